@@ -1,0 +1,5 @@
+#pragma once
+
+#include "common/exception/FileOpenException.h"
+#include "common/exception/InvalidFileFormatException.h"
+#include "common/exception/RuntimeException.h"
