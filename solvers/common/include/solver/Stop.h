@@ -1,0 +1,39 @@
+#pragma once
+
+// Ending a solver run: the fatal stop and the normal end.
+//
+// A fatal stop writes its message lines, flushes every registered stream,
+// runs the registered close hooks (newest first, e.g. closing the
+// calculation file) and ends the process with a non-zero status. A normal
+// end runs the same hooks and exits 0.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace solver {
+
+// Exit status of a fatal stop.
+constexpr int kFatalExitStatus = 2;
+
+// Registers a hook run once before the process ends (fatal stop or normal
+// end). Hooks run newest first. Returns an id for removeExitHook.
+int addExitHook(std::function<void()> hook);
+void removeExitHook(int id);
+
+// Runs and clears the registered hooks now (newest first). A hook that
+// throws is skipped; the rest still run.
+void runExitHooks();
+
+// Fatal stop: writes each line of `lines` followed by a newline to standard
+// output, then, when `stopText` is not empty, the stop text on its own line,
+// runs the hooks and exits with kFatalExitStatus. Never returns.
+[[noreturn]] void fatalStop(const std::vector<std::string>& lines, const std::string& stopText = std::string());
+
+// Fatal stop with a stop text only.
+[[noreturn]] void fatalStopText(const std::string& stopText);
+
+// Normal end: runs the hooks, flushes standard output and exits 0.
+[[noreturn]] void normalEnd();
+
+} // namespace solver
