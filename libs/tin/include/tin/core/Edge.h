@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+
+#include "tin/core/Geometry.h"
+#include "tin/core/Point.h"
+
+namespace tin {
+namespace core {
+
+// Undirected side of a TIN triangle between two shared points.
+class Edge : public Geometry {
+public:
+    Edge(const std::shared_ptr<Point>& a, const std::shared_ptr<Point>& b);
+    Edge(const std::shared_ptr<Point>& a, const std::shared_ptr<Point>& b, int id);
+    Edge(const Edge&) = delete;
+    Edge& operator=(const Edge&) = delete;
+    ~Edge() override;
+
+    int id() const { return m_id; }
+    void setId(int id) { m_id = id; }
+    const std::shared_ptr<Point>& point1() const { return m_point1; }
+    const std::shared_ptr<Point>& point2() const { return m_point2; }
+    const std::shared_ptr<Point>& point(int i) const { return (i % 2 == 0) ? m_point1 : m_point2; }
+    double lengthSqr() const;
+    double length() const;
+    Rect boundingRect() const;
+
+    const GEOSGeometry* geosGeometry() const override;
+    const GEOSGeometry* geosLineString() const;
+
+private:
+    int m_id;
+    std::shared_ptr<Point> m_point1;
+    std::shared_ptr<Point> m_point2;
+    mutable GeosGeometryPtr m_geos;
+};
+
+// Registry of the one shared Edge per unordered pair of points.
+class EdgeFactory {
+public:
+    static EdgeFactory& instance();
+
+    std::shared_ptr<Edge> factory(const std::shared_ptr<Point>& a, const std::shared_ptr<Point>& b);
+
+    // Number of entries held, live or expired.
+    std::size_t registeredCount() const { return m_edges.size(); }
+
+    EdgeFactory(const EdgeFactory&) = delete;
+    EdgeFactory& operator=(const EdgeFactory&) = delete;
+
+private:
+    EdgeFactory();
+    void sweepExpired();
+
+    using Key = std::pair<const Point*, const Point*>;
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    std::unordered_map<Key, std::weak_ptr<Edge>, KeyHash> m_edges;
+    std::size_t m_insertsSinceSweep;
+    std::size_t m_sweepInterval;
+};
+
+} // namespace core
+} // namespace tin

@@ -1,0 +1,107 @@
+#include "tin/core/Edge.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+namespace tin {
+namespace core {
+
+namespace {
+// Expired entries are swept after this many new entries at least, and after
+// as many new entries as were live at the last sweep.
+const std::size_t MIN_SWEEP_INTERVAL = 50000;
+} // namespace
+
+Edge::Edge(const std::shared_ptr<Point>& a, const std::shared_ptr<Point>& b) : Edge(a, b, -1) {}
+
+Edge::Edge(const std::shared_ptr<Point>& a, const std::shared_ptr<Point>& b, int id)
+    : m_id(id), m_point1(a), m_point2(b)
+{
+}
+
+Edge::~Edge() = default;
+
+double Edge::lengthSqr() const
+{
+    double dx = m_point2->x() - m_point1->x();
+    double dy = m_point2->y() - m_point1->y();
+    return dx * dx + dy * dy;
+}
+
+double Edge::length() const
+{
+    return std::sqrt(lengthSqr());
+}
+
+Rect Edge::boundingRect() const
+{
+    return Rect(m_point1->x(), m_point1->y(), m_point2->x(), m_point2->y());
+}
+
+const GEOSGeometry* Edge::geosGeometry() const
+{
+    return geosLineString();
+}
+
+const GEOSGeometry* Edge::geosLineString() const
+{
+    if (!m_geos) {
+        m_geos.reset(geosSegment(m_point1->x(), m_point1->y(), m_point2->x(), m_point2->y()));
+    }
+    return m_geos.get();
+}
+
+std::size_t EdgeFactory::KeyHash::operator()(const Key& k) const
+{
+    unsigned char bytes[16];
+    std::uint64_t a = reinterpret_cast<std::uintptr_t>(k.first);
+    std::uint64_t b = reinterpret_cast<std::uintptr_t>(k.second);
+    for (int i = 0; i < 8; ++i) {
+        bytes[i] = static_cast<unsigned char>(a >> (8 * i));
+        bytes[8 + i] = static_cast<unsigned char>(b >> (8 * i));
+    }
+    return fnv1aFolded(bytes, 16);
+}
+
+EdgeFactory::EdgeFactory() : m_insertsSinceSweep(0), m_sweepInterval(MIN_SWEEP_INTERVAL) {}
+
+EdgeFactory& EdgeFactory::instance()
+{
+    static EdgeFactory factory;
+    return factory;
+}
+
+std::shared_ptr<Edge> EdgeFactory::factory(const std::shared_ptr<Point>& a,
+                                           const std::shared_ptr<Point>& b)
+{
+    const bool aLower = std::less<const Point*>()(a.get(), b.get());
+    const std::shared_ptr<Point>& lo = aLower ? a : b;
+    const std::shared_ptr<Point>& hi = aLower ? b : a;
+    Key key(lo.get(), hi.get());
+    auto it = m_edges.find(key);
+    if (it != m_edges.end()) {
+        if (std::shared_ptr<Edge> live = it->second.lock()) return live;
+        std::shared_ptr<Edge> edge(new Edge(lo, hi));
+        it->second = edge;
+        return edge;
+    }
+    std::shared_ptr<Edge> edge(new Edge(lo, hi));
+    m_edges.emplace(key, edge);
+    if (++m_insertsSinceSweep >= m_sweepInterval) sweepExpired();
+    return edge;
+}
+
+void EdgeFactory::sweepExpired()
+{
+    for (auto it = m_edges.begin(); it != m_edges.end();) {
+        if (it->second.expired()) it = m_edges.erase(it);
+        else ++it;
+    }
+    m_insertsSinceSweep = 0;
+    m_sweepInterval = std::max(MIN_SWEEP_INTERVAL, m_edges.size());
+}
+
+} // namespace core
+} // namespace tin
