@@ -1,0 +1,99 @@
+#pragma once
+
+// The solver's global conditions: one process-wide record of run-wide
+// scalars (switches, counts, times, output schedules, auxiliary file names).
+// The main program and the sizes pass fill it before the run; afterwards
+// every routine reads it directly. Readers that own further fields add them
+// here, each with the routine that writes it.
+
+#include <cstdint>
+#include <string>
+
+namespace layerflow {
+
+struct GlobalConditions {
+    // Number of "LAY_LEVEL" groups; 0 unless LAYER_MODE = 1.
+    std::int32_t NLEVEL_GROUP = 0;
+    // Restart input file (key "IR_FILE"), read only when "ICON_03" = 1.
+    std::string IR_FILE;
+    // Restart output file (key "OR_FILE"), read only when "ICON_04" = 1.
+    std::string OR_FILE;
+    // Plot file (key "PLOT_FILE"), read only when "ICON_05" = 1.
+    std::string PLOT_FILE;
+    // Print file (key "PRINT_FILE"), read only when "ICON_01" = 0.
+    std::string PRINT_FILE;
+    // Run title (key "TITLE").
+    std::string TITLE;
+    // Number of layers (key "LYER_NUMBER"), at most 100.
+    std::int32_t NLAYER = 0;
+    // Number of mesh nodes.
+    std::int32_t NNODE = 0;
+    // Number of mesh triangles.
+    std::int32_t NELEM = 0;
+    // Number of "IPON_PARM" boundary-condition groups.
+    std::int32_t NBOUND = 0;
+    // Model switches ICON(1) .. ICON(16); use icon(i) for 1-based access.
+    std::int32_t ICON[16] = {};
+    // Channel of the print file, always 8.
+    std::int32_t PRINT_UNIT = 0;
+    // Current model time (s), owned by the run driver.
+    double TIME = 0.0;
+    // Time step (s), key "DLETA_T".
+    double DT = 0.0;
+    // Start and end time of the run (s), keys "START_TIME" and "END_TIME".
+    double START_TIME = 0.0;
+    double END_TIME = 0.0;
+    // Number of time steps of the run.
+    std::int32_t NSTEP = 0;
+    // Option of the element-gradient pass, always 1; 0, 1 or 2 are accepted.
+    std::int32_t GRADIENT_CODE = 0;
+    // Key "IBH_00": 1 = survey cross-section files are used.
+    std::int32_t SURVEY_MODE = 0;
+    // Key "LAY_FRX": layer-interface mode; 1 = levels from reference sections.
+    std::int32_t LAYER_MODE = 0;
+    // Result output schedule: first step, interval, last step.
+    std::int32_t RES_STEP1 = 0;
+    std::int32_t RES_DSTEP = 0;
+    std::int32_t RES_STEPN = 0;
+    // Print listing schedule: first step, interval, last step.
+    std::int32_t PRN_STEP1 = 0;
+    std::int32_t PRN_DSTEP = 0;
+    std::int32_t PRN_STEPN = 0;
+    // Plot schedule: first step, last step, interval (in this order).
+    std::int32_t PLT_STEP1 = 0;
+    std::int32_t PLT_STEPN = 0;
+    std::int32_t PLT_DSTEP = 0;
+    // Key "QS_PARA" (read only with the density model on): 1 = the surface
+    // heat budget is given as a time series.
+    std::int32_t HEAT_SERIES_MODE = 0;
+
+    // Written by the open-boundary reader: number of tide groups and of
+    // discharge groups (a level-and-discharge group counts as discharge).
+    std::int32_t NTIDE_BC = 0;
+    std::int32_t NDISCH_BC = 0;
+
+    // Written by the node check: nodes with code 1 or 3, and with 2 or 3.
+    std::int32_t NCODE1 = 0;
+    std::int32_t NCODE2 = 0;
+
+    // 1-based access to the switches, as ICON(i).
+    std::int32_t& icon(int i) { return ICON[i - 1]; }
+    std::int32_t icon(int i) const { return ICON[i - 1]; }
+};
+
+// The record of this process, zero-filled at start.
+GlobalConditions& conditions();
+
+// Resets the record to its start state (zero-filled); for tests and for a
+// second run in one process.
+void resetConditions();
+
+// Step number of time t: trunc(((t - START_TIME) / DT * 1000 + 1) * c) with c
+// the single-precision 0.001 widened, so a time up to a thousandth of a step
+// short of a step boundary reaches it.
+std::int32_t stepOfTime(double t, const GlobalConditions& gc);
+
+// Number of steps of an interval d: the same rounding without START_TIME.
+std::int32_t stepsOfInterval(double d, const GlobalConditions& gc);
+
+} // namespace layerflow
