@@ -1,5 +1,7 @@
 #include "solver/Stop.h"
 
+#include "solver/Cp932.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -21,8 +23,9 @@ HookList& hookList()
     return *list;
 }
 
-void writeLine(const std::string& s)
+void writeLine(const std::string& text)
 {
+    const std::string s = toCp932(text);
     std::fwrite(s.data(), 1, s.size(), stdout);
     std::fputc('\n', stdout);
 }
@@ -89,6 +92,29 @@ void normalEnd()
     runExitHooks();
     std::fflush(nullptr);
     std::_Exit(0);
+}
+
+} // namespace solver
+
+#include <exception>
+#include <new>
+
+namespace solver {
+
+int runSolverMain(const std::function<int()>& body)
+{
+    int status = 0;
+    try {
+        status = body();
+    } catch (const std::bad_alloc&) {
+        fatalStop({" ALLOCATION ERROR : NOT ENOUGH MEMORY"});
+    } catch (const std::exception& e) {
+        fatalStop({std::string(" ") + e.what()});
+    } catch (...) {
+        fatalStop({" UNKNOWN ERROR"});
+    }
+    runExitHooks();
+    return status;
 }
 
 } // namespace solver

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -43,33 +44,57 @@ public:
     explicit FArray(Ext... extents) { allocate(static_cast<std::int64_t>(extents)...); }
 
     // (Re)allocates with the given extents (each clamped to at least 0),
-    // all elements value-initialised.
+    // all elements value-initialised. A size beyond kMaxArrayElements, or
+    // memory that cannot be had, throws ArrayAllocationError naming the
+    // extents; the array is then left unallocated.
     template <typename... Ext, typename = std::enable_if_t<sizeof...(Ext) == Rank>>
     void allocate(Ext... extents)
     {
         const std::array<std::int64_t, Rank> e{static_cast<std::int64_t>(extents)...};
+        std::array<std::int64_t, Rank> n{};
         std::int64_t total = 1;
+        bool tooLarge = false;
         for (int d = 0; d < Rank; ++d) {
-            const std::int64_t n = e[d] < 0 ? 0 : e[d];
-            if (n != 0 && total > kMaxArrayElements / n) {
-                throw ArrayAllocationError("array size too large");
-            }
-            total *= n;
-            extents_[d] = n;
+            n[d] = e[d] < 0 ? 0 : e[d];
         }
-        if (total > kMaxArrayElements) throw ArrayAllocationError("array size too large");
-        data_.assign(static_cast<std::size_t>(total), T{});
+        for (int d = 0; d < Rank; ++d) {
+            if (n[d] == 0) {
+                total = 0;
+                tooLarge = false;
+                break;
+            }
+            if (total > kMaxArrayElements / n[d]) tooLarge = true;
+            if (!tooLarge) total *= n[d];
+        }
+        if (tooLarge || total > kMaxArrayElements ||
+            static_cast<std::uint64_t>(total) > std::numeric_limits<std::size_t>::max() / sizeof(T)) {
+            deallocate();
+            throw ArrayAllocationError("array size too large: " + describe(n));
+        }
+        try {
+            data_.clear();
+            data_.shrink_to_fit();
+            data_.assign(static_cast<std::size_t>(total), T{});
+        } catch (const std::bad_alloc&) {
+            deallocate();
+            throw ArrayAllocationError("not enough memory for array " + describe(n) + " (" +
+                                       std::to_string(static_cast<std::uint64_t>(total) * sizeof(T)) + " bytes)");
+        }
+        extents_ = n;
         std::int64_t stride = 1;
         for (int d = 0; d < Rank; ++d) {
             strides_[d] = stride;
             stride *= extents_[d];
         }
+        allocated_ = true;
     }
 
     void deallocate()
     {
         std::vector<T>().swap(data_);
         extents_.fill(0);
+        strides_.fill(0);
+        allocated_ = false;
     }
 
     template <typename... Idx>
@@ -89,7 +114,7 @@ public:
     // Extent of dimension d (1-based, as the solver's SIZE(A, d)).
     std::int64_t extent(int d) const { return extents_.at(static_cast<std::size_t>(d - 1)); }
     std::int64_t size() const { return static_cast<std::int64_t>(data_.size()); }
-    bool allocated() const { return !data_.empty() || extents_[0] != 0; }
+    bool allocated() const { return allocated_; }
     std::size_t bytes() const { return data_.size() * sizeof(T); }
 
     void fill(const T& value) { std::fill(data_.begin(), data_.end(), value); }
@@ -119,7 +144,18 @@ private:
         return static_cast<std::size_t>(off);
     }
 
+    static std::string describe(const std::array<std::int64_t, Rank>& n)
+    {
+        std::string s = "(";
+        for (int d = 0; d < Rank; ++d) {
+            if (d) s += ", ";
+            s += std::to_string(n[d]);
+        }
+        return s + ")";
+    }
+
     std::vector<T> data_;
+    bool allocated_ = false;
     std::array<std::int64_t, Rank> extents_{};
     std::array<std::int64_t, Rank> strides_{};
 };

@@ -25,8 +25,8 @@ void removeExitHook(int id);
 // throws is skipped; the rest still run.
 void runExitHooks();
 
-// Fatal stop: writes each line of `lines` followed by a newline to standard
-// output, then, when `stopText` is not empty, the stop text on its own line,
+// Fatal stop: writes each line of `lines` (UTF-8, written as CP932) followed
+// by a newline to standard output, then, when `stopText` is not empty, the stop text on its own line,
 // runs the hooks and exits with kFatalExitStatus. Never returns.
 [[noreturn]] void fatalStop(const std::vector<std::string>& lines, const std::string& stopText = std::string());
 
@@ -35,5 +35,14 @@ void runExitHooks();
 
 // Normal end: runs the hooks, flushes standard output and exits 0.
 [[noreturn]] void normalEnd();
+
+} // namespace solver
+
+namespace solver {
+
+// Runs a solver's main body: any exception that escapes it (a read or
+// record error, a refused allocation) becomes a fatal stop with its message;
+// a normal return runs the exit hooks and gives `body`'s status.
+int runSolverMain(const std::function<int()>& body);
 
 } // namespace solver

@@ -1,0 +1,591 @@
+#include "solver/Format.h"
+
+#include "solver/Cp932.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace solver {
+
+// One step of a flattened layout.
+struct Layout::Op {
+    enum class Kind { Text, Skip, Slash, Colon, Scale, Int, Fixed, Exp, Alpha };
+    Kind kind;
+    int w = 0;      // field width (-1: A without width)
+    int d = 0;      // decimals, or minimum digits of I (-1: none)
+    int e = 0;      // exponent digits of E (0: default)
+    int scale = 0;  // for Scale
+    char letter = 'E';
+    std::string text; // CP932 bytes of a text
+};
+
+namespace {
+
+using Op = Layout::Op;
+
+// Parsed item before flattening.
+struct Node {
+    Op op;
+    int repeat = 1;
+    bool group = false;
+    std::vector<Node> children;
+};
+
+class Parser {
+public:
+    explicit Parser(std::string_view s) : s_(s) {}
+
+    std::vector<Node> parseTop()
+    {
+        skipSeparators();
+        // One pair of parentheses around the whole layout is only a frame.
+        if (pos_ < s_.size() && s_[pos_] == '(') {
+            const std::size_t close = matching(pos_);
+            std::size_t after = close + 1;
+            while (after < s_.size() && std::isspace(static_cast<unsigned char>(s_[after]))) ++after;
+            if (after == s_.size()) {
+                s_ = s_.substr(0, close);
+                ++pos_;
+            }
+        }
+        std::vector<Node> items = parseList(false);
+        return items;
+    }
+
+private:
+    [[noreturn]] void fail(const std::string& what) const
+    {
+        throw FormatError("layout \"" + std::string(s_) + "\": " + what + " at column " + std::to_string(pos_ + 1));
+    }
+
+    std::size_t matching(std::size_t open) const
+    {
+        int depth = 0;
+        char quote = 0;
+        for (std::size_t i = open; i < s_.size(); ++i) {
+            const char c = s_[i];
+            if (quote) {
+                if (c == quote) {
+                    if (i + 1 < s_.size() && s_[i + 1] == quote) {
+                        ++i;
+                    } else {
+                        quote = 0;
+                    }
+                }
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '(') {
+                ++depth;
+            } else if (c == ')') {
+                if (--depth == 0) return i;
+            }
+        }
+        throw FormatError("layout \"" + std::string(s_) + "\": unbalanced parentheses");
+    }
+
+    void skipSeparators()
+    {
+        while (pos_ < s_.size() && (s_[pos_] == ',' || std::isspace(static_cast<unsigned char>(s_[pos_])))) ++pos_;
+    }
+
+    bool atEnd() const { return pos_ >= s_.size(); }
+    char peek() const { return atEnd() ? '\0' : s_[pos_]; }
+    char upper() const { return static_cast<char>(std::toupper(static_cast<unsigned char>(peek()))); }
+
+    bool readNumber(int& value)
+    {
+        const std::size_t start = pos_;
+        long v = 0;
+        while (!atEnd() && std::isdigit(static_cast<unsigned char>(peek()))) {
+            v = v * 10 + (peek() - '0');
+            if (v > 1000000) fail("number too large");
+            ++pos_;
+        }
+        value = static_cast<int>(v);
+        return pos_ > start;
+    }
+
+    int requireNumber(const char* what)
+    {
+        int v = 0;
+        if (!readNumber(v)) fail(std::string("expected ") + what);
+        return v;
+    }
+
+    std::vector<Node> parseList(bool inGroup)
+    {
+        std::vector<Node> items;
+        for (;;) {
+            skipSeparators();
+            if (atEnd()) {
+                if (inGroup) fail("missing ')'");
+                return items;
+            }
+            if (peek() == ')') {
+                if (!inGroup) fail("unexpected ')'");
+                ++pos_;
+                return items;
+            }
+            parseItem(items);
+        }
+    }
+
+    void parseItem(std::vector<Node>& items)
+    {
+        const char c = peek();
+        if (c == '"' || c == '\'') {
+            Node n;
+            n.op.kind = Op::Kind::Text;
+            n.op.text = toCp932(readQuoted(c));
+            items.push_back(std::move(n));
+            return;
+        }
+        if (c == '/') {
+            ++pos_;
+            Node n;
+            n.op.kind = Op::Kind::Slash;
+            items.push_back(std::move(n));
+            return;
+        }
+        if (c == ':') {
+            ++pos_;
+            Node n;
+            n.op.kind = Op::Kind::Colon;
+            items.push_back(std::move(n));
+            return;
+        }
+        // Optional count (or signed scale factor).
+        bool negative = false;
+        if (c == '-' || c == '+') {
+            negative = c == '-';
+            ++pos_;
+            if (!std::isdigit(static_cast<unsigned char>(peek()))) fail("expected a scale factor");
+        }
+        int count = 0;
+        const bool hasCount = readNumber(count);
+        const char u = upper();
+        if (u == 'P') {
+            if (!hasCount) fail("scale factor without a number");
+            ++pos_;
+            Node n;
+            n.op.kind = Op::Kind::Scale;
+            n.op.scale = negative ? -count : count;
+            items.push_back(std::move(n));
+            return; // a descriptor may follow directly (1PE13.4)
+        }
+        if (negative) fail("sign without a scale factor");
+        if (hasCount && count == 0) fail("repeat count of 0");
+        const int repeat = hasCount ? count : 1;
+        if (u == '(') {
+            const std::size_t open = pos_;
+            (void)matching(open);
+            ++pos_;
+            Node n;
+            n.group = true;
+            n.repeat = repeat;
+            n.children = parseList(true);
+            items.push_back(std::move(n));
+            return;
+        }
+        if (u == '/') {
+            ++pos_;
+            for (int i = 0; i < repeat; ++i) {
+                Node n;
+                n.op.kind = Op::Kind::Slash;
+                items.push_back(n);
+            }
+            return;
+        }
+        if (u == 'X') {
+            ++pos_;
+            Node n;
+            n.op.kind = Op::Kind::Skip;
+            n.op.w = repeat;
+            items.push_back(std::move(n));
+            return;
+        }
+        if (u == 'Q' || (u == 'D' && pos_ + 1 < s_.size() && std::toupper(static_cast<unsigned char>(s_[pos_ + 1])) == 'Q')) {
+            pos_ += (u == 'Q') ? 1 : 2;
+            Node n;
+            n.op.kind = Op::Kind::Text;
+            n.op.text = std::string(static_cast<std::size_t>(repeat), '"');
+            items.push_back(std::move(n));
+            return;
+        }
+        Node n;
+        n.repeat = repeat;
+        if (u == 'I') {
+            ++pos_;
+            n.op.kind = Op::Kind::Int;
+            n.op.w = requireNumber("a width");
+            n.op.d = -1;
+            if (peek() == '.') {
+                ++pos_;
+                n.op.d = requireNumber("a digit count");
+            }
+        } else if (u == 'F') {
+            ++pos_;
+            n.op.kind = Op::Kind::Fixed;
+            n.op.w = requireNumber("a width");
+            if (peek() != '.') fail("expected '.'");
+            ++pos_;
+            n.op.d = requireNumber("a decimal count");
+        } else if (u == 'E' || u == 'D') {
+            ++pos_;
+            n.op.kind = Op::Kind::Exp;
+            n.op.letter = u;
+            n.op.w = requireNumber("a width");
+            if (peek() != '.') fail("expected '.'");
+            ++pos_;
+            n.op.d = requireNumber("a decimal count");
+            if (u == 'E' && upper() == 'E') {
+                ++pos_;
+                n.op.e = requireNumber("an exponent width");
+                if (n.op.e == 0) fail("exponent width of 0");
+            }
+        } else if (u == 'A') {
+            ++pos_;
+            n.op.kind = Op::Kind::Alpha;
+            int w = 0;
+            n.op.w = readNumber(w) ? w : -1;
+        } else {
+            fail("unknown item");
+        }
+        if ((n.op.kind == Op::Kind::Int || n.op.kind == Op::Kind::Fixed || n.op.kind == Op::Kind::Exp ||
+             n.op.kind == Op::Kind::Alpha) && n.op.w == 0) {
+            fail("field width of 0");
+        }
+        items.push_back(std::move(n));
+    }
+
+    std::string readQuoted(char quote)
+    {
+        ++pos_;
+        std::string text;
+        for (;;) {
+            if (atEnd()) fail("unterminated text");
+            const char c = s_[pos_++];
+            if (c == quote) {
+                if (peek() == quote) {
+                    text.push_back(quote);
+                    ++pos_;
+                    continue;
+                }
+                return text;
+            }
+            text.push_back(c);
+        }
+    }
+
+    std::string_view s_;
+    std::size_t pos_ = 0;
+};
+
+void flatten(const std::vector<Node>& nodes, std::vector<Op>& out, std::size_t* reversion, bool top)
+{
+    for (const Node& n : nodes) {
+        if (n.group) {
+            if (top && reversion) *reversion = out.size();
+            for (int r = 0; r < n.repeat; ++r) flatten(n.children, out, nullptr, false);
+        } else {
+            for (int r = 0; r < n.repeat; ++r) out.push_back(n.op);
+        }
+        if (out.size() > 10000000) throw FormatError("layout too long");
+    }
+}
+
+bool isValueField(Op::Kind k)
+{
+    return k == Op::Kind::Int || k == Op::Kind::Fixed || k == Op::Kind::Exp || k == Op::Kind::Alpha;
+}
+
+std::string stars(int w) { return std::string(static_cast<std::size_t>(w), '*'); }
+
+std::string rightAlign(const std::string& s, int w)
+{
+    if (static_cast<int>(s.size()) > w) return stars(w);
+    return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+}
+
+// Infinity and NaN as the Fortran run time writes them.
+std::string nonFinite(double v, int w)
+{
+    if (std::isnan(v)) return w >= 3 ? rightAlign("NaN", w) : stars(w);
+    const bool neg = std::signbit(v);
+    const int need = neg ? 1 : 0;
+    if (w >= 8 + need) return rightAlign(neg ? "-Infinity" : "Infinity", w);
+    if (w >= 3 + need) return rightAlign(neg ? "-Inf" : "Inf", w);
+    return stars(w);
+}
+
+} // namespace
+
+std::string formatInteger(std::int64_t value, int w, int m)
+{
+    if (w <= 0) return std::string();
+    const bool neg = value < 0;
+    std::uint64_t mag = neg ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    std::string digits = mag == 0 ? std::string("0") : std::to_string(mag);
+    if (m >= 0) {
+        if (m == 0 && mag == 0) {
+            digits.clear();
+        } else if (static_cast<int>(digits.size()) < m) {
+            digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
+        }
+    }
+    if (neg) digits.insert(0, 1, '-');
+    return rightAlign(digits, w);
+}
+
+std::string formatFixed(double value, int w, int d)
+{
+    if (w <= 0) return std::string();
+    if (!std::isfinite(value)) return nonFinite(value, w);
+    if (d < 0) d = 0;
+    const double mag = std::fabs(value);
+    // Digits beyond a field's width can only give asterisks.
+    if (mag >= 1e300 || std::log10(mag + 1.0) > w + 1) return stars(w);
+    std::vector<char> buf(static_cast<std::size_t>(w) + static_cast<std::size_t>(d) + 32);
+    std::snprintf(buf.data(), buf.size(), "%.*f", d, mag);
+    std::string s(buf.data());
+    if (d == 0) s += '.';
+    const bool neg = std::signbit(value);
+    std::string out = neg ? "-" + s : s;
+    if (static_cast<int>(out.size()) > w && s.size() >= 2 && s[0] == '0' && s[1] == '.' && d > 0) {
+        out = (neg ? "-" : "") + s.substr(1); // the leading zero is optional
+    }
+    return rightAlign(out, w);
+}
+
+std::string formatExponent(double value, int w, int d, int e, int scale, char letter)
+{
+    if (w <= 0) return std::string();
+    if (!std::isfinite(value)) return nonFinite(value, w);
+    if (d < 0) d = 0;
+    if (!(scale > -d && scale <= d + 1) && !(scale == 0 && d == 0)) {
+        throw FormatError("scale factor " + std::to_string(scale) + " does not suit E" + std::to_string(w) + "." +
+                          std::to_string(d));
+    }
+    const int sig = scale > 0 ? d + 1 : d + scale; // significant digits written
+    const bool neg = std::signbit(value);
+    const double mag = std::fabs(value);
+    std::string digits;
+    int exp10 = 0; // mag = 0.digits x 10^exp10
+    if (sig <= 0) {
+        digits.clear();
+        exp10 = 0;
+    } else if (mag == 0.0) {
+        digits.assign(static_cast<std::size_t>(sig), '0');
+        exp10 = scale; // 0.0000E+00 whatever the scale
+    } else {
+        char buf[64];
+        std::snprintf(buf, sizeof(buf), "%.*e", sig - 1, mag);
+        // buf: D.DDDDe[+-]XX
+        const char* p = buf;
+        for (; *p && *p != 'e'; ++p) {
+            if (*p != '.') digits.push_back(*p);
+        }
+        exp10 = std::atoi(p + 1) + 1;
+    }
+    std::string mant;
+    if (scale > 0) {
+        mant = digits.substr(0, static_cast<std::size_t>(scale)) + "." + digits.substr(static_cast<std::size_t>(scale));
+    } else {
+        mant = "0." + std::string(static_cast<std::size_t>(-scale), '0') + digits;
+    }
+    const int shown = exp10 - scale;
+    const int absExp = shown < 0 ? -shown : shown;
+    std::string expPart;
+    const char sign = shown < 0 ? '-' : '+';
+    if (e > 0) {
+        std::string ed = std::to_string(absExp);
+        if (static_cast<int>(ed.size()) > e) return stars(w);
+        expPart = std::string(1, letter) + sign + std::string(static_cast<std::size_t>(e) - ed.size(), '0') + ed;
+    } else if (absExp <= 99) {
+        const std::string ed = std::to_string(absExp);
+        expPart = std::string(1, letter) + sign + (ed.size() < 2 ? "0" : "") + ed;
+    } else if (absExp <= 999) {
+        expPart = std::string(1, sign) + std::to_string(absExp);
+    } else {
+        return stars(w);
+    }
+    std::string out = (neg ? "-" : "") + mant + expPart;
+    if (static_cast<int>(out.size()) > w && scale <= 0 && mant.size() >= 2 && mant[0] == '0') {
+        out = (neg ? "-" : "") + mant.substr(1) + expPart;
+    }
+    return rightAlign(out, w);
+}
+
+Layout::Layout(std::string_view layout) : source_(layout)
+{
+    Parser parser(source_);
+    const std::vector<Node> nodes = parser.parseTop();
+    auto ops = std::make_shared<std::vector<Op>>();
+    std::size_t reversion = 0;
+    flatten(nodes, *ops, &reversion, true);
+    ops_ = std::move(ops);
+    reversion_ = reversion;
+}
+
+Layout::~Layout() = default;
+Layout::Layout(const Layout&) = default;
+Layout& Layout::operator=(const Layout&) = default;
+Layout::Layout(Layout&&) noexcept = default;
+Layout& Layout::operator=(Layout&&) noexcept = default;
+
+std::string Layout::format(const FormatValues& values) const
+{
+    const std::vector<Op>& ops = *ops_;
+    std::string out;
+    std::string line;
+    int pendingSkip = 0;
+    int scale = 0;
+    std::size_t next = 0; // next value
+
+    const auto put = [&](const std::string& s) {
+        if (pendingSkip > 0) {
+            line.append(static_cast<std::size_t>(pendingSkip), ' ');
+            pendingSkip = 0;
+        }
+        line += s;
+    };
+    const auto endLine = [&]() {
+        out += line;
+        out += '\n';
+        line.clear();
+        pendingSkip = 0;
+    };
+    const auto realOf = [&](const FormatValue& v, std::size_t index) {
+        if (v.kind() == FormatValue::Kind::Real) return v.real();
+        if (v.kind() == FormatValue::Kind::Integer) return static_cast<double>(v.integer());
+        throw FormatError("layout \"" + source_ + "\": value " + std::to_string(index + 1) +
+                          " is a text where a number is expected");
+    };
+
+    std::size_t i = 0;
+    std::size_t passStart = 0;
+    std::size_t valuesAtPassStart = 0;
+    for (;;) {
+        if (i == ops.size()) {
+            if (next >= values.size()) break;
+            // Values remain: the layout starts again at its last top-level group.
+            if (passStart == reversion_ && valuesAtPassStart == next) {
+                throw FormatError("layout \"" + source_ + "\" has no value field for the remaining values");
+            }
+            endLine();
+            i = reversion_;
+            passStart = i;
+            valuesAtPassStart = next;
+            continue;
+        }
+        const Op& op = ops[i];
+        if (isValueField(op.kind) && next >= values.size()) break;
+        switch (op.kind) {
+        case Op::Kind::Text:
+            put(op.text);
+            break;
+        case Op::Kind::Skip:
+            pendingSkip += op.w;
+            break;
+        case Op::Kind::Slash:
+            endLine();
+            break;
+        case Op::Kind::Colon:
+            if (next >= values.size()) {
+                i = ops.size();
+                continue;
+            }
+            break;
+        case Op::Kind::Scale:
+            scale = op.scale;
+            break;
+        case Op::Kind::Int: {
+            const FormatValue& v = values[next];
+            if (v.kind() != FormatValue::Kind::Integer) {
+                throw FormatError("layout \"" + source_ + "\": value " + std::to_string(next + 1) +
+                                  " is not an integer where I" + std::to_string(op.w) + " expects one");
+            }
+            put(formatInteger(v.integer(), op.w, op.d));
+            ++next;
+            break;
+        }
+        case Op::Kind::Fixed:
+            put(formatFixed(realOf(values[next], next), op.w, op.d));
+            ++next;
+            break;
+        case Op::Kind::Exp:
+            put(formatExponent(realOf(values[next], next), op.w, op.d, op.e, scale, op.letter));
+            ++next;
+            break;
+        case Op::Kind::Alpha: {
+            const FormatValue& v = values[next];
+            if (v.kind() != FormatValue::Kind::Text) {
+                throw FormatError("layout \"" + source_ + "\": value " + std::to_string(next + 1) +
+                                  " is not a text where A expects one");
+            }
+            const std::string bytes = v.raw() ? v.text() : toCp932(v.text());
+            if (op.w < 0) {
+                put(bytes);
+            } else if (static_cast<int>(bytes.size()) >= op.w) {
+                put(bytes.substr(0, static_cast<std::size_t>(op.w)));
+            } else {
+                put(std::string(static_cast<std::size_t>(op.w) - bytes.size(), ' ') + bytes);
+            }
+            ++next;
+            break;
+        }
+        }
+        ++i;
+    }
+    endLine();
+    return out;
+}
+
+std::string formatRecord(const Layout& layout, const FormatValues& values)
+{
+    return layout.format(values);
+}
+
+std::string formatFree(const FormatValues& values)
+{
+    std::string out;
+    bool afterNumber = true; // a leading text gets the record's leading blank
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const FormatValue& v = values[i];
+        switch (v.kind()) {
+        case FormatValue::Kind::Text:
+            if (afterNumber) out += ' ';
+            out += v.raw() ? v.text() : toCp932(v.text());
+            afterNumber = false;
+            break;
+        case FormatValue::Kind::Integer: {
+            const std::int64_t n = v.integer();
+            const bool fits32 = n >= INT32_MIN && n <= INT32_MAX;
+            out += formatInteger(n, fits32 ? 12 : 21);
+            afterNumber = true;
+            break;
+        }
+        case FormatValue::Kind::Real: {
+            const double x = v.real();
+            const double a = std::fabs(x);
+            std::string s;
+            if (x == 0.0 || (a >= 0.1 && a < 1e17)) {
+                const int intDigits = x == 0.0 ? 1 : std::max(1, static_cast<int>(std::floor(std::log10(a))) + 1);
+                s = formatFixed(x, 26, std::max(0, 17 - intDigits));
+            } else {
+                s = formatExponent(x, 26, 16, 3, 1);
+            }
+            out += s;
+            afterNumber = true;
+            break;
+        }
+        }
+    }
+    out += '\n';
+    return out;
+}
+
+} // namespace solver
