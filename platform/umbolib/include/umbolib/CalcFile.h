@@ -1,0 +1,164 @@
+#ifndef UMBOLIB_CALCFILE_H
+#define UMBOLIB_CALCFILE_H
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace umbolib {
+
+/// Failure of a calculation-file operation (bad file, bad size, CGNS error).
+class Error : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class OpenMode { Read = 0, Create = 1, Modify = 2 };
+enum class Location { Node, Cell };
+enum class GridType { None, Unstructured2D, Structured2D, Structured3D };
+
+/// Where a condition item lives: the top level, a group of a grouped
+/// condition, or a boundary-condition group.
+struct Scope
+{
+    enum class Kind { Top, Complex, Bc };
+    Kind kind = Kind::Top;
+    std::string type;
+    int index = 0;
+
+    static Scope top() { return {}; }
+    static Scope complex(const std::string& type, int index) { return {Kind::Complex, type, index}; }
+    static Scope bc(const std::string& type, int index) { return {Kind::Bc, type, index}; }
+};
+
+/// Named columns of a series, all of one length.
+using Columns = std::vector<std::pair<std::string, std::vector<double>>>;
+
+/// Named values, one per particle or shape; integer values are stored as
+/// integers.
+struct NamedValues
+{
+    std::string name;
+    bool integer = false;
+    std::vector<double> values;
+};
+
+struct GridInfo
+{
+    GridType type = GridType::None;
+    int ni = 0, nj = 0, nk = 0;  // structured sizes
+    int nodeCount = 0;
+    int cellCount = 0;
+};
+
+struct ParticleSet
+{
+    std::string name;  // empty for the solution's own particles
+    std::vector<double> x, y;
+    std::vector<NamedValues> values;
+};
+
+struct PolyData
+{
+    enum ShapeType { Polygon = 1, Polyline = 2 };
+    std::string name;
+    std::vector<int> types;   // one per shape
+    std::vector<int> sizes;   // point count per shape
+    std::vector<double> x, y; // points of all shapes, shape after shape
+    std::vector<NamedValues> values;
+};
+
+/// A CGNS calculation file: conditions, one grid, boundary conditions and
+/// time-dependent results. Reads return false (and leave the destination
+/// unchanged) when the item is missing; writes throw Error.
+class CalcFile
+{
+public:
+    CalcFile(const std::string& path, OpenMode mode);
+    ~CalcFile();
+    CalcFile(const CalcFile&) = delete;
+    CalcFile& operator=(const CalcFile&) = delete;
+
+    void close();
+    void flush();
+    const std::string& path() const;
+    OpenMode mode() const;
+
+    // Conditions.
+    void writeInteger(const Scope& scope, const std::string& item, int value);
+    void writeReal(const Scope& scope, const std::string& item, double value);
+    void writeString(const Scope& scope, const std::string& item, const std::string& value);
+    void writeFunctional(const Scope& scope, const std::string& item, const Columns& columns);
+    bool readInteger(const Scope& scope, const std::string& item, int& value);
+    bool readReal(const Scope& scope, const std::string& item, double& value);
+    bool readString(const Scope& scope, const std::string& item, std::string& value);
+    bool readFunctionalSize(const Scope& scope, const std::string& item, int& rows);
+    bool readFunctionalColumn(const Scope& scope, const std::string& item, const std::string& column,
+                              std::vector<double>& values);
+    bool complexCount(const std::string& type, int& count);
+
+    // Boundary conditions: node numbers (1-based) of group index of type.
+    void writeBcNodes(const std::string& type, int index, const std::vector<int>& nodes);
+    bool readBcNodes(const std::string& type, int index, std::vector<int>& nodes);
+    int bcCount(const std::string& type);
+
+    // Grid. Writing a grid replaces an earlier one only while no solution
+    // is stored.
+    void writeUnstructuredGrid2d(const std::vector<double>& x, const std::vector<double>& y,
+                                 const std::vector<int>& triangles);
+    void writeStructuredGrid2d(int ni, int nj, const std::vector<double>& x, const std::vector<double>& y);
+    void writeStructuredGrid3d(int ni, int nj, int nk, const std::vector<double>& x,
+                               const std::vector<double>& y, const std::vector<double>& z);
+    GridInfo grid(int gridId = 1);
+    bool readCoordinates(std::vector<double>& x, std::vector<double>& y, std::vector<double>* z = nullptr);
+    bool readTriangles(std::vector<int>& nodes);
+    void writeGridAttribute(const std::string& name, Location loc, const std::vector<int>& values);
+    void writeGridAttribute(const std::string& name, Location loc, const std::vector<double>& values);
+    bool readGridAttribute(const std::string& name, Location loc, std::vector<int>& values);
+    bool readGridAttribute(const std::string& name, Location loc, std::vector<double>& values);
+
+    // Writing one solution.
+    void startSolution();
+    void endSolution();
+    bool solutionOpen() const;
+    void writeSolutionTime(double time);
+    void writeSolutionValues(const std::string& name, Location loc, const double* values, std::size_t count);
+    void writeSolutionCoordinates(const double* x, const double* y, const double* z, std::size_t count);
+    void writeBaseIterative(const std::string& name, double value, bool integer);
+    void writeParticles(const std::vector<double>& x, const std::vector<double>& y);
+    std::size_t lastParticleSetSize() const;  // particles of the last writeParticles
+    void writeParticleValues(const std::string& name, const std::vector<double>& values, bool integer);
+    void beginParticleGroup(const std::string& name);
+    void endParticleGroup();
+    void addGroupParticle(double x, double y);
+    void writeGroupParticleValue(const std::string& name, double value, bool integer);
+    void beginPolyData(const std::string& name);
+    void endPolyData();
+    void addPolyShape(PolyData::ShapeType type, const std::vector<double>& x, const std::vector<double>& y);
+    void writePolyShapeValue(const std::string& name, double value, bool integer);
+
+    // Stored solutions, step = 1 .. solutionCount().
+    int solutionCount();
+    bool readSolutionTime(int step, double& time);
+    bool readSolutionValues(int step, const std::string& name, Location loc, std::vector<double>& values,
+                            int gridId = 1);
+    bool readSolutionCoordinates(int step, std::vector<double>& x, std::vector<double>& y,
+                                 std::vector<double>& z);
+    bool readBaseIterative(int step, const std::string& name, double& value);
+    std::vector<std::string> solutionValueNames(int step, Location loc);
+    bool readParticles(int step, ParticleSet& particles);
+    std::vector<ParticleSet> readParticleGroups(int step);
+    std::vector<PolyData> readPolyData(int step);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace umbolib
+
+#endif

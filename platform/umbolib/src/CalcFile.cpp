@@ -1,0 +1,1647 @@
+#include "umbolib/CalcFile.h"
+
+#include <cgnslib.h>
+#include <cgns_io.h>
+#include <hdf5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <sys/stat.h>
+
+namespace umbolib {
+
+namespace {
+
+// Node names of the layout (see README.md).
+const char* const kCondBase = "umboConditions";
+const char* const kGridBase = "umboBase";
+const char* const kZone = "umboZone";
+const char* const kConditions = "CalculationConditions";
+const char* const kComplex = "ComplexConditions";
+const char* const kGridConditions = "GridConditions";
+const char* const kFullName = "FullName";
+const char* const kValue = "Value";
+const char* const kBiter = "BaseIterativeData";
+const char* const kZiter = "ZoneIterativeData";
+const char* const kNodePointers = "FlowSolutionPointers";
+const char* const kCellPointers = "FlowCellSolutionPointers";
+const char* const kGridPointers = "GridCoordinatesPointers";
+const char* const kBaseGrid = "GridCoordinates";
+const std::size_t kNameMax = 32;
+
+void check(int rc, const std::string& what)
+{
+    if (rc != CG_OK)
+        throw Error(what + ": " + cg_get_error());
+}
+
+std::string stepName(const char* prefix, int step)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%s%06d", prefix, step);
+    return buf;
+}
+
+bool validNodeName(const std::string& s)
+{
+    return !s.empty() && s.size() <= kNameMax && s.find('/') == std::string::npos && s != "." && s != "..";
+}
+
+// Suppresses HDF5's error printing once per process: failures are reported
+// through error flags.
+void quietHdf5()
+{
+    static bool done = false;
+    if (!done) {
+        H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+        done = true;
+    }
+}
+
+struct Child
+{
+    std::string node;  // stored node name
+    std::string full;  // name the caller uses
+    int index = 0;     // 1-based index among its kind
+};
+
+enum class ChildKind { UserData, Array };
+
+}  // namespace
+
+struct SolutionBuffer
+{
+    int step = 0;
+    double time = 0.0;
+    bool timeSet = false;
+    bool hasCell = false;
+    bool hasCoords = false;
+    std::map<std::string, std::pair<bool, double>> baseIterative;  // name -> (integer, value)
+    ParticleSet particles;
+    std::size_t lastSetStart = 0;  // first particle of the set written last
+    std::vector<ParticleSet> groups;
+    int openGroup = -1;
+    std::vector<PolyData> polys;
+    int openPoly = -1;
+};
+
+struct BaseIterArray
+{
+    std::string name;
+    bool integer = false;
+    std::vector<double> values;
+};
+
+struct CalcFile::Impl
+{
+    std::string path;
+    OpenMode mode = OpenMode::Read;
+    int fn = -1;
+
+    // Stored solutions.
+    std::vector<double> times;
+    std::vector<std::string> nodeSols, cellSols, gridPtrs;
+    std::vector<BaseIterArray> biter;
+    std::optional<SolutionBuffer> current;
+
+    bool isOpen() const { return fn >= 0; }
+    void requireOpen() const
+    {
+        if (fn < 0)
+            throw Error("calculation file is not open");
+    }
+    void requireWritable() const
+    {
+        requireOpen();
+        if (mode == OpenMode::Read)
+            throw Error("calculation file is open read-only");
+    }
+
+    // ---- bases and zone ----
+    int findBase(const char* name)
+    {
+        int n = 0;
+        if (cg_nbases(fn, &n) != CG_OK)
+            return 0;
+        for (int b = 1; b <= n; ++b) {
+            char bname[33];
+            int cdim, pdim;
+            if (cg_base_read(fn, b, bname, &cdim, &pdim) == CG_OK && name == std::string(bname))
+                return b;
+        }
+        return 0;
+    }
+
+    // Grid base: ours, or else the first base holding a zone.
+    int gridBase()
+    {
+        int b = findBase(kGridBase);
+        if (b)
+            return b;
+        int n = 0;
+        if (cg_nbases(fn, &n) != CG_OK)
+            return 0;
+        for (int i = 1; i <= n; ++i) {
+            int nz = 0;
+            if (cg_nzones(fn, i, &nz) == CG_OK && nz > 0)
+                return i;
+        }
+        return 0;
+    }
+
+    std::string baseName(int b)
+    {
+        char bname[33];
+        int cdim, pdim;
+        check(cg_base_read(fn, b, bname, &cdim, &pdim), "base");
+        return bname;
+    }
+
+    std::string zoneName(int b, int z)
+    {
+        char zname[33];
+        cgsize_t size[9];
+        check(cg_zone_read(fn, b, z, zname, size), "zone");
+        return zname;
+    }
+
+    std::string zonePath(int z = 1)
+    {
+        int b = gridBase();
+        if (!b)
+            throw Error("the calculation file has no grid");
+        int nz = 0;
+        cg_nzones(fn, b, &nz);
+        if (z < 1 || z > nz)
+            throw Error("the calculation file has no grid " + std::to_string(z));
+        return "/" + baseName(b) + "/" + zoneName(b, z);
+    }
+
+    int condBase(bool create)
+    {
+        int b = findBase(kCondBase);
+        if (!b && create)
+            check(cg_base_write(fn, kCondBase, 1, 1, &b), "condition base");
+        return b;
+    }
+
+    GridInfo gridInfo(int z = 1)
+    {
+        GridInfo g;
+        int b = gridBase();
+        if (!b)
+            return g;
+        int nz = 0;
+        if (cg_nzones(fn, b, &nz) != CG_OK || z < 1 || z > nz)
+            return g;
+        char zname[33];
+        cgsize_t size[9] = {};
+        CGNS_ENUMT(ZoneType_t) zt;
+        check(cg_zone_read(fn, b, z, zname, size), "zone");
+        check(cg_zone_type(fn, b, z, &zt), "zone type");
+        char bname[33];
+        int cdim, pdim;
+        check(cg_base_read(fn, b, bname, &cdim, &pdim), "base");
+        if (zt == CGNS_ENUMV(Unstructured)) {
+            g.type = GridType::Unstructured2D;
+            g.nodeCount = int(size[0]);
+            g.cellCount = int(size[1]);
+        } else if (cdim == 2) {
+            g.type = GridType::Structured2D;
+            g.ni = int(size[0]);
+            g.nj = int(size[1]);
+            g.nodeCount = g.ni * g.nj;
+            g.cellCount = int(size[2] * size[3]);
+        } else if (cdim == 3) {
+            g.type = GridType::Structured3D;
+            g.ni = int(size[0]);
+            g.nj = int(size[1]);
+            g.nk = int(size[2]);
+            g.nodeCount = g.ni * g.nj * g.nk;
+            g.cellCount = int(size[3] * size[4] * size[5]);
+        }
+        return g;
+    }
+
+    std::size_t locationCount(Location loc, int z = 1)
+    {
+        GridInfo g = gridInfo(z);
+        if (g.type == GridType::None)
+            throw Error("the calculation file has no grid");
+        return std::size_t(loc == Location::Node ? g.nodeCount : g.cellCount);
+    }
+
+    // ---- generic nodes below a path ----
+    bool go(const std::string& path) { return cg_gopath(fn, path.c_str()) == CG_OK; }
+
+    void goOrThrow(const std::string& path) { check(cg_gopath(fn, path.c_str()), "path " + path); }
+
+    std::string fullNameAt(const std::string& path, const std::string& node)
+    {
+        if (!go(path))
+            return node;
+        int n = 0;
+        if (cg_ndescriptors(&n) != CG_OK)
+            return node;
+        for (int i = 1; i <= n; ++i) {
+            char dname[33];
+            char* text = nullptr;
+            if (cg_descriptor_read(i, dname, &text) == CG_OK) {
+                std::string t = text ? text : "";
+                if (text)
+                    cg_free(text);
+                if (std::string(dname) == kFullName)
+                    return t;
+            }
+        }
+        return node;
+    }
+
+    std::vector<Child> children(const std::string& parent, ChildKind kind)
+    {
+        std::vector<Child> out;
+        if (!go(parent))
+            return out;
+        int n = 0;
+        if (kind == ChildKind::UserData) {
+            if (cg_nuser_data(&n) != CG_OK)
+                return out;
+            for (int i = 1; i <= n; ++i) {
+                char name[33];
+                if (cg_user_data_read(i, name) == CG_OK)
+                    out.push_back({name, name, i});
+            }
+        } else {
+            if (cg_narrays(&n) != CG_OK)
+                return out;
+            for (int i = 1; i <= n; ++i) {
+                char name[33];
+                CGNS_ENUMT(DataType_t) type;
+                int ndim;
+                cgsize_t dims[12];
+                if (cg_array_info(i, name, &type, &ndim, dims) == CG_OK)
+                    out.push_back({name, name, i});
+            }
+        }
+        for (auto& c : out)
+            c.full = fullNameAt(parent + "/" + c.node, c.node);
+        return out;
+    }
+
+    std::optional<Child> findChild(const std::string& parent, const std::string& full, ChildKind kind)
+    {
+        for (auto& c : children(parent, kind))
+            if (c.full == full)
+                return c;
+        return std::nullopt;
+    }
+
+    // Node name under which full is (or will be) stored below parent.
+    std::string nameForWrite(const std::string& parent, const std::string& full, ChildKind kind, bool& exists)
+    {
+        auto list = children(parent, kind);
+        for (auto& c : list)
+            if (c.full == full) {
+                exists = true;
+                return c.node;
+            }
+        exists = false;
+        auto taken = [&](const std::string& s) {
+            return std::any_of(list.begin(), list.end(), [&](const Child& c) { return c.node == s; });
+        };
+        std::string cand = full;
+        std::replace(cand.begin(), cand.end(), '/', '_');
+        if (cand.empty() || cand == "." || cand == "..")
+            cand = "_";
+        if (cand.size() > kNameMax)
+            cand.resize(kNameMax);
+        for (int k = 1; taken(cand); ++k) {
+            char suffix[16];
+            std::snprintf(suffix, sizeof suffix, "~%d", k);
+            std::string base = full.substr(0, kNameMax - std::strlen(suffix));
+            std::replace(base.begin(), base.end(), '/', '_');
+            cand = base + suffix;
+        }
+        return cand;
+    }
+
+    void markFullName(const std::string& path, const std::string& node, const std::string& full)
+    {
+        if (node == full)
+            return;
+        goOrThrow(path);
+        check(cg_descriptor_write(kFullName, full.c_str()), "name of " + full);
+    }
+
+    // Creates (or finds) the user-data child for full below parent; returns its path.
+    std::string ensureUserData(const std::string& parent, const std::string& full)
+    {
+        bool exists = false;
+        std::string node = nameForWrite(parent, full, ChildKind::UserData, exists);
+        if (!exists) {
+            goOrThrow(parent);
+            check(cg_user_data_write(node.c_str()), "write " + full);
+            markFullName(parent + "/" + node, node, full);
+        }
+        return parent + "/" + node;
+    }
+
+    // Replaces the user-data child full below parent by an empty one.
+    std::string freshUserData(const std::string& parent, const std::string& full)
+    {
+        bool exists = false;
+        std::string node = nameForWrite(parent, full, ChildKind::UserData, exists);
+        goOrThrow(parent);
+        if (exists)
+            check(cg_delete_node(node.c_str()), "replace " + full);
+        check(cg_user_data_write(node.c_str()), "write " + full);
+        markFullName(parent + "/" + node, node, full);
+        return parent + "/" + node;
+    }
+
+    void writeArray(const std::string& parent, const std::string& full, CGNS_ENUMT(DataType_t) type, int ndim,
+                    const cgsize_t* dims, const void* data)
+    {
+        bool exists = false;
+        std::string node = nameForWrite(parent, full, ChildKind::Array, exists);
+        goOrThrow(parent);
+        if (exists)
+            check(cg_delete_node(node.c_str()), "replace " + full);
+        check(cg_array_write(node.c_str(), type, ndim, dims, data), "write " + full);
+        markFullName(parent + "/" + node, node, full);
+    }
+
+    void writeDoubles(const std::string& parent, const std::string& full, const double* v, std::size_t n)
+    {
+        cgsize_t dim = cgsize_t(n);
+        writeArray(parent, full, CGNS_ENUMV(RealDouble), 1, &dim, v);
+    }
+
+    void writeInts(const std::string& parent, const std::string& full, const int* v, std::size_t n)
+    {
+        cgsize_t dim = cgsize_t(n);
+        writeArray(parent, full, CGNS_ENUMV(Integer), 1, &dim, v);
+    }
+
+    void writeNamed(const std::string& parent, const NamedValues& nv)
+    {
+        if (nv.integer) {
+            std::vector<int> iv(nv.values.begin(), nv.values.end());
+            writeInts(parent, nv.name, iv.data(), iv.size());
+        } else {
+            writeDoubles(parent, nv.name, nv.values.data(), nv.values.size());
+        }
+    }
+
+    struct ArrayInfo
+    {
+        int index = 0;
+        CGNS_ENUMT(DataType_t) type = CGNS_ENUMV(DataTypeNull);
+        std::size_t size = 0;
+    };
+
+    std::optional<ArrayInfo> arrayInfo(const std::string& parent, const std::string& full)
+    {
+        auto c = findChild(parent, full, ChildKind::Array);
+        if (!c || !go(parent))
+            return std::nullopt;
+        char name[33];
+        ArrayInfo info;
+        int ndim = 0;
+        cgsize_t dims[12];
+        if (cg_array_info(c->index, name, &info.type, &ndim, dims) != CG_OK)
+            return std::nullopt;
+        info.index = c->index;
+        info.size = 1;
+        for (int i = 0; i < ndim; ++i)
+            info.size *= std::size_t(dims[i]);
+        return info;
+    }
+
+    bool readDoubles(const std::string& parent, const std::string& full, std::vector<double>& out)
+    {
+        auto info = arrayInfo(parent, full);
+        if (!info || info->type == CGNS_ENUMV(Character))
+            return false;
+        std::vector<double> v(info->size);
+        if (!go(parent) || cg_array_read_as(info->index, CGNS_ENUMV(RealDouble), v.data()) != CG_OK)
+            return false;
+        out.swap(v);
+        return true;
+    }
+
+    bool readInts(const std::string& parent, const std::string& full, std::vector<int>& out)
+    {
+        auto info = arrayInfo(parent, full);
+        if (!info || info->type == CGNS_ENUMV(Character))
+            return false;
+        std::vector<int> v(info->size);
+        if (!go(parent) || cg_array_read_as(info->index, CGNS_ENUMV(Integer), v.data()) != CG_OK)
+            return false;
+        out.swap(v);
+        return true;
+    }
+
+    std::vector<NamedValues> readAllNamed(const std::string& parent)
+    {
+        std::vector<NamedValues> out;
+        for (auto& c : children(parent, ChildKind::Array)) {
+            auto info = arrayInfo(parent, c.full);
+            NamedValues nv;
+            nv.name = c.full;
+            nv.integer = info && (info->type == CGNS_ENUMV(Integer) || info->type == CGNS_ENUMV(LongInteger));
+            if (readDoubles(parent, c.full, nv.values))
+                out.push_back(std::move(nv));
+        }
+        return out;
+    }
+
+    // ---- condition items ----
+    std::string scopePath(const Scope& s, bool create)
+    {
+        if (s.kind == Scope::Kind::Bc) {
+            std::string zp = zonePath();
+            std::string bc = bcNodeName(s.type, s.index);
+            if (!go(zp + "/ZoneBC/" + bc))
+                throw Error("no boundary condition " + s.type + " " + std::to_string(s.index));
+            return zp + "/ZoneBC/" + bc;
+        }
+        int b = condBase(create);
+        if (!b)
+            throw Error("the calculation file has no conditions");
+        std::string root = "/" + std::string(kCondBase);
+        if (s.kind == Scope::Kind::Top) {
+            if (create)
+                return ensureUserData(root, kConditions);
+            return root + "/" + kConditions;
+        }
+        if (s.index < 1)
+            throw Error("group index must be 1 or more");
+        std::string groups = create ? ensureUserData(root, kComplex) : root + "/" + kComplex;
+        std::string typePath;
+        if (create) {
+            typePath = ensureUserData(groups, s.type);
+        } else {
+            auto c = findChild(groups, s.type, ChildKind::UserData);
+            if (!c)
+                throw Error("no group " + s.type);
+            typePath = groups + "/" + c->node;
+        }
+        std::string g = "Group" + std::to_string(s.index);
+        if (create) {
+            // Groups are numbered without gaps.
+            int count = int(children(typePath, ChildKind::UserData).size());
+            if (s.index > count + 1)
+                throw Error("group " + std::to_string(s.index) + " of " + s.type + " written before group " +
+                            std::to_string(count + 1));
+            return ensureUserData(typePath, g);
+        }
+        return typePath + "/" + g;
+    }
+
+    // Path of an existing item, or nothing.
+    std::optional<std::string> itemPath(const Scope& s, const std::string& item)
+    {
+        try {
+            std::string p = scopePath(s, false);
+            auto c = findChild(p, item, ChildKind::UserData);
+            if (!c)
+                return std::nullopt;
+            return p + "/" + c->node;
+        } catch (const Error&) {
+            return std::nullopt;
+        }
+    }
+
+    std::string newItem(const Scope& s, const std::string& item)
+    {
+        requireWritable();
+        return freshUserData(scopePath(s, true), item);
+    }
+
+    // ---- boundary conditions ----
+    static std::string bcNodeName(const std::string& type, int index)
+    {
+        std::string n = type + "_" + std::to_string(index);
+        if (!validNodeName(n))
+            throw Error("boundary type name too long or invalid: " + type);
+        return n;
+    }
+
+    // ---- stored solutions ----
+    void loadSolutions()
+    {
+        times.clear();
+        nodeSols.clear();
+        cellSols.clear();
+        gridPtrs.clear();
+        biter.clear();
+        int b = gridBase();
+        if (!b)
+            return;
+        char name[33];
+        int nsteps = 0;
+        if (cg_biter_read(fn, b, name, &nsteps) != CG_OK)
+            return;
+        std::string bp = "/" + baseName(b) + "/" + name;
+        std::vector<double> t;
+        if (!readDoubles(bp, "TimeValues", t))
+            t.assign(std::size_t(nsteps), 0.0);
+        t.resize(std::size_t(nsteps), 0.0);
+        times = t;
+        for (auto& nv : readAllNamed(bp)) {
+            if (nv.name == "TimeValues" || nv.name == "IterationValues")
+                continue;
+            nv.values.resize(std::size_t(nsteps), 0.0);
+            biter.push_back({nv.name, nv.integer, nv.values});
+        }
+        std::string zp;
+        try {
+            zp = zonePath();
+        } catch (const Error&) {
+            return;
+        }
+        char zname[33];
+        std::string zip = zp + "/" + kZiter;
+        if (cg_ziter_read(fn, b, 1, zname) == CG_OK)
+            zip = zp + "/" + zname;
+        nodeSols = readPointers(zip, kNodePointers, nsteps);
+        cellSols = readPointers(zip, kCellPointers, nsteps);
+        gridPtrs = readPointers(zip, kGridPointers, nsteps);
+        if (nodeSols.empty()) {
+            // Without pointers: the vertex solutions in order.
+            int ns = 0;
+            cg_nsols(fn, b, 1, &ns);
+            for (int s = 1; s <= ns; ++s) {
+                char sname[33];
+                CGNS_ENUMT(GridLocation_t) loc;
+                if (cg_sol_info(fn, b, 1, s, sname, &loc) == CG_OK && loc == CGNS_ENUMV(Vertex))
+                    nodeSols.push_back(sname);
+            }
+            nodeSols.resize(std::size_t(nsteps));
+        }
+    }
+
+    std::vector<std::string> readPointers(const std::string& zip, const char* name, int nsteps)
+    {
+        std::vector<std::string> out;
+        auto info = arrayInfo(zip, name);
+        if (!info || info->type != CGNS_ENUMV(Character) || !go(zip))
+            return out;
+        std::vector<char> buf(info->size);
+        if (cg_array_read(info->index, buf.data()) != CG_OK)
+            return out;
+        for (int s = 0; s < nsteps; ++s) {
+            std::string p;
+            if ((std::size_t(s) + 1) * 32 <= buf.size())
+                p.assign(buf.data() + s * 32, 32);
+            auto end = p.find_last_not_of(std::string(" \0", 2));
+            p = end == std::string::npos ? std::string() : p.substr(0, end + 1);
+            if (p == "Null")
+                p.clear();
+            out.push_back(p);
+        }
+        return out;
+    }
+
+    void writePointers(const std::string& zip, const char* name, const std::vector<std::string>& ptrs)
+    {
+        std::vector<char> buf(ptrs.size() * 32, ' ');
+        for (std::size_t s = 0; s < ptrs.size(); ++s) {
+            std::string p = ptrs[s].empty() ? "Null" : ptrs[s];
+            std::memcpy(buf.data() + s * 32, p.data(), std::min<std::size_t>(32, p.size()));
+        }
+        cgsize_t dims[2] = {32, cgsize_t(ptrs.size())};
+        goOrThrow(zip);
+        check(cg_array_write(name, CGNS_ENUMV(Character), 2, dims, buf.data()), "solution pointers");
+    }
+
+    bool stepValid(int step) const { return step >= 1 && std::size_t(step) <= times.size(); }
+
+    std::string solutionPath(int step, Location loc, int z = 1)
+    {
+        if (!stepValid(step))
+            return {};
+        const auto& names = loc == Location::Node ? nodeSols : cellSols;
+        std::string n = std::size_t(step) <= names.size() ? names[std::size_t(step) - 1] : std::string();
+        if (n.empty())
+            return {};
+        return zonePath(z) + "/" + n;
+    }
+};
+
+// ---------------------------------------------------------------------------
+
+CalcFile::CalcFile(const std::string& path, OpenMode mode) : d(std::make_unique<Impl>())
+{
+    quietHdf5();
+    d->path = path;
+    d->mode = mode;
+    int cgmode = CG_MODE_READ;
+    if (mode == OpenMode::Create) {
+        cgmode = CG_MODE_WRITE;
+        check(cg_set_file_type(CG_FILE_HDF5), "file type");
+    } else {
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            throw Error("no such calculation file: " + path);
+        int type = 0;
+        if (cg_is_cgns(path.c_str(), &type) != CG_OK)
+            throw Error("not a CGNS file: " + path);
+        cgmode = mode == OpenMode::Modify ? CG_MODE_MODIFY : CG_MODE_READ;
+    }
+    int fn = -1;
+    if (cgmode == CG_MODE_WRITE) {
+        // A new file is made empty, then opened for reading and writing.
+        check(cg_open(path.c_str(), CG_MODE_WRITE, &fn), "create " + path);
+        check(cg_close(fn), "create " + path);
+        cgmode = CG_MODE_MODIFY;
+    }
+    check(cg_open(path.c_str(), cgmode, &fn), "open " + path);
+    d->fn = fn;
+    try {
+        d->loadSolutions();
+    } catch (const Error&) {
+        d->times.clear();
+    }
+}
+
+CalcFile::~CalcFile()
+{
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void CalcFile::close()
+{
+    if (!d->isOpen())
+        return;
+    std::string err;
+    if (d->current) {
+        try {
+            endSolution();
+        } catch (const Error& e) {
+            err = e.what();
+        }
+    }
+    int rc = cg_close(d->fn);
+    d->fn = -1;
+    if (rc != CG_OK)
+        throw Error(std::string("close: ") + cg_get_error());
+    if (!err.empty())
+        throw Error(err);
+}
+
+void CalcFile::flush()
+{
+    d->requireOpen();
+    if (d->mode == OpenMode::Read)
+        return;
+    int cgio = 0;
+    check(cg_get_cgio(d->fn, &cgio), "flush");
+    if (cgio_flush_to_disk(cgio) != CG_OK)
+        throw Error("flush failed: " + d->path);
+}
+
+const std::string& CalcFile::path() const { return d->path; }
+OpenMode CalcFile::mode() const { return d->mode; }
+
+// ---- conditions ----
+
+void CalcFile::writeInteger(const Scope& scope, const std::string& item, int value)
+{
+    std::string p = d->newItem(scope, item);
+    d->writeInts(p, kValue, &value, 1);
+}
+
+void CalcFile::writeReal(const Scope& scope, const std::string& item, double value)
+{
+    std::string p = d->newItem(scope, item);
+    d->writeDoubles(p, kValue, &value, 1);
+}
+
+void CalcFile::writeString(const Scope& scope, const std::string& item, const std::string& value)
+{
+    std::string p = d->newItem(scope, item);
+    // Empty text is stored as one blank: CGNS has no zero-length arrays.
+    std::string v = value.empty() ? std::string(" ") : value;
+    cgsize_t dim = cgsize_t(v.size());
+    d->writeArray(p, kValue, CGNS_ENUMV(Character), 1, &dim, v.data());
+}
+
+void CalcFile::writeFunctional(const Scope& scope, const std::string& item, const Columns& columns)
+{
+    if (columns.empty())
+        throw Error("series " + item + " has no column");
+    std::size_t rows = columns.front().second.size();
+    if (rows == 0)
+        throw Error("series " + item + " has no row");
+    for (auto& c : columns)
+        if (c.second.size() != rows)
+            throw Error("columns of series " + item + " differ in length");
+    std::string p = d->newItem(scope, item);
+    for (auto& c : columns)
+        d->writeDoubles(p, c.first, c.second.data(), rows);
+}
+
+bool CalcFile::readInteger(const Scope& scope, const std::string& item, int& value)
+{
+    d->requireOpen();
+    auto p = d->itemPath(scope, item);
+    std::vector<int> v;
+    if (!p || !d->readInts(*p, kValue, v) || v.size() != 1)
+        return false;
+    value = v[0];
+    return true;
+}
+
+bool CalcFile::readReal(const Scope& scope, const std::string& item, double& value)
+{
+    d->requireOpen();
+    auto p = d->itemPath(scope, item);
+    std::vector<double> v;
+    if (!p || !d->readDoubles(*p, kValue, v) || v.size() != 1)
+        return false;
+    value = v[0];
+    return true;
+}
+
+bool CalcFile::readString(const Scope& scope, const std::string& item, std::string& value)
+{
+    d->requireOpen();
+    auto p = d->itemPath(scope, item);
+    if (!p)
+        return false;
+    auto info = d->arrayInfo(*p, kValue);
+    if (!info || info->type != CGNS_ENUMV(Character) || !d->go(*p))
+        return false;
+    std::string buf(info->size, ' ');
+    if (cg_array_read(info->index, &buf[0]) != CG_OK)
+        return false;
+    auto end = buf.find_last_not_of(std::string(" \0", 2));
+    value = end == std::string::npos ? std::string() : buf.substr(0, end + 1);
+    return true;
+}
+
+bool CalcFile::readFunctionalSize(const Scope& scope, const std::string& item, int& rows)
+{
+    d->requireOpen();
+    auto p = d->itemPath(scope, item);
+    if (!p)
+        return false;
+    auto cols = d->children(*p, ChildKind::Array);
+    if (cols.empty())
+        return false;
+    auto info = d->arrayInfo(*p, cols.front().full);
+    if (!info)
+        return false;
+    rows = int(info->size);
+    return true;
+}
+
+bool CalcFile::readFunctionalColumn(const Scope& scope, const std::string& item, const std::string& column,
+                                    std::vector<double>& values)
+{
+    d->requireOpen();
+    auto p = d->itemPath(scope, item);
+    return p && d->readDoubles(*p, column, values);
+}
+
+bool CalcFile::complexCount(const std::string& type, int& count)
+{
+    d->requireOpen();
+    std::string groups = "/" + std::string(kCondBase) + "/" + kComplex;
+    auto c = d->findChild(groups, type, ChildKind::UserData);
+    if (!c)
+        return false;
+    count = int(d->children(groups + "/" + c->node, ChildKind::UserData).size());
+    return true;
+}
+
+// ---- boundary conditions ----
+
+void CalcFile::writeBcNodes(const std::string& type, int index, const std::vector<int>& nodes)
+{
+    d->requireWritable();
+    if (index < 1 || index > bcCount(type) + 1)
+        throw Error("boundary group " + std::to_string(index) + " of " + type + " out of order");
+    if (nodes.empty())
+        throw Error("boundary group " + std::to_string(index) + " of " + type + " has no node");
+    GridInfo g = d->gridInfo();
+    if (g.type == GridType::None)
+        throw Error("boundary conditions need a grid");
+    std::vector<cgsize_t> pnts;
+    int idim = g.type == GridType::Unstructured2D ? 1 : (g.type == GridType::Structured2D ? 2 : 3);
+    for (int n : nodes) {
+        if (n < 1 || n > g.nodeCount)
+            throw Error("boundary node " + std::to_string(n) + " outside the grid");
+        if (idim == 1) {
+            pnts.push_back(n);
+        } else {
+            int k = n - 1;
+            pnts.push_back(k % g.ni + 1);
+            pnts.push_back((k / g.ni) % g.nj + 1);
+            if (idim == 3)
+                pnts.push_back(k / (g.ni * g.nj) + 1);
+        }
+    }
+    int b = d->gridBase();
+    std::string name = Impl::bcNodeName(type, index);
+    std::string zbc = d->zonePath() + "/ZoneBC";
+    if (d->go(zbc + "/" + name)) {
+        d->goOrThrow(zbc);
+        check(cg_delete_node(name.c_str()), "replace boundary " + name);
+    }
+    int bc = 0;
+    check(cg_boco_write(d->fn, b, 1, name.c_str(), CGNS_ENUMV(BCTypeUserDefined), CGNS_ENUMV(PointList),
+                        cgsize_t(nodes.size()), pnts.data(), &bc),
+          "boundary " + name);
+}
+
+bool CalcFile::readBcNodes(const std::string& type, int index, std::vector<int>& nodes)
+{
+    d->requireOpen();
+    int b = d->gridBase();
+    if (!b || index < 1)
+        return false;
+    GridInfo g = d->gridInfo();
+    int n = 0;
+    if (cg_nbocos(d->fn, b, 1, &n) != CG_OK)
+        return false;
+    std::string want;
+    try {
+        want = Impl::bcNodeName(type, index);
+    } catch (const Error&) {
+        return false;
+    }
+    for (int bc = 1; bc <= n; ++bc) {
+        char name[33];
+        CGNS_ENUMT(BCType_t) bct;
+        CGNS_ENUMT(PointSetType_t) pst;
+        cgsize_t npnts = 0, normalListSize = 0;
+        int normalIndex[3];
+        CGNS_ENUMT(DataType_t) ndt;
+        int ndataset = 0;
+        if (cg_boco_info(d->fn, b, 1, bc, name, &bct, &pst, &npnts, normalIndex, &normalListSize, &ndt,
+                         &ndataset) != CG_OK ||
+            want != name)
+            continue;
+        if (pst != CGNS_ENUMV(PointList))
+            return false;
+        int idim = g.type == GridType::Unstructured2D ? 1 : (g.type == GridType::Structured2D ? 2 : 3);
+        std::vector<cgsize_t> pnts(std::size_t(npnts) * std::size_t(idim));
+        if (cg_boco_read(d->fn, b, 1, bc, pnts.data(), nullptr) != CG_OK)
+            return false;
+        std::vector<int> out;
+        for (cgsize_t i = 0; i < npnts; ++i) {
+            const cgsize_t* p = &pnts[std::size_t(i) * std::size_t(idim)];
+            if (idim == 1)
+                out.push_back(int(p[0]));
+            else if (idim == 2)
+                out.push_back(int((p[1] - 1) * g.ni + p[0]));
+            else
+                out.push_back(int(((p[2] - 1) * g.nj + (p[1] - 1)) * g.ni + p[0]));
+        }
+        nodes.swap(out);
+        return true;
+    }
+    return false;
+}
+
+int CalcFile::bcCount(const std::string& type)
+{
+    d->requireOpen();
+    int b = d->gridBase();
+    int n = 0;
+    if (!b || cg_nbocos(d->fn, b, 1, &n) != CG_OK)
+        return 0;
+    std::map<int, bool> seen;
+    std::string prefix = type + "_";
+    for (int bc = 1; bc <= n; ++bc) {
+        char name[33];
+        CGNS_ENUMT(BCType_t) bct;
+        CGNS_ENUMT(PointSetType_t) pst;
+        cgsize_t npnts, nls;
+        int ni[3], nds;
+        CGNS_ENUMT(DataType_t) ndt;
+        if (cg_boco_info(d->fn, b, 1, bc, name, &bct, &pst, &npnts, ni, &nls, &ndt, &nds) != CG_OK)
+            continue;
+        std::string s = name;
+        if (s.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::string num = s.substr(prefix.size());
+        if (num.empty() || num.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        seen[std::atoi(num.c_str())] = true;
+    }
+    // Groups count from 1 without gaps.
+    int count = 0;
+    while (seen.count(count + 1))
+        ++count;
+    return count;
+}
+
+// ---- grid ----
+
+namespace {
+
+void requireSize(std::size_t have, std::size_t want, const char* what)
+{
+    if (have != want)
+        throw Error(std::string(what) + ": " + std::to_string(have) + " values where " + std::to_string(want) +
+                    " are needed");
+}
+
+}  // namespace
+
+static int prepareGridBase(CalcFile::Impl& d, int cellDim)
+{
+    d.requireWritable();
+    if (d.current)
+        throw Error("a grid cannot be written while a solution is open");
+    int b = d.findBase(kGridBase);
+    if (b) {
+        if (!d.times.empty())
+            throw Error("the calculation file holds results; its grid cannot be replaced");
+        check(cg_gopath(d.fn, "/"), "root");
+        check(cg_delete_node(kGridBase), "replace grid");
+    }
+    check(cg_base_write(d.fn, kGridBase, cellDim, cellDim, &b), "grid base");
+    return b;
+}
+
+void CalcFile::writeUnstructuredGrid2d(const std::vector<double>& x, const std::vector<double>& y,
+                                       const std::vector<int>& triangles)
+{
+    requireSize(y.size(), x.size(), "y coordinates");
+    if (x.size() < 3 || triangles.empty() || triangles.size() % 3 != 0)
+        throw Error("a triangle grid needs at least 3 nodes and whole triangles");
+    for (int n : triangles)
+        if (n < 1 || std::size_t(n) > x.size())
+            throw Error("triangle node " + std::to_string(n) + " outside the grid");
+    int b = prepareGridBase(*d, 2);
+    cgsize_t size[3] = {cgsize_t(x.size()), cgsize_t(triangles.size() / 3), 0};
+    int z = 0, c = 0, s = 0;
+    check(cg_zone_write(d->fn, b, kZone, size, CGNS_ENUMV(Unstructured), &z), "zone");
+    check(cg_coord_write(d->fn, b, z, CGNS_ENUMV(RealDouble), "CoordinateX", x.data(), &c), "coordinates");
+    check(cg_coord_write(d->fn, b, z, CGNS_ENUMV(RealDouble), "CoordinateY", y.data(), &c), "coordinates");
+    std::vector<cgsize_t> conn(triangles.begin(), triangles.end());
+    check(cg_section_write(d->fn, b, z, "Elements", CGNS_ENUMV(TRI_3), 1, size[1], 0, conn.data(), &s),
+          "triangles");
+    d->loadSolutions();
+}
+
+void CalcFile::writeStructuredGrid2d(int ni, int nj, const std::vector<double>& x, const std::vector<double>& y)
+{
+    if (ni < 2 || nj < 2)
+        throw Error("a structured grid needs at least 2 nodes in each direction");
+    requireSize(x.size(), std::size_t(ni) * std::size_t(nj), "x coordinates");
+    requireSize(y.size(), x.size(), "y coordinates");
+    int b = prepareGridBase(*d, 2);
+    cgsize_t size[6] = {ni, nj, ni - 1, nj - 1, 0, 0};
+    int z = 0, c = 0;
+    check(cg_zone_write(d->fn, b, kZone, size, CGNS_ENUMV(Structured), &z), "zone");
+    check(cg_coord_write(d->fn, b, z, CGNS_ENUMV(RealDouble), "CoordinateX", x.data(), &c), "coordinates");
+    check(cg_coord_write(d->fn, b, z, CGNS_ENUMV(RealDouble), "CoordinateY", y.data(), &c), "coordinates");
+    d->loadSolutions();
+}
+
+void CalcFile::writeStructuredGrid3d(int ni, int nj, int nk, const std::vector<double>& x,
+                                     const std::vector<double>& y, const std::vector<double>& z)
+{
+    if (ni < 2 || nj < 2 || nk < 2)
+        throw Error("a structured grid needs at least 2 nodes in each direction");
+    std::size_t n = std::size_t(ni) * std::size_t(nj) * std::size_t(nk);
+    requireSize(x.size(), n, "x coordinates");
+    requireSize(y.size(), n, "y coordinates");
+    requireSize(z.size(), n, "z coordinates");
+    d->requireWritable();
+    GridInfo g = d->gridInfo();
+    int b = d->findBase(kGridBase);
+    int zi = 1, c = 0;
+    if (!(b && g.type == GridType::Structured3D && g.ni == ni && g.nj == nj && g.nk == nk)) {
+        b = prepareGridBase(*d, 3);
+        cgsize_t size[9] = {ni, nj, nk, ni - 1, nj - 1, nk - 1, 0, 0, 0};
+        check(cg_zone_write(d->fn, b, kZone, size, CGNS_ENUMV(Structured), &zi), "zone");
+    }
+    // Same size: the coordinates are replaced in place, results stay.
+    check(cg_coord_write(d->fn, b, zi, CGNS_ENUMV(RealDouble), "CoordinateX", x.data(), &c), "coordinates");
+    check(cg_coord_write(d->fn, b, zi, CGNS_ENUMV(RealDouble), "CoordinateY", y.data(), &c), "coordinates");
+    check(cg_coord_write(d->fn, b, zi, CGNS_ENUMV(RealDouble), "CoordinateZ", z.data(), &c), "coordinates");
+    d->loadSolutions();
+}
+
+GridInfo CalcFile::grid(int gridId)
+{
+    d->requireOpen();
+    return d->gridInfo(gridId);
+}
+
+bool CalcFile::readCoordinates(std::vector<double>& x, std::vector<double>& y, std::vector<double>* z)
+{
+    d->requireOpen();
+    GridInfo g = d->gridInfo();
+    if (g.type == GridType::None)
+        return false;
+    std::string p = d->zonePath() + "/" + kBaseGrid;
+    std::vector<double> vx, vy, vz;
+    if (!d->readDoubles(p, "CoordinateX", vx) || !d->readDoubles(p, "CoordinateY", vy))
+        return false;
+    if (z && !d->readDoubles(p, "CoordinateZ", vz))
+        return false;
+    x.swap(vx);
+    y.swap(vy);
+    if (z)
+        z->swap(vz);
+    return true;
+}
+
+bool CalcFile::readTriangles(std::vector<int>& nodes)
+{
+    d->requireOpen();
+    GridInfo g = d->gridInfo();
+    if (g.type != GridType::Unstructured2D)
+        return false;
+    int b = d->gridBase();
+    int ns = 0;
+    if (cg_nsections(d->fn, b, 1, &ns) != CG_OK)
+        return false;
+    std::vector<int> out;
+    for (int s = 1; s <= ns; ++s) {
+        char name[33];
+        CGNS_ENUMT(ElementType_t) type;
+        cgsize_t start, end;
+        int nbndry, parent;
+        if (cg_section_read(d->fn, b, 1, s, name, &type, &start, &end, &nbndry, &parent) != CG_OK)
+            return false;
+        if (type != CGNS_ENUMV(TRI_3))
+            continue;
+        std::vector<cgsize_t> conn(std::size_t(end - start + 1) * 3);
+        if (cg_elements_read(d->fn, b, 1, s, conn.data(), nullptr) != CG_OK)
+            return false;
+        out.insert(out.end(), conn.begin(), conn.end());
+    }
+    if (out.size() != std::size_t(g.cellCount) * 3)
+        return false;
+    nodes.swap(out);
+    return true;
+}
+
+namespace {
+
+template <typename T>
+void writeAttribute(CalcFile::Impl& d, const std::string& name, Location loc, const std::vector<T>& values)
+{
+    d.requireWritable();
+    requireSize(values.size(), d.locationCount(loc), name.c_str());
+    std::string zp = d.zonePath();
+    std::string gc = d.ensureUserData(zp, kGridConditions);
+    std::string p = d.freshUserData(gc, name);
+    d.goOrThrow(p);
+    check(cg_gridlocation_write(loc == Location::Node ? CGNS_ENUMV(Vertex) : CGNS_ENUMV(CellCenter)),
+          "location of " + name);
+    if constexpr (std::is_same_v<T, int>)
+        d.writeInts(p, kValue, values.data(), values.size());
+    else
+        d.writeDoubles(p, kValue, values.data(), values.size());
+}
+
+template <typename T>
+bool readAttribute(CalcFile::Impl& d, const std::string& name, Location loc, std::vector<T>& values)
+{
+    d.requireOpen();
+    std::size_t count = 0;
+    std::string zp;
+    try {
+        count = d.locationCount(loc);
+        zp = d.zonePath();
+    } catch (const Error&) {
+        return false;
+    }
+    std::string gc = zp + "/" + kGridConditions;
+    auto c = d.findChild(gc, name, ChildKind::UserData);
+    if (!c)
+        return false;
+    std::string p = gc + "/" + c->node;
+    CGNS_ENUMT(GridLocation_t) gl = CGNS_ENUMV(Vertex);
+    if (!d.go(p) || cg_gridlocation_read(&gl) != CG_OK)
+        gl = CGNS_ENUMV(Vertex);
+    if ((loc == Location::Node) != (gl == CGNS_ENUMV(Vertex)))
+        return false;
+    std::vector<T> v;
+    bool ok;
+    if constexpr (std::is_same_v<T, int>)
+        ok = d.readInts(p, kValue, v);
+    else
+        ok = d.readDoubles(p, kValue, v);
+    if (!ok || v.size() != count)
+        return false;
+    values.swap(v);
+    return true;
+}
+
+}  // namespace
+
+void CalcFile::writeGridAttribute(const std::string& name, Location loc, const std::vector<int>& values)
+{
+    writeAttribute(*d, name, loc, values);
+}
+
+void CalcFile::writeGridAttribute(const std::string& name, Location loc, const std::vector<double>& values)
+{
+    writeAttribute(*d, name, loc, values);
+}
+
+bool CalcFile::readGridAttribute(const std::string& name, Location loc, std::vector<int>& values)
+{
+    return readAttribute(*d, name, loc, values);
+}
+
+bool CalcFile::readGridAttribute(const std::string& name, Location loc, std::vector<double>& values)
+{
+    return readAttribute(*d, name, loc, values);
+}
+
+// ---- writing solutions ----
+
+void CalcFile::startSolution()
+{
+    d->requireWritable();
+    if (d->current)
+        endSolution();
+    if (d->gridInfo().type == GridType::None)
+        throw Error("results need a grid");
+    SolutionBuffer s;
+    s.step = int(d->times.size()) + 1;
+    d->current = s;
+    // The vertex solution exists from the start, so that values go straight
+    // to the file.
+    int b = d->gridBase();
+    int sol = 0;
+    check(cg_sol_write(d->fn, b, 1, stepName("FlowSolution", s.step).c_str(), CGNS_ENUMV(Vertex), &sol),
+          "solution");
+}
+
+bool CalcFile::solutionOpen() const { return d->current.has_value(); }
+
+static SolutionBuffer& openSolution(CalcFile::Impl& d)
+{
+    d.requireWritable();
+    if (!d.current)
+        throw Error("no solution is open");
+    return *d.current;
+}
+
+void CalcFile::writeSolutionTime(double time)
+{
+    auto& s = openSolution(*d);
+    s.time = time;
+    s.timeSet = true;
+}
+
+void CalcFile::writeSolutionValues(const std::string& name, Location loc, const double* values, std::size_t count)
+{
+    auto& s = openSolution(*d);
+    requireSize(count, d->locationCount(loc), name.c_str());
+    std::string zp = d->zonePath();
+    if (loc == Location::Cell && !s.hasCell) {
+        int sol = 0;
+        check(cg_sol_write(d->fn, d->gridBase(), 1, stepName("FlowCellSolution", s.step).c_str(),
+                           CGNS_ENUMV(CellCenter), &sol),
+              "cell solution");
+        s.hasCell = true;
+    }
+    std::string sp = zp + "/" + stepName(loc == Location::Node ? "FlowSolution" : "FlowCellSolution", s.step);
+    d->writeDoubles(sp, name, values, count);
+}
+
+void CalcFile::writeSolutionCoordinates(const double* x, const double* y, const double* z, std::size_t count)
+{
+    auto& s = openSolution(*d);
+    requireSize(count, d->locationCount(Location::Node), "solution coordinates");
+    int b = d->gridBase();
+    std::string gname = stepName("GridCoordinates", s.step);
+    if (!s.hasCoords) {
+        int g = 0;
+        check(cg_grid_write(d->fn, b, 1, gname.c_str(), &g), "solution coordinates");
+        s.hasCoords = true;
+    }
+    std::string gp = d->zonePath() + "/" + gname;
+    d->writeDoubles(gp, "CoordinateX", x, count);
+    d->writeDoubles(gp, "CoordinateY", y, count);
+    if (z)
+        d->writeDoubles(gp, "CoordinateZ", z, count);
+}
+
+void CalcFile::writeBaseIterative(const std::string& name, double value, bool integer)
+{
+    auto& s = openSolution(*d);
+    if (name == "TimeValues" || name == "IterationValues" || name.empty())
+        throw Error("reserved base-iterative name: " + name);
+    s.baseIterative[name] = {integer, value};
+}
+
+namespace {
+
+void setValue(std::vector<NamedValues>& list, const std::string& name, bool integer, std::size_t count,
+              std::size_t first, const double* v, std::size_t n)
+{
+    auto it = std::find_if(list.begin(), list.end(), [&](const NamedValues& x) { return x.name == name; });
+    if (it == list.end()) {
+        list.push_back({name, integer, {}});
+        it = list.end() - 1;
+    }
+    it->values.resize(count, 0.0);
+    std::copy(v, v + n, it->values.begin() + std::ptrdiff_t(first));
+}
+
+ParticleSet& groupNamed(std::vector<ParticleSet>& groups, int& open, const std::string& name)
+{
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        if (groups[i].name == name) {
+            open = int(i);
+            return groups[i];
+        }
+    groups.push_back({});
+    groups.back().name = name;
+    open = int(groups.size()) - 1;
+    return groups.back();
+}
+
+}  // namespace
+
+void CalcFile::writeParticles(const std::vector<double>& x, const std::vector<double>& y)
+{
+    auto& s = openSolution(*d);
+    requireSize(y.size(), x.size(), "particle y");
+    s.lastSetStart = s.particles.x.size();
+    s.particles.x.insert(s.particles.x.end(), x.begin(), x.end());
+    s.particles.y.insert(s.particles.y.end(), y.begin(), y.end());
+    for (auto& nv : s.particles.values)
+        nv.values.resize(s.particles.x.size(), 0.0);
+}
+
+std::size_t CalcFile::lastParticleSetSize() const
+{
+    if (!d->current)
+        return 0;
+    return d->current->particles.x.size() - std::min(d->current->lastSetStart, d->current->particles.x.size());
+}
+
+void CalcFile::writeParticleValues(const std::string& name, const std::vector<double>& values, bool integer)
+{
+    auto& s = openSolution(*d);
+    std::size_t total = s.particles.x.size();
+    std::size_t start = std::min(s.lastSetStart, total);
+    requireSize(values.size(), total - start, ("particle values " + name).c_str());
+    setValue(s.particles.values, name, integer, total, start, values.data(), values.size());
+}
+
+void CalcFile::beginParticleGroup(const std::string& name)
+{
+    auto& s = openSolution(*d);
+    groupNamed(s.groups, s.openGroup, name);
+}
+
+void CalcFile::endParticleGroup()
+{
+    auto& s = openSolution(*d);
+    if (s.openGroup < 0)
+        throw Error("no particle group is open");
+    s.openGroup = -1;
+}
+
+void CalcFile::addGroupParticle(double x, double y)
+{
+    auto& s = openSolution(*d);
+    if (s.openGroup < 0)
+        throw Error("no particle group is open");
+    auto& g = s.groups[std::size_t(s.openGroup)];
+    g.x.push_back(x);
+    g.y.push_back(y);
+    for (auto& nv : g.values)
+        nv.values.resize(g.x.size(), 0.0);
+}
+
+void CalcFile::writeGroupParticleValue(const std::string& name, double value, bool integer)
+{
+    auto& s = openSolution(*d);
+    if (s.openGroup < 0 || s.groups[std::size_t(s.openGroup)].x.empty())
+        throw Error("no particle to take value " + name);
+    auto& g = s.groups[std::size_t(s.openGroup)];
+    setValue(g.values, name, integer, g.x.size(), g.x.size() - 1, &value, 1);
+}
+
+void CalcFile::beginPolyData(const std::string& name)
+{
+    auto& s = openSolution(*d);
+    for (std::size_t i = 0; i < s.polys.size(); ++i)
+        if (s.polys[i].name == name) {
+            s.openPoly = int(i);
+            return;
+        }
+    s.polys.push_back({});
+    s.polys.back().name = name;
+    s.openPoly = int(s.polys.size()) - 1;
+}
+
+void CalcFile::endPolyData()
+{
+    auto& s = openSolution(*d);
+    if (s.openPoly < 0)
+        throw Error("no poly data group is open");
+    s.openPoly = -1;
+}
+
+void CalcFile::addPolyShape(PolyData::ShapeType type, const std::vector<double>& x, const std::vector<double>& y)
+{
+    auto& s = openSolution(*d);
+    if (s.openPoly < 0)
+        throw Error("no poly data group is open");
+    requireSize(y.size(), x.size(), "shape y");
+    if (x.empty())
+        throw Error("a shape needs points");
+    auto& p = s.polys[std::size_t(s.openPoly)];
+    p.types.push_back(type);
+    p.sizes.push_back(int(x.size()));
+    p.x.insert(p.x.end(), x.begin(), x.end());
+    p.y.insert(p.y.end(), y.begin(), y.end());
+    for (auto& nv : p.values)
+        nv.values.resize(p.types.size(), 0.0);
+}
+
+void CalcFile::writePolyShapeValue(const std::string& name, double value, bool integer)
+{
+    auto& s = openSolution(*d);
+    if (s.openPoly < 0 || s.polys[std::size_t(s.openPoly)].types.empty())
+        throw Error("no shape to take value " + name);
+    auto& p = s.polys[std::size_t(s.openPoly)];
+    setValue(p.values, name, integer, p.types.size(), p.types.size() - 1, &value, 1);
+}
+
+void CalcFile::endSolution()
+{
+    auto& s = openSolution(*d);
+    SolutionBuffer buf = std::move(s);
+    d->current.reset();
+    std::string zp = d->zonePath();
+    int b = d->gridBase();
+    int step = buf.step;
+
+    // Particles and poly data.
+    if (!buf.particles.x.empty()) {
+        std::string p = d->freshUserData(zp, stepName("ParticleSolution", step));
+        d->writeDoubles(p, "CoordinateX", buf.particles.x.data(), buf.particles.x.size());
+        d->writeDoubles(p, "CoordinateY", buf.particles.y.data(), buf.particles.y.size());
+        if (!buf.particles.values.empty()) {
+            std::string vp = d->ensureUserData(p, "Values");
+            for (auto& nv : buf.particles.values)
+                d->writeNamed(vp, nv);
+        }
+    }
+    if (!buf.groups.empty()) {
+        std::string p = d->freshUserData(zp, stepName("ParticleGroupSolution", step));
+        for (auto& g : buf.groups) {
+            std::string gp = d->ensureUserData(p, g.name);
+            if (!g.x.empty()) {
+                d->writeDoubles(gp, "CoordinateX", g.x.data(), g.x.size());
+                d->writeDoubles(gp, "CoordinateY", g.y.data(), g.y.size());
+            }
+            std::string vp = d->ensureUserData(gp, "Values");
+            for (auto& nv : g.values)
+                d->writeNamed(vp, nv);
+        }
+    }
+    if (!buf.polys.empty()) {
+        std::string p = d->freshUserData(zp, stepName("PolyDataSolution", step));
+        for (auto& pd : buf.polys) {
+            std::string gp = d->ensureUserData(p, pd.name);
+            if (!pd.types.empty()) {
+                d->writeInts(gp, "Type", pd.types.data(), pd.types.size());
+                d->writeInts(gp, "Size", pd.sizes.data(), pd.sizes.size());
+                d->writeDoubles(gp, "CoordinateX", pd.x.data(), pd.x.size());
+                d->writeDoubles(gp, "CoordinateY", pd.y.data(), pd.y.size());
+            }
+            std::string vp = d->ensureUserData(gp, "Values");
+            for (auto& nv : pd.values)
+                d->writeNamed(vp, nv);
+        }
+    }
+
+    // Time and base-iterative values of every step.
+    double t = buf.timeSet ? buf.time : (d->times.empty() ? 0.0 : d->times.back());
+    d->times.push_back(t);
+    std::size_t n = d->times.size();
+    for (auto& a : d->biter)
+        a.values.resize(n, 0.0);
+    for (auto& kv : buf.baseIterative) {
+        auto it = std::find_if(d->biter.begin(), d->biter.end(),
+                               [&](const BaseIterArray& a) { return a.name == kv.first; });
+        if (it == d->biter.end()) {
+            d->biter.push_back({kv.first, kv.second.first, std::vector<double>(n, 0.0)});
+            it = d->biter.end() - 1;
+        }
+        it->values[n - 1] = kv.second.second;
+    }
+    check(cg_biter_write(d->fn, b, kBiter, int(n)), "iterative data");
+    std::string bp = "/" + d->baseName(b) + "/" + kBiter;
+    d->writeDoubles(bp, "TimeValues", d->times.data(), n);
+    for (auto& a : d->biter)
+        d->writeNamed(bp, {a.name, a.integer, a.values});
+    check(cg_simulation_type_write(d->fn, b, CGNS_ENUMV(TimeAccurate)), "simulation type");
+
+    // Pointers of every step to its solutions.
+    d->nodeSols.resize(n - 1);
+    d->nodeSols.push_back(stepName("FlowSolution", step));
+    d->cellSols.resize(n - 1);
+    d->cellSols.push_back(buf.hasCell ? stepName("FlowCellSolution", step) : std::string());
+    d->gridPtrs.resize(n - 1);
+    d->gridPtrs.push_back(buf.hasCoords ? stepName("GridCoordinates", step) : std::string());
+    check(cg_ziter_write(d->fn, b, 1, kZiter), "zone iterative data");
+    std::string zip = zp + "/" + kZiter;
+    d->writePointers(zip, kNodePointers, d->nodeSols);
+    bool anyCell = std::any_of(d->cellSols.begin(), d->cellSols.end(), [](auto& x) { return !x.empty(); });
+    if (anyCell)
+        d->writePointers(zip, kCellPointers, d->cellSols);
+    bool anyGrid = std::any_of(d->gridPtrs.begin(), d->gridPtrs.end(), [](auto& x) { return !x.empty(); });
+    if (anyGrid) {
+        std::vector<std::string> g = d->gridPtrs;
+        for (auto& x : g)
+            if (x.empty())
+                x = kBaseGrid;
+        d->writePointers(zip, kGridPointers, g);
+    }
+    // Each finished solution reaches the disk, so that a run that stops
+    // keeps what it wrote.
+    flush();
+}
+
+// ---- stored solutions ----
+
+int CalcFile::solutionCount()
+{
+    d->requireOpen();
+    return int(d->times.size());
+}
+
+bool CalcFile::readSolutionTime(int step, double& time)
+{
+    d->requireOpen();
+    if (!d->stepValid(step))
+        return false;
+    time = d->times[std::size_t(step) - 1];
+    return true;
+}
+
+bool CalcFile::readSolutionValues(int step, const std::string& name, Location loc, std::vector<double>& values,
+                                  int gridId)
+{
+    d->requireOpen();
+    try {
+        std::string sp = d->solutionPath(step, loc, gridId);
+        if (sp.empty())
+            return false;
+        std::vector<double> v;
+        if (!d->readDoubles(sp, name, v) || v.size() != d->locationCount(loc, gridId))
+            return false;
+        values.swap(v);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+std::vector<std::string> CalcFile::solutionValueNames(int step, Location loc)
+{
+    d->requireOpen();
+    std::vector<std::string> out;
+    std::string sp;
+    try {
+        sp = d->solutionPath(step, loc);
+    } catch (const Error&) {
+        return out;
+    }
+    if (sp.empty())
+        return out;
+    for (auto& c : d->children(sp, ChildKind::Array))
+        out.push_back(c.full);
+    return out;
+}
+
+bool CalcFile::readSolutionCoordinates(int step, std::vector<double>& x, std::vector<double>& y,
+                                       std::vector<double>& z)
+{
+    d->requireOpen();
+    if (!d->stepValid(step))
+        return false;
+    try {
+        std::string g = std::size_t(step) <= d->gridPtrs.size() ? d->gridPtrs[std::size_t(step) - 1] : "";
+        if (g.empty())
+            g = kBaseGrid;
+        std::string gp = d->zonePath() + "/" + g;
+        std::vector<double> vx, vy, vz;
+        if (!d->readDoubles(gp, "CoordinateX", vx) || !d->readDoubles(gp, "CoordinateY", vy) ||
+            !d->readDoubles(gp, "CoordinateZ", vz))
+            return false;
+        x.swap(vx);
+        y.swap(vy);
+        z.swap(vz);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+bool CalcFile::readBaseIterative(int step, const std::string& name, double& value)
+{
+    d->requireOpen();
+    if (!d->stepValid(step))
+        return false;
+    for (auto& a : d->biter)
+        if (a.name == name) {
+            value = a.values[std::size_t(step) - 1];
+            return true;
+        }
+    return false;
+}
+
+namespace {
+
+bool readSet(CalcFile::Impl& d, const std::string& p, ParticleSet& set)
+{
+    if (!d.readDoubles(p, "CoordinateX", set.x) || !d.readDoubles(p, "CoordinateY", set.y))
+        return false;
+    set.values = d.readAllNamed(p + "/Values");
+    return true;
+}
+
+}  // namespace
+
+bool CalcFile::readParticles(int step, ParticleSet& particles)
+{
+    d->requireOpen();
+    if (!d->stepValid(step))
+        return false;
+    try {
+        std::string zp = d->zonePath();
+        auto c = d->findChild(zp, stepName("ParticleSolution", step), ChildKind::UserData);
+        ParticleSet set;
+        if (!c || !readSet(*d, zp + "/" + c->node, set))
+            return false;
+        particles = std::move(set);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+std::vector<ParticleSet> CalcFile::readParticleGroups(int step)
+{
+    d->requireOpen();
+    std::vector<ParticleSet> out;
+    if (!d->stepValid(step))
+        return out;
+    try {
+        std::string p = d->zonePath() + "/" + stepName("ParticleGroupSolution", step);
+        for (auto& c : d->children(p, ChildKind::UserData)) {
+            ParticleSet set;
+            set.name = c.full;
+            readSet(*d, p + "/" + c.node, set);
+            out.push_back(std::move(set));
+        }
+    } catch (const Error&) {
+    }
+    return out;
+}
+
+std::vector<PolyData> CalcFile::readPolyData(int step)
+{
+    d->requireOpen();
+    std::vector<PolyData> out;
+    if (!d->stepValid(step))
+        return out;
+    try {
+        std::string p = d->zonePath() + "/" + stepName("PolyDataSolution", step);
+        for (auto& c : d->children(p, ChildKind::UserData)) {
+            PolyData pd;
+            pd.name = c.full;
+            std::string gp = p + "/" + c.node;
+            d->readInts(gp, "Type", pd.types);
+            d->readInts(gp, "Size", pd.sizes);
+            d->readDoubles(gp, "CoordinateX", pd.x);
+            d->readDoubles(gp, "CoordinateY", pd.y);
+            pd.values = d->readAllNamed(gp + "/Values");
+            out.push_back(std::move(pd));
+        }
+    } catch (const Error&) {
+    }
+    return out;
+}
+
+}  // namespace umbolib
