@@ -1,0 +1,736 @@
+// Triangulation engine over CGAL: constrained Delaunay triangulation with
+// segment markers, carving from the convex hull, and bounded quality/area
+// refinement. All CGAL code of the engine lives in this file.
+#include <triangle.h>
+
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Constrained_triangulation_plus_2.h>
+#include <CGAL/Delaunay_mesh_face_base_2.h>
+#include <CGAL/Delaunay_mesh_vertex_base_2.h>
+#include <CGAL/Delaunay_mesher_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Spatial_sort_traits_adapter_2.h>
+#include <CGAL/Triangulation_face_base_with_info_2.h>
+#include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#include <CGAL/property_map.h>
+#include <CGAL/spatial_sort.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+struct VertexInfo {
+    int input = -1; // lowest input index at this position, -1 for new vertices
+    int out = -1;   // output index
+    bool used = false;
+};
+
+typedef CGAL::Exact_predicates_inexact_constructions_kernel K;
+typedef CGAL::Delaunay_mesh_vertex_base_2<K> Vbb;
+typedef CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, K, Vbb> Vb;
+typedef CGAL::Constrained_triangulation_face_base_2<K> Fbbb;
+typedef CGAL::Delaunay_mesh_face_base_2<K, Fbbb> Fbb;
+typedef CGAL::Triangulation_face_base_with_info_2<int, K, Fbb> Fb;
+typedef CGAL::Triangulation_data_structure_2<Vb, Fb> Tds;
+typedef CGAL::Constrained_Delaunay_triangulation_2<K, Tds, CGAL::Exact_predicates_tag> Cdt;
+typedef CGAL::Constrained_triangulation_plus_2<Cdt> Tri;
+typedef Tri::Vertex_handle Vertex_handle;
+typedef Tri::Face_handle Face_handle;
+typedef K::Point_2 Point;
+
+// Smallest-angle (squared sine) and area bounds for the CGAL mesher.
+template <class Tr>
+class QualityCriteria {
+public:
+    typedef typename Tr::Face_handle Face_handle;
+    typedef std::pair<double, double> Quality; // squared sine of smallest angle, area
+
+    explicit QualityCriteria(double sin2Bound = 0.0, double areaBound = 0.0)
+        : m_sin2(sin2Bound), m_area(areaBound) {}
+
+    class Is_bad {
+    public:
+        Is_bad(double sin2Bound, double areaBound) : m_sin2(sin2Bound), m_area(areaBound) {}
+
+        CGAL::Mesh_2::Face_badness operator()(const Quality& q) const
+        {
+            if (m_area > 0 && q.second > m_area) {
+                return CGAL::Mesh_2::IMPERATIVELY_BAD;
+            }
+            if (q.first < m_sin2) {
+                return CGAL::Mesh_2::BAD;
+            }
+            return CGAL::Mesh_2::NOT_BAD;
+        }
+
+        CGAL::Mesh_2::Face_badness operator()(const Face_handle& fh, Quality& q) const
+        {
+            q = quality(fh->vertex(0)->point(), fh->vertex(1)->point(), fh->vertex(2)->point());
+            return operator()(q);
+        }
+
+    private:
+        double m_sin2;
+        double m_area;
+    };
+
+    Is_bad is_bad_object() const { return Is_bad(m_sin2, m_area); }
+
+    static Quality quality(const Point& pa, const Point& pb, const Point& pc)
+    {
+        const double cross = (pb.x() - pa.x()) * (pc.y() - pa.y()) - (pb.y() - pa.y()) * (pc.x() - pa.x());
+        const double a = CGAL::squared_distance(pb, pc);
+        const double b = CGAL::squared_distance(pc, pa);
+        const double c = CGAL::squared_distance(pa, pb);
+        // The smallest angle is opposite the shortest side: sin^2 = cross^2 / (product of the other two).
+        double denom;
+        if (a < b) {
+            denom = (a < c) ? b * c : a * b;
+        } else {
+            denom = (b < c) ? a * c : a * b;
+        }
+        const double sin2 = denom > 0 ? (cross * cross) / denom : 0.0;
+        return Quality(sin2, std::fabs(cross) * 0.5);
+    }
+
+private:
+    double m_sin2;
+    double m_area;
+};
+
+typedef QualityCriteria<Tri> Criteria;
+typedef CGAL::Delaunay_mesher_2<Tri, Criteria> Mesher;
+
+struct Switches {
+    bool poly = false;
+    bool jettison = false;
+    bool zeroBased = false;
+    bool edges = false;
+    bool noBoundarySteiner = false;
+    double minAngle = 0.0; // degrees, 0 = no angle bound
+    double maxArea = 0.0;  // 0 = no area bound
+    bool valid = true;
+};
+
+struct MeshResult {
+    std::vector<double> points;
+    std::vector<int> triangles;
+    std::vector<int> neighbors;
+    std::vector<int> segments;
+    std::vector<int> segmentMarkers;
+    std::vector<int> edges;
+    std::vector<int> edgeMarkers;
+    bool hasEdges = false;
+};
+
+bool parseNumber(const char* s, size_t* pos, double* value)
+{
+    size_t start = *pos;
+    size_t i = start;
+    while (s[i] != '\0' && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.' || s[i] == 'e' || s[i] == 'E'
+                            || ((s[i] == '-' || s[i] == '+') && i > start && (s[i - 1] == 'e' || s[i - 1] == 'E')))) {
+        // 'e' belongs to the number only when a digit follows it.
+        if ((s[i] == 'e' || s[i] == 'E')) {
+            const char n = s[i + 1];
+            const char n2 = (n == '-' || n == '+') ? s[i + 2] : n;
+            if (!(n2 >= '0' && n2 <= '9') || i == start) {
+                break;
+            }
+        }
+        ++i;
+    }
+    if (i == start) {
+        return false;
+    }
+    std::string text(s + start, i - start);
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (end == nullptr || *end != '\0' || !std::isfinite(v)) {
+        *pos = i;
+        return false;
+    }
+    *value = v;
+    *pos = i;
+    return true;
+}
+
+Switches parseSwitches(const char* s)
+{
+    Switches sw;
+    if (s == nullptr) {
+        return sw;
+    }
+    size_t i = 0;
+    while (s[i] != '\0') {
+        const char c = s[i++];
+        switch (c) {
+        case '-':
+        case 'Q':
+        case 'V':
+            break;
+        case 'p': sw.poly = true; break;
+        case 'j': sw.jettison = true; break;
+        case 'z': sw.zeroBased = true; break;
+        case 'e': sw.edges = true; break;
+        case 'Y': sw.noBoundarySteiner = true; break;
+        case 'q': {
+            double v = 20.0;
+            if ((s[i] >= '0' && s[i] <= '9') || s[i] == '.') {
+                if (!parseNumber(s, &i, &v) || v < 0) {
+                    sw.valid = false;
+                }
+            }
+            sw.minAngle = v;
+            break;
+        }
+        case 'a': {
+            double v = 0.0;
+            if (!parseNumber(s, &i, &v) || !(v > 0)) {
+                sw.valid = false;
+            }
+            sw.maxArea = v;
+            break;
+        }
+        default:
+            sw.valid = false;
+            break;
+        }
+    }
+    return sw;
+}
+
+class Engine {
+public:
+    Engine(const Switches& sw, const triangleio_t& in) : m_sw(sw), m_in(in) {}
+
+    int run(MeshResult* result)
+    {
+        int rc = checkInput();
+        if (rc != TRI_OK) {
+            return rc;
+        }
+        rc = insertPoints();
+        if (rc != TRI_OK) {
+            return rc;
+        }
+        rc = insertConstraints();
+        if (rc != TRI_OK) {
+            return rc;
+        }
+        markDomain();
+        if (m_sw.minAngle > 0 || m_sw.maxArea > 0) {
+            rc = refine();
+            if (rc != TRI_OK) {
+                return rc;
+            }
+        }
+        buildOutput(result);
+        return TRI_OK;
+    }
+
+private:
+    struct ConstraintInfo {
+        int order;
+        int marker;
+    };
+
+    int checkInput() const
+    {
+        const int n = m_in.numberofpoints;
+        if (n < 3 || m_in.pointlist == nullptr) {
+            return TRI_INPUT;
+        }
+        for (long i = 0; i < 2L * n; ++i) {
+            if (!std::isfinite(m_in.pointlist[i])) {
+                return TRI_INPUT;
+            }
+        }
+        if (m_in.numberofholes > 0 || m_in.numberofregions > 0) {
+            return TRI_UNSUPPORTED;
+        }
+        if (m_sw.poly) {
+            if (m_in.numberofsegments < 0 || (m_in.numberofsegments > 0 && m_in.segmentlist == nullptr)) {
+                return TRI_INPUT;
+            }
+            const int base = m_sw.zeroBased ? 0 : 1;
+            for (long i = 0; i < 2L * m_in.numberofsegments; ++i) {
+                const long idx = static_cast<long>(m_in.segmentlist[i]) - base;
+                if (idx < 0 || idx >= n) {
+                    return TRI_INPUT;
+                }
+            }
+        }
+        return TRI_OK;
+    }
+
+    int insertPoints()
+    {
+        const int n = m_in.numberofpoints;
+        std::vector<Point> pts;
+        pts.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            pts.emplace_back(m_in.pointlist[2 * i], m_in.pointlist[2 * i + 1]);
+        }
+        std::vector<std::size_t> order(n);
+        for (int i = 0; i < n; ++i) {
+            order[i] = i;
+        }
+        typedef CGAL::Spatial_sort_traits_adapter_2<K, CGAL::Pointer_property_map<Point>::type> SortTraits;
+        CGAL::spatial_sort(order.begin(), order.end(), SortTraits(CGAL::make_property_map(pts)));
+
+        m_vertex.assign(n, Vertex_handle());
+        Face_handle hint;
+        for (std::size_t k : order) {
+            const int i = static_cast<int>(k);
+            Vertex_handle v = m_tri.insert(pts[i], hint);
+            if (v->info().input < 0 || i < v->info().input) {
+                v->info().input = i;
+            }
+            m_vertex[i] = v;
+            hint = v->face();
+        }
+        if (m_tri.dimension() < 2) {
+            return TRI_INPUT;
+        }
+        return TRI_OK;
+    }
+
+    void addConstraint(Vertex_handle a, Vertex_handle b, int order, int marker)
+    {
+        if (a == b) {
+            return;
+        }
+        Tri::Constraint_id cid = m_tri.insert_constraint(a, b);
+        if (cid.vl_ptr() != nullptr) {
+            m_constraints.emplace(static_cast<const void*>(cid.vl_ptr()), ConstraintInfo{order, marker});
+        }
+    }
+
+    int insertConstraints()
+    {
+        if (m_sw.poly) {
+            const int base = m_sw.zeroBased ? 0 : 1;
+            for (int i = 0; i < m_in.numberofsegments; ++i) {
+                const int a = m_in.segmentlist[2 * i] - base;
+                const int b = m_in.segmentlist[2 * i + 1] - base;
+                const int marker = m_in.segmentmarkerlist != nullptr ? m_in.segmentmarkerlist[i] : 0;
+                addConstraint(m_vertex[a], m_vertex[b], i, marker);
+            }
+        } else {
+            // Without a segment graph the convex hull bounds the mesh, with marker 1.
+            std::vector<std::pair<Vertex_handle, Vertex_handle>> hull;
+            Tri::Face_circulator fc = m_tri.incident_faces(m_tri.infinite_vertex()), done(fc);
+            do {
+                const int i = fc->index(m_tri.infinite_vertex());
+                hull.emplace_back(fc->vertex(Tri::cw(i)), fc->vertex(Tri::ccw(i)));
+            } while (++fc != done);
+            int k = 0;
+            for (const auto& e : hull) {
+                addConstraint(e.first, e.second, INT_MAX / 2 + k++, 1);
+            }
+        }
+        return TRI_OK;
+    }
+
+    // Faces reachable from the infinite face without crossing a constraint
+    // are outside the mesh.
+    void markDomain()
+    {
+        for (auto f = m_tri.all_faces_begin(); f != m_tri.all_faces_end(); ++f) {
+            f->set_in_domain(true);
+        }
+        std::vector<Face_handle> stack;
+        Face_handle inf = m_tri.infinite_face();
+        inf->set_in_domain(false);
+        stack.push_back(inf);
+        while (!stack.empty()) {
+            Face_handle f = stack.back();
+            stack.pop_back();
+            for (int i = 0; i < 3; ++i) {
+                Face_handle nb = f->neighbor(i);
+                if (!f->is_constrained(i) && nb->is_in_domain()) {
+                    nb->set_in_domain(false);
+                    stack.push_back(nb);
+                }
+            }
+        }
+    }
+
+    double domainArea() const
+    {
+        double area = 0.0;
+        for (auto f = m_tri.finite_faces_begin(); f != m_tri.finite_faces_end(); ++f) {
+            if (f->is_in_domain()) {
+                area += std::fabs(CGAL::area(f->vertex(0)->point(), f->vertex(1)->point(), f->vertex(2)->point()));
+            }
+        }
+        return area;
+    }
+
+    size_t stepLimit() const
+    {
+        double limit = 10000.0 + 20.0 * m_in.numberofpoints;
+        if (m_sw.maxArea > 0) {
+            limit += 8.0 * domainArea() / m_sw.maxArea;
+        }
+        return static_cast<size_t>(std::min(limit, 5.0e7));
+    }
+
+    static double sin2Bound(double degrees)
+    {
+        if (degrees <= 0) {
+            return 0.0;
+        }
+        const double s = std::sin(degrees * M_PI / 180.0);
+        return s * s;
+    }
+
+    int refine()
+    {
+        const size_t limit = stepLimit();
+        if (domainArea() <= 0) {
+            return TRI_OK;
+        }
+        if (m_sw.noBoundarySteiner) {
+            return refineInside(limit);
+        }
+        Mesher mesher(m_tri, Criteria(sin2Bound(m_sw.minAngle), m_sw.maxArea));
+        mesher.init(true);
+        size_t steps = 0;
+        while (!mesher.is_refinement_done()) {
+            if (steps++ >= limit) {
+                return TRI_FAILURE;
+            }
+            mesher.step_by_step_refine_mesh();
+        }
+        return TRI_OK;
+    }
+
+    bool isBad(Face_handle f, double sin2) const
+    {
+        const Criteria::Quality q =
+            Criteria::quality(f->vertex(0)->point(), f->vertex(1)->point(), f->vertex(2)->point());
+        return (m_sw.maxArea > 0 && q.second > m_sw.maxArea) || q.first < sin2;
+    }
+
+    static bool finitePoint(const Point& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+
+    // Refinement that never splits a segment: circumcentres that stay in the
+    // bad face or its unconstrained neighbour, centroids otherwise.
+    int refineInside(size_t limit)
+    {
+        const double sin2 = sin2Bound(m_sw.minAngle);
+        size_t steps = 0;
+        for (;;) {
+            std::vector<std::array<Vertex_handle, 3>> bad;
+            for (auto f = m_tri.finite_faces_begin(); f != m_tri.finite_faces_end(); ++f) {
+                if (f->is_in_domain() && isBad(f, sin2)) {
+                    bad.push_back({f->vertex(0), f->vertex(1), f->vertex(2)});
+                }
+            }
+            if (bad.empty()) {
+                return TRI_OK;
+            }
+            for (const auto& t : bad) {
+                Face_handle f;
+                if (!m_tri.is_face(t[0], t[1], t[2], f) || !isBad(f, sin2)) {
+                    continue;
+                }
+                if (steps++ >= limit) {
+                    return TRI_FAILURE;
+                }
+                if (!insertInside(f)) {
+                    return TRI_FAILURE;
+                }
+            }
+        }
+    }
+
+    bool insertInside(Face_handle f)
+    {
+        const Point& a = f->vertex(0)->point();
+        const Point& b = f->vertex(1)->point();
+        const Point& c = f->vertex(2)->point();
+        Tri::Locate_type lt;
+        int li = 0;
+        Point p = CGAL::circumcenter(a, b, c);
+        Face_handle g;
+        bool ok = false;
+        if (finitePoint(p)) {
+            g = m_tri.locate(p, lt, li, f);
+            if (lt == Tri::FACE && g->is_in_domain()) {
+                if (g == f) {
+                    ok = true;
+                } else {
+                    for (int i = 0; i < 3; ++i) {
+                        if (f->neighbor(i) == g && !f->is_constrained(i)) {
+                            ok = true;
+                        }
+                    }
+                }
+            }
+        }
+        if (!ok) {
+            p = CGAL::centroid(a, b, c);
+            g = m_tri.locate(p, lt, li, f);
+            if (lt != Tri::FACE || !g->is_in_domain()) {
+                return false;
+            }
+        }
+        Vertex_handle v = m_tri.insert(p, lt, g, li);
+        Tri::Face_circulator fc = m_tri.incident_faces(v), done(fc);
+        do {
+            fc->set_in_domain(true);
+        } while (++fc != done);
+        return true;
+    }
+
+    int markerOf(Vertex_handle a, Vertex_handle b)
+    {
+        if (!m_tri.is_subconstraint(a, b)) {
+            return 0;
+        }
+        int bestOrder = INT_MAX;
+        int marker = 0;
+        for (auto it = m_tri.contexts_begin(a, b); it != m_tri.contexts_end(a, b); ++it) {
+            auto found = m_constraints.find(static_cast<const void*>(it->id().vl_ptr()));
+            if (found == m_constraints.end()) {
+                continue;
+            }
+            // A later segment on the same place only replaces a zero marker.
+            if (found->second.marker != 0 && found->second.order < bestOrder) {
+                bestOrder = found->second.order;
+                marker = found->second.marker;
+            }
+        }
+        return marker;
+    }
+
+    bool outside(Face_handle f) const { return m_tri.is_infinite(f) || !f->is_in_domain(); }
+
+    void buildOutput(MeshResult* r)
+    {
+        const int base = m_sw.zeroBased ? 0 : 1;
+        int faceCount = 0;
+        for (auto f = m_tri.all_faces_begin(); f != m_tri.all_faces_end(); ++f) {
+            f->info() = -1;
+        }
+        for (auto f = m_tri.finite_faces_begin(); f != m_tri.finite_faces_end(); ++f) {
+            if (f->is_in_domain()) {
+                f->info() = faceCount++;
+                for (int i = 0; i < 3; ++i) {
+                    f->vertex(i)->info().used = true;
+                }
+            }
+        }
+
+        // Input vertices first, in input order, then new vertices.
+        const int n = m_in.numberofpoints;
+        int next = 0;
+        r->points.clear();
+        if (m_sw.jettison) {
+            for (int i = 0; i < n; ++i) {
+                Vertex_handle v = m_vertex[i];
+                if (v->info().input == i && v->info().used) {
+                    v->info().out = next++;
+                    r->points.push_back(m_in.pointlist[2 * i]);
+                    r->points.push_back(m_in.pointlist[2 * i + 1]);
+                }
+            }
+        } else {
+            for (int i = 0; i < n; ++i) {
+                if (m_vertex[i]->info().input == i) {
+                    m_vertex[i]->info().out = i;
+                }
+                r->points.push_back(m_in.pointlist[2 * i]);
+                r->points.push_back(m_in.pointlist[2 * i + 1]);
+            }
+            next = n;
+        }
+        for (auto v = m_tri.finite_vertices_begin(); v != m_tri.finite_vertices_end(); ++v) {
+            if (v->info().input < 0 && (v->info().used || !m_sw.jettison)) {
+                v->info().out = next++;
+                r->points.push_back(v->point().x());
+                r->points.push_back(v->point().y());
+            }
+        }
+
+        r->triangles.clear();
+        r->neighbors.clear();
+        r->segments.clear();
+        r->segmentMarkers.clear();
+        r->edges.clear();
+        r->edgeMarkers.clear();
+        r->hasEdges = m_sw.edges;
+        r->triangles.reserve(3 * static_cast<size_t>(faceCount));
+        r->neighbors.reserve(3 * static_cast<size_t>(faceCount));
+        if (m_sw.edges) {
+            r->edges.reserve(3 * static_cast<size_t>(faceCount) + 8);
+            r->edgeMarkers.reserve(3 * static_cast<size_t>(faceCount) / 2 + 8);
+        }
+        for (auto f = m_tri.finite_faces_begin(); f != m_tri.finite_faces_end(); ++f) {
+            if (!f->is_in_domain()) {
+                continue;
+            }
+            for (int i = 0; i < 3; ++i) {
+                r->triangles.push_back(f->vertex(i)->info().out + base);
+                Face_handle nb = f->neighbor(i);
+                r->neighbors.push_back(outside(nb) ? -1 : nb->info() + base);
+            }
+            for (int i = 0; i < 3; ++i) {
+                Face_handle nb = f->neighbor(i);
+                const bool boundary = outside(nb);
+                if (!boundary && nb->info() < f->info()) {
+                    continue; // listed with the neighbour
+                }
+                Vertex_handle a = f->vertex(Tri::ccw(i));
+                Vertex_handle b = f->vertex(Tri::cw(i));
+                const int ia = a->info().out + base;
+                const int ib = b->info().out + base;
+                int marker = 0;
+                if (f->is_constrained(i)) {
+                    marker = markerOf(a, b);
+                    if (boundary && marker == 0) {
+                        marker = 1;
+                    }
+                    r->segments.push_back(ia);
+                    r->segments.push_back(ib);
+                    r->segmentMarkers.push_back(marker);
+                } else if (boundary) {
+                    marker = 1;
+                }
+                if (m_sw.edges) {
+                    r->edges.push_back(ia);
+                    r->edges.push_back(ib);
+                    r->edgeMarkers.push_back(marker);
+                }
+            }
+        }
+    }
+
+    Switches m_sw;
+    const triangleio_t& m_in;
+    Tri m_tri;
+    std::vector<Vertex_handle> m_vertex;
+    std::unordered_map<const void*, ConstraintInfo> m_constraints;
+};
+
+template <typename T>
+int copyOut(const std::vector<T>& v, T** target)
+{
+    *target = nullptr;
+    if (v.empty()) {
+        return TRI_OK;
+    }
+    T* p = static_cast<T*>(std::malloc(v.size() * sizeof(T)));
+    if (p == nullptr) {
+        return TRI_MEMORY;
+    }
+    std::memcpy(p, v.data(), v.size() * sizeof(T));
+    *target = p;
+    return TRI_OK;
+}
+
+} // namespace
+
+struct triangle_context {
+    std::string options;
+    Switches switches;
+    std::unique_ptr<MeshResult> mesh;
+};
+
+extern "C" {
+
+triangle_context* triangle_context_create(void)
+{
+    return new (std::nothrow) triangle_context();
+}
+
+void triangle_context_destroy(triangle_context* ctx)
+{
+    delete ctx;
+}
+
+int triangle_context_options(triangle_context* ctx, const char* options)
+{
+    if (ctx == nullptr || options == nullptr) {
+        return TRI_NULL;
+    }
+    try {
+        ctx->options = options;
+        ctx->switches = parseSwitches(options);
+    } catch (const std::bad_alloc&) {
+        return TRI_MEMORY;
+    }
+    return ctx->switches.valid ? TRI_OK : TRI_OPTIONS;
+}
+
+int triangle_mesh_create(triangle_context* ctx, triangleio_t* in)
+{
+    if (ctx == nullptr || in == nullptr) {
+        return TRI_NULL;
+    }
+    ctx->mesh.reset();
+    if (!ctx->switches.valid) {
+        return TRI_OPTIONS;
+    }
+    try {
+        std::unique_ptr<MeshResult> result(new MeshResult());
+        Engine engine(ctx->switches, *in);
+        const int rc = engine.run(result.get());
+        if (rc != TRI_OK) {
+            return rc;
+        }
+        ctx->mesh = std::move(result);
+        return TRI_OK;
+    } catch (const std::bad_alloc&) {
+        return TRI_MEMORY;
+    } catch (...) {
+        return TRI_FAILURE;
+    }
+}
+
+int triangle_mesh_copy(triangle_context* ctx, triangleio_t* out, int edges, int neighbors)
+{
+    if (ctx == nullptr || out == nullptr || !ctx->mesh) {
+        return TRI_NULL;
+    }
+    const MeshResult& m = *ctx->mesh;
+    std::memset(out, 0, sizeof(triangleio_t));
+    int rc = TRI_OK;
+    rc |= copyOut(m.points, &out->pointlist);
+    out->numberofpoints = static_cast<int>(m.points.size() / 2);
+    rc |= copyOut(m.triangles, &out->trianglelist);
+    out->numberoftriangles = static_cast<int>(m.triangles.size() / 3);
+    out->numberofcorners = 3;
+    if (neighbors) {
+        rc |= copyOut(m.neighbors, &out->neighborlist);
+    }
+    rc |= copyOut(m.segments, &out->segmentlist);
+    rc |= copyOut(m.segmentMarkers, &out->segmentmarkerlist);
+    out->numberofsegments = static_cast<int>(m.segmentMarkers.size());
+    if (edges && m.hasEdges) {
+        rc |= copyOut(m.edges, &out->edgelist);
+        rc |= copyOut(m.edgeMarkers, &out->edgemarkerlist);
+        out->numberofedges = static_cast<int>(m.edgeMarkers.size());
+    }
+    return rc == TRI_OK ? TRI_OK : TRI_MEMORY;
+}
+
+void triangle_free(void* memptr)
+{
+    std::free(memptr);
+}
+
+} // extern "C"

@@ -1,0 +1,375 @@
+#include "MeshRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <set>
+
+namespace {
+
+// Unit square of side 10 with its four sides as segments.
+const std::vector<double> kSquare = {0, 0, 10, 0, 10, 10, 0, 10};
+const std::vector<int> kSquareRing = {0, 1, 1, 2, 2, 3, 3, 0};
+
+double minAngleDegrees(const MeshRun& r, int t)
+{
+    double best = 180;
+    for (int k = 0; k < 3; ++k) {
+        const int a = r.triangles[3 * t + k], b = r.triangles[3 * t + (k + 1) % 3],
+                  c = r.triangles[3 * t + (k + 2) % 3];
+        const double ux = r.x(b) - r.x(a), uy = r.y(b) - r.y(a);
+        const double vx = r.x(c) - r.x(a), vy = r.y(c) - r.y(a);
+        const double ang = std::atan2(std::fabs(ux * vy - uy * vx), ux * vx + uy * vy) * 180.0 / M_PI;
+        best = std::min(best, ang);
+    }
+    return best;
+}
+
+std::vector<double> randomPointsInSquare(int n, double size, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> d(0.0, size);
+    std::vector<double> pts = {0, 0, size, 0, size, size, 0, size};
+    for (int i = 0; i < n; ++i) {
+        pts.push_back(d(gen));
+        pts.push_back(d(gen));
+    }
+    return pts;
+}
+
+TEST(Engine, OutputPointsAreInputPointsInOrderCompactedByJ)
+{
+    // Point 3 lies outside the ring and is dropped by j; the others keep their order.
+    const std::vector<double> pts = {0, 0, 10, 0, 10, 10, 20, 20, 0, 10, 5, 4};
+    const std::vector<int> ring = {0, 1, 1, 2, 2, 4, 4, 0};
+    MeshRun r = MeshRun::run("pjzQ", pts, ring);
+    ASSERT_EQ(r.createCode, TRI_OK);
+    const std::vector<double> expected = {0, 0, 10, 0, 10, 10, 0, 10, 5, 4};
+    EXPECT_EQ(r.points, expected);
+    EXPECT_EQ(r.triangleCount(), 4);
+    EXPECT_DOUBLE_EQ(r.totalArea(), 100.0);
+
+    // Without j every input point stays, used or not.
+    MeshRun all = MeshRun::run("pzQ", pts, ring);
+    ASSERT_EQ(all.createCode, TRI_OK);
+    EXPECT_EQ(all.points, pts);
+}
+
+TEST(Engine, NewPointsFollowInputPoints)
+{
+    MeshRun r = MeshRun::run("pjzQa10", kSquare, kSquareRing);
+    ASSERT_EQ(r.createCode, TRI_OK);
+    ASSERT_GT(r.pointCount(), 4);
+    EXPECT_EQ(std::vector<double>(r.points.begin(), r.points.begin() + 8), kSquare);
+}
+
+TEST(Engine, OneBasedIndicesWithoutZ)
+{
+    MeshRun zero = MeshRun::run("pjzQ", kSquare, kSquareRing);
+    MeshRun one = MeshRun::run("pjQ", kSquare, {1, 2, 2, 3, 3, 4, 4, 1});
+    ASSERT_EQ(one.createCode, TRI_OK);
+    ASSERT_EQ(zero.triangles.size(), one.triangles.size());
+    for (size_t i = 0; i < zero.triangles.size(); ++i) {
+        EXPECT_EQ(one.triangles[i], zero.triangles[i] + 1);
+    }
+}
+
+TEST(Engine, SegmentThroughInputVertexIsSplitThere)
+{
+    std::vector<double> pts = kSquare;
+    pts.insert(pts.end(), {5, 5});
+    std::vector<int> segs = kSquareRing;
+    segs.insert(segs.end(), {0, 2});
+    std::vector<int> markers = {0, 0, 0, 0, 7};
+    MeshRun r = MeshRun::run("pjzQ", pts, segs, markers);
+    ASSERT_EQ(r.createCode, TRI_OK);
+    EXPECT_EQ(r.pointCount(), 5);
+    EXPECT_EQ(r.segmentMarkerAt(0, 0, 5, 5), 7);
+    EXPECT_EQ(r.segmentMarkerAt(5, 5, 10, 10), 7);
+    EXPECT_EQ(r.segmentMarkerAt(0, 0, 10, 10), -1);
+}
+
+TEST(Engine, CrossingSegmentsMeetAtNewVertexAndKeepMarkers)
+{
+    std::vector<int> segs = kSquareRing;
+    segs.insert(segs.end(), {0, 2, 1, 3});
+    std::vector<int> markers = {2, 2, 2, 2, 7, 8};
+    MeshRun r = MeshRun::run("epjzQ", kSquare, segs, markers);
+    ASSERT_EQ(r.createCode, TRI_OK);
+    ASSERT_EQ(r.pointCount(), 5);
+    EXPECT_NEAR(r.x(4), 5.0, 1e-12);
+    EXPECT_NEAR(r.y(4), 5.0, 1e-12);
+    const double cx = r.x(4), cy = r.y(4);
+    EXPECT_EQ(r.segmentMarkerAt(0, 0, cx, cy), 7);
+    EXPECT_EQ(r.segmentMarkerAt(cx, cy, 10, 10), 7);
+    EXPECT_EQ(r.segmentMarkerAt(10, 0, cx, cy), 8);
+    EXPECT_EQ(r.segmentMarkerAt(cx, cy, 0, 10), 8);
+    EXPECT_EQ(r.segmentMarkerAt(0, 0, 10, 0), 2);
+    EXPECT_EQ(r.triangleCount(), 4);
+    EXPECT_EQ(r.segmentMarkers.size(), 8u);
+}
+
+TEST(Engine, TrianglesOutsideSegmentsAreRemovedButEnclosedVoidsStay)
+{
+    // L shape: the notch between (5,5) and (10,10) is reachable from the hull.
+    const std::vector<double> pts = {0, 0, 10, 0, 10, 5, 5, 5, 5, 10, 0, 10, 10, 10};
+    const std::vector<int> ring = {0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 0};
+    MeshRun l = MeshRun::run("pjzQ", pts, ring);
+    ASSERT_EQ(l.createCode, TRI_OK);
+    EXPECT_DOUBLE_EQ(l.totalArea(), 75.0);
+    EXPECT_EQ(l.pointCount(), 6); // (10,10) is used by no triangle
+
+    // A square ring inside the outer square encloses a void that stays meshed.
+    std::vector<double> nested = kSquare;
+    nested.insert(nested.end(), {4, 4, 6, 4, 6, 6, 4, 6});
+    std::vector<int> segs = kSquareRing;
+    segs.insert(segs.end(), {4, 5, 5, 6, 6, 7, 7, 4});
+    MeshRun n = MeshRun::run("pjzQ", nested, segs);
+    ASSERT_EQ(n.createCode, TRI_OK);
+    EXPECT_DOUBLE_EQ(n.totalArea(), 100.0);
+
+    // Open polyline only: everything is reachable from the hull.
+    MeshRun open = MeshRun::run("pjzQ", kSquare, {0, 1, 1, 2});
+    ASSERT_EQ(open.createCode, TRI_OK);
+    EXPECT_EQ(open.triangleCount(), 0);
+}
+
+TEST(Engine, MarkersOfRepeatedAndBoundarySegments)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> firstThenRepeat; // markers of (0,1) and of the repeat (1,0)
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"zero then five", {0, 5}, 5},
+        {"three then five", {3, 5}, 3},
+        {"zero then zero on boundary", {0, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> segs = kSquareRing;
+        segs.insert(segs.end(), {1, 0});
+        std::vector<int> markers = {c.firstThenRepeat[0], 4, 4, 4, c.firstThenRepeat[1]};
+        MeshRun r = MeshRun::run("pjzQ", kSquare, segs, markers);
+        ASSERT_EQ(r.createCode, TRI_OK) << c.name;
+        EXPECT_EQ(r.segmentMarkerAt(0, 0, 10, 0), c.expected) << c.name;
+        EXPECT_EQ(r.segmentMarkers.size(), 4u) << c.name;
+    }
+}
+
+TEST(Engine, EdgesCarryMarkers)
+{
+    // Square with an inner segment (diagonal, marker 9) and an inner point.
+    std::vector<double> pts = kSquare;
+    pts.insert(pts.end(), {5, 2});
+    std::vector<int> segs = {0, 1, 1, 2, 2, 3, 3, 0, 1, 3};
+    std::vector<int> markers = {0, 6, 0, 0, 9};
+    MeshRun r = MeshRun::run("epjzQ", pts, segs, markers);
+    ASSERT_EQ(r.createCode, TRI_OK);
+    const int v = r.pointCount(), t = r.triangleCount();
+    ASSERT_EQ(static_cast<int>(r.edges.size() / 2), v + t - 1); // Euler for a disc
+    int boundary = 0, inner = 0, free = 0;
+    std::set<std::pair<int, int>> seen;
+    for (size_t e = 0; e < r.edgeMarkers.size(); ++e) {
+        const int a = std::min(r.edges[2 * e], r.edges[2 * e + 1]);
+        const int b = std::max(r.edges[2 * e], r.edges[2 * e + 1]);
+        EXPECT_TRUE(seen.insert({a, b}).second) << "edge listed twice";
+        const int m = r.edgeMarkers[e];
+        if (a == 1 && b == 3) {
+            EXPECT_EQ(m, 9);
+            ++inner;
+        } else if (a == 1 && b == 2) {
+            EXPECT_EQ(m, 6);
+            ++boundary;
+        } else if ((a == 0 && b == 1) || (a == 2 && b == 3) || (a == 0 && b == 3)) {
+            EXPECT_EQ(m, 1);
+            ++boundary;
+        } else {
+            EXPECT_EQ(m, 0);
+            ++free;
+        }
+    }
+    EXPECT_EQ(boundary, 4);
+    EXPECT_EQ(inner, 1);
+    EXPECT_EQ(free, 3); // the inner point joins 0, 1 and 3
+    // No edges without e.
+    EXPECT_TRUE(MeshRun::run("pjzQ", pts, segs, markers).edges.empty());
+}
+
+TEST(Engine, NeighboursAreConsistent)
+{
+    MeshRun r = MeshRun::run("pjzQ", randomPointsInSquare(200, 10, 3), kSquareRing);
+    ASSERT_EQ(r.createCode, TRI_OK);
+    ASSERT_EQ(r.neighbors.size(), r.triangles.size());
+    for (int t = 0; t < r.triangleCount(); ++t) {
+        for (int k = 0; k < 3; ++k) {
+            const int nb = r.neighbors[3 * t + k];
+            if (nb < 0) {
+                continue;
+            }
+            // The neighbour opposite corner k shares the other two corners.
+            const int a = r.triangles[3 * t + (k + 1) % 3], b = r.triangles[3 * t + (k + 2) % 3];
+            std::set<int> corners(r.triangles.begin() + 3 * nb, r.triangles.begin() + 3 * nb + 3);
+            EXPECT_TRUE(corners.count(a) && corners.count(b));
+        }
+    }
+}
+
+TEST(Engine, SameInputGivesSameArrays)
+{
+    std::vector<double> pts = randomPointsInSquare(3000, 100, 11);
+    std::vector<int> segs = {0, 1, 1, 2, 2, 3, 3, 0, 10, 20, 30, 40, 50, 60};
+    std::vector<int> markers = {1, 1, 1, 1, 5, 6, 7};
+    for (const char* sw : {"pjzQ", "epjzQ", "pjzQq25", "epjzQYa10"}) {
+        MeshRun a = MeshRun::run(sw, pts, segs, markers);
+        MeshRun b = MeshRun::run(sw, pts, segs, markers);
+        ASSERT_EQ(a.createCode, TRI_OK) << sw;
+        EXPECT_EQ(a.points, b.points) << sw;
+        EXPECT_EQ(a.triangles, b.triangles) << sw;
+        EXPECT_EQ(a.segments, b.segments) << sw;
+        EXPECT_EQ(a.segmentMarkers, b.segmentMarkers) << sw;
+        EXPECT_EQ(a.edges, b.edges) << sw;
+        EXPECT_EQ(a.edgeMarkers, b.edgeMarkers) << sw;
+    }
+}
+
+TEST(Engine, MarkersDoNotChangeGeometry)
+{
+    std::vector<double> pts = randomPointsInSquare(500, 100, 5);
+    std::vector<int> segs = {0, 1, 1, 2, 2, 3, 3, 0, 4, 5, 6, 7, 8, 9, 5, 8};
+    MeshRun a = MeshRun::run("epjzQ", pts, segs, {2, 3, 4, 5, 6, 7, 8, 9});
+    MeshRun b = MeshRun::run("epjzQ", pts, segs, {0, 0, 0, 0, 0, 9, 0, 0});
+    ASSERT_EQ(a.createCode, TRI_OK);
+    EXPECT_EQ(a.points, b.points);
+    EXPECT_EQ(a.triangles, b.triangles);
+    EXPECT_EQ(a.segments, b.segments);
+    EXPECT_EQ(a.edges, b.edges);
+}
+
+TEST(Engine, AreaBoundLeavesNoLargeTriangle)
+{
+    for (const char* sw : {"pjzQa10", "epjzQYa10"}) {
+        MeshRun r = MeshRun::run(sw, randomPointsInSquare(30, 50, 7), kSquareRing);
+        ASSERT_EQ(r.createCode, TRI_OK) << sw;
+        EXPECT_NEAR(r.totalArea(), 2500.0, 1e-6) << sw;
+        for (int t = 0; t < r.triangleCount(); ++t) {
+            EXPECT_LE(r.triangleArea(t), 10.0 + 1e-9) << sw;
+        }
+    }
+}
+
+TEST(Engine, NoBoundaryPointsWithY)
+{
+    // One triangle of area 40 and two triangles of area 30 sharing an inner edge.
+    const std::vector<double> tri = {0, 0, 10, 0, 0, 8};
+    MeshRun r = MeshRun::run("epjzQYa10", tri, {0, 1, 1, 2, 2, 0});
+    ASSERT_EQ(r.createCode, TRI_OK);
+    for (int i = 3; i < r.pointCount(); ++i) {
+        const double x = r.x(i), y = r.y(i);
+        EXPECT_GT(x, 0.0);
+        EXPECT_GT(y, 0.0);
+        EXPECT_GT(40.0 - 4.0 * x - 5.0 * y, 1e-9); // strictly inside the hypotenuse
+    }
+    EXPECT_EQ(r.segmentMarkers.size(), 3u);
+
+    const std::vector<double> quad = {0, 0, 10, 0, 10, 6, 0, 6};
+    MeshRun q = MeshRun::run("epjzQYa10", quad, {0, 1, 1, 2, 2, 3, 3, 0, 0, 2});
+    ASSERT_EQ(q.createCode, TRI_OK);
+    for (int i = 4; i < q.pointCount(); ++i) {
+        EXPECT_TRUE(q.x(i) > 0 && q.x(i) < 10 && q.y(i) > 0 && q.y(i) < 6);
+    }
+    for (int t = 0; t < q.triangleCount(); ++t) {
+        EXPECT_LE(q.triangleArea(t), 10.0 + 1e-9);
+    }
+}
+
+TEST(Engine, AngleBoundTwentyDegrees)
+{
+    MeshRun r = MeshRun::run("pjzQq20", randomPointsInSquare(300, 100, 9), kSquareRing);
+    ASSERT_EQ(r.createCode, TRI_OK);
+    EXPECT_NEAR(r.totalArea(), 10000.0, 1e-6);
+    for (int t = 0; t < r.triangleCount(); ++t) {
+        EXPECT_GE(minAngleDegrees(r, t), 20.0 - 1e-6);
+    }
+}
+
+TEST(Engine, UnreachableAngleEndsWithFailure)
+{
+    // No mesh can have all angles of 60 degrees and more here; 40 is beyond
+    // what refinement can promise and must end one way or the other.
+    MeshRun r = MeshRun::run("pjzQq60", randomPointsInSquare(50, 100, 1), kSquareRing);
+    EXPECT_EQ(r.createCode, TRI_FAILURE);
+    MeshRun q40 = MeshRun::run("pjzQq40", randomPointsInSquare(200, 100, 2), kSquareRing);
+    if (q40.createCode == TRI_OK) {
+        for (int t = 0; t < q40.triangleCount(); ++t) {
+            EXPECT_GE(minAngleDegrees(q40, t), 40.0 - 1e-6);
+        }
+    } else {
+        EXPECT_EQ(q40.createCode, TRI_FAILURE);
+    }
+}
+
+TEST(Engine, BadInputGivesErrorCode)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        const char* switches;
+        std::vector<double> points;
+        std::vector<int> segments;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"no points", "pjzQ", {}, {}, TRI_INPUT},
+        {"two points", "pjzQ", {0, 0, 1, 1}, {}, TRI_INPUT},
+        {"collinear", "pjzQ", {0, 0, 1, 1, 2, 2, 3, 3}, {0, 3}, TRI_INPUT},
+        {"all equal", "pjzQ", {1, 1, 1, 1, 1, 1}, {}, TRI_INPUT},
+        {"index too large", "pjzQ", kSquare, {0, 1, 1, 4}, TRI_INPUT},
+        {"negative index", "pjzQ", kSquare, {0, -1}, TRI_INPUT},
+        {"zero index one-based", "pjQ", kSquare, {0, 1}, TRI_INPUT},
+        {"not a number", "pjzQ", {0, 0, 1, 0, nan, 1}, {}, TRI_INPUT},
+        {"unknown switch", "pjzQx", kSquare, kSquareRing, TRI_OPTIONS},
+        {"area without value", "pjzQa", kSquare, kSquareRing, TRI_OPTIONS},
+    };
+    for (const Case& c : cases) {
+        MeshRun r = MeshRun::run(c.switches, c.points, c.segments);
+        EXPECT_EQ(r.createCode, c.code) << c.name;
+    }
+}
+
+TEST(Engine, ApiGuards)
+{
+    triangle_context* ctx = triangle_context_create();
+    ASSERT_NE(ctx, nullptr);
+    triangleio_t io;
+    std::memset(&io, 0, sizeof(io));
+    EXPECT_EQ(triangle_mesh_copy(ctx, &io, 1, 1), TRI_NULL); // nothing built yet
+    EXPECT_EQ(triangle_mesh_create(nullptr, &io), TRI_NULL);
+    EXPECT_EQ(triangle_mesh_create(ctx, nullptr), TRI_NULL);
+    double hole[2] = {1, 1};
+    std::vector<double> pts = kSquare;
+    io.pointlist = pts.data();
+    io.numberofpoints = 4;
+    io.holelist = hole;
+    io.numberofholes = 1;
+    triangle_context_options(ctx, "pzQ");
+    EXPECT_EQ(triangle_mesh_create(ctx, &io), TRI_UNSUPPORTED);
+    triangle_context_destroy(ctx);
+    triangle_context_destroy(nullptr);
+    triangle_free(nullptr);
+}
+
+TEST(Engine, DuplicatePointsShareOneVertex)
+{
+    const std::vector<double> pts = {0, 0, 10, 0, 10, 10, 0, 10, 10, 0};
+    MeshRun r = MeshRun::run("pjzQ", pts, {0, 4, 4, 2, 2, 3, 3, 0});
+    ASSERT_EQ(r.createCode, TRI_OK);
+    EXPECT_EQ(r.pointCount(), 4);
+    EXPECT_EQ(r.triangleCount(), 2);
+    EXPECT_EQ(r.segmentMarkerAt(0, 0, 10, 0), 1);
+}
+
+} // namespace
