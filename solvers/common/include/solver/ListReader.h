@@ -65,6 +65,7 @@ public:
     // One free-form read into the items, starting at the next line.
     // Throws EndOfFileError when the file ends first, InputError on a bad value.
     void read(const std::vector<ListItem>& items);
+    void read(std::vector<ListItem>& items) { read(static_cast<const std::vector<ListItem>&>(items)); }
     template <typename... T>
     void read(T&... dest)
     {
