@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QColor>
+#include <QCursor>
+#include <QPixmap>
+#include <QPoint>
+#include <QPointF>
+#include <QRectF>
+#include <QTransform>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace guimisc {
+namespace helper {
+class SelectionHelper;
+}
+} // namespace guimisc
+
+namespace mvc {
+namespace util {
+class MainViewHelperI;
+class SelectionHelper;
+} // namespace util
+namespace core {
+
+class Model;
+class ModelItemController;
+
+// The main two-dimensional view of a model: world coordinates with y up,
+// a centre, a scale in pixels per world unit and a rotation in degrees.
+class View : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit View(QWidget* parent);
+    ~View() override;
+
+    void setModel(Model* model);
+    Model* model() const;
+
+    QPointF centerPoint() const;
+    void setCenterPoint(const QPointF& center);
+    double scale() const;
+    void setScale(double scale);
+    double angleDegree() const;
+    void setAngleDegree(double angle);
+    QPointF localOrigin() const;
+
+    QTransform transform() const;
+    double pixel() const;
+
+    QPointF conv(const QPointF& world) const;
+    QPointF rconv(const QPointF& pixel) const;
+    QPointF rconv(const QPoint& pixel) const;
+    QPointF drawnPos(const QPoint& pixel) const;
+    QRectF drawnRegion() const;
+    QPoint rightClickPos() const;
+
+    static QRectF drawnArea(const QWidget& widget, const QTransform& transform, const QPointF& origin);
+    static QTransform drawnAreaTransform(const QTransform& transform, const QPointF& origin);
+    static QTransform getTransform(const QSize& size, const QPointF& center, double sx, double sy, double angle,
+                                   bool flag);
+    static bool isClick(const QPoint& a, const QPoint& b);
+    static void paintEvent(QWidget* widget, const QPixmap& picture, const QColor& background);
+    static void paintEvent(QWidget* widget, const QPixmap& picture, const QColor& background,
+                           const QTransform& transform);
+
+    bool inViewOperation() const;
+    void updateView();
+
+    util::SelectionHelper* selectionHelper() const;
+    void updateSelectionHelper(guimisc::helper::SelectionHelper* helper);
+    void addViewHelper(const std::vector<std::unique_ptr<util::MainViewHelperI>>& helpers);
+    void deleteViewHelper(const std::vector<std::unique_ptr<util::MainViewHelperI>>& helpers);
+
+signals:
+    void positionChanged(QPointF pos);
+
+public slots:
+    void fit();
+    void fit(QRectF rect);
+    void zoomIn();
+    void zoomOut();
+    void resetRotation();
+    void rotate90();
+    void moveLeft();
+    void moveRight();
+    void moveUp();
+    void moveDown();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void updateTransform();
+    void repaintAfterChange();
+    void paramsFit(const QRectF& rect);
+    QPixmap drawModel();
+    void drawScale(QPainter* painter);
+    ModelItemController* selectedController() const;
+
+    Model* m_model = nullptr;
+    QPointF m_centerPoint;
+    double m_scale = 1.0;
+    double m_angle = 0.0;
+    QTransform m_transform;
+    bool m_zooming = false;
+    bool m_moving = false;
+    QPoint m_pressPos;
+    QPointF m_localOrigin;
+    QPoint m_rightClickPos;
+    QCursor m_zoomCursor;
+    QCursor m_moveCursor;
+    QPixmap m_cachedPicture;
+    QTransform m_cachedInverse;
+    util::SelectionHelper* m_selectionHelper = nullptr;
+    std::vector<util::MainViewHelperI*> m_viewHelpers;
+};
+
+} // namespace core
+} // namespace mvc

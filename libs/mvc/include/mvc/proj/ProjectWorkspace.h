@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDir>
+#include <QObject>
+#include <QString>
+
+namespace mvc {
+namespace proj {
+
+// The folder that holds the work folders of open projects.
+class ProjectWorkspace : public QObject {
+    Q_OBJECT
+
+public:
+    // The folder is the setting "general/workspace", by default
+    // defaultFolderName in the user's home folder; it is created when missing.
+    ProjectWorkspace(const QString& defaultFolderName, QObject* parent);
+    ~ProjectWorkspace() override;
+
+    const QDir& workspace() const;
+    QString tmpFileName() const;
+    // Deletes the files named "zia*" in the workspace folder.
+    void removeZipTrashes();
+
+private:
+    QDir m_workspace;
+};
+
+} // namespace proj
+} // namespace mvc

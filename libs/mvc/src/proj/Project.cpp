@@ -1,0 +1,375 @@
+#include "mvc/proj/Project.h"
+
+#include "mvc/internal/FileSupport.h"
+#include "mvc/internal/WaitDialog.h"
+#include "mvc/internal/ZipSupport.h"
+#include "mvc/proj/ProjectFile.h"
+#include "mvc/proj/ProjectMainWindowI.h"
+#include "mvc/proj/ProjectWorkspace.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTime>
+#include <QUrl>
+
+#include <cerrno>
+#include <exception>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace mvc {
+namespace proj {
+
+const char* const Project::LOCKFILENAME = "lock";
+
+namespace {
+
+// Removes a folder that this object created, on every way out of a scope.
+class FolderRemover {
+public:
+    explicit FolderRemover(const QString& path) : m_path(path) {}
+    ~FolderRemover() { internal::FileSupport::rmdirRecursively(m_path); }
+
+private:
+    QString m_path;
+};
+
+bool copyFileContents(const QString& from, QSaveFile* to)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
+            return false;
+        }
+        if (to->write(chunk) != chunk.size()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isRemovableFolder(const QString& path)
+{
+    if (path.isEmpty()) {
+        return false;
+    }
+    const QString abs = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return abs != QDir::rootPath() && abs != QDir::cleanPath(QDir::homePath()) && QFileInfo(abs).isDir();
+}
+
+} // namespace
+
+Project::Project(ProjectFile* mainfile, const QString& workFolder, ProjectMainWindowI* window) :
+    QObject(window),
+    m_workFolder(workFolder),
+    m_mainfile(mainfile),
+    m_mainWindow(window)
+{
+    if (!QFileInfo::exists(m_workFolder)) {
+        QDir().mkdir(m_workFolder);
+    }
+    lock();
+}
+
+Project::~Project()
+{
+    delete m_mainfile;
+    m_mainfile = nullptr;
+    unlock();
+    if (isRemovableFolder(m_workFolder)) {
+        internal::FileSupport::rmdirRecursively(m_workFolder);
+    }
+}
+
+const QString& Project::workFolder() const { return m_workFolder; }
+const QString& Project::filename() const { return m_filename; }
+void Project::setFilename(const QString& filename) { m_filename = filename; }
+ProjectFile* Project::mainfile() const { return m_mainfile; }
+ProjectMainWindowI* Project::projectMainWindow() const { return m_mainWindow; }
+
+QString Project::absoluteFileName(const QString& name) const { return QDir(m_workFolder).absoluteFilePath(name); }
+
+QString Project::tmpFileName() const { return internal::FileSupport::getTempFileName(m_workFolder); }
+
+QString Project::newWorkfolderName(const QString& workspacePath)
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    qsrand(static_cast<uint>(QTime::currentTime().msec()));
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    const QDir workspace(workspacePath);
+    char byte = static_cast<char>(qrand() & 0xff);
+    hash.addData(&byte, 1);
+    QString path = workspace.absoluteFilePath(QString::fromLatin1(hash.result().toHex()));
+    for (int attempt = 0; attempt < 100000; ++attempt) {
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
+            // Exclusive create: fails when another editor took the name first.
+            if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0) {
+                break;
+            }
+            if (errno != EEXIST) {
+                break;
+            }
+        }
+        byte = static_cast<char>(qrand() & 0xff);
+        hash.addData(&byte, 1);
+        path = workspace.absoluteFilePath(QString::fromLatin1(hash.result().toHex()));
+    }
+    QT_WARNING_POP
+    return path;
+}
+
+void Project::load() { m_mainfile->load(); }
+
+bool Project::save()
+{
+    if (m_mainWindow) {
+        m_mainWindow->enterModelessDialogMode();
+    }
+    QCoreApplication::processEvents();
+    if (m_mainWindow) {
+        m_mainWindow->setCursor(Qt::WaitCursor);
+    }
+    bool ok = false;
+    QString error;
+    try {
+        ok = m_mainfile->save();
+        if (!ok) {
+            error = tr("Could not write %1.").arg(QDir::toNativeSeparators(m_mainfile->absoluteFilename()));
+        }
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        error = tr("An unknown error occurred.");
+    }
+    if (m_mainWindow) {
+        m_mainWindow->setCursor(Qt::ArrowCursor);
+        m_mainWindow->exitModelessDialogMode();
+    }
+    if (!ok) {
+        showError(error);
+    }
+    return ok;
+}
+
+bool Project::waitForProcess(QProcess* process, const QString& message)
+{
+    m_finished = false;
+    m_canceled = false;
+    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, &Project::handleFinish);
+    if (process->state() != QProcess::NotRunning) {
+        if (process->waitForFinished(3000)) {
+            m_finished = true;
+        }
+    }
+    QCoreApplication::processEvents();
+    if (process->state() == QProcess::NotRunning) {
+        m_finished = true;
+    }
+    if (!m_finished) {
+        internal::WaitDialog dialog(m_mainWindow);
+        dialog.showProgressBar();
+        dialog.setRange(0, 100);
+        dialog.setUnknownLimitMode(300);
+        dialog.setProgress(10);
+        dialog.setMessage(message);
+        dialog.show();
+        connect(&dialog, &internal::WaitDialog::canceled, this, &Project::cancel);
+        int progress = 10;
+        while (!m_finished && !m_canceled) {
+            QCoreApplication::processEvents();
+            if (m_canceled) {
+                break;
+            }
+            if (process->waitForFinished(200) || process->state() == QProcess::NotRunning) {
+                m_finished = true;
+            }
+            dialog.setProgress(progress);
+            ++progress;
+        }
+        dialog.hide();
+    }
+    if (m_canceled) {
+        process->kill();
+        process->waitForFinished(5000);
+        return false;
+    }
+    return true;
+}
+
+bool Project::zipTo(const QString& filename)
+{
+    const QString target = QFileInfo(filename).absoluteFilePath();
+    const QString nativeTarget = QDir::toNativeSeparators(filename);
+    const QDir work(m_workFolder);
+
+    QStringList files;
+    files << work.relativeFilePath(m_mainfile->absoluteFilename());
+    for (const std::string& f : m_mainfile->containedFiles()) {
+        files << QString::fromLocal8Bit(f.c_str());
+    }
+    for (const QString& f : files) {
+        if (!internal::ZipSupport::isSafeEntryName(f) || !QFileInfo(work.absoluteFilePath(f)).isFile()) {
+            showError(tr("Could not save %1: the file %2 of the project is missing.")
+                          .arg(nativeTarget, QDir::toNativeSeparators(f)));
+            return false;
+        }
+    }
+
+    // The archive is built in a folder of its own, so that everything the
+    // packer leaves behind goes with that folder.
+    ProjectWorkspace* workspace = m_mainWindow ? m_mainWindow->projectWorkspace() : nullptr;
+    const QString tmpFolder = workspace ? workspace->tmpFileName()
+                                        : internal::FileSupport::getTempFileName(QFileInfo(m_workFolder).absolutePath());
+    if (!QDir().mkdir(tmpFolder)) {
+        showError(tr("Could not save %1: no temporary folder could be made.").arg(nativeTarget));
+        return false;
+    }
+    FolderRemover remover(tmpFolder);
+    const QString archive = QDir(tmpFolder).absoluteFilePath(QStringLiteral("project.zip"));
+
+    QProcess* process = internal::ZipSupport::createZipArchiveProcess(archive, m_workFolder, files);
+    if (!process) {
+        showError(tr("Could not save %1: a file name cannot be packed.").arg(nativeTarget));
+        return false;
+    }
+    const bool completed = waitForProcess(process, tr("Saving project file..."));
+    const bool packed = completed && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0 &&
+                        process->error() != QProcess::FailedToStart;
+    delete process;
+    if (!completed) {
+        return false;
+    }
+    QStringList entries;
+    QString listError;
+    if (!packed || !QFileInfo(archive).isFile() ||
+        !internal::ZipSupport::listEntries(archive, &entries, &listError) ||
+        !entries.contains(QString::fromLatin1(ProjectFile::FILENAME))) {
+        showError(tr("Could not save %1: packing the project failed.").arg(nativeTarget));
+        return false;
+    }
+
+    const QFileInfo targetInfo(target);
+    if (targetInfo.exists() || targetInfo.isSymLink()) {
+        const bool writable = targetInfo.isFile() && targetInfo.isWritable() &&
+                              (targetInfo.permissions() & QFileDevice::WriteOwner);
+        if (!writable) {
+            showError(tr("Could not overwrite %1.").arg(nativeTarget));
+            return false;
+        }
+    }
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly) || !copyFileContents(archive, &out) || !out.commit()) {
+        out.cancelWriting();
+        showError(tr("Could not overwrite %1.").arg(nativeTarget));
+        return false;
+    }
+    m_filename = filename;
+    return true;
+}
+
+bool Project::unzipFrom(const QString& filename)
+{
+    const QString nativeName = QDir::toNativeSeparators(filename);
+    QStringList entries;
+    QString listError;
+    if (!QFileInfo(filename).isFile() || !internal::ZipSupport::listEntries(filename, &entries, &listError)) {
+        showError(tr("%1 is not a project file.").arg(nativeName));
+        return false;
+    }
+    for (const QString& entry : entries) {
+        if (!internal::ZipSupport::isSafeEntryName(entry)) {
+            showError(tr("%1 holds the entry %2, which lies outside the project folder.").arg(nativeName, entry));
+            return false;
+        }
+    }
+    if (!entries.contains(QString::fromLatin1(ProjectFile::FILENAME))) {
+        showError(tr("%1 is not a project file.").arg(nativeName));
+        return false;
+    }
+
+    QProcess* process = internal::ZipSupport::createUnzipArchiveProcess(filename, m_workFolder);
+    if (m_mainWindow) {
+        m_mainWindow->enterModelessDialogMode();
+    }
+    const bool completed = waitForProcess(process, tr("Loading project file..."));
+    const bool unpacked = completed && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0 &&
+                          process->error() != QProcess::FailedToStart;
+    delete process;
+    if (m_mainWindow) {
+        m_mainWindow->exitModelessDialogMode();
+    }
+    if (!completed) {
+        return false;
+    }
+    if (!unpacked) {
+        showError(tr("Could not unpack %1.").arg(nativeName));
+        return false;
+    }
+    QDirIterator it(m_workFolder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileInfo().isSymLink()) {
+            showError(tr("%1 holds the link %2, which is not allowed in a project file.")
+                          .arg(nativeName, QDir(m_workFolder).relativeFilePath(it.filePath())));
+            return false;
+        }
+    }
+    const QFileInfo main(m_mainfile->absoluteFilename());
+    if (!main.isFile() || !main.isReadable()) {
+        showError(tr("%1 is not a project file.").arg(nativeName));
+        return false;
+    }
+    m_filename = filename;
+    return true;
+}
+
+void Project::openWorkFolder() { QDesktopServices::openUrl(QUrl::fromLocalFile(m_workFolder)); }
+
+void Project::cancel() { m_canceled = true; }
+
+void Project::handleFinish() { m_finished = true; }
+
+bool Project::lock()
+{
+    unlock();
+    auto file = new QFile(absoluteFileName(QString::fromLatin1(LOCKFILENAME)), this);
+    if (!file->open(QIODevice::WriteOnly)) {
+        delete file;
+        return false;
+    }
+    m_lockFile = file;
+    return true;
+}
+
+void Project::unlock()
+{
+    if (!m_lockFile) {
+        return;
+    }
+    m_lockFile->close();
+    delete m_lockFile;
+    m_lockFile = nullptr;
+    QFile::remove(absoluteFileName(QString::fromLatin1(LOCKFILENAME)));
+}
+
+void Project::showError(const QString& text) const
+{
+    QMessageBox::critical(m_mainWindow, tr("Error"), text, QMessageBox::Ok);
+}
+
+} // namespace proj
+} // namespace mvc
