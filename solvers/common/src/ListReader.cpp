@@ -194,6 +194,7 @@ void ListReader::read(const std::vector<ListItem>& items)
         if (repeatLeft > 0) {
             --repeatLeft;
             if (!repeatNull && !items[k].assign(repeatToken)) {
+                line_ = lineIndex + 1;
                 fail("bad value '" + repeatToken + "' for item " + std::to_string(k + 1), lineIndex + 1);
             }
             continue;
@@ -241,6 +242,7 @@ void ListReader::read(const std::vector<ListItem>& items)
             std::int64_t r = 0;
             const std::string_view count = token.substr(0, star);
             if (count.empty() || count[0] == '+' || count[0] == '-' || !parseInteger(count, r) || r <= 0) {
+                line_ = lineIndex + 1;
                 fail("bad repeat count in '" + std::string(token) + "'", lineIndex + 1);
             }
             repeatToken = std::string(token.substr(star + 1));
@@ -250,6 +252,7 @@ void ListReader::read(const std::vector<ListItem>& items)
             continue;
         }
         if (!items[k].assign(token)) {
+            line_ = lineIndex + 1; // the bad line is passed
             fail("bad value '" + std::string(token) + "' for item " + std::to_string(k + 1), lineIndex + 1);
         }
     }

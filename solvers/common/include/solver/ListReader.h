@@ -8,7 +8,8 @@
 // the remaining values unchanged. Reals accept d/D/q/Q as exponent letters
 // and an exponent without a letter (1.5+3).
 //
-// Lines are records; a '\r' before the line end is dropped.
+// Lines are records; a '\r' before the line end is dropped. After an error the
+// reader stands after the line where the error was found.
 
 #include <cstdint>
 #include <stdexcept>
