@@ -76,6 +76,19 @@ struct GlobalConditions {
     std::int32_t NCODE1 = 0;
     std::int32_t NCODE2 = 0;
 
+    // Written by the hydraulic-conditions reader.
+    std::int32_t PRSS_FRX = 0;     // key "PRSS_FRX": 1 = pressure by a Poisson equation
+    double GRAVITY = 0.0;          // 9.8 single (m/s2)
+    double LATITUDE = 0.0;         // key "LATITUDE" (degrees)
+    double CORIOLIS = 0.0;         // 1.45444e-4 * sin(LATITUDE) (1/s)
+    std::int32_t IDH_PARA = 0;     // density-reader default, 0
+    std::int32_t DEN_INT_P = 0;    // density-reader default, 0
+    std::int32_t ROUGH_MODE = 0;   // copy of ICON(2): bottom-roughness form
+    std::int32_t LAY_FRC_PARA = 0; // key "LAY_FRC_PARA": interface friction form
+    // Open-boundary reader: level-series groups (types 2 and 5), H-Q groups.
+    std::int32_t NLEVEL_BC = 0;
+    std::int32_t NHQ_BC = 0;
+
     // 1-based access to the switches, as ICON(i).
     std::int32_t& icon(int i) { return ICON[i - 1]; }
     std::int32_t icon(int i) const { return ICON[i - 1]; }
