@@ -369,54 +369,89 @@ std::string formatExponent(double value, int w, int d, int e, int scale, char le
         throw FormatError("scale factor " + std::to_string(scale) + " does not suit E" + std::to_string(w) + "." +
                           std::to_string(d));
     }
+    if (d > 300 || e > 9) throw FormatError("exponent field too wide");
     const int sig = scale > 0 ? d + 1 : d + scale; // significant digits written
     const bool neg = std::signbit(value);
     const double mag = std::fabs(value);
-    std::string digits;
+    char digits[400];
+    int nd = 0;
     int exp10 = 0; // mag = 0.digits x 10^exp10
-    if (sig <= 0) {
-        digits.clear();
-        exp10 = 0;
-    } else if (mag == 0.0) {
-        digits.assign(static_cast<std::size_t>(sig), '0');
+    if (sig > 0 && mag == 0.0) {
+        std::memset(digits, '0', static_cast<std::size_t>(sig));
+        nd = sig;
         exp10 = scale; // 0.0000E+00 whatever the scale
-    } else {
-        char buf[64];
-        std::snprintf(buf, sizeof(buf), "%.*e", sig - 1, mag);
-        // buf: D.DDDDe[+-]XX
+    } else if (sig > 0) {
+        char buf[400];
+        std::snprintf(buf, sizeof(buf), "%.*e", sig - 1, mag); // D.DDDDe[+-]XX
         const char* p = buf;
         for (; *p && *p != 'e'; ++p) {
-            if (*p != '.') digits.push_back(*p);
+            if (*p != '.') digits[nd++] = *p;
         }
         exp10 = std::atoi(p + 1) + 1;
     }
-    std::string mant;
-    if (scale > 0) {
-        mant = digits.substr(0, static_cast<std::size_t>(scale)) + "." + digits.substr(static_cast<std::size_t>(scale));
-    } else {
-        mant = "0." + std::string(static_cast<std::size_t>(-scale), '0') + digits;
-    }
+    // Exponent part.
     const int shown = exp10 - scale;
     const int absExp = shown < 0 ? -shown : shown;
-    std::string expPart;
     const char sign = shown < 0 ? '-' : '+';
+    char expPart[16];
+    int ne = 0;
     if (e > 0) {
-        std::string ed = std::to_string(absExp);
-        if (static_cast<int>(ed.size()) > e) return stars(w);
-        expPart = std::string(1, letter) + sign + std::string(static_cast<std::size_t>(e) - ed.size(), '0') + ed;
+        char ed[16];
+        const int len = std::snprintf(ed, sizeof ed, "%d", absExp);
+        if (len > e) return stars(w);
+        expPart[ne++] = letter;
+        expPart[ne++] = sign;
+        for (int k = len; k < e; ++k) expPart[ne++] = '0';
+        std::memcpy(expPart + ne, ed, static_cast<std::size_t>(len));
+        ne += len;
     } else if (absExp <= 99) {
-        const std::string ed = std::to_string(absExp);
-        expPart = std::string(1, letter) + sign + (ed.size() < 2 ? "0" : "") + ed;
+        expPart[ne++] = letter;
+        expPart[ne++] = sign;
+        expPart[ne++] = static_cast<char>('0' + absExp / 10);
+        expPart[ne++] = static_cast<char>('0' + absExp % 10);
     } else if (absExp <= 999) {
-        expPart = std::string(1, sign) + std::to_string(absExp);
+        expPart[ne++] = sign;
+        ne += std::snprintf(expPart + ne, sizeof(expPart) - static_cast<std::size_t>(ne), "%d", absExp);
     } else {
         return stars(w);
     }
-    std::string out = (neg ? "-" : "") + mant + expPart;
-    if (static_cast<int>(out.size()) > w && scale <= 0 && mant.size() >= 2 && mant[0] == '0') {
-        out = (neg ? "-" : "") + mant.substr(1) + expPart;
+    // Mantissa: k digits before the point with a scale k > 0, else "0." and
+    // -k zeros before the digits; the leading zero goes when room is short.
+    char out[800];
+    int n = 0;
+    if (neg) out[n++] = '-';
+    bool zeroLead = false;
+    if (scale > 0) {
+        std::memcpy(out + n, digits, static_cast<std::size_t>(scale));
+        n += scale;
+        out[n++] = '.';
+        std::memcpy(out + n, digits + scale, static_cast<std::size_t>(nd - scale));
+        n += nd - scale;
+    } else {
+        zeroLead = true;
+        out[n++] = '0';
+        out[n++] = '.';
+        for (int k = 0; k < -scale; ++k) out[n++] = '0';
+        std::memcpy(out + n, digits, static_cast<std::size_t>(nd));
+        n += nd;
     }
-    return rightAlign(out, w);
+    std::memcpy(out + n, expPart, static_cast<std::size_t>(ne));
+    n += ne;
+    const char* text = out;
+    if (n > w && zeroLead) {
+        // drop the optional zero before the point
+        if (neg) {
+            out[1] = '-';
+            ++text;
+        } else {
+            ++text;
+        }
+        --n;
+    }
+    if (n > w) return stars(w);
+    std::string result(static_cast<std::size_t>(w - n), ' ');
+    result.append(text, static_cast<std::size_t>(n));
+    return result;
 }
 
 Layout::Layout(std::string_view layout) : source_(layout)

@@ -20,7 +20,8 @@ void TextFile::attach(std::FILE* f, const std::string& path, bool owned)
     file_ = f;
     owned_ = owned;
     path_ = path;
-    hook_ = addExitHook([this]() { close(); });
+    // Standard output needs no hook: every stop flushes all streams.
+    if (owned) hook_ = addExitHook([this]() { close(); });
 }
 
 void TextFile::openReplace(const std::string& path)
