@@ -24,14 +24,17 @@ bool StringSupport::isAscii(const QString& str)
 
 QStringList StringSupport::parseCSVLine(const QString& line)
 {
+	QString l = line;
+	while (l.endsWith('\n') || l.endsWith('\r')) {l.chop(1);}
+
 	QStringList ret;
 	QString field;
 	bool inQuotes = false;
-	for (int i = 0; i < line.size(); ++i) {
-		QChar c = line.at(i);
+	for (int i = 0; i < l.size(); ++i) {
+		QChar c = l.at(i);
 		if (inQuotes) {
 			if (c == '"') {
-				if (i + 1 < line.size() && line.at(i + 1) == '"') {
+				if (i + 1 < l.size() && l.at(i + 1) == '"') {
 					field.append('"');
 					++i;
 				} else {
@@ -45,8 +48,6 @@ QStringList StringSupport::parseCSVLine(const QString& line)
 		} else if (c == ',') {
 			ret.push_back(field);
 			field.clear();
-		} else if ((c == '\r' || c == '\n') && i == line.size() - 1) {
-			// line end
 		} else {
 			field.append(c);
 		}

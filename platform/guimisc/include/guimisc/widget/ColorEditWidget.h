@@ -1,0 +1,39 @@
+#pragma once
+
+#include "../GuimiscExport.h"
+
+#include <QColor>
+#include <QLabel>
+
+namespace guimisc {
+namespace widget {
+
+// Shows a colour; a click opens a colour dialog.
+class GUIMISC_EXPORT ColorEditWidget : public QLabel
+{
+	Q_OBJECT
+
+public:
+	explicit ColorEditWidget(QWidget* parent = nullptr);
+	~ColorEditWidget() override;
+
+	QColor color() const;
+
+public slots:
+	void setColor(const QColor& color);
+	void openDialog();
+
+signals:
+	void colorChanged(const QColor& color);
+
+protected:
+	void mousePressEvent(QMouseEvent* e) override;
+
+private:
+	void updateLook();
+
+	QColor m_color;
+};
+
+} // namespace widget
+} // namespace guimisc
