@@ -1,0 +1,96 @@
+// Start-up mesh passes on a 1M-node, 2M-triangle mesh and the per-step
+// element kernels on 100k triangles x 10 layers.
+
+#include "layerflow/Constants.h"
+#include "layerflow/ModelArrays.h"
+#include "layerflow/mesh/Geometry.h"
+#include "layerflow/mesh/Kernels.h"
+#include "layerflow/mesh/MeshChecks.h"
+#include "layerflow/mesh/Topology.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace layerflow;
+
+namespace {
+
+// n x n nodes, each cell split into two counter-clockwise triangles.
+Grid squareGrid(int n)
+{
+    Grid g;
+    g.NODE_X.allocate(std::int64_t(n) * n);
+    g.NODE_Y.allocate(std::int64_t(n) * n);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            g.NODE_X(j * n + i + 1) = i;
+            g.NODE_Y(j * n + i + 1) = j;
+        }
+    const std::int64_t ne = 2 * std::int64_t(n - 1) * (n - 1);
+    g.ELEM_N1.allocate(ne);
+    g.ELEM_N2.allocate(ne);
+    g.ELEM_N3.allocate(ne);
+    std::int64_t e = 0;
+    for (int j = 0; j < n - 1; ++j)
+        for (int i = 0; i < n - 1; ++i) {
+            const int a = j * n + i + 1, b = a + 1, c = a + n, d = c + 1;
+            ++e;
+            g.ELEM_N1(e) = a; g.ELEM_N2(e) = b; g.ELEM_N3(e) = d;
+            ++e;
+            g.ELEM_N1(e) = a; g.ELEM_N2(e) = d; g.ELEM_N3(e) = c;
+        }
+    return g;
+}
+
+void BM_StartupChecksAndAdjacency(benchmark::State& state)
+{
+    const Grid g = squareGrid(1001);
+    Constants c;
+    setConstantsBlock(c);
+    solver::FArray<std::int32_t, 1> code(g.nnode());
+    for (auto _ : state) {
+        GlobalConditions gc;
+        checkNodeCodes(g.NODE_X, g.NODE_Y, code, gc);
+        benchmark::DoNotOptimize(findSameElements(g));
+        const TopologyWidths w = topologyWidths(g, code, c);
+        benchmark::DoNotOptimize(w);
+    }
+}
+BENCHMARK(BM_StartupChecksAndAdjacency)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_KernelsPerStep(benchmark::State& state)
+{
+    const int ne = 100000, nn = 51000, nl = 10, nscalar = 15;
+    IntArray1 nelem(nl), nlayer(ne), list(ne);
+    IntArray2 nodes(ne, 3);
+    nelem.fill(ne);
+    for (int i = 1; i <= ne; ++i) {
+        nlayer(i) = nl;
+        list(i) = i;
+        for (int k = 1; k <= 3; ++k) nodes(i, k) = 1 + (i / 2 + k * 97) % nn;
+    }
+    RealArray2 acc(nn, nl), field(nn, nl), h(ne, nl), gg(ne, nl), kv(ne, nl);
+    field.fill(1.0);
+    h.fill(0.5);
+    gg.fill(0.25);
+    kv.fill(1e-3);
+    RealArray4 r(ne, 3, 3, nl), p(ne, 3, 3, nl), q(ne, 3, 3, nl), mass3(ne, 3, 3, 3);
+    r.fill(1.0);
+    p.fill(0.1);
+    q.fill(0.2);
+    mass3.fill(0.01);
+    for (auto _ : state) {
+        for (int s = 0; s < nscalar; ++s) {
+            scatterElementProducts(nelem, nlayer, nodes, acc, field, h, gg, r, p, q);
+            buildLayerElementMatrices(nelem, nlayer, list, nodes, acc, field, field, mass3);
+            sumLayerNodeWeights(nelem, nlayer, nodes, acc, field, kv, r);
+        }
+        benchmark::DoNotOptimize(acc.data());
+    }
+}
+BENCHMARK(BM_KernelsPerStep)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
