@@ -60,8 +60,6 @@ std::string findHelper()
     return Poco::File(bin).exists() ? bin : beside;
 }
 
-const std::string g_helperPath = findHelper();
-
 // Writes the request from its own thread, with SIGPIPE blocked there, so a
 // helper that dies early gives a failed write instead of killing the caller,
 // and so reading the reply never waits on a full input pipe.
@@ -150,7 +148,9 @@ std::string runHelper(const std::string& switches, const std::string& request)
 
 const std::string& TriangleProcess::helperPath()
 {
-    return g_helperPath;
+    // Decided once, on first use, and never changed afterwards.
+    static const std::string path = findHelper();
+    return path;
 }
 
 void TriangleProcess::execute(const std::string& switches,

@@ -251,12 +251,16 @@ TEST(Engine, MarkersDoNotChangeGeometry)
 
 TEST(Engine, AreaBoundLeavesNoLargeTriangle)
 {
-    for (const char* sw : {"pjzQa10", "epjzQYa10"}) {
-        MeshRun r = MeshRun::run(sw, randomPointsInSquare(30, 50, 7), kSquareRing);
+    for (const char* sw : {"pjzQa10", "epjzQYa10", "pjzQq20a10"}) {
+        MeshRun r = MeshRun::run(sw, randomPointsInSquare(30, 50, 7), kSquareRing, {2, 2, 2, 2});
         ASSERT_EQ(r.createCode, TRI_OK) << sw;
         EXPECT_NEAR(r.totalArea(), 2500.0, 1e-6) << sw;
         for (int t = 0; t < r.triangleCount(); ++t) {
             EXPECT_LE(r.triangleArea(t), 10.0 + 1e-9) << sw;
+        }
+        // Pieces of split sides keep their marker.
+        for (int m : r.segmentMarkers) {
+            EXPECT_EQ(m, 2) << sw;
         }
     }
 }
