@@ -1,0 +1,335 @@
+#include "TestSupport.h"
+
+#include "mvc/util/SelectionHelper.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QDomDocument>
+#include <QXmlStreamWriter>
+#include <QDialog>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStandardItem>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace testsupport;
+
+namespace {
+
+TestController* controllerOf(TestItem* item) { return static_cast<TestController*>(item->controller()); }
+
+struct Tree {
+    Fixture f;
+    TestItem* group;
+    TestItem* a;
+    TestItem* b;
+    TestItem* c;
+    Tree()
+    {
+        group = f.addItem("group", f.root());
+        a = f.addItem("A", group);
+        b = f.addItem("B", group);
+        c = f.addItem("C", group);
+    }
+};
+
+} // namespace
+
+TEST(Controller, DeleteAnsweredNoPushesNothing)
+{
+    Tree t;
+    BoxAnswerer answer(QMessageBox::No);
+    controllerOf(t.b)->deleteMe();
+    ASSERT_EQ(answer.texts, QStringList{"Are you sure you want to delete Item B?"});
+    EXPECT_EQ(answer.titles, QStringList{"Warning"});
+    EXPECT_EQ(t.f.project->stack.count(), 0);
+    EXPECT_EQ(childCaptions(t.group), (QStringList{"A", "B", "C"}));
+}
+
+TEST(Controller, DeleteUndoRedoRestoresRowsAndMap)
+{
+    Tree t;
+    QStandardItem* row = t.b->browserItem();
+    {
+        BoxAnswerer answer(QMessageBox::Yes);
+        controllerOf(t.b)->deleteMe();
+    }
+    ASSERT_EQ(t.f.project->stack.count(), 1);
+    EXPECT_EQ(t.f.project->stack.text(0), "Delete Item B");
+    EXPECT_EQ(rowTexts(t.group->browserItem()), (QStringList{"A", "C"}));
+    EXPECT_EQ(t.f.root()->fromBrowserItem(row), nullptr);
+    EXPECT_TRUE(t.f.project->mainfile()->isModified());
+
+    t.f.project->stack.undo();
+    EXPECT_EQ(rowTexts(t.group->browserItem()), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(childCaptions(t.group), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(t.f.root()->fromBrowserItem(row), t.b);
+    EXPECT_FALSE(t.f.project->mainfile()->isModified());
+
+    t.f.project->stack.redo();
+    EXPECT_EQ(childCaptions(t.group), (QStringList{"A", "C"}));
+    QPointer<TestItem> b = t.b;
+    t.f.project->stack.clear(); // the deleted item goes with its command
+    EXPECT_TRUE(b.isNull());
+}
+
+TEST(Controller, DeleteAllWithoutChildrenAsksNothing)
+{
+    Tree t;
+    BoxAnswerer answer(QMessageBox::Yes);
+    controllerOf(t.a)->deleteAllChildItems();
+    QApplication::processEvents();
+    EXPECT_TRUE(answer.texts.isEmpty());
+    EXPECT_EQ(t.f.project->stack.count(), 0);
+}
+
+TEST(Controller, DeleteAllUndoRestoresOrder)
+{
+    Tree t;
+    QPointer<TestItem> a = t.a;
+    {
+        BoxAnswerer answer(QMessageBox::Yes);
+        controllerOf(t.group)->deleteAllChildItems();
+        EXPECT_EQ(answer.texts, QStringList{"Are you sure you want to delete all Items?"});
+    }
+    EXPECT_TRUE(t.group->childItems().empty());
+    EXPECT_EQ(t.group->browserItem()->rowCount(), 0);
+    t.f.project->stack.undo();
+    EXPECT_EQ(childCaptions(t.group), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(rowTexts(t.group->browserItem()), (QStringList{"A", "B", "C"}));
+
+    // A new command after undo discards the undone one: nothing is deleted.
+    controllerOf(t.c)->moveUp();
+    EXPECT_FALSE(a.isNull());
+    EXPECT_EQ(childCaptions(t.group), (QStringList{"A", "C", "B"}));
+
+    // Discarding the redone one deletes the children.
+    controllerOf(t.group)->deleteAllChildItemsSilently();
+    t.f.project->stack.clear();
+    EXPECT_TRUE(a.isNull());
+}
+
+TEST(Controller, AttachCommandPutsChildFirstAndOwnsItWhenUndone)
+{
+    Tree t;
+    QPointer<TestItem> x = new TestItem("X", t.group);
+    controllerOf(t.group)->pushAttachChildAtFrontCommand("Add X", x);
+    EXPECT_EQ(childCaptions(t.group), (QStringList{"X", "A", "B", "C"}));
+    EXPECT_EQ(rowTexts(t.group->browserItem()), (QStringList{"X", "A", "B", "C"}));
+    t.f.project->stack.undo();
+    EXPECT_EQ(childCaptions(t.group), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(rowTexts(t.group->browserItem()), (QStringList{"A", "B", "C"}));
+    ASSERT_FALSE(x.isNull());
+    t.f.project->stack.clear();
+    EXPECT_TRUE(x.isNull());
+}
+
+TEST(Controller, MoveCommandsUndoAndSelectTheRow)
+{
+    Tree t;
+    controllerOf(t.c)->moveUp();
+    EXPECT_EQ(childCaptions(t.group), (QStringList{"A", "C", "B"}));
+    EXPECT_EQ(t.f.model->selectedItem(), t.c);
+    EXPECT_EQ(t.f.project->stack.text(0), "Move up Item");
+    controllerOf(t.a)->moveDown();
+    EXPECT_EQ(childCaptions(t.group), (QStringList{"C", "A", "B"}));
+    EXPECT_EQ(rowTexts(t.group->browserItem()), (QStringList{"C", "A", "B"}));
+    t.f.project->stack.undo();
+    t.f.project->stack.undo();
+    EXPECT_EQ(childCaptions(t.group), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(rowTexts(t.group->browserItem()), (QStringList{"A", "B", "C"}));
+    t.f.project->stack.redo();
+    EXPECT_EQ(rowTexts(t.group->browserItem()), (QStringList{"A", "C", "B"}));
+}
+
+namespace {
+
+class Step : public QUndoCommand {
+public:
+    explicit Step(int* value, bool fail = false) : m_value(value), m_fail(fail) {}
+    void redo() override
+    {
+        if (m_fail) {
+            throw std::runtime_error("step failed");
+        }
+        ++*m_value;
+    }
+    void undo() override { --*m_value; }
+
+private:
+    int* m_value;
+    bool m_fail;
+};
+
+} // namespace
+
+TEST(Controller, ModifiedFlagFollowsUndo)
+{
+    Tree t;
+    int value = 0;
+    auto controller = controllerOf(t.a);
+    controller->pushUpdateViewCommand(new Step(&value));
+    controller->pushUpdateViewCommand(new Step(&value));
+    EXPECT_EQ(value, 2);
+    EXPECT_TRUE(t.a->project()->mainfile()->isModified());
+    t.f.project->stack.undo();
+    EXPECT_TRUE(t.f.project->mainfile()->isModified());
+    t.f.project->stack.undo();
+    EXPECT_FALSE(t.f.project->mainfile()->isModified());
+    EXPECT_EQ(value, 0);
+
+    t.f.project->stack.redo();
+    ASSERT_TRUE(t.f.project->mainfile()->save());
+    EXPECT_FALSE(t.f.project->mainfile()->isModified());
+    controller->pushUpdateViewCommand(new Step(&value));
+    t.f.project->stack.undo();
+    EXPECT_FALSE(t.f.project->mainfile()->isModified());
+}
+
+TEST(Controller, FailingCommandIsReportedAndDropped)
+{
+    Tree t;
+    int value = 0;
+    BoxAnswerer answer(QMessageBox::Ok);
+    controllerOf(t.a)->pushUpdateViewCommand(new Step(&value, true));
+    EXPECT_EQ(answer.texts, QStringList{"step failed"});
+    EXPECT_EQ(answer.titles, QStringList{"Error"});
+    EXPECT_EQ(t.f.project->stack.count(), 0);
+    EXPECT_FALSE(t.f.project->mainfile()->isModified());
+}
+
+TEST(Controller, PropertyDialogOnlyWhenGiven)
+{
+    Tree t;
+    auto controller = controllerOf(t.a);
+    controller->showPropertyDialog(); // no dialog: nothing happens
+    bool created = false;
+    controller->dialogFactory = [&](QWidget* parent) {
+        created = true;
+        auto d = new QDialog(parent);
+        QTimer::singleShot(0, d, &QDialog::accept);
+        return d;
+    };
+    controller->showPropertyDialog();
+    EXPECT_TRUE(created);
+}
+
+namespace {
+
+class Overlay : public mvc::util::MainViewHelperI {
+public:
+    using MainViewHelperI::MainViewHelperI;
+    void paint(QPainter*, const QTransform&, const QRectF&) override {}
+};
+
+// Stays on a press; hands over to a fresh helper on a release.
+class Mode : public mvc::util::SelectionHelperT<TestController> {
+public:
+    Mode(TestController* c, mvc::core::View* view, int* alive) : SelectionHelperT(c), m_alive(alive)
+    {
+        ++*m_alive;
+        viewHelpers().emplace_back(new Overlay(view));
+    }
+    ~Mode() override { --*m_alive; }
+    guimisc::helper::SelectionHelper* handOver = nullptr;
+    SelectionHelperT* mousePressEvent(QMouseEvent*, mvc::core::View*) override { return this; }
+    SelectionHelperT* mouseReleaseEvent(QMouseEvent*, mvc::core::View* view) override
+    {
+        return new Mode(controller(), view, m_alive);
+    }
+
+private:
+    int* m_alive;
+};
+
+} // namespace
+
+TEST(Controller, SelectionHelperExchangeReplacesOverlays)
+{
+    Tree t;
+    auto controller = controllerOf(t.a);
+    int alive = 0;
+    auto first = new Mode(controller, t.f.view, &alive);
+    controller->updateSelectionHelper(first);
+    auto& overlays = t.a->view()->viewHelpers();
+    ASSERT_EQ(overlays.size(), 1u);
+    EXPECT_EQ(overlays[0], first->viewHelpers()[0].get());
+
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    controller->mousePressEvent(&press, t.f.view);
+    EXPECT_EQ(controller->selectionHelper(), first);
+    EXPECT_EQ(alive, 1);
+
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    controller->mouseReleaseEvent(&release, t.f.view);
+    EXPECT_NE(controller->selectionHelper(), first);
+    EXPECT_EQ(alive, 1);
+    ASSERT_EQ(overlays.size(), 1u);
+    EXPECT_EQ(overlays[0], controller->selectionHelper()->viewHelpers()[0].get());
+}
+
+TEST(ObjectBrowser, MoveActionsFollowTheRowPosition)
+{
+    Tree t;
+    auto up = t.f.browser->moveUpAction();
+    auto down = t.f.browser->moveDownAction();
+
+    t.f.model->select(t.b);
+    EXPECT_EQ(t.f.model->selectedItem(), t.b);
+    EXPECT_TRUE(up->isEnabled());
+    EXPECT_TRUE(down->isEnabled());
+    down->trigger();
+    EXPECT_EQ(childCaptions(t.group), (QStringList{"A", "C", "B"}));
+
+    const int deselections = controllerOf(t.b)->deselections;
+    t.f.model->select(t.a);
+    EXPECT_EQ(controllerOf(t.b)->deselections, deselections + 1);
+    EXPECT_FALSE(up->isEnabled());
+    EXPECT_TRUE(down->isEnabled());
+
+    t.f.model->select(t.b); // now the last row
+    EXPECT_TRUE(up->isEnabled());
+    EXPECT_FALSE(down->isEnabled());
+
+    t.f.model->select(t.group); // a top-level row: enabled, connected to nothing
+    EXPECT_TRUE(up->isEnabled());
+    EXPECT_TRUE(down->isEnabled());
+    up->trigger();
+    EXPECT_EQ(t.f.project->stack.count(), 1);
+}
+
+TEST(ObjectBrowser, CheckBoxChangeReachesController)
+{
+    Tree t;
+    auto controller = controllerOf(t.b);
+    t.b->setUnchecked();
+    EXPECT_EQ(controller->changes, 1);
+}
+
+TEST(ObjectBrowser, ExpansionSurvivesSaveAndLoad)
+{
+    Tree t;
+    auto other = t.f.addItem("other", t.f.root());
+    t.f.addItem("o1", other);
+    t.f.browser->expand(t.group->browserItem()->index());
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QXmlStreamWriter writer(&buffer);
+        writer.writeStartElement("Model");
+        t.f.model->saveToProjectMainFile(&writer);
+        writer.writeEndElement();
+    }
+    t.f.browser->collapseAll();
+    t.f.browser->expand(other->browserItem()->index());
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(bytes));
+    t.f.model->loadFromProjectMainFile(doc.documentElement());
+    EXPECT_TRUE(t.f.browser->isExpanded(t.group->browserItem()->index()));
+    EXPECT_FALSE(t.f.browser->isExpanded(other->browserItem()->index()));
+}
