@@ -17,7 +17,6 @@ namespace umbolib {
 namespace {
 
 // Node names of the layout (see README.md).
-const char* const kCondBase = "umboConditions";
 const char* const kGridBase = "umboBase";
 const char* const kZone = "umboZone";
 const char* const kConditions = "CalculationConditions";
@@ -45,6 +44,10 @@ std::string stepName(const char* prefix, int step)
     std::snprintf(buf, sizeof buf, "%s%06d", prefix, step);
     return buf;
 }
+
+// The cell solution of a step carries the name of its vertex solution
+// as prefix, which is how VTK's reader pairs them.
+std::string cellSolutionName(int step) { return stepName("FlowSolution", step) + "Cell"; }
 
 bool validNodeName(const std::string& s)
 {
@@ -181,11 +184,71 @@ struct CalcFile::Impl
         return "/" + baseName(b) + "/" + zoneName(b, z);
     }
 
+    // Values carry no units: one data class for the whole base.
+    void markDataClass(int b)
+    {
+        check(cg_goto(fn, b, "end"), "base");
+        check(cg_dataclass_write(CGNS_ENUMV(NormalizedByUnknownDimensional)), "data class");
+    }
+
+    // The one base: ours, or else the first one; made two-dimensional when
+    // the file has none.
     int condBase(bool create)
     {
-        int b = findBase(kCondBase);
-        if (!b && create)
-            check(cg_base_write(fn, kCondBase, 1, 1, &b), "condition base");
+        int b = findBase(kGridBase);
+        if (!b) {
+            int n = 0;
+            if (cg_nbases(fn, &n) == CG_OK && n > 0)
+                return 1;
+        }
+        if (!b && create) {
+            check(cg_base_write(fn, kGridBase, 2, 2, &b), "base");
+            markDataClass(b);
+        }
+        return b;
+    }
+
+    void reopen()
+    {
+        check(cg_close(fn), "close " + path);
+        fn = -1;
+        check(cg_open(path.c_str(), CG_MODE_MODIFY, &fn), "open " + path);
+    }
+
+    // Base ready for a grid of cellDim dimensions, holding no zone.
+    int gridBaseFor(int cellDim)
+    {
+        int b = condBase(true);
+        char bname[33];
+        int cdim = 0, pdim = 0;
+        check(cg_base_read(fn, b, bname, &cdim, &pdim), "base");
+        std::string bp = std::string("/") + bname;
+        int nz = 0;
+        check(cg_nzones(fn, b, &nz), "zones");
+        for (int z = nz; z >= 1; --z) {
+            std::string zn = zoneName(b, z);
+            goOrThrow(bp);
+            check(cg_delete_node(zn.c_str()), "replace grid");
+        }
+        char iname[33];
+        int nsteps = 0;
+        if (cg_biter_read(fn, b, iname, &nsteps) == CG_OK) {
+            goOrThrow(bp);
+            check(cg_delete_node(iname), "replace grid");
+        }
+        if (cdim != cellDim || pdim != cellDim) {
+            // The base keeps its conditions; only its dimensions change.
+            int cgio = 0;
+            double root = 0, id = 0;
+            int dims[2] = {cellDim, cellDim};
+            check(cg_get_cgio(fn, &cgio), "base");
+            check(cg_root_id(fn, &root), "base");
+            if (cgio_get_node_id(cgio, root, bp.c_str(), &id) != CG_OK ||
+                cgio_write_all_data(cgio, id, dims) != CG_OK)
+                throw Error("cannot change the dimensions of base " + bp);
+            reopen();
+            b = condBase(false);
+        }
         return b;
     }
 
@@ -375,6 +438,30 @@ struct CalcFile::Impl
         markFullName(parent + "/" + node, node, full);
     }
 
+    // Array shape of a node or cell field: structured zones want one
+    // extent per direction.
+    std::vector<cgsize_t> fieldDims(Location loc)
+    {
+        GridInfo g = gridInfo();
+        int c = loc == Location::Cell ? 1 : 0;
+        switch (g.type) {
+        case GridType::Structured2D:
+            return {g.ni - c, g.nj - c};
+        case GridType::Structured3D:
+            return {g.ni - c, g.nj - c, g.nk - c};
+        case GridType::Unstructured2D:
+            return {loc == Location::Node ? g.nodeCount : g.cellCount};
+        default:
+            throw Error("the calculation file has no grid");
+        }
+    }
+
+    void writeField(const std::string& parent, const std::string& full, Location loc, const double* v)
+    {
+        auto dims = fieldDims(loc);
+        writeArray(parent, full, CGNS_ENUMV(RealDouble), int(dims.size()), dims.data(), v);
+    }
+
     void writeDoubles(const std::string& parent, const std::string& full, const double* v, std::size_t n)
     {
         cgsize_t dim = cgsize_t(n);
@@ -473,7 +560,7 @@ struct CalcFile::Impl
         int b = condBase(create);
         if (!b)
             throw Error("the calculation file has no conditions");
-        std::string root = "/" + std::string(kCondBase);
+        std::string root = "/" + baseName(b);
         if (s.kind == Scope::Kind::Top) {
             if (create)
                 return ensureUserData(root, kConditions);
@@ -816,7 +903,10 @@ bool CalcFile::readFunctionalColumn(const Scope& scope, const std::string& item,
 bool CalcFile::complexCount(const std::string& type, int& count)
 {
     d->requireOpen();
-    std::string groups = "/" + std::string(kCondBase) + "/" + kComplex;
+    int b = d->condBase(false);
+    if (!b)
+        return false;
+    std::string groups = "/" + d->baseName(b) + "/" + kComplex;
     auto c = d->findChild(groups, type, ChildKind::UserData);
     if (!c)
         return false;
@@ -965,15 +1055,9 @@ static int prepareGridBase(CalcFile::Impl& d, int cellDim)
     d.requireWritable();
     if (d.current)
         throw Error("a grid cannot be written while a solution is open");
-    int b = d.findBase(kGridBase);
-    if (b) {
-        if (!d.times.empty())
-            throw Error("the calculation file holds results; its grid cannot be replaced");
-        check(cg_gopath(d.fn, "/"), "root");
-        check(cg_delete_node(kGridBase), "replace grid");
-    }
-    check(cg_base_write(d.fn, kGridBase, cellDim, cellDim, &b), "grid base");
-    return b;
+    if (!d.times.empty())
+        throw Error("the calculation file holds results; its grid cannot be replaced");
+    return d.gridBaseFor(cellDim);
 }
 
 void CalcFile::writeUnstructuredGrid2d(const std::vector<double>& x, const std::vector<double>& y,
@@ -1023,7 +1107,7 @@ void CalcFile::writeStructuredGrid3d(int ni, int nj, int nk, const std::vector<d
     requireSize(z.size(), n, "z coordinates");
     d->requireWritable();
     GridInfo g = d->gridInfo();
-    int b = d->findBase(kGridBase);
+    int b = d->gridBase();
     int zi = 1, c = 0;
     if (!(b && g.type == GridType::Structured3D && g.ni == ni && g.nj == nj && g.nk == nk)) {
         b = prepareGridBase(*d, 3);
@@ -1212,13 +1296,13 @@ void CalcFile::writeSolutionValues(const std::string& name, Location loc, const 
     std::string zp = d->zonePath();
     if (loc == Location::Cell && !s.hasCell) {
         int sol = 0;
-        check(cg_sol_write(d->fn, d->gridBase(), 1, stepName("FlowCellSolution", s.step).c_str(),
+        check(cg_sol_write(d->fn, d->gridBase(), 1, cellSolutionName(s.step).c_str(),
                            CGNS_ENUMV(CellCenter), &sol),
               "cell solution");
         s.hasCell = true;
     }
-    std::string sp = zp + "/" + stepName(loc == Location::Node ? "FlowSolution" : "FlowCellSolution", s.step);
-    d->writeDoubles(sp, name, values, count);
+    std::string sp = zp + "/" + (loc == Location::Node ? stepName("FlowSolution", s.step) : cellSolutionName(s.step));
+    d->writeField(sp, name, loc, values);
 }
 
 void CalcFile::writeSolutionCoordinates(const double* x, const double* y, const double* z, std::size_t count)
@@ -1233,10 +1317,10 @@ void CalcFile::writeSolutionCoordinates(const double* x, const double* y, const 
         s.hasCoords = true;
     }
     std::string gp = d->zonePath() + "/" + gname;
-    d->writeDoubles(gp, "CoordinateX", x, count);
-    d->writeDoubles(gp, "CoordinateY", y, count);
+    d->writeField(gp, "CoordinateX", Location::Node, x);
+    d->writeField(gp, "CoordinateY", Location::Node, y);
     if (z)
-        d->writeDoubles(gp, "CoordinateZ", z, count);
+        d->writeField(gp, "CoordinateZ", Location::Node, z);
 }
 
 void CalcFile::writeBaseIterative(const std::string& name, double value, bool integer)
@@ -1460,7 +1544,7 @@ void CalcFile::endSolution()
     d->nodeSols.resize(n - 1);
     d->nodeSols.push_back(stepName("FlowSolution", step));
     d->cellSols.resize(n - 1);
-    d->cellSols.push_back(buf.hasCell ? stepName("FlowCellSolution", step) : std::string());
+    d->cellSols.push_back(buf.hasCell ? cellSolutionName(step) : std::string());
     d->gridPtrs.resize(n - 1);
     d->gridPtrs.push_back(buf.hasCoords ? stepName("GridCoordinates", step) : std::string());
     check(cg_ziter_write(d->fn, b, 1, kZiter), "zone iterative data");
