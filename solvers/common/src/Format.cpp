@@ -166,6 +166,12 @@ private:
         }
         int count = 0;
         const bool hasCount = readNumber(count);
+        if (hasCount) {
+            // a count may stand apart from its group: 10 ( ... )
+            std::size_t look = pos_;
+            while (look < s_.size() && std::isspace(static_cast<unsigned char>(s_[look]))) ++look;
+            if (look < s_.size() && s_[look] == '(') pos_ = look;
+        }
         const char u = upper();
         if (u == 'P') {
             if (!hasCount) fail("scale factor without a number");

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
+
+#include <unistd.h>
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "record files are little-endian");
 
@@ -13,7 +16,11 @@ namespace solver {
 RecordFile::~RecordFile()
 {
     try {
-        close();
+        if (std::uncaught_exceptions() > uncaught_) {
+            abandon();
+        } else {
+            close();
+        }
     } catch (...) {
     }
 }
@@ -26,13 +33,18 @@ void RecordFile::fail(const std::string& what) const
 void RecordFile::open(const std::string& path, Mode mode)
 {
     close();
-    std::FILE* f = std::fopen(path.c_str(), mode == Mode::Write ? "wb" : "rb");
+    // A file being written lives under a temporary name until it is closed,
+    // so a run that stops on the way leaves no half-written file behind.
+    const std::string openName = mode == Mode::Write ? path + ".partial" : path;
+    std::FILE* f = std::fopen(openName.c_str(), mode == Mode::Write ? "wb" : "rb");
     if (!f) throw RecordError("cannot open '" + path + "': " + std::strerror(errno));
     file_ = f;
     mode_ = mode;
     path_ = path;
+    openName_ = openName;
     record_ = 0;
-    hook_ = addExitHook([this]() { close(); });
+    uncaught_ = std::uncaught_exceptions();
+    hook_ = addExitHook([this]() { abandon(); });
 }
 
 void RecordFile::writeRecord(const std::vector<RecordItem>& items)
@@ -122,12 +134,16 @@ void RecordFile::readRecord(const std::vector<RecordItem>& items)
 void RecordFile::rewind()
 {
     if (!file_) return;
-    if (mode_ == Mode::Write) std::fflush(file_);
+    if (mode_ == Mode::Write) {
+        // Writing starts again: what was written is dropped.
+        std::fflush(file_);
+        if (ftruncate(fileno(file_), 0) != 0) fail(std::string("cannot rewind: ") + std::strerror(errno));
+    }
     std::rewind(file_);
     record_ = 0;
 }
 
-void RecordFile::close()
+void RecordFile::release(bool keep)
 {
     if (!file_) return;
     std::FILE* f = file_;
@@ -136,7 +152,25 @@ void RecordFile::close()
         removeExitHook(hook_);
         hook_ = 0;
     }
-    if (std::fclose(f) != 0) throw RecordError("error closing '" + path_ + "'");
+    const bool closed = std::fclose(f) == 0;
+    if (mode_ != Mode::Write) {
+        if (!closed) throw RecordError("error closing '" + path_ + "'");
+        return;
+    }
+    if (!keep || !closed) {
+        std::remove(openName_.c_str());
+        if (!closed) throw RecordError("error closing '" + path_ + "'");
+        return;
+    }
+    if (std::rename(openName_.c_str(), path_.c_str()) != 0) {
+        const std::string why = std::strerror(errno);
+        std::remove(openName_.c_str());
+        throw RecordError("cannot write '" + path_ + "': " + why);
+    }
 }
+
+void RecordFile::close() { release(true); }
+
+void RecordFile::abandon() { release(false); }
 
 } // namespace solver

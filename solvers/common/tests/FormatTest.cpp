@@ -61,6 +61,7 @@ TEST(FormatTest, ReversionRestartsAtLastTopLevelGroup)
     // With a group the indent before it is not repeated.
     EXPECT_EQ(fmt(R"(4X 2( "<" I1 ">" ))", {1, 2, 3}), "    <1><2>\n<3><\n");
     EXPECT_EQ(fmt("(10I3)", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), "  1  2  3  4  5  6  7  8  9 10\n 11\n");
+    EXPECT_EQ(fmt("I1 2 ( 1X I1 )", {1, 2, 3, 4}), "1 2 3\n 4\n");
 }
 
 TEST(FormatTest, SkipsAreNotTrailingBlanks)

@@ -233,6 +233,31 @@ TEST(RecordFileTest, BrokenFilesAreReported)
     testutil::removeDir(dir);
 }
 
+TEST(RecordFileTest, AnExceptionDropsAFileBeingWritten)
+{
+    const std::string dir = testutil::makeScratchDir("unwind");
+    ASSERT_FALSE(dir.empty());
+    const std::string path = dir + "/r.bin";
+    try {
+        RecordFile f;
+        f.open(path, RecordFile::Mode::Write);
+        f.write(1.0);
+        throw std::runtime_error("stop");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(testutil::readFile(path).empty());
+    EXPECT_TRUE(testutil::readFile(path + ".partial").empty());
+    {
+        RecordFile f;
+        f.open(path, RecordFile::Mode::Write);
+        f.write(1.0);
+        f.rewind(); // writing starts again
+        f.write(std::int32_t(5));
+    } // kept by the destructor
+    EXPECT_EQ(testutil::readFile(path).size(), 12u);
+    testutil::removeDir(dir);
+}
+
 TEST(RecordFileTest, RewindReadsFromTheStartAgain)
 {
     const std::string dir = testutil::makeScratchDir("rewind");

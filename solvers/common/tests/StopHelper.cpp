@@ -3,6 +3,7 @@
 
 #include "solver/FloatingPoint.h"
 #include "solver/ListReader.h"
+#include "solver/RecordFile.h"
 #include "solver/Stop.h"
 #include "solver/TextFile.h"
 
@@ -35,6 +36,15 @@ int main(int argc, char** argv)
         solver::fatalStopText("*** Open error of CGNS file ***");
     } else if (mode == "japanese") {
         solver::fatalStop({"層数が  101設定されています。 層数は最大 100層までです"});
+    } else if (mode == "restart" && argc > 4) {
+        solver::RecordFile old;
+        old.open(argv[4], solver::RecordFile::Mode::Write);
+        old.write(1.0);
+        old.close();
+        solver::RecordFile out;
+        out.open(argv[4], solver::RecordFile::Mode::Write);
+        out.write(2.0);
+        solver::fatalStop({" RESTART FILE WRITING ERROR . CHECK RESTART FILE ."});
     } else if (mode == "normal") {
         solver::normalEnd();
     } else if (mode == "throw") {

@@ -2,6 +2,7 @@
 
 #include "solver/Cp932.h"
 #include "solver/FloatingPoint.h"
+#include "solver/RecordFile.h"
 #include "solver/Stop.h"
 
 #include <cfloat>
@@ -63,6 +64,23 @@ TEST_F(StopTest, StopTextAndJapaneseMessages)
     r = runHelper("japanese '" + print() + "'");
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.out.find(solver::toCp932("層数が  101設定されています。 層数は最大 100層までです\n")), std::string::npos);
+}
+
+TEST_F(StopTest, FatalStopLeavesNoHalfWrittenRecordFile)
+{
+    const std::string restart = dir_ + "/restart.bin";
+    const HelperRun r = runHelper("restart '" + print() + "' '" + marker() + "' '" + restart + "'");
+    EXPECT_EQ(r.status, solver::kFatalExitStatus);
+    // The earlier file is untouched and no partial file remains.
+    solver::RecordFile f;
+    f.open(restart, solver::RecordFile::Mode::Read);
+    double t = 0;
+    f.read(t);
+    EXPECT_EQ(t, 1.0);
+    EXPECT_THROW(f.skipRecord(), solver::RecordEndOfFile);
+    f.close();
+    EXPECT_TRUE(testutil::readFile(restart + ".partial").empty());
+    EXPECT_EQ(testutil::readFile(marker()), "closed\n");
 }
 
 TEST_F(StopTest, NormalEndExitsZeroWithEverythingWritten)

@@ -59,7 +59,10 @@ public:
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
-    // Write: creates the file or replaces its content. Throws RecordError.
+    // Write: creates the file or replaces its content. The records go to
+    // "<path>.partial" and take the file's name only at close(); a fatal
+    // stop, or an exception passing the object, drops them and leaves any
+    // earlier file as it was. Throws RecordError.
     void open(const std::string& path, Mode mode);
     bool isOpen() const { return file_ != nullptr; }
     const std::string& path() const { return path_; }
@@ -83,8 +86,10 @@ public:
     void skipRecord() { readRecord({}); }
 
     void rewind();
-    // Flushes and closes, keeping the file.
+    // Closes, keeping the file (a file being written takes its name now).
     void close();
+    // Closes a file being written without keeping what was written.
+    void abandon();
 
     // Largest data length of one subrecord.
     static constexpr std::int64_t kMaxSubrecord = 2147483639;
@@ -93,10 +98,13 @@ public:
 
 private:
     [[noreturn]] void fail(const std::string& what) const;
+    void release(bool keep);
 
     std::FILE* file_ = nullptr;
     Mode mode_ = Mode::Read;
     std::string path_;
+    std::string openName_;
+    int uncaught_ = 0;
     int hook_ = 0;
     std::int64_t record_ = 0; // records passed
     std::int64_t maxSub_ = kMaxSubrecord;
