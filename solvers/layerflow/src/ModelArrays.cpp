@@ -120,9 +120,9 @@ std::int64_t modelArraysBytes(const Dimensions& d, bool* overflow)
     return bad ? 0 : total;
 }
 
-void allocateModelArrays(ModelArrays& m, const Dimensions& d)
+std::int64_t reportModelArraysSize(const Dimensions& d)
 {
-    // Size pass: every product is checked before anything is allocated.
+    // Every product is checked before anything is allocated.
     std::int64_t total = 0;
     std::string bad;
     forEachArraySize(d, [&](const ArraySize& s) {
@@ -142,6 +142,12 @@ void allocateModelArrays(ModelArrays& m, const Dimensions& d)
     }
     std::printf(" MODEL ARRAYS: %s\n", bytesText(total).c_str());
     std::fflush(stdout);
+    return total;
+}
+
+void allocateModelArrays(ModelArrays& m, const Dimensions& d)
+{
+    reportModelArraysSize(d);
 
     const Extents x(d);
     const std::int64_t NNODE = x.NNODE, NELEM = x.NELEM, NLAYER = x.NLAYER, NBOUND = x.NBOUND,

@@ -113,12 +113,14 @@ TEST(ModelArrays, ReleaseFreesEverything)
     EXPECT_EQ(allocatedBytes(*m), 0);
 }
 
-TEST(ModelArrays, ReportsTheTotalOfALargeCase)
+namespace {
+
+Dimensions largeCase(int nnode, int nelem)
 {
-    // 100k nodes, about 200k triangles, 10 layers, density and the simple model on.
+    // Density and the simple model on, with realistic table widths.
     SizingInputs in;
-    in.NNODE = 100000;
-    in.NELEM = 199000;
+    in.NNODE = nnode;
+    in.NELEM = nelem;
     in.NLAYER = 10;
     in.ICON[5] = 1;
     in.ICON[6] = 2;
@@ -133,8 +135,24 @@ TEST(ModelArrays, ReportsTheTotalOfALargeCase)
     d.ELEM_ADJ_W2 = 40;
     d.ELEM_ADJ_W3 = 120;
     applySwitchCounts(d, in);
+    return d;
+}
 
-    // The sum of the products of the extents, computed here from the arrays.
+std::string reportOf(const Dimensions& d, std::int64_t* total)
+{
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    *total = reportModelArraysSize(d);
+    return testing::internal::GetCapturedStdout();
+}
+
+} // namespace
+
+TEST(ModelArrays, ReportsTheTotalOfALargeCase)
+{
+    // 100k nodes, 199k triangles, 10 layers: the size pass only (the
+    // arrays would take several GB).
+    const Dimensions d = largeCase(100000, 199000);
     std::int64_t sum = 0;
     int count = 0;
     forEachArraySize(d, [&](const ArraySize& s) {
@@ -143,17 +161,35 @@ TEST(ModelArrays, ReportsTheTotalOfALargeCase)
         ++count;
     });
     EXPECT_GT(count, 400);
+    std::int64_t total = 0;
+    const std::string out = reportOf(d, &total);
+    EXPECT_EQ(total, sum);
     EXPECT_EQ(modelArraysBytes(d), sum);
+    EXPECT_EQ(out.rfind(" MODEL ARRAYS: " + std::to_string(sum) + " BYTES (", 0), 0u) << out;
+    // One (NELEM, 3, 3, NLAYER) table and the five-index density table by hand.
+    std::int64_t layerMass = 0, table58 = 0;
+    forEachArraySize(d, [&](const ArraySize& s) {
+        if (std::string(s.name) == "LAYER_ELEM_MASS") layerMass = s.bytes;
+        if (std::string(s.name) == "SURFACE_HEAT_BUDGET_A58") table58 = s.bytes;
+    });
+    EXPECT_EQ(layerMass, std::int64_t(199000) * 9 * 10 * 8);
+    EXPECT_EQ(table58, std::int64_t(199000) * 27 * 10 * 8);
+}
 
+TEST(ModelArrays, AllocatedSizeEqualsTheReportedSum)
+{
+    // The same switches on a mesh small enough to allocate.
+    const Dimensions d = largeCase(1000, 1990);
+    std::int64_t total = 0;
+    reportOf(d, &total);
     std::fflush(stdout);
     testing::internal::CaptureStdout();
     auto m = std::make_unique<ModelArrays>();
     allocateModelArrays(*m, d);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find(" MODEL ARRAYS: " + std::to_string(sum) + " BYTES"), std::string::npos) << out;
-    EXPECT_EQ(allocatedBytes(*m), sum);
-    // Spot check: one (NELEM, 3, 3, NLAYER) table.
-    EXPECT_EQ(static_cast<std::int64_t>(m->LAYER_ELEM_MASS.bytes()), std::int64_t(199000) * 9 * 10 * 8);
+    EXPECT_NE(out.find(std::to_string(total) + " BYTES"), std::string::npos);
+    EXPECT_EQ(allocatedBytes(*m), total);
+    EXPECT_EQ(static_cast<std::int64_t>(m->ELEM_MASS4.bytes()), std::int64_t(1990) * 81 * 8);
 }
 
 TEST(ModelArraysDeathTest, SizeThatCannotBeHadStopsBeforeAllocating)

@@ -36,6 +36,11 @@ void forEachArraySize(const Dimensions& d, const std::function<void(const ArrayS
 // product or the sum overflows 64 bits or an array exceeds the array limit.
 std::int64_t modelArraysBytes(const Dimensions& d, bool* overflow = nullptr);
 
+// The size pass: checks every size and reports the total on standard
+// output (" MODEL ARRAYS: <n> BYTES (<MB> MB)"); a size that overflows ends
+// the run with a fatal stop naming the array. Returns the total.
+std::int64_t reportModelArraysSize(const Dimensions& d);
+
 // The allocation pass: reports the total size on standard output, checks
 // every size, then allocates every array (zero-filled). A size that
 // overflows or memory that cannot be had ends the run with a fatal stop
