@@ -264,7 +264,7 @@ TEST(XmlSupport, AttributesRoundTripAndDefaults)
 	w.writeStartElement("E");
 	XmlSupport::setIntAttribute(w, "i", -17);
 	XmlSupport::setBooleanAttribute(w, "b", true);
-	XmlSupport::setDoubleAttribute(w, "d", 0.30000000000000004);
+	XmlSupport::setDoubleAttribute(&w, "d", 0.30000000000000004);
 	w.writeStartElement("Child");
 	w.writeAttribute("name", "a");
 	w.writeEndElement();

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+
 namespace guimisc {
 
 namespace {
@@ -120,19 +122,16 @@ void TmpFileCopyerFromAscii::copy()
 	if (! QFileInfo(m_tmp).isFile()) {
 		throw exception::QStringRuntimeError(tr("%1 was not written.").arg(QDir::toNativeSeparators(m_tmp)));
 	}
-	// write beside the target first, so that a failed copy keeps the old file
-	QString partial = m_target + ".part";
-	QFile::remove(partial);
+	// write beside the target first and rename it over the target, so that a
+	// failed copy keeps the old file
+	QString partial = FileSupport::getTempFileName(QFileInfo(m_target).absolutePath());
 	if (! QFile::copy(m_tmp, partial)) {
+		QFile::remove(partial);
 		throw exception::QStringRuntimeError(tr("Writing %1 failed.").arg(QDir::toNativeSeparators(m_target)));
 	}
-	if (QFileInfo::exists(m_target) && ! QFile::remove(m_target)) {
+	if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(m_target).constData()) != 0) {
 		QFile::remove(partial);
 		throw exception::QStringRuntimeError(tr("%1 could not be overwritten.").arg(QDir::toNativeSeparators(m_target)));
-	}
-	if (! QFile::rename(partial, m_target)) {
-		QFile::remove(partial);
-		throw exception::QStringRuntimeError(tr("Writing %1 failed.").arg(QDir::toNativeSeparators(m_target)));
 	}
 }
 

@@ -102,6 +102,31 @@ void XmlSupport::setColorAttribute(QXmlStreamWriter& writer, const QString& name
 	writer.writeAttribute(name, colorToText(value));
 }
 
+void XmlSupport::setIntAttribute(QXmlStreamWriter* writer, const QString& name, int value)
+{
+	setIntAttribute(*writer, name, value);
+}
+
+void XmlSupport::setBooleanAttribute(QXmlStreamWriter* writer, const QString& name, bool value)
+{
+	setBooleanAttribute(*writer, name, value);
+}
+
+void XmlSupport::setDoubleAttribute(QXmlStreamWriter* writer, const QString& name, double value)
+{
+	setDoubleAttribute(*writer, name, value);
+}
+
+void XmlSupport::setStringAttribute(QXmlStreamWriter* writer, const QString& name, const QString& value)
+{
+	setStringAttribute(*writer, name, value);
+}
+
+void XmlSupport::setColorAttribute(QXmlStreamWriter* writer, const QString& name, const QColor& value)
+{
+	setColorAttribute(*writer, name, value);
+}
+
 QString XmlSupport::boolToText(bool v)
 {
 	return v ? "true" : "false";

@@ -36,6 +36,12 @@ public:
 	static void setDoubleAttribute(QXmlStreamWriter& writer, const QString& name, double value);
 	static void setStringAttribute(QXmlStreamWriter& writer, const QString& name, const QString& value);
 	static void setColorAttribute(QXmlStreamWriter& writer, const QString& name, const QColor& value);
+	// The same for the writer pointer the containers receive.
+	static void setIntAttribute(QXmlStreamWriter* writer, const QString& name, int value);
+	static void setBooleanAttribute(QXmlStreamWriter* writer, const QString& name, bool value);
+	static void setDoubleAttribute(QXmlStreamWriter* writer, const QString& name, double value);
+	static void setStringAttribute(QXmlStreamWriter* writer, const QString& name, const QString& value);
+	static void setColorAttribute(QXmlStreamWriter* writer, const QString& name, const QColor& value);
 
 	// Text forms shared by the setters and the containers.
 	static QString boolToText(bool v);
