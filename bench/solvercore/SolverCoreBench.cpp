@@ -41,6 +41,19 @@ void BM_NodeTableF(benchmark::State& state)
 }
 BENCHMARK(BM_NodeTableF);
 
+// The same record with the layout given as text at every call.
+void BM_NodeTableFromText(benchmark::State& state)
+{
+    int i = 0;
+    for (auto _ : state) {
+        ++i;
+        benchmark::DoNotOptimize(
+            solver::formatRecord("(I5,2F15.3,2F10.3,I5)", {i, 12345.678 + i, -2345.5, 12.25, 0.5, i % 4}));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NodeTableFromText);
+
 void BM_SurveyRead(benchmark::State& state)
 {
     const int rows = static_cast<int>(state.range(0));

@@ -351,19 +351,33 @@ std::string formatFixed(double value, int w, int d)
     if (w <= 0) return std::string();
     if (!std::isfinite(value)) return nonFinite(value, w);
     if (d < 0) d = 0;
+    if (d > 300) throw FormatError("fixed field too wide");
     const double mag = std::fabs(value);
-    // Digits beyond a field's width can only give asterisks.
-    if (mag >= 1e300 || std::log10(mag + 1.0) > w + 1) return stars(w);
-    std::vector<char> buf(static_cast<std::size_t>(w) + static_cast<std::size_t>(d) + 32);
-    std::snprintf(buf.data(), buf.size(), "%.*f", d, mag);
-    std::string s(buf.data());
-    if (d == 0) s += '.';
+    // More integer digits than the field has columns can only give asterisks.
+    if (mag >= 1e300 || (mag >= 1e15 && std::log10(mag) >= w)) return stars(w);
+    char buf[700];
+    int n = 0;
     const bool neg = std::signbit(value);
-    std::string out = neg ? "-" + s : s;
-    if (static_cast<int>(out.size()) > w && s.size() >= 2 && s[0] == '0' && s[1] == '.' && d > 0) {
-        out = (neg ? "-" : "") + s.substr(1); // the leading zero is optional
+    buf[n++] = '-';
+    n += std::snprintf(buf + n, sizeof(buf) - 2, "%.*f", d, mag);
+    if (d == 0) buf[n++] = '.';
+    const char* text = neg ? buf : buf + 1;
+    int len = neg ? n : n - 1;
+    if (len > w && d > 0 && buf[1] == '0' && buf[2] == '.') {
+        // the zero before the point is optional
+        if (neg) {
+            buf[1] = '-';
+            text = buf + 1;
+            len = n - 1;
+        } else {
+            text = buf + 2;
+            len = n - 2;
+        }
     }
-    return rightAlign(out, w);
+    if (len > w) return stars(w);
+    std::string result(static_cast<std::size_t>(w - len), ' ');
+    result.append(text, static_cast<std::size_t>(len));
+    return result;
 }
 
 std::string formatExponent(double value, int w, int d, int e, int scale, char letter)

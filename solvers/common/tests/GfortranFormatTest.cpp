@@ -105,6 +105,15 @@ std::vector<Case> cases()
     c.push_back({"(3/,I2,2/)", nullptr, {5}});
     c.push_back({"(F12.3,F8.3,F7.3,F12.6)", nullptr, {-0.0005, 999.9995, -99.9995, 1.0 / 3.0}});
     c.push_back({"(20X,\"  浮遊砂濃度 =\",F5.1,\" * 10 ** ( \",I4,\" ) * 流量 ** 2\")", nullptr, {2.45, -3}});
+    c.push_back({"(/, /, /, 5X, ' TIME  = ', F12.2, /, 5X, ' DO NOT CONVERGE !! ', /, 5X, 'NODE NUMBER = ', I7, "
+                 "'     LAYER = ', I3, /, 5X, 'X-CORD =', F11.3, 5X, 'Y-CORD =', F11.3, /, 5X, ' CALCULATION STOP !! ', /, "
+                 "5X, ' GOOD LUCK  !! ')",
+                 nullptr, {7200.0, 1234, 3, -12345.678, 98765.4321}});
+    c.push_back({"(A13, I10, A26, I8, A12, I8)", nullptr,
+                 {" TIME STEP = ", 360, "   : AVAILABLE ELEMENTS = ", 5120, "   : VARY  = ", 12}});
+    c.push_back({"(10(1P, E12.5))", nullptr, solver::FormatValues().addAll(ramp(13, -0.75, 0.125))});
+    c.push_back({"(/, 'ELEMENT(', I5, ') AND (', I5, ') ARE SAME COMPOSED OF THE SAME NODES', 3I5)", nullptr,
+                 {7, 2, 3, 8, 5}});
     return c;
 }
 
