@@ -1,0 +1,185 @@
+// The case builder program: valid CGNS that VTK loads, and clear failures.
+#include "TestUtil.h"
+
+#include "umbolib/CalcFile.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+using namespace umbolib;
+
+namespace {
+
+const std::string kData = KELPA_TEST_DATA_DIR;
+
+std::string shq(const std::string& s) { return "'" + s + "'"; }
+
+class CaseBuilderTest : public TempDirTest
+{
+protected:
+    // Runs the builder; returns its exit code, stderr in err_.
+    int build(const std::string& args)
+    {
+        std::string errFile = file("stderr.txt");
+        int rc = std::system((shq(UMBO_CASEBUILDER) + " " + args + " 2> " + shq(errFile)).c_str());
+        std::ifstream in(errFile);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        err_ = ss.str();
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+
+    int run(const std::string& cmd, std::string* output = nullptr)
+    {
+        std::string outFile = file("out.txt");
+        int rc = std::system((cmd + " > " + shq(outFile) + " 2>&1").c_str());
+        if (output) {
+            std::ifstream in(outFile);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            *output = ss.str();
+        }
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+
+    void expectCgnsCheckClean(const std::string& path)
+    {
+        std::string checker = UMBO_CGNSCHECK;
+        if (checker.empty())
+            return;
+        std::string out;
+        EXPECT_EQ(run(shq(checker) + " " + shq(path), &out), 0) << out;
+        EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+    }
+
+    void expectVtkLoads(const std::string& path, int steps, const std::string& arrays)
+    {
+        std::string python = UMBO_VTK_PYTHON;
+        if (python.empty())
+            return;
+        std::string out;
+        EXPECT_EQ(run(shq(python) + " " + shq(kData + "/../vtk_check.py") + " " + shq(path) + " " +
+                          std::to_string(steps) + " " + arrays,
+                      &out),
+                  0)
+            << out;
+    }
+
+    std::string err_;
+};
+
+TEST_F(CaseBuilderTest, CaseAndResultsPassCgnsCheckAndLoadInVtk)
+{
+    std::string out = file("Case1.cgn");
+    ASSERT_EQ(build(shq(kData + "/case.txt") + " " + shq(out)), 0) << err_;
+    expectCgnsCheckClean(out);
+    expectVtkLoads(out, 0, "");
+    ASSERT_EQ(build("--append " + shq(kData + "/results.txt") + " " + shq(out)), 0) << err_;
+    expectCgnsCheckClean(out);
+    expectVtkLoads(out, 2, "'Water surface elevation (m)'");
+
+    CalcFile f(out, OpenMode::Read);
+    std::string survey;
+    EXPECT_TRUE(f.readString(Scope::top(), "SURVEY_FILE", survey));
+    EXPECT_EQ(survey, "survey files/cross.txt");
+    std::vector<double> dir;
+    EXPECT_TRUE(f.readFunctionalColumn(Scope::top(), "T_WIND", "direction", dir));
+    EXPECT_EQ(dir, (std::vector<double>{90, 180}));
+    std::vector<int> groups, nodes;
+    EXPECT_TRUE(f.readGridAttribute("DIFF_CO", Location::Cell, groups));
+    EXPECT_EQ(groups, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(f.readBcNodes("IPON_PARM", 1, nodes));
+    EXPECT_EQ(nodes, (std::vector<int>{1, 2}));
+    std::vector<double> v;
+    EXPECT_TRUE(f.readSolutionValues(2, "Dissolved Oxygen(1st_lay) (g_m**3)", Location::Node, v));
+    EXPECT_EQ(v, (std::vector<double>{5.5, 6.5, 7.5, 8.5}));
+}
+
+TEST_F(CaseBuilderTest, OutsideSolverResultsOnStructuredGrids)
+{
+    std::string f2 = file("flow2d.cgn"), f3 = file("flow3d.cgn");
+    ASSERT_EQ(build(shq(kData + "/flow2d.txt") + " " + shq(f2)), 0) << err_;
+    ASSERT_EQ(build(shq(kData + "/flow3d.txt") + " " + shq(f3)), 0) << err_;
+    expectCgnsCheckClean(f2);
+    expectCgnsCheckClean(f3);
+    expectVtkLoads(f2, 2, "Depth");
+    expectVtkLoads(f3, 2, "VelocityX");
+
+    CalcFile flow(f3, OpenMode::Read);
+    EXPECT_EQ(flow.grid().type, GridType::Structured3D);
+    std::vector<double> x, y, z;
+    ASSERT_TRUE(flow.readSolutionCoordinates(2, x, y, z));
+    EXPECT_EQ(z.back(), 2.0);
+    double q = 0;
+    EXPECT_TRUE(flow.readBaseIterative(1, "Q", q));
+    EXPECT_EQ(q, 12.5);
+}
+
+TEST_F(CaseBuilderTest, MeshFromTheCommandLineNumberedFromZero)
+{
+    std::ofstream(file("m.node")) << "3 2 0 1\n0 0 0 1\n1 2 0 1\n2 0 2 0\n";
+    std::ofstream(file("m.ele")) << "1 3 1\n0 0 1 2 7\n";
+    std::ofstream(file("c.txt")) << "integer N 1\n";
+    std::string out = file("m.cgn");
+    ASSERT_EQ(build(shq(file("c.txt")) + " " + shq(out) + " " + shq(file("m.node")) + " " +
+                    shq(file("m.ele"))),
+              0)
+        << err_;
+    CalcFile f(out, OpenMode::Read);
+    std::vector<int> tri;
+    ASSERT_TRUE(f.readTriangles(tri));
+    EXPECT_EQ(tri, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(CaseBuilderTest, BadCaseLinesFailWithTheirPlaceAndLeaveNoFile)
+{
+    std::ofstream(file("tri.node")) << "3 2 0 0\n1 0 0\n2 1 0\n3 0 1\n";
+    std::ofstream(file("tri.ele")) << "1 3 0\n1 1 2 4\n";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"integer A x\n", ":1: not an integer"},
+        {"real A 1e999\n", ":1: not a finite number"},
+        {"\nfunctional T a b\n1 2\n", "without \"end\""},
+        {"functional T a b\n1 2 3\nend\n", ":2: a row needs 2 values"},
+        {"node-attribute real E\n1 2\n", ":1: the grid must come first"},
+        {"mesh none.node none.ele\n", "cannot open"},
+        {"mesh tri.node tri.ele\n", "tri.ele:2: triangle node outside"},
+        {"bogus 1\n", ":1: unknown statement bogus"},
+        {"string S \"unclosed\n", ":1: unclosed quote"},
+        {"grid2d 2 2\n0 0 1 0 0 1\n", "file ends after 6 of 8 values"},
+        {"grid2d 2 2\n0 0 1 0 0 1 1 1 5\n", "more values than"},
+        {"bc IPON_PARM 1 nodes 1\n", "boundary conditions need a grid"},
+        {"complex G 2 integer A 1\n", "written before group 1"},
+    };
+    for (const auto& [text, message] : cases) {
+        std::ofstream(file("bad.txt")) << text;
+        std::string out = file("bad.cgn");
+        EXPECT_EQ(build(shq(file("bad.txt")) + " " + shq(out)), 1) << text;
+        EXPECT_NE(err_.find(message), std::string::npos) << text << " gave: " << err_;
+        EXPECT_FALSE(std::filesystem::exists(out)) << text;
+        EXPECT_FALSE(std::filesystem::exists(out + ".part")) << text;
+    }
+}
+
+TEST_F(CaseBuilderTest, ExistingFilesAreKeptUnlessAskedOtherwise)
+{
+    std::ofstream(file("c.txt")) << "integer N 1\n";
+    std::ofstream(file("d.txt")) << "integer N 2\n";
+    std::string out = file("c.cgn");
+    ASSERT_EQ(build(shq(file("c.txt")) + " " + shq(out)), 0) << err_;
+    EXPECT_EQ(build(shq(file("d.txt")) + " " + shq(out)), 1);
+    EXPECT_NE(err_.find("exists"), std::string::npos);
+    {
+        CalcFile f(out, OpenMode::Read);
+        int n = 0;
+        EXPECT_TRUE(f.readInteger(Scope::top(), "N", n));
+        EXPECT_EQ(n, 1);
+    }
+    EXPECT_EQ(build("--force " + shq(file("d.txt")) + " " + shq(out)), 0) << err_;
+    EXPECT_EQ(build("--append " + shq(file("d.txt")) + " " + shq(file("none.cgn"))), 1);
+    EXPECT_EQ(build(shq(file("d.txt"))), 2);
+    EXPECT_EQ(build("--bogus " + shq(file("d.txt")) + " " + shq(out)), 2);
+}
+
+}  // namespace
