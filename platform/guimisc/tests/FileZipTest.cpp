@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,39 @@ TEST(ZipSupport, PackedFolderListsRelativeNamesAndUnpacksIdentically)
 	auto expected = contents(work);
 	expected.erase("notlisted.txt");
 	EXPECT_EQ(expected, contents(other));
+}
+
+TEST(ZipSupport, KilledPackingLeavesNothingBehind)
+{
+	QTemporaryDir tmp;
+	QString work = tmp.filePath("work");
+	QStringList names;
+	for (int i = 0; i < 40; ++i) {
+		QString n = QString("f%1.bin").arg(i);
+		QByteArray data(200000, '\0');
+		for (int k = 0; k < data.size(); ++k) {data[k] = static_cast<char>((k * 7919 + i) % 251);}
+		writeFile(work + "/" + n, data);
+		names << n;
+	}
+	QString spaceDir = tmp.filePath("space");
+	QDir().mkpath(spaceDir);
+	{
+		std::unique_ptr<QProcess> zip(ZipSupport::createZipArchiveProcess(spaceDir + "/a.zip", work, names));
+		QThread::msleep(20);
+		zip->kill();
+		zip->waitForFinished(30000);
+	}
+	QStringList left = QDir(spaceDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+	left.removeAll("a.zip"); // only when zip was done before the kill
+	EXPECT_TRUE(left.isEmpty()) << left.join(",").toStdString();
+
+	{
+		std::unique_ptr<QProcess> zip(ZipSupport::createZipArchiveProcess(spaceDir + "/b.zip", work, names));
+		ASSERT_TRUE(finish(zip.get()));
+	}
+	left = QDir(spaceDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+	left.removeAll("a.zip");
+	EXPECT_EQ(QStringList {"b.zip"}, left);
 }
 
 TEST(ZipSupport, ArchiveNameWithWildcardsIsTakenLiterally)

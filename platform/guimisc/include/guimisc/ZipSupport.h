@@ -16,8 +16,11 @@ class GUIMISC_EXPORT ZipSupport
 {
 public:
 	// Packs the files and folders named relative to baseFolder into archive,
-	// each stored under its relative name. Throws guimisc::ErrorMessage when a
-	// name is absolute, leaves the folder ("..") or when zip is missing.
+	// each stored under its relative name. An existing archive is updated, as
+	// zip does; pass a fresh name. zip's temporary file lies in a folder
+	// "zia*" beside the archive that is removed when the process object is
+	// deleted. Throws guimisc::ErrorMessage when a name is absolute, leaves
+	// the folder ("..") or when zip is missing.
 	static QProcess* createZipArchiveProcess(const QString& archive, const QString& baseFolder, const QStringList& names);
 
 	// Unpacks archive into folder. Before anything is written the entry names

@@ -145,12 +145,22 @@ QProcess* ZipSupport::createZipArchiveProcess(const QString& archive, const QStr
 	QString program = findProgram("zip");
 	QString archivePath = QFileInfo(archive).absoluteFilePath();
 
+	QStringList args {"-q", "-r", "-nw"};
+	// zip's temporary file goes to a folder of our own beside the archive,
+	// which is removed with the process, also after a kill
+	auto tmpDir = new QTemporaryDir(QFileInfo(archivePath).absolutePath() + "/ziaXXXXXX");
+	if (tmpDir->isValid()) {
+		args << "-b" << tmpDir->path();
+	}
+	args << archivePath << "-@";
+
 	auto p = new QProcess();
+	QObject::connect(p, &QObject::destroyed, [tmpDir]() {delete tmpDir;});
 	p->setWorkingDirectory(baseInfo.absoluteFilePath());
 	p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
 	p->setStandardOutputFile(QProcess::nullDevice());
 	// names come on standard input: no wildcard expansion, no option parsing
-	p->start(program, QStringList {"-q", "-r", "-nw", archivePath, "-@"});
+	p->start(program, args);
 	p->write(names.join('\n').toLocal8Bit());
 	p->write("\n");
 	p->closeWriteChannel();
