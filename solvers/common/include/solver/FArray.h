@@ -36,6 +36,7 @@ public:
 template <typename T, int Rank>
 class FArray {
     static_assert(Rank >= 1 && Rank <= 5, "FArray supports 1 to 5 dimensions");
+    static_assert(!std::is_same_v<T, bool>, "use a 32-bit integer flag array instead of bool");
 
 public:
     FArray() { extents_.fill(0); }
