@@ -123,16 +123,6 @@ struct Switches {
     bool valid = true;
 };
 
-struct MeshResult {
-    std::vector<double> points;
-    std::vector<int> triangles;
-    std::vector<int> neighbors;
-    std::vector<int> segments;
-    std::vector<int> segmentMarkers;
-    std::vector<int> edges;
-    std::vector<int> edgeMarkers;
-    bool hasEdges = false;
-};
 
 bool parseNumber(const char* s, size_t* pos, double* value)
 {
@@ -212,9 +202,19 @@ Switches parseSwitches(const char* s)
 
 class Engine {
 public:
-    Engine(const Switches& sw, const triangleio_t& in) : m_sw(sw), m_in(in) {}
+    explicit Engine(const Switches& sw) : m_sw(sw) {}
 
-    int run(MeshResult* result)
+    // Builds the mesh; the input record is read only during this call.
+    int run(const triangleio_t& in)
+    {
+        m_in = &in;
+        const int rc = build();
+        m_in = nullptr;
+        return rc;
+    }
+
+private:
+    int build()
     {
         int rc = checkInput();
         if (rc != TRI_OK) {
@@ -234,10 +234,17 @@ public:
             if (rc != TRI_OK) {
                 return rc;
             }
+            // New faces carry no number yet.
+            for (auto f = m_tri.all_faces_begin(); f != m_tri.all_faces_end(); ++f) {
+                f->info() = -1;
+            }
         }
-        buildOutput(result);
+        numberOutput();
         return TRI_OK;
     }
+
+public:
+    int copy(triangleio_t* out, bool wantEdges, bool wantNeighbors);
 
 private:
     struct ConstraintInfo {
@@ -247,25 +254,25 @@ private:
 
     int checkInput() const
     {
-        const int n = m_in.numberofpoints;
-        if (n < 3 || m_in.pointlist == nullptr) {
+        const int n = m_in->numberofpoints;
+        if (n < 3 || m_in->pointlist == nullptr) {
             return TRI_INPUT;
         }
         for (long i = 0; i < 2L * n; ++i) {
-            if (!std::isfinite(m_in.pointlist[i])) {
+            if (!std::isfinite(m_in->pointlist[i])) {
                 return TRI_INPUT;
             }
         }
-        if (m_in.numberofholes > 0 || m_in.numberofregions > 0) {
+        if (m_in->numberofholes > 0 || m_in->numberofregions > 0) {
             return TRI_UNSUPPORTED;
         }
         if (m_sw.poly) {
-            if (m_in.numberofsegments < 0 || (m_in.numberofsegments > 0 && m_in.segmentlist == nullptr)) {
+            if (m_in->numberofsegments < 0 || (m_in->numberofsegments > 0 && m_in->segmentlist == nullptr)) {
                 return TRI_INPUT;
             }
             const int base = m_sw.zeroBased ? 0 : 1;
-            for (long i = 0; i < 2L * m_in.numberofsegments; ++i) {
-                const long idx = static_cast<long>(m_in.segmentlist[i]) - base;
+            for (long i = 0; i < 2L * m_in->numberofsegments; ++i) {
+                const long idx = static_cast<long>(m_in->segmentlist[i]) - base;
                 if (idx < 0 || idx >= n) {
                     return TRI_INPUT;
                 }
@@ -276,24 +283,22 @@ private:
 
     int insertPoints()
     {
-        const int n = m_in.numberofpoints;
-        std::vector<Point> pts;
-        pts.reserve(n);
+        const int n = m_in->numberofpoints;
+        typedef std::pair<Point, int> Entry;
+        std::vector<Entry> entries;
+        entries.reserve(n);
         for (int i = 0; i < n; ++i) {
-            pts.emplace_back(m_in.pointlist[2 * i], m_in.pointlist[2 * i + 1]);
+            entries.emplace_back(Point(m_in->pointlist[2 * i], m_in->pointlist[2 * i + 1]), i);
         }
-        std::vector<std::size_t> order(n);
-        for (int i = 0; i < n; ++i) {
-            order[i] = i;
-        }
-        typedef CGAL::Spatial_sort_traits_adapter_2<K, CGAL::Pointer_property_map<Point>::type> SortTraits;
-        CGAL::spatial_sort(order.begin(), order.end(), SortTraits(CGAL::make_property_map(pts)));
+        typedef CGAL::Spatial_sort_traits_adapter_2<K, CGAL::First_of_pair_property_map<Entry>> SortTraits;
+        CGAL::spatial_sort(entries.begin(), entries.end(), SortTraits());
 
+        m_inputCount = n;
         m_vertex.assign(n, Vertex_handle());
         Face_handle hint;
-        for (std::size_t k : order) {
-            const int i = static_cast<int>(k);
-            Vertex_handle v = m_tri.insert(pts[i], hint);
+        for (const Entry& e : entries) {
+            const int i = e.second;
+            Vertex_handle v = m_tri.insert(e.first, hint);
             if (v->info().input < 0 || i < v->info().input) {
                 v->info().input = i;
             }
@@ -321,10 +326,10 @@ private:
     {
         if (m_sw.poly) {
             const int base = m_sw.zeroBased ? 0 : 1;
-            for (int i = 0; i < m_in.numberofsegments; ++i) {
-                const int a = m_in.segmentlist[2 * i] - base;
-                const int b = m_in.segmentlist[2 * i + 1] - base;
-                const int marker = m_in.segmentmarkerlist != nullptr ? m_in.segmentmarkerlist[i] : 0;
+            for (int i = 0; i < m_in->numberofsegments; ++i) {
+                const int a = m_in->segmentlist[2 * i] - base;
+                const int b = m_in->segmentlist[2 * i + 1] - base;
+                const int marker = m_in->segmentmarkerlist != nullptr ? m_in->segmentmarkerlist[i] : 0;
                 addConstraint(m_vertex[a], m_vertex[b], i, marker);
             }
         } else {
@@ -349,6 +354,7 @@ private:
     {
         for (auto f = m_tri.all_faces_begin(); f != m_tri.all_faces_end(); ++f) {
             f->set_in_domain(true);
+            f->info() = -1;
         }
         std::vector<Face_handle> stack;
         Face_handle inf = m_tri.infinite_face();
@@ -380,7 +386,7 @@ private:
 
     size_t stepLimit() const
     {
-        double limit = 10000.0 + 20.0 * m_in.numberofpoints;
+        double limit = 10000.0 + 20.0 * m_in->numberofpoints;
         if (m_sw.maxArea > 0) {
             limit += 8.0 * domainArea() / m_sw.maxArea;
         }
@@ -519,33 +525,39 @@ private:
 
     bool outside(Face_handle f) const { return m_tri.is_infinite(f) || !f->is_in_domain(); }
 
-    void buildOutput(MeshResult* r)
+    // Numbers the faces of the mesh and the output vertices, and counts
+    // segments and edges.
+    void numberOutput()
     {
-        const int base = m_sw.zeroBased ? 0 : 1;
-        int faceCount = 0;
-        for (auto f = m_tri.all_faces_begin(); f != m_tri.all_faces_end(); ++f) {
-            f->info() = -1;
-        }
+        // Faces are numbered in iteration order, so a neighbour that has no
+        // number yet comes later and the edge is listed with this face.
+        m_faceCount = 0;
+        m_segmentCount = 0;
+        m_edgeCount = 0;
         for (auto f = m_tri.finite_faces_begin(); f != m_tri.finite_faces_end(); ++f) {
-            if (f->is_in_domain()) {
-                f->info() = faceCount++;
-                for (int i = 0; i < 3; ++i) {
-                    f->vertex(i)->info().used = true;
+            if (!f->is_in_domain()) {
+                continue;
+            }
+            f->info() = m_faceCount++;
+            for (int i = 0; i < 3; ++i) {
+                f->vertex(i)->info().used = true;
+                Face_handle nb = f->neighbor(i);
+                if (outside(nb) || nb->info() < 0) {
+                    ++m_edgeCount;
+                    if (f->is_constrained(i)) {
+                        ++m_segmentCount;
+                    }
                 }
             }
         }
-
         // Input vertices first, in input order, then new vertices.
-        const int n = m_in.numberofpoints;
+        const int n = m_inputCount;
         int next = 0;
-        r->points.clear();
         if (m_sw.jettison) {
             for (int i = 0; i < n; ++i) {
                 Vertex_handle v = m_vertex[i];
                 if (v->info().input == i && v->info().used) {
                     v->info().out = next++;
-                    r->points.push_back(m_in.pointlist[2 * i]);
-                    r->points.push_back(m_in.pointlist[2 * i + 1]);
                 }
             }
         } else {
@@ -553,92 +565,145 @@ private:
                 if (m_vertex[i]->info().input == i) {
                     m_vertex[i]->info().out = i;
                 }
-                r->points.push_back(m_in.pointlist[2 * i]);
-                r->points.push_back(m_in.pointlist[2 * i + 1]);
             }
             next = n;
         }
+        m_newVertices.clear();
         for (auto v = m_tri.finite_vertices_begin(); v != m_tri.finite_vertices_end(); ++v) {
             if (v->info().input < 0 && (v->info().used || !m_sw.jettison)) {
                 v->info().out = next++;
-                r->points.push_back(v->point().x());
-                r->points.push_back(v->point().y());
+                m_newVertices.push_back(v);
             }
         }
+        m_pointCount = next;
+    }
 
-        r->triangles.clear();
-        r->neighbors.clear();
-        r->segments.clear();
-        r->segmentMarkers.clear();
-        r->edges.clear();
-        r->edgeMarkers.clear();
-        r->hasEdges = m_sw.edges;
-        r->triangles.reserve(3 * static_cast<size_t>(faceCount));
-        r->neighbors.reserve(3 * static_cast<size_t>(faceCount));
-        if (m_sw.edges) {
-            r->edges.reserve(3 * static_cast<size_t>(faceCount) + 8);
-            r->edgeMarkers.reserve(3 * static_cast<size_t>(faceCount) / 2 + 8);
-        }
-        for (auto f = m_tri.finite_faces_begin(); f != m_tri.finite_faces_end(); ++f) {
-            if (!f->is_in_domain()) {
-                continue;
-            }
-            for (int i = 0; i < 3; ++i) {
-                r->triangles.push_back(f->vertex(i)->info().out + base);
-                Face_handle nb = f->neighbor(i);
-                r->neighbors.push_back(outside(nb) ? -1 : nb->info() + base);
-            }
-            for (int i = 0; i < 3; ++i) {
-                Face_handle nb = f->neighbor(i);
-                const bool boundary = outside(nb);
-                if (!boundary && nb->info() < f->info()) {
-                    continue; // listed with the neighbour
-                }
-                Vertex_handle a = f->vertex(Tri::ccw(i));
-                Vertex_handle b = f->vertex(Tri::cw(i));
-                const int ia = a->info().out + base;
-                const int ib = b->info().out + base;
-                int marker = 0;
-                if (f->is_constrained(i)) {
-                    marker = markerOf(a, b);
-                    if (boundary && marker == 0) {
-                        marker = 1;
-                    }
-                    r->segments.push_back(ia);
-                    r->segments.push_back(ib);
-                    r->segmentMarkers.push_back(marker);
-                } else if (boundary) {
-                    marker = 1;
-                }
-                if (m_sw.edges) {
-                    r->edges.push_back(ia);
-                    r->edges.push_back(ib);
-                    r->edgeMarkers.push_back(marker);
-                }
-            }
-        }
+    // An edge is listed with the lower-numbered of its two mesh faces.
+    bool listedHere(Face_handle f, int i) const
+    {
+        Face_handle nb = f->neighbor(i);
+        return outside(nb) || f->info() < nb->info();
     }
 
     Switches m_sw;
-    const triangleio_t& m_in;
+    const triangleio_t* m_in = nullptr;
+    int m_inputCount = 0;
+    int m_faceCount = 0;
+    int m_pointCount = 0;
+    long m_segmentCount = 0;
+    long m_edgeCount = 0;
+    std::vector<Vertex_handle> m_newVertices;
     Tri m_tri;
     std::vector<Vertex_handle> m_vertex;
     std::unordered_map<const void*, ConstraintInfo> m_constraints;
 };
 
 template <typename T>
-int copyOut(const std::vector<T>& v, T** target)
+T* allocate(long count, bool* ok)
 {
-    *target = nullptr;
-    if (v.empty()) {
-        return TRI_OK;
+    if (count <= 0) {
+        return nullptr;
     }
-    T* p = static_cast<T*>(std::malloc(v.size() * sizeof(T)));
+    T* p = static_cast<T*>(std::malloc(static_cast<size_t>(count) * sizeof(T)));
     if (p == nullptr) {
+        *ok = false;
+    }
+    return p;
+}
+
+int Engine::copy(triangleio_t* out, bool wantEdges, bool wantNeighbors)
+{
+    std::memset(out, 0, sizeof(triangleio_t));
+    const int base = m_sw.zeroBased ? 0 : 1;
+    bool ok = true;
+    double* points = allocate<double>(2L * m_pointCount, &ok);
+    int* triangles = allocate<int>(3L * m_faceCount, &ok);
+    int* neighbors = wantNeighbors ? allocate<int>(3L * m_faceCount, &ok) : nullptr;
+    int* segments = allocate<int>(2 * m_segmentCount, &ok);
+    int* segmentMarkers = allocate<int>(m_segmentCount, &ok);
+    const bool edges = wantEdges && m_sw.edges;
+    int* edgeList = edges ? allocate<int>(2 * m_edgeCount, &ok) : nullptr;
+    int* edgeMarkers = edges ? allocate<int>(m_edgeCount, &ok) : nullptr;
+    // Whatever was allocated is handed out, also on failure; the caller
+    // releases it like a full result.
+    out->pointlist = points;
+    out->trianglelist = triangles;
+    out->neighborlist = neighbors;
+    out->segmentlist = segments;
+    out->segmentmarkerlist = segmentMarkers;
+    out->edgelist = edgeList;
+    out->edgemarkerlist = edgeMarkers;
+    if (!ok) {
         return TRI_MEMORY;
     }
-    std::memcpy(p, v.data(), v.size() * sizeof(T));
-    *target = p;
+
+    for (int i = 0; i < m_inputCount; ++i) {
+        Vertex_handle v = m_vertex[i];
+        const int o = m_sw.jettison ? (v->info().input == i && v->info().used ? v->info().out : -1) : i;
+        if (o >= 0) {
+            points[2 * o] = v->point().x();
+            points[2 * o + 1] = v->point().y();
+        }
+    }
+    for (Vertex_handle v : m_newVertices) {
+        points[2 * v->info().out] = v->point().x();
+        points[2 * v->info().out + 1] = v->point().y();
+    }
+    out->numberofpoints = m_pointCount;
+
+    long t = 0, s = 0, e = 0;
+    for (auto f = m_tri.finite_faces_begin(); f != m_tri.finite_faces_end(); ++f) {
+        if (!f->is_in_domain()) {
+            continue;
+        }
+        for (int i = 0; i < 3; ++i) {
+            triangles[3 * t + i] = f->vertex(i)->info().out + base;
+            if (neighbors != nullptr) {
+                Face_handle nb = f->neighbor(i);
+                neighbors[3 * t + i] = outside(nb) ? -1 : nb->info() + base;
+            }
+        }
+        ++t;
+        for (int i = 0; i < 3; ++i) {
+            if (!listedHere(f, i)) {
+                continue;
+            }
+            const bool constrained = f->is_constrained(i);
+            if (!constrained && !edges) {
+                continue;
+            }
+            const bool boundary = outside(f->neighbor(i));
+            Vertex_handle a = f->vertex(Tri::ccw(i));
+            Vertex_handle b = f->vertex(Tri::cw(i));
+            const int ia = a->info().out + base;
+            const int ib = b->info().out + base;
+            int marker = 0;
+            if (constrained) {
+                marker = markerOf(a, b);
+                if (boundary && marker == 0) {
+                    marker = 1;
+                }
+                segments[2 * s] = ia;
+                segments[2 * s + 1] = ib;
+                segmentMarkers[s] = marker;
+                ++s;
+            } else if (boundary) {
+                marker = 1;
+            }
+            if (edges) {
+                edgeList[2 * e] = ia;
+                edgeList[2 * e + 1] = ib;
+                edgeMarkers[e] = marker;
+                ++e;
+            }
+        }
+    }
+    out->numberoftriangles = m_faceCount;
+    out->numberofcorners = 3;
+    out->numberofsegments = static_cast<int>(m_segmentCount);
+    if (edges) {
+        out->numberofedges = static_cast<int>(m_edgeCount);
+    }
     return TRI_OK;
 }
 
@@ -647,7 +712,7 @@ int copyOut(const std::vector<T>& v, T** target)
 struct triangle_context {
     std::string options;
     Switches switches;
-    std::unique_ptr<MeshResult> mesh;
+    std::unique_ptr<Engine> mesh;
 };
 
 extern "C" {
@@ -686,13 +751,12 @@ int triangle_mesh_create(triangle_context* ctx, triangleio_t* in)
         return TRI_OPTIONS;
     }
     try {
-        std::unique_ptr<MeshResult> result(new MeshResult());
-        Engine engine(ctx->switches, *in);
-        const int rc = engine.run(result.get());
+        std::unique_ptr<Engine> engine(new Engine(ctx->switches));
+        const int rc = engine->run(*in);
         if (rc != TRI_OK) {
             return rc;
         }
-        ctx->mesh = std::move(result);
+        ctx->mesh = std::move(engine);
         return TRI_OK;
     } catch (const std::bad_alloc&) {
         return TRI_MEMORY;
@@ -706,26 +770,13 @@ int triangle_mesh_copy(triangle_context* ctx, triangleio_t* out, int edges, int 
     if (ctx == nullptr || out == nullptr || !ctx->mesh) {
         return TRI_NULL;
     }
-    const MeshResult& m = *ctx->mesh;
-    std::memset(out, 0, sizeof(triangleio_t));
-    int rc = TRI_OK;
-    rc |= copyOut(m.points, &out->pointlist);
-    out->numberofpoints = static_cast<int>(m.points.size() / 2);
-    rc |= copyOut(m.triangles, &out->trianglelist);
-    out->numberoftriangles = static_cast<int>(m.triangles.size() / 3);
-    out->numberofcorners = 3;
-    if (neighbors) {
-        rc |= copyOut(m.neighbors, &out->neighborlist);
+    try {
+        return ctx->mesh->copy(out, edges != 0, neighbors != 0);
+    } catch (const std::bad_alloc&) {
+        return TRI_MEMORY;
+    } catch (...) {
+        return TRI_FAILURE;
     }
-    rc |= copyOut(m.segments, &out->segmentlist);
-    rc |= copyOut(m.segmentMarkers, &out->segmentmarkerlist);
-    out->numberofsegments = static_cast<int>(m.segmentMarkers.size());
-    if (edges && m.hasEdges) {
-        rc |= copyOut(m.edges, &out->edgelist);
-        rc |= copyOut(m.edgeMarkers, &out->edgemarkerlist);
-        out->numberofedges = static_cast<int>(m.edgeMarkers.size());
-    }
-    return rc == TRI_OK ? TRI_OK : TRI_MEMORY;
 }
 
 void triangle_free(void* memptr)
