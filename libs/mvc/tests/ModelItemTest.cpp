@@ -1,6 +1,5 @@
 #include "TestSupport.h"
 
-#include "mvc/internal/XmlSupport.h"
 
 #include <QBuffer>
 #include <QDomDocument>

@@ -4,7 +4,7 @@
 #include "mvc/core/ModelItemController.h"
 #include "mvc/core/ModelItemView.h"
 #include "mvc/core/ObjectBrowserView.h"
-#include "mvc/internal/XmlSupport.h"
+#include "guimisc/xml/XmlSupport.h"
 
 #include <QStandardItem>
 #include <QStandardItemModel>
@@ -332,20 +332,20 @@ QRectF ModelItem::boundingBox() const
 void ModelItem::saveState(QXmlStreamWriter* writer) const
 {
     if (m_browserItem && m_browserItem->isCheckable()) {
-        internal::XmlSupport::setIntAttribute(writer, QStringLiteral("checkState"),
+        guimisc::xml::XmlSupport::setIntAttribute(writer, QStringLiteral("checkState"),
                                               static_cast<int>(m_browserItem->checkState()));
     }
-    internal::XmlSupport::setBooleanAttribute(writer, QStringLiteral("isExpanded"), m_isExpanded);
+    guimisc::xml::XmlSupport::setBooleanAttribute(writer, QStringLiteral("isExpanded"), m_isExpanded);
 }
 
 void ModelItem::loadState(const QDomElement& element)
 {
-    const int state = internal::XmlSupport::getIntAttribute(element, QStringLiteral("checkState"), 0);
+    const int state = guimisc::xml::XmlSupport::getIntAttribute(element, QStringLiteral("checkState"), 0);
     if (m_browserItem && m_browserItem->isCheckable()) {
         const int s = (state == Qt::PartiallyChecked || state == Qt::Checked) ? state : Qt::Unchecked;
         m_browserItem->setCheckState(static_cast<Qt::CheckState>(s));
     }
-    m_isExpanded = internal::XmlSupport::getBooleanAttribute(element, QStringLiteral("isExpanded"), false);
+    m_isExpanded = guimisc::xml::XmlSupport::getBooleanAttribute(element, QStringLiteral("isExpanded"), false);
 }
 
 void ModelItem::loadFromProjectMainFile(const QDomElement& element)

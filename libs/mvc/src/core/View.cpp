@@ -7,6 +7,7 @@
 #include "mvc/internal/ScaleBar.h"
 #include "mvc/util/ErrorReport.h"
 #include "mvc/util/SelectionHelper.h"
+#include "vec/Vector2D.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -51,19 +52,6 @@ ScaleBar computeScaleBar(const QRect& widgetRect, const QTransform& pixelToWorld
 } // namespace internal
 
 namespace core {
-
-namespace {
-
-// Counter-clockwise turn by degrees.
-QPointF rotated(const QPointF& v, double degrees)
-{
-    const double r = degrees * M_PI / 180.0;
-    const double c = std::cos(r);
-    const double s = std::sin(r);
-    return QPointF(v.x() * c - v.y() * s, v.x() * s + v.y() * c);
-}
-
-} // namespace
 
 View::View(QWidget* parent) :
     QWidget(parent),
@@ -356,8 +344,9 @@ void View::mouseMoveEvent(QMouseEvent* event)
             if (m_zooming) {
                 m_scale *= std::exp((m_pressPos.y() - pos.y()) * 0.01);
             } else {
-                const QPointF v((pos.x() - m_pressPos.x()) / m_scale, (m_pressPos.y() - pos.y()) / m_scale);
-                m_centerPoint -= rotated(v, -m_angle);
+                vec::Vector2D v((pos.x() - m_pressPos.x()) / m_scale, (m_pressPos.y() - pos.y()) / m_scale);
+                v.rotate(-m_angle);
+                m_centerPoint -= QPointF(v.x(), v.y());
             }
             m_pressPos = pos;
             updateTransform();

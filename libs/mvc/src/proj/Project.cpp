@@ -1,8 +1,9 @@
 #include "mvc/proj/Project.h"
 
-#include "mvc/internal/FileSupport.h"
-#include "mvc/internal/WaitDialog.h"
-#include "mvc/internal/ZipSupport.h"
+#include "guimisc/ErrorMessage.h"
+#include "guimisc/FileSupport.h"
+#include "guimisc/ZipSupport.h"
+#include "guimisc/dialog/WaitDialog.h"
 #include "mvc/proj/ProjectFile.h"
 #include "mvc/proj/ProjectMainWindowI.h"
 #include "mvc/proj/ProjectWorkspace.h"
@@ -36,7 +37,7 @@ namespace {
 class FolderRemover {
 public:
     explicit FolderRemover(const QString& path) : m_path(path) {}
-    ~FolderRemover() { internal::FileSupport::rmdirRecursively(m_path); }
+    ~FolderRemover() { guimisc::FileSupport::rmdirRecursively(m_path); }
 
 private:
     QString m_path;
@@ -58,6 +59,21 @@ bool copyFileContents(const QString& from, QSaveFile* to)
         }
     }
     return true;
+}
+
+// Entry names of an archive; ok is false when it cannot be listed.
+QStringList listArchive(const QString& archive, bool* ok)
+{
+    *ok = false;
+    if (!QFileInfo(archive).isFile()) {
+        return QStringList();
+    }
+    try {
+        return guimisc::ZipSupport::archiveEntries(archive, ok);
+    } catch (const std::exception&) {
+        *ok = false;
+        return QStringList();
+    }
 }
 
 bool isRemovableFolder(const QString& path)
@@ -89,7 +105,7 @@ Project::~Project()
     m_mainfile = nullptr;
     unlock();
     if (isRemovableFolder(m_workFolder)) {
-        internal::FileSupport::rmdirRecursively(m_workFolder);
+        guimisc::FileSupport::rmdirRecursively(m_workFolder);
     }
 }
 
@@ -101,7 +117,7 @@ ProjectMainWindowI* Project::projectMainWindow() const { return m_mainWindow; }
 
 QString Project::absoluteFileName(const QString& name) const { return QDir(m_workFolder).absoluteFilePath(name); }
 
-QString Project::tmpFileName() const { return internal::FileSupport::getTempFileName(m_workFolder); }
+QString Project::tmpFileName() const { return guimisc::FileSupport::getTempFileName(m_workFolder); }
 
 QString Project::newWorkfolderName(const QString& workspacePath)
 {
@@ -179,14 +195,14 @@ bool Project::waitForProcess(QProcess* process, const QString& message)
         m_finished = true;
     }
     if (!m_finished) {
-        internal::WaitDialog dialog(m_mainWindow);
+        guimisc::dialog::WaitDialog dialog(m_mainWindow);
         dialog.showProgressBar();
         dialog.setRange(0, 100);
         dialog.setUnknownLimitMode(300);
         dialog.setProgress(10);
         dialog.setMessage(message);
         dialog.show();
-        connect(&dialog, &internal::WaitDialog::canceled, this, &Project::cancel);
+        connect(&dialog, &guimisc::dialog::WaitDialog::canceled, this, &Project::cancel);
         int progress = 10;
         while (!m_finished && !m_canceled) {
             QCoreApplication::processEvents();
@@ -221,7 +237,7 @@ bool Project::zipTo(const QString& filename)
         files << QString::fromLocal8Bit(f.c_str());
     }
     for (const QString& f : files) {
-        if (!internal::ZipSupport::isSafeEntryName(f) || !QFileInfo(work.absoluteFilePath(f)).isFile()) {
+        if (!guimisc::ZipSupport::isSafeEntryName(f) || !QFileInfo(work.absoluteFilePath(f)).isFile()) {
             showError(tr("Could not save %1: the file %2 of the project is missing.")
                           .arg(nativeTarget, QDir::toNativeSeparators(f)));
             return false;
@@ -232,7 +248,7 @@ bool Project::zipTo(const QString& filename)
     // packer leaves behind goes with that folder.
     ProjectWorkspace* workspace = m_mainWindow ? m_mainWindow->projectWorkspace() : nullptr;
     const QString tmpFolder = workspace ? workspace->tmpFileName()
-                                        : internal::FileSupport::getTempFileName(QFileInfo(m_workFolder).absolutePath());
+                                        : guimisc::FileSupport::getTempFileName(QFileInfo(m_workFolder).absolutePath());
     if (!QDir().mkdir(tmpFolder)) {
         showError(tr("Could not save %1: no temporary folder could be made.").arg(nativeTarget));
         return false;
@@ -240,9 +256,11 @@ bool Project::zipTo(const QString& filename)
     FolderRemover remover(tmpFolder);
     const QString archive = QDir(tmpFolder).absoluteFilePath(QStringLiteral("project.zip"));
 
-    QProcess* process = internal::ZipSupport::createZipArchiveProcess(archive, m_workFolder, files);
-    if (!process) {
-        showError(tr("Could not save %1: a file name cannot be packed.").arg(nativeTarget));
+    QProcess* process = nullptr;
+    try {
+        process = guimisc::ZipSupport::createZipArchiveProcess(archive, m_workFolder, files);
+    } catch (const std::exception& e) {
+        showError(tr("Could not save %1: %2").arg(nativeTarget, QString::fromUtf8(e.what())));
         return false;
     }
     const bool completed = waitForProcess(process, tr("Saving project file..."));
@@ -252,11 +270,9 @@ bool Project::zipTo(const QString& filename)
     if (!completed) {
         return false;
     }
-    QStringList entries;
-    QString listError;
-    if (!packed || !QFileInfo(archive).isFile() ||
-        !internal::ZipSupport::listEntries(archive, &entries, &listError) ||
-        !entries.contains(QString::fromLatin1(ProjectFile::FILENAME))) {
+    bool listed = false;
+    const QStringList entries = packed ? listArchive(archive, &listed) : QStringList();
+    if (!listed || !entries.contains(QString::fromLatin1(ProjectFile::FILENAME))) {
         showError(tr("Could not save %1: packing the project failed.").arg(nativeTarget));
         return false;
     }
@@ -283,14 +299,14 @@ bool Project::zipTo(const QString& filename)
 bool Project::unzipFrom(const QString& filename)
 {
     const QString nativeName = QDir::toNativeSeparators(filename);
-    QStringList entries;
-    QString listError;
-    if (!QFileInfo(filename).isFile() || !internal::ZipSupport::listEntries(filename, &entries, &listError)) {
+    bool listed = false;
+    const QStringList entries = listArchive(filename, &listed);
+    if (!listed) {
         showError(tr("%1 is not a project file.").arg(nativeName));
         return false;
     }
     for (const QString& entry : entries) {
-        if (!internal::ZipSupport::isSafeEntryName(entry)) {
+        if (!guimisc::ZipSupport::isSafeEntryName(entry)) {
             showError(tr("%1 holds the entry %2, which lies outside the project folder.").arg(nativeName, entry));
             return false;
         }
@@ -300,7 +316,13 @@ bool Project::unzipFrom(const QString& filename)
         return false;
     }
 
-    QProcess* process = internal::ZipSupport::createUnzipArchiveProcess(filename, m_workFolder);
+    QProcess* process = nullptr;
+    try {
+        process = guimisc::ZipSupport::createUnzipArchiveProcess(filename, m_workFolder);
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+        return false;
+    }
     if (m_mainWindow) {
         m_mainWindow->enterModelessDialogMode();
     }

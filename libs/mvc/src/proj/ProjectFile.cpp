@@ -1,6 +1,6 @@
 #include "mvc/proj/ProjectFile.h"
 
-#include "mvc/internal/XmlSupport.h"
+#include "guimisc/xml/XmlSupport.h"
 #include "mvc/proj/Project.h"
 
 #include <QDomDocument>
@@ -44,7 +44,7 @@ bool ProjectFile::save()
 void ProjectFile::load()
 {
     QDomDocument doc;
-    internal::XmlSupport::loadDom(absoluteFilename(), &doc);
+    guimisc::xml::XmlSupport::loadDom(absoluteFilename(), &doc);
     loadFromProjectMainFile(doc.documentElement());
 }
 

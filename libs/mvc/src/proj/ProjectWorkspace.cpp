@@ -1,6 +1,6 @@
 #include "mvc/proj/ProjectWorkspace.h"
 
-#include "mvc/internal/FileSupport.h"
+#include "guimisc/FileSupport.h"
 
 #include <QFile>
 #include <QSettings>
@@ -25,7 +25,7 @@ const QDir& ProjectWorkspace::workspace() const { return m_workspace; }
 
 QString ProjectWorkspace::tmpFileName() const
 {
-    return internal::FileSupport::getTempFileName(m_workspace.absolutePath());
+    return guimisc::FileSupport::getTempFileName(m_workspace.absolutePath());
 }
 
 void ProjectWorkspace::removeZipTrashes()

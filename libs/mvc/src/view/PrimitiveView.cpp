@@ -1,6 +1,7 @@
 #include "mvc/view/PrimitiveView.h"
 
 #include "mvc/core/View.h"
+#include "vec/Vector2D.h"
 
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -90,8 +91,9 @@ void PrimitiveView::viewMouseMoveEvent(QMouseEvent* event)
     } else {
         const double vx = (pos.x() - m_pressPos.x()) / m_relativeScaleX / m_scale;
         const double vy = (m_pressPos.y() - pos.y()) / m_relativeScaleY / m_scale;
-        const double r = -m_angle * M_PI / 180.0;
-        m_centerPoint -= QPointF(vx * std::cos(r) - vy * std::sin(r), vx * std::sin(r) + vy * std::cos(r));
+        vec::Vector2D v(vx, vy);
+        v.rotate(-m_angle);
+        m_centerPoint -= QPointF(v.x(), v.y());
     }
     m_pressPos = pos;
     updateTransform();

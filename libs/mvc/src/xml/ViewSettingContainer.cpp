@@ -1,7 +1,7 @@
 #include "mvc/xml/ViewSettingContainer.h"
 
 #include "mvc/core/View.h"
-#include "mvc/internal/XmlSupport.h"
+#include "guimisc/xml/XmlSupport.h"
 
 #include <QDomElement>
 #include <QXmlStreamWriter>
@@ -11,7 +11,7 @@
 namespace mvc {
 namespace xml {
 
-using internal::XmlSupport;
+using guimisc::xml::XmlSupport;
 
 ViewSettingContainer::ViewSettingContainer(core::View* view) : m_view(view) {}
 ViewSettingContainer::ViewSettingContainer(const ViewSettingContainer& other) = default;

@@ -26,9 +26,8 @@ public:
     // Writes "project.xml". Returns false when it cannot be written; the old
     // file is then left as it was.
     bool save();
-    // Reads "project.xml". Throws common::exception::FileOpenException when
-    // it is missing or unreadable and InvalidFileFormatException when it is
-    // no well-formed XML.
+    // Reads "project.xml". Throws guimisc::ErrorMessage when it is missing,
+    // unreadable or no well-formed XML.
     void load();
 
     const VersionNumber& projectVersion() const;

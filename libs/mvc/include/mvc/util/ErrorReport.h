@@ -22,7 +22,7 @@ public:
             std::forward<F>(f)();
             return true;
         } catch (const std::exception& e) {
-            report(parent, QString::fromLocal8Bit(e.what()));
+            report(parent, QString::fromUtf8(e.what()));
         } catch (...) {
             report(parent, QString());
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mvc/internal/GuimiscHelpers.h"
+#include "guimisc/helper/ViewHelperT.h"
 
 namespace mvc {
 namespace core {

@@ -2,7 +2,7 @@
 
 #include "mvc/core/Model.h"
 #include "mvc/core/View.h"
-#include "mvc/internal/GuimiscHelpers.h"
+#include "guimisc/helper/SelectionHelperT.h"
 #include "mvc/util/MainViewHelperI.h"
 
 namespace mvc {

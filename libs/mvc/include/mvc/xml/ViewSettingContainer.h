@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mvc/internal/GuimiscHelpers.h"
+#include "guimisc/xml/XmlAttributeContainer.h"
 
 namespace mvc {
 namespace core {
