@@ -25,9 +25,9 @@ void removeExitHook(int id);
 // throws is skipped; the rest still run.
 void runExitHooks();
 
-// Fatal stop: writes each line of `lines` (UTF-8, written as CP932) followed
-// by a newline to standard output, then, when `stopText` is not empty, the stop text on its own line,
-// runs the hooks and exits with kFatalExitStatus. Never returns.
+// Fatal stop: writes each line of `lines` (UTF-8, written as CP932) and then,
+// when `stopText` is not empty, the stop text, each on its own line of
+// standard output; runs the hooks and exits with kFatalExitStatus.
 [[noreturn]] void fatalStop(const std::vector<std::string>& lines, const std::string& stopText = std::string());
 
 // Fatal stop with a stop text only.
@@ -35,10 +35,6 @@ void runExitHooks();
 
 // Normal end: runs the hooks, flushes standard output and exits 0.
 [[noreturn]] void normalEnd();
-
-} // namespace solver
-
-namespace solver {
 
 // Runs a solver's main body: any exception that escapes it (a read or
 // record error, a refused allocation) becomes a fatal stop with its message;
