@@ -59,6 +59,45 @@ void BM_StartupChecksAndAdjacency(benchmark::State& state)
 }
 BENCHMARK(BM_StartupChecksAndAdjacency)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same mesh with every adjacency table written (only those tables are
+// allocated), as at start-up.
+void BM_StartupTablesWritten(benchmark::State& state)
+{
+    const Grid g = squareGrid(1001);
+    Constants c;
+    setConstantsBlock(c);
+    auto m = std::make_unique<ModelArrays>();
+    m->NODE_CODE.allocate(g.nnode());
+    const TopologyWidths w = topologyWidths(g, m->NODE_CODE, c);
+    const std::int64_t nn = g.nnode(), ne = g.nelem();
+    m->NODE_RING_COUNT.allocate(nn);
+    m->NODE_RING.allocate(nn, w.NODE_ELEM_W);
+    m->NODE_RING_DIST.allocate(nn, w.NODE_ELEM_W);
+    m->NODE_RING_SIN.allocate(nn, w.NODE_ELEM_W);
+    m->NODE_RING_COS.allocate(nn, w.NODE_ELEM_W);
+    m->NODE_RING_REACH.allocate(nn);
+    m->NODE_NNBR.allocate(nn);
+    m->NODE_NBRS.allocate(nn, w.NODE_ELEM_W);
+    m->NODE_RING2_COUNT.allocate(nn);
+    m->NODE_RING2_LIST.allocate(nn, w.NODE_ADJ_W2);
+    m->NODE_ELEM_COUNT.allocate(nn);
+    m->NODE_ELEM_LIST.allocate(nn, w.NODE_ADJ_W3);
+    m->ELEM_RING4_COUNT.allocate(ne);
+    m->ELEM_RING4_LIST.allocate(ne, w.ELEM_ADJ_W3);
+    m->ELEM_STENCIL_COUNT.allocate(ne);
+    m->ELEM_STENCIL_NODES.allocate(ne, w.ELEM_ADJ_W1);
+    m->ELEM_RING_COUNT.allocate(ne);
+    m->ELEM_RING_NODES.allocate(ne, w.ELEM_ADJ_W2);
+    for (auto _ : state) {
+        GlobalConditions gc;
+        checkNodeCodes(g.NODE_X, g.NODE_Y, m->NODE_CODE, gc);
+        benchmark::DoNotOptimize(findSameElements(g));
+        meshTopology(g, *m, c);
+    }
+    state.counters["tableMB"] = static_cast<double>(allocatedBytes(*m)) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_StartupTablesWritten)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_KernelsPerStep(benchmark::State& state)
 {
     const int ne = 100000, nn = 51000, nl = 10, nscalar = 15;
@@ -81,15 +120,17 @@ void BM_KernelsPerStep(benchmark::State& state)
     q.fill(0.2);
     mass3.fill(0.01);
     for (auto _ : state) {
+        const int which = static_cast<int>(state.range(0));
         for (int s = 0; s < nscalar; ++s) {
-            scatterElementProducts(nelem, nlayer, nodes, acc, field, h, gg, r, p, q);
-            buildLayerElementMatrices(nelem, nlayer, list, nodes, acc, field, field, mass3);
-            sumLayerNodeWeights(nelem, nlayer, nodes, acc, field, kv, r);
+            if (which == 0 || which == 1) scatterElementProducts(nelem, nlayer, nodes, acc, field, h, gg, r, p, q);
+            if (which == 0 || which == 2) buildLayerElementMatrices(nelem, nlayer, list, nodes, acc, field, field, mass3);
+            if (which == 0 || which == 3) sumLayerNodeWeights(nelem, nlayer, nodes, acc, field, kv, r);
         }
         benchmark::DoNotOptimize(acc.data());
     }
 }
-BENCHMARK(BM_KernelsPerStep)->Unit(benchmark::kMillisecond);
+// Argument 0: the three kernels of one step; 1, 2, 3: each kernel alone.
+BENCHMARK(BM_KernelsPerStep)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -7,16 +7,6 @@ namespace layerflow {
 
 namespace {
 
-// Element-major (NE, 3, 3, layers) table: entry (i, k, m, j).
-struct Mat4 {
-    const double* p;
-    std::int64_t ne;
-    double operator()(std::int64_t i, int k, int m, std::int64_t j) const
-    {
-        return p[(i - 1) + ne * ((k - 1) + 3 * (m - 1) + 9 * (j - 1))];
-    }
-};
-
 struct Field {
     double* p;
     std::int64_t nn;
@@ -31,34 +21,78 @@ struct ConstField {
 
 } // namespace
 
+// The kernels run layer by layer over the listed triangles: every sum at a
+// node and layer receives its terms in ascending list position, exactly as
+// a position-by-position sweep would add them, while the element-major
+// tables are read as contiguous streams.
+
+namespace {
+
+constexpr std::int32_t kBlock = 256;
+
+std::int32_t largestLayerCount(const IntArray1& nlayer, std::int32_t nact)
+{
+    std::int32_t n = 0;
+    for (std::int32_t i = 1; i <= nact; ++i) n = std::max(n, nlayer(i));
+    return n;
+}
+
+} // namespace
+
 void scatterElementProducts(const IntArray1& LAYER_NELEM, const IntArray1& ELEM_LIST_NLAYER,
                             const IntArray2& ELEM_LIST_NODES, RealArray2& acc, const RealArray2& C,
                             const RealArray2& H, const RealArray2& G, const RealArray4& R, const RealArray4& P,
                             const RealArray4& Q)
 {
     const std::int32_t nact = LAYER_NELEM(1);
+    if (nact <= 0) return;
     const std::int64_t ne = ELEM_LIST_NODES.extent(1);
-    const std::int64_t nec = H.extent(1);
-    const Mat4 r{R.data(), R.extent(1)}, p{P.data(), P.extent(1)}, q{Q.data(), Q.extent(1)};
+    const std::int64_t nr = R.extent(1), np = P.extent(1), nq = Q.extent(1);
     const Field out{acc.data(), acc.extent(1)};
-    const ConstField c{C.data(), C.extent(1)}, h{H.data(), nec}, g{G.data(), G.extent(1)};
+    const ConstField c{C.data(), C.extent(1)}, h{H.data(), H.extent(1)}, g{G.data(), G.extent(1)};
     const std::int32_t* nodes = ELEM_LIST_NODES.data();
-    for (std::int32_t i = 1; i <= nact; ++i) {
-        const std::int64_t a[3] = {nodes[i - 1], nodes[i - 1 + ne], nodes[i - 1 + 2 * ne]};
-        const std::int32_t nl = ELEM_LIST_NLAYER(i);
-        for (std::int32_t j = 1; j <= nl; ++j) {
-            const double hij = h(i, j), gij = g(i, j);
-            double A[3][3];
-            for (int m = 1; m <= 3; ++m)
-                for (int k = 1; k <= 3; ++k) A[k - 1][m - 1] = (p(i, k, m, j) * hij + q(i, k, m, j) * gij) + r(i, k, m, j);
-            const double c1 = c(a[0], j), c2 = c(a[1], j), c3 = c(a[2], j);
-            for (int k = 0; k < 3; ++k) {
-                double& t = out(a[k], j);
-                t = A[k][0] * c1 + (A[k][1] * c2 + (A[k][2] * c3 + t));
+    const std::int32_t* nl = ELEM_LIST_NLAYER.data();
+    const std::int32_t lmax = largestLayerCount(ELEM_LIST_NLAYER, nact);
+    double A[9][kBlock];
+    for (std::int32_t j = 1; j <= lmax; ++j) {
+        for (std::int32_t i0 = 1; i0 <= nact; i0 += kBlock) {
+            const std::int32_t i1 = std::min(nact, i0 + kBlock - 1);
+            const std::int32_t nb = i1 - i0 + 1;
+            const double* hj = &h.p[(i0 - 1) + h.nn * (j - 1)];
+            const double* gj = &g.p[(i0 - 1) + g.nn * (j - 1)];
+            for (int km = 0; km < 9; ++km) {
+                const double* pr = R.data() + (i0 - 1) + nr * (km + 9 * std::int64_t(j - 1));
+                const double* pp = P.data() + (i0 - 1) + np * (km + 9 * std::int64_t(j - 1));
+                const double* pq = Q.data() + (i0 - 1) + nq * (km + 9 * std::int64_t(j - 1));
+                double* a = A[km];
+                for (std::int32_t b = 0; b < nb; ++b) a[b] = (pp[b] * hj[b] + pq[b] * gj[b]) + pr[b];
+            }
+            for (std::int32_t b = 0; b < nb; ++b) {
+                const std::int32_t i = i0 + b;
+                if (nl[i - 1] < j) continue;
+                const std::int64_t a1 = nodes[i - 1], a2 = nodes[i - 1 + ne], a3 = nodes[i - 1 + 2 * ne];
+                const double c1 = c(a1, j), c2 = c(a2, j), c3 = c(a3, j);
+                const std::int64_t ak[3] = {a1, a2, a3};
+                for (int k = 0; k < 3; ++k) {
+                    // A(k, m) sits at km = k + 3 m.
+                    double& t = out(ak[k], j);
+                    t = A[k][b] * c1 + (A[k + 3][b] * c2 + (A[k + 6][b] * c3 + t));
+                }
             }
         }
     }
 }
+
+namespace {
+
+// Work tables of the interface kernels, kept between calls.
+std::vector<double>& workTable(int which)
+{
+    static thread_local std::vector<double> tables[2];
+    return tables[which];
+}
+
+} // namespace
 
 void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& ELEM_LIST_NLAYER,
                                const IntArray1& ELEM_LIST, const IntArray2& ELEM_LIST_NODES, RealArray2& acc,
@@ -66,43 +100,61 @@ void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& EL
 {
     if (LAYER_NELEM.size() < 2) return;
     const std::int32_t nact = LAYER_NELEM(2);
+    if (nact <= 0) return;
     const std::int64_t ne = ELEM_LIST_NODES.extent(1);
     const std::int64_t nem = ELEM_MASS3.extent(1);
     const double* mass = ELEM_MASS3.data();
     const Field out{acc.data(), acc.extent(1)};
     const ConstField f{F.data(), F.extent(1)}, g{G.data(), G.extent(1)};
     const std::int32_t* nodes = ELEM_LIST_NODES.data();
+    const std::int32_t* nl = ELEM_LIST_NLAYER.data();
+    const std::int32_t lmax = largestLayerCount(ELEM_LIST_NLAYER, nact);
+    if (lmax < 2) return;
     const double half = transfer ? 1.0 : 0.5;
-    // V of one position, all interfaces (kept between positions only).
-    std::vector<double> V;
+    // V(i, k, j) for interfaces j = 1 .. n(i) - 1, position fastest.
+    std::vector<double>& V = workTable(0);
+    const std::int64_t nv = nact;
+    // Entries past a position's interfaces are never read, so no clearing.
+    V.resize(static_cast<std::size_t>(nv * 3 * (lmax - 1)));
+    auto v = [&](std::int64_t i, int k, std::int64_t j) -> double& {
+        return V[static_cast<std::size_t>((i - 1) + nv * ((k - 1) + 3 * (j - 1)))];
+    };
     for (std::int32_t i = 1; i <= nact; ++i) {
-        const std::int32_t nl = ELEM_LIST_NLAYER(i);
-        if (nl < 2) continue;
+        const std::int32_t n = nl[i - 1];
+        if (n < 2) continue;
         const std::int64_t e = ELEM_LIST(i);
+        double mk[27]; // mass(e, k, l, m) at k + 3 l + 9 m
+        for (int q = 0; q < 27; ++q) mk[q] = mass[(e - 1) + nem * q];
         const std::int64_t a[3] = {nodes[i - 1], nodes[i - 1 + ne], nodes[i - 1 + 2 * ne]};
-        V.assign(static_cast<std::size_t>(3 * nl), 0.0);
-        for (std::int32_t j = 1; j <= nl - 1; ++j) {
+        for (std::int32_t j = 1; j <= n - 1; ++j) {
             const double fa[3] = {f(a[0], j), f(a[1], j), f(a[2], j)};
             const double ga[3] = {g(a[0], j), g(a[1], j), g(a[2], j)};
-            for (int k = 1; k <= 3; ++k) {
+            for (int k = 0; k < 3; ++k) {
                 double K[3];
-                for (int l = 1; l <= 3; ++l) {
+                for (int l = 0; l < 3; ++l) {
                     double s = 0.0;
-                    for (int m = 1; m <= 3; ++m) s += mass[(e - 1) + nem * ((k - 1) + 3 * (l - 1) + 9 * (m - 1))] * fa[m - 1];
-                    K[l - 1] = s;
+                    for (int m = 0; m < 3; ++m) s += mk[k + 3 * l + 9 * m] * fa[m];
+                    K[l] = s;
                 }
-                V[static_cast<std::size_t>(3 * (j - 1) + (k - 1))] = half * (K[0] * ga[0] + K[1] * ga[1] + K[2] * ga[2]);
+                v(i, k + 1, j) = half * (K[0] * ga[0] + K[1] * ga[1] + K[2] * ga[2]);
             }
         }
-        for (std::int32_t j = 1; j <= nl - 1; ++j)
-            for (int k = 0; k < 3; ++k) {
-                const double v = V[static_cast<std::size_t>(3 * (j - 1) + k)];
-                if (transfer) out(a[k], j) -= v;
-                else out(a[k], j) += v;
-            }
-        for (std::int32_t j = 2; j <= nl; ++j)
-            for (int k = 0; k < 3; ++k) out(a[k], j) += V[static_cast<std::size_t>(3 * (j - 2) + k)];
     }
+    // Upper layer of each interface, then the lower one.
+    for (std::int32_t j = 1; j <= lmax - 1; ++j)
+        for (std::int32_t i = 1; i <= nact; ++i) {
+            if (j > nl[i - 1] - 1) continue;
+            for (int k = 1; k <= 3; ++k) {
+                double& t = out(nodes[i - 1 + (k - 1) * ne], j);
+                if (transfer) t -= v(i, k, j);
+                else t += v(i, k, j);
+            }
+        }
+    for (std::int32_t j = 2; j <= lmax; ++j)
+        for (std::int32_t i = 1; i <= nact; ++i) {
+            if (j > nl[i - 1] || nl[i - 1] < 2) continue;
+            for (int k = 1; k <= 3; ++k) out(nodes[i - 1 + (k - 1) * ne], j) += v(i, k, j - 1);
+        }
 }
 
 void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ELEM_LIST_NLAYER,
@@ -111,32 +163,57 @@ void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ELEM_LIS
 {
     if (LAYER_NELEM.size() < 2) return;
     const std::int32_t nact = LAYER_NELEM(2);
+    if (nact <= 0) return;
     const std::int64_t ne = ELEM_LIST_NODES.extent(1);
-    const Mat4 d{D.data(), D.extent(1)};
+    const std::int64_t nd = D.extent(1);
+    const double* dp = D.data();
     const Field out{acc.data(), acc.extent(1)};
     const ConstField u{U.data(), U.extent(1)}, kv{KV.data(), KV.extent(1)};
     const std::int32_t* nodes = ELEM_LIST_NODES.data();
-    std::vector<double> A, B;
-    for (std::int32_t i = 1; i <= nact; ++i) {
-        const std::int32_t nl = ELEM_LIST_NLAYER(i);
-        if (nl < 2) continue;
-        const std::int64_t a[3] = {nodes[i - 1], nodes[i - 1 + ne], nodes[i - 1 + 2 * ne]};
-        A.assign(static_cast<std::size_t>(3 * (nl + 1)), 0.0);
-        B.assign(static_cast<std::size_t>(3 * (nl + 1)), 0.0);
-        for (std::int32_t j = 1; j <= nl - 1; ++j)
-            for (int k = 1; k <= 3; ++k)
-                A[static_cast<std::size_t>(3 * j + k - 1)] =
-                    d(i, k, 1, j) * u(a[0], j) + d(i, k, 2, j) * u(a[1], j) + d(i, k, 3, j) * u(a[2], j);
-        for (std::int32_t j = 2; j <= nl; ++j)
-            for (int k = 1; k <= 3; ++k)
-                B[static_cast<std::size_t>(3 * j + k - 1)] =
-                    d(i, k, 1, j) * u(a[0], j - 1) + d(i, k, 2, j) * u(a[1], j - 1) + d(i, k, 3, j) * u(a[2], j - 1);
-        for (std::int32_t j = 1; j <= nl - 1; ++j)
-            for (int k = 0; k < 3; ++k) out(a[k], j) = A[static_cast<std::size_t>(3 * j + k)] * kv(i, j) + out(a[k], j);
-        for (std::int32_t j = 1; j <= nl - 1; ++j)
-            for (int k = 0; k < 3; ++k)
-                out(a[k], j + 1) = out(a[k], j + 1) - B[static_cast<std::size_t>(3 * (j + 1) + k)] * kv(i, j);
-    }
+    const std::int32_t* nl = ELEM_LIST_NLAYER.data();
+    const std::int32_t lmax = largestLayerCount(ELEM_LIST_NLAYER, nact);
+    if (lmax < 2) return;
+    // A(i, k, j) for j = 1 .. n - 1 and B(i, k, j) for j = 2 .. n, both
+    // from the fields before any update.
+    std::vector<double>& AB = workTable(1);
+    const std::int64_t nv = nact;
+    AB.resize(static_cast<std::size_t>(2 * nv * 3 * lmax)); // entries are written before they are read
+    auto A = [&](std::int64_t i, int k, std::int64_t j) -> double& {
+        return AB[static_cast<std::size_t>((i - 1) + nv * ((k - 1) + 3 * (j - 1)))];
+    };
+    auto B = [&](std::int64_t i, int k, std::int64_t j) -> double& {
+        return AB[static_cast<std::size_t>(nv * 3 * lmax + (i - 1) + nv * ((k - 1) + 3 * (j - 1)))];
+    };
+    auto d = [&](std::int64_t i, int k, int m, std::int64_t j) {
+        return dp[(i - 1) + nd * ((k - 1) + 3 * (m - 1) + 9 * (j - 1))];
+    };
+    for (std::int32_t j = 1; j <= lmax; ++j)
+        for (std::int32_t i = 1; i <= nact; ++i) {
+            const std::int32_t n = nl[i - 1];
+            if (n < 2 || j > n) continue;
+            const std::int64_t a1 = nodes[i - 1], a2 = nodes[i - 1 + ne], a3 = nodes[i - 1 + 2 * ne];
+            for (int k = 1; k <= 3; ++k) {
+                if (j <= n - 1) A(i, k, j) = d(i, k, 1, j) * u(a1, j) + d(i, k, 2, j) * u(a2, j) + d(i, k, 3, j) * u(a3, j);
+                if (j >= 2)
+                    B(i, k, j) = d(i, k, 1, j) * u(a1, j - 1) + d(i, k, 2, j) * u(a2, j - 1) + d(i, k, 3, j) * u(a3, j - 1);
+            }
+        }
+    for (std::int32_t j = 1; j <= lmax - 1; ++j)
+        for (std::int32_t i = 1; i <= nact; ++i) {
+            if (nl[i - 1] < 2 || j > nl[i - 1] - 1) continue;
+            for (int k = 1; k <= 3; ++k) {
+                double& t = out(nodes[i - 1 + (k - 1) * ne], j);
+                t = A(i, k, j) * kv(i, j) + t;
+            }
+        }
+    for (std::int32_t j = 1; j <= lmax - 1; ++j)
+        for (std::int32_t i = 1; i <= nact; ++i) {
+            if (nl[i - 1] < 2 || j > nl[i - 1] - 1) continue;
+            for (int k = 1; k <= 3; ++k) {
+                double& t = out(nodes[i - 1 + (k - 1) * ne], j + 1);
+                t = t - B(i, k, j + 1) * kv(i, j);
+            }
+        }
 }
 
 void scatterLumpedLayers(std::int32_t nact, const IntArray1& ELEM_LIST_NLAYER, const IntArray2& ELEM_LIST_NODES,

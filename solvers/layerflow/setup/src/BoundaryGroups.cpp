@@ -1,0 +1,163 @@
+// Open-boundary groups "IPON_PARM", sorted into per-type tables.
+#include "layerflow/setup/HydraulicConditions.h"
+
+#include "ReaderUtil.h"
+#include "layerflow/Conditions.h"
+
+namespace layerflow::hydraulic {
+
+using setup::iw;
+using setup::stopWith;
+
+namespace {
+
+constexpr const char* kBc = "IPON_PARM";
+constexpr std::int32_t kSeriesMax = 100000;
+constexpr double kPi = 3.141592653589793;
+
+// Rows of a group's series; the sizes pass has checked 1 .. 100000, and the
+// tables must hold the series with its extension point.
+std::int32_t seriesRows(setup::CalcAccess& calc, int g, const char* item, std::int64_t columns)
+{
+    std::int32_t n = 0;
+    calc.bcFunctionalSize(kBc, g, item, n);
+    if (n < 1 || n > kSeriesMax || n + 1 > columns) {
+        stopWith({" Boundary group" + iw(g, 4) + ": series \"" + item + "\" has" + iw(n, 8) +
+                  " rows; its tables hold 1 .." + iw(columns - 1, 8) + "."});
+    }
+    return n;
+}
+
+std::vector<double> column(setup::CalcAccess& calc, int g, const char* item, const char* name, std::int32_t n)
+{
+    std::vector<double> v(static_cast<std::size_t>(n) + 1, 0.0);
+    calc.bcFunctional(kBc, g, item, name, v.data() + 1, n);
+    return v;
+}
+
+} // namespace
+
+void readBoundaryGroups(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
+{
+    GlobalConditions& gc = conditions();
+    setup::CalcAccess calc(fid, ier);
+    gc.NTIDE_BC = gc.NLEVEL_BC = gc.NDISCH_BC = gc.NHQ_BC = 0;
+    if (gc.NBOUND <= 0) return;
+    if (gc.NBOUND > d.NBOUND) {
+        stopWith({" Boundary groups: the file has" + iw(gc.NBOUND, 8) + " groups, the tables hold" + iw(d.NBOUND, 8) + "."});
+    }
+    const std::int64_t columns = a.TIDE_PERIOD.extent(2);
+    for (int g = 1; g <= gc.NBOUND; ++g) {
+        // Node list.
+        const std::vector<std::int32_t> nodes = calc.bcIndices(kBc, g);
+        const std::int32_t n = static_cast<std::int32_t>(nodes.size());
+        if (n <= 0) stopWith({" Boundary group" + iw(g, 4) + " of \"IPON_PARM\" has no node."});
+        if (n > a.BND_NODES.extent(2)) {
+            stopWith({" Boundary group" + iw(g, 4) + " has" + iw(n, 8) + " nodes; the tables hold" +
+                      iw(a.BND_NODES.extent(2), 8) + "."});
+        }
+        for (std::int32_t j = 1; j <= n; ++j) {
+            const std::int32_t node = nodes[static_cast<std::size_t>(j - 1)];
+            if (node < 1 || node > d.NNODE) {
+                stopWith({" Boundary group" + iw(g, 4) + ": node" + iw(node, 12) + " outside 1 .." + iw(d.NNODE, 10) +
+                          "."});
+            }
+            a.BND_NODES(g, j) = node;
+        }
+        a.BND_NNODE(g) = n;
+
+        std::int32_t type = 0;
+        calc.bcInteger(kBc, g, "IPON_IN", type);
+        a.BND_TYPE(g) = type;
+
+        if (type == 1) {
+            const std::int32_t i = ++gc.NTIDE_BC;
+            a.TIDE_BC_GROUP(i) = g;
+            std::int32_t c = 0, m = 0;
+            calc.bcInteger(kBc, g, "TIDE_COUNT", c);
+            calc.bcFunctionalSize(kBc, g, "TIDAL_C", m);
+            if (m < c || m > kSeriesMax) {
+                stopWith({"第" + iw(g, 3) + " 境界線の潮汐条件が、" + "第" + iw(m, 3) + " 分潮までしか設定されていません"});
+            }
+            if (c > columns) {
+                stopWith({" Boundary group" + iw(g, 4) + ": \"TIDE_COUNT\" =" + iw(c, 8) +
+                          " constituents; the tide tables hold" + iw(columns, 8) + "."});
+            }
+            column(calc, g, "TIDAL_C", "TIDE_NO", m);
+            const auto period = column(calc, g, "TIDAL_C", "T_PERIOD", m);
+            const auto amplitude = column(calc, g, "TIDAL_C", "AMPLITUDE", m);
+            const auto phaseS = column(calc, g, "TIDAL_C", "PHASE_S", m);
+            const auto phaseN = column(calc, g, "TIDAL_C", "PHASE_N", m);
+            const auto mean = column(calc, g, "TIDAL_C", "AVRG_WELE", m);
+            a.TIDE_NCOMP(i) = c;
+            for (std::int32_t k = 1; k <= c; ++k) {
+                const std::size_t r = static_cast<std::size_t>(k);
+                a.TIDE_AMPLITUDE(i, k) = amplitude[r];
+                a.TIDE_PHASE_S(i, k) = phaseS[r];
+                a.TIDE_PHASE_N(i, k) = phaseN[r];
+                a.TIDE_MEAN_LEVEL(i, k) = mean[r];
+                a.TIDE_PERIOD(i, k) = period[r];
+                a.TIDE_OMEGA(i, k) = period[r] != 0.0 ? 2.0 * kPi / (period[r] * 3600.0) : 0.0;
+            }
+        } else if (type == 2) {
+            const std::int32_t l = ++gc.NLEVEL_BC;
+            a.LEVEL_BC_GROUP(l) = g;
+            a.LEVEL_BC_KIND(l) = 2;
+            const std::int32_t rows = seriesRows(calc, g, "HYDOR_ELV_OUT", a.LEVEL_SERIES_TIME.extent(2));
+            const auto t = column(calc, g, "HYDOR_ELV_OUT", "TIME_EL_OUT", rows);
+            const auto z = column(calc, g, "HYDOR_ELV_OUT", "ELV_OUT", rows);
+            for (std::int32_t k = 1; k <= rows; ++k) {
+                a.LEVEL_SERIES_TIME(l, k) = t[static_cast<std::size_t>(k)];
+                a.LEVEL_SERIES_VALUE(l, k) = z[static_cast<std::size_t>(k)];
+            }
+            a.LEVEL_SERIES_LEN(l) = rows + 1;
+            a.LEVEL_SERIES_TIME(l, rows + 1) = a.LEVEL_SERIES_TIME(l, rows) * 10.0;
+            a.LEVEL_SERIES_VALUE(l, rows + 1) = a.LEVEL_SERIES_VALUE(l, rows);
+        } else if (type == 3) {
+            const std::int32_t r = ++gc.NDISCH_BC;
+            a.DISCH_BC_GROUP(r) = g;
+            const std::int32_t rows = seriesRows(calc, g, "HYDOR_Q", a.DISCH_SERIES_TIME.extent(2));
+            const auto t = column(calc, g, "HYDOR_Q", "HYDRO_TIME", rows);
+            const auto q = column(calc, g, "HYDOR_Q", "HYDRO_QQ", rows);
+            for (std::int32_t k = 1; k <= rows; ++k) {
+                a.DISCH_SERIES_TIME(r, k) = t[static_cast<std::size_t>(k)];
+                a.DISCH_SERIES_VALUE(r, k) = q[static_cast<std::size_t>(k)];
+            }
+            a.DISCH_SERIES_LEN(r) = rows + 1;
+            a.DISCH_SERIES_TIME(r, rows + 1) = a.DISCH_SERIES_TIME(r, rows) * 10.0;
+            a.DISCH_SERIES_VALUE(r, rows + 1) = a.DISCH_SERIES_VALUE(r, rows);
+        } else if (type == 4) {
+            const std::int32_t h = ++gc.NHQ_BC;
+            a.HQ_BC_GROUP(h) = g;
+            calc.bcReal(kBc, g, "H_Q_PARM_A", a.HQ_PARM_A(h));
+            calc.bcReal(kBc, g, "H_Q_PARM_B", a.HQ_PARM_B(h));
+        } else if (type == 5) {
+            const std::int32_t r = ++gc.NDISCH_BC;
+            const std::int32_t l = ++gc.NLEVEL_BC;
+            a.LEVEL_BC_GROUP(l) = g;
+            a.DISCH_BC_GROUP(r) = g;
+            a.LEVEL_BC_KIND(l) = 5;
+            const std::int32_t rows = seriesRows(calc, g, "HYDOR_Q_E", a.LEVEL_SERIES_TIME.extent(2));
+            const auto t = column(calc, g, "HYDOR_Q_E", "TIME_Q_E", rows);
+            const auto z = column(calc, g, "HYDOR_Q_E", "HYD_Q_E", rows);
+            const auto q = column(calc, g, "HYDOR_Q_E", "HYD_Q_Q", rows);
+            for (std::int32_t k = 1; k <= rows; ++k) {
+                const std::size_t s = static_cast<std::size_t>(k);
+                a.LEVEL_SERIES_TIME(l, k) = t[s];
+                a.LEVEL_SERIES_VALUE(l, k) = z[s];
+                a.DISCH_SERIES_VALUE(r, k) = q[s];
+                a.DISCH_SERIES_TIME(r, k) = t[s];
+                a.DISCH_SERIES_LEVEL(r, k) = z[s];
+            }
+            a.LEVEL_SERIES_LEN(l) = rows + 1;
+            a.DISCH_SERIES_LEN(r) = rows + 1;
+            a.LEVEL_SERIES_TIME(l, rows + 1) = a.LEVEL_SERIES_TIME(l, rows) * 10.0;
+            a.LEVEL_SERIES_VALUE(l, rows + 1) = a.LEVEL_SERIES_VALUE(l, rows);
+            a.DISCH_SERIES_TIME(r, rows + 1) = a.DISCH_SERIES_TIME(r, rows) * 10.0;
+            a.DISCH_SERIES_VALUE(r, rows + 1) = a.DISCH_SERIES_VALUE(r, rows);
+            a.DISCH_SERIES_LEVEL(r, rows + 1) = a.DISCH_SERIES_LEVEL(r, rows);
+        }
+    }
+}
+
+} // namespace layerflow::hydraulic

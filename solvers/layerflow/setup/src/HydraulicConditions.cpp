@@ -1,0 +1,129 @@
+#include "layerflow/setup/HydraulicConditions.h"
+
+#include "ReaderUtil.h"
+#include "layerflow/Conditions.h"
+
+#include <solver/FloatingPoint.h>
+
+#include <cmath>
+
+namespace layerflow {
+
+using setup::iw;
+using setup::stopWith;
+
+void HydraulicArrays::allocate(const Dimensions& d)
+{
+    const std::int64_t nn = d.NNODE, ne = d.NELEM, nl = d.NLAYER, nb = d.NBOUND, ns = d.NSERIES,
+                       nw = d.NWIND_SERIES;
+    INIT_DEPTH.allocate(nn);
+    BED_ELEV.allocate(nn);
+    NODE_SURVEY_SET.allocate(nn);
+    ELEM_ROUGH.allocate(ne);
+    BND_NNODE.allocate(nb);
+    BND_NODES.allocate(nb, d.NBND_NODE_MAX);
+    BND_TYPE.allocate(nb);
+    EDDY_COEF_1.allocate(ne, nl);
+    EDDY_COEF_2.allocate(ne, nl);
+    VEG_COEF.allocate(ne);
+    VEG_HEIGHT.allocate(ne);
+    for (auto* t : {&TIDE_BC_GROUP, &TIDE_NCOMP, &LEVEL_BC_GROUP, &LEVEL_SERIES_LEN, &DISCH_BC_GROUP,
+                    &DISCH_SERIES_LEN, &HQ_BC_GROUP, &LEVEL_BC_KIND})
+        t->allocate(nb);
+    for (auto* t : {&TIDE_PERIOD, &TIDE_OMEGA, &TIDE_AMPLITUDE, &TIDE_PHASE_S, &TIDE_PHASE_N, &TIDE_MEAN_LEVEL,
+                    &LEVEL_SERIES_TIME, &LEVEL_SERIES_VALUE, &DISCH_SERIES_TIME, &DISCH_SERIES_VALUE,
+                    &DISCH_SERIES_LEVEL})
+        t->allocate(nb, ns);
+    HQ_PARM_A.allocate(nb);
+    HQ_PARM_B.allocate(nb);
+    LAYER_THICK_SET.allocate(nl);
+    INTERFACE_FRIC.allocate(ne, nl);
+    WIND_SPEED_SERIES.allocate(nw);
+    WIND_DIR_SERIES.allocate(nw);
+    WIND_TIME_SERIES.allocate(nw);
+}
+
+namespace hydraulic {
+
+void readLayers(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
+{
+    GlobalConditions& gc = conditions();
+    setup::CalcAccess calc(fid, ier);
+    gc.LAYER_MODE = 0;
+    if (d.NLAYER < 2) return;
+    std::vector<double> N, D;
+    auto message = [](std::int32_t i) {
+        return std::vector<std::string>{" 第" + iw(i, 3) + " 層の層厚が設定されていません"};
+    };
+    setup::readLayerTable(calc, "LAY_DEP", "LAY_NM2", "DEP_INT", d.NLAYER - 1, N, D, message);
+    for (std::int32_t i = 1; i <= d.NLAYER - 1; ++i) {
+        const std::int32_t k = setup::rowNumber(N[static_cast<std::size_t>(i)]);
+        if (k < 1 || k > d.NLAYER) stopWith(message(i));
+        a.LAYER_THICK_SET(i) = D[static_cast<std::size_t>(i)];
+        if (!(D[static_cast<std::size_t>(i)] > 0.0)) stopWith(message(i));
+    }
+    calc.integer("LAY_FRX", gc.LAYER_MODE);
+}
+
+void readNodeAttributes(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
+{
+    setup::CalcAccess calc(fid, ier);
+    a.NODE_SURVEY_SET.fill(0);
+    std::vector<double> elevation(static_cast<std::size_t>(std::max(d.NNODE, 0)) + 1, 0.0);
+    std::vector<double> depth(elevation.size(), 0.0);
+    calc.nodeReals("Elevation", elevation.data(), d.NNODE);
+    calc.nodeReals("DEPTH_00", depth.data(), d.NNODE);
+    for (std::int32_t n = 1; n <= d.NNODE; ++n) {
+        a.BED_ELEV(n) = elevation[static_cast<std::size_t>(n - 1)];
+        a.INIT_DEPTH(n) = depth[static_cast<std::size_t>(n - 1)];
+    }
+}
+
+} // namespace hydraulic
+
+void READ_HYDRAULIC_CONDITIONS(const Dimensions& d, HydraulicArrays& a, int fid, int& ier,
+                               const HydraulicStages& stages)
+{
+    GlobalConditions& gc = conditions();
+    setup::CalcAccess calc(fid, ier);
+
+    hydraulic::readLayers(d, a, fid, ier);
+    gc.PRSS_FRX = 0;
+    calc.integer("PRSS_FRX", gc.PRSS_FRX);
+    calc.real("LATITUDE", gc.LATITUDE);
+    std::int32_t eddyOption = 0;
+    hydraulic::readEddyLayers(d, a, fid, ier, eddyOption);
+
+    gc.IDH_PARA = 0;
+    gc.DEN_INT_P = 0;
+    gc.GRAVITY = solver::single(9.8f);
+    constexpr double kPi = 3.141592653589793;
+    gc.CORIOLIS = 1.45444e-4 * std::sin(gc.LATITUDE * kPi / 180.0);
+
+    gc.ROUGH_MODE = gc.icon(2);
+    hydraulic::readUniformRoughness(d, a, fid, ier);
+    hydraulic::readInterfaceLayers(d, a, fid, ier);
+    hydraulic::readWind(d, a, fid, ier);
+    hydraulic::readNodeAttributes(d, a, fid, ier);
+    hydraulic::readZonedRoughness(d, a, fid, ier);
+    hydraulic::readZonedInterfaceShear(d, a, fid, ier);
+
+    if (gc.SURVEY_MODE == 1) {
+        if (!stages.surveySections) {
+            stopWith({" Key \"IBH_00\" = 1: survey cross sections are not read by this build of the solver."});
+        }
+        stages.surveySections();
+    }
+    if (eddyOption == 1) hydraulic::readEddyZones(d, a, fid, ier);
+    if (d.NLAYER >= 2 && gc.LAYER_MODE == 1) {
+        if (!stages.referenceSections) {
+            stopWith({" Key \"LAY_FRX\" = 1: variable-interface reference sections are not read by this build of"
+                      " the solver."});
+        }
+        stages.referenceSections();
+    }
+    hydraulic::readVegetation(d, a, fid, ier);
+    hydraulic::readBoundaryGroups(d, a, fid, ier);
+}
+
+} // namespace layerflow

@@ -1,0 +1,51 @@
+// Wind: one constant wind or a time series.
+#include "layerflow/setup/HydraulicConditions.h"
+
+#include "ReaderUtil.h"
+#include "layerflow/Conditions.h"
+
+namespace layerflow::hydraulic {
+
+using setup::f12;
+using setup::iw;
+using setup::stopWith;
+
+void readWind(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
+{
+    const GlobalConditions& gc = conditions();
+    setup::CalcAccess calc(fid, ier);
+    if (gc.icon(14) == 1) {
+        double speed = 0.0, direction = 0.0;
+        calc.real("WIND_MAG", speed);
+        calc.real("WIND_DIR", direction);
+        a.WIND_SPEED_SERIES(1) = speed;
+        a.WIND_DIR_SERIES(1) = direction;
+        return;
+    }
+    if (gc.icon(14) != 2) return;
+    const std::int32_t L = d.NWIND_SERIES;
+    if (L < 1) stopWith({" Key \"T_WIND_NUMBER\": the wind series needs at least one row."});
+    std::int32_t rows = 0;
+    if (calc.functionalSize("TIME_WIND", rows) && rows > L) {
+        stopWith({" Key \"TIME_WIND\": the wind series has" + iw(rows, 12) + " rows, more than T_WIND_NUMBER =" +
+                  iw(L, 12) + "."});
+    }
+    std::vector<double> speed(static_cast<std::size_t>(L), 0.0), direction(speed.size(), 0.0);
+    calc.functional("TIME_WIND", "LAY_NM02", a.WIND_TIME_SERIES.data(), L);
+    calc.functional("TIME_WIND", "TIME_WIND_MAG", speed.data(), L);
+    calc.functional("TIME_WIND", "TIME_WIND_DIR", direction.data(), L);
+    if (a.WIND_TIME_SERIES(1) > gc.START_TIME) {
+        stopWith({"「時系列の水面剪断力（風）データの開始時間" + f12(a.WIND_TIME_SERIES(1)) + "  が、計算開始時間" +
+                  f12(gc.START_TIME) + "  より遅くなっています"});
+    }
+    if (gc.END_TIME > a.WIND_TIME_SERIES(L)) {
+        stopWith({"「時系列の水面剪断力（風）データの終了時間" + f12(a.WIND_TIME_SERIES(L)) + "  が、計算終了時間" +
+                  f12(gc.END_TIME) + "  より早くなっています"});
+    }
+    for (std::int32_t j = 1; j <= L; ++j) {
+        a.WIND_SPEED_SERIES(j) = speed[static_cast<std::size_t>(j - 1)];
+        a.WIND_DIR_SERIES(j) = direction[static_cast<std::size_t>(j - 1)];
+    }
+}
+
+} // namespace layerflow::hydraulic
