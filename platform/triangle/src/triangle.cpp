@@ -540,7 +540,6 @@ private:
             }
             f->info() = m_faceCount++;
             for (int i = 0; i < 3; ++i) {
-                f->vertex(i)->info().used = true;
                 Face_handle nb = f->neighbor(i);
                 if (outside(nb) || nb->info() < 0) {
                     ++m_edgeCount;
@@ -549,6 +548,17 @@ private:
                     }
                 }
             }
+        }
+        // A vertex is used when one of its faces is in the mesh.
+        for (auto v = m_tri.finite_vertices_begin(); v != m_tri.finite_vertices_end(); ++v) {
+            bool used = v->face()->is_in_domain() && !m_tri.is_infinite(v->face());
+            if (!used) {
+                Tri::Face_circulator fc = m_tri.incident_faces(v), done(fc);
+                do {
+                    used = !outside(fc);
+                } while (!used && ++fc != done);
+            }
+            v->info().used = used;
         }
         // Input vertices first, in input order, then new vertices.
         const int n = m_inputCount;
