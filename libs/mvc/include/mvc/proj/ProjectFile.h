@@ -39,10 +39,12 @@ public:
 
 protected:
     std::string relativeSubPath() const override;
-
-private:
+    // Read and write the attribute "version"; a derived main file calls
+    // them before its own elements.
     void doLoadFromProjectMainFile(const QDomElement& element) override;
     void doSaveToProjectMainFile(QXmlStreamWriter* writer) override;
+
+private:
 
     VersionNumber m_projectVersion;
     Project* m_project;

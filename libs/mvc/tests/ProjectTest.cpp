@@ -1,0 +1,375 @@
+#include "TestSupport.h"
+
+#include "guimisc/dialog/WaitDialog.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QXmlStreamWriter>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace testsupport;
+using mvc::proj::Project;
+using mvc::proj::ProjectFile;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A main file that saves one model of items after its version.
+class ModelFile : public ProjectFile {
+public:
+    explicit ModelFile(Project* project) : ProjectFile(project) {}
+    TestModel* model = nullptr;
+    std::vector<std::string> containedFiles() const override
+    {
+        std::vector<std::string> files = ProjectFile::containedFiles();
+        const std::vector<std::string> more = model->containedFiles();
+        files.insert(files.end(), more.begin(), more.end());
+        return files;
+    }
+
+private:
+    void doSaveToProjectMainFile(QXmlStreamWriter* writer) override
+    {
+        ProjectFile::doSaveToProjectMainFile(writer);
+        writer->writeStartElement("Model");
+        model->saveToProjectMainFile(writer);
+        writer->writeEndElement();
+    }
+    void doLoadFromProjectMainFile(const QDomElement& element) override
+    {
+        ProjectFile::doLoadFromProjectMainFile(element);
+        model->loadFromProjectMainFile(element.firstChildElement("Model"));
+    }
+};
+
+class ModelProject : public Project {
+public:
+    ModelProject(const QString& workFolder, mvc::proj::ProjectMainWindowI* window) :
+        Project(new ModelFile(this), workFolder, window)
+    {
+        file()->model = new TestModel(nullptr, nullptr, window, file());
+    }
+    QUndoStack* undoStack() override { return &stack; }
+    ModelFile* file() const { return static_cast<ModelFile*>(mainfile()); }
+    TestModel* model() const { return file()->model; }
+    QUndoStack stack;
+};
+
+// Three items: one with a data file, one with a data file in a sub-folder,
+// one without data.
+struct ThreeItems {
+    TestItem* file;
+    TestItem* sub;
+    TestItem* none;
+    explicit ThreeItems(ModelProject* p)
+    {
+        auto root = p->model()->rootItem();
+        file = new TestItem("file", root);
+        root->attachChildAtBack(file);
+        file->setFilename("a.dat");
+        sub = new TestItem("sub", root);
+        root->attachChildAtBack(sub);
+        sub->setSubPath("points");
+        sub->setFilename("b.dat");
+        none = new TestItem("none", root);
+        root->attachChildAtBack(none);
+    }
+};
+
+struct ProjectEnv {
+    QTemporaryDir dir;
+    QString workspace;
+    std::unique_ptr<TestMainWindow> window;
+    QByteArray oldPath = qgetenv("PATH");
+
+    ProjectEnv()
+    {
+        QSettings().remove("general/workspace");
+        workspace = dir.filePath("workspace");
+        window.reset(new TestMainWindow(workspace));
+    }
+    ~ProjectEnv() { qputenv("PATH", oldPath); }
+
+    ModelProject* newProject() { return new ModelProject(Project::newWorkfolderName(workspace), window.get()); }
+
+    // Puts a program of this name with the given shell body first on PATH.
+    void fakeProgram(const QString& name, const QByteArray& body)
+    {
+        const QString bin = dir.filePath("bin");
+        QDir().mkpath(bin);
+        const QString path = QDir(bin).filePath(name);
+        writeFile(path, "#!/bin/sh\n" + body + "\n");
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+        qputenv("PATH", QFile::encodeName(bin) + ":" + oldPath);
+    }
+
+    QStringList workspaceEntries() const
+    {
+        return QDir(workspace).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+};
+
+QStringList zipListing(const QString& archive)
+{
+    QProcess p;
+    p.start("unzip", {"-Z1", archive});
+    p.waitForFinished();
+    QStringList names = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+TEST(Project, SavesZipsAndReopensThreeItems)
+{
+    ProjectEnv env;
+    const QString target = env.dir.filePath("river.cklp");
+    QByteArray savedXml;
+    {
+        std::unique_ptr<ModelProject> p(env.newProject());
+        ThreeItems items(p.get());
+        items.file->data = "alpha";
+        items.sub->data = "beta";
+        items.none->setUnchecked();
+        p->file()->setProjectVersion(mvc::proj::VersionNumber(0, 1, 0, 0));
+        ASSERT_TRUE(p->save());
+        EXPECT_TRUE(QFileInfo(QDir(p->workFolder()).filePath("points")).isDir());
+        ASSERT_TRUE(p->zipTo(target));
+        EXPECT_EQ(p->filename(), target);
+        EXPECT_EQ(env.window->modeDepth, 0);
+        savedXml = readAll(p->mainfile()->absoluteFilename());
+    }
+    EXPECT_EQ(zipListing(target), (QStringList{"a.dat", "points/b.dat", "project.xml"}));
+    EXPECT_TRUE(savedXml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_TRUE(savedXml.contains("<Project version=\"0.1\">"));
+
+    std::unique_ptr<ModelProject> q(env.newProject());
+    ThreeItems items(q.get());
+    ASSERT_TRUE(q->unzipFrom(target));
+    q->load();
+    EXPECT_EQ(readAll(q->mainfile()->absoluteFilename()), savedXml);
+    EXPECT_EQ(items.file->loadedData, "alpha");
+    EXPECT_EQ(items.sub->loadedData, "beta");
+    EXPECT_FALSE(items.none->isChecked());
+    EXPECT_EQ(q->file()->projectVersion(), mvc::proj::VersionNumber(0, 1, 0, 0));
+    EXPECT_EQ(q->filename(), target);
+    EXPECT_EQ(env.window->modeDepth, 0);
+}
+
+TEST(Project, FailedPackerKeepsTheOldFile)
+{
+    struct Case {
+        const char* name;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"fails", "exit 3"},
+        {"is killed", "kill -9 $$"},
+        {"writes no archive", "echo garbage > \"$4\"; exit 0"},
+    };
+    for (const Case& c : cases) {
+        ProjectEnv env;
+        const QString target = env.dir.filePath("river.cklp");
+        writeFile(target, "OLD");
+        std::unique_ptr<ModelProject> p(env.newProject());
+        ThreeItems items(p.get());
+        ASSERT_TRUE(p->save());
+        env.fakeProgram("zip", c.body);
+        BoxAnswerer answer(QMessageBox::Ok);
+        EXPECT_FALSE(p->zipTo(target)) << c.name;
+        ASSERT_EQ(answer.texts.size(), 1) << c.name;
+        EXPECT_TRUE(answer.texts[0].startsWith("Could not save")) << c.name;
+        EXPECT_EQ(readAll(target), "OLD") << c.name;
+        EXPECT_TRUE(p->filename().isEmpty()) << c.name;
+        EXPECT_EQ(env.workspaceEntries(), QStringList{QFileInfo(p->workFolder()).fileName()}) << c.name;
+    }
+}
+
+TEST(Project, ReadOnlyTargetIsReportedAndKept)
+{
+    ProjectEnv env;
+    const QString target = env.dir.filePath("river.cklp");
+    writeFile(target, "OLD");
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    std::unique_ptr<ModelProject> p(env.newProject());
+    ThreeItems items(p.get());
+    ASSERT_TRUE(p->save());
+    BoxAnswerer answer(QMessageBox::Ok);
+    EXPECT_FALSE(p->zipTo(target));
+    EXPECT_EQ(answer.texts, QStringList{QString("Could not overwrite %1.").arg(QDir::toNativeSeparators(target))});
+    EXPECT_EQ(answer.titles, QStringList{"Error"});
+    EXPECT_EQ(readAll(target), "OLD");
+    EXPECT_EQ(env.workspaceEntries(), QStringList{QFileInfo(p->workFolder()).fileName()});
+}
+
+TEST(Project, CancelledSaveRemovesOnlyItsOwnFiles)
+{
+    ProjectEnv env;
+    const QString target = env.dir.filePath("river.cklp");
+    writeFile(target, "OLD");
+    std::unique_ptr<ModelProject> p(env.newProject());
+    ThreeItems items(p.get());
+    ASSERT_TRUE(p->save());
+    writeFile(QDir(env.workspace).filePath("zia_other"), "keep");
+    env.fakeProgram("zip", "exec sleep 30");
+    QTimer timer;
+    timer.setInterval(100);
+    QObject::connect(&timer, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto dialog = qobject_cast<guimisc::dialog::WaitDialog*>(w);
+            if (dialog && dialog->isVisible()) {
+                emit dialog->canceled();
+            }
+        }
+    });
+    timer.start();
+    EXPECT_FALSE(p->zipTo(target));
+    EXPECT_EQ(readAll(target), "OLD");
+    EXPECT_TRUE(p->filename().isEmpty());
+    QStringList expected{QFileInfo(p->workFolder()).fileName(), "zia_other"};
+    expected.sort();
+    EXPECT_EQ(env.workspaceEntries(), expected);
+}
+
+TEST(Project, OpeningRejectsFilesThatAreNoProject)
+{
+    ProjectEnv env;
+    const QString text = env.dir.filePath("notes.cklp");
+    writeFile(text, "just text");
+    const QString other = env.dir.filePath("other.zip");
+    writeFile(env.dir.filePath("x.txt"), "x");
+    QProcess::execute("zip", {"-q", "-j", other, env.dir.filePath("x.txt")});
+    const QString evil = env.dir.filePath("evil.cklp");
+    {
+        QDir().mkpath(env.dir.filePath("nest/inner"));
+        writeFile(env.dir.filePath("nest/project.xml"), "<Project/>");
+        writeFile(env.dir.filePath("nest/escape.txt"), "bad");
+        QProcess zip;
+        zip.setWorkingDirectory(env.dir.filePath("nest/inner"));
+        zip.start("zip", {"-q", evil, "../project.xml", "../escape.txt"});
+        zip.waitForFinished();
+    }
+    struct Case {
+        QString file;
+        QString message;
+    };
+    const Case cases[] = {
+        {text, QString("%1 is not a project file.").arg(text)},
+        {other, QString("%1 is not a project file.").arg(other)},
+        {env.dir.filePath("missing.cklp"), QString("%1 is not a project file.").arg(env.dir.filePath("missing.cklp"))},
+        {evil, QString()},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<ModelProject> p(env.newProject());
+        BoxAnswerer answer(QMessageBox::Ok);
+        EXPECT_FALSE(p->unzipFrom(c.file)) << c.file.toStdString();
+        ASSERT_EQ(answer.texts.size(), 1) << c.file.toStdString();
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(answer.texts[0], c.message);
+        }
+        EXPECT_TRUE(p->filename().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(p->mainfile()->absoluteFilename()));
+        EXPECT_EQ(env.window->modeDepth, 0);
+    }
+    EXPECT_FALSE(QFileInfo::exists(QDir(env.workspace).filePath("escape.txt")));
+}
+
+TEST(Project, LoadingWithoutMainFileThrows)
+{
+    ProjectEnv env;
+    std::unique_ptr<ModelProject> p(env.newProject());
+    EXPECT_ANY_THROW(p->load());
+    writeFile(p->mainfile()->absoluteFilename(), "<Project version=\"1.2\"><broken");
+    EXPECT_ANY_THROW(p->load());
+}
+
+TEST(Project, DestroyingRemovesTheWorkFolderOnly)
+{
+    ProjectEnv env;
+    writeFile(QDir(env.workspace).filePath("neighbour.txt"), "keep");
+    std::unique_ptr<ModelProject> other(env.newProject());
+    std::unique_ptr<ModelProject> p(env.newProject());
+    const QString work = p->workFolder();
+    EXPECT_NE(work, other->workFolder());
+    EXPECT_TRUE(QFileInfo(QDir(work).filePath("lock")).isFile());
+    ThreeItems items(p.get());
+    items.sub->data = "beta";
+    ASSERT_TRUE(p->save());
+    ASSERT_TRUE(QFileInfo(QDir(work).filePath("points/b.dat")).isFile());
+    p.reset();
+    EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_TRUE(QFileInfo(other->workFolder()).isDir());
+    EXPECT_EQ(readAll(QDir(env.workspace).filePath("neighbour.txt")), "keep");
+}
+
+TEST(Project, NewWorkFoldersAreCreatedAndDistinct)
+{
+    ProjectEnv env;
+    const QString first = Project::newWorkfolderName(env.workspace);
+    const QString second = Project::newWorkfolderName(env.workspace);
+    EXPECT_TRUE(QFileInfo(first).isDir());
+    EXPECT_TRUE(QFileInfo(second).isDir());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(QFileInfo(first).fileName().size(), 32);
+    EXPECT_EQ(QFileInfo(first).absolutePath(), QDir(env.workspace).absolutePath());
+}
+
+TEST(ProjectItem, PathsFollowTheParentChain)
+{
+    ProjectEnv env;
+    std::unique_ptr<ModelProject> p(env.newProject());
+    auto root = p->model()->rootItem();
+    auto points = new TestItem("points", root);
+    root->attachChildAtBack(points);
+    points->setSubPath("points");
+    auto a = new TestItem("a", points);
+    points->attachChildAtBack(a);
+    a->setSubPath("a");
+    a->setFilename("tin.tin");
+    auto top = new TestItem("top", root);
+    root->attachChildAtBack(top);
+    top->setFilename("tin.tin");
+    EXPECT_EQ(a->relativeFilename(), "points/a/tin.tin");
+    EXPECT_EQ(top->relativeFilename(), "./tin.tin");
+    EXPECT_EQ(a->absoluteFilename(), QDir(p->workFolder()).filePath("points/a/tin.tin").toStdString());
+    ASSERT_TRUE(p->save());
+    EXPECT_TRUE(QFileInfo(QDir(p->workFolder()).filePath("points/a")).isDir());
+    EXPECT_TRUE(QFileInfo(QDir(p->workFolder()).filePath("points/a/tin.tin")).isFile());
+    EXPECT_FALSE(p->mainfile()->isModified());
+}
+
+TEST(ProjectWorkspace, DefaultsToAFolderInHome)
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QSettings().remove("general/workspace");
+    {
+        mvc::proj::ProjectWorkspace ws(".kelpa_workspace", nullptr);
+        EXPECT_EQ(ws.workspace().absolutePath(), QDir(home.path()).filePath(".kelpa_workspace"));
+        EXPECT_TRUE(ws.workspace().exists());
+        const QString tmp = ws.tmpFileName();
+        EXPECT_FALSE(QFileInfo::exists(tmp));
+        EXPECT_EQ(QFileInfo(tmp).absolutePath(), ws.workspace().absolutePath());
+    }
+    qputenv("HOME", oldHome);
+}
