@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStandardItem>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -332,4 +333,51 @@ TEST(ObjectBrowser, ExpansionSurvivesSaveAndLoad)
     t.f.model->loadFromProjectMainFile(doc.documentElement());
     EXPECT_TRUE(t.f.browser->isExpanded(t.group->browserItem()->index()));
     EXPECT_FALSE(t.f.browser->isExpanded(other->browserItem()->index()));
+}
+
+namespace {
+
+// Right-clicks the row of an item in a shown object browser and returns
+// the entries of the menu that opens ("-" for a separator).
+QStringList rightClickMenu(Fixture& f, TestItem* item)
+{
+    const QRect r = f.browser->visualRect(item->browserItem()->index());
+    QTest::mouseClick(f.browser->viewport(), Qt::RightButton, Qt::NoModifier, r.center());
+    QStringList entries;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto menu = qobject_cast<QMenu*>(w);
+        if (menu && menu->isVisible()) {
+            for (QAction* a : menu->actions()) {
+                entries << (a->isSeparator() ? QString("-") : a->text());
+            }
+            menu->hide();
+        }
+    }
+    return entries;
+}
+
+} // namespace
+
+TEST(ObjectBrowser, RightClickMenuAddsStandardEntriesWithSingleSeparators)
+{
+    Tree t;
+    t.f.window->setCentralWidget(t.f.browser);
+    t.f.window->resize(300, 400);
+    t.f.window->show();
+    t.f.browser->expandAll();
+    QApplication::processEvents();
+
+    auto plain = t.f.addItem("plain", t.group, 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(rightClickMenu(t.f, plain).isEmpty());
+
+    controllerOf(t.b)->menuEntries = {"Custom"};
+    EXPECT_EQ(rightClickMenu(t.f, t.b), (QStringList{"Custom", "-", "Move up", "Move down", "-", "Delete"}));
+
+    controllerOf(t.a)->dialogFactory = [](QWidget* parent) { return new QDialog(parent); };
+    EXPECT_EQ(rightClickMenu(t.f, t.a), (QStringList{"Move up", "Move down", "-", "Delete", "-", "Property"}));
+
+    QTest::mouseClick(t.f.browser->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      t.f.browser->visualRect(t.c->browserItem()->index()).center());
+    EXPECT_EQ(t.f.model->selectedItem(), t.c);
 }

@@ -373,3 +373,21 @@ TEST(ProjectWorkspace, DefaultsToAFolderInHome)
     }
     qputenv("HOME", oldHome);
 }
+
+TEST(Project, FailingItemSaveIsReportedAndKeepsTheMainFile)
+{
+    ProjectEnv env;
+    std::unique_ptr<ModelProject> p(env.newProject());
+    ThreeItems items(p.get());
+    ASSERT_TRUE(p->save());
+    const QByteArray old = readAll(p->mainfile()->absoluteFilename());
+    items.none->setUnchecked();
+    p->mainfile()->setModified(true);
+    items.sub->onSave = [] { throw std::runtime_error("disk full"); };
+    BoxAnswerer answer(QMessageBox::Ok);
+    EXPECT_FALSE(p->save());
+    EXPECT_EQ(answer.texts, QStringList{"disk full"});
+    EXPECT_EQ(readAll(p->mainfile()->absoluteFilename()), old);
+    EXPECT_TRUE(p->mainfile()->isModified());
+    EXPECT_EQ(env.window->modeDepth, 0);
+}
