@@ -89,6 +89,15 @@ struct GlobalConditions {
     std::int32_t NLEVEL_BC = 0;
     std::int32_t NHQ_BC = 0;
 
+    // Written by the inflow-point reader: inflow entries, and the entries
+    // seen by the water-quality routines (NINFLOW with a water-quality
+    // model, else 0).
+    std::int32_t NINFLOW = 0;
+    std::int32_t NINFLOW_WQ = 0;
+    // Written by the density-conditions reader.
+    std::int32_t IDV_PARA = 0;     // key "IDV_PARA": vertical diffusion option of the density model
+    double RHO_WATER = 0.0;        // reference water density, 1000 with the density model on
+
     // 1-based access to the switches, as ICON(i).
     std::int32_t& icon(int i) { return ICON[i - 1]; }
     std::int32_t icon(int i) const { return ICON[i - 1]; }
