@@ -8,6 +8,7 @@
 #include "mvc/window/ProjectMdiArea.h"
 #include "mvc/window/ProjectWindow.h"
 #include "mvc/window/ProjectWindowItem.h"
+#include "mvc/window/WindowInterfaces.h"
 #include "mvc/xml/ViewSettingContainer.h"
 
 #include <QBuffer>
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QSplitter>
+#include <QToolBar>
 #include <QWheelEvent>
 #include <QXmlStreamWriter>
 
@@ -506,3 +508,49 @@ TEST(Demo, WindowRenders)
     EXPECT_GT(grey, 10);
     EXPECT_EQ(dock->windowTitle(), "Object Browser");
 }
+
+namespace {
+
+class InterfaceWindow : public QMainWindow,
+                        public mvc::window::WindowWithViewI,
+                        public mvc::window::WindowProvidingOperationToolBarI,
+                        public mvc::window::WindowWithQDockWidgetI<mvc::core::ObjectBrowser> {
+    Q_OBJECT
+    Q_INTERFACES(mvc::window::WindowWithViewI mvc::window::WindowProvidingOperationToolBarI
+                     mvc::window::WindowWithObjectBrowserI)
+
+public:
+    InterfaceWindow(View* v, QToolBar* bar, mvc::core::ObjectBrowser* browser) : m_view(v), m_bar(bar)
+    {
+        dockWidget = [browser] { return browser; };
+    }
+    View* view() override { return m_view; }
+    QToolBar* operationToolBar() override { return m_bar; }
+
+private:
+    View* m_view;
+    QToolBar* m_bar;
+};
+
+} // namespace
+
+TEST(WindowInterfaces, AreFoundOnAWindow)
+{
+    Fixture f;
+    mvc::core::ObjectBrowser browser(nullptr);
+    InterfaceWindow w(f.view, f.model->operationToolBar(), &browser);
+    QObject* o = &w;
+    auto withView = qobject_cast<mvc::window::WindowWithViewI*>(o);
+    ASSERT_NE(withView, nullptr);
+    EXPECT_EQ(withView->view(), f.view);
+    auto withBar = qobject_cast<mvc::window::WindowProvidingOperationToolBarI*>(o);
+    ASSERT_NE(withBar, nullptr);
+    EXPECT_EQ(withBar->operationToolBar()->objectName(), "mvc::core::Model::m_operationToolBar");
+    auto withDock = qobject_cast<mvc::window::WindowWithQDockWidgetI<mvc::core::ObjectBrowser>*>(o);
+    ASSERT_NE(withDock, nullptr);
+    EXPECT_EQ(withDock->dockWidget(), &browser);
+    EXPECT_STREQ(qobject_interface_iid<mvc::window::WindowWithQDockWidgetI<mvc::core::ObjectBrowser>*>(),
+                 "mvc::window::WindowWithQDockWidgetI<mvc::core::ObjectBrowser>");
+}
+
+#include "ViewTest.moc"

@@ -34,10 +34,13 @@ public:
     std::function<Dock*()> dockWidget;
 };
 
+// The same interface under a plain name: moc reads no template arguments
+// in Q_DECLARE_INTERFACE and Q_INTERFACES.
+using WindowWithObjectBrowserI = WindowWithQDockWidgetI<mvc::core::ObjectBrowser>;
+
 } // namespace window
 } // namespace mvc
 
 Q_DECLARE_INTERFACE(mvc::window::WindowWithViewI, "mvc::window::WindowWithViewI")
 Q_DECLARE_INTERFACE(mvc::window::WindowProvidingOperationToolBarI, "mvc::window::WindowProvidingOperationToolBarI")
-Q_DECLARE_INTERFACE(mvc::window::WindowWithQDockWidgetI<mvc::core::ObjectBrowser>,
-                    "mvc::window::WindowWithQDockWidgetI<mvc::core::ObjectBrowser>")
+Q_DECLARE_INTERFACE(mvc::window::WindowWithObjectBrowserI, "mvc::window::WindowWithQDockWidgetI<mvc::core::ObjectBrowser>")
