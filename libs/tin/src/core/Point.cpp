@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tin/core/PlaneGeometry.h"
+#include "tin/core/Polygon.h"
 
 namespace tin {
 namespace core {
@@ -124,6 +125,11 @@ bool Point::isElevationCloseTo(const Point& o) const
 bool Point::isInGeometry(const GEOSGeometry* g) const
 {
     return geosCovers(g, geosPoint());
+}
+
+bool Point::isInPolygon(const Polygon& p) const
+{
+    return isInGeometry(p.geosGeometry());
 }
 
 double distanceSqr(const Point& a, const Point& b)

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "tin/core/Rect.h"
+
+struct GEOSSTRtree_t;
+
+namespace tin {
+namespace core {
+
+// Index of opaque items keyed by envelopes. A query returns every item whose
+// envelope meets the query envelope (closed intervals), possibly more.
+class SpatialIndex {
+public:
+    virtual ~SpatialIndex();
+    virtual void insert(const Envelope& e, void* item) = 0;
+    virtual void query(const Envelope& e, std::vector<void*>& items) = 0;
+    // e must be the envelope the item was inserted with.
+    virtual bool remove(const Envelope& e, void* item) = 0;
+    // False once the index can take no more insertions.
+    virtual bool acceptsInsert() const = 0;
+};
+
+// Loose quadtree (an entry lies in the cell of its centre, which reaches half
+// a cell beyond its borders); takes insertions and removals at any time and
+// grows its root to fit what it is given.
+class QuadtreeIndex : public SpatialIndex {
+public:
+    QuadtreeIndex();
+    ~QuadtreeIndex() override;
+    void insert(const Envelope& e, void* item) override;
+    void query(const Envelope& e, std::vector<void*>& items) override;
+    bool remove(const Envelope& e, void* item) override;
+    bool acceptsInsert() const override { return true; }
+
+private:
+    struct Node;
+    std::unique_ptr<Node> m_root;
+    // Items whose envelopes have no finite extent.
+    std::vector<void*> m_unbounded;
+};
+
+// GEOS STR-tree. It is packed on its first query or removal and takes no
+// insertion afterwards (acceptsInsert() turns false).
+class STRtreeIndex : public SpatialIndex {
+public:
+    explicit STRtreeIndex(unsigned int nodeCapacity);
+    ~STRtreeIndex() override;
+    STRtreeIndex(const STRtreeIndex&) = delete;
+    STRtreeIndex& operator=(const STRtreeIndex&) = delete;
+    void insert(const Envelope& e, void* item) override;
+    void query(const Envelope& e, std::vector<void*>& items) override;
+    bool remove(const Envelope& e, void* item) override;
+    bool acceptsInsert() const override { return !m_packed; }
+
+private:
+    GEOSSTRtree_t* m_tree;
+    bool m_packed;
+    std::vector<void*> m_unbounded;
+    std::unordered_set<void*> m_removed;
+};
+
+} // namespace core
+} // namespace tin

@@ -1,0 +1,477 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "common/exception/RuntimeException.h"
+#include "tin/core/Rect.h"
+#include "tin/core/SpatialIndex.h"
+
+namespace tin {
+namespace core {
+
+enum class ContainerType : std::int32_t {
+    Quadtree = 0,
+    STRtree = 1,
+};
+
+namespace detail {
+
+inline Envelope boxEnvelope(const Rect& b)
+{
+    return rectToEnvelope(b);
+}
+
+inline Envelope boxEnvelope(const RectRef& b)
+{
+    return rectRefToEnvelope(b);
+}
+
+inline bool boxInside(const Rect& b, const Rect& r)
+{
+    return b.isInside(r);
+}
+
+inline bool boxInside(const RectRef& b, const Rect& r)
+{
+    return r.isValid() && r.xMin() <= b.xMin() && b.xMax() <= r.xMax() && r.yMin() <= b.yMin()
+        && b.yMax() <= r.yMax();
+}
+
+inline bool boxMeets(const Rect& b, const Rect& r)
+{
+    return b.intersects(r);
+}
+
+inline bool boxMeets(const RectRef& b, const Rect& r)
+{
+    return r.isValid() && r.xMax() >= b.xMin() && b.xMax() >= r.xMin() && r.yMax() >= b.yMin()
+        && b.yMax() >= r.yMin();
+}
+
+template <class Box>
+bool boxMeets(const Box& b, const Envelope& e)
+{
+    return b.isValid() && b.xMin() <= e.maxX && b.xMax() >= e.minX && b.yMin() <= e.maxY
+        && b.yMax() >= e.minY;
+}
+
+} // namespace detail
+
+// Vector of shared objects with a lazily built spatial index over their boxes.
+// Index items are slot addresses, so the index is dropped whenever the slot
+// vector moves. Removal empties a slot; more than half empty slots compact.
+template <class T>
+class SpatialIndexContainerT {
+public:
+    using Slot = std::shared_ptr<T>;
+
+    virtual ~SpatialIndexContainerT() = default;
+    virtual std::unique_ptr<SpatialIndexContainerT<T>> clone() const = 0;
+
+    // The slot holding o, or null.
+    Slot* find(const T* o)
+    {
+        std::vector<void*> candidates = query(detail::boxEnvelope(o->boundingRect()));
+        for (void* c : candidates) {
+            Slot* slot = static_cast<Slot*>(c);
+            if (slot->get() == o) return slot;
+        }
+        return nullptr;
+    }
+
+    Slot* add(const std::shared_ptr<T>& o)
+    {
+        if (Slot* held = find(o.get())) return held;
+        if (m_slots.size() == m_slots.capacity()) {
+            m_index.reset();
+            m_pending.clear();
+        }
+        m_slots.push_back(o);
+        Slot* slot = &m_slots.back();
+        if (!m_index) rebuildIndex();
+        else insertToIndex(slot);
+        return slot;
+    }
+
+    bool remove(const T* o)
+    {
+        const Envelope e = detail::boxEnvelope(o->boundingRect());
+        std::vector<void*> candidates = query(e);
+        Slot* slot = nullptr;
+        for (void* c : candidates) {
+            Slot* s = static_cast<Slot*>(c);
+            if (s->get() == o) {
+                slot = s;
+                break;
+            }
+        }
+        if (!slot) return false;
+        if (!m_index->remove(e, slot)) dropPending(slot);
+        slot->reset();
+        ++m_removedCount;
+        if (static_cast<std::size_t>(m_removedCount) > m_slots.size() / 2) compact();
+        return true;
+    }
+
+    std::vector<Slot> items()
+    {
+        if (m_removedCount > 0) compact();
+        return m_slots;
+    }
+
+    std::vector<Slot> findInRect(const Rect& r)
+    {
+        std::vector<Slot> result;
+        for (void* c : query(rectToEnvelope(r))) {
+            Slot* s = static_cast<Slot*>(c);
+            if (*s && detail::boxInside((*s)->boundingRect(), r)) result.push_back(*s);
+        }
+        return result;
+    }
+
+    std::vector<Slot> findIntersectRect(const Rect& r)
+    {
+        std::vector<Slot> result;
+        for (void* c : query(rectToEnvelope(r))) {
+            Slot* s = static_cast<Slot*>(c);
+            if (*s && detail::boxMeets((*s)->boundingRect(), r)) result.push_back(*s);
+        }
+        return result;
+    }
+
+    // The envelope is used as given, without widening.
+    std::vector<Slot> findIntersectRect(const Envelope& e)
+    {
+        std::vector<Slot> result;
+        for (void* c : query(e)) {
+            Slot* s = static_cast<Slot*>(c);
+            if (*s && detail::boxMeets((*s)->boundingRect(), e)) result.push_back(*s);
+        }
+        return result;
+    }
+
+    // Slots, empty ones included, and the count of emptied slots.
+    std::size_t slotCount() const { return m_slots.size(); }
+    int removedCount() const { return m_removedCount; }
+    // Reserves room for n slots; the index is dropped if the slots move.
+    void reserve(std::size_t n)
+    {
+        if (n > m_slots.capacity()) {
+            m_index.reset();
+            m_pending.clear();
+            m_slots.reserve(n);
+        }
+    }
+    // Appends an object known not to be held, without touching the index;
+    // call rebuildIndex() after a run of these.
+    void append(const std::shared_ptr<T>& o)
+    {
+        if (m_slots.size() == m_slots.capacity()) {
+            m_index.reset();
+            m_pending.clear();
+        }
+        m_slots.push_back(o);
+        if (m_index) insertToIndex(&m_slots.back());
+    }
+
+    void rebuildIndex()
+    {
+        m_pending.clear();
+        m_index.reset(createIndex());
+        for (Slot& s : m_slots) {
+            if (s) m_index->insert(detail::boxEnvelope(s->boundingRect()), &s);
+        }
+    }
+
+protected:
+    SpatialIndexContainerT() : m_removedCount(0) {}
+    SpatialIndexContainerT(const SpatialIndexContainerT& other)
+        : m_slots(other.m_slots), m_removedCount(other.m_removedCount)
+    {
+    }
+    SpatialIndexContainerT& operator=(const SpatialIndexContainerT&) = delete;
+
+    virtual SpatialIndex* createIndex() const = 0;
+
+    void insertToIndex(Slot* slot)
+    {
+        if (!m_index) {
+            rebuildIndex();
+            return;
+        }
+        if (!m_index->acceptsInsert()) {
+            // A packed index cannot take the slot: keep it aside, scanned by
+            // every query, until there are enough to rebuild.
+            m_pending.push_back(static_cast<std::size_t>(slot - m_slots.data()));
+            if (m_pending.size() > MAX_PENDING && m_pending.size() > m_slots.size() / 16) {
+                m_index.reset();
+                m_pending.clear();
+            }
+            return;
+        }
+        m_index->insert(detail::boxEnvelope((*slot)->boundingRect()), slot);
+    }
+
+    void compact()
+    {
+        std::vector<Slot> live;
+        live.reserve(m_slots.size() - static_cast<std::size_t>(m_removedCount));
+        for (Slot& s : m_slots) {
+            if (s) live.push_back(std::move(s));
+        }
+        m_slots.swap(live);
+        rebuildIndex();
+        m_removedCount = 0;
+    }
+
+private:
+    static const std::size_t MAX_PENDING = 64;
+
+    std::vector<void*> query(const Envelope& e)
+    {
+        if (!m_index) rebuildIndex();
+        std::vector<void*> candidates;
+        m_index->query(e, candidates);
+        for (std::size_t p : m_pending) candidates.push_back(&m_slots[p]);
+        return candidates;
+    }
+
+    void dropPending(const Slot* slot)
+    {
+        const std::size_t pos = static_cast<std::size_t>(slot - m_slots.data());
+        for (std::size_t i = 0; i < m_pending.size(); ++i) {
+            if (m_pending[i] == pos) {
+                m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::unique_ptr<SpatialIndex> m_index;
+    std::int32_t m_removedCount;
+    // Positions of slots added after the index was packed.
+    std::vector<std::size_t> m_pending;
+};
+
+template <class T>
+class QuadtreeContainerT : public SpatialIndexContainerT<T> {
+public:
+    QuadtreeContainerT() = default;
+    QuadtreeContainerT(const QuadtreeContainerT& other) : SpatialIndexContainerT<T>(other) {}
+    std::unique_ptr<SpatialIndexContainerT<T>> clone() const override
+    {
+        return std::unique_ptr<SpatialIndexContainerT<T>>(new QuadtreeContainerT<T>(*this));
+    }
+
+protected:
+    SpatialIndex* createIndex() const override { return new QuadtreeIndex(); }
+};
+
+template <class T>
+class STRtreeContainerT : public SpatialIndexContainerT<T> {
+public:
+    static const unsigned int NODE_CAPACITY = 10;
+
+    STRtreeContainerT() = default;
+    STRtreeContainerT(const STRtreeContainerT& other) : SpatialIndexContainerT<T>(other) {}
+    std::unique_ptr<SpatialIndexContainerT<T>> clone() const override
+    {
+        return std::unique_ptr<SpatialIndexContainerT<T>>(new STRtreeContainerT<T>(*this));
+    }
+
+protected:
+    SpatialIndex* createIndex() const override { return new STRtreeIndex(NODE_CAPACITY); }
+};
+
+// A container of the given kind; throws common::exception::RuntimeException
+// for any other value.
+template <class T>
+std::unique_ptr<SpatialIndexContainerT<T>> makeContainer(ContainerType type)
+{
+    switch (type) {
+    case ContainerType::Quadtree:
+        return std::unique_ptr<SpatialIndexContainerT<T>>(new QuadtreeContainerT<T>());
+    case ContainerType::STRtree:
+        return std::unique_ptr<SpatialIndexContainerT<T>>(new STRtreeContainerT<T>());
+    }
+    throw common::exception::RuntimeException("Unknown spatial container type.");
+}
+
+// Weak references to objects, with a spatial index over their boxes. Expired
+// slots are noted as lookups meet them; every 50000th append sweeps all slots
+// and compacts when a third or more have expired.
+template <class T>
+class SpatialIndexWeakContainerT {
+public:
+    using Slot = std::weak_ptr<T>;
+    static const int SWEEP_INTERVAL = 50000;
+
+    virtual ~SpatialIndexWeakContainerT() = default;
+    virtual std::unique_ptr<SpatialIndexWeakContainerT<T>> clone() const = 0;
+
+    std::shared_ptr<T> add(const std::shared_ptr<T>& o)
+    {
+        if (Slot* held = find(o.get())) {
+            if (std::shared_ptr<T> live = held->lock()) return live;
+        }
+        if (m_slots.size() == m_slots.capacity()) m_index.reset();
+        m_slots.push_back(o);
+        const bool compacted = sweepExpired();
+        if (!m_index) rebuildIndex();
+        else if (!compacted) insertToIndex(&m_slots.back());
+        return o;
+    }
+
+    Slot* find(const T* o)
+    {
+        std::vector<void*> candidates = query(detail::boxEnvelope(o->boundingRect()));
+        for (void* c : candidates) {
+            Slot* slot = static_cast<Slot*>(c);
+            std::shared_ptr<T> live = slot->lock();
+            if (!live) {
+                noteExpired(slot);
+                continue;
+            }
+            if (live.get() == o) return slot;
+        }
+        return nullptr;
+    }
+
+    std::vector<std::shared_ptr<T>> findIntersectRect(const Rect& r)
+    {
+        std::vector<std::shared_ptr<T>> result;
+        for (void* c : query(rectToEnvelope(r))) {
+            Slot* slot = static_cast<Slot*>(c);
+            std::shared_ptr<T> live = slot->lock();
+            if (!live) {
+                noteExpired(slot);
+                continue;
+            }
+            if (detail::boxMeets(live->boundingRect(), r)) result.push_back(std::move(live));
+        }
+        return result;
+    }
+
+    std::vector<std::shared_ptr<T>> items()
+    {
+        std::vector<std::shared_ptr<T>> result;
+        for (std::size_t i = 0; i < m_slots.size(); ++i) {
+            std::shared_ptr<T> live = m_slots[i].lock();
+            if (live) result.push_back(std::move(live));
+            else m_expired.insert(i);
+        }
+        return result;
+    }
+
+    std::size_t slotCount() const { return m_slots.size(); }
+
+    void rebuildIndex()
+    {
+        m_index.reset(createIndex());
+        for (Slot& s : m_slots) {
+            if (std::shared_ptr<T> live = s.lock()) {
+                m_index->insert(detail::boxEnvelope(live->boundingRect()), &s);
+            }
+        }
+    }
+
+protected:
+    SpatialIndexWeakContainerT() = default;
+    SpatialIndexWeakContainerT(const SpatialIndexWeakContainerT& other)
+        : m_slots(other.m_slots), m_expired(other.m_expired)
+    {
+    }
+    SpatialIndexWeakContainerT& operator=(const SpatialIndexWeakContainerT&) = delete;
+
+    virtual SpatialIndex* createIndex() const = 0;
+
+    static int& sweepCounter()
+    {
+        static int counter = 0;
+        return counter;
+    }
+
+    // Returns true when it compacted.
+    bool sweepExpired()
+    {
+        if (++sweepCounter() != SWEEP_INTERVAL) return false;
+        bool compacted = false;
+        for (std::size_t i = 0; i < m_slots.size(); ++i) {
+            if (m_slots[i].expired()) m_expired.insert(i);
+        }
+        if (m_expired.size() >= m_slots.size() / 3) {
+            compact();
+            compacted = true;
+        }
+        sweepCounter() = 0;
+        return compacted;
+    }
+
+    void compact()
+    {
+        std::vector<Slot> live;
+        for (Slot& s : m_slots) {
+            if (!s.expired()) live.push_back(s);
+        }
+        m_slots.swap(live);
+        rebuildIndex();
+        m_expired.clear();
+    }
+
+    void insertToIndex(Slot* slot)
+    {
+        if (!m_index) {
+            rebuildIndex();
+            return;
+        }
+        std::shared_ptr<T> live = slot->lock();
+        if (!live) return;
+        if (!m_index->acceptsInsert()) {
+            m_index.reset();
+            return;
+        }
+        m_index->insert(detail::boxEnvelope(live->boundingRect()), slot);
+    }
+
+private:
+    void noteExpired(const Slot* slot)
+    {
+        m_expired.insert(static_cast<std::uint64_t>(slot - m_slots.data()));
+    }
+
+    std::vector<void*> query(const Envelope& e)
+    {
+        if (!m_index) rebuildIndex();
+        std::vector<void*> candidates;
+        m_index->query(e, candidates);
+        return candidates;
+    }
+
+    std::vector<Slot> m_slots;
+    std::unique_ptr<SpatialIndex> m_index;
+    std::unordered_set<std::uint64_t> m_expired;
+};
+
+template <class T>
+class QuadtreeWeakContainerT : public SpatialIndexWeakContainerT<T> {
+public:
+    QuadtreeWeakContainerT() = default;
+    QuadtreeWeakContainerT(const QuadtreeWeakContainerT& other)
+        : SpatialIndexWeakContainerT<T>(other)
+    {
+    }
+    std::unique_ptr<SpatialIndexWeakContainerT<T>> clone() const override
+    {
+        return std::unique_ptr<SpatialIndexWeakContainerT<T>>(new QuadtreeWeakContainerT<T>(*this));
+    }
+
+protected:
+    SpatialIndex* createIndex() const override { return new QuadtreeIndex(); }
+};
+
+} // namespace core
+} // namespace tin

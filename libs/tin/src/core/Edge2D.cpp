@@ -1,0 +1,97 @@
+#include "tin/core/Edge2D.h"
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+#include "tin/core/Point2DIRepository.h"
+
+namespace tin {
+namespace core {
+
+Edge2D::Edge2D(const std::shared_ptr<Point2DI>& p1, const std::shared_ptr<Point2DI>& p2)
+    : m_points{p1, p2}, m_id(0)
+{
+}
+
+const std::shared_ptr<Point2DI>& Edge2D::otherPoint(Point2DI* p) const
+{
+    return (p == m_points[0].get()) ? m_points[1] : m_points[0];
+}
+
+const std::shared_ptr<Point2DI>& Edge2D::bottomPoint() const
+{
+    const Point2DI& a = *m_points[0];
+    const Point2DI& b = *m_points[1];
+    if (b.y() < a.y() || (b.y() == a.y() && b.x() < a.x())) return m_points[1];
+    return m_points[0];
+}
+
+double Edge2D::lengthSqr() const
+{
+    double dy = m_points[1]->y() - m_points[0]->y();
+    double dx = m_points[1]->x() - m_points[0]->x();
+    return dy * dy + dx * dx;
+}
+
+namespace {
+using Key = std::pair<const Point2DI*, const Point2DI*>;
+struct KeyHash {
+    std::size_t operator()(const Key& k) const
+    {
+        unsigned char bytes[16];
+        std::uint64_t a = reinterpret_cast<std::uintptr_t>(k.first);
+        std::uint64_t b = reinterpret_cast<std::uintptr_t>(k.second);
+        std::memcpy(bytes, &a, 8);
+        std::memcpy(bytes + 8, &b, 8);
+        return fnv1aFolded(bytes, 16);
+    }
+};
+} // namespace
+
+struct Edge2DFactory::Impl {
+    std::unordered_map<Key, std::shared_ptr<Edge2D>, KeyHash> edges;
+    Point2DIRepository* repository;
+};
+
+Edge2DFactory::Edge2DFactory(Point2DIRepository* repository) : m_impl(new Impl{{}, repository}) {}
+Edge2DFactory::~Edge2DFactory() = default;
+
+std::shared_ptr<Edge2D> Edge2DFactory::factory(const std::shared_ptr<Point2DI>& a,
+                                               const std::shared_ptr<Point2DI>& b)
+{
+    if (!a || !b || a == b) return nullptr;
+    // The lesser point first; for equal positions the lower address decides,
+    // so that both argument orders give one key.
+    bool aFirst = *a < *b || (!(*b < *a) && std::less<Point2DI*>()(a.get(), b.get()));
+    const std::shared_ptr<Point2DI>& first = aFirst ? a : b;
+    const std::shared_ptr<Point2DI>& second = aFirst ? b : a;
+    Key key(first.get(), second.get());
+    auto it = m_impl->edges.find(key);
+    if (it != m_impl->edges.end()) return it->second;
+    auto edge = std::make_shared<Edge2D>(first, second);
+    m_impl->edges.emplace(key, edge);
+    return edge;
+}
+
+std::shared_ptr<Edge2D> Edge2DFactory::factory(const Point2DI& a, const Point2DI& b)
+{
+    const Point2DI& lesser = (a < b) ? a : b;
+    const Point2DI& greater = (a < b) ? b : a;
+    return factory(m_impl->repository->get(lesser), m_impl->repository->get(greater));
+}
+
+std::shared_ptr<Edge2D> Edge2DFactory::factoryFuzzy(const Point2DI& a, const Point2DI& b)
+{
+    double distance = 0;
+    const Point2DI& lesser = (a < b) ? a : b;
+    const Point2DI& greater = (a < b) ? b : a;
+    std::shared_ptr<Point2DI> pa = m_impl->repository->getFuzzy(lesser, &distance);
+    std::shared_ptr<Point2DI> pb = m_impl->repository->getFuzzy(greater, &distance);
+    return factory(pa, pb);
+}
+
+} // namespace core
+} // namespace tin

@@ -1,0 +1,156 @@
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/exception/RuntimeException.h"
+#include "tin/core/Point.h"
+#include "tin/core/Polygon.h"
+
+using namespace tin::core;
+
+namespace {
+double area(const GEOSGeometry* g)
+{
+    double a = 0;
+    GEOSArea_r(geosContext(), g, &a);
+    return a;
+}
+
+int numPoints(const GEOSGeometry* g)
+{
+    const GEOSGeometry* shell = GEOSGetExteriorRing_r(geosContext(), g);
+    return GEOSGeomGetNumPoints_r(geosContext(), shell);
+}
+
+GeosGeometryPtr line(double x0, double y0, double x1, double y1)
+{
+    return GeosGeometryPtr(geosSegment(x0, y0, x1, y1));
+}
+} // namespace
+
+TEST(PolygonTest, GeosFormClosesAndNormalizes)
+{
+    Polygon square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    EXPECT_EQ(numPoints(square.geosPolygon()), 5);
+    EXPECT_DOUBLE_EQ(area(square.geosPolygon()), 1);
+    EXPECT_EQ(square.geosGeometry(), square.geosPolygon());
+    Polygon closed{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    EXPECT_EQ(numPoints(closed.geosPolygon()), 6);
+    EXPECT_DOUBLE_EQ(area(closed.geosPolygon()), 1);
+}
+
+TEST(PolygonTest, EditsDropCaches)
+{
+    Polygon p{{0, 0}, {2, 0}, {2, 2}};
+    EXPECT_DOUBLE_EQ(area(p.geosPolygon()), 2);
+    EXPECT_EQ(p.boundingRect().xMax(), 2);
+    p.addPoint(Point2D(0, 2, 4));
+    EXPECT_DOUBLE_EQ(area(p.geosPolygon()), 4);
+    p.insertPoint(p.pointsCount(), Point2D(-1, 1));
+    EXPECT_EQ(p.points().back().x(), -1);
+    EXPECT_EQ(p.boundingRect().xMin(), -1);
+    p.setLastPoint(Point2D(0, 1));
+    EXPECT_EQ(p.boundingRect().xMin(), 0);
+    p.setPoint(0, Point2D(0, 0, 7));
+    EXPECT_EQ(p.points()[0].id(), 7);
+    p.removeLastPoint();
+    EXPECT_EQ(p.pointsCount(), 4);
+    EXPECT_EQ(p.points()[3].id(), 4);
+    p.removePoint(0);
+    EXPECT_EQ(p.pointsCount(), 3);
+    p.clear();
+    EXPECT_TRUE(p.empty());
+    EXPECT_FALSE(p.boundingRect().isValid());
+}
+
+TEST(PolygonTest, RemoveByPosition)
+{
+    Polygon p{{0, 0, 1}, {1, 0, 2}, {1, 0, 3}, {0, 1, 4}};
+    p.removePoint(Point2D(1, 0, 99));
+    ASSERT_EQ(p.pointsCount(), 3);
+    EXPECT_EQ(p.points()[1].id(), 3);
+    try {
+        p.removePoint(Point2D(5, 5));
+        FAIL();
+    } catch (const common::exception::RuntimeException& e) {
+        EXPECT_STREQ(e.what(), "The point to remove not found.");
+    }
+    EXPECT_EQ(p.pointsCount(), 3);
+}
+
+TEST(PolygonTest, TooFewPointsReportAnError)
+{
+    Polygon two{{0, 0}, {1, 1}};
+    EXPECT_THROW(two.geosPolygon(), common::exception::RuntimeException);
+    Polygon none;
+    EXPECT_EQ(GEOSisEmpty_r(geosContext(), none.geosPolygon()), 1);
+    Polyline one{{0, 0}};
+    EXPECT_THROW(one.geosLineString(), common::exception::RuntimeException);
+}
+
+TEST(PolygonTest, CopiesAreIndependent)
+{
+    Polygon a{{0, 0}, {1, 0}, {1, 1}};
+    a.geosPolygon();
+    a.boundingRect();
+    Polygon b(a);
+    b.setPoint(1, Point2D(4, 0));
+    EXPECT_DOUBLE_EQ(area(a.geosPolygon()), 0.5);
+    EXPECT_DOUBLE_EQ(area(b.geosPolygon()), 2);
+    Polygon c;
+    c = b;
+    c.addPoint(Point2D(0, 1));
+    EXPECT_EQ(b.pointsCount(), 3);
+    Polygon d(std::move(c));
+    EXPECT_EQ(d.pointsCount(), 4);
+    c = a;
+    EXPECT_EQ(c.pointsCount(), 3);
+}
+
+TEST(PolygonTest, IntersectionEdges)
+{
+    struct Case {
+        Polygon polygon;
+        GeosGeometryPtr other;
+        std::size_t edges;
+    };
+    Case cases[] = {
+        {Polygon{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, line(-1, 2, 5, 2), 1},
+        {Polygon{{0, 0}, {4, 0}, {4, 4}, {2, 1}, {0, 4}}, line(-1, 2, 5, 2), 2},  // concave
+        {Polygon{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, line(-1, 5, 0, 4), 0},         // touches a corner
+    };
+    for (Case& c : cases) {
+        std::vector<Edge2D*> edges = c.polygon.intersectionEdges(c.other.get());
+        EXPECT_EQ(edges.size(), c.edges);
+        for (Edge2D* e : edges) {
+            EXPECT_EQ(e->id(), 0);
+            EXPECT_EQ(e->point1()->id(), -1);
+            EXPECT_DOUBLE_EQ(e->point1()->y(), 2);
+            delete e;
+        }
+    }
+}
+
+TEST(PolylineTest, LineStringAndIntersectionPoints)
+{
+    Polyline l{{0, 0}, {4, 0}, {4, 4}};
+    EXPECT_EQ(GEOSGeomGetNumPoints_r(geosContext(), l.geosLineString()), 3);
+    EXPECT_EQ(l.geosGeometry(), l.geosLineString());
+    GeosGeometryPtr crossing = line(2, -1, 5, 2);  // crosses both segments
+    std::vector<Point2D> points = l.intersectionPoints(crossing.get());
+    ASSERT_EQ(points.size(), 2u);
+    for (const Point2D& p : points) EXPECT_EQ(p.id(), -1);
+    GeosGeometryPtr overlap = line(1, 0, 3, 0);
+    EXPECT_TRUE(l.intersectionPoints(overlap.get()).empty());
+    Polyline empty;
+    EXPECT_EQ(GEOSisEmpty_r(geosContext(), empty.geosLineString()), 1);
+}
+
+TEST(PolygonTest, PointCoverage)
+{
+    Polygon square{{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+    EXPECT_TRUE(Point(1, 1).isInPolygon(square));
+    EXPECT_TRUE(Point(0, 1).isInPolygon(square));
+    EXPECT_FALSE(Point(3, 1).isInPolygon(square));
+}
