@@ -101,3 +101,109 @@ TEST(Kernels, SwitchedScattersKeepTheLastLayer)
     EXPECT_EQ(l1(1, 1), s.field(1, 2) * 6.0);
     EXPECT_EQ(l2(2, 1), 0.0);
 }
+
+namespace {
+
+// Forty listed triangles over twelve nodes with layer counts 0 .. 4 and
+// random tables.
+struct RandomCase {
+    static constexpr int ne = 40, nn = 12, nl = 4;
+    IntArray1 nelem{nl}, nlayer{ne}, list{ne};
+    IntArray2 nodes{ne, 3};
+    RealArray2 field{nn, nl}, field2{nn, nl}, h{ne, nl}, g{ne, nl}, kv{ne, nl};
+    RealArray4 r{ne, 3, 3, nl}, p{ne, 3, 3, nl}, q{ne, 3, 3, nl}, mass{ne, 3, 3, 3};
+    RandomCase()
+    {
+        unsigned s = 12345;
+        auto rnd = [&]() {
+            s = s * 1103515245u + 12345u;
+            return static_cast<double>((s >> 8) % 10000) / 997.0 - 5.0;
+        };
+        nelem(1) = ne;
+        nelem(2) = ne - 3;
+        for (int i = 1; i <= ne; ++i) {
+            nlayer(i) = i % 5;
+            list(i) = ne + 1 - i;
+            for (int k = 1; k <= 3; ++k) nodes(i, k) = 1 + (i * 7 + k * 5) % nn;
+        }
+        for (auto* a : {&field, &field2, &h, &g, &kv})
+            for (double& v : *a) v = rnd();
+        for (auto* a : {&r, &p, &q, &mass})
+            for (double& v : *a) v = rnd();
+    }
+};
+
+} // namespace
+
+TEST(Kernels, SumsMatchThePositionByPositionSweepExactly)
+{
+    RandomCase t;
+    const int ne = RandomCase::ne, nn = RandomCase::nn, nl = RandomCase::nl;
+
+    // Scatter, position by position.
+    RealArray2 want(nn, nl), got(nn, nl);
+    for (int i = 1; i <= t.nelem(1); ++i)
+        for (int j = 1; j <= t.nlayer(i); ++j) {
+            double A[4][4];
+            for (int k = 1; k <= 3; ++k)
+                for (int m = 1; m <= 3; ++m)
+                    A[k][m] = (t.p(i, k, m, j) * t.h(i, j) + t.q(i, k, m, j) * t.g(i, j)) + t.r(i, k, m, j);
+            for (int k = 1; k <= 3; ++k) {
+                double& a = want(t.nodes(i, k), j);
+                a = A[k][1] * t.field(t.nodes(i, 1), j) +
+                    (A[k][2] * t.field(t.nodes(i, 2), j) + (A[k][3] * t.field(t.nodes(i, 3), j) + a));
+            }
+        }
+    scatterElementProducts(t.nelem, t.nlayer, t.nodes, got, t.field, t.h, t.g, t.r, t.p, t.q);
+    for (int a = 1; a <= nn; ++a)
+        for (int j = 1; j <= nl; ++j) EXPECT_EQ(got(a, j), want(a, j));
+
+    // Interface terms: all upper-layer additions, then all lower-layer ones.
+    for (bool transfer : {false, true}) {
+        RealArray2 w(nn, nl), gt(nn, nl);
+        RealArray3 V(ne, 3, nl);
+        const int nact = t.nelem(2);
+        for (int i = 1; i <= nact; ++i)
+            for (int j = 1; j <= t.nlayer(i) - 1; ++j)
+                for (int k = 1; k <= 3; ++k) {
+                    double K[4];
+                    for (int l = 1; l <= 3; ++l) {
+                        double s = 0.0;
+                        for (int m = 1; m <= 3; ++m) s += t.mass(t.list(i), k, l, m) * t.field(t.nodes(i, m), j);
+                        K[l] = s;
+                    }
+                    V(i, k, j) = (transfer ? 1.0 : 0.5) *
+                                 (K[1] * t.field2(t.nodes(i, 1), j) + K[2] * t.field2(t.nodes(i, 2), j) +
+                                  K[3] * t.field2(t.nodes(i, 3), j));
+                }
+        for (int i = 1; i <= nact; ++i)
+            for (int j = 1; j <= t.nlayer(i) - 1; ++j)
+                for (int k = 1; k <= 3; ++k) w(t.nodes(i, k), j) += (transfer ? -1.0 : 1.0) * V(i, k, j);
+        for (int i = 1; i <= nact; ++i)
+            for (int j = 2; j <= t.nlayer(i); ++j)
+                for (int k = 1; k <= 3; ++k) w(t.nodes(i, k), j) += V(i, k, j - 1);
+        buildLayerElementMatrices(t.nelem, t.nlayer, t.list, t.nodes, gt, t.field, t.field2, t.mass, transfer);
+        for (int a = 1; a <= nn; ++a)
+            for (int j = 1; j <= nl; ++j) EXPECT_EQ(gt(a, j), w(a, j)) << transfer;
+    }
+
+    // Vertical exchange: all upper terms, then all lower terms.
+    {
+        RealArray2 w(nn, nl), gt(nn, nl);
+        const int nact = t.nelem(2);
+        auto rowTimes = [&](int i, int k, int jm, int jf) {
+            return t.r(i, k, 1, jm) * t.field(t.nodes(i, 1), jf) + t.r(i, k, 2, jm) * t.field(t.nodes(i, 2), jf) +
+                   t.r(i, k, 3, jm) * t.field(t.nodes(i, 3), jf);
+        };
+        for (int i = 1; i <= nact; ++i)
+            for (int j = 1; j <= t.nlayer(i) - 1; ++j)
+                for (int k = 1; k <= 3; ++k) w(t.nodes(i, k), j) = rowTimes(i, k, j, j) * t.kv(i, j) + w(t.nodes(i, k), j);
+        for (int i = 1; i <= nact; ++i)
+            for (int j = 1; j <= t.nlayer(i) - 1; ++j)
+                for (int k = 1; k <= 3; ++k)
+                    w(t.nodes(i, k), j + 1) = w(t.nodes(i, k), j + 1) - rowTimes(i, k, j + 1, j) * t.kv(i, j);
+        sumLayerNodeWeights(t.nelem, t.nlayer, t.nodes, gt, t.field, t.kv, t.r);
+        for (int a = 1; a <= nn; ++a)
+            for (int j = 1; j <= nl; ++j) EXPECT_EQ(gt(a, j), w(a, j));
+    }
+}

@@ -414,3 +414,66 @@ TEST(MeshChecksDeathTest, SameElementsAndBadCodesStopTheRun)
         },
         testing::ExitedWithCode(solver::kFatalExitStatus), " NODE CODE ERROR ");
 }
+
+TEST(MeshTopology, ListsComeOutInTheOrderOfTheLiteralScans)
+{
+    CgalMesh mesh;
+    buildCgalMesh(mesh, 24, 50.0, 40.0, 11);
+    const Grid& g = mesh.grid;
+    Constants c;
+    setConstantsBlock(c);
+    auto m = std::make_unique<ModelArrays>();
+    allocateModelArrays(*m, meshDims(g));
+    boundaryCodes(g, m->NODE_CODE);
+    meshTopology(g, *m, c);
+
+    // Triangle rings by the plain scans: one step over shared nodes, then
+    // three growth steps over every listed entry.
+    const int ne = g.nelem();
+    auto shares = [&](int a, int b) {
+        const int na[3] = {g.ELEM_N1(a), g.ELEM_N2(a), g.ELEM_N3(a)};
+        const int nb[3] = {g.ELEM_N1(b), g.ELEM_N2(b), g.ELEM_N3(b)};
+        for (int p : na)
+            for (int q : nb)
+                if (p == q) return true;
+        return false;
+    };
+    std::vector<std::vector<int>> ring1(static_cast<std::size_t>(ne) + 1);
+    for (int e = 1; e <= ne; ++e)
+        for (int f = 1; f <= ne; ++f)
+            if (f != e && shares(e, f)) ring1[static_cast<std::size_t>(e)].push_back(f);
+    for (int e = 1; e <= ne; ++e) {
+        std::vector<int> ring = ring1[static_cast<std::size_t>(e)];
+        std::vector<int> ring2;
+        for (int step = 2; step <= 4; ++step) {
+            const std::vector<int> prev = ring;
+            for (int f : prev)
+                for (int h : ring1[static_cast<std::size_t>(f)])
+                    if (h != e && std::find(ring.begin(), ring.end(), h) == ring.end()) ring.push_back(h);
+            if (step == 2) ring2 = ring;
+        }
+        ASSERT_EQ(m->ELEM_RING4_COUNT(e), static_cast<int>(ring.size())) << e;
+        for (std::size_t k = 0; k < ring.size(); ++k) ASSERT_EQ(m->ELEM_RING4_LIST(e, k + 1), ring[k]) << e;
+        // Two-step stencil: own nodes, then the nodes of ring2 in order.
+        std::vector<int> st{g.ELEM_N1(e), g.ELEM_N2(e), g.ELEM_N3(e)};
+        for (int f : ring2)
+            for (int v : {g.ELEM_N1(f), g.ELEM_N2(f), g.ELEM_N3(f)})
+                if (std::find(st.begin(), st.end(), v) == st.end()) st.push_back(v);
+        ASSERT_EQ(m->ELEM_RING_COUNT(e), static_cast<int>(st.size())) << e;
+        for (std::size_t k = 0; k < st.size(); ++k) ASSERT_EQ(m->ELEM_RING_NODES(e, k + 1), st[k]) << e;
+    }
+    // Two-step node neighbourhoods by the plain scan.
+    for (int i = 1; i <= g.nnode(); ++i) {
+        std::vector<int> nb2(&m->NODE_NBRS(i, 1), &m->NODE_NBRS(i, 1) + 0);
+        for (int k = 1; k <= m->NODE_NNBR(i); ++k) nb2.push_back(m->NODE_NBRS(i, k));
+        for (int k = 1; k <= m->NODE_NNBR(i); ++k) {
+            const int j = m->NODE_NBRS(i, k);
+            for (int q = 1; q <= m->NODE_NNBR(j); ++q) {
+                const int v = m->NODE_NBRS(j, q);
+                if (v != i && std::find(nb2.begin(), nb2.end(), v) == nb2.end()) nb2.push_back(v);
+            }
+        }
+        ASSERT_EQ(m->NODE_RING2_COUNT(i), static_cast<int>(nb2.size())) << i;
+        for (std::size_t k = 0; k < nb2.size(); ++k) ASSERT_EQ(m->NODE_RING2_LIST(i, k + 1), nb2[k]) << i;
+    }
+}

@@ -203,20 +203,29 @@ struct Builder {
         }
 
         Marks nodeMark(static_cast<std::size_t>(nnode));
+        Marks nodeDone(static_cast<std::size_t>(nnode));
         std::vector<I32> ring; // the growing ring of e
         for (I32 e = 1; e <= nelem; ++e) {
             ring.assign(ring1.begin(e), ring1.end(e));
             mark.next();
             mark.set(e);
             for (I32 f : ring) mark.set(f);
-            // Entries already expanded add nothing new, so each growth step
-            // expands only the entries the step before appended.
+            // Expansions that cannot add anything are skipped, which keeps
+            // the order: entries expanded in an earlier step, and triangles
+            // whose nodes all had their triangles listed already.
+            nodeDone.next();
+            for (I32 v : {n1(e), n2(e), n3(e)}) nodeDone.set(v);
             std::size_t from = 0;
             std::size_t ring2End = 0;
             for (int step = 2; step <= 4; ++step) {
                 const std::size_t to = ring.size();
                 for (std::size_t q = from; q < to; ++q) {
                     const I32 f = ring[q];
+                    const I32 fa = n1(f), fb = n2(f), fc = n3(f);
+                    if (nodeDone.test(fa) && nodeDone.test(fb) && nodeDone.test(fc)) continue;
+                    nodeDone.set(fa);
+                    nodeDone.set(fb);
+                    nodeDone.set(fc);
                     for (const I32* p = ring1.begin(f); p != ring1.end(f); ++p) {
                         if (!mark.test(*p)) {
                             mark.set(*p);
