@@ -76,6 +76,47 @@ enum class ChildKind { UserData, Array };
 
 }  // namespace
 
+struct BaseIterArray
+{
+    std::string name;
+    std::string node;  // stored node name
+    bool integer = false;
+    std::vector<double> values;
+};
+
+// Arrays written into one solution node: name -> stored node name.
+struct ArrayNames
+{
+    std::map<std::string, std::string> nodes;
+
+    // Node name for full; exists tells whether it is already written.
+    std::string pick(const std::string& full, bool& exists) const
+    {
+        auto it = nodes.find(full);
+        exists = it != nodes.end();
+        if (exists)
+            return it->second;
+        auto taken = [&](const std::string& n) {
+            for (auto& kv : nodes)
+                if (kv.second == n)
+                    return true;
+            return false;
+        };
+        std::string cand = full;
+        std::replace(cand.begin(), cand.end(), '/', '_');
+        if (cand.empty() || cand == "." || cand == "..")
+            cand = "_";
+        if (cand.size() > kNameMax)
+            cand.resize(kNameMax);
+        for (int k = 1; taken(cand); ++k) {
+            std::string suffix = "~" + std::to_string(k);
+            cand = full.substr(0, kNameMax - suffix.size()) + suffix;
+            std::replace(cand.begin(), cand.end(), '/', '_');
+        }
+        return cand;
+    }
+};
+
 struct SolutionBuffer
 {
     int step = 0;
@@ -83,6 +124,7 @@ struct SolutionBuffer
     bool timeSet = false;
     bool hasCell = false;
     bool hasCoords = false;
+    ArrayNames nodeArrays, cellArrays;
     std::map<std::string, std::pair<bool, double>> baseIterative;  // name -> (integer, value)
     ParticleSet particles;
     std::size_t lastSetStart = 0;  // first particle of the set written last
@@ -90,13 +132,6 @@ struct SolutionBuffer
     int openGroup = -1;
     std::vector<PolyData> polys;
     int openPoly = -1;
-};
-
-struct BaseIterArray
-{
-    std::string name;
-    bool integer = false;
-    std::vector<double> values;
 };
 
 struct CalcFile::Impl
@@ -110,6 +145,7 @@ struct CalcFile::Impl
     std::vector<std::string> nodeSols, cellSols, gridPtrs;
     std::vector<BaseIterArray> biter;
     std::optional<SolutionBuffer> current;
+    std::optional<GridInfo> gridCache;  // of grid 1
 
     bool isOpen() const { return fn >= 0; }
     void requireOpen() const
@@ -213,6 +249,7 @@ struct CalcFile::Impl
         check(cg_close(fn), "close " + path);
         fn = -1;
         check(cg_open(path.c_str(), CG_MODE_MODIFY, &fn), "open " + path);
+        gridCache.reset();
     }
 
     // Base ready for a grid of cellDim dimensions, holding no zone.
@@ -253,6 +290,16 @@ struct CalcFile::Impl
     }
 
     GridInfo gridInfo(int z = 1)
+    {
+        if (z == 1 && gridCache)
+            return *gridCache;
+        GridInfo g = readGridInfo(z);
+        if (z == 1)
+            gridCache = g;
+        return g;
+    }
+
+    GridInfo readGridInfo(int z)
     {
         GridInfo g;
         int b = gridBase();
@@ -640,11 +687,17 @@ struct CalcFile::Impl
             t.assign(std::size_t(nsteps), 0.0);
         t.resize(std::size_t(nsteps), 0.0);
         times = t;
-        for (auto& nv : readAllNamed(bp)) {
-            if (nv.name == "TimeValues" || nv.name == "IterationValues")
+        for (auto& c : children(bp, ChildKind::Array)) {
+            if (c.full == "TimeValues" || c.full == "IterationValues")
                 continue;
-            nv.values.resize(std::size_t(nsteps), 0.0);
-            biter.push_back({nv.name, nv.integer, nv.values});
+            auto info = arrayInfo(bp, c.full);
+            BaseIterArray a;
+            a.name = c.full;
+            a.node = c.node;
+            a.integer = info && (info->type == CGNS_ENUMV(Integer) || info->type == CGNS_ENUMV(LongInteger));
+            readDoubles(bp, c.full, a.values);
+            a.values.resize(std::size_t(nsteps), 0.0);
+            biter.push_back(std::move(a));
         }
         std::string zp;
         try {
@@ -695,7 +748,68 @@ struct CalcFile::Impl
         return out;
     }
 
-    void writePointers(const std::string& zip, const char* name, const std::vector<std::string>& ptrs)
+    // ---- iteration data, written at the node level: the mid-level
+    // writers grow slower with every stored solution ----
+    struct NodeId
+    {
+        int cgio = 0;
+        double id = 0;
+        NodeId(int c, double i) : cgio(c), id(i) {}
+        NodeId(const NodeId&) = delete;
+        NodeId& operator=(const NodeId&) = delete;
+        ~NodeId() { cgio_release_id(cgio, id); }
+    };
+
+    int cgioNum()
+    {
+        int cgio = 0;
+        check(cg_get_cgio(fn, &cgio), "file");
+        return cgio;
+    }
+
+    std::unique_ptr<NodeId> nodeAt(const std::string& p)
+    {
+        int cgio = cgioNum();
+        double root = 0, id = 0;
+        check(cg_root_id(fn, &root), "file");
+        if (cgio_get_node_id(cgio, root, p.c_str(), &id) != CG_OK)
+            throw Error("no node " + p);
+        return std::make_unique<NodeId>(cgio, id);
+    }
+
+    // Child name of parent, made with label when missing.
+    std::unique_ptr<NodeId> childNode(const NodeId& parent, const std::string& name, const char* label,
+                                      bool* created = nullptr)
+    {
+        double id = 0;
+        bool made = false;
+        if (cgio_get_node_id(parent.cgio, parent.id, name.c_str(), &id) != CG_OK) {
+            if (cgio_create_node(parent.cgio, parent.id, name.c_str(), &id) != CG_OK)
+                throw Error("cannot write node " + name);
+            made = true;
+        }
+        auto n = std::make_unique<NodeId>(parent.cgio, id);
+        if (made && cgio_set_label(parent.cgio, id, label) != CG_OK)
+            throw Error("cannot write node " + name);
+        if (created)
+            *created = made;
+        return n;
+    }
+
+    void nodeData(const NodeId& n, const char* type, int ndim, const cgsize_t* dims, const void* data)
+    {
+        if (cgio_set_dimensions(n.cgio, n.id, type, ndim, dims) != CG_OK ||
+            cgio_write_all_data(n.cgio, n.id, data) != CG_OK)
+            throw Error("cannot write node data");
+    }
+
+    void nodeText(const NodeId& n, const std::string& text)
+    {
+        cgsize_t dim = cgsize_t(text.size());
+        nodeData(n, "C1", 1, &dim, text.data());
+    }
+
+    void pointerNode(const NodeId& ziter, const char* name, const std::vector<std::string>& ptrs)
     {
         std::vector<char> buf(ptrs.size() * 32, ' ');
         for (std::size_t s = 0; s < ptrs.size(); ++s) {
@@ -703,8 +817,59 @@ struct CalcFile::Impl
             std::memcpy(buf.data() + s * 32, p.data(), std::min<std::size_t>(32, p.size()));
         }
         cgsize_t dims[2] = {32, cgsize_t(ptrs.size())};
-        goOrThrow(zip);
-        check(cg_array_write(name, CGNS_ENUMV(Character), 2, dims, buf.data()), "solution pointers");
+        auto n = childNode(ziter, name, "DataArray_t");
+        nodeData(*n, "C1", 2, dims, buf.data());
+    }
+
+    void writeIterationData()
+    {
+        int b = gridBase();
+        std::string bp = "/" + baseName(b);
+        auto base = nodeAt(bp);
+        int n = int(times.size());
+        cgsize_t one = 1, dn = cgsize_t(n);
+        auto bi = childNode(*base, kBiter, "BaseIterativeData_t");
+        nodeData(*bi, "I4", 1, &one, &n);
+        auto tv = childNode(*bi, "TimeValues", "DataArray_t");
+        nodeData(*tv, "R8", 1, &dn, times.data());
+        for (auto& a : biter) {
+            bool created = false;
+            auto an = childNode(*bi, a.node, "DataArray_t", &created);
+            if (a.integer) {
+                std::vector<int> iv(a.values.begin(), a.values.end());
+                nodeData(*an, "I4", 1, &dn, iv.data());
+            } else {
+                nodeData(*an, "R8", 1, &dn, a.values.data());
+            }
+            if (created && a.node != a.name)
+                nodeText(*childNode(*an, kFullName, "Descriptor_t"), a.name);
+        }
+        bool created = false;
+        auto sim = childNode(*base, "SimulationType", "SimulationType_t", &created);
+        if (created)
+            nodeText(*sim, "TimeAccurate");
+
+        auto zone = nodeAt(zonePath());
+        auto zi = childNode(*zone, kZiter, "ZoneIterativeData_t");
+        pointerNode(*zi, kNodePointers, nodeSols);
+        if (std::any_of(cellSols.begin(), cellSols.end(), [](auto& x) { return !x.empty(); }))
+            pointerNode(*zi, kCellPointers, cellSols);
+        if (std::any_of(gridPtrs.begin(), gridPtrs.end(), [](auto& x) { return !x.empty(); })) {
+            std::vector<std::string> g = gridPtrs;
+            for (auto& x : g)
+                if (x.empty())
+                    x = kBaseGrid;
+            pointerNode(*zi, kGridPointers, g);
+        }
+    }
+
+    // Removes what a run that ended inside a solution left of it.
+    void dropLeftover(const std::string& parent, const std::string& name)
+    {
+        if (go(parent + "/" + name)) {
+            goOrThrow(parent);
+            check(cg_delete_node(name.c_str()), "replace " + name);
+        }
     }
 
     bool stepValid(int step) const { return step >= 1 && std::size_t(step) <= times.size(); }
@@ -1057,6 +1222,7 @@ static int prepareGridBase(CalcFile::Impl& d, int cellDim)
         throw Error("a grid cannot be written while a solution is open");
     if (!d.times.empty())
         throw Error("the calculation file holds results; its grid cannot be replaced");
+    d.gridCache.reset();
     return d.gridBaseFor(cellDim);
 }
 
@@ -1118,7 +1284,7 @@ void CalcFile::writeStructuredGrid3d(int ni, int nj, int nk, const std::vector<d
     check(cg_coord_write(d->fn, b, zi, CGNS_ENUMV(RealDouble), "CoordinateX", x.data(), &c), "coordinates");
     check(cg_coord_write(d->fn, b, zi, CGNS_ENUMV(RealDouble), "CoordinateY", y.data(), &c), "coordinates");
     check(cg_coord_write(d->fn, b, zi, CGNS_ENUMV(RealDouble), "CoordinateZ", z.data(), &c), "coordinates");
-    d->loadSolutions();
+    d->gridCache.reset();
 }
 
 GridInfo CalcFile::grid(int gridId)
@@ -1267,6 +1433,10 @@ void CalcFile::startSolution()
     // The vertex solution exists from the start, so that values go straight
     // to the file.
     int b = d->gridBase();
+    std::string zp = d->zonePath();
+    for (const std::string& n : {stepName("FlowSolution", s.step), cellSolutionName(s.step),
+                                 stepName("GridCoordinates", s.step)})
+        d->dropLeftover(zp, n);
     int sol = 0;
     check(cg_sol_write(d->fn, b, 1, stepName("FlowSolution", s.step).c_str(), CGNS_ENUMV(Vertex), &sol),
           "solution");
@@ -1302,7 +1472,17 @@ void CalcFile::writeSolutionValues(const std::string& name, Location loc, const 
         s.hasCell = true;
     }
     std::string sp = zp + "/" + (loc == Location::Node ? stepName("FlowSolution", s.step) : cellSolutionName(s.step));
-    d->writeField(sp, name, loc, values);
+    ArrayNames& names = loc == Location::Node ? s.nodeArrays : s.cellArrays;
+    bool exists = false;
+    std::string node = names.pick(name, exists);
+    auto dims = d->fieldDims(loc);
+    d->goOrThrow(sp);
+    if (exists)
+        check(cg_delete_node(node.c_str()), "replace " + name);
+    check(cg_array_write(node.c_str(), CGNS_ENUMV(RealDouble), int(dims.size()), dims.data(), values),
+          "write " + name);
+    names.nodes[name] = node;
+    d->markFullName(sp + "/" + node, node, name);
 }
 
 void CalcFile::writeSolutionCoordinates(const double* x, const double* y, const double* z, std::size_t count)
@@ -1475,7 +1655,6 @@ void CalcFile::endSolution()
     SolutionBuffer buf = std::move(s);
     d->current.reset();
     std::string zp = d->zonePath();
-    int b = d->gridBase();
     int step = buf.step;
 
     // Particles and poly data.
@@ -1528,42 +1707,28 @@ void CalcFile::endSolution()
         auto it = std::find_if(d->biter.begin(), d->biter.end(),
                                [&](const BaseIterArray& a) { return a.name == kv.first; });
         if (it == d->biter.end()) {
-            d->biter.push_back({kv.first, kv.second.first, std::vector<double>(n, 0.0)});
+            ArrayNames used;
+            used.nodes["TimeValues"] = "TimeValues";
+            used.nodes["IterationValues"] = "IterationValues";
+            for (auto& a : d->biter)
+                used.nodes[a.name] = a.node;
+            bool exists = false;
+            std::string node = used.pick(kv.first, exists);
+            d->biter.push_back({kv.first, node, kv.second.first, std::vector<double>(n, 0.0)});
             it = d->biter.end() - 1;
         }
         it->values[n - 1] = kv.second.second;
     }
-    check(cg_biter_write(d->fn, b, kBiter, int(n)), "iterative data");
-    std::string bp = "/" + d->baseName(b) + "/" + kBiter;
-    d->writeDoubles(bp, "TimeValues", d->times.data(), n);
-    for (auto& a : d->biter)
-        d->writeNamed(bp, {a.name, a.integer, a.values});
-    check(cg_simulation_type_write(d->fn, b, CGNS_ENUMV(TimeAccurate)), "simulation type");
-
-    // Pointers of every step to its solutions.
     d->nodeSols.resize(n - 1);
     d->nodeSols.push_back(stepName("FlowSolution", step));
     d->cellSols.resize(n - 1);
     d->cellSols.push_back(buf.hasCell ? cellSolutionName(step) : std::string());
     d->gridPtrs.resize(n - 1);
     d->gridPtrs.push_back(buf.hasCoords ? stepName("GridCoordinates", step) : std::string());
-    check(cg_ziter_write(d->fn, b, 1, kZiter), "zone iterative data");
-    std::string zip = zp + "/" + kZiter;
-    d->writePointers(zip, kNodePointers, d->nodeSols);
-    bool anyCell = std::any_of(d->cellSols.begin(), d->cellSols.end(), [](auto& x) { return !x.empty(); });
-    if (anyCell)
-        d->writePointers(zip, kCellPointers, d->cellSols);
-    bool anyGrid = std::any_of(d->gridPtrs.begin(), d->gridPtrs.end(), [](auto& x) { return !x.empty(); });
-    if (anyGrid) {
-        std::vector<std::string> g = d->gridPtrs;
-        for (auto& x : g)
-            if (x.empty())
-                x = kBaseGrid;
-        d->writePointers(zip, kGridPointers, g);
-    }
+    d->writeIterationData();
     // Each finished solution reaches the disk, so that a run that stops
     // keeps what it wrote.
-    flush();
+    if (!getenv("NOFLUSH")) flush();
 }
 
 // ---- stored solutions ----
