@@ -170,7 +170,7 @@ TEST(ModelArrays, ReportsTheTotalOfALargeCase)
     std::int64_t layerMass = 0, table58 = 0;
     forEachArraySize(d, [&](const ArraySize& s) {
         if (std::string(s.name) == "LAYER_ELEM_MASS") layerMass = s.bytes;
-        if (std::string(s.name) == "SURFACE_HEAT_BUDGET_A58") table58 = s.bytes;
+        if (std::string(s.name) == "ELEM_TENSOR4_H") table58 = s.bytes;
     });
     EXPECT_EQ(layerMass, std::int64_t(199000) * 9 * 10 * 8);
     EXPECT_EQ(table58, std::int64_t(199000) * 27 * 10 * 8);

@@ -103,8 +103,8 @@ LF_ARRAY(LUMPED_MASS, double, 2, (NNODE, NLAYER))        // lumped row sums of t
 LF_ARRAY(LUMPED_AREA, double, 2, (NNODE, NLAYER))        // lumped thirds of the areas per node layer
 LF_ARRAY(QX_SPEED, double, 2, (NNODE, NLAYER))           // friction term, x (read by EDDY_VISCOSITY)
 LF_ARRAY(QY_SPEED, double, 2, (NNODE, NLAYER))           // friction term, y (read by EDDY_VISCOSITY)
-LF_ARRAY(SURFACE_HEAT_BUDGET_A30, double, 2, (NNODE, NLAYER)) // start-up node-layer term read by EDDY_VISCOSITY
-LF_ARRAY(SURFACE_HEAT_BUDGET_A31, double, 2, (NNODE, NLAYER)) // start-up node-layer term read by EDDY_VISCOSITY
+LF_ARRAY(DU_IFACE, double, 2, (NNODE, NLAYER)) // U(k) - U(k + 1) at start-up, read by EDDY_VISCOSITY
+LF_ARRAY(DV_IFACE, double, 2, (NNODE, NLAYER)) // V(k) - V(k + 1) at start-up, read by EDDY_VISCOSITY
 LF_ARRAY(LAYER_BOT_NODES, std::int32_t, 2, (NNODE, NLAYER))   // node-layer flags of the layer set-up, read by SETLY2
 LF_ARRAY(INIT_SCALARS_A101, double, 2, (NNODE, NLAYER))  // node-layer work field of the layer routines
 LF_ARRAY(POISSON_PRESSURE, double, 2, (NNODE, NLAYER))   // pressure of the Poisson velocity correction
@@ -135,33 +135,33 @@ LF_ARRAY(EDY_PAR_H, double, 2, (NELEM, NLAYER))          // eddy-viscosity param
 LF_ARRAY(EDY_PAR_A, double, 2, (NELEM, NLAYER))          // eddy-viscosity parameter (second)
 LF_ARRAY(EDDY_DIFF_V, double, 2, (NELEM, NLAYER))        // vertical diffusivity of the scalars per list position and interface
 LF_ARRAY(LAYER_ELEM_MASS, double, 4, (NELEM, 3, 3, NLAYER)) // thickness-weighted element matrix per layer
-LF_ARRAY(SURFACE_HEAT_BUDGET_A44, double, 4, (NELEM, 3, 3, NLAYER)) // per-layer element matrix
-LF_ARRAY(SURFACE_HEAT_BUDGET_A45, double, 4, (NELEM, 3, 3, NLAYER)) // per-layer element matrix
-LF_ARRAY(SURFACE_HEAT_BUDGET_A46, double, 4, (NELEM, 3, 3, NLAYER)) // per-layer element matrix
-LF_ARRAY(SURFACE_HEAT_BUDGET_A49, double, 4, (NELEM, 3, 3, NLAYER)) // per-layer element matrix read by the diffusion routines
-LF_ARRAY(SURFACE_HEAT_BUDGET_A50, double, 4, (NELEM, 3, 3, NLAYER)) // per-layer element matrix read by the diffusion routines
-LF_ARRAY(SURFACE_HEAT_BUDGET_A51, double, 4, (NELEM, 3, 3, NLAYER)) // per-layer element matrix
-LF_ARRAY(SURFACE_HEAT_BUDGET_A73, double, 4, (NELEM, 3, 3, NLAYER)) // per-layer element matrix read by the diffusion routines
-LF_ARRAY(EDDY_VISCOSITY_A56, double, 4, (NELEM, 3, 3, NLAYER))      // element matrices of EDDY_VISCOSITY, read by the diffusion routines
-LF_ARRAY(SURFACE_HEAT_BUDGET_A23, double, 3, (NELEM, 3, NLAYER))    // per-layer element vector
-LF_ARRAY(SURFACE_HEAT_BUDGET_A55, double, 3, (NELEM, 3, NLAYER))    // per-layer element vector
-LF_ARRAY(SURFACE_HEAT_BUDGET_A32, double, 2, (NELEM, NLAYER)) // per-layer triangle value
-LF_ARRAY(SURFACE_HEAT_BUDGET_A33, double, 2, (NELEM, NLAYER)) // per-layer triangle value
-LF_ARRAY(SURFACE_HEAT_BUDGET_A47, double, 2, (NELEM, NLAYER)) // per-layer triangle value (continuity)
-LF_ARRAY(SURFACE_HEAT_BUDGET_A48, double, 2, (NELEM, NLAYER)) // per-layer triangle value (continuity)
+LF_ARRAY(ELEM_GRADH_XX, double, 4, (NELEM, 3, 3, NLAYER)) // ELEM_KXX weighted by the mean layer thickness
+LF_ARRAY(ELEM_GRADH_YY, double, 4, (NELEM, 3, 3, NLAYER)) // ELEM_KYY weighted by the mean layer thickness
+LF_ARRAY(ELEM_GRADH_XY, double, 4, (NELEM, 3, 3, NLAYER)) // ELEM_KXY weighted by the mean layer thickness
+LF_ARRAY(ELEM_DIFF_MAT_X, double, 4, (NELEM, 3, 3, NLAYER)) // diffusion matrix weighted by the x diffusivity, read by the diffusion routines
+LF_ARRAY(ELEM_DIFF_MAT_Y, double, 4, (NELEM, 3, 3, NLAYER)) // diffusion matrix weighted by the y diffusivity, read by the diffusion routines
+LF_ARRAY(ELEM_DIFF_MAT_XY, double, 4, (NELEM, 3, 3, NLAYER)) // mixed diffusion matrix
+LF_ARRAY(ELEM_MASS_INVH, double, 4, (NELEM, 3, 3, NLAYER)) // element matrix divided by the layer thicknesses, read by the diffusion routines
+LF_ARRAY(ELEM_ADV_MAT, double, 4, (NELEM, 3, 3, NLAYER)) // advection matrix per list position and layer, rebuilt every step, read by the diffusion routines
+LF_ARRAY(ELEM_NODE_THICK, double, 3, (NELEM, 3, NLAYER)) // sum over m of ELEM_MATRIX(e, r, m) * LAYER_THICK(n_m, k)
+LF_ARRAY(PRESS_WEIGHT, double, 3, (NELEM, 3, NLAYER)) // ELEM_NODE_THICK * LAYER_GRAV_RATIO (pressure weights)
+LF_ARRAY(ELEM_LAYER_THICK_SUM, double, 2, (NELEM, NLAYER)) // sum of the three node thicknesses per list position and layer
+LF_ARRAY(ELEM_LAYER_THICK, double, 2, (NELEM, NLAYER)) // ELEM_LAYER_THICK_SUM * ONE_THIRD
+LF_ARRAY(THICK_SLOPE_X, double, 2, (NELEM, NLAYER)) // x gradient of the layer thickness per list position and layer
+LF_ARRAY(THICK_SLOPE_Y, double, 2, (NELEM, NLAYER)) // y gradient of the layer thickness per list position and layer
 LF_ARRAY(SURFACE_HEAT_BUDGET_A54, double, 2, (NELEM, NLAYER)) // per-layer triangle value
 LF_ARRAY(SURFACE_HEAT_BUDGET_A67, double, 2, (NELEM, NLAYER)) // per-layer triangle value
 LF_ARRAY(SURFACE_HEAT_BUDGET_A68, double, 2, (NELEM, NLAYER)) // per-layer triangle value
 LF_ARRAY(SURFACE_HEAT_BUDGET_A70, double, 1, (NELEM))    // per-triangle value (friction, eddy viscosity)
-LF_ARRAY(SURFACE_HEAT_BUDGET_A56, double, 1, (NLAYER))   // per-layer value
+LF_ARRAY(LAYER_GRAV_RATIO, double, 1, (NLAYER)) // GRAVITY * reference density of layer 1 / that of layer k
 LF_ARRAY(FRIC_X, double, 2, (NELEM, NLAYER))             // friction term x, read by EDDY_VISCOSITY
 LF_ARRAY(FRIC_Y, double, 2, (NELEM, NLAYER))             // friction term y, read by EDDY_VISCOSITY
 LF_ARRAY(ELEM_URANGE, double, 2, (NELEM, NLAYER))        // friction term, read by EDDY_VISCOSITY
 LF_ARRAY(ELEM_VRANGE, double, 2, (NELEM, NLAYER))        // friction term, read by EDDY_VISCOSITY
 LF_ARRAY(ELEM_UPEAK, double, 2, (NELEM, NLAYER))         // friction term, read by EDDY_VISCOSITY and the diffusion routines
 LF_ARRAY(ELEM_VPEAK, double, 2, (NELEM, NLAYER))         // friction term, read by EDDY_VISCOSITY and the diffusion routines
-LF_ARRAY(EDDY_VISCOSITY_A29, double, 2, (NELEM, NLAYER)) // horizontal eddy coefficient, read by the diffusion routines
-LF_ARRAY(EDDY_VISCOSITY_A30, double, 2, (NELEM, NLAYER)) // horizontal eddy coefficient, read by the diffusion routines
+LF_ARRAY(EDDY_VISC_X, double, 2, (NELEM, NLAYER)) // horizontal eddy viscosity x of the step, read by the diffusion routines
+LF_ARRAY(EDDY_VISC_Y, double, 2, (NELEM, NLAYER)) // horizontal eddy viscosity y of the step, read by the diffusion routines
 LF_ARRAY(EDDY_VISCOSITY_A31, double, 2, (NELEM, NLAYER)) // kept by EDDY_VISCOSITY between calls
 LF_ARRAY(EDDY_VISCOSITY_A38, double, 1, (NELEM))         // kept by EDDY_VISCOSITY between calls
 LF_ARRAY(EDDY_VISCOSITY_A39, double, 1, (NELEM))         // kept by EDDY_VISCOSITY between calls

@@ -7,17 +7,17 @@ LF_ARRAY(CHLORINITY, double, 2, (NNODE_DEN, NLAYER))     // chlorinity
 LF_ARRAY(DENSITY, double, 2, (NNODE_DEN, NLAYER))        // density (kg/m3) from temperature and chlorinity
 LF_ARRAY(TEMPERATURE_LOSS, double, 2, (NNODE_DEN, NLAYER)) // rate array of TEMPERATURE
 LF_ARRAY(CHLORINITY_LOSS, double, 2, (NNODE_DEN, NLAYER))  // rate array of CHLORINITY
-LF_ARRAY(DEN_DIFFUSION_A16, double, 2, (NNODE_DEN, NLAYER)) // node-layer work of DEN_DIFFUSION
-LF_ARRAY(DEN_DIFFUSION_A17, double, 2, (NNODE_DEN, NLAYER)) // node-layer work of DEN_DIFFUSION
-LF_ARRAY(DEN_DIFFUSION_A24, double, 2, (NELEM_DEN, NLAYER)) // element-layer work of DEN_DIFFUSION
-LF_ARRAY(DEN_DIFFUSION_A25, double, 2, (NELEM_DEN, NLAYER)) // element-layer work of DEN_DIFFUSION
+LF_ARRAY(DCL_VERT, double, 2, (NNODE_DEN, NLAYER)) // vertical differences of chlorinity, Cl(k) - Cl(k + 1)
+LF_ARRAY(DT_VERT, double, 2, (NNODE_DEN, NLAYER)) // vertical differences of temperature, T(k) - T(k + 1)
+LF_ARRAY(DEN_DIFF_EX, double, 2, (NELEM_DEN, NLAYER)) // effective x diffusivity of the step per list position and layer
+LF_ARRAY(DEN_DIFF_EY, double, 2, (NELEM_DEN, NLAYER)) // effective y diffusivity of the step per list position and layer
 LF_ARRAY(DEN_DIFF_H1, double, 2, (NELEM_DEN, NLAYER))    // horizontal diffusion of temperature and chlorinity
 LF_ARRAY(DEN_DIFF_H2, double, 2, (NELEM_DEN, NLAYER))    // second horizontal diffusion value (= DEN_DIFF_H1)
 LF_ARRAY(DEN_DIFF_V, double, 2, (NELEM_DEN, NLAYER))     // vertical diffusion value
 LF_ARRAY(ELEM_GRAV_DENSITY, double, 2, (NELEM_DEN, NLAYER)) // GRAVITY / mean density per active triangle and layer
 LF_ARRAY(HEAT_FORCE, double, 2, (NELEM_DEN, 3))          // surface heat term per surface list position and corner
 LF_ARRAY(ELEM_MASS4, double, 5, (NELEM_DEN, 3, 3, 3, 3)) // four-index mass table A * M4 (density model)
-LF_ARRAY(SURFACE_HEAT_BUDGET_A58, double, 5, (NELEM_DEN, 3, 3, 3, NLAYER)) // per-layer three-index element table
+LF_ARRAY(ELEM_TENSOR4_H, double, 5, (NELEM_DEN, 3, 3, 3, NLAYER)) // ELEM_MASS4 weighted by the layer thickness (density model)
 LF_ARRAY(TTT_INT, double, 2, (NNODE, NLAYER))            // initial temperature per node and layer
 LF_ARRAY(SAL_INT, double, 2, (NNODE, NLAYER))            // initial chlorinity per node and layer
 LF_ARRAY(DEN_INT, double, 1, (NLAYER))                   // initial (constant) density per layer
@@ -37,8 +37,8 @@ LF_ARRAY(COD_INIT, double, 2, (NNODE_WQ, NLAYER))        // initial COD
 LF_ARRAY(WQ_DIFF_HX, double, 2, (NELEM_WQ, NLAYER))      // horizontal diffusion of the constituents
 LF_ARRAY(WQ_DIFF_HY, double, 2, (NELEM_WQ, NLAYER))      // second horizontal diffusion (= WQ_DIFF_HX)
 LF_ARRAY(WQ_DIFF_V, double, 2, (NELEM_WQ, NLAYER))       // vertical diffusion of the constituents
-LF_ARRAY(WQ10_DIFFUSION_A49, double, 2, (NELEM_WQ, NLAYER)) // element-layer work of the diffusion routines
-LF_ARRAY(WQ10_DIFFUSION_A50, double, 2, (NELEM_WQ, NLAYER)) // element-layer work of the diffusion routines
+LF_ARRAY(WQ_DIFF_EX, double, 2, (NELEM_WQ, NLAYER)) // effective x diffusivity of the water-quality constituents
+LF_ARRAY(WQ_DIFF_EY, double, 2, (NELEM_WQ, NLAYER)) // effective y diffusivity of the water-quality constituents
 LF_ARRAY(BRG_COD, double, 1, (NELEM_WQ))                 // COD bed release per triangle
 LF_ARRAY(DCY_COD, double, 2, (NELEM_WQ, NLAYER))         // COD decay rate
 LF_ARRAY(WSC_COD, double, 2, (NELEM_WQ, NLAYER))         // COD settling velocity
@@ -179,7 +179,7 @@ LF_ARRAY(WSCD_TNT10, double, 1, (NNODE_WQ10))
 LF_ARRAY(BRG_TNT10, double, 1, (NNODE_WQ10))
 LF_ARRAY(SPO_TNT10, double, 1, (NNODE_WQ10))
 LF_ARRAY(BED_DO_NODE, double, 1, (NNODE_WQ10))
-LF_ARRAY(SURFACE_HEAT_BUDGET_A72, double, 2, (NELEM_WQ10, 3)) // per-triangle corner values read by WQ10_KINETICS
+LF_ARRAY(WQ10_BED_WEIGHT, double, 2, (NELEM_WQ10, 3)) // bed exchange weight per triangle and corner (detailed model)
 LF_ARRAY(BL_IP10, double, 2, (NBOUND, NSERIES))          // boundary load series per group
 LF_ARRAY(BL_NOP10, double, 2, (NBOUND, NSERIES))
 LF_ARRAY(BL_POP10, double, 2, (NBOUND, NSERIES))

@@ -46,7 +46,8 @@ constexpr int kNodes = 9;
 constexpr int kElems = 8;
 
 // Two layers, one hour of one-second steps, output every ten minutes, no
-// print file, uniform Manning roughness, no wind.
+// print file, uniform Manning roughness, per-layer interface friction, no
+// wind.
 inline void writeBase(CalcFile& f)
 {
     writeMesh(f);
@@ -62,6 +63,7 @@ inline void writeBase(CalcFile& f)
     real(f, "UMBO_DLT_TIME", 600.0);
     real(f, "LATITUDE", 35.0);
     f.writeFunctional(Scope::top(), "LAY_DEP", {{"LAY_NM2", {1, 2}}, {"DEP_INT", {2.0, 3.0}}});
+    f.writeFunctional(Scope::top(), "LAY_MNG", {{"LAY_NM4", {1}}, {"FRIC_MNG", {0.01}}});
     f.writeGridAttribute("Elevation", Location::Node, std::vector<double>(kNodes, -5.0));
     f.writeGridAttribute("DEPTH_00", Location::Node, std::vector<double>(kNodes, 5.0));
 }

@@ -90,6 +90,8 @@ struct Case {
     bool driver = true; // run the reader driver, else the program itself
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 void bc(CalcFile& f, int g, std::vector<int> nodes, int type)
 {
     f.writeBcNodes("IPON_PARM", g, nodes);

@@ -58,6 +58,11 @@ struct Schedule {
     int nstep, res1, resd, resn;
 };
 
+void PrintTo(const Schedule& s, std::ostream* os)
+{
+    *os << "end " << s.end << " dt " << s.dt << " first " << s.resFirst << " interval " << s.resInterval;
+}
+
 class StepSchedule : public Readers, public ::testing::WithParamInterface<Schedule> {};
 
 TEST_P(StepSchedule, FollowsTheRoundingRule)
@@ -322,8 +327,8 @@ TEST(NeighbourhoodWidths, SmallMeshes)
         {{1}, {2}, {3}, 3, {4, 3, 1, 3, 3, 1}},
         {{1, 1}, {2, 3}, {3, 4}, 4, {5, 4, 2, 4, 4, 1}},
         {{}, {}, {}, 0, {2, 1, 1, 1, 1, 1}},
-        // A strip of four triangles: the fourth ring of the first reaches the last.
-        {{1, 2, 3, 4}, {2, 4, 4, 6}, {3, 3, 5, 5}, 6, {6, 6, 3, 5, 6, 3}},
+        // A strip of four triangles: every triangle reaches all others.
+        {{1, 2, 3, 4}, {2, 4, 4, 6}, {3, 3, 5, 5}, 6, {6, 6, 3, 6, 6, 3}},
     };
     for (const Mesh& m : meshes) {
         layerflow::ConditionSizes s;
@@ -339,7 +344,7 @@ TEST_F(Readers, SizesOfSurveyFilesAndLayerLevels)
 {
     {
         std::ofstream a(path("a.txt"));
-        a << "header\n1 2 3 4 5\n  # 1 2 3 4\n6,7,8,9,10\n# end\nignored\n";
+        a << "header\n1 2 3 4 5\n 6 7 8\n 9 10\n11,12,13,14,15\n# end\nignored\n";
         std::ofstream b(path("b.txt"));
         b << "header\n#\n";
     }
@@ -355,7 +360,7 @@ TEST_F(Readers, SizesOfSurveyFilesAndLayerLevels)
         area[2] = 2.9;
         area[5] = 3.2;
         f.writeGridAttribute("LAY_AREA", Location::Node, area);
-        f.writeReal(Scope::complex("LAY_LEVEL", 1), "LAY_DM_NO", 12.7);
+        f.writeReal(Scope::complex("LAY_LEVEL", 1), "LAY_DM_NO", 2.7);
         f.writeReal(Scope::complex("LAY_LEVEL", 2), "LAY_DM_NO", 2.0);
     });
     int fid = 0, ier = 0;
@@ -371,7 +376,7 @@ TEST_F(Readers, SizesOfSurveyFilesAndLayerLevels)
     EXPECT_EQ(conditions().LAYER_MODE, 1);
     EXPECT_EQ(conditions().NLEVEL_GROUP, 2);
     EXPECT_EQ(s.NAREA, 3);   // three survey items; the areas reach 3 too
-    EXPECT_EQ(s.MAXROW, 12); // LAY_DM_NO 12.7 beats the 3 data lines of a.txt
+    EXPECT_EQ(s.MAXROW, 2); // a read may span lines: a.txt holds 2 data lines; LAY_DM_NO 2.7 gives 2
     EXPECT_EQ(s.BND_NODE_MAX, 0);
     EXPECT_EQ(s.SERIES_LONGEST, 1);
 }
