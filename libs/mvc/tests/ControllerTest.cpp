@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "mvc/util/ErrorReport.h"
 #include "mvc/util/SelectionHelper.h"
 
 #include <QAction>
@@ -380,4 +381,38 @@ TEST(ObjectBrowser, RightClickMenuAddsStandardEntriesWithSingleSeparators)
     QTest::mouseClick(t.f.browser->viewport(), Qt::LeftButton, Qt::NoModifier,
                       t.f.browser->visualRect(t.c->browserItem()->index()).center());
     EXPECT_EQ(t.f.model->selectedItem(), t.c);
+}
+
+TEST(ObjectBrowser, DestroyingTheSelectedItemClearsTheSelection)
+{
+    Tree t;
+    t.f.model->select(t.b);
+    ASSERT_EQ(t.f.model->selectedItem(), t.b);
+    controllerOf(t.b)->deleteMeSilently();
+    EXPECT_NE(t.f.model->selectedItem(), t.b);
+    t.f.project->stack.clear();
+
+    t.f.model->select(t.c);
+    t.group->deleteChild(t.c);
+    EXPECT_NE(t.f.model->selectedItem(), t.c);
+    t.f.model->select(t.a);
+    delete t.group; // the whole subtree with the selected item
+    EXPECT_EQ(t.f.model->selectedItem(), nullptr);
+    EXPECT_EQ(t.f.model->qStandardItemModel()->rowCount(), 0);
+}
+
+TEST(ErrorReport, ReportsOneBoxAtATime)
+{
+    int boxes = 0;
+    QTimer::singleShot(0, [&] {
+        // Raised while the first box is open: logged, no second box.
+        mvc::util::ErrorReport::report(nullptr, "second");
+        ++boxes;
+        if (auto box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            EXPECT_EQ(box->text(), "first");
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    mvc::util::ErrorReport::report(nullptr, "first");
+    EXPECT_EQ(boxes, 1);
 }
