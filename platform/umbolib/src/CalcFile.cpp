@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -891,6 +892,9 @@ struct CalcFile::Impl
 CalcFile::CalcFile(const std::string& path, OpenMode mode) : d(std::make_unique<Impl>())
 {
     quietHdf5();
+    // The host reads results while the solver still writes them: HDF5's
+    // file lock would keep it out. A setting from outside is left alone.
+    ::setenv("HDF5_USE_FILE_LOCKING", "FALSE", 0);
     d->path = path;
     d->mode = mode;
     int cgmode = CG_MODE_READ;

@@ -375,6 +375,12 @@ TEST_F(CaseTest, ResultsReachTheDiskAtEachSolutionEnd)
     CG_UMBO_WRITE_SOL_END_F2C(&fid, &ier);
     CG_UMBO_CHECK_UPDATE_F2C(&fid, &ier);
     EXPECT_EQ(ier, 0);
+    // Another program can open the file while it is still open here.
+    std::string lister = UMBO_CGNSLIST;
+    if (!lister.empty()) {
+        std::string cmd = "env -u HDF5_USE_FILE_LOCKING '" + lister + "' '" + path_ + "' > /dev/null 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+    }
     // A copy taken while the file is still open holds the solution.
     std::filesystem::copy_file(path_, file("copy.cgn"));
     CalcFile copy(file("copy.cgn"), OpenMode::Read);
