@@ -77,6 +77,20 @@ TEST(Engine, OneBasedIndicesWithoutZ)
     }
 }
 
+TEST(Engine, WithoutPTheConvexHullIsMeshedAndMarked)
+{
+    std::vector<double> pts = kSquare;
+    pts.insert(pts.end(), {5, 4});
+    MeshRun r = MeshRun::run("zQ", pts, {0, 2}, {9}); // segments are ignored without p
+    ASSERT_EQ(r.createCode, TRI_OK);
+    EXPECT_EQ(r.triangleCount(), 4);
+    ASSERT_EQ(r.segmentMarkers.size(), 4u);
+    for (int m : r.segmentMarkers) {
+        EXPECT_EQ(m, 1);
+    }
+    EXPECT_EQ(r.segmentMarkerAt(0, 0, 10, 10), -1);
+}
+
 TEST(Engine, SegmentThroughInputVertexIsSplitThere)
 {
     std::vector<double> pts = kSquare;
