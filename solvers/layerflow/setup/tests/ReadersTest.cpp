@@ -340,6 +340,30 @@ TEST(NeighbourhoodWidths, SmallMeshes)
     }
 }
 
+TEST_F(Readers, SurveyDataLinesEndAtTheHashLine)
+{
+    {
+        // A free read may continue on the next line; that line is not counted.
+        std::ofstream a(path("a.txt"));
+        a << "header\n1 2 3 4 5\n 6 7 8\n 9 10\n11,12,13,14,15\n# end\nignored\n";
+    }
+    const std::string file = makeCase([&](CalcFile& f) {
+        integer(f, "IBH_00", 1);
+        f.writeInteger(Scope::complex("AREA_CORD", 1), "IAREA", 2);
+        f.writeString(Scope::complex("AREA_CORD", 1), "SURVEY_FILE", path("a.txt"));
+    });
+    int fid = 0, ier = 0;
+    const int mode = UMBO_MODE_READ;
+    CG_UMBO_OPEN_F2C(file.c_str(), &mode, &fid, &ier, static_cast<int>(file.size()));
+    ASSERT_EQ(ier, 0);
+    const std::vector<std::int32_t> n1 = {1}, n2 = {2}, n3 = {3};
+    const layerflow::ConditionSizes s =
+        layerflow::READ_CONDITION_SIZES(n1.data(), n2.data(), n3.data(), 1, kNodes, 1, 1, fid, ier);
+    CG_UMBO_CLOSE_F2C(&fid, &ier);
+    EXPECT_EQ(s.NAREA, 1);
+    EXPECT_EQ(s.MAXROW, 3);
+}
+
 TEST_F(Readers, SizesOfSurveyFilesAndLayerLevels)
 {
     {
@@ -360,7 +384,7 @@ TEST_F(Readers, SizesOfSurveyFilesAndLayerLevels)
         area[2] = 2.9;
         area[5] = 3.2;
         f.writeGridAttribute("LAY_AREA", Location::Node, area);
-        f.writeReal(Scope::complex("LAY_LEVEL", 1), "LAY_DM_NO", 2.7);
+        f.writeReal(Scope::complex("LAY_LEVEL", 1), "LAY_DM_NO", 4.7);
         f.writeReal(Scope::complex("LAY_LEVEL", 2), "LAY_DM_NO", 2.0);
     });
     int fid = 0, ier = 0;
@@ -376,7 +400,7 @@ TEST_F(Readers, SizesOfSurveyFilesAndLayerLevels)
     EXPECT_EQ(conditions().LAYER_MODE, 1);
     EXPECT_EQ(conditions().NLEVEL_GROUP, 2);
     EXPECT_EQ(s.NAREA, 3);   // three survey items; the areas reach 3 too
-    EXPECT_EQ(s.MAXROW, 2); // a read may span lines: a.txt holds 2 data lines; LAY_DM_NO 2.7 gives 2
+    EXPECT_EQ(s.MAXROW, 4); // LAY_DM_NO 4.7 beats the 3 data lines of a.txt
     EXPECT_EQ(s.BND_NODE_MAX, 0);
     EXPECT_EQ(s.SERIES_LONGEST, 1);
 }
