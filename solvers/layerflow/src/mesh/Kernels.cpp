@@ -28,7 +28,7 @@ struct ConstField {
 
 namespace {
 
-constexpr std::int32_t kBlock = 256;
+constexpr std::int32_t kBlock = 2048;
 
 std::int32_t largestLayerCount(const IntArray1& nlayer, std::int32_t nact)
 {
@@ -53,7 +53,7 @@ void scatterElementProducts(const IntArray1& LAYER_NELEM, const IntArray1& ELEM_
     const std::int32_t* nodes = ELEM_LIST_NODES.data();
     const std::int32_t* nl = ELEM_LIST_NLAYER.data();
     const std::int32_t lmax = largestLayerCount(ELEM_LIST_NLAYER, nact);
-    double A[9][kBlock];
+    static thread_local double A[9][kBlock];
     for (std::int32_t j = 1; j <= lmax; ++j) {
         for (std::int32_t i0 = 1; i0 <= nact; i0 += kBlock) {
             const std::int32_t i1 = std::min(nact, i0 + kBlock - 1);
@@ -105,56 +105,65 @@ void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& EL
     const std::int64_t nem = ELEM_MASS3.extent(1);
     const double* mass = ELEM_MASS3.data();
     const Field out{acc.data(), acc.extent(1)};
-    const ConstField f{F.data(), F.extent(1)}, g{G.data(), G.extent(1)};
     const std::int32_t* nodes = ELEM_LIST_NODES.data();
     const std::int32_t* nl = ELEM_LIST_NLAYER.data();
+    const std::int32_t* el = ELEM_LIST.data();
     const std::int32_t lmax = largestLayerCount(ELEM_LIST_NLAYER, nact);
     if (lmax < 2) return;
     const double half = transfer ? 1.0 : 0.5;
-    // V(i, k, j) for interfaces j = 1 .. n(i) - 1, position fastest.
+    // V of every position and interface, computed before any sum changes:
+    // V(k, j) of position i at stride * (i - 1) + 3 (j - 1) + k - 1.
+    const std::int64_t stride = 3 * std::int64_t(lmax - 1);
     std::vector<double>& V = workTable(0);
-    const std::int64_t nv = nact;
-    // Entries past a position's interfaces are never read, so no clearing.
-    V.resize(static_cast<std::size_t>(nv * 3 * (lmax - 1)));
-    auto v = [&](std::int64_t i, int k, std::int64_t j) -> double& {
-        return V[static_cast<std::size_t>((i - 1) + nv * ((k - 1) + 3 * (j - 1)))];
-    };
+    V.resize(static_cast<std::size_t>(stride * nact)); // entries past a position's interfaces are not read
+    double* const vp = V.data();
+    const std::int64_t nf = F.extent(1), ng = G.extent(1);
+    const double* const fp = F.data();
+    const double* const gp = G.data();
     for (std::int32_t i = 1; i <= nact; ++i) {
         const std::int32_t n = nl[i - 1];
         if (n < 2) continue;
-        const std::int64_t e = ELEM_LIST(i);
+        const std::int64_t e = el[i - 1];
         double mk[27]; // mass(e, k, l, m) at k + 3 l + 9 m
         for (int q = 0; q < 27; ++q) mk[q] = mass[(e - 1) + nem * q];
-        const std::int64_t a[3] = {nodes[i - 1], nodes[i - 1 + ne], nodes[i - 1 + 2 * ne]};
-        for (std::int32_t j = 1; j <= n - 1; ++j) {
-            const double fa[3] = {f(a[0], j), f(a[1], j), f(a[2], j)};
-            const double ga[3] = {g(a[0], j), g(a[1], j), g(a[2], j)};
+        const std::int64_t a0 = nodes[i - 1] - 1, a1 = nodes[i - 1 + ne] - 1, a2 = nodes[i - 1 + 2 * ne] - 1;
+        double* vi = vp + stride * (i - 1);
+        for (std::int32_t j = 1; j <= n - 1; ++j, vi += 3) {
+            const std::int64_t of = nf * (j - 1), og = ng * (j - 1);
+            const double f0 = fp[a0 + of], f1 = fp[a1 + of], f2 = fp[a2 + of];
+            const double g0 = gp[a0 + og], g1 = gp[a1 + og], g2 = gp[a2 + og];
             for (int k = 0; k < 3; ++k) {
                 double K[3];
                 for (int l = 0; l < 3; ++l) {
                     double s = 0.0;
-                    for (int m = 0; m < 3; ++m) s += mk[k + 3 * l + 9 * m] * fa[m];
+                    s += mk[k + 3 * l] * f0;
+                    s += mk[k + 3 * l + 9] * f1;
+                    s += mk[k + 3 * l + 18] * f2;
                     K[l] = s;
                 }
-                v(i, k + 1, j) = half * (K[0] * ga[0] + K[1] * ga[1] + K[2] * ga[2]);
+                vi[k] = half * (K[0] * g0 + K[1] * g1 + K[2] * g2);
             }
         }
     }
-    // Upper layer of each interface, then the lower one.
-    for (std::int32_t j = 1; j <= lmax - 1; ++j)
-        for (std::int32_t i = 1; i <= nact; ++i) {
-            if (j > nl[i - 1] - 1) continue;
-            for (int k = 1; k <= 3; ++k) {
-                double& t = out(nodes[i - 1 + (k - 1) * ne], j);
-                if (transfer) t -= v(i, k, j);
-                else t += v(i, k, j);
+    // All upper-layer terms (in position order), then all lower-layer terms.
+    for (std::int32_t i = 1; i <= nact; ++i) {
+        const std::int32_t n = nl[i - 1];
+        const std::int64_t a[3] = {nodes[i - 1], nodes[i - 1 + ne], nodes[i - 1 + 2 * ne]};
+        const double* vi = vp + stride * (i - 1);
+        for (std::int32_t j = 1; j <= n - 1; ++j, vi += 3)
+            for (int k = 0; k < 3; ++k) {
+                double& t = out(a[k], j);
+                if (transfer) t -= vi[k];
+                else t += vi[k];
             }
-        }
-    for (std::int32_t j = 2; j <= lmax; ++j)
-        for (std::int32_t i = 1; i <= nact; ++i) {
-            if (j > nl[i - 1] || nl[i - 1] < 2) continue;
-            for (int k = 1; k <= 3; ++k) out(nodes[i - 1 + (k - 1) * ne], j) += v(i, k, j - 1);
-        }
+    }
+    for (std::int32_t i = 1; i <= nact; ++i) {
+        const std::int32_t n = nl[i - 1];
+        const std::int64_t a[3] = {nodes[i - 1], nodes[i - 1 + ne], nodes[i - 1 + 2 * ne]};
+        const double* vi = vp + stride * (i - 1);
+        for (std::int32_t j = 2; j <= n; ++j, vi += 3)
+            for (int k = 0; k < 3; ++k) out(a[k], j) += vi[k];
+    }
 }
 
 void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ELEM_LIST_NLAYER,
