@@ -79,15 +79,17 @@ ModelItem::~ModelItem()
     if (Model* m = model()) {
         m->forgetItem(this);
     }
+    // Leave the parent's list first, so that no walk of the tree (a repaint
+    // started by a row removal below) reaches this half-destroyed item.
+    if (ModelItem* p = parentItem()) {
+        p->unregisterChild(this);
+    }
     while (!m_childItems.empty()) {
         ModelItem* child = m_childItems.back();
         delete child;
         if (!m_childItems.empty() && m_childItems.back() == child) {
             m_childItems.pop_back();
         }
-    }
-    if (ModelItem* p = parentItem()) {
-        p->unregisterChild(this);
     }
     if (m_browserItem) {
         if (QStandardItem* rp = rowParentOf(m_browserItem)) {

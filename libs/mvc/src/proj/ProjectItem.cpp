@@ -46,11 +46,13 @@ std::string ProjectItem::relativeFilename() const
 
 std::string ProjectItem::absoluteFilename() const
 {
-    if (impl_->filename.empty()) {
+    Project* p = project();
+    // Without a project there is no work folder; never fall back to the
+    // current directory.
+    if (impl_->filename.empty() || !p) {
         return std::string();
     }
-    Project* p = project();
-    const QDir work(p ? p->workFolder() : QString());
+    const QDir work(p->workFolder());
     const QString path = work.absoluteFilePath(QString::fromLocal8Bit(relativeFilename().c_str()));
     return QDir::cleanPath(path).toLocal8Bit().toStdString();
 }
@@ -58,7 +60,10 @@ std::string ProjectItem::absoluteFilename() const
 std::string ProjectItem::subPath() const
 {
     Project* p = project();
-    const QDir work(p ? p->workFolder() : QString());
+    if (!p) {
+        return std::string();
+    }
+    const QDir work(p->workFolder());
     const QString rel = QString::fromLocal8Bit(relativeSubPath().c_str());
     return QDir::cleanPath(rel.isEmpty() ? work.absolutePath() : work.absoluteFilePath(rel))
         .toLocal8Bit()
@@ -121,11 +126,11 @@ std::string ProjectItem::relativeSubPath() const
 
 void ProjectItem::createSubFolderIfNecessary()
 {
-    if (impl_->subPath.empty()) {
+    Project* p = project();
+    if (impl_->subPath.empty() || !p) {
         return;
     }
-    Project* p = project();
-    const QDir work(p ? p->workFolder() : QString());
+    const QDir work(p->workFolder());
     ProjectItem* par = parent();
     const QString parentRel = QString::fromLocal8Bit(par ? par->relativeSubPath().c_str() : "");
     QDir parentDir(parentRel.isEmpty() ? work.absolutePath() : work.absoluteFilePath(parentRel));
@@ -137,14 +142,14 @@ void ProjectItem::createSubFolderIfNecessary()
 
 void ProjectItem::loadExternalDataIfNecessary()
 {
-    if (!impl_->filename.empty()) {
+    if (!impl_->filename.empty() && project()) {
         loadExternalData(absoluteFilename());
     }
 }
 
 void ProjectItem::saveExternalDataIfNecessary()
 {
-    if (!impl_->filename.empty()) {
+    if (!impl_->filename.empty() && project()) {
         saveExternalData(absoluteFilename());
     }
 }
