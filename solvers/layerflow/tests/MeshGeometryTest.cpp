@@ -477,3 +477,48 @@ TEST(MeshTopology, ListsComeOutInTheOrderOfTheLiteralScans)
         for (std::size_t k = 0; k < nb2.size(); ++k) ASSERT_EQ(m->NODE_RING2_LIST(i, k + 1), nb2[k]) << i;
     }
 }
+
+TEST(BoundaryNormals, InnerNodesOfDischargeRowsAreCollectedOnce)
+{
+    // 3 x 3 nodes; the bottom and top rows are boundary groups, both discharge rows.
+    std::vector<std::pair<double, double>> xy;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) xy.emplace_back(i, j);
+    std::vector<std::array<int, 3>> tri;
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i) {
+            const int a = 3 * j + i + 1;
+            tri.push_back({a, a + 1, a + 4});
+            tri.push_back({a, a + 4, a + 3});
+        }
+    const Grid g = makeGrid(xy, tri);
+    Constants c;
+    setConstantsBlock(c);
+    GlobalConditions gc;
+    gc.NBOUND = 2;
+    gc.NDISCH_BC = 2;
+    auto m = std::make_unique<ModelArrays>();
+    allocateModelArrays(*m, meshDims(g, 1, 20, 2, 3));
+    boundaryCodes(g, m->NODE_CODE);
+    for (int i : {1, 2, 3, 7, 8, 9}) m->NODE_CODE(i) = 2;
+    meshTopology(g, *m, c);
+    m->BND_NNODE(1) = 3;
+    m->BND_NNODE(2) = 3;
+    for (int k = 1; k <= 3; ++k) {
+        m->BND_NODES(1, k) = k;
+        m->BND_NODES(2, k) = 10 - k;
+    }
+    m->DISCH_GROUP(1) = 1;
+    m->DISCH_GROUP(2) = 2;
+    FemIntegrals fem;
+    femConstants(fem);
+    boundaryNormals(g, *m, gc, c, fem);
+    ASSERT_EQ(m->DISCH_INNER_NNODE(1), 3);
+    std::set<int> inner;
+    for (int k = 1; k <= 3; ++k) inner.insert(m->DISCH_INNER_NODES(1, k));
+    EXPECT_EQ(inner, (std::set<int>{4, 5, 6}));
+    EXPECT_EQ(m->DISCH_INNER_NNODE(2), 0);
+    // The top row runs in -x: normals point down, the chord is (-1, 0).
+    EXPECT_EQ(m->BND_CHORD_COS(2), -1.0);
+    EXPECT_EQ(m->BND_NY(2, 2), -1.0);
+}
