@@ -98,12 +98,6 @@ void bc(CalcFile& f, int g, std::vector<int> nodes, int type)
     f.writeInteger(Scope::bc("IPON_PARM", g), "IPON_IN", type);
 }
 
-void series(CalcFile& f, int g, const char* item, const char* c1, const char* c2, std::vector<double> t,
-            std::vector<double> v)
-{
-    f.writeFunctional(Scope::bc("IPON_PARM", g), item, {{c1, t}, {c2, v}});
-}
-
 void tide(CalcFile& f, int g, int count, int rows)
 {
     bc(f, g, {1, 2, 3}, 1);

@@ -135,6 +135,22 @@ TEST_F(Readers, SwitchesAndCountsOfTheMainProgram)
     EXPECT_DOUBLE_EQ(in_.NODE_X(9), 20.0);
 }
 
+TEST_F(Readers, InflowNodesAndSeriesOfActiveGroupsOnly)
+{
+    prepare([](CalcFile& f) {
+        integer(f, "ICON_10", 1);
+        const auto g1 = Scope::complex("IN_OUT_FLOW_CB", 1), g2 = Scope::complex("IN_OUT_FLOW_CB", 2);
+        f.writeInteger(g1, "ICB_PRT", 1);
+        f.writeFunctional(g1, "ETCBQQ_00", {{"t", {0, 60, 120}}, {"q", {1, 2, 3}}});
+        f.writeInteger(g2, "ICB_PRT", 3); // skipped: neither its series nor its nodes count
+        f.writeFunctional(g2, "ETCBQQ_00", {{"t", std::vector<double>(9, 0.0)}});
+        f.writeGridAttribute("IN_OUT_FLOW_CB", Location::Node, std::vector<int>{1, 1, 2, 0, 0, 2, 0, 0, 1});
+    });
+    EXPECT_EQ(in_.sizes.NINFLOW_MAX, 3);
+    EXPECT_EQ(in_.dims.NINFLOW_PT, 3);
+    EXPECT_EQ(in_.dims.NSERIES, 4);
+}
+
 TEST_F(Readers, CoriolisGravityAndLayers)
 {
     readAll(nullptr);
