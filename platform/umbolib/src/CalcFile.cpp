@@ -782,15 +782,19 @@ struct CalcFile::Impl
     std::unique_ptr<NodeId> childNode(const NodeId& parent, const std::string& name, const char* label,
                                       bool* created = nullptr)
     {
+        // The node layer reads names and labels as 33-character fields.
+        char nameField[33] = {}, labelField[33] = {};
+        std::strncpy(nameField, name.c_str(), 32);
+        std::strncpy(labelField, label, 32);
         double id = 0;
         bool made = false;
-        if (cgio_get_node_id(parent.cgio, parent.id, name.c_str(), &id) != CG_OK) {
-            if (cgio_create_node(parent.cgio, parent.id, name.c_str(), &id) != CG_OK)
+        if (cgio_get_node_id(parent.cgio, parent.id, nameField, &id) != CG_OK) {
+            if (cgio_create_node(parent.cgio, parent.id, nameField, &id) != CG_OK)
                 throw Error("cannot write node " + name);
             made = true;
         }
         auto n = std::make_unique<NodeId>(parent.cgio, id);
-        if (made && cgio_set_label(parent.cgio, id, label) != CG_OK)
+        if (made && cgio_set_label(parent.cgio, id, labelField) != CG_OK)
             throw Error("cannot write node " + name);
         if (created)
             *created = made;

@@ -164,6 +164,7 @@ void CG_UMBO_OPEN_F2C(const char* path, const int* mode, int* fid, int* ier, int
         auto file = std::make_unique<CalcFile>(p, *mode == UMBO_MODE_READ ? OpenMode::Read : OpenMode::Modify);
         static bool hooked = false;
         if (!hooked) {
+            registry();  // made before the hook, so it outlives it
             std::atexit(closeAll);
             hooked = true;
         }

@@ -394,6 +394,37 @@ class FileTest : public TempDirTest
 {
 };
 
+// Writes one output and starts a second, then ends the program without a close.
+void stopInsideSecondOutput(const std::string& p)
+{
+    int mode = UMBO_MODE_MODIFY, fid = 0, ier = 0;
+    CG_UMBO_OPEN_F2C(p.c_str(), &mode, &fid, &ier, len(p.c_str()));
+    std::vector<double> v(4, 3.0);
+    for (double t = 1.0; t <= 2.0; t += 1.0) {
+        if (t > 1.0)
+            CG_UMBO_WRITE_SOL_END_F2C(&fid, &ier);
+        CG_UMBO_WRITE_SOL_START_F2C(&fid, &ier);
+        CG_UMBO_WRITE_SOL_TIME_F2C(&fid, &t, &ier);
+        CG_UMBO_WRITE_SOL_NODE_REAL_F2C(&fid, "Depth (m)", v.data(), &ier, 9);
+    }
+    std::exit(ier);
+}
+
+TEST_F(FileTest, ProgramEndClosesOpenFilesWithTheirResults)
+{
+    std::string p = file("case.cgn");
+    {
+        CalcFile f(p, OpenMode::Create);
+        writeSquare(f);
+    }
+    EXPECT_EXIT(stopInsideSecondOutput(p), ::testing::ExitedWithCode(0), "");
+    CalcFile f(p, OpenMode::Read);
+    ASSERT_EQ(f.solutionCount(), 2);
+    std::vector<double> v;
+    EXPECT_TRUE(f.readSolutionValues(2, "Depth (m)", Location::Node, v));
+    EXPECT_EQ(v, std::vector<double>(4, 3.0));
+}
+
 TEST_F(FileTest, MissingOrForeignFileGivesErrorFlag)
 {
     std::ofstream(file("text.cgn")) << "not a calculation file\n";

@@ -39,6 +39,7 @@ TEST_F(SolutionTest, StructuredGridCellAttributesAndCellResults)
         CalcFile f(p, OpenMode::Create);
         f.writeStructuredGrid2d(3, 2, {0, 1, 2, 0, 1, 2}, {0, 0, 0, 1, 1, 1});
         f.writeGridAttribute("colligation_cell", Location::Cell, std::vector<int>{0, 1});
+        f.writeBcNodes("WALL", 1, {6, 1, 4});
     }
     int fid = openModify(p);
     int ier = -1, ni = 0, nj = 0, nn = 0;
@@ -56,6 +57,12 @@ TEST_F(SolutionTest, StructuredGridCellAttributesAndCellResults)
     CG_UMBO_READ_GRID_INTEGER_CELL_F2C(&fid, "colligation_cell", cells.data(), &ier, 16);
     EXPECT_EQ(ier, 0);
     EXPECT_EQ(cells, (std::vector<int>{0, 1}));
+    // Boundary nodes of a structured grid keep their linear numbers.
+    int one = 1;
+    std::vector<int> bc(3);
+    CG_UMBO_READ_BC_INDICES_F2C(&fid, "WALL", &one, bc.data(), &ier, 4);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(bc, (std::vector<int>{6, 1, 4}));
     cells.assign(2, -1);
     CG_UMBO_READ_GRID_INTEGER_CELL_F2C(&fid, "gravel_cell", cells.data(), &ier, 11);
     EXPECT_NE(ier, 0);
