@@ -554,3 +554,29 @@ TEST(WindowInterfaces, AreFoundOnAWindow)
 }
 
 #include "ViewTest.moc"
+
+namespace {
+
+// Ends itself on a press: the press then goes on to the selected item.
+class OneShotMode : public mvc::util::SelectionHelper {
+public:
+    SelectionHelperT* mousePressEvent(QMouseEvent*, View* view) override
+    {
+        view->updateSelectionHelper(nullptr); // deletes this helper
+        return this;
+    }
+};
+
+} // namespace
+
+TEST(View, HelperThatEndsItselfPassesThePressOn)
+{
+    Fixture f;
+    auto item = new CountingItem("counting", f.root());
+    f.root()->attachChildAtBack(item);
+    f.model->select(item);
+    f.view->updateSelectionHelper(new OneShotMode);
+    sendMouse(f.view, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
+    EXPECT_EQ(f.view->selectionHelper(), nullptr);
+    EXPECT_EQ(item->presses, 1);
+}
