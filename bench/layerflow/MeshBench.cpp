@@ -82,10 +82,10 @@ void BM_StartupTablesWritten(benchmark::State& state)
     m->NODE_RING2_LIST.allocate(nn, w.NODE_ADJ_W2);
     m->NODE_ELEM_COUNT.allocate(nn);
     m->NODE_ELEM_LIST.allocate(nn, w.NODE_ADJ_W3);
-    m->ELEM_RING4_COUNT.allocate(ne);
-    m->ELEM_RING4_LIST.allocate(ne, w.ELEM_ADJ_W3);
-    m->ELEM_STENCIL_COUNT.allocate(ne);
-    m->ELEM_STENCIL_NODES.allocate(ne, w.ELEM_ADJ_W1);
+    m->RING4_NELEM.allocate(ne);
+    m->RING4_ELEMS.allocate(ne, w.ELEM_ADJ_W3);
+    m->STENCIL1_NNODE.allocate(ne);
+    m->STENCIL1_NODES.allocate(ne, w.ELEM_ADJ_W1);
     m->ELEM_RING_COUNT.allocate(ne);
     m->ELEM_RING_NODES.allocate(ne, w.ELEM_ADJ_W2);
     for (auto _ : state) {

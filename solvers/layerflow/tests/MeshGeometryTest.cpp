@@ -243,12 +243,12 @@ TEST(MeshTopology, TrianglesAtNodesAndStencils)
     }
     EXPECT_EQ(total, 3 * std::int64_t(g.nelem()));
     for (int e = 1; e <= g.nelem(); e += 97) {
-        ASSERT_EQ(m.ELEM_STENCIL_NODES(e, 1), g.ELEM_N1(e));
-        ASSERT_EQ(m.ELEM_STENCIL_NODES(e, 3), g.ELEM_N3(e));
+        ASSERT_EQ(m.STENCIL1_NODES(e, 1), g.ELEM_N1(e));
+        ASSERT_EQ(m.STENCIL1_NODES(e, 3), g.ELEM_N3(e));
         std::set<int> four;
-        for (int k = 1; k <= m.ELEM_RING4_COUNT(e); ++k) four.insert(m.ELEM_RING4_LIST(e, k));
+        for (int k = 1; k <= m.RING4_NELEM(e); ++k) four.insert(m.RING4_ELEMS(e, k));
         ASSERT_EQ(four.count(e), 0u);
-        ASSERT_EQ(static_cast<int>(four.size()), m.ELEM_RING4_COUNT(e));
+        ASSERT_EQ(static_cast<int>(four.size()), m.RING4_NELEM(e));
     }
     const TopologyWidths w = topologyWidths(g, m.NODE_CODE, b.c);
     EXPECT_LE(w.ELEM_ADJ_W3, 12 * 20);
@@ -268,8 +268,8 @@ TEST(MeshTopology, SmallCasesOfTheRingRules)
     EXPECT_EQ(m->NODE_RING_COUNT(1), 4);
     EXPECT_EQ(m->NODE_RING(1, 1), m->NODE_RING(1, 2));
     EXPECT_EQ(m->NODE_RING(1, 4), m->NODE_RING(1, 3));
-    EXPECT_EQ(m->ELEM_RING4_COUNT(1), 0);
-    EXPECT_EQ(m->ELEM_STENCIL_COUNT(1), 3);
+    EXPECT_EQ(m->RING4_NELEM(1), 0);
+    EXPECT_EQ(m->STENCIL1_NNODE(1), 3);
     EXPECT_EQ(m->NODE_RING2_COUNT(1), 3);
 
     EXPECT_EQ(safeAtan2(0.0, 0.0, c.HALF_PI), c.HALF_PI);
@@ -452,8 +452,8 @@ TEST(MeshTopology, ListsComeOutInTheOrderOfTheLiteralScans)
                     if (h != e && std::find(ring.begin(), ring.end(), h) == ring.end()) ring.push_back(h);
             if (step == 2) ring2 = ring;
         }
-        ASSERT_EQ(m->ELEM_RING4_COUNT(e), static_cast<int>(ring.size())) << e;
-        for (std::size_t k = 0; k < ring.size(); ++k) ASSERT_EQ(m->ELEM_RING4_LIST(e, k + 1), ring[k]) << e;
+        ASSERT_EQ(m->RING4_NELEM(e), static_cast<int>(ring.size())) << e;
+        for (std::size_t k = 0; k < ring.size(); ++k) ASSERT_EQ(m->RING4_ELEMS(e, k + 1), ring[k]) << e;
         // Two-step stencil: own nodes, then the nodes of ring2 in order.
         std::vector<int> st{g.ELEM_N1(e), g.ELEM_N2(e), g.ELEM_N3(e)};
         for (int f : ring2)

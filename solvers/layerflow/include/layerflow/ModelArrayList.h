@@ -69,10 +69,10 @@ LF_ARRAY(ELEM_MASS3, double, 4, (NELEM, 3, 3, 3))        // three-index mass tab
 LF_ARRAY(ELEM_GRADMASS1, double, 1, (NELEM))             // first diagonal entry of (grad product) x M2
 LF_ARRAY(ELEM_GRADMASS2, double, 1, (NELEM))             // second diagonal entry
 LF_ARRAY(ELEM_GRADMASS3, double, 1, (NELEM))             // third diagonal entry
-LF_ARRAY(ELEM_RING4_COUNT, std::int32_t, 1, (NELEM))     // triangles within four steps
-LF_ARRAY(ELEM_RING4_LIST, std::int32_t, 2, (NELEM, ELEM_ADJ_W3))  // those triangles
-LF_ARRAY(ELEM_STENCIL_COUNT, std::int32_t, 1, (NELEM))   // nodes of the one-step stencil
-LF_ARRAY(ELEM_STENCIL_NODES, std::int32_t, 2, (NELEM, ELEM_ADJ_W1)) // own three nodes, then the nodes of the triangles one step away
+LF_ARRAY(RING4_NELEM, std::int32_t, 1, (NELEM))     // triangles within four steps
+LF_ARRAY(RING4_ELEMS, std::int32_t, 2, (NELEM, ELEM_ADJ_W3))  // those triangles
+LF_ARRAY(STENCIL1_NNODE, std::int32_t, 1, (NELEM))   // nodes of the one-step stencil
+LF_ARRAY(STENCIL1_NODES, std::int32_t, 2, (NELEM, ELEM_ADJ_W1)) // own three nodes, then the nodes of the triangles one step away
 LF_ARRAY(ELEM_RING_COUNT, std::int32_t, 1, (NELEM))      // nodes of the two-step stencil
 LF_ARRAY(ELEM_RING_NODES, std::int32_t, 2, (NELEM, ELEM_ADJ_W2))  // own three nodes, then the nodes of the triangles two steps away
 

@@ -39,7 +39,7 @@ std::int32_t largestLayerCount(const IntArray1& nlayer, std::int32_t nact)
 
 } // namespace
 
-void scatterElementProducts(const IntArray1& LAYER_NELEM, const IntArray1& ELEM_LIST_NLAYER,
+void scatterElementProducts(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
                             const IntArray2& ELEM_LIST_NODES, RealArray2& acc, const RealArray2& C,
                             const RealArray2& H, const RealArray2& G, const RealArray4& R, const RealArray4& P,
                             const RealArray4& Q)
@@ -51,8 +51,8 @@ void scatterElementProducts(const IntArray1& LAYER_NELEM, const IntArray1& ELEM_
     const Field out{acc.data(), acc.extent(1)};
     const ConstField c{C.data(), C.extent(1)}, h{H.data(), H.extent(1)}, g{G.data(), G.extent(1)};
     const std::int32_t* nodes = ELEM_LIST_NODES.data();
-    const std::int32_t* nl = ELEM_LIST_NLAYER.data();
-    const std::int32_t lmax = largestLayerCount(ELEM_LIST_NLAYER, nact);
+    const std::int32_t* nl = ACTIVE_ELEM_NLAYER.data();
+    const std::int32_t lmax = largestLayerCount(ACTIVE_ELEM_NLAYER, nact);
     static thread_local double A[9][kBlock];
     for (std::int32_t j = 1; j <= lmax; ++j) {
         for (std::int32_t i0 = 1; i0 <= nact; i0 += kBlock) {
@@ -94,7 +94,7 @@ std::vector<double>& workTable(int which)
 
 } // namespace
 
-void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& ELEM_LIST_NLAYER,
+void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
                                const IntArray1& ELEM_LIST, const IntArray2& ELEM_LIST_NODES, RealArray2& acc,
                                const RealArray2& F, const RealArray2& G, const RealArray4& ELEM_MASS3, bool transfer)
 {
@@ -106,9 +106,9 @@ void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& EL
     const double* mass = ELEM_MASS3.data();
     const Field out{acc.data(), acc.extent(1)};
     const std::int32_t* nodes = ELEM_LIST_NODES.data();
-    const std::int32_t* nl = ELEM_LIST_NLAYER.data();
+    const std::int32_t* nl = ACTIVE_ELEM_NLAYER.data();
     const std::int32_t* el = ELEM_LIST.data();
-    const std::int32_t lmax = largestLayerCount(ELEM_LIST_NLAYER, nact);
+    const std::int32_t lmax = largestLayerCount(ACTIVE_ELEM_NLAYER, nact);
     if (lmax < 2) return;
     const double half = transfer ? 1.0 : 0.5;
     // V of every position and interface, computed before any sum changes:
@@ -166,7 +166,7 @@ void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& EL
     }
 }
 
-void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ELEM_LIST_NLAYER,
+void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
                          const IntArray2& ELEM_LIST_NODES, RealArray2& acc, const RealArray2& U, const RealArray2& KV,
                          const RealArray4& D)
 {
@@ -179,8 +179,8 @@ void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ELEM_LIS
     const Field out{acc.data(), acc.extent(1)};
     const ConstField u{U.data(), U.extent(1)}, kv{KV.data(), KV.extent(1)};
     const std::int32_t* nodes = ELEM_LIST_NODES.data();
-    const std::int32_t* nl = ELEM_LIST_NLAYER.data();
-    const std::int32_t lmax = largestLayerCount(ELEM_LIST_NLAYER, nact);
+    const std::int32_t* nl = ACTIVE_ELEM_NLAYER.data();
+    const std::int32_t lmax = largestLayerCount(ACTIVE_ELEM_NLAYER, nact);
     if (lmax < 2) return;
     // A(i, k, j) for j = 1 .. n - 1 and B(i, k, j) for j = 2 .. n, both
     // from the fields before any update.
@@ -225,12 +225,12 @@ void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ELEM_LIS
         }
 }
 
-void scatterLumpedLayers(std::int32_t nact, const IntArray1& ELEM_LIST_NLAYER, const IntArray2& ELEM_LIST_NODES,
+void scatterLumpedLayers(std::int32_t nact, const IntArray1& ACTIVE_ELEM_NLAYER, const IntArray2& ELEM_LIST_NODES,
                          RealArray2& acc1, RealArray2& acc2, const RealArray1& S1, const RealArray1& S2,
                          const RealArray3& E)
 {
     for (std::int32_t i = 1; i <= nact; ++i)
-        for (std::int32_t j = 1; j <= ELEM_LIST_NLAYER(i); ++j)
+        for (std::int32_t j = 1; j <= ACTIVE_ELEM_NLAYER(i); ++j)
             for (int k = 1; k <= 3; ++k) {
                 const std::int32_t a = ELEM_LIST_NODES(i, k);
                 acc2(a, j) += S2(i) * E(i, k, j);
@@ -247,13 +247,13 @@ bool switchedOn(double w)
 
 } // namespace
 
-void scatterElementProductsB(std::int32_t nact, const IntArray1& ELEM_LIST_NLAYER, const IntArray1& ELEM_LIST,
+void scatterElementProductsB(std::int32_t nact, const IntArray1& ACTIVE_ELEM_NLAYER, const IntArray1& ELEM_LIST,
                              const IntArray2& ELEM_LIST_NODES, RealArray2& acc1, RealArray2& acc2,
                              const RealArray1& S1, const RealArray1& S2, const RealArray2& W, const RealArray2& X1,
                              const RealArray2& X2, RealArray2& L1, RealArray2& L2)
 {
     for (std::int32_t i = 1; i <= nact; ++i) {
-        const std::int32_t e = ELEM_LIST(i), nl = ELEM_LIST_NLAYER(i);
+        const std::int32_t e = ELEM_LIST(i), nl = ACTIVE_ELEM_NLAYER(i);
         double t1[3] = {0, 0, 0}, t2[3] = {0, 0, 0};
         for (std::int32_t j = 1; j <= nl; ++j) {
             if (!switchedOn(W(e, j))) continue;
@@ -275,13 +275,13 @@ void scatterElementProductsB(std::int32_t nact, const IntArray1& ELEM_LIST_NLAYE
     }
 }
 
-void scatterElementProductsC(std::int32_t nact, const IntArray1& ELEM_LIST_NLAYER, const IntArray1& ELEM_LIST,
+void scatterElementProductsC(std::int32_t nact, const IntArray1& ACTIVE_ELEM_NLAYER, const IntArray1& ELEM_LIST,
                              const IntArray2& ELEM_LIST_NODES, RealArray2& acc1, RealArray2& acc2,
                              const RealArray2& X1, const RealArray2& X2, const RealArray1& S, const RealArray2& W,
                              const RealArray4& M, RealArray2& L1, RealArray2& L2)
 {
     for (std::int32_t i = 1; i <= nact; ++i) {
-        const std::int32_t e = ELEM_LIST(i), nl = ELEM_LIST_NLAYER(i);
+        const std::int32_t e = ELEM_LIST(i), nl = ACTIVE_ELEM_NLAYER(i);
         double t1[3] = {0, 0, 0}, t2[3] = {0, 0, 0};
         for (std::int32_t j = 1; j <= nl; ++j) {
             if (!switchedOn(W(e, j))) continue;

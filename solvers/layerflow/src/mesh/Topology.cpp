@@ -239,9 +239,9 @@ struct Builder {
             const I32 n4 = static_cast<I32>(ring.size());
             w.ELEM_ADJ_W3 = std::max(w.ELEM_ADJ_W3, n4);
             if (out) {
-                if (n4 > out->ELEM_RING4_LIST.extent(2)) tooNarrow("ELEM_RING4_LIST TRIANGLE", e, n4, out->ELEM_RING4_LIST.extent(2));
-                out->ELEM_RING4_COUNT(e) = n4;
-                for (I32 k = 0; k < n4; ++k) out->ELEM_RING4_LIST(e, k + 1) = ring[static_cast<std::size_t>(k)];
+                if (n4 > out->RING4_ELEMS.extent(2)) tooNarrow("RING4_ELEMS TRIANGLE", e, n4, out->RING4_ELEMS.extent(2));
+                out->RING4_NELEM(e) = n4;
+                for (I32 k = 0; k < n4; ++k) out->RING4_ELEMS(e, k + 1) = ring[static_cast<std::size_t>(k)];
             }
             stencil(e, ring.data(), ring1.size(e), nodeMark, true);
             stencil(e, ring.data(), static_cast<I32>(ring2End), nodeMark, false);
@@ -252,11 +252,11 @@ struct Builder {
     {
         nodeMark.next();
         I32 n = 0;
-        solver::FArray<I32, 2>* table = out ? (first ? &out->ELEM_STENCIL_NODES : &out->ELEM_RING_NODES) : nullptr;
+        solver::FArray<I32, 2>* table = out ? (first ? &out->STENCIL1_NODES : &out->ELEM_RING_NODES) : nullptr;
         auto put = [&](I32 v) {
             ++n;
             if (table) {
-                if (n > table->extent(2)) tooNarrow(first ? "ELEM_STENCIL_NODES TRIANGLE" : "ELEM_RING_NODES TRIANGLE", e, n, table->extent(2));
+                if (n > table->extent(2)) tooNarrow(first ? "STENCIL1_NODES TRIANGLE" : "ELEM_RING_NODES TRIANGLE", e, n, table->extent(2));
                 (*table)(e, n) = v;
             }
         };
@@ -275,7 +275,7 @@ struct Builder {
         }
         if (first) {
             w.ELEM_ADJ_W1 = std::max(w.ELEM_ADJ_W1, n);
-            if (out) out->ELEM_STENCIL_COUNT(e) = n;
+            if (out) out->STENCIL1_NNODE(e) = n;
         } else {
             w.ELEM_ADJ_W2 = std::max(w.ELEM_ADJ_W2, n);
             if (out) out->ELEM_RING_COUNT(e) = n;

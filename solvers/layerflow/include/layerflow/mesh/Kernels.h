@@ -20,7 +20,7 @@ using RealArray4 = solver::FArray<double, 4>;
 
 // SCATTER_ELEMENT_PRODUCTS: for the LAYER_NELEM(1) listed triangles and
 // their layers, A = (P H + Q G) + R applied to C, added to acc.
-void scatterElementProducts(const IntArray1& LAYER_NELEM, const IntArray1& ELEM_LIST_NLAYER,
+void scatterElementProducts(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
                             const IntArray2& ELEM_LIST_NODES, RealArray2& acc, const RealArray2& C,
                             const RealArray2& H, const RealArray2& G, const RealArray4& R, const RealArray4& P,
                             const RealArray4& Q);
@@ -30,7 +30,7 @@ void scatterElementProducts(const IntArray1& LAYER_NELEM, const IntArray1& ELEM_
 // function times F and G (through ELEM_MASS3) is added to the nodes of
 // layers j and j + 1. With transfer = true (BUILD_LAYER_ELEMENT_MATRICES_B)
 // there is no factor 0.5 and the value moves from layer j to layer j + 1.
-void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& ELEM_LIST_NLAYER,
+void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
                                const IntArray1& ELEM_LIST, const IntArray2& ELEM_LIST_NODES, RealArray2& acc,
                                const RealArray2& F, const RealArray2& G, const RealArray4& ELEM_MASS3,
                                bool transfer = false);
@@ -38,26 +38,26 @@ void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& EL
 // SUM_LAYER_NODE_WEIGHTS: per listed triangle with two or more layers and
 // interface j, D applied to U weighted by KV(i, j) is added to layer j and
 // (the lower layer's matrix on the upper field) subtracted from layer j + 1.
-void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ELEM_LIST_NLAYER,
+void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
                          const IntArray2& ELEM_LIST_NODES, RealArray2& acc, const RealArray2& U, const RealArray2& KV,
                          const RealArray4& D);
 
 // SCATTER_LUMPED_LAYERS: acc2(ak, j) += S2(i) E(i, k, j), then
 // acc1(ak, j) += E(i, k, j) S1(i), over nact positions and their layers.
-void scatterLumpedLayers(std::int32_t nact, const IntArray1& ELEM_LIST_NLAYER, const IntArray2& ELEM_LIST_NODES,
+void scatterLumpedLayers(std::int32_t nact, const IntArray1& ACTIVE_ELEM_NLAYER, const IntArray2& ELEM_LIST_NODES,
                          RealArray2& acc1, RealArray2& acc2, const RealArray1& S1, const RealArray1& S2,
                          const RealArray3& E);
 
 // SCATTER_ELEMENT_PRODUCTS_B: where W(e, j) is not 0, X1 and X2 at the
 // corners times S2(e) S1(e) W(e, j) go to acc1 and acc2; L1 and L2 keep the
 // terms of the last layer (0 when that layer is switched off).
-void scatterElementProductsB(std::int32_t nact, const IntArray1& ELEM_LIST_NLAYER, const IntArray1& ELEM_LIST,
+void scatterElementProductsB(std::int32_t nact, const IntArray1& ACTIVE_ELEM_NLAYER, const IntArray1& ELEM_LIST,
                              const IntArray2& ELEM_LIST_NODES, RealArray2& acc1, RealArray2& acc2,
                              const RealArray1& S1, const RealArray1& S2, const RealArray2& W, const RealArray2& X1,
                              const RealArray2& X2, RealArray2& L1, RealArray2& L2);
 
 // SCATTER_ELEMENT_PRODUCTS_C: as B, with the terms M X1 S(e) and M X2 S(e).
-void scatterElementProductsC(std::int32_t nact, const IntArray1& ELEM_LIST_NLAYER, const IntArray1& ELEM_LIST,
+void scatterElementProductsC(std::int32_t nact, const IntArray1& ACTIVE_ELEM_NLAYER, const IntArray1& ELEM_LIST,
                              const IntArray2& ELEM_LIST_NODES, RealArray2& acc1, RealArray2& acc2,
                              const RealArray2& X1, const RealArray2& X2, const RealArray1& S, const RealArray2& W,
                              const RealArray4& M, RealArray2& L1, RealArray2& L2);
