@@ -126,6 +126,51 @@ void zones(CalcFile& f, const char* key, std::vector<int> cellGroups)
     f.writeGridAttribute(key, Location::Cell, cellGroups);
 }
 
+// Inflow group 1 with a discharge series and the load form `incod`, for the
+// water-quality model `model` (the detailed model with density and wind).
+void inflowLoad(CalcFile& f, int model, int incod)
+{
+    integer(f, "ICON_10", 1);
+    integer(f, "ICON_07", model);
+    if (model == 3) {
+        integer(f, "ICON_06", 1);
+        integer(f, "ICON_14", 1);
+    }
+    const auto s = Scope::complex("IN_OUT_FLOW_CB", 1);
+    f.writeInteger(s, "ICB_PRT", 2);
+    f.writeInteger(s, "INCOD_PRT", incod);
+    f.writeFunctional(s, "ETCBQQ_00", {{"t", {0.0}}});
+}
+
+// Eddy-viscosity zones: group 1 of form `first`, group 2 of form `second`
+// with a table of the given layer numbers.
+void eddyZones(CalcFile& f, int method, int first, int second, std::vector<double> layers)
+{
+    integer(f, "ICON_09", method);
+    integer(f, "EDDY_PAR", 1);
+    f.writeInteger(Scope::complex("EDY_CO", 1), "EDY_CO_PARA", first);
+    const auto s = Scope::complex("EDY_CO", 2);
+    f.writeInteger(s, "EDY_CO_PARA", second);
+    const std::vector<double> values(layers.size(), 0.5);
+    if (second == 1) f.writeFunctional(s, "EDY_CO_PAA", {{"LAY_CPA1", layers}, {"EDY_CO_CPA1", values}});
+    if (second == 2) f.writeFunctional(s, "EDY_CO_DIN", {{"LAY_CDIN1", layers}, {"EDY_CO_DIN1", values}});
+}
+
+// Interface-shear zones on four layers: group 2 with `para` and a table of
+// the given interface numbers.
+void shearZones(CalcFile& f, int groups, int para, std::vector<double> interfaces)
+{
+    integer(f, "LYER_NUMBER", 4);
+    f.writeFunctional(Scope::top(), "LAY_DEP", {{"LAY_NM2", {1, 2, 3}}, {"DEP_INT", {1.0, 1.0, 1.0}}});
+    integer(f, "LAY_FRC_PARA", 2);
+    f.writeInteger(Scope::complex("INTER_STRESS", 1), "INTER_STRESS_PARA", 0);
+    if (groups < 2) return;
+    const auto s = Scope::complex("INTER_STRESS", 2);
+    f.writeInteger(s, "INTER_STRESS_PARA", para);
+    f.writeFunctional(s, "INTER_STRESS_SET",
+                      {{"LAY_STR", interfaces}, {"INTER_STR", std::vector<double>(interfaces.size(), 0.1)}});
+}
+
 const std::string kBrowser = "「オブジェクトブラウザー：地理情報」の";
 
 const std::vector<Case>& cases()
@@ -180,6 +225,33 @@ const std::vector<Case>& cases()
              f.writeFunctional(s, "ETCBQQ_00", {{"t", {0.0}}});
              f.writeFunctional(s, "MPN_CB_IN10", {{"c", std::vector<double>(5, 1.0)}}); },
          {"    1  番目の流入出点に生態系（詳細）モデル、植物プランクトンの濃度が正しく設定されていません"}, 2, false},
+        {"InflowSingleLoadOfOtherModel", [](CalcFile& f) { inflowLoad(f, 1, 2); },
+         {"単一物質の拡散計算が選択されています", "    1  番目の流入出点に単一物質の負荷量を設定してください"}, 2, false},
+        {"InflowDetailedLoadOfOtherModel", [](CalcFile& f) { inflowLoad(f, 3, 1); },
+         {"生態系（詳細）モデルの拡散計算が選択されています",
+          "    1  番目の流入出点に生態系（詳細）モデルの負荷量を設定してください"}, 2, false},
+        {"InflowSingleLoadMissing", [](CalcFile& f) { inflowLoad(f, 1, 1); },
+         {"    1  番目の流入出点に単一物質の負荷量が正しく設定されていません"}, 2, false},
+        {"InflowSimpleLoadMissing", [](CalcFile& f) { inflowLoad(f, 2, 2); },
+         {"    1  番目の流入出点に生態系（簡易）モデルの負荷量が正しく設定されていません"}, 2, false},
+        {"InflowZooplanktonShort", [](CalcFile& f) { inflowLoad(f, 3, 3); integer(f, "MPN_COUNT", 1);
+             integer(f, "ZPN_COUNT", 2);
+             const auto s = Scope::complex("IN_OUT_FLOW_CB", 1);
+             f.writeFunctional(s, "MPN_CB_IN10", {{"c", {1.0}}});
+             f.writeFunctional(s, "ZPN_CB_IN10", {{"c", {1.0}}}); },
+         {"    1  番目の流入出点に生態系（詳細）モデル、動物プランクトンの濃度が正しく設定されていません"}, 2, false},
+        {"InflowDetailedLoadMissing", [](CalcFile& f) { inflowLoad(f, 3, 3); integer(f, "MPN_COUNT", 1);
+             integer(f, "ZPN_COUNT", 1);
+             const auto s = Scope::complex("IN_OUT_FLOW_CB", 1);
+             f.writeFunctional(s, "MPN_CB_IN10", {{"c", {1.0}}});
+             f.writeFunctional(s, "ZPN_CB_IN10", {{"c", {1.0}}}); },
+         {"    1  番目の流入出点に生態系（詳細）モデル、リン・窒素負荷量の負荷量が正しく設定されていません"}, 2, false},
+        {"RoughnessDirectMismatch", [](CalcFile& f) { integer(f, "ICON_02", 4);
+             f.writeInteger(Scope::complex("ROUGH_MN", 1), "ROUGH_CO_PARA", 1);
+             f.writeInteger(Scope::complex("ROUGH_MN", 2), "ROUGH_CO_PARA", 1);
+             zones(f, "ROUGH_MN", {2, 2, 2, 2, 2, 2, 2, 2}); },
+         {"計算条件で底面せん断力は直接設定が選択されています。",
+          "「オブジェクトブラウザー：地理情報」でも底面せん断力を選択してください"}, 2},
         {"SurveyFileMissing", [](CalcFile& f) { integer(f, "IBH_00", 1);
              const auto s = Scope::complex("AREA_CORD", 1);
              f.writeInteger(s, "IAREA", 1); f.writeString(s, "SURVEY_FILE", "no such survey.txt"); },
@@ -214,28 +286,43 @@ const std::vector<Case>& cases()
              f.writeInteger(Scope::complex("ROUGH_MN", 2), "ROUGH_CO_PARA", 1);
              zones(f, "ROUGH_MN", {2, 2, 2, 5, 2, 2, 2, 2}); },
          {" Cell attribute \"ROUGH_MN\": triangle         4 has group           5, outside 1 ..     2."}, 2},
-        {"InterfaceShearZoneSize", [](CalcFile& f) { integer(f, "LYER_NUMBER", 4);
-             f.writeFunctional(Scope::top(), "LAY_DEP", {{"LAY_NM2", {1, 2, 3}}, {"DEP_INT", {1.0, 1.0, 1.0}}});
-             integer(f, "LAY_FRC_PARA", 2);
-             const auto s = Scope::complex("INTER_STRESS", 2);
-             f.writeInteger(Scope::complex("INTER_STRESS", 1), "INTER_STRESS_PARA", 0);
-             f.writeInteger(s, "INTER_STRESS_PARA", 1);
-             f.writeFunctional(s, "INTER_STRESS_SET", {{"LAY_STR", {1, 2}}, {"INTER_STR", {0.1, 0.2}}}); },
+        {"InterfaceLayerRow", [](CalcFile& f) { integer(f, "LYER_NUMBER", 3);
+             f.writeFunctional(Scope::top(), "LAY_DEP", {{"LAY_NM2", {1, 2}}, {"DEP_INT", {1.0, 1.0}}});
+             f.writeFunctional(Scope::top(), "LAY_MNG", {{"LAY_NM4", {1, 3}}, {"FRIC_MNG", {0.01, 0.01}}}); },
+         {" 第  2 層の内部せん断力が正しく設定されていません"}, 2},
+        {"InterfaceShearUnset", [](CalcFile& f) { shearZones(f, 1, 1, {}); }, {"内部せん断力を設定してください"}, 2},
+        {"InterfaceShearZoneUnset", [](CalcFile& f) { shearZones(f, 2, 0, {1, 2, 3}); },
+         {kBrowser + "内部せん断力", "第  2 グループの内部せん断力が設定されていません"}, 2},
+        {"InterfaceShearZoneSize", [](CalcFile& f) { shearZones(f, 2, 1, {1, 2}); },
          {kBrowser + "内部せん断力", "第  2 グループが正しく設定されていません"}, 2},
-        {"EddyZoneTableShort", [](CalcFile& f) { integer(f, "ICON_09", 1); integer(f, "EDDY_PAR", 1);
-             f.writeInteger(Scope::complex("EDY_CO", 1), "EDY_CO_PARA", 1);
-             const auto s = Scope::complex("EDY_CO", 2);
-             f.writeInteger(s, "EDY_CO_PARA", 1);
-             f.writeFunctional(s, "EDY_CO_PAA", {{"LAY_CPA1", {1}}, {"EDY_CO_CPA1", {0.5}}}); },
+        {"InterfaceShearZoneRow", [](CalcFile& f) { shearZones(f, 2, 1, {1, 4, 3}); },
+         {kBrowser + "内部せん断力", "第  2 グループの第  2 層が正しく設定されていません"}, 2},
+        {"EddyParameterRow", [](CalcFile& f) { integer(f, "ICON_09", 2);
+             f.writeFunctional(Scope::top(), "EDY_PAR_H", {{"LAY_PA", {0, 2}}, {"EDY_PAR_A", {0.8, 1.2}}}); },
+         {" 第  1 層のParameter A が正しく設定されていません"}, 2},
+        {"EddyZonesUnset", [](CalcFile& f) { integer(f, "ICON_09", 1); integer(f, "EDDY_PAR", 1);
+             f.writeInteger(Scope::complex("EDY_CO", 1), "EDY_CO_PARA", 1); },
+         {"渦動粘性係数（オブジェクトブラウザー：地理情報が設定されていません"}, 2},
+        {"EddyZoneUnset", [](CalcFile& f) { eddyZones(f, 1, 1, 3, {1, 2}); },
+         {kBrowser + "渦動粘性係数", "第  2 グループの渦動粘性係数が、設定されていません"}, 2},
+        {"EddyZoneParameterSize", [](CalcFile& f) { eddyZones(f, 1, 1, 1, {1}); },
          {kBrowser + "渦動粘性係数", "第  2 グループの Parameter A が正しく設定されていません"}, 2},
-        {"EddyZoneModelMismatch", [](CalcFile& f) { integer(f, "ICON_09", 1); integer(f, "EDDY_PAR", 1);
-             f.writeInteger(Scope::complex("EDY_CO", 1), "EDY_CO_PARA", 2);
-             const auto s = Scope::complex("EDY_CO", 2);
-             f.writeInteger(s, "EDY_CO_PARA", 1);
-             f.writeFunctional(s, "EDY_CO_PAA", {{"LAY_CPA1", {1, 2}}, {"EDY_CO_CPA1", {0.5, 0.6}}});
+        {"EddyZoneParameterRow", [](CalcFile& f) { eddyZones(f, 1, 1, 1, {1, 3}); },
+         {kBrowser + "渦動粘性係数", "第  2 グループの Parameter A の、第  2 層が正しく設定されていません"}, 2},
+        {"EddyZoneDirectSize", [](CalcFile& f) { eddyZones(f, 3, 2, 2, std::vector<double>(101, 1.0)); },
+         {kBrowser + "渦動粘性係数", "第  2 グループの直接設定の渦動粘性係数が正しく設定されていません"}, 2},
+        {"EddyZoneDirectRow", [](CalcFile& f) { eddyZones(f, 3, 2, 2, {0.5, 2}); },
+         {kBrowser + "渦動粘性係数", "第  2 グループの直接設定の渦動粘性係数の第  1 層が正しく設定されていません"}, 2},
+        {"EddyZoneModelMismatch", [](CalcFile& f) { eddyZones(f, 1, 2, 1, {1, 2});
              zones(f, "EDY_CO", {1, 2, 2, 2, 2, 2, 2, 2}); },
          {"計算条件で渦動粘性係数は「簡易型κ−εモデル」あるいは「ゼロ方程式モデル」が選択されています。",
           "「オブジェクトブラウザー：地理情報」では渦動粘性係数（係数Ａ）を選択してください"}, 2},
+        {"EddyZoneDirectMismatch", [](CalcFile& f) { eddyZones(f, 3, 2, 1, {1, 2});
+             zones(f, "EDY_CO", {1, 2, 2, 2, 2, 2, 2, 2}); },
+         {"計算条件で渦動粘性係数は直接設定が選択されています。",
+          "「オブジェクトブラウザー：地理情報」でも直接設定を選択してください"}, 2},
+        {"EddyZoneNumberMissing", [](CalcFile& f) { eddyZones(f, 1, 1, 1, {1, 2}); },
+         {" Cell attribute \"EDY_CO\": triangle         1 has group           0, outside 1 ..     2."}, 2},
         {"VegetationUnset", [](CalcFile& f) { integer(f, "ICON_15", 1); },
          {"植生抵抗（オブジェクトブラウザー：地理情報）が設定されていません"}, 2},
         {"VegetationForm", [](CalcFile& f) { integer(f, "ICON_15", 1);
