@@ -76,7 +76,7 @@ public:
 
         CGAL::Mesh_2::Face_badness operator()(const Face_handle& fh, Quality& q) const
         {
-            q = quality(fh->vertex(0)->point(), fh->vertex(1)->point(), fh->vertex(2)->point());
+            q = faceQuality(fh);
             return operator()(q);
         }
 
@@ -86,6 +86,24 @@ public:
     };
 
     Is_bad is_bad_object() const { return Is_bad(m_sin2, m_area); }
+
+    // As quality(), but a smallest angle enclosed by two segments is an
+    // input angle that no refinement can widen: it does not count.
+    static Quality faceQuality(const Face_handle& fh)
+    {
+        const Point& pa = fh->vertex(0)->point();
+        const Point& pb = fh->vertex(1)->point();
+        const Point& pc = fh->vertex(2)->point();
+        Quality q = quality(pa, pb, pc);
+        const double a = CGAL::squared_distance(pb, pc);
+        const double b = CGAL::squared_distance(pc, pa);
+        const double c = CGAL::squared_distance(pa, pb);
+        const int apex = (a < b) ? ((a < c) ? 0 : 2) : ((b < c) ? 1 : 2);
+        if (fh->is_constrained((apex + 1) % 3) && fh->is_constrained((apex + 2) % 3)) {
+            q.first = 1.0;
+        }
+        return q;
+    }
 
     static Quality quality(const Point& pa, const Point& pb, const Point& pc)
     {
@@ -384,13 +402,17 @@ private:
         return area;
     }
 
+    // Refinement is known to end for minimum angles up to about 20.7 degrees
+    // (squared sine 1/8); the bound there only guards against numerical
+    // trouble. Above it refinement may go on for ever, so the bound is tight.
     size_t stepLimit() const
     {
-        double limit = 10000.0 + 20.0 * m_in->numberofpoints;
+        const bool guaranteed = sin2Bound(m_sw.minAngle) <= 0.125;
+        double limit = guaranteed ? 2.0e6 + 50.0 * m_inputCount : 10000.0 + 20.0 * m_inputCount;
         if (m_sw.maxArea > 0) {
             limit += 8.0 * domainArea() / m_sw.maxArea;
         }
-        return static_cast<size_t>(std::min(limit, 5.0e7));
+        return static_cast<size_t>(std::min(limit, 1.0e8));
     }
 
     static double sin2Bound(double degrees)
@@ -425,8 +447,7 @@ private:
 
     bool isBad(Face_handle f, double sin2) const
     {
-        const Criteria::Quality q =
-            Criteria::quality(f->vertex(0)->point(), f->vertex(1)->point(), f->vertex(2)->point());
+        const Criteria::Quality q = Criteria::faceQuality(f);
         return (m_sw.maxArea > 0 && q.second > m_sw.maxArea) || q.first < sin2;
     }
 

@@ -314,6 +314,25 @@ TEST(Engine, AngleBoundTwentyDegrees)
     }
 }
 
+TEST(Engine, SmallInputAngleIsLeftAlone)
+{
+    // A 10 degree corner between two segments at the origin.
+    const double r = 100.0, a = 10.0 * M_PI / 180.0;
+    const std::vector<double> pts = {0, 0, r, 0, r * std::cos(a), r * std::sin(a)};
+    MeshRun m = MeshRun::run("pjzQq20", pts, {0, 1, 1, 2, 2, 0});
+    ASSERT_EQ(m.createCode, TRI_OK);
+    for (int t = 0; t < m.triangleCount(); ++t) {
+        if (minAngleDegrees(m, t) < 20.0 - 1e-6) {
+            bool atOrigin = false;
+            for (int k = 0; k < 3; ++k) {
+                const int v = m.triangles[3 * t + k];
+                atOrigin = atOrigin || (m.x(v) == 0.0 && m.y(v) == 0.0);
+            }
+            EXPECT_TRUE(atOrigin) << "small angle away from the input corner";
+        }
+    }
+}
+
 TEST(Engine, UnreachableAngleEndsWithFailure)
 {
     // No mesh can have all angles of 60 degrees and more here; 40 is beyond
