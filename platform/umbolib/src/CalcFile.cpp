@@ -85,6 +85,33 @@ struct BaseIterArray
     std::vector<double> values;
 };
 
+// Node name under which full is stored: full itself when it is a valid
+// name still free; otherwise cut to 32 characters or marked with "~N". So a
+// node whose name differs from its full name has 32 characters or a "~".
+template <typename Taken>
+std::string storedName(const std::string& full, Taken taken)
+{
+    if (validNodeName(full) && !taken(full))
+        return full;
+    std::string base = full;
+    std::replace(base.begin(), base.end(), '/', '_');
+    if (base.empty() || base == "." || base == "..")
+        base = "_";
+    if (base.size() >= kNameMax) {
+        base.resize(kNameMax);
+        if (base != full && !taken(base))
+            return base;
+    }
+    for (int k = 1;; ++k) {
+        std::string suffix = "~" + std::to_string(k);
+        std::string cand = base.substr(0, std::min(base.size(), kNameMax - suffix.size())) + suffix;
+        if (!taken(cand))
+            return cand;
+    }
+}
+
+bool maybeMapped(const std::string& node) { return node.size() == kNameMax || node.find('~') != std::string::npos; }
+
 // Arrays written into one solution node: name -> stored node name.
 struct ArrayNames
 {
@@ -97,24 +124,12 @@ struct ArrayNames
         exists = it != nodes.end();
         if (exists)
             return it->second;
-        auto taken = [&](const std::string& n) {
+        return storedName(full, [&](const std::string& n) {
             for (auto& kv : nodes)
                 if (kv.second == n)
                     return true;
             return false;
-        };
-        std::string cand = full;
-        std::replace(cand.begin(), cand.end(), '/', '_');
-        if (cand.empty() || cand == "." || cand == "..")
-            cand = "_";
-        if (cand.size() > kNameMax)
-            cand.resize(kNameMax);
-        for (int k = 1; taken(cand); ++k) {
-            std::string suffix = "~" + std::to_string(k);
-            cand = full.substr(0, kNameMax - suffix.size()) + suffix;
-            std::replace(cand.begin(), cand.end(), '/', '_');
-        }
-        return cand;
+        });
     }
 };
 
@@ -399,12 +414,19 @@ struct CalcFile::Impl
             }
         }
         for (auto& c : out)
-            c.full = fullNameAt(parent + "/" + c.node, c.node);
+            if (maybeMapped(c.node))
+                c.full = fullNameAt(parent + "/" + c.node, c.node);
         return out;
     }
 
     std::optional<Child> findChild(const std::string& parent, const std::string& full, ChildKind kind)
     {
+        // A plain name is stored as itself: no need to list the siblings.
+        if (kind == ChildKind::UserData && validNodeName(full) && !maybeMapped(full)) {
+            if (go(parent + "/" + full))
+                return Child{full, full, 0};
+            return std::nullopt;
+        }
         for (auto& c : children(parent, kind))
             if (c.full == full)
                 return c;
@@ -421,23 +443,9 @@ struct CalcFile::Impl
                 return c.node;
             }
         exists = false;
-        auto taken = [&](const std::string& s) {
-            return std::any_of(list.begin(), list.end(), [&](const Child& c) { return c.node == s; });
-        };
-        std::string cand = full;
-        std::replace(cand.begin(), cand.end(), '/', '_');
-        if (cand.empty() || cand == "." || cand == "..")
-            cand = "_";
-        if (cand.size() > kNameMax)
-            cand.resize(kNameMax);
-        for (int k = 1; taken(cand); ++k) {
-            char suffix[16];
-            std::snprintf(suffix, sizeof suffix, "~%d", k);
-            std::string base = full.substr(0, kNameMax - std::strlen(suffix));
-            std::replace(base.begin(), base.end(), '/', '_');
-            cand = base + suffix;
-        }
-        return cand;
+        return storedName(full, [&](const std::string& n) {
+            return std::any_of(list.begin(), list.end(), [&](const Child& c) { return c.node == n; });
+        });
     }
 
     void markFullName(const std::string& path, const std::string& node, const std::string& full)

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <unistd.h>
 #include <vector>
 
@@ -339,6 +340,50 @@ TEST_F(CaseTest, NodeSolutionsWithTimesAndLongNames)
     CG_UMBO_READ_SOL_NODE_REAL_WITHGRIDID_F2C(&fid, &two, &two, a, v.data(), &ier, len(a));
     EXPECT_NE(ier, 0);
     EXPECT_EQ(v, std::vector<double>(4, -5));
+}
+
+TEST_F(CaseTest, NamesOfAnyFormAreKeptApart)
+{
+    const std::vector<std::string> names = {
+        "Dissolved Oxygen(1st_lay) (g_m**3)",  // longer than a node name
+        "Dissolved Oxygen(1st_lay) (g_m**",    // its first 32 characters
+        "Dissolved Oxygen(1st_lay) (g_m**~1",  // what a clash would be called
+        "Discharge m3/s",                      // a separator of node paths
+        "Discharge m3_s",                      // what the separator becomes
+        "~",
+        "..",
+    };
+    {
+        CalcFile f(path_, OpenMode::Modify);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            f.writeInteger(Scope::top(), names[i], int(i));
+            f.writeInteger(Scope::complex(names[i], 1), names[i], int(i));
+        }
+        f.startSolution();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            std::vector<double> v(4, double(i));
+            f.writeSolutionValues(names[i], Location::Node, v.data(), v.size());
+            f.writeBaseIterative(names[i], double(i), false);
+        }
+        f.endSolution();
+    }
+    CalcFile f(path_, OpenMode::Read);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        int n = -1, g = -1;
+        EXPECT_TRUE(f.readInteger(Scope::top(), names[i], n)) << names[i];
+        EXPECT_EQ(n, int(i)) << names[i];
+        EXPECT_TRUE(f.readInteger(Scope::complex(names[i], 1), names[i], g)) << names[i];
+        EXPECT_EQ(g, int(i)) << names[i];
+        std::vector<double> v;
+        EXPECT_TRUE(f.readSolutionValues(1, names[i], Location::Node, v)) << names[i];
+        EXPECT_EQ(v, std::vector<double>(4, double(i))) << names[i];
+        double b = -1;
+        EXPECT_TRUE(f.readBaseIterative(1, names[i], b)) << names[i];
+        EXPECT_EQ(b, double(i)) << names[i];
+    }
+    auto stored = f.solutionValueNames(1, Location::Node);
+    EXPECT_EQ(std::set<std::string>(stored.begin(), stored.end()),
+              std::set<std::string>(names.begin(), names.end()));
 }
 
 TEST_F(CaseTest, WritesOutsideASolutionAreRefused)
