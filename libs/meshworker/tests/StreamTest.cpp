@@ -1,3 +1,4 @@
+#include <common/exception/Exceptions.h>
 #include <meshworker/MeshWorker.h>
 #include <meshworker/TriangleProcessError.h>
 
@@ -186,6 +187,7 @@ TEST(Stream, FilesHoldTheSameBytes)
     worker.execTriangulate("pjzQ");
     EXPECT_EQ(worker.out()->numberofsegments, 4);
     EXPECT_EQ(worker.out()->segmentmarkerlist[0], 6);
+    EXPECT_THROW(worker.readFile((dir + "/mw_no_such_file.bin").c_str()), common::exception::FileOpenException);
     std::remove(request.c_str());
     std::remove(pts.c_str());
     std::remove(segs.c_str());
