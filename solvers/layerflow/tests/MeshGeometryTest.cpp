@@ -392,6 +392,10 @@ TEST(MeshChecks, SameElementsMatchOnlyInTheSameCyclicOrder)
     const std::vector<std::pair<double, double>> xy(5, {0.0, 0.0});
     EXPECT_EQ(findSameElements(makeGrid(xy, {{1, 2, 3}, {1, 3, 2}, {3, 4, 5}})), (std::pair<int, int>{0, 0}));
     EXPECT_EQ(findSameElements(makeGrid(xy, {{1, 2, 3}, {3, 4, 5}, {4, 5, 3}, {2, 3, 1}})), (std::pair<int, int>{3, 2}));
+    const std::vector<std::pair<double, double>> xy9(9, {0.0, 0.0});
+    EXPECT_EQ(findSameElements(makeGrid(xy9, {{7, 8, 9}, {1, 2, 3}, {2, 3, 1}, {8, 9, 7}, {3, 1, 2}})),
+              (std::pair<int, int>{3, 2}));
+    EXPECT_EQ(findSameElements(makeGrid(xy9, {{7, 8, 9}, {1, 2, 3}, {9, 7, 8}, {2, 3, 1}})), (std::pair<int, int>{3, 1}));
 }
 
 TEST(MeshChecksDeathTest, SameElementsAndBadCodesStopTheRun)

@@ -9,7 +9,6 @@
 #include <array>
 #include <cmath>
 #include <numeric>
-#include <unordered_map>
 
 namespace layerflow {
 
@@ -76,30 +75,32 @@ std::array<std::int32_t, 3> cyclicKey(std::int32_t a, std::int32_t b, std::int32
     return std::min({r0, r1, r2});
 }
 
-struct KeyHash {
-    std::size_t operator()(const std::array<std::int32_t, 3>& k) const
-    {
-        std::uint64_t h = static_cast<std::uint32_t>(k[0]);
-        h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(k[1]);
-        h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(k[2]);
-        return static_cast<std::size_t>(h ^ (h >> 29));
-    }
-};
-
 } // namespace
 
 std::pair<std::int32_t, std::int32_t> findSameElements(const Grid& grid)
 {
+    // Sorting by (key, number) puts triangles of one key together in
+    // ascending number; the first pair of the pairwise scan is the group
+    // whose second member has the smallest number, with its first member.
     const std::int32_t n = grid.nelem();
-    std::unordered_map<std::array<std::int32_t, 3>, std::int32_t, KeyHash> first;
-    first.reserve(static_cast<std::size_t>(n));
+    struct Entry {
+        std::array<std::int32_t, 3> key;
+        std::int32_t index;
+        bool operator<(const Entry& o) const { return key != o.key ? key < o.key : index < o.index; }
+    };
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<std::size_t>(n));
     for (std::int32_t i = 1; i <= n; ++i) {
-        const auto key = cyclicKey(grid.ELEM_N1(i), grid.ELEM_N2(i), grid.ELEM_N3(i));
-        const auto it = first.find(key);
-        if (it != first.end()) return {i, it->second};
-        first.emplace(key, i);
+        entries.push_back({cyclicKey(grid.ELEM_N1(i), grid.ELEM_N2(i), grid.ELEM_N3(i)), i});
     }
-    return {0, 0};
+    std::sort(entries.begin(), entries.end());
+    std::pair<std::int32_t, std::int32_t> best{0, 0};
+    for (std::size_t q = 1; q < entries.size(); ++q) {
+        if (entries[q].key != entries[q - 1].key) continue;
+        if (q >= 2 && entries[q - 2].key == entries[q].key) continue; // only the second member of a group
+        if (best.first == 0 || entries[q].index < best.first) best = {entries[q].index, entries[q - 1].index};
+    }
+    return best;
 }
 
 void checkSameElements(const Grid& grid)
