@@ -104,7 +104,7 @@ TEST_F(CaseBuilderTest, OutsideSolverResultsOnStructuredGrids)
     ASSERT_EQ(build(shq(kData + "/flow3d.txt") + " " + shq(f3)), 0) << err_;
     expectCgnsCheckClean(f2);
     expectCgnsCheckClean(f3);
-    expectVtkLoads(f2, 2, "Depth");
+    expectVtkLoads(f2, 2, "Depth cell:Vorticity");
     expectVtkLoads(f3, 2, "VelocityX");
 
     CalcFile flow(f3, OpenMode::Read);

@@ -1,5 +1,5 @@
 """Loads a calculation file with VTK's CGNS reader and checks that every
-output time carries the given point arrays.
+output time carries the given point arrays (cell arrays as cell:NAME).
 
 usage: vtk_check.py FILE STEP_COUNT ARRAY...   (exit 0 when all is there;
 STEP_COUNT 0 for a file without results)
@@ -22,6 +22,7 @@ def main():
         print("time steps:", times)
         return 1
     reader.EnableAllPointArrays()
+    reader.EnableAllCellArrays()
     for t in times or [0.0]:
         reader.UpdateTimeStep(t)
         it = reader.GetOutput().NewIterator()
@@ -34,8 +35,13 @@ def main():
                 print("empty grid at", t)
                 return 1
             for name in arrays:
-                arr = grid.GetPointData().GetArray(name)
-                if arr is None or arr.GetNumberOfTuples() != grid.GetNumberOfPoints():
+                if name.startswith("cell:"):
+                    arr = grid.GetCellData().GetArray(name[5:])
+                    count = grid.GetNumberOfCells()
+                else:
+                    arr = grid.GetPointData().GetArray(name)
+                    count = grid.GetNumberOfPoints()
+                if arr is None or arr.GetNumberOfTuples() != count:
                     print("array", name, "missing at", t)
                     return 1
             it.GoToNextItem()
