@@ -12,6 +12,9 @@
 #include <solver/TextFile.h>
 
 #include <algorithm>
+#include <climits>
+#include <memory>
+#include <type_traits>
 #include <string>
 #include <vector>
 
