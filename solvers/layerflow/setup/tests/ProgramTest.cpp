@@ -339,6 +339,12 @@ const std::vector<Case>& cases()
              f.writeFunctional(Scope::top(), "TIME_WIND", {{"LAY_NM02", {0, 3600, 7200}},
                  {"TIME_WIND_MAG", {1, 2, 3}}, {"TIME_WIND_DIR", {0, 90, 180}}}); },
          {"「時系列の水面剪断力（風）データの終了時間    7200.000  が、計算終了時間    7200.500  より早くなっています"}, 2},
+        {"WindSeriesLongerThanItsCount", [](CalcFile& f) { integer(f, "ICON_14", 2); integer(f, "T_WIND_NUMBER", 2);
+             f.writeFunctional(Scope::top(), "TIME_WIND", {{"LAY_NM02", {0, 3600, 7200}},
+                 {"TIME_WIND_MAG", {1, 2, 3}}, {"TIME_WIND_DIR", {0, 90, 180}}}); },
+         {" Key \"TIME_WIND\": the wind series has           3 rows, more than T_WIND_NUMBER =           2."}, 2},
+        {"WindSeriesWithoutRows", [](CalcFile& f) { integer(f, "ICON_14", 2); integer(f, "T_WIND_NUMBER", 0); },
+         {" Key \"T_WIND_NUMBER\": the wind series has           0 rows; it needs at least one."}, 2, false},
         {"TideConstituentsMissing", [](CalcFile& f) { tide(f, 1, 5, 4); },
          {"第  1 境界線の潮汐条件が、第  4 分潮までしか設定されていません"}, 2},
     };
