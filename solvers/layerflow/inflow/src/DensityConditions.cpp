@@ -322,11 +322,16 @@ void READ_DENSITY_CONDITIONS(std::int32_t NNODE, std::int32_t /*NLAYER*/, std::i
     }
 
     // 2.3: surface heat budget.
+    const auto requireHeatRows = [&](std::int32_t rows) {
+        requireExtent(HEAT_TIME, "HEAT_TIME", 1, rows);
+        requireExtent(HEAT_SOLAR, "HEAT_SOLAR", 1, rows);
+        requireExtent(HEAT_CLOUD, "HEAT_CLOUD", 1, rows);
+        requireExtent(HEAT_AIR_TEMP, "HEAT_AIR_TEMP", 1, rows);
+        requireExtent(HEAT_HUMIDITY, "HEAT_HUMIDITY", 1, rows);
+    };
     if (gc.HEAT_SERIES_MODE == 1) {
         const std::int32_t n = T_Q_SURF_NUMBER;
-        for (auto* t : {&HEAT_TIME, &HEAT_SOLAR, &HEAT_CLOUD, &HEAT_AIR_TEMP, &HEAT_HUMIDITY}) {
-            requireExtent(*t, "HEAT_TIME/HEAT_SOLAR/HEAT_CLOUD/HEAT_AIR_TEMP/HEAT_HUMIDITY", 1, n);
-        }
+        requireHeatRows(n);
         std::int32_t rows = 0;
         calc.functionalSize("TIME_Q_SURF", rows);
         if (n < 1 || rows != n) {
@@ -354,9 +359,7 @@ void READ_DENSITY_CONDITIONS(std::int32_t NNODE, std::int32_t /*NLAYER*/, std::i
             HEAT_HUMIDITY(r) = qsdp[count(r - 1)] * kPercent;
         }
     } else {
-        for (auto* t : {&HEAT_TIME, &HEAT_SOLAR, &HEAT_CLOUD, &HEAT_AIR_TEMP, &HEAT_HUMIDITY}) {
-            requireExtent(*t, "HEAT_TIME/HEAT_SOLAR/HEAT_CLOUD/HEAT_AIR_TEMP/HEAT_HUMIDITY", 1, 1);
-        }
+        requireHeatRows(1);
         double qqs = 0.0, qcl = 0.0, qtmp = 0.0, qsdp = 0.0;
         calc.real("QQS_SURF", qqs);
         calc.real("QCL_SURF", qcl);

@@ -171,15 +171,15 @@ void READ_INFLOW_POINTS(std::int32_t NNODE, std::int32_t MPN_COUNT, std::int32_t
     // 4.
     if (groups.empty()) return;
 
-    // 5: the nodes of each group, ascending.
+    // 5: the nodes of each group, ascending, in one pass over the nodes
+    // (groups[p - 1] is group index p + 1).
     std::vector<std::vector<std::int32_t>> nodes(groups.size());
-    std::int64_t entries = 0;
-    for (std::size_t p = 0; p < groups.size(); ++p) {
-        for (std::int32_t i = 1; i <= NNODE; ++i) {
-            if (nodeGroup[count(i - 1)] == groups[p].K) nodes[p].push_back(i);
-        }
-        entries += static_cast<std::int64_t>(nodes[p].size());
+    for (std::int32_t i = 1; i <= NNODE; ++i) {
+        const std::int64_t K = nodeGroup[count(i - 1)];
+        if (K >= 2 && K <= static_cast<std::int64_t>(groups.size()) + 1) nodes[static_cast<std::size_t>(K - 2)].push_back(i);
     }
+    std::int64_t entries = 0;
+    for (const auto& list : nodes) entries += static_cast<std::int64_t>(list.size());
 
     // The tables must hold every entry and row that is written.
     if (entries > NINFLOW_MAX) {

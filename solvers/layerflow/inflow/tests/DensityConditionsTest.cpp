@@ -421,6 +421,8 @@ std::vector<MessageCase> messageCases()
              f.writeGridAttribute("DEN_INT_PARA", Location::Node, std::vector<int>{2, 0, 1, 1});
          }), none,
          {" Node attribute \"DEN_INT_PARA\": node         2 has region           0, outside 1 ..     2."}},
+        {"boundary_nodes", [](CalcFile& f) { validDensity(f); }, [](DensityRun& r) { r.BND_NNODE(2) = 3; },
+         {" Boundary group    2 has         3 nodes, more than BND_NODE_MAX         2."}},
         {"heat_rows", heat({0, 3600}), [](DensityRun& r) { r.gc.HEAT_SERIES_MODE = 1; r.nheat = 3; },
          {" Heat-budget series \"TIME_Q_SURF\" has       2 rows; T_Q_SURF_NUMBER is       3."}},
     };
