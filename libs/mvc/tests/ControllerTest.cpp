@@ -8,6 +8,7 @@
 #include <QDomDocument>
 #include <QXmlStreamWriter>
 #include <QDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -415,4 +416,62 @@ TEST(ErrorReport, ReportsOneBoxAtATime)
     });
     mvc::util::ErrorReport::report(nullptr, "first");
     EXPECT_EQ(boxes, 1);
+}
+
+namespace {
+
+// A project whose undo stack belongs to the main window and outlives it.
+class WindowStackProject : public mvc::proj::Project {
+public:
+    WindowStackProject(const QString& work, mvc::proj::ProjectMainWindowI* w, QUndoStack* stack) :
+        Project(new mvc::proj::ProjectFile(this), work, w), m_stack(stack)
+    {
+    }
+    QUndoStack* undoStack() override { return m_stack; }
+
+private:
+    QUndoStack* m_stack;
+};
+
+} // namespace
+
+TEST(Controller, CommandsMayOutliveTheirProject)
+{
+    QTemporaryDir dir;
+    TestMainWindow window(dir.filePath("ws"));
+    QUndoStack stack;
+    auto project = new WindowStackProject(dir.filePath("work"), &window, &stack);
+    auto model = new TestModel(nullptr, nullptr, &window, project->mainfile());
+    auto group = new TestItem("group", model->rootItem());
+    model->rootItem()->attachChildAtBack(group);
+    auto a = new TestItem("A", group);
+    group->attachChildAtBack(a);
+    auto b = new TestItem("B", group);
+    group->attachChildAtBack(b);
+    QPointer<TestItem> watchA = a;
+    static_cast<TestController*>(a->controller())->deleteMeSilently();
+    static_cast<TestController*>(group->controller())->pushAttachChildAtFrontCommand("Add", new TestItem("X", group));
+    stack.undo();
+    ASSERT_EQ(stack.count(), 2);
+    delete project; // the tree goes, detached items with it
+    EXPECT_TRUE(watchA.isNull());
+    stack.clear();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("work")));
+}
+
+TEST(Controller, UndoAfterTheProjectIsGoneIsHarmless)
+{
+    QTemporaryDir dir;
+    TestMainWindow window(dir.filePath("ws"));
+    QUndoStack stack;
+    auto project = new WindowStackProject(dir.filePath("work"), &window, &stack);
+    auto model = new TestModel(nullptr, nullptr, &window, project->mainfile());
+    auto a = new TestItem("A", model->rootItem());
+    model->rootItem()->attachChildAtBack(a);
+    static_cast<TestController*>(a->controller())->moveUp();
+    ASSERT_EQ(stack.count(), 1);
+    delete project;
+    stack.undo();
+    stack.redo();
+    EXPECT_EQ(stack.count(), 1);
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "mvc/proj/ProjectFile.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QUndoCommand>
 
 namespace mvc {
 namespace proj {
 
-class ProjectFile;
 class ProjectItem;
 
 // Base of the controllers of project items; pushes commands so that the
@@ -35,7 +37,8 @@ public:
     private:
         bool m_wasModified;
         QUndoCommand* m_command;
-        ProjectFile* m_mainfile;
+        // The command may outlive its project on the main window's stack.
+        QPointer<ProjectFile> m_mainfile;
     };
 
 protected:
