@@ -174,8 +174,8 @@ void allocateModelArrays(ModelArrays& m, const Dimensions& d)
     } catch (const std::bad_alloc&) {
         solver::fatalStop({" MODEL ARRAYS: NOT ENOUGH MEMORY FOR " + std::string(current),
                            " MODEL ARRAYS CANNOT BE ALLOCATED"});
-    } catch (const solver::ArrayAllocationError&) {
-        solver::fatalStop({" MODEL ARRAYS: SIZE OF " + std::string(current) + " IS TOO LARGE",
+    } catch (const solver::ArrayAllocationError& e) {
+        solver::fatalStop({" MODEL ARRAYS: " + std::string(current) + ": " + e.what(),
                            " MODEL ARRAYS CANNOT BE ALLOCATED"});
     }
 }

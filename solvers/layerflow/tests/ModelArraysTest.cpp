@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -209,4 +210,28 @@ TEST(ModelArraysDeathTest, SizeThatCannotBeHadStopsBeforeAllocating)
             allocateModelArrays(m, d);
         },
         testing::ExitedWithCode(solver::kFatalExitStatus), "SIZE OF SECTION_[A-Z_]* IS TOO LARGE");
+}
+
+TEST(ModelArraysDeathTest, MemoryThatCannotBeHadStopsWithTheArrayName)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "address-space limits do not mix with the address sanitizer";
+#else
+    // About 2 GB of arrays under a 1 GB address-space limit.
+    Dimensions d = dimsFor(0, 0);
+    d.NNODE = 2000000;
+    d.NLAYER = 10;
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            dup2(2, 1);
+            struct rlimit lim;
+            lim.rlim_cur = lim.rlim_max = rlim_t(1) << 30;
+            setrlimit(RLIMIT_AS, &lim);
+            ModelArrays m;
+            allocateModelArrays(m, d);
+        },
+        testing::ExitedWithCode(solver::kFatalExitStatus),
+        " MODEL ARRAYS: [0-9]+ BYTES(.|\n)* MODEL ARRAYS: [A-Z0-9_]+: .*memory.*\n MODEL ARRAYS CANNOT BE ALLOCATED");
+#endif
 }
