@@ -384,7 +384,7 @@ std::vector<MessageCase> messageCases()
          {" 第101 層の密度の水平拡散係数が正しく設定されていません"}},
         {"M4", [](CalcFile& f) { validDensity(f); f.writeInteger(top, "IDV_PARA", 2); }, none,
          {"密度の水平拡散係数を「全領域一定」と設定した場合", "鉛直拡散係数も「全領域一定」と設定してください"}},
-        {"M5", heat({10, 4000}), series,
+        {"M5", heat({10, 3000}), series, // both ends fail: the start is checked first
          {"「時系列の水面熱収支データの開始時間      10.000  が、計算開始時間       0.000  より遅くなっています"}},
         {"M6", heat({0, 3000}), series,
          {"「時系列の水面熱収支データの終了時間    3000.000  が、計算終了時間    3600.000  より早くなっています"}},
