@@ -121,7 +121,8 @@ TEST_F(CaseBuilderTest, MeshFromTheCommandLineNumberedFromZero)
 {
     std::ofstream(file("m.node")) << "3 2 0 1\n0 0 0 1\n1 2 0 1\n2 0 2 0\n";
     std::ofstream(file("m.ele")) << "1 3 1\n0 0 1 2 7\n";
-    std::ofstream(file("c.txt")) << "integer N 1\n";
+    std::ofstream(file("c.txt")) << "integer N 1\nnode-attribute real Elevation file elev.txt\n";
+    std::ofstream(file("elev.txt")) << "1.5\n2.5\n3.5\n";
     std::string out = file("m.cgn");
     ASSERT_EQ(build(shq(file("c.txt")) + " " + shq(out) + " " + shq(file("m.node")) + " " +
                     shq(file("m.ele"))),
@@ -131,18 +132,23 @@ TEST_F(CaseBuilderTest, MeshFromTheCommandLineNumberedFromZero)
     std::vector<int> tri;
     ASSERT_TRUE(f.readTriangles(tri));
     EXPECT_EQ(tri, (std::vector<int>{1, 2, 3}));
+    std::vector<double> elev;
+    ASSERT_TRUE(f.readGridAttribute("Elevation", Location::Node, elev));
+    EXPECT_EQ(elev, (std::vector<double>{1.5, 2.5, 3.5}));
 }
 
 TEST_F(CaseBuilderTest, BadCaseLinesFailWithTheirPlaceAndLeaveNoFile)
 {
     std::ofstream(file("tri.node")) << "3 2 0 0\n1 0 0\n2 1 0\n3 0 1\n";
     std::ofstream(file("tri.ele")) << "1 3 0\n1 1 2 4\n";
+    std::ofstream(file("ok.ele")) << "1 3 0\n1 1 2 3\n";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"integer A x\n", ":1: not an integer"},
         {"real A 1e999\n", ":1: not a finite number"},
         {"\nfunctional T a b\n1 2\n", "without \"end\""},
         {"functional T a b\n1 2 3\nend\n", ":2: a row needs 2 values"},
         {"node-attribute real E\n1 2\n", ":1: the grid must come first"},
+        {"mesh tri.node ok.ele\nnode-attribute real E 1 2 3\n", "values go on the lines after"},
         {"mesh none.node none.ele\n", "cannot open"},
         {"mesh tri.node tri.ele\n", "tri.ele:2: triangle node outside"},
         {"bogus 1\n", ":1: unknown statement bogus"},

@@ -157,7 +157,7 @@ std::vector<double> arrayValues(Lines& in, const std::vector<std::string>& t, st
             sub.fail("more values than the " + std::to_string(count) + " expected");
         return v;
     }
-    in.fail("unexpected words after the name");
+    in.fail("values go on the lines after the name, or use: file PATH");
 }
 
 Columns seriesRows(Lines& in, const std::vector<std::string>& names)
