@@ -296,8 +296,11 @@ struct CalcFile::Impl
             int dims[2] = {cellDim, cellDim};
             check(cg_get_cgio(fn, &cgio), "base");
             check(cg_root_id(fn, &root), "base");
-            if (cgio_get_node_id(cgio, root, bp.c_str(), &id) != CG_OK ||
-                cgio_write_all_data(cgio, id, dims) != CG_OK)
+            if (cgio_get_node_id(cgio, root, bp.c_str(), &id) != CG_OK)
+                throw Error("cannot change the dimensions of base " + bp);
+            int rc = cgio_write_all_data(cgio, id, dims);
+            cgio_release_id(cgio, id);
+            if (rc != CG_OK)
                 throw Error("cannot change the dimensions of base " + bp);
             reopen();
             b = condBase(false);
