@@ -19,10 +19,13 @@ function(kelpa_add_test)
     KELPA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     KELPA_BINARY_DIR="${CMAKE_BINARY_DIR}"
     KELPA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  set(env "QT_QPA_PLATFORM=offscreen" ${T_ENV})
+  # The environment goes through a launcher: a list in the test properties
+  # would lose all but its first entry on the way through test discovery.
+  set_property(TARGET ${T_NAME} PROPERTY CROSSCOMPILING_EMULATOR
+    ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${T_ENV})
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}"
+    PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST)
 endfunction()
