@@ -75,6 +75,12 @@ void SECTION_LINE_PARAMS(std::int32_t /*NS*/, std::int32_t N, const SectionReals
         } else {
             LINE_SLOPE(i) = (Y2(i) - Y1(i)) / dx;
             LINE_ICPT(i) = Y1(i) - X1(i) * LINE_SLOPE(i);
+            // A slope that counts as vertical carries the vertical marks, so
+            // that the intercept is the line's x wherever it is read so.
+            if (std::fabs(LINE_SLOPE(i)) > kSectionMarkLimit) {
+                LINE_SLOPE(i) = kSectionMark;
+                LINE_ICPT(i) = X1(i);
+            }
         }
     }
     SEC_GAP(1) = 0.0;

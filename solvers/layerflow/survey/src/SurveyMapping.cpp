@@ -287,6 +287,19 @@ void MAP_SURVEY_SECTIONS(std::int32_t NNODE, const SurveySets& sets, const solve
             w.PRF_W34(k) = w.PRF_DIST(k, i4) - w.PRF_DIST(k, i3);
         }
 
+        // Section lines of no length give no geometry, and a middle part
+        // of no width gives no inner line to rebuild the bed from.
+        for (std::int32_t k = 1; k <= n; ++k) {
+            if (w.MRG_MARK4(k) == w.MRG_MARK1(k)) {
+                solver::fatalStop({" SURVEY SET" + i5(s) + ", SECTION" + i5(k) +
+                                   ": THE SECTION LINE (DIVIDING POINTS 1 TO 4) HAS NO LENGTH"});
+            }
+            if (sets.SET_IAREA(s) == 2 && w.MRG_MARK3(k) == w.MRG_MARK2(k)) {
+                solver::fatalStop({" SURVEY SET" + i5(s) + ", SECTION" + i5(k) +
+                                   ": THE MIDDLE PART (DIVIDING POINTS 2 TO 3) HAS NO WIDTH"});
+            }
+        }
+
         // 4. to 9. Intervals and node positions, outer then inner lines.
         w.IPAT.fill(0);
         SECTION_LINE_PARAMS(MAXROW, n, w.SEC_XL, w.SEC_YL, w.SEC_XR, w.SEC_YR, w.LINE_SLOPE, w.LINE_ICPT, w.LINE_XMID,

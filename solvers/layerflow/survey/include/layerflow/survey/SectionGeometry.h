@@ -43,6 +43,9 @@ constexpr double kSectionMarkLimit = 9.0e6;
 // i+1 (arc length at the mean radius, or the midpoint distance for
 // parallel lines); SEC_GAP(1) = 0.
 //
+// A line steeper than 9.0E6 counts as vertical and gets the vertical marks
+// (slope 9.9E7, intercept X1).
+//
 // When the crossing point lies on the first end of a line, the vector to
 // that line's second end stands for the vector to its first end, so that
 // lines meeting at a common end (a fan) get a proper angle. A line of zero
