@@ -56,10 +56,9 @@ std::string text(const char* p, int len)
 {
     if (!p || len <= 0)
         return {};
-    std::string s(p, std::size_t(len));
-    auto nul = s.find('\0');
-    if (nul != std::string::npos)
-        s.resize(nul);
+    // strnlen stops at a terminator, so a short C text passed with a
+    // larger length is not read past its end.
+    std::string s(p, ::strnlen(p, std::size_t(len)));
     auto end = s.find_last_not_of(' ');
     return end == std::string::npos ? std::string() : s.substr(0, end + 1);
 }

@@ -82,6 +82,11 @@ TEST_F(CaseTest, ScalarConditionsAndPresetOnMissingKey)
     CG_UMBO_READ_REAL_F2C(&fid, "DLETA_T   ", &dt, &ier, 10);
     EXPECT_EQ(ier, 0);
     EXPECT_DOUBLE_EQ(dt, 0.5);
+    // A terminated text with a larger length stops at its terminator.
+    n = 0;
+    CG_UMBO_READ_INTEGER_F2C(&fid, "LYER_NUMBER", &n, &ier, 40);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(n, 3);
     // Integer stored, real asked: converted.
     CG_UMBO_READ_REAL_F2C(&fid, "LYER_NUMBER", &dt, &ier, len("LYER_NUMBER"));
     EXPECT_EQ(ier, 0);
