@@ -1324,6 +1324,9 @@ bool CalcFile::readCoordinates(std::vector<double>& x, std::vector<double>& y, s
         return false;
     if (z && !d->readDoubles(p, "CoordinateZ", vz))
         return false;
+    std::size_t n = std::size_t(g.nodeCount);
+    if (vx.size() != n || vy.size() != n || (z && vz.size() != n))
+        return false;
     x.swap(vx);
     y.swap(vy);
     if (z)
@@ -1816,6 +1819,9 @@ bool CalcFile::readSolutionCoordinates(int step, std::vector<double>& x, std::ve
         std::vector<double> vx, vy, vz;
         if (!d->readDoubles(gp, "CoordinateX", vx) || !d->readDoubles(gp, "CoordinateY", vy) ||
             !d->readDoubles(gp, "CoordinateZ", vz))
+            return false;
+        std::size_t n = d->locationCount(Location::Node);
+        if (vx.size() != n || vy.size() != n || vz.size() != n)
             return false;
         x.swap(vx);
         y.swap(vy);

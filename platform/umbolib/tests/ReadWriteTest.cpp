@@ -478,7 +478,19 @@ TEST_F(FileTest, ProgramEndClosesOpenFilesWithTheirResults)
 TEST_F(FileTest, MissingOrForeignFileGivesErrorFlag)
 {
     std::ofstream(file("text.cgn")) << "not a calculation file\n";
-    const std::vector<std::string> paths = {file("absent.cgn"), file("text.cgn"), dir_.string(), ""};
+    {
+        CalcFile f(file("whole.cgn"), OpenMode::Create);
+        f.writeInteger(Scope::top(), "N", 1);
+        writeSquare(f);
+    }
+    // The first half of a real calculation file.
+    {
+        std::ifstream in(file("whole.cgn"), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(file("half.cgn"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    const std::vector<std::string> paths = {file("absent.cgn"), file("text.cgn"), file("half.cgn"), dir_.string(),
+                                            ""};
     for (const auto& p : paths) {
         for (int mode : {UMBO_MODE_READ, UMBO_MODE_MODIFY}) {
             int fid = -9, ier = 0;
