@@ -175,18 +175,9 @@ TEST(SurveySections, ItemTypesAndSetNumbers)
 TEST(SurveyFile, LayoutVariants)
 {
     const fs::path dir = testFolder();
-    writeText(dir / "v.txt",
-              "title line, skipped\n"
-              "9 1.5 2.5\n 3.5 4.5\n"
-              "8,10,20,30,40\n"
-              "7 0 0 1 1\n"
-              " # a blank before '#' would be a data line; this one is a row\n"
-              "#\n"
-              "12.4 3\n0 1 5\n2 10 3 rest of the line ignored\n"
-              "2 4 1 2 3 4   \n0 0 1 1 2 2 3 3\n"
-              "x y z\n"
-              "this line is skipped\n");
-    // The fourth row above is not a number list: the table must end at '#'.
+    // A row split over two lines, a row with commas, a two-word header with
+    // points over two lines, a six-word header, and a three-word header
+    // (no points, one line skipped).
     writeText(dir / "v.txt",
               "title line, skipped\n"
               "9 1.5 2.5\n 3.5 4.5\n"
@@ -311,4 +302,84 @@ TEST(SurveySections, MergingAndDepthThreshold)
     EXPECT_NEAR(r.bed(5), -1.0, 1e-12);
     EXPECT_EQ(r.depth(5), 0.0);           // 0.05 is below the single-precision threshold
     EXPECT_EQ(r.depth(1), 0.0);
+}
+
+namespace {
+
+// Work arrays of two parallel horizontal sections at y = 0 and y = 100,
+// 40 m long, dividing points at 10 and 30 (inner points m2, m3 given),
+// with profiles 0 4 / 10 0 / 30 0 / 40 4 and 0 6 / 10 2 / 30 2 / 40 6, and
+// one node in the interval.
+SectionWork parallelWork(double m2 = 10, double m3 = 30)
+{
+    SectionWork w;
+    w.allocate(1, 2, 4, 1);
+    const double dist[4] = {0, 10, 30, 40};
+    for (int k = 1; k <= 2; ++k) {
+        const double y = 100.0 * (k - 1), lift = 2.0 * (k - 1);
+        w.SEC_XL(k) = 0, w.SEC_YL(k) = y, w.SEC_XR(k) = 40, w.SEC_YR(k) = y;
+        w.SEC_XM2(k) = m2, w.SEC_YM2(k) = y, w.SEC_XM3(k) = m3, w.SEC_YM3(k) = y;
+        w.PRF_NPT(k) = 4;
+        for (int q = 1; q <= 4; ++q) {
+            w.PRF_DIST(k, q) = dist[q - 1];
+            w.PRF_ELEV(k, q) = (q == 1 || q == 4 ? 4.0 : 0.0) + lift;
+        }
+        w.PRF_W12(k) = 10, w.PRF_W23(k) = 20, w.PRF_W34(k) = 10;
+    }
+    w.IVL_XC(1) = w.IVL_YC(1) = w.IVL_XC2(1) = w.IVL_YC2(1) = kSectionMark;
+    w.IVL_ANGLE(1) = w.IVL_ANGLE2(1) = 0.0;
+    w.SEC_GAP(2) = w.SEC_GAP2(2) = 100.0;
+    w.IVL_NNODE(1) = 1;
+    w.IVL_NODES(1, 1) = 1;
+    return w;
+}
+
+double bedOf(SectionWork& w, double px, double py, double offset, int flag = 0)
+{
+    w.IVL_OFFSET1(1, 1) = w.IVL_OFFSET2(1, 1) = offset;
+    w.BED_RULE_FLAG(1) = flag;
+    solver::FArray<double, 1> bed(1), X(1), Y(1);
+    X(1) = px, Y(1) = py;
+    PROFILE_BED_ELEVATIONS(1, 2, bed, 2, w, X, Y);
+    return bed(1);
+}
+
+} // namespace
+
+TEST(ProfileBedElevations, PositionsOnBothProfiles)
+{
+    struct Case {
+        const char* name;
+        double px, py, offset;
+        int flag;
+        double bed;
+    };
+    const Case cases[] = {
+        {"on section 1, left part", 5, 0, 0, 0, 2.0},
+        {"halfway, middle part", 20, 50, 50, 0, 1.0},
+        {"on section 2, right part", 35, 100, 100, 0, 4.0},
+        {"beyond the right end", 50, 0, 0, 0, 4.0},
+        {"beyond the left end", -5, 50, 50, 0, 5.0},
+        {"end rule, right side", 35, 50, 50, 1, 5.0},
+        {"end rule, left side", 2, 0, 0, 1, 4.0 + 2.0 * 2.0 / (2.0 + std::hypot(2.0, 100.0))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SectionWork w = parallelWork();
+        EXPECT_NEAR(bedOf(w, c.px, c.py, c.offset, c.flag), c.bed, 1e-12);
+    }
+}
+
+TEST(ProfileBedDeathTest, InnerPointsOutsideTheOuterEndsStop)
+{
+    // Inner points swapped: on the line through the node the middle part
+    // has width 40 - 30 - 30.
+    const std::string out = stopOutput([] {
+        SectionWork w = parallelWork(30, 10);
+        bedOf(w, 20, 40, 10);
+    });
+    EXPECT_NE(out.find(" NODE NUMBER =       1: THE MIDDLE PART OF ITS SURVEY SECTION LINE HAS ZERO OR NEGATIVE WIDTH"
+                       "     -20.000\n"),
+              std::string::npos)
+        << out;
 }
