@@ -254,15 +254,18 @@ const GEOSGeometry* Point2DIRingTree::geosPolygon() const
     GeosGeometryPtr shell = geosCheck(GEOSGeom_clone_r(ctx, m_impl->ring->geosLinearRing()), "clone");
     std::vector<GeosGeometryPtr> holes;
     if (!m_impl->children.empty()) {
-        std::vector<GEOSGeometry*> parts;
+        std::vector<GeosGeometryPtr> owned;
         for (const auto& child : m_impl->children) {
             Polygon polygon = child->ring()->toPolygon();
-            parts.push_back(geosCheck(GEOSGeom_clone_r(ctx, polygon.geosPolygon()), "clone").release());
+            owned.push_back(geosCheck(GEOSGeom_clone_r(ctx, polygon.geosPolygon()), "clone"));
         }
+        std::vector<GEOSGeometry*> parts;
+        for (auto& g : owned) parts.push_back(g.get());
         GeosGeometryPtr collection = geosCheck(
             GEOSGeom_createCollection_r(ctx, GEOS_MULTIPOLYGON, parts.data(),
                                         static_cast<unsigned int>(parts.size())),
             "create collection");
+        for (auto& g : owned) g.release();  // now owned by the collection
         GeosGeometryPtr u = geosCheck(GEOSUnaryUnion_r(ctx, collection.get()), "union");
         const int count = GEOSGetNumGeometries_r(ctx, u.get());
         for (int i = 0; i < count; ++i) {

@@ -123,7 +123,12 @@ const GEOSGeometry* Raster::geosPolygon() const
         const double xs[5] = {d.x0, x1, x1, d.x0, d.x0};
         const double ys[5] = {d.y0, d.y0, y1, y1, d.y0};
         GEOSCoordSequence* seq = geosCoordSeq(5);
-        for (unsigned int i = 0; i < 5; ++i) geosSetXY(seq, i, xs[i], ys[i]);
+        try {
+            for (unsigned int i = 0; i < 5; ++i) geosSetXY(seq, i, xs[i], ys[i]);
+        } catch (...) {
+            GEOSCoordSeq_destroy_r(ctx, seq);
+            throw;
+        }
         GEOSGeometry* shell = GEOSGeom_createLinearRing_r(ctx, seq);
         if (!shell) throwGeosError("create linear ring");
         m_impl->geosShape = geosCheck(GEOSGeom_createPolygon_r(ctx, shell, nullptr, 0),

@@ -1,0 +1,399 @@
+#include "tin/core/TinOutline.h"
+
+#include <algorithm>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "TinImpl.h"
+#include "tin/util/AssertError.h"
+
+namespace tin {
+namespace core {
+
+namespace {
+
+using PointPtr = std::shared_ptr<Point>;
+using RingPtr = std::shared_ptr<PointRing>;
+
+bool geosPredicate(char r, const char* operation)
+{
+    if (r == 2) throwGeosError(operation);
+    return r == 1;
+}
+
+double geosArea(const GEOSGeometry* g)
+{
+    double area = 0;
+    if (!GEOSArea_r(geosContext(), g, &area)) throwGeosError("area");
+    return area;
+}
+
+GEOSGeometry* linearRingOf(const PointRing& ring)
+{
+    const std::vector<PointPtr> pts = ring.points();
+    GEOSCoordSequence* seq = geosCoordSeq(static_cast<unsigned int>(pts.size()));
+    try {
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            geosSetXY(seq, static_cast<unsigned int>(i), pts[i]->x(), pts[i]->y());
+        }
+    } catch (...) {
+        GEOSCoordSeq_destroy_r(geosContext(), seq);
+        throw;
+    }
+    GEOSGeometry* lr = GEOSGeom_createLinearRing_r(geosContext(), seq);
+    if (!lr) throwGeosError("linear ring");
+    return lr;
+}
+
+// Rings with their one-ring polygons, largest area first.
+struct RingEntries {
+    std::vector<RingPtr> rings;
+    std::vector<GeosGeometryPtr> polygons;
+};
+
+bool startsBefore(const PointRing& a, const PointRing& b)
+{
+    const std::vector<PointPtr> pa = a.points();
+    const std::vector<PointPtr> pb = b.points();
+    const std::size_t n = std::min(pa.size(), pb.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (pa[i]->y() != pb[i]->y()) return pa[i]->y() < pb[i]->y();
+        if (pa[i]->x() != pb[i]->x()) return pa[i]->x() < pb[i]->x();
+    }
+    return pa.size() < pb.size();
+}
+
+RingEntries makeEntries(const std::vector<RingPtr>& rings)
+{
+    std::vector<GeosGeometryPtr> polygons;
+    std::vector<double> areas;
+    polygons.reserve(rings.size());
+    areas.reserve(rings.size());
+    for (const RingPtr& ring : rings) {
+        GEOSGeometry* shell = linearRingOf(*ring);
+        GEOSGeometry* poly = GEOSGeom_createPolygon_r(geosContext(), shell, nullptr, 0);
+        if (!poly) {
+            GEOSGeom_destroy_r(geosContext(), shell);
+            throwGeosError("polygon");
+        }
+        polygons.emplace_back(poly);
+        geosNormalize(poly);
+        areas.push_back(geosArea(poly));
+    }
+    std::vector<std::size_t> order(rings.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (areas[a] != areas[b]) return areas[a] > areas[b];
+        return startsBefore(*rings[a], *rings[b]);
+    });
+    RingEntries entries;
+    entries.rings.reserve(rings.size());
+    entries.polygons.reserve(rings.size());
+    for (std::size_t k : order) {
+        entries.rings.push_back(rings[k]);
+        entries.polygons.push_back(std::move(polygons[k]));
+    }
+    return entries;
+}
+
+// Ring i's polygon with, as holes, the later rings that it contains and that
+// no hole chosen before meets.
+GeosGeometryPtr polygonWithHoles(const RingEntries& entries, std::size_t i)
+{
+    GEOSContextHandle_t ctx = geosContext();
+    const GEOSGeometry* outer = entries.polygons[i].get();
+    std::vector<const GEOSGeometry*> chosen;
+    for (std::size_t j = i + 1; j < entries.polygons.size(); ++j) {
+        const GEOSGeometry* candidate = entries.polygons[j].get();
+        if (!geosPredicate(GEOSContains_r(ctx, outer, candidate), "contains")) continue;
+        bool meetsChosen = false;
+        for (const GEOSGeometry* h : chosen) {
+            if (geosPredicate(GEOSIntersects_r(ctx, h, candidate), "intersects")) {
+                meetsChosen = true;
+                break;
+            }
+        }
+        if (!meetsChosen) chosen.push_back(candidate);
+    }
+    auto cloneRing = [ctx](const GEOSGeometry* poly) {
+        const GEOSGeometry* ring = GEOSGetExteriorRing_r(ctx, poly);
+        if (!ring) throwGeosError("exterior ring");
+        GEOSGeometry* copy = GEOSGeom_clone_r(ctx, ring);
+        if (!copy) throwGeosError("clone");
+        return copy;
+    };
+    std::vector<GEOSGeometry*> holes;
+    GEOSGeometry* shell = nullptr;
+    try {
+        shell = cloneRing(outer);
+        for (const GEOSGeometry* h : chosen) holes.push_back(cloneRing(h));
+    } catch (...) {
+        if (shell) GEOSGeom_destroy_r(ctx, shell);
+        for (GEOSGeometry* h : holes) GEOSGeom_destroy_r(ctx, h);
+        throw;
+    }
+    GEOSGeometry* poly = GEOSGeom_createPolygon_r(ctx, shell, holes.empty() ? nullptr : holes.data(),
+                                                  static_cast<unsigned int>(holes.size()));
+    if (!poly) {
+        GEOSGeom_destroy_r(ctx, shell);
+        for (GEOSGeometry* h : holes) GEOSGeom_destroy_r(ctx, h);
+        throwGeosError("polygon with holes");
+    }
+    return GeosGeometryPtr(poly);
+}
+
+// For each entry whether it is a region; the regions' polygons with holes are
+// kept in `regionPolygons` when asked for.
+std::vector<bool> classify(const RingEntries& entries, const Tin& tin,
+                           std::vector<GeosGeometryPtr>* regionPolygons)
+{
+    std::vector<bool> isRegion(entries.rings.size(), false);
+    for (std::size_t i = 0; i < entries.rings.size(); ++i) {
+        GeosGeometryPtr p = polygonWithHoles(entries, i);
+        if (geosArea(p.get()) == 0) continue;
+        GeosGeometryPtr q = geosCheck(GEOSPointOnSurface_r(geosContext(), p.get()), "interior point");
+        const Point2D at(q.get());
+        std::shared_ptr<Triangle> found;
+        double z = 0;
+        for (const auto& t : tin.findTrianglesIntersectRect(at.boundingRect())) {
+            if (t->interpolateElevation(at, &z, false)) found = t;
+        }
+        // An interior point on no triangle lies in an uncovered area: a hole
+        // without island, or the band between a hole and an island in it.
+        if (!found) continue;
+        if (reachesRing(found, *entries.rings[i], tin)) {
+            isRegion[i] = true;
+            if (regionPolygons) regionPolygons->push_back(std::move(p));
+        }
+    }
+    return isRegion;
+}
+
+struct PairHash {
+    std::size_t operator()(const std::pair<const Point*, const Point*>& k) const
+    {
+        return std::hash<const Point*>()(k.first) * 31u ^ std::hash<const Point*>()(k.second);
+    }
+};
+
+using SegmentSet = std::unordered_set<std::pair<const Point*, const Point*>, PairHash>;
+
+SegmentSet ringSegments(const PointRing& ring)
+{
+    SegmentSet set;
+    const std::vector<PointPtr> pts = ring.points();
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+        const Point* a = pts[i].get();
+        const Point* b = pts[i + 1].get();
+        set.insert(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
+    }
+    return set;
+}
+
+bool onRing(const SegmentSet& segments, const Edge& e)
+{
+    const Point* a = e.point1().get();
+    const Point* b = e.point2().get();
+    return segments.count(a < b ? std::make_pair(a, b) : std::make_pair(b, a)) > 0;
+}
+
+std::string atText(const char* text, double x, double y)
+{
+    std::ostringstream os;
+    os << text << x << ", " << y << ")";
+    return os.str();
+}
+
+std::vector<RingPtr> chainRings(std::unordered_map<PointPtr, std::vector<Edge*>>& map)
+{
+    std::vector<RingPtr> rings;
+    auto dropEdge = [&map](const PointPtr& p, Edge* e) {
+        auto it = map.find(p);
+        if (it == map.end()) return;
+        auto pos = std::find(it->second.begin(), it->second.end(), e);
+        if (pos != it->second.end()) it->second.erase(pos);
+        if (it->second.empty()) map.erase(it);
+    };
+    while (!map.empty()) {
+        const PointPtr start = map.begin()->first;
+        std::vector<PointPtr> list{start};
+        PointPtr current = start;
+        do {
+            auto it = map.find(current);
+            if (it == map.end()) {
+                throw util::AssertError(
+                    atText("Open border chain in chainRings at (", current->x(), current->y()));
+            }
+            Edge* e = it->second.back();
+            const PointPtr first = e->point1();
+            const PointPtr second = e->point2();
+            dropEdge(first, e);
+            dropEdge(second, e);
+            current = (first == current) ? second : first;
+            list.push_back(current);
+        } while (current != start);
+        rings.push_back(std::make_shared<PointRing>(list));
+    }
+    return rings;
+}
+
+GeosGeometryPtr buildOutline(const Tin& tin)
+{
+    GEOSContextHandle_t ctx = geosContext();
+    if (tin.empty()) {
+        return geosCheck(GEOSGeom_createEmptyCollection_r(ctx, GEOS_MULTIPOLYGON), "empty multipolygon");
+    }
+    const RingEntries entries = makeEntries(borderRings(tin));
+    std::vector<GeosGeometryPtr> polygons;
+    classify(entries, tin, &polygons);
+    std::vector<GEOSGeometry*> raw;
+    raw.reserve(polygons.size());
+    for (GeosGeometryPtr& p : polygons) raw.push_back(p.get());
+    GEOSGeometry* multi = GEOSGeom_createCollection_r(ctx, GEOS_MULTIPOLYGON, raw.data(),
+                                                      static_cast<unsigned int>(raw.size()));
+    if (!multi) throwGeosError("multipolygon");
+    for (GeosGeometryPtr& p : polygons) p.release();
+    return GeosGeometryPtr(multi);
+}
+
+GeosGeometryPtr buildUnion(const Tin& tin)
+{
+    GEOSContextHandle_t ctx = geosContext();
+    std::vector<GEOSGeometry*> parts;
+    parts.reserve(tin.allTriangles().size());
+    try {
+        for (const auto& t : tin.allTriangles()) {
+            GEOSGeometry* copy = GEOSGeom_clone_r(ctx, t->geosPolygon());
+            if (!copy) throwGeosError("clone");
+            parts.push_back(copy);
+        }
+    } catch (...) {
+        for (GEOSGeometry* g : parts) GEOSGeom_destroy_r(ctx, g);
+        throw;
+    }
+    GEOSGeometry* collection = GEOSGeom_createCollection_r(ctx, GEOS_GEOMETRYCOLLECTION, parts.data(),
+                                                           static_cast<unsigned int>(parts.size()));
+    if (!collection) {
+        for (GEOSGeometry* g : parts) GEOSGeom_destroy_r(ctx, g);
+        throwGeosError("collection");
+    }
+    GeosGeometryPtr all(collection);
+    return geosCheck(GEOSUnaryUnion_r(ctx, all.get()), "union");
+}
+
+} // namespace
+
+std::vector<std::shared_ptr<PointRing>> borderRings(const Tin& tin)
+{
+    std::unordered_map<PointPtr, std::vector<Edge*>> map;
+    for (Edge* e : tin.outerEdges()) {
+        map[e->point1()].push_back(e);
+        map[e->point2()].push_back(e);
+    }
+    std::vector<RingPtr> rings = chainRings(map);
+    RingEntries entries = makeEntries(rings);
+    return entries.rings;
+}
+
+void buildRegionsAndHoles(const std::vector<std::shared_ptr<PointRing>>& rings,
+                          std::vector<std::shared_ptr<PointRing>>& regions,
+                          std::vector<std::shared_ptr<PointRing>>& holes, const Tin& tin)
+{
+    regions.clear();
+    holes.clear();
+    const RingEntries entries = makeEntries(rings);
+    const std::vector<bool> isRegion = classify(entries, tin, nullptr);
+    for (std::size_t i = 0; i < entries.rings.size(); ++i) {
+        (isRegion[i] ? regions : holes).push_back(entries.rings[i]);
+    }
+}
+
+bool reachesRing(const std::shared_ptr<Triangle>& t, const PointRing& ring, const Tin& tin)
+{
+    const SegmentSet segments = ringSegments(ring);
+    std::unordered_set<const Edge*> examined;
+    std::vector<std::shared_ptr<Triangle>> pending{t};
+    while (!pending.empty()) {
+        const std::shared_ptr<Triangle> u = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < 3; ++i) {
+            const std::shared_ptr<Edge>& side = u->edge(i);
+            if (!examined.insert(side.get()).second) continue;
+            if (onRing(segments, *side)) return true;
+            for (const auto& other : tin.findTriangleFromEdge(side)) {
+                if (other != u) pending.push_back(other);
+            }
+        }
+    }
+    return false;
+}
+
+std::vector<const GEOSGeometry*> Tin::geosPolygons() const
+{
+    std::vector<const GEOSGeometry*> result;
+    if (empty()) return result;
+    if (!m_impl->unionCache) m_impl->unionCache = buildUnion(*this);
+    GEOSContextHandle_t ctx = geosContext();
+    const GEOSGeometry* u = m_impl->unionCache.get();
+    const int n = GEOSGetNumGeometries_r(ctx, u);
+    for (int i = 0; i < n; ++i) {
+        const GEOSGeometry* part = GEOSGetGeometryN_r(ctx, u, i);
+        result.push_back(part && GEOSGeomTypeId_r(ctx, part) == GEOS_POLYGON ? part : nullptr);
+    }
+    return result;
+}
+
+const GEOSGeometry* Tin::geosMultiPolygon() const
+{
+    if (!m_impl->outlineCache) m_impl->outlineCache = buildOutline(*this);
+    return m_impl->outlineCache.get();
+}
+
+const GEOSGeometry* Tin::geosGeometry() const
+{
+    return geosMultiPolygon();
+}
+
+void Tin::regionsAndHoles(std::vector<std::shared_ptr<PointRing>>& regions,
+                          std::vector<std::shared_ptr<PointRing>>& holes) const
+{
+    buildRegionsAndHoles(borderRings(*this), regions, holes, *this);
+}
+
+bool Tin::isInsideTin(const Geometry& g)
+{
+    return geosPredicate(GEOSContains_r(geosContext(), geosGeometry(), g.geosGeometry()), "contains");
+}
+
+bool Tin::isCoveredByTin(const Geometry& g)
+{
+    return geosPredicate(GEOSCovers_r(geosContext(), geosGeometry(), g.geosGeometry()), "covers");
+}
+
+bool Tin::isCoversTin(const Geometry& g)
+{
+    return geosPredicate(GEOSCovers_r(geosContext(), g.geosGeometry(), geosGeometry()), "covers");
+}
+
+bool Tin::isIntersectedByTin(const Geometry& g)
+{
+    return geosPredicate(GEOSIntersects_r(geosContext(), geosGeometry(), g.geosGeometry()),
+                         "intersects");
+}
+
+bool Tin::isOverlappedByTin(const Geometry& g)
+{
+    return geosPredicate(GEOSOverlaps_r(geosContext(), geosGeometry(), g.geosGeometry()), "overlaps");
+}
+
+bool Tin::isWithinGeometry(const Geometry& g) const
+{
+    return geosPredicate(GEOSContains_r(geosContext(), g.geosGeometry(), geosGeometry()), "contains");
+}
+
+} // namespace core
+} // namespace tin
