@@ -1,3 +1,4 @@
+#include <cmath>
 #include <memory>
 #include <set>
 #include <unordered_set>
@@ -159,7 +160,9 @@ TEST(RegionRingsTest, NestedSquaresMakeChildren)
     EXPECT_DOUBLE_EQ(small[0]->boundingRect().area(), 4);
     EXPECT_TRUE(small[0]->childRings().empty());
     // The outer region is the band between its ring and the middle one.
-    EXPECT_NEAR(GEOSArea_r(geosContext(), trees[0]->geosPolygon(), nullptr) , 0, 0) << "";
+    double band = 0;
+    ASSERT_EQ(GEOSArea_r(geosContext(), trees[0]->geosPolygon(), &band), 1);
+    EXPECT_NEAR(band, 64, 1e-9);
 }
 
 TEST(RegionRingsTest, TwoIslandsAreSiblings)
