@@ -75,10 +75,10 @@ TEST(TinModel, AdjacencyAndSharedSides)
     EXPECT_EQ(s.tin.pointCount(), 4);
     EXPECT_EQ(s.tin.allTriangles().size(), 2u);
     // Side b-d is shared; a triangle's side i is opposite corner i.
-    std::shared_ptr<Edge> shared = s.t1->edge2();
-    EXPECT_EQ(shared, s.t2->edge3());
+    std::shared_ptr<Edge> shared = s.t1->edge1();
+    EXPECT_EQ(shared, s.t2->edge2());
     EXPECT_EQ(s.tin.findTriangleFromEdge(shared), (std::vector<std::shared_ptr<Triangle>>{s.t1, s.t2}));
-    EXPECT_EQ(s.tin.findTriangleFromEdge(s.t1->edge1()).size(), 1u);
+    EXPECT_EQ(s.tin.findTriangleFromEdge(s.t1->edge2()).size(), 1u);
     EXPECT_EQ(s.tin.findTriangleFromPoint(s.b).size(), 2u);
     EXPECT_EQ(s.tin.findTriangleFromPoint(s.a).size(), 1u);
     EXPECT_EQ(s.tin.outerEdges().size(), 4u);
@@ -130,8 +130,10 @@ TEST(TinModel, CopySharesTrianglesAndIsIndependent)
     EXPECT_TRUE(copy.containsTriangle(s.t2));
     copy.removeTriangle(s.t1);
     EXPECT_TRUE(s.tin.containsTriangle(s.t1));
-    EXPECT_EQ(copy.findTrianglesIntersectRect(Rect(0, 0, 0.1, 0.1)).size(), 0u);
-    EXPECT_EQ(s.tin.findTrianglesIntersectRect(Rect(0, 0, 0.1, 0.1)).size(), 1u);
+    double z = 0;
+    EXPECT_FALSE(copy.interpolatedElevation(Point2D(0.1, 0.1), &z));
+    EXPECT_TRUE(s.tin.interpolatedElevation(Point2D(0.1, 0.1), &z));
+    EXPECT_NEAR(z, 0.2, 1e-12);
 
     Tin assigned(ContainerType::STRtree);
     assigned = s.tin;

@@ -82,7 +82,7 @@ Tin::Tin(const std::vector<std::shared_ptr<Triangle>>& triangles) : Tin()
     for (const TrianglePtr& t : triangles) addTriangle(t);
 }
 
-Tin::Tin(const Tin& other) : m_impl(new Impl(ContainerType::Quadtree))
+Tin::Tin(const Tin& other) : Geometry(), PointLocator(), m_impl(new Impl(ContainerType::Quadtree))
 {
     const Impl& src = *other.m_impl;
     m_impl->triangles = src.triangles;
