@@ -101,7 +101,8 @@ RingEntries makeEntries(const std::vector<RingPtr>& rings)
 }
 
 // Ring i's polygon with, as holes, the later rings that it contains and that
-// no hole chosen before meets.
+// no hole chosen before contains (an island inside a hole is no hole of the
+// outer ring; holes that touch at a point both are).
 GeosGeometryPtr polygonWithHoles(const RingEntries& entries, std::size_t i)
 {
     GEOSContextHandle_t ctx = geosContext();
@@ -112,7 +113,7 @@ GeosGeometryPtr polygonWithHoles(const RingEntries& entries, std::size_t i)
         if (!geosPredicate(GEOSContains_r(ctx, outer, candidate), "contains")) continue;
         bool meetsChosen = false;
         for (const GEOSGeometry* h : chosen) {
-            if (geosPredicate(GEOSIntersects_r(ctx, h, candidate), "intersects")) {
+            if (geosPredicate(GEOSContains_r(ctx, h, candidate), "contains")) {
                 meetsChosen = true;
                 break;
             }
@@ -221,6 +222,7 @@ std::vector<RingPtr> chainRings(std::unordered_map<PointPtr, std::vector<Edge*>>
     while (!map.empty()) {
         const PointPtr start = map.begin()->first;
         std::vector<PointPtr> list{start};
+        std::unordered_map<const Point*, std::size_t> position{{start.get(), 0}};
         PointPtr current = start;
         do {
             auto it = map.find(current);
@@ -234,6 +236,19 @@ std::vector<RingPtr> chainRings(std::unordered_map<PointPtr, std::vector<Edge*>>
             dropEdge(first, e);
             dropEdge(second, e);
             current = (first == current) ? second : first;
+            auto seen = position.find(current.get());
+            if (current != start && seen != position.end()) {
+                // Back at a point where border loops touch: the loop since
+                // then is a ring of its own, so that no ring passes a point twice.
+                const std::size_t k = seen->second;
+                std::vector<PointPtr> loop(list.begin() + static_cast<std::ptrdiff_t>(k), list.end());
+                loop.push_back(current);
+                for (std::size_t m = k + 1; m < list.size(); ++m) position.erase(list[m].get());
+                list.resize(k + 1);
+                rings.push_back(std::make_shared<PointRing>(loop));
+                continue;
+            }
+            position.emplace(current.get(), list.size());
             list.push_back(current);
         } while (current != start);
         rings.push_back(std::make_shared<PointRing>(list));

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "tin/core/Polygon.h"
+#include "tin/core/Tin.h"
+#include "tin/core/TinOutline.h"
+
+using namespace tin::core;
+
+namespace {
+
+// Two triangles per unit cell (i, j) of an n x n grid where `keep` holds.
+Tin gridTin(int n, const std::function<bool(int, int)>& keep)
+{
+    Tin tin;
+    auto p = [](int i, int j) { return Point(i, j, 0.25 * i + 0.5 * j); };
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            if (!keep(i, j)) continue;
+            tin.addTriangle(p(i, j), p(i + 1, j), p(i + 1, j + 1));
+            tin.addTriangle(p(i, j), p(i + 1, j + 1), p(i, j + 1));
+        }
+    }
+    return tin;
+}
+
+double area(const GEOSGeometry* g)
+{
+    double a = -1;
+    EXPECT_TRUE(GEOSArea_r(geosContext(), g, &a));
+    return a;
+}
+
+// Area of the symmetric difference between the outline and the union of the
+// triangles, computed here independently.
+double outlineMismatch(const Tin& tin)
+{
+    GEOSContextHandle_t ctx = geosContext();
+    std::vector<GEOSGeometry*> parts;
+    for (const auto& t : tin.allTriangles()) parts.push_back(GEOSGeom_clone_r(ctx, t->geosPolygon()));
+    GeosGeometryPtr all(GEOSGeom_createCollection_r(ctx, GEOS_GEOMETRYCOLLECTION, parts.data(),
+                                                    static_cast<unsigned int>(parts.size())));
+    GeosGeometryPtr u(GEOSUnaryUnion_r(ctx, all.get()));
+    GeosGeometryPtr diff(GEOSSymDifference_r(ctx, tin.geosMultiPolygon(), u.get()));
+    return area(diff.get());
+}
+
+struct Shape {
+    const char* name;
+    int n;
+    std::function<bool(int, int)> keep;
+    int regions;
+    int holes;
+    double area;
+};
+
+bool inBox(int i, int j, int lo, int hi)
+{
+    return i >= lo && i <= hi && j >= lo && j <= hi;
+}
+
+std::vector<Shape> shapes()
+{
+    return {
+        {"annulus", 6, [](int i, int j) { return !inBox(i, j, 2, 3); }, 1, 1, 32},
+        {"two islands", 6, [](int i, int j) { return inBox(i, j, 0, 1) || inBox(i, j, 3, 5); }, 2, 0, 13},
+        {"island in hole", 8,
+         [](int i, int j) { return !inBox(i, j, 2, 5) || inBox(i, j, 3, 4); }, 2, 1, 52},
+        {"holes touching at a corner", 6,
+         [](int i, int j) { return !(i == 2 && j == 2) && !(i == 3 && j == 3); }, 1, 2, 34},
+        {"islands touching at a corner", 6,
+         [](int i, int j) { return inBox(i, j, 0, 1) || inBox(i, j, 2, 3); }, 2, 0, 8},
+        {"hole touching the border at a point", 6,
+         [](int i, int j) { return !(i == 0 && j == 0) && !(i == 1 && j == 1); }, 1, 1, 34},
+    };
+}
+
+} // namespace
+
+TEST(TinOutline, EqualsUnionOfTrianglesOnRepeatedRuns)
+{
+    for (const Shape& s : shapes()) {
+        for (int run = 0; run < 5; ++run) {
+            Tin tin = gridTin(s.n, s.keep);
+            EXPECT_LT(outlineMismatch(tin), 1e-9) << s.name << " run " << run;
+            EXPECT_NEAR(area(tin.geosGeometry()), s.area, 1e-9) << s.name;
+            std::vector<std::shared_ptr<PointRing>> regions, holes;
+            tin.regionsAndHoles(regions, holes);
+            EXPECT_EQ(static_cast<int>(regions.size()), s.regions) << s.name;
+            EXPECT_EQ(static_cast<int>(holes.size()), s.holes) << s.name;
+        }
+    }
+}
+
+TEST(TinOutline, RegionsComeLargestFirst)
+{
+    Tin tin = gridTin(6, [](int i, int j) { return inBox(i, j, 0, 1) || inBox(i, j, 3, 5); });
+    std::vector<std::shared_ptr<PointRing>> regions, holes;
+    tin.regionsAndHoles(regions, holes);
+    ASSERT_EQ(regions.size(), 2u);
+    EXPECT_EQ(regions[0]->segmentCount(), 12);
+    EXPECT_EQ(regions[1]->segmentCount(), 8);
+}
+
+TEST(TinOutline, EmptyNetwork)
+{
+    Tin tin;
+    EXPECT_TRUE(tin.geosPolygons().empty());
+    EXPECT_EQ(GEOSGetNumGeometries_r(geosContext(), tin.geosMultiPolygon()), 0);
+    std::vector<std::shared_ptr<PointRing>> regions, holes;
+    tin.regionsAndHoles(regions, holes);
+    EXPECT_TRUE(regions.empty());
+    EXPECT_TRUE(holes.empty());
+}
+
+TEST(TinOutline, TrianglesMeetingAtACornerGiveTwoUnionPolygons)
+{
+    Tin tin;
+    tin.addTriangle(Point(0, 0, 0), Point(1, 0, 0), Point(1, 1, 0));
+    tin.addTriangle(Point(1, 1, 0), Point(2, 1, 0), Point(2, 2, 0));
+    EXPECT_EQ(tin.geosPolygons().size(), 2u);
+    EXPECT_LT(outlineMismatch(tin), 1e-9);
+}
+
+TEST(TinOutline, OutlineFollowsEdits)
+{
+    Tin tin = gridTin(2, [](int, int) { return true; });
+    EXPECT_NEAR(area(tin.geosGeometry()), 4, 1e-12);
+    tin.addTriangle(Point(2, 0, 0), Point(3, 0, 0), Point(2, 1, 0));
+    EXPECT_NEAR(area(tin.geosGeometry()), 4.5, 1e-12);
+}
+
+TEST(TinOutline, Predicates)
+{
+    Tin tin = gridTin(2, [](int, int) { return true; });
+    const Polygon inner{Point2D(0.5, 0.5), Point2D(1.5, 0.5), Point2D(1.5, 1.5)};
+    const Polygon onBorder{Point2D(0, 0), Point2D(1, 0), Point2D(1, 1)};
+    const Polygon across{Point2D(1, 1), Point2D(3, 1), Point2D(3, 3)};
+    const Polygon around{Point2D(-1, -1), Point2D(3, -1), Point2D(3, 3), Point2D(-1, 3)};
+    EXPECT_TRUE(tin.isInsideTin(inner));
+    EXPECT_FALSE(tin.isInsideTin(onBorder) && !tin.isCoveredByTin(onBorder));
+    EXPECT_TRUE(tin.isCoveredByTin(onBorder));
+    EXPECT_TRUE(tin.isOverlappedByTin(across));
+    EXPECT_TRUE(tin.isIntersectedByTin(across));
+    EXPECT_FALSE(tin.isCoveredByTin(across));
+    EXPECT_TRUE(tin.isCoversTin(around));
+    EXPECT_TRUE(tin.isWithinGeometry(around));
+    EXPECT_FALSE(tin.isWithinGeometry(inner));
+}
+
+TEST(TinOutline, RingWithoutCoverIsAHole)
+{
+    // The square ring around an empty cell, handed in on its own.
+    Tin tin = gridTin(3, [](int i, int j) { return !(i == 1 && j == 1); });
+    std::vector<std::shared_ptr<PointRing>> regions, holes;
+    tin.regionsAndHoles(regions, holes);
+    ASSERT_EQ(holes.size(), 1u);
+    std::vector<std::shared_ptr<PointRing>> r2, h2;
+    buildRegionsAndHoles({holes[0]}, r2, h2, tin);
+    EXPECT_TRUE(r2.empty());
+    EXPECT_EQ(h2.size(), 1u);
+}
