@@ -96,7 +96,10 @@ bool parseNumber(const std::string& text, double* value)
 {
     const char* first = text.data();
     const char* last = first + text.size();
-    if (first != last && *first == '+') ++first;
+    if (first != last && *first == '+') {
+        ++first;
+        if (first != last && *first == '-') return false;
+    }
     if (first == last) return false;
     double v = 0;
     const std::from_chars_result r = std::from_chars(first, last, v);

@@ -1,0 +1,8 @@
+# File readers and writers of tafoTin (tin::io).
+target_sources(tafoTin PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/IoSupport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BinPointFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BinPlaneShapeFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TpoPointFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextPoint2DIRingExporter.cpp
+)

@@ -1,0 +1,60 @@
+#include "tin/io/TpoPointContainerExporter.h"
+#include "tin/io/TpoPointSetExporter.h"
+#include "tin/io/TpoPointSetImporter.h"
+
+#include <string>
+
+#include "IoSupport.h"
+#include "common/exception/InvalidFileFormatException.h"
+
+using common::exception::InvalidFileFormatException;
+
+namespace tin {
+namespace io {
+
+void TpoPointContainerExporter::setFormat(std::ostream& out) const
+{
+    detail::setNumberFormat(out, m_precision);
+}
+
+void TpoPointSetExporter::exportPointSet(const char* path, const core::PointSet& set) const
+{
+    const std::unordered_set<std::shared_ptr<core::Point>> points = set.points();
+    TpoPointContainerExporter(m_precision).exportPoints(path, points.begin(), points.end());
+}
+
+namespace {
+// The line as a point: exactly three fields, each a finite number.
+bool parsePoint(const std::string& line, double* x, double* y, double* z)
+{
+    const std::vector<std::string> fields = detail::split(line, ", \t");
+    return fields.size() == 3 && detail::parseNumber(fields[0], x) && detail::parseNumber(fields[1], y)
+        && detail::parseNumber(fields[2], z);
+}
+} // namespace
+
+core::PointSet TpoPointSetImporter::importPointSet(const char* path) const
+{
+    std::ifstream in = common::io::IoUtil::openInAscii(path);
+    core::PointSet set;
+    int k = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        double x = 0, y = 0, z = 0;
+        if (parsePoint(line, &x, &y, &z)) {
+            set.addPoint(core::Point(x, y, z))->setId(k);
+            ++k;
+            continue;
+        }
+        if (k == 0) continue;
+        // A blank last line, one without a line end, closes the input.
+        if (in.eof() && detail::trim(line).empty()) break;
+        throw InvalidFileFormatException("Invalid file format", path);
+    }
+    if (in.bad()) throw InvalidFileFormatException("Invalid file format", path);
+    in.close();
+    return set;
+}
+
+} // namespace io
+} // namespace tin
