@@ -71,6 +71,8 @@ TEST(SectionLineParams, PairsOfLines)
         {"slopes 1 and 1.002", {0, 0, 10, 10}, {0, 5, 10, 15.02}, true, 0, 0, 0, std::hypot(0.1 / 2, 5 - 0.1 / 2 + 0.05)},
         // A vertical line at x = 5 and a horizontal one at y = 2 cross at (5, 2).
         {"vertical and horizontal", {5, 10, 5, 20}, {10, 2, 20, 2}, false, 5, 2, kPi / 2, 0},
+        // A line steeper than 9.0E6 counts as vertical: its x is the crossing x.
+        {"nearly vertical and horizontal", {5, 10, 5 + 1e-9, 20}, {10, 2, 20, 2}, false, 5, 2, kPi / 2, 0},
         // Lines from one common first end (a fan): the angle between them, not NaN.
         {"fan from a common end", {0, 0, 50, 0}, {0, 0, 50 * std::cos(20 * deg), 50 * std::sin(20 * deg)}, false, 0, 0,
          20 * deg, 0},
