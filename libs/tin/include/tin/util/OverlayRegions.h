@@ -1,0 +1,93 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "tin/core/Edge2D.h"
+#include "tin/core/Point2D.h"
+#include "tin/core/Point2DIRepository.h"
+#include "tin/core/Point2DIRing.h"
+#include "tin/core/Tin.h"
+#include "tin/core/Tin2D.h"
+#include "tin/core/Triangle.h"
+
+// Region machinery of the TIN overlay: the common ground of two TINs is cut
+// along both outlines and along the lines where the surfaces cross; each TIN
+// is then re-triangulated with the region rings as constraints and split per
+// region. Internal to the library; exposed for its tests.
+
+namespace tin {
+namespace util {
+
+using RegionList = std::vector<std::shared_ptr<core::Point2DIRingTree>>;
+// Region ring (by address) to the TIN's triangles inside it; the null key
+// holds the triangles no region claimed.
+using RegionTinMap = std::map<const core::Point2DIRing*, core::Tin>;
+using RegionSelector = std::function<void(RegionList* regions, const core::Tin& first, const core::Tin& second)>;
+using SplitMap = std::unordered_map<std::shared_ptr<core::Edge2D>, std::vector<std::shared_ptr<core::Edge2D>>>;
+
+// Ids of one plane TIN's edges, both ends included.
+struct EdgeIdRange {
+    int low;
+    int high;
+    bool contains(int id) const { return low <= id && id <= high; }
+};
+
+// A point at which the merged triangulation subdivides an edge; position 0
+// at the edge's first point, 1 at its second.
+struct EdgeSplit {
+    std::shared_ptr<core::Point2DI> point;
+    double position;
+    std::shared_ptr<core::Edge2D> edge;
+};
+
+struct OverlayRegions {
+    RegionList regions;
+    RegionTinMap first;
+    RegionTinMap second;
+    // The cut lines the regions were traced from.
+    std::unordered_set<std::shared_ptr<core::Edge2D>> boundaryEdges;
+    std::vector<std::shared_ptr<core::Edge2D>> crossingSegments;
+};
+
+// Regions of two cropped TINs, the selector applied, and both region TIN maps.
+OverlayRegions buildOverlayRegions(const core::Tin& firstCrop, const core::Tin& secondCrop,
+                                   const RegionSelector& selector);
+
+// The triangle of tin that holds the plane triangle's interior point, or none.
+std::shared_ptr<core::Triangle> findSourceTriangle(const core::Triangle2D& t, const core::Tin& tin,
+                                                   const core::Tin2D& plane, const EdgeIdRange& range);
+
+SplitMap buildSplitMap(const std::vector<EdgeSplit>& splits, core::Edge2DFactory* factory);
+
+// Inserts the edge, or its pieces (recursively) when the split map has them.
+void addSplitEdge(const std::shared_ptr<core::Edge2D>& edge, const SplitMap& splits,
+                  std::unordered_set<std::shared_ptr<core::Edge2D>>* target);
+
+std::vector<EdgeSplit> filterSplitsToRegions(const std::vector<EdgeSplit>& splits, const RegionList& regions);
+
+// Re-triangulates X with the region rings as constraints and splits it per region.
+RegionTinMap retriangulateInRegions(const RegionList& regions, const core::Tin2D& plane, const SplitMap& splits,
+                                    const core::Tin& crop, const EdgeIdRange& range,
+                                    core::Point2DIRepository* repository, core::Edge2DFactory* factory);
+
+// Moves the triangles of tin into one TIN per region; the rest under the null key.
+RegionTinMap partitionByRegions(core::Tin* tin, const RegionList& regions, core::Edge2DFactory* factory);
+
+void collectRegionTriangles(core::Tin* target, core::Tin* source, const std::shared_ptr<core::Triangle>& seed,
+                            const core::Point2DIRingTree& region, core::Edge2DFactory* factory);
+
+bool edgeOnRegionBoundary(const core::Edge2D& edge, const core::Point2DIRingTree& region);
+
+// GEOS interior point of a region node's polygon.
+core::Point2D regionInteriorPoint(const core::Point2DIRingTree& region);
+
+// Volume between the surface and elevation 0: plane area times mean corner elevation.
+double tinVolume(const core::Tin& tin);
+
+} // namespace util
+} // namespace tin

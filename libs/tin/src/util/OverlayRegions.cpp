@@ -1,0 +1,618 @@
+#include "tin/util/OverlayRegions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include <meshworker/MeshWorker.h>
+#include <meshworker/TriangleProcess.h>
+
+#include "tin/core/Geometry.h"
+#include "tin/core/PlaneGeometry.h"
+#include "tin/core/PointFactory.h"
+#include "tin/util/RegionRings.h"
+
+namespace tin {
+namespace util {
+
+using core::Edge2D;
+using core::Edge2DFactory;
+using core::Point2D;
+using core::Point2DI;
+using core::Point2DIRepository;
+using core::Point2DIRingTree;
+using core::Tin;
+using core::Tin2D;
+using core::Triangle;
+using core::Triangle2D;
+
+namespace {
+
+using EdgePtr = std::shared_ptr<Edge2D>;
+using PointPtr = std::shared_ptr<Point2DI>;
+using TrianglePtr = std::shared_ptr<Triangle>;
+
+const char* const SWITCHES = "epjzQ";
+const double CLOSE = 1e-8;
+const double SNAP_LOW = 1e-4;
+const double SNAP_HIGH = 0.9999;
+
+// Triangle output released on every path.
+struct TriangleRun {
+    triangleio_t out;
+    TriangleRun() { meshworker::MeshWorker::clearTriangleIo(&out); }
+    ~TriangleRun() { meshworker::MeshWorker::freeTriangleIo(&out); }
+    TriangleRun(const TriangleRun&) = delete;
+    TriangleRun& operator=(const TriangleRun&) = delete;
+
+    void execute(const std::vector<double>& points, const std::vector<int>& segments,
+                 const std::vector<int>& markers)
+    {
+        meshworker::TriangleProcess::execute(SWITCHES, points, {}, segments, markers, {}, {}, &out, true);
+    }
+    Point2D point(int i) const { return Point2D(out.pointlist[2 * i], out.pointlist[2 * i + 1]); }
+};
+
+// Ordered list of distinct objects, in first-seen order.
+template <class T>
+class UniqueList {
+public:
+    bool insert(const std::shared_ptr<T>& p)
+    {
+        if (!p || !m_seen.insert(p.get()).second) return false;
+        m_items.push_back(p);
+        return true;
+    }
+    const std::vector<std::shared_ptr<T>>& items() const { return m_items; }
+    std::vector<std::shared_ptr<T>>& items() { return m_items; }
+
+private:
+    std::unordered_set<T*> m_seen;
+    std::vector<std::shared_ptr<T>> m_items;
+};
+
+bool positionLess(const PointPtr& a, const PointPtr& b)
+{
+    return *a < *b;
+}
+
+// Triangle input from points and constraint edges. Points are ordered by
+// position so that the input does not depend on object addresses; each
+// point's id becomes its input index.
+struct TriangleInput {
+    std::vector<double> points;
+    std::vector<int> segments;
+    std::vector<EdgePtr> edges;
+
+    TriangleInput(std::vector<PointPtr> pointList, std::vector<EdgePtr> edgeList, const Point2D& centre)
+    {
+        // Every segment end is an input point.
+        std::unordered_set<Point2DI*> listed;
+        for (const PointPtr& p : pointList) listed.insert(p.get());
+        for (const EdgePtr& e : edgeList) {
+            for (int k = 0; k < 2; ++k) {
+                if (listed.insert(e->point(k).get()).second) pointList.push_back(e->point(k));
+            }
+        }
+        std::stable_sort(pointList.begin(), pointList.end(), positionLess);
+        points.reserve(2 * pointList.size());
+        for (std::size_t i = 0; i < pointList.size(); ++i) {
+            pointList[i]->setId(static_cast<int>(i));
+            points.push_back(pointList[i]->x() - centre.x());
+            points.push_back(pointList[i]->y() - centre.y());
+        }
+        auto key = [](const EdgePtr& e) {
+            return std::make_pair(std::min(e->point1()->id(), e->point2()->id()),
+                                  std::max(e->point1()->id(), e->point2()->id()));
+        };
+        std::stable_sort(edgeList.begin(), edgeList.end(),
+                         [&](const EdgePtr& a, const EdgePtr& b) { return key(a) < key(b); });
+        segments.reserve(2 * edgeList.size());
+        for (const EdgePtr& e : edgeList) {
+            segments.push_back(e->point1()->id());
+            segments.push_back(e->point2()->id());
+        }
+        edges = std::move(edgeList);
+    }
+
+    std::vector<int> markers() const
+    {
+        std::vector<int> m;
+        m.reserve(edges.size());
+        for (const EdgePtr& e : edges) m.push_back(e->id());
+        return m;
+    }
+};
+
+double positionAlong(const Point2DI& p, const Edge2D& e)
+{
+    const double len = e.lengthSqr();
+    if (!(len > 0)) return 0;
+    return std::sqrt((p - *e.point1()).lengthSqr() / len);
+}
+
+// Elevation of t at p: the triangle's own test, then its plane extended, so
+// that a point a rounding step outside still gets a value.
+double elevationOn(const Triangle& t, const Point2DI& p, bool pretest)
+{
+    double z = std::numeric_limits<double>::quiet_NaN();
+    if (t.interpolateElevation(p, &z, !pretest)) return z;
+    if (pretest && t.interpolateElevation(p, &z, true)) return z;
+    double s, u, v;
+    if (t.calcSTU(p, &s, &u, &v)) {
+        return s * t.point1()->elevation() + u * t.point2()->elevation() + v * t.point3()->elevation();
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+double snap(double f)
+{
+    if (f < SNAP_LOW) return 0;
+    if (f > SNAP_HIGH) return 1;
+    return f;
+}
+
+struct Merged {
+    Point2DIRepository* repository;
+    Edge2DFactory* factory;
+    Tin2D* firstPlane;
+    Tin2D* secondPlane;
+    EdgeIdRange firstRange{0, -1};
+    EdgeIdRange secondRange{0, -1};
+    std::vector<EdgeSplit> splits;
+    std::vector<EdgePtr> crossings;
+
+    EdgePtr tinEdgeById(int id) const
+    {
+        if (firstRange.contains(id)) return firstPlane->getEdgeById(id);
+        if (secondRange.contains(id)) return secondPlane->getEdgeById(id);
+        return nullptr;
+    }
+
+    // A crossing point on the merged edge between two corners.
+    void recordSplit(const PointPtr& point, const PointPtr& a, const PointPtr& b)
+    {
+        EdgePtr merged = factory->factory(a, b);
+        if (!merged) return;
+        EdgePtr target = merged->id() != 0 ? tinEdgeById(merged->id()) : nullptr;
+        if (!target) target = merged;
+        splits.push_back(EdgeSplit{point, positionAlong(*point, *target), target});
+    }
+};
+
+void collectEdgeSplits(Merged* m, const Tin2D& plane, const std::vector<EdgePtr>& allEdges,
+                       const std::vector<double>& points, const std::vector<int>& segments,
+                       const std::vector<PointPtr>& outputPoints)
+{
+    for (const EdgePtr& e : allEdges) e->setId(0);
+    UniqueList<Edge2D> own;
+    for (const auto& t : plane.triangles()) {
+        for (int i = 0; i < 3; ++i) own.insert(t->edge(i));
+    }
+    for (std::size_t k = 0; k < own.items().size(); ++k) own.items()[k]->setId(static_cast<int>(k) + 2);
+    std::vector<int> markers;
+    markers.reserve(allEdges.size());
+    for (const EdgePtr& e : allEdges) markers.push_back(e->id());
+    TriangleRun run;
+    run.execute(points, segments, markers);
+    if (run.out.numberofpoints != static_cast<int>(outputPoints.size())) {
+        throw meshworker::TriangleProcessError("Repeated triangulation gave a different point count.");
+    }
+    for (int s = 0; s < run.out.numberofsegments; ++s) {
+        const int marker = run.out.segmentmarkerlist[s];
+        if (marker < 2 || marker - 2 >= static_cast<int>(own.items().size())) continue;
+        const EdgePtr& edge = own.items()[marker - 2];
+        for (int k = 0; k < 2; ++k) {
+            const PointPtr& end = outputPoints[run.out.segmentlist[2 * s + k]];
+            if (end == edge->point1() || end == edge->point2()) continue;
+            m->splits.push_back(EdgeSplit{end, positionAlong(*end, *edge), edge});
+        }
+    }
+}
+
+void buildMergedTriangulation(Merged* m, Tin2D* merged)
+{
+    UniqueList<Point2DI> points;
+    UniqueList<Edge2D> edges;
+    for (const Tin2D* plane : {m->firstPlane, m->secondPlane}) {
+        for (const auto& t : plane->triangles()) {
+            for (int i = 0; i < 3; ++i) {
+                points.insert(t->point(i));
+                edges.insert(t->edge(i));
+            }
+        }
+    }
+    m->firstPlane->clearEdgeIds();
+    m->secondPlane->clearEdgeIds();
+    const int firstNext = m->firstPlane->setEdgeIds(2);
+    const int secondNext = m->secondPlane->setEdgeIds(firstNext);
+    m->firstRange = EdgeIdRange{2, firstNext - 1};
+    m->secondRange = EdgeIdRange{firstNext, secondNext - 1};
+
+    TriangleInput input(points.items(), edges.items(), Point2D(0, 0));
+    std::vector<PointPtr> outputPoints;
+    {
+        TriangleRun run;
+        run.execute(input.points, input.segments, input.markers());
+        outputPoints.reserve(run.out.numberofpoints);
+        for (int i = 0; i < run.out.numberofpoints; ++i) {
+            outputPoints.push_back(m->repository->addFuzzy(run.point(i), CLOSE));
+        }
+        for (int s = 0; s < run.out.numberofsegments; ++s) {
+            EdgePtr e = m->factory->factory(outputPoints[run.out.segmentlist[2 * s]],
+                                            outputPoints[run.out.segmentlist[2 * s + 1]]);
+            if (e) e->setId(run.out.segmentmarkerlist[s]);
+        }
+        for (int t = 0; t < run.out.numberoftriangles; ++t) {
+            const int* c = run.out.trianglelist + 3 * t;
+            merged->addTriangle(outputPoints[c[0]], outputPoints[c[1]], outputPoints[c[2]]);
+        }
+    }
+    collectEdgeSplits(m, *m->firstPlane, input.edges, input.points, input.segments, outputPoints);
+    collectEdgeSplits(m, *m->secondPlane, input.edges, input.points, input.segments, outputPoints);
+    for (const EdgePtr& e : input.edges) e->setId(0);
+    m->firstPlane->restoreEdgeIds();
+    m->secondPlane->restoreEdgeIds();
+}
+
+struct Corner {
+    PointPtr shared;
+    Point2D at;
+    double d;
+};
+
+PointPtr crossingPoint(Merged* m, double f, const Corner& a, const Corner& b)
+{
+    f = snap(f);
+    const Point2D p(f * a.at.x() + (1 - f) * b.at.x(), f * a.at.y() + (1 - f) * b.at.y());
+    return m->repository->addFuzzy(p, CLOSE);
+}
+
+void addCrossing(Merged* m, const PointPtr& a, const PointPtr& b)
+{
+    EdgePtr e = m->factory->factory(a, b);
+    if (e) m->crossings.push_back(e);
+}
+
+void crossingSegment(Merged* m, const Triangle2D& t, const Tin& firstCrop, const Tin& secondCrop)
+{
+    TrianglePtr a = findSourceTriangle(t, firstCrop, *m->firstPlane, m->firstRange);
+    if (!a) return;
+    TrianglePtr b = findSourceTriangle(t, secondCrop, *m->secondPlane, m->secondRange);
+    if (!b) return;
+    Corner c[3];
+    for (int i = 0; i < 3; ++i) {
+        const Point2D at(*t.point(i));
+        c[i] = Corner{t.point(i), at, elevationOn(*a, at, true) - elevationOn(*b, at, true)};
+    }
+    // NaN sorts last, as a positive difference.
+    auto key = [](double d) { return std::isnan(d) ? std::numeric_limits<double>::infinity() : d; };
+    std::stable_sort(c, c + 3, [&](const Corner& x, const Corner& y) { return key(x.d) < key(y.d); });
+    auto kind = [](double d) { return d < 0 ? 0 : (d == 0 ? 1 : 2); };
+    const int code = 9 * kind(c[0].d) + 3 * kind(c[1].d) + kind(c[2].d);
+    switch (code) {
+    case 2: {
+        PointPtr x = crossingPoint(m, c[2].d / (c[2].d - c[0].d), c[0], c[2]);
+        PointPtr y = crossingPoint(m, c[2].d / (c[2].d - c[1].d), c[1], c[2]);
+        m->recordSplit(x, c[0].shared, c[2].shared);
+        m->recordSplit(y, c[1].shared, c[2].shared);
+        addCrossing(m, x, y);
+        break;
+    }
+    case 8: {
+        PointPtr x = crossingPoint(m, c[1].d / (c[1].d - c[0].d), c[0], c[1]);
+        PointPtr y = crossingPoint(m, c[2].d / (c[2].d - c[0].d), c[0], c[2]);
+        m->recordSplit(x, c[0].shared, c[1].shared);
+        m->recordSplit(y, c[0].shared, c[2].shared);
+        addCrossing(m, x, y);
+        break;
+    }
+    case 5: {
+        PointPtr x = crossingPoint(m, c[2].d / (c[2].d - c[0].d), c[0], c[2]);
+        m->recordSplit(x, c[0].shared, c[2].shared);
+        addCrossing(m, x, c[1].shared);
+        break;
+    }
+    case 4:
+        addCrossing(m, c[1].shared, c[2].shared);
+        break;
+    case 14:
+        addCrossing(m, c[0].shared, c[1].shared);
+        break;
+    default:
+        break;
+    }
+}
+
+void collectSplitsAndCrossings(Merged* m, const Tin& firstCrop, const Tin& secondCrop)
+{
+    Tin2D merged(m->repository, m->factory);
+    buildMergedTriangulation(m, &merged);
+    for (const auto& t : merged.triangles()) crossingSegment(m, *t, firstCrop, secondCrop);
+}
+
+void forEachNode(const RegionList& regions, const std::function<void(const Point2DIRingTree&)>& f)
+{
+    std::vector<const Point2DIRingTree*> stack;
+    for (auto it = regions.rbegin(); it != regions.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        const Point2DIRingTree* node = stack.back();
+        stack.pop_back();
+        f(*node);
+        const auto children = node->childRings();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+    }
+}
+
+void insertWithPieces(const EdgePtr& edge, const SplitMap& splits, UniqueList<Edge2D>* target)
+{
+    auto found = splits.find(edge);
+    if (found == splits.end()) {
+        target->insert(edge);
+        return;
+    }
+    for (const EdgePtr& piece : found->second) {
+        piece->setId(edge->id());
+        target->insert(piece);
+    }
+}
+
+} // namespace
+
+core::Point2D regionInteriorPoint(const Point2DIRingTree& region)
+{
+    GEOSContextHandle_t ctx = core::geosContext();
+    core::GeosGeometryPtr p = core::geosCheck(GEOSPointOnSurface_r(ctx, region.geosPolygon()), "interior point");
+    double x = 0, y = 0;
+    if (!GEOSGeomGetX_r(ctx, p.get(), &x) || !GEOSGeomGetY_r(ctx, p.get(), &y)) {
+        core::throwGeosError("interior point");
+    }
+    return Point2D(x, y);
+}
+
+TrianglePtr findSourceTriangle(const Triangle2D& t, const Tin& tin, const Tin2D& plane, const EdgeIdRange& range)
+{
+    const Point2D ip = t.getInteriorPoint();
+    double z = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int id = t.edge(i)->id();
+        if (!range.contains(id)) continue;
+        EdgePtr own = plane.getEdgeById(id);
+        if (!own) continue;
+        for (const auto& edge : plane.originalEdges(own)) {
+            for (const TrianglePtr& candidate : tin.findTriangleFromEdge(edge)) {
+                if (candidate->interpolateElevation(ip, &z, false)) return candidate;
+            }
+        }
+    }
+    for (const TrianglePtr& candidate : tin.findTrianglesIntersectRect(ip.boundingRect())) {
+        if (candidate->interpolateElevation(ip, &z, false)) return candidate;
+    }
+    return nullptr;
+}
+
+SplitMap buildSplitMap(const std::vector<EdgeSplit>& splits, Edge2DFactory* factory)
+{
+    std::unordered_map<EdgePtr, std::vector<EdgeSplit>> byEdge;
+    for (const EdgeSplit& s : splits) byEdge[s.edge].push_back(s);
+    SplitMap map;
+    for (auto& entry : byEdge) {
+        const EdgePtr& e = entry.first;
+        std::vector<EdgeSplit>& list = entry.second;
+        std::stable_sort(list.begin(), list.end(),
+                         [](const EdgeSplit& a, const EdgeSplit& b) { return a.position < b.position; });
+        std::vector<EdgePtr> pieces;
+        PointPtr current = e->point1();
+        for (const EdgeSplit& s : list) {
+            if (s.point == current) continue;
+            EdgePtr piece = factory->factory(current, s.point);
+            if (piece) pieces.push_back(piece);
+            current = s.point;
+        }
+        if (current != e->point2()) {
+            EdgePtr piece = factory->factory(current, e->point2());
+            if (piece) pieces.push_back(piece);
+        }
+        if (pieces.size() == 1 && pieces.front() == e) continue;
+        map.emplace(e, std::move(pieces));
+    }
+    return map;
+}
+
+void addSplitEdge(const EdgePtr& edge, const SplitMap& splits, std::unordered_set<EdgePtr>* target)
+{
+    std::vector<EdgePtr> stack{edge};
+    std::unordered_set<Edge2D*> expanded;
+    while (!stack.empty()) {
+        EdgePtr e = stack.back();
+        stack.pop_back();
+        if (!e) continue;
+        auto found = splits.find(e);
+        if (found == splits.end() || !expanded.insert(e.get()).second) {
+            target->insert(e);
+            continue;
+        }
+        for (auto it = found->second.rbegin(); it != found->second.rend(); ++it) stack.push_back(*it);
+    }
+}
+
+std::vector<EdgeSplit> filterSplitsToRegions(const std::vector<EdgeSplit>& splits, const RegionList& regions)
+{
+    std::unordered_set<Point2DI*> ringPoints;
+    forEachNode(regions, [&](const Point2DIRingTree& node) {
+        for (const auto& p : node.ring()->points()) ringPoints.insert(p.get());
+    });
+    std::vector<EdgeSplit> kept;
+    for (const EdgeSplit& s : splits) {
+        if (ringPoints.count(s.point.get())) kept.push_back(s);
+    }
+    return kept;
+}
+
+bool edgeOnRegionBoundary(const Edge2D& edge, const Point2DIRingTree& region)
+{
+    if (region.ring()->containsEdge(edge)) return true;
+    for (const auto& child : region.childRings()) {
+        if (child->ring()->containsEdge(edge)) return true;
+    }
+    return false;
+}
+
+void collectRegionTriangles(Tin* target, Tin* source, const TrianglePtr& seed, const Point2DIRingTree& region,
+                            Edge2DFactory* factory)
+{
+    std::unordered_set<TrianglePtr> visited{seed};
+    std::unordered_set<TrianglePtr> frontier{seed};
+    std::vector<TrianglePtr> order{seed};
+    while (!frontier.empty()) {
+        TrianglePtr t = *frontier.begin();
+        visited.insert(t);
+        frontier.erase(frontier.begin());
+        for (int i = 0; i < 3; ++i) {
+            const std::shared_ptr<core::Edge>& edge = t->edge(i);
+            EdgePtr plane = factory->factory(*edge->point1(), *edge->point2());
+            if (!plane) plane = factory->factoryFuzzy(*edge->point1(), *edge->point2());
+            if (plane && edgeOnRegionBoundary(*plane, region)) continue;
+            for (const TrianglePtr& next : source->findTriangleFromEdge(edge)) {
+                if (!visited.count(next) && frontier.insert(next).second) order.push_back(next);
+            }
+        }
+    }
+    for (const TrianglePtr& t : order) {
+        target->addTriangle(t);
+        source->removeTriangle(t);
+    }
+}
+
+RegionTinMap partitionByRegions(Tin* tin, const RegionList& regions, Edge2DFactory* factory)
+{
+    RegionTinMap map;
+    std::vector<const Point2DIRingTree*> stack;
+    for (auto it = regions.rbegin(); it != regions.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        const Point2DIRingTree* node = stack.back();
+        stack.pop_back();
+        const Point2D ip = regionInteriorPoint(*node);
+        TrianglePtr seed;
+        double z = 0;
+        for (const TrianglePtr& t : tin->findTrianglesIntersectRect(ip.boundingRect())) {
+            if (t->interpolateElevation(ip, &z, false)) {
+                seed = t;
+                break;
+            }
+        }
+        if (!seed) continue;
+        Tin part;
+        collectRegionTriangles(&part, tin, seed, *node, factory);
+        map.emplace(node->ring().get(), std::move(part));
+        const auto children = node->childRings();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+    }
+    map.emplace(nullptr, Tin(*tin));
+    return map;
+}
+
+RegionTinMap retriangulateInRegions(const RegionList& regions, const Tin2D& plane, const SplitMap& splits,
+                                    const Tin& crop, const EdgeIdRange& range, Point2DIRepository* repository,
+                                    Edge2DFactory* factory)
+{
+    UniqueList<Point2DI> points;
+    for (const auto& t : plane.triangles()) {
+        for (int i = 0; i < 3; ++i) points.insert(t->point(i));
+    }
+    forEachNode(regions, [&](const Point2DIRingTree& node) {
+        for (const auto& p : node.ring()->points()) points.insert(p);
+    });
+    UniqueList<Edge2D> constraints;
+    for (const auto& t : plane.triangles()) {
+        for (int i = 0; i < 3; ++i) insertWithPieces(t->edge(i), splits, &constraints);
+    }
+    forEachNode(regions, [&](const Point2DIRingTree& node) {
+        const auto ring = node.ring()->points();
+        for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+            EdgePtr e = factory->factory(ring[i], ring[i + 1]);
+            if (e) insertWithPieces(e, splits, &constraints);
+        }
+    });
+
+    Tin result;
+    if (!points.items().empty()) {
+        const core::Rect box = plane.boundingRect();
+        const Point2D centre((box.xMin() + box.xMax()) / 2, (box.yMin() + box.yMax()) / 2);
+        TriangleInput input(points.items(), constraints.items(), centre);
+        Tin2D retriangulated(repository, factory);
+        {
+            TriangleRun run;
+            run.execute(input.points, input.segments, input.markers());
+            std::vector<PointPtr> corners(run.out.numberofpoints);
+            for (int i = 0; i < run.out.numberofpoints; ++i) {
+                const Point2D at(centre.x() + run.out.pointlist[2 * i], centre.y() + run.out.pointlist[2 * i + 1]);
+                PointPtr exact = repository->get(at);
+                corners[i] = exact ? exact : repository->getFuzzy(at, static_cast<double*>(nullptr));
+            }
+            for (int t = 0; t < run.out.numberoftriangles; ++t) {
+                const int* c = run.out.trianglelist + 3 * t;
+                retriangulated.addTriangle(corners[c[0]], corners[c[1]], corners[c[2]]);
+            }
+        }
+        core::PointFactory& pointFactory = core::PointFactory::instance();
+        for (const auto& t : retriangulated.triangles()) {
+            TrianglePtr source = findSourceTriangle(*t, crop, plane, range);
+            if (!source) continue;
+            std::shared_ptr<core::Point> p[3];
+            for (int i = 0; i < 3; ++i) {
+                const Point2DI& at = *t->point(i);
+                p[i] = pointFactory.factory(core::Point(at.x(), at.y(), elevationOn(*source, at, false)), false);
+            }
+            result.addTriangle(p[0], p[1], p[2]);
+        }
+    }
+    return partitionByRegions(&result, regions, factory);
+}
+
+OverlayRegions buildOverlayRegions(const Tin& firstCrop, const Tin& secondCrop, const RegionSelector& selector)
+{
+    Point2DIRepository repository;
+    Edge2DFactory factory(&repository);
+    Tin2D firstPlane(firstCrop, &repository, &factory);
+    Tin2D secondPlane(secondCrop, &repository, &factory);
+    Merged m{&repository, &factory, &firstPlane, &secondPlane};
+    collectSplitsAndCrossings(&m, firstCrop, secondCrop);
+    SplitMap splitMap = buildSplitMap(m.splits, &factory);
+
+    OverlayRegions result;
+    for (const Tin2D* plane : {&firstPlane, &secondPlane}) {
+        for (Edge2D* outer : plane->outerEdges()) {
+            EdgePtr e = factory.factory(outer->point1(), outer->point2());
+            if (e) addSplitEdge(e, splitMap, &result.boundaryEdges);
+        }
+    }
+    result.crossingSegments = m.crossings;
+    result.regions = nestRings(traceRings(result.boundaryEdges, result.crossingSegments));
+    if (selector) selector(&result.regions, firstCrop, secondCrop);
+    splitMap = buildSplitMap(filterSplitsToRegions(m.splits, result.regions), &factory);
+    result.first = retriangulateInRegions(result.regions, firstPlane, splitMap, firstCrop, m.firstRange,
+                                          &repository, &factory);
+    result.second = retriangulateInRegions(result.regions, secondPlane, splitMap, secondCrop, m.secondRange,
+                                           &repository, &factory);
+    return result;
+}
+
+double tinVolume(const Tin& tin)
+{
+    double volume = 0;
+    for (const TrianglePtr& t : tin.allTriangles()) {
+        const core::Point& p1 = *t->point1();
+        const core::Point& p2 = *t->point2();
+        const core::Point& p3 = *t->point3();
+        const double area = std::abs(core::outerProd(p3 - p1, p2 - p1)) / 2;
+        volume += area * (p1.elevation() + p2.elevation() + p3.elevation()) / 3;
+    }
+    return volume;
+}
+
+} // namespace util
+} // namespace tin

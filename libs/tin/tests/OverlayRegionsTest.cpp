@@ -1,0 +1,164 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "OverlayTestSupport.h"
+#include "tin/core/Geometry.h"
+#include "tin/util/OverlayRegions.h"
+
+using namespace tin::core;
+using namespace tin::util;
+using overlaytest::grid;
+
+namespace {
+
+double geosArea(const GEOSGeometry* g)
+{
+    double a = 0;
+    EXPECT_EQ(GEOSArea_r(geosContext(), g, &a), 1);
+    return a;
+}
+
+std::vector<std::shared_ptr<Point2DIRingTree>> allNodes(const RegionList& regions)
+{
+    std::vector<std::shared_ptr<Point2DIRingTree>> nodes;
+    for (const auto& tree : regions) {
+        auto members = Point2DIRingTree::allMemberRings(tree);
+        nodes.insert(nodes.end(), members.begin(), members.end());
+    }
+    return nodes;
+}
+
+std::vector<double> nodeAreas(const RegionList& regions)
+{
+    std::vector<double> areas;
+    for (const auto& node : allNodes(regions)) areas.push_back(geosArea(node->geosPolygon()));
+    std::sort(areas.begin(), areas.end());
+    return areas;
+}
+
+double mapVolume(const RegionTinMap& map)
+{
+    double v = 0;
+    for (const auto& entry : map) v += tinVolume(entry.second);
+    return v;
+}
+
+double wave(double x, double y)
+{
+    return std::sin(0.7 * x) + 0.5 * std::cos(0.9 * y);
+}
+
+double tilted(double x, double y)
+{
+    return 0.15 * x - 0.1 * y + 0.2;
+}
+
+const RegionSelector KEEP_ALL = [](RegionList*, const Tin&, const Tin&) {};
+
+} // namespace
+
+TEST(OverlayRegionsTest, CrossingPlanesGiveTwoAnalyticRegions)
+{
+    Tin flat = grid(0, 0, 10, 10, 4, [](double, double) { return 0.0; });
+    Tin slope = grid(0, 0, 10, 10, 5, [](double x, double y) { return x + y - 6; });
+    OverlayRegions r = buildOverlayRegions(flat, slope, KEEP_ALL);
+    ASSERT_EQ(r.regions.size(), 2u);
+    for (const auto& tree : r.regions) EXPECT_TRUE(tree->childRings().empty());
+    std::vector<double> areas = nodeAreas(r.regions);
+    EXPECT_NEAR(areas[0], 18, 1e-9);
+    EXPECT_NEAR(areas[1], 82, 1e-9);
+    // Each region holds triangles of both TINs over its whole area.
+    for (const auto& tree : r.regions) {
+        for (const RegionTinMap* map : {&r.first, &r.second}) {
+            auto found = map->find(tree->ring().get());
+            ASSERT_NE(found, map->end());
+            double a = 0;
+            for (const auto& t : found->second.allTriangles()) a += t->area();
+            EXPECT_NEAR(a, geosArea(tree->geosPolygon()), 1e-9);
+        }
+    }
+    EXPECT_TRUE(r.first.at(nullptr).empty());
+    EXPECT_TRUE(r.second.at(nullptr).empty());
+}
+
+TEST(OverlayRegionsTest, RegionsMatchPolygonizedCutLines)
+{
+    Tin first = grid(0, 0, 10, 10, 7, wave);
+    Tin second = grid(4, 3, 14, 13, 5, tilted);
+    OverlayRegions r = buildOverlayRegions(first, second, KEEP_ALL);
+    EXPECT_FALSE(r.crossingSegments.empty());
+
+    GEOSContextHandle_t ctx = geosContext();
+    std::vector<GEOSGeometry*> lines;
+    auto addLine = [&](const Edge2D& e) {
+        lines.push_back(geosSegment(e.point1()->x(), e.point1()->y(), e.point2()->x(), e.point2()->y()));
+    };
+    for (const auto& e : r.boundaryEdges) addLine(*e);
+    for (const auto& e : r.crossingSegments) addLine(*e);
+    GeosGeometryPtr faces(GEOSPolygonize_r(ctx, lines.data(), static_cast<unsigned int>(lines.size())));
+    for (GEOSGeometry* g : lines) GEOSGeom_destroy_r(ctx, g);
+    ASSERT_TRUE(faces);
+    std::vector<double> faceAreas;
+    for (int i = 0; i < GEOSGetNumGeometries_r(ctx, faces.get()); ++i) {
+        faceAreas.push_back(geosArea(GEOSGetGeometryN_r(ctx, faces.get(), i)));
+    }
+    std::sort(faceAreas.begin(), faceAreas.end());
+    std::vector<double> areas = nodeAreas(r.regions);
+    ASSERT_EQ(areas.size(), faceAreas.size());
+    ASSERT_GT(areas.size(), 3u);
+    for (std::size_t i = 0; i < areas.size(); ++i) EXPECT_NEAR(areas[i], faceAreas[i], 1e-9) << i;
+}
+
+TEST(OverlayRegionsTest, RegionVolumesSumToTinVolume)
+{
+    Tin first = grid(0, 0, 10, 10, 7, wave);
+    Tin second = grid(4, 3, 14, 13, 5, tilted);
+    OverlayRegions r = buildOverlayRegions(first, second, KEEP_ALL);
+    const double v1 = tinVolume(first);
+    const double v2 = tinVolume(second);
+    EXPECT_NEAR(mapVolume(r.first), v1, 1e-9 * std::abs(v1));
+    EXPECT_NEAR(mapVolume(r.second), v2, 1e-9 * std::abs(v2));
+    // The second TIN has no triangle where only the first lies: no entry there.
+    EXPECT_LT(r.second.size(), allNodes(r.regions).size() + 1);
+}
+
+TEST(OverlayRegionsTest, RepeatedRunGivesSameRegions)
+{
+    Tin first = grid(0, 0, 10, 10, 6, wave);
+    Tin second = grid(2, 1, 12, 11, 4, tilted);
+    auto rings = [&]() {
+        OverlayRegions r = buildOverlayRegions(first, second, KEEP_ALL);
+        std::vector<std::vector<std::pair<double, double>>> all;
+        for (const auto& node : allNodes(r.regions)) {
+            std::vector<std::pair<double, double>> c;
+            for (const auto& p : node->ring()->points()) c.emplace_back(p->x(), p->y());
+            all.push_back(c);
+        }
+        return all;
+    };
+    auto a = rings();
+    auto b = rings();
+    EXPECT_EQ(a, b);
+    EXPECT_GT(a.size(), 2u);
+}
+
+TEST(OverlayRegionsTest, SelectorRemovesRegionsBeforeRetriangulation)
+{
+    Tin flat = grid(0, 0, 10, 10, 4, [](double, double) { return 0.0; });
+    Tin slope = grid(0, 0, 10, 10, 5, [](double x, double y) { return x + y - 6; });
+    int calls = 0;
+    OverlayRegions r = buildOverlayRegions(flat, slope, [&](RegionList* regions, const Tin&, const Tin&) {
+        ++calls;
+        regions->pop_back();
+    });
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(r.regions.size(), 1u);
+    // The dropped region's triangles stay under the null key.
+    const double kept = geosArea(r.regions[0]->geosPolygon());
+    double rest = 0;
+    for (const auto& t : r.first.at(nullptr).allTriangles()) rest += t->area();
+    EXPECT_NEAR(kept + rest, 100, 1e-9);
+}
