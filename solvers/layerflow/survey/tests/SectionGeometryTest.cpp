@@ -204,10 +204,11 @@ TEST(Ftoryu, EqualNearestSumsTakeTheLowerInterval)
 TEST(Ftoryu, ResultDoesNotDependOnNodeOrder)
 {
     // Vertical and horizontal lines between oblique lines of both direction
-    // classes: every node gets the same interval whether it is handled
-    // alone, first or last.
+    // classes, the last oblique one leftward: every node gets the same
+    // interval whether it is handled alone, first or last (a class carried
+    // over from the previous node would change the first line's intervals).
     const std::vector<std::array<double, 4>> lines = {
-        {0, 0, 0, 10}, {12, 10, 10, 0}, {20, 0, 22, 10}, {30, 5, 40, 5}, {45, 10, 50, 0}, {60, 0, 60, 10}};
+        {0, 0, 0, 10}, {12, 10, 10, 0}, {20, 0, 22, 10}, {30, 5, 40, 5}, {50, 0, 45, 10}, {60, 0, 60, 10}};
     std::vector<std::pair<double, double>> pts;
     for (int i = 0; i < 40; ++i) pts.push_back({1.5 * i - 2.0, std::fmod(7.3 * i, 11.0) - 0.5});
     Group all(lines, pts);
