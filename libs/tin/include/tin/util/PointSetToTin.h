@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <triangle.h>
+
+#include "tin/core/Breakline.h"
+#include "tin/core/Point.h"
+#include "tin/core/PointRing.h"
+#include "tin/core/PointSet.h"
+#include "tin/core/Tin.h"
+
+namespace tin {
+namespace util {
+
+// Point sets with breaklines, regions and holes to TINs by constrained
+// Delaunay triangulation, one engine run per region.
+class PointSetToTin {
+public:
+    // outlineOnly: only the regions' boundary points and the breaklines are
+    // triangulated. refine: a quality run adds points, with elevations taken
+    // from the first triangulation.
+    static core::Tin convertCleanPointSet(const core::PointSet& set, bool outlineOnly, bool refine);
+    // Corners that are not a single point of the set come from the reference
+    // TIN (taken there or interpolated on it).
+    static core::Tin convert(const core::PointSet& set, const core::Tin& reference, bool outlineOnly);
+
+    // Greedy insertion from the outline TIN until the TIN holds pointCount
+    // points, or until no point is off the surface by more than maximumError.
+    static core::Tin convertToSimplifiedTin(const core::PointSet& set, int pointCount);
+    static core::Tin convertToSimplifiedTin(const core::PointSet& set, double maximumError);
+
+private:
+    PointSetToTin() = delete;
+};
+
+// One engine run ("pjzQ", or "pjzQq40" with refine) over a region ring, points
+// and breaklines. Ring points are registered first. The caller releases *out
+// with freeTriangleOutput. indexList may be null.
+void triangulateRegion(const core::PointRing& ring, const std::vector<std::shared_ptr<core::Point>>& points,
+                       const std::vector<std::shared_ptr<core::Breakline>>& breaklines, triangleio_t* out,
+                       std::vector<std::shared_ptr<core::Point>>* indexList, bool refine);
+
+} // namespace util
+} // namespace tin

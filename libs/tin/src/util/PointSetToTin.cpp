@@ -1,0 +1,254 @@
+#include "tin/util/PointSetToTin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <sstream>
+#include <unordered_set>
+
+#include <meshworker/TriangleProcess.h>
+
+#include "tin/core/PointFactory.h"
+#include "tin/util/PointSetModifier.h"
+#include "tin/util/TriangleBridge.h"
+
+namespace tin {
+namespace util {
+
+using core::Point;
+using core::Point2D;
+using core::PointSet;
+using core::Tin;
+using PointPtr = std::shared_ptr<Point>;
+using BreaklinePtr = std::shared_ptr<core::Breakline>;
+
+namespace {
+
+const char* const SWITCHES = "pjzQ";
+const char* const SWITCHES_REFINE = "pjzQq40";
+
+// Frees an output record when it goes out of scope.
+struct OutputGuard {
+    triangleio_t out;
+    OutputGuard() { std::memset(&out, 0, sizeof(out)); }
+    ~OutputGuard() { freeTriangleOutput(out); }
+    OutputGuard(const OutputGuard&) = delete;
+    OutputGuard& operator=(const OutputGuard&) = delete;
+};
+
+// Breaklines whose two ends lie in the region or on its ring.
+std::vector<BreaklinePtr> breaklinesOfRegion(const std::vector<BreaklinePtr>& breaklines,
+                                             const core::Polygon& region)
+{
+    std::vector<BreaklinePtr> result;
+    if (breaklines.empty()) return result;
+    core::GeosPreparedPtr prepared = core::geosPrepare(region.geosGeometry());
+    for (const BreaklinePtr& b : breaklines) {
+        if (core::geosPreparedCovers(prepared.get(), b->point1()->geosPoint())
+            && core::geosPreparedCovers(prepared.get(), b->point2()->geosPoint())) {
+            result.push_back(b);
+        }
+    }
+    return result;
+}
+
+// Elevation of a point that the engine inserted where constraint segments
+// cross: linear along the first breakline that passes through it.
+bool elevationOnBreaklines(const Point2D& p, const std::vector<BreaklinePtr>& breaklines, double* z)
+{
+    for (const BreaklinePtr& b : breaklines) {
+        const PointPtr a = b->point1(), c = b->point2();
+        const double dx = c->x() - a->x(), dy = c->y() - a->y();
+        const double len2 = dx * dx + dy * dy;
+        if (len2 == 0) continue;
+        const double t = ((p.x() - a->x()) * dx + (p.y() - a->y()) * dy) / len2;
+        if (t < -1e-9 || t > 1 + 1e-9) continue;
+        const double cross = (p.x() - a->x()) * dy - (p.y() - a->y()) * dx;
+        if (std::fabs(cross) > 1e-9 * len2 + 1e-12) continue;
+        const double tc = std::min(1.0, std::max(0.0, t));
+        *z = a->elevation() + tc * (c->elevation() - a->elevation());
+        return true;
+    }
+    return false;
+}
+
+std::string located(const std::string& text, double x, double y)
+{
+    std::ostringstream s;
+    s << text << x << ", " << y << ")";
+    return s.str();
+}
+
+// Shared points of the output, in output order. When the output points are
+// the registered ones in order, the index list is used as it is; otherwise
+// points are found by position, and points the engine added get their
+// elevation from the breaklines.
+std::vector<PointPtr> outputPoints(const triangleio_t& out, const std::vector<PointPtr>& indexList,
+                                   const std::vector<BreaklinePtr>& breaklines)
+{
+    const std::size_t n = static_cast<std::size_t>(out.numberofpoints);
+    bool same = n == indexList.size();
+    for (std::size_t i = 0; same && i < n; ++i) {
+        same = out.pointlist[2 * i] == indexList[i]->x() && out.pointlist[2 * i + 1] == indexList[i]->y();
+    }
+    if (same) return indexList;
+
+    PositionMap positions;
+    positions.reserve(indexList.size());
+    for (const PointPtr& p : indexList) positions.emplace(Point2D(p->x(), p->y()), p);
+    std::vector<PointPtr> result(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point2D p = outputPoint(out, static_cast<int>(i));
+        auto it = positions.find(p);
+        if (it != positions.end()) {
+            result[i] = it->second;
+            continue;
+        }
+        double z = 0;
+        if (!elevationOnBreaklines(p, breaklines, &z)) {
+            throw AssertError(located("No elevation for the point added at (", p.x(), p.y()));
+        }
+        result[i] = core::PointFactory::instance().factory(Point(p.x(), p.y(), z), false);
+    }
+    return result;
+}
+
+// Elevation at p on tin; near its border, where rounding puts p just outside,
+// the triangle that p lies least outside of is extended.
+double elevationOrNearest(const Tin& tin, const Point2D& p)
+{
+    double z = 0;
+    if (tin.interpolatedElevation(p, &z)) return z;
+    const double eps = 1e-6 * (1 + std::max(std::fabs(p.x()), std::fabs(p.y())));
+    double best = -std::numeric_limits<double>::infinity();
+    for (const auto& t : tin.findTrianglesIntersectRect(core::Rect(p.x() - eps, p.y() - eps, p.x() + eps, p.y() + eps))) {
+        double s, u, v;
+        if (!t->calcSTU(p, &s, &u, &v)) continue;
+        const double worst = std::min(s, std::min(u, v));
+        if (worst > best) {
+            best = worst;
+            z = s * t->point1()->elevation() + u * t->point2()->elevation() + v * t->point3()->elevation();
+        }
+    }
+    return z;
+}
+
+} // namespace
+
+void triangulateRegion(const core::PointRing& ring, const std::vector<PointPtr>& points,
+                       const std::vector<BreaklinePtr>& breaklines, triangleio_t* out,
+                       std::vector<PointPtr>* indexList, bool refine)
+{
+    std::vector<PointPtr> privateList;
+    std::vector<PointPtr>& list = indexList ? *indexList : privateList;
+    const std::size_t r = static_cast<std::size_t>(ring.segmentCount());
+    const std::size_t p = points.size();
+    const std::size_t b = breaklines.size();
+    std::vector<double> coordinates;
+    std::vector<int> segments;
+    std::vector<int> markers;
+    coordinates.reserve(2 * (p + r));
+    list.reserve(list.size() + p + r);
+    segments.reserve(2 * (b + r));
+    markers.reserve(b + r);
+
+    PositionMap positions;
+    positions.reserve(p + r);
+    registerRingPoints(ring, coordinates, list, positions);
+    registerPoints(points, coordinates, list, positions);
+
+    SegmentSet segmentSet;
+    segmentSet.reserve(b + r);
+    addRingSegments(ring, 0, segments, markers, positions, segmentSet);
+    addBreaklineSegments(breaklines, 0, segments, markers, positions, segmentSet);
+
+    // Drop the lookup tables before the engine runs.
+    PositionMap().swap(positions);
+    SegmentSet().swap(segmentSet);
+
+    meshworker::TriangleProcess::execute(refine ? SWITCHES_REFINE : SWITCHES, coordinates, std::vector<int>(),
+                                         segments, std::vector<int>(), std::vector<int>(), std::vector<int>(), out,
+                                         true);
+}
+
+Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, bool refine)
+{
+    PointSet working = PointSetModifier::cleanUpBreaklines(PointSetModifier::createRegion(set));
+    Tin result;
+    const std::vector<BreaklinePtr> allBreaklines = working.allBreaklines();
+    for (const std::shared_ptr<core::PointRing>& ring : working.allRegions()) {
+        const core::Polygon region = ring->toPolygon();
+        std::vector<PointPtr> points;
+        if (!outlineOnly) points = working.findPointsInPolygon(region);
+        const std::vector<BreaklinePtr> breaklines = breaklinesOfRegion(allBreaklines, region);
+
+        Tin firstPass;
+        Tin& target = refine ? firstPass : result;
+        {
+            OutputGuard run;
+            std::vector<PointPtr> indexList;
+            triangulateRegion(*ring, points, breaklines, &run.out, &indexList, false);
+            std::vector<PointPtr>().swap(points);
+            const std::vector<PointPtr> corners = outputPoints(run.out, indexList, breaklines);
+            std::vector<PointPtr>().swap(indexList);
+            const int* tri = run.out.trianglelist;
+            for (int t = 0; t < run.out.numberoftriangles; ++t, tri += 3) {
+                target.addTriangle(corners[tri[0]], corners[tri[1]], corners[tri[2]]);
+            }
+        }
+        if (!refine) continue;
+
+        if (!outlineOnly) points = working.findPointsInPolygon(region);
+        OutputGuard run;
+        triangulateRegion(*ring, points, breaklines, &run.out, nullptr, true);
+        std::vector<Point> values;
+        values.reserve(static_cast<std::size_t>(run.out.numberofpoints));
+        for (int i = 0; i < run.out.numberofpoints; ++i) {
+            const Point2D at = outputPoint(run.out, i);
+            values.emplace_back(at.x(), at.y(), elevationOrNearest(firstPass, at));
+        }
+        const int* tri = run.out.trianglelist;
+        for (int t = 0; t < run.out.numberoftriangles; ++t, tri += 3) {
+            result.addTriangle(values[tri[0]], values[tri[1]], values[tri[2]]);
+        }
+    }
+    return result;
+}
+
+Tin PointSetToTin::convert(const PointSet& set, const Tin& reference, bool outlineOnly)
+{
+    PointSet working = PointSetModifier::cleanUpBreaklines(PointSetModifier::createRegion(set));
+    Tin result;
+    const std::vector<std::shared_ptr<core::PointRing>> regions = working.allRegions();
+    for (const std::shared_ptr<core::PointRing>& ring : regions) {
+        std::vector<PointPtr> points;
+        std::vector<BreaklinePtr> breaklines;
+        if (regions.size() == 1) {
+            if (!outlineOnly) points = working.allPoints();
+            breaklines = working.allBreaklines();
+        } else {
+            const core::Rect box = ring->boundingRect();
+            if (!outlineOnly) points = working.findPointsInRect(box);
+            breaklines = working.findBreaklinesInRect(box);
+        }
+
+        OutputGuard run;
+        triangulateRegion(*ring, points, breaklines, &run.out, nullptr, false);
+        const int* tri = run.out.trianglelist;
+        for (int t = 0; t < run.out.numberoftriangles; ++t, tri += 3) {
+            const Point2D hint = triangleCentroid(run.out, tri);
+            PointPtr corners[3];
+            for (int k = 0; k < 3; ++k) {
+                const Point2D p = outputPoint(run.out, tri[k]);
+                const std::vector<PointPtr> found = working.findPointsAt(p);
+                corners[k] = found.size() == 1 ? found.front() : getOrCreatePoint(p, reference, hint);
+            }
+            result.addTriangle(corners[0], corners[1], corners[2]);
+        }
+    }
+    return result;
+}
+
+} // namespace util
+} // namespace tin

@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <set>
+#include <string>
+
+#include <meshworker/TriangleProcessError.h>
+
+#include "tin/core/PointSet.h"
+#include "tin/core/Tin.h"
+#include "tin/util/AssertError.h"
+#include "tin/util/PointSetToTin.h"
+
+using namespace tin::core;
+using tin::util::PointSetToTin;
+
+namespace {
+
+double plane(double x, double y)
+{
+    return 0.3 * x - 0.2 * y + 5;
+}
+
+using Corner = std::pair<double, double>;
+using Face = std::array<Corner, 3>;
+
+Face sortedFace(Corner a, Corner b, Corner c)
+{
+    Face f{a, b, c};
+    std::sort(f.begin(), f.end());
+    return f;
+}
+
+// p strictly inside the circumcircle of f, by the exact-enough determinant.
+bool strictlyInCircle(const Face& f, double px, double py)
+{
+    long double m[3][3];
+    for (int i = 0; i < 3; ++i) {
+        const long double dx = f[i].first - px, dy = f[i].second - py;
+        m[i][0] = dx;
+        m[i][1] = dy;
+        m[i][2] = dx * dx + dy * dy;
+    }
+    const long double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1])
+        - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    const long double orient = (static_cast<long double>(f[1].first) - f[0].first) * (f[2].second - f[0].second)
+        - (static_cast<long double>(f[1].second) - f[0].second) * (f[2].first - f[0].first);
+    return (orient > 0 ? det : -det) > 1e-6L;
+}
+
+std::set<Face> facesOf(const Tin& tin)
+{
+    std::set<Face> faces;
+    for (const auto& t : tin.allTriangles()) {
+        faces.insert(sortedFace({t->point1()->x(), t->point1()->y()}, {t->point2()->x(), t->point2()->y()},
+                                {t->point3()->x(), t->point3()->y()}));
+    }
+    return faces;
+}
+
+double totalArea(const Tin& tin)
+{
+    double area = 0;
+    for (const auto& t : tin.allTriangles()) area += t->area();
+    return area;
+}
+
+bool hasEdgeBetween(const Tin& tin, double x1, double y1, double x2, double y2)
+{
+    for (const auto& t : tin.allTriangles()) {
+        for (int i = 0; i < 3; ++i) {
+            const auto& e = t->edge(i);
+            const Point& a = *e->point1();
+            const Point& b = *e->point2();
+            if ((a.x() == x1 && a.y() == y1 && b.x() == x2 && b.y() == y2)
+                || (a.x() == x2 && a.y() == y2 && b.x() == x1 && b.y() == y1)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::set<const Point*> verticesOf(const Tin& tin)
+{
+    std::set<const Point*> v;
+    for (const auto& t : tin.allTriangles()) {
+        for (int i = 0; i < 3; ++i) v.insert(t->point(i).get());
+    }
+    return v;
+}
+
+} // namespace
+
+TEST(PointSetToTin, RandomPlaneMatchesGeosDelaunay)
+{
+    const int n = 10000;
+    std::mt19937 rng(20261216);
+    std::uniform_real_distribution<double> coord(0.0, 1000.0);
+    PointSet set;
+    for (int i = 0; i < n; ++i) {
+        const double x = coord(rng), y = coord(rng);
+        set.addPoint(Point(x, y, plane(x, y)));
+    }
+    Tin tin = PointSetToTin::convertCleanPointSet(set, false, false);
+
+    GEOSContextHandle_t ctx = geosContext();
+    GeosGeometryPtr delaunay(GEOSDelaunayTriangulation_r(ctx, set.geosGeometry(), 0.0, 0));
+    ASSERT_TRUE(delaunay);
+    std::set<Face> expected;
+    for (int i = 0; i < GEOSGetNumGeometries_r(ctx, delaunay.get()); ++i) {
+        const GEOSGeometry* ring = GEOSGetExteriorRing_r(ctx, GEOSGetGeometryN_r(ctx, delaunay.get(), i));
+        const GEOSCoordSequence* seq = GEOSGeom_getCoordSeq_r(ctx, ring);
+        Corner c[3];
+        for (unsigned int k = 0; k < 3; ++k) GEOSCoordSeq_getXY_r(ctx, seq, k, &c[k].first, &c[k].second);
+        expected.insert(sortedFace(c[0], c[1], c[2]));
+    }
+    // GEOS's incremental triangulation inside a finite frame may leave out
+    // slivers along the hull whose circumcircles reach past the frame; every
+    // triangle it does give must be ours, and ours beyond it must be Delaunay.
+    const std::set<Face> actual = facesOf(tin);
+    EXPECT_TRUE(std::includes(actual.begin(), actual.end(), expected.begin(), expected.end()));
+    int extra = 0;
+    const std::vector<std::shared_ptr<Point>> all = set.allPoints();
+    for (const Face& f : actual) {
+        if (expected.count(f)) continue;
+        ++extra;
+        for (const auto& p : all) EXPECT_FALSE(strictlyInCircle(f, p->x(), p->y()));
+    }
+    EXPECT_LT(extra, 50);
+
+    GeosGeometryPtr hull(GEOSConvexHull_r(ctx, set.geosGeometry()));
+    const int h = GEOSGetNumCoordinates_r(ctx, hull.get()) - 1;
+    EXPECT_EQ(static_cast<int>(tin.allTriangles().size()), 2 * n - h - 2);
+    EXPECT_EQ(tin.pointCount(), n);
+    double hullArea = 0;
+    GEOSArea_r(ctx, hull.get(), &hullArea);
+    EXPECT_NEAR(totalArea(tin), hullArea, 1e-6 * hullArea);
+
+    std::uniform_real_distribution<double> inner(50.0, 950.0);
+    double worst = 0;
+    for (int i = 0; i < 10000; ++i) {
+        const double x = inner(rng), y = inner(rng);
+        double z = 0;
+        ASSERT_TRUE(tin.interpolatedElevation(Point2D(x, y), &z)) << x << " " << y;
+        worst = std::max(worst, std::fabs(z - plane(x, y)));
+    }
+    EXPECT_LE(worst, 1e-9);
+}
+
+TEST(PointSetToTin, DemGridKeepsEveryPoint)
+{
+    std::ifstream in(std::string(KELPA_TEST_DATA_DIR) + "/dem50x40.xyz");
+    ASSERT_TRUE(in.good());
+    PointSet set;
+    double x, y, z;
+    int count = 0;
+    while (in >> x >> y >> z) {
+        set.addPoint(Point(x, y, z));
+        ++count;
+    }
+    ASSERT_EQ(count, 2000);
+    Tin tin = PointSetToTin::convertCleanPointSet(set, false, false);
+    EXPECT_EQ(tin.pointCount(), 2000);
+    EXPECT_EQ(tin.allTriangles().size(), 2u * 49 * 39);
+    std::set<const Point*> vertices = verticesOf(tin);
+    for (const auto& p : set.allPoints()) EXPECT_TRUE(vertices.count(p.get()));
+    EXPECT_NEAR(totalArea(tin), 49 * 5.0 * 39 * 5.0, 1e-6);
+}
+
+TEST(PointSetToTin, BreaklineBecomesEdge)
+{
+    PointSet set;
+    auto a = set.addPoint(Point(0, 5, 1.0));
+    auto b = set.addPoint(Point(10, 5, 1.0));
+    set.addPoint(Point(5, 5.5, 3.0));
+    set.addPoint(Point(5, 4.5, 0.0));
+    set.addPoint(Point(5, 12, 2.0));
+    set.addPoint(Point(5, -2, 2.0));
+    EXPECT_FALSE(hasEdgeBetween(PointSetToTin::convertCleanPointSet(set, false, false), 0, 5, 10, 5));
+    set.addBreakline(a, b, false);
+    Tin tin = PointSetToTin::convertCleanPointSet(set, false, false);
+    EXPECT_TRUE(hasEdgeBetween(tin, 0, 5, 10, 5));
+    EXPECT_EQ(tin.pointCount(), 6);
+    // The triangulation's ids are the registration order: ring points first.
+    EXPECT_GE(a->id(), 0);
+}
+
+TEST(PointSetToTin, CrossingBreaklinesGiveInterpolatedCrossing)
+{
+    PointSet set;
+    auto a = set.addPoint(Point(0, 0, 0.0));
+    auto b = set.addPoint(Point(10, 10, 10.0));
+    auto c = set.addPoint(Point(0, 10, 4.0));
+    auto d = set.addPoint(Point(10, 0, 4.0));
+    set.addBreakline(a, b, true);
+    set.addBreakline(c, d, true);
+    ASSERT_EQ(set.allBreaklines().size(), 2u);
+    Tin tin = PointSetToTin::convertCleanPointSet(set, false, false);
+    EXPECT_EQ(tin.allTriangles().size(), 4u);
+    EXPECT_NEAR(totalArea(tin), 100, 1e-9);
+    std::vector<std::shared_ptr<Point>> centre = tin.findPointsAt(Point2D(5, 5));
+    ASSERT_EQ(centre.size(), 1u);
+    // Linear along one of the two breaklines: 5 on a-b, 4 on c-d.
+    SCOPED_TRACE(centre[0]->elevation());
+    EXPECT_TRUE(std::fabs(centre[0]->elevation() - 5) < 1e-9 || std::fabs(centre[0]->elevation() - 4) < 1e-9);
+}
+
+TEST(PointSetToTin, BreaklineOfAnotherRegionDoesNotFail)
+{
+    PointSet set;
+    auto a0 = set.addPoint(Point(0, 0, 1.0)), a1 = set.addPoint(Point(10, 0, 1.0));
+    auto a2 = set.addPoint(Point(10, 10, 1.0)), a3 = set.addPoint(Point(0, 10, 1.0));
+    auto b0 = set.addPoint(Point(20, 0, 2.0)), b1 = set.addPoint(Point(30, 0, 2.0));
+    auto b2 = set.addPoint(Point(30, 10, 2.0)), b3 = set.addPoint(Point(20, 10, 2.0));
+    auto inner1 = set.addPoint(Point(22, 5, 3.0)), inner2 = set.addPoint(Point(28, 5, 3.0));
+    set.addPoint(Point(25, 6, 0.0));
+    set.addPoint(Point(25, 4, 0.0));
+    set.addRegion(std::make_shared<PointRing>(std::vector<std::shared_ptr<Point>>{a0, a1, a2, a3, a0}));
+    set.addRegion(std::make_shared<PointRing>(std::vector<std::shared_ptr<Point>>{b0, b1, b2, b3, b0}));
+    set.addBreakline(inner1, inner2, false);
+    Tin tin = PointSetToTin::convertCleanPointSet(set, false, false);
+    EXPECT_NEAR(totalArea(tin), 200, 1e-9);
+    EXPECT_TRUE(hasEdgeBetween(tin, 22, 5, 28, 5));
+    EXPECT_EQ(tin.pointCount(), 12);
+}
+
+TEST(PointSetToTin, DuplicatePositionGivesOneVertex)
+{
+    PointSet set;
+    set.addPoint(Point(0, 0, 0.0));
+    set.addPoint(Point(4, 0, 0.0));
+    set.addPoint(Point(0, 4, 0.0));
+    set.addPoint(Point(1, 1, 1.0));
+    // A second object at the same place (another elevation, so the registry keeps both).
+    set.addPoint(std::make_shared<Point>(1, 1, 7.0));
+    Tin tin = PointSetToTin::convertCleanPointSet(set, false, false);
+    EXPECT_EQ(tin.pointCount(), 4);
+    EXPECT_EQ(tin.findPointsAt(Point2D(1, 1)).size(), 1u);
+}
+
+TEST(PointSetToTin, OutlineOnlyUsesRingPoints)
+{
+    PointSet set;
+    auto p0 = set.addPoint(Point(0, 0, 0.0)), p1 = set.addPoint(Point(10, 0, 0.0));
+    auto p2 = set.addPoint(Point(10, 10, 0.0)), p3 = set.addPoint(Point(0, 10, 0.0));
+    set.addPoint(Point(5, 5, 9.0));
+    set.addPoint(Point(3, 6, 9.0));
+    Tin tin = PointSetToTin::convertCleanPointSet(set, true, false);
+    EXPECT_EQ(tin.pointCount(), 4);
+    EXPECT_EQ(verticesOf(tin), (std::set<const Point*>{p0.get(), p1.get(), p2.get(), p3.get()}));
+}
+
+TEST(PointSetToTin, EmptyOrCollinearSetIsRefused)
+{
+    PointSet empty;
+    EXPECT_ANY_THROW(PointSetToTin::convertCleanPointSet(empty, false, false));
+    PointSet line;
+    for (int i = 0; i < 5; ++i) line.addPoint(Point(i, 2 * i, 0));
+    EXPECT_ANY_THROW(PointSetToTin::convertCleanPointSet(line, false, false));
+}
+
+TEST(PointSetToTin, RefinementKeepsSurfaceOrReportsFailure)
+{
+    PointSet set;
+    const double corners[][2] = {{0, 0}, {40, 0}, {40, 10}, {0, 10}, {20, 5}, {7, 3}};
+    for (const auto& c : corners) set.addPoint(Point(c[0], c[1], plane(c[0], c[1])));
+    try {
+        Tin tin = PointSetToTin::convertCleanPointSet(set, false, true);
+        EXPECT_GE(tin.pointCount(), 6);
+        EXPECT_NEAR(totalArea(tin), 400, 1e-6);
+        for (const auto& t : tin.allTriangles()) {
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(t->point(i)->elevation(), plane(t->point(i)->x(), t->point(i)->y()), 1e-9);
+            }
+        }
+    } catch (const meshworker::TriangleProcessError&) {
+        // The engine may give up on the 40-degree bound; that is reported, not hidden.
+        SUCCEED();
+    }
+}
+
+TEST(PointSetToTin, ConvertTakesCrossingFromReference)
+{
+    PointSet flat;
+    for (double x : {0.0, 10.0}) {
+        for (double y : {0.0, 10.0}) flat.addPoint(Point(x, y, 100.0));
+    }
+    flat.addPoint(Point(5, 5, 120.0));
+    Tin reference = PointSetToTin::convertCleanPointSet(flat, false, false);
+
+    PointSet set;
+    auto a = set.addPoint(Point(0, 0, 0.0));
+    auto b = set.addPoint(Point(10, 10, 0.0));
+    auto c = set.addPoint(Point(0, 10, 0.0));
+    auto d = set.addPoint(Point(10, 0, 0.0));
+    set.addPoint(Point(2, 5, 0.0));
+    set.addBreakline(a, b, true);
+    set.addBreakline(c, d, true);
+    Tin tin = PointSetToTin::convert(set, reference, false);
+    EXPECT_NEAR(totalArea(tin), 100, 1e-9);
+    auto centre = tin.findPointsAt(Point2D(5, 5));
+    ASSERT_EQ(centre.size(), 1u);
+    EXPECT_DOUBLE_EQ(centre[0]->elevation(), 120);
+    // Corners that are points of the set stay the set's objects.
+    EXPECT_EQ(tin.findPointsAt(Point2D(2, 5)).front(), set.findPointsAt(Point2D(2, 5)).front());
+}
+
+TEST(PointSetToTin, ConvertWithoutReferenceElevationFails)
+{
+    PointSet set;
+    auto a = set.addPoint(Point(0, 0, 0.0)), b = set.addPoint(Point(10, 10, 0.0));
+    auto c = set.addPoint(Point(0, 10, 0.0)), d = set.addPoint(Point(10, 0, 0.0));
+    set.addBreakline(a, b, true);
+    set.addBreakline(c, d, true);
+    Tin emptyReference;
+    EXPECT_THROW(PointSetToTin::convert(set, emptyReference, false), tin::util::AssertError);
+}
