@@ -1,5 +1,7 @@
 #include "layerflow/survey/SectionGeometry.h"
 
+#include "SectionIntervals.h"
+
 #include <solver/Format.h>
 #include <solver/Stop.h>
 
@@ -186,10 +188,9 @@ void SECTION_NODE_ANGLES(std::int32_t /*NNODE*/, std::int32_t /*NS*/, std::int32
     }
 }
 
-void FTORYU(std::int32_t NNODE, std::int32_t NS, std::int32_t K, std::int32_t N, const SectionReals& XL,
-            const SectionReals& YL, const SectionReals& XR, const SectionReals& YR, SectionInts& IPAT,
-            SectionInts& IVL_NNODE, IntervalNodes& IVL_NODES, const SectionReals& X, const SectionReals& Y,
-            const SectionInts& GROUP)
+void assignSectionIntervals(std::int32_t NNODE, std::int32_t K, std::int32_t N, const SectionReals& XL,
+                            const SectionReals& YL, const SectionReals& XR, const SectionReals& YR, SectionInts& IPAT,
+                            const SectionReals& X, const SectionReals& Y, const SectionInts& GROUP)
 {
     auto S = [&](double px, double py, std::int32_t i) {
         return dist(px, py, XL(i), YL(i)) + dist(px, py, XR(i), YR(i)) + dist(px, py, XR(i + 1), YR(i + 1)) +
@@ -198,7 +199,6 @@ void FTORYU(std::int32_t NNODE, std::int32_t NS, std::int32_t K, std::int32_t N,
 
     const char* r = "FTORYU";
     need(XL, N, r, "XL"), need(YL, N, r, "YL"), need(XR, N, r, "XR"), need(YR, N, r, "YR");
-    need(IVL_NNODE, N, r, "IVL_NNODE");
     need(IPAT, NNODE, r, "IPAT"), need(GROUP, NNODE, r, "GROUP"), need(X, NNODE, r, "X"), need(Y, NNODE, r, "Y");
     std::vector<double> IVL_PERIM(static_cast<std::size_t>(std::max(N, 1)) + 1, 0.0);
     std::vector<char> rightClass(static_cast<std::size_t>(std::max(N, 1)) + 1, 0);
@@ -236,6 +236,16 @@ void FTORYU(std::int32_t NNODE, std::int32_t NS, std::int32_t K, std::int32_t N,
             }
         }
     }
+
+}
+
+void FTORYU(std::int32_t NNODE, std::int32_t NS, std::int32_t K, std::int32_t N, const SectionReals& XL,
+            const SectionReals& YL, const SectionReals& XR, const SectionReals& YR, SectionInts& IPAT,
+            SectionInts& IVL_NNODE, IntervalNodes& IVL_NODES, const SectionReals& X, const SectionReals& Y,
+            const SectionInts& GROUP)
+{
+    need(IVL_NNODE, N, "FTORYU", "IVL_NNODE");
+    assignSectionIntervals(NNODE, K, N, XL, YL, XR, YR, IPAT, X, Y, GROUP);
 
     for (std::int32_t i = 1; i <= N; ++i) IVL_NNODE(i) = 0;
     for (std::int32_t p = 1; p <= NNODE; ++p) {

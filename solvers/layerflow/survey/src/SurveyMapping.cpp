@@ -3,6 +3,8 @@
 
 #include "layerflow/survey/SurveySections.h"
 
+#include "SectionIntervals.h"
+
 #include <layerflow/Constants.h>
 #include <layerflow/mesh/Geometry.h>
 
@@ -208,16 +210,8 @@ void MAP_SURVEY_SECTIONS(std::int32_t NNODE, const SurveySets& sets, const solve
     const double hminSection = constants().HMIN_SECTION;
     const std::int32_t MAXROW = sets.MAXROW;
 
-    // Node slots: the largest number of nodes of one set.
-    std::vector<std::int32_t> setNodes(static_cast<std::size_t>(std::max(sets.NSURVEY_SET, 0)) + 1, 0);
-    for (std::int32_t p = 1; p <= NNODE; ++p) {
-        const std::int32_t s = NODE_SURVEY_SET(p);
-        if (s >= 1 && s <= sets.NSURVEY_SET) ++setNodes[static_cast<std::size_t>(s)];
-    }
-    const std::int32_t slots = *std::max_element(setNodes.begin(), setNodes.end());
-
     SectionWork w;
-    w.allocate(NNODE, MAXROW, sets.MAXPT, slots);
+    w.allocate(NNODE, MAXROW, sets.MAXPT, 1);
 
     for (std::int32_t s = 1; s <= sets.NSURVEY_SET; ++s) {
         const std::int32_t n = sets.SET_NSECTION(s);
@@ -305,6 +299,19 @@ void MAP_SURVEY_SECTIONS(std::int32_t NNODE, const SurveySets& sets, const solve
         SECTION_LINE_PARAMS(MAXROW, n, w.SEC_XL, w.SEC_YL, w.SEC_XR, w.SEC_YR, w.LINE_SLOPE, w.LINE_ICPT, w.LINE_XMID,
                             w.LINE_YMID, w.IVL_XC, w.IVL_YC, w.IVL_D1X, w.IVL_D2X, w.IVL_D1Y, w.IVL_D2Y, w.IVL_R1,
                             w.IVL_R2, w.SEC_GAP, w.IVL_ANGLE);
+        // The node lists hold the largest interval of the set.
+        assignSectionIntervals(NNODE, s, n, w.SEC_XL, w.SEC_YL, w.SEC_XR, w.SEC_YR, w.IPAT, NODE_X, NODE_Y,
+                               NODE_SURVEY_SET);
+        std::vector<std::int32_t> count(static_cast<std::size_t>(std::max(n, 1)) + 1, 0);
+        for (std::int32_t p = 1; p <= NNODE; ++p) {
+            const std::int32_t ip = w.IPAT(p);
+            if (NODE_SURVEY_SET(p) == s && ip >= 1 && ip < n) ++count[static_cast<std::size_t>(ip)];
+        }
+        const std::int32_t slots = std::max(*std::max_element(count.begin(), count.end()), 1);
+        w.IVL_NODES.allocate(MAXROW, slots);
+        w.IVL_OFFSET1.allocate(MAXROW, slots);
+        w.IVL_OFFSET2.allocate(MAXROW, slots);
+        w.IPAT.fill(0);
         FTORYU(NNODE, MAXROW, s, n, w.SEC_XL, w.SEC_YL, w.SEC_XR, w.SEC_YR, w.IPAT, w.IVL_NNODE, w.IVL_NODES, NODE_X,
                NODE_Y, NODE_SURVEY_SET);
         SECTION_NODE_ANGLES(NNODE, MAXROW, n, w.LINE_SLOPE, w.LINE_ICPT, w.LINE_XMID, w.LINE_YMID, w.IVL_XC, w.IVL_YC,

@@ -84,7 +84,8 @@ struct SectionWork {
     Real<1> NODE_LEVEL;                                 // water level at each node (NNODE)
     Int<1> BED_RULE_FLAG;                               // 1 = end rule for the node's bed (NNODE)
 
-    // slots: largest number of nodes of one set (at least 1).
+    // slots: node columns of the interval tables (at least 1); the
+    // placement sizes them per set from its largest interval.
     void allocate(std::int32_t nnode, std::int32_t maxrow, std::int32_t maxpt, std::int32_t slots);
 };
 
