@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "TinEditFixtures.h"
+#include "common/exception/RuntimeException.h"
+#include "tin/core/PointSet.h"
+#include "tin/core/Tin.h"
+#include "tin/util/PointSetModifier.h"
+#include "tin/util/PointSetToTin.h"
+#include "tin/util/StopWatch.h"
+#include "tin/util/TinToPointSet.h"
+
+using namespace tin::core;
+using namespace tin::util;
+using namespace tinedit;
+
+namespace {
+
+std::shared_ptr<Point> pt(double x, double y, double z = 0)
+{
+    return std::make_shared<Point>(x, y, z);
+}
+
+// All nodes of an n x n unit grid, flat at 0 but for one node at `bump`.
+PointSet gridPoints(int n, double bx, double by, double bump)
+{
+    PointSet set;
+    for (int i = 0; i <= n; ++i) {
+        for (int j = 0; j <= n; ++j) set.addPoint(Point(i, j, (i == bx && j == by) ? bump : 0.0));
+    }
+    return set;
+}
+
+bool hasVertexAt(const Tin& tin, double x, double y, double z)
+{
+    for (const auto& p : tin.findPointsAt(Point2D(x, y))) {
+        if (p->elevation() == z) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(TinToPointSet, SmallNetworks)
+{
+    EXPECT_TRUE(TinToPointSet::convert(Tin()).empty());
+    EXPECT_TRUE(TinToPointSet::convert(Tin()).allRegions().empty());
+
+    auto a = pt(0, 0), b = pt(1, 0), c = pt(1, 1), d = pt(0, 1);
+    Tin one;
+    one.addTriangle(a, b, c);
+    PointSet s1 = TinToPointSet::convert(one);
+    EXPECT_EQ(s1.allPoints().size(), 3u);
+    EXPECT_TRUE(s1.allBreaklines().empty());
+    ASSERT_EQ(s1.allRegions().size(), 1u);
+    EXPECT_EQ(s1.allRegions()[0]->segmentCount(), 3);
+    EXPECT_TRUE(s1.hasPoint(a));
+
+    Tin two;
+    two.addTriangle(a, b, c);
+    two.addTriangle(a, c, d);
+    PointSet s2 = TinToPointSet::convert(two);
+    EXPECT_EQ(s2.allPoints().size(), 4u);
+    ASSERT_EQ(s2.allBreaklines().size(), 1u);
+    EXPECT_TRUE(s2.hasBreakline(a, c) || s2.hasBreakline(c, a));
+    ASSERT_EQ(s2.allRegions().size(), 1u);
+    EXPECT_EQ(s2.allRegions()[0]->segmentCount(), 4);
+    EXPECT_TRUE(s2.allHoles().empty());
+}
+
+TEST(TinToPointSet, HolesAndNoBreaklineOnARing)
+{
+    Tin annulus = gridTin(4, 4, [](double x, double y) { return x * y; },
+                          [](int i, int j) { return !(i >= 1 && i <= 2 && j >= 1 && j <= 2); });
+    PointSet set = TinToPointSet::convert(annulus);
+    EXPECT_EQ(set.allRegions().size(), 1u);
+    EXPECT_EQ(set.allHoles().size(), 1u);
+    for (const auto& b : set.allBreaklines()) {
+        for (const auto& r : set.allRegions()) EXPECT_FALSE(r->containsBreakline(*b));
+        for (const auto& h : set.allHoles()) EXPECT_FALSE(h->containsBreakline(*b));
+    }
+    // 24 triangles have 48 sides, 24 of them on the two rings.
+    EXPECT_EQ(set.allBreaklines().size(), 24u);
+}
+
+TEST(TinToPointSet, RoundTripKeepsTheSurface)
+{
+    const Tin tin = gridTin(5, 4, [](double x, double y) { return std::sin(x) + 0.3 * y * y; },
+                            [](int i, int j) { return !(i >= 3 && j >= 2); });
+    const PointSet set = TinToPointSet::convert(tin);
+    const Tin back = PointSetToTin::convertCleanPointSet(set, false, false);
+    EXPECT_EQ(back.allTriangles().size(), tin.allTriangles().size());
+    EXPECT_NEAR(planeArea(back), planeArea(tin), 1e-9 * planeArea(tin));
+    EXPECT_NEAR(volume(back), volume(tin), 1e-9 * std::fabs(volume(tin)));
+    for (double x = 0.05; x < 5; x += 0.37) {
+        for (double y = 0.05; y < 4; y += 0.41) {
+            double z = 0;
+            if (!tin.interpolatedElevation(Point2D(x, y), &z)) continue;
+            EXPECT_TRUE(sameSurfaceAt(tin, back, x, y, 1e-9)) << x << " " << y;
+        }
+    }
+}
+
+TEST(TinSimplify, BumpIsInsertedFirstAndNothingIsPrinted)
+{
+    const PointSet set = gridPoints(10, 5, 5, 5);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    const Tin first = PointSetToTin::convertToSimplifiedTin(set, 5);
+    const Tin byError = PointSetToTin::convertToSimplifiedTin(set, 1.0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(first.pointCount(), 5);
+    EXPECT_TRUE(hasVertexAt(first, 5, 5, 5));
+    EXPECT_TRUE(hasVertexAt(byError, 5, 5, 5));
+    EXPECT_NEAR(planeArea(byError), 100, 1e-9);
+}
+
+TEST(TinSimplify, StopsAtOnceWhenNothingIsMissed)
+{
+    const PointSet flat = gridPoints(6, -1, -1, 0);
+    const Tin byError = PointSetToTin::convertToSimplifiedTin(flat, 0.01);
+    EXPECT_EQ(byError.pointCount(), 4);
+    EXPECT_EQ(PointSetToTin::convertToSimplifiedTin(flat, 4).pointCount(), 4);
+    EXPECT_THROW(PointSetToTin::convertToSimplifiedTin(flat, -1.0), common::exception::RuntimeException);
+}
+
+TEST(TinSimplify, TargetAboveThePointsEndsWithEveryPoint)
+{
+    PointSet set;
+    for (int i = 0; i <= 4; ++i) {
+        for (int j = 0; j <= 4; ++j) set.addPoint(Point(i, j, std::cos(i + 2.0 * j)));
+    }
+    const Tin tin = PointSetToTin::convertToSimplifiedTin(set, 1000);
+    EXPECT_EQ(tin.pointCount(), 25);
+    EXPECT_NEAR(planeArea(tin), 16, 1e-9);
+}
+
+TEST(PointSetModifierClip, WholePolygonKeepsPointsAndBreaklines)
+{
+    PointSet set;
+    auto a = set.addPoint(Point(0, 0, 0));
+    set.addPoint(Point(4, 0, 0));
+    auto c = set.addPoint(Point(4, 4, 0));
+    set.addPoint(Point(0, 4, 0));
+    set.addPoint(Point(1, 2, 1));
+    set.addBreakline(a, c, false);
+    const Polygon all{Point2D(-1, -1), Point2D(5, -1), Point2D(5, 5), Point2D(-1, 5)};
+    PointSet clipped = PointSetModifier::clipByPolygon(set, all);
+    EXPECT_EQ(clipped.allPoints().size(), 5u);
+    EXPECT_EQ(clipped.allBreaklines().size(), 1u);
+    EXPECT_EQ(clipped.allRegions().size(), 1u);
+}
+
+TEST(PointSetModifierDivide, CrossingBreaklineAddsAnOutlineVertex)
+{
+    PointSet set;
+    auto p0 = set.addPoint(Point(0, 0, 0));
+    auto p1 = set.addPoint(Point(4, 0, 4));
+    auto p2 = set.addPoint(Point(4, 4, 4));
+    auto p3 = set.addPoint(Point(0, 4, 0));
+    auto in = set.addPoint(Point(2, 2, 2));
+    auto out = set.addPoint(Point(6, 2, 6));
+    set.addRegion(std::make_shared<PointRing>(std::vector<std::shared_ptr<Point>>{p0, p1, p2, p3, p0}));
+    set.addBreakline(in, out, false);
+    const Tin reference = gridTin(8, 4, [](double x, double) { return x; });
+    PointSet divided = PointSetModifier::divideRegionsAndHolesWithBreaklines(set, reference);
+    ASSERT_EQ(divided.allRegions().size(), 1u);
+    const auto ring = divided.allRegions()[0];
+    EXPECT_EQ(ring->segmentCount(), 5);
+    bool crossing = false;
+    for (const auto& p : ring->points()) {
+        if (p->x() == 4 && p->y() == 2) crossing = p->elevation() == 4;
+    }
+    EXPECT_TRUE(crossing);
+    EXPECT_EQ(divided.allBreaklines().size(), 1u);
+}
+
+TEST(StopWatch, WritesLabelsAndTimes)
+{
+    std::ostringstream os;
+    StopWatch& w = StopWatch::instance();
+    w.setStream(&os);
+    w.start("go");
+    w.displayElapsed("mid");
+    w.stop("end");
+    w.setStream(&std::cout);
+    std::istringstream in(os.str());
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "go");
+    long long total = 0, step = 0;
+    std::string label;
+    in >> total >> step >> label;
+    EXPECT_EQ(total, step);
+    EXPECT_EQ(label, "mid");
+    in >> total >> step >> label;
+    EXPECT_EQ(label, "end");
+    EXPECT_GE(total, step);
+    EXPECT_GE(w.elapsedTime(), 0);
+}
