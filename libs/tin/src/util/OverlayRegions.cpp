@@ -164,6 +164,8 @@ struct Merged {
     EdgeIdRange secondRange{0, -1};
     std::vector<EdgeSplit> splits;
     std::vector<EdgePtr> crossings;
+    // For each piece of the merged triangulation, the TIN edges it lies on.
+    std::unordered_map<EdgePtr, std::vector<EdgePtr>> pieceOwners;
 
     EdgePtr tinEdgeById(int id) const
     {
@@ -177,6 +179,15 @@ struct Merged {
     {
         EdgePtr merged = factory->factory(a, b);
         if (!merged) return;
+        // A piece on edges of both TINs splits each of them, so that the two
+        // outlines stay made of the same pieces.
+        auto owners = pieceOwners.find(merged);
+        if (owners != pieceOwners.end() && !owners->second.empty()) {
+            for (const EdgePtr& owner : owners->second) {
+                splits.push_back(EdgeSplit{point, positionAlong(*point, *owner), owner});
+            }
+            return;
+        }
         EdgePtr target = merged->id() != 0 ? tinEdgeById(merged->id()) : nullptr;
         if (!target) target = merged;
         splits.push_back(EdgeSplit{point, positionAlong(*point, *target), target});
@@ -205,6 +216,9 @@ void collectEdgeSplits(Merged* m, const Tin2D& plane, const std::vector<EdgePtr>
         const int marker = run.out.segmentmarkerlist[s];
         if (marker < 2 || marker - 2 >= static_cast<int>(own.items().size())) continue;
         const EdgePtr& edge = own.items()[marker - 2];
+        EdgePtr piece = m->factory->factory(outputPoints[run.out.segmentlist[2 * s]],
+                                            outputPoints[run.out.segmentlist[2 * s + 1]]);
+        if (piece) m->pieceOwners[piece].push_back(edge);
         for (int k = 0; k < 2; ++k) {
             const PointPtr& end = outputPoints[run.out.segmentlist[2 * s + k]];
             if (end == edge->point1() || end == edge->point2()) continue;
@@ -603,14 +617,20 @@ OverlayRegions buildOverlayRegions(const Tin& firstCrop, const Tin& secondCrop, 
 
 double tinVolume(const Tin& tin)
 {
-    double volume = 0;
+    std::vector<double> terms;
+    terms.reserve(tin.allTriangles().size());
     for (const TrianglePtr& t : tin.allTriangles()) {
         const core::Point& p1 = *t->point1();
         const core::Point& p2 = *t->point2();
         const core::Point& p3 = *t->point3();
         const double area = std::abs(core::outerProd(p3 - p1, p2 - p1)) / 2;
-        volume += area * (p1.elevation() + p2.elevation() + p3.elevation()) / 3;
+        terms.push_back(area * (p1.elevation() + p2.elevation() + p3.elevation()) / 3);
     }
+    // Summed in value order, so that equal triangle sets give equal sums
+    // whatever the set's iteration order.
+    std::sort(terms.begin(), terms.end());
+    double volume = 0;
+    for (double v : terms) volume += v;
     return volume;
 }
 

@@ -1,0 +1,383 @@
+#include "tin/util/TinOverlay.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <exception>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "tin/core/Geometry.h"
+#include "tin/util/TinModifier.h"
+
+namespace tin {
+namespace util {
+
+using core::Point2D;
+using core::Point2DIRingTree;
+using core::Tin;
+using core::Triangle;
+
+namespace {
+
+using TrianglePtr = std::shared_ptr<Triangle>;
+using NodePtr = std::shared_ptr<Point2DIRingTree>;
+using NodeDecision = std::function<bool(const Point2DIRingTree&)>;
+
+bool nodeTest(const NodePtr& node, RegionList* regions, const NodeDecision& decide)
+{
+    const bool passes = decide(*node);
+    for (const NodePtr& child : node->childRings()) {
+        const bool childPasses = nodeTest(child, regions, decide);
+        if (!passes && childPasses) regions->push_back(child);
+    }
+    return passes;
+}
+
+void filterRegions(RegionList* regions, const NodeDecision& decide)
+{
+    std::size_t i = 0;
+    while (i < regions->size()) {
+        NodePtr tree = (*regions)[i];
+        if (nodeTest(tree, regions, decide)) {
+            ++i;
+        } else {
+            regions->erase(regions->begin() + static_cast<long>(i));
+        }
+    }
+}
+
+void addAll(Tin* target, const Tin& source)
+{
+    for (const TrianglePtr& t : source.allTriangles()) target->addTriangle(t);
+}
+
+using CornerTriple = std::array<const core::Point*, 3>;
+
+CornerTriple cornersOf(const Triangle& t)
+{
+    CornerTriple c{t.point1().get(), t.point2().get(), t.point3().get()};
+    std::sort(c.begin(), c.end(), std::less<const core::Point*>());
+    return c;
+}
+
+// Triangles of part that base lacks go to added, triangles of base that part
+// lacks to removed; then a pair with the same three corners drops out of both.
+void changeOutputs(const Tin& base, const Tin& part, Tin* added, Tin* removed)
+{
+    std::unordered_set<TrianglePtr> kept;
+    for (const TrianglePtr& t : part.allTriangles()) {
+        if (base.containsTriangle(t)) {
+            kept.insert(t);
+        } else {
+            added->addTriangle(t);
+        }
+    }
+    for (const TrianglePtr& t : base.allTriangles()) {
+        if (!kept.count(t)) removed->addTriangle(t);
+    }
+    std::map<CornerTriple, std::vector<TrianglePtr>> index;
+    for (const TrianglePtr& t : removed->allTriangles()) index[cornersOf(*t)].push_back(t);
+    std::vector<TrianglePtr> addedMatches;
+    std::vector<TrianglePtr> removedMatches;
+    for (const TrianglePtr& t : added->allTriangles()) {
+        auto found = index.find(cornersOf(*t));
+        if (found == index.end()) continue;
+        addedMatches.push_back(t);
+        removedMatches.insert(removedMatches.end(), found->second.begin(), found->second.end());
+    }
+    for (const TrianglePtr& t : addedMatches) added->removeTriangle(t);
+    for (const TrianglePtr& t : removedMatches) removed->removeTriangle(t);
+}
+
+// The TINs share no ground when their boxes do not overlap or when one of
+// them has no triangle in the overlap.
+bool shareNoGround(const Tin& first, const Tin& second)
+{
+    const core::Rect a = first.boundingRect();
+    const core::Rect b = second.boundingRect();
+    return !a.isValid() || !b.isValid() || !a.intersects(b);
+}
+
+template <class Body>
+void guarded(bool* ok, Body body)
+{
+    try {
+        body();
+    } catch (const std::exception&) {
+        // Failed triangulations, GEOS errors, ambiguous point lookups and
+        // broken expectations all end as a failed operation.
+        *ok = false;
+    }
+}
+
+} // namespace
+
+bool lessOrEqual(double first, double second)
+{
+    return first <= second;
+}
+
+bool greaterOrEqual(double first, double second)
+{
+    return first >= second;
+}
+
+bool alwaysTrue(double, double)
+{
+    return true;
+}
+
+bool regionTakesSecond(const Tin& firstCrop, const Tin& secondCrop, const Point2DIRingTree& region,
+                       ElevationComparison comparison, bool keepRest)
+{
+    const Point2D p = regionInteriorPoint(region);
+    double zFirst = 0;
+    double zSecond = 0;
+    if (!firstCrop.interpolatedElevation(p, &zFirst)) return false;
+    if (!secondCrop.interpolatedElevation(p, &zSecond)) return !keepRest;
+    return comparison(zFirst, zSecond);
+}
+
+bool regionCoveredByBoth(const Tin& firstCrop, const Tin& secondCrop, const Point2DIRingTree& region)
+{
+    const Point2D p = regionInteriorPoint(region);
+    double z = 0;
+    return firstCrop.interpolatedElevation(p, &z) && secondCrop.interpolatedElevation(p, &z);
+}
+
+RegionSelector filterRegionsByComparison(ElevationComparison comparison, bool keepRest)
+{
+    return [comparison, keepRest](RegionList* regions, const Tin& first, const Tin& second) {
+        filterRegions(regions, [&](const Point2DIRingTree& node) {
+            return regionTakesSecond(first, second, node, comparison, keepRest);
+        });
+    };
+}
+
+RegionSelector filterRegionsCoveredByBoth()
+{
+    return [](RegionList* regions, const Tin& first, const Tin& second) {
+        filterRegions(regions, [&](const Point2DIRingTree& node) { return regionCoveredByBoth(first, second, node); });
+    };
+}
+
+RegionSelector keepAllRegions()
+{
+    return [](RegionList*, const Tin&, const Tin&) {};
+}
+
+void filterRegionsByPolygons(RegionList* regions, const std::vector<const GEOSGeometry*>& polygons)
+{
+    GEOSContextHandle_t ctx = core::geosContext();
+    RegionList kept;
+    for (const NodePtr& tree : *regions) {
+        bool meets = false;
+        for (const GEOSGeometry* polygon : polygons) {
+            if (!polygon) continue;
+            const char r = GEOSIntersects_r(ctx, polygon, tree->geosPolygon());
+            if (r == 2) core::throwGeosError("intersects");
+            if (r == 1) {
+                meets = true;
+                break;
+            }
+        }
+        if (meets) kept.push_back(tree);
+    }
+    regions->swap(kept);
+}
+
+Tin assembleOverlay(const Tin& firstCrop, const Tin& secondCrop, const RegionList& regions,
+                    const RegionTinMap& firstMap, const RegionTinMap& secondMap, ElevationComparison comparison,
+                    bool keepRest, Tin* takenFromSecond)
+{
+    Tin result;
+    if (keepRest) {
+        auto rest = firstMap.find(nullptr);
+        if (rest != firstMap.end()) addAll(&result, rest->second);
+    }
+    std::vector<const Point2DIRingTree*> stack;
+    for (auto it = regions.rbegin(); it != regions.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        const Point2DIRingTree* node = stack.back();
+        stack.pop_back();
+        const core::Point2DIRing* ring = node->ring().get();
+        if (regionTakesSecond(firstCrop, secondCrop, *node, comparison, keepRest)) {
+            auto found = secondMap.find(ring);
+            if (found != secondMap.end()) {
+                addAll(&result, found->second);
+                addAll(takenFromSecond, found->second);
+            }
+        } else {
+            auto found = firstMap.find(ring);
+            if (found != firstMap.end()) addAll(&result, found->second);
+        }
+        const auto children = node->childRings();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+    }
+    return result;
+}
+
+Tin overlayTins(const Tin& first, const Tin& second, const RegionSelector& selector, ElevationComparison comparison,
+                bool keepRest, bool* ok, Tin* takenFromSecond, Tin* addedTriangles, Tin* removedTriangles)
+{
+    bool scratchOk = false;
+    if (!ok) ok = &scratchOk;
+    Tin scratch[3];
+    Tin* taken = takenFromSecond ? takenFromSecond : &scratch[0];
+    Tin* added = addedTriangles ? addedTriangles : &scratch[1];
+    Tin* removed = removedTriangles ? removedTriangles : &scratch[2];
+    taken->clear();
+    added->clear();
+    removed->clear();
+
+    Tin result;
+    guarded(ok, [&]() {
+        if (shareNoGround(first, second)) {
+            if (keepRest) addAll(&result, first);
+            *ok = true;
+            return;
+        }
+        const core::Rect box = core::intersectionRect(first.boundingRect(), second.boundingRect());
+        const Tin firstCrop(first.findTrianglesIntersectRect(box));
+        const Tin secondCrop(second.findTrianglesIntersectRect(box));
+        if (firstCrop.empty() || secondCrop.empty()) {
+            if (keepRest) addAll(&result, first);
+            *ok = true;
+            return;
+        }
+        OverlayRegions regions = buildOverlayRegions(firstCrop, secondCrop, selector);
+        Tin assembled = assembleOverlay(firstCrop, secondCrop, regions.regions, regions.first, regions.second,
+                                        comparison, keepRest, taken);
+        if (keepRest) {
+            // Outside the crop the result is the first TIN itself, so only
+            // the crop can lose or gain triangles.
+            changeOutputs(firstCrop, assembled, added, removed);
+            result = std::move(assembled);
+            for (const TrianglePtr& t : first.allTriangles()) {
+                if (!firstCrop.containsTriangle(t)) result.addTriangle(t);
+            }
+        } else {
+            changeOutputs(first, assembled, added, removed);
+            result = std::move(assembled);
+        }
+        *ok = true;
+    });
+    if (!*ok) return Tin();
+    return result;
+}
+
+// ---------------------------------------------------------------- TinModifier
+
+namespace {
+
+Tin withPolygons(const Tin& first, const Tin& second, const std::vector<const GEOSGeometry*>& polygons,
+                 ElevationComparison comparison, bool* ok, Tin* taken, Tin* added, Tin* removed)
+{
+    RegionSelector byComparison = filterRegionsByComparison(comparison, true);
+    RegionSelector selector = [byComparison, polygons](RegionList* regions, const Tin& a, const Tin& b) {
+        byComparison(regions, a, b);
+        filterRegionsByPolygons(regions, polygons);
+    };
+    return overlayTins(first, second, selector, comparison, true, ok, taken, added, removed);
+}
+
+} // namespace
+
+Tin TinModifier::add(const Tin& first, const Tin& second, const std::vector<const GEOSGeometry*>& polygons,
+                     bool* ok, Tin* takenFromSecond, Tin* addedTriangles, Tin* removedTriangles)
+{
+    return withPolygons(first, second, polygons, lessOrEqual, ok, takenFromSecond, addedTriangles,
+                        removedTriangles);
+}
+
+Tin TinModifier::add(const Tin& first, const Tin& second, bool* ok, Tin* takenFromSecond, Tin* addedTriangles,
+                     Tin* removedTriangles)
+{
+    return overlayTins(first, second, filterRegionsByComparison(lessOrEqual, true), lessOrEqual, true, ok,
+                       takenFromSecond, addedTriangles, removedTriangles);
+}
+
+Tin TinModifier::addOver(const Tin& first, const Tin& second, bool* ok, Tin* takenFromSecond, Tin* addedTriangles,
+                         Tin* removedTriangles)
+{
+    return add(first, second, ok, takenFromSecond, addedTriangles, removedTriangles);
+}
+
+Tin TinModifier::sub(const Tin& first, const Tin& second, const std::vector<const GEOSGeometry*>& polygons,
+                     bool* ok, Tin* takenFromSecond, Tin* addedTriangles, Tin* removedTriangles)
+{
+    return withPolygons(first, second, polygons, greaterOrEqual, ok, takenFromSecond, addedTriangles,
+                        removedTriangles);
+}
+
+Tin TinModifier::sub(const Tin& first, const Tin& second, bool* ok, Tin* takenFromSecond, Tin* addedTriangles,
+                     Tin* removedTriangles)
+{
+    return overlayTins(first, second, filterRegionsByComparison(greaterOrEqual, true), greaterOrEqual, true, ok,
+                       takenFromSecond, addedTriangles, removedTriangles);
+}
+
+Tin TinModifier::subOver(const Tin& first, const Tin& second, bool* ok, Tin* takenFromSecond, Tin* addedTriangles,
+                         Tin* removedTriangles)
+{
+    return sub(first, second, ok, takenFromSecond, addedTriangles, removedTriangles);
+}
+
+Tin TinModifier::overwrite(const Tin& first, const Tin& second, bool* ok, Tin* takenFromSecond, Tin* addedTriangles,
+                           Tin* removedTriangles)
+{
+    return overlayTins(first, second, keepAllRegions(), alwaysTrue, false, ok, takenFromSecond, addedTriangles,
+                       removedTriangles);
+}
+
+Tin TinModifier::overwrite_deleteLonelyRegions(const Tin& first, const Tin& second, bool* ok, Tin* takenFromSecond,
+                                               Tin* addedTriangles, Tin* removedTriangles)
+{
+    return overlayTins(first, second, filterRegionsCoveredByBoth(), alwaysTrue, false, ok, takenFromSecond,
+                       addedTriangles, removedTriangles);
+}
+
+void TinModifier::calculateDifferences(const Tin& first, const Tin& second, bool* ok, double* secondAbove,
+                                       double* secondBelow)
+{
+    bool scratchOk = false;
+    if (!ok) ok = &scratchOk;
+    double above = 0;
+    double below = 0;
+    guarded(ok, [&]() {
+        if (!shareNoGround(first, second)) {
+            const core::Rect box = core::intersectionRect(first.boundingRect(), second.boundingRect());
+            const Tin firstCrop(first.findTrianglesIntersectRect(box));
+            const Tin secondCrop(second.findTrianglesIntersectRect(box));
+            if (!firstCrop.empty() && !secondCrop.empty()) {
+                OverlayRegions regions = buildOverlayRegions(firstCrop, secondCrop, filterRegionsCoveredByBoth());
+                std::map<const Point2DIRingTree*, double> differences;
+                for (const NodePtr& tree : regions.regions) {
+                    for (const NodePtr& node : Point2DIRingTree::allMemberRings(tree)) {
+                        const core::Point2DIRing* ring = node->ring().get();
+                        auto a = regions.first.find(ring);
+                        auto b = regions.second.find(ring);
+                        if (a == regions.first.end() || b == regions.second.end()) continue;
+                        differences.emplace(node.get(), tinVolume(b->second) - tinVolume(a->second));
+                    }
+                }
+                for (const auto& entry : differences) {
+                    if (entry.second > 0) {
+                        above += entry.second;
+                    } else {
+                        below += entry.second;
+                    }
+                }
+            }
+        }
+        *ok = true;
+    });
+    if (!*ok) return;
+    if (secondAbove) *secondAbove = above;
+    if (secondBelow) *secondBelow = below;
+}
+
+} // namespace util
+} // namespace tin

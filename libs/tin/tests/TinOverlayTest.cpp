@@ -1,0 +1,264 @@
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "OverlayTestSupport.h"
+#include "tin/util/OverlayRegions.h"
+#include "tin/util/TinModifier.h"
+#include "tin/util/TinOverlay.h"
+
+using namespace tin::core;
+using namespace tin::util;
+using overlaytest::grid;
+
+namespace {
+
+double wave(double x, double y)
+{
+    return 3 + std::sin(0.7 * x) + 0.5 * std::cos(0.9 * y);
+}
+
+double area(const Tin& tin)
+{
+    double a = 0;
+    for (const auto& t : tin.allTriangles()) a += t->area();
+    return a;
+}
+
+// Random elevations on a grid; the same seed gives the same surface.
+Tin randomGrid(int n, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> z(-2, 2);
+    std::vector<double> values((n + 1) * (n + 1));
+    for (double& v : values) v = z(gen);
+    return grid(0, 0, 10, 10, n, [&](double x, double y) {
+        const int i = static_cast<int>(std::lround(x * n / 10));
+        const int j = static_cast<int>(std::lround(y * n / 10));
+        return values[i * (n + 1) + j];
+    });
+}
+
+struct Differences {
+    bool ok = false;
+    double above = 99;
+    double below = 99;
+};
+
+Differences differences(const Tin& a, const Tin& b)
+{
+    Differences d;
+    TinModifier::calculateDifferences(a, b, &d.ok, &d.above, &d.below);
+    return d;
+}
+
+} // namespace
+
+TEST(CutAndFillTest, RaisedCopyIsAllFill)
+{
+    Tin a = grid(0, 0, 10, 10, 4, wave);
+    Tin b = grid(0, 0, 10, 10, 4, [](double x, double y) { return wave(x, y) + 2; });
+    Differences d = differences(a, b);
+    EXPECT_TRUE(d.ok);
+    EXPECT_NEAR(d.above, 200, 1e-9);
+    EXPECT_EQ(d.below, 0);
+    Differences same = differences(a, a);
+    EXPECT_TRUE(same.ok);
+    EXPECT_EQ(same.above, 0);
+    EXPECT_NEAR(same.below, 0, 1e-12);
+}
+
+TEST(CutAndFillTest, CrossingPlanesGiveTwoWedges)
+{
+    Tin flat = grid(0, 0, 10, 10, 4, [](double, double) { return 0.0; });
+    Tin slope = grid(0, 0, 10, 10, 5, [](double x, double) { return x - 5; });
+    Differences d = differences(flat, slope);
+    EXPECT_TRUE(d.ok);
+    EXPECT_NEAR(d.above, 125, 1e-9);
+    EXPECT_NEAR(d.below, -125, 1e-9);
+}
+
+TEST(CutAndFillTest, OnlyCommonGroundCounts)
+{
+    Tin a = grid(0, 0, 10, 10, 4, [](double, double) { return 1.0; });
+    Tin b = grid(5, 5, 15, 15, 3, [](double, double) { return 3.0; });
+    Differences d = differences(a, b);
+    EXPECT_TRUE(d.ok);
+    EXPECT_NEAR(d.above, 50, 1e-9);  // 5 x 5 overlap, 2 higher
+    EXPECT_EQ(d.below, 0);
+}
+
+TEST(TinOverlayTest, AddAndSubSplitTheVolumes)
+{
+    for (unsigned seed : {1u, 2u, 3u}) {
+        Tin a = randomGrid(6, seed);
+        Tin b = randomGrid(5, seed + 100);
+        bool okAdd = false, okSub = false;
+        Tin added = TinModifier::add(a, b, &okAdd);
+        Tin subbed = TinModifier::sub(a, b, &okSub);
+        ASSERT_TRUE(okAdd);
+        ASSERT_TRUE(okSub);
+        const double expected = tinVolume(a) + tinVolume(b);
+        EXPECT_NEAR(tinVolume(added) + tinVolume(subbed), expected, 1e-9 * std::abs(expected) + 1e-9) << seed;
+        EXPECT_NEAR(area(added), 100, 1e-9);
+        EXPECT_NEAR(area(subbed), 100, 1e-9);
+        // The higher surface never lies below either input.
+        for (double x : {0.3, 2.7, 5.1, 8.9}) {
+            for (double y : {0.4, 4.4, 9.6}) {
+                double za = 0, zb = 0, zr = 0, zs = 0;
+                ASSERT_TRUE(a.interpolatedElevation(Point2D(x, y), &za));
+                ASSERT_TRUE(b.interpolatedElevation(Point2D(x, y), &zb));
+                ASSERT_TRUE(added.interpolatedElevation(Point2D(x, y), &zr));
+                ASSERT_TRUE(subbed.interpolatedElevation(Point2D(x, y), &zs));
+                EXPECT_NEAR(zr, std::max(za, zb), 1e-9);
+                EXPECT_NEAR(zs, std::min(za, zb), 1e-9);
+            }
+        }
+    }
+}
+
+TEST(TinOverlayTest, AddingBelowGivesBackTheFirstSurface)
+{
+    Tin a = grid(0, 0, 10, 10, 8, wave);
+    Tin b = grid(3, 3, 7, 7, 3, [](double, double) { return -5.0; });
+    bool ok = false;
+    Tin taken, addedT, removedT;
+    Tin result = TinModifier::add(a, b, &ok, &taken, &addedT, &removedT);
+    ASSERT_TRUE(ok);
+    EXPECT_NEAR(tinVolume(result), tinVolume(a), 1e-9 * tinVolume(a));
+    EXPECT_NEAR(area(result), 100, 1e-9);
+    EXPECT_TRUE(taken.empty());
+    // Re-created triangles on the same corners count as neither added nor removed.
+    EXPECT_TRUE(addedT.empty());
+    EXPECT_TRUE(removedT.empty());
+    // Outside the overlap box the first TIN's own triangles remain.
+    int same = 0;
+    for (const auto& t : a.allTriangles()) same += result.containsTriangle(t);
+    EXPECT_GT(same, 0);
+}
+
+TEST(TinOverlayTest, AddRaisesOnlyTheOverlap)
+{
+    Tin a = grid(0, 0, 10, 10, 5, [](double, double) { return 0.0; });
+    Tin b = grid(2, 2, 6, 6, 2, [](double, double) { return 1.0; });
+    bool ok = false;
+    Tin taken, addedT, removedT;
+    Tin result = TinModifier::add(a, b, &ok, &taken, &addedT, &removedT);
+    ASSERT_TRUE(ok);
+    EXPECT_NEAR(tinVolume(result), 16, 1e-9);
+    EXPECT_NEAR(area(taken), 16, 1e-9);
+    EXPECT_NEAR(area(addedT), area(removedT), 1e-9);
+    EXPECT_GT(area(addedT), 16 - 1e-9);
+    for (const auto& t : taken.allTriangles()) EXPECT_TRUE(result.containsTriangle(t));
+
+    // Limited to a polygon that misses the raised part: nothing changes.
+    Tin far = grid(8, 8, 9, 9, 1, [](double, double) { return 0.0; });
+    Tin unchanged = TinModifier::add(a, b, far.geosPolygons(), &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_NEAR(tinVolume(unchanged), 0, 1e-12);
+    Tin limited = TinModifier::add(a, b, b.geosPolygons(), &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_NEAR(tinVolume(limited), 16, 1e-9);
+}
+
+TEST(TinOverlayTest, OverwriteKeepsOnlyCommonGround)
+{
+    Tin terrain = grid(0, 0, 10, 10, 6, wave);
+    Tin square = grid(2, 3, 6, 8, 2, [](double, double) { return 0.0; });
+    bool ok = false;
+    Tin cut = TinModifier::overwrite_deleteLonelyRegions(square, terrain, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_NEAR(area(cut), 20, 1e-9);
+    Tin plain = TinModifier::overwrite(square, terrain, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_NEAR(area(plain), 20, 1e-9);
+    EXPECT_NEAR(tinVolume(plain), tinVolume(cut), 1e-9);
+    double z = 0, zt = 0;
+    ASSERT_TRUE(cut.interpolatedElevation(Point2D(4.1, 5.3), &z));
+    ASSERT_TRUE(terrain.interpolatedElevation(Point2D(4.1, 5.3), &zt));
+    EXPECT_NEAR(z, zt, 1e-9);
+}
+
+TEST(TinOverlayTest, NoSharedGround)
+{
+    Tin a = grid(0, 0, 10, 10, 3, wave);
+    Tin b = grid(20, 20, 30, 30, 3, wave);
+    bool ok = false;
+    Tin added = TinModifier::add(a, b, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(added.allTriangles(), a.allTriangles());
+    ok = false;
+    Tin subbed = TinModifier::sub(a, b, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(subbed.allTriangles(), a.allTriangles());
+    ok = false;
+    EXPECT_TRUE(TinModifier::overwrite(a, b, &ok).empty());
+    EXPECT_TRUE(ok);
+    Differences d = differences(a, b);
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.above, 0);
+    EXPECT_EQ(d.below, 0);
+    ok = false;
+    EXPECT_EQ(TinModifier::add(a, Tin(), &ok).allTriangles(), a.allTriangles());
+    EXPECT_TRUE(ok);
+}
+
+TEST(TinOverlayTest, DegenerateInputFailsWithoutException)
+{
+    // Zero-area triangles on one line: no triangulation is possible.
+    Tin a, b;
+    a.addTriangle(Point(0, 0, 0), Point(1, 0, 0), Point(2, 0, 0));
+    b.addTriangle(Point(0.5, 0, 1), Point(1.5, 0, 1), Point(3, 0, 1));
+    bool ok = true;
+    Tin taken;
+    Tin result;
+    EXPECT_NO_THROW(result = TinModifier::add(a, b, &ok, &taken));
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(result.empty());
+    Differences d;
+    d.ok = true;
+    EXPECT_NO_THROW(TinModifier::calculateDifferences(a, b, &d.ok, &d.above, &d.below));
+    EXPECT_FALSE(d.ok);
+    EXPECT_EQ(d.above, 99);
+    EXPECT_EQ(d.below, 99);
+}
+
+TEST(TinOverlayTest, EqualSurfacesTakeTheSecond)
+{
+    Tin a = grid(0, 0, 4, 4, 2, [](double, double) { return 1.0; });
+    Tin b = grid(0, 0, 4, 4, 1, [](double, double) { return 1.0; });
+    using Operation = Tin (*)(const Tin&, const Tin&, bool*, Tin*, Tin*, Tin*);
+    for (Operation op : {static_cast<Operation>(&TinModifier::add), static_cast<Operation>(&TinModifier::sub)}) {
+        bool ok = false;
+        Tin taken;
+        Tin result = (*op)(a, b, &ok, &taken, nullptr, nullptr);
+        ASSERT_TRUE(ok);
+        EXPECT_NEAR(area(taken), 16, 1e-9);
+        EXPECT_NEAR(tinVolume(result), 16, 1e-9);
+    }
+}
+
+TEST(TinOverlayTest, SelectorPromotesPassingChildren)
+{
+    // A region list with a failing root whose child passes.
+    Point2DIRepository repository;
+    auto ring = [&](double x0, double size) {
+        std::vector<std::shared_ptr<Point2DI>> pts = {
+            repository.add(Point2D(x0, x0)), repository.add(Point2D(x0 + size, x0)),
+            repository.add(Point2D(x0 + size, x0 + size)), repository.add(Point2D(x0, x0 + size))};
+        pts.push_back(pts.front());
+        return std::make_shared<Point2DIRing>(pts);
+    };
+    auto outer = std::make_shared<Point2DIRingTree>(ring(0, 10));
+    auto inner = std::make_shared<Point2DIRingTree>(ring(4, 2));
+    outer->addChildRing(inner);
+    Tin low = grid(0, 0, 10, 10, 2, [](double, double) { return 0.0; });
+    Tin bump = grid(4, 4, 6, 6, 1, [](double, double) { return 1.0; });
+    RegionList regions{outer};
+    filterRegionsByComparison(lessOrEqual, true)(&regions, low, bump);
+    // Outside the bump the second TIN is missing: the outer region fails.
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0], inner);
+}
