@@ -156,6 +156,44 @@ TEST(PointSetModifierClip, WholePolygonKeepsPointsAndBreaklines)
     EXPECT_EQ(clipped.allRegions().size(), 1u);
 }
 
+TEST(PointSetModifierClip, SmallerPolygonDropsBreaklinesLeavingIt)
+{
+    PointSet set;
+    for (int i = 0; i <= 4; ++i) {
+        for (int j = 0; j <= 4; ++j) set.addPoint(Point(i, j, i + j));
+    }
+    auto inside = set.findPointsAt(Point2D(1, 1)).front();
+    auto inside2 = set.findPointsAt(Point2D(2, 1)).front();
+    auto outside = set.findPointsAt(Point2D(4, 4)).front();
+    set.addBreakline(inside, inside2, false);
+    set.addBreakline(set.findPointsAt(Point2D(1, 2)).front(), outside, false);
+    const Polygon half{Point2D(-0.5, -0.5), Point2D(2.5, -0.5), Point2D(2.5, 2.5), Point2D(-0.5, 2.5)};
+    PointSet clipped = PointSetModifier::clipByPolygon(set, half);
+    EXPECT_TRUE(clipped.hasPoint(inside));
+    EXPECT_FALSE(clipped.hasPoint(outside));
+    ASSERT_EQ(clipped.allBreaklines().size(), 1u);
+    EXPECT_TRUE(clipped.hasBreakline(inside, inside2));
+    EXPECT_EQ(clipped.allRegions().size(), 1u);
+}
+
+TEST(PointSetModifierDivide, BreaklinesOnTheOutlineAreDropped)
+{
+    PointSet set;
+    auto p0 = set.addPoint(Point(0, 0, 0));
+    auto p1 = set.addPoint(Point(4, 0, 4));
+    auto p2 = set.addPoint(Point(4, 4, 4));
+    auto p3 = set.addPoint(Point(0, 4, 0));
+    set.addRegion(std::make_shared<PointRing>(std::vector<std::shared_ptr<Point>>{p0, p1, p2, p3, p0}));
+    set.addBreakline(p0, p1, false);
+    set.addBreakline(p2, p1, false);
+    const Tin reference = gridTin(4, 4, [](double x, double) { return x; });
+    PointSet divided = PointSetModifier::divideRegionsAndHolesWithBreaklines(set, reference);
+    EXPECT_TRUE(divided.allBreaklines().empty());
+    ASSERT_EQ(divided.allRegions().size(), 1u);
+    EXPECT_EQ(divided.allRegions()[0]->segmentCount(), 4);
+    EXPECT_TRUE(divided.allHoles().empty());
+}
+
 TEST(PointSetModifierDivide, CrossingBreaklineAddsAnOutlineVertex)
 {
     PointSet set;

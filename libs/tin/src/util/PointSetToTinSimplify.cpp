@@ -150,6 +150,12 @@ public:
                 c.error = std::fabs(z - c.point->elevation());
                 c.entry = m_errors.insert({c.error, a});
             }
+            // A point that the re-triangulation left out (one within the
+            // tolerance outside the TIN) is not offered again.
+            if (m_tin.findTriangleFromPoint(p).empty()) {
+                drop(i);
+                continue;
+            }
             ++m_pointCount;
         }
         return std::move(m_tin);
@@ -177,7 +183,7 @@ private:
     void drop(int i)
     {
         Candidate& c = m_candidates[i];
-        m_errors.erase(c.entry);
+        if (c.listed) m_errors.erase(c.entry);
         c.listed = false;
         m_pointIndex.erase(c.point.get());
         m_index.remove(c.point.get());
