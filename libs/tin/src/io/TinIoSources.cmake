@@ -6,3 +6,8 @@ target_sources(tafoTin PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TpoPointFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextPoint2DIRingExporter.cpp
 )
+target_sources(tafoTin PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/TinArchive.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StlFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextTinExporter.cpp
+)

@@ -165,7 +165,7 @@ TEST_F(BinPointFileTest, NonFiniteCoordinateIsRejected)
 
 TEST_F(BinPointFileTest, StreamFormReadsInsideALargerStreamAndNamesItsLabel)
 {
-    const std::string file = writePoints({std::make_shared<Point>(8600, 1, 2), std::make_shared<Point>(8601, 1, 2)});
+    const std::string file = writePoints({std::make_shared<Point>(8600, 1, 2.0), std::make_shared<Point>(8601, 1, 2.0)});
     const Bytes body = readBytes(file);
     std::string all = "PREFIX" + std::string(body.begin(), body.end()) + "TAIL";
     std::istringstream in(all);
@@ -194,7 +194,7 @@ TEST_F(BinPointFileTest, MissingFileIsAnOpenError)
 
 TEST_F(BinPointFileTest, ExporterRefusesAWrongCount)
 {
-    const std::vector<P> one = {std::make_shared<Point>(8700, 0, 0)};
+    const std::vector<P> one = {std::make_shared<Point>(8700, 0, 0.0)};
     std::ostringstream out;
     Poco::BinaryWriter writer(out, Poco::BinaryWriter::NATIVE_BYTE_ORDER);
     EXPECT_THROW(BinPointContainerExporter().exportPoints(&writer, one.begin(), one.end(), 2),
@@ -208,6 +208,6 @@ TEST_F(BinPointFileTest, ImporterThroughItsInterfaceForSeveralFiles)
     std::unique_ptr<PointSetImporter> importer(new BinPointSetImporter());
     const std::string a = rawFile(1, {8800, 0, 1});
     EXPECT_EQ(importer->importPointSet(a.c_str()).allPoints().size(), 1u);
-    const std::string b = writePoints({std::make_shared<Point>(8801, 0, 1), std::make_shared<Point>(8802, 0, 1)}, "b.tpobin");
+    const std::string b = writePoints({std::make_shared<Point>(8801, 0, 1.0), std::make_shared<Point>(8802, 0, 1.0)}, "b.tpobin");
     EXPECT_EQ(importer->importPointSet(b.c_str()).allPoints().size(), 2u);
 }

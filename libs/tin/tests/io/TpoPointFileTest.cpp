@@ -104,7 +104,7 @@ TEST_F(TpoPointFileTest, WriterFormatAndPrecision)
 TEST_F(TpoPointFileTest, WriteAndReadManyPoints)
 {
     PointSet set;
-    for (int i = 0; i < 50; ++i) set.addPoint(Point(9600 + i * 0.25, i * 1.5, i % 7));
+    for (int i = 0; i < 50; ++i) set.addPoint(Point(9600 + i * 0.25, i * 1.5, i % 7 * 1.0));
     const std::string p = path("many.tpo");
     std::unique_ptr<PointSetExporter> exporter(new TpoPointSetExporter());
     exporter->exportPointSet(p.c_str(), set);

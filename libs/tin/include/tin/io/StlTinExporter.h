@@ -1,0 +1,31 @@
+#pragma once
+
+#include "tin/io/StlType.h"
+#include "tin/io/TinExporterI.h"
+
+namespace tin {
+namespace io {
+
+// Writes a TIN as STL facets, ASCII for StlType::Ascii and binary otherwise.
+// Each facet is written counter-clockwise seen from above, with an upward or
+// horizontal unit normal (0, 0, 0 for a facet without area).
+class StlTinExporter : public TinExporterI {
+public:
+    static const char* const ASCII_TITLE;
+    static const char* const BINARY_TITLE;
+
+    StlTinExporter() : m_type(StlType::Binary) {}
+    explicit StlTinExporter(StlType type) : m_type(type) {}
+    StlTinExporter(const StlTinExporter&) = default;
+    StlTinExporter& operator=(const StlTinExporter&) = default;
+
+    StlType type() const { return m_type; }
+
+    void exportTin(const char* path, const core::Tin& tin) const override;
+
+private:
+    StlType m_type;
+};
+
+} // namespace io
+} // namespace tin

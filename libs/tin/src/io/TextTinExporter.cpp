@@ -1,0 +1,32 @@
+#include "tin/io/TextTinExporter.h"
+
+#include "IoSupport.h"
+#include "common/io/IoUtil.h"
+
+namespace tin {
+namespace io {
+
+void TextTinExporter::exportTin(const char* path, const core::Tin& tin, Mode mode) const
+{
+    m_mode = mode;
+    std::ofstream out = common::io::IoUtil::openOutAscii(path);
+    detail::setNumberFormat(out, m_precision);
+    long long number = 1;
+    for (const std::shared_ptr<core::Triangle>& t : tin.allTriangles()) {
+        out << "Triangle " << number++ << '\n';
+        for (int i = 0; i < 3; ++i) {
+            const core::Point& p = *t->point(i);
+            if (mode == Coordinates) out << "  " << p.x() << ',' << p.y() << ',' << p.elevation() << '\n';
+            else if (mode == Ids) out << "  " << p.id() << '\n';
+        }
+    }
+    out.close();
+}
+
+void TextTinExporter::exportTin(const char* path, const core::Tin& tin) const
+{
+    exportTin(path, tin, Coordinates);
+}
+
+} // namespace io
+} // namespace tin

@@ -1,0 +1,248 @@
+#include "tin/io/TinTinExporter.h"
+#include "tin/io/TinTinImporter.h"
+
+#include <cstring>
+#include <unordered_set>
+#include <vector>
+
+#include <Poco/BinaryReader.h>
+#include <Poco/BinaryWriter.h>
+
+#include "IoSupport.h"
+#include "common/exception/InvalidFileFormatException.h"
+#include "common/file/TarHeaderBlock.h"
+#include "common/io/IoUtil.h"
+#include "tin/io/BinPointContainerExporter.h"
+#include "tin/io/BinPointPtrVectorImporter.h"
+
+using common::exception::InvalidFileFormatException;
+using common::exception::RuntimeException;
+using common::file::TarHeaderBlock;
+using tin::core::Point;
+using tin::core::Tin;
+using tin::core::Triangle;
+
+namespace tin {
+namespace io {
+
+const char* const TinTinExporter::META_NAME = "meta.txt";
+const char* const TinTinExporter::POINTS_NAME = "coordinatePoints.tpobin";
+const char* const TinTinExporter::TRIANGLES_NAME = "triangles.tribin";
+const char* const TinTinExporter::META_TEXT = "This file is reserved for future use.";
+
+namespace {
+const char* const POINTS_CONTEXT = "loading points of Tin";
+const char* const TRIANGLES_ERROR = "Invalide file format (in readTrianglesContent)";
+const unsigned long long MAX_ENTRY = 0xffffffffULL;
+
+unsigned long long entryBytes(unsigned long long content)
+{
+    const unsigned long long block = static_cast<unsigned long long>(TarHeaderBlock::headerSize());
+    return block + (content + block - 1) / block * block;
+}
+
+void writeEntryHeader(Poco::BinaryWriter* writer, const char* name, unsigned long long size)
+{
+    if (size > MAX_ENTRY) throw RuntimeException(std::string("TIN too large for the archive entry ") + name);
+    TarHeaderBlock header;
+    header.setName(name);
+    header.setSize(static_cast<unsigned int>(size));
+    header.write(writer);
+}
+
+void writePadding(Poco::BinaryWriter* writer, unsigned long long size)
+{
+    TarHeaderBlock header;
+    header.setSize(static_cast<unsigned int>(size));
+    TarHeaderBlock::writeOffset(writer, header.offset());
+}
+
+// The corners of all triangles, each once, in order of first use.
+std::vector<std::shared_ptr<Point>> cornerPoints(const std::vector<std::shared_ptr<Triangle>>& triangles)
+{
+    std::vector<std::shared_ptr<Point>> points;
+    std::unordered_set<const Point*> seen;
+    seen.reserve(triangles.size());
+    points.reserve(triangles.size() / 2 + 3);
+    for (const std::shared_ptr<Triangle>& t : triangles) {
+        for (int i = 0; i < 3; ++i) {
+            if (seen.insert(t->point(i).get()).second) points.push_back(t->point(i));
+        }
+    }
+    return points;
+}
+
+unsigned long long countCorners(const Tin& tin)
+{
+    std::unordered_set<const Point*> seen;
+    seen.reserve(tin.allTriangles().size());
+    for (const std::shared_ptr<Triangle>& t : tin.allTriangles()) {
+        for (int i = 0; i < 3; ++i) seen.insert(t->point(i).get());
+    }
+    return seen.size();
+}
+
+void readHeader(Poco::BinaryReader* reader, TarHeaderBlock* header)
+{
+    header->read(reader);
+    if (header->isEndOfArchive()) throw InvalidFileFormatException("Missing entry in TIN archive");
+}
+
+void skip(Poco::BinaryReader* reader, unsigned long long n)
+{
+    if (!detail::skipBytes(reader->stream(), n)) throw InvalidFileFormatException("Truncated TIN archive");
+}
+} // namespace
+
+TinTinExporter::TinTinExporter() = default;
+
+TinTinExporter::TinTinExporter(const Tin& tin) : m_tin(std::make_shared<const Tin>(tin)) {}
+
+TinTinExporter::~TinTinExporter() = default;
+
+const Tin& TinTinExporter::heldTin() const
+{
+    if (!m_tin) throw RuntimeException("TinTinExporter holds no TIN");
+    return *m_tin;
+}
+
+unsigned long long TinTinExporter::archiveSize(unsigned long long pointCount, unsigned long long triangleCount)
+{
+    return entryBytes(std::strlen(META_TEXT)) + entryBytes(BinPointContainerExporter::fileSize(0) + 24 * pointCount)
+        + entryBytes(12 * triangleCount) + static_cast<unsigned long long>(TarHeaderBlock::endOfArchiveSize());
+}
+
+unsigned long long TinTinExporter::size() const
+{
+    if (!m_tin) return 0;
+    return archiveSize(countCorners(*m_tin), m_tin->allTriangles().size());
+}
+
+void TinTinExporter::exportTin(Poco::BinaryWriter* writer, const Tin& tin) const
+{
+    const std::vector<std::shared_ptr<Triangle>> triangles(tin.allTriangles().begin(), tin.allTriangles().end());
+    const std::vector<std::shared_ptr<Point>> points = cornerPoints(triangles);
+    if (points.size() > 0x7fffffffULL) throw RuntimeException("TIN has too many points for the archive");
+    for (std::size_t k = 0; k < points.size(); ++k) points[k]->setId(static_cast<int>(k));
+
+    const unsigned long long metaSize = std::strlen(META_TEXT);
+    const unsigned long long pointsSize = BinPointContainerExporter::fileSize(static_cast<int>(points.size()));
+    const unsigned long long trianglesSize = 12ULL * triangles.size();
+    // Check every size before the first byte goes out.
+    if (pointsSize > MAX_ENTRY || trianglesSize > MAX_ENTRY) throw RuntimeException("TIN too large for the archive");
+
+    writeEntryHeader(writer, META_NAME, metaSize);
+    writer->writeRaw(META_TEXT, static_cast<std::streamsize>(metaSize));
+    writePadding(writer, metaSize);
+
+    writeEntryHeader(writer, POINTS_NAME, pointsSize);
+    BinPointContainerExporter().exportPoints(writer, points.begin(), points.end(), static_cast<int>(points.size()));
+    writePadding(writer, pointsSize);
+
+    writeEntryHeader(writer, TRIANGLES_NAME, trianglesSize);
+    // Native byte order, as the writer's own, in blocks.
+    const std::size_t BLOCK = 3 * 4096;
+    std::vector<std::int32_t> buffer;
+    buffer.reserve(BLOCK);
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        for (int c = 0; c < 3; ++c) buffer.push_back(triangles[i]->point(c)->id());
+        if (buffer.size() >= BLOCK || i + 1 == triangles.size()) {
+            writer->writeRaw(reinterpret_cast<const char*>(buffer.data()),
+                             static_cast<std::streamsize>(buffer.size() * sizeof(std::int32_t)));
+            buffer.clear();
+        }
+    }
+    writePadding(writer, trianglesSize);
+    TarHeaderBlock::writeEndOfArchive(writer);
+}
+
+void TinTinExporter::exportTin(std::ofstream* stream, const Tin& tin) const
+{
+    Poco::BinaryWriter writer(*stream, Poco::BinaryWriter::NATIVE_BYTE_ORDER);
+    exportTin(&writer, tin);
+    writer.flush();
+}
+
+void TinTinExporter::exportTin(const char* path, const Tin& tin) const
+{
+    std::ofstream out = common::io::IoUtil::openOutBinary(path);
+    exportTin(&out, tin);
+    out.close();
+}
+
+void TinTinExporter::exportTin(const char* path) const
+{
+    exportTin(path, heldTin());
+}
+
+void TinTinExporter::exportTin(std::ofstream* stream) const
+{
+    exportTin(stream, heldTin());
+}
+
+void TinTinExporter::exportTin(Poco::BinaryWriter* writer) const
+{
+    exportTin(writer, heldTin());
+}
+
+Tin TinTinImporter::importTin(Poco::BinaryReader* reader) const
+{
+    TarHeaderBlock header;
+    readHeader(reader, &header);
+    skip(reader, static_cast<unsigned long long>(header.size()) + static_cast<unsigned long long>(header.offset()));
+
+    readHeader(reader, &header);
+    const std::vector<std::shared_ptr<Point>> points =
+        BinPointPtrVectorImporter().importPointPtrVector(reader, header.size(), POINTS_CONTEXT);
+    skip(reader, static_cast<unsigned long long>(header.offset()));
+
+    readHeader(reader, &header);
+    if (header.size() % 12 != 0) throw InvalidFileFormatException(TRIANGLES_ERROR);
+    const unsigned long long count = header.size() / 12;
+    Tin tin;
+    for (unsigned long long i = 0; i < count; ++i) {
+        std::int32_t index[3];
+        *reader >> index[0] >> index[1] >> index[2];
+        if (reader->stream().fail()) throw InvalidFileFormatException(TRIANGLES_ERROR);
+        for (std::int32_t k : index) {
+            if (k < 0 || static_cast<std::size_t>(k) >= points.size()) {
+                throw InvalidFileFormatException("Point index " + std::to_string(k) + " out of range in "
+                                                 + TinTinExporter::TRIANGLES_NAME);
+            }
+        }
+        tin.addTriangle(points[static_cast<std::size_t>(index[0])], points[static_cast<std::size_t>(index[1])],
+                        points[static_cast<std::size_t>(index[2])]);
+    }
+    skip(reader, static_cast<unsigned long long>(header.offset()));
+    skip(reader, static_cast<unsigned long long>(TarHeaderBlock::endOfArchiveSize()));
+    return tin;
+}
+
+Tin TinTinImporter::importTin(Poco::BinaryReader* reader, unsigned long long length) const
+{
+    std::istream& in = reader->stream();
+    const std::istream::pos_type before = in.tellg();
+    Tin tin = importTin(reader);
+    const std::istream::pos_type after = in.tellg();
+    if (before == std::istream::pos_type(-1) || after == std::istream::pos_type(-1)
+        || static_cast<unsigned long long>(after - before) != length) {
+        throw InvalidFileFormatException("Invalid file size");
+    }
+    return tin;
+}
+
+Tin TinTinImporter::importTin(const char* path) const
+{
+    std::ifstream in = common::io::IoUtil::openInBinary(path);
+    Poco::BinaryReader reader(in, Poco::BinaryReader::NATIVE_BYTE_ORDER);
+    try {
+        Tin tin = importTin(&reader);
+        in.close();
+        return tin;
+    } catch (const InvalidFileFormatException& e) {
+        throw InvalidFileFormatException(e.what(), path);
+    }
+}
+
+} // namespace io
+} // namespace tin
