@@ -265,13 +265,13 @@ GeosGeometryPtr buildOutline(const Tin& tin)
     const RingEntries entries = makeEntries(borderRings(tin));
     std::vector<GeosGeometryPtr> polygons;
     classify(entries, tin, &polygons);
+    // The collection takes the polygons over, also when it fails.
     std::vector<GEOSGeometry*> raw;
     raw.reserve(polygons.size());
-    for (GeosGeometryPtr& p : polygons) raw.push_back(p.get());
+    for (GeosGeometryPtr& p : polygons) raw.push_back(p.release());
     GEOSGeometry* multi = GEOSGeom_createCollection_r(ctx, GEOS_MULTIPOLYGON, raw.data(),
                                                       static_cast<unsigned int>(raw.size()));
     if (!multi) throwGeosError("multipolygon");
-    for (GeosGeometryPtr& p : polygons) p.release();
     return GeosGeometryPtr(multi);
 }
 
@@ -290,12 +290,10 @@ GeosGeometryPtr buildUnion(const Tin& tin)
         for (GEOSGeometry* g : parts) GEOSGeom_destroy_r(ctx, g);
         throw;
     }
+    // The collection takes the parts over, also when it fails.
     GEOSGeometry* collection = GEOSGeom_createCollection_r(ctx, GEOS_GEOMETRYCOLLECTION, parts.data(),
                                                            static_cast<unsigned int>(parts.size()));
-    if (!collection) {
-        for (GEOSGeometry* g : parts) GEOSGeom_destroy_r(ctx, g);
-        throwGeosError("collection");
-    }
+    if (!collection) throwGeosError("collection");
     GeosGeometryPtr all(collection);
     return geosCheck(GEOSUnaryUnion_r(ctx, all.get()), "union");
 }
