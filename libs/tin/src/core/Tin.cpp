@@ -11,10 +11,14 @@ namespace core {
 
 namespace {
 
-void appendUnique(std::unordered_map<std::shared_ptr<Edge>, TriangleList>& map,
-                  const std::shared_ptr<Edge>& key, const TrianglePtr& t)
+// Appends t under key; new lists get room for the usual count (two triangles
+// per edge, about six per point) so that they rarely grow.
+template <class Map, class Key>
+void append(Map& map, const Key& key, const TrianglePtr& t, std::size_t usual)
 {
-    map[key].push_back(t);
+    TriangleList& list = map[key];
+    if (list.empty()) list.reserve(usual);
+    list.push_back(t);
 }
 
 template <class Map, class Key>
@@ -155,8 +159,8 @@ void Tin::addTriangle(const std::shared_ptr<Triangle>& t)
     Impl& d = *m_impl;
     if (!d.triangles.insert(t).second) return;
     if (d.container) d.container->add(t);
-    for (int i = 0; i < 3; ++i) appendUnique(d.edgeTriangles, t->edge(i), t);
-    for (int i = 0; i < 3; ++i) d.pointTriangles[t->point(i)].push_back(t);
+    for (int i = 0; i < 3; ++i) append(d.edgeTriangles, t->edge(i), t, 2);
+    for (int i = 0; i < 3; ++i) append(d.pointTriangles, t->point(i), t, 6);
     d.edited();
 }
 

@@ -9,6 +9,7 @@
 
 #include <meshworker/TriangleProcess.h>
 
+#include "../core/TinImpl.h"
 #include "tin/core/PointFactory.h"
 #include "tin/util/PointSetModifier.h"
 #include "tin/util/TriangleBridge.h"
@@ -134,6 +135,16 @@ double elevationOrNearest(const Tin& tin, const Point2D& p)
     return z;
 }
 
+// Room in the network's tables for the triangles of one run.
+void reserveFor(Tin& tin, const triangleio_t& out)
+{
+    Tin::Impl& d = *tin.impl();
+    const std::size_t t = d.triangles.size() + static_cast<std::size_t>(out.numberoftriangles);
+    d.triangles.reserve(t);
+    d.edgeTriangles.reserve(d.edgeTriangles.size() + t * 3 / 2 + 3);
+    d.pointTriangles.reserve(d.pointTriangles.size() + static_cast<std::size_t>(out.numberofpoints));
+}
+
 } // namespace
 
 void triangulateRegion(const core::PointRing& ring, const std::vector<PointPtr>& points,
@@ -174,14 +185,22 @@ void triangulateRegion(const core::PointRing& ring, const std::vector<PointPtr>&
 
 Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, bool refine)
 {
+    // A region made along the convex hull covers every point of the set.
+    const bool hullRegion = set.allRegions().empty();
     PointSet working = PointSetModifier::cleanUpBreaklines(PointSetModifier::createRegion(set));
     Tin result;
     const std::vector<BreaklinePtr> allBreaklines = working.allBreaklines();
     for (const std::shared_ptr<core::PointRing>& ring : working.allRegions()) {
         const core::Polygon region = ring->toPolygon();
-        std::vector<PointPtr> points;
-        if (!outlineOnly) points = working.findPointsInPolygon(region);
-        const std::vector<BreaklinePtr> breaklines = breaklinesOfRegion(allBreaklines, region);
+        auto regionPoints = [&]() {
+            if (outlineOnly) return std::vector<PointPtr>();
+            return hullRegion ? working.allPoints() : working.findPointsInPolygon(region);
+        };
+        std::vector<PointPtr> points = regionPoints();
+        const std::vector<BreaklinePtr> breaklines =
+            hullRegion ? allBreaklines : breaklinesOfRegion(allBreaklines, region);
+        // The single hull region needs the working set no more.
+        if (hullRegion && !refine) working = PointSet();
 
         Tin firstPass;
         Tin& target = refine ? firstPass : result;
@@ -192,6 +211,7 @@ Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, b
             std::vector<PointPtr>().swap(points);
             const std::vector<PointPtr> corners = outputPoints(run.out, indexList, breaklines);
             std::vector<PointPtr>().swap(indexList);
+            reserveFor(target, run.out);
             const int* tri = run.out.trianglelist;
             for (int t = 0; t < run.out.numberoftriangles; ++t, tri += 3) {
                 target.addTriangle(corners[tri[0]], corners[tri[1]], corners[tri[2]]);
@@ -199,7 +219,7 @@ Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, b
         }
         if (!refine) continue;
 
-        if (!outlineOnly) points = working.findPointsInPolygon(region);
+        points = regionPoints();
         OutputGuard run;
         triangulateRegion(*ring, points, breaklines, &run.out, nullptr, true);
         std::vector<Point> values;

@@ -1,0 +1,74 @@
+// convertCleanPointSet on random points in a square against the raw engine
+// run ("pjzQ") on the same points with the square's sides as segments.
+// peak_rss_MB is the process peak: run each benchmark in its own process.
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <meshworker/TriangleProcess.h>
+#include <sys/resource.h>
+
+#include "tin/core/PointSet.h"
+#include "tin/core/Tin.h"
+#include "tin/util/PointSetToTin.h"
+
+namespace {
+
+std::vector<double> randomPoints(int n)
+{
+    std::mt19937 gen(12345);
+    std::uniform_real_distribution<double> d(0.0, 1000.0);
+    std::vector<double> pts = {0, 0, 1000, 0, 1000, 1000, 0, 1000};
+    for (int i = 0; i < n; ++i) {
+        pts.push_back(d(gen));
+        pts.push_back(d(gen));
+    }
+    return pts;
+}
+
+double peakMegabytes()
+{
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+void BM_ConvertCleanPointSet(benchmark::State& state)
+{
+    const std::vector<double> xy = randomPoints(static_cast<int>(state.range(0)));
+    tin::core::PointSet set;
+    for (std::size_t i = 0; i < xy.size(); i += 2) {
+        set.addPoint(tin::core::Point(xy[i], xy[i + 1], 0.25 * xy[i] - 0.1 * xy[i + 1]));
+    }
+    const double before = peakMegabytes();
+    for (auto _ : state) {
+        tin::core::Tin tin = tin::util::PointSetToTin::convertCleanPointSet(set, false, false);
+        benchmark::DoNotOptimize(tin.allTriangles().size());
+    }
+    state.counters["peak_rss_MB"] = peakMegabytes();
+    state.counters["set_peak_rss_MB"] = before;
+}
+
+void BM_EngineOnly(benchmark::State& state)
+{
+    const std::vector<double> xy = randomPoints(static_cast<int>(state.range(0)));
+    const std::vector<int> segments = {0, 1, 1, 2, 2, 3, 3, 0};
+    for (auto _ : state) {
+        triangleio_t out;
+        std::memset(&out, 0, sizeof(out));
+        meshworker::TriangleProcess::execute("pjzQ", xy, {}, segments, {}, {}, {}, &out, true);
+        benchmark::DoNotOptimize(out.trianglelist);
+        for (void* p : {(void*)out.pointlist, (void*)out.trianglelist, (void*)out.neighborlist,
+                        (void*)out.segmentlist, (void*)out.segmentmarkerlist, (void*)out.edgelist,
+                        (void*)out.edgemarkerlist}) {
+            if (p) triangle_free(p);
+        }
+    }
+    state.counters["peak_rss_MB"] = peakMegabytes();
+}
+
+} // namespace
+
+BENCHMARK(BM_ConvertCleanPointSet)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EngineOnly)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
