@@ -1,6 +1,6 @@
 #include "layerflow/inflow/DensityConditions.h"
 
-#include "CalcReads.h"
+#include "layerflow/CalcAccess.h"
 #include "Messages.h"
 
 #include <solver/FloatingPoint.h>
@@ -14,7 +14,6 @@ namespace layerflow {
 
 namespace {
 
-using inflow::CalcReads;
 using inflow::f12;
 using inflow::iw;
 using inflow::requireExtent;
@@ -43,7 +42,7 @@ std::vector<double> layerBuffer(std::int32_t nlayer) { return std::vector<double
 // A per-layer series of the conditions read column by column into 100-row
 // buffers. A series of more than 100 rows stops with the row message of
 // row 101.
-std::vector<std::vector<double>> readLayerSeries(CalcReads& calc, const char* key,
+std::vector<std::vector<double>> readLayerSeries(CalcAccess& calc, const char* key,
                                                  const std::vector<const char*>& columns, std::int32_t nlayer,
                                                  const RowMessage& message)
 {
@@ -82,7 +81,7 @@ bool layerOk(const std::vector<double>& numbers, std::int32_t l, std::int32_t nl
 const char* const kGeoInfo = "「オブジェクトブラウザー：地理情報」の";
 
 // Step 4.1: diffusion coefficients per region of "DEN_DIFF_CO".
-void regionalDiffusion(CalcReads& calc, const GlobalConditions& gc, std::int32_t NELEM_DEN,
+void regionalDiffusion(CalcAccess& calc, const GlobalConditions& gc, std::int32_t NELEM_DEN,
                        solver::FArray<double, 2>& H1, solver::FArray<double, 2>& H2, solver::FArray<double, 2>& V)
 {
     const std::int32_t NLAYER = gc.NLAYER;
@@ -155,7 +154,7 @@ void regionalDiffusion(CalcReads& calc, const GlobalConditions& gc, std::int32_t
 }
 
 // Step 4.2: initial temperature and chlorinity per region of "DEN_INT_PARA".
-void regionalInitialValues(CalcReads& calc, const GlobalConditions& gc, std::int32_t NNODE_DEN,
+void regionalInitialValues(CalcAccess& calc, const GlobalConditions& gc, std::int32_t NNODE_DEN,
                            solver::FArray<double, 2>& TEMP_INIT, solver::FArray<double, 2>& CHL_INIT)
 {
     const std::int32_t NLAYER = gc.NLAYER;
@@ -224,7 +223,7 @@ void READ_DENSITY_CONDITIONS(std::int32_t NNODE, std::int32_t /*NLAYER*/, std::i
     // The loops over layers and groups use the global conditions.
     const std::int32_t NLAYER = gc.NLAYER;
     const std::int32_t NBOUND = gc.NBOUND;
-    CalcReads calc(fid, ier);
+    CalcAccess calc(fid, ier);
 
     // 1.
     requireExtent(HEAT_SOLAR, "HEAT_SOLAR", 1, 1);

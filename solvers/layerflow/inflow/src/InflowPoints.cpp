@@ -1,6 +1,6 @@
 #include "layerflow/inflow/InflowPoints.h"
 
-#include "CalcReads.h"
+#include "layerflow/CalcAccess.h"
 #include "Messages.h"
 
 #include <solver/FloatingPoint.h>
@@ -13,7 +13,6 @@ namespace layerflow {
 
 namespace {
 
-using inflow::CalcReads;
 using inflow::iw;
 using inflow::requireExtent;
 using inflow::stopWith;
@@ -42,7 +41,7 @@ std::size_t count(std::int32_t n) { return static_cast<std::size_t>(std::max<std
 
 // Row count of a grouped series; a series that does not fit the series
 // tables stops the run with its row message.
-std::int32_t seriesRows(CalcReads& calc, int K, const char* item, std::int32_t capacity,
+std::int32_t seriesRows(CalcAccess& calc, int K, const char* item, std::int32_t capacity,
                         const std::vector<std::string>& rowMessage)
 {
     std::int32_t n = 0;
@@ -53,7 +52,7 @@ std::int32_t seriesRows(CalcReads& calc, int K, const char* item, std::int32_t c
 
 // Plankton values of a group: rows 1 .. groups of `item`, whose number
 // column must count 1, 2, ... (messages P1/P2 or Z1/Z2).
-std::vector<double> planktonValues(CalcReads& calc, int K, const char* item, const char* numberColumn,
+std::vector<double> planktonValues(CalcAccess& calc, int K, const char* item, const char* numberColumn,
                                    const char* valueColumn, std::int32_t groups, const char* kind)
 {
     const std::string head = iw(K, 5) + "  番目の流入出点の（詳細）拡散計算の";
@@ -73,7 +72,7 @@ std::vector<double> planktonValues(CalcReads& calc, int K, const char* item, con
 }
 
 // The water-quality block of group K (its "INCOD_PRT" decides the keys).
-void readLoads(CalcReads& calc, InflowGroup& g, std::int32_t MPN_COUNT, std::int32_t ZPN_COUNT,
+void readLoads(CalcAccess& calc, InflowGroup& g, std::int32_t MPN_COUNT, std::int32_t ZPN_COUNT,
                std::int32_t NSERIES_MAX)
 {
     const int K = g.K;
@@ -140,7 +139,7 @@ void READ_INFLOW_POINTS(std::int32_t NNODE, std::int32_t MPN_COUNT, std::int32_t
     const bool density = gc.icon(6) == 1;
     const int wq = gc.icon(7);
     const bool wqOn = wq == 1 || wq == 2 || wq == 3;
-    CalcReads calc(fid, ier);
+    CalcAccess calc(fid, ier);
 
     // 1, 2: the groups from the second on.
     std::int32_t J = 0;

@@ -17,7 +17,7 @@ constexpr double kPi = 3.141592653589793;
 
 // Rows of a group's series; the sizes pass has checked 1 .. 100000, and the
 // tables must hold the series with its extension point.
-std::int32_t seriesRows(setup::CalcAccess& calc, int g, const char* item, std::int64_t columns)
+std::int32_t seriesRows(CalcAccess& calc, int g, const char* item, std::int64_t columns)
 {
     std::int32_t n = 0;
     calc.bcFunctionalSize(kBc, g, item, n);
@@ -28,7 +28,7 @@ std::int32_t seriesRows(setup::CalcAccess& calc, int g, const char* item, std::i
     return n;
 }
 
-std::vector<double> column(setup::CalcAccess& calc, int g, const char* item, const char* name, std::int32_t n)
+std::vector<double> column(CalcAccess& calc, int g, const char* item, const char* name, std::int32_t n)
 {
     std::vector<double> v(static_cast<std::size_t>(n) + 1, 0.0);
     calc.bcFunctional(kBc, g, item, name, v.data() + 1, n);
@@ -40,7 +40,7 @@ std::vector<double> column(setup::CalcAccess& calc, int g, const char* item, con
 void readBoundaryGroups(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
 {
     GlobalConditions& gc = conditions();
-    setup::CalcAccess calc(fid, ier);
+    CalcAccess calc(fid, ier);
     gc.NTIDE_BC = gc.NLEVEL_BC = gc.NDISCH_BC = gc.NHQ_BC = 0;
     if (gc.NBOUND <= 0) return;
     if (gc.NBOUND > d.NBOUND) {

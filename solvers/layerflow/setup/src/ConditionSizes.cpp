@@ -2,7 +2,7 @@
 
 #include "Messages.h"
 #include "layerflow/Conditions.h"
-#include "layerflow/setup/CalcAccess.h"
+#include "layerflow/CalcAccess.h"
 
 #include <solver/FloatingPoint.h>
 #include <solver/ListReader.h>
@@ -24,7 +24,7 @@ constexpr int kSurveyLinesMax = 9999;
 bool seriesOk(std::int32_t n) { return n >= 1 && n <= kSeriesMax; }
 
 // Step 1: boundary groups.
-void boundaryGroups(setup::CalcAccess& calc, ConditionSizes& s)
+void boundaryGroups(CalcAccess& calc, ConditionSizes& s)
 {
     GlobalConditions& gc = conditions();
     calc.bcCount("IPON_PARM", gc.NBOUND);
@@ -64,7 +64,7 @@ void boundaryGroups(setup::CalcAccess& calc, ConditionSizes& s)
 }
 
 // Rows of a grouped series, checked against lo .. 100000.
-std::int32_t groupSeries(setup::CalcAccess& calc, int g, const char* item, std::int32_t lo,
+std::int32_t groupSeries(CalcAccess& calc, int g, const char* item, std::int32_t lo,
                          const std::vector<std::string>& message)
 {
     std::int32_t n = 0;
@@ -74,7 +74,7 @@ std::int32_t groupSeries(setup::CalcAccess& calc, int g, const char* item, std::
 }
 
 // Step 2: inflow/outflow points.
-void inflowPoints(setup::CalcAccess& calc, std::int32_t NNODE, std::int32_t nphyto, std::int32_t nzoo,
+void inflowPoints(CalcAccess& calc, std::int32_t NNODE, std::int32_t nphyto, std::int32_t nzoo,
                   ConditionSizes& s)
 {
     const GlobalConditions& gc = conditions();
@@ -157,7 +157,7 @@ int surveyDataLines(const std::string& path)
 }
 
 // Step 3: survey files.
-void surveyFiles(setup::CalcAccess& calc, ConditionSizes& s)
+void surveyFiles(CalcAccess& calc, ConditionSizes& s)
 {
     GlobalConditions& gc = conditions();
     calc.integer("IBH_00", gc.SURVEY_MODE);
@@ -187,7 +187,7 @@ void surveyFiles(setup::CalcAccess& calc, ConditionSizes& s)
 }
 
 // Step 4: layer levels.
-void layerLevels(setup::CalcAccess& calc, std::int32_t NNODE, ConditionSizes& s)
+void layerLevels(CalcAccess& calc, std::int32_t NNODE, ConditionSizes& s)
 {
     GlobalConditions& gc = conditions();
     calc.integer("LAY_FRX", gc.LAYER_MODE);
@@ -339,7 +339,7 @@ ConditionSizes READ_CONDITION_SIZES(const std::int32_t* ELEM_N1, const std::int3
                                     const std::int32_t* ELEM_N3, std::int32_t NELEM, std::int32_t NNODE,
                                     std::int32_t nphyto, std::int32_t nzoo, int fid, int& ier)
 {
-    setup::CalcAccess calc(fid, ier);
+    CalcAccess calc(fid, ier);
     ConditionSizes s;
     boundaryGroups(calc, s);
     inflowPoints(calc, NNODE, nphyto, nzoo, s);

@@ -26,7 +26,7 @@ void fillLayer(const Dimensions& d, HydraulicArrays& a, std::int32_t k, double v
 void readEddyLayers(const Dimensions& d, HydraulicArrays& a, int fid, int& ier, std::int32_t& option)
 {
     const GlobalConditions& gc = conditions();
-    setup::CalcAccess calc(fid, ier);
+    CalcAccess calc(fid, ier);
     option = 0;
     calc.integer("EDDY_PAR", option);
     if (option == 1) return;
@@ -53,7 +53,7 @@ void readEddyLayers(const Dimensions& d, HydraulicArrays& a, int fid, int& ier, 
 void readEddyZones(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
 {
     const GlobalConditions& gc = conditions();
-    setup::CalcAccess calc(fid, ier);
+    CalcAccess calc(fid, ier);
     std::int32_t n = 0;
     calc.complexCount("EDY_CO", n);
     if (n <= 1) stopWith({"渦動粘性係数（オブジェクトブラウザー：地理情報が設定されていません"});

@@ -23,7 +23,7 @@ std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 void readUniformRoughness(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
 {
     const GlobalConditions& gc = conditions();
-    setup::CalcAccess calc(fid, ier);
+    CalcAccess calc(fid, ier);
     double value = 0.0;
     if (gc.ROUGH_MODE == 1) {
         calc.real("ROUGH_CONST_MN", value);
@@ -40,7 +40,7 @@ void readUniformRoughness(const Dimensions& d, HydraulicArrays& a, int fid, int&
 void readInterfaceLayers(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
 {
     GlobalConditions& gc = conditions();
-    setup::CalcAccess calc(fid, ier);
+    CalcAccess calc(fid, ier);
     calc.integer("LAY_FRC_PARA", gc.LAY_FRC_PARA);
     if (gc.LAY_FRC_PARA != 0 && gc.LAY_FRC_PARA != 1) return;
     const bool manning = gc.LAY_FRC_PARA == 0;
@@ -61,7 +61,7 @@ void readZonedRoughness(const Dimensions& d, HydraulicArrays& a, int fid, int& i
 {
     const GlobalConditions& gc = conditions();
     if (gc.ROUGH_MODE != 2 && gc.ROUGH_MODE != 4) return;
-    setup::CalcAccess calc(fid, ier);
+    CalcAccess calc(fid, ier);
     std::int32_t n = 0;
     calc.complexCount("ROUGH_MN", n);
     if (n <= 1) solver::fatalStopText("底面せん断力を設定してください");
@@ -99,7 +99,7 @@ void readZonedInterfaceShear(const Dimensions& d, HydraulicArrays& a, int fid, i
 {
     const GlobalConditions& gc = conditions();
     if (gc.LAY_FRC_PARA != 2) return;
-    setup::CalcAccess calc(fid, ier);
+    CalcAccess calc(fid, ier);
     std::int32_t n = 0;
     calc.complexCount("INTER_STRESS", n);
     if (n <= 1) solver::fatalStopText("内部せん断力を設定してください");
@@ -143,7 +143,7 @@ void readVegetation(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
         }
         return;
     }
-    setup::CalcAccess calc(fid, ier);
+    CalcAccess calc(fid, ier);
     std::int32_t n = 0;
     calc.complexCount("TR_EFCT", n);
     if (n <= 1) stopWith({"植生抵抗（オブジェクトブラウザー：地理情報）が設定されていません"});

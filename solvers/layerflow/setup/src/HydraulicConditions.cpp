@@ -48,7 +48,7 @@ namespace hydraulic {
 void readLayers(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
 {
     GlobalConditions& gc = conditions();
-    setup::CalcAccess calc(fid, ier);
+    CalcAccess calc(fid, ier);
     gc.LAYER_MODE = 0;
     if (d.NLAYER < 2) return;
     std::vector<double> N, D;
@@ -67,7 +67,7 @@ void readLayers(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
 
 void readNodeAttributes(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
 {
-    setup::CalcAccess calc(fid, ier);
+    CalcAccess calc(fid, ier);
     a.NODE_SURVEY_SET.fill(0);
     std::vector<double> elevation(static_cast<std::size_t>(std::max(d.NNODE, 0)) + 1, 0.0);
     std::vector<double> depth(elevation.size(), 0.0);
@@ -85,7 +85,7 @@ void READ_HYDRAULIC_CONDITIONS(const Dimensions& d, HydraulicArrays& a, int fid,
                                const HydraulicStages& stages)
 {
     GlobalConditions& gc = conditions();
-    setup::CalcAccess calc(fid, ier);
+    CalcAccess calc(fid, ier);
 
     hydraulic::readLayers(d, a, fid, ier);
     gc.PRSS_FRX = 0;

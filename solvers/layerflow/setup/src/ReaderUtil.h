@@ -4,7 +4,7 @@
 // numbers taken from grid attributes.
 
 #include "Messages.h"
-#include "layerflow/setup/CalcAccess.h"
+#include "layerflow/CalcAccess.h"
 
 #include <solver/FloatingPoint.h>
 

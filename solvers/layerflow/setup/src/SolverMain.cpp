@@ -3,7 +3,7 @@
 #include "Messages.h"
 #include "layerflow/Conditions.h"
 #include "layerflow/PrintFile.h"
-#include "layerflow/setup/CalcAccess.h"
+#include "layerflow/CalcAccess.h"
 
 #include <solver/Cp932.h>
 #include <solver/FloatingPoint.h>
@@ -71,7 +71,7 @@ void requirePositiveSteps(std::int32_t steps, const char* key)
     }
 }
 
-void readMesh(setup::CalcAccess& calc, RunInput& in)
+void readMesh(CalcAccess& calc, RunInput& in)
 {
     GlobalConditions& gc = conditions();
     const std::int32_t nn = std::max(gc.NNODE, 0), ne = std::max(gc.NELEM, 0);
@@ -100,7 +100,7 @@ void readMesh(setup::CalcAccess& calc, RunInput& in)
     }
 }
 
-void readSwitches(setup::CalcAccess& calc)
+void readSwitches(CalcAccess& calc)
 {
     GlobalConditions& gc = conditions();
     std::fill(std::begin(gc.ICON), std::end(gc.ICON), 0);
@@ -137,7 +137,7 @@ void openCalculationFile(RunInput& in, const std::string& path)
 void prepareRun(RunInput& in)
 {
     GlobalConditions& gc = conditions();
-    setup::CalcAccess calc(in.fid, in.ier);
+    CalcAccess calc(in.fid, in.ier);
 
     // Step 5.
     in.jobStart = clockTime();

@@ -13,7 +13,7 @@ using setup::stopWith;
 void readWind(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
 {
     const GlobalConditions& gc = conditions();
-    setup::CalcAccess calc(fid, ier);
+    CalcAccess calc(fid, ier);
     if (gc.icon(14) == 1) {
         double speed = 0.0, direction = 0.0;
         calc.real("WIND_MAG", speed);

@@ -1,6 +1,6 @@
 #include "layerflow/survey/ReferenceSections.h"
 
-#include "CalcRead.h"
+#include "layerflow/CalcAccess.h"
 
 #include <layerflow/Conditions.h>
 
@@ -182,16 +182,18 @@ void readReferenceSections(std::int32_t NNODE, std::int32_t NAREA, std::int32_t 
                            int fid, int& ier)
 {
     GlobalConditions& gc = conditions();
-    const std::size_t gridNodes = static_cast<std::size_t>(std::max({calc::gridNodes(fid), NNODE, 1}));
+    CalcAccess calc(fid, ier);
+    const std::int32_t fileNodes = calc.gridNodeCount();
+    const std::size_t gridNodes = static_cast<std::size_t>(std::max({fileNodes, NNODE, 1}));
 
     for (std::int32_t n = 1; n <= NNODE; ++n) NODE_LAY_AREA(n) = NODE_LAY_GROUP(n) = 0;
     {
         std::vector<double> area(gridNodes, 0.0);
-        calc::nodeReals(fid, "LAY_AREA", area.data(), ier);
+        calc.nodeReals("LAY_AREA", area.data(), fileNodes);
         for (std::int32_t n = 1; n <= NNODE; ++n) NODE_LAY_AREA(n) = solver::truncInt32(area[static_cast<std::size_t>(n - 1)]);
     }
 
-    calc::complexCount(fid, "LAY_LEVEL", gc.NLEVEL_GROUP, ier);
+    calc.complexCount("LAY_LEVEL", gc.NLEVEL_GROUP);
     if (gc.NLEVEL_GROUP <= 1) solver::fatalStop({"可変境界層基準断面 平均水位考慮範囲を設定してください"});
     const std::int32_t ngroup = gc.NLEVEL_GROUP;
 
@@ -211,11 +213,11 @@ void readReferenceSections(std::int32_t NNODE, std::int32_t NAREA, std::int32_t 
             LEVEL_VALUE(g) = 0.0;
             LEVEL_MODE(g) = 0;
             if (g < 2) continue;
-            calc::complexReal(fid, "LAY_LEVEL", g, "LAY_GROUP_NO", groupNo, ier);
-            calc::complexReal(fid, "LAY_LEVEL", g, "LAY_DM_NO", sectionNo, ier);
-            calc::complexInteger(fid, "LAY_LEVEL", g, "LAY_DM_PAR", levelMode, ier);
+            calc.complexReal("LAY_LEVEL", g, "LAY_GROUP_NO", groupNo);
+            calc.complexReal("LAY_LEVEL", g, "LAY_DM_NO", sectionNo);
+            calc.complexInteger("LAY_LEVEL", g, "LAY_DM_PAR", levelMode);
             if (levelMode == 1) {
-                calc::complexReal(fid, "LAY_LEVEL", g, "LAY_DM_LV", levelValue, ier);
+                calc.complexReal("LAY_LEVEL", g, "LAY_DM_LV", levelValue);
                 LEVEL_VALUE(g) = levelValue;
                 LEVEL_MODE(g) = 1;
             }
@@ -226,7 +228,7 @@ void readReferenceSections(std::int32_t NNODE, std::int32_t NAREA, std::int32_t 
     }
     {
         std::vector<std::int32_t> groups(gridNodes, 0);
-        calc::nodeGroups(fid, "LAY_LEVEL", groups.data(), ier);
+        calc.nodeGroups("LAY_LEVEL", groups.data(), fileNodes);
         for (std::int32_t n = 1; n <= NNODE; ++n) NODE_LAY_GROUP(n) = groups[static_cast<std::size_t>(n - 1)];
     }
 
@@ -249,7 +251,7 @@ void readReferenceSections(std::int32_t NNODE, std::int32_t NAREA, std::int32_t 
     };
     for (Bank& b : banks) {
         std::int32_t count = 0;
-        calc::complexCount(fid, b.type, count, ier);
+        calc.complexCount(b.type, count);
         if (count <= 1) solver::fatalStop({b.missing});
         if (count != ngroup) solver::fatalStop({b.mismatch});
         b.GROUP_NO.allocate(ngroup);
@@ -257,14 +259,14 @@ void readReferenceSections(std::int32_t NNODE, std::int32_t NAREA, std::int32_t 
         b.NODE_GROUP.allocate(std::max(NNODE, 1));
         double groupNo = 0.0, sectionNo = 0.0;
         for (std::int32_t g = 2; g <= ngroup; ++g) {
-            calc::complexReal(fid, b.type, g, b.groupItem, groupNo, ier);
-            calc::complexReal(fid, b.type, g, b.sectionItem, sectionNo, ier);
+            calc.complexReal(b.type, g, b.groupItem, groupNo);
+            calc.complexReal(b.type, g, b.sectionItem, sectionNo);
             b.GROUP_NO(g) = solver::truncInt32(groupNo);
             b.SECTION_NO(g) = solver::truncInt32(sectionNo);
             if (b.GROUP_NO(g) == 0 || b.SECTION_NO(g) == 0) warn(b.warning, g);
         }
         std::vector<std::int32_t> groups(gridNodes, 0);
-        calc::nodeGroups(fid, b.type, groups.data(), ier);
+        calc.nodeGroups(b.type, groups.data(), fileNodes);
         for (std::int32_t n = 1; n <= NNODE; ++n) b.NODE_GROUP(n) = groups[static_cast<std::size_t>(n - 1)];
     }
 

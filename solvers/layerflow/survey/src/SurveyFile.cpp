@@ -1,7 +1,7 @@
 // Reading of the survey cross-section files and of the survey step of the
 // hydraulic-conditions reader.
 
-#include "CalcRead.h"
+#include "layerflow/CalcAccess.h"
 #include "layerflow/survey/SurveySections.h"
 
 #include <layerflow/mesh/Geometry.h>
@@ -192,8 +192,9 @@ void readSurveySections(std::int32_t NNODE, std::int32_t MAXROW, const solver::F
                         int fid, int& ier)
 {
     const char* kItems = "AREA_CORD";
+    CalcAccess calc(fid, ier);
     std::int32_t NSURVEY_ITEM = 0;
-    calc::complexCount(fid, kItems, NSURVEY_ITEM, ier);
+    calc.complexCount(kItems, NSURVEY_ITEM);
     NSURVEY_ITEM = std::max(NSURVEY_ITEM, 0);
 
     // Item marks: s for a survey set, -9 for a level item, 0 otherwise.
@@ -207,27 +208,28 @@ void readSurveySections(std::int32_t NNODE, std::int32_t MAXROW, const solver::F
     std::vector<SetInput> sets;
     std::int32_t iarea = 0;
     for (std::int32_t t = 1; t <= NSURVEY_ITEM; ++t) {
-        calc::complexInteger(fid, kItems, t, "IAREA", iarea, ier);
+        calc.complexInteger(kItems, t, "IAREA", iarea);
         if (iarea == 1 || iarea == 2) {
             SetInput in;
             in.iarea = iarea;
             std::string name;
-            calc::complexText(fid, kItems, t, "SURVEY_FILE", name, ier);
+            calc.complexText(kItems, t, "SURVEY_FILE", name);
             in.sections = readSurveyFile(name);
-            calc::complexReal(fid, kItems, t, "HQ_00", in.hq, ier);
-            calc::complexReal(fid, kItems, t, "DSX_00", in.dsx, ier);
+            calc.complexReal(kItems, t, "HQ_00", in.hq);
+            calc.complexReal(kItems, t, "DSX_00", in.dsx);
             sets.push_back(std::move(in));
             mark[static_cast<std::size_t>(t)] = static_cast<std::int32_t>(sets.size());
         } else if (iarea == 3) {
-            calc::complexReal(fid, kItems, t, "WATER_S", level[static_cast<std::size_t>(t)], ier);
+            calc.complexReal(kItems, t, "WATER_S", level[static_cast<std::size_t>(t)]);
             mark[static_cast<std::size_t>(t)] = -9;
         }
     }
 
     // Item number of every node.
-    const std::int32_t gridNodes = std::max(calc::gridNodes(fid), NNODE);
+    const std::int32_t fileNodes = calc.gridNodeCount();
+    const std::int32_t gridNodes = std::max(fileNodes, NNODE);
     std::vector<std::int32_t> item(static_cast<std::size_t>(std::max(gridNodes, 1)), 0);
-    calc::nodeGroups(fid, kItems, item.data(), ier);
+    calc.nodeGroups(kItems, item.data(), fileNodes);
     for (std::int32_t i = 1; i <= NNODE; ++i) {
         const std::int32_t t = item[static_cast<std::size_t>(i - 1)];
         if (t < 1 || t > NSURVEY_ITEM) continue;

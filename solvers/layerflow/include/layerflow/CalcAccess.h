@@ -1,16 +1,17 @@
 #pragma once
 
-// Reads of the calculation file for the set-up: thin wrappers over the
-// umbolib entry points that pass the key lengths and the shared error flag.
-// A read whose key, group or attribute is missing leaves its destination
-// unchanged. Column reads that could deliver more rows than the caller's
-// buffer take the buffer's capacity and refuse a longer series.
+// Reads of the calculation file for the solver's readers: thin wrappers
+// over the umbolib entry points that pass the key lengths and the shared
+// error flag. A read whose key, group or attribute is missing leaves its
+// destination unchanged. Column reads go through a buffer sized from the
+// series itself, and grid reads through one of the file's grid size, so no
+// read writes past what the caller holds.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace layerflow::setup {
+namespace layerflow {
 
 class CalcAccess {
 public:
@@ -25,11 +26,12 @@ public:
     void real(const std::string& key, double& value);
     // Text value without its trailing blanks; long values are kept whole.
     void text(const std::string& key, std::string& value);
-    // Rows of a series; false when the series is missing.
+    // Rows of a series; false (rows unchanged) when the series is missing.
     bool functionalSize(const std::string& key, std::int32_t& rows);
-    // One column into values (at most `capacity` rows are written; a longer
-    // series is refused and values stay unchanged).
-    void functional(const std::string& key, const std::string& column, double* values, std::int32_t capacity);
+    // One column into values[0 ..]: written only when the series has 1 ..
+    // capacity rows. Returns the rows of the series (0 when missing).
+    std::int32_t functional(const std::string& key, const std::string& column, double* values,
+                            std::int32_t capacity);
 
     // Grouped conditions (group index 1 .. count).
     void complexCount(const std::string& type, std::int32_t& count);
@@ -37,9 +39,14 @@ public:
     void complexReal(const std::string& type, int index, const std::string& item, double& value);
     void complexText(const std::string& type, int index, const std::string& item, std::string& value);
     bool complexFunctionalSize(const std::string& type, int index, const std::string& item, std::int32_t& rows);
-    // Reads a column of at most `capacity` rows (the size is checked first).
+    // Reads a column of at most `capacity` rows into values[0 ..]; a longer
+    // or missing series sets the error flag and writes nothing.
     void complexFunctional(const std::string& type, int index, const std::string& item, const std::string& column,
                            double* values, std::int32_t capacity);
+    // The column with exactly `rows` entries; entries the file does not give
+    // stay 0.
+    std::vector<double> complexColumn(const std::string& type, int index, const std::string& item,
+                                      const std::string& column, std::int32_t rows);
 
     // Boundary-condition groups.
     void bcCount(const std::string& type, std::int32_t& count);
@@ -51,15 +58,21 @@ public:
     bool bcFunctionalSize(const std::string& type, int index, const std::string& item, std::int32_t& rows);
     void bcFunctional(const std::string& type, int index, const std::string& item, const std::string& column,
                       double* values, std::int32_t capacity);
+    std::vector<double> bcColumn(const std::string& type, int index, const std::string& item,
+                                 const std::string& column, std::int32_t rows);
 
     // Grid.
     void nodeCount(std::int32_t& n);
     void cellCount(std::int32_t& n);
+    // Node count of the file's grid, 0 when it has none (the error flag is
+    // left alone).
+    std::int32_t gridNodeCount() const;
     // Coordinates of n nodes (refused when the grid holds another count).
     void coordinates(double* x, double* y, std::int32_t n);
     // Three node numbers per triangle for n triangles.
     void triangles(std::int32_t* nodes, std::int32_t n);
-    // Per-node or per-cell attribute of n entries.
+    // Per-node or per-cell attribute into values[0 .. n-1]; refused (values
+    // unchanged) when the grid holds another count.
     void nodeGroups(const std::string& key, std::int32_t* values, std::int32_t n);
     void cellGroups(const std::string& key, std::int32_t* values, std::int32_t n);
     void nodeReals(const std::string& key, double* values, std::int32_t n);
@@ -69,4 +82,4 @@ private:
     int* ier_;
 };
 
-} // namespace layerflow::setup
+} // namespace layerflow

@@ -1,11 +1,11 @@
-#include "layerflow/setup/CalcAccess.h"
+#include "layerflow/CalcAccess.h"
 
 #include <umbolib/umbolib.h>
 
 #include <algorithm>
 #include <vector>
 
-namespace layerflow::setup {
+namespace layerflow {
 
 namespace {
 
@@ -20,6 +20,21 @@ std::string trimmed(const std::vector<char>& field)
     std::string s(field.begin(), field.end());
     const auto end = s.find_last_not_of(' ');
     return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+}
+
+std::size_t count(std::int32_t n) { return static_cast<std::size_t>(std::max<std::int32_t>(n, 0)); }
+
+// The first `rows` entries of a column whose series has `fileRows` rows,
+// read through a buffer that holds the whole column.
+template <typename Read>
+std::vector<double> boundedColumn(std::int32_t rows, std::int32_t fileRows, Read read)
+{
+    std::vector<double> out(count(rows), 0.0);
+    if (fileRows <= 0) return out;
+    std::vector<double> buffer(count(std::max(rows, fileRows)) + 1, 0.0);
+    if (read(buffer.data()))
+        std::copy(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(out.size()), out.begin());
+    return out;
 }
 
 } // namespace
@@ -52,12 +67,17 @@ bool CalcAccess::functionalSize(const std::string& key, std::int32_t& rows)
     return true;
 }
 
-void CalcAccess::functional(const std::string& key, const std::string& column, double* values,
-                            std::int32_t capacity)
+std::int32_t CalcAccess::functional(const std::string& key, const std::string& column, double* values,
+                                    std::int32_t capacity)
 {
+    std::int32_t rows = 0;
+    if (!functionalSize(key, rows)) return 0;
     const int cap = std::max(capacity, 0);
-    CG_UMBO_READ_FUNCTIONALWITHNAME_BOUNDED_F2C(&fid_, key.c_str(), column.c_str(), &cap, values, ier_, len(key),
-                                                len(column));
+    if (rows > 0 && rows <= cap) {
+        CG_UMBO_READ_FUNCTIONALWITHNAME_BOUNDED_F2C(&fid_, key.c_str(), column.c_str(), &cap, values, ier_,
+                                                    len(key), len(column));
+    }
+    return rows;
 }
 
 void CalcAccess::complexCount(const std::string& type, std::int32_t& count)
@@ -111,6 +131,18 @@ void CalcAccess::complexFunctional(const std::string& type, int index, const std
     CG_UMBO_READ_COMPLEX_FUNCTIONALWITHNAME_F2C(&fid_, type.c_str(), &index, item.c_str(), column.c_str(),
                                                 buffer.data(), ier_, len(type), len(item), len(column));
     if (*ier_ == 0) std::copy(buffer.begin(), buffer.begin() + rows, values);
+}
+
+std::vector<double> CalcAccess::complexColumn(const std::string& type, int index, const std::string& item,
+                                              const std::string& column, std::int32_t rows)
+{
+    std::int32_t fileRows = 0;
+    complexFunctionalSize(type, index, item, fileRows);
+    return boundedColumn(rows, fileRows, [&](double* b) {
+        CG_UMBO_READ_COMPLEX_FUNCTIONALWITHNAME_F2C(&fid_, type.c_str(), &index, item.c_str(), column.c_str(), b,
+                                                    ier_, len(type), len(item), len(column));
+        return *ier_ == 0;
+    });
 }
 
 void CalcAccess::bcCount(const std::string& type, std::int32_t& count)
@@ -174,6 +206,18 @@ void CalcAccess::bcFunctional(const std::string& type, int index, const std::str
     if (*ier_ == 0) std::copy(buffer.begin(), buffer.begin() + rows, values);
 }
 
+std::vector<double> CalcAccess::bcColumn(const std::string& type, int index, const std::string& item,
+                                         const std::string& column, std::int32_t rows)
+{
+    std::int32_t fileRows = 0;
+    bcFunctionalSize(type, index, item, fileRows);
+    return boundedColumn(rows, fileRows, [&](double* b) {
+        CG_UMBO_READ_BC_FUNCTIONALWITHNAME_F2C(&fid_, type.c_str(), &index, item.c_str(), column.c_str(), b, ier_,
+                                               len(type), len(item), len(column));
+        return *ier_ == 0;
+    });
+}
+
 void CalcAccess::nodeCount(std::int32_t& n)
 {
     int v = n;
@@ -220,6 +264,8 @@ void readCounted(int fid, bool cells, int per, T* out, std::int32_t n, int& ier,
 
 } // namespace
 
+std::int32_t CalcAccess::gridNodeCount() const { return std::max(gridCount(fid_, false), 0); }
+
 void CalcAccess::coordinates(double* x, double* y, std::int32_t n)
 {
     std::vector<double> by(static_cast<std::size_t>(std::max(n, 0)) + 1);
@@ -255,4 +301,4 @@ void CalcAccess::nodeReals(const std::string& key, double* values, std::int32_t 
     });
 }
 
-} // namespace layerflow::setup
+} // namespace layerflow
