@@ -253,6 +253,9 @@ TEST(PointSetToTin, OutlineOnlyUsesRingPoints)
     Tin tin = PointSetToTin::convertCleanPointSet(set, true, false);
     EXPECT_EQ(tin.pointCount(), 4);
     EXPECT_EQ(verticesOf(tin), (std::set<const Point*>{p0.get(), p1.get(), p2.get(), p3.get()}));
+    // The ring points of the run are numbered first.
+    std::set<int> ids{p0->id(), p1->id(), p2->id(), p3->id()};
+    EXPECT_EQ(ids, (std::set<int>{0, 1, 2, 3}));
 }
 
 TEST(PointSetToTin, EmptyOrCollinearSetIsRefused)
@@ -264,24 +267,26 @@ TEST(PointSetToTin, EmptyOrCollinearSetIsRefused)
     EXPECT_ANY_THROW(PointSetToTin::convertCleanPointSet(line, false, false));
 }
 
-TEST(PointSetToTin, RefinementKeepsSurfaceOrReportsFailure)
+TEST(PointSetToTin, RefinementAddsPointsOnTheFirstSurface)
 {
     PointSet set;
-    const double corners[][2] = {{0, 0}, {40, 0}, {40, 10}, {0, 10}, {20, 5}, {7, 3}};
+    const double corners[][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}};
     for (const auto& c : corners) set.addPoint(Point(c[0], c[1], plane(c[0], c[1])));
-    try {
-        Tin tin = PointSetToTin::convertCleanPointSet(set, false, true);
-        EXPECT_GE(tin.pointCount(), 6);
-        EXPECT_NEAR(totalArea(tin), 400, 1e-6);
-        for (const auto& t : tin.allTriangles()) {
-            for (int i = 0; i < 3; ++i) {
-                EXPECT_NEAR(t->point(i)->elevation(), plane(t->point(i)->x(), t->point(i)->y()), 1e-9);
-            }
-        }
-    } catch (const meshworker::TriangleProcessError&) {
-        // The engine may give up on the 40-degree bound; that is reported, not hidden.
-        SUCCEED();
-    }
+    Tin tin = PointSetToTin::convertCleanPointSet(set, false, true);
+    EXPECT_GT(tin.pointCount(), 5);
+    EXPECT_NEAR(totalArea(tin), 100, 1e-9);
+    std::set<const Point*> vertices = verticesOf(tin);
+    for (const auto& p : set.allPoints()) EXPECT_TRUE(vertices.count(p.get()));
+    for (const Point* p : vertices) EXPECT_NEAR(p->elevation(), plane(p->x(), p->y()), 1e-9);
+}
+
+TEST(PointSetToTin, RefinementFailureIsReported)
+{
+    // The engine gives up on the 40-degree bound for a 3:1 rectangle.
+    PointSet set;
+    const double corners[][2] = {{0, 0}, {30, 0}, {30, 10}, {0, 10}};
+    for (const auto& c : corners) set.addPoint(Point(c[0], c[1], 1.0));
+    EXPECT_THROW(PointSetToTin::convertCleanPointSet(set, false, true), meshworker::TriangleProcessError);
 }
 
 TEST(PointSetToTin, ConvertTakesCrossingFromReference)
@@ -320,3 +325,56 @@ TEST(PointSetToTin, ConvertWithoutReferenceElevationFails)
     Tin emptyReference;
     EXPECT_THROW(PointSetToTin::convert(set, emptyReference, false), tin::util::AssertError);
 }
+
+namespace {
+
+struct HullCase {
+    const char* name;
+    std::vector<std::pair<double, double>> points;
+};
+
+} // namespace
+
+class PointsOnHullSides : public ::testing::TestWithParam<HullCase> {};
+
+TEST_P(PointsOnHullSides, EveryPointBecomesAVertex)
+{
+    PointSet set;
+    for (const auto& xy : GetParam().points) set.addPoint(Point(xy.first, xy.second, xy.first + 2 * xy.second));
+    Tin tin = PointSetToTin::convertCleanPointSet(set, false, false);
+    EXPECT_EQ(tin.pointCount(), static_cast<int>(GetParam().points.size()));
+    std::set<const Point*> vertices = verticesOf(tin);
+    for (const auto& p : set.allPoints()) EXPECT_TRUE(vertices.count(p.get())) << p->x() << " " << p->y();
+}
+
+namespace {
+
+std::vector<std::pair<double, double>> grid(int nx, int ny, double step)
+{
+    std::vector<std::pair<double, double>> g;
+    for (int i = 0; i < nx; ++i) {
+        for (int j = 0; j < ny; ++j) g.emplace_back(1000 + i * step, 2000 + j * step);
+    }
+    return g;
+}
+
+std::vector<std::pair<double, double>> diagonalSide()
+{
+    std::vector<std::pair<double, double>> d{{10, 0}, {7, 2}};
+    for (int i = 0; i <= 10; ++i) d.emplace_back(i, i);
+    return d;
+}
+
+std::vector<std::pair<double, double>> roundedSide()
+{
+    std::vector<std::pair<double, double>> d{{0, 5}, {0.2, 1}};
+    for (int i = 0; i <= 20; ++i) d.emplace_back(0.1 * i, 0.3 * i);
+    return d;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Cases, PointsOnHullSides,
+                         ::testing::Values(HullCase{"grid", grid(7, 5, 2.5)}, HullCase{"diagonal", diagonalSide()},
+                                           HullCase{"rounded", roundedSide()}),
+                         [](const ::testing::TestParamInfo<HullCase>& info) { return std::string(info.param.name); });

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <meshworker/TriangleProcessError.h>
+
 #include "tin/core/Tin.h"
 #include "tin/util/PolygonToTin.h"
 
@@ -54,12 +56,8 @@ TEST(PolygonToTin, FarFromOriginSameAsNearIt)
     EXPECT_EQ(far.pointCount(), 6);
 }
 
-TEST(PolygonToTin, DegeneratePolygonGivesNoTriangles)
+TEST(PolygonToTin, DegeneratePolygonIsRefusedByTheEngine)
 {
-    try {
-        Tin tin = PolygonToTin::convert(Polygon{{0, 0}, {1, 1}, {2, 2}});
-        EXPECT_TRUE(tin.empty());
-    } catch (const std::exception&) {
-        SUCCEED();  // the engine may refuse collinear input
-    }
+    EXPECT_THROW(PolygonToTin::convert(Polygon{{0, 0}, {1, 1}, {2, 2}}), meshworker::TriangleProcessError);
+    EXPECT_THROW(PolygonToTin::convert(Polygon()), meshworker::TriangleProcessError);
 }
