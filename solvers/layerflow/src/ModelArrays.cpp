@@ -120,9 +120,12 @@ std::int64_t modelArraysBytes(const Dimensions& d, bool* overflow)
     return bad ? 0 : total;
 }
 
-std::int64_t reportModelArraysSize(const Dimensions& d)
+namespace {
+
+// Checks every size before anything is allocated; a size that overflows
+// ends the run naming the array. Returns the total.
+std::int64_t checkedModelArraysBytes(const Dimensions& d)
 {
-    // Every product is checked before anything is allocated.
     std::int64_t total = 0;
     std::string bad;
     forEachArraySize(d, [&](const ArraySize& s) {
@@ -140,14 +143,25 @@ std::int64_t reportModelArraysSize(const Dimensions& d)
     if (!bad.empty()) {
         solver::fatalStop({" MODEL ARRAYS: SIZE OF " + bad + " IS TOO LARGE", " MODEL ARRAYS CANNOT BE ALLOCATED"});
     }
+    return total;
+}
+
+} // namespace
+
+std::int64_t reportModelArraysSize(const Dimensions& d)
+{
+    const std::int64_t total = checkedModelArraysBytes(d);
     std::printf(" MODEL ARRAYS: %s\n", bytesText(total).c_str());
     std::fflush(stdout);
     return total;
 }
 
-void allocateModelArrays(ModelArrays& m, const Dimensions& d)
+void allocateModelArrays(ModelArrays& m, const Dimensions& d, bool report)
 {
-    reportModelArraysSize(d);
+    if (report)
+        reportModelArraysSize(d);
+    else
+        checkedModelArraysBytes(d);
 
     const Extents x(d);
     const std::int64_t NNODE = x.NNODE, NELEM = x.NELEM, NLAYER = x.NLAYER, NBOUND = x.NBOUND,

@@ -41,11 +41,11 @@ std::int64_t modelArraysBytes(const Dimensions& d, bool* overflow = nullptr);
 // the run with a fatal stop naming the array. Returns the total.
 std::int64_t reportModelArraysSize(const Dimensions& d);
 
-// The allocation pass: reports the total size on standard output, checks
-// every size, then allocates every array (zero-filled). A size that
-// overflows or memory that cannot be had ends the run with a fatal stop
-// naming the array.
-void allocateModelArrays(ModelArrays& m, const Dimensions& d);
+// The allocation pass: reports the total size on standard output (unless
+// `report` is false), checks every size, then allocates every array
+// (zero-filled). A size that overflows or memory that cannot be had ends
+// the run with a fatal stop naming the array.
+void allocateModelArrays(ModelArrays& m, const Dimensions& d, bool report = true);
 
 // Releases every array.
 void releaseModelArrays(ModelArrays& m);

@@ -37,7 +37,7 @@ std::vector<double> column(CalcAccess& calc, int g, const char* item, const char
 
 } // namespace
 
-void readBoundaryGroups(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
+void readBoundaryGroups(const Dimensions& d, ModelArrays& a, int fid, int& ier)
 {
     GlobalConditions& gc = conditions();
     CalcAccess calc(fid, ier);
@@ -46,7 +46,7 @@ void readBoundaryGroups(const Dimensions& d, HydraulicArrays& a, int fid, int& i
     if (gc.NBOUND > d.NBOUND) {
         stopWith({" Boundary groups: the file has" + iw(gc.NBOUND, 8) + " groups, the tables hold" + iw(d.NBOUND, 8) + "."});
     }
-    const std::int64_t columns = a.TIDE_PERIOD.extent(2);
+    const std::int64_t columns = a.T_PERIOD.extent(2);
     for (int g = 1; g <= gc.NBOUND; ++g) {
         // Node list.
         const std::vector<std::int32_t> nodes = calc.bcIndices(kBc, g);
@@ -72,7 +72,7 @@ void readBoundaryGroups(const Dimensions& d, HydraulicArrays& a, int fid, int& i
 
         if (type == 1) {
             const std::int32_t i = ++gc.NTIDE_BC;
-            a.TIDE_BC_GROUP(i) = g;
+            a.TIDE_GROUP(i) = g;
             std::int32_t c = 0, m = 0;
             calc.bcInteger(kBc, g, "TIDE_COUNT", c);
             calc.bcFunctionalSize(kBc, g, "TIDAL_C", m);
@@ -89,72 +89,72 @@ void readBoundaryGroups(const Dimensions& d, HydraulicArrays& a, int fid, int& i
             const auto phaseS = column(calc, g, "TIDAL_C", "PHASE_S", m);
             const auto phaseN = column(calc, g, "TIDAL_C", "PHASE_N", m);
             const auto mean = column(calc, g, "TIDAL_C", "AVRG_WELE", m);
-            a.TIDE_NCOMP(i) = c;
+            a.TIDE_COUNT(i) = c;
             for (std::int32_t k = 1; k <= c; ++k) {
                 const std::size_t r = static_cast<std::size_t>(k);
-                a.TIDE_AMPLITUDE(i, k) = amplitude[r];
-                a.TIDE_PHASE_S(i, k) = phaseS[r];
-                a.TIDE_PHASE_N(i, k) = phaseN[r];
-                a.TIDE_MEAN_LEVEL(i, k) = mean[r];
-                a.TIDE_PERIOD(i, k) = period[r];
+                a.AMPLITUDE(i, k) = amplitude[r];
+                a.PHASE_S(i, k) = phaseS[r];
+                a.PHASE_N(i, k) = phaseN[r];
+                a.AVRG_WELE(i, k) = mean[r];
+                a.T_PERIOD(i, k) = period[r];
                 a.TIDE_OMEGA(i, k) = period[r] != 0.0 ? 2.0 * kPi / (period[r] * 3600.0) : 0.0;
             }
         } else if (type == 2) {
             const std::int32_t l = ++gc.NLEVEL_BC;
-            a.LEVEL_BC_GROUP(l) = g;
-            a.LEVEL_BC_KIND(l) = 2;
-            const std::int32_t rows = seriesRows(calc, g, "HYDOR_ELV_OUT", a.LEVEL_SERIES_TIME.extent(2));
+            a.LEVEL_GROUP(l) = g;
+            a.LEVEL_GROUP_TYPE(l) = 2;
+            const std::int32_t rows = seriesRows(calc, g, "HYDOR_ELV_OUT", a.TIME_EL_OUT.extent(2));
             const auto t = column(calc, g, "HYDOR_ELV_OUT", "TIME_EL_OUT", rows);
             const auto z = column(calc, g, "HYDOR_ELV_OUT", "ELV_OUT", rows);
             for (std::int32_t k = 1; k <= rows; ++k) {
-                a.LEVEL_SERIES_TIME(l, k) = t[static_cast<std::size_t>(k)];
-                a.LEVEL_SERIES_VALUE(l, k) = z[static_cast<std::size_t>(k)];
+                a.TIME_EL_OUT(l, k) = t[static_cast<std::size_t>(k)];
+                a.ELV_OUT(l, k) = z[static_cast<std::size_t>(k)];
             }
-            a.LEVEL_SERIES_LEN(l) = rows + 1;
-            a.LEVEL_SERIES_TIME(l, rows + 1) = a.LEVEL_SERIES_TIME(l, rows) * 10.0;
-            a.LEVEL_SERIES_VALUE(l, rows + 1) = a.LEVEL_SERIES_VALUE(l, rows);
+            a.LEVEL_SER_LEN(l) = rows + 1;
+            a.TIME_EL_OUT(l, rows + 1) = a.TIME_EL_OUT(l, rows) * 10.0;
+            a.ELV_OUT(l, rows + 1) = a.ELV_OUT(l, rows);
         } else if (type == 3) {
             const std::int32_t r = ++gc.NDISCH_BC;
-            a.DISCH_BC_GROUP(r) = g;
-            const std::int32_t rows = seriesRows(calc, g, "HYDOR_Q", a.DISCH_SERIES_TIME.extent(2));
+            a.DISCH_GROUP(r) = g;
+            const std::int32_t rows = seriesRows(calc, g, "HYDOR_Q", a.HYDRO_TIME.extent(2));
             const auto t = column(calc, g, "HYDOR_Q", "HYDRO_TIME", rows);
             const auto q = column(calc, g, "HYDOR_Q", "HYDRO_QQ", rows);
             for (std::int32_t k = 1; k <= rows; ++k) {
-                a.DISCH_SERIES_TIME(r, k) = t[static_cast<std::size_t>(k)];
-                a.DISCH_SERIES_VALUE(r, k) = q[static_cast<std::size_t>(k)];
+                a.HYDRO_TIME(r, k) = t[static_cast<std::size_t>(k)];
+                a.HYDRO_QQ(r, k) = q[static_cast<std::size_t>(k)];
             }
-            a.DISCH_SERIES_LEN(r) = rows + 1;
-            a.DISCH_SERIES_TIME(r, rows + 1) = a.DISCH_SERIES_TIME(r, rows) * 10.0;
-            a.DISCH_SERIES_VALUE(r, rows + 1) = a.DISCH_SERIES_VALUE(r, rows);
+            a.DISCH_SER_LEN(r) = rows + 1;
+            a.HYDRO_TIME(r, rows + 1) = a.HYDRO_TIME(r, rows) * 10.0;
+            a.HYDRO_QQ(r, rows + 1) = a.HYDRO_QQ(r, rows);
         } else if (type == 4) {
             const std::int32_t h = ++gc.NHQ_BC;
-            a.HQ_BC_GROUP(h) = g;
-            calc.bcReal(kBc, g, "H_Q_PARM_A", a.HQ_PARM_A(h));
-            calc.bcReal(kBc, g, "H_Q_PARM_B", a.HQ_PARM_B(h));
+            a.HQ_GROUP(h) = g;
+            calc.bcReal(kBc, g, "H_Q_PARM_A", a.H_Q_PARM_A(h));
+            calc.bcReal(kBc, g, "H_Q_PARM_B", a.H_Q_PARM_B(h));
         } else if (type == 5) {
             const std::int32_t r = ++gc.NDISCH_BC;
             const std::int32_t l = ++gc.NLEVEL_BC;
-            a.LEVEL_BC_GROUP(l) = g;
-            a.DISCH_BC_GROUP(r) = g;
-            a.LEVEL_BC_KIND(l) = 5;
-            const std::int32_t rows = seriesRows(calc, g, "HYDOR_Q_E", a.LEVEL_SERIES_TIME.extent(2));
+            a.LEVEL_GROUP(l) = g;
+            a.DISCH_GROUP(r) = g;
+            a.LEVEL_GROUP_TYPE(l) = 5;
+            const std::int32_t rows = seriesRows(calc, g, "HYDOR_Q_E", a.TIME_EL_OUT.extent(2));
             const auto t = column(calc, g, "HYDOR_Q_E", "TIME_Q_E", rows);
             const auto z = column(calc, g, "HYDOR_Q_E", "HYD_Q_E", rows);
             const auto q = column(calc, g, "HYDOR_Q_E", "HYD_Q_Q", rows);
             for (std::int32_t k = 1; k <= rows; ++k) {
                 const std::size_t s = static_cast<std::size_t>(k);
-                a.LEVEL_SERIES_TIME(l, k) = t[s];
-                a.LEVEL_SERIES_VALUE(l, k) = z[s];
-                a.DISCH_SERIES_VALUE(r, k) = q[s];
-                a.DISCH_SERIES_TIME(r, k) = t[s];
+                a.TIME_EL_OUT(l, k) = t[s];
+                a.ELV_OUT(l, k) = z[s];
+                a.HYDRO_QQ(r, k) = q[s];
+                a.HYDRO_TIME(r, k) = t[s];
                 a.DISCH_SERIES_LEVEL(r, k) = z[s];
             }
-            a.LEVEL_SERIES_LEN(l) = rows + 1;
-            a.DISCH_SERIES_LEN(r) = rows + 1;
-            a.LEVEL_SERIES_TIME(l, rows + 1) = a.LEVEL_SERIES_TIME(l, rows) * 10.0;
-            a.LEVEL_SERIES_VALUE(l, rows + 1) = a.LEVEL_SERIES_VALUE(l, rows);
-            a.DISCH_SERIES_TIME(r, rows + 1) = a.DISCH_SERIES_TIME(r, rows) * 10.0;
-            a.DISCH_SERIES_VALUE(r, rows + 1) = a.DISCH_SERIES_VALUE(r, rows);
+            a.LEVEL_SER_LEN(l) = rows + 1;
+            a.DISCH_SER_LEN(r) = rows + 1;
+            a.TIME_EL_OUT(l, rows + 1) = a.TIME_EL_OUT(l, rows) * 10.0;
+            a.ELV_OUT(l, rows + 1) = a.ELV_OUT(l, rows);
+            a.HYDRO_TIME(r, rows + 1) = a.HYDRO_TIME(r, rows) * 10.0;
+            a.HYDRO_QQ(r, rows + 1) = a.HYDRO_QQ(r, rows);
             a.DISCH_SERIES_LEVEL(r, rows + 1) = a.DISCH_SERIES_LEVEL(r, rows);
         }
     }

@@ -13,17 +13,17 @@ namespace {
 
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
-void fillLayer(const Dimensions& d, HydraulicArrays& a, std::int32_t k, double v)
+void fillLayer(const Dimensions& d, ModelArrays& a, std::int32_t k, double v)
 {
     for (std::int32_t e = 1; e <= d.NELEM; ++e) {
-        a.EDDY_COEF_1(e, k) = v;
-        a.EDDY_COEF_2(e, k) = v;
+        a.EDY_PAR_H(e, k) = v;
+        a.EDY_PAR_A(e, k) = v;
     }
 }
 
 } // namespace
 
-void readEddyLayers(const Dimensions& d, HydraulicArrays& a, int fid, int& ier, std::int32_t& option)
+void readEddyLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier, std::int32_t& option)
 {
     const GlobalConditions& gc = conditions();
     CalcAccess calc(fid, ier);
@@ -50,7 +50,7 @@ void readEddyLayers(const Dimensions& d, HydraulicArrays& a, int fid, int& ier, 
     }
 }
 
-void readEddyZones(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
+void readEddyZones(const Dimensions& d, ModelArrays& a, int fid, int& ier)
 {
     const GlobalConditions& gc = conditions();
     CalcAccess calc(fid, ier);
@@ -105,8 +105,8 @@ void readEddyZones(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
         for (std::int32_t k = 1; k <= d.NLAYER; ++k) {
             double c = v(g, k);
             if (c == 0.0) c = 1.0;
-            a.EDDY_COEF_1(e, k) = c;
-            a.EDDY_COEF_2(e, k) = c;
+            a.EDY_PAR_H(e, k) = c;
+            a.EDY_PAR_A(e, k) = c;
         }
     }
 }

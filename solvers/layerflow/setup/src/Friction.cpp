@@ -20,7 +20,7 @@ std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 } // namespace
 
-void readUniformRoughness(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
+void readUniformRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier)
 {
     const GlobalConditions& gc = conditions();
     CalcAccess calc(fid, ier);
@@ -34,10 +34,10 @@ void readUniformRoughness(const Dimensions& d, HydraulicArrays& a, int fid, int&
     } else {
         return;
     }
-    for (std::int32_t e = 1; e <= d.NELEM; ++e) a.ELEM_ROUGH(e) = value;
+    for (std::int32_t e = 1; e <= d.NELEM; ++e) a.ELEM_MANNING(e) = value;
 }
 
-void readInterfaceLayers(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
+void readInterfaceLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier)
 {
     GlobalConditions& gc = conditions();
     CalcAccess calc(fid, ier);
@@ -53,11 +53,11 @@ void readInterfaceLayers(const Dimensions& d, HydraulicArrays& a, int fid, int& 
     for (std::int32_t i = 1; i <= d.NLAYER - 1; ++i) {
         const std::int32_t k = setup::rowNumber(N[at(i)]);
         if (k < 1 || k >= d.NLAYER) stopWith(message(i));
-        for (std::int32_t e = 1; e <= d.NELEM; ++e) a.INTERFACE_FRIC(e, i) = V[at(i)];
+        for (std::int32_t e = 1; e <= d.NELEM; ++e) a.INTER_STRESS_COEF(e, i) = V[at(i)];
     }
 }
 
-void readZonedRoughness(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
+void readZonedRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier)
 {
     const GlobalConditions& gc = conditions();
     if (gc.ROUGH_MODE != 2 && gc.ROUGH_MODE != 4) return;
@@ -91,11 +91,11 @@ void readZonedRoughness(const Dimensions& d, HydraulicArrays& a, int fid, int& i
                       "「オブジェクトブラウザー：地理情報」でも底面せん断力を選択してください"});
         }
         const double v = value[at(g)];
-        a.ELEM_ROUGH(e) = v != 0.0 ? v : solver::single(manning ? 0.03f : 0.003f);
+        a.ELEM_MANNING(e) = v != 0.0 ? v : solver::single(manning ? 0.03f : 0.003f);
     }
 }
 
-void readZonedInterfaceShear(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
+void readZonedInterfaceShear(const Dimensions& d, ModelArrays& a, int fid, int& ier)
 {
     const GlobalConditions& gc = conditions();
     if (gc.LAY_FRC_PARA != 2) return;
@@ -130,10 +130,10 @@ void readZonedInterfaceShear(const Dimensions& d, HydraulicArrays& a, int fid, i
     }
     const std::vector<std::int32_t> zone = setup::cellZones(calc, "INTER_STRESS", d.NELEM, n);
     for (std::int32_t e = 1; e <= d.NELEM; ++e)
-        for (std::int32_t i = 1; i <= d.NLAYER - 1; ++i) a.INTERFACE_FRIC(e, i) = s(zone[at(e)], i);
+        for (std::int32_t i = 1; i <= d.NLAYER - 1; ++i) a.INTER_STRESS_COEF(e, i) = s(zone[at(e)], i);
 }
 
-void readVegetation(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
+void readVegetation(const Dimensions& d, ModelArrays& a, int fid, int& ier)
 {
     const GlobalConditions& gc = conditions();
     if (gc.icon(15) <= 0) {

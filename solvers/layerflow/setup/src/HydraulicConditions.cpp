@@ -12,40 +12,9 @@ namespace layerflow {
 using setup::iw;
 using setup::stopWith;
 
-void HydraulicArrays::allocate(const Dimensions& d)
-{
-    const std::int64_t nn = d.NNODE, ne = d.NELEM, nl = d.NLAYER, nb = d.NBOUND, ns = d.NSERIES,
-                       nw = d.NWIND_SERIES;
-    INIT_DEPTH.allocate(nn);
-    BED_ELEV.allocate(nn);
-    NODE_SURVEY_SET.allocate(nn);
-    ELEM_ROUGH.allocate(ne);
-    BND_NNODE.allocate(nb);
-    BND_NODES.allocate(nb, d.NBND_NODE_MAX);
-    BND_TYPE.allocate(nb);
-    EDDY_COEF_1.allocate(ne, nl);
-    EDDY_COEF_2.allocate(ne, nl);
-    VEG_COEF.allocate(ne);
-    VEG_HEIGHT.allocate(ne);
-    for (auto* t : {&TIDE_BC_GROUP, &TIDE_NCOMP, &LEVEL_BC_GROUP, &LEVEL_SERIES_LEN, &DISCH_BC_GROUP,
-                    &DISCH_SERIES_LEN, &HQ_BC_GROUP, &LEVEL_BC_KIND})
-        t->allocate(nb);
-    for (auto* t : {&TIDE_PERIOD, &TIDE_OMEGA, &TIDE_AMPLITUDE, &TIDE_PHASE_S, &TIDE_PHASE_N, &TIDE_MEAN_LEVEL,
-                    &LEVEL_SERIES_TIME, &LEVEL_SERIES_VALUE, &DISCH_SERIES_TIME, &DISCH_SERIES_VALUE,
-                    &DISCH_SERIES_LEVEL})
-        t->allocate(nb, ns);
-    HQ_PARM_A.allocate(nb);
-    HQ_PARM_B.allocate(nb);
-    LAYER_THICK_SET.allocate(nl);
-    INTERFACE_FRIC.allocate(ne, nl);
-    WIND_SPEED_SERIES.allocate(nw);
-    WIND_DIR_SERIES.allocate(nw);
-    WIND_TIME_SERIES.allocate(nw);
-}
-
 namespace hydraulic {
 
-void readLayers(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
+void readLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier)
 {
     GlobalConditions& gc = conditions();
     CalcAccess calc(fid, ier);
@@ -59,13 +28,13 @@ void readLayers(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
     for (std::int32_t i = 1; i <= d.NLAYER - 1; ++i) {
         const std::int32_t k = setup::rowNumber(N[static_cast<std::size_t>(i)]);
         if (k < 1 || k > d.NLAYER) stopWith(message(i));
-        a.LAYER_THICK_SET(i) = D[static_cast<std::size_t>(i)];
+        a.LAY_DEP(i) = D[static_cast<std::size_t>(i)];
         if (!(D[static_cast<std::size_t>(i)] > 0.0)) stopWith(message(i));
     }
     calc.integer("LAY_FRX", gc.LAYER_MODE);
 }
 
-void readNodeAttributes(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
+void readNodeAttributes(const Dimensions& d, ModelArrays& a, int fid, int& ier)
 {
     CalcAccess calc(fid, ier);
     a.NODE_SURVEY_SET.fill(0);
@@ -75,13 +44,13 @@ void readNodeAttributes(const Dimensions& d, HydraulicArrays& a, int fid, int& i
     calc.nodeReals("DEPTH_00", depth.data(), d.NNODE);
     for (std::int32_t n = 1; n <= d.NNODE; ++n) {
         a.BED_ELEV(n) = elevation[static_cast<std::size_t>(n - 1)];
-        a.INIT_DEPTH(n) = depth[static_cast<std::size_t>(n - 1)];
+        a.DEPTH_INIT(n) = depth[static_cast<std::size_t>(n - 1)];
     }
 }
 
 } // namespace hydraulic
 
-void READ_HYDRAULIC_CONDITIONS(const Dimensions& d, HydraulicArrays& a, int fid, int& ier,
+void READ_HYDRAULIC_CONDITIONS(const Dimensions& d, ModelArrays& a, int fid, int& ier,
                                const HydraulicStages& stages)
 {
     GlobalConditions& gc = conditions();

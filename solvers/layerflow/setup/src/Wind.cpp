@@ -10,7 +10,7 @@ using setup::f12;
 using setup::iw;
 using setup::stopWith;
 
-void readWind(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
+void readWind(const Dimensions& d, ModelArrays& a, int fid, int& ier)
 {
     const GlobalConditions& gc = conditions();
     CalcAccess calc(fid, ier);
@@ -18,8 +18,8 @@ void readWind(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
         double speed = 0.0, direction = 0.0;
         calc.real("WIND_MAG", speed);
         calc.real("WIND_DIR", direction);
-        a.WIND_SPEED_SERIES(1) = speed;
-        a.WIND_DIR_SERIES(1) = direction;
+        a.WIND_SER_SPEED(1) = speed;
+        a.WIND_SER_DIR(1) = direction;
         return;
     }
     if (gc.icon(14) != 2) return;
@@ -31,20 +31,20 @@ void readWind(const Dimensions& d, HydraulicArrays& a, int fid, int& ier)
                   iw(L, 12) + "."});
     }
     std::vector<double> speed(static_cast<std::size_t>(L), 0.0), direction(speed.size(), 0.0);
-    calc.functional("TIME_WIND", "LAY_NM02", a.WIND_TIME_SERIES.data(), L);
+    calc.functional("TIME_WIND", "LAY_NM02", a.WIND_SER_TIME.data(), L);
     calc.functional("TIME_WIND", "TIME_WIND_MAG", speed.data(), L);
     calc.functional("TIME_WIND", "TIME_WIND_DIR", direction.data(), L);
-    if (a.WIND_TIME_SERIES(1) > gc.START_TIME) {
-        stopWith({"「時系列の水面剪断力（風）データの開始時間" + f12(a.WIND_TIME_SERIES(1)) + "  が、計算開始時間" +
+    if (a.WIND_SER_TIME(1) > gc.START_TIME) {
+        stopWith({"「時系列の水面剪断力（風）データの開始時間" + f12(a.WIND_SER_TIME(1)) + "  が、計算開始時間" +
                   f12(gc.START_TIME) + "  より遅くなっています"});
     }
-    if (gc.END_TIME > a.WIND_TIME_SERIES(L)) {
-        stopWith({"「時系列の水面剪断力（風）データの終了時間" + f12(a.WIND_TIME_SERIES(L)) + "  が、計算終了時間" +
+    if (gc.END_TIME > a.WIND_SER_TIME(L)) {
+        stopWith({"「時系列の水面剪断力（風）データの終了時間" + f12(a.WIND_SER_TIME(L)) + "  が、計算終了時間" +
                   f12(gc.END_TIME) + "  より早くなっています"});
     }
     for (std::int32_t j = 1; j <= L; ++j) {
-        a.WIND_SPEED_SERIES(j) = speed[static_cast<std::size_t>(j - 1)];
-        a.WIND_DIR_SERIES(j) = direction[static_cast<std::size_t>(j - 1)];
+        a.WIND_SER_SPEED(j) = speed[static_cast<std::size_t>(j - 1)];
+        a.WIND_SER_DIR(j) = direction[static_cast<std::size_t>(j - 1)];
     }
 }
 

@@ -15,7 +15,7 @@ namespace {
 using namespace lftest;
 using layerflow::conditions;
 using layerflow::GlobalConditions;
-using layerflow::HydraulicArrays;
+using layerflow::ModelArrays;
 using layerflow::RunInput;
 
 class Readers : public CaseTest {
@@ -45,12 +45,12 @@ protected:
     void readAll(const Build& build)
     {
         prepare(build);
-        a_.allocate(in_.dims);
+        layerflow::allocateModelArrays(a_, in_.dims, false);
         layerflow::READ_HYDRAULIC_CONDITIONS(in_.dims, a_, in_.fid, in_.ier);
     }
 
     RunInput in_;
-    HydraulicArrays a_;
+    ModelArrays a_;
 };
 
 struct Schedule {
@@ -157,11 +157,11 @@ TEST_F(Readers, CoriolisGravityAndLayers)
     const GlobalConditions& gc = conditions();
     EXPECT_NEAR(gc.CORIOLIS, 8.3423e-5, 1e-9);
     EXPECT_EQ(gc.GRAVITY, 9.800000190734863);
-    EXPECT_EQ(a_.LAYER_THICK_SET(1), 2.0);
+    EXPECT_EQ(a_.LAY_DEP(1), 2.0);
     EXPECT_EQ(a_.BED_ELEV(9), -5.0);
-    EXPECT_EQ(a_.INIT_DEPTH(1), 5.0);
-    EXPECT_EQ(a_.ELEM_ROUGH(3), 0.025);
-    EXPECT_EQ(a_.EDDY_COEF_1(8, 2), 1.0); // no eddy method: 1 everywhere
+    EXPECT_EQ(a_.DEPTH_INIT(1), 5.0);
+    EXPECT_EQ(a_.ELEM_MANNING(3), 0.025);
+    EXPECT_EQ(a_.EDY_PAR_H(8, 2), 1.0); // no eddy method: 1 everywhere
     EXPECT_EQ(a_.VEG_COEF(1), 0.0);
 }
 
@@ -172,7 +172,7 @@ TEST_F(Readers, SouthernLatitudeAndDefaultRoughness)
         real(f, "ROUGH_CONST_MN", 0.0);
     });
     EXPECT_NEAR(conditions().CORIOLIS, -8.3423e-5, 1e-9);
-    EXPECT_EQ(a_.ELEM_ROUGH(1), static_cast<double>(0.03f));
+    EXPECT_EQ(a_.ELEM_MANNING(1), static_cast<double>(0.03f));
 }
 
 TEST_F(Readers, BoundaryTablesAndTailPoints)
@@ -204,38 +204,38 @@ TEST_F(Readers, BoundaryTablesAndTailPoints)
     EXPECT_EQ(gc.NTIDE_BC, 0);
     EXPECT_EQ(in_.dims.NSERIES, 4);
     EXPECT_EQ(in_.dims.NBND_NODE_MAX, 3);
-    for (int d = 1; d <= 3; ++d) EXPECT_EQ(a_.DISCH_BC_GROUP(d), d);
+    for (int d = 1; d <= 3; ++d) EXPECT_EQ(a_.DISCH_GROUP(d), d);
     EXPECT_EQ(a_.BND_NNODE(2), 3);
     EXPECT_EQ(a_.BND_NODES(2, 3), 9);
     EXPECT_EQ(a_.BND_TYPE(6), 7);
     EXPECT_EQ(a_.BND_NODES(6, 2), 4);
     // Level table: group 2 (kind 5) then group 4 (kind 2).
-    EXPECT_EQ(a_.LEVEL_BC_GROUP(1), 2);
-    EXPECT_EQ(a_.LEVEL_BC_KIND(1), 5);
-    EXPECT_EQ(a_.LEVEL_BC_GROUP(2), 4);
-    EXPECT_EQ(a_.LEVEL_BC_KIND(2), 2);
+    EXPECT_EQ(a_.LEVEL_GROUP(1), 2);
+    EXPECT_EQ(a_.LEVEL_GROUP_TYPE(1), 5);
+    EXPECT_EQ(a_.LEVEL_GROUP(2), 4);
+    EXPECT_EQ(a_.LEVEL_GROUP_TYPE(2), 2);
     // The type-5 series: both rows with the tail point at ten times the last time.
-    EXPECT_EQ(a_.LEVEL_SERIES_LEN(1), 4);
-    EXPECT_EQ(a_.DISCH_SERIES_LEN(2), 4);
-    EXPECT_EQ(a_.LEVEL_SERIES_TIME(1, 4), 900.0);
-    EXPECT_EQ(a_.LEVEL_SERIES_VALUE(1, 4), 1.2);
-    EXPECT_EQ(a_.DISCH_SERIES_TIME(2, 4), 900.0);
-    EXPECT_EQ(a_.DISCH_SERIES_VALUE(2, 4), 9.0);
+    EXPECT_EQ(a_.LEVEL_SER_LEN(1), 4);
+    EXPECT_EQ(a_.DISCH_SER_LEN(2), 4);
+    EXPECT_EQ(a_.TIME_EL_OUT(1, 4), 900.0);
+    EXPECT_EQ(a_.ELV_OUT(1, 4), 1.2);
+    EXPECT_EQ(a_.HYDRO_TIME(2, 4), 900.0);
+    EXPECT_EQ(a_.HYDRO_QQ(2, 4), 9.0);
     EXPECT_EQ(a_.DISCH_SERIES_LEVEL(2, 2), 1.1);
     EXPECT_EQ(a_.DISCH_SERIES_LEVEL(2, 4), 1.2);
     // One-point level hydrograph.
-    EXPECT_EQ(a_.LEVEL_SERIES_LEN(2), 2);
-    EXPECT_EQ(a_.LEVEL_SERIES_TIME(2, 1), 600.0);
-    EXPECT_EQ(a_.LEVEL_SERIES_TIME(2, 2), 6000.0);
-    EXPECT_EQ(a_.LEVEL_SERIES_VALUE(2, 2), 1.2);
+    EXPECT_EQ(a_.LEVEL_SER_LEN(2), 2);
+    EXPECT_EQ(a_.TIME_EL_OUT(2, 1), 600.0);
+    EXPECT_EQ(a_.TIME_EL_OUT(2, 2), 6000.0);
+    EXPECT_EQ(a_.ELV_OUT(2, 2), 1.2);
     // A discharge series of one point at time 0.
-    EXPECT_EQ(a_.DISCH_SERIES_LEN(3), 2);
-    EXPECT_EQ(a_.DISCH_SERIES_TIME(3, 2), 0.0);
-    EXPECT_EQ(a_.DISCH_SERIES_VALUE(3, 2), 4.0);
-    EXPECT_EQ(a_.DISCH_SERIES_VALUE(1, 3), 6.0);
-    EXPECT_EQ(a_.HQ_BC_GROUP(1), 5);
-    EXPECT_EQ(a_.HQ_PARM_A(1), 0.5);
-    EXPECT_EQ(a_.HQ_PARM_B(1), 1.5);
+    EXPECT_EQ(a_.DISCH_SER_LEN(3), 2);
+    EXPECT_EQ(a_.HYDRO_TIME(3, 2), 0.0);
+    EXPECT_EQ(a_.HYDRO_QQ(3, 2), 4.0);
+    EXPECT_EQ(a_.HYDRO_QQ(1, 3), 6.0);
+    EXPECT_EQ(a_.HQ_GROUP(1), 5);
+    EXPECT_EQ(a_.H_Q_PARM_A(1), 0.5);
+    EXPECT_EQ(a_.H_Q_PARM_B(1), 1.5);
 }
 
 TEST_F(Readers, TideTablesKeepTheCountedConstituents)
@@ -252,14 +252,14 @@ TEST_F(Readers, TideTablesKeepTheCountedConstituents)
     const GlobalConditions& gc = conditions();
     EXPECT_EQ(gc.NTIDE_BC, 1);
     EXPECT_EQ(in_.dims.NSERIES, 5); // the tide table of 4 rows sizes the series extent
-    EXPECT_EQ(a_.TIDE_BC_GROUP(1), 1);
-    EXPECT_EQ(a_.TIDE_NCOMP(1), 2);
+    EXPECT_EQ(a_.TIDE_GROUP(1), 1);
+    EXPECT_EQ(a_.TIDE_COUNT(1), 2);
     EXPECT_NEAR(a_.TIDE_OMEGA(1, 1), 1.4053e-4, 1e-8);
     EXPECT_EQ(a_.TIDE_OMEGA(1, 1), 2.0 * 3.141592653589793 / (12.42 * 3600.0));
     EXPECT_EQ(a_.TIDE_OMEGA(1, 2), 0.0);
-    EXPECT_EQ(a_.TIDE_PHASE_N(1, 2), 250.0);
-    EXPECT_EQ(a_.TIDE_MEAN_LEVEL(1, 1), 0.3);
-    EXPECT_EQ(a_.TIDE_PERIOD(1, 3), 0.0); // rows past TIDE_COUNT are not copied
+    EXPECT_EQ(a_.PHASE_N(1, 2), 250.0);
+    EXPECT_EQ(a_.AVRG_WELE(1, 1), 0.3);
+    EXPECT_EQ(a_.T_PERIOD(1, 3), 0.0); // rows past TIDE_COUNT are not copied
 }
 
 TEST_F(Readers, LayerTablesEddyFrictionVegetationAndWind)
@@ -284,20 +284,20 @@ TEST_F(Readers, LayerTablesEddyFrictionVegetationAndWind)
         f.writeFunctional(Scope::top(), "TIME_WIND", {{"LAY_NM02", {0, 1800, 3600}},
                                                       {"TIME_WIND_MAG", {1, 2, 3}}, {"TIME_WIND_DIR", {0, 90, 180}}});
     });
-    EXPECT_EQ(a_.LAYER_THICK_SET(1), 1.5);
-    EXPECT_EQ(a_.LAYER_THICK_SET(2), 2.5);
-    EXPECT_EQ(a_.EDDY_COEF_1(5, 1), 0.8);
-    EXPECT_EQ(a_.EDDY_COEF_2(5, 3), 1.4);
-    EXPECT_EQ(a_.INTERFACE_FRIC(8, 2), 0.002);
-    EXPECT_EQ(a_.INTERFACE_FRIC(8, 3), 0.0);
+    EXPECT_EQ(a_.LAY_DEP(1), 1.5);
+    EXPECT_EQ(a_.LAY_DEP(2), 2.5);
+    EXPECT_EQ(a_.EDY_PAR_H(5, 1), 0.8);
+    EXPECT_EQ(a_.EDY_PAR_A(5, 3), 1.4);
+    EXPECT_EQ(a_.INTER_STRESS_COEF(8, 2), 0.002);
+    EXPECT_EQ(a_.INTER_STRESS_COEF(8, 3), 0.0);
     EXPECT_EQ(a_.VEG_COEF(1), 0.0);
     EXPECT_EQ(a_.VEG_HEIGHT(1), 0.0);
     EXPECT_EQ(a_.VEG_COEF(2), 0.5);
     EXPECT_EQ(a_.VEG_HEIGHT(2), 1.0);
     EXPECT_EQ(a_.VEG_COEF(3), 0.0); // height 0: no vegetation
-    EXPECT_EQ(a_.WIND_TIME_SERIES(3), 3600.0);
-    EXPECT_EQ(a_.WIND_DIR_SERIES(2), 90.0);
-    EXPECT_EQ(a_.WIND_SPEED_SERIES(3), 3.0);
+    EXPECT_EQ(a_.WIND_SER_TIME(3), 3600.0);
+    EXPECT_EQ(a_.WIND_SER_DIR(2), 90.0);
+    EXPECT_EQ(a_.WIND_SER_SPEED(3), 3.0);
 }
 
 TEST_F(Readers, ZonedRoughnessShearAndEddy)
@@ -323,13 +323,13 @@ TEST_F(Readers, ZonedRoughnessShearAndEddy)
         f.writeFunctional(Scope::complex("EDY_CO", 2), "EDY_CO_DIN", {{"LAY_CDIN1", {1, 2}}, {"EDY_CO_DIN1", {0.0, 0.3}}});
         f.writeGridAttribute("EDY_CO", Location::Cell, std::vector<int>{1, 2, 2, 2, 2, 2, 2, 2});
     });
-    EXPECT_EQ(a_.ELEM_ROUGH(1), static_cast<double>(0.003f)); // zone value 0 takes the default
-    EXPECT_EQ(a_.ELEM_ROUGH(2), 0.004);
-    EXPECT_EQ(a_.INTERFACE_FRIC(1, 1), 0.0);
-    EXPECT_EQ(a_.INTERFACE_FRIC(2, 1), 0.05);
-    EXPECT_EQ(a_.EDDY_COEF_1(1, 2), 1.0); // group 1 gives 1
-    EXPECT_EQ(a_.EDDY_COEF_1(2, 1), 1.0); // a zone value of 0 becomes 1
-    EXPECT_EQ(a_.EDDY_COEF_2(2, 2), 0.3);
+    EXPECT_EQ(a_.ELEM_MANNING(1), static_cast<double>(0.003f)); // zone value 0 takes the default
+    EXPECT_EQ(a_.ELEM_MANNING(2), 0.004);
+    EXPECT_EQ(a_.INTER_STRESS_COEF(1, 1), 0.0);
+    EXPECT_EQ(a_.INTER_STRESS_COEF(2, 1), 0.05);
+    EXPECT_EQ(a_.EDY_PAR_H(1, 2), 1.0); // group 1 gives 1
+    EXPECT_EQ(a_.EDY_PAR_H(2, 1), 1.0); // a zone value of 0 becomes 1
+    EXPECT_EQ(a_.EDY_PAR_A(2, 2), 0.3);
 }
 
 TEST(NeighbourhoodWidths, SmallMeshes)

@@ -10,8 +10,8 @@ int main(int argc, char** argv)
 {
     return solver::runSolverMain([&] {
         return layerflow::SOLVER_MAIN(argc, argv, [](layerflow::RunInput& in) {
-            layerflow::HydraulicArrays arrays;
-            arrays.allocate(in.dims);
+            layerflow::ModelArrays arrays;
+            layerflow::allocateModelArrays(arrays, in.dims, false);
             layerflow::READ_HYDRAULIC_CONDITIONS(in.dims, arrays, in.fid, in.ier);
         });
     });
