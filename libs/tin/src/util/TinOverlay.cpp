@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "../core/TinImpl.h"
 #include "tin/core/Geometry.h"
 #include "tin/util/TinModifier.h"
 
@@ -89,6 +90,22 @@ void changeOutputs(const Tin& base, const Tin& part, Tin* added, Tin* removed)
     }
     for (const TrianglePtr& t : addedMatches) added->removeTriangle(t);
     for (const TrianglePtr& t : removedMatches) removed->removeTriangle(t);
+}
+
+// The first TIN less the crop's triangles. Its tables are copied whole
+// rather than rebuilt triangle by triangle, and no spatial index is copied:
+// the result makes its own when first asked, so that the work follows the
+// crop rather than the whole first TIN.
+Tin firstWithout(const Tin& first, const Tin& crop)
+{
+    Tin result;
+    const Tin::Impl& source = *first.impl();
+    Tin::Impl& target = *result.impl();
+    target.triangles = source.triangles;
+    target.edgeTriangles = source.edgeTriangles;
+    target.pointTriangles = source.pointTriangles;
+    for (const TrianglePtr& t : crop.allTriangles()) result.removeTriangle(t);
+    return result;
 }
 
 // The TINs share no ground when their boxes do not overlap or when one of
@@ -235,7 +252,7 @@ Tin overlayTins(const Tin& first, const Tin& second, const RegionSelector& selec
     Tin result;
     guarded(ok, [&]() {
         if (shareNoGround(first, second)) {
-            if (keepRest) addAll(&result, first);
+            if (keepRest) result = firstWithout(first, Tin());
             *ok = true;
             return;
         }
@@ -243,7 +260,7 @@ Tin overlayTins(const Tin& first, const Tin& second, const RegionSelector& selec
         const Tin firstCrop(first.findTrianglesIntersectRect(box));
         const Tin secondCrop(second.findTrianglesIntersectRect(box));
         if (firstCrop.empty() || secondCrop.empty()) {
-            if (keepRest) addAll(&result, first);
+            if (keepRest) result = firstWithout(first, Tin());
             *ok = true;
             return;
         }
@@ -254,10 +271,8 @@ Tin overlayTins(const Tin& first, const Tin& second, const RegionSelector& selec
             // Outside the crop the result is the first TIN itself, so only
             // the crop can lose or gain triangles.
             changeOutputs(firstCrop, assembled, added, removed);
-            result = std::move(assembled);
-            for (const TrianglePtr& t : first.allTriangles()) {
-                if (!firstCrop.containsTriangle(t)) result.addTriangle(t);
-            }
+            result = firstWithout(first, firstCrop);
+            addAll(&result, assembled);
         } else {
             changeOutputs(first, assembled, added, removed);
             result = std::move(assembled);
