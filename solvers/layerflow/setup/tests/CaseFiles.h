@@ -47,7 +47,7 @@ constexpr int kElems = 8;
 
 // Two layers, one hour of one-second steps, output every ten minutes, no
 // print file, uniform Manning roughness, per-layer interface friction, no
-// wind.
+// wind, constant layer densities.
 inline void writeBase(CalcFile& f)
 {
     writeMesh(f);
@@ -64,6 +64,7 @@ inline void writeBase(CalcFile& f)
     real(f, "LATITUDE", 35.0);
     f.writeFunctional(Scope::top(), "LAY_DEP", {{"LAY_NM2", {1, 2}}, {"DEP_INT", {2.0, 3.0}}});
     f.writeFunctional(Scope::top(), "LAY_MNG", {{"LAY_NM4", {1}}, {"FRIC_MNG", {0.01}}});
+    f.writeFunctional(Scope::top(), "LAY_ROU", {{"LAY_NM1", {1, 2}}, {"DEN_INT", {1000.0, 1020.0}}});
     f.writeGridAttribute("Elevation", Location::Node, std::vector<double>(kNodes, -5.0));
     f.writeGridAttribute("DEPTH_00", Location::Node, std::vector<double>(kNodes, 5.0));
 }
