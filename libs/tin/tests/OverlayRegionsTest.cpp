@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -161,4 +162,48 @@ TEST(OverlayRegionsTest, SelectorRemovesRegionsBeforeRetriangulation)
     double rest = 0;
     for (const auto& t : r.first.at(nullptr).allTriangles()) rest += t->area();
     EXPECT_NEAR(kept + rest, 100, 1e-9);
+}
+
+TEST(OverlayRegionsTest, WithoutRegionsTheTinKeepsItsTriangles)
+{
+    Tin first = grid(0, 0, 10, 10, 3, wave);
+    Tin second = grid(2, 2, 8, 8, 2, tilted);
+    OverlayRegions r = buildOverlayRegions(first, second, [](RegionList* regions, const Tin&, const Tin&) {
+        regions->clear();
+    });
+    ASSERT_EQ(r.first.size(), 1u);
+    const Tin& rest = r.first.at(nullptr);
+    ASSERT_EQ(rest.allTriangles().size(), first.allTriangles().size());
+    auto corners = [](const Triangle& t) {
+        std::vector<const Point*> c{t.point1().get(), t.point2().get(), t.point3().get()};
+        std::sort(c.begin(), c.end());
+        return c;
+    };
+    std::set<std::vector<const Point*>> before, after;
+    for (const auto& t : first.allTriangles()) before.insert(corners(*t));
+    for (const auto& t : rest.allTriangles()) after.insert(corners(*t));
+    EXPECT_EQ(before, after);
+}
+
+TEST(OverlayRegionsTest, NestedRegionHasItsOwnEntry)
+{
+    Tin big = grid(0, 0, 10, 10, 4, [](double, double) { return 0.0; });
+    Tin small = grid(3.3, 3.3, 5.3, 5.3, 1, [](double, double) { return 1.0; });
+    OverlayRegions r = buildOverlayRegions(big, small, KEEP_ALL);
+    ASSERT_EQ(r.regions.size(), 1u);
+    const auto& outer = r.regions[0];
+    ASSERT_EQ(outer->childRings().size(), 1u);
+    const auto inner = outer->childRings()[0];
+    auto area = [](const Tin& tin) {
+        double a = 0;
+        for (const auto& t : tin.allTriangles()) a += t->area();
+        return a;
+    };
+    EXPECT_NEAR(area(r.first.at(outer->ring().get())), 96, 1e-9);
+    EXPECT_NEAR(area(r.first.at(inner->ring().get())), 4, 1e-9);
+    EXPECT_NEAR(area(r.second.at(inner->ring().get())), 4, 1e-9);
+    // Only the first TIN lies in the outer band; the second still has its
+    // entry for the region nested in the band.
+    EXPECT_EQ(r.second.count(outer->ring().get()), 0u);
+    EXPECT_TRUE(r.first.at(nullptr).empty());
 }

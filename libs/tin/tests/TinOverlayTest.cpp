@@ -181,6 +181,19 @@ TEST(TinOverlayTest, OverwriteKeepsOnlyCommonGround)
     EXPECT_NEAR(z, zt, 1e-9);
 }
 
+TEST(TinOverlayTest, OverwriteWithASecondTinInsideTheFirst)
+{
+    Tin big = grid(0, 0, 10, 10, 4, [](double, double) { return 0.0; });
+    Tin small = grid(3.3, 3.3, 5.3, 5.3, 1, [](double, double) { return 1.0; });
+    bool ok = false;
+    Tin taken;
+    Tin result = TinModifier::overwrite(big, small, &ok, &taken);
+    ASSERT_TRUE(ok);
+    EXPECT_NEAR(area(result), 4, 1e-9);
+    EXPECT_NEAR(tinVolume(result), 4, 1e-9);
+    EXPECT_EQ(taken.allTriangles(), result.allTriangles());
+}
+
 TEST(TinOverlayTest, NoSharedGround)
 {
     Tin a = grid(0, 0, 10, 10, 3, wave);

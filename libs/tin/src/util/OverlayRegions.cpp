@@ -518,10 +518,14 @@ RegionTinMap partitionByRegions(Tin* tin, const RegionList& regions, Edge2DFacto
                 break;
             }
         }
-        if (!seed) continue;
-        Tin part;
-        collectRegionTriangles(&part, tin, seed, *node, factory);
-        map.emplace(node->ring().get(), std::move(part));
+        if (seed) {
+            Tin part;
+            collectRegionTriangles(&part, tin, seed, *node, factory);
+            map.emplace(node->ring().get(), std::move(part));
+        }
+        // Regions nested in one where the TIN is missing still get their
+        // own entries; left in the rest, they would stand beside whatever
+        // the assembly puts into them.
         const auto children = node->childRings();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
     }
