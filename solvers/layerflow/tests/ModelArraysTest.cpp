@@ -105,6 +105,20 @@ TEST(ModelArrays, ZeroAndNegativeCountsGiveEmptyDimensions)
     EXPECT_EQ(extents(m->TEMPERATURE, 2), (Ext{1, kLayers}));
 }
 
+TEST(ModelArrays, SectionTablesHaveOneRowPerArea)
+{
+    // More areas than sections per area: the per-area count must still
+    // hold every area.
+    Dimensions d = dimsFor(0, 0);
+    d.NSECTION = 5;
+    d.NSECTION_PT = 2;
+    auto m = std::make_unique<ModelArrays>();
+    allocateModelArrays(*m, d, false);
+    EXPECT_EQ(extents(m->GROUP_NSECTION, 1), Ext{5});
+    EXPECT_EQ(extents(m->SECTION_LEFT_NODE, 2), (Ext{5, 2}));
+    EXPECT_EQ(extents(m->SECTION_NODES, 3), (Ext{5, 2, kNodes}));
+}
+
 TEST(ModelArrays, ReleaseFreesEverything)
 {
     auto m = std::make_unique<ModelArrays>();

@@ -241,7 +241,7 @@ LF_ARRAY(INFLOW_CHL10, double, 2, (NINFLOW_PT, NPHYTO))  // inflow value per phy
 LF_ARRAY(INFLOW_ZPN10, double, 2, (NINFLOW_PT, NZOO))    // inflow value per zooplankton group
 
 // ---- Layer-level sections ----
-LF_ARRAY(GROUP_NSECTION, std::int32_t, 1, (NSECTION_PT)) // reference sections of each group
+LF_ARRAY(GROUP_NSECTION, std::int32_t, 1, (NSECTION))    // reference sections of each group (area)
 LF_ARRAY(SECTION_LEFT_NODE, std::int32_t, 2, (NSECTION, NSECTION_PT))  // left bank base node
 LF_ARRAY(SECTION_RIGHT_NODE, std::int32_t, 2, (NSECTION, NSECTION_PT)) // right bank base node
 LF_ARRAY(SECTION_NNODE, std::int32_t, 2, (NSECTION, NSECTION_PT))      // nodes of the section
