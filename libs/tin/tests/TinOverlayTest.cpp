@@ -119,6 +119,24 @@ TEST(TinOverlayTest, AddAndSubSplitTheVolumes)
     }
 }
 
+TEST(TinOverlayTest, PartialOverlapVolumesMatchCutAndFill)
+{
+    Tin a = randomGrid(9, 7);
+    Tin b = grid(3.2, -1.7, 12.2, 7.3, 6, [](double x, double y) { return std::sin(x) * std::cos(0.5 * y); });
+    bool okAdd = false, okSub = false;
+    Tin added = TinModifier::add(a, b, &okAdd);
+    Tin subbed = TinModifier::sub(a, b, &okSub);
+    Differences d = differences(a, b);
+    ASSERT_TRUE(okAdd && okSub && d.ok);
+    EXPECT_GT(d.above, 0);
+    EXPECT_LT(d.below, 0);
+    // Outside the common ground both results are the first TIN.
+    const double expected = 2 * tinVolume(a) + d.above + d.below;
+    EXPECT_NEAR(tinVolume(added) + tinVolume(subbed), expected, 1e-9 * std::abs(expected));
+    EXPECT_NEAR(tinVolume(added) - tinVolume(a), d.above, 1e-9 * std::abs(tinVolume(a)));
+    EXPECT_NEAR(area(added), 100, 1e-9);
+}
+
 TEST(TinOverlayTest, AddingBelowGivesBackTheFirstSurface)
 {
     Tin a = grid(0, 0, 10, 10, 8, wave);
