@@ -437,4 +437,148 @@ TEST_F(CommandLine, LongPathsAreKeptWhole)
     EXPECT_TRUE(std::filesystem::exists(deep / "list.txt"));
 }
 
+// A whole run of the start-up readers: survey sections from a survey file,
+// an inflow point and the density model with its conditions.
+class FullRun : public CaseTest {
+protected:
+    // idv: "IDV_PARA"; thirdPoint: "ICB_PRT" of a third inflow point
+    // (none when negative).
+    std::string makeRun(const std::string& survey, int idv = 1, int thirdPoint = -1)
+    {
+        {
+            std::ofstream out(path("sections.txt"), std::ios::binary);
+            out << survey;
+        }
+        const std::string sections = path("sections.txt");
+        return makeCase([&](CalcFile& f) {
+            // Survey item 1 covers the mesh with two sections at y = 0 and 20.
+            integer(f, "IBH_00", 1);
+            const auto item = Scope::complex("AREA_CORD", 1);
+            f.writeInteger(item, "IAREA", 1);
+            f.writeString(item, "SURVEY_FILE", sections);
+            f.writeReal(item, "HQ_00", 1.0);
+            f.writeReal(item, "DSX_00", 0.0);
+            f.writeGridAttribute("AREA_CORD", Location::Node, std::vector<int>(kNodes, 1));
+            // Inflow point 2 at node 3, with temperature and chlorinity.
+            integer(f, "ICON_10", 1);
+            const auto pt = Scope::complex("IN_OUT_FLOW_CB", 2);
+            f.writeInteger(Scope::complex("IN_OUT_FLOW_CB", 1), "ICB_PRT", 0);
+            f.writeInteger(pt, "ICB_PRT", 2);
+            f.writeFunctional(pt, "ETCBQQ_00", {{"ETSUT_01", {0.0, 3600.0}}, {"ETSUQ_01", {1.0, 2.0}}});
+            f.writeReal(pt, "ETSCT_02", 15.0);
+            f.writeReal(pt, "ETSCC_02", 1.0);
+            if (thirdPoint >= 0) f.writeInteger(Scope::complex("IN_OUT_FLOW_CB", 3), "ICB_PRT", thirdPoint);
+            f.writeGridAttribute("IN_OUT_FLOW_CB", Location::Node, std::vector<int>{0, 0, 2, 0, 0, 0, 0, 0, 0});
+            // Density model with constant wind and a constant heat budget.
+            integer(f, "ICON_06", 1);
+            integer(f, "ICON_14", 1);
+            real(f, "WIND_MAG", 2.0);
+            real(f, "WIND_DIR", 90.0);
+            integer(f, "DEN_INT_P", 0);
+            f.writeFunctional(Scope::top(), "LAY_TTT", {{"LAY_NM11", {1, 2}}, {"TTT_INT", {20, 15}}, {"SAL_INT", {1, 2}}});
+            integer(f, "IDH_PARA", 0);
+            integer(f, "IDV_PARA", idv);
+            real(f, "DEN_RAT_V", 0.002);
+            f.writeFunctional(Scope::top(), "IDH_DEN_H", {{"LAY_DEN_H", {1, 2}}, {"DEN_CO_DH", {0.5, 0.25}}});
+            real(f, "QQS_SURF", 864.0);
+            real(f, "QCL_SURF", 50.0);
+            real(f, "QTMP_SURF", 21.0);
+            real(f, "QSDP_SURF", 70.0);
+        });
+    }
+};
+
+// What the survey reader writes for a file it opens: an empty line and the
+// name in a field of 256 columns.
+std::vector<std::string> surveyName(const std::string& name)
+{
+    std::string field = name;
+    field.resize(256, ' ');
+    return {"", " " + field};
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::string kSurvey = "two sections\n1 0 0 20 0\n2 0 20 20 20\n#\n1 2\n0 0 20 0\n2 2\n0 0 20 0\n";
+
+TEST_F(FullRun, ReadsEveryConditionAndEnds)
+{
+    const std::string file = makeRun(kSurvey);
+    const RunResult r = run(kLayerflow, {file}, dir_.string());
+    EXPECT_EQ(r.output, header(file) +
+                            lines(surveyName(path("sections.txt")) +
+                                  std::vector<std::string>{"Crosssection :      1.000  k",
+                                                           "Crosssection :      2.000  k"}) +
+                            kTail);
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(FullRun, BadSurveyFileStopsTheRun)
+{
+    // The section block holds a word where a number belongs.
+    const std::string file = makeRun("two sections\n1 0 0 20 0\n2 0 20 20 20\n#\n1 2\n0 zero 20 0\n");
+    const RunResult r = run(kLayerflow, {file}, dir_.string());
+    const std::string name = path("sections.txt");
+    EXPECT_EQ(r.output, header(file) + lines(surveyName(name) +
+                                             std::vector<std::string>{" SURVEY FILE READ ERROR: " + name,
+                                                                      " bad value 'zero' for item 2 in '" + name +
+                                                                          "' line 6"}));
+    EXPECT_EQ(r.status, 2);
+}
+
+TEST_F(FullRun, InflowAndDensityConditionsAreReadInTheirOrder)
+{
+    struct Stop {
+        int idv, thirdPoint;
+        std::vector<std::string> message;
+    };
+    const std::vector<std::string> inflowStop = {"    3  番目の流入出点に負荷量が設定されていません"};
+    const std::vector<std::string> densityStop = {"密度の水平拡散係数を「全領域一定」と設定した場合",
+                                                  "鉛直拡散係数も「全領域一定」と設定してください"};
+    const Stop stops[] = {
+        {1, 0, inflowStop},  // a point without loads: the inflow reader stops
+        {2, -1, densityStop}, // uniform horizontal with zoned vertical diffusion: the density reader stops
+        {2, 0, inflowStop},  // both: the inflow points come first
+    };
+    for (const Stop& c : stops) {
+        SCOPED_TRACE("IDV_PARA " + std::to_string(c.idv) + ", third point " + std::to_string(c.thirdPoint));
+        const std::string file = makeRun(kSurvey, c.idv, c.thirdPoint);
+        const RunResult r = run(kLayerflow, {file}, dir_.string());
+        std::vector<std::string> expected = c.message;
+        for (auto& l : expected) l = decodeCp932(solver::toCp932(l));
+        const std::vector<std::string> sections = {"Crosssection :      1.000  k", "Crosssection :      2.000  k"};
+        EXPECT_EQ(r.output, header(file) + lines(surveyName(path("sections.txt")) + sections + expected));
+        EXPECT_EQ(r.status, 2);
+    }
+}
+
+TEST_F(FullRun, MoreLayerLevelAreasThanSectionsPerArea)
+{
+    // Three areas of one reference section each: the per-area counts need
+    // three entries while an area holds one section.
+    const std::string file = makeCase([](CalcFile& f) {
+        integer(f, "LAY_FRX", 1);
+        f.writeGridAttribute("LAY_AREA", Location::Node, std::vector<double>{1, 1, 1, 2, 2, 2, 3, 3, 3});
+        for (const char* type : {"LAY_LEVEL", "LAY_LEVEL_L", "LAY_LEVEL_R"}) {
+            const std::string suffix = std::string(type) == "LAY_LEVEL" ? "" : std::string(type).substr(9);
+            f.writeInteger(Scope::complex(type, 1), "LAY_DM_PAR", 0);
+            for (int g = 2; g <= 4; ++g) {
+                f.writeReal(Scope::complex(type, g), "LAY_GROUP_NO" + suffix, g - 1);
+                f.writeReal(Scope::complex(type, g), "LAY_DM_NO" + suffix, 1);
+                if (suffix.empty()) f.writeInteger(Scope::complex(type, g), "LAY_DM_PAR", 0);
+            }
+        }
+        f.writeGridAttribute("LAY_LEVEL", Location::Node, std::vector<int>{0, 2, 0, 0, 3, 0, 0, 4, 0});
+        f.writeGridAttribute("LAY_LEVEL_L", Location::Node, std::vector<int>{2, 0, 0, 3, 0, 0, 4, 0, 0});
+        f.writeGridAttribute("LAY_LEVEL_R", Location::Node, std::vector<int>{0, 0, 2, 0, 0, 3, 0, 0, 4});
+    });
+    const RunResult r = run(kLayerflow, {file}, dir_.string());
+    EXPECT_EQ(r.output, header(file) + kTail);
+    EXPECT_EQ(r.status, 0);
+}
+
 } // namespace
