@@ -170,6 +170,13 @@ TEST(PointSetToTin, DemGridKeepsEveryPoint)
     std::set<const Point*> vertices = verticesOf(tin);
     for (const auto& p : set.allPoints()) EXPECT_TRUE(vertices.count(p.get()));
     EXPECT_NEAR(totalArea(tin), 49 * 5.0 * 39 * 5.0, 1e-6);
+    // Sides are the registry's edges, shared by both triangles along them.
+    EXPECT_EQ(tin.outerEdges().size(), 2u * (49 + 39));
+    for (const auto& t : tin.allTriangles()) {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(t->edge(i), EdgeFactory::instance().factory(t->point(i + 1), t->point(i + 2)));
+        }
+    }
 }
 
 TEST(PointSetToTin, BreaklineBecomesEdge)

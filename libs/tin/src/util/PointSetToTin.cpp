@@ -145,6 +145,42 @@ void reserveFor(Tin& tin, const triangleio_t& out)
     d.pointTriangles.reserve(d.pointTriangles.size() + static_cast<std::size_t>(out.numberofpoints));
 }
 
+// The output triangles on the given corners, as Tin::addTriangle makes them.
+// A side shared with a triangle made before is taken from it, as the edge
+// registry would return that same edge.
+void addOutputTriangles(Tin& target, const triangleio_t& out, const std::vector<PointPtr>& corners)
+{
+    reserveFor(target, out);
+    const int count = out.numberoftriangles;
+    std::vector<const core::Triangle*> made(static_cast<std::size_t>(count), nullptr);
+    core::EdgeFactory& edges = core::EdgeFactory::instance();
+    for (int t = 0; t < count; ++t) {
+        const int* tri = out.trianglelist + 3 * t;
+        const PointPtr* p[3] = {&corners[tri[0]], &corners[tri[1]], &corners[tri[2]]};
+        if (*p[0] == *p[1] || *p[1] == *p[2] || *p[2] == *p[0]) continue;
+        std::shared_ptr<core::Edge> side[3];
+        for (int i = 0; i < 3; ++i) {
+            const PointPtr& from = *p[(i + 1) % 3];
+            const PointPtr& to = *p[(i + 2) % 3];
+            const int n = out.neighborlist ? out.neighborlist[3 * t + i] : -1;
+            if (n >= 0 && n < t && made[n]) {
+                for (int j = 0; j < 3; ++j) {
+                    const std::shared_ptr<core::Edge>& e = made[n]->edge(j);
+                    if ((e->point1() == from && e->point2() == to) || (e->point1() == to && e->point2() == from)) {
+                        side[i] = e;
+                        break;
+                    }
+                }
+            }
+            if (!side[i]) side[i] = edges.factory(from, to);
+        }
+        std::shared_ptr<core::Triangle> triangle =
+            std::make_shared<core::Triangle>(*p[0], *p[1], *p[2], side[0], side[1], side[2]);
+        target.addTriangle(triangle);
+        made[t] = triangle.get();
+    }
+}
+
 } // namespace
 
 void triangulateRegion(const core::PointRing& ring, const std::vector<PointPtr>& points,
@@ -211,11 +247,7 @@ Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, b
             std::vector<PointPtr>().swap(points);
             const std::vector<PointPtr> corners = outputPoints(run.out, indexList, breaklines);
             std::vector<PointPtr>().swap(indexList);
-            reserveFor(target, run.out);
-            const int* tri = run.out.trianglelist;
-            for (int t = 0; t < run.out.numberoftriangles; ++t, tri += 3) {
-                target.addTriangle(corners[tri[0]], corners[tri[1]], corners[tri[2]]);
-            }
+            addOutputTriangles(target, run.out, corners);
         }
         if (!refine) continue;
 
