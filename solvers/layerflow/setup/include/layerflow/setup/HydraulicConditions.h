@@ -18,7 +18,8 @@ namespace layerflow {
 // Readers of later stages that READ_HYDRAULIC_CONDITIONS calls in its
 // order: the survey cross sections (when SURVEY_MODE = 1) and the
 // variable-interface reference sections (NLAYER >= 2 and LAYER_MODE = 1).
-// A run that needs a stage whose reader is not given stops with a message.
+// A run that needs a stage whose reader is not given stops with a message;
+// the start-up gives both (surveyStages, RunSolver.h).
 struct HydraulicStages {
     std::function<void()> surveySections;
     std::function<void()> referenceSections;
