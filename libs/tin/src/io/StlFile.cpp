@@ -117,14 +117,21 @@ void writeBinary(const char* path, const Tin& tin)
 }
 
 // Makes equal corners one shared point: the registry's point, or the first
-// point of this import with exactly its values and id.
+// point of this import with exactly its values and id. A file repeats each
+// corner once per facet; repeats of the very same values take the point
+// found for their first occurrence without asking the registry again.
 class CornerSharer {
 public:
     std::shared_ptr<Point> share(double x, double y, double z)
     {
+        const Key raw{plain(x), plain(y), plain(z), 0};
+        auto known = m_read.find(raw);
+        if (known != m_read.end()) return known->second;
         std::shared_ptr<Point> p = m_factory.factory(Point(x, y, z), false);
         const Key key{plain(p->x()), plain(p->y()), plain(p->elevation()), p->id()};
-        return m_points.emplace(key, p).first->second;
+        p = m_points.emplace(key, p).first->second;
+        m_read.emplace(raw, p);
+        return p;
     }
 
 private:
@@ -149,6 +156,7 @@ private:
 
     core::PointFactory& m_factory = core::PointFactory::instance();
     std::unordered_map<Key, std::shared_ptr<Point>, KeyHash> m_points;
+    std::unordered_map<Key, std::shared_ptr<Point>, KeyHash> m_read;
 };
 
 float getFloat(const char*& cursor)

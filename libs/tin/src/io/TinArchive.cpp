@@ -2,6 +2,7 @@
 #include "tin/io/TinTinImporter.h"
 
 #include <cstring>
+#include <limits>
 #include <unordered_set>
 #include <vector>
 
@@ -57,16 +58,31 @@ void writePadding(Poco::BinaryWriter* writer, unsigned long long size)
     TarHeaderBlock::writeOffset(writer, header.offset());
 }
 
-// The corners of all triangles, each once, in order of first use.
-std::vector<std::shared_ptr<Point>> cornerPoints(const std::vector<std::shared_ptr<Triangle>>& triangles)
+// The corners of all triangles, each once, in order of first use; each
+// corner's id becomes its position, and *cornerIds gets the three ids of
+// every triangle in walk order. The ids serve as the visited marks, so no
+// set of points is needed.
+std::vector<std::shared_ptr<Point>> numberCorners(const Tin& tin, std::vector<std::int32_t>* cornerIds)
 {
+    const int UNSEEN = std::numeric_limits<int>::min();
+    for (const std::shared_ptr<Triangle>& t : tin.allTriangles()) {
+        for (int i = 0; i < 3; ++i) t->point(i)->setId(UNSEEN);
+    }
     std::vector<std::shared_ptr<Point>> points;
-    std::unordered_set<const Point*> seen;
-    seen.reserve(triangles.size());
-    points.reserve(triangles.size() / 2 + 3);
-    for (const std::shared_ptr<Triangle>& t : triangles) {
+    points.reserve(tin.allTriangles().size() / 2 + 3);
+    cornerIds->clear();
+    cornerIds->reserve(3 * tin.allTriangles().size());
+    for (const std::shared_ptr<Triangle>& t : tin.allTriangles()) {
         for (int i = 0; i < 3; ++i) {
-            if (seen.insert(t->point(i).get()).second) points.push_back(t->point(i));
+            const std::shared_ptr<Point>& p = t->point(i);
+            if (p->id() == UNSEEN) {
+                if (points.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+                    throw RuntimeException("TIN has too many points for the archive");
+                }
+                p->setId(static_cast<int>(points.size()));
+                points.push_back(p);
+            }
+            cornerIds->push_back(p->id());
         }
     }
     return points;
@@ -120,14 +136,12 @@ unsigned long long TinTinExporter::size() const
 
 void TinTinExporter::exportTin(Poco::BinaryWriter* writer, const Tin& tin) const
 {
-    const std::vector<std::shared_ptr<Triangle>> triangles(tin.allTriangles().begin(), tin.allTriangles().end());
-    const std::vector<std::shared_ptr<Point>> points = cornerPoints(triangles);
-    if (points.size() > 0x7fffffffULL) throw RuntimeException("TIN has too many points for the archive");
-    for (std::size_t k = 0; k < points.size(); ++k) points[k]->setId(static_cast<int>(k));
+    std::vector<std::int32_t> cornerIds;
+    const std::vector<std::shared_ptr<Point>> points = numberCorners(tin, &cornerIds);
 
     const unsigned long long metaSize = std::strlen(META_TEXT);
     const unsigned long long pointsSize = BinPointContainerExporter::fileSize(static_cast<int>(points.size()));
-    const unsigned long long trianglesSize = 12ULL * triangles.size();
+    const unsigned long long trianglesSize = 4ULL * cornerIds.size();
     // Check every size before the first byte goes out.
     if (pointsSize > MAX_ENTRY || trianglesSize > MAX_ENTRY) throw RuntimeException("TIN too large for the archive");
 
@@ -139,19 +153,9 @@ void TinTinExporter::exportTin(Poco::BinaryWriter* writer, const Tin& tin) const
     BinPointContainerExporter().exportPoints(writer, points.begin(), points.end(), static_cast<int>(points.size()));
     writePadding(writer, pointsSize);
 
+    // The ids in native byte order, as the writer's own.
     writeEntryHeader(writer, TRIANGLES_NAME, trianglesSize);
-    // Native byte order, as the writer's own, in blocks.
-    const std::size_t BLOCK = 3 * 4096;
-    std::vector<std::int32_t> buffer;
-    buffer.reserve(BLOCK);
-    for (std::size_t i = 0; i < triangles.size(); ++i) {
-        for (int c = 0; c < 3; ++c) buffer.push_back(triangles[i]->point(c)->id());
-        if (buffer.size() >= BLOCK || i + 1 == triangles.size()) {
-            writer->writeRaw(reinterpret_cast<const char*>(buffer.data()),
-                             static_cast<std::streamsize>(buffer.size() * sizeof(std::int32_t)));
-            buffer.clear();
-        }
-    }
+    writer->writeRaw(reinterpret_cast<const char*>(cornerIds.data()), static_cast<std::streamsize>(trianglesSize));
     writePadding(writer, trianglesSize);
     TarHeaderBlock::writeEndOfArchive(writer);
 }

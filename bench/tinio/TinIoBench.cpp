@@ -1,0 +1,152 @@
+// Writing and reading a TIN of 2M triangles as a TIN archive and as binary
+// STL, next to a plain write and read of the same bytes. Rates are in the
+// bytes_per_second column.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include "tin/core/Tin.h"
+#include "tin/io/StlTinExporter.h"
+#include "tin/io/StlTinImporter.h"
+#include "tin/io/TinTinExporter.h"
+#include "tin/io/TinTinImporter.h"
+
+using namespace tin::core;
+using namespace tin::io;
+
+namespace {
+const int CELLS = 1000; // 1000 x 1000 cells, two triangles each
+
+// The TIN is built once and kept; its points are made directly, as a
+// triangulation would make them.
+const Tin& bigTin()
+{
+    static const Tin tin = [] {
+        Tin t;
+        std::vector<std::shared_ptr<Point>> row(CELLS + 1), next(CELLS + 1);
+        auto z = [](int i, int j) { return 0.001 * ((i * 31 + j * 17) % 997); };
+        for (int j = 0; j <= CELLS; ++j) row[j] = std::make_shared<Point>(0.0, j * 1.0, z(0, j));
+        for (int i = 1; i <= CELLS; ++i) {
+            for (int j = 0; j <= CELLS; ++j) next[j] = std::make_shared<Point>(i * 1.0, j * 1.0, z(i, j));
+            for (int j = 0; j < CELLS; ++j) {
+                t.addTriangle(row[j], next[j], next[j + 1]);
+                t.addTriangle(row[j], next[j + 1], row[j + 1]);
+            }
+            row.swap(next);
+        }
+        return t;
+    }();
+    return tin;
+}
+
+std::string tempFile(const char* name)
+{
+    return (std::filesystem::temp_directory_path() / (std::string("tinio_bench_") + std::to_string(::getpid()) + "_" + name))
+        .string();
+}
+
+std::vector<char> readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void setBytes(benchmark::State& state, const std::string& path)
+{
+    const auto size = std::filesystem::file_size(path);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+    state.counters["MB"] = static_cast<double>(size) / 1e6;
+}
+
+void BM_TinArchiveWrite(benchmark::State& state)
+{
+    const Tin& tin = bigTin();
+    const std::string path = tempFile("write.tin");
+    for (auto _ : state) TinTinExporter().exportTin(path.c_str(), tin);
+    setBytes(state, path);
+    std::remove(path.c_str());
+}
+
+void BM_TinArchiveRead(benchmark::State& state)
+{
+    const std::string path = tempFile("read.tin");
+    TinTinExporter().exportTin(path.c_str(), bigTin());
+    for (auto _ : state) {
+        Tin back = TinTinImporter().importTin(path.c_str());
+        benchmark::DoNotOptimize(back.allTriangles().size());
+    }
+    setBytes(state, path);
+    std::remove(path.c_str());
+}
+
+void BM_StlBinaryWrite(benchmark::State& state)
+{
+    const Tin& tin = bigTin();
+    const std::string path = tempFile("write.stl");
+    for (auto _ : state) StlTinExporter(StlType::Binary).exportTin(path.c_str(), tin);
+    setBytes(state, path);
+    std::remove(path.c_str());
+}
+
+void BM_StlBinaryRead(benchmark::State& state)
+{
+    const std::string path = tempFile("read.stl");
+    StlTinExporter(StlType::Binary).exportTin(path.c_str(), bigTin());
+    for (auto _ : state) {
+        Tin back = StlTinImporter(StlType::Binary).importTin(path.c_str());
+        benchmark::DoNotOptimize(back.allTriangles().size());
+    }
+    setBytes(state, path);
+    std::remove(path.c_str());
+}
+
+// The same bytes written from memory and read back, without any parsing;
+// range 0 is the TIN archive, 1 the binary STL.
+std::string formatFile(int64_t which)
+{
+    const std::string path = tempFile(which == 0 ? "plain.tin" : "plain.stl");
+    if (which == 0) TinTinExporter().exportTin(path.c_str(), bigTin());
+    else StlTinExporter(StlType::Binary).exportTin(path.c_str(), bigTin());
+    return path;
+}
+
+void BM_PlainWrite(benchmark::State& state)
+{
+    const std::string source = formatFile(state.range(0));
+    const std::vector<char> bytes = readAll(source);
+    const std::string path = source + ".copy";
+    for (auto _ : state) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    setBytes(state, path);
+    std::remove(path.c_str());
+    std::remove(source.c_str());
+}
+
+void BM_PlainRead(benchmark::State& state)
+{
+    const std::string path = formatFile(state.range(0));
+    for (auto _ : state) {
+        std::vector<char> bytes(std::filesystem::file_size(path));
+        std::ifstream in(path, std::ios::binary);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    setBytes(state, path);
+    std::remove(path.c_str());
+}
+} // namespace
+
+BENCHMARK(BM_TinArchiveWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TinArchiveRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StlBinaryWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StlBinaryRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
