@@ -127,10 +127,8 @@ void CalcAccess::complexFunctional(const std::string& type, int index, const std
         *ier_ = 1;
         return;
     }
-    std::vector<double> buffer(static_cast<std::size_t>(rows) + 1);
-    CG_UMBO_READ_COMPLEX_FUNCTIONALWITHNAME_F2C(&fid_, type.c_str(), &index, item.c_str(), column.c_str(),
-                                                buffer.data(), ier_, len(type), len(item), len(column));
-    if (*ier_ == 0) std::copy(buffer.begin(), buffer.begin() + rows, values);
+    const std::vector<double> read = complexColumn(type, index, item, column, rows);
+    if (*ier_ == 0) std::copy(read.begin(), read.end(), values);
 }
 
 std::vector<double> CalcAccess::complexColumn(const std::string& type, int index, const std::string& item,
@@ -195,15 +193,14 @@ bool CalcAccess::bcFunctionalSize(const std::string& type, int index, const std:
 void CalcAccess::bcFunctional(const std::string& type, int index, const std::string& item,
                               const std::string& column, double* values, std::int32_t capacity)
 {
+    // The library writes the whole column: check its length first.
     std::int32_t rows = 0;
     if (!bcFunctionalSize(type, index, item, rows) || rows < 0 || rows > capacity) {
         *ier_ = 1;
         return;
     }
-    std::vector<double> buffer(static_cast<std::size_t>(rows) + 1);
-    CG_UMBO_READ_BC_FUNCTIONALWITHNAME_F2C(&fid_, type.c_str(), &index, item.c_str(), column.c_str(),
-                                           buffer.data(), ier_, len(type), len(item), len(column));
-    if (*ier_ == 0) std::copy(buffer.begin(), buffer.begin() + rows, values);
+    const std::vector<double> read = bcColumn(type, index, item, column, rows);
+    if (*ier_ == 0) std::copy(read.begin(), read.end(), values);
 }
 
 std::vector<double> CalcAccess::bcColumn(const std::string& type, int index, const std::string& item,
