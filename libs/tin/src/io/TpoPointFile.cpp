@@ -38,8 +38,10 @@ core::PointSet TpoPointSetImporter::importPointSet(const char* path) const
     std::ifstream in = common::io::IoUtil::openInAscii(path);
     core::PointSet set;
     int k = 0;
+    int lineNumber = 0;
     std::string line;
     while (std::getline(in, line)) {
+        ++lineNumber;
         double x = 0, y = 0, z = 0;
         if (parsePoint(line, &x, &y, &z)) {
             set.addPoint(core::Point(x, y, z))->setId(k);
@@ -49,7 +51,7 @@ core::PointSet TpoPointSetImporter::importPointSet(const char* path) const
         if (k == 0) continue;
         // A blank last line, one without a line end, closes the input.
         if (in.eof() && detail::trim(line).empty()) break;
-        throw InvalidFileFormatException("Invalid file format", path);
+        throw InvalidFileFormatException("Invalid file format", path, lineNumber);
     }
     if (in.bad()) throw InvalidFileFormatException("Invalid file format", path);
     in.close();

@@ -153,6 +153,19 @@ TEST_F(StlFileTest, AsciiFromAnotherProgram)
     EXPECT_EQ(tin.pointCount(), 4);
 }
 
+TEST_F(StlFileTest, AsciiWrittenByAdmesh)
+{
+    if (runCommand("command -v admesh").empty()) GTEST_SKIP() << "admesh not installed";
+    const Tin tin = gridTin(20350, 3, 3);
+    const std::string bin = write(tin, StlType::Binary, "for_admesh.stl");
+    const std::string asc = path("by_admesh.stl");
+    runCommand("admesh -c -a '" + asc + "' '" + bin + "' 2>&1");
+    ASSERT_TRUE(StlTinImporter::isAscii(asc.c_str())) << iotest::readText(asc).substr(0, 200);
+    const Tin back = StlTinImporter().importTin(asc.c_str());
+    EXPECT_EQ(back.allTriangles().size(), 18u);
+    EXPECT_EQ(back.pointCount(), 16);
+}
+
 TEST_F(StlFileTest, CrLfReadsAsLf)
 {
     const std::string lf = "solid x\n" + facetText("0 0 1", {"20400 0 0", "20401 0 0", "20400 1 0"});

@@ -77,6 +77,9 @@ TEST_F(TpoPointFileTest, LineThatIsNoPointAfterTheFirstIsRejected)
         writeText(p, text);
         expectInvalid([&] { TpoPointSetImporter().importPointSet(p.c_str()); }, p, "Invalid file format");
     }
+    const std::string p = path("line.tpo");
+    writeText(p, "x,y,z\n9401,1,1\n9402,1,1\n9403,1\n");
+    expectInvalid([&] { TpoPointSetImporter().importPointSet(p.c_str()); }, p, "line: 4");
     EXPECT_EQ(rows(read("9501,1,1\n")).size(), 1u);
     EXPECT_EQ(rows(read("9501,1,1\n  ")).size(), 1u);
 }
