@@ -137,6 +137,36 @@ TEST(TinOverlayTest, PartialOverlapVolumesMatchCutAndFill)
     EXPECT_NEAR(area(added), 100, 1e-9);
 }
 
+TEST(TinOverlayTest, SurveyCoordinatesNearlyParallelSurfaces)
+{
+    // Far from the origin, rounding makes the triangles around a corner of
+    // the merged triangulation see slightly different elevations; the
+    // crossing lines must still close.
+    const double x0 = 500000, y0 = 4000000;
+    std::mt19937 gen(21);
+    std::uniform_real_distribution<double> z(-2, 2), shift(-3, 3);
+    const int na = 20, nb = 17;
+    std::vector<double> va((na + 1) * (na + 1)), vb((nb + 1) * (nb + 1));
+    for (double& v : va) v = z(gen);
+    for (double& v : vb) v = z(gen);
+    const double ox = x0 + shift(gen), oy = y0 + shift(gen);
+    Tin a = grid(x0, y0, x0 + 10, y0 + 10, na, [&](double x, double y) {
+        return va[std::lround((x - x0) * na / 10) * (na + 1) + std::lround((y - y0) * na / 10)];
+    });
+    Tin b = grid(ox, oy, ox + 8, oy + 8, nb, [&](double x, double y) {
+        return vb[std::lround((x - ox) * nb / 8) * (nb + 1) + std::lround((y - oy) * nb / 8)];
+    });
+    bool okAdd = false, okSub = false;
+    Tin added = TinModifier::add(a, b, &okAdd);
+    Tin subbed = TinModifier::sub(a, b, &okSub);
+    Differences d = differences(a, b);
+    ASSERT_TRUE(okAdd && okSub && d.ok);
+    EXPECT_NEAR(area(added), 100, 1e-6);
+    EXPECT_NEAR(area(subbed), 100, 1e-6);
+    const double expected = 2 * tinVolume(a) + d.above + d.below;
+    EXPECT_NEAR(tinVolume(added) + tinVolume(subbed), expected, 1e-6);
+}
+
 TEST(TinOverlayTest, AddingBelowGivesBackTheFirstSurface)
 {
     Tin a = grid(0, 0, 10, 10, 8, wave);

@@ -164,6 +164,11 @@ struct Merged {
     EdgeIdRange secondRange{0, -1};
     std::vector<EdgeSplit> splits;
     std::vector<EdgePtr> crossings;
+    // Elevation difference at each corner of the merged triangulation, as
+    // first computed: the triangles around a corner must agree on it, or
+    // their crossing points on a shared side drift apart where the surfaces
+    // are nearly parallel and the crossing line breaks.
+    std::unordered_map<Point2DI*, double> differences;
     // For each piece of the merged triangulation, the TIN edges it lies on.
     std::unordered_map<EdgePtr, std::vector<EdgePtr>> pieceOwners;
 
@@ -300,7 +305,11 @@ void crossingSegment(Merged* m, const Triangle2D& t, const Tin& firstCrop, const
     Corner c[3];
     for (int i = 0; i < 3; ++i) {
         const Point2D at(*t.point(i));
-        c[i] = Corner{t.point(i), at, elevationOn(*a, at, true) - elevationOn(*b, at, true)};
+        auto known = m->differences.find(t.point(i).get());
+        if (known == m->differences.end()) {
+            known = m->differences.emplace(t.point(i).get(), elevationOn(*a, at, true) - elevationOn(*b, at, true)).first;
+        }
+        c[i] = Corner{t.point(i), at, known->second};
     }
     // NaN sorts last, as a positive difference.
     auto key = [](double d) { return std::isnan(d) ? std::numeric_limits<double>::infinity() : d; };
@@ -398,12 +407,12 @@ TrianglePtr findSourceTriangle(const Triangle2D& t, const Tin& tin, const Tin2D&
         if (!own) continue;
         for (const auto& edge : plane.originalEdges(own)) {
             for (const TrianglePtr& candidate : tin.findTriangleFromEdge(edge)) {
-                if (candidate->interpolateElevation(ip, &z, false)) return candidate;
+                if (candidate->interpolateElevation(ip, &z, true)) return candidate;
             }
         }
     }
     for (const TrianglePtr& candidate : tin.findTrianglesIntersectRect(ip.boundingRect())) {
-        if (candidate->interpolateElevation(ip, &z, false)) return candidate;
+        if (candidate->interpolateElevation(ip, &z, true)) return candidate;
     }
     return nullptr;
 }
