@@ -106,6 +106,28 @@ void BM_StlBinaryRead(benchmark::State& state)
     std::remove(path.c_str());
 }
 
+// Only the building of a TIN of the same size from shared points already at
+// hand: the part of every read that no file format can avoid.
+void BM_TinBuildOnly(benchmark::State& state)
+{
+    std::vector<std::shared_ptr<Point>> points;
+    points.reserve((CELLS + 1) * (CELLS + 1));
+    for (int i = 0; i <= CELLS; ++i) {
+        for (int j = 0; j <= CELLS; ++j) points.push_back(std::make_shared<Point>(i * 1.0, j * 1.0, 0.5));
+    }
+    auto at = [&](int i, int j) { return points[static_cast<std::size_t>(i * (CELLS + 1) + j)]; };
+    for (auto _ : state) {
+        Tin t;
+        for (int i = 0; i < CELLS; ++i) {
+            for (int j = 0; j < CELLS; ++j) {
+                t.addTriangle(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+                t.addTriangle(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+            }
+        }
+        benchmark::DoNotOptimize(t.allTriangles().size());
+    }
+}
+
 // The same bytes written from memory and read back, without any parsing;
 // range 0 is the TIN archive, 1 the binary STL.
 std::string formatFile(int64_t which)
@@ -148,5 +170,6 @@ BENCHMARK(BM_TinArchiveWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TinArchiveRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StlBinaryWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StlBinaryRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TinBuildOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlainWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

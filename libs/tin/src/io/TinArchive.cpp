@@ -1,6 +1,7 @@
 #include "tin/io/TinTinExporter.h"
 #include "tin/io/TinTinImporter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <unordered_set>
@@ -198,7 +199,11 @@ Tin TinTinImporter::importTin(Poco::BinaryReader* reader) const
     readHeader(reader, &header);
     const std::vector<std::shared_ptr<Point>> points =
         BinPointPtrVectorImporter().importPointPtrVector(reader, header.size(), POINTS_CONTEXT);
-    skip(reader, static_cast<unsigned long long>(header.offset()));
+    // Without a count the records that fit were read; stray bytes after them
+    // still belong to the entry.
+    const unsigned long long consumed = BinPointContainerExporter::fileSize(0) + 24ULL * points.size();
+    skip(reader, static_cast<unsigned long long>(header.size()) - std::min<unsigned long long>(consumed, header.size())
+                     + static_cast<unsigned long long>(header.offset()));
 
     readHeader(reader, &header);
     if (header.size() % 12 != 0) throw InvalidFileFormatException(TRIANGLES_ERROR);

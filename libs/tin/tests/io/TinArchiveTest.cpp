@@ -205,6 +205,18 @@ TEST_F(TinArchiveTest, BadTriangleRecords)
     EXPECT_EQ(TinTinImporter().importTin(p.c_str()).allTriangles().size(), 1u);
 }
 
+TEST_F(TinArchiveTest, PointsEntryWithoutCount)
+{
+    const Tin tin = gridTin(10700, 2, 2);
+    const std::string p = exportTin(tin);
+    Bytes b = readBytes(p);
+    const std::size_t countAt = BLOCK + padded(37) + BLOCK + H;
+    ASSERT_EQ(peek<std::int32_t>(b, countAt), 9);
+    poke<std::int32_t>(b, countAt, -1);
+    writeBytes(p, b);
+    EXPECT_EQ(faces(TinTinImporter().importTin(p.c_str())), faces(tin));
+}
+
 TEST_F(TinArchiveTest, MissingFileIsAnOpenError)
 {
     const std::string p = path("none.tin");
