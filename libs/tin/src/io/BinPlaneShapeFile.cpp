@@ -25,7 +25,7 @@ void writeShape(const char* path, const core::PlaneShape& shape)
     writer << static_cast<std::int32_t>(points.size());
     for (const Point2D& p : points) writer << p.x() << p.y();
     writer.flush();
-    out.close();
+    detail::closeOutput(out, path);
 }
 
 std::vector<Point2D> readShape(const char* path)

@@ -1,5 +1,7 @@
 #include "IoSupport.h"
 
+#include "common/exception/RuntimeException.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -106,6 +108,12 @@ bool parseNumber(const std::string& text, double* value)
     if (r.ec != std::errc() || r.ptr != last || !std::isfinite(v)) return false;
     *value = v;
     return true;
+}
+
+void closeOutput(std::ofstream& out, const char* path)
+{
+    out.close();
+    if (out.fail()) throw common::exception::RuntimeException(std::string("Cannot write file: ") + path);
 }
 
 void setNumberFormat(std::ostream& out, int precision)

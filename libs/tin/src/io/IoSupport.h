@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <istream>
 #include <string>
 #include <vector>
@@ -40,6 +41,10 @@ inline bool finite3(double a, double b, double c)
 {
     return a - a == 0.0 && b - b == 0.0 && c - c == 0.0;
 }
+
+// Closes a written file; a write that failed (a full disk, say) throws
+// common::exception::RuntimeException naming the path.
+void closeOutput(std::ofstream& out, const char* path);
 
 // Text form of numbers: general notation with the given significant digits.
 void setNumberFormat(std::ostream& out, int precision);

@@ -65,15 +65,17 @@ Facet facetOf(const Triangle& t)
 void writeAscii(const char* path, const Tin& tin)
 {
     std::ofstream out = common::io::IoUtil::openOutAscii(path);
-    out << StlTinExporter::ASCII_TITLE << '\n';
+    // The locale is set before the first byte: changing it later is not
+    // allowed on every kind of file.
     detail::setNumberFormat(out, 10);
+    out << StlTinExporter::ASCII_TITLE << '\n';
     for (const std::shared_ptr<Triangle>& t : tin.allTriangles()) {
         const Facet f = facetOf(*t);
         out << "facet normal " << f.normal.x << ' ' << f.normal.y << ' ' << f.normal.z << '\n' << "outer loop\n";
         for (const Vec3& p : f.p) out << "vertex " << p.x << ' ' << p.y << ' ' << p.z << '\n';
         out << "endloop\nendfacet\n";
     }
-    out.close();
+    detail::closeOutput(out, path);
 }
 
 void putFloat(char*& cursor, double value)
@@ -113,7 +115,7 @@ void writeBinary(const char* path, const Tin& tin)
     }
     writer.writeRaw(buffer.data(), static_cast<std::streamsize>(filled * FACET_BYTES));
     writer.flush();
-    out.close();
+    detail::closeOutput(out, path);
 }
 
 // Makes equal corners one shared point: the registry's point, or the first

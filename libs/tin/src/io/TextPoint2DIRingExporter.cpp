@@ -13,7 +13,7 @@ void TextPoint2DIRingExporter::exportPoint2DIRing(const char* path, const core::
     std::ofstream out = common::io::IoUtil::openOutAscii(path);
     detail::setNumberFormat(out, m_precision);
     exportRing(&out, "", ring, -1);
-    out.close();
+    detail::closeOutput(out, path);
 }
 
 void TextPoint2DIRingExporter::exportPoint2DIRings(
@@ -27,7 +27,7 @@ void TextPoint2DIRingExporter::exportPoint2DIRings(
         if (ring) exportRing(&out, "", *ring, number);
         ++number;
     }
-    out.close();
+    detail::closeOutput(out, path);
 }
 
 void TextPoint2DIRingExporter::exportRing(std::ostream* stream, const char* prefix,

@@ -20,7 +20,7 @@ void TextTinExporter::exportTin(const char* path, const core::Tin& tin, Mode mod
             else if (mode == Ids) out << "  " << p.id() << '\n';
         }
     }
-    out.close();
+    detail::closeOutput(out, path);
 }
 
 void TextTinExporter::exportTin(const char* path, const core::Tin& tin) const

@@ -166,13 +166,14 @@ void TinTinExporter::exportTin(std::ofstream* stream, const Tin& tin) const
     Poco::BinaryWriter writer(*stream, Poco::BinaryWriter::NATIVE_BYTE_ORDER);
     exportTin(&writer, tin);
     writer.flush();
+    if (stream->fail()) throw RuntimeException("Cannot write the TIN archive");
 }
 
 void TinTinExporter::exportTin(const char* path, const Tin& tin) const
 {
     std::ofstream out = common::io::IoUtil::openOutBinary(path);
     exportTin(&out, tin);
-    out.close();
+    detail::closeOutput(out, path);
 }
 
 void TinTinExporter::exportTin(const char* path) const

@@ -179,3 +179,28 @@ TEST_F(DamagedFilesTest, ChangedBytes)
         }
     }
 }
+
+// A write that fails (here: a full device) is reported, not passed as success.
+TEST(FailedWriteTest, WritersReportAFullDevice)
+{
+    if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const Tin tin = gridTin(40300, 20, 20);
+    PointSet set;
+    for (int i = 0; i < 2000; ++i) set.addPoint(Point(40400 + i, 0.5, i * 1.0));
+    std::vector<double> many(4000, 1.5);
+    std::vector<Point2D> shape;
+    for (int i = 0; i < 2000; ++i) shape.emplace_back(i, i * 0.5);
+    const char* full = "/dev/full";
+    const std::function<void()> writes[] = {
+        [&] { TinTinExporter().exportTin(full, tin); },
+        [&] { StlTinExporter(StlType::Binary).exportTin(full, tin); },
+        [&] { StlTinExporter(StlType::Ascii).exportTin(full, tin); },
+        [&] { TpoPointSetExporter().exportPointSet(full, set); },
+        [&] { BinPolygonExporter().exportPolygon(full, Polygon(shape)); },
+    };
+    int index = 0;
+    for (const auto& write : writes) {
+        SCOPED_TRACE(index++);
+        EXPECT_THROW(write(), common::exception::RuntimeException);
+    }
+}

@@ -2,7 +2,9 @@
 
 #include <iterator>
 #include <memory>
+#include <string>
 
+#include "common/exception/RuntimeException.h"
 #include "common/io/IoUtil.h"
 #include "tin/core/Point.h"
 #include "tin/io/PointContainerExporter.h"
@@ -29,6 +31,7 @@ public:
             out << p->x() << ',' << p->y() << ',' << p->elevation() << '\n';
         }
         out.close();
+        if (out.fail()) throw common::exception::RuntimeException(std::string("Cannot write file: ") + path);
     }
 
 private:
