@@ -167,6 +167,72 @@ TEST(TinOverlayTest, SurveyCoordinatesNearlyParallelSurfaces)
     EXPECT_NEAR(tinVolume(added) + tinVolume(subbed), expected, 1e-6);
 }
 
+namespace {
+
+// Grid with jittered inner vertices, turned by an angle about its centre,
+// random elevations and a few cells left out as holes.
+Tin irregularGrid(std::mt19937& gen, double cx, double cy, double size, int n, double angle, int holes)
+{
+    std::uniform_real_distribution<double> u(-1, 1);
+    const int m = n + 1;
+    std::vector<double> px(m * m), py(m * m), pz(m * m);
+    for (int i = 0; i <= n; ++i) {
+        for (int j = 0; j <= n; ++j) {
+            double x = -size / 2 + size * i / n, y = -size / 2 + size * j / n;
+            if (i > 0 && i < n && j > 0 && j < n) {
+                x += 0.15 * size / n * u(gen);
+                y += 0.15 * size / n * u(gen);
+            }
+            const int k = i * m + j;
+            px[k] = cx + x * std::cos(angle) - y * std::sin(angle);
+            py[k] = cy + x * std::sin(angle) + y * std::cos(angle);
+            pz[k] = 2 * u(gen);
+        }
+    }
+    std::uniform_int_distribution<int> pick(0, n * n - 1);
+    std::vector<char> skip(n * n, 0);
+    for (int h = 0; h < holes; ++h) {
+        const int k = pick(gen);
+        if (k / n > 0 && k / n < n - 1 && k % n > 0 && k % n < n - 1) skip[k] = 1;
+    }
+    Tin t;
+    auto at = [&](int i, int j) { return Point(px[i * m + j], py[i * m + j], pz[i * m + j]); };
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            if (skip[i * n + j]) continue;
+            t.addTriangle(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+            t.addTriangle(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+        }
+    }
+    return t;
+}
+
+} // namespace
+
+TEST(TinOverlayTest, IrregularTinsWithHoles)
+{
+    // Seed 66 makes a region whose ring passes one point twice.
+    for (unsigned seed : {49u, 66u}) {
+        std::mt19937 gen(seed);
+        std::uniform_real_distribution<double> offset(-4, 4), angle(0, 3.14159);
+        const int na = 5 + seed % 17, nb = 4 + seed % 13;
+        Tin a = irregularGrid(gen, 0, 0, 10, na, angle(gen) * (seed % 3 == 0), seed % 4);
+        const double turn = angle(gen);
+        const double by = offset(gen);
+        const double bx = offset(gen);
+        Tin b = irregularGrid(gen, bx, by, 7, nb, turn, seed % 3);
+        bool okAdd = false, okSub = false;
+        Tin added = TinModifier::add(a, b, &okAdd);
+        Tin subbed = TinModifier::sub(a, b, &okSub);
+        Differences d = differences(a, b);
+        ASSERT_TRUE(okAdd && okSub && d.ok) << seed;
+        EXPECT_NEAR(area(added), area(a), 1e-9 * area(a)) << seed;
+        EXPECT_NEAR(area(subbed), area(a), 1e-9 * area(a)) << seed;
+        const double expected = 2 * tinVolume(a) + d.above + d.below;
+        EXPECT_NEAR(tinVolume(added) + tinVolume(subbed), expected, 1e-7 * (1 + std::abs(expected))) << seed;
+    }
+}
+
 TEST(TinOverlayTest, AddingBelowGivesBackTheFirstSurface)
 {
     Tin a = grid(0, 0, 10, 10, 8, wave);

@@ -475,18 +475,47 @@ std::vector<EdgeSplit> filterSplitsToRegions(const std::vector<EdgeSplit>& split
     return kept;
 }
 
+namespace {
+
+using PointPair = std::pair<Point2DI*, Point2DI*>;
+
+struct PointPairHash {
+    std::size_t operator()(const PointPair& p) const
+    {
+        return std::hash<Point2DI*>()(p.first) * 31 + std::hash<Point2DI*>()(p.second);
+    }
+};
+
+PointPair unordered(Point2DI* a, Point2DI* b)
+{
+    return std::less<Point2DI*>()(a, b) ? PointPair(a, b) : PointPair(b, a);
+}
+
+// Sides of the region's ring and of its children's rings. Every pair of
+// consecutive ring points counts, also where a ring passes a point twice.
+std::unordered_set<PointPair, PointPairHash> boundaryPairs(const Point2DIRingTree& region)
+{
+    std::unordered_set<PointPair, PointPairHash> pairs;
+    auto add = [&](const core::Point2DIRing& ring) {
+        const auto points = ring.points();
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) pairs.insert(unordered(points[i].get(), points[i + 1].get()));
+    };
+    add(*region.ring());
+    for (const auto& child : region.childRings()) add(*child->ring());
+    return pairs;
+}
+
+} // namespace
+
 bool edgeOnRegionBoundary(const Edge2D& edge, const Point2DIRingTree& region)
 {
-    if (region.ring()->containsEdge(edge)) return true;
-    for (const auto& child : region.childRings()) {
-        if (child->ring()->containsEdge(edge)) return true;
-    }
-    return false;
+    return boundaryPairs(region).count(unordered(edge.point1().get(), edge.point2().get())) > 0;
 }
 
 void collectRegionTriangles(Tin* target, Tin* source, const TrianglePtr& seed, const Point2DIRingTree& region,
                             Edge2DFactory* factory)
 {
+    const std::unordered_set<PointPair, PointPairHash> boundary = boundaryPairs(region);
     std::unordered_set<TrianglePtr> visited{seed};
     std::unordered_set<TrianglePtr> frontier{seed};
     std::vector<TrianglePtr> order{seed};
@@ -498,7 +527,7 @@ void collectRegionTriangles(Tin* target, Tin* source, const TrianglePtr& seed, c
             const std::shared_ptr<core::Edge>& edge = t->edge(i);
             EdgePtr plane = factory->factory(*edge->point1(), *edge->point2());
             if (!plane) plane = factory->factoryFuzzy(*edge->point1(), *edge->point2());
-            if (plane && edgeOnRegionBoundary(*plane, region)) continue;
+            if (plane && boundary.count(unordered(plane->point1().get(), plane->point2().get()))) continue;
             for (const TrianglePtr& next : source->findTriangleFromEdge(edge)) {
                 if (!visited.count(next) && frontier.insert(next).second) order.push_back(next);
             }
