@@ -156,10 +156,10 @@ double snap(double f)
 }
 
 struct Merged {
-    Point2DIRepository* repository;
-    Edge2DFactory* factory;
-    Tin2D* firstPlane;
-    Tin2D* secondPlane;
+    Point2DIRepository* repository = nullptr;
+    Edge2DFactory* factory = nullptr;
+    Tin2D* firstPlane = nullptr;
+    Tin2D* secondPlane = nullptr;
     EdgeIdRange firstRange{0, -1};
     EdgeIdRange secondRange{0, -1};
     std::vector<EdgeSplit> splits;
@@ -635,7 +635,11 @@ OverlayRegions buildOverlayRegions(const Tin& firstCrop, const Tin& secondCrop, 
     Edge2DFactory factory(&repository);
     Tin2D firstPlane(firstCrop, &repository, &factory);
     Tin2D secondPlane(secondCrop, &repository, &factory);
-    Merged m{&repository, &factory, &firstPlane, &secondPlane};
+    Merged m;
+    m.repository = &repository;
+    m.factory = &factory;
+    m.firstPlane = &firstPlane;
+    m.secondPlane = &secondPlane;
     collectSplitsAndCrossings(&m, firstCrop, secondCrop);
     SplitMap splitMap = buildSplitMap(m.splits, &factory);
 
