@@ -391,3 +391,37 @@ TEST(Project, FailingItemSaveIsReportedAndKeepsTheMainFile)
     EXPECT_TRUE(p->mainfile()->isModified());
     EXPECT_EQ(env.window->modeDepth, 0);
 }
+
+// An item may list a data file that it did not write (a TIN item without a
+// TIN), and two items may list one file; neither may block saving.
+TEST(Project, SavesWhenListedFilesAreAbsentOrRepeated)
+{
+    struct Case {
+        const char* name;
+        const char* secondFile; // file name of the item "none", or null
+        bool removeFirst;       // the item "file" writes nothing
+        QStringList listing;
+    };
+    const Case cases[] = {
+        {"file not written", nullptr, true, {"points/b.dat", "project.xml"}},
+        {"same file twice", "a.dat", false, {"a.dat", "points/b.dat", "project.xml"}},
+    };
+    for (const Case& c : cases) {
+        ProjectEnv env;
+        const QString target = env.dir.filePath("river.cklp");
+        std::unique_ptr<ModelProject> p(env.newProject());
+        ThreeItems items(p.get());
+        if (c.secondFile) {
+            items.none->setFilename(c.secondFile);
+        }
+        ASSERT_TRUE(p->save()) << c.name;
+        if (c.removeFirst) {
+            ASSERT_TRUE(QFile::remove(QString::fromLocal8Bit(items.file->absoluteFilename().c_str()))) << c.name;
+        }
+        BoxAnswerer answer(QMessageBox::Ok);
+        EXPECT_TRUE(p->zipTo(target)) << c.name;
+        EXPECT_TRUE(answer.texts.isEmpty()) << c.name;
+        EXPECT_EQ(zipListing(target), c.listing) << c.name;
+        EXPECT_EQ(p->filename(), target) << c.name;
+    }
+}

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QSaveFile>
+#include <QSet>
 #include <QTime>
 #include <QUrl>
 
@@ -231,17 +232,29 @@ bool Project::zipTo(const QString& filename)
     const QString nativeTarget = QDir::toNativeSeparators(filename);
     const QDir work(m_workFolder);
 
-    QStringList files;
-    files << work.relativeFilePath(m_mainfile->absoluteFilename());
-    for (const std::string& f : m_mainfile->containedFiles()) {
-        files << QString::fromLocal8Bit(f.c_str());
+    const QString mainName = work.relativeFilePath(m_mainfile->absoluteFilename());
+    if (!QFileInfo(work.absoluteFilePath(mainName)).isFile()) {
+        showError(tr("Could not save %1: the file %2 of the project is missing.")
+                      .arg(nativeTarget, QDir::toNativeSeparators(mainName)));
+        return false;
     }
-    for (const QString& f : files) {
-        if (!guimisc::ZipSupport::isSafeEntryName(f) || !QFileInfo(work.absoluteFilePath(f)).isFile()) {
-            showError(tr("Could not save %1: the file %2 of the project is missing.")
+    // An item may list a file it did not write (no data), and two items may
+    // list one file: the packer gets each existing file once.
+    QStringList files{mainName};
+    QSet<QString> names{QDir::cleanPath(mainName)};
+    for (const std::string& name : m_mainfile->containedFiles()) {
+        const QString f = QString::fromLocal8Bit(name.c_str());
+        if (!guimisc::ZipSupport::isSafeEntryName(f)) {
+            showError(tr("Could not save %1: the file %2 lies outside the project folder.")
                           .arg(nativeTarget, QDir::toNativeSeparators(f)));
             return false;
         }
+        const QString clean = QDir::cleanPath(f);
+        if (names.contains(clean) || !QFileInfo(work.absoluteFilePath(f)).isFile()) {
+            continue;
+        }
+        names.insert(clean);
+        files << f;
     }
 
     // The archive is built in a folder of its own, so that everything the
