@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "OverlayTestSupport.h"
+#include "tin/core/MagnitudeRelationException.h"
 #include "tin/util/OverlayRegions.h"
 #include "tin/util/TinModifier.h"
 #include "tin/util/TinOverlay.h"
@@ -350,6 +351,30 @@ TEST(TinOverlayTest, DegenerateInputFailsWithoutException)
     EXPECT_FALSE(d.ok);
     EXPECT_EQ(d.above, 99);
     EXPECT_EQ(d.below, 99);
+}
+
+TEST(TinOverlayTest, LookupAndGeometryErrorsFailWithoutException)
+{
+    Tin a = grid(0, 0, 10, 10, 3, wave);
+    Tin b = grid(2, 2, 8, 8, 2, wave);
+    const std::vector<RegionSelector> throwing = {
+        [](RegionList*, const Tin&, const Tin&) {
+            throw common::exception::MagnitudeRelationException("<", 1e-9, 2e-9);
+        },
+        [](RegionList*, const Tin&, const Tin&) {
+            throw common::exception::RuntimeException("GEOS contains failed: TopologyException");
+        },
+    };
+    for (const RegionSelector& selector : throwing) {
+        bool ok = true;
+        Tin taken, addedT, removedT;
+        Tin result;
+        EXPECT_NO_THROW(result = overlayTins(a, b, selector, lessOrEqual, true, &ok, &taken, &addedT, &removedT));
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(result.empty());
+        EXPECT_TRUE(addedT.empty());
+        EXPECT_TRUE(removedT.empty());
+    }
 }
 
 TEST(TinOverlayTest, EqualSurfacesTakeTheSecond)
