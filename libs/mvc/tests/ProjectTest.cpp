@@ -371,6 +371,13 @@ TEST(ProjectWorkspace, DefaultsToAFolderInHome)
         EXPECT_FALSE(QFileInfo::exists(tmp));
         EXPECT_EQ(QFileInfo(tmp).absolutePath(), ws.workspace().absolutePath());
     }
+    // A cleared setting falls back to the default, never the current folder.
+    for (const QString& blank : {QString(""), QString("  ")}) {
+        QSettings().setValue("general/workspace", blank);
+        mvc::proj::ProjectWorkspace ws(".kelpa_workspace", nullptr);
+        EXPECT_EQ(ws.workspace().absolutePath(), QDir(home.path()).filePath(".kelpa_workspace"));
+    }
+    QSettings().remove("general/workspace");
     qputenv("HOME", oldHome);
 }
 

@@ -12,7 +12,11 @@ ProjectWorkspace::ProjectWorkspace(const QString& defaultFolderName, QObject* pa
 {
     const QString def = QDir::home().absoluteFilePath(defaultFolderName);
     QSettings settings;
-    const QString path = settings.value(QStringLiteral("general/workspace"), def).toString();
+    QString path = settings.value(QStringLiteral("general/workspace"), def).toString();
+    // A cleared setting would make the current folder the workspace.
+    if (path.trimmed().isEmpty()) {
+        path = def;
+    }
     m_workspace = QDir(path);
     if (!m_workspace.exists()) {
         QDir().mkdir(m_workspace.absolutePath());
