@@ -25,10 +25,13 @@ void readWind(const Dimensions& d, ModelArrays& a, int fid, int& ier)
     if (gc.icon(14) != 2) return;
     const std::int32_t L = d.NWIND_SERIES;
     if (L < 1) stopWith({" Key \"T_WIND_NUMBER\": the wind series needs at least one row."});
+    // The series must fill exactly the T_WIND_NUMBER entries it is read into:
+    // missing rows would read as points at time 0.
     std::int32_t rows = 0;
-    if (calc.functionalSize("TIME_WIND", rows) && rows > L) {
-        stopWith({" Key \"TIME_WIND\": the wind series has" + iw(rows, 12) + " rows, more than T_WIND_NUMBER =" +
-                  iw(L, 12) + "."});
+    calc.functionalSize("TIME_WIND", rows);
+    if (rows != L) {
+        stopWith({" Key \"TIME_WIND\": the wind series has" + iw(rows, 12) + " rows, " +
+                  (rows > L ? "more" : "fewer") + " than T_WIND_NUMBER =" + iw(L, 12) + "."});
     }
     std::vector<double> speed(static_cast<std::size_t>(L), 0.0), direction(speed.size(), 0.0);
     calc.functional("TIME_WIND", "LAY_NM02", a.WIND_SER_TIME.data(), L);

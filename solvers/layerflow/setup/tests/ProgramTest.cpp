@@ -343,6 +343,12 @@ const std::vector<Case>& cases()
              f.writeFunctional(Scope::top(), "TIME_WIND", {{"LAY_NM02", {0, 3600, 7200}},
                  {"TIME_WIND_MAG", {1, 2, 3}}, {"TIME_WIND_DIR", {0, 90, 180}}}); },
          {" Key \"TIME_WIND\": the wind series has           3 rows, more than T_WIND_NUMBER =           2."}, 2},
+        {"WindSeriesShorterThanItsCount", [](CalcFile& f) { integer(f, "ICON_14", 2); integer(f, "T_WIND_NUMBER", 4);
+             f.writeFunctional(Scope::top(), "TIME_WIND", {{"LAY_NM02", {0, 3600, 7200}},
+                 {"TIME_WIND_MAG", {1, 2, 3}}, {"TIME_WIND_DIR", {0, 90, 180}}}); },
+         {" Key \"TIME_WIND\": the wind series has           3 rows, fewer than T_WIND_NUMBER =           4."}, 2},
+        {"WindSeriesMissing", [](CalcFile& f) { integer(f, "ICON_14", 2); integer(f, "T_WIND_NUMBER", 2); },
+         {" Key \"TIME_WIND\": the wind series has           0 rows, fewer than T_WIND_NUMBER =           2."}, 2},
         {"WindSeriesWithoutRows", [](CalcFile& f) { integer(f, "ICON_14", 2); integer(f, "T_WIND_NUMBER", 0); },
          {" Key \"T_WIND_NUMBER\": the wind series has           0 rows; it needs at least one."}, 2, false},
         {"TideConstituentsMissing", [](CalcFile& f) { tide(f, 1, 5, 4); },
