@@ -1750,7 +1750,7 @@ void CalcFile::endSolution()
     d->writeIterationData();
     // Each finished solution reaches the disk, so that a run that stops
     // keeps what it wrote.
-    if (!getenv("NOFLUSH")) flush();
+    flush();
 }
 
 // ---- stored solutions ----

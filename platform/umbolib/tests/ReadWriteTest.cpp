@@ -441,6 +441,29 @@ TEST_F(CaseTest, ResultsReachTheDiskAtEachSolutionEnd)
     EXPECT_EQ(back, v);
 }
 
+// No outside setting turns the flush at the end of an output off: a copy
+// taken right after it, without an update call, holds the output.
+TEST_F(CaseTest, SolutionEndFlushesWhateverTheEnvironment)
+{
+    ::setenv("NOFLUSH", "1", 1);
+    int fid = open();
+    int ier = 0;
+    double t = 7;
+    std::vector<double> v(4, 4.5);
+    CG_UMBO_WRITE_SOL_START_F2C(&fid, &ier);
+    CG_UMBO_WRITE_SOL_TIME_F2C(&fid, &t, &ier);
+    CG_UMBO_WRITE_SOL_NODE_REAL_F2C(&fid, "Depth (m)", v.data(), &ier, 9);
+    CG_UMBO_WRITE_SOL_END_F2C(&fid, &ier);
+    ::unsetenv("NOFLUSH");
+    ASSERT_EQ(ier, 0);
+    std::filesystem::copy_file(path_, file("copy.cgn"));
+    CalcFile copy(file("copy.cgn"), OpenMode::Read);
+    ASSERT_EQ(copy.solutionCount(), 1);
+    std::vector<double> back;
+    EXPECT_TRUE(copy.readSolutionValues(1, "Depth (m)", Location::Node, back));
+    EXPECT_EQ(back, v);
+}
+
 class FileTest : public TempDirTest
 {
 };
