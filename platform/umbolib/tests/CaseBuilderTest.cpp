@@ -150,6 +150,8 @@ TEST_F(CaseBuilderTest, BadCaseLinesFailWithTheirPlaceAndLeaveNoFile)
         {"node-attribute real E\n1 2\n", ":1: the grid must come first"},
         {"mesh tri.node ok.ele\nnode-attribute real E 1 2 3\n", "values go on the lines after"},
         {"mesh none.node none.ele\n", "cannot open"},
+        {"\nmesh none.node none.ele\n", "bad.txt:2: cannot open"},
+        {"mesh tri.node ok.ele\nnode-attribute real E file none.txt\n", "bad.txt:2: cannot open"},
         {"mesh tri.node tri.ele\n", "tri.ele:2: triangle node outside"},
         {"bogus 1\n", ":1: unknown statement bogus"},
         {"string S \"unclosed\n", ":1: unclosed quote"},

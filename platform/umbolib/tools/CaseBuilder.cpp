@@ -143,6 +143,16 @@ std::string resolve(const Lines& in, const std::string& name)
     return p.string();
 }
 
+// A file named by a statement: resolved, and refused with the statement's
+// place when it cannot be opened.
+std::string openable(const Lines& in, const std::string& name)
+{
+    std::string p = resolve(in, name);
+    if (!std::ifstream(p))
+        in.fail("cannot open " + p);
+    return p;
+}
+
 // Values of an attribute or solution array: inline numbers, or "file PATH".
 std::vector<double> arrayValues(Lines& in, const std::vector<std::string>& t, std::size_t first,
                                 std::size_t count)
@@ -150,7 +160,7 @@ std::vector<double> arrayValues(Lines& in, const std::vector<std::string>& t, st
     if (t.size() == first)
         return numbers(in, count);
     if (t.size() == first + 2 && t[first] == "file") {
-        Lines sub(resolve(in, t[first + 1]));
+        Lines sub(openable(in, t[first + 1]));
         auto v = numbers(sub, count);
         std::vector<std::string> rest;
         if (sub.next(rest))
@@ -337,7 +347,7 @@ void applyCase(CalcFile& f, const std::string& casePath)
             } else if (w == "mesh") {
                 if (t.size() != 3)
                     in.fail("mesh needs a node file and an element file");
-                writeTriangleMesh(f, resolve(in, t[1]), resolve(in, t[2]));
+                writeTriangleMesh(f, openable(in, t[1]), openable(in, t[2]));
             } else if (w == "grid2d") {
                 if (t.size() != 3)
                     in.fail("grid2d needs NI and NJ");
