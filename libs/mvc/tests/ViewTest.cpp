@@ -22,7 +22,10 @@
 #include <QWheelEvent>
 #include <QXmlStreamWriter>
 
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <cmath>
 
@@ -427,6 +430,56 @@ TEST(PrimitiveView, MapsWithSeparateScalesAndNavigates)
     EXPECT_NEAR(after.y(), before.y(), 1e-9);
     sendWheel(&v, -120);
     EXPECT_DOUBLE_EQ(v.scale(), 1);
+}
+
+TEST(PrimitiveView, ExceptionOfADerivedViewIsReported)
+{
+    struct Broken : PlainView {
+        using PlainView::PlainView;
+        QString failIn;
+        QPixmap drawModel() override
+        {
+            if (failIn == "paint") {
+                throw std::runtime_error("broken picture");
+            }
+            QPixmap picture(size());
+            picture.fill(Qt::darkGray);
+            return picture;
+        }
+        QTransform modifyTransform() override
+        {
+            if (failIn == "transform") {
+                throw std::runtime_error("broken transform");
+            }
+            return QTransform();
+        }
+    };
+    struct Case {
+        QString failIn;
+        std::function<void(Broken*)> act;
+        QString message;
+    };
+    const Case cases[] = {
+        {"paint", [](Broken* v) { v->repaint(); }, "broken picture"},
+        {"transform", [](Broken* v) { sendWheel(v, 120); }, "broken transform"},
+        {"transform",
+         [](Broken* v) {
+             sendMouse(v, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::ControlModifier);
+             sendMouse(v, QEvent::MouseMove, QPoint(9, 9), Qt::LeftButton, Qt::ControlModifier);
+         },
+         "broken transform"},
+    };
+    for (const Case& c : cases) {
+        Broken v(nullptr);
+        v.resize(60, 40);
+        v.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+        v.failIn = c.failIn;
+        BoxAnswerer answer(QMessageBox::Ok);
+        c.act(&v);
+        ASSERT_FALSE(answer.texts.isEmpty()) << c.message.toStdString();
+        EXPECT_EQ(answer.texts.front(), c.message);
+    }
 }
 
 namespace {

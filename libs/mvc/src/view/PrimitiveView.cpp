@@ -1,6 +1,7 @@
 #include "mvc/view/PrimitiveView.h"
 
 #include "mvc/core/View.h"
+#include "mvc/util/ErrorReport.h"
 #include "vec/Vector2D.h"
 
 #include <QMouseEvent>
@@ -124,16 +125,33 @@ void PrimitiveView::viewWheelEvent(QWheelEvent* event)
     update();
 }
 
-void PrimitiveView::mousePressEvent(QMouseEvent* event) { viewMousePressEvent(event); }
-void PrimitiveView::mouseReleaseEvent(QMouseEvent* event) { viewMouseReleaseEvent(event); }
-void PrimitiveView::mouseMoveEvent(QMouseEvent* event) { viewMouseMoveEvent(event); }
-void PrimitiveView::wheelEvent(QWheelEvent* event) { viewWheelEvent(event); }
+// Derived views draw and transform in virtual operations that may throw;
+// nothing may leave a Qt event handler.
+void PrimitiveView::mousePressEvent(QMouseEvent* event)
+{
+    util::ErrorReport::guard(window(), [&] { viewMousePressEvent(event); });
+}
+
+void PrimitiveView::mouseReleaseEvent(QMouseEvent* event)
+{
+    util::ErrorReport::guard(window(), [&] { viewMouseReleaseEvent(event); });
+}
+
+void PrimitiveView::mouseMoveEvent(QMouseEvent* event)
+{
+    util::ErrorReport::guard(window(), [&] { viewMouseMoveEvent(event); });
+}
+
+void PrimitiveView::wheelEvent(QWheelEvent* event)
+{
+    util::ErrorReport::guard(window(), [&] { viewWheelEvent(event); });
+}
 
 void PrimitiveView::paintEvent(QPaintEvent*)
 {
     if (!inViewOperation()) {
         m_cachedInverse = m_transform.inverted();
-        m_cachedPicture = drawModel();
+        util::ErrorReport::guard(window(), [&] { m_cachedPicture = drawModel(); });
     }
     core::View::paintEvent(this, m_cachedPicture, QColor(Qt::darkGray), m_cachedInverse * m_transform);
 }
