@@ -78,7 +78,8 @@ TEST_F(CaseBuilderTest, CaseAndResultsPassCgnsCheckAndLoadInVtk)
     expectVtkLoads(out, 0, "");
     ASSERT_EQ(build("--append " + shq(kData + "/results.txt") + " " + shq(out)), 0) << err_;
     expectCgnsCheckClean(out);
-    expectVtkLoads(out, 2, "'Water surface elevation (m)'");
+    // VTK shows a name longer than a node name by its first 32 characters.
+    expectVtkLoads(out, 2, "'Water surface elevation (m)' 'Dissolved Oxygen(1st_lay) (g_m**'");
 
     CalcFile f(out, OpenMode::Read);
     std::string survey;
