@@ -177,6 +177,7 @@ void MeshWorker::execTriangulate(const char* switches)
     setupInput(&s.in);
     clearTriangleIo(&s.out);
     s.hasOutput = true; // whatever a failed copy left is released with the state
+    detail::checkSegmentMarkers(s.segments, s.segmentMarkers);
     detail::runTriangle(switches != nullptr ? std::string(switches) : std::string(), &s.in, &s.out);
 }
 

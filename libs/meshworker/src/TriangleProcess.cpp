@@ -189,6 +189,7 @@ void TriangleProcess::execute_sameProcess(std::string switches,
     triangleio_t in;
     MeshWorker::linkToTriangulateio(&points, &triangles, &segments, &segmentMarkers, &edges, &edgeMarkers, &in);
     MeshWorker::clearTriangleIo(out);
+    detail::checkSegmentMarkers(segments, segmentMarkers);
     detail::runTriangle(switches, &in, out);
 }
 

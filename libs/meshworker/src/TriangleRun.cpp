@@ -35,5 +35,12 @@ void runTriangle(const std::string& switches, triangleio_t* in, triangleio_t* ou
     }
 }
 
+void checkSegmentMarkers(const std::vector<int>& segments, const std::vector<int>& segmentMarkers)
+{
+    if (!segmentMarkers.empty() && segmentMarkers.size() < segments.size() / 2) {
+        throw TriangleProcessError("triangle_mesh_create failed: " + std::to_string(TRI_INPUT));
+    }
+}
+
 } // namespace detail
 } // namespace meshworker

@@ -100,4 +100,30 @@ TEST(Helper, EngineFailureInHelperIsTriangulationFailed)
     EXPECT_EQ(out.pointlist, nullptr);
 }
 
+TEST(Helper, MarkerArrayShorterThanSegmentsIsRefused)
+{
+    // Six segments, two markers: neither run may read markers that are not there.
+    struct Case {
+        bool sameProcess;
+        const char* message;
+    };
+    const Case cases[] = {{true, "triangle_mesh_create failed: 4"}, {false, "Triangulation failed."}};
+    const std::vector<double> points = randomSquare(4, 3);
+    const std::vector<int> markers = {2, 2};
+    for (const Case& c : cases) {
+        triangleio_t out;
+        std::memset(&out, 0, sizeof(out));
+        try {
+            TriangleProcess::execute("pjzQ", points, {}, kRing, markers, {}, {}, &out, c.sameProcess);
+            FAIL() << "no exception, same process " << c.sameProcess;
+        } catch (const meshworker::TriangleProcessError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        EXPECT_EQ(out.pointlist, nullptr);
+        EXPECT_EQ(markers.size(), 2u);
+    }
+    // A full marker array still runs.
+    EXPECT_FALSE(run("pjzQ", points, kRing, kMarkers, true).t.empty());
+}
+
 } // namespace
