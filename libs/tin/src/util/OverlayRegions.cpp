@@ -567,7 +567,8 @@ RegionTinMap partitionByRegions(Tin* tin, const RegionList& regions, Edge2DFacto
         const auto children = node->childRings();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
     }
-    map.emplace(nullptr, Tin(*tin));
+    map.emplace(nullptr, std::move(*tin));
+    *tin = Tin();
     return map;
 }
 

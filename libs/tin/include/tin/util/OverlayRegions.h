@@ -75,7 +75,8 @@ RegionTinMap retriangulateInRegions(const RegionList& regions, const core::Tin2D
                                     const core::Tin& crop, const EdgeIdRange& range,
                                     core::Point2DIRepository* repository, core::Edge2DFactory* factory);
 
-// Moves the triangles of tin into one TIN per region; the rest under the null key.
+// Moves the triangles of tin into one TIN per region; the rest goes under the
+// null key, and tin is left empty.
 RegionTinMap partitionByRegions(core::Tin* tin, const RegionList& regions, core::Edge2DFactory* factory);
 
 void collectRegionTriangles(core::Tin* target, core::Tin* source, const std::shared_ptr<core::Triangle>& seed,
