@@ -39,6 +39,19 @@ guimisc::xml::XmlAttributeContainer& GdalImageSetting::operator=(const XmlAttrib
 	return *this;
 }
 
+void GdalImageSetting::load(const QDomElement& node)
+{
+	CompositeContainer::load(node);
+	QPointF p = position.value();
+	if (! std::isfinite(p.x()) || ! std::isfinite(p.y())) {position = QPointF(0, 0);}
+	if (! std::isfinite(angle.value())) {angle = 0.0;}
+	if (! std::isfinite(scale.value())) {
+		scale = 1.0;
+	} else if (scale.value() < scaleMin) {
+		scale = scaleMin;
+	}
+}
+
 QPointF GdalImageSetting::pixelToWorld(double i, double j) const
 {
 	double a = angle.value() / 180 * PI;

@@ -184,6 +184,33 @@ TEST(GdalImageSetting, XmlRoundTripAndCopy)
 	EXPECT_EQ(0.0123, plain.setting().scale.value());
 }
 
+// A damaged project file must not give a placement that cannot be drawn.
+TEST(GdalImageSetting, LoadKeepsValuesUsable)
+{
+	struct Case {
+		const char* attributes;
+		QPointF position;
+		double angle;
+		double scale;
+	};
+	const Case cases[] = {
+		{"scale=\"0\"", QPointF(0, 0), 0, GdalImageSetting::scaleMin},
+		{"scale=\"-2\"", QPointF(0, 0), 0, GdalImageSetting::scaleMin},
+		{"scale=\"nan\" angle=\"inf\"", QPointF(0, 0), 0, 1},
+		{"position=\"nan,5\" angle=\"30\" scale=\"0.5\"", QPointF(0, 0), 30, 0.5},
+		{"position=\"7,5\" angle=\"-400\" scale=\"3\"", QPointF(7, 5), -400, 3},
+	};
+	for (const Case& c : cases) {
+		QDomDocument doc;
+		ASSERT_TRUE(doc.setContent(QString("<BackgroundImage %1/>").arg(c.attributes)));
+		GdalImageSetting s;
+		s.load(doc.documentElement());
+		EXPECT_EQ(c.position, s.position.value()) << c.attributes;
+		EXPECT_EQ(c.angle, s.angle.value()) << c.attributes;
+		EXPECT_EQ(c.scale, s.scale.value()) << c.attributes;
+	}
+}
+
 TEST(GdalImageEditSettingDialog, EditsAndRefusesBadScale)
 {
 	ensureApp();

@@ -26,6 +26,10 @@ public:
 	GdalImageSetting& operator=(const GdalImageSetting& setting);
 	XmlAttributeContainer& operator=(const XmlAttributeContainer& c) override;
 
+	// Loads the attributes; values that cannot place an image (not finite,
+	// scale below scaleMin) are replaced by the defaults or by scaleMin.
+	void load(const QDomElement& node) override;
+
 	// World point of the pixel corner (i, j).
 	QPointF pixelToWorld(double i, double j) const;
 
