@@ -126,6 +126,25 @@ TEST(ElementGeometry, OneTriangleAndTheExtentOptions)
     EXPECT_EQ(sqy(1), 9.0);
 }
 
+TEST(ElementGeometry, SliverTriangleHasAFiniteBedArea)
+{
+    // Counter-clockwise, but so thin that Heron's product rounds below 0.
+    const Grid g = makeGrid({{566.5059489664624, 169.3695395657555},
+                             {603.4583262735805, 254.6515571033398},
+                             {575.8573325046011, 190.95150307428025}},
+                            {{1, 2, 3}});
+    Constants c;
+    setConstantsBlock(c);
+    GlobalConditions gc;
+    gc.GRADIENT_CODE = 1;
+    auto m = std::make_unique<ModelArrays>();
+    allocateModelArrays(*m, meshDims(g));
+    elementAreasGradients(g, *m, gc, c);
+    ASSERT_GT(m->ELEM_AREA(1), 0.0);
+    EXPECT_TRUE(std::isfinite(m->ELEM_AREA_BED(1)));
+    EXPECT_NEAR(m->ELEM_AREA_BED(1), m->ELEM_AREA(1), 1e-4);
+}
+
 TEST(ElementGeometry, TidePhasesFollowTheBoundaryLength)
 {
     // Five equally spaced nodes on a line, one tide group with two constituents.

@@ -87,7 +87,8 @@ void elementAreasGradients(const Grid& grid, ModelArrays& m, const GlobalConditi
         };
         const double a = dist(0, 1), b = dist(1, 2), cc = dist(2, 0);
         const double s = (a + b + cc) * 0.5;
-        m.ELEM_AREA_BED(e) = std::sqrt((s - a) * s * (s - b) * (s - cc));
+        // A sliver can round Heron's product just below 0: its area is 0, not NaN.
+        m.ELEM_AREA_BED(e) = std::sqrt(std::max(0.0, (s - a) * s * (s - b) * (s - cc)));
     }
 
     // Boundary-edge lengths and group lengths.
