@@ -275,6 +275,42 @@ TEST(Controller, SelectionHelperExchangeReplacesOverlays)
     EXPECT_EQ(overlays[0], controller->selectionHelper()->viewHelpers()[0].get());
 }
 
+// A helper may install its successor itself (through a controller operation
+// it calls) and still answer with itself, which is then gone.
+TEST(Controller, HelperReplacedWhileHandlingAnEventKeepsTheSuccessor)
+{
+    struct SelfReplacing : Mode {
+        using Mode::Mode;
+        SelectionHelperT* mouseDoubleClickEvent(QMouseEvent*, mvc::core::View* view) override
+        {
+            TestController* c = controller();
+            auto next = new Mode(c, view, alive);
+            *installed = next;
+            c->updateSelectionHelper(next);
+            return this;
+        }
+        int* alive = nullptr;
+        guimisc::helper::SelectionHelper** installed = nullptr;
+    };
+    Tree t;
+    auto controller = controllerOf(t.a);
+    int alive = 0;
+    guimisc::helper::SelectionHelper* installed = nullptr;
+    auto first = new SelfReplacing(controller, t.f.view, &alive);
+    first->alive = &alive;
+    first->installed = &installed;
+    controller->updateSelectionHelper(first);
+
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    controller->mouseDoubleClickEvent(&dbl, t.f.view);
+    ASSERT_NE(installed, nullptr);
+    EXPECT_EQ(controller->selectionHelper(), installed);
+    EXPECT_EQ(alive, 1);
+    auto& overlays = t.a->view()->viewHelpers();
+    ASSERT_EQ(overlays.size(), 1u);
+    EXPECT_EQ(overlays[0], controller->selectionHelper()->viewHelpers()[0].get());
+}
+
 TEST(ObjectBrowser, MoveActionsFollowTheRowPosition)
 {
     Tree t;

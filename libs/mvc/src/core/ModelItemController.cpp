@@ -79,49 +79,63 @@ void ModelItemController::appendAddActionToMenu(QMenu*) const {}
 void ModelItemController::keyPressEvent(QKeyEvent* event, View* view)
 {
     if (m_selectionHelper) {
-        updateSelectionHelper(m_selectionHelper->keyPressEvent(event, view));
+        util::SelectionHelper* asked = m_selectionHelper;
+        adoptAnswer(asked, asked->keyPressEvent(event, view));
     }
 }
 
 void ModelItemController::keyReleaseEvent(QKeyEvent* event, View* view)
 {
     if (m_selectionHelper) {
-        updateSelectionHelper(m_selectionHelper->keyReleaseEvent(event, view));
+        util::SelectionHelper* asked = m_selectionHelper;
+        adoptAnswer(asked, asked->keyReleaseEvent(event, view));
     }
 }
 
 void ModelItemController::mouseDoubleClickEvent(QMouseEvent* event, View* view)
 {
     if (m_selectionHelper) {
-        updateSelectionHelper(m_selectionHelper->mouseDoubleClickEvent(event, view));
+        util::SelectionHelper* asked = m_selectionHelper;
+        adoptAnswer(asked, asked->mouseDoubleClickEvent(event, view));
     }
 }
 
 void ModelItemController::mouseMoveEvent(QMouseEvent* event, View* view)
 {
     if (m_selectionHelper) {
-        updateSelectionHelper(m_selectionHelper->mouseMoveEvent(event, view));
+        util::SelectionHelper* asked = m_selectionHelper;
+        adoptAnswer(asked, asked->mouseMoveEvent(event, view));
     }
 }
 
 void ModelItemController::mousePressEvent(QMouseEvent* event, View* view)
 {
     if (m_selectionHelper) {
-        updateSelectionHelper(m_selectionHelper->mousePressEvent(event, view));
+        util::SelectionHelper* asked = m_selectionHelper;
+        adoptAnswer(asked, asked->mousePressEvent(event, view));
     }
 }
 
 void ModelItemController::mouseReleaseEvent(QMouseEvent* event, View* view)
 {
     if (m_selectionHelper) {
-        updateSelectionHelper(m_selectionHelper->mouseReleaseEvent(event, view));
+        util::SelectionHelper* asked = m_selectionHelper;
+        adoptAnswer(asked, asked->mouseReleaseEvent(event, view));
     }
 }
 
 void ModelItemController::wheelEvent(QWheelEvent* event, View* view)
 {
     if (m_selectionHelper) {
-        updateSelectionHelper(m_selectionHelper->wheelEvent(event, view));
+        util::SelectionHelper* asked = m_selectionHelper;
+        adoptAnswer(asked, asked->wheelEvent(event, view));
+    }
+}
+
+void ModelItemController::adoptAnswer(util::SelectionHelper* asked, guimisc::helper::SelectionHelper* answer)
+{
+    if (m_selectionHelper == asked) {
+        updateSelectionHelper(answer);
     }
 }
 

@@ -148,6 +148,10 @@ private:
     virtual void doInformDeselection(View* view);
     virtual void handlePropertyDialogAccepted(QDialog* dialog);
 
+    // Installs the answer of the helper that was asked, unless that helper
+    // was replaced while it handled the event.
+    void adoptAnswer(util::SelectionHelper* asked, guimisc::helper::SelectionHelper* answer);
+
     QPointer<QMenu> m_rightClickMenu;
     bool m_selected = false;
     util::SelectionHelper* m_selectionHelper = nullptr;
