@@ -110,8 +110,46 @@ void BM_PlainHdf5Write(benchmark::State& state)
     std::filesystem::remove(path);
 }
 
+
+// Output history: many outputs of one small array, as long runs write them.
+// The file size and the time per output should stay flat as outputs grow.
+void BM_UmbolibHistory(benchmark::State& state)
+{
+    int outputs = int(state.range(0));
+    std::string path = tempFile("history.cgn");
+    std::uintmax_t fileBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            umbolib::CalcFile f(path, umbolib::OpenMode::Create);
+            f.writeUnstructuredGrid2d({0, 1, 1, 0}, {0, 0, 1, 1}, {1, 2, 3, 1, 3, 4});
+        }
+        int mode = UMBO_MODE_MODIFY, fid = 0, ier = 0;
+        CG_UMBO_OPEN_F2C(path.c_str(), &mode, &fid, &ier, int(path.size()));
+        std::vector<double> values = {1.0, 2.0, 3.0, 4.0};
+        state.ResumeTiming();
+        for (int s = 0; s < outputs; ++s) {
+            double t = 60.0 * s, q = 0.5 * s;
+            CG_UMBO_WRITE_SOL_START_F2C(&fid, &ier);
+            CG_UMBO_WRITE_SOL_TIME_F2C(&fid, &t, &ier);
+            CG_UMBO_WRITE_SOL_NODE_REAL_F2C(&fid, "Depth", values.data(), &ier, 5);
+            CG_UMBO_WRITE_SOL_BASEITERATIVE_REAL_F2C(&fid, "Discharge", &q, &ier, 9);
+            CG_UMBO_WRITE_SOL_END_F2C(&fid, &ier);
+            if (ier != 0)
+                state.SkipWithError("write failed");
+        }
+        CG_UMBO_CLOSE_F2C(&fid, &ier);
+        fileBytes = std::filesystem::file_size(path);
+    }
+    state.counters["file_bytes"] = double(fileBytes);
+    state.counters["bytes_per_output"] = double(fileBytes) / outputs;
+    std::filesystem::remove(path);
+}
+
 }  // namespace
 
 // 100 outputs of 30 arrays on a 100k-node grid.
 BENCHMARK(BM_UmbolibWrite)->Args({100, 30, 100000})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_PlainHdf5Write)->Args({100, 30, 100000})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// 500 to 4000 outputs of one array on a 4-node grid.
+BENCHMARK(BM_UmbolibHistory)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

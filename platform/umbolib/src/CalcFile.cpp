@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sys/stat.h>
@@ -32,6 +33,9 @@ const char* const kCellPointers = "FlowSolutionCellPointers";
 const char* const kGridPointers = "GridCoordinatesPointers";
 const char* const kBaseGrid = "GridCoordinates";
 const std::size_t kNameMax = 32;
+// Chunk size of the output history arrays (times, pointers, base-iterative
+// values), which grow by one row per output.
+const std::size_t kHistoryChunkBytes = 4096;
 
 void check(int rc, const std::string& what)
 {
@@ -160,6 +164,7 @@ struct CalcFile::Impl
     std::vector<double> times;
     std::vector<std::string> nodeSols, cellSols, gridPtrs;
     std::vector<BaseIterArray> biter;
+    bool hasCellSols = false, hasGridPtrs = false;  // some entry named, so the list is kept
     std::optional<SolutionBuffer> current;
     std::optional<GridInfo> gridCache;  // of grid 1
 
@@ -686,6 +691,7 @@ struct CalcFile::Impl
         cellSols.clear();
         gridPtrs.clear();
         biter.clear();
+        hasCellSols = hasGridPtrs = false;
         int b = gridBase();
         if (!b)
             return;
@@ -724,6 +730,9 @@ struct CalcFile::Impl
         nodeSols = readPointers(zip, kNodePointers, nsteps);
         cellSols = readPointers(zip, kCellPointers, nsteps);
         gridPtrs = readPointers(zip, kGridPointers, nsteps);
+        auto named = [](const std::string& x) { return !x.empty(); };
+        hasCellSols = std::any_of(cellSols.begin(), cellSols.end(), named);
+        hasGridPtrs = std::any_of(gridPtrs.begin(), gridPtrs.end(), named);
         if (nodeSols.empty()) {
             // Without pointers: the vertex solutions in order.
             int ns = 0;
@@ -812,11 +821,170 @@ struct CalcFile::Impl
         return n;
     }
 
+    // Whether the node already holds data of this type and shape.
+    static bool sameShape(const NodeId& n, const char* type, int ndim, const cgsize_t* dims)
+    {
+        char oldType[CGIO_MAX_DATATYPE_LENGTH + 1] = {};
+        int oldNdim = 0;
+        cgsize_t oldDims[CGIO_MAX_DIMENSIONS] = {};
+        if (cgio_get_data_type(n.cgio, n.id, oldType) != CG_OK || std::strcmp(oldType, type) != 0 ||
+            cgio_get_dimensions(n.cgio, n.id, &oldNdim, oldDims) != CG_OK || oldNdim != ndim)
+            return false;
+        return std::equal(dims, dims + ndim, oldDims);
+    }
+
     void nodeData(const NodeId& n, const char* type, int ndim, const cgsize_t* dims, const void* data)
     {
-        if (cgio_set_dimensions(n.cgio, n.id, type, ndim, dims) != CG_OK ||
-            cgio_write_all_data(n.cgio, n.id, data) != CG_OK)
+        // Same shape: written in place, so the old space is not left behind.
+        if (!sameShape(n, type, ndim, dims) && cgio_set_dimensions(n.cgio, n.id, type, ndim, dims) != CG_OK)
             throw Error("cannot write node data");
+        if (cgio_write_all_data(n.cgio, n.id, data) != CG_OK)
+            throw Error("cannot write node data");
+    }
+
+    // The HDF5 group behind a node id (the node layer keeps the group's
+    // handle in it); invalid when the file is not HDF5.
+    static hid_t hdfGroup(double id)
+    {
+        hid_t h = hid_t(id);
+        if (double(h) == id && h > 0 && H5Iget_type(h) == H5I_GROUP)
+            return h;
+        static_assert(sizeof(hid_t) == sizeof(double), "node ids hold an HDF5 handle");
+        std::memcpy(&h, &id, sizeof h);
+        if (H5Iis_valid(h) > 0 && H5Iget_type(h) == H5I_GROUP)
+            return h;
+        return H5I_INVALID_HID;
+    }
+
+    struct Hid
+    {
+        hid_t h;
+        herr_t (*close)(hid_t);
+        Hid(hid_t id, herr_t (*c)(hid_t)) : h(id), close(c) {}
+        Hid(const Hid&) = delete;
+        Hid& operator=(const Hid&) = delete;
+        ~Hid()
+        {
+            if (h >= 0)
+                close(h);
+        }
+        operator hid_t() const { return h; }
+    };
+
+    // Writes a history array whose last dimension (the output) only grows:
+    // it lives in a chunked dataset that is extended by the new rows, so
+    // each output costs its own bytes instead of a rewrite of the whole
+    // history. Earlier rows must equal what the file holds. A node in
+    // another form (older files, other type or row size) is made anew.
+    // Fills count rows from row first on into out, in the node layer's
+    // memory layout.
+    using RowFill = std::function<void(std::size_t first, std::size_t count, char* out)>;
+
+    static std::size_t typeSize(const char* type)
+    {
+        return type[0] == 'C' ? 1 : type[1] == '8' ? 8 : 4;
+    }
+
+    void historyData(const NodeId& n, const char* type, int ndim, const cgsize_t* dims, const RowFill& fill)
+    {
+        static const char* const kData = " data";
+        std::size_t rowBytes = typeSize(type);
+        for (int i = 0; i + 1 < ndim; ++i)
+            rowBytes *= std::size_t(dims[i]);
+        hid_t g = hdfGroup(n.id);
+        if (g < 0) {
+            std::vector<char> all(rowBytes * std::size_t(dims[ndim - 1]));
+            fill(0, std::size_t(dims[ndim - 1]), all.data());
+            nodeData(n, type, ndim, dims, all.data());
+            return;
+        }
+        hsize_t hdims[CGIO_MAX_DIMENSIONS], rowElems = 1;
+        for (int i = 0; i < ndim; ++i)
+            hdims[i] = hsize_t(dims[ndim - 1 - i]);  // HDF5 keeps the last dimension first
+        for (int i = 1; i < ndim; ++i)
+            rowElems *= hdims[i];
+        const hsize_t rows = hdims[0];
+
+        std::optional<Hid> set;
+        hsize_t have = 0;
+        if (H5Lexists(g, kData, H5P_DEFAULT) > 0) {
+            set.emplace(H5Dopen2(g, kData, H5P_DEFAULT), H5Dclose);
+            if (*set >= 0 && !extendable(*set, n, type, ndim, hdims, have))
+                set.reset();
+            else if (*set < 0)
+                set.reset();
+        }
+        if (!set) {
+            // Made by the node layer first (type attribute and all), then
+            // turned into an extendible dataset of the same file type.
+            if (cgio_set_dimensions(n.cgio, n.id, type, ndim, dims) != CG_OK)
+                throw Error("cannot write node data");
+            Hid old(H5Dopen2(g, kData, H5P_DEFAULT), H5Dclose);
+            Hid ftype(old >= 0 ? H5Dget_type(old) : -1, H5Tclose);
+            if (ftype < 0 || H5Ldelete(g, kData, H5P_DEFAULT) < 0)
+                throw Error("cannot write node data");
+            hsize_t maxdims[CGIO_MAX_DIMENSIONS], chunk[CGIO_MAX_DIMENSIONS];
+            std::copy(hdims, hdims + ndim, maxdims);
+            std::copy(hdims, hdims + ndim, chunk);
+            maxdims[0] = H5S_UNLIMITED;
+            std::size_t rowBytes = std::max<std::size_t>(1, rowElems * H5Tget_size(ftype));
+            chunk[0] = std::max<hsize_t>(1, kHistoryChunkBytes / rowBytes);
+            Hid space(H5Screate_simple(ndim, hdims, maxdims), H5Sclose);
+            Hid dcpl(H5Pcreate(H5P_DATASET_CREATE), H5Pclose);
+            if (space < 0 || dcpl < 0 || H5Pset_chunk(dcpl, ndim, chunk) < 0)
+                throw Error("cannot write node data");
+            set.emplace(H5Dcreate2(g, kData, ftype, space, H5P_DEFAULT, dcpl, H5P_DEFAULT), H5Dclose);
+            if (*set < 0)
+                throw Error("cannot write node data");
+            have = 0;
+        } else if (have > rows) {
+            have = 0;  // more rows than outputs: cut back and written whole
+        }
+        if (have != rows && H5Dset_extent(*set, hdims) < 0)
+            throw Error("cannot write node data");
+        if (have == rows)
+            return;
+        Hid ftype(H5Dget_type(*set), H5Tclose);
+        Hid mtype(ftype >= 0 ? H5Tget_native_type(ftype, H5T_DIR_ASCEND) : -1, H5Tclose);
+        Hid fspace(H5Dget_space(*set), H5Sclose);
+        hsize_t start[CGIO_MAX_DIMENSIONS] = {}, count[CGIO_MAX_DIMENSIONS];
+        std::copy(hdims, hdims + ndim, count);
+        start[0] = have;
+        count[0] = rows - have;
+        Hid mspace(H5Screate_simple(ndim, count, nullptr), H5Sclose);
+        if (mtype < 0 || fspace < 0 || mspace < 0 ||
+            H5Sselect_hyperslab(fspace, H5S_SELECT_SET, start, nullptr, count, nullptr) < 0)
+            throw Error("cannot write node data");
+        if (H5Tget_size(mtype) * rowElems != rowBytes)
+            throw Error("cannot write node data");
+        std::vector<char> rowsOut(rowBytes * std::size_t(rows - have));
+        fill(std::size_t(have), std::size_t(rows - have), rowsOut.data());
+        if (H5Dwrite(*set, mtype, mspace, fspace, H5P_DEFAULT, rowsOut.data()) < 0)
+            throw Error("cannot write node data");
+    }
+
+    // Whether set is an extendible history dataset of this type and row
+    // shape; have receives its row count.
+    static bool extendable(hid_t set, const NodeId& n, const char* type, int ndim, const hsize_t* hdims,
+                           hsize_t& have)
+    {
+        char oldType[CGIO_MAX_DATATYPE_LENGTH + 1] = {};
+        if (cgio_get_data_type(n.cgio, n.id, oldType) != CG_OK || std::strcmp(oldType, type) != 0)
+            return false;
+        Hid dcpl(H5Dget_create_plist(set), H5Pclose);
+        if (dcpl < 0 || H5Pget_layout(dcpl) != H5D_CHUNKED)
+            return false;
+        Hid space(H5Dget_space(set), H5Sclose);
+        if (space < 0 || H5Sget_simple_extent_ndims(space) != ndim)
+            return false;
+        hsize_t cur[CGIO_MAX_DIMENSIONS], maxdims[CGIO_MAX_DIMENSIONS];
+        if (H5Sget_simple_extent_dims(space, cur, maxdims) < 0 || maxdims[0] != H5S_UNLIMITED)
+            return false;
+        for (int i = 1; i < ndim; ++i)
+            if (cur[i] != hdims[i])
+                return false;
+        have = cur[0];
+        return true;
     }
 
     void nodeText(const NodeId& n, const std::string& text)
@@ -825,16 +993,19 @@ struct CalcFile::Impl
         nodeData(n, "C1", 1, &dim, text.data());
     }
 
-    void pointerNode(const NodeId& ziter, const char* name, const std::vector<std::string>& ptrs)
+    // Solution names, 32 characters a row; empty entries become blank.
+    void pointerNode(const NodeId& ziter, const char* name, const std::vector<std::string>& ptrs, const char* blank)
     {
-        std::vector<char> buf(ptrs.size() * 32, ' ');
-        for (std::size_t s = 0; s < ptrs.size(); ++s) {
-            std::string p = ptrs[s].empty() ? "Null" : ptrs[s];
-            std::memcpy(buf.data() + s * 32, p.data(), std::min<std::size_t>(32, p.size()));
-        }
         cgsize_t dims[2] = {32, cgsize_t(ptrs.size())};
         auto n = childNode(ziter, name, "DataArray_t");
-        nodeData(*n, "C1", 2, dims, buf.data());
+        historyData(*n, "C1", 2, dims, [&](std::size_t first, std::size_t count, char* out) {
+            std::memset(out, ' ', count * 32);
+            for (std::size_t s = 0; s < count; ++s) {
+                const std::string& p = ptrs[first + s];
+                const char* text = p.empty() ? blank : p.c_str();
+                std::memcpy(out + s * 32, text, std::min<std::size_t>(32, std::strlen(text)));
+            }
+        });
     }
 
     void writeIterationData()
@@ -847,15 +1018,23 @@ struct CalcFile::Impl
         auto bi = childNode(*base, kBiter, "BaseIterativeData_t");
         nodeData(*bi, "I4", 1, &one, &n);
         auto tv = childNode(*bi, "TimeValues", "DataArray_t");
-        nodeData(*tv, "R8", 1, &dn, times.data());
+        historyData(*tv, "R8", 1, &dn, [&](std::size_t first, std::size_t count, char* out) {
+            std::memcpy(out, times.data() + first, count * sizeof(double));
+        });
         for (auto& a : biter) {
             bool created = false;
             auto an = childNode(*bi, a.node, "DataArray_t", &created);
             if (a.integer) {
-                std::vector<int> iv(a.values.begin(), a.values.end());
-                nodeData(*an, "I4", 1, &dn, iv.data());
+                historyData(*an, "I4", 1, &dn, [&](std::size_t first, std::size_t count, char* out) {
+                    for (std::size_t k = 0; k < count; ++k) {
+                        int v = int(a.values[first + k]);
+                        std::memcpy(out + k * sizeof v, &v, sizeof v);
+                    }
+                });
             } else {
-                nodeData(*an, "R8", 1, &dn, a.values.data());
+                historyData(*an, "R8", 1, &dn, [&](std::size_t first, std::size_t count, char* out) {
+                    std::memcpy(out, a.values.data() + first, count * sizeof(double));
+                });
             }
             if (created && a.node != a.name)
                 nodeText(*childNode(*an, kFullName, "Descriptor_t"), a.name);
@@ -867,16 +1046,14 @@ struct CalcFile::Impl
 
         auto zone = nodeAt(zonePath());
         auto zi = childNode(*zone, kZiter, "ZoneIterativeData_t");
-        pointerNode(*zi, kNodePointers, nodeSols);
-        if (std::any_of(cellSols.begin(), cellSols.end(), [](auto& x) { return !x.empty(); }))
-            pointerNode(*zi, kCellPointers, cellSols);
-        if (std::any_of(gridPtrs.begin(), gridPtrs.end(), [](auto& x) { return !x.empty(); })) {
-            std::vector<std::string> g = gridPtrs;
-            for (auto& x : g)
-                if (x.empty())
-                    x = kBaseGrid;
-            pointerNode(*zi, kGridPointers, g);
-        }
+        pointerNode(*zi, kNodePointers, nodeSols, "Null");
+        // Once a step names one, the list is written at every step.
+        hasCellSols = hasCellSols || (!cellSols.empty() && !cellSols.back().empty());
+        if (hasCellSols)
+            pointerNode(*zi, kCellPointers, cellSols, "Null");
+        hasGridPtrs = hasGridPtrs || (!gridPtrs.empty() && !gridPtrs.back().empty());
+        if (hasGridPtrs)
+            pointerNode(*zi, kGridPointers, gridPtrs, kBaseGrid);
     }
 
     // Removes what a run that ended inside a solution left of it.

@@ -1,0 +1,256 @@
+// Output history of long runs: times, solution pointers and base-iterative
+// values grow by one entry per output without rewriting the earlier ones.
+#include "TestUtil.h"
+
+#include "umbolib/CalcFile.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+using namespace umbolib;
+
+namespace {
+
+const std::string kData = KELPA_TEST_DATA_DIR;
+
+std::string shq(const std::string& s) { return "'" + s + "'"; }
+
+const std::vector<double> kX = {0, 1, 1, 0}, kY = {0, 0, 1, 1};
+const std::vector<int> kTriangles = {1, 2, 3, 1, 3, 4};
+
+std::vector<double> depthAt(int step) { return {1.0 * step, 2.0 * step, 3.0 * step, 4.0 * step}; }
+std::vector<double> shearAt(int step) { return {0.5 * step, -0.5 * step}; }
+double timeAt(int step) { return 60.0 * step; }
+// Cell values are written from output firstCell on, so that their pointer
+// list starts late (never: 0).
+void writeOutput(CalcFile& f, int step, int firstCell)
+{
+    f.startSolution();
+    f.writeSolutionTime(timeAt(step));
+    auto v = depthAt(step);
+    f.writeSolutionValues("Depth", Location::Node, v.data(), v.size());
+    if (firstCell > 0 && step >= firstCell) {
+        auto c = shearAt(step);
+        f.writeSolutionValues("Shear", Location::Cell, c.data(), c.size());
+    }
+    f.writeBaseIterative("Discharge", 0.25 * step, false);
+    if (step % 2 == 0)
+        f.writeBaseIterative("Iterations", step, true);
+    f.endSolution();
+}
+
+// Every output 1..count reads back: time, node and cell pointers,
+// base-iterative values (0 where not written).
+void expectHistory(const std::string& path, int count, int firstCell)
+{
+    CalcFile f(path, OpenMode::Read);
+    ASSERT_EQ(f.solutionCount(), count);
+    for (int s = 1; s <= count; ++s) {
+        SCOPED_TRACE("output " + std::to_string(s));
+        double t = -1, q = -1, it = -1;
+        ASSERT_TRUE(f.readSolutionTime(s, t));
+        EXPECT_EQ(t, timeAt(s));
+        std::vector<double> v, c;
+        ASSERT_TRUE(f.readSolutionValues(s, "Depth", Location::Node, v));
+        EXPECT_EQ(v, depthAt(s));
+        bool hasCell = firstCell > 0 && s >= firstCell;
+        EXPECT_EQ(f.readSolutionValues(s, "Shear", Location::Cell, c), hasCell);
+        if (hasCell)
+            EXPECT_EQ(c, shearAt(s));
+        ASSERT_TRUE(f.readBaseIterative(s, "Discharge", q));
+        EXPECT_EQ(q, 0.25 * s);
+        ASSERT_TRUE(f.readBaseIterative(s, "Iterations", it));
+        EXPECT_EQ(it, s % 2 == 0 ? s : 0);
+    }
+}
+
+class HistoryTest : public TempDirTest
+{
+protected:
+    std::string makeGrid(const std::string& name)
+    {
+        std::string p = file(name);
+        CalcFile f(p, OpenMode::Create);
+        f.writeUnstructuredGrid2d(kX, kY, kTriangles);
+        return p;
+    }
+
+    int run(const std::string& cmd, std::string* output)
+    {
+        std::string outFile = file("out.txt");
+        int rc = std::system((cmd + " > " + shq(outFile) + " 2>&1").c_str());
+        std::ifstream in(outFile);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        *output = ss.str();
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+
+    void expectCgnsCheckClean(const std::string& path)
+    {
+        std::string checker = UMBO_CGNSCHECK;
+        if (checker.empty())
+            return;
+        std::string out;
+        EXPECT_EQ(run(shq(checker) + " " + shq(path), &out), 0) << out;
+        EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+    }
+
+    void expectVtkLoads(const std::string& path, int steps, const std::string& arrays)
+    {
+        std::string python = UMBO_VTK_PYTHON;
+        if (python.empty())
+            return;
+        std::string out;
+        EXPECT_EQ(run(shq(python) + " " + shq(kData + "/../vtk_check.py") + " " + shq(path) + " " +
+                          std::to_string(steps) + " " + arrays,
+                      &out),
+                  0)
+            << out;
+    }
+};
+
+// Bound on the file size: a constant (grid, first chunks) plus 2 KiB per
+// output. One output stores 84 bytes of values, time, pointer and
+// base-iterative values and about 1.1 KiB of CGNS nodes (its FlowSolution
+// groups and their attributes). Rewriting the history at each output made
+// 2000 outputs 35 MB.
+const std::uintmax_t kFixedBytes = 256 * 1024;
+const std::uintmax_t kBytesPerOutput = 2 * 1024;
+
+TEST_F(HistoryTest, TwoThousandOutputsGrowTheFileLinearlyAndReadBackWhole)
+{
+    const int outputs = 2000;
+    std::string p = makeGrid("long.cgn");
+    std::uintmax_t sizeAtHalf = 0, sizeAtStart = std::filesystem::file_size(p);
+    {
+        CalcFile f(p, OpenMode::Modify);
+        for (int s = 1; s <= outputs; ++s) {
+            writeOutput(f, s, 0);
+            if (s == outputs / 2)
+                sizeAtHalf = std::filesystem::file_size(p);
+        }
+        // Each output is on disk when it ends: a copy taken before the
+        // close holds the whole history.
+        std::filesystem::copy_file(p, file("copy.cgn"));
+    }
+    std::uintmax_t size = std::filesystem::file_size(p);
+    EXPECT_LE(size, kFixedBytes + outputs * kBytesPerOutput) << size;
+    // The second half adds no more than the first did (linear growth).
+    EXPECT_LE(size - sizeAtHalf, (sizeAtHalf - sizeAtStart) * 5 / 4) << sizeAtHalf << " then " << size;
+    expectHistory(file("copy.cgn"), outputs, 0);
+    expectHistory(p, outputs, 0);
+    expectCgnsCheckClean(p);
+}
+
+// One output per session: every session adds the same bytes, and the
+// history (cell pointers from output 21 on) reads back whole.
+TEST_F(HistoryTest, OutputsAppendedOneSessionEachGrowTheFileLinearly)
+{
+    const int outputs = 60, firstCell = 21;
+    std::string p = makeGrid("sessions.cgn");
+    std::vector<std::uintmax_t> sizes;  // after outputs 20, 40, 60
+    for (int s = 1; s <= outputs; ++s) {
+        {
+            CalcFile f(p, OpenMode::Modify);
+            writeOutput(f, s, firstCell);
+        }
+        if (s % 20 == 0)
+            sizes.push_back(std::filesystem::file_size(p));
+    }
+    // Rewritten histories made the last 20 sessions add 11 KiB more.
+    EXPECT_LE(sizes[2] - sizes[1], sizes[1] - sizes[0] + 2048) << sizes[0] << " " << sizes[1] << " " << sizes[2];
+    EXPECT_LE(sizes[2], kFixedBytes + outputs * kBytesPerOutput * 2);
+    expectHistory(p, outputs, firstCell);
+}
+
+// A file written before the history became extendible (contiguous arrays):
+// it opens, takes further outputs and stays valid CGNS.
+TEST_F(HistoryTest, FileOfTheEarlierLayoutTakesMoreOutputs)
+{
+    std::string p = file("old.cgn");
+    std::filesystem::copy_file(kData + "/history_old.cgn", p);
+    {
+        CalcFile f(p, OpenMode::Modify);
+        ASSERT_EQ(f.solutionCount(), 3);
+        for (int s = 4; s <= 5; ++s) {
+            f.startSolution();
+            f.writeSolutionTime(10.0 * s);
+            double v[4] = {1.0 * s, 2.0 * s, 3.0 * s, 4.0 * s}, c[2] = {0.5 * s, -0.5 * s};
+            f.writeSolutionValues("Depth", Location::Node, v, 4);
+            if (s == 5)
+                f.writeSolutionValues("Shear", Location::Cell, c, 2);
+            f.writeBaseIterative("Discharge", 1.5 * s, false);
+            f.writeBaseIterative("Iterations", 100 + s, true);
+            f.writeBaseIterative("Level", -s, false);  // new in this session
+            f.endSolution();
+        }
+    }
+    CalcFile f(p, OpenMode::Read);
+    ASSERT_EQ(f.solutionCount(), 5);
+    for (int s = 1; s <= 5; ++s) {
+        SCOPED_TRACE("output " + std::to_string(s));
+        double t = 0, q = 0, it = -1, level = 1;
+        ASSERT_TRUE(f.readSolutionTime(s, t));
+        EXPECT_EQ(t, 10.0 * s);
+        std::vector<double> v, c;
+        ASSERT_TRUE(f.readSolutionValues(s, "Depth", Location::Node, v));
+        EXPECT_EQ(v, (std::vector<double>{1.0 * s, 2.0 * s, 3.0 * s, 4.0 * s}));
+        bool hasCell = s == 2 || s == 3 || s == 5;
+        ASSERT_EQ(f.readSolutionValues(s, "Shear", Location::Cell, c), hasCell);
+        if (hasCell)
+            EXPECT_EQ(c, (std::vector<double>{0.5 * s, -0.5 * s}));
+        ASSERT_TRUE(f.readBaseIterative(s, "Discharge", q));
+        EXPECT_EQ(q, 1.5 * s);
+        ASSERT_TRUE(f.readBaseIterative(s, "Iterations", it));
+        EXPECT_EQ(it, s == 1 ? 0 : 100 + s);
+        ASSERT_TRUE(f.readBaseIterative(s, "Level", level));
+        EXPECT_EQ(level, s >= 4 ? -s : 0);
+    }
+    expectCgnsCheckClean(p);
+    expectVtkLoads(p, 5, "Depth");
+}
+
+// The pointer list of a moving grid starts with its first moved output and
+// grows across sessions; outputs without coordinates show the base grid.
+TEST_F(HistoryTest, MovingGridPointersGrowAcrossSessions)
+{
+    std::string p = file("moving.cgn");
+    std::vector<double> x = {0, 1, 0, 1, 0, 1, 0, 1}, y = {0, 0, 1, 1, 0, 0, 1, 1},
+                        z = {0, 0, 0, 0, 1, 1, 1, 1};
+    {
+        CalcFile f(p, OpenMode::Create);
+        f.writeStructuredGrid3d(2, 2, 2, x, y, z);
+    }
+    auto lifted = [&](int s) {
+        std::vector<double> zz = z;
+        for (auto& v : zz)
+            v += s;
+        return zz;
+    };
+    for (int session = 0; session < 2; ++session) {
+        CalcFile f(p, OpenMode::Modify);
+        for (int s = 2 * session + 1; s <= 2 * session + 2; ++s) {
+            f.startSolution();
+            f.writeSolutionTime(s);
+            if (s % 2 == 0) {
+                auto zz = lifted(s);
+                f.writeSolutionCoordinates(x.data(), y.data(), zz.data(), x.size());
+            }
+            f.endSolution();
+        }
+    }
+    CalcFile f(p, OpenMode::Read);
+    ASSERT_EQ(f.solutionCount(), 4);
+    for (int s = 1; s <= 4; ++s) {
+        std::vector<double> rx, ry, rz;
+        ASSERT_TRUE(f.readSolutionCoordinates(s, rx, ry, rz)) << s;
+        EXPECT_EQ(rz, s % 2 == 0 ? lifted(s) : z) << s;
+    }
+    expectCgnsCheckClean(p);
+}
+
+}  // namespace
