@@ -844,11 +844,17 @@ struct CalcFile::Impl
 
     // The HDF5 group behind a node id (the node layer keeps the group's
     // handle in it); invalid when the file is not HDF5.
-    static hid_t hdfGroup(double id)
+    hid_t hdfGroup(double id)
     {
-        hid_t h = hid_t(id);
-        if (double(h) == id && h > 0 && H5Iget_type(h) == H5I_GROUP)
-            return h;
+        int fileType = 0;
+        if (cg_get_file_type(fn, &fileType) != CG_OK || fileType != CG_FILE_HDF5)
+            return H5I_INVALID_HID;
+        hid_t h = 0;
+        if (std::isfinite(id) && id >= 1 && id < 9.0e18) {
+            h = hid_t(id);
+            if (double(h) == id && H5Iget_type(h) == H5I_GROUP)
+                return h;
+        }
         static_assert(sizeof(hid_t) == sizeof(double), "node ids hold an HDF5 handle");
         std::memcpy(&h, &id, sizeof h);
         if (H5Iis_valid(h) > 0 && H5Iget_type(h) == H5I_GROUP)
@@ -927,8 +933,8 @@ struct CalcFile::Impl
             std::copy(hdims, hdims + ndim, maxdims);
             std::copy(hdims, hdims + ndim, chunk);
             maxdims[0] = H5S_UNLIMITED;
-            std::size_t rowBytes = std::max<std::size_t>(1, rowElems * H5Tget_size(ftype));
-            chunk[0] = std::max<hsize_t>(1, kHistoryChunkBytes / rowBytes);
+            std::size_t fileRowBytes = std::max<std::size_t>(1, rowElems * H5Tget_size(ftype));
+            chunk[0] = std::max<hsize_t>(1, kHistoryChunkBytes / fileRowBytes);
             Hid space(H5Screate_simple(ndim, hdims, maxdims), H5Sclose);
             Hid dcpl(H5Pcreate(H5P_DATASET_CREATE), H5Pclose);
             if (space < 0 || dcpl < 0 || H5Pset_chunk(dcpl, ndim, chunk) < 0)

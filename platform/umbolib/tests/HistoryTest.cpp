@@ -161,7 +161,7 @@ TEST_F(HistoryTest, OutputsAppendedOneSessionEachGrowTheFileLinearly)
         if (s % 20 == 0)
             sizes.push_back(std::filesystem::file_size(p));
     }
-    // Rewritten histories made the last 20 sessions add 11 KiB more.
+    // Rewritten histories made the last 20 sessions add 45 KiB more.
     EXPECT_LE(sizes[2] - sizes[1], sizes[1] - sizes[0] + 2048) << sizes[0] << " " << sizes[1] << " " << sizes[2];
     EXPECT_LE(sizes[2], kFixedBytes + outputs * kBytesPerOutput * 2);
     expectHistory(p, outputs, firstCell);
