@@ -35,7 +35,7 @@ const char* const kBaseGrid = "GridCoordinates";
 const std::size_t kNameMax = 32;
 // Chunk size of the output history arrays (times, pointers, base-iterative
 // values), which grow by one row per output.
-const std::size_t kHistoryChunkBytes = 4096;
+const std::size_t kHistoryChunkBytes = 1024;
 
 void check(int rc, const std::string& what)
 {
