@@ -340,15 +340,67 @@ private:
         }
     }
 
+    // The vertices from a to b that lie exactly on the segment ab, in order.
+    std::vector<Vertex_handle> vertexChain(Vertex_handle a, Vertex_handle b)
+    {
+        std::vector<Vertex_handle> chain{a};
+        if (a == b) {
+            return chain;
+        }
+        if (!m_tri.is_edge(a, b)) {
+            const Point& pa = a->point();
+            const Point& pb = b->point();
+            std::vector<Vertex_handle> inner;
+            Tri::Line_face_circulator lfc = m_tri.line_walk(pa, pb, a->face()), done(lfc);
+            const size_t cap = 2 * m_tri.number_of_faces() + 8;
+            size_t visited = 0;
+            if (lfc != nullptr) {
+                do {
+                    bool reachedB = false;
+                    if (!m_tri.is_infinite(lfc)) {
+                        for (int k = 0; k < 3; ++k) {
+                            Vertex_handle v = lfc->vertex(k);
+                            reachedB = reachedB || v == b;
+                            if (v != a && v != b && CGAL::collinear(pa, pb, v->point())
+                                && CGAL::collinear_are_strictly_ordered_along_line(pa, v->point(), pb)) {
+                                inner.push_back(v);
+                            }
+                        }
+                    }
+                    if (reachedB) {
+                        break;
+                    }
+                } while (++lfc != done && ++visited < cap);
+            }
+            std::sort(inner.begin(), inner.end(), [&pa](Vertex_handle u, Vertex_handle w) {
+                return CGAL::compare_distance_to_point(pa, u->point(), w->point()) == CGAL::SMALLER;
+            });
+            inner.erase(std::unique(inner.begin(), inner.end()), inner.end());
+            chain.insert(chain.end(), inner.begin(), inner.end());
+        }
+        chain.push_back(b);
+        return chain;
+    }
+
     int insertConstraints()
     {
         if (m_sw.poly) {
             const int base = m_sw.zeroBased ? 0 : 1;
+            // Input vertices on a segment are found before any segment is
+            // inserted: a crossing point is rounded, and the rest of a
+            // segment after it may no longer pass exactly through them.
+            std::vector<std::vector<Vertex_handle>> chains(m_in->numberofsegments);
+            for (int i = 0; i < m_in->numberofsegments; ++i) {
+                chains[i] = vertexChain(m_vertex[m_in->segmentlist[2 * i] - base],
+                                        m_vertex[m_in->segmentlist[2 * i + 1] - base]);
+            }
             for (int i = 0; i < m_in->numberofsegments; ++i) {
                 const int a = m_in->segmentlist[2 * i] - base;
                 const int b = m_in->segmentlist[2 * i + 1] - base;
                 const int marker = m_in->segmentmarkerlist != nullptr ? m_in->segmentmarkerlist[i] : 0;
-                addConstraint(m_vertex[a], m_vertex[b], i, marker);
+                for (size_t k = 0; k + 1 < chains[i].size(); ++k) {
+                    addConstraint(chains[i][k], chains[i][k + 1], i, marker);
+                }
             }
         } else {
             // Without a segment graph the convex hull bounds the mesh, with marker 1.

@@ -106,6 +106,35 @@ TEST(Engine, SegmentThroughInputVertexIsSplitThere)
     EXPECT_EQ(r.segmentMarkerAt(0, 0, 10, 10), -1);
 }
 
+TEST(Engine, VertexOnSegmentBeyondACrossingSplitsIt)
+{
+    // The vertical segment first crosses the slanted one, whose rounded
+    // crossing point lies off x = 5; it must still be split at (5, 5).
+    const std::vector<double> pts = {0, 0, 15, 0, 15, 15, 0, 15, 0, 10, 5, 15, 5, 0, 5, 5};
+    std::vector<int> segs = {0, 1, 1, 2, 2, 3, 3, 0, 4, 2, 5, 6};
+    const std::vector<int> markers = {1, 1, 1, 1, 3, 7};
+    MeshRun plain = MeshRun::run("pjzQ", pts, segs, markers);
+    ASSERT_EQ(plain.createCode, TRI_OK);
+    EXPECT_EQ(plain.segmentMarkerAt(5, 0, 5, 5), 7);
+    EXPECT_EQ(plain.pointCount(), 9);
+
+    // Refinement keeps a valid mesh: no angle under 20 degrees away from the
+    // 18.4 degree input corner at (15, 15).
+    MeshRun refined = MeshRun::run("pjzQq20", pts, segs, markers);
+    ASSERT_EQ(refined.createCode, TRI_OK);
+    EXPECT_NEAR(refined.totalArea(), 225.0, 1e-9);
+    for (int t = 0; t < refined.triangleCount(); ++t) {
+        if (minAngleDegrees(refined, t) < 20.0 - 1e-6) {
+            bool atCorner = false;
+            for (int k = 0; k < 3; ++k) {
+                const int v = refined.triangles[3 * t + k];
+                atCorner = atCorner || (refined.x(v) == 15.0 && refined.y(v) == 15.0);
+            }
+            EXPECT_TRUE(atCorner) << "small angle in triangle " << t;
+        }
+    }
+}
+
 TEST(Engine, CrossingSegmentsMeetAtNewVertexAndKeepMarkers)
 {
     std::vector<int> segs = kSquareRing;
