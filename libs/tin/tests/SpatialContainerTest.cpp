@@ -307,7 +307,7 @@ TEST(QuadtreeIndexTest, QueriesReturnExactlyTheMeetingEntries)
         std::set<void*> expected;
         for (std::size_t k = 200; k < envs.size(); ++k) {
             const Envelope& e = envs[k];
-            if (e.minX <= q.maxX && q.minX <= e.maxX && e.minY <= q.maxY && q.minY <= e.maxY) {
+            if (e.getMinX() <= q.getMaxX() && q.getMinX() <= e.getMaxX() && e.getMinY() <= q.getMaxY() && q.getMinY() <= e.getMaxY()) {
                 expected.insert(&envs[k]);
             }
         }
@@ -332,4 +332,22 @@ TEST(STRtreeIndexTest, RefusesInsertionOnceQueried)
     got.clear();
     index.query(e, got);
     EXPECT_TRUE(got.empty());
+}
+
+TEST(QuadtreeIndexTest, BoxesNearTheDoubleRangeStayFindable)
+{
+    QuadtreeIndex index;
+    Envelope wide{-1e300, 1e300, -1, 1};
+    Envelope far{1e200, 1e200 + 1e190, 5, 6};
+    Envelope near{0, 1, 0, 1};
+    int a = 0, b = 0, c = 0;
+    index.insert(wide, &a);
+    index.insert(far, &b);
+    index.insert(near, &c);
+    std::vector<void*> got;
+    index.query(Envelope{0.5, 0.6, 0.5, 0.6}, got);
+    EXPECT_EQ(std::set<void*>(got.begin(), got.end()), (std::set<void*>{&a, &b, &c}));
+    EXPECT_TRUE(index.remove(far, &b));
+    EXPECT_TRUE(index.remove(near, &c));
+    EXPECT_FALSE(index.remove(near, &c));
 }

@@ -90,19 +90,19 @@ TEST(RectTest, RectRefFollowsItsVariables)
 TEST(RectTest, EnvelopeWidensOnlyZeroExtents)
 {
     Envelope e = rectToEnvelope(Point2D(3, 4).boundingRect());
-    EXPECT_NEAR(e.maxX - e.minX, 1e-6, 1e-15);
-    EXPECT_NEAR(e.maxY - e.minY, 1e-6, 1e-15);
-    EXPECT_NEAR((e.minX + e.maxX) / 2, 3, 1e-15);
+    EXPECT_NEAR(e.getMaxX() - e.getMinX(), 1e-6, 1e-15);
+    EXPECT_NEAR(e.getMaxY() - e.getMinY(), 1e-6, 1e-15);
+    EXPECT_NEAR((e.getMinX() + e.getMaxX()) / 2, 3, 1e-15);
     Envelope f = rectToEnvelope(Rect(0, 1, 2, 1));
-    EXPECT_DOUBLE_EQ(f.minX, 0);
-    EXPECT_DOUBLE_EQ(f.maxX, 2);
-    EXPECT_NEAR(f.maxY - f.minY, 1e-6, 1e-15);
+    EXPECT_DOUBLE_EQ(f.getMinX(), 0);
+    EXPECT_DOUBLE_EQ(f.getMaxX(), 2);
+    EXPECT_NEAR(f.getMaxY() - f.getMinY(), 1e-6, 1e-15);
 
     double a = 1, b = 2, c = 1, d = 5;
     Envelope g = rectRefToEnvelope(RectRef(a, b, c, d));
-    EXPECT_NEAR(g.maxX - g.minX, 1e-6, 1e-15);
-    EXPECT_DOUBLE_EQ(g.minY, 2);
-    EXPECT_DOUBLE_EQ(g.maxY, 5);
+    EXPECT_NEAR(g.getMaxX() - g.getMinX(), 1e-6, 1e-15);
+    EXPECT_DOUBLE_EQ(g.getMinY(), 2);
+    EXPECT_DOUBLE_EQ(g.getMaxY(), 5);
 }
 
 TEST(RectTest, IntersectionRectIsOverlapOrGap)

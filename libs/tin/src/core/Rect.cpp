@@ -14,7 +14,7 @@ Envelope widened(double xMin, double xMax, double yMin, double yMax)
 {
     double mx = (xMax - xMin == 0) ? ENVELOPE_MARGIN : 0;
     double my = (yMax - yMin == 0) ? ENVELOPE_MARGIN : 0;
-    return Envelope{xMin - mx, xMax + mx, yMin - my, yMax + my};
+    return Envelope(xMin - mx, xMax + mx, yMin - my, yMax + my);
 }
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <geos/geom/Envelope.h>
+
 namespace tin {
 namespace core {
 
@@ -62,12 +64,7 @@ private:
 };
 
 // Envelope handed to the spatial indexes.
-struct Envelope {
-    double minX;
-    double maxX;
-    double minY;
-    double maxY;
-};
+using Envelope = geos::geom::Envelope;
 
 // Zero widths or heights are widened by 5e-7 on each side.
 Envelope rectToEnvelope(const Rect& r);

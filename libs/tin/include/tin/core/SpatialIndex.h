@@ -1,12 +1,14 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <unordered_set>
 #include <vector>
 
-#include "tin/core/Rect.h"
+#include <geos/index/quadtree/Quadtree.h>
+#include <geos/index/strtree/STRtree.h>
 
-struct GEOSSTRtree_t;
+#include "tin/core/Rect.h"
 
 namespace tin {
 namespace core {
@@ -24,23 +26,33 @@ public:
     virtual bool acceptsInsert() const = 0;
 };
 
-// Loose quadtree (an entry lies in the cell of its centre, which reaches half
-// a cell beyond its borders); takes insertions and removals at any time and
-// grows its root to fit what it is given.
+// GEOS quadtree; takes insertions and removals at any time. Queries return
+// exactly the entries whose envelopes meet the query envelope.
 class QuadtreeIndex : public SpatialIndex {
 public:
     QuadtreeIndex();
     ~QuadtreeIndex() override;
+    QuadtreeIndex(const QuadtreeIndex&) = delete;
+    QuadtreeIndex& operator=(const QuadtreeIndex&) = delete;
     void insert(const Envelope& e, void* item) override;
     void query(const Envelope& e, std::vector<void*>& items) override;
     bool remove(const Envelope& e, void* item) override;
     bool acceptsInsert() const override { return true; }
 
 private:
-    struct Node;
-    std::unique_ptr<Node> m_root;
-    // Items whose envelopes have no finite extent.
+    struct Entry {
+        Envelope env;
+        void* item;
+    };
+    geos::index::quadtree::Quadtree m_tree;
+    // Entries live here (stable addresses); removed ones are reused.
+    std::deque<Entry> m_entries;
+    std::vector<Entry*> m_free;
+    // Entries in the tree (GEOS's own size() walks the whole tree).
+    std::size_t m_count;
+    // Items whose envelopes GEOS cannot place (non-finite or beyond its range).
     std::vector<void*> m_unbounded;
+    std::vector<void*> m_found;
 };
 
 // GEOS STR-tree. It is packed on its first query or removal and takes no
@@ -57,7 +69,9 @@ public:
     bool acceptsInsert() const override { return !m_packed; }
 
 private:
-    GEOSSTRtree_t* m_tree;
+    // The tree keeps pointers to the envelopes it was given.
+    std::deque<Envelope> m_envelopes;
+    geos::index::strtree::STRtree m_tree;
     bool m_packed;
     std::vector<void*> m_unbounded;
     std::unordered_set<void*> m_removed;

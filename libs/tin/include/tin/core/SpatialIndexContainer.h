@@ -54,8 +54,8 @@ inline bool boxMeets(const RectRef& b, const Rect& r)
 template <class Box>
 bool boxMeets(const Box& b, const Envelope& e)
 {
-    return b.isValid() && b.xMin() <= e.maxX && b.xMax() >= e.minX && b.yMin() <= e.maxY
-        && b.yMax() >= e.minY;
+    return b.isValid() && b.xMin() <= e.getMaxX() && b.xMax() >= e.getMinX() && b.yMin() <= e.getMaxY()
+        && b.yMax() >= e.getMinY();
 }
 
 } // namespace detail
