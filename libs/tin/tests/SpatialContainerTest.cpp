@@ -346,7 +346,11 @@ TEST(QuadtreeIndexTest, BoxesNearTheDoubleRangeStayFindable)
     index.insert(near, &c);
     std::vector<void*> got;
     index.query(Envelope{0.5, 0.6, 0.5, 0.6}, got);
-    EXPECT_EQ(std::set<void*>(got.begin(), got.end()), (std::set<void*>{&a, &b, &c}));
+    std::set<void*> hits(got.begin(), got.end());
+    EXPECT_TRUE(hits.count(&a) && hits.count(&c));
+    got.clear();
+    index.query(far, got);
+    EXPECT_EQ(std::count(got.begin(), got.end(), static_cast<void*>(&b)), 1);
     EXPECT_TRUE(index.remove(far, &b));
     EXPECT_TRUE(index.remove(near, &c));
     EXPECT_FALSE(index.remove(near, &c));

@@ -28,17 +28,6 @@ bool finiteEnvelope(const Envelope& e)
         && std::isfinite(e.getMaxY()) && std::isfinite(w) && std::isfinite(h) && w >= 0 && h >= 0;
 }
 
-// GEOS's quadtree keys loop without end for boxes near the double range, so
-// boxes beyond this magnitude are kept in a plain list.
-const double QUADTREE_LIMIT = 1e15;
-
-bool placeableInQuadtree(const Envelope& e)
-{
-    return finiteEnvelope(e) && std::abs(e.getMinX()) <= QUADTREE_LIMIT
-        && std::abs(e.getMaxX()) <= QUADTREE_LIMIT && std::abs(e.getMinY()) <= QUADTREE_LIMIT
-        && std::abs(e.getMaxY()) <= QUADTREE_LIMIT;
-}
-
 bool hasNaN(const Envelope& e)
 {
     return std::isnan(e.getMinX()) || std::isnan(e.getMaxX()) || std::isnan(e.getMinY())
@@ -57,60 +46,187 @@ bool eraseItem(std::vector<void*>& v, void* item)
 
 // ---------------------------------------------------------------- quadtree
 
-QuadtreeIndex::QuadtreeIndex() : m_count(0) {}
+namespace {
+
+struct Entry {
+    Envelope env;
+    void* item;
+};
+
+// Smallest cell worth making for an item centred at (cx, cy).
+double minimumCell(double cx, double cy)
+{
+    return std::max({std::abs(cx), std::abs(cy), 1.0}) * std::ldexp(1.0, -40);
+}
+
+const int MAX_GROWTH = 2200;
+// A cell holds this many entries before it passes entries down to its children.
+const std::size_t NODE_CAPACITY = 8;
+
+struct Placement {
+    double cx;
+    double cy;
+    double h;
+    double minCell;
+};
+
+Placement placementOf(const Envelope& e)
+{
+    const double cx = (e.getMinX() + e.getMaxX()) / 2;
+    const double cy = (e.getMinY() + e.getMaxY()) / 2;
+    return Placement{cx, cy, std::max(e.getMaxX() - e.getMinX(), e.getMaxY() - e.getMinY()) / 2, minimumCell(cx, cy)};
+}
+
+// An entry fits a cell of the given size when the loose cell still covers it.
+bool fitsCell(const Placement& p, double cellSize)
+{
+    return p.h <= cellSize / 2 && cellSize >= p.minCell;
+}
+
+} // namespace
+
+struct QuadtreeIndex::Node {
+    double x0;
+    double y0;
+    double size;
+    std::vector<Entry> entries;
+    std::unique_ptr<Node> children[4];
+    bool split = false;
+
+    Node(double x, double y, double s) : x0(x), y0(y), size(s) {}
+
+    bool holds(double cx, double cy) const
+    {
+        return x0 <= cx && cx < x0 + size && y0 <= cy && cy < y0 + size;
+    }
+
+    int quadrant(double cx, double cy) const
+    {
+        double half = size / 2;
+        int q = 0;
+        if (cx >= x0 + half) q |= 1;
+        if (cy >= y0 + half) q |= 2;
+        return q;
+    }
+
+    Node* child(int q, bool create)
+    {
+        if (!children[q] && create) {
+            double half = size / 2;
+            children[q].reset(new Node(x0 + ((q & 1) ? half : 0), y0 + ((q & 2) ? half : 0), half));
+        }
+        return children[q].get();
+    }
+
+    // Items of this cell lie within the cell widened by half its size.
+    bool looseMeets(const Envelope& e) const
+    {
+        double h = size / 2;
+        Envelope loose(x0 - h, x0 + size + h, y0 - h, y0 + size + h);
+        return meets(loose, e);
+    }
+
+    void query(const Envelope& e, std::vector<void*>& out) const
+    {
+        if (!looseMeets(e)) return;
+        for (const Entry& entry : entries) {
+            if (meets(entry.env, e)) out.push_back(entry.item);
+        }
+        for (const auto& c : children) {
+            if (c) c->query(e, out);
+        }
+    }
+};
+
+QuadtreeIndex::QuadtreeIndex() = default;
 QuadtreeIndex::~QuadtreeIndex() = default;
 
 void QuadtreeIndex::insert(const Envelope& e, void* item)
 {
-    if (!placeableInQuadtree(e)) {
+    if (!finiteEnvelope(e)) {
         m_unbounded.push_back(item);
         return;
     }
-    Entry* entry;
-    if (!m_free.empty()) {
-        entry = m_free.back();
-        m_free.pop_back();
-        *entry = Entry{e, item};
-    } else {
-        m_entries.push_back(Entry{e, item});
-        entry = &m_entries.back();
-    }
-    try {
-        m_tree.insert(&entry->env, entry);
-        ++m_count;
-    } catch (const geos::util::GEOSException&) {
-        entry->item = nullptr;
-        m_free.push_back(entry);
+    const double cx = (e.getMinX() + e.getMaxX()) / 2;
+    const double cy = (e.getMinY() + e.getMaxY()) / 2;
+    const double h = std::max(e.getMaxX() - e.getMinX(), e.getMaxY() - e.getMinY()) / 2;
+    const double minCell = minimumCell(cx, cy);
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(h)) {
         m_unbounded.push_back(item);
+        return;
     }
+    if (!m_root) {
+        double s = 1;
+        while (s < minCell) s *= 2;
+        while (s / 2 < h) s *= 2;
+        m_root.reset(new Node(std::floor(cx / s) * s, std::floor(cy / s) * s, s));
+    }
+    int growth = 0;
+    while (!m_root->holds(cx, cy) || m_root->size / 2 < h || m_root->size < minCell) {
+        const double s = m_root->size * 2;
+        if (!std::isfinite(s) || ++growth > MAX_GROWTH) {
+            m_unbounded.push_back(item);
+            return;
+        }
+        // The old root becomes the quadrant that lies away from the item.
+        const double oldSize = m_root->size;
+        const double px = (cx < m_root->x0) ? m_root->x0 - oldSize : m_root->x0;
+        const double py = (cy < m_root->y0) ? m_root->y0 - oldSize : m_root->y0;
+        std::unique_ptr<Node> parent(new Node(px, py, s));
+        int q = parent->quadrant(m_root->x0 + oldSize / 2, m_root->y0 + oldSize / 2);
+        parent->split = true;
+        parent->children[q] = std::move(m_root);
+        m_root = std::move(parent);
+    }
+    Node* node = m_root.get();
+    const Placement place{cx, cy, h, minCell};
+    for (;;) {
+        const double childSize = node->size / 2;
+        if (!fitsCell(place, childSize)) break;
+        if (!node->split) {
+            if (node->entries.size() < NODE_CAPACITY) break;
+            // Full: pass down every entry that fits a child cell.
+            node->split = true;
+            std::vector<Entry> keep;
+            for (const Entry& entry : node->entries) {
+                Placement p = placementOf(entry.env);
+                if (fitsCell(p, childSize)) node->child(node->quadrant(p.cx, p.cy), true)->entries.push_back(entry);
+                else keep.push_back(entry);
+            }
+            node->entries.swap(keep);
+        }
+        node = node->child(node->quadrant(cx, cy), true);
+    }
+    node->entries.push_back(Entry{e, item});
 }
 
 void QuadtreeIndex::query(const Envelope& e, std::vector<void*>& items)
 {
     items.insert(items.end(), m_unbounded.begin(), m_unbounded.end());
-    if (hasNaN(e) || m_count == 0) return;
-    m_found.clear();
-    m_tree.query(&e, m_found);
-    for (void* f : m_found) {
-        const Entry* entry = static_cast<const Entry*>(f);
-        if (entry->item && meets(entry->env, e)) items.push_back(entry->item);
-    }
+    if (m_root) m_root->query(e, items);
 }
 
 bool QuadtreeIndex::remove(const Envelope& e, void* item)
 {
-    if (eraseItem(m_unbounded, item)) return true;
-    if (!placeableInQuadtree(e)) return false;
-    m_found.clear();
-    m_tree.query(&e, m_found);
-    for (void* f : m_found) {
-        Entry* entry = static_cast<Entry*>(f);
-        if (entry->item != item) continue;
-        if (!m_tree.remove(&entry->env, entry)) return false;
-        entry->item = nullptr;
-        m_free.push_back(entry);
-        --m_count;
+    auto u = std::find(m_unbounded.begin(), m_unbounded.end(), item);
+    if (u != m_unbounded.end()) {
+        m_unbounded.erase(u);
         return true;
+    }
+    if (!m_root) return false;
+    const double cx = (e.getMinX() + e.getMaxX()) / 2;
+    const double cy = (e.getMinY() + e.getMaxY()) / 2;
+    // Walk the cells along the centre's path, as insert chose them, and look
+    // for the item in each.
+    Node* node = m_root.get();
+    while (node) {
+        auto it = std::find_if(node->entries.begin(), node->entries.end(),
+                               [item](const Entry& entry) { return entry.item == item; });
+        if (it != node->entries.end()) {
+            node->entries.erase(it);
+            return true;
+        }
+        node = node->child(node->quadrant(cx, cy), false);
     }
     return false;
 }

@@ -5,7 +5,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include <geos/index/quadtree/Quadtree.h>
 #include <geos/index/strtree/STRtree.h>
 
 #include "tin/core/Rect.h"
@@ -26,33 +25,25 @@ public:
     virtual bool acceptsInsert() const = 0;
 };
 
-// GEOS quadtree; takes insertions and removals at any time. Queries return
-// exactly the entries whose envelopes meet the query envelope.
+// Loose quadtree (an entry lies in the cell of its centre, which reaches half
+// a cell beyond its borders); takes insertions and removals at any time and
+// grows its root to fit what it is given. Used instead of GEOS's quadtree,
+// which makes a chain of nodes down to the size of each tiny point box (about
+// 15 times the memory on a registry of a million points).
 class QuadtreeIndex : public SpatialIndex {
 public:
     QuadtreeIndex();
     ~QuadtreeIndex() override;
-    QuadtreeIndex(const QuadtreeIndex&) = delete;
-    QuadtreeIndex& operator=(const QuadtreeIndex&) = delete;
     void insert(const Envelope& e, void* item) override;
     void query(const Envelope& e, std::vector<void*>& items) override;
     bool remove(const Envelope& e, void* item) override;
     bool acceptsInsert() const override { return true; }
 
 private:
-    struct Entry {
-        Envelope env;
-        void* item;
-    };
-    geos::index::quadtree::Quadtree m_tree;
-    // Entries live here (stable addresses); removed ones are reused.
-    std::deque<Entry> m_entries;
-    std::vector<Entry*> m_free;
-    // Entries in the tree (GEOS's own size() walks the whole tree).
-    std::size_t m_count;
-    // Items whose envelopes GEOS cannot place (non-finite or beyond its range).
+    struct Node;
+    std::unique_ptr<Node> m_root;
+    // Items whose envelopes have no finite extent.
     std::vector<void*> m_unbounded;
-    std::vector<void*> m_found;
 };
 
 // GEOS STR-tree. It is packed on its first query or removal and takes no
