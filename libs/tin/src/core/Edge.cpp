@@ -55,14 +55,18 @@ const GEOSGeometry* Edge::geosLineString() const
 
 std::size_t EdgeFactory::KeyHash::operator()(const Key& k) const
 {
-    unsigned char bytes[16];
-    std::uint64_t a = reinterpret_cast<std::uintptr_t>(k.first);
-    std::uint64_t b = reinterpret_cast<std::uintptr_t>(k.second);
-    for (int i = 0; i < 8; ++i) {
-        bytes[i] = static_cast<unsigned char>(a >> (8 * i));
-        bytes[8 + i] = static_cast<unsigned char>(b >> (8 * i));
-    }
-    return fnv1aFolded(bytes, 16);
+    // Two multiply-xorshift rounds over the addresses.
+    std::uint64_t h = reinterpret_cast<std::uintptr_t>(k.first) * 0x9E3779B97F4A7C15ull;
+    h ^= reinterpret_cast<std::uintptr_t>(k.second) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    return static_cast<std::size_t>(h);
+}
+
+void EdgeFactory::reserve(std::size_t additional)
+{
+    m_edges.reserve(m_edges.size() + additional);
 }
 
 EdgeFactory::EdgeFactory() : m_insertsSinceSweep(0), m_sweepInterval(MIN_SWEEP_INTERVAL) {}

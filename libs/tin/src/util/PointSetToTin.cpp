@@ -154,6 +154,7 @@ void addOutputTriangles(Tin& target, const triangleio_t& out, const std::vector<
     const int count = out.numberoftriangles;
     std::vector<const core::Triangle*> made(static_cast<std::size_t>(count), nullptr);
     core::EdgeFactory& edges = core::EdgeFactory::instance();
+    edges.reserve(static_cast<std::size_t>(count) * 3 / 2 + 3);
     for (int t = 0; t < count; ++t) {
         const int* tri = out.trianglelist + 3 * t;
         const PointPtr* p[3] = {&corners[tri[0]], &corners[tri[1]], &corners[tri[2]]};

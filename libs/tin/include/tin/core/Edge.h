@@ -46,6 +46,9 @@ public:
 
     std::shared_ptr<Edge> factory(const std::shared_ptr<Point>& a, const std::shared_ptr<Point>& b);
 
+    // Room for that many more entries without rehashing.
+    void reserve(std::size_t additional);
+
     // Number of entries held, live or expired.
     std::size_t registeredCount() const { return m_edges.size(); }
 
