@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "tin/core/PointFactory.h"
 #include "tin/core/Tin.h"
@@ -106,6 +107,29 @@ TEST(TinModel, SameCornersTwiceGiveTwoTrianglesOnSharedEdges)
     tin.addTriangle(t1);  // already held
     EXPECT_EQ(tin.allTriangles().size(), 2u);
     EXPECT_EQ(tin.findTriangleFromPoint(a).size(), 2u);
+}
+
+TEST(TinModel, EdgeHeldByManyTrianglesKeepsOrderThroughRemovals)
+{
+    Tin tin;
+    auto a = pt(0, 0, 0), b = pt(1, 0, 0);
+    std::vector<std::shared_ptr<Triangle>> fan;
+    for (int i = 0; i < 4; ++i) fan.push_back(tin.addTriangle(a, b, pt(0.5, 1.0 + i, 0)));
+    const std::shared_ptr<Edge> ab = fan[0]->edge3();
+    EXPECT_EQ(tin.findTriangleFromEdge(ab), fan);
+    EXPECT_TRUE(tin.outerEdges().size() % 2 == 0);
+
+    tin.removeTriangle(fan[0]);
+    EXPECT_EQ(tin.findTriangleFromEdge(ab), (std::vector<std::shared_ptr<Triangle>>{fan[1], fan[2], fan[3]}));
+    tin.removeTriangle(fan[2]);
+    EXPECT_EQ(tin.findTriangleFromEdge(ab), (std::vector<std::shared_ptr<Triangle>>{fan[1], fan[3]}));
+    tin.addTriangle(fan[0]);
+    EXPECT_EQ(tin.findTriangleFromEdge(ab), (std::vector<std::shared_ptr<Triangle>>{fan[1], fan[3], fan[0]}));
+    tin.removeTriangle(fan[1]);
+    tin.removeTriangle(fan[3]);
+    tin.removeTriangle(fan[0]);
+    EXPECT_TRUE(tin.findTriangleFromEdge(ab).empty());
+    EXPECT_TRUE(tin.empty());
 }
 
 TEST(TinModel, BoundingRectFollowsEdits)

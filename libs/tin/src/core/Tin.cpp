@@ -16,9 +16,20 @@ namespace {
 template <class Map, class Key>
 void append(Map& map, const Key& key, const TrianglePtr& t, std::size_t usual)
 {
-    TriangleList& list = map[key];
+    auto& list = map[key];
     if (list.empty()) list.reserve(usual);
     list.push_back(t);
+}
+
+void eraseFrom(TriangleList& list, const TrianglePtr& t)
+{
+    auto pos = std::find(list.begin(), list.end(), t);
+    if (pos != list.end()) list.erase(pos);
+}
+
+void eraseFrom(EdgeTriangleList& list, const TrianglePtr& t)
+{
+    list.eraseFirst(t);
 }
 
 template <class Map, class Key>
@@ -26,17 +37,25 @@ void eraseFirst(Map& map, const Key& key, const TrianglePtr& t)
 {
     auto it = map.find(key);
     if (it == map.end()) return;
-    TriangleList& list = it->second;
-    auto pos = std::find(list.begin(), list.end(), t);
-    if (pos != list.end()) list.erase(pos);
-    if (list.empty()) map.erase(it);
+    eraseFrom(it->second, t);
+    if (it->second.empty()) map.erase(it);
+}
+
+const TriangleList& asList(const TriangleList& list)
+{
+    return list;
+}
+
+TriangleList asList(const EdgeTriangleList& list)
+{
+    return list.toList();
 }
 
 template <class Map, class Key>
 TriangleList lookup(const Map& map, const Key& key)
 {
     auto it = map.find(key);
-    return it == map.end() ? TriangleList() : it->second;
+    return it == map.end() ? TriangleList() : asList(it->second);
 }
 
 } // namespace
