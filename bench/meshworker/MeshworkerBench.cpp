@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <cstring>
 #include <random>
 #include <vector>
@@ -12,14 +14,7 @@ namespace {
 
 std::vector<double> randomPoints(int n)
 {
-    std::mt19937 gen(77);
-    std::uniform_real_distribution<double> d(0.0, 1000.0);
-    std::vector<double> pts = {0, 0, 1000, 0, 1000, 1000, 0, 1000};
-    for (int i = 0; i < n; ++i) {
-        pts.push_back(d(gen));
-        pts.push_back(d(gen));
-    }
-    return pts;
+    return bench::randomSquarePoints(n, 77);
 }
 
 void runRunner(benchmark::State& state, bool sameProcess)

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
 #include <meshworker/TriangleProcess.h>
 #include <sys/resource.h>
 
@@ -19,21 +21,7 @@ namespace {
 
 std::vector<double> randomPoints(int n)
 {
-    std::mt19937 gen(12345);
-    std::uniform_real_distribution<double> d(0.0, 1000.0);
-    std::vector<double> pts = {0, 0, 1000, 0, 1000, 1000, 0, 1000};
-    for (int i = 0; i < n; ++i) {
-        pts.push_back(d(gen));
-        pts.push_back(d(gen));
-    }
-    return pts;
-}
-
-double peakMegabytes()
-{
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
+    return bench::randomSquarePoints(n);
 }
 
 void BM_ConvertCleanPointSet(benchmark::State& state)
@@ -43,7 +31,7 @@ void BM_ConvertCleanPointSet(benchmark::State& state)
     for (std::size_t i = 0; i < xy.size(); i += 2) {
         set.addPoint(tin::core::Point(xy[i], xy[i + 1], 0.25 * xy[i] - 0.1 * xy[i + 1]));
     }
-    const double before = peakMegabytes();
+    const double before = bench::peakMegabytes();
     for (auto _ : state) {
         std::unique_ptr<tin::core::Tin> tin(
             new tin::core::Tin(tin::util::PointSetToTin::convertCleanPointSet(set, false, false)));
@@ -56,7 +44,7 @@ void BM_ConvertCleanPointSet(benchmark::State& state)
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         state.ResumeTiming();
     }
-    state.counters["peak_rss_MB"] = peakMegabytes();
+    state.counters["peak_rss_MB"] = bench::peakMegabytes();
     state.counters["set_peak_rss_MB"] = before;
 }
 
@@ -75,7 +63,7 @@ void BM_EngineOnly(benchmark::State& state)
             if (p) triangle_free(p);
         }
     }
-    state.counters["peak_rss_MB"] = peakMegabytes();
+    state.counters["peak_rss_MB"] = bench::peakMegabytes();
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <sys/resource.h>
 
 #include <cstring>
@@ -22,21 +24,7 @@ typedef CGAL::Constrained_Delaunay_triangulation_2<K, CGAL::Default, CGAL::Exact
 
 std::vector<double> randomPoints(int n)
 {
-    std::mt19937 gen(12345);
-    std::uniform_real_distribution<double> d(0.0, 1000.0);
-    std::vector<double> pts = {0, 0, 1000, 0, 1000, 1000, 0, 1000};
-    for (int i = 0; i < n; ++i) {
-        pts.push_back(d(gen));
-        pts.push_back(d(gen));
-    }
-    return pts;
-}
-
-double peakMegabytes()
-{
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
+    return bench::randomSquarePoints(n);
 }
 
 void BM_EnginePjzQ(benchmark::State& state)
@@ -64,7 +52,7 @@ void BM_EnginePjzQ(benchmark::State& state)
         }
         triangle_context_destroy(ctx);
     }
-    state.counters["peak_rss_MB"] = peakMegabytes();
+    state.counters["peak_rss_MB"] = bench::peakMegabytes();
 }
 
 void BM_PlainCgalCdt(benchmark::State& state)
@@ -82,7 +70,7 @@ void BM_PlainCgalCdt(benchmark::State& state)
         }
         benchmark::DoNotOptimize(cdt.number_of_faces());
     }
-    state.counters["peak_rss_MB"] = peakMegabytes();
+    state.counters["peak_rss_MB"] = bench::peakMegabytes();
 }
 
 } // namespace

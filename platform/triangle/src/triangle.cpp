@@ -395,8 +395,6 @@ private:
                                         m_vertex[m_in->segmentlist[2 * i + 1] - base]);
             }
             for (int i = 0; i < m_in->numberofsegments; ++i) {
-                const int a = m_in->segmentlist[2 * i] - base;
-                const int b = m_in->segmentlist[2 * i + 1] - base;
                 const int marker = m_in->segmentmarkerlist != nullptr ? m_in->segmentmarkerlist[i] : 0;
                 for (size_t k = 0; k + 1 < chains[i].size(); ++k) {
                     addConstraint(chains[i][k], chains[i][k + 1], i, marker);

@@ -1,5 +1,5 @@
 // The case builder program: valid CGNS that VTK loads, and clear failures.
-#include "TestUtil.h"
+#include "ToolCheck.h"
 
 #include "umbolib/CalcFile.h"
 
@@ -12,11 +12,7 @@ using namespace umbolib;
 
 namespace {
 
-const std::string kData = KELPA_TEST_DATA_DIR;
-
-std::string shq(const std::string& s) { return "'" + s + "'"; }
-
-class CaseBuilderTest : public TempDirTest
+class CaseBuilderTest : public ToolCheckTest
 {
 protected:
     // Runs the builder; returns its exit code, stderr in err_.
@@ -29,42 +25,6 @@ protected:
         ss << in.rdbuf();
         err_ = ss.str();
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    }
-
-    int run(const std::string& cmd, std::string* output = nullptr)
-    {
-        std::string outFile = file("out.txt");
-        int rc = std::system((cmd + " > " + shq(outFile) + " 2>&1").c_str());
-        if (output) {
-            std::ifstream in(outFile);
-            std::stringstream ss;
-            ss << in.rdbuf();
-            *output = ss.str();
-        }
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    }
-
-    void expectCgnsCheckClean(const std::string& path)
-    {
-        std::string checker = UMBO_CGNSCHECK;
-        if (checker.empty())
-            return;
-        std::string out;
-        EXPECT_EQ(run(shq(checker) + " " + shq(path), &out), 0) << out;
-        EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
-    }
-
-    void expectVtkLoads(const std::string& path, int steps, const std::string& arrays)
-    {
-        std::string python = UMBO_VTK_PYTHON;
-        if (python.empty())
-            return;
-        std::string out;
-        EXPECT_EQ(run(shq(python) + " " + shq(kData + "/../vtk_check.py") + " " + shq(path) + " " +
-                          std::to_string(steps) + " " + arrays,
-                      &out),
-                  0)
-            << out;
     }
 
     std::string err_;

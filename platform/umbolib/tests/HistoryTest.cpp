@@ -1,6 +1,6 @@
 // Output history of long runs: times, solution pointers and base-iterative
 // values grow by one entry per output without rewriting the earlier ones.
-#include "TestUtil.h"
+#include "ToolCheck.h"
 
 #include "umbolib/CalcFile.h"
 
@@ -13,10 +13,6 @@
 using namespace umbolib;
 
 namespace {
-
-const std::string kData = KELPA_TEST_DATA_DIR;
-
-std::string shq(const std::string& s) { return "'" + s + "'"; }
 
 const std::vector<double> kX = {0, 1, 1, 0}, kY = {0, 0, 1, 1};
 const std::vector<int> kTriangles = {1, 2, 3, 1, 3, 4};
@@ -67,7 +63,7 @@ void expectHistory(const std::string& path, int count, int firstCell)
     }
 }
 
-class HistoryTest : public TempDirTest
+class HistoryTest : public ToolCheckTest
 {
 protected:
     std::string makeGrid(const std::string& name)
@@ -78,39 +74,6 @@ protected:
         return p;
     }
 
-    int run(const std::string& cmd, std::string* output)
-    {
-        std::string outFile = file("out.txt");
-        int rc = std::system((cmd + " > " + shq(outFile) + " 2>&1").c_str());
-        std::ifstream in(outFile);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        *output = ss.str();
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    }
-
-    void expectCgnsCheckClean(const std::string& path)
-    {
-        std::string checker = UMBO_CGNSCHECK;
-        if (checker.empty())
-            return;
-        std::string out;
-        EXPECT_EQ(run(shq(checker) + " " + shq(path), &out), 0) << out;
-        EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
-    }
-
-    void expectVtkLoads(const std::string& path, int steps, const std::string& arrays)
-    {
-        std::string python = UMBO_VTK_PYTHON;
-        if (python.empty())
-            return;
-        std::string out;
-        EXPECT_EQ(run(shq(python) + " " + shq(kData + "/../vtk_check.py") + " " + shq(path) + " " +
-                          std::to_string(steps) + " " + arrays,
-                      &out),
-                  0)
-            << out;
-    }
 };
 
 // Bound on the file size: a constant (grid, first chunks) plus 2 KiB per

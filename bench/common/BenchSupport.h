@@ -1,0 +1,34 @@
+#pragma once
+
+// Inputs and measures shared by the benchmarks.
+
+#include <sys/resource.h>
+
+#include <random>
+#include <vector>
+
+namespace bench {
+
+// The corners of the square [0, 1000]^2 followed by n random points in it,
+// as x, y pairs; the same seed gives the same points.
+inline std::vector<double> randomSquarePoints(int n, unsigned seed = 12345)
+{
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> d(0.0, 1000.0);
+    std::vector<double> pts = {0, 0, 1000, 0, 1000, 1000, 0, 1000};
+    for (int i = 0; i < n; ++i) {
+        pts.push_back(d(gen));
+        pts.push_back(d(gen));
+    }
+    return pts;
+}
+
+// Peak resident memory of the process so far, in MB.
+inline double peakMegabytes()
+{
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+} // namespace bench
