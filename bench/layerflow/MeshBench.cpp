@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 using namespace layerflow;
 
@@ -98,6 +99,10 @@ void BM_StartupTablesWritten(benchmark::State& state)
 }
 BENCHMARK(BM_StartupTablesWritten)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Fifteen transported scalars of one step on 100k triangles x 10 layers.
+// The diffusion routines pass their scalars in batches that share the
+// element tables; here one batch of 15 (the largest step: density plus a
+// water-quality model), against one call per scalar.
 void BM_KernelsPerStep(benchmark::State& state)
 {
     const int ne = 100000, nn = 51000, nl = 10, nscalar = 15;
@@ -109,28 +114,52 @@ void BM_KernelsPerStep(benchmark::State& state)
         list(i) = i;
         for (int k = 1; k <= 3; ++k) nodes(i, k) = 1 + (i / 2 + k * 97) % nn;
     }
-    RealArray2 acc(nn, nl), field(nn, nl), h(ne, nl), gg(ne, nl), kv(ne, nl);
-    field.fill(1.0);
+    std::vector<RealArray2> acc(nscalar, RealArray2(nn, nl)), field(nscalar, RealArray2(nn, nl));
+    for (int s = 0; s < nscalar; ++s) field[s].fill(1.0 + 0.01 * s);
+    RealArray2 h(ne, nl), gg(ne, nl), kv(ne, nl), wvel(nn, nl);
     h.fill(0.5);
     gg.fill(0.25);
     kv.fill(1e-3);
+    wvel.fill(1e-4);
     RealArray4 r(ne, 3, 3, nl), p(ne, 3, 3, nl), q(ne, 3, 3, nl), mass3(ne, 3, 3, 3);
     r.fill(1.0);
     p.fill(0.1);
     q.fill(0.2);
     mass3.fill(0.01);
+    std::vector<ScatterTerms> scatter;
+    std::vector<InterfaceTerms> interface;
+    std::vector<ExchangeTerms> exchange;
+    for (int s = 0; s < nscalar; ++s) {
+        scatter.push_back({&acc[s], &field[s], &h, &gg});
+        interface.push_back({&acc[s], &field[s], &wvel});
+        exchange.push_back({&acc[s], &field[s], &kv});
+    }
+    const int which = static_cast<int>(state.range(0));
+    const bool batched = state.range(1) != 0;
     for (auto _ : state) {
-        const int which = static_cast<int>(state.range(0));
-        for (int s = 0; s < nscalar; ++s) {
-            if (which == 0 || which == 1) scatterElementProducts(nelem, nlayer, nodes, acc, field, h, gg, r, p, q);
-            if (which == 0 || which == 2) buildLayerElementMatrices(nelem, nlayer, list, nodes, acc, field, field, mass3);
-            if (which == 0 || which == 3) sumLayerNodeWeights(nelem, nlayer, nodes, acc, field, kv, r);
+        if (batched) {
+            if (which == 0 || which == 1) scatterElementProducts(nelem, nlayer, nodes, scatter, r, p, q);
+            if (which == 0 || which == 2) buildLayerElementMatrices(nelem, nlayer, list, nodes, interface, mass3);
+            if (which == 0 || which == 3) sumLayerNodeWeights(nelem, nlayer, nodes, exchange, r);
+        } else {
+            for (int s = 0; s < nscalar; ++s) {
+                if (which == 0 || which == 1)
+                    scatterElementProducts(nelem, nlayer, nodes, acc[s], field[s], h, gg, r, p, q);
+                if (which == 0 || which == 2)
+                    buildLayerElementMatrices(nelem, nlayer, list, nodes, acc[s], field[s], wvel, mass3);
+                if (which == 0 || which == 3) sumLayerNodeWeights(nelem, nlayer, nodes, acc[s], field[s], kv, r);
+            }
         }
-        benchmark::DoNotOptimize(acc.data());
+        for (auto& a : acc) benchmark::DoNotOptimize(a.data());
     }
 }
-// Argument 0: the three kernels of one step; 1, 2, 3: each kernel alone.
-BENCHMARK(BM_KernelsPerStep)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+// First argument 0: the three kernels of one step; 1, 2, 3: each kernel
+// alone. Second argument: 1 for one batch of all scalars, 0 for one call
+// per scalar.
+BENCHMARK(BM_KernelsPerStep)
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 0}})
+    ->ArgNames({"kernel", "batch"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <vector>
+
 using namespace layerflow;
 
 namespace {
@@ -104,106 +107,198 @@ TEST(Kernels, SwitchedScattersKeepTheLastLayer)
 
 namespace {
 
-// Forty listed triangles over twelve nodes with layer counts 0 .. 4 and
-// random tables.
+// Listed triangles with layer counts -1 .. nl, random tables and random
+// node fields for several scalars. With local = true the node numbers
+// follow the list position, as in a banded mesh; otherwise they are
+// scattered over the whole node range.
 struct RandomCase {
-    static constexpr int ne = 40, nn = 12, nl = 4;
-    IntArray1 nelem{nl}, nlayer{ne}, list{ne};
-    IntArray2 nodes{ne, 3};
-    RealArray2 field{nn, nl}, field2{nn, nl}, h{ne, nl}, g{ne, nl}, kv{ne, nl};
-    RealArray4 r{ne, 3, 3, nl}, p{ne, 3, 3, nl}, q{ne, 3, 3, nl}, mass{ne, 3, 3, 3};
-    RandomCase()
+    int ne, nn, nl, nscalar;
+    IntArray1 nelem, nlayer, list;
+    IntArray2 nodes;
+    std::vector<RealArray2> field, field2, h, g, kv;
+    RealArray4 r, p, q, mass;
+    unsigned seed = 12345;
+    double rnd()
     {
-        unsigned s = 12345;
-        auto rnd = [&]() {
-            s = s * 1103515245u + 12345u;
-            return static_cast<double>((s >> 8) % 10000) / 997.0 - 5.0;
-        };
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<double>((seed >> 8) % 10000) / 997.0 - 5.0;
+    }
+    RandomCase(int ne_, int nn_, int nl_, int nscalar_, bool local)
+        : ne(ne_), nn(nn_), nl(nl_), nscalar(nscalar_), nelem(nl_), nlayer(ne_), list(ne_), nodes(ne_, 3),
+          r(ne_, 3, 3, nl_), p(ne_, 3, 3, nl_), q(ne_, 3, 3, nl_), mass(ne_, 3, 3, 3)
+    {
         nelem(1) = ne;
         nelem(2) = ne - 3;
         for (int i = 1; i <= ne; ++i) {
-            nlayer(i) = i % 5;
+            nlayer(i) = i % (nl + 2) - 1;
             list(i) = ne + 1 - i;
-            for (int k = 1; k <= 3; ++k) nodes(i, k) = 1 + (i * 7 + k * 5) % nn;
+            for (int k = 1; k <= 3; ++k) {
+                rnd();
+                nodes(i, k) = 1 + (local ? (i / 2 + k * 5) : static_cast<int>(seed >> 4)) % nn;
+            }
         }
-        for (auto* a : {&field, &field2, &h, &g, &kv})
-            for (double& v : *a) v = rnd();
+        for (int s = 0; s < nscalar; ++s)
+            for (auto* v : {&field, &field2, &h, &g, &kv}) {
+                v->emplace_back(v == &field || v == &field2 ? nn : ne, nl);
+                for (double& x : v->back()) x = rnd();
+            }
         for (auto* a : {&r, &p, &q, &mass})
             for (double& v : *a) v = rnd();
     }
+
+    // The operations literally, one position after the other.
+    void scatter(RealArray2& acc, const RealArray2& C, const RealArray2& H, const RealArray2& G) const
+    {
+        for (int i = 1; i <= nelem(1); ++i)
+            for (int j = 1; j <= nlayer(i); ++j) {
+                double A[4][4];
+                for (int k = 1; k <= 3; ++k)
+                    for (int m = 1; m <= 3; ++m)
+                        A[k][m] = (p(i, k, m, j) * H(i, j) + q(i, k, m, j) * G(i, j)) + r(i, k, m, j);
+                for (int k = 1; k <= 3; ++k) {
+                    double& a = acc(nodes(i, k), j);
+                    a = A[k][1] * C(nodes(i, 1), j) + (A[k][2] * C(nodes(i, 2), j) + (A[k][3] * C(nodes(i, 3), j) + a));
+                }
+            }
+    }
+    // All V first, then all upper-layer additions, then all lower-layer ones.
+    void interfaces(RealArray2& acc, const RealArray2& F, const RealArray2& G, bool transfer) const
+    {
+        RealArray3 V(ne, 3, nl);
+        const int nact = nelem(2);
+        for (int i = 1; i <= nact; ++i)
+            for (int j = 1; j <= nlayer(i) - 1; ++j)
+                for (int k = 1; k <= 3; ++k) {
+                    double K[4];
+                    for (int l = 1; l <= 3; ++l) {
+                        double s = 0.0;
+                        for (int m = 1; m <= 3; ++m) s += mass(list(i), k, l, m) * F(nodes(i, m), j);
+                        K[l] = s;
+                    }
+                    V(i, k, j) = (transfer ? 1.0 : 0.5) *
+                                 (K[1] * G(nodes(i, 1), j) + K[2] * G(nodes(i, 2), j) + K[3] * G(nodes(i, 3), j));
+                }
+        for (int i = 1; i <= nact; ++i)
+            for (int j = 1; j <= nlayer(i) - 1; ++j)
+                for (int k = 1; k <= 3; ++k) {
+                    if (transfer) acc(nodes(i, k), j) -= V(i, k, j);
+                    else acc(nodes(i, k), j) += V(i, k, j);
+                }
+        for (int i = 1; i <= nact; ++i)
+            for (int j = 2; j <= nlayer(i); ++j)
+                for (int k = 1; k <= 3; ++k) acc(nodes(i, k), j) += V(i, k, j - 1);
+    }
+    // A and B from the entry values, then all upper terms, then all lower.
+    void exchange(RealArray2& acc, const RealArray2& U0, const RealArray2& KV0) const
+    {
+        const RealArray2 U = U0, KV = KV0;
+        const int nact = nelem(2);
+        auto rowTimes = [&](int i, int k, int jm, int jf) {
+            return r(i, k, 1, jm) * U(nodes(i, 1), jf) + r(i, k, 2, jm) * U(nodes(i, 2), jf) +
+                   r(i, k, 3, jm) * U(nodes(i, 3), jf);
+        };
+        for (int i = 1; i <= nact; ++i)
+            for (int j = 1; j <= nlayer(i) - 1; ++j)
+                for (int k = 1; k <= 3; ++k)
+                    acc(nodes(i, k), j) = rowTimes(i, k, j, j) * KV(i, j) + acc(nodes(i, k), j);
+        for (int i = 1; i <= nact; ++i)
+            for (int j = 1; j <= nlayer(i) - 1; ++j)
+                for (int k = 1; k <= 3; ++k)
+                    acc(nodes(i, k), j + 1) = acc(nodes(i, k), j + 1) - rowTimes(i, k, j + 1, j) * KV(i, j);
+    }
 };
+
+void expectSame(const RealArray2& got, const RealArray2& want, const char* what)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (std::int64_t n = 0; n < got.size(); ++n)
+        ASSERT_EQ(got.data()[n], want.data()[n]) << what << " at " << n; // bit for bit, not near
+}
 
 } // namespace
 
 TEST(Kernels, SumsMatchThePositionByPositionSweepExactly)
 {
-    RandomCase t;
-    const int ne = RandomCase::ne, nn = RandomCase::nn, nl = RandomCase::nl;
-
-    // Scatter, position by position.
-    RealArray2 want(nn, nl), got(nn, nl);
-    for (int i = 1; i <= t.nelem(1); ++i)
-        for (int j = 1; j <= t.nlayer(i); ++j) {
-            double A[4][4];
-            for (int k = 1; k <= 3; ++k)
-                for (int m = 1; m <= 3; ++m)
-                    A[k][m] = (t.p(i, k, m, j) * t.h(i, j) + t.q(i, k, m, j) * t.g(i, j)) + t.r(i, k, m, j);
-            for (int k = 1; k <= 3; ++k) {
-                double& a = want(t.nodes(i, k), j);
-                a = A[k][1] * t.field(t.nodes(i, 1), j) +
-                    (A[k][2] * t.field(t.nodes(i, 2), j) + (A[k][3] * t.field(t.nodes(i, 3), j) + a));
-            }
-        }
-    scatterElementProducts(t.nelem, t.nlayer, t.nodes, got, t.field, t.h, t.g, t.r, t.p, t.q);
-    for (int a = 1; a <= nn; ++a)
-        for (int j = 1; j <= nl; ++j) EXPECT_EQ(got(a, j), want(a, j));
-
-    // Interface terms: all upper-layer additions, then all lower-layer ones.
+    const RandomCase t(40, 12, 4, 1, true);
+    RealArray2 want(t.nn, t.nl), got(t.nn, t.nl);
+    t.scatter(want, t.field[0], t.h[0], t.g[0]);
+    scatterElementProducts(t.nelem, t.nlayer, t.nodes, got, t.field[0], t.h[0], t.g[0], t.r, t.p, t.q);
+    expectSame(got, want, "scatter");
     for (bool transfer : {false, true}) {
-        RealArray2 w(nn, nl), gt(nn, nl);
-        RealArray3 V(ne, 3, nl);
-        const int nact = t.nelem(2);
-        for (int i = 1; i <= nact; ++i)
-            for (int j = 1; j <= t.nlayer(i) - 1; ++j)
-                for (int k = 1; k <= 3; ++k) {
-                    double K[4];
-                    for (int l = 1; l <= 3; ++l) {
-                        double s = 0.0;
-                        for (int m = 1; m <= 3; ++m) s += t.mass(t.list(i), k, l, m) * t.field(t.nodes(i, m), j);
-                        K[l] = s;
-                    }
-                    V(i, k, j) = (transfer ? 1.0 : 0.5) *
-                                 (K[1] * t.field2(t.nodes(i, 1), j) + K[2] * t.field2(t.nodes(i, 2), j) +
-                                  K[3] * t.field2(t.nodes(i, 3), j));
-                }
-        for (int i = 1; i <= nact; ++i)
-            for (int j = 1; j <= t.nlayer(i) - 1; ++j)
-                for (int k = 1; k <= 3; ++k) w(t.nodes(i, k), j) += (transfer ? -1.0 : 1.0) * V(i, k, j);
-        for (int i = 1; i <= nact; ++i)
-            for (int j = 2; j <= t.nlayer(i); ++j)
-                for (int k = 1; k <= 3; ++k) w(t.nodes(i, k), j) += V(i, k, j - 1);
-        buildLayerElementMatrices(t.nelem, t.nlayer, t.list, t.nodes, gt, t.field, t.field2, t.mass, transfer);
-        for (int a = 1; a <= nn; ++a)
-            for (int j = 1; j <= nl; ++j) EXPECT_EQ(gt(a, j), w(a, j)) << transfer;
+        RealArray2 w(t.nn, t.nl), gt(t.nn, t.nl);
+        t.interfaces(w, t.field[0], t.field2[0], transfer);
+        buildLayerElementMatrices(t.nelem, t.nlayer, t.list, t.nodes, gt, t.field[0], t.field2[0], t.mass, transfer);
+        expectSame(gt, w, transfer ? "transfer" : "interface");
     }
+    RealArray2 w(t.nn, t.nl), gt(t.nn, t.nl);
+    t.exchange(w, t.field[0], t.kv[0]);
+    sumLayerNodeWeights(t.nelem, t.nlayer, t.nodes, gt, t.field[0], t.kv[0], t.r);
+    expectSame(gt, w, "exchange");
+}
 
-    // Vertical exchange: all upper terms, then all lower terms.
-    {
-        RealArray2 w(nn, nl), gt(nn, nl);
-        const int nact = t.nelem(2);
-        auto rowTimes = [&](int i, int k, int jm, int jf) {
-            return t.r(i, k, 1, jm) * t.field(t.nodes(i, 1), jf) + t.r(i, k, 2, jm) * t.field(t.nodes(i, 2), jf) +
-                   t.r(i, k, 3, jm) * t.field(t.nodes(i, 3), jf);
-        };
-        for (int i = 1; i <= nact; ++i)
-            for (int j = 1; j <= t.nlayer(i) - 1; ++j)
-                for (int k = 1; k <= 3; ++k) w(t.nodes(i, k), j) = rowTimes(i, k, j, j) * t.kv(i, j) + w(t.nodes(i, k), j);
-        for (int i = 1; i <= nact; ++i)
-            for (int j = 1; j <= t.nlayer(i) - 1; ++j)
-                for (int k = 1; k <= 3; ++k)
-                    w(t.nodes(i, k), j + 1) = w(t.nodes(i, k), j + 1) - rowTimes(i, k, j + 1, j) * t.kv(i, j);
-        sumLayerNodeWeights(t.nelem, t.nlayer, t.nodes, gt, t.field, t.kv, t.r);
-        for (int a = 1; a <= nn; ++a)
-            for (int j = 1; j <= nl; ++j) EXPECT_EQ(gt(a, j), w(a, j));
+// Batches: every scalar's sums equal, bit for bit, those of the literal
+// operations on that scalar alone, whether the scalars share coefficient
+// arrays or not, and with node numbering that keeps lower-layer terms
+// waiting for long (scattered nodes, many positions).
+TEST(Kernels, BatchedScalarsMatchTheirOwnSweepsExactly)
+{
+    struct Case {
+        int ne, nn, nl, nscalar;
+        bool local, sharedCoefficients;
+    };
+    const Case cases[] = {
+        {40, 12, 4, 2, true, false},   {40, 12, 4, 3, true, true},       {700, 300, 5, 3, true, false},
+        {3000, 50, 3, 2, false, false}, {1500, 400, 6, 3, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ne << " positions, " << c.nscalar << " scalars, local " << c.local
+                                        << ", shared " << c.sharedCoefficients);
+        const RandomCase t(c.ne, c.nn, c.nl, c.nscalar, c.local);
+        auto coef = [&](const std::vector<RealArray2>& v, int s) { return &v[c.sharedCoefficients ? 0 : s]; };
+        std::vector<RealArray2> want(c.nscalar, RealArray2(t.nn, t.nl));
+        for (auto& a : want)
+            for (double& x : a) x = 0.25;
+        std::vector<RealArray2> got = want;
+        std::vector<ScatterTerms> sc;
+        std::vector<InterfaceTerms> in;
+        std::vector<ExchangeTerms> ex;
+        for (int s = 0; s < c.nscalar; ++s) {
+            sc.push_back({&got[s], &t.field[s], coef(t.h, s), coef(t.g, s)});
+            in.push_back({&got[s], &t.field[s], coef(t.field2, s)});
+            ex.push_back({&got[s], &t.field[s], coef(t.kv, s)});
+        }
+        for (int s = 0; s < c.nscalar; ++s) t.scatter(want[s], t.field[s], *coef(t.h, s), *coef(t.g, s));
+        scatterElementProducts(t.nelem, t.nlayer, t.nodes, sc, t.r, t.p, t.q);
+        for (int s = 0; s < c.nscalar; ++s) expectSame(got[s], want[s], "scatter");
+        for (bool transfer : {false, true}) {
+            for (int s = 0; s < c.nscalar; ++s) t.interfaces(want[s], t.field[s], *coef(t.field2, s), transfer);
+            buildLayerElementMatrices(t.nelem, t.nlayer, t.list, t.nodes, in, t.mass, transfer);
+            for (int s = 0; s < c.nscalar; ++s) expectSame(got[s], want[s], "interface");
+        }
+        for (int s = 0; s < c.nscalar; ++s) t.exchange(want[s], t.field[s], *coef(t.kv, s));
+        sumLayerNodeWeights(t.nelem, t.nlayer, t.nodes, ex, t.r);
+        for (int s = 0; s < c.nscalar; ++s) expectSame(got[s], want[s], "exchange");
     }
+}
+
+// A field that is also an accumulator is read as it was on entry; two
+// scalars may not share an accumulator.
+TEST(Kernels, AccumulatorAsFieldReadsEntryValues)
+{
+    const RandomCase t(200, 40, 4, 2, true);
+    RealArray2 want = t.field[0], got = t.field[0];
+    t.interfaces(want, t.field[0], t.field[0], false);
+    buildLayerElementMatrices(t.nelem, t.nlayer, t.list, t.nodes, got, got, got, t.mass);
+    expectSame(got, want, "interface");
+    want = t.field[0];
+    got = t.field[0];
+    t.exchange(want, t.field[0], t.kv[0]);
+    sumLayerNodeWeights(t.nelem, t.nlayer, t.nodes, got, got, t.kv[0], t.r);
+    expectSame(got, want, "exchange");
+
+    RealArray2 acc(t.nn, t.nl);
+    EXPECT_THROW(sumLayerNodeWeights(t.nelem, t.nlayer, t.nodes,
+                                     {ExchangeTerms{&acc, &t.field[0], &t.kv[0]}, ExchangeTerms{&acc, &t.field[1], &t.kv[1]}},
+                                     t.r),
+                 std::invalid_argument);
 }

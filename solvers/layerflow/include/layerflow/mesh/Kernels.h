@@ -4,10 +4,16 @@
 // step. The caller passes the arrays of the scalar at hand; every kernel
 // only adds to (or subtracts from) its accumulators. Node fields and
 // accumulators are (node, layer); list tables are by active-list position.
+//
+// The batched forms take the scalars of one diffusion routine together.
+// The accumulators of a batch must be distinct arrays (std::invalid_argument
+// otherwise); a field that is also an accumulator of the batch is read as
+// it was on entry. Work tables are kept per thread between calls.
 
 #include <solver/FArray.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace layerflow {
 
@@ -25,6 +31,20 @@ void scatterElementProducts(const IntArray1& LAYER_NELEM, const IntArray1& ACTIV
                             const RealArray2& H, const RealArray2& G, const RealArray4& R, const RealArray4& P,
                             const RealArray4& Q);
 
+// One scalar of a batch sharing R, P and Q.
+struct ScatterTerms {
+    RealArray2* acc;
+    const RealArray2* C;
+    const RealArray2* H;
+    const RealArray2* G;
+};
+
+// The same for several scalars at once: every element table is read once,
+// and each scalar's sums come out exactly as from its own call above.
+void scatterElementProducts(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
+                            const IntArray2& ELEM_LIST_NODES, const std::vector<ScatterTerms>& scalars,
+                            const RealArray4& R, const RealArray4& P, const RealArray4& Q);
+
 // BUILD_LAYER_ELEMENT_MATRICES: per listed triangle with two or more layers
 // (the first LAYER_NELEM(2)) and interface j, half the integral of a shape
 // function times F and G (through ELEM_MASS3) is added to the nodes of
@@ -35,11 +55,38 @@ void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& AC
                                const RealArray2& F, const RealArray2& G, const RealArray4& ELEM_MASS3,
                                bool transfer = false);
 
+// One scalar of a batch sharing ELEM_MASS3.
+struct InterfaceTerms {
+    RealArray2* acc;
+    const RealArray2* F;
+    const RealArray2* G;
+};
+
+// The same for several scalars at once, each with its own result as from
+// its own call above.
+void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
+                               const IntArray1& ELEM_LIST, const IntArray2& ELEM_LIST_NODES,
+                               const std::vector<InterfaceTerms>& scalars, const RealArray4& ELEM_MASS3,
+                               bool transfer = false);
+
 // SUM_LAYER_NODE_WEIGHTS: per listed triangle with two or more layers and
 // interface j, D applied to U weighted by KV(i, j) is added to layer j and
 // (the lower layer's matrix on the upper field) subtracted from layer j + 1.
 void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
                          const IntArray2& ELEM_LIST_NODES, RealArray2& acc, const RealArray2& U, const RealArray2& KV,
+                         const RealArray4& D);
+
+// One scalar of a batch sharing D.
+struct ExchangeTerms {
+    RealArray2* acc;
+    const RealArray2* U;
+    const RealArray2* KV;
+};
+
+// The same for several scalars at once, each with its own result as from
+// its own call above.
+void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
+                         const IntArray2& ELEM_LIST_NODES, const std::vector<ExchangeTerms>& scalars,
                          const RealArray4& D);
 
 // SCATTER_LUMPED_LAYERS: acc2(ak, j) += S2(i) E(i, k, j), then
