@@ -1,10 +1,15 @@
+#include <iterator>
 #include <limits>
+#include <random>
+#include <unordered_map>
+#include <utility>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "tin/core/Edge2D.h"
+#include "tin/core/FlatMap.h"
 #include "tin/core/MagnitudeRelationException.h"
 #include "tin/core/Point2DIRepository.h"
 #include "tin/core/PointFactory.h"
@@ -249,4 +254,65 @@ TEST(Edge2DFactoryTest, FuzzyOnEmptyRepositoryThrows)
     Point2DIRepository repo;
     Edge2DFactory factory(&repo);
     EXPECT_THROW(factory.factoryFuzzy(Point2D(0, 0), Point2D(1, 1)), MagnitudeRelationException);
+}
+
+// The open-addressing table against std::unordered_map under random inserts,
+// erases (which shift later entries back), bulk drops, copies and growth.
+TEST(FlatMapTest, AgreesWithUnorderedMap)
+{
+    using Key = std::pair<const void*, const void*>;
+    struct Hash {
+        std::size_t operator()(const Key& k) const { return tin::core::AddressHash()(k); }
+    };
+    // Few distinct keys on small tables make long probe runs that wrap around.
+    static char cells[64];
+    std::mt19937 rng(7);
+    tin::core::FlatMap<Key, int> flat;
+    std::unordered_map<Key, int, Hash> plain;
+    auto check = [&](const tin::core::FlatMap<Key, int>& m) {
+        ASSERT_EQ(m.size(), plain.size());
+        std::size_t seen = 0;
+        for (const auto& e : m) {
+            ++seen;
+            auto it = plain.find(e.first);
+            ASSERT_NE(it, plain.end());
+            EXPECT_EQ(it->second, e.second);
+        }
+        EXPECT_EQ(seen, plain.size());
+        for (const auto& e : plain) EXPECT_EQ(m.count(e.first), 1u);
+    };
+    for (int step = 0; step < 20000; ++step) {
+        const Key k(&cells[rng() % 64], &cells[rng() % 3]);
+        switch (rng() % 4) {
+        case 0:
+        case 1:
+            flat[k] = step;
+            plain[k] = step;
+            break;
+        case 2:
+            EXPECT_EQ(flat.erase(k), plain.erase(k));
+            break;
+        default: {
+            auto it = flat.find(k);
+            ASSERT_EQ(it == flat.end(), plain.count(k) == 0);
+            if (it != flat.end()) {
+                flat.erase(it);
+                plain.erase(k);
+            }
+        }
+        }
+        if (step % 2500 == 0) {
+            flat.eraseIf([](const std::pair<Key, int>& e) { return e.second % 3 == 0; });
+            for (auto it = plain.begin(); it != plain.end();) {
+                it = it->second % 3 == 0 ? plain.erase(it) : std::next(it);
+            }
+            const tin::core::FlatMap<Key, int> copy = flat;
+            check(copy);
+        }
+        if (step % 500 == 0) check(flat);
+    }
+    check(flat);
+    flat.clear();
+    EXPECT_TRUE(flat.empty());
+    EXPECT_EQ(flat.find(Key(&cells[0], &cells[0])), flat.end());
 }

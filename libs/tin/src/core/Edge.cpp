@@ -84,25 +84,20 @@ std::shared_ptr<Edge> EdgeFactory::factory(const std::shared_ptr<Point>& a,
     const std::shared_ptr<Point>& lo = aLower ? a : b;
     const std::shared_ptr<Point>& hi = aLower ? b : a;
     Key key(lo.get(), hi.get());
-    auto it = m_edges.find(key);
-    if (it != m_edges.end()) {
-        if (std::shared_ptr<Edge> live = it->second.lock()) return live;
-        std::shared_ptr<Edge> edge(new Edge(lo, hi));
-        it->second = edge;
-        return edge;
+    auto slot = m_edges.tryEmplace(key);
+    std::weak_ptr<Edge>& entry = slot.first->second;
+    if (!slot.second) {
+        if (std::shared_ptr<Edge> live = entry.lock()) return live;
     }
     std::shared_ptr<Edge> edge(new Edge(lo, hi));
-    m_edges.emplace(key, edge);
-    if (++m_insertsSinceSweep >= m_sweepInterval) sweepExpired();
+    entry = edge;
+    if (slot.second && ++m_insertsSinceSweep >= m_sweepInterval) sweepExpired();
     return edge;
 }
 
 void EdgeFactory::sweepExpired()
 {
-    for (auto it = m_edges.begin(); it != m_edges.end();) {
-        if (it->second.expired()) it = m_edges.erase(it);
-        else ++it;
-    }
+    m_edges.eraseIf([](const std::pair<Key, std::weak_ptr<Edge>>& e) { return e.second.expired(); });
     m_insertsSinceSweep = 0;
     m_sweepInterval = std::max(MIN_SWEEP_INTERVAL, m_edges.size());
 }

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "tin/core/FlatMap.h"
 #include "tin/core/Tin.h"
 
 namespace tin {
@@ -71,8 +72,8 @@ struct Tin::Impl {
 
     std::unordered_set<TrianglePtr> triangles;
     std::unique_ptr<SpatialIndexContainerT<Triangle>> container;
-    std::unordered_map<std::shared_ptr<Edge>, EdgeTriangleList> edgeTriangles;
-    std::unordered_map<std::shared_ptr<Point>, TriangleList> pointTriangles;
+    FlatMap<std::shared_ptr<Edge>, EdgeTriangleList> edgeTriangles;
+    FlatMap<std::shared_ptr<Point>, TriangleList> pointTriangles;
     std::unordered_map<Point2D, std::unordered_set<std::shared_ptr<Point>>, Point2DIHash, Point2DEqual>
         locationMap;
     GeosGeometryPtr unionCache;

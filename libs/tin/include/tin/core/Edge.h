@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "tin/core/FlatMap.h"
 #include "tin/core/Geometry.h"
 #include "tin/core/Point.h"
 
@@ -63,7 +64,7 @@ private:
     struct KeyHash {
         std::size_t operator()(const Key& k) const;
     };
-    std::unordered_map<Key, std::weak_ptr<Edge>, KeyHash> m_edges;
+    FlatMap<Key, std::weak_ptr<Edge>, KeyHash> m_edges;
     std::size_t m_insertsSinceSweep;
     std::size_t m_sweepInterval;
 };

@@ -1,0 +1,246 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+namespace tin {
+namespace core {
+
+// Multiply-shift hash of an address; the table takes the high bits.
+struct AddressHash {
+    template <class T>
+    std::uint64_t operator()(const std::shared_ptr<T>& p) const
+    {
+        return reinterpret_cast<std::uintptr_t>(p.get());
+    }
+    std::uint64_t operator()(const std::pair<const void*, const void*>& k) const
+    {
+        return reinterpret_cast<std::uintptr_t>(k.first) * 0xC2B2AE3D27D4EB4Full ^
+               reinterpret_cast<std::uintptr_t>(k.second);
+    }
+};
+
+// Open-addressing hash map (linear probing, power-of-two capacity) for the
+// large per-edge and per-point tables, where a node-based map costs one
+// allocation and a scattered node per entry. The value-initialized key marks
+// an empty slot and is never stored. Erasing moves later entries back, so it
+// invalidates iterators; use eraseIf to drop many entries.
+template <class Key, class Value, class Hash = AddressHash>
+class FlatMap {
+public:
+    using value_type = std::pair<Key, Value>;
+
+    template <class Slot>
+    class Iter {
+    public:
+        Iter(Slot* at, Slot* end) : m_at(at), m_end(end) { skip(); }
+        Slot& operator*() const { return *m_at; }
+        Slot* operator->() const { return m_at; }
+        Iter& operator++()
+        {
+            ++m_at;
+            skip();
+            return *this;
+        }
+        bool operator==(const Iter& o) const { return m_at == o.m_at; }
+        bool operator!=(const Iter& o) const { return m_at != o.m_at; }
+
+    private:
+        friend class FlatMap;
+        void skip()
+        {
+            while (m_at != m_end && isEmpty(m_at->first)) ++m_at;
+        }
+        Slot* m_at;
+        Slot* m_end;
+    };
+    using iterator = Iter<value_type>;
+    using const_iterator = Iter<const value_type>;
+
+    FlatMap() = default;
+    FlatMap(const FlatMap& o) { *this = o; }
+    FlatMap(FlatMap&& o) noexcept { swap(o); }
+    FlatMap& operator=(const FlatMap& o)
+    {
+        if (this == &o) return *this;
+        FlatMap copy;
+        copy.allocate(o.m_capacity);
+        for (const value_type& e : o) copy.insertNew(e.first) = e.second;
+        swap(copy);
+        return *this;
+    }
+    FlatMap& operator=(FlatMap&& o) noexcept
+    {
+        FlatMap moved(std::move(o));
+        swap(moved);
+        return *this;
+    }
+
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+
+    iterator begin() { return iterator(m_slots.get(), m_slots.get() + m_capacity); }
+    iterator end() { return iterator(m_slots.get() + m_capacity, m_slots.get() + m_capacity); }
+    const_iterator begin() const { return const_iterator(m_slots.get(), m_slots.get() + m_capacity); }
+    const_iterator end() const
+    {
+        return const_iterator(m_slots.get() + m_capacity, m_slots.get() + m_capacity);
+    }
+
+    iterator find(const Key& k)
+    {
+        value_type* s = lookup(k);
+        return s ? iterator(s, m_slots.get() + m_capacity) : end();
+    }
+    const_iterator find(const Key& k) const
+    {
+        const value_type* s = const_cast<FlatMap*>(this)->lookup(k);
+        return s ? const_iterator(s, m_slots.get() + m_capacity) : end();
+    }
+    std::size_t count(const Key& k) const { return const_cast<FlatMap*>(this)->lookup(k) ? 1 : 0; }
+
+    // The entry of k, made with a value-initialized value if missing.
+    Value& operator[](const Key& k) { return tryEmplace(k).first->second; }
+
+    std::pair<iterator, bool> tryEmplace(const Key& k)
+    {
+        if (value_type* s = lookup(k)) return {iterator(s, m_slots.get() + m_capacity), false};
+        if ((m_size + 1) * 4 > m_capacity * 3) grow(m_size + 1);
+        value_type& s = insertSlot(k);
+        return {iterator(&s, m_slots.get() + m_capacity), true};
+    }
+
+    void erase(iterator it) { eraseSlot(static_cast<std::size_t>(it.m_at - m_slots.get())); }
+    std::size_t erase(const Key& k)
+    {
+        value_type* s = lookup(k);
+        if (!s) return 0;
+        eraseSlot(static_cast<std::size_t>(s - m_slots.get()));
+        return 1;
+    }
+
+    // Drops every entry for which pred(entry) holds; the table is rebuilt
+    // for what remains.
+    template <class Pred>
+    void eraseIf(Pred pred)
+    {
+        std::size_t kept = 0;
+        for (const value_type& e : *this) {
+            if (!pred(e)) ++kept;
+        }
+        FlatMap fresh;
+        fresh.allocate(capacityFor(kept));
+        for (value_type& e : *this) {
+            if (!pred(e)) fresh.insertNew(std::move(e.first)) = std::move(e.second);
+        }
+        swap(fresh);
+    }
+
+    // Room for n entries in all without growing.
+    void reserve(std::size_t n)
+    {
+        if (n * 4 > m_capacity * 3) grow(n);
+    }
+
+    void clear()
+    {
+        FlatMap empty;
+        swap(empty);
+    }
+
+    void swap(FlatMap& o) noexcept
+    {
+        std::swap(m_slots, o.m_slots);
+        std::swap(m_capacity, o.m_capacity);
+        std::swap(m_size, o.m_size);
+        std::swap(m_shift, o.m_shift);
+    }
+
+private:
+    static bool isEmpty(const Key& k) { return k == Key(); }
+
+    static std::size_t capacityFor(std::size_t n)
+    {
+        std::size_t c = 16;
+        while (n * 4 > c * 3) c *= 2;
+        return c;
+    }
+
+    std::size_t home(const Key& k) const
+    {
+        return static_cast<std::size_t>((Hash()(k) * 0x9E3779B97F4A7C15ull) >> m_shift);
+    }
+
+    void allocate(std::size_t capacity)
+    {
+        m_slots.reset(capacity ? new value_type[capacity]() : nullptr);
+        m_capacity = capacity;
+        m_size = 0;
+        unsigned bits = 0;
+        while ((std::size_t(1) << bits) < capacity) ++bits;
+        m_shift = 64 - bits;
+    }
+
+    void grow(std::size_t n)
+    {
+        FlatMap bigger;
+        bigger.allocate(capacityFor(n));
+        for (value_type& e : *this) bigger.insertNew(std::move(e.first)) = std::move(e.second);
+        swap(bigger);
+    }
+
+    value_type* lookup(const Key& k)
+    {
+        if (m_size == 0 || isEmpty(k)) return nullptr;
+        const std::size_t mask = m_capacity - 1;
+        for (std::size_t i = home(k);; i = (i + 1) & mask) {
+            value_type& s = m_slots[i];
+            if (isEmpty(s.first)) return nullptr;
+            if (s.first == k) return &s;
+        }
+    }
+
+    // k is known to be absent and there is room.
+    template <class K>
+    value_type& insertSlot(K&& k)
+    {
+        const std::size_t mask = m_capacity - 1;
+        std::size_t i = home(k);
+        while (!isEmpty(m_slots[i].first)) i = (i + 1) & mask;
+        m_slots[i].first = std::forward<K>(k);
+        ++m_size;
+        return m_slots[i];
+    }
+    template <class K>
+    Value& insertNew(K&& k)
+    {
+        return insertSlot(std::forward<K>(k)).second;
+    }
+
+    // Backward-shift deletion: later entries of the probe run move into the
+    // hole when their home position allows it.
+    void eraseSlot(std::size_t hole)
+    {
+        const std::size_t mask = m_capacity - 1;
+        for (std::size_t i = (hole + 1) & mask; !isEmpty(m_slots[i].first); i = (i + 1) & mask) {
+            const std::size_t h = home(m_slots[i].first);
+            // The entry may move when its home is not in (hole, i].
+            const bool stays = hole <= i ? (hole < h && h <= i) : (hole < h || h <= i);
+            if (stays) continue;
+            m_slots[hole] = std::move(m_slots[i]);
+            hole = i;
+        }
+        m_slots[hole] = value_type();
+        --m_size;
+    }
+
+    std::unique_ptr<value_type[]> m_slots;
+    std::size_t m_capacity = 0;
+    std::size_t m_size = 0;
+    unsigned m_shift = 64;
+};
+
+} // namespace core
+} // namespace tin
