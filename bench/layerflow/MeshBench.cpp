@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -159,6 +160,7 @@ void BM_KernelsPerStep(benchmark::State& state)
 BENCHMARK(BM_KernelsPerStep)
     ->ArgsProduct({{0, 1, 2, 3}, {1, 0}})
     ->ArgNames({"kernel", "batch"})
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "layerflow/mesh/Kernels.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <stdexcept>
 #include <utility>
@@ -20,6 +21,9 @@ constexpr std::int32_t kBlock = 512;
 // Row stride of the block copies: an odd number of cache lines, so that
 // the rows of one position do not all fall into the same cache set.
 constexpr std::int64_t kRow = kBlock + 8;
+// Positions whose queued terms are added together, one scalar after the
+// other, while their slots stay in cache.
+constexpr std::int32_t kRun = 32;
 
 std::int32_t largestLayerCount(const std::int32_t* nl, std::int32_t nact)
 {
@@ -108,7 +112,13 @@ public:
         if (ws.slots.size() < capacity_ * slotSize_) ws.slots.resize(capacity_ * slotSize_);
     }
 
-    // Slot for the terms of 0-based position i, queued behind the others.
+    // Room for n more positions without moving the waiting ones.
+    void reserve(std::size_t n)
+    {
+        while (count_ + n > capacity_) grow();
+    }
+
+    // Queues 0-based position i behind the others; returns its slot.
     double* push(std::int32_t i)
     {
         if (count_ == capacity_) grow();
@@ -122,28 +132,41 @@ public:
     }
 
     // Hands over, in order, the waiting positions whose nodes the sweep up
-    // to position i has finished.
+    // to position i has finished, as apply(count, positions, slots).
     template <typename Apply>
     void release(std::int32_t i, Apply&& apply)
     {
-        while (count_ > 0 && ws_.waiting[2 * head_ + 1] <= i) pop(apply);
+        std::size_t n = 0;
+        while (n < count_ && ws_.waiting[2 * ((head_ + n) & (capacity_ - 1)) + 1] <= i) ++n;
+        handOver(n, apply);
     }
 
     template <typename Apply>
     void flush(Apply&& apply)
     {
-        while (count_ > 0) pop(apply);
+        handOver(count_, apply);
     }
 
 private:
     static constexpr std::size_t kInitialSlots = 1024;
 
     template <typename Apply>
-    void pop(Apply& apply)
+    void handOver(std::size_t n, Apply& apply)
     {
-        apply(ws_.waiting[2 * head_], ws_.slots.data() + head_ * slotSize_);
-        head_ = (head_ + 1) & (capacity_ - 1);
-        --count_;
+        std::int32_t pos[kRun];
+        double* slot[kRun];
+        while (n > 0) {
+            const std::size_t m = std::min<std::size_t>(n, kRun);
+            for (std::size_t c = 0; c < m; ++c) {
+                const std::size_t at = (head_ + c) & (capacity_ - 1);
+                pos[c] = ws_.waiting[2 * at];
+                slot[c] = ws_.slots.data() + at * slotSize_;
+            }
+            apply(m, pos, slot);
+            head_ = (head_ + m) & (capacity_ - 1);
+            count_ -= m;
+            n -= m;
+        }
     }
 
     void grow()
@@ -172,6 +195,81 @@ private:
 
 } // namespace
 
+namespace {
+
+// The scalars of a batch go through the arithmetic four at a time, one per
+// lane; every lane performs exactly the operations of the plain sweep.
+constexpr std::size_t kLanes = 4;
+typedef double Lanes __attribute__((vector_size(32)));
+
+#define KERNEL_CLONES __attribute__((target_clones("avx2", "default")))
+#define KERNEL_INLINE inline __attribute__((always_inline))
+
+KERNEL_INLINE Lanes splat(double x) { return Lanes{x, x, x, x}; }
+
+// Lane q from p[q][off].
+KERNEL_INLINE Lanes gather(const double* const* p, std::int64_t off)
+{
+    return Lanes{p[0][off], p[1][off], p[2][off], p[3][off]};
+}
+
+KERNEL_INLINE void put(double* to, Lanes v) { std::memcpy(to, &v, sizeof v); }
+
+std::size_t paddedCount(std::size_t ns) { return (ns + kLanes - 1) / kLanes * kLanes; }
+
+// Column j of every scalar's field at [(j - 1) nsPad + lane], 0-based node
+// index; lanes past the batch repeat its last scalar.
+template <typename Ptr, typename Get>
+std::vector<Ptr> laneLayers(std::size_t ns, std::int32_t lmax, Get&& get)
+{
+    const std::size_t nsPad = paddedCount(ns);
+    std::vector<Ptr> t(nsPad * static_cast<std::size_t>(lmax));
+    for (std::int32_t j = 1; j <= lmax; ++j)
+        for (std::size_t q = 0; q < nsPad; ++q) {
+            auto& f = get(std::min(q, ns - 1));
+            t[(j - 1) * nsPad + q] = f.data() + f.extent(1) * (j - 1);
+        }
+    return t;
+}
+
+struct ScatterBlock {
+    std::int32_t i0, nin;
+    const std::int32_t* at;                     // block index of the positions in the layer
+    const std::int64_t *a1, *a2, *a3;           // their 0-based nodes
+    const double* rows;                         // P, Q, R rows of the layer: (k + 3 m), 9 + .., 18 + .. at kRow
+    const double *const *h, *const *g, *const *c; // per lane, this layer
+    double* const* out;
+    std::size_t ns;
+};
+
+KERNEL_CLONES void scatterBlock(const ScatterBlock& x)
+{
+    for (std::int32_t n = 0; n < x.nin; ++n) {
+        const std::int32_t b = x.at[n];
+        const std::int64_t i = x.i0 + b;
+        const double* pb = x.rows + b;
+        const std::int64_t ak[3] = {x.a1[n], x.a2[n], x.a3[n]};
+        for (std::size_t q0 = 0; q0 < x.ns; q0 += kLanes) {
+            const Lanes H = gather(x.h + q0, i), G = gather(x.g + q0, i);
+            Lanes A[9]; // A(k, m) at k + 3 m
+            for (int km = 0; km < 9; ++km)
+                A[km] = (splat(pb[km * kRow]) * H + splat(pb[(9 + km) * kRow]) * G) + splat(pb[(18 + km) * kRow]);
+            const Lanes c1 = gather(x.c + q0, ak[0]), c2 = gather(x.c + q0, ak[1]), c3 = gather(x.c + q0, ak[2]);
+            const std::size_t live = std::min(kLanes, x.ns - q0);
+            double* const* out = x.out + q0;
+            for (int k = 0; k < 3; ++k) {
+                Lanes t = gather(out, ak[k]);
+                t = A[k] * c1 + (A[k + 3] * c2 + (A[k + 6] * c3 + t));
+                double r[kLanes];
+                put(r, t);
+                for (std::size_t q = 0; q < live; ++q) out[q][ak[k]] = r[q];
+            }
+        }
+    }
+}
+
+} // namespace
+
 void scatterElementProducts(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
                             const IntArray2& ELEM_LIST_NODES, const std::vector<ScatterTerms>& scalars,
                             const RealArray4& R, const RealArray4& P, const RealArray4& Q)
@@ -185,18 +283,19 @@ void scatterElementProducts(const IntArray1& LAYER_NELEM, const IntArray1& ACTIV
     const std::int32_t* nodes = ELEM_LIST_NODES.data();
     const std::int32_t* nl = ACTIVE_ELEM_NLAYER.data();
     const std::int32_t lmax = largestLayerCount(nl, nact);
-    const std::size_t ns = scalars.size();
-    // Per block: A(k, m) at (k + 3 m) * kRow, then the listed positions
-    // of the layer and their three 0-based nodes.
+    if (lmax < 1) return;
+    const std::size_t ns = scalars.size(), nsPad = paddedCount(ns);
+    const auto h = laneLayers<const double*>(ns, lmax, [&](std::size_t s) -> const RealArray2& { return *scalars[s].H; });
+    const auto g = laneLayers<const double*>(ns, lmax, [&](std::size_t s) -> const RealArray2& { return *scalars[s].G; });
+    const auto c = laneLayers<const double*>(ns, lmax, [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].C); });
+    const auto out = laneLayers<double*>(ns, lmax, [&](std::size_t s) -> RealArray2& { return *scalars[s].acc; });
     Workspace& ws = workspace();
-    ws.block.resize(9 * kRow);
-    double* const A = ws.block.data();
+    ws.block.resize(27 * kRow);
+    double* const rows = ws.block.data();
     std::int32_t at[kBlock];
     std::int64_t a1[kBlock], a2[kBlock], a3[kBlock];
     for (std::int32_t j = 1; j <= lmax; ++j) {
-        const double* const rj = R.data() + nr * 9 * std::int64_t(j - 1);
-        const double* const pj = P.data() + np * 9 * std::int64_t(j - 1);
-        const double* const qj = Q.data() + nq * 9 * std::int64_t(j - 1);
+        const std::int64_t lj = 9 * std::int64_t(j - 1);
         for (std::int32_t i0 = 0; i0 < nact; i0 += kBlock) {
             const std::int32_t nb = std::min(nact - i0, kBlock);
             std::int32_t nin = 0;
@@ -210,37 +309,13 @@ void scatterElementProducts(const IntArray1& LAYER_NELEM, const IntArray1& ACTIV
                 ++nin;
             }
             if (nin == 0) continue;
-            const double* hPrev = nullptr;
-            const double* gPrev = nullptr;
-            for (std::size_t s = 0; s < ns; ++s) {
-                const RealArray2& H = *scalars[s].H;
-                const RealArray2& G = *scalars[s].G;
-                const double* hj = layerOf(H, j) + i0;
-                const double* gj = layerOf(G, j) + i0;
-                if (hj != hPrev || gj != gPrev) { // the operator is shared by scalars with the same H and G
-                    for (int km = 0; km < 9; ++km) {
-                        const double* pr = rj + nr * km + i0;
-                        const double* pp = pj + np * km + i0;
-                        const double* pq = qj + nq * km + i0;
-                        double* a = A + km * kRow;
-                        for (std::int32_t b = 0; b < nb; ++b) a[b] = (pp[b] * hj[b] + pq[b] * gj[b]) + pr[b];
-                    }
-                    hPrev = hj;
-                    gPrev = gj;
-                }
-                const double* c = layerOf(copies(scalars[s].C), j);
-                double* out = layerOf(*scalars[s].acc, j);
-                for (std::int32_t n = 0; n < nin; ++n) {
-                    const std::int32_t b = at[n];
-                    const double c1 = c[a1[n]], c2 = c[a2[n]], c3 = c[a3[n]];
-                    const std::int64_t ak[3] = {a1[n], a2[n], a3[n]};
-                    for (int k = 0; k < 3; ++k) {
-                        // A(k, m) sits at km = k + 3 m.
-                        double& t = out[ak[k]];
-                        t = A[k * kRow + b] * c1 + (A[(k + 3) * kRow + b] * c2 + (A[(k + 6) * kRow + b] * c3 + t));
-                    }
-                }
+            for (std::int64_t km = 0; km < 9; ++km) {
+                std::copy_n(P.data() + np * (km + lj) + i0, nb, rows + km * kRow);
+                std::copy_n(Q.data() + nq * (km + lj) + i0, nb, rows + (9 + km) * kRow);
+                std::copy_n(R.data() + nr * (km + lj) + i0, nb, rows + (18 + km) * kRow);
             }
+            const std::size_t lo = static_cast<std::size_t>(j - 1) * nsPad;
+            scatterBlock({i0, nin, at, a1, a2, a3, rows, &h[lo], &g[lo], &c[lo], &out[lo], ns});
         }
     }
 }
@@ -253,6 +328,119 @@ void scatterElementProducts(const IntArray1& LAYER_NELEM, const IntArray1& ACTIV
     scatterElementProducts(LAYER_NELEM, ACTIVE_ELEM_NLAYER, ELEM_LIST_NODES, {ScatterTerms{&acc, &C, &H, &G}}, R, P,
                            Q);
 }
+
+namespace {
+
+// Positions of a block that have two or more layers, with their slots.
+struct QueuedBlock {
+    std::int32_t count;
+    const std::int32_t* pos; // 0-based list position
+    const std::int32_t* at;  // block index
+    double* const* slot;
+};
+
+struct InterfaceInput {
+    const std::int32_t* nl;
+    const std::int32_t* nodes;
+    std::int64_t ne;
+    const double* mass; // mass(e, k, l, m) of block index b at (k + 3 l + 9 m) kRow + b
+    const double* const* f; // per layer and lane
+    const double* const* g;
+    std::size_t nsPad;
+    double half;
+};
+
+// Slot of a position: V(k, j) of lane q at ((j - 1) 3 + k - 1) nsPad + q.
+KERNEL_CLONES void interfaceValues(const QueuedBlock& blk, const InterfaceInput& x)
+{
+    const std::size_t nsPad = x.nsPad;
+    for (std::int32_t c = 0; c < blk.count; ++c) {
+        const std::int32_t i = blk.pos[c];
+        const double* mb = x.mass + blk.at[c];
+        double mk[27];
+        for (int q = 0; q < 27; ++q) mk[q] = mb[q * kRow];
+        const std::int64_t a0 = x.nodes[i] - 1, a1 = x.nodes[i + x.ne] - 1, a2 = x.nodes[i + 2 * x.ne] - 1;
+        double* v = blk.slot[c];
+        for (std::int32_t j = 1; j <= x.nl[i] - 1; ++j) {
+            const double* const* f = x.f + (j - 1) * nsPad;
+            const double* const* g = x.g + (j - 1) * nsPad;
+            for (std::size_t q0 = 0; q0 < nsPad; q0 += kLanes) {
+                const Lanes f0 = gather(f + q0, a0), f1 = gather(f + q0, a1), f2 = gather(f + q0, a2);
+                const Lanes g0 = gather(g + q0, a0), g1 = gather(g + q0, a1), g2 = gather(g + q0, a2);
+                for (int k = 0; k < 3; ++k) {
+                    Lanes K[3];
+                    for (int l = 0; l < 3; ++l) {
+                        Lanes t = splat(0.0);
+                        t += splat(mk[k + 3 * l]) * f0;
+                        t += splat(mk[k + 3 * l + 9]) * f1;
+                        t += splat(mk[k + 3 * l + 18]) * f2;
+                        K[l] = t;
+                    }
+                    put(v + ((j - 1) * 3 + k) * nsPad + q0, splat(x.half) * (K[0] * g0 + K[1] * g1 + K[2] * g2));
+                }
+            }
+        }
+    }
+}
+
+struct ExchangeInput {
+    const std::int32_t* nl;
+    const std::int32_t* nodes;
+    std::int64_t ne;
+    const double* d; // D(i, k, m, j) of block index b at (k + 3 m + 9 (j - 1)) kRow + b
+    const double* const* u; // per layer and lane
+    const double* const* kv;
+    std::size_t nsPad;
+};
+
+// Slot of a position: A(k, j) KV(i, j) of lane q at ((j - 1) 6 + k - 1) nsPad + q,
+// B(k, j + 1) KV(i, j) at ((j - 1) 6 + 3 + k - 1) nsPad + q.
+KERNEL_CLONES void exchangeValues(const QueuedBlock& blk, const ExchangeInput& x)
+{
+    const std::size_t nsPad = x.nsPad;
+    for (std::int32_t c = 0; c < blk.count; ++c) {
+        const std::int32_t i = blk.pos[c];
+        const double* db = x.d + blk.at[c];
+        const std::int64_t a0 = x.nodes[i] - 1, a1 = x.nodes[i + x.ne] - 1, a2 = x.nodes[i + 2 * x.ne] - 1;
+        double* v = blk.slot[c];
+        for (std::int32_t j = 1; j <= x.nl[i] - 1; ++j) {
+            const double* const* u = x.u + (j - 1) * nsPad;
+            const double* const* kvj = x.kv + (j - 1) * nsPad;
+            const double* dj = db + 9 * (j - 1) * kRow; // layer j
+            const double* dl = db + 9 * j * kRow;       // layer j + 1
+            for (std::size_t q0 = 0; q0 < nsPad; q0 += kLanes) {
+                const Lanes u0 = gather(u + q0, a0), u1 = gather(u + q0, a1), u2 = gather(u + q0, a2);
+                const Lanes kv = gather(kvj + q0, i);
+                for (int k = 0; k < 3; ++k) {
+                    const Lanes A = splat(dj[k * kRow]) * u0 + splat(dj[(k + 3) * kRow]) * u1 + splat(dj[(k + 6) * kRow]) * u2;
+                    const Lanes B = splat(dl[k * kRow]) * u0 + splat(dl[(k + 3) * kRow]) * u1 + splat(dl[(k + 6) * kRow]) * u2;
+                    put(v + ((j - 1) * 6 + k) * nsPad + q0, A * kv);
+                    put(v + ((j - 1) * 6 + 3 + k) * nsPad + q0, B * kv);
+                }
+            }
+        }
+    }
+}
+
+// Queues the block's positions with two or more layers.
+QueuedBlock queueBlock(LowerTermQueue& queue, const std::int32_t* nl, std::int32_t i0, std::int32_t nb,
+                       std::int32_t* pos, std::int32_t* at, double** slot)
+{
+    std::int32_t m = 0;
+    for (std::int32_t b = 0; b < nb; ++b) m += nl[i0 + b] >= 2;
+    queue.reserve(static_cast<std::size_t>(m));
+    std::int32_t c = 0;
+    for (std::int32_t b = 0; b < nb; ++b) {
+        if (nl[i0 + b] < 2) continue;
+        pos[c] = i0 + b;
+        at[c] = b;
+        slot[c] = queue.push(i0 + b);
+        ++c;
+    }
+    return {c, pos, at, slot};
+}
+
+} // namespace
 
 void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
                                const IntArray1& ELEM_LIST, const IntArray2& ELEM_LIST_NODES,
@@ -272,88 +460,59 @@ void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& AC
     const double* mass = ELEM_MASS3.data();
     const std::int32_t* nodes = ELEM_LIST_NODES.data();
     const std::int32_t* el = ELEM_LIST.data();
-    const double half = transfer ? 1.0 : 0.5;
-    const std::size_t ns = scalars.size();
-    struct Scalar {
-        double* acc;
-        std::int64_t na;
-        const double* f;
-        std::int64_t nf;
-        const double* g;
-        std::int64_t ng;
-    };
-    std::vector<Scalar> sc(ns);
-    for (std::size_t s = 0; s < ns; ++s) {
-        const RealArray2& F = copies(scalars[s].F);
-        const RealArray2& G = copies(scalars[s].G);
-        sc[s] = {scalars[s].acc->data(), scalars[s].acc->extent(1), F.data(), F.extent(1), G.data(), G.extent(1)};
-    }
-    // Slot of a position: V(k, j) of scalar s at 3 ((lmax - 1) s + j - 1) + k - 1.
-    const std::int64_t nif = lmax - 1;
+    const std::size_t ns = scalars.size(), nsPad = paddedCount(ns);
+    const auto f = laneLayers<const double*>(ns, lmax, [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].F); });
+    const auto g = laneLayers<const double*>(ns, lmax, [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].G); });
+    const auto out = laneLayers<double*>(ns, lmax, [&](std::size_t s) -> RealArray2& { return *scalars[s].acc; });
     Workspace& ws = workspace();
-    LowerTermQueue queue(ws, nact, nl, nodes, ne, static_cast<std::size_t>(3 * nif * std::int64_t(ns)));
-    auto lower = [&](std::int32_t i, const double* v) {
-        const std::int32_t n = nl[i];
-        const std::int64_t a[3] = {nodes[i] - 1, nodes[i + ne] - 1, nodes[i + 2 * ne] - 1};
-        for (std::size_t s = 0; s < ns; ++s) {
-            const double* vs = v + 3 * nif * std::int64_t(s);
-            for (std::int32_t j = 2; j <= n; ++j, vs += 3) {
-                double* out = sc[s].acc + sc[s].na * (j - 1);
-                for (int k = 0; k < 3; ++k) out[a[k]] += vs[k];
+    LowerTermQueue queue(ws, nact, nl, nodes, ne, 3 * static_cast<std::size_t>(lmax - 1) * nsPad);
+    auto node3 = [&](std::int32_t i, std::int64_t* a) {
+        a[0] = nodes[i] - 1;
+        a[1] = nodes[i + ne] - 1;
+        a[2] = nodes[i + 2 * ne] - 1;
+    };
+    auto lower = [&](std::size_t n, const std::int32_t* p, double* const* v) {
+        for (std::size_t s = 0; s < ns; ++s)
+            for (std::size_t c = 0; c < n; ++c) {
+                const std::int32_t i = p[c];
+                std::int64_t a[3];
+                node3(i, a);
+                for (std::int32_t j = 2; j <= nl[i]; ++j) {
+                    double* o = out[(j - 1) * nsPad + s];
+                    const double* vj = v[c] + (j - 2) * 3 * nsPad + s;
+                    for (int k = 0; k < 3; ++k) o[a[k]] += vj[k * nsPad];
+                }
             }
-        }
     };
     ws.block.resize(27 * kRow);
-    double* const mb = ws.block.data(); // mass(e, k, l, m) of block position b at (k + 3 l + 9 m) kRow + b
+    double* const mb = ws.block.data();
+    std::int32_t pos[kBlock], at[kBlock];
+    double* slot[kBlock];
+    const InterfaceInput in{nl, nodes, ne, mb, f.data(), g.data(), nsPad, transfer ? 1.0 : 0.5};
     for (std::int32_t i0 = 0; i0 < nact; i0 += kBlock) {
         const std::int32_t nb = std::min(nact - i0, kBlock);
         for (int q = 0; q < 27; ++q)
             for (std::int32_t b = 0; b < nb; ++b)
                 if (nl[i0 + b] >= 2) mb[q * kRow + b] = mass[(el[i0 + b] - 1) + nem * q];
-        for (std::int32_t b = 0; b < nb; ++b) {
-            const std::int32_t i = i0 + b;
-            const std::int32_t n = nl[i];
-            if (n < 2) continue;
-            double mk[27];
-            for (int q = 0; q < 27; ++q) mk[q] = mb[q * kRow + b];
-            const std::int64_t a0 = nodes[i] - 1, a1 = nodes[i + ne] - 1, a2 = nodes[i + 2 * ne] - 1;
-            double* const v = queue.push(i);
-            for (std::size_t s = 0; s < ns; ++s) {
-                double* vs = v + 3 * nif * std::int64_t(s);
-                const Scalar& x = sc[s];
-                for (std::int32_t j = 1; j <= n - 1; ++j, vs += 3) {
-                    const double* fj = x.f + x.nf * (j - 1);
-                    const double* gj = x.g + x.ng * (j - 1);
-                    const double f0 = fj[a0], f1 = fj[a1], f2 = fj[a2];
-                    const double g0 = gj[a0], g1 = gj[a1], g2 = gj[a2];
+        const QueuedBlock blk = queueBlock(queue, nl, i0, nb, pos, at, slot);
+        interfaceValues(blk, in);
+        // Upper-layer terms of the block, one scalar after the other.
+        for (std::int32_t c0 = 0; c0 < blk.count; c0 += kRun)
+            for (std::size_t s = 0; s < ns; ++s)
+                for (std::int32_t c = c0; c < std::min(blk.count, c0 + kRun); ++c) {
+                const std::int32_t i = pos[c];
+                std::int64_t a[3];
+                node3(i, a);
+                for (std::int32_t j = 1; j <= nl[i] - 1; ++j) {
+                    double* o = out[(j - 1) * nsPad + s];
+                    const double* vj = slot[c] + (j - 1) * 3 * nsPad + s;
                     for (int k = 0; k < 3; ++k) {
-                        double K[3];
-                        for (int l = 0; l < 3; ++l) {
-                            double t = 0.0;
-                            t += mk[k + 3 * l] * f0;
-                            t += mk[k + 3 * l + 9] * f1;
-                            t += mk[k + 3 * l + 18] * f2;
-                            K[l] = t;
-                        }
-                        vs[k] = half * (K[0] * g0 + K[1] * g1 + K[2] * g2);
+                        if (transfer) o[a[k]] -= vj[k * nsPad];
+                        else o[a[k]] += vj[k * nsPad];
                     }
                 }
             }
-            // Upper-layer terms at once.
-            const std::int64_t a[3] = {a0, a1, a2};
-            for (std::size_t s = 0; s < ns; ++s) {
-                const double* vs = v + 3 * nif * std::int64_t(s);
-                for (std::int32_t j = 1; j <= n - 1; ++j, vs += 3) {
-                    double* out = sc[s].acc + sc[s].na * (j - 1);
-                    for (int k = 0; k < 3; ++k) {
-                        double& t = out[a[k]];
-                        if (transfer) t -= vs[k];
-                        else t += vs[k];
-                    }
-                }
-            }
-            queue.release(i, lower);
-        }
+        if (blk.count > 0) queue.release(pos[blk.count - 1], lower);
     }
     queue.flush(lower);
 }
@@ -382,83 +541,60 @@ void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_E
     const std::int64_t nd = D.extent(1);
     const double* dp = D.data();
     const std::int32_t* nodes = ELEM_LIST_NODES.data();
-    const std::size_t ns = scalars.size();
-    struct Scalar {
-        double* acc;
-        std::int64_t na;
-        const double* u;
-        std::int64_t nu;
-        const double* kv;
-        std::int64_t nkv;
-    };
-    std::vector<Scalar> sc(ns);
-    for (std::size_t s = 0; s < ns; ++s) {
-        const RealArray2& U = copies(scalars[s].U);
-        const RealArray2& KV = copies(scalars[s].KV);
-        sc[s] = {scalars[s].acc->data(), scalars[s].acc->extent(1), U.data(), U.extent(1), KV.data(), KV.extent(1)};
-    }
-    // Slot of a position: for scalar s and interface j, A(k, j) KV(i, j) at
-    // 6 ((lmax - 1) s + j - 1) + k - 1 and B(k, j + 1) KV(i, j) 3 further.
-    const std::int64_t nif = lmax - 1;
+    const std::size_t ns = scalars.size(), nsPad = paddedCount(ns);
+    const auto u = laneLayers<const double*>(ns, lmax, [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].U); });
+    const auto kv = laneLayers<const double*>(ns, lmax, [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].KV); });
+    const auto out = laneLayers<double*>(ns, lmax, [&](std::size_t s) -> RealArray2& { return *scalars[s].acc; });
     Workspace& ws = workspace();
-    LowerTermQueue queue(ws, nact, nl, nodes, ne, static_cast<std::size_t>(6 * nif * std::int64_t(ns)));
-    auto lower = [&](std::int32_t i, const double* v) {
-        const std::int32_t n = nl[i];
-        const std::int64_t a[3] = {nodes[i] - 1, nodes[i + ne] - 1, nodes[i + 2 * ne] - 1};
-        for (std::size_t s = 0; s < ns; ++s) {
-            const double* vs = v + 6 * nif * std::int64_t(s);
-            for (std::int32_t j = 1; j <= n - 1; ++j, vs += 6) {
-                double* out = sc[s].acc + sc[s].na * j;
-                for (int k = 0; k < 3; ++k) {
-                    double& t = out[a[k]];
-                    t = t - vs[3 + k];
+    LowerTermQueue queue(ws, nact, nl, nodes, ne, 6 * static_cast<std::size_t>(lmax - 1) * nsPad);
+    auto node3 = [&](std::int32_t i, std::int64_t* a) {
+        a[0] = nodes[i] - 1;
+        a[1] = nodes[i + ne] - 1;
+        a[2] = nodes[i + 2 * ne] - 1;
+    };
+    auto lower = [&](std::size_t n, const std::int32_t* p, double* const* v) {
+        for (std::size_t s = 0; s < ns; ++s)
+            for (std::size_t c = 0; c < n; ++c) {
+                const std::int32_t i = p[c];
+                std::int64_t a[3];
+                node3(i, a);
+                for (std::int32_t j = 1; j <= nl[i] - 1; ++j) {
+                    double* o = out[j * nsPad + s];
+                    const double* vj = v[c] + ((j - 1) * 6 + 3) * nsPad + s;
+                    for (int k = 0; k < 3; ++k) {
+                        double& t = o[a[k]];
+                        t = t - vj[k * nsPad];
+                    }
                 }
             }
-        }
     };
-    // D(i, k, m, j) of block position b at (k + 3 m + 9 (j - 1)) kRow + b.
     ws.block.resize(static_cast<std::size_t>(9 * lmax * kRow));
     double* const db = ws.block.data();
+    std::int32_t pos[kBlock], at[kBlock];
+    double* slot[kBlock];
+    const ExchangeInput in{nl, nodes, ne, db, u.data(), kv.data(), nsPad};
     for (std::int32_t i0 = 0; i0 < nact; i0 += kBlock) {
         const std::int32_t nb = std::min(nact - i0, kBlock);
         const std::int32_t lb = largestLayerCount(nl + i0, nb);
         for (std::int32_t q = 0; q < 9 * lb; ++q) std::copy_n(dp + nd * q + i0, nb, db + q * kRow);
-        for (std::int32_t b = 0; b < nb; ++b) {
-            const std::int32_t i = i0 + b;
-            const std::int32_t n = nl[i];
-            if (n < 2) continue;
-            const std::int64_t a0 = nodes[i] - 1, a1 = nodes[i + ne] - 1, a2 = nodes[i + 2 * ne] - 1;
-            double* const v = queue.push(i);
-            for (std::size_t s = 0; s < ns; ++s) {
-                double* vs = v + 6 * nif * std::int64_t(s);
-                const Scalar& x = sc[s];
-                for (std::int32_t j = 1; j <= n - 1; ++j, vs += 6) {
-                    const double* uj = x.u + x.nu * (j - 1);
-                    const double u0 = uj[a0], u1 = uj[a1], u2 = uj[a2];
-                    const double kv = x.kv[i + x.nkv * (j - 1)];
-                    const double* dj = db + 9 * (j - 1) * kRow + b; // layer j
-                    const double* dl = db + 9 * j * kRow + b;       // layer j + 1
+        const QueuedBlock blk = queueBlock(queue, nl, i0, nb, pos, at, slot);
+        exchangeValues(blk, in);
+        for (std::int32_t c0 = 0; c0 < blk.count; c0 += kRun)
+            for (std::size_t s = 0; s < ns; ++s)
+                for (std::int32_t c = c0; c < std::min(blk.count, c0 + kRun); ++c) {
+                const std::int32_t i = pos[c];
+                std::int64_t a[3];
+                node3(i, a);
+                for (std::int32_t j = 1; j <= nl[i] - 1; ++j) {
+                    double* o = out[(j - 1) * nsPad + s];
+                    const double* vj = slot[c] + (j - 1) * 6 * nsPad + s;
                     for (int k = 0; k < 3; ++k) {
-                        const double A = dj[k * kRow] * u0 + dj[(k + 3) * kRow] * u1 + dj[(k + 6) * kRow] * u2;
-                        const double B = dl[k * kRow] * u0 + dl[(k + 3) * kRow] * u1 + dl[(k + 6) * kRow] * u2;
-                        vs[k] = A * kv;
-                        vs[3 + k] = B * kv;
+                        double& t = o[a[k]];
+                        t = vj[k * nsPad] + t;
                     }
                 }
             }
-            const std::int64_t a[3] = {a0, a1, a2};
-            for (std::size_t s = 0; s < ns; ++s) {
-                const double* vs = v + 6 * nif * std::int64_t(s);
-                for (std::int32_t j = 1; j <= n - 1; ++j, vs += 6) {
-                    double* out = sc[s].acc + sc[s].na * (j - 1);
-                    for (int k = 0; k < 3; ++k) {
-                        double& t = out[a[k]];
-                        t = vs[k] + t;
-                    }
-                }
-            }
-            queue.release(i, lower);
-        }
+        if (blk.count > 0) queue.release(pos[blk.count - 1], lower);
     }
     queue.flush(lower);
 }
