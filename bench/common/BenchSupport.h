@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 
+#include <fstream>
 #include <random>
 #include <vector>
 
@@ -29,6 +30,15 @@ inline double peakMegabytes()
     struct rusage usage;
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
+}
+
+// Resident memory of the process now, in MB (0 where /proc is missing).
+inline double residentMegabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    double pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return resident * 4096.0 / (1024.0 * 1024.0);
 }
 
 } // namespace bench

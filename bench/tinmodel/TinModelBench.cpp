@@ -36,6 +36,7 @@ void BM_ConvertCleanPointSet(benchmark::State& state)
         std::unique_ptr<tin::core::Tin> tin(
             new tin::core::Tin(tin::util::PointSetToTin::convertCleanPointSet(set, false, false)));
         benchmark::DoNotOptimize(tin->allTriangles().size());
+        state.counters["result_rss_MB"] = bench::residentMegabytes();
         // Releasing the result is the caller's matter, timed apart.
         state.PauseTiming();
         const auto start = std::chrono::steady_clock::now();

@@ -13,11 +13,18 @@ namespace {
 
 // Appends t under key; new lists get room for the usual count (two triangles
 // per edge, about six per point) so that they rarely grow.
+void reserveUsual(TriangleList& list, std::size_t usual)
+{
+    if (list.capacity() == 0) list.reserve(usual);
+}
+
+void reserveUsual(EdgeTriangleList&, std::size_t) {}
+
 template <class Map, class Key>
 void append(Map& map, const Key& key, const TrianglePtr& t, std::size_t usual)
 {
     auto& list = map[key];
-    if (list.empty()) list.reserve(usual);
+    reserveUsual(list, usual);
     list.push_back(t);
 }
 
@@ -178,8 +185,8 @@ void Tin::addTriangle(const std::shared_ptr<Triangle>& t)
     Impl& d = *m_impl;
     if (!d.triangles.insert(t).second) return;
     if (d.container) d.container->add(t);
-    for (int i = 0; i < 3; ++i) append(d.edgeTriangles, t->edge(i), t, 2);
-    for (int i = 0; i < 3; ++i) append(d.pointTriangles, t->point(i), t, 6);
+    for (int i = 0; i < 3; ++i) append(d.edgeTriangles, t->edge(i).get(), t, 2);
+    for (int i = 0; i < 3; ++i) append(d.pointTriangles, t->point(i).get(), t, 6);
     d.edited();
 }
 
@@ -193,8 +200,8 @@ void Tin::removeTriangle(const std::shared_ptr<Triangle>& t)
     const bool held = d.triangles.erase(t) > 0;
     if (held) {
         if (d.container) d.container->remove(t.get());
-        for (int i = 0; i < 3; ++i) eraseFirst(d.edgeTriangles, t->edge(i), t);
-        for (int i = 0; i < 3; ++i) eraseFirst(d.pointTriangles, t->point(i), t);
+        for (int i = 0; i < 3; ++i) eraseFirst(d.edgeTriangles, t->edge(i).get(), t);
+        for (int i = 0; i < 3; ++i) eraseFirst(d.pointTriangles, t->point(i).get(), t);
     }
     d.edited();
 }
@@ -256,12 +263,12 @@ ContainerType Tin::containerType() const
 
 std::vector<std::shared_ptr<Triangle>> Tin::findTriangleFromEdge(const std::shared_ptr<Edge>& e) const
 {
-    return lookup(m_impl->edgeTriangles, e);
+    return lookup(m_impl->edgeTriangles, e.get());
 }
 
 std::vector<std::shared_ptr<Triangle>> Tin::findTriangleFromPoint(const std::shared_ptr<Point>& p) const
 {
-    return lookup(m_impl->pointTriangles, p);
+    return lookup(m_impl->pointTriangles, p.get());
 }
 
 bool Tin::containsTriangle(const std::shared_ptr<Triangle>& t) const
@@ -273,7 +280,7 @@ std::vector<Edge*> Tin::outerEdges() const
 {
     std::vector<Edge*> result;
     for (const auto& entry : m_impl->edgeTriangles) {
-        if (entry.second.size() % 2 == 1) result.push_back(entry.first.get());
+        if (entry.second.size() % 2 == 1) result.push_back(const_cast<Edge*>(entry.first));
     }
     return result;
 }

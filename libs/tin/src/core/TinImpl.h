@@ -24,17 +24,33 @@ using TriangleList = std::vector<TrianglePtr>;
 // the map node itself so that an edge costs no list allocation.
 class EdgeTriangleList {
 public:
+    EdgeTriangleList() = default;
+    EdgeTriangleList(const EdgeTriangleList& o)
+        : m_inline{o.m_inline[0], o.m_inline[1]}, m_more(o.m_more ? new TriangleList(*o.m_more) : nullptr)
+    {
+    }
+    EdgeTriangleList(EdgeTriangleList&&) noexcept = default;
+    EdgeTriangleList& operator=(const EdgeTriangleList& o)
+    {
+        if (this != &o) *this = EdgeTriangleList(o);
+        return *this;
+    }
+    EdgeTriangleList& operator=(EdgeTriangleList&&) noexcept = default;
+
     bool empty() const { return !m_inline[0]; }
     std::size_t size() const
     {
-        return (m_inline[0] ? 1 : 0) + (m_inline[1] ? 1 : 0) + m_more.size();
+        return (m_inline[0] ? 1 : 0) + (m_inline[1] ? 1 : 0) + (m_more ? m_more->size() : 0);
     }
     void reserve(std::size_t) {}
     void push_back(const TrianglePtr& t)
     {
         if (!m_inline[0]) m_inline[0] = t;
         else if (!m_inline[1]) m_inline[1] = t;
-        else m_more.push_back(t);
+        else {
+            if (!m_more) m_more.reset(new TriangleList);
+            m_more->push_back(t);
+        }
     }
     TriangleList toList() const
     {
@@ -43,7 +59,7 @@ public:
         for (const TrianglePtr& t : m_inline) {
             if (t) list.push_back(t);
         }
-        list.insert(list.end(), m_more.begin(), m_more.end());
+        if (m_more) list.insert(list.end(), m_more->begin(), m_more->end());
         return list;
     }
     // Removes the first occurrence of t; the others keep their order.
@@ -55,16 +71,15 @@ public:
         list.erase(pos);
         m_inline[0].reset();
         m_inline[1].reset();
-        m_more.clear();
+        m_more.reset();
         for (const TrianglePtr& kept : list) push_back(kept);
-        if (m_more.empty()) TriangleList().swap(m_more);
     }
 
 private:
     // Filled in order: the second inline slot only when the first is held,
     // the overflow only when both are.
     TrianglePtr m_inline[2];
-    TriangleList m_more;
+    std::unique_ptr<TriangleList> m_more;
 };
 
 struct Tin::Impl {
@@ -72,8 +87,9 @@ struct Tin::Impl {
 
     std::unordered_set<TrianglePtr> triangles;
     std::unique_ptr<SpatialIndexContainerT<Triangle>> container;
-    FlatMap<std::shared_ptr<Edge>, EdgeTriangleList> edgeTriangles;
-    FlatMap<std::shared_ptr<Point>, TriangleList> pointTriangles;
+    // Keyed by address: the listed triangles keep their edges and corners alive.
+    FlatMap<const Edge*, EdgeTriangleList> edgeTriangles;
+    FlatMap<const Point*, TriangleList> pointTriangles;
     std::unordered_map<Point2D, std::unordered_set<std::shared_ptr<Point>>, Point2DIHash, Point2DEqual>
         locationMap;
     GeosGeometryPtr unionCache;

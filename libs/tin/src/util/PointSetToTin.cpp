@@ -152,6 +152,24 @@ void addOutputTriangles(Tin& target, const triangleio_t& out, const std::vector<
 {
     reserveFor(target, out);
     const int count = out.numberoftriangles;
+    // Each corner's triangle list gets room for exactly its triangles here.
+    {
+        std::vector<int> uses(corners.size(), 0);
+        for (int t = 0; t < count; ++t) {
+            const int* tri = out.trianglelist + 3 * t;
+            if (corners[tri[0]] == corners[tri[1]] || corners[tri[1]] == corners[tri[2]] ||
+                corners[tri[2]] == corners[tri[0]]) {
+                continue;
+            }
+            for (int k = 0; k < 3; ++k) ++uses[static_cast<std::size_t>(tri[k])];
+        }
+        Tin::Impl& d = *target.impl();
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            if (uses[i] == 0) continue;
+            core::TriangleList& list = d.pointTriangles[corners[i].get()];
+            list.reserve(list.size() + static_cast<std::size_t>(uses[i]));
+        }
+    }
     std::vector<const core::Triangle*> made(static_cast<std::size_t>(count), nullptr);
     core::EdgeFactory& edges = core::EdgeFactory::instance();
     edges.reserve(static_cast<std::size_t>(count) * 3 / 2 + 3);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,8 +9,13 @@
 namespace tin {
 namespace core {
 
-// Multiply-shift hash of an address; the table takes the high bits.
+// Hash of an address or an address pair; the table mixes it further.
 struct AddressHash {
+    template <class T>
+    std::uint64_t operator()(const T* p) const
+    {
+        return reinterpret_cast<std::uintptr_t>(p);
+    }
     template <class T>
     std::uint64_t operator()(const std::shared_ptr<T>& p) const
     {
@@ -22,7 +28,7 @@ struct AddressHash {
     }
 };
 
-// Open-addressing hash map (linear probing, power-of-two capacity) for the
+// Open-addressing hash map (linear probing, at most 3/4 full) for the
 // large per-edge and per-point tables, where a node-based map costs one
 // allocation and a scattered node per entry. The value-initialized key marks
 // an empty slot and is never stored. Erasing moves later entries back, so it
@@ -107,7 +113,7 @@ public:
     std::pair<iterator, bool> tryEmplace(const Key& k)
     {
         if (value_type* s = lookup(k)) return {iterator(s, m_slots.get() + m_capacity), false};
-        if ((m_size + 1) * 4 > m_capacity * 3) grow(m_size + 1);
+        if ((m_size + 1) * 4 > m_capacity * 3) grow(2 * m_size + 1);
         value_type& s = insertSlot(k);
         return {iterator(&s, m_slots.get() + m_capacity), true};
     }
@@ -121,8 +127,9 @@ public:
         return 1;
     }
 
-    // Drops every entry for which pred(entry) holds; the table is rebuilt
-    // for what remains.
+    // Drops every entry for which pred(entry) holds. When any goes, the
+    // table is rebuilt for what remains; it keeps its room unless that is
+    // far more than the rest needs.
     template <class Pred>
     void eraseIf(Pred pred)
     {
@@ -130,8 +137,10 @@ public:
         for (const value_type& e : *this) {
             if (!pred(e)) ++kept;
         }
+        if (kept == m_size) return;
+        const std::size_t needed = capacityFor(kept);
         FlatMap fresh;
-        fresh.allocate(capacityFor(kept));
+        fresh.allocate(needed * 8 < m_capacity ? needed : m_capacity);
         for (value_type& e : *this) {
             if (!pred(e)) fresh.insertNew(std::move(e.first)) = std::move(e.second);
         }
@@ -155,32 +164,27 @@ public:
         std::swap(m_slots, o.m_slots);
         std::swap(m_capacity, o.m_capacity);
         std::swap(m_size, o.m_size);
-        std::swap(m_shift, o.m_shift);
     }
 
 private:
     static bool isEmpty(const Key& k) { return k == Key(); }
 
-    static std::size_t capacityFor(std::size_t n)
-    {
-        std::size_t c = 16;
-        while (n * 4 > c * 3) c *= 2;
-        return c;
-    }
+    static std::size_t capacityFor(std::size_t n) { return std::max<std::size_t>(16, n / 3 * 4 + 8); }
 
+    // The mixed hash scaled onto [0, capacity).
     std::size_t home(const Key& k) const
     {
-        return static_cast<std::size_t>((Hash()(k) * 0x9E3779B97F4A7C15ull) >> m_shift);
+        const std::uint64_t h = Hash()(k) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>((static_cast<unsigned __int128>(h ^ (h >> 29)) * m_capacity) >> 64);
     }
+
+    std::size_t next(std::size_t i) const { return i + 1 == m_capacity ? 0 : i + 1; }
 
     void allocate(std::size_t capacity)
     {
         m_slots.reset(capacity ? new value_type[capacity]() : nullptr);
         m_capacity = capacity;
         m_size = 0;
-        unsigned bits = 0;
-        while ((std::size_t(1) << bits) < capacity) ++bits;
-        m_shift = 64 - bits;
     }
 
     void grow(std::size_t n)
@@ -194,8 +198,7 @@ private:
     value_type* lookup(const Key& k)
     {
         if (m_size == 0 || isEmpty(k)) return nullptr;
-        const std::size_t mask = m_capacity - 1;
-        for (std::size_t i = home(k);; i = (i + 1) & mask) {
+        for (std::size_t i = home(k);; i = next(i)) {
             value_type& s = m_slots[i];
             if (isEmpty(s.first)) return nullptr;
             if (s.first == k) return &s;
@@ -206,9 +209,8 @@ private:
     template <class K>
     value_type& insertSlot(K&& k)
     {
-        const std::size_t mask = m_capacity - 1;
         std::size_t i = home(k);
-        while (!isEmpty(m_slots[i].first)) i = (i + 1) & mask;
+        while (!isEmpty(m_slots[i].first)) i = next(i);
         m_slots[i].first = std::forward<K>(k);
         ++m_size;
         return m_slots[i];
@@ -223,8 +225,7 @@ private:
     // hole when their home position allows it.
     void eraseSlot(std::size_t hole)
     {
-        const std::size_t mask = m_capacity - 1;
-        for (std::size_t i = (hole + 1) & mask; !isEmpty(m_slots[i].first); i = (i + 1) & mask) {
+        for (std::size_t i = next(hole); !isEmpty(m_slots[i].first); i = next(i)) {
             const std::size_t h = home(m_slots[i].first);
             // The entry may move when its home is not in (hole, i].
             const bool stays = hole <= i ? (hole < h && h <= i) : (hole < h || h <= i);
@@ -239,7 +240,6 @@ private:
     std::unique_ptr<value_type[]> m_slots;
     std::size_t m_capacity = 0;
     std::size_t m_size = 0;
-    unsigned m_shift = 64;
 };
 
 } // namespace core
