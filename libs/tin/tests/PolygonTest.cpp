@@ -1,6 +1,7 @@
 #include <memory>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "common/exception/RuntimeException.h"
@@ -80,6 +81,13 @@ TEST(PolygonTest, TooFewPointsReportAnError)
 {
     Polygon two{{0, 0}, {1, 1}};
     EXPECT_THROW(two.geosPolygon(), common::exception::RuntimeException);
+    // The GEOS text goes along, and a failed build leaves nothing cached.
+    try {
+        two.geosGeometry();
+        ADD_FAILURE() << "no exception";
+    } catch (const common::exception::RuntimeException& e) {
+        EXPECT_THAT(e.what(), testing::MatchesRegex("GEOS [a-z ]+ failed: .*Exception: .+"));
+    }
     Polygon none;
     EXPECT_TRUE(none.geosPolygon()->isEmpty());
     Polyline one{{0, 0}};
