@@ -80,17 +80,15 @@ TEST(BreaklineTest, CopySharesPointsAndGeosHasTwoCoordinates)
 {
     auto a = sp(0, 0), b = sp(3, 4);
     Breakline l(a, b);
-    const GEOSGeometry* g = l.geosLineString();
+    const geos::geom::LineString* g = l.geosLineString();
     EXPECT_EQ(g, l.geosGeometry());
-    EXPECT_EQ(GEOSGeomGetNumPoints_r(geosContext(), g), 2);
+    EXPECT_EQ(g->getNumPoints(), 2u);
     Breakline copy(l);
     EXPECT_EQ(copy.point1(), a);
     Breakline other(sp(1, 1), sp(2, 2));
     other = l;
     EXPECT_EQ(other.point2(), b);
-    double len = 0;
-    GEOSLength_r(geosContext(), other.geosLineString(), &len);
-    EXPECT_DOUBLE_EQ(len, 5);
+    EXPECT_DOUBLE_EQ(other.geosLineString()->getLength(), 5);
 }
 
 TEST(BreaklineTest, HashedSetsAreByIdentityAndOrder)
@@ -121,9 +119,7 @@ TEST(RasterTest, GridPositions)
     }
     EXPECT_EQ(r.xValues(), (std::vector<double>{10, 10.5, 11}));
     EXPECT_EQ(r.yValues(), (std::vector<double>{20, 20.5}));
-    double area = 0;
-    GEOSArea_r(geosContext(), r.geosPolygon(), &area);
-    EXPECT_DOUBLE_EQ(area, 0.5);
+    EXPECT_DOUBLE_EQ(r.geosPolygon()->getArea(), 0.5);
     EXPECT_EQ(r.geosGeometry(), r.geosPolygon());
 }
 

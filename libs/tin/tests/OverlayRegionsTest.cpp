@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 
+#include <geos/operation/polygonize/Polygonizer.h>
 #include <gtest/gtest.h>
 
 #include "OverlayTestSupport.h"
@@ -15,11 +16,9 @@ using overlaytest::grid;
 
 namespace {
 
-double geosArea(const GEOSGeometry* g)
+double geosArea(const geos::geom::Geometry* g)
 {
-    double a = 0;
-    EXPECT_EQ(GEOSArea_r(geosContext(), g, &a), 1);
-    return a;
+    return g->getArea();
 }
 
 std::vector<std::shared_ptr<Point2DIRingTree>> allNodes(const RegionList& regions)
@@ -92,20 +91,16 @@ TEST(OverlayRegionsTest, RegionsMatchPolygonizedCutLines)
     OverlayRegions r = buildOverlayRegions(first, second, KEEP_ALL);
     EXPECT_FALSE(r.crossingSegments.empty());
 
-    GEOSContextHandle_t ctx = geosContext();
-    std::vector<GEOSGeometry*> lines;
+    std::vector<std::unique_ptr<geos::geom::LineString>> lines;
     auto addLine = [&](const Edge2D& e) {
         lines.push_back(geosSegment(e.point1()->x(), e.point1()->y(), e.point2()->x(), e.point2()->y()));
     };
     for (const auto& e : r.boundaryEdges) addLine(*e);
     for (const auto& e : r.crossingSegments) addLine(*e);
-    GeosGeometryPtr faces(GEOSPolygonize_r(ctx, lines.data(), static_cast<unsigned int>(lines.size())));
-    for (GEOSGeometry* g : lines) GEOSGeom_destroy_r(ctx, g);
-    ASSERT_TRUE(faces);
+    geos::operation::polygonize::Polygonizer polygonizer;
+    for (const auto& line : lines) polygonizer.add(static_cast<const geos::geom::Geometry*>(line.get()));
     std::vector<double> faceAreas;
-    for (int i = 0; i < GEOSGetNumGeometries_r(ctx, faces.get()); ++i) {
-        faceAreas.push_back(geosArea(GEOSGetGeometryN_r(ctx, faces.get(), i)));
-    }
+    for (const auto& face : polygonizer.getPolygons()) faceAreas.push_back(geosArea(face.get()));
     std::sort(faceAreas.begin(), faceAreas.end());
     std::vector<double> areas = nodeAreas(r.regions);
     ASSERT_EQ(areas.size(), faceAreas.size());

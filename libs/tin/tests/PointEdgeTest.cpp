@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GeosTestSupport.h"
 #include "tin/core/Edge.h"
 #include "tin/core/Point.h"
 
@@ -14,15 +15,14 @@ std::shared_ptr<Point> sp(double x, double y, double z = 0)
     return std::make_shared<Point>(x, y, z);
 }
 
-GeosGeometryPtr unitSquare()
+std::unique_ptr<geos::geom::Geometry> unitSquare()
 {
-    GEOSContextHandle_t ctx = geosContext();
-    return GeosGeometryPtr(GEOSGeom_createRectangle_r(ctx, 0, 0, 1, 1));
+    return readWkt("POLYGON ((0 0, 1 0, 1 1, 0 1, 0 0))");
 }
 
-void expectGeosXY(const GEOSGeometry* g, double x, double y)
+void expectGeosXY(const geos::geom::Point* g, double x, double y)
 {
-    Point2D p(g);
+    Point2D p(*g);
     EXPECT_DOUBLE_EQ(p.x(), x);
     EXPECT_DOUBLE_EQ(p.y(), y);
 }
@@ -123,7 +123,7 @@ TEST(PointTest, EditsAndMoves)
 
 TEST(PointTest, CoversCountsBoundary)
 {
-    GeosGeometryPtr square = unitSquare();
+    std::unique_ptr<geos::geom::Geometry> square = unitSquare();
     struct Case {
         Point p;
         bool in;
@@ -137,7 +137,7 @@ TEST(PointTest, CoversCountsBoundary)
 TEST(PointTest, GeosPointFollowsAssignmentAndMoves)
 {
     Point q(9, 9);
-    const GEOSGeometry* g = q.geosPoint();
+    const geos::geom::Point* g = q.geosPoint();
     EXPECT_EQ(g, q.geosGeometry());
     expectGeosXY(g, 9, 9);
     q = Point(1, 2, 3.0, 4);
@@ -145,7 +145,7 @@ TEST(PointTest, GeosPointFollowsAssignmentAndMoves)
     expectGeosXY(q.geosPoint(), 1, 2);
     q.move(1, 1);
     expectGeosXY(q.geosPoint(), 2, 3);
-    GeosGeometryPtr square = unitSquare();
+    std::unique_ptr<geos::geom::Geometry> square = unitSquare();
     q.setPosition(0.5, 0.5);
     EXPECT_TRUE(q.isInGeometry(square.get()));
     Point copy(q);
@@ -168,16 +168,12 @@ TEST(EdgeTest, Basics)
     EXPECT_EQ(e.point(0), a);
     EXPECT_EQ(e.point(1), b);
     EXPECT_EQ(e.point(2), a);
-    const GEOSGeometry* g = e.geosLineString();
+    const geos::geom::LineString* g = e.geosLineString();
     EXPECT_EQ(g, e.geosGeometry());
-    const GEOSCoordSequence* seq = GEOSGeom_getCoordSeq_r(geosContext(), g);
-    unsigned int n = 0;
-    GEOSCoordSeq_getSize_r(geosContext(), seq, &n);
-    ASSERT_EQ(n, 2u);
-    double x, y;
-    GEOSCoordSeq_getXY_r(geosContext(), seq, 1, &x, &y);
-    EXPECT_EQ(x, 3);
-    EXPECT_EQ(y, 4);
+    const geos::geom::CoordinateSequence* seq = g->getCoordinatesRO();
+    ASSERT_EQ(seq->getSize(), 2u);
+    EXPECT_EQ(seq->getAt(1).x, 3);
+    EXPECT_EQ(seq->getAt(1).y, 4);
     Edge f(a, b, 7);
     EXPECT_EQ(f.id(), 7);
     Edge flat(sp(0, 1), sp(5, 1));

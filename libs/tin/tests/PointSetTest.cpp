@@ -204,17 +204,17 @@ TEST(PointSetTest, BoxAndMultipointFollowMembership)
     EXPECT_TRUE(r.isValid());
     EXPECT_EQ(r.area(), 0);
     EXPECT_EQ(r.xMin(), 3);
-    EXPECT_EQ(GEOSGetNumGeometries_r(geosContext(), set.geosMultiPoint()), 1);
+    EXPECT_EQ(set.geosMultiPoint()->getNumGeometries(), 1u);
     set.addPoint(sp(5, 6));
     EXPECT_EQ(set.boundingRect().xMax(), 5);
-    EXPECT_EQ(GEOSGetNumGeometries_r(geosContext(), set.geosGeometry()), 2);
+    EXPECT_EQ(set.geosGeometry()->getNumGeometries(), 2u);
     set.removePoint(a);
     EXPECT_EQ(set.boundingRect().xMin(), 5);
     PointSet other;
     other.addPoint(sp(-1, -1));
     set = other;
     EXPECT_EQ(set.boundingRect().xMin(), -1);
-    EXPECT_EQ(GEOSGetNumGeometries_r(geosContext(), set.geosMultiPoint()), 1);
+    EXPECT_EQ(set.geosMultiPoint()->getNumGeometries(), 1u);
 }
 
 TEST(PointSetTest, CopiesShareObjectsButNotMembership)

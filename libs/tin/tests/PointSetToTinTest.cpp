@@ -8,6 +8,10 @@
 #include <set>
 #include <string>
 
+#include <geos/geom/GeometryCollection.h>
+#include <geos/geom/Polygon.h>
+#include <geos/triangulate/DelaunayTriangulationBuilder.h>
+#include <geos/triangulate/quadedge/QuadEdgeSubdivision.h>
 #include <meshworker/TriangleProcessError.h>
 
 #include "tin/core/PointSet.h"
@@ -108,15 +112,18 @@ TEST(PointSetToTin, RandomPlaneMatchesGeosDelaunay)
     }
     Tin tin = PointSetToTin::convertCleanPointSet(set, false, false);
 
-    GEOSContextHandle_t ctx = geosContext();
-    GeosGeometryPtr delaunay(GEOSDelaunayTriangulation_r(ctx, set.geosGeometry(), 0.0, 0));
+    geos::triangulate::DelaunayTriangulationBuilder builder;
+    builder.setTolerance(0.0);
+    builder.setSites(*set.geosGeometry());
+    std::unique_ptr<geos::geom::GeometryCollection> delaunay = builder.getTriangles(*defaultGeometryFactory());
     ASSERT_TRUE(delaunay);
     std::set<Face> expected;
-    for (int i = 0; i < GEOSGetNumGeometries_r(ctx, delaunay.get()); ++i) {
-        const GEOSGeometry* ring = GEOSGetExteriorRing_r(ctx, GEOSGetGeometryN_r(ctx, delaunay.get(), i));
-        const GEOSCoordSequence* seq = GEOSGeom_getCoordSeq_r(ctx, ring);
+    for (std::size_t i = 0; i < delaunay->getNumGeometries(); ++i) {
+        const auto* face = dynamic_cast<const geos::geom::Polygon*>(delaunay->getGeometryN(i));
+        ASSERT_NE(face, nullptr);
+        const geos::geom::CoordinateSequence* seq = face->getExteriorRing()->getCoordinatesRO();
         Corner c[3];
-        for (unsigned int k = 0; k < 3; ++k) GEOSCoordSeq_getXY_r(ctx, seq, k, &c[k].first, &c[k].second);
+        for (std::size_t k = 0; k < 3; ++k) c[k] = Corner(seq->getAt(k).x, seq->getAt(k).y);
         expected.insert(sortedFace(c[0], c[1], c[2]));
     }
     // GEOS's incremental triangulation inside a finite frame may leave out
@@ -133,12 +140,11 @@ TEST(PointSetToTin, RandomPlaneMatchesGeosDelaunay)
     }
     EXPECT_LT(extra, 50);
 
-    GeosGeometryPtr hull(GEOSConvexHull_r(ctx, set.geosGeometry()));
-    const int h = GEOSGetNumCoordinates_r(ctx, hull.get()) - 1;
+    std::unique_ptr<geos::geom::Geometry> hull = set.geosGeometry()->convexHull();
+    const int h = static_cast<int>(hull->getNumPoints()) - 1;
     EXPECT_EQ(static_cast<int>(tin.allTriangles().size()), 2 * n - h - 2);
     EXPECT_EQ(tin.pointCount(), n);
-    double hullArea = 0;
-    GEOSArea_r(ctx, hull.get(), &hullArea);
+    const double hullArea = hull->getArea();
     EXPECT_NEAR(totalArea(tin), hullArea, 1e-6 * hullArea);
 
     std::uniform_real_distribution<double> inner(50.0, 950.0);

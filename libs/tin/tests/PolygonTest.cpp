@@ -1,6 +1,7 @@
 #include <memory>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "common/exception/RuntimeException.h"
@@ -10,33 +11,30 @@
 using namespace tin::core;
 
 namespace {
-double area(const GEOSGeometry* g)
+double area(const geos::geom::Geometry* g)
 {
-    double a = 0;
-    GEOSArea_r(geosContext(), g, &a);
-    return a;
+    return g->getArea();
 }
 
-int numPoints(const GEOSGeometry* g)
+std::size_t numPoints(const geos::geom::Polygon* g)
 {
-    const GEOSGeometry* shell = GEOSGetExteriorRing_r(geosContext(), g);
-    return GEOSGeomGetNumPoints_r(geosContext(), shell);
+    return g->getExteriorRing()->getNumPoints();
 }
 
-GeosGeometryPtr line(double x0, double y0, double x1, double y1)
+std::unique_ptr<geos::geom::LineString> line(double x0, double y0, double x1, double y1)
 {
-    return GeosGeometryPtr(geosSegment(x0, y0, x1, y1));
+    return geosSegment(x0, y0, x1, y1);
 }
 } // namespace
 
 TEST(PolygonTest, GeosFormClosesAndNormalizes)
 {
     Polygon square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    EXPECT_EQ(numPoints(square.geosPolygon()), 5);
+    EXPECT_EQ(numPoints(square.geosPolygon()), 5u);
     EXPECT_DOUBLE_EQ(area(square.geosPolygon()), 1);
     EXPECT_EQ(square.geosGeometry(), square.geosPolygon());
     Polygon closed{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
-    EXPECT_EQ(numPoints(closed.geosPolygon()), 6);
+    EXPECT_EQ(numPoints(closed.geosPolygon()), 6u);
     EXPECT_DOUBLE_EQ(area(closed.geosPolygon()), 1);
 }
 
@@ -83,8 +81,15 @@ TEST(PolygonTest, TooFewPointsReportAnError)
 {
     Polygon two{{0, 0}, {1, 1}};
     EXPECT_THROW(two.geosPolygon(), common::exception::RuntimeException);
+    // The GEOS text goes along, and a failed build leaves nothing cached.
+    try {
+        two.geosGeometry();
+        ADD_FAILURE() << "no exception";
+    } catch (const common::exception::RuntimeException& e) {
+        EXPECT_THAT(e.what(), testing::MatchesRegex("GEOS [a-z ]+ failed: .*Exception: .+"));
+    }
     Polygon none;
-    EXPECT_EQ(GEOSisEmpty_r(geosContext(), none.geosPolygon()), 1);
+    EXPECT_TRUE(none.geosPolygon()->isEmpty());
     Polyline one{{0, 0}};
     EXPECT_THROW(one.geosLineString(), common::exception::RuntimeException);
 }
@@ -112,7 +117,7 @@ TEST(PolygonTest, IntersectionEdges)
 {
     struct Case {
         Polygon polygon;
-        GeosGeometryPtr other;
+        std::unique_ptr<geos::geom::LineString> other;
         std::size_t edges;
     };
     Case cases[] = {
@@ -135,16 +140,16 @@ TEST(PolygonTest, IntersectionEdges)
 TEST(PolylineTest, LineStringAndIntersectionPoints)
 {
     Polyline l{{0, 0}, {4, 0}, {4, 4}};
-    EXPECT_EQ(GEOSGeomGetNumPoints_r(geosContext(), l.geosLineString()), 3);
+    EXPECT_EQ(l.geosLineString()->getNumPoints(), 3u);
     EXPECT_EQ(l.geosGeometry(), l.geosLineString());
-    GeosGeometryPtr crossing = line(2, -1, 5, 2);  // crosses both segments
+    std::unique_ptr<geos::geom::LineString> crossing = line(2, -1, 5, 2);  // crosses both segments
     std::vector<Point2D> points = l.intersectionPoints(crossing.get());
     ASSERT_EQ(points.size(), 2u);
     for (const Point2D& p : points) EXPECT_EQ(p.id(), -1);
-    GeosGeometryPtr overlap = line(1, 0, 3, 0);
+    std::unique_ptr<geos::geom::LineString> overlap = line(1, 0, 3, 0);
     EXPECT_TRUE(l.intersectionPoints(overlap.get()).empty());
     Polyline empty;
-    EXPECT_EQ(GEOSisEmpty_r(geosContext(), empty.geosLineString()), 1);
+    EXPECT_TRUE(empty.geosLineString()->isEmpty());
 }
 
 TEST(PolygonTest, PointCoverage)

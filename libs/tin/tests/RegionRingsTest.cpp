@@ -160,9 +160,7 @@ TEST(RegionRingsTest, NestedSquaresMakeChildren)
     EXPECT_DOUBLE_EQ(small[0]->boundingRect().area(), 4);
     EXPECT_TRUE(small[0]->childRings().empty());
     // The outer region is the band between its ring and the middle one.
-    double band = 0;
-    ASSERT_EQ(GEOSArea_r(geosContext(), trees[0]->geosPolygon(), &band), 1);
-    EXPECT_NEAR(band, 64, 1e-9);
+    EXPECT_NEAR(trees[0]->geosPolygon()->getArea(), 64, 1e-9);
 }
 
 TEST(RegionRingsTest, TwoIslandsAreSiblings)

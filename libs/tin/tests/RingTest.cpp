@@ -82,14 +82,12 @@ TEST(PointRingTest, BoxGeosAndPolygon)
     Rect r = ring.boundingRect();
     EXPECT_EQ(r.xMax(), 3);
     EXPECT_EQ(r.yMax(), 2);
-    EXPECT_EQ(GEOSGeomTypeId_r(geosContext(), ring.geosLinearRing()), GEOS_LINEARRING);
+    EXPECT_EQ(ring.geosLinearRing()->getGeometryTypeId(), geos::geom::GEOS_LINEARRING);
     EXPECT_EQ(ring.geosGeometry(), ring.geosLinearRing());
     Polygon polygon = ring.toPolygon();
     ASSERT_EQ(polygon.pointsCount(), 5);
     EXPECT_TRUE(polygon.points().front() == polygon.points().back());
-    double area = 0;
-    GEOSArea_r(geosContext(), polygon.geosPolygon(), &area);
-    EXPECT_DOUBLE_EQ(area, 6);
+    EXPECT_DOUBLE_EQ(polygon.geosPolygon()->getArea(), 6);
     EXPECT_THROW(PointRing({a, b, a}), std::exception);
 }
 
@@ -139,10 +137,9 @@ TEST(Point2DIRingTreeTest, HolesAreTheUnionOfChildren)
         return std::make_shared<Point2DIRing>(
             std::vector<P2>{a, p2(x0 + s, y0), p2(x0 + s, y0 + s), p2(x0, y0 + s), a});
     };
-    GEOSContextHandle_t ctx = geosContext();
     struct Case {
         std::vector<std::shared_ptr<Point2DIRing>> children;
-        int holes;
+        std::size_t holes;
         double area;
     };
     const Case cases[] = {
@@ -153,11 +150,9 @@ TEST(Point2DIRingTreeTest, HolesAreTheUnionOfChildren)
     for (const Case& c : cases) {
         auto tree = std::make_shared<Point2DIRingTree>(square(0, 0, 10));
         for (const auto& child : c.children) tree->addChildRing(std::make_shared<Point2DIRingTree>(child));
-        const GEOSGeometry* g = tree->geosPolygon();
-        EXPECT_EQ(GEOSGetNumInteriorRings_r(ctx, g), c.holes);
-        double area = 0;
-        GEOSArea_r(ctx, g, &area);
-        EXPECT_DOUBLE_EQ(area, c.area);
+        const geos::geom::Polygon* g = tree->geosPolygon();
+        EXPECT_EQ(g->getNumInteriorRing(), c.holes);
+        EXPECT_DOUBLE_EQ(g->getArea(), c.area);
         EXPECT_EQ(tree->geosGeometry(), g);
     }
 }

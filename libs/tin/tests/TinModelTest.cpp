@@ -29,9 +29,7 @@ struct Square {
 
 double outlineArea(const Tin& tin)
 {
-    double area = 0;
-    GEOSArea_r(geosContext(), tin.geosGeometry(), &area);
-    return area;
+    return tin.geosGeometry()->getArea();
 }
 
 } // namespace

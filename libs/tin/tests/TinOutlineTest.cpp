@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include <geos/geom/GeometryCollection.h>
+
 #include "tin/core/Polygon.h"
 #include "tin/core/Tin.h"
 #include "tin/core/TinOutline.h"
@@ -27,24 +29,21 @@ Tin gridTin(int n, const std::function<bool(int, int)>& keep)
     return tin;
 }
 
-double area(const GEOSGeometry* g)
+double area(const geos::geom::Geometry* g)
 {
-    double a = -1;
-    EXPECT_TRUE(GEOSArea_r(geosContext(), g, &a));
-    return a;
+    return g->getArea();
 }
 
 // Area of the symmetric difference between the outline and the union of the
 // triangles, computed here independently.
 double outlineMismatch(const Tin& tin)
 {
-    GEOSContextHandle_t ctx = geosContext();
-    std::vector<GEOSGeometry*> parts;
-    for (const auto& t : tin.allTriangles()) parts.push_back(GEOSGeom_clone_r(ctx, t->geosPolygon()));
-    GeosGeometryPtr all(GEOSGeom_createCollection_r(ctx, GEOS_GEOMETRYCOLLECTION, parts.data(),
-                                                    static_cast<unsigned int>(parts.size())));
-    GeosGeometryPtr u(GEOSUnaryUnion_r(ctx, all.get()));
-    GeosGeometryPtr diff(GEOSSymDifference_r(ctx, tin.geosMultiPolygon(), u.get()));
+    std::vector<std::unique_ptr<geos::geom::Geometry>> parts;
+    for (const auto& t : tin.allTriangles()) parts.push_back(t->geosPolygon()->clone());
+    std::unique_ptr<geos::geom::GeometryCollection> all =
+        defaultGeometryFactory()->createGeometryCollection(std::move(parts));
+    std::unique_ptr<geos::geom::Geometry> u = all->Union();
+    std::unique_ptr<geos::geom::Geometry> diff = tin.geosMultiPolygon()->symDifference(u.get());
     return area(diff.get());
 }
 
@@ -109,7 +108,7 @@ TEST(TinOutline, EmptyNetwork)
 {
     Tin tin;
     EXPECT_TRUE(tin.geosPolygons().empty());
-    EXPECT_EQ(GEOSGetNumGeometries_r(geosContext(), tin.geosMultiPolygon()), 0);
+    EXPECT_EQ(tin.geosMultiPolygon()->getNumGeometries(), 0u);
     std::vector<std::shared_ptr<PointRing>> regions, holes;
     tin.regionsAndHoles(regions, holes);
     EXPECT_TRUE(regions.empty());

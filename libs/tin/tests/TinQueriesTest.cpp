@@ -125,7 +125,7 @@ TEST(TinQueries, PolygonAndPolylineQueries)
     auto meets = g.tin.findTrianglesIntersectPolygon(square);
     EXPECT_EQ(asSet(meets), asSet(g.tin.findTrianglesInsidePolygon(square)));
     EXPECT_EQ(meets.size(), 16u);  // all 18 but two corner triangles that miss it
-    EXPECT_EQ(asSet(g.tin.findTrianglesIntersectPolygon(square.geosGeometry())), asSet(meets));
+    EXPECT_EQ(asSet(g.tin.findTrianglesIntersectPolygon(*square.geosGeometry())), asSet(meets));
     EXPECT_TRUE(g.tin.findTrianglesIntersectPolygon(Polygon()).empty());
 
     auto inside = g.tin.findPointsInPolygon(square);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GeosTestSupport.h"
 #include "tin/core/Triangle.h"
 
 using namespace tin::core;
@@ -166,10 +167,9 @@ TEST(TriangleTest, InteriorPointAndBox)
 TEST(TriangleTest, GeosPolygonIsNormalizedAndCached)
 {
     auto t = makeTriangle(sp(0, 0, 5), sp(4, 0, 6), sp(0, 3, 7));
-    const GEOSGeometry* g = t->geosPolygon();
+    const geos::geom::Polygon* g = t->geosPolygon();
     EXPECT_EQ(g, t->geosGeometry());
-    double area = 0;
-    GEOSArea_r(geosContext(), g, &area);
-    EXPECT_DOUBLE_EQ(area, 6);
-    EXPECT_EQ(GEOSGeomTypeId_r(geosContext(), g), GEOS_POLYGON);
+    EXPECT_DOUBLE_EQ(g->getArea(), 6);
+    // Normalized: clockwise shell from its least corner, elevations left out.
+    EXPECT_EQ(writeWkt(*g), "POLYGON ((0 0, 0 3, 4 0, 0 0))");
 }

@@ -124,7 +124,7 @@ TEST(Point2DTest, ConstructionAndCopy)
     Point2D fromPoint(static_cast<const Point2DI&>(tinPoint));
     EXPECT_EQ(fromPoint.x(), 3);
     EXPECT_EQ(fromPoint.id(), 17);
-    Point2D fromGeos(tinPoint.geosPoint());
+    Point2D fromGeos(*tinPoint.geosPoint());
     EXPECT_EQ(fromGeos.x(), 3);
     EXPECT_EQ(fromGeos.y(), 4);
     EXPECT_EQ(fromGeos.id(), -1);

@@ -11,7 +11,7 @@ namespace core {
 struct Breakline::Impl {
     std::shared_ptr<Point> first;
     std::shared_ptr<Point> second;
-    GeosGeometryPtr lineString;
+    std::unique_ptr<geos::geom::LineString> lineString;
 };
 
 Breakline::Breakline(const std::shared_ptr<Point>& p1, const std::shared_ptr<Point>& p2)
@@ -88,16 +88,16 @@ double Breakline::innerElevation(double t) const
     return (1 - t) * m_impl->first->elevation() + t * m_impl->second->elevation();
 }
 
-const GEOSGeometry* Breakline::geosLineString() const
+const geos::geom::LineString* Breakline::geosLineString() const
 {
     if (!m_impl->lineString) {
-        m_impl->lineString.reset(geosSegment(m_impl->first->x(), m_impl->first->y(),
-                                             m_impl->second->x(), m_impl->second->y()));
+        m_impl->lineString = geosSegment(m_impl->first->x(), m_impl->first->y(), m_impl->second->x(),
+                                         m_impl->second->y());
     }
     return m_impl->lineString.get();
 }
 
-const GEOSGeometry* Breakline::geosGeometry() const
+const geos::geom::Geometry* Breakline::geosGeometry() const
 {
     return geosLineString();
 }

@@ -40,16 +40,14 @@ Rect Edge::boundingRect() const
     return Rect(m_point1->x(), m_point1->y(), m_point2->x(), m_point2->y());
 }
 
-const GEOSGeometry* Edge::geosGeometry() const
+const geos::geom::Geometry* Edge::geosGeometry() const
 {
     return geosLineString();
 }
 
-const GEOSGeometry* Edge::geosLineString() const
+const geos::geom::LineString* Edge::geosLineString() const
 {
-    if (!m_geos) {
-        m_geos.reset(geosSegment(m_point1->x(), m_point1->y(), m_point2->x(), m_point2->y()));
-    }
+    if (!m_geos) m_geos = geosSegment(m_point1->x(), m_point1->y(), m_point2->x(), m_point2->y());
     return m_geos.get();
 }
 

@@ -1,134 +1,59 @@
 #include "tin/core/Geometry.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <string>
+
+#include <geos/geom/Coordinate.h>
+#include <geos/geom/CoordinateSequenceFactory.h>
+#include <geos/geom/prep/PreparedGeometryFactory.h>
 
 #include "common/exception/RuntimeException.h"
 
 namespace tin {
 namespace core {
 
-namespace {
-
-std::string& lastGeosError()
-{
-    static std::string text;
-    return text;
-}
-
-void geosErrorHandler(const char* message, void*)
-{
-    lastGeosError() = message ? message : "";
-}
-
-// The context is never finished: shapes held by static objects may free their
-// GEOS forms after every other static is gone.
-GEOSContextHandle_t makeContext()
-{
-    GEOSContextHandle_t handle = GEOS_init_r();
-    GEOSContext_setErrorMessageHandler_r(handle, geosErrorHandler, nullptr);
-    return handle;
-}
-
-} // namespace
-
 Geometry::~Geometry() = default;
 
-GEOSContextHandle_t geosContext()
+const geos::geom::GeometryFactory* defaultGeometryFactory()
 {
-    static GEOSContextHandle_t handle = makeContext();
-    return handle;
+    return geos::geom::GeometryFactory::getDefaultInstance();
 }
 
-GEOSContextHandle_t defaultGeometryFactory()
-{
-    return geosContext();
-}
-
-void throwGeosError(const char* operation)
+void throwGeosError(const char* operation, const std::exception& e)
 {
     std::string text = std::string("GEOS ") + operation + " failed";
-    if (!lastGeosError().empty()) {
-        text += ": " + lastGeosError();
-        lastGeosError().clear();
-    }
+    const std::string what = e.what();
+    if (!what.empty()) text += ": " + what;
     throw common::exception::RuntimeException(text);
 }
 
-void GeosGeometryDeleter::operator()(GEOSGeometry* g) const
+bool geosCovers(const geos::geom::Geometry& container, const geos::geom::Geometry& g)
 {
-    if (g) GEOSGeom_destroy_r(geosContext(), g);
+    return geosRun("covers", [&] { return container.covers(&g); });
 }
 
-void GeosPreparedDeleter::operator()(const GEOSPreparedGeometry* g) const
+GeosPreparedPtr geosPrepare(const geos::geom::Geometry& g)
 {
-    if (g) GEOSPreparedGeom_destroy_r(geosContext(), g);
+    return geosRun("prepare", [&] { return geos::geom::prep::PreparedGeometryFactory::prepare(&g); });
 }
 
-GeosGeometryPtr geosCheck(GEOSGeometry* g, const char* operation)
+bool geosPreparedCovers(const geos::geom::prep::PreparedGeometry& container, const geos::geom::Geometry& g)
 {
-    if (!g) throwGeosError(operation);
-    return GeosGeometryPtr(g);
+    return geosRun("prepared covers", [&] { return container.covers(&g); });
 }
 
-bool geosCovers(const GEOSGeometry* container, const GEOSGeometry* g)
+std::unique_ptr<geos::geom::CoordinateSequence> geosCoordSeq(std::size_t size)
 {
-    char r = GEOSCovers_r(geosContext(), container, g);
-    if (r == 2) throwGeosError("covers");
-    return r == 1;
+    return geosRun("coordinate sequence", [&] {
+        return defaultGeometryFactory()->getCoordinateSequenceFactory()->create(size, 2);
+    });
 }
 
-GeosPreparedPtr geosPrepare(const GEOSGeometry* g)
+std::unique_ptr<geos::geom::LineString> geosSegment(double x1, double y1, double x2, double y2)
 {
-    const GEOSPreparedGeometry* p = GEOSPrepare_r(geosContext(), g);
-    if (!p) throwGeosError("prepare");
-    return GeosPreparedPtr(p);
-}
-
-bool geosPreparedCovers(const GEOSPreparedGeometry* container, const GEOSGeometry* g)
-{
-    char r = GEOSPreparedCovers_r(geosContext(), container, g);
-    if (r == 2) throwGeosError("prepared covers");
-    return r == 1;
-}
-
-GEOSCoordSequence* geosCoordSeq(unsigned int size)
-{
-    GEOSCoordSequence* seq = GEOSCoordSeq_create_r(geosContext(), size, 2);
-    if (!seq) throwGeosError("coordinate sequence");
-    return seq;
-}
-
-void geosSetXY(GEOSCoordSequence* seq, unsigned int i, double x, double y)
-{
-    if (!GEOSCoordSeq_setXY_r(geosContext(), seq, i, x, y)) throwGeosError("set coordinate");
-}
-
-void geosNormalize(GEOSGeometry* g)
-{
-    if (GEOSNormalize_r(geosContext(), g) == -1) throwGeosError("normalize");
-}
-
-} // namespace core
-} // namespace tin
-
-namespace tin {
-namespace core {
-
-GEOSGeometry* geosSegment(double x1, double y1, double x2, double y2)
-{
-    GEOSCoordSequence* seq = geosCoordSeq(2);
-    try {
-        geosSetXY(seq, 0, x1, y1);
-        geosSetXY(seq, 1, x2, y2);
-    } catch (...) {
-        GEOSCoordSeq_destroy_r(geosContext(), seq);
-        throw;
-    }
-    GEOSGeometry* g = GEOSGeom_createLineString_r(geosContext(), seq);
-    if (!g) throwGeosError("create line string");
-    return g;
+    std::unique_ptr<geos::geom::CoordinateSequence> seq = geosCoordSeq(2);
+    seq->setAt(geos::geom::Coordinate(x1, y1), 0);
+    seq->setAt(geos::geom::Coordinate(x2, y2), 1);
+    return geosRun("create line string", [&] { return defaultGeometryFactory()->createLineString(std::move(seq)); });
 }
 
 } // namespace core

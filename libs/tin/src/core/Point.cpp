@@ -49,10 +49,7 @@ Point::~Point()
 
 void Point::dropGeos()
 {
-    if (m_geos) {
-        GEOSGeom_destroy_r(geosContext(), m_geos);
-        m_geos = nullptr;
-    }
+    m_geos.reset();
 }
 
 // A moved point drops its GEOS form so that GEOS tests see the new position.
@@ -97,19 +94,19 @@ Point3D Point::point3d() const
     return Point3D(m_x, m_y, m_elevation);
 }
 
-const GEOSGeometry* Point::geosGeometry() const
+const geos::geom::Geometry* Point::geosGeometry() const
 {
     return geosPoint();
 }
 
-const GEOSGeometry* Point::geosPoint() const
+const geos::geom::Point* Point::geosPoint() const
 {
     if (!m_geos) {
-        GEOSGeometry* g = GEOSGeom_createPointFromXY_r(geosContext(), m_x, m_y);
-        if (!g) throwGeosError("create point");
-        m_geos = g;
+        m_geos.reset(geosRun("create point", [this] {
+            return defaultGeometryFactory()->createPoint(geos::geom::Coordinate(m_x, m_y));
+        }));
     }
-    return m_geos;
+    return m_geos.get();
 }
 
 bool Point::isCloseTo(const Point& o) const
@@ -122,9 +119,9 @@ bool Point::isElevationCloseTo(const Point& o) const
     return std::abs(m_elevation - o.m_elevation) < CLOSE;
 }
 
-bool Point::isInGeometry(const GEOSGeometry* g) const
+bool Point::isInGeometry(const geos::geom::Geometry* g) const
 {
-    return geosCovers(g, geosPoint());
+    return geosCovers(*g, *geosPoint());
 }
 
 bool Point::isInPolygon(const Polygon& p) const

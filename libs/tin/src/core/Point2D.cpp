@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <geos/geom/Point.h>
+
 #include "tin/core/Geometry.h"
 
 namespace tin {
@@ -22,10 +24,10 @@ Point2D::Point2D(double x, double y, int id) : m_x(x), m_y(y), m_id(id) {}
 Point2D::Point2D(const Point2DI& p) : m_x(p.x()), m_y(p.y()), m_id(p.id()) {}
 Point2D::Point2D(const Point2D& p) : Point2DI(), m_x(p.m_x), m_y(p.m_y), m_id(p.m_id) {}
 
-Point2D::Point2D(const GEOSGeometry* geosPoint) : m_x(0), m_y(0), m_id(-1)
+Point2D::Point2D(const geos::geom::Point& geosPoint) : m_x(0), m_y(0), m_id(-1)
 {
-    if (!GEOSGeomGetX_r(geosContext(), geosPoint, &m_x)) throwGeosError("point x");
-    if (!GEOSGeomGetY_r(geosContext(), geosPoint, &m_y)) throwGeosError("point y");
+    m_x = geosRun("point x", [&] { return geosPoint.getX(); });
+    m_y = geosRun("point y", [&] { return geosPoint.getY(); });
 }
 
 Point2D& Point2D::operator=(const Point2D& p)

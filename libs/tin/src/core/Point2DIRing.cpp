@@ -4,6 +4,9 @@
 #include <cmath>
 #include <functional>
 
+#include <geos/geom/MultiPolygon.h>
+#include <geos/util/IllegalArgumentException.h>
+
 #include "common/exception/RuntimeException.h"
 
 namespace tin {
@@ -57,7 +60,7 @@ struct Point2DIRing::Impl {
     bool rectValid = false;
     Rect rect;
     std::vector<Point2DI*> sortedPoints;
-    GeosGeometryPtr geosRing;
+    std::unique_ptr<geos::geom::LinearRing> geosRing;
 };
 
 Point2DIRing::Point2DIRing() : m_impl(new Impl) {}
@@ -131,27 +134,23 @@ Rect Point2DIRing::boundingRect() const
     return m_impl->rect;
 }
 
-const GEOSGeometry* Point2DIRing::geosLinearRing() const
+const geos::geom::LinearRing* Point2DIRing::geosLinearRing() const
 {
     if (!m_impl->geosRing) {
-        GEOSContextHandle_t ctx = geosContext();
         const auto& entries = m_impl->entries;
-        const unsigned int n = static_cast<unsigned int>(entries.size());
-        GEOSCoordSequence* seq = geosCoordSeq(n);
-        for (unsigned int i = 0; i < n; ++i) {
-            if (!GEOSCoordSeq_setXY_r(ctx, seq, i, entries[i]->x(), entries[i]->y())) {
-                GEOSCoordSeq_destroy_r(ctx, seq);
-                throwGeosError("set coordinate");
-            }
+        std::unique_ptr<geos::geom::CoordinateSequence> seq = geosCoordSeq(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            seq->setAt(geos::geom::Coordinate(entries[i]->x(), entries[i]->y()), i);
         }
-        GeosGeometryPtr ring = geosCheck(GEOSGeom_createLinearRing_r(ctx, seq), "create linear ring");
-        geosNormalize(ring.get());
+        std::unique_ptr<geos::geom::LinearRing> ring = geosRun(
+            "create linear ring", [&] { return defaultGeometryFactory()->createLinearRing(std::move(seq)); });
+        geosRun("normalize", [&] { ring->normalize(); });
         m_impl->geosRing = std::move(ring);
     }
     return m_impl->geosRing.get();
 }
 
-const GEOSGeometry* Point2DIRing::geosGeometry() const
+const geos::geom::Geometry* Point2DIRing::geosGeometry() const
 {
     return geosLinearRing();
 }
@@ -174,7 +173,7 @@ bool isSameRing(const Point2DIRing& a, const Point2DIRing& b)
 struct Point2DIRingTree::Impl {
     std::shared_ptr<Point2DIRing> ring;
     std::vector<std::shared_ptr<Point2DIRingTree>> children;
-    GeosGeometryPtr geosShape;
+    std::unique_ptr<geos::geom::Polygon> geosShape;
 };
 
 Point2DIRingTree::Point2DIRingTree(const std::shared_ptr<Point2DIRing>& ring)
@@ -247,50 +246,43 @@ Rect Point2DIRingTree::boundingRect() const
     return m_impl->ring->boundingRect();
 }
 
-const GEOSGeometry* Point2DIRingTree::geosPolygon() const
+const geos::geom::Polygon* Point2DIRingTree::geosPolygon() const
 {
     if (m_impl->geosShape) return m_impl->geosShape.get();
-    GEOSContextHandle_t ctx = geosContext();
-    GeosGeometryPtr shell = geosCheck(GEOSGeom_clone_r(ctx, m_impl->ring->geosLinearRing()), "clone");
-    std::vector<GeosGeometryPtr> holes;
+    const geos::geom::GeometryFactory* factory = defaultGeometryFactory();
+    std::unique_ptr<geos::geom::LinearRing> shell = m_impl->ring->geosLinearRing()->clone();
+    std::vector<std::unique_ptr<geos::geom::LinearRing>> holes;
     if (!m_impl->children.empty()) {
-        std::vector<GeosGeometryPtr> owned;
+        std::vector<std::unique_ptr<geos::geom::Polygon>> owned;
         for (const auto& child : m_impl->children) {
             Polygon polygon = child->ring()->toPolygon();
-            owned.push_back(geosCheck(GEOSGeom_clone_r(ctx, polygon.geosPolygon()), "clone"));
+            owned.push_back(polygon.geosPolygon()->clone());
         }
-        std::vector<GEOSGeometry*> parts;
-        for (auto& g : owned) parts.push_back(g.get());
-        GeosGeometryPtr collection = geosCheck(
-            GEOSGeom_createCollection_r(ctx, GEOS_MULTIPOLYGON, parts.data(),
-                                        static_cast<unsigned int>(parts.size())),
-            "create collection");
-        for (auto& g : owned) g.release();  // now owned by the collection
-        GeosGeometryPtr u = geosCheck(GEOSUnaryUnion_r(ctx, collection.get()), "union");
-        const int count = GEOSGetNumGeometries_r(ctx, u.get());
-        for (int i = 0; i < count; ++i) {
-            const GEOSGeometry* component = GEOSGetGeometryN_r(ctx, u.get(), i);
+        std::unique_ptr<geos::geom::MultiPolygon> collection =
+            geosRun("create collection", [&] { return factory->createMultiPolygon(std::move(owned)); });
+        std::unique_ptr<geos::geom::Geometry> u = geosRun("union", [&] { return collection->Union(); });
+        const std::size_t count = u->getNumGeometries();
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto* component = dynamic_cast<const geos::geom::Polygon*>(u->getGeometryN(i));
+            if (!component) {
+                throwGeosError("exterior ring", geos::util::IllegalArgumentException("Argument is not a Polygon"));
+            }
             // A hole of its own would not make one closed ring.
-            if (GEOSGetNumInteriorRings_r(ctx, component) > 0) {
+            if (component->getNumInteriorRing() > 0) {
                 throw common::exception::RuntimeException(
                     "Union of child rings has holes and cannot be a hole ring.");
             }
-            const GEOSGeometry* outer = GEOSGetExteriorRing_r(ctx, component);
-            if (!outer) throwGeosError("exterior ring");
-            holes.push_back(geosCheck(GEOSGeom_clone_r(ctx, outer), "clone"));
+            holes.push_back(component->getExteriorRing()->clone());
         }
     }
-    std::vector<GEOSGeometry*> rawHoles;
-    for (auto& h : holes) rawHoles.push_back(h.release());
-    GEOSGeometry* polygon = GEOSGeom_createPolygon_r(ctx, shell.release(), rawHoles.data(),
-                                                     static_cast<unsigned int>(rawHoles.size()));
-    GeosGeometryPtr result = geosCheck(polygon, "create polygon");
-    geosNormalize(result.get());
+    std::unique_ptr<geos::geom::Polygon> result =
+        geosRun("create polygon", [&] { return factory->createPolygon(std::move(shell), std::move(holes)); });
+    geosRun("normalize", [&] { result->normalize(); });
     m_impl->geosShape = std::move(result);
     return m_impl->geosShape.get();
 }
 
-const GEOSGeometry* Point2DIRingTree::geosGeometry() const
+const geos::geom::Geometry* Point2DIRingTree::geosGeometry() const
 {
     return geosPolygon();
 }

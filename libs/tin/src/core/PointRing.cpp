@@ -45,7 +45,7 @@ struct PointRing::Impl {
     bool boxCached = false;
     Rect box;
     std::vector<Point*> sortedAddresses;
-    GeosGeometryPtr linearRing;
+    std::unique_ptr<geos::geom::LinearRing> linearRing;
 };
 
 PointRing::PointRing() : m_impl(new Impl) {}
@@ -118,27 +118,21 @@ bool PointRing::containsBreakline(const Breakline& b) const
     return pts[j - 1] == second || (j + 1 <= last && pts[j + 1] == second);
 }
 
-const GEOSGeometry* PointRing::geosLinearRing() const
+const geos::geom::LinearRing* PointRing::geosLinearRing() const
 {
     if (!m_impl->linearRing) {
-        GEOSContextHandle_t ctx = geosContext();
         const auto& pts = m_impl->points;
-        const unsigned int n = static_cast<unsigned int>(pts.size());
-        GEOSCoordSequence* seq = geosCoordSeq(n);
-        for (unsigned int i = 0; i < n; ++i) {
-            if (!GEOSCoordSeq_setXY_r(ctx, seq, i, pts[i]->x(), pts[i]->y())) {
-                GEOSCoordSeq_destroy_r(ctx, seq);
-                throwGeosError("set coordinate");
-            }
-        }
-        GeosGeometryPtr ring = geosCheck(GEOSGeom_createLinearRing_r(ctx, seq), "create linear ring");
-        geosNormalize(ring.get());
+        std::unique_ptr<geos::geom::CoordinateSequence> seq = geosCoordSeq(pts.size());
+        for (std::size_t i = 0; i < pts.size(); ++i) seq->setAt(geos::geom::Coordinate(pts[i]->x(), pts[i]->y()), i);
+        std::unique_ptr<geos::geom::LinearRing> ring = geosRun(
+            "create linear ring", [&] { return defaultGeometryFactory()->createLinearRing(std::move(seq)); });
+        geosRun("normalize", [&] { ring->normalize(); });
         m_impl->linearRing = std::move(ring);
     }
     return m_impl->linearRing.get();
 }
 
-const GEOSGeometry* PointRing::geosGeometry() const
+const geos::geom::Geometry* PointRing::geosGeometry() const
 {
     return geosLinearRing();
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include <geos/geom/Point.h>
+
 #include "tin/core/Point2DIRing.h"
 #include "tin/core/PointFactory.h"
 
@@ -26,7 +28,7 @@ struct PointSet::Impl {
     bool boxCached = false;
     Rect box;
     ContainerType containerType = ContainerType::Quadtree;
-    GeosGeometryPtr multipoint;
+    std::unique_ptr<geos::geom::MultiPoint> multipoint;
 
     explicit Impl(ContainerType type) : containerType(type) {}
 
@@ -188,28 +190,24 @@ Rect PointSet::boundingRect() const
     return m_impl->box;
 }
 
-const GEOSGeometry* PointSet::geosMultiPoint() const
+const geos::geom::MultiPoint* PointSet::geosMultiPoint() const
 {
     if (!m_impl->multipoint) {
-        GEOSContextHandle_t ctx = geosContext();
-        std::vector<GeosGeometryPtr> parts;
+        const geos::geom::GeometryFactory* factory = defaultGeometryFactory();
+        std::vector<std::unique_ptr<geos::geom::Point>> parts;
         parts.reserve(m_impl->points.size());
         for (const PointPtr& p : m_impl->points) {
-            parts.push_back(geosCheck(GEOSGeom_createPointFromXY_r(ctx, p->x(), p->y()), "create point"));
+            parts.emplace_back(geosRun("create point", [&] {
+                return factory->createPoint(geos::geom::Coordinate(p->x(), p->y()));
+            }));
         }
-        std::vector<GEOSGeometry*> raw;
-        raw.reserve(parts.size());
-        for (auto& g : parts) raw.push_back(g.get());
-        GEOSGeometry* multi = GEOSGeom_createCollection_r(ctx, GEOS_MULTIPOINT, raw.data(),
-                                                          static_cast<unsigned int>(raw.size()));
-        if (!multi) throwGeosError("create multipoint");
-        for (auto& g : parts) g.release();
-        m_impl->multipoint.reset(multi);
+        m_impl->multipoint =
+            geosRun("create multipoint", [&] { return factory->createMultiPoint(std::move(parts)); });
     }
     return m_impl->multipoint.get();
 }
 
-const GEOSGeometry* PointSet::geosGeometry() const
+const geos::geom::Geometry* PointSet::geosGeometry() const
 {
     return geosMultiPoint();
 }
@@ -239,20 +237,20 @@ std::vector<std::shared_ptr<Point>> PointSet::findPointsInPolygon(const Polygon&
     std::vector<PointPtr> candidates = findPointsIntersectRect(polygon.boundingRect());
     std::vector<PointPtr> result;
     if (candidates.empty()) return result;
-    GeosPreparedPtr prepared = geosPrepare(polygon.geosGeometry());
+    GeosPreparedPtr prepared = geosPrepare(*polygon.geosGeometry());
     for (const PointPtr& p : candidates) {
-        if (geosPreparedCovers(prepared.get(), p->geosPoint())) result.push_back(p);
+        if (geosPreparedCovers(*prepared, *p->geosPoint())) result.push_back(p);
     }
     return result;
 }
 
-std::vector<std::shared_ptr<Point>> PointSet::findPointsInGeometry(const GEOSGeometry* g) const
+std::vector<std::shared_ptr<Point>> PointSet::findPointsInGeometry(const geos::geom::Geometry* g) const
 {
     std::vector<PointPtr> result;
     if (m_impl->points.empty()) return result;
-    GeosPreparedPtr prepared = geosPrepare(g);
+    GeosPreparedPtr prepared = geosPrepare(*g);
     for (const PointPtr& p : m_impl->points) {
-        if (geosPreparedCovers(prepared.get(), p->geosPoint())) result.push_back(p);
+        if (geosPreparedCovers(*prepared, *p->geosPoint())) result.push_back(p);
     }
     return result;
 }
@@ -344,9 +342,9 @@ std::vector<std::shared_ptr<Breakline>> PointSet::findBreaklinesInPolygon(const 
     std::vector<BreaklinePtr> candidates = findBreaklinesInRect(polygon.boundingRect());
     std::vector<BreaklinePtr> result;
     if (candidates.empty()) return result;
-    GeosPreparedPtr prepared = geosPrepare(polygon.geosGeometry());
+    GeosPreparedPtr prepared = geosPrepare(*polygon.geosGeometry());
     for (const BreaklinePtr& b : candidates) {
-        if (geosPreparedCovers(prepared.get(), b->geosLineString())) result.push_back(b);
+        if (geosPreparedCovers(*prepared, *b->geosLineString())) result.push_back(b);
     }
     return result;
 }

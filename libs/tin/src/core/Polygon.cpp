@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <geos/geom/Point.h>
+
 #include "common/exception/RuntimeException.h"
 
 namespace tin {
@@ -11,7 +13,7 @@ struct PlaneShape::Impl {
     std::vector<Point2D> points;
     bool rectValid = false;
     Rect rect;
-    GeosGeometryPtr geosShape;
+    std::unique_ptr<geos::geom::Geometry> geosShape;
 };
 
 PlaneShape::PlaneShape() : m_impl(new Impl) {}
@@ -127,9 +129,9 @@ Rect PlaneShape::boundingRect() const
     return m_impl->rect;
 }
 
-const GEOSGeometry* PlaneShape::geosGeometry() const
+const geos::geom::Geometry* PlaneShape::geosGeometry() const
 {
-    if (!m_impl->geosShape) m_impl->geosShape.reset(buildGeos(m_impl->points));
+    if (!m_impl->geosShape) m_impl->geosShape = buildGeos(m_impl->points);
     return m_impl->geosShape.get();
 }
 
@@ -147,50 +149,45 @@ Polygon& Polygon::operator=(const Polygon& other) = default;
 Polygon& Polygon::operator=(Polygon&& other) noexcept = default;
 Polygon::~Polygon() = default;
 
-const GEOSGeometry* Polygon::geosPolygon() const
+const geos::geom::Polygon* Polygon::geosPolygon() const
 {
-    return geosGeometry();
+    return static_cast<const geos::geom::Polygon*>(geosGeometry());
 }
 
-GEOSGeometry* Polygon::buildGeos(const std::vector<Point2D>& points) const
+std::unique_ptr<geos::geom::Geometry> Polygon::buildGeos(const std::vector<Point2D>& points) const
 {
-    GEOSContextHandle_t ctx = geosContext();
+    const geos::geom::GeometryFactory* factory = defaultGeometryFactory();
     if (points.empty()) {
-        return geosCheck(GEOSGeom_createEmptyPolygon_r(ctx), "create polygon").release();
+        return geosRun("create polygon", [&] { return factory->createPolygon(); });
     }
-    const unsigned int n = static_cast<unsigned int>(points.size());
-    GEOSCoordSequence* seq = geosCoordSeq(n + 1);
-    for (unsigned int i = 0; i <= n; ++i) {
+    const std::size_t n = points.size();
+    std::unique_ptr<geos::geom::CoordinateSequence> seq = geosCoordSeq(n + 1);
+    for (std::size_t i = 0; i <= n; ++i) {
         const Point2D& p = points[i % n];
-        if (!GEOSCoordSeq_setXY_r(ctx, seq, i, p.x(), p.y())) {
-            GEOSCoordSeq_destroy_r(ctx, seq);
-            throwGeosError("set coordinate");
-        }
+        seq->setAt(geos::geom::Coordinate(p.x(), p.y()), i);
     }
-    GEOSGeometry* shell = GEOSGeom_createLinearRing_r(ctx, seq);
-    if (!shell) throwGeosError("create linear ring");
-    GeosGeometryPtr polygon = geosCheck(GEOSGeom_createPolygon_r(ctx, shell, nullptr, 0),
-                                        "create polygon");
-    geosNormalize(polygon.get());
-    return polygon.release();
+    std::unique_ptr<geos::geom::LinearRing> shell =
+        geosRun("create linear ring", [&] { return factory->createLinearRing(std::move(seq)); });
+    std::unique_ptr<geos::geom::Polygon> polygon =
+        geosRun("create polygon", [&] { return factory->createPolygon(std::move(shell)); });
+    geosRun("normalize", [&] { polygon->normalize(); });
+    return polygon;
 }
 
-std::vector<Edge2D*> Polygon::intersectionEdges(const GEOSGeometry* other) const
+std::vector<Edge2D*> Polygon::intersectionEdges(const geos::geom::Geometry* other) const
 {
-    GEOSContextHandle_t ctx = geosContext();
-    GeosGeometryPtr r = geosCheck(GEOSIntersection_r(ctx, geosPolygon(), other), "intersection");
+    const geos::geom::Polygon* self = geosPolygon();
+    std::unique_ptr<geos::geom::Geometry> r = geosRun("intersection", [&] { return self->intersection(other); });
     std::vector<Edge2D*> edges;
-    const int count = GEOSGetNumGeometries_r(ctx, r.get());
-    for (int i = 0; i < count; ++i) {
-        const GEOSGeometry* c = GEOSGetGeometryN_r(ctx, r.get(), i);
-        if (GEOSGeom_getDimensions_r(ctx, c) != 1) continue;
-        const GEOSCoordSequence* seq = GEOSGeom_getCoordSeq_r(ctx, c);
-        unsigned int size = 0;
-        if (!seq || !GEOSCoordSeq_getSize_r(ctx, seq, &size) || size < 2) continue;
-        double x0, y0, x1, y1;
-        GEOSCoordSeq_getXY_r(ctx, seq, 0, &x0, &y0);
-        GEOSCoordSeq_getXY_r(ctx, seq, 1, &x1, &y1);
-        edges.push_back(new Edge2D(std::make_shared<Point2D>(x0, y0), std::make_shared<Point2D>(x1, y1)));
+    const std::size_t count = r->getNumGeometries();
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto* c = dynamic_cast<const geos::geom::LineString*>(r->getGeometryN(i));
+        if (!c) continue;
+        const geos::geom::CoordinateSequence* seq = c->getCoordinatesRO();
+        if (seq->getSize() < 2) continue;
+        const geos::geom::Coordinate& a = seq->getAt(0);
+        const geos::geom::Coordinate& b = seq->getAt(1);
+        edges.push_back(new Edge2D(std::make_shared<Point2D>(a.x, a.y), std::make_shared<Point2D>(b.x, b.y)));
     }
     return edges;
 }
@@ -209,38 +206,34 @@ Polyline& Polyline::operator=(const Polyline& other) = default;
 Polyline& Polyline::operator=(Polyline&& other) noexcept = default;
 Polyline::~Polyline() = default;
 
-const GEOSGeometry* Polyline::geosLineString() const
+const geos::geom::LineString* Polyline::geosLineString() const
 {
-    return geosGeometry();
+    return static_cast<const geos::geom::LineString*>(geosGeometry());
 }
 
-GEOSGeometry* Polyline::buildGeos(const std::vector<Point2D>& points) const
+std::unique_ptr<geos::geom::Geometry> Polyline::buildGeos(const std::vector<Point2D>& points) const
 {
-    GEOSContextHandle_t ctx = geosContext();
+    const geos::geom::GeometryFactory* factory = defaultGeometryFactory();
     if (points.empty()) {
-        return geosCheck(GEOSGeom_createEmptyLineString_r(ctx), "create line string").release();
+        return geosRun("create line string", [&] { return factory->createLineString(); });
     }
-    const unsigned int n = static_cast<unsigned int>(points.size());
-    GEOSCoordSequence* seq = geosCoordSeq(n);
-    for (unsigned int i = 0; i < n; ++i) {
-        if (!GEOSCoordSeq_setXY_r(ctx, seq, i, points[i].x(), points[i].y())) {
-            GEOSCoordSeq_destroy_r(ctx, seq);
-            throwGeosError("set coordinate");
-        }
+    std::unique_ptr<geos::geom::CoordinateSequence> seq = geosCoordSeq(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        seq->setAt(geos::geom::Coordinate(points[i].x(), points[i].y()), i);
     }
-    return geosCheck(GEOSGeom_createLineString_r(ctx, seq), "create line string").release();
+    return geosRun("create line string", [&] { return factory->createLineString(std::move(seq)); });
 }
 
-std::vector<Point2D> Polyline::intersectionPoints(const GEOSGeometry* other) const
+std::vector<Point2D> Polyline::intersectionPoints(const geos::geom::Geometry* other) const
 {
-    GEOSContextHandle_t ctx = geosContext();
-    GeosGeometryPtr r = geosCheck(GEOSIntersection_r(ctx, geosLineString(), other), "intersection");
+    const geos::geom::LineString* self = geosLineString();
+    std::unique_ptr<geos::geom::Geometry> r = geosRun("intersection", [&] { return self->intersection(other); });
     std::vector<Point2D> result;
-    const int count = GEOSGetNumGeometries_r(ctx, r.get());
-    for (int i = 0; i < count; ++i) {
-        const GEOSGeometry* c = GEOSGetGeometryN_r(ctx, r.get(), i);
-        if (GEOSGeom_getDimensions_r(ctx, c) != 0 || GEOSisEmpty_r(ctx, c) == 1) continue;
-        result.push_back(Point2D(c));
+    const std::size_t count = r->getNumGeometries();
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto* c = dynamic_cast<const geos::geom::Point*>(r->getGeometryN(i));
+        if (!c || c->isEmpty()) continue;
+        result.push_back(Point2D(*c));
     }
     return result;
 }

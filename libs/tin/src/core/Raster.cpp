@@ -15,7 +15,7 @@ struct Raster::Impl {
     int yCount;
     std::vector<bool> valid;
     std::vector<double> values;
-    GeosGeometryPtr geosShape;
+    std::unique_ptr<geos::geom::Polygon> geosShape;
 
     std::size_t index(int col, int row) const
     {
@@ -113,31 +113,25 @@ bool Raster::isValid(int col, int row) const
     return m_impl->valid[m_impl->index(col, row)];
 }
 
-const GEOSGeometry* Raster::geosPolygon() const
+const geos::geom::Polygon* Raster::geosPolygon() const
 {
     if (!m_impl->geosShape) {
-        GEOSContextHandle_t ctx = geosContext();
         const Impl& d = *m_impl;
         double x1 = d.x0 + (d.xCount - 1) * d.delta;
         double y1 = d.y0 + (d.yCount - 1) * d.delta;
         const double xs[5] = {d.x0, x1, x1, d.x0, d.x0};
         const double ys[5] = {d.y0, d.y0, y1, y1, d.y0};
-        GEOSCoordSequence* seq = geosCoordSeq(5);
-        try {
-            for (unsigned int i = 0; i < 5; ++i) geosSetXY(seq, i, xs[i], ys[i]);
-        } catch (...) {
-            GEOSCoordSeq_destroy_r(ctx, seq);
-            throw;
-        }
-        GEOSGeometry* shell = GEOSGeom_createLinearRing_r(ctx, seq);
-        if (!shell) throwGeosError("create linear ring");
-        m_impl->geosShape = geosCheck(GEOSGeom_createPolygon_r(ctx, shell, nullptr, 0),
-                                      "create polygon");
+        std::unique_ptr<geos::geom::CoordinateSequence> seq = geosCoordSeq(5);
+        for (std::size_t i = 0; i < 5; ++i) seq->setAt(geos::geom::Coordinate(xs[i], ys[i]), i);
+        const geos::geom::GeometryFactory* factory = defaultGeometryFactory();
+        std::unique_ptr<geos::geom::LinearRing> shell =
+            geosRun("create linear ring", [&] { return factory->createLinearRing(std::move(seq)); });
+        m_impl->geosShape = geosRun("create polygon", [&] { return factory->createPolygon(std::move(shell)); });
     }
     return m_impl->geosShape.get();
 }
 
-const GEOSGeometry* Raster::geosGeometry() const
+const geos::geom::Geometry* Raster::geosGeometry() const
 {
     return geosPolygon();
 }

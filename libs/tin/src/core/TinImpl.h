@@ -92,11 +92,11 @@ struct Tin::Impl {
     FlatMap<const Point*, TriangleList> pointTriangles;
     std::unordered_map<Point2D, std::unordered_set<std::shared_ptr<Point>>, Point2DIHash, Point2DEqual>
         locationMap;
-    GeosGeometryPtr unionCache;
+    std::unique_ptr<geos::geom::Geometry> unionCache;
     bool rectValid = false;
     Rect rect;
     ContainerType containerType;
-    GeosGeometryPtr outlineCache;
+    std::unique_ptr<geos::geom::MultiPolygon> outlineCache;
 
     SpatialIndexContainerT<Triangle>& ensureContainer();
     void ensureLocationMap();

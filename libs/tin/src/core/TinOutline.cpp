@@ -8,6 +8,9 @@
 #include <unordered_set>
 #include <utility>
 
+#include <geos/geom/GeometryCollection.h>
+#include <geos/geom/Point.h>
+
 #include "TinImpl.h"
 #include "tin/util/AssertError.h"
 
@@ -19,40 +22,30 @@ namespace {
 using PointPtr = std::shared_ptr<Point>;
 using RingPtr = std::shared_ptr<PointRing>;
 
-bool geosPredicate(char r, const char* operation)
+// a.predicate(b); throws on a GEOS error.
+bool geosPredicate(const char* operation, const geos::geom::Geometry* a, const geos::geom::Geometry* b,
+                   bool (geos::geom::Geometry::*predicate)(const geos::geom::Geometry*) const)
 {
-    if (r == 2) throwGeosError(operation);
-    return r == 1;
+    return geosRun(operation, [&] { return (a->*predicate)(b); });
 }
 
-double geosArea(const GEOSGeometry* g)
+double geosArea(const geos::geom::Geometry* g)
 {
-    double area = 0;
-    if (!GEOSArea_r(geosContext(), g, &area)) throwGeosError("area");
-    return area;
+    return geosRun("area", [&] { return g->getArea(); });
 }
 
-GEOSGeometry* linearRingOf(const PointRing& ring)
+std::unique_ptr<geos::geom::LinearRing> linearRingOf(const PointRing& ring)
 {
     const std::vector<PointPtr> pts = ring.points();
-    GEOSCoordSequence* seq = geosCoordSeq(static_cast<unsigned int>(pts.size()));
-    try {
-        for (std::size_t i = 0; i < pts.size(); ++i) {
-            geosSetXY(seq, static_cast<unsigned int>(i), pts[i]->x(), pts[i]->y());
-        }
-    } catch (...) {
-        GEOSCoordSeq_destroy_r(geosContext(), seq);
-        throw;
-    }
-    GEOSGeometry* lr = GEOSGeom_createLinearRing_r(geosContext(), seq);
-    if (!lr) throwGeosError("linear ring");
-    return lr;
+    std::unique_ptr<geos::geom::CoordinateSequence> seq = geosCoordSeq(pts.size());
+    for (std::size_t i = 0; i < pts.size(); ++i) seq->setAt(geos::geom::Coordinate(pts[i]->x(), pts[i]->y()), i);
+    return geosRun("linear ring", [&] { return defaultGeometryFactory()->createLinearRing(std::move(seq)); });
 }
 
 // Rings with their one-ring polygons, largest area first.
 struct RingEntries {
     std::vector<RingPtr> rings;
-    std::vector<GeosGeometryPtr> polygons;
+    std::vector<std::unique_ptr<geos::geom::Polygon>> polygons;
 };
 
 bool startsBefore(const PointRing& a, const PointRing& b)
@@ -69,19 +62,16 @@ bool startsBefore(const PointRing& a, const PointRing& b)
 
 RingEntries makeEntries(const std::vector<RingPtr>& rings)
 {
-    std::vector<GeosGeometryPtr> polygons;
+    std::vector<std::unique_ptr<geos::geom::Polygon>> polygons;
     std::vector<double> areas;
     polygons.reserve(rings.size());
     areas.reserve(rings.size());
     for (const RingPtr& ring : rings) {
-        GEOSGeometry* shell = linearRingOf(*ring);
-        GEOSGeometry* poly = GEOSGeom_createPolygon_r(geosContext(), shell, nullptr, 0);
-        if (!poly) {
-            GEOSGeom_destroy_r(geosContext(), shell);
-            throwGeosError("polygon");
-        }
-        polygons.emplace_back(poly);
-        geosNormalize(poly);
+        std::unique_ptr<geos::geom::LinearRing> shell = linearRingOf(*ring);
+        polygons.push_back(
+            geosRun("polygon", [&] { return defaultGeometryFactory()->createPolygon(std::move(shell)); }));
+        geos::geom::Polygon* poly = polygons.back().get();
+        geosRun("normalize", [&] { poly->normalize(); });
         areas.push_back(geosArea(poly));
     }
     std::vector<std::size_t> order(rings.size());
@@ -103,61 +93,43 @@ RingEntries makeEntries(const std::vector<RingPtr>& rings)
 // Ring i's polygon with, as holes, the later rings that it contains and that
 // no hole chosen before contains (an island inside a hole is no hole of the
 // outer ring; holes that touch at a point both are).
-GeosGeometryPtr polygonWithHoles(const RingEntries& entries, std::size_t i)
+std::unique_ptr<geos::geom::Polygon> polygonWithHoles(const RingEntries& entries, std::size_t i)
 {
-    GEOSContextHandle_t ctx = geosContext();
-    const GEOSGeometry* outer = entries.polygons[i].get();
-    std::vector<const GEOSGeometry*> chosen;
+    const geos::geom::Polygon* outer = entries.polygons[i].get();
+    std::vector<const geos::geom::Polygon*> chosen;
     for (std::size_t j = i + 1; j < entries.polygons.size(); ++j) {
-        const GEOSGeometry* candidate = entries.polygons[j].get();
-        if (!geosPredicate(GEOSContains_r(ctx, outer, candidate), "contains")) continue;
+        const geos::geom::Polygon* candidate = entries.polygons[j].get();
+        if (!geosPredicate("contains", outer, candidate, &geos::geom::Geometry::contains)) continue;
         bool meetsChosen = false;
-        for (const GEOSGeometry* h : chosen) {
-            if (geosPredicate(GEOSContains_r(ctx, h, candidate), "contains")) {
+        for (const geos::geom::Polygon* h : chosen) {
+            if (geosPredicate("contains", h, candidate, &geos::geom::Geometry::contains)) {
                 meetsChosen = true;
                 break;
             }
         }
         if (!meetsChosen) chosen.push_back(candidate);
     }
-    auto cloneRing = [ctx](const GEOSGeometry* poly) {
-        const GEOSGeometry* ring = GEOSGetExteriorRing_r(ctx, poly);
-        if (!ring) throwGeosError("exterior ring");
-        GEOSGeometry* copy = GEOSGeom_clone_r(ctx, ring);
-        if (!copy) throwGeosError("clone");
-        return copy;
-    };
-    std::vector<GEOSGeometry*> holes;
-    GEOSGeometry* shell = nullptr;
-    try {
-        shell = cloneRing(outer);
-        for (const GEOSGeometry* h : chosen) holes.push_back(cloneRing(h));
-    } catch (...) {
-        if (shell) GEOSGeom_destroy_r(ctx, shell);
-        for (GEOSGeometry* h : holes) GEOSGeom_destroy_r(ctx, h);
-        throw;
-    }
-    GEOSGeometry* poly = GEOSGeom_createPolygon_r(ctx, shell, holes.empty() ? nullptr : holes.data(),
-                                                  static_cast<unsigned int>(holes.size()));
-    if (!poly) {
-        GEOSGeom_destroy_r(ctx, shell);
-        for (GEOSGeometry* h : holes) GEOSGeom_destroy_r(ctx, h);
-        throwGeosError("polygon with holes");
-    }
-    return GeosGeometryPtr(poly);
+    std::unique_ptr<geos::geom::LinearRing> shell = outer->getExteriorRing()->clone();
+    std::vector<std::unique_ptr<geos::geom::LinearRing>> holes;
+    for (const geos::geom::Polygon* h : chosen) holes.push_back(h->getExteriorRing()->clone());
+    return geosRun("polygon with holes",
+                   [&] { return defaultGeometryFactory()->createPolygon(std::move(shell), std::move(holes)); });
 }
 
 // For each entry whether it is a region; the regions' polygons with holes are
 // kept in `regionPolygons` when asked for.
 std::vector<bool> classify(const RingEntries& entries, const Tin& tin,
-                           std::vector<GeosGeometryPtr>* regionPolygons)
+                           std::vector<std::unique_ptr<geos::geom::Polygon>>* regionPolygons)
 {
     std::vector<bool> isRegion(entries.rings.size(), false);
     for (std::size_t i = 0; i < entries.rings.size(); ++i) {
-        GeosGeometryPtr p = polygonWithHoles(entries, i);
+        std::unique_ptr<geos::geom::Polygon> p = polygonWithHoles(entries, i);
         if (geosArea(p.get()) == 0) continue;
-        GeosGeometryPtr q = geosCheck(GEOSPointOnSurface_r(geosContext(), p.get()), "interior point");
-        const Point2D at(q.get());
+        std::unique_ptr<geos::geom::Point> q = geosRun("interior point", [&] {
+            std::unique_ptr<geos::geom::Point> r = p->getInteriorPoint();
+            return r ? std::move(r) : defaultGeometryFactory()->createPoint();
+        });
+        const Point2D at(*q);
         std::shared_ptr<Triangle> found;
         double z = 0;
         for (const auto& t : tin.findTrianglesIntersectRect(at.boundingRect())) {
@@ -256,46 +228,26 @@ std::vector<RingPtr> chainRings(std::unordered_map<PointPtr, std::vector<Edge*>>
     return rings;
 }
 
-GeosGeometryPtr buildOutline(const Tin& tin)
+std::unique_ptr<geos::geom::MultiPolygon> buildOutline(const Tin& tin)
 {
-    GEOSContextHandle_t ctx = geosContext();
+    const geos::geom::GeometryFactory* factory = defaultGeometryFactory();
     if (tin.empty()) {
-        return geosCheck(GEOSGeom_createEmptyCollection_r(ctx, GEOS_MULTIPOLYGON), "empty multipolygon");
+        return geosRun("empty multipolygon", [&] { return factory->createMultiPolygon(); });
     }
     const RingEntries entries = makeEntries(borderRings(tin));
-    std::vector<GeosGeometryPtr> polygons;
+    std::vector<std::unique_ptr<geos::geom::Polygon>> polygons;
     classify(entries, tin, &polygons);
-    // The collection takes the polygons over, also when it fails.
-    std::vector<GEOSGeometry*> raw;
-    raw.reserve(polygons.size());
-    for (GeosGeometryPtr& p : polygons) raw.push_back(p.release());
-    GEOSGeometry* multi = GEOSGeom_createCollection_r(ctx, GEOS_MULTIPOLYGON, raw.data(),
-                                                      static_cast<unsigned int>(raw.size()));
-    if (!multi) throwGeosError("multipolygon");
-    return GeosGeometryPtr(multi);
+    return geosRun("multipolygon", [&] { return factory->createMultiPolygon(std::move(polygons)); });
 }
 
-GeosGeometryPtr buildUnion(const Tin& tin)
+std::unique_ptr<geos::geom::Geometry> buildUnion(const Tin& tin)
 {
-    GEOSContextHandle_t ctx = geosContext();
-    std::vector<GEOSGeometry*> parts;
+    std::vector<std::unique_ptr<geos::geom::Geometry>> parts;
     parts.reserve(tin.allTriangles().size());
-    try {
-        for (const auto& t : tin.allTriangles()) {
-            GEOSGeometry* copy = GEOSGeom_clone_r(ctx, t->geosPolygon());
-            if (!copy) throwGeosError("clone");
-            parts.push_back(copy);
-        }
-    } catch (...) {
-        for (GEOSGeometry* g : parts) GEOSGeom_destroy_r(ctx, g);
-        throw;
-    }
-    // The collection takes the parts over, also when it fails.
-    GEOSGeometry* collection = GEOSGeom_createCollection_r(ctx, GEOS_GEOMETRYCOLLECTION, parts.data(),
-                                                           static_cast<unsigned int>(parts.size()));
-    if (!collection) throwGeosError("collection");
-    GeosGeometryPtr all(collection);
-    return geosCheck(GEOSUnaryUnion_r(ctx, all.get()), "union");
+    for (const auto& t : tin.allTriangles()) parts.push_back(t->geosPolygon()->clone());
+    std::unique_ptr<geos::geom::GeometryCollection> all = geosRun(
+        "collection", [&] { return defaultGeometryFactory()->createGeometryCollection(std::move(parts)); });
+    return geosRun("union", [&] { return all->Union(); });
 }
 
 } // namespace
@@ -345,28 +297,26 @@ bool reachesRing(const std::shared_ptr<Triangle>& t, const PointRing& ring, cons
     return false;
 }
 
-std::vector<const GEOSGeometry*> Tin::geosPolygons() const
+std::vector<const geos::geom::Polygon*> Tin::geosPolygons() const
 {
-    std::vector<const GEOSGeometry*> result;
+    std::vector<const geos::geom::Polygon*> result;
     if (empty()) return result;
     if (!m_impl->unionCache) m_impl->unionCache = buildUnion(*this);
-    GEOSContextHandle_t ctx = geosContext();
-    const GEOSGeometry* u = m_impl->unionCache.get();
-    const int n = GEOSGetNumGeometries_r(ctx, u);
-    for (int i = 0; i < n; ++i) {
-        const GEOSGeometry* part = GEOSGetGeometryN_r(ctx, u, i);
-        result.push_back(part && GEOSGeomTypeId_r(ctx, part) == GEOS_POLYGON ? part : nullptr);
+    const geos::geom::Geometry* u = m_impl->unionCache.get();
+    const std::size_t n = u->getNumGeometries();
+    for (std::size_t i = 0; i < n; ++i) {
+        result.push_back(dynamic_cast<const geos::geom::Polygon*>(u->getGeometryN(i)));
     }
     return result;
 }
 
-const GEOSGeometry* Tin::geosMultiPolygon() const
+const geos::geom::MultiPolygon* Tin::geosMultiPolygon() const
 {
     if (!m_impl->outlineCache) m_impl->outlineCache = buildOutline(*this);
     return m_impl->outlineCache.get();
 }
 
-const GEOSGeometry* Tin::geosGeometry() const
+const geos::geom::Geometry* Tin::geosGeometry() const
 {
     return geosMultiPolygon();
 }
@@ -379,33 +329,32 @@ void Tin::regionsAndHoles(std::vector<std::shared_ptr<PointRing>>& regions,
 
 bool Tin::isInsideTin(const Geometry& g)
 {
-    return geosPredicate(GEOSContains_r(geosContext(), geosGeometry(), g.geosGeometry()), "contains");
+    return geosPredicate("contains", geosGeometry(), g.geosGeometry(), &geos::geom::Geometry::contains);
 }
 
 bool Tin::isCoveredByTin(const Geometry& g)
 {
-    return geosPredicate(GEOSCovers_r(geosContext(), geosGeometry(), g.geosGeometry()), "covers");
+    return geosPredicate("covers", geosGeometry(), g.geosGeometry(), &geos::geom::Geometry::covers);
 }
 
 bool Tin::isCoversTin(const Geometry& g)
 {
-    return geosPredicate(GEOSCovers_r(geosContext(), g.geosGeometry(), geosGeometry()), "covers");
+    return geosPredicate("covers", g.geosGeometry(), geosGeometry(), &geos::geom::Geometry::covers);
 }
 
 bool Tin::isIntersectedByTin(const Geometry& g)
 {
-    return geosPredicate(GEOSIntersects_r(geosContext(), geosGeometry(), g.geosGeometry()),
-                         "intersects");
+    return geosPredicate("intersects", geosGeometry(), g.geosGeometry(), &geos::geom::Geometry::intersects);
 }
 
 bool Tin::isOverlappedByTin(const Geometry& g)
 {
-    return geosPredicate(GEOSOverlaps_r(geosContext(), geosGeometry(), g.geosGeometry()), "overlaps");
+    return geosPredicate("overlaps", geosGeometry(), g.geosGeometry(), &geos::geom::Geometry::overlaps);
 }
 
 bool Tin::isWithinGeometry(const Geometry& g) const
 {
-    return geosPredicate(GEOSContains_r(geosContext(), g.geosGeometry(), geosGeometry()), "contains");
+    return geosPredicate("contains", g.geosGeometry(), geosGeometry(), &geos::geom::Geometry::contains);
 }
 
 } // namespace core

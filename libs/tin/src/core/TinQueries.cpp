@@ -7,21 +7,9 @@ namespace core {
 
 namespace {
 
-bool geosIntersects(const GEOSGeometry* a, const GEOSGeometry* b)
+bool geosIntersects(const geos::geom::Geometry* a, const geos::geom::Geometry* b)
 {
-    char r = GEOSIntersects_r(geosContext(), a, b);
-    if (r == 2) throwGeosError("intersects");
-    return r == 1;
-}
-
-Envelope geosEnvelope(const GEOSGeometry* g)
-{
-    double xMin, yMin, xMax, yMax;
-    if (!GEOSGeom_getXMin_r(geosContext(), g, &xMin) || !GEOSGeom_getYMin_r(geosContext(), g, &yMin)
-        || !GEOSGeom_getXMax_r(geosContext(), g, &xMax) || !GEOSGeom_getYMax_r(geosContext(), g, &yMax)) {
-        throwGeosError("envelope");
-    }
-    return Envelope{xMin, xMax, yMin, yMax};
+    return geosRun("intersects", [&] { return a->intersects(b); });
 }
 
 } // namespace
@@ -48,7 +36,7 @@ std::vector<std::shared_ptr<Triangle>> Tin::findTrianglesIntersectPolygon(const 
 {
     TriangleList result;
     if (p.empty()) return result;
-    const GEOSGeometry* g = p.geosGeometry();
+    const geos::geom::Geometry* g = p.geosGeometry();
     for (const TrianglePtr& t : findTrianglesIntersectRect(p.boundingRect())) {
         if (geosIntersects(g, t->geosPolygon())) result.push_back(t);
     }
@@ -60,12 +48,12 @@ std::vector<std::shared_ptr<Triangle>> Tin::findTrianglesInsidePolygon(const Pol
     return findTrianglesIntersectPolygon(p);
 }
 
-std::vector<std::shared_ptr<Triangle>> Tin::findTrianglesIntersectPolygon(const GEOSGeometry* g) const
+std::vector<std::shared_ptr<Triangle>> Tin::findTrianglesIntersectPolygon(const geos::geom::Geometry& g) const
 {
     TriangleList result;
-    if (!g || GEOSisEmpty_r(geosContext(), g) == 1) return result;
-    for (const TrianglePtr& t : findTrianglesIntersectRect(geosEnvelope(g))) {
-        if (geosIntersects(g, t->geosPolygon())) result.push_back(t);
+    if (g.isEmpty()) return result;
+    for (const TrianglePtr& t : findTrianglesIntersectRect(*g.getEnvelopeInternal())) {
+        if (geosIntersects(&g, t->geosPolygon())) result.push_back(t);
     }
     return result;
 }
@@ -74,7 +62,7 @@ std::vector<std::shared_ptr<Triangle>> Tin::findTrianglesIntersectPolyline(const
 {
     TriangleList result;
     if (l.empty()) return result;
-    const GEOSGeometry* g = l.geosGeometry();
+    const geos::geom::Geometry* g = l.geosGeometry();
     for (const TrianglePtr& t : findTrianglesIntersectRect(l.boundingRect())) {
         if (geosIntersects(g, t->geosPolygon())) result.push_back(t);
     }
@@ -89,7 +77,7 @@ std::vector<std::shared_ptr<Edge>> Tin::findEdgesIntersectPolyline(const Polylin
         for (int i = 0; i < 3; ++i) edges.insert(t->edge(i));
     }
     if (edges.empty()) return result;
-    const GEOSGeometry* g = l.geosGeometry();
+    const geos::geom::Geometry* g = l.geosGeometry();
     for (const std::shared_ptr<Edge>& e : edges) {
         if (geosIntersects(g, e->geosLineString())) result.push_back(e);
     }

@@ -110,27 +110,24 @@ Point2D Triangle::getInteriorPoint() const
                    (m_points[0]->y() + m_points[1]->y() + m_points[2]->y()) / 3);
 }
 
-const GEOSGeometry* Triangle::geosGeometry() const
+const geos::geom::Geometry* Triangle::geosGeometry() const
 {
     return geosPolygon();
 }
 
-const GEOSGeometry* Triangle::geosPolygon() const
+const geos::geom::Polygon* Triangle::geosPolygon() const
 {
     if (!m_geos) {
-        GEOSContextHandle_t ctx = geosContext();
-        GEOSCoordSequence* seq = geosCoordSeq(4);
-        try {
-            for (unsigned int i = 0; i < 4; ++i) geosSetXY(seq, i, point(i)->x(), point(i)->y());
-        } catch (...) {
-            GEOSCoordSeq_destroy_r(ctx, seq);
-            throw;
+        std::unique_ptr<geos::geom::CoordinateSequence> seq = geosCoordSeq(4);
+        for (int i = 0; i < 4; ++i) {
+            seq->setAt(geos::geom::Coordinate(point(i)->x(), point(i)->y()), static_cast<std::size_t>(i));
         }
-        GEOSGeometry* shell = GEOSGeom_createLinearRing_r(ctx, seq);
-        if (!shell) throwGeosError("create linear ring");
-        GeosGeometryPtr polygon = geosCheck(GEOSGeom_createPolygon_r(ctx, shell, nullptr, 0),
-                                            "create polygon");
-        geosNormalize(polygon.get());
+        const geos::geom::GeometryFactory* factory = defaultGeometryFactory();
+        std::unique_ptr<geos::geom::LinearRing> shell =
+            geosRun("create linear ring", [&] { return factory->createLinearRing(std::move(seq)); });
+        std::unique_ptr<geos::geom::Polygon> polygon =
+            geosRun("create polygon", [&] { return factory->createPolygon(std::move(shell)); });
+        geosRun("normalize", [&] { polygon->normalize(); });
         m_geos = std::move(polygon);
     }
     return m_geos.get();

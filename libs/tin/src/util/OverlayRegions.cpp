@@ -10,6 +10,8 @@
 #include <meshworker/MeshWorker.h>
 #include <meshworker/TriangleProcess.h>
 
+#include <geos/geom/Point.h>
+
 #include "tin/core/Geometry.h"
 #include "tin/core/PlaneGeometry.h"
 #include "tin/core/PointFactory.h"
@@ -387,13 +389,12 @@ void insertWithPieces(const EdgePtr& edge, const SplitMap& splits, UniqueList<Ed
 
 core::Point2D regionInteriorPoint(const Point2DIRingTree& region)
 {
-    GEOSContextHandle_t ctx = core::geosContext();
-    core::GeosGeometryPtr p = core::geosCheck(GEOSPointOnSurface_r(ctx, region.geosPolygon()), "interior point");
-    double x = 0, y = 0;
-    if (!GEOSGeomGetX_r(ctx, p.get(), &x) || !GEOSGeomGetY_r(ctx, p.get(), &y)) {
-        core::throwGeosError("interior point");
-    }
-    return Point2D(x, y);
+    const geos::geom::Polygon* polygon = region.geosPolygon();
+    return core::geosRun("interior point", [&] {
+        std::unique_ptr<geos::geom::Point> p = polygon->getInteriorPoint();
+        if (!p) p = core::defaultGeometryFactory()->createPoint();
+        return Point2D(p->getX(), p->getY());
+    });
 }
 
 TrianglePtr findSourceTriangle(const Triangle2D& t, const Tin& tin, const Tin2D& plane, const EdgeIdRange& range)

@@ -2,6 +2,10 @@
 #include <cmath>
 #include <vector>
 
+#include <geos/geom/MultiPoint.h>
+#include <geos/geom/Point.h>
+#include <geos/geom/Polygon.h>
+
 #include "common/exception/RuntimeException.h"
 #include "tin/util/AssertError.h"
 #include "tin/util/PointSetModifier.h"
@@ -86,38 +90,32 @@ PointSet PointSetModifier::createRegion(const PointSet& set)
     // The GEOS hull of the candidates is the hull of the whole set.
     const std::vector<PointPtr> all = set.allPoints();
     const std::vector<std::size_t> candidates = hullCandidates(all);
-    GEOSContextHandle_t ctx = core::geosContext();
-    std::vector<GEOSGeometry*> parts;
+    const geos::geom::GeometryFactory* factory = core::defaultGeometryFactory();
+    std::vector<std::unique_ptr<geos::geom::Point>> parts;
     parts.reserve(candidates.size());
-    try {
-        for (std::size_t i : candidates) {
-            parts.push_back(core::geosCheck(GEOSGeom_createPointFromXY_r(ctx, all[i]->x(), all[i]->y()), "point")
-                                .release());
-        }
-    } catch (...) {
-        for (GEOSGeometry* g : parts) GEOSGeom_destroy_r(ctx, g);
-        throw;
+    for (std::size_t i : candidates) {
+        parts.emplace_back(core::geosRun(
+            "point", [&] { return factory->createPoint(geos::geom::Coordinate(all[i]->x(), all[i]->y())); }));
     }
-    core::GeosGeometryPtr multipoint = core::geosCheck(
-        GEOSGeom_createCollection_r(ctx, GEOS_MULTIPOINT, parts.data(), static_cast<unsigned int>(parts.size())),
-        "multipoint");
-    core::GeosGeometryPtr hull = core::geosCheck(GEOSConvexHull_r(ctx, multipoint.get()), "convex hull");
-    if (GEOSGeomTypeId_r(ctx, hull.get()) != GEOS_POLYGON || GEOSisEmpty_r(ctx, hull.get()) == 1) {
+    std::unique_ptr<geos::geom::MultiPoint> multipoint =
+        core::geosRun("multipoint", [&] { return factory->createMultiPoint(std::move(parts)); });
+    std::unique_ptr<geos::geom::Geometry> hull =
+        core::geosRun("convex hull", [&] { return multipoint->convexHull(); });
+    const auto* hullPolygon = dynamic_cast<const geos::geom::Polygon*>(hull.get());
+    if (!hullPolygon || hullPolygon->isEmpty()) {
         throw common::exception::RuntimeException(
             "The points of the set span no area: at least three points not on one line are needed.");
     }
-    const GEOSGeometry* shell = GEOSGetExteriorRing_r(ctx, hull.get());
-    const GEOSCoordSequence* coords = shell ? GEOSGeom_getCoordSeq_r(ctx, shell) : nullptr;
-    unsigned int n = 0;
-    if (!coords || !GEOSCoordSeq_getSize_r(ctx, coords, &n)) core::throwGeosError("hull ring");
+    const geos::geom::CoordinateSequence* coords = hullPolygon->getExteriorRing()->getCoordinatesRO();
+    const std::size_t n = coords->getSize();
 
     PointSet result(set);
     result.removeAllRegionsAndHoles();
     std::vector<PointPtr> ring;
     ring.reserve(n);
-    for (unsigned int i = 0; i < n; ++i) {
-        double x = 0, y = 0;
-        if (!GEOSCoordSeq_getXY_r(ctx, coords, i, &x, &y)) core::throwGeosError("hull ring");
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = coords->getAt(i).x;
+        const double y = coords->getAt(i).y;
         PointPtr corner;
         for (std::size_t c : candidates) {
             if (all[c]->x() == x && all[c]->y() == y) {

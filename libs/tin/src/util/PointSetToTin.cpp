@@ -44,10 +44,10 @@ std::vector<BreaklinePtr> breaklinesOfRegion(const std::vector<BreaklinePtr>& br
 {
     std::vector<BreaklinePtr> result;
     if (breaklines.empty()) return result;
-    core::GeosPreparedPtr prepared = core::geosPrepare(region.geosGeometry());
+    core::GeosPreparedPtr prepared = core::geosPrepare(*region.geosGeometry());
     for (const BreaklinePtr& b : breaklines) {
-        if (core::geosPreparedCovers(prepared.get(), b->point1()->geosPoint())
-            && core::geosPreparedCovers(prepared.get(), b->point2()->geosPoint())) {
+        if (core::geosPreparedCovers(*prepared, *b->point1()->geosPoint())
+            && core::geosPreparedCovers(*prepared, *b->point2()->geosPoint())) {
             result.push_back(b);
         }
     }

@@ -175,18 +175,16 @@ struct NestEntry {
     std::shared_ptr<Point2DIRing> ring;
     double key;
     core::Rect box;
-    core::GeosGeometryPtr polygon;
+    std::unique_ptr<geos::geom::Polygon> polygon;
     bool building = false;
 };
 using NestList = std::list<NestEntry>;
 
-core::GeosGeometryPtr ringPolygon(const Point2DIRing& ring)
+std::unique_ptr<geos::geom::Polygon> ringPolygon(const Point2DIRing& ring)
 {
-    GEOSContextHandle_t ctx = core::geosContext();
-    core::GeosGeometryPtr shell = core::geosCheck(GEOSGeom_clone_r(ctx, ring.geosLinearRing()), "clone");
-    GEOSGeometry* polygon = GEOSGeom_createPolygon_r(ctx, shell.get(), nullptr, 0);
-    if (polygon) shell.release();
-    return core::geosCheck(polygon, "create polygon");
+    std::unique_ptr<geos::geom::LinearRing> shell = ring.geosLinearRing()->clone();
+    return core::geosRun("create polygon",
+                         [&] { return core::defaultGeometryFactory()->createPolygon(std::move(shell)); });
 }
 
 bool boxHolds(const core::Rect& outer, const core::Rect& inner)
@@ -199,7 +197,7 @@ std::shared_ptr<Point2DIRingTree> buildTree(NestList* list, NestList::iterator r
 {
     auto tree = std::make_shared<Point2DIRingTree>(r->ring);
     r->building = true;
-    core::GeosPreparedPtr prepared = core::geosPrepare(r->polygon.get());
+    core::GeosPreparedPtr prepared = core::geosPrepare(*r->polygon);
     auto scanStart = [&]() {
         auto it = list->begin();
         while (it != list->end() && it->key > r->key) ++it;
@@ -211,9 +209,8 @@ std::shared_ptr<Point2DIRingTree> buildTree(NestList* list, NestList::iterator r
             ++it;
             continue;
         }
-        const char c = GEOSPreparedContains_r(core::geosContext(), prepared.get(), it->polygon.get());
-        if (c == 2) core::throwGeosError("contains");
-        if (c == 1) {
+        const geos::geom::Polygon* candidate = it->polygon.get();
+        if (core::geosRun("contains", [&] { return prepared->contains(candidate); })) {
             tree->addChildRing(buildTree(list, it));
             it = scanStart();
         } else {

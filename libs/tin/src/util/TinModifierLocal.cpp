@@ -51,12 +51,10 @@ Tin TinModifier::clipByPolygon(const Tin& tin, const core::Polygon& polygon)
 {
     Tin result;
     if (polygon.empty()) return result;
-    core::GeosPreparedPtr prepared = core::geosPrepare(polygon.geosGeometry());
-    GEOSContextHandle_t ctx = core::geosContext();
+    core::GeosPreparedPtr prepared = core::geosPrepare(*polygon.geosGeometry());
     for (const auto& t : tin.allTriangles()) {
-        const char r = GEOSPreparedContains_r(ctx, prepared.get(), t->geosGeometry());
-        if (r == 2) core::throwGeosError("prepared contains");
-        if (r == 1) result.addTriangle(t);
+        const geos::geom::Geometry* g = t->geosGeometry();
+        if (core::geosRun("prepared contains", [&] { return prepared->contains(g); })) result.addTriangle(t);
     }
     return result;
 }
@@ -149,13 +147,11 @@ Tin TinModifier::leastCoverage(const Tin& bigTin, const Tin& smallTin)
         throw common::exception::RuntimeException("smallTin is larger than bigTin.");
     }
     const core::Rect rect = smallTin.boundingRect();
-    const GEOSGeometry* smallOutline = smallTin.geosGeometry();
+    const geos::geom::Geometry* smallOutline = smallTin.geosGeometry();
     Tin result(core::ContainerType::STRtree);
-    GEOSContextHandle_t ctx = core::geosContext();
     for (const auto& t : bigTin.findTrianglesIntersectRect(rect)) {
-        const char r = GEOSIntersects_r(ctx, smallOutline, t->geosGeometry());
-        if (r == 2) core::throwGeosError("intersects");
-        if (r == 1) result.addTriangle(t);
+        const geos::geom::Geometry* g = t->geosGeometry();
+        if (core::geosRun("intersects", [&] { return smallOutline->intersects(g); })) result.addTriangle(t);
     }
     return result;
 }

@@ -185,17 +185,15 @@ RegionSelector keepAllRegions()
     return [](RegionList*, const Tin&, const Tin&) {};
 }
 
-void filterRegionsByPolygons(RegionList* regions, const std::vector<const GEOSGeometry*>& polygons)
+void filterRegionsByPolygons(RegionList* regions, const std::vector<const geos::geom::Polygon*>& polygons)
 {
-    GEOSContextHandle_t ctx = core::geosContext();
     RegionList kept;
     for (const NodePtr& tree : *regions) {
         bool meets = false;
-        for (const GEOSGeometry* polygon : polygons) {
+        for (const geos::geom::Polygon* polygon : polygons) {
             if (!polygon) continue;
-            const char r = GEOSIntersects_r(ctx, polygon, tree->geosPolygon());
-            if (r == 2) core::throwGeosError("intersects");
-            if (r == 1) {
+            const geos::geom::Polygon* region = tree->geosPolygon();
+            if (core::geosRun("intersects", [&] { return polygon->intersects(region); })) {
                 meets = true;
                 break;
             }
@@ -287,7 +285,7 @@ Tin overlayTins(const Tin& first, const Tin& second, const RegionSelector& selec
 
 namespace {
 
-Tin withPolygons(const Tin& first, const Tin& second, const std::vector<const GEOSGeometry*>& polygons,
+Tin withPolygons(const Tin& first, const Tin& second, const std::vector<const geos::geom::Polygon*>& polygons,
                  ElevationComparison comparison, bool* ok, Tin* taken, Tin* added, Tin* removed)
 {
     RegionSelector byComparison = filterRegionsByComparison(comparison, true);
@@ -300,7 +298,7 @@ Tin withPolygons(const Tin& first, const Tin& second, const std::vector<const GE
 
 } // namespace
 
-Tin TinModifier::add(const Tin& first, const Tin& second, const std::vector<const GEOSGeometry*>& polygons,
+Tin TinModifier::add(const Tin& first, const Tin& second, const std::vector<const geos::geom::Polygon*>& polygons,
                      bool* ok, Tin* takenFromSecond, Tin* addedTriangles, Tin* removedTriangles)
 {
     return withPolygons(first, second, polygons, lessOrEqual, ok, takenFromSecond, addedTriangles,
@@ -320,7 +318,7 @@ Tin TinModifier::addOver(const Tin& first, const Tin& second, bool* ok, Tin* tak
     return add(first, second, ok, takenFromSecond, addedTriangles, removedTriangles);
 }
 
-Tin TinModifier::sub(const Tin& first, const Tin& second, const std::vector<const GEOSGeometry*>& polygons,
+Tin TinModifier::sub(const Tin& first, const Tin& second, const std::vector<const geos::geom::Polygon*>& polygons,
                      bool* ok, Tin* takenFromSecond, Tin* addedTriangles, Tin* removedTriangles)
 {
     return withPolygons(first, second, polygons, greaterOrEqual, ok, takenFromSecond, addedTriangles,

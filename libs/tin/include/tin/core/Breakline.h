@@ -30,8 +30,8 @@ public:
     bool intersects(const Breakline& other) const;
     double innerElevation(double t) const;
 
-    const GEOSGeometry* geosLineString() const;
-    const GEOSGeometry* geosGeometry() const override;
+    const geos::geom::LineString* geosLineString() const;
+    const geos::geom::Geometry* geosGeometry() const override;
 
 private:
     struct Impl;

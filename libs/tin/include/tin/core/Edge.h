@@ -30,14 +30,14 @@ public:
     double length() const;
     Rect boundingRect() const;
 
-    const GEOSGeometry* geosGeometry() const override;
-    const GEOSGeometry* geosLineString() const;
+    const geos::geom::Geometry* geosGeometry() const override;
+    const geos::geom::LineString* geosLineString() const;
 
 private:
     int m_id;
     std::shared_ptr<Point> m_point1;
     std::shared_ptr<Point> m_point2;
-    mutable GeosGeometryPtr m_geos;
+    mutable std::unique_ptr<geos::geom::LineString> m_geos;
 };
 
 // Registry of the one shared Edge per unordered pair of points.

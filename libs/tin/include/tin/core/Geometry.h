@@ -1,8 +1,16 @@
 #pragma once
 
+#include <cstddef>
+#include <exception>
 #include <memory>
 
-#include <geos_c.h>
+#include <geos/geom/Coordinate.h>
+#include <geos/geom/CoordinateSequence.h>
+#include <geos/geom/Geometry.h>
+#include <geos/geom/GeometryFactory.h>
+#include <geos/geom/LineString.h>
+#include <geos/geom/LinearRing.h>
+#include <geos/geom/prep/PreparedGeometry.h>
 
 namespace tin {
 namespace core {
@@ -12,53 +20,41 @@ namespace core {
 class Geometry {
 public:
     virtual ~Geometry();
-    virtual const GEOSGeometry* geosGeometry() const = 0;
+    virtual const geos::geom::Geometry* geosGeometry() const = 0;
 };
 
-// The library's GEOS context; every GEOS object of the library is made in it.
-GEOSContextHandle_t geosContext();
+// GEOS's default geometry factory (not owned); every GEOS object of the
+// library is made with it.
+const geos::geom::GeometryFactory* defaultGeometryFactory();
 
-// The GEOS context plays the part of the default geometry factory.
-GEOSContextHandle_t defaultGeometryFactory();
+// Throws common::exception::RuntimeException "GEOS <operation> failed: <what>".
+[[noreturn]] void throwGeosError(const char* operation, const std::exception& e);
 
-// Throws common::exception::RuntimeException with the last GEOS error text.
-[[noreturn]] void throwGeosError(const char* operation);
+// Runs f; an exception out of GEOS leaves as common::exception::RuntimeException.
+template <class F>
+auto geosRun(const char* operation, F&& f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const std::exception& e) {
+        throwGeosError(operation, e);
+    }
+}
 
-struct GeosGeometryDeleter {
-    void operator()(GEOSGeometry* g) const;
-};
-using GeosGeometryPtr = std::unique_ptr<GEOSGeometry, GeosGeometryDeleter>;
-
-struct GeosPreparedDeleter {
-    void operator()(const GEOSPreparedGeometry* g) const;
-};
-using GeosPreparedPtr = std::unique_ptr<const GEOSPreparedGeometry, GeosPreparedDeleter>;
-
-// Checked wrappers: a null result throws.
-GeosGeometryPtr geosCheck(GEOSGeometry* g, const char* operation);
+using GeosPreparedPtr = std::unique_ptr<geos::geom::prep::PreparedGeometry>;
 
 // GEOS covers(container, g); throws on a GEOS error.
-bool geosCovers(const GEOSGeometry* container, const GEOSGeometry* g);
+bool geosCovers(const geos::geom::Geometry& container, const geos::geom::Geometry& g);
 
 // A prepared form of g for repeated predicates; g must outlive it.
-GeosPreparedPtr geosPrepare(const GEOSGeometry* g);
-bool geosPreparedCovers(const GEOSPreparedGeometry* container, const GEOSGeometry* g);
+GeosPreparedPtr geosPrepare(const geos::geom::Geometry& g);
+bool geosPreparedCovers(const geos::geom::prep::PreparedGeometry& container, const geos::geom::Geometry& g);
 
-// A 2D coordinate sequence of the given size; throws on failure.
-GEOSCoordSequence* geosCoordSeq(unsigned int size);
-void geosSetXY(GEOSCoordSequence* seq, unsigned int i, double x, double y);
+// A 2D coordinate sequence of the given size from the default factory.
+std::unique_ptr<geos::geom::CoordinateSequence> geosCoordSeq(std::size_t size);
 
-// Normalizes g in place; throws on failure.
-void geosNormalize(GEOSGeometry* g);
-
-} // namespace core
-} // namespace tin
-
-namespace tin {
-namespace core {
-
-// A two-point GEOS line string (owned by the caller).
-GEOSGeometry* geosSegment(double x1, double y1, double x2, double y2);
+// A two-point GEOS line string.
+std::unique_ptr<geos::geom::LineString> geosSegment(double x1, double y1, double x2, double y2);
 
 } // namespace core
 } // namespace tin

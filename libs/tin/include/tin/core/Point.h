@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+
+#include <geos/geom/Point.h>
+
 #include "tin/core/Geometry.h"
 #include "tin/core/Point2D.h"
 
@@ -43,15 +47,15 @@ public:
     Point2D point2d() const;
     Point3D point3d() const;
 
-    const GEOSGeometry* geosGeometry() const override;
-    const GEOSGeometry* geosPoint() const;
+    const geos::geom::Geometry* geosGeometry() const override;
+    const geos::geom::Point* geosPoint() const;
 
     // Same location: each plane difference at most 1e-8.
     bool isCloseTo(const Point& o) const;
     // Same height: difference below 1e-8.
     bool isElevationCloseTo(const Point& o) const;
     // GEOS covers(g, this point).
-    bool isInGeometry(const GEOSGeometry* g) const;
+    bool isInGeometry(const geos::geom::Geometry* g) const;
     bool isInPolygon(const Polygon& p) const;
 
 private:
@@ -61,7 +65,7 @@ private:
     double m_x;
     double m_y;
     double m_elevation;
-    mutable GEOSGeometry* m_geos;
+    mutable std::unique_ptr<geos::geom::Point> m_geos;
 };
 
 double distanceSqr(const Point& a, const Point& b);

@@ -2,9 +2,13 @@
 
 #include <cstddef>
 
-#include <geos_c.h>
-
 #include "tin/core/Rect.h"
+
+namespace geos {
+namespace geom {
+class Point;
+} // namespace geom
+} // namespace geos
 
 namespace tin {
 namespace core {
@@ -31,8 +35,8 @@ public:
     Point2D(double x, double y, int id);
     Point2D(const Point2DI& p);
     Point2D(const Point2D& p);
-    // From a GEOS point geometry.
-    explicit Point2D(const GEOSGeometry* geosPoint);
+    // From a GEOS point.
+    explicit Point2D(const geos::geom::Point& geosPoint);
     Point2D& operator=(const Point2D& p);
 
     double x() const override { return m_x; }

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include <geos/geom/Polygon.h>
+
 #include "tin/core/Edge2D.h"
 #include "tin/core/Geometry.h"
 #include "tin/core/Point.h"
@@ -30,8 +32,8 @@ public:
     bool contains(Point2DI* p) const;
     bool containsEdge(const Edge2D& e) const;
     Rect boundingRect() const;
-    const GEOSGeometry* geosLinearRing() const;
-    const GEOSGeometry* geosGeometry() const override;
+    const geos::geom::LinearRing* geosLinearRing() const;
+    const geos::geom::Geometry* geosGeometry() const override;
     Polygon toPolygon() const;
 
 private:
@@ -63,8 +65,8 @@ public:
     static std::vector<std::shared_ptr<Point2DIRingTree>> allMemberRings(
         const std::shared_ptr<Point2DIRingTree>& tree);
     Rect boundingRect() const;
-    const GEOSGeometry* geosPolygon() const;
-    const GEOSGeometry* geosGeometry() const override;
+    const geos::geom::Polygon* geosPolygon() const;
+    const geos::geom::Geometry* geosGeometry() const override;
 
 private:
     struct Impl;

@@ -30,8 +30,8 @@ public:
     bool contains(Point* p) const;
     // b's points are neighbours on the ring, in either direction.
     bool containsBreakline(const Breakline& b) const;
-    const GEOSGeometry* geosLinearRing() const;
-    const GEOSGeometry* geosGeometry() const override;
+    const geos::geom::LinearRing* geosLinearRing() const;
+    const geos::geom::Geometry* geosGeometry() const override;
     Polygon toPolygon() const;
 
 private:

@@ -5,6 +5,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include <geos/geom/MultiPoint.h>
+
 #include "tin/core/Breakline.h"
 #include "tin/core/Geometry.h"
 #include "tin/core/Point.h"
@@ -48,15 +50,15 @@ public:
     std::vector<std::shared_ptr<Point>> allPoints() const;
     std::unordered_set<std::shared_ptr<Point>> points() const;
     Rect boundingRect() const;
-    const GEOSGeometry* geosMultiPoint() const;
-    const GEOSGeometry* geosGeometry() const override;
+    const geos::geom::MultiPoint* geosMultiPoint() const;
+    const geos::geom::Geometry* geosGeometry() const override;
 
     std::vector<std::shared_ptr<Point>> findPointsAt(const Point2DI& location) const override;
     std::vector<std::shared_ptr<Point>> findPointsInRect(const Rect& r) const;
     std::vector<std::shared_ptr<Point>> findPointsIntersectRect(const Rect& r) const;
     // Points in the polygon or on its boundary.
     std::vector<std::shared_ptr<Point>> findPointsInPolygon(const Polygon& polygon) const;
-    std::vector<std::shared_ptr<Point>> findPointsInGeometry(const GEOSGeometry* g) const;
+    std::vector<std::shared_ptr<Point>> findPointsInGeometry(const geos::geom::Geometry* g) const;
 
     // Taken only between two held points; unless skipCrossingCheck, held
     // breaklines that it crosses are removed first.

@@ -4,6 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include <geos/geom/LineString.h>
+#include <geos/geom/Polygon.h>
+
 #include "tin/core/Edge2D.h"
 #include "tin/core/Geometry.h"
 #include "tin/core/Point2D.h"
@@ -33,7 +36,7 @@ public:
     bool empty() const;
     Rect boundingRect() const;
 
-    const GEOSGeometry* geosGeometry() const override;
+    const geos::geom::Geometry* geosGeometry() const override;
 
 protected:
     PlaneShape();
@@ -43,7 +46,7 @@ protected:
     PlaneShape& operator=(const PlaneShape& other);
     PlaneShape& operator=(PlaneShape&& other) noexcept;
 
-    virtual GEOSGeometry* buildGeos(const std::vector<Point2D>& points) const = 0;
+    virtual std::unique_ptr<geos::geom::Geometry> buildGeos(const std::vector<Point2D>& points) const = 0;
     void changed();
 
 private:
@@ -63,13 +66,13 @@ public:
     Polygon& operator=(Polygon&& other) noexcept;
     ~Polygon() override;
 
-    const GEOSGeometry* geosPolygon() const;
+    const geos::geom::Polygon* geosPolygon() const;
     // Line parts of the intersection with other, one edge per part (its first
     // segment); the caller deletes the edges.
-    std::vector<Edge2D*> intersectionEdges(const GEOSGeometry* other) const;
+    std::vector<Edge2D*> intersectionEdges(const geos::geom::Geometry* other) const;
 
 protected:
-    GEOSGeometry* buildGeos(const std::vector<Point2D>& points) const override;
+    std::unique_ptr<geos::geom::Geometry> buildGeos(const std::vector<Point2D>& points) const override;
 };
 
 // Open line.
@@ -84,12 +87,12 @@ public:
     Polyline& operator=(Polyline&& other) noexcept;
     ~Polyline() override;
 
-    const GEOSGeometry* geosLineString() const;
+    const geos::geom::LineString* geosLineString() const;
     // Point parts of the intersection with other.
-    std::vector<Point2D> intersectionPoints(const GEOSGeometry* other) const;
+    std::vector<Point2D> intersectionPoints(const geos::geom::Geometry* other) const;
 
 protected:
-    GEOSGeometry* buildGeos(const std::vector<Point2D>& points) const override;
+    std::unique_ptr<geos::geom::Geometry> buildGeos(const std::vector<Point2D>& points) const override;
 };
 
 } // namespace core

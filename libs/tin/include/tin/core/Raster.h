@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include <geos/geom/Polygon.h>
+
 #include "tin/core/Geometry.h"
 
 namespace tin {
@@ -29,8 +31,8 @@ public:
     double elevation(int col, int row) const;
     bool isValid(int col, int row) const;
 
-    const GEOSGeometry* geosPolygon() const;
-    const GEOSGeometry* geosGeometry() const override;
+    const geos::geom::Polygon* geosPolygon() const;
+    const geos::geom::Geometry* geosGeometry() const override;
 
 private:
     struct Impl;

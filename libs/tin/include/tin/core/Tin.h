@@ -4,6 +4,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include <geos/geom/MultiPolygon.h>
+#include <geos/geom/Polygon.h>
+
 #include "tin/core/Edge.h"
 #include "tin/core/Geometry.h"
 #include "tin/core/Point.h"
@@ -66,7 +69,7 @@ public:
     std::vector<std::shared_ptr<Triangle>> findTrianglesIntersectPolygon(const Polygon& p) const;
     // Same result as findTrianglesIntersectPolygon: triangles that meet p.
     std::vector<std::shared_ptr<Triangle>> findTrianglesInsidePolygon(const Polygon& p) const;
-    std::vector<std::shared_ptr<Triangle>> findTrianglesIntersectPolygon(const GEOSGeometry* g) const;
+    std::vector<std::shared_ptr<Triangle>> findTrianglesIntersectPolygon(const geos::geom::Geometry& g) const;
     std::vector<std::shared_ptr<Triangle>> findTrianglesIntersectPolyline(const Polyline& l) const;
     std::vector<std::shared_ptr<Edge>> findEdgesIntersectPolyline(const Polyline& l) const;
     std::vector<std::shared_ptr<Point>> findPointsInPolygon(const Polygon& p) const;
@@ -85,9 +88,9 @@ public:
 
     // Outline: the union's polygons, and the multipolygon of covered areas
     // with their holes. Owned by the network, dropped by every edit.
-    std::vector<const GEOSGeometry*> geosPolygons() const;
-    const GEOSGeometry* geosMultiPolygon() const;
-    const GEOSGeometry* geosGeometry() const override;
+    std::vector<const geos::geom::Polygon*> geosPolygons() const;
+    const geos::geom::MultiPolygon* geosMultiPolygon() const;
+    const geos::geom::Geometry* geosGeometry() const override;
     void regionsAndHoles(std::vector<std::shared_ptr<PointRing>>& regions,
                          std::vector<std::shared_ptr<PointRing>>& holes) const;
 

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <geos/geom/Polygon.h>
+
 #include "tin/core/Edge.h"
 #include "tin/core/Geometry.h"
 #include "tin/core/Point.h"
@@ -44,8 +46,8 @@ public:
     bool interpolateElevation(const Point2DI& p, double* z, bool ignoreBoundingRect) const;
     Point2D getInteriorPoint() const;
 
-    const GEOSGeometry* geosGeometry() const override;
-    const GEOSGeometry* geosPolygon() const;
+    const geos::geom::Geometry* geosGeometry() const override;
+    const geos::geom::Polygon* geosPolygon() const;
 
 private:
     static RectRef bindBox(const std::shared_ptr<Point>* points);
@@ -53,7 +55,7 @@ private:
     std::shared_ptr<Point> m_points[3];
     std::shared_ptr<Edge> m_edges[3];
     RectRef m_box;
-    mutable GeosGeometryPtr m_geos;
+    mutable std::unique_ptr<geos::geom::Polygon> m_geos;
 };
 
 } // namespace core

@@ -32,7 +32,7 @@ public:
     // outputs receive the triangles taken from the second TIN and the
     // triangles added to and removed from the first.
     static core::Tin add(const core::Tin& first, const core::Tin& second,
-                         const std::vector<const GEOSGeometry*>& polygons, bool* ok,
+                         const std::vector<const geos::geom::Polygon*>& polygons, bool* ok,
                          core::Tin* takenFromSecond = nullptr, core::Tin* addedTriangles = nullptr,
                          core::Tin* removedTriangles = nullptr);
     static core::Tin add(const core::Tin& first, const core::Tin& second, bool* ok,
@@ -42,7 +42,7 @@ public:
                              core::Tin* takenFromSecond = nullptr, core::Tin* addedTriangles = nullptr,
                              core::Tin* removedTriangles = nullptr);
     static core::Tin sub(const core::Tin& first, const core::Tin& second,
-                         const std::vector<const GEOSGeometry*>& polygons, bool* ok,
+                         const std::vector<const geos::geom::Polygon*>& polygons, bool* ok,
                          core::Tin* takenFromSecond = nullptr, core::Tin* addedTriangles = nullptr,
                          core::Tin* removedTriangles = nullptr);
     static core::Tin sub(const core::Tin& first, const core::Tin& second, bool* ok,

@@ -28,7 +28,7 @@ RegionSelector filterRegionsByComparison(ElevationComparison comparison, bool ke
 RegionSelector filterRegionsCoveredByBoth();
 RegionSelector keepAllRegions();
 // Keeps the top-level trees whose root polygon meets one of the polygons.
-void filterRegionsByPolygons(RegionList* regions, const std::vector<const GEOSGeometry*>& polygons);
+void filterRegionsByPolygons(RegionList* regions, const std::vector<const geos::geom::Polygon*>& polygons);
 
 core::Tin assembleOverlay(const core::Tin& firstCrop, const core::Tin& secondCrop, const RegionList& regions,
                           const RegionTinMap& firstMap, const RegionTinMap& secondMap,
