@@ -136,12 +136,19 @@ void BM_KernelsPerStep(benchmark::State& state)
         exchange.push_back({&acc[s], &field[s], &kv});
     }
     const int which = static_cast<int>(state.range(0));
-    const bool batched = state.range(1) != 0;
+    const int batch = static_cast<int>(state.range(1));
+    // Batches of the given size (the last one smaller); 0: one plain call per scalar.
+    auto part = [&](const auto& all, int from) {
+        return std::decay_t<decltype(all)>(all.begin() + from, all.begin() + std::min(nscalar, from + batch));
+    };
     for (auto _ : state) {
-        if (batched) {
-            if (which == 0 || which == 1) scatterElementProducts(nelem, nlayer, nodes, scatter, r, p, q);
-            if (which == 0 || which == 2) buildLayerElementMatrices(nelem, nlayer, list, nodes, interface, mass3);
-            if (which == 0 || which == 3) sumLayerNodeWeights(nelem, nlayer, nodes, exchange, r);
+        if (batch > 0) {
+            for (int from = 0; from < nscalar; from += batch) {
+                if (which == 0 || which == 1) scatterElementProducts(nelem, nlayer, nodes, part(scatter, from), r, p, q);
+                if (which == 0 || which == 2)
+                    buildLayerElementMatrices(nelem, nlayer, list, nodes, part(interface, from), mass3);
+                if (which == 0 || which == 3) sumLayerNodeWeights(nelem, nlayer, nodes, part(exchange, from), r);
+            }
         } else {
             for (int s = 0; s < nscalar; ++s) {
                 if (which == 0 || which == 1)
@@ -158,7 +165,7 @@ void BM_KernelsPerStep(benchmark::State& state)
 // alone. Second argument: 1 for one batch of all scalars, 0 for one call
 // per scalar.
 BENCHMARK(BM_KernelsPerStep)
-    ->ArgsProduct({{0, 1, 2, 3}, {1, 0}})
+    ->ArgsProduct({{0, 1, 2, 3}, {15, 4, 0}})
     ->ArgNames({"kernel", "batch"})
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->Unit(benchmark::kMillisecond);

@@ -10,20 +10,20 @@
 namespace layerflow {
 
 // Every sum at a node and layer receives its terms in ascending list
-// position, exactly as a position-by-position sweep would add them, while
-// the element-major tables are read as contiguous runs.
+// position, exactly as a position-by-position sweep would add them, and
+// with the same grouping of the arithmetic. The sweeps run in two steps:
+// the terms of a block of positions are computed into slots of a ring
+// (the element tables are read once, in list order), and each node's sums
+// are then formed in one go, in registers, once the sweep has passed the
+// last position that touches the node.
 
 namespace {
 
-// Scatter tables are read layer by layer in blocks of list positions;
-// the interface kernels copy a block's element tables before its sweep.
-constexpr std::int32_t kBlock = 512;
+// Positions per block of element tables.
+constexpr std::int32_t kBlock = 256;
 // Row stride of the block copies: an odd number of cache lines, so that
-// the rows of one position do not all fall into the same cache set.
+// the rows of one position do not fall into the same cache set.
 constexpr std::int64_t kRow = kBlock + 8;
-// Positions whose queued terms are added together, one scalar after the
-// other, while their slots stay in cache.
-constexpr std::int32_t kRun = 32;
 
 std::int32_t largestLayerCount(const std::int32_t* nl, std::int32_t nact)
 {
@@ -32,12 +32,6 @@ std::int32_t largestLayerCount(const std::int32_t* nl, std::int32_t nact)
     return n;
 }
 
-// Column j (1-based) of a (node, layer) field, indexed by 0-based node.
-inline const double* layerOf(const RealArray2& f, std::int32_t j) { return f.data() + f.extent(1) * (j - 1); }
-inline double* layerOf(RealArray2& f, std::int32_t j) { return f.data() + f.extent(1) * (j - 1); }
-
-// Fields of a batch that are also one of its accumulators are copied on
-// entry, so that every field is read as it was before the call.
 class EntryCopies {
 public:
     template <typename Terms, typename Member>
@@ -75,10 +69,8 @@ private:
 
 // Per-thread work tables, kept between calls.
 struct Workspace {
-    std::vector<double> block;
-    std::vector<std::int32_t> lastPos;
-    std::vector<double> slots;
-    std::vector<std::int32_t> waiting; // list position and ready position per slot
+    std::vector<double> block, slots;
+    std::vector<std::int32_t> rankPos, rankN, lastRank, start, inc, slotOf;
 };
 
 Workspace& workspace()
@@ -87,142 +79,168 @@ Workspace& workspace()
     return ws;
 }
 
-// Interface sweeps: the upper-layer terms of a position are added as soon
-// as they are computed; its lower-layer terms wait in a ring of slots
-// until the sweep has passed the last position that touches any of its
-// nodes. Every sum thus gets all its upper-layer terms, in position order,
-// before its lower-layer terms, again in position order.
-class LowerTermQueue {
-public:
-    LowerTermQueue(Workspace& ws, std::int32_t nact, const std::int32_t* nl, const std::int32_t* nodes,
-                   std::int64_t ne, std::size_t slotSize)
-        : ws_(ws), nodes_(nodes), ne_(ne), slotSize_(slotSize)
-    {
-        std::int32_t amax = 0;
-        for (int k = 0; k < 3; ++k)
-            for (std::int32_t i = 0; i < nact; ++i)
-                if (nl[i] >= 2) amax = std::max(amax, nodes[i + k * ne]);
-        if (ws.lastPos.size() < static_cast<std::size_t>(amax) + 1) ws.lastPos.resize(static_cast<std::size_t>(amax) + 1);
-        std::int32_t* last = ws.lastPos.data();
-        for (std::int32_t i = 0; i < nact; ++i)
-            if (nl[i] >= 2)
-                for (int k = 0; k < 3; ++k) last[nodes[i + k * ne]] = i;
-        if (ws.waiting.size() < 2 * kInitialSlots) ws.waiting.resize(2 * kInitialSlots);
-        capacity_ = ws.waiting.size() / 2;
-        if (ws.slots.size() < capacity_ * slotSize_) ws.slots.resize(capacity_ * slotSize_);
-    }
-
-    // Room for n more positions without moving the waiting ones.
-    void reserve(std::size_t n)
-    {
-        while (count_ + n > capacity_) grow();
-    }
-
-    // Queues 0-based position i behind the others; returns its slot.
-    double* push(std::int32_t i)
-    {
-        if (count_ == capacity_) grow();
-        const std::size_t at = (head_ + count_) & (capacity_ - 1);
-        const std::int32_t* last = ws_.lastPos.data();
-        ws_.waiting[2 * at] = i;
-        ws_.waiting[2 * at + 1] =
-            std::max(last[nodes_[i]], std::max(last[nodes_[i + ne_]], last[nodes_[i + 2 * ne_]]));
-        ++count_;
-        return ws_.slots.data() + at * slotSize_;
-    }
-
-    // Hands over, in order, the waiting positions whose nodes the sweep up
-    // to position i has finished, as apply(count, positions, slots).
-    template <typename Apply>
-    void release(std::int32_t i, Apply&& apply)
-    {
-        std::size_t n = 0;
-        while (n < count_ && ws_.waiting[2 * ((head_ + n) & (capacity_ - 1)) + 1] <= i) ++n;
-        handOver(n, apply);
-    }
-
-    template <typename Apply>
-    void flush(Apply&& apply)
-    {
-        handOver(count_, apply);
-    }
-
-private:
-    static constexpr std::size_t kInitialSlots = 1024;
-
-    template <typename Apply>
-    void handOver(std::size_t n, Apply& apply)
-    {
-        std::int32_t pos[kRun];
-        double* slot[kRun];
-        while (n > 0) {
-            const std::size_t m = std::min<std::size_t>(n, kRun);
-            for (std::size_t c = 0; c < m; ++c) {
-                const std::size_t at = (head_ + c) & (capacity_ - 1);
-                pos[c] = ws_.waiting[2 * at];
-                slot[c] = ws_.slots.data() + at * slotSize_;
-            }
-            apply(m, pos, slot);
-            head_ = (head_ + m) & (capacity_ - 1);
-            count_ -= m;
-            n -= m;
-        }
-    }
-
-    void grow()
-    {
-        const std::size_t cap = 2 * capacity_;
-        std::vector<double> slots(cap * slotSize_);
-        std::vector<std::int32_t> waiting(2 * cap);
-        for (std::size_t n = 0; n < count_; ++n) {
-            const std::size_t from = (head_ + n) & (capacity_ - 1);
-            std::copy_n(ws_.slots.data() + from * slotSize_, slotSize_, slots.data() + n * slotSize_);
-            waiting[2 * n] = ws_.waiting[2 * from];
-            waiting[2 * n + 1] = ws_.waiting[2 * from + 1];
-        }
-        ws_.slots.swap(slots);
-        ws_.waiting.swap(waiting);
-        capacity_ = cap;
-        head_ = 0;
-    }
-
-    Workspace& ws_;
-    const std::int32_t* nodes_;
-    std::int64_t ne_;
-    std::size_t slotSize_;
-    std::size_t capacity_ = 0, head_ = 0, count_ = 0;
+// The positions with at least `least` layers, ranked in list order; per
+// node the rank of the last such position touching it and its incidences
+// (rank * 4 + corner) in rank order.
+struct Incidence {
+    std::int32_t count = 0;
+    std::int32_t window = 0; // largest distance from a rank to the last rank of one of its nodes
+    const std::int32_t* pos = nullptr;
+    const std::int32_t* n = nullptr;
+    const std::int32_t* last = nullptr;
+    const std::int32_t* start = nullptr;
+    const std::int32_t* inc = nullptr;
 };
 
-} // namespace
-
-namespace {
-
-// The scalars of a batch go through the arithmetic four at a time, one per
-// lane; every lane performs exactly the operations of the plain sweep.
-constexpr std::size_t kLanes = 4;
-typedef double Lanes __attribute__((vector_size(32)));
-
-#define KERNEL_CLONES __attribute__((target_clones("avx2", "default")))
-#define KERNEL_INLINE inline __attribute__((always_inline))
-
-KERNEL_INLINE Lanes splat(double x) { return Lanes{x, x, x, x}; }
-
-// Lane q from p[q][off].
-KERNEL_INLINE Lanes gather(const double* const* p, std::int64_t off)
+Incidence rankIncidences(Workspace& ws, std::int32_t nact, const std::int32_t* nl, const std::int32_t* nodes,
+                         std::int64_t ne, std::int32_t least)
 {
-    return Lanes{p[0][off], p[1][off], p[2][off], p[3][off]};
+    std::int32_t m = 0, amax = 0;
+    for (std::int32_t i = 0; i < nact; ++i)
+        if (nl[i] >= least) {
+            ++m;
+            amax = std::max({amax, nodes[i], nodes[i + ne], nodes[i + 2 * ne]});
+        }
+    ws.rankPos.resize(static_cast<std::size_t>(m));
+    ws.rankN.resize(static_cast<std::size_t>(m));
+    ws.inc.resize(3 * static_cast<std::size_t>(m));
+    if (ws.lastRank.size() < static_cast<std::size_t>(amax) + 1) ws.lastRank.resize(static_cast<std::size_t>(amax) + 1);
+    ws.start.assign(static_cast<std::size_t>(amax) + 2, 0);
+    std::int32_t *pos = ws.rankPos.data(), *rn = ws.rankN.data(), *last = ws.lastRank.data();
+    std::int32_t *start = ws.start.data(), *inc = ws.inc.data();
+    for (std::int32_t i = 0, q = 0; i < nact; ++i)
+        if (nl[i] >= least) {
+            pos[q] = i;
+            rn[q] = nl[i];
+            for (int k = 0; k < 3; ++k) {
+                const std::int32_t a = nodes[i + k * ne];
+                ++start[a + 1];
+                last[a] = q;
+            }
+            ++q;
+        }
+    for (std::int32_t a = 1; a <= amax + 1; ++a) start[a] += start[a - 1];
+    for (std::int32_t q = 0; q < m; ++q)
+        for (int k = 0; k < 3; ++k) inc[start[nodes[pos[q] + k * ne]]++] = 4 * q + k;
+    for (std::int32_t a = amax + 1; a >= 1; --a) start[a] = start[a - 1];
+    start[0] = 0;
+    Incidence r;
+    r.count = m;
+    for (std::int32_t q = 0; q < m; ++q) {
+        const std::int32_t i = pos[q];
+        const std::int32_t l = std::max({last[nodes[i]], last[nodes[i + ne]], last[nodes[i + 2 * ne]]});
+        r.window = std::max(r.window, l - q);
+    }
+    r.pos = pos;
+    r.n = rn;
+    r.last = last;
+    r.start = start;
+    r.inc = inc;
+    return r;
 }
 
-KERNEL_INLINE void put(double* to, Lanes v) { std::memcpy(to, &v, sizeof v); }
+// Ring of slots by rank, large enough that a slot is reused only after
+// every node of its position has been finished.
+struct Ring {
+    double* data;
+    const std::int32_t* at; // slot of each rank
+    std::size_t size;
+    double* operator()(std::int32_t q) const { return data + static_cast<std::size_t>(at[q]) * size; }
+};
 
-std::size_t paddedCount(std::size_t ns) { return (ns + kLanes - 1) / kLanes * kLanes; }
+Ring makeRing(Workspace& ws, const Incidence& inc, std::size_t slotSize)
+{
+    const std::int32_t cap = std::min(inc.window + kBlock + 1, std::max(1, inc.count));
+    if (ws.slots.size() < static_cast<std::size_t>(cap) * slotSize) ws.slots.resize(static_cast<std::size_t>(cap) * slotSize);
+    ws.slotOf.resize(static_cast<std::size_t>(inc.count));
+    for (std::int32_t q = 0, r = 0; q < inc.count; ++q, r = r + 1 == cap ? 0 : r + 1) ws.slotOf[static_cast<std::size_t>(q)] = r;
+    return {ws.slots.data(), ws.slotOf.data(), slotSize};
+}
+
+// Nodes whose last position lies in ranks [q0, q1), each once.
+std::int32_t finishedNodes(const Incidence& inc, const std::int32_t* nodes, std::int64_t ne, std::int32_t q0,
+                           std::int32_t q1, std::int32_t* out)
+{
+    std::int32_t c = 0;
+    for (std::int32_t q = q0; q < q1; ++q) {
+        const std::int32_t i = inc.pos[q];
+        const std::int32_t a[3] = {nodes[i], nodes[i + ne], nodes[i + 2 * ne]};
+        for (int k = 0; k < 3; ++k)
+            if (inc.last[a[k]] == q && (k == 0 || a[k] != a[0]) && (k < 2 || a[k] != a[1])) out[c++] = a[k];
+    }
+    return c;
+}
+
+// The scalars of a batch go through the arithmetic W at a time, one per
+// lane; every lane performs exactly the operations of the plain sweep.
+template <int W> struct LaneType;
+template <> struct LaneType<1> { typedef double type; };
+template <> struct LaneType<2> { typedef double type __attribute__((vector_size(16))); };
+template <> struct LaneType<4> { typedef double type __attribute__((vector_size(32))); };
+
+#define KERNEL_INLINE inline __attribute__((always_inline))
+
+template <int W>
+KERNEL_INLINE typename LaneType<W>::type splat(double x)
+{
+    if constexpr (W == 1) {
+        return x;
+    } else {
+        typename LaneType<W>::type v;
+        for (int q = 0; q < W; ++q) v[q] = x;
+        return v;
+    }
+}
+
+// Lane q from p[q][off].
+template <int W>
+KERNEL_INLINE typename LaneType<W>::type gather(const double* const* p, std::int64_t off)
+{
+    if constexpr (W == 1) {
+        return p[0][off];
+    } else {
+        typename LaneType<W>::type v;
+        for (int q = 0; q < W; ++q) v[q] = p[q][off];
+        return v;
+    }
+}
+
+template <int W>
+KERNEL_INLINE typename LaneType<W>::type load(const double* from)
+{
+    typename LaneType<W>::type v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+}
+
+template <int W>
+KERNEL_INLINE void put(double* to, typename LaneType<W>::type v)
+{
+    std::memcpy(to, &v, sizeof v);
+}
+
+// The first `live` lanes to p[q][off].
+template <int W>
+KERNEL_INLINE void scatter(double* const* p, std::int64_t off, typename LaneType<W>::type v, std::size_t live)
+{
+    if constexpr (W == 1) {
+        p[0][off] = v;
+    } else {
+        for (std::size_t q = 0; q < live; ++q) p[q][off] = v[q];
+    }
+}
+
+// Lane width for a batch: one lane for a single scalar, two for two,
+// otherwise four (with an AVX2 build of the hot loops where available).
+int laneWidth(std::size_t ns) { return ns == 1 ? 1 : ns == 2 ? 2 : 4; }
+
+std::size_t paddedCount(std::size_t ns, int w) { return (ns + w - 1) / w * w; }
 
 // Column j of every scalar's field at [(j - 1) nsPad + lane], 0-based node
 // index; lanes past the batch repeat its last scalar.
 template <typename Ptr, typename Get>
-std::vector<Ptr> laneLayers(std::size_t ns, std::int32_t lmax, Get&& get)
+std::vector<Ptr> laneLayers(std::size_t ns, std::size_t nsPad, std::int32_t lmax, Get&& get)
 {
-    const std::size_t nsPad = paddedCount(ns);
     std::vector<Ptr> t(nsPad * static_cast<std::size_t>(lmax));
     for (std::int32_t j = 1; j <= lmax; ++j)
         for (std::size_t q = 0; q < nsPad; ++q) {
@@ -232,39 +250,229 @@ std::vector<Ptr> laneLayers(std::size_t ns, std::int32_t lmax, Get&& get)
     return t;
 }
 
+// Everything the two steps of a sweep need.
+struct Sweep {
+    const std::int32_t* nodes;
+    std::int64_t ne;
+    Incidence inc;
+    Ring ring;
+    std::size_t ns, nsPad;
+    const double* table;       // block copy of the element tables
+    const double* const* f;    // node fields per layer and lane
+    const double* const* g;    // second node field (or coefficient per position) per layer and lane
+    double* const* out;        // accumulators per layer and lane
+    double half;               // 0.5, or 1 when the interface value moves between layers
+    bool transfer;
+};
+
+// Defines name##1, name##2 (portable) and name##4 (also as an AVX2 clone)
+// from the template body name##T<W>.
+#define KERNEL_WIDTHS(name, params, args)                                                                        \
+    void name##1 params { name##T<1> args; }                                                                     \
+    void name##2 params { name##T<2> args; }                                                                     \
+    __attribute__((target_clones("avx2", "default"))) void name##4 params { name##T<4> args; }                   \
+    void name params                                                                                             \
+    {                                                                                                            \
+        switch (laneWidth(s.ns)) {                                                                               \
+        case 1: name##1 args; break;                                                                             \
+        case 2: name##2 args; break;                                                                             \
+        default: name##4 args; break;                                                                            \
+        }                                                                                                        \
+    }
+
+// SCATTER_ELEMENT_PRODUCTS over the listed positions of one block in one
+// layer. Nothing waits here: each sum is updated in place, positions in
+// list order, so that the tables need no slots.
 struct ScatterBlock {
-    std::int32_t i0, nin;
-    const std::int32_t* at;                     // block index of the positions in the layer
-    const std::int64_t *a1, *a2, *a3;           // their 0-based nodes
-    const double* rows;                         // P, Q, R rows of the layer: (k + 3 m), 9 + .., 18 + .. at kRow
+    std::int64_t i0;
+    std::int32_t nin;
+    const std::int32_t* at;            // block index of the positions in the layer
+    const std::int64_t *a1, *a2, *a3; // their 0-based nodes
+    const double* rows;                // P, Q, R of block index b at row (k - 1 + 3 (m - 1)), 9 + .., 18 + .., times kScatterRow
     const double *const *h, *const *g, *const *c; // per lane, this layer
     double* const* out;
     std::size_t ns;
 };
 
-KERNEL_CLONES void scatterBlock(const ScatterBlock& x)
+constexpr std::int32_t kScatterBlock = 512;
+constexpr std::int64_t kScatterRow = kScatterBlock + 8;
+
+template <int W>
+KERNEL_INLINE void scatterBlockT(const ScatterBlock& s)
 {
-    for (std::int32_t n = 0; n < x.nin; ++n) {
-        const std::int32_t b = x.at[n];
-        const std::int64_t i = x.i0 + b;
-        const double* pb = x.rows + b;
-        const std::int64_t ak[3] = {x.a1[n], x.a2[n], x.a3[n]};
-        for (std::size_t q0 = 0; q0 < x.ns; q0 += kLanes) {
-            const Lanes H = gather(x.h + q0, i), G = gather(x.g + q0, i);
-            Lanes A[9]; // A(k, m) at k + 3 m
+    using V = typename LaneType<W>::type;
+    for (std::int32_t n = 0; n < s.nin; ++n) {
+        const std::int32_t b = s.at[n];
+        const std::int64_t i = s.i0 + b;
+        const double* pb = s.rows + b;
+        const std::int64_t ak[3] = {s.a1[n], s.a2[n], s.a3[n]};
+        for (std::size_t q0 = 0; q0 < s.ns; q0 += W) {
+            const V H = gather<W>(s.h + q0, i), G = gather<W>(s.g + q0, i);
+            V A[9]; // A(k, m) at k + 3 m
             for (int km = 0; km < 9; ++km)
-                A[km] = (splat(pb[km * kRow]) * H + splat(pb[(9 + km) * kRow]) * G) + splat(pb[(18 + km) * kRow]);
-            const Lanes c1 = gather(x.c + q0, ak[0]), c2 = gather(x.c + q0, ak[1]), c3 = gather(x.c + q0, ak[2]);
-            const std::size_t live = std::min(kLanes, x.ns - q0);
-            double* const* out = x.out + q0;
+                A[km] = (splat<W>(pb[km * kScatterRow]) * H + splat<W>(pb[(9 + km) * kScatterRow]) * G) +
+                        splat<W>(pb[(18 + km) * kScatterRow]);
+            const V c1 = gather<W>(s.c + q0, ak[0]), c2 = gather<W>(s.c + q0, ak[1]), c3 = gather<W>(s.c + q0, ak[2]);
+            const std::size_t live = std::min<std::size_t>(W, s.ns - q0);
+            double* const* out = s.out + q0;
             for (int k = 0; k < 3; ++k) {
-                Lanes t = gather(out, ak[k]);
+                V t = gather<W>(out, ak[k]);
                 t = A[k] * c1 + (A[k + 3] * c2 + (A[k + 6] * c3 + t));
-                double r[kLanes];
-                put(r, t);
-                for (std::size_t q = 0; q < live; ++q) out[q][ak[k]] = r[q];
+                scatter<W>(out, ak[k], t, live);
             }
         }
+    }
+}
+KERNEL_WIDTHS(scatterBlock, (const ScatterBlock& s), (s))
+
+// BUILD_LAYER_ELEMENT_MATRICES. Slot of a rank: V(k, j) of lane q at
+// ((j - 1) 3 + k - 1) nsPad + q. table: ELEM_MASS3(e, k, l, m) of block
+// index b at (k - 1 + 3 (l - 1) + 9 (m - 1)) kRow + b.
+template <int W>
+KERNEL_INLINE void interfaceValuesT(const Sweep& s, std::int32_t q0, std::int32_t q1)
+{
+    using V = typename LaneType<W>::type;
+    for (std::int32_t q = q0; q < q1; ++q) {
+        const std::int64_t i = s.inc.pos[q];
+        const double* mb = s.table + (q - q0);
+        double mk[27];
+        for (int r = 0; r < 27; ++r) mk[r] = mb[r * kRow];
+        const std::int64_t a0 = s.nodes[i] - 1, a1 = s.nodes[i + s.ne] - 1, a2 = s.nodes[i + 2 * s.ne] - 1;
+        double* v = s.ring(q);
+        for (std::int32_t j = 1; j <= s.inc.n[q] - 1; ++j) {
+            const double* const* f = s.f + (j - 1) * s.nsPad;
+            const double* const* g = s.g + (j - 1) * s.nsPad;
+            for (std::size_t q0l = 0; q0l < s.nsPad; q0l += W) {
+                const V f0 = gather<W>(f + q0l, a0), f1 = gather<W>(f + q0l, a1), f2 = gather<W>(f + q0l, a2);
+                const V g0 = gather<W>(g + q0l, a0), g1 = gather<W>(g + q0l, a1), g2 = gather<W>(g + q0l, a2);
+                for (int k = 0; k < 3; ++k) {
+                    V K[3];
+                    for (int l = 0; l < 3; ++l) {
+                        V t = splat<W>(0.0);
+                        t += splat<W>(mk[k + 3 * l]) * f0;
+                        t += splat<W>(mk[k + 3 * l + 9]) * f1;
+                        t += splat<W>(mk[k + 3 * l + 18]) * f2;
+                        K[l] = t;
+                    }
+                    put<W>(v + ((j - 1) * 3 + k) * s.nsPad + q0l,
+                           splat<W>(s.half) * (K[0] * g0 + K[1] * g1 + K[2] * g2));
+                }
+            }
+        }
+    }
+}
+KERNEL_WIDTHS(interfaceValues, (const Sweep& s, std::int32_t q0, std::int32_t q1), (s, q0, q1))
+
+// All upper-layer terms of a node's sum in order, then all lower-layer ones.
+template <int W>
+KERNEL_INLINE void interfaceFinishT(const Sweep& s, const std::int32_t* list, std::int32_t count)
+{
+    using V = typename LaneType<W>::type;
+    for (std::int32_t c = 0; c < count; ++c) {
+        const std::int32_t a = list[c];
+        const std::int32_t e0 = s.inc.start[a], e1 = s.inc.start[a + 1];
+        std::int32_t na = 0;
+        for (std::int32_t e = e0; e < e1; ++e) na = std::max(na, s.inc.n[s.inc.inc[e] >> 2]);
+        for (std::int32_t j = 1; j <= na; ++j)
+            for (std::size_t q0l = 0; q0l < s.ns; q0l += W) {
+                double* const* out = s.out + (j - 1) * s.nsPad + q0l;
+                V t = gather<W>(out, a - 1);
+                for (std::int32_t e = e0; e < e1; ++e) {
+                    const std::int32_t q = s.inc.inc[e] >> 2, k = s.inc.inc[e] & 3;
+                    if (j > s.inc.n[q] - 1) continue;
+                    const V v = load<W>(s.ring(q) + ((j - 1) * 3 + k) * s.nsPad + q0l);
+                    if (s.transfer) t -= v;
+                    else t += v;
+                }
+                if (j >= 2)
+                    for (std::int32_t e = e0; e < e1; ++e) {
+                        const std::int32_t q = s.inc.inc[e] >> 2, k = s.inc.inc[e] & 3;
+                        if (j > s.inc.n[q]) continue;
+                        t += load<W>(s.ring(q) + ((j - 2) * 3 + k) * s.nsPad + q0l);
+                    }
+                scatter<W>(out, a - 1, t, std::min<std::size_t>(W, s.ns - q0l));
+            }
+    }
+}
+KERNEL_WIDTHS(interfaceFinish, (const Sweep& s, const std::int32_t* list, std::int32_t count), (s, list, count))
+
+// SUM_LAYER_NODE_WEIGHTS. Slot of a rank: A(k, j) KV(i, j) of lane q at
+// ((j - 1) 6 + k - 1) nsPad + q, B(k, j + 1) KV(i, j) at ((j - 1) 6 + 3 +
+// k - 1) nsPad + q. table: D(i, k, m, j) of block index b at (k - 1 +
+// 3 (m - 1) + 9 (j - 1)) kRow + b.
+template <int W>
+KERNEL_INLINE void exchangeValuesT(const Sweep& s, std::int32_t q0, std::int32_t q1)
+{
+    using V = typename LaneType<W>::type;
+    for (std::int32_t q = q0; q < q1; ++q) {
+        const std::int64_t i = s.inc.pos[q];
+        const double* db = s.table + (q - q0);
+        const std::int64_t a0 = s.nodes[i] - 1, a1 = s.nodes[i + s.ne] - 1, a2 = s.nodes[i + 2 * s.ne] - 1;
+        double* v = s.ring(q);
+        for (std::int32_t j = 1; j <= s.inc.n[q] - 1; ++j) {
+            const double* const* u = s.f + (j - 1) * s.nsPad;
+            const double* const* kvj = s.g + (j - 1) * s.nsPad;
+            const double* dj = db + 9 * (j - 1) * kRow; // layer j
+            const double* dl = db + 9 * j * kRow;       // layer j + 1
+            for (std::size_t q0l = 0; q0l < s.nsPad; q0l += W) {
+                const V u0 = gather<W>(u + q0l, a0), u1 = gather<W>(u + q0l, a1), u2 = gather<W>(u + q0l, a2);
+                const V kv = gather<W>(kvj + q0l, i);
+                for (int k = 0; k < 3; ++k) {
+                    const V A = splat<W>(dj[k * kRow]) * u0 + splat<W>(dj[(k + 3) * kRow]) * u1 +
+                                splat<W>(dj[(k + 6) * kRow]) * u2;
+                    const V B = splat<W>(dl[k * kRow]) * u0 + splat<W>(dl[(k + 3) * kRow]) * u1 +
+                                splat<W>(dl[(k + 6) * kRow]) * u2;
+                    put<W>(v + ((j - 1) * 6 + k) * s.nsPad + q0l, A * kv);
+                    put<W>(v + ((j - 1) * 6 + 3 + k) * s.nsPad + q0l, B * kv);
+                }
+            }
+        }
+    }
+}
+KERNEL_WIDTHS(exchangeValues, (const Sweep& s, std::int32_t q0, std::int32_t q1), (s, q0, q1))
+
+template <int W>
+KERNEL_INLINE void exchangeFinishT(const Sweep& s, const std::int32_t* list, std::int32_t count)
+{
+    using V = typename LaneType<W>::type;
+    for (std::int32_t c = 0; c < count; ++c) {
+        const std::int32_t a = list[c];
+        const std::int32_t e0 = s.inc.start[a], e1 = s.inc.start[a + 1];
+        std::int32_t na = 0;
+        for (std::int32_t e = e0; e < e1; ++e) na = std::max(na, s.inc.n[s.inc.inc[e] >> 2]);
+        for (std::int32_t j = 1; j <= na; ++j)
+            for (std::size_t q0l = 0; q0l < s.ns; q0l += W) {
+                double* const* out = s.out + (j - 1) * s.nsPad + q0l;
+                V t = gather<W>(out, a - 1);
+                for (std::int32_t e = e0; e < e1; ++e) {
+                    const std::int32_t q = s.inc.inc[e] >> 2, k = s.inc.inc[e] & 3;
+                    if (j > s.inc.n[q] - 1) continue;
+                    t = load<W>(s.ring(q) + ((j - 1) * 6 + k) * s.nsPad + q0l) + t;
+                }
+                if (j >= 2)
+                    for (std::int32_t e = e0; e < e1; ++e) {
+                        const std::int32_t q = s.inc.inc[e] >> 2, k = s.inc.inc[e] & 3;
+                        if (j > s.inc.n[q]) continue;
+                        t = t - load<W>(s.ring(q) + ((j - 2) * 6 + 3 + k) * s.nsPad + q0l);
+                    }
+                scatter<W>(out, a - 1, t, std::min<std::size_t>(W, s.ns - q0l));
+            }
+    }
+}
+KERNEL_WIDTHS(exchangeFinish, (const Sweep& s, const std::int32_t* list, std::int32_t count), (s, list, count))
+
+// Runs the two steps block by block: copy(q0, q1) fills s.table for the
+// ranks of the block, values() fills their slots, finish() forms the sums
+// of the nodes the block completes.
+template <typename Copy, typename Values, typename Finish>
+void runSweep(Sweep& s, Copy&& copy, Values&& values, Finish&& finish)
+{
+    std::int32_t done[3 * kBlock];
+    for (std::int32_t q0 = 0; q0 < s.inc.count; q0 += kBlock) {
+        const std::int32_t q1 = std::min(s.inc.count, q0 + kBlock);
+        copy(q0, q1);
+        values(s, q0, q1);
+        finish(s, done, finishedNodes(s.inc, s.nodes, s.ne, q0, q1, done));
     }
 }
 
@@ -276,28 +484,30 @@ void scatterElementProducts(const IntArray1& LAYER_NELEM, const IntArray1& ACTIV
 {
     const std::int32_t nact = LAYER_NELEM(1);
     if (nact <= 0 || scalars.empty()) return;
-    EntryCopies copies;
-    copies.check(scalars, {&ScatterTerms::C});
-    const std::int64_t ne = ELEM_LIST_NODES.extent(1);
-    const std::int64_t nr = R.extent(1), np = P.extent(1), nq = Q.extent(1);
-    const std::int32_t* nodes = ELEM_LIST_NODES.data();
     const std::int32_t* nl = ACTIVE_ELEM_NLAYER.data();
     const std::int32_t lmax = largestLayerCount(nl, nact);
     if (lmax < 1) return;
-    const std::size_t ns = scalars.size(), nsPad = paddedCount(ns);
-    const auto h = laneLayers<const double*>(ns, lmax, [&](std::size_t s) -> const RealArray2& { return *scalars[s].H; });
-    const auto g = laneLayers<const double*>(ns, lmax, [&](std::size_t s) -> const RealArray2& { return *scalars[s].G; });
-    const auto c = laneLayers<const double*>(ns, lmax, [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].C); });
-    const auto out = laneLayers<double*>(ns, lmax, [&](std::size_t s) -> RealArray2& { return *scalars[s].acc; });
+    EntryCopies copies;
+    copies.check(scalars, {&ScatterTerms::C});
+    const std::size_t ns = scalars.size(), nsPad = paddedCount(ns, laneWidth(ns));
+    const auto c = laneLayers<const double*>(ns, nsPad, lmax, [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].C); });
+    const auto h = laneLayers<const double*>(ns, nsPad, lmax, [&](std::size_t s) -> const RealArray2& { return *scalars[s].H; });
+    const auto g = laneLayers<const double*>(ns, nsPad, lmax, [&](std::size_t s) -> const RealArray2& { return *scalars[s].G; });
+    const auto out = laneLayers<double*>(ns, nsPad, lmax, [&](std::size_t s) -> RealArray2& { return *scalars[s].acc; });
+    const std::int64_t ne = ELEM_LIST_NODES.extent(1);
+    const std::int64_t nr = R.extent(1), np = P.extent(1), nq = Q.extent(1);
+    const std::int32_t* nodes = ELEM_LIST_NODES.data();
     Workspace& ws = workspace();
-    ws.block.resize(27 * kRow);
+    ws.block.resize(27 * kScatterRow);
     double* const rows = ws.block.data();
-    std::int32_t at[kBlock];
-    std::int64_t a1[kBlock], a2[kBlock], a3[kBlock];
+    std::int32_t at[kScatterBlock];
+    std::int64_t a1[kScatterBlock], a2[kScatterBlock], a3[kScatterBlock];
+    // Layer by layer: every sum of a layer gets its terms in list order.
     for (std::int32_t j = 1; j <= lmax; ++j) {
         const std::int64_t lj = 9 * std::int64_t(j - 1);
-        for (std::int32_t i0 = 0; i0 < nact; i0 += kBlock) {
-            const std::int32_t nb = std::min(nact - i0, kBlock);
+        const std::size_t lo = static_cast<std::size_t>(j - 1) * nsPad;
+        for (std::int32_t i0 = 0; i0 < nact; i0 += kScatterBlock) {
+            const std::int32_t nb = std::min(nact - i0, kScatterBlock);
             std::int32_t nin = 0;
             for (std::int32_t b = 0; b < nb; ++b) {
                 const std::int32_t i = i0 + b;
@@ -310,11 +520,10 @@ void scatterElementProducts(const IntArray1& LAYER_NELEM, const IntArray1& ACTIV
             }
             if (nin == 0) continue;
             for (std::int64_t km = 0; km < 9; ++km) {
-                std::copy_n(P.data() + np * (km + lj) + i0, nb, rows + km * kRow);
-                std::copy_n(Q.data() + nq * (km + lj) + i0, nb, rows + (9 + km) * kRow);
-                std::copy_n(R.data() + nr * (km + lj) + i0, nb, rows + (18 + km) * kRow);
+                std::copy_n(P.data() + np * (km + lj) + i0, nb, rows + km * kScatterRow);
+                std::copy_n(Q.data() + nq * (km + lj) + i0, nb, rows + (9 + km) * kScatterRow);
+                std::copy_n(R.data() + nr * (km + lj) + i0, nb, rows + (18 + km) * kScatterRow);
             }
-            const std::size_t lo = static_cast<std::size_t>(j - 1) * nsPad;
             scatterBlock({i0, nin, at, a1, a2, a3, rows, &h[lo], &g[lo], &c[lo], &out[lo], ns});
         }
     }
@@ -329,119 +538,6 @@ void scatterElementProducts(const IntArray1& LAYER_NELEM, const IntArray1& ACTIV
                            Q);
 }
 
-namespace {
-
-// Positions of a block that have two or more layers, with their slots.
-struct QueuedBlock {
-    std::int32_t count;
-    const std::int32_t* pos; // 0-based list position
-    const std::int32_t* at;  // block index
-    double* const* slot;
-};
-
-struct InterfaceInput {
-    const std::int32_t* nl;
-    const std::int32_t* nodes;
-    std::int64_t ne;
-    const double* mass; // mass(e, k, l, m) of block index b at (k + 3 l + 9 m) kRow + b
-    const double* const* f; // per layer and lane
-    const double* const* g;
-    std::size_t nsPad;
-    double half;
-};
-
-// Slot of a position: V(k, j) of lane q at ((j - 1) 3 + k - 1) nsPad + q.
-KERNEL_CLONES void interfaceValues(const QueuedBlock& blk, const InterfaceInput& x)
-{
-    const std::size_t nsPad = x.nsPad;
-    for (std::int32_t c = 0; c < blk.count; ++c) {
-        const std::int32_t i = blk.pos[c];
-        const double* mb = x.mass + blk.at[c];
-        double mk[27];
-        for (int q = 0; q < 27; ++q) mk[q] = mb[q * kRow];
-        const std::int64_t a0 = x.nodes[i] - 1, a1 = x.nodes[i + x.ne] - 1, a2 = x.nodes[i + 2 * x.ne] - 1;
-        double* v = blk.slot[c];
-        for (std::int32_t j = 1; j <= x.nl[i] - 1; ++j) {
-            const double* const* f = x.f + (j - 1) * nsPad;
-            const double* const* g = x.g + (j - 1) * nsPad;
-            for (std::size_t q0 = 0; q0 < nsPad; q0 += kLanes) {
-                const Lanes f0 = gather(f + q0, a0), f1 = gather(f + q0, a1), f2 = gather(f + q0, a2);
-                const Lanes g0 = gather(g + q0, a0), g1 = gather(g + q0, a1), g2 = gather(g + q0, a2);
-                for (int k = 0; k < 3; ++k) {
-                    Lanes K[3];
-                    for (int l = 0; l < 3; ++l) {
-                        Lanes t = splat(0.0);
-                        t += splat(mk[k + 3 * l]) * f0;
-                        t += splat(mk[k + 3 * l + 9]) * f1;
-                        t += splat(mk[k + 3 * l + 18]) * f2;
-                        K[l] = t;
-                    }
-                    put(v + ((j - 1) * 3 + k) * nsPad + q0, splat(x.half) * (K[0] * g0 + K[1] * g1 + K[2] * g2));
-                }
-            }
-        }
-    }
-}
-
-struct ExchangeInput {
-    const std::int32_t* nl;
-    const std::int32_t* nodes;
-    std::int64_t ne;
-    const double* d; // D(i, k, m, j) of block index b at (k + 3 m + 9 (j - 1)) kRow + b
-    const double* const* u; // per layer and lane
-    const double* const* kv;
-    std::size_t nsPad;
-};
-
-// Slot of a position: A(k, j) KV(i, j) of lane q at ((j - 1) 6 + k - 1) nsPad + q,
-// B(k, j + 1) KV(i, j) at ((j - 1) 6 + 3 + k - 1) nsPad + q.
-KERNEL_CLONES void exchangeValues(const QueuedBlock& blk, const ExchangeInput& x)
-{
-    const std::size_t nsPad = x.nsPad;
-    for (std::int32_t c = 0; c < blk.count; ++c) {
-        const std::int32_t i = blk.pos[c];
-        const double* db = x.d + blk.at[c];
-        const std::int64_t a0 = x.nodes[i] - 1, a1 = x.nodes[i + x.ne] - 1, a2 = x.nodes[i + 2 * x.ne] - 1;
-        double* v = blk.slot[c];
-        for (std::int32_t j = 1; j <= x.nl[i] - 1; ++j) {
-            const double* const* u = x.u + (j - 1) * nsPad;
-            const double* const* kvj = x.kv + (j - 1) * nsPad;
-            const double* dj = db + 9 * (j - 1) * kRow; // layer j
-            const double* dl = db + 9 * j * kRow;       // layer j + 1
-            for (std::size_t q0 = 0; q0 < nsPad; q0 += kLanes) {
-                const Lanes u0 = gather(u + q0, a0), u1 = gather(u + q0, a1), u2 = gather(u + q0, a2);
-                const Lanes kv = gather(kvj + q0, i);
-                for (int k = 0; k < 3; ++k) {
-                    const Lanes A = splat(dj[k * kRow]) * u0 + splat(dj[(k + 3) * kRow]) * u1 + splat(dj[(k + 6) * kRow]) * u2;
-                    const Lanes B = splat(dl[k * kRow]) * u0 + splat(dl[(k + 3) * kRow]) * u1 + splat(dl[(k + 6) * kRow]) * u2;
-                    put(v + ((j - 1) * 6 + k) * nsPad + q0, A * kv);
-                    put(v + ((j - 1) * 6 + 3 + k) * nsPad + q0, B * kv);
-                }
-            }
-        }
-    }
-}
-
-// Queues the block's positions with two or more layers.
-QueuedBlock queueBlock(LowerTermQueue& queue, const std::int32_t* nl, std::int32_t i0, std::int32_t nb,
-                       std::int32_t* pos, std::int32_t* at, double** slot)
-{
-    std::int32_t m = 0;
-    for (std::int32_t b = 0; b < nb; ++b) m += nl[i0 + b] >= 2;
-    queue.reserve(static_cast<std::size_t>(m));
-    std::int32_t c = 0;
-    for (std::int32_t b = 0; b < nb; ++b) {
-        if (nl[i0 + b] < 2) continue;
-        pos[c] = i0 + b;
-        at[c] = b;
-        slot[c] = queue.push(i0 + b);
-        ++c;
-    }
-    return {c, pos, at, slot};
-}
-
-} // namespace
-
 void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
                                const IntArray1& ELEM_LIST, const IntArray2& ELEM_LIST_NODES,
                                const std::vector<InterfaceTerms>& scalars, const RealArray4& ELEM_MASS3,
@@ -455,66 +551,25 @@ void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& AC
     if (lmax < 2) return;
     EntryCopies copies;
     copies.check(scalars, {&InterfaceTerms::F, &InterfaceTerms::G});
-    const std::int64_t ne = ELEM_LIST_NODES.extent(1);
+    const std::size_t ns = scalars.size(), nsPad = paddedCount(ns, laneWidth(ns));
+    const auto f = laneLayers<const double*>(ns, nsPad, lmax, [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].F); });
+    const auto g = laneLayers<const double*>(ns, nsPad, lmax, [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].G); });
+    const auto out = laneLayers<double*>(ns, nsPad, lmax, [&](std::size_t s) -> RealArray2& { return *scalars[s].acc; });
+    Workspace& ws = workspace();
+    ws.block.resize(27 * kRow);
+    Sweep s{ELEM_LIST_NODES.data(), ELEM_LIST_NODES.extent(1), {}, {}, ns, nsPad, ws.block.data(),
+            f.data(), g.data(), out.data(), transfer ? 1.0 : 0.5, transfer};
+    s.inc = rankIncidences(ws, nact, nl, s.nodes, s.ne, 2);
+    s.ring = makeRing(ws, s.inc, 3 * static_cast<std::size_t>(lmax - 1) * nsPad);
     const std::int64_t nem = ELEM_MASS3.extent(1);
     const double* mass = ELEM_MASS3.data();
-    const std::int32_t* nodes = ELEM_LIST_NODES.data();
     const std::int32_t* el = ELEM_LIST.data();
-    const std::size_t ns = scalars.size(), nsPad = paddedCount(ns);
-    const auto f = laneLayers<const double*>(ns, lmax, [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].F); });
-    const auto g = laneLayers<const double*>(ns, lmax, [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].G); });
-    const auto out = laneLayers<double*>(ns, lmax, [&](std::size_t s) -> RealArray2& { return *scalars[s].acc; });
-    Workspace& ws = workspace();
-    LowerTermQueue queue(ws, nact, nl, nodes, ne, 3 * static_cast<std::size_t>(lmax - 1) * nsPad);
-    auto node3 = [&](std::int32_t i, std::int64_t* a) {
-        a[0] = nodes[i] - 1;
-        a[1] = nodes[i + ne] - 1;
-        a[2] = nodes[i + 2 * ne] - 1;
-    };
-    auto lower = [&](std::size_t n, const std::int32_t* p, double* const* v) {
-        for (std::size_t s = 0; s < ns; ++s)
-            for (std::size_t c = 0; c < n; ++c) {
-                const std::int32_t i = p[c];
-                std::int64_t a[3];
-                node3(i, a);
-                for (std::int32_t j = 2; j <= nl[i]; ++j) {
-                    double* o = out[(j - 1) * nsPad + s];
-                    const double* vj = v[c] + (j - 2) * 3 * nsPad + s;
-                    for (int k = 0; k < 3; ++k) o[a[k]] += vj[k * nsPad];
-                }
-            }
-    };
-    ws.block.resize(27 * kRow);
     double* const mb = ws.block.data();
-    std::int32_t pos[kBlock], at[kBlock];
-    double* slot[kBlock];
-    const InterfaceInput in{nl, nodes, ne, mb, f.data(), g.data(), nsPad, transfer ? 1.0 : 0.5};
-    for (std::int32_t i0 = 0; i0 < nact; i0 += kBlock) {
-        const std::int32_t nb = std::min(nact - i0, kBlock);
-        for (int q = 0; q < 27; ++q)
-            for (std::int32_t b = 0; b < nb; ++b)
-                if (nl[i0 + b] >= 2) mb[q * kRow + b] = mass[(el[i0 + b] - 1) + nem * q];
-        const QueuedBlock blk = queueBlock(queue, nl, i0, nb, pos, at, slot);
-        interfaceValues(blk, in);
-        // Upper-layer terms of the block, one scalar after the other.
-        for (std::int32_t c0 = 0; c0 < blk.count; c0 += kRun)
-            for (std::size_t s = 0; s < ns; ++s)
-                for (std::int32_t c = c0; c < std::min(blk.count, c0 + kRun); ++c) {
-                const std::int32_t i = pos[c];
-                std::int64_t a[3];
-                node3(i, a);
-                for (std::int32_t j = 1; j <= nl[i] - 1; ++j) {
-                    double* o = out[(j - 1) * nsPad + s];
-                    const double* vj = slot[c] + (j - 1) * 3 * nsPad + s;
-                    for (int k = 0; k < 3; ++k) {
-                        if (transfer) o[a[k]] -= vj[k * nsPad];
-                        else o[a[k]] += vj[k * nsPad];
-                    }
-                }
-            }
-        if (blk.count > 0) queue.release(pos[blk.count - 1], lower);
-    }
-    queue.flush(lower);
+    auto copy = [&](std::int32_t q0, std::int32_t q1) {
+        for (std::int64_t r = 0; r < 27; ++r)
+            for (std::int32_t q = q0; q < q1; ++q) mb[r * kRow + (q - q0)] = mass[(el[s.inc.pos[q]] - 1) + nem * r];
+    };
+    runSweep(s, copy, interfaceValues, interfaceFinish);
 }
 
 void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
@@ -537,66 +592,26 @@ void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_E
     if (lmax < 2) return;
     EntryCopies copies;
     copies.check(scalars, {&ExchangeTerms::U, &ExchangeTerms::KV});
-    const std::int64_t ne = ELEM_LIST_NODES.extent(1);
+    const std::size_t ns = scalars.size(), nsPad = paddedCount(ns, laneWidth(ns));
+    const auto u = laneLayers<const double*>(ns, nsPad, lmax, [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].U); });
+    const auto kv = laneLayers<const double*>(ns, nsPad, lmax, [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].KV); });
+    const auto out = laneLayers<double*>(ns, nsPad, lmax, [&](std::size_t s) -> RealArray2& { return *scalars[s].acc; });
+    Workspace& ws = workspace();
+    ws.block.resize(static_cast<std::size_t>(9 * lmax * kRow));
+    Sweep s{ELEM_LIST_NODES.data(), ELEM_LIST_NODES.extent(1), {}, {}, ns, nsPad, ws.block.data(),
+            u.data(), kv.data(), out.data(), 0.0, false};
+    s.inc = rankIncidences(ws, nact, nl, s.nodes, s.ne, 2);
+    s.ring = makeRing(ws, s.inc, 6 * static_cast<std::size_t>(lmax - 1) * nsPad);
     const std::int64_t nd = D.extent(1);
     const double* dp = D.data();
-    const std::int32_t* nodes = ELEM_LIST_NODES.data();
-    const std::size_t ns = scalars.size(), nsPad = paddedCount(ns);
-    const auto u = laneLayers<const double*>(ns, lmax, [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].U); });
-    const auto kv = laneLayers<const double*>(ns, lmax, [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].KV); });
-    const auto out = laneLayers<double*>(ns, lmax, [&](std::size_t s) -> RealArray2& { return *scalars[s].acc; });
-    Workspace& ws = workspace();
-    LowerTermQueue queue(ws, nact, nl, nodes, ne, 6 * static_cast<std::size_t>(lmax - 1) * nsPad);
-    auto node3 = [&](std::int32_t i, std::int64_t* a) {
-        a[0] = nodes[i] - 1;
-        a[1] = nodes[i + ne] - 1;
-        a[2] = nodes[i + 2 * ne] - 1;
-    };
-    auto lower = [&](std::size_t n, const std::int32_t* p, double* const* v) {
-        for (std::size_t s = 0; s < ns; ++s)
-            for (std::size_t c = 0; c < n; ++c) {
-                const std::int32_t i = p[c];
-                std::int64_t a[3];
-                node3(i, a);
-                for (std::int32_t j = 1; j <= nl[i] - 1; ++j) {
-                    double* o = out[j * nsPad + s];
-                    const double* vj = v[c] + ((j - 1) * 6 + 3) * nsPad + s;
-                    for (int k = 0; k < 3; ++k) {
-                        double& t = o[a[k]];
-                        t = t - vj[k * nsPad];
-                    }
-                }
-            }
-    };
-    ws.block.resize(static_cast<std::size_t>(9 * lmax * kRow));
     double* const db = ws.block.data();
-    std::int32_t pos[kBlock], at[kBlock];
-    double* slot[kBlock];
-    const ExchangeInput in{nl, nodes, ne, db, u.data(), kv.data(), nsPad};
-    for (std::int32_t i0 = 0; i0 < nact; i0 += kBlock) {
-        const std::int32_t nb = std::min(nact - i0, kBlock);
-        const std::int32_t lb = largestLayerCount(nl + i0, nb);
-        for (std::int32_t q = 0; q < 9 * lb; ++q) std::copy_n(dp + nd * q + i0, nb, db + q * kRow);
-        const QueuedBlock blk = queueBlock(queue, nl, i0, nb, pos, at, slot);
-        exchangeValues(blk, in);
-        for (std::int32_t c0 = 0; c0 < blk.count; c0 += kRun)
-            for (std::size_t s = 0; s < ns; ++s)
-                for (std::int32_t c = c0; c < std::min(blk.count, c0 + kRun); ++c) {
-                const std::int32_t i = pos[c];
-                std::int64_t a[3];
-                node3(i, a);
-                for (std::int32_t j = 1; j <= nl[i] - 1; ++j) {
-                    double* o = out[(j - 1) * nsPad + s];
-                    const double* vj = slot[c] + (j - 1) * 6 * nsPad + s;
-                    for (int k = 0; k < 3; ++k) {
-                        double& t = o[a[k]];
-                        t = vj[k * nsPad] + t;
-                    }
-                }
-            }
-        if (blk.count > 0) queue.release(pos[blk.count - 1], lower);
-    }
-    queue.flush(lower);
+    auto copy = [&](std::int32_t q0, std::int32_t q1) {
+        std::int32_t lb = 0;
+        for (std::int32_t q = q0; q < q1; ++q) lb = std::max(lb, s.inc.n[q]);
+        for (std::int64_t r = 0; r < 9 * lb; ++r)
+            for (std::int32_t q = q0; q < q1; ++q) db[r * kRow + (q - q0)] = dp[s.inc.pos[q] + nd * r];
+    };
+    runSweep(s, copy, exchangeValues, exchangeFinish);
 }
 
 void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
