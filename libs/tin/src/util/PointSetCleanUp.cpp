@@ -1,3 +1,4 @@
+#include <utility>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -18,7 +19,12 @@ using PointPtr = std::shared_ptr<core::Point>;
 
 PointSet PointSetModifier::cleanUpBreaklines(const PointSet& set)
 {
-    PointSet result(set);
+    return cleanUpBreaklines(PointSet(set));
+}
+
+PointSet PointSetModifier::cleanUpBreaklines(PointSet&& set)
+{
+    PointSet result(std::move(set));
     for (const std::shared_ptr<core::Breakline>& b : result.allBreaklines()) {
         if (breaklineLiesOnRing(*b, result)) result.removeBreakline(b);
     }

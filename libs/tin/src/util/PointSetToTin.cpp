@@ -173,7 +173,21 @@ void addOutputTriangles(Tin& target, const triangleio_t& out, const std::vector<
     std::vector<const core::Triangle*> made(static_cast<std::size_t>(count), nullptr);
     core::EdgeFactory& edges = core::EdgeFactory::instance();
     edges.reserve(static_cast<std::size_t>(count) * 3 / 2 + 3);
+    const Tin::Impl& tables = *target.impl();
+    // The tables are far larger than the caches: the entries of a triangle a
+    // few steps ahead are asked for early.
+    const int ahead = 8;
     for (int t = 0; t < count; ++t) {
+        if (t + ahead < count) {
+            const int* next = out.trianglelist + 3 * (t + ahead);
+            for (int i = 0; i < 3; ++i) {
+                const core::Point* a = corners[next[(i + 1) % 3]].get();
+                const core::Point* b = corners[next[(i + 2) % 3]].get();
+                edges.prefetch(a, b);
+                tables.pointTriangles.prefetch(corners[next[i]].get());
+                __builtin_prefetch(corners[next[i]].get());
+            }
+        }
         const int* tri = out.trianglelist + 3 * t;
         const PointPtr* p[3] = {&corners[tri[0]], &corners[tri[1]], &corners[tri[2]]};
         if (*p[0] == *p[1] || *p[1] == *p[2] || *p[2] == *p[0]) continue;

@@ -27,13 +27,11 @@ std::string located(const std::string& text, double x, double y)
 void registerPoint(const PointPtr& p, std::vector<double>& coordinates, std::vector<PointPtr>& indexList,
                    PositionMap& positions)
 {
-    Point2D key(p->x(), p->y());
-    if (positions.find(key) != positions.end()) return;
+    if (!positions.try_emplace(Point2D(p->x(), p->y()), p).second) return;
     p->setId(static_cast<int>(indexList.size()));
     coordinates.push_back(p->x());
     coordinates.push_back(p->y());
     indexList.push_back(p);
-    positions.emplace(key, p);
 }
 
 void registerPoints(const std::vector<PointPtr>& points, std::vector<double>& coordinates,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -46,6 +47,12 @@ public:
     static EdgeFactory& instance();
 
     std::shared_ptr<Edge> factory(const std::shared_ptr<Point>& a, const std::shared_ptr<Point>& b);
+
+    // Hints the cache that the pair a, b will be asked for soon.
+    void prefetch(const Point* a, const Point* b) const
+    {
+        m_edges.prefetch(std::less<const Point*>()(a, b) ? Key(a, b) : Key(b, a));
+    }
 
     // Room for that many more entries without rehashing.
     void reserve(std::size_t additional);

@@ -107,6 +107,12 @@ public:
     }
     std::size_t count(const Key& k) const { return const_cast<FlatMap*>(this)->lookup(k) ? 1 : 0; }
 
+    // Hints the cache that k will be looked up soon.
+    void prefetch(const Key& k) const
+    {
+        if (m_capacity) __builtin_prefetch(&m_slots[home(k)]);
+    }
+
     // The entry of k, made with a value-initialized value if missing.
     Value& operator[](const Key& k) { return tryEmplace(k).first->second; }
 

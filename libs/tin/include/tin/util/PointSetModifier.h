@@ -16,6 +16,8 @@ public:
     // Preparation for triangulation.
     // Copy without the breaklines that are a side of a region or hole ring.
     static core::PointSet cleanUpBreaklines(const core::PointSet& set);
+    // The same on a set the caller gives up, cleaned in place.
+    static core::PointSet cleanUpBreaklines(core::PointSet&& set);
     // Adds every region and hole of from, with its points, to to.
     static void copyRegionsAndHoles(const core::PointSet& from, core::PointSet* to);
     // Copy; a set without regions gets one region along its convex hull
