@@ -100,10 +100,13 @@ void BM_StartupTablesWritten(benchmark::State& state)
 }
 BENCHMARK(BM_StartupTablesWritten)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Fifteen transported scalars of one step on 100k triangles x 10 layers.
-// The diffusion routines pass their scalars in batches that share the
-// element tables; here one batch of 15 (the largest step: density plus a
-// water-quality model), against one call per scalar.
+// Fifteen transported scalars of one step on 100k triangles x 10 layers,
+// each with its own node field, accumulator and horizontal diffusivity
+// (H); the element tables, the second weight G, W_VEL and the interface
+// coefficient are shared, as in the diffusion routines. The routines pass
+// the scalars that share element tables in one batch: measured here as
+// one batch of all 15, as batches of two (the density routine's pair), and
+// as one plain call per scalar.
 void BM_KernelsPerStep(benchmark::State& state)
 {
     const int ne = 100000, nn = 51000, nl = 10, nscalar = 15;
@@ -115,10 +118,13 @@ void BM_KernelsPerStep(benchmark::State& state)
         list(i) = i;
         for (int k = 1; k <= 3; ++k) nodes(i, k) = 1 + (i / 2 + k * 97) % nn;
     }
-    std::vector<RealArray2> acc(nscalar, RealArray2(nn, nl)), field(nscalar, RealArray2(nn, nl));
-    for (int s = 0; s < nscalar; ++s) field[s].fill(1.0 + 0.01 * s);
-    RealArray2 h(ne, nl), gg(ne, nl), kv(ne, nl), wvel(nn, nl);
-    h.fill(0.5);
+    std::vector<RealArray2> acc(nscalar, RealArray2(nn, nl)), field(nscalar, RealArray2(nn, nl)),
+        h(nscalar, RealArray2(ne, nl));
+    for (int s = 0; s < nscalar; ++s) {
+        field[s].fill(1.0 + 0.01 * s);
+        h[s].fill(0.5 + 0.01 * s);
+    }
+    RealArray2 gg(ne, nl), kv(ne, nl), wvel(nn, nl);
     gg.fill(0.25);
     kv.fill(1e-3);
     wvel.fill(1e-4);
@@ -131,7 +137,7 @@ void BM_KernelsPerStep(benchmark::State& state)
     std::vector<InterfaceTerms> interface;
     std::vector<ExchangeTerms> exchange;
     for (int s = 0; s < nscalar; ++s) {
-        scatter.push_back({&acc[s], &field[s], &h, &gg});
+        scatter.push_back({&acc[s], &field[s], &h[s], &gg});
         interface.push_back({&acc[s], &field[s], &wvel});
         exchange.push_back({&acc[s], &field[s], &kv});
     }
@@ -152,7 +158,7 @@ void BM_KernelsPerStep(benchmark::State& state)
         } else {
             for (int s = 0; s < nscalar; ++s) {
                 if (which == 0 || which == 1)
-                    scatterElementProducts(nelem, nlayer, nodes, acc[s], field[s], h, gg, r, p, q);
+                    scatterElementProducts(nelem, nlayer, nodes, acc[s], field[s], h[s], gg, r, p, q);
                 if (which == 0 || which == 2)
                     buildLayerElementMatrices(nelem, nlayer, list, nodes, acc[s], field[s], wvel, mass3);
                 if (which == 0 || which == 3) sumLayerNodeWeights(nelem, nlayer, nodes, acc[s], field[s], kv, r);
@@ -162,10 +168,9 @@ void BM_KernelsPerStep(benchmark::State& state)
     }
 }
 // First argument 0: the three kernels of one step; 1, 2, 3: each kernel
-// alone. Second argument: 1 for one batch of all scalars, 0 for one call
-// per scalar.
+// alone. Second argument: batch size (0: one plain call per scalar).
 BENCHMARK(BM_KernelsPerStep)
-    ->ArgsProduct({{0, 1, 2, 3}, {15, 4, 0}})
+    ->ArgsProduct({{0, 1, 2, 3}, {15, 2, 0}})
     ->ArgNames({"kernel", "batch"})
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->Unit(benchmark::kMillisecond);

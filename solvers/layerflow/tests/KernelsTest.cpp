@@ -236,10 +236,12 @@ TEST(Kernels, SumsMatchThePositionByPositionSweepExactly)
     expectSame(gt, w, "exchange");
 }
 
-// Batches: every scalar's sums equal, bit for bit, those of the literal
+// Batches of one to six scalars (every lane width, partly filled lane
+// groups): every scalar's sums equal, bit for bit, those of the literal
 // operations on that scalar alone, whether the scalars share coefficient
-// arrays or not, and with node numbering that keeps lower-layer terms
-// waiting for long (scattered nodes, many positions).
+// arrays or not, with banded node numbering (work slots reused many times)
+// and with scattered nodes (sums that wait for almost the whole sweep,
+// triangles with a repeated node).
 TEST(Kernels, BatchedScalarsMatchTheirOwnSweepsExactly)
 {
     struct Case {
@@ -247,8 +249,9 @@ TEST(Kernels, BatchedScalarsMatchTheirOwnSweepsExactly)
         bool local, sharedCoefficients;
     };
     const Case cases[] = {
-        {40, 12, 4, 2, true, false},   {40, 12, 4, 3, true, true},       {700, 300, 5, 3, true, false},
-        {3000, 50, 3, 2, false, false}, {1500, 400, 6, 3, false, true},
+        {40, 12, 4, 1, true, false},    {40, 12, 4, 2, true, false},     {40, 12, 4, 3, true, true},
+        {700, 300, 5, 3, true, false},  {300, 90, 4, 6, true, false},    {3000, 50, 3, 2, false, false},
+        {1500, 400, 6, 5, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.ne << " positions, " << c.nscalar << " scalars, local " << c.local

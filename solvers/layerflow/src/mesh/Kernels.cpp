@@ -285,33 +285,59 @@ struct Sweep {
 // list order, so that the tables need no slots.
 struct ScatterBlock {
     std::int64_t i0;
-    std::int32_t nin;
+    std::int32_t nb, nin;
     const std::int32_t* at;            // block index of the positions in the layer
     const std::int64_t *a1, *a2, *a3; // their 0-based nodes
-    const double* rows;                // P, Q, R of block index b at row (k - 1 + 3 (m - 1)), 9 + .., 18 + .., times kScatterRow
+    const double* const* rows;         // P, Q, R rows (k - 1 + 3 (m - 1)), 9 + .., 18 + .. of the layer, from the block start
     const double *const *h, *const *g, *const *c; // per lane, this layer
     double* const* out;
     std::size_t ns;
+    double* work; // 9 rows of kScatterRow
 };
 
 constexpr std::int32_t kScatterBlock = 512;
 constexpr std::int64_t kScatterRow = kScatterBlock + 8;
+constexpr std::int32_t kScatterAhead = 64;
 
 template <int W>
 KERNEL_INLINE void scatterBlockT(const ScatterBlock& s)
 {
     using V = typename LaneType<W>::type;
+    if constexpr (W == 1) {
+        // One scalar: the operators of the block first, a few table rows
+        // at a time, then the sums.
+        const double* h = s.h[0] + s.i0;
+        const double* g = s.g[0] + s.i0;
+        for (int km = 0; km < 9; ++km) {
+            const double *pp = s.rows[km], *pq = s.rows[9 + km], *pr = s.rows[18 + km];
+            double* a = s.work + km * kScatterRow;
+            for (std::int32_t b = 0; b < s.nb; ++b) a[b] = (pp[b] * h[b] + pq[b] * g[b]) + pr[b];
+        }
+        const double* c = s.c[0];
+        double* out = s.out[0];
+        for (std::int32_t n = 0; n < s.nin; ++n) {
+            const double* A = s.work + s.at[n];
+            const std::int64_t ak[3] = {s.a1[n], s.a2[n], s.a3[n]};
+            const double c1 = c[ak[0]], c2 = c[ak[1]], c3 = c[ak[2]];
+            for (int k = 0; k < 3; ++k) {
+                double& t = out[ak[k]];
+                t = A[k * kScatterRow] * c1 + (A[(k + 3) * kScatterRow] * c2 + (A[(k + 6) * kScatterRow] * c3 + t));
+            }
+        }
+        return;
+    }
     for (std::int32_t n = 0; n < s.nin; ++n) {
         const std::int32_t b = s.at[n];
         const std::int64_t i = s.i0 + b;
-        const double* pb = s.rows + b;
         const std::int64_t ak[3] = {s.a1[n], s.a2[n], s.a3[n]};
+        // 27 table streams at once are more than the hardware foresees.
+        if (b % 8 == 0 && b + kScatterAhead < s.nb)
+            for (int r = 0; r < 27; ++r) __builtin_prefetch(s.rows[r] + b + kScatterAhead);
         for (std::size_t q0 = 0; q0 < s.ns; q0 += W) {
             const V H = gather<W>(s.h + q0, i), G = gather<W>(s.g + q0, i);
             V A[9]; // A(k, m) at k + 3 m
             for (int km = 0; km < 9; ++km)
-                A[km] = (splat<W>(pb[km * kScatterRow]) * H + splat<W>(pb[(9 + km) * kScatterRow]) * G) +
-                        splat<W>(pb[(18 + km) * kScatterRow]);
+                A[km] = (splat<W>(s.rows[km][b]) * H + splat<W>(s.rows[9 + km][b]) * G) + splat<W>(s.rows[18 + km][b]);
             const V c1 = gather<W>(s.c + q0, ak[0]), c2 = gather<W>(s.c + q0, ak[1]), c3 = gather<W>(s.c + q0, ak[2]);
             const std::size_t live = std::min<std::size_t>(W, s.ns - q0);
             double* const* out = s.out + q0;
@@ -497,9 +523,10 @@ void scatterElementProducts(const IntArray1& LAYER_NELEM, const IntArray1& ACTIV
     const std::int64_t ne = ELEM_LIST_NODES.extent(1);
     const std::int64_t nr = R.extent(1), np = P.extent(1), nq = Q.extent(1);
     const std::int32_t* nodes = ELEM_LIST_NODES.data();
+    const double* rows[27];
     Workspace& ws = workspace();
-    ws.block.resize(27 * kScatterRow);
-    double* const rows = ws.block.data();
+    ws.block.resize(9 * kScatterRow);
+    double* const work = ws.block.data();
     std::int32_t at[kScatterBlock];
     std::int64_t a1[kScatterBlock], a2[kScatterBlock], a3[kScatterBlock];
     // Layer by layer: every sum of a layer gets its terms in list order.
@@ -520,11 +547,11 @@ void scatterElementProducts(const IntArray1& LAYER_NELEM, const IntArray1& ACTIV
             }
             if (nin == 0) continue;
             for (std::int64_t km = 0; km < 9; ++km) {
-                std::copy_n(P.data() + np * (km + lj) + i0, nb, rows + km * kScatterRow);
-                std::copy_n(Q.data() + nq * (km + lj) + i0, nb, rows + (9 + km) * kScatterRow);
-                std::copy_n(R.data() + nr * (km + lj) + i0, nb, rows + (18 + km) * kScatterRow);
+                rows[km] = P.data() + np * (km + lj) + i0;
+                rows[9 + km] = Q.data() + nq * (km + lj) + i0;
+                rows[18 + km] = R.data() + nr * (km + lj) + i0;
             }
-            scatterBlock({i0, nin, at, a1, a2, a3, rows, &h[lo], &g[lo], &c[lo], &out[lo], ns});
+            scatterBlock({i0, nb, nin, at, a1, a2, a3, rows, &h[lo], &g[lo], &c[lo], &out[lo], ns, work});
         }
     }
 }
@@ -566,8 +593,11 @@ void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& AC
     const std::int32_t* el = ELEM_LIST.data();
     double* const mb = ws.block.data();
     auto copy = [&](std::int32_t q0, std::int32_t q1) {
-        for (std::int64_t r = 0; r < 27; ++r)
+        const std::int32_t q2 = std::min(s.inc.count, q1 + kBlock);
+        for (std::int64_t r = 0; r < 27; ++r) {
             for (std::int32_t q = q0; q < q1; ++q) mb[r * kRow + (q - q0)] = mass[(el[s.inc.pos[q]] - 1) + nem * r];
+            for (std::int32_t q = q1; q < q2; q += 8) __builtin_prefetch(mass + (el[s.inc.pos[q]] - 1) + nem * r);
+        }
     };
     runSweep(s, copy, interfaceValues, interfaceFinish);
 }
@@ -608,8 +638,14 @@ void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_E
     auto copy = [&](std::int32_t q0, std::int32_t q1) {
         std::int32_t lb = 0;
         for (std::int32_t q = q0; q < q1; ++q) lb = std::max(lb, s.inc.n[q]);
-        for (std::int64_t r = 0; r < 9 * lb; ++r)
+        // The next block's rows are requested meanwhile: short runs of many
+        // rows are more than the hardware foresees.
+        const std::int32_t q2 = std::min(s.inc.count, q1 + kBlock);
+        for (std::int64_t r = 0; r < 9 * lb; ++r) {
             for (std::int32_t q = q0; q < q1; ++q) db[r * kRow + (q - q0)] = dp[s.inc.pos[q] + nd * r];
+            if (r < 9 * D.extent(4))
+                for (std::int32_t q = q1; q < q2; q += 8) __builtin_prefetch(dp + s.inc.pos[q] + nd * r);
+        }
     };
     runSweep(s, copy, exchangeValues, exchangeFinish);
 }
