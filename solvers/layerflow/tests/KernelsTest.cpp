@@ -305,3 +305,33 @@ TEST(Kernels, AccumulatorAsFieldReadsEntryValues)
                                      t.r),
                  std::invalid_argument);
 }
+
+// Numbers that do not fit the arrays are refused before anything is added.
+TEST(Kernels, CallsThatDoNotFitTheirArraysAddNothing)
+{
+    struct Case {
+        const char* what;
+        void (*spoil)(TwoTriangles&);
+    };
+    const Case cases[] = {
+        {"node 0", [](TwoTriangles& t) { t.nodes(2, 3) = 0; }},
+        {"node past the fields", [](TwoTriangles& t) { t.nodes(1, 2) = 5; }},
+        {"more layers than the fields", [](TwoTriangles& t) { t.nlayer(1) = 3; }},
+        {"more positions than the list", [](TwoTriangles& t) { t.nelem(1) = t.nelem(2) = 3; }},
+    };
+    RealArray2 h(2, 2), kv(2, 2);
+    RealArray4 r(2, 3, 3, 2), mass(2, 3, 3, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TwoTriangles t;
+        c.spoil(t);
+        t.acc.fill(7.0);
+        const RealArray2 before = t.acc;
+        EXPECT_THROW(scatterElementProducts(t.nelem, t.nlayer, t.nodes, t.acc, t.field, h, h, r, r, r),
+                     std::invalid_argument);
+        EXPECT_THROW(buildLayerElementMatrices(t.nelem, t.nlayer, t.list, t.nodes, t.acc, t.field, t.field, mass),
+                     std::invalid_argument);
+        EXPECT_THROW(sumLayerNodeWeights(t.nelem, t.nlayer, t.nodes, t.acc, t.field, kv, r), std::invalid_argument);
+        expectSame(t.acc, before, c.what);
+    }
+}

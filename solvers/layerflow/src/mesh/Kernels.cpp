@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,64 @@ std::int32_t largestLayerCount(const std::int32_t* nl, std::int32_t nact)
     return n;
 }
 
+// The kernels index by node, layer and list position without further
+// checks; a call whose numbers do not fit its arrays is refused before
+// anything is added.
+void require(bool ok, const char* what)
+{
+    if (!ok) throw std::invalid_argument(std::string("element kernels: ") + what);
+}
+
+// Node numbers of the listed positions with at least `least` layers lie
+// within 1 .. nn; the list tables hold nact positions.
+void requireListFits(const IntArray1& nlayer, const IntArray2& nodes, std::int32_t nact, std::int32_t least,
+                     std::int64_t nn)
+{
+    require(nlayer.size() >= nact && nodes.extent(1) >= nact && nodes.extent(2) >= 3,
+            "fewer list entries than listed positions");
+    const std::int32_t* nl = nlayer.data();
+    const std::int32_t* a = nodes.data();
+    const std::int64_t ne = nodes.extent(1);
+    std::int32_t lo = 1, hi = 1;
+    for (std::int32_t i = 0; i < nact; ++i)
+        if (nl[i] >= least)
+            for (int k = 0; k < 3; ++k) {
+                lo = std::min(lo, a[i + k * ne]);
+                hi = std::max(hi, a[i + k * ne]);
+            }
+    require(lo >= 1 && hi <= nn, "node number outside the node fields");
+}
+
+// Every (node, layer) array of a batch has nn nodes and lmax layers at least.
+template <typename Terms, typename Member>
+std::int64_t requireNodeFields(const std::vector<Terms>& scalars, std::initializer_list<Member> fields,
+                               std::int32_t lmax)
+{
+    std::int64_t nn = scalars[0].acc->extent(1);
+    for (const auto& sc : scalars) {
+        nn = std::min(nn, sc.acc->extent(1));
+        require(sc.acc->extent(2) >= lmax, "accumulator with fewer layers than listed");
+        for (Member m : fields) {
+            nn = std::min(nn, (sc.*m)->extent(1));
+            require((sc.*m)->extent(2) >= lmax, "node field with fewer layers than listed");
+        }
+    }
+    return nn;
+}
+
+// A (position, layer) or (position, 3, 3, layer) table covers nact
+// positions and `layers` layers.
+void requireTable(const RealArray2& t, std::int32_t nact, std::int32_t layers, const char* what)
+{
+    require(t.extent(1) >= nact && t.extent(2) >= layers, what);
+}
+void requireTable(const RealArray4& t, std::int32_t nact, std::int32_t layers, const char* what)
+{
+    require(t.extent(1) >= nact && t.extent(2) == 3 && t.extent(3) == 3 && t.extent(4) >= layers, what);
+}
+
+// Fields of a batch that are also one of its accumulators are copied on
+// entry, so that every field is read as it was before the call.
 class EntryCopies {
 public:
     template <typename Terms, typename Member>
@@ -69,6 +128,8 @@ private:
 
 // Per-thread work tables, kept between calls.
 struct Workspace {
+    std::vector<const double*> in[3];
+    std::vector<double*> out;
     std::vector<double> block, slots;
     std::vector<std::int32_t> rankPos, rankN, lastRank, start, inc, slotOf;
 };
@@ -225,8 +286,18 @@ KERNEL_INLINE void scatter(double* const* p, std::int64_t off, typename LaneType
 {
     if constexpr (W == 1) {
         p[0][off] = v;
+    } else if constexpr (W == 2) {
+        p[0][off] = v[0];
+        if (live > 1) p[1][off] = v[1];
     } else {
-        for (std::size_t q = 0; q < live; ++q) p[q][off] = v[q];
+        if (live == 4) { // lane by lane from registers
+            p[0][off] = v[0];
+            p[1][off] = v[1];
+            p[2][off] = v[2];
+            p[3][off] = v[3];
+        } else {
+            for (std::size_t q = 0; q < live; ++q) p[q][off] = v[q];
+        }
     }
 }
 
@@ -239,9 +310,9 @@ std::size_t paddedCount(std::size_t ns, int w) { return (ns + w - 1) / w * w; }
 // Column j of every scalar's field at [(j - 1) nsPad + lane], 0-based node
 // index; lanes past the batch repeat its last scalar.
 template <typename Ptr, typename Get>
-std::vector<Ptr> laneLayers(std::size_t ns, std::size_t nsPad, std::int32_t lmax, Get&& get)
+const std::vector<Ptr>& laneLayers(std::vector<Ptr>& t, std::size_t ns, std::size_t nsPad, std::int32_t lmax, Get&& get)
 {
-    std::vector<Ptr> t(nsPad * static_cast<std::size_t>(lmax));
+    t.resize(nsPad * static_cast<std::size_t>(lmax));
     for (std::int32_t j = 1; j <= lmax; ++j)
         for (std::size_t q = 0; q < nsPad; ++q) {
             auto& f = get(std::min(q, ns - 1));
@@ -335,15 +406,17 @@ KERNEL_INLINE void scatterBlockT(const ScatterBlock& s)
             for (int r = 0; r < 27; ++r) __builtin_prefetch(s.rows[r] + b + kScatterAhead);
         for (std::size_t q0 = 0; q0 < s.ns; q0 += W) {
             const V H = gather<W>(s.h + q0, i), G = gather<W>(s.g + q0, i);
-            V A[9]; // A(k, m) at k + 3 m
-            for (int km = 0; km < 9; ++km)
-                A[km] = (splat<W>(s.rows[km][b]) * H + splat<W>(s.rows[9 + km][b]) * G) + splat<W>(s.rows[18 + km][b]);
             const V c1 = gather<W>(s.c + q0, ak[0]), c2 = gather<W>(s.c + q0, ak[1]), c3 = gather<W>(s.c + q0, ak[2]);
             const std::size_t live = std::min<std::size_t>(W, s.ns - q0);
             double* const* out = s.out + q0;
             for (int k = 0; k < 3; ++k) {
+                V A[3]; // A(k, m), row k only
+                for (int m = 0; m < 3; ++m) {
+                    const int km = k + 3 * m;
+                    A[m] = (splat<W>(s.rows[km][b]) * H + splat<W>(s.rows[9 + km][b]) * G) + splat<W>(s.rows[18 + km][b]);
+                }
                 V t = gather<W>(out, ak[k]);
-                t = A[k] * c1 + (A[k + 3] * c2 + (A[k + 6] * c3 + t));
+                t = A[0] * c1 + (A[1] * c2 + (A[2] * c3 + t));
                 scatter<W>(out, ak[k], t, live);
             }
         }
@@ -510,21 +583,33 @@ void scatterElementProducts(const IntArray1& LAYER_NELEM, const IntArray1& ACTIV
 {
     const std::int32_t nact = LAYER_NELEM(1);
     if (nact <= 0 || scalars.empty()) return;
+    require(ACTIVE_ELEM_NLAYER.size() >= nact, "fewer layer counts than listed positions");
     const std::int32_t* nl = ACTIVE_ELEM_NLAYER.data();
     const std::int32_t lmax = largestLayerCount(nl, nact);
     if (lmax < 1) return;
+    const std::int64_t nn = requireNodeFields(scalars, {&ScatterTerms::C}, lmax);
+    requireListFits(ACTIVE_ELEM_NLAYER, ELEM_LIST_NODES, nact, 1, nn);
+    for (const RealArray4* t : {&R, &P, &Q}) requireTable(*t, nact, lmax, "matrix table smaller than the list");
+    for (const auto& sc : scalars) {
+        requireTable(*sc.H, nact, lmax, "weight table H smaller than the list");
+        requireTable(*sc.G, nact, lmax, "weight table G smaller than the list");
+    }
     EntryCopies copies;
     copies.check(scalars, {&ScatterTerms::C});
     const std::size_t ns = scalars.size(), nsPad = paddedCount(ns, laneWidth(ns));
-    const auto c = laneLayers<const double*>(ns, nsPad, lmax, [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].C); });
-    const auto h = laneLayers<const double*>(ns, nsPad, lmax, [&](std::size_t s) -> const RealArray2& { return *scalars[s].H; });
-    const auto g = laneLayers<const double*>(ns, nsPad, lmax, [&](std::size_t s) -> const RealArray2& { return *scalars[s].G; });
-    const auto out = laneLayers<double*>(ns, nsPad, lmax, [&](std::size_t s) -> RealArray2& { return *scalars[s].acc; });
+    Workspace& ws = workspace();
+    const auto& c = laneLayers(ws.in[0], ns, nsPad, lmax,
+        [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].C); });
+    const auto& h = laneLayers(ws.in[1], ns, nsPad, lmax,
+        [&](std::size_t s) -> const RealArray2& { return *scalars[s].H; });
+    const auto& g = laneLayers(ws.in[2], ns, nsPad, lmax,
+        [&](std::size_t s) -> const RealArray2& { return *scalars[s].G; });
+    const auto& out = laneLayers(ws.out, ns, nsPad, lmax,
+        [&](std::size_t s) -> RealArray2& { return *scalars[s].acc; });
     const std::int64_t ne = ELEM_LIST_NODES.extent(1);
     const std::int64_t nr = R.extent(1), np = P.extent(1), nq = Q.extent(1);
     const std::int32_t* nodes = ELEM_LIST_NODES.data();
     const double* rows[27];
-    Workspace& ws = workspace();
     ws.block.resize(9 * kScatterRow);
     double* const work = ws.block.data();
     std::int32_t at[kScatterBlock];
@@ -573,16 +658,29 @@ void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& AC
     if (LAYER_NELEM.size() < 2 || scalars.empty()) return;
     const std::int32_t nact = LAYER_NELEM(2);
     if (nact <= 0) return;
+    require(ACTIVE_ELEM_NLAYER.size() >= nact, "fewer layer counts than listed positions");
     const std::int32_t* nl = ACTIVE_ELEM_NLAYER.data();
     const std::int32_t lmax = largestLayerCount(nl, nact);
     if (lmax < 2) return;
+    const std::int64_t nn = requireNodeFields(scalars, {&InterfaceTerms::F, &InterfaceTerms::G}, lmax);
+    requireListFits(ACTIVE_ELEM_NLAYER, ELEM_LIST_NODES, nact, 2, nn);
+    require(ELEM_LIST.size() >= nact, "fewer element numbers than listed positions");
+    require(ELEM_MASS3.extent(2) == 3 && ELEM_MASS3.extent(3) == 3 && ELEM_MASS3.extent(4) == 3,
+            "mass table is not element x 3 x 3 x 3");
+    for (std::int32_t i = 0; i < nact; ++i)
+        if (nl[i] >= 2)
+            require(ELEM_LIST.data()[i] >= 1 && ELEM_LIST.data()[i] <= ELEM_MASS3.extent(1),
+                    "element number outside the mass table");
     EntryCopies copies;
     copies.check(scalars, {&InterfaceTerms::F, &InterfaceTerms::G});
     const std::size_t ns = scalars.size(), nsPad = paddedCount(ns, laneWidth(ns));
-    const auto f = laneLayers<const double*>(ns, nsPad, lmax, [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].F); });
-    const auto g = laneLayers<const double*>(ns, nsPad, lmax, [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].G); });
-    const auto out = laneLayers<double*>(ns, nsPad, lmax, [&](std::size_t s) -> RealArray2& { return *scalars[s].acc; });
     Workspace& ws = workspace();
+    const auto& f = laneLayers(ws.in[0], ns, nsPad, lmax,
+        [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].F); });
+    const auto& g = laneLayers(ws.in[1], ns, nsPad, lmax,
+        [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].G); });
+    const auto& out = laneLayers(ws.out, ns, nsPad, lmax,
+        [&](std::size_t s) -> RealArray2& { return *scalars[s].acc; });
     ws.block.resize(27 * kRow);
     Sweep s{ELEM_LIST_NODES.data(), ELEM_LIST_NODES.extent(1), {}, {}, ns, nsPad, ws.block.data(),
             f.data(), g.data(), out.data(), transfer ? 1.0 : 0.5, transfer};
@@ -617,16 +715,25 @@ void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_E
     if (LAYER_NELEM.size() < 2 || scalars.empty()) return;
     const std::int32_t nact = LAYER_NELEM(2);
     if (nact <= 0) return;
+    require(ACTIVE_ELEM_NLAYER.size() >= nact, "fewer layer counts than listed positions");
     const std::int32_t* nl = ACTIVE_ELEM_NLAYER.data();
     const std::int32_t lmax = largestLayerCount(nl, nact);
     if (lmax < 2) return;
+    const std::int64_t nn = requireNodeFields(scalars, {&ExchangeTerms::U}, lmax);
+    requireListFits(ACTIVE_ELEM_NLAYER, ELEM_LIST_NODES, nact, 2, nn);
+    requireTable(D, nact, lmax, "matrix table smaller than the list");
+    for (const auto& sc : scalars)
+        requireTable(*sc.KV, nact, lmax - 1, "interface coefficient smaller than the list");
     EntryCopies copies;
     copies.check(scalars, {&ExchangeTerms::U, &ExchangeTerms::KV});
     const std::size_t ns = scalars.size(), nsPad = paddedCount(ns, laneWidth(ns));
-    const auto u = laneLayers<const double*>(ns, nsPad, lmax, [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].U); });
-    const auto kv = laneLayers<const double*>(ns, nsPad, lmax, [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].KV); });
-    const auto out = laneLayers<double*>(ns, nsPad, lmax, [&](std::size_t s) -> RealArray2& { return *scalars[s].acc; });
     Workspace& ws = workspace();
+    const auto& u = laneLayers(ws.in[0], ns, nsPad, lmax,
+        [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].U); });
+    const auto& kv = laneLayers(ws.in[1], ns, nsPad, lmax,
+        [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].KV); });
+    const auto& out = laneLayers(ws.out, ns, nsPad, lmax,
+        [&](std::size_t s) -> RealArray2& { return *scalars[s].acc; });
     ws.block.resize(static_cast<std::size_t>(9 * lmax * kRow));
     Sweep s{ELEM_LIST_NODES.data(), ELEM_LIST_NODES.extent(1), {}, {}, ns, nsPad, ws.block.data(),
             u.data(), kv.data(), out.data(), 0.0, false};
