@@ -89,6 +89,16 @@ void requireTable(const RealArray4& t, std::int32_t nact, std::int32_t layers, c
     require(t.extent(1) >= nact && t.extent(2) == 3 && t.extent(3) == 3 && t.extent(4) >= layers, what);
 }
 
+// Whether every scalar of a batch passes the same array (it is then read
+// once for all lanes).
+template <typename Terms, typename Member>
+bool sharedArray(const std::vector<Terms>& scalars, Member m)
+{
+    for (const auto& sc : scalars)
+        if ((sc.*m)->data() != (scalars[0].*m)->data()) return false;
+    return true;
+}
+
 // Fields of a batch that are also one of its accumulators are copied on
 // entry, so that every field is read as it was before the call.
 class EntryCopies {
@@ -130,7 +140,7 @@ private:
 struct Workspace {
     std::vector<const double*> in[3];
     std::vector<double*> out;
-    std::vector<double> block, slots;
+    std::vector<double> block, slots, sums;
     std::vector<std::int32_t> rankPos, rankN, lastRank, start, inc, slotOf;
 };
 
@@ -334,6 +344,9 @@ struct Sweep {
     double* const* out;        // accumulators per layer and lane
     double half;               // 0.5, or 1 when the interface value moves between layers
     bool transfer;
+    bool gShared;              // one g array for the whole batch (W_VEL, EDDY_DIFF_V)
+    std::int64_t nif;          // interfaces per slot: largest layer count - 1
+    double* sums;              // a node's sums while it is finished: layer j, lane q at (j - 1) nsPad + q
 };
 
 // Defines name##1, name##2 (portable) and name##4 (also as an AVX2 clone)
@@ -364,6 +377,7 @@ struct ScatterBlock {
     double* const* out;
     std::size_t ns;
     double* work; // 9 rows of kScatterRow
+    bool gShared; // one G array for the whole batch
 };
 
 constexpr std::int32_t kScatterBlock = 512;
@@ -405,7 +419,7 @@ KERNEL_INLINE void scatterBlockT(const ScatterBlock& s)
         if (b % 8 == 0 && b + kScatterAhead < s.nb)
             for (int r = 0; r < 27; ++r) __builtin_prefetch(s.rows[r] + b + kScatterAhead);
         for (std::size_t q0 = 0; q0 < s.ns; q0 += W) {
-            const V H = gather<W>(s.h + q0, i), G = gather<W>(s.g + q0, i);
+            const V H = gather<W>(s.h + q0, i), G = s.gShared ? splat<W>(s.g[0][i]) : gather<W>(s.g + q0, i);
             const V c1 = gather<W>(s.c + q0, ak[0]), c2 = gather<W>(s.c + q0, ak[1]), c3 = gather<W>(s.c + q0, ak[2]);
             const std::size_t live = std::min<std::size_t>(W, s.ns - q0);
             double* const* out = s.out + q0;
@@ -425,8 +439,9 @@ KERNEL_INLINE void scatterBlockT(const ScatterBlock& s)
 KERNEL_WIDTHS(scatterBlock, (const ScatterBlock& s), (s))
 
 // BUILD_LAYER_ELEMENT_MATRICES. Slot of a rank: V(k, j) of lane q at
-// ((j - 1) 3 + k - 1) nsPad + q. table: ELEM_MASS3(e, k, l, m) of block
-// index b at (k - 1 + 3 (l - 1) + 9 (m - 1)) kRow + b.
+// ((k - 1) nif + j - 1) nsPad + q, so that a corner's values are one run.
+// table: ELEM_MASS3(e, k, l, m) of block index b at (k - 1 + 3 (l - 1) +
+// 9 (m - 1)) kRow + b.
 template <int W>
 KERNEL_INLINE void interfaceValuesT(const Sweep& s, std::int32_t q0, std::int32_t q1)
 {
@@ -443,7 +458,16 @@ KERNEL_INLINE void interfaceValuesT(const Sweep& s, std::int32_t q0, std::int32_
             const double* const* g = s.g + (j - 1) * s.nsPad;
             for (std::size_t q0l = 0; q0l < s.nsPad; q0l += W) {
                 const V f0 = gather<W>(f + q0l, a0), f1 = gather<W>(f + q0l, a1), f2 = gather<W>(f + q0l, a2);
-                const V g0 = gather<W>(g + q0l, a0), g1 = gather<W>(g + q0l, a1), g2 = gather<W>(g + q0l, a2);
+                V g0, g1, g2;
+                if (s.gShared) {
+                    g0 = splat<W>(g[0][a0]);
+                    g1 = splat<W>(g[0][a1]);
+                    g2 = splat<W>(g[0][a2]);
+                } else {
+                    g0 = gather<W>(g + q0l, a0);
+                    g1 = gather<W>(g + q0l, a1);
+                    g2 = gather<W>(g + q0l, a2);
+                }
                 for (int k = 0; k < 3; ++k) {
                     V K[3];
                     for (int l = 0; l < 3; ++l) {
@@ -453,7 +477,7 @@ KERNEL_INLINE void interfaceValuesT(const Sweep& s, std::int32_t q0, std::int32_
                         t += splat<W>(mk[k + 3 * l + 18]) * f2;
                         K[l] = t;
                     }
-                    put<W>(v + ((j - 1) * 3 + k) * s.nsPad + q0l,
+                    put<W>(v + (k * s.nif + j - 1) * s.nsPad + q0l,
                            splat<W>(s.half) * (K[0] * g0 + K[1] * g1 + K[2] * g2));
                 }
             }
@@ -462,43 +486,50 @@ KERNEL_INLINE void interfaceValuesT(const Sweep& s, std::int32_t q0, std::int32_
 }
 KERNEL_WIDTHS(interfaceValues, (const Sweep& s, std::int32_t q0, std::int32_t q1), (s, q0, q1))
 
-// All upper-layer terms of a node's sum in order, then all lower-layer ones.
+// A node's sums: all upper-layer terms in order, then all lower-layer
+// ones, reading each incident corner's values as one run.
 template <int W>
 KERNEL_INLINE void interfaceFinishT(const Sweep& s, const std::int32_t* list, std::int32_t count)
 {
     using V = typename LaneType<W>::type;
+    const std::size_t nsPad = s.nsPad;
     for (std::int32_t c = 0; c < count; ++c) {
         const std::int32_t a = list[c];
         const std::int32_t e0 = s.inc.start[a], e1 = s.inc.start[a + 1];
         std::int32_t na = 0;
         for (std::int32_t e = e0; e < e1; ++e) na = std::max(na, s.inc.n[s.inc.inc[e] >> 2]);
         for (std::int32_t j = 1; j <= na; ++j)
-            for (std::size_t q0l = 0; q0l < s.ns; q0l += W) {
-                double* const* out = s.out + (j - 1) * s.nsPad + q0l;
-                V t = gather<W>(out, a - 1);
-                for (std::int32_t e = e0; e < e1; ++e) {
-                    const std::int32_t q = s.inc.inc[e] >> 2, k = s.inc.inc[e] & 3;
-                    if (j > s.inc.n[q] - 1) continue;
-                    const V v = load<W>(s.ring(q) + ((j - 1) * 3 + k) * s.nsPad + q0l);
-                    if (s.transfer) t -= v;
-                    else t += v;
-                }
-                if (j >= 2)
-                    for (std::int32_t e = e0; e < e1; ++e) {
-                        const std::int32_t q = s.inc.inc[e] >> 2, k = s.inc.inc[e] & 3;
-                        if (j > s.inc.n[q]) continue;
-                        t += load<W>(s.ring(q) + ((j - 2) * 3 + k) * s.nsPad + q0l);
-                    }
-                scatter<W>(out, a - 1, t, std::min<std::size_t>(W, s.ns - q0l));
+            for (std::size_t q0 = 0; q0 < nsPad; q0 += W)
+                put<W>(s.sums + (j - 1) * nsPad + q0, gather<W>(s.out + (j - 1) * nsPad + q0, a - 1));
+        for (std::int32_t e = e0; e < e1; ++e) {
+            const std::int32_t q = s.inc.inc[e] >> 2, k = s.inc.inc[e] & 3;
+            const double* v = s.ring(q) + k * s.nif * nsPad;
+            const std::size_t run = static_cast<std::size_t>(s.inc.n[q] - 1) * nsPad;
+            for (std::size_t r = 0; r < run; r += W) {
+                V t = load<W>(s.sums + r);
+                if (s.transfer) t -= load<W>(v + r);
+                else t += load<W>(v + r);
+                put<W>(s.sums + r, t);
             }
+        }
+        for (std::int32_t e = e0; e < e1; ++e) {
+            const std::int32_t q = s.inc.inc[e] >> 2, k = s.inc.inc[e] & 3;
+            const double* v = s.ring(q) + k * s.nif * nsPad;
+            const std::size_t run = static_cast<std::size_t>(s.inc.n[q] - 1) * nsPad;
+            for (std::size_t r = 0; r < run; r += W) put<W>(s.sums + nsPad + r, load<W>(s.sums + nsPad + r) + load<W>(v + r));
+        }
+        for (std::int32_t j = 1; j <= na; ++j)
+            for (std::size_t q0 = 0; q0 < s.ns; q0 += W)
+                scatter<W>(s.out + (j - 1) * nsPad + q0, a - 1, load<W>(s.sums + (j - 1) * nsPad + q0),
+                           std::min<std::size_t>(W, s.ns - q0));
     }
 }
 KERNEL_WIDTHS(interfaceFinish, (const Sweep& s, const std::int32_t* list, std::int32_t count), (s, list, count))
 
 // SUM_LAYER_NODE_WEIGHTS. Slot of a rank: A(k, j) KV(i, j) of lane q at
-// ((j - 1) 6 + k - 1) nsPad + q, B(k, j + 1) KV(i, j) at ((j - 1) 6 + 3 +
-// k - 1) nsPad + q. table: D(i, k, m, j) of block index b at (k - 1 +
-// 3 (m - 1) + 9 (j - 1)) kRow + b.
+// (2 ((k - 1) nif + j - 1)) nsPad + q, B(k, j + 1) KV(i, j) one nsPad
+// further. table: D(i, k, m, j) of block index b at (k - 1 + 3 (m - 1) +
+// 9 (j - 1)) kRow + b.
 template <int W>
 KERNEL_INLINE void exchangeValuesT(const Sweep& s, std::int32_t q0, std::int32_t q1)
 {
@@ -515,14 +546,14 @@ KERNEL_INLINE void exchangeValuesT(const Sweep& s, std::int32_t q0, std::int32_t
             const double* dl = db + 9 * j * kRow;       // layer j + 1
             for (std::size_t q0l = 0; q0l < s.nsPad; q0l += W) {
                 const V u0 = gather<W>(u + q0l, a0), u1 = gather<W>(u + q0l, a1), u2 = gather<W>(u + q0l, a2);
-                const V kv = gather<W>(kvj + q0l, i);
+                const V kv = s.gShared ? splat<W>(kvj[0][i]) : gather<W>(kvj + q0l, i);
                 for (int k = 0; k < 3; ++k) {
                     const V A = splat<W>(dj[k * kRow]) * u0 + splat<W>(dj[(k + 3) * kRow]) * u1 +
                                 splat<W>(dj[(k + 6) * kRow]) * u2;
                     const V B = splat<W>(dl[k * kRow]) * u0 + splat<W>(dl[(k + 3) * kRow]) * u1 +
                                 splat<W>(dl[(k + 6) * kRow]) * u2;
-                    put<W>(v + ((j - 1) * 6 + k) * s.nsPad + q0l, A * kv);
-                    put<W>(v + ((j - 1) * 6 + 3 + k) * s.nsPad + q0l, B * kv);
+                    put<W>(v + 2 * (k * s.nif + j - 1) * s.nsPad + q0l, A * kv);
+                    put<W>(v + (2 * (k * s.nif + j - 1) + 1) * s.nsPad + q0l, B * kv);
                 }
             }
         }
@@ -534,28 +565,39 @@ template <int W>
 KERNEL_INLINE void exchangeFinishT(const Sweep& s, const std::int32_t* list, std::int32_t count)
 {
     using V = typename LaneType<W>::type;
+    const std::size_t nsPad = s.nsPad;
     for (std::int32_t c = 0; c < count; ++c) {
         const std::int32_t a = list[c];
         const std::int32_t e0 = s.inc.start[a], e1 = s.inc.start[a + 1];
         std::int32_t na = 0;
         for (std::int32_t e = e0; e < e1; ++e) na = std::max(na, s.inc.n[s.inc.inc[e] >> 2]);
         for (std::int32_t j = 1; j <= na; ++j)
-            for (std::size_t q0l = 0; q0l < s.ns; q0l += W) {
-                double* const* out = s.out + (j - 1) * s.nsPad + q0l;
-                V t = gather<W>(out, a - 1);
-                for (std::int32_t e = e0; e < e1; ++e) {
-                    const std::int32_t q = s.inc.inc[e] >> 2, k = s.inc.inc[e] & 3;
-                    if (j > s.inc.n[q] - 1) continue;
-                    t = load<W>(s.ring(q) + ((j - 1) * 6 + k) * s.nsPad + q0l) + t;
+            for (std::size_t q0 = 0; q0 < nsPad; q0 += W)
+                put<W>(s.sums + (j - 1) * nsPad + q0, gather<W>(s.out + (j - 1) * nsPad + q0, a - 1));
+        // Upper layer: acc = A KV + acc.
+        for (std::int32_t e = e0; e < e1; ++e) {
+            const std::int32_t q = s.inc.inc[e] >> 2, k = s.inc.inc[e] & 3;
+            const double* v = s.ring(q) + 2 * k * s.nif * nsPad;
+            for (std::int32_t j = 1; j <= s.inc.n[q] - 1; ++j, v += 2 * nsPad)
+                for (std::size_t q0 = 0; q0 < nsPad; q0 += W) {
+                    double* t = s.sums + (j - 1) * nsPad + q0;
+                    put<W>(t, load<W>(v + q0) + load<W>(t));
                 }
-                if (j >= 2)
-                    for (std::int32_t e = e0; e < e1; ++e) {
-                        const std::int32_t q = s.inc.inc[e] >> 2, k = s.inc.inc[e] & 3;
-                        if (j > s.inc.n[q]) continue;
-                        t = t - load<W>(s.ring(q) + ((j - 2) * 6 + 3 + k) * s.nsPad + q0l);
-                    }
-                scatter<W>(out, a - 1, t, std::min<std::size_t>(W, s.ns - q0l));
-            }
+        }
+        // Lower layer: acc = acc - B KV.
+        for (std::int32_t e = e0; e < e1; ++e) {
+            const std::int32_t q = s.inc.inc[e] >> 2, k = s.inc.inc[e] & 3;
+            const double* v = s.ring(q) + 2 * k * s.nif * nsPad + nsPad;
+            for (std::int32_t j = 1; j <= s.inc.n[q] - 1; ++j, v += 2 * nsPad)
+                for (std::size_t q0 = 0; q0 < nsPad; q0 += W) {
+                    double* t = s.sums + j * nsPad + q0;
+                    put<W>(t, load<W>(t) - load<W>(v + q0));
+                }
+        }
+        for (std::int32_t j = 1; j <= na; ++j)
+            for (std::size_t q0 = 0; q0 < s.ns; q0 += W)
+                scatter<W>(s.out + (j - 1) * nsPad + q0, a - 1, load<W>(s.sums + (j - 1) * nsPad + q0),
+                           std::min<std::size_t>(W, s.ns - q0));
     }
 }
 KERNEL_WIDTHS(exchangeFinish, (const Sweep& s, const std::int32_t* list, std::int32_t count), (s, list, count))
@@ -636,7 +678,7 @@ void scatterElementProducts(const IntArray1& LAYER_NELEM, const IntArray1& ACTIV
                 rows[9 + km] = Q.data() + nq * (km + lj) + i0;
                 rows[18 + km] = R.data() + nr * (km + lj) + i0;
             }
-            scatterBlock({i0, nb, nin, at, a1, a2, a3, rows, &h[lo], &g[lo], &c[lo], &out[lo], ns, work});
+            scatterBlock({i0, nb, nin, at, a1, a2, a3, rows, &h[lo], &g[lo], &c[lo], &out[lo], ns, work, sharedArray(scalars, &ScatterTerms::G)});
         }
     }
 }
@@ -683,9 +725,11 @@ void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& AC
         [&](std::size_t s) -> RealArray2& { return *scalars[s].acc; });
     ws.block.resize(27 * kRow);
     Sweep s{ELEM_LIST_NODES.data(), ELEM_LIST_NODES.extent(1), {}, {}, ns, nsPad, ws.block.data(),
-            f.data(), g.data(), out.data(), transfer ? 1.0 : 0.5, transfer};
+            f.data(), g.data(), out.data(), transfer ? 1.0 : 0.5, transfer, sharedArray(scalars, &InterfaceTerms::G), lmax - 1, nullptr};
     s.inc = rankIncidences(ws, nact, nl, s.nodes, s.ne, 2);
     s.ring = makeRing(ws, s.inc, 3 * static_cast<std::size_t>(lmax - 1) * nsPad);
+    ws.sums.resize(static_cast<std::size_t>(lmax) * nsPad);
+    s.sums = ws.sums.data();
     const std::int64_t nem = ELEM_MASS3.extent(1);
     const double* mass = ELEM_MASS3.data();
     const std::int32_t* el = ELEM_LIST.data();
@@ -736,9 +780,11 @@ void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_E
         [&](std::size_t s) -> RealArray2& { return *scalars[s].acc; });
     ws.block.resize(static_cast<std::size_t>(9 * lmax * kRow));
     Sweep s{ELEM_LIST_NODES.data(), ELEM_LIST_NODES.extent(1), {}, {}, ns, nsPad, ws.block.data(),
-            u.data(), kv.data(), out.data(), 0.0, false};
+            u.data(), kv.data(), out.data(), 0.0, false, sharedArray(scalars, &ExchangeTerms::KV), lmax - 1, nullptr};
     s.inc = rankIncidences(ws, nact, nl, s.nodes, s.ne, 2);
     s.ring = makeRing(ws, s.inc, 6 * static_cast<std::size_t>(lmax - 1) * nsPad);
+    ws.sums.resize(static_cast<std::size_t>(lmax) * nsPad);
+    s.sums = ws.sums.data();
     const std::int64_t nd = D.extent(1);
     const double* dp = D.data();
     double* const db = ws.block.data();
