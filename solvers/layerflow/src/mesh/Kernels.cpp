@@ -245,9 +245,18 @@ std::int32_t finishedNodes(const Incidence& inc, const std::int32_t* nodes, std:
 // The scalars of a batch go through the arithmetic W at a time, one per
 // lane; every lane performs exactly the operations of the plain sweep.
 template <int W> struct LaneType;
-template <> struct LaneType<1> { typedef double type; };
-template <> struct LaneType<2> { typedef double type __attribute__((vector_size(16))); };
-template <> struct LaneType<4> { typedef double type __attribute__((vector_size(32))); };
+// `unaligned` is the same vector at any double's address; as a vector of
+// doubles it may alias doubles only, so stores through it leave pointers
+// and counts in registers.
+template <> struct LaneType<1> { typedef double type; typedef double unaligned; };
+template <> struct LaneType<2> {
+    typedef double type __attribute__((vector_size(16)));
+    typedef double unaligned __attribute__((vector_size(16), aligned(8)));
+};
+template <> struct LaneType<4> {
+    typedef double type __attribute__((vector_size(32)));
+    typedef double unaligned __attribute__((vector_size(32), aligned(8)));
+};
 
 #define KERNEL_INLINE inline __attribute__((always_inline))
 
@@ -279,15 +288,13 @@ KERNEL_INLINE typename LaneType<W>::type gather(const double* const* p, std::int
 template <int W>
 KERNEL_INLINE typename LaneType<W>::type load(const double* from)
 {
-    typename LaneType<W>::type v;
-    std::memcpy(&v, from, sizeof v);
-    return v;
+    return *reinterpret_cast<const typename LaneType<W>::unaligned*>(from);
 }
 
 template <int W>
 KERNEL_INLINE void put(double* to, typename LaneType<W>::type v)
 {
-    std::memcpy(to, &v, sizeof v);
+    *reinterpret_cast<typename LaneType<W>::unaligned*>(to) = v;
 }
 
 // The first `live` lanes to p[q][off].
@@ -416,8 +423,10 @@ KERNEL_INLINE void scatterBlockT(const ScatterBlock& s)
         const std::int64_t i = s.i0 + b;
         const std::int64_t ak[3] = {s.a1[n], s.a2[n], s.a3[n]};
         // 27 table streams at once are more than the hardware foresees.
-        if (b % 8 == 0 && b + kScatterAhead < s.nb)
+        if (b % 8 == 0 && b + kScatterAhead < s.nb) {
             for (int r = 0; r < 27; ++r) __builtin_prefetch(s.rows[r] + b + kScatterAhead);
+            for (std::size_t q = 0; q < s.ns; ++q) __builtin_prefetch(s.h[q] + i + kScatterAhead);
+        }
         for (std::size_t q0 = 0; q0 < s.ns; q0 += W) {
             const V H = gather<W>(s.h + q0, i), G = s.gShared ? splat<W>(s.g[0][i]) : gather<W>(s.g + q0, i);
             const V c1 = gather<W>(s.c + q0, ak[0]), c2 = gather<W>(s.c + q0, ak[1]), c3 = gather<W>(s.c + q0, ak[2]);
@@ -564,7 +573,6 @@ KERNEL_WIDTHS(exchangeValues, (const Sweep& s, std::int32_t q0, std::int32_t q1)
 template <int W>
 KERNEL_INLINE void exchangeFinishT(const Sweep& s, const std::int32_t* list, std::int32_t count)
 {
-    using V = typename LaneType<W>::type;
     const std::size_t nsPad = s.nsPad;
     for (std::int32_t c = 0; c < count; ++c) {
         const std::int32_t a = list[c];

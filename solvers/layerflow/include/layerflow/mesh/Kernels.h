@@ -5,10 +5,13 @@
 // only adds to (or subtracts from) its accumulators. Node fields and
 // accumulators are (node, layer); list tables are by active-list position.
 //
-// The batched forms take the scalars of one diffusion routine together.
-// The accumulators of a batch must be distinct arrays (std::invalid_argument
-// otherwise); a field that is also an accumulator of the batch is read as
-// it was on entry. Work tables are kept per thread between calls.
+// The batched forms take the scalars of one diffusion routine together
+// (every pointer set). The accumulators of a batch must be distinct arrays;
+// a field that is also an accumulator of the batch is read as it was on
+// entry. The first three kernels refuse, with std::invalid_argument and
+// before adding anything, a list whose node numbers, layer counts, element
+// numbers or positions do not fit the arrays passed. Work tables are kept
+// per thread between calls.
 
 #include <solver/FArray.h>
 
