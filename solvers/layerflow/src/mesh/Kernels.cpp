@@ -744,8 +744,13 @@ void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& AC
     double* const mb = ws.block.data();
     auto copy = [&](std::int32_t q0, std::int32_t q1) {
         const std::int32_t q2 = std::min(s.inc.count, q1 + kBlock);
+        const std::int32_t e0 = el[s.inc.pos[q0]];
+        bool run = true; // consecutive element numbers
+        for (std::int32_t q = q0; q < q1 && run; ++q) run = el[s.inc.pos[q]] == e0 + (q - q0);
         for (std::int64_t r = 0; r < 27; ++r) {
-            for (std::int32_t q = q0; q < q1; ++q) mb[r * kRow + (q - q0)] = mass[(el[s.inc.pos[q]] - 1) + nem * r];
+            if (run) std::copy_n(mass + (e0 - 1) + nem * r, q1 - q0, mb + r * kRow);
+            else
+                for (std::int32_t q = q0; q < q1; ++q) mb[r * kRow + (q - q0)] = mass[(el[s.inc.pos[q]] - 1) + nem * r];
             for (std::int32_t q = q1; q < q2; q += 8) __builtin_prefetch(mass + (el[s.inc.pos[q]] - 1) + nem * r);
         }
     };
@@ -802,8 +807,11 @@ void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_E
         // The next block's rows are requested meanwhile: short runs of many
         // rows are more than the hardware foresees.
         const std::int32_t q2 = std::min(s.inc.count, q1 + kBlock);
+        const bool run = s.inc.pos[q1 - 1] - s.inc.pos[q0] == q1 - 1 - q0; // consecutive positions
         for (std::int64_t r = 0; r < 9 * lb; ++r) {
-            for (std::int32_t q = q0; q < q1; ++q) db[r * kRow + (q - q0)] = dp[s.inc.pos[q] + nd * r];
+            if (run) std::copy_n(dp + s.inc.pos[q0] + nd * r, q1 - q0, db + r * kRow);
+            else
+                for (std::int32_t q = q0; q < q1; ++q) db[r * kRow + (q - q0)] = dp[s.inc.pos[q] + nd * r];
             if (r < 9 * D.extent(4))
                 for (std::int32_t q = q1; q < q2; q += 8) __builtin_prefetch(dp + s.inc.pos[q] + nd * r);
         }
