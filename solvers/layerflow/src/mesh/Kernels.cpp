@@ -765,6 +765,62 @@ void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& AC
                               {InterfaceTerms{&acc, &F, &G}}, ELEM_MASS3, transfer);
 }
 
+namespace {
+
+// One scalar: layer by layer, A and B of every position into a work table,
+// then all upper terms, then all lower terms. Each sweep then touches one
+// layer of the accumulator at a time, which a single scalar gains more
+// from than from the per-node sums of a batch.
+void exchangeOneScalar(std::int32_t nact, std::int32_t lmax, const std::int32_t* nl, const std::int32_t* nodes,
+                       std::int64_t ne, RealArray2& acc, const RealArray2& U, const RealArray2& KV,
+                       const RealArray4& D, std::vector<double>& work)
+{
+    const std::int64_t nv = nact, nd = D.extent(1), nu = U.extent(1), na = acc.extent(1), nkv = KV.extent(1);
+    const double *dp = D.data(), *up = U.data(), *kvp = KV.data();
+    double* out = acc.data();
+    // A(i, k, j) at i + nv (k + 3 j), B(i, k, j) 3 nv lmax further (0-based i, k, j).
+    work.resize(static_cast<std::size_t>(6 * nv * lmax));
+    double* const A = work.data();
+    double* const B = A + 3 * nv * lmax;
+    for (std::int32_t j = 0; j < lmax; ++j) {
+        const double* uj = up + nu * j;
+        const double* ul = j >= 1 ? up + nu * (j - 1) : up; // the layer above, read only for j >= 1
+        for (std::int32_t i = 0; i < nact; ++i) {
+            const std::int32_t n = nl[i];
+            if (n < 2 || j >= n) continue;
+            const std::int64_t a1 = nodes[i] - 1, a2 = nodes[i + ne] - 1, a3 = nodes[i + 2 * ne] - 1;
+            for (int k = 0; k < 3; ++k) {
+                const double d1 = dp[i + nd * (k + 9 * j)], d2 = dp[i + nd * (k + 3 + 9 * j)],
+                             d3 = dp[i + nd * (k + 6 + 9 * j)];
+                if (j <= n - 2) A[i + nv * (k + 3 * j)] = d1 * uj[a1] + d2 * uj[a2] + d3 * uj[a3];
+                if (j >= 1) B[i + nv * (k + 3 * j)] = d1 * ul[a1] + d2 * ul[a2] + d3 * ul[a3];
+            }
+        }
+    }
+    for (std::int32_t j = 0; j < lmax - 1; ++j) {
+        double* oj = out + na * j;
+        for (std::int32_t i = 0; i < nact; ++i) {
+            if (nl[i] < 2 || j > nl[i] - 2) continue;
+            for (int k = 0; k < 3; ++k) {
+                double& t = oj[nodes[i + k * ne] - 1];
+                t = A[i + nv * (k + 3 * j)] * kvp[i + nkv * j] + t;
+            }
+        }
+    }
+    for (std::int32_t j = 0; j < lmax - 1; ++j) {
+        double* ol = out + na * (j + 1);
+        for (std::int32_t i = 0; i < nact; ++i) {
+            if (nl[i] < 2 || j > nl[i] - 2) continue;
+            for (int k = 0; k < 3; ++k) {
+                double& t = ol[nodes[i + k * ne] - 1];
+                t = t - B[i + nv * (k + 3 * (j + 1))] * kvp[i + nkv * j];
+            }
+        }
+    }
+}
+
+} // namespace
+
 void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
                          const IntArray2& ELEM_LIST_NODES, const std::vector<ExchangeTerms>& scalars,
                          const RealArray4& D)
@@ -783,6 +839,11 @@ void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_E
         requireTable(*sc.KV, nact, lmax - 1, "interface coefficient smaller than the list");
     EntryCopies copies;
     copies.check(scalars, {&ExchangeTerms::U, &ExchangeTerms::KV});
+    if (scalars.size() == 1) {
+        exchangeOneScalar(nact, lmax, nl, ELEM_LIST_NODES.data(), ELEM_LIST_NODES.extent(1), *scalars[0].acc,
+                          copies(scalars[0].U), copies(scalars[0].KV), D, workspace().block);
+        return;
+    }
     const std::size_t ns = scalars.size(), nsPad = paddedCount(ns, laneWidth(ns));
     Workspace& ws = workspace();
     const auto& u = laneLayers(ws.in[0], ns, nsPad, lmax,
@@ -812,8 +873,7 @@ void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_E
             if (run) std::copy_n(dp + s.inc.pos[q0] + nd * r, q1 - q0, db + r * kRow);
             else
                 for (std::int32_t q = q0; q < q1; ++q) db[r * kRow + (q - q0)] = dp[s.inc.pos[q] + nd * r];
-            if (r < 9 * D.extent(4))
-                for (std::int32_t q = q1; q < q2; q += 8) __builtin_prefetch(dp + s.inc.pos[q] + nd * r);
+            for (std::int32_t q = q1; q < q2; q += 8) __builtin_prefetch(dp + s.inc.pos[q] + nd * r);
         }
     };
     runSweep(s, copy, exchangeValues, exchangeFinish);
