@@ -418,20 +418,25 @@ KERNEL_INLINE void scatterBlockT(const ScatterBlock& s)
         }
         return;
     }
-    for (std::int32_t n = 0; n < s.nin; ++n) {
-        const std::int32_t b = s.at[n];
-        const std::int64_t i = s.i0 + b;
-        const std::int64_t ak[3] = {s.a1[n], s.a2[n], s.a3[n]};
-        // 27 table streams at once are more than the hardware foresees.
-        if (b % 8 == 0 && b + kScatterAhead < s.nb) {
-            for (int r = 0; r < 27; ++r) __builtin_prefetch(s.rows[r] + b + kScatterAhead);
-            for (std::size_t q = 0; q < s.ns; ++q) __builtin_prefetch(s.h[q] + i + kScatterAhead);
-        }
-        for (std::size_t q0 = 0; q0 < s.ns; q0 += W) {
-            const V H = gather<W>(s.h + q0, i), G = s.gShared ? splat<W>(s.g[0][i]) : gather<W>(s.g + q0, i);
-            const V c1 = gather<W>(s.c + q0, ak[0]), c2 = gather<W>(s.c + q0, ak[1]), c3 = gather<W>(s.c + q0, ak[2]);
-            const std::size_t live = std::min<std::size_t>(W, s.ns - q0);
-            double* const* out = s.out + q0;
+    // A group of lanes at a time over the block, its lane pointers held
+    // throughout; the block's table rows stay in cache between groups.
+    for (std::size_t q0 = 0; q0 < s.ns; q0 += W) {
+        const double* const h[4] = {s.h[q0], s.h[q0 + (W > 1)], s.h[q0 + 2 * (W > 2)], s.h[q0 + 3 * (W > 3)]};
+        const double* const g[4] = {s.g[q0], s.g[q0 + (W > 1)], s.g[q0 + 2 * (W > 2)], s.g[q0 + 3 * (W > 3)]};
+        const double* const c[4] = {s.c[q0], s.c[q0 + (W > 1)], s.c[q0 + 2 * (W > 2)], s.c[q0 + 3 * (W > 3)]};
+        double* const out[4] = {s.out[q0], s.out[q0 + (W > 1)], s.out[q0 + 2 * (W > 2)], s.out[q0 + 3 * (W > 3)]};
+        const std::size_t live = std::min<std::size_t>(W, s.ns - q0);
+        for (std::int32_t n = 0; n < s.nin; ++n) {
+            const std::int32_t b = s.at[n];
+            const std::int64_t i = s.i0 + b;
+            const std::int64_t ak[3] = {s.a1[n], s.a2[n], s.a3[n]};
+            // 27 table streams at once are more than the hardware foresees.
+            if (q0 == 0 && b % 8 == 0 && b + kScatterAhead < s.nb) {
+                for (int r = 0; r < 27; ++r) __builtin_prefetch(s.rows[r] + b + kScatterAhead);
+                for (std::size_t q = 0; q < s.ns; ++q) __builtin_prefetch(s.h[q] + i + kScatterAhead);
+            }
+            const V H = gather<W>(h, i), G = s.gShared ? splat<W>(g[0][i]) : gather<W>(g, i);
+            const V c1 = gather<W>(c, ak[0]), c2 = gather<W>(c, ak[1]), c3 = gather<W>(c, ak[2]);
             for (int k = 0; k < 3; ++k) {
                 V A[3]; // A(k, m), row k only
                 for (int m = 0; m < 3; ++m) {
