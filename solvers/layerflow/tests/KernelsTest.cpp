@@ -241,7 +241,8 @@ TEST(Kernels, SumsMatchThePositionByPositionSweepExactly)
 // operations on that scalar alone, whether the scalars share coefficient
 // arrays or not, with banded node numbering (work slots reused many times)
 // and with scattered nodes (sums that wait for almost the whole sweep,
-// triangles with a repeated node).
+// triangles with a repeated node; with twenty scalars the batch is too wide
+// to wait as a whole and runs in halves).
 TEST(Kernels, BatchedScalarsMatchTheirOwnSweepsExactly)
 {
     struct Case {
@@ -251,7 +252,7 @@ TEST(Kernels, BatchedScalarsMatchTheirOwnSweepsExactly)
     const Case cases[] = {
         {40, 12, 4, 1, true, false},    {40, 12, 4, 2, true, false},     {40, 12, 4, 3, true, true},
         {700, 300, 5, 3, true, false},  {300, 90, 4, 6, true, false},    {3000, 50, 3, 2, false, false},
-        {1500, 400, 6, 5, false, true},
+        {1500, 400, 6, 5, false, true}, {1200, 300, 4, 20, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.ne << " positions, " << c.nscalar << " scalars, local " << c.local

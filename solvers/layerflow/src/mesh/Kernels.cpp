@@ -1,7 +1,6 @@
 #include "layerflow/mesh/Kernels.h"
 
 #include <algorithm>
-#include <cstring>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -12,11 +11,15 @@ namespace layerflow {
 
 // Every sum at a node and layer receives its terms in ascending list
 // position, exactly as a position-by-position sweep would add them, and
-// with the same grouping of the arithmetic. The sweeps run in two steps:
-// the terms of a block of positions are computed into slots of a ring
-// (the element tables are read once, in list order), and each node's sums
-// are then formed in one go, in registers, once the sweep has passed the
-// last position that touches the node.
+// with the same grouping of the arithmetic, whatever the batch size.
+//
+// The scatter runs layer by layer and updates the sums in place. The two
+// interface kernels run in two steps: the terms of a block of positions
+// are computed into slots of a ring (the element tables are read once, in
+// list order), and each node's sums are then formed in one go, once the
+// sweep has passed the last position that touches the node, so that all
+// its upper-layer terms precede its lower-layer ones. A single scalar's
+// vertical exchange goes layer by layer through a work table instead.
 
 namespace {
 
@@ -226,6 +229,15 @@ Ring makeRing(Workspace& ws, const Incidence& inc, std::size_t slotSize)
     ws.slotOf.resize(static_cast<std::size_t>(inc.count));
     for (std::int32_t q = 0, r = 0; q < inc.count; ++q, r = r + 1 == cap ? 0 : r + 1) ws.slotOf[static_cast<std::size_t>(q)] = r;
     return {ws.slots.data(), ws.slotOf.data(), slotSize};
+}
+
+// A batch keeps at most the work memory of eight plain calls, each with
+// its own table of all positions: a node numbering that spreads a node's
+// positions far apart (a wide ring) makes the batch run in halves.
+bool ringTooWide(const Incidence& inc, std::size_t slotSize, std::size_t perPosition, std::int32_t nact)
+{
+    const std::size_t ring = static_cast<std::size_t>(std::min(inc.window + kBlock + 1, std::max(1, inc.count)));
+    return ring * slotSize > 8 * perPosition * static_cast<std::size_t>(nact);
 }
 
 // Nodes whose last position lies in ranks [q0, q1), each once.
@@ -730,6 +742,17 @@ void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& AC
     copies.check(scalars, {&InterfaceTerms::F, &InterfaceTerms::G});
     const std::size_t ns = scalars.size(), nsPad = paddedCount(ns, laneWidth(ns));
     Workspace& ws = workspace();
+    const Incidence inc = rankIncidences(ws, nact, nl, ELEM_LIST_NODES.data(), ELEM_LIST_NODES.extent(1), 2);
+    const std::size_t nif = static_cast<std::size_t>(lmax - 1);
+    if (ns > 1 && ringTooWide(inc, 3 * nif * nsPad, 3 * nif, nact)) {
+        std::vector<InterfaceTerms> half[2];
+        for (std::size_t q = 0; q < ns; ++q)
+            half[q >= ns / 2].push_back({scalars[q].acc, &copies(scalars[q].F), &copies(scalars[q].G)});
+        for (const auto& h : half)
+            buildLayerElementMatrices(LAYER_NELEM, ACTIVE_ELEM_NLAYER, ELEM_LIST, ELEM_LIST_NODES, h, ELEM_MASS3,
+                                      transfer);
+        return;
+    }
     const auto& f = laneLayers(ws.in[0], ns, nsPad, lmax,
         [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].F); });
     const auto& g = laneLayers(ws.in[1], ns, nsPad, lmax,
@@ -739,8 +762,8 @@ void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& AC
     ws.block.resize(27 * kRow);
     Sweep s{ELEM_LIST_NODES.data(), ELEM_LIST_NODES.extent(1), {}, {}, ns, nsPad, ws.block.data(),
             f.data(), g.data(), out.data(), transfer ? 1.0 : 0.5, transfer, sharedArray(scalars, &InterfaceTerms::G), lmax - 1, nullptr};
-    s.inc = rankIncidences(ws, nact, nl, s.nodes, s.ne, 2);
-    s.ring = makeRing(ws, s.inc, 3 * static_cast<std::size_t>(lmax - 1) * nsPad);
+    s.inc = inc;
+    s.ring = makeRing(ws, s.inc, 3 * nif * nsPad);
     ws.sums.resize(static_cast<std::size_t>(lmax) * nsPad);
     s.sums = ws.sums.data();
     const std::int64_t nem = ELEM_MASS3.extent(1);
@@ -851,6 +874,15 @@ void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_E
     }
     const std::size_t ns = scalars.size(), nsPad = paddedCount(ns, laneWidth(ns));
     Workspace& ws = workspace();
+    const Incidence inc = rankIncidences(ws, nact, nl, ELEM_LIST_NODES.data(), ELEM_LIST_NODES.extent(1), 2);
+    const std::size_t nif = static_cast<std::size_t>(lmax - 1);
+    if (ringTooWide(inc, 6 * nif * nsPad, 6 * nif, nact)) {
+        std::vector<ExchangeTerms> half[2];
+        for (std::size_t q = 0; q < ns; ++q)
+            half[q >= ns / 2].push_back({scalars[q].acc, &copies(scalars[q].U), &copies(scalars[q].KV)});
+        for (const auto& h : half) sumLayerNodeWeights(LAYER_NELEM, ACTIVE_ELEM_NLAYER, ELEM_LIST_NODES, h, D);
+        return;
+    }
     const auto& u = laneLayers(ws.in[0], ns, nsPad, lmax,
         [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].U); });
     const auto& kv = laneLayers(ws.in[1], ns, nsPad, lmax,
@@ -860,8 +892,8 @@ void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_E
     ws.block.resize(static_cast<std::size_t>(9 * lmax * kRow));
     Sweep s{ELEM_LIST_NODES.data(), ELEM_LIST_NODES.extent(1), {}, {}, ns, nsPad, ws.block.data(),
             u.data(), kv.data(), out.data(), 0.0, false, sharedArray(scalars, &ExchangeTerms::KV), lmax - 1, nullptr};
-    s.inc = rankIncidences(ws, nact, nl, s.nodes, s.ne, 2);
-    s.ring = makeRing(ws, s.inc, 6 * static_cast<std::size_t>(lmax - 1) * nsPad);
+    s.inc = inc;
+    s.ring = makeRing(ws, s.inc, 6 * nif * nsPad);
     ws.sums.resize(static_cast<std::size_t>(lmax) * nsPad);
     s.sums = ws.sums.data();
     const std::int64_t nd = D.extent(1);
