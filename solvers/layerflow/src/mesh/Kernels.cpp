@@ -512,6 +512,31 @@ KERNEL_INLINE void interfaceValuesT(const Sweep& s, std::int32_t q0, std::int32_
 }
 KERNEL_WIDTHS(interfaceValues, (const Sweep& s, std::int32_t q0, std::int32_t q1), (s, q0, q1))
 
+// The current sums of node a over the layers its positions reach, into
+// s.sums; returns that layer count.
+template <int W>
+KERNEL_INLINE std::int32_t loadNodeSums(const Sweep& s, std::int32_t a)
+{
+    const std::size_t nsPad = s.nsPad;
+    std::int32_t na = 0;
+    for (std::int32_t e = s.inc.start[a]; e < s.inc.start[a + 1]; ++e) na = std::max(na, s.inc.n[s.inc.inc[e] >> 2]);
+    for (std::int32_t j = 1; j <= na; ++j)
+        for (std::size_t q0 = 0; q0 < nsPad; q0 += W)
+            put<W>(s.sums + (j - 1) * nsPad + q0, gather<W>(s.out + (j - 1) * nsPad + q0, a - 1));
+    return na;
+}
+
+// Writes s.sums back as the sums of node a.
+template <int W>
+KERNEL_INLINE void storeNodeSums(const Sweep& s, std::int32_t a, std::int32_t na)
+{
+    const std::size_t nsPad = s.nsPad;
+    for (std::int32_t j = 1; j <= na; ++j)
+        for (std::size_t q0 = 0; q0 < s.ns; q0 += W)
+            scatter<W>(s.out + (j - 1) * nsPad + q0, a - 1, load<W>(s.sums + (j - 1) * nsPad + q0),
+                       std::min<std::size_t>(W, s.ns - q0));
+}
+
 // A node's sums: all upper-layer terms in order, then all lower-layer
 // ones, reading each incident corner's values as one run.
 template <int W>
@@ -522,11 +547,7 @@ KERNEL_INLINE void interfaceFinishT(const Sweep& s, const std::int32_t* list, st
     for (std::int32_t c = 0; c < count; ++c) {
         const std::int32_t a = list[c];
         const std::int32_t e0 = s.inc.start[a], e1 = s.inc.start[a + 1];
-        std::int32_t na = 0;
-        for (std::int32_t e = e0; e < e1; ++e) na = std::max(na, s.inc.n[s.inc.inc[e] >> 2]);
-        for (std::int32_t j = 1; j <= na; ++j)
-            for (std::size_t q0 = 0; q0 < nsPad; q0 += W)
-                put<W>(s.sums + (j - 1) * nsPad + q0, gather<W>(s.out + (j - 1) * nsPad + q0, a - 1));
+        const std::int32_t na = loadNodeSums<W>(s, a);
         for (std::int32_t e = e0; e < e1; ++e) {
             const std::int32_t q = s.inc.inc[e] >> 2, k = s.inc.inc[e] & 3;
             const double* v = s.ring(q) + k * s.nif * nsPad;
@@ -544,10 +565,7 @@ KERNEL_INLINE void interfaceFinishT(const Sweep& s, const std::int32_t* list, st
             const std::size_t run = static_cast<std::size_t>(s.inc.n[q] - 1) * nsPad;
             for (std::size_t r = 0; r < run; r += W) put<W>(s.sums + nsPad + r, load<W>(s.sums + nsPad + r) + load<W>(v + r));
         }
-        for (std::int32_t j = 1; j <= na; ++j)
-            for (std::size_t q0 = 0; q0 < s.ns; q0 += W)
-                scatter<W>(s.out + (j - 1) * nsPad + q0, a - 1, load<W>(s.sums + (j - 1) * nsPad + q0),
-                           std::min<std::size_t>(W, s.ns - q0));
+        storeNodeSums<W>(s, a, na);
     }
 }
 KERNEL_WIDTHS(interfaceFinish, (const Sweep& s, const std::int32_t* list, std::int32_t count), (s, list, count))
@@ -594,11 +612,7 @@ KERNEL_INLINE void exchangeFinishT(const Sweep& s, const std::int32_t* list, std
     for (std::int32_t c = 0; c < count; ++c) {
         const std::int32_t a = list[c];
         const std::int32_t e0 = s.inc.start[a], e1 = s.inc.start[a + 1];
-        std::int32_t na = 0;
-        for (std::int32_t e = e0; e < e1; ++e) na = std::max(na, s.inc.n[s.inc.inc[e] >> 2]);
-        for (std::int32_t j = 1; j <= na; ++j)
-            for (std::size_t q0 = 0; q0 < nsPad; q0 += W)
-                put<W>(s.sums + (j - 1) * nsPad + q0, gather<W>(s.out + (j - 1) * nsPad + q0, a - 1));
+        const std::int32_t na = loadNodeSums<W>(s, a);
         // Upper layer: acc = A KV + acc.
         for (std::int32_t e = e0; e < e1; ++e) {
             const std::int32_t q = s.inc.inc[e] >> 2, k = s.inc.inc[e] & 3;
@@ -619,10 +633,7 @@ KERNEL_INLINE void exchangeFinishT(const Sweep& s, const std::int32_t* list, std
                     put<W>(t, load<W>(t) - load<W>(v + q0));
                 }
         }
-        for (std::int32_t j = 1; j <= na; ++j)
-            for (std::size_t q0 = 0; q0 < s.ns; q0 += W)
-                scatter<W>(s.out + (j - 1) * nsPad + q0, a - 1, load<W>(s.sums + (j - 1) * nsPad + q0),
-                           std::min<std::size_t>(W, s.ns - q0));
+        storeNodeSums<W>(s, a, na);
     }
 }
 KERNEL_WIDTHS(exchangeFinish, (const Sweep& s, const std::int32_t* list, std::int32_t count), (s, list, count))
@@ -717,6 +728,29 @@ void scatterElementProducts(const IntArray1& LAYER_NELEM, const IntArray1& ACTIV
                            Q);
 }
 
+// A sweep over the interfaces of a batch: per layer and lane, the two node
+// fields named by f and g and the accumulators; the ring has slotSize values
+// per rank. The block table must be sized before.
+template <typename Terms>
+Sweep interfaceSweep(Workspace& ws, const IntArray2& nodes, const Incidence& inc, const std::vector<Terms>& scalars,
+                     const EntryCopies& copies, const RealArray2* Terms::*f, const RealArray2* Terms::*g,
+                     std::int32_t lmax, std::size_t slotSize)
+{
+    const std::size_t ns = scalars.size(), nsPad = paddedCount(ns, laneWidth(ns));
+    const auto& fl = laneLayers(ws.in[0], ns, nsPad, lmax,
+        [&](std::size_t q) -> const RealArray2& { return copies(scalars[q].*f); });
+    const auto& gl = laneLayers(ws.in[1], ns, nsPad, lmax,
+        [&](std::size_t q) -> const RealArray2& { return copies(scalars[q].*g); });
+    const auto& out = laneLayers(ws.out, ns, nsPad, lmax,
+        [&](std::size_t q) -> RealArray2& { return *scalars[q].acc; });
+    Sweep s{nodes.data(), nodes.extent(1), inc, {}, ns, nsPad, ws.block.data(), fl.data(), gl.data(), out.data(),
+            0.0, false, sharedArray(scalars, g), lmax - 1, nullptr};
+    s.ring = makeRing(ws, s.inc, slotSize);
+    ws.sums.resize(static_cast<std::size_t>(lmax) * nsPad);
+    s.sums = ws.sums.data();
+    return s;
+}
+
 void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
                                const IntArray1& ELEM_LIST, const IntArray2& ELEM_LIST_NODES,
                                const std::vector<InterfaceTerms>& scalars, const RealArray4& ELEM_MASS3,
@@ -753,19 +787,11 @@ void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& AC
                                       transfer);
         return;
     }
-    const auto& f = laneLayers(ws.in[0], ns, nsPad, lmax,
-        [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].F); });
-    const auto& g = laneLayers(ws.in[1], ns, nsPad, lmax,
-        [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].G); });
-    const auto& out = laneLayers(ws.out, ns, nsPad, lmax,
-        [&](std::size_t s) -> RealArray2& { return *scalars[s].acc; });
     ws.block.resize(27 * kRow);
-    Sweep s{ELEM_LIST_NODES.data(), ELEM_LIST_NODES.extent(1), {}, {}, ns, nsPad, ws.block.data(),
-            f.data(), g.data(), out.data(), transfer ? 1.0 : 0.5, transfer, sharedArray(scalars, &InterfaceTerms::G), lmax - 1, nullptr};
-    s.inc = inc;
-    s.ring = makeRing(ws, s.inc, 3 * nif * nsPad);
-    ws.sums.resize(static_cast<std::size_t>(lmax) * nsPad);
-    s.sums = ws.sums.data();
+    Sweep s = interfaceSweep(ws, ELEM_LIST_NODES, inc, scalars, copies, &InterfaceTerms::F, &InterfaceTerms::G,
+                             lmax, 3 * nif * nsPad);
+    s.half = transfer ? 1.0 : 0.5;
+    s.transfer = transfer;
     const std::int64_t nem = ELEM_MASS3.extent(1);
     const double* mass = ELEM_MASS3.data();
     const std::int32_t* el = ELEM_LIST.data();
@@ -883,19 +909,9 @@ void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_E
         for (const auto& h : half) sumLayerNodeWeights(LAYER_NELEM, ACTIVE_ELEM_NLAYER, ELEM_LIST_NODES, h, D);
         return;
     }
-    const auto& u = laneLayers(ws.in[0], ns, nsPad, lmax,
-        [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].U); });
-    const auto& kv = laneLayers(ws.in[1], ns, nsPad, lmax,
-        [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].KV); });
-    const auto& out = laneLayers(ws.out, ns, nsPad, lmax,
-        [&](std::size_t s) -> RealArray2& { return *scalars[s].acc; });
     ws.block.resize(static_cast<std::size_t>(9 * lmax * kRow));
-    Sweep s{ELEM_LIST_NODES.data(), ELEM_LIST_NODES.extent(1), {}, {}, ns, nsPad, ws.block.data(),
-            u.data(), kv.data(), out.data(), 0.0, false, sharedArray(scalars, &ExchangeTerms::KV), lmax - 1, nullptr};
-    s.inc = inc;
-    s.ring = makeRing(ws, s.inc, 6 * nif * nsPad);
-    ws.sums.resize(static_cast<std::size_t>(lmax) * nsPad);
-    s.sums = ws.sums.data();
+    Sweep s = interfaceSweep(ws, ELEM_LIST_NODES, inc, scalars, copies, &ExchangeTerms::U, &ExchangeTerms::KV,
+                             lmax, 6 * nif * nsPad);
     const std::int64_t nd = D.extent(1);
     const double* dp = D.data();
     double* const db = ws.block.data();
