@@ -316,3 +316,27 @@ TEST(FlatMapTest, AgreesWithUnorderedMap)
     EXPECT_TRUE(flat.empty());
     EXPECT_EQ(flat.find(Key(&cells[0], &cells[0])), flat.end());
 }
+
+// A map free by value keeps the value-initialized key like any other.
+TEST(FlatMapTest, FreeByValueStoresTheDefaultKey)
+{
+    struct Hash {
+        std::size_t operator()(const std::pair<double, double>& k) const
+        {
+            return std::hash<double>()(k.first) * 31 + std::hash<double>()(k.second);
+        }
+    };
+    tin::core::FlatMap<std::pair<double, double>, std::shared_ptr<int>, Hash,
+                       std::equal_to<std::pair<double, double>>, tin::core::VacantValue>
+        positions;
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_TRUE(positions.emplace({double(i % 10), double(i / 10)}, std::make_shared<int>(i)).second);
+    }
+    EXPECT_FALSE(positions.emplace({0, 0}, std::make_shared<int>(-1)).second);
+    ASSERT_NE(positions.find({0, 0}), positions.end());
+    EXPECT_EQ(*positions.find({0, 0})->second, 0);
+    EXPECT_EQ(positions.erase(std::make_pair(0.0, 0.0)), 1u);
+    EXPECT_EQ(positions.find({0, 0}), positions.end());
+    EXPECT_EQ(positions.size(), 99u);
+    for (int i = 1; i < 100; ++i) EXPECT_EQ(*positions.find({double(i % 10), double(i / 10)})->second, i);
+}

@@ -27,7 +27,7 @@ std::string located(const std::string& text, double x, double y)
 void registerPoint(const PointPtr& p, std::vector<double>& coordinates, std::vector<PointPtr>& indexList,
                    PositionMap& positions)
 {
-    if (!positions.try_emplace(Point2D(p->x(), p->y()), p).second) return;
+    if (!positions.emplace(Point2D(p->x(), p->y()), p).second) return;
     p->setId(static_cast<int>(indexList.size()));
     coordinates.push_back(p->x());
     coordinates.push_back(p->y());

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <type_traits>
 #include <memory>
 #include <utility>
 
@@ -28,12 +30,32 @@ struct AddressHash {
     }
 };
 
+// A slot is free while its key is the value-initialized key.
+struct VacantKey {
+    template <class Slot>
+    static bool test(const Slot& s)
+    {
+        return s.first == decltype(s.first)();
+    }
+};
+
+// A slot is free while its value is empty (for maps whose every key is
+// valid and whose values are never null); fill such maps with emplace.
+struct VacantValue {
+    template <class Slot>
+    static bool test(const Slot& s)
+    {
+        return !s.second;
+    }
+};
+
 // Open-addressing hash map (linear probing, at most 3/4 full) for the
 // large per-edge and per-point tables, where a node-based map costs one
-// allocation and a scattered node per entry. The value-initialized key marks
-// an empty slot and is never stored. Erasing moves later entries back, so it
+// allocation and a scattered node per entry. A default slot is free (see
+// Vacant) and is never stored. Erasing moves later entries back, so it
 // invalidates iterators; use eraseIf to drop many entries.
-template <class Key, class Value, class Hash = AddressHash>
+template <class Key, class Value, class Hash = AddressHash, class Equal = std::equal_to<Key>,
+          class Vacant = VacantKey>
 class FlatMap {
 public:
     using value_type = std::pair<Key, Value>;
@@ -57,7 +79,7 @@ public:
         friend class FlatMap;
         void skip()
         {
-            while (m_at != m_end && isEmpty(m_at->first)) ++m_at;
+            while (m_at != m_end && Vacant::test(*m_at)) ++m_at;
         }
         Slot* m_at;
         Slot* m_end;
@@ -73,7 +95,7 @@ public:
         if (this == &o) return *this;
         FlatMap copy;
         copy.allocate(o.m_capacity);
-        for (const value_type& e : o) copy.insertNew(e.first) = e.second;
+        for (const value_type& e : o) copy.insertEntry(e);
         swap(copy);
         return *this;
     }
@@ -116,8 +138,19 @@ public:
     // The entry of k, made with a value-initialized value if missing.
     Value& operator[](const Key& k) { return tryEmplace(k).first->second; }
 
+    // The entry of k, made with value v if missing; an existing entry is
+    // left as it is.
+    std::pair<iterator, bool> emplace(const Key& k, Value v)
+    {
+        if (value_type* s = lookup(k)) return {iterator(s, m_slots.get() + m_capacity), false};
+        if ((m_size + 1) * 4 > m_capacity * 3) grow(2 * m_size + 1);
+        value_type& s = insertSlot(k, std::move(v));
+        return {iterator(&s, m_slots.get() + m_capacity), true};
+    }
+
     std::pair<iterator, bool> tryEmplace(const Key& k)
     {
+        static_assert(std::is_same<Vacant, VacantKey>::value, "a map free by value is filled with emplace");
         if (value_type* s = lookup(k)) return {iterator(s, m_slots.get() + m_capacity), false};
         if ((m_size + 1) * 4 > m_capacity * 3) grow(2 * m_size + 1);
         value_type& s = insertSlot(k);
@@ -148,7 +181,7 @@ public:
         FlatMap fresh;
         fresh.allocate(needed * 8 < m_capacity ? needed : m_capacity);
         for (value_type& e : *this) {
-            if (!pred(e)) fresh.insertNew(std::move(e.first)) = std::move(e.second);
+            if (!pred(e)) fresh.insertEntry(std::move(e));
         }
         swap(fresh);
     }
@@ -173,7 +206,11 @@ public:
     }
 
 private:
-    static bool isEmpty(const Key& k) { return k == Key(); }
+    static bool isVacantKey(const Key& k)
+    {
+        if constexpr (std::is_same<Vacant, VacantKey>::value) return k == Key();
+        return false;
+    }
 
     static std::size_t capacityFor(std::size_t n) { return std::max<std::size_t>(16, n / 3 * 4 + 8); }
 
@@ -197,41 +234,40 @@ private:
     {
         FlatMap bigger;
         bigger.allocate(capacityFor(n));
-        for (value_type& e : *this) bigger.insertNew(std::move(e.first)) = std::move(e.second);
+        for (value_type& e : *this) bigger.insertEntry(std::move(e));
         swap(bigger);
     }
 
     value_type* lookup(const Key& k)
     {
-        if (m_size == 0 || isEmpty(k)) return nullptr;
+        if (m_size == 0 || isVacantKey(k)) return nullptr;
         for (std::size_t i = home(k);; i = next(i)) {
             value_type& s = m_slots[i];
-            if (isEmpty(s.first)) return nullptr;
-            if (s.first == k) return &s;
+            if (Vacant::test(s)) return nullptr;
+            if (Equal()(s.first, k)) return &s;
         }
     }
 
     // k is known to be absent and there is room.
     template <class K>
-    value_type& insertSlot(K&& k)
+    value_type& insertSlot(K&& k, Value v = Value())
     {
         std::size_t i = home(k);
-        while (!isEmpty(m_slots[i].first)) i = next(i);
+        while (!Vacant::test(m_slots[i])) i = next(i);
         m_slots[i].first = std::forward<K>(k);
+        m_slots[i].second = std::move(v);
         ++m_size;
         return m_slots[i];
     }
-    template <class K>
-    Value& insertNew(K&& k)
-    {
-        return insertSlot(std::forward<K>(k)).second;
-    }
+    // Moves entry e into a table known not to hold its key.
+    void insertEntry(value_type&& e) { insertSlot(std::move(e.first), std::move(e.second)); }
+    void insertEntry(const value_type& e) { insertSlot(e.first, e.second); }
 
     // Backward-shift deletion: later entries of the probe run move into the
     // hole when their home position allows it.
     void eraseSlot(std::size_t hole)
     {
-        for (std::size_t i = next(hole); !isEmpty(m_slots[i].first); i = next(i)) {
+        for (std::size_t i = next(hole); !Vacant::test(m_slots[i]); i = next(i)) {
             const std::size_t h = home(m_slots[i].first);
             // The entry may move when its home is not in (hole, i].
             const bool stays = hole <= i ? (hole < h && h <= i) : (hole < h || h <= i);

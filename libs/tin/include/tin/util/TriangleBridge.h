@@ -10,6 +10,7 @@
 
 #include "tin/core/Breakline.h"
 #include "tin/core/Edge.h"
+#include "tin/core/FlatMap.h"
 #include "tin/core/Point.h"
 #include "tin/core/PointRing.h"
 #include "tin/core/PointSet.h"
@@ -30,7 +31,7 @@ struct PositionEqual {
 
 // Registered point per exact plane position.
 using PositionMap =
-    std::unordered_map<core::Point2D, std::shared_ptr<core::Point>, core::Point2DIHash, PositionEqual>;
+    core::FlatMap<core::Point2D, std::shared_ptr<core::Point>, core::Point2DIHash, PositionEqual, core::VacantValue>;
 // Segments already written, as ordered pairs of registered points.
 using SegmentSet = std::unordered_set<core::Breakline, core::BreaklineHash, core::BreaklineEqual>;
 // Output point with the triangles at it.
