@@ -12,7 +12,7 @@ namespace {
 const double WEIGHT_TOLERANCE = -1e-8;
 } // namespace
 
-RectRef Triangle::bindBox(const std::shared_ptr<Point>* points)
+std::uint8_t Triangle::bindBox(const std::shared_ptr<Point>* points)
 {
     int xMin = 0, xMax = 0, yMin = 0, yMax = 0;
     for (int i = 1; i < 3; ++i) {
@@ -21,14 +21,13 @@ RectRef Triangle::bindBox(const std::shared_ptr<Point>* points)
         if (points[i]->y() < points[yMin]->y()) yMin = i;
         if (points[i]->y() > points[yMax]->y()) yMax = i;
     }
-    return RectRef(points[xMin]->xRef(), points[yMin]->yRef(), points[xMax]->xRef(),
-                   points[yMax]->yRef());
+    return static_cast<std::uint8_t>(xMin | xMax << 2 | yMin << 4 | yMax << 6);
 }
 
 Triangle::Triangle(const std::shared_ptr<Point>& p1, const std::shared_ptr<Point>& p2,
                    const std::shared_ptr<Point>& p3, const std::shared_ptr<Edge>& e1,
                    const std::shared_ptr<Edge>& e2, const std::shared_ptr<Edge>& e3)
-    : m_points{p1, p2, p3}, m_edges{e1, e2, e3}, m_box(bindBox(m_points))
+    : m_points{p1, p2, p3}, m_edges{e1, e2, e3}, m_boxCorners(bindBox(m_points))
 {
 }
 
@@ -87,7 +86,7 @@ bool Triangle::calcSTU(const Point2DI& p, double* s, double* t, double* u) const
 
 bool Triangle::interpolateElevation(const Point2DI& p, double* z, bool ignoreBoundingRect) const
 {
-    if (!ignoreBoundingRect && !m_box.contains(p)) return false;
+    if (!ignoreBoundingRect && !boundingRect().contains(p)) return false;
     for (const auto& c : m_points) {
         if (p.x() == c->x() && p.y() == c->y()) {
             *z = c->elevation();

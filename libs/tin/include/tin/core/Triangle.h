@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <geos/geom/Polygon.h>
@@ -36,7 +37,11 @@ public:
     std::shared_ptr<Point> opposite(std::shared_ptr<Edge> e) const;
 
     // Box bound to the extreme corners; follows them when they move.
-    RectRef boundingRect() const { return m_box; }
+    RectRef boundingRect() const
+    {
+        return RectRef(m_points[m_boxCorners & 3]->xRef(), m_points[(m_boxCorners >> 4) & 3]->yRef(),
+                       m_points[(m_boxCorners >> 2) & 3]->xRef(), m_points[(m_boxCorners >> 6) & 3]->yRef());
+    }
     double area() const;
     double angleRadian(int i) const;
     // Barycentric weights of p (s of corner 1, t of corner 2, u of corner 3).
@@ -50,11 +55,12 @@ public:
     const geos::geom::Polygon* geosPolygon() const;
 
 private:
-    static RectRef bindBox(const std::shared_ptr<Point>* points);
+    // The corners of least x, greatest x, least y and greatest y, two bits each.
+    static std::uint8_t bindBox(const std::shared_ptr<Point>* points);
 
     std::shared_ptr<Point> m_points[3];
     std::shared_ptr<Edge> m_edges[3];
-    RectRef m_box;
+    std::uint8_t m_boxCorners;
     mutable std::unique_ptr<geos::geom::Polygon> m_geos;
 };
 
