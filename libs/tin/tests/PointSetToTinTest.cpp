@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -156,6 +157,50 @@ TEST(PointSetToTin, RandomPlaneMatchesGeosDelaunay)
         worst = std::max(worst, std::fabs(z - plane(x, y)));
     }
     EXPECT_LE(worst, 1e-9);
+}
+
+// A run large enough to fill the network's tables side by side: every
+// triangle is listed under each of its sides and corners exactly once.
+TEST(PointSetToTin, LargeRunListsEveryTriangleUnderItsSidesAndCorners)
+{
+    const int n = 15000;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> coord(0.0, 1000.0);
+    PointSet set;
+    for (int i = 0; i < n; ++i) {
+        const double x = coord(rng), y = coord(rng);
+        set.addPoint(Point(x, y, plane(x, y)));
+    }
+    const Tin tin = PointSetToTin::convertCleanPointSet(set, false, false);
+    const std::size_t count = tin.allTriangles().size();
+    ASSERT_GT(count, 25000u);
+
+    std::map<Edge*, std::size_t> sides;
+    std::map<Point*, std::size_t> corners;
+    for (const auto& t : tin.allTriangles()) {
+        for (int i = 0; i < 3; ++i) {
+            const auto bySide = tin.findTriangleFromEdge(t->edge(i));
+            const auto byCorner = tin.findTriangleFromPoint(t->point(i));
+            EXPECT_EQ(std::count(bySide.begin(), bySide.end(), t), 1);
+            EXPECT_EQ(std::count(byCorner.begin(), byCorner.end(), t), 1);
+            sides[t->edge(i).get()] = bySide.size();
+            corners[t->point(i).get()] = byCorner.size();
+        }
+    }
+    std::size_t sideEntries = 0, borderSides = 0, cornerEntries = 0;
+    for (const auto& e : sides) {
+        EXPECT_TRUE(e.second == 1 || e.second == 2);
+        sideEntries += e.second;
+        if (e.second == 1) ++borderSides;
+    }
+    for (const auto& c : corners) cornerEntries += c.second;
+    EXPECT_EQ(sideEntries, 3 * count);
+    EXPECT_EQ(cornerEntries, 3 * count);
+    EXPECT_EQ(tin.outerEdges().size(), borderSides);
+    EXPECT_EQ(tin.pointCount(), n);
+    EXPECT_EQ(corners.size(), static_cast<std::size_t>(n));
+    // Euler on the plane: V - E + F = 1.
+    EXPECT_EQ(static_cast<long>(corners.size()) - static_cast<long>(sides.size()) + static_cast<long>(count), 1);
 }
 
 TEST(PointSetToTin, DemGridKeepsEveryPoint)

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <limits>
 #include <sstream>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 
 #include <meshworker/TriangleProcess.h>
@@ -145,6 +149,76 @@ void reserveFor(Tin& tin, const triangleio_t& out)
     d.pointTriangles.reserve(d.pointTriangles.size() + static_cast<std::size_t>(out.numberofpoints));
 }
 
+// The new triangles entered in order, with the tables Tin::addTriangle
+// fills: the triangle set, the per-edge and the per-point lists. Each table
+// takes them in the same order, so a large run fills the three at once on
+// separate threads with the same result.
+void addNewTriangles(Tin::Impl& d, const std::vector<std::shared_ptr<core::Triangle>>& made)
+{
+    auto fillSet = [&] {
+        for (const auto& t : made) {
+            if (t) d.triangles.insert(t);
+        }
+    };
+    auto fillEdges = [&] {
+        for (const auto& t : made) {
+            if (!t) continue;
+            for (int i = 0; i < 3; ++i) {
+                d.edgeTriangles.prefetch(t->edge(i).get());
+            }
+            for (int i = 0; i < 3; ++i) d.edgeTriangles[t->edge(i).get()].push_back(t);
+        }
+    };
+    auto fillPoints = [&] {
+        for (const auto& t : made) {
+            if (!t) continue;
+            for (int i = 0; i < 3; ++i) d.pointTriangles[t->point(i).get()].push_back(t);
+        }
+    };
+    if (made.size() < 20000) {
+        fillSet();
+        fillEdges();
+        fillPoints();
+    } else {
+        std::exception_ptr failure[3];
+        auto guarded = [&failure](int k, const std::function<void()>& f) {
+            return [&failure, k, f] {
+                try {
+                    f();
+                } catch (...) {
+                    failure[k] = std::current_exception();
+                }
+            };
+        };
+        // A filler that gets no thread of its own runs here.
+        std::thread setFiller, edgeFiller;
+        try {
+            setFiller = std::thread(guarded(0, fillSet));
+        } catch (const std::system_error&) {
+        }
+        try {
+            edgeFiller = std::thread(guarded(1, fillEdges));
+        } catch (const std::system_error&) {
+        }
+        guarded(2, [&] {
+            if (!setFiller.joinable()) fillSet();
+            if (!edgeFiller.joinable()) fillEdges();
+            fillPoints();
+        })();
+        if (setFiller.joinable()) setFiller.join();
+        if (edgeFiller.joinable()) edgeFiller.join();
+        for (const std::exception_ptr& f : failure) {
+            if (f) std::rethrow_exception(f);
+        }
+    }
+    if (d.container) {
+        for (const auto& t : made) {
+            if (t) d.container->add(t);
+        }
+    }
+    d.edited();
+}
+
 // The output triangles on the given corners, as Tin::addTriangle makes them.
 // A side shared with a triangle made before is taken from it, as the edge
 // registry would return that same edge.
@@ -170,10 +244,10 @@ void addOutputTriangles(Tin& target, const triangleio_t& out, const std::vector<
             list.reserve(list.size() + static_cast<std::size_t>(uses[i]));
         }
     }
-    std::vector<const core::Triangle*> made(static_cast<std::size_t>(count), nullptr);
+    std::vector<std::shared_ptr<core::Triangle>> made(static_cast<std::size_t>(count));
     core::EdgeFactory& edges = core::EdgeFactory::instance();
     edges.reserve(static_cast<std::size_t>(count) * 3 / 2 + 3);
-    const Tin::Impl& tables = *target.impl();
+    Tin::Impl& tables = *target.impl();
     // The tables are far larger than the caches: the entries of a triangle a
     // few steps ahead are asked for early.
     const int ahead = 8;
@@ -184,7 +258,6 @@ void addOutputTriangles(Tin& target, const triangleio_t& out, const std::vector<
                 const core::Point* a = corners[next[(i + 1) % 3]].get();
                 const core::Point* b = corners[next[(i + 2) % 3]].get();
                 edges.prefetch(a, b);
-                tables.pointTriangles.prefetch(corners[next[i]].get());
                 __builtin_prefetch(corners[next[i]].get());
             }
         }
@@ -207,13 +280,10 @@ void addOutputTriangles(Tin& target, const triangleio_t& out, const std::vector<
             }
             if (!side[i]) side[i] = edges.factory(from, to);
         }
-        std::shared_ptr<core::Triangle> triangle =
-            std::make_shared<core::Triangle>(*p[0], *p[1], *p[2], side[0], side[1], side[2]);
-        target.addTriangle(triangle);
-        made[t] = triangle.get();
+        made[t] = std::make_shared<core::Triangle>(*p[0], *p[1], *p[2], side[0], side[1], side[2]);
     }
+    addNewTriangles(tables, made);
 }
-
 } // namespace
 
 void triangulateRegion(const core::PointRing& ring, const std::vector<PointPtr>& points,
