@@ -959,23 +959,22 @@ bool switchedOn(double w)
     return !(w == 0.0); // a NaN counts as not 0
 }
 
-} // namespace
-
-void scatterElementProductsB(std::int32_t nact, const IntArray1& ACTIVE_ELEM_NLAYER, const IntArray1& ELEM_LIST,
-                             const IntArray2& ELEM_LIST_NODES, RealArray2& acc1, RealArray2& acc2,
-                             const RealArray1& S1, const RealArray1& S2, const RealArray2& W, const RealArray2& X1,
-                             const RealArray2& X2, RealArray2& L1, RealArray2& L2)
+// The frame shared by SCATTER_ELEMENT_PRODUCTS_B and _C: for the layers of
+// position i switched on by W, terms(i, e, j, k, t1, t2) gives corner k's two
+// terms, which go to acc1 and acc2; L1 and L2 keep those of the last layer.
+template <typename Terms>
+void scatterSwitchedLayers(std::int32_t nact, const IntArray1& ACTIVE_ELEM_NLAYER, const IntArray1& ELEM_LIST,
+                           const IntArray2& ELEM_LIST_NODES, RealArray2& acc1, RealArray2& acc2, const RealArray2& W,
+                           RealArray2& L1, RealArray2& L2, Terms&& terms)
 {
     for (std::int32_t i = 1; i <= nact; ++i) {
         const std::int32_t e = ELEM_LIST(i), nl = ACTIVE_ELEM_NLAYER(i);
         double t1[3] = {0, 0, 0}, t2[3] = {0, 0, 0};
         for (std::int32_t j = 1; j <= nl; ++j) {
             if (!switchedOn(W(e, j))) continue;
-            const double w = S1(e) * W(e, j);
             for (int k = 1; k <= 3; ++k) {
+                terms(i, e, j, k, t1[k - 1], t2[k - 1]);
                 const std::int32_t a = ELEM_LIST_NODES(i, k);
-                t1[k - 1] = X1(a, j) * S2(e) * w;
-                t2[k - 1] = X2(a, j) * S2(e) * w;
                 acc1(a, j) += t1[k - 1];
                 acc2(a, j) += t2[k - 1];
             }
@@ -989,36 +988,38 @@ void scatterElementProductsB(std::int32_t nact, const IntArray1& ACTIVE_ELEM_NLA
     }
 }
 
+} // namespace
+
+void scatterElementProductsB(std::int32_t nact, const IntArray1& ACTIVE_ELEM_NLAYER, const IntArray1& ELEM_LIST,
+                             const IntArray2& ELEM_LIST_NODES, RealArray2& acc1, RealArray2& acc2,
+                             const RealArray1& S1, const RealArray1& S2, const RealArray2& W, const RealArray2& X1,
+                             const RealArray2& X2, RealArray2& L1, RealArray2& L2)
+{
+    scatterSwitchedLayers(nact, ACTIVE_ELEM_NLAYER, ELEM_LIST, ELEM_LIST_NODES, acc1, acc2, W, L1, L2,
+                          [&](std::int32_t i, std::int32_t e, std::int32_t j, int k, double& t1, double& t2) {
+                              const double w = S1(e) * W(e, j);
+                              const std::int32_t a = ELEM_LIST_NODES(i, k);
+                              t1 = X1(a, j) * S2(e) * w;
+                              t2 = X2(a, j) * S2(e) * w;
+                          });
+}
+
 void scatterElementProductsC(std::int32_t nact, const IntArray1& ACTIVE_ELEM_NLAYER, const IntArray1& ELEM_LIST,
                              const IntArray2& ELEM_LIST_NODES, RealArray2& acc1, RealArray2& acc2,
                              const RealArray2& X1, const RealArray2& X2, const RealArray1& S, const RealArray2& W,
                              const RealArray4& M, RealArray2& L1, RealArray2& L2)
 {
-    for (std::int32_t i = 1; i <= nact; ++i) {
-        const std::int32_t e = ELEM_LIST(i), nl = ACTIVE_ELEM_NLAYER(i);
-        double t1[3] = {0, 0, 0}, t2[3] = {0, 0, 0};
-        for (std::int32_t j = 1; j <= nl; ++j) {
-            if (!switchedOn(W(e, j))) continue;
-            for (int k = 1; k <= 3; ++k) {
-                double s1 = 0.0, s2 = 0.0;
-                for (int m = 1; m <= 3; ++m) {
-                    const std::int32_t am = ELEM_LIST_NODES(i, m);
-                    s1 += M(i, k, m, j) * X1(am, j) * S(e);
-                    s2 += M(i, k, m, j) * X2(am, j) * S(e);
-                }
-                t1[k - 1] = s1;
-                t2[k - 1] = s2;
-                const std::int32_t a = ELEM_LIST_NODES(i, k);
-                acc1(a, j) += s1;
-                acc2(a, j) += s2;
-            }
-        }
-        const bool last = nl >= 1 && switchedOn(W(e, nl));
-        for (int k = 1; k <= 3; ++k) {
-            L1(i, k) = last ? t1[k - 1] : 0.0;
-            L2(i, k) = last ? t2[k - 1] : 0.0;
-        }
-    }
+    scatterSwitchedLayers(nact, ACTIVE_ELEM_NLAYER, ELEM_LIST, ELEM_LIST_NODES, acc1, acc2, W, L1, L2,
+                          [&](std::int32_t i, std::int32_t e, std::int32_t j, int k, double& t1, double& t2) {
+                              double s1 = 0.0, s2 = 0.0;
+                              for (int m = 1; m <= 3; ++m) {
+                                  const std::int32_t am = ELEM_LIST_NODES(i, m);
+                                  s1 += M(i, k, m, j) * X1(am, j) * S(e);
+                                  s2 += M(i, k, m, j) * X2(am, j) * S(e);
+                              }
+                              t1 = s1;
+                              t2 = s2;
+                          });
 }
 
 } // namespace layerflow
