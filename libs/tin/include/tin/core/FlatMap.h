@@ -50,7 +50,7 @@ struct VacantValue {
 };
 
 // Open-addressing hash map (linear probing, at most 3/4 full) for the
-// large per-edge and per-point tables, where a node-based map costs one
+// library's large lookup tables, where a node-based map costs one
 // allocation and a scattered node per entry. A default slot is free (see
 // Vacant) and is never stored. Erasing moves later entries back, so it
 // invalidates iterators; use eraseIf to drop many entries.
@@ -124,10 +124,10 @@ public:
     }
     const_iterator find(const Key& k) const
     {
-        const value_type* s = const_cast<FlatMap*>(this)->lookup(k);
+        const value_type* s = lookup(k);
         return s ? const_iterator(s, m_slots.get() + m_capacity) : end();
     }
-    std::size_t count(const Key& k) const { return const_cast<FlatMap*>(this)->lookup(k) ? 1 : 0; }
+    std::size_t count(const Key& k) const { return lookup(k) ? 1 : 0; }
 
     // Hints the cache that k will be looked up soon.
     void prefetch(const Key& k) const
@@ -238,7 +238,7 @@ private:
         swap(bigger);
     }
 
-    value_type* lookup(const Key& k)
+    value_type* lookup(const Key& k) const
     {
         if (m_size == 0 || isVacantKey(k)) return nullptr;
         for (std::size_t i = home(k);; i = next(i)) {
