@@ -226,28 +226,29 @@ void addOutputTriangles(Tin& target, const triangleio_t& out, const std::vector<
 {
     reserveFor(target, out);
     const int count = out.numberoftriangles;
+    Tin::Impl& tables = *target.impl();
+    // A triangle whose corners are not distinct is left out.
+    auto repeatsCorner = [&corners](const int* tri) {
+        return corners[tri[0]] == corners[tri[1]] || corners[tri[1]] == corners[tri[2]] ||
+               corners[tri[2]] == corners[tri[0]];
+    };
     // Each corner's triangle list gets room for exactly its triangles here.
     {
         std::vector<int> uses(corners.size(), 0);
         for (int t = 0; t < count; ++t) {
             const int* tri = out.trianglelist + 3 * t;
-            if (corners[tri[0]] == corners[tri[1]] || corners[tri[1]] == corners[tri[2]] ||
-                corners[tri[2]] == corners[tri[0]]) {
-                continue;
-            }
+            if (repeatsCorner(tri)) continue;
             for (int k = 0; k < 3; ++k) ++uses[static_cast<std::size_t>(tri[k])];
         }
-        Tin::Impl& d = *target.impl();
         for (std::size_t i = 0; i < corners.size(); ++i) {
             if (uses[i] == 0) continue;
-            core::TriangleList& list = d.pointTriangles[corners[i].get()];
+            core::TriangleList& list = tables.pointTriangles[corners[i].get()];
             list.reserve(list.size() + static_cast<std::size_t>(uses[i]));
         }
     }
     std::vector<std::shared_ptr<core::Triangle>> made(static_cast<std::size_t>(count));
     core::EdgeFactory& edges = core::EdgeFactory::instance();
     edges.reserve(static_cast<std::size_t>(count) * 3 / 2 + 3);
-    Tin::Impl& tables = *target.impl();
     // The tables are far larger than the caches: the entries of a triangle a
     // few steps ahead are asked for early.
     const int ahead = 8;
@@ -262,8 +263,8 @@ void addOutputTriangles(Tin& target, const triangleio_t& out, const std::vector<
             }
         }
         const int* tri = out.trianglelist + 3 * t;
+        if (repeatsCorner(tri)) continue;
         const PointPtr* p[3] = {&corners[tri[0]], &corners[tri[1]], &corners[tri[2]]};
-        if (*p[0] == *p[1] || *p[1] == *p[2] || *p[2] == *p[0]) continue;
         std::shared_ptr<core::Edge> side[3];
         for (int i = 0; i < 3; ++i) {
             const PointPtr& from = *p[(i + 1) % 3];
