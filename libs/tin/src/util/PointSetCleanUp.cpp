@@ -1,6 +1,6 @@
-#include <utility>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <geos/geom/MultiPoint.h>
@@ -92,9 +92,16 @@ PointSet PointSetModifier::createRegion(const PointSet& set)
 {
     if (!set.allRegions().empty()) return PointSet(set);
     if (set.empty()) throw common::exception::RuntimeException("A point set without points has no region.");
+    std::shared_ptr<core::PointRing> ring = convexHullRing(set.allPoints());
+    PointSet result(set);
+    result.removeAllRegionsAndHoles();
+    result.addRegion(ring);
+    return result;
+}
 
+std::shared_ptr<core::PointRing> PointSetModifier::convexHullRing(const std::vector<PointPtr>& all)
+{
     // The GEOS hull of the candidates is the hull of the whole set.
-    const std::vector<PointPtr> all = set.allPoints();
     const std::vector<std::size_t> candidates = hullCandidates(all);
     const geos::geom::GeometryFactory* factory = core::defaultGeometryFactory();
     std::vector<std::unique_ptr<geos::geom::Point>> parts;
@@ -115,8 +122,6 @@ PointSet PointSetModifier::createRegion(const PointSet& set)
     const geos::geom::CoordinateSequence* coords = hullPolygon->getExteriorRing()->getCoordinatesRO();
     const std::size_t n = coords->getSize();
 
-    PointSet result(set);
-    result.removeAllRegionsAndHoles();
     std::vector<PointPtr> ring;
     ring.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -132,8 +137,7 @@ PointSet PointSetModifier::createRegion(const PointSet& set)
         if (!corner) throw AssertError("Hull corner is no point of the set.");
         ring.push_back(corner);
     }
-    result.addRegion(std::make_shared<core::PointRing>(ring));
-    return result;
+    return std::make_shared<core::PointRing>(ring);
 }
 
 bool PointSetModifier::breaklineLiesOnRing(const core::Breakline& breakline, const PointSet& set)

@@ -10,10 +10,12 @@
 #include <system_error>
 #include <thread>
 #include <unordered_set>
+#include <utility>
 
 #include <meshworker/TriangleProcess.h>
 
 #include "../core/TinImpl.h"
+#include "common/exception/RuntimeException.h"
 #include "tin/core/PointFactory.h"
 #include "tin/util/PointSetModifier.h"
 #include "tin/util/TriangleBridge.h"
@@ -323,51 +325,74 @@ void triangulateRegion(const core::PointRing& ring, const std::vector<PointPtr>&
                                          true);
 }
 
+namespace {
+
+// One region's triangulation added to result: from its points as they are,
+// or, with refine, a quality mesh whose elevations come from that first TIN.
+// regionPoints gives the points again for the second run.
+void triangulateRegionInto(Tin& result, const core::PointRing& ring, std::vector<PointPtr> points,
+                           const std::vector<BreaklinePtr>& breaklines, bool refine,
+                           const std::function<std::vector<PointPtr>()>& regionPoints)
+{
+    Tin firstPass;
+    Tin& target = refine ? firstPass : result;
+    {
+        OutputGuard run;
+        std::vector<PointPtr> indexList;
+        triangulateRegion(ring, points, breaklines, &run.out, &indexList, false);
+        std::vector<PointPtr>().swap(points);
+        const std::vector<PointPtr> corners = outputPoints(run.out, indexList, breaklines);
+        std::vector<PointPtr>().swap(indexList);
+        addOutputTriangles(target, run.out, corners);
+    }
+    if (!refine) return;
+
+    points = regionPoints();
+    OutputGuard run;
+    triangulateRegion(ring, points, breaklines, &run.out, nullptr, true);
+    std::vector<Point> values;
+    values.reserve(static_cast<std::size_t>(run.out.numberofpoints));
+    for (int i = 0; i < run.out.numberofpoints; ++i) {
+        const Point2D at = outputPoint(run.out, i);
+        values.emplace_back(at.x(), at.y(), elevationOrNearest(firstPass, at));
+    }
+    const int* tri = run.out.trianglelist;
+    for (int t = 0; t < run.out.numberoftriangles; ++t, tri += 3) {
+        result.addTriangle(values[tri[0]], values[tri[1]], values[tri[2]]);
+    }
+}
+
+} // namespace
+
 Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, bool refine)
 {
-    // A region made along the convex hull covers every point of the set.
-    const bool hullRegion = set.allRegions().empty();
-    PointSet working = PointSetModifier::cleanUpBreaklines(PointSetModifier::createRegion(set));
     Tin result;
+    if (set.allRegions().empty()) {
+        // One region along the convex hull covers every point of the set:
+        // its holes are dropped, and so are the breaklines along the hull.
+        // The set is not copied for it.
+        if (set.empty()) throw common::exception::RuntimeException("A point set without points has no region.");
+        std::vector<PointPtr> points = set.allPoints();
+        const std::shared_ptr<core::PointRing> ring = PointSetModifier::convexHullRing(points);
+        std::vector<BreaklinePtr> breaklines;
+        for (const BreaklinePtr& b : set.allBreaklines()) {
+            if (!ring->containsBreakline(*b)) breaklines.push_back(b);
+        }
+        if (outlineOnly) points.clear();
+        triangulateRegionInto(result, *ring, std::move(points), breaklines, refine, [&]() {
+            return outlineOnly ? std::vector<PointPtr>() : set.allPoints();
+        });
+        return result;
+    }
+    const PointSet working = PointSetModifier::cleanUpBreaklines(PointSet(set));
     const std::vector<BreaklinePtr> allBreaklines = working.allBreaklines();
     for (const std::shared_ptr<core::PointRing>& ring : working.allRegions()) {
         const core::Polygon region = ring->toPolygon();
         auto regionPoints = [&]() {
-            if (outlineOnly) return std::vector<PointPtr>();
-            return hullRegion ? working.allPoints() : working.findPointsInPolygon(region);
+            return outlineOnly ? std::vector<PointPtr>() : working.findPointsInPolygon(region);
         };
-        std::vector<PointPtr> points = regionPoints();
-        const std::vector<BreaklinePtr> breaklines =
-            hullRegion ? allBreaklines : breaklinesOfRegion(allBreaklines, region);
-        // The single hull region needs the working set no more.
-        if (hullRegion && !refine) working = PointSet();
-
-        Tin firstPass;
-        Tin& target = refine ? firstPass : result;
-        {
-            OutputGuard run;
-            std::vector<PointPtr> indexList;
-            triangulateRegion(*ring, points, breaklines, &run.out, &indexList, false);
-            std::vector<PointPtr>().swap(points);
-            const std::vector<PointPtr> corners = outputPoints(run.out, indexList, breaklines);
-            std::vector<PointPtr>().swap(indexList);
-            addOutputTriangles(target, run.out, corners);
-        }
-        if (!refine) continue;
-
-        points = regionPoints();
-        OutputGuard run;
-        triangulateRegion(*ring, points, breaklines, &run.out, nullptr, true);
-        std::vector<Point> values;
-        values.reserve(static_cast<std::size_t>(run.out.numberofpoints));
-        for (int i = 0; i < run.out.numberofpoints; ++i) {
-            const Point2D at = outputPoint(run.out, i);
-            values.emplace_back(at.x(), at.y(), elevationOrNearest(firstPass, at));
-        }
-        const int* tri = run.out.trianglelist;
-        for (int t = 0; t < run.out.numberoftriangles; ++t, tri += 3) {
-            result.addTriangle(values[tri[0]], values[tri[1]], values[tri[2]]);
-        }
+        triangulateRegionInto(result, *ring, regionPoints(), breaklinesOfRegion(allBreaklines, region), refine,
+                              regionPoints);
     }
     return result;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "tin/core/Breakline.h"
 #include "tin/core/PointRing.h"
 #include "tin/core/PointSet.h"
@@ -23,6 +26,9 @@ public:
     // Copy; a set without regions gets one region along its convex hull
     // (its holes are dropped).
     static core::PointSet createRegion(const core::PointSet& set);
+    // The ring along the convex hull of points, through those of them at its
+    // corners; refuses points that span no area.
+    static std::shared_ptr<core::PointRing> convexHullRing(const std::vector<std::shared_ptr<core::Point>>& points);
 
     // Clipping and outline division.
     static core::PointSet clipByPolygon(const core::PointSet& set, const core::Polygon& polygon);
