@@ -258,10 +258,11 @@ void addOutputTriangles(Tin& target, const triangleio_t& out, const std::vector<
         if (t + ahead < count) {
             const int* next = out.trianglelist + 3 * (t + ahead);
             for (int i = 0; i < 3; ++i) {
-                const core::Point* a = corners[next[(i + 1) % 3]].get();
-                const core::Point* b = corners[next[(i + 2) % 3]].get();
-                edges.prefetch(a, b);
                 __builtin_prefetch(corners[next[i]].get());
+                // Only a side not shared with an earlier triangle goes to the registry.
+                const int n = out.neighborlist ? out.neighborlist[3 * (t + ahead) + i] : -1;
+                if (n >= 0 && n < t + ahead) continue;
+                edges.prefetch(corners[next[(i + 1) % 3]].get(), corners[next[(i + 2) % 3]].get());
             }
         }
         const int* tri = out.trianglelist + 3 * t;

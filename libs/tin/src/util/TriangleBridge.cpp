@@ -37,7 +37,12 @@ void registerPoint(const PointPtr& p, std::vector<double>& coordinates, std::vec
 void registerPoints(const std::vector<PointPtr>& points, std::vector<double>& coordinates,
                     std::vector<PointPtr>& indexList, PositionMap& positions)
 {
-    for (const PointPtr& p : points) registerPoint(p, coordinates, indexList, positions);
+    // The points lie scattered in memory: each is asked for a few steps ahead.
+    const std::size_t ahead = 16;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i + ahead < points.size()) __builtin_prefetch(points[i + ahead].get());
+        registerPoint(points[i], coordinates, indexList, positions);
+    }
 }
 
 void registerRingPoints(const core::PointRing& ring, std::vector<double>& coordinates,
