@@ -35,6 +35,24 @@ std::vector<double> column(CalcAccess& calc, int g, const char* item, const char
     return v;
 }
 
+// Row r of a series table: the values, then the extension point repeating
+// the last one.
+void storeValues(solver::FArray<double, 2>& table, std::int32_t r, const std::vector<double>& v, std::int32_t rows)
+{
+    for (std::int32_t k = 1; k <= rows; ++k) table(r, k) = v[static_cast<std::size_t>(k)];
+    table(r, rows + 1) = table(r, rows);
+}
+
+// Row r of a time table and its value table; the extension point lies at ten
+// times the last time.
+void storeSeries(solver::FArray<double, 2>& time, solver::FArray<double, 2>& value, std::int32_t r,
+                 const std::vector<double>& t, const std::vector<double>& v, std::int32_t rows)
+{
+    storeValues(time, r, t, rows);
+    time(r, rows + 1) = time(r, rows) * 10.0;
+    storeValues(value, r, v, rows);
+}
+
 } // namespace
 
 void readBoundaryGroups(const Dimensions& d, ModelArrays& a, int fid, int& ier)
@@ -106,26 +124,16 @@ void readBoundaryGroups(const Dimensions& d, ModelArrays& a, int fid, int& ier)
             const std::int32_t rows = seriesRows(calc, g, "HYDOR_ELV_OUT", a.TIME_EL_OUT.extent(2));
             const auto t = column(calc, g, "HYDOR_ELV_OUT", "TIME_EL_OUT", rows);
             const auto z = column(calc, g, "HYDOR_ELV_OUT", "ELV_OUT", rows);
-            for (std::int32_t k = 1; k <= rows; ++k) {
-                a.TIME_EL_OUT(l, k) = t[static_cast<std::size_t>(k)];
-                a.ELV_OUT(l, k) = z[static_cast<std::size_t>(k)];
-            }
+            storeSeries(a.TIME_EL_OUT, a.ELV_OUT, l, t, z, rows);
             a.LEVEL_SER_LEN(l) = rows + 1;
-            a.TIME_EL_OUT(l, rows + 1) = a.TIME_EL_OUT(l, rows) * 10.0;
-            a.ELV_OUT(l, rows + 1) = a.ELV_OUT(l, rows);
         } else if (type == 3) {
             const std::int32_t r = ++gc.NDISCH_BC;
             a.DISCH_GROUP(r) = g;
             const std::int32_t rows = seriesRows(calc, g, "HYDOR_Q", a.HYDRO_TIME.extent(2));
             const auto t = column(calc, g, "HYDOR_Q", "HYDRO_TIME", rows);
             const auto q = column(calc, g, "HYDOR_Q", "HYDRO_QQ", rows);
-            for (std::int32_t k = 1; k <= rows; ++k) {
-                a.HYDRO_TIME(r, k) = t[static_cast<std::size_t>(k)];
-                a.HYDRO_QQ(r, k) = q[static_cast<std::size_t>(k)];
-            }
+            storeSeries(a.HYDRO_TIME, a.HYDRO_QQ, r, t, q, rows);
             a.DISCH_SER_LEN(r) = rows + 1;
-            a.HYDRO_TIME(r, rows + 1) = a.HYDRO_TIME(r, rows) * 10.0;
-            a.HYDRO_QQ(r, rows + 1) = a.HYDRO_QQ(r, rows);
         } else if (type == 4) {
             const std::int32_t h = ++gc.NHQ_BC;
             a.HQ_GROUP(h) = g;
@@ -141,21 +149,11 @@ void readBoundaryGroups(const Dimensions& d, ModelArrays& a, int fid, int& ier)
             const auto t = column(calc, g, "HYDOR_Q_E", "TIME_Q_E", rows);
             const auto z = column(calc, g, "HYDOR_Q_E", "HYD_Q_E", rows);
             const auto q = column(calc, g, "HYDOR_Q_E", "HYD_Q_Q", rows);
-            for (std::int32_t k = 1; k <= rows; ++k) {
-                const std::size_t s = static_cast<std::size_t>(k);
-                a.TIME_EL_OUT(l, k) = t[s];
-                a.ELV_OUT(l, k) = z[s];
-                a.HYDRO_QQ(r, k) = q[s];
-                a.HYDRO_TIME(r, k) = t[s];
-                a.DISCH_SERIES_LEVEL(r, k) = z[s];
-            }
+            storeSeries(a.TIME_EL_OUT, a.ELV_OUT, l, t, z, rows);
+            storeSeries(a.HYDRO_TIME, a.HYDRO_QQ, r, t, q, rows);
+            storeValues(a.DISCH_SERIES_LEVEL, r, z, rows);
             a.LEVEL_SER_LEN(l) = rows + 1;
             a.DISCH_SER_LEN(r) = rows + 1;
-            a.TIME_EL_OUT(l, rows + 1) = a.TIME_EL_OUT(l, rows) * 10.0;
-            a.ELV_OUT(l, rows + 1) = a.ELV_OUT(l, rows);
-            a.HYDRO_TIME(r, rows + 1) = a.HYDRO_TIME(r, rows) * 10.0;
-            a.HYDRO_QQ(r, rows + 1) = a.HYDRO_QQ(r, rows);
-            a.DISCH_SERIES_LEVEL(r, rows + 1) = a.DISCH_SERIES_LEVEL(r, rows);
         }
     }
 }
