@@ -151,17 +151,32 @@ void TransparencyWidget::setOpacity(int opacity)
 
 // DirnameEditWidget
 
+namespace {
+
+// A path edit: the line edit stretched, its browse button beside it.
+void layOutPathEdit(QWidget* owner, QLineEdit* edit, QPushButton* button)
+{
+	edit->setObjectName("lineEdit");
+	button->setObjectName("browseButton");
+	auto layout = new QHBoxLayout(owner);
+	layout->setContentsMargins(0, 0, 0, 0);
+	layout->addWidget(edit, 1);
+	layout->addWidget(button);
+}
+
+QString pathIn(const QLineEdit* edit)
+{
+	return QDir::fromNativeSeparators(edit->text().trimmed());
+}
+
+} // namespace
+
 DirnameEditWidget::DirnameEditWidget(QWidget* parent) :
 	QWidget(parent),
 	m_edit {new QLineEdit(this)},
 	m_button {new QPushButton(tr("..."), this)}
 {
-	m_edit->setObjectName("lineEdit");
-	m_button->setObjectName("browseButton");
-	auto layout = new QHBoxLayout(this);
-	layout->setContentsMargins(0, 0, 0, 0);
-	layout->addWidget(m_edit, 1);
-	layout->addWidget(m_button);
+	layOutPathEdit(this, m_edit, m_button);
 	connect(m_button, SIGNAL(clicked()), this, SLOT(browse()));
 	connect(m_edit, SIGNAL(textChanged(QString)), this, SIGNAL(dirnameChanged(QString)));
 }
@@ -171,7 +186,7 @@ DirnameEditWidget::~DirnameEditWidget()
 
 QString DirnameEditWidget::dirname() const
 {
-	return QDir::fromNativeSeparators(m_edit->text().trimmed());
+	return pathIn(m_edit);
 }
 
 void DirnameEditWidget::setDirname(const QString& dirname)
@@ -195,12 +210,7 @@ FilenameEditWidget::FilenameEditWidget(QWidget* parent) :
 	m_button {new QPushButton(tr("..."), this)},
 	m_saveMode {true}
 {
-	m_edit->setObjectName("lineEdit");
-	m_button->setObjectName("browseButton");
-	auto layout = new QHBoxLayout(this);
-	layout->setContentsMargins(0, 0, 0, 0);
-	layout->addWidget(m_edit, 1);
-	layout->addWidget(m_button);
+	layOutPathEdit(this, m_edit, m_button);
 	connect(m_button, SIGNAL(clicked()), this, SLOT(browse()));
 	connect(m_edit, SIGNAL(textChanged(QString)), this, SIGNAL(filenameChanged(QString)));
 }
@@ -210,7 +220,7 @@ FilenameEditWidget::~FilenameEditWidget()
 
 QString FilenameEditWidget::filename() const
 {
-	return QDir::fromNativeSeparators(m_edit->text().trimmed());
+	return pathIn(m_edit);
 }
 
 void FilenameEditWidget::setFilename(const QString& filename)
