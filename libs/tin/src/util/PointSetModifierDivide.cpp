@@ -67,45 +67,40 @@ core::PointSet PointSetModifier::divideRegionsAndHolesWithBreaklines(const core:
     }
     addBreaklineSegments(set.allBreaklines(), BREAKLINE_MARKER, segments, markers, positions, segmentSet);
 
-    triangleio_t out{};
-    meshworker::TriangleProcess::execute("epjzQ", coordinates, {}, segments, markers, {}, {}, &out, true);
-    try {
-        result.removeAllRegionsAndHoles();
-        const std::vector<std::shared_ptr<core::PointRing>> rings =
-            ringsFromMarkedEdges(out, result, referenceTin, OUTLINE_MARKER);
-        for (const auto& ring : rings) {
-            for (const auto& p : ring->points()) result.addPoint(p);
-        }
-
-        core::Tin scratch;
-        for (int k = 0; k < out.numberoftriangles; ++k) {
-            const int* c = out.trianglelist + 3 * k;
-            std::shared_ptr<core::Point> corners[3];
-            bool resolved = true;
-            for (int i = 0; i < 3 && resolved; ++i) {
-                const core::Point2D at = outputPoint(out, c[i]);
-                const std::vector<std::shared_ptr<core::Point>> found = result.findPointsAt(at);
-                if (found.size() == 1) {
-                    corners[i] = found.front();
-                } else if (found.size() > 1) {
-                    corners[i] = getOrCreatePoint(at, referenceTin, triangleCentroid(out, c));
-                } else {
-                    resolved = false;
-                }
-            }
-            if (resolved) scratch.addTriangle(corners[0], corners[1], corners[2]);
-        }
-
-        std::vector<std::shared_ptr<core::PointRing>> regions;
-        std::vector<std::shared_ptr<core::PointRing>> holes;
-        core::buildRegionsAndHoles(rings, regions, holes, scratch);
-        for (const auto& r : regions) result.addRegion(r);
-        for (const auto& h : holes) result.addHole(h);
-    } catch (...) {
-        freeTriangleOutput(out);
-        throw;
+    OutputGuard run;
+    const triangleio_t& out = run.out;
+    meshworker::TriangleProcess::execute("epjzQ", coordinates, {}, segments, markers, {}, {}, &run.out, true);
+    result.removeAllRegionsAndHoles();
+    const std::vector<std::shared_ptr<core::PointRing>> rings =
+        ringsFromMarkedEdges(out, result, referenceTin, OUTLINE_MARKER);
+    for (const auto& ring : rings) {
+        for (const auto& p : ring->points()) result.addPoint(p);
     }
-    freeTriangleOutput(out);
+
+    core::Tin scratch;
+    for (int k = 0; k < out.numberoftriangles; ++k) {
+        const int* c = out.trianglelist + 3 * k;
+        std::shared_ptr<core::Point> corners[3];
+        bool resolved = true;
+        for (int i = 0; i < 3 && resolved; ++i) {
+            const core::Point2D at = outputPoint(out, c[i]);
+            const std::vector<std::shared_ptr<core::Point>> found = result.findPointsAt(at);
+            if (found.size() == 1) {
+                corners[i] = found.front();
+            } else if (found.size() > 1) {
+                corners[i] = getOrCreatePoint(at, referenceTin, triangleCentroid(out, c));
+            } else {
+                resolved = false;
+            }
+        }
+        if (resolved) scratch.addTriangle(corners[0], corners[1], corners[2]);
+    }
+
+    std::vector<std::shared_ptr<core::PointRing>> regions;
+    std::vector<std::shared_ptr<core::PointRing>> holes;
+    core::buildRegionsAndHoles(rings, regions, holes, scratch);
+    for (const auto& r : regions) result.addRegion(r);
+    for (const auto& h : holes) result.addHole(h);
     return result;
 }
 

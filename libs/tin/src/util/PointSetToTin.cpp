@@ -35,15 +35,6 @@ namespace {
 const char* const SWITCHES = "pjzQ";
 const char* const SWITCHES_REFINE = "pjzQq40";
 
-// Frees an output record when it goes out of scope.
-struct OutputGuard {
-    triangleio_t out;
-    OutputGuard() { std::memset(&out, 0, sizeof(out)); }
-    ~OutputGuard() { freeTriangleOutput(out); }
-    OutputGuard(const OutputGuard&) = delete;
-    OutputGuard& operator=(const OutputGuard&) = delete;
-};
-
 // Breaklines whose two ends lie in the region or on its ring.
 std::vector<BreaklinePtr> breaklinesOfRegion(const std::vector<BreaklinePtr>& breaklines,
                                              const core::Polygon& region)

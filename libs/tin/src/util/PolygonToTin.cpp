@@ -34,26 +34,20 @@ core::Tin PolygonToTin::convert(const core::Polygon& polygon)
         segments.push_back(0);
     }
 
-    triangleio_t out;
-    std::memset(&out, 0, sizeof(out));
+    OutputGuard run;
+    const triangleio_t& out = run.out;
+    meshworker::TriangleProcess::execute("epjzQ", coordinates, std::vector<int>(), segments, std::vector<int>(),
+                                         std::vector<int>(), std::vector<int>(), &run.out, true);
     core::Tin result;
-    try {
-        meshworker::TriangleProcess::execute("epjzQ", coordinates, std::vector<int>(), segments, std::vector<int>(),
-                                             std::vector<int>(), std::vector<int>(), &out, true);
-        const int* tri = out.trianglelist;
-        for (int t = 0; t < out.numberoftriangles; ++t, tri += 3) {
-            core::Point corners[3] = {core::Point(0, 0, 0.0), core::Point(0, 0, 0.0), core::Point(0, 0, 0.0)};
-            for (int k = 0; k < 3; ++k) {
-                const core::Point2D p = outputPoint(out, tri[k]);
-                corners[k] = core::Point(cx + p.x(), cy + p.y(), 0.0);
-            }
-            result.addTriangle(corners[0], corners[1], corners[2]);
+    const int* tri = out.trianglelist;
+    for (int t = 0; t < out.numberoftriangles; ++t, tri += 3) {
+        core::Point corners[3] = {core::Point(0, 0, 0.0), core::Point(0, 0, 0.0), core::Point(0, 0, 0.0)};
+        for (int k = 0; k < 3; ++k) {
+            const core::Point2D p = outputPoint(out, tri[k]);
+            corners[k] = core::Point(cx + p.x(), cy + p.y(), 0.0);
         }
-    } catch (...) {
-        freeTriangleOutput(out);
-        throw;
+        result.addTriangle(corners[0], corners[1], corners[2]);
     }
-    freeTriangleOutput(out);
     return result;
 }
 

@@ -51,28 +51,23 @@ core::Tin TinModifier::refine(const core::Tin& tin, bool* ok)
         markers.push_back(e->id());
     }
 
-    triangleio_t out{};
-    meshworker::TriangleProcess::execute(REFINE_SWITCHES, coordinates, {}, segments, markers, {}, {}, &out,
+    OutputGuard run;
+    const triangleio_t& out = run.out;
+    meshworker::TriangleProcess::execute(REFINE_SWITCHES, coordinates, {}, segments, markers, {}, {}, &run.out,
                                          true);
     core::Tin result;
-    try {
-        std::vector<core::Point> values;
-        values.reserve(static_cast<std::size_t>(out.numberofpoints));
-        for (int j = 0; j < out.numberofpoints; ++j) {
-            core::Point v(out.pointlist[2 * j], out.pointlist[2 * j + 1], 0.0, core::Point::UNDEFINED_ID);
-            tin.interpolateElevation(&v);
-            values.push_back(v);
-        }
-        for (int k = 0; k < out.numberoftriangles; ++k) {
-            const int* c = out.trianglelist + 3 * k;
-            result.addTriangle(values[c[0]], values[c[1]], values[c[2]]);
-        }
-    } catch (...) {
-        freeTriangleOutput(out);
-        throw;
+    std::vector<core::Point> values;
+    values.reserve(static_cast<std::size_t>(out.numberofpoints));
+    for (int j = 0; j < out.numberofpoints; ++j) {
+        core::Point v(out.pointlist[2 * j], out.pointlist[2 * j + 1], 0.0, core::Point::UNDEFINED_ID);
+        tin.interpolateElevation(&v);
+        values.push_back(v);
+    }
+    for (int k = 0; k < out.numberoftriangles; ++k) {
+        const int* c = out.trianglelist + 3 * k;
+        result.addTriangle(values[c[0]], values[c[1]], values[c[2]]);
     }
     if (ok) *ok = true;
-    freeTriangleOutput(out);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -69,6 +70,15 @@ std::shared_ptr<core::Point> getOrCreatePoint(const triangleio_t& out, int i, co
 std::vector<Candidate> getOrCreatePoints(const core::Point2D& p, const core::Tin& reference);
 // Releases every array of an output record and nulls it.
 void freeTriangleOutput(triangleio_t& out);
+
+// An output record, empty at first and freed when it goes out of scope.
+struct OutputGuard {
+    triangleio_t out;
+    OutputGuard() { std::memset(&out, 0, sizeof(out)); }
+    ~OutputGuard() { freeTriangleOutput(out); }
+    OutputGuard(const OutputGuard&) = delete;
+    OutputGuard& operator=(const OutputGuard&) = delete;
+};
 
 // Rings.
 std::vector<std::shared_ptr<core::PointRing>> ringsFromMarkedEdges(const triangleio_t& out,
