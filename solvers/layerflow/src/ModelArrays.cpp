@@ -82,20 +82,23 @@ std::string bytesText(std::int64_t bytes)
 
 } // namespace
 
+// The extent names of the array list as locals taken from x.
+#define LF_EXTENT_NAMES(x)                                                                                        \
+    const std::int64_t NNODE = x.NNODE, NELEM = x.NELEM, NLAYER = x.NLAYER, NBOUND = x.NBOUND,                  \
+                       NBND_NODE_MAX = x.NBND_NODE_MAX, NNODE_DEN = x.NNODE_DEN, NELEM_DEN = x.NELEM_DEN,        \
+                       NNODE_WQ = x.NNODE_WQ, NELEM_WQ = x.NELEM_WQ, NNODE_WQ6 = x.NNODE_WQ6,                   \
+                       NELEM_WQ6 = x.NELEM_WQ6, NNODE_WQ10 = x.NNODE_WQ10, NELEM_WQ10 = x.NELEM_WQ10,           \
+                       NPHYTO = x.NPHYTO, NZOO = x.NZOO, NNODE_SED = x.NNODE_SED, NELEM_SED = x.NELEM_SED,      \
+                       NGRAIN_SED = x.NGRAIN_SED, NBED_SED = x.NBED_SED, NSECTION = x.NSECTION,                 \
+                       NSECTION_PT = x.NSECTION_PT, NINFLOW_PT = x.NINFLOW_PT, NSERIES = x.NSERIES,             \
+                       NODE_ELEM_W = x.NODE_ELEM_W, NODE_ADJ_W2 = x.NODE_ADJ_W2, NODE_ADJ_W3 = x.NODE_ADJ_W3,   \
+                       ELEM_ADJ_W1 = x.ELEM_ADJ_W1, ELEM_ADJ_W2 = x.ELEM_ADJ_W2, ELEM_ADJ_W3 = x.ELEM_ADJ_W3,    \
+                       NHEAT_SERIES = x.NHEAT_SERIES, NWIND_SERIES = x.NWIND_SERIES
+
 void forEachArraySize(const Dimensions& d, const std::function<void(const ArraySize&)>& f)
 {
     const Extents x(d);
-    // Bring the extent names into scope for the list.
-    const std::int64_t NNODE = x.NNODE, NELEM = x.NELEM, NLAYER = x.NLAYER, NBOUND = x.NBOUND,
-                       NBND_NODE_MAX = x.NBND_NODE_MAX, NNODE_DEN = x.NNODE_DEN, NELEM_DEN = x.NELEM_DEN,
-                       NNODE_WQ = x.NNODE_WQ, NELEM_WQ = x.NELEM_WQ, NNODE_WQ6 = x.NNODE_WQ6,
-                       NELEM_WQ6 = x.NELEM_WQ6, NNODE_WQ10 = x.NNODE_WQ10, NELEM_WQ10 = x.NELEM_WQ10,
-                       NPHYTO = x.NPHYTO, NZOO = x.NZOO, NNODE_SED = x.NNODE_SED, NELEM_SED = x.NELEM_SED,
-                       NGRAIN_SED = x.NGRAIN_SED, NBED_SED = x.NBED_SED, NSECTION = x.NSECTION,
-                       NSECTION_PT = x.NSECTION_PT, NINFLOW_PT = x.NINFLOW_PT, NSERIES = x.NSERIES,
-                       NODE_ELEM_W = x.NODE_ELEM_W, NODE_ADJ_W2 = x.NODE_ADJ_W2, NODE_ADJ_W3 = x.NODE_ADJ_W3,
-                       ELEM_ADJ_W1 = x.ELEM_ADJ_W1, ELEM_ADJ_W2 = x.ELEM_ADJ_W2, ELEM_ADJ_W3 = x.ELEM_ADJ_W3,
-                       NHEAT_SERIES = x.NHEAT_SERIES, NWIND_SERIES = x.NWIND_SERIES;
+    LF_EXTENT_NAMES(x);
 #define LF_ARRAY(NAME, TYPE, RANK, EXTENTS) f(sizeOf<TYPE> EXTENTS_WITH_NAME(#NAME, EXTENTS));
 #define EXTENTS_WITH_NAME(NAME, EXTENTS) (NAME, LF_UNPAREN EXTENTS)
 #define LF_UNPAREN(...) __VA_ARGS__
@@ -164,16 +167,7 @@ void allocateModelArrays(ModelArrays& m, const Dimensions& d, bool report)
         checkedModelArraysBytes(d);
 
     const Extents x(d);
-    const std::int64_t NNODE = x.NNODE, NELEM = x.NELEM, NLAYER = x.NLAYER, NBOUND = x.NBOUND,
-                       NBND_NODE_MAX = x.NBND_NODE_MAX, NNODE_DEN = x.NNODE_DEN, NELEM_DEN = x.NELEM_DEN,
-                       NNODE_WQ = x.NNODE_WQ, NELEM_WQ = x.NELEM_WQ, NNODE_WQ6 = x.NNODE_WQ6,
-                       NELEM_WQ6 = x.NELEM_WQ6, NNODE_WQ10 = x.NNODE_WQ10, NELEM_WQ10 = x.NELEM_WQ10,
-                       NPHYTO = x.NPHYTO, NZOO = x.NZOO, NNODE_SED = x.NNODE_SED, NELEM_SED = x.NELEM_SED,
-                       NGRAIN_SED = x.NGRAIN_SED, NBED_SED = x.NBED_SED, NSECTION = x.NSECTION,
-                       NSECTION_PT = x.NSECTION_PT, NINFLOW_PT = x.NINFLOW_PT, NSERIES = x.NSERIES,
-                       NODE_ELEM_W = x.NODE_ELEM_W, NODE_ADJ_W2 = x.NODE_ADJ_W2, NODE_ADJ_W3 = x.NODE_ADJ_W3,
-                       ELEM_ADJ_W1 = x.ELEM_ADJ_W1, ELEM_ADJ_W2 = x.ELEM_ADJ_W2, ELEM_ADJ_W3 = x.ELEM_ADJ_W3,
-                       NHEAT_SERIES = x.NHEAT_SERIES, NWIND_SERIES = x.NWIND_SERIES;
+    LF_EXTENT_NAMES(x);
     const char* current = "";
     try {
 #define LF_ARRAY(NAME, TYPE, RANK, EXTENTS) \
