@@ -39,9 +39,13 @@ Grid squareGrid(int n)
         for (int i = 0; i < n - 1; ++i) {
             const int a = j * n + i + 1, b = a + 1, c = a + n, d = c + 1;
             ++e;
-            g.ELEM_N1(e) = a; g.ELEM_N2(e) = b; g.ELEM_N3(e) = d;
+            g.ELEM_N1(e) = a;
+            g.ELEM_N2(e) = b;
+            g.ELEM_N3(e) = d;
             ++e;
-            g.ELEM_N1(e) = a; g.ELEM_N2(e) = d; g.ELEM_N3(e) = c;
+            g.ELEM_N1(e) = a;
+            g.ELEM_N2(e) = d;
+            g.ELEM_N3(e) = c;
         }
     return g;
 }
@@ -151,7 +155,8 @@ void BM_KernelsPerStep(benchmark::State& state)
     for (auto _ : state) {
         if (batch > 0) {
             for (int from = 0; from < nscalar; from += batch) {
-                if (which == 0 || which == 1) scatterElementProducts(nelem, nlayer, nodes, part(scatter, from), r, p, q);
+                if (which == 0 || which == 1)
+                    scatterElementProducts(nelem, nlayer, nodes, part(scatter, from), r, p, q);
                 if (which == 0 || which == 2)
                     buildLayerElementMatrices(nelem, nlayer, list, nodes, part(interface, from), mass3);
                 if (which == 0 || which == 3) sumLayerNodeWeights(nelem, nlayer, nodes, part(exchange, from), r);

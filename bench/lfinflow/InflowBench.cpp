@@ -45,7 +45,8 @@ struct BenchCase {
             }
         }
         std::vector<int> tri;
-        for (int i = 1; i < kPerRow; ++i) tri.insert(tri.end(), {i, i + 1, kPerRow + i + 1, i, kPerRow + i + 1, kPerRow + i});
+        for (int i = 1; i < kPerRow; ++i)
+            tri.insert(tri.end(), {i, i + 1, kPerRow + i + 1, i, kPerRow + i + 1, kPerRow + i});
         f.writeUnstructuredGrid2d(x, y, tri);
 
         std::vector<double> t(kRows), q(kRows);
@@ -125,7 +126,8 @@ void BM_ReadInflowPoints(benchmark::State& state)
     layerflow::ModelArrays m;
     for (auto* t : {&m.INFLOW_NODE, &m.INFLOW_NQ, &m.WQ_INFLOW_NODE, &m.INFLOW_WQ_NROW}) t->allocate(d.NINFLOW_PT);
     for (auto* t : {&m.INFLOW_TEMP, &m.INFLOW_CHLOR}) t->allocate(d.NINFLOW_PT);
-    for (auto* t : {&m.INFLOW_QTIME, &m.INFLOW_Q, &m.INFLOW_WQ_TIME, &m.INFLOW_COD1}) t->allocate(d.NINFLOW_PT, d.NSERIES);
+    for (auto* t : {&m.INFLOW_QTIME, &m.INFLOW_Q, &m.INFLOW_WQ_TIME, &m.INFLOW_COD1})
+        t->allocate(d.NINFLOW_PT, d.NSERIES);
     layerflow::GlobalConditions gc;
     gc.icon(6) = 1;
     gc.icon(7) = 1;
@@ -149,7 +151,8 @@ void BM_ReadDensityRegions(benchmark::State& state)
     layerflow::ModelArrays m;
     for (auto* a : {&m.TTT_INT, &m.SAL_INT}) a->allocate(d.NNODE, d.NLAYER);
     for (auto* a : {&m.DEN_DIFF_H1, &m.DEN_DIFF_H2, &m.DEN_DIFF_V}) a->allocate(d.NELEM, d.NLAYER);
-    for (auto* a : {&m.HEAT_SER_TIME, &m.HEAT_SER_QQS, &m.HEAT_SER_QCL, &m.HEAT_SER_QTMP, &m.HEAT_SER_QSDP}) a->allocate(1);
+    for (auto* a : {&m.HEAT_SER_TIME, &m.HEAT_SER_QQS, &m.HEAT_SER_QCL, &m.HEAT_SER_QTMP, &m.HEAT_SER_QSDP})
+        a->allocate(1);
     layerflow::GlobalConditions gc;
     gc.NLAYER = kLayers;
     gc.icon(6) = 1;

@@ -12,10 +12,7 @@
 
 namespace {
 
-std::vector<double> randomPoints(int n)
-{
-    return bench::randomSquarePoints(n, 77);
-}
+std::vector<double> randomPoints(int n) { return bench::randomSquarePoints(n, 77); }
 
 void runRunner(benchmark::State& state, bool sameProcess)
 {

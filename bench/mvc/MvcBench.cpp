@@ -33,7 +33,9 @@ QApplication* app()
 
 class BoxItem : public mvc::core::ModelItem {
 public:
-    BoxItem(const QString& caption, ModelItem* parent, const QRectF& box) : ModelItem(Paper, caption, parent, 6), m_box(box) {}
+    BoxItem(const QString& caption, ModelItem* parent, const QRectF& box)
+        : ModelItem(Paper, caption, parent, 6), m_box(box)
+    {}
     QRectF box() const { return m_box; }
 
 private:
@@ -109,8 +111,7 @@ void BM_RepaintDuringDrag(benchmark::State& state)
 {
     app();
     Scene scene(static_cast<int>(state.range(0)));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 100), Qt::LeftButton, Qt::LeftButton,
-                      Qt::ControlModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 100), Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
     QApplication::sendEvent(&scene.view, &press);
     int x = 100;
     for (auto _ : state) {

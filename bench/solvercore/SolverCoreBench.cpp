@@ -58,7 +58,8 @@ void BM_SurveyRead(benchmark::State& state)
 {
     const int rows = static_cast<int>(state.range(0));
     std::string text = "title\n";
-    for (int r = 0; r < rows; ++r) text += "  " + std::to_string(r * 0.5) + ", " + std::to_string(10.0 + r * 0.01) + "\n";
+    for (int r = 0; r < rows; ++r)
+        text += "  " + std::to_string(r * 0.5) + ", " + std::to_string(10.0 + r * 0.01) + "\n";
     for (auto _ : state) {
         solver::ListReader reader = solver::ListReader::fromText(text);
         reader.readLine();

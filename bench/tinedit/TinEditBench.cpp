@@ -16,10 +16,7 @@ using tin::util::TinToPointSet;
 
 namespace {
 
-double surface(double x, double y)
-{
-    return std::sin(0.3 * x) * std::cos(0.2 * y) * 5;
-}
+double surface(double x, double y) { return std::sin(0.3 * x) * std::cos(0.2 * y) * 5; }
 
 Tin grid(int n)
 {

@@ -47,7 +47,8 @@ const Tin& bigTin()
 
 std::string tempFile(const char* name)
 {
-    return (std::filesystem::temp_directory_path() / (std::string("tinio_bench_") + std::to_string(::getpid()) + "_" + name))
+    return (std::filesystem::temp_directory_path() /
+            (std::string("tinio_bench_") + std::to_string(::getpid()) + "_" + name))
         .string();
 }
 
@@ -133,8 +134,10 @@ void BM_TinBuildOnly(benchmark::State& state)
 std::string formatFile(int64_t which)
 {
     const std::string path = tempFile(which == 0 ? "plain.tin" : "plain.stl");
-    if (which == 0) TinTinExporter().exportTin(path.c_str(), bigTin());
-    else StlTinExporter(StlType::Binary).exportTin(path.c_str(), bigTin());
+    if (which == 0)
+        TinTinExporter().exportTin(path.c_str(), bigTin());
+    else
+        StlTinExporter(StlType::Binary).exportTin(path.c_str(), bigTin());
     return path;
 }
 

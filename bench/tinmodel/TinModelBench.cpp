@@ -19,10 +19,7 @@
 
 namespace {
 
-std::vector<double> randomPoints(int n)
-{
-    return bench::randomSquarePoints(n);
-}
+std::vector<double> randomPoints(int n) { return bench::randomSquarePoints(n); }
 
 void BM_ConvertCleanPointSet(benchmark::State& state)
 {
@@ -58,9 +55,8 @@ void BM_EngineOnly(benchmark::State& state)
         std::memset(&out, 0, sizeof(out));
         meshworker::TriangleProcess::execute("pjzQ", xy, {}, segments, {}, {}, {}, &out, true);
         benchmark::DoNotOptimize(out.trianglelist);
-        for (void* p : {(void*)out.pointlist, (void*)out.trianglelist, (void*)out.neighborlist,
-                        (void*)out.segmentlist, (void*)out.segmentmarkerlist, (void*)out.edgelist,
-                        (void*)out.edgemarkerlist}) {
+        for (void* p : {(void*)out.pointlist, (void*)out.trianglelist, (void*)out.neighborlist, (void*)out.segmentlist,
+                        (void*)out.segmentmarkerlist, (void*)out.edgelist, (void*)out.edgemarkerlist}) {
             if (p) triangle_free(p);
         }
     }

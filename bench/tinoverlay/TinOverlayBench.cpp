@@ -49,9 +49,8 @@ const Scene& scene(int cells)
     // cross the terrain's; it rises above the terrain in its centre only.
     const double origin = cells / 2 - PATCH_CELLS / 2 + 0.37;
     const double centre = origin + PATCH_CELLS / 2.0;
-    s.patch = grid(origin, origin, PATCH_CELLS, [centre](double x, double y) {
-        return 4.0 - 0.15 * std::hypot(x - centre, y - centre);
-    });
+    s.patch = grid(origin, origin, PATCH_CELLS,
+                   [centre](double x, double y) { return 4.0 - 0.15 * std::hypot(x - centre, y - centre); });
     // Spatial indexes are made once, as in an editor session.
     bool ok = false;
     tin::util::TinModifier::add(*s.terrain, *s.patch, &ok);

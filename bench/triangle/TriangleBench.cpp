@@ -22,10 +22,7 @@ namespace {
 typedef CGAL::Exact_predicates_inexact_constructions_kernel K;
 typedef CGAL::Constrained_Delaunay_triangulation_2<K, CGAL::Default, CGAL::Exact_predicates_tag> PlainCdt;
 
-std::vector<double> randomPoints(int n)
-{
-    return bench::randomSquarePoints(n);
-}
+std::vector<double> randomPoints(int n) { return bench::randomSquarePoints(n); }
 
 void BM_EnginePjzQ(benchmark::State& state)
 {
@@ -45,9 +42,8 @@ void BM_EnginePjzQ(benchmark::State& state)
             state.SkipWithError("engine failed");
         }
         benchmark::DoNotOptimize(out.trianglelist);
-        for (void* p : {(void*)out.pointlist, (void*)out.trianglelist, (void*)out.neighborlist,
-                        (void*)out.segmentlist, (void*)out.segmentmarkerlist, (void*)out.edgelist,
-                        (void*)out.edgemarkerlist}) {
+        for (void* p : {(void*)out.pointlist, (void*)out.trianglelist, (void*)out.neighborlist, (void*)out.segmentlist,
+                        (void*)out.segmentmarkerlist, (void*)out.edgelist, (void*)out.edgemarkerlist}) {
             triangle_free(p);
         }
         triangle_context_destroy(ctx);

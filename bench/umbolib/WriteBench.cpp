@@ -68,8 +68,7 @@ void BM_UmbolibWrite(benchmark::State& state)
                 CG_UMBO_WRITE_SOL_NODE_REAL_F2C(&fid, name.c_str(), values.data(), &ier, int(name.size()));
             }
             CG_UMBO_WRITE_SOL_END_F2C(&fid, &ier);
-            if (ier != 0)
-                state.SkipWithError("write failed");
+            if (ier != 0) state.SkipWithError("write failed");
         }
         CG_UMBO_CLOSE_F2C(&fid, &ier);
         bytes += std::size_t(outputs) * std::size_t(arrays) * values.size() * sizeof(double);
@@ -94,8 +93,8 @@ void BM_PlainHdf5Write(benchmark::State& state)
             hid_t group = H5Gcreate2(file, gname.c_str(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
             for (int k = 0; k < arrays; ++k) {
                 std::string name = arrayName(k);
-                hid_t set = H5Dcreate2(group, name.c_str(), H5T_NATIVE_DOUBLE, space, H5P_DEFAULT, H5P_DEFAULT,
-                                       H5P_DEFAULT);
+                hid_t set =
+                    H5Dcreate2(group, name.c_str(), H5T_NATIVE_DOUBLE, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
                 H5Dwrite(set, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data());
                 H5Dclose(set);
             }
@@ -109,7 +108,6 @@ void BM_PlainHdf5Write(benchmark::State& state)
     state.SetBytesProcessed(int64_t(bytes));
     std::filesystem::remove(path);
 }
-
 
 // Output history: many outputs of one small array, as long runs write them.
 // The file size and the time per output should stay flat as outputs grow.
@@ -135,8 +133,7 @@ void BM_UmbolibHistory(benchmark::State& state)
             CG_UMBO_WRITE_SOL_NODE_REAL_F2C(&fid, "Depth", values.data(), &ier, 5);
             CG_UMBO_WRITE_SOL_BASEITERATIVE_REAL_F2C(&fid, "Discharge", &q, &ier, 9);
             CG_UMBO_WRITE_SOL_END_F2C(&fid, &ier);
-            if (ier != 0)
-                state.SkipWithError("write failed");
+            if (ier != 0) state.SkipWithError("write failed");
         }
         CG_UMBO_CLOSE_F2C(&fid, &ier);
         fileBytes = std::filesystem::file_size(path);
@@ -146,10 +143,17 @@ void BM_UmbolibHistory(benchmark::State& state)
     std::filesystem::remove(path);
 }
 
-}  // namespace
+} // namespace
 
 // 100 outputs of 30 arrays on a 100k-node grid.
 BENCHMARK(BM_UmbolibWrite)->Args({100, 30, 100000})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_PlainHdf5Write)->Args({100, 30, 100000})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 // 500 to 4000 outputs of one array on a 4-node grid.
-BENCHMARK(BM_UmbolibHistory)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UmbolibHistory)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

@@ -2,16 +2,12 @@
 
 namespace interp {
 
-Interpolator::~Interpolator()
-{}
+Interpolator::~Interpolator() {}
 
-void Interpolator::updateParameters()
-{}
+void Interpolator::updateParameters() {}
 
-Interpolator1D1::~Interpolator1D1()
-{}
+Interpolator1D1::~Interpolator1D1() {}
 
-Interpolator2D1::~Interpolator2D1()
-{}
+Interpolator2D1::~Interpolator2D1() {}
 
 } // namespace interp

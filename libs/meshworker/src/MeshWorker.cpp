@@ -46,8 +46,8 @@ void readArray(std::istream* in, std::vector<T>* values)
         values->resize(old + n);
         in->read(reinterpret_cast<char*>(values->data() + old), static_cast<std::streamsize>(n * sizeof(T)));
         if (in->gcount() != static_cast<std::streamsize>(n * sizeof(T))) {
-            throw TriangleProcessError("Truncated stream: " + std::to_string(count) + " values declared, "
-                                       + std::to_string(old + in->gcount() / sizeof(T)) + " present");
+            throw TriangleProcessError("Truncated stream: " + std::to_string(count) + " values declared, " +
+                                       std::to_string(old + in->gcount() / sizeof(T)) + " present");
         }
         remaining -= n;
     }
@@ -123,12 +123,9 @@ struct MeshWorker::State {
 
 MeshWorker::MeshWorker() : m_state(std::make_shared<State>()) {}
 
-void MeshWorker::setVectors(const std::vector<double>& points,
-                            const std::vector<int>& triangles,
-                            const std::vector<int>& segments,
-                            const std::vector<int>& segmentMarkers,
-                            const std::vector<int>& edges,
-                            const std::vector<int>& edgeMarkers)
+void MeshWorker::setVectors(const std::vector<double>& points, const std::vector<int>& triangles,
+                            const std::vector<int>& segments, const std::vector<int>& segmentMarkers,
+                            const std::vector<int>& edges, const std::vector<int>& edgeMarkers)
 {
     m_state->points = points;
     m_state->triangles = triangles;
@@ -181,23 +178,13 @@ void MeshWorker::execTriangulate(const char* switches)
     detail::runTriangle(switches != nullptr ? std::string(switches) : std::string(), &s.in, &s.out);
 }
 
-triangleio_t* MeshWorker::out()
-{
-    return &m_state->out;
-}
+triangleio_t* MeshWorker::out() { return &m_state->out; }
 
-void MeshWorker::write(std::ostream* os)
-{
-    writeFromTriangulateio(&m_state->out, os);
-}
+void MeshWorker::write(std::ostream* os) { writeFromTriangulateio(&m_state->out, os); }
 
-void MeshWorker::linkToTriangulateio(std::vector<double>* points,
-                                     std::vector<int>* triangles,
-                                     std::vector<int>* segments,
-                                     std::vector<int>* segmentMarkers,
-                                     std::vector<int>* edges,
-                                     std::vector<int>* edgeMarkers,
-                                     triangleio_t* io)
+void MeshWorker::linkToTriangulateio(std::vector<double>* points, std::vector<int>* triangles,
+                                     std::vector<int>* segments, std::vector<int>* segmentMarkers,
+                                     std::vector<int>* edges, std::vector<int>* edgeMarkers, triangleio_t* io)
 {
     clearTriangleIo(io);
     io->pointlist = points->empty() ? nullptr : points->data();
@@ -212,16 +199,22 @@ void MeshWorker::linkToTriangulateio(std::vector<double>* points,
     io->edgemarkerlist = edgeMarkers->empty() ? nullptr : edgeMarkers->data();
 }
 
-void MeshWorker::clearTriangleIo(triangleio_t* io)
-{
-    std::memset(io, 0, sizeof(triangleio_t));
-}
+void MeshWorker::clearTriangleIo(triangleio_t* io) { std::memset(io, 0, sizeof(triangleio_t)); }
 
 void MeshWorker::freeTriangleIo(triangleio_t* io)
 {
-    void* lists[] = {io->pointlist,     io->pointattributelist, io->pointmarkerlist, io->trianglelist,
-                     io->triangleattributelist, io->trianglearealist, io->neighborlist, io->segmentlist,
-                     io->segmentmarkerlist, io->regionlist, io->edgelist, io->edgemarkerlist};
+    void* lists[] = {io->pointlist,
+                     io->pointattributelist,
+                     io->pointmarkerlist,
+                     io->trianglelist,
+                     io->triangleattributelist,
+                     io->trianglearealist,
+                     io->neighborlist,
+                     io->segmentlist,
+                     io->segmentmarkerlist,
+                     io->regionlist,
+                     io->edgelist,
+                     io->edgemarkerlist};
     for (void* p : lists) {
         if (p != nullptr) {
             triangle_free(p);
@@ -229,12 +222,8 @@ void MeshWorker::freeTriangleIo(triangleio_t* io)
     }
 }
 
-void MeshWorker::copyToVectors(triangleio_t* io,
-                               std::vector<double>* points,
-                               std::vector<int>* triangles,
-                               std::vector<int>* segments,
-                               std::vector<int>* segmentMarkers,
-                               std::vector<int>* edges,
+void MeshWorker::copyToVectors(triangleio_t* io, std::vector<double>* points, std::vector<int>* triangles,
+                               std::vector<int>* segments, std::vector<int>* segmentMarkers, std::vector<int>* edges,
                                std::vector<int>* edgeMarkers)
 {
     assignFrom(io->pointlist, 2L * io->numberofpoints, points);
@@ -245,15 +234,9 @@ void MeshWorker::copyToVectors(triangleio_t* io,
     assignFrom(io->edgemarkerlist, static_cast<long>(io->numberofedges), edgeMarkers);
 }
 
-void MeshWorker::readToDouble(std::istream* in, std::vector<double>* values)
-{
-    readArray(in, values);
-}
+void MeshWorker::readToDouble(std::istream* in, std::vector<double>* values) { readArray(in, values); }
 
-void MeshWorker::readToInt(std::istream* in, std::vector<int>* values)
-{
-    readArray(in, values);
-}
+void MeshWorker::readToInt(std::istream* in, std::vector<int>* values) { readArray(in, values); }
 
 void MeshWorker::readToDouble(std::istream* in, double** values, int* count)
 {
@@ -271,12 +254,8 @@ void MeshWorker::readToInt(std::istream* in, int** values, int* count)
     *count = sizeOf(v);
 }
 
-void MeshWorker::readToVectors(std::istream* in,
-                               std::vector<double>* points,
-                               std::vector<int>* triangles,
-                               std::vector<int>* segments,
-                               std::vector<int>* segmentMarkers,
-                               std::vector<int>* edges,
+void MeshWorker::readToVectors(std::istream* in, std::vector<double>* points, std::vector<int>* triangles,
+                               std::vector<int>* segments, std::vector<int>* segmentMarkers, std::vector<int>* edges,
                                std::vector<int>* edgeMarkers)
 {
     readArray(in, points);
@@ -321,28 +300,18 @@ void MeshWorker::writeFromDouble(const std::vector<double>& values, std::ostream
     writeArray(values.data(), sizeOf(values), os);
 }
 
-void MeshWorker::writeFromDouble(double* values, int count, std::ostream* os)
-{
-    writeArray(values, count, os);
-}
+void MeshWorker::writeFromDouble(double* values, int count, std::ostream* os) { writeArray(values, count, os); }
 
 void MeshWorker::writeFromInt(const std::vector<int>& values, std::ostream* os)
 {
     writeArray(values.data(), sizeOf(values), os);
 }
 
-void MeshWorker::writeFromInt(int* values, int count, std::ostream* os)
-{
-    writeArray(values, count, os);
-}
+void MeshWorker::writeFromInt(int* values, int count, std::ostream* os) { writeArray(values, count, os); }
 
-void MeshWorker::writeFromVectors(const std::vector<double>& points,
-                                  const std::vector<int>& triangles,
-                                  const std::vector<int>& segments,
-                                  const std::vector<int>& segmentMarkers,
-                                  const std::vector<int>& edges,
-                                  const std::vector<int>& edgeMarkers,
-                                  std::ostream* os)
+void MeshWorker::writeFromVectors(const std::vector<double>& points, const std::vector<int>& triangles,
+                                  const std::vector<int>& segments, const std::vector<int>& segmentMarkers,
+                                  const std::vector<int>& edges, const std::vector<int>& edgeMarkers, std::ostream* os)
 {
     writeFromDouble(points, os);
     writeFromInt(triangles, os);

@@ -65,8 +65,8 @@ std::string findHelper()
 // and so reading the reply never waits on a full input pipe.
 class RequestWriter {
 public:
-    RequestWriter(Poco::Pipe& pipe, const std::string& bytes)
-        : m_thread([&pipe, &bytes]() { writeAll(pipe, bytes); }) {}
+    RequestWriter(Poco::Pipe& pipe, const std::string& bytes) : m_thread([&pipe, &bytes]() { writeAll(pipe, bytes); })
+    {}
     ~RequestWriter() { join(); }
     void join()
     {
@@ -97,8 +97,7 @@ private:
         }
         pipe.close(Poco::Pipe::CLOSE_WRITE);
         const struct timespec zero = {0, 0};
-        while (sigtimedwait(&pipeSet, nullptr, &zero) > 0) {
-        }
+        while (sigtimedwait(&pipeSet, nullptr, &zero) > 0) {}
         pthread_sigmask(SIG_SETMASK, &old, nullptr);
     }
 
@@ -153,15 +152,10 @@ const std::string& TriangleProcess::helperPath()
     return path;
 }
 
-void TriangleProcess::execute(const std::string& switches,
-                              const std::vector<double>& points,
-                              const std::vector<int>& triangles,
-                              const std::vector<int>& segments,
-                              const std::vector<int>& segmentMarkers,
-                              const std::vector<int>& edges,
-                              const std::vector<int>& edgeMarkers,
-                              triangleio_t* out,
-                              bool sameProcess)
+void TriangleProcess::execute(const std::string& switches, const std::vector<double>& points,
+                              const std::vector<int>& triangles, const std::vector<int>& segments,
+                              const std::vector<int>& segmentMarkers, const std::vector<int>& edges,
+                              const std::vector<int>& edgeMarkers, triangleio_t* out, bool sameProcess)
 {
     if (sameProcess) {
         execute_sameProcess(switches, points, triangles, segments, segmentMarkers, edges, edgeMarkers, out);
@@ -177,14 +171,9 @@ void TriangleProcess::execute(const std::string& switches, std::istream* request
     reply->write(answer.data(), static_cast<std::streamsize>(answer.size()));
 }
 
-void TriangleProcess::execute_sameProcess(std::string switches,
-                                          std::vector<double> points,
-                                          std::vector<int> triangles,
-                                          std::vector<int> segments,
-                                          std::vector<int> segmentMarkers,
-                                          std::vector<int> edges,
-                                          std::vector<int> edgeMarkers,
-                                          triangleio_t* out)
+void TriangleProcess::execute_sameProcess(std::string switches, std::vector<double> points, std::vector<int> triangles,
+                                          std::vector<int> segments, std::vector<int> segmentMarkers,
+                                          std::vector<int> edges, std::vector<int> edgeMarkers, triangleio_t* out)
 {
     triangleio_t in;
     MeshWorker::linkToTriangulateio(&points, &triangles, &segments, &segmentMarkers, &edges, &edgeMarkers, &in);
@@ -193,14 +182,10 @@ void TriangleProcess::execute_sameProcess(std::string switches,
     detail::runTriangle(switches, &in, out);
 }
 
-void TriangleProcess::execute_independentProcess(const std::string& switches,
-                                                 const std::vector<double>& points,
-                                                 const std::vector<int>& triangles,
-                                                 const std::vector<int>& segments,
-                                                 const std::vector<int>& segmentMarkers,
-                                                 const std::vector<int>& edges,
-                                                 const std::vector<int>& edgeMarkers,
-                                                 triangleio_t* out)
+void TriangleProcess::execute_independentProcess(const std::string& switches, const std::vector<double>& points,
+                                                 const std::vector<int>& triangles, const std::vector<int>& segments,
+                                                 const std::vector<int>& segmentMarkers, const std::vector<int>& edges,
+                                                 const std::vector<int>& edgeMarkers, triangleio_t* out)
 {
     std::ostringstream request;
     MeshWorker::writeFromVectors(points, triangles, segments, segmentMarkers, edges, edgeMarkers, &request);

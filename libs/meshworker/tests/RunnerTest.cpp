@@ -22,16 +22,13 @@ bool allCleared(const triangleio_t& io)
     return std::memcmp(&zero, &io, sizeof(io)) == 0;
 }
 
-void poison(triangleio_t* io)
-{
-    std::memset(io, 0x5a, sizeof(*io));
-}
+void poison(triangleio_t* io) { std::memset(io, 0x5a, sizeof(*io)); }
 
 TEST(Record, LinkCountsWholeItemsAndLinksEmptyAsNull)
 {
     std::vector<double> points = {0, 0, 1, 0, 0, 1, 9}; // odd: last value ignored
-    std::vector<int> triangles = {0, 1, 2, 0, 1};        // 3k + 2
-    std::vector<int> segments = {0, 1, 1};               // odd
+    std::vector<int> triangles = {0, 1, 2, 0, 1};       // 3k + 2
+    std::vector<int> segments = {0, 1, 1};              // odd
     std::vector<int> markers = {4};
     std::vector<int> edges, edgeMarkers;
     triangleio_t io;

@@ -115,12 +115,8 @@ TEST(Stream, MalformedStreamsAreRejected)
     put<int32_t>(&missingArrays, 0);
     put<int32_t>(&missingArrays, 0);
     const std::vector<Case> cases = {
-        {"negative count", negative},
-        {"count beyond the data", huge},
-        {"truncated values", truncated},
-        {"missing arrays", missingArrays},
-        {"half a count", std::string(2, '\0')},
-        {"empty", std::string()},
+        {"negative count", negative},      {"count beyond the data", huge},        {"truncated values", truncated},
+        {"missing arrays", missingArrays}, {"half a count", std::string(2, '\0')}, {"empty", std::string()},
     };
     for (const Case& c : cases) {
         {
@@ -169,8 +165,8 @@ TEST(Stream, FilesHoldTheSameBytes)
     const std::string marks = dir + "/mw_markers.bin";
     {
         std::ofstream f(request, std::ios::binary);
-        MeshWorker::writeFromVectors({0, 0, 10, 0, 10, 10, 0, 10}, {0, 1, 2}, {0, 1, 1, 2, 2, 3, 3, 0},
-                                     {5, 5, 5, 5}, {}, {}, &f);
+        MeshWorker::writeFromVectors({0, 0, 10, 0, 10, 10, 0, 10}, {0, 1, 2}, {0, 1, 1, 2, 2, 3, 3, 0}, {5, 5, 5, 5},
+                                     {}, {}, &f);
         std::ofstream p(pts, std::ios::binary), s(segs, std::ios::binary), m(marks, std::ios::binary);
         MeshWorker::writeFromDouble(std::vector<double>{0, 0, 20, 0, 20, 20, 0, 20}, &p);
         MeshWorker::writeFromInt(std::vector<int>{0, 1, 1, 2, 2, 3, 3, 0}, &s);

@@ -459,10 +459,9 @@ namespace {
 // A project whose undo stack belongs to the main window and outlives it.
 class WindowStackProject : public mvc::proj::Project {
 public:
-    WindowStackProject(const QString& work, mvc::proj::ProjectMainWindowI* w, QUndoStack* stack) :
-        Project(new mvc::proj::ProjectFile(this), work, w), m_stack(stack)
-    {
-    }
+    WindowStackProject(const QString& work, mvc::proj::ProjectMainWindowI* w, QUndoStack* stack)
+        : Project(new mvc::proj::ProjectFile(this), work, w), m_stack(stack)
+    {}
     QUndoStack* undoStack() override { return m_stack; }
 
 private:

@@ -1,6 +1,5 @@
 #include "TestSupport.h"
 
-
 #include <QBuffer>
 #include <QDomDocument>
 #include <QStandardItem>

@@ -62,8 +62,8 @@ private:
 
 class ModelProject : public Project {
 public:
-    ModelProject(const QString& workFolder, mvc::proj::ProjectMainWindowI* window) :
-        Project(new ModelFile(this), workFolder, window)
+    ModelProject(const QString& workFolder, mvc::proj::ProjectMainWindowI* window)
+        : Project(new ModelFile(this), workFolder, window)
     {
         file()->model = new TestModel(nullptr, nullptr, window, file());
     }

@@ -74,10 +74,9 @@ private:
 
 class TestProject : public mvc::proj::Project {
 public:
-    TestProject(const QString& workFolder, mvc::proj::ProjectMainWindowI* window) :
-        Project(new mvc::proj::ProjectFile(this), workFolder, window)
-    {
-    }
+    TestProject(const QString& workFolder, mvc::proj::ProjectMainWindowI* window)
+        : Project(new mvc::proj::ProjectFile(this), workFolder, window)
+    {}
     QUndoStack* undoStack() override { return &stack; }
     QUndoStack stack;
 };
@@ -87,10 +86,9 @@ class TestController;
 // An item whose drawing, box and data file the tests choose.
 class TestItem : public mvc::core::ModelItem {
 public:
-    TestItem(const QString& caption, mvc::core::ModelItem* parent, int options = 6) :
-        ModelItem(Paper, caption, parent, options)
-    {
-    }
+    TestItem(const QString& caption, mvc::core::ModelItem* parent, int options = 6)
+        : ModelItem(Paper, caption, parent, options)
+    {}
 
     QRectF box;
     QByteArray data;
@@ -101,8 +99,8 @@ public:
     bool prepareAnswer = true;
 
     using ModelItem::isAncientChecked;
-    using ModelItem::setSubPath;
     using ModelItem::m_childItems;
+    using ModelItem::setSubPath;
 
     void loadExternalData(const std::string& filename) override
     {
@@ -189,8 +187,8 @@ private:
 class TestModel : public mvc::core::Model {
 public:
     TestModel(mvc::core::ObjectBrowserView* browser, mvc::core::View* view, QMainWindow* window,
-              mvc::proj::ProjectItem* parent) :
-        Model(browser, view, window, parent)
+              mvc::proj::ProjectItem* parent)
+        : Model(browser, view, window, parent)
     {
         setRootItem(new TestRootItem(this));
         if (view) {

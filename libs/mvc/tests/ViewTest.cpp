@@ -391,12 +391,12 @@ namespace {
 class PlainView : public mvc::view::PrimitiveView {
 public:
     using PrimitiveView::PrimitiveView;
+    using PrimitiveView::rightClickPos;
+    using PrimitiveView::scale;
     using PrimitiveView::setCenterPoint;
     using PrimitiveView::setRelativeScaleX;
     using PrimitiveView::setRelativeScaleY;
     using PrimitiveView::setScale;
-    using PrimitiveView::scale;
-    using PrimitiveView::rightClickPos;
 };
 
 } // namespace
@@ -491,8 +491,8 @@ public:
 
 class TestWindow : public mvc::window::ProjectWindow {
 public:
-    TestWindow(mvc::proj::ProjectItem* parentItem, QPointer<QObject>* itemWatch) :
-        ProjectWindow(new TestWindowItem(this, parentItem), nullptr)
+    TestWindow(mvc::proj::ProjectItem* parentItem, QPointer<QObject>* itemWatch)
+        : ProjectWindow(new TestWindowItem(this, parentItem), nullptr)
     {
         *itemWatch = windowItem();
     }

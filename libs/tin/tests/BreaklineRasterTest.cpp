@@ -10,10 +10,7 @@
 using namespace tin::core;
 
 namespace {
-std::shared_ptr<Point> sp(double x, double y, double z = 0)
-{
-    return std::make_shared<Point>(x, y, z);
-}
+std::shared_ptr<Point> sp(double x, double y, double z = 0) { return std::make_shared<Point>(x, y, z); }
 } // namespace
 
 TEST(BreaklineTest, EndsAndBottom)
@@ -59,10 +56,10 @@ TEST(BreaklineTest, Crossing)
     };
     const Case cases[] = {
         {Breakline(a, b), Breakline(c, d), true},
-        {Breakline(a, b), Breakline(b, d), false},         // shared end
-        {Breakline(a, b), Breakline(e, b), false},         // overlap, shared end
-        {Breakline(a, b), Breakline(sp(1, 1), f), false},  // collinear overlap
-        {Breakline(a, e), Breakline(sp(1, 1), sp(2, 0)), false},  // touching, different objects
+        {Breakline(a, b), Breakline(b, d), false},               // shared end
+        {Breakline(a, b), Breakline(e, b), false},               // overlap, shared end
+        {Breakline(a, b), Breakline(sp(1, 1), f), false},        // collinear overlap
+        {Breakline(a, e), Breakline(sp(1, 1), sp(2, 0)), false}, // touching, different objects
         {Breakline(a, sp(1, 1)), Breakline(sp(1, 1), sp(2, 3)), false},
         {Breakline(sp(0, 0), sp(1, 1)), Breakline(sp(1, 1.0000001), sp(2, 0.5)), false},
         {Breakline(sp(0, 0), sp(2, 2)), Breakline(sp(1.5, 0), sp(0.5, 3)), true},

@@ -16,10 +16,7 @@ using overlaytest::grid;
 
 namespace {
 
-double geosArea(const geos::geom::Geometry* g)
-{
-    return g->getArea();
-}
+double geosArea(const geos::geom::Geometry* g) { return g->getArea(); }
 
 std::vector<std::shared_ptr<Point2DIRingTree>> allNodes(const RegionList& regions)
 {
@@ -46,15 +43,9 @@ double mapVolume(const RegionTinMap& map)
     return v;
 }
 
-double wave(double x, double y)
-{
-    return std::sin(0.7 * x) + 0.5 * std::cos(0.9 * y);
-}
+double wave(double x, double y) { return std::sin(0.7 * x) + 0.5 * std::cos(0.9 * y); }
 
-double tilted(double x, double y)
-{
-    return 0.15 * x - 0.1 * y + 0.2;
-}
+double tilted(double x, double y) { return 0.15 * x - 0.1 * y + 0.2; }
 
 const RegionSelector KEEP_ALL = [](RegionList*, const Tin&, const Tin&) {};
 
@@ -163,9 +154,8 @@ TEST(OverlayRegionsTest, WithoutRegionsTheTinKeepsItsTriangles)
 {
     Tin first = grid(0, 0, 10, 10, 3, wave);
     Tin second = grid(2, 2, 8, 8, 2, tilted);
-    OverlayRegions r = buildOverlayRegions(first, second, [](RegionList* regions, const Tin&, const Tin&) {
-        regions->clear();
-    });
+    OverlayRegions r =
+        buildOverlayRegions(first, second, [](RegionList* regions, const Tin&, const Tin&) { regions->clear(); });
     ASSERT_EQ(r.first.size(), 1u);
     const Tin& rest = r.first.at(nullptr);
     ASSERT_EQ(rest.allTriangles().size(), first.allTriangles().size());

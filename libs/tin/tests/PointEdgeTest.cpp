@@ -10,15 +10,9 @@
 using namespace tin::core;
 
 namespace {
-std::shared_ptr<Point> sp(double x, double y, double z = 0)
-{
-    return std::make_shared<Point>(x, y, z);
-}
+std::shared_ptr<Point> sp(double x, double y, double z = 0) { return std::make_shared<Point>(x, y, z); }
 
-std::unique_ptr<geos::geom::Geometry> unitSquare()
-{
-    return readWkt("POLYGON ((0 0, 1 0, 1 1, 0 1, 0 0))");
-}
+std::unique_ptr<geos::geom::Geometry> unitSquare() { return readWkt("POLYGON ((0 0, 1 0, 1 1, 0 1, 0 0))"); }
 
 void expectGeosXY(const geos::geom::Point* g, double x, double y)
 {
@@ -129,7 +123,10 @@ TEST(PointTest, CoversCountsBoundary)
         bool in;
     };
     const Case cases[] = {
-        {Point(0.5, 0.5), true}, {Point(1, 0.5), true}, {Point(0, 0), true}, {Point(1.5, 0.5), false},
+        {Point(0.5, 0.5), true},
+        {Point(1, 0.5), true},
+        {Point(0, 0), true},
+        {Point(1.5, 0.5), false},
     };
     for (const Case& c : cases) EXPECT_EQ(c.p.isInGeometry(square.get()), c.in);
 }

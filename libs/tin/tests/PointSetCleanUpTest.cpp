@@ -65,7 +65,7 @@ TEST(PointSetCleanUp, BreaklinesOnRingsAreRemoved)
     s.set.addRegion(std::make_shared<PointRing>(std::vector<PointPtr>{s.a, s.b, s.c, s.d, s.a}));
     s.set.addHole(std::make_shared<PointRing>(std::vector<PointPtr>{s.centre, inner, s.b, s.centre}));
     s.set.addBreakline(s.b, s.a, true);        // region side, other direction
-    s.set.addBreakline(inner, s.centre, true);  // hole side
+    s.set.addBreakline(inner, s.centre, true); // hole side
     s.set.addBreakline(s.a, s.c, true);        // diagonal: stays
     PointSet clean = PointSetModifier::cleanUpBreaklines(s.set);
     ASSERT_EQ(clean.allBreaklines().size(), 1u);
@@ -86,9 +86,9 @@ TEST(PointSetCleanUp, CopyRegionsAndHolesAppendsSameRings)
     s.set.addRegion(region);
     s.set.addHole(hole);
     PointSet target;
-    auto own = std::make_shared<PointRing>(std::vector<PointPtr>{
-        target.addPoint(Point(20, 0, 0.0)), target.addPoint(Point(30, 0, 0.0)), target.addPoint(Point(30, 9, 0.0)),
-        target.findPointsAt(Point2D(20, 0)).front()});
+    auto own = std::make_shared<PointRing>(
+        std::vector<PointPtr>{target.addPoint(Point(20, 0, 0.0)), target.addPoint(Point(30, 0, 0.0)),
+                              target.addPoint(Point(30, 9, 0.0)), target.findPointsAt(Point2D(20, 0)).front()});
     target.addRegion(own);
     PointSetModifier::copyRegionsAndHoles(s.set, &target);
     ASSERT_EQ(target.allRegions().size(), 2u);

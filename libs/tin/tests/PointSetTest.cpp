@@ -13,10 +13,7 @@ namespace {
 using P = std::shared_ptr<Point>;
 using B = std::shared_ptr<Breakline>;
 
-P sp(double x, double y, double z = 0)
-{
-    return std::make_shared<Point>(x, y, z);
-}
+P sp(double x, double y, double z = 0) { return std::make_shared<Point>(x, y, z); }
 
 template <class T>
 std::set<T> asSet(const std::vector<T>& v)
@@ -66,9 +63,9 @@ TEST(PointSetTest, BoxQueriesAfterChanges)
         set.addPoint(a);
         set.addPoint(b);
         EXPECT_EQ(set.findPointsInRect(Rect(0, 0, 3, 3)).size(), 2u);
-        set.addPoint(c);  // after a query
+        set.addPoint(c); // after a query
         EXPECT_EQ(set.findPointsInRect(Rect(4, 4, 6, 6)), std::vector<P>{c});
-        EXPECT_TRUE(set.findPointsInRect(Rect(1, 0, 3, 3)).size() == 1u);  // a on the border
+        EXPECT_TRUE(set.findPointsInRect(Rect(1, 0, 3, 3)).size() == 1u); // a on the border
         EXPECT_EQ(set.findPointsIntersectRect(Rect(1, 0, 3, 3)).size(), 2u);
         EXPECT_TRUE(set.removePoint(a));
         EXPECT_FALSE(set.removePoint(a));
@@ -88,9 +85,9 @@ TEST(PointSetTest, PolygonQueryOnAGridFindsBorderPoints)
             std::size_t expected;
         };
         Case cases[] = {
-            {Polygon{{2, 2}, {10, 2}, {10, 8}, {2, 8}}, 9 * 7},      // rectangle: border included
-            {Polygon{{0, 0}, {20, 0}, {20, 20}, {0, 20}}, 21 * 21},  // the whole grid
-            {Polygon{{0, 0}, {6, 0}, {0, 6}}, 28},                   // triangle with a diagonal side
+            {Polygon{{2, 2}, {10, 2}, {10, 8}, {2, 8}}, 9 * 7},     // rectangle: border included
+            {Polygon{{0, 0}, {20, 0}, {20, 20}, {0, 20}}, 21 * 21}, // the whole grid
+            {Polygon{{0, 0}, {6, 0}, {0, 6}}, 28},                  // triangle with a diagonal side
             {Polygon{{0.5, 0.5}, {1.5, 0.5}, {1.5, 1.5}, {0.5, 1.5}}, 1},
             {Polygon{{30, 30}, {31, 30}, {31, 31}}, 0},
         };
@@ -116,7 +113,7 @@ TEST(PointSetTest, BreaklinesNeedHeldPoints)
     set.addBreakline(ab, false);
     EXPECT_EQ(set.allBreaklines().size(), 1u);
     EXPECT_EQ(set.findBreaklinesFromPoint(a), std::vector<B>{ab});
-    set.addBreakline(a, b, false);  // a second object between the same points
+    set.addBreakline(a, b, false); // a second object between the same points
     EXPECT_EQ(set.allBreaklines().size(), 2u);
     EXPECT_TRUE(set.hasBreakline(ab));
     EXPECT_TRUE(set.hasBreakline(b, a));
@@ -139,7 +136,7 @@ TEST(PointSetTest, CrossingBreaklinesAreReplaced)
         B longOne = std::make_shared<Breakline>(e, f);
         B sharing = std::make_shared<Breakline>(a, g);
         set.addBreakline(shortOne, false);
-        set.addBreakline(longOne, false);  // crosses shortOne? no: parallel
+        set.addBreakline(longOne, false); // crosses shortOne? no: parallel
         set.addBreakline(sharing, false);
         ASSERT_EQ(set.allBreaklines().size(), 3u);
         B diagonal = std::make_shared<Breakline>(a, b);
@@ -169,7 +166,7 @@ TEST(PointSetTest, RemovingAPointRemovesItsBreaklines)
     EXPECT_EQ(set.findBreaklinesFromPoint(b).size(), 1u);
     EXPECT_TRUE(set.findBreaklinesFromPoint(c).empty());
     EXPECT_EQ(set.allRegions()[0]->points().size(), 5u);
-    EXPECT_TRUE(set.hasBreakline(c, d));  // a region side
+    EXPECT_TRUE(set.hasBreakline(c, d)); // a region side
 }
 
 TEST(PointSetTest, RegionsAndHoles)
@@ -191,7 +188,7 @@ TEST(PointSetTest, RegionsAndHoles)
     EXPECT_EQ(set.allRegions().size(), 1u);
     set.removeAllRegionsAndHoles();
     EXPECT_TRUE(set.allRegions().empty());
-    EXPECT_TRUE(set.empty());  // rings do not add points
+    EXPECT_TRUE(set.empty()); // rings do not add points
 }
 
 TEST(PointSetTest, BoxAndMultipointFollowMembership)
@@ -271,6 +268,6 @@ TEST(PointSetTest, BreaklineQueries)
     EXPECT_EQ(set.findBreaklinesIntersectRect(Rect(2, 2, 6, 6)).size(), 2u);
     Polygon square{{-1, -1}, {3, -1}, {3, 3}, {-1, 3}};
     EXPECT_EQ(set.findBreaklinesInPolygon(square).size(), 1u);
-    Polygon edge{{0, 0}, {2, 0}, {2, 2}};  // a-b lies on its boundary
+    Polygon edge{{0, 0}, {2, 0}, {2, 2}}; // a-b lies on its boundary
     EXPECT_EQ(set.findBreaklinesInPolygon(edge).size(), 1u);
 }

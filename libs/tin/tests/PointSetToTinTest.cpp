@@ -25,10 +25,7 @@ using tin::util::PointSetToTin;
 
 namespace {
 
-double plane(double x, double y)
-{
-    return 0.3 * x - 0.2 * y + 5;
-}
+double plane(double x, double y) { return 0.3 * x - 0.2 * y + 5; }
 
 using Corner = std::pair<double, double>;
 using Face = std::array<Corner, 3>;
@@ -50,10 +47,11 @@ bool strictlyInCircle(const Face& f, double px, double py)
         m[i][1] = dy;
         m[i][2] = dx * dx + dy * dy;
     }
-    const long double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1])
-        - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-    const long double orient = (static_cast<long double>(f[1].first) - f[0].first) * (f[2].second - f[0].second)
-        - (static_cast<long double>(f[1].second) - f[0].second) * (f[2].first - f[0].first);
+    const long double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                            m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                            m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    const long double orient = (static_cast<long double>(f[1].first) - f[0].first) * (f[2].second - f[0].second) -
+                               (static_cast<long double>(f[1].second) - f[0].second) * (f[2].first - f[0].first);
     return (orient > 0 ? det : -det) > 1e-6L;
 }
 
@@ -81,8 +79,8 @@ bool hasEdgeBetween(const Tin& tin, double x1, double y1, double x2, double y2)
             const auto& e = t->edge(i);
             const Point& a = *e->point1();
             const Point& b = *e->point2();
-            if ((a.x() == x1 && a.y() == y1 && b.x() == x2 && b.y() == y2)
-                || (a.x() == x2 && a.y() == y2 && b.x() == x1 && b.y() == y1)) {
+            if ((a.x() == x1 && a.y() == y1 && b.x() == x2 && b.y() == y2) ||
+                (a.x() == x2 && a.y() == y2 && b.x() == x1 && b.y() == y1)) {
                 return true;
             }
         }

@@ -11,15 +11,9 @@
 using namespace tin::core;
 
 namespace {
-double area(const geos::geom::Geometry* g)
-{
-    return g->getArea();
-}
+double area(const geos::geom::Geometry* g) { return g->getArea(); }
 
-std::size_t numPoints(const geos::geom::Polygon* g)
-{
-    return g->getExteriorRing()->getNumPoints();
-}
+std::size_t numPoints(const geos::geom::Polygon* g) { return g->getExteriorRing()->getNumPoints(); }
 
 std::unique_ptr<geos::geom::LineString> line(double x0, double y0, double x1, double y1)
 {
@@ -122,7 +116,7 @@ TEST(PolygonTest, IntersectionEdges)
     };
     Case cases[] = {
         {Polygon{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, line(-1, 2, 5, 2), 1},
-        {Polygon{{0, 0}, {4, 0}, {4, 4}, {2, 1}, {0, 4}}, line(-1, 2, 5, 2), 2},  // concave
+        {Polygon{{0, 0}, {4, 0}, {4, 4}, {2, 1}, {0, 4}}, line(-1, 2, 5, 2), 2}, // concave
         {Polygon{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, line(-1, 5, 0, 4), 0},         // touches a corner
     };
     for (Case& c : cases) {
@@ -142,7 +136,7 @@ TEST(PolylineTest, LineStringAndIntersectionPoints)
     Polyline l{{0, 0}, {4, 0}, {4, 4}};
     EXPECT_EQ(l.geosLineString()->getNumPoints(), 3u);
     EXPECT_EQ(l.geosGeometry(), l.geosLineString());
-    std::unique_ptr<geos::geom::LineString> crossing = line(2, -1, 5, 2);  // crosses both segments
+    std::unique_ptr<geos::geom::LineString> crossing = line(2, -1, 5, 2); // crosses both segments
     std::vector<Point2D> points = l.intersectionPoints(crossing.get());
     ASSERT_EQ(points.size(), 2u);
     for (const Point2D& p : points) EXPECT_EQ(p.id(), -1);

@@ -84,11 +84,10 @@ TEST(EdgeOrderTest, Cases)
         std::shared_ptr<Edge2D> first, second;
     };
     const std::vector<Case> ordered = {
-        {low, high},          // lower y first
-        {left, right},        // then lower x
-        {flat, steep},        // then the counter-clockwise turn
-        {steep, left},
-        {shortEdge, flat},    // then the shorter one
+        {low, high},                      // lower y first
+        {left, right},                    // then lower x
+        {flat, steep},                    // then the counter-clockwise turn
+        {steep, left}, {shortEdge, flat}, // then the shorter one
     };
     for (const auto& c : ordered) {
         EXPECT_TRUE(edgeOrder(c.first, c.second));
@@ -125,7 +124,7 @@ TEST(RegionRingsTest, DiagonalSplitsSquareIntoTwoSideBySide)
     EXPECT_EQ(found.size(), 2u);
     auto trees = nestRings(rings);
     ASSERT_EQ(trees.size(), 2u);
-    EXPECT_EQ(trees[0]->ring(), rings[0]);  // equal boxes keep the traced order
+    EXPECT_EQ(trees[0]->ring(), rings[0]); // equal boxes keep the traced order
     EXPECT_TRUE(trees[0]->childRings().empty());
     EXPECT_TRUE(trees[1]->childRings().empty());
 }
@@ -134,8 +133,7 @@ TEST(RegionRingsTest, CrossCutsSquareIntoFour)
 {
     Arrangement a;
     a.loop({{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}});
-    auto rings = traceRings(a.edges, {a.edge(1, 0, 1, 1), a.edge(1, 1, 1, 2), a.edge(0, 1, 1, 1),
-                                      a.edge(1, 1, 2, 1)});
+    auto rings = traceRings(a.edges, {a.edge(1, 0, 1, 1), a.edge(1, 1, 1, 2), a.edge(0, 1, 1, 1), a.edge(1, 1, 2, 1)});
     ASSERT_EQ(rings.size(), 4u);
     for (const auto& r : rings) EXPECT_DOUBLE_EQ(area(*r), 1.0);
     EXPECT_EQ(nestRings(rings).size(), 4u);
@@ -173,7 +171,7 @@ TEST(RegionRingsTest, TwoIslandsAreSiblings)
     ASSERT_EQ(trees.size(), 1u);
     auto children = trees[0]->childRings();
     ASSERT_EQ(children.size(), 2u);
-    EXPECT_DOUBLE_EQ(children[0]->boundingRect().area(), 9);  // larger first
+    EXPECT_DOUBLE_EQ(children[0]->boundingRect().area(), 9); // larger first
     EXPECT_DOUBLE_EQ(children[1]->boundingRect().area(), 4);
 }
 

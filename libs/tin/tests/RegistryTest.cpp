@@ -56,9 +56,9 @@ TEST(PointFactoryTest, ToleranceBoundaries)
         bool same;
     };
     const Case cases[] = {
-        {2000 + 1e-8, -1e-8, 0, true},   // plane boundary included
-        {2000, 0, 1e-8, false},          // elevation boundary excluded
-        {2000, 0, 5e-11, true},          // cleaned to 0
+        {2000 + 1e-8, -1e-8, 0, true}, // plane boundary included
+        {2000, 0, 1e-8, false},        // elevation boundary excluded
+        {2000, 0, 5e-11, true},        // cleaned to 0
         {2000 + 3e-8, 0, 0, false},
     };
     std::vector<std::shared_ptr<Point>> keep;
@@ -150,8 +150,8 @@ TEST(Point2DIRepositoryTest, FuzzySquare)
     const Case cases[] = {
         {std::make_shared<Point2D>(0.9e-8, 0), true},
         {std::make_shared<Point2D>(1.1e-8, 0), false},
-        {std::make_shared<Point2D>(1e-8, 1e-8), true},  // a square, not a circle
-        {std::make_shared<Point>(1.5e-8, 0), true},     // a TIN point's box reaches 1e-8 further
+        {std::make_shared<Point2D>(1e-8, 1e-8), true}, // a square, not a circle
+        {std::make_shared<Point>(1.5e-8, 0), true},    // a TIN point's box reaches 1e-8 further
     };
     for (const Case& c : cases) {
         Point2DIRepository repo;
@@ -241,10 +241,10 @@ TEST(Edge2DFactoryTest, SharedEdges)
     auto b = repo.add(Point2D(1, 5));
     auto e = factory.factory(a, b);
     EXPECT_EQ(factory.factory(b, a), e);
-    EXPECT_EQ(e->point1(), b);  // the lesser point: smaller x
+    EXPECT_EQ(e->point1(), b); // the lesser point: smaller x
     EXPECT_EQ(factory.factory(a, a), nullptr);
     EXPECT_EQ(factory.factory(Point2D(1, 5), Point2D(2, 0)), e);
-    EXPECT_EQ(factory.factory(Point2D(1, 5), Point2D(9, 9)), nullptr);  // not registered
+    EXPECT_EQ(factory.factory(Point2D(1, 5), Point2D(9, 9)), nullptr); // not registered
     EXPECT_EQ(factory.factoryFuzzy(Point2D(2 + 1e-9, 0), Point2D(1, 5 - 1e-9)), e);
     EXPECT_EQ(factory.factoryFuzzy(Point2D(2, 0), Point2D(2 + 1e-9, 0)), nullptr);
 }
@@ -289,9 +289,7 @@ TEST(FlatMapTest, AgreesWithUnorderedMap)
             flat[k] = step;
             plain[k] = step;
             break;
-        case 2:
-            EXPECT_EQ(flat.erase(k), plain.erase(k));
-            break;
+        case 2: EXPECT_EQ(flat.erase(k), plain.erase(k)); break;
         default: {
             auto it = flat.find(k);
             ASSERT_EQ(it == flat.end(), plain.count(k) == 0);
@@ -326,8 +324,8 @@ TEST(FlatMapTest, FreeByValueStoresTheDefaultKey)
             return std::hash<double>()(k.first) * 31 + std::hash<double>()(k.second);
         }
     };
-    tin::core::FlatMap<std::pair<double, double>, std::shared_ptr<int>, Hash,
-                       std::equal_to<std::pair<double, double>>, tin::core::VacantValue>
+    tin::core::FlatMap<std::pair<double, double>, std::shared_ptr<int>, Hash, std::equal_to<std::pair<double, double>>,
+                       tin::core::VacantValue>
         positions;
     for (int i = 0; i < 100; ++i) {
         EXPECT_TRUE(positions.emplace({double(i % 10), double(i / 10)}, std::make_shared<int>(i)).second);

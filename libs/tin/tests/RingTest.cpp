@@ -12,15 +12,9 @@ namespace {
 using P2 = std::shared_ptr<Point2DI>;
 using P = std::shared_ptr<Point>;
 
-P2 p2(double x, double y)
-{
-    return std::make_shared<Point2D>(x, y);
-}
+P2 p2(double x, double y) { return std::make_shared<Point2D>(x, y); }
 
-P sp(double x, double y)
-{
-    return std::make_shared<Point>(x, y);
-}
+P sp(double x, double y) { return std::make_shared<Point>(x, y); }
 
 template <class Ptr>
 std::vector<std::pair<double, double>> coords(const std::vector<Ptr>& v)
@@ -39,7 +33,7 @@ TEST(PointRingTest, CanonicalOrder)
     const std::vector<std::vector<P>> inputs = {
         {a, b, c, d, a},
         {c, d, a, b, c},
-        {a, d, c, b, a},  // clockwise
+        {a, d, c, b, a}, // clockwise
         {b, a, d, c, b},
     };
     for (const auto& input : inputs) {
@@ -69,7 +63,7 @@ TEST(PointRingTest, MembershipAndSides)
     };
     auto outside = sp(5, 5);
     const Case cases[] = {
-        {a, d, true}, {d, a, true}, {a, b, true}, {c, b, true}, {b, c, true},
+        {a, d, true},  {d, a, true},  {a, b, true},        {c, b, true},         {b, c, true},
         {a, c, false}, {b, d, false}, {a, outside, false}, {sp(0, 0), b, false},
     };
     for (const Case& k : cases) EXPECT_EQ(ring.containsBreakline(Breakline(k.p1, k.p2)), k.side);
@@ -144,8 +138,8 @@ TEST(Point2DIRingTreeTest, HolesAreTheUnionOfChildren)
     };
     const Case cases[] = {
         {{}, 0, 100},
-        {{square(1, 1, 2), square(2, 2, 2)}, 1, 100 - 7},   // overlapping: one hole
-        {{square(1, 1, 2), square(5, 5, 2)}, 2, 100 - 8},   // disjoint: two holes
+        {{square(1, 1, 2), square(2, 2, 2)}, 1, 100 - 7}, // overlapping: one hole
+        {{square(1, 1, 2), square(5, 5, 2)}, 2, 100 - 8}, // disjoint: two holes
     };
     for (const Case& c : cases) {
         auto tree = std::make_shared<Point2DIRingTree>(square(0, 0, 10));

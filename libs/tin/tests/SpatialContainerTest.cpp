@@ -14,18 +14,14 @@
 using namespace tin::core;
 
 namespace {
-std::shared_ptr<Point> sp(double x, double y, double z = 0)
-{
-    return std::make_shared<Point>(x, y, z);
-}
+std::shared_ptr<Point> sp(double x, double y, double z = 0) { return std::make_shared<Point>(x, y, z); }
 
 template <class C>
 struct Kind;
 } // namespace
 
 template <class C>
-class ContainerKindTest : public ::testing::Test {
-};
+class ContainerKindTest : public ::testing::Test {};
 
 using Kinds = ::testing::Types<QuadtreeContainerT<Breakline>, STRtreeContainerT<Breakline>>;
 TYPED_TEST_SUITE(ContainerKindTest, Kinds);
@@ -47,8 +43,8 @@ std::vector<Rect> boxes(const std::vector<BreaklinePtr>& held)
     return v;
 }
 
-std::set<const Breakline*> bruteInRect(const std::vector<BreaklinePtr>& held,
-                                       const std::vector<Rect>& box, const Rect& r)
+std::set<const Breakline*> bruteInRect(const std::vector<BreaklinePtr>& held, const std::vector<Rect>& box,
+                                       const Rect& r)
 {
     std::set<const Breakline*> s;
     for (std::size_t i = 0; i < held.size(); ++i) {
@@ -57,8 +53,8 @@ std::set<const Breakline*> bruteInRect(const std::vector<BreaklinePtr>& held,
     return s;
 }
 
-std::set<const Breakline*> bruteIntersect(const std::vector<BreaklinePtr>& held,
-                                          const std::vector<Rect>& box, const Rect& r)
+std::set<const Breakline*> bruteIntersect(const std::vector<BreaklinePtr>& held, const std::vector<Rect>& box,
+                                          const Rect& r)
 {
     std::set<const Breakline*> s;
     for (std::size_t i = 0; i < held.size(); ++i) {
@@ -76,9 +72,12 @@ BreaklinePtr randomBreakline(std::mt19937_64& rng)
     double scale = len(rng) < 0.9 ? 5 : 300;
     double dx = (len(rng) - 0.5) * scale, dy = (len(rng) - 0.5) * scale;
     double kind = len(rng);
-    if (kind < 0.05) dx = 0;
-    else if (kind < 0.1) dy = 0;
-    else if (kind < 0.12) dx = dy = 0;
+    if (kind < 0.05)
+        dx = 0;
+    else if (kind < 0.1)
+        dy = 0;
+    else if (kind < 0.12)
+        dx = dy = 0;
     return std::make_shared<Breakline>(sp(x, y), sp(x + dx, y + dy));
 }
 } // namespace
@@ -146,13 +145,13 @@ TYPED_TEST(ContainerKindTest, AddRemoveAndCompaction)
 
     EXPECT_TRUE(c.remove(b.get()));
     EXPECT_FALSE(c.remove(b.get()));
-    EXPECT_EQ(c.slotCount(), 3u);  // one empty slot
+    EXPECT_EQ(c.slotCount(), 3u); // one empty slot
     std::vector<BreaklinePtr> clone = c.clone()->items();
     ASSERT_EQ(clone.size(), 2u);
     EXPECT_EQ(clone[0], a);
     EXPECT_EQ(clone[1], d);
     EXPECT_TRUE(c.remove(a.get()));
-    EXPECT_EQ(c.slotCount(), 1u);  // 2 > 3 / 2: compacted
+    EXPECT_EQ(c.slotCount(), 1u); // 2 > 3 / 2: compacted
     EXPECT_EQ(c.items(), std::vector<BreaklinePtr>{d});
 }
 
@@ -189,11 +188,11 @@ TYPED_TEST(ContainerKindTest, ClosedBoxesAndCloneIndependence)
     TypeParam c;
     auto a = std::make_shared<Breakline>(sp(0, 0), sp(2, 1));
     c.add(a);
-    EXPECT_EQ(c.findInRect(Rect(0, 0, 2, 1)).size(), 1u);      // its own box
+    EXPECT_EQ(c.findInRect(Rect(0, 0, 2, 1)).size(), 1u); // its own box
     EXPECT_EQ(c.findInRect(Rect(0, 0, 2, 0.99)).size(), 0u);
     EXPECT_EQ(c.findIntersectRect(Rect(2, 1, 3, 3)).size(), 1u);  // corner touch
-    EXPECT_EQ(c.findIntersectRect(Rect(-1, 1, 5, 4)).size(), 1u);  // edge touch
-    EXPECT_EQ(c.findIntersectRect(Rect()).size(), 0u);             // invalid box
+    EXPECT_EQ(c.findIntersectRect(Rect(-1, 1, 5, 4)).size(), 1u); // edge touch
+    EXPECT_EQ(c.findIntersectRect(Rect()).size(), 0u);            // invalid box
     EXPECT_EQ(c.findIntersectRect(Envelope{2, 3, 1, 3}).size(), 1u);
     auto copy = c.clone();
     EXPECT_TRUE(copy->remove(a.get()));
@@ -307,7 +306,8 @@ TEST(QuadtreeIndexTest, QueriesReturnExactlyTheMeetingEntries)
         std::set<void*> expected;
         for (std::size_t k = 200; k < envs.size(); ++k) {
             const Envelope& e = envs[k];
-            if (e.getMinX() <= q.getMaxX() && q.getMinX() <= e.getMaxX() && e.getMinY() <= q.getMaxY() && q.getMinY() <= e.getMaxY()) {
+            if (e.getMinX() <= q.getMaxX() && q.getMinX() <= e.getMaxX() && e.getMinY() <= q.getMaxY() &&
+                q.getMinY() <= e.getMaxY()) {
                 expected.insert(&envs[k]);
             }
         }

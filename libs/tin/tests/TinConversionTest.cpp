@@ -20,10 +20,7 @@ using namespace tinedit;
 
 namespace {
 
-std::shared_ptr<Point> pt(double x, double y, double z = 0)
-{
-    return std::make_shared<Point>(x, y, z);
-}
+std::shared_ptr<Point> pt(double x, double y, double z = 0) { return std::make_shared<Point>(x, y, z); }
 
 // All nodes of an n x n unit grid, flat at 0 but for one node at `bump`.
 PointSet gridPoints(int n, double bx, double by, double bump)
@@ -74,8 +71,9 @@ TEST(TinToPointSet, SmallNetworks)
 
 TEST(TinToPointSet, HolesAndNoBreaklineOnARing)
 {
-    Tin annulus = gridTin(4, 4, [](double x, double y) { return x * y; },
-                          [](int i, int j) { return !(i >= 1 && i <= 2 && j >= 1 && j <= 2); });
+    Tin annulus = gridTin(
+        4, 4, [](double x, double y) { return x * y; },
+        [](int i, int j) { return !(i >= 1 && i <= 2 && j >= 1 && j <= 2); });
     PointSet set = TinToPointSet::convert(annulus);
     EXPECT_EQ(set.allRegions().size(), 1u);
     EXPECT_EQ(set.allHoles().size(), 1u);
@@ -89,8 +87,9 @@ TEST(TinToPointSet, HolesAndNoBreaklineOnARing)
 
 TEST(TinToPointSet, RoundTripKeepsTheSurface)
 {
-    const Tin tin = gridTin(5, 4, [](double x, double y) { return std::sin(x) + 0.3 * y * y; },
-                            [](int i, int j) { return !(i >= 3 && j >= 2); });
+    const Tin tin = gridTin(
+        5, 4, [](double x, double y) { return std::sin(x) + 0.3 * y * y; },
+        [](int i, int j) { return !(i >= 3 && j >= 2); });
     const PointSet set = TinToPointSet::convert(tin);
     const Tin back = PointSetToTin::convertCleanPointSet(set, false, false);
     EXPECT_EQ(back.allTriangles().size(), tin.allTriangles().size());

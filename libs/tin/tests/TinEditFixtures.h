@@ -14,9 +14,9 @@ using tin::core::Tin;
 
 // Two triangles per cell (of the given size) of an n x m grid whose cells
 // pass `keep`, with elevations z(x, y).
-inline Tin gridTin(int n, int m, const std::function<double(double, double)>& z,
-                   const std::function<bool(int, int)>& keep = [](int, int) { return true; },
-                   double cell = 1)
+inline Tin gridTin(
+    int n, int m, const std::function<double(double, double)>& z,
+    const std::function<bool(int, int)>& keep = [](int, int) { return true; }, double cell = 1)
 {
     Tin tin;
     auto p = [&](int i, int j) { return Point(i * cell, j * cell, z(i * cell, j * cell)); };

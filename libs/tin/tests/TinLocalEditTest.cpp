@@ -18,10 +18,7 @@ using namespace tinedit;
 
 namespace {
 
-std::shared_ptr<Point> pt(double x, double y, double z = 0)
-{
-    return std::make_shared<Point>(x, y, z);
-}
+std::shared_ptr<Point> pt(double x, double y, double z = 0) { return std::make_shared<Point>(x, y, z); }
 
 // Square split by its diagonal b-d.
 struct Square {
@@ -37,8 +34,8 @@ struct Square {
 
 double signedArea(const Triangle& t)
 {
-    return (t.point(1)->x() - t.point(0)->x()) * (t.point(2)->y() - t.point(0)->y())
-        - (t.point(2)->x() - t.point(0)->x()) * (t.point(1)->y() - t.point(0)->y());
+    return (t.point(1)->x() - t.point(0)->x()) * (t.point(2)->y() - t.point(0)->y()) -
+           (t.point(2)->x() - t.point(0)->x()) * (t.point(1)->y() - t.point(0)->y());
 }
 
 bool allHold(const Tin& tin, const std::shared_ptr<Point>& p)
@@ -117,8 +114,7 @@ TEST(TinDivide, RejectsMissingArguments)
 {
     Square s;
     EXPECT_THROW(TinModifier::divideTriangle(&s.tin, nullptr, s.a), common::exception::RuntimeException);
-    EXPECT_THROW(TinModifier::divideTriangleAndNeighbors(nullptr, s.t1, s.a),
-                 common::exception::RuntimeException);
+    EXPECT_THROW(TinModifier::divideTriangleAndNeighbors(nullptr, s.t1, s.a), common::exception::RuntimeException);
 }
 
 TEST(TinDivideAndNeighbors, ChangesOnlyThePatch)

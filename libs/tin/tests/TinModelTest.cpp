@@ -10,10 +10,7 @@ using namespace tin::core;
 
 namespace {
 
-std::shared_ptr<Point> pt(double x, double y, double z)
-{
-    return std::make_shared<Point>(x, y, z);
-}
+std::shared_ptr<Point> pt(double x, double y, double z) { return std::make_shared<Point>(x, y, z); }
 
 // Two triangles sharing the side (1,0)-(0,1) of the unit square.
 struct Square {
@@ -27,10 +24,7 @@ struct Square {
     }
 };
 
-double outlineArea(const Tin& tin)
-{
-    return tin.geosGeometry()->getArea();
-}
+double outlineArea(const Tin& tin) { return tin.geosGeometry()->getArea(); }
 
 } // namespace
 
@@ -86,7 +80,7 @@ TEST(TinModel, AdjacencyAndSharedSides)
     EXPECT_EQ(s.tin.findTriangleFromEdge(shared), (std::vector<std::shared_ptr<Triangle>>{s.t2}));
     EXPECT_TRUE(s.tin.findTriangleFromPoint(s.a).empty());
     EXPECT_EQ(s.tin.outerEdges().size(), 3u);
-    s.tin.removeTriangle(s.t1);  // not held: nothing changes
+    s.tin.removeTriangle(s.t1); // not held: nothing changes
     EXPECT_EQ(s.tin.allTriangles().size(), 1u);
     s.tin.removeTriangle(s.t2);
     EXPECT_TRUE(s.tin.findTriangleFromEdge(shared).empty());
@@ -102,7 +96,7 @@ TEST(TinModel, SameCornersTwiceGiveTwoTrianglesOnSharedEdges)
     EXPECT_NE(t1, t2);
     EXPECT_EQ(t1->edge1(), t2->edge1());
     EXPECT_EQ(tin.findTriangleFromEdge(t1->edge3()).size(), 2u);
-    tin.addTriangle(t1);  // already held
+    tin.addTriangle(t1); // already held
     EXPECT_EQ(tin.allTriangles().size(), 2u);
     EXPECT_EQ(tin.findTriangleFromPoint(a).size(), 2u);
 }
@@ -146,7 +140,7 @@ TEST(TinModel, BoundingRectFollowsEdits)
 TEST(TinModel, CopySharesTrianglesAndIsIndependent)
 {
     Square s;
-    s.tin.findTrianglesIntersectRect(Rect(0, 0, 1, 1));  // make the container
+    s.tin.findTrianglesIntersectRect(Rect(0, 0, 1, 1)); // make the container
     Tin copy(s.tin);
     EXPECT_TRUE(copy.containsTriangle(s.t1));
     EXPECT_TRUE(copy.containsTriangle(s.t2));

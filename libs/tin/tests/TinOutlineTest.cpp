@@ -29,10 +29,7 @@ Tin gridTin(int n, const std::function<bool(int, int)>& keep)
     return tin;
 }
 
-double area(const geos::geom::Geometry* g)
-{
-    return g->getArea();
-}
+double area(const geos::geom::Geometry* g) { return g->getArea(); }
 
 // Area of the symmetric difference between the outline and the union of the
 // triangles, computed here independently.
@@ -56,22 +53,18 @@ struct Shape {
     double area;
 };
 
-bool inBox(int i, int j, int lo, int hi)
-{
-    return i >= lo && i <= hi && j >= lo && j <= hi;
-}
+bool inBox(int i, int j, int lo, int hi) { return i >= lo && i <= hi && j >= lo && j <= hi; }
 
 std::vector<Shape> shapes()
 {
     return {
         {"annulus", 6, [](int i, int j) { return !inBox(i, j, 2, 3); }, 1, 1, 32},
         {"two islands", 6, [](int i, int j) { return inBox(i, j, 0, 1) || inBox(i, j, 3, 5); }, 2, 0, 13},
-        {"island in hole", 8,
-         [](int i, int j) { return !inBox(i, j, 2, 5) || inBox(i, j, 3, 4); }, 2, 1, 52},
-        {"holes touching at a corner", 6,
-         [](int i, int j) { return !(i == 2 && j == 2) && !(i == 3 && j == 3); }, 1, 2, 34},
-        {"islands touching at a corner", 6,
-         [](int i, int j) { return inBox(i, j, 0, 1) || inBox(i, j, 2, 3); }, 2, 0, 8},
+        {"island in hole", 8, [](int i, int j) { return !inBox(i, j, 2, 5) || inBox(i, j, 3, 4); }, 2, 1, 52},
+        {"holes touching at a corner", 6, [](int i, int j) { return !(i == 2 && j == 2) && !(i == 3 && j == 3); }, 1, 2,
+         34},
+        {"islands touching at a corner", 6, [](int i, int j) { return inBox(i, j, 0, 1) || inBox(i, j, 2, 3); }, 2, 0,
+         8},
         {"hole touching the border at a point", 6,
          [](int i, int j) { return !(i == 0 && j == 0) && !(i == 1 && j == 1); }, 1, 1, 34},
     };

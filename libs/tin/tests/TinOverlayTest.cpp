@@ -16,10 +16,7 @@ using overlaytest::grid;
 
 namespace {
 
-double wave(double x, double y)
-{
-    return 3 + std::sin(0.7 * x) + 0.5 * std::cos(0.9 * y);
-}
+double wave(double x, double y) { return 3 + std::sin(0.7 * x) + 0.5 * std::cos(0.9 * y); }
 
 double area(const Tin& tin)
 {
@@ -87,7 +84,7 @@ TEST(CutAndFillTest, OnlyCommonGroundCounts)
     Tin b = grid(5, 5, 15, 15, 3, [](double, double) { return 3.0; });
     Differences d = differences(a, b);
     EXPECT_TRUE(d.ok);
-    EXPECT_NEAR(d.above, 50, 1e-9);  // 5 x 5 overlap, 2 higher
+    EXPECT_NEAR(d.above, 50, 1e-9); // 5 x 5 overlap, 2 higher
     EXPECT_EQ(d.below, 0);
 }
 

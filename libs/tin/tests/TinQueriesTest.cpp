@@ -59,8 +59,10 @@ TEST(TinQueries, ContainerKindsGiveTheSameTriangles)
     Grid str(ContainerType::STRtree);
     for (const Rect& r : {Rect(0.5, 0.5, 1.5, 2), Rect(0, 0, 3, 3), Rect(2.2, 0.1, 2.3, 0.2)}) {
         std::set<std::pair<double, double>> a, b;
-        for (const auto& t : quad.tin.findTrianglesIntersectRect(r)) a.insert({t->getInteriorPoint().x(), t->getInteriorPoint().y()});
-        for (const auto& t : str.tin.findTrianglesIntersectRect(r)) b.insert({t->getInteriorPoint().x(), t->getInteriorPoint().y()});
+        for (const auto& t : quad.tin.findTrianglesIntersectRect(r))
+            a.insert({t->getInteriorPoint().x(), t->getInteriorPoint().y()});
+        for (const auto& t : str.tin.findTrianglesIntersectRect(r))
+            b.insert({t->getInteriorPoint().x(), t->getInteriorPoint().y()});
         EXPECT_EQ(a, b);
     }
     // Edits after the first query reach the index.
@@ -76,7 +78,7 @@ TEST(TinQueries, Elevation)
     double z = -1;
     ASSERT_TRUE(g.tin.interpolatedElevation(Point2D(2, 1), &z));
     EXPECT_EQ(z, 12);
-    ASSERT_TRUE(g.tin.interpolatedElevation(Point2D(0.5, 0.5), &z));  // on a shared diagonal
+    ASSERT_TRUE(g.tin.interpolatedElevation(Point2D(0.5, 0.5), &z)); // on a shared diagonal
     EXPECT_NEAR(z, 5.5, 1e-12);
     ASSERT_TRUE(g.tin.interpolatedElevation(Point2D(2.25, 0.75), &z));
     EXPECT_NEAR(z, 9.75, 1e-12);
@@ -124,7 +126,7 @@ TEST(TinQueries, PolygonAndPolylineQueries)
     Polygon square{{1, 1}, {2, 1}, {2, 2}, {1, 2}};
     auto meets = g.tin.findTrianglesIntersectPolygon(square);
     EXPECT_EQ(asSet(meets), asSet(g.tin.findTrianglesInsidePolygon(square)));
-    EXPECT_EQ(meets.size(), 16u);  // all 18 but two corner triangles that miss it
+    EXPECT_EQ(meets.size(), 16u); // all 18 but two corner triangles that miss it
     EXPECT_EQ(asSet(g.tin.findTrianglesIntersectPolygon(*square.geosGeometry())), asSet(meets));
     EXPECT_TRUE(g.tin.findTrianglesIntersectPolygon(Polygon()).empty());
 

@@ -29,8 +29,9 @@ TEST(TinRefine, KeepsAreaAndVolumeAndSurface)
     Tin rectangle;
     rectangle.addTriangle(Point(0, 0, 1), Point(8, 0, 2), Point(8, 6, 7));
     rectangle.addTriangle(Point(0, 0, 1), Point(8, 6, 7), Point(0, 6, 3));
-    const Tin grid = gridTin(4, 3, [](double x, double y) { return 5 * x - 2 * y + 0.1 * x * y; },
-                             [](int i, int j) { return i != 3 || j != 2; }, 5);
+    const Tin grid = gridTin(
+        4, 3, [](double x, double y) { return 5 * x - 2 * y + 0.1 * x * y; },
+        [](int i, int j) { return i != 3 || j != 2; }, 5);
     struct Case {
         const char* name;
         const Tin* tin;
@@ -63,8 +64,7 @@ TEST(TinRefine, NoNewPointOnTheOuterBoundary)
     for (const auto& t : fine.allTriangles()) {
         for (int i = 0; i < 3; ++i) {
             const Point& p = *t->point(i);
-            const bool corner = (p.x() == 0 && p.y() == 0) || (p.x() == 10 && p.y() == 0)
-                || (p.x() == 0 && p.y() == 8);
+            const bool corner = (p.x() == 0 && p.y() == 0) || (p.x() == 10 && p.y() == 0) || (p.x() == 0 && p.y() == 8);
             if (corner) continue;
             EXPECT_FALSE(onSegment(p, 0, 0, 10, 0) || onSegment(p, 10, 0, 0, 8) || onSegment(p, 0, 8, 0, 0))
                 << p.x() << " " << p.y();
@@ -99,7 +99,8 @@ TEST(TinRefine, SmallTrianglesStayWithTheirPoints)
 
 TEST(TinRefine, VoidIsMeshed)
 {
-    Tin tin = gridTin(3, 3, [](double, double) { return 1; }, [](int i, int j) { return !(i == 1 && j == 1); });
+    Tin tin = gridTin(
+        3, 3, [](double, double) { return 1; }, [](int i, int j) { return !(i == 1 && j == 1); });
     bool ok = false;
     Tin fine = TinModifier::refine(tin, &ok);
     EXPECT_NEAR(planeArea(fine), 9, 1e-9);

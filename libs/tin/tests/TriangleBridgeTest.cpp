@@ -15,10 +15,7 @@ namespace {
 
 using PointPtr = std::shared_ptr<Point>;
 
-PointPtr pt(double x, double y, double z = 0)
-{
-    return std::make_shared<Point>(x, y, z);
-}
+PointPtr pt(double x, double y, double z = 0) { return std::make_shared<Point>(x, y, z); }
 
 struct Input {
     std::vector<double> coordinates;

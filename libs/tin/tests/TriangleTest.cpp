@@ -12,19 +12,14 @@ using namespace tin::core;
 namespace {
 const double PI = 3.141592653589793;
 
-std::shared_ptr<Point> sp(double x, double y, double z = 0)
-{
-    return std::make_shared<Point>(x, y, z);
-}
+std::shared_ptr<Point> sp(double x, double y, double z = 0) { return std::make_shared<Point>(x, y, z); }
 
 // Triangle with the sides the builders pass: side i opposite corner i.
-std::shared_ptr<Triangle> makeTriangle(const std::shared_ptr<Point>& p1,
-                                       const std::shared_ptr<Point>& p2,
+std::shared_ptr<Triangle> makeTriangle(const std::shared_ptr<Point>& p1, const std::shared_ptr<Point>& p2,
                                        const std::shared_ptr<Point>& p3)
 {
     EdgeFactory& f = EdgeFactory::instance();
-    return std::make_shared<Triangle>(p1, p2, p3, f.factory(p2, p3), f.factory(p3, p1),
-                                      f.factory(p1, p2));
+    return std::make_shared<Triangle>(p1, p2, p3, f.factory(p2, p3), f.factory(p3, p1), f.factory(p1, p2));
 }
 } // namespace
 
@@ -79,12 +74,12 @@ TEST(TriangleTest, WeightsAndInterpolation)
     };
     const Case cases[] = {
         {{0.25, 0.25}, false, true, 7.5},
-        {{1, 0}, false, true, 10},          // corner
-        {{0.5, 0.5}, false, true, 15},      // on the hypotenuse
-        {{0.5, 0}, false, true, 5},         // on a side
+        {{1, 0}, false, true, 10},                 // corner
+        {{0.5, 0.5}, false, true, 15},             // on the hypotenuse
+        {{0.5, 0}, false, true, 5},                // on a side
         {{-5e-9, 0.5}, true, true, 10 - 5e-9 * 0}, // within tolerance, extrapolated
         {{-2e-8, 0.5}, true, false, 0},
-        {{-5e-9, 0.5}, false, false, 0},    // outside the box
+        {{-5e-9, 0.5}, false, false, 0}, // outside the box
         {{-2e-8, 0.5}, false, false, 0},
         {{0.8, 0.8}, false, false, 0},
         {{0.8, 0.8}, true, false, 0},
@@ -93,8 +88,10 @@ TEST(TriangleTest, WeightsAndInterpolation)
         z = -1;
         bool in = t->interpolateElevation(c.p, &z, c.ignoreBox);
         EXPECT_EQ(in, c.inside) << c.p.x() << "," << c.p.y() << " " << c.ignoreBox;
-        if (c.inside) EXPECT_NEAR(z, c.z, 1e-7);
-        else EXPECT_EQ(z, -1);
+        if (c.inside)
+            EXPECT_NEAR(z, c.z, 1e-7);
+        else
+            EXPECT_EQ(z, -1);
     }
 }
 
@@ -131,8 +128,7 @@ TEST(TriangleTest, InterpolationIsExactOnAPlane)
             xs[k] = coord(rng);
             ys[k] = coord(rng);
         }
-        auto t = makeTriangle(sp(xs[0], ys[0], plane(xs[0], ys[0])),
-                              sp(xs[1], ys[1], plane(xs[1], ys[1])),
+        auto t = makeTriangle(sp(xs[0], ys[0], plane(xs[0], ys[0])), sp(xs[1], ys[1], plane(xs[1], ys[1])),
                               sp(xs[2], ys[2], plane(xs[2], ys[2])));
         if (t->area() < 1) continue;
         double w1 = unit(rng), w2 = unit(rng);

@@ -56,11 +56,11 @@ TEST(RectTest, ClosedTests)
     };
     Rect unit(0, 0, 1, 1);
     const Case cases[] = {
-        {Rect(1, 0, 2, 1), true, false},      // shared edge
-        {Rect(1, 1, 2, 2), true, false},      // shared corner
-        {Rect(1.1, 0, 2, 1), false, false},   // apart
+        {Rect(1, 0, 2, 1), true, false},    // shared edge
+        {Rect(1, 1, 2, 2), true, false},    // shared corner
+        {Rect(1.1, 0, 2, 1), false, false}, // apart
         {Rect(0.2, 0.2, 0.8, 0.8), true, true},
-        {Rect(0, 0, 1, 1), true, true},       // equal boxes: inside, boundary included
+        {Rect(0, 0, 1, 1), true, true}, // equal boxes: inside, boundary included
         {Rect(-1, -1, 2, 2), true, false},
     };
     for (const Case& c : cases) {
@@ -204,12 +204,8 @@ TEST(PlaneGeometryTest, Angles)
         double expected;
     };
     const Case cases[] = {
-        {{1, 0}, {0, 1}, PI / 2},
-        {{0, 1}, {1, 0}, 3 * PI / 2},
-        {{1, 0}, {-1, 0}, PI},
-        {{2, 0}, {5, 0}, 0},
-        {{1, 1}, {-1, 1}, PI / 2},
-        {{1, 0}, {1, -1}, 7 * PI / 4},
+        {{1, 0}, {0, 1}, PI / 2}, {{0, 1}, {1, 0}, 3 * PI / 2}, {{1, 0}, {-1, 0}, PI},
+        {{2, 0}, {5, 0}, 0},      {{1, 1}, {-1, 1}, PI / 2},    {{1, 0}, {1, -1}, 7 * PI / 4},
     };
     for (const Case& c : cases) EXPECT_NEAR(angleRadian(c.a, c.b), c.expected, 1e-12);
     EXPECT_NEAR(angle(Point2D(1, 0), Point2D(0, 1)), 90, 1e-12);
@@ -242,12 +238,11 @@ TEST(PlaneGeometryTest, SegmentsIntersectOnlyProperly)
     };
     const Point2D a(0, 0), b(2, 0);
     const Case cases[] = {
-        {{1, -1}, {1, 1}, true},
-        {{1, 0}, {1, 1}, false},   // end point on the other segment
-        {{1, 0}, {3, 0}, false},   // collinear overlap
-        {{2, 0}, {3, 1}, false},   // shared end
-        {{3, -1}, {3, 1}, false},  // beyond b
-        {{1, 1}, {1, 1}, false},   // zero length
+        {{1, -1}, {1, 1}, true},  {{1, 0}, {1, 1}, false}, // end point on the other segment
+        {{1, 0}, {3, 0}, false},                           // collinear overlap
+        {{2, 0}, {3, 1}, false},                           // shared end
+        {{3, -1}, {3, 1}, false},                          // beyond b
+        {{1, 1}, {1, 1}, false},                           // zero length
     };
     for (const Case& c : cases) {
         EXPECT_EQ(intersects(a, b, c.c, c.d), c.expected);
@@ -266,11 +261,8 @@ TEST(PlaneGeometryTest, NearestPointCases)
     };
     const Point2D a(0, 0, 11), b(10, 0, 12);
     const Case cases[] = {
-        {{-3, 4}, 0, 0, 11, 1},
-        {{13, 4}, 10, 0, 12, 2},
-        {{4, 7}, 4, 0, -1, 3},
-        {{0, 5}, 0, 0, -1, 3},
-        {{10, -5}, 10, 0, -1, 3},
+        {{-3, 4}, 0, 0, 11, 1}, {{13, 4}, 10, 0, 12, 2},  {{4, 7}, 4, 0, -1, 3},
+        {{0, 5}, 0, 0, -1, 3},  {{10, -5}, 10, 0, -1, 3},
     };
     for (const Case& c : cases) {
         int where = 0;

@@ -17,20 +17,25 @@ std::string fileMessage(const std::string& message, const std::string* fileName,
 }
 } // namespace
 
-InvalidFileFormatException::InvalidFileFormatException(const std::string& message)
-    : RuntimeException(message) {}
+InvalidFileFormatException::InvalidFileFormatException(const std::string& message) : RuntimeException(message) {}
 InvalidFileFormatException::InvalidFileFormatException(const std::string& message, const std::string& fileName)
-    : RuntimeException(fileMessage(message, &fileName, nullptr)) {}
+    : RuntimeException(fileMessage(message, &fileName, nullptr))
+{}
 InvalidFileFormatException::InvalidFileFormatException(const std::string& message, int line)
-    : RuntimeException(fileMessage(message, nullptr, &line)) {}
-InvalidFileFormatException::InvalidFileFormatException(const std::string& message, const std::string& fileName, int line)
-    : RuntimeException(fileMessage(message, &fileName, &line)) {}
+    : RuntimeException(fileMessage(message, nullptr, &line))
+{}
+InvalidFileFormatException::InvalidFileFormatException(const std::string& message, const std::string& fileName,
+                                                       int line)
+    : RuntimeException(fileMessage(message, &fileName, &line))
+{}
 InvalidFileFormatException::~InvalidFileFormatException() = default;
 
 FileOpenException::FileOpenException(const std::string& path)
-    : RuntimeException("Cannot open file: " + path), path_(path) {}
+    : RuntimeException("Cannot open file: " + path), path_(path)
+{}
 FileOpenException::FileOpenException(const std::string& path, const std::string& reason)
-    : RuntimeException("Cannot open file: " + path + " (" + reason + ")"), path_(path) {}
+    : RuntimeException("Cannot open file: " + path + " (" + reason + ")"), path_(path)
+{}
 FileOpenException::~FileOpenException() = default;
 
 } // namespace exception

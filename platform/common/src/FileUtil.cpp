@@ -31,10 +31,7 @@ std::string fieldText(const char* data, int size)
 }
 } // namespace
 
-int FileUtil::headerSize()
-{
-    return TITLE_FIELD + VERSION_FIELD;
-}
+int FileUtil::headerSize() { return TITLE_FIELD + VERSION_FIELD; }
 
 void FileUtil::writeHeader(Poco::BinaryWriter* writer, const std::string& title, const std::string& version)
 {

@@ -27,10 +27,7 @@ std::ifstream IoUtil::openInBinary(const char* path)
     return open<std::ifstream>(path, std::ios::in | std::ios::binary);
 }
 
-std::ifstream IoUtil::openInAscii(const char* path)
-{
-    return open<std::ifstream>(path, std::ios::in);
-}
+std::ifstream IoUtil::openInAscii(const char* path) { return open<std::ifstream>(path, std::ios::in); }
 
 std::ofstream IoUtil::openOutBinary(const char* path)
 {

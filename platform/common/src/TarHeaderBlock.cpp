@@ -89,35 +89,17 @@ void readBlock(Poco::BinaryReader* reader, Block& b)
 
 TarHeaderBlock::TarHeaderBlock() = default;
 
-void TarHeaderBlock::setName(const std::string& name)
-{
-    name_ = name;
-}
+void TarHeaderBlock::setName(const std::string& name) { name_ = name; }
 
-void TarHeaderBlock::setSize(unsigned int size)
-{
-    size_ = size;
-}
+void TarHeaderBlock::setSize(unsigned int size) { size_ = size; }
 
-int TarHeaderBlock::offset() const
-{
-    return static_cast<int>((BLOCK - size_ % BLOCK) % BLOCK);
-}
+int TarHeaderBlock::offset() const { return static_cast<int>((BLOCK - size_ % BLOCK) % BLOCK); }
 
-int TarHeaderBlock::contentSize() const
-{
-    return static_cast<int>(size_) + offset();
-}
+int TarHeaderBlock::contentSize() const { return static_cast<int>(size_) + offset(); }
 
-int TarHeaderBlock::headerSize()
-{
-    return BLOCK;
-}
+int TarHeaderBlock::headerSize() { return BLOCK; }
 
-int TarHeaderBlock::endOfArchiveSize()
-{
-    return 2 * BLOCK;
-}
+int TarHeaderBlock::endOfArchiveSize() { return 2 * BLOCK; }
 
 void TarHeaderBlock::write(Poco::BinaryWriter* writer) const
 {
@@ -207,10 +189,7 @@ void TarHeaderBlock::writeOffset(Poco::BinaryWriter* writer, int n)
     }
 }
 
-void TarHeaderBlock::writeEndOfArchive(Poco::BinaryWriter* writer)
-{
-    writeOffset(writer, endOfArchiveSize());
-}
+void TarHeaderBlock::writeEndOfArchive(Poco::BinaryWriter* writer) { writeOffset(writer, endOfArchiveSize()); }
 
 void TarHeaderBlock::skipEndOfArchive(Poco::BinaryReader* reader)
 {

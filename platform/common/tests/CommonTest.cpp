@@ -169,7 +169,8 @@ TEST(TarHeaderBlock, ReadsArchiveMadeByGnuTar)
     std::ofstream(dir / "one.txt") << "first entry";
     std::ofstream(dir / "sub" / "two.bin", std::ios::binary) << std::string(1500, '\x01');
     const fs::path archive = dir.parent_path() / "gnu.tar";
-    ASSERT_EQ(std::system(("tar -C '" + dir.string() + "' -cf '" + archive.string() + "' one.txt sub/two.bin").c_str()), 0);
+    ASSERT_EQ(std::system(("tar -C '" + dir.string() + "' -cf '" + archive.string() + "' one.txt sub/two.bin").c_str()),
+              0);
 
     std::ifstream f = io::IoUtil::openInBinary(archive.c_str());
     Poco::BinaryReader reader(f);

@@ -21,13 +21,13 @@
 #define TAFO_TRIANGLE_H
 
 #if defined(_WIN32)
-#  ifdef TRIANGLE_BUILDING
-#    define TRIANGLE_API __declspec(dllexport)
-#  else
-#    define TRIANGLE_API __declspec(dllimport)
-#  endif
+#ifdef TRIANGLE_BUILDING
+#define TRIANGLE_API __declspec(dllexport)
 #else
-#  define TRIANGLE_API __attribute__((visibility("default")))
+#define TRIANGLE_API __declspec(dllimport)
+#endif
+#else
+#define TRIANGLE_API __attribute__((visibility("default")))
 #endif
 
 #ifdef __cplusplus
@@ -36,12 +36,12 @@ extern "C" {
 
 /* Result codes. */
 #define TRI_OK 0
-#define TRI_FAILURE 1      /* meshing did not complete (refinement bound reached) */
-#define TRI_NULL 2         /* null context or record, or no mesh built yet */
-#define TRI_OPTIONS 3      /* unknown switch or bad number in the switch string */
-#define TRI_INPUT 4        /* bad input: too few points, collinear, bad index, non-finite value */
-#define TRI_MEMORY 5       /* out of memory */
-#define TRI_UNSUPPORTED 6  /* hole or region lists are not supported */
+#define TRI_FAILURE 1     /* meshing did not complete (refinement bound reached) */
+#define TRI_NULL 2        /* null context or record, or no mesh built yet */
+#define TRI_OPTIONS 3     /* unknown switch or bad number in the switch string */
+#define TRI_INPUT 4       /* bad input: too few points, collinear, bad index, non-finite value */
+#define TRI_MEMORY 5      /* out of memory */
+#define TRI_UNSUPPORTED 6 /* hole or region lists are not supported */
 
 typedef struct triangleio {
     double* pointlist;

@@ -56,8 +56,7 @@ public:
     typedef typename Tr::Face_handle Face_handle;
     typedef std::pair<double, double> Quality; // squared sine of smallest angle, area
 
-    explicit QualityCriteria(double sin2Bound = 0.0, double areaBound = 0.0)
-        : m_sin2(sin2Bound), m_area(areaBound) {}
+    explicit QualityCriteria(double sin2Bound = 0.0, double areaBound = 0.0) : m_sin2(sin2Bound), m_area(areaBound) {}
 
     class Is_bad {
     public:
@@ -141,13 +140,12 @@ struct Switches {
     bool valid = true;
 };
 
-
 bool parseNumber(const char* s, size_t* pos, double* value)
 {
     size_t start = *pos;
     size_t i = start;
-    while (s[i] != '\0' && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.' || s[i] == 'e' || s[i] == 'E'
-                            || ((s[i] == '-' || s[i] == '+') && i > start && (s[i - 1] == 'e' || s[i - 1] == 'E')))) {
+    while (s[i] != '\0' && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.' || s[i] == 'e' || s[i] == 'E' ||
+                            ((s[i] == '-' || s[i] == '+') && i > start && (s[i - 1] == 'e' || s[i - 1] == 'E')))) {
         // 'e' belongs to the number only when a digit follows it.
         if ((s[i] == 'e' || s[i] == 'E')) {
             const char n = s[i + 1];
@@ -185,8 +183,7 @@ Switches parseSwitches(const char* s)
         switch (c) {
         case '-':
         case 'Q':
-        case 'V':
-            break;
+        case 'V': break;
         case 'p': sw.poly = true; break;
         case 'j': sw.jettison = true; break;
         case 'z': sw.zeroBased = true; break;
@@ -210,9 +207,7 @@ Switches parseSwitches(const char* s)
             sw.maxArea = v;
             break;
         }
-        default:
-            sw.valid = false;
-            break;
+        default: sw.valid = false; break;
         }
     }
     return sw;
@@ -361,8 +356,8 @@ private:
                         for (int k = 0; k < 3; ++k) {
                             Vertex_handle v = lfc->vertex(k);
                             reachedB = reachedB || v == b;
-                            if (v != a && v != b && CGAL::collinear(pa, pb, v->point())
-                                && CGAL::collinear_are_strictly_ordered_along_line(pa, v->point(), pb)) {
+                            if (v != a && v != b && CGAL::collinear(pa, pb, v->point()) &&
+                                CGAL::collinear_are_strictly_ordered_along_line(pa, v->point(), pb)) {
                                 inner.push_back(v);
                             }
                         }
@@ -798,15 +793,9 @@ struct triangle_context {
 
 extern "C" {
 
-triangle_context* triangle_context_create(void)
-{
-    return new (std::nothrow) triangle_context();
-}
+triangle_context* triangle_context_create(void) { return new (std::nothrow) triangle_context(); }
 
-void triangle_context_destroy(triangle_context* ctx)
-{
-    delete ctx;
-}
+void triangle_context_destroy(triangle_context* ctx) { delete ctx; }
 
 int triangle_context_options(triangle_context* ctx, const char* options)
 {
@@ -860,9 +849,6 @@ int triangle_mesh_copy(triangle_context* ctx, triangleio_t* out, int edges, int 
     }
 }
 
-void triangle_free(void* memptr)
-{
-    std::free(memptr);
-}
+void triangle_free(void* memptr) { std::free(memptr); }
 
 } // extern "C"

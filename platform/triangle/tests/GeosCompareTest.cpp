@@ -40,8 +40,8 @@ long double incircle(const MeshRun& r, int a, int b, int c, int d)
     const long double adx = r.x(a) - r.x(d), ady = r.y(a) - r.y(d);
     const long double bdx = r.x(b) - r.x(d), bdy = r.y(b) - r.y(d);
     const long double cdx = r.x(c) - r.x(d), cdy = r.y(c) - r.y(d);
-    return (adx * adx + ady * ady) * (bdx * cdy - cdx * bdy) - (bdx * bdx + bdy * bdy) * (adx * cdy - cdx * ady)
-           + (cdx * cdx + cdy * cdy) * (adx * bdy - bdx * ady);
+    return (adx * adx + ady * ady) * (bdx * cdy - cdx * bdy) - (bdx * bdx + bdy * bdy) * (adx * cdy - cdx * ady) +
+           (cdx * cdx + cdy * cdy) * (adx * bdy - bdx * ady);
 }
 
 TEST(GeosCompare, RandomPointsMatchGeosDelaunay)

@@ -18,9 +18,7 @@ struct MeshRun {
     std::vector<int> edges;
     std::vector<int> edgeMarkers;
 
-    static MeshRun run(const std::string& switches,
-                       std::vector<double> pts,
-                       std::vector<int> segs = {},
+    static MeshRun run(const std::string& switches, std::vector<double> pts, std::vector<int> segs = {},
                        std::vector<int> markers = {})
     {
         MeshRun r;
@@ -52,9 +50,9 @@ struct MeshRun {
                 r.edges.assign(out.edgelist, out.edgelist + 2 * out.numberofedges);
                 r.edgeMarkers.assign(out.edgemarkerlist, out.edgemarkerlist + out.numberofedges);
             }
-            for (void* p : {(void*)out.pointlist, (void*)out.trianglelist, (void*)out.neighborlist,
-                            (void*)out.segmentlist, (void*)out.segmentmarkerlist, (void*)out.edgelist,
-                            (void*)out.edgemarkerlist}) {
+            for (void* p :
+                 {(void*)out.pointlist, (void*)out.trianglelist, (void*)out.neighborlist, (void*)out.segmentlist,
+                  (void*)out.segmentmarkerlist, (void*)out.edgelist, (void*)out.edgemarkerlist}) {
                 triangle_free(p);
             }
         }
@@ -88,8 +86,8 @@ struct MeshRun {
     {
         for (size_t s = 0; s < segmentMarkers.size(); ++s) {
             const int a = segments[2 * s], b = segments[2 * s + 1];
-            if ((x(a) == x0 && y(a) == y0 && x(b) == x1 && y(b) == y1)
-                || (x(a) == x1 && y(a) == y1 && x(b) == x0 && y(b) == y0)) {
+            if ((x(a) == x0 && y(a) == y0 && x(b) == x1 && y(b) == y1) ||
+                (x(a) == x1 && y(a) == y1 && x(b) == x0 && y(b) == y0)) {
                 return segmentMarkers[s];
             }
         }

@@ -39,8 +39,7 @@ const std::size_t kHistoryChunkBytes = 1024;
 
 void check(int rc, const std::string& what)
 {
-    if (rc != CG_OK)
-        throw Error(what + ": " + cg_get_error());
+    if (rc != CG_OK) throw Error(what + ": " + cg_get_error());
 }
 
 std::string stepName(const char* prefix, int step)
@@ -70,21 +69,19 @@ void quietHdf5()
     }
 }
 
-struct Child
-{
-    std::string node;  // stored node name
-    std::string full;  // name the caller uses
-    int index = 0;     // 1-based index among its kind
+struct Child {
+    std::string node; // stored node name
+    std::string full; // name the caller uses
+    int index = 0;    // 1-based index among its kind
 };
 
 enum class ChildKind { UserData, Array };
 
-}  // namespace
+} // namespace
 
-struct BaseIterArray
-{
+struct BaseIterArray {
     std::string name;
-    std::string node;  // stored node name
+    std::string node; // stored node name
     bool integer = false;
     std::vector<double> values;
 };
@@ -95,30 +92,25 @@ struct BaseIterArray
 template <typename Taken>
 std::string storedName(const std::string& full, Taken taken)
 {
-    if (validNodeName(full) && !taken(full))
-        return full;
+    if (validNodeName(full) && !taken(full)) return full;
     std::string base = full;
     std::replace(base.begin(), base.end(), '/', '_');
-    if (base.empty() || base == "." || base == "..")
-        base = "_";
+    if (base.empty() || base == "." || base == "..") base = "_";
     if (base.size() >= kNameMax) {
         base.resize(kNameMax);
-        if (base != full && !taken(base))
-            return base;
+        if (base != full && !taken(base)) return base;
     }
     for (int k = 1;; ++k) {
         std::string suffix = "~" + std::to_string(k);
         std::string cand = base.substr(0, std::min(base.size(), kNameMax - suffix.size())) + suffix;
-        if (!taken(cand))
-            return cand;
+        if (!taken(cand)) return cand;
     }
 }
 
 bool maybeMapped(const std::string& node) { return node.size() == kNameMax || node.find('~') != std::string::npos; }
 
 // Arrays written into one solution node: name -> stored node name.
-struct ArrayNames
-{
+struct ArrayNames {
     std::map<std::string, std::string> nodes;
 
     // Node name for full; exists tells whether it is already written.
@@ -126,36 +118,32 @@ struct ArrayNames
     {
         auto it = nodes.find(full);
         exists = it != nodes.end();
-        if (exists)
-            return it->second;
+        if (exists) return it->second;
         return storedName(full, [&](const std::string& n) {
             for (auto& kv : nodes)
-                if (kv.second == n)
-                    return true;
+                if (kv.second == n) return true;
             return false;
         });
     }
 };
 
-struct SolutionBuffer
-{
+struct SolutionBuffer {
     int step = 0;
     double time = 0.0;
     bool timeSet = false;
     bool hasCell = false;
     bool hasCoords = false;
     ArrayNames nodeArrays, cellArrays;
-    std::map<std::string, std::pair<bool, double>> baseIterative;  // name -> (integer, value)
+    std::map<std::string, std::pair<bool, double>> baseIterative; // name -> (integer, value)
     ParticleSet particles;
-    std::size_t lastSetStart = 0;  // first particle of the set written last
+    std::size_t lastSetStart = 0; // first particle of the set written last
     std::vector<ParticleSet> groups;
     int openGroup = -1;
     std::vector<PolyData> polys;
     int openPoly = -1;
 };
 
-struct CalcFile::Impl
-{
+struct CalcFile::Impl {
     std::string path;
     OpenMode mode = OpenMode::Read;
     int fn = -1;
@@ -164,34 +152,30 @@ struct CalcFile::Impl
     std::vector<double> times;
     std::vector<std::string> nodeSols, cellSols, gridPtrs;
     std::vector<BaseIterArray> biter;
-    bool hasCellSols = false, hasGridPtrs = false;  // some entry named, so the list is kept
+    bool hasCellSols = false, hasGridPtrs = false; // some entry named, so the list is kept
     std::optional<SolutionBuffer> current;
-    std::optional<GridInfo> gridCache;  // of grid 1
+    std::optional<GridInfo> gridCache; // of grid 1
 
     bool isOpen() const { return fn >= 0; }
     void requireOpen() const
     {
-        if (fn < 0)
-            throw Error("calculation file is not open");
+        if (fn < 0) throw Error("calculation file is not open");
     }
     void requireWritable() const
     {
         requireOpen();
-        if (mode == OpenMode::Read)
-            throw Error("calculation file is open read-only");
+        if (mode == OpenMode::Read) throw Error("calculation file is open read-only");
     }
 
     // ---- bases and zone ----
     int findBase(const char* name)
     {
         int n = 0;
-        if (cg_nbases(fn, &n) != CG_OK)
-            return 0;
+        if (cg_nbases(fn, &n) != CG_OK) return 0;
         for (int b = 1; b <= n; ++b) {
             char bname[33];
             int cdim, pdim;
-            if (cg_base_read(fn, b, bname, &cdim, &pdim) == CG_OK && name == std::string(bname))
-                return b;
+            if (cg_base_read(fn, b, bname, &cdim, &pdim) == CG_OK && name == std::string(bname)) return b;
         }
         return 0;
     }
@@ -200,15 +184,12 @@ struct CalcFile::Impl
     int gridBase()
     {
         int b = findBase(kGridBase);
-        if (b)
-            return b;
+        if (b) return b;
         int n = 0;
-        if (cg_nbases(fn, &n) != CG_OK)
-            return 0;
+        if (cg_nbases(fn, &n) != CG_OK) return 0;
         for (int i = 1; i <= n; ++i) {
             int nz = 0;
-            if (cg_nzones(fn, i, &nz) == CG_OK && nz > 0)
-                return i;
+            if (cg_nzones(fn, i, &nz) == CG_OK && nz > 0) return i;
         }
         return 0;
     }
@@ -232,12 +213,10 @@ struct CalcFile::Impl
     std::string zonePath(int z = 1)
     {
         int b = gridBase();
-        if (!b)
-            throw Error("the calculation file has no grid");
+        if (!b) throw Error("the calculation file has no grid");
         int nz = 0;
         cg_nzones(fn, b, &nz);
-        if (z < 1 || z > nz)
-            throw Error("the calculation file has no grid " + std::to_string(z));
+        if (z < 1 || z > nz) throw Error("the calculation file has no grid " + std::to_string(z));
         return "/" + baseName(b) + "/" + zoneName(b, z);
     }
 
@@ -255,8 +234,7 @@ struct CalcFile::Impl
         int b = findBase(kGridBase);
         if (!b) {
             int n = 0;
-            if (cg_nbases(fn, &n) == CG_OK && n > 0)
-                return 1;
+            if (cg_nbases(fn, &n) == CG_OK && n > 0) return 1;
         }
         if (!b && create) {
             check(cg_base_write(fn, kGridBase, 2, 2, &b), "base");
@@ -305,8 +283,7 @@ struct CalcFile::Impl
                 throw Error("cannot change the dimensions of base " + bp);
             int rc = cgio_write_all_data(cgio, id, dims);
             cgio_release_id(cgio, id);
-            if (rc != CG_OK)
-                throw Error("cannot change the dimensions of base " + bp);
+            if (rc != CG_OK) throw Error("cannot change the dimensions of base " + bp);
             reopen();
             b = condBase(false);
         }
@@ -315,11 +292,9 @@ struct CalcFile::Impl
 
     GridInfo gridInfo(int z = 1)
     {
-        if (z == 1 && gridCache)
-            return *gridCache;
+        if (z == 1 && gridCache) return *gridCache;
         GridInfo g = readGridInfo(z);
-        if (z == 1)
-            gridCache = g;
+        if (z == 1) gridCache = g;
         return g;
     }
 
@@ -327,11 +302,9 @@ struct CalcFile::Impl
     {
         GridInfo g;
         int b = gridBase();
-        if (!b)
-            return g;
+        if (!b) return g;
         int nz = 0;
-        if (cg_nzones(fn, b, &nz) != CG_OK || z < 1 || z > nz)
-            return g;
+        if (cg_nzones(fn, b, &nz) != CG_OK || z < 1 || z > nz) return g;
         char zname[33];
         cgsize_t size[9] = {};
         CGNS_ENUMT(ZoneType_t) zt;
@@ -364,8 +337,7 @@ struct CalcFile::Impl
     std::size_t locationCount(Location loc, int z = 1)
     {
         GridInfo g = gridInfo(z);
-        if (g.type == GridType::None)
-            throw Error("the calculation file has no grid");
+        if (g.type == GridType::None) throw Error("the calculation file has no grid");
         return std::size_t(loc == Location::Node ? g.nodeCount : g.cellCount);
     }
 
@@ -376,20 +348,16 @@ struct CalcFile::Impl
 
     std::string fullNameAt(const std::string& path, const std::string& node)
     {
-        if (!go(path))
-            return node;
+        if (!go(path)) return node;
         int n = 0;
-        if (cg_ndescriptors(&n) != CG_OK)
-            return node;
+        if (cg_ndescriptors(&n) != CG_OK) return node;
         for (int i = 1; i <= n; ++i) {
             char dname[33];
             char* text = nullptr;
             if (cg_descriptor_read(i, dname, &text) == CG_OK) {
                 std::string t = text ? text : "";
-                if (text)
-                    cg_free(text);
-                if (std::string(dname) == kFullName)
-                    return t;
+                if (text) cg_free(text);
+                if (std::string(dname) == kFullName) return t;
             }
         }
         return node;
@@ -398,32 +366,26 @@ struct CalcFile::Impl
     std::vector<Child> children(const std::string& parent, ChildKind kind)
     {
         std::vector<Child> out;
-        if (!go(parent))
-            return out;
+        if (!go(parent)) return out;
         int n = 0;
         if (kind == ChildKind::UserData) {
-            if (cg_nuser_data(&n) != CG_OK)
-                return out;
+            if (cg_nuser_data(&n) != CG_OK) return out;
             for (int i = 1; i <= n; ++i) {
                 char name[33];
-                if (cg_user_data_read(i, name) == CG_OK)
-                    out.push_back({name, name, i});
+                if (cg_user_data_read(i, name) == CG_OK) out.push_back({name, name, i});
             }
         } else {
-            if (cg_narrays(&n) != CG_OK)
-                return out;
+            if (cg_narrays(&n) != CG_OK) return out;
             for (int i = 1; i <= n; ++i) {
                 char name[33];
                 CGNS_ENUMT(DataType_t) type;
                 int ndim;
                 cgsize_t dims[12];
-                if (cg_array_info(i, name, &type, &ndim, dims) == CG_OK)
-                    out.push_back({name, name, i});
+                if (cg_array_info(i, name, &type, &ndim, dims) == CG_OK) out.push_back({name, name, i});
             }
         }
         for (auto& c : out)
-            if (maybeMapped(c.node))
-                c.full = fullNameAt(parent + "/" + c.node, c.node);
+            if (maybeMapped(c.node)) c.full = fullNameAt(parent + "/" + c.node, c.node);
         return out;
     }
 
@@ -431,13 +393,11 @@ struct CalcFile::Impl
     {
         // A plain name is stored as itself: no need to list the siblings.
         if (kind == ChildKind::UserData && validNodeName(full) && !maybeMapped(full)) {
-            if (go(parent + "/" + full))
-                return Child{full, full, 0};
+            if (go(parent + "/" + full)) return Child{full, full, 0};
             return std::nullopt;
         }
         for (auto& c : children(parent, kind))
-            if (c.full == full)
-                return c;
+            if (c.full == full) return c;
         return std::nullopt;
     }
 
@@ -458,8 +418,7 @@ struct CalcFile::Impl
 
     void markFullName(const std::string& path, const std::string& node, const std::string& full)
     {
-        if (node == full)
-            return;
+        if (node == full) return;
         goOrThrow(path);
         check(cg_descriptor_write(kFullName, full.c_str()), "name of " + full);
     }
@@ -483,8 +442,7 @@ struct CalcFile::Impl
         bool exists = false;
         std::string node = nameForWrite(parent, full, ChildKind::UserData, exists);
         goOrThrow(parent);
-        if (exists)
-            check(cg_delete_node(node.c_str()), "replace " + full);
+        if (exists) check(cg_delete_node(node.c_str()), "replace " + full);
         check(cg_user_data_write(node.c_str()), "write " + full);
         markFullName(parent + "/" + node, node, full);
         return parent + "/" + node;
@@ -496,8 +454,7 @@ struct CalcFile::Impl
         bool exists = false;
         std::string node = nameForWrite(parent, full, ChildKind::Array, exists);
         goOrThrow(parent);
-        if (exists)
-            check(cg_delete_node(node.c_str()), "replace " + full);
+        if (exists) check(cg_delete_node(node.c_str()), "replace " + full);
         check(cg_array_write(node.c_str(), type, ndim, dims, data), "write " + full);
         markFullName(parent + "/" + node, node, full);
     }
@@ -509,14 +466,10 @@ struct CalcFile::Impl
         GridInfo g = gridInfo();
         int c = loc == Location::Cell ? 1 : 0;
         switch (g.type) {
-        case GridType::Structured2D:
-            return {g.ni - c, g.nj - c};
-        case GridType::Structured3D:
-            return {g.ni - c, g.nj - c, g.nk - c};
-        case GridType::Unstructured2D:
-            return {loc == Location::Node ? g.nodeCount : g.cellCount};
-        default:
-            throw Error("the calculation file has no grid");
+        case GridType::Structured2D: return {g.ni - c, g.nj - c};
+        case GridType::Structured3D: return {g.ni - c, g.nj - c, g.nk - c};
+        case GridType::Unstructured2D: return {loc == Location::Node ? g.nodeCount : g.cellCount};
+        default: throw Error("the calculation file has no grid");
         }
     }
 
@@ -548,8 +501,7 @@ struct CalcFile::Impl
         }
     }
 
-    struct ArrayInfo
-    {
+    struct ArrayInfo {
         int index = 0;
         CGNS_ENUMT(DataType_t) type = CGNS_ENUMV(DataTypeNull);
         std::size_t size = 0;
@@ -558,29 +510,24 @@ struct CalcFile::Impl
     std::optional<ArrayInfo> arrayInfo(const std::string& parent, const std::string& full)
     {
         auto c = findChild(parent, full, ChildKind::Array);
-        if (!c || !go(parent))
-            return std::nullopt;
+        if (!c || !go(parent)) return std::nullopt;
         char name[33];
         ArrayInfo info;
         int ndim = 0;
         cgsize_t dims[12];
-        if (cg_array_info(c->index, name, &info.type, &ndim, dims) != CG_OK)
-            return std::nullopt;
+        if (cg_array_info(c->index, name, &info.type, &ndim, dims) != CG_OK) return std::nullopt;
         info.index = c->index;
         info.size = 1;
-        for (int i = 0; i < ndim; ++i)
-            info.size *= std::size_t(dims[i]);
+        for (int i = 0; i < ndim; ++i) info.size *= std::size_t(dims[i]);
         return info;
     }
 
     bool readDoubles(const std::string& parent, const std::string& full, std::vector<double>& out)
     {
         auto info = arrayInfo(parent, full);
-        if (!info || info->type == CGNS_ENUMV(Character))
-            return false;
+        if (!info || info->type == CGNS_ENUMV(Character)) return false;
         std::vector<double> v(info->size);
-        if (!go(parent) || cg_array_read_as(info->index, CGNS_ENUMV(RealDouble), v.data()) != CG_OK)
-            return false;
+        if (!go(parent) || cg_array_read_as(info->index, CGNS_ENUMV(RealDouble), v.data()) != CG_OK) return false;
         out.swap(v);
         return true;
     }
@@ -588,11 +535,9 @@ struct CalcFile::Impl
     bool readInts(const std::string& parent, const std::string& full, std::vector<int>& out)
     {
         auto info = arrayInfo(parent, full);
-        if (!info || info->type == CGNS_ENUMV(Character))
-            return false;
+        if (!info || info->type == CGNS_ENUMV(Character)) return false;
         std::vector<int> v(info->size);
-        if (!go(parent) || cg_array_read_as(info->index, CGNS_ENUMV(Integer), v.data()) != CG_OK)
-            return false;
+        if (!go(parent) || cg_array_read_as(info->index, CGNS_ENUMV(Integer), v.data()) != CG_OK) return false;
         out.swap(v);
         return true;
     }
@@ -605,8 +550,7 @@ struct CalcFile::Impl
             NamedValues nv;
             nv.name = c.full;
             nv.integer = info && (info->type == CGNS_ENUMV(Integer) || info->type == CGNS_ENUMV(LongInteger));
-            if (readDoubles(parent, c.full, nv.values))
-                out.push_back(std::move(nv));
+            if (readDoubles(parent, c.full, nv.values)) out.push_back(std::move(nv));
         }
         return out;
     }
@@ -622,24 +566,20 @@ struct CalcFile::Impl
             return zp + "/ZoneBC/" + bc;
         }
         int b = condBase(create);
-        if (!b)
-            throw Error("the calculation file has no conditions");
+        if (!b) throw Error("the calculation file has no conditions");
         std::string root = "/" + baseName(b);
         if (s.kind == Scope::Kind::Top) {
-            if (create)
-                return ensureUserData(root, kConditions);
+            if (create) return ensureUserData(root, kConditions);
             return root + "/" + kConditions;
         }
-        if (s.index < 1)
-            throw Error("group index must be 1 or more");
+        if (s.index < 1) throw Error("group index must be 1 or more");
         std::string groups = create ? ensureUserData(root, kComplex) : root + "/" + kComplex;
         std::string typePath;
         if (create) {
             typePath = ensureUserData(groups, s.type);
         } else {
             auto c = findChild(groups, s.type, ChildKind::UserData);
-            if (!c)
-                throw Error("no group " + s.type);
+            if (!c) throw Error("no group " + s.type);
             typePath = groups + "/" + c->node;
         }
         std::string g = "Group" + std::to_string(s.index);
@@ -660,8 +600,7 @@ struct CalcFile::Impl
         try {
             std::string p = scopePath(s, false);
             auto c = findChild(p, item, ChildKind::UserData);
-            if (!c)
-                return std::nullopt;
+            if (!c) return std::nullopt;
             return p + "/" + c->node;
         } catch (const Error&) {
             return std::nullopt;
@@ -678,8 +617,7 @@ struct CalcFile::Impl
     static std::string bcNodeName(const std::string& type, int index)
     {
         std::string n = type + "_" + std::to_string(index);
-        if (!validNodeName(n))
-            throw Error("boundary type name too long or invalid: " + type);
+        if (!validNodeName(n)) throw Error("boundary type name too long or invalid: " + type);
         return n;
     }
 
@@ -693,21 +631,17 @@ struct CalcFile::Impl
         biter.clear();
         hasCellSols = hasGridPtrs = false;
         int b = gridBase();
-        if (!b)
-            return;
+        if (!b) return;
         char name[33];
         int nsteps = 0;
-        if (cg_biter_read(fn, b, name, &nsteps) != CG_OK)
-            return;
+        if (cg_biter_read(fn, b, name, &nsteps) != CG_OK) return;
         std::string bp = "/" + baseName(b) + "/" + name;
         std::vector<double> t;
-        if (!readDoubles(bp, "TimeValues", t))
-            t.assign(std::size_t(nsteps), 0.0);
+        if (!readDoubles(bp, "TimeValues", t)) t.assign(std::size_t(nsteps), 0.0);
         t.resize(std::size_t(nsteps), 0.0);
         times = t;
         for (auto& c : children(bp, ChildKind::Array)) {
-            if (c.full == "TimeValues" || c.full == "IterationValues")
-                continue;
+            if (c.full == "TimeValues" || c.full == "IterationValues") continue;
             auto info = arrayInfo(bp, c.full);
             BaseIterArray a;
             a.name = c.full;
@@ -725,8 +659,7 @@ struct CalcFile::Impl
         }
         char zname[33];
         std::string zip = zp + "/" + kZiter;
-        if (cg_ziter_read(fn, b, 1, zname) == CG_OK)
-            zip = zp + "/" + zname;
+        if (cg_ziter_read(fn, b, 1, zname) == CG_OK) zip = zp + "/" + zname;
         nodeSols = readPointers(zip, kNodePointers, nsteps);
         cellSols = readPointers(zip, kCellPointers, nsteps);
         gridPtrs = readPointers(zip, kGridPointers, nsteps);
@@ -751,19 +684,15 @@ struct CalcFile::Impl
     {
         std::vector<std::string> out;
         auto info = arrayInfo(zip, name);
-        if (!info || info->type != CGNS_ENUMV(Character) || !go(zip))
-            return out;
+        if (!info || info->type != CGNS_ENUMV(Character) || !go(zip)) return out;
         std::vector<char> buf(info->size);
-        if (cg_array_read(info->index, buf.data()) != CG_OK)
-            return out;
+        if (cg_array_read(info->index, buf.data()) != CG_OK) return out;
         for (int s = 0; s < nsteps; ++s) {
             std::string p;
-            if ((std::size_t(s) + 1) * 32 <= buf.size())
-                p.assign(buf.data() + s * 32, 32);
+            if ((std::size_t(s) + 1) * 32 <= buf.size()) p.assign(buf.data() + s * 32, 32);
             auto end = p.find_last_not_of(std::string(" \0", 2));
             p = end == std::string::npos ? std::string() : p.substr(0, end + 1);
-            if (p == "Null")
-                p.clear();
+            if (p == "Null") p.clear();
             out.push_back(p);
         }
         return out;
@@ -771,8 +700,7 @@ struct CalcFile::Impl
 
     // ---- iteration data, written at the node level: the mid-level
     // writers grow slower with every stored solution ----
-    struct NodeId
-    {
+    struct NodeId {
         int cgio = 0;
         double id = 0;
         NodeId(int c, double i) : cgio(c), id(i) {}
@@ -793,8 +721,7 @@ struct CalcFile::Impl
         int cgio = cgioNum();
         double root = 0, id = 0;
         check(cg_root_id(fn, &root), "file");
-        if (cgio_get_node_id(cgio, root, p.c_str(), &id) != CG_OK)
-            throw Error("no node " + p);
+        if (cgio_get_node_id(cgio, root, p.c_str(), &id) != CG_OK) throw Error("no node " + p);
         return std::make_unique<NodeId>(cgio, id);
     }
 
@@ -814,10 +741,8 @@ struct CalcFile::Impl
             made = true;
         }
         auto n = std::make_unique<NodeId>(parent.cgio, id);
-        if (made && cgio_set_label(parent.cgio, id, labelField) != CG_OK)
-            throw Error("cannot write node " + name);
-        if (created)
-            *created = made;
+        if (made && cgio_set_label(parent.cgio, id, labelField) != CG_OK) throw Error("cannot write node " + name);
+        if (created) *created = made;
         return n;
     }
 
@@ -838,8 +763,7 @@ struct CalcFile::Impl
         // Same shape: written in place, so the old space is not left behind.
         if (!sameShape(n, type, ndim, dims) && cgio_set_dimensions(n.cgio, n.id, type, ndim, dims) != CG_OK)
             throw Error("cannot write node data");
-        if (cgio_write_all_data(n.cgio, n.id, data) != CG_OK)
-            throw Error("cannot write node data");
+        if (cgio_write_all_data(n.cgio, n.id, data) != CG_OK) throw Error("cannot write node data");
     }
 
     // The HDF5 group behind a node id (the node layer keeps the group's
@@ -847,23 +771,19 @@ struct CalcFile::Impl
     hid_t hdfGroup(double id)
     {
         int fileType = 0;
-        if (cg_get_file_type(fn, &fileType) != CG_OK || fileType != CG_FILE_HDF5)
-            return H5I_INVALID_HID;
+        if (cg_get_file_type(fn, &fileType) != CG_OK || fileType != CG_FILE_HDF5) return H5I_INVALID_HID;
         hid_t h = 0;
         if (std::isfinite(id) && id >= 1 && id < 9.0e18) {
             h = hid_t(id);
-            if (double(h) == id && H5Iget_type(h) == H5I_GROUP)
-                return h;
+            if (double(h) == id && H5Iget_type(h) == H5I_GROUP) return h;
         }
         static_assert(sizeof(hid_t) == sizeof(double), "node ids hold an HDF5 handle");
         std::memcpy(&h, &id, sizeof h);
-        if (H5Iis_valid(h) > 0 && H5Iget_type(h) == H5I_GROUP)
-            return h;
+        if (H5Iis_valid(h) > 0 && H5Iget_type(h) == H5I_GROUP) return h;
         return H5I_INVALID_HID;
     }
 
-    struct Hid
-    {
+    struct Hid {
         hid_t h;
         herr_t (*close)(hid_t);
         Hid(hid_t id, herr_t (*c)(hid_t)) : h(id), close(c) {}
@@ -871,8 +791,7 @@ struct CalcFile::Impl
         Hid& operator=(const Hid&) = delete;
         ~Hid()
         {
-            if (h >= 0)
-                close(h);
+            if (h >= 0) close(h);
         }
         operator hid_t() const { return h; }
     };
@@ -886,17 +805,13 @@ struct CalcFile::Impl
     // memory layout.
     using RowFill = std::function<void(std::size_t first, std::size_t count, char* out)>;
 
-    static std::size_t typeSize(const char* type)
-    {
-        return type[0] == 'C' ? 1 : type[1] == '8' ? 8 : 4;
-    }
+    static std::size_t typeSize(const char* type) { return type[0] == 'C' ? 1 : type[1] == '8' ? 8 : 4; }
 
     void historyData(const NodeId& n, const char* type, int ndim, const cgsize_t* dims, const RowFill& fill)
     {
         static const char* const kData = " data";
         std::size_t rowBytes = typeSize(type);
-        for (int i = 0; i + 1 < ndim; ++i)
-            rowBytes *= std::size_t(dims[i]);
+        for (int i = 0; i + 1 < ndim; ++i) rowBytes *= std::size_t(dims[i]);
         hid_t g = hdfGroup(n.id);
         if (g < 0) {
             std::vector<char> all(rowBytes * std::size_t(dims[ndim - 1]));
@@ -905,10 +820,8 @@ struct CalcFile::Impl
             return;
         }
         hsize_t hdims[CGIO_MAX_DIMENSIONS], rowElems = 1;
-        for (int i = 0; i < ndim; ++i)
-            hdims[i] = hsize_t(dims[ndim - 1 - i]);  // HDF5 keeps the last dimension first
-        for (int i = 1; i < ndim; ++i)
-            rowElems *= hdims[i];
+        for (int i = 0; i < ndim; ++i) hdims[i] = hsize_t(dims[ndim - 1 - i]); // HDF5 keeps the last dimension first
+        for (int i = 1; i < ndim; ++i) rowElems *= hdims[i];
         const hsize_t rows = hdims[0];
 
         std::optional<Hid> set;
@@ -923,12 +836,10 @@ struct CalcFile::Impl
         if (!set) {
             // Made by the node layer first (type attribute and all), then
             // turned into an extendible dataset of the same file type.
-            if (cgio_set_dimensions(n.cgio, n.id, type, ndim, dims) != CG_OK)
-                throw Error("cannot write node data");
+            if (cgio_set_dimensions(n.cgio, n.id, type, ndim, dims) != CG_OK) throw Error("cannot write node data");
             Hid old(H5Dopen2(g, kData, H5P_DEFAULT), H5Dclose);
             Hid ftype(old >= 0 ? H5Dget_type(old) : -1, H5Tclose);
-            if (ftype < 0 || H5Ldelete(g, kData, H5P_DEFAULT) < 0)
-                throw Error("cannot write node data");
+            if (ftype < 0 || H5Ldelete(g, kData, H5P_DEFAULT) < 0) throw Error("cannot write node data");
             hsize_t maxdims[CGIO_MAX_DIMENSIONS], chunk[CGIO_MAX_DIMENSIONS];
             std::copy(hdims, hdims + ndim, maxdims);
             std::copy(hdims, hdims + ndim, chunk);
@@ -937,19 +848,15 @@ struct CalcFile::Impl
             chunk[0] = std::max<hsize_t>(1, kHistoryChunkBytes / fileRowBytes);
             Hid space(H5Screate_simple(ndim, hdims, maxdims), H5Sclose);
             Hid dcpl(H5Pcreate(H5P_DATASET_CREATE), H5Pclose);
-            if (space < 0 || dcpl < 0 || H5Pset_chunk(dcpl, ndim, chunk) < 0)
-                throw Error("cannot write node data");
+            if (space < 0 || dcpl < 0 || H5Pset_chunk(dcpl, ndim, chunk) < 0) throw Error("cannot write node data");
             set.emplace(H5Dcreate2(g, kData, ftype, space, H5P_DEFAULT, dcpl, H5P_DEFAULT), H5Dclose);
-            if (*set < 0)
-                throw Error("cannot write node data");
+            if (*set < 0) throw Error("cannot write node data");
             have = 0;
         } else if (have > rows) {
-            have = 0;  // more rows than outputs: cut back and written whole
+            have = 0; // more rows than outputs: cut back and written whole
         }
-        if (have != rows && H5Dset_extent(*set, hdims) < 0)
-            throw Error("cannot write node data");
-        if (have == rows)
-            return;
+        if (have != rows && H5Dset_extent(*set, hdims) < 0) throw Error("cannot write node data");
+        if (have == rows) return;
         Hid ftype(H5Dget_type(*set), H5Tclose);
         Hid mtype(ftype >= 0 ? H5Tget_native_type(ftype, H5T_DIR_ASCEND) : -1, H5Tclose);
         Hid fspace(H5Dget_space(*set), H5Sclose);
@@ -961,8 +868,7 @@ struct CalcFile::Impl
         if (mtype < 0 || fspace < 0 || mspace < 0 ||
             H5Sselect_hyperslab(fspace, H5S_SELECT_SET, start, nullptr, count, nullptr) < 0)
             throw Error("cannot write node data");
-        if (H5Tget_size(mtype) * rowElems != rowBytes)
-            throw Error("cannot write node data");
+        if (H5Tget_size(mtype) * rowElems != rowBytes) throw Error("cannot write node data");
         std::vector<char> rowsOut(rowBytes * std::size_t(rows - have));
         fill(std::size_t(have), std::size_t(rows - have), rowsOut.data());
         if (H5Dwrite(*set, mtype, mspace, fspace, H5P_DEFAULT, rowsOut.data()) < 0)
@@ -971,24 +877,18 @@ struct CalcFile::Impl
 
     // Whether set is an extendible history dataset of this type and row
     // shape; have receives its row count.
-    static bool extendable(hid_t set, const NodeId& n, const char* type, int ndim, const hsize_t* hdims,
-                           hsize_t& have)
+    static bool extendable(hid_t set, const NodeId& n, const char* type, int ndim, const hsize_t* hdims, hsize_t& have)
     {
         char oldType[CGIO_MAX_DATATYPE_LENGTH + 1] = {};
-        if (cgio_get_data_type(n.cgio, n.id, oldType) != CG_OK || std::strcmp(oldType, type) != 0)
-            return false;
+        if (cgio_get_data_type(n.cgio, n.id, oldType) != CG_OK || std::strcmp(oldType, type) != 0) return false;
         Hid dcpl(H5Dget_create_plist(set), H5Pclose);
-        if (dcpl < 0 || H5Pget_layout(dcpl) != H5D_CHUNKED)
-            return false;
+        if (dcpl < 0 || H5Pget_layout(dcpl) != H5D_CHUNKED) return false;
         Hid space(H5Dget_space(set), H5Sclose);
-        if (space < 0 || H5Sget_simple_extent_ndims(space) != ndim)
-            return false;
+        if (space < 0 || H5Sget_simple_extent_ndims(space) != ndim) return false;
         hsize_t cur[CGIO_MAX_DIMENSIONS], maxdims[CGIO_MAX_DIMENSIONS];
-        if (H5Sget_simple_extent_dims(space, cur, maxdims) < 0 || maxdims[0] != H5S_UNLIMITED)
-            return false;
+        if (H5Sget_simple_extent_dims(space, cur, maxdims) < 0 || maxdims[0] != H5S_UNLIMITED) return false;
         for (int i = 1; i < ndim; ++i)
-            if (cur[i] != hdims[i])
-                return false;
+            if (cur[i] != hdims[i]) return false;
         have = cur[0];
         return true;
     }
@@ -1042,24 +942,20 @@ struct CalcFile::Impl
                     std::memcpy(out, a.values.data() + first, count * sizeof(double));
                 });
             }
-            if (created && a.node != a.name)
-                nodeText(*childNode(*an, kFullName, "Descriptor_t"), a.name);
+            if (created && a.node != a.name) nodeText(*childNode(*an, kFullName, "Descriptor_t"), a.name);
         }
         bool created = false;
         auto sim = childNode(*base, "SimulationType", "SimulationType_t", &created);
-        if (created)
-            nodeText(*sim, "TimeAccurate");
+        if (created) nodeText(*sim, "TimeAccurate");
 
         auto zone = nodeAt(zonePath());
         auto zi = childNode(*zone, kZiter, "ZoneIterativeData_t");
         pointerNode(*zi, kNodePointers, nodeSols, "Null");
         // Once a step names one, the list is written at every step.
         hasCellSols = hasCellSols || (!cellSols.empty() && !cellSols.back().empty());
-        if (hasCellSols)
-            pointerNode(*zi, kCellPointers, cellSols, "Null");
+        if (hasCellSols) pointerNode(*zi, kCellPointers, cellSols, "Null");
         hasGridPtrs = hasGridPtrs || (!gridPtrs.empty() && !gridPtrs.back().empty());
-        if (hasGridPtrs)
-            pointerNode(*zi, kGridPointers, gridPtrs, kBaseGrid);
+        if (hasGridPtrs) pointerNode(*zi, kGridPointers, gridPtrs, kBaseGrid);
     }
 
     // Removes what a run that ended inside a solution left of it.
@@ -1075,12 +971,10 @@ struct CalcFile::Impl
 
     std::string solutionPath(int step, Location loc, int z = 1)
     {
-        if (!stepValid(step))
-            return {};
+        if (!stepValid(step)) return {};
         const auto& names = loc == Location::Node ? nodeSols : cellSols;
         std::string n = std::size_t(step) <= names.size() ? names[std::size_t(step) - 1] : std::string();
-        if (n.empty())
-            return {};
+        if (n.empty()) return {};
         return zonePath(z) + "/" + n;
     }
 };
@@ -1101,11 +995,9 @@ CalcFile::CalcFile(const std::string& path, OpenMode mode) : d(std::make_unique<
         check(cg_set_file_type(CG_FILE_HDF5), "file type");
     } else {
         struct stat st;
-        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            throw Error("no such calculation file: " + path);
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) throw Error("no such calculation file: " + path);
         int type = 0;
-        if (cg_is_cgns(path.c_str(), &type) != CG_OK)
-            throw Error("not a CGNS file: " + path);
+        if (cg_is_cgns(path.c_str(), &type) != CG_OK) throw Error("not a CGNS file: " + path);
         cgmode = mode == OpenMode::Modify ? CG_MODE_MODIFY : CG_MODE_READ;
     }
     int fn = -1;
@@ -1128,14 +1020,12 @@ CalcFile::~CalcFile()
 {
     try {
         close();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void CalcFile::close()
 {
-    if (!d->isOpen())
-        return;
+    if (!d->isOpen()) return;
     std::string err;
     if (d->current) {
         try {
@@ -1146,21 +1036,17 @@ void CalcFile::close()
     }
     int rc = cg_close(d->fn);
     d->fn = -1;
-    if (rc != CG_OK)
-        throw Error(std::string("close: ") + cg_get_error());
-    if (!err.empty())
-        throw Error(err);
+    if (rc != CG_OK) throw Error(std::string("close: ") + cg_get_error());
+    if (!err.empty()) throw Error(err);
 }
 
 void CalcFile::flush()
 {
     d->requireOpen();
-    if (d->mode == OpenMode::Read)
-        return;
+    if (d->mode == OpenMode::Read) return;
     int cgio = 0;
     check(cg_get_cgio(d->fn, &cgio), "flush");
-    if (cgio_flush_to_disk(cgio) != CG_OK)
-        throw Error("flush failed: " + d->path);
+    if (cgio_flush_to_disk(cgio) != CG_OK) throw Error("flush failed: " + d->path);
 }
 
 const std::string& CalcFile::path() const { return d->path; }
@@ -1191,17 +1077,13 @@ void CalcFile::writeString(const Scope& scope, const std::string& item, const st
 
 void CalcFile::writeFunctional(const Scope& scope, const std::string& item, const Columns& columns)
 {
-    if (columns.empty())
-        throw Error("series " + item + " has no column");
+    if (columns.empty()) throw Error("series " + item + " has no column");
     std::size_t rows = columns.front().second.size();
-    if (rows == 0)
-        throw Error("series " + item + " has no row");
+    if (rows == 0) throw Error("series " + item + " has no row");
     for (auto& c : columns)
-        if (c.second.size() != rows)
-            throw Error("columns of series " + item + " differ in length");
+        if (c.second.size() != rows) throw Error("columns of series " + item + " differ in length");
     std::string p = d->newItem(scope, item);
-    for (auto& c : columns)
-        d->writeDoubles(p, c.first, c.second.data(), rows);
+    for (auto& c : columns) d->writeDoubles(p, c.first, c.second.data(), rows);
 }
 
 bool CalcFile::readInteger(const Scope& scope, const std::string& item, int& value)
@@ -1209,8 +1091,7 @@ bool CalcFile::readInteger(const Scope& scope, const std::string& item, int& val
     d->requireOpen();
     auto p = d->itemPath(scope, item);
     std::vector<int> v;
-    if (!p || !d->readInts(*p, kValue, v) || v.size() != 1)
-        return false;
+    if (!p || !d->readInts(*p, kValue, v) || v.size() != 1) return false;
     value = v[0];
     return true;
 }
@@ -1220,8 +1101,7 @@ bool CalcFile::readReal(const Scope& scope, const std::string& item, double& val
     d->requireOpen();
     auto p = d->itemPath(scope, item);
     std::vector<double> v;
-    if (!p || !d->readDoubles(*p, kValue, v) || v.size() != 1)
-        return false;
+    if (!p || !d->readDoubles(*p, kValue, v) || v.size() != 1) return false;
     value = v[0];
     return true;
 }
@@ -1230,14 +1110,11 @@ bool CalcFile::readString(const Scope& scope, const std::string& item, std::stri
 {
     d->requireOpen();
     auto p = d->itemPath(scope, item);
-    if (!p)
-        return false;
+    if (!p) return false;
     auto info = d->arrayInfo(*p, kValue);
-    if (!info || info->type != CGNS_ENUMV(Character) || !d->go(*p))
-        return false;
+    if (!info || info->type != CGNS_ENUMV(Character) || !d->go(*p)) return false;
     std::string buf(info->size, ' ');
-    if (cg_array_read(info->index, &buf[0]) != CG_OK)
-        return false;
+    if (cg_array_read(info->index, &buf[0]) != CG_OK) return false;
     auto end = buf.find_last_not_of(std::string(" \0", 2));
     value = end == std::string::npos ? std::string() : buf.substr(0, end + 1);
     return true;
@@ -1247,14 +1124,11 @@ bool CalcFile::readFunctionalSize(const Scope& scope, const std::string& item, i
 {
     d->requireOpen();
     auto p = d->itemPath(scope, item);
-    if (!p)
-        return false;
+    if (!p) return false;
     auto cols = d->children(*p, ChildKind::Array);
-    if (cols.empty())
-        return false;
+    if (cols.empty()) return false;
     auto info = d->arrayInfo(*p, cols.front().full);
-    if (!info)
-        return false;
+    if (!info) return false;
     rows = int(info->size);
     return true;
 }
@@ -1271,12 +1145,10 @@ bool CalcFile::complexCount(const std::string& type, int& count)
 {
     d->requireOpen();
     int b = d->condBase(false);
-    if (!b)
-        return false;
+    if (!b) return false;
     std::string groups = "/" + d->baseName(b) + "/" + kComplex;
     auto c = d->findChild(groups, type, ChildKind::UserData);
-    if (!c)
-        return false;
+    if (!c) return false;
     count = int(d->children(groups + "/" + c->node, ChildKind::UserData).size());
     return true;
 }
@@ -1288,24 +1160,20 @@ void CalcFile::writeBcNodes(const std::string& type, int index, const std::vecto
     d->requireWritable();
     if (index < 1 || index > bcCount(type) + 1)
         throw Error("boundary group " + std::to_string(index) + " of " + type + " out of order");
-    if (nodes.empty())
-        throw Error("boundary group " + std::to_string(index) + " of " + type + " has no node");
+    if (nodes.empty()) throw Error("boundary group " + std::to_string(index) + " of " + type + " has no node");
     GridInfo g = d->gridInfo();
-    if (g.type == GridType::None)
-        throw Error("boundary conditions need a grid");
+    if (g.type == GridType::None) throw Error("boundary conditions need a grid");
     std::vector<cgsize_t> pnts;
     int idim = g.type == GridType::Unstructured2D ? 1 : (g.type == GridType::Structured2D ? 2 : 3);
     for (int n : nodes) {
-        if (n < 1 || n > g.nodeCount)
-            throw Error("boundary node " + std::to_string(n) + " outside the grid");
+        if (n < 1 || n > g.nodeCount) throw Error("boundary node " + std::to_string(n) + " outside the grid");
         if (idim == 1) {
             pnts.push_back(n);
         } else {
             int k = n - 1;
             pnts.push_back(k % g.ni + 1);
             pnts.push_back((k / g.ni) % g.nj + 1);
-            if (idim == 3)
-                pnts.push_back(k / (g.ni * g.nj) + 1);
+            if (idim == 3) pnts.push_back(k / (g.ni * g.nj) + 1);
         }
     }
     int b = d->gridBase();
@@ -1325,12 +1193,10 @@ bool CalcFile::readBcNodes(const std::string& type, int index, std::vector<int>&
 {
     d->requireOpen();
     int b = d->gridBase();
-    if (!b || index < 1)
-        return false;
+    if (!b || index < 1) return false;
     GridInfo g = d->gridInfo();
     int n = 0;
-    if (cg_nbocos(d->fn, b, 1, &n) != CG_OK)
-        return false;
+    if (cg_nbocos(d->fn, b, 1, &n) != CG_OK) return false;
     std::string want;
     try {
         want = Impl::bcNodeName(type, index);
@@ -1345,16 +1211,14 @@ bool CalcFile::readBcNodes(const std::string& type, int index, std::vector<int>&
         int normalIndex[3];
         CGNS_ENUMT(DataType_t) ndt;
         int ndataset = 0;
-        if (cg_boco_info(d->fn, b, 1, bc, name, &bct, &pst, &npnts, normalIndex, &normalListSize, &ndt,
-                         &ndataset) != CG_OK ||
+        if (cg_boco_info(d->fn, b, 1, bc, name, &bct, &pst, &npnts, normalIndex, &normalListSize, &ndt, &ndataset) !=
+                CG_OK ||
             want != name)
             continue;
-        if (pst != CGNS_ENUMV(PointList))
-            return false;
+        if (pst != CGNS_ENUMV(PointList)) return false;
         int idim = g.type == GridType::Unstructured2D ? 1 : (g.type == GridType::Structured2D ? 2 : 3);
         std::vector<cgsize_t> pnts(std::size_t(npnts) * std::size_t(idim));
-        if (cg_boco_read(d->fn, b, 1, bc, pnts.data(), nullptr) != CG_OK)
-            return false;
+        if (cg_boco_read(d->fn, b, 1, bc, pnts.data(), nullptr) != CG_OK) return false;
         std::vector<int> out;
         for (cgsize_t i = 0; i < npnts; ++i) {
             const cgsize_t* p = &pnts[std::size_t(i) * std::size_t(idim)];
@@ -1376,8 +1240,7 @@ int CalcFile::bcCount(const std::string& type)
     d->requireOpen();
     int b = d->gridBase();
     int n = 0;
-    if (!b || cg_nbocos(d->fn, b, 1, &n) != CG_OK)
-        return 0;
+    if (!b || cg_nbocos(d->fn, b, 1, &n) != CG_OK) return 0;
     std::map<int, bool> seen;
     std::string prefix = type + "_";
     for (int bc = 1; bc <= n; ++bc) {
@@ -1387,20 +1250,16 @@ int CalcFile::bcCount(const std::string& type)
         cgsize_t npnts, nls;
         int ni[3], nds;
         CGNS_ENUMT(DataType_t) ndt;
-        if (cg_boco_info(d->fn, b, 1, bc, name, &bct, &pst, &npnts, ni, &nls, &ndt, &nds) != CG_OK)
-            continue;
+        if (cg_boco_info(d->fn, b, 1, bc, name, &bct, &pst, &npnts, ni, &nls, &ndt, &nds) != CG_OK) continue;
         std::string s = name;
-        if (s.compare(0, prefix.size(), prefix) != 0)
-            continue;
+        if (s.compare(0, prefix.size(), prefix) != 0) continue;
         std::string num = s.substr(prefix.size());
-        if (num.empty() || num.find_first_not_of("0123456789") != std::string::npos)
-            continue;
+        if (num.empty() || num.find_first_not_of("0123456789") != std::string::npos) continue;
         seen[std::atoi(num.c_str())] = true;
     }
     // Groups count from 1 without gaps.
     int count = 0;
-    while (seen.count(count + 1))
-        ++count;
+    while (seen.count(count + 1)) ++count;
     return count;
 }
 
@@ -1415,15 +1274,13 @@ void requireSize(std::size_t have, std::size_t want, const char* what)
                     " are needed");
 }
 
-}  // namespace
+} // namespace
 
 static int prepareGridBase(CalcFile::Impl& d, int cellDim)
 {
     d.requireWritable();
-    if (d.current)
-        throw Error("a grid cannot be written while a solution is open");
-    if (!d.times.empty())
-        throw Error("the calculation file holds results; its grid cannot be replaced");
+    if (d.current) throw Error("a grid cannot be written while a solution is open");
+    if (!d.times.empty()) throw Error("the calculation file holds results; its grid cannot be replaced");
     d.gridCache.reset();
     return d.gridBaseFor(cellDim);
 }
@@ -1435,8 +1292,7 @@ void CalcFile::writeUnstructuredGrid2d(const std::vector<double>& x, const std::
     if (x.size() < 3 || triangles.empty() || triangles.size() % 3 != 0)
         throw Error("a triangle grid needs at least 3 nodes and whole triangles");
     for (int n : triangles)
-        if (n < 1 || std::size_t(n) > x.size())
-            throw Error("triangle node " + std::to_string(n) + " outside the grid");
+        if (n < 1 || std::size_t(n) > x.size()) throw Error("triangle node " + std::to_string(n) + " outside the grid");
     int b = prepareGridBase(*d, 2);
     cgsize_t size[3] = {cgsize_t(x.size()), cgsize_t(triangles.size() / 3), 0};
     int z = 0, c = 0, s = 0;
@@ -1444,15 +1300,13 @@ void CalcFile::writeUnstructuredGrid2d(const std::vector<double>& x, const std::
     check(cg_coord_write(d->fn, b, z, CGNS_ENUMV(RealDouble), "CoordinateX", x.data(), &c), "coordinates");
     check(cg_coord_write(d->fn, b, z, CGNS_ENUMV(RealDouble), "CoordinateY", y.data(), &c), "coordinates");
     std::vector<cgsize_t> conn(triangles.begin(), triangles.end());
-    check(cg_section_write(d->fn, b, z, "Elements", CGNS_ENUMV(TRI_3), 1, size[1], 0, conn.data(), &s),
-          "triangles");
+    check(cg_section_write(d->fn, b, z, "Elements", CGNS_ENUMV(TRI_3), 1, size[1], 0, conn.data(), &s), "triangles");
     d->loadSolutions();
 }
 
 void CalcFile::writeStructuredGrid2d(int ni, int nj, const std::vector<double>& x, const std::vector<double>& y)
 {
-    if (ni < 2 || nj < 2)
-        throw Error("a structured grid needs at least 2 nodes in each direction");
+    if (ni < 2 || nj < 2) throw Error("a structured grid needs at least 2 nodes in each direction");
     requireSize(x.size(), std::size_t(ni) * std::size_t(nj), "x coordinates");
     requireSize(y.size(), x.size(), "y coordinates");
     int b = prepareGridBase(*d, 2);
@@ -1464,11 +1318,10 @@ void CalcFile::writeStructuredGrid2d(int ni, int nj, const std::vector<double>& 
     d->loadSolutions();
 }
 
-void CalcFile::writeStructuredGrid3d(int ni, int nj, int nk, const std::vector<double>& x,
-                                     const std::vector<double>& y, const std::vector<double>& z)
+void CalcFile::writeStructuredGrid3d(int ni, int nj, int nk, const std::vector<double>& x, const std::vector<double>& y,
+                                     const std::vector<double>& z)
 {
-    if (ni < 2 || nj < 2 || nk < 2)
-        throw Error("a structured grid needs at least 2 nodes in each direction");
+    if (ni < 2 || nj < 2 || nk < 2) throw Error("a structured grid needs at least 2 nodes in each direction");
     std::size_t n = std::size_t(ni) * std::size_t(nj) * std::size_t(nk);
     requireSize(x.size(), n, "x coordinates");
     requireSize(y.size(), n, "y coordinates");
@@ -1499,21 +1352,16 @@ bool CalcFile::readCoordinates(std::vector<double>& x, std::vector<double>& y, s
 {
     d->requireOpen();
     GridInfo g = d->gridInfo();
-    if (g.type == GridType::None)
-        return false;
+    if (g.type == GridType::None) return false;
     std::string p = d->zonePath() + "/" + kBaseGrid;
     std::vector<double> vx, vy, vz;
-    if (!d->readDoubles(p, "CoordinateX", vx) || !d->readDoubles(p, "CoordinateY", vy))
-        return false;
-    if (z && !d->readDoubles(p, "CoordinateZ", vz))
-        return false;
+    if (!d->readDoubles(p, "CoordinateX", vx) || !d->readDoubles(p, "CoordinateY", vy)) return false;
+    if (z && !d->readDoubles(p, "CoordinateZ", vz)) return false;
     std::size_t n = std::size_t(g.nodeCount);
-    if (vx.size() != n || vy.size() != n || (z && vz.size() != n))
-        return false;
+    if (vx.size() != n || vy.size() != n || (z && vz.size() != n)) return false;
     x.swap(vx);
     y.swap(vy);
-    if (z)
-        z->swap(vz);
+    if (z) z->swap(vz);
     return true;
 }
 
@@ -1521,29 +1369,23 @@ bool CalcFile::readTriangles(std::vector<int>& nodes)
 {
     d->requireOpen();
     GridInfo g = d->gridInfo();
-    if (g.type != GridType::Unstructured2D)
-        return false;
+    if (g.type != GridType::Unstructured2D) return false;
     int b = d->gridBase();
     int ns = 0;
-    if (cg_nsections(d->fn, b, 1, &ns) != CG_OK)
-        return false;
+    if (cg_nsections(d->fn, b, 1, &ns) != CG_OK) return false;
     std::vector<int> out;
     for (int s = 1; s <= ns; ++s) {
         char name[33];
         CGNS_ENUMT(ElementType_t) type;
         cgsize_t start, end;
         int nbndry, parent;
-        if (cg_section_read(d->fn, b, 1, s, name, &type, &start, &end, &nbndry, &parent) != CG_OK)
-            return false;
-        if (type != CGNS_ENUMV(TRI_3))
-            continue;
+        if (cg_section_read(d->fn, b, 1, s, name, &type, &start, &end, &nbndry, &parent) != CG_OK) return false;
+        if (type != CGNS_ENUMV(TRI_3)) continue;
         std::vector<cgsize_t> conn(std::size_t(end - start + 1) * 3);
-        if (cg_elements_read(d->fn, b, 1, s, conn.data(), nullptr) != CG_OK)
-            return false;
+        if (cg_elements_read(d->fn, b, 1, s, conn.data(), nullptr) != CG_OK) return false;
         out.insert(out.end(), conn.begin(), conn.end());
     }
-    if (out.size() != std::size_t(g.cellCount) * 3)
-        return false;
+    if (out.size() != std::size_t(g.cellCount) * 3) return false;
     nodes.swap(out);
     return true;
 }
@@ -1581,27 +1423,23 @@ bool readAttribute(CalcFile::Impl& d, const std::string& name, Location loc, std
     }
     std::string gc = zp + "/" + kGridConditions;
     auto c = d.findChild(gc, name, ChildKind::UserData);
-    if (!c)
-        return false;
+    if (!c) return false;
     std::string p = gc + "/" + c->node;
     CGNS_ENUMT(GridLocation_t) gl = CGNS_ENUMV(Vertex);
-    if (!d.go(p) || cg_gridlocation_read(&gl) != CG_OK)
-        gl = CGNS_ENUMV(Vertex);
-    if ((loc == Location::Node) != (gl == CGNS_ENUMV(Vertex)))
-        return false;
+    if (!d.go(p) || cg_gridlocation_read(&gl) != CG_OK) gl = CGNS_ENUMV(Vertex);
+    if ((loc == Location::Node) != (gl == CGNS_ENUMV(Vertex))) return false;
     std::vector<T> v;
     bool ok;
     if constexpr (std::is_same_v<T, int>)
         ok = d.readInts(p, kValue, v);
     else
         ok = d.readDoubles(p, kValue, v);
-    if (!ok || v.size() != count)
-        return false;
+    if (!ok || v.size() != count) return false;
     values.swap(v);
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void CalcFile::writeGridAttribute(const std::string& name, Location loc, const std::vector<int>& values)
 {
@@ -1628,10 +1466,8 @@ bool CalcFile::readGridAttribute(const std::string& name, Location loc, std::vec
 void CalcFile::startSolution()
 {
     d->requireWritable();
-    if (d->current)
-        endSolution();
-    if (d->gridInfo().type == GridType::None)
-        throw Error("results need a grid");
+    if (d->current) endSolution();
+    if (d->gridInfo().type == GridType::None) throw Error("results need a grid");
     SolutionBuffer s;
     s.step = int(d->times.size()) + 1;
     d->current = s;
@@ -1639,12 +1475,11 @@ void CalcFile::startSolution()
     // to the file.
     int b = d->gridBase();
     std::string zp = d->zonePath();
-    for (const std::string& n : {stepName("FlowSolution", s.step), cellSolutionName(s.step),
-                                 stepName("GridCoordinates", s.step)})
+    for (const std::string& n :
+         {stepName("FlowSolution", s.step), cellSolutionName(s.step), stepName("GridCoordinates", s.step)})
         d->dropLeftover(zp, n);
     int sol = 0;
-    check(cg_sol_write(d->fn, b, 1, stepName("FlowSolution", s.step).c_str(), CGNS_ENUMV(Vertex), &sol),
-          "solution");
+    check(cg_sol_write(d->fn, b, 1, stepName("FlowSolution", s.step).c_str(), CGNS_ENUMV(Vertex), &sol), "solution");
 }
 
 bool CalcFile::solutionOpen() const { return d->current.has_value(); }
@@ -1652,8 +1487,7 @@ bool CalcFile::solutionOpen() const { return d->current.has_value(); }
 static SolutionBuffer& openSolution(CalcFile::Impl& d)
 {
     d.requireWritable();
-    if (!d.current)
-        throw Error("no solution is open");
+    if (!d.current) throw Error("no solution is open");
     return *d.current;
 }
 
@@ -1671,8 +1505,7 @@ void CalcFile::writeSolutionValues(const std::string& name, Location loc, const 
     std::string zp = d->zonePath();
     if (loc == Location::Cell && !s.hasCell) {
         int sol = 0;
-        check(cg_sol_write(d->fn, d->gridBase(), 1, cellSolutionName(s.step).c_str(),
-                           CGNS_ENUMV(CellCenter), &sol),
+        check(cg_sol_write(d->fn, d->gridBase(), 1, cellSolutionName(s.step).c_str(), CGNS_ENUMV(CellCenter), &sol),
               "cell solution");
         s.hasCell = true;
     }
@@ -1682,10 +1515,8 @@ void CalcFile::writeSolutionValues(const std::string& name, Location loc, const 
     std::string node = names.pick(name, exists);
     auto dims = d->fieldDims(loc);
     d->goOrThrow(sp);
-    if (exists)
-        check(cg_delete_node(node.c_str()), "replace " + name);
-    check(cg_array_write(node.c_str(), CGNS_ENUMV(RealDouble), int(dims.size()), dims.data(), values),
-          "write " + name);
+    if (exists) check(cg_delete_node(node.c_str()), "replace " + name);
+    check(cg_array_write(node.c_str(), CGNS_ENUMV(RealDouble), int(dims.size()), dims.data(), values), "write " + name);
     names.nodes[name] = node;
     d->markFullName(sp + "/" + node, node, name);
 }
@@ -1704,8 +1535,7 @@ void CalcFile::writeSolutionCoordinates(const double* x, const double* y, const 
     std::string gp = d->zonePath() + "/" + gname;
     d->writeField(gp, "CoordinateX", Location::Node, x);
     d->writeField(gp, "CoordinateY", Location::Node, y);
-    if (z)
-        d->writeField(gp, "CoordinateZ", Location::Node, z);
+    if (z) d->writeField(gp, "CoordinateZ", Location::Node, z);
 }
 
 void CalcFile::writeBaseIterative(const std::string& name, double value, bool integer)
@@ -1743,7 +1573,7 @@ ParticleSet& groupNamed(std::vector<ParticleSet>& groups, int& open, const std::
     return groups.back();
 }
 
-}  // namespace
+} // namespace
 
 void CalcFile::writeParticles(const std::vector<double>& x, const std::vector<double>& y)
 {
@@ -1752,14 +1582,12 @@ void CalcFile::writeParticles(const std::vector<double>& x, const std::vector<do
     s.lastSetStart = s.particles.x.size();
     s.particles.x.insert(s.particles.x.end(), x.begin(), x.end());
     s.particles.y.insert(s.particles.y.end(), y.begin(), y.end());
-    for (auto& nv : s.particles.values)
-        nv.values.resize(s.particles.x.size(), 0.0);
+    for (auto& nv : s.particles.values) nv.values.resize(s.particles.x.size(), 0.0);
 }
 
 std::size_t CalcFile::lastParticleSetSize() const
 {
-    if (!d->current)
-        return 0;
+    if (!d->current) return 0;
     return d->current->particles.x.size() - std::min(d->current->lastSetStart, d->current->particles.x.size());
 }
 
@@ -1781,21 +1609,18 @@ void CalcFile::beginParticleGroup(const std::string& name)
 void CalcFile::endParticleGroup()
 {
     auto& s = openSolution(*d);
-    if (s.openGroup < 0)
-        throw Error("no particle group is open");
+    if (s.openGroup < 0) throw Error("no particle group is open");
     s.openGroup = -1;
 }
 
 void CalcFile::addGroupParticle(double x, double y)
 {
     auto& s = openSolution(*d);
-    if (s.openGroup < 0)
-        throw Error("no particle group is open");
+    if (s.openGroup < 0) throw Error("no particle group is open");
     auto& g = s.groups[std::size_t(s.openGroup)];
     g.x.push_back(x);
     g.y.push_back(y);
-    for (auto& nv : g.values)
-        nv.values.resize(g.x.size(), 0.0);
+    for (auto& nv : g.values) nv.values.resize(g.x.size(), 0.0);
 }
 
 void CalcFile::writeGroupParticleValue(const std::string& name, double value, bool integer)
@@ -1823,33 +1648,28 @@ void CalcFile::beginPolyData(const std::string& name)
 void CalcFile::endPolyData()
 {
     auto& s = openSolution(*d);
-    if (s.openPoly < 0)
-        throw Error("no poly data group is open");
+    if (s.openPoly < 0) throw Error("no poly data group is open");
     s.openPoly = -1;
 }
 
 void CalcFile::addPolyShape(PolyData::ShapeType type, const std::vector<double>& x, const std::vector<double>& y)
 {
     auto& s = openSolution(*d);
-    if (s.openPoly < 0)
-        throw Error("no poly data group is open");
+    if (s.openPoly < 0) throw Error("no poly data group is open");
     requireSize(y.size(), x.size(), "shape y");
-    if (x.empty())
-        throw Error("a shape needs points");
+    if (x.empty()) throw Error("a shape needs points");
     auto& p = s.polys[std::size_t(s.openPoly)];
     p.types.push_back(type);
     p.sizes.push_back(int(x.size()));
     p.x.insert(p.x.end(), x.begin(), x.end());
     p.y.insert(p.y.end(), y.begin(), y.end());
-    for (auto& nv : p.values)
-        nv.values.resize(p.types.size(), 0.0);
+    for (auto& nv : p.values) nv.values.resize(p.types.size(), 0.0);
 }
 
 void CalcFile::writePolyShapeValue(const std::string& name, double value, bool integer)
 {
     auto& s = openSolution(*d);
-    if (s.openPoly < 0 || s.polys[std::size_t(s.openPoly)].types.empty())
-        throw Error("no shape to take value " + name);
+    if (s.openPoly < 0 || s.polys[std::size_t(s.openPoly)].types.empty()) throw Error("no shape to take value " + name);
     auto& p = s.polys[std::size_t(s.openPoly)];
     setValue(p.values, name, integer, p.types.size(), p.types.size() - 1, &value, 1);
 }
@@ -1869,8 +1689,7 @@ void CalcFile::endSolution()
         d->writeDoubles(p, "CoordinateY", buf.particles.y.data(), buf.particles.y.size());
         if (!buf.particles.values.empty()) {
             std::string vp = d->ensureUserData(p, "Values");
-            for (auto& nv : buf.particles.values)
-                d->writeNamed(vp, nv);
+            for (auto& nv : buf.particles.values) d->writeNamed(vp, nv);
         }
     }
     if (!buf.groups.empty()) {
@@ -1882,8 +1701,7 @@ void CalcFile::endSolution()
                 d->writeDoubles(gp, "CoordinateY", g.y.data(), g.y.size());
             }
             std::string vp = d->ensureUserData(gp, "Values");
-            for (auto& nv : g.values)
-                d->writeNamed(vp, nv);
+            for (auto& nv : g.values) d->writeNamed(vp, nv);
         }
     }
     if (!buf.polys.empty()) {
@@ -1897,8 +1715,7 @@ void CalcFile::endSolution()
                 d->writeDoubles(gp, "CoordinateY", pd.y.data(), pd.y.size());
             }
             std::string vp = d->ensureUserData(gp, "Values");
-            for (auto& nv : pd.values)
-                d->writeNamed(vp, nv);
+            for (auto& nv : pd.values) d->writeNamed(vp, nv);
         }
     }
 
@@ -1906,17 +1723,15 @@ void CalcFile::endSolution()
     double t = buf.timeSet ? buf.time : (d->times.empty() ? 0.0 : d->times.back());
     d->times.push_back(t);
     std::size_t n = d->times.size();
-    for (auto& a : d->biter)
-        a.values.resize(n, 0.0);
+    for (auto& a : d->biter) a.values.resize(n, 0.0);
     for (auto& kv : buf.baseIterative) {
-        auto it = std::find_if(d->biter.begin(), d->biter.end(),
-                               [&](const BaseIterArray& a) { return a.name == kv.first; });
+        auto it =
+            std::find_if(d->biter.begin(), d->biter.end(), [&](const BaseIterArray& a) { return a.name == kv.first; });
         if (it == d->biter.end()) {
             ArrayNames used;
             used.nodes["TimeValues"] = "TimeValues";
             used.nodes["IterationValues"] = "IterationValues";
-            for (auto& a : d->biter)
-                used.nodes[a.name] = a.node;
+            for (auto& a : d->biter) used.nodes[a.name] = a.node;
             bool exists = false;
             std::string node = used.pick(kv.first, exists);
             d->biter.push_back({kv.first, node, kv.second.first, std::vector<double>(n, 0.0)});
@@ -1947,8 +1762,7 @@ int CalcFile::solutionCount()
 bool CalcFile::readSolutionTime(int step, double& time)
 {
     d->requireOpen();
-    if (!d->stepValid(step))
-        return false;
+    if (!d->stepValid(step)) return false;
     time = d->times[std::size_t(step) - 1];
     return true;
 }
@@ -1959,11 +1773,9 @@ bool CalcFile::readSolutionValues(int step, const std::string& name, Location lo
     d->requireOpen();
     try {
         std::string sp = d->solutionPath(step, loc, gridId);
-        if (sp.empty())
-            return false;
+        if (sp.empty()) return false;
         std::vector<double> v;
-        if (!d->readDoubles(sp, name, v) || v.size() != d->locationCount(loc, gridId))
-            return false;
+        if (!d->readDoubles(sp, name, v) || v.size() != d->locationCount(loc, gridId)) return false;
         values.swap(v);
         return true;
     } catch (const Error&) {
@@ -1981,31 +1793,25 @@ std::vector<std::string> CalcFile::solutionValueNames(int step, Location loc)
     } catch (const Error&) {
         return out;
     }
-    if (sp.empty())
-        return out;
-    for (auto& c : d->children(sp, ChildKind::Array))
-        out.push_back(c.full);
+    if (sp.empty()) return out;
+    for (auto& c : d->children(sp, ChildKind::Array)) out.push_back(c.full);
     return out;
 }
 
-bool CalcFile::readSolutionCoordinates(int step, std::vector<double>& x, std::vector<double>& y,
-                                       std::vector<double>& z)
+bool CalcFile::readSolutionCoordinates(int step, std::vector<double>& x, std::vector<double>& y, std::vector<double>& z)
 {
     d->requireOpen();
-    if (!d->stepValid(step))
-        return false;
+    if (!d->stepValid(step)) return false;
     try {
         std::string g = std::size_t(step) <= d->gridPtrs.size() ? d->gridPtrs[std::size_t(step) - 1] : "";
-        if (g.empty())
-            g = kBaseGrid;
+        if (g.empty()) g = kBaseGrid;
         std::string gp = d->zonePath() + "/" + g;
         std::vector<double> vx, vy, vz;
         if (!d->readDoubles(gp, "CoordinateX", vx) || !d->readDoubles(gp, "CoordinateY", vy) ||
             !d->readDoubles(gp, "CoordinateZ", vz))
             return false;
         std::size_t n = d->locationCount(Location::Node);
-        if (vx.size() != n || vy.size() != n || vz.size() != n)
-            return false;
+        if (vx.size() != n || vy.size() != n || vz.size() != n) return false;
         x.swap(vx);
         y.swap(vy);
         z.swap(vz);
@@ -2018,8 +1824,7 @@ bool CalcFile::readSolutionCoordinates(int step, std::vector<double>& x, std::ve
 bool CalcFile::readBaseIterative(int step, const std::string& name, double& value)
 {
     d->requireOpen();
-    if (!d->stepValid(step))
-        return false;
+    if (!d->stepValid(step)) return false;
     for (auto& a : d->biter)
         if (a.name == name) {
             value = a.values[std::size_t(step) - 1];
@@ -2032,25 +1837,22 @@ namespace {
 
 bool readSet(CalcFile::Impl& d, const std::string& p, ParticleSet& set)
 {
-    if (!d.readDoubles(p, "CoordinateX", set.x) || !d.readDoubles(p, "CoordinateY", set.y))
-        return false;
+    if (!d.readDoubles(p, "CoordinateX", set.x) || !d.readDoubles(p, "CoordinateY", set.y)) return false;
     set.values = d.readAllNamed(p + "/Values");
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool CalcFile::readParticles(int step, ParticleSet& particles)
 {
     d->requireOpen();
-    if (!d->stepValid(step))
-        return false;
+    if (!d->stepValid(step)) return false;
     try {
         std::string zp = d->zonePath();
         auto c = d->findChild(zp, stepName("ParticleSolution", step), ChildKind::UserData);
         ParticleSet set;
-        if (!c || !readSet(*d, zp + "/" + c->node, set))
-            return false;
+        if (!c || !readSet(*d, zp + "/" + c->node, set)) return false;
         particles = std::move(set);
         return true;
     } catch (const Error&) {
@@ -2062,8 +1864,7 @@ std::vector<ParticleSet> CalcFile::readParticleGroups(int step)
 {
     d->requireOpen();
     std::vector<ParticleSet> out;
-    if (!d->stepValid(step))
-        return out;
+    if (!d->stepValid(step)) return out;
     try {
         std::string p = d->zonePath() + "/" + stepName("ParticleGroupSolution", step);
         for (auto& c : d->children(p, ChildKind::UserData)) {
@@ -2072,8 +1873,7 @@ std::vector<ParticleSet> CalcFile::readParticleGroups(int step)
             readSet(*d, p + "/" + c.node, set);
             out.push_back(std::move(set));
         }
-    } catch (const Error&) {
-    }
+    } catch (const Error&) {}
     return out;
 }
 
@@ -2081,8 +1881,7 @@ std::vector<PolyData> CalcFile::readPolyData(int step)
 {
     d->requireOpen();
     std::vector<PolyData> out;
-    if (!d->stepValid(step))
-        return out;
+    if (!d->stepValid(step)) return out;
     try {
         std::string p = d->zonePath() + "/" + stepName("PolyDataSolution", step);
         for (auto& c : d->children(p, ChildKind::UserData)) {
@@ -2096,9 +1895,8 @@ std::vector<PolyData> CalcFile::readPolyData(int step)
             pd.values = d->readAllNamed(gp + "/Values");
             out.push_back(std::move(pd));
         }
-    } catch (const Error&) {
-    }
+    } catch (const Error&) {}
     return out;
 }
 
-}  // namespace umbolib
+} // namespace umbolib

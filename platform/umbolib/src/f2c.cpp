@@ -14,8 +14,7 @@ using namespace umbolib;
 
 namespace {
 
-struct OpenFile
-{
+struct OpenFile {
     std::unique_ptr<CalcFile> file;
     std::string dir;
 };
@@ -35,27 +34,23 @@ void closeAll()
     for (auto& f : registry()) {
         try {
             f.second.file->close();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     registry().clear();
 }
 
 CalcFile& lookup(const int* fid)
 {
-    if (!fid)
-        throw Error("no file handle");
+    if (!fid) throw Error("no file handle");
     auto it = registry().find(*fid);
-    if (it == registry().end())
-        throw Error("unknown file handle");
+    if (it == registry().end()) throw Error("unknown file handle");
     return *it->second.file;
 }
 
 // A passed text: up to len characters, cut at a terminator, trailing blanks dropped.
 std::string text(const char* p, int len)
 {
-    if (!p || len <= 0)
-        return {};
+    if (!p || len <= 0) return {};
     // strnlen stops at a terminator, so a short C text passed with a
     // larger length is not read past its end.
     std::string s(p, ::strnlen(p, std::size_t(len)));
@@ -66,8 +61,7 @@ std::string text(const char* p, int len)
 // Fills a text result blank-padded; refuses a value that does not fit.
 bool fillText(char* dst, int len, const std::string& v)
 {
-    if (!dst || len < 0 || v.size() > std::size_t(len))
-        return false;
+    if (!dst || len < 0 || v.size() > std::size_t(len)) return false;
     std::memcpy(dst, v.data(), v.size());
     std::memset(dst + v.size(), ' ', std::size_t(len) - v.size());
     return true;
@@ -82,15 +76,13 @@ void guarded(int* ier, F f)
     } catch (...) {
         rc = 1;
     }
-    if (ier)
-        *ier = rc;
+    if (ier) *ier = rc;
 }
 
 template <typename T>
 bool copyOut(const std::vector<T>& v, T* dst)
 {
-    if (!dst)
-        return false;
+    if (!dst) return false;
     std::copy(v.begin(), v.end(), dst);
     return true;
 }
@@ -98,8 +90,7 @@ bool copyOut(const std::vector<T>& v, T* dst)
 bool readItemInt(const int* fid, const Scope& s, const std::string& item, int* value)
 {
     int v = 0;
-    if (!value || !lookup(fid).readInteger(s, item, v))
-        return false;
+    if (!value || !lookup(fid).readInteger(s, item, v)) return false;
     *value = v;
     return true;
 }
@@ -107,8 +98,7 @@ bool readItemInt(const int* fid, const Scope& s, const std::string& item, int* v
 bool readItemReal(const int* fid, const Scope& s, const std::string& item, double* value)
 {
     double v = 0;
-    if (!value || !lookup(fid).readReal(s, item, v))
-        return false;
+    if (!value || !lookup(fid).readReal(s, item, v)) return false;
     *value = v;
     return true;
 }
@@ -122,20 +112,17 @@ bool readItemString(const int* fid, const Scope& s, const std::string& item, cha
 bool readItemSize(const int* fid, const Scope& s, const std::string& item, int* size)
 {
     int n = 0;
-    if (!size || !lookup(fid).readFunctionalSize(s, item, n))
-        return false;
+    if (!size || !lookup(fid).readFunctionalSize(s, item, n)) return false;
     *size = n;
     return true;
 }
 
-bool readItemColumn(const int* fid, const Scope& s, const std::string& item, const std::string& column,
-                    double* values, long capacity)
+bool readItemColumn(const int* fid, const Scope& s, const std::string& item, const std::string& column, double* values,
+                    long capacity)
 {
     std::vector<double> v;
-    if (!lookup(fid).readFunctionalColumn(s, item, column, v))
-        return false;
-    if (capacity >= 0 && long(v.size()) > capacity)
-        return false;
+    if (!lookup(fid).readFunctionalColumn(s, item, column, v)) return false;
+    if (capacity >= 0 && long(v.size()) > capacity) return false;
     return copyOut(v, values);
 }
 
@@ -144,7 +131,7 @@ int index(const int* p) { return p ? *p : 0; }
 std::size_t nodeCount(CalcFile& f) { return std::size_t(f.grid().nodeCount); }
 std::size_t cellCount(CalcFile& f) { return std::size_t(f.grid().cellCount); }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -153,17 +140,14 @@ extern "C" {
 void CG_UMBO_OPEN_F2C(const char* path, const int* mode, int* fid, int* ier, int pathLen)
 {
     guarded(ier, [&] {
-        if (!mode || !fid)
-            return false;
-        if (*mode != UMBO_MODE_READ && *mode != UMBO_MODE_MODIFY)
-            return false;
+        if (!mode || !fid) return false;
+        if (*mode != UMBO_MODE_READ && *mode != UMBO_MODE_MODIFY) return false;
         std::string p = text(path, pathLen);
-        if (p.empty())
-            return false;
+        if (p.empty()) return false;
         auto file = std::make_unique<CalcFile>(p, *mode == UMBO_MODE_READ ? OpenMode::Read : OpenMode::Modify);
         static bool hooked = false;
         if (!hooked) {
-            registry();  // made before the hook, so it outlives it
+            registry(); // made before the hook, so it outlives it
             std::atexit(closeAll);
             hooked = true;
         }
@@ -181,8 +165,7 @@ void CG_UMBO_CLOSE_F2C(const int* fid, int* ier)
 {
     guarded(ier, [&] {
         auto it = registry().find(index(fid));
-        if (it == registry().end())
-            return false;
+        if (it == registry().end()) return false;
         std::unique_ptr<CalcFile> f = std::move(it->second.file);
         registry().erase(it);
         f->close();
@@ -198,15 +181,12 @@ void UMBO_INITOPTION_F2C(const int* option, int* ier)
 
 void UMBO_CHECK_CANCEL_F2C(int* answer)
 {
-    if (!answer)
-        return;
+    if (!answer) return;
     bool anyModify = false;
-    for (auto& f : registry())
-        anyModify = anyModify || f.second.file->mode() == OpenMode::Modify;
+    for (auto& f : registry()) anyModify = anyModify || f.second.file->mode() == OpenMode::Modify;
     int result = 0;
     for (auto& f : registry()) {
-        if (anyModify && f.second.file->mode() != OpenMode::Modify)
-            continue;
+        if (anyModify && f.second.file->mode() != OpenMode::Modify) continue;
         struct stat st;
         if (::stat((f.second.dir + "/cancel").c_str(), &st) == 0) {
             result = 1;
@@ -246,8 +226,8 @@ void CG_UMBO_READ_FUNCTIONALSIZE_F2C(const int* fid, const char* key, int* size,
     guarded(ier, [&] { return readItemSize(fid, Scope::top(), text(key, keyLen), size); });
 }
 
-void CG_UMBO_READ_FUNCTIONALWITHNAME_F2C(const int* fid, const char* key, const char* column, double* values,
-                                         int* ier, int keyLen, int columnLen)
+void CG_UMBO_READ_FUNCTIONALWITHNAME_F2C(const int* fid, const char* key, const char* column, double* values, int* ier,
+                                         int keyLen, int columnLen)
 {
     guarded(ier, [&] {
         return readItemColumn(fid, Scope::top(), text(key, keyLen), text(column, columnLen), values,
@@ -260,8 +240,7 @@ void CG_UMBO_READ_FUNCTIONALWITHNAME_BOUNDED_F2C(const int* fid, const char* key
                                                  int columnLen)
 {
     guarded(ier, [&] {
-        if (!capacity || *capacity < 0)
-            return false;
+        if (!capacity || *capacity < 0) return false;
         return readItemColumn(fid, Scope::top(), text(key, keyLen), text(column, columnLen), values, *capacity);
     });
 }
@@ -272,31 +251,30 @@ void CG_UMBO_READ_COMPLEX_COUNT_F2C(const int* fid, const char* type, int* count
 {
     guarded(ier, [&] {
         int n = 0;
-        if (!count || !lookup(fid).complexCount(text(type, typeLen), n))
-            return false;
+        if (!count || !lookup(fid).complexCount(text(type, typeLen), n)) return false;
         *count = n;
         return true;
     });
 }
 
-void CG_UMBO_READ_COMPLEX_INTEGER_F2C(const int* fid, const char* type, const int* idx, const char* item,
-                                      int* value, int* ier, int typeLen, int itemLen)
+void CG_UMBO_READ_COMPLEX_INTEGER_F2C(const int* fid, const char* type, const int* idx, const char* item, int* value,
+                                      int* ier, int typeLen, int itemLen)
 {
     guarded(ier, [&] {
         return readItemInt(fid, Scope::complex(text(type, typeLen), index(idx)), text(item, itemLen), value);
     });
 }
 
-void CG_UMBO_READ_COMPLEX_REAL_F2C(const int* fid, const char* type, const int* idx, const char* item,
-                                   double* value, int* ier, int typeLen, int itemLen)
+void CG_UMBO_READ_COMPLEX_REAL_F2C(const int* fid, const char* type, const int* idx, const char* item, double* value,
+                                   int* ier, int typeLen, int itemLen)
 {
     guarded(ier, [&] {
         return readItemReal(fid, Scope::complex(text(type, typeLen), index(idx)), text(item, itemLen), value);
     });
 }
 
-void CG_UMBO_READ_COMPLEX_STRING_F2C(const int* fid, const char* type, const int* idx, const char* item,
-                                     char* value, int* ier, int typeLen, int itemLen, int valueLen)
+void CG_UMBO_READ_COMPLEX_STRING_F2C(const int* fid, const char* type, const int* idx, const char* item, char* value,
+                                     int* ier, int typeLen, int itemLen, int valueLen)
 {
     guarded(ier, [&] {
         return readItemString(fid, Scope::complex(text(type, typeLen), index(idx)), text(item, itemLen), value,
@@ -312,9 +290,9 @@ void CG_UMBO_READ_COMPLEX_FUNCTIONALSIZE_F2C(const int* fid, const char* type, c
     });
 }
 
-void CG_UMBO_READ_COMPLEX_FUNCTIONALWITHNAME_F2C(const int* fid, const char* type, const int* idx,
-                                                 const char* item, const char* column, double* values, int* ier,
-                                                 int typeLen, int itemLen, int columnLen)
+void CG_UMBO_READ_COMPLEX_FUNCTIONALWITHNAME_F2C(const int* fid, const char* type, const int* idx, const char* item,
+                                                 const char* column, double* values, int* ier, int typeLen, int itemLen,
+                                                 int columnLen)
 {
     guarded(ier, [&] {
         return readItemColumn(fid, Scope::complex(text(type, typeLen), index(idx)), text(item, itemLen),
@@ -328,27 +306,23 @@ void CG_UMBO_READ_BC_COUNT_F2C(const int* fid, const char* type, int* count, int
 {
     try {
         int n = lookup(fid).bcCount(text(type, typeLen));
-        if (count)
-            *count = n;
+        if (count) *count = n;
     } catch (...) {
         // No error flag here: the count stays as it was.
     }
 }
 
-void CG_UMBO_READ_BC_INDICESSIZE_F2C(const int* fid, const char* type, const int* idx, int* size, int* ier,
-                                     int typeLen)
+void CG_UMBO_READ_BC_INDICESSIZE_F2C(const int* fid, const char* type, const int* idx, int* size, int* ier, int typeLen)
 {
     guarded(ier, [&] {
         std::vector<int> nodes;
-        if (!size || !lookup(fid).readBcNodes(text(type, typeLen), index(idx), nodes))
-            return false;
+        if (!size || !lookup(fid).readBcNodes(text(type, typeLen), index(idx), nodes)) return false;
         *size = int(nodes.size());
         return true;
     });
 }
 
-void CG_UMBO_READ_BC_INDICES_F2C(const int* fid, const char* type, const int* idx, int* nodes, int* ier,
-                                 int typeLen)
+void CG_UMBO_READ_BC_INDICES_F2C(const int* fid, const char* type, const int* idx, int* nodes, int* ier, int typeLen)
 {
     guarded(ier, [&] {
         std::vector<int> v;
@@ -359,30 +333,27 @@ void CG_UMBO_READ_BC_INDICES_F2C(const int* fid, const char* type, const int* id
 void CG_UMBO_READ_BC_INTEGER_F2C(const int* fid, const char* type, const int* idx, const char* item, int* value,
                                  int* ier, int typeLen, int itemLen)
 {
-    guarded(ier, [&] {
-        return readItemInt(fid, Scope::bc(text(type, typeLen), index(idx)), text(item, itemLen), value);
-    });
+    guarded(ier,
+            [&] { return readItemInt(fid, Scope::bc(text(type, typeLen), index(idx)), text(item, itemLen), value); });
 }
 
 void CG_UMBO_READ_BC_REAL_F2C(const int* fid, const char* type, const int* idx, const char* item, double* value,
                               int* ier, int typeLen, int itemLen)
 {
-    guarded(ier, [&] {
-        return readItemReal(fid, Scope::bc(text(type, typeLen), index(idx)), text(item, itemLen), value);
-    });
+    guarded(ier,
+            [&] { return readItemReal(fid, Scope::bc(text(type, typeLen), index(idx)), text(item, itemLen), value); });
 }
 
-void CG_UMBO_READ_BC_FUNCTIONALSIZE_F2C(const int* fid, const char* type, const int* idx, const char* item,
-                                        int* size, int* ier, int typeLen, int itemLen)
+void CG_UMBO_READ_BC_FUNCTIONALSIZE_F2C(const int* fid, const char* type, const int* idx, const char* item, int* size,
+                                        int* ier, int typeLen, int itemLen)
 {
-    guarded(ier, [&] {
-        return readItemSize(fid, Scope::bc(text(type, typeLen), index(idx)), text(item, itemLen), size);
-    });
+    guarded(ier,
+            [&] { return readItemSize(fid, Scope::bc(text(type, typeLen), index(idx)), text(item, itemLen), size); });
 }
 
 void CG_UMBO_READ_BC_FUNCTIONALWITHNAME_F2C(const int* fid, const char* type, const int* idx, const char* item,
-                                            const char* column, double* values, int* ier, int typeLen,
-                                            int itemLen, int columnLen)
+                                            const char* column, double* values, int* ier, int typeLen, int itemLen,
+                                            int columnLen)
 {
     guarded(ier, [&] {
         return readItemColumn(fid, Scope::bc(text(type, typeLen), index(idx)), text(item, itemLen),
@@ -396,8 +367,7 @@ void CG_UMBO_READ_GRID_NODECOUNT_F2C(const int* fid, int* count, int* ier)
 {
     guarded(ier, [&] {
         GridInfo g = lookup(fid).grid();
-        if (g.type == GridType::None || !count)
-            return false;
+        if (g.type == GridType::None || !count) return false;
         *count = g.nodeCount;
         return true;
     });
@@ -407,8 +377,7 @@ void CG_UMBO_READ_GRID_CELLCOUNT_F2C(const int* fid, int* count, int* ier)
 {
     guarded(ier, [&] {
         GridInfo g = lookup(fid).grid();
-        if (g.type == GridType::None || !count)
-            return false;
+        if (g.type == GridType::None || !count) return false;
         *count = g.cellCount;
         return true;
     });
@@ -418,8 +387,7 @@ void CG_UMBO_READ_GRID2D_STR_SIZE_F2C(const int* fid, int* ni, int* nj, int* ier
 {
     guarded(ier, [&] {
         GridInfo g = lookup(fid).grid();
-        if (g.type != GridType::Structured2D || !ni || !nj)
-            return false;
+        if (g.type != GridType::Structured2D || !ni || !nj) return false;
         *ni = g.ni;
         *nj = g.nj;
         return true;
@@ -430,8 +398,7 @@ void CG_UMBO_READ_GRID3D_STR_SIZE_F2C(const int* fid, int* ni, int* nj, int* nk,
 {
     guarded(ier, [&] {
         GridInfo g = lookup(fid).grid();
-        if (g.type != GridType::Structured3D || !ni || !nj || !nk)
-            return false;
+        if (g.type != GridType::Structured3D || !ni || !nj || !nk) return false;
         *ni = g.ni;
         *nj = g.nj;
         *nk = g.nk;
@@ -443,8 +410,7 @@ void CG_UMBO_READ_GRID2D_COORDS_F2C(const int* fid, double* x, double* y, int* i
 {
     guarded(ier, [&] {
         std::vector<double> vx, vy;
-        if (!x || !y || !lookup(fid).readCoordinates(vx, vy))
-            return false;
+        if (!x || !y || !lookup(fid).readCoordinates(vx, vy)) return false;
         return copyOut(vx, x) && copyOut(vy, y);
     });
 }
@@ -489,15 +455,14 @@ void CG_UMBO_READ_GRID_INTEGER_CELL_F2C(const int* fid, const char* name, int* v
     });
 }
 
-void CG_UMBO_WRITE_GRID3D_COORDS_F2C(const int* fid, const int* ni, const int* nj, const int* nk,
-                                     const double* x, const double* y, const double* z, int* ier)
+void CG_UMBO_WRITE_GRID3D_COORDS_F2C(const int* fid, const int* ni, const int* nj, const int* nk, const double* x,
+                                     const double* y, const double* z, int* ier)
 {
     guarded(ier, [&] {
-        if (!ni || !nj || !nk || !x || !y || !z || *ni < 2 || *nj < 2 || *nk < 2)
-            return false;
+        if (!ni || !nj || !nk || !x || !y || !z || *ni < 2 || *nj < 2 || *nk < 2) return false;
         std::size_t n = std::size_t(*ni) * std::size_t(*nj) * std::size_t(*nk);
-        lookup(fid).writeStructuredGrid3d(*ni, *nj, *nk, std::vector<double>(x, x + n),
-                                          std::vector<double>(y, y + n), std::vector<double>(z, z + n));
+        lookup(fid).writeStructuredGrid3d(*ni, *nj, *nk, std::vector<double>(x, x + n), std::vector<double>(y, y + n),
+                                          std::vector<double>(z, z + n));
         return true;
     });
 }
@@ -507,8 +472,7 @@ void CG_UMBO_WRITE_GRID3D_COORDS_F2C(const int* fid, const int* ni, const int* n
 void CG_UMBO_READ_SOL_COUNT_F2C(const int* fid, int* count, int* ier)
 {
     guarded(ier, [&] {
-        if (!count)
-            return false;
+        if (!count) return false;
         *count = lookup(fid).solutionCount();
         return true;
     });
@@ -518,8 +482,7 @@ void CG_UMBO_READ_SOL_TIME_F2C(const int* fid, const int* step, double* time, in
 {
     guarded(ier, [&] {
         double t = 0;
-        if (!time || !lookup(fid).readSolutionTime(index(step), t))
-            return false;
+        if (!time || !lookup(fid).readSolutionTime(index(step), t)) return false;
         *time = t;
         return true;
     });
@@ -535,35 +498,31 @@ void CG_UMBO_READ_SOL_NODE_REAL_F2C(const int* fid, const int* step, const char*
     });
 }
 
-void CG_UMBO_READ_SOL_NODE_REAL_WITHGRIDID_F2C(const int* fid, const int* gridId, const int* step,
-                                               const char* name, double* values, int* ier, int nameLen)
+void CG_UMBO_READ_SOL_NODE_REAL_WITHGRIDID_F2C(const int* fid, const int* gridId, const int* step, const char* name,
+                                               double* values, int* ier, int nameLen)
 {
     guarded(ier, [&] {
         std::vector<double> v;
-        return lookup(fid).readSolutionValues(index(step), text(name, nameLen), Location::Node, v,
-                                              index(gridId)) &&
+        return lookup(fid).readSolutionValues(index(step), text(name, nameLen), Location::Node, v, index(gridId)) &&
                copyOut(v, values);
     });
 }
 
-void CG_UMBO_READ_SOL_GRID3D_COORDS_F2C(const int* fid, const int* step, double* x, double* y, double* z,
-                                        int* ier)
+void CG_UMBO_READ_SOL_GRID3D_COORDS_F2C(const int* fid, const int* step, double* x, double* y, double* z, int* ier)
 {
     guarded(ier, [&] {
         std::vector<double> vx, vy, vz;
-        if (!x || !y || !z || !lookup(fid).readSolutionCoordinates(index(step), vx, vy, vz))
-            return false;
+        if (!x || !y || !z || !lookup(fid).readSolutionCoordinates(index(step), vx, vy, vz)) return false;
         return copyOut(vx, x) && copyOut(vy, y) && copyOut(vz, z);
     });
 }
 
-void CG_UMBO_READ_SOL_BASEITERATIVE_REAL_F2C(const int* fid, const int* step, const char* name, double* value,
-                                             int* ier, int nameLen)
+void CG_UMBO_READ_SOL_BASEITERATIVE_REAL_F2C(const int* fid, const int* step, const char* name, double* value, int* ier,
+                                             int nameLen)
 {
     guarded(ier, [&] {
         double v = 0;
-        if (!value || !lookup(fid).readBaseIterative(index(step), text(name, nameLen), v))
-            return false;
+        if (!value || !lookup(fid).readBaseIterative(index(step), text(name, nameLen), v)) return false;
         *value = v;
         return true;
     });
@@ -590,46 +549,39 @@ void CG_UMBO_WRITE_SOL_END_F2C(const int* fid, int* ier)
 void CG_UMBO_WRITE_SOL_TIME_F2C(const int* fid, const double* time, int* ier)
 {
     guarded(ier, [&] {
-        if (!time)
-            return false;
+        if (!time) return false;
         lookup(fid).writeSolutionTime(*time);
         return true;
     });
 }
 
-void CG_UMBO_WRITE_SOL_NODE_REAL_F2C(const int* fid, const char* name, const double* values, int* ier,
-                                     int nameLen)
+void CG_UMBO_WRITE_SOL_NODE_REAL_F2C(const int* fid, const char* name, const double* values, int* ier, int nameLen)
 {
     guarded(ier, [&] {
         CalcFile& f = lookup(fid);
         std::string n = text(name, nameLen);
-        if (!values || n.empty())
-            return false;
+        if (!values || n.empty()) return false;
         f.writeSolutionValues(n, Location::Node, values, nodeCount(f));
         return true;
     });
 }
 
-void CG_UMBO_WRITE_SOL_CELL_REAL_F2C(const int* fid, const char* name, const double* values, int* ier,
-                                     int nameLen)
+void CG_UMBO_WRITE_SOL_CELL_REAL_F2C(const int* fid, const char* name, const double* values, int* ier, int nameLen)
 {
     guarded(ier, [&] {
         CalcFile& f = lookup(fid);
         std::string n = text(name, nameLen);
-        if (!values || n.empty())
-            return false;
+        if (!values || n.empty()) return false;
         f.writeSolutionValues(n, Location::Cell, values, cellCount(f));
         return true;
     });
 }
 
-void CG_UMBO_WRITE_SOL_GRID3D_COORDS_F2C(const int* fid, const double* x, const double* y, const double* z,
-                                         int* ier)
+void CG_UMBO_WRITE_SOL_GRID3D_COORDS_F2C(const int* fid, const double* x, const double* y, const double* z, int* ier)
 {
     guarded(ier, [&] {
         CalcFile& f = lookup(fid);
-        if (!x || !y || !z || f.grid().type != GridType::Structured3D)
-            return false;
+        if (!x || !y || !z || f.grid().type != GridType::Structured3D) return false;
         f.writeSolutionCoordinates(x, y, z, nodeCount(f));
         return true;
     });
@@ -639,8 +591,7 @@ void CG_UMBO_WRITE_SOL_BASEITERATIVE_INTEGER_F2C(const int* fid, const char* nam
                                                  int nameLen)
 {
     guarded(ier, [&] {
-        if (!value)
-            return false;
+        if (!value) return false;
         lookup(fid).writeBaseIterative(text(name, nameLen), *value, true);
         return true;
     });
@@ -650,8 +601,7 @@ void CG_UMBO_WRITE_SOL_BASEITERATIVE_REAL_F2C(const int* fid, const char* name, 
                                               int nameLen)
 {
     guarded(ier, [&] {
-        if (!value)
-            return false;
+        if (!value) return false;
         lookup(fid).writeBaseIterative(text(name, nameLen), *value, false);
         return true;
     });
@@ -659,30 +609,25 @@ void CG_UMBO_WRITE_SOL_BASEITERATIVE_REAL_F2C(const int* fid, const char* name, 
 
 // ---- particles ----
 
-void CG_UMBO_WRITE_SOL_PARTICLE_POS2D_F2C(const int* fid, const int* count, const double* x, const double* y,
-                                          int* ier)
+void CG_UMBO_WRITE_SOL_PARTICLE_POS2D_F2C(const int* fid, const int* count, const double* x, const double* y, int* ier)
 {
     guarded(ier, [&] {
-        if (!count || *count < 0 || (*count > 0 && (!x || !y)))
-            return false;
+        if (!count || *count < 0 || (*count > 0 && (!x || !y))) return false;
         std::size_t n = std::size_t(*count);
         lookup(fid).writeParticles(std::vector<double>(x, x + n), std::vector<double>(y, y + n));
         return true;
     });
 }
 
-void CG_UMBO_WRITE_SOL_PARTICLE_INTEGER_F2C(const int* fid, const char* name, const int* values, int* ier,
-                                            int nameLen)
+void CG_UMBO_WRITE_SOL_PARTICLE_INTEGER_F2C(const int* fid, const char* name, const int* values, int* ier, int nameLen)
 {
     guarded(ier, [&] {
         CalcFile& f = lookup(fid);
         std::string n = text(name, nameLen);
-        if (n.empty())
-            return false;
+        if (n.empty()) return false;
         // The values belong to the set written last; its size is known there.
         std::size_t count = f.lastParticleSetSize();
-        if (count > 0 && !values)
-            return false;
+        if (count > 0 && !values) return false;
         std::vector<double> v(values, values + count);
         f.writeParticleValues(n, v, true);
         return true;
@@ -693,8 +638,7 @@ void CG_UMBO_WRITE_SOL_PARTICLEGROUP_GROUPBEGIN_F2C(const int* fid, const char* 
 {
     guarded(ier, [&] {
         std::string n = text(name, nameLen);
-        if (n.empty())
-            return false;
+        if (n.empty()) return false;
         lookup(fid).beginParticleGroup(n);
         return true;
     });
@@ -711,8 +655,7 @@ void CG_UMBO_WRITE_SOL_PARTICLEGROUP_GROUPEND_F2C(const int* fid, int* ier)
 void CG_UMBO_WRITE_SOL_PARTICLEGROUP_POS2D_F2C(const int* fid, const double* x, const double* y, int* ier)
 {
     guarded(ier, [&] {
-        if (!x || !y)
-            return false;
+        if (!x || !y) return false;
         lookup(fid).addGroupParticle(*x, *y);
         return true;
     });
@@ -723,8 +666,7 @@ void CG_UMBO_WRITE_SOL_PARTICLEGROUP_INTEGER_F2C(const int* fid, const char* nam
 {
     guarded(ier, [&] {
         std::string n = text(name, nameLen);
-        if (!value || n.empty())
-            return false;
+        if (!value || n.empty()) return false;
         lookup(fid).writeGroupParticleValue(n, *value, true);
         return true;
     });
@@ -735,8 +677,7 @@ void CG_UMBO_WRITE_SOL_PARTICLEGROUP_REAL_F2C(const int* fid, const char* name, 
 {
     guarded(ier, [&] {
         std::string n = text(name, nameLen);
-        if (!value || n.empty())
-            return false;
+        if (!value || n.empty()) return false;
         lookup(fid).writeGroupParticleValue(n, *value, false);
         return true;
     });
@@ -748,8 +689,7 @@ void CG_UMBO_WRITE_SOL_POLYDATA_GROUPBEGIN_F2C(const int* fid, const char* name,
 {
     guarded(ier, [&] {
         std::string n = text(name, nameLen);
-        if (n.empty())
-            return false;
+        if (n.empty()) return false;
         lookup(fid).beginPolyData(n);
         return true;
     });
@@ -765,8 +705,7 @@ void CG_UMBO_WRITE_SOL_POLYDATA_GROUPEND_F2C(const int* fid, int* ier)
 
 static bool shape(const int* fid, PolyData::ShapeType type, const int* count, const double* x, const double* y)
 {
-    if (!count || *count < 1 || !x || !y)
-        return false;
+    if (!count || *count < 1 || !x || !y) return false;
     std::size_t n = std::size_t(*count);
     lookup(fid).addPolyShape(type, std::vector<double>(x, x + n), std::vector<double>(y, y + n));
     return true;
@@ -784,16 +723,14 @@ void CG_UMBO_WRITE_SOL_POLYDATA_POLYLINE_F2C(const int* fid, const int* count, c
     guarded(ier, [&] { return shape(fid, PolyData::Polyline, count, x, y); });
 }
 
-void CG_UMBO_WRITE_SOL_POLYDATA_INTEGER_F2C(const int* fid, const char* name, const int* value, int* ier,
-                                            int nameLen)
+void CG_UMBO_WRITE_SOL_POLYDATA_INTEGER_F2C(const int* fid, const char* name, const int* value, int* ier, int nameLen)
 {
     guarded(ier, [&] {
         std::string n = text(name, nameLen);
-        if (!value || n.empty())
-            return false;
+        if (!value || n.empty()) return false;
         lookup(fid).writePolyShapeValue(n, *value, true);
         return true;
     });
 }
 
-}  // extern "C"
+} // extern "C"

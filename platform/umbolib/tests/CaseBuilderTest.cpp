@@ -12,8 +12,7 @@ using namespace umbolib;
 
 namespace {
 
-class CaseBuilderTest : public ToolCheckTest
-{
+class CaseBuilderTest : public ToolCheckTest {
 protected:
     // Runs the builder; returns its exit code, stderr in err_.
     int build(const std::string& args)
@@ -85,9 +84,7 @@ TEST_F(CaseBuilderTest, MeshFromTheCommandLineNumberedFromZero)
     std::ofstream(file("c.txt")) << "integer N 1\nnode-attribute real Elevation file elev.txt\n";
     std::ofstream(file("elev.txt")) << "1.5\n2.5\n3.5\n";
     std::string out = file("m.cgn");
-    ASSERT_EQ(build(shq(file("c.txt")) + " " + shq(out) + " " + shq(file("m.node")) + " " +
-                    shq(file("m.ele"))),
-              0)
+    ASSERT_EQ(build(shq(file("c.txt")) + " " + shq(out) + " " + shq(file("m.node")) + " " + shq(file("m.ele"))), 0)
         << err_;
     CalcFile f(out, OpenMode::Read);
     std::vector<int> tri;
@@ -151,4 +148,4 @@ TEST_F(CaseBuilderTest, ExistingFilesAreKeptUnlessAskedOtherwise)
     EXPECT_EQ(build("--bogus " + shq(file("d.txt")) + " " + shq(out)), 2);
 }
 
-}  // namespace
+} // namespace

@@ -33,8 +33,7 @@ void writeOutput(CalcFile& f, int step, int firstCell)
         f.writeSolutionValues("Shear", Location::Cell, c.data(), c.size());
     }
     f.writeBaseIterative("Discharge", 0.25 * step, false);
-    if (step % 2 == 0)
-        f.writeBaseIterative("Iterations", step, true);
+    if (step % 2 == 0) f.writeBaseIterative("Iterations", step, true);
     f.endSolution();
 }
 
@@ -54,8 +53,7 @@ void expectHistory(const std::string& path, int count, int firstCell)
         EXPECT_EQ(v, depthAt(s));
         bool hasCell = firstCell > 0 && s >= firstCell;
         EXPECT_EQ(f.readSolutionValues(s, "Shear", Location::Cell, c), hasCell);
-        if (hasCell)
-            EXPECT_EQ(c, shearAt(s));
+        if (hasCell) EXPECT_EQ(c, shearAt(s));
         ASSERT_TRUE(f.readBaseIterative(s, "Discharge", q));
         EXPECT_EQ(q, 0.25 * s);
         ASSERT_TRUE(f.readBaseIterative(s, "Iterations", it));
@@ -63,8 +61,7 @@ void expectHistory(const std::string& path, int count, int firstCell)
     }
 }
 
-class HistoryTest : public ToolCheckTest
-{
+class HistoryTest : public ToolCheckTest {
 protected:
     std::string makeGrid(const std::string& name)
     {
@@ -73,7 +70,6 @@ protected:
         f.writeUnstructuredGrid2d(kX, kY, kTriangles);
         return p;
     }
-
 };
 
 // Bound on the file size: a constant (grid, first chunks) plus 2 KiB per
@@ -93,8 +89,7 @@ TEST_F(HistoryTest, TwoThousandOutputsGrowTheFileLinearlyAndReadBackWhole)
         CalcFile f(p, OpenMode::Modify);
         for (int s = 1; s <= outputs; ++s) {
             writeOutput(f, s, 0);
-            if (s == outputs / 2)
-                sizeAtHalf = std::filesystem::file_size(p);
+            if (s == outputs / 2) sizeAtHalf = std::filesystem::file_size(p);
         }
         // Each output is on disk when it ends: a copy taken before the
         // close holds the whole history.
@@ -115,14 +110,13 @@ TEST_F(HistoryTest, OutputsAppendedOneSessionEachGrowTheFileLinearly)
 {
     const int outputs = 60, firstCell = 21;
     std::string p = makeGrid("sessions.cgn");
-    std::vector<std::uintmax_t> sizes;  // after outputs 20, 40, 60
+    std::vector<std::uintmax_t> sizes; // after outputs 20, 40, 60
     for (int s = 1; s <= outputs; ++s) {
         {
             CalcFile f(p, OpenMode::Modify);
             writeOutput(f, s, firstCell);
         }
-        if (s % 20 == 0)
-            sizes.push_back(std::filesystem::file_size(p));
+        if (s % 20 == 0) sizes.push_back(std::filesystem::file_size(p));
     }
     // Rewritten histories made the last 20 sessions add 45 KiB more.
     EXPECT_LE(sizes[2] - sizes[1], sizes[1] - sizes[0] + 2048) << sizes[0] << " " << sizes[1] << " " << sizes[2];
@@ -144,11 +138,10 @@ TEST_F(HistoryTest, FileOfTheEarlierLayoutTakesMoreOutputs)
             f.writeSolutionTime(10.0 * s);
             double v[4] = {1.0 * s, 2.0 * s, 3.0 * s, 4.0 * s}, c[2] = {0.5 * s, -0.5 * s};
             f.writeSolutionValues("Depth", Location::Node, v, 4);
-            if (s == 5)
-                f.writeSolutionValues("Shear", Location::Cell, c, 2);
+            if (s == 5) f.writeSolutionValues("Shear", Location::Cell, c, 2);
             f.writeBaseIterative("Discharge", 1.5 * s, false);
             f.writeBaseIterative("Iterations", 100 + s, true);
-            f.writeBaseIterative("Level", -s, false);  // new in this session
+            f.writeBaseIterative("Level", -s, false); // new in this session
             f.endSolution();
         }
     }
@@ -164,8 +157,7 @@ TEST_F(HistoryTest, FileOfTheEarlierLayoutTakesMoreOutputs)
         EXPECT_EQ(v, (std::vector<double>{1.0 * s, 2.0 * s, 3.0 * s, 4.0 * s}));
         bool hasCell = s == 2 || s == 3 || s == 5;
         ASSERT_EQ(f.readSolutionValues(s, "Shear", Location::Cell, c), hasCell);
-        if (hasCell)
-            EXPECT_EQ(c, (std::vector<double>{0.5 * s, -0.5 * s}));
+        if (hasCell) EXPECT_EQ(c, (std::vector<double>{0.5 * s, -0.5 * s}));
         ASSERT_TRUE(f.readBaseIterative(s, "Discharge", q));
         EXPECT_EQ(q, 1.5 * s);
         ASSERT_TRUE(f.readBaseIterative(s, "Iterations", it));
@@ -182,16 +174,14 @@ TEST_F(HistoryTest, FileOfTheEarlierLayoutTakesMoreOutputs)
 TEST_F(HistoryTest, MovingGridPointersGrowAcrossSessions)
 {
     std::string p = file("moving.cgn");
-    std::vector<double> x = {0, 1, 0, 1, 0, 1, 0, 1}, y = {0, 0, 1, 1, 0, 0, 1, 1},
-                        z = {0, 0, 0, 0, 1, 1, 1, 1};
+    std::vector<double> x = {0, 1, 0, 1, 0, 1, 0, 1}, y = {0, 0, 1, 1, 0, 0, 1, 1}, z = {0, 0, 0, 0, 1, 1, 1, 1};
     {
         CalcFile f(p, OpenMode::Create);
         f.writeStructuredGrid3d(2, 2, 2, x, y, z);
     }
     auto lifted = [&](int s) {
         std::vector<double> zz = z;
-        for (auto& v : zz)
-            v += s;
+        for (auto& v : zz) v += s;
         return zz;
     };
     for (int session = 0; session < 2; ++session) {
@@ -216,4 +206,4 @@ TEST_F(HistoryTest, MovingGridPointersGrowAcrossSessions)
     expectCgnsCheckClean(p);
 }
 
-}  // namespace
+} // namespace

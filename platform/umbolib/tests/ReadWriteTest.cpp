@@ -18,13 +18,9 @@ namespace {
 int len(const char* s) { return int(std::strlen(s)); }
 
 // Square of four nodes split into two triangles.
-void writeSquare(CalcFile& f)
-{
-    f.writeUnstructuredGrid2d({0, 1, 1, 0}, {0, 0, 1, 1}, {1, 2, 3, 1, 3, 4});
-}
+void writeSquare(CalcFile& f) { f.writeUnstructuredGrid2d({0, 1, 1, 0}, {0, 0, 1, 1}, {1, 2, 3, 1, 3, 4}); }
 
-class CaseTest : public TempDirTest
-{
+class CaseTest : public TempDirTest {
 protected:
     void SetUp() override
     {
@@ -189,8 +185,7 @@ TEST_F(CaseTest, GroupedConditions)
     EXPECT_EQ(ier, 0);
     EXPECT_EQ(rows, 2);
     std::vector<double> col(2);
-    CG_UMBO_READ_COMPLEX_FUNCTIONALWITHNAME_F2C(&fid, "DIFF_CO", &two, "DIFF_CO_H", "value", col.data(), &ier, 7,
-                                                9, 5);
+    CG_UMBO_READ_COMPLEX_FUNCTIONALWITHNAME_F2C(&fid, "DIFF_CO", &two, "DIFF_CO_H", "value", col.data(), &ier, 7, 9, 5);
     EXPECT_EQ(ier, 0);
     EXPECT_EQ(col, (std::vector<double>{7, 8}));
 
@@ -232,8 +227,7 @@ TEST_F(CaseTest, BoundaryConditions)
     CG_UMBO_READ_BC_FUNCTIONALSIZE_F2C(&fid, "IPON_PARM", &one, "HYDOR_ELV_OUT", &rows, &ier, 9, 13);
     EXPECT_EQ(rows, 2);
     std::vector<double> elv(2);
-    CG_UMBO_READ_BC_FUNCTIONALWITHNAME_F2C(&fid, "IPON_PARM", &one, "HYDOR_ELV_OUT", "elv", elv.data(), &ier, 9,
-                                           13, 3);
+    CG_UMBO_READ_BC_FUNCTIONALWITHNAME_F2C(&fid, "IPON_PARM", &one, "HYDOR_ELV_OUT", "elv", elv.data(), &ier, 9, 13, 3);
     EXPECT_EQ(ier, 0);
     EXPECT_EQ(elv, (std::vector<double>{1.0, 1.2}));
 
@@ -289,10 +283,10 @@ TEST_F(CaseTest, TriangleGridAndAttributes)
 
 TEST_F(CaseTest, NodeSolutionsWithTimesAndLongNames)
 {
-    const char* a = "Dissolved Oxygen(1st_lay) (g_m**3)";  // 34 characters
+    const char* a = "Dissolved Oxygen(1st_lay) (g_m**3)"; // 34 characters
     const char* b = "Dissolved Oxygen(2nd_lay) (g_m**3)";
-    const char* c = "Suspended Solid(1st_lay) (g_m**3)";  // 33 characters
-    const char* p = "Dissolved Oxygen(1st_lay) (g_m**3)X";  // shares 32 characters with a
+    const char* c = "Suspended Solid(1st_lay) (g_m**3)";   // 33 characters
+    const char* p = "Dissolved Oxygen(1st_lay) (g_m**3)X"; // shares 32 characters with a
     ASSERT_EQ(len(a), 34);
     int fid = open();
     int ier = -1;
@@ -351,11 +345,11 @@ TEST_F(CaseTest, NodeSolutionsWithTimesAndLongNames)
 TEST_F(CaseTest, NamesOfAnyFormAreKeptApart)
 {
     const std::vector<std::string> names = {
-        "Dissolved Oxygen(1st_lay) (g_m**3)",  // longer than a node name
-        "Dissolved Oxygen(1st_lay) (g_m**",    // its first 32 characters
-        "Dissolved Oxygen(1st_lay) (g_m**~1",  // what a clash would be called
-        "Discharge m3/s",                      // a separator of node paths
-        "Discharge m3_s",                      // what the separator becomes
+        "Dissolved Oxygen(1st_lay) (g_m**3)", // longer than a node name
+        "Dissolved Oxygen(1st_lay) (g_m**",   // its first 32 characters
+        "Dissolved Oxygen(1st_lay) (g_m**~1", // what a clash would be called
+        "Discharge m3/s",                     // a separator of node paths
+        "Discharge m3_s",                     // what the separator becomes
         "~",
         "..",
     };
@@ -388,8 +382,7 @@ TEST_F(CaseTest, NamesOfAnyFormAreKeptApart)
         EXPECT_EQ(b, double(i)) << names[i];
     }
     auto stored = f.solutionValueNames(1, Location::Node);
-    EXPECT_EQ(std::set<std::string>(stored.begin(), stored.end()),
-              std::set<std::string>(names.begin(), names.end()));
+    EXPECT_EQ(std::set<std::string>(stored.begin(), stored.end()), std::set<std::string>(names.begin(), names.end()));
 }
 
 TEST_F(CaseTest, WritesOutsideASolutionAreRefused)
@@ -464,9 +457,7 @@ TEST_F(CaseTest, SolutionEndFlushesWhateverTheEnvironment)
     EXPECT_EQ(back, v);
 }
 
-class FileTest : public TempDirTest
-{
-};
+class FileTest : public TempDirTest {};
 
 // Writes one output and starts a second, then ends the program without a close.
 void stopInsideSecondOutput(const std::string& p)
@@ -475,8 +466,7 @@ void stopInsideSecondOutput(const std::string& p)
     CG_UMBO_OPEN_F2C(p.c_str(), &mode, &fid, &ier, len(p.c_str()));
     std::vector<double> v(4, 3.0);
     for (double t = 1.0; t <= 2.0; t += 1.0) {
-        if (t > 1.0)
-            CG_UMBO_WRITE_SOL_END_F2C(&fid, &ier);
+        if (t > 1.0) CG_UMBO_WRITE_SOL_END_F2C(&fid, &ier);
         CG_UMBO_WRITE_SOL_START_F2C(&fid, &ier);
         CG_UMBO_WRITE_SOL_TIME_F2C(&fid, &t, &ier);
         CG_UMBO_WRITE_SOL_NODE_REAL_F2C(&fid, "Depth (m)", v.data(), &ier, 9);
@@ -513,8 +503,7 @@ TEST_F(FileTest, MissingOrForeignFileGivesErrorFlag)
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::ofstream(file("half.cgn"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     }
-    const std::vector<std::string> paths = {file("absent.cgn"), file("text.cgn"), file("half.cgn"), dir_.string(),
-                                            ""};
+    const std::vector<std::string> paths = {file("absent.cgn"), file("text.cgn"), file("half.cgn"), dir_.string(), ""};
     for (const auto& p : paths) {
         for (int mode : {UMBO_MODE_READ, UMBO_MODE_MODIFY}) {
             int fid = -9, ier = 0;
@@ -533,7 +522,9 @@ TEST_F(FileTest, MissingOrForeignFileGivesErrorFlag)
 
 TEST_F(FileTest, UnknownOpenModeAndOption)
 {
-    { CalcFile f(file("a.cgn"), OpenMode::Create); }
+    {
+        CalcFile f(file("a.cgn"), OpenMode::Create);
+    }
     int mode = 1, fid = 0, ier = 0;
     CG_UMBO_OPEN_F2C(file("a.cgn").c_str(), &mode, &fid, &ier, len(file("a.cgn").c_str()));
     EXPECT_NE(ier, 0);
@@ -548,7 +539,9 @@ TEST_F(FileTest, UnknownOpenModeAndOption)
 TEST_F(FileTest, CancelFileBesideTheCalculationFile)
 {
     std::string p = file("case.cgn");
-    { CalcFile f(p, OpenMode::Create); }
+    {
+        CalcFile f(p, OpenMode::Create);
+    }
     int mode = UMBO_MODE_MODIFY, fid = 0, ier = 0, answer = -1;
     CG_UMBO_OPEN_F2C(p.c_str(), &mode, &fid, &ier, len(p.c_str()));
     ASSERT_EQ(ier, 0);
@@ -561,4 +554,4 @@ TEST_F(FileTest, CancelFileBesideTheCalculationFile)
     EXPECT_EQ(ier, 0);
 }
 
-}  // namespace
+} // namespace

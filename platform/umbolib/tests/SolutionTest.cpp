@@ -14,8 +14,7 @@ namespace {
 
 int len(const char* s) { return int(std::strlen(s)); }
 
-class SolutionTest : public TempDirTest
-{
+class SolutionTest : public TempDirTest {
 protected:
     int openModify(const std::string& p)
     {
@@ -114,8 +113,7 @@ TEST_F(SolutionTest, ThreeDimensionalGridMovingCoordinatesAndBaseIterative)
     ASSERT_EQ(ier, 0);
     for (int s = 1; s <= 2; ++s) {
         std::vector<double> zs(z);
-        for (auto& v : zs)
-            v *= s;
+        for (auto& v : zs) v *= s;
         double t = 100.0 * s, q = 0.5 * s;
         std::vector<double> u(8, s);
         CG_UMBO_WRITE_SOL_START_F2C(&fid, &ier);
@@ -160,7 +158,7 @@ TEST_F(SolutionTest, ThreeDimensionalGridMovingCoordinatesAndBaseIterative)
     EXPECT_EQ(q, -1);
     double stime = 0;
     CG_UMBO_READ_REAL_F2C(&fid, "stime", &stime, &ier, 5);
-    EXPECT_EQ(stime, 1.0);  // conditions survive the change of grid
+    EXPECT_EQ(stime, 1.0); // conditions survive the change of grid
     close(fid);
 }
 
@@ -278,13 +276,13 @@ TEST_F(SolutionTest, WrongSizesAndGridReplacementWithResultsAreRefused)
 {
     std::string p = file("case.cgn");
     CalcFile f(p, OpenMode::Create);
-    EXPECT_THROW(f.startSolution(), Error);  // no grid yet
+    EXPECT_THROW(f.startSolution(), Error); // no grid yet
     EXPECT_THROW(f.writeUnstructuredGrid2d({0, 1, 0}, {0, 0, 1}, {1, 2, 4}), Error);
     EXPECT_THROW(f.writeStructuredGrid2d(2, 2, {0, 1, 0}, {0, 0, 1}), Error);
     f.writeUnstructuredGrid2d({0, 1, 0}, {0, 0, 1}, {1, 2, 3});
     EXPECT_THROW(f.writeGridAttribute("a", Location::Node, std::vector<double>{1, 2}), Error);
     EXPECT_THROW(f.writeBcNodes("IPON_PARM", 1, {4}), Error);
-    EXPECT_THROW(f.writeBcNodes("IPON_PARM", 2, {1}), Error);  // group 1 first
+    EXPECT_THROW(f.writeBcNodes("IPON_PARM", 2, {1}), Error); // group 1 first
     EXPECT_THROW(f.writeInteger(Scope::complex("G", 2), "A", 1), Error);
     f.startSolution();
     std::vector<double> v(2, 0.0);
@@ -294,4 +292,4 @@ TEST_F(SolutionTest, WrongSizesAndGridReplacementWithResultsAreRefused)
     EXPECT_EQ(f.grid().nodeCount, 3);
 }
 
-}  // namespace
+} // namespace

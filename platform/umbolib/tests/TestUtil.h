@@ -7,15 +7,13 @@
 #include <string>
 
 // A fresh folder per test, removed afterwards.
-class TempDirTest : public ::testing::Test
-{
+class TempDirTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("umbolib_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-                std::to_string(::getpid()));
+        dir_ = std::filesystem::temp_directory_path() / ("umbolib_" + std::string(info->test_suite_name()) + "_" +
+                                                         info->name() + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }

@@ -17,8 +17,7 @@ inline const std::string kData = KELPA_TEST_DATA_DIR;
 
 inline std::string shq(const std::string& s) { return "'" + s + "'"; }
 
-class ToolCheckTest : public TempDirTest
-{
+class ToolCheckTest : public TempDirTest {
 protected:
     // Runs a shell command; returns its exit code, its output in *output.
     int run(const std::string& cmd, std::string* output = nullptr)
@@ -37,8 +36,7 @@ protected:
     void expectCgnsCheckClean(const std::string& path)
     {
         std::string checker = UMBO_CGNSCHECK;
-        if (checker.empty())
-            return;
+        if (checker.empty()) return;
         std::string out;
         EXPECT_EQ(run(shq(checker) + " " + shq(path), &out), 0) << out;
         EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
@@ -47,8 +45,7 @@ protected:
     void expectVtkLoads(const std::string& path, int steps, const std::string& arrays)
     {
         std::string python = UMBO_VTK_PYTHON;
-        if (python.empty())
-            return;
+        if (python.empty()) return;
         std::string out;
         EXPECT_EQ(run(shq(python) + " " + shq(kData + "/../vtk_check.py") + " " + shq(path) + " " +
                           std::to_string(steps) + " " + arrays,

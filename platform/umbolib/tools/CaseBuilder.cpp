@@ -14,13 +14,11 @@ namespace {
 
 // Lines of a text file split into blank-separated tokens; "double quotes"
 // keep blanks, \" and \\ escape inside them, # starts a comment.
-class Lines
-{
+class Lines {
 public:
     explicit Lines(const std::string& path) : path_(path), in_(path)
     {
-        if (!in_)
-            throw CaseError("cannot open " + path);
+        if (!in_) throw CaseError("cannot open " + path);
     }
 
     bool next(std::vector<std::string>& tokens)
@@ -29,8 +27,7 @@ public:
         while (std::getline(in_, line)) {
             ++lineNo_;
             tokens = split(line);
-            if (!tokens.empty())
-                return true;
+            if (!tokens.empty()) return true;
         }
         return false;
     }
@@ -53,8 +50,7 @@ private:
                 ++i;
                 continue;
             }
-            if (c == '#')
-                break;
+            if (c == '#') break;
             std::string tok;
             if (c == '"') {
                 ++i;
@@ -70,11 +66,9 @@ private:
                         tok += q;
                     }
                 }
-                if (!closed)
-                    fail("unclosed quote");
+                if (!closed) fail("unclosed quote");
             } else {
-                while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
-                    tok += line[i++];
+                while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') tok += line[i++];
             }
             out.push_back(tok);
         }
@@ -101,8 +95,7 @@ double toReal(const Lines& in, const std::string& s)
     errno = 0;
     char* end = nullptr;
     double v = std::strtod(s.c_str(), &end);
-    if (s.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v))
-        in.fail("not a finite number: " + s);
+    if (s.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) in.fail("not a finite number: " + s);
     return v;
 }
 
@@ -115,10 +108,8 @@ std::vector<double> numbers(Lines& in, std::size_t count)
     while (out.size() < count) {
         if (!in.next(t))
             in.fail("file ends after " + std::to_string(out.size()) + " of " + std::to_string(count) + " values");
-        if (out.size() + t.size() > count)
-            in.fail("more values than the " + std::to_string(count) + " expected");
-        for (auto& s : t)
-            out.push_back(toReal(in, s));
+        if (out.size() + t.size() > count) in.fail("more values than the " + std::to_string(count) + " expected");
+        for (auto& s : t) out.push_back(toReal(in, s));
     }
     return out;
 }
@@ -128,8 +119,7 @@ std::vector<int> integers(Lines& in, const std::vector<double>& v)
     std::vector<int> out;
     out.reserve(v.size());
     for (double x : v) {
-        if (x != std::floor(x) || std::fabs(x) > 2147483647.0)
-            in.fail("not an integer value: " + std::to_string(x));
+        if (x != std::floor(x) || std::fabs(x) > 2147483647.0) in.fail("not an integer value: " + std::to_string(x));
         out.push_back(int(x));
     }
     return out;
@@ -138,8 +128,7 @@ std::vector<int> integers(Lines& in, const std::vector<double>& v)
 std::string resolve(const Lines& in, const std::string& name)
 {
     std::filesystem::path p(name);
-    if (p.is_relative())
-        p = std::filesystem::path(in.path()).parent_path() / p;
+    if (p.is_relative()) p = std::filesystem::path(in.path()).parent_path() / p;
     return p.string();
 }
 
@@ -148,23 +137,19 @@ std::string resolve(const Lines& in, const std::string& name)
 std::string openable(const Lines& in, const std::string& name)
 {
     std::string p = resolve(in, name);
-    if (!std::ifstream(p))
-        in.fail("cannot open " + p);
+    if (!std::ifstream(p)) in.fail("cannot open " + p);
     return p;
 }
 
 // Values of an attribute or solution array: inline numbers, or "file PATH".
-std::vector<double> arrayValues(Lines& in, const std::vector<std::string>& t, std::size_t first,
-                                std::size_t count)
+std::vector<double> arrayValues(Lines& in, const std::vector<std::string>& t, std::size_t first, std::size_t count)
 {
-    if (t.size() == first)
-        return numbers(in, count);
+    if (t.size() == first) return numbers(in, count);
     if (t.size() == first + 2 && t[first] == "file") {
         Lines sub(openable(in, t[first + 1]));
         auto v = numbers(sub, count);
         std::vector<std::string> rest;
-        if (sub.next(rest))
-            sub.fail("more values than the " + std::to_string(count) + " expected");
+        if (sub.next(rest)) sub.fail("more values than the " + std::to_string(count) + " expected");
         return v;
     }
     in.fail("values go on the lines after the name, or use: file PATH");
@@ -172,42 +157,32 @@ std::vector<double> arrayValues(Lines& in, const std::vector<std::string>& t, st
 
 Columns seriesRows(Lines& in, const std::vector<std::string>& names)
 {
-    if (names.empty())
-        in.fail("a series needs column names");
+    if (names.empty()) in.fail("a series needs column names");
     Columns cols;
-    for (auto& n : names)
-        cols.push_back({n, {}});
+    for (auto& n : names) cols.push_back({n, {}});
     std::vector<std::string> t;
     while (true) {
-        if (!in.next(t))
-            in.fail("series without \"end\"");
-        if (t.size() == 1 && t[0] == "end")
-            break;
-        if (t.size() != names.size())
-            in.fail("a row needs " + std::to_string(names.size()) + " values");
-        for (std::size_t i = 0; i < t.size(); ++i)
-            cols[i].second.push_back(toReal(in, t[i]));
+        if (!in.next(t)) in.fail("series without \"end\"");
+        if (t.size() == 1 && t[0] == "end") break;
+        if (t.size() != names.size()) in.fail("a row needs " + std::to_string(names.size()) + " values");
+        for (std::size_t i = 0; i < t.size(); ++i) cols[i].second.push_back(toReal(in, t[i]));
     }
-    if (cols.front().second.empty())
-        in.fail("series without rows");
+    if (cols.front().second.empty()) in.fail("series without rows");
     return cols;
 }
 
 // "integer|real|string|functional ITEM ..." within a scope; t[k] is the kind.
 void itemStatement(CalcFile& f, Lines& in, const Scope& scope, const std::vector<std::string>& t, std::size_t k)
 {
-    if (t.size() < k + 2)
-        in.fail("missing item name");
+    if (t.size() < k + 2) in.fail("missing item name");
     const std::string& kind = t[k];
     const std::string& item = t[k + 1];
-    if (item.empty())
-        in.fail("empty item name");
+    if (item.empty()) in.fail("empty item name");
     if (kind == "functional") {
         f.writeFunctional(scope, item, seriesRows(in, {t.begin() + std::ptrdiff_t(k) + 2, t.end()}));
         return;
     }
-    if (t.size() != k + 3)
-        in.fail("expected one value for " + item);
+    if (t.size() != k + 3) in.fail("expected one value for " + item);
     if (kind == "integer")
         f.writeInteger(scope, item, toInt(in, t[k + 2]));
     else if (kind == "real")
@@ -221,24 +196,20 @@ void itemStatement(CalcFile& f, Lines& in, const Scope& scope, const std::vector
 std::size_t locationCount(CalcFile& f, Lines& in, Location loc)
 {
     GridInfo g = f.grid();
-    if (g.type == GridType::None)
-        in.fail("the grid must come first");
+    if (g.type == GridType::None) in.fail("the grid must come first");
     return std::size_t(loc == Location::Node ? g.nodeCount : g.cellCount);
 }
 
 void solutionBlock(CalcFile& f, Lines& in, const std::vector<std::string>& head)
 {
-    if (head.size() != 2)
-        in.fail("solution needs its time");
+    if (head.size() != 2) in.fail("solution needs its time");
     f.startSolution();
     f.writeSolutionTime(toReal(in, head[1]));
     std::vector<std::string> t;
     while (true) {
-        if (!in.next(t))
-            in.fail("solution without \"end\"");
+        if (!in.next(t)) in.fail("solution without \"end\"");
         const std::string& w = t[0];
-        if (w == "end" && t.size() == 1)
-            break;
+        if (w == "end" && t.size() == 1) break;
         if ((w == "node" || w == "cell") && t.size() >= 2) {
             Location loc = w == "node" ? Location::Node : Location::Cell;
             std::size_t n = locationCount(f, in, loc);
@@ -264,58 +235,49 @@ void solutionBlock(CalcFile& f, Lines& in, const std::vector<std::string>& head)
     f.endSolution();
 }
 
-}  // namespace
+} // namespace
 
 void writeTriangleMesh(CalcFile& file, const std::string& nodePath, const std::string& elePath)
 {
     Lines nodes(nodePath);
     std::vector<std::string> t;
-    if (!nodes.next(t) || t.size() < 2)
-        nodes.fail("expected: node count, dimension, attribute count, marker count");
+    if (!nodes.next(t) || t.size() < 2) nodes.fail("expected: node count, dimension, attribute count, marker count");
     int n = toInt(nodes, t[0]);
     int dim = toInt(nodes, t[1]);
     int nattr = t.size() > 2 ? toInt(nodes, t[2]) : 0;
     int nmark = t.size() > 3 ? toInt(nodes, t[3]) : 0;
-    if (n < 3 || dim != 2 || nattr < 0 || nmark < 0 || nmark > 1)
-        nodes.fail("bad node file header");
+    if (n < 3 || dim != 2 || nattr < 0 || nmark < 0 || nmark > 1) nodes.fail("bad node file header");
     std::vector<double> x(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n));
     int base = 0;
     for (int i = 0; i < n; ++i) {
-        if (!nodes.next(t))
-            nodes.fail("file ends before node " + std::to_string(i + 1));
+        if (!nodes.next(t)) nodes.fail("file ends before node " + std::to_string(i + 1));
         if (t.size() != std::size_t(3 + nattr + nmark))
             nodes.fail("a node line needs id, x, y and its attributes and marker");
         int id = toInt(nodes, t[0]);
         if (i == 0) {
-            if (id != 0 && id != 1)
-                nodes.fail("node numbers start at 0 or 1");
+            if (id != 0 && id != 1) nodes.fail("node numbers start at 0 or 1");
             base = id;
         }
-        if (id != base + i)
-            nodes.fail("nodes must be numbered in order");
+        if (id != base + i) nodes.fail("nodes must be numbered in order");
         x[std::size_t(i)] = toReal(nodes, t[1]);
         y[std::size_t(i)] = toReal(nodes, t[2]);
     }
 
     Lines eles(elePath);
-    if (!eles.next(t) || t.size() < 2)
-        eles.fail("expected: triangle count, nodes per triangle, attribute count");
+    if (!eles.next(t) || t.size() < 2) eles.fail("expected: triangle count, nodes per triangle, attribute count");
     int ne = toInt(eles, t[0]);
     int per = toInt(eles, t[1]);
     int eattr = t.size() > 2 ? toInt(eles, t[2]) : 0;
-    if (ne < 1 || (per != 3 && per != 6) || eattr < 0)
-        eles.fail("bad element file header");
+    if (ne < 1 || (per != 3 && per != 6) || eattr < 0) eles.fail("bad element file header");
     std::vector<int> tri;
     tri.reserve(std::size_t(ne) * 3);
     for (int i = 0; i < ne; ++i) {
-        if (!eles.next(t))
-            eles.fail("file ends before triangle " + std::to_string(i + 1));
+        if (!eles.next(t)) eles.fail("file ends before triangle " + std::to_string(i + 1));
         if (t.size() != std::size_t(1 + per + eattr))
             eles.fail("a triangle line needs id, its nodes and its attributes");
         for (int k = 1; k <= 3; ++k) {
             int v = toInt(eles, t[std::size_t(k)]) - base + 1;
-            if (v < 1 || v > n)
-                eles.fail("triangle node outside the node list: " + t[std::size_t(k)]);
+            if (v < 1 || v > n) eles.fail("triangle node outside the node list: " + t[std::size_t(k)]);
             tri.push_back(v);
         }
     }
@@ -332,28 +294,23 @@ void applyCase(CalcFile& f, const std::string& casePath)
             if (w == "integer" || w == "real" || w == "string" || w == "functional") {
                 itemStatement(f, in, Scope::top(), t, 0);
             } else if (w == "complex" || w == "bc") {
-                if (t.size() < 4)
-                    in.fail(w + " needs type, index and what follows");
+                if (t.size() < 4) in.fail(w + " needs type, index and what follows");
                 int index = toInt(in, t[2]);
                 Scope scope = w == "complex" ? Scope::complex(t[1], index) : Scope::bc(t[1], index);
                 if (w == "bc" && t[3] == "nodes") {
                     std::vector<double> v;
-                    for (std::size_t i = 4; i < t.size(); ++i)
-                        v.push_back(toReal(in, t[i]));
+                    for (std::size_t i = 4; i < t.size(); ++i) v.push_back(toReal(in, t[i]));
                     f.writeBcNodes(t[1], index, integers(in, v));
                 } else {
                     itemStatement(f, in, scope, t, 3);
                 }
             } else if (w == "mesh") {
-                if (t.size() != 3)
-                    in.fail("mesh needs a node file and an element file");
+                if (t.size() != 3) in.fail("mesh needs a node file and an element file");
                 writeTriangleMesh(f, openable(in, t[1]), openable(in, t[2]));
             } else if (w == "grid2d") {
-                if (t.size() != 3)
-                    in.fail("grid2d needs NI and NJ");
+                if (t.size() != 3) in.fail("grid2d needs NI and NJ");
                 int ni = toInt(in, t[1]), nj = toInt(in, t[2]);
-                if (ni < 2 || nj < 2 || double(ni) * nj > 2e9)
-                    in.fail("bad grid size");
+                if (ni < 2 || nj < 2 || double(ni) * nj > 2e9) in.fail("bad grid size");
                 auto v = numbers(in, std::size_t(ni) * std::size_t(nj) * 2);
                 std::vector<double> x, y;
                 for (std::size_t i = 0; i < v.size(); i += 2) {
@@ -362,11 +319,9 @@ void applyCase(CalcFile& f, const std::string& casePath)
                 }
                 f.writeStructuredGrid2d(ni, nj, x, y);
             } else if (w == "grid3d") {
-                if (t.size() != 4)
-                    in.fail("grid3d needs NI, NJ and NK");
+                if (t.size() != 4) in.fail("grid3d needs NI, NJ and NK");
                 int ni = toInt(in, t[1]), nj = toInt(in, t[2]), nk = toInt(in, t[3]);
-                if (ni < 2 || nj < 2 || nk < 2 || double(ni) * nj * nk > 2e9)
-                    in.fail("bad grid size");
+                if (ni < 2 || nj < 2 || nk < 2 || double(ni) * nj * nk > 2e9) in.fail("bad grid size");
                 auto v = numbers(in, std::size_t(ni) * std::size_t(nj) * std::size_t(nk) * 3);
                 std::vector<double> x, y, z;
                 for (std::size_t i = 0; i < v.size(); i += 3) {
@@ -395,4 +350,4 @@ void applyCase(CalcFile& f, const std::string& casePath)
     }
 }
 
-}  // namespace umbolib
+} // namespace umbolib

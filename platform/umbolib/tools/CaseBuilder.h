@@ -9,8 +9,7 @@
 namespace umbolib {
 
 /// A fault in a case description or mesh file, with its place.
-class CaseError : public std::runtime_error
-{
+class CaseError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -22,6 +21,6 @@ void writeTriangleMesh(CalcFile& file, const std::string& nodePath, const std::s
 /// Relative file names in it are taken from the case file's folder.
 void applyCase(CalcFile& file, const std::string& casePath);
 
-}  // namespace umbolib
+} // namespace umbolib
 
 #endif

@@ -8,14 +8,13 @@
 
 namespace {
 
-const char* const kUsage =
-    "usage: umbo_casebuilder [--append | --force] CASE_FILE CALC_FILE [NODE_FILE ELE_FILE]\n"
-    "  Builds the CGNS calculation file CALC_FILE from the case description\n"
-    "  CASE_FILE and, when given, the Triangle-layout mesh NODE_FILE/ELE_FILE.\n"
-    "  --append  adds to an existing calculation file (for example results)\n"
-    "  --force   replaces an existing CALC_FILE\n";
+const char* const kUsage = "usage: umbo_casebuilder [--append | --force] CASE_FILE CALC_FILE [NODE_FILE ELE_FILE]\n"
+                           "  Builds the CGNS calculation file CALC_FILE from the case description\n"
+                           "  CASE_FILE and, when given, the Triangle-layout mesh NODE_FILE/ELE_FILE.\n"
+                           "  --append  adds to an existing calculation file (for example results)\n"
+                           "  --force   replaces an existing CALC_FILE\n";
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -53,16 +52,13 @@ int main(int argc, char** argv)
     try {
         {
             umbolib::CalcFile file(target, append ? umbolib::OpenMode::Modify : umbolib::OpenMode::Create);
-            if (args.size() == 4)
-                umbolib::writeTriangleMesh(file, args[2], args[3]);
+            if (args.size() == 4) umbolib::writeTriangleMesh(file, args[2], args[3]);
             umbolib::applyCase(file, casePath);
             file.close();
         }
-        if (!append)
-            std::filesystem::rename(target, out);
+        if (!append) std::filesystem::rename(target, out);
     } catch (const std::exception& e) {
-        if (!append)
-            std::filesystem::remove(target, ec);
+        if (!append) std::filesystem::remove(target, ec);
         std::cerr << "umbo_casebuilder: " << e.what() << "\n";
         return 1;
     }

@@ -14,10 +14,10 @@ namespace solver {
 struct Layout::Op {
     enum class Kind { Text, Skip, Slash, Colon, Scale, Int, Fixed, Exp, Alpha };
     Kind kind;
-    int w = 0;      // field width (-1: A without width)
-    int d = 0;      // decimals, or minimum digits of I (-1: none)
-    int e = 0;      // exponent digits of E (0: default)
-    int scale = 0;  // for Scale
+    int w = 0;     // field width (-1: A without width)
+    int d = 0;     // decimals, or minimum digits of I (-1: none)
+    int e = 0;     // exponent digits of E (0: default)
+    int scale = 0; // for Scale
     char letter = 'E';
     std::string text; // CP932 bytes of a text
 };
@@ -213,7 +213,8 @@ private:
             items.push_back(std::move(n));
             return;
         }
-        if (u == 'Q' || (u == 'D' && pos_ + 1 < s_.size() && std::toupper(static_cast<unsigned char>(s_[pos_ + 1])) == 'Q')) {
+        if (u == 'Q' ||
+            (u == 'D' && pos_ + 1 < s_.size() && std::toupper(static_cast<unsigned char>(s_[pos_ + 1])) == 'Q')) {
             pos_ += (u == 'Q') ? 1 : 2;
             Node n;
             n.op.kind = Op::Kind::Text;
@@ -261,7 +262,8 @@ private:
             fail("unknown item");
         }
         if ((n.op.kind == Op::Kind::Int || n.op.kind == Op::Kind::Fixed || n.op.kind == Op::Kind::Exp ||
-             n.op.kind == Op::Kind::Alpha) && n.op.w == 0) {
+             n.op.kind == Op::Kind::Alpha) &&
+            n.op.w == 0) {
             fail("field width of 0");
         }
         items.push_back(std::move(n));
@@ -539,24 +541,16 @@ std::string Layout::format(const FormatValues& values) const
         const Op& op = ops[i];
         if (isValueField(op.kind) && next >= values.size()) break;
         switch (op.kind) {
-        case Op::Kind::Text:
-            put(op.text);
-            break;
-        case Op::Kind::Skip:
-            pendingSkip += op.w;
-            break;
-        case Op::Kind::Slash:
-            endLine();
-            break;
+        case Op::Kind::Text: put(op.text); break;
+        case Op::Kind::Skip: pendingSkip += op.w; break;
+        case Op::Kind::Slash: endLine(); break;
         case Op::Kind::Colon:
             if (next >= values.size()) {
                 i = ops.size();
                 continue;
             }
             break;
-        case Op::Kind::Scale:
-            scale = op.scale;
-            break;
+        case Op::Kind::Scale: scale = op.scale; break;
         case Op::Kind::Int: {
             const FormatValue& v = values[next];
             if (v.kind() != FormatValue::Kind::Integer) {
@@ -599,10 +593,7 @@ std::string Layout::format(const FormatValues& values) const
     return out;
 }
 
-std::string formatRecord(const Layout& layout, const FormatValues& values)
-{
-    return layout.format(values);
-}
+std::string formatRecord(const Layout& layout, const FormatValues& values) { return layout.format(values); }
 
 std::string formatFree(const FormatValues& values)
 {

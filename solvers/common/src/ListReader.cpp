@@ -20,7 +20,8 @@ bool iequals(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     }
     return true;
 }
@@ -103,8 +104,7 @@ bool parseReal(std::string_view t, double& value)
 bool ListItem::assign(std::string_view token) const
 {
     switch (kind_) {
-    case Kind::Real:
-        return parseReal(token, *real_);
+    case Kind::Real: return parseReal(token, *real_);
     case Kind::Float: {
         double d = 0;
         if (!parseReal(token, d)) return false;
@@ -120,8 +120,7 @@ bool ListItem::assign(std::string_view token) const
         *int32_ = static_cast<std::int32_t>(v);
         return true;
     }
-    case Kind::Int64:
-        return parseInteger(token, *int64_);
+    case Kind::Int64: return parseInteger(token, *int64_);
     }
     return false;
 }

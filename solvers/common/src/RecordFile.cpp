@@ -21,8 +21,7 @@ RecordFile::~RecordFile()
         } else {
             close();
         }
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void RecordFile::fail(const std::string& what) const
@@ -61,7 +60,8 @@ void RecordFile::writeRecord(const std::vector<RecordItem>& items)
         if (n && std::fwrite(p, 1, n, file_) != n) fail(std::string("write error: ") + std::strerror(errno));
     };
     do {
-        const std::int64_t len = static_cast<std::int64_t>(std::min<std::uint64_t>(left, static_cast<std::uint64_t>(maxSub_)));
+        const std::int64_t len =
+            static_cast<std::int64_t>(std::min<std::uint64_t>(left, static_cast<std::uint64_t>(maxSub_)));
         const bool more = static_cast<std::uint64_t>(len) < left;
         const std::int32_t head = static_cast<std::int32_t>(more ? -len : len);
         const std::int32_t tail = static_cast<std::int32_t>(first ? len : -len);
@@ -69,7 +69,8 @@ void RecordFile::writeRecord(const std::vector<RecordItem>& items)
         std::int64_t need = len;
         while (need > 0) {
             const RecordItem& it = items[item];
-            const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(need, static_cast<std::int64_t>(it.bytes - offset)));
+            const std::size_t n =
+                static_cast<std::size_t>(std::min<std::int64_t>(need, static_cast<std::int64_t>(it.bytes - offset)));
             put(static_cast<const char*>(it.readOnly) + offset, n);
             offset += n;
             need -= static_cast<std::int64_t>(n);
@@ -109,7 +110,8 @@ void RecordFile::readRecord(const std::vector<RecordItem>& items)
         const std::int64_t subLen = len;
         while (len > 0 && item < items.size()) {
             const RecordItem& it = items[item];
-            const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(len, static_cast<std::int64_t>(it.bytes - offset)));
+            const std::size_t n =
+                static_cast<std::size_t>(std::min<std::int64_t>(len, static_cast<std::int64_t>(it.bytes - offset)));
             if (std::fread(static_cast<char*>(it.data) + offset, 1, n, file_) != n) fail("truncated record");
             offset += n;
             len -= static_cast<std::int64_t>(n);

@@ -82,10 +82,7 @@ void fatalStop(const std::vector<std::string>& lines, const std::string& stopTex
     std::_Exit(kFatalExitStatus);
 }
 
-void fatalStopText(const std::string& stopText)
-{
-    fatalStop({}, stopText);
-}
+void fatalStopText(const std::string& stopText) { fatalStop({}, stopText); }
 
 void normalEnd()
 {

@@ -11,8 +11,7 @@ TextFile::~TextFile()
 {
     try {
         close();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void TextFile::attach(std::FILE* f, const std::string& path, bool owned)
@@ -54,15 +53,9 @@ void TextFile::writeBytes(const std::string& bytes)
     }
 }
 
-void TextFile::write(const Layout& layout, const FormatValues& values)
-{
-    writeBytes(layout.format(values));
-}
+void TextFile::write(const Layout& layout, const FormatValues& values) { writeBytes(layout.format(values)); }
 
-void TextFile::writeFree(const FormatValues& values)
-{
-    writeBytes(formatFree(values));
-}
+void TextFile::writeFree(const FormatValues& values) { writeBytes(formatFree(values)); }
 
 void TextFile::flush()
 {

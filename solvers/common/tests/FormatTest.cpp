@@ -92,10 +92,7 @@ TEST(FormatTest, SpecialValues)
     EXPECT_EQ(fmt("I5.3 I5.0", {-7, 0}), " -007     \n");
 }
 
-TEST(FormatTest, IntegersAreAcceptedByRealFields)
-{
-    EXPECT_EQ(fmt("F6.1", {3}), "   3.0\n");
-}
+TEST(FormatTest, IntegersAreAcceptedByRealFields) { EXPECT_EQ(fmt("F6.1", {3}), "   3.0\n"); }
 
 TEST(FormatTest, BadLayoutsAndValuesAreReported)
 {

@@ -48,26 +48,34 @@ std::vector<Case> cases()
     c.push_back({"(F10.2)", nullptr, {1.0e7}});
     c.push_back({"(F10.2)", nullptr, {3599.995}});
     c.push_back({"(12I10)", nullptr, solver::FormatValues().addAll(count(25))});
-    c.push_back({"(10E12.5)", nullptr,
-                 {1.5, -1.5, 0.0, 1e-120, 1.0e123, 0.999995, 0.9999949, -2.5e-7, 123456.5, 9.99999e-10, 7.0,
-                  -0.0, 3.0e99}});
+    c.push_back(
+        {"(10E12.5)",
+         nullptr,
+         {1.5, -1.5, 0.0, 1e-120, 1.0e123, 0.999995, 0.9999949, -2.5e-7, 123456.5, 9.99999e-10, 7.0, -0.0, 3.0e99}});
     c.push_back({"(/,' EXTERNAL DUMP FILE ERROR . CHECK DUMP FILE . ')", nullptr, {}});
-    c.push_back({"(/,/,/,5X,' WARNNING  ---  START TIME AT ',F15.3,'  SEC ,    BUT RESTART FILE TIME AT ',F15.3,' SEC')",
-                 nullptr, {3600.0, 3600.001}});
+    c.push_back(
+        {"(/,/,/,5X,' WARNNING  ---  START TIME AT ',F15.3,'  SEC ,    BUT RESTART FILE TIME AT ',F15.3,' SEC')",
+         nullptr,
+         {3600.0, 3600.001}});
     c.push_back({"(/,/,10X,A256)", nullptr, {"Title"}});
     c.push_back({"/ / / 10X \"層数　　　　　     = \" I5 / 10X \"総要素数　　　     = \" I5",
-                 "(/,/,/,10X,\"層数　　　　　     = \",I5,/,10X,\"総要素数　　　     = \",I5)", {10, 100000}});
+                 "(/,/,/,10X,\"層数　　　　　     = \",I5,/,10X,\"総要素数　　　     = \",I5)",
+                 {10, 100000}});
     c.push_back({"(/,/,28X,10(\"  第\",I3,\" 層\"))", nullptr, {1, 2, 3}});
     c.push_back({"/ / 28X 10( \"  第\" I3 \" 層\" )", "(/,/,28X,10(\"  第\",I3,\" 層\"))",
                  solver::FormatValues().addAll(count(11))});
-    c.push_back({"(10X,\"初期密度　　　：　\",10F10.3)", nullptr, solver::FormatValues().addAll(ramp(25, 999.5, 0.0625))});
+    c.push_back(
+        {"(10X,\"初期密度　　　：　\",10F10.3)", nullptr, solver::FormatValues().addAll(ramp(25, 999.5, 0.0625))});
     c.push_back({"(10X,\"各層の厚さ　　：　\",10F10.3)", nullptr, {}});
-    c.push_back({"(/,/,/,10X,\"重力加速度　　　　　　　　　 = \",F10.3,/,10X,\"地理的緯度　　　　　　　　　 = \",F10.3,/,10X,"
-                 "\"コリオリパラメーター         = \",E12.4)",
-                 nullptr, {9.800000190734863, 35.5, 8.4682e-5}});
+    c.push_back(
+        {"(/,/,/,10X,\"重力加速度　　　　　　　　　 = \",F10.3,/,10X,\"地理的緯度　　　　　　　　　 = \",F10.3,/,10X,"
+         "\"コリオリパラメーター         = \",E12.4)",
+         nullptr,
+         {9.800000190734863, 35.5, 8.4682e-5}});
     c.push_back({"(15X,I10,3F12.3)", nullptr, {1, 0.0, 270.0, 3.25, 2, 3600.0, -90.0, 12.5}});
     c.push_back({"/ 15X \"渦動粘性係数を　\" Q \" κ－εモデル（禰津・中川簡易モデル） \" Q \" \" \"にて設定\"",
-                 "(/,15X,\"渦動粘性係数を　\",'\"',\" κ－εモデル（禰津・中川簡易モデル） \",'\"',\" \",\"にて設定\")", {}});
+                 "(/,15X,\"渦動粘性係数を　\",'\"',\" κ－εモデル（禰津・中川簡易モデル） \",'\"',\" \",\"にて設定\")",
+                 {}});
     c.push_back({"(/,15X,\"簡易型κ−εモデル\",I3)", nullptr, {1}});
     c.push_back({"(/,13X,\"開境界線番号\",I5,\"　：　　潮汐条件\",/,37X,10(\"   分潮 \",I2))", nullptr, {4, 1, 2, 3}});
     c.push_back({"(20X,\"平均潮位(m)  　= \",10F10.3,/,20X,\"位相 \")", nullptr, {0.5, -0.25, 1.125}});
@@ -79,7 +87,8 @@ std::vector<Case> cases()
                  {7, 0.12345, -1.5, -3.2e-6, 0.0, 12.0, 2.75, 7}});
     c.push_back({"(I10,6(1PE12.4))", nullptr, {3, 1.0, 2.0e10, -3.5e-3}});
     c.push_back({"(I10,6(1PE12.4))", nullptr, {3, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, -9.0}});
-    c.push_back({"(I10,0PF12.4,\" :\",0PF11.4,3(1PE12.4),\" :\",0PF11.4,3(1PE12.4),\" :\",0PF12.4,0PF12.4,I10)", nullptr,
+    c.push_back({"(I10,0PF12.4,\" :\",0PF11.4,3(1PE12.4),\" :\",0PF11.4,3(1PE12.4),\" :\",0PF12.4,0PF12.4,I10)",
+                 nullptr,
                  {12, 3.5, 0.25, 1e-3, 2e-4, 3e-5, 1.5, 4e-1, 5e-2, 6e-3, 8.25, 10.125, 12}});
     c.push_back({"I6 2F11.5 2( 1PE13.4 ) 3X 2F10.3 2( 1PE13.4 ) 40X I10",
                  "(I6,2F11.5,2(1PE13.4),3X,0P,2F10.3,2(1PE13.4),40X,I10)",
@@ -105,23 +114,25 @@ std::vector<Case> cases()
     c.push_back({"(3/,I2,2/)", nullptr, {5}});
     c.push_back({"(F12.3,F8.3,F7.3,F12.6)", nullptr, {-0.0005, 999.9995, -99.9995, 1.0 / 3.0}});
     c.push_back({"(20X,\"  浮遊砂濃度 =\",F5.1,\" * 10 ** ( \",I4,\" ) * 流量 ** 2\")", nullptr, {2.45, -3}});
-    c.push_back({"(/, /, /, 5X, ' TIME  = ', F12.2, /, 5X, ' DO NOT CONVERGE !! ', /, 5X, 'NODE NUMBER = ', I7, "
-                 "'     LAYER = ', I3, /, 5X, 'X-CORD =', F11.3, 5X, 'Y-CORD =', F11.3, /, 5X, ' CALCULATION STOP !! ', /, "
-                 "5X, ' GOOD LUCK  !! ')",
-                 nullptr, {7200.0, 1234, 3, -12345.678, 98765.4321}});
-    c.push_back({"(A13, I10, A26, I8, A12, I8)", nullptr,
+    c.push_back(
+        {"(/, /, /, 5X, ' TIME  = ', F12.2, /, 5X, ' DO NOT CONVERGE !! ', /, 5X, 'NODE NUMBER = ', I7, "
+         "'     LAYER = ', I3, /, 5X, 'X-CORD =', F11.3, 5X, 'Y-CORD =', F11.3, /, 5X, ' CALCULATION STOP !! ', /, "
+         "5X, ' GOOD LUCK  !! ')",
+         nullptr,
+         {7200.0, 1234, 3, -12345.678, 98765.4321}});
+    c.push_back({"(A13, I10, A26, I8, A12, I8)",
+                 nullptr,
                  {" TIME STEP = ", 360, "   : AVAILABLE ELEMENTS = ", 5120, "   : VARY  = ", 12}});
     c.push_back({"(10(1P, E12.5))", nullptr, solver::FormatValues().addAll(ramp(13, -0.75, 0.125))});
-    c.push_back({"(/, 'ELEMENT(', I5, ') AND (', I5, ') ARE SAME COMPOSED OF THE SAME NODES', 3I5)", nullptr,
-                 {7, 2, 3, 8, 5}});
+    c.push_back(
+        {"(/, 'ELEMENT(', I5, ') AND (', I5, ') ARE SAME COMPOSED OF THE SAME NODES', 3I5)", nullptr, {7, 2, 3, 8, 5}});
     return c;
 }
 
 std::string fortranValue(const solver::FormatValue& v)
 {
     switch (v.kind()) {
-    case solver::FormatValue::Kind::Integer:
-        return std::to_string(v.integer()) + "_8";
+    case solver::FormatValue::Kind::Integer: return std::to_string(v.integer()) + "_8";
     case solver::FormatValue::Kind::Real: {
         std::int64_t bits = 0;
         const double d = v.real();

@@ -152,8 +152,10 @@ std::string fortranFor(const ReadCase& c, std::size_t index)
         for (std::size_t i = 0; i < k.size(); ++i) {
             const std::string idx = std::to_string(i + 1);
             if (k[i] == 'r') {
-                s += "  if (r(" + idx + ") /= r(" + idx + ")) then\n    write(12, '(A)', advance='no') ' nan'\n  else\n";
-                s += "    bits = transfer(r(" + idx + "), bits)\n    write(12, '(A,I0)', advance='no') ' ', bits\n  end if\n";
+                s +=
+                    "  if (r(" + idx + ") /= r(" + idx + ")) then\n    write(12, '(A)', advance='no') ' nan'\n  else\n";
+                s += "    bits = transfer(r(" + idx +
+                     "), bits)\n    write(12, '(A,I0)', advance='no') ' ', bits\n  end if\n";
             } else {
                 s += "  write(12, '(A,I0)', advance='no') ' ', iv(" + idx + ")\n";
             }

@@ -175,7 +175,8 @@ TEST(GfortranRecordTest, FilesCrossBothWays)
     const std::string dir = testutil::makeScratchDir("records");
     ASSERT_FALSE(dir.empty());
     writeOurs(dir + "/ours.bin");
-    const std::string src = std::string("program records\n") + kFortranDecl + kFortranWrite + kFortranRead + "end program\n";
+    const std::string src =
+        std::string("program records\n") + kFortranDecl + kFortranWrite + kFortranRead + "end program\n";
     ASSERT_TRUE(testutil::buildAndRun(dir, "records", src));
     EXPECT_EQ(testutil::readFile(dir + "/read.txt"), expectedReadText());
     checkFortranFile(dir + "/fort.bin");
@@ -189,7 +190,8 @@ TEST(GfortranRecordTest, SubrecordsCrossBothWays)
     ASSERT_FALSE(dir.empty());
     // Long records split into subrecords of 24 bytes on both sides.
     writeOurs(dir + "/ours.bin", 24);
-    const std::string src = std::string("program records\n") + kFortranDecl + kFortranWrite + kFortranRead + "end program\n";
+    const std::string src =
+        std::string("program records\n") + kFortranDecl + kFortranWrite + kFortranRead + "end program\n";
     ASSERT_TRUE(testutil::buildAndRun(dir, "records", src, "-fmax-subrecord-length=24"));
     EXPECT_EQ(testutil::readFile(dir + "/read.txt"), expectedReadText());
     checkFortranFile(dir + "/fort.bin");
@@ -218,8 +220,7 @@ TEST(RecordFileTest, BrokenFilesAreReported)
         EXPECT_THROW(f.readRecord({solver::RecordItem(y, sizeof y)}), solver::RecordError) << cut;
         try {
             f.close();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     // A trailing length that disagrees with the leading one.
     std::string bad = whole;
@@ -243,8 +244,7 @@ TEST(RecordFileTest, AnExceptionDropsAFileBeingWritten)
         f.open(path, RecordFile::Mode::Write);
         f.write(1.0);
         throw std::runtime_error("stop");
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     EXPECT_TRUE(testutil::readFile(path).empty());
     EXPECT_TRUE(testutil::readFile(path + ".partial").empty());
     {

@@ -63,7 +63,8 @@ TEST_F(StopTest, StopTextAndJapaneseMessages)
     EXPECT_NE(r.out.find("*** Open error of CGNS file ***\n"), std::string::npos) << r.out;
     r = runHelper("japanese '" + print() + "'");
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.out.find(solver::toCp932("層数が  101設定されています。 層数は最大 100層までです\n")), std::string::npos);
+    EXPECT_NE(r.out.find(solver::toCp932("層数が  101設定されています。 層数は最大 100層までです\n")),
+              std::string::npos);
 }
 
 TEST_F(StopTest, FatalStopLeavesNoHalfWrittenRecordFile)
@@ -123,7 +124,7 @@ TEST(FloatingPointTest, FlushToZeroAndRestore)
     ASSERT_NE(subnormal, 0.0);
     const solver::FloatingPointState before = solver::enableFlushToZero();
     EXPECT_TRUE(solver::flushToZeroEnabled());
-    volatile double result = smallest / 4;  // subnormal result
+    volatile double result = smallest / 4;          // subnormal result
     volatile double operand = subnormal + smallest; // subnormal operand
     solver::restoreFloatingPoint(before);
     EXPECT_EQ(result, 0.0);

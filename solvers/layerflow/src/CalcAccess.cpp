@@ -74,8 +74,8 @@ std::int32_t CalcAccess::functional(const std::string& key, const std::string& c
     if (!functionalSize(key, rows)) return 0;
     const int cap = std::max(capacity, 0);
     if (rows > 0 && rows <= cap) {
-        CG_UMBO_READ_FUNCTIONALWITHNAME_BOUNDED_F2C(&fid_, key.c_str(), column.c_str(), &cap, values, ier_,
-                                                    len(key), len(column));
+        CG_UMBO_READ_FUNCTIONALWITHNAME_BOUNDED_F2C(&fid_, key.c_str(), column.c_str(), &cap, values, ier_, len(key),
+                                                    len(column));
     }
     return rows;
 }
@@ -102,17 +102,15 @@ void CalcAccess::complexReal(const std::string& type, int index, const std::stri
 void CalcAccess::complexText(const std::string& type, int index, const std::string& item, std::string& value)
 {
     std::vector<char> field(kTextField, ' ');
-    CG_UMBO_READ_COMPLEX_STRING_F2C(&fid_, type.c_str(), &index, item.c_str(), field.data(), ier_, len(type),
-                                    len(item), kTextField);
+    CG_UMBO_READ_COMPLEX_STRING_F2C(&fid_, type.c_str(), &index, item.c_str(), field.data(), ier_, len(type), len(item),
+                                    kTextField);
     if (*ier_ == 0) value = trimmed(field);
 }
 
-bool CalcAccess::complexFunctionalSize(const std::string& type, int index, const std::string& item,
-                                       std::int32_t& rows)
+bool CalcAccess::complexFunctionalSize(const std::string& type, int index, const std::string& item, std::int32_t& rows)
 {
     int n = 0;
-    CG_UMBO_READ_COMPLEX_FUNCTIONALSIZE_F2C(&fid_, type.c_str(), &index, item.c_str(), &n, ier_, len(type),
-                                            len(item));
+    CG_UMBO_READ_COMPLEX_FUNCTIONALSIZE_F2C(&fid_, type.c_str(), &index, item.c_str(), &n, ier_, len(type), len(item));
     if (*ier_ != 0) return false;
     rows = n;
     return true;
@@ -137,8 +135,8 @@ std::vector<double> CalcAccess::complexColumn(const std::string& type, int index
     std::int32_t fileRows = 0;
     complexFunctionalSize(type, index, item, fileRows);
     return boundedColumn(rows, fileRows, [&](double* b) {
-        CG_UMBO_READ_COMPLEX_FUNCTIONALWITHNAME_F2C(&fid_, type.c_str(), &index, item.c_str(), column.c_str(), b,
-                                                    ier_, len(type), len(item), len(column));
+        CG_UMBO_READ_COMPLEX_FUNCTIONALWITHNAME_F2C(&fid_, type.c_str(), &index, item.c_str(), column.c_str(), b, ier_,
+                                                    len(type), len(item), len(column));
         return *ier_ == 0;
     });
 }
@@ -190,8 +188,8 @@ bool CalcAccess::bcFunctionalSize(const std::string& type, int index, const std:
     return true;
 }
 
-void CalcAccess::bcFunctional(const std::string& type, int index, const std::string& item,
-                              const std::string& column, double* values, std::int32_t capacity)
+void CalcAccess::bcFunctional(const std::string& type, int index, const std::string& item, const std::string& column,
+                              double* values, std::int32_t capacity)
 {
     // The library writes the whole column: check its length first.
     std::int32_t rows = 0;
@@ -279,23 +277,20 @@ void CalcAccess::triangles(std::int32_t* nodes, std::int32_t n)
 
 void CalcAccess::nodeGroups(const std::string& key, std::int32_t* values, std::int32_t n)
 {
-    readCounted(fid_, false, 1, values, n, *ier_, [&](std::int32_t* b) {
-        CG_UMBO_READ_GRID_COMPLEX_NODE_F2C(&fid_, key.c_str(), b, ier_, len(key));
-    });
+    readCounted(fid_, false, 1, values, n, *ier_,
+                [&](std::int32_t* b) { CG_UMBO_READ_GRID_COMPLEX_NODE_F2C(&fid_, key.c_str(), b, ier_, len(key)); });
 }
 
 void CalcAccess::cellGroups(const std::string& key, std::int32_t* values, std::int32_t n)
 {
-    readCounted(fid_, true, 1, values, n, *ier_, [&](std::int32_t* b) {
-        CG_UMBO_READ_GRID_COMPLEX_CELL_F2C(&fid_, key.c_str(), b, ier_, len(key));
-    });
+    readCounted(fid_, true, 1, values, n, *ier_,
+                [&](std::int32_t* b) { CG_UMBO_READ_GRID_COMPLEX_CELL_F2C(&fid_, key.c_str(), b, ier_, len(key)); });
 }
 
 void CalcAccess::nodeReals(const std::string& key, double* values, std::int32_t n)
 {
-    readCounted(fid_, false, 1, values, n, *ier_, [&](double* b) {
-        CG_UMBO_READ_GRID_REAL_NODE_F2C(&fid_, key.c_str(), b, ier_, len(key));
-    });
+    readCounted(fid_, false, 1, values, n, *ier_,
+                [&](double* b) { CG_UMBO_READ_GRID_REAL_NODE_F2C(&fid_, key.c_str(), b, ier_, len(key)); });
 }
 
 } // namespace layerflow

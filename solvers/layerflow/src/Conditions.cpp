@@ -11,10 +11,7 @@ GlobalConditions& conditions()
     return record;
 }
 
-void resetConditions()
-{
-    conditions() = GlobalConditions();
-}
+void resetConditions() { conditions() = GlobalConditions(); }
 
 namespace {
 
@@ -30,14 +27,8 @@ std::int32_t roundedSteps(double q)
 
 } // namespace
 
-std::int32_t stepOfTime(double t, const GlobalConditions& gc)
-{
-    return roundedSteps((t - gc.START_TIME) / gc.DT);
-}
+std::int32_t stepOfTime(double t, const GlobalConditions& gc) { return roundedSteps((t - gc.START_TIME) / gc.DT); }
 
-std::int32_t stepsOfInterval(double d, const GlobalConditions& gc)
-{
-    return roundedSteps(d / gc.DT);
-}
+std::int32_t stepsOfInterval(double d, const GlobalConditions& gc) { return roundedSteps(d / gc.DT); }
 
 } // namespace layerflow

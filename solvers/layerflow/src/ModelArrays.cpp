@@ -17,29 +17,45 @@ constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
 
 // The extents of a run, each as max(0, count).
 struct Extents {
-#define LF_DIM(N) std::int64_t N;
-    LF_DIM(NNODE) LF_DIM(NELEM) LF_DIM(NLAYER) LF_DIM(NBOUND) LF_DIM(NBND_NODE_MAX)
-    LF_DIM(NNODE_DEN) LF_DIM(NELEM_DEN) LF_DIM(NNODE_WQ) LF_DIM(NELEM_WQ)
-    LF_DIM(NNODE_WQ6) LF_DIM(NELEM_WQ6) LF_DIM(NNODE_WQ10) LF_DIM(NELEM_WQ10)
-    LF_DIM(NPHYTO) LF_DIM(NZOO) LF_DIM(NNODE_SED) LF_DIM(NELEM_SED) LF_DIM(NGRAIN_SED)
-    LF_DIM(NBED_SED) LF_DIM(NSECTION) LF_DIM(NSECTION_PT) LF_DIM(NINFLOW_PT) LF_DIM(NSERIES)
-    LF_DIM(NODE_ELEM_W) LF_DIM(NODE_ADJ_W2) LF_DIM(NODE_ADJ_W3) LF_DIM(ELEM_ADJ_W1)
-    LF_DIM(ELEM_ADJ_W2) LF_DIM(ELEM_ADJ_W3) LF_DIM(NHEAT_SERIES) LF_DIM(NWIND_SERIES)
-#undef LF_DIM
+    std::int64_t NNODE, NELEM, NLAYER, NBOUND, NBND_NODE_MAX, NNODE_DEN, NELEM_DEN, NNODE_WQ, NELEM_WQ, NNODE_WQ6,
+        NELEM_WQ6, NNODE_WQ10, NELEM_WQ10, NPHYTO, NZOO, NNODE_SED, NELEM_SED, NGRAIN_SED, NBED_SED, NSECTION,
+        NSECTION_PT, NINFLOW_PT, NSERIES, NODE_ELEM_W, NODE_ADJ_W2, NODE_ADJ_W3, ELEM_ADJ_W1, ELEM_ADJ_W2, ELEM_ADJ_W3,
+        NHEAT_SERIES, NWIND_SERIES;
 
     explicit Extents(const Dimensions& d)
     {
         auto c = [](std::int32_t v) { return std::int64_t(std::max<std::int32_t>(v, 0)); };
-        NNODE = c(d.NNODE); NELEM = c(d.NELEM); NLAYER = c(d.NLAYER); NBOUND = c(d.NBOUND);
-        NBND_NODE_MAX = c(d.NBND_NODE_MAX); NNODE_DEN = c(d.NNODE_DEN); NELEM_DEN = c(d.NELEM_DEN);
-        NNODE_WQ = c(d.NNODE_WQ); NELEM_WQ = c(d.NELEM_WQ); NNODE_WQ6 = c(d.NNODE_WQ6);
-        NELEM_WQ6 = c(d.NELEM_WQ6); NNODE_WQ10 = c(d.NNODE_WQ10); NELEM_WQ10 = c(d.NELEM_WQ10);
-        NPHYTO = c(d.NPHYTO); NZOO = c(d.NZOO); NNODE_SED = c(d.NNODE_SED); NELEM_SED = c(d.NELEM_SED);
-        NGRAIN_SED = c(d.NGRAIN_SED); NBED_SED = c(d.NBED_SED); NSECTION = c(d.NSECTION);
-        NSECTION_PT = c(d.NSECTION_PT); NINFLOW_PT = c(d.NINFLOW_PT); NSERIES = c(d.NSERIES);
-        NODE_ELEM_W = c(d.NODE_ELEM_W); NODE_ADJ_W2 = c(d.NODE_ADJ_W2); NODE_ADJ_W3 = c(d.NODE_ADJ_W3);
-        ELEM_ADJ_W1 = c(d.ELEM_ADJ_W1); ELEM_ADJ_W2 = c(d.ELEM_ADJ_W2); ELEM_ADJ_W3 = c(d.ELEM_ADJ_W3);
-        NHEAT_SERIES = c(d.NHEAT_SERIES); NWIND_SERIES = c(d.NWIND_SERIES);
+        NNODE = c(d.NNODE);
+        NELEM = c(d.NELEM);
+        NLAYER = c(d.NLAYER);
+        NBOUND = c(d.NBOUND);
+        NBND_NODE_MAX = c(d.NBND_NODE_MAX);
+        NNODE_DEN = c(d.NNODE_DEN);
+        NELEM_DEN = c(d.NELEM_DEN);
+        NNODE_WQ = c(d.NNODE_WQ);
+        NELEM_WQ = c(d.NELEM_WQ);
+        NNODE_WQ6 = c(d.NNODE_WQ6);
+        NELEM_WQ6 = c(d.NELEM_WQ6);
+        NNODE_WQ10 = c(d.NNODE_WQ10);
+        NELEM_WQ10 = c(d.NELEM_WQ10);
+        NPHYTO = c(d.NPHYTO);
+        NZOO = c(d.NZOO);
+        NNODE_SED = c(d.NNODE_SED);
+        NELEM_SED = c(d.NELEM_SED);
+        NGRAIN_SED = c(d.NGRAIN_SED);
+        NBED_SED = c(d.NBED_SED);
+        NSECTION = c(d.NSECTION);
+        NSECTION_PT = c(d.NSECTION_PT);
+        NINFLOW_PT = c(d.NINFLOW_PT);
+        NSERIES = c(d.NSERIES);
+        NODE_ELEM_W = c(d.NODE_ELEM_W);
+        NODE_ADJ_W2 = c(d.NODE_ADJ_W2);
+        NODE_ADJ_W3 = c(d.NODE_ADJ_W3);
+        ELEM_ADJ_W1 = c(d.ELEM_ADJ_W1);
+        ELEM_ADJ_W2 = c(d.ELEM_ADJ_W2);
+        ELEM_ADJ_W3 = c(d.ELEM_ADJ_W3);
+        NHEAT_SERIES = c(d.NHEAT_SERIES);
+        NWIND_SERIES = c(d.NWIND_SERIES);
     }
 };
 
@@ -83,17 +99,17 @@ std::string bytesText(std::int64_t bytes)
 } // namespace
 
 // The extent names of the array list as locals taken from x.
-#define LF_EXTENT_NAMES(x)                                                                                        \
-    const std::int64_t NNODE = x.NNODE, NELEM = x.NELEM, NLAYER = x.NLAYER, NBOUND = x.NBOUND,                  \
-                       NBND_NODE_MAX = x.NBND_NODE_MAX, NNODE_DEN = x.NNODE_DEN, NELEM_DEN = x.NELEM_DEN,        \
-                       NNODE_WQ = x.NNODE_WQ, NELEM_WQ = x.NELEM_WQ, NNODE_WQ6 = x.NNODE_WQ6,                   \
-                       NELEM_WQ6 = x.NELEM_WQ6, NNODE_WQ10 = x.NNODE_WQ10, NELEM_WQ10 = x.NELEM_WQ10,           \
-                       NPHYTO = x.NPHYTO, NZOO = x.NZOO, NNODE_SED = x.NNODE_SED, NELEM_SED = x.NELEM_SED,      \
-                       NGRAIN_SED = x.NGRAIN_SED, NBED_SED = x.NBED_SED, NSECTION = x.NSECTION,                 \
-                       NSECTION_PT = x.NSECTION_PT, NINFLOW_PT = x.NINFLOW_PT, NSERIES = x.NSERIES,             \
-                       NODE_ELEM_W = x.NODE_ELEM_W, NODE_ADJ_W2 = x.NODE_ADJ_W2, NODE_ADJ_W3 = x.NODE_ADJ_W3,   \
-                       ELEM_ADJ_W1 = x.ELEM_ADJ_W1, ELEM_ADJ_W2 = x.ELEM_ADJ_W2, ELEM_ADJ_W3 = x.ELEM_ADJ_W3,    \
-                       NHEAT_SERIES = x.NHEAT_SERIES, NWIND_SERIES = x.NWIND_SERIES
+#define LF_EXTENT_NAMES(x)                                                                                             \
+    const std::int64_t NNODE = x.NNODE, NELEM = x.NELEM, NLAYER = x.NLAYER, NBOUND = x.NBOUND,                         \
+                       NBND_NODE_MAX = x.NBND_NODE_MAX, NNODE_DEN = x.NNODE_DEN, NELEM_DEN = x.NELEM_DEN,              \
+                       NNODE_WQ = x.NNODE_WQ, NELEM_WQ = x.NELEM_WQ, NNODE_WQ6 = x.NNODE_WQ6, NELEM_WQ6 = x.NELEM_WQ6, \
+                       NNODE_WQ10 = x.NNODE_WQ10, NELEM_WQ10 = x.NELEM_WQ10, NPHYTO = x.NPHYTO, NZOO = x.NZOO,         \
+                       NNODE_SED = x.NNODE_SED, NELEM_SED = x.NELEM_SED, NGRAIN_SED = x.NGRAIN_SED,                    \
+                       NBED_SED = x.NBED_SED, NSECTION = x.NSECTION, NSECTION_PT = x.NSECTION_PT,                      \
+                       NINFLOW_PT = x.NINFLOW_PT, NSERIES = x.NSERIES, NODE_ELEM_W = x.NODE_ELEM_W,                    \
+                       NODE_ADJ_W2 = x.NODE_ADJ_W2, NODE_ADJ_W3 = x.NODE_ADJ_W3, ELEM_ADJ_W1 = x.ELEM_ADJ_W1,          \
+                       ELEM_ADJ_W2 = x.ELEM_ADJ_W2, ELEM_ADJ_W3 = x.ELEM_ADJ_W3, NHEAT_SERIES = x.NHEAT_SERIES,        \
+                       NWIND_SERIES = x.NWIND_SERIES
 
 void forEachArraySize(const Dimensions& d, const std::function<void(const ArraySize&)>& f)
 {
@@ -170,8 +186,8 @@ void allocateModelArrays(ModelArrays& m, const Dimensions& d, bool report)
     LF_EXTENT_NAMES(x);
     const char* current = "";
     try {
-#define LF_ARRAY(NAME, TYPE, RANK, EXTENTS) \
-    current = #NAME;                        \
+#define LF_ARRAY(NAME, TYPE, RANK, EXTENTS)                                                                            \
+    current = #NAME;                                                                                                   \
     allocateOne EXTENTS_WITH_ARRAY(m.NAME, EXTENTS);
 #define EXTENTS_WITH_ARRAY(A, EXTENTS) (A, LF_UNPAREN EXTENTS)
 #define LF_UNPAREN(...) __VA_ARGS__
@@ -180,11 +196,11 @@ void allocateModelArrays(ModelArrays& m, const Dimensions& d, bool report)
 #undef EXTENTS_WITH_ARRAY
 #undef LF_ARRAY
     } catch (const std::bad_alloc&) {
-        solver::fatalStop({" MODEL ARRAYS: NOT ENOUGH MEMORY FOR " + std::string(current),
-                           " MODEL ARRAYS CANNOT BE ALLOCATED"});
+        solver::fatalStop(
+            {" MODEL ARRAYS: NOT ENOUGH MEMORY FOR " + std::string(current), " MODEL ARRAYS CANNOT BE ALLOCATED"});
     } catch (const solver::ArrayAllocationError& e) {
-        solver::fatalStop({" MODEL ARRAYS: " + std::string(current) + ": " + e.what(),
-                           " MODEL ARRAYS CANNOT BE ALLOCATED"});
+        solver::fatalStop(
+            {" MODEL ARRAYS: " + std::string(current) + ": " + e.what(), " MODEL ARRAYS CANNOT BE ALLOCATED"});
     }
 }
 

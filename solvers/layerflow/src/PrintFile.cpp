@@ -6,15 +6,9 @@ namespace {
 std::FILE* g_printFile = nullptr;
 }
 
-void setPrintFile(std::FILE* file)
-{
-    g_printFile = file;
-}
+void setPrintFile(std::FILE* file) { g_printFile = file; }
 
-std::FILE* printFile()
-{
-    return g_printFile ? g_printFile : stdout;
-}
+std::FILE* printFile() { return g_printFile ? g_printFile : stdout; }
 
 void printLine(const std::string& text)
 {

@@ -22,8 +22,8 @@ class CalcAccessTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        path_ = (std::filesystem::temp_directory_path() / ("lfcore_calc_" + std::to_string(::getpid()) + ".cgn"))
-                    .string();
+        path_ =
+            (std::filesystem::temp_directory_path() / ("lfcore_calc_" + std::to_string(::getpid()) + ".cgn")).string();
         {
             umbolib::CalcFile f(path_, umbolib::OpenMode::Create);
             // Four nodes, two triangles.

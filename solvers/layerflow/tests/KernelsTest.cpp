@@ -55,7 +55,9 @@ TEST(Kernels, InterfaceTermsReachBothLayers)
         for (int i = 1; i <= 3; ++i)
             for (int j = 1; j <= 3; ++j)
                 for (int k = 1; k <= 3; ++k) {
-                    const double v = (i == j && j == k) ? m3[0] : (i == j || j == k || i == k) ? m3[1] : static_cast<double>(1.0f / 60.0f);
+                    const double v = (i == j && j == k)             ? m3[0]
+                                     : (i == j || j == k || i == k) ? m3[1]
+                                                                    : static_cast<double>(1.0f / 60.0f);
                     mass(e, i, j, k) = area * v;
                 }
     RealArray2 one(4, 2);
@@ -181,8 +183,10 @@ struct RandomCase {
         for (int i = 1; i <= nact; ++i)
             for (int j = 1; j <= nlayer(i) - 1; ++j)
                 for (int k = 1; k <= 3; ++k) {
-                    if (transfer) acc(nodes(i, k), j) -= V(i, k, j);
-                    else acc(nodes(i, k), j) += V(i, k, j);
+                    if (transfer)
+                        acc(nodes(i, k), j) -= V(i, k, j);
+                    else
+                        acc(nodes(i, k), j) += V(i, k, j);
                 }
         for (int i = 1; i <= nact; ++i)
             for (int j = 2; j <= nlayer(i); ++j)
@@ -250,8 +254,8 @@ TEST(Kernels, BatchedScalarsMatchTheirOwnSweepsExactly)
         bool local, sharedCoefficients;
     };
     const Case cases[] = {
-        {40, 12, 4, 1, true, false},    {40, 12, 4, 2, true, false},     {40, 12, 4, 3, true, true},
-        {700, 300, 5, 3, true, false},  {300, 90, 4, 6, true, false},    {3000, 50, 3, 2, false, false},
+        {40, 12, 4, 1, true, false},    {40, 12, 4, 2, true, false},      {40, 12, 4, 3, true, true},
+        {700, 300, 5, 3, true, false},  {300, 90, 4, 6, true, false},     {3000, 50, 3, 2, false, false},
         {1500, 400, 6, 5, false, true}, {1200, 300, 4, 20, false, false},
     };
     for (const Case& c : cases) {
@@ -301,9 +305,9 @@ TEST(Kernels, AccumulatorAsFieldReadsEntryValues)
     expectSame(got, want, "exchange");
 
     RealArray2 acc(t.nn, t.nl);
-    EXPECT_THROW(sumLayerNodeWeights(t.nelem, t.nlayer, t.nodes,
-                                     {ExchangeTerms{&acc, &t.field[0], &t.kv[0]}, ExchangeTerms{&acc, &t.field[1], &t.kv[1]}},
-                                     t.r),
+    EXPECT_THROW(sumLayerNodeWeights(
+                     t.nelem, t.nlayer, t.nodes,
+                     {ExchangeTerms{&acc, &t.field[0], &t.kv[0]}, ExchangeTerms{&acc, &t.field[1], &t.kv[1]}}, t.r),
                  std::invalid_argument);
 }
 

@@ -100,10 +100,10 @@ TEST(ElementGeometry, OneTriangleAndTheExtentOptions)
     gc.GRADIENT_CODE = 1;
     auto m = std::make_unique<ModelArrays>();
     allocateModelArrays(*m, meshDims(g));
-    m->DEPTH_INIT(1) = c.HMIN;     // stays
-    m->DEPTH_INIT(2) = 0.05;       // below the widened HMIN: floored
+    m->DEPTH_INIT(1) = c.HMIN; // stays
+    m->DEPTH_INIT(2) = 0.05;   // below the widened HMIN: floored
     m->DEPTH_INIT(3) = 0.0499;
-    m->BED_ELEV(3) = 1.0;          // tilted bed
+    m->BED_ELEV(3) = 1.0; // tilted bed
     elementAreasGradients(g, *m, gc, c);
     EXPECT_EQ(m->ELEM_AREA(1), 0.5);
     EXPECT_EQ(m->ELEM_AREA_REL(1), 1.0);
@@ -148,8 +148,8 @@ TEST(ElementGeometry, SliverTriangleHasAFiniteBedArea)
 TEST(ElementGeometry, TidePhasesFollowTheBoundaryLength)
 {
     // Five equally spaced nodes on a line, one tide group with two constituents.
-    const Grid g = makeGrid({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {2, 1}},
-                            {{1, 2, 6}, {2, 3, 6}, {3, 4, 6}, {4, 5, 6}});
+    const Grid g =
+        makeGrid({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {2, 1}}, {{1, 2, 6}, {2, 3, 6}, {3, 4, 6}, {4, 5, 6}});
     Constants c;
     setConstantsBlock(c);
     GlobalConditions gc;
@@ -194,7 +194,8 @@ TEST(ElementGeometryDeathTest, ClockwiseTriangleAndBadOptionStopTheRun)
             dup2(2, 1);
             elementAreasGradients(g, *m, gc, c);
         },
-        testing::ExitedWithCode(solver::kFatalExitStatus), " AREA OF ELEMENT\\(    2\\) IS NEGATIVE OR ZERO \\.\\.\\. STOP");
+        testing::ExitedWithCode(solver::kFatalExitStatus),
+        " AREA OF ELEMENT\\(    2\\) IS NEGATIVE OR ZERO \\.\\.\\. STOP");
     gc.GRADIENT_CODE = -1;
     EXPECT_EXIT(
         {
@@ -216,8 +217,10 @@ TEST(MeshTopology, RingsAgreeWithTheCounterClockwiseNeighbours)
         int infAt = -1;
         auto circ = b.mesh.dt.incident_vertices(b.mesh.handle[static_cast<std::size_t>(i - 1)]), done = circ;
         do {
-            if (b.mesh.dt.is_infinite(circ)) infAt = static_cast<int>(ccw.size());
-            else ccw.push_back(circ->info());
+            if (b.mesh.dt.is_infinite(circ))
+                infAt = static_cast<int>(ccw.size());
+            else
+                ccw.push_back(circ->info());
         } while (++circ != done);
         const int c = m.NODE_RING_COUNT(i) - 2;
         ASSERT_EQ(c, static_cast<int>(ccw.size())) << i;
@@ -322,7 +325,11 @@ TEST(FemIntegrals, TablesFollowTheFactorialRule)
 {
     FemIntegrals t;
     femConstants(t);
-    auto fact = [](int n) { double f = 1; for (int k = 2; k <= n; ++k) f *= k; return f; };
+    auto fact = [](int n) {
+        double f = 1;
+        for (int k = 2; k <= n; ++k) f *= k;
+        return f;
+    };
     auto rule = [&](std::initializer_list<int> idx) {
         int mult[3] = {0, 0, 0};
         for (int v : idx) ++mult[v - 1];
@@ -367,9 +374,13 @@ TEST(BoundaryNormals, MassRowSumAndBoundaryDirections)
     auto m = std::make_unique<ModelArrays>();
     allocateModelArrays(*m, meshDims(g, 1, 20, 2, 3));
     m->BND_NNODE(1) = 3;
-    m->BND_NODES(1, 1) = 1; m->BND_NODES(1, 2) = 2; m->BND_NODES(1, 3) = 3;
+    m->BND_NODES(1, 1) = 1;
+    m->BND_NODES(1, 2) = 2;
+    m->BND_NODES(1, 3) = 3;
     m->BND_NNODE(2) = 3;
-    m->BND_NODES(2, 1) = 1; m->BND_NODES(2, 2) = 4; m->BND_NODES(2, 3) = 5;
+    m->BND_NODES(2, 1) = 1;
+    m->BND_NODES(2, 2) = 4;
+    m->BND_NODES(2, 3) = 5;
     boundaryNormals(g, *m, gc, c, fem);
     EXPECT_EQ(m->BND_CHORD_COS(1), 1.0);
     EXPECT_EQ(m->BND_CHORD_SIN(1), 0.0);
@@ -410,11 +421,13 @@ TEST(MeshChecks, SameElementsMatchOnlyInTheSameCyclicOrder)
 {
     const std::vector<std::pair<double, double>> xy(5, {0.0, 0.0});
     EXPECT_EQ(findSameElements(makeGrid(xy, {{1, 2, 3}, {1, 3, 2}, {3, 4, 5}})), (std::pair<int, int>{0, 0}));
-    EXPECT_EQ(findSameElements(makeGrid(xy, {{1, 2, 3}, {3, 4, 5}, {4, 5, 3}, {2, 3, 1}})), (std::pair<int, int>{3, 2}));
+    EXPECT_EQ(findSameElements(makeGrid(xy, {{1, 2, 3}, {3, 4, 5}, {4, 5, 3}, {2, 3, 1}})),
+              (std::pair<int, int>{3, 2}));
     const std::vector<std::pair<double, double>> xy9(9, {0.0, 0.0});
     EXPECT_EQ(findSameElements(makeGrid(xy9, {{7, 8, 9}, {1, 2, 3}, {2, 3, 1}, {8, 9, 7}, {3, 1, 2}})),
               (std::pair<int, int>{3, 2}));
-    EXPECT_EQ(findSameElements(makeGrid(xy9, {{7, 8, 9}, {1, 2, 3}, {9, 7, 8}, {2, 3, 1}})), (std::pair<int, int>{3, 1}));
+    EXPECT_EQ(findSameElements(makeGrid(xy9, {{7, 8, 9}, {1, 2, 3}, {9, 7, 8}, {2, 3, 1}})),
+              (std::pair<int, int>{3, 1}));
 }
 
 TEST(MeshChecksDeathTest, SameElementsAndBadCodesStopTheRun)

@@ -16,12 +16,9 @@ class MeshWorker {
 public:
     MeshWorker();
 
-    void setVectors(const std::vector<double>& points,
-                    const std::vector<int>& triangles,
-                    const std::vector<int>& segments,
-                    const std::vector<int>& segmentMarkers,
-                    const std::vector<int>& edges,
-                    const std::vector<int>& edgeMarkers);
+    void setVectors(const std::vector<double>& points, const std::vector<int>& triangles,
+                    const std::vector<int>& segments, const std::vector<int>& segmentMarkers,
+                    const std::vector<int>& edges, const std::vector<int>& edgeMarkers);
     void setupInput(triangleio_t* in);
     void read(std::istream* in);
     void readFile(const char* path);
@@ -31,21 +28,13 @@ public:
     void write(std::ostream* os);
 
     // Record helpers.
-    static void linkToTriangulateio(std::vector<double>* points,
-                                    std::vector<int>* triangles,
-                                    std::vector<int>* segments,
-                                    std::vector<int>* segmentMarkers,
-                                    std::vector<int>* edges,
-                                    std::vector<int>* edgeMarkers,
-                                    triangleio_t* io);
+    static void linkToTriangulateio(std::vector<double>* points, std::vector<int>* triangles,
+                                    std::vector<int>* segments, std::vector<int>* segmentMarkers,
+                                    std::vector<int>* edges, std::vector<int>* edgeMarkers, triangleio_t* io);
     static void clearTriangleIo(triangleio_t* io);
     static void freeTriangleIo(triangleio_t* io);
-    static void copyToVectors(triangleio_t* io,
-                              std::vector<double>* points,
-                              std::vector<int>* triangles,
-                              std::vector<int>* segments,
-                              std::vector<int>* segmentMarkers,
-                              std::vector<int>* edges,
+    static void copyToVectors(triangleio_t* io, std::vector<double>* points, std::vector<int>* triangles,
+                              std::vector<int>* segments, std::vector<int>* segmentMarkers, std::vector<int>* edges,
                               std::vector<int>* edgeMarkers);
 
     // Stream readers; a negative count or a stream that ends early throws
@@ -54,12 +43,8 @@ public:
     static void readToInt(std::istream* in, std::vector<int>* values);
     static void readToDouble(std::istream* in, double** values, int* count);
     static void readToInt(std::istream* in, int** values, int* count);
-    static void readToVectors(std::istream* in,
-                              std::vector<double>* points,
-                              std::vector<int>* triangles,
-                              std::vector<int>* segments,
-                              std::vector<int>* segmentMarkers,
-                              std::vector<int>* edges,
+    static void readToVectors(std::istream* in, std::vector<double>* points, std::vector<int>* triangles,
+                              std::vector<int>* segments, std::vector<int>* segmentMarkers, std::vector<int>* edges,
                               std::vector<int>* edgeMarkers);
     static void readToTriangulateio(std::istream* in, triangleio_t* io);
 
@@ -68,13 +53,9 @@ public:
     static void writeFromDouble(double* values, int count, std::ostream* os);
     static void writeFromInt(const std::vector<int>& values, std::ostream* os);
     static void writeFromInt(int* values, int count, std::ostream* os);
-    static void writeFromVectors(const std::vector<double>& points,
-                                 const std::vector<int>& triangles,
-                                 const std::vector<int>& segments,
-                                 const std::vector<int>& segmentMarkers,
-                                 const std::vector<int>& edges,
-                                 const std::vector<int>& edgeMarkers,
-                                 std::ostream* os);
+    static void writeFromVectors(const std::vector<double>& points, const std::vector<int>& triangles,
+                                 const std::vector<int>& segments, const std::vector<int>& segmentMarkers,
+                                 const std::vector<int>& edges, const std::vector<int>& edgeMarkers, std::ostream* os);
     static void writeFromTriangulateio(triangleio_t* io, std::ostream* os);
 
 private:

@@ -15,15 +15,10 @@ namespace meshworker {
 // the output record and releases it with triangle_free.
 class TriangleProcess {
 public:
-    static void execute(const std::string& switches,
-                        const std::vector<double>& points,
-                        const std::vector<int>& triangles,
-                        const std::vector<int>& segments,
-                        const std::vector<int>& segmentMarkers,
-                        const std::vector<int>& edges,
-                        const std::vector<int>& edgeMarkers,
-                        triangleio_t* out,
-                        bool sameProcess);
+    static void execute(const std::string& switches, const std::vector<double>& points,
+                        const std::vector<int>& triangles, const std::vector<int>& segments,
+                        const std::vector<int>& segmentMarkers, const std::vector<int>& edges,
+                        const std::vector<int>& edgeMarkers, triangleio_t* out, bool sameProcess);
 
     // Sends a complete request from `request` to the helper and copies its
     // reply bytes unchanged to `reply`.
@@ -35,23 +30,14 @@ public:
 private:
     TriangleProcess();
 
-    static void execute_sameProcess(std::string switches,
-                                    std::vector<double> points,
-                                    std::vector<int> triangles,
-                                    std::vector<int> segments,
-                                    std::vector<int> segmentMarkers,
-                                    std::vector<int> edges,
-                                    std::vector<int> edgeMarkers,
-                                    triangleio_t* out);
+    static void execute_sameProcess(std::string switches, std::vector<double> points, std::vector<int> triangles,
+                                    std::vector<int> segments, std::vector<int> segmentMarkers, std::vector<int> edges,
+                                    std::vector<int> edgeMarkers, triangleio_t* out);
 
-    static void execute_independentProcess(const std::string& switches,
-                                           const std::vector<double>& points,
-                                           const std::vector<int>& triangles,
-                                           const std::vector<int>& segments,
-                                           const std::vector<int>& segmentMarkers,
-                                           const std::vector<int>& edges,
-                                           const std::vector<int>& edgeMarkers,
-                                           triangleio_t* out);
+    static void execute_independentProcess(const std::string& switches, const std::vector<double>& points,
+                                           const std::vector<int>& triangles, const std::vector<int>& segments,
+                                           const std::vector<int>& segmentMarkers, const std::vector<int>& edges,
+                                           const std::vector<int>& edgeMarkers, triangleio_t* out);
 };
 
 } // namespace meshworker

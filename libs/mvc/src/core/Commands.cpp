@@ -9,10 +9,9 @@
 namespace mvc {
 namespace core {
 
-AttachChildAtFrontCommand::AttachChildAtFrontCommand(const QString& text, ModelItem* child, ModelItem* parent) :
-    QUndoCommand(text), m_child(child), m_parent(parent)
-{
-}
+AttachChildAtFrontCommand::AttachChildAtFrontCommand(const QString& text, ModelItem* child, ModelItem* parent)
+    : QUndoCommand(text), m_child(child), m_parent(parent)
+{}
 
 AttachChildAtFrontCommand::~AttachChildAtFrontCommand()
 {
@@ -54,10 +53,9 @@ int positionOf(ModelItem* parent, ModelItem* item)
 
 } // namespace
 
-DeleteMeCommand::DeleteMeCommand(const QString& text, ModelItem* item) :
-    QUndoCommand(text), m_item(item), m_parent(item ? item->parentItem() : nullptr), m_row(positionOf(m_parent, item))
-{
-}
+DeleteMeCommand::DeleteMeCommand(const QString& text, ModelItem* item)
+    : QUndoCommand(text), m_item(item), m_parent(item ? item->parentItem() : nullptr), m_row(positionOf(m_parent, item))
+{}
 
 DeleteMeCommand::~DeleteMeCommand()
 {

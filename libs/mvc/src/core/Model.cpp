@@ -18,8 +18,8 @@
 namespace mvc {
 namespace core {
 
-Model::Model(ObjectBrowserView* objectBrowserView, View* view, QMainWindow* mainWindow, proj::ProjectItem* parent) :
-    ProjectItem(parent), m_mainWindow(mainWindow), m_view(view), m_objectBrowserView(objectBrowserView)
+Model::Model(ObjectBrowserView* objectBrowserView, View* view, QMainWindow* mainWindow, proj::ProjectItem* parent)
+    : ProjectItem(parent), m_mainWindow(mainWindow), m_view(view), m_objectBrowserView(objectBrowserView)
 {
     m_operationToolBar = new QToolBar(tr("Operation ToolBar"), projectMainWindow());
     m_operationToolBar->setObjectName(QStringLiteral("mvc::core::Model::m_operationToolBar"));
@@ -35,8 +35,7 @@ Model::Model(ObjectBrowserView* objectBrowserView, View* view, QMainWindow* main
         connect(m_objectBrowserView, QOverload<>::of(&ObjectBrowserView::selectionChanged), this,
                 &Model::handleObjectBrowserSelectionChange);
         connect(m_objectBrowserView, &ObjectBrowserView::itemSelected, this, &Model::handleObjectBrowserSelection);
-        connect(m_objectBrowserView, &ObjectBrowserView::itemDeselected, this,
-                &Model::handleObjectBrowserDeselection);
+        connect(m_objectBrowserView, &ObjectBrowserView::itemDeselected, this, &Model::handleObjectBrowserDeselection);
     }
     connect(&m_itemModel, &QStandardItemModel::itemChanged, this, &Model::handleObjectBrowserChange);
 }

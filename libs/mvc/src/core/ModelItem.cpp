@@ -20,10 +20,8 @@ namespace {
 QIcon standardIcon(ModelItem::StandardIcon icon)
 {
     switch (icon) {
-    case ModelItem::Folder:
-        return QIcon(QStringLiteral(":/libs/mvc/images/iconFolder.png"));
-    case ModelItem::Paper:
-        return QIcon(QStringLiteral(":/libs/mvc/images/iconPaper.png"));
+    case ModelItem::Folder: return QIcon(QStringLiteral(":/libs/mvc/images/iconFolder.png"));
+    case ModelItem::Paper: return QIcon(QStringLiteral(":/libs/mvc/images/iconPaper.png"));
     }
     return QIcon();
 }
@@ -50,8 +48,7 @@ ModelItem::ModelItem(const QIcon& icon, const QString& caption, ModelItem* paren
     init(icon, caption, parent, options);
 }
 
-ModelItem::ModelItem(StandardIcon icon, const QString& caption, ModelItem* parent, int options) :
-    ProjectItem(parent)
+ModelItem::ModelItem(StandardIcon icon, const QString& caption, ModelItem* parent, int options) : ProjectItem(parent)
 {
     init(standardIcon(icon), caption, parent, options);
 }
@@ -335,7 +332,7 @@ void ModelItem::saveState(QXmlStreamWriter* writer) const
 {
     if (m_browserItem && m_browserItem->isCheckable()) {
         guimisc::xml::XmlSupport::setIntAttribute(writer, QStringLiteral("checkState"),
-                                              static_cast<int>(m_browserItem->checkState()));
+                                                  static_cast<int>(m_browserItem->checkState()));
     }
     guimisc::xml::XmlSupport::setBooleanAttribute(writer, QStringLiteral("isExpanded"), m_isExpanded);
 }

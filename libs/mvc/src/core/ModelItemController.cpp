@@ -20,12 +20,10 @@ namespace core {
 
 ModelItemController::ModelItemController(const ModelItem* item) : ModelItemController(item, nullptr) {}
 
-ModelItemController::ModelItemController(const ModelItem* item, util::SelectionHelper* helper) :
-    proj::ProjectItemController(item),
-    m_rightClickMenu(new QMenu(item ? item->mainWindow() : nullptr)),
-    m_selectionHelper(helper)
-{
-}
+ModelItemController::ModelItemController(const ModelItem* item, util::SelectionHelper* helper)
+    : proj::ProjectItemController(item), m_rightClickMenu(new QMenu(item ? item->mainWindow() : nullptr)),
+      m_selectionHelper(helper)
+{}
 
 ModelItemController::~ModelItemController()
 {
@@ -203,8 +201,8 @@ void ModelItemController::moveDown()
 void ModelItemController::deleteMe()
 {
     const QString text = tr("Are you sure you want to delete %1 %2?").arg(item()->itemTypeName(), item()->caption());
-    const auto answer = QMessageBox::warning(mainWindow(), tr("Warning"), text, QMessageBox::Yes | QMessageBox::No,
-                                             QMessageBox::No);
+    const auto answer =
+        QMessageBox::warning(mainWindow(), tr("Warning"), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::No) {
         return;
     }
@@ -224,8 +222,8 @@ void ModelItemController::deleteAllChildItems()
         return;
     }
     const QString text = tr("Are you sure you want to delete all %1s?").arg(item()->itemTypeName());
-    const auto answer = QMessageBox::warning(mainWindow(), tr("Warning"), text, QMessageBox::Yes | QMessageBox::No,
-                                             QMessageBox::No);
+    const auto answer =
+        QMessageBox::warning(mainWindow(), tr("Warning"), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::No) {
         return;
     }
@@ -235,8 +233,7 @@ void ModelItemController::deleteAllChildItems()
 void ModelItemController::deleteAllChildItemsSilently()
 {
     util::ErrorReport::guard(mainWindow(), [this] {
-        pushUpdateViewCommand(
-            new DeleteAllChildItemsCommand(tr("Delete all %1s").arg(item()->itemTypeName()), item()));
+        pushUpdateViewCommand(new DeleteAllChildItemsCommand(tr("Delete all %1s").arg(item()->itemTypeName()), item()));
     });
 }
 
@@ -263,8 +260,8 @@ void ModelItemController::handlePropertyDialogAccepted(QDialog*) {}
 
 // Commands
 
-ModelItemController::DeleteAllChildItemsCommand::DeleteAllChildItemsCommand(const QString& text, ModelItem* item) :
-    QUndoCommand(text), m_item(item)
+ModelItemController::DeleteAllChildItemsCommand::DeleteAllChildItemsCommand(const QString& text, ModelItem* item)
+    : QUndoCommand(text), m_item(item)
 {
     for (ModelItem* child : item->childItems()) {
         m_children.emplace_back(child);
@@ -304,10 +301,9 @@ void ModelItemController::DeleteAllChildItemsCommand::undo()
     m_attached = true;
 }
 
-ModelItemController::MoveUpCommand::MoveUpCommand(const QString& text, ModelItem* item) :
-    QUndoCommand(text), m_item(item)
-{
-}
+ModelItemController::MoveUpCommand::MoveUpCommand(const QString& text, ModelItem* item)
+    : QUndoCommand(text), m_item(item)
+{}
 
 void ModelItemController::MoveUpCommand::redo()
 {
@@ -325,10 +321,9 @@ void ModelItemController::MoveUpCommand::undo()
     }
 }
 
-ModelItemController::MoveDownCommand::MoveDownCommand(const QString& text, ModelItem* item) :
-    QUndoCommand(text), m_item(item)
-{
-}
+ModelItemController::MoveDownCommand::MoveDownCommand(const QString& text, ModelItem* item)
+    : QUndoCommand(text), m_item(item)
+{}
 
 void ModelItemController::MoveDownCommand::redo()
 {
@@ -346,10 +341,9 @@ void ModelItemController::MoveDownCommand::undo()
     }
 }
 
-ModelItemController::UpdateViewCommand::UpdateViewCommand(QUndoCommand* command, View* view) :
-    QUndoCommand(command ? command->text() : QString()), m_command(command), m_view(view)
-{
-}
+ModelItemController::UpdateViewCommand::UpdateViewCommand(QUndoCommand* command, View* view)
+    : QUndoCommand(command ? command->text() : QString()), m_command(command), m_view(view)
+{}
 
 ModelItemController::UpdateViewCommand::~UpdateViewCommand() { delete m_command; }
 

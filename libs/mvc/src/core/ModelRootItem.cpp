@@ -53,7 +53,10 @@ void ModelRootItem::setModified(bool modified)
 
 bool ModelRootItem::isAncientChecked() const { return false; }
 
-QStandardItemModel* ModelRootItem::qStandardItemModel() const { return m_model ? m_model->qStandardItemModel() : nullptr; }
+QStandardItemModel* ModelRootItem::qStandardItemModel() const
+{
+    return m_model ? m_model->qStandardItemModel() : nullptr;
+}
 
 } // namespace core
 } // namespace mvc

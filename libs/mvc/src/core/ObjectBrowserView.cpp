@@ -11,13 +11,13 @@
 namespace mvc {
 namespace core {
 
-ObjectBrowserView::ObjectBrowserView(QWidget* parent) :
-    QTreeView(parent),
-    m_moveUpAction(new QAction(QIcon(QStringLiteral(":/libs/mvc/images/iconItemMoveUp.png")), tr("Move up"), this)),
-    m_moveDownAction(
-        new QAction(QIcon(QStringLiteral(":/libs/mvc/images/iconItemMoveDown.png")), tr("Move down"), this)),
-    m_deleteAction(new QAction(QIcon(QStringLiteral(":/libs/mvc/images/iconDeleteItem.png")), tr("Delete"), this)),
-    m_propertyAction(new QAction(QIcon(QStringLiteral(":/libs/mvc/images/iconProperty.png")), tr("Property"), this))
+ObjectBrowserView::ObjectBrowserView(QWidget* parent)
+    : QTreeView(parent),
+      m_moveUpAction(new QAction(QIcon(QStringLiteral(":/libs/mvc/images/iconItemMoveUp.png")), tr("Move up"), this)),
+      m_moveDownAction(
+          new QAction(QIcon(QStringLiteral(":/libs/mvc/images/iconItemMoveDown.png")), tr("Move down"), this)),
+      m_deleteAction(new QAction(QIcon(QStringLiteral(":/libs/mvc/images/iconDeleteItem.png")), tr("Delete"), this)),
+      m_propertyAction(new QAction(QIcon(QStringLiteral(":/libs/mvc/images/iconProperty.png")), tr("Property"), this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     setSelectionMode(QAbstractItemView::SingleSelection);

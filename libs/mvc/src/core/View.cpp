@@ -53,10 +53,9 @@ ScaleBar computeScaleBar(const QRect& widgetRect, const QTransform& pixelToWorld
 
 namespace core {
 
-View::View(QWidget* parent) :
-    QWidget(parent),
-    m_zoomCursor(QPixmap(QStringLiteral(":/libs/mvc/images/cursorZoom.png"))),
-    m_moveCursor(QPixmap(QStringLiteral(":/libs/mvc/images/cursorMove.png")))
+View::View(QWidget* parent)
+    : QWidget(parent), m_zoomCursor(QPixmap(QStringLiteral(":/libs/mvc/images/cursorZoom.png"))),
+      m_moveCursor(QPixmap(QStringLiteral(":/libs/mvc/images/cursorMove.png")))
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);

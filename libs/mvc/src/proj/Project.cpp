@@ -88,11 +88,8 @@ bool isRemovableFolder(const QString& path)
 
 } // namespace
 
-Project::Project(ProjectFile* mainfile, const QString& workFolder, ProjectMainWindowI* window) :
-    QObject(window),
-    m_workFolder(workFolder),
-    m_mainfile(mainfile),
-    m_mainWindow(window)
+Project::Project(ProjectFile* mainfile, const QString& workFolder, ProjectMainWindowI* window)
+    : QObject(window), m_workFolder(workFolder), m_mainfile(mainfile), m_mainWindow(window)
 {
     if (!QFileInfo::exists(m_workFolder)) {
         QDir().mkdir(m_workFolder);
@@ -292,8 +289,8 @@ bool Project::zipTo(const QString& filename)
 
     const QFileInfo targetInfo(target);
     if (targetInfo.exists() || targetInfo.isSymLink()) {
-        const bool writable = targetInfo.isFile() && targetInfo.isWritable() &&
-                              (targetInfo.permissions() & QFileDevice::WriteOwner);
+        const bool writable =
+            targetInfo.isFile() && targetInfo.isWritable() && (targetInfo.permissions() & QFileDevice::WriteOwner);
         if (!writable) {
             showError(tr("Could not overwrite %1.").arg(nativeTarget));
             return false;

@@ -27,13 +27,10 @@ void ProjectItemController::pushModifyCommand(QUndoCommand* command)
     stack->push(new ModifyCommand(command, project->mainfile()));
 }
 
-ProjectItemController::ModifyCommand::ModifyCommand(QUndoCommand* command, ProjectFile* mainfile) :
-    QUndoCommand(command ? command->text() : QString()),
-    m_wasModified(mainfile ? mainfile->isModified() : false),
-    m_command(command),
-    m_mainfile(mainfile)
-{
-}
+ProjectItemController::ModifyCommand::ModifyCommand(QUndoCommand* command, ProjectFile* mainfile)
+    : QUndoCommand(command ? command->text() : QString()), m_wasModified(mainfile ? mainfile->isModified() : false),
+      m_command(command), m_mainfile(mainfile)
+{}
 
 ProjectItemController::ModifyCommand::~ModifyCommand() { delete m_command; }
 

@@ -69,8 +69,8 @@ void VersionNumber::setBuild(unsigned v) { impl_->build = v; }
 
 bool VersionNumber::operator==(const VersionNumber& other) const
 {
-    return impl_->major == other.impl_->major && impl_->minor == other.impl_->minor &&
-           impl_->fix == other.impl_->fix && impl_->build == other.impl_->build;
+    return impl_->major == other.impl_->major && impl_->minor == other.impl_->minor && impl_->fix == other.impl_->fix &&
+           impl_->build == other.impl_->build;
 }
 
 bool VersionNumber::operator!=(const VersionNumber& other) const { return !(*this == other); }

@@ -13,8 +13,8 @@ void ErrorReport::report(QWidget* parent, const QString& message)
     // is open (a repaint of a broken item, say) is logged instead of
     // stacking boxes without end.
     static bool reporting = false;
-    const QString text = message.isEmpty() ? QApplication::translate("mvc::util::ErrorReport", "An unknown error occurred.")
-                                           : message;
+    const QString text =
+        message.isEmpty() ? QApplication::translate("mvc::util::ErrorReport", "An unknown error occurred.") : message;
     if (reporting) {
         qWarning("%s", qPrintable(text));
         return;

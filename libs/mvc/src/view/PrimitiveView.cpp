@@ -12,10 +12,9 @@
 namespace mvc {
 namespace view {
 
-PrimitiveView::PrimitiveView(QWidget* parent) :
-    QWidget(parent),
-    m_zoomCursor(QPixmap(QStringLiteral(":/libs/mvc/images/cursorZoom.png"))),
-    m_moveCursor(QPixmap(QStringLiteral(":/libs/mvc/images/cursorMove.png")))
+PrimitiveView::PrimitiveView(QWidget* parent)
+    : QWidget(parent), m_zoomCursor(QPixmap(QStringLiteral(":/libs/mvc/images/cursorZoom.png"))),
+      m_moveCursor(QPixmap(QStringLiteral(":/libs/mvc/images/cursorMove.png")))
 {
     if (objectName().isEmpty()) {
         setObjectName(QStringLiteral("PrimitiveView"));

@@ -27,10 +27,9 @@ void ProjectWindow::setWindowId(const std::string& id) { impl_->windowId = id; }
 
 std::string ProjectWindow::generateWindowId(int number) const { return windowTypeName() + std::to_string(number); }
 
-ProjectWindowItem::ProjectWindowItem(ProjectWindow* window, proj::ProjectItem* parent) :
-    ProjectItem(parent), m_window(window)
-{
-}
+ProjectWindowItem::ProjectWindowItem(ProjectWindow* window, proj::ProjectItem* parent)
+    : ProjectItem(parent), m_window(window)
+{}
 
 ProjectWindow* ProjectWindowItem::window() const { return m_window; }
 

@@ -16,13 +16,11 @@ struct Breakline::Impl {
 
 Breakline::Breakline(const std::shared_ptr<Point>& p1, const std::shared_ptr<Point>& p2)
     : m_impl(new Impl{p1, p2, nullptr})
-{
-}
+{}
 
 Breakline::Breakline(const Breakline& other)
     : Geometry(), m_impl(new Impl{other.m_impl->first, other.m_impl->second, nullptr})
-{
-}
+{}
 
 Breakline& Breakline::operator=(const Breakline& other)
 {
@@ -35,20 +33,11 @@ Breakline& Breakline::operator=(const Breakline& other)
 
 Breakline::~Breakline() = default;
 
-std::shared_ptr<Point> Breakline::point1() const
-{
-    return m_impl->first;
-}
+std::shared_ptr<Point> Breakline::point1() const { return m_impl->first; }
 
-std::shared_ptr<Point> Breakline::point2() const
-{
-    return m_impl->second;
-}
+std::shared_ptr<Point> Breakline::point2() const { return m_impl->second; }
 
-std::shared_ptr<Point> Breakline::point(int i) const
-{
-    return (i % 2 == 0) ? m_impl->first : m_impl->second;
-}
+std::shared_ptr<Point> Breakline::point(int i) const { return (i % 2 == 0) ? m_impl->first : m_impl->second; }
 
 std::shared_ptr<Point> Breakline::otherPoint(Point* p) const
 {
@@ -79,8 +68,7 @@ bool Breakline::intersects(const Breakline& other) const
 {
     if (hasCommonPoint(other)) return false;
     if (!boundingRect().intersects(other.boundingRect())) return false;
-    return core::intersects(*m_impl->first, *m_impl->second, *other.m_impl->first,
-                            *other.m_impl->second);
+    return core::intersects(*m_impl->first, *m_impl->second, *other.m_impl->first, *other.m_impl->second);
 }
 
 double Breakline::innerElevation(double t) const
@@ -91,16 +79,13 @@ double Breakline::innerElevation(double t) const
 const geos::geom::LineString* Breakline::geosLineString() const
 {
     if (!m_impl->lineString) {
-        m_impl->lineString = geosSegment(m_impl->first->x(), m_impl->first->y(), m_impl->second->x(),
-                                         m_impl->second->y());
+        m_impl->lineString =
+            geosSegment(m_impl->first->x(), m_impl->first->y(), m_impl->second->x(), m_impl->second->y());
     }
     return m_impl->lineString.get();
 }
 
-const geos::geom::Geometry* Breakline::geosGeometry() const
-{
-    return geosLineString();
-}
+const geos::geom::Geometry* Breakline::geosGeometry() const { return geosLineString(); }
 
 std::size_t BreaklineHash::operator()(const Breakline& b) const
 {

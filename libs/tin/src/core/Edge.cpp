@@ -18,8 +18,7 @@ Edge::Edge(const std::shared_ptr<Point>& a, const std::shared_ptr<Point>& b) : E
 
 Edge::Edge(const std::shared_ptr<Point>& a, const std::shared_ptr<Point>& b, int id)
     : m_id(id), m_point1(a), m_point2(b)
-{
-}
+{}
 
 Edge::~Edge() = default;
 
@@ -30,20 +29,11 @@ double Edge::lengthSqr() const
     return dx * dx + dy * dy;
 }
 
-double Edge::length() const
-{
-    return std::sqrt(lengthSqr());
-}
+double Edge::length() const { return std::sqrt(lengthSqr()); }
 
-Rect Edge::boundingRect() const
-{
-    return Rect(m_point1->x(), m_point1->y(), m_point2->x(), m_point2->y());
-}
+Rect Edge::boundingRect() const { return Rect(m_point1->x(), m_point1->y(), m_point2->x(), m_point2->y()); }
 
-const geos::geom::Geometry* Edge::geosGeometry() const
-{
-    return geosLineString();
-}
+const geos::geom::Geometry* Edge::geosGeometry() const { return geosLineString(); }
 
 const geos::geom::LineString* Edge::geosLineString() const
 {
@@ -62,10 +52,7 @@ std::size_t EdgeFactory::KeyHash::operator()(const Key& k) const
     return static_cast<std::size_t>(h);
 }
 
-void EdgeFactory::reserve(std::size_t additional)
-{
-    m_edges.reserve(m_edges.size() + additional);
-}
+void EdgeFactory::reserve(std::size_t additional) { m_edges.reserve(m_edges.size() + additional); }
 
 EdgeFactory::EdgeFactory() : m_insertsSinceSweep(0), m_sweepInterval(MIN_SWEEP_INTERVAL) {}
 
@@ -75,8 +62,7 @@ EdgeFactory& EdgeFactory::instance()
     return factory;
 }
 
-std::shared_ptr<Edge> EdgeFactory::factory(const std::shared_ptr<Point>& a,
-                                           const std::shared_ptr<Point>& b)
+std::shared_ptr<Edge> EdgeFactory::factory(const std::shared_ptr<Point>& a, const std::shared_ptr<Point>& b)
 {
     const bool aLower = std::less<const Point*>()(a.get(), b.get());
     const std::shared_ptr<Point>& lo = aLower ? a : b;

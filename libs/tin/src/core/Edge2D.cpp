@@ -11,10 +11,7 @@
 namespace tin {
 namespace core {
 
-Edge2D::Edge2D(const std::shared_ptr<Point2DI>& p1, const std::shared_ptr<Point2DI>& p2)
-    : m_points{p1, p2}, m_id(0)
-{
-}
+Edge2D::Edge2D(const std::shared_ptr<Point2DI>& p1, const std::shared_ptr<Point2DI>& p2) : m_points{p1, p2}, m_id(0) {}
 
 const std::shared_ptr<Point2DI>& Edge2D::otherPoint(Point2DI* p) const
 {
@@ -59,8 +56,7 @@ struct Edge2DFactory::Impl {
 Edge2DFactory::Edge2DFactory(Point2DIRepository* repository) : m_impl(new Impl{{}, repository}) {}
 Edge2DFactory::~Edge2DFactory() = default;
 
-std::shared_ptr<Edge2D> Edge2DFactory::factory(const std::shared_ptr<Point2DI>& a,
-                                               const std::shared_ptr<Point2DI>& b)
+std::shared_ptr<Edge2D> Edge2DFactory::factory(const std::shared_ptr<Point2DI>& a, const std::shared_ptr<Point2DI>& b)
 {
     if (!a || !b || a == b) return nullptr;
     // The lesser point first; for equal positions the lower address decides,

@@ -43,9 +43,8 @@ bool geosPreparedCovers(const geos::geom::prep::PreparedGeometry& container, con
 
 std::unique_ptr<geos::geom::CoordinateSequence> geosCoordSeq(std::size_t size)
 {
-    return geosRun("coordinate sequence", [&] {
-        return defaultGeometryFactory()->getCoordinateSequenceFactory()->create(size, 2);
-    });
+    return geosRun("coordinate sequence",
+                   [&] { return defaultGeometryFactory()->getCoordinateSequenceFactory()->create(size, 2); });
 }
 
 std::unique_ptr<geos::geom::LineString> geosSegment(double x1, double y1, double x2, double y2)

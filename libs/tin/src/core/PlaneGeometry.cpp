@@ -10,15 +10,9 @@ const double PI = 3.141592653589793;
 const double TWO_PI = 6.283185307179586;
 } // namespace
 
-double innerProd(const Point2DI& a, const Point2DI& b)
-{
-    return a.x() * b.x() + a.y() * b.y();
-}
+double innerProd(const Point2DI& a, const Point2DI& b) { return a.x() * b.x() + a.y() * b.y(); }
 
-double outerProd(const Point2DI& a, const Point2DI& b)
-{
-    return a.x() * b.y() - a.y() * b.x();
-}
+double outerProd(const Point2DI& a, const Point2DI& b) { return a.x() * b.y() - a.y() * b.x(); }
 
 double angleRadian(const Point2DI& a, const Point2DI& b)
 {
@@ -31,13 +25,9 @@ double angleRadian(const Point2DI& a, const Point2DI& b)
     return theta;
 }
 
-double angle(const Point2DI& a, const Point2DI& b)
-{
-    return angleRadian(a, b) / PI * 180;
-}
+double angle(const Point2DI& a, const Point2DI& b) { return angleRadian(a, b) / PI * 180; }
 
-std::pair<double, double> intersectionRS(const Point2DI& a, const Point2DI& b, const Point2DI& c,
-                                         const Point2DI& d)
+std::pair<double, double> intersectionRS(const Point2DI& a, const Point2DI& b, const Point2DI& c, const Point2DI& d)
 {
     Point2D ab = b - a;
     Point2D cd = d - c;

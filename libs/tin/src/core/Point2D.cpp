@@ -13,10 +13,7 @@ namespace core {
 
 Point2DI::~Point2DI() = default;
 
-double Point2DI::length() const
-{
-    return std::sqrt(lengthSqr());
-}
+double Point2DI::length() const { return std::sqrt(lengthSqr()); }
 
 Point2D::Point2D() : m_x(0), m_y(0), m_id(-1) {}
 Point2D::Point2D(double x, double y) : m_x(x), m_y(y), m_id(-1) {}
@@ -38,10 +35,7 @@ Point2D& Point2D::operator=(const Point2D& p)
     return *this;
 }
 
-Rect Point2D::boundingRect() const
-{
-    return Rect(m_x, m_y, m_x, m_y);
-}
+Rect Point2D::boundingRect() const { return Rect(m_x, m_y, m_x, m_y); }
 
 Point3DI::~Point3DI() = default;
 
@@ -57,45 +51,21 @@ Point3D& Point3D::operator=(const Point3D& p)
     return *this;
 }
 
-bool operator==(const Point2DI& a, const Point2DI& b)
-{
-    return a.x() == b.x() && a.y() == b.y();
-}
+bool operator==(const Point2DI& a, const Point2DI& b) { return a.x() == b.x() && a.y() == b.y(); }
 
-bool operator!=(const Point2DI& a, const Point2DI& b)
-{
-    return !(a == b);
-}
+bool operator!=(const Point2DI& a, const Point2DI& b) { return !(a == b); }
 
-bool operator<(const Point2DI& a, const Point2DI& b)
-{
-    return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
-}
+bool operator<(const Point2DI& a, const Point2DI& b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); }
 
-Point2D operator+(const Point2DI& a, const Point2DI& b)
-{
-    return Point2D(a.x() + b.x(), a.y() + b.y());
-}
+Point2D operator+(const Point2DI& a, const Point2DI& b) { return Point2D(a.x() + b.x(), a.y() + b.y()); }
 
-Point2D operator-(const Point2DI& a, const Point2DI& b)
-{
-    return Point2D(a.x() - b.x(), a.y() - b.y());
-}
+Point2D operator-(const Point2DI& a, const Point2DI& b) { return Point2D(a.x() - b.x(), a.y() - b.y()); }
 
-Point2D operator-(const Point2DI& a)
-{
-    return Point2D(-a.x(), -a.y());
-}
+Point2D operator-(const Point2DI& a) { return Point2D(-a.x(), -a.y()); }
 
-Point2D operator*(double s, const Point2DI& a)
-{
-    return Point2D(s * a.x(), s * a.y());
-}
+Point2D operator*(double s, const Point2DI& a) { return Point2D(s * a.x(), s * a.y()); }
 
-Point2D operator/(const Point2DI& a, double s)
-{
-    return Point2D(a.x() / s, a.y() / s);
-}
+Point2D operator/(const Point2DI& a, double s) { return Point2D(a.x() / s, a.y() / s); }
 
 std::size_t fnv1aFolded(const unsigned char* bytes, std::size_t n)
 {

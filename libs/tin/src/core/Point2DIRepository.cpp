@@ -68,8 +68,7 @@ std::shared_ptr<Point2DI> Point2DIRepository::add(const Point2DI& p)
     return made;
 }
 
-std::shared_ptr<Point2DI> Point2DIRepository::addFuzzy(const std::shared_ptr<Point2DI>& p,
-                                                        double delta)
+std::shared_ptr<Point2DI> Point2DIRepository::addFuzzy(const std::shared_ptr<Point2DI>& p, double delta)
 {
     if (std::shared_ptr<Point2DI> near = getFuzzy(*p, delta)) return near;
     // A point at exactly the same position keeps its registry entry.
@@ -134,8 +133,7 @@ std::shared_ptr<Point2DI> Point2DIRepository::getFuzzy(const Point2DI& p, double
     std::vector<std::pair<double, std::shared_ptr<Point2DI>>> ranked;
     ranked.reserve(candidates.size());
     for (const auto& q : candidates) ranked.emplace_back((p - *q).lengthSqr(), q);
-    std::sort(ranked.begin(), ranked.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const double d = std::sqrt(ranked[0].first);
     out = d;
     if (ranked.size() >= 2) {

@@ -15,10 +15,7 @@ namespace core {
 namespace {
 
 // y first, x at equal y.
-bool lowerThan(const Point2DI& a, const Point2DI& b)
-{
-    return a.y() < b.y() || (a.y() == b.y() && a.x() < b.x());
-}
+bool lowerThan(const Point2DI& a, const Point2DI& b) { return a.y() < b.y() || (a.y() == b.y() && a.x() < b.x()); }
 
 template <class P>
 std::vector<std::shared_ptr<P>> normalizedRing(const std::vector<std::shared_ptr<P>>& input)
@@ -72,13 +69,9 @@ Point2DIRing::Point2DIRing(const std::vector<std::shared_ptr<Point2DI>>& points)
 
 Point2DIRing::Point2DIRing(const std::initializer_list<std::shared_ptr<Point2DI>>& points)
     : Point2DIRing(std::vector<std::shared_ptr<Point2DI>>(points))
-{
-}
+{}
 
-Point2DIRing::Point2DIRing(const Point2DIRing& other)
-    : Point2DIRing(other.m_impl->entries)
-{
-}
+Point2DIRing::Point2DIRing(const Point2DIRing& other) : Point2DIRing(other.m_impl->entries) {}
 
 Point2DIRing::Point2DIRing(Point2DIRing&& other) noexcept : Geometry(), m_impl(std::move(other.m_impl)) {}
 
@@ -94,15 +87,9 @@ Point2DIRing& Point2DIRing::operator=(const Point2DIRing& other)
 
 Point2DIRing::~Point2DIRing() = default;
 
-std::vector<std::shared_ptr<Point2DI>> Point2DIRing::points() const
-{
-    return m_impl->entries;
-}
+std::vector<std::shared_ptr<Point2DI>> Point2DIRing::points() const { return m_impl->entries; }
 
-int Point2DIRing::segmentCount() const
-{
-    return static_cast<int>(m_impl->entries.size()) - 1;
-}
+int Point2DIRing::segmentCount() const { return static_cast<int>(m_impl->entries.size()) - 1; }
 
 bool Point2DIRing::contains(Point2DI* p) const
 {
@@ -110,8 +97,7 @@ bool Point2DIRing::contains(Point2DI* p) const
         for (const auto& e : m_impl->entries) m_impl->sortedPoints.push_back(e.get());
         std::sort(m_impl->sortedPoints.begin(), m_impl->sortedPoints.end(), std::less<Point2DI*>());
     }
-    return std::binary_search(m_impl->sortedPoints.begin(), m_impl->sortedPoints.end(), p,
-                              std::less<Point2DI*>());
+    return std::binary_search(m_impl->sortedPoints.begin(), m_impl->sortedPoints.end(), p, std::less<Point2DI*>());
 }
 
 bool Point2DIRing::containsEdge(const Edge2D& e) const
@@ -142,18 +128,15 @@ const geos::geom::LinearRing* Point2DIRing::geosLinearRing() const
         for (std::size_t i = 0; i < entries.size(); ++i) {
             seq->setAt(geos::geom::Coordinate(entries[i]->x(), entries[i]->y()), i);
         }
-        std::unique_ptr<geos::geom::LinearRing> ring = geosRun(
-            "create linear ring", [&] { return defaultGeometryFactory()->createLinearRing(std::move(seq)); });
+        std::unique_ptr<geos::geom::LinearRing> ring =
+            geosRun("create linear ring", [&] { return defaultGeometryFactory()->createLinearRing(std::move(seq)); });
         geosRun("normalize", [&] { ring->normalize(); });
         m_impl->geosRing = std::move(ring);
     }
     return m_impl->geosRing.get();
 }
 
-const geos::geom::Geometry* Point2DIRing::geosGeometry() const
-{
-    return geosLinearRing();
-}
+const geos::geom::Geometry* Point2DIRing::geosGeometry() const { return geosLinearRing(); }
 
 Polygon Point2DIRing::toPolygon() const
 {
@@ -163,10 +146,7 @@ Polygon Point2DIRing::toPolygon() const
     return Polygon(values);
 }
 
-bool isSameRing(const Point2DIRing& a, const Point2DIRing& b)
-{
-    return a.points() == b.points();
-}
+bool isSameRing(const Point2DIRing& a, const Point2DIRing& b) { return a.points() == b.points(); }
 
 // ---------------------------------------------------------------- ring tree
 
@@ -176,21 +156,16 @@ struct Point2DIRingTree::Impl {
     std::unique_ptr<geos::geom::Polygon> geosShape;
 };
 
-Point2DIRingTree::Point2DIRingTree(const std::shared_ptr<Point2DIRing>& ring)
-    : m_impl(new Impl{ring, {}, nullptr})
-{
-}
+Point2DIRingTree::Point2DIRingTree(const std::shared_ptr<Point2DIRing>& ring) : m_impl(new Impl{ring, {}, nullptr}) {}
 
 Point2DIRingTree::Point2DIRingTree(const std::shared_ptr<Point2DIRing>& ring,
                                    const std::vector<std::shared_ptr<Point2DIRingTree>>& children)
     : m_impl(new Impl{ring, children, nullptr})
-{
-}
+{}
 
 Point2DIRingTree::Point2DIRingTree(const Point2DIRingTree& other)
     : Geometry(), m_impl(new Impl{other.m_impl->ring, other.m_impl->children, nullptr})
-{
-}
+{}
 
 Point2DIRingTree& Point2DIRingTree::operator=(const Point2DIRingTree& other)
 {
@@ -202,25 +177,16 @@ Point2DIRingTree& Point2DIRingTree::operator=(const Point2DIRingTree& other)
 
 Point2DIRingTree::~Point2DIRingTree() = default;
 
-std::shared_ptr<Point2DIRing> Point2DIRingTree::ring() const
-{
-    return m_impl->ring;
-}
+std::shared_ptr<Point2DIRing> Point2DIRingTree::ring() const { return m_impl->ring; }
 
-std::vector<std::shared_ptr<Point2DIRingTree>> Point2DIRingTree::childRings() const
-{
-    return m_impl->children;
-}
+std::vector<std::shared_ptr<Point2DIRingTree>> Point2DIRingTree::childRings() const { return m_impl->children; }
 
 void Point2DIRingTree::addChildRing(const std::shared_ptr<Point2DIRingTree>& child)
 {
     m_impl->children.push_back(child);
 }
 
-void Point2DIRingTree::clearChildRings()
-{
-    m_impl->children.clear();
-}
+void Point2DIRingTree::clearChildRings() { m_impl->children.clear(); }
 
 std::vector<std::shared_ptr<Point2DIRingTree>> Point2DIRingTree::descendantRings() const
 {
@@ -233,18 +199,15 @@ std::vector<std::shared_ptr<Point2DIRingTree>> Point2DIRingTree::descendantRings
     return result;
 }
 
-std::vector<std::shared_ptr<Point2DIRingTree>> Point2DIRingTree::allMemberRings(
-    const std::shared_ptr<Point2DIRingTree>& tree)
+std::vector<std::shared_ptr<Point2DIRingTree>>
+Point2DIRingTree::allMemberRings(const std::shared_ptr<Point2DIRingTree>& tree)
 {
     std::vector<std::shared_ptr<Point2DIRingTree>> result = tree->descendantRings();
     result.push_back(tree);
     return result;
 }
 
-Rect Point2DIRingTree::boundingRect() const
-{
-    return m_impl->ring->boundingRect();
-}
+Rect Point2DIRingTree::boundingRect() const { return m_impl->ring->boundingRect(); }
 
 const geos::geom::Polygon* Point2DIRingTree::geosPolygon() const
 {
@@ -269,8 +232,7 @@ const geos::geom::Polygon* Point2DIRingTree::geosPolygon() const
             }
             // A hole of its own would not make one closed ring.
             if (component->getNumInteriorRing() > 0) {
-                throw common::exception::RuntimeException(
-                    "Union of child rings has holes and cannot be a hole ring.");
+                throw common::exception::RuntimeException("Union of child rings has holes and cannot be a hole ring.");
             }
             holes.push_back(component->getExteriorRing()->clone());
         }
@@ -282,10 +244,7 @@ const geos::geom::Polygon* Point2DIRingTree::geosPolygon() const
     return m_impl->geosShape.get();
 }
 
-const geos::geom::Geometry* Point2DIRingTree::geosGeometry() const
-{
-    return geosPolygon();
-}
+const geos::geom::Geometry* Point2DIRingTree::geosGeometry() const { return geosPolygon(); }
 
 // ---------------------------------------------------------------- free functions
 
@@ -297,19 +256,12 @@ Point3D unitVector3D(const Point3DI& v)
 
 Point3D outerProd3D(const Point3DI& a, const Point3DI& b)
 {
-    return Point3D(a.y() * b.z() - a.z() * b.y(), a.z() * b.x() - a.x() * b.z(),
-                   a.x() * b.y() - a.y() * b.x());
+    return Point3D(a.y() * b.z() - a.z() * b.y(), a.z() * b.x() - a.x() * b.z(), a.x() * b.y() - a.y() * b.x());
 }
 
-double innerProd3D(const Point3DI& a, const Point3DI& b)
-{
-    return a.x() * b.x() + a.y() * b.y() + a.z() * b.z();
-}
+double innerProd3D(const Point3DI& a, const Point3DI& b) { return a.x() * b.x() + a.y() * b.y() + a.z() * b.z(); }
 
-Rect boundingRectOfPoints(const std::vector<std::shared_ptr<Point>>& points)
-{
-    return boxOf(points);
-}
+Rect boundingRectOfPoints(const std::vector<std::shared_ptr<Point>>& points) { return boxOf(points); }
 
 } // namespace core
 } // namespace tin

@@ -49,10 +49,7 @@ std::shared_ptr<Point> PointFactory::factory(Point request, bool overwrite)
     return m_impl->points.add(made);
 }
 
-Point2D PointFactory::offset() const
-{
-    return m_impl->offset;
-}
+Point2D PointFactory::offset() const { return m_impl->offset; }
 
 void PointFactory::setOffset(const Point2D& offset)
 {
@@ -70,10 +67,7 @@ void PointFactory::setAutoOffset()
     setOffset(Point2D((box.xMin() + box.xMax()) / 2, (box.yMin() + box.yMax()) / 2));
 }
 
-std::size_t PointFactory::registeredCount() const
-{
-    return m_impl->points.slotCount();
-}
+std::size_t PointFactory::registeredCount() const { return m_impl->points.slotCount(); }
 
 } // namespace core
 } // namespace tin

@@ -11,10 +11,7 @@ namespace core {
 
 namespace {
 
-bool lowerThan(const Point& a, const Point& b)
-{
-    return a.y() < b.y() || (a.y() == b.y() && a.x() < b.x());
-}
+bool lowerThan(const Point& a, const Point& b) { return a.y() < b.y() || (a.y() == b.y() && a.x() < b.x()); }
 
 std::vector<std::shared_ptr<Point>> canonical(const std::vector<std::shared_ptr<Point>>& input)
 {
@@ -57,8 +54,7 @@ PointRing::PointRing(const std::vector<std::shared_ptr<Point>>& closedPoints) : 
 
 PointRing::PointRing(const std::initializer_list<std::shared_ptr<Point>>& closedPoints)
     : PointRing(std::vector<std::shared_ptr<Point>>(closedPoints))
-{
-}
+{}
 
 PointRing::PointRing(const PointRing& other) : PointRing(other.m_impl->points) {}
 
@@ -76,15 +72,9 @@ PointRing& PointRing::operator=(const PointRing& other)
 
 PointRing::~PointRing() = default;
 
-std::vector<std::shared_ptr<Point>> PointRing::points() const
-{
-    return m_impl->points;
-}
+std::vector<std::shared_ptr<Point>> PointRing::points() const { return m_impl->points; }
 
-int PointRing::segmentCount() const
-{
-    return static_cast<int>(m_impl->points.size()) - 1;
-}
+int PointRing::segmentCount() const { return static_cast<int>(m_impl->points.size()) - 1; }
 
 Rect PointRing::boundingRect() const
 {
@@ -101,15 +91,14 @@ bool PointRing::contains(Point* p) const
         for (const auto& q : m_impl->points) m_impl->sortedAddresses.push_back(q.get());
         std::sort(m_impl->sortedAddresses.begin(), m_impl->sortedAddresses.end(), std::less<Point*>());
     }
-    return std::binary_search(m_impl->sortedAddresses.begin(), m_impl->sortedAddresses.end(), p,
-                              std::less<Point*>());
+    return std::binary_search(m_impl->sortedAddresses.begin(), m_impl->sortedAddresses.end(), p, std::less<Point*>());
 }
 
 bool PointRing::containsBreakline(const Breakline& b) const
 {
     if (!contains(b.point(0).get()) || !contains(b.point(1).get())) return false;
     const auto& pts = m_impl->points;
-    const std::size_t last = pts.size() - 1;  // n: the closing repeat
+    const std::size_t last = pts.size() - 1; // n: the closing repeat
     const std::shared_ptr<Point> first = b.point(0);
     const std::shared_ptr<Point> second = b.point(1);
     std::size_t j = 0;
@@ -124,18 +113,15 @@ const geos::geom::LinearRing* PointRing::geosLinearRing() const
         const auto& pts = m_impl->points;
         std::unique_ptr<geos::geom::CoordinateSequence> seq = geosCoordSeq(pts.size());
         for (std::size_t i = 0; i < pts.size(); ++i) seq->setAt(geos::geom::Coordinate(pts[i]->x(), pts[i]->y()), i);
-        std::unique_ptr<geos::geom::LinearRing> ring = geosRun(
-            "create linear ring", [&] { return defaultGeometryFactory()->createLinearRing(std::move(seq)); });
+        std::unique_ptr<geos::geom::LinearRing> ring =
+            geosRun("create linear ring", [&] { return defaultGeometryFactory()->createLinearRing(std::move(seq)); });
         geosRun("normalize", [&] { ring->normalize(); });
         m_impl->linearRing = std::move(ring);
     }
     return m_impl->linearRing.get();
 }
 
-const geos::geom::Geometry* PointRing::geosGeometry() const
-{
-    return geosLinearRing();
-}
+const geos::geom::Geometry* PointRing::geosGeometry() const { return geosLinearRing(); }
 
 Polygon PointRing::toPolygon() const
 {

@@ -111,8 +111,7 @@ PointSet::PointSet(std::initializer_list<Point> points, ContainerType type) : m_
     for (const Point& p : points) addPoint(p);
 }
 
-PointSet::PointSet(const PointSet& other)
-    : Geometry(), PointLocator(), m_impl(new Impl(other.m_impl->containerType))
+PointSet::PointSet(const PointSet& other) : Geometry(), PointLocator(), m_impl(new Impl(other.m_impl->containerType))
 {
     m_impl->copyFrom(*other.m_impl);
 }
@@ -161,25 +160,16 @@ bool PointSet::removePoint(const std::shared_ptr<Point>& p)
     return true;
 }
 
-bool PointSet::hasPoint(const std::shared_ptr<Point>& p) const
-{
-    return m_impl->points.count(p) > 0;
-}
+bool PointSet::hasPoint(const std::shared_ptr<Point>& p) const { return m_impl->points.count(p) > 0; }
 
-bool PointSet::empty() const
-{
-    return m_impl->points.empty();
-}
+bool PointSet::empty() const { return m_impl->points.empty(); }
 
 std::vector<std::shared_ptr<Point>> PointSet::allPoints() const
 {
     return std::vector<PointPtr>(m_impl->points.begin(), m_impl->points.end());
 }
 
-std::unordered_set<std::shared_ptr<Point>> PointSet::points() const
-{
-    return m_impl->points;
-}
+std::unordered_set<std::shared_ptr<Point>> PointSet::points() const { return m_impl->points; }
 
 Rect PointSet::boundingRect() const
 {
@@ -197,20 +187,15 @@ const geos::geom::MultiPoint* PointSet::geosMultiPoint() const
         std::vector<std::unique_ptr<geos::geom::Point>> parts;
         parts.reserve(m_impl->points.size());
         for (const PointPtr& p : m_impl->points) {
-            parts.emplace_back(geosRun("create point", [&] {
-                return factory->createPoint(geos::geom::Coordinate(p->x(), p->y()));
-            }));
+            parts.emplace_back(
+                geosRun("create point", [&] { return factory->createPoint(geos::geom::Coordinate(p->x(), p->y())); }));
         }
-        m_impl->multipoint =
-            geosRun("create multipoint", [&] { return factory->createMultiPoint(std::move(parts)); });
+        m_impl->multipoint = geosRun("create multipoint", [&] { return factory->createMultiPoint(std::move(parts)); });
     }
     return m_impl->multipoint.get();
 }
 
-const geos::geom::Geometry* PointSet::geosGeometry() const
-{
-    return geosMultiPoint();
-}
+const geos::geom::Geometry* PointSet::geosGeometry() const { return geosMultiPoint(); }
 
 std::vector<std::shared_ptr<Point>> PointSet::findPointsAt(const Point2DI& location) const
 {
@@ -267,8 +252,7 @@ void PointSet::addBreakline(const std::shared_ptr<Breakline>& b, bool skipCrossi
     if (m_impl->breaklineContainer) m_impl->breaklineContainer->add(b);
 }
 
-void PointSet::addBreakline(const std::shared_ptr<Point>& p1, const std::shared_ptr<Point>& p2,
-                            bool skipCrossingCheck)
+void PointSet::addBreakline(const std::shared_ptr<Point>& p1, const std::shared_ptr<Point>& p2, bool skipCrossingCheck)
 {
     addBreakline(std::make_shared<Breakline>(p1, p2), skipCrossingCheck);
 }
@@ -358,25 +342,13 @@ std::vector<std::shared_ptr<Breakline>> PointSet::findCrossingBreaklines(const B
     return result;
 }
 
-void PointSet::addRegion(const std::shared_ptr<PointRing>& ring)
-{
-    m_impl->regions.push_back(ring);
-}
+void PointSet::addRegion(const std::shared_ptr<PointRing>& ring) { m_impl->regions.push_back(ring); }
 
-void PointSet::addHole(const std::shared_ptr<PointRing>& ring)
-{
-    m_impl->holes.push_back(ring);
-}
+void PointSet::addHole(const std::shared_ptr<PointRing>& ring) { m_impl->holes.push_back(ring); }
 
-void PointSet::addRegion(PointRing* ring)
-{
-    m_impl->regions.push_back(RingPtr(ring));
-}
+void PointSet::addRegion(PointRing* ring) { m_impl->regions.push_back(RingPtr(ring)); }
 
-void PointSet::addHole(PointRing* ring)
-{
-    m_impl->holes.push_back(RingPtr(ring));
-}
+void PointSet::addHole(PointRing* ring) { m_impl->holes.push_back(RingPtr(ring)); }
 
 namespace {
 bool eraseRing(std::vector<RingPtr>& rings, const PointRing* ring)
@@ -388,25 +360,13 @@ bool eraseRing(std::vector<RingPtr>& rings, const PointRing* ring)
 }
 } // namespace
 
-bool PointSet::removeRegion(const PointRing* ring)
-{
-    return eraseRing(m_impl->regions, ring);
-}
+bool PointSet::removeRegion(const PointRing* ring) { return eraseRing(m_impl->regions, ring); }
 
-bool PointSet::removeHole(const PointRing* ring)
-{
-    return eraseRing(m_impl->holes, ring);
-}
+bool PointSet::removeHole(const PointRing* ring) { return eraseRing(m_impl->holes, ring); }
 
-void PointSet::removeAllRegions()
-{
-    m_impl->regions.clear();
-}
+void PointSet::removeAllRegions() { m_impl->regions.clear(); }
 
-void PointSet::removeAllHoles()
-{
-    m_impl->holes.clear();
-}
+void PointSet::removeAllHoles() { m_impl->holes.clear(); }
 
 void PointSet::removeAllRegionsAndHoles()
 {
@@ -414,15 +374,9 @@ void PointSet::removeAllRegionsAndHoles()
     removeAllHoles();
 }
 
-std::vector<std::shared_ptr<PointRing>> PointSet::allRegions() const
-{
-    return m_impl->regions;
-}
+std::vector<std::shared_ptr<PointRing>> PointSet::allRegions() const { return m_impl->regions; }
 
-std::vector<std::shared_ptr<PointRing>> PointSet::allHoles() const
-{
-    return m_impl->holes;
-}
+std::vector<std::shared_ptr<PointRing>> PointSet::allHoles() const { return m_impl->holes; }
 
 int PointSet::countSegmentsOfRegionsAndHoles() const
 {

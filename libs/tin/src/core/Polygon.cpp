@@ -18,10 +18,7 @@ struct PlaneShape::Impl {
 
 PlaneShape::PlaneShape() : m_impl(new Impl) {}
 
-PlaneShape::PlaneShape(const std::vector<Point2D>& points) : m_impl(new Impl)
-{
-    m_impl->points = points;
-}
+PlaneShape::PlaneShape(const std::vector<Point2D>& points) : m_impl(new Impl) { m_impl->points = points; }
 
 PlaneShape::PlaneShape(const PlaneShape& other) : Geometry(), m_impl(new Impl)
 {
@@ -71,10 +68,7 @@ void PlaneShape::setPoint(int index, const Point2D& p)
     changed();
 }
 
-void PlaneShape::setLastPoint(const Point2D& p)
-{
-    setPoint(pointsCount() - 1, p);
-}
+void PlaneShape::setLastPoint(const Point2D& p) { setPoint(pointsCount() - 1, p); }
 
 void PlaneShape::removePoint(int index)
 {
@@ -94,10 +88,7 @@ void PlaneShape::removePoint(const Point2D& p)
     throw common::exception::RuntimeException("The point to remove not found.");
 }
 
-void PlaneShape::removeLastPoint()
-{
-    removePoint(pointsCount() - 1);
-}
+void PlaneShape::removeLastPoint() { removePoint(pointsCount() - 1); }
 
 void PlaneShape::clear()
 {
@@ -105,20 +96,11 @@ void PlaneShape::clear()
     changed();
 }
 
-const std::vector<Point2D>& PlaneShape::points() const
-{
-    return m_impl->points;
-}
+const std::vector<Point2D>& PlaneShape::points() const { return m_impl->points; }
 
-int PlaneShape::pointsCount() const
-{
-    return static_cast<int>(m_impl->points.size());
-}
+int PlaneShape::pointsCount() const { return static_cast<int>(m_impl->points.size()); }
 
-bool PlaneShape::empty() const
-{
-    return m_impl->points.empty();
-}
+bool PlaneShape::empty() const { return m_impl->points.empty(); }
 
 Rect PlaneShape::boundingRect() const
 {
@@ -139,10 +121,7 @@ const geos::geom::Geometry* PlaneShape::geosGeometry() const
 
 Polygon::Polygon() = default;
 Polygon::Polygon(const std::vector<Point2D>& points) : PlaneShape(points) {}
-Polygon::Polygon(const std::initializer_list<Point2D>& points)
-    : PlaneShape(std::vector<Point2D>(points))
-{
-}
+Polygon::Polygon(const std::initializer_list<Point2D>& points) : PlaneShape(std::vector<Point2D>(points)) {}
 Polygon::Polygon(const Polygon& other) = default;
 Polygon::Polygon(Polygon&& other) noexcept = default;
 Polygon& Polygon::operator=(const Polygon& other) = default;
@@ -196,10 +175,7 @@ std::vector<Edge2D*> Polygon::intersectionEdges(const geos::geom::Geometry* othe
 
 Polyline::Polyline() = default;
 Polyline::Polyline(const std::vector<Point2D>& points) : PlaneShape(points) {}
-Polyline::Polyline(const std::initializer_list<Point2D>& points)
-    : PlaneShape(std::vector<Point2D>(points))
-{
-}
+Polyline::Polyline(const std::initializer_list<Point2D>& points) : PlaneShape(std::vector<Point2D>(points)) {}
 Polyline::Polyline(const Polyline& other) = default;
 Polyline::Polyline(Polyline&& other) noexcept = default;
 Polyline& Polyline::operator=(const Polyline& other) = default;

@@ -34,11 +34,9 @@ Raster::Raster(double x0, double y0, double delta, int xCount, int yCount)
 }
 
 Raster::Raster(const Raster& other)
-    : Geometry(), m_impl(new Impl{other.m_impl->x0, other.m_impl->y0, other.m_impl->delta,
-                                  other.m_impl->xCount, other.m_impl->yCount, other.m_impl->valid,
-                                  other.m_impl->values, nullptr})
-{
-}
+    : Geometry(), m_impl(new Impl{other.m_impl->x0, other.m_impl->y0, other.m_impl->delta, other.m_impl->xCount,
+                                  other.m_impl->yCount, other.m_impl->valid, other.m_impl->values, nullptr})
+{}
 
 Raster& Raster::operator=(const Raster& other)
 {
@@ -51,15 +49,9 @@ Raster& Raster::operator=(const Raster& other)
 
 Raster::~Raster() = default;
 
-int Raster::xCount() const
-{
-    return m_impl->xCount;
-}
+int Raster::xCount() const { return m_impl->xCount; }
 
-int Raster::yCount() const
-{
-    return m_impl->yCount;
-}
+int Raster::yCount() const { return m_impl->yCount; }
 
 double Raster::x(int i) const
 {
@@ -103,15 +95,9 @@ void Raster::data(int col, int row, bool* valid, double* value) const
     *value = m_impl->values[k];
 }
 
-double Raster::elevation(int col, int row) const
-{
-    return m_impl->values[m_impl->index(col, row)];
-}
+double Raster::elevation(int col, int row) const { return m_impl->values[m_impl->index(col, row)]; }
 
-bool Raster::isValid(int col, int row) const
-{
-    return m_impl->valid[m_impl->index(col, row)];
-}
+bool Raster::isValid(int col, int row) const { return m_impl->valid[m_impl->index(col, row)]; }
 
 const geos::geom::Polygon* Raster::geosPolygon() const
 {
@@ -131,10 +117,7 @@ const geos::geom::Polygon* Raster::geosPolygon() const
     return m_impl->geosShape.get();
 }
 
-const geos::geom::Geometry* Raster::geosGeometry() const
-{
-    return geosPolygon();
-}
+const geos::geom::Geometry* Raster::geosGeometry() const { return geosPolygon(); }
 
 } // namespace core
 } // namespace tin

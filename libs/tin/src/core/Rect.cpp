@@ -21,13 +21,11 @@ Envelope widened(double xMin, double xMax, double yMin, double yMax)
 Rect::Rect() : m_xMin(0), m_xMax(0), m_yMin(0), m_yMax(0), m_valid(false) {}
 
 Rect::Rect(double x1, double y1, double x2, double y2)
-    : m_xMin(std::min(x1, x2)), m_xMax(std::max(x1, x2)), m_yMin(std::min(y1, y2)),
-      m_yMax(std::max(y1, y2)), m_valid(true)
-{
-}
+    : m_xMin(std::min(x1, x2)), m_xMax(std::max(x1, x2)), m_yMin(std::min(y1, y2)), m_yMax(std::max(y1, y2)),
+      m_valid(true)
+{}
 
-Rect::Rect(const std::vector<Point2D>& points)
-    : m_xMin(0), m_xMax(0), m_yMin(0), m_yMax(0), m_valid(false)
+Rect::Rect(const std::vector<Point2D>& points) : m_xMin(0), m_xMax(0), m_yMin(0), m_yMax(0), m_valid(false)
 {
     for (const Point2D& p : points) {
         if (!m_valid) {
@@ -50,35 +48,26 @@ bool Rect::contains(const Point2DI& p) const
 
 bool Rect::intersects(const Rect& o) const
 {
-    return m_valid && o.m_valid && o.m_xMax >= m_xMin && m_xMax >= o.m_xMin && o.m_yMax >= m_yMin
-        && m_yMax >= o.m_yMin;
+    return m_valid && o.m_valid && o.m_xMax >= m_xMin && m_xMax >= o.m_xMin && o.m_yMax >= m_yMin && m_yMax >= o.m_yMin;
 }
 
 bool Rect::isInside(const Rect& o) const
 {
-    return m_valid && o.m_valid && o.m_xMin <= m_xMin && m_xMax <= o.m_xMax && o.m_yMin <= m_yMin
-        && m_yMax <= o.m_yMax;
+    return m_valid && o.m_valid && o.m_xMin <= m_xMin && m_xMax <= o.m_xMax && o.m_yMin <= m_yMin && m_yMax <= o.m_yMax;
 }
 
 RectRef::RectRef(const double& xMin, const double& yMin, const double& xMax, const double& yMax)
     : m_xMin(xMin), m_xMax(xMax), m_yMin(yMin), m_yMax(yMax)
-{
-}
+{}
 
 bool RectRef::contains(const Point2DI& p) const
 {
     return m_xMin <= p.x() && p.x() <= m_xMax && m_yMin <= p.y() && p.y() <= m_yMax;
 }
 
-Envelope rectToEnvelope(const Rect& r)
-{
-    return widened(r.xMin(), r.xMax(), r.yMin(), r.yMax());
-}
+Envelope rectToEnvelope(const Rect& r) { return widened(r.xMin(), r.xMax(), r.yMin(), r.yMax()); }
 
-Envelope rectRefToEnvelope(const RectRef& r)
-{
-    return widened(r.xMin(), r.xMax(), r.yMin(), r.yMax());
-}
+Envelope rectRefToEnvelope(const RectRef& r) { return widened(r.xMin(), r.xMax(), r.yMin(), r.yMax()); }
 
 Rect intersectionRect(const Rect& a, const Rect& b)
 {

@@ -15,8 +15,8 @@ namespace {
 
 bool meets(const Envelope& a, const Envelope& b)
 {
-    return a.getMinX() <= b.getMaxX() && b.getMinX() <= a.getMaxX() && a.getMinY() <= b.getMaxY()
-        && b.getMinY() <= a.getMaxY();
+    return a.getMinX() <= b.getMaxX() && b.getMinX() <= a.getMaxX() && a.getMinY() <= b.getMaxY() &&
+           b.getMinY() <= a.getMaxY();
 }
 
 // Finite corners and a finite, non-negative extent.
@@ -24,14 +24,13 @@ bool finiteEnvelope(const Envelope& e)
 {
     const double w = e.getMaxX() - e.getMinX();
     const double h = e.getMaxY() - e.getMinY();
-    return std::isfinite(e.getMinX()) && std::isfinite(e.getMaxX()) && std::isfinite(e.getMinY())
-        && std::isfinite(e.getMaxY()) && std::isfinite(w) && std::isfinite(h) && w >= 0 && h >= 0;
+    return std::isfinite(e.getMinX()) && std::isfinite(e.getMaxX()) && std::isfinite(e.getMinY()) &&
+           std::isfinite(e.getMaxY()) && std::isfinite(w) && std::isfinite(h) && w >= 0 && h >= 0;
 }
 
 bool hasNaN(const Envelope& e)
 {
-    return std::isnan(e.getMinX()) || std::isnan(e.getMaxX()) || std::isnan(e.getMinY())
-        || std::isnan(e.getMaxY());
+    return std::isnan(e.getMinX()) || std::isnan(e.getMaxX()) || std::isnan(e.getMinY()) || std::isnan(e.getMaxY());
 }
 
 bool eraseItem(std::vector<void*>& v, void* item)
@@ -54,10 +53,7 @@ struct Entry {
 };
 
 // Smallest cell worth making for an item centred at (cx, cy).
-double minimumCell(double cx, double cy)
-{
-    return std::max({std::abs(cx), std::abs(cy), 1.0}) * std::ldexp(1.0, -40);
-}
+double minimumCell(double cx, double cy) { return std::max({std::abs(cx), std::abs(cy), 1.0}) * std::ldexp(1.0, -40); }
 
 const int MAX_GROWTH = 2200;
 // A cell holds this many entries before it passes entries down to its children.
@@ -78,10 +74,7 @@ Placement placementOf(const Envelope& e)
 }
 
 // An entry fits a cell of the given size when the loose cell still covers it.
-bool fitsCell(const Placement& p, double cellSize)
-{
-    return p.h <= cellSize / 2 && cellSize >= p.minCell;
-}
+bool fitsCell(const Placement& p, double cellSize) { return p.h <= cellSize / 2 && cellSize >= p.minCell; }
 
 } // namespace
 
@@ -95,10 +88,7 @@ struct QuadtreeIndex::Node {
 
     Node(double x, double y, double s) : x0(x), y0(y), size(s) {}
 
-    bool holds(double cx, double cy) const
-    {
-        return x0 <= cx && cx < x0 + size && y0 <= cy && cy < y0 + size;
-    }
+    bool holds(double cx, double cy) const { return x0 <= cx && cx < x0 + size && y0 <= cy && cy < y0 + size; }
 
     int quadrant(double cx, double cy) const
     {
@@ -190,8 +180,10 @@ void QuadtreeIndex::insert(const Envelope& e, void* item)
             std::vector<Entry> keep;
             for (const Entry& entry : node->entries) {
                 Placement p = placementOf(entry.env);
-                if (fitsCell(p, childSize)) node->child(node->quadrant(p.cx, p.cy), true)->entries.push_back(entry);
-                else keep.push_back(entry);
+                if (fitsCell(p, childSize))
+                    node->child(node->quadrant(p.cx, p.cy), true)->entries.push_back(entry);
+                else
+                    keep.push_back(entry);
             }
             node->entries.swap(keep);
         }

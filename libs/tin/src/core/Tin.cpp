@@ -34,10 +34,7 @@ void eraseFrom(TriangleList& list, const TrianglePtr& t)
     if (pos != list.end()) list.erase(pos);
 }
 
-void eraseFrom(EdgeTriangleList& list, const TrianglePtr& t)
-{
-    list.eraseFirst(t);
-}
+void eraseFrom(EdgeTriangleList& list, const TrianglePtr& t) { list.eraseFirst(t); }
 
 template <class Map, class Key>
 void eraseFirst(Map& map, const Key& key, const TrianglePtr& t)
@@ -48,15 +45,9 @@ void eraseFirst(Map& map, const Key& key, const TrianglePtr& t)
     if (it->second.empty()) map.erase(it);
 }
 
-const TriangleList& asList(const TriangleList& list)
-{
-    return list;
-}
+const TriangleList& asList(const TriangleList& list) { return list; }
 
-TriangleList asList(const EdgeTriangleList& list)
-{
-    return list.toList();
-}
+TriangleList asList(const EdgeTriangleList& list) { return list.toList(); }
 
 template <class Map, class Key>
 TriangleList lookup(const Map& map, const Key& key)
@@ -156,8 +147,7 @@ Tin& Tin::operator=(Tin&& other) noexcept
 
 Tin::~Tin() = default;
 
-std::shared_ptr<Triangle> Tin::addTriangle(const std::shared_ptr<Point>& a,
-                                           const std::shared_ptr<Point>& b,
+std::shared_ptr<Triangle> Tin::addTriangle(const std::shared_ptr<Point>& a, const std::shared_ptr<Point>& b,
                                            const std::shared_ptr<Point>& c)
 {
     if (!a || !b || !c || a == b || b == c || c == a) return TrianglePtr();
@@ -213,20 +203,11 @@ void Tin::clear()
     m_impl->edited();
 }
 
-const std::unordered_set<std::shared_ptr<Triangle>>& Tin::allTriangles() const
-{
-    return m_impl->triangles;
-}
+const std::unordered_set<std::shared_ptr<Triangle>>& Tin::allTriangles() const { return m_impl->triangles; }
 
-bool Tin::empty() const
-{
-    return m_impl->triangles.empty();
-}
+bool Tin::empty() const { return m_impl->triangles.empty(); }
 
-int Tin::pointCount() const
-{
-    return static_cast<int>(m_impl->pointTriangles.size());
-}
+int Tin::pointCount() const { return static_cast<int>(m_impl->pointTriangles.size()); }
 
 Rect Tin::boundingRect() const
 {
@@ -256,10 +237,7 @@ Rect Tin::boundingRect() const
     return d.rect;
 }
 
-ContainerType Tin::containerType() const
-{
-    return m_impl->containerType;
-}
+ContainerType Tin::containerType() const { return m_impl->containerType; }
 
 std::vector<std::shared_ptr<Triangle>> Tin::findTriangleFromEdge(const std::shared_ptr<Edge>& e) const
 {
@@ -271,10 +249,7 @@ std::vector<std::shared_ptr<Triangle>> Tin::findTriangleFromPoint(const std::sha
     return lookup(m_impl->pointTriangles, p.get());
 }
 
-bool Tin::containsTriangle(const std::shared_ptr<Triangle>& t) const
-{
-    return m_impl->triangles.count(t) > 0;
-}
+bool Tin::containsTriangle(const std::shared_ptr<Triangle>& t) const { return m_impl->triangles.count(t) > 0; }
 
 std::vector<Edge*> Tin::outerEdges() const
 {

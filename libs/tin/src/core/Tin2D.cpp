@@ -16,8 +16,7 @@ Triangle2D::Triangle2D(const std::shared_ptr<Point2DI>& p1, const std::shared_pt
                        const std::shared_ptr<Point2DI>& p3, const std::shared_ptr<Edge2D>& e1,
                        const std::shared_ptr<Edge2D>& e2, const std::shared_ptr<Edge2D>& e3)
     : m_points{p1, p2, p3}, m_edges{e1, e2, e3}
-{
-}
+{}
 
 Point2D Triangle2D::getInteriorPoint() const
 {
@@ -53,8 +52,7 @@ Tin2D::Tin2D(Point2DIRepository* repository, Edge2DFactory* factory) : m_impl(ne
     m_impl->factory = factory;
 }
 
-Tin2D::Tin2D(const Tin& tin, Point2DIRepository* repository, Edge2DFactory* factory)
-    : Tin2D(repository, factory)
+Tin2D::Tin2D(const Tin& tin, Point2DIRepository* repository, Edge2DFactory* factory) : Tin2D(repository, factory)
 {
     const auto& all = tin.allTriangles();
     m_impl->triangles.reserve(all.size());
@@ -122,10 +120,7 @@ void Tin2D::addTriangle(const Point2DI& a, const Point2DI& b, const Point2DI& c)
     addTriangle(pa, pb, pc);
 }
 
-const std::vector<std::shared_ptr<Triangle2D>>& Tin2D::triangles() const
-{
-    return m_impl->triangles;
-}
+const std::vector<std::shared_ptr<Triangle2D>>& Tin2D::triangles() const { return m_impl->triangles; }
 
 Rect Tin2D::boundingRect() const
 {
@@ -206,15 +201,9 @@ std::vector<std::shared_ptr<Edge>> Tin2D::originalEdges(const std::shared_ptr<Ed
     return result;
 }
 
-Point2DIRepository* Tin2D::repository() const
-{
-    return m_impl->repository;
-}
+Point2DIRepository* Tin2D::repository() const { return m_impl->repository; }
 
-Edge2DFactory* Tin2D::factory() const
-{
-    return m_impl->factory;
-}
+Edge2DFactory* Tin2D::factory() const { return m_impl->factory; }
 
 Tin::Tin(const Tin2D& tin2d) : Tin()
 {

@@ -27,8 +27,7 @@ public:
     EdgeTriangleList() = default;
     EdgeTriangleList(const EdgeTriangleList& o)
         : m_inline{o.m_inline[0], o.m_inline[1]}, m_more(o.m_more ? new TriangleList(*o.m_more) : nullptr)
-    {
-    }
+    {}
     EdgeTriangleList(EdgeTriangleList&&) noexcept = default;
     EdgeTriangleList& operator=(const EdgeTriangleList& o)
     {
@@ -38,15 +37,14 @@ public:
     EdgeTriangleList& operator=(EdgeTriangleList&&) noexcept = default;
 
     bool empty() const { return !m_inline[0]; }
-    std::size_t size() const
-    {
-        return (m_inline[0] ? 1 : 0) + (m_inline[1] ? 1 : 0) + (m_more ? m_more->size() : 0);
-    }
+    std::size_t size() const { return (m_inline[0] ? 1 : 0) + (m_inline[1] ? 1 : 0) + (m_more ? m_more->size() : 0); }
     void reserve(std::size_t) {}
     void push_back(const TrianglePtr& t)
     {
-        if (!m_inline[0]) m_inline[0] = t;
-        else if (!m_inline[1]) m_inline[1] = t;
+        if (!m_inline[0])
+            m_inline[0] = t;
+        else if (!m_inline[1])
+            m_inline[1] = t;
         else {
             if (!m_more) m_more.reset(new TriangleList);
             m_more->push_back(t);
@@ -90,8 +88,7 @@ struct Tin::Impl {
     // Keyed by address: the listed triangles keep their edges and corners alive.
     FlatMap<const Edge*, EdgeTriangleList> edgeTriangles;
     FlatMap<const Point*, TriangleList> pointTriangles;
-    std::unordered_map<Point2D, std::unordered_set<std::shared_ptr<Point>>, Point2DIHash, Point2DEqual>
-        locationMap;
+    std::unordered_map<Point2D, std::unordered_set<std::shared_ptr<Point>>, Point2DIHash, Point2DEqual> locationMap;
     std::unique_ptr<geos::geom::Geometry> unionCache;
     bool rectValid = false;
     Rect rect;

@@ -199,8 +199,7 @@ std::vector<RingPtr> chainRings(std::unordered_map<PointPtr, std::vector<Edge*>>
         do {
             auto it = map.find(current);
             if (it == map.end()) {
-                throw util::AssertError(
-                    atText("Open border chain in chainRings at (", current->x(), current->y()));
+                throw util::AssertError(atText("Open border chain in chainRings at (", current->x(), current->y()));
             }
             Edge* e = it->second.back();
             const PointPtr first = e->point1();
@@ -245,8 +244,8 @@ std::unique_ptr<geos::geom::Geometry> buildUnion(const Tin& tin)
     std::vector<std::unique_ptr<geos::geom::Geometry>> parts;
     parts.reserve(tin.allTriangles().size());
     for (const auto& t : tin.allTriangles()) parts.push_back(t->geosPolygon()->clone());
-    std::unique_ptr<geos::geom::GeometryCollection> all = geosRun(
-        "collection", [&] { return defaultGeometryFactory()->createGeometryCollection(std::move(parts)); });
+    std::unique_ptr<geos::geom::GeometryCollection> all =
+        geosRun("collection", [&] { return defaultGeometryFactory()->createGeometryCollection(std::move(parts)); });
     return geosRun("union", [&] { return all->Union(); });
 }
 
@@ -316,10 +315,7 @@ const geos::geom::MultiPolygon* Tin::geosMultiPolygon() const
     return m_impl->outlineCache.get();
 }
 
-const geos::geom::Geometry* Tin::geosGeometry() const
-{
-    return geosMultiPolygon();
-}
+const geos::geom::Geometry* Tin::geosGeometry() const { return geosMultiPolygon(); }
 
 void Tin::regionsAndHoles(std::vector<std::shared_ptr<PointRing>>& regions,
                           std::vector<std::shared_ptr<PointRing>>& holes) const

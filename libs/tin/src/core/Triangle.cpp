@@ -24,12 +24,10 @@ std::uint8_t Triangle::bindBox(const std::shared_ptr<Point>* points)
     return static_cast<std::uint8_t>(xMin | xMax << 2 | yMin << 4 | yMax << 6);
 }
 
-Triangle::Triangle(const std::shared_ptr<Point>& p1, const std::shared_ptr<Point>& p2,
-                   const std::shared_ptr<Point>& p3, const std::shared_ptr<Edge>& e1,
-                   const std::shared_ptr<Edge>& e2, const std::shared_ptr<Edge>& e3)
+Triangle::Triangle(const std::shared_ptr<Point>& p1, const std::shared_ptr<Point>& p2, const std::shared_ptr<Point>& p3,
+                   const std::shared_ptr<Edge>& e1, const std::shared_ptr<Edge>& e2, const std::shared_ptr<Edge>& e3)
     : m_points{p1, p2, p3}, m_edges{e1, e2, e3}, m_boxCorners(bindBox(m_points))
-{
-}
+{}
 
 Triangle::~Triangle() = default;
 
@@ -96,8 +94,7 @@ bool Triangle::interpolateElevation(const Point2DI& p, double* z, bool ignoreBou
     double s, t, u;
     if (!calcSTU(p, &s, &t, &u)) return false;
     if (s < WEIGHT_TOLERANCE || t < WEIGHT_TOLERANCE || u < WEIGHT_TOLERANCE) return false;
-    double value = t * m_points[1]->elevation() + s * m_points[0]->elevation()
-        + u * m_points[2]->elevation();
+    double value = t * m_points[1]->elevation() + s * m_points[0]->elevation() + u * m_points[2]->elevation();
     if (!std::isfinite(value)) return false;
     *z = value;
     return true;
@@ -109,10 +106,7 @@ Point2D Triangle::getInteriorPoint() const
                    (m_points[0]->y() + m_points[1]->y() + m_points[2]->y()) / 3);
 }
 
-const geos::geom::Geometry* Triangle::geosGeometry() const
-{
-    return geosPolygon();
-}
+const geos::geom::Geometry* Triangle::geosGeometry() const { return geosPolygon(); }
 
 const geos::geom::Polygon* Triangle::geosPolygon() const
 {

@@ -59,10 +59,7 @@ void BinPolygonExporter::exportPolygon(const char* path, const core::Polygon& po
     writeShape(path, polygon);
 }
 
-core::Polygon* BinPolygonImporter::importPolygon(const char* path) const
-{
-    return new core::Polygon(readShape(path));
-}
+core::Polygon* BinPolygonImporter::importPolygon(const char* path) const { return new core::Polygon(readShape(path)); }
 
 void BinPolylineExporter::exportPolyline(const char* path, const core::Polyline& polyline) const
 {

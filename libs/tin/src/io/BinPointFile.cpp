@@ -71,8 +71,8 @@ auto readFile(const char* path, Read read) -> decltype(read(nullptr, 0ULL, std::
 
 unsigned long long BinPointContainerExporter::fileSize(int count)
 {
-    return static_cast<unsigned long long>(FileUtil::headerSize()) + 4
-        + RECORD * static_cast<unsigned long long>(count < 0 ? 0 : count);
+    return static_cast<unsigned long long>(FileUtil::headerSize()) + 4 +
+           RECORD * static_cast<unsigned long long>(count < 0 ? 0 : count);
 }
 
 void BinPointContainerExporter::writeHeader(Poco::BinaryWriter* writer, int count)
@@ -81,8 +81,9 @@ void BinPointContainerExporter::writeHeader(Poco::BinaryWriter* writer, int coun
     *writer << static_cast<std::int32_t>(count);
 }
 
-std::vector<std::shared_ptr<Point>> BinPointPtrVectorImporter::importPointPtrVector(
-    Poco::BinaryReader* reader, unsigned long long length, const std::string& name) const
+std::vector<std::shared_ptr<Point>> BinPointPtrVectorImporter::importPointPtrVector(Poco::BinaryReader* reader,
+                                                                                    unsigned long long length,
+                                                                                    const std::string& name) const
 {
     const std::uint64_t count = readCount(reader, length, name);
     std::vector<std::shared_ptr<Point>> points;
@@ -100,8 +101,7 @@ std::vector<std::shared_ptr<Point>> BinPointPtrVectorImporter::importPointPtrVec
     });
 }
 
-std::vector<Point> BinPointVectorImporter::importPointVector(Poco::BinaryReader* reader,
-                                                             unsigned long long length,
+std::vector<Point> BinPointVectorImporter::importPointVector(Poco::BinaryReader* reader, unsigned long long length,
                                                              const std::string& name) const
 {
     const std::uint64_t count = readCount(reader, length, name);
@@ -123,9 +123,8 @@ core::PointSet BinPointSetImporter::importPointSet(Poco::BinaryReader* reader, u
 {
     const std::uint64_t count = readCount(reader, length, name);
     core::PointSet set;
-    readRecords(reader, count, name, [&](const Point& p, std::uint64_t k) {
-        set.addPoint(p)->setId(static_cast<int>(k));
-    });
+    readRecords(reader, count, name,
+                [&](const Point& p, std::uint64_t k) { set.addPoint(p)->setId(static_cast<int>(k)); });
     return set;
 }
 

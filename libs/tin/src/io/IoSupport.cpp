@@ -64,10 +64,7 @@ std::size_t reserveFor(std::istream& in, std::uint64_t count, std::uint64_t reco
 }
 
 namespace {
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 } // namespace
 
 std::string trim(const std::string& s)

@@ -37,10 +37,7 @@ std::vector<std::string> split(const std::string& s, const char* separators);
 bool parseNumber(const std::string& text, double* value);
 
 // Whether every value is finite.
-inline bool finite3(double a, double b, double c)
-{
-    return a - a == 0.0 && b - b == 0.0 && c - c == 0.0;
-}
+inline bool finite3(double a, double b, double c) { return a - a == 0.0 && b - b == 0.0 && c - c == 0.0; }
 
 // Closes a written file; a write that failed (a full disk, say) throws
 // common::exception::RuntimeException naming the path.

@@ -211,10 +211,7 @@ Tin readBinary(const char* path)
     return tin;
 }
 
-bool startsWith(const std::string& s, const char* prefix)
-{
-    return s.compare(0, std::strlen(prefix), prefix) == 0;
-}
+bool startsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
 
 class AsciiReader {
 public:
@@ -285,8 +282,8 @@ private:
         const std::vector<std::string> pieces = detail::split(line, " ");
         if (pieces.size() != 4) throw InvalidFileFormatException("Wrong vertex definition", m_path, m_line);
         if (pieces[0] != "vertex") missing("vertex");
-        if (!detail::parseNumber(pieces[1], x) || !detail::parseNumber(pieces[2], y)
-            || !detail::parseNumber(pieces[3], z)) {
+        if (!detail::parseNumber(pieces[1], x) || !detail::parseNumber(pieces[2], y) ||
+            !detail::parseNumber(pieces[3], z)) {
             throw InvalidFileFormatException("Wrong vertex definition", m_path, m_line);
         }
     }
@@ -299,8 +296,10 @@ private:
 
 void StlTinExporter::exportTin(const char* path, const Tin& tin) const
 {
-    if (m_type == StlType::Ascii) writeAscii(path, tin);
-    else writeBinary(path, tin);
+    if (m_type == StlType::Ascii)
+        writeAscii(path, tin);
+    else
+        writeBinary(path, tin);
 }
 
 bool StlTinImporter::isAscii(const char* path)
@@ -313,8 +312,8 @@ bool StlTinImporter::isAscii(const char* path)
     const std::size_t firstEnd = text.find('\n');
     if (!startsWith(text, "solid") || firstEnd == std::string::npos) return false;
     const std::size_t secondEnd = text.find('\n', firstEnd + 1);
-    const std::string second = text.substr(firstEnd + 1, secondEnd == std::string::npos ? std::string::npos
-                                                                                         : secondEnd - firstEnd - 1);
+    const std::string second =
+        text.substr(firstEnd + 1, secondEnd == std::string::npos ? std::string::npos : secondEnd - firstEnd - 1);
     return startsWith(detail::trim(second), "facet normal");
 }
 

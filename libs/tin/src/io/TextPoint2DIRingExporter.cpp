@@ -6,8 +6,7 @@
 namespace tin {
 namespace io {
 
-void TextPoint2DIRingExporter::exportPoint2DIRing(const char* path, const core::Point2DIRing& ring,
-                                                  Mode mode) const
+void TextPoint2DIRingExporter::exportPoint2DIRing(const char* path, const core::Point2DIRing& ring, Mode mode) const
 {
     m_mode = mode;
     std::ofstream out = common::io::IoUtil::openOutAscii(path);
@@ -16,8 +15,9 @@ void TextPoint2DIRingExporter::exportPoint2DIRing(const char* path, const core::
     detail::closeOutput(out, path);
 }
 
-void TextPoint2DIRingExporter::exportPoint2DIRings(
-    const char* path, const std::vector<std::shared_ptr<core::Point2DIRing>>& rings, Mode mode) const
+void TextPoint2DIRingExporter::exportPoint2DIRings(const char* path,
+                                                   const std::vector<std::shared_ptr<core::Point2DIRing>>& rings,
+                                                   Mode mode) const
 {
     m_mode = mode;
     std::ofstream out = common::io::IoUtil::openOutAscii(path);
@@ -30,8 +30,8 @@ void TextPoint2DIRingExporter::exportPoint2DIRings(
     detail::closeOutput(out, path);
 }
 
-void TextPoint2DIRingExporter::exportRing(std::ostream* stream, const char* prefix,
-                                          const core::Point2DIRing& ring, int number) const
+void TextPoint2DIRingExporter::exportRing(std::ostream* stream, const char* prefix, const core::Point2DIRing& ring,
+                                          int number) const
 {
     std::ostream& out = *stream;
     if (!prefix) prefix = "";
@@ -41,8 +41,10 @@ void TextPoint2DIRingExporter::exportRing(std::ostream* stream, const char* pref
     const std::vector<std::shared_ptr<core::Point2DI>> points = ring.points();
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         const core::Point2DI& p = *points[i];
-        if (m_mode == Coordinates) out << prefix << "  " << p.x() << ',' << p.y() << '\n';
-        else if (m_mode == Ids) out << prefix << ' ' << p.id() << '\n';
+        if (m_mode == Coordinates)
+            out << prefix << "  " << p.x() << ',' << p.y() << '\n';
+        else if (m_mode == Ids)
+            out << prefix << ' ' << p.id() << '\n';
     }
 }
 

@@ -16,17 +16,16 @@ void TextTinExporter::exportTin(const char* path, const core::Tin& tin, Mode mod
         out << "Triangle " << number++ << '\n';
         for (int i = 0; i < 3; ++i) {
             const core::Point& p = *t->point(i);
-            if (mode == Coordinates) out << "  " << p.x() << ',' << p.y() << ',' << p.elevation() << '\n';
-            else if (mode == Ids) out << "  " << p.id() << '\n';
+            if (mode == Coordinates)
+                out << "  " << p.x() << ',' << p.y() << ',' << p.elevation() << '\n';
+            else if (mode == Ids)
+                out << "  " << p.id() << '\n';
         }
     }
     detail::closeOutput(out, path);
 }
 
-void TextTinExporter::exportTin(const char* path, const core::Tin& tin) const
-{
-    exportTin(path, tin, Coordinates);
-}
+void TextTinExporter::exportTin(const char* path, const core::Tin& tin) const { exportTin(path, tin, Coordinates); }
 
 } // namespace io
 } // namespace tin

@@ -125,8 +125,8 @@ const Tin& TinTinExporter::heldTin() const
 
 unsigned long long TinTinExporter::archiveSize(unsigned long long pointCount, unsigned long long triangleCount)
 {
-    return entryBytes(std::strlen(META_TEXT)) + entryBytes(BinPointContainerExporter::fileSize(0) + 24 * pointCount)
-        + entryBytes(12 * triangleCount) + static_cast<unsigned long long>(TarHeaderBlock::endOfArchiveSize());
+    return entryBytes(std::strlen(META_TEXT)) + entryBytes(BinPointContainerExporter::fileSize(0) + 24 * pointCount) +
+           entryBytes(12 * triangleCount) + static_cast<unsigned long long>(TarHeaderBlock::endOfArchiveSize());
 }
 
 unsigned long long TinTinExporter::size() const
@@ -176,20 +176,11 @@ void TinTinExporter::exportTin(const char* path, const Tin& tin) const
     detail::closeOutput(out, path);
 }
 
-void TinTinExporter::exportTin(const char* path) const
-{
-    exportTin(path, heldTin());
-}
+void TinTinExporter::exportTin(const char* path) const { exportTin(path, heldTin()); }
 
-void TinTinExporter::exportTin(std::ofstream* stream) const
-{
-    exportTin(stream, heldTin());
-}
+void TinTinExporter::exportTin(std::ofstream* stream) const { exportTin(stream, heldTin()); }
 
-void TinTinExporter::exportTin(Poco::BinaryWriter* writer) const
-{
-    exportTin(writer, heldTin());
-}
+void TinTinExporter::exportTin(Poco::BinaryWriter* writer) const { exportTin(writer, heldTin()); }
 
 Tin TinTinImporter::importTin(Poco::BinaryReader* reader) const
 {
@@ -203,8 +194,9 @@ Tin TinTinImporter::importTin(Poco::BinaryReader* reader) const
     // Without a count the records that fit were read; stray bytes after them
     // still belong to the entry.
     const unsigned long long consumed = BinPointContainerExporter::fileSize(0) + 24ULL * points.size();
-    skip(reader, static_cast<unsigned long long>(header.size()) - std::min<unsigned long long>(consumed, header.size())
-                     + static_cast<unsigned long long>(header.offset()));
+    skip(reader, static_cast<unsigned long long>(header.size()) -
+                     std::min<unsigned long long>(consumed, header.size()) +
+                     static_cast<unsigned long long>(header.offset()));
 
     readHeader(reader, &header);
     if (header.size() % 12 != 0) throw InvalidFileFormatException(TRIANGLES_ERROR);
@@ -216,8 +208,8 @@ Tin TinTinImporter::importTin(Poco::BinaryReader* reader) const
         if (reader->stream().fail()) throw InvalidFileFormatException(TRIANGLES_ERROR);
         for (std::int32_t k : index) {
             if (k < 0 || static_cast<std::size_t>(k) >= points.size()) {
-                throw InvalidFileFormatException("Point index " + std::to_string(k) + " out of range in "
-                                                 + TinTinExporter::TRIANGLES_NAME);
+                throw InvalidFileFormatException("Point index " + std::to_string(k) + " out of range in " +
+                                                 TinTinExporter::TRIANGLES_NAME);
             }
         }
         tin.addTriangle(points[static_cast<std::size_t>(index[0])], points[static_cast<std::size_t>(index[1])],
@@ -234,8 +226,8 @@ Tin TinTinImporter::importTin(Poco::BinaryReader* reader, unsigned long long len
     const std::istream::pos_type before = in.tellg();
     Tin tin = importTin(reader);
     const std::istream::pos_type after = in.tellg();
-    if (before == std::istream::pos_type(-1) || after == std::istream::pos_type(-1)
-        || static_cast<unsigned long long>(after - before) != length) {
+    if (before == std::istream::pos_type(-1) || after == std::istream::pos_type(-1) ||
+        static_cast<unsigned long long>(after - before) != length) {
         throw InvalidFileFormatException("Invalid file size");
     }
     return tin;

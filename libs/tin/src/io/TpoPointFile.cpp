@@ -12,10 +12,7 @@ using common::exception::InvalidFileFormatException;
 namespace tin {
 namespace io {
 
-void TpoPointContainerExporter::setFormat(std::ostream& out) const
-{
-    detail::setNumberFormat(out, m_precision);
-}
+void TpoPointContainerExporter::setFormat(std::ostream& out) const { detail::setNumberFormat(out, m_precision); }
 
 void TpoPointSetExporter::exportPointSet(const char* path, const core::PointSet& set) const
 {
@@ -28,8 +25,8 @@ namespace {
 bool parsePoint(const std::string& line, double* x, double* y, double* z)
 {
     const std::vector<std::string> fields = detail::split(line, ", \t");
-    return fields.size() == 3 && detail::parseNumber(fields[0], x) && detail::parseNumber(fields[1], y)
-        && detail::parseNumber(fields[2], z);
+    return fields.size() == 3 && detail::parseNumber(fields[0], x) && detail::parseNumber(fields[1], y) &&
+           detail::parseNumber(fields[2], z);
 }
 } // namespace
 

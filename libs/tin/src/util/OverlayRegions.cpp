@@ -50,8 +50,7 @@ struct TriangleRun {
     TriangleRun(const TriangleRun&) = delete;
     TriangleRun& operator=(const TriangleRun&) = delete;
 
-    void execute(const std::vector<double>& points, const std::vector<int>& segments,
-                 const std::vector<int>& markers)
+    void execute(const std::vector<double>& points, const std::vector<int>& segments, const std::vector<int>& markers)
     {
         meshworker::TriangleProcess::execute(SWITCHES, points, {}, segments, markers, {}, {}, &out, true);
     }
@@ -76,10 +75,7 @@ private:
     std::vector<std::shared_ptr<T>> m_items;
 };
 
-bool positionLess(const PointPtr& a, const PointPtr& b)
-{
-    return *a < *b;
-}
+bool positionLess(const PointPtr& a, const PointPtr& b) { return *a < *b; }
 
 // Triangle input from points and constraint edges. Points are ordered by
 // position so that the input does not depend on object addresses; each
@@ -223,8 +219,8 @@ void collectEdgeSplits(Merged* m, const Tin2D& plane, const std::vector<EdgePtr>
         const int marker = run.out.segmentmarkerlist[s];
         if (marker < 2 || marker - 2 >= static_cast<int>(own.items().size())) continue;
         const EdgePtr& edge = own.items()[marker - 2];
-        EdgePtr piece = m->factory->factory(outputPoints[run.out.segmentlist[2 * s]],
-                                            outputPoints[run.out.segmentlist[2 * s + 1]]);
+        EdgePtr piece =
+            m->factory->factory(outputPoints[run.out.segmentlist[2 * s]], outputPoints[run.out.segmentlist[2 * s + 1]]);
         if (piece) m->pieceOwners[piece].push_back(edge);
         for (int k = 0; k < 2; ++k) {
             const PointPtr& end = outputPoints[run.out.segmentlist[2 * s + k]];
@@ -309,7 +305,8 @@ void crossingSegment(Merged* m, const Triangle2D& t, const Tin& firstCrop, const
         const Point2D at(*t.point(i));
         auto known = m->differences.find(t.point(i).get());
         if (known == m->differences.end()) {
-            known = m->differences.emplace(t.point(i).get(), elevationOn(*a, at, true) - elevationOn(*b, at, true)).first;
+            known =
+                m->differences.emplace(t.point(i).get(), elevationOn(*a, at, true) - elevationOn(*b, at, true)).first;
         }
         c[i] = Corner{t.point(i), at, known->second};
     }
@@ -341,14 +338,9 @@ void crossingSegment(Merged* m, const Triangle2D& t, const Tin& firstCrop, const
         addCrossing(m, x, c[1].shared);
         break;
     }
-    case 4:
-        addCrossing(m, c[1].shared, c[2].shared);
-        break;
-    case 14:
-        addCrossing(m, c[0].shared, c[1].shared);
-        break;
-    default:
-        break;
+    case 4: addCrossing(m, c[1].shared, c[2].shared); break;
+    case 14: addCrossing(m, c[0].shared, c[1].shared); break;
+    default: break;
     }
 }
 
@@ -499,7 +491,8 @@ std::unordered_set<PointPair, PointPairHash> boundaryPairs(const Point2DIRingTre
     std::unordered_set<PointPair, PointPairHash> pairs;
     auto add = [&](const core::Point2DIRing& ring) {
         const auto points = ring.points();
-        for (std::size_t i = 0; i + 1 < points.size(); ++i) pairs.insert(unordered(points[i].get(), points[i + 1].get()));
+        for (std::size_t i = 0; i + 1 < points.size(); ++i)
+            pairs.insert(unordered(points[i].get(), points[i + 1].get()));
     };
     add(*region.ring());
     for (const auto& child : region.childRings()) add(*child->ring());
@@ -656,10 +649,10 @@ OverlayRegions buildOverlayRegions(const Tin& firstCrop, const Tin& secondCrop, 
     result.regions = nestRings(traceRings(result.boundaryEdges, result.crossingSegments));
     if (selector) selector(&result.regions, firstCrop, secondCrop);
     splitMap = buildSplitMap(filterSplitsToRegions(m.splits, result.regions), &factory);
-    result.first = retriangulateInRegions(result.regions, firstPlane, splitMap, firstCrop, m.firstRange,
-                                          &repository, &factory);
-    result.second = retriangulateInRegions(result.regions, secondPlane, splitMap, secondCrop, m.secondRange,
-                                           &repository, &factory);
+    result.first =
+        retriangulateInRegions(result.regions, firstPlane, splitMap, firstCrop, m.firstRange, &repository, &factory);
+    result.second =
+        retriangulateInRegions(result.regions, secondPlane, splitMap, secondCrop, m.secondRange, &repository, &factory);
     return result;
 }
 

@@ -17,10 +17,7 @@ namespace util {
 using core::PointSet;
 using PointPtr = std::shared_ptr<core::Point>;
 
-PointSet PointSetModifier::cleanUpBreaklines(const PointSet& set)
-{
-    return cleanUpBreaklines(PointSet(set));
-}
+PointSet PointSetModifier::cleanUpBreaklines(const PointSet& set) { return cleanUpBreaklines(PointSet(set)); }
 
 PointSet PointSetModifier::cleanUpBreaklines(PointSet&& set)
 {
@@ -112,8 +109,7 @@ std::shared_ptr<core::PointRing> PointSetModifier::convexHullRing(const std::vec
     }
     std::unique_ptr<geos::geom::MultiPoint> multipoint =
         core::geosRun("multipoint", [&] { return factory->createMultiPoint(std::move(parts)); });
-    std::unique_ptr<geos::geom::Geometry> hull =
-        core::geosRun("convex hull", [&] { return multipoint->convexHull(); });
+    std::unique_ptr<geos::geom::Geometry> hull = core::geosRun("convex hull", [&] { return multipoint->convexHull(); });
     const auto* hullPolygon = dynamic_cast<const geos::geom::Polygon*>(hull.get());
     if (!hullPolygon || hullPolygon->isEmpty()) {
         throw common::exception::RuntimeException(

@@ -21,8 +21,7 @@ const int BREAKLINE_MARKER = 0;
 // Engine points from the set's outlines and breakline ends: region rings,
 // then hole rings, then breaklines; each exact position once.
 void registerRingAndBreaklinePoints(const core::PointSet& set, std::vector<double>& coordinates,
-                                    std::vector<std::shared_ptr<core::Point>>& points,
-                                    PositionMap& positions)
+                                    std::vector<std::shared_ptr<core::Point>>& points, PositionMap& positions)
 {
     for (const auto& r : set.allRegions()) registerRingPoints(*r, coordinates, points, positions);
     for (const auto& h : set.allHoles()) registerRingPoints(*h, coordinates, points, positions);
@@ -45,7 +44,7 @@ core::PointSet PointSetModifier::clipByPolygon(const core::PointSet& set, const 
 }
 
 core::PointSet PointSetModifier::divideRegionsAndHolesWithBreaklines(const core::PointSet& set,
-                                                                    const core::Tin& referenceTin)
+                                                                     const core::Tin& referenceTin)
 {
     core::PointSet result = cleanUpBreaklines(set);
     // Without outlines there is nothing to re-form.

@@ -36,15 +36,14 @@ const char* const SWITCHES = "pjzQ";
 const char* const SWITCHES_REFINE = "pjzQq40";
 
 // Breaklines whose two ends lie in the region or on its ring.
-std::vector<BreaklinePtr> breaklinesOfRegion(const std::vector<BreaklinePtr>& breaklines,
-                                             const core::Polygon& region)
+std::vector<BreaklinePtr> breaklinesOfRegion(const std::vector<BreaklinePtr>& breaklines, const core::Polygon& region)
 {
     std::vector<BreaklinePtr> result;
     if (breaklines.empty()) return result;
     core::GeosPreparedPtr prepared = core::geosPrepare(*region.geosGeometry());
     for (const BreaklinePtr& b : breaklines) {
-        if (core::geosPreparedCovers(*prepared, *b->point1()->geosPoint())
-            && core::geosPreparedCovers(*prepared, *b->point2()->geosPoint())) {
+        if (core::geosPreparedCovers(*prepared, *b->point1()->geosPoint()) &&
+            core::geosPreparedCovers(*prepared, *b->point2()->geosPoint())) {
             result.push_back(b);
         }
     }
@@ -120,7 +119,8 @@ double elevationOrNearest(const Tin& tin, const Point2D& p)
     if (tin.interpolatedElevation(p, &z)) return z;
     const double eps = 1e-6 * (1 + std::max(std::fabs(p.x()), std::fabs(p.y())));
     double best = -std::numeric_limits<double>::infinity();
-    for (const auto& t : tin.findTrianglesIntersectRect(core::Rect(p.x() - eps, p.y() - eps, p.x() + eps, p.y() + eps))) {
+    for (const auto& t :
+         tin.findTrianglesIntersectRect(core::Rect(p.x() - eps, p.y() - eps, p.x() + eps, p.y() + eps))) {
         double s, u, v;
         if (!t->calcSTU(p, &s, &u, &v)) continue;
         const double worst = std::min(s, std::min(u, v));
@@ -187,12 +187,10 @@ void addNewTriangles(Tin::Impl& d, const std::vector<std::shared_ptr<core::Trian
         std::thread setFiller, edgeFiller;
         try {
             setFiller = std::thread(guarded(0, fillSet));
-        } catch (const std::system_error&) {
-        }
+        } catch (const std::system_error&) {}
         try {
             edgeFiller = std::thread(guarded(1, fillEdges));
-        } catch (const std::system_error&) {
-        }
+        } catch (const std::system_error&) {}
         guarded(2, [&] {
             if (!setFiller.joinable()) fillSet();
             if (!edgeFiller.joinable()) fillEdges();
@@ -282,8 +280,8 @@ void addOutputTriangles(Tin& target, const triangleio_t& out, const std::vector<
 } // namespace
 
 void triangulateRegion(const core::PointRing& ring, const std::vector<PointPtr>& points,
-                       const std::vector<BreaklinePtr>& breaklines, triangleio_t* out,
-                       std::vector<PointPtr>* indexList, bool refine)
+                       const std::vector<BreaklinePtr>& breaklines, triangleio_t* out, std::vector<PointPtr>* indexList,
+                       bool refine)
 {
     std::vector<PointPtr> privateList;
     std::vector<PointPtr>& list = indexList ? *indexList : privateList;
@@ -312,9 +310,8 @@ void triangulateRegion(const core::PointRing& ring, const std::vector<PointPtr>&
     PositionMap().swap(positions);
     SegmentSet().swap(segmentSet);
 
-    meshworker::TriangleProcess::execute(refine ? SWITCHES_REFINE : SWITCHES, coordinates, std::vector<int>(),
-                                         segments, std::vector<int>(), std::vector<int>(), std::vector<int>(), out,
-                                         true);
+    meshworker::TriangleProcess::execute(refine ? SWITCHES_REFINE : SWITCHES, coordinates, std::vector<int>(), segments,
+                                         std::vector<int>(), std::vector<int>(), std::vector<int>(), out, true);
 }
 
 namespace {
@@ -371,9 +368,8 @@ Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, b
             if (!ring->containsBreakline(*b)) breaklines.push_back(b);
         }
         if (outlineOnly) points.clear();
-        triangulateRegionInto(result, *ring, std::move(points), breaklines, refine, [&]() {
-            return outlineOnly ? std::vector<PointPtr>() : set.allPoints();
-        });
+        triangulateRegionInto(result, *ring, std::move(points), breaklines, refine,
+                              [&]() { return outlineOnly ? std::vector<PointPtr>() : set.allPoints(); });
         return result;
     }
     const PointSet working = PointSetModifier::cleanUpBreaklines(PointSet(set));

@@ -49,14 +49,8 @@ public:
 
 class MaximumErrorTester : public ConditionTester {
 public:
-    MaximumErrorTester(const ErrorMap* errors, double maximumError)
-        : m_errors(errors), m_maximumError(maximumError)
-    {
-    }
-    bool needsMorePoints() const override
-    {
-        return !m_errors->empty() && m_errors->begin()->first > m_maximumError;
-    }
+    MaximumErrorTester(const ErrorMap* errors, double maximumError) : m_errors(errors), m_maximumError(maximumError) {}
+    bool needsMorePoints() const override { return !m_errors->empty() && m_errors->begin()->first > m_maximumError; }
 
 private:
     const ErrorMap* m_errors;
@@ -67,8 +61,7 @@ class PointCountTester : public ConditionTester {
 public:
     PointCountTester(const ErrorMap* errors, const int* count, int target)
         : m_errors(errors), m_count(count), m_target(target)
-    {
-    }
+    {}
     bool needsMorePoints() const override { return *m_count < m_target && !m_errors->empty(); }
 
 private:

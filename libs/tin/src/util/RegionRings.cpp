@@ -189,8 +189,8 @@ std::unique_ptr<geos::geom::Polygon> ringPolygon(const Point2DIRing& ring)
 
 bool boxHolds(const core::Rect& outer, const core::Rect& inner)
 {
-    return outer.xMin() <= inner.xMin() && inner.xMax() <= outer.xMax() && outer.yMin() <= inner.yMin()
-        && inner.yMax() <= outer.yMax();
+    return outer.xMin() <= inner.xMin() && inner.xMax() <= outer.xMax() && outer.yMin() <= inner.yMin() &&
+           inner.yMax() <= outer.yMax();
 }
 
 std::shared_ptr<Point2DIRingTree> buildTree(NestList* list, NestList::iterator r)

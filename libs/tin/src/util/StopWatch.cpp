@@ -20,15 +20,9 @@ StopWatch::StopWatch() : m_impl(new Impl) {}
 
 StopWatch::~StopWatch() = default;
 
-StopWatch& StopWatch::instance()
-{
-    return m_instance;
-}
+StopWatch& StopWatch::instance() { return m_instance; }
 
-void StopWatch::setStream(std::ostream* stream)
-{
-    m_impl->stream = stream;
-}
+void StopWatch::setStream(std::ostream* stream) { m_impl->stream = stream; }
 
 void StopWatch::start(const std::string& label)
 {
@@ -43,8 +37,7 @@ void StopWatch::start(const std::string& label)
 void StopWatch::displayElapsed(const std::string& label)
 {
     const std::int64_t elapsed = m_impl->watch.elapsed();
-    *m_impl->stream << elapsed << '\t' << (elapsed - m_impl->lastDisplay) << '\t' << label
-                    << std::endl;
+    *m_impl->stream << elapsed << '\t' << (elapsed - m_impl->lastDisplay) << '\t' << label << std::endl;
     m_impl->lastDisplay = elapsed;
 }
 
@@ -55,10 +48,7 @@ void StopWatch::stop(const std::string& label)
     m_impl->running = false;
 }
 
-int StopWatch::elapsedTime() const
-{
-    return static_cast<int>(m_impl->watch.elapsed());
-}
+int StopWatch::elapsedTime() const { return static_cast<int>(m_impl->watch.elapsed()); }
 
 } // namespace util
 } // namespace tin

@@ -37,8 +37,7 @@ bool splitsOnEdge(const Triangle& t, const Point& p, int* edgeIndex)
     return false;
 }
 
-void checkArguments(const Tin* tin, const std::shared_ptr<Triangle>& triangle,
-                    const std::shared_ptr<Point>& point)
+void checkArguments(const Tin* tin, const std::shared_ptr<Triangle>& triangle, const std::shared_ptr<Point>& point)
 {
     if (!tin || !triangle || !point) {
         throw common::exception::RuntimeException("divideTriangle needs a TIN, a triangle and a point.");
@@ -117,8 +116,7 @@ void TinModifier::divideTriangleAndNeighbors(Tin* tin, const std::shared_ptr<Tri
         divideTriangleInThree(tin, &patch, triangle, point);
     }
 
-    const std::vector<std::shared_ptr<Triangle>> split(patch.allTriangles().begin(),
-                                                       patch.allTriangles().end());
+    const std::vector<std::shared_ptr<Triangle>> split(patch.allTriangles().begin(), patch.allTriangles().end());
     for (const auto& s : split) {
         for (int k = 0; k < 3; ++k) {
             for (const auto& n : tin->findTriangleFromEdge(s->edge(k))) {

@@ -22,8 +22,7 @@ core::Tin TinModifier::refine(const core::Tin& tin, bool* ok)
         if (ok) *ok = true;
         return core::Tin();
     }
-    const std::vector<std::shared_ptr<core::Triangle>> triangles(tin.allTriangles().begin(),
-                                                                 tin.allTriangles().end());
+    const std::vector<std::shared_ptr<core::Triangle>> triangles(tin.allTriangles().begin(), tin.allTriangles().end());
     std::unordered_set<std::shared_ptr<core::Point>> points;
     std::unordered_set<std::shared_ptr<core::Edge>> edges;
     for (const auto& t : triangles) {
@@ -53,8 +52,7 @@ core::Tin TinModifier::refine(const core::Tin& tin, bool* ok)
 
     OutputGuard run;
     const triangleio_t& out = run.out;
-    meshworker::TriangleProcess::execute(REFINE_SWITCHES, coordinates, {}, segments, markers, {}, {}, &run.out,
-                                         true);
+    meshworker::TriangleProcess::execute(REFINE_SWITCHES, coordinates, {}, segments, markers, {}, {}, &run.out, true);
     core::Tin result;
     std::vector<core::Point> values;
     values.reserve(static_cast<std::size_t>(out.numberofpoints));

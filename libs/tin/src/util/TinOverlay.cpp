@@ -131,20 +131,11 @@ void guarded(bool* ok, Body body)
 
 } // namespace
 
-bool lessOrEqual(double first, double second)
-{
-    return first <= second;
-}
+bool lessOrEqual(double first, double second) { return first <= second; }
 
-bool greaterOrEqual(double first, double second)
-{
-    return first >= second;
-}
+bool greaterOrEqual(double first, double second) { return first >= second; }
 
-bool alwaysTrue(double, double)
-{
-    return true;
-}
+bool alwaysTrue(double, double) { return true; }
 
 bool regionTakesSecond(const Tin& firstCrop, const Tin& secondCrop, const Point2DIRingTree& region,
                        ElevationComparison comparison, bool keepRest)
@@ -301,8 +292,7 @@ Tin withPolygons(const Tin& first, const Tin& second, const std::vector<const ge
 Tin TinModifier::add(const Tin& first, const Tin& second, const std::vector<const geos::geom::Polygon*>& polygons,
                      bool* ok, Tin* takenFromSecond, Tin* addedTriangles, Tin* removedTriangles)
 {
-    return withPolygons(first, second, polygons, lessOrEqual, ok, takenFromSecond, addedTriangles,
-                        removedTriangles);
+    return withPolygons(first, second, polygons, lessOrEqual, ok, takenFromSecond, addedTriangles, removedTriangles);
 }
 
 Tin TinModifier::add(const Tin& first, const Tin& second, bool* ok, Tin* takenFromSecond, Tin* addedTriangles,
@@ -321,8 +311,7 @@ Tin TinModifier::addOver(const Tin& first, const Tin& second, bool* ok, Tin* tak
 Tin TinModifier::sub(const Tin& first, const Tin& second, const std::vector<const geos::geom::Polygon*>& polygons,
                      bool* ok, Tin* takenFromSecond, Tin* addedTriangles, Tin* removedTriangles)
 {
-    return withPolygons(first, second, polygons, greaterOrEqual, ok, takenFromSecond, addedTriangles,
-                        removedTriangles);
+    return withPolygons(first, second, polygons, greaterOrEqual, ok, takenFromSecond, addedTriangles, removedTriangles);
 }
 
 Tin TinModifier::sub(const Tin& first, const Tin& second, bool* ok, Tin* takenFromSecond, Tin* addedTriangles,

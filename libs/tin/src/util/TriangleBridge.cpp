@@ -45,16 +45,16 @@ void registerPoints(const std::vector<PointPtr>& points, std::vector<double>& co
     }
 }
 
-void registerRingPoints(const core::PointRing& ring, std::vector<double>& coordinates,
-                        std::vector<PointPtr>& indexList, PositionMap& positions)
+void registerRingPoints(const core::PointRing& ring, std::vector<double>& coordinates, std::vector<PointPtr>& indexList,
+                        PositionMap& positions)
 {
     const std::vector<PointPtr> points = ring.points();
     const int n = ring.segmentCount();
     for (int i = 0; i < n; ++i) registerPoint(points[i], coordinates, indexList, positions);
 }
 
-void addSegment(const PointPtr& a, const PointPtr& b, int marker, std::vector<int>& segments,
-                std::vector<int>& markers, const PositionMap& positions, SegmentSet& segmentSet)
+void addSegment(const PointPtr& a, const PointPtr& b, int marker, std::vector<int>& segments, std::vector<int>& markers,
+                const PositionMap& positions, SegmentSet& segmentSet)
 {
     PointPtr ra = getPointAt(Point2D(a->x(), a->y()), positions);
     PointPtr rb = getPointAt(Point2D(b->x(), b->y()), positions);
@@ -74,8 +74,8 @@ void addBreaklineSegments(const std::vector<std::shared_ptr<core::Breakline>>& b
     }
 }
 
-void addRingSegments(const core::PointRing& ring, int marker, std::vector<int>& segments,
-                     std::vector<int>& markers, const PositionMap& positions, SegmentSet& segmentSet)
+void addRingSegments(const core::PointRing& ring, int marker, std::vector<int>& segments, std::vector<int>& markers,
+                     const PositionMap& positions, SegmentSet& segmentSet)
 {
     const std::vector<PointPtr> points = ring.points();
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
@@ -168,9 +168,8 @@ void freeTriangleOutput(triangleio_t& out)
     release(out.edgemarkerlist);
 }
 
-std::vector<std::shared_ptr<core::PointRing>> ringsFromMarkedEdges(const triangleio_t& out,
-                                                                    const core::PointSet& set,
-                                                                    const core::Tin& reference, int marker)
+std::vector<std::shared_ptr<core::PointRing>> ringsFromMarkedEdges(const triangleio_t& out, const core::PointSet& set,
+                                                                   const core::Tin& reference, int marker)
 {
     core::PointSet copy(set);
     PointEdgesMap map;
@@ -235,8 +234,7 @@ std::vector<std::shared_ptr<core::PointRing>> buildRingsFromEdgeMap(PointEdgesMa
             auto it = map.find(current);
             if (it == map.end()) {
                 // An open chain: the walk ends at a point with no edge left.
-                throw AssertError(located("Open edge chain in buildRingsFromEdgeMap at (", current->x(),
-                                          current->y()));
+                throw AssertError(located("Open edge chain in buildRingsFromEdgeMap at (", current->x(), current->y()));
             }
             const std::shared_ptr<core::Edge> e = it->second.back();
             drop(e->point1(), e);

@@ -133,12 +133,12 @@ TEST_F(BinPointFileTest, LengthThatDisagreesWithTheCountIsRejected)
         std::size_t extra;
         int cut;
     } cases[] = {
-        {2, two, 1, 0},          // one byte too many
-        {2, two, 0, 1},          // one byte too few
-        {3, two, 0, 0},          // count larger than the records
-        {INT_MAX, two, 0, 0},    // huge count
-        {1, two, 0, 0},          // count smaller than the records
-        {0, {}, 0, 4},           // no complete count
+        {2, two, 1, 0},       // one byte too many
+        {2, two, 0, 1},       // one byte too few
+        {3, two, 0, 0},       // count larger than the records
+        {INT_MAX, two, 0, 0}, // huge count
+        {1, two, 0, 0},       // count smaller than the records
+        {0, {}, 0, 4},        // no complete count
     };
     for (const Case& c : cases) {
         std::string p = rawFile(c.count, c.values, c.extra);
@@ -156,8 +156,8 @@ TEST_F(BinPointFileTest, NonFiniteCoordinateIsRejected)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    for (const std::vector<double>& values : {std::vector<double>{nan, 0, 0}, std::vector<double>{0, inf, 0},
-                                              std::vector<double>{0, 0, -inf}}) {
+    for (const std::vector<double>& values :
+         {std::vector<double>{nan, 0, 0}, std::vector<double>{0, inf, 0}, std::vector<double>{0, 0, -inf}}) {
         const std::string p = rawFile(1, values);
         expectInvalid([&] { BinPointSetImporter().importPointSet(p.c_str()); }, p, "Invalid file format");
     }
@@ -165,7 +165,8 @@ TEST_F(BinPointFileTest, NonFiniteCoordinateIsRejected)
 
 TEST_F(BinPointFileTest, StreamFormReadsInsideALargerStreamAndNamesItsLabel)
 {
-    const std::string file = writePoints({std::make_shared<Point>(8600, 1, 2.0), std::make_shared<Point>(8601, 1, 2.0)});
+    const std::string file =
+        writePoints({std::make_shared<Point>(8600, 1, 2.0), std::make_shared<Point>(8601, 1, 2.0)});
     const Bytes body = readBytes(file);
     std::string all = "PREFIX" + std::string(body.begin(), body.end()) + "TAIL";
     std::istringstream in(all);
@@ -180,7 +181,8 @@ TEST_F(BinPointFileTest, StreamFormReadsInsideALargerStreamAndNamesItsLabel)
 
     // A declared length beyond the bytes there and an unknown count: the
     // records run out.
-    std::istringstream shortIn(std::string(body.begin(), body.begin() + static_cast<long>(H)) + std::string("\xff\xff\xff\xff", 4) + "0123456789");
+    std::istringstream shortIn(std::string(body.begin(), body.begin() + static_cast<long>(H)) +
+                               std::string("\xff\xff\xff\xff", 4) + "0123456789");
     Poco::BinaryReader shortReader(shortIn, Poco::BinaryReader::NATIVE_BYTE_ORDER);
     expectInvalid([&] { BinPointVectorImporter().importPointVector(&shortReader, 1ULL << 40, "entry"); }, "entry",
                   "Invalid file format");
@@ -208,6 +210,7 @@ TEST_F(BinPointFileTest, ImporterThroughItsInterfaceForSeveralFiles)
     std::unique_ptr<PointSetImporter> importer(new BinPointSetImporter());
     const std::string a = rawFile(1, {8800, 0, 1});
     EXPECT_EQ(importer->importPointSet(a.c_str()).allPoints().size(), 1u);
-    const std::string b = writePoints({std::make_shared<Point>(8801, 0, 1.0), std::make_shared<Point>(8802, 0, 1.0)}, "b.tpobin");
+    const std::string b =
+        writePoints({std::make_shared<Point>(8801, 0, 1.0), std::make_shared<Point>(8802, 0, 1.0)}, "b.tpobin");
     EXPECT_EQ(importer->importPointSet(b.c_str()).allPoints().size(), 2u);
 }

@@ -9,10 +9,7 @@ using namespace tin::io;
 using namespace iotest;
 
 namespace {
-std::shared_ptr<Point2DI> pt(double x, double y, int id)
-{
-    return std::make_shared<Point2D>(x, y, id);
-}
+std::shared_ptr<Point2DI> pt(double x, double y, int id) { return std::make_shared<Point2D>(x, y, id); }
 
 // A square, closed: five stored points, the last the first.
 std::shared_ptr<Point2DIRing> square(double x0, int id0)

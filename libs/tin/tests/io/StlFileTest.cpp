@@ -86,16 +86,16 @@ TEST_F(StlFileTest, AsciiRoundTripThroughDetection)
 TEST_F(StlFileTest, FacetsFaceUpwards)
 {
     Tin tin;
-    tin.addTriangle(Point(20100, 0, 0.0), Point(20100, 1, 0.0), Point(20101, 0, 0.0));        // clockwise
+    tin.addTriangle(Point(20100, 0, 0.0), Point(20100, 1, 0.0), Point(20101, 0, 0.0)); // clockwise
     const std::string p = write(tin, StlType::Ascii, "cw.stl");
-    EXPECT_EQ(iotest::readText(p), std::string(StlTinExporter::ASCII_TITLE) + "\n"
-                                       + facetText("0 0 1", {"20100 0 0", "20101 0 0", "20100 1 0"}));
+    EXPECT_EQ(iotest::readText(p), std::string(StlTinExporter::ASCII_TITLE) + "\n" +
+                                       facetText("0 0 1", {"20100 0 0", "20101 0 0", "20100 1 0"}));
 
     Tin wall;
-    wall.addTriangle(Point(20200, 0, 0.0), Point(20201, 0, 0.0), Point(20200.5, 0, 1.0));      // vertical
+    wall.addTriangle(Point(20200, 0, 0.0), Point(20201, 0, 0.0), Point(20200.5, 0, 1.0)); // vertical
     const std::string q = write(wall, StlType::Ascii, "wall.stl");
-    EXPECT_EQ(iotest::readText(q), std::string(StlTinExporter::ASCII_TITLE) + "\n"
-                                       + facetText("0 -1 0", {"20200 0 0", "20201 0 0", "20200.5 0 1"}));
+    EXPECT_EQ(iotest::readText(q), std::string(StlTinExporter::ASCII_TITLE) + "\n" +
+                                       facetText("0 -1 0", {"20200 0 0", "20201 0 0", "20200.5 0 1"}));
 }
 
 TEST_F(StlFileTest, AdmeshAcceptsBothLayoutsAlike)
@@ -130,24 +130,23 @@ TEST_F(StlFileTest, AdmeshAcceptsBothLayoutsAlike)
 
 TEST_F(StlFileTest, AsciiFromAnotherProgram)
 {
-    const std::string text =
-        "solid terrain\r\n"
-        "  facet normal 0.000000e+00 0.000000e+00 1.000000e+00\r\n"
-        "    outer loop\r\n"
-        "      vertex 2.010000e+04 0.000000e+00 1.5E+00\r\n"
-        "      vertex 20301 0 +1.5\r\n"
-        "      vertex  20300    1   1.5\r\n"
-        "    endloop\r\n"
-        "  endfacet\r\n"
-        "  facet normal 0 0 1\r\n"
-        "    outer loop\r\n"
-        "      vertex 20301 0 1.5\r\n"
-        "      vertex 20301 1 1.5\r\n"
-        "      vertex 20300 1 1.5\r\n"
-        "    endloop\r\n"
-        "  endfacet\r\n"
-        "endsolid terrain\r\n"
-        "\r\n";
+    const std::string text = "solid terrain\r\n"
+                             "  facet normal 0.000000e+00 0.000000e+00 1.000000e+00\r\n"
+                             "    outer loop\r\n"
+                             "      vertex 2.010000e+04 0.000000e+00 1.5E+00\r\n"
+                             "      vertex 20301 0 +1.5\r\n"
+                             "      vertex  20300    1   1.5\r\n"
+                             "    endloop\r\n"
+                             "  endfacet\r\n"
+                             "  facet normal 0 0 1\r\n"
+                             "    outer loop\r\n"
+                             "      vertex 20301 0 1.5\r\n"
+                             "      vertex 20301 1 1.5\r\n"
+                             "      vertex 20300 1 1.5\r\n"
+                             "    endloop\r\n"
+                             "  endfacet\r\n"
+                             "endsolid terrain\r\n"
+                             "\r\n";
     const Tin tin = readText(text);
     EXPECT_EQ(tin.allTriangles().size(), 2u);
     EXPECT_EQ(tin.pointCount(), 4);
@@ -176,8 +175,8 @@ TEST_F(StlFileTest, CrLfReadsAsLf)
 
 TEST_F(StlFileTest, DegenerateFacetIsSkipped)
 {
-    const Tin tin = readText("solid x\n" + facetText("0 0 1", {"20500 0 0", "20500.000000001 0 0", "20500 1 0"})
-                             + facetText("0 0 1", {"20500 0 0", "20501 0 0", "20500 1 0"}));
+    const Tin tin = readText("solid x\n" + facetText("0 0 1", {"20500 0 0", "20500.000000001 0 0", "20500 1 0"}) +
+                             facetText("0 0 1", {"20500 0 0", "20501 0 0", "20500 1 0"}));
     EXPECT_EQ(tin.allTriangles().size(), 1u);
 }
 
@@ -194,8 +193,7 @@ TEST_F(StlFileTest, DamagedAsciiNamesTheLine)
         {"solid x\n" + facetText("0 0 1", {"1 2 abc", "4 5 6", "7 8 9"}), StlType::Auto, "Wrong vertex definition"},
         {"solid x\n" + facetText("0 0 1", {"1 2", "4 5 6", "7 8 9"}), StlType::Auto, "line: 4"},
         {"solid x\nfacet normal 0 0 1\nouter  loop\n", StlType::Auto, "outer loop not found"},
-        {"solid x\nfacet normal 0 0 1\nouter loop\nvertex 1 2 3\nvertex 1 2 3\n", StlType::Auto,
-         "vertex not found"},
+        {"solid x\nfacet normal 0 0 1\nouter loop\nvertex 1 2 3\nvertex 1 2 3\n", StlType::Auto, "vertex not found"},
         {"solid x\n" + one + "\n" + one, StlType::Auto, "facet normal not found"},
         {"solid x\n" + one + "endsolid x\n" + one, StlType::Auto, "facet normal not found"},
         {"solid x\n" + one.substr(0, one.size() - 9), StlType::Auto, "endfacet not found"},
@@ -225,12 +223,9 @@ TEST_F(StlFileTest, DamagedBinary)
     Bytes notANumber = good;
     poke<float>(notANumber, 84 + 12 + 4, std::numeric_limits<float>::quiet_NaN());
     const std::pair<Bytes, const char*> cases[] = {
-        {longer, "Invalid file size"},
-        {Bytes(good.begin(), good.end() - 1), "Invalid file size"},
-        {wrongCount, "Invalid file size"},
-        {Bytes(83, 'x'), "Invalid file size"},
-        {Bytes(), "Invalid file size"},
-        {notANumber, "Invalid file format"},
+        {longer, "Invalid file size"},     {Bytes(good.begin(), good.end() - 1), "Invalid file size"},
+        {wrongCount, "Invalid file size"}, {Bytes(83, 'x'), "Invalid file size"},
+        {Bytes(), "Invalid file size"},    {notANumber, "Invalid file format"},
     };
     for (const auto& c : cases) {
         writeBytes(p, c.first);

@@ -20,16 +20,10 @@ namespace {
 const std::size_t BLOCK = 512;
 const std::size_t H = static_cast<std::size_t>(common::io::FileUtil::headerSize());
 
-std::size_t padded(std::size_t n)
-{
-    return (n + BLOCK - 1) / BLOCK * BLOCK;
-}
+std::size_t padded(std::size_t n) { return (n + BLOCK - 1) / BLOCK * BLOCK; }
 
 // Offset of the triangles entry's content in an archive of n points.
-std::size_t trianglesOffset(std::size_t n)
-{
-    return BLOCK + padded(37) + BLOCK + padded(H + 4 + 24 * n) + BLOCK;
-}
+std::size_t trianglesOffset(std::size_t n) { return BLOCK + padded(37) + BLOCK + padded(H + 4 + 24 * n) + BLOCK; }
 
 std::string runCommand(const std::string& command)
 {

@@ -12,10 +12,7 @@ namespace iotest {
 using Corner = std::tuple<double, double, double>;
 using Face = std::array<Corner, 3>;
 
-inline Corner cornerOf(const tin::core::Point& p)
-{
-    return Corner(p.x(), p.y(), p.elevation());
-}
+inline Corner cornerOf(const tin::core::Point& p) { return Corner(p.x(), p.y(), p.elevation()); }
 
 // Triangles as corner triples, rotated to start at the smallest corner, so
 // that walk order does not matter; with sorted, orientation does not either.

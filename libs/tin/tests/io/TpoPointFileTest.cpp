@@ -62,14 +62,14 @@ TEST_F(TpoPointFileTest, HeaderLinesBeforeTheFirstPointAreSkipped)
 TEST_F(TpoPointFileTest, LineThatIsNoPointAfterTheFirstIsRejected)
 {
     const char* bad[] = {
-        "9401,1,1\n\n9402,1,1\n",     // blank line between points
-        "9401,1,1\n9402,1,1,1\n",     // four numbers
-        "9401,1,1\n9402,1,abc\n",     // text that is no number
-        "9401,1,1\n9402,1,2x\n",      // number with trailing text
-        "9401,1,1\n9402,5",           // truncated last line
-        "9401,1,1\n\n",               // empty line and a further line end
-        "9401,1,1\n9402,nan,1\n",     // not finite
-        "9401,1,1\nX,Y,Z\n",          // header after the data
+        "9401,1,1\n\n9402,1,1\n", // blank line between points
+        "9401,1,1\n9402,1,1,1\n", // four numbers
+        "9401,1,1\n9402,1,abc\n", // text that is no number
+        "9401,1,1\n9402,1,2x\n",  // number with trailing text
+        "9401,1,1\n9402,5",       // truncated last line
+        "9401,1,1\n\n",           // empty line and a further line end
+        "9401,1,1\n9402,nan,1\n", // not finite
+        "9401,1,1\nX,Y,Z\n",      // header after the data
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);

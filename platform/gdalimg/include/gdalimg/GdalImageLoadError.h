@@ -7,11 +7,10 @@
 
 namespace gdalimg {
 
-class GDALIMG_EXPORT GdalImageLoadError : public std::runtime_error
-{
+class GDALIMG_EXPORT GdalImageLoadError : public std::runtime_error {
 public:
-	explicit GdalImageLoadError(const std::string& message);
-	~GdalImageLoadError() override;
+    explicit GdalImageLoadError(const std::string& message);
+    ~GdalImageLoadError() override;
 };
 
 } // namespace gdalimg

@@ -9,19 +9,18 @@
 namespace guimisc {
 
 // Removes a folder with everything in it when it is destroyed.
-class GUIMISC_EXPORT FolderDeleter
-{
+class GUIMISC_EXPORT FolderDeleter {
 public:
-	explicit FolderDeleter(const QString& folder);
-	explicit FolderDeleter(const std::string& folder);
-	FolderDeleter(const FolderDeleter&) = delete;
-	FolderDeleter& operator=(const FolderDeleter&) = delete;
-	~FolderDeleter();
+    explicit FolderDeleter(const QString& folder);
+    explicit FolderDeleter(const std::string& folder);
+    FolderDeleter(const FolderDeleter&) = delete;
+    FolderDeleter& operator=(const FolderDeleter&) = delete;
+    ~FolderDeleter();
 
-	const QString& folder() const;
+    const QString& folder() const;
 
 private:
-	QString m_folder;
+    QString m_folder;
 };
 
 } // namespace guimisc

@@ -8,15 +8,14 @@ namespace guimisc {
 
 // The folder of the last file dialog, one per process. Until one is set it is
 // the user's home folder.
-class GUIMISC_EXPORT LastIODirectory
-{
+class GUIMISC_EXPORT LastIODirectory {
 public:
-	static QString get();
-	static void set(const QString& folder);
-	static void setFromAbsoluteFileName(const QString& filename);
+    static QString get();
+    static void set(const QString& folder);
+    static void setFromAbsoluteFileName(const QString& filename);
 
 private:
-	LastIODirectory() = delete;
+    LastIODirectory() = delete;
 };
 
 } // namespace guimisc

@@ -4,14 +4,13 @@
 
 namespace guimisc {
 
-class GUIMISC_EXPORT WindowSupport
-{
+class GUIMISC_EXPORT WindowSupport {
 public:
-	// How long status-bar messages stay, in milliseconds.
-	static constexpr int STATUSBAR_TIMEOUT = 3000;
+    // How long status-bar messages stay, in milliseconds.
+    static constexpr int STATUSBAR_TIMEOUT = 3000;
 
 private:
-	WindowSupport() = delete;
+    WindowSupport() = delete;
 };
 
 } // namespace guimisc

@@ -3,11 +3,9 @@
 namespace guimisc {
 namespace helper {
 
-SelectionHelper::SelectionHelper()
-{}
+SelectionHelper::SelectionHelper() {}
 
-SelectionHelper::~SelectionHelper()
-{}
+SelectionHelper::~SelectionHelper() {}
 
 } // namespace helper
 } // namespace guimisc

@@ -10,8 +10,7 @@
 namespace umbolib {
 
 /// Failure of a calculation-file operation (bad file, bad size, CGNS error).
-class Error : public std::runtime_error
-{
+class Error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -22,8 +21,7 @@ enum class GridType { None, Unstructured2D, Structured2D, Structured3D };
 
 /// Where a condition item lives: the top level, a group of a grouped
 /// condition, or a boundary-condition group.
-struct Scope
-{
+struct Scope {
     enum class Kind { Top, Complex, Bc };
     Kind kind = Kind::Top;
     std::string type;
@@ -39,30 +37,26 @@ using Columns = std::vector<std::pair<std::string, std::vector<double>>>;
 
 /// Named values, one per particle or shape; integer values are stored as
 /// integers.
-struct NamedValues
-{
+struct NamedValues {
     std::string name;
     bool integer = false;
     std::vector<double> values;
 };
 
-struct GridInfo
-{
+struct GridInfo {
     GridType type = GridType::None;
-    int ni = 0, nj = 0, nk = 0;  // structured sizes
+    int ni = 0, nj = 0, nk = 0; // structured sizes
     int nodeCount = 0;
     int cellCount = 0;
 };
 
-struct ParticleSet
-{
-    std::string name;  // empty for the solution's own particles
+struct ParticleSet {
+    std::string name; // empty for the solution's own particles
     std::vector<double> x, y;
     std::vector<NamedValues> values;
 };
 
-struct PolyData
-{
+struct PolyData {
     enum ShapeType { Polygon = 1, Polyline = 2 };
     std::string name;
     std::vector<int> types;   // one per shape
@@ -74,8 +68,7 @@ struct PolyData
 /// A CGNS calculation file: conditions, one grid, boundary conditions and
 /// time-dependent results. Reads return false (and leave the destination
 /// unchanged) when the item is missing; writes throw Error.
-class CalcFile
-{
+class CalcFile {
 public:
     CalcFile(const std::string& path, OpenMode mode);
     ~CalcFile();
@@ -110,8 +103,8 @@ public:
     void writeUnstructuredGrid2d(const std::vector<double>& x, const std::vector<double>& y,
                                  const std::vector<int>& triangles);
     void writeStructuredGrid2d(int ni, int nj, const std::vector<double>& x, const std::vector<double>& y);
-    void writeStructuredGrid3d(int ni, int nj, int nk, const std::vector<double>& x,
-                               const std::vector<double>& y, const std::vector<double>& z);
+    void writeStructuredGrid3d(int ni, int nj, int nk, const std::vector<double>& x, const std::vector<double>& y,
+                               const std::vector<double>& z);
     GridInfo grid(int gridId = 1);
     bool readCoordinates(std::vector<double>& x, std::vector<double>& y, std::vector<double>* z = nullptr);
     bool readTriangles(std::vector<int>& nodes);
@@ -129,7 +122,7 @@ public:
     void writeSolutionCoordinates(const double* x, const double* y, const double* z, std::size_t count);
     void writeBaseIterative(const std::string& name, double value, bool integer);
     void writeParticles(const std::vector<double>& x, const std::vector<double>& y);
-    std::size_t lastParticleSetSize() const;  // particles of the last writeParticles
+    std::size_t lastParticleSetSize() const; // particles of the last writeParticles
     void writeParticleValues(const std::string& name, const std::vector<double>& values, bool integer);
     void beginParticleGroup(const std::string& name);
     void endParticleGroup();
@@ -145,8 +138,7 @@ public:
     bool readSolutionTime(int step, double& time);
     bool readSolutionValues(int step, const std::string& name, Location loc, std::vector<double>& values,
                             int gridId = 1);
-    bool readSolutionCoordinates(int step, std::vector<double>& x, std::vector<double>& y,
-                                 std::vector<double>& z);
+    bool readSolutionCoordinates(int step, std::vector<double>& x, std::vector<double>& y, std::vector<double>& z);
     bool readBaseIterative(int step, const std::string& name, double& value);
     std::vector<std::string> solutionValueNames(int step, Location loc);
     bool readParticles(int step, ParticleSet& particles);
@@ -159,6 +151,6 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-}  // namespace umbolib
+} // namespace umbolib
 
 #endif

@@ -43,46 +43,44 @@ void CG_UMBO_CHECK_UPDATE_F2C(const int* fid, int* ier);
 /* ---- conditions ---- */
 void CG_UMBO_READ_INTEGER_F2C(const int* fid, const char* key, int* value, int* ier, int keyLen);
 void CG_UMBO_READ_REAL_F2C(const int* fid, const char* key, double* value, int* ier, int keyLen);
-void CG_UMBO_READ_STRING_F2C(const int* fid, const char* key, char* value, int* ier, int keyLen,
-                             int valueLen);
+void CG_UMBO_READ_STRING_F2C(const int* fid, const char* key, char* value, int* ier, int keyLen, int valueLen);
 void CG_UMBO_READ_FUNCTIONALSIZE_F2C(const int* fid, const char* key, int* size, int* ier, int keyLen);
 /* Refuses (error flag) a series longer than UMBO_UNSIZED_FUNCTIONAL_ROWS. */
-void CG_UMBO_READ_FUNCTIONALWITHNAME_F2C(const int* fid, const char* key, const char* column,
-                                         double* values, int* ier, int keyLen, int columnLen);
+void CG_UMBO_READ_FUNCTIONALWITHNAME_F2C(const int* fid, const char* key, const char* column, double* values, int* ier,
+                                         int keyLen, int columnLen);
 /* Refuses (error flag) a series longer than capacity. */
 void CG_UMBO_READ_FUNCTIONALWITHNAME_BOUNDED_F2C(const int* fid, const char* key, const char* column,
-                                                 const int* capacity, double* values, int* ier,
-                                                 int keyLen, int columnLen);
+                                                 const int* capacity, double* values, int* ier, int keyLen,
+                                                 int columnLen);
 
 /* ---- grouped conditions ---- */
 void CG_UMBO_READ_COMPLEX_COUNT_F2C(const int* fid, const char* type, int* count, int* ier, int typeLen);
-void CG_UMBO_READ_COMPLEX_INTEGER_F2C(const int* fid, const char* type, const int* index, const char* item,
-                                      int* value, int* ier, int typeLen, int itemLen);
-void CG_UMBO_READ_COMPLEX_REAL_F2C(const int* fid, const char* type, const int* index, const char* item,
-                                   double* value, int* ier, int typeLen, int itemLen);
-void CG_UMBO_READ_COMPLEX_STRING_F2C(const int* fid, const char* type, const int* index, const char* item,
-                                     char* value, int* ier, int typeLen, int itemLen, int valueLen);
-void CG_UMBO_READ_COMPLEX_FUNCTIONALSIZE_F2C(const int* fid, const char* type, const int* index,
-                                             const char* item, int* size, int* ier, int typeLen, int itemLen);
-void CG_UMBO_READ_COMPLEX_FUNCTIONALWITHNAME_F2C(const int* fid, const char* type, const int* index,
-                                                 const char* item, const char* column, double* values,
-                                                 int* ier, int typeLen, int itemLen, int columnLen);
+void CG_UMBO_READ_COMPLEX_INTEGER_F2C(const int* fid, const char* type, const int* index, const char* item, int* value,
+                                      int* ier, int typeLen, int itemLen);
+void CG_UMBO_READ_COMPLEX_REAL_F2C(const int* fid, const char* type, const int* index, const char* item, double* value,
+                                   int* ier, int typeLen, int itemLen);
+void CG_UMBO_READ_COMPLEX_STRING_F2C(const int* fid, const char* type, const int* index, const char* item, char* value,
+                                     int* ier, int typeLen, int itemLen, int valueLen);
+void CG_UMBO_READ_COMPLEX_FUNCTIONALSIZE_F2C(const int* fid, const char* type, const int* index, const char* item,
+                                             int* size, int* ier, int typeLen, int itemLen);
+void CG_UMBO_READ_COMPLEX_FUNCTIONALWITHNAME_F2C(const int* fid, const char* type, const int* index, const char* item,
+                                                 const char* column, double* values, int* ier, int typeLen, int itemLen,
+                                                 int columnLen);
 
 /* ---- boundary conditions ---- */
 void CG_UMBO_READ_BC_COUNT_F2C(const int* fid, const char* type, int* count, int typeLen);
-void CG_UMBO_READ_BC_INDICESSIZE_F2C(const int* fid, const char* type, const int* index, int* size,
-                                     int* ier, int typeLen);
-void CG_UMBO_READ_BC_INDICES_F2C(const int* fid, const char* type, const int* index, int* nodes, int* ier,
-                                 int typeLen);
-void CG_UMBO_READ_BC_INTEGER_F2C(const int* fid, const char* type, const int* index, const char* item,
-                                 int* value, int* ier, int typeLen, int itemLen);
-void CG_UMBO_READ_BC_REAL_F2C(const int* fid, const char* type, const int* index, const char* item,
-                              double* value, int* ier, int typeLen, int itemLen);
-void CG_UMBO_READ_BC_FUNCTIONALSIZE_F2C(const int* fid, const char* type, const int* index, const char* item,
-                                        int* size, int* ier, int typeLen, int itemLen);
-void CG_UMBO_READ_BC_FUNCTIONALWITHNAME_F2C(const int* fid, const char* type, const int* index,
-                                            const char* item, const char* column, double* values, int* ier,
-                                            int typeLen, int itemLen, int columnLen);
+void CG_UMBO_READ_BC_INDICESSIZE_F2C(const int* fid, const char* type, const int* index, int* size, int* ier,
+                                     int typeLen);
+void CG_UMBO_READ_BC_INDICES_F2C(const int* fid, const char* type, const int* index, int* nodes, int* ier, int typeLen);
+void CG_UMBO_READ_BC_INTEGER_F2C(const int* fid, const char* type, const int* index, const char* item, int* value,
+                                 int* ier, int typeLen, int itemLen);
+void CG_UMBO_READ_BC_REAL_F2C(const int* fid, const char* type, const int* index, const char* item, double* value,
+                              int* ier, int typeLen, int itemLen);
+void CG_UMBO_READ_BC_FUNCTIONALSIZE_F2C(const int* fid, const char* type, const int* index, const char* item, int* size,
+                                        int* ier, int typeLen, int itemLen);
+void CG_UMBO_READ_BC_FUNCTIONALWITHNAME_F2C(const int* fid, const char* type, const int* index, const char* item,
+                                            const char* column, double* values, int* ier, int typeLen, int itemLen,
+                                            int columnLen);
 
 /* ---- grid ---- */
 void CG_UMBO_READ_GRID_NODECOUNT_F2C(const int* fid, int* count, int* ier);
@@ -96,41 +94,35 @@ void CG_UMBO_READ_GRID_COMPLEX_CELL_F2C(const int* fid, const char* key, int* va
 void CG_UMBO_READ_GRID_REAL_NODE_F2C(const int* fid, const char* name, double* values, int* ier, int nameLen);
 void CG_UMBO_READ_GRID_INTEGER_CELL_F2C(const int* fid, const char* name, int* values, int* ier, int nameLen);
 /* Stores (or replaces) the file's three-dimensional structured grid. */
-void CG_UMBO_WRITE_GRID3D_COORDS_F2C(const int* fid, const int* ni, const int* nj, const int* nk,
-                                     const double* x, const double* y, const double* z, int* ier);
+void CG_UMBO_WRITE_GRID3D_COORDS_F2C(const int* fid, const int* ni, const int* nj, const int* nk, const double* x,
+                                     const double* y, const double* z, int* ier);
 
 /* ---- stored solutions, s = 1 .. count ---- */
 void CG_UMBO_READ_SOL_COUNT_F2C(const int* fid, int* count, int* ier);
 void CG_UMBO_READ_SOL_TIME_F2C(const int* fid, const int* step, double* time, int* ier);
-void CG_UMBO_READ_SOL_NODE_REAL_F2C(const int* fid, const int* step, const char* name, double* values,
-                                    int* ier, int nameLen);
-void CG_UMBO_READ_SOL_NODE_REAL_WITHGRIDID_F2C(const int* fid, const int* gridId, const int* step,
-                                               const char* name, double* values, int* ier, int nameLen);
-void CG_UMBO_READ_SOL_GRID3D_COORDS_F2C(const int* fid, const int* step, double* x, double* y, double* z,
-                                        int* ier);
-void CG_UMBO_READ_SOL_BASEITERATIVE_REAL_F2C(const int* fid, const int* step, const char* name, double* value,
-                                             int* ier, int nameLen);
+void CG_UMBO_READ_SOL_NODE_REAL_F2C(const int* fid, const int* step, const char* name, double* values, int* ier,
+                                    int nameLen);
+void CG_UMBO_READ_SOL_NODE_REAL_WITHGRIDID_F2C(const int* fid, const int* gridId, const int* step, const char* name,
+                                               double* values, int* ier, int nameLen);
+void CG_UMBO_READ_SOL_GRID3D_COORDS_F2C(const int* fid, const int* step, double* x, double* y, double* z, int* ier);
+void CG_UMBO_READ_SOL_BASEITERATIVE_REAL_F2C(const int* fid, const int* step, const char* name, double* value, int* ier,
+                                             int nameLen);
 
 /* ---- writing one solution: START, the values, END ---- */
 void CG_UMBO_WRITE_SOL_START_F2C(const int* fid, int* ier);
 void CG_UMBO_WRITE_SOL_END_F2C(const int* fid, int* ier);
 void CG_UMBO_WRITE_SOL_TIME_F2C(const int* fid, const double* time, int* ier);
-void CG_UMBO_WRITE_SOL_NODE_REAL_F2C(const int* fid, const char* name, const double* values, int* ier,
-                                     int nameLen);
-void CG_UMBO_WRITE_SOL_CELL_REAL_F2C(const int* fid, const char* name, const double* values, int* ier,
-                                     int nameLen);
-void CG_UMBO_WRITE_SOL_GRID3D_COORDS_F2C(const int* fid, const double* x, const double* y, const double* z,
-                                         int* ier);
+void CG_UMBO_WRITE_SOL_NODE_REAL_F2C(const int* fid, const char* name, const double* values, int* ier, int nameLen);
+void CG_UMBO_WRITE_SOL_CELL_REAL_F2C(const int* fid, const char* name, const double* values, int* ier, int nameLen);
+void CG_UMBO_WRITE_SOL_GRID3D_COORDS_F2C(const int* fid, const double* x, const double* y, const double* z, int* ier);
 void CG_UMBO_WRITE_SOL_BASEITERATIVE_INTEGER_F2C(const int* fid, const char* name, const int* value, int* ier,
                                                  int nameLen);
 void CG_UMBO_WRITE_SOL_BASEITERATIVE_REAL_F2C(const int* fid, const char* name, const double* value, int* ier,
                                               int nameLen);
 
 /* particles of the solution */
-void CG_UMBO_WRITE_SOL_PARTICLE_POS2D_F2C(const int* fid, const int* count, const double* x, const double* y,
-                                          int* ier);
-void CG_UMBO_WRITE_SOL_PARTICLE_INTEGER_F2C(const int* fid, const char* name, const int* values, int* ier,
-                                            int nameLen);
+void CG_UMBO_WRITE_SOL_PARTICLE_POS2D_F2C(const int* fid, const int* count, const double* x, const double* y, int* ier);
+void CG_UMBO_WRITE_SOL_PARTICLE_INTEGER_F2C(const int* fid, const char* name, const int* values, int* ier, int nameLen);
 
 /* particle groups: BEGIN, per particle POS2D then its values, END */
 void CG_UMBO_WRITE_SOL_PARTICLEGROUP_GROUPBEGIN_F2C(const int* fid, const char* name, int* ier, int nameLen);
@@ -148,8 +140,7 @@ void CG_UMBO_WRITE_SOL_POLYDATA_POLYGON_F2C(const int* fid, const int* count, co
                                             int* ier);
 void CG_UMBO_WRITE_SOL_POLYDATA_POLYLINE_F2C(const int* fid, const int* count, const double* x, const double* y,
                                              int* ier);
-void CG_UMBO_WRITE_SOL_POLYDATA_INTEGER_F2C(const int* fid, const char* name, const int* value, int* ier,
-                                            int nameLen);
+void CG_UMBO_WRITE_SOL_POLYDATA_INTEGER_F2C(const int* fid, const char* name, const int* value, int* ier, int nameLen);
 
 #ifdef __cplusplus
 }

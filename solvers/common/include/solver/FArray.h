@@ -42,7 +42,10 @@ public:
     FArray() { extents_.fill(0); }
 
     template <typename... Ext, typename = std::enable_if_t<sizeof...(Ext) == Rank>>
-    explicit FArray(Ext... extents) { allocate(static_cast<std::int64_t>(extents)...); }
+    explicit FArray(Ext... extents)
+    {
+        allocate(static_cast<std::int64_t>(extents)...);
+    }
 
     // (Re)allocates with the given extents (each clamped to at least 0),
     // all elements value-initialised. A size beyond kMaxArrayElements, or
@@ -161,10 +164,15 @@ private:
     std::array<std::int64_t, Rank> strides_{};
 };
 
-template <typename T> using FArray1 = FArray<T, 1>;
-template <typename T> using FArray2 = FArray<T, 2>;
-template <typename T> using FArray3 = FArray<T, 3>;
-template <typename T> using FArray4 = FArray<T, 4>;
-template <typename T> using FArray5 = FArray<T, 5>;
+template <typename T>
+using FArray1 = FArray<T, 1>;
+template <typename T>
+using FArray2 = FArray<T, 2>;
+template <typename T>
+using FArray3 = FArray<T, 3>;
+template <typename T>
+using FArray4 = FArray<T, 4>;
+template <typename T>
+using FArray5 = FArray<T, 5>;
 
 } // namespace solver

@@ -50,9 +50,11 @@ public:
     enum class Kind { Integer, Real, Text };
 
     template <typename T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
-    FormatValue(T v) : kind_(Kind::Integer), integer_(static_cast<std::int64_t>(v)) {}
+    FormatValue(T v) : kind_(Kind::Integer), integer_(static_cast<std::int64_t>(v))
+    {}
     template <typename T, std::enable_if_t<std::is_floating_point_v<T>, int> = 0>
-    FormatValue(T v) : kind_(Kind::Real), real_(static_cast<double>(v)) {}
+    FormatValue(T v) : kind_(Kind::Real), real_(static_cast<double>(v))
+    {}
     FormatValue(const char* s) : kind_(Kind::Text), text_(s) {}
     FormatValue(std::string s) : kind_(Kind::Text), text_(std::move(s)) {}
     FormatValue(std::string_view s) : kind_(Kind::Text), text_(s) {}

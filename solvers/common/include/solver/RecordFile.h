@@ -39,13 +39,17 @@ struct RecordItem {
     std::size_t bytes = 0;
 
     template <typename T, std::enable_if_t<std::is_arithmetic_v<T>, int> = 0>
-    RecordItem(T& v) : readOnly(&v), data(&v), bytes(sizeof(T)) {}
+    RecordItem(T& v) : readOnly(&v), data(&v), bytes(sizeof(T))
+    {}
     template <typename T, std::enable_if_t<std::is_arithmetic_v<T>, int> = 0>
-    RecordItem(const T& v) : readOnly(&v), bytes(sizeof(T)) {}
+    RecordItem(const T& v) : readOnly(&v), bytes(sizeof(T))
+    {}
     template <typename T, int Rank>
-    RecordItem(FArray<T, Rank>& a) : readOnly(a.data()), data(a.data()), bytes(a.bytes()) {}
+    RecordItem(FArray<T, Rank>& a) : readOnly(a.data()), data(a.data()), bytes(a.bytes())
+    {}
     template <typename T, int Rank>
-    RecordItem(const FArray<T, Rank>& a) : readOnly(a.data()), bytes(a.bytes()) {}
+    RecordItem(const FArray<T, Rank>& a) : readOnly(a.data()), bytes(a.bytes())
+    {}
     RecordItem(void* p, std::size_t n) : readOnly(p), data(p), bytes(n) {}
     RecordItem(const void* p, std::size_t n) : readOnly(p), bytes(n) {}
 };

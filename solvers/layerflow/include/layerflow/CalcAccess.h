@@ -30,8 +30,7 @@ public:
     bool functionalSize(const std::string& key, std::int32_t& rows);
     // One column into values[0 ..]: written only when the series has 1 ..
     // capacity rows. Returns the rows of the series (0 when missing).
-    std::int32_t functional(const std::string& key, const std::string& column, double* values,
-                            std::int32_t capacity);
+    std::int32_t functional(const std::string& key, const std::string& column, double* values, std::int32_t capacity);
 
     // Grouped conditions (group index 1 .. count).
     void complexCount(const std::string& type, std::int32_t& count);
@@ -58,8 +57,8 @@ public:
     bool bcFunctionalSize(const std::string& type, int index, const std::string& item, std::int32_t& rows);
     void bcFunctional(const std::string& type, int index, const std::string& item, const std::string& column,
                       double* values, std::int32_t capacity);
-    std::vector<double> bcColumn(const std::string& type, int index, const std::string& item,
-                                 const std::string& column, std::int32_t rows);
+    std::vector<double> bcColumn(const std::string& type, int index, const std::string& item, const std::string& column,
+                                 std::int32_t rows);
 
     // Grid.
     void nodeCount(std::int32_t& n);

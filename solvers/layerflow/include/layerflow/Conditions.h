@@ -95,8 +95,8 @@ struct GlobalConditions {
     std::int32_t NINFLOW = 0;
     std::int32_t NINFLOW_WQ = 0;
     // Written by the density-conditions reader.
-    std::int32_t IDV_PARA = 0;     // key "IDV_PARA": vertical diffusion option of the density model
-    double RHO_WATER = 0.0;        // reference water density, 1000 with the density model on
+    std::int32_t IDV_PARA = 0; // key "IDV_PARA": vertical diffusion option of the density model
+    double RHO_WATER = 0.0;    // reference water density, 1000 with the density model on
     // Written by SET_LAYER_LEVEL_GROUPS: number of layer-level areas (the
     // largest area number of the "LAY_LEVEL" groups, at least 1).
     std::int32_t NLAY_AREA = 0;

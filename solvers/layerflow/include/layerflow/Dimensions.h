@@ -47,11 +47,11 @@ struct SizingInputs {
     std::int32_t NNODE = 0;
     std::int32_t NELEM = 0;
     std::int32_t NLAYER = 0;
-    std::int32_t ICON[16] = {}; // ICON(1) .. ICON(16)
-    std::int32_t MPN_COUNT = 1;      // key "MPN_COUNT"
-    std::int32_t ZPN_COUNT = 1;      // key "ZPN_COUNT"
-    std::int32_t NGRAIN_MAX = 1;     // largest grain-size list "IGS_CORD_EX"
-    std::int32_t NINFLOW = 1;        // inflow/outflow points
+    std::int32_t ICON[16] = {};        // ICON(1) .. ICON(16)
+    std::int32_t MPN_COUNT = 1;        // key "MPN_COUNT"
+    std::int32_t ZPN_COUNT = 1;        // key "ZPN_COUNT"
+    std::int32_t NGRAIN_MAX = 1;       // largest grain-size list "IGS_CORD_EX"
+    std::int32_t NINFLOW = 1;          // inflow/outflow points
     std::int32_t HEAT_SERIES_MODE = 0; // key "QS_PARA"
     std::int32_t T_Q_SURF_NUMBER = 1;  // rows of the heat-budget series
     std::int32_t T_WIND_NUMBER = 1;    // rows of the wind series

@@ -26,7 +26,7 @@ struct ArraySize {
     const char* name = "";
     std::int64_t elements = 0; // product of the extents, each max(0, count)
     std::int64_t bytes = 0;
-    bool overflow = false;     // the product does not fit (or exceeds the array limit)
+    bool overflow = false; // the product does not fit (or exceeds the array limit)
 };
 
 // Calls f for every model array of a run with dimensions d, in list order.

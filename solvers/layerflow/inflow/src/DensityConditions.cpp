@@ -37,7 +37,10 @@ std::int32_t number(double v) { return solver::truncInt32(v); }
 
 // Work buffer of a per-layer table: 1-based rows, at least 100 and at least
 // `nlayer`, zero where the table gives nothing.
-std::vector<double> layerBuffer(std::int32_t nlayer) { return std::vector<double>(count(std::max(kLayerRows, nlayer)) + 1, 0.0); }
+std::vector<double> layerBuffer(std::int32_t nlayer)
+{
+    return std::vector<double>(count(std::max(kLayerRows, nlayer)) + 1, 0.0);
+}
 
 // A per-layer series of the conditions read column by column into 100-row
 // buffers. A series of more than 100 rows stops with the row message of
@@ -98,15 +101,18 @@ void regionalDiffusion(CalcAccess& calc, const GlobalConditions& gc, std::int32_
         if (kind[count(g)] == 1) {
             std::int32_t m = 0;
             calc.complexFunctionalSize(key, g, "DFC_DEN_H", m);
-            if (m < NLAYER || m > kLayerRows) stopWith({head, "第" + iw(g, 3) + " グループが" + "正しく定されていません"});
-            const auto t = readGroupSeries({"LAY_CO_DEN", "DIF_COH_DEN"}, m, NLAYER, [&](const char* c, std::int32_t rows) {
-                return calc.complexColumn(key, g, "DFC_DEN_H", c, rows);
-            });
+            if (m < NLAYER || m > kLayerRows)
+                stopWith({head, "第" + iw(g, 3) + " グループが" + "正しく定されていません"});
+            const auto t =
+                readGroupSeries({"LAY_CO_DEN", "DIF_COH_DEN"}, m, NLAYER, [&](const char* c, std::int32_t rows) {
+                    return calc.complexColumn(key, g, "DFC_DEN_H", c, rows);
+                });
             double v = 0.0;
             calc.complexReal(key, g, "DIF_RATV_DEN", v);
             for (std::int32_t l = 1; l <= NLAYER; ++l) {
                 if (!layerOk(t[0], l, NLAYER)) {
-                    stopWith({head, "第" + iw(g, 3) + " グループの" + "第" + iw(l, 3) + " 層が正しく設定されていません"});
+                    stopWith(
+                        {head, "第" + iw(g, 3) + " グループの" + "第" + iw(l, 3) + " 層が正しく設定されていません"});
                 }
                 regionH(g, l) = t[1][count(l)];
                 regionV(g, l) = v;
@@ -139,7 +145,8 @@ void regionalDiffusion(CalcAccess& calc, const GlobalConditions& gc, std::int32_
         }
         if (g >= 2 && gc.IDH_PARA == 3 && kind[count(g)] != 2) {
             stopWith({std::string("計算条件で密度の拡散係数は渦動粘性係数に対する倍率が") + "選択されています。",
-                      std::string("「オブジェクトブラウザー：地理情報」でも") + "渦動粘性係数に対する倍率を選択してください"});
+                      std::string("「オブジェクトブラウザー：地理情報」でも") +
+                          "渦動粘性係数に対する倍率を選択してください"});
         }
         for (std::int32_t l = 1; l <= NLAYER; ++l) {
             if (regionH(g, l) == 0.0) {
@@ -174,9 +181,10 @@ void regionalInitialValues(CalcAccess& calc, const GlobalConditions& gc, std::in
         if (m < NLAYER || m > kLayerRows) {
             stopWith({head, "第" + iw(g, 3) + " グループが" + "第" + iw(m, 3) + " 層までしか設定されていません"});
         }
-        const auto t = readGroupSeries({"LAY_DEN1", "TMP1_INT", "SAL1_INT"}, m, NLAYER, [&](const char* c, std::int32_t rows) {
-            return calc.complexColumn(key, g, "DEN_INT_SET", c, rows);
-        });
+        const auto t =
+            readGroupSeries({"LAY_DEN1", "TMP1_INT", "SAL1_INT"}, m, NLAYER, [&](const char* c, std::int32_t rows) {
+                return calc.complexColumn(key, g, "DEN_INT_SET", c, rows);
+            });
         for (std::int32_t l = 1; l <= NLAYER; ++l) {
             if (!layerOk(t[0], l, NLAYER)) {
                 stopWith({head, "第" + iw(g, 3) + " グループが" + "第" + iw(l, 3) + " 層が正しく設定されていません"});
@@ -286,7 +294,8 @@ void READ_DENSITY_CONDITIONS(std::int32_t NNODE, std::int32_t /*NLAYER*/, std::i
         if (gc.IDV_PARA == 1) {
             calc.real("DEN_RAT_V", v);
         } else if (gc.IDV_PARA == 2) {
-            stopWith({"密度の水平拡散係数を「全領域一定」と設定した場合", "鉛直拡散係数も「全領域一定」と設定してください"});
+            stopWith(
+                {"密度の水平拡散係数を「全領域一定」と設定した場合", "鉛直拡散係数も「全領域一定」と設定してください"});
         }
         return v;
     };
@@ -344,12 +353,12 @@ void READ_DENSITY_CONDITIONS(std::int32_t NNODE, std::int32_t /*NLAYER*/, std::i
         calc.functional("TIME_Q_SURF", "TIME_QTMP", qtmp.data(), n);
         calc.functional("TIME_Q_SURF", "TIME_QSDP", qsdp.data(), n);
         if (gc.START_TIME < HEAT_TIME(1)) {
-            stopWith({"「時系列の水面熱収支データの開始時間" + f12(HEAT_TIME(1)) + "  が、計算開始時間" + f12(gc.START_TIME) +
-                      "  より遅くなっています"});
+            stopWith({"「時系列の水面熱収支データの開始時間" + f12(HEAT_TIME(1)) + "  が、計算開始時間" +
+                      f12(gc.START_TIME) + "  より遅くなっています"});
         }
         if (gc.END_TIME > HEAT_TIME(n)) {
-            stopWith({"「時系列の水面熱収支データの終了時間" + f12(HEAT_TIME(n)) + "  が、計算終了時間" + f12(gc.END_TIME) +
-                      "  より早くなっています"});
+            stopWith({"「時系列の水面熱収支データの終了時間" + f12(HEAT_TIME(n)) + "  が、計算終了時間" +
+                      f12(gc.END_TIME) + "  より早くなっています"});
         }
         for (std::int32_t r = 1; r <= n; ++r) {
             HEAT_SOLAR(r) = qqs[count(r - 1)] * 10000.0 * k.PER_DAY;
@@ -374,7 +383,8 @@ void READ_DENSITY_CONDITIONS(std::int32_t NNODE, std::int32_t /*NLAYER*/, std::i
     gc.RHO_WATER = 1000.0;
 
     // 4.1, 4.2: regional values.
-    if (gc.IDH_PARA == 1 || gc.IDH_PARA == 3) regionalDiffusion(calc, gc, NELEM_DEN, DEN_DIFF_H1, DEN_DIFF_H2, DEN_DIFF_V);
+    if (gc.IDH_PARA == 1 || gc.IDH_PARA == 3)
+        regionalDiffusion(calc, gc, NELEM_DEN, DEN_DIFF_H1, DEN_DIFF_H2, DEN_DIFF_V);
     if (gc.DEN_INT_P == 1) regionalInitialValues(calc, gc, NNODE_DEN, TEMP_INIT, CHL_INIT);
 
     // 4.3: density boundary conditions of the open-boundary groups.
@@ -419,8 +429,10 @@ void READ_DENSITY_CONDITIONS(std::int32_t NNODE, std::int32_t /*NLAYER*/, std::i
                 stopWith({"密度の境界条件、 第" + iw(b, 3) + " 番目の境界線の" + "境界条件が第" + iw(m, 3) +
                           " 層までしか設定されていません"});
             }
-            const auto t = readGroupSeries({"LAY_NM41", "TMP_BND", "SAL_BND"}, m, NLAYER,
-                                           [&](const char* c, std::int32_t rows) { return calc.bcColumn(bc, b, "TMP_SAL_SET", c, rows); });
+            const auto t =
+                readGroupSeries({"LAY_NM41", "TMP_BND", "SAL_BND"}, m, NLAYER, [&](const char* c, std::int32_t rows) {
+                    return calc.bcColumn(bc, b, "TMP_SAL_SET", c, rows);
+                });
             for (std::int32_t l = 1; l <= NLAYER; ++l) {
                 DEN_BC_TEMP(b, l) = t[1][count(l)];
                 DEN_BC_CHL(b, l) = t[2][count(l)];
@@ -447,10 +459,10 @@ void READ_DENSITY_CONDITIONS(const Dimensions& d, ModelArrays& m, int fid, int& 
                              const Constants& k)
 {
     READ_DENSITY_CONDITIONS(d.NNODE, d.NLAYER, d.NBOUND, d.NBND_NODE_MAX, d.NNODE_DEN, d.NELEM_DEN, m.BND_NNODE,
-                            d.NHEAT_SERIES, m.DEN_INT, m.DEN_DIFF_H1, m.DEN_DIFF_H2, m.DEN_DIFF_V, m.TTT_INT,
-                            m.SAL_INT, m.DEN_BND_TYPE, m.TMP_BND, m.SAL_BND, m.TMP_BND_NODE, m.SAL_BND_NODE,
-                            m.HEAT_SER_TIME, m.HEAT_SER_QQS, m.HEAT_SER_QCL, m.HEAT_SER_QTMP, m.HEAT_SER_QSDP,
-                            m.DEN_RATE, fid, ier, gc, k);
+                            d.NHEAT_SERIES, m.DEN_INT, m.DEN_DIFF_H1, m.DEN_DIFF_H2, m.DEN_DIFF_V, m.TTT_INT, m.SAL_INT,
+                            m.DEN_BND_TYPE, m.TMP_BND, m.SAL_BND, m.TMP_BND_NODE, m.SAL_BND_NODE, m.HEAT_SER_TIME,
+                            m.HEAT_SER_QQS, m.HEAT_SER_QCL, m.HEAT_SER_QTMP, m.HEAT_SER_QSDP, m.DEN_RATE, fid, ier, gc,
+                            k);
 }
 
 } // namespace layerflow

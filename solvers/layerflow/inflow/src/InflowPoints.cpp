@@ -64,7 +64,8 @@ std::vector<double> planktonValues(CalcAccess& calc, int K, const char* item, co
     std::vector<double> out(count(groups), 0.0);
     for (std::int32_t i = 1; i <= groups; ++i) {
         if (solver::truncInt32(number[count(i - 1)]) != i) {
-            stopWith({head, "       " + std::string(kind) + "第" + iw(i, 3) + " 種の濃度が" + "正しく設定されていません"});
+            stopWith(
+                {head, "       " + std::string(kind) + "第" + iw(i, 3) + " 種の濃度が" + "正しく設定されていません"});
         }
         out[count(i - 1)] = value[count(i - 1)];
     }
@@ -103,10 +104,10 @@ void readLoads(CalcAccess& calc, InflowGroup& g, std::int32_t MPN_COUNT, std::in
         series = "MRT_CB_IN10";
         timeColumn = "MRTIN_T10";
         columns = {"PIIN_10", "PDOIN_10", "PPOIN_10", "TNIIN_10", "TNDOIN_10", "TNPOIN_10", "SSIN_10"};
-        rowMessage = {G + "  番目の流入出点に生態系（詳細）モデル、" + "リン・窒素負荷量の負荷量が" + "正しく設定されていません"};
+        rowMessage = {G + "  番目の流入出点に生態系（詳細）モデル、" + "リン・窒素負荷量の負荷量が" +
+                      "正しく設定されていません"};
         break;
-    default:
-        stopWith({G + "  番目の流入出点に拡散計算の" + "負荷量が設定されていません"});
+    default: stopWith({G + "  番目の流入出点に拡散計算の" + "負荷量が設定されていません"});
     }
 
     g.nwq = seriesRows(calc, K, series, NSERIES_MAX, rowMessage);
@@ -124,17 +125,17 @@ void readLoads(CalcAccess& calc, InflowGroup& g, std::int32_t MPN_COUNT, std::in
 
 } // namespace
 
-void READ_INFLOW_POINTS(std::int32_t NNODE, std::int32_t MPN_COUNT, std::int32_t ZPN_COUNT,
-                        std::int32_t NINFLOW_MAX, std::int32_t NSERIES_MAX, IntTable1& INFLOW_NODE,
-                        IntTable1& INFLOW_NQ, RealTable1& INFLOW_CHLOR, RealTable1& INFLOW_TEMP,
-                        RealTable2& INFLOW_QTIME, RealTable2& INFLOW_Q, IntTable1& INFLOW_WQ_NODE,
-                        IntTable1& INFLOW_WQ_NROW, RealTable2& INFLOW_WQ_TIME, RealTable2& INFLOW_COD1,
-                        RealTable2& INFLOW_COD6, RealTable2& INFLOW_PI6, RealTable2& INFLOW_PO6,
-                        RealTable2& INFLOW_TNI6, RealTable2& INFLOW_TNO6, RealTable1& INFLOW_DO6,
-                        RealTable2& INFLOW_PI10, RealTable2& INFLOW_PDO10, RealTable2& INFLOW_PPO10,
-                        RealTable2& INFLOW_TNI10, RealTable2& INFLOW_TNDO10, RealTable2& INFLOW_TNPO10,
-                        RealTable1& INFLOW_DO10, RealTable2& INFLOW_SS10, RealTable2& INFLOW_CHL10,
-                        RealTable2& INFLOW_ZPN10, int fid, int& ier, GlobalConditions& gc)
+void READ_INFLOW_POINTS(std::int32_t NNODE, std::int32_t MPN_COUNT, std::int32_t ZPN_COUNT, std::int32_t NINFLOW_MAX,
+                        std::int32_t NSERIES_MAX, IntTable1& INFLOW_NODE, IntTable1& INFLOW_NQ,
+                        RealTable1& INFLOW_CHLOR, RealTable1& INFLOW_TEMP, RealTable2& INFLOW_QTIME,
+                        RealTable2& INFLOW_Q, IntTable1& INFLOW_WQ_NODE, IntTable1& INFLOW_WQ_NROW,
+                        RealTable2& INFLOW_WQ_TIME, RealTable2& INFLOW_COD1, RealTable2& INFLOW_COD6,
+                        RealTable2& INFLOW_PI6, RealTable2& INFLOW_PO6, RealTable2& INFLOW_TNI6,
+                        RealTable2& INFLOW_TNO6, RealTable1& INFLOW_DO6, RealTable2& INFLOW_PI10,
+                        RealTable2& INFLOW_PDO10, RealTable2& INFLOW_PPO10, RealTable2& INFLOW_TNI10,
+                        RealTable2& INFLOW_TNDO10, RealTable2& INFLOW_TNPO10, RealTable1& INFLOW_DO10,
+                        RealTable2& INFLOW_SS10, RealTable2& INFLOW_CHL10, RealTable2& INFLOW_ZPN10, int fid, int& ier,
+                        GlobalConditions& gc)
 {
     const bool density = gc.icon(6) == 1;
     const int wq = gc.icon(7);
@@ -152,7 +153,8 @@ void READ_INFLOW_POINTS(std::int32_t NNODE, std::int32_t MPN_COUNT, std::int32_t
         if (prt != 1 && prt != 2) stopWith({G + "  番目の流入出点に" + "負荷量が設定されていません"});
         InflowGroup g;
         g.K = K;
-        g.nq = seriesRows(calc, K, "ETCBQQ_00", NSERIES_MAX, {G + "  番目の流入出点に流入出量が" + "正しく設定されていません"});
+        g.nq = seriesRows(calc, K, "ETCBQQ_00", NSERIES_MAX,
+                          {G + "  番目の流入出点に流入出量が" + "正しく設定されていません"});
         g.qtime = calc.complexColumn(kCondition, K, "ETCBQQ_00", "ETSUT_01", g.nq);
         g.q = calc.complexColumn(kCondition, K, "ETCBQQ_00", "ETSUQ_01", g.nq);
         if (prt == 2) {
@@ -175,7 +177,8 @@ void READ_INFLOW_POINTS(std::int32_t NNODE, std::int32_t MPN_COUNT, std::int32_t
     std::vector<std::vector<std::int32_t>> nodes(groups.size());
     for (std::int32_t i = 1; i <= NNODE; ++i) {
         const std::int64_t K = nodeGroup[count(i - 1)];
-        if (K >= 2 && K <= static_cast<std::int64_t>(groups.size()) + 1) nodes[static_cast<std::size_t>(K - 2)].push_back(i);
+        if (K >= 2 && K <= static_cast<std::int64_t>(groups.size()) + 1)
+            nodes[static_cast<std::size_t>(K - 2)].push_back(i);
     }
     std::int64_t entries = 0;
     for (const auto& list : nodes) entries += static_cast<std::int64_t>(list.size());
@@ -208,14 +211,16 @@ void READ_INFLOW_POINTS(std::int32_t NNODE, std::int32_t MPN_COUNT, std::int32_t
     std::vector<Series> loads;
     if (wq == 1) loads = {{&INFLOW_COD1, "INFLOW_COD1"}};
     if (wq == 2) {
-        loads = {{&INFLOW_COD6, "INFLOW_COD6"}, {&INFLOW_PI6, "INFLOW_PI6"}, {&INFLOW_PO6, "INFLOW_PO6"},
-                 {&INFLOW_TNI6, "INFLOW_TNI6"}, {&INFLOW_TNO6, "INFLOW_TNO6"}};
+        loads = {{&INFLOW_COD6, "INFLOW_COD6"},
+                 {&INFLOW_PI6, "INFLOW_PI6"},
+                 {&INFLOW_PO6, "INFLOW_PO6"},
+                 {&INFLOW_TNI6, "INFLOW_TNI6"},
+                 {&INFLOW_TNO6, "INFLOW_TNO6"}};
         requireExtent(INFLOW_DO6, "INFLOW_DO6", 1, entries);
     }
     if (wq == 3) {
-        loads = {{&INFLOW_PI10, "INFLOW_PI10"},     {&INFLOW_PDO10, "INFLOW_PDO10"},
-                 {&INFLOW_PPO10, "INFLOW_PPO10"},   {&INFLOW_TNI10, "INFLOW_TNI10"},
-                 {&INFLOW_TNDO10, "INFLOW_TNDO10"}, {&INFLOW_TNPO10, "INFLOW_TNPO10"},
+        loads = {{&INFLOW_PI10, "INFLOW_PI10"},   {&INFLOW_PDO10, "INFLOW_PDO10"},   {&INFLOW_PPO10, "INFLOW_PPO10"},
+                 {&INFLOW_TNI10, "INFLOW_TNI10"}, {&INFLOW_TNDO10, "INFLOW_TNDO10"}, {&INFLOW_TNPO10, "INFLOW_TNPO10"},
                  {&INFLOW_SS10, "INFLOW_SS10"}};
         requireExtent(INFLOW_DO10, "INFLOW_DO10", 1, entries);
         requireExtent(INFLOW_CHL10, "INFLOW_CHL10", 1, entries);
@@ -279,12 +284,11 @@ void READ_INFLOW_POINTS(std::int32_t NNODE, std::int32_t MPN_COUNT, std::int32_t
 
 void READ_INFLOW_POINTS(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc)
 {
-    READ_INFLOW_POINTS(d.NNODE, d.NPHYTO, d.NZOO, d.NINFLOW_PT, d.NSERIES, m.INFLOW_NODE, m.INFLOW_NQ,
-                       m.INFLOW_CHLOR, m.INFLOW_TEMP, m.INFLOW_QTIME, m.INFLOW_Q, m.WQ_INFLOW_NODE,
-                       m.INFLOW_WQ_NROW, m.INFLOW_WQ_TIME, m.INFLOW_COD1, m.INFLOW_COD6, m.INFLOW_PI6,
-                       m.INFLOW_PO6, m.INFLOW_TNI6, m.INFLOW_TNO6, m.INFLOW_DO6, m.INFLOW_PI10, m.INFLOW_PDO10,
-                       m.INFLOW_PPO10, m.INFLOW_TNI10, m.INFLOW_TNDO10, m.INFLOW_TNPO10, m.INFLOW_DO10,
-                       m.INFLOW_SS10, m.INFLOW_CHL10, m.INFLOW_ZPN10, fid, ier, gc);
+    READ_INFLOW_POINTS(d.NNODE, d.NPHYTO, d.NZOO, d.NINFLOW_PT, d.NSERIES, m.INFLOW_NODE, m.INFLOW_NQ, m.INFLOW_CHLOR,
+                       m.INFLOW_TEMP, m.INFLOW_QTIME, m.INFLOW_Q, m.WQ_INFLOW_NODE, m.INFLOW_WQ_NROW, m.INFLOW_WQ_TIME,
+                       m.INFLOW_COD1, m.INFLOW_COD6, m.INFLOW_PI6, m.INFLOW_PO6, m.INFLOW_TNI6, m.INFLOW_TNO6,
+                       m.INFLOW_DO6, m.INFLOW_PI10, m.INFLOW_PDO10, m.INFLOW_PPO10, m.INFLOW_TNI10, m.INFLOW_TNDO10,
+                       m.INFLOW_TNPO10, m.INFLOW_DO10, m.INFLOW_SS10, m.INFLOW_CHL10, m.INFLOW_ZPN10, fid, ier, gc);
 }
 
 } // namespace layerflow

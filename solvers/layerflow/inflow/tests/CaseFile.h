@@ -36,8 +36,8 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("lfinflow_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + std::to_string(::getpid()));
+        dir_ = std::filesystem::temp_directory_path() / ("lfinflow_" + std::string(info->test_suite_name()) + "_" +
+                                                         info->name() + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
@@ -47,7 +47,8 @@ protected:
 
     // A new calculation file with a strip of n nodes (two rows) and its
     // triangles; `fill` writes the conditions.
-    std::string makeCase(int nodesPerRow, const std::function<void(CalcFile&)>& fill, const std::string& name = "case.cgn")
+    std::string makeCase(int nodesPerRow, const std::function<void(CalcFile&)>& fill,
+                         const std::string& name = "case.cgn")
     {
         const std::string p = path(name);
         CalcFile f(p, OpenMode::Create);

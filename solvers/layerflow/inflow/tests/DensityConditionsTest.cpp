@@ -61,8 +61,7 @@ struct DensityRun {
         READ_DENSITY_CONDITIONS(NNODE, NLAYER, gc.NBOUND, BND_NODE_MAX, den ? NNODE : 1, den ? NELEM : 1, BND_NNODE,
                                 nheat, LAYER_DENSITY, DEN_DIFF_H1, DEN_DIFF_H2, DEN_DIFF_V, TEMP_INIT, CHL_INIT,
                                 DEN_BC_KIND, DEN_BC_TEMP, DEN_BC_CHL, DEN_BC_NODE_TEMP, DEN_BC_NODE_CHL, HEAT_TIME,
-                                HEAT_SOLAR, HEAT_CLOUD, HEAT_AIR_TEMP, HEAT_HUMIDITY, DEN_BC_RATE, c.fid, c.ier, gc,
-                                k);
+                                HEAT_SOLAR, HEAT_CLOUD, HEAT_AIR_TEMP, HEAT_HUMIDITY, DEN_BC_RATE, c.fid, c.ier, gc, k);
     }
 };
 
@@ -162,7 +161,8 @@ TEST_F(DensityConditions, DriverFormFillsTheModelArrays)
     auto m = std::make_unique<layerflow::ModelArrays>();
     for (auto* a : {&m->TTT_INT, &m->SAL_INT}) a->allocate(d.NNODE, d.NLAYER);
     for (auto* a : {&m->DEN_DIFF_H1, &m->DEN_DIFF_H2, &m->DEN_DIFF_V}) a->allocate(d.NELEM, d.NLAYER);
-    for (auto* a : {&m->HEAT_SER_TIME, &m->HEAT_SER_QQS, &m->HEAT_SER_QCL, &m->HEAT_SER_QTMP, &m->HEAT_SER_QSDP}) a->allocate(1);
+    for (auto* a : {&m->HEAT_SER_TIME, &m->HEAT_SER_QQS, &m->HEAT_SER_QCL, &m->HEAT_SER_QTMP, &m->HEAT_SER_QSDP})
+        a->allocate(1);
     for (auto* a : {&m->TMP_BND, &m->SAL_BND}) a->allocate(d.NBOUND, d.NLAYER);
     for (auto* a : {&m->TMP_BND_NODE, &m->SAL_BND_NODE}) a->allocate(d.NBOUND, d.NBND_NODE_MAX, d.NLAYER);
     m->BND_NNODE.allocate(d.NBOUND);
@@ -190,11 +190,12 @@ TEST_F(DensityConditions, HeatSeriesIsConvertedRowByRow)
     run.read(makeCase(2, [](CalcFile& f) {
         validDensity(f);
         // The series may start at the start time and end at the end time.
-        f.writeFunctional(top, "TIME_Q_SURF", {{"LAY_NM03", {0, 1800, 3600}},
-                                               {"TIME_QQS", {864, 0, 1728}},
-                                               {"TIME_QCL", {10, 20, 30}},
-                                               {"TIME_QTMP", {5, 6, 7}},
-                                               {"TIME_QSDP", {40, 50, 60}}});
+        f.writeFunctional(top, "TIME_Q_SURF",
+                          {{"LAY_NM03", {0, 1800, 3600}},
+                           {"TIME_QQS", {864, 0, 1728}},
+                           {"TIME_QCL", {10, 20, 30}},
+                           {"TIME_QTMP", {5, 6, 7}},
+                           {"TIME_QSDP", {40, 50, 60}}});
     }));
     EXPECT_EQ(run.HEAT_TIME(2), 1800.0);
     EXPECT_NEAR(run.HEAT_SOLAR(1), 100.0, 1e-5);
@@ -215,12 +216,15 @@ TEST_F(DensityConditions, DiffusionOptionsWithoutRegions)
     // vertical value; 4: every default.
     for (const Case& c : {Case{2, 1, 0.75, 0.002}, Case{2, 3, 0.75, kDefaultV}, Case{4, 2, 1.0, kDefaultV}}) {
         DensityRun run;
-        run.read(makeCase(2, [&](CalcFile& f) {
-            validDensity(f);
-            f.writeInteger(top, "IDH_PARA", c.idh);
-            f.writeInteger(top, "IDV_PARA", c.idv);
-            f.writeReal(top, "IDH_RAT_H", 0.75);
-        }, "case" + std::to_string(c.idh) + std::to_string(c.idv) + ".cgn"));
+        run.read(makeCase(
+            2,
+            [&](CalcFile& f) {
+                validDensity(f);
+                f.writeInteger(top, "IDH_PARA", c.idh);
+                f.writeInteger(top, "IDV_PARA", c.idv);
+                f.writeReal(top, "IDH_RAT_H", 0.75);
+            },
+            "case" + std::to_string(c.idh) + std::to_string(c.idv) + ".cgn"));
         for (int e = 1; e <= 2; ++e) {
             for (int l = 1; l <= 2; ++l) {
                 EXPECT_EQ(run.DEN_DIFF_H1(e, l), c.h) << c.idh;
@@ -269,9 +273,11 @@ TEST_F(DensityConditions, RatioRegionsAndInitialValuesPerRegion)
         f.writeInteger(top, "DEN_INT_P", 1);
         f.writeInteger(initGroup(1), "DEN_INT_FX", 1);
         f.writeInteger(initGroup(2), "DEN_INT_FX", 1);
-        f.writeFunctional(initGroup(2), "DEN_INT_SET", {{"LAY_DEN1", {1, 2}}, {"TMP1_INT", {18, 12}}, {"SAL1_INT", {5, 6}}});
+        f.writeFunctional(initGroup(2), "DEN_INT_SET",
+                          {{"LAY_DEN1", {1, 2}}, {"TMP1_INT", {18, 12}}, {"SAL1_INT", {5, 6}}});
         f.writeInteger(initGroup(3), "DEN_INT_FX", 0);
-        f.writeFunctional(initGroup(3), "DEN_INT_SET", {{"LAY_DEN1", {1, 2}}, {"TMP1_INT", {99, 99}}, {"SAL1_INT", {99, 99}}});
+        f.writeFunctional(initGroup(3), "DEN_INT_SET",
+                          {{"LAY_DEN1", {1, 2}}, {"TMP1_INT", {99, 99}}, {"SAL1_INT", {99, 99}}});
         f.writeGridAttribute("DEN_INT_PARA", Location::Node, std::vector<int>{2, 1, 3, 2});
     }));
     EXPECT_EQ(run.DEN_DIFF_H1(2, 1), 0.6);
@@ -323,13 +329,20 @@ std::vector<MessageCase> messageCases()
 {
     const auto none = [](DensityRun&) {};
     const auto off = [](DensityRun& r) { r.gc.icon(6) = 0; };
-    const auto series = [](DensityRun& r) { r.gc.HEAT_SERIES_MODE = 1; r.nheat = 2; };
+    const auto series = [](DensityRun& r) {
+        r.gc.HEAT_SERIES_MODE = 1;
+        r.nheat = 2;
+    };
     const std::string geo = "「オブジェクトブラウザー：地理情報」の";
     const auto heat = [](std::vector<double> t) {
         return [t](CalcFile& f) {
             validDensity(f);
-            f.writeFunctional(top, "TIME_Q_SURF", {{"LAY_NM03", t}, {"TIME_QQS", {1, 1}}, {"TIME_QCL", {1, 1}},
-                                                   {"TIME_QTMP", {1, 1}}, {"TIME_QSDP", {1, 1}}});
+            f.writeFunctional(top, "TIME_Q_SURF",
+                              {{"LAY_NM03", t},
+                               {"TIME_QQS", {1, 1}},
+                               {"TIME_QCL", {1, 1}},
+                               {"TIME_QTMP", {1, 1}},
+                               {"TIME_QSDP", {1, 1}}});
         };
     };
     const auto diffRegion = [](int idh, std::function<void(CalcFile&)> group2, int count = 2) {
@@ -372,58 +385,128 @@ std::vector<MessageCase> messageCases()
     };
 
     return {
-        {"M1", layerTable("LAY_ROU", {{"LAY_NM1", {1, 0.5}}, {"DEN_INT", {1000, 1000}}}), off,
+        {"M1",
+         layerTable("LAY_ROU", {{"LAY_NM1", {1, 0.5}}, {"DEN_INT", {1000, 1000}}}),
+         off,
          {" 第  2 層の密度の初期条件が正しく設定されていません"}},
-        {"M1_short", layerTable("LAY_ROU", {{"LAY_NM1", {1}}, {"DEN_INT", {1000}}}), off,
+        {"M1_short",
+         layerTable("LAY_ROU", {{"LAY_NM1", {1}}, {"DEN_INT", {1000}}}),
+         off,
          {" 第  2 層の密度の初期条件が正しく設定されていません"}},
-        {"M2", layerTable("LAY_TTT", {{"LAY_NM11", {1, 3}}, {"TTT_INT", {1, 1}}, {"SAL_INT", {1, 1}}}), none,
+        {"M2",
+         layerTable("LAY_TTT", {{"LAY_NM11", {1, 3}}, {"TTT_INT", {1, 1}}, {"SAL_INT", {1, 1}}}),
+         none,
          {" 第  2 層の密度の初期条件（水温・塩素量）が正しく設定されていません"}},
-        {"M3", layerTable("IDH_DEN_H", {{"LAY_DEN_H", {0.5, 2}}, {"DEN_CO_DH", {1, 1}}}), none,
+        {"M3",
+         layerTable("IDH_DEN_H", {{"LAY_DEN_H", {0.5, 2}}, {"DEN_CO_DH", {1, 1}}}),
+         none,
          {" 第  1 層の密度の水平拡散係数が正しく設定されていません"}},
-        {"M3_over100", layerTable("IDH_DEN_H", {{"LAY_DEN_H", std::vector<double>(101, 1.0)}, {"DEN_CO_DH", std::vector<double>(101, 1.0)}}), none,
+        {"M3_over100",
+         layerTable("IDH_DEN_H",
+                    {{"LAY_DEN_H", std::vector<double>(101, 1.0)}, {"DEN_CO_DH", std::vector<double>(101, 1.0)}}),
+         none,
          {" 第101 層の密度の水平拡散係数が正しく設定されていません"}},
-        {"M4", [](CalcFile& f) { validDensity(f); f.writeInteger(top, "IDV_PARA", 2); }, none,
+        {"M4",
+         [](CalcFile& f) {
+             validDensity(f);
+             f.writeInteger(top, "IDV_PARA", 2);
+         },
+         none,
          {"密度の水平拡散係数を「全領域一定」と設定した場合", "鉛直拡散係数も「全領域一定」と設定してください"}},
-        {"M5", heat({10, 3000}), series, // both ends fail: the start is checked first
+        {"M5",
+         heat({10, 3000}),
+         series, // both ends fail: the start is checked first
          {"「時系列の水面熱収支データの開始時間      10.000  が、計算開始時間       0.000  より遅くなっています"}},
-        {"M6", heat({0, 3000}), series,
+        {"M6",
+         heat({0, 3000}),
+         series,
          {"「時系列の水面熱収支データの終了時間    3000.000  が、計算終了時間    3600.000  より早くなっています"}},
-        {"M7", [](CalcFile& f) { validDensity(f); }, [](DensityRun& r) { r.gc.icon(6) = 0; r.gc.PRSS_FRX = 1; },
+        {"M7",
+         [](CalcFile& f) { validDensity(f); },
+         [](DensityRun& r) {
+             r.gc.icon(6) = 0;
+             r.gc.PRSS_FRX = 1;
+         },
          {"圧力計算にポアソン方程式を選択した場合、密度計算を行ってください。"}},
-        {"M8", diffRegion(1, [](CalcFile&) {}, 1), none, {"密度の拡散係数（オブジェクトブラウザー：地理情報）を設定してください"}},
+        {"M8",
+         diffRegion(
+             1, [](CalcFile&) {}, 1),
+         none,
+         {"密度の拡散係数（オブジェクトブラウザー：地理情報）を設定してください"}},
         {"M9", diffRegion(1, kind1({1})), none, {geo + "密度の拡散係数", "第  2 グループが正しく定されていません"}},
-        {"M10", diffRegion(1, kind1({1, 5})), none, {geo + "密度の拡散係数", "第  2 グループの第  2 層が正しく設定されていません"}},
-        {"M11", diffRegion(1, [](CalcFile& f) { f.writeInteger(diffGroup(2), "DEN_DIFF_CO_PARA", 3); }), none,
+        {"M10",
+         diffRegion(1, kind1({1, 5})),
+         none,
+         {geo + "密度の拡散係数", "第  2 グループの第  2 層が正しく設定されていません"}},
+        {"M11",
+         diffRegion(1, [](CalcFile& f) { f.writeInteger(diffGroup(2), "DEN_DIFF_CO_PARA", 3); }),
+         none,
          {geo + "密度の拡散係数", "第  2 グループが設定されていません"}},
-        {"M12", diffRegion(1, [](CalcFile& f) { f.writeInteger(diffGroup(2), "DEN_DIFF_CO_PARA", 2); }), none,
-         {"計算条件で密度の拡散係数は直接設定が選択されています。", "「オブジェクトブラウザー：地理情報」でも直接設定を選択してください"}},
-        {"M13", diffRegion(3, kind1({1, 2})), none,
+        {"M12",
+         diffRegion(1, [](CalcFile& f) { f.writeInteger(diffGroup(2), "DEN_DIFF_CO_PARA", 2); }),
+         none,
+         {"計算条件で密度の拡散係数は直接設定が選択されています。",
+          "「オブジェクトブラウザー：地理情報」でも直接設定を選択してください"}},
+        {"M13",
+         diffRegion(3, kind1({1, 2})),
+         none,
          {"計算条件で密度の拡散係数は渦動粘性係数に対する倍率が選択されています。",
           "「オブジェクトブラウザー：地理情報」でも渦動粘性係数に対する倍率を選択してください"}},
         {"M14", initRegion([](CalcFile&) {}, 1), none, {"密度の初期条件を設定してください"}},
-        {"M15", initRegion(initSet({1})), none, {geo + "密度の初期条件", "第  2 グループが第  1 層までしか設定されていません"}},
-        {"M16", initRegion(initSet({1, 0})), none, {geo + "密度の初期条件", "第  2 グループが第  2 層が正しく設定されていません"}},
-        {"M17", [](CalcFile& f) {
+        {"M15",
+         initRegion(initSet({1})),
+         none,
+         {geo + "密度の初期条件", "第  2 グループが第  1 層までしか設定されていません"}},
+        {"M16",
+         initRegion(initSet({1, 0})),
+         none,
+         {geo + "密度の初期条件", "第  2 グループが第  2 層が正しく設定されていません"}},
+        {"M17",
+         [](CalcFile& f) {
              validDensity(f);
              f.writeFunctional(bcGroup(1), "TMP_SAL_SET", {{"LAY_NM41", {1}}, {"TMP_BND", {1}}, {"SAL_BND", {1}}});
-         }, none, {"密度の境界条件、 第  1 番目の境界線の境界条件が第  1 層までしか設定されていません"}},
-        {"M18", [](CalcFile& f) { validDensity(f); f.writeReal(bcGroup(2), "DEN_RATE", 0.4999); }, none,
+         },
+         none,
+         {"密度の境界条件、 第  1 番目の境界線の境界条件が第  1 層までしか設定されていません"}},
+        {"M18",
+         [](CalcFile& f) {
+             validDensity(f);
+             f.writeReal(bcGroup(2), "DEN_RATE", 0.4999);
+         },
+         none,
          {"密度の希釈係数が小さすぎます"}},
-        {"M19", [](CalcFile& f) { validDensity(f); f.writeInteger(bcGroup(1), "IBCON_06", 0); }, none,
+        {"M19",
+         [](CalcFile& f) {
+             validDensity(f);
+             f.writeInteger(bcGroup(1), "IBCON_06", 0);
+         },
+         none,
          {"    1  番目の境界線に密度の境界条件が設定されていません"}},
         // Region numbers are checked before they index a region.
-        {"triangle_region", diffRegion(1, [kind1](CalcFile& f) {
-             kind1({1, 2})(f);
-             f.writeGridAttribute("DEN_DIFF_CO", Location::Cell, std::vector<int>{3, 1});
-         }), none,
+        {"triangle_region",
+         diffRegion(1,
+                    [kind1](CalcFile& f) {
+                        kind1({1, 2})(f);
+                        f.writeGridAttribute("DEN_DIFF_CO", Location::Cell, std::vector<int>{3, 1});
+                    }),
+         none,
          {" Cell attribute \"DEN_DIFF_CO\": triangle         1 has region           3, outside 1 ..     2."}},
-        {"node_region", initRegion([](CalcFile& f) {
+        {"node_region",
+         initRegion([](CalcFile& f) {
              f.writeGridAttribute("DEN_INT_PARA", Location::Node, std::vector<int>{2, 0, 1, 1});
-         }), none,
+         }),
+         none,
          {" Node attribute \"DEN_INT_PARA\": node         2 has region           0, outside 1 ..     2."}},
-        {"boundary_nodes", [](CalcFile& f) { validDensity(f); }, [](DensityRun& r) { r.BND_NNODE(2) = 3; },
+        {"boundary_nodes",
+         [](CalcFile& f) { validDensity(f); },
+         [](DensityRun& r) { r.BND_NNODE(2) = 3; },
          {" Boundary group    2 has         3 nodes, more than BND_NODE_MAX         2."}},
-        {"heat_rows", heat({0, 3600}), [](DensityRun& r) { r.gc.HEAT_SERIES_MODE = 1; r.nheat = 3; },
+        {"heat_rows",
+         heat({0, 3600}),
+         [](DensityRun& r) {
+             r.gc.HEAT_SERIES_MODE = 1;
+             r.nheat = 3;
+         },
          {" Heat-budget series \"TIME_Q_SURF\" has       2 rows; T_Q_SURF_NUMBER is       3."}},
     };
 }
@@ -437,7 +520,8 @@ TEST_F(DensityConditions, EveryMessageEndsTheRunWithItsText)
             DensityRun r;
             c.setup(r);
             if (r.nheat != 1) {
-                for (auto* t : {&r.HEAT_TIME, &r.HEAT_SOLAR, &r.HEAT_CLOUD, &r.HEAT_AIR_TEMP, &r.HEAT_HUMIDITY}) t->allocate(r.nheat);
+                for (auto* t : {&r.HEAT_TIME, &r.HEAT_SOLAR, &r.HEAT_CLOUD, &r.HEAT_AIR_TEMP, &r.HEAT_HUMIDITY})
+                    t->allocate(r.nheat);
             }
             r.read(p);
         });

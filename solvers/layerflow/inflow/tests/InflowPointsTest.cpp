@@ -21,8 +21,8 @@ struct InflowRun {
     FArray<std::int32_t, 1> INFLOW_NODE, INFLOW_NQ, INFLOW_WQ_NODE, INFLOW_WQ_NROW;
     FArray<double, 1> INFLOW_CHLOR, INFLOW_TEMP, INFLOW_DO6, INFLOW_DO10;
     FArray<double, 2> INFLOW_QTIME, INFLOW_Q, INFLOW_WQ_TIME, INFLOW_COD1, INFLOW_COD6, INFLOW_PI6, INFLOW_PO6,
-        INFLOW_TNI6, INFLOW_TNO6, INFLOW_PI10, INFLOW_PDO10, INFLOW_PPO10, INFLOW_TNI10, INFLOW_TNDO10,
-        INFLOW_TNPO10, INFLOW_SS10, INFLOW_CHL10, INFLOW_ZPN10;
+        INFLOW_TNI6, INFLOW_TNO6, INFLOW_PI10, INFLOW_PDO10, INFLOW_PPO10, INFLOW_TNI10, INFLOW_TNDO10, INFLOW_TNPO10,
+        INFLOW_SS10, INFLOW_CHL10, INFLOW_ZPN10;
 
     InflowRun() { gc.icon(10) = 1; }
 
@@ -33,9 +33,9 @@ struct InflowRun {
             t->allocate(NINFLOW_MAX);
             t->fill(-1.0);
         }
-        for (auto* t : {&INFLOW_QTIME, &INFLOW_Q, &INFLOW_WQ_TIME, &INFLOW_COD1, &INFLOW_COD6, &INFLOW_PI6,
-                        &INFLOW_PO6, &INFLOW_TNI6, &INFLOW_TNO6, &INFLOW_PI10, &INFLOW_PDO10, &INFLOW_PPO10,
-                        &INFLOW_TNI10, &INFLOW_TNDO10, &INFLOW_TNPO10, &INFLOW_SS10}) {
+        for (auto* t : {&INFLOW_QTIME, &INFLOW_Q, &INFLOW_WQ_TIME, &INFLOW_COD1, &INFLOW_COD6, &INFLOW_PI6, &INFLOW_PO6,
+                        &INFLOW_TNI6, &INFLOW_TNO6, &INFLOW_PI10, &INFLOW_PDO10, &INFLOW_PPO10, &INFLOW_TNI10,
+                        &INFLOW_TNDO10, &INFLOW_TNPO10, &INFLOW_SS10}) {
             t->allocate(NINFLOW_MAX, NSERIES_MAX);
             t->fill(-1.0);
         }
@@ -110,7 +110,7 @@ TEST_F(InflowPoints, GroupsInIndexOrderWithoutDensity)
         point(f, 1, 1, {0}, {1});
         point(f, 2, 2, {0, 60, 120}, {-4, -2, 0}); // outflow keeps its sign
         f.writeReal(group(2), "ETSCT_02", 15.0);
-        point(f, 3, 1, {0}, {9});                  // no node carries group 3
+        point(f, 3, 1, {0}, {9}); // no node carries group 3
         point(f, 4, 1, {10}, {5});
         mark(f, {{3, 4}, {30, 2}, {8, 2}});
     }));
@@ -137,10 +137,13 @@ TEST_F(InflowPoints, FewerThanTwoGroupsMakeNoEntry)
         run.gc.NINFLOW = -3;
         run.gc.NINFLOW_WQ = -3;
         run.gc.icon(7) = 1;
-        run.read(makeCase(kNodesPerRow, [&](CalcFile& f) {
-            if (groups == 1) point(f, 1, 9, {0}, {1});
-            mark(f, {{1, 1}});
-        }, "case" + std::to_string(groups) + ".cgn"));
+        run.read(makeCase(
+            kNodesPerRow,
+            [&](CalcFile& f) {
+                if (groups == 1) point(f, 1, 9, {0}, {1});
+                mark(f, {{1, 1}});
+            },
+            "case" + std::to_string(groups) + ".cgn"));
         EXPECT_EQ(run.gc.NINFLOW, -3);
         EXPECT_EQ(run.gc.NINFLOW_WQ, -3);
         EXPECT_EQ(run.INFLOW_NODE(1), 0);
@@ -179,12 +182,13 @@ TEST_F(InflowPoints, SimpleEcosystemCopiesOxygenAndSharesLoads)
         point(f, 1, 1, {0}, {1});
         point(f, 2, 1, {0}, {4});
         f.writeInteger(group(2), "INCOD_PRT", 2);
-        f.writeFunctional(group(2), "MRT_CB_IN6", {{"MRTIN_T6", {0, 60, 120}},
-                                                   {"CODIN_6", {2, 4, 6}},
-                                                   {"PIIN_6", {0.2, 0.4, 0.6}},
-                                                   {"POIN_6", {1, 1, 1}},
-                                                   {"TNIIN_6", {8, 8, 8}},
-                                                   {"TNOIN_6", {-2, 0, 2}}});
+        f.writeFunctional(group(2), "MRT_CB_IN6",
+                          {{"MRTIN_T6", {0, 60, 120}},
+                           {"CODIN_6", {2, 4, 6}},
+                           {"PIIN_6", {0.2, 0.4, 0.6}},
+                           {"POIN_6", {1, 1, 1}},
+                           {"TNIIN_6", {8, 8, 8}},
+                           {"TNOIN_6", {-2, 0, 2}}});
         f.writeReal(group(2), "MRT_DO_IN6", 8.0);
         mark(f, {{11, 2}, {12, 2}});
     }));
@@ -210,14 +214,15 @@ void detailedGroup(CalcFile& f, int K, std::vector<double> phytoNo, std::vector<
     for (std::size_t i = 0; i < zooNo.size(); ++i) zv.push_back(3.0 + static_cast<double>(i));
     f.writeFunctional(group(K), "MPN_CB_IN10", {{"MPNIN_T10", phytoNo}, {"CHLIN_01", pv}});
     f.writeFunctional(group(K), "ZPN_CB_IN10", {{"ZPNIN_T10", zooNo}, {"ZPNIN_01", zv}});
-    f.writeFunctional(group(K), "MRT_CB_IN10", {{"MRTIN_T10", {0, 100}},
-                                                {"PIIN_10", {2, 4}},
-                                                {"PDOIN_10", {6, 8}},
-                                                {"PPOIN_10", {10, 12}},
-                                                {"TNIIN_10", {14, 16}},
-                                                {"TNDOIN_10", {18, 20}},
-                                                {"TNPOIN_10", {22, 24}},
-                                                {"SSIN_10", {26, 28}}});
+    f.writeFunctional(group(K), "MRT_CB_IN10",
+                      {{"MRTIN_T10", {0, 100}},
+                       {"PIIN_10", {2, 4}},
+                       {"PDOIN_10", {6, 8}},
+                       {"PPOIN_10", {10, 12}},
+                       {"TNIIN_10", {14, 16}},
+                       {"TNDOIN_10", {18, 20}},
+                       {"TNPOIN_10", {22, 24}},
+                       {"SSIN_10", {26, 28}}});
     f.writeReal(group(K), "MRT_DO_IN10", 9.5);
 }
 
@@ -267,7 +272,8 @@ TEST_F(InflowPoints, DriverFormFillsTheModelArrays)
     d.NSERIES = 3;
     auto m = std::make_unique<layerflow::ModelArrays>();
     for (auto* t : {&m->INFLOW_NODE, &m->INFLOW_NQ, &m->WQ_INFLOW_NODE, &m->INFLOW_WQ_NROW}) t->allocate(d.NINFLOW_PT);
-    for (auto* t : {&m->INFLOW_QTIME, &m->INFLOW_Q, &m->INFLOW_WQ_TIME, &m->INFLOW_COD1}) t->allocate(d.NINFLOW_PT, d.NSERIES);
+    for (auto* t : {&m->INFLOW_QTIME, &m->INFLOW_Q, &m->INFLOW_WQ_TIME, &m->INFLOW_COD1})
+        t->allocate(d.NINFLOW_PT, d.NSERIES);
     GlobalConditions gc;
     gc.icon(10) = 1;
     gc.icon(7) = 1;
@@ -301,7 +307,8 @@ std::vector<MessageCase> messageCases()
     };
     const std::string head = "    2  番目の流入出点の（詳細）拡散計算の";
     return {
-        {"ICB_PRT", 0,
+        {"ICB_PRT",
+         0,
          [](CalcFile& f) {
              point(f, 1, 5, {0}, {1}); // group 1 is not checked here
              point(f, 2, 1, {0}, {1});
@@ -311,7 +318,8 @@ std::vector<MessageCase> messageCases()
              mark(f, {{1, 2}});
          },
          {"    4  番目の流入出点に負荷量が設定されていません"}},
-        {"W", 1,
+        {"W",
+         1,
          [](CalcFile& f) {
              point(f, 1, 1, {0}, {1});
              point(f, 2, 1, {0}, {1});
@@ -320,19 +328,27 @@ std::vector<MessageCase> messageCases()
          },
          {"    2  番目の流入出点に拡散計算の負荷量が設定されていません"}},
         {"P1", 3, detailed({1}, {1, 2}), {head + "植物プランクトン濃度が正しく設定されていません"}},
-        {"P2_gap", 3, detailed({1, 3}, {1, 2}), {head, "       植物プランクトン第  2 種の濃度が正しく設定されていません"}},
-        {"P2_order", 3, detailed({2, 1}, {1, 2}), {head, "       植物プランクトン第  1 種の濃度が正しく設定されていません"}},
+        {"P2_gap",
+         3,
+         detailed({1, 3}, {1, 2}),
+         {head, "       植物プランクトン第  2 種の濃度が正しく設定されていません"}},
+        {"P2_order",
+         3,
+         detailed({2, 1}, {1, 2}),
+         {head, "       植物プランクトン第  1 種の濃度が正しく設定されていません"}},
         {"Z1", 3, detailed({1, 2}, {1}), {head + "動物プランクトン濃度が正しく設定されていません"}},
         {"Z2", 3, detailed({1, 2}, {1, 3}), {head, "       動物プランクトン第  2 種の濃度が正しく設定されていません"}},
         // Series longer than the series tables stop with their row message.
-        {"discharge_rows", 0,
+        {"discharge_rows",
+         0,
          [](CalcFile& f) {
              point(f, 1, 1, {0}, {1});
              point(f, 2, 1, {0, 1, 2, 3, 4}, {1, 1, 1, 1, 1});
              mark(f, {{1, 2}});
          },
          {"    2  番目の流入出点に流入出量が正しく設定されていません"}},
-        {"load_rows", 1,
+        {"load_rows",
+         1,
          [](CalcFile& f) {
              point(f, 1, 1, {0}, {1});
              point(f, 2, 1, {0}, {1});
@@ -341,7 +357,8 @@ std::vector<MessageCase> messageCases()
              mark(f, {{1, 2}});
          },
          {"    2  番目の流入出点に単一物質の負荷量が正しく設定されていません"}},
-        {"entries", 0,
+        {"entries",
+         0,
          [](CalcFile& f) {
              point(f, 1, 1, {0}, {1});
              point(f, 2, 1, {0}, {1});

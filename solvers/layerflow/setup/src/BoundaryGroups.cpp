@@ -62,7 +62,8 @@ void readBoundaryGroups(const Dimensions& d, ModelArrays& a, int fid, int& ier)
     gc.NTIDE_BC = gc.NLEVEL_BC = gc.NDISCH_BC = gc.NHQ_BC = 0;
     if (gc.NBOUND <= 0) return;
     if (gc.NBOUND > d.NBOUND) {
-        stopWith({" Boundary groups: the file has" + iw(gc.NBOUND, 8) + " groups, the tables hold" + iw(d.NBOUND, 8) + "."});
+        stopWith(
+            {" Boundary groups: the file has" + iw(gc.NBOUND, 8) + " groups, the tables hold" + iw(d.NBOUND, 8) + "."});
     }
     const std::int64_t columns = a.T_PERIOD.extent(2);
     for (int g = 1; g <= gc.NBOUND; ++g) {
@@ -77,8 +78,8 @@ void readBoundaryGroups(const Dimensions& d, ModelArrays& a, int fid, int& ier)
         for (std::int32_t j = 1; j <= n; ++j) {
             const std::int32_t node = nodes[static_cast<std::size_t>(j - 1)];
             if (node < 1 || node > d.NNODE) {
-                stopWith({" Boundary group" + iw(g, 4) + ": node" + iw(node, 12) + " outside 1 .." + iw(d.NNODE, 10) +
-                          "."});
+                stopWith(
+                    {" Boundary group" + iw(g, 4) + ": node" + iw(node, 12) + " outside 1 .." + iw(d.NNODE, 10) + "."});
             }
             a.BND_NODES(g, j) = node;
         }
@@ -95,7 +96,8 @@ void readBoundaryGroups(const Dimensions& d, ModelArrays& a, int fid, int& ier)
             calc.bcInteger(kBc, g, "TIDE_COUNT", c);
             calc.bcFunctionalSize(kBc, g, "TIDAL_C", m);
             if (m < c || m > kSeriesMax) {
-                stopWith({"第" + iw(g, 3) + " 境界線の潮汐条件が、" + "第" + iw(m, 3) + " 分潮までしか設定されていません"});
+                stopWith(
+                    {"第" + iw(g, 3) + " 境界線の潮汐条件が、" + "第" + iw(m, 3) + " 分潮までしか設定されていません"});
             }
             if (c > columns) {
                 stopWith({" Boundary group" + iw(g, 4) + ": \"TIDE_COUNT\" =" + iw(c, 8) +

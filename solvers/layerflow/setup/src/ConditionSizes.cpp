@@ -51,9 +51,18 @@ void boundaryGroups(CalcAccess& calc, ConditionSizes& s)
             }
             continue;
         }
-        case 2: series = "HYDOR_ELV_OUT"; what = " 境界線の時系列水位条件が"; break;
-        case 3: series = "HYDOR_Q"; what = " 境界線の流量ハイドロ条件が"; break;
-        case 5: series = "HYDOR_Q_E"; what = " 境界線の時系列水位と流量ハイドロ条件が"; break;
+        case 2:
+            series = "HYDOR_ELV_OUT";
+            what = " 境界線の時系列水位条件が";
+            break;
+        case 3:
+            series = "HYDOR_Q";
+            what = " 境界線の流量ハイドロ条件が";
+            break;
+        case 5:
+            series = "HYDOR_Q_E";
+            what = " 境界線の時系列水位と流量ハイドロ条件が";
+            break;
         default: continue;
         }
         std::int32_t n = 0;
@@ -74,8 +83,7 @@ std::int32_t groupSeries(CalcAccess& calc, int g, const char* item, std::int32_t
 }
 
 // Step 2: inflow/outflow points.
-void inflowPoints(CalcAccess& calc, std::int32_t NNODE, std::int32_t nphyto, std::int32_t nzoo,
-                  ConditionSizes& s)
+void inflowPoints(CalcAccess& calc, std::int32_t NNODE, std::int32_t nphyto, std::int32_t nzoo, ConditionSizes& s)
 {
     const GlobalConditions& gc = conditions();
     s.NINFLOW_MAX = 0;
@@ -90,7 +98,8 @@ void inflowPoints(CalcAccess& calc, std::int32_t NNODE, std::int32_t nphyto, std
         if (prt != 1 && prt != 2) continue;
         if (gc.icon(6) == 1 && prt != 2) stopWith({G + "  番目の流入出点に密度の" + "負荷量が設定されていません"});
         active[static_cast<std::size_t>(g)] = 1;
-        std::int32_t n = groupSeries(calc, g, "ETCBQQ_00", 1, {G + "  番目の流入出点に流入出量が" + "正しく設定されていません"});
+        std::int32_t n =
+            groupSeries(calc, g, "ETCBQQ_00", 1, {G + "  番目の流入出点に流入出量が" + "正しく設定されていません"});
         s.SERIES_LONGEST = std::max(s.SERIES_LONGEST, n);
         const int wq = gc.icon(7);
         if (wq == 0) continue;
@@ -98,7 +107,8 @@ void inflowPoints(CalcAccess& calc, std::int32_t NNODE, std::int32_t nphyto, std
         calc.complexInteger("IN_OUT_FLOW_CB", g, "INCOD_PRT", cod);
         if (cod == 0) stopWith({G + "  番目の流入出点に拡散計算の" + "負荷量が設定されていません"});
         if (wq == 1 && cod != 1) {
-            stopWith({"単一物質の拡散計算が選択されています", G + "  番目の流入出点に単一物質の" + "負荷量を設定してください"});
+            stopWith({"単一物質の拡散計算が選択されています",
+                      G + "  番目の流入出点に単一物質の" + "負荷量を設定してください"});
         }
         if (wq == 2 && cod != 2) {
             stopWith({"生態系（簡易）モデルの拡散計算が選択されています",
@@ -109,7 +119,8 @@ void inflowPoints(CalcAccess& calc, std::int32_t NNODE, std::int32_t nphyto, std
                       G + "  番目の流入出点に生態系（詳細）モデルの" + "負荷量を設定してください"});
         }
         if (cod == 1) {
-            n = groupSeries(calc, g, "COD_CB_IN1", 1, {G + "  番目の流入出点に単一物質の" + "負荷量が正しく設定されていません"});
+            n = groupSeries(calc, g, "COD_CB_IN1", 1,
+                            {G + "  番目の流入出点に単一物質の" + "負荷量が正しく設定されていません"});
             s.SERIES_LONGEST = std::max(s.SERIES_LONGEST, n);
         } else if (cod == 2) {
             n = groupSeries(calc, g, "MRT_CB_IN6", 1,
@@ -117,9 +128,11 @@ void inflowPoints(CalcAccess& calc, std::int32_t NNODE, std::int32_t nphyto, std
             s.SERIES_LONGEST = std::max(s.SERIES_LONGEST, n);
         } else if (cod == 3) {
             const std::string head = G + "  番目の流入出点に生態系（詳細）モデル、";
-            groupSeries(calc, g, "MPN_CB_IN10", nphyto, {head + "植物プランクトンの濃度が正しく" + "設定されていません"});
+            groupSeries(calc, g, "MPN_CB_IN10", nphyto,
+                        {head + "植物プランクトンの濃度が正しく" + "設定されていません"});
             groupSeries(calc, g, "ZPN_CB_IN10", nzoo, {head + "動物プランクトンの濃度が正しく" + "設定されていません"});
-            n = groupSeries(calc, g, "MRT_CB_IN10", 1, {head + "リン・窒素負荷量の負荷量が" + "正しく設定されていません"});
+            n = groupSeries(calc, g, "MRT_CB_IN10", 1,
+                            {head + "リン・窒素負荷量の負荷量が" + "正しく設定されていません"});
             s.SERIES_LONGEST = std::max(s.SERIES_LONGEST, n);
         }
     }
@@ -207,8 +220,8 @@ void layerLevels(CalcAccess& calc, std::int32_t NNODE, ConditionSizes& s)
 
 } // namespace
 
-void meshNeighbourhoodWidths(const std::int32_t* N1, const std::int32_t* N2, const std::int32_t* N3,
-                             std::int32_t nelem, std::int32_t nnode, ConditionSizes& s)
+void meshNeighbourhoodWidths(const std::int32_t* N1, const std::int32_t* N2, const std::int32_t* N3, std::int32_t nelem,
+                             std::int32_t nnode, ConditionSizes& s)
 {
     const std::size_t ne = static_cast<std::size_t>(std::max(nelem, 0));
     const std::size_t nn = static_cast<std::size_t>(std::max(nnode, 0));

@@ -74,7 +74,8 @@ void readEddyZones(const Dimensions& d, ModelArrays& a, int fid, int& ier)
         std::int32_t m = 0;
         calc.complexFunctionalSize("EDY_CO", g, table, m);
         if (m < d.NLAYER || m > setup::kLayerTableRows) {
-            stopWith({head, G + (paramA ? " Parameter A が" : "直接設定の渦動粘性係数が") + "正しく設定されていません"});
+            stopWith(
+                {head, G + (paramA ? " Parameter A が" : "直接設定の渦動粘性係数が") + "正しく設定されていません"});
         }
         std::vector<double> N(setup::kLayerTableRows + 1, 0.0), A(setup::kLayerTableRows + 1, 0.0);
         calc.complexFunctional("EDY_CO", g, table, paramA ? "LAY_CPA1" : "LAY_CDIN1", N.data() + 1,

@@ -50,8 +50,7 @@ void readNodeAttributes(const Dimensions& d, ModelArrays& a, int fid, int& ier)
 
 } // namespace hydraulic
 
-void READ_HYDRAULIC_CONDITIONS(const Dimensions& d, ModelArrays& a, int fid, int& ier,
-                               const HydraulicStages& stages)
+void READ_HYDRAULIC_CONDITIONS(const Dimensions& d, ModelArrays& a, int fid, int& ier, const HydraulicStages& stages)
 {
     GlobalConditions& gc = conditions();
     CalcAccess calc(fid, ier);

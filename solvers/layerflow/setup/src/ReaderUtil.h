@@ -42,16 +42,15 @@ inline std::int32_t rowNumber(double v) { return solver::truncInt32(v); }
 
 // Zone of every triangle from the cell attribute `key`, each checked
 // against 1 .. groups before it is used (1-based result).
-inline std::vector<std::int32_t> cellZones(CalcAccess& calc, const char* key, std::int32_t nelem,
-                                           std::int32_t groups)
+inline std::vector<std::int32_t> cellZones(CalcAccess& calc, const char* key, std::int32_t nelem, std::int32_t groups)
 {
     std::vector<std::int32_t> zone(static_cast<std::size_t>(std::max(nelem, 0)) + 1, 0);
     calc.cellGroups(key, zone.data() + 1, nelem);
     for (std::int32_t e = 1; e <= nelem; ++e) {
         const std::int32_t g = zone[static_cast<std::size_t>(e)];
         if (g < 1 || g > groups) {
-            stopWith({std::string(" Cell attribute \"") + key + "\": triangle" + iw(e, 10) + " has group" +
-                      iw(g, 12) + ", outside 1 .." + iw(groups, 6) + "."});
+            stopWith({std::string(" Cell attribute \"") + key + "\": triangle" + iw(e, 10) + " has group" + iw(g, 12) +
+                      ", outside 1 .." + iw(groups, 6) + "."});
         }
     }
     return zone;

@@ -14,8 +14,8 @@ HydraulicStages surveyStages(RunInput& in, ModelArrays& m)
     HydraulicStages stages;
     stages.surveySections = [&in, &m] {
         const Dimensions& d = in.dims;
-        readSurveySections(d.NNODE, d.NSECTION_PT, in.NODE_X, in.NODE_Y, m.DEPTH_INIT, m.BED_ELEV,
-                           m.NODE_SURVEY_SET, in.fid, in.ier);
+        readSurveySections(d.NNODE, d.NSECTION_PT, in.NODE_X, in.NODE_Y, m.DEPTH_INIT, m.BED_ELEV, m.NODE_SURVEY_SET,
+                           in.fid, in.ier);
     };
     stages.referenceSections = [&in, &m] {
         const Dimensions& d = in.dims;

@@ -93,8 +93,8 @@ void readMesh(CalcAccess& calc, RunInput& in)
     for (std::int32_t i = 1; i <= ne; ++i) {
         for (std::int32_t n : {in.ELEM_N1(i), in.ELEM_N2(i), in.ELEM_N3(i)}) {
             if (n < 1 || n > nn) {
-                stopWith({" Triangle" + iw(i, 10) + " of the grid has node" + iw(n, 12) + " outside 1 .." +
-                          iw(nn, 10) + "."});
+                stopWith({" Triangle" + iw(i, 10) + " of the grid has node" + iw(n, 12) + " outside 1 .." + iw(nn, 10) +
+                          "."});
             }
         }
     }
@@ -214,8 +214,8 @@ void prepareRun(RunInput& in)
     // Step 15.
     const std::int32_t nphyto = gc.icon(7) == 3 ? si.MPN_COUNT : 1;
     const std::int32_t nzoo = gc.icon(7) == 3 ? si.ZPN_COUNT : 1;
-    in.sizes = READ_CONDITION_SIZES(in.ELEM_N1.data(), in.ELEM_N2.data(), in.ELEM_N3.data(), gc.NELEM, gc.NNODE,
-                                    nphyto, nzoo, in.fid, in.ier);
+    in.sizes = READ_CONDITION_SIZES(in.ELEM_N1.data(), in.ELEM_N2.data(), in.ELEM_N3.data(), gc.NELEM, gc.NNODE, nphyto,
+                                    nzoo, in.fid, in.ier);
     si.NINFLOW = in.sizes.NINFLOW_MAX;
     Dimensions& d = in.dims;
     applySwitchCounts(d, si);

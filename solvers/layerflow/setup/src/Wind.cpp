@@ -30,8 +30,8 @@ void readWind(const Dimensions& d, ModelArrays& a, int fid, int& ier)
     std::int32_t rows = 0;
     calc.functionalSize("TIME_WIND", rows);
     if (rows != L) {
-        stopWith({" Key \"TIME_WIND\": the wind series has" + iw(rows, 12) + " rows, " +
-                  (rows > L ? "more" : "fewer") + " than T_WIND_NUMBER =" + iw(L, 12) + "."});
+        stopWith({" Key \"TIME_WIND\": the wind series has" + iw(rows, 12) + " rows, " + (rows > L ? "more" : "fewer") +
+                  " than T_WIND_NUMBER =" + iw(L, 12) + "."});
     }
     std::vector<double> speed(static_cast<std::size_t>(L), 0.0), direction(speed.size(), 0.0);
     calc.functional("TIME_WIND", "LAY_NM02", a.WIND_SER_TIME.data(), L);

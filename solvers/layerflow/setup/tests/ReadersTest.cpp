@@ -245,9 +245,13 @@ TEST_F(Readers, TideTablesKeepTheCountedConstituents)
         const auto s = Scope::bc("IPON_PARM", 1);
         f.writeInteger(s, "IPON_IN", 1);
         f.writeInteger(s, "TIDE_COUNT", 2);
-        f.writeFunctional(s, "TIDAL_C", {{"TIDE_NO", {1, 2, 3, 4}}, {"T_PERIOD", {12.42, 0, 24, 6}},
-                                         {"AMPLITUDE", {0.5, 0.2, 0.1, 0.1}}, {"PHASE_S", {100, 200, 0, 0}},
-                                         {"PHASE_N", {150, 250, 0, 0}}, {"AVRG_WELE", {0.3, 0.0, 0, 0}}});
+        f.writeFunctional(s, "TIDAL_C",
+                          {{"TIDE_NO", {1, 2, 3, 4}},
+                           {"T_PERIOD", {12.42, 0, 24, 6}},
+                           {"AMPLITUDE", {0.5, 0.2, 0.1, 0.1}},
+                           {"PHASE_S", {100, 200, 0, 0}},
+                           {"PHASE_N", {150, 250, 0, 0}},
+                           {"AVRG_WELE", {0.3, 0.0, 0, 0}}});
     });
     const GlobalConditions& gc = conditions();
     EXPECT_EQ(gc.NTIDE_BC, 1);
@@ -281,8 +285,9 @@ TEST_F(Readers, LayerTablesEddyFrictionVegetationAndWind)
         f.writeGridAttribute("TR_EFCT", Location::Cell, std::vector<int>{1, 2, 3, 2, 2, 2, 2, 2});
         integer(f, "ICON_14", 2);
         integer(f, "T_WIND_NUMBER", 3);
-        f.writeFunctional(Scope::top(), "TIME_WIND", {{"LAY_NM02", {0, 1800, 3600}},
-                                                      {"TIME_WIND_MAG", {1, 2, 3}}, {"TIME_WIND_DIR", {0, 90, 180}}});
+        f.writeFunctional(
+            Scope::top(), "TIME_WIND",
+            {{"LAY_NM02", {0, 1800, 3600}}, {"TIME_WIND_MAG", {1, 2, 3}}, {"TIME_WIND_DIR", {0, 90, 180}}});
     });
     EXPECT_EQ(a_.LAY_DEP(1), 1.5);
     EXPECT_EQ(a_.LAY_DEP(2), 2.5);
@@ -320,7 +325,8 @@ TEST_F(Readers, ZonedRoughnessShearAndEddy)
         integer(f, "EDDY_PAR", 1);
         f.writeInteger(Scope::complex("EDY_CO", 1), "EDY_CO_PARA", 2);
         f.writeInteger(Scope::complex("EDY_CO", 2), "EDY_CO_PARA", 2);
-        f.writeFunctional(Scope::complex("EDY_CO", 2), "EDY_CO_DIN", {{"LAY_CDIN1", {1, 2}}, {"EDY_CO_DIN1", {0.0, 0.3}}});
+        f.writeFunctional(Scope::complex("EDY_CO", 2), "EDY_CO_DIN",
+                          {{"LAY_CDIN1", {1, 2}}, {"EDY_CO_DIN1", {0.0, 0.3}}});
         f.writeGridAttribute("EDY_CO", Location::Cell, std::vector<int>{1, 2, 2, 2, 2, 2, 2, 2});
     });
     EXPECT_EQ(a_.ELEM_MANNING(1), static_cast<double>(0.003f)); // zone value 0 takes the default
@@ -350,7 +356,7 @@ TEST(NeighbourhoodWidths, SmallMeshes)
         layerflow::ConditionSizes s;
         layerflow::meshNeighbourhoodWidths(m.n1.data(), m.n2.data(), m.n3.data(),
                                            static_cast<std::int32_t>(m.n1.size()), m.nnode, s);
-        const std::array<std::int32_t, 6> got = {s.RING_WIDTH, s.NBR2_WIDTH, s.NODE_ELEMS_WIDTH,
+        const std::array<std::int32_t, 6> got = {s.RING_WIDTH,     s.NBR2_WIDTH,     s.NODE_ELEMS_WIDTH,
                                                  s.STENCIL1_WIDTH, s.STENCIL2_WIDTH, s.RING4_WIDTH};
         EXPECT_EQ(got, m.widths) << "mesh of " << m.n1.size() << " triangles";
     }
@@ -415,7 +421,7 @@ TEST_F(Readers, SizesOfSurveyFilesAndLayerLevels)
     EXPECT_EQ(conditions().SURVEY_MODE, 1);
     EXPECT_EQ(conditions().LAYER_MODE, 1);
     EXPECT_EQ(conditions().NLEVEL_GROUP, 2);
-    EXPECT_EQ(s.NAREA, 3);   // three survey items; the areas reach 3 too
+    EXPECT_EQ(s.NAREA, 3);  // three survey items; the areas reach 3 too
     EXPECT_EQ(s.MAXROW, 4); // LAY_DM_NO 4.7 beats the 3 data lines of a.txt
     EXPECT_EQ(s.BND_NODE_MAX, 0);
     EXPECT_EQ(s.SERIES_LONGEST, 1);

@@ -12,10 +12,7 @@ namespace layerflow {
 
 namespace {
 
-double tiny0(double v)
-{
-    return std::fabs(v) < 1e-15 ? 0.0 : v;
-}
+double tiny0(double v) { return std::fabs(v) < 1e-15 ? 0.0 : v; }
 
 } // namespace
 
@@ -57,7 +54,8 @@ void boundaryNormals(const Grid& grid, ModelArrays& m, const GlobalConditions& g
 
     const std::int64_t nnode = m.NODE_CODE.size();
     std::vector<char> flag(static_cast<std::size_t>(nnode) + 1, 0);
-    for (std::int64_t i = 1; i <= nnode; ++i) flag[static_cast<std::size_t>(i)] = m.NODE_CODE(i) == 2 || m.NODE_CODE(i) == 3;
+    for (std::int64_t i = 1; i <= nnode; ++i)
+        flag[static_cast<std::size_t>(i)] = m.NODE_CODE(i) == 2 || m.NODE_CODE(i) == 3;
     if (gc.NDISCH_BC > 0) {
         const std::int64_t capacity = m.DISCH_INNER_NODES.extent(2);
         for (std::int32_t d = 1; d <= gc.NDISCH_BC; ++d) m.DISCH_INNER_NNODE(d) = 0;

@@ -225,9 +225,11 @@ struct Ring {
 Ring makeRing(Workspace& ws, const Incidence& inc, std::size_t slotSize)
 {
     const std::int32_t cap = std::min(inc.window + kBlock + 1, std::max(1, inc.count));
-    if (ws.slots.size() < static_cast<std::size_t>(cap) * slotSize) ws.slots.resize(static_cast<std::size_t>(cap) * slotSize);
+    if (ws.slots.size() < static_cast<std::size_t>(cap) * slotSize)
+        ws.slots.resize(static_cast<std::size_t>(cap) * slotSize);
     ws.slotOf.resize(static_cast<std::size_t>(inc.count));
-    for (std::int32_t q = 0, r = 0; q < inc.count; ++q, r = r + 1 == cap ? 0 : r + 1) ws.slotOf[static_cast<std::size_t>(q)] = r;
+    for (std::int32_t q = 0, r = 0; q < inc.count; ++q, r = r + 1 == cap ? 0 : r + 1)
+        ws.slotOf[static_cast<std::size_t>(q)] = r;
     return {ws.slots.data(), ws.slotOf.data(), slotSize};
 }
 
@@ -256,16 +258,23 @@ std::int32_t finishedNodes(const Incidence& inc, const std::int32_t* nodes, std:
 
 // The scalars of a batch go through the arithmetic W at a time, one per
 // lane; every lane performs exactly the operations of the plain sweep.
-template <int W> struct LaneType;
+template <int W>
+struct LaneType;
 // `unaligned` is the same vector at any double's address; as a vector of
 // doubles it may alias doubles only, so stores through it leave pointers
 // and counts in registers.
-template <> struct LaneType<1> { typedef double type; typedef double unaligned; };
-template <> struct LaneType<2> {
+template <>
+struct LaneType<1> {
+    typedef double type;
+    typedef double unaligned;
+};
+template <>
+struct LaneType<2> {
     typedef double type __attribute__((vector_size(16)));
     typedef double unaligned __attribute__((vector_size(16), aligned(8)));
 };
-template <> struct LaneType<4> {
+template <>
+struct LaneType<4> {
     typedef double type __attribute__((vector_size(32)));
     typedef double unaligned __attribute__((vector_size(32), aligned(8)));
 };
@@ -357,30 +366,30 @@ struct Sweep {
     Incidence inc;
     Ring ring;
     std::size_t ns, nsPad;
-    const double* table;       // block copy of the element tables
-    const double* const* f;    // node fields per layer and lane
-    const double* const* g;    // second node field (or coefficient per position) per layer and lane
-    double* const* out;        // accumulators per layer and lane
-    double half;               // 0.5, or 1 when the interface value moves between layers
+    const double* table;    // block copy of the element tables
+    const double* const* f; // node fields per layer and lane
+    const double* const* g; // second node field (or coefficient per position) per layer and lane
+    double* const* out;     // accumulators per layer and lane
+    double half;            // 0.5, or 1 when the interface value moves between layers
     bool transfer;
-    bool gShared;              // one g array for the whole batch (W_VEL, EDDY_DIFF_V)
-    std::int64_t nif;          // interfaces per slot: largest layer count - 1
-    double* sums;              // a node's sums while it is finished: layer j, lane q at (j - 1) nsPad + q
+    bool gShared;     // one g array for the whole batch (W_VEL, EDDY_DIFF_V)
+    std::int64_t nif; // interfaces per slot: largest layer count - 1
+    double* sums;     // a node's sums while it is finished: layer j, lane q at (j - 1) nsPad + q
 };
 
 // Defines name##1, name##2 (portable) and name##4 (also as an AVX2 clone)
 // from the template body name##T<W>.
-#define KERNEL_WIDTHS(name, params, args)                                                                        \
-    void name##1 params { name##T<1> args; }                                                                     \
-    void name##2 params { name##T<2> args; }                                                                     \
-    __attribute__((target_clones("avx2", "default"))) void name##4 params { name##T<4> args; }                   \
-    void name params                                                                                             \
-    {                                                                                                            \
-        switch (laneWidth(s.ns)) {                                                                               \
-        case 1: name##1 args; break;                                                                             \
-        case 2: name##2 args; break;                                                                             \
-        default: name##4 args; break;                                                                            \
-        }                                                                                                        \
+#define KERNEL_WIDTHS(name, params, args)                                                                              \
+    void name##1 params { name##T<1> args; }                                                                           \
+    void name##2 params { name##T<2> args; }                                                                           \
+    __attribute__((target_clones("avx2", "default"))) void name##4 params { name##T<4> args; }                         \
+    void name params                                                                                                   \
+    {                                                                                                                  \
+        switch (laneWidth(s.ns)) {                                                                                     \
+        case 1: name##1 args; break;                                                                                   \
+        case 2: name##2 args; break;                                                                                   \
+        default: name##4 args; break;                                                                                  \
+        }                                                                                                              \
     }
 
 // SCATTER_ELEMENT_PRODUCTS over the listed positions of one block in one
@@ -389,9 +398,9 @@ struct Sweep {
 struct ScatterBlock {
     std::int64_t i0;
     std::int32_t nb, nin;
-    const std::int32_t* at;            // block index of the positions in the layer
+    const std::int32_t* at;           // block index of the positions in the layer
     const std::int64_t *a1, *a2, *a3; // their 0-based nodes
-    const double* const* rows;         // P, Q, R rows (k - 1 + 3 (m - 1)), 9 + .., 18 + .. of the layer, from the block start
+    const double* const* rows; // P, Q, R rows (k - 1 + 3 (m - 1)), 9 + .., 18 + .. of the layer, from the block start
     const double *const *h, *const *g, *const *c; // per lane, this layer
     double* const* out;
     std::size_t ns;
@@ -453,7 +462,8 @@ KERNEL_INLINE void scatterBlockT(const ScatterBlock& s)
                 V A[3]; // A(k, m), row k only
                 for (int m = 0; m < 3; ++m) {
                     const int km = k + 3 * m;
-                    A[m] = (splat<W>(s.rows[km][b]) * H + splat<W>(s.rows[9 + km][b]) * G) + splat<W>(s.rows[18 + km][b]);
+                    A[m] =
+                        (splat<W>(s.rows[km][b]) * H + splat<W>(s.rows[9 + km][b]) * G) + splat<W>(s.rows[18 + km][b]);
                 }
                 V t = gather<W>(out, ak[k]);
                 t = A[0] * c1 + (A[1] * c2 + (A[2] * c3 + t));
@@ -554,8 +564,10 @@ KERNEL_INLINE void interfaceFinishT(const Sweep& s, const std::int32_t* list, st
             const std::size_t run = static_cast<std::size_t>(s.inc.n[q] - 1) * nsPad;
             for (std::size_t r = 0; r < run; r += W) {
                 V t = load<W>(s.sums + r);
-                if (s.transfer) t -= load<W>(v + r);
-                else t += load<W>(v + r);
+                if (s.transfer)
+                    t -= load<W>(v + r);
+                else
+                    t += load<W>(v + r);
                 put<W>(s.sums + r, t);
             }
         }
@@ -563,7 +575,8 @@ KERNEL_INLINE void interfaceFinishT(const Sweep& s, const std::int32_t* list, st
             const std::int32_t q = s.inc.inc[e] >> 2, k = s.inc.inc[e] & 3;
             const double* v = s.ring(q) + k * s.nif * nsPad;
             const std::size_t run = static_cast<std::size_t>(s.inc.n[q] - 1) * nsPad;
-            for (std::size_t r = 0; r < run; r += W) put<W>(s.sums + nsPad + r, load<W>(s.sums + nsPad + r) + load<W>(v + r));
+            for (std::size_t r = 0; r < run; r += W)
+                put<W>(s.sums + nsPad + r, load<W>(s.sums + nsPad + r) + load<W>(v + r));
         }
         storeNodeSums<W>(s, a, na);
     }
@@ -676,14 +689,14 @@ void scatterElementProducts(const IntArray1& LAYER_NELEM, const IntArray1& ACTIV
     copies.check(scalars, {&ScatterTerms::C});
     const std::size_t ns = scalars.size(), nsPad = paddedCount(ns, laneWidth(ns));
     Workspace& ws = workspace();
-    const auto& c = laneLayers(ws.in[0], ns, nsPad, lmax,
-        [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].C); });
-    const auto& h = laneLayers(ws.in[1], ns, nsPad, lmax,
-        [&](std::size_t s) -> const RealArray2& { return *scalars[s].H; });
-    const auto& g = laneLayers(ws.in[2], ns, nsPad, lmax,
-        [&](std::size_t s) -> const RealArray2& { return *scalars[s].G; });
-    const auto& out = laneLayers(ws.out, ns, nsPad, lmax,
-        [&](std::size_t s) -> RealArray2& { return *scalars[s].acc; });
+    const auto& c =
+        laneLayers(ws.in[0], ns, nsPad, lmax, [&](std::size_t s) -> const RealArray2& { return copies(scalars[s].C); });
+    const auto& h =
+        laneLayers(ws.in[1], ns, nsPad, lmax, [&](std::size_t s) -> const RealArray2& { return *scalars[s].H; });
+    const auto& g =
+        laneLayers(ws.in[2], ns, nsPad, lmax, [&](std::size_t s) -> const RealArray2& { return *scalars[s].G; });
+    const auto& out =
+        laneLayers(ws.out, ns, nsPad, lmax, [&](std::size_t s) -> RealArray2& { return *scalars[s].acc; });
     const std::int64_t ne = ELEM_LIST_NODES.extent(1);
     const std::int64_t nr = R.extent(1), np = P.extent(1), nq = Q.extent(1);
     const std::int32_t* nodes = ELEM_LIST_NODES.data();
@@ -714,18 +727,17 @@ void scatterElementProducts(const IntArray1& LAYER_NELEM, const IntArray1& ACTIV
                 rows[9 + km] = Q.data() + nq * (km + lj) + i0;
                 rows[18 + km] = R.data() + nr * (km + lj) + i0;
             }
-            scatterBlock({i0, nb, nin, at, a1, a2, a3, rows, &h[lo], &g[lo], &c[lo], &out[lo], ns, work, sharedArray(scalars, &ScatterTerms::G)});
+            scatterBlock({i0, nb, nin, at, a1, a2, a3, rows, &h[lo], &g[lo], &c[lo], &out[lo], ns, work,
+                          sharedArray(scalars, &ScatterTerms::G)});
         }
     }
 }
 
 void scatterElementProducts(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
-                            const IntArray2& ELEM_LIST_NODES, RealArray2& acc, const RealArray2& C,
-                            const RealArray2& H, const RealArray2& G, const RealArray4& R, const RealArray4& P,
-                            const RealArray4& Q)
+                            const IntArray2& ELEM_LIST_NODES, RealArray2& acc, const RealArray2& C, const RealArray2& H,
+                            const RealArray2& G, const RealArray4& R, const RealArray4& P, const RealArray4& Q)
 {
-    scatterElementProducts(LAYER_NELEM, ACTIVE_ELEM_NLAYER, ELEM_LIST_NODES, {ScatterTerms{&acc, &C, &H, &G}}, R, P,
-                           Q);
+    scatterElementProducts(LAYER_NELEM, ACTIVE_ELEM_NLAYER, ELEM_LIST_NODES, {ScatterTerms{&acc, &C, &H, &G}}, R, P, Q);
 }
 
 // A sweep over the interfaces of a batch: per layer and lane, the two node
@@ -738,13 +750,26 @@ Sweep interfaceSweep(Workspace& ws, const IntArray2& nodes, const Incidence& inc
 {
     const std::size_t ns = scalars.size(), nsPad = paddedCount(ns, laneWidth(ns));
     const auto& fl = laneLayers(ws.in[0], ns, nsPad, lmax,
-        [&](std::size_t q) -> const RealArray2& { return copies(scalars[q].*f); });
+                                [&](std::size_t q) -> const RealArray2& { return copies(scalars[q].*f); });
     const auto& gl = laneLayers(ws.in[1], ns, nsPad, lmax,
-        [&](std::size_t q) -> const RealArray2& { return copies(scalars[q].*g); });
-    const auto& out = laneLayers(ws.out, ns, nsPad, lmax,
-        [&](std::size_t q) -> RealArray2& { return *scalars[q].acc; });
-    Sweep s{nodes.data(), nodes.extent(1), inc, {}, ns, nsPad, ws.block.data(), fl.data(), gl.data(), out.data(),
-            0.0, false, sharedArray(scalars, g), lmax - 1, nullptr};
+                                [&](std::size_t q) -> const RealArray2& { return copies(scalars[q].*g); });
+    const auto& out =
+        laneLayers(ws.out, ns, nsPad, lmax, [&](std::size_t q) -> RealArray2& { return *scalars[q].acc; });
+    Sweep s{nodes.data(),
+            nodes.extent(1),
+            inc,
+            {},
+            ns,
+            nsPad,
+            ws.block.data(),
+            fl.data(),
+            gl.data(),
+            out.data(),
+            0.0,
+            false,
+            sharedArray(scalars, g),
+            lmax - 1,
+            nullptr};
     s.ring = makeRing(ws, s.inc, slotSize);
     ws.sums.resize(static_cast<std::size_t>(lmax) * nsPad);
     s.sums = ws.sums.data();
@@ -753,8 +778,7 @@ Sweep interfaceSweep(Workspace& ws, const IntArray2& nodes, const Incidence& inc
 
 void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
                                const IntArray1& ELEM_LIST, const IntArray2& ELEM_LIST_NODES,
-                               const std::vector<InterfaceTerms>& scalars, const RealArray4& ELEM_MASS3,
-                               bool transfer)
+                               const std::vector<InterfaceTerms>& scalars, const RealArray4& ELEM_MASS3, bool transfer)
 {
     if (LAYER_NELEM.size() < 2 || scalars.empty()) return;
     const std::int32_t nact = LAYER_NELEM(2);
@@ -788,8 +812,8 @@ void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& AC
         return;
     }
     ws.block.resize(27 * kRow);
-    Sweep s = interfaceSweep(ws, ELEM_LIST_NODES, inc, scalars, copies, &InterfaceTerms::F, &InterfaceTerms::G,
-                             lmax, 3 * nif * nsPad);
+    Sweep s = interfaceSweep(ws, ELEM_LIST_NODES, inc, scalars, copies, &InterfaceTerms::F, &InterfaceTerms::G, lmax,
+                             3 * nif * nsPad);
     s.half = transfer ? 1.0 : 0.5;
     s.transfer = transfer;
     const std::int64_t nem = ELEM_MASS3.extent(1);
@@ -802,7 +826,8 @@ void buildLayerElementMatrices(const IntArray1& LAYER_NELEM, const IntArray1& AC
         bool run = true; // consecutive element numbers
         for (std::int32_t q = q0; q < q1 && run; ++q) run = el[s.inc.pos[q]] == e0 + (q - q0);
         for (std::int64_t r = 0; r < 27; ++r) {
-            if (run) std::copy_n(mass + (e0 - 1) + nem * r, q1 - q0, mb + r * kRow);
+            if (run)
+                std::copy_n(mass + (e0 - 1) + nem * r, q1 - q0, mb + r * kRow);
             else
                 for (std::int32_t q = q0; q < q1; ++q) mb[r * kRow + (q - q0)] = mass[(el[s.inc.pos[q]] - 1) + nem * r];
             for (std::int32_t q = q1; q < q2; q += 8) __builtin_prefetch(mass + (el[s.inc.pos[q]] - 1) + nem * r);
@@ -826,8 +851,8 @@ namespace {
 // layer of the accumulator at a time, which a single scalar gains more
 // from than from the per-node sums of a batch.
 void exchangeOneScalar(std::int32_t nact, std::int32_t lmax, const std::int32_t* nl, const std::int32_t* nodes,
-                       std::int64_t ne, RealArray2& acc, const RealArray2& U, const RealArray2& KV,
-                       const RealArray4& D, std::vector<double>& work)
+                       std::int64_t ne, RealArray2& acc, const RealArray2& U, const RealArray2& KV, const RealArray4& D,
+                       std::vector<double>& work)
 {
     const std::int64_t nv = nact, nd = D.extent(1), nu = U.extent(1), na = acc.extent(1), nkv = KV.extent(1);
     const double *dp = D.data(), *up = U.data(), *kvp = KV.data();
@@ -889,8 +914,7 @@ void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_E
     const std::int64_t nn = requireNodeFields(scalars, {&ExchangeTerms::U}, lmax);
     requireListFits(ACTIVE_ELEM_NLAYER, ELEM_LIST_NODES, nact, 2, nn);
     requireTable(D, nact, lmax, "matrix table smaller than the list");
-    for (const auto& sc : scalars)
-        requireTable(*sc.KV, nact, lmax - 1, "interface coefficient smaller than the list");
+    for (const auto& sc : scalars) requireTable(*sc.KV, nact, lmax - 1, "interface coefficient smaller than the list");
     EntryCopies copies;
     copies.check(scalars, {&ExchangeTerms::U, &ExchangeTerms::KV});
     if (scalars.size() == 1) {
@@ -910,8 +934,8 @@ void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_E
         return;
     }
     ws.block.resize(static_cast<std::size_t>(9 * lmax * kRow));
-    Sweep s = interfaceSweep(ws, ELEM_LIST_NODES, inc, scalars, copies, &ExchangeTerms::U, &ExchangeTerms::KV,
-                             lmax, 6 * nif * nsPad);
+    Sweep s = interfaceSweep(ws, ELEM_LIST_NODES, inc, scalars, copies, &ExchangeTerms::U, &ExchangeTerms::KV, lmax,
+                             6 * nif * nsPad);
     const std::int64_t nd = D.extent(1);
     const double* dp = D.data();
     double* const db = ws.block.data();
@@ -923,7 +947,8 @@ void sumLayerNodeWeights(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_E
         const std::int32_t q2 = std::min(s.inc.count, q1 + kBlock);
         const bool run = s.inc.pos[q1 - 1] - s.inc.pos[q0] == q1 - 1 - q0; // consecutive positions
         for (std::int64_t r = 0; r < 9 * lb; ++r) {
-            if (run) std::copy_n(dp + s.inc.pos[q0] + nd * r, q1 - q0, db + r * kRow);
+            if (run)
+                std::copy_n(dp + s.inc.pos[q0] + nd * r, q1 - q0, db + r * kRow);
             else
                 for (std::int32_t q = q0; q < q1; ++q) db[r * kRow + (q - q0)] = dp[s.inc.pos[q] + nd * r];
             for (std::int32_t q = q1; q < q2; q += 8) __builtin_prefetch(dp + s.inc.pos[q] + nd * r);
@@ -991,9 +1016,9 @@ void scatterSwitchedLayers(std::int32_t nact, const IntArray1& ACTIVE_ELEM_NLAYE
 } // namespace
 
 void scatterElementProductsB(std::int32_t nact, const IntArray1& ACTIVE_ELEM_NLAYER, const IntArray1& ELEM_LIST,
-                             const IntArray2& ELEM_LIST_NODES, RealArray2& acc1, RealArray2& acc2,
-                             const RealArray1& S1, const RealArray1& S2, const RealArray2& W, const RealArray2& X1,
-                             const RealArray2& X2, RealArray2& L1, RealArray2& L2)
+                             const IntArray2& ELEM_LIST_NODES, RealArray2& acc1, RealArray2& acc2, const RealArray1& S1,
+                             const RealArray1& S2, const RealArray2& W, const RealArray2& X1, const RealArray2& X2,
+                             RealArray2& L1, RealArray2& L2)
 {
     scatterSwitchedLayers(nact, ACTIVE_ELEM_NLAYER, ELEM_LIST, ELEM_LIST_NODES, acc1, acc2, W, L1, L2,
                           [&](std::int32_t i, std::int32_t e, std::int32_t j, int k, double& t1, double& t2) {
@@ -1005,9 +1030,9 @@ void scatterElementProductsB(std::int32_t nact, const IntArray1& ACTIVE_ELEM_NLA
 }
 
 void scatterElementProductsC(std::int32_t nact, const IntArray1& ACTIVE_ELEM_NLAYER, const IntArray1& ELEM_LIST,
-                             const IntArray2& ELEM_LIST_NODES, RealArray2& acc1, RealArray2& acc2,
-                             const RealArray2& X1, const RealArray2& X2, const RealArray1& S, const RealArray2& W,
-                             const RealArray4& M, RealArray2& L1, RealArray2& L2)
+                             const IntArray2& ELEM_LIST_NODES, RealArray2& acc1, RealArray2& acc2, const RealArray2& X1,
+                             const RealArray2& X2, const RealArray1& S, const RealArray2& W, const RealArray4& M,
+                             RealArray2& L1, RealArray2& L2)
 {
     scatterSwitchedLayers(nact, ACTIVE_ELEM_NLAYER, ELEM_LIST, ELEM_LIST_NODES, acc1, acc2, W, L1, L2,
                           [&](std::int32_t i, std::int32_t e, std::int32_t j, int k, double& t1, double& t2) {

@@ -57,10 +57,11 @@ void checkNodeCodes(const solver::FArray<double, 1>& NODE_X, const solver::FArra
         case 0: break;
         case 1: ++gc.NCODE1; break;
         case 2: ++gc.NCODE2; break;
-        case 3: ++gc.NCODE1; ++gc.NCODE2; break;
-        default:
-            std::fflush(printFile());
-            solver::fatalStopText(" NODE CODE ERROR ");
+        case 3:
+            ++gc.NCODE1;
+            ++gc.NCODE2;
+            break;
+        default: std::fflush(printFile()); solver::fatalStopText(" NODE CODE ERROR ");
         }
     }
 }
@@ -109,8 +110,9 @@ void checkSameElements(const Grid& grid)
     if (p.first == 0) return;
     const std::int32_t i = p.first;
     printLine("");
-    printLine("ELEMENT(" + formatInt(i, 5) + ") AND (" + formatInt(p.second, 5) + ") ARE SAME COMPOSED OF THE SAME NODES" +
-              formatInt(grid.ELEM_N1(i), 5) + formatInt(grid.ELEM_N2(i), 5) + formatInt(grid.ELEM_N3(i), 5));
+    printLine("ELEMENT(" + formatInt(i, 5) + ") AND (" + formatInt(p.second, 5) +
+              ") ARE SAME COMPOSED OF THE SAME NODES" + formatInt(grid.ELEM_N1(i), 5) + formatInt(grid.ELEM_N2(i), 5) +
+              formatInt(grid.ELEM_N3(i), 5));
     std::fflush(printFile());
     solver::fatalStopText("SAME NODE OF ELEMENT");
 }

@@ -54,8 +54,7 @@ struct Builder {
 
     Builder(const Grid& grid, const solver::FArray<I32, 1>& nodeCode, double hp, ModelArrays* m)
         : g(grid), code(nodeCode), halfPi(hp), out(m), nnode(grid.nnode()), nelem(grid.nelem())
-    {
-    }
+    {}
 
     I32 n1(I32 e) const { return g.ELEM_N1(e); }
     I32 n2(I32 e) const { return g.ELEM_N2(e); }
@@ -81,13 +80,15 @@ struct Builder {
             const I32 a = n1(e), b = n2(e), c = n3(e);
             nodeElems.items[static_cast<std::size_t>(fill[static_cast<std::size_t>(a - 1)]++)] = e;
             if (b != a) nodeElems.items[static_cast<std::size_t>(fill[static_cast<std::size_t>(b - 1)]++)] = e;
-            if (c != a && c != b) nodeElems.items[static_cast<std::size_t>(fill[static_cast<std::size_t>(c - 1)]++)] = e;
+            if (c != a && c != b)
+                nodeElems.items[static_cast<std::size_t>(fill[static_cast<std::size_t>(c - 1)]++)] = e;
         }
         for (I32 i = 1; i <= nnode; ++i) {
             const I32 n = nodeElems.size(i);
             w.NODE_ADJ_W3 = std::max(w.NODE_ADJ_W3, n);
             if (out) {
-                if (n > out->NODE_ELEM_LIST.extent(2)) tooNarrow("NODE_ELEM_LIST NODE", i, n, out->NODE_ELEM_LIST.extent(2));
+                if (n > out->NODE_ELEM_LIST.extent(2))
+                    tooNarrow("NODE_ELEM_LIST NODE", i, n, out->NODE_ELEM_LIST.extent(2));
                 out->NODE_ELEM_COUNT(i) = n;
                 I32 k = 0;
                 for (const I32* p = nodeElems.begin(i); p != nodeElems.end(i); ++p) out->NODE_ELEM_LIST(i, ++k) = *p;
@@ -114,13 +115,25 @@ struct Builder {
             for (const I32* p = nodeElems.begin(i); p != nodeElems.end(i); ++p) {
                 const I32 e = *p, a = n1(e), b = n2(e), c = n3(e);
                 if (!boundary) {
-                    if (a == i) add(b);
-                    else if (b == i) add(c);
-                    else if (c == i) add(a);
+                    if (a == i)
+                        add(b);
+                    else if (b == i)
+                        add(c);
+                    else if (c == i)
+                        add(a);
                 } else {
-                    if (a == i) { add(b); add(c); }
-                    if (b == i) { add(c); add(a); }
-                    if (c == i) { add(a); add(b); }
+                    if (a == i) {
+                        add(b);
+                        add(c);
+                    }
+                    if (b == i) {
+                        add(c);
+                        add(a);
+                    }
+                    if (c == i) {
+                        add(a);
+                        add(b);
+                    }
                 }
             }
             seen.next();
@@ -239,7 +252,8 @@ struct Builder {
             const I32 n4 = static_cast<I32>(ring.size());
             w.ELEM_ADJ_W3 = std::max(w.ELEM_ADJ_W3, n4);
             if (out) {
-                if (n4 > out->RING4_ELEMS.extent(2)) tooNarrow("RING4_ELEMS TRIANGLE", e, n4, out->RING4_ELEMS.extent(2));
+                if (n4 > out->RING4_ELEMS.extent(2))
+                    tooNarrow("RING4_ELEMS TRIANGLE", e, n4, out->RING4_ELEMS.extent(2));
                 out->RING4_NELEM(e) = n4;
                 for (I32 k = 0; k < n4; ++k) out->RING4_ELEMS(e, k + 1) = ring[static_cast<std::size_t>(k)];
             }
@@ -256,7 +270,8 @@ struct Builder {
         auto put = [&](I32 v) {
             ++n;
             if (table) {
-                if (n > table->extent(2)) tooNarrow(first ? "STENCIL1_NODES TRIANGLE" : "ELEM_RING_NODES TRIANGLE", e, n, table->extent(2));
+                if (n > table->extent(2))
+                    tooNarrow(first ? "STENCIL1_NODES TRIANGLE" : "ELEM_RING_NODES TRIANGLE", e, n, table->extent(2));
                 (*table)(e, n) = v;
             }
         };
@@ -301,9 +316,18 @@ struct Builder {
             };
             for (const I32* p = nodeElems.begin(i); p != nodeElems.end(i); ++p) {
                 const I32 e = *p, a = n1(e), b = n2(e), c = n3(e);
-                if (a == i) { add(b); add(c); }
-                if (b == i) { add(a); add(c); }
-                if (c == i) { add(a); add(b); }
+                if (a == i) {
+                    add(b);
+                    add(c);
+                }
+                if (b == i) {
+                    add(a);
+                    add(c);
+                }
+                if (c == i) {
+                    add(a);
+                    add(b);
+                }
             }
             for (I32 v : row) nbr1.push(v);
             nbr1.close();
@@ -331,7 +355,8 @@ struct Builder {
             const I32 n = static_cast<I32>(row.size());
             w.NODE_ADJ_W2 = std::max(w.NODE_ADJ_W2, n);
             if (out) {
-                if (n > out->NODE_RING2_LIST.extent(2)) tooNarrow("NODE_RING2_LIST NODE", i, n, out->NODE_RING2_LIST.extent(2));
+                if (n > out->NODE_RING2_LIST.extent(2))
+                    tooNarrow("NODE_RING2_LIST NODE", i, n, out->NODE_RING2_LIST.extent(2));
                 out->NODE_RING2_COUNT(i) = n;
                 for (I32 k = 0; k < n; ++k) out->NODE_RING2_LIST(i, k + 1) = row[static_cast<std::size_t>(k)];
             }

@@ -48,8 +48,8 @@ template <typename A>
 void checkGroups(const char* name, const A& table, std::int32_t ngroup)
 {
     if (table.size() < ngroup) {
-        solver::fatalStop({std::string(" TABLE ") + name + " HOLDS" + iw(table.size(), 6) + " GROUPS," +
-                           iw(ngroup, 6) + " ARE NEEDED"});
+        solver::fatalStop({std::string(" TABLE ") + name + " HOLDS" + iw(table.size(), 6) + " GROUPS," + iw(ngroup, 6) +
+                           " ARE NEEDED"});
     }
 }
 
@@ -61,16 +61,13 @@ void sortBySection(std::vector<SectionRecord>& records)
 
 } // namespace
 
-void SET_LAYER_LEVEL_GROUPS(std::int32_t NNODE, std::int32_t NAREA, std::int32_t NSEC,
-                            solver::FArray<std::int32_t, 1>& AREA_NSEC,
-                            const solver::FArray<std::int32_t, 1>& LEVEL_GROUP_NO,
-                            const solver::FArray<std::int32_t, 1>& LEVEL_SECTION_NO,
-                            const solver::FArray<std::int32_t, 1>& LEVEL_MODE,
-                            const solver::FArray<double, 1>& LEVEL_VALUE,
-                            const solver::FArray<std::int32_t, 1>& NODE_LAY_GROUP,
-                            solver::FArray<std::int32_t, 2>& SEC_LEVEL_MODE, solver::FArray<double, 2>& SEC_LEVEL_VALUE,
-                            solver::FArray<std::int32_t, 2>& SEC_RANGE_NNODE,
-                            solver::FArray<std::int32_t, 3>& SEC_RANGE_NODES)
+void SET_LAYER_LEVEL_GROUPS(
+    std::int32_t NNODE, std::int32_t NAREA, std::int32_t NSEC, solver::FArray<std::int32_t, 1>& AREA_NSEC,
+    const solver::FArray<std::int32_t, 1>& LEVEL_GROUP_NO, const solver::FArray<std::int32_t, 1>& LEVEL_SECTION_NO,
+    const solver::FArray<std::int32_t, 1>& LEVEL_MODE, const solver::FArray<double, 1>& LEVEL_VALUE,
+    const solver::FArray<std::int32_t, 1>& NODE_LAY_GROUP, solver::FArray<std::int32_t, 2>& SEC_LEVEL_MODE,
+    solver::FArray<double, 2>& SEC_LEVEL_VALUE, solver::FArray<std::int32_t, 2>& SEC_RANGE_NNODE,
+    solver::FArray<std::int32_t, 3>& SEC_RANGE_NODES)
 {
     GlobalConditions& gc = conditions();
     const std::int32_t ngroup = std::max(gc.NLEVEL_GROUP, 0);
@@ -90,10 +87,9 @@ void SET_LAYER_LEVEL_GROUPS(std::int32_t NNODE, std::int32_t NAREA, std::int32_t
     checkAreas("SEC_LEVEL_VALUE", SEC_LEVEL_VALUE, nArea);
     checkAreas("SEC_RANGE_NNODE", SEC_RANGE_NNODE, nArea);
     checkAreas("SEC_RANGE_NODES", SEC_RANGE_NODES, nArea);
-    const std::int32_t capacity =
-        static_cast<std::int32_t>(std::min({static_cast<std::int64_t>(NSEC), SEC_LEVEL_MODE.extent(2),
-                                            SEC_LEVEL_VALUE.extent(2), SEC_RANGE_NNODE.extent(2),
-                                            SEC_RANGE_NODES.extent(2)}));
+    const std::int32_t capacity = static_cast<std::int32_t>(
+        std::min({static_cast<std::int64_t>(NSEC), SEC_LEVEL_MODE.extent(2), SEC_LEVEL_VALUE.extent(2),
+                  SEC_RANGE_NNODE.extent(2), SEC_RANGE_NODES.extent(2)}));
 
     std::vector<std::vector<SectionRecord>> area(static_cast<std::size_t>(nArea) + 1);
     for (std::int32_t g = 1; g <= ngroup; ++g) {
@@ -136,7 +132,8 @@ void SET_LAYER_LEVEL_GROUPS(std::int32_t NNODE, std::int32_t NAREA, std::int32_t
 void SET_SIDE_LAYER_LEVELS(std::int32_t NNODE, std::int32_t NAREA, std::int32_t NSEC,
                            solver::FArray<std::int32_t, 1>& AREA_NSEC, const solver::FArray<std::int32_t, 1>& GROUP_NO,
                            const solver::FArray<std::int32_t, 1>& SECTION_NO,
-                           const solver::FArray<std::int32_t, 1>& NODE_GROUP, solver::FArray<std::int32_t, 2>& SEC_NODES)
+                           const solver::FArray<std::int32_t, 1>& NODE_GROUP,
+                           solver::FArray<std::int32_t, 2>& SEC_NODES)
 {
     const GlobalConditions& gc = conditions();
     const std::int32_t ngroup = std::max(gc.NLEVEL_GROUP, 0);
@@ -171,15 +168,12 @@ void SET_SIDE_LAYER_LEVELS(std::int32_t NNODE, std::int32_t NAREA, std::int32_t 
     }
 }
 
-void readReferenceSections(std::int32_t NNODE, std::int32_t NAREA, std::int32_t NSEC,
-                           solver::FArray<std::int32_t, 1>& AREA_NSEC, solver::FArray<std::int32_t, 2>& SEC_LEFT_NODES,
-                           solver::FArray<std::int32_t, 2>& SEC_RIGHT_NODES,
-                           solver::FArray<std::int32_t, 2>& SEC_RANGE_NNODE,
-                           solver::FArray<std::int32_t, 3>& SEC_RANGE_NODES,
-                           solver::FArray<std::int32_t, 1>& NODE_LAY_AREA,
-                           solver::FArray<std::int32_t, 1>& NODE_LAY_GROUP,
-                           solver::FArray<std::int32_t, 2>& SEC_LEVEL_MODE, solver::FArray<double, 2>& SEC_LEVEL_VALUE,
-                           int fid, int& ier)
+void readReferenceSections(
+    std::int32_t NNODE, std::int32_t NAREA, std::int32_t NSEC, solver::FArray<std::int32_t, 1>& AREA_NSEC,
+    solver::FArray<std::int32_t, 2>& SEC_LEFT_NODES, solver::FArray<std::int32_t, 2>& SEC_RIGHT_NODES,
+    solver::FArray<std::int32_t, 2>& SEC_RANGE_NNODE, solver::FArray<std::int32_t, 3>& SEC_RANGE_NODES,
+    solver::FArray<std::int32_t, 1>& NODE_LAY_AREA, solver::FArray<std::int32_t, 1>& NODE_LAY_GROUP,
+    solver::FArray<std::int32_t, 2>& SEC_LEVEL_MODE, solver::FArray<double, 2>& SEC_LEVEL_VALUE, int fid, int& ier)
 {
     GlobalConditions& gc = conditions();
     CalcAccess calc(fid, ier);
@@ -190,7 +184,8 @@ void readReferenceSections(std::int32_t NNODE, std::int32_t NAREA, std::int32_t 
     {
         std::vector<double> area(gridNodes, 0.0);
         calc.nodeReals("LAY_AREA", area.data(), fileNodes);
-        for (std::int32_t n = 1; n <= NNODE; ++n) NODE_LAY_AREA(n) = solver::truncInt32(area[static_cast<std::size_t>(n - 1)]);
+        for (std::int32_t n = 1; n <= NNODE; ++n)
+            NODE_LAY_AREA(n) = solver::truncInt32(area[static_cast<std::size_t>(n - 1)]);
     }
 
     calc.complexCount("LAY_LEVEL", gc.NLEVEL_GROUP);
@@ -242,12 +237,24 @@ void readReferenceSections(std::int32_t NNODE, std::int32_t NAREA, std::int32_t 
         solver::FArray<std::int32_t, 1> GROUP_NO, SECTION_NO, NODE_GROUP;
     };
     Bank banks[2] = {
-        {"LAY_LEVEL_L", "LAY_GROUP_NO_L", "LAY_DM_NO_L", "可変境界層基準断面 左岸基点節点を設定してください",
-         "可変境界層基準断面     平均水位考慮範囲と左岸基点節点が一致していません", "可変境界層基準断面　左岸基点節点、",
-         {}, {}, {}},
-        {"LAY_LEVEL_R", "LAY_GROUP_NO_R", "LAY_DM_NO_R", "可変境界層基準断面 右岸基点節点を設定してください",
-         "可変境界層基準断面     平均水位考慮範囲と右岸基点節点が一致していません", "可変境界層基準断面　右岸基点節点、",
-         {}, {}, {}},
+        {"LAY_LEVEL_L",
+         "LAY_GROUP_NO_L",
+         "LAY_DM_NO_L",
+         "可変境界層基準断面 左岸基点節点を設定してください",
+         "可変境界層基準断面     平均水位考慮範囲と左岸基点節点が一致していません",
+         "可変境界層基準断面　左岸基点節点、",
+         {},
+         {},
+         {}},
+        {"LAY_LEVEL_R",
+         "LAY_GROUP_NO_R",
+         "LAY_DM_NO_R",
+         "可変境界層基準断面 右岸基点節点を設定してください",
+         "可変境界層基準断面     平均水位考慮範囲と右岸基点節点が一致していません",
+         "可変境界層基準断面　右岸基点節点、",
+         {},
+         {},
+         {}},
     };
     for (Bank& b : banks) {
         std::int32_t count = 0;

@@ -28,12 +28,16 @@ template <typename A>
 void need(const A& a, std::int64_t n, const char* routine, const char* name)
 {
     if (n > 0 && a.size() < n) {
-        solver::fatalStop({std::string(" ") + routine + ": ARRAY " + name + " HOLDS" + solver::formatInteger(a.size(), 10) +
-                           " ENTRIES," + solver::formatInteger(n, 10) + " ARE NEEDED"});
+        solver::fatalStop({std::string(" ") + routine + ": ARRAY " + name + " HOLDS" +
+                           solver::formatInteger(a.size(), 10) + " ENTRIES," + solver::formatInteger(n, 10) +
+                           " ARE NEEDED"});
     }
 }
 
-double dist(double ax, double ay, double bx, double by) { return std::sqrt((ax - bx) * (ax - bx) + (ay - by) * (ay - by)); }
+double dist(double ax, double ay, double bx, double by)
+{
+    return std::sqrt((ax - bx) * (ax - bx) + (ay - by) * (ay - by));
+}
 
 // Side value of (px, py) against the line from (xl, yl) to (xr, yr):
 // x offset for a vertical line, y offset for a horizontal one, else the
@@ -204,9 +208,9 @@ void assignSectionIntervals(std::int32_t NNODE, std::int32_t K, std::int32_t N, 
     std::vector<char> rightClass(static_cast<std::size_t>(std::max(N, 1)) + 1, 0);
     for (std::int32_t i = 1; i <= N; ++i) rightClass[i] = rightward(XL(i), YL(i), XR(i), YR(i)) ? 1 : 0;
     for (std::int32_t i = 1; i <= N - 1; ++i) {
-        IVL_PERIM[i] = kPerimeterFactor * (dist(XL(i), YL(i), XR(i), YR(i)) + dist(XR(i), YR(i), XR(i + 1), YR(i + 1)) +
-                                           dist(XR(i + 1), YR(i + 1), XL(i + 1), YL(i + 1)) +
-                                           dist(XL(i + 1), YL(i + 1), XL(i), YL(i)));
+        IVL_PERIM[i] = kPerimeterFactor *
+                       (dist(XL(i), YL(i), XR(i), YR(i)) + dist(XR(i), YR(i), XR(i + 1), YR(i + 1)) +
+                        dist(XR(i + 1), YR(i + 1), XL(i + 1), YL(i + 1)) + dist(XL(i + 1), YL(i + 1), XL(i), YL(i)));
     }
 
     // Containment pass: the last interval that holds the node wins.
@@ -236,7 +240,6 @@ void assignSectionIntervals(std::int32_t NNODE, std::int32_t K, std::int32_t N, 
             }
         }
     }
-
 }
 
 void FTORYU(std::int32_t NNODE, std::int32_t NS, std::int32_t K, std::int32_t N, const SectionReals& XL,
@@ -252,9 +255,9 @@ void FTORYU(std::int32_t NNODE, std::int32_t NS, std::int32_t K, std::int32_t N,
         if (GROUP(p) != K) continue;
         const std::int32_t ip = IPAT(p);
         if (ip < 1 || ip >= N) {
-            solver::fatalStop({"", "     NODE NUMBER = " + solver::formatInteger(p, 5) + "  IPAT = " +
-                                       solver::formatInteger(ip, 5)},
-                              " FTORYU PARAMETER ERROR ");
+            solver::fatalStop(
+                {"", "     NODE NUMBER = " + solver::formatInteger(p, 5) + "  IPAT = " + solver::formatInteger(ip, 5)},
+                " FTORYU PARAMETER ERROR ");
         }
         const std::int32_t m = IVL_NNODE(ip) + 1;
         if (ip > IVL_NODES.extent(1) || m > IVL_NODES.extent(2)) {

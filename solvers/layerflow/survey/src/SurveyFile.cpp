@@ -188,8 +188,8 @@ void SurveySets::store(std::int32_t s, const std::vector<SurveySection>& section
 
 void readSurveySections(std::int32_t NNODE, std::int32_t MAXROW, const solver::FArray<double, 1>& NODE_X,
                         const solver::FArray<double, 1>& NODE_Y, solver::FArray<double, 1>& INIT_DEPTH,
-                        solver::FArray<double, 1>& BED_ELEV, solver::FArray<std::int32_t, 1>& NODE_SURVEY_SET,
-                        int fid, int& ier)
+                        solver::FArray<double, 1>& BED_ELEV, solver::FArray<std::int32_t, 1>& NODE_SURVEY_SET, int fid,
+                        int& ier)
 {
     const char* kItems = "AREA_CORD";
     CalcAccess calc(fid, ier);

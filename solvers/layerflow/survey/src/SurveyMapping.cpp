@@ -43,14 +43,13 @@ std::string f12(double v) { return solver::formatFixed(v, 12, 3); }
 
 void SectionWork::allocate(std::int32_t nnode, std::int32_t maxrow, std::int32_t maxpt, std::int32_t slots)
 {
-    const std::int32_t n = std::max(nnode, 1), r = std::max(maxrow, 1), p = std::max(maxpt, 1),
-                       sl = std::max(slots, 1);
+    const std::int32_t n = std::max(nnode, 1), r = std::max(maxrow, 1), p = std::max(maxpt, 1), sl = std::max(slots, 1);
     for (auto* a : {&MRG_DIST, &MRG_ELEV, &PRF_DIST, &PRF_ELEV}) a->allocate(r, p);
     for (auto* a : {&MRG_MARK1, &MRG_MARK2, &MRG_MARK3, &MRG_MARK4, &PRF_NPT, &IVL_NNODE}) a->allocate(r);
-    for (auto* a : {&PRF_W12, &PRF_W23, &PRF_W34, &SEC_XL, &SEC_YL, &SEC_XR, &SEC_YR, &SEC_XM2, &SEC_YM2, &SEC_XM3,
-                    &SEC_YM3, &LINE_SLOPE, &LINE_ICPT, &LINE_XMID, &LINE_YMID, &IVL_D1X, &IVL_D1Y, &IVL_D2X,
-                    &IVL_D2Y, &IVL_R1, &IVL_R2, &IVL_XC, &IVL_YC, &IVL_ANGLE, &SEC_GAP, &IVL_XC2, &IVL_YC2,
-                    &IVL_ANGLE2, &SEC_GAP2, &SEC_LEVEL})
+    for (auto* a : {&PRF_W12, &PRF_W23, &PRF_W34, &SEC_XL,     &SEC_YL,    &SEC_XR,    &SEC_YR,    &SEC_XM2,
+                    &SEC_YM2, &SEC_XM3, &SEC_YM3, &LINE_SLOPE, &LINE_ICPT, &LINE_XMID, &LINE_YMID, &IVL_D1X,
+                    &IVL_D1Y, &IVL_D2X, &IVL_D2Y, &IVL_R1,     &IVL_R2,    &IVL_XC,    &IVL_YC,    &IVL_ANGLE,
+                    &SEC_GAP, &IVL_XC2, &IVL_YC2, &IVL_ANGLE2, &SEC_GAP2,  &SEC_LEVEL})
         a->allocate(r);
     IPAT.allocate(n);
     NODE_LEVEL.allocate(n);
@@ -265,8 +264,8 @@ void MAP_SURVEY_SECTIONS(std::int32_t NNODE, const SurveySets& sets, const solve
                 w.PRF_DIST(k, q) = w.MRG_DIST(k, m1 + q - 1) - w.MRG_DIST(k, m1);
                 w.PRF_ELEV(k, q) = w.MRG_ELEV(k, m1 + q - 1);
             }
-            const double theta = safeAtan2(sets.SEC_Y2(k, s) - sets.SEC_Y1(k, s), sets.SEC_X2(k, s) - sets.SEC_X1(k, s),
-                                           kHalfPi);
+            const double theta =
+                safeAtan2(sets.SEC_Y2(k, s) - sets.SEC_Y1(k, s), sets.SEC_X2(k, s) - sets.SEC_X1(k, s), kHalfPi);
             const double c = std::cos(theta), sn = std::sin(theta);
             const double x1 = sets.SEC_X1(k, s), y1 = sets.SEC_Y1(k, s);
             const double d1 = w.MRG_DIST(k, w.MRG_MARK1(k)), d2 = w.MRG_DIST(k, w.MRG_MARK2(k)),
@@ -319,9 +318,8 @@ void MAP_SURVEY_SECTIONS(std::int32_t NNODE, const SurveySets& sets, const solve
         SECTION_LINE_PARAMS(MAXROW, n, w.SEC_XM2, w.SEC_YM2, w.SEC_XM3, w.SEC_YM3, w.LINE_SLOPE, w.LINE_ICPT,
                             w.LINE_XMID, w.LINE_YMID, w.IVL_XC2, w.IVL_YC2, w.IVL_D1X, w.IVL_D2X, w.IVL_D1Y, w.IVL_D2Y,
                             w.IVL_R1, w.IVL_R2, w.SEC_GAP2, w.IVL_ANGLE2);
-        SECTION_NODE_ANGLES(NNODE, MAXROW, n, w.LINE_SLOPE, w.LINE_ICPT, w.LINE_XMID, w.LINE_YMID, w.IVL_XC2,
-                            w.IVL_YC2, w.IVL_D1X, w.IVL_D1Y, w.IVL_R1, w.IVL_NNODE, w.IVL_NODES, w.IVL_OFFSET2, NODE_X,
-                            NODE_Y);
+        SECTION_NODE_ANGLES(NNODE, MAXROW, n, w.LINE_SLOPE, w.LINE_ICPT, w.LINE_XMID, w.LINE_YMID, w.IVL_XC2, w.IVL_YC2,
+                            w.IVL_D1X, w.IVL_D1Y, w.IVL_R1, w.IVL_NNODE, w.IVL_NODES, w.IVL_OFFSET2, NODE_X, NODE_Y);
 
         // 10. Bed elevations.
         if (sets.SET_IAREA(s) == 2) PROFILE_BED_ELEVATIONS(NNODE, MAXROW, BED_ELEV, n, w, NODE_X, NODE_Y);
@@ -330,8 +328,8 @@ void MAP_SURVEY_SECTIONS(std::int32_t NNODE, const SurveySets& sets, const solve
         w.SEC_LEVEL(1) = sets.SET_HQ(s);
         if (n >= 2) {
             for (std::int32_t k = 2; k <= n; ++k) {
-                w.SEC_LEVEL(k) = sets.SET_DSX(s) == 0.0 ? sets.SET_HQ(s)
-                                                        : w.SEC_LEVEL(k - 1) + w.SEC_GAP(k) / sets.SET_DSX(s);
+                w.SEC_LEVEL(k) =
+                    sets.SET_DSX(s) == 0.0 ? sets.SET_HQ(s) : w.SEC_LEVEL(k - 1) + w.SEC_GAP(k) / sets.SET_DSX(s);
             }
         }
 

@@ -98,7 +98,8 @@ TEST(ReferenceSectionsDeathTest, TablesTooSmallStopTheRun)
         AreaTables t(2, 3, 2);
         t.levelGroups({0, 3}, {0, 1}, {0, 0}, {0, 0}, {0, 0});
     });
-    EXPECT_NE(out.find(" LAYER-LEVEL AREA    3 EXCEEDS THE    2 AREAS OF THE SECTION TABLES"), std::string::npos) << out;
+    EXPECT_NE(out.find(" LAYER-LEVEL AREA    3 EXCEEDS THE    2 AREAS OF THE SECTION TABLES"), std::string::npos)
+        << out;
     out = stopOutput([] {
         AreaTables t(2, 2, 2);
         t.levelGroups({0, 1, 1, 1}, {0, 1, 2, 3}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0});
@@ -158,9 +159,9 @@ void readCase(const fs::path& cgn, AreaTables& t)
 {
     resetGlobals();
     OpenCase c(cgn);
-    readReferenceSections(t.nnode, t.narea, t.nsec, t.AREA_NSEC, t.SEC_LEFT_NODES, t.SEC_RIGHT_NODES,
-                          t.SEC_RANGE_NNODE, t.SEC_RANGE_NODES, t.NODE_LAY_AREA, t.NODE_LAY_GROUP, t.SEC_LEVEL_MODE,
-                          t.SEC_LEVEL_VALUE, c.fid(), c.ier());
+    readReferenceSections(t.nnode, t.narea, t.nsec, t.AREA_NSEC, t.SEC_LEFT_NODES, t.SEC_RIGHT_NODES, t.SEC_RANGE_NNODE,
+                          t.SEC_RANGE_NODES, t.NODE_LAY_AREA, t.NODE_LAY_GROUP, t.SEC_LEVEL_MODE, t.SEC_LEVEL_VALUE,
+                          c.fid(), c.ier());
 }
 
 } // namespace
@@ -181,9 +182,9 @@ TEST(ReadReferenceSections, TablesFromTheCalculationFile)
     EXPECT_EQ(t.NODE_LAY_AREA(3), 2);
     EXPECT_EQ(t.NODE_LAY_AREA(4), 0);
     ASSERT_EQ(t.AREA_NSEC(1), 2);
-    EXPECT_EQ(t.SEC_LEVEL_MODE(1, 1), 0);  // group 3: section 1
+    EXPECT_EQ(t.SEC_LEVEL_MODE(1, 1), 0); // group 3: section 1
     EXPECT_EQ(t.SEC_LEVEL_VALUE(1, 1), 0.0);
-    EXPECT_EQ(t.SEC_LEVEL_MODE(1, 2), 1);  // group 2: section 2
+    EXPECT_EQ(t.SEC_LEVEL_MODE(1, 2), 1); // group 2: section 2
     EXPECT_EQ(t.SEC_LEVEL_VALUE(1, 2), 12.75);
     EXPECT_EQ(t.SEC_RANGE_NNODE(1, 1), 2);
     EXPECT_EQ(t.SEC_RANGE_NODES(1, 1, 2), 4);
@@ -197,15 +198,15 @@ TEST(ReadReferenceSections, TablesFromTheCalculationFile)
 TEST(ReadReferenceSections, GroupWithoutAreaIsReportedAndKept)
 {
     const fs::path dir = testFolder();
-    const fs::path cgn = writeReferenceCase(dir, {{0, 0, 0, 0}, {0.9, 1, 0, 0}, {1, 1, 0, 0}},
-                                            {{0, 0}, {1, 1}, {1, 0}}, {{0, 0}, {1, 1}, {1, 1}}, {2, 3, 0, 0},
-                                            {2, 3, 0, 0}, {2, 3, 0, 0});
+    const fs::path cgn = writeReferenceCase(dir, {{0, 0, 0, 0}, {0.9, 1, 0, 0}, {1, 1, 0, 0}}, {{0, 0}, {1, 1}, {1, 0}},
+                                            {{0, 0}, {1, 1}, {1, 1}}, {2, 3, 0, 0}, {2, 3, 0, 0}, {2, 3, 0, 0});
     AreaTables t(1, 2, 4);
     testing::internal::CaptureStdout();
     readCase(cgn, t);
     solver::console().flush();
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(holds(out, "可変境界層基準断面　平均水位考慮範囲、 第  2 グループの可変境界層設定範囲 あるいは 断面番号を設定してください\n"))
+    EXPECT_TRUE(holds(out, "可変境界層基準断面　平均水位考慮範囲、 第  2 グループの可変境界層設定範囲 あるいは "
+                           "断面番号を設定してください\n"))
         << out;
     EXPECT_TRUE(holds(out, "可変境界層基準断面　左岸基点節点、 第  3 グループの"));
     EXPECT_FALSE(holds(out, "右岸基点節点、"));
@@ -230,15 +231,22 @@ TEST(ReadReferenceSectionsDeathTest, IncompleteDefinitionsStop)
     const Case cases[] = {
         {"single level group", {{0, 0, 0, 0}}, bank3, bank3, "可変境界層基準断面 平均水位考慮範囲を設定してください\n"},
         {"no left bank", three, {{0, 0}}, bank3, "可変境界層基準断面 左岸基点節点を設定してください\n"},
-        {"left count differs", three, {{0, 0}, {1, 1}}, bank3,
+        {"left count differs",
+         three,
+         {{0, 0}, {1, 1}},
+         bank3,
          "可変境界層基準断面     平均水位考慮範囲と左岸基点節点が一致していません\n"},
         {"no right bank", three, bank3, {}, "可変境界層基準断面 右岸基点節点を設定してください\n"},
-        {"right count differs", three, bank3, {{0, 0}, {1, 1}, {1, 2}, {1, 3}},
+        {"right count differs",
+         three,
+         bank3,
+         {{0, 0}, {1, 1}, {1, 2}, {1, 3}},
          "可変境界層基準断面     平均水位考慮範囲と右岸基点節点が一致していません\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path cgn = writeReferenceCase(dir, c.level, c.left, c.right, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0});
+        const fs::path cgn =
+            writeReferenceCase(dir, c.level, c.left, c.right, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0});
         const std::string out = stopOutput([&] {
             AreaTables t(2, 3, 4);
             readCase(cgn, t);

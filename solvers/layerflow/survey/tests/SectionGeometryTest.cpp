@@ -68,14 +68,27 @@ TEST(SectionLineParams, PairsOfLines)
         // Slopes 1.0 and 1.0005 differ by less than 0.001.
         {"slopes 1 and 1.0005", {0, 0, 10, 10}, {0, 5, 10, 15.005}, true, 0, 0, 0, std::hypot(0.025, 2.4750)},
         // Slopes 1.0 and 1.002 cross at about 0.057 degrees: parallel by the cosine limit.
-        {"slopes 1 and 1.002", {0, 0, 10, 10}, {0, 5, 10, 15.02}, true, 0, 0, 0, std::hypot(0.1 / 2, 5 - 0.1 / 2 + 0.05)},
+        {"slopes 1 and 1.002",
+         {0, 0, 10, 10},
+         {0, 5, 10, 15.02},
+         true,
+         0,
+         0,
+         0,
+         std::hypot(0.1 / 2, 5 - 0.1 / 2 + 0.05)},
         // A vertical line at x = 5 and a horizontal one at y = 2 cross at (5, 2).
         {"vertical and horizontal", {5, 10, 5, 20}, {10, 2, 20, 2}, false, 5, 2, kPi / 2, 0},
         // A line steeper than 9.0E6 counts as vertical: its x is the crossing x.
         {"nearly vertical and horizontal", {5, 10, 5 + 1e-9, 20}, {10, 2, 20, 2}, false, 5, 2, kPi / 2, 0},
         // Lines from one common first end (a fan): the angle between them, not NaN.
-        {"fan from a common end", {0, 0, 50, 0}, {0, 0, 50 * std::cos(20 * deg), 50 * std::sin(20 * deg)}, false, 0, 0,
-         20 * deg, 0},
+        {"fan from a common end",
+         {0, 0, 50, 0},
+         {0, 0, 50 * std::cos(20 * deg), 50 * std::sin(20 * deg)},
+         false,
+         0,
+         0,
+         20 * deg,
+         0},
     };
     for (const PairCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,11 +129,11 @@ TEST(SectionNodeAngles, AnglesAboutTheCrossingPoint)
     Lines l({{10, 0, 20, 0}, {0, 10, 0, 20}});
     ASSERT_NEAR(l.ANGLE(1), kPi / 2, 1e-12);
     const auto off = l.offsets({{15, 0}, {0, 15}, {0, 0}, {5, 5}, {-3, 0}});
-    EXPECT_NEAR(off[0], 0.0, 1e-12);      // on line 1, first-end side
-    EXPECT_NEAR(off[1], kPi / 2, 1e-12);  // on line 2: the interval angle
-    EXPECT_NEAR(off[2], kPi / 2, 1e-12);  // on the crossing point
+    EXPECT_NEAR(off[0], 0.0, 1e-12);     // on line 1, first-end side
+    EXPECT_NEAR(off[1], kPi / 2, 1e-12); // on line 2: the interval angle
+    EXPECT_NEAR(off[2], kPi / 2, 1e-12); // on the crossing point
     EXPECT_NEAR(off[3], kPi / 4, 1e-12);
-    EXPECT_NEAR(off[4], kPi, 1e-12);      // behind the crossing point
+    EXPECT_NEAR(off[4], kPi, 1e-12); // behind the crossing point
 }
 
 TEST(SectionNodeAngles, DistancesBetweenParallelLines)
@@ -156,7 +169,8 @@ struct Group {
         n = static_cast<int>(lines.size());
         np = static_cast<int>(pts.size());
         for (auto* a : {&XL, &YL, &XR, &YR}) a->allocate(n);
-        for (int i = 1; i <= n; ++i) XL(i) = lines[i - 1][0], YL(i) = lines[i - 1][1], XR(i) = lines[i - 1][2], YR(i) = lines[i - 1][3];
+        for (int i = 1; i <= n; ++i)
+            XL(i) = lines[i - 1][0], YL(i) = lines[i - 1][1], XR(i) = lines[i - 1][2], YR(i) = lines[i - 1][3];
         X.allocate(np), Y.allocate(np), IPAT.allocate(np), GROUP.allocate(np);
         for (int p = 1; p <= np; ++p) {
             X(p) = pts[p - 1].first, Y(p) = pts[p - 1].second;
@@ -207,8 +221,8 @@ TEST(Ftoryu, ResultDoesNotDependOnNodeOrder)
     // classes, the last oblique one leftward: every node gets the same
     // interval whether it is handled alone, first or last (a class carried
     // over from the previous node would change the first line's intervals).
-    const std::vector<std::array<double, 4>> lines = {
-        {0, 0, 0, 10}, {12, 10, 10, 0}, {20, 0, 22, 10}, {30, 5, 40, 5}, {50, 0, 45, 10}, {60, 0, 60, 10}};
+    const std::vector<std::array<double, 4>> lines = {{0, 0, 0, 10},  {12, 10, 10, 0}, {20, 0, 22, 10},
+                                                      {30, 5, 40, 5}, {50, 0, 45, 10}, {60, 0, 60, 10}};
     std::vector<std::pair<double, double>> pts;
     for (int i = 0; i < 40; ++i) pts.push_back({1.5 * i - 2.0, std::fmod(7.3 * i, 11.0) - 0.5});
     Group all(lines, pts);

@@ -36,7 +36,8 @@ namespace fs = std::filesystem;
 inline fs::path testFolder()
 {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    fs::path dir = fs::path(testing::TempDir()) / "lfsurvey" / (std::string(info->test_suite_name()) + "." + info->name());
+    fs::path dir =
+        fs::path(testing::TempDir()) / "lfsurvey" / (std::string(info->test_suite_name()) + "." + info->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

@@ -81,7 +81,8 @@ TEST(SurveySections, PrismaticChannelWithSurfaceSlope)
     // trapezoidal sections 100 m apart and a level rising 1 m per 1000 m.
     const fs::path dir = testFolder();
     std::string survey = "prismatic channel\n";
-    for (int k = 0; k < 5; ++k) survey += std::to_string(k + 1) + " 0 " + std::to_string(100 * k) + " 40 " + std::to_string(100 * k) + "\n";
+    for (int k = 0; k < 5; ++k)
+        survey += std::to_string(k + 1) + " 0 " + std::to_string(100 * k) + " 40 " + std::to_string(100 * k) + "\n";
     survey += "# end of locations\n";
     for (int k = 0; k < 5; ++k) survey += std::to_string(k + 1) + ".0 4 1 2 3 4\n0 5  10 0\n30 0  40 5\n";
     writeText(dir / "channel.txt", survey);
@@ -163,12 +164,12 @@ TEST(SurveySections, ItemTypesAndSetNumbers)
     EXPECT_EQ(r.set(3), 2);
     EXPECT_EQ(r.set(4), 0);
     EXPECT_EQ(r.set(5), 0);
-    EXPECT_NEAR(r.depth(1), 6.0, 1e-12);  // level 6 over the rebuilt flat bed 0
+    EXPECT_NEAR(r.depth(1), 6.0, 1e-12); // level 6 over the rebuilt flat bed 0
     EXPECT_EQ(r.bed(1), 0.0);
-    EXPECT_EQ(r.depth(2), -1.0);          // item of type 4: untouched
+    EXPECT_EQ(r.depth(2), -1.0); // item of type 4: untouched
     EXPECT_NEAR(r.depth(3), 7.0 - 3.0, 1e-12);
-    EXPECT_EQ(r.bed(3), 3.0);             // type 1 keeps the bed
-    EXPECT_EQ(r.depth(4), 3.5 - 4.0);     // type 3: level - bed, not clipped
+    EXPECT_EQ(r.bed(3), 3.0);         // type 1 keeps the bed
+    EXPECT_EQ(r.depth(4), 3.5 - 4.0); // type 3: level - bed, not clipped
     EXPECT_EQ(r.depth(5), -1.0);
 }
 
@@ -178,16 +179,15 @@ TEST(SurveyFile, LayoutVariants)
     // A row split over two lines, a row with commas, a two-word header with
     // points over two lines, a six-word header, and a three-word header
     // (no points, one line skipped).
-    writeText(dir / "v.txt",
-              "title line, skipped\n"
-              "9 1.5 2.5\n 3.5 4.5\n"
-              "8,10,20,30,40\n"
-              "7 0 0 1 1\n"
-              "#\n"
-              "12.4 3\n0 1 5\n2 10 3 rest of the line ignored\n"
-              "2 4 1 2 3 4   \n0 0 1 1 2 2 3 3\n"
-              "x y z\n"
-              "this line is skipped\n");
+    writeText(dir / "v.txt", "title line, skipped\n"
+                             "9 1.5 2.5\n 3.5 4.5\n"
+                             "8,10,20,30,40\n"
+                             "7 0 0 1 1\n"
+                             "#\n"
+                             "12.4 3\n0 1 5\n2 10 3 rest of the line ignored\n"
+                             "2 4 1 2 3 4   \n0 0 1 1 2 2 3 3\n"
+                             "x y z\n"
+                             "this line is skipped\n");
     testing::internal::CaptureStdout();
     const auto sections = readSurveyFile((dir / "v.txt").string());
     solver::console().flush();
@@ -211,8 +211,7 @@ TEST(SurveyFile, LayoutVariants)
     EXPECT_EQ(sections[2].mark4, 0);
     EXPECT_NE(out.find("Crosssection :     12.400  k\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Crosssection :      0.000  k\n"), std::string::npos) << out;
-    EXPECT_EQ(out.find("\n " + (dir / "v.txt").string() + std::string(256 - (dir / "v.txt").string().size(), ' ')),
-              0u)
+    EXPECT_EQ(out.find("\n " + (dir / "v.txt").string() + std::string(256 - (dir / "v.txt").string().size(), ' ')), 0u)
         << out;
 }
 
@@ -256,8 +255,9 @@ TEST(SurveyDeathTest, PlacementErrorsNameTheirNodeOrSection)
         {"single section", "s\n1 0 0 40 0\n#\n1 2\n0 0 40 0\n", 1,
          "\n     NODE NUMBER =     1  IPAT =     0\n FTORYU PARAMETER ERROR \n"},
         // V-shaped profiles whose middle part has no width: no inner line.
-        {"zero middle width", "v\n1 0 0 40 0\n2 0 100 40 100\n#\n1 3 1 2 2 3\n0 5 20 0 40 5\n2 3 1 2 2 3\n0 5 20 0 40 5\n",
-         2, " SURVEY SET    1, SECTION    1: THE MIDDLE PART (DIVIDING POINTS 2 TO 3) HAS NO WIDTH"},
+        {"zero middle width",
+         "v\n1 0 0 40 0\n2 0 100 40 100\n#\n1 3 1 2 2 3\n0 5 20 0 40 5\n2 3 1 2 2 3\n0 5 20 0 40 5\n", 2,
+         " SURVEY SET    1, SECTION    1: THE MIDDLE PART (DIVIDING POINTS 2 TO 3) HAS NO WIDTH"},
         // Points closer than 1 m merge into one: the section line has no length.
         {"zero length", "z\n1 0 0 40 0\n2 0 100 40 100\n#\n1 2\n0 0 40 0\n2 2\n0 0 0.5 0\n", 1,
          " SURVEY SET    1, SECTION    2: THE SECTION LINE (DIVIDING POINTS 1 TO 4) HAS NO LENGTH"},
@@ -287,10 +287,9 @@ TEST(SurveySections, MergingAndDepthThreshold)
     // Points 0.99 apart merge (lower elevation kept), 1.0 apart stay; a
     // level 0.04 above the bed gives depth 0, exactly 0.05 gives 0 as well.
     const fs::path dir = testFolder();
-    writeText(dir / "m.txt",
-              "m\n1 0 0 40 0\n2 0 100 40 100\n#\n"
-              "1 5\n0 3  0.99 -1  20 -1  39 -1  40 -1\n"
-              "2 5\n0 3  0.99 -1  20 -1  39 -1  40 -1\n");
+    writeText(dir / "m.txt", "m\n1 0 0 40 0\n2 0 100 40 100\n#\n"
+                             "1 5\n0 3  0.99 -1  20 -1  39 -1  40 -1\n"
+                             "2 5\n0 3  0.99 -1  20 -1  39 -1  40 -1\n");
     Mesh m = smallMesh();
     m.x = {0.5, 40, 40, 0.5, 20};
     const std::vector<double> bed(5, 0.0);
@@ -298,9 +297,9 @@ TEST(SurveySections, MergingAndDepthThreshold)
     testing::internal::CaptureStdout();
     const Result r = runSurvey(cgn, m, bed);
     testing::internal::GetCapturedStdout();
-    EXPECT_NEAR(r.bed(1), -1.0, 1e-12);   // first merged point: min(3, -1)
+    EXPECT_NEAR(r.bed(1), -1.0, 1e-12); // first merged point: min(3, -1)
     EXPECT_NEAR(r.bed(5), -1.0, 1e-12);
-    EXPECT_EQ(r.depth(5), 0.0);           // 0.05 is below the single-precision threshold
+    EXPECT_EQ(r.depth(5), 0.0); // 0.05 is below the single-precision threshold
     EXPECT_EQ(r.depth(1), 0.0);
 }
 

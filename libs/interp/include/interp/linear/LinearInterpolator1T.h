@@ -9,23 +9,22 @@ namespace linear {
 
 // Holds two end values and blends them linearly; t is not clamped.
 template <typename T>
-class LinearInterpolator1T
-{
+class LinearInterpolator1T {
 public:
-	LinearInterpolator1T(T value0, T value1);
+    LinearInterpolator1T(T value0, T value1);
 
-	void setValue0(const T& v);
-	void setValue1(const T& v);
-	void setValues(const T& value0, const T& value1);
+    void setValue0(const T& v);
+    void setValue1(const T& v);
+    void setValues(const T& value0, const T& value1);
 
-	const T& value0() const;
-	const T& value1() const;
+    const T& value0() const;
+    const T& value1() const;
 
-	T interpolate(double t) const;
+    T interpolate(double t) const;
 
 private:
-	T m_value0;
-	T m_value1;
+    T m_value0;
+    T m_value1;
 };
 
 extern template class INTERP_EXPORT LinearInterpolator1T<double>;

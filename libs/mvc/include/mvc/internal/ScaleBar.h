@@ -13,8 +13,8 @@ namespace internal {
 // with one significant digit.
 struct ScaleBar {
     bool valid = false;
-    QPointF start;   // left end, pixels
-    QPointF end;     // right end, pixels
+    QPointF start;     // left end, pixels
+    QPointF end;       // right end, pixels
     double length = 0; // world units
     QString label;
 };

@@ -45,7 +45,6 @@ protected:
     void doSaveToProjectMainFile(QXmlStreamWriter* writer) override;
 
 private:
-
     VersionNumber m_projectVersion;
     Project* m_project;
     bool m_modified = false;

@@ -43,4 +43,5 @@ using WindowWithObjectBrowserI = WindowWithQDockWidgetI<mvc::core::ObjectBrowser
 
 Q_DECLARE_INTERFACE(mvc::window::WindowWithViewI, "mvc::window::WindowWithViewI")
 Q_DECLARE_INTERFACE(mvc::window::WindowProvidingOperationToolBarI, "mvc::window::WindowProvidingOperationToolBarI")
-Q_DECLARE_INTERFACE(mvc::window::WindowWithObjectBrowserI, "mvc::window::WindowWithQDockWidgetI<mvc::core::ObjectBrowser>")
+Q_DECLARE_INTERFACE(mvc::window::WindowWithObjectBrowserI,
+                    "mvc::window::WindowWithQDockWidgetI<mvc::core::ObjectBrowser>")

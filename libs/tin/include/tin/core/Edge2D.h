@@ -39,8 +39,7 @@ public:
     Edge2DFactory& operator=(const Edge2DFactory&) = delete;
 
     // Empty when a and b are the same object.
-    std::shared_ptr<Edge2D> factory(const std::shared_ptr<Point2DI>& a,
-                                    const std::shared_ptr<Point2DI>& b);
+    std::shared_ptr<Edge2D> factory(const std::shared_ptr<Point2DI>& a, const std::shared_ptr<Point2DI>& b);
     // Between the registered points at exactly these positions; empty when
     // either position is not registered.
     std::shared_ptr<Edge2D> factory(const Point2DI& a, const Point2DI& b);

@@ -54,8 +54,7 @@ struct VacantValue {
 // allocation and a scattered node per entry. A default slot is free (see
 // Vacant) and is never stored. Erasing moves later entries back, so it
 // invalidates iterators; use eraseIf to drop many entries.
-template <class Key, class Value, class Hash = AddressHash, class Equal = std::equal_to<Key>,
-          class Vacant = VacantKey>
+template <class Key, class Value, class Hash = AddressHash, class Equal = std::equal_to<Key>, class Vacant = VacantKey>
 class FlatMap {
 public:
     using value_type = std::pair<Key, Value>;
@@ -112,10 +111,7 @@ public:
     iterator begin() { return iterator(m_slots.get(), m_slots.get() + m_capacity); }
     iterator end() { return iterator(m_slots.get() + m_capacity, m_slots.get() + m_capacity); }
     const_iterator begin() const { return const_iterator(m_slots.get(), m_slots.get() + m_capacity); }
-    const_iterator end() const
-    {
-        return const_iterator(m_slots.get() + m_capacity, m_slots.get() + m_capacity);
-    }
+    const_iterator end() const { return const_iterator(m_slots.get() + m_capacity, m_slots.get() + m_capacity); }
 
     iterator find(const Key& k)
     {

@@ -11,14 +11,9 @@ namespace exception {
 // A closeness test found an unexpected relation between two numbers.
 class MagnitudeRelationException : public RuntimeException {
 public:
-    MagnitudeRelationException(const std::string& relation, double a, double b)
-        : RuntimeException(text(relation, a, b))
-    {
-    }
-    MagnitudeRelationException(const std::string& relation, double a, int b)
-        : RuntimeException(text(relation, a, b))
-    {
-    }
+    MagnitudeRelationException(const std::string& relation, double a, double b) : RuntimeException(text(relation, a, b))
+    {}
+    MagnitudeRelationException(const std::string& relation, double a, int b) : RuntimeException(text(relation, a, b)) {}
 
 private:
     template <class B>

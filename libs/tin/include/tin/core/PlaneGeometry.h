@@ -14,8 +14,7 @@ double outerProd(const Point2DI& a, const Point2DI& b);
 double angleRadian(const Point2DI& a, const Point2DI& b);
 double angle(const Point2DI& a, const Point2DI& b);
 // (r, s) with a + r (b - a) = c + s (d - c).
-std::pair<double, double> intersectionRS(const Point2DI& a, const Point2DI& b, const Point2DI& c,
-                                         const Point2DI& d);
+std::pair<double, double> intersectionRS(const Point2DI& a, const Point2DI& b, const Point2DI& c, const Point2DI& d);
 // Segments a-b and c-d cross properly (touching and collinear segments do not).
 bool intersects(const Point2DI& a, const Point2DI& b, const Point2DI& c, const Point2DI& d);
 // Nearest point of segment a-b to p; *where: 1 before a, 2 beyond b, 3 on the segment.

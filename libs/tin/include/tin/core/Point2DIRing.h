@@ -62,8 +62,7 @@ public:
     void clearChildRings();
     // All nodes below this one, post-order.
     std::vector<std::shared_ptr<Point2DIRingTree>> descendantRings() const;
-    static std::vector<std::shared_ptr<Point2DIRingTree>> allMemberRings(
-        const std::shared_ptr<Point2DIRingTree>& tree);
+    static std::vector<std::shared_ptr<Point2DIRingTree>> allMemberRings(const std::shared_ptr<Point2DIRingTree>& tree);
     Rect boundingRect() const;
     const geos::geom::Polygon* geosPolygon() const;
     const geos::geom::Geometry* geosGeometry() const override;

@@ -63,8 +63,7 @@ public:
     // Taken only between two held points; unless skipCrossingCheck, held
     // breaklines that it crosses are removed first.
     void addBreakline(const std::shared_ptr<Breakline>& b, bool skipCrossingCheck);
-    void addBreakline(const std::shared_ptr<Point>& p1, const std::shared_ptr<Point>& p2,
-                      bool skipCrossingCheck);
+    void addBreakline(const std::shared_ptr<Point>& p1, const std::shared_ptr<Point>& p2, bool skipCrossingCheck);
     bool removeBreakline(const std::shared_ptr<Breakline>& b);
     void removeAllBreaklines();
     bool hasBreakline(const std::shared_ptr<Breakline>& b) const;

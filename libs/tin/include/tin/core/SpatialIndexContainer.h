@@ -19,43 +19,29 @@ enum class ContainerType : std::int32_t {
 
 namespace detail {
 
-inline Envelope boxEnvelope(const Rect& b)
-{
-    return rectToEnvelope(b);
-}
+inline Envelope boxEnvelope(const Rect& b) { return rectToEnvelope(b); }
 
-inline Envelope boxEnvelope(const RectRef& b)
-{
-    return rectRefToEnvelope(b);
-}
+inline Envelope boxEnvelope(const RectRef& b) { return rectRefToEnvelope(b); }
 
-inline bool boxInside(const Rect& b, const Rect& r)
-{
-    return b.isInside(r);
-}
+inline bool boxInside(const Rect& b, const Rect& r) { return b.isInside(r); }
 
 inline bool boxInside(const RectRef& b, const Rect& r)
 {
-    return r.isValid() && r.xMin() <= b.xMin() && b.xMax() <= r.xMax() && r.yMin() <= b.yMin()
-        && b.yMax() <= r.yMax();
+    return r.isValid() && r.xMin() <= b.xMin() && b.xMax() <= r.xMax() && r.yMin() <= b.yMin() && b.yMax() <= r.yMax();
 }
 
-inline bool boxMeets(const Rect& b, const Rect& r)
-{
-    return b.intersects(r);
-}
+inline bool boxMeets(const Rect& b, const Rect& r) { return b.intersects(r); }
 
 inline bool boxMeets(const RectRef& b, const Rect& r)
 {
-    return r.isValid() && r.xMax() >= b.xMin() && b.xMax() >= r.xMin() && r.yMax() >= b.yMin()
-        && b.yMax() >= r.yMin();
+    return r.isValid() && r.xMax() >= b.xMin() && b.xMax() >= r.xMin() && r.yMax() >= b.yMin() && b.yMax() >= r.yMin();
 }
 
 template <class Box>
 bool boxMeets(const Box& b, const Envelope& e)
 {
-    return b.isValid() && b.xMin() <= e.getMaxX() && b.xMax() >= e.getMinX() && b.yMin() <= e.getMaxY()
-        && b.yMax() >= e.getMinY();
+    return b.isValid() && b.xMin() <= e.getMaxX() && b.xMax() >= e.getMinX() && b.yMin() <= e.getMaxY() &&
+           b.yMax() >= e.getMinY();
 }
 
 } // namespace detail
@@ -91,8 +77,10 @@ public:
         }
         m_slots.push_back(o);
         Slot* slot = &m_slots.back();
-        if (!m_index) rebuildIndex();
-        else insertToIndex(slot);
+        if (!m_index)
+            rebuildIndex();
+        else
+            insertToIndex(slot);
         return slot;
     }
 
@@ -190,8 +178,7 @@ protected:
     SpatialIndexContainerT() : m_removedCount(0) {}
     SpatialIndexContainerT(const SpatialIndexContainerT& other)
         : m_slots(other.m_slots), m_removedCount(other.m_removedCount)
-    {
-    }
+    {}
     SpatialIndexContainerT& operator=(const SpatialIndexContainerT&) = delete;
 
     virtual SpatialIndex* createIndex() const = 0;
@@ -293,10 +280,8 @@ template <class T>
 std::unique_ptr<SpatialIndexContainerT<T>> makeContainer(ContainerType type)
 {
     switch (type) {
-    case ContainerType::Quadtree:
-        return std::unique_ptr<SpatialIndexContainerT<T>>(new QuadtreeContainerT<T>());
-    case ContainerType::STRtree:
-        return std::unique_ptr<SpatialIndexContainerT<T>>(new STRtreeContainerT<T>());
+    case ContainerType::Quadtree: return std::unique_ptr<SpatialIndexContainerT<T>>(new QuadtreeContainerT<T>());
+    case ContainerType::STRtree: return std::unique_ptr<SpatialIndexContainerT<T>>(new STRtreeContainerT<T>());
     }
     throw common::exception::RuntimeException("Unknown spatial container type.");
 }
@@ -321,8 +306,10 @@ public:
         if (m_slots.size() == m_slots.capacity()) m_index.reset();
         m_slots.push_back(o);
         const bool compacted = sweepExpired();
-        if (!m_index) rebuildIndex();
-        else if (!compacted) insertToIndex(&m_slots.back());
+        if (!m_index)
+            rebuildIndex();
+        else if (!compacted)
+            insertToIndex(&m_slots.back());
         return o;
     }
 
@@ -361,8 +348,10 @@ public:
         std::vector<std::shared_ptr<T>> result;
         for (std::size_t i = 0; i < m_slots.size(); ++i) {
             std::shared_ptr<T> live = m_slots[i].lock();
-            if (live) result.push_back(std::move(live));
-            else m_expired.insert(i);
+            if (live)
+                result.push_back(std::move(live));
+            else
+                m_expired.insert(i);
         }
         return result;
     }
@@ -383,8 +372,7 @@ protected:
     SpatialIndexWeakContainerT() = default;
     SpatialIndexWeakContainerT(const SpatialIndexWeakContainerT& other)
         : m_slots(other.m_slots), m_expired(other.m_expired)
-    {
-    }
+    {}
     SpatialIndexWeakContainerT& operator=(const SpatialIndexWeakContainerT&) = delete;
 
     virtual SpatialIndex* createIndex() const = 0;
@@ -438,10 +426,7 @@ protected:
     }
 
 private:
-    void noteExpired(const Slot* slot)
-    {
-        m_expired.insert(static_cast<std::uint64_t>(slot - m_slots.data()));
-    }
+    void noteExpired(const Slot* slot) { m_expired.insert(static_cast<std::uint64_t>(slot - m_slots.data())); }
 
     std::vector<void*> query(const Envelope& e)
     {
@@ -460,10 +445,7 @@ template <class T>
 class QuadtreeWeakContainerT : public SpatialIndexWeakContainerT<T> {
 public:
     QuadtreeWeakContainerT() = default;
-    QuadtreeWeakContainerT(const QuadtreeWeakContainerT& other)
-        : SpatialIndexWeakContainerT<T>(other)
-    {
-    }
+    QuadtreeWeakContainerT(const QuadtreeWeakContainerT& other) : SpatialIndexWeakContainerT<T>(other) {}
     std::unique_ptr<SpatialIndexWeakContainerT<T>> clone() const override
     {
         return std::unique_ptr<SpatialIndexWeakContainerT<T>>(new QuadtreeWeakContainerT<T>(*this));

@@ -40,8 +40,7 @@ public:
     // Editing. The shared-point form returns an empty pointer unless a, b and c
     // are three distinct objects; the value form registers the corners through
     // PointFactory and likewise refuses corners that fall on one shared point.
-    std::shared_ptr<Triangle> addTriangle(const std::shared_ptr<Point>& a,
-                                          const std::shared_ptr<Point>& b,
+    std::shared_ptr<Triangle> addTriangle(const std::shared_ptr<Point>& a, const std::shared_ptr<Point>& b,
                                           const std::shared_ptr<Point>& c);
     std::shared_ptr<Triangle> addTriangle(const Point& a, const Point& b, const Point& c);
     void addTriangle(const std::shared_ptr<Triangle>& t);

@@ -15,9 +15,8 @@ namespace core {
 // TIN face: three shared corners and three shared sides (side i opposite corner i).
 class Triangle : public Geometry {
 public:
-    Triangle(const std::shared_ptr<Point>& p1, const std::shared_ptr<Point>& p2,
-             const std::shared_ptr<Point>& p3, const std::shared_ptr<Edge>& e1,
-             const std::shared_ptr<Edge>& e2, const std::shared_ptr<Edge>& e3);
+    Triangle(const std::shared_ptr<Point>& p1, const std::shared_ptr<Point>& p2, const std::shared_ptr<Point>& p3,
+             const std::shared_ptr<Edge>& e1, const std::shared_ptr<Edge>& e2, const std::shared_ptr<Edge>& e3);
     Triangle(const Triangle&) = delete;
     Triangle& operator=(const Triangle&) = delete;
     ~Triangle() override;

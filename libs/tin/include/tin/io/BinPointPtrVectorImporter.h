@@ -20,8 +20,8 @@ public:
     // Reads the file's bytes from the reader's position; length is their
     // count and name is used in error messages. Throws
     // InvalidFileFormatException on a bad length or a short read.
-    std::vector<std::shared_ptr<core::Point>> importPointPtrVector(Poco::BinaryReader* reader, unsigned long long length,
-        const std::string& name) const;
+    std::vector<std::shared_ptr<core::Point>>
+    importPointPtrVector(Poco::BinaryReader* reader, unsigned long long length, const std::string& name) const;
     std::vector<std::shared_ptr<core::Point>> importPointPtrVector(const char* path) const;
 };
 

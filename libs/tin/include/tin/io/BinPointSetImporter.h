@@ -16,8 +16,7 @@ namespace io {
 // number (the last one where a location repeats).
 class BinPointSetImporter : public PointSetImporter {
 public:
-    core::PointSet importPointSet(Poco::BinaryReader* reader, unsigned long long length,
-                                  const std::string& name) const;
+    core::PointSet importPointSet(Poco::BinaryReader* reader, unsigned long long length, const std::string& name) const;
     core::PointSet importPointSet(const char* path) const override;
 };
 

@@ -20,7 +20,7 @@ public:
     // count and name is used in error messages. Throws
     // InvalidFileFormatException on a bad length or a short read.
     std::vector<core::Point> importPointVector(Poco::BinaryReader* reader, unsigned long long length,
-        const std::string& name) const;
+                                               const std::string& name) const;
     std::vector<core::Point> importPointVector(const char* path) const;
 };
 

@@ -32,8 +32,7 @@ public:
 
     // Clipping and outline division.
     static core::PointSet clipByPolygon(const core::PointSet& set, const core::Polygon& polygon);
-    static core::PointSet divideRegionsAndHolesWithBreaklines(const core::PointSet& set,
-                                                              const core::Tin& referenceTin);
+    static core::PointSet divideRegionsAndHolesWithBreaklines(const core::PointSet& set, const core::Tin& referenceTin);
 
 private:
     PointSetModifier() = delete;

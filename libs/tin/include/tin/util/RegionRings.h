@@ -16,14 +16,14 @@ bool edgeOrder(const std::shared_ptr<core::Edge2D>& e, const std::shared_ptr<cor
 
 // Closed rings of the planar arrangement of the given edges, which share
 // their end points by object and do not cross. Each face is traced once.
-std::vector<std::shared_ptr<core::Point2DIRing>> traceRings(
-    const std::unordered_set<std::shared_ptr<core::Edge2D>>& boundaryEdges,
-    const std::vector<std::shared_ptr<core::Edge2D>>& crossingSegments);
+std::vector<std::shared_ptr<core::Point2DIRing>>
+traceRings(const std::unordered_set<std::shared_ptr<core::Edge2D>>& boundaryEdges,
+           const std::vector<std::shared_ptr<core::Edge2D>>& crossingSegments);
 
 // Nests the rings into trees: each ring becomes a child of the smallest ring
 // that contains it. Top-level trees come by decreasing bounding-box area.
-std::vector<std::shared_ptr<core::Point2DIRingTree>> nestRings(
-    const std::vector<std::shared_ptr<core::Point2DIRing>>& rings);
+std::vector<std::shared_ptr<core::Point2DIRingTree>>
+nestRings(const std::vector<std::shared_ptr<core::Point2DIRing>>& rings);
 
 } // namespace util
 } // namespace tin

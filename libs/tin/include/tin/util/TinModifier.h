@@ -60,15 +60,14 @@ public:
                                                    core::Tin* removedTriangles = nullptr);
 
     // Cut and fill.
-    static void calculateDifferences(const core::Tin& first, const core::Tin& second, bool* ok,
-                                     double* secondAbove, double* secondBelow);
+    static void calculateDifferences(const core::Tin& first, const core::Tin& second, bool* ok, double* secondAbove,
+                                     double* secondBelow);
 
 private:
     TinModifier() = delete;
     static void divideTriangleOnEdge(core::Tin* from, core::Tin* to, const std::shared_ptr<core::Triangle>& triangle,
                                      const std::shared_ptr<core::Point>& point, int edgeIndex);
-    static void divideTriangleInThree(core::Tin* from, core::Tin* to,
-                                      const std::shared_ptr<core::Triangle>& triangle,
+    static void divideTriangleInThree(core::Tin* from, core::Tin* to, const std::shared_ptr<core::Triangle>& triangle,
                                       const std::shared_ptr<core::Point>& point);
 };
 

@@ -21,8 +21,7 @@ bool alwaysTrue(double first, double second);
 // Whether the region takes the second TIN's triangles.
 bool regionTakesSecond(const core::Tin& firstCrop, const core::Tin& secondCrop, const core::Point2DIRingTree& region,
                        ElevationComparison comparison, bool keepRest);
-bool regionCoveredByBoth(const core::Tin& firstCrop, const core::Tin& secondCrop,
-                         const core::Point2DIRingTree& region);
+bool regionCoveredByBoth(const core::Tin& firstCrop, const core::Tin& secondCrop, const core::Point2DIRingTree& region);
 
 RegionSelector filterRegionsByComparison(ElevationComparison comparison, bool keepRest);
 RegionSelector filterRegionsCoveredByBoth();
@@ -31,8 +30,8 @@ RegionSelector keepAllRegions();
 void filterRegionsByPolygons(RegionList* regions, const std::vector<const geos::geom::Polygon*>& polygons);
 
 core::Tin assembleOverlay(const core::Tin& firstCrop, const core::Tin& secondCrop, const RegionList& regions,
-                          const RegionTinMap& firstMap, const RegionTinMap& secondMap,
-                          ElevationComparison comparison, bool keepRest, core::Tin* takenFromSecond);
+                          const RegionTinMap& firstMap, const RegionTinMap& secondMap, ElevationComparison comparison,
+                          bool keepRest, core::Tin* takenFromSecond);
 
 core::Tin overlayTins(const core::Tin& first, const core::Tin& second, const RegionSelector& selector,
                       ElevationComparison comparison, bool keepRest, bool* ok, core::Tin* takenFromSecond,

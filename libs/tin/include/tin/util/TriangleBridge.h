@@ -24,10 +24,7 @@ namespace tin {
 namespace util {
 
 struct PositionEqual {
-    bool operator()(const core::Point2D& a, const core::Point2D& b) const
-    {
-        return a.x() == b.x() && a.y() == b.y();
-    }
+    bool operator()(const core::Point2D& a, const core::Point2D& b) const { return a.x() == b.x() && a.y() == b.y(); }
 };
 
 // Registered point per exact plane position.
@@ -52,8 +49,8 @@ void addSegment(const std::shared_ptr<core::Point>& a, const std::shared_ptr<cor
 void addBreaklineSegments(const std::vector<std::shared_ptr<core::Breakline>>& breaklines, int marker,
                           std::vector<int>& segments, std::vector<int>& markers, const PositionMap& positions,
                           SegmentSet& segmentSet);
-void addRingSegments(const core::PointRing& ring, int marker, std::vector<int>& segments,
-                     std::vector<int>& markers, const PositionMap& positions, SegmentSet& segmentSet);
+void addRingSegments(const core::PointRing& ring, int marker, std::vector<int>& segments, std::vector<int>& markers,
+                     const PositionMap& positions, SegmentSet& segmentSet);
 
 // Reading the output.
 // Throws AssertError when nothing is registered at p.
@@ -81,9 +78,8 @@ struct OutputGuard {
 };
 
 // Rings.
-std::vector<std::shared_ptr<core::PointRing>> ringsFromMarkedEdges(const triangleio_t& out,
-                                                                    const core::PointSet& set,
-                                                                    const core::Tin& reference, int marker);
+std::vector<std::shared_ptr<core::PointRing>> ringsFromMarkedEdges(const triangleio_t& out, const core::PointSet& set,
+                                                                   const core::Tin& reference, int marker);
 // Consumes the map; the map must hold closed loops.
 std::vector<std::shared_ptr<core::PointRing>> buildRingsFromEdgeMap(PointEdgesMap& map);
 

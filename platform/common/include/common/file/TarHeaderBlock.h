@@ -5,7 +5,7 @@
 namespace Poco {
 class BinaryReader;
 class BinaryWriter;
-}
+} // namespace Poco
 
 namespace common {
 namespace file {

@@ -6,7 +6,7 @@
 namespace Poco {
 class BinaryReader;
 class BinaryWriter;
-}
+} // namespace Poco
 
 namespace common {
 namespace io {

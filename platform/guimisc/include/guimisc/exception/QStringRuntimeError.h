@@ -10,16 +10,15 @@ namespace guimisc {
 namespace exception {
 
 // A runtime error whose text is a QString (what() gives it in UTF-8).
-class GUIMISC_EXPORT QStringRuntimeError : public std::runtime_error
-{
+class GUIMISC_EXPORT QStringRuntimeError : public std::runtime_error {
 public:
-	explicit QStringRuntimeError(const QString& message);
-	~QStringRuntimeError() override;
+    explicit QStringRuntimeError(const QString& message);
+    ~QStringRuntimeError() override;
 
-	const QString& message() const {return m_message;}
+    const QString& message() const { return m_message; }
 
 private:
-	QString m_message;
+    QString m_message;
 };
 
 } // namespace exception

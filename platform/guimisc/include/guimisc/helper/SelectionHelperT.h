@@ -16,36 +16,37 @@ namespace helper {
 // Each event handler returns the helper that handles the next event: itself,
 // or a new helper it created to hand over to. Never null.
 template <typename View, typename ViewHelper>
-class SelectionHelperT : public SelectionHelper
-{
+class SelectionHelperT : public SelectionHelper {
 public:
-	using ViewHelperList = std::vector<std::unique_ptr<ViewHelper> >;
+    using ViewHelperList = std::vector<std::unique_ptr<ViewHelper>>;
 
-	SelectionHelperT() {}
-	~SelectionHelperT() override {}
+    SelectionHelperT() {}
+    ~SelectionHelperT() override {}
 
-	virtual ViewHelperList& viewHelpers() {return m_viewHelpers;}
-	virtual const ViewHelperList& viewHelpers() const {return m_viewHelpers;}
+    virtual ViewHelperList& viewHelpers() { return m_viewHelpers; }
+    virtual const ViewHelperList& viewHelpers() const { return m_viewHelpers; }
 
-	virtual SelectionHelperT* keyPressEvent(QKeyEvent*, View*) {return this;}
-	virtual SelectionHelperT* keyReleaseEvent(QKeyEvent*, View*) {return this;}
-	virtual SelectionHelperT* mouseDoubleClickEvent(QMouseEvent*, View*) {return this;}
-	virtual SelectionHelperT* mouseMoveEvent(QMouseEvent*, View*) {return this;}
-	virtual SelectionHelperT* mousePressEvent(QMouseEvent*, View*) {return this;}
-	virtual SelectionHelperT* mouseReleaseEvent(QMouseEvent*, View*) {return this;}
-	virtual SelectionHelperT* wheelEvent(QWheelEvent*, View*) {return this;}
+    virtual SelectionHelperT* keyPressEvent(QKeyEvent*, View*) { return this; }
+    virtual SelectionHelperT* keyReleaseEvent(QKeyEvent*, View*) { return this; }
+    virtual SelectionHelperT* mouseDoubleClickEvent(QMouseEvent*, View*) { return this; }
+    virtual SelectionHelperT* mouseMoveEvent(QMouseEvent*, View*) { return this; }
+    virtual SelectionHelperT* mousePressEvent(QMouseEvent*, View*) { return this; }
+    virtual SelectionHelperT* mouseReleaseEvent(QMouseEvent*, View*) { return this; }
+    virtual SelectionHelperT* wheelEvent(QWheelEvent*, View*) { return this; }
 
 protected:
-	// Runs doFinishSelection(), then the view's updateView().
-	virtual void finishSelection(View* view)
-	{
-		doFinishSelection(view);
-		if (view != nullptr) {view->updateView();}
-	}
-	virtual void doFinishSelection(View*) {}
+    // Runs doFinishSelection(), then the view's updateView().
+    virtual void finishSelection(View* view)
+    {
+        doFinishSelection(view);
+        if (view != nullptr) {
+            view->updateView();
+        }
+    }
+    virtual void doFinishSelection(View*) {}
 
 private:
-	ViewHelperList m_viewHelpers;
+    ViewHelperList m_viewHelpers;
 };
 
 } // namespace helper

@@ -9,30 +9,29 @@ namespace guimisc {
 namespace widget {
 
 // Shows a colour; a click opens a colour dialog.
-class GUIMISC_EXPORT ColorEditWidget : public QLabel
-{
-	Q_OBJECT
+class GUIMISC_EXPORT ColorEditWidget : public QLabel {
+    Q_OBJECT
 
 public:
-	explicit ColorEditWidget(QWidget* parent = nullptr);
-	~ColorEditWidget() override;
+    explicit ColorEditWidget(QWidget* parent = nullptr);
+    ~ColorEditWidget() override;
 
-	QColor color() const;
+    QColor color() const;
 
 public slots:
-	void setColor(const QColor& color);
-	void openDialog();
+    void setColor(const QColor& color);
+    void openDialog();
 
 signals:
-	void colorChanged(const QColor& color);
+    void colorChanged(const QColor& color);
 
 protected:
-	void mousePressEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
-	void updateLook();
+    void updateLook();
 
-	QColor m_color;
+    QColor m_color;
 };
 
 } // namespace widget

@@ -11,26 +11,25 @@ namespace guimisc {
 namespace widget {
 
 // A folder name: a line edit with a browse button.
-class GUIMISC_EXPORT DirnameEditWidget : public QWidget
-{
-	Q_OBJECT
+class GUIMISC_EXPORT DirnameEditWidget : public QWidget {
+    Q_OBJECT
 
 public:
-	explicit DirnameEditWidget(QWidget* parent = nullptr);
-	~DirnameEditWidget() override;
+    explicit DirnameEditWidget(QWidget* parent = nullptr);
+    ~DirnameEditWidget() override;
 
-	QString dirname() const;
-	void setDirname(const QString& dirname);
+    QString dirname() const;
+    void setDirname(const QString& dirname);
 
 signals:
-	void dirnameChanged(const QString& dirname);
+    void dirnameChanged(const QString& dirname);
 
 private slots:
-	void browse();
+    void browse();
 
 private:
-	QLineEdit* m_edit;
-	QPushButton* m_button;
+    QLineEdit* m_edit;
+    QPushButton* m_button;
 };
 
 } // namespace widget

@@ -12,30 +12,29 @@ namespace widget {
 
 // A file name: a line edit with a browse button that opens a save or open
 // file dialog with the filter.
-class GUIMISC_EXPORT FilenameEditWidget : public QWidget
-{
-	Q_OBJECT
+class GUIMISC_EXPORT FilenameEditWidget : public QWidget {
+    Q_OBJECT
 
 public:
-	explicit FilenameEditWidget(QWidget* parent = nullptr);
-	~FilenameEditWidget() override;
+    explicit FilenameEditWidget(QWidget* parent = nullptr);
+    ~FilenameEditWidget() override;
 
-	QString filename() const;
-	void setFilename(const QString& filename);
-	void setFilter(const QString& filter);
-	void setSaveMode(bool save);
+    QString filename() const;
+    void setFilename(const QString& filename);
+    void setFilter(const QString& filter);
+    void setSaveMode(bool save);
 
 signals:
-	void filenameChanged(const QString& filename);
+    void filenameChanged(const QString& filename);
 
 private slots:
-	void browse();
+    void browse();
 
 private:
-	QLineEdit* m_edit;
-	QPushButton* m_button;
-	QString m_filter;
-	bool m_saveMode;
+    QLineEdit* m_edit;
+    QPushButton* m_button;
+    QString m_filter;
+    bool m_saveMode;
 };
 
 } // namespace widget

@@ -9,29 +9,28 @@ namespace widget {
 
 // A line edit for a real number (C-locale syntax). Text that is no number
 // leaves value() at the last valid number.
-class GUIMISC_EXPORT RealNumberEditWidget : public QLineEdit
-{
-	Q_OBJECT
+class GUIMISC_EXPORT RealNumberEditWidget : public QLineEdit {
+    Q_OBJECT
 
 public:
-	explicit RealNumberEditWidget(QWidget* parent = nullptr);
-	~RealNumberEditWidget() override;
+    explicit RealNumberEditWidget(QWidget* parent = nullptr);
+    ~RealNumberEditWidget() override;
 
-	double value() const;
-	bool hasValidValue() const;
+    double value() const;
+    bool hasValidValue() const;
 
 public slots:
-	void setValue(double value);
+    void setValue(double value);
 
 signals:
-	void valueChanged(double value);
+    void valueChanged(double value);
 
 private slots:
-	void handleTextEdited(const QString& text);
+    void handleTextEdited(const QString& text);
 
 private:
-	double m_value;
-	bool m_valid;
+    double m_value;
+    bool m_valid;
 };
 
 } // namespace widget

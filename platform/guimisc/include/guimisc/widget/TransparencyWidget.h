@@ -10,24 +10,23 @@ namespace guimisc {
 namespace widget {
 
 // Edits an opacity in percent (0 transparent, 100 opaque) with a slider.
-class GUIMISC_EXPORT TransparencyWidget : public QWidget
-{
-	Q_OBJECT
+class GUIMISC_EXPORT TransparencyWidget : public QWidget {
+    Q_OBJECT
 
 public:
-	explicit TransparencyWidget(QWidget* parent = nullptr);
-	~TransparencyWidget() override;
+    explicit TransparencyWidget(QWidget* parent = nullptr);
+    ~TransparencyWidget() override;
 
-	int opacity() const;
+    int opacity() const;
 
 public slots:
-	void setOpacity(int opacity);
+    void setOpacity(int opacity);
 
 signals:
-	void opacityChanged(int opacity);
+    void opacityChanged(int opacity);
 
 private:
-	QSlider* m_slider;
+    QSlider* m_slider;
 };
 
 } // namespace widget

@@ -9,19 +9,18 @@ namespace widget {
 
 // Shows one widget of the caller's inside it; setting another one deletes
 // the former.
-class GUIMISC_EXPORT WidgetContainerWidget : public QWidget
-{
-	Q_OBJECT
+class GUIMISC_EXPORT WidgetContainerWidget : public QWidget {
+    Q_OBJECT
 
 public:
-	explicit WidgetContainerWidget(QWidget* parent = nullptr);
-	~WidgetContainerWidget() override;
+    explicit WidgetContainerWidget(QWidget* parent = nullptr);
+    ~WidgetContainerWidget() override;
 
-	void setWidget(QWidget* widget);
-	QWidget* widget() const;
+    void setWidget(QWidget* widget);
+    QWidget* widget() const;
 
 private:
-	QWidget* m_widget;
+    QWidget* m_widget;
 };
 
 } // namespace widget

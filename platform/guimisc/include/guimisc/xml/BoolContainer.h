@@ -2,24 +2,22 @@
 
 #include "SimpleValueContainerT.h"
 
-
 namespace guimisc {
 namespace xml {
 
-class GUIMISC_EXPORT BoolContainer : public SimpleValueContainerT<bool>
-{
+class GUIMISC_EXPORT BoolContainer : public SimpleValueContainerT<bool> {
 public:
-	explicit BoolContainer(const QString& name);
-	BoolContainer(const QString& name, const bool& defaultValue);
-	BoolContainer(const BoolContainer& c);
-	~BoolContainer() override;
+    explicit BoolContainer(const QString& name);
+    BoolContainer(const QString& name, const bool& defaultValue);
+    BoolContainer(const BoolContainer& c);
+    ~BoolContainer() override;
 
-	using SimpleValueContainerT<bool>::operator=;
-	BoolContainer& operator=(const BoolContainer& c);
+    using SimpleValueContainerT<bool>::operator=;
+    BoolContainer& operator=(const BoolContainer& c);
 
 protected:
-	QString toText(const bool& v) const override;
-	bool fromText(const QString& text, bool* v) const override;
+    QString toText(const bool& v) const override;
+    bool fromText(const QString& text, bool* v) const override;
 };
 
 } // namespace xml

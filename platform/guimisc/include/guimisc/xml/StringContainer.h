@@ -6,20 +6,19 @@
 namespace guimisc {
 namespace xml {
 
-class GUIMISC_EXPORT StringContainer : public SimpleValueContainerT<QString>
-{
+class GUIMISC_EXPORT StringContainer : public SimpleValueContainerT<QString> {
 public:
-	explicit StringContainer(const QString& name);
-	StringContainer(const QString& name, const QString& defaultValue);
-	StringContainer(const StringContainer& c);
-	~StringContainer() override;
+    explicit StringContainer(const QString& name);
+    StringContainer(const QString& name, const QString& defaultValue);
+    StringContainer(const StringContainer& c);
+    ~StringContainer() override;
 
-	using SimpleValueContainerT<QString>::operator=;
-	StringContainer& operator=(const StringContainer& c);
+    using SimpleValueContainerT<QString>::operator=;
+    StringContainer& operator=(const StringContainer& c);
 
 protected:
-	QString toText(const QString& v) const override;
-	bool fromText(const QString& text, QString* v) const override;
+    QString toText(const QString& v) const override;
+    bool fromText(const QString& text, QString* v) const override;
 };
 
 } // namespace xml

@@ -30,9 +30,8 @@ using RealArray4 = solver::FArray<double, 4>;
 // SCATTER_ELEMENT_PRODUCTS: for the LAYER_NELEM(1) listed triangles and
 // their layers, A = (P H + Q G) + R applied to C, added to acc.
 void scatterElementProducts(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
-                            const IntArray2& ELEM_LIST_NODES, RealArray2& acc, const RealArray2& C,
-                            const RealArray2& H, const RealArray2& G, const RealArray4& R, const RealArray4& P,
-                            const RealArray4& Q);
+                            const IntArray2& ELEM_LIST_NODES, RealArray2& acc, const RealArray2& C, const RealArray2& H,
+                            const RealArray2& G, const RealArray4& R, const RealArray4& P, const RealArray4& Q);
 
 // One scalar of a batch sharing R, P and Q.
 struct ScatterTerms {
@@ -102,14 +101,14 @@ void scatterLumpedLayers(std::int32_t nact, const IntArray1& ACTIVE_ELEM_NLAYER,
 // corners times S2(e) S1(e) W(e, j) go to acc1 and acc2; L1 and L2 keep the
 // terms of the last layer (0 when that layer is switched off).
 void scatterElementProductsB(std::int32_t nact, const IntArray1& ACTIVE_ELEM_NLAYER, const IntArray1& ELEM_LIST,
-                             const IntArray2& ELEM_LIST_NODES, RealArray2& acc1, RealArray2& acc2,
-                             const RealArray1& S1, const RealArray1& S2, const RealArray2& W, const RealArray2& X1,
-                             const RealArray2& X2, RealArray2& L1, RealArray2& L2);
+                             const IntArray2& ELEM_LIST_NODES, RealArray2& acc1, RealArray2& acc2, const RealArray1& S1,
+                             const RealArray1& S2, const RealArray2& W, const RealArray2& X1, const RealArray2& X2,
+                             RealArray2& L1, RealArray2& L2);
 
 // SCATTER_ELEMENT_PRODUCTS_C: as B, with the terms M X1 S(e) and M X2 S(e).
 void scatterElementProductsC(std::int32_t nact, const IntArray1& ACTIVE_ELEM_NLAYER, const IntArray1& ELEM_LIST,
-                             const IntArray2& ELEM_LIST_NODES, RealArray2& acc1, RealArray2& acc2,
-                             const RealArray2& X1, const RealArray2& X2, const RealArray1& S, const RealArray2& W,
-                             const RealArray4& M, RealArray2& L1, RealArray2& L2);
+                             const IntArray2& ELEM_LIST_NODES, RealArray2& acc1, RealArray2& acc2, const RealArray2& X1,
+                             const RealArray2& X2, const RealArray1& S, const RealArray2& W, const RealArray4& M,
+                             RealArray2& L1, RealArray2& L2);
 
 } // namespace layerflow

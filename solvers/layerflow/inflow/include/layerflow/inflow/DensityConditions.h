@@ -24,8 +24,8 @@ namespace layerflow {
 // reader must write, region numbers outside the groups of their condition,
 // a boundary group with more nodes than BND_NODE_MAX and a heat series
 // whose length is not T_Q_SURF_NUMBER stop the run.
-void READ_DENSITY_CONDITIONS(std::int32_t NNODE, std::int32_t NLAYER, std::int32_t NBOUND,
-                             std::int32_t BND_NODE_MAX, std::int32_t NNODE_DEN, std::int32_t NELEM_DEN,
+void READ_DENSITY_CONDITIONS(std::int32_t NNODE, std::int32_t NLAYER, std::int32_t NBOUND, std::int32_t BND_NODE_MAX,
+                             std::int32_t NNODE_DEN, std::int32_t NELEM_DEN,
                              const solver::FArray<std::int32_t, 1>& BND_NNODE, std::int32_t T_Q_SURF_NUMBER,
                              solver::FArray<double, 1>& LAYER_DENSITY, solver::FArray<double, 2>& DEN_DIFF_H1,
                              solver::FArray<double, 2>& DEN_DIFF_H2, solver::FArray<double, 2>& DEN_DIFF_V,

@@ -25,9 +25,8 @@ struct ConditionSizes {
 // The six neighbourhood widths of a mesh (step 5 of the sizes pass); node
 // numbers must lie in 1 .. nnode. Counted without fixed tables, so any mesh
 // fits.
-void meshNeighbourhoodWidths(const std::int32_t* ELEM_N1, const std::int32_t* ELEM_N2,
-                             const std::int32_t* ELEM_N3, std::int32_t nelem, std::int32_t nnode,
-                             ConditionSizes& sizes);
+void meshNeighbourhoodWidths(const std::int32_t* ELEM_N1, const std::int32_t* ELEM_N2, const std::int32_t* ELEM_N3,
+                             std::int32_t nelem, std::int32_t nnode, ConditionSizes& sizes);
 
 // READ_CONDITION_SIZES: sets NBOUND, SURVEY_MODE, LAYER_MODE and
 // NLEVEL_GROUP of the global conditions and returns the extents. The

@@ -20,16 +20,13 @@ namespace layerflow {
 // number (stable) and lists per section its level mode, level and the nodes
 // of its mean-level range (ascending). Groups g = 1..NLEVEL_GROUP; groups
 // whose area is below 1 are left out.
-void SET_LAYER_LEVEL_GROUPS(std::int32_t NNODE, std::int32_t NAREA, std::int32_t NSEC,
-                            solver::FArray<std::int32_t, 1>& AREA_NSEC,
-                            const solver::FArray<std::int32_t, 1>& LEVEL_GROUP_NO,
-                            const solver::FArray<std::int32_t, 1>& LEVEL_SECTION_NO,
-                            const solver::FArray<std::int32_t, 1>& LEVEL_MODE,
-                            const solver::FArray<double, 1>& LEVEL_VALUE,
-                            const solver::FArray<std::int32_t, 1>& NODE_LAY_GROUP,
-                            solver::FArray<std::int32_t, 2>& SEC_LEVEL_MODE, solver::FArray<double, 2>& SEC_LEVEL_VALUE,
-                            solver::FArray<std::int32_t, 2>& SEC_RANGE_NNODE,
-                            solver::FArray<std::int32_t, 3>& SEC_RANGE_NODES);
+void SET_LAYER_LEVEL_GROUPS(
+    std::int32_t NNODE, std::int32_t NAREA, std::int32_t NSEC, solver::FArray<std::int32_t, 1>& AREA_NSEC,
+    const solver::FArray<std::int32_t, 1>& LEVEL_GROUP_NO, const solver::FArray<std::int32_t, 1>& LEVEL_SECTION_NO,
+    const solver::FArray<std::int32_t, 1>& LEVEL_MODE, const solver::FArray<double, 1>& LEVEL_VALUE,
+    const solver::FArray<std::int32_t, 1>& NODE_LAY_GROUP, solver::FArray<std::int32_t, 2>& SEC_LEVEL_MODE,
+    solver::FArray<double, 2>& SEC_LEVEL_VALUE, solver::FArray<std::int32_t, 2>& SEC_RANGE_NNODE,
+    solver::FArray<std::int32_t, 3>& SEC_RANGE_NODES);
 
 // One bank: recounts AREA_NSEC from the bank's groups, sorts them by the
 // bank's section number and sets SEC_NODES(a, c) to the largest node
@@ -38,7 +35,8 @@ void SET_LAYER_LEVEL_GROUPS(std::int32_t NNODE, std::int32_t NAREA, std::int32_t
 void SET_SIDE_LAYER_LEVELS(std::int32_t NNODE, std::int32_t NAREA, std::int32_t NSEC,
                            solver::FArray<std::int32_t, 1>& AREA_NSEC, const solver::FArray<std::int32_t, 1>& GROUP_NO,
                            const solver::FArray<std::int32_t, 1>& SECTION_NO,
-                           const solver::FArray<std::int32_t, 1>& NODE_GROUP, solver::FArray<std::int32_t, 2>& SEC_NODES);
+                           const solver::FArray<std::int32_t, 1>& NODE_GROUP,
+                           solver::FArray<std::int32_t, 2>& SEC_NODES);
 
 // The reference-section step of the hydraulic-conditions reader (only when
 // NLAYER >= 2 and LAYER_MODE = 1): reads "LAY_AREA" into NODE_LAY_AREA, the
@@ -46,14 +44,11 @@ void SET_SIDE_LAYER_LEVELS(std::int32_t NNODE, std::int32_t NAREA, std::int32_t 
 // conditions, checks that they are complete and builds the area tables.
 // NAREA, NSEC: extents of the area tables. fid, ier: the open calculation
 // file and the error flag.
-void readReferenceSections(std::int32_t NNODE, std::int32_t NAREA, std::int32_t NSEC,
-                           solver::FArray<std::int32_t, 1>& AREA_NSEC, solver::FArray<std::int32_t, 2>& SEC_LEFT_NODES,
-                           solver::FArray<std::int32_t, 2>& SEC_RIGHT_NODES,
-                           solver::FArray<std::int32_t, 2>& SEC_RANGE_NNODE,
-                           solver::FArray<std::int32_t, 3>& SEC_RANGE_NODES,
-                           solver::FArray<std::int32_t, 1>& NODE_LAY_AREA,
-                           solver::FArray<std::int32_t, 1>& NODE_LAY_GROUP,
-                           solver::FArray<std::int32_t, 2>& SEC_LEVEL_MODE, solver::FArray<double, 2>& SEC_LEVEL_VALUE,
-                           int fid, int& ier);
+void readReferenceSections(
+    std::int32_t NNODE, std::int32_t NAREA, std::int32_t NSEC, solver::FArray<std::int32_t, 1>& AREA_NSEC,
+    solver::FArray<std::int32_t, 2>& SEC_LEFT_NODES, solver::FArray<std::int32_t, 2>& SEC_RIGHT_NODES,
+    solver::FArray<std::int32_t, 2>& SEC_RANGE_NNODE, solver::FArray<std::int32_t, 3>& SEC_RANGE_NODES,
+    solver::FArray<std::int32_t, 1>& NODE_LAY_AREA, solver::FArray<std::int32_t, 1>& NODE_LAY_GROUP,
+    solver::FArray<std::int32_t, 2>& SEC_LEVEL_MODE, solver::FArray<double, 2>& SEC_LEVEL_VALUE, int fid, int& ier);
 
 } // namespace layerflow

@@ -26,8 +26,8 @@ namespace layerflow {
 
 using SectionReals = solver::FArray<double, 1>;
 using SectionInts = solver::FArray<std::int32_t, 1>;
-using IntervalNodes = solver::FArray<std::int32_t, 2>;  // (NS, node slots)
-using IntervalValues = solver::FArray<double, 2>;       // (NS, node slots)
+using IntervalNodes = solver::FArray<std::int32_t, 2>; // (NS, node slots)
+using IntervalValues = solver::FArray<double, 2>;      // (NS, node slots)
 
 // Slope of a vertical line and coordinate of a missing crossing point.
 constexpr double kSectionMark = 9.9e7;

@@ -17,13 +17,13 @@ namespace layerflow {
 
 // One cross section of a survey file.
 struct SurveySection {
-    double label = 0.0;                     // section label of the header
-    double first = 0.0;                     // first value of the location row (not used)
-    double x1 = 0.0, y1 = 0.0;              // first base point: origin of the lateral distances
-    double x2 = 0.0, y2 = 0.0;              // second base point: direction of the lateral axis
-    std::int32_t npt = 0;                   // number of profile points
+    double label = 0.0;                                      // section label of the header
+    double first = 0.0;                                      // first value of the location row (not used)
+    double x1 = 0.0, y1 = 0.0;                               // first base point: origin of the lateral distances
+    double x2 = 0.0, y2 = 0.0;                               // second base point: direction of the lateral axis
+    std::int32_t npt = 0;                                    // number of profile points
     std::int32_t mark1 = 0, mark2 = 0, mark3 = 0, mark4 = 0; // dividing points
-    std::vector<double> dist, elev;         // npt points: lateral distance, elevation
+    std::vector<double> dist, elev;                          // npt points: lateral distance, elevation
 };
 
 // Reads a survey file: title line, location table up to a line with '#' in
@@ -36,22 +36,24 @@ std::vector<SurveySection> readSurveyFile(const std::string& path);
 // The survey sets of a run and their sections (s = survey set, k =
 // section, j = point), as the placement takes them.
 struct SurveySets {
-    template <int R> using Real = solver::FArray<double, R>;
-    template <int R> using Int = solver::FArray<std::int32_t, R>;
+    template <int R>
+    using Real = solver::FArray<double, R>;
+    template <int R>
+    using Int = solver::FArray<std::int32_t, R>;
 
     std::int32_t NSURVEY_ITEM = 0; // "AREA_CORD" items: extent of the per-set arrays
     std::int32_t NSURVEY_SET = 0;  // survey sets s = 1..NSURVEY_SET
     std::int32_t MAXROW = 0;       // extent of the section index
     std::int32_t MAXPT = 0;        // extent of the point index
 
-    Int<1> SET_IAREA;    // "IAREA" of set s: 1 or 2
-    Int<1> SET_NSECTION; // sections of set s
-    Real<1> SET_HQ;      // "HQ_00": water level at the first section
-    Real<1> SET_DSX;     // "DSX_00": distance per metre of level rise (0 = level surface)
-    Real<2> SEC_X1, SEC_Y1, SEC_X2, SEC_Y2;               // (MAXROW, NSURVEY_ITEM)
-    Int<2> SEC_MARK1, SEC_MARK2, SEC_MARK3, SEC_MARK4;     // (MAXROW, NSURVEY_ITEM)
-    Int<2> SEC_NPT;                                       // (MAXROW, NSURVEY_ITEM)
-    Real<3> PT_DIST, PT_ELEV;                             // (MAXROW, MAXPT, NSURVEY_ITEM)
+    Int<1> SET_IAREA;                                  // "IAREA" of set s: 1 or 2
+    Int<1> SET_NSECTION;                               // sections of set s
+    Real<1> SET_HQ;                                    // "HQ_00": water level at the first section
+    Real<1> SET_DSX;                                   // "DSX_00": distance per metre of level rise (0 = level surface)
+    Real<2> SEC_X1, SEC_Y1, SEC_X2, SEC_Y2;            // (MAXROW, NSURVEY_ITEM)
+    Int<2> SEC_MARK1, SEC_MARK2, SEC_MARK3, SEC_MARK4; // (MAXROW, NSURVEY_ITEM)
+    Int<2> SEC_NPT;                                    // (MAXROW, NSURVEY_ITEM)
+    Real<3> PT_DIST, PT_ELEV;                          // (MAXROW, MAXPT, NSURVEY_ITEM)
 
     // Allocates every array, zero-filled (extents at least 1).
     void allocate(std::int32_t nitem, std::int32_t maxrow, std::int32_t maxpt);
@@ -62,27 +64,29 @@ struct SurveySets {
 // Working arrays of one survey set (k = section, i = interval between
 // sections i and i+1, m = node slot of an interval).
 struct SectionWork {
-    template <int R> using Real = solver::FArray<double, R>;
-    template <int R> using Int = solver::FArray<std::int32_t, R>;
+    template <int R>
+    using Real = solver::FArray<double, R>;
+    template <int R>
+    using Int = solver::FArray<std::int32_t, R>;
 
-    Real<2> MRG_DIST, MRG_ELEV;                         // merged profile points (MAXROW, MAXPT)
-    Int<1> MRG_MARK1, MRG_MARK2, MRG_MARK3, MRG_MARK4;  // dividing points among the merged points
-    Int<1> PRF_NPT;                                     // points of the profile used
-    Real<2> PRF_DIST, PRF_ELEV;                         // profile used, from the first dividing point
-    Real<1> PRF_W12, PRF_W23, PRF_W34;                  // widths of the left, middle and right part
-    Real<1> SEC_XL, SEC_YL, SEC_XR, SEC_YR;             // ends of the outer section line
-    Real<1> SEC_XM2, SEC_YM2, SEC_XM3, SEC_YM3;         // ends of the inner section line
+    Real<2> MRG_DIST, MRG_ELEV;                        // merged profile points (MAXROW, MAXPT)
+    Int<1> MRG_MARK1, MRG_MARK2, MRG_MARK3, MRG_MARK4; // dividing points among the merged points
+    Int<1> PRF_NPT;                                    // points of the profile used
+    Real<2> PRF_DIST, PRF_ELEV;                        // profile used, from the first dividing point
+    Real<1> PRF_W12, PRF_W23, PRF_W34;                 // widths of the left, middle and right part
+    Real<1> SEC_XL, SEC_YL, SEC_XR, SEC_YR;            // ends of the outer section line
+    Real<1> SEC_XM2, SEC_YM2, SEC_XM3, SEC_YM3;        // ends of the inner section line
     Real<1> LINE_SLOPE, LINE_ICPT, LINE_XMID, LINE_YMID;
     Real<1> IVL_D1X, IVL_D1Y, IVL_D2X, IVL_D2Y, IVL_R1, IVL_R2;
-    Real<1> IVL_XC, IVL_YC, IVL_ANGLE, SEC_GAP;         // outer lines
-    Real<1> IVL_XC2, IVL_YC2, IVL_ANGLE2, SEC_GAP2;     // inner lines
-    Int<1> IPAT;                                        // interval of each node (NNODE)
-    Int<1> IVL_NNODE;                                   // nodes of each interval
-    Int<2> IVL_NODES;                                   // (MAXROW, slots)
-    Real<2> IVL_OFFSET1, IVL_OFFSET2;                   // (MAXROW, slots)
-    Real<1> SEC_LEVEL;                                  // water level at each section
-    Real<1> NODE_LEVEL;                                 // water level at each node (NNODE)
-    Int<1> BED_RULE_FLAG;                               // 1 = end rule for the node's bed (NNODE)
+    Real<1> IVL_XC, IVL_YC, IVL_ANGLE, SEC_GAP;     // outer lines
+    Real<1> IVL_XC2, IVL_YC2, IVL_ANGLE2, SEC_GAP2; // inner lines
+    Int<1> IPAT;                                    // interval of each node (NNODE)
+    Int<1> IVL_NNODE;                               // nodes of each interval
+    Int<2> IVL_NODES;                               // (MAXROW, slots)
+    Real<2> IVL_OFFSET1, IVL_OFFSET2;               // (MAXROW, slots)
+    Real<1> SEC_LEVEL;                              // water level at each section
+    Real<1> NODE_LEVEL;                             // water level at each node (NNODE)
+    Int<1> BED_RULE_FLAG;                           // 1 = end rule for the node's bed (NNODE)
 
     // slots: node columns of the interval tables (at least 1); the
     // placement sizes them per set from its largest interval.
@@ -116,7 +120,7 @@ void MAP_SURVEY_SECTIONS(std::int32_t NNODE, const SurveySets& sets, const solve
 // files hold. fid, ier: the open calculation file and the error flag.
 void readSurveySections(std::int32_t NNODE, std::int32_t MAXROW, const solver::FArray<double, 1>& NODE_X,
                         const solver::FArray<double, 1>& NODE_Y, solver::FArray<double, 1>& INIT_DEPTH,
-                        solver::FArray<double, 1>& BED_ELEV, solver::FArray<std::int32_t, 1>& NODE_SURVEY_SET,
-                        int fid, int& ier);
+                        solver::FArray<double, 1>& BED_ELEV, solver::FArray<std::int32_t, 1>& NODE_SURVEY_SET, int fid,
+                        int& ier);
 
 } // namespace layerflow
