@@ -532,6 +532,15 @@ struct CalcFile::Impl {
         return true;
     }
 
+    // Reads an array of exactly `count` values into `out` (no copy); false,
+    // with `out` untouched, when it is missing, textual or of another size.
+    bool readDoublesInto(const std::string& parent, const std::string& full, double* out, std::size_t count)
+    {
+        auto info = arrayInfo(parent, full);
+        if (!out || !info || info->type == CGNS_ENUMV(Character) || info->size != count) return false;
+        return go(parent) && cg_array_read_as(info->index, CGNS_ENUMV(RealDouble), out) == CG_OK;
+    }
+
     bool readInts(const std::string& parent, const std::string& full, std::vector<int>& out)
     {
         auto info = arrayInfo(parent, full);
@@ -1771,13 +1780,23 @@ bool CalcFile::readSolutionValues(int step, const std::string& name, Location lo
                                   int gridId)
 {
     d->requireOpen();
+    std::vector<double> v;
+    try {
+        v.resize(d->locationCount(loc, gridId));
+    } catch (const Error&) {
+        return false;
+    }
+    if (!readSolutionValues(step, name, loc, v.data(), gridId)) return false;
+    values.swap(v);
+    return true;
+}
+
+bool CalcFile::readSolutionValues(int step, const std::string& name, Location loc, double* values, int gridId)
+{
+    d->requireOpen();
     try {
         std::string sp = d->solutionPath(step, loc, gridId);
-        if (sp.empty()) return false;
-        std::vector<double> v;
-        if (!d->readDoubles(sp, name, v) || v.size() != d->locationCount(loc, gridId)) return false;
-        values.swap(v);
-        return true;
+        return !sp.empty() && d->readDoublesInto(sp, name, values, d->locationCount(loc, gridId));
     } catch (const Error&) {
         return false;
     }
@@ -1801,21 +1820,36 @@ std::vector<std::string> CalcFile::solutionValueNames(int step, Location loc)
 bool CalcFile::readSolutionCoordinates(int step, std::vector<double>& x, std::vector<double>& y, std::vector<double>& z)
 {
     d->requireOpen();
+    std::size_t n = 0;
+    try {
+        n = d->locationCount(Location::Node);
+    } catch (const Error&) {
+        return false;
+    }
+    std::vector<double> vx(n), vy(n), vz(n);
+    if (!readSolutionCoordinates(step, vx.data(), vy.data(), vz.data())) return false;
+    x.swap(vx);
+    y.swap(vy);
+    z.swap(vz);
+    return true;
+}
+
+bool CalcFile::readSolutionCoordinates(int step, double* x, double* y, double* z)
+{
+    d->requireOpen();
     if (!d->stepValid(step)) return false;
     try {
         std::string g = std::size_t(step) <= d->gridPtrs.size() ? d->gridPtrs[std::size_t(step) - 1] : "";
         if (g.empty()) g = kBaseGrid;
-        std::string gp = d->zonePath() + "/" + g;
-        std::vector<double> vx, vy, vz;
-        if (!d->readDoubles(gp, "CoordinateX", vx) || !d->readDoubles(gp, "CoordinateY", vy) ||
-            !d->readDoubles(gp, "CoordinateZ", vz))
-            return false;
-        std::size_t n = d->locationCount(Location::Node);
-        if (vx.size() != n || vy.size() != n || vz.size() != n) return false;
-        x.swap(vx);
-        y.swap(vy);
-        z.swap(vz);
-        return true;
+        const std::string gp = d->zonePath() + "/" + g;
+        const std::size_t n = d->locationCount(Location::Node);
+        // All three are checked before any is read, so a missing one leaves all as they were.
+        for (const char* axis : {"CoordinateX", "CoordinateY", "CoordinateZ"}) {
+            auto info = d->arrayInfo(gp, axis);
+            if (!info || info->type == CGNS_ENUMV(Character) || info->size != n) return false;
+        }
+        return d->readDoublesInto(gp, "CoordinateX", x, n) && d->readDoublesInto(gp, "CoordinateY", y, n) &&
+               d->readDoublesInto(gp, "CoordinateZ", z, n);
     } catch (const Error&) {
         return false;
     }

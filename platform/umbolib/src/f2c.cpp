@@ -492,9 +492,7 @@ void CG_UMBO_READ_SOL_NODE_REAL_F2C(const int* fid, const int* step, const char*
                                     int nameLen)
 {
     guarded(ier, [&] {
-        std::vector<double> v;
-        return lookup(fid).readSolutionValues(index(step), text(name, nameLen), Location::Node, v) &&
-               copyOut(v, values);
+        return values && lookup(fid).readSolutionValues(index(step), text(name, nameLen), Location::Node, values);
     });
 }
 
@@ -502,19 +500,14 @@ void CG_UMBO_READ_SOL_NODE_REAL_WITHGRIDID_F2C(const int* fid, const int* gridId
                                                double* values, int* ier, int nameLen)
 {
     guarded(ier, [&] {
-        std::vector<double> v;
-        return lookup(fid).readSolutionValues(index(step), text(name, nameLen), Location::Node, v, index(gridId)) &&
-               copyOut(v, values);
+        return values &&
+               lookup(fid).readSolutionValues(index(step), text(name, nameLen), Location::Node, values, index(gridId));
     });
 }
 
 void CG_UMBO_READ_SOL_GRID3D_COORDS_F2C(const int* fid, const int* step, double* x, double* y, double* z, int* ier)
 {
-    guarded(ier, [&] {
-        std::vector<double> vx, vy, vz;
-        if (!x || !y || !z || !lookup(fid).readSolutionCoordinates(index(step), vx, vy, vz)) return false;
-        return copyOut(vx, x) && copyOut(vy, y) && copyOut(vz, z);
-    });
+    guarded(ier, [&] { return x && y && z && lookup(fid).readSolutionCoordinates(index(step), x, y, z); });
 }
 
 void CG_UMBO_READ_SOL_BASEITERATIVE_REAL_F2C(const int* fid, const int* step, const char* name, double* value, int* ier,

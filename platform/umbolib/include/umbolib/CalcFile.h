@@ -139,6 +139,12 @@ public:
     bool readSolutionValues(int step, const std::string& name, Location loc, std::vector<double>& values,
                             int gridId = 1);
     bool readSolutionCoordinates(int step, std::vector<double>& x, std::vector<double>& y, std::vector<double>& z);
+    // The same reads straight into the caller's arrays, which hold one value
+    // per node (or cell) of the grid; nothing is copied on the way. On a
+    // failed read the arrays keep their content, but for a read error of
+    // the file itself in the middle of an array.
+    bool readSolutionValues(int step, const std::string& name, Location loc, double* values, int gridId = 1);
+    bool readSolutionCoordinates(int step, double* x, double* y, double* z);
     bool readBaseIterative(int step, const std::string& name, double& value);
     std::vector<std::string> solutionValueNames(int step, Location loc);
     bool readParticles(int step, ParticleSet& particles);
