@@ -71,7 +71,7 @@ void BM_ReadAndAdd(benchmark::State& state)
     timeavg3d::AverageState avg;
     avg.sw = {1, 3, 1};
     for (auto _ : state) {
-        if (!avg.X.allocated()) avg.allocate(n, n, n); else { avg.sumX.fill(0); avg.sumY.fill(0); avg.sumZ.fill(0); for (auto& a : avg.sum) a.fill(0); avg.itime = 0; }
+        avg.allocate(n, n, n);
         for (int s = 1; s <= kSolutions; ++s) {
             avg.time = 10.0 * s;
             ++avg.itime;
