@@ -1,8 +1,8 @@
 // Start-up mesh passes on a 1M-node, 2M-triangle mesh and the per-step
 // element kernels on 100k triangles x 10 layers.
 
-#include "layerflow/Constants.h"
-#include "layerflow/ModelArrays.h"
+#include "layerflow/core/Constants.h"
+#include "layerflow/core/ModelArrays.h"
 #include "layerflow/mesh/Geometry.h"
 #include "layerflow/mesh/Kernels.h"
 #include "layerflow/mesh/MeshChecks.h"
@@ -58,7 +58,7 @@ void BM_StartupChecksAndAdjacency(benchmark::State& state)
     solver::FArray<std::int32_t, 1> code(g.nnode());
     for (auto _ : state) {
         GlobalConditions gc;
-        checkNodeCodes(g.NODE_X, g.NODE_Y, code, gc);
+        CHECK_NODE_CODES(g.NODE_X, g.NODE_Y, code, gc);
         benchmark::DoNotOptimize(findSameElements(g));
         const TopologyWidths w = topologyWidths(g, code, c);
         benchmark::DoNotOptimize(w);
@@ -97,9 +97,9 @@ void BM_StartupTablesWritten(benchmark::State& state)
     m->ELEM_RING_NODES.allocate(ne, w.ELEM_ADJ_W2);
     for (auto _ : state) {
         GlobalConditions gc;
-        checkNodeCodes(g.NODE_X, g.NODE_Y, m->NODE_CODE, gc);
+        CHECK_NODE_CODES(g.NODE_X, g.NODE_Y, m->NODE_CODE, gc);
         benchmark::DoNotOptimize(findSameElements(g));
-        meshTopology(g, *m, c);
+        MESH_TOPOLOGY(g, *m, c);
     }
     state.counters["tableMB"] = static_cast<double>(allocatedBytes(*m)) / (1024.0 * 1024.0);
 }
@@ -156,18 +156,18 @@ void BM_KernelsPerStep(benchmark::State& state)
         if (batch > 0) {
             for (int from = 0; from < nscalar; from += batch) {
                 if (which == 0 || which == 1)
-                    scatterElementProducts(nelem, nlayer, nodes, part(scatter, from), r, p, q);
+                    SCATTER_ELEMENT_PRODUCTS(nelem, nlayer, nodes, part(scatter, from), r, p, q);
                 if (which == 0 || which == 2)
-                    buildLayerElementMatrices(nelem, nlayer, list, nodes, part(interface, from), mass3);
-                if (which == 0 || which == 3) sumLayerNodeWeights(nelem, nlayer, nodes, part(exchange, from), r);
+                    BUILD_LAYER_ELEMENT_MATRICES(nelem, nlayer, list, nodes, part(interface, from), mass3);
+                if (which == 0 || which == 3) SUM_LAYER_NODE_WEIGHTS(nelem, nlayer, nodes, part(exchange, from), r);
             }
         } else {
             for (int s = 0; s < nscalar; ++s) {
                 if (which == 0 || which == 1)
-                    scatterElementProducts(nelem, nlayer, nodes, acc[s], field[s], h[s], gg, r, p, q);
+                    SCATTER_ELEMENT_PRODUCTS(nelem, nlayer, nodes, acc[s], field[s], h[s], gg, r, p, q);
                 if (which == 0 || which == 2)
-                    buildLayerElementMatrices(nelem, nlayer, list, nodes, acc[s], field[s], wvel, mass3);
-                if (which == 0 || which == 3) sumLayerNodeWeights(nelem, nlayer, nodes, acc[s], field[s], kv, r);
+                    BUILD_LAYER_ELEMENT_MATRICES(nelem, nlayer, list, nodes, acc[s], field[s], wvel, mass3);
+                if (which == 0 || which == 3) SUM_LAYER_NODE_WEIGHTS(nelem, nlayer, nodes, acc[s], field[s], kv, r);
             }
         }
         for (auto& a : acc) benchmark::DoNotOptimize(a.data());

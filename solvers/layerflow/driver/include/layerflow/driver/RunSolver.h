@@ -1,0 +1,32 @@
+#pragma once
+
+// RUN_SOLVER: the run after the main program has read the switches, counts
+// and times. Its start-up allocates the model record, sets the constants
+// block and calls the condition readers in their order: the hydraulic
+// conditions (with the survey cross sections and the variable-interface
+// reference sections), the inflow points (only with ICON(10) = 1) and the
+// density conditions. The mesh geometry and the time loop do not follow
+// yet: after the readers the model record is released and the run returns
+// to the main program. Every error a reader finds ends the run.
+
+#include "layerflow/core/ModelArrays.h"
+#include "layerflow/driver/SolverMain.h"
+#include "layerflow/driver/Variant.h"
+#include "layerflow/input/HydraulicConditions.h"
+
+namespace layerflow {
+
+// The survey and reference-section stages of the hydraulic reader, working
+// on the model record m and the mesh of `in`.
+HydraulicStages surveyStages(RunInput& in, ModelArrays& m);
+
+// The condition readers of the start-up in the driver's order, on a model
+// record allocated with the extents of in.dims; the variant's hooks stand
+// in for the readers it replaces.
+void readRunConditions(RunInput& in, ModelArrays& m, const Variant& variant = {});
+
+// The solver routine that SOLVER_MAIN calls once, for the program whose
+// differences `variant` holds (an empty record is layerflow itself).
+void RUN_SOLVER(RunInput& in, const Variant& variant = {});
+
+} // namespace layerflow

@@ -1,0 +1,15 @@
+// layerflow: the layered finite-element flow solver.
+#include "layerflow/driver/RunSolver.h"
+#include "layerflow/driver/SolverMain.h"
+#include "layerflow/driver/Variant.h"
+
+#include <solver/Stop.h>
+
+int main(int argc, char** argv)
+{
+    // The base program replaces no routine.
+    const layerflow::Variant variant;
+    return solver::runSolverMain([&] {
+        return layerflow::SOLVER_MAIN(argc, argv, [&](layerflow::RunInput& in) { layerflow::RUN_SOLVER(in, variant); });
+    });
+}

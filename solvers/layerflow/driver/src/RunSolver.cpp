@@ -1,0 +1,58 @@
+#include "layerflow/driver/RunSolver.h"
+
+#include "layerflow/core/Conditions.h"
+#include "layerflow/core/Constants.h"
+#include "layerflow/input/DensityConditions.h"
+#include "layerflow/input/InflowPoints.h"
+#include "layerflow/input/ReferenceSections.h"
+#include "layerflow/input/SurveySections.h"
+
+namespace layerflow {
+
+HydraulicStages surveyStages(RunInput& in, ModelArrays& m)
+{
+    HydraulicStages stages;
+    stages.surveySections = [&in, &m] {
+        const Dimensions& d = in.dims;
+        readSurveySections(d.NNODE, d.NSECTION_PT, in.NODE_X, in.NODE_Y, m.DEPTH_INIT, m.BED_ELEV, m.NODE_SURVEY_SET,
+                           in.fid, in.ier);
+    };
+    stages.referenceSections = [&in, &m] {
+        const Dimensions& d = in.dims;
+        readReferenceSections(d.NNODE, d.NSECTION, d.NSECTION_PT, m.GROUP_NSECTION, m.SECTION_LEFT_NODE,
+                              m.SECTION_RIGHT_NODE, m.SECTION_NNODE, m.SECTION_NODES, m.LAY_AREA, m.NODE_LAY_GROUP,
+                              m.LAY_DM_PAR, m.LAY_DM_LV, in.fid, in.ier);
+    };
+    return stages;
+}
+
+void readRunConditions(RunInput& in, ModelArrays& m, const Variant& variant)
+{
+    const HydraulicStages stages = surveyStages(in, m);
+    if (variant.readHydraulicConditions) {
+        variant.readHydraulicConditions(in.dims, m, in.fid, in.ier, stages);
+    } else {
+        READ_HYDRAULIC_CONDITIONS(in.dims, m, in.fid, in.ier, stages);
+    }
+    if (conditions().icon(10) == 1) READ_INFLOW_POINTS(in.dims, m, in.fid, in.ier);
+    if (variant.readDensityConditions) {
+        variant.readDensityConditions(in.dims, m, in.fid, in.ier);
+    } else {
+        READ_DENSITY_CONDITIONS(in.dims, m, in.fid, in.ier);
+    }
+}
+
+void RUN_SOLVER(RunInput& in, const Variant& variant)
+{
+    ModelArrays m;
+    allocateModelArrays(m, in.dims, false);
+    if (variant.setConstants) {
+        variant.setConstants(constants());
+    } else {
+        setConstantsBlock(constants());
+    }
+    readRunConditions(in, m, variant);
+    releaseModelArrays(m);
+}
+
+} // namespace layerflow

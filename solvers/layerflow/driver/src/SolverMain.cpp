@@ -1,0 +1,304 @@
+#include "layerflow/driver/SolverMain.h"
+
+#include "layerflow/core/Messages.h"
+#include "layerflow/core/Conditions.h"
+#include "layerflow/core/PrintFile.h"
+#include "layerflow/core/CalcAccess.h"
+
+#include <solver/Cp932.h>
+#include <solver/FloatingPoint.h>
+#include <solver/Stop.h>
+
+#include <umbolib/umbolib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace layerflow {
+
+namespace {
+
+constexpr std::size_t kPathField = 256;
+constexpr std::int32_t kLayersMax = 100;
+constexpr std::int32_t kPlanktonMax = 6;
+
+void consoleLine(const std::string& utf8)
+{
+    const std::string s = solver::toCp932(utf8);
+    std::fwrite(s.data(), 1, s.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+std::string clockTime()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return buf;
+}
+
+std::FILE* g_print = nullptr;
+int g_printHook = 0;
+
+void closePrint()
+{
+    if (g_printHook) {
+        solver::removeExitHook(g_printHook);
+        g_printHook = 0;
+    }
+    if (g_print) {
+        std::fclose(g_print);
+        g_print = nullptr;
+        setPrintFile(nullptr);
+    }
+}
+
+// A step count that must be positive: an interval of no steps would never
+// advance its schedule.
+void requirePositiveSteps(std::int32_t steps, const char* key)
+{
+    if (steps <= 0) {
+        stopWith({std::string(" Key \"") + key + "\": the interval gives" + iw(steps, 12) +
+                  " time steps; it must be at least one step (DLETA_T)."});
+    }
+}
+
+void readMesh(CalcAccess& calc, RunInput& in)
+{
+    GlobalConditions& gc = conditions();
+    const std::int32_t nn = std::max(gc.NNODE, 0), ne = std::max(gc.NELEM, 0);
+    in.NODE_X.allocate(nn);
+    in.NODE_Y.allocate(nn);
+    solver::FArray<std::int32_t, 1> ELEM_NODES(3 * static_cast<std::int64_t>(ne));
+    in.ELEM_N1.allocate(ne);
+    in.ELEM_N2.allocate(ne);
+    in.ELEM_N3.allocate(ne);
+    calc.coordinates(in.NODE_X.data(), in.NODE_Y.data(), nn);
+    calc.triangles(ELEM_NODES.data(), ne);
+    for (std::int32_t i = 1; i <= ne; ++i) {
+        in.ELEM_N1(i) = ELEM_NODES(3 * i - 2);
+        in.ELEM_N2(i) = ELEM_NODES(3 * i - 1);
+        in.ELEM_N3(i) = ELEM_NODES(3 * i);
+    }
+    ELEM_NODES.deallocate();
+    // Node numbers index every per-node array from here on.
+    for (std::int32_t i = 1; i <= ne; ++i) {
+        for (std::int32_t n : {in.ELEM_N1(i), in.ELEM_N2(i), in.ELEM_N3(i)}) {
+            if (n < 1 || n > nn) {
+                stopWith({" Triangle" + iw(i, 10) + " of the grid has node" + iw(n, 12) + " outside 1 .." + iw(nn, 10) +
+                          "."});
+            }
+        }
+    }
+}
+
+void readSwitches(CalcAccess& calc)
+{
+    GlobalConditions& gc = conditions();
+    std::fill(std::begin(gc.ICON), std::end(gc.ICON), 0);
+    static const int keys[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 14, 15};
+    for (int i : keys) {
+        char key[8];
+        std::snprintf(key, sizeof key, "ICON_%02d", i);
+        std::int32_t v = 0;
+        calc.integer(key, v);
+        gc.icon(i) = v;
+    }
+    gc.icon(3) = gc.icon(3) == 1 ? 20 : 0;
+    gc.icon(4) = gc.icon(4) == 1 ? 21 : 0;
+    gc.icon(5) = gc.icon(5) == 1 ? 22 : 0;
+    gc.icon(8) = 1;
+    gc.icon(11) = gc.icon(12) = gc.icon(13) = gc.icon(16) = 0;
+}
+
+} // namespace
+
+void openCalculationFile(RunInput& in, const std::string& path)
+{
+    in.CALC_FILE = path;
+    const int mode = UMBO_MODE_MODIFY;
+    CG_UMBO_OPEN_F2C(path.c_str(), &mode, &in.fid, &in.ier, static_cast<int>(path.size()));
+    if (in.ier != 0) stopText("*** Open error of CGNS file ***");
+    std::string field = path;
+    if (field.size() < kPathField) field.resize(kPathField, ' ');
+    consoleLine(" " + field);
+    const int option = 1;
+    UMBO_INITOPTION_F2C(&option, &in.ier);
+}
+
+void prepareRun(RunInput& in)
+{
+    GlobalConditions& gc = conditions();
+    CalcAccess calc(in.fid, in.ier);
+
+    // Job start time.
+    in.jobStart = clockTime();
+    consoleLine("");
+    consoleLine("");
+    consoleLine("");
+    consoleLine("      JOB START TIME IS        : " + in.jobStart);
+
+    // Title and mesh counts.
+    gc.PRINT_UNIT = 8;
+    calc.text("TITLE", gc.TITLE);
+    calc.nodeCount(gc.NNODE);
+    calc.cellCount(gc.NELEM);
+    if (in.ier != 0) stopText("*** Open ereror of zone_read ***");
+
+    // Number of layers.
+    calc.integer("LYER_NUMBER", gc.NLAYER);
+    if (gc.NLAYER > kLayersMax) {
+        stopWith({"層数が" + iw(gc.NLAYER, 5) + "設定されています。" + " 層数は最大 100層までです"});
+    }
+    if (gc.NLAYER <= 0) {
+        stopWith({" Key \"LYER_NUMBER\": the number of layers is" + iw(gc.NLAYER, 5) + "; it must be 1 to 100."});
+    }
+
+    // Mesh.
+    readMesh(calc, in);
+
+    // Switches and the combinations they forbid.
+    readSwitches(calc);
+    if (gc.icon(6) == 1 && gc.icon(14) == 0) {
+        stopWith({" 密度の拡散係数計算を行う場合は、水面せん断力（風向・風速）を設定してください"});
+    }
+    if (gc.icon(6) == 0 && gc.icon(7) == 3) {
+        stopWith({" 生態系（詳細）モデル拡散計算を行う場合は、密度の拡散係数計算も行ってください"});
+    }
+
+    // Counts of the switched models.
+    SizingInputs si;
+    si.NNODE = gc.NNODE;
+    si.NELEM = gc.NELEM;
+    si.NLAYER = gc.NLAYER;
+    std::copy(std::begin(gc.ICON), std::end(gc.ICON), si.ICON);
+    if (gc.icon(7) == 3) {
+        calc.integer("MPN_COUNT", si.MPN_COUNT);
+        calc.integer("ZPN_COUNT", si.ZPN_COUNT);
+        for (auto [count, key] : {std::pair{si.MPN_COUNT, "MPN_COUNT"}, std::pair{si.ZPN_COUNT, "ZPN_COUNT"}}) {
+            if (count < 0) {
+                stopWith({std::string(" Key \"") + key + "\": the number of plankton groups is" + iw(count, 12) +
+                          "; it must not be negative."});
+            }
+        }
+        si.MPN_COUNT = std::min(si.MPN_COUNT, kPlanktonMax);
+        si.ZPN_COUNT = std::min(si.ZPN_COUNT, kPlanktonMax);
+    }
+    if (gc.icon(14) == 2) {
+        calc.integer("T_WIND_NUMBER", si.T_WIND_NUMBER);
+        if (si.T_WIND_NUMBER < 1) {
+            stopWith({" Key \"T_WIND_NUMBER\": the wind series has" + iw(si.T_WIND_NUMBER, 12) +
+                      " rows; it needs at least one."});
+        }
+    }
+    if (gc.icon(6) == 1) {
+        calc.integer("QS_PARA", gc.HEAT_SERIES_MODE);
+        si.HEAT_SERIES_MODE = gc.HEAT_SERIES_MODE;
+        if (gc.HEAT_SERIES_MODE == 1) {
+            calc.integer("T_Q_SURF_NUMBER", si.T_Q_SURF_NUMBER);
+            if (si.T_Q_SURF_NUMBER < 1) {
+                stopWith({" Key \"T_Q_SURF_NUMBER\": the heat series has" + iw(si.T_Q_SURF_NUMBER, 12) +
+                          " rows; it needs at least one."});
+            }
+        }
+    }
+
+    // Sizes pass and array extents.
+    const std::int32_t nphyto = gc.icon(7) == 3 ? si.MPN_COUNT : 1;
+    const std::int32_t nzoo = gc.icon(7) == 3 ? si.ZPN_COUNT : 1;
+    in.sizes = READ_CONDITION_SIZES(in.ELEM_N1.data(), in.ELEM_N2.data(), in.ELEM_N3.data(), gc.NELEM, gc.NNODE, nphyto,
+                                    nzoo, in.fid, in.ier);
+    si.NINFLOW = in.sizes.NINFLOW_MAX;
+    Dimensions& d = in.dims;
+    applySwitchCounts(d, si);
+    d.NBOUND = gc.NBOUND;
+    d.NBND_NODE_MAX = in.sizes.BND_NODE_MAX;
+    d.NSECTION = in.sizes.NAREA;
+    d.NSECTION_PT = in.sizes.MAXROW;
+    d.NSERIES = in.sizes.SERIES_LONGEST + 1;
+    d.NODE_ELEM_W = in.sizes.RING_WIDTH;
+    d.NODE_ADJ_W2 = in.sizes.NBR2_WIDTH;
+    d.NODE_ADJ_W3 = in.sizes.NODE_ELEMS_WIDTH;
+    d.ELEM_ADJ_W1 = in.sizes.STENCIL1_WIDTH;
+    d.ELEM_ADJ_W2 = in.sizes.STENCIL2_WIDTH;
+    d.ELEM_ADJ_W3 = in.sizes.RING4_WIDTH;
+
+    // Times and the result schedule.
+    calc.real("START_TIME", gc.START_TIME);
+    calc.real("DLETA_T", gc.DT);
+    calc.real("END_TIME", gc.END_TIME);
+    if (!(gc.DT > 0.0)) {
+        stopWith({" Key \"DLETA_T\": the time step is" + f12(gc.DT) + "; it must be greater than 0."});
+    }
+    gc.GRADIENT_CODE = 1;
+    gc.NSTEP = stepOfTime(gc.END_TIME, gc);
+    auto schedule = [&](const char* firstKey, const char* intervalKey, std::int32_t& first, std::int32_t& interval,
+                        std::int32_t& last) {
+        double t1 = 0.0, dt = 0.0;
+        calc.real(firstKey, t1);
+        calc.real(intervalKey, dt);
+        last = stepOfTime(gc.END_TIME, gc);
+        interval = stepsOfInterval(dt, gc);
+        requirePositiveSteps(interval, intervalKey);
+        const std::int32_t n1 = stepOfTime(t1, gc);
+        first = n1 > 0 ? n1 : interval;
+    };
+    schedule("UMBO_STR_TIME", "UMBO_DLT_TIME", gc.RES_STEP1, gc.RES_DSTEP, gc.RES_STEPN);
+
+    // Restart and plot files.
+    if (gc.icon(3) == 20) calc.text("IR_FILE", gc.IR_FILE);
+    if (gc.icon(4) == 21) calc.text("OR_FILE", gc.OR_FILE);
+    if (gc.icon(5) == 22) {
+        calc.text("PLOT_FILE", gc.PLOT_FILE);
+        schedule("FS_TIME", "DL_TIME", gc.PLT_STEP1, gc.PLT_DSTEP, gc.PLT_STEPN);
+    }
+
+    // Print file and its schedule.
+    if (gc.icon(1) == 0) {
+        calc.text("PRINT_FILE", gc.PRINT_FILE);
+        schedule("PS_TIME", "PDL_TIME", gc.PRN_STEP1, gc.PRN_DSTEP, gc.PRN_STEPN);
+        closePrint();
+        g_print = gc.PRINT_FILE.empty() ? nullptr : std::fopen(gc.PRINT_FILE.c_str(), "wb");
+        if (!g_print) stopWith({"", " EXTERNAL TEXT FILE ERROR . CHECK OUTPUT FILE . "});
+        setPrintFile(g_print);
+        g_printHook = solver::addExitHook([] { closePrint(); });
+    }
+}
+
+void finishRun(RunInput& in)
+{
+    in.ELEM_N1.deallocate();
+    in.ELEM_N2.deallocate();
+    in.ELEM_N3.deallocate();
+    in.NODE_X.deallocate();
+    in.NODE_Y.deallocate();
+    const std::string jobEnd = clockTime();
+    const std::vector<std::string> record = {"", "", "", "      JOB START TIME IS        : " + in.jobStart,
+                                             "      JOB END TIME IS          : " + jobEnd};
+    if (g_print) {
+        for (const std::string& line : record) printLine(line);
+    }
+    for (const std::string& line : record) consoleLine(line);
+    closePrint();
+    CG_UMBO_CLOSE_F2C(&in.fid, &in.ier);
+    std::fflush(stdout);
+}
+
+int SOLVER_MAIN(int argc, char** argv, const RunSolverFn& run)
+{
+    solver::enableFlushToZero();
+    if (argc != 2) stopWith({" Input File not specified."});
+    RunInput in;
+    openCalculationFile(in, argv[1]);
+    prepareRun(in);
+    if (run) run(in);
+    finishRun(in);
+    return 0;
+}
+
+} // namespace layerflow

@@ -1,0 +1,46 @@
+#pragma once
+
+// READ_HYDRAULIC_CONDITIONS: the hydraulic conditions of a run, read once
+// at start into the model arrays (glossary names): layers,
+// pressure option, latitude and Coriolis parameter, eddy viscosity,
+// roughness, interface friction, wind, node attributes, vegetation and the
+// open-boundary groups. Switches and constants go to the global
+// conditions. Every error it finds ends the run.
+
+#include "layerflow/core/Dimensions.h"
+#include "layerflow/core/ModelArrays.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace layerflow {
+
+// Readers of later stages that READ_HYDRAULIC_CONDITIONS calls in its
+// order: the survey cross sections (when SURVEY_MODE = 1) and the
+// variable-interface reference sections (NLAYER >= 2 and LAYER_MODE = 1).
+// A run that needs a stage whose reader is not given stops with a message;
+// the start-up gives both (surveyStages, RunSolver.h).
+struct HydraulicStages {
+    std::function<void()> surveySections;
+    std::function<void()> referenceSections;
+};
+
+void READ_HYDRAULIC_CONDITIONS(const Dimensions& d, ModelArrays& a, int fid, int& ier,
+                               const HydraulicStages& stages = {});
+
+// The single stages, in the reader's order (each reads its own keys).
+namespace hydraulic {
+void readLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier);
+void readEddyLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier, std::int32_t& option);
+void readUniformRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier);
+void readInterfaceLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier);
+void readWind(const Dimensions& d, ModelArrays& a, int fid, int& ier);
+void readNodeAttributes(const Dimensions& d, ModelArrays& a, int fid, int& ier);
+void readZonedRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier);
+void readZonedInterfaceShear(const Dimensions& d, ModelArrays& a, int fid, int& ier);
+void readEddyZones(const Dimensions& d, ModelArrays& a, int fid, int& ier);
+void readVegetation(const Dimensions& d, ModelArrays& a, int fid, int& ier);
+void readBoundaryGroups(const Dimensions& d, ModelArrays& a, int fid, int& ier);
+} // namespace hydraulic
+
+} // namespace layerflow

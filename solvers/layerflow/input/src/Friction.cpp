@@ -1,0 +1,170 @@
+// Bottom roughness, interface friction and vegetation.
+#include "layerflow/input/HydraulicConditions.h"
+
+#include "ReaderUtil.h"
+#include "layerflow/core/Conditions.h"
+
+#include <solver/FloatingPoint.h>
+#include <solver/Stop.h>
+
+namespace layerflow::hydraulic {
+
+namespace {
+
+const std::string kBrowser = "「オブジェクトブラウザー：地理情報」の";
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+} // namespace
+
+void readUniformRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier)
+{
+    const GlobalConditions& gc = conditions();
+    CalcAccess calc(fid, ier);
+    double value = 0.0;
+    if (gc.ROUGH_MODE == 1) {
+        calc.real("ROUGH_CONST_MN", value);
+        if (value == 0.0) value = solver::single(0.03f);
+    } else if (gc.ROUGH_MODE == 3) {
+        calc.real("ROUGH_CONST_CO", value);
+        if (value == 0.0) value = solver::single(0.003f);
+    } else {
+        return;
+    }
+    for (std::int32_t e = 1; e <= d.NELEM; ++e) a.ELEM_MANNING(e) = value;
+}
+
+void readInterfaceLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier)
+{
+    GlobalConditions& gc = conditions();
+    CalcAccess calc(fid, ier);
+    calc.integer("LAY_FRC_PARA", gc.LAY_FRC_PARA);
+    if (gc.LAY_FRC_PARA != 0 && gc.LAY_FRC_PARA != 1) return;
+    const bool manning = gc.LAY_FRC_PARA == 0;
+    auto message = [](std::int32_t i) {
+        return std::vector<std::string>{" 第" + iw(i, 3) + " 層の内部せん断力が" + "正しく設定されていません"};
+    };
+    std::vector<double> N, V;
+    readLayerTable(calc, manning ? "LAY_MNG" : "LAY_FRC", manning ? "LAY_NM4" : "LAY_NM3",
+                   manning ? "FRIC_MNG" : "FRIC_LAY", std::max(d.NLAYER - 1, 0), N, V, message);
+    for (std::int32_t i = 1; i <= d.NLAYER - 1; ++i) {
+        const std::int32_t k = rowNumber(N[at(i)]);
+        if (k < 1 || k >= d.NLAYER) stopWith(message(i));
+        for (std::int32_t e = 1; e <= d.NELEM; ++e) a.INTER_STRESS_COEF(e, i) = V[at(i)];
+    }
+}
+
+void readZonedRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier)
+{
+    const GlobalConditions& gc = conditions();
+    if (gc.ROUGH_MODE != 2 && gc.ROUGH_MODE != 4) return;
+    CalcAccess calc(fid, ier);
+    std::int32_t n = 0;
+    calc.complexCount("ROUGH_MN", n);
+    if (n <= 1) stopText("底面せん断力を設定してください");
+    // Group 1 is the unset zone: no mode, which no element may use.
+    std::vector<std::int32_t> mode(at(n) + 1, 0);
+    std::vector<double> value(at(n) + 1, 0.0);
+    for (std::int32_t g = 2; g <= n; ++g) {
+        calc.complexInteger("ROUGH_MN", g, "ROUGH_CO_PARA", mode[at(g)]);
+        if (mode[at(g)] == 1) {
+            calc.complexReal("ROUGH_MN", g, "ROUGH_CO_MN", value[at(g)]);
+        } else if (mode[at(g)] == 2) {
+            calc.complexReal("ROUGH_MN", g, "ROUGH_CO_STR", value[at(g)]);
+        } else {
+            stopWith({kBrowser, "底面せん断力第" + iw(g, 3) + " グループが正しく設定されていません"});
+        }
+    }
+    const std::vector<std::int32_t> zone = cellZones(calc, "ROUGH_MN", d.NELEM, n);
+    const bool manning = gc.ROUGH_MODE == 2;
+    for (std::int32_t e = 1; e <= d.NELEM; ++e) {
+        const std::int32_t g = zone[at(e)];
+        if (manning && mode[at(g)] != 1) {
+            stopWith({"計算条件で底面せん断力はマニング粗度係数が選択されています。",
+                      "「オブジェクトブラウザー：地理情報」でもマニング粗度係数を選択してください"});
+        }
+        if (!manning && mode[at(g)] != 2) {
+            stopWith({"計算条件で底面せん断力は直接設定が選択されています。",
+                      "「オブジェクトブラウザー：地理情報」でも底面せん断力を選択してください"});
+        }
+        const double v = value[at(g)];
+        a.ELEM_MANNING(e) = v != 0.0 ? v : solver::single(manning ? 0.03f : 0.003f);
+    }
+}
+
+void readZonedInterfaceShear(const Dimensions& d, ModelArrays& a, int fid, int& ier)
+{
+    const GlobalConditions& gc = conditions();
+    if (gc.LAY_FRC_PARA != 2) return;
+    CalcAccess calc(fid, ier);
+    std::int32_t n = 0;
+    calc.complexCount("INTER_STRESS", n);
+    if (n <= 1) stopText("内部せん断力を設定してください");
+    const std::int32_t nl = std::max(d.NLAYER, 0);
+    // S(g, i), group index fastest.
+    std::vector<double> S(at(n) * at(nl) + 1, 0.0);
+    auto s = [&](std::int32_t g, std::int32_t i) -> double& { return S[at(g - 1) + at(n) * at(i - 1)]; };
+    const std::string head = kBrowser + "内部せん断力";
+    for (std::int32_t g = 2; g <= n; ++g) {
+        const std::string G = "第" + iw(g, 3) + " グループ";
+        std::int32_t para = 0;
+        calc.complexInteger("INTER_STRESS", g, "INTER_STRESS_PARA", para);
+        if (para != 1) stopWith({head, G + "の内部せん断力が" + "設定されていません"});
+        std::int32_t m = 0;
+        calc.complexFunctionalSize("INTER_STRESS", g, "INTER_STRESS_SET", m);
+        if (m < d.NLAYER - 1 || m > kLayerTableRows) stopWith({head, G + "が正しく設定されていません"});
+        std::vector<double> N(kLayerTableRows + 1, 0.0), V(kLayerTableRows + 1, 0.0);
+        calc.complexFunctional("INTER_STRESS", g, "INTER_STRESS_SET", "LAY_STR", N.data() + 1, kLayerTableRows);
+        calc.complexFunctional("INTER_STRESS", g, "INTER_STRESS_SET", "INTER_STR", V.data() + 1, kLayerTableRows);
+        for (std::int32_t i = 1; i <= d.NLAYER - 1; ++i) {
+            const std::int32_t k = rowNumber(N[at(i)]);
+            if (k < 1 || k >= d.NLAYER) {
+                stopWith({head, G + "の" + "第" + iw(i, 3) + " 層が正しく設定されていません"});
+            }
+            s(g, i) = V[at(i)];
+        }
+    }
+    const std::vector<std::int32_t> zone = cellZones(calc, "INTER_STRESS", d.NELEM, n);
+    for (std::int32_t e = 1; e <= d.NELEM; ++e)
+        for (std::int32_t i = 1; i <= d.NLAYER - 1; ++i) a.INTER_STRESS_COEF(e, i) = s(zone[at(e)], i);
+}
+
+void readVegetation(const Dimensions& d, ModelArrays& a, int fid, int& ier)
+{
+    const GlobalConditions& gc = conditions();
+    if (gc.icon(15) <= 0) {
+        for (std::int32_t e = 1; e <= d.NELEM; ++e) {
+            a.VEG_COEF(e) = 0.0;
+            a.VEG_HEIGHT(e) = 0.0;
+        }
+        return;
+    }
+    CalcAccess calc(fid, ier);
+    std::int32_t n = 0;
+    calc.complexCount("TR_EFCT", n);
+    if (n <= 1) stopWith({"植生抵抗（オブジェクトブラウザー：地理情報）が設定されていません"});
+    // Group 1 (unset zone) has no vegetation.
+    std::vector<double> A(at(n) + 1, 0.0), B(at(n) + 1, 0.0);
+    for (std::int32_t g = 2; g <= n; ++g) {
+        std::int32_t form = 0;
+        calc.complexInteger("TR_EFCT", g, "TR_COD", form);
+        if (form == 1) {
+            calc.complexReal("TR_EFCT", g, "TR_COE1", A[at(g)]);
+            B[at(g)] = 1.0;
+        } else if (form == 2) {
+            calc.complexReal("TR_EFCT", g, "TR_COE2", A[at(g)]);
+            calc.complexReal("TR_EFCT", g, "VEG_HT", B[at(g)]);
+        } else {
+            stopWith({kBrowser + "植生抵抗", "第" + iw(g, 3) + " グループの" + "植生抵抗を設定してください"});
+        }
+    }
+    const std::vector<std::int32_t> zone = cellZones(calc, "TR_EFCT", d.NELEM, n);
+    for (std::int32_t e = 1; e <= d.NELEM; ++e) {
+        const std::int32_t g = zone[at(e)];
+        const double h = A[at(g)] != 0.0 ? B[at(g)] : 0.0;
+        a.VEG_HEIGHT(e) = h;
+        a.VEG_COEF(e) = h != 0.0 ? A[at(g)] : 0.0;
+    }
+}
+
+} // namespace layerflow::hydraulic

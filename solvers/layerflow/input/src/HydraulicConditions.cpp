@@ -1,0 +1,94 @@
+#include "layerflow/input/HydraulicConditions.h"
+
+#include "ReaderUtil.h"
+#include "layerflow/core/Conditions.h"
+
+#include <solver/FloatingPoint.h>
+
+#include <cmath>
+
+namespace layerflow {
+
+namespace hydraulic {
+
+void readLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier)
+{
+    GlobalConditions& gc = conditions();
+    CalcAccess calc(fid, ier);
+    gc.LAYER_MODE = 0;
+    if (d.NLAYER < 2) return;
+    std::vector<double> N, D;
+    auto message = [](std::int32_t i) {
+        return std::vector<std::string>{" 第" + iw(i, 3) + " 層の層厚が設定されていません"};
+    };
+    readLayerTable(calc, "LAY_DEP", "LAY_NM2", "DEP_INT", d.NLAYER - 1, N, D, message);
+    for (std::int32_t i = 1; i <= d.NLAYER - 1; ++i) {
+        const std::int32_t k = rowNumber(N[static_cast<std::size_t>(i)]);
+        if (k < 1 || k > d.NLAYER) stopWith(message(i));
+        a.LAY_DEP(i) = D[static_cast<std::size_t>(i)];
+        if (!(D[static_cast<std::size_t>(i)] > 0.0)) stopWith(message(i));
+    }
+    calc.integer("LAY_FRX", gc.LAYER_MODE);
+}
+
+void readNodeAttributes(const Dimensions& d, ModelArrays& a, int fid, int& ier)
+{
+    CalcAccess calc(fid, ier);
+    a.NODE_SURVEY_SET.fill(0);
+    std::vector<double> elevation(static_cast<std::size_t>(std::max(d.NNODE, 0)) + 1, 0.0);
+    std::vector<double> depth(elevation.size(), 0.0);
+    calc.nodeReals("Elevation", elevation.data(), d.NNODE);
+    calc.nodeReals("DEPTH_00", depth.data(), d.NNODE);
+    for (std::int32_t n = 1; n <= d.NNODE; ++n) {
+        a.BED_ELEV(n) = elevation[static_cast<std::size_t>(n - 1)];
+        a.DEPTH_INIT(n) = depth[static_cast<std::size_t>(n - 1)];
+    }
+}
+
+} // namespace hydraulic
+
+void READ_HYDRAULIC_CONDITIONS(const Dimensions& d, ModelArrays& a, int fid, int& ier, const HydraulicStages& stages)
+{
+    GlobalConditions& gc = conditions();
+    CalcAccess calc(fid, ier);
+
+    hydraulic::readLayers(d, a, fid, ier);
+    gc.PRSS_FRX = 0;
+    calc.integer("PRSS_FRX", gc.PRSS_FRX);
+    calc.real("LATITUDE", gc.LATITUDE);
+    std::int32_t eddyOption = 0;
+    hydraulic::readEddyLayers(d, a, fid, ier, eddyOption);
+
+    gc.IDH_PARA = 0;
+    gc.DEN_INT_P = 0;
+    gc.GRAVITY = solver::single(9.8f);
+    constexpr double kPi = 3.141592653589793;
+    gc.CORIOLIS = 1.45444e-4 * std::sin(gc.LATITUDE * kPi / 180.0);
+
+    gc.ROUGH_MODE = gc.icon(2);
+    hydraulic::readUniformRoughness(d, a, fid, ier);
+    hydraulic::readInterfaceLayers(d, a, fid, ier);
+    hydraulic::readWind(d, a, fid, ier);
+    hydraulic::readNodeAttributes(d, a, fid, ier);
+    hydraulic::readZonedRoughness(d, a, fid, ier);
+    hydraulic::readZonedInterfaceShear(d, a, fid, ier);
+
+    if (gc.SURVEY_MODE == 1) {
+        if (!stages.surveySections) {
+            stopWith({" Key \"IBH_00\" = 1: survey cross sections are not read by this build of the solver."});
+        }
+        stages.surveySections();
+    }
+    if (eddyOption == 1) hydraulic::readEddyZones(d, a, fid, ier);
+    if (d.NLAYER >= 2 && gc.LAYER_MODE == 1) {
+        if (!stages.referenceSections) {
+            stopWith({" Key \"LAY_FRX\" = 1: variable-interface reference sections are not read by this build of"
+                      " the solver."});
+        }
+        stages.referenceSections();
+    }
+    hydraulic::readVegetation(d, a, fid, ier);
+    hydraulic::readBoundaryGroups(d, a, fid, ier);
+}
+
+} // namespace layerflow

@@ -1,0 +1,122 @@
+#include "layerflow/mesh/BoundaryNormals.h"
+
+#include "layerflow/core/Messages.h"
+#include "layerflow/core/PrintFile.h"
+#include "layerflow/mesh/Geometry.h"
+
+#include <solver/Stop.h>
+
+#include <cmath>
+#include <vector>
+
+namespace layerflow {
+
+namespace {
+
+double tiny0(double v) { return std::fabs(v) < 1e-15 ? 0.0 : v; }
+
+} // namespace
+
+void BOUNDARY_NORMALS(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, const Constants& c,
+                      const FemIntegrals& fem)
+{
+    const auto& X = grid.NODE_X;
+    const auto& Y = grid.NODE_Y;
+    auto angle = [&](std::int32_t from, std::int32_t to) {
+        return SAFE_ATAN2(Y(to) - Y(from), X(to) - X(from), c.HALF_PI);
+    };
+
+    for (std::int32_t g = 1; g <= gc.NBOUND; ++g) {
+        const std::int32_t n = m.BND_NNODE(g);
+        if (n < 1) {
+            // No nodes: the chord of a zero step, no normals.
+            m.BND_CHORD_COS(g) = tiny0(std::cos(c.HALF_PI));
+            m.BND_CHORD_SIN(g) = tiny0(std::sin(c.HALF_PI));
+            continue;
+        }
+        const double chord = angle(m.BND_NODES(g, 1), m.BND_NODES(g, n));
+        m.BND_CHORD_COS(g) = tiny0(std::cos(chord));
+        m.BND_CHORD_SIN(g) = tiny0(std::sin(chord));
+        for (std::int32_t j = 1; j <= n; ++j) {
+            double t;
+            if (n == 1) {
+                t = c.HALF_PI; // a single node: the direction of a zero step
+            } else if (j == 1) {
+                t = angle(m.BND_NODES(g, 1), m.BND_NODES(g, 2));
+            } else if (j == n) {
+                t = angle(m.BND_NODES(g, n - 1), m.BND_NODES(g, n));
+            } else {
+                t = angle(m.BND_NODES(g, j - 1), m.BND_NODES(g, j + 1));
+            }
+            m.BND_NX(g, j) = tiny0(std::cos(t + c.HALF_PI));
+            m.BND_NY(g, j) = tiny0(std::sin(t + c.HALF_PI));
+        }
+    }
+
+    const std::int64_t nnode = m.NODE_CODE.size();
+    std::vector<char> flag(static_cast<std::size_t>(nnode) + 1, 0);
+    for (std::int64_t i = 1; i <= nnode; ++i)
+        flag[static_cast<std::size_t>(i)] = m.NODE_CODE(i) == 2 || m.NODE_CODE(i) == 3;
+    if (gc.NDISCH_BC > 0) {
+        const std::int64_t capacity = m.DISCH_INNER_NODES.extent(2);
+        for (std::int32_t d = 1; d <= gc.NDISCH_BC; ++d) m.DISCH_INNER_NNODE(d) = 0;
+        for (std::int32_t d = 1; d <= gc.NDISCH_BC; ++d) {
+            const std::int32_t g = m.DISCH_GROUP(d);
+            for (std::int32_t k = 1; k <= m.BND_NNODE(g); ++k) {
+                const std::int32_t p = m.BND_NODES(g, k);
+                for (std::int32_t q = 2; q <= m.NODE_NNBR(p); ++q) {
+                    const std::int32_t r = m.NODE_NBRS(p, q);
+                    if (flag[static_cast<std::size_t>(r)]) continue;
+                    if (m.DISCH_INNER_NNODE(d) >= capacity) {
+                        stopWith({" DISCHARGE BOUNDARY " + iw(d, 5) + ": MORE THAN " + std::to_string(capacity) +
+                                  " INNER NODES (NODE " + iw(r, 8) + ")"});
+                    }
+                    const std::int32_t cnt = ++m.DISCH_INNER_NNODE(d);
+                    m.DISCH_INNER_NODES(d, cnt) = r;
+                    flag[static_cast<std::size_t>(r)] = 1;
+                }
+            }
+        }
+    }
+
+    const std::int32_t nelem = grid.nelem();
+    for (int k = 1; k <= 3; ++k)
+        for (int j = 1; j <= 3; ++j)
+            for (int i = 1; i <= 3; ++i) {
+                const double v = fem.M3(i, j, k);
+                for (std::int32_t e = 1; e <= nelem; ++e) m.ELEM_MASS3(e, i, j, k) = m.ELEM_AREA(e) * v;
+            }
+    for (int j = 1; j <= 3; ++j)
+        for (int i = 1; i <= 3; ++i) {
+            const double v = fem.M2(i, j);
+            for (std::int32_t e = 1; e <= nelem; ++e) {
+                m.ELEM_MATRIX(e, i, j) = m.ELEM_AREA(e) * v;
+                m.ELEM_MATRIX_3D(e, i, j) = m.ELEM_AREA_BED(e) * v;
+                m.ELEM_KXX(e, i, j) = m.ELEM_AREA3(e) * m.ELEM_DNDX(e, i) * m.ELEM_DNDX(e, j);
+                m.ELEM_KYY(e, i, j) = m.ELEM_AREA3(e) * m.ELEM_DNDY(e, i) * m.ELEM_DNDY(e, j);
+                m.ELEM_KXY(e, i, j) = m.ELEM_AREA3(e) * m.ELEM_DNDX(e, i) * m.ELEM_DNDY(e, j);
+            }
+        }
+    solver::FArray<double, 1>* diag[3] = {&m.ELEM_GRADMASS1, &m.ELEM_GRADMASS2, &m.ELEM_GRADMASS3};
+    for (int i = 1; i <= 3; ++i) {
+        for (std::int32_t e = 1; e <= nelem; ++e) {
+            double s = 0.0;
+            for (int j = 1; j <= 3; ++j) {
+                const double gp = m.ELEM_DNDX(e, i) * m.ELEM_DNDX(e, j) + m.ELEM_DNDY(e, i) * m.ELEM_DNDY(e, j);
+                s += gp * fem.M2(i, j);
+            }
+            (*diag[i - 1])(e) = s;
+        }
+    }
+    if (gc.icon(6) == 1) {
+        for (int l = 1; l <= 3; ++l)
+            for (int k = 1; k <= 3; ++k)
+                for (int j = 1; j <= 3; ++j)
+                    for (int i = 1; i <= 3; ++i) {
+                        const double v = fem.M4(i, j, k, l);
+                        for (std::int32_t e = 1; e <= nelem; ++e) m.ELEM_MASS4(e, i, j, k, l) = m.ELEM_AREA(e) * v;
+                    }
+    }
+}
+
+} // namespace layerflow

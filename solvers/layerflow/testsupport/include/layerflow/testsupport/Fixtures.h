@@ -1,0 +1,31 @@
+#pragma once
+
+// Small inputs of the layerflow tests: 1-based arrays from lists, meshes
+// of a polygon by the triangulation engine, and a fresh set of globals.
+
+#include <solver/FArray.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace lftest {
+
+solver::FArray<double, 1> reals(const std::vector<double>& v);
+solver::FArray<std::int32_t, 1> ints(const std::vector<int>& v);
+
+// A mesh: 1-based node coordinates and triangles.
+struct Mesh {
+    std::vector<double> x, y;   // node n at index n - 1
+    std::vector<int> triangles; // three 1-based node numbers per triangle
+    int nnode() const { return static_cast<int>(x.size()); }
+};
+
+// Meshes the polygon (closed, counter-clockwise) with triangles of at most
+// maxArea by the triangulation engine.
+Mesh meshPolygon(const std::vector<std::pair<double, double>>& outline, double maxArea);
+
+// Resets the global conditions and the constants block.
+void resetGlobals();
+
+} // namespace lftest
