@@ -25,25 +25,26 @@ std::int32_t seriesRows(CalcAccess& calc, int g, const char* item, std::int64_t 
     return n;
 }
 
-std::vector<double> column(CalcAccess& calc, int g, const char* item, const char* name, std::int32_t n)
+solver::FArray<double, 1> column(CalcAccess& calc, int g, const char* item, const char* name, std::int32_t n)
 {
-    std::vector<double> v(static_cast<std::size_t>(n) + 1, 0.0);
-    calc.bcFunctional(kBc, g, item, name, v.data() + 1, n);
+    solver::FArray<double, 1> v(n);
+    calc.bcFunctional(kBc, g, item, name, v.data(), n);
     return v;
 }
 
 // Row r of a series table: the values, then the extension point repeating
 // the last one.
-void storeValues(solver::FArray<double, 2>& table, std::int32_t r, const std::vector<double>& v, std::int32_t rows)
+void storeValues(solver::FArray<double, 2>& table, std::int32_t r, const solver::FArray<double, 1>& v,
+                 std::int32_t rows)
 {
-    for (std::int32_t k = 1; k <= rows; ++k) table(r, k) = v[static_cast<std::size_t>(k)];
+    for (std::int32_t k = 1; k <= rows; ++k) table(r, k) = v(k);
     table(r, rows + 1) = table(r, rows);
 }
 
 // Row r of a time table and its value table; the extension point lies at ten
 // times the last time.
 void storeSeries(solver::FArray<double, 2>& time, solver::FArray<double, 2>& value, std::int32_t r,
-                 const std::vector<double>& t, const std::vector<double>& v, std::int32_t rows)
+                 const solver::FArray<double, 1>& t, const solver::FArray<double, 1>& v, std::int32_t rows)
 {
     storeValues(time, r, t, rows);
     time(r, rows + 1) = time(r, rows) * 10.0;
@@ -108,13 +109,12 @@ void readBoundaryGroups(const Dimensions& d, ModelArrays& a, int fid, int& ier)
             const auto mean = column(calc, g, "TIDAL_C", "AVRG_WELE", m);
             a.TIDE_COUNT(i) = c;
             for (std::int32_t k = 1; k <= c; ++k) {
-                const std::size_t r = static_cast<std::size_t>(k);
-                a.AMPLITUDE(i, k) = amplitude[r];
-                a.PHASE_S(i, k) = phaseS[r];
-                a.PHASE_N(i, k) = phaseN[r];
-                a.AVRG_WELE(i, k) = mean[r];
-                a.T_PERIOD(i, k) = period[r];
-                a.TIDE_OMEGA(i, k) = period[r] != 0.0 ? 2.0 * kPi / (period[r] * 3600.0) : 0.0;
+                a.AMPLITUDE(i, k) = amplitude(k);
+                a.PHASE_S(i, k) = phaseS(k);
+                a.PHASE_N(i, k) = phaseN(k);
+                a.AVRG_WELE(i, k) = mean(k);
+                a.T_PERIOD(i, k) = period(k);
+                a.TIDE_OMEGA(i, k) = period(k) != 0.0 ? 2.0 * kPi / (period(k) * 3600.0) : 0.0;
             }
         } else if (type == 2) {
             const std::int32_t l = ++gc.NLEVEL_BC;

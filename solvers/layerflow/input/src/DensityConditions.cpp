@@ -1,5 +1,6 @@
 #include "layerflow/input/DensityConditions.h"
 
+#include "ReaderUtil.h"
 #include "layerflow/core/CalcAccess.h"
 #include "layerflow/core/Messages.h"
 
@@ -16,37 +17,29 @@ namespace {
 
 using Lines = std::vector<std::string>;
 using RowMessage = std::function<Lines(std::int32_t)>;
+using Column = solver::FArray<double, 1>;
 
 // Rows of the work buffers of a per-layer table.
-constexpr std::int32_t kLayerRows = 100;
+constexpr std::int32_t kLayerRows = kLayerTableRows;
 
 const double kDefaultH = 1.0;
 const double kDefaultV = solver::single(1.0e-4f);
 const double kPercent = solver::single(0.01f);
 
-std::size_t count(std::int32_t n) { return static_cast<std::size_t>(std::max<std::int32_t>(n, 0)); }
-
-// Layer or group number of a table value, truncated toward zero.
-std::int32_t number(double v) { return solver::truncInt32(v); }
-
-// Work buffer of a per-layer table: 1-based rows, at least 100 and at least
+// Work buffer of a per-layer table: at least 100 rows and at least
 // `nlayer`, zero where the table gives nothing.
-std::vector<double> layerBuffer(std::int32_t nlayer)
-{
-    return std::vector<double>(count(std::max(kLayerRows, nlayer)) + 1, 0.0);
-}
+Column layerBuffer(std::int32_t nlayer) { return Column(std::max(kLayerRows, nlayer)); }
 
 // A per-layer series of the conditions read column by column into 100-row
 // buffers. A series of more than 100 rows stops with the row message of
 // row 101.
-std::vector<std::vector<double>> readLayerSeries(CalcAccess& calc, const char* key,
-                                                 const std::vector<const char*>& columns, std::int32_t nlayer,
-                                                 const RowMessage& message)
+std::vector<Column> readLayerSeries(CalcAccess& calc, const char* key, const std::vector<const char*>& columns,
+                                    std::int32_t nlayer, const RowMessage& message)
 {
-    std::vector<std::vector<double>> out;
+    std::vector<Column> out;
     for (const char* column : columns) {
         out.push_back(layerBuffer(nlayer));
-        const std::int32_t rows = calc.functional(key, column, out.back().data() + 1, kLayerRows);
+        const std::int32_t rows = calc.functional(key, column, out.back().data(), kLayerRows);
         if (rows > kLayerRows) stopWith(message(kLayerRows + 1));
     }
     return out;
@@ -55,23 +48,23 @@ std::vector<std::vector<double>> readLayerSeries(CalcAccess& calc, const char* k
 // A grouped or boundary series of m rows (m already checked against
 // 1 .. 100) into 100-row buffers.
 template <typename ReadColumn>
-std::vector<std::vector<double>> readGroupSeries(const std::vector<const char*>& columns, std::int32_t m,
-                                                 std::int32_t nlayer, const ReadColumn& readColumn)
+std::vector<Column> readGroupSeries(const std::vector<const char*>& columns, std::int32_t m, std::int32_t nlayer,
+                                    const ReadColumn& readColumn)
 {
-    std::vector<std::vector<double>> out;
+    std::vector<Column> out;
     for (const char* column : columns) {
-        std::vector<double> buffer = layerBuffer(nlayer);
+        Column buffer = layerBuffer(nlayer);
         const std::vector<double> v = readColumn(column, m);
-        std::copy(v.begin(), v.end(), buffer.begin() + 1);
+        std::copy(v.begin(), v.end(), buffer.data());
         out.push_back(std::move(buffer));
     }
     return out;
 }
 
 // The layer-number check of row l.
-bool layerOk(const std::vector<double>& numbers, std::int32_t l, std::int32_t nlayer)
+bool layerOk(const Column& numbers, std::int32_t l, std::int32_t nlayer)
 {
-    const std::int32_t v = number(numbers[count(l)]);
+    const std::int32_t v = rowNumber(numbers(l));
     return v >= 1 && v <= nlayer;
 }
 
@@ -88,11 +81,11 @@ void regionalDiffusion(CalcAccess& calc, const GlobalConditions& gc, std::int32_
     if (n < 2) stopWith({std::string("密度の拡散係数（オブジェクトブラウザー：地理情報）を") + "設定してください"});
 
     const std::string head = std::string(kGeoInfo) + "密度の拡散係数";
-    std::vector<std::int32_t> kind(count(n) + 1, 0);
+    solver::FArray<std::int32_t, 1> kind(n);
     solver::FArray<double, 2> regionH(n, NLAYER), regionV(n, NLAYER);
     for (std::int32_t g = 2; g <= n; ++g) {
-        calc.complexInteger(key, g, "DEN_DIFF_CO_PARA", kind[count(g)]);
-        if (kind[count(g)] == 1) {
+        calc.complexInteger(key, g, "DEN_DIFF_CO_PARA", kind(g));
+        if (kind(g) == 1) {
             std::int32_t m = 0;
             calc.complexFunctionalSize(key, g, "DFC_DEN_H", m);
             if (m < NLAYER || m > kLayerRows)
@@ -108,10 +101,10 @@ void regionalDiffusion(CalcAccess& calc, const GlobalConditions& gc, std::int32_
                     stopWith(
                         {head, "第" + iw(g, 3) + " グループの" + "第" + iw(l, 3) + " 層が正しく設定されていません"});
                 }
-                regionH(g, l) = t[1][count(l)];
+                regionH(g, l) = t[1](l);
                 regionV(g, l) = v;
             }
-        } else if (kind[count(g)] == 2) {
+        } else if (kind(g) == 2) {
             double h = 0.0, v = 0.0;
             calc.complexReal(key, g, "DIF_RATH_DEN", h);
             calc.complexReal(key, g, "DIF_RATV_DEN", v);
@@ -124,20 +117,15 @@ void regionalDiffusion(CalcAccess& calc, const GlobalConditions& gc, std::int32_
         }
     }
 
-    std::vector<std::int32_t> region(count(NELEM_DEN), 0);
-    calc.cellGroups(key, region.data(), NELEM_DEN);
+    const solver::FArray<std::int32_t, 1> region = attributeZones(calc, Attribute::Cell, key, NELEM_DEN, n, "region");
     for (std::int32_t e = 1; e <= NELEM_DEN; ++e) {
-        const std::int32_t g = region[count(e - 1)];
-        if (g < 1 || g > n) {
-            stopWith({std::string(" Cell attribute \"") + key + "\": triangle" + iw(e, 10) + " has region" + iw(g, 12) +
-                      ", outside 1 .." + iw(n, 6) + "."});
-        }
+        const std::int32_t g = region(e);
         // Region 1 is the unset zone: its triangles keep the defaults.
-        if (g >= 2 && gc.IDH_PARA == 1 && kind[count(g)] != 1) {
+        if (g >= 2 && gc.IDH_PARA == 1 && kind(g) != 1) {
             stopWith({std::string("計算条件で密度の拡散係数は直接設定が") + "選択されています。",
                       std::string("「オブジェクトブラウザー：地理情報」でも") + "直接設定を選択してください"});
         }
-        if (g >= 2 && gc.IDH_PARA == 3 && kind[count(g)] != 2) {
+        if (g >= 2 && gc.IDH_PARA == 3 && kind(g) != 2) {
             stopWith({std::string("計算条件で密度の拡散係数は渦動粘性係数に対する倍率が") + "選択されています。",
                       std::string("「オブジェクトブラウザー：地理情報」でも") +
                           "渦動粘性係数に対する倍率を選択してください"});
@@ -183,23 +171,15 @@ void regionalInitialValues(CalcAccess& calc, const GlobalConditions& gc, std::in
             if (!layerOk(t[0], l, NLAYER)) {
                 stopWith({head, "第" + iw(g, 3) + " グループが" + "第" + iw(l, 3) + " 層が正しく設定されていません"});
             }
-            regionTemp(g, l) = t[1][count(l)];
-            regionChl(g, l) = t[2][count(l)];
+            regionTemp(g, l) = t[1](l);
+            regionChl(g, l) = t[2](l);
         }
     }
 
-    std::vector<std::int32_t> region(count(NNODE_DEN), 0);
-    calc.nodeGroups(key, region.data(), NNODE_DEN);
-    for (std::int32_t i = 1; i <= NNODE_DEN; ++i) {
-        const std::int32_t g = region[count(i - 1)];
-        if (g < 1 || g > n) {
-            stopWith({std::string(" Node attribute \"") + key + "\": node" + iw(i, 10) + " has region" + iw(g, 12) +
-                      ", outside 1 .." + iw(n, 6) + "."});
-        }
-    }
+    const solver::FArray<std::int32_t, 1> region = attributeZones(calc, Attribute::Node, key, NNODE_DEN, n, "region");
     for (std::int32_t l = 1; l <= NLAYER; ++l) {
         for (std::int32_t i = 1; i <= NNODE_DEN; ++i) {
-            const std::int32_t g = region[count(i - 1)];
+            const std::int32_t g = region(i);
             TEMP_INIT(i, l) = regionTemp(g, l);
             CHL_INIT(i, l) = regionChl(g, l);
         }
@@ -246,7 +226,7 @@ void READ_DENSITY_CONDITIONS(const Dimensions& d, ModelArrays& m, int fid, int& 
         const auto t = readLayerSeries(calc, "LAY_ROU", {"LAY_NM1", "DEN_INT"}, NLAYER, m1);
         for (std::int32_t l = 1; l <= NLAYER; ++l) {
             if (!layerOk(t[0], l, NLAYER)) stopWith(m1(l));
-            LAYER_DENSITY(l) = t[1][count(l)];
+            LAYER_DENSITY(l) = t[1](l);
         }
         for (std::int32_t l = 1; l <= NLAYER; ++l) {
             for (std::int32_t i = 1; i <= NNODE; ++i) TEMP_INIT(i, l) = CHL_INIT(i, l) = 0.0;
@@ -275,8 +255,8 @@ void READ_DENSITY_CONDITIONS(const Dimensions& d, ModelArrays& m, int fid, int& 
         for (std::int32_t l = 1; l <= NLAYER; ++l) {
             if (!layerOk(t[0], l, NLAYER)) stopWith(m2(l));
             for (std::int32_t i = 1; i <= NNODE_DEN; ++i) {
-                TEMP_INIT(i, l) = t[1][count(l)];
-                CHL_INIT(i, l) = t[2][count(l)];
+                TEMP_INIT(i, l) = t[1](l);
+                CHL_INIT(i, l) = t[2](l);
             }
         }
     }
@@ -311,7 +291,7 @@ void READ_DENSITY_CONDITIONS(const Dimensions& d, ModelArrays& m, int fid, int& 
         for (std::int32_t l = 1; l <= NLAYER; ++l) {
             if (!layerOk(t[0], l, NLAYER)) stopWith(m3(l));
             for (std::int32_t e = 1; e <= NELEM_DEN; ++e) {
-                DEN_DIFF_H1(e, l) = DEN_DIFF_H2(e, l) = t[1][count(l)];
+                DEN_DIFF_H1(e, l) = DEN_DIFF_H2(e, l) = t[1](l);
                 DEN_DIFF_V(e, l) = v;
             }
         }
@@ -341,7 +321,7 @@ void READ_DENSITY_CONDITIONS(const Dimensions& d, ModelArrays& m, int fid, int& 
             stopWith({" Heat-budget series \"TIME_Q_SURF\" has" + iw(rows, 8) + " rows; T_Q_SURF_NUMBER is" + iw(n, 8) +
                       "."});
         }
-        std::vector<double> qqs(count(n), 0.0), qcl(count(n), 0.0), qtmp(count(n), 0.0), qsdp(count(n), 0.0);
+        Column qqs(n), qcl(n), qtmp(n), qsdp(n);
         calc.functional("TIME_Q_SURF", "LAY_NM03", HEAT_TIME.data(), n);
         calc.functional("TIME_Q_SURF", "TIME_QQS", qqs.data(), n);
         calc.functional("TIME_Q_SURF", "TIME_QCL", qcl.data(), n);
@@ -356,10 +336,10 @@ void READ_DENSITY_CONDITIONS(const Dimensions& d, ModelArrays& m, int fid, int& 
                       f12(gc.END_TIME) + "  より早くなっています"});
         }
         for (std::int32_t r = 1; r <= n; ++r) {
-            HEAT_SOLAR(r) = qqs[count(r - 1)] * 10000.0 * k.PER_DAY;
-            HEAT_CLOUD(r) = qcl[count(r - 1)] * kPercent;
-            HEAT_AIR_TEMP(r) = qtmp[count(r - 1)];
-            HEAT_HUMIDITY(r) = qsdp[count(r - 1)] * kPercent;
+            HEAT_SOLAR(r) = qqs(r) * 10000.0 * k.PER_DAY;
+            HEAT_CLOUD(r) = qcl(r) * kPercent;
+            HEAT_AIR_TEMP(r) = qtmp(r);
+            HEAT_HUMIDITY(r) = qsdp(r) * kPercent;
         }
     } else {
         requireHeatRows(1);
@@ -429,8 +409,8 @@ void READ_DENSITY_CONDITIONS(const Dimensions& d, ModelArrays& m, int fid, int& 
                     return calc.bcColumn(bc, b, "TMP_SAL_SET", c, rows);
                 });
             for (std::int32_t l = 1; l <= NLAYER; ++l) {
-                DEN_BC_TEMP(b, l) = t[1][count(l)];
-                DEN_BC_CHL(b, l) = t[2][count(l)];
+                DEN_BC_TEMP(b, l) = t[1](l);
+                DEN_BC_CHL(b, l) = t[2](l);
             }
             for (std::int32_t l = 1; l <= NLAYER; ++l) {
                 for (std::int32_t kk = 1; kk <= nodes; ++kk) {

@@ -8,8 +8,6 @@ namespace layerflow::hydraulic {
 
 namespace {
 
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
-
 void fillLayer(const Dimensions& d, ModelArrays& a, std::int32_t k, double v)
 {
     for (std::int32_t e = 1; e <= d.NELEM; ++e) {
@@ -37,13 +35,13 @@ void readEddyLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier, std:
         return std::vector<std::string>{" 第" + iw(k, 3) + (paramA ? " 層のParameter A が" : " 層の渦動粘性係数が") +
                                         "正しく設定されていません"};
     };
-    std::vector<double> N, A;
+    solver::FArray<double, 1> N, A;
     readLayerTable(calc, paramA ? "EDY_PAR_H" : "EDY_CO_H", paramA ? "LAY_PA" : "LAY_CH",
                    paramA ? "EDY_PAR_A" : "EDY_CO_DI", d.NLAYER, N, A, message);
     for (std::int32_t k = 1; k <= d.NLAYER; ++k) {
-        const std::int32_t n = rowNumber(N[at(k)]);
+        const std::int32_t n = rowNumber(N(k));
         if (n < 1 || n > d.NLAYER) stopWith(message(k));
-        fillLayer(d, a, k, A[at(k)]);
+        fillLayer(d, a, k, A(k));
     }
 }
 
@@ -55,15 +53,14 @@ void readEddyZones(const Dimensions& d, ModelArrays& a, int fid, int& ier)
     calc.complexCount("EDY_CO", n);
     if (n <= 1) stopWith({"渦動粘性係数（オブジェクトブラウザー：地理情報が設定されていません"});
     const std::int32_t nl = std::max(d.NLAYER, 0);
-    std::vector<double> V(at(n) * at(nl) + 1, 0.0);
-    auto v = [&](std::int32_t g, std::int32_t k) -> double& { return V[at(g - 1) + at(n) * at(k - 1)]; };
-    std::vector<std::int32_t> P(at(n) + 1, 0);
+    solver::FArray<double, 2> v(n, nl);
+    solver::FArray<std::int32_t, 1> P(n);
     const std::string head = "「オブジェクトブラウザー：地理情報」の渦動粘性係数";
     for (std::int32_t g = 1; g <= n; ++g) {
-        calc.complexInteger("EDY_CO", g, "EDY_CO_PARA", P[at(g)]);
+        calc.complexInteger("EDY_CO", g, "EDY_CO_PARA", P(g));
         if (g == 1) continue;
         const std::string G = "第" + iw(g, 3) + " グループの";
-        const std::int32_t p = P[at(g)];
+        const std::int32_t p = P(g);
         if (p != 1 && p != 2) stopWith({head, G + "渦動粘性係数が、" + "設定されていません"});
         const bool paramA = p == 1;
         const char* table = paramA ? "EDY_CO_PAA" : "EDY_CO_DIN";
@@ -74,28 +71,27 @@ void readEddyZones(const Dimensions& d, ModelArrays& a, int fid, int& ier)
             stopWith(
                 {head, G + (paramA ? " Parameter A が" : "直接設定の渦動粘性係数が") + "正しく設定されていません"});
         }
-        std::vector<double> N(kLayerTableRows + 1, 0.0), A(kLayerTableRows + 1, 0.0);
-        calc.complexFunctional("EDY_CO", g, table, paramA ? "LAY_CPA1" : "LAY_CDIN1", N.data() + 1, kLayerTableRows);
-        calc.complexFunctional("EDY_CO", g, table, paramA ? "EDY_CO_CPA1" : "EDY_CO_DIN1", A.data() + 1,
-                               kLayerTableRows);
+        solver::FArray<double, 1> N(kLayerTableRows), A(kLayerTableRows);
+        calc.complexFunctional("EDY_CO", g, table, paramA ? "LAY_CPA1" : "LAY_CDIN1", N.data(), kLayerTableRows);
+        calc.complexFunctional("EDY_CO", g, table, paramA ? "EDY_CO_CPA1" : "EDY_CO_DIN1", A.data(), kLayerTableRows);
         for (std::int32_t k = 1; k <= d.NLAYER; ++k) {
-            const std::int32_t num = rowNumber(N[at(k)]);
+            const std::int32_t num = rowNumber(N(k));
             if (num < 1 || num > d.NLAYER) {
                 stopWith({head, G + (paramA ? " Parameter A の、" : "直接設定の渦動粘性係数の") + "第" + iw(k, 3) +
                                     " 層が正しく設定されていません"});
             }
-            v(g, k) = A[at(k)];
+            v(g, k) = A(k);
         }
     }
-    const std::vector<std::int32_t> zone = cellZones(calc, "EDY_CO", d.NELEM, n);
+    const solver::FArray<std::int32_t, 1> zone = cellZones(calc, "EDY_CO", d.NELEM, n);
     const int method = gc.icon(9);
     for (std::int32_t e = 1; e <= d.NELEM; ++e) {
-        const std::int32_t g = zone[at(e)];
-        if ((method == 1 || method == 2) && P[at(g)] != 1) {
+        const std::int32_t g = zone(e);
+        if ((method == 1 || method == 2) && P(g) != 1) {
             stopWith({"計算条件で渦動粘性係数は「簡易型κ−εモデル」あるいは「ゼロ方程式モデル」が選択されています。",
                       "「オブジェクトブラウザー：地理情報」では渦動粘性係数（係数Ａ）を選択してください"});
         }
-        if (method == 3 && P[at(g)] != 2) {
+        if (method == 3 && P(g) != 2) {
             stopWith({"計算条件で渦動粘性係数は直接設定が選択されています。",
                       "「オブジェクトブラウザー：地理情報」でも直接設定を選択してください"});
         }

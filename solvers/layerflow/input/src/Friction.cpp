@@ -13,8 +13,6 @@ namespace {
 
 const std::string kBrowser = "「オブジェクトブラウザー：地理情報」の";
 
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
-
 } // namespace
 
 void readUniformRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier)
@@ -44,13 +42,13 @@ void readInterfaceLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier)
     auto message = [](std::int32_t i) {
         return std::vector<std::string>{" 第" + iw(i, 3) + " 層の内部せん断力が" + "正しく設定されていません"};
     };
-    std::vector<double> N, V;
+    solver::FArray<double, 1> N, V;
     readLayerTable(calc, manning ? "LAY_MNG" : "LAY_FRC", manning ? "LAY_NM4" : "LAY_NM3",
                    manning ? "FRIC_MNG" : "FRIC_LAY", std::max(d.NLAYER - 1, 0), N, V, message);
     for (std::int32_t i = 1; i <= d.NLAYER - 1; ++i) {
-        const std::int32_t k = rowNumber(N[at(i)]);
+        const std::int32_t k = rowNumber(N(i));
         if (k < 1 || k >= d.NLAYER) stopWith(message(i));
-        for (std::int32_t e = 1; e <= d.NELEM; ++e) a.INTER_STRESS_COEF(e, i) = V[at(i)];
+        for (std::int32_t e = 1; e <= d.NELEM; ++e) a.INTER_STRESS_COEF(e, i) = V(i);
     }
 }
 
@@ -63,31 +61,31 @@ void readZonedRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier)
     calc.complexCount("ROUGH_MN", n);
     if (n <= 1) stopText("底面せん断力を設定してください");
     // Group 1 is the unset zone: no mode, which no element may use.
-    std::vector<std::int32_t> mode(at(n) + 1, 0);
-    std::vector<double> value(at(n) + 1, 0.0);
+    solver::FArray<std::int32_t, 1> mode(n);
+    solver::FArray<double, 1> value(n);
     for (std::int32_t g = 2; g <= n; ++g) {
-        calc.complexInteger("ROUGH_MN", g, "ROUGH_CO_PARA", mode[at(g)]);
-        if (mode[at(g)] == 1) {
-            calc.complexReal("ROUGH_MN", g, "ROUGH_CO_MN", value[at(g)]);
-        } else if (mode[at(g)] == 2) {
-            calc.complexReal("ROUGH_MN", g, "ROUGH_CO_STR", value[at(g)]);
+        calc.complexInteger("ROUGH_MN", g, "ROUGH_CO_PARA", mode(g));
+        if (mode(g) == 1) {
+            calc.complexReal("ROUGH_MN", g, "ROUGH_CO_MN", value(g));
+        } else if (mode(g) == 2) {
+            calc.complexReal("ROUGH_MN", g, "ROUGH_CO_STR", value(g));
         } else {
             stopWith({kBrowser, "底面せん断力第" + iw(g, 3) + " グループが正しく設定されていません"});
         }
     }
-    const std::vector<std::int32_t> zone = cellZones(calc, "ROUGH_MN", d.NELEM, n);
+    const solver::FArray<std::int32_t, 1> zone = cellZones(calc, "ROUGH_MN", d.NELEM, n);
     const bool manning = gc.ROUGH_MODE == 2;
     for (std::int32_t e = 1; e <= d.NELEM; ++e) {
-        const std::int32_t g = zone[at(e)];
-        if (manning && mode[at(g)] != 1) {
+        const std::int32_t g = zone(e);
+        if (manning && mode(g) != 1) {
             stopWith({"計算条件で底面せん断力はマニング粗度係数が選択されています。",
                       "「オブジェクトブラウザー：地理情報」でもマニング粗度係数を選択してください"});
         }
-        if (!manning && mode[at(g)] != 2) {
+        if (!manning && mode(g) != 2) {
             stopWith({"計算条件で底面せん断力は直接設定が選択されています。",
                       "「オブジェクトブラウザー：地理情報」でも底面せん断力を選択してください"});
         }
-        const double v = value[at(g)];
+        const double v = value(g);
         a.ELEM_MANNING(e) = v != 0.0 ? v : solver::single(manning ? 0.03f : 0.003f);
     }
 }
@@ -101,9 +99,7 @@ void readZonedInterfaceShear(const Dimensions& d, ModelArrays& a, int fid, int& 
     calc.complexCount("INTER_STRESS", n);
     if (n <= 1) stopText("内部せん断力を設定してください");
     const std::int32_t nl = std::max(d.NLAYER, 0);
-    // S(g, i), group index fastest.
-    std::vector<double> S(at(n) * at(nl) + 1, 0.0);
-    auto s = [&](std::int32_t g, std::int32_t i) -> double& { return S[at(g - 1) + at(n) * at(i - 1)]; };
+    solver::FArray<double, 2> s(n, nl);
     const std::string head = kBrowser + "内部せん断力";
     for (std::int32_t g = 2; g <= n; ++g) {
         const std::string G = "第" + iw(g, 3) + " グループ";
@@ -113,20 +109,20 @@ void readZonedInterfaceShear(const Dimensions& d, ModelArrays& a, int fid, int& 
         std::int32_t m = 0;
         calc.complexFunctionalSize("INTER_STRESS", g, "INTER_STRESS_SET", m);
         if (m < d.NLAYER - 1 || m > kLayerTableRows) stopWith({head, G + "が正しく設定されていません"});
-        std::vector<double> N(kLayerTableRows + 1, 0.0), V(kLayerTableRows + 1, 0.0);
-        calc.complexFunctional("INTER_STRESS", g, "INTER_STRESS_SET", "LAY_STR", N.data() + 1, kLayerTableRows);
-        calc.complexFunctional("INTER_STRESS", g, "INTER_STRESS_SET", "INTER_STR", V.data() + 1, kLayerTableRows);
+        solver::FArray<double, 1> N(kLayerTableRows), V(kLayerTableRows);
+        calc.complexFunctional("INTER_STRESS", g, "INTER_STRESS_SET", "LAY_STR", N.data(), kLayerTableRows);
+        calc.complexFunctional("INTER_STRESS", g, "INTER_STRESS_SET", "INTER_STR", V.data(), kLayerTableRows);
         for (std::int32_t i = 1; i <= d.NLAYER - 1; ++i) {
-            const std::int32_t k = rowNumber(N[at(i)]);
+            const std::int32_t k = rowNumber(N(i));
             if (k < 1 || k >= d.NLAYER) {
                 stopWith({head, G + "の" + "第" + iw(i, 3) + " 層が正しく設定されていません"});
             }
-            s(g, i) = V[at(i)];
+            s(g, i) = V(i);
         }
     }
-    const std::vector<std::int32_t> zone = cellZones(calc, "INTER_STRESS", d.NELEM, n);
+    const solver::FArray<std::int32_t, 1> zone = cellZones(calc, "INTER_STRESS", d.NELEM, n);
     for (std::int32_t e = 1; e <= d.NELEM; ++e)
-        for (std::int32_t i = 1; i <= d.NLAYER - 1; ++i) a.INTER_STRESS_COEF(e, i) = s(zone[at(e)], i);
+        for (std::int32_t i = 1; i <= d.NLAYER - 1; ++i) a.INTER_STRESS_COEF(e, i) = s(zone(e), i);
 }
 
 void readVegetation(const Dimensions& d, ModelArrays& a, int fid, int& ier)
@@ -144,26 +140,26 @@ void readVegetation(const Dimensions& d, ModelArrays& a, int fid, int& ier)
     calc.complexCount("TR_EFCT", n);
     if (n <= 1) stopWith({"植生抵抗（オブジェクトブラウザー：地理情報）が設定されていません"});
     // Group 1 (unset zone) has no vegetation.
-    std::vector<double> A(at(n) + 1, 0.0), B(at(n) + 1, 0.0);
+    solver::FArray<double, 1> A(n), B(n);
     for (std::int32_t g = 2; g <= n; ++g) {
         std::int32_t form = 0;
         calc.complexInteger("TR_EFCT", g, "TR_COD", form);
         if (form == 1) {
-            calc.complexReal("TR_EFCT", g, "TR_COE1", A[at(g)]);
-            B[at(g)] = 1.0;
+            calc.complexReal("TR_EFCT", g, "TR_COE1", A(g));
+            B(g) = 1.0;
         } else if (form == 2) {
-            calc.complexReal("TR_EFCT", g, "TR_COE2", A[at(g)]);
-            calc.complexReal("TR_EFCT", g, "VEG_HT", B[at(g)]);
+            calc.complexReal("TR_EFCT", g, "TR_COE2", A(g));
+            calc.complexReal("TR_EFCT", g, "VEG_HT", B(g));
         } else {
             stopWith({kBrowser + "植生抵抗", "第" + iw(g, 3) + " グループの" + "植生抵抗を設定してください"});
         }
     }
-    const std::vector<std::int32_t> zone = cellZones(calc, "TR_EFCT", d.NELEM, n);
+    const solver::FArray<std::int32_t, 1> zone = cellZones(calc, "TR_EFCT", d.NELEM, n);
     for (std::int32_t e = 1; e <= d.NELEM; ++e) {
-        const std::int32_t g = zone[at(e)];
-        const double h = A[at(g)] != 0.0 ? B[at(g)] : 0.0;
+        const std::int32_t g = zone(e);
+        const double h = A(g) != 0.0 ? B(g) : 0.0;
         a.VEG_HEIGHT(e) = h;
-        a.VEG_COEF(e) = h != 0.0 ? A[at(g)] : 0.0;
+        a.VEG_COEF(e) = h != 0.0 ? A(g) : 0.0;
     }
 }
 

@@ -17,16 +17,16 @@ void readLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier)
     CalcAccess calc(fid, ier);
     gc.LAYER_MODE = 0;
     if (d.NLAYER < 2) return;
-    std::vector<double> N, D;
+    solver::FArray<double, 1> N, D;
     auto message = [](std::int32_t i) {
         return std::vector<std::string>{" 第" + iw(i, 3) + " 層の層厚が設定されていません"};
     };
     readLayerTable(calc, "LAY_DEP", "LAY_NM2", "DEP_INT", d.NLAYER - 1, N, D, message);
     for (std::int32_t i = 1; i <= d.NLAYER - 1; ++i) {
-        const std::int32_t k = rowNumber(N[static_cast<std::size_t>(i)]);
+        const std::int32_t k = rowNumber(N(i));
         if (k < 1 || k > d.NLAYER) stopWith(message(i));
-        a.LAY_DEP(i) = D[static_cast<std::size_t>(i)];
-        if (!(D[static_cast<std::size_t>(i)] > 0.0)) stopWith(message(i));
+        a.LAY_DEP(i) = D(i);
+        if (!(D(i) > 0.0)) stopWith(message(i));
     }
     calc.integer("LAY_FRX", gc.LAYER_MODE);
 }
@@ -35,13 +35,12 @@ void readNodeAttributes(const Dimensions& d, ModelArrays& a, int fid, int& ier)
 {
     CalcAccess calc(fid, ier);
     a.NODE_SURVEY_SET.fill(0);
-    std::vector<double> elevation(static_cast<std::size_t>(std::max(d.NNODE, 0)) + 1, 0.0);
-    std::vector<double> depth(elevation.size(), 0.0);
+    solver::FArray<double, 1> elevation(d.NNODE), depth(d.NNODE);
     calc.nodeReals("Elevation", elevation.data(), d.NNODE);
     calc.nodeReals("DEPTH_00", depth.data(), d.NNODE);
     for (std::int32_t n = 1; n <= d.NNODE; ++n) {
-        a.BED_ELEV(n) = elevation[static_cast<std::size_t>(n - 1)];
-        a.DEPTH_INIT(n) = depth[static_cast<std::size_t>(n - 1)];
+        a.BED_ELEV(n) = elevation(n);
+        a.DEPTH_INIT(n) = depth(n);
     }
 }
 

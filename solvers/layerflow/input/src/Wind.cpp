@@ -29,7 +29,7 @@ void readWind(const Dimensions& d, ModelArrays& a, int fid, int& ier)
         stopWith({" Key \"TIME_WIND\": the wind series has" + iw(rows, 12) + " rows, " + (rows > L ? "more" : "fewer") +
                   " than T_WIND_NUMBER =" + iw(L, 12) + "."});
     }
-    std::vector<double> speed(static_cast<std::size_t>(L), 0.0), direction(speed.size(), 0.0);
+    solver::FArray<double, 1> speed(L), direction(L);
     calc.functional("TIME_WIND", "LAY_NM02", a.WIND_SER_TIME.data(), L);
     calc.functional("TIME_WIND", "TIME_WIND_MAG", speed.data(), L);
     calc.functional("TIME_WIND", "TIME_WIND_DIR", direction.data(), L);
@@ -42,8 +42,8 @@ void readWind(const Dimensions& d, ModelArrays& a, int fid, int& ier)
                   f12(gc.END_TIME) + "  より早くなっています"});
     }
     for (std::int32_t j = 1; j <= L; ++j) {
-        a.WIND_SER_SPEED(j) = speed[static_cast<std::size_t>(j - 1)];
-        a.WIND_SER_DIR(j) = direction[static_cast<std::size_t>(j - 1)];
+        a.WIND_SER_SPEED(j) = speed(j);
+        a.WIND_SER_DIR(j) = direction(j);
     }
 }
 

@@ -18,8 +18,8 @@ namespace lftest {
 std::string expectFatalStop(const std::function<void()>& body)
 {
     static int count = 0;
-    const fs::path out = fs::temp_directory_path() / ("layerflow_stop_" + std::to_string(::getpid()) + "_" +
-                                                      std::to_string(++count) + ".out");
+    const fs::path out = fs::temp_directory_path() /
+                         ("layerflow_stop_" + std::to_string(::getpid()) + "_" + std::to_string(++count) + ".out");
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
