@@ -87,14 +87,14 @@ void inflowPoints(CalcAccess& calc, std::int32_t NNODE, std::int32_t nphyto, std
     if (gc.icon(10) != 1) return;
     std::int32_t count = 0;
     calc.complexCount("IN_OUT_FLOW_CB", count);
-    std::vector<char> active(static_cast<std::size_t>(std::max(count, 0)) + 1, 0);
+    solver::FArray<std::int32_t, 1> active(count);
     for (int g = 1; g <= count; ++g) {
         const std::string G = iw(g, 5);
         std::int32_t prt = 0;
         calc.complexInteger("IN_OUT_FLOW_CB", g, "ICB_PRT", prt);
         if (prt != 1 && prt != 2) continue;
         if (gc.icon(6) == 1 && prt != 2) stopWith({G + "  番目の流入出点に密度の" + "負荷量が設定されていません"});
-        active[static_cast<std::size_t>(g)] = 1;
+        active(g) = 1;
         std::int32_t n =
             groupSeries(calc, g, "ETCBQQ_00", 1, {G + "  番目の流入出点に流入出量が" + "正しく設定されていません"});
         s.SERIES_LONGEST = std::max(s.SERIES_LONGEST, n);
@@ -133,11 +133,12 @@ void inflowPoints(CalcAccess& calc, std::int32_t NNODE, std::int32_t nphyto, std
             s.SERIES_LONGEST = std::max(s.SERIES_LONGEST, n);
         }
     }
-    std::vector<std::int32_t> nodeGroup(static_cast<std::size_t>(std::max(NNODE, 0)), 0);
+    solver::FArray<std::int32_t, 1> nodeGroup(NNODE);
     calc.nodeGroups("IN_OUT_FLOW_CB", nodeGroup.data(), NNODE);
     std::int32_t nodes = 0;
-    for (std::int32_t g : nodeGroup) {
-        if (g >= 1 && g <= count && active[static_cast<std::size_t>(g)]) ++nodes;
+    for (std::int32_t i = 1; i <= NNODE; ++i) {
+        const std::int32_t g = nodeGroup(i);
+        if (g >= 1 && g <= count && active(g)) ++nodes;
     }
     s.NINFLOW_MAX = nodes;
 }
@@ -202,10 +203,10 @@ void layerLevels(CalcAccess& calc, std::int32_t NNODE, ConditionSizes& s)
     GlobalConditions& gc = conditions();
     calc.integer("LAY_FRX", gc.LAYER_MODE);
     if (gc.LAYER_MODE != 1) return;
-    std::vector<double> area(static_cast<std::size_t>(std::max(NNODE, 0)), 0.0);
+    solver::FArray<double, 1> area(NNODE);
     calc.nodeReals("LAY_AREA", area.data(), NNODE);
     std::int32_t k = 1;
-    for (double a : area) k = std::max(k, solver::truncInt32(a));
+    for (std::int32_t i = 1; i <= NNODE; ++i) k = std::max(k, solver::truncInt32(area(i)));
     calc.complexCount("LAY_LEVEL", gc.NLEVEL_GROUP);
     for (int g = 1; g <= gc.NLEVEL_GROUP; ++g) {
         double no = 0.0;

@@ -164,7 +164,7 @@ void READ_INFLOW_POINTS(const Dimensions& d, ModelArrays& m, int fid, int& ier, 
     }
 
     // The group index of every node.
-    std::vector<std::int32_t> nodeGroup(count(NNODE), 0);
+    solver::FArray<std::int32_t, 1> nodeGroup(NNODE);
     calc.nodeGroups(kCondition, nodeGroup.data(), NNODE);
 
     // No group beyond the first: nothing to store.
@@ -174,7 +174,7 @@ void READ_INFLOW_POINTS(const Dimensions& d, ModelArrays& m, int fid, int& ier, 
     // (groups[p - 1] is group index p + 1).
     std::vector<std::vector<std::int32_t>> nodes(groups.size());
     for (std::int32_t i = 1; i <= NNODE; ++i) {
-        const std::int64_t K = nodeGroup[count(i - 1)];
+        const std::int64_t K = nodeGroup(i);
         if (K >= 2 && K <= static_cast<std::int64_t>(groups.size()) + 1)
             nodes[static_cast<std::size_t>(K - 2)].push_back(i);
     }

@@ -128,10 +128,10 @@ void SET_SIDE_LAYER_LEVELS(std::int32_t NNODE, std::int32_t NAREA, std::int32_t 
     const std::int32_t capacity = static_cast<std::int32_t>(std::min<std::int64_t>(NSEC, SEC_NODES.extent(2)));
 
     // Largest node of every group mark.
-    std::vector<std::int32_t> lastNode(static_cast<std::size_t>(ngroup) + 1, 0);
+    solver::FArray<std::int32_t, 1> lastNode(ngroup);
     for (std::int32_t n = 1; n <= NNODE; ++n) {
         const std::int32_t g = NODE_GROUP(n);
-        if (g >= 1 && g <= ngroup) lastNode[static_cast<std::size_t>(g)] = n;
+        if (g >= 1 && g <= ngroup) lastNode(g) = n;
     }
 
     for (std::int32_t a = 1; a <= nArea; ++a) {
@@ -143,7 +143,7 @@ void SET_SIDE_LAYER_LEVELS(std::int32_t NNODE, std::int32_t NAREA, std::int32_t 
         sortBySection(records);
         AREA_NSEC(a) = static_cast<std::int32_t>(records.size());
         for (std::int32_t c = 1; c <= AREA_NSEC(a); ++c) {
-            SEC_NODES(a, c) = lastNode[static_cast<std::size_t>(records[static_cast<std::size_t>(c - 1)].group)];
+            SEC_NODES(a, c) = lastNode(records[static_cast<std::size_t>(c - 1)].group);
         }
     }
 }
@@ -158,14 +158,13 @@ void readReferenceSections(
     GlobalConditions& gc = conditions();
     CalcAccess calc(fid, ier);
     const std::int32_t fileNodes = calc.gridNodeCount();
-    const std::size_t gridNodes = static_cast<std::size_t>(std::max({fileNodes, NNODE, 1}));
+    const std::int32_t gridNodes = std::max({fileNodes, NNODE, 1});
 
     for (std::int32_t n = 1; n <= NNODE; ++n) NODE_LAY_AREA(n) = NODE_LAY_GROUP(n) = 0;
     {
-        std::vector<double> area(gridNodes, 0.0);
+        solver::FArray<double, 1> area(gridNodes);
         calc.nodeReals("LAY_AREA", area.data(), fileNodes);
-        for (std::int32_t n = 1; n <= NNODE; ++n)
-            NODE_LAY_AREA(n) = solver::truncInt32(area[static_cast<std::size_t>(n - 1)]);
+        for (std::int32_t n = 1; n <= NNODE; ++n) NODE_LAY_AREA(n) = solver::truncInt32(area(n));
     }
 
     calc.complexCount("LAY_LEVEL", gc.NLEVEL_GROUP);
@@ -202,9 +201,9 @@ void readReferenceSections(
         }
     }
     {
-        std::vector<std::int32_t> groups(gridNodes, 0);
+        solver::FArray<std::int32_t, 1> groups(gridNodes);
         calc.nodeGroups("LAY_LEVEL", groups.data(), fileNodes);
-        for (std::int32_t n = 1; n <= NNODE; ++n) NODE_LAY_GROUP(n) = groups[static_cast<std::size_t>(n - 1)];
+        for (std::int32_t n = 1; n <= NNODE; ++n) NODE_LAY_GROUP(n) = groups(n);
     }
 
     struct Bank {
@@ -252,9 +251,9 @@ void readReferenceSections(
             b.SECTION_NO(g) = solver::truncInt32(sectionNo);
             if (b.GROUP_NO(g) == 0 || b.SECTION_NO(g) == 0) warn(b.warning, g);
         }
-        std::vector<std::int32_t> groups(gridNodes, 0);
+        solver::FArray<std::int32_t, 1> groups(gridNodes);
         calc.nodeGroups(b.type, groups.data(), fileNodes);
-        for (std::int32_t n = 1; n <= NNODE; ++n) b.NODE_GROUP(n) = groups[static_cast<std::size_t>(n - 1)];
+        for (std::int32_t n = 1; n <= NNODE; ++n) b.NODE_GROUP(n) = groups(n);
     }
 
     SET_LAYER_LEVEL_GROUPS(NNODE, NAREA, NSEC, AREA_NSEC, LEVEL_GROUP_NO, LEVEL_SECTION_NO, LEVEL_MODE, LEVEL_VALUE,

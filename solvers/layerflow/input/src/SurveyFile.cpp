@@ -194,8 +194,8 @@ void readSurveySections(std::int32_t NNODE, std::int32_t MAXROW, const solver::F
     NSURVEY_ITEM = std::max(NSURVEY_ITEM, 0);
 
     // Item marks: s for a survey set, -9 for a level item, 0 otherwise.
-    std::vector<std::int32_t> mark(static_cast<std::size_t>(NSURVEY_ITEM) + 1, 0);
-    std::vector<double> level(static_cast<std::size_t>(NSURVEY_ITEM) + 1, 0.0);
+    solver::FArray<std::int32_t, 1> mark(NSURVEY_ITEM);
+    solver::FArray<double, 1> level(NSURVEY_ITEM);
     struct SetInput {
         std::int32_t iarea = 0;
         double hq = 0.0, dsx = 0.0;
@@ -214,27 +214,27 @@ void readSurveySections(std::int32_t NNODE, std::int32_t MAXROW, const solver::F
             calc.complexReal(kItems, t, "HQ_00", in.hq);
             calc.complexReal(kItems, t, "DSX_00", in.dsx);
             sets.push_back(std::move(in));
-            mark[static_cast<std::size_t>(t)] = static_cast<std::int32_t>(sets.size());
+            mark(t) = static_cast<std::int32_t>(sets.size());
         } else if (iarea == 3) {
-            calc.complexReal(kItems, t, "WATER_S", level[static_cast<std::size_t>(t)]);
-            mark[static_cast<std::size_t>(t)] = -9;
+            calc.complexReal(kItems, t, "WATER_S", level(t));
+            mark(t) = -9;
         }
     }
 
     // Item number of every node.
     const std::int32_t fileNodes = calc.gridNodeCount();
     const std::int32_t gridNodes = std::max(fileNodes, NNODE);
-    std::vector<std::int32_t> item(static_cast<std::size_t>(std::max(gridNodes, 1)), 0);
+    solver::FArray<std::int32_t, 1> item(std::max(gridNodes, 1));
     calc.nodeGroups(kItems, item.data(), fileNodes);
     for (std::int32_t i = 1; i <= NNODE; ++i) {
-        const std::int32_t t = item[static_cast<std::size_t>(i - 1)];
+        const std::int32_t t = item(i);
         if (t < 1 || t > NSURVEY_ITEM) continue;
-        const std::int32_t m = mark[static_cast<std::size_t>(t)];
+        const std::int32_t m = mark(t);
         if (m > 0) {
             NODE_SURVEY_SET(i) = m;
         } else if (m == -9) {
             NODE_SURVEY_SET(i) = 0;
-            INIT_DEPTH(i) = level[static_cast<std::size_t>(t)] - BED_ELEV(i);
+            INIT_DEPTH(i) = level(t) - BED_ELEV(i);
         }
     }
 
