@@ -14,8 +14,6 @@ using namespace lftest;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
 struct Item {
     int iarea = 0;
     std::string file; // survey file name (type 1, 2)

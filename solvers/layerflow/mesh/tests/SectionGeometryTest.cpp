@@ -15,8 +15,6 @@ using namespace lftest;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
 // Line parameters of a chain of lines given by their ends.
 struct Lines {
     int n = 0;

@@ -11,6 +11,8 @@
 
 namespace lftest {
 
+constexpr double kPi = 3.141592653589793;
+
 solver::FArray<double, 1> reals(const std::vector<double>& v);
 solver::FArray<std::int32_t, 1> ints(const std::vector<int>& v);
 
