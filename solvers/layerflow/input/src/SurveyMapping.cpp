@@ -62,22 +62,22 @@ void PROFILE_BED_ELEVATIONS(std::int32_t /*NNODE*/, std::int32_t NS, solver::FAr
 {
     // Positions relative to the crossing points (or the points themselves
     // for parallel lines), per interval.
-    const std::size_t ns = static_cast<std::size_t>(std::max(NS, 1)) + 1;
-    std::vector<double> m2x(ns), m2y(ns), m3x(ns), m3y(ns), m2nx(ns), m2ny(ns), m3nx(ns), m3ny(ns);
-    std::vector<double> lx(ns), ly(ns), rx(ns), ry(ns), lnx(ns), lny(ns), rnx(ns), rny(ns);
+    const std::int32_t ns = std::max(NS, 1);
+    solver::FArray<double, 1> m2x(ns), m2y(ns), m3x(ns), m3y(ns), m2nx(ns), m2ny(ns), m3nx(ns), m3ny(ns);
+    solver::FArray<double, 1> lx(ns), ly(ns), rx(ns), ry(ns), lnx(ns), lny(ns), rnx(ns), rny(ns);
     for (std::int32_t i = 1; i <= N - 1; ++i) {
         const double cx2 = crosses(w.IVL_XC2(i), w.IVL_YC2(i)) ? w.IVL_XC2(i) : 0.0;
         const double cy2 = crosses(w.IVL_XC2(i), w.IVL_YC2(i)) ? w.IVL_YC2(i) : 0.0;
-        m2x[i] = w.SEC_XM2(i) - cx2, m2y[i] = w.SEC_YM2(i) - cy2;
-        m3x[i] = w.SEC_XM3(i) - cx2, m3y[i] = w.SEC_YM3(i) - cy2;
-        m2nx[i] = w.SEC_XM2(i + 1) - cx2, m2ny[i] = w.SEC_YM2(i + 1) - cy2;
-        m3nx[i] = w.SEC_XM3(i + 1) - cx2, m3ny[i] = w.SEC_YM3(i + 1) - cy2;
+        m2x(i) = w.SEC_XM2(i) - cx2, m2y(i) = w.SEC_YM2(i) - cy2;
+        m3x(i) = w.SEC_XM3(i) - cx2, m3y(i) = w.SEC_YM3(i) - cy2;
+        m2nx(i) = w.SEC_XM2(i + 1) - cx2, m2ny(i) = w.SEC_YM2(i + 1) - cy2;
+        m3nx(i) = w.SEC_XM3(i + 1) - cx2, m3ny(i) = w.SEC_YM3(i + 1) - cy2;
         const double cx = crosses(w.IVL_XC(i), w.IVL_YC(i)) ? w.IVL_XC(i) : 0.0;
         const double cy = crosses(w.IVL_XC(i), w.IVL_YC(i)) ? w.IVL_YC(i) : 0.0;
-        lx[i] = w.SEC_XL(i) - cx, ly[i] = w.SEC_YL(i) - cy;
-        rx[i] = w.SEC_XR(i) - cx, ry[i] = w.SEC_YR(i) - cy;
-        lnx[i] = w.SEC_XL(i + 1) - cx, lny[i] = w.SEC_YL(i + 1) - cy;
-        rnx[i] = w.SEC_XR(i + 1) - cx, rny[i] = w.SEC_YR(i + 1) - cy;
+        lx(i) = w.SEC_XL(i) - cx, ly(i) = w.SEC_YL(i) - cy;
+        rx(i) = w.SEC_XR(i) - cx, ry(i) = w.SEC_YR(i) - cy;
+        lnx(i) = w.SEC_XL(i + 1) - cx, lny(i) = w.SEC_YL(i + 1) - cy;
+        rnx(i) = w.SEC_XR(i + 1) - cx, rny(i) = w.SEC_YR(i + 1) - cy;
     }
 
     // Profile elevation at position e: the last segment that holds it.
@@ -112,8 +112,8 @@ void PROFILE_BED_ELEVATIONS(std::int32_t /*NNODE*/, std::int32_t NS, solver::FAr
                 rpy = w.SEC_YR(i) + t * (w.SEC_YR(i + 1) - w.SEC_YR(i));
             } else {
                 t = std::fabs(w.IVL_OFFSET1(i, m) / w.IVL_ANGLE(i));
-                const double rL = norm(lx[i], ly[i]) + t * (norm(lnx[i], lny[i]) - norm(lx[i], ly[i]));
-                const double rR = norm(rx[i], ry[i]) + t * (norm(rnx[i], rny[i]) - norm(rx[i], ry[i]));
+                const double rL = norm(lx(i), ly(i)) + t * (norm(lnx(i), lny(i)) - norm(lx(i), ly(i)));
+                const double rR = norm(rx(i), ry(i)) + t * (norm(rnx(i), rny(i)) - norm(rx(i), ry(i)));
                 const double phi = SAFE_ATAN2(py - w.IVL_YC(i), px - w.IVL_XC(i), kHalfPi);
                 const double c = std::cos(phi), s = std::sin(phi);
                 lpx = w.IVL_XC(i) + rL * c, lpy = w.IVL_YC(i) + rL * s;
@@ -125,8 +125,8 @@ void PROFILE_BED_ELEVATIONS(std::int32_t /*NNODE*/, std::int32_t NS, solver::FAr
             if (crosses(w.IVL_XC2(i), w.IVL_YC2(i))) {
                 if (w.IVL_ANGLE2(i) == 0.0) coincidentSections(i, "INNER");
                 const double u = std::fabs(w.IVL_OFFSET2(i, m) / w.IVL_ANGLE2(i));
-                const double r2 = norm(m2x[i], m2y[i]) + u * (norm(m2nx[i], m2ny[i]) - norm(m2x[i], m2y[i]));
-                const double r3 = norm(m3x[i], m3y[i]) + u * (norm(m3nx[i], m3ny[i]) - norm(m3x[i], m3y[i]));
+                const double r2 = norm(m2x(i), m2y(i)) + u * (norm(m2nx(i), m2ny(i)) - norm(m2x(i), m2y(i)));
+                const double r3 = norm(m3x(i), m3y(i)) + u * (norm(m3nx(i), m3ny(i)) - norm(m3x(i), m3y(i)));
                 const double phi2 = SAFE_ATAN2(py - w.IVL_YC2(i), px - w.IVL_XC2(i), kHalfPi);
                 const double c = std::cos(phi2), s = std::sin(phi2);
                 m2px = w.IVL_XC2(i) + r2 * c, m2py = w.IVL_YC2(i) + r2 * s;
@@ -298,12 +298,12 @@ void MAP_SURVEY_SECTIONS(std::int32_t NNODE, const SurveySets& sets, const solve
         // The node lists hold the largest interval of the set.
         assignSectionIntervals(NNODE, s, n, w.SEC_XL, w.SEC_YL, w.SEC_XR, w.SEC_YR, w.IPAT, NODE_X, NODE_Y,
                                NODE_SURVEY_SET);
-        std::vector<std::int32_t> count(static_cast<std::size_t>(std::max(n, 1)) + 1, 0);
+        solver::FArray<std::int32_t, 1> count(std::max(n, 1));
         for (std::int32_t p = 1; p <= NNODE; ++p) {
             const std::int32_t ip = w.IPAT(p);
-            if (NODE_SURVEY_SET(p) == s && ip >= 1 && ip < n) ++count[static_cast<std::size_t>(ip)];
+            if (NODE_SURVEY_SET(p) == s && ip >= 1 && ip < n) ++count(ip);
         }
-        const std::int32_t slots = std::max(*std::max_element(count.begin(), count.end()), 1);
+        const std::int32_t slots = std::max(*std::max_element(count.data(), count.data() + count.size()), 1);
         w.IVL_NODES.allocate(MAXROW, slots);
         w.IVL_OFFSET1.allocate(MAXROW, slots);
         w.IVL_OFFSET2.allocate(MAXROW, slots);

@@ -54,9 +54,8 @@ void BOUNDARY_NORMALS(const Grid& grid, ModelArrays& m, const GlobalConditions& 
     }
 
     const std::int64_t nnode = m.NODE_CODE.size();
-    std::vector<char> flag(static_cast<std::size_t>(nnode) + 1, 0);
-    for (std::int64_t i = 1; i <= nnode; ++i)
-        flag[static_cast<std::size_t>(i)] = m.NODE_CODE(i) == 2 || m.NODE_CODE(i) == 3;
+    solver::FArray<std::int32_t, 1> flag(nnode);
+    for (std::int64_t i = 1; i <= nnode; ++i) flag(i) = m.NODE_CODE(i) == 2 || m.NODE_CODE(i) == 3;
     if (gc.NDISCH_BC > 0) {
         const std::int64_t capacity = m.DISCH_INNER_NODES.extent(2);
         for (std::int32_t d = 1; d <= gc.NDISCH_BC; ++d) m.DISCH_INNER_NNODE(d) = 0;
@@ -66,14 +65,14 @@ void BOUNDARY_NORMALS(const Grid& grid, ModelArrays& m, const GlobalConditions& 
                 const std::int32_t p = m.BND_NODES(g, k);
                 for (std::int32_t q = 2; q <= m.NODE_NNBR(p); ++q) {
                     const std::int32_t r = m.NODE_NBRS(p, q);
-                    if (flag[static_cast<std::size_t>(r)]) continue;
+                    if (flag(r)) continue;
                     if (m.DISCH_INNER_NNODE(d) >= capacity) {
                         stopWith({" DISCHARGE BOUNDARY " + iw(d, 5) + ": MORE THAN " + std::to_string(capacity) +
                                   " INNER NODES (NODE " + iw(r, 8) + ")"});
                     }
                     const std::int32_t cnt = ++m.DISCH_INNER_NNODE(d);
                     m.DISCH_INNER_NODES(d, cnt) = r;
-                    flag[static_cast<std::size_t>(r)] = 1;
+                    flag(r) = 1;
                 }
             }
         }

@@ -94,14 +94,14 @@ void ELEMENT_AREAS_GRADIENTS(const Grid& grid, ModelArrays& m, const GlobalCondi
 
     // Boundary-edge lengths and group lengths.
     const std::int32_t nbound = gc.NBOUND;
-    std::vector<double> length(static_cast<std::size_t>(std::max(nbound, 0)) + 1, 0.0);
+    solver::FArray<double, 1> length(nbound);
     for (std::int32_t g = 1; g <= nbound; ++g) {
         const std::int32_t n = m.BND_NNODE(g);
         for (std::int32_t j = 1; j <= n - 1; ++j) {
             const std::int32_t a = m.BND_NODES(g, j), b = m.BND_NODES(g, j + 1);
             const double dx = X(a) - X(b), dy = Y(a) - Y(b);
             m.BND_SEG_LEN(g, j) = std::sqrt(dx * dx + dy * dy);
-            length[static_cast<std::size_t>(g)] += m.BND_SEG_LEN(g, j);
+            length(g) += m.BND_SEG_LEN(g, j);
         }
     }
 
@@ -116,7 +116,7 @@ void ELEMENT_AREAS_GRADIENTS(const Grid& grid, ModelArrays& m, const GlobalCondi
         if (n < 1) {
             stopWith({" TIDE GROUP " + iw(t, 5) + " HAS NO BOUNDARY NODES"});
         }
-        const double total = length[static_cast<std::size_t>(g)];
+        const double total = length(g);
         if (n >= 3 && !(total > 0.0)) {
             stopWith({" TIDE GROUP " + iw(t, 5) + " HAS A BOUNDARY OF ZERO LENGTH"});
         }

@@ -202,11 +202,11 @@ void assignSectionIntervals(std::int32_t NNODE, std::int32_t K, std::int32_t N, 
     requireExtent(GROUP, "GROUP", 1, NNODE);
     requireExtent(X, "X", 1, NNODE);
     requireExtent(Y, "Y", 1, NNODE);
-    std::vector<double> IVL_PERIM(static_cast<std::size_t>(std::max(N, 1)) + 1, 0.0);
-    std::vector<char> rightClass(static_cast<std::size_t>(std::max(N, 1)) + 1, 0);
-    for (std::int32_t i = 1; i <= N; ++i) rightClass[i] = rightward(XL(i), YL(i), XR(i), YR(i)) ? 1 : 0;
+    solver::FArray<double, 1> IVL_PERIM(std::max(N, 1));
+    solver::FArray<std::int32_t, 1> rightClass(std::max(N, 1));
+    for (std::int32_t i = 1; i <= N; ++i) rightClass(i) = rightward(XL(i), YL(i), XR(i), YR(i)) ? 1 : 0;
     for (std::int32_t i = 1; i <= N - 1; ++i) {
-        IVL_PERIM[i] = kPerimeterFactor *
+        IVL_PERIM(i) = kPerimeterFactor *
                        (dist(XL(i), YL(i), XR(i), YR(i)) + dist(XR(i), YR(i), XR(i + 1), YR(i + 1)) +
                         dist(XR(i + 1), YR(i + 1), XL(i + 1), YL(i + 1)) + dist(XL(i + 1), YL(i + 1), XL(i), YL(i)));
     }
@@ -219,8 +219,8 @@ void assignSectionIntervals(std::int32_t NNODE, std::int32_t K, std::int32_t N, 
             bool obliqueA = false, obliqueB = false;
             const double a = sideValue(px, py, XL(i), YL(i), XR(i), YR(i), obliqueA);
             double b = sideValue(px, py, XL(i + 1), YL(i + 1), XR(i + 1), YR(i + 1), obliqueB);
-            if (obliqueB && rightClass[i + 1] != rightClass[i]) b = -b;
-            if (S(px, py, i) < IVL_PERIM[i] && a * b <= 0.0) IPAT(p) = i;
+            if (obliqueB && rightClass(i + 1) != rightClass(i)) b = -b;
+            if (S(px, py, i) < IVL_PERIM(i) && a * b <= 0.0) IPAT(p) = i;
         }
     }
 
