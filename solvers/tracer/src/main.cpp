@@ -1,0 +1,15 @@
+// tracer_solver: tracers, trajectories, wind-map traces and fish on the
+// stored results of a two-dimensional flow solver.
+#include "tracer/Routines.h"
+
+#include <solver/FloatingPoint.h>
+#include <solver/Stop.h>
+
+int main(int argc, char** argv)
+{
+    solver::enableFlushToZero();
+    return solver::runSolverMain([&] {
+        static tracer::Model model;
+        return tracer::TRACER_MAIN(model, argc, argv);
+    });
+}

@@ -1,0 +1,194 @@
+// tracer_solver on project and flow-file pairs made with umbo_casebuilder:
+// console transcript and exit status of each start-up path, and a project
+// file that cgnscheck still accepts after every stopped run.
+#include "TracerFiles.h"
+
+#include <filesystem>
+
+namespace {
+
+using namespace tracertest;
+
+constexpr int kNi = 4, kNj = 3;
+
+std::string lines(const std::vector<std::string>& ls)
+{
+    std::string s;
+    for (const auto& l : ls) s += l + "\n";
+    return s;
+}
+
+const std::string kStart = lines({"======================================Start======================================",
+                                  " >>Start Opening CGNS File"});
+const std::string kOpened = lines({"    Completed Opening CGNS File", " >>Start loading calculation conditions"});
+const std::string kGrid = lines({"     >>Start loading Grid conditions", "        Completed loading Grid conditions",
+                                 "    Completed loading calculation conditions",
+                                 " >>Start initialization for loading solution from input file"});
+const std::string kOptionalMissing = lines({"    Calculation result Vorticity is not found in input file",
+                                            "    Calculation result dye concentration is not found in input file",
+                                            "    Calculation result Elevation change is not found"});
+const std::string kLabels = lines({"    Depth label in input file : Depth"}) + kOptionalMissing +
+                            lines({"    Elevation label in input file : Elevation",
+                                   "    velocity label in input file : VelocityX,VelocityY"});
+
+std::string counted(int n)
+{
+    std::string count = std::to_string(n);
+    return lines({"    Completed initialization", " >>Start loading solution number of input file",
+                  "    Completed!! solution number is " + std::string(8 - count.size(), ' ') + count,
+                  "*********************Start main roop of calculate and output*********************"});
+}
+
+std::string reading(int i, int n)
+{
+    char buf[100];
+    std::snprintf(buf, sizeof buf, " >>Read flow calculation result CGNS           solID : %5d/%5d", i, n);
+    return lines({buf});
+}
+
+const std::string kFinish =
+    lines({"*********************************** Finish !! ***********************************"});
+
+struct Case {
+    const char* name;
+    std::string projectExtra; // condition lines added to the base project
+    std::string flow;         // the flow-result file's case text (after its grid)
+    int projectNi = kNi;
+    std::vector<std::string> args = {"project.cgn"};
+    std::string expected;
+    int status = 0;
+    bool removeFlow = false;
+};
+
+std::string solutions(std::initializer_list<double> times)
+{
+    std::string s;
+    for (double t : times) s += flowSolution(t, kNi, kNj, 1.0, 0.5, 0.0);
+    return s;
+}
+
+std::vector<Case> cases()
+{
+    std::vector<Case> c;
+    c.push_back({"NoArgument", "", solutions({0}), kNi, {}, kStart + lines({" Input File not specified."}), 2});
+    c.push_back({"TwoArguments", "", solutions({0}), kNi, {"project.cgn", "x"},
+                 kStart + lines({" Input File not specified."}), 2});
+    c.push_back({"ProjectMissing", "", solutions({0}), kNi, {"absent.cgn"},
+                 kStart + lines({"*** Open error of CGNS file for input ***"}), 2});
+    {
+        Case k{"FlowMissing", "", solutions({0}), kNi, {"project.cgn"},
+               kStart + lines({"*** Open error of CGNS file for output ***"}), 2};
+        k.removeFlow = true;
+        c.push_back(k);
+    }
+    // Without a solution no result name is found: depth, searched first, stops the run.
+    c.push_back({"NoSolution", "", "", kNi, {"project.cgn"},
+                 kStart + kOpened + kGrid +
+                     lines({"    *** Error: Calculation result depth is not found in input file***"}),
+                 2});
+    c.push_back({"OneSolution", "", solutions({0}), kNi, {"project.cgn"},
+                 kStart + kOpened + kGrid + kLabels + counted(1) + reading(1, 1) + kFinish, 0});
+    c.push_back({"EndTimeBelowZero", "real end_time -1\n", solutions({0, 10}), kNi, {"project.cgn"},
+                 kStart + kOpened + kGrid + kLabels + counted(2) + kFinish, 0});
+    c.push_back({"SameTimes", "", solutions({0, 0}), kNi, {"project.cgn"},
+                 kStart + kOpened + kGrid + kLabels + counted(2) + reading(1, 2) + reading(2, 2) +
+                     lines({" ddt > dt: Please use smaller ddt"}),
+                 2});
+    c.push_back({"MoiZero", "integer moi 0\n", solutions({0, 10}), kNi, {"project.cgn"},
+                 kStart + kOpened + lines({" moi must be at least 1:           0"}), 2});
+    c.push_back({"DdtZero", "real ddt 0\n", solutions({0, 10}), kNi, {"project.cgn"},
+                 kStart + kOpened + lines({" ddt must be greater than 0:        0.0000000000000000"}), 2});
+    c.push_back({"DepthSpellings", "",
+                 "solution 0\n" + constNode("Depth(m)", kNi, kNj, 1) + constNode("Depth", kNi, kNj, 1) +
+                     constNode("Elevation", kNi, kNj, 0) + constNode("Velocity(ms-1)X", kNi, kNj, 1) +
+                     constNode("Velocity(ms-1)Y", kNi, kNj, 0) + "end\n",
+                 kNi, {"project.cgn"},
+                 kStart + kOpened + kGrid + lines({"    Depth label in input file : Depth(m)"}) + kOptionalMissing +
+                     lines({"    Elevation label in input file : Elevation",
+                            "    velocity label in input file : Velocity(ms-1)X,Velocity(ms-1)Y"}) +
+                     counted(1) + reading(1, 1) + kFinish,
+                 0});
+    c.push_back({"BottomVelocity", "integer j_surface 2\n",
+                 "solution 0\n" + constNode("Depth", kNi, kNj, 1) + constNode("Elevation", kNi, kNj, 0) +
+                     constNode("Velocity_X", kNi, kNj, 1) + constNode("BottomVelocity_X", kNi, kNj, 1) +
+                     constNode("BottomVelocity_Y", kNi, kNj, 0) + "end\n",
+                 kNi, {"project.cgn"},
+                 kStart + kOpened + kGrid + lines({"    Depth label in input file : Depth"}) + kOptionalMissing +
+                     lines({"    Elevation label in input file : Elevation",
+                            "    velocity label in input file : BottomVelocity_X,BottomVelocity_Y"}) +
+                     counted(1) + reading(1, 1) + kFinish,
+                 0});
+    c.push_back({"ElevationMissing", "",
+                 "solution 0\n" + constNode("Depth", kNi, kNj, 1) + constNode("VelocityX", kNi, kNj, 1) +
+                     constNode("VelocityY", kNi, kNj, 0) + "end\n",
+                 kNi, {"project.cgn"},
+                 kStart + kOpened + kGrid + lines({"    Depth label in input file : Depth"}) + kOptionalMissing +
+                     lines({"    *** Error: Calculation result elevation is not found ***"}),
+                 2});
+    c.push_back({"VelocityMissing", "",
+                 "solution 0\n" + constNode("Depth", kNi, kNj, 1) + constNode("Elevation", kNi, kNj, 0) + "end\n",
+                 kNi, {"project.cgn"},
+                 kStart + kOpened + kGrid + lines({"    Depth label in input file : Depth"}) + kOptionalMissing +
+                     lines({"    Elevation label in input file : Elevation",
+                            "    *** Error: Calculation result velocity not found ***"}),
+                 2});
+    c.push_back({"ProjectGridOfOtherSize", "", solutions({0}), kNi + 3, {"project.cgn"},
+                 kStart + kOpened +
+                     lines({"     >>Start loading Grid conditions",
+                            " Grid of the project file (7 x 3) differs from the grid of the flow-result file (4 x 3)"}),
+                 2});
+    return c;
+}
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class ProgramStart : public TracerFilesTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(ProgramStart, TranscriptAndExitStatus)
+{
+    const Case& k = GetParam();
+    build("flow.cgn", gridText(kNi, kNj, 10, 5) + k.flow);
+    build("project.cgn", gridText(k.projectNi, kNj, 10, 5) +
+                             cellAttribute("Obstacle", k.projectNi, kNj, [](int, int) { return 0; }) +
+                             "string inputfile flow.cgn\nreal ddt 1\ninteger moi 1\nreal end_time 1000\n" +
+                             k.projectExtra);
+    if (k.removeFlow) std::filesystem::remove(file("flow.cgn"));
+    const RunResult r = runSolver(k.args);
+    EXPECT_EQ(r.output, k.expected);
+    EXPECT_EQ(r.status, k.status);
+    if (UMBO_CGNSCHECK[0] != '\0') {
+        const RunResult check = runIn(dir_.string(), shq(UMBO_CGNSCHECK) + " project.cgn", true);
+        EXPECT_EQ(check.status, 0) << check.output;
+        EXPECT_EQ(check.output.find("ERROR"), std::string::npos) << check.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramStart, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST_F(TracerFilesTest, StopButtonEndsTheRunWithStatusZero)
+{
+    build("flow.cgn", gridText(kNi, kNj, 10, 5) + solutions({0, 10}));
+    build("project.cgn",
+          gridText(kNi, kNj, 10, 5) + "string inputfile flow.cgn\nreal ddt 1\ninteger moi 1\nreal end_time 1000\n");
+    std::ofstream(file("cancel")) << "";
+    const RunResult r = runSolver({"project.cgn"});
+    EXPECT_EQ(r.output, kStart + kOpened + kGrid + kLabels + counted(2) +
+                            lines({" Solver is stopped because the STOP button was clicked."}));
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(TracerFilesTest, FlowPathLongerThanAThousandCharacters)
+{
+    std::string folder = "d";
+    while (folder.size() < 1100) folder += "/" + std::string(200, 'x');
+    std::filesystem::create_directories(dir_ / folder);
+    build(folder + "/flow.cgn", gridText(kNi, kNj, 10, 5) + solutions({0}));
+    build("project.cgn", gridText(kNi, kNj, 10, 5) + "string inputfile \"" + folder +
+                             "/flow.cgn\"\nreal ddt 1\ninteger moi 1\nreal end_time 1000\n");
+    const RunResult r = runSolver({"project.cgn"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Finish"), std::string::npos) << r.output;
+}
+
+} // namespace
