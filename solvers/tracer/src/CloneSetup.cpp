@@ -66,8 +66,8 @@ void INIT_CLONES_VEGE_GRAVEL(Model& m, int projectFile)
     m.gravelDiamFactor.allocate(m.nx, m.ny);
     m.gravelJitterX = static_cast<float>(m.ig_step) * m.minSpacingXi;
     m.gravelJitterY = static_cast<float>(m.jg_step) * m.minSpacingEta;
-    placeOnLattice(m, m.ig_step, m.jg_step, m.j_gdVar, m.gravelJitterX, m.gravelJitterY, m.gravelDiamFactor,
-                   m.gravelX, m.gravelY);
+    placeOnLattice(m, m.ig_step, m.jg_step, m.j_gdVar, m.gravelJitterX, m.gravelJitterY, m.gravelDiamFactor, m.gravelX,
+                   m.gravelY);
 }
 
 } // namespace tracer

@@ -141,9 +141,9 @@ void READ_TRACER_CONDITIONS(Model& m, int projectFile, double ddt)
     readInteger(f, "ig_step", m.ig_step);
     readInteger(f, "jg_step", m.jg_step);
 
-    allocateFamily(m.xiPrimary, m.xiPrimaryWork, m.etaPrimary, m.etaPrimaryWork, m.movingPrimary,
-                   m.movingPrimaryWork, m.alivePrimary, m.alivePrimaryWork, m.generationPrimary,
-                   m.generationPrimaryWork, m.weightPrimary, m.weightPrimaryWork, m.maxTracerNumber);
+    allocateFamily(m.xiPrimary, m.xiPrimaryWork, m.etaPrimary, m.etaPrimaryWork, m.movingPrimary, m.movingPrimaryWork,
+                   m.alivePrimary, m.alivePrimaryWork, m.generationPrimary, m.generationPrimaryWork, m.weightPrimary,
+                   m.weightPrimaryWork, m.maxTracerNumber);
     allocateFamily(m.xiSecondary, m.xiSecondaryWork, m.etaSecondary, m.etaSecondaryWork, m.movingSecondary,
                    m.movingSecondaryWork, m.aliveSecondary, m.aliveSecondaryWork, m.generationSecondary,
                    m.generationSecondaryWork, m.weightSecondary, m.weightSecondaryWork, m.maxTracerNumber2);

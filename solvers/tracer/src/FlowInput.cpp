@@ -28,8 +28,8 @@ struct LabelSearch {
     std::vector<std::string> candidates;
     std::string* label;
     std::int32_t* mode;
-    std::string found;    // line head when found
-    std::string missing;  // line when not found
+    std::string found;   // line head when found
+    std::string missing; // line when not found
     bool required;
     bool velocity;
 };
@@ -83,13 +83,8 @@ void FIND_FLOW_LABELS(Model& m, int flowFile, int j_surface)
          "    *** Error: Calculation result elevation is not found ***",
          true,
          false},
-        {velocityNames,
-         &m.velocityLabel,
-         &m.velocityLabelMode,
-         "    velocity label in input file : ",
-         "    *** Error: Calculation result velocity not found ***",
-         true,
-         true},
+        {velocityNames, &m.velocityLabel, &m.velocityLabelMode,
+         "    velocity label in input file : ", "    *** Error: Calculation result velocity not found ***", true, true},
     };
 
     for (const LabelSearch& s : searches) {
@@ -121,26 +116,24 @@ void INIT_FLOW_INPUT(Model& m, int flowFile, int j_surface)
 {
     FIND_FLOW_LABELS(m, flowFile, j_surface);
     const int nx = m.nx, ny = m.ny;
-    for (auto* a : {&m.nodeDepth, &m.nodeElevation, &m.nodeWaterSurface, &m.nodeElevationChange, &m.nodeVorticity,
-                    &m.nodeDyeConcentration, &m.nodeVelX, &m.nodeVelY, &m.nodeVelXi, &m.nodeVelEta,
-                    &m.nodeEddyViscosity})
+    for (auto* a :
+         {&m.nodeDepth, &m.nodeElevation, &m.nodeWaterSurface, &m.nodeElevationChange, &m.nodeVorticity,
+          &m.nodeDyeConcentration, &m.nodeVelX, &m.nodeVelY, &m.nodeVelXi, &m.nodeVelEta, &m.nodeEddyViscosity})
         a->allocate(nx, ny);
     m.cellDepth.allocate(nx - 1, ny - 1);
     m.cellElevation.allocate(nx - 1, ny - 1);
 
     for (auto* a : {&m.numberInCellPrimary, &m.nodeNumberInCellPrimary, &m.numberInCellSecondary,
                     &m.nodeNumberInCellSecondary, &m.sectionAverageNumberPrimary, &m.nodeSectionAverageNumberPrimary,
-                    &m.sectionAverageNumberSecondary, &m.nodeSectionAverageNumberSecondary,
-                    &m.numberInSectionPrimary, &m.nodeNumberInSectionPrimary, &m.numberInSectionSecondary,
-                    &m.nodeNumberInSectionSecondary})
+                    &m.sectionAverageNumberSecondary, &m.nodeSectionAverageNumberSecondary, &m.numberInSectionPrimary,
+                    &m.nodeNumberInSectionPrimary, &m.numberInSectionSecondary, &m.nodeNumberInSectionSecondary})
         a->allocate(nx, ny);
     for (auto* a : {&m.cellSectionAverageNumberPrimary, &m.cellSectionAverageNumberSecondary,
                     &m.cellNumberInSectionPrimary, &m.cellNumberInSectionSecondary, &m.cellTracerNumberPrimary,
                     &m.cellWeightedNumberPrimary, &m.cellTracerNumberSecondary, &m.cellWeightedNumberSecondary,
-                    &m.cellTimeIntegratedCountPrimary, &m.cellAveragedCountPrimary,
-                    &m.cellTimeIntegratedCountSecondary, &m.cellAveragedCountSecondary, &m.cellCloneNumberPrimary,
-                    &m.cellCloneWeightedNumberPrimary, &m.cellCloneNumberSecondary,
-                    &m.cellCloneWeightedNumberSecondary})
+                    &m.cellTimeIntegratedCountPrimary, &m.cellAveragedCountPrimary, &m.cellTimeIntegratedCountSecondary,
+                    &m.cellAveragedCountSecondary, &m.cellCloneNumberPrimary, &m.cellCloneWeightedNumberPrimary,
+                    &m.cellCloneNumberSecondary, &m.cellCloneWeightedNumberSecondary})
         a->allocate(nx - 1, ny - 1);
     m.cellListCountPrimary.allocate(nx - 1, ny - 1);
     m.cellListCountSecondary.allocate(nx - 1, ny - 1);
@@ -188,12 +181,11 @@ void READ_FLOW_STEP(Model& m, int i, int flowFile, int j_flow, double iniVelXi, 
         read(m.velocityLabelMode, trimmed(m.velocityLabel) + "Y", m.nodeVelY);
 
         for (int jj = 1; jj <= ny; ++jj)
-            for (int ii = 1; ii <= nx; ++ii)
-                m.nodeWaterSurface(ii, jj) = m.nodeElevation(ii, jj) + m.nodeDepth(ii, jj);
+            for (int ii = 1; ii <= nx; ++ii) m.nodeWaterSurface(ii, jj) = m.nodeElevation(ii, jj) + m.nodeDepth(ii, jj);
         for (int jj = 1; jj <= ny - 1; ++jj) {
             for (int ii = 1; ii <= nx - 1; ++ii) {
-                m.cellDepth(ii, jj) = 0.25 * (m.nodeDepth(ii, jj) + m.nodeDepth(ii + 1, jj) +
-                                              m.nodeDepth(ii, jj + 1) + m.nodeDepth(ii + 1, jj + 1));
+                m.cellDepth(ii, jj) = 0.25 * (m.nodeDepth(ii, jj) + m.nodeDepth(ii + 1, jj) + m.nodeDepth(ii, jj + 1) +
+                                              m.nodeDepth(ii + 1, jj + 1));
                 m.cellElevation(ii, jj) = 0.25 * (m.nodeElevation(ii, jj) + m.nodeElevation(ii + 1, jj) +
                                                   m.nodeElevation(ii, jj + 1) + m.nodeElevation(ii + 1, jj + 1));
             }

@@ -43,8 +43,7 @@ void READ_TRACER_GRID(Model& m, int flowFile, int projectFile, double& iniVelXi,
         stopRun({"Grid of the project file (" + size(pni, pnj) + ") differs from the grid of the flow-result file (" +
                  size(m.nx, m.ny) + ")"});
     }
-    if (m.nx < 2 || m.ny < 2)
-        stopRun({"Grid needs at least two nodes along i and j; it has " + size(m.nx, m.ny)});
+    if (m.nx < 2 || m.ny < 2) stopRun({"Grid needs at least two nodes along i and j; it has " + size(m.nx, m.ny)});
 
     const int nx = m.nx, ny = m.ny;
     m.nodeX.allocate(nx, ny);
@@ -103,10 +102,8 @@ void READ_TRACER_GRID(Model& m, int flowFile, int projectFile, double& iniVelXi,
         for (int i = 1; i <= nx - 1; ++i) {
             m.cellDxDxi(i + 1, j + 1) = (x(i + 1, j + 1) + x(i + 1, j) - x(i, j + 1) - x(i, j)) / (m.dxi + m.dxi);
             m.cellDyDxi(i + 1, j + 1) = (y(i + 1, j + 1) + y(i + 1, j) - y(i, j + 1) - y(i, j)) / (m.dxi + m.dxi);
-            m.cellDxDeta(i + 1, j + 1) =
-                (x(i + 1, j + 1) + x(i, j + 1) - x(i + 1, j) - x(i, j)) / (m.deta + m.deta);
-            m.cellDyDeta(i + 1, j + 1) =
-                (y(i + 1, j + 1) + y(i, j + 1) - y(i + 1, j) - y(i, j)) / (m.deta + m.deta);
+            m.cellDxDeta(i + 1, j + 1) = (x(i + 1, j + 1) + x(i, j + 1) - x(i + 1, j) - x(i, j)) / (m.deta + m.deta);
+            m.cellDyDeta(i + 1, j + 1) = (y(i + 1, j + 1) + y(i, j + 1) - y(i + 1, j) - y(i, j)) / (m.deta + m.deta);
         }
     }
 

@@ -1,6 +1,7 @@
 // The main program: command line, the two calculation files, the run keys
 // and the loop over the stored flow solutions.
 #include "CalcIo.h"
+#include "tracer/Engine.h"
 #include "tracer/Routines.h"
 
 #include <solver/FloatingPoint.h>
@@ -174,6 +175,11 @@ int TRACER_MAIN(Model& m, int argc, char** argv)
         const int subStepCount = solver::truncInt32(dtFlow / m.ddt + 0.5);
         const int stepsPerBlock = subStepCount / m.moi;
         if (subStepCount == 0 || stepsPerBlock == 0) stopRun({"ddt > dt: Please use smaller ddt"});
+        if (dtFlow > 0.0) {
+            ADVANCE_TRACERS(m, projectFile, tRel, solutionIndex, outputCount, dtFlow, m.j_rep, m.cr_depth, m.j_treat,
+                            m.ddt, m.spread_start, m.spread_end, m.spread_interval, supplyClock, fishStarted, m.moi,
+                            stepsPerBlock, m.spread_tj, trjReleased, cloneCountPrimary, cloneCountSecondary);
+        }
         tPrevRel = tRel;
     }
     finish(m);

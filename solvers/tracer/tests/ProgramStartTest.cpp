@@ -27,9 +27,9 @@ const std::string kGrid = lines({"     >>Start loading Grid conditions", "      
 const std::string kOptionalMissing = lines({"    Calculation result Vorticity is not found in input file",
                                             "    Calculation result dye concentration is not found in input file",
                                             "    Calculation result Elevation change is not found"});
-const std::string kLabels = lines({"    Depth label in input file : Depth"}) + kOptionalMissing +
-                            lines({"    Elevation label in input file : Elevation",
-                                   "    velocity label in input file : VelocityX,VelocityY"});
+const std::string kLabels =
+    lines({"    Depth label in input file : Depth"}) + kOptionalMissing +
+    lines({"    Elevation label in input file : Elevation", "    velocity label in input file : VelocityX,VelocityY"});
 
 std::string counted(int n)
 {
@@ -71,68 +71,123 @@ std::vector<Case> cases()
 {
     std::vector<Case> c;
     c.push_back({"NoArgument", "", solutions({0}), kNi, {}, kStart + lines({" Input File not specified."}), 2});
-    c.push_back({"TwoArguments", "", solutions({0}), kNi, {"project.cgn", "x"},
-                 kStart + lines({" Input File not specified."}), 2});
-    c.push_back({"ProjectMissing", "", solutions({0}), kNi, {"absent.cgn"},
-                 kStart + lines({"*** Open error of CGNS file for input ***"}), 2});
+    c.push_back({"TwoArguments",
+                 "",
+                 solutions({0}),
+                 kNi,
+                 {"project.cgn", "x"},
+                 kStart + lines({" Input File not specified."}),
+                 2});
+    c.push_back({"ProjectMissing",
+                 "",
+                 solutions({0}),
+                 kNi,
+                 {"absent.cgn"},
+                 kStart + lines({"*** Open error of CGNS file for input ***"}),
+                 2});
     {
-        Case k{"FlowMissing", "", solutions({0}), kNi, {"project.cgn"},
-               kStart + lines({"*** Open error of CGNS file for output ***"}), 2};
+        Case k{"FlowMissing",
+               "",
+               solutions({0}),
+               kNi,
+               {"project.cgn"},
+               kStart + lines({"*** Open error of CGNS file for output ***"}),
+               2};
         k.removeFlow = true;
         c.push_back(k);
     }
     // Without a solution no result name is found: depth, searched first, stops the run.
-    c.push_back({"NoSolution", "", "", kNi, {"project.cgn"},
-                 kStart + kOpened + kGrid +
-                     lines({"    *** Error: Calculation result depth is not found in input file***"}),
-                 2});
-    c.push_back({"OneSolution", "", solutions({0}), kNi, {"project.cgn"},
-                 kStart + kOpened + kGrid + kLabels + counted(1) + reading(1, 1) + kFinish, 0});
-    c.push_back({"EndTimeBelowZero", "real end_time -1\n", solutions({0, 10}), kNi, {"project.cgn"},
-                 kStart + kOpened + kGrid + kLabels + counted(2) + kFinish, 0});
-    c.push_back({"SameTimes", "", solutions({0, 0}), kNi, {"project.cgn"},
+    c.push_back(
+        {"NoSolution",
+         "",
+         "",
+         kNi,
+         {"project.cgn"},
+         kStart + kOpened + kGrid + lines({"    *** Error: Calculation result depth is not found in input file***"}),
+         2});
+    c.push_back({"OneSolution",
+                 "",
+                 solutions({0}),
+                 kNi,
+                 {"project.cgn"},
+                 kStart + kOpened + kGrid + kLabels + counted(1) + reading(1, 1) + kFinish,
+                 0});
+    c.push_back({"EndTimeBelowZero",
+                 "real end_time -1\n",
+                 solutions({0, 10}),
+                 kNi,
+                 {"project.cgn"},
+                 kStart + kOpened + kGrid + kLabels + counted(2) + kFinish,
+                 0});
+    c.push_back({"SameTimes",
+                 "",
+                 solutions({0, 0}),
+                 kNi,
+                 {"project.cgn"},
                  kStart + kOpened + kGrid + kLabels + counted(2) + reading(1, 2) + reading(2, 2) +
                      lines({" ddt > dt: Please use smaller ddt"}),
                  2});
-    c.push_back({"MoiZero", "integer moi 0\n", solutions({0, 10}), kNi, {"project.cgn"},
-                 kStart + kOpened + lines({" moi must be at least 1:           0"}), 2});
-    c.push_back({"DdtZero", "real ddt 0\n", solutions({0, 10}), kNi, {"project.cgn"},
-                 kStart + kOpened + lines({" ddt must be greater than 0:        0.0000000000000000"}), 2});
-    c.push_back({"DepthSpellings", "",
+    c.push_back({"MoiZero",
+                 "integer moi 0\n",
+                 solutions({0, 10}),
+                 kNi,
+                 {"project.cgn"},
+                 kStart + kOpened + lines({" moi must be at least 1:           0"}),
+                 2});
+    c.push_back({"DdtZero",
+                 "real ddt 0\n",
+                 solutions({0, 10}),
+                 kNi,
+                 {"project.cgn"},
+                 kStart + kOpened + lines({" ddt must be greater than 0:        0.0000000000000000"}),
+                 2});
+    c.push_back({"DepthSpellings",
+                 "",
                  "solution 0\n" + constNode("Depth(m)", kNi, kNj, 1) + constNode("Depth", kNi, kNj, 1) +
                      constNode("Elevation", kNi, kNj, 0) + constNode("Velocity(ms-1)X", kNi, kNj, 1) +
                      constNode("Velocity(ms-1)Y", kNi, kNj, 0) + "end\n",
-                 kNi, {"project.cgn"},
+                 kNi,
+                 {"project.cgn"},
                  kStart + kOpened + kGrid + lines({"    Depth label in input file : Depth(m)"}) + kOptionalMissing +
                      lines({"    Elevation label in input file : Elevation",
                             "    velocity label in input file : Velocity(ms-1)X,Velocity(ms-1)Y"}) +
                      counted(1) + reading(1, 1) + kFinish,
                  0});
-    c.push_back({"BottomVelocity", "integer j_surface 2\n",
+    c.push_back({"BottomVelocity",
+                 "integer j_surface 2\n",
                  "solution 0\n" + constNode("Depth", kNi, kNj, 1) + constNode("Elevation", kNi, kNj, 0) +
                      constNode("Velocity_X", kNi, kNj, 1) + constNode("BottomVelocity_X", kNi, kNj, 1) +
                      constNode("BottomVelocity_Y", kNi, kNj, 0) + "end\n",
-                 kNi, {"project.cgn"},
+                 kNi,
+                 {"project.cgn"},
                  kStart + kOpened + kGrid + lines({"    Depth label in input file : Depth"}) + kOptionalMissing +
                      lines({"    Elevation label in input file : Elevation",
                             "    velocity label in input file : BottomVelocity_X,BottomVelocity_Y"}) +
                      counted(1) + reading(1, 1) + kFinish,
                  0});
-    c.push_back({"ElevationMissing", "",
+    c.push_back({"ElevationMissing",
+                 "",
                  "solution 0\n" + constNode("Depth", kNi, kNj, 1) + constNode("VelocityX", kNi, kNj, 1) +
                      constNode("VelocityY", kNi, kNj, 0) + "end\n",
-                 kNi, {"project.cgn"},
+                 kNi,
+                 {"project.cgn"},
                  kStart + kOpened + kGrid + lines({"    Depth label in input file : Depth"}) + kOptionalMissing +
                      lines({"    *** Error: Calculation result elevation is not found ***"}),
                  2});
-    c.push_back({"VelocityMissing", "",
+    c.push_back({"VelocityMissing",
+                 "",
                  "solution 0\n" + constNode("Depth", kNi, kNj, 1) + constNode("Elevation", kNi, kNj, 0) + "end\n",
-                 kNi, {"project.cgn"},
+                 kNi,
+                 {"project.cgn"},
                  kStart + kOpened + kGrid + lines({"    Depth label in input file : Depth"}) + kOptionalMissing +
                      lines({"    Elevation label in input file : Elevation",
                             "    *** Error: Calculation result velocity not found ***"}),
                  2});
-    c.push_back({"ProjectGridOfOtherSize", "", solutions({0}), kNi + 3, {"project.cgn"},
+    c.push_back({"ProjectGridOfOtherSize",
+                 "",
+                 solutions({0}),
+                 kNi + 3,
+                 {"project.cgn"},
                  kStart + kOpened +
                      lines({"     >>Start loading Grid conditions",
                             " Grid of the project file (7 x 3) differs from the grid of the flow-result file (4 x 3)"}),
@@ -148,19 +203,14 @@ TEST_P(ProgramStart, TranscriptAndExitStatus)
 {
     const Case& k = GetParam();
     build("flow.cgn", gridText(kNi, kNj, 10, 5) + k.flow);
-    build("project.cgn", gridText(k.projectNi, kNj, 10, 5) +
-                             cellAttribute("Obstacle", k.projectNi, kNj, [](int, int) { return 0; }) +
-                             "string inputfile flow.cgn\nreal ddt 1\ninteger moi 1\nreal end_time 1000\n" +
-                             k.projectExtra);
+    build("project.cgn",
+          gridText(k.projectNi, kNj, 10, 5) + cellAttribute("Obstacle", k.projectNi, kNj, [](int, int) { return 0; }) +
+              "string inputfile flow.cgn\nreal ddt 1\ninteger moi 1\nreal end_time 1000\n" + k.projectExtra);
     if (k.removeFlow) std::filesystem::remove(file("flow.cgn"));
     const RunResult r = runSolver(k.args);
     EXPECT_EQ(r.output, k.expected);
     EXPECT_EQ(r.status, k.status);
-    if (UMBO_CGNSCHECK[0] != '\0') {
-        const RunResult check = runIn(dir_.string(), shq(UMBO_CGNSCHECK) + " project.cgn", true);
-        EXPECT_EQ(check.status, 0) << check.output;
-        EXPECT_EQ(check.output.find("ERROR"), std::string::npos) << check.output;
-    }
+    expectCgnsCheckClean("project.cgn");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramStart, ::testing::ValuesIn(cases()),

@@ -2,9 +2,6 @@
 // their closed forms, tree and stone lattices, and the flow input.
 #include "TracerFiles.h"
 
-#include <tracer/Routines.h>
-#include <umbolib/umbolib.h>
-
 #include <cmath>
 
 namespace {
@@ -12,43 +9,7 @@ namespace {
 using namespace tracertest;
 using tracer::Model;
 
-class Startup : public TracerFilesTest {
-protected:
-    // Opens a file built from the case text; closed at the end of the test.
-    int open(const std::string& name, const std::string& caseText, int mode = UMBO_MODE_READ)
-    {
-        build(name, caseText);
-        int fid = 0, ier = 0;
-        const std::string path = file(name);
-        CG_UMBO_OPEN_F2C(path.data(), &mode, &fid, &ier, static_cast<int>(path.size()));
-        EXPECT_EQ(ier, 0);
-        fids_.push_back(fid);
-        return fid;
-    }
-    void TearDown() override
-    {
-        for (int fid : fids_) {
-            int ier = 0;
-            CG_UMBO_CLOSE_F2C(&fid, &ier);
-        }
-        TracerFilesTest::TearDown();
-    }
-
-    // Grid of ni x nj nodes (x = (i-1)a + (j-1)c, y = (j-1)b) in both files.
-    void readGrid(Model& m, int ni, int nj, double a, double b, double c, double iniVel = 0.0,
-                  const std::string& extra = "")
-    {
-        const std::string grid = gridText(ni, nj, a, b, c);
-        const int flow = open("flow.cgn", grid + extra);
-        const int project = open("project.cgn", grid + extra);
-        flow_ = flow;
-        READ_TRACER_GRID(m, flow, project, iniVelXi_, iniVel);
-    }
-
-    std::vector<int> fids_;
-    int flow_ = 0;
-    double iniVelXi_ = 0.0;
-};
+using Startup = ModelFilesTest;
 
 TEST_F(Startup, ConditionsDerivedCountsAndShapes)
 {
@@ -197,10 +158,10 @@ TEST_F(Startup, EddyViscosityFromDepthAndSpeed)
     Model m;
     // The dry limit is the single-precision 1e-8.
     const std::vector<double> depth = {1.0, 4.0, 9.99999993922529e-9, 0.0, -1.0, 2.0};
-    const std::string solution =
-        "solution 0\n" + nodeText("Depth", 3, 2, [&](int i, int j) { return depth[(j - 1) * 3 + i - 1]; }) +
-        constNode("Elevation", 3, 2, 0.5) + constNode("VelocityX", 3, 2, 0.6) + constNode("VelocityY", 3, 2, -0.8) +
-        "end\n";
+    const std::string solution = "solution 0\n" +
+                                 nodeText("Depth", 3, 2, [&](int i, int j) { return depth[(j - 1) * 3 + i - 1]; }) +
+                                 constNode("Elevation", 3, 2, 0.5) + constNode("VelocityX", 3, 2, 0.6) +
+                                 constNode("VelocityY", 3, 2, -0.8) + "end\n";
     readGrid(m, 3, 2, 1.0, 1.0, 0.0, 0.0, solution);
     tracer::INIT_FLOW_INPUT(m, flow_, 0);
     tracer::READ_FLOW_STEP(m, 1, flow_, 0, 0.0, 0.0);

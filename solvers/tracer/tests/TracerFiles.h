@@ -4,6 +4,9 @@
 // test, case texts for umbo_casebuilder (structured grids, cell attributes,
 // stored flow solutions, conditions) and runs of the programs.
 
+#include <tracer/Routines.h>
+#include <umbolib/umbolib.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -120,6 +123,15 @@ protected:
         ASSERT_EQ(r.status, 0) << r.output;
     }
 
+    // cgnscheck (when installed) accepts the file without errors.
+    void expectCgnsCheckClean(const std::string& name)
+    {
+        if (UMBO_CGNSCHECK[0] == '\0') return;
+        const RunResult check = runIn(dir_.string(), shq(UMBO_CGNSCHECK) + " " + shq(name), true);
+        EXPECT_EQ(check.status, 0) << check.output;
+        EXPECT_EQ(check.output.find("ERROR"), std::string::npos) << check.output;
+    }
+
     RunResult runSolver(const std::vector<std::string>& args)
     {
         std::string cmd = shq(kTracerSolver);
@@ -128,6 +140,69 @@ protected:
     }
 
     std::filesystem::path dir_;
+};
+
+using tracer::Model;
+
+// Routines driven directly on files opened in the test.
+class ModelFilesTest : public TracerFilesTest {
+protected:
+    // Opens a file built from the case text; closed at the end of the test.
+    int open(const std::string& name, const std::string& caseText, int mode = UMBO_MODE_READ)
+    {
+        build(name, caseText);
+        int fid = 0, ier = 0;
+        const std::string path = file(name);
+        CG_UMBO_OPEN_F2C(path.data(), &mode, &fid, &ier, static_cast<int>(path.size()));
+        EXPECT_EQ(ier, 0);
+        fids_.push_back(fid);
+        return fid;
+    }
+    void TearDown() override
+    {
+        removeFiles();
+        TracerFilesTest::TearDown();
+    }
+    // Closes the files opened so far, so that a table row can build anew.
+    void removeFiles()
+    {
+        for (int fid : fids_) {
+            int ier = 0;
+            CG_UMBO_CLOSE_F2C(&fid, &ier);
+        }
+        fids_.clear();
+    }
+
+    // Grid of ni x nj nodes (x = (i-1)a + (j-1)c, y = (j-1)b) in both files.
+    void readGrid(Model& m, int ni, int nj, double a, double b, double c, double iniVel = 0.0,
+                  const std::string& extra = "")
+    {
+        const std::string grid = gridText(ni, nj, a, b, c);
+        const int flow = open("flow.cgn", grid + extra);
+        const int project = open("project.cgn", grid + extra);
+        flow_ = flow;
+        tracer::READ_TRACER_GRID(m, flow, project, iniVelXi_, iniVel);
+    }
+
+    // A whole start-up on an ni x nj grid of a x b rectangles: the keys
+    // (case lines) in the project file, one flow solution in the flow file.
+    void setUpModel(Model& m, int ni, int nj, double a, double b, const std::string& keys, const std::string& solution,
+                    double ddt, int j_flow = 0, double iniVel = 0.0, double iniDepth = 0.0)
+    {
+        const std::string grid = gridText(ni, nj, a, b);
+        const int flow = open("flow.cgn", grid + solution);
+        const int project = open("project.cgn", grid + keys);
+        flow_ = flow;
+        tracer::READ_TRACER_CONDITIONS(m, project, ddt);
+        tracer::READ_TRACER_GRID(m, flow, project, iniVelXi_, iniVel);
+        tracer::INIT_CLONES_VEGE_GRAVEL(m, project);
+        tracer::INIT_FLOW_INPUT(m, flow, 0);
+        tracer::READ_FLOW_STEP(m, 1, flow, j_flow, iniVelXi_, iniDepth);
+    }
+
+    std::vector<int> fids_;
+    int flow_ = 0;
+    double iniVelXi_ = 0.0;
 };
 
 } // namespace tracertest

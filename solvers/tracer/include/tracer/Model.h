@@ -114,8 +114,7 @@ struct Model {
 
     // clone and colligation keys
     std::int32_t j_add = 0, j_space = 0, max_generation = 0, reduc_fac = 0, j_colligation = 0, nColligation = 0;
-    std::int32_t j_add2 = 0, j_space2 = 0, max_generation2 = 0, reduc_fac2 = 0, j_colligation2 = 0,
-                 nColligation2 = 0;
+    std::int32_t j_add2 = 0, j_space2 = 0, max_generation2 = 0, reduc_fac2 = 0, j_colligation2 = 0, nColligation2 = 0;
 
     // ---- tracer counters and arrays ----
     std::int32_t nPrimary = 0;
@@ -152,8 +151,7 @@ struct Model {
     std::int32_t stemShapePoints = 0, crownShape1Points = 0, crownShape2Points = 0, crownShape3Points = 0;
     FArray1<double> stemShapeX, stemShapeHeight, crownShape1X, crownShape1Height, crownShape2X, crownShape2Height,
         crownShape3X, crownShape3Height;
-    FArray1<double> stemPolyX, stemPolyY, crown1PolyX, crown1PolyY, crown2PolyX, crown2PolyY, crown3PolyX,
-        crown3PolyY;
+    FArray1<double> stemPolyX, stemPolyY, crown1PolyX, crown1PolyY, crown2PolyX, crown2PolyY, crown3PolyX, crown3PolyY;
     double treeShapeTop = 0.0;
     std::int32_t gravelShapePoints = 0;
     FArray1<double> gravelShapeX, gravelShapeY, gravelPolyX, gravelPolyY;
@@ -194,8 +192,7 @@ struct Model {
     // count arrays
     FArray2<double> numberInCellPrimary, nodeNumberInCellPrimary, numberInCellSecondary, nodeNumberInCellSecondary;
     FArray2<double> sectionAverageNumberPrimary, cellSectionAverageNumberPrimary, nodeSectionAverageNumberPrimary;
-    FArray2<double> sectionAverageNumberSecondary, cellSectionAverageNumberSecondary,
-        nodeSectionAverageNumberSecondary;
+    FArray2<double> sectionAverageNumberSecondary, cellSectionAverageNumberSecondary, nodeSectionAverageNumberSecondary;
     FArray2<double> numberInSectionPrimary, cellNumberInSectionPrimary, nodeNumberInSectionPrimary;
     FArray2<double> numberInSectionSecondary, cellNumberInSectionSecondary, nodeNumberInSectionSecondary;
     FArray2<double> cellTracerNumberPrimary, cellWeightedNumberPrimary, cellTracerNumberSecondary,

@@ -1,0 +1,313 @@
+// The engine's frame: output blocks of sub-steps, the phases of a sub-step
+// and of a block, and the motion of primary, secondary and trajectory
+// tracers.
+#include "Family.h"
+#include "tracer/Routines.h"
+
+#include <solver/FloatingPoint.h>
+
+#include <cmath>
+
+namespace tracer {
+
+using solver::single;
+
+Family family(Model& m, Group g)
+{
+    if (g == Group::Primary) {
+        return Family{m.xiPrimary,
+                      m.xiPrimaryWork,
+                      m.etaPrimary,
+                      m.etaPrimaryWork,
+                      m.movingPrimary,
+                      m.movingPrimaryWork,
+                      m.alivePrimary,
+                      m.alivePrimaryWork,
+                      m.generationPrimary,
+                      m.generationPrimaryWork,
+                      m.weightPrimary,
+                      m.weightPrimaryWork,
+                      m.nPrimary,
+                      m.maxTracerNumber,
+                      m.maxNumberInCell,
+                      m.cellListCountPrimary,
+                      m.numberInCellPrimary,
+                      m.cellTracersPrimary,
+                      m.cellTracerNumberPrimary,
+                      m.cellWeightedNumberPrimary,
+                      m.cellCloneNumberPrimary,
+                      m.cellCloneWeightedNumberPrimary,
+                      m.numberInSectionPrimary,
+                      m.sectionAverageNumberPrimary,
+                      m.cellTimeIntegratedCountPrimary,
+                      m.cellAveragedCountPrimary,
+                      m.cellNumberInSectionPrimary,
+                      m.cellSectionAverageNumberPrimary,
+                      m.nodeNumberInCellPrimary,
+                      m.nodeNumberInSectionPrimary,
+                      m.nodeSectionAverageNumberPrimary,
+                      {m.xi_1, m.xi_2, m.d_trace_xi},
+                      {m.eta_1, m.eta_2, m.d_trace_eta},
+                      m.j_space,
+                      m.max_generation,
+                      m.reduc_fac,
+                      m.nColligation,
+                      "(4)Tracer Numbers too much",
+                      "Tracer supply point is out of range",
+                      "(2)Tracer Numbers too much",
+                      {"(3-1) Tracer Numbers too much", "(3-2) Tracer Numbers too much",
+                       "(3-3) Tracer Numbers too much"},
+                      "Primary",
+                      "total primary tracer number : "};
+    }
+    return Family{m.xiSecondary,
+                  m.xiSecondaryWork,
+                  m.etaSecondary,
+                  m.etaSecondaryWork,
+                  m.movingSecondary,
+                  m.movingSecondaryWork,
+                  m.aliveSecondary,
+                  m.aliveSecondaryWork,
+                  m.generationSecondary,
+                  m.generationSecondaryWork,
+                  m.weightSecondary,
+                  m.weightSecondaryWork,
+                  m.nSecondary,
+                  m.maxTracerNumber2,
+                  m.maxNumberInCell2,
+                  m.cellListCountSecondary,
+                  m.numberInCellSecondary,
+                  m.cellTracersSecondary,
+                  m.cellTracerNumberSecondary,
+                  m.cellWeightedNumberSecondary,
+                  m.cellCloneNumberSecondary,
+                  m.cellCloneWeightedNumberSecondary,
+                  m.numberInSectionSecondary,
+                  m.sectionAverageNumberSecondary,
+                  m.cellTimeIntegratedCountSecondary,
+                  m.cellAveragedCountSecondary,
+                  m.cellNumberInSectionSecondary,
+                  m.cellSectionAverageNumberSecondary,
+                  m.nodeNumberInCellSecondary,
+                  m.nodeNumberInSectionSecondary,
+                  m.nodeSectionAverageNumberSecondary,
+                  {m.xi_12, m.xi_22, m.d_trace_xi2},
+                  {m.eta_12, m.eta_22, m.d_trace_eta2},
+                  m.j_space2,
+                  m.max_generation2,
+                  m.reduc_fac2,
+                  m.nColligation2,
+                  "(42)Tracer Numbers too much",
+                  "Tracer supply point is out of range 2",
+                  "(22)Tracer Numbers too much",
+                  {"(32-1) Tracer Numbers too much", "(32-2) Tracer Numbers too much",
+                   "(32-3) Tracer Numbers too much"},
+                  "Secondary",
+                  "total Secondary tracer number : "};
+}
+
+double CELL_INTERP(const Model& m, double f1, double f2, double f3, double f4, double dx, double dy)
+{
+    const double a = f1 + ((f2 - f1) * dx) / m.dxi;
+    const double c = f3 + ((f4 - f3) * dx) / m.dxi;
+    return a + ((c - a) * dy) / m.deta;
+}
+
+// The advection-diffusion step shared by all tracers: advective rates U, V
+// and a random walk with the local diffusivity. U1 is taken from (0, 1] so
+// that its logarithm stays finite.
+void advectDiffuse(Model& m, double xi, double eta, const CellPoint& c, double U, double V, double ddt, double& xiNew,
+                   double& etaNew)
+{
+    const double Q = interpolate(m, m.nodeEddyViscosity, c);
+    const double D = Q * m.a_diff + m.b_diff;
+    const double s = std::sqrt((ddt * 2.0) * D);
+    const double U1 = 1.0 - m.random.next();
+    const double U2 = m.random.next();
+    const double lnU1 = std::log(U1);
+    const double R = std::sqrt(-(lnU1 + lnU1));
+    const double theta = single(6.283184f) * U2;
+    const double dx = c.dx, dy = c.dy;
+    const double fx = (m.xiPerLength(c.I + 1, c.J) * dy + (m.deta - dy) * m.xiPerLength(c.I + 1, c.J + 1)) / m.deta;
+    const double fy =
+        (m.etaPerLength(c.I, c.J + 1) * dx + (m.dxi - dx) * m.etaPerLength(c.I + 1, c.J + 1)) / m.dxi;
+    xiNew = (U * ddt + ((s * std::cos(theta)) * fx) * R) + xi;
+    etaNew = (V * ddt + ((s * std::sin(theta)) * fy) * R) + eta;
+}
+
+namespace {
+
+[[noreturn]] void outOfRange(const Model& m, const char* text, int index, const CellPoint& c, double xi, double eta)
+{
+    stopRun({text, index, c.I, c.J, m.nx, m.ny, xi, eta});
+}
+
+} // namespace
+
+void moveTracers(Model& m, Group g, int j_rep, double cr_depth, int j_treat, double ddt)
+{
+    Family f = family(m, g);
+    const double upper = single(0.999f);
+    int kept = 0;
+    for (int p = 1; p <= f.n; ++p) {
+        const double xi = f.xi(p), eta = f.eta(p);
+        if (!(0.0 < xi && xi < upper && 0.0 < eta && eta < upper)) {
+            f.moving(p) = 0;
+            f.alive(p) = 0;
+            f.generation(p) = 0;
+            f.weight(p) = 0.0;
+            continue;
+        }
+        if (f.moving(p) != 1) continue;
+        const CellPoint c = locate(m, xi, eta);
+        if (!inGrid(m, c)) outOfRange(m, "領域外", p, c, xi, eta);
+        const double h = interpolate(m, m.nodeDepth, c);
+        if (h > cr_depth) {
+            f.moving(p) = 1;
+            const double U = interpolate(m, m.nodeVelXi, c);
+            const double V = interpolate(m, m.nodeVelEta, c);
+            double xiNew, etaNew;
+            advectDiffuse(m, xi, eta, c, U, V, ddt, xiNew, etaNew);
+            if (j_rep == 1) {
+                if (xiNew > 1.0) xiNew -= 1.0;
+                if (xiNew < 0.0) xiNew += 1.0;
+            }
+            if (etaNew >= 1.0) etaNew = 2.0 - etaNew;
+            if (etaNew <= 0.0) etaNew = -etaNew;
+            f.xi(p) = xiNew;
+            f.eta(p) = etaNew;
+            if (0.0 <= xiNew && xiNew <= 1.0 && 0.0 <= etaNew && etaNew <= 1.0) {
+                f.moving(p) = 1;
+                f.alive(p) = 1;
+            } else {
+                f.moving(p) = 0;
+                f.alive(p) = 0;
+                f.generation(p) = 0;
+                f.weight(p) = 0.0;
+                continue;
+            }
+        } else if (j_treat == 1) {
+            f.moving(p) = 1;
+        } else {
+            f.moving(p) = 0;
+            continue;
+        }
+        if (f.alive(p) == 1) copyToWork(f, p, ++kept);
+    }
+    copyBack(f, kept);
+}
+
+void moveTrajectories(Model& m, double cr_depth, double ddt)
+{
+    for (int e = 1; e <= m.nTrj; ++e) {
+        if (m.aliveTrj(e) != 1) continue;
+        const double xi = m.xiTrj(e), eta = m.etaTrj(e);
+        const CellPoint c = locate(m, xi, eta);
+        if (!inGrid(m, c)) outOfRange(m, "Special Tracer Out of Range", e, c, xi, eta);
+        const double h = interpolate(m, m.nodeDepth, c);
+        double U = 0.0, V = 0.0;
+        if (h > cr_depth) {
+            U = interpolate(m, m.nodeVelXi, c);
+            V = interpolate(m, m.nodeVelEta, c);
+        }
+        double xiNew, etaNew;
+        advectDiffuse(m, xi, eta, c, U, V, ddt, xiNew, etaNew);
+        if (etaNew >= 1.0) etaNew = 2.0 - etaNew;
+        etaNew = std::fabs(etaNew);
+        m.etaTrj(e) = etaNew;
+        if (0.0 <= xiNew && xiNew <= 1.0 && 0.0 <= etaNew && etaNew <= 1.0) {
+            m.xiTrj(e) = xiNew;
+            m.aliveTrj(e) = 1;
+        } else {
+            m.xiTrj(e) = std::max(0.0, std::min(xiNew, 1.0));
+            m.aliveTrj(e) = 0;
+        }
+    }
+}
+
+void recordTrails(Model& m, double t)
+{
+    if (m.trjStepCounter + 1 == m.intervalTrj) {
+        m.trjStepCounter = 0;
+        if (m.nTrjRecords + 1 > m.maxTrjTimes) {
+            m.nTrjRecords = m.maxTrjTimes;
+            return;
+        }
+        const int r = ++m.nTrjRecords;
+        m.trjTimes(r) = t;
+        for (int e = 1; e <= m.nTrj; ++e) {
+            m.xiTrjPath(e, r) = m.xiTrj(e);
+            m.etaTrjPath(e, r) = m.etaTrj(e);
+        }
+    } else {
+        ++m.trjStepCounter;
+    }
+}
+
+void ADVANCE_TRACERS(Model& m, int projectFile, double tRel, int solutionIndex, int& outputCount, double dtFlow,
+                     int j_rep, double cr_depth, int j_treat, double ddt, double spread_start, double spread_end,
+                     double spread_interval, double& supplyClock, int& fishStarted, int moi, int stepsPerBlock,
+                     double spread_tj, int& trjReleased, int& cloneCountPrimary, int& cloneCountSecondary)
+{
+    if (moi < 1) return;
+    const int A = stepsPerBlock;
+    for (int k = 1; k <= moi; ++k) {
+        if (solutionIndex >= 2) {
+            for (int j = 1; j <= A; ++j) {
+                const double t = static_cast<double>((k - 1) * A + j) * ddt + tRel;
+                supplyClock += ddt;
+                moveTracers(m, Group::Primary, j_rep, cr_depth, j_treat, ddt);
+                if (m.j_spread2 == 1) moveTracers(m, Group::Secondary, j_rep, cr_depth, j_treat, ddt);
+                if (m.j_spread_tj == 1 && m.nTrj > 0) {
+                    moveTrajectories(m, cr_depth, ddt);
+                    recordTrails(m, t);
+                }
+                if (m.j_winMap == 1 && m.wmStepCount > 0) stepWindMap(m, ddt);
+                if (m.j_spread == 1 || m.j_spread2 == 1)
+                    supplyCheck(m, t, supplyClock, spread_start, spread_end, spread_interval, cr_depth, j_treat);
+                if (m.j_spread_tj == 1) releaseTrajectories(m, t, spread_tj, trjReleased);
+                if (m.j_winMap == 1 && m.wmStepCount == 0) startWindMap(m);
+            }
+        }
+
+        if (m.j_fish == 1) {
+            if (fishStarted == 0) {
+                releaseFish(m);
+                fishStarted = 1;
+            }
+            for (int j = 1; j <= A; ++j) stepFish(m, ddt, outputCount);
+        }
+
+        const double blockTime =
+            tRel + static_cast<double>(static_cast<float>(k - 1)) * (dtFlow / static_cast<double>(static_cast<float>(moi)));
+        const bool second = m.j_spread2 == 1;
+        limitCellOccupancy(m, Group::Primary);
+        if (second) limitCellOccupancy(m, Group::Secondary);
+        rebuildCellLists(m, Group::Primary);
+        if (second) rebuildCellLists(m, Group::Secondary);
+        if (m.j_spread == 1) countCellTracers(m, Group::Primary);
+        if (second) countCellTracers(m, Group::Secondary);
+        if (m.nx >= 2) sumSections(m, Group::Primary);
+        if (second) sumSections(m, Group::Secondary);
+        integrateCounts(m, Group::Primary, ddt, blockTime);
+        if (second) integrateCounts(m, Group::Secondary, ddt, blockTime);
+        if (m.j_add == 1) cloneTracers(m, Group::Primary, cr_depth, cloneCountPrimary);
+        if (m.j_colligation == 1) colligateTracers(m, Group::Primary);
+        if (second && m.j_add2 == 1) cloneTracers(m, Group::Secondary, cr_depth, cloneCountSecondary);
+        if (second && m.j_colligation2 == 1) colligateTracers(m, Group::Secondary);
+        packTracers(m, Group::Primary);
+        if (second) packTracers(m, Group::Secondary);
+
+        writeBlockSolution(m, projectFile, blockTime, outputCount);
+    }
+}
+
+std::int64_t latticeCount(double first, double last, double step)
+{
+    const double n = (last + step - first) / step;
+    if (!(n >= 1.0)) return 0;
+    if (n > 9.0e18) return INT64_MAX;
+    return static_cast<std::int64_t>(n);
+}
+
+} // namespace tracer

@@ -1,0 +1,104 @@
+#pragma once
+
+// One tracer population seen through the names it shares with the other:
+// its arrays, counts, limits, keys and messages.
+
+#include "tracer/Engine.h"
+
+#include <string>
+
+namespace tracer {
+
+struct Family {
+    FArray1<double>& xi;
+    FArray1<double>& xiWork;
+    FArray1<double>& eta;
+    FArray1<double>& etaWork;
+    FArray1<std::int32_t>& moving;
+    FArray1<std::int32_t>& movingWork;
+    FArray1<std::int32_t>& alive;
+    FArray1<std::int32_t>& aliveWork;
+    FArray1<std::int32_t>& generation;
+    FArray1<std::int32_t>& generationWork;
+    FArray1<double>& weight;
+    FArray1<double>& weightWork;
+    std::int32_t& n;
+    std::int32_t capacity;
+    std::int32_t cellLimit;
+    FArray2<std::int32_t>& cellListCount;
+    FArray2<double>& numberInCell;
+    FArray3<std::int32_t>& cellTracers;
+    FArray2<double>& cellTracerNumber;
+    FArray2<double>& cellWeightedNumber;
+    FArray2<double>& cellCloneNumber;
+    FArray2<double>& cellCloneWeightedNumber;
+    FArray2<double>& numberInSection;
+    FArray2<double>& sectionAverageNumber;
+    FArray2<double>& cellTimeIntegratedCount;
+    FArray2<double>& cellAveragedCount;
+    FArray2<double>& cellNumberInSection;
+    FArray2<double>& cellSectionAverageNumber;
+    FArray2<double>& nodeNumberInCell;
+    FArray2<double>& nodeNumberInSection;
+    FArray2<double>& nodeSectionAverageNumber;
+    // supply lattice: first, last and step along xi, then along eta
+    double latticeXi[3];
+    double latticeEta[3];
+    // clone and colligation keys
+    std::int32_t j_space, max_generation, reduc_fac, nColligation;
+    // messages and result names
+    const char* supplyCapacityMessage;
+    const char* supplyRangeMessage;
+    const char* occupancyMessage;
+    const char* cloneMessages[3];
+    const char* suffix; // "Primary" or "Secondary"
+    const char* reportLabel;
+};
+
+Family family(Model& m, Group g);
+
+// Cell (I, J) of a position and its offsets inside the cell.
+struct CellPoint {
+    int I, J;
+    double dx, dy;
+};
+
+// Truncation toward zero; values beyond any grid give an index far outside.
+inline int truncIndex(double v)
+{
+    if (v > -1.0e9 && v < 1.0e9) return static_cast<int>(v);
+    return v > 0.0 ? 1000000000 : -1000000000;
+}
+
+inline CellPoint locate(const Model& m, double xi, double eta)
+{
+    CellPoint c;
+    c.I = truncIndex(xi / m.dxi) + 1;
+    c.J = truncIndex(eta / m.deta) + 1;
+    c.dx = xi - (c.I - 1) * m.dxi;
+    c.dy = eta - (c.J - 1) * m.deta;
+    return c;
+}
+
+inline bool inGrid(const Model& m, const CellPoint& c) { return c.I >= 1 && c.I < m.nx && c.J >= 1 && c.J < m.ny; }
+
+// CELL_INTERP of a node field at a located point.
+inline double interpolate(const Model& m, const FArray2<double>& f, const CellPoint& c)
+{
+    return CELL_INTERP(m, f(c.I, c.J), f(c.I + 1, c.J), f(c.I, c.J + 1), f(c.I + 1, c.J + 1), c.dx, c.dy);
+}
+
+// The advection-diffusion step of every tracer kind: advective rates U, V
+// (xi and eta per unit time) and a random walk; two draws.
+void advectDiffuse(Model& m, double xi, double eta, const CellPoint& c, double U, double V, double ddt, double& xiNew,
+                   double& etaNew);
+
+// Packing: tracer `from` into work slot `to` (alive), and work slots
+// 1..count back into the tracer arrays, which then hold count tracers.
+void copyToWork(Family& f, int from, int to);
+void copyBack(Family& f, int count);
+
+// Number of lattice points from first to last by step (0 for a step of 0).
+std::int64_t latticeCount(double first, double last, double step);
+
+} // namespace tracer

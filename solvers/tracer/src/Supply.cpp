@@ -1,0 +1,94 @@
+// Supply of primary and secondary tracers on their lattices, and the one
+// release of the trajectory tracers.
+#include "Family.h"
+#include "tracer/Routines.h"
+
+#include <solver/FloatingPoint.h>
+#include <solver/TextFile.h>
+
+namespace tracer {
+
+namespace {
+
+// Visits the lattice column by column, positions built by repeated
+// addition.
+template <typename Visit>
+void forLattice(const double (&xiAxis)[3], const double (&etaAxis)[3], Visit visit)
+{
+    const std::int64_t nXi = latticeCount(xiAxis[0], xiAxis[1], xiAxis[2]);
+    const std::int64_t nEta = latticeCount(etaAxis[0], etaAxis[1], etaAxis[2]);
+    double xi = xiAxis[0];
+    for (std::int64_t a = 0; a < nXi; ++a) {
+        double eta = etaAxis[0];
+        for (std::int64_t b = 0; b < nEta; ++b) {
+            visit(xi, eta);
+            eta += etaAxis[2];
+        }
+        xi += xiAxis[2];
+    }
+}
+
+} // namespace
+
+void supplyTracers(Model& m, Group g, double cr_depth, int j_treat)
+{
+    Family f = family(m, g);
+    int n = f.n;
+    forLattice(f.latticeXi, f.latticeEta, [&](double xi, double eta) {
+        if (!(0.0 <= xi && xi <= 1.0 && 0.0 <= eta && eta <= 1.0)) {
+            solver::console().writeFree({f.supplyRangeMessage});
+            return;
+        }
+        // A point on the last grid line has no cell: it is rejected.
+        const CellPoint c = locate(m, xi, eta);
+        if (!inGrid(m, c)) return;
+        if (!(f.cellListCount(c.I, c.J) < f.cellLimit)) return;
+        if (m.Obstacle(c.I, c.J) == 1) return;
+        if (!(interpolate(m, m.nodeDepth, c) > cr_depth) && j_treat != 1) return;
+        const int slot = n + 1;
+        if (slot > f.capacity) stopRun({f.supplyCapacityMessage});
+        f.eta(slot) = eta;
+        f.moving(slot) = 1;
+        f.xi(slot) = xi;
+        f.alive(slot) = 1;
+        f.generation(slot) = 1;
+        f.weight(slot) = 1.0;
+        n = slot;
+    });
+    f.n = n;
+}
+
+void supplyCheck(Model& m, double t, double& supplyClock, double spread_start, double spread_end,
+                 double spread_interval, double cr_depth, int j_treat)
+{
+    if (!(supplyClock > spread_interval - solver::single(1e-8f))) return;
+    supplyClock = 0.0;
+    if (spread_start <= t && t <= spread_end) {
+        if (m.j_spread == 1) supplyTracers(m, Group::Primary, cr_depth, j_treat);
+        if (m.j_spread2 == 1) supplyTracers(m, Group::Secondary, cr_depth, j_treat);
+    }
+}
+
+void releaseTrajectories(Model& m, double t, double spread_tj, int& trjReleased)
+{
+    if (!(t > spread_tj && trjReleased == 0)) return;
+    trjReleased = 1;
+    m.trjStepCounter = 0;
+    m.nTrj = 0;
+    m.nTrjRecords = 1;
+    const double xiAxis[3] = {m.xi_1_tj, m.xi_2_tj, m.d_trace_xi_tj};
+    const double etaAxis[3] = {m.eta_1_tj, m.eta_2_tj, m.d_trace_eta_tj};
+    forLattice(xiAxis, etaAxis, [&](double xi, double eta) {
+        const int e = m.nTrj + 1;
+        m.nTrj = e;
+        if (e > m.maxTracerNumber_tj) stopRun({"(4-tj)Special Tracer Numbers too much"});
+        m.etaTrj(e) = eta;
+        m.etaTrjPath(e, 1) = eta;
+        m.xiTrj(e) = xi;
+        m.xiTrjPath(e, 1) = xi;
+        m.aliveTrj(e) = 1;
+    });
+    m.trjTimes(1) = t;
+}
+
+} // namespace tracer

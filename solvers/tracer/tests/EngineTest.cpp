@@ -1,0 +1,356 @@
+// The engine driven directly: motion against analytic solutions, the
+// random walk's spread, the cell work of the examples, fish speed and count,
+// the supply's limits and the output shapes.
+#include "TracerFiles.h"
+
+#include <tracer/Engine.h>
+
+#include <solver/FloatingPoint.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace tracertest;
+using tracer::Group;
+
+// Uniform flow U along x (j_flow = 1) on 10 x 4 rectangles of 1 x 1.
+class Engine : public ModelFilesTest {
+protected:
+    void setUp(Model& m, const std::string& keys, double U, double ddt = 1.0, int ni = 11, int nj = 5)
+    {
+        setUpModel(m, ni, nj, 1.0, 1.0, keys, flowSolution(0, ni, nj, 1.0, U, 0.0), ddt, 1, U, 1.0);
+    }
+    void addPrimary(Model& m, double xi, double eta, double weight = 1.0, int generation = 1, int moving = 1)
+    {
+        const int k = ++m.nPrimary;
+        m.xiPrimary(k) = xi;
+        m.etaPrimary(k) = eta;
+        m.weightPrimary(k) = weight;
+        m.generationPrimary(k) = generation;
+        m.movingPrimary(k) = moving;
+        m.alivePrimary(k) = 1;
+    }
+    // The cell lists of the block as the engine builds them.
+    void listCells(Model& m)
+    {
+        tracer::limitCellOccupancy(m, Group::Primary);
+        tracer::rebuildCellLists(m, Group::Primary);
+    }
+};
+
+TEST_F(Engine, TracersLeaveAtTheUpperBoundOrWrapWithPeriodicXi)
+{
+    // Each sub-step moves 0.02 in xi.
+    const double step = 0.02;
+    struct Row {
+        double xi0;
+        int j_rep, steps, survivors;
+        double xi;
+    };
+    for (const Row& r : {Row{0.95, 0, 2, 1, 0.99}, Row{0.95, 0, 3, 0, 0.0}, Row{0.95, 1, 3, 1, 0.01},
+                         Row{0.9991, 0, 1, 0, 0.0}, Row{0.9991, 1, 1, 0, 0.0}, Row{0.0, 1, 1, 0, 0.0}}) {
+        Model m;
+        setUp(m, "integer maxTracerNumber 4\n", 0.0);
+        m.nodeVelXi.fill(step);
+        addPrimary(m, r.xi0, 0.5);
+        for (int s = 0; s < r.steps; ++s) tracer::moveTracers(m, Group::Primary, r.j_rep, 0.0, 0, 1.0);
+        ASSERT_EQ(m.nPrimary, r.survivors) << r.xi0 << " " << r.j_rep << " " << r.steps;
+        if (r.survivors) {
+            EXPECT_NEAR(m.xiPrimary(1), r.xi, 1e-12);
+            EXPECT_EQ(m.etaPrimary(1), 0.5);
+        }
+        removeFiles();
+    }
+}
+
+TEST_F(Engine, ShallowTracersStayWithJTreatOrAreRemoved)
+{
+    for (int j_treat : {0, 1}) {
+        Model m;
+        setUp(m, "integer maxTracerNumber 4\n", 1.0);
+        addPrimary(m, 0.5, 0.5);
+        tracer::UniformSource replay;
+        tracer::moveTracers(m, Group::Primary, 0, 1.0, j_treat, 1.0); // depth 1 is not above 1
+        EXPECT_EQ(m.nPrimary, j_treat);
+        if (j_treat) {
+            EXPECT_EQ(m.xiPrimary(1), 0.5);
+        }
+        EXPECT_EQ(m.random.next(), replay.next()); // no draws
+        removeFiles();
+    }
+}
+
+TEST_F(Engine, RandomWalkVarianceGrowsAsTwoDt)
+{
+    const double D = 0.5, ddt = 1.0;
+    const int steps = 50, n = 20000;
+    Model m;
+    setUpModel(m, 101, 101, 1.0, 1.0,
+               "integer maxTracerNumber 20000\ninteger j_diff 1\nreal a_diff 7\nreal b_diff " + std::to_string(D) +
+                   "\n",
+               flowSolution(0, 101, 101, 1.0, 0.0, 0.0), ddt, 1, 0.0, 1.0);
+    for (int k = 0; k < n; ++k) addPrimary(m, 0.5, 0.5);
+    for (int s = 0; s < steps; ++s) tracer::moveTracers(m, Group::Primary, 0, 0.0, 0, ddt);
+    ASSERT_EQ(m.nPrimary, n);
+    double sum = 0.0, sum2 = 0.0;
+    for (int k = 1; k <= n; ++k) {
+        double x, y;
+        tracer::xiEtaToXY(m, m.xiPrimary(k), m.etaPrimary(k), x, y);
+        sum += x;
+        sum2 += x * x;
+    }
+    const double x0 = 0.5 / m.dxi, mean = sum / n, var = sum2 / n - mean * mean;
+    const double expected = 2.0 * D * steps * ddt;
+    EXPECT_NEAR(var, expected, 0.05 * expected);
+    EXPECT_NEAR(mean, x0, 3.0 * std::sqrt(expected / n));
+}
+
+TEST_F(Engine, OccupancyKeepsTheOldestTracersOfAFullCell)
+{
+    Model m;
+    setUp(m, "integer maxTracerNumber 20\ninteger maxNumberInCell 2\n", 0.0);
+    for (int k = 0; k < 5; ++k) addPrimary(m, 0.25, 0.3, 1.0, k + 1);
+    addPrimary(m, 0.75, 0.6, 1.0, 10);
+    addPrimary(m, -0.1, 0.6, 1.0, 11); // outside every cell
+    listCells(m);
+    ASSERT_EQ(m.nPrimary, 3);
+    EXPECT_EQ(m.generationPrimary(1), 1);
+    EXPECT_EQ(m.generationPrimary(2), 2);
+    EXPECT_EQ(m.generationPrimary(3), 10);
+    double sum = 0.0;
+    for (double v : m.numberInCellPrimary) sum += v;
+    EXPECT_EQ(sum, m.nPrimary);
+    EXPECT_EQ(m.cellListCountPrimary(3, 2), 2);
+    EXPECT_EQ(m.cellListCountPrimary(8, 3), 1);
+    EXPECT_EQ(m.cellTracersPrimary(9, 4, 1), 3);
+}
+
+TEST_F(Engine, SplitsKeepTheCellWeightUpToTheGenerationLimit)
+{
+    Model m;
+    setUp(m, "integer maxTracerNumber 20\ninteger maxNumberInCell 5\ninteger j_add 1\ninteger j_space 1\n"
+             "integer max_generation 3\n",
+          0.0);
+    addPrimary(m, 0.33, 0.41);
+    const double weights[] = {0.5, 0.25, 0.25};
+    const int generations[] = {2, 3, 3};
+    const int counts[] = {2, 4, 4};
+    int counter = 0;
+    for (int block = 0; block < 3; ++block) {
+        listCells(m);
+        // Each tracer alone in its cell for the split: spread them out.
+        tracer::cloneTracers(m, Group::Primary, 0.0, counter);
+        tracer::packTracers(m, Group::Primary);
+        ASSERT_EQ(m.nPrimary, counts[block]) << block;
+        double total = 0.0;
+        for (int k = 1; k <= m.nPrimary; ++k) {
+            EXPECT_EQ(m.weightPrimary(k), weights[block]);
+            EXPECT_EQ(m.generationPrimary(k), generations[block]);
+            total += m.weightPrimary(k);
+            // Move the clones apart so that each is alone in its cell.
+            m.xiPrimary(k) = 0.05 + 0.1 * (k - 1);
+        }
+        EXPECT_EQ(total, 1.0);
+    }
+}
+
+TEST_F(Engine, SeedingFillsEveryReducFacThEmptyCellAtItsCentre)
+{
+    Model m;
+    setUp(m, "integer maxTracerNumber 100\ninteger maxNumberInCell 5\ninteger j_add 1\ninteger j_space 0\n"
+             "integer reduc_fac 3\n",
+          0.0);
+    int counter = 1;
+    listCells(m);
+    tracer::cloneTracers(m, Group::Primary, 0.0, counter);
+    // 40 empty cells from the count 1: cells 2, 5, ..., 38 get a tracer,
+    // and the count goes on from 2 in the next block.
+    ASSERT_EQ(m.nPrimary, 13);
+    EXPECT_EQ(counter, 2);
+    // Cell (1, 2) is the second visited (j runs inside).
+    EXPECT_EQ(m.xiPrimary(1), m.dxi * 1.0 * 0.5);
+    EXPECT_EQ(m.etaPrimary(1), 3.0 * m.deta * 0.5);
+    EXPECT_EQ(m.weightPrimary(1), 1.0);
+    EXPECT_EQ(m.generationPrimary(1), 1);
+}
+
+TEST_F(Engine, ColligationBindsTheCellIntoOneTracer)
+{
+    Model m;
+    const std::string all = cellAttribute("colligation_cell", 11, 5, [](int i, int j) { return i == 3 ? 1 : 0; });
+    setUpModel(m, 11, 5, 1.0, 1.0,
+               all + "integer maxTracerNumber 20\ninteger maxNumberInCell 5\ninteger j_colligation 1\n"
+                     "integer nColligation 3\n",
+               flowSolution(0, 11, 5, 1.0, 0.0, 0.0), 1.0, 1, 0.0, 1.0);
+    addPrimary(m, 0.01, 0.1); // another cell, stays
+    addPrimary(m, 0.25, 0.3, 1.0, 2, 0);
+    addPrimary(m, 0.26, 0.3, 0.5, 1, 1);
+    addPrimary(m, 0.27, 0.3, 0.5, 3, 0);
+    addPrimary(m, 0.25, 0.6, 1.0, -2); // two in a colligation cell: not merged
+    addPrimary(m, 0.25, 0.6, 1.0, 1);
+    listCells(m);
+    tracer::countCellTracers(m, Group::Primary);
+    tracer::colligateTracers(m, Group::Primary);
+    tracer::packTracers(m, Group::Primary);
+    ASSERT_EQ(m.nPrimary, 4);
+    EXPECT_EQ(m.xiPrimary(2), 0.25);
+    EXPECT_EQ(m.weightPrimary(2), 2.0);
+    EXPECT_EQ(m.generationPrimary(2), -1);
+    EXPECT_EQ(m.movingPrimary(2), 1);
+    EXPECT_EQ(m.generationPrimary(3), -2);
+    EXPECT_EQ(m.cellWeightedNumberPrimary(3, 2), 2.0);
+    EXPECT_EQ(m.numberInCellPrimary(4, 3), 1.0);
+}
+
+TEST_F(Engine, SupplyRejectsPointsOnTheLastGridLineAndNeedsSlotsOnlyForAcceptedPoints)
+{
+    Model m;
+    const std::string obstacle = cellAttribute("Obstacle", 11, 5, [](int i, int) { return i == 10 ? 1 : 0; });
+    setUpModel(m, 11, 5, 1.0, 1.0,
+               obstacle + "integer j_spread 1\ninteger maxTracerNumber 2\ninteger maxNumberInCell 5\n"
+                          "real xi_1 0.5\nreal xi_2 1\nreal d_trace_xi 0.45\nreal eta_1 0.5\nreal eta_2 1\n"
+                          "real d_trace_eta 0.5\n",
+               flowSolution(0, 11, 5, 1.0, 0.0, 0.0), 1.0, 1, 0.0, 1.0);
+    // Points: (0.5, 0.5) and (0.5, 1) on the last line; (0.95, 0.5) and
+    // (0.95, 1) in the obstacle column: one accepted point, no stop.
+    tracer::supplyTracers(m, Group::Primary, 0.0, 0);
+    ASSERT_EQ(m.nPrimary, 1);
+    EXPECT_EQ(m.xiPrimary(1), 0.5);
+    // A second and a third supply: the third accepted point finds no slot.
+    tracer::supplyTracers(m, Group::Primary, 0.0, 0);
+    EXPECT_EQ(m.nPrimary, 2);
+    EXPECT_EXIT(tracer::supplyTracers(m, Group::Primary, 0.0, 0), ::testing::ExitedWithCode(2), "");
+}
+
+TEST_F(Engine, CellToNodeAveragesTheCellsAroundANode)
+{
+    const int nx = 4, ny = 3;
+    solver::FArray2<double> work(nx, ny), node(nx, ny), cell(nx - 1, ny - 1);
+    for (int j = 2; j <= ny; ++j)
+        for (int i = 2; i <= nx; ++i) work(i, j) = 1.0;
+    tracer::CELL_TO_NODE(nx, ny, work, node);
+    for (double v : node) EXPECT_EQ(v, 1.0);
+    work.fill(0.0);
+    work(1, 1) = 99.0; // row and column 1 carry no cell
+    work(2, 2) = 4.0;
+    tracer::CELL_TO_NODE(nx, ny, work, node);
+    EXPECT_EQ(node(1, 1), 4.0);
+    EXPECT_EQ(node(2, 1), 2.0);
+    EXPECT_EQ(node(1, 2), 2.0);
+    EXPECT_EQ(node(2, 2), 1.0);
+    EXPECT_EQ(node(3, 3), 0.0);
+    tracer::INNER_CELLS(nx, ny, work, cell);
+    EXPECT_EQ(cell(1, 1), 4.0);
+    EXPECT_EQ(cell(3, 2), 0.0);
+}
+
+TEST_F(Engine, FishOutlineOfAUnitFish)
+{
+    solver::FArray1<double> x(43), y(43);
+    tracer::FISH_OUTLINE(0.0, 0.0, 1.0, 0.0, 1.0, 0.0, 20, x, y);
+    EXPECT_NEAR(x(21), 0.45, 1e-7);
+    EXPECT_NEAR(y(21), 0.0, 1e-7);
+    EXPECT_NEAR(x(22), 0.45, 1e-7);
+    EXPECT_NEAR(y(22), 0.0, 1e-7);
+    EXPECT_EQ(x(43), x(1));
+    EXPECT_EQ(y(43), y(1));
+    EXPECT_NEAR(x(1), -0.675, 1e-7);
+    // Half-width: half the distance of the two sides at one axis position,
+    // largest (0.09) at the fish position, point 13 and its mirror 30.
+    double widest = 0.0;
+    int at = 0;
+    for (int p = 0; p <= 20; ++p) {
+        EXPECT_NEAR(x(p + 1), x(42 - p), 1e-12);
+        const double half = (y(42 - p) - y(p + 1)) / 2.0;
+        if (half > widest) {
+            widest = half;
+            at = p + 1;
+        }
+    }
+    EXPECT_NEAR(widest, 0.09, 1e-7);
+    EXPECT_EQ(at, 13);
+    EXPECT_NEAR(x(13), 0.0, 1e-7);
+    // A fish of no length is a point, not NaN.
+    tracer::FISH_OUTLINE(3.0, 4.0, 1.0, 0.0, 0.0, 0.0, 20, x, y);
+    for (int k = 1; k <= 43; ++k) EXPECT_EQ(x(k), 3.0);
+}
+
+// Fish on a lattice in a uniform flow U slower than their speed, without
+// diffusion: over whole cycles they move upstream at the mean swimming
+// speed less U.
+TEST_F(Engine, FishSwimUpstreamAtTheirMeanSpeed)
+{
+    const double U = 0.2, w = 1.0, tRatio = 0.25, vRatio = 2.0, ddt = 0.05;
+    // Body length 1 and alphaCruise 5: a cycle of 5 s, 100 sub-steps.
+    Model m;
+    setUpModel(m, 201, 5, 1.0, 1.0,
+               "integer j_fish 1\ninteger j_fishLocation 1\nreal xi_1_fish 0.8\nreal xi_2_fish 0.9\n"
+               "real d_xi_fish 0.05\nreal eta_1_fish 0.5\nreal eta_2_fish 0.5\nreal d_eta_fish 1\n"
+               "real vel_fish 1\nreal fishLength 1\nreal alphaCruise 5\nreal tRatio 0.25\nreal vRatio 2\n"
+               "integer j_fishJump 1\nreal hmin_fish 0.1\nreal try_height 1\n"
+               "integer j_fishCount 1\ninteger isc_Count 150\n",
+               flowSolution(0, 201, 5, 1.0, U, 0.0), ddt, 1, U, 1.0);
+    tracer::releaseFish(m);
+    ASSERT_EQ(m.nFish, 3);
+    std::vector<double> start;
+    for (int p = 1; p <= m.nFish; ++p) start.push_back(m.fishXi(p));
+    const int cycles = 6, steps = cycles * 100;
+    for (int s = 0; s < steps; ++s) tracer::stepFish(m, ddt, 1);
+    const double mean = (1.0 - tRatio) * w + tRatio * w * vRatio - U;
+    int crossed = 0;
+    const double line = (150 - 1) * m.dxi;
+    for (int p = 1; p <= m.nFish; ++p) {
+        ASSERT_EQ(m.fishState(p), 1);
+        const double distance = (start[p - 1] - m.fishXi(p)) / m.dxi; // x, cells of 1
+        EXPECT_NEAR(distance / (steps * ddt), mean, 0.01 * mean);
+        if (start[p - 1] > line && m.fishXi(p) < line) ++crossed;
+    }
+    EXPECT_GT(crossed, 0);
+    EXPECT_EQ(m.fishPassCount, crossed);
+}
+
+// Keys and grids the engine cannot work with stop the run with a message.
+TEST_F(Engine, UnusableFishAndWindMapSetUpsStopTheRun)
+{
+    const std::string fish = "integer j_fish 1\ninteger fishNumber 3\nreal fishLength 1\nreal alphaCruise 2\n";
+    struct Row {
+        const char* name;
+        std::string keys;
+        bool windMap;
+    };
+    const std::string allObstacles = cellAttribute("Obstacle", 11, 5, [](int, int) { return 1; });
+    for (const Row& r : {Row{"icol_t", fish, false}, Row{"cycle", fish + "integer icol_t 2\nreal alphaCruise 0\n", false},
+                         Row{"section", fish + "integer icol_t 2\ninteger j_fishCount 1\ninteger isc_Count 11\n", false},
+                         Row{"obstacles", allObstacles + "integer n_wm 2\nreal wmStime 1\nreal wmCtime 2\n", true}}) {
+        Model m;
+        setUpModel(m, 11, 5, 1.0, 1.0, r.keys, flowSolution(0, 11, 5, 1.0, 0.0, 0.0), 1.0, 1, 0.0, 1.0);
+        if (r.windMap) {
+            EXPECT_EXIT(tracer::startWindMap(m), ::testing::ExitedWithCode(2), "") << r.name;
+        } else {
+            EXPECT_EXIT(tracer::releaseFish(m), ::testing::ExitedWithCode(2), "") << r.name;
+        }
+        removeFiles();
+    }
+}
+
+TEST_F(Engine, WindMapTracesRestartWhenFull)
+{
+    Model m;
+    setUpModel(m, 11, 5, 1.0, 1.0, "integer j_winMap 1\ninteger n_wm 3\nreal wmStime 1\nreal wmCtime 3\n",
+               flowSolution(0, 11, 5, 1.0, 0.0, 0.0), 1.0, 1, 0.0, 1.0);
+    tracer::startWindMap(m);
+    // Staggered starts: tracer p begins its first trace at sample p mod 3.
+    EXPECT_EQ(m.wmFirstSample(1), 1);
+    EXPECT_EQ(m.wmFirstSample(2), 2);
+    EXPECT_EQ(m.wmFirstSample(3), 3);
+    tracer::stepWindMap(m, 1.0); // still water: every step is a sample
+    EXPECT_EQ(m.wmLastSample(1), 2);
+    EXPECT_EQ(m.wmLastSample(2), 3);
+    EXPECT_EQ(m.wmFirstSample(3), 1); // full: restarted at a new point
+    EXPECT_EQ(m.wmLastSample(3), 1);
+    EXPECT_EQ(m.xiWmPath(3, 1), m.xiWm(3));
+    EXPECT_EQ(m.wmStepCount, 2);
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+// Whole runs of tracer_solver: tracer positions against the analytic motion
+// in a uniform flow, cell results against counts of the written particles,
+// a run with every switch on read back with cgnscheck and VTK's CGNS
+// reader, and a run stopped by the capacity.
+#include "TracerFiles.h"
+
+#include <umbolib/CalcFile.h>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+using namespace tracertest;
+using umbolib::CalcFile;
+using umbolib::Location;
+using umbolib::OpenMode;
+
+constexpr int kNi = 11, kNj = 5;
+constexpr double kA = 10.0, kB = 5.0, kU = 2.0, kDdt = 1.0;
+
+std::string flowFile(std::initializer_list<double> times, int ni = kNi, int nj = kNj, double a = kA, double b = kB)
+{
+    std::string s = gridText(ni, nj, a, b);
+    for (double t : times) s += flowSolution(t, ni, nj, 1.0, kU, 0.0);
+    return s;
+}
+
+// A uniform flow kU along x; three supply points at xi 0.05 every three
+// sub-steps of 1 s; two blocks per flow interval of 10 s.
+std::string uniformProject(const std::string& extra = "")
+{
+    return gridText(kNi, kNj, kA, kB) +
+           "string inputfile flow.cgn\nreal ddt 1\ninteger moi 2\nreal end_time 1000\n"
+           "integer j_flow 1\nreal Ini_Vel_Flow 2\nreal Ini_Depth 1\n"
+           "real spread_start 0\nreal spread_end 1000\nreal spread_interval 3\n"
+           "integer j_spread 1\ninteger maxTracerNumber 1000\ninteger maxNumberInCell 100\n"
+           "real xi_1 0.05\nreal xi_2 0.05\nreal d_trace_xi 0.1\n"
+           "real eta_1 0.25\nreal eta_2 0.75\nreal d_trace_eta 0.25\n" +
+           extra;
+}
+
+using ProgramRun = TracerFilesTest;
+
+TEST_F(ProgramRun, SuppliedTracersMoveWithTheUniformFlow)
+{
+    build("flow.cgn", flowFile({0, 10, 20}));
+    build("project.cgn", uniformProject());
+    const RunResult r = runSolver({"project.cgn"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("  >>Output tracer calculation results   output solID :     3  output time:    20.00\n"
+                            "          total primary tracer number :         15\n"),
+              std::string::npos)
+        << r.output;
+
+    CalcFile f(file("project.cgn"), OpenMode::Read);
+    ASSERT_EQ(f.solutionCount(), 4);
+    const double dxi = static_cast<double>(1.0f / 10.0f);
+    const double x0 = 0.05 / dxi * kA;
+    for (int step = 1; step <= 4; ++step) {
+        const int G = 5 * step; // sub-steps made so far
+        const auto groups = f.readParticleGroups(step);
+        ASSERT_EQ(groups.size(), 1u);
+        const auto& tracers = groups[0];
+        EXPECT_EQ(tracers.name, "Primary Normal Tracers");
+        // Supplies at sub-steps 1, 4, 7, ...; each of three points.
+        const int supplies = (G - 1) / 3 + 1;
+        ASSERT_EQ(tracers.x.size(), static_cast<std::size_t>(3 * supplies)) << step;
+        for (std::size_t k = 0; k < tracers.x.size(); ++k) {
+            const int moves = G - (1 + 3 * static_cast<int>(k / 3));
+            const double x = x0 + moves * kDdt * kU;
+            EXPECT_NEAR(tracers.x[k], x, 1e-9 * x) << step << " " << k;
+            EXPECT_NEAR(tracers.y[k], kB * 4 * 0.25 * (k % 3 + 1), 1e-12) << step << " " << k;
+        }
+
+        // Cell counts made from the written particles.
+        std::vector<double> counted((kNi - 1) * (kNj - 1), 0.0), cells;
+        for (std::size_t k = 0; k < tracers.x.size(); ++k) {
+            const int i = static_cast<int>(tracers.x[k] / kA), j = static_cast<int>(tracers.y[k] / kB);
+            counted[j * (kNi - 1) + i] += 1.0;
+        }
+        ASSERT_TRUE(f.readSolutionValues(step, "Numbers of tracers (Primary)", Location::Cell, cells));
+        EXPECT_EQ(cells, counted) << step;
+        double time = 0;
+        ASSERT_TRUE(f.readSolutionTime(step, time));
+        EXPECT_EQ(time, 10.0 + 5.0 * (step - 1));
+    }
+}
+
+TEST_F(ProgramRun, CapacityStopKeepsTheOutputsWrittenBefore)
+{
+    build("flow.cgn", flowFile({0, 10, 20}));
+    build("project.cgn", uniformProject("integer maxTracerNumber 7\n"));
+    const RunResult r = runSolver({"project.cgn"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("\n (4)Tracer Numbers too much\n"), std::string::npos) << r.output;
+    expectCgnsCheckClean("project.cgn");
+    CalcFile f(file("project.cgn"), OpenMode::Read);
+    EXPECT_EQ(f.solutionCount(), 1);
+    ASSERT_EQ(f.readParticleGroups(1).size(), 1u);
+    EXPECT_EQ(f.readParticleGroups(1)[0].x.size(), 6u);
+}
+
+// Every switch on: tracers of both kinds with cloning and colligation,
+// trajectories, wind map, fish with their count line, trees, stones and
+// the centre line.
+std::string everySwitchProject(int ni, int nj)
+{
+    return gridText(ni, nj, 5, 3) + cellAttribute("colligation_cell", ni, nj, [](int i, int) { return i > 15; }) +
+           cellAttribute("Fix_movable", ni, nj, [](int i, int) { return i < 5; }) +
+           "string inputfile flow.cgn\nreal ddt 0.5\ninteger moi 2\nreal end_time 1000\n"
+           "real spread_start 0\nreal spread_end 1000\nreal spread_interval 2\nreal spread_tj 3\nreal cr_depth 0.01\n"
+           "integer j_spread 1\ninteger maxTracerNumber 5000\ninteger maxNumberInCell 50\n"
+           "integer j_spread2 1\ninteger maxTracerNumber2 5000\ninteger maxNumberInCell2 50\n"
+           "real xi_1 0.05\nreal xi_2 0.1\nreal d_trace_xi 0.05\nreal eta_1 0.1\nreal eta_2 0.9\nreal d_trace_eta 0.1\n"
+           "real xi_12 0.2\nreal xi_22 0.2\nreal d_trace_xi2 0.1\nreal eta_12 0.25\nreal eta_22 0.75\n"
+           "real d_trace_eta2 0.25\n"
+           "integer j_spread_tj 1\ninteger maxTracerNumber_tj 100\ninteger maxTrjTimes 100\ninteger intervalTrj 2\n"
+           "real xi_1_tj 0.1\nreal xi_2_tj 0.1\nreal d_trace_xi_tj 0.1\nreal eta_1_tj 0.25\nreal eta_2_tj 0.75\n"
+           "real d_trace_eta_tj 0.25\n"
+           "integer j_winMap 1\ninteger n_wm 20\nreal wmCtime 5\nreal wmStime 1\n"
+           "integer j_fish 1\ninteger fishNumber 10\nreal vel_fish 1.0\nreal fishLength 0.5\ninteger j_fishLength 1\n"
+           "integer j_valRange 1\ninteger icol_t 3\nreal alphaCruise 4\nreal tRatio 0.3\nreal vRatio 1.5\n"
+           "real hmin_fish 0.1\nreal fishMag 2\ninteger j_fishCount 1\ninteger isc_Count 10\n"
+           "integer j_diff 1\nreal a_diff 1\nreal b_diff 0.01\n"
+           "integer j_vege 1\ninteger j_vegeCond 1\nreal h_crVege 5\nreal vegeHeight 2\nreal tree_aspect 1\n"
+           "integer j_vhVar 1\ninteger iv_step 3\ninteger jv_step 3\n"
+           "integer j_gra 1\ninteger j_graCond 1\nreal h_crGra 5\nreal graDiam 0.5\ninteger j_gdVar 1\n"
+           "integer ig_step 4\ninteger jg_step 4\n"
+           "integer j_c_draw 1\ninteger j_add 1\ninteger j_space 2\ninteger max_generation 3\n"
+           "integer j_colligation 1\ninteger nColligation 5\n"
+           "integer j_add2 1\ninteger j_space2 0\ninteger reduc_fac2 7\n";
+}
+
+TEST_F(ProgramRun, EverySwitchOnGivesAFileThatStandardReadersLoad)
+{
+    const int ni = 21, nj = 11;
+    std::string flow = gridText(ni, nj, 5, 3);
+    for (double t : {0, 10, 20, 30}) flow += flowSolution(t, ni, nj, 1.0, 0.5, 0.0);
+    build("flow.cgn", flow);
+    build("project.cgn", everySwitchProject(ni, nj));
+    const RunResult r = runSolver({"project.cgn"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    expectCgnsCheckClean("project.cgn");
+
+    CalcFile f(file("project.cgn"), OpenMode::Read);
+    ASSERT_EQ(f.solutionCount(), 6);
+    for (int step = 1; step <= 6; ++step) {
+        std::map<std::string, umbolib::PolyData> shapes;
+        for (auto& p : f.readPolyData(step)) shapes[p.name] = p;
+        const auto sizes = [&](const std::string& name) { return shapes[name].sizes; };
+        double fishNumbers = -1;
+        EXPECT_TRUE(f.readBaseIterative(step, "FishNumbers", fishNumbers));
+        EXPECT_GT(fishNumbers, 0.0);
+        ASSERT_EQ(sizes("03_Fish").size(), static_cast<std::size_t>(fishNumbers)) << step;
+        for (int s : sizes("03_Fish")) EXPECT_EQ(s, 43);
+        ASSERT_FALSE(sizes("01_TreeStem").empty());
+        for (int s : sizes("01_TreeStem")) EXPECT_EQ(s, 4);
+        const auto leaves = sizes("02_TreeLeaves");
+        ASSERT_EQ(leaves.size(), 3 * sizes("01_TreeStem").size());
+        for (std::size_t k = 0; k < leaves.size(); ++k) EXPECT_EQ(leaves[k], k % 3 == 2 ? 3 : 4);
+        ASSERT_FALSE(sizes("09_GravelBed").empty());
+        for (int s : sizes("09_GravelBed")) EXPECT_EQ(s, 25);
+        EXPECT_EQ(sizes("LongtudinalLine"), std::vector<int>{ni});
+        EXPECT_EQ(sizes("FishCountLine"), std::vector<int>{nj});
+        EXPECT_EQ(sizes("Trajectory").size(), 3u);
+        EXPECT_FALSE(sizes("Winmap").empty());
+        umbolib::ParticleSet heads;
+        ASSERT_TRUE(f.readParticles(step, heads));
+        EXPECT_EQ(heads.x.size(), 20u);
+        EXPECT_EQ(f.readParticleGroups(step).size(), 2u);
+    }
+    f.close();
+
+    // VTK shows names cut to the 32 characters of a CGNS node, and the x and
+    // y velocities as one vector.
+    if (UMBO_VTK_PYTHON[0] != '\0') {
+        const RunResult vtk = runIn(dir_.string(),
+                                    shq(UMBO_VTK_PYTHON) + " " +
+                                        shq(KELPA_SOURCE_DIR "/platform/umbolib/tests/vtk_check.py") +
+                                        " project.cgn 6 Depth Velocity 'Numbers of tracers in each cell(' "
+                                        "'cell:Numbers of tracers (Primary)' 'cell:Tracers Numbers(Clone, Primary)' "
+                                        "'cell:Averaged Particle Counts (Second'",
+                                    true);
+        EXPECT_EQ(vtk.status, 0) << vtk.output;
+    }
+}
+
+} // namespace
