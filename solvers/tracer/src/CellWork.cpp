@@ -134,8 +134,7 @@ void integrateCounts(Model& m, Group g, double ddt, double blockTime)
         for (int i = 1; i <= m.nx - 1; ++i) f.cellTimeIntegratedCount(i, j) += f.numberInCell(i + 1, j + 1) * ddt;
     if (blockTime > 0.0) {
         for (int j = 1; j <= m.ny - 1; ++j)
-            for (int i = 1; i <= m.nx - 1; ++i)
-                f.cellAveragedCount(i, j) = f.cellTimeIntegratedCount(i, j) / blockTime;
+            for (int i = 1; i <= m.nx - 1; ++i) f.cellAveragedCount(i, j) = f.cellTimeIntegratedCount(i, j) / blockTime;
     }
 }
 

@@ -31,9 +31,9 @@ double waterSurface(const Model& m, int I, int J, double dx, double dy)
 
 void allocateFish(Model& m)
 {
-    for (auto* a : {&m.fishXi, &m.fishEta, &m.fishX, &m.fishY, &m.fishBodyLength, &m.fishCruiseSpeed,
-                    &m.fishBurstSpeed, &m.fishCyclePeriod, &m.fishCruiseSpan, &m.fishCycleTime, &m.fishDirX,
-                    &m.fishDirY, &m.fishTimeSinceJump})
+    for (auto* a :
+         {&m.fishXi, &m.fishEta, &m.fishX, &m.fishY, &m.fishBodyLength, &m.fishCruiseSpeed, &m.fishBurstSpeed,
+          &m.fishCyclePeriod, &m.fishCruiseSpan, &m.fishCycleTime, &m.fishDirX, &m.fishDirY, &m.fishTimeSinceJump})
         a->allocate(m.nFish);
     for (auto* a : {&m.fishState, &m.fishType, &m.fishCellI, &m.fishCellJ, &m.fishJumped}) a->allocate(m.nFish);
 }
@@ -109,8 +109,9 @@ void releaseFish(Model& m)
     if (m.j_fishLocation == 1) {
         const std::int64_t nXi = latticeCount(m.xi_1_fish, m.xi_2_fish, m.d_xi_fish);
         const std::int64_t nEta = latticeCount(m.eta_1_fish, m.eta_2_fish, m.d_eta_fish);
+        if (nXi > INT32_MAX || nEta > INT32_MAX || (nXi >= 1 && nEta >= 1 && nXi * nEta > INT32_MAX))
+            stopRun({"Fish lattice has too many points"});
         const std::int64_t n = nXi >= 1 && nEta >= 1 ? nXi * nEta : 0;
-        if (n > INT32_MAX) stopRun({"Fish lattice has too many points:", n});
         m.nFish = static_cast<std::int32_t>(n);
         allocateFish(m);
         int p = 0;

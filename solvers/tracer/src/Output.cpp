@@ -32,9 +32,15 @@ struct Writer {
     int fid;
     int ier = 0;
 
-    void polyBegin(const std::string& name) { CG_UMBO_WRITE_SOL_POLYDATA_GROUPBEGIN_F2C(&fid, name.data(), &ier, len(name)); }
+    void polyBegin(const std::string& name)
+    {
+        CG_UMBO_WRITE_SOL_POLYDATA_GROUPBEGIN_F2C(&fid, name.data(), &ier, len(name));
+    }
     void polyEnd() { CG_UMBO_WRITE_SOL_POLYDATA_GROUPEND_F2C(&fid, &ier); }
-    void polygon(int n, const double* x, const double* y) { CG_UMBO_WRITE_SOL_POLYDATA_POLYGON_F2C(&fid, &n, x, y, &ier); }
+    void polygon(int n, const double* x, const double* y)
+    {
+        CG_UMBO_WRITE_SOL_POLYDATA_POLYGON_F2C(&fid, &n, x, y, &ier);
+    }
     void polyline(int n, const double* x, const double* y)
     {
         CG_UMBO_WRITE_SOL_POLYDATA_POLYLINE_F2C(&fid, &n, x, y, &ier);
@@ -135,7 +141,8 @@ void writeWindMap(Model& m, Writer& w)
         if (first < 1 || last > m.wmPointCount || last < first) continue;
         x.resize(static_cast<std::size_t>(last - first + 1));
         y.resize(x.size());
-        for (int s = first; s <= last; ++s) xiEtaToXY(m, m.xiWmPath(k, s), m.etaWmPath(k, s), x[s - first], y[s - first]);
+        for (int s = first; s <= last; ++s)
+            xiEtaToXY(m, m.xiWmPath(k, s), m.etaWmPath(k, s), x[s - first], y[s - first]);
         for (std::size_t p = 1; p < x.size(); ++p) {
             m.segmentX(1) = x[p - 1];
             m.segmentY(1) = y[p - 1];
@@ -199,8 +206,8 @@ void writeGravel(Model& m, Writer& w)
 {
     w.polyBegin("09_GravelBed");
     forPlacedCells(m, m.ig_step, m.jg_step, [&](int i, int j) {
-        const bool stone = (m.j_graCond == 1 && m.cellDepth(i, j) <= m.h_crGra) ||
-                           (m.j_graCond == 2 && m.gravel_cell(i, j) == 1);
+        const bool stone =
+            (m.j_graCond == 1 && m.cellDepth(i, j) <= m.h_crGra) || (m.j_graCond == 2 && m.gravel_cell(i, j) == 1);
         if (!stone) return;
         GRAVEL_POLYGONS(m, i, j);
         w.polygon(m.gravelShapePoints, m.gravelPolyX.data(), m.gravelPolyY.data());

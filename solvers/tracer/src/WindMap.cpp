@@ -21,8 +21,8 @@ void seed(Model& m, int p)
     int attempts = 0;
     do {
         if (++attempts > kSeedAttempts)
-            stopRun({"Wind-map tracers find no cell free of obstacles after " + std::to_string(kSeedAttempts) +
-                     " draws"});
+            stopRun(
+                {"Wind-map tracers find no cell free of obstacles after " + std::to_string(kSeedAttempts) + " draws"});
         m.xiWm(p) = m.random.next();
         m.etaWm(p) = m.random.next();
     } while (!validCell(m, m.xiWm(p), m.etaWm(p)));

@@ -129,8 +129,9 @@ TEST_F(Engine, OccupancyKeepsTheOldestTracersOfAFullCell)
 TEST_F(Engine, SplitsKeepTheCellWeightUpToTheGenerationLimit)
 {
     Model m;
-    setUp(m, "integer maxTracerNumber 20\ninteger maxNumberInCell 5\ninteger j_add 1\ninteger j_space 1\n"
-             "integer max_generation 3\n",
+    setUp(m,
+          "integer maxTracerNumber 20\ninteger maxNumberInCell 5\ninteger j_add 1\ninteger j_space 1\n"
+          "integer max_generation 3\n",
           0.0);
     addPrimary(m, 0.33, 0.41);
     const double weights[] = {0.5, 0.25, 0.25};
@@ -158,8 +159,9 @@ TEST_F(Engine, SplitsKeepTheCellWeightUpToTheGenerationLimit)
 TEST_F(Engine, SeedingFillsEveryReducFacThEmptyCellAtItsCentre)
 {
     Model m;
-    setUp(m, "integer maxTracerNumber 100\ninteger maxNumberInCell 5\ninteger j_add 1\ninteger j_space 0\n"
-             "integer reduc_fac 3\n",
+    setUp(m,
+          "integer maxTracerNumber 100\ninteger maxNumberInCell 5\ninteger j_add 1\ninteger j_space 0\n"
+          "integer reduc_fac 3\n",
           0.0);
     int counter = 1;
     listCells(m);
@@ -320,9 +322,10 @@ TEST_F(Engine, UnusableFishAndWindMapSetUpsStopTheRun)
         bool windMap;
     };
     const std::string allObstacles = cellAttribute("Obstacle", 11, 5, [](int, int) { return 1; });
-    for (const Row& r : {Row{"icol_t", fish, false}, Row{"cycle", fish + "integer icol_t 2\nreal alphaCruise 0\n", false},
-                         Row{"section", fish + "integer icol_t 2\ninteger j_fishCount 1\ninteger isc_Count 11\n", false},
-                         Row{"obstacles", allObstacles + "integer n_wm 2\nreal wmStime 1\nreal wmCtime 2\n", true}}) {
+    for (const Row& r :
+         {Row{"icol_t", fish, false}, Row{"cycle", fish + "integer icol_t 2\nreal alphaCruise 0\n", false},
+          Row{"section", fish + "integer icol_t 2\ninteger j_fishCount 1\ninteger isc_Count 11\n", false},
+          Row{"obstacles", allObstacles + "integer n_wm 2\nreal wmStime 1\nreal wmCtime 2\n", true}}) {
         Model m;
         setUpModel(m, 11, 5, 1.0, 1.0, r.keys, flowSolution(0, 11, 5, 1.0, 0.0, 0.0), 1.0, 1, 0.0, 1.0);
         if (r.windMap) {

@@ -175,13 +175,13 @@ TEST_F(ProgramRun, EverySwitchOnGivesAFileThatStandardReadersLoad)
     // VTK shows names cut to the 32 characters of a CGNS node, and the x and
     // y velocities as one vector.
     if (UMBO_VTK_PYTHON[0] != '\0') {
-        const RunResult vtk = runIn(dir_.string(),
-                                    shq(UMBO_VTK_PYTHON) + " " +
-                                        shq(KELPA_SOURCE_DIR "/platform/umbolib/tests/vtk_check.py") +
-                                        " project.cgn 6 Depth Velocity 'Numbers of tracers in each cell(' "
-                                        "'cell:Numbers of tracers (Primary)' 'cell:Tracers Numbers(Clone, Primary)' "
-                                        "'cell:Averaged Particle Counts (Second'",
-                                    true);
+        const RunResult vtk =
+            runIn(dir_.string(),
+                  shq(UMBO_VTK_PYTHON) + " " + shq(KELPA_SOURCE_DIR "/platform/umbolib/tests/vtk_check.py") +
+                      " project.cgn 6 Depth Velocity 'Numbers of tracers in each cell(' "
+                      "'cell:Numbers of tracers (Primary)' 'cell:Tracers Numbers(Clone, Primary)' "
+                      "'cell:Averaged Particle Counts (Second'",
+                  true);
         EXPECT_EQ(vtk.status, 0) << vtk.output;
     }
 }
