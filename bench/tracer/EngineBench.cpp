@@ -124,8 +124,8 @@ void BM_Engine(benchmark::State& state)
         s.reset();
         double clock = 0.0;
         state.ResumeTiming();
-        tracer::ADVANCE_TRACERS(s.m, s.project, 10.0, 2, outputCount, kSteps * kDdt, 0, 0.0, 0, kDdt, 0.0, -1.0,
-                                1e9, clock, fish, 1, kSteps, 1e9, trj, c1, c2);
+        tracer::ADVANCE_TRACERS(s.m, s.project, 10.0, 2, outputCount, kSteps * kDdt, 0, 0.0, 0, kDdt, 0.0, -1.0, 1e9,
+                                clock, fish, 1, kSteps, 1e9, trj, c1, c2);
     }
     state.SetItemsProcessed(state.iterations() * kTracers * kSteps);
 }
