@@ -203,9 +203,9 @@ TEST_F(MoldFiles, TextFormOfTheExample)
     EXPECT_EQ(line, "v0.1");
     std::vector<std::string> lines;
     while (std::getline(in, line)) lines.push_back(line);
-    const std::vector<std::string> expected = {
-        "editType:", "1",  "horizontal length:", "3", "horizontal values:", "-3", "0", "3", "vertical length:",
-        "3",         "vertical values:", "-1", "1", "1", "baseL value:", "0", "baseH value:", "0"};
+    const std::vector<std::string> expected = {"editType:", "1", "horizontal length:", "3", "horizontal values:", "-3",
+                                               "0",         "3", "vertical length:",   "3", "vertical values:",   "-1",
+                                               "1",         "1", "baseL value:",       "0", "baseH value:",       "0"};
     EXPECT_EQ(lines, expected);
     expectSameValues(MoldImporter().importMold(file.c_str()), EXAMPLE);
 }
@@ -232,7 +232,11 @@ TEST_F(MoldFiles, TextReadingRules)
     const Case cases[] = {
         // The count does not bound the values; repeated blocks append.
         {"horizontal length:\n2\nhorizontal values:\n1\n2\n3\nvertical values:\n4\n\nhorizontal values:\n5\n",
-         {1, 2, 3, 5}, {4}, 0, 0, 0},
+         {1, 2, 3, 5},
+         {4},
+         0,
+         0,
+         0},
         // Missing edit type and base point lines give Add and 0.
         {"horizontal values:\n-1\n1\nvertical values:\n0\n0\n", {-1, 1}, {0, 0}, 0, 0, 0},
         // A later value replaces an earlier one; trailing text is ignored.
@@ -243,7 +247,8 @@ TEST_F(MoldFiles, TextReadingRules)
     for (const Case& c : cases) {
         g_largest = 0;
         g_tracking = true;
-        const Mold m = MoldImporter().importMold(write("rules.txt", std::string("Mold ascii file\nv0.1\n") + c.body).c_str());
+        const Mold m =
+            MoldImporter().importMold(write("rules.txt", std::string("Mold ascii file\nv0.1\n") + c.body).c_str());
         g_tracking = false;
         EXPECT_LT(g_largest.load(), STREAM_ALLOWANCE) << c.body;
         EXPECT_EQ(m.l(), c.l) << c.body;

@@ -49,8 +49,7 @@ std::string Mold::editTypeString(EditType editType)
     case Sub: return "Sub";
     case Overwrite: return "Overwrite";
     }
-    throw common::exception::RuntimeException(std::to_string(static_cast<std::int32_t>(editType)) +
-                                              " not handled.");
+    throw common::exception::RuntimeException(std::to_string(static_cast<std::int32_t>(editType)) + " not handled.");
 }
 
 std::vector<double>& Mold::l() const { return m_data->l; }
