@@ -142,6 +142,28 @@ TEST(MoldSweep, PlacesSectionsAlongTheSettledChain)
          false,
          {0},
          {{10, 0, 1, 0, 1}, {10, 20, 1, 0, 1}}},
+        {"a short middle leg collapses into the crossing of its neighbours",
+         &SYMMETRIC,
+         path({{0, 0, 0}, {10, 0, 0}, {11, 1, 0}, {11, 11, 0}}),
+         false,
+         {},
+         {{0, 0, 1, 1, 0}, {7.4, 0, 1, 1, 0}, {11, 3.6, 1, 0, 1}, {11, 11, 1, 0, 1}}},
+        {"vertices on the closing leg follow it, those before the first corner last",
+         &SYMMETRIC,
+         path({{0, 20, 2}, {0, 0, 0}, {40, 0, 0}, {40, 40, 0}, {0, 40, 0}, {0, 30, 2}}),
+         true,
+         {},
+         // The trimmed ends lie between their corner and the raised vertex.
+         {{0, 36.4, 1.72, 0, -1},
+          {0, 30, 3, 0, -1},
+          {0, 20, 3, 0, -1},
+          {0, 3.6, 1.36, 0, -1},
+          {3.6, 0, 1, 1, 0},
+          {36.4, 0, 1, 1, 0},
+          {40, 3.6, 1, 0, 1},
+          {40, 36.4, 1, 0, 1},
+          {36.4, 40, 1, -1, 0},
+          {3.6, 40, 1, -1, 0}}},
         {"a closed square, the names ignored",
          &SYMMETRIC,
          path({{0, 0, 0}, {40, 0, 0}, {40, 40, 0}, {0, 40, 0}}),
@@ -207,6 +229,25 @@ TEST(MoldSweep, ZigZagCollapsesIntoFewerSections)
     EXPECT_TRUE(allFinite(s));
 }
 
+TEST(MoldSweep, RisersOfAStaircaseCollapseIntoTheirMiddles)
+{
+    // Each 0.5 m riser is judged on the chain as it stood, not on the
+    // neighbour that the merge of the riser before has just moved.
+    const std::vector<Section> s = sweepMold(
+        SYMMETRIC, path({{0, 0, 0}, {10, 0, 0}, {10, 0.5, 0}, {20, 0.5, 0}, {20, 1, 0}, {30, 1, 0}}), false, {});
+    ASSERT_EQ(s.size(), 6u);
+    const double middles[2][2] = {{10, 0.25}, {20, 0.75}};
+    for (int k = 0; k < 2; ++k) {
+        for (int j = 1; j <= 2; ++j) {
+            const Place p = placeOf(s[2 * k + j]);
+            const double d = std::hypot(p.x - middles[k][0], p.y - middles[k][1]);
+            EXPECT_GT(d, 0.6) << k << " " << j;
+            EXPECT_LT(d, 0.7) << k << " " << j;
+            EXPECT_EQ(p.x < middles[k][0], j == 1) << k << " " << j;
+        }
+    }
+}
+
 // A merge can leave a vertex whose neighbours lie on one line with it: going
 // straight on it cuts nothing, turning back both its segments collapse.
 TEST(MoldSweep, SettlingEndsAtStraightAndTurnedBackVertices)
@@ -231,8 +272,8 @@ TEST(MoldSweep, SettlingEndsAtStraightAndTurnedBackVertices)
 TEST(MoldSweep, RefusesMoldsWithoutVerticesOrWithUnequalLists)
 {
     const std::vector<Point> line = path({{0, 0, 0}, {10, 0, 0}});
-    for (const Mold& m : {Mold(Mold::Add, {}, {}, 0, 0), Mold(Mold::Add, {-1, 1}, {0}, 0, 0),
-                          Mold(Mold::Add, {-1}, {0, 0}, 0, 0)}) {
+    for (const Mold& m :
+         {Mold(Mold::Add, {}, {}, 0, 0), Mold(Mold::Add, {-1, 1}, {0}, 0, 0), Mold(Mold::Add, {-1}, {0, 0}, 0, 0)}) {
         EXPECT_THROW(sweepMold(m, line, false, {}), common::exception::RuntimeException);
         EXPECT_THROW(sweepMold(m, {}, false, {}), common::exception::RuntimeException);
     }

@@ -73,10 +73,7 @@ void expectTinCoversOutline(TinFromMoldPathCreator& creator, double area, const 
     EXPECT_EQ(euler(tin), 1) << name;
 }
 
-std::vector<Point> line(double length, double z)
-{
-    return {Point(0.0, 0.0, z), Point(length, 0.0, z)};
-}
+std::vector<Point> line(double length, double z) { return {Point(0.0, 0.0, z), Point(length, 0.0, z)}; }
 
 } // namespace
 
@@ -95,7 +92,8 @@ TEST(SweptTin, RightAngleTurnCoversItsOutline)
 {
     const Mold mold(Mold::Sub, {-3, -1, 0, 2, 3}, {0, 1, 2, 1, 0}, 0, 0);
     for (double turn : {1.0, -1.0}) {
-        TinFromMoldPathCreator creator(mold, {Point(-20.0, 0.0, 0.0), Point(0.0, 0.0, 1.0), Point(0.0, 20 * turn, 0.0)});
+        TinFromMoldPathCreator creator(mold,
+                                       {Point(-20.0, 0.0, 0.0), Point(0.0, 0.0, 1.0), Point(0.0, 20 * turn, 0.0)});
         // Two 16.4 m by 6 m legs and the quadrilateral between the sections
         // 3.6 m before and after the corner: 2 * 98.4 + 21.6.
         expectTinCoversOutline(creator, 218.4, turn > 0 ? "left turn" : "right turn");

@@ -49,6 +49,7 @@ struct SweepSegment {
     int number;
     bool removed;
     bool collapsed;
+    bool inRun;
 };
 
 class Sweep {
@@ -117,7 +118,7 @@ private:
     void addSegment(int start, int end, int number)
     {
         const int index = static_cast<int>(m_segments.size());
-        m_segments.push_back({start, end, 0, 0, number, false, false});
+        m_segments.push_back({start, end, 0, 0, number, false, false, false});
         m_vertices[start].out = index;
         m_vertices[end].in = index;
     }
@@ -197,12 +198,29 @@ private:
                 collapsed.push_back(index);
             }
             if (collapsed.empty()) return;
-            // Segment indexes follow the chain's order.
+            // Segment indexes follow the chain's order. Every run is judged on
+            // the chain as it stood before this pass, then all are merged.
             std::sort(collapsed.begin(), collapsed.end());
+            std::vector<Merge> merges;
             for (int index : collapsed) {
-                if (!m_segments[index].removed) mergeRunAround(index);
+                if (m_segments[index].inRun) continue;
+                Merge merge;
+                if (!judgeRunAround(index, &merge)) {
+                    removeEverything();
+                    return;
+                }
+                merges.push_back(merge);
             }
-            for (int index : collapsed) m_segments[index].collapsed = false;
+            for (const Merge& merge : merges) {
+                if (!applyMerge(merge)) {
+                    removeEverything();
+                    return;
+                }
+            }
+            for (int index : collapsed) {
+                m_segments[index].collapsed = false;
+                m_segments[index].inRun = false;
+            }
         }
     }
 
@@ -214,16 +232,24 @@ private:
         for (SweepVertex& v : m_vertices) v.removed = true;
     }
 
-    // Merges the maximal run of collapsed segments that holds `index`.
-    void mergeRunAround(int index)
+    enum class MergeKind { AtChainEnd, NewVertex, FirstSpansRun, BeforeSpansAfter };
+
+    // How a run of collapsed segments (from q to r) is merged away.
+    struct Merge {
+        int q;
+        int r;
+        MergeKind kind;
+        Vec joint;
+    };
+
+    // Judges the maximal run of collapsed segments that holds `index`; false
+    // when the run leaves nothing of a closed chain.
+    bool judgeRunAround(int index, Merge* merge)
     {
         int q = index;
         while (true) {
             const int before = m_vertices[m_segments[q].start].in;
-            if (before == index) {
-                removeEverything(); // a closed chain that collapsed all round
-                return;
-            }
+            if (before == index) return false; // collapsed all round
             if (before == NONE || !m_segments[before].collapsed) break;
             q = before;
         }
@@ -233,12 +259,54 @@ private:
             if (after == NONE || !m_segments[after].collapsed) break;
             r = after;
         }
+        for (int k = q;; k = m_vertices[m_segments[k].end].out) {
+            m_segments[k].inRun = true;
+            if (k == r) break;
+        }
+        merge->q = q;
+        merge->r = r;
+        merge->joint = {0, 0};
         const int s = m_vertices[m_segments[q].start].in;
         const int a = m_vertices[m_segments[r].end].out;
-        if (s != NONE && s == a) {
-            removeEverything(); // a closed chain left with one segment
-            return;
+        if (s == NONE || a == NONE) {
+            merge->kind = MergeKind::AtChainEnd;
+            return true;
         }
+        if (s == a) return false; // a closed chain left with one segment
+        const SweepSegment& before = m_segments[s];
+        const SweepSegment& after = m_segments[a];
+        const Vec ds = direction(before);
+        const Vec da = direction(after);
+        const double c = cross(ds, da);
+        if (q != r) {
+            merge->kind = c != 0 ? MergeKind::FirstSpansRun : MergeKind::BeforeSpansAfter;
+            return true;
+        }
+        // One short segment: its two ends give way to one new vertex.
+        merge->kind = MergeKind::NewVertex;
+        if (c != 0 && dot(ds, da) >= 0) {
+            const Vec p1 = m_vertices[before.start].p;
+            const Vec p2 = m_vertices[before.end].p;
+            const Vec p3 = m_vertices[after.start].p;
+            const Vec p4 = m_vertices[after.end].p;
+            merge->joint = (1 / c) * (cross(p3, p4) * ds - cross(p1, p2) * da);
+        } else {
+            const double ls = norm(ds);
+            const double la = norm(da);
+            const Vec qs = m_vertices[m_segments[q].start].p;
+            const Vec qe = m_vertices[m_segments[q].end].p;
+            merge->joint = ls + la > 0 ? (1 / (ls + la)) * (la * qe + ls * qs) : 0.5 * (qs + qe);
+        }
+        return true;
+    }
+
+    // Removes the run and joins its neighbours as judged. The neighbours are
+    // looked up afresh: a merge next to this one may have replaced them.
+    // False when a closed chain is left with one segment.
+    bool applyMerge(const Merge& merge)
+    {
+        const int q = merge.q;
+        const int r = merge.r;
         for (int k = q;; k = m_vertices[m_segments[k].end].out) {
             m_segments[k].removed = true;
             if (k != q) removeVertex(m_segments[k].start);
@@ -246,7 +314,11 @@ private:
         }
         const int qStart = m_segments[q].start;
         const int rEnd = m_segments[r].end;
-        if (s == NONE || a == NONE) {
+        const int s = m_vertices[qStart].in;
+        const int a = m_vertices[rEnd].out;
+        if (s != NONE && s == a) return false;
+        switch (merge.kind) {
+        case MergeKind::AtChainEnd:
             if (s == NONE) {
                 removeVertex(qStart);
                 if (a != NONE) m_vertices[rEnd].in = NONE;
@@ -255,58 +327,42 @@ private:
                 removeVertex(rEnd);
                 if (s != NONE) m_vertices[qStart].out = NONE;
             }
-            return;
-        }
-        SweepSegment& before = m_segments[s];
-        SweepSegment& after = m_segments[a];
-        const Vec ds = direction(before);
-        const Vec da = direction(after);
-        const double c = cross(ds, da);
-        if (q == r) {
-            // One short segment: its two ends give way to one new vertex.
-            Vec x;
-            if (c != 0 && dot(ds, da) >= 0) {
-                const Vec p1 = m_vertices[before.start].p;
-                const Vec p2 = m_vertices[before.end].p;
-                const Vec p3 = m_vertices[after.start].p;
-                const Vec p4 = m_vertices[after.end].p;
-                x = (1 / c) * (cross(p3, p4) * ds - cross(p1, p2) * da);
-            } else {
-                const double ls = norm(ds);
-                const double la = norm(da);
-                const Vec qs = m_vertices[qStart].p;
-                const Vec qe = m_vertices[rEnd].p;
-                x = ls + la > 0 ? (1 / (ls + la)) * (la * qe + ls * qs) : 0.5 * (qs + qe);
-            }
+            break;
+        case MergeKind::NewVertex: {
             removeVertex(qStart);
             removeVertex(rEnd);
             SweepVertex joint;
-            joint.p = x;
+            joint.p = merge.joint;
             joint.in = s;
             joint.out = a;
             const int xi = static_cast<int>(m_vertices.size());
             m_vertices.push_back(joint);
-            before.end = xi;
-            after.start = xi;
+            m_segments[s].end = xi;
+            m_segments[a].start = xi;
             m_work.push_back(xi);
-        } else if (c != 0) {
-            // The run's first segment stays and spans the whole run.
-            SweepSegment& first = m_segments[q];
-            first.removed = false;
-            first.end = rEnd;
+            break;
+        }
+        case MergeKind::FirstSpansRun:
+            m_segments[q].removed = false;
+            m_segments[q].end = rEnd;
             m_vertices[rEnd].in = q;
             unsettle(qStart);
             unsettle(rEnd);
-        } else {
+            break;
+        case MergeKind::BeforeSpansAfter: {
             // Parallel neighbours: the one before reaches over the run and the one after.
+            SweepSegment& after = m_segments[a];
             after.removed = true;
             removeVertex(qStart);
             removeVertex(rEnd);
-            before.end = after.end;
+            m_segments[s].end = after.end;
             m_vertices[after.end].in = s;
-            unsettle(before.start);
-            unsettle(before.end);
+            unsettle(m_segments[s].start);
+            unsettle(after.end);
+            break;
         }
+        }
+        return true;
     }
 
     // The corner margin on both ends; an open band runs to the path's ends.
@@ -381,7 +437,7 @@ private:
             const double whole = length(s);
             const std::size_t first = result.size();
             for (std::size_t j = 0; j + 1 < points.size(); ++j) {
-                result.push_back({points[j], points[j + 1], 0, 0, s.number, false, false});
+                result.push_back({points[j], points[j + 1], 0, 0, s.number, false, false, false});
             }
             result[first].startTrim = s.startTrim * whole / length(result[first]);
             result.back().endTrim = s.endTrim * whole / length(result.back());

@@ -45,7 +45,8 @@ tin::core::Tin TinFromMoldPathCreator::createTin(bool closed, const std::unorder
     if (sections.empty()) return tin;
     if (flattenTo != None) {
         if (closed) {
-            throw common::exception::RuntimeException("closed option should be used in conjunction with FlattenTo::None.");
+            throw common::exception::RuntimeException(
+                "closed option should be used in conjunction with FlattenTo::None.");
         }
         flatten(sections.front(), flattenTo);
         flatten(sections.back(), flattenTo);
