@@ -78,15 +78,13 @@ tin::core::Tin referenceBuild(const std::vector<tincreator::util::Section>& sect
     return tin;
 }
 
-// Arguments: path kind (0 winding with a 50-vertex mold, 1 staircase with a
-// 3-vertex mold) and the number of path vertices.
-void BM_CreateTin(benchmark::State& state)
+// Times build(); releasing the TIN is left out of the time.
+template <class Build>
+void timeBuilds(benchmark::State& state, Build build)
 {
-    const int kind = static_cast<int>(state.range(0));
-    TinFromMoldPathCreator creator(moldFor(kind), pathFor(kind, static_cast<int>(state.range(1))));
     std::size_t triangles = 0;
     for (auto _ : state) {
-        auto tin = std::make_unique<tin::core::Tin>(creator.createTin(false, {}, TinFromMoldPathCreator::None));
+        auto tin = std::make_unique<tin::core::Tin>(build());
         triangles = tin->allTriangles().size();
         state.PauseTiming();
         tin.reset();
@@ -95,20 +93,21 @@ void BM_CreateTin(benchmark::State& state)
     state.counters["triangles"] = static_cast<double>(triangles);
 }
 
+// Arguments: path kind (0 winding with a 50-vertex mold, 1 staircase with a
+// 3-vertex mold) and the number of path vertices.
+void BM_CreateTin(benchmark::State& state)
+{
+    const int kind = static_cast<int>(state.range(0));
+    TinFromMoldPathCreator creator(moldFor(kind), pathFor(kind, static_cast<int>(state.range(1))));
+    timeBuilds(state, [&] { return creator.createTin(false, {}, TinFromMoldPathCreator::None); });
+}
+
 void BM_Reference(benchmark::State& state)
 {
     const int kind = static_cast<int>(state.range(0));
     const auto sections =
         tincreator::util::sweepMold(moldFor(kind), pathFor(kind, static_cast<int>(state.range(1))), false, {});
-    std::size_t triangles = 0;
-    for (auto _ : state) {
-        auto tin = std::make_unique<tin::core::Tin>(referenceBuild(sections));
-        triangles = tin->allTriangles().size();
-        state.PauseTiming();
-        tin.reset();
-        state.ResumeTiming();
-    }
-    state.counters["triangles"] = static_cast<double>(triangles);
+    timeBuilds(state, [&] { return referenceBuild(sections); });
 }
 
 // The sweep alone, to show that settling a long staircase stays linear.

@@ -1,10 +1,10 @@
 #include "MoldSweep.h"
+#include "SweepTestSupport.h"
 
 #include "common/exception/RuntimeException.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 
 using mold::core::Mold;
@@ -14,16 +14,9 @@ using tincreator::util::sweepMold;
 
 namespace {
 
-const Mold SYMMETRIC(Mold::Add, {-3, 0, 3}, {-1, 1, 1}, 0, 0);
+const Mold& SYMMETRIC = symmetricMold();
 // widthL 1, widthR 3: corner margin 0.4.
 const Mold LOPSIDED(Mold::Add, {-1, 0, 3}, {0, 0, 0}, 0, 0);
-
-std::vector<Point> path(std::initializer_list<std::array<double, 3>> xyz)
-{
-    std::vector<Point> points;
-    for (const auto& p : xyz) points.emplace_back(p[0], p[1], p[2]);
-    return points;
-}
 
 // Position of the section's path point (L = 0, the middle of the molds here)
 // and the unit direction of travel there.
@@ -53,6 +46,16 @@ void expectPlaces(const std::vector<Section>& sections, const std::vector<Place>
         EXPECT_NEAR(p.dx, expected[i].dx, 1e-9) << name << " section " << i;
         EXPECT_NEAR(p.dy, expected[i].dy, 1e-9) << name << " section " << i;
     }
+}
+
+// The sections of the closing leg of the 40 m square swept anticlockwise
+// from (0, 0), then those of its other three sides.
+std::vector<Place> withSquareSides(std::vector<Place> closingLeg)
+{
+    const std::vector<Place> sides = {{3.6, 0, 1, 1, 0},   {36.4, 0, 1, 1, 0},   {40, 3.6, 1, 0, 1},
+                                      {40, 36.4, 1, 0, 1}, {36.4, 40, 1, -1, 0}, {3.6, 40, 1, -1, 0}};
+    closingLeg.insert(closingLeg.end(), sides.begin(), sides.end());
+    return closingLeg;
 }
 
 bool allFinite(const std::vector<Section>& sections)
@@ -154,29 +157,13 @@ TEST(MoldSweep, PlacesSectionsAlongTheSettledChain)
          true,
          {},
          // The trimmed ends lie between their corner and the raised vertex.
-         {{0, 36.4, 1.72, 0, -1},
-          {0, 30, 3, 0, -1},
-          {0, 20, 3, 0, -1},
-          {0, 3.6, 1.36, 0, -1},
-          {3.6, 0, 1, 1, 0},
-          {36.4, 0, 1, 1, 0},
-          {40, 3.6, 1, 0, 1},
-          {40, 36.4, 1, 0, 1},
-          {36.4, 40, 1, -1, 0},
-          {3.6, 40, 1, -1, 0}}},
+         withSquareSides({{0, 36.4, 1.72, 0, -1}, {0, 30, 3, 0, -1}, {0, 20, 3, 0, -1}, {0, 3.6, 1.36, 0, -1}})},
         {"a closed square, the names ignored",
          &SYMMETRIC,
          path({{0, 0, 0}, {40, 0, 0}, {40, 40, 0}, {0, 40, 0}}),
          true,
          {1},
-         {{0, 36.4, 1, 0, -1},
-          {0, 3.6, 1, 0, -1},
-          {3.6, 0, 1, 1, 0},
-          {36.4, 0, 1, 1, 0},
-          {40, 3.6, 1, 0, 1},
-          {40, 36.4, 1, 0, 1},
-          {36.4, 40, 1, -1, 0},
-          {3.6, 40, 1, -1, 0}}},
+         withSquareSides({{0, 36.4, 1, 0, -1}, {0, 3.6, 1, 0, -1}})},
     };
     for (const Case& c : cases) {
         expectPlaces(sweepMold(*c.mold, c.path, c.closed, c.indexSet), c.expected, c.name);

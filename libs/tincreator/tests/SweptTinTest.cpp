@@ -1,5 +1,7 @@
 #include "tincreator/util/TinFromMoldPathCreator.h"
 
+#include "SweepTestSupport.h"
+
 #include "common/exception/RuntimeException.h"
 #include "mold/io/MoldExporter.h"
 #include "mold/io/MoldImporter.h"
@@ -25,7 +27,7 @@ using tincreator::util::TinFromMoldPathCreator;
 
 namespace {
 
-const Mold SYMMETRIC(Mold::Add, {-3, 0, 3}, {-1, 1, 1}, 0, 0);
+const Mold& SYMMETRIC = symmetricMold();
 
 // Euler characteristic V - E + F of the triangles, counting shared objects.
 long euler(const Tin& tin)
@@ -73,7 +75,7 @@ void expectTinCoversOutline(TinFromMoldPathCreator& creator, double area, const 
     EXPECT_EQ(euler(tin), 1) << name;
 }
 
-std::vector<Point> line(double length, double z) { return {Point(0.0, 0.0, z), Point(length, 0.0, z)}; }
+std::vector<Point> line(double length, double z) { return path({{0, 0, z}, {length, 0, z}}); }
 
 } // namespace
 
@@ -92,8 +94,7 @@ TEST(SweptTin, RightAngleTurnCoversItsOutline)
 {
     const Mold mold(Mold::Sub, {-3, -1, 0, 2, 3}, {0, 1, 2, 1, 0}, 0, 0);
     for (double turn : {1.0, -1.0}) {
-        TinFromMoldPathCreator creator(mold,
-                                       {Point(-20.0, 0.0, 0.0), Point(0.0, 0.0, 1.0), Point(0.0, 20 * turn, 0.0)});
+        TinFromMoldPathCreator creator(mold, path({{-20, 0, 0}, {0, 0, 1}, {0, 20 * turn, 0}}));
         // Two 16.4 m by 6 m legs and the quadrilateral between the sections
         // 3.6 m before and after the corner: 2 * 98.4 + 21.6.
         expectTinCoversOutline(creator, 218.4, turn > 0 ? "left turn" : "right turn");
@@ -103,7 +104,7 @@ TEST(SweptTin, RightAngleTurnCoversItsOutline)
 TEST(SweptTin, FlattenedEnds)
 {
     // Path elevations 2, 6, 4: the middle vertex keeps its section.
-    const std::vector<Point> path = {Point(0.0, 0.0, 2.0), Point(5.0, 0.0, 6.0), Point(10.0, 0.0, 4.0)};
+    const std::vector<Point> raised = path({{0, 0, 2}, {5, 0, 6}, {10, 0, 4}});
     struct Case {
         TinFromMoldPathCreator::FlattenTo flattenTo;
         double first[3], last[3];
@@ -112,7 +113,7 @@ TEST(SweptTin, FlattenedEnds)
                           {TinFromMoldPathCreator::Lowest, {1, 1, 1}, {3, 3, 3}},
                           {TinFromMoldPathCreator::None, {1, 3, 3}, {3, 5, 5}}};
     for (const Case& c : cases) {
-        TinFromMoldPathCreator creator(SYMMETRIC, path);
+        TinFromMoldPathCreator creator(SYMMETRIC, raised);
         const Tin tin = creator.createTin(false, {}, c.flattenTo);
         EXPECT_EQ(tin.allTriangles().size(), 8u);
         std::map<std::pair<double, double>, double> z;
@@ -132,7 +133,7 @@ TEST(SweptTin, FlattenedEnds)
 
 TEST(SweptTin, ClosedSweeps)
 {
-    const std::vector<Point> triangle = {Point(0.0, 0.0, 0.0), Point(40.0, 0.0, 0.0), Point(20.0, 30.0, 0.0)};
+    const std::vector<Point> triangle = path({{0, 0, 0}, {40, 0, 0}, {20, 30, 0}});
     TinFromMoldPathCreator creator(SYMMETRIC, triangle);
     const Tin ring = creator.createTin(true, {}, TinFromMoldPathCreator::None);
     // Six sections joined all round: an annulus.
@@ -141,7 +142,7 @@ TEST(SweptTin, ClosedSweeps)
     EXPECT_THROW(creator.createTin(true, {}, TinFromMoldPathCreator::Lowest), common::exception::RuntimeException);
     EXPECT_TRUE(creator.isValid());
 
-    TinFromMoldPathCreator twoPoints(SYMMETRIC, {Point(0.0, 0.0, 0.0), Point(10.0, 0.0, 0.0)});
+    TinFromMoldPathCreator twoPoints(SYMMETRIC, line(10, 0));
     EXPECT_TRUE(twoPoints.createTin(true, {}, TinFromMoldPathCreator::Lowest).empty());
     EXPECT_FALSE(twoPoints.isValid());
     EXPECT_TRUE(twoPoints.createOutlinePolygon(true).empty());
@@ -150,7 +151,7 @@ TEST(SweptTin, ClosedSweeps)
 
 TEST(SweptTin, OutlineOfAClosedSweep)
 {
-    TinFromMoldPathCreator creator(SYMMETRIC, {Point(0.0, 0.0, 0.0), Point(40.0, 0.0, 0.0), Point(20.0, 30.0, 0.0)});
+    TinFromMoldPathCreator creator(SYMMETRIC, path({{0, 0, 0}, {40, 0, 0}, {20, 30, 0}}));
     const std::vector<Point> first = creator.createOutlineSide(true, true);
     const std::vector<Point> last = creator.createOutlineSide(false, true);
     ASSERT_EQ(first.size(), 6u);
@@ -187,7 +188,7 @@ TEST(SweptTin, PointsAreSharedThroughTheRegistry)
 {
     const std::shared_ptr<Point> before =
         tin::core::PointFactory::instance().factory(Point(1000.0, 500.0, 11.0), false);
-    TinFromMoldPathCreator shifted(SYMMETRIC, {Point(1000.0, 500.0, 10.0), Point(1010.0, 500.0, 10.0)});
+    TinFromMoldPathCreator shifted(SYMMETRIC, path({{1000, 500, 10}, {1010, 500, 10}}));
     const Tin tin = shifted.createTin(false, {}, TinFromMoldPathCreator::None);
     bool found = false;
     for (const auto& t : tin.allTriangles()) {

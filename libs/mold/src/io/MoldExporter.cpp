@@ -58,6 +58,23 @@ void writeAscii(std::ofstream* stream, const core::Mold& mold)
     out << format::BASE_H << std::endl << mold.baseH() << std::endl;
 }
 
+// Opens the path with `open`, writes with `write` and closes; a failure on
+// the way throws.
+void writeFile(const char* path, std::ofstream (*open)(const char*), void (*write)(std::ofstream*, const core::Mold&),
+               const core::Mold& mold)
+{
+    std::ofstream stream = open(path);
+    write(&stream, mold);
+    stream.close();
+    checkWritten(stream.fail(), path);
+}
+
+void writeStream(std::ofstream* stream, void (*write)(std::ofstream*, const core::Mold&), const core::Mold& mold)
+{
+    write(stream, mold);
+    checkWritten(stream->fail(), "output stream");
+}
+
 } // namespace
 
 MoldExporter::MoldExporter() = default;
@@ -76,16 +93,12 @@ void MoldExporter::exportMold(const char* path, const core::Mold& mold) const { 
 
 void MoldExporter::exportMoldBinary(const char* path, const core::Mold& mold) const
 {
-    std::ofstream stream = IoUtil::openOutBinary(path);
-    writeBinary(&stream, mold);
-    stream.close();
-    checkWritten(stream.fail(), path);
+    writeFile(path, &IoUtil::openOutBinary, &writeBinary, mold);
 }
 
 void MoldExporter::exportMoldBinary(std::ofstream* stream, const core::Mold& mold) const
 {
-    writeBinary(stream, mold);
-    checkWritten(stream->fail(), "output stream");
+    writeStream(stream, &writeBinary, mold);
 }
 
 void MoldExporter::exportMoldBinary(Poco::BinaryWriter* writer, const core::Mold& mold) const
@@ -100,16 +113,12 @@ void MoldExporter::exportMoldBinary(Poco::BinaryWriter* writer) const { exportMo
 
 void MoldExporter::exportMoldAscii(const char* path, const core::Mold& mold) const
 {
-    std::ofstream stream = IoUtil::openOutAscii(path);
-    writeAscii(&stream, mold);
-    stream.close();
-    checkWritten(stream.fail(), path);
+    writeFile(path, &IoUtil::openOutAscii, &writeAscii, mold);
 }
 
 void MoldExporter::exportMoldAscii(std::ofstream* stream, const core::Mold& mold) const
 {
-    writeAscii(stream, mold);
-    checkWritten(stream->fail(), "output stream");
+    writeStream(stream, &writeAscii, mold);
 }
 
 void MoldExporter::exportMoldAscii(const char* path) const { exportMoldAscii(path, stored()); }
