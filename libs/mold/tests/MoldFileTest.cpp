@@ -219,6 +219,16 @@ TEST_F(MoldFiles, TextKeepsSixSignificantDigits)
     EXPECT_NE(text.find("\n0.333333\n1e-05\n2\n"), std::string::npos);
     const Mold back = MoldImporter().importMold(file.c_str());
     EXPECT_EQ(back.l(), std::vector<double>({-4.5, 0.1, 1234570}));
+
+    // A stream handed in keeps its own formatting.
+    const std::string precise = path("precise.txt");
+    {
+        std::ofstream out(precise);
+        out.precision(17);
+        MoldExporter(Mold(Mold::Add, {1.0 / 3.0}, {1234567}, 0, 0)).exportMoldAscii(&out);
+    }
+    EXPECT_NE(read(precise).find("\n0.33333333333333331\n"), std::string::npos);
+    EXPECT_EQ(MoldImporter().importMold(precise.c_str()).h(), std::vector<double>({1234567}));
 }
 
 TEST_F(MoldFiles, TextReadingRules)
