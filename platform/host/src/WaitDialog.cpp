@@ -1,0 +1,5 @@
+#include "WaitDialog.h"
+
+WaitDialog::WaitDialog(QWidget* parent) : guimisc::dialog::WaitDialog(parent) {}
+
+WaitDialog::~WaitDialog() = default;
