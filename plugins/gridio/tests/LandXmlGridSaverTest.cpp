@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <vtkCellArray.h>
+#include <vtkDoubleArray.h>
+#include <vtkFloatArray.h>
+#include <vtkIntArray.h>
+#include <vtkNew.h>
+#include <vtkPointData.h>
+#include <vtkStringArray.h>
+
+#include "CoordinateSystem.h"
+#include "GridExporterI.h"
+#include "GridioTestSupport.h"
+#include "v4InputGrid.h"
+
+namespace {
+
+// 4 x 3 nodes at x = 10 + 5 i, y = 20 + 4 j, with the given point array.
+std::unique_ptr<v4InputGrid> structuredGrid(vtkDataArray* elevation)
+{
+    auto grid = std::make_unique<v4Structured2dGrid>();
+    grid->setDimensions(4, 3);
+    vtkStructuredGrid* data = grid->vtkConcreteData()->concreteData();
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 4; ++i) data->GetPoints()->SetPoint(j * 4 + i, 10 + 5 * i, 20 + 4 * j, 0);
+    }
+    if (elevation) data->GetPointData()->AddArray(elevation);
+    return std::make_unique<v4InputGrid>(std::move(grid));
+}
+
+// Two quadrilaterals, one triangle, and a line and a pentagon that give no face.
+std::unique_ptr<v4InputGrid> unstructuredGrid()
+{
+    auto grid = std::make_unique<v4Unstructured2dGrid>();
+    vtkUnstructuredGrid* data = grid->vtkConcreteData()->concreteData();
+    const double xy[][2] = {{0, 0}, {10, 0}, {20, 0}, {0, 10}, {10, 10}, {20, 10}, {30, 5}};
+    for (const auto& p : xy) data->GetPoints()->InsertNextPoint(p[0], p[1], 0);
+    const vtkIdType quad1[] = {0, 1, 4, 3};
+    const vtkIdType quad2[] = {1, 2, 5, 4};
+    const vtkIdType triangle[] = {2, 6, 5};
+    const vtkIdType line[] = {0, 6};
+    const vtkIdType pentagon[] = {0, 1, 2, 5, 3};
+    data->InsertNextCell(VTK_QUAD, 4, quad1);
+    data->InsertNextCell(VTK_QUAD, 4, quad2);
+    data->InsertNextCell(VTK_TRIANGLE, 3, triangle);
+    data->InsertNextCell(VTK_LINE, 2, line);
+    data->InsertNextCell(VTK_POLYGON, 5, pentagon);
+    vtkNew<vtkIntArray> elevation;
+    elevation->SetName("Elevation");
+    for (int v : {1, 2, 3, 4, 5, 6, 7}) elevation->InsertNextValue(v);
+    data->GetPointData()->AddArray(elevation);
+    return std::make_unique<v4InputGrid>(std::move(grid));
+}
+
+QString readAll(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+class LandXmlGridSaverTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_saver = loadPlugin<GridExporterI>("landxmlgridsaver", &m_loader);
+        ASSERT_NE(nullptr, m_saver);
+        m_path = testFolder().filePath("grid.xml");
+    }
+
+    // Exports, answering the boxes; returns the box texts.
+    QStringList exportGrid(v4InputGrid* grid, bool* ok, CoordinateSystem* cs = nullptr)
+    {
+        return withBoxesAnswered([&] { *ok = m_saver->exportGrid(grid, m_path, "", cs, nullptr); });
+    }
+
+    // xmllint against the schema, then the Python check's "points faces area".
+    std::string validatedSummary()
+    {
+        const std::string file = m_path.toStdString();
+        EXPECT_EQ(0, runCommand("xmllint --noout '" + file + "'"));
+        EXPECT_EQ(0, runCommand("xmllint --noout --schema " KELPA_TEST_DATA_DIR "/landxml-grid.xsd '" + file +
+                                "' 2>/dev/null"));
+        const std::string summary = testFolder().filePath("summary.txt").toStdString();
+        EXPECT_EQ(0, runCommand("/usr/bin/python3 " KELPA_SOURCE_DIR "/plugins/gridio/tests/check_landxml.py '" + file +
+                                "' >" + summary));
+        QFile in(QString::fromStdString(summary));
+        in.open(QIODevice::ReadOnly);
+        return in.readAll().trimmed().toStdString();
+    }
+
+    QPluginLoader m_loader;
+    GridExporterI* m_saver = nullptr;
+    QString m_path;
+};
+
+} // namespace
+
+TEST_F(LandXmlGridSaverTest, StructuredGridBecomesAValidTinSurface)
+{
+    vtkNew<vtkDoubleArray> elevation;
+    elevation->SetName("ELEVATION");
+    for (int k = 0; k < 12; ++k) elevation->InsertNextValue(k == 0 ? 1.23456 : -0.5 * k);
+    const auto grid = structuredGrid(elevation);
+    CoordinateSystem cs("JGD2011 / Japan Plane Rectangular CS IX", 6677);
+    bool ok = false;
+    const QStringList boxes = exportGrid(grid.get(), &ok, &cs);
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(1, boxes.size());
+    EXPECT_EQ("Warning: LandXml files export only elevation defined at grid nodes as attributes.", boxes[0]);
+    // 12 points, 6 cells of two faces, 15 by 8 m.
+    EXPECT_EQ("12 12 120.000000", validatedSummary());
+    const QString text = readAll(m_path);
+    EXPECT_TRUE(text.contains("<P id=\"1\">20.000 10.000 1.235</P>"));
+    EXPECT_TRUE(text.contains("<P id=\"12\">28.000 25.000 -5.500</P>"));
+    EXPECT_TRUE(text.contains("<F>1 2 6</F>"));
+    EXPECT_TRUE(text.contains("<F>1 6 5</F>"));
+    EXPECT_TRUE(text.contains("epsgCode=\"6677\""));
+}
+
+TEST_F(LandXmlGridSaverTest, UnstructuredGridSplitsQuadrilateralsAndSkipsOtherCells)
+{
+    const auto grid = unstructuredGrid();
+    bool ok = false;
+    exportGrid(grid.get(), &ok);
+    EXPECT_TRUE(ok);
+    // Plan area: two 10 x 10 quadrilaterals and a triangle of 50 m2.
+    EXPECT_EQ("7 5 250.000000", validatedSummary());
+    const QString text = readAll(m_path);
+    EXPECT_TRUE(text.contains("<F>1 2 5</F>"));
+    EXPECT_TRUE(text.contains("<F>1 5 4</F>"));
+    // An integer elevation array is read.
+    EXPECT_TRUE(text.contains("<P id=\"7\">5.000 30.000 7.000</P>"));
+}
+
+TEST_F(LandXmlGridSaverTest, ElevationSource)
+{
+    vtkNew<vtkFloatArray> single;
+    single->SetName("elevation");
+    vtkNew<vtkStringArray> words;
+    words->SetName("Elevation");
+    vtkNew<vtkDoubleArray> other;
+    other->SetName("depth");
+    for (int k = 0; k < 12; ++k) {
+        single->InsertNextValue(0.25f * k);
+        words->InsertNextValue("high");
+        other->InsertNextValue(3);
+    }
+    const struct {
+        vtkAbstractArray* array;
+        const char* secondPoint;
+    } cases[] = {
+        {single, "20.000 15.000 0.250"},
+        {words, "20.000 15.000 0.000"},
+        {other, "20.000 15.000 0.000"},
+        {nullptr, "20.000 15.000 0.000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.secondPoint);
+        const auto grid = structuredGrid(nullptr);
+        if (c.array) grid->grid()->vtkData()->data()->GetPointData()->AddArray(c.array);
+        bool ok = false;
+        exportGrid(grid.get(), &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_TRUE(readAll(m_path).contains(QString("<P id=\"2\">%1</P>").arg(c.secondPoint)));
+    }
+}
+
+TEST_F(LandXmlGridSaverTest, FileThatCannotBeOpenedGivesAnErrorBox)
+{
+    const auto grid = unstructuredGrid();
+    m_path = testFolder().filePath("no/such/grid.xml");
+    bool ok = true;
+    const QStringList boxes = exportGrid(grid.get(), &ok);
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(1, boxes.size());
+    EXPECT_TRUE(boxes[0].startsWith("Error: Error occured while exporting to ")) << boxes[0].toStdString();
+}

@@ -1,0 +1,57 @@
+"""Writes the legacy VTK files of the import tests into FOLDER:
+structured-ascii.vtk and structured-binary.vtk (5 x 4 x 1 nodes) and
+unstructured.vtk (triangles and quadrilaterals), with named point and cell
+arrays. Usage: write_vtk_grids.py FOLDER"""
+import os
+import sys
+
+import vtk
+
+folder = sys.argv[1]
+
+
+def array(cls, name, values):
+    a = cls()
+    a.SetName(name)
+    for v in values:
+        a.InsertNextValue(v)
+    return a
+
+
+sg = vtk.vtkStructuredGrid()
+sg.SetDimensions(5, 4, 1)
+points = vtk.vtkPoints()
+points.SetDataTypeToDouble()
+for j in range(4):
+    for i in range(5):
+        points.InsertNextPoint(100.25 + 1.5 * i + 0.1 * j, 200.5 + 2.0 * j, 0.0)
+sg.SetPoints(points)
+sg.GetPointData().AddArray(array(vtk.vtkDoubleArray, "elevation", [0.5 * k - 1.25 for k in range(20)]))
+sg.GetPointData().AddArray(array(vtk.vtkDoubleArray, "unknown_node", [7.0] * 20))
+sg.GetCellData().AddArray(array(vtk.vtkIntArray, "cellcondition", [k % 3 for k in range(12)]))
+sg.GetCellData().AddArray(array(vtk.vtkDoubleArray, "elevation", [99.0] * 12))
+for name, binary in (("structured-ascii.vtk", False), ("structured-binary.vtk", True)):
+    w = vtk.vtkStructuredGridWriter()
+    w.SetFileName(os.path.join(folder, name))
+    w.SetInputData(sg)
+    w.SetFileTypeToBinary() if binary else w.SetFileTypeToASCII()
+    w.Write()
+
+ug = vtk.vtkUnstructuredGrid()
+points = vtk.vtkPoints()
+points.SetDataTypeToDouble()
+for x, y in ((0, 0), (10, 0), (20, 0), (0, 10), (10, 10), (20, 10), (30, 5)):
+    points.InsertNextPoint(x + 0.125, y - 0.375, 0.0)
+ug.SetPoints(points)
+ug.InsertNextCell(vtk.VTK_QUAD, 4, [0, 1, 4, 3])
+ug.InsertNextCell(vtk.VTK_TRIANGLE, 3, [1, 2, 4])
+ug.InsertNextCell(vtk.VTK_TRIANGLE, 3, [2, 5, 4])
+ug.InsertNextCell(vtk.VTK_TRIANGLE, 3, [2, 6, 5])
+ug.GetPointData().AddArray(array(vtk.vtkFloatArray, "elevation", [1.5, 2.25, 3.0, 4.5, 5.75, 6.0, 7.25]))
+ug.GetCellData().AddArray(array(vtk.vtkIntArray, "cellcondition", [4, 3, 2, 1]))
+ug.GetCellData().AddArray(array(vtk.vtkIntArray, "unknown_cell", [9, 9, 9, 9]))
+w = vtk.vtkUnstructuredGridWriter()
+w.SetFileName(os.path.join(folder, "unstructured.vtk"))
+w.SetInputData(ug)
+w.SetFileTypeToBinary()
+w.Write()
