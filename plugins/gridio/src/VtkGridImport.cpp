@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QMessageBox>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <vtkCallbackCommand.h>
 #include <vtkCellData.h>
 #include <vtkCommand.h>
@@ -151,7 +153,10 @@ bool importVtkGrid(v4InputGrid* grid, const QString& fileName, QWidget* parent, 
     try {
         const QString copy = Umbo::getTempFileName(QDir::tempPath());
         const guimisc::FileDeleter deleter(QStringList() << copy);
-        if (!QFile::copy(fileName, copy)) {
+        // The kernel copies the file (no overwrite of an existing name).
+        std::error_code failed;
+        if (!std::filesystem::copy_file(QFile::encodeName(fileName).toStdString(),
+                                        QFile::encodeName(copy).toStdString(), failed)) {
             QMessageBox::critical(parent, title,
                                   QCoreApplication::translate(translationContext, "Copying %1 to %2 failed.")
                                       .arg(QDir::toNativeSeparators(fileName))
