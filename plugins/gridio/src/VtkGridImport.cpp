@@ -15,6 +15,7 @@
 #include <vtkOutputWindow.h>
 #include <vtkSmartPointer.h>
 #include <vtkPointData.h>
+#include <vtkStructuredGrid.h>
 #include <vtkStructuredGridReader.h>
 #include <vtkUnstructuredGridReader.h>
 
@@ -79,6 +80,17 @@ bool arraysComplete(vtkDataSet* data)
     return true;
 }
 
+// A structured grid of one layer of nodes (dimensions i, j, 1); any other
+// data set passes.
+bool isPlane(vtkDataSet* data)
+{
+    auto* structured = vtkStructuredGrid::SafeDownCast(data);
+    if (!structured) return true;
+    int dims[3];
+    structured->GetDimensions(dims);
+    return dims[2] == 1;
+}
+
 // Copies the values of the file's arrays into the grid's arrays of the same name.
 void takeArrays(vtkDataSetAttributes* from, vtkDataSetAttributes* to)
 {
@@ -116,7 +128,7 @@ bool readInto(v4InputGrid* grid, const std::string& path, const QString& fileNam
         reader->Update();
         vtkDataSet* output = reader->GetOutput();
         if (problems.count() > 0 || reader->GetErrorCode() != 0 || output->GetNumberOfPoints() == 0 ||
-            !arraysComplete(output)) {
+            !arraysComplete(output) || !isPlane(output)) {
             *error =
                 QCoreApplication::translate(context, "%1 could not be read.").arg(QDir::toNativeSeparators(fileName));
             return false;

@@ -125,7 +125,7 @@ TEST(VtkGridImportTest, UnstructuredFileWithTrianglesAndQuadrilaterals)
     EXPECT_EQ(0, temporaryFiles());
 }
 
-TEST(VtkGridImportTest, DamagedOrOtherKindFilesLeaveTheGridUnchanged)
+TEST(VtkGridImportTest, DamagedOtherKindOrThreeDimensionalFilesLeaveTheGridUnchanged)
 {
     QFile whole(vtkFile("structured-binary.vtk"));
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
@@ -144,6 +144,7 @@ TEST(VtkGridImportTest, DamagedOrOtherKindFilesLeaveTheGridUnchanged)
         {"structuredgridvtkreader", damaged, true},
         {"structuredgridvtkreader", vtkFile("unstructured.vtk"), true},
         {"unstructuredgridvtkreader", vtkFile("structured-ascii.vtk"), false},
+        {"structuredgridvtkreader", vtkFile("structured-3d.vtk"), true},
         {"structuredgridvtkreader", testFolder().filePath("missing.vtk"), true},
     };
     for (const auto& c : cases) {

@@ -1,7 +1,7 @@
 """Writes the legacy VTK files of the import tests into FOLDER:
 structured-ascii.vtk and structured-binary.vtk (5 x 4 x 1 nodes) and
 unstructured.vtk (triangles and quadrilaterals), with named point and cell
-arrays. Usage: write_vtk_grids.py FOLDER"""
+arrays, and structured-3d.vtk (2 x 2 x 2 nodes). Usage: write_vtk_grids.py FOLDER"""
 import os
 import sys
 
@@ -36,6 +36,19 @@ for name, binary in (("structured-ascii.vtk", False), ("structured-binary.vtk", 
     w.SetInputData(sg)
     w.SetFileTypeToBinary() if binary else w.SetFileTypeToASCII()
     w.Write()
+
+block = vtk.vtkStructuredGrid()
+block.SetDimensions(2, 2, 2)
+corners = vtk.vtkPoints()
+for k in range(2):
+    for j in range(2):
+        for i in range(2):
+            corners.InsertNextPoint(i, j, k)
+block.SetPoints(corners)
+w = vtk.vtkStructuredGridWriter()
+w.SetFileName(os.path.join(folder, "structured-3d.vtk"))
+w.SetInputData(block)
+w.Write()
 
 ug = vtk.vtkUnstructuredGrid()
 points = vtk.vtkPoints()
