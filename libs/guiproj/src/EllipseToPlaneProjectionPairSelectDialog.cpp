@@ -79,10 +79,7 @@ void EllipseToPlaneProjectionPairSelectDialog::setProjectionPair(proj::Projectio
     updateList();
 }
 
-proj::ProjectionPair* EllipseToPlaneProjectionPairSelectDialog::projectionPair() const
-{
-    return m_current;
-}
+proj::ProjectionPair* EllipseToPlaneProjectionPairSelectDialog::projectionPair() const { return m_current; }
 
 void EllipseToPlaneProjectionPairSelectDialog::updateList()
 {

@@ -7,10 +7,7 @@ struct Projection::Impl {
     std::string definition;
 };
 
-Projection::Projection(const std::string& definition) : m_impl(new Impl)
-{
-    m_impl->definition = definition;
-}
+Projection::Projection(const std::string& definition) : m_impl(new Impl) { m_impl->definition = definition; }
 
 Projection::Projection(const std::string& name, const std::string& definition) : m_impl(new Impl)
 {
@@ -20,10 +17,7 @@ Projection::Projection(const std::string& name, const std::string& definition) :
 
 Projection::Projection(const Projection& other) : m_impl(new Impl(*other.m_impl)) {}
 
-Projection::Projection(Projection&& other) noexcept : m_impl(new Impl)
-{
-    m_impl.swap(other.m_impl);
-}
+Projection::Projection(Projection&& other) noexcept : m_impl(new Impl) { m_impl.swap(other.m_impl); }
 
 Projection& Projection::operator=(const Projection& other)
 {
@@ -33,19 +27,10 @@ Projection& Projection::operator=(const Projection& other)
 
 Projection::~Projection() = default;
 
-const std::string& Projection::name() const
-{
-    return m_impl->name;
-}
+const std::string& Projection::name() const { return m_impl->name; }
 
-const std::string& Projection::definition() const
-{
-    return m_impl->definition;
-}
+const std::string& Projection::definition() const { return m_impl->definition; }
 
-void Projection::setName(const std::string& name)
-{
-    m_impl->name = name;
-}
+void Projection::setName(const std::string& name) { m_impl->name = name; }
 
 } // namespace proj

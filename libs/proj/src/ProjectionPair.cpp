@@ -18,9 +18,9 @@ const char* const DEFAULT_TITLE = "NoTitle";
 
 // The ellipsoids of PROJ's datum names.
 const std::pair<const char*, const char*> DATUM_ELLIPSOIDS[] = {
-    {"WGS84", "WGS84"},      {"GGRS87", "GRS80"},    {"NAD83", "GRS80"},          {"NAD27", "clrk66"},
-    {"potsdam", "bessel"},   {"carthage", "clrk80ign"}, {"hermannskogel", "bessel"}, {"ire65", "mod_airy"},
-    {"nzgd49", "intl"},      {"OSGB36", "airy"},
+    {"WGS84", "WGS84"},    {"GGRS87", "GRS80"},       {"NAD83", "GRS80"},          {"NAD27", "clrk66"},
+    {"potsdam", "bessel"}, {"carthage", "clrk80ign"}, {"hermannskogel", "bessel"}, {"ire65", "mod_airy"},
+    {"nzgd49", "intl"},    {"OSGB36", "airy"},
 };
 
 bool startsWith(const std::string& s, const char* prefix)
@@ -100,13 +100,11 @@ struct ProjectionPair::Impl {
 ProjectionPair::ProjectionPair(const std::string& name, const std::string& caption, const std::string& fromDefinition,
                                const std::string& toDefinition)
     : ProjectionPair(name, caption, Projection(fromDefinition), Projection(toDefinition))
-{
-}
+{}
 
 ProjectionPair::ProjectionPair(const std::string& fromDefinition, const std::string& toDefinition)
     : ProjectionPair(DEFAULT_NAME, DEFAULT_TITLE, Projection(fromDefinition), Projection(toDefinition))
-{
-}
+{}
 
 ProjectionPair::ProjectionPair(const std::string& name, const std::string& caption, const Projection& from,
                                const Projection& to)
@@ -118,8 +116,7 @@ ProjectionPair::ProjectionPair(const std::string& name, const std::string& capti
 
 ProjectionPair::ProjectionPair(const Projection& from, const Projection& to)
     : ProjectionPair(DEFAULT_NAME, DEFAULT_TITLE, from, to)
-{
-}
+{}
 
 ProjectionPair::ProjectionPair(const ProjectionPair& other) : m_impl(new Impl(*other.m_impl)) {}
 
@@ -149,25 +146,13 @@ ProjectionPair& ProjectionPair::operator=(ProjectionPair&& other) noexcept
 
 ProjectionPair::~ProjectionPair() = default;
 
-ProjectionPair* ProjectionPair::buildReverseProjection() const
-{
-    return new ProjectionPair(m_impl->to, m_impl->from);
-}
+ProjectionPair* ProjectionPair::buildReverseProjection() const { return new ProjectionPair(m_impl->to, m_impl->from); }
 
-const std::string& ProjectionPair::name() const
-{
-    return m_impl->name;
-}
+const std::string& ProjectionPair::name() const { return m_impl->name; }
 
-void ProjectionPair::setName(const std::string& name)
-{
-    m_impl->name = name;
-}
+void ProjectionPair::setName(const std::string& name) { m_impl->name = name; }
 
-const std::string& ProjectionPair::caption() const
-{
-    return m_impl->caption;
-}
+const std::string& ProjectionPair::caption() const { return m_impl->caption; }
 
 void ProjectionPair::setCaption(const std::string& title)
 {
@@ -176,30 +161,15 @@ void ProjectionPair::setCaption(const std::string& title)
     for (char& c : m_impl->searchText) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
-const std::string& ProjectionPair::searchTarget() const
-{
-    return m_impl->searchText;
-}
+const std::string& ProjectionPair::searchTarget() const { return m_impl->searchText; }
 
-Projection& ProjectionPair::projectionFrom()
-{
-    return m_impl->from;
-}
+Projection& ProjectionPair::projectionFrom() { return m_impl->from; }
 
-const Projection& ProjectionPair::projectionFrom() const
-{
-    return m_impl->from;
-}
+const Projection& ProjectionPair::projectionFrom() const { return m_impl->from; }
 
-Projection& ProjectionPair::projectionTo()
-{
-    return m_impl->to;
-}
+Projection& ProjectionPair::projectionTo() { return m_impl->to; }
 
-const Projection& ProjectionPair::projectionTo() const
-{
-    return m_impl->to;
-}
+const Projection& ProjectionPair::projectionTo() const { return m_impl->to; }
 
 bool ProjectionPair::map(double x, double y, double* outX, double* outY) const
 {
@@ -227,20 +197,11 @@ bool ProjectionPair::reverseMap(const vec::Vector2D& in, vec::Vector2D* out) con
     return true;
 }
 
-void ProjectionPair::free()
-{
-    m_impl->close();
-}
+void ProjectionPair::free() { m_impl->close(); }
 
-bool ProjectionPair::fromIsGeographic() const
-{
-    return m_impl->fromGeographic;
-}
+bool ProjectionPair::fromIsGeographic() const { return m_impl->fromGeographic; }
 
-bool ProjectionPair::toIsGeographic() const
-{
-    return m_impl->toGeographic;
-}
+bool ProjectionPair::toIsGeographic() const { return m_impl->toGeographic; }
 
 ProjectionPair* ProjectionPair::withTitlesOf(ProjectionPair* r) const
 {
