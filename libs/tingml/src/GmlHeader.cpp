@@ -97,8 +97,7 @@ GmlHeader readGmlHeader(const std::string& readPath, const std::string& reportPa
 
     TagChain lower({"DEM", "coverage", "gml:boundedBy", "gml:Envelope", "gml:lowerCorner"}, true);
     TagChain upper({"DEM", "coverage", "gml:boundedBy", "gml:Envelope", "gml:upperCorner"}, true);
-    TagChain low({"DEM", "coverage", "gml:gridDomain", "gml:Grid", "gml:limits", "gml:GridEnvelope", "gml:low"},
-                 true);
+    TagChain low({"DEM", "coverage", "gml:gridDomain", "gml:Grid", "gml:limits", "gml:GridEnvelope", "gml:low"}, true);
     TagChain high({"DEM", "coverage", "gml:gridDomain", "gml:Grid", "gml:limits", "gml:GridEnvelope", "gml:high"},
                   true);
     TagChain tuples({"DEM", "coverage", "gml:rangeSet", "gml:DataBlock", "gml:tupleList"}, withTuples);
@@ -121,8 +120,7 @@ GmlHeader readGmlHeader(const std::string& readPath, const std::string& reportPa
         case QXmlStreamReader::Characters:
             for (TagChain* c : chains) c->characters(reader.text());
             break;
-        default:
-            break;
+        default: break;
         }
     }
     if (reader.hasError()) throw InvalidFileFormatException("Invalid file format", reportPath);

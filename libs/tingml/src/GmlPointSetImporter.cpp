@@ -36,10 +36,7 @@ Kind kindOf(const char* path)
     return Kind::None;
 }
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
 // The longitude and latitude limits of an import; all cells without one.
 struct LonLatWindow {
@@ -72,7 +69,8 @@ struct GmlPointSetImporter::Impl {
 
     void checkSettings() const
     {
-        if (step < 1) throw RuntimeException("The step of a GML import must be at least 1, not " + std::to_string(step));
+        if (step < 1)
+            throw RuntimeException("The step of a GML import must be at least 1, not " + std::to_string(step));
         if (!pair) throw RuntimeException("No projection pair is set for the GML import.");
     }
 
@@ -88,8 +86,8 @@ void GmlPointSetImporter::Impl::importFile(const GmlFiles::File& file, const Lon
                                            PointCollector* points) const
 {
     const GmlHeader h = readGmlHeader(file.readPath, file.reportPath, true);
-    if (window.limited && (window.lon1 > h.lonMax || h.lonMin > window.lon2 || window.lat1 > h.latMax ||
-                           h.latMin > window.lat2)) {
+    if (window.limited &&
+        (window.lon1 > h.lonMax || h.lonMin > window.lon2 || window.lat1 > h.latMax || h.latMin > window.lat2)) {
         return;
     }
     const std::int64_t columns = std::int64_t(h.lastColumn) - h.firstColumn + 1;
@@ -114,7 +112,8 @@ void GmlPointSetImporter::Impl::importFile(const GmlFiles::File& file, const Lon
         cell = cells;
     } else if (h.startRow >= h.firstRow) {
         const std::int64_t inRow = std::int64_t(h.startColumn) - h.firstColumn;
-        cell = (std::int64_t(h.startRow) - h.firstRow) * columns + (inRow < 0 ? 0 : (inRow > columns ? columns : inRow));
+        cell =
+            (std::int64_t(h.startRow) - h.firstRow) * columns + (inRow < 0 ? 0 : (inRow > columns ? columns : inRow));
     }
 
     const char* p = h.tupleList.constData();
@@ -132,7 +131,8 @@ void GmlPointSetImporter::Impl::importFile(const GmlFiles::File& file, const Lon
         if (cell >= cells) throw InvalidFileFormatException("Invalid file format", file.reportPath);
         double value = 0;
         bool noData = false;
-        if (!parseTuple(b, e, &value, &noData)) throw InvalidFileFormatException("Invalid file format", file.reportPath);
+        if (!parseTuple(b, e, &value, &noData))
+            throw InvalidFileFormatException("Invalid file format", file.reportPath);
         const std::int64_t row = h.firstRow + cell / columns;
         const std::int64_t column = h.firstColumn + cell % columns;
         ++cell;
@@ -149,8 +149,7 @@ GmlPointSetImporter::GmlPointSetImporter() : m_impl(new Impl) {}
 
 GmlPointSetImporter::GmlPointSetImporter(const GmlPointSetImporter& other)
     : PointSetImporter(other), m_impl(new Impl(*other.m_impl))
-{
-}
+{}
 
 GmlPointSetImporter& GmlPointSetImporter::operator=(const GmlPointSetImporter& other)
 {
@@ -160,20 +159,11 @@ GmlPointSetImporter& GmlPointSetImporter::operator=(const GmlPointSetImporter& o
 
 GmlPointSetImporter::~GmlPointSetImporter() = default;
 
-void GmlPointSetImporter::setTempFolder(const char* folder)
-{
-    m_impl->tempFolder = folder ? folder : "";
-}
+void GmlPointSetImporter::setTempFolder(const char* folder) { m_impl->tempFolder = folder ? folder : ""; }
 
-void GmlPointSetImporter::setStep(int step)
-{
-    m_impl->step = step;
-}
+void GmlPointSetImporter::setStep(int step) { m_impl->step = step; }
 
-void GmlPointSetImporter::setProjectionPair(proj::ProjectionPair* pair)
-{
-    m_impl->pair = pair;
-}
+void GmlPointSetImporter::setProjectionPair(proj::ProjectionPair* pair) { m_impl->pair = pair; }
 
 bool GmlPointSetImporter::boundingBox(const char* path, double* xMin, double* yMin, double* xMax, double* yMax) const
 {

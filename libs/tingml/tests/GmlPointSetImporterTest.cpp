@@ -56,10 +56,7 @@ std::string run(const std::string& command)
     return out;
 }
 
-std::string quoted(const std::string& s)
-{
-    return "'" + s + "'";
-}
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
 std::vector<Xyz> sorted(std::vector<Xyz> v)
 {
@@ -164,9 +161,9 @@ TEST_F(GmlImport, ArchiveInSubFoldersEqualsTheIndependentList)
     for (const Case& c : cases) {
         SCOPED_TRACE("step " + std::to_string(c.step) + (c.rect.empty() ? "" : " with a rectangle"));
         importer.setStep(c.step);
-        const auto actual = c.rect.empty() ? importer.importPointSet(archive.c_str())
-                                           : importer.importPointSet(archive.c_str(), c.rect[0], c.rect[1],
-                                                                     c.rect[2], c.rect[3]);
+        const auto actual = c.rect.empty()
+                                ? importer.importPointSet(archive.c_str())
+                                : importer.importPointSet(archive.c_str(), c.rect[0], c.rect[1], c.rect[2], c.rect[3]);
         const auto expected = expectedPoints(c.step, c.rect, {west, east});
         EXPECT_GT(expected.size(), 3u);
         expectSamePoints(expected, pointsOf(actual));
@@ -234,11 +231,12 @@ TEST_F(GmlImport, EntriesNeverLeaveThePrivateFolder)
 {
     const fs::path outside = root / "outside";
     const fs::path crafted = root / "crafted.zip";
-    const std::string script = "import zipfile,sys\n"
-                               "z=zipfile.ZipFile(sys.argv[1],'w')\n"
-                               "t=open(sys.argv[2],'rb').read()\n"
-                               "for n in ['../escape.xml','../../escape.xml','sub/../../escape.xml',sys.argv[3]+'/abs.xml',"
-                               "'ok/tile_west.xml']: z.writestr(n,t)\n";
+    const std::string script =
+        "import zipfile,sys\n"
+        "z=zipfile.ZipFile(sys.argv[1],'w')\n"
+        "t=open(sys.argv[2],'rb').read()\n"
+        "for n in ['../escape.xml','../../escape.xml','sub/../../escape.xml',sys.argv[3]+'/abs.xml',"
+        "'ok/tile_west.xml']: z.writestr(n,t)\n";
     writeText(root / "craft.py", script);
     run("/usr/bin/python3 " + (root / "craft.py").string() + " " + crafted.string() + " " + west + " " +
         outside.string());
@@ -352,8 +350,7 @@ TEST_F(GmlImport, SettingsAreCheckedBeforeAnyFile)
         noPair.importPointSet(missing.c_str());
     } catch (const FileOpenException&) {
         ADD_FAILURE() << "a file was read";
-    } catch (const RuntimeException&) {
-    }
+    } catch (const RuntimeException&) {}
 }
 
 TEST_F(GmlImport, FailedConversions)
@@ -385,10 +382,13 @@ TEST_F(GmlImport, DamagedFilesCorpus)
     const std::string archive = readText(tilesArchive());
     const std::string tile = readText(west);
     std::vector<std::pair<std::string, std::string>> corpus = {
-        {"empty.zip", ""}, {"empty.xml", ""}, {"garbage.zip", std::string(3000, '\x5a')},
+        {"empty.zip", ""},
+        {"empty.xml", ""},
+        {"garbage.zip", std::string(3000, '\x5a')},
         {"garbage.xml", std::string("\xff\xfe\x00<", 4) + std::string(500, '\x01')},
     };
-    for (size_t n : {4ul, 30ul, 100ul, archive.size() / 3, archive.size() / 2, archive.size() - 30, archive.size() - 1}) {
+    for (size_t n :
+         {4ul, 30ul, 100ul, archive.size() / 3, archive.size() / 2, archive.size() - 30, archive.size() - 1}) {
         corpus.emplace_back("cut" + std::to_string(n) + ".zip", archive.substr(0, n));
     }
     for (size_t n : {10ul, 200ul, tile.size() / 2, tile.size() - 12}) {
