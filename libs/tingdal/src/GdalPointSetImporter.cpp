@@ -38,17 +38,11 @@ struct NoData {
 
 } // namespace
 
-GdalPointSetImporter::GdalPointSetImporter()
-{
-    GDALAllRegister();
-}
+GdalPointSetImporter::GdalPointSetImporter() { GDALAllRegister(); }
 
 GdalPointSetImporter::GdalPointSetImporter(const GdalPointSetImporter&) : tin::io::PointSetImporter() {}
 
-GdalPointSetImporter& GdalPointSetImporter::operator=(const GdalPointSetImporter&)
-{
-    return *this;
-}
+GdalPointSetImporter& GdalPointSetImporter::operator=(const GdalPointSetImporter&) { return *this; }
 
 GdalPointSetImporter::~GdalPointSetImporter() = default;
 

@@ -24,10 +24,7 @@ namespace {
 
 using Xyz = std::tuple<double, double, double>;
 
-void run(const std::string& command)
-{
-    ASSERT_EQ(0, std::system((command + " > /dev/null 2>&1").c_str())) << command;
-}
+void run(const std::string& command) { ASSERT_EQ(0, std::system((command + " > /dev/null 2>&1").c_str())) << command; }
 
 std::vector<Xyz> pointsOf(const tin::core::PointSet& set)
 {
@@ -107,8 +104,8 @@ TEST_F(GdalImport, PointsEqualTheCellsThatGdalTranslateLists)
                                                         "5.5 -9999 -9999 8.5\n"
                                                         "9.5 10.5 11.5 12.5\n"));
     const fs::path second = write("second.asc", asciiGrid("-9999 102.5 -9999 -9999\n"
-                                                         "105.5 -9999 107.5 108.5\n"
-                                                         "-9999 -9999 -9999 112.5\n"));
+                                                          "105.5 -9999 107.5 108.5\n"
+                                                          "-9999 -9999 -9999 112.5\n"));
     run("cd " + root.string() + " && gdalbuildvrt -q -separate two.vrt first.asc second.asc");
     run("gdal_translate -q -of GTiff -a_nodata -9999 " + (root / "two.vrt").string() + " " +
         (root / "two.tif").string());
@@ -153,15 +150,15 @@ TEST_F(GdalImport, Failures)
         EXPECT_NE(std::string::npos, std::string(e.what()).find(plain.string()));
     }
 
-    for (const fs::path& p : {root / "missing.tif", write("garbage.tif", std::string(300, 'x')), write("empty.asc", "")}) {
+    for (const fs::path& p :
+         {root / "missing.tif", write("garbage.tif", std::string(300, 'x')), write("empty.asc", "")}) {
         SCOPED_TRACE(p.string());
         EXPECT_THROW(importer.importPointSet(p.c_str()), FileOpenException);
     }
 
     // A GeoTIFF cut after its header opens, but its cells cannot be read.
     const fs::path whole = root / "whole.tif";
-    run("gdal_create -q -of GTiff -ot Float64 -outsize 100 100 -bands 1 -burn 5 -a_ullr 0 100 100 0 " +
-        whole.string());
+    run("gdal_create -q -of GTiff -ot Float64 -outsize 100 100 -bands 1 -burn 5 -a_ullr 0 100 100 0 " + whole.string());
     std::ifstream in(whole, std::ios::binary);
     std::string head(3000, '\0');
     in.read(&head[0], head.size());

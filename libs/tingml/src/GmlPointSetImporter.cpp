@@ -8,6 +8,7 @@
 #include "common/exception/RuntimeException.h"
 #include "proj/ProjectionPair.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <cmath>
@@ -116,6 +117,7 @@ void GmlPointSetImporter::Impl::importFile(const GmlFiles::File& file, const Lon
             (std::int64_t(h.startRow) - h.firstRow) * columns + (inRow < 0 ? 0 : (inRow > columns ? columns : inRow));
     }
 
+    points->reserve(static_cast<size_t>(std::min<std::int64_t>(cells - std::min(cell, cells), h.tupleList.size() / 2)));
     const char* p = h.tupleList.constData();
     const char* const end = p + h.tupleList.size();
     while (p < end) {

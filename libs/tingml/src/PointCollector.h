@@ -3,7 +3,6 @@
 #include "tin/core/PointSet.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace tingml {
@@ -14,6 +13,10 @@ namespace io {
 // apart) is added once, with the last value given for it.
 class PointCollector {
 public:
+    PointCollector();
+
+    // Room for this many more points without growing.
+    void reserve(size_t more);
     void add(double x, double y, double z);
     // Adds one point per position to the set, in the order first given.
     void addTo(tin::core::PointSet* set) const;
@@ -24,21 +27,19 @@ private:
         double x, y, z;
         int next; // next entry of the same cell, -1 at the end
     };
-    struct Cell {
+    // One cell of the grid that buckets the positions (open addressing).
+    struct Slot {
         std::int64_t ix, iy;
-        bool operator==(const Cell& o) const { return ix == o.ix && iy == o.iy; }
-    };
-    struct CellHash {
-        size_t operator()(const Cell& c) const
-        {
-            return std::hash<std::int64_t>()(c.ix * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(c.iy));
-        }
+        int head; // first entry of the cell, -1 for a free slot
     };
 
     int find(double x, double y) const;
+    size_t slotOf(std::int64_t ix, std::int64_t iy) const;
+    void grow(size_t slots);
 
     std::vector<Entry> m_points;
-    std::unordered_map<Cell, int, CellHash> m_cells; // first entry of each cell
+    std::vector<Slot> m_slots;
+    size_t m_usedSlots = 0;
 };
 
 } // namespace io

@@ -13,7 +13,6 @@
 #include <vtkSmartPointer.h>
 
 #include <algorithm>
-#include <vector>
 
 namespace tinvtk {
 
@@ -34,14 +33,14 @@ int cutOrFill(const tin::core::Triangle& triangle, const tin::core::Tin& referen
     return 0;
 }
 
-template <typename Array, typename Value>
-vtkSmartPointer<Array> arrayOf(const std::vector<Value>& values, int components, const char* name)
+// A new array of n tuples.
+template <typename Array>
+vtkSmartPointer<Array> newArray(vtkIdType n, int components, const char* name)
 {
     auto array = vtkSmartPointer<Array>::New();
     array->SetNumberOfComponents(components);
     if (name) array->SetName(name);
-    array->SetNumberOfTuples(static_cast<vtkIdType>(values.size() / components));
-    std::copy(values.begin(), values.end(), array->GetPointer(0));
+    array->SetNumberOfTuples(n);
     return array;
 }
 
@@ -55,39 +54,58 @@ vtkPolyData* TinToVtk::toVtkPolyData(const tin::core::Tin& tin, const tin::core:
         for (int i = 0; i < 3; ++i) t->point(i)->setId(tin::core::Point::UNDEFINED_ID);
     }
 
-    std::vector<double> xyz, elevation;
-    std::vector<vtkIdType> connectivity, offsets;
-    std::vector<int> marks;
-    xyz.reserve(3 * static_cast<size_t>(tin.pointCount()));
-    elevation.reserve(tin.pointCount());
-    connectivity.reserve(3 * triangles.size());
-    offsets.reserve(triangles.size() + 1);
-    marks.reserve(triangles.size());
+    // The arrays are written in place; the point count is known from the TIN
+    // and checked as the walk goes.
+    vtkIdType pointCapacity = std::max(tin.pointCount(), 1);
+    const auto cellCount = static_cast<vtkIdType>(triangles.size());
+    auto xyz = newArray<vtkDoubleArray>(pointCapacity, 3, nullptr);
+    auto elevation = newArray<vtkDoubleArray>(pointCapacity, 1, "elevation");
+    auto offsets = newArray<vtkIdTypeArray>(cellCount + 1, 1, nullptr);
+    auto connectivity = newArray<vtkIdTypeArray>(3 * cellCount, 1, nullptr);
+    auto marks = newArray<vtkIntArray>(cellCount, 1, "addorsub");
+    vtkIdType* const offset = offsets->GetPointer(0);
+    vtkIdType* const corner = connectivity->GetPointer(0);
+    int* const mark = marks->GetPointer(0);
 
+    double* point = xyz->GetPointer(0);
+    double* height = elevation->GetPointer(0);
     int counter = -1;
-    offsets.push_back(0);
+    vtkIdType cell = 0;
+    offset[0] = 0;
     for (const auto& t : triangles) {
         for (int i = 0; i < 3; ++i) {
             tin::core::Point& p = *t->point(i);
             if (p.id() == tin::core::Point::UNDEFINED_ID) {
                 p.setId(++counter);
-                xyz.insert(xyz.end(), {p.x(), p.y(), p.elevation()});
-                elevation.push_back(p.elevation());
+                if (counter >= pointCapacity) {
+                    pointCapacity *= 2;
+                    xyz->SetNumberOfTuples(pointCapacity);
+                    elevation->SetNumberOfTuples(pointCapacity);
+                    point = xyz->GetPointer(0);
+                    height = elevation->GetPointer(0);
+                }
+                point[3 * counter] = p.x();
+                point[3 * counter + 1] = p.y();
+                point[3 * counter + 2] = p.elevation();
+                height[counter] = p.elevation();
             }
-            connectivity.push_back(p.id());
+            corner[3 * cell + i] = p.id();
         }
-        offsets.push_back(static_cast<vtkIdType>(connectivity.size()));
-        marks.push_back(cutOrFill(*t, reference));
+        mark[cell] = cutOrFill(*t, reference);
+        ++cell;
+        offset[cell] = 3 * cell;
     }
+    xyz->SetNumberOfTuples(counter + 1);
+    elevation->SetNumberOfTuples(counter + 1);
 
     auto points = vtkSmartPointer<vtkPoints>::New();
-    points->SetData(arrayOf<vtkDoubleArray>(xyz, 3, nullptr));
+    points->SetData(xyz);
     auto polys = vtkSmartPointer<vtkCellArray>::New();
-    polys->SetData(arrayOf<vtkIdTypeArray>(offsets, 1, nullptr), arrayOf<vtkIdTypeArray>(connectivity, 1, nullptr));
+    polys->SetData(offsets, connectivity);
     poly->SetPoints(points);
     poly->SetPolys(polys);
-    poly->GetPointData()->AddArray(arrayOf<vtkDoubleArray>(elevation, 1, "elevation"));
-    poly->GetCellData()->AddArray(arrayOf<vtkIntArray>(marks, 1, "addorsub"));
+    poly->GetPointData()->AddArray(elevation);
+    poly->GetCellData()->AddArray(marks);
     return poly;
 }
 

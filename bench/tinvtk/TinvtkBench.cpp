@@ -1,0 +1,180 @@
+// Converting a TIN of 1M triangles against a reference TIN of 1M triangles,
+// next to the reference's interpolatedElevation at the same 1M interior
+// points plus a fill of the same poly data from flat arrays. The extra
+// memory of each is measured in a child process of its own.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vtkCellArray.h>
+#include <vtkCellData.h>
+#include <vtkDoubleArray.h>
+#include <vtkIdTypeArray.h>
+#include <vtkIntArray.h>
+#include <vtkPointData.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkSmartPointer.h>
+
+#include "BenchSupport.h"
+#include "tin/core/Tin.h"
+#include "tinvtk/TinToVtk.h"
+
+using tin::core::Point;
+using tin::core::Tin;
+
+namespace {
+
+const int CELLS = 708; // 708 x 708 cells, two triangles each: 1,002,528 triangles
+
+Tin gridTin(double dz)
+{
+    Tin t;
+    std::vector<std::shared_ptr<Point>> row(CELLS + 1), next(CELLS + 1);
+    auto z = [dz](int i, int j) { return dz + 0.001 * ((i * 31 + j * 17) % 997); };
+    for (int j = 0; j <= CELLS; ++j) row[j] = std::make_shared<Point>(0.0, j * 1.0, z(0, j));
+    for (int i = 1; i <= CELLS; ++i) {
+        for (int j = 0; j <= CELLS; ++j) next[j] = std::make_shared<Point>(i * 1.0, j * 1.0, z(i, j));
+        for (int j = 0; j < CELLS; ++j) {
+            t.addTriangle(row[j], next[j], next[j + 1]);
+            t.addTriangle(row[j], next[j + 1], row[j + 1]);
+        }
+        row.swap(next);
+    }
+    return t;
+}
+
+const Tin& tin()
+{
+    static const Tin t = gridTin(0);
+    return t;
+}
+
+const Tin& reference()
+{
+    static const Tin t = [] {
+        Tin r = gridTin(-0.5);
+        double z;
+        r.interpolatedElevation(tin::core::Point2D(0.5, 0.5), &z); // builds its index
+        return r;
+    }();
+    return t;
+}
+
+// The flat arrays of the TIN, made once: what the reference run copies.
+struct Flat {
+    std::vector<double> xyz, elevation;
+    std::vector<vtkIdType> offsets, connectivity;
+    std::vector<tin::core::Point2D> interior;
+};
+
+const Flat& flat()
+{
+    static const Flat f = [] {
+        Flat f;
+        vtkPolyData* poly = tinvtk::TinToVtk::toVtkPolyData(tin(), reference());
+        for (const auto& t : tin().allTriangles()) f.interior.push_back(t->getInteriorPoint());
+        for (vtkIdType i = 0; i < poly->GetNumberOfPoints(); ++i) {
+            double p[3];
+            poly->GetPoint(i, p);
+            f.xyz.insert(f.xyz.end(), p, p + 3);
+            f.elevation.push_back(p[2]);
+        }
+        auto* offsets = poly->GetPolys()->GetOffsetsArray();
+        auto* connectivity = poly->GetPolys()->GetConnectivityArray();
+        for (vtkIdType i = 0; i < offsets->GetNumberOfValues(); ++i) f.offsets.push_back(offsets->GetComponent(i, 0));
+        for (vtkIdType i = 0; i < connectivity->GetNumberOfValues(); ++i) {
+            f.connectivity.push_back(connectivity->GetComponent(i, 0));
+        }
+        poly->Delete();
+        return f;
+    }();
+    return f;
+}
+
+template <typename Array, typename Value>
+vtkSmartPointer<Array> arrayOf(const std::vector<Value>& values, int components, const char* name)
+{
+    auto array = vtkSmartPointer<Array>::New();
+    array->SetNumberOfComponents(components);
+    if (name) array->SetName(name);
+    array->SetNumberOfTuples(static_cast<vtkIdType>(values.size() / components));
+    std::copy(values.begin(), values.end(), array->GetPointer(0));
+    return array;
+}
+
+size_t convert()
+{
+    vtkPolyData* poly = tinvtk::TinToVtk::toVtkPolyData(tin(), reference());
+    const size_t cells = poly->GetNumberOfCells();
+    poly->Delete();
+    return cells;
+}
+
+size_t referenceRun()
+{
+    const Flat& f = flat();
+    std::vector<int> marks(f.interior.size());
+    for (size_t i = 0; i < f.interior.size(); ++i) {
+        double z = 0;
+        marks[i] = reference().interpolatedElevation(f.interior[i], &z) ? 1 : 0;
+    }
+    auto poly = vtkSmartPointer<vtkPolyData>::New();
+    auto points = vtkSmartPointer<vtkPoints>::New();
+    points->SetData(arrayOf<vtkDoubleArray>(f.xyz, 3, nullptr));
+    auto polys = vtkSmartPointer<vtkCellArray>::New();
+    polys->SetData(arrayOf<vtkIdTypeArray>(f.offsets, 1, nullptr), arrayOf<vtkIdTypeArray>(f.connectivity, 1, nullptr));
+    poly->SetPoints(points);
+    poly->SetPolys(polys);
+    poly->GetPointData()->AddArray(arrayOf<vtkDoubleArray>(f.elevation, 1, "elevation"));
+    poly->GetCellData()->AddArray(arrayOf<vtkIntArray>(marks, 1, "addorsub"));
+    return poly->GetNumberOfCells();
+}
+
+// Memory that a child process adds to what it inherits while it runs f once, in MB.
+double childExtraMegabytes(size_t (*f)())
+{
+    int pipeFd[2];
+    if (pipe(pipeFd) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const double before = bench::residentMegabytes();
+        f();
+        const double extra = bench::peakMegabytes() - before;
+        (void)!write(pipeFd[1], &extra, sizeof extra);
+        _exit(0);
+    }
+    double extra = -1;
+    (void)!read(pipeFd[0], &extra, sizeof extra);
+    waitpid(pid, nullptr, 0);
+    close(pipeFd[0]);
+    close(pipeFd[1]);
+    return extra;
+}
+
+void BM_TinToVtk(benchmark::State& state)
+{
+    flat();
+    size_t cells = 0;
+    for (auto _ : state) cells = convert();
+    state.counters["cells"] = static_cast<double>(cells);
+    state.counters["extra_MB"] = childExtraMegabytes(convert);
+}
+
+void BM_ReferenceRun(benchmark::State& state)
+{
+    flat();
+    size_t cells = 0;
+    for (auto _ : state) cells = referenceRun();
+    state.counters["cells"] = static_cast<double>(cells);
+    state.counters["extra_MB"] = childExtraMegabytes(referenceRun);
+}
+
+} // namespace
+
+BENCHMARK(BM_ReferenceRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TinToVtk)->Unit(benchmark::kMillisecond)->Iterations(3);
