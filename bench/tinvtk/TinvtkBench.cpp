@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -142,6 +143,7 @@ double childExtraMegabytes(size_t (*f)())
     if (pipe(pipeFd) != 0) return -1;
     const pid_t pid = fork();
     if (pid == 0) {
+        malloc_trim(0); // what the parent freed must not hide what f allocates
         const double before = bench::residentMegabytes();
         f();
         const double extra = bench::peakMegabytes() - before;
