@@ -22,10 +22,7 @@ namespace {
 const int SIZE = 2000;
 const double X0 = 30000, Y0 = -20000, CELL = 5;
 
-double value(int r, int c)
-{
-    return 20 + 10 * std::sin(r * 0.01) + 5 * std::cos(c * 0.013);
-}
+double value(int r, int c) { return 20 + 10 * std::sin(r * 0.01) + 5 * std::cos(c * 0.013); }
 
 const std::string& rasterFile()
 {
@@ -62,8 +59,8 @@ size_t plainLoop()
     tin::core::PointSet set;
     for (int r = 0; r < SIZE; ++r) {
         for (int c = 0; c < SIZE; ++c) {
-            set.addPoint(tin::core::Point(X0 + (c + 0.5) * CELL, Y0 - (r + 0.5) * CELL,
-                                          static_cast<float>(value(r, c))));
+            set.addPoint(
+                tin::core::Point(X0 + (c + 0.5) * CELL, Y0 - (r + 0.5) * CELL, static_cast<float>(value(r, c))));
         }
     }
     return set.allPoints().size();
@@ -83,22 +80,22 @@ double childPeakMegabytes(size_t (*f)())
     return usage.ru_maxrss / 1024.0;
 }
 
+// Times f and measures its peak memory.
+void measure(benchmark::State& state, size_t (*f)())
+{
+    size_t points = 0;
+    for (auto _ : state) points = f();
+    state.counters["points"] = static_cast<double>(points);
+    state.counters["peak_MB"] = childPeakMegabytes(f);
+}
+
 void BM_GdalImport(benchmark::State& state)
 {
     rasterFile();
-    size_t points = 0;
-    for (auto _ : state) points = importRaster();
-    state.counters["points"] = static_cast<double>(points);
-    state.counters["peak_MB"] = childPeakMegabytes(importRaster);
+    measure(state, importRaster);
 }
 
-void BM_PlainLoop(benchmark::State& state)
-{
-    size_t points = 0;
-    for (auto _ : state) points = plainLoop();
-    state.counters["points"] = static_cast<double>(points);
-    state.counters["peak_MB"] = childPeakMegabytes(plainLoop);
-}
+void BM_PlainLoop(benchmark::State& state) { measure(state, plainLoop); }
 
 } // namespace
 

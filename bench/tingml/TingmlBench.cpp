@@ -21,7 +21,8 @@
 namespace {
 
 const int COLUMNS = 1125, ROWS = 750;
-const double LON_MIN = 139.625, LAT_MIN = 35.5833333333, D_LON = 0.0125 / COLUMNS * 10, D_LAT = 0.00833333333 / ROWS * 10;
+const double LON_MIN = 139.625, LAT_MIN = 35.5833333333, D_LON = 0.0125 / COLUMNS * 10,
+             D_LAT = 0.00833333333 / ROWS * 10;
 const char* const LONLAT = "+proj=latlong +ellps=GRS80";
 const char* const PLANE = "+proj=tmerc +lat_0=36 +lon_0=139.8333333333333 +k=0.9999 +x_0=0 +y_0=0 +ellps=GRS80 "
                           "+towgs84=0,0,0,0,0,0,0 +units=m +no_defs";
@@ -51,9 +52,8 @@ const std::string& tuples()
 const std::string& tileFile()
 {
     static const std::string path = [] {
-        const std::string p = (std::filesystem::temp_directory_path() /
-                               ("tingml_bench_" + std::to_string(::getpid()) + ".xml"))
-                                  .string();
+        const std::string p =
+            (std::filesystem::temp_directory_path() / ("tingml_bench_" + std::to_string(::getpid()) + ".xml")).string();
         std::ofstream out(p, std::ios::binary);
         out.precision(12);
         out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -1,4 +1,5 @@
-// Converting a TIN of 1M triangles against a reference TIN of 1M triangles,
+// Converting a TIN of 1M triangles against a reference TIN of 1M triangles
+// (both triangulated from 501,000 random points),
 // next to the reference's interpolatedElevation at the same 1M interior
 // points plus a fill of the same poly data from flat arrays. The extra
 // memory of each is measured in a child process of its own.
@@ -23,6 +24,7 @@
 
 #include "BenchSupport.h"
 #include "tin/core/Tin.h"
+#include "tin/util/PointSetToTin.h"
 #include "tinvtk/TinToVtk.h"
 
 using tin::core::Point;
@@ -30,37 +32,31 @@ using tin::core::Tin;
 
 namespace {
 
-const int CELLS = 708; // 708 x 708 cells, two triangles each: 1,002,528 triangles
+const int POINTS = 501000; // about 1M triangles
 
-Tin gridTin(double dz)
+// A TIN triangulated from random survey points of a 1000 m square.
+Tin randomTin(unsigned seed, double dz)
 {
-    Tin t;
-    std::vector<std::shared_ptr<Point>> row(CELLS + 1), next(CELLS + 1);
-    auto z = [dz](int i, int j) { return dz + 0.001 * ((i * 31 + j * 17) % 997); };
-    for (int j = 0; j <= CELLS; ++j) row[j] = std::make_shared<Point>(0.0, j * 1.0, z(0, j));
-    for (int i = 1; i <= CELLS; ++i) {
-        for (int j = 0; j <= CELLS; ++j) next[j] = std::make_shared<Point>(i * 1.0, j * 1.0, z(i, j));
-        for (int j = 0; j < CELLS; ++j) {
-            t.addTriangle(row[j], next[j], next[j + 1]);
-            t.addTriangle(row[j], next[j + 1], row[j + 1]);
-        }
-        row.swap(next);
+    const std::vector<double> xy = bench::randomSquarePoints(POINTS - 4, seed);
+    tin::core::PointSet set;
+    for (size_t i = 0; i < xy.size(); i += 2) {
+        set.addPoint(Point(xy[i], xy[i + 1], dz + 0.02 * xy[i] - 0.01 * xy[i + 1]));
     }
-    return t;
+    return tin::util::PointSetToTin::convertCleanPointSet(set, false, false);
 }
 
 const Tin& tin()
 {
-    static const Tin t = gridTin(0);
+    static const Tin t = randomTin(1, 0);
     return t;
 }
 
 const Tin& reference()
 {
     static const Tin t = [] {
-        Tin r = gridTin(-0.5);
+        Tin r = randomTin(2, -0.5);
         double z;
-        r.interpolatedElevation(tin::core::Point2D(0.5, 0.5), &z); // builds its index
+        r.interpolatedElevation(tin::core::Point2D(500, 500), &z); // builds its index
         return r;
     }();
     return t;
@@ -158,23 +154,19 @@ double childExtraMegabytes(size_t (*f)())
     return extra;
 }
 
-void BM_TinToVtk(benchmark::State& state)
+// Times f and measures the memory it adds.
+void measure(benchmark::State& state, size_t (*f)())
 {
     flat();
     size_t cells = 0;
-    for (auto _ : state) cells = convert();
+    for (auto _ : state) cells = f();
     state.counters["cells"] = static_cast<double>(cells);
-    state.counters["extra_MB"] = childExtraMegabytes(convert);
+    state.counters["extra_MB"] = childExtraMegabytes(f);
 }
 
-void BM_ReferenceRun(benchmark::State& state)
-{
-    flat();
-    size_t cells = 0;
-    for (auto _ : state) cells = referenceRun();
-    state.counters["cells"] = static_cast<double>(cells);
-    state.counters["extra_MB"] = childExtraMegabytes(referenceRun);
-}
+void BM_TinToVtk(benchmark::State& state) { measure(state, convert); }
+
+void BM_ReferenceRun(benchmark::State& state) { measure(state, referenceRun); }
 
 } // namespace
 

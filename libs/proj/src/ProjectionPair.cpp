@@ -176,26 +176,14 @@ bool ProjectionPair::map(double x, double y, double* outX, double* outY) const
     return convert(true, x, y, outX, outY);
 }
 
-bool ProjectionPair::map(const vec::Vector2D& in, vec::Vector2D* out) const
-{
-    double x, y;
-    if (!convert(true, in.x(), in.y(), &x, &y)) return false;
-    out->setVector(x, y);
-    return true;
-}
+bool ProjectionPair::map(const vec::Vector2D& in, vec::Vector2D* out) const { return convert(true, in, out); }
 
 bool ProjectionPair::reverseMap(double x, double y, double* outX, double* outY) const
 {
     return convert(false, x, y, outX, outY);
 }
 
-bool ProjectionPair::reverseMap(const vec::Vector2D& in, vec::Vector2D* out) const
-{
-    double x, y;
-    if (!convert(false, in.x(), in.y(), &x, &y)) return false;
-    out->setVector(x, y);
-    return true;
-}
+bool ProjectionPair::reverseMap(const vec::Vector2D& in, vec::Vector2D* out) const { return convert(false, in, out); }
 
 void ProjectionPair::free() { m_impl->close(); }
 
@@ -215,6 +203,14 @@ void ProjectionPair::convertCoordsMapPre(double*, double*) const {}
 void ProjectionPair::convertCoordsMapPost(double*, double*) const {}
 void ProjectionPair::convertCoordsReverseMapPre(double*, double*) const {}
 void ProjectionPair::convertCoordsReverseMapPost(double*, double*) const {}
+
+bool ProjectionPair::convert(bool forward, const vec::Vector2D& in, vec::Vector2D* out) const
+{
+    double x, y;
+    if (!convert(forward, in.x(), in.y(), &x, &y)) return false;
+    out->setVector(x, y);
+    return true;
+}
 
 bool ProjectionPair::convert(bool forward, double x, double y, double* outX, double* outY) const
 {

@@ -76,6 +76,7 @@ private:
     virtual void convertCoordsReverseMapPost(double* x, double* y) const;
 
     bool convert(bool forward, double x, double y, double* outX, double* outY) const;
+    bool convert(bool forward, const vec::Vector2D& in, vec::Vector2D* out) const;
 
     struct Impl;
     std::unique_ptr<Impl> m_impl;
