@@ -6,7 +6,6 @@ POINTS: the TIN's vertex count; MARK: the value every "addorsub" entry must have
 import sys
 
 import vtk
-from vtk.util.numpy_support import vtk_to_numpy
 
 path, vertex_count, mark = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 reader = vtk.vtkXMLPolyDataReader()
@@ -29,12 +28,14 @@ if poly.GetNumberOfCells() != f or any(poly.GetCell(i).GetNumberOfPoints() != 3 
 elevation = poly.GetPointData().GetArray("elevation")
 if not isinstance(elevation, vtk.vtkDoubleArray):
     errors.append("no double array 'elevation'")
-elif (vtk_to_numpy(elevation) != vtk_to_numpy(poly.GetPoints().GetData())[:, 2]).any():
+elif any(elevation.GetValue(i) != poly.GetPoint(i)[2] for i in range(v)) or elevation.GetNumberOfTuples() != v:
     errors.append("'elevation' differs from the z values")
 marks = poly.GetCellData().GetArray("addorsub")
 if not isinstance(marks, vtk.vtkIntArray) or marks.GetNumberOfTuples() != f:
     errors.append("no int array 'addorsub' of one value per cell")
-elif (vtk_to_numpy(marks) != mark).any():
-    errors.append("'addorsub' is not all %d: %s" % (mark, sorted(set(vtk_to_numpy(marks)))))
+else:
+    found = sorted(set(marks.GetValue(i) for i in range(f)))
+    if found != [mark]:
+        errors.append("'addorsub' is not all %d: %s" % (mark, found))
 print("\n".join(errors))
 sys.exit(1 if errors else 0)
