@@ -1,0 +1,464 @@
+#include "ShpTestSupport.h"
+
+#include "tinshp/ShpPolygonReader.h"
+#include "tinshp/ShpPolygonWriter.h"
+#include "tinshp/ShpPolylineReader.h"
+#include "tinshp/ShpPolylineWriter.h"
+#include "tinshp/ShpUtil.h"
+
+#include "tin/core/Polygon.h"
+
+#include <QFileInfo>
+#include <QTextCodec>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+using namespace shptest;
+using tin::core::Point2D;
+using tin::core::Polygon;
+using tin::core::Polyline;
+using tinshp::ShpPolygonReader;
+using tinshp::ShpPolygonWriter;
+using tinshp::ShpPolylineReader;
+using tinshp::ShpPolylineWriter;
+using tinshp::ShpUtil;
+
+namespace {
+
+Ring xy(const std::vector<Point2D>& points)
+{
+    Ring r;
+    for (const Point2D& p : points) r.emplace_back(p.x(), p.y());
+    return r;
+}
+
+Ring concat(const std::vector<Ring>& rings)
+{
+    Ring all;
+    for (const Ring& r : rings) all.insert(all.end(), r.begin(), r.end());
+    return all;
+}
+
+double signedArea(const Ring& r)
+{
+    double a = 0;
+    for (size_t i = 0; i + 1 < r.size(); ++i) a += r[i].first * r[i + 1].second - r[i + 1].first * r[i].second;
+    return a / 2;
+}
+
+// Shape type code of a ".shp" header (little-endian int at byte 32).
+int headerShapeType(const QString& shp)
+{
+    const QByteArray b = readFile(shp);
+    if (b.size() < 36) return -1;
+    return static_cast<unsigned char>(b[32]) | static_cast<unsigned char>(b[33]) << 8;
+}
+
+std::vector<std::unique_ptr<Polygon>> readPolygons(const std::string& path, const QString& codec = QString())
+{
+    std::vector<std::unique_ptr<Polygon>> shapes;
+    ShpPolygonReader reader;
+    if (!codec.isEmpty()) reader.setCodec(codec);
+    EXPECT_TRUE(reader.open(path));
+    for (int i = 0; i < reader.count(); ++i) shapes.emplace_back(reader.getPolygon(i));
+    reader.close();
+    return shapes;
+}
+
+std::vector<std::unique_ptr<Polyline>> readPolylines(const std::string& path)
+{
+    std::vector<std::unique_ptr<Polyline>> shapes;
+    ShpPolylineReader reader;
+    EXPECT_TRUE(reader.open(path));
+    for (int i = 0; i < reader.count(); ++i) shapes.emplace_back(reader.getPolyline(i));
+    reader.close();
+    return shapes;
+}
+
+class ShpFile : public ScratchTest {};
+
+} // namespace
+
+TEST_F(ShpFile, WrittenPolygonsAreClosedClockwiseRingsWithTheirAttributes)
+{
+    // One counter-clockwise and one clockwise outline.
+    const std::vector<Polygon> polygons = {Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}),
+                                           Polygon({{20, 0}, {20, 5}, {25, 5}, {27, 2}, {25, 0}})};
+    const QStringList names = {"first", "second"};
+    const std::vector<double> values = {1.5, -2.25};
+    {
+        ShpPolygonWriter w;
+        ASSERT_TRUE(w.open(spath("area.shp")));
+        w.addStringAttribute("Name");
+        w.addDoubleAttribute("Value", 40, 6);
+        for (int i = 0; i < 2; ++i) {
+            Polygon p = polygons[static_cast<size_t>(i)];
+            w.writePolygon(i, &p);
+            w.writeStringAttribute(i, 0, names[i]);
+            w.writeDoubleAttribute(i, 1, values[static_cast<size_t>(i)]);
+        }
+        w.close();
+    }
+    EXPECT_EQ(5, headerShapeType(path("area.shp")));
+    const OgrLayer layer = ogrinfo(path("area.shp"));
+    EXPECT_EQ("Polygon", layer.geometry);
+    EXPECT_TRUE(layer.fields.contains("Name: String (255.0)")) << layer.fields.join('|').toStdString();
+    EXPECT_TRUE(layer.fields.contains("Value: Real (40.6)")) << layer.fields.join('|').toStdString();
+    ASSERT_EQ(2u, layer.features.size());
+    for (size_t i = 0; i < 2; ++i) {
+        const OgrFeature& f = layer.features[i];
+        ASSERT_EQ(1u, f.rings.size());
+        Ring expected = xy(polygons[i].points());
+        expected.push_back(expected.front());
+        Ring ring = f.rings[0];
+        EXPECT_EQ(expected.size(), ring.size());
+        EXPECT_EQ(ring.front(), ring.back());
+        EXPECT_LT(signedArea(ring), 0) << "outer ring not clockwise: " << i;
+        if (ring != expected) {
+            std::reverse(expected.begin(), expected.end());
+            EXPECT_EQ(expected, ring);
+        }
+        EXPECT_EQ(names[static_cast<int>(i)], ogrValue(f, "Name"));
+        EXPECT_NEAR(values[i], ogrValue(f, "Value").toDouble(), 1e-9);
+    }
+}
+
+TEST_F(ShpFile, WrittenPolylinesKeepTheirVerticesAndAttributes)
+{
+    const std::vector<Polyline> lines = {Polyline({{0, 0}, {3, 4}, {6, 0}}), Polyline({{-1, -1}, {-2, -5}})};
+    {
+        ShpPolylineWriter w;
+        ASSERT_TRUE(w.open(spath("lines.shp")));
+        w.addStringAttribute("Name");
+        w.addIntAttribute("Value", 10);
+        for (int i = 0; i < 2; ++i) {
+            Polyline l = lines[static_cast<size_t>(i)];
+            w.writePolyline(i, &l);
+            w.writeStringAttribute(i, 0, QString("line%1").arg(i));
+            w.writeIntAttribute(i, 1, 100 - 250 * i);
+        }
+        w.close();
+    }
+    EXPECT_EQ(3, headerShapeType(path("lines.shp")));
+    int type = 0;
+    EXPECT_TRUE(ShpUtil::shapeType(spath("lines.shp"), &type));
+    EXPECT_EQ(3, type);
+    const OgrLayer layer = ogrinfo(path("lines.shp"));
+    EXPECT_EQ("Line String", layer.geometry);
+    // GDAL reads a 10-digit integer field as 64-bit.
+    EXPECT_EQ(1, layer.fields.filter(QRegularExpression("^Value: Integer(64)? \\(10\\.0\\)$")).size())
+        << layer.fields.join('|').toStdString();
+    ASSERT_EQ(2u, layer.features.size());
+    for (size_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(1u, layer.features[i].rings.size());
+        EXPECT_EQ(xy(lines[i].points()), layer.features[i].rings[0]);
+        EXPECT_EQ(QString("line%1").arg(i), ogrValue(layer.features[i], "Name"));
+        EXPECT_EQ(QString::number(100 - 250 * static_cast<int>(i)), ogrValue(layer.features[i], "Value"));
+    }
+    const auto read = readPolylines(spath("lines.shp"));
+    ASSERT_EQ(2u, read.size());
+    EXPECT_EQ(xy(lines[1].points()), xy(read[1]->points()));
+}
+
+TEST_F(ShpFile, ReadPolygonKeepsItsClosingVertexAndWritingItAgainRepeatsIt)
+{
+    {
+        ShpPolygonWriter w;
+        ASSERT_TRUE(w.open(spath("a.shp")));
+        w.addIntAttribute("Value", 10);
+        Polygon p({{0, 0}, {0, 4}, {4, 4}, {4, 0}});
+        w.writePolygon(0, &p);
+        w.writeIntAttribute(0, 0, 1);
+        w.close();
+    }
+    auto first = readPolygons(spath("a.shp"));
+    ASSERT_EQ(1u, first.size());
+    EXPECT_EQ((Ring{{0, 0}, {0, 4}, {4, 4}, {4, 0}, {0, 0}}), xy(first[0]->points()));
+    for (const Point2D& p : first[0]->points()) EXPECT_EQ(-1, p.id());
+    {
+        ShpPolygonWriter w;
+        ASSERT_TRUE(w.open(spath("b.shp")));
+        w.addIntAttribute("Value", 10);
+        w.writePolygon(0, first[0].get());
+        w.writeIntAttribute(0, 0, 1);
+        w.close();
+    }
+    const OgrLayer layer = ogrinfo(path("b.shp"));
+    ASSERT_EQ(1u, layer.features.size());
+    EXPECT_EQ((Ring{{0, 0}, {0, 4}, {4, 4}, {4, 0}, {0, 0}, {0, 0}}), layer.features[0].rings.at(0));
+}
+
+TEST_F(ShpFile, EmptyPolygonThrowsBeforeWritingAndEmptyPolylineIsARecord)
+{
+    {
+        ShpPolygonWriter w;
+        ASSERT_TRUE(w.open(spath("p.shp")));
+        w.addIntAttribute("Value", 10);
+        Polygon empty;
+        EXPECT_THROW(w.writePolygon(0, &empty), std::out_of_range);
+        Polygon tri({{0, 0}, {1, 0}, {0, 1}});
+        w.writePolygon(0, &tri);
+        w.writeIntAttribute(0, 0, 7);
+        w.close();
+    }
+    const OgrLayer polygons = ogrinfo(path("p.shp"));
+    ASSERT_EQ(1u, polygons.features.size());
+    EXPECT_EQ(4u, polygons.features[0].rings.at(0).size());
+    EXPECT_EQ("7", ogrValue(polygons.features[0], "Value"));
+    {
+        ShpPolylineWriter w;
+        ASSERT_TRUE(w.open(spath("l.shp")));
+        Polyline empty;
+        w.writePolyline(0, &empty);
+        w.close();
+    }
+    const auto lines = readPolylines(spath("l.shp"));
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_TRUE(lines[0]->empty());
+}
+
+TEST_F(ShpFile, WriterDestroyedWhileOpenLeavesCompleteFiles)
+{
+    auto w = std::make_unique<ShpPolygonWriter>();
+    ASSERT_TRUE(w->open(spath("open.shp")));
+    w->addStringAttribute("Name");
+    for (int i = 0; i < 3; ++i) {
+        Polygon p({{double(i), 0}, {double(i), 1}, {i + 1.0, 1}});
+        w->writePolygon(i, &p);
+        w->writeStringAttribute(i, 0, QString("n%1").arg(i));
+    }
+    w.reset();
+    const OgrLayer layer = ogrinfo(path("open.shp"));
+    ASSERT_EQ(3u, layer.features.size());
+    EXPECT_EQ("n2", ogrValue(layer.features[2], "Name"));
+    EXPECT_EQ(4u, layer.features[2].rings.at(0).size());
+}
+
+TEST_F(ShpFile, AttributeTableIsTheFileBesideTheShp)
+{
+    // A folder named like a shapefile; a name written in capitals.
+    ASSERT_TRUE(QDir(path("")).mkpath("survey.shp.d"));
+    for (const QString& name : {QString("survey.shp.d/roads.shp"), QString("ROADS.SHP")}) {
+        SCOPED_TRACE(name.toStdString());
+        {
+            ShpPolylineWriter w;
+            ASSERT_TRUE(w.open(spath(name)));
+            w.addStringAttribute("Name");
+            Polyline l({{0, 0}, {1, 1}});
+            w.writePolyline(0, &l);
+            w.writeStringAttribute(0, 0, "road");
+            w.close();
+        }
+        const QString base = path(name.left(name.size() - 4));
+        EXPECT_TRUE(QFileInfo::exists(base + ".dbf"));
+        EXPECT_TRUE(QFileInfo::exists(base + ".shp"));
+        ShpPolylineReader r;
+        ASSERT_TRUE(r.open(spath(name)));
+        EXPECT_EQ(1, r.count());
+        EXPECT_EQ("road", r.getStringAttribute(0, 0));
+        r.close();
+    }
+    EXPECT_TRUE(QDir(path("survey.shp.d")).exists());
+}
+
+TEST_F(ShpFile, OgrFixturesReadAsOneVertexListPerRecord)
+{
+    struct Case {
+        const char* name;
+        QString features;
+        int shapeType;
+    };
+    const std::vector<Case> cases = {
+        {"hole",
+         R"({"type":"Feature","properties":{},"geometry":{"type":"Polygon","coordinates":[
+            [[0,0],[10,0],[10,10],[0,10],[0,0]],[[2,2],[2,4],[4,4],[4,2],[2,2]]]}})",
+         5},
+        {"multi",
+         R"({"type":"Feature","properties":{},"geometry":{"type":"MultiPolygon","coordinates":[
+            [[[0,0],[0,3],[3,3],[0,0]]],[[[5,5],[5,8],[8,8],[8,5],[5,5]]]]}})",
+         5},
+        {"null",
+         R"({"type":"Feature","properties":{},"geometry":{"type":"Polygon","coordinates":[[[0,0],[0,1],[1,1],[0,0]]]}},
+            {"type":"Feature","properties":{},"geometry":null})",
+         5},
+        {"polygonz",
+         R"({"type":"Feature","properties":{},"geometry":{"type":"Polygon","coordinates":[
+            [[0,0,5],[0,6,6],[6,6,7],[6,0,8],[0,0,5]]]}})",
+         15},
+        {"lines",
+         R"({"type":"Feature","properties":{},"geometry":{"type":"LineString","coordinates":[[0,0],[1,2],[3,1]]}},
+            {"type":"Feature","properties":{},"geometry":{"type":"MultiLineString","coordinates":[
+            [[10,0],[11,1]],[[20,0],[21,1],[22,0]]]}})",
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString shp = path(QString(c.name) + ".shp");
+        ogrShapefile(shp, c.features);
+        int type = 0;
+        ASSERT_TRUE(ShpUtil::shapeType(shp.toStdString(), &type));
+        EXPECT_EQ(c.shapeType, type);
+        const OgrLayer layer = ogrinfo(shp);
+        std::vector<Ring> read;
+        if (c.shapeType == 3) {
+            for (const auto& l : readPolylines(shp.toStdString())) read.push_back(xy(l->points()));
+        } else {
+            for (const auto& p : readPolygons(shp.toStdString())) read.push_back(xy(p->points()));
+        }
+        ASSERT_EQ(layer.features.size(), read.size());
+        for (size_t i = 0; i < read.size(); ++i) EXPECT_EQ(concat(layer.features[i].rings), read[i]) << i;
+    }
+}
+
+TEST_F(ShpFile, VerticesWithinTheDeltaOfTheLastKeptVertexAreDropped)
+{
+    // Binary fractions keep the differences exact: 2^-20 < 1e-6 < 2^-19.
+    const double q = std::ldexp(1.0, -22);
+    const double beyond = std::ldexp(1.0, -19);
+    const std::vector<Ring> lines = {
+        {{q, 0},                  // first vertex, within 1e-6 of the origin: kept
+         {q + 7 * q / 2, 0},      // within the delta: dropped
+         {q - 7 * q / 2, 0},      // far from the vertex before, near the kept one: dropped
+         {1, 1},                  // kept
+         {1, 1 + 2 * q},          // within on both axes: dropped
+         {1 + beyond, 1},         // beyond in x: kept
+         {1 + beyond, 1 + beyond}}, // beyond in y only: kept
+        {{0, 0}, {1e-6, 0}, {1e-6, 0.999e-6}, {5, 5}}, // exactly 1e-6 away is kept
+    };
+    QString features;
+    for (const Ring& line : lines) {
+        QStringList coords;
+        for (const auto& p : line) {
+            coords << QString("[%1,%2]").arg(p.first, 0, 'g', 17).arg(p.second, 0, 'g', 17);
+        }
+        if (!features.isEmpty()) features += ",";
+        features += R"({"type":"Feature","properties":{},"geometry":{"type":"LineString","coordinates":[)" +
+                    coords.join(',') + "]}}";
+    }
+    ogrShapefile(path("near.shp"), features);
+    const OgrLayer layer = ogrinfo(path("near.shp"));
+    ASSERT_EQ(2u, layer.features.size());
+    ASSERT_EQ(lines[0].size(), layer.features[0].rings.at(0).size());
+    const auto read = readPolylines(spath("near.shp"));
+    ASSERT_EQ(2u, read.size());
+    EXPECT_EQ((Ring{lines[0][0], lines[0][3], lines[0][5], lines[0][6]}), xy(read[0]->points()));
+    EXPECT_EQ((Ring{lines[1][0], lines[1][1], lines[1][3]}), xy(read[1]->points()));
+}
+
+TEST_F(ShpFile, JapaneseTableReadsWithItsCodePageOnly)
+{
+    const QString names[] = {QString::fromUtf8("川の測点"), QString::fromUtf8("堤防ライン")};
+    ogrShapefile(path("jp.shp"),
+                 QString(R"({"type":"Feature","properties":{"Name":"%1"},"geometry":{"type":"Polygon",
+                    "coordinates":[[[0,0],[0,1],[1,1],[0,0]]]}},
+                    {"type":"Feature","properties":{"Name":"%2"},"geometry":{"type":"Polygon",
+                    "coordinates":[[[5,0],[5,1],[6,1],[5,0]]]}})")
+                     .arg(names[0], names[1]),
+                 {"-lco", "ENCODING=CP932"});
+    ShpPolygonReader cp932;
+    cp932.setCodec("CP932");
+    ASSERT_TRUE(cp932.open(spath("jp.shp")));
+    ShpPolygonReader locale;
+    ASSERT_TRUE(locale.open(spath("jp.shp")));
+    ASSERT_EQ(2, cp932.count());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(names[i], cp932.getStringAttribute(i, 0));
+        EXPECT_NE(names[i], locale.getStringAttribute(i, 0));
+    }
+    // An unknown codec name keeps the codec in use.
+    cp932.setCodec("no-such-codec");
+    EXPECT_EQ(names[0], cp932.getStringAttribute(0, 0));
+}
+
+TEST_F(ShpFile, LongTextIsCutOnACharacterBoundary)
+{
+    const QString kana = QString::fromUtf8("あ");
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    struct Case {
+        const char* codec;
+        QString text;
+        QString stored;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-8", QString(300, 'x'), QString(255, 'x')},
+        {"UTF-8", kana.repeated(300), kana.repeated(85)},                        // 3 bytes each
+        {"UTF-8", "ab" + smile.repeated(100), "ab" + smile.repeated(63)},        // 4 bytes each
+        {"CP932", "a" + kana.repeated(200), "a" + kana.repeated(127)},           // 2 bytes each
+        {"UTF-8", kana.repeated(85), kana.repeated(85)},                         // fits exactly
+    };
+    {
+        ShpPolylineWriter w;
+        ASSERT_TRUE(w.open(spath("text.shp")));
+        w.addStringAttribute("Name");
+        for (size_t i = 0; i < cases.size(); ++i) {
+            Polyline l({{0, 0}, {1, 0}});
+            w.writePolyline(static_cast<int>(i), &l);
+            w.setCodec(cases[i].codec);
+            w.writeStringAttribute(static_cast<int>(i), 0, cases[i].text);
+        }
+        w.close();
+    }
+    ShpPolylineReader r;
+    ASSERT_TRUE(r.open(spath("text.shp")));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        r.setCodec(cases[i].codec);
+        EXPECT_EQ(cases[i].stored, r.getStringAttribute(static_cast<int>(i), 0)) << i;
+    }
+    r.close();
+}
+
+TEST_F(ShpFile, OpenFailsWithoutAShapefileOrItsTable)
+{
+    ShpPolygonReader r;
+    EXPECT_EQ(0, r.count());
+    EXPECT_FALSE(r.open(spath("missing.shp")));
+    int type = -7;
+    EXPECT_FALSE(ShpUtil::shapeType(spath("missing.shp"), &type));
+    EXPECT_EQ(-7, type);
+
+    writeFile(path("text.shp"), QByteArray("this is no shapefile at all, just some words ").repeated(5));
+    writeFile(path("text.shx"), QByteArray("nor is this an index ").repeated(10));
+    writeFile(path("text.dbf"), dbfBytes({{"A", 'C', 4, 0}}, {{"x"}}));
+    EXPECT_FALSE(r.open(spath("text.shp")));
+    r.close();
+
+    {
+        ShpPolygonWriter w;
+        ASSERT_TRUE(w.open(spath("nodbf.shp")));
+        Polygon p({{0, 0}, {1, 0}, {0, 1}});
+        w.writePolygon(0, &p);
+        w.close();
+    }
+    ASSERT_TRUE(QFile::remove(path("nodbf.dbf")));
+    EXPECT_FALSE(r.open(spath("nodbf.shp")));
+    EXPECT_EQ(0, r.getIntAttribute(0, 0));
+    EXPECT_EQ(QString(), r.getStringAttribute(0, 0));
+    r.close();
+    // The shape file was released: it can be replaced.
+    EXPECT_TRUE(QFile::remove(path("nodbf.shp")));
+}
+
+TEST_F(ShpFile, CountIsTheShapeRecordsWhateverTheTableHolds)
+{
+    {
+        ShpPolygonWriter w;
+        ASSERT_TRUE(w.open(spath("c.shp")));
+        for (int i = 0; i < 3; ++i) {
+            Polygon p({{0, 0}, {1, 0}, {0, 1}});
+            w.writePolygon(i, &p);
+        }
+        w.close();
+    }
+    writeFile(path("c.dbf"), dbfBytes({{"N", 'N', 5, 0}, {"D", 'N', 10, 3}}, {{"42", "2.500"}}));
+    ShpPolygonReader r;
+    ASSERT_TRUE(r.open(spath("c.shp")));
+    EXPECT_EQ(3, r.count());
+    EXPECT_EQ(42, r.getIntAttribute(0, 0));
+    EXPECT_DOUBLE_EQ(2.5, r.getDoubleAttribute(0, 1));
+    EXPECT_EQ(0, r.getIntAttribute(2, 0));
+    EXPECT_EQ(QString(), r.getStringAttribute(2, 0));
+    EXPECT_EQ(4, std::unique_ptr<Polygon>(r.getPolygon(2))->pointsCount());
+    r.close();
+}
