@@ -23,6 +23,14 @@ std::string dbfPath(const std::string& shpPath)
     return guimisc::StringSupport::toStr(path);
 }
 
+void closeFiles(SHPHandle& shp, DBFHandle& dbf)
+{
+    if (shp != nullptr) SHPClose(shp);
+    if (dbf != nullptr) DBFClose(dbf);
+    shp = nullptr;
+    dbf = nullptr;
+}
+
 QTextCodec* codecOrDefault(const QString& name, QTextCodec* fallback)
 {
     QTextCodec* codec = QTextCodec::codecForName(name.toLatin1());
@@ -60,12 +68,12 @@ QByteArray encodeWithin(QTextCodec* codec, const QString& value, int maxBytes)
     return lo < 0 ? QByteArray() : codec->fromUnicode(value.left(ends[static_cast<size_t>(lo)]));
 }
 
-std::vector<tin::core::Point2D> readVertices(SHPHandle shp, int record, double delta)
+void readVertices(SHPHandle shp, int record, double delta, std::vector<tin::core::Point2D>& points)
 {
-    std::vector<tin::core::Point2D> points;
-    if (shp == nullptr) return points;
+    points.clear();
+    if (shp == nullptr) return;
     std::unique_ptr<SHPObject, void (*)(SHPObject*)> object(SHPReadObject(shp, record), SHPDestroyObject);
-    if (!object || object->nVertices <= 0) return points;
+    if (!object || object->nVertices <= 0) return;
     int start = 0;
     if (object->nParts > 0 && object->panPartStart[0] > 0 && object->panPartStart[0] < object->nVertices) {
         start = object->panPartStart[0];
@@ -84,7 +92,6 @@ std::vector<tin::core::Point2D> readVertices(SHPHandle shp, int record, double d
         xk = x;
         yk = y;
     }
-    return points;
 }
 
 namespace {

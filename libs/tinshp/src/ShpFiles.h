@@ -29,6 +29,9 @@ namespace detail {
 // shapelib then puts its own ".dbf" in place of the extension.
 std::string dbfPath(const std::string& shpPath);
 
+// Closes whichever of the two files is open and clears the handles.
+void closeFiles(SHPHandle& shp, DBFHandle& dbf);
+
 // The codec of that name, or fallback when Qt knows no such codec.
 QTextCodec* codecOrDefault(const QString& name, QTextCodec* fallback);
 
@@ -41,8 +44,8 @@ QByteArray encodeWithin(QTextCodec* codec, const QString& value, int maxBytes);
 
 // Vertices of a record, all parts as one list: a vertex closer than delta on
 // both axes to the last vertex kept is dropped. A null or unreadable record
-// gives no vertices.
-std::vector<tin::core::Point2D> readVertices(SHPHandle shp, int record, double delta);
+// gives no vertices. points is cleared first.
+void readVertices(SHPHandle shp, int record, double delta, std::vector<tin::core::Point2D>& points);
 
 // Attribute table of a shapefile as field labels and one row of values per
 // record (string, int, double, logical as text; null for other types).

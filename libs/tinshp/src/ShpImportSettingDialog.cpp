@@ -34,8 +34,8 @@ struct ShpImportSettingDialog::Form {
     QDialogButtonBox* buttonBox = nullptr;
 };
 
-ShpImportSettingDialog::ShpImportSettingDialog(const std::string& shpFileName, QWidget* parent) :
-    QDialog(parent), m_shpFileName(shpFileName), m_form(new Form)
+ShpImportSettingDialog::ShpImportSettingDialog(const std::string& shpFileName, QWidget* parent)
+    : QDialog(parent), m_shpFileName(shpFileName), m_form(new Form)
 {
     setWindowTitle(tr("Dialog"));
     resize(482, 366);
@@ -68,8 +68,7 @@ ShpImportSettingDialog::ShpImportSettingDialog(const std::string& shpFileName, Q
     connect(m_form->buttonBox, &QDialogButtonBox::rejected, this, &ShpImportSettingDialog::reject);
 
     QList<QByteArray> names = QTextCodec::availableCodecs();
-    std::sort(names.begin(), names.end(),
-              [](const QByteArray& a, const QByteArray& b) { return qstrcmp(a, b) < 0; });
+    std::sort(names.begin(), names.end(), [](const QByteArray& a, const QByteArray& b) { return qstrcmp(a, b) < 0; });
     for (const QByteArray& name : names) m_form->encodingComboBox->addItem(QString::fromLatin1(name));
     const QByteArray localeName = QTextCodec::codecForLocale()->name();
     m_form->encodingComboBox->setCurrentIndex(static_cast<int>(names.indexOf(localeName)));
@@ -117,8 +116,7 @@ void ShpImportSettingDialog::accept()
 void ShpImportSettingDialog::updateTable()
 {
     // No current encoding (the locale codec is not listed): the locale codec.
-    QTextCodec* codec =
-        detail::codecOrDefault(m_form->encodingComboBox->currentText(), QTextCodec::codecForLocale());
+    QTextCodec* codec = detail::codecOrDefault(m_form->encodingComboBox->currentText(), QTextCodec::codecForLocale());
     detail::AttributeTable table = detail::readAttributeTable(m_shpFileName, codec);
     setLabels(table.labels);
     setData(table.rows);

@@ -163,8 +163,8 @@ struct ShpImportSettingWizard::Impl {
     ValueType valueType = ValueNone;
 };
 
-ShpImportSettingWizard::ShpImportSettingWizard(const std::string& shpFileName, QWidget* parent) :
-    QWizard(parent), m_impl(new Impl)
+ShpImportSettingWizard::ShpImportSettingWizard(const std::string& shpFileName, QWidget* parent)
+    : QWizard(parent), m_impl(new Impl)
 {
     m_impl->shpFileName = shpFileName;
     m_impl->valuePage = new ValueSettingPage(this);

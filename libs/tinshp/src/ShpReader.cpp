@@ -17,6 +17,7 @@ struct ShpReader::Impl {
     DBFHandle dbf = nullptr;
     int count = 0;
     QTextCodec* codec = QTextCodec::codecForLocale();
+    std::vector<tin::core::Point2D> points;
 };
 
 ShpReader::ShpReader() : m_impl(new Impl) {}
@@ -32,6 +33,9 @@ bool ShpReader::open(const std::string& path)
     close();
     m_impl->shp = SHPOpen(path.c_str(), "rb");
     if (m_impl->shp == nullptr) return false;
+    // Records are copied as soon as they are read: shapelib may keep one
+    // object and its arrays for all reads.
+    SHPSetFastModeReadObject(m_impl->shp, 1);
     m_impl->dbf = DBFOpen(detail::dbfPath(path).c_str(), "rb");
     if (m_impl->dbf == nullptr) return false;
     int records = 0;
@@ -63,27 +67,25 @@ void ShpReader::setCodec(const QString& name) { m_impl->codec = detail::codecOrD
 
 void ShpReader::close()
 {
-    if (m_impl->shp != nullptr) SHPClose(m_impl->shp);
-    if (m_impl->dbf != nullptr) DBFClose(m_impl->dbf);
-    m_impl->shp = nullptr;
-    m_impl->dbf = nullptr;
+    detail::closeFiles(m_impl->shp, m_impl->dbf);
     m_impl->count = 0;
+    std::vector<tin::core::Point2D>().swap(m_impl->points);
 }
 
 SHPInfo* ShpReader::shpHandle() const { return m_impl->shp; }
 
+const std::vector<tin::core::Point2D>& ShpReader::readPoints(int index)
+{
+    detail::readVertices(m_impl->shp, index, LOCATION_DELTA, m_impl->points);
+    return m_impl->points;
+}
+
 ShpPolygonReader::~ShpPolygonReader() = default;
 
-tin::core::Polygon* ShpPolygonReader::getPolygon(int index)
-{
-    return new tin::core::Polygon(detail::readVertices(shpHandle(), index, LOCATION_DELTA));
-}
+tin::core::Polygon* ShpPolygonReader::getPolygon(int index) { return new tin::core::Polygon(readPoints(index)); }
 
 ShpPolylineReader::~ShpPolylineReader() = default;
 
-tin::core::Polyline* ShpPolylineReader::getPolyline(int index)
-{
-    return new tin::core::Polyline(detail::readVertices(shpHandle(), index, LOCATION_DELTA));
-}
+tin::core::Polyline* ShpPolylineReader::getPolyline(int index) { return new tin::core::Polyline(readPoints(index)); }
 
 } // namespace tinshp

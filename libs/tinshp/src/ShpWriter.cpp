@@ -20,29 +20,6 @@ const int POLYGON_TYPE = SHPT_POLYGON;
 // Width asked for text fields; the table holds at most 255 bytes.
 const int STRING_WIDTH = 1000;
 
-// A shapelib object of one part through the points, closed by the first
-// point again when closeRing is set (std::out_of_range without points).
-SHPObject* onePartObject(int type, int id, const std::vector<tin::core::Point2D>& points, bool closeRing)
-{
-    const size_t n = points.size() + (closeRing ? 1 : 0);
-    std::vector<double> xs;
-    std::vector<double> ys;
-    xs.reserve(n);
-    ys.reserve(n);
-    for (const tin::core::Point2D& p : points) {
-        xs.push_back(p.x());
-        ys.push_back(p.y());
-    }
-    if (closeRing) {
-        const tin::core::Point2D& first = points.at(0);
-        xs.push_back(first.x());
-        ys.push_back(first.y());
-    }
-    const int partStart = 0;
-    return SHPCreateObject(type, id, 1, &partStart, nullptr, static_cast<int>(n), xs.data(), ys.data(), nullptr,
-                           nullptr);
-}
-
 void appendObject(SHPHandle shp, SHPObject* object)
 {
     std::unique_ptr<SHPObject, void (*)(SHPObject*)> guard(object, SHPDestroyObject);
@@ -58,6 +35,9 @@ struct ShpWriter::Impl {
     SHPHandle shp = nullptr;
     DBFHandle dbf = nullptr;
     QTextCodec* codec = QTextCodec::codecForLocale();
+    // Coordinate buffers reused from shape to shape.
+    std::vector<double> xs;
+    std::vector<double> ys;
 };
 
 ShpWriter::ShpWriter() : m_impl(new Impl) {}
@@ -117,13 +97,36 @@ void ShpWriter::setCodec(const QString& name) { m_impl->codec = detail::codecOrD
 
 void ShpWriter::close()
 {
-    if (m_impl->shp != nullptr) SHPClose(m_impl->shp);
-    if (m_impl->dbf != nullptr) DBFClose(m_impl->dbf);
-    m_impl->shp = nullptr;
-    m_impl->dbf = nullptr;
+    detail::closeFiles(m_impl->shp, m_impl->dbf);
+    std::vector<double>().swap(m_impl->xs);
+    std::vector<double>().swap(m_impl->ys);
 }
 
 SHPInfo* ShpWriter::shpHandle() const { return m_impl->shp; }
+
+SHPObject* ShpWriter::onePartObject(int shapeType, int id, const std::vector<tin::core::Point2D>& points,
+                                    bool closeRing)
+{
+    // A ring is closed by its first point, which an empty list lacks.
+    const tin::core::Point2D* first = closeRing ? &points.at(0) : nullptr;
+    std::vector<double>& xs = m_impl->xs;
+    std::vector<double>& ys = m_impl->ys;
+    xs.clear();
+    ys.clear();
+    xs.reserve(points.size() + 1);
+    ys.reserve(points.size() + 1);
+    for (const tin::core::Point2D& p : points) {
+        xs.push_back(p.x());
+        ys.push_back(p.y());
+    }
+    if (first != nullptr) {
+        xs.push_back(first->x());
+        ys.push_back(first->y());
+    }
+    const int partStart = 0;
+    return SHPCreateObject(shapeType, id, 1, &partStart, nullptr, static_cast<int>(xs.size()), xs.data(), ys.data(),
+                           nullptr, nullptr);
+}
 
 ShpPolygonWriter::~ShpPolygonWriter() = default;
 

@@ -23,7 +23,8 @@ namespace {
 void putBigEndian(QByteArray& b, int offset, int value)
 {
     if (offset + 4 > b.size()) return;
-    for (int i = 0; i < 4; ++i) b[offset + i] = static_cast<char>((static_cast<unsigned>(value) >> (24 - 8 * i)) & 0xff);
+    for (int i = 0; i < 4; ++i)
+        b[offset + i] = static_cast<char>((static_cast<unsigned>(value) >> (24 - 8 * i)) & 0xff);
 }
 
 void putLittleEndian(QByteArray& b, int offset, int value, int bytes = 4)
@@ -163,8 +164,7 @@ TEST_F(DamagedFiles, ReadersWizardAndDialogSurviveDamage)
         bool polygonsOpened = false;
         bool polylinesOpened = false;
         readAll<tinshp::ShpPolygonReader, Polygon>(shp, &tinshp::ShpPolygonReader::getPolygon, &polygonsOpened);
-        readAll<tinshp::ShpPolylineReader, Polyline>(shp, &tinshp::ShpPolylineReader::getPolyline,
-                                                     &polylinesOpened);
+        readAll<tinshp::ShpPolylineReader, Polyline>(shp, &tinshp::ShpPolylineReader::getPolyline, &polylinesOpened);
         EXPECT_EQ(polygonsOpened, polylinesOpened);
         if (QString(d.ext) == "shp" && readFile(base + ".shp").size() < 100) {
             EXPECT_FALSE(polygonsOpened);

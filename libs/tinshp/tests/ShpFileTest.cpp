@@ -318,13 +318,13 @@ TEST_F(ShpFile, VerticesWithinTheDeltaOfTheLastKeptVertexAreDropped)
     const double q = std::ldexp(1.0, -22);
     const double beyond = std::ldexp(1.0, -19);
     const std::vector<Ring> lines = {
-        {{q, 0},                  // first vertex, within 1e-6 of the origin: kept
-         {q + 7 * q / 2, 0},      // within the delta: dropped
-         {q - 7 * q / 2, 0},      // far from the vertex before, near the kept one: dropped
-         {1, 1},                  // kept
-         {1, 1 + 2 * q},          // within on both axes: dropped
-         {1 + beyond, 1},         // beyond in x: kept
-         {1 + beyond, 1 + beyond}}, // beyond in y only: kept
+        {{q, 0},                                       // first vertex, within 1e-6 of the origin: kept
+         {q + 7 * q / 2, 0},                           // within the delta: dropped
+         {q - 7 * q / 2, 0},                           // far from the vertex before, near the kept one: dropped
+         {1, 1},                                       // kept
+         {1, 1 + 2 * q},                               // within on both axes: dropped
+         {1 + beyond, 1},                              // beyond in x: kept
+         {1 + beyond, 1 + beyond}},                    // beyond in y only: kept
         {{0, 0}, {1e-6, 0}, {1e-6, 0.999e-6}, {5, 5}}, // exactly 1e-6 away is kept
     };
     QString features;
@@ -383,10 +383,10 @@ TEST_F(ShpFile, LongTextIsCutOnACharacterBoundary)
     };
     const std::vector<Case> cases = {
         {"UTF-8", QString(300, 'x'), QString(255, 'x')},
-        {"UTF-8", kana.repeated(300), kana.repeated(85)},                        // 3 bytes each
-        {"UTF-8", "ab" + smile.repeated(100), "ab" + smile.repeated(63)},        // 4 bytes each
-        {"CP932", "a" + kana.repeated(200), "a" + kana.repeated(127)},           // 2 bytes each
-        {"UTF-8", kana.repeated(85), kana.repeated(85)},                         // fits exactly
+        {"UTF-8", kana.repeated(300), kana.repeated(85)},                 // 3 bytes each
+        {"UTF-8", "ab" + smile.repeated(100), "ab" + smile.repeated(63)}, // 4 bytes each
+        {"CP932", "a" + kana.repeated(200), "a" + kana.repeated(127)},    // 2 bytes each
+        {"UTF-8", kana.repeated(85), kana.repeated(85)},                  // fits exactly
     };
     {
         ShpPolylineWriter w;

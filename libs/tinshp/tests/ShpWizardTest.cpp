@@ -67,7 +67,10 @@ QStringList headerLabels(QTableWidget* table)
 }
 
 // A click on the button's indicator, where the user aims.
-void clickRadio(QRadioButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
+void clickRadio(QRadioButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
 
 // Runs f once the event loop of a modal window is running.
 void whenModal(std::function<void()> f) { QTimer::singleShot(0, f); }
@@ -226,10 +229,14 @@ TEST_F(ShpImport, RegionTargetsShapesWhoseBoxMeetsIt)
     Polyline below({{0, -1}, {10, -1}});
     OtherGeometry other; // counts as the point (0, 0)
     const std::vector<Case> cases = {
-        {"touching right", &touchingRight, true}, {"touching corner", &touchingCorner, true},
-        {"overlapping", &overlapping, true},      {"enclosing", &enclosing, true},
-        {"above", &above, false},                 {"left", &left, false},
-        {"line crossing", &crossing, true},       {"line below", &below, false},
+        {"touching right", &touchingRight, true},
+        {"touching corner", &touchingCorner, true},
+        {"overlapping", &overlapping, true},
+        {"enclosing", &enclosing, true},
+        {"above", &above, false},
+        {"left", &left, false},
+        {"line crossing", &crossing, true},
+        {"line below", &below, false},
         {"other at origin", &other, true},
     };
     for (const Case& c : cases) EXPECT_EQ(c.target, wizard.isTarget(0, c.shape)) << c.what;
@@ -302,9 +309,9 @@ TEST_F(ShpImport, DialogRedecodesTheTableInTheChosenEncoding)
     ASSERT_NE(nullptr, sjis);
     const QString name = QString::fromUtf8("名前");
     const QString river = QString::fromUtf8("北の川");
-    const std::string shp = writeFixture(
-        "jp", dbfBytes({{sjis->fromUnicode(name), 'C', 20, 0}, {"COUNT", 'N', 5, 0}, {"FLAG", 'L', 1, 0}},
-                       {{sjis->fromUnicode(river), "5", "T"}}));
+    const std::string shp =
+        writeFixture("jp", dbfBytes({{sjis->fromUnicode(name), 'C', 20, 0}, {"COUNT", 'N', 5, 0}, {"FLAG", 'L', 1, 0}},
+                                    {{sjis->fromUnicode(river), "5", "T"}}));
 
     ShpImportSettingDialog dialog(shp, nullptr);
     QComboBox* encoding = child<QComboBox>(&dialog, "encodingComboBox");

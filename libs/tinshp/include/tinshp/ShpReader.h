@@ -7,6 +7,13 @@
 #include <QString>
 
 #include <string>
+#include <vector>
+
+namespace tin {
+namespace core {
+class Point2D;
+} // namespace core
+} // namespace tin
 
 namespace tinshp {
 
@@ -40,6 +47,9 @@ public:
 
 protected:
     SHPInfo* shpHandle() const;
+    // The vertices of a record as the derived readers take them, in a
+    // buffer that the next call reuses.
+    const std::vector<tin::core::Point2D>& readPoints(int index);
 
 private:
     struct Impl;

@@ -7,6 +7,13 @@
 #include <QString>
 
 #include <string>
+#include <vector>
+
+namespace tin {
+namespace core {
+class Point2D;
+} // namespace core
+} // namespace tin
 
 namespace tinshp {
 
@@ -38,6 +45,9 @@ public:
 protected:
     bool open(const std::string& path, int shapeType);
     SHPInfo* shpHandle() const;
+    // A shapelib object of one part through the points, closed by the first
+    // point again when closeRing is set (std::out_of_range without points).
+    SHPObject* onePartObject(int shapeType, int id, const std::vector<tin::core::Point2D>& points, bool closeRing);
 
 private:
     struct Impl;
