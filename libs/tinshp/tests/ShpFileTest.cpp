@@ -219,6 +219,26 @@ TEST_F(ShpFile, EmptyPolygonThrowsBeforeWritingAndEmptyPolylineIsARecord)
     EXPECT_TRUE(lines[0]->empty());
 }
 
+TEST_F(ShpFile, AttributesOfFieldsOutsideTheTableAreNotWritten)
+{
+    {
+        ShpPolylineWriter w;
+        ASSERT_TRUE(w.open(spath("f.shp")));
+        w.addIntAttribute("Value", 10);
+        Polyline l({{0, 0}, {1, 0}});
+        w.writePolyline(0, &l);
+        w.writeIntAttribute(0, 0, 7);
+        w.writeIntAttribute(0, 1, 8);
+        w.writeDoubleAttribute(0, 9, 1.5);
+        w.writeStringAttribute(0, -1, "x");
+        w.close();
+    }
+    const OgrLayer layer = ogrinfo(path("f.shp"));
+    ASSERT_EQ(1u, layer.features.size());
+    EXPECT_EQ(QStringList{"Value (Integer64) = 7"}, layer.features[0].attributes);
+    EXPECT_EQ(32 + 32 + 1 + 11 + 1, readFile(path("f.dbf")).size());
+}
+
 TEST_F(ShpFile, WriterDestroyedWhileOpenLeavesCompleteFiles)
 {
     auto w = std::make_unique<ShpPolygonWriter>();
