@@ -1,6 +1,8 @@
-// Costs of the item tree and of the main view: building a tree (every attach
-// rebuilds the item map), a full repaint, and a repaint during a drag, which
-// only moves the cached picture.
+// Costs of the item tree and of the main view: building a tree (4 times the
+// items should cost at most 5 times the time), a full repaint, and a repaint
+// during a drag, which only moves the cached picture. The repaint benchmarks
+// report the time their scene took to build (scene_build_s, under 1 s for
+// 10,000 items).
 
 #include "mvc/core/Model.h"
 #include "mvc/core/ModelItem.h"
@@ -15,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -97,10 +100,20 @@ void BM_BuildTree(benchmark::State& state)
 }
 BENCHMARK(BM_BuildTree)->RangeMultiplier(4)->Range(64, 4096)->Complexity();
 
+// Builds the scene of a repaint benchmark and reports how long that took.
+std::unique_ptr<Scene> timedScene(benchmark::State& state)
+{
+    const auto start = std::chrono::steady_clock::now();
+    auto scene = std::make_unique<Scene>(static_cast<int>(state.range(0)));
+    state.counters["scene_build_s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return scene;
+}
+
 void BM_FullRepaint(benchmark::State& state)
 {
     app();
-    Scene scene(static_cast<int>(state.range(0)));
+    const auto built = timedScene(state);
+    Scene& scene = *built;
     for (auto _ : state) {
         benchmark::DoNotOptimize(scene.view.grab());
     }
@@ -110,7 +123,8 @@ BENCHMARK(BM_FullRepaint)->Arg(1000)->Arg(10000);
 void BM_RepaintDuringDrag(benchmark::State& state)
 {
     app();
-    Scene scene(static_cast<int>(state.range(0)));
+    const auto built = timedScene(state);
+    Scene& scene = *built;
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 100), Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
     QApplication::sendEvent(&scene.view, &press);
     int x = 100;

@@ -17,11 +17,15 @@ namespace core {
 
 namespace {
 
+// The standard icons are read once and shared by every item (kept to the
+// end of the process, past the application object).
 QIcon standardIcon(ModelItem::StandardIcon icon)
 {
+    static const QIcon* const folder = new QIcon(QStringLiteral(":/libs/mvc/images/iconFolder.png"));
+    static const QIcon* const paper = new QIcon(QStringLiteral(":/libs/mvc/images/iconPaper.png"));
     switch (icon) {
-    case ModelItem::Folder: return QIcon(QStringLiteral(":/libs/mvc/images/iconFolder.png"));
-    case ModelItem::Paper: return QIcon(QStringLiteral(":/libs/mvc/images/iconPaper.png"));
+    case ModelItem::Folder: return *folder;
+    case ModelItem::Paper: return *paper;
     }
     return QIcon();
 }
@@ -81,13 +85,7 @@ ModelItem::~ModelItem()
     if (ModelItem* p = parentItem()) {
         p->unregisterChild(this);
     }
-    while (!m_childItems.empty()) {
-        ModelItem* child = m_childItems.back();
-        delete child;
-        if (!m_childItems.empty() && m_childItems.back() == child) {
-            m_childItems.pop_back();
-        }
-    }
+    clearChildItems();
     if (m_browserItem) {
         if (QStandardItem* rp = rowParentOf(m_browserItem)) {
             rp->removeRow(m_browserItem->row());
@@ -171,18 +169,33 @@ void ModelItem::attachChildAt(ModelItem* child, int index)
             old->takeRow(row->row());
         }
         if (QStandardItem* rp = childRowParent()) {
-            int rowIndex = 0;
-            for (int i = 0; i < index; ++i) {
-                if (m_childItems[static_cast<size_t>(i)]->browserItem()) {
-                    ++rowIndex;
-                }
-            }
-            rp->insertRow(rowIndex, row);
+            rp->insertRow(rowIndexAt(index, rp), row);
         }
     }
     m_childItems.insert(m_childItems.begin() + index, child);
     child->setAttachedToModel(true);
     updateItemMap();
+}
+
+int ModelItem::rowIndexAt(int index, QStandardItem* rp) const
+{
+    // The children's rows come first under rp, in the children's order: the
+    // nearest child before index that has a row tells the place at once.
+    for (int i = index - 1; i >= 0; --i) {
+        if (QStandardItem* r = m_childItems[static_cast<size_t>(i)]->browserItem()) {
+            if (rowParentOf(r) == rp) {
+                return r->row() + 1;
+            }
+            break;
+        }
+    }
+    int rowIndex = 0;
+    for (int i = 0; i < index; ++i) {
+        if (m_childItems[static_cast<size_t>(i)]->browserItem()) {
+            ++rowIndex;
+        }
+    }
+    return rowIndex;
 }
 
 void ModelItem::detachChild(ModelItem* child)
@@ -395,11 +408,13 @@ void ModelItem::unregisterChild(ModelItem* child)
 
 void ModelItem::clearChildItems()
 {
+    // Front first: the children leave the object tree in the order they
+    // joined it, which costs the same for every child.
     while (!m_childItems.empty()) {
-        ModelItem* child = m_childItems.back();
+        ModelItem* child = m_childItems.front();
         delete child;
-        if (!m_childItems.empty() && m_childItems.back() == child) {
-            m_childItems.pop_back();
+        if (!m_childItems.empty() && m_childItems.front() == child) {
+            m_childItems.erase(m_childItems.begin());
         }
     }
 }

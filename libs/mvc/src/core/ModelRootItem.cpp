@@ -15,6 +15,13 @@ ModelRootItem::~ModelRootItem()
 
 ModelItem* ModelRootItem::fromBrowserItem(QStandardItem* item) const
 {
+    if (m_itemMapStale) {
+        m_itemMap.clear();
+        for (ModelItem* child : m_childItems) {
+            addToMap(child);
+        }
+        m_itemMapStale = false;
+    }
     auto it = m_itemMap.find(item);
     return it == m_itemMap.end() ? nullptr : it->second;
 }
@@ -22,12 +29,10 @@ ModelItem* ModelRootItem::fromBrowserItem(QStandardItem* item) const
 void ModelRootItem::updateItemMap()
 {
     m_itemMap.clear();
-    for (ModelItem* child : m_childItems) {
-        addToMap(child);
-    }
+    m_itemMapStale = true;
 }
 
-void ModelRootItem::addToMap(ModelItem* item)
+void ModelRootItem::addToMap(ModelItem* item) const
 {
     if (item->browserItem()) {
         m_itemMap.emplace(item->browserItem(), item);

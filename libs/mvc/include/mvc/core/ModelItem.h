@@ -97,6 +97,9 @@ protected:
 
 private:
     void init(const QIcon& icon, const QString& caption, ModelItem* parent, int options);
+    // Row under rp at which a child placed at index goes: after the rows of
+    // the children before it.
+    int rowIndexAt(int index, QStandardItem* rp) const;
 
     virtual QRectF myBoundingBox() const;
     virtual ModelItemView* buildView() const;

@@ -9,7 +9,9 @@ class QStandardItemModel;
 namespace mvc {
 namespace core {
 
-// Root of the item tree; keeps the map from browser rows to items.
+// Root of the item tree; keeps the map from browser rows to items. The map
+// is rebuilt from the tree at the first look-up after a change, so that
+// building a tree of n items costs n attaches, not n map rebuilds.
 class ModelRootItem : public ModelItem {
     Q_OBJECT
 
@@ -30,10 +32,11 @@ protected:
     QStandardItemModel* qStandardItemModel() const;
 
 private:
-    void addToMap(ModelItem* item);
+    void addToMap(ModelItem* item) const;
 
     Model* m_model;
-    std::map<QStandardItem*, ModelItem*> m_itemMap;
+    mutable std::map<QStandardItem*, ModelItem*> m_itemMap;
+    mutable bool m_itemMapStale = true;
 };
 
 } // namespace core
