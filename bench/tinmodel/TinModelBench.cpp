@@ -1,5 +1,8 @@
 // convertCleanPointSet on random points in a square against the raw engine
-// run ("pjzQ") on the same points with the square's sides as segments.
+// run ("pjzQ") on the same points with the square's sides as segments; and
+// the quality conversion (which tries 40 degrees first and settles for the
+// best bound the engine reaches) against one engine run at 33 degrees
+// ("pjzQq33"): at most 3 times its time.
 // peak_rss_MB is the process peak: run each benchmark in its own process.
 #include <chrono>
 #include <cstring>
@@ -46,14 +49,30 @@ void BM_ConvertCleanPointSet(benchmark::State& state)
     state.counters["set_peak_rss_MB"] = before;
 }
 
-void BM_EngineOnly(benchmark::State& state)
+void BM_QualityConversion(benchmark::State& state)
+{
+    const std::vector<double> xy = randomPoints(static_cast<int>(state.range(0)));
+    tin::core::PointSet set;
+    for (std::size_t i = 0; i < xy.size(); i += 2) {
+        set.addPoint(tin::core::Point(xy[i], xy[i + 1], 0.25 * xy[i] - 0.1 * xy[i + 1]));
+    }
+    for (auto _ : state) {
+        double reached = 0;
+        tin::core::Tin tin = tin::util::PointSetToTin::convertCleanPointSet(set, false, true, &reached);
+        benchmark::DoNotOptimize(tin.allTriangles().size());
+        state.counters["reached_deg"] = reached;
+        state.counters["points"] = tin.pointCount();
+    }
+}
+
+void engineRun(benchmark::State& state, const char* switches)
 {
     const std::vector<double> xy = randomPoints(static_cast<int>(state.range(0)));
     const std::vector<int> segments = {0, 1, 1, 2, 2, 3, 3, 0};
     for (auto _ : state) {
         triangleio_t out;
         std::memset(&out, 0, sizeof(out));
-        meshworker::TriangleProcess::execute("pjzQ", xy, {}, segments, {}, {}, {}, &out, true);
+        meshworker::TriangleProcess::execute(switches, xy, {}, segments, {}, {}, {}, &out, true);
         benchmark::DoNotOptimize(out.trianglelist);
         for (void* p : {(void*)out.pointlist, (void*)out.trianglelist, (void*)out.neighborlist, (void*)out.segmentlist,
                         (void*)out.segmentmarkerlist, (void*)out.edgelist, (void*)out.edgemarkerlist}) {
@@ -63,7 +82,12 @@ void BM_EngineOnly(benchmark::State& state)
     state.counters["peak_rss_MB"] = bench::peakMegabytes();
 }
 
+void BM_EngineOnly(benchmark::State& state) { engineRun(state, "pjzQ"); }
+void BM_EngineQ33(benchmark::State& state) { engineRun(state, "pjzQq33"); }
+
 } // namespace
 
 BENCHMARK(BM_ConvertCleanPointSet)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EngineOnly)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_QualityConversion)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EngineQ33)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);

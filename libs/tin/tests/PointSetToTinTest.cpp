@@ -13,7 +13,6 @@
 #include <geos/geom/Polygon.h>
 #include <geos/triangulate/DelaunayTriangulationBuilder.h>
 #include <geos/triangulate/quadedge/QuadEdgeSubdivision.h>
-#include <meshworker/TriangleProcessError.h>
 
 #include "tin/core/PointSet.h"
 #include "tin/core/Tin.h"
@@ -336,13 +335,199 @@ TEST(PointSetToTin, RefinementAddsPointsOnTheFirstSurface)
     for (const Point* p : vertices) EXPECT_NEAR(p->elevation(), plane(p->x(), p->y()), 1e-9);
 }
 
-TEST(PointSetToTin, RefinementFailureIsReported)
-{
-    // The engine gives up on the 40-degree bound for a 3:1 rectangle.
+namespace {
+
+// A point set for the quality option with its input segments (ring sides and
+// breaklines), and whether 40 degrees is within the engine's reach.
+struct QualityCase {
+    std::string name;
     PointSet set;
-    const double corners[][2] = {{0, 0}, {30, 0}, {30, 10}, {0, 10}};
-    for (const auto& c : corners) set.addPoint(Point(c[0], c[1], 1.0));
-    EXPECT_THROW(PointSetToTin::convertCleanPointSet(set, false, true), meshworker::TriangleProcessError);
+    std::vector<std::array<double, 4>> segments;
+    bool reaches40 = false;
+};
+
+std::vector<std::array<double, 4>> boxSides(double x0, double y0, double x1, double y1)
+{
+    return {{x0, y0, x1, y0}, {x1, y0, x1, y1}, {x1, y1, x0, y1}, {x0, y1, x0, y0}};
+}
+
+QualityCase squareCase(const std::string& name, const std::vector<std::pair<double, double>>& inner)
+{
+    QualityCase c;
+    c.name = name;
+    for (const auto& xy : std::vector<std::pair<double, double>>{{0, 0}, {100, 0}, {100, 100}, {0, 100}}) {
+        c.set.addPoint(Point(xy.first, xy.second, plane(xy.first, xy.second)));
+    }
+    for (const auto& xy : inner) c.set.addPoint(Point(xy.first, xy.second, plane(xy.first, xy.second)));
+    c.segments = boxSides(0, 0, 100, 100);
+    return c;
+}
+
+std::vector<std::pair<double, double>> uniformPoints(int n, double x0, double y0, double size, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> d(0.0, size);
+    std::vector<std::pair<double, double>> pts;
+    for (int i = 0; i < n; ++i) {
+        const double x = x0 + d(gen);
+        pts.emplace_back(x, y0 + d(gen));
+    }
+    return pts;
+}
+
+QualityCase clusteredCase()
+{
+    std::mt19937 gen(8);
+    std::vector<std::pair<double, double>> pts;
+    for (const auto& centre : std::vector<std::pair<double, double>>{{20, 30}, {70, 60}, {40, 85}}) {
+        std::normal_distribution<double> dx(centre.first, 3), dy(centre.second, 3);
+        for (int i = 0; i < 120; ++i) {
+            const double x = dx(gen);
+            pts.emplace_back(std::min(99.0, std::max(1.0, x)), std::min(99.0, std::max(1.0, dy(gen))));
+        }
+    }
+    return squareCase("clustered", pts);
+}
+
+QualityCase demCase()
+{
+    QualityCase c;
+    c.name = "dem";
+    std::ifstream in(std::string(KELPA_TEST_DATA_DIR) + "/dem50x40.xyz");
+    double x, y, z;
+    while (in >> x >> y >> z) c.set.addPoint(Point(x, y, z));
+    c.segments = boxSides(1002.5, 2002.5, 1247.5, 2197.5);
+    c.reaches40 = true;
+    return c;
+}
+
+QualityCase crossingBreaklinesCase()
+{
+    QualityCase c = squareCase("crossingBreaklines", uniformPoints(150, 0, 0, 100, 4));
+    auto a = c.set.addPoint(Point(10, 12, 3.0)), b = c.set.addPoint(Point(90, 80, 9.0));
+    auto d = c.set.addPoint(Point(15, 85, 6.0)), e = c.set.addPoint(Point(85, 20, 1.0));
+    c.set.addBreakline(a, b, true);
+    c.set.addBreakline(d, e, true);
+    c.segments.push_back({10, 12, 90, 80});
+    c.segments.push_back({15, 85, 85, 20});
+    return c;
+}
+
+QualityCase lShapeCase()
+{
+    QualityCase c;
+    c.name = "lShape";
+    const std::vector<std::pair<double, double>> corners = {{0, 0}, {60, 0}, {60, 30}, {30, 30}, {30, 60}, {0, 60}};
+    std::vector<std::shared_ptr<Point>> ring;
+    for (const auto& xy : corners)
+        ring.push_back(c.set.addPoint(Point(xy.first, xy.second, plane(xy.first, xy.second))));
+    ring.push_back(ring.front());
+    c.set.addRegion(std::make_shared<PointRing>(ring));
+    for (const auto& xy : uniformPoints(300, 0, 0, 60, 6)) {
+        if (xy.first > 0 && xy.second > 0 && (xy.first < 30 || xy.second < 30)) {
+            c.set.addPoint(Point(xy.first, xy.second, plane(xy.first, xy.second)));
+        }
+    }
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const auto& p = corners[i];
+        const auto& q = corners[(i + 1) % corners.size()];
+        c.segments.push_back({p.first, p.second, q.first, q.second});
+    }
+    return c;
+}
+
+// Whether the side a-b lies on one input segment.
+bool onInputSegment(const Point& a, const Point& b, const std::vector<std::array<double, 4>>& segments)
+{
+    for (const auto& s : segments) {
+        const double dx = s[2] - s[0], dy = s[3] - s[1], len2 = dx * dx + dy * dy;
+        auto on = [&](const Point& p) {
+            const double cross = (p.x() - s[0]) * dy - (p.y() - s[1]) * dx;
+            const double t = ((p.x() - s[0]) * dx + (p.y() - s[1]) * dy) / len2;
+            return std::fabs(cross) <= 1e-9 * len2 && t >= -1e-12 && t <= 1 + 1e-12;
+        };
+        if (on(a) && on(b)) return true;
+    }
+    return false;
+}
+
+// Smallest angle of t in degrees; *apexSidesOnInput tells whether both
+// sides enclosing it lie on input segments.
+double smallestAngle(const Triangle& t, const std::vector<std::array<double, 4>>& segments, bool* apexSidesOnInput)
+{
+    double best = 180;
+    for (int k = 0; k < 3; ++k) {
+        const Point& a = *t.point(k);
+        const Point& b = *t.point((k + 1) % 3);
+        const Point& c = *t.point((k + 2) % 3);
+        const double ux = b.x() - a.x(), uy = b.y() - a.y(), vx = c.x() - a.x(), vy = c.y() - a.y();
+        const double angle = std::atan2(std::fabs(ux * vy - uy * vx), ux * vx + uy * vy) * 180 / M_PI;
+        if (angle < best) {
+            best = angle;
+            *apexSidesOnInput = onInputSegment(a, b, segments) && onInputSegment(a, c, segments);
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+class QualityOption : public ::testing::TestWithParam<QualityCase (*)()> {};
+
+TEST_P(QualityOption, GivesAMeshMeetingTheReachedBound)
+{
+    const QualityCase c = GetParam()();
+    SCOPED_TRACE(c.name);
+    double reached = -1;
+    const Tin tin = PointSetToTin::convertCleanPointSet(c.set, false, true, &reached);
+    const std::set<double> bounds = {40, 33, 30, 25, 20.7};
+    EXPECT_TRUE(bounds.count(reached)) << reached;
+    if (c.reaches40) {
+        EXPECT_EQ(reached, 40);
+    }
+    EXPECT_NEAR(totalArea(tin), totalArea(PointSetToTin::convertCleanPointSet(c.set, false, false)), 1e-6);
+    int exempt = 0;
+    for (const auto& t : tin.allTriangles()) {
+        bool inputAngle = false;
+        const double angle = smallestAngle(*t, c.segments, &inputAngle);
+        if (inputAngle) {
+            ++exempt;
+            continue;
+        }
+        EXPECT_GE(angle, reached - 1e-6) << t->point1()->x() << " " << t->point1()->y();
+    }
+    EXPECT_LT(exempt, 10);
+    for (const auto& p : c.set.allPoints()) {
+        const std::vector<std::shared_ptr<Point>> at = tin.findPointsAt(Point2D(p->x(), p->y()));
+        ASSERT_EQ(at.size(), 1u) << p->x() << " " << p->y();
+        EXPECT_EQ(at[0]->elevation(), p->elevation());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QualityOption,
+    ::testing::Values(
+        +[] { return squareCase("random", uniformPoints(300, 0, 0, 100, 2)); }, &clusteredCase, &demCase,
+        &crossingBreaklinesCase, &lShapeCase,
+        // A 3:1 rectangle: 40 degrees is beyond what refinement reaches.
+        +[] {
+            QualityCase c;
+            c.name = "rectangle";
+            for (const auto& xy : std::vector<std::pair<double, double>>{{0, 0}, {30, 0}, {30, 10}, {0, 10}})
+                c.set.addPoint(Point(xy.first, xy.second, 1.0));
+            c.segments = boxSides(0, 0, 30, 10);
+            return c;
+        }),
+    [](const ::testing::TestParamInfo<QualityCase (*)()>& info) { return info.param().name; });
+
+TEST(PointSetToTin, ReachedAngleIsZeroWithoutRefinement)
+{
+    PointSet set;
+    for (const auto& xy : std::vector<std::pair<double, double>>{{0, 0}, {10, 0}, {0, 10}, {3, 3}})
+        set.addPoint(Point(xy.first, xy.second, 0.0));
+    double reached = -1;
+    PointSetToTin::convertCleanPointSet(set, false, false, &reached);
+    EXPECT_EQ(reached, 0);
 }
 
 TEST(PointSetToTin, ConvertTakesCrossingFromReference)

@@ -11,6 +11,8 @@
  *   Y  no new vertices on boundary segments
  *   q  minimum angle (degrees, default 20)
  *   a  maximum triangle area
+ *   S  most vertices refinement may add (0 when no number follows); a mesh
+ *      that needs more to meet the q and a bounds fails with TRI_FAILURE
  *   V  verbose (accepted, ignored); a leading '-' is skipped
  * Any other character makes triangle_mesh_create fail with TRI_OPTIONS.
  *

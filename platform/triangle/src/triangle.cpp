@@ -137,6 +137,7 @@ struct Switches {
     bool noBoundarySteiner = false;
     double minAngle = 0.0; // degrees, 0 = no angle bound
     double maxArea = 0.0;  // 0 = no area bound
+    long maxSteiner = -1;  // most vertices refinement may add; -1 = no cap
     bool valid = true;
 };
 
@@ -205,6 +206,14 @@ Switches parseSwitches(const char* s)
                 sw.valid = false;
             }
             sw.maxArea = v;
+            break;
+        }
+        case 'S': {
+            long v = 0;
+            while (s[i] >= '0' && s[i] <= '9') {
+                v = std::min(v * 10 + (s[i++] - '0'), 1000000000L);
+            }
+            sw.maxSteiner = v;
             break;
         }
         default: sw.valid = false; break;
@@ -480,14 +489,24 @@ private:
         }
         Mesher mesher(m_tri, Criteria(sin2Bound(m_sw.minAngle), m_sw.maxArea));
         mesher.init(true);
+        const size_t start = m_tri.number_of_vertices();
         size_t steps = 0;
         while (!mesher.is_refinement_done()) {
             if (steps++ >= limit) {
                 return TRI_FAILURE;
             }
             mesher.step_by_step_refine_mesh();
+            if (overSteinerCap(m_tri.number_of_vertices() - start)) {
+                return TRI_FAILURE;
+            }
         }
         return TRI_OK;
+    }
+
+    // Whether added vertices exceed the cap of the S switch.
+    bool overSteinerCap(size_t added) const
+    {
+        return m_sw.maxSteiner >= 0 && added > static_cast<size_t>(m_sw.maxSteiner);
     }
 
     bool isBad(Face_handle f, double sin2) const
@@ -519,7 +538,7 @@ private:
                 if (!m_tri.is_face(t[0], t[1], t[2], f) || !isBad(f, sin2)) {
                     continue;
                 }
-                if (steps++ >= limit) {
+                if (steps++ >= limit || overSteinerCap(steps)) {
                     return TRI_FAILURE;
                 }
                 if (!insertInside(f)) {

@@ -378,6 +378,26 @@ TEST(Engine, UnreachableAngleEndsWithFailure)
     }
 }
 
+TEST(Engine, SteinerCapFailsARefinementThatNeedsMore)
+{
+    const std::vector<double> pts = randomPointsInSquare(200, 100, 3);
+    MeshRun free = MeshRun::run("pjzQq30", pts, kSquareRing);
+    ASSERT_EQ(free.createCode, TRI_OK);
+    const int added = free.pointCount() - static_cast<int>(pts.size() / 2);
+    ASSERT_GT(added, 1);
+    // The cap that the free run meets gives the same mesh; one point less fails.
+    MeshRun capped = MeshRun::run("pjzQq30S" + std::to_string(added), pts, kSquareRing);
+    ASSERT_EQ(capped.createCode, TRI_OK);
+    EXPECT_EQ(capped.points, free.points);
+    EXPECT_EQ(capped.triangles, free.triangles);
+    EXPECT_EQ(MeshRun::run("pjzQq30S" + std::to_string(added - 1), pts, kSquareRing).createCode, TRI_FAILURE);
+    // A bare S allows none; a mesh that needs none is not hindered.
+    EXPECT_EQ(MeshRun::run("pjzQq30S", pts, kSquareRing).createCode, TRI_FAILURE);
+    EXPECT_EQ(MeshRun::run("pjzQq40S", kSquare, kSquareRing).createCode, TRI_OK);
+    // Without refinement nothing is capped.
+    EXPECT_EQ(MeshRun::run("pjzQS", pts, kSquareRing).createCode, TRI_OK);
+}
+
 TEST(Engine, BadInputGivesErrorCode)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();

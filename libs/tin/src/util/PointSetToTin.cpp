@@ -5,7 +5,9 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <locale>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -279,49 +281,106 @@ void addOutputTriangles(Tin& target, const triangleio_t& out, const std::vector<
 }
 } // namespace
 
-void triangulateRegion(const core::PointRing& ring, const std::vector<PointPtr>& points,
-                       const std::vector<BreaklinePtr>& breaklines, triangleio_t* out, std::vector<PointPtr>* indexList,
-                       bool refine)
+namespace {
+
+// Engine input of a region: coordinates and constraint segments.
+struct RegionInput {
+    std::vector<double> coordinates;
+    std::vector<int> segments;
+};
+
+RegionInput regionInput(const core::PointRing& ring, const std::vector<PointPtr>& points,
+                        const std::vector<BreaklinePtr>& breaklines, std::vector<PointPtr>* indexList)
 {
+    RegionInput in;
     std::vector<PointPtr> privateList;
     std::vector<PointPtr>& list = indexList ? *indexList : privateList;
     const std::size_t r = static_cast<std::size_t>(ring.segmentCount());
     const std::size_t p = points.size();
     const std::size_t b = breaklines.size();
-    std::vector<double> coordinates;
-    std::vector<int> segments;
     std::vector<int> markers;
-    coordinates.reserve(2 * (p + r));
+    in.coordinates.reserve(2 * (p + r));
     list.reserve(list.size() + p + r);
-    segments.reserve(2 * (b + r));
+    in.segments.reserve(2 * (b + r));
     markers.reserve(b + r);
 
     PositionMap positions;
     positions.reserve(p + r);
-    registerRingPoints(ring, coordinates, list, positions);
-    registerPoints(points, coordinates, list, positions);
+    registerRingPoints(ring, in.coordinates, list, positions);
+    registerPoints(points, in.coordinates, list, positions);
 
     SegmentSet segmentSet;
     segmentSet.reserve(b + r);
-    addRingSegments(ring, 0, segments, markers, positions, segmentSet);
-    addBreaklineSegments(breaklines, 0, segments, markers, positions, segmentSet);
+    addRingSegments(ring, 0, in.segments, markers, positions, segmentSet);
+    addBreaklineSegments(breaklines, 0, in.segments, markers, positions, segmentSet);
+    return in;
+}
 
-    // Drop the lookup tables before the engine runs.
-    PositionMap().swap(positions);
-    SegmentSet().swap(segmentSet);
+void runEngine(const std::string& switches, const RegionInput& in, triangleio_t* out)
+{
+    meshworker::TriangleProcess::execute(switches, in.coordinates, std::vector<int>(), in.segments, std::vector<int>(),
+                                         std::vector<int>(), std::vector<int>(), out, true);
+}
 
-    meshworker::TriangleProcess::execute(refine ? SWITCHES_REFINE : SWITCHES, coordinates, std::vector<int>(), segments,
-                                         std::vector<int>(), std::vector<int>(), std::vector<int>(), out, true);
+// Smallest-angle bounds of a quality mesh, best first. Refinement is known
+// to end only up to about 20.7 degrees; above, the engine reports a mesh it
+// could not finish, and the next bound is tried. The last one always ends.
+const double QUALITY_ANGLES[] = {40, 33, 30, 25, 20.7};
+// Points an attempt other than the last may add: so many per input point
+// (fewer at 40 degrees, which inputs reach with little refinement or not at
+// all), plus a fixed allowance for small inputs. A failed attempt then costs
+// about what the one that succeeds does.
+const std::size_t QUALITY_POINTS_PER_INPUT[] = {2, 4, 4, 4};
+const std::size_t QUALITY_POINTS_ALLOWANCE = 1000;
+
+// Whether the engine stopped because refinement did not complete.
+bool refinementIncomplete(const meshworker::TriangleProcessError& e)
+{
+    return std::string(e.what()) == "triangle_mesh_create failed: " + std::to_string(TRI_FAILURE);
+}
+
+// Quality mesh of a region into *out: the first bound of QUALITY_ANGLES that
+// the engine reaches. Returns that bound.
+double qualityRun(const core::PointRing& ring, const std::vector<PointPtr>& points,
+                  const std::vector<BreaklinePtr>& breaklines, triangleio_t* out)
+{
+    static_assert(std::size(QUALITY_POINTS_PER_INPUT) + 1 == std::size(QUALITY_ANGLES), "one cap per attempt");
+    const RegionInput in = regionInput(ring, points, breaklines, nullptr);
+    const std::size_t inputs = in.coordinates.size() / 2;
+    for (std::size_t i = 0;; ++i) {
+        const bool last = i + 1 == std::size(QUALITY_ANGLES);
+        std::ostringstream switches;
+        switches.imbue(std::locale::classic());
+        switches << SWITCHES << 'q' << QUALITY_ANGLES[i];
+        if (!last) switches << 'S' << QUALITY_POINTS_PER_INPUT[i] * inputs + QUALITY_POINTS_ALLOWANCE;
+        try {
+            runEngine(switches.str(), in, out);
+            return QUALITY_ANGLES[i];
+        } catch (const meshworker::TriangleProcessError& e) {
+            if (last || !refinementIncomplete(e)) throw;
+        }
+    }
+}
+
+} // namespace
+
+void triangulateRegion(const core::PointRing& ring, const std::vector<PointPtr>& points,
+                       const std::vector<BreaklinePtr>& breaklines, triangleio_t* out, std::vector<PointPtr>* indexList,
+                       bool refine)
+{
+    const RegionInput in = regionInput(ring, points, breaklines, indexList);
+    runEngine(refine ? SWITCHES_REFINE : SWITCHES, in, out);
 }
 
 namespace {
 
 // One region's triangulation added to result: from its points as they are,
 // or, with refine, a quality mesh whose elevations come from that first TIN.
-// regionPoints gives the points again for the second run.
-void triangulateRegionInto(Tin& result, const core::PointRing& ring, std::vector<PointPtr> points,
-                           const std::vector<BreaklinePtr>& breaklines, bool refine,
-                           const std::function<std::vector<PointPtr>()>& regionPoints)
+// regionPoints gives the points again for the second run. Returns the
+// smallest-angle bound the quality mesh reached (0 without refine).
+double triangulateRegionInto(Tin& result, const core::PointRing& ring, std::vector<PointPtr> points,
+                             const std::vector<BreaklinePtr>& breaklines, bool refine,
+                             const std::function<std::vector<PointPtr>()>& regionPoints)
 {
     Tin firstPass;
     Tin& target = refine ? firstPass : result;
@@ -334,28 +393,38 @@ void triangulateRegionInto(Tin& result, const core::PointRing& ring, std::vector
         std::vector<PointPtr>().swap(indexList);
         addOutputTriangles(target, run.out, corners);
     }
-    if (!refine) return;
+    if (!refine) return 0;
 
     points = regionPoints();
     OutputGuard run;
-    triangulateRegion(ring, points, breaklines, &run.out, nullptr, true);
-    std::vector<Point> values;
-    values.reserve(static_cast<std::size_t>(run.out.numberofpoints));
+    const double reached = qualityRun(ring, points, breaklines, &run.out);
+    // Each output point becomes a shared point once (the registry gives the
+    // same point for the same value), then the triangles take them.
+    std::vector<PointPtr> shared;
+    shared.reserve(static_cast<std::size_t>(run.out.numberofpoints));
+    core::PointFactory& registry = core::PointFactory::instance();
     for (int i = 0; i < run.out.numberofpoints; ++i) {
         const Point2D at = outputPoint(run.out, i);
-        values.emplace_back(at.x(), at.y(), elevationOrNearest(firstPass, at));
+        shared.push_back(registry.factory(Point(at.x(), at.y(), elevationOrNearest(firstPass, at)), false));
     }
     const int* tri = run.out.trianglelist;
     for (int t = 0; t < run.out.numberoftriangles; ++t, tri += 3) {
-        result.addTriangle(values[tri[0]], values[tri[1]], values[tri[2]]);
+        result.addTriangle(shared[tri[0]], shared[tri[1]], shared[tri[2]]);
     }
+    return reached;
 }
 
 } // namespace
 
 Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, bool refine)
 {
+    return convertCleanPointSet(set, outlineOnly, refine, nullptr);
+}
+
+Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, bool refine, double* reachedAngle)
+{
     Tin result;
+    double reached = refine ? QUALITY_ANGLES[0] : 0;
     if (set.allRegions().empty()) {
         // One region along the convex hull covers every point of the set:
         // its holes are dropped, and so are the breaklines along the hull.
@@ -368,8 +437,9 @@ Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, b
             if (!ring->containsBreakline(*b)) breaklines.push_back(b);
         }
         if (outlineOnly) points.clear();
-        triangulateRegionInto(result, *ring, std::move(points), breaklines, refine,
-                              [&]() { return outlineOnly ? std::vector<PointPtr>() : set.allPoints(); });
+        reached = triangulateRegionInto(result, *ring, std::move(points), breaklines, refine,
+                                        [&]() { return outlineOnly ? std::vector<PointPtr>() : set.allPoints(); });
+        if (reachedAngle) *reachedAngle = reached;
         return result;
     }
     const PointSet working = PointSetModifier::cleanUpBreaklines(PointSet(set));
@@ -379,9 +449,11 @@ Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, b
         auto regionPoints = [&]() {
             return outlineOnly ? std::vector<PointPtr>() : working.findPointsInPolygon(region);
         };
-        triangulateRegionInto(result, *ring, regionPoints(), breaklinesOfRegion(allBreaklines, region), refine,
-                              regionPoints);
+        reached =
+            std::min(reached, triangulateRegionInto(result, *ring, regionPoints(),
+                                                    breaklinesOfRegion(allBreaklines, region), refine, regionPoints));
     }
+    if (reachedAngle) *reachedAngle = reached;
     return result;
 }
 

@@ -20,8 +20,14 @@ class PointSetToTin {
 public:
     // outlineOnly: only the regions' boundary points and the breaklines are
     // triangulated. refine: a quality run adds points, with elevations taken
-    // from the first triangulation.
+    // from the first triangulation. It asks for no angle below 40 degrees;
+    // where refinement cannot get there it settles for the best of 33, 30,
+    // 25 and 20.7 degrees that it reaches (20.7 always is). reachedAngle, when
+    // not null, receives the bound every region's mesh meets (angles between
+    // two input segments aside), or 0 without refine.
     static core::Tin convertCleanPointSet(const core::PointSet& set, bool outlineOnly, bool refine);
+    static core::Tin convertCleanPointSet(const core::PointSet& set, bool outlineOnly, bool refine,
+                                          double* reachedAngle);
     // Corners that are not a single point of the set come from the reference
     // TIN (taken there or interpolated on it).
     static core::Tin convert(const core::PointSet& set, const core::Tin& reference, bool outlineOnly);
