@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -73,7 +75,7 @@ public:
         if (Slot* held = find(o.get())) return held;
         if (m_slots.size() == m_slots.capacity()) {
             m_index.reset();
-            m_pending.clear();
+            clearPending();
         }
         m_slots.push_back(o);
         Slot* slot = &m_slots.back();
@@ -97,7 +99,7 @@ public:
             }
         }
         if (!slot) return false;
-        if (!m_index->remove(e, slot)) dropPending(slot);
+        if (!m_index->remove(e, slot) && m_pending && m_pending->remove(e, slot)) --m_pendingCount;
         slot->reset();
         ++m_removedCount;
         if (static_cast<std::size_t>(m_removedCount) > m_slots.size() / 2) compact();
@@ -149,7 +151,7 @@ public:
     {
         if (n > m_slots.capacity()) {
             m_index.reset();
-            m_pending.clear();
+            clearPending();
             m_slots.reserve(n);
         }
     }
@@ -159,7 +161,7 @@ public:
     {
         if (m_slots.size() == m_slots.capacity()) {
             m_index.reset();
-            m_pending.clear();
+            clearPending();
         }
         m_slots.push_back(o);
         if (m_index) insertToIndex(&m_slots.back());
@@ -167,7 +169,7 @@ public:
 
     void rebuildIndex()
     {
-        m_pending.clear();
+        clearPending();
         m_index.reset(createIndex());
         for (Slot& s : m_slots) {
             if (s) m_index->insert(detail::boxEnvelope(s->boundingRect()), &s);
@@ -190,12 +192,16 @@ protected:
             return;
         }
         if (!m_index->acceptsInsert()) {
-            // A packed index cannot take the slot: keep it aside, scanned by
-            // every query, until there are enough to rebuild.
-            m_pending.push_back(static_cast<std::size_t>(slot - m_slots.data()));
-            if (m_pending.size() > MAX_PENDING && m_pending.size() > m_slots.size() / 16) {
+            // A packed index cannot take the slot: it goes to a second index
+            // that takes insertions, searched by every query as well, until
+            // it holds as many slots as the packed one and both are rebuilt
+            // as one (so each slot is packed a bounded number of times).
+            if (!m_pending) m_pending.reset(new QuadtreeIndex());
+            m_pending->insert(detail::boxEnvelope((*slot)->boundingRect()), slot);
+            ++m_pendingCount;
+            if (m_pendingCount > MAX_PENDING && m_pendingCount > m_slots.size() / 2) {
                 m_index.reset();
-                m_pending.clear();
+                clearPending();
             }
             return;
         }
@@ -222,26 +228,28 @@ private:
         if (!m_index) rebuildIndex();
         std::vector<void*> candidates;
         m_index->query(e, candidates);
-        for (std::size_t p : m_pending) candidates.push_back(&m_slots[p]);
+        if (m_pending) {
+            const std::size_t first = candidates.size();
+            m_pending->query(e, candidates);
+            // Slots added later lie further on: this is the order they came in.
+            std::sort(candidates.begin() + static_cast<std::ptrdiff_t>(first), candidates.end(),
+                      [](void* a, void* b) { return std::less<void*>()(a, b); });
+        }
         return candidates;
     }
 
-    void dropPending(const Slot* slot)
+    void clearPending()
     {
-        const std::size_t pos = static_cast<std::size_t>(slot - m_slots.data());
-        for (std::size_t i = 0; i < m_pending.size(); ++i) {
-            if (m_pending[i] == pos) {
-                m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(i));
-                return;
-            }
-        }
+        m_pending.reset();
+        m_pendingCount = 0;
     }
 
     std::vector<Slot> m_slots;
     std::unique_ptr<SpatialIndex> m_index;
     std::int32_t m_removedCount;
-    // Positions of slots added after the index was packed.
-    std::vector<std::size_t> m_pending;
+    // Slots added after the index was packed, and their count.
+    std::unique_ptr<QuadtreeIndex> m_pending;
+    std::size_t m_pendingCount = 0;
 };
 
 template <class T>
