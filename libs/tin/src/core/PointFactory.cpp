@@ -46,7 +46,7 @@ std::shared_ptr<Point> PointFactory::factory(Point request, bool overwrite)
     }
     if (candidate) return candidate;
     std::shared_ptr<Point> made(new Point(x, y, elevation));
-    return m_impl->points.add(made);
+    return m_impl->points.addNew(made);
 }
 
 Point2D PointFactory::offset() const { return m_impl->offset; }

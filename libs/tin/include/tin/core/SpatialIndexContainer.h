@@ -311,6 +311,13 @@ public:
         if (Slot* held = find(o.get())) {
             if (std::shared_ptr<T> live = held->lock()) return live;
         }
+        return addNew(o);
+    }
+
+    // Adds an object known not to be held (one just made), without looking
+    // for it first.
+    std::shared_ptr<T> addNew(const std::shared_ptr<T>& o)
+    {
         if (m_slots.size() == m_slots.capacity()) m_index.reset();
         m_slots.push_back(o);
         const bool compacted = sweepExpired();
