@@ -1,6 +1,8 @@
 // Writing and reading a TIN of 2M triangles as a TIN archive and as binary
 // STL, next to a plain write and read of the same bytes. Rates are in the
-// bytes_per_second column.
+// bytes_per_second column. Reading a binary point file of 1M points into a
+// point set (shared points), next to the plain reader into point values of
+// the same file: at most 8 times its time.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +13,15 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <Poco/BinaryWriter.h>
+
+#include <random>
+
+#include "tin/core/PointSet.h"
 #include "tin/core/Tin.h"
+#include "tin/io/BinPointContainerExporter.h"
+#include "tin/io/BinPointSetImporter.h"
+#include "tin/io/BinPointVectorImporter.h"
 #include "tin/io/StlTinExporter.h"
 #include "tin/io/StlTinImporter.h"
 #include "tin/io/TinTinExporter.h"
@@ -169,6 +179,45 @@ void BM_PlainRead(benchmark::State& state)
 }
 } // namespace
 
+// A binary point file of n random points, written once per run of the program.
+const std::string& pointFile(int n)
+{
+    static const std::string path = [n] {
+        std::mt19937_64 rng(7);
+        std::uniform_real_distribution<double> pos(0, 10000);
+        std::vector<std::shared_ptr<Point>> points;
+        points.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) points.push_back(std::make_shared<Point>(pos(rng), pos(rng), pos(rng) / 100));
+        const std::string p = tempFile("points.tpobin");
+        std::ofstream out(p, std::ios::binary);
+        Poco::BinaryWriter writer(out, Poco::BinaryWriter::NATIVE_BYTE_ORDER);
+        BinPointContainerExporter().exportPoints(&writer, points.begin(), points.end(), n);
+        writer.flush();
+        return p;
+    }();
+    return path;
+}
+
+void BM_PointFileIntoPointSet(benchmark::State& state)
+{
+    const std::string& path = pointFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        PointSet set = BinPointSetImporter().importPointSet(path.c_str());
+        benchmark::DoNotOptimize(set.allPoints().size());
+    }
+    setBytes(state, path);
+}
+
+void BM_PointFileIntoVector(benchmark::State& state)
+{
+    const std::string& path = pointFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(BinPointVectorImporter().importPointVector(path.c_str()).size());
+    setBytes(state, path);
+    std::remove(path.c_str());
+}
+
+BENCHMARK(BM_PointFileIntoPointSet)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PointFileIntoVector)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TinArchiveWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TinArchiveRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StlBinaryWrite)->Unit(benchmark::kMillisecond)->Iterations(3);

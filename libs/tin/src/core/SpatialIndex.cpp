@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include <geos/util/GEOSException.h>
@@ -108,17 +109,32 @@ struct QuadtreeIndex::Node {
         return children[q].get();
     }
 
-    // Items of this cell lie within the cell widened by half its size.
-    bool looseMeets(const Envelope& e) const
+    // Box of every entry held by this cell and its children, as they came
+    // in (removals do not shrink it). A query passes by a cell whose entries
+    // all lie elsewhere, which the loose cell alone would not tell: the loose
+    // cells of neighbours overlap by half their size.
+    double bx0 = std::numeric_limits<double>::infinity();
+    double by0 = std::numeric_limits<double>::infinity();
+    double bx1 = -std::numeric_limits<double>::infinity();
+    double by1 = -std::numeric_limits<double>::infinity();
+
+    void include(double minX, double minY, double maxX, double maxY)
     {
-        double h = size / 2;
-        Envelope loose(x0 - h, x0 + size + h, y0 - h, y0 + size + h);
-        return meets(loose, e);
+        bx0 = std::min(bx0, minX);
+        by0 = std::min(by0, minY);
+        bx1 = std::max(bx1, maxX);
+        by1 = std::max(by1, maxY);
+    }
+    void include(const Envelope& e) { include(e.getMinX(), e.getMinY(), e.getMaxX(), e.getMaxY()); }
+
+    bool boundsMeet(const Envelope& e) const
+    {
+        return bx0 <= e.getMaxX() && e.getMinX() <= bx1 && by0 <= e.getMaxY() && e.getMinY() <= by1;
     }
 
     void query(const Envelope& e, std::vector<void*>& out) const
     {
-        if (!looseMeets(e)) return;
+        if (!boundsMeet(e)) return;
         for (const Entry& entry : entries) {
             if (meets(entry.env, e)) out.push_back(entry.item);
         }
@@ -163,6 +179,7 @@ void QuadtreeIndex::insert(const Envelope& e, void* item)
         const double px = (cx < m_root->x0) ? m_root->x0 - oldSize : m_root->x0;
         const double py = (cy < m_root->y0) ? m_root->y0 - oldSize : m_root->y0;
         std::unique_ptr<Node> parent(new Node(px, py, s));
+        parent->include(m_root->bx0, m_root->by0, m_root->bx1, m_root->by1);
         int q = parent->quadrant(m_root->x0 + oldSize / 2, m_root->y0 + oldSize / 2);
         parent->split = true;
         parent->children[q] = std::move(m_root);
@@ -171,6 +188,7 @@ void QuadtreeIndex::insert(const Envelope& e, void* item)
     Node* node = m_root.get();
     const Placement place{cx, cy, h, minCell};
     for (;;) {
+        node->include(e);
         const double childSize = node->size / 2;
         if (!fitsCell(place, childSize)) break;
         if (!node->split) {
@@ -180,10 +198,13 @@ void QuadtreeIndex::insert(const Envelope& e, void* item)
             std::vector<Entry> keep;
             for (const Entry& entry : node->entries) {
                 Placement p = placementOf(entry.env);
-                if (fitsCell(p, childSize))
-                    node->child(node->quadrant(p.cx, p.cy), true)->entries.push_back(entry);
-                else
+                if (fitsCell(p, childSize)) {
+                    Node* c = node->child(node->quadrant(p.cx, p.cy), true);
+                    c->include(entry.env);
+                    c->entries.push_back(entry);
+                } else {
                     keep.push_back(entry);
+                }
             }
             node->entries.swap(keep);
         }

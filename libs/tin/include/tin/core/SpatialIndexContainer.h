@@ -46,11 +46,19 @@ bool boxMeets(const Box& b, const Envelope& e)
            b.yMax() >= e.getMinY();
 }
 
+// Index item of the slot at pos (never null), and the position back. Slot
+// positions, unlike slot addresses, outlive a move of the slot vector.
+inline void* slotKey(std::size_t pos) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(pos) + 1); }
+inline std::size_t slotPosition(void* key)
+{
+    return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(key) - 1);
+}
+
 } // namespace detail
 
 // Vector of shared objects with a lazily built spatial index over their boxes.
-// Index items are slot addresses, so the index is dropped whenever the slot
-// vector moves. Removal empties a slot; more than half empty slots compact.
+// Index items are slot positions, so the index outlives a move of the slot
+// vector. Removal empties a slot; more than half empty slots compact.
 template <class T>
 class SpatialIndexContainerT {
 public:
@@ -64,7 +72,7 @@ public:
     {
         std::vector<void*> candidates = query(detail::boxEnvelope(o->boundingRect()));
         for (void* c : candidates) {
-            Slot* slot = static_cast<Slot*>(c);
+            Slot* slot = slotOf(c);
             if (slot->get() == o) return slot;
         }
         return nullptr;
@@ -73,10 +81,6 @@ public:
     Slot* add(const std::shared_ptr<T>& o)
     {
         if (Slot* held = find(o.get())) return held;
-        if (m_slots.size() == m_slots.capacity()) {
-            m_index.reset();
-            clearPending();
-        }
         m_slots.push_back(o);
         Slot* slot = &m_slots.back();
         if (!m_index)
@@ -92,14 +96,14 @@ public:
         std::vector<void*> candidates = query(e);
         Slot* slot = nullptr;
         for (void* c : candidates) {
-            Slot* s = static_cast<Slot*>(c);
+            Slot* s = slotOf(c);
             if (s->get() == o) {
                 slot = s;
                 break;
             }
         }
         if (!slot) return false;
-        if (!m_index->remove(e, slot) && m_pending && m_pending->remove(e, slot)) --m_pendingCount;
+        if (!m_index->remove(e, keyOf(slot)) && m_pending && m_pending->remove(e, keyOf(slot))) --m_pendingCount;
         slot->reset();
         ++m_removedCount;
         if (static_cast<std::size_t>(m_removedCount) > m_slots.size() / 2) compact();
@@ -116,7 +120,7 @@ public:
     {
         std::vector<Slot> result;
         for (void* c : query(rectToEnvelope(r))) {
-            Slot* s = static_cast<Slot*>(c);
+            Slot* s = slotOf(c);
             if (*s && detail::boxInside((*s)->boundingRect(), r)) result.push_back(*s);
         }
         return result;
@@ -126,7 +130,7 @@ public:
     {
         std::vector<Slot> result;
         for (void* c : query(rectToEnvelope(r))) {
-            Slot* s = static_cast<Slot*>(c);
+            Slot* s = slotOf(c);
             if (*s && detail::boxMeets((*s)->boundingRect(), r)) result.push_back(*s);
         }
         return result;
@@ -137,7 +141,7 @@ public:
     {
         std::vector<Slot> result;
         for (void* c : query(e)) {
-            Slot* s = static_cast<Slot*>(c);
+            Slot* s = slotOf(c);
             if (*s && detail::boxMeets((*s)->boundingRect(), e)) result.push_back(*s);
         }
         return result;
@@ -146,23 +150,12 @@ public:
     // Slots, empty ones included, and the count of emptied slots.
     std::size_t slotCount() const { return m_slots.size(); }
     int removedCount() const { return m_removedCount; }
-    // Reserves room for n slots; the index is dropped if the slots move.
-    void reserve(std::size_t n)
-    {
-        if (n > m_slots.capacity()) {
-            m_index.reset();
-            clearPending();
-            m_slots.reserve(n);
-        }
-    }
+    // Reserves room for n slots.
+    void reserve(std::size_t n) { m_slots.reserve(n); }
     // Appends an object known not to be held, without touching the index;
     // call rebuildIndex() after a run of these.
     void append(const std::shared_ptr<T>& o)
     {
-        if (m_slots.size() == m_slots.capacity()) {
-            m_index.reset();
-            clearPending();
-        }
         m_slots.push_back(o);
         if (m_index) insertToIndex(&m_slots.back());
     }
@@ -171,8 +164,8 @@ public:
     {
         clearPending();
         m_index.reset(createIndex());
-        for (Slot& s : m_slots) {
-            if (s) m_index->insert(detail::boxEnvelope(s->boundingRect()), &s);
+        for (std::size_t i = 0; i < m_slots.size(); ++i) {
+            if (m_slots[i]) m_index->insert(detail::boxEnvelope(m_slots[i]->boundingRect()), keyOf(i));
         }
     }
 
@@ -197,7 +190,7 @@ protected:
             // it holds as many slots as the packed one and both are rebuilt
             // as one (so each slot is packed a bounded number of times).
             if (!m_pending) m_pending.reset(new QuadtreeIndex());
-            m_pending->insert(detail::boxEnvelope((*slot)->boundingRect()), slot);
+            m_pending->insert(detail::boxEnvelope((*slot)->boundingRect()), keyOf(slot));
             ++m_pendingCount;
             if (m_pendingCount > MAX_PENDING && m_pendingCount > m_slots.size() / 2) {
                 m_index.reset();
@@ -205,8 +198,12 @@ protected:
             }
             return;
         }
-        m_index->insert(detail::boxEnvelope((*slot)->boundingRect()), slot);
+        m_index->insert(detail::boxEnvelope((*slot)->boundingRect()), keyOf(slot));
     }
+
+    static void* keyOf(std::size_t pos) { return detail::slotKey(pos); }
+    void* keyOf(const Slot* slot) const { return detail::slotKey(static_cast<std::size_t>(slot - m_slots.data())); }
+    Slot* slotOf(void* key) { return &m_slots[detail::slotPosition(key)]; }
 
     void compact()
     {
@@ -318,7 +315,6 @@ public:
     // for it first.
     std::shared_ptr<T> addNew(const std::shared_ptr<T>& o)
     {
-        if (m_slots.size() == m_slots.capacity()) m_index.reset();
         m_slots.push_back(o);
         const bool compacted = sweepExpired();
         if (!m_index)
@@ -332,7 +328,7 @@ public:
     {
         std::vector<void*> candidates = query(detail::boxEnvelope(o->boundingRect()));
         for (void* c : candidates) {
-            Slot* slot = static_cast<Slot*>(c);
+            Slot* slot = slotOf(c);
             std::shared_ptr<T> live = slot->lock();
             if (!live) {
                 noteExpired(slot);
@@ -347,7 +343,7 @@ public:
     {
         std::vector<std::shared_ptr<T>> result;
         for (void* c : query(rectToEnvelope(r))) {
-            Slot* slot = static_cast<Slot*>(c);
+            Slot* slot = slotOf(c);
             std::shared_ptr<T> live = slot->lock();
             if (!live) {
                 noteExpired(slot);
@@ -376,9 +372,9 @@ public:
     void rebuildIndex()
     {
         m_index.reset(createIndex());
-        for (Slot& s : m_slots) {
-            if (std::shared_ptr<T> live = s.lock()) {
-                m_index->insert(detail::boxEnvelope(live->boundingRect()), &s);
+        for (std::size_t i = 0; i < m_slots.size(); ++i) {
+            if (std::shared_ptr<T> live = m_slots[i].lock()) {
+                m_index->insert(detail::boxEnvelope(live->boundingRect()), keyOf(i));
             }
         }
     }
@@ -437,8 +433,12 @@ protected:
             m_index.reset();
             return;
         }
-        m_index->insert(detail::boxEnvelope(live->boundingRect()), slot);
+        m_index->insert(detail::boxEnvelope(live->boundingRect()), keyOf(slot));
     }
+
+    static void* keyOf(std::size_t pos) { return detail::slotKey(pos); }
+    void* keyOf(const Slot* slot) const { return detail::slotKey(static_cast<std::size_t>(slot - m_slots.data())); }
+    Slot* slotOf(void* key) { return &m_slots[detail::slotPosition(key)]; }
 
 private:
     void noteExpired(const Slot* slot) { m_expired.insert(static_cast<std::uint64_t>(slot - m_slots.data())); }
