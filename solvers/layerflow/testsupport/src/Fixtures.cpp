@@ -24,23 +24,47 @@ solver::FArray<std::int32_t, 1> ints(const std::vector<int>& v)
     return a;
 }
 
+namespace {
+
+// Point in polygon by the crossing rule.
+bool inside(const Ring& ring, double x, double y)
+{
+    bool in = false;
+    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        const double xi = ring[i].first, yi = ring[i].second, xj = ring[j].first, yj = ring[j].second;
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+    }
+    return in;
+}
+
+} // namespace
+
 Mesh meshPolygon(const std::vector<std::pair<double, double>>& outline, double maxArea)
+{
+    return meshRegion({outline}, {}, maxArea);
+}
+
+Mesh meshRegion(const std::vector<Ring>& rings, const std::vector<std::pair<double, double>>& holePoints,
+                double maxArea)
 {
     std::vector<double> pts;
     std::vector<int> segs;
-    const int n = static_cast<int>(outline.size());
-    for (int i = 0; i < n; ++i) {
-        pts.push_back(outline[static_cast<std::size_t>(i)].first);
-        pts.push_back(outline[static_cast<std::size_t>(i)].second);
-        segs.push_back(i);
-        segs.push_back((i + 1) % n);
+    for (const Ring& ring : rings) {
+        const int base = static_cast<int>(pts.size() / 2);
+        const int n = static_cast<int>(ring.size());
+        for (int i = 0; i < n; ++i) {
+            pts.push_back(ring[static_cast<std::size_t>(i)].first);
+            pts.push_back(ring[static_cast<std::size_t>(i)].second);
+            segs.push_back(base + i);
+            segs.push_back(base + (i + 1) % n);
+        }
     }
     triangleio_t in;
     std::memset(&in, 0, sizeof(in));
     in.pointlist = pts.data();
-    in.numberofpoints = n;
+    in.numberofpoints = static_cast<int>(pts.size() / 2);
     in.segmentlist = segs.data();
-    in.numberofsegments = n;
+    in.numberofsegments = static_cast<int>(segs.size() / 2);
     triangle_context* ctx = triangle_context_create();
     const std::string switches = "pzQq30a" + std::to_string(maxArea);
     triangle_context_options(ctx, switches.c_str());
@@ -59,7 +83,35 @@ Mesh meshPolygon(const std::vector<std::pair<double, double>>& outline, double m
             triangle_free(p);
     }
     triangle_context_destroy(ctx);
-    return m;
+    // The engine meshes the holes too: drop the triangles inside a ring that
+    // holds a hole point, then the nodes no triangle uses.
+    std::vector<const Ring*> holes;
+    for (const auto& h : holePoints)
+        for (std::size_t r = 1; r < rings.size(); ++r)
+            if (inside(rings[r], h.first, h.second)) holes.push_back(&rings[r]);
+    if (holes.empty()) return m;
+    Mesh kept;
+    std::vector<int> renumber(m.x.size() + 1, 0);
+    for (std::size_t t = 0; t + 2 < m.triangles.size(); t += 3) {
+        double cx = 0, cy = 0;
+        for (int k = 0; k < 3; ++k) {
+            cx += m.x[static_cast<std::size_t>(m.triangles[t + k] - 1)] / 3;
+            cy += m.y[static_cast<std::size_t>(m.triangles[t + k] - 1)] / 3;
+        }
+        bool drop = false;
+        for (const Ring* h : holes) drop = drop || inside(*h, cx, cy);
+        if (drop) continue;
+        for (int k = 0; k < 3; ++k) {
+            const int n = m.triangles[t + k];
+            if (renumber[static_cast<std::size_t>(n)] == 0) {
+                kept.x.push_back(m.x[static_cast<std::size_t>(n - 1)]);
+                kept.y.push_back(m.y[static_cast<std::size_t>(n - 1)]);
+                renumber[static_cast<std::size_t>(n)] = kept.nnode();
+            }
+            kept.triangles.push_back(renumber[static_cast<std::size_t>(n)]);
+        }
+    }
+    return kept;
 }
 
 void resetGlobals()

@@ -100,6 +100,16 @@ struct GlobalConditions {
     // Written by SET_LAYER_LEVEL_GROUPS: number of layer-level areas (the
     // largest area number of the "LAY_LEVEL" groups, at least 1).
     std::int32_t NLAY_AREA = 0;
+    // Written by INIT_LAYER_LEVELS: 0.2 * LAY_DEP(1), the thickness tolerance
+    // of the re-layering (m).
+    double LAYER_REF = 0.0;
+    // Owned by the run driver: steps between two re-layering passes (100)
+    // and the steps counted since the last pass.
+    std::int32_t RELAYER_INTERVAL = 0;
+    std::int32_t RELAYER_COUNT = 0;
+    // Set by the run driver at start-up: the largest wet/dry hold in steps,
+    // the cap of NODE_STEP_LIMIT (FIND_SHORE_NODES).
+    std::int32_t NODE_STEP_CAP = 0;
 
     // 1-based access to the switches, as ICON(i).
     std::int32_t& icon(int i) { return ICON[i - 1]; }

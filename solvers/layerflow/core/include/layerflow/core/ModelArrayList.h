@@ -108,8 +108,8 @@ LF_ARRAY(QX_SPEED, double, 2, (NNODE, NLAYER))              // friction term, x 
 LF_ARRAY(QY_SPEED, double, 2, (NNODE, NLAYER))              // friction term, y (read by EDDY_VISCOSITY)
 LF_ARRAY(DU_IFACE, double, 2, (NNODE, NLAYER))              // U(k) - U(k + 1) at start-up, read by EDDY_VISCOSITY
 LF_ARRAY(DV_IFACE, double, 2, (NNODE, NLAYER))              // V(k) - V(k + 1) at start-up, read by EDDY_VISCOSITY
-LF_ARRAY(LAYER_BOT_NODES, std::int32_t, 2, (NNODE, NLAYER)) // node-layer flags of the layer set-up, read by SETLY2
-LF_ARRAY(INIT_SCALARS_A101, double, 2, (NNODE, NLAYER))     // node-layer work field of the layer routines
+LF_ARRAY(LAYER_BOT_NODES, std::int32_t, 2, (NNODE, NLAYER)) // column k: the nodes whose bottom layer is k, ascending
+LF_ARRAY(LAYER_BOT_DEPTH, double, 2, (NNODE, NLAYER))       // depth of the lower face of layer k below that of layer 1
 LF_ARRAY(POISSON_PRESSURE, double, 2, (NNODE, NLAYER))      // pressure of the Poisson velocity correction
 LF_ARRAY(INIT_SCALARS_A16, std::int32_t, 1, (NNODE))        // per-node value used only by INIT_SCALARS
 
@@ -121,7 +121,7 @@ LF_ARRAY(ACTIVE_ELEM_NLAYER, std::int32_t, 1, (NELEM))      // layers of the k-t
 LF_ARRAY(ACTIVE_ELEM_MANNING, double, 1, (NELEM))           // roughness of the k-th active surface triangle
 LF_ARRAY(REF_SLOPE_X, double, 1, (NELEM))                   // GRAVITY * d(REF_LEVEL)/dx over the k-th active triangle
 LF_ARRAY(REF_SLOPE_Y, double, 1, (NELEM))                   // GRAVITY * d(REF_LEVEL)/dy over the k-th active triangle
-LF_ARRAY(INIT_SCALARS_A13, std::int32_t, 1, (NLAYER))       // per-layer counts (INIT_LAYER_LEVELS, SETLY2)
+LF_ARRAY(LAYER_BOT_NNODE, std::int32_t, 1, (NLAYER))        // nodes whose bottom layer is k (INIT_LAYER_LEVELS, SETLY2)
 LF_ARRAY(LAYER_EDGE_COUNT, std::int32_t, 1, (NLAYER))       // layer-edge nodes in each layer
 LF_ARRAY(LAYER_EDGE_NODE, std::int32_t, 2, (NNODE, NLAYER)) // layer-edge nodes
 LF_ARRAY(LAYER_EDGE_END1, std::int32_t, 2, (NNODE, NLAYER)) // first edge neighbour

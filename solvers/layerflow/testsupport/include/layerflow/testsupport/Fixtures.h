@@ -27,6 +27,12 @@ struct Mesh {
 // maxArea by the triangulation engine.
 Mesh meshPolygon(const std::vector<std::pair<double, double>>& outline, double maxArea);
 
+// Meshes the region inside the closed rings (the first the outline, the
+// others inner boundaries) less the holes that contain the hole points.
+using Ring = std::vector<std::pair<double, double>>;
+Mesh meshRegion(const std::vector<Ring>& rings, const std::vector<std::pair<double, double>>& holePoints,
+                double maxArea);
+
 // Resets the global conditions and the constants block.
 void resetGlobals();
 

@@ -1,0 +1,44 @@
+#pragma once
+
+// Edge nodes of every layer's active region with their tangents, and the
+// wall condition on them.
+//
+// Edge list of layer L (column L; entries 1..LAYER_EDGE_COUNT(L), ascending
+// node): LAYER_EDGE_NODE, the ring neighbours LAYER_EDGE_END1 (last active
+// one before the inactive arc, counter-clockwise) and LAYER_EDGE_END2
+// (first active one after it), and the unit tangent END1 -> END2 in
+// LAYER_EDGE_COS/SIN; LAYER_EDGE_FLAG(n, L) = 1 for a listed node.
+
+#include "layerflow/core/Conditions.h"
+#include "layerflow/core/Constants.h"
+#include "layerflow/core/ModelArrays.h"
+#include "layerflow/mesh/Grid.h"
+
+namespace layerflow {
+
+// LAYER_EDGE_DIRECTIONS: builds the lists of layers 1..NLAYER, then
+// switches the sharp-corner nodes of layers 2..NLAYER off in ACTIVE_LAYER.
+void LAYER_EDGE_DIRECTIONS(const Grid& grid, ModelArrays& m, const GlobalConditions& gc = conditions(),
+                           const Constants& c = constants());
+
+// LAYER_SHORE_NODES: rebuilds the lists of layers 2..NLAYER.
+void LAYER_SHORE_NODES(const Grid& grid, ModelArrays& m, const GlobalConditions& gc = conditions(),
+                       const Constants& c = constants());
+
+// FIND_SHORE_NODES: rebuilds the list of layer 1 and sets the wet/dry hold
+// limit NODE_STEP_LIMIT of each shore node from the time the surface flow
+// of its inner neighbours takes to reach it (at most gc.NODE_STEP_CAP).
+void FIND_SHORE_NODES(const Grid& grid, ModelArrays& m, const GlobalConditions& gc = conditions(),
+                      const Constants& c = constants());
+
+// WALL_TANGENT: at every edge node of layers 1..NLAYER keeps the velocity
+// (U, V) along the tangent; at a sharp corner sets it to 0.
+void WALL_TANGENT(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, solver::FArray<double, 2>& V,
+                  const GlobalConditions& gc = conditions(), const Constants& c = constants());
+
+// WALL_TANGENT_LOWER: the same on layers 2..NLAYER; a corner node is also
+// switched off in ACTIVE_LAYER.
+void WALL_TANGENT_LOWER(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, solver::FArray<double, 2>& V,
+                        const GlobalConditions& gc = conditions(), const Constants& c = constants());
+
+} // namespace layerflow

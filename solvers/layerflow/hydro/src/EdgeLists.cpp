@@ -1,0 +1,195 @@
+#include "layerflow/hydro/EdgeLists.h"
+
+#include "layerflow/mesh/Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace layerflow {
+
+namespace {
+
+using I32 = std::int32_t;
+
+bool isOpenCode(I32 code) { return code == 2 || code == 3; }
+
+// Ring scan of node n in layer L: n is an edge node when its active ring
+// neighbours form one arc with at least two neighbours at each end. Sets
+// p (end of the arc before the inactive part) and q (start after it).
+bool scanEdgeNode(const ModelArrays& m, I32 n, I32 L, I32& p, I32& q)
+{
+    const I32 x = m.NODE_RING_COUNT(n);
+    if (x < 3) return false;
+    const I32 code = m.NODE_CODE(n);
+    auto active = [&](I32 k) -> I32 {
+        if (code != 0 && (k == 1 || k == x)) return 0;
+        return m.ACTIVE_LAYER(m.NODE_RING(n, k), L);
+    };
+    auto candidate = [&](I32 k) -> I32 {
+        const I32 v = m.NODE_RING(n, k);
+        return isOpenCode(code) && isOpenCode(m.NODE_CODE(v)) ? n : v;
+    };
+    int c1 = 0, c2 = 0;
+    for (I32 k = 2; k <= x - 1; ++k) {
+        if (active(k - 1) == 1 && active(k) == 1 && active(k + 1) == 0) {
+            ++c1;
+            p = candidate(k);
+        }
+    }
+    if (c1 != 1) return false;
+    for (I32 k = 2; k <= x - 1; ++k) {
+        if (active(k - 1) == 0 && active(k) == 1 && active(k + 1) == 1) {
+            ++c2;
+            q = candidate(k);
+        }
+    }
+    return c2 == 1 && p != q;
+}
+
+void recordEdge(const Grid& grid, ModelArrays& m, I32 L, I32 n, I32 p, I32 q, double halfPi)
+{
+    const I32 j = ++m.LAYER_EDGE_COUNT(L);
+    m.LAYER_EDGE_NODE(j, L) = n;
+    m.LAYER_EDGE_END1(j, L) = p;
+    m.LAYER_EDGE_END2(j, L) = q;
+    m.LAYER_EDGE_FLAG(n, L) = 1;
+    const double theta = SAFE_ATAN2(grid.NODE_Y(q) - grid.NODE_Y(p), grid.NODE_X(q) - grid.NODE_X(p), halfPi);
+    m.LAYER_EDGE_COS(j, L) = std::cos(theta);
+    m.LAYER_EDGE_SIN(j, L) = std::sin(theta);
+}
+
+// Clears and rebuilds the list of layer L.
+void buildLayerEdges(const Grid& grid, ModelArrays& m, I32 L, double halfPi)
+{
+    const I32 nnode = grid.nnode();
+    for (I32 n = 1; n <= nnode; ++n) m.LAYER_EDGE_FLAG(n, L) = 0;
+    m.LAYER_EDGE_COUNT(L) = 0;
+    for (I32 n = 1; n <= nnode; ++n) {
+        if (m.ACTIVE_LAYER(n, L) != 1) continue;
+        I32 p = 0, q = 0;
+        if (scanEdgeNode(m, n, L, p, q)) recordEdge(grid, m, L, n, p, q, halfPi);
+    }
+}
+
+// The corner test of the edge entries: list positions of the triangles
+// for the shared-triangle rule, and the sector angle.
+class CornerTest {
+public:
+    CornerTest(const Grid& grid, const ModelArrays& m, const Constants& c) : grid_(grid), m_(m), c_(c)
+    {
+        const I32 nelem = grid.nelem();
+        position_.allocate(nelem);
+        for (I32 p = 1; p <= nelem; ++p) {
+            const I32 e = m.ELEM_LIST(p);
+            if (e >= 1 && e <= nelem) position_(e) = p;
+        }
+    }
+
+    bool isCorner(I32 j, I32 L) const
+    {
+        const I32 n = m_.LAYER_EDGE_NODE(j, L), p = m_.LAYER_EDGE_END1(j, L), q = m_.LAYER_EDGE_END2(j, L);
+        if (isOpenCode(m_.NODE_CODE(p)) || isOpenCode(m_.NODE_CODE(q))) return false;
+        if (shareActiveTriangle(p, q, L)) return true;
+        const double a1 = direction(n, p), a2 = direction(n, q);
+        const double sector = a2 <= a1 ? a1 - a2 : a1 - a2 + c_.TWO_PI;
+        return sector < c_.CORNER_ANGLE;
+    }
+
+private:
+    double direction(I32 from, I32 to) const
+    {
+        double a = SAFE_ATAN2(grid_.NODE_Y(to) - grid_.NODE_Y(from), grid_.NODE_X(to) - grid_.NODE_X(from), c_.HALF_PI);
+        if (a < 0.0) a += c_.TWO_PI;
+        return a;
+    }
+
+    bool shareActiveTriangle(I32 p, I32 q, I32 L) const
+    {
+        const I32 limit = m_.LAYER_NELEM(L);
+        for (I32 s = 1; s <= m_.NODE_ELEM_COUNT(p); ++s) {
+            const I32 e = m_.NODE_ELEM_LIST(p, s);
+            if (position_(e) < 1 || position_(e) > limit) continue;
+            if (grid_.ELEM_N1(e) == q || grid_.ELEM_N2(e) == q || grid_.ELEM_N3(e) == q) return true;
+        }
+        return false;
+    }
+
+    const Grid& grid_;
+    const ModelArrays& m_;
+    const Constants& c_;
+    solver::FArray<I32, 1> position_;
+};
+
+void applyWall(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, solver::FArray<double, 2>& V,
+               I32 firstLayer, I32 NL, bool switchOff, const Constants& c)
+{
+    const CornerTest corner(grid, m, c);
+    for (I32 L = firstLayer; L <= NL; ++L) {
+        for (I32 j = 1; j <= m.LAYER_EDGE_COUNT(L); ++j) {
+            const I32 n = m.LAYER_EDGE_NODE(j, L);
+            if (corner.isCorner(j, L)) {
+                U(n, L) = 0.0;
+                V(n, L) = 0.0;
+                if (switchOff) m.ACTIVE_LAYER(n, L) = 0;
+                continue;
+            }
+            const double cs = m.LAYER_EDGE_COS(j, L), sn = m.LAYER_EDGE_SIN(j, L);
+            const double w = U(n, L) * cs + V(n, L) * sn;
+            U(n, L) = cs * w;
+            V(n, L) = sn * w;
+        }
+    }
+}
+
+} // namespace
+
+void LAYER_EDGE_DIRECTIONS(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, const Constants& c)
+{
+    const I32 NL = gc.NLAYER;
+    for (I32 L = 1; L <= NL; ++L) buildLayerEdges(grid, m, L, c.HALF_PI);
+    if (NL < 2) return;
+    const CornerTest corner(grid, m, c);
+    for (I32 L = 2; L <= NL; ++L)
+        for (I32 j = 1; j <= m.LAYER_EDGE_COUNT(L); ++j)
+            if (corner.isCorner(j, L)) m.ACTIVE_LAYER(m.LAYER_EDGE_NODE(j, L), L) = 0;
+}
+
+void LAYER_SHORE_NODES(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, const Constants& c)
+{
+    for (I32 L = 2; L <= gc.NLAYER; ++L) buildLayerEdges(grid, m, L, c.HALF_PI);
+}
+
+void FIND_SHORE_NODES(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, const Constants& c)
+{
+    buildLayerEdges(grid, m, 1, c.HALF_PI);
+    const I32 cap = gc.NODE_STEP_CAP;
+    for (I32 j = 1; j <= m.LAYER_EDGE_COUNT(1); ++j) {
+        const I32 n = m.LAYER_EDGE_NODE(j, 1);
+        const I32 x = m.NODE_RING_COUNT(n);
+        I32 t = cap;
+        for (I32 k = 2; k <= x - 1; ++k) {
+            const I32 v = m.NODE_RING(n, k);
+            if (m.ACTIVE_LAYER(v, 1) != 1 || m.LAYER_EDGE_FLAG(v, 1) != 0) continue;
+            const double s = std::max(0.05, std::sqrt(m.U_VEL(v, 1) * m.U_VEL(v, 1) + m.V_VEL(v, 1) * m.V_VEL(v, 1)));
+            const double steps = m.NODE_RING_DIST(n, k) / s / gc.DT;
+            const double ten = std::trunc(steps / 10.0 + 0.05);
+            // A crossing slower than the cap cannot lower it.
+            if (ten * 10.0 < static_cast<double>(t)) t = static_cast<I32>(ten) * 10;
+        }
+        if (t > 0) m.NODE_STEP_LIMIT(n) = std::min(t, cap);
+    }
+}
+
+void WALL_TANGENT(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, solver::FArray<double, 2>& V,
+                  const GlobalConditions& gc, const Constants& c)
+{
+    applyWall(grid, m, U, V, 1, gc.NLAYER, false, c);
+}
+
+void WALL_TANGENT_LOWER(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, solver::FArray<double, 2>& V,
+                        const GlobalConditions& gc, const Constants& c)
+{
+    applyWall(grid, m, U, V, 2, gc.NLAYER, true, c);
+}
+
+} // namespace layerflow

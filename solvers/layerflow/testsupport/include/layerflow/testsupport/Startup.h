@@ -1,0 +1,50 @@
+#pragma once
+
+// A run's start-up state without the driver: a mesh, its open-boundary
+// groups and initial depths put through SETUP_BOUNDARY_GROUPS, the mesh
+// geometry and adjacency passes and INIT_LAYER_LEVELS, in a model record
+// of its own (with its own conditions and constants).
+
+#include "layerflow/core/Conditions.h"
+#include "layerflow/core/Constants.h"
+#include "layerflow/core/Dimensions.h"
+#include "layerflow/core/ModelArrays.h"
+#include "layerflow/mesh/Grid.h"
+#include "layerflow/testsupport/Fixtures.h"
+
+#include <memory>
+#include <vector>
+
+namespace lftest {
+
+struct StartupInput {
+    Mesh mesh;
+    std::vector<std::vector<int>> groups; // open-boundary groups: node numbers in any order
+    std::vector<double> depth;            // initial depth of node n at n - 1
+    std::vector<double> bed;              // bed elevation of node n at n - 1; empty: 0
+    std::vector<double> layerDepths;      // LAY_DEP(1 .. NLAYER - 1); NLAYER = size + 1
+    // Allocate only the arrays of the mesh tables and the layer structure
+    // (no element matrices, no element-layer coefficients), for large meshes.
+    bool lean = false;
+    // Layer-level groups and sections per group that the section tables hold.
+    std::int32_t sectionGroups = 1;
+    std::int32_t sectionsPerGroup = 1;
+};
+
+struct Startup {
+    layerflow::Grid grid;
+    layerflow::Dimensions d;
+    std::unique_ptr<layerflow::ModelArrays> m = std::make_unique<layerflow::ModelArrays>();
+    layerflow::GlobalConditions gc;
+    layerflow::Constants c;
+    std::int32_t NLAYER() const { return gc.NLAYER; }
+};
+
+// The grid of a mesh.
+layerflow::Grid gridOf(const Mesh& mesh);
+
+// Builds the start-up state. The conditions hold NNODE, NELEM, NLAYER,
+// NBOUND, GRAVITY, DT = 1 and NODE_STEP_CAP = 100.
+std::unique_ptr<Startup> startUp(const StartupInput& in);
+
+} // namespace lftest
