@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace layerflow {
 
@@ -16,34 +17,43 @@ bool isOpenCode(I32 code) { return code == 2 || code == 3; }
 // Ring scan of node n in layer L: n is an edge node when its active ring
 // neighbours form one arc with at least two neighbours at each end. Sets
 // p (end of the arc before the inactive part) and q (start after it).
-bool scanEdgeNode(const ModelArrays& m, I32 n, I32 L, I32& p, I32& q)
+// ring[1..x] is the ring of n; `a` holds at least x + 1 entries.
+bool scanEdgeNode(const ModelArrays& m, I32 n, const I32* ring, I32 x, I32 L, I32& p, I32& q, std::vector<I32>& a)
 {
-    const I32 x = m.NODE_RING_COUNT(n);
     if (x < 3) return false;
     const I32 code = m.NODE_CODE(n);
-    auto active = [&](I32 k) -> I32 {
-        if (code != 0 && (k == 1 || k == x)) return 0;
-        return m.ACTIVE_LAYER(m.NODE_RING(n, k), L);
-    };
+    const I32* active = &m.ACTIVE_LAYER(1, L) - 1;
+    bool all = true;
+    for (I32 k = 1; k <= x; ++k) {
+        const I32 v = active[ring[k]];
+        a[static_cast<std::size_t>(k)] = v;
+        all = all && v == 1;
+    }
+    if (code == 0 && all) return false; // the whole ring active: no edge
+    if (code != 0) a[1] = a[static_cast<std::size_t>(x)] = 0;
     auto candidate = [&](I32 k) -> I32 {
-        const I32 v = m.NODE_RING(n, k);
+        const I32 v = ring[k];
         return isOpenCode(code) && isOpenCode(m.NODE_CODE(v)) ? n : v;
     };
     int c1 = 0, c2 = 0;
+    I32 pk = 0, qk = 0;
     for (I32 k = 2; k <= x - 1; ++k) {
-        if (active(k - 1) == 1 && active(k) == 1 && active(k + 1) == 0) {
+        const I32 before = a[static_cast<std::size_t>(k - 1)], here = a[static_cast<std::size_t>(k)],
+                  after = a[static_cast<std::size_t>(k + 1)];
+        if (here != 1) continue;
+        if (before == 1 && after == 0) {
             ++c1;
-            p = candidate(k);
+            pk = k;
         }
-    }
-    if (c1 != 1) return false;
-    for (I32 k = 2; k <= x - 1; ++k) {
-        if (active(k - 1) == 0 && active(k) == 1 && active(k + 1) == 1) {
+        if (before == 0 && after == 1) {
             ++c2;
-            q = candidate(k);
+            qk = k;
         }
     }
-    return c2 == 1 && p != q;
+    if (c1 != 1 || c2 != 1) return false;
+    p = candidate(pk);
+    q = candidate(qk);
+    return p != q;
 }
 
 void recordEdge(const Grid& grid, ModelArrays& m, I32 L, I32 n, I32 p, I32 q, double halfPi)
@@ -58,16 +68,28 @@ void recordEdge(const Grid& grid, ModelArrays& m, I32 L, I32 n, I32 p, I32 q, do
     m.LAYER_EDGE_SIN(j, L) = std::sin(theta);
 }
 
-// Clears and rebuilds the list of layer L.
-void buildLayerEdges(const Grid& grid, ModelArrays& m, I32 L, double halfPi)
+// Clears and rebuilds the lists of layers L1..L2 in one sweep over the nodes.
+void buildLayerEdges(const Grid& grid, ModelArrays& m, I32 L1, I32 L2, double halfPi)
 {
     const I32 nnode = grid.nnode();
-    for (I32 n = 1; n <= nnode; ++n) m.LAYER_EDGE_FLAG(n, L) = 0;
-    m.LAYER_EDGE_COUNT(L) = 0;
+    for (I32 L = L1; L <= L2; ++L) {
+        for (I32 n = 1; n <= nnode; ++n) m.LAYER_EDGE_FLAG(n, L) = 0;
+        m.LAYER_EDGE_COUNT(L) = 0;
+    }
+    const std::size_t width = static_cast<std::size_t>(m.NODE_RING.extent(2)) + 1;
+    std::vector<I32> flags(width), ring(width);
     for (I32 n = 1; n <= nnode; ++n) {
-        if (m.ACTIVE_LAYER(n, L) != 1) continue;
-        I32 p = 0, q = 0;
-        if (scanEdgeNode(m, n, L, p, q)) recordEdge(grid, m, L, n, p, q, halfPi);
+        const I32 x = m.NODE_RING_COUNT(n);
+        bool loaded = false;
+        for (I32 L = L1; L <= L2; ++L) {
+            if (m.ACTIVE_LAYER(n, L) != 1) continue;
+            if (!loaded) {
+                for (I32 k = 1; k <= x; ++k) ring[static_cast<std::size_t>(k)] = m.NODE_RING(n, k);
+                loaded = true;
+            }
+            I32 p = 0, q = 0;
+            if (scanEdgeNode(m, n, ring.data(), x, L, p, q, flags)) recordEdge(grid, m, L, n, p, q, halfPi);
+        }
     }
 }
 
@@ -146,7 +168,7 @@ void applyWall(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, s
 void LAYER_EDGE_DIRECTIONS(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, const Constants& c)
 {
     const I32 NL = gc.NLAYER;
-    for (I32 L = 1; L <= NL; ++L) buildLayerEdges(grid, m, L, c.HALF_PI);
+    buildLayerEdges(grid, m, 1, NL, c.HALF_PI);
     if (NL < 2) return;
     const CornerTest corner(grid, m, c);
     for (I32 L = 2; L <= NL; ++L)
@@ -156,12 +178,12 @@ void LAYER_EDGE_DIRECTIONS(const Grid& grid, ModelArrays& m, const GlobalConditi
 
 void LAYER_SHORE_NODES(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, const Constants& c)
 {
-    for (I32 L = 2; L <= gc.NLAYER; ++L) buildLayerEdges(grid, m, L, c.HALF_PI);
+    buildLayerEdges(grid, m, 2, gc.NLAYER, c.HALF_PI);
 }
 
 void FIND_SHORE_NODES(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, const Constants& c)
 {
-    buildLayerEdges(grid, m, 1, c.HALF_PI);
+    buildLayerEdges(grid, m, 1, 1, c.HALF_PI);
     const I32 cap = gc.NODE_STEP_CAP;
     for (I32 j = 1; j <= m.LAYER_EDGE_COUNT(1); ++j) {
         const I32 n = m.LAYER_EDGE_NODE(j, 1);

@@ -4,7 +4,9 @@
 
 #include <solver/Format.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace layerflow {
 
@@ -15,6 +17,32 @@ using IntArray1 = solver::FArray<I32, 1>;
 using IntArray2 = solver::FArray<I32, 2>;
 
 bool isBoundaryCode(I32 code) { return code == 1 || code == 2 || code == 3 || code == 6; }
+
+// Runs of at least two wet entries of a ring (ring[1..x], padded at both
+// ends) in the wet column `wet` (wet[v - 1] for node v); the padded ends
+// count as dry at a boundary node.
+int ringRuns(const I32* ring, I32 x, bool boundary, const I32* wet)
+{
+    if (x < 3) return 0;
+    auto flag = [&](I32 i) -> I32 {
+        if (boundary && (i == 1 || i == x)) return 0;
+        return wet[ring[i] - 1];
+    };
+    if (!boundary) {
+        bool all = true;
+        for (I32 i = 1; i <= x && all; ++i) all = wet[ring[i] - 1] == 1;
+        if (all) return 0; // a wholly wet ring has no run end
+    }
+    int runs = 0;
+    I32 w0 = flag(1), w1 = flag(2);
+    for (I32 i = 1; i <= x - 2; ++i) {
+        const I32 w2 = flag(i + 2);
+        if (w0 == 1 && w1 == 1 && w2 == 0) ++runs;
+        w0 = w1;
+        w1 = w2;
+    }
+    return runs;
+}
 
 std::string freeLine(const solver::FormatValues& v)
 {
@@ -28,35 +56,52 @@ std::string freeLine(const solver::FormatValues& v)
 // setNodeLayers the bottom layer found is also stored in NODE_NLAYER.
 void installLevels(ModelArrays& m, I32 nnode, I32 NL, double hmin, I32 kWetFrom, bool setNodeLayers)
 {
-    for (I32 k = 1; k <= NL; ++k) m.LAYER_BOT_NNODE(k) = 0;
-    for (I32 n = 1; n <= nnode; ++n) {
-        m.Z_BOT(n, NL) = m.BED_ELEV(n);
-        for (I32 k = NL; k >= 2; --k) {
+    for (I32 n = 1; n <= nnode; ++n) m.Z_BOT(n, NL) = m.BED_ELEV(n);
+    for (I32 k = NL; k >= 2; --k)
+        for (I32 n = 1; n <= nnode; ++n) {
             const double t = m.LAYER_THICK(n, k);
             m.Z_BOT(n, k - 1) = t > 0.0 ? m.Z_BOT(n, k) + t : m.Z_BOT(n, k);
         }
-        m.COLUMN_HEIGHT(n, NL) = m.LAYER_THICK(n, NL);
-        for (I32 k = NL - 1; k >= 1; --k) {
+    for (I32 n = 1; n <= nnode; ++n) m.COLUMN_HEIGHT(n, NL) = m.LAYER_THICK(n, NL);
+    for (I32 k = NL - 1; k >= 1; --k)
+        for (I32 n = 1; n <= nnode; ++n) {
             const double t = m.LAYER_THICK(n, k);
             m.COLUMN_HEIGHT(n, k) = t > 0.0 ? m.COLUMN_HEIGHT(n, k + 1) + t : m.COLUMN_HEIGHT(n, k + 1);
         }
-        m.LAYER_BOT_DEPTH(n, 1) = 0.0;
-        for (I32 k = 2; k <= NL; ++k) {
+    for (I32 n = 1; n <= nnode; ++n) m.LAYER_BOT_DEPTH(n, 1) = 0.0;
+    for (I32 k = 2; k <= NL; ++k)
+        for (I32 n = 1; n <= nnode; ++n) {
             const double t = m.LAYER_THICK(n, k);
             m.LAYER_BOT_DEPTH(n, k) = t > 0.0 ? m.LAYER_BOT_DEPTH(n, k - 1) + t : m.LAYER_BOT_DEPTH(n, k - 1);
         }
-        for (I32 k = kWetFrom; k <= NL; ++k) m.WET_LAYER(n, k) = m.LAYER_THICK(n, k) >= hmin ? 1 : 0;
+    for (I32 k = kWetFrom; k <= NL; ++k)
+        for (I32 n = 1; n <= nnode; ++n) m.WET_LAYER(n, k) = m.LAYER_THICK(n, k) >= hmin ? 1 : 0;
 
-        I32 b = 0;
-        if (NL == 1 || m.LAYER_THICK(n, 2) == 0.0) {
-            b = 1;
-        } else {
-            for (I32 k = NL; k >= 2 && b == 0; --k)
-                if (m.LAYER_THICK(n, k) >= hmin) b = k;
-        }
+    // Bottom layer: 1 when layer 2 is exactly 0, else the deepest layer of
+    // at least HMIN below the surface layer (none when there is no such).
+    IntArray1 bottom(nnode);
+    for (I32 k = 2; k <= NL; ++k)
+        for (I32 n = 1; n <= nnode; ++n)
+            if (m.LAYER_THICK(n, k) >= hmin) bottom(n) = k;
+    for (I32 k = 1; k <= NL; ++k) m.LAYER_BOT_NNODE(k) = 0;
+    for (I32 n = 1; n <= nnode; ++n) {
+        const I32 b = NL == 1 || m.LAYER_THICK(n, 2) == 0.0 ? 1 : bottom(n);
         if (b == 0) continue;
         if (setNodeLayers) m.NODE_NLAYER(n) = b;
         m.LAYER_BOT_NODES(++m.LAYER_BOT_NNODE(b), b) = n;
+    }
+}
+
+// pinch(n, k) = 1 for the pinch nodes of layers 1..NL.
+void pinchNodes(const ModelArrays& m, I32 nnode, I32 NL, IntArray2& pinch)
+{
+    std::vector<I32> ring(static_cast<std::size_t>(m.NODE_RING.extent(2)) + 1);
+    for (I32 n = 1; n <= nnode; ++n) {
+        const I32 x = m.NODE_RING_COUNT(n);
+        for (I32 i = 1; i <= x; ++i) ring[static_cast<std::size_t>(i)] = m.NODE_RING(n, i);
+        const bool boundary = isBoundaryCode(m.NODE_CODE(n));
+        for (I32 k = 1; k <= NL; ++k)
+            if (m.WET_LAYER(n, k) == 1 && ringRuns(ring.data(), x, boundary, &m.WET_LAYER(1, k)) >= 2) pinch(n, k) = 1;
     }
 }
 
@@ -84,26 +129,18 @@ I32 appendInactiveTail(const Grid& grid, ModelArrays& m, const IntArray1& placed
 void buildElementLists(const Grid& grid, ModelArrays& m, I32 NL, const char* routine)
 {
     const I32 nnode = grid.nnode(), nelem = grid.nelem();
-    IntArray2 pinch(nnode, NL), usable(nnode, NL);
-    for (I32 k = 1; k <= NL; ++k)
-        for (I32 n = 1; n <= nnode; ++n)
-            if (m.WET_LAYER(n, k) == 1 && wetRunCount(m, n, k) >= 2) pinch(n, k) = 1;
+    IntArray2 pinch(nnode, NL);
+    pinchNodes(m, nnode, NL, pinch);
 
-    for (I32 k = 1; k <= NL; ++k) {
-        for (I32 e = 1; e <= nelem; ++e) {
-            const I32 a = grid.ELEM_N1(e), b = grid.ELEM_N2(e), c = grid.ELEM_N3(e);
-            if (m.WET_LAYER(a, k) * m.WET_LAYER(b, k) * m.WET_LAYER(c, k) == 1 &&
-                pinch(a, k) + pinch(b, k) + pinch(c, k) == 0) {
-                usable(a, k) = usable(b, k) = usable(c, k) = 1;
-            }
-        }
-    }
-
+    // A triangle's layer count is its deepest layer in which its three
+    // corners are wet and none is a pinch node (its corners are then usable
+    // in that layer).
     IntArray1 count(NL), layers(nelem);
     for (I32 e = 1; e <= nelem; ++e) {
         const I32 a = grid.ELEM_N1(e), b = grid.ELEM_N2(e), c = grid.ELEM_N3(e);
         for (I32 k = NL; k >= 1; --k) {
-            if (usable(a, k) && usable(b, k) && usable(c, k)) {
+            if (m.WET_LAYER(a, k) * m.WET_LAYER(b, k) * m.WET_LAYER(c, k) == 1 &&
+                pinch(a, k) + pinch(b, k) + pinch(c, k) == 0) {
                 layers(e) = k;
                 ++count(k);
                 break;
@@ -166,21 +203,9 @@ void boundaryAreas(ModelArrays& m, const GlobalConditions& gc, I32 NL)
 int wetRunCount(const ModelArrays& m, I32 n, I32 k)
 {
     const I32 x = m.NODE_RING_COUNT(n);
-    if (x < 3) return 0;
-    const bool boundary = isBoundaryCode(m.NODE_CODE(n));
-    auto wet = [&](I32 i) -> I32 {
-        if (boundary && (i == 1 || i == x)) return 0;
-        return m.WET_LAYER(m.NODE_RING(n, i), k);
-    };
-    int runs = 0;
-    I32 w0 = wet(1), w1 = wet(2);
-    for (I32 i = 1; i <= x - 2; ++i) {
-        const I32 w2 = wet(i + 2);
-        if (w0 == 1 && w1 == 1 && w2 == 0) ++runs;
-        w0 = w1;
-        w1 = w2;
-    }
-    return runs;
+    std::vector<I32> ring(static_cast<std::size_t>(std::max<I32>(x, 0)) + 1);
+    for (I32 i = 1; i <= x; ++i) ring[static_cast<std::size_t>(i)] = m.NODE_RING(n, i);
+    return ringRuns(ring.data(), x, isBoundaryCode(m.NODE_CODE(n)), &m.WET_LAYER(1, k));
 }
 
 void INIT_LAYER_LEVELS(const Grid& grid, ModelArrays& m, GlobalConditions& gc, const Constants& c)
@@ -247,14 +272,14 @@ void SETLY1(const Grid& grid, ModelArrays& m, const GlobalConditions& gc)
     const I32 nelem = grid.nelem();
     const I32 K = gc.NLAYER >= 2 ? m.LAYER_NELEM(2) : 0;
 
-    IntArray1 placed(nelem), pinch(nnode);
+    IntArray1 placed(nelem);
+    IntArray2 pinch(nnode, 1);
     for (I32 n = 1; n <= nnode; ++n) m.ACTIVE_LAYER(n, 1) = 0;
     for (I32 p = 1; p <= K; ++p) {
         placed(m.ELEM_LIST(p)) = 1;
         for (int a = 1; a <= 3; ++a) m.ACTIVE_LAYER(m.ELEM_LIST_NODES(p, a), 1) = 1;
     }
-    for (I32 n = 1; n <= nnode; ++n)
-        if (m.WET_LAYER(n, 1) == 1 && wetRunCount(m, n, 1) >= 2) pinch(n) = 1;
+    pinchNodes(m, nnode, 1, pinch);
 
     // Candidates keep their order from the list on entry; each triangle is
     // taken once, the first time it comes.
@@ -262,7 +287,8 @@ void SETLY1(const Grid& grid, ModelArrays& m, const GlobalConditions& gc)
     I32 ntaken = 0;
     for (I32 p = K + 1; p <= nelem; ++p) {
         const I32 a = m.ELEM_LIST_NODES(p, 1), b = m.ELEM_LIST_NODES(p, 2), c = m.ELEM_LIST_NODES(p, 3);
-        if (m.WET_LAYER(a, 1) * m.WET_LAYER(b, 1) * m.WET_LAYER(c, 1) != 1 || pinch(a) + pinch(b) + pinch(c) != 0)
+        if (m.WET_LAYER(a, 1) * m.WET_LAYER(b, 1) * m.WET_LAYER(c, 1) != 1 ||
+            pinch(a, 1) + pinch(b, 1) + pinch(c, 1) != 0)
             continue;
         const I32 e = m.ELEM_LIST(p);
         if (placed(e)) continue;
