@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <random>
 
 using namespace layerflow;
@@ -23,157 +22,69 @@ struct Column {
     bool changes = true;    // the layering moves
 };
 
-using Gen = std::function<Column(std::mt19937&)>;
-
 double uni(std::mt19937& r, double a, double b) { return std::uniform_real_distribution<double>(a, b)(r); }
-
-struct Case {
-    const char* name;
-    Gen gen;
-};
 
 const double HMIN = widen(0.05f);
 const double LAYER_REF = widen(0.2f) * kLayDep[0];
 
-const Case kCases[] = {
-    {"A split",
-     [](std::mt19937& r) {
-         Column c;
-         c.H = uni(r, 1.0, 3.0);
-         c.shift = uni(r, HMIN + 0.01, c.H - LAYER_REF - 0.01);
-         return c;
-     }},
-    {"A target too high",
-     [](std::mt19937& r) {
-         Column c;
-         c.H = uni(r, 1.0, 3.0);
-         c.shift = c.H - LAYER_REF + 1e-9;
-         c.changes = false;
-         return c;
-     }},
-    {"B1 bottom of NLAYER",
-     [](std::mt19937& r) {
-         Column c;
-         c.n = kLayers;
-         c.H = uni(r, 0.6, 1.5);
-         c.h = uni(r, 0.1, 2.0);
-         c.shift = uni(r, 0.01, 0.5);
-         return c;
-     }},
-    {"B1 grows",
-     [](std::mt19937& r) {
-         Column c;
-         c.n = 3;
-         c.H = uni(r, 0.6, 1.5);
-         c.h = uni(r, 0.1, 0.8);
-         c.shift = uni(r, 0.01, 1.2 - c.h);
-         return c;
-     }},
-    {"B2 fills",
-     [](std::mt19937& r) {
-         Column c;
-         c.n = 3;
-         c.H = uni(r, 0.6, 1.5);
-         c.h = 1.0;
-         c.shift = 0.2 + uni(r, 0.001, 0.999) * HMIN;
-         return c;
-     }},
-    {"B3 opens",
-     [](std::mt19937& r) {
-         Column c;
-         c.n = 3;
-         c.H = uni(r, 0.8, 1.5);
-         c.h = 1.0;
-         c.shift = uni(r, 0.2 + HMIN, 0.6);
-         return c;
-     }},
-    {"C1 shrinks",
-     [](std::mt19937& r) {
-         Column c;
-         c.n = 4;
-         c.H = uni(r, 0.6, 1.5);
-         c.h = uni(r, 0.3, 0.9);
-         c.shift = -uni(r, 0.01, c.h - HMIN);
-         return c;
-     }},
-    {"C2 merges",
-     [](std::mt19937& r) {
-         Column c;
-         c.n = 3;
-         c.H = uni(r, 0.6, 1.5);
-         c.h = uni(r, 0.1, 0.5);
-         c.shift = -(c.h - uni(r, 0.0, 0.999) * HMIN);
-         return c;
-     }},
-    {"C2 into the surface",
-     [](std::mt19937& r) {
-         Column c;
-         c.n = 2;
-         c.H = uni(r, 0.6, 1.5);
-         c.h = uni(r, 0.1, 0.5);
-         c.shift = -(c.h - uni(r, 0.0, 0.999) * HMIN);
-         return c;
-     }},
-    {"C3 merges",
-     [](std::mt19937& r) {
-         Column c;
-         c.n = 3;
-         c.H = uni(r, 0.6, 1.5);
-         c.h = uni(r, 0.1, 0.3);
-         c.shift = -uni(r, c.h + 0.01, 0.6);
-         return c;
-     }},
-    {"C3 into the surface",
-     [](std::mt19937& r) {
-         Column c;
-         c.n = 2;
-         c.H = uni(r, 0.6, 1.5);
-         c.h = uni(r, 0.1, 0.3);
-         c.shift = -uni(r, c.h + 0.01, 0.5);
-         c.conserving = false;
-         return c;
-     }},
-    {"D",
-     [](std::mt19937& r) {
-         Column c;
-         c.n = 3;
-         c.H = uni(r, 0.6, 1.5);
-         c.h = 0.5;
-         c.shift = 0.0;
-         c.changes = false;
-         return c;
-     }},
-    {"dry",
-     [](std::mt19937& r) {
-         Column c;
-         c.n = 3;
-         c.h = 0.5;
-         c.shift = 0.3;
-         c.wet = false;
-         c.changes = false;
-         return c;
-     }},
-    {"thin merged layer kept",
-     [](std::mt19937& r) {
-         Column c;
-         c.n = 3;
-         c.H = 1.0;
-         c.h = 0.1;
-         c.shift = -(0.8 + 0.1 - uni(r, 0.001, 0.04));
-         c.changes = false;
-         return c;
-     }},
-    {"thin surface kept",
-     [](std::mt19937& r) {
-         Column c;
-         c.n = 3;
-         c.H = 0.3;
-         c.h = 0.2;
-         c.shift = uni(r, 0.26, 0.29);
-         c.changes = false;
-         return c;
-     }},
+// How a case draws the shift of its column (target minus present face).
+enum class Shift {
+    Range,        // s in [lo, hi]
+    Split,        // a target between the bed and LAYER_REF under the level
+    AboveSplit,   // just over LAYER_REF under the level: no split
+    UpToStandard, // the bottom layer grows to at most its standard thickness
+    Shrink,       // the bottom layer keeps at least HMIN
+    MergeThin,    // under HMIN of the bottom layer is left
+    MergeThrough, // the interfaces sink through the bottom layer, by at most hi
 };
+
+struct Case {
+    const char* name;
+    int n;
+    double H0, H1, h0, h1; // surface and bottom thickness ranges
+    Shift rule;
+    double lo, hi;
+    bool conserving = true, changes = true, wet = true;
+};
+
+const Case kCases[] = {
+    {"A split", 1, 1.0, 3.0, 0, 0, Shift::Split, 0, 0},
+    {"A target too high", 1, 1.0, 3.0, 0, 0, Shift::AboveSplit, 0, 0, true, false},
+    {"B1 bottom of NLAYER", kLayers, 0.6, 1.5, 0.1, 2.0, Shift::Range, 0.01, 0.5},
+    {"B1 grows", 3, 0.6, 1.5, 0.1, 0.8, Shift::UpToStandard, 0, 0},
+    {"B2 fills", 3, 0.6, 1.5, 1.0, 1.0, Shift::Range, 0.2 + 0.001 * HMIN, 0.2 + 0.999 * HMIN},
+    {"B3 opens", 3, 0.8, 1.5, 1.0, 1.0, Shift::Range, 0.2 + HMIN, 0.6},
+    {"C1 shrinks", 4, 0.6, 1.5, 0.3, 0.9, Shift::Shrink, 0, 0},
+    {"C2 merges", 3, 0.6, 1.5, 0.1, 0.5, Shift::MergeThin, 0, 0},
+    {"C2 into the surface", 2, 0.6, 1.5, 0.1, 0.5, Shift::MergeThin, 0, 0},
+    {"C3 merges", 3, 0.6, 1.5, 0.1, 0.3, Shift::MergeThrough, 0, 0.6},
+    {"C3 into the surface", 2, 0.6, 1.5, 0.1, 0.3, Shift::MergeThrough, 0, 0.5, false},
+    {"D", 3, 0.6, 1.5, 0.5, 0.5, Shift::Range, 0, 0, true, false},
+    {"dry", 3, 1.0, 1.0, 0.5, 0.5, Shift::Range, 0.3, 0.3, true, false, false},
+    {"thin merged layer kept", 3, 1.0, 1.0, 0.1, 0.1, Shift::Range, -0.899, -0.86, true, false},
+    {"thin surface kept", 3, 0.3, 0.3, 0.2, 0.2, Shift::Range, 0.26, 0.29, true, false},
+};
+
+Column draw(const Case& cs, std::mt19937& r)
+{
+    Column c;
+    c.n = cs.n;
+    c.H = uni(r, cs.H0, cs.H1);
+    c.h = cs.n >= 2 ? uni(r, cs.h0, cs.h1) : 0.0;
+    c.conserving = cs.conserving;
+    c.changes = cs.changes;
+    c.wet = cs.wet;
+    switch (cs.rule) {
+    case Shift::Range: c.shift = uni(r, cs.lo, cs.hi); break;
+    case Shift::Split: c.shift = uni(r, HMIN + 0.01, c.H - LAYER_REF - 0.01); break;
+    case Shift::AboveSplit: c.shift = c.H - LAYER_REF + 1e-9; break;
+    case Shift::UpToStandard: c.shift = uni(r, 0.01, kLayDep[cs.n - 1] - c.h); break;
+    case Shift::Shrink: c.shift = -uni(r, 0.01, c.h - HMIN); break;
+    case Shift::MergeThin: c.shift = -(c.h - uni(r, 0.0, 0.999) * HMIN); break;
+    case Shift::MergeThrough: c.shift = -uni(r, c.h + 0.01, cs.hi); break;
+    }
+    return c;
+}
 
 // A record of `cols` water columns (one node each) with the arrays of the
 // remaps.
@@ -226,7 +137,7 @@ TEST(Remap, TableOfCasesKeepsDepthContentAndUniformFields)
     for (const Case& cs : kCases) {
         SCOPED_TRACE(cs.name);
         std::vector<Column> cols;
-        for (int r = 0; r < 20; ++r) cols.push_back(cs.gen(rng));
+        for (int r = 0; r < 20; ++r) cols.push_back(draw(cs, rng));
         // Columns 1..20 carry random fields, 21..40 uniform ones.
         std::vector<Column> all = cols;
         all.insert(all.end(), cols.begin(), cols.end());
@@ -295,7 +206,7 @@ TEST(Remap, ScalarsFollowTheRecordedLayeringOfTheFlow)
     std::mt19937 rng(23);
     std::vector<Column> cols;
     for (const Case& cs : kCases)
-        for (int r = 0; r < 5; ++r) cols.push_back(cs.gen(rng));
+        for (int r = 0; r < 5; ++r) cols.push_back(draw(cs, rng));
     Record rec(cols);
     ModelArrays& m = rec.m;
     const int nn = static_cast<int>(cols.size());
