@@ -73,6 +73,12 @@ void SETUP_BOUNDARY_GROUPS(const Grid& grid, ModelArrays& m, const GlobalConditi
     const I32 nbound = gc.NBOUND;
     for (I32 i = 1; i <= nnode; ++i) m.NODE_CODE(i) = 0;
 
+    for (I32 g = 1; g <= nbound; ++g)
+        for (I32 j = 1; j <= m.BND_NNODE(g); ++j)
+            if (m.BND_NODES(g, j) < 1 || m.BND_NODES(g, j) > nnode)
+                stopWith({" OPEN BOUNDARY GROUP" + iw(g, 6) + ": NODE" + iw(m.BND_NODES(g, j), 10) +
+                          " IS NOT A NODE OF THE MESH."});
+
     const DirectedEdges edges(grid);
     for (I32 g = 1; g <= nbound; ++g) {
         const I32 n = m.BND_NNODE(g);

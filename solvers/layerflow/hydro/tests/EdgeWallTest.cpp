@@ -136,10 +136,15 @@ TEST(EdgeLists, CornerTable)
         int count;
         double sweep;
         bool corner;
-    } cases[] = {{4, 80, true}, {4, 90, false}, {4, 270, false}, {2, 60, true}};
+        std::vector<std::vector<int>> groups;
+    } cases[] = {
+        {4, 80, true, {}}, {4, 90, false, {}},    {4, 270, false, {}},
+        {2, 60, true, {}}, {4, 80, false, {{5}}}, // an open-boundary neighbour: always projected
+    };
     for (const auto& c : cases) {
         lftest::StartupInput in;
         in.mesh = cornerMesh(c.count, c.sweep);
+        in.groups = c.groups;
         in.depth.assign(static_cast<std::size_t>(in.mesh.nnode()), 2.0);
         in.layerDepths = {1.0};
         const StartupPtr s = lftest::startUp(in);
