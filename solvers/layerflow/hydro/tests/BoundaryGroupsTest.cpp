@@ -87,7 +87,7 @@ TEST(BoundaryGroups, NodesWithACodeAreTheVerticesOfTheUnionBoundary)
     }
 }
 
-TEST(BoundaryGroups, RingOrBrokenGroupStopsNamingIt)
+TEST(BoundaryGroups, RingBrokenOrForeignGroupStopsNamingIt)
 {
     const BasinGroups b;
     const std::vector<int> island = nodesWhere(
@@ -108,6 +108,7 @@ TEST(BoundaryGroups, RingOrBrokenGroupStopsNamingIt)
         {{gap},
          " OPEN BOUNDARY GROUP     1: ITS NODES DO NOT FORM ONE CHAIN ALONG BOUNDARY EDGES; ITS BOUNDARY ORDER "
          "CANNOT BE SET."},
+        {{b.bay, {0}}, " OPEN BOUNDARY GROUP     2: NODE         0 IS NOT A NODE OF THE MESH."},
     };
     for (const auto& c : cases) {
         const std::string out = lftest::expectFatalStop([&] { lftest::startUp(basinInput(b.mesh, c.groups)); });
