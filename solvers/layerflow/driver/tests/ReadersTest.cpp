@@ -321,9 +321,9 @@ TEST_F(Readers, LayerTablesEddyFrictionVegetationAndWind)
     EXPECT_EQ(a_.INTER_STRESS_COEF(8, 2), 0.002);
     EXPECT_EQ(a_.INTER_STRESS_COEF(8, 3), 0.0);
     EXPECT_EQ(a_.VEG_COEF(1), 0.0);
-    EXPECT_EQ(a_.VEG_HEIGHT(1), 0.0);
+    EXPECT_EQ(a_.VEG_TOP(1), 0.0);
     EXPECT_EQ(a_.VEG_COEF(2), 0.5);
-    EXPECT_EQ(a_.VEG_HEIGHT(2), 1.0);
+    EXPECT_EQ(a_.VEG_TOP(2), 1.0);
     EXPECT_EQ(a_.VEG_COEF(3), 0.0); // height 0: no vegetation
     EXPECT_EQ(a_.WIND_SER_TIME(3), 3600.0);
     EXPECT_EQ(a_.WIND_SER_DIR(2), 90.0);

@@ -131,7 +131,7 @@ void readVegetation(const Dimensions& d, ModelArrays& a, int fid, int& ier)
     if (gc.icon(15) <= 0) {
         for (std::int32_t e = 1; e <= d.NELEM; ++e) {
             a.VEG_COEF(e) = 0.0;
-            a.VEG_HEIGHT(e) = 0.0;
+            a.VEG_TOP(e) = 0.0;
         }
         return;
     }
@@ -158,7 +158,7 @@ void readVegetation(const Dimensions& d, ModelArrays& a, int fid, int& ier)
     for (std::int32_t e = 1; e <= d.NELEM; ++e) {
         const std::int32_t g = zone(e);
         const double h = A(g) != 0.0 ? B(g) : 0.0;
-        a.VEG_HEIGHT(e) = h;
+        a.VEG_TOP(e) = h;
         a.VEG_COEF(e) = h != 0.0 ? A(g) : 0.0;
     }
 }

@@ -110,6 +110,24 @@ struct GlobalConditions {
     // Set by the run driver at start-up: the largest wet/dry hold in steps,
     // the cap of NODE_STEP_LIMIT (FIND_SHORE_NODES).
     std::int32_t NODE_STEP_CAP = 0;
+    // Surface heat-budget terms, set by the start-up coefficient pass and
+    // HEAT_BUDGET_AT_TIME: net short-wave input, vapour pressure of the air
+    // (hPa), the coefficients of Tk^4 and Tk^3 (Ts - Ta) of the long-wave
+    // loss, and the air temperature (degrees C).
+    double SOLAR_RAD = 0.0;
+    double AIR_VAPOR = 0.0;
+    double LW_COEF4 = 0.0;
+    double LW_COEF3 = 0.0;
+    double AIR_TEMP = 0.0;
+    // Wind of the current step, kept by the run driver: speed (m/s) and
+    // stress components; 0 without wind.
+    double WIND_SPEED = 0.0;
+    double WIND_STRESS_X = 0.0;
+    double WIND_STRESS_Y = 0.0;
+    // Written by the water-quality kinetics reader (detailed model): the
+    // COD per unit of particulate and dissolved organic phosphorus and of
+    // particulate and dissolved organic nitrogen, in that order.
+    double COD10_RATIOS[4] = {};
 
     // 1-based access to the switches, as ICON(i).
     std::int32_t& icon(int i) { return ICON[i - 1]; }

@@ -58,7 +58,7 @@ LF_ARRAY(ELEM_AREA_REL, double, 1, (NELEM))                  // ELEM_AREA over t
 LF_ARRAY(ELEM_MANNING, double, 1, (NELEM))                   // roughness of the triangle
 LF_ARRAY(ELEM_GN2, double, 1, (NELEM))                       // GRAVITY * n^2 from ELEM_MANNING
 LF_ARRAY(VEG_COEF, double, 1, (NELEM))                       // vegetation coefficient ("TR_EFCT")
-LF_ARRAY(VEG_HEIGHT, double, 1, (NELEM))                     // vegetation height per triangle
+LF_ARRAY(VEG_TOP, double, 1, (NELEM))                        // vegetation height per triangle
 LF_ARRAY(ELEM_MATRIX, double, 3, (NELEM, 3, 3))              // consistent mass matrix A * M2
 LF_ARRAY(ELEM_MATRIX_ROWSUM, double, 2, (NELEM, 3))          // row sums of ELEM_MATRIX
 LF_ARRAY(ELEM_KXX, double, 3, (NELEM, 3, 3))                 // A/3 * dNi/dx dNj/dx
@@ -158,31 +158,34 @@ LF_ARRAY(ELEM_LAYER_THICK_SUM, double, 2,
 LF_ARRAY(ELEM_LAYER_THICK, double, 2, (NELEM, NLAYER)) // ELEM_LAYER_THICK_SUM * ONE_THIRD
 LF_ARRAY(THICK_SLOPE_X, double, 2, (NELEM, NLAYER))    // x gradient of the layer thickness per list position and layer
 LF_ARRAY(THICK_SLOPE_Y, double, 2, (NELEM, NLAYER))    // y gradient of the layer thickness per list position and layer
-LF_ARRAY(SURFACE_HEAT_BUDGET_A54, double, 2, (NELEM, NLAYER)) // per-layer triangle value
-LF_ARRAY(SURFACE_HEAT_BUDGET_A67, double, 2, (NELEM, NLAYER)) // per-layer triangle value
-LF_ARRAY(SURFACE_HEAT_BUDGET_A68, double, 2, (NELEM, NLAYER)) // per-layer triangle value
-LF_ARRAY(SURFACE_HEAT_BUDGET_A70, double, 1, (NELEM))         // per-triangle value (friction, eddy viscosity)
-LF_ARRAY(LAYER_GRAV_RATIO, double, 1, (NLAYER))   // GRAVITY * reference density of layer 1 / that of layer k
-LF_ARRAY(FRIC_X, double, 2, (NELEM, NLAYER))      // friction term x, read by EDDY_VISCOSITY
-LF_ARRAY(FRIC_Y, double, 2, (NELEM, NLAYER))      // friction term y, read by EDDY_VISCOSITY
-LF_ARRAY(ELEM_URANGE, double, 2, (NELEM, NLAYER)) // friction term, read by EDDY_VISCOSITY
-LF_ARRAY(ELEM_VRANGE, double, 2, (NELEM, NLAYER)) // friction term, read by EDDY_VISCOSITY
-LF_ARRAY(ELEM_UPEAK, double, 2, (NELEM, NLAYER))  // friction term, read by EDDY_VISCOSITY and the diffusion routines
-LF_ARRAY(ELEM_VPEAK, double, 2, (NELEM, NLAYER))  // friction term, read by EDDY_VISCOSITY and the diffusion routines
+LF_ARRAY(VEG_HEIGHT, double, 2, (NELEM, NLAYER))       // vegetated height of each layer per triangle
+LF_ARRAY(IFACE_FRICTION, double, 2, (NELEM, NLAYER))   // friction factor of the interface below layer k, by position
+LF_ARRAY(IFACE_FRICTION_BASE, double, 2, (NELEM, NLAYER)) // GRAVITY * INTER_STRESS_COEF^2, by position
+LF_ARRAY(ELEM_DEPTH, double, 1, (NELEM))                  // mean water depth of the three nodes, by position
+LF_ARRAY(BED_FRICTION, double, 1, (NELEM))                // bed friction factor, by position
+LF_ARRAY(LAYER_GRAV_RATIO, double, 1, (NLAYER))           // GRAVITY * reference density of layer 1 / that of layer k
+LF_ARRAY(FRIC_X, double, 2, (NELEM, NLAYER))              // friction term x, read by EDDY_VISCOSITY
+LF_ARRAY(FRIC_Y, double, 2, (NELEM, NLAYER))              // friction term y, read by EDDY_VISCOSITY
+LF_ARRAY(ELEM_URANGE, double, 2, (NELEM, NLAYER))         // friction term, read by EDDY_VISCOSITY
+LF_ARRAY(ELEM_VRANGE, double, 2, (NELEM, NLAYER))         // friction term, read by EDDY_VISCOSITY
+LF_ARRAY(ELEM_UPEAK, double, 2, (NELEM, NLAYER)) // friction term, read by EDDY_VISCOSITY and the diffusion routines
+LF_ARRAY(ELEM_VPEAK, double, 2, (NELEM, NLAYER)) // friction term, read by EDDY_VISCOSITY and the diffusion routines
 LF_ARRAY(EDDY_VISC_X, double, 2,
          (NELEM, NLAYER)) // horizontal eddy viscosity x of the step, read by the diffusion routines
 LF_ARRAY(EDDY_VISC_Y, double, 2,
          (NELEM, NLAYER)) // horizontal eddy viscosity y of the step, read by the diffusion routines
 LF_ARRAY(EDDY_VISCOSITY_A31, double, 2, (NELEM, NLAYER)) // kept by EDDY_VISCOSITY between calls
-LF_ARRAY(EDDY_VISCOSITY_A38, double, 1, (NELEM))         // kept by EDDY_VISCOSITY between calls
-LF_ARRAY(EDDY_VISCOSITY_A39, double, 1, (NELEM))         // kept by EDDY_VISCOSITY between calls
-LF_ARRAY(EDDY_VISCOSITY_A61, double, 2, (NELEM, 3))      // kept by EDDY_VISCOSITY between calls
-LF_ARRAY(EDDY_VISCOSITY_A62, double, 2, (NELEM, 3))      // kept by EDDY_VISCOSITY between calls
+LF_ARRAY(LEVEL_SLOPE_X, double, 1, (NELEM))              // x gradient of LEVEL_RISE, by position
+LF_ARRAY(LEVEL_SLOPE_Y, double, 1, (NELEM))              // y gradient of LEVEL_RISE, by position
+LF_ARRAY(BED_FRICTION_FX, double, 2, (NELEM, 3))         // x bed friction per position and corner of the step
+LF_ARRAY(BED_FRICTION_FY, double, 2, (NELEM, 3))         // y bed friction per position and corner of the step
 LF_ARRAY(EDDY_VISCOSITY_A63, double, 2, (NELEM, 3))      // kept by EDDY_VISCOSITY between calls
 LF_ARRAY(EDDY_VISCOSITY_A64, double, 2, (NELEM, 3))      // kept by EDDY_VISCOSITY between calls
 LF_ARRAY(WIND_FORCE_X, double, 2, (NELEM, 3))            // wind force per surface list position and corner, x
 LF_ARRAY(WIND_FORCE_Y, double, 2, (NELEM, 3))            // wind force per surface list position and corner, y
-LF_ARRAY(BOTTOM_VOLUME, double, 1, (NELEM)) // per-triangle value set by INIT_SCALARS, read by SURFACE_HEAT_BUDGET
+LF_ARRAY(BOTTOM_VOLUME, double, 1, (NELEM))     // per-triangle value set by INIT_SCALARS, read by SURFACE_HEAT_BUDGET
+LF_ARRAY(SHEAR_MAG, double, 2, (NNODE, NLAYER)) // magnitude of (DU_IFACE, DV_IFACE), work of VERTICAL_SHEAR
+LF_ARRAY(KZ_NODE, double, 2, (NNODE, NLAYER))   // vertical diffusivity per node and interface, work of RICHARDSON_KZ
 
 // ---- Boundary groups (rows: groups, or the k-th group of one type) ----
 LF_ARRAY(BND_NNODE, std::int32_t, 1, (NBOUND))                // nodes of each group

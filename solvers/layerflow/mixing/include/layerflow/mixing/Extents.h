@@ -1,0 +1,40 @@
+#pragma once
+
+// Checks that the tables handed to a routine hold what its counts make it
+// read or write: a table too small stops the run with the fatal stop
+// naming it, before anything is read past its end.
+
+#include "layerflow/core/Messages.h"
+
+#include <solver/FArray.h>
+
+#include <cstdint>
+
+namespace layerflow {
+
+// What the first nact positions of the active list reach.
+struct ListExtent {
+    std::int32_t maxElem = 0;  // largest ELEM_LIST entry
+    std::int32_t maxLayer = 0; // largest ACTIVE_ELEM_NLAYER entry
+    std::int32_t maxNode = 0;  // largest ELEM_LIST_NODES entry (when given)
+};
+
+// Checks that the list tables hold nact positions with element numbers,
+// layer counts and node numbers in range (1.., 0.., 1..) and returns their
+// largest values. A bad entry stops the run naming the table.
+ListExtent listExtent(std::int32_t nact, const solver::FArray<std::int32_t, 1>& ELEM_LIST,
+                      const solver::FArray<std::int32_t, 1>& ACTIVE_ELEM_NLAYER,
+                      const solver::FArray<std::int32_t, 2>* ELEM_LIST_NODES = nullptr);
+
+// Stops unless table a holds need1 entries in its first dimension, needLast
+// in its last (rank 2 and up, when needLast > 0) and 3 in every dimension
+// between.
+template <typename T, int R>
+void requireTable(const solver::FArray<T, R>& a, const char* name, std::int64_t need1, std::int64_t needLast = 0)
+{
+    requireExtent(a, name, 1, need1);
+    if (R > 1 && needLast > 0) requireExtent(a, name, R, needLast);
+    for (int d = 2; d < R; ++d) requireExtent(a, name, d, 3);
+}
+
+} // namespace layerflow

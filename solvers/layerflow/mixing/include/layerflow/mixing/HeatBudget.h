@@ -1,0 +1,37 @@
+#pragma once
+
+// Surface heat budget: the five budget terms from the meteorological
+// values and the heat exchange through the water surface.
+
+#include "layerflow/core/Conditions.h"
+#include "layerflow/core/Constants.h"
+#include "layerflow/core/ModelArrays.h"
+
+namespace layerflow {
+
+// SAT_VAPOR_PRESSURE: Tetens' saturation vapour pressure (hPa) at T (degrees C).
+double SAT_VAPOR_PRESSURE(double T);
+
+// Sets SOLAR_RAD, AIR_VAPOR, LW_COEF4, LW_COEF3 and AIR_TEMP of gc from
+// solar radiation S, cloud fraction C, air temperature Ta and humidity
+// fraction RH.
+void heatBudgetTerms(double S, double C, double Ta, double RH, GlobalConditions& gc, const Constants& c);
+
+// Sets the five terms to 0.
+void clearHeatBudget(GlobalConditions& gc);
+
+// The start-up form: the terms from entry 1 of the HEAT_SER_* series, all 0
+// when that solar value is not positive.
+void startupHeatBudget(const ModelArrays& m, GlobalConditions& gc, const Constants& c);
+
+// HEAT_BUDGET_AT_TIME: the terms from the series interpolated at gc.TIME;
+// all 0 when TIME lies outside the series or it has fewer than two rows.
+void HEAT_BUDGET_AT_TIME(const ModelArrays& m, GlobalConditions& gc = conditions(), const Constants& c = constants());
+
+// SURFACE_HEAT_EXCHANGE: the net surface heat flux per node (HEAT_FLUX_NODE)
+// from the surface layer's TEMPERATURE and DENSITY, spread to HEAT_FORCE per
+// listed surface triangle and corner (times ELEM_AREA3); with more than one
+// layer it also refreshes the surface layer of ELEM_TENSOR4_H.
+void SURFACE_HEAT_EXCHANGE(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants());
+
+} // namespace layerflow

@@ -1,0 +1,401 @@
+#include "layerflow/mixing/StepCoefficients.h"
+
+#include "layerflow/mixing/Extents.h"
+#include "layerflow/mixing/HeatBudget.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace layerflow {
+
+namespace {
+
+std::int32_t surfaceCount(const ModelArrays& m) { return m.LAYER_NELEM.extent(1) >= 1 ? m.LAYER_NELEM(1) : 0; }
+
+// The listed surface triangles, checked against the tables every formula
+// reads: node thicknesses, element numbers.
+ListExtent checkedList(const ModelArrays& m)
+{
+    const std::int32_t nact = surfaceCount(m);
+    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
+    requireTable(m.LAYER_THICK, "LAYER_THICK", x.maxNode, x.maxLayer);
+    requireTable(m.ELEM_AREA, "ELEM_AREA", x.maxElem);
+    return x;
+}
+
+// Layers k1..k2 of position i that the triangle has.
+inline std::int32_t lastLayer(const ModelArrays& m, std::int32_t i, std::int32_t k2)
+{
+    return std::min(k2, m.ACTIVE_ELEM_NLAYER(i));
+}
+
+} // namespace
+
+void spreadWindStress(ModelArrays& m, double stressX, double stressY)
+{
+    const std::int32_t nact = surfaceCount(m);
+    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER);
+    requireTable(m.ELEM_AREA3, "ELEM_AREA3", x.maxElem);
+    requireTable(m.WIND_FORCE_X, "WIND_FORCE_X", nact, 3);
+    requireTable(m.WIND_FORCE_Y, "WIND_FORCE_Y", nact, 3);
+    for (std::int32_t i = 1; i <= nact; ++i) {
+        const double a3 = m.ELEM_AREA3(m.ELEM_LIST(i));
+        for (int r = 1; r <= 3; ++r) {
+            m.WIND_FORCE_X(i, r) = stressX * a3;
+            m.WIND_FORCE_Y(i, r) = stressY * a3;
+        }
+    }
+}
+
+void layerThickness(ModelArrays& m, const Constants& c, std::int32_t k1, std::int32_t k2)
+{
+    const ListExtent x = checkedList(m);
+    const std::int32_t nact = surfaceCount(m);
+    requireTable(m.ELEM_LAYER_THICK_SUM, "ELEM_LAYER_THICK_SUM", nact, std::min(k2, x.maxLayer));
+    requireTable(m.ELEM_LAYER_THICK, "ELEM_LAYER_THICK", nact, std::min(k2, x.maxLayer));
+    for (std::int32_t i = 1; i <= nact; ++i) {
+        const std::int32_t n1 = m.ELEM_LIST_NODES(i, 1), n2 = m.ELEM_LIST_NODES(i, 2), n3 = m.ELEM_LIST_NODES(i, 3);
+        for (std::int32_t k = k1; k <= lastLayer(m, i, k2); ++k) {
+            const double s = m.LAYER_THICK(n1, k) + m.LAYER_THICK(n2, k) + m.LAYER_THICK(n3, k);
+            m.ELEM_LAYER_THICK_SUM(i, k) = s;
+            m.ELEM_LAYER_THICK(i, k) = s * c.ONE_THIRD;
+        }
+    }
+}
+
+void bottomVolumes(ModelArrays& m)
+{
+    const ListExtent x = checkedList(m);
+    const std::int32_t nact = surfaceCount(m);
+    requireTable(m.ELEM_LAYER_THICK, "ELEM_LAYER_THICK", nact, x.maxLayer);
+    requireTable(m.BOTTOM_VOLUME, "BOTTOM_VOLUME", x.maxElem);
+    for (std::int32_t i = 1; i <= nact; ++i) {
+        const std::int32_t b = m.ACTIVE_ELEM_NLAYER(i);
+        if (b < 1) continue;
+        const std::int32_t e = m.ELEM_LIST(i);
+        m.BOTTOM_VOLUME(e) = m.ELEM_LAYER_THICK(i, b) * m.ELEM_AREA(e);
+    }
+}
+
+void bedFriction(ModelArrays& m, const GlobalConditions& gc, const Constants& c)
+{
+    const ListExtent x = checkedList(m);
+    const std::int32_t nact = surfaceCount(m);
+    requireTable(m.BED_FRICTION, "BED_FRICTION", nact);
+    requireTable(m.ELEM_DEPTH, "ELEM_DEPTH", nact);
+    requireTable(m.COLUMN_HEIGHT, "COLUMN_HEIGHT", x.maxNode, 1);
+    requireTable(m.ELEM_GN2, "ELEM_GN2", x.maxElem);
+    requireTable(m.ELEM_MANNING, "ELEM_MANNING", x.maxElem);
+    const std::int32_t mode = gc.ROUGH_MODE;
+    for (std::int32_t i = 1; i <= nact; ++i) {
+        const std::int32_t e = m.ELEM_LIST(i);
+        if (mode == 1 || mode == 2) {
+            m.ELEM_DEPTH(i) =
+                (m.COLUMN_HEIGHT(m.ELEM_LIST_NODES(i, 1), 1) + m.COLUMN_HEIGHT(m.ELEM_LIST_NODES(i, 2), 1) +
+                 m.COLUMN_HEIGHT(m.ELEM_LIST_NODES(i, 3), 1)) *
+                c.ONE_THIRD;
+            m.BED_FRICTION(i) = std::pow(std::max(m.ELEM_DEPTH(i), c.HMIN), -c.ONE_THIRD) * m.ELEM_GN2(e);
+        } else if (mode == 3 || mode == 4) {
+            m.BED_FRICTION(i) = m.ELEM_MANNING(e);
+        } else {
+            m.BED_FRICTION(i) = 0.0;
+        }
+    }
+}
+
+void layerMassMatrices(ModelArrays& m, std::int32_t k1, std::int32_t k2)
+{
+    const ListExtent x = checkedList(m);
+    const std::int32_t nact = surfaceCount(m);
+    const std::int32_t kmax = std::min(k2, x.maxLayer);
+    requireTable(m.ELEM_MASS3, "ELEM_MASS3", x.maxElem, 3);
+    requireTable(m.LAYER_ELEM_MASS, "LAYER_ELEM_MASS", nact, kmax);
+    requireTable(m.ELEM_MASS_INVH, "ELEM_MASS_INVH", nact, kmax);
+    for (std::int32_t i = 1; i <= nact; ++i) {
+        const std::int32_t e = m.ELEM_LIST(i);
+        const std::int32_t n[3] = {m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)};
+        for (std::int32_t k = k1; k <= lastLayer(m, i, k2); ++k) {
+            const double h[3] = {m.LAYER_THICK(n[0], k), m.LAYER_THICK(n[1], k), m.LAYER_THICK(n[2], k)};
+            for (int cc = 1; cc <= 3; ++cc) {
+                for (int r = 1; r <= 3; ++r) {
+                    double s = 0.0, inv = 0.0;
+                    for (int q = 1; q <= 3; ++q) {
+                        const double t = m.ELEM_MASS3(e, r, cc, q);
+                        s += t * h[q - 1];
+                        if (h[q - 1] != 0.0) inv += t / h[q - 1];
+                    }
+                    m.LAYER_ELEM_MASS(i, r, cc, k) = s;
+                    m.ELEM_MASS_INVH(i, r, cc, k) = inv;
+                }
+            }
+        }
+    }
+}
+
+void matrixRowSums(ModelArrays& m)
+{
+    const std::int64_t nelem = m.ELEM_MATRIX.extent(1);
+    requireTable(m.ELEM_MATRIX_ROWSUM, "ELEM_MATRIX_ROWSUM", nelem, 3);
+    for (std::int64_t e = 1; e <= nelem; ++e)
+        for (int r = 1; r <= 3; ++r)
+            m.ELEM_MATRIX_ROWSUM(e, r) = m.ELEM_MATRIX(e, r, 1) + m.ELEM_MATRIX(e, r, 2) + m.ELEM_MATRIX(e, r, 3);
+}
+
+void lumpNodeVolumes(ModelArrays& m, const GlobalConditions& gc)
+{
+    const ListExtent x = checkedList(m);
+    const std::int64_t nnode = m.NODE_VOLUME.extent(1);
+    const std::int64_t nlayer = m.LAYER_NELEM.extent(1);
+    requireTable(m.NODE_VOLUME, "NODE_VOLUME", x.maxNode, nlayer);
+    requireTable(m.NODE_DT_VOLUME, "NODE_DT_VOLUME", nnode, nlayer);
+    requireTable(m.LUMPED_MASS, "LUMPED_MASS", nnode, nlayer);
+    requireTable(m.LUMPED_AREA, "LUMPED_AREA", nnode, nlayer);
+    requireTable(m.ELEM_AREA3, "ELEM_AREA3", x.maxElem);
+    requireTable(m.ELEM_MATRIX_ROWSUM, "ELEM_MATRIX_ROWSUM", x.maxElem, 3);
+    requireTable(m.LAYER_ELEM_MASS, "LAYER_ELEM_MASS", surfaceCount(m), x.maxLayer);
+    for (std::int64_t l = 1; l <= nlayer; ++l) {
+        for (std::int64_t n = 1; n <= nnode; ++n) {
+            m.LUMPED_AREA(n, l) = 0.0;
+            m.LUMPED_MASS(n, l) = 0.0;
+            m.NODE_VOLUME(n, l) = 0.0;
+        }
+    }
+    for (std::int32_t l = 1; l <= nlayer; ++l) {
+        const std::int32_t count = std::min(m.LAYER_NELEM(l), surfaceCount(m));
+        for (std::int32_t i = 1; i <= count; ++i) {
+            if (m.ACTIVE_ELEM_NLAYER(i) < l) continue; // a list out of order adds no absent layer
+            const std::int32_t e = m.ELEM_LIST(i);
+            for (int r = 1; r <= 3; ++r) {
+                const std::int32_t n = m.ELEM_LIST_NODES(i, r);
+                m.LUMPED_AREA(n, l) += m.ELEM_AREA3(e);
+                m.LUMPED_MASS(n, l) += m.ELEM_MATRIX_ROWSUM(e, r);
+                m.NODE_VOLUME(n, l) +=
+                    m.LAYER_ELEM_MASS(i, r, 1, l) + m.LAYER_ELEM_MASS(i, r, 2, l) + m.LAYER_ELEM_MASS(i, r, 3, l);
+            }
+        }
+    }
+    for (std::int64_t l = 1; l <= nlayer; ++l) {
+        for (std::int64_t n = 1; n <= nnode; ++n) {
+            const double v = m.NODE_VOLUME(n, l);
+            m.NODE_DT_VOLUME(n, l) = v == 0.0 ? 0.0 : gc.DT / v;
+        }
+    }
+}
+
+void layerNodeWeights(ModelArrays& m, std::int32_t k1, std::int32_t k2)
+{
+    const ListExtent x = checkedList(m);
+    const std::int32_t nact = surfaceCount(m);
+    const std::int32_t kmax = std::min(k2, x.maxLayer);
+    requireTable(m.ELEM_MATRIX, "ELEM_MATRIX", x.maxElem, 3);
+    requireTable(m.ELEM_KXX, "ELEM_KXX", x.maxElem, 3);
+    requireTable(m.ELEM_KYY, "ELEM_KYY", x.maxElem, 3);
+    requireTable(m.ELEM_KXY, "ELEM_KXY", x.maxElem, 3);
+    requireTable(m.ELEM_DNDX, "ELEM_DNDX", x.maxElem, 3);
+    requireTable(m.ELEM_DNDY, "ELEM_DNDY", x.maxElem, 3);
+    requireTable(m.ELEM_LAYER_THICK, "ELEM_LAYER_THICK", nact, kmax);
+    requireTable(m.ELEM_LAYER_THICK_SUM, "ELEM_LAYER_THICK_SUM", nact, kmax);
+    requireTable(m.ELEM_NODE_THICK, "ELEM_NODE_THICK", nact, kmax);
+    requireTable(m.THICK_SLOPE_X, "THICK_SLOPE_X", nact, kmax);
+    requireTable(m.THICK_SLOPE_Y, "THICK_SLOPE_Y", nact, kmax);
+    requireTable(m.ELEM_GRADH_XX, "ELEM_GRADH_XX", nact, kmax);
+    requireTable(m.ELEM_GRADH_YY, "ELEM_GRADH_YY", nact, kmax);
+    requireTable(m.ELEM_GRADH_XY, "ELEM_GRADH_XY", nact, kmax);
+    requireTable(m.ELEM_DIFF_MAT_X, "ELEM_DIFF_MAT_X", nact, kmax);
+    requireTable(m.ELEM_DIFF_MAT_Y, "ELEM_DIFF_MAT_Y", nact, kmax);
+    requireTable(m.ELEM_DIFF_MAT_XY, "ELEM_DIFF_MAT_XY", nact, kmax);
+    for (std::int32_t i = 1; i <= nact; ++i) {
+        const std::int32_t e = m.ELEM_LIST(i);
+        const std::int32_t n[3] = {m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)};
+        for (std::int32_t k = k1; k <= lastLayer(m, i, k2); ++k) {
+            const double h[3] = {m.LAYER_THICK(n[0], k), m.LAYER_THICK(n[1], k), m.LAYER_THICK(n[2], k)};
+            double sx = 0.0, sy = 0.0;
+            for (int r = 1; r <= 3; ++r) {
+                m.ELEM_NODE_THICK(i, r, k) =
+                    m.ELEM_MATRIX(e, r, 1) * h[0] + m.ELEM_MATRIX(e, r, 2) * h[1] + m.ELEM_MATRIX(e, r, 3) * h[2];
+                sx += m.ELEM_DNDX(e, r) * h[r - 1];
+                sy += m.ELEM_DNDY(e, r) * h[r - 1];
+            }
+            m.THICK_SLOPE_X(i, k) = sx;
+            m.THICK_SLOPE_Y(i, k) = sy;
+            const double hm = m.ELEM_LAYER_THICK(i, k), hs = m.ELEM_LAYER_THICK_SUM(i, k);
+            for (int cc = 1; cc <= 3; ++cc) {
+                for (int r = 1; r <= 3; ++r) {
+                    m.ELEM_GRADH_XX(i, r, cc, k) = m.ELEM_KXX(e, r, cc) * hm;
+                    m.ELEM_GRADH_YY(i, r, cc, k) = m.ELEM_KYY(e, r, cc) * hm;
+                    m.ELEM_GRADH_XY(i, r, cc, k) = m.ELEM_KXY(e, r, cc) * hm;
+                    m.ELEM_DIFF_MAT_X(i, r, cc, k) = m.ELEM_KXX(e, r, cc) * hs;
+                    m.ELEM_DIFF_MAT_Y(i, r, cc, k) = m.ELEM_KYY(e, r, cc) * hs;
+                    m.ELEM_DIFF_MAT_XY(i, r, cc, k) = m.ELEM_KXY(e, r, cc) * hs;
+                }
+            }
+        }
+    }
+}
+
+void interfaceDifferences(ModelArrays& m)
+{
+    const std::int64_t nnode = m.NODE_NLAYER.extent(1);
+    std::int32_t top = 0;
+    for (std::int64_t n = 1; n <= nnode; ++n) top = std::max(top, m.NODE_NLAYER(n));
+    requireTable(m.U_VEL, "U_VEL", nnode, top);
+    requireTable(m.V_VEL, "V_VEL", nnode, top);
+    requireTable(m.DU_IFACE, "DU_IFACE", nnode, top);
+    requireTable(m.DV_IFACE, "DV_IFACE", nnode, top);
+    for (std::int64_t n = 1; n <= nnode; ++n) {
+        for (std::int32_t k = 1; k <= m.NODE_NLAYER(n) - 1; ++k) {
+            m.DU_IFACE(n, k) = m.U_VEL(n, k) - m.U_VEL(n, k + 1);
+            m.DV_IFACE(n, k) = m.V_VEL(n, k) - m.V_VEL(n, k + 1);
+        }
+    }
+}
+
+void interfaceFriction(ModelArrays& m, const GlobalConditions& gc, const Constants& c, std::int32_t k1, std::int32_t k2)
+{
+    const ListExtent x = checkedList(m);
+    const std::int32_t n2 = m.LAYER_NELEM.extent(1) >= 2 ? std::min(m.LAYER_NELEM(2), surfaceCount(m)) : 0;
+    const std::int32_t kmax = std::min(k2, x.maxLayer - 1);
+    requireTable(m.INTER_STRESS_COEF, "INTER_STRESS_COEF", x.maxElem, kmax);
+    requireTable(m.ELEM_LAYER_THICK, "ELEM_LAYER_THICK", n2, kmax);
+    requireTable(m.IFACE_FRICTION, "IFACE_FRICTION", n2, kmax);
+    requireTable(m.IFACE_FRICTION_BASE, "IFACE_FRICTION_BASE", n2, kmax);
+    for (std::int32_t i = 1; i <= n2; ++i) {
+        const std::int32_t e = m.ELEM_LIST(i);
+        for (std::int32_t k = k1; k <= std::min(k2, m.ACTIVE_ELEM_NLAYER(i) - 1); ++k) {
+            const double r = m.INTER_STRESS_COEF(e, k);
+            if (gc.LAY_FRC_PARA == 0) {
+                m.IFACE_FRICTION_BASE(i, k) = gc.GRAVITY * (r * r);
+                m.IFACE_FRICTION(i, k) =
+                    m.IFACE_FRICTION_BASE(i, k) * std::pow(std::max(m.ELEM_LAYER_THICK(i, k), c.HMIN), -c.ONE_THIRD);
+            } else {
+                m.IFACE_FRICTION(i, k) = r;
+            }
+        }
+    }
+}
+
+void layerTensor4(ModelArrays& m, std::int32_t k1, std::int32_t k2)
+{
+    const ListExtent x = checkedList(m);
+    const std::int32_t nact = surfaceCount(m);
+    const std::int32_t kmax = std::min(k2, x.maxLayer);
+    requireTable(m.ELEM_MASS4, "ELEM_MASS4", x.maxElem, 3);
+    requireTable(m.ELEM_TENSOR4_H, "ELEM_TENSOR4_H", nact, kmax);
+    for (std::int32_t i = 1; i <= nact; ++i) {
+        const std::int32_t e = m.ELEM_LIST(i);
+        const std::int32_t n[3] = {m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)};
+        for (std::int32_t k = k1; k <= lastLayer(m, i, k2); ++k) {
+            const double h[3] = {m.LAYER_THICK(n[0], k), m.LAYER_THICK(n[1], k), m.LAYER_THICK(n[2], k)};
+            for (int cc = 1; cc <= 3; ++cc)
+                for (int b = 1; b <= 3; ++b)
+                    for (int a = 1; a <= 3; ++a)
+                        m.ELEM_TENSOR4_H(i, a, b, cc, k) = m.ELEM_MASS4(e, a, b, cc, 1) * h[0] +
+                                                           m.ELEM_MASS4(e, a, b, cc, 2) * h[1] +
+                                                           m.ELEM_MASS4(e, a, b, cc, 3) * h[2];
+        }
+    }
+}
+
+void pressWeights(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1, std::int32_t k2)
+{
+    const ListExtent x = checkedList(m);
+    const std::int32_t nact = surfaceCount(m);
+    const std::int64_t nlayer = m.LAYER_GRAV_RATIO.extent(1);
+    const std::int32_t kmax = std::min(k2, x.maxLayer);
+    requireTable(m.DEN_INT, "DEN_INT", nlayer);
+    requireTable(m.LAYER_GRAV_RATIO, "LAYER_GRAV_RATIO", kmax);
+    requireTable(m.ELEM_NODE_THICK, "ELEM_NODE_THICK", nact, kmax);
+    requireTable(m.PRESS_WEIGHT, "PRESS_WEIGHT", nact, kmax);
+    for (std::int64_t k = 1; k <= nlayer; ++k) {
+        // A layer without a reference density has no pressure weight (no division by 0).
+        m.LAYER_GRAV_RATIO(k) = m.DEN_INT(k) == 0.0 ? 0.0 : gc.GRAVITY * m.DEN_INT(1) / m.DEN_INT(k);
+    }
+    for (std::int32_t i = 1; i <= nact; ++i)
+        for (std::int32_t k = k1; k <= lastLayer(m, i, k2); ++k)
+            for (int r = 1; r <= 3; ++r) m.PRESS_WEIGHT(i, r, k) = m.ELEM_NODE_THICK(i, r, k) * m.LAYER_GRAV_RATIO(k);
+}
+
+void vegetatedHeights(ModelArrays& m)
+{
+    const ListExtent x = checkedList(m);
+    const std::int32_t nact = surfaceCount(m);
+    requireTable(m.VEG_TOP, "VEG_TOP", x.maxElem);
+    requireTable(m.VEG_HEIGHT, "VEG_HEIGHT", x.maxElem, x.maxLayer);
+    requireTable(m.ELEM_LAYER_THICK, "ELEM_LAYER_THICK", nact, x.maxLayer);
+    for (std::int32_t i = 1; i <= nact; ++i) {
+        const std::int32_t e = m.ELEM_LIST(i);
+        const std::int32_t nl = m.ACTIVE_ELEM_NLAYER(i);
+        for (std::int32_t k = 1; k <= nl; ++k) m.VEG_HEIGHT(e, k) = 0.0;
+        const double v = m.VEG_TOP(e);
+        if (v == 0.0) continue;
+        double below = 0.0;
+        for (std::int32_t k = nl; k >= 1; --k) {
+            const double h = m.ELEM_LAYER_THICK(i, k);
+            if (k == 1 || v < below + h) {
+                // The top of the vegetation lies in this layer, or above the surface.
+                m.VEG_HEIGHT(e, k) = v >= below + h ? h : v - below;
+                break;
+            }
+            m.VEG_HEIGHT(e, k) = h;
+            below += h;
+        }
+    }
+}
+
+namespace {
+
+// The water-quality bed weights of the start-up pass.
+void waterQualityWeights(const Grid& grid, ModelArrays& m, const GlobalConditions& gc)
+{
+    const std::int32_t model = gc.icon(7);
+    if (model == 1 || model == 2) {
+        std::vector<solver::FArray<double, 1>*> rates{&m.BRG_COD};
+        if (model == 2) rates = {&m.BRG_COD, &m.BRG_RIN6, &m.BRG_TNT6, &m.CNB_DO6};
+        for (solver::FArray<double, 1>* r : rates) {
+            const std::int64_t nelem = std::min(r->extent(1), m.ELEM_AREA3.extent(1));
+            for (std::int64_t e = 1; e <= nelem; ++e) (*r)(e) *= m.ELEM_AREA3(e);
+        }
+    } else if (model == 3) {
+        const std::int32_t nelem = grid.nelem();
+        requireTable(m.WQ10_BED_WEIGHT, "WQ10_BED_WEIGHT", nelem, 3);
+        requireTable(m.ELEM_MATRIX, "ELEM_MATRIX", nelem, 3);
+        requireTable(grid.ELEM_N2, "ELEM_N2", nelem);
+        requireTable(grid.ELEM_N3, "ELEM_N3", nelem);
+        for (std::int32_t e = 1; e <= nelem; ++e) {
+            const std::int32_t n[3] = {grid.ELEM_N1(e), grid.ELEM_N2(e), grid.ELEM_N3(e)};
+            for (int q = 0; q < 3; ++q) requireTable(m.BED_DO_NODE, "BED_DO_NODE", n[q]);
+            for (int r = 1; r <= 3; ++r) {
+                m.WQ10_BED_WEIGHT(e, r) = m.ELEM_MATRIX(e, r, 1) * m.BED_DO_NODE(n[0]) +
+                                          m.ELEM_MATRIX(e, r, 2) * m.BED_DO_NODE(n[1]) +
+                                          m.ELEM_MATRIX(e, r, 3) * m.BED_DO_NODE(n[2]);
+            }
+        }
+    }
+}
+
+} // namespace
+
+void INIT_STEP_COEFFICIENTS(const Grid& grid, ModelArrays& m, GlobalConditions& gc, const Constants& c)
+{
+    const std::int32_t nlayer = static_cast<std::int32_t>(m.LAYER_NELEM.extent(1));
+    if (gc.icon(14) >= 1) spreadWindStress(m, gc.WIND_STRESS_X, gc.WIND_STRESS_Y);
+    layerThickness(m, c, 1, nlayer);
+    bottomVolumes(m);
+    bedFriction(m, gc, c);
+    layerMassMatrices(m, 1, nlayer);
+    matrixRowSums(m);
+    lumpNodeVolumes(m, gc);
+    layerNodeWeights(m, 1, nlayer);
+    if (gc.icon(6) == 1) startupHeatBudget(m, gc, c);
+    if (nlayer >= 2) {
+        interfaceDifferences(m);
+        interfaceFriction(m, gc, c, 1, nlayer - 1);
+    }
+    if (gc.icon(6) == 1) layerTensor4(m, 1, nlayer);
+    pressWeights(m, gc, 1, nlayer);
+    waterQualityWeights(grid, m, gc);
+    if (gc.icon(15) == 1 || gc.icon(15) == 2) vegetatedHeights(m);
+}
+
+} // namespace layerflow
