@@ -1,0 +1,294 @@
+// Richardson diffusivity, Knudsen density with the density update, the
+// surface heat budget and the initial scalar fields.
+
+#include "MixingFixture.h"
+
+#include "layerflow/mixing/Density.h"
+#include "layerflow/mixing/HeatBudget.h"
+#include "layerflow/mixing/InitScalars.h"
+#include "layerflow/mixing/Richardson.h"
+#include "layerflow/mixing/StepCoefficients.h"
+#include "layerflow/testsupport/FatalStop.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+using namespace layerflow;
+
+// One triangle over nodes 1..3 with `nlayer` layers, density model on.
+std::unique_ptr<ModelArrays> oneTriangle(int nlayer, int nnode = 3)
+{
+    lftest::resetGlobals();
+    conditions().GRAVITY = widen(9.8f);
+    conditions().RHO_WATER = 1000.0;
+    conditions().DT = 1.0;
+    conditions().icon(6) = 1;
+    Dimensions d;
+    d.NNODE = d.NNODE_DEN = nnode;
+    d.NELEM = d.NELEM_DEN = 1;
+    d.NLAYER = nlayer;
+    auto m = std::make_unique<ModelArrays>();
+    allocateModelArrays(*m, d, false);
+    m->LAYER_NELEM(1) = 1;
+    m->ELEM_LIST(1) = 1;
+    m->ACTIVE_ELEM_NLAYER(1) = nlayer;
+    for (int r = 1; r <= 3; ++r) m->ELEM_LIST_NODES(1, r) = r;
+    for (int n = 1; n <= nnode; ++n) {
+        m->NODE_NLAYER(n) = nlayer;
+        for (int k = 1; k <= nlayer; ++k) m->ACTIVE_LAYER(n, k) = 1;
+    }
+    return m;
+}
+
+// KZ of one interface: densities, speeds and thicknesses of the two layers.
+double kz(double rho1, double rho2, double s1, double s2, double h1 = 1.0, double h2 = 1.0)
+{
+    return richardsonDiffusivity(rho1, rho2, s1, s2, (h1 + h2) * 0.5, widen(9.8f));
+}
+
+TEST(Richardson, DiffusivityFallsWithStability)
+{
+    const double bg = widen(1.0e-4f);
+    EXPECT_EQ(kz(1000.0, 1000.0, 1.0, 0.5), bg);  // neutral
+    EXPECT_EQ(kz(1001.0, 1000.0, 1.0, 0.5), bg);  // lighter water below
+    EXPECT_EQ(kz(1000.0, 1000.0, 0.5, 0.5), bg);  // 0 / 0
+    EXPECT_EQ(kz(1000.0, 1001.0, 0.5, 0.5), 0.0); // stable without shear
+    EXPECT_EQ(kz(1000.0, 1001.0, 1.0, 0.0, 0.0, 0.0), 0.0);
+
+    // Ri = 1: g drho / (rhoMean dz s^2) = 1 with dz = 1, s = 1.
+    const double g = widen(9.8f), rho = 1000.0, drho = rho / g;
+    const double ri1 = kz(rho - drho / 2, rho + drho / 2, 1.0, 0.0);
+    const double x = 1.0 + widen(3.33f);
+    EXPECT_NEAR(ri1, bg * std::pow(x, -1.5), 1e-15);
+    EXPECT_NEAR(ri1, 1.1099e-5, 1e-9);
+    double last = bg;
+    for (double shear : {10.0, 1.0, 0.1, 0.01, 0.001}) {
+        const double v = kz(1000.0, 1001.0, shear, 0.0);
+        EXPECT_LT(v, last) << shear;
+        last = v;
+    }
+    EXPECT_LT(last, 1e-7);
+}
+
+TEST(Richardson, NodeValuesAveragedOverTheTriangle)
+{
+    auto m = oneTriangle(3, 4);
+    m->LAYER_THICK.fill(1.0);
+    m->DENSITY.fill(1000.0);
+    m->NODE_SPEED.fill(0.0);
+    m->NODE_NLAYER(3) = 2; // node 3 ends at layer 2
+    m->EDDY_DIFF_V.fill(-1.0);
+    RICHARDSON_KZ(*m);
+    const double bg = widen(1.0e-4f), t = constants().ONE_THIRD;
+    EXPECT_EQ(m->EDDY_DIFF_V(1, 1), 3.0 * bg * t);
+    EXPECT_EQ(m->EDDY_DIFF_V(1, 2), 2.0 * bg * t); // node 3 has no interface below layer 2
+    EXPECT_EQ(m->EDDY_DIFF_V(1, 3), 0.0);
+}
+
+TEST(Richardson, TooSmallOutputStops)
+{
+    auto m = oneTriangle(2);
+    m->ACTIVE_ELEM_NLAYER(1) = 3; // more layers than the tables hold
+    const std::string out = lftest::expectFatalStop([&] { RICHARDSON_KZ(*m); });
+    EXPECT_TRUE(lftest::holds(out, "KZ_NODE")) << out;
+}
+
+// UNESCO EOS-80 at one atmosphere (kg/m3), S in practical salinity.
+double eos80(double S, double T)
+{
+    const double rw =
+        999.842594 + T * (6.793952e-2 + T * (-9.095290e-3 + T * (1.001685e-4 + T * (-1.120083e-6 + T * 6.536332e-9))));
+    const double a = 0.824493 + T * (-4.0899e-3 + T * (7.6438e-5 + T * (-8.2467e-7 + T * 5.3875e-9)));
+    const double b = -5.72466e-3 + T * (1.0227e-4 - T * 1.6546e-6);
+    return rw + a * S + b * S * std::sqrt(S) + 4.8314e-4 * S * S;
+}
+
+TEST(Knudsen, AgreesWithEos80)
+{
+    EXPECT_NEAR(eos80(0, 5), 999.96675, 1e-5);
+    EXPECT_NEAR(eos80(35, 5), 1027.67547, 1e-5);
+    EXPECT_NEAR(eos80(35, 25), 1023.34306, 1e-5);
+    for (double T = 0.0; T <= 30.0; T += 2.5)
+        for (double cl = 0.0; cl <= 20.0; cl += 2.0)
+            EXPECT_NEAR(KNUDSEN_DENSITY(T, cl), eos80(1.80655 * cl, T), 0.1) << T << " " << cl;
+    EXPECT_NEAR(KNUDSEN_DENSITY(3.98, 0.0), 1000.0623, 1e-4);
+}
+
+TEST(Knudsen, FieldUpdateClipsChlorinityAndSkipsEmptyNodes)
+{
+    auto m = oneTriangle(2);
+    m->TEMPERATURE.fill(10.0);
+    m->CHLORINITY.fill(5.0);
+    m->NODE_VOLUME.fill(2.0);
+    m->NODE_DT_VOLUME.fill(0.5);
+    m->CHLORINITY_LOSS(1, 1) = 40.0;  // would go below 0
+    m->TEMPERATURE_LOSS(1, 1) = 40.0; // goes below 0
+    m->NODE_VOLUME(2, 1) = 0.0;       // no volume: values kept
+    m->TEMPERATURE_LOSS(2, 1) = 4.0;
+    m->ACTIVE_LAYER(3, 2) = 0; // inactive: values kept
+    m->TEMPERATURE_LOSS(3, 2) = 4.0;
+    m->CHLORINITY(3, 1) = 1e-16;
+    m->NODE_NLAYER(2) = 1; // layer 2 of node 2 keeps its old density
+    m->DENSITY(2, 2) = -7.0;
+    KNUDSEN_DENSITY_FIELD(*m);
+    EXPECT_EQ(m->CHLORINITY(1, 1), 0.0);
+    EXPECT_EQ(m->TEMPERATURE(1, 1), -10.0);
+    EXPECT_EQ(m->TEMPERATURE(2, 1), 10.0);
+    EXPECT_EQ(m->DENSITY(2, 1), KNUDSEN_DENSITY(10.0, 5.0));
+    EXPECT_EQ(m->TEMPERATURE(3, 2), 10.0);
+    EXPECT_EQ(m->CHLORINITY(3, 1), 0.0);
+    EXPECT_EQ(m->DENSITY(3, 1), KNUDSEN_DENSITY(10.0, 0.0));
+    EXPECT_EQ(m->DENSITY(2, 2), -7.0);
+}
+
+// The meteorological constants of the hand-worked budget.
+void constantMeteorology(ModelArrays& m)
+{
+    m.HEAT_SER_QQS(1) = 400.0 * 1.0e4 * constants().PER_DAY;
+    m.HEAT_SER_QCL(1) = 50.0 * 0.01;
+    m.HEAT_SER_QTMP(1) = 20.0;
+    m.HEAT_SER_QSDP(1) = 60.0 * 0.01;
+}
+
+TEST(HeatBudget, HandWorkedExchange)
+{
+    auto m = oneTriangle(1);
+    GlobalConditions& gc = conditions();
+    constantMeteorology(*m);
+    startupHeatBudget(*m, gc, constants());
+    EXPECT_NEAR(gc.SOLAR_RAD, 28.63194, 28.63194 * 1e-6);
+    EXPECT_NEAR(gc.AIR_VAPOR, 14.02856, 14.02856 * 1e-6);
+    EXPECT_NEAR(gc.LW_COEF4, -4.798658e-9, 4.798658e-9 * 1e-6);
+    EXPECT_NEAR(gc.LW_COEF3, 5.258031e-8, 5.258031e-8 * 1e-6);
+    EXPECT_EQ(gc.AIR_TEMP, 20.0);
+
+    gc.WIND_SPEED = 3.0;
+    m->TEMPERATURE.fill(22.0);
+    m->DENSITY.fill(1000.0);
+    m->ELEM_AREA3(1) = 7.0;
+    SURFACE_HEAT_EXCHANGE(*m);
+    EXPECT_NEAR(m->HEAT_FLUX_NODE(1), 2.863147e-5, 2.863147e-5 * 1e-6);
+    EXPECT_EQ(m->HEAT_FORCE(1, 2), m->HEAT_FLUX_NODE(2) * 7.0);
+
+    // No solar input switches the whole exchange off.
+    m->HEAT_SER_QQS(1) = 0.0;
+    startupHeatBudget(*m, gc, constants());
+    EXPECT_EQ(gc.LW_COEF3, 0.0);
+    SURFACE_HEAT_EXCHANGE(*m);
+    EXPECT_EQ(m->HEAT_FLUX_NODE(1), 0.0);
+}
+
+TEST(HeatBudget, HeatForceOverAMeshIsFluxTimesArea)
+{
+    lftest::LayeredModel lm;
+    lftest::buildLayeredModel(lm, 300.0, 200.0, 50.0);
+    ModelArrays& m = *lm.m;
+    constantMeteorology(m);
+    m.TEMPERATURE.fill(22.0);
+    m.DENSITY.fill(1000.0);
+    lm.setThickness([](double, double, int) { return 1.0; });
+    conditions().WIND_SPEED = 3.0;
+    INIT_STEP_COEFFICIENTS(lm.grid, m);
+    SURFACE_HEAT_EXCHANGE(m);
+    double sum = 0.0;
+    for (int i = 1; i <= m.LAYER_NELEM(1); ++i)
+        for (int r = 1; r <= 3; ++r) sum += m.HEAT_FORCE(i, r);
+    const double want = m.HEAT_FLUX_NODE(1) * lm.area() * 3.0 * constants().ONE_THIRD;
+    EXPECT_NEAR(sum, want, 1e-12 * want);
+}
+
+TEST(HeatBudget, TetensAgreesWithBuck)
+{
+    for (double T = 0.0; T <= 35.0; T += 1.0) {
+        const double buck = 6.1121 * std::exp((18.678 - T / 234.5) * T / (257.14 + T));
+        EXPECT_NEAR(SAT_VAPOR_PRESSURE(T), buck, 1e-3 * buck) << T;
+    }
+}
+
+TEST(HeatBudget, SeriesInterpolatedAtTheTime)
+{
+    lftest::resetGlobals();
+    Dimensions d;
+    d.NHEAT_SERIES = 3;
+    auto m = std::make_unique<ModelArrays>();
+    allocateModelArrays(*m, d, false);
+    const double t[3] = {0.0, 100.0, 200.0}, s[3] = {10.0, 20.0, 0.0};
+    for (int i = 1; i <= 3; ++i) {
+        m->HEAT_SER_TIME(i) = t[i - 1];
+        m->HEAT_SER_QQS(i) = s[i - 1];
+        m->HEAT_SER_QCL(i) = 0.0;
+        m->HEAT_SER_QTMP(i) = 10.0 * i;
+        m->HEAT_SER_QSDP(i) = 0.5;
+    }
+    GlobalConditions& gc = conditions();
+    gc.TIME = 50.0;
+    HEAT_BUDGET_AT_TIME(*m);
+    EXPECT_DOUBLE_EQ(gc.SOLAR_RAD, widen(0.93f) * 15.0);
+    EXPECT_DOUBLE_EQ(gc.AIR_TEMP, 15.0);
+    gc.TIME = 100.0; // on an entry: the interval that ends there
+    HEAT_BUDGET_AT_TIME(*m);
+    EXPECT_EQ(gc.AIR_TEMP, 20.0);
+    gc.TIME = 200.0; // a zero solar value is kept, the other terms computed
+    HEAT_BUDGET_AT_TIME(*m);
+    EXPECT_EQ(gc.SOLAR_RAD, 0.0);
+    EXPECT_EQ(gc.AIR_TEMP, 30.0);
+    gc.TIME = 250.0; // outside the series
+    HEAT_BUDGET_AT_TIME(*m);
+    EXPECT_EQ(gc.AIR_TEMP, 0.0);
+    EXPECT_EQ(gc.LW_COEF3, 0.0);
+}
+
+TEST(InitScalars, DensityAndWaterQualityStart)
+{
+    lftest::resetGlobals();
+    GlobalConditions& gc = conditions();
+    gc.icon(6) = 1;
+    gc.icon(7) = 3;
+    gc.COD10_RATIOS[0] = 2.0;
+    Dimensions d;
+    d.NNODE = d.NNODE_DEN = d.NNODE_WQ = d.NNODE_WQ10 = 2;
+    d.NELEM = 1;
+    d.NLAYER = 2;
+    d.NPHYTO = 2;
+    auto m = std::make_unique<ModelArrays>();
+    allocateModelArrays(*m, d, false);
+    m->TTT_INT.fill(3.98);
+    m->U_VEL.fill(1.0);
+    m->BED_ELEV(2) = -4.0;
+    m->CHL10_INIT.fill(0.0);
+    for (int n = 1; n <= 2; ++n) {
+        for (int k = 1; k <= 2; ++k) {
+            m->CHL10_INIT(n, k, 1) = 10.0;
+            m->CHL10_INIT(n, k, 2) = 20.0;
+        }
+    }
+    m->CHL_COD_RATIO.fill(50.0);
+    m->RPO10_INIT(2, 2) = 1.0;
+    m->RIN10_INIT(2, 2) = 0.25;
+    INIT_SCALARS(*m);
+    EXPECT_NEAR(m->DENSITY(1, 2), 1000.0623, 1e-4);
+    EXPECT_EQ(m->POISSON_PRESSURE(1, 2), m->DENSITY(1, 2));
+    EXPECT_EQ(m->U_VEL(2, 2), 0.0);
+    EXPECT_EQ(m->INIT_ELEV(2), -4.0);
+    EXPECT_NEAR(m->OUT_COD(1, 1), 1.5, 1e-6);
+    EXPECT_NEAR(m->OUT_COD(2, 2), 1.5 + 2.0, 1e-6);
+    EXPECT_EQ(m->OUT_TP(2, 2), 1.25);
+    EXPECT_EQ(m->CHL10(2, 1, 2), 20.0);
+
+    // The single-substance model copies COD and leaves its output at 0.
+    gc.icon(7) = 1;
+    gc.icon(6) = 0;
+    m->COD_INIT.fill(8.0);
+    m->TEMPERATURE.fill(-1.0);
+    INIT_SCALARS(*m);
+    EXPECT_EQ(m->COD(2, 1), 8.0);
+    EXPECT_EQ(m->OUT_COD(2, 1), 0.0);
+    EXPECT_EQ(m->TEMPERATURE(1, 1), -1.0); // density model off: untouched
+}
+
+} // namespace

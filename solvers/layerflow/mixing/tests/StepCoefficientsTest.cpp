@@ -1,0 +1,138 @@
+// The start-up coefficient pass on a mesh with linearly varying layer
+// thicknesses, three layers on the left half and two on the right.
+
+#include "MixingFixture.h"
+
+#include "layerflow/mixing/StepCoefficients.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace {
+
+using namespace layerflow;
+
+class StepCoefficients : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        lftest::buildLayeredModel(lm_, 600.0, 300.0, 60.0, 300.0, 2);
+        GlobalConditions& gc = conditions();
+        gc.ROUGH_MODE = 1;
+        gc.icon(15) = 1;
+        ModelArrays& m = *lm_.m;
+        lm_.setThickness([](double x, double y, int k) { return k == 1 ? 1.0 + 0.002 * x : 0.5 + 0.001 * (x + y); });
+        for (int n = 1; n <= lm_.nnode(); ++n) {
+            double depth = 0.0;
+            for (int k = 1; k <= m.NODE_NLAYER(n); ++k) depth += m.LAYER_THICK(n, k);
+            m.COLUMN_HEIGHT(n, 1) = depth;
+        }
+        m.ELEM_GN2.fill(gc.GRAVITY * 0.0009);
+        m.INTER_STRESS_COEF.fill(0.01);
+    }
+    lftest::LayeredModel lm_;
+};
+
+TEST_F(StepCoefficients, NodeVolumesSumToTheLayerVolumes)
+{
+    ModelArrays& m = *lm_.m;
+    INIT_STEP_COEFFICIENTS(lm_.grid, m);
+    double total3 = 0.0;
+    for (double v : femIntegrals().m3) total3 += v;
+    for (int k = 1; k <= 3; ++k) {
+        const double want = lm_.layerVolume(k) * total3;
+        EXPECT_NEAR(lm_.layerSum(m.NODE_VOLUME, k), want, 1e-12 * want) << k;
+    }
+    // Nodes that no three-layer triangle touches have no volume in layer 3.
+    int empty = 0;
+    for (int n = 1; n <= lm_.nnode(); ++n) {
+        if (m.NODE_NLAYER(n) == 3) {
+            EXPECT_GT(m.NODE_DT_VOLUME(n, 3), 0.0) << n;
+        } else {
+            ++empty;
+            EXPECT_EQ(m.NODE_DT_VOLUME(n, 3), 0.0) << n;
+            EXPECT_EQ(m.NODE_VOLUME(n, 3), 0.0) << n;
+        }
+        EXPECT_DOUBLE_EQ(m.NODE_DT_VOLUME(n, 1), conditions().DT / m.NODE_VOLUME(n, 1));
+    }
+    EXPECT_GT(empty, 10);
+}
+
+TEST_F(StepCoefficients, VegetatedHeightsFillTheColumnFromTheBed)
+{
+    ModelArrays& m = *lm_.m;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> frac(0.0, 1.3);
+    layerThickness(m, constants(), 1, 3);
+    for (int i = 1; i <= m.LAYER_NELEM(1); ++i) {
+        const int e = m.ELEM_LIST(i), nl = m.ACTIVE_ELEM_NLAYER(i);
+        double below1 = 0.0; // the layers under the surface layer, summed from the bed up
+        for (int k = nl; k >= 2; --k) below1 += m.ELEM_LAYER_THICK(i, k);
+        const double depth = below1 + m.ELEM_LAYER_THICK(i, 1);
+        // Every fifth triangle ends its vegetation exactly at the interface below layer 1.
+        m.VEG_TOP(e) = i % 5 == 0 ? below1 : frac(rng) * depth;
+        if (i % 7 == 0) m.VEG_TOP(e) = 0.0;
+    }
+    INIT_STEP_COEFFICIENTS(lm_.grid, m);
+    for (int i = 1; i <= m.LAYER_NELEM(1); ++i) {
+        const int e = m.ELEM_LIST(i), nl = m.ACTIVE_ELEM_NLAYER(i);
+        double depth = 0.0, veg = 0.0;
+        for (int k = 1; k <= nl; ++k) {
+            depth += m.ELEM_LAYER_THICK(i, k);
+            veg += m.VEG_HEIGHT(e, k);
+            EXPECT_GE(m.VEG_HEIGHT(e, k), 0.0);
+            EXPECT_LE(m.VEG_HEIGHT(e, k), m.ELEM_LAYER_THICK(i, k));
+        }
+        EXPECT_NEAR(veg, std::min(m.VEG_TOP(e), depth), 1e-12 * depth) << i;
+        if (i % 5 == 0 && i % 7 != 0) EXPECT_EQ(m.VEG_HEIGHT(e, 1), 0.0) << i;
+    }
+}
+
+TEST_F(StepCoefficients, ZeroThicknessAndDepthLeaveEveryCoefficientFinite)
+{
+    ModelArrays& m = *lm_.m;
+    // Node 1 loses its thickness in layer 1 and its depth; the surface layer
+    // of a whole corner region is dry.
+    for (int n = 1; n <= lm_.nnode(); ++n) {
+        if (lm_.x(n) < 40.0 && lm_.y(n) < 40.0) {
+            m.LAYER_THICK(n, 1) = 0.0;
+            m.COLUMN_HEIGHT(n, 1) = 0.0;
+        }
+    }
+    m.LAYER_THICK(lm_.grid.ELEM_N1(m.ELEM_LIST(1)), 2) = 0.0;
+    INIT_STEP_COEFFICIENTS(lm_.grid, m);
+    auto finite = [](const auto& a, const char* name) {
+        for (double v : a) ASSERT_TRUE(std::isfinite(v)) << name;
+    };
+    finite(m.ELEM_MASS_INVH, "ELEM_MASS_INVH");
+    finite(m.LAYER_ELEM_MASS, "LAYER_ELEM_MASS");
+    finite(m.IFACE_FRICTION, "IFACE_FRICTION");
+    finite(m.BED_FRICTION, "BED_FRICTION");
+    finite(m.NODE_DT_VOLUME, "NODE_DT_VOLUME");
+    finite(m.ELEM_TENSOR4_H, "ELEM_TENSOR4_H");
+    finite(m.PRESS_WEIGHT, "PRESS_WEIGHT");
+    finite(m.VEG_HEIGHT, "VEG_HEIGHT");
+}
+
+TEST_F(StepCoefficients, FrictionForms)
+{
+    ModelArrays& m = *lm_.m;
+    GlobalConditions& gc = conditions();
+    m.ELEM_MANNING.fill(0.02);
+    gc.ROUGH_MODE = 3;
+    gc.LAY_FRC_PARA = 1;
+    INIT_STEP_COEFFICIENTS(lm_.grid, m);
+    EXPECT_EQ(m.BED_FRICTION(1), 0.02);
+    EXPECT_EQ(m.IFACE_FRICTION(1, 1), 0.01);
+    gc.ROUGH_MODE = 5;
+    gc.LAY_FRC_PARA = 0;
+    INIT_STEP_COEFFICIENTS(lm_.grid, m);
+    EXPECT_EQ(m.BED_FRICTION(1), 0.0);
+    const double h = m.ELEM_LAYER_THICK(1, 1);
+    EXPECT_DOUBLE_EQ(m.IFACE_FRICTION(1, 1), gc.GRAVITY * 1e-4 * std::pow(h, -constants().ONE_THIRD));
+}
+
+} // namespace
