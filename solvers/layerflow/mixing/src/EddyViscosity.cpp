@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 namespace layerflow {
 
@@ -34,14 +36,46 @@ ListExtent checkedList(const ModelArrays& m)
     return x;
 }
 
-// The three nodes of position i.
-struct Corners {
-    std::int32_t n[3];
-    Corners(const ModelArrays& m, std::int32_t i)
-        : n{m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)}
-    {}
-    std::int32_t operator()(int r) const { return n[r - 1]; }
+// Raw views of the listed triangles for the layer-by-layer sweeps: the
+// tables are stored position first, so a sweep over the positions of one
+// layer reads each table as a few contiguous runs.
+struct ListView {
+    std::int32_t nact = 0;
+    const std::int32_t* nl = nullptr;   // ACTIVE_ELEM_NLAYER
+    const std::int32_t* elem = nullptr; // ELEM_LIST
+    const std::int32_t* n1 = nullptr;   // ELEM_LIST_NODES, three columns
+    const std::int32_t* n2 = nullptr;
+    const std::int32_t* n3 = nullptr;
+    std::int32_t maxLayer = 0;
+
+    explicit ListView(const ModelArrays& m, std::int32_t count, std::int32_t layers) : nact(count), maxLayer(layers)
+    {
+        if (nact < 1) return;
+        nl = m.ACTIVE_ELEM_NLAYER.data();
+        elem = m.ELEM_LIST.data();
+        const std::int64_t ld = m.ELEM_LIST_NODES.extent(1);
+        n1 = m.ELEM_LIST_NODES.data();
+        n2 = n1 + ld;
+        n3 = n2 + ld;
+    }
 };
+
+// Column j.. of a table at the given trailing indices, as a pointer to its
+// first row (rows are then p[row - 1]).
+template <typename A, typename... I>
+auto col(A& a, I... idx) -> decltype(a.data())
+{
+    return &a(1, idx...);
+}
+
+// A work buffer kept between calls (grown, never shrunk).
+double* workBuffer(int slot, std::size_t size)
+{
+    static thread_local std::vector<double> buffers[3];
+    std::vector<double>& b = buffers[slot];
+    if (b.size() < size) b.resize(size);
+    return b.data();
+}
 
 // The k-epsilon viscosity of one direction: k = 2.07 u*^2,
 // eps = 0.17 k^1.5 / l, nu = C_MU k^2 / eps (0 when eps is 0).
@@ -50,28 +84,6 @@ double kEpsilonViscosity(double ustar, double length, double cmu)
     const double k = widen(2.07f) * (ustar * ustar);
     const double eps = std::sqrt(k) * widen(0.17f) * k / length;
     return eps == 0.0 ? 0.0 : cmu * (k * k) / eps;
-}
-
-// Zero-equation viscosity (ICON(9) = 2).
-void zeroEquationViscosity(ModelArrays& m, const ListExtent& x)
-{
-    const std::int32_t nact = surfaceCount(m);
-    requireTable(m.ELEM_AREA_REL, "ELEM_AREA_REL", x.maxElem);
-    requireTable(m.ELEM_LAYER_THICK, "ELEM_LAYER_THICK", nact, x.maxLayer);
-    for (std::int32_t i = 1; i <= nact; ++i) {
-        const std::int32_t e = m.ELEM_LIST(i);
-        for (std::int32_t k = 1; k <= m.ACTIVE_ELEM_NLAYER(i); ++k) {
-            const double c0 = m.EDY_PAR_H(e, k);
-            double nx = m.FRIC_X(i, k) * m.ELEM_AREA_REL(e) * m.ELEM_LAYER_THICK(i, k);
-            double ny = m.FRIC_Y(i, k) * m.ELEM_AREA_REL(e) * m.ELEM_LAYER_THICK(i, k);
-            if (c0 != 0.0) {
-                nx = c0 * nx;
-                ny = c0 * ny;
-            }
-            m.EDDY_VISC_X(i, k) = upwindDiffusivity(nx, m.ELEM_URANGE(i, k));
-            m.EDDY_VISC_Y(i, k) = upwindDiffusivity(ny, m.ELEM_VRANGE(i, k));
-        }
-    }
 }
 
 void requireViscosityTables(const ModelArrays& m, const ListExtent& x)
@@ -87,6 +99,33 @@ void requireViscosityTables(const ModelArrays& m, const ListExtent& x)
     requireTable(m.EDDY_VISC_Y, "EDDY_VISC_Y", nact, x.maxLayer);
 }
 
+// Zero-equation viscosity (ICON(9) = 2).
+void zeroEquationViscosity(ModelArrays& m, const ListExtent& x)
+{
+    const std::int32_t nact = surfaceCount(m);
+    requireTable(m.ELEM_AREA_REL, "ELEM_AREA_REL", x.maxElem);
+    requireTable(m.ELEM_LAYER_THICK, "ELEM_LAYER_THICK", nact, x.maxLayer);
+    const ListView v(m, nact, x.maxLayer);
+    const double* rel = m.ELEM_AREA_REL.data();
+    for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+        const double *c0 = col(m.EDY_PAR_H, k), *fx = col(m.FRIC_X, k), *fy = col(m.FRIC_Y, k);
+        const double *h = col(m.ELEM_LAYER_THICK, k), *ax = col(m.ELEM_URANGE, k), *ay = col(m.ELEM_VRANGE, k);
+        double *ex = col(m.EDDY_VISC_X, k), *ey = col(m.EDDY_VISC_Y, k);
+        for (std::int32_t i = 0; i < nact; ++i) {
+            if (v.nl[i] < k) continue;
+            const std::int32_t e = v.elem[i] - 1;
+            double nx = fx[i] * rel[e] * h[i];
+            double ny = fy[i] * rel[e] * h[i];
+            if (c0[e] != 0.0) {
+                nx = c0[e] * nx;
+                ny = c0[e] * ny;
+            }
+            ex[i] = upwindDiffusivity(nx, ax[i]);
+            ey[i] = upwindDiffusivity(ny, ay[i]);
+        }
+    }
+}
+
 // Vegetation drag (ICON(15) = 1 consistent, 2 lumped).
 void vegetationDrag(ModelArrays& m, std::int32_t form, const ListExtent& x)
 {
@@ -97,28 +136,35 @@ void vegetationDrag(ModelArrays& m, std::int32_t form, const ListExtent& x)
     requireTable(m.QX_SPEED, "QX_SPEED", x.maxNode, x.maxLayer);
     requireTable(m.QY_SPEED, "QY_SPEED", x.maxNode, x.maxLayer);
     requireTable(m.LAYER_ELEM_MASS, "LAYER_ELEM_MASS", nact, x.maxLayer);
-    for (std::int32_t i = 1; i <= nact; ++i) {
-        const std::int32_t e = m.ELEM_LIST(i);
-        const Corners n(m, i);
-        const double cv = m.VEG_COEF(e);
-        for (std::int32_t k = 1; k <= m.ACTIVE_ELEM_NLAYER(i); ++k) {
-            if (m.VEG_HEIGHT(e, k) == 0.0) continue;
+    const ListView v(m, nact, x.maxLayer);
+    const double *cv = m.VEG_COEF.data(), *a3 = m.ELEM_AREA3.data();
+    for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+        const double *veg = col(m.VEG_HEIGHT, k), *qx = col(m.QX_SPEED, k), *qy = col(m.QY_SPEED, k);
+        double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
+        const double* M[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
+        for (std::int32_t i = 0; i < nact; ++i) {
+            if (v.nl[i] < k) continue;
+            const std::int32_t e = v.elem[i] - 1;
+            if (veg[e] == 0.0) continue;
+            const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
             if (form == 1) {
-                const double gx[3] = {m.QX_SPEED(n(1), k) * cv, m.QX_SPEED(n(2), k) * cv, m.QX_SPEED(n(3), k) * cv};
-                const double gy[3] = {m.QY_SPEED(n(1), k) * cv, m.QY_SPEED(n(2), k) * cv, m.QY_SPEED(n(3), k) * cv};
-                for (int r = 1; r <= 3; ++r) {
+                const double gx[3] = {qx[n[0]] * cv[e], qx[n[1]] * cv[e], qx[n[2]] * cv[e]};
+                const double gy[3] = {qy[n[0]] * cv[e], qy[n[1]] * cv[e], qy[n[2]] * cv[e]};
+                for (int r = 0; r < 3; ++r) {
                     double sx = 0.0, sy = 0.0;
-                    for (int c = 1; c <= 3; ++c) {
-                        sx += m.LAYER_ELEM_MASS(i, r, c, k) * gx[c - 1];
-                        sy += m.LAYER_ELEM_MASS(i, r, c, k) * gy[c - 1];
+                    for (int c = 0; c < 3; ++c) {
+                        sx += M[r][c][i] * gx[c];
+                        sy += M[r][c][i] * gy[c];
                     }
-                    m.MOM_RHS_U(n(r), k) += sx;
-                    m.MOM_RHS_V(n(r), k) += sy;
+                    ru[n[r]] += sx;
+                    rv[n[r]] += sy;
                 }
             } else {
-                for (int r = 1; r <= 3; ++r) {
-                    m.MOM_RHS_U(n(r), k) += m.QX_SPEED(n(r), k) * cv * m.ELEM_AREA3(e) * m.VEG_HEIGHT(e, k);
-                    m.MOM_RHS_V(n(r), k) += m.QY_SPEED(n(r), k) * cv * m.ELEM_AREA3(e) * m.VEG_HEIGHT(e, k);
+                for (int r = 0; r < 3; ++r) {
+                    ru[n[r]] += qx[n[r]] * cv[e] * a3[e] * veg[e];
+                    rv[n[r]] += qy[n[r]] * cv[e] * a3[e] * veg[e];
                 }
             }
         }
@@ -132,12 +178,17 @@ void uniformPressure(ModelArrays& m, const ListExtent& x)
     requireTable(m.PRESS_WEIGHT, "PRESS_WEIGHT", nact, x.maxLayer);
     requireTable(m.LEVEL_SLOPE_X, "LEVEL_SLOPE_X", nact);
     requireTable(m.LEVEL_SLOPE_Y, "LEVEL_SLOPE_Y", nact);
-    for (std::int32_t i = 1; i <= nact; ++i) {
-        const Corners n(m, i);
-        for (std::int32_t k = 1; k <= m.ACTIVE_ELEM_NLAYER(i); ++k) {
-            for (int r = 1; r <= 3; ++r) {
-                m.MOM_RHS_U(n(r), k) += m.PRESS_WEIGHT(i, r, k) * m.LEVEL_SLOPE_X(i);
-                m.MOM_RHS_V(n(r), k) += m.PRESS_WEIGHT(i, r, k) * m.LEVEL_SLOPE_Y(i);
+    const ListView v(m, nact, x.maxLayer);
+    const double *sx = m.LEVEL_SLOPE_X.data(), *sy = m.LEVEL_SLOPE_Y.data();
+    for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+        double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
+        const double* w[3] = {col(m.PRESS_WEIGHT, 1, k), col(m.PRESS_WEIGHT, 2, k), col(m.PRESS_WEIGHT, 3, k)};
+        for (std::int32_t i = 0; i < nact; ++i) {
+            if (v.nl[i] < k) continue;
+            const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+            for (int r = 0; r < 3; ++r) {
+                ru[n[r]] += w[r][i] * sx[i];
+                rv[n[r]] += w[r][i] * sy[i];
             }
         }
     }
@@ -152,23 +203,27 @@ void KEPS_VISCOSITY(ModelArrays& m, const Constants& c)
     requireTable(m.ELEM_SPAN2_X, "ELEM_SPAN2_X", x.maxElem);
     requireTable(m.ELEM_SPAN2_Y, "ELEM_SPAN2_Y", x.maxElem);
     const std::int32_t nact = surfaceCount(m);
+    const ListView v(m, nact, x.maxLayer);
     auto enhanced = [&](double nu, double a) {
         const double L = UPWIND_COEF(a, nu);
         return nu * (1.0 + (std::max(L, c.LANGEVIN_1) - c.LANGEVIN_1) * c.LANGEVIN_SPAN);
     };
-    for (std::int32_t i = 1; i <= nact; ++i) {
-        const std::int32_t e = m.ELEM_LIST(i);
-        for (std::int32_t k = 1; k <= m.ACTIVE_ELEM_NLAYER(i); ++k) {
-            const double nx = kEpsilonViscosity(m.FRIC_X(i, k), m.ELEM_SPAN2_X(e), c.C_MU);
-            const double ny = kEpsilonViscosity(m.FRIC_Y(i, k), m.ELEM_SPAN2_Y(e), c.C_MU);
-            const double ax = m.ELEM_URANGE(i, k), ay = m.ELEM_VRANGE(i, k);
-            const double c0 = m.EDY_PAR_H(e, k);
-            if (c0 == 0.0) {
-                m.EDDY_VISC_X(i, k) = upwindDiffusivity(nx, ax);
-                m.EDDY_VISC_Y(i, k) = upwindDiffusivity(ny, ay);
+    const double *lx = m.ELEM_SPAN2_X.data(), *ly = m.ELEM_SPAN2_Y.data();
+    for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+        const double *c0 = col(m.EDY_PAR_H, k), *fx = col(m.FRIC_X, k), *fy = col(m.FRIC_Y, k);
+        const double *ax = col(m.ELEM_URANGE, k), *ay = col(m.ELEM_VRANGE, k);
+        double *ex = col(m.EDDY_VISC_X, k), *ey = col(m.EDDY_VISC_Y, k);
+        for (std::int32_t i = 0; i < nact; ++i) {
+            if (v.nl[i] < k) continue;
+            const std::int32_t e = v.elem[i] - 1;
+            const double nx = kEpsilonViscosity(fx[i], lx[e], c.C_MU);
+            const double ny = kEpsilonViscosity(fy[i], ly[e], c.C_MU);
+            if (c0[e] == 0.0) {
+                ex[i] = upwindDiffusivity(nx, ax[i]);
+                ey[i] = upwindDiffusivity(ny, ay[i]);
             } else {
-                m.EDDY_VISC_X(i, k) = enhanced(c0 * nx, ax);
-                m.EDDY_VISC_Y(i, k) = enhanced(c0 * ny, ay);
+                ex[i] = enhanced(c0[e] * nx, ax[i]);
+                ey[i] = enhanced(c0[e] * ny, ay[i]);
             }
         }
     }
@@ -196,63 +251,77 @@ void MOMENTUM_FORCING(ModelArrays& m, const GlobalConditions& gc)
         requireTable(m.WIND_FORCE_X, "WIND_FORCE_X", nact, 3);
         requireTable(m.WIND_FORCE_Y, "WIND_FORCE_Y", nact, 3);
     }
+    if (nact < 1) return;
+    const ListView v(m, nact, x.maxLayer);
     const double f = gc.CORIOLIS;
-    for (std::int32_t i = 1; i <= nact; ++i) {
-        const std::int32_t e = m.ELEM_LIST(i);
-        const Corners n(m, i);
+    const double* dndx[3] = {col(m.ELEM_DNDX, 1), col(m.ELEM_DNDX, 2), col(m.ELEM_DNDX, 3)};
+    const double* dndy[3] = {col(m.ELEM_DNDY, 1), col(m.ELEM_DNDY, 2), col(m.ELEM_DNDY, 3)};
+    const double* rise = m.LEVEL_RISE.data();
+    double *slx = m.LEVEL_SLOPE_X.data(), *sly = m.LEVEL_SLOPE_Y.data();
+    for (std::int32_t i = 0; i < nact; ++i) {
+        const std::int32_t e = v.elem[i] - 1;
+        const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
         double sx = 0.0, sy = 0.0;
-        for (int r = 1; r <= 3; ++r) {
-            sx += m.ELEM_DNDX(e, r) * m.LEVEL_RISE(n(r));
-            sy += m.ELEM_DNDY(e, r) * m.LEVEL_RISE(n(r));
+        for (int r = 0; r < 3; ++r) {
+            sx += dndx[r][e] * rise[n[r]];
+            sy += dndy[r][e] * rise[n[r]];
         }
-        m.LEVEL_SLOPE_X(i) = sx;
-        m.LEVEL_SLOPE_Y(i) = sy;
+        slx[i] = sx;
+        sly[i] = sy;
+    }
 
-        const std::int32_t nl = m.ACTIVE_ELEM_NLAYER(i);
-        for (std::int32_t k = 1; k <= nl; ++k) {
-            for (int r = 1; r <= 3; ++r) {
-                m.MOM_RHS_U(n(r), k) += m.ELEM_NODE_THICK(i, r, k) * m.REF_SLOPE_X(i);
-                m.MOM_RHS_V(n(r), k) += m.ELEM_NODE_THICK(i, r, k) * m.REF_SLOPE_Y(i);
+    // Each accumulator of layer k receives, position by position, the
+    // initial-slope force, the bed friction (bottom layer), the wind
+    // (surface layer) and Coriolis, as a sweep over the positions would add them.
+    const double *fsx = m.REF_SLOPE_X.data(), *fsy = m.REF_SLOPE_Y.data(), *bf = m.BED_FRICTION.data();
+    const double* bed[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int q = 0; q < 3; ++q) bed[r][q] = col(m.ELEM_MATRIX_3D, r + 1, q + 1);
+    for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+        double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
+        const double *u = col(m.U_VEL, k), *vv = col(m.V_VEL, k), *qx = col(m.QX_SPEED, k), *qy = col(m.QY_SPEED, k);
+        const double* th[3] = {col(m.ELEM_NODE_THICK, 1, k), col(m.ELEM_NODE_THICK, 2, k),
+                               col(m.ELEM_NODE_THICK, 3, k)};
+        const double* M[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
+        for (std::int32_t i = 0; i < nact; ++i) {
+            const std::int32_t nl = v.nl[i];
+            if (nl < k) continue;
+            const std::int32_t e = v.elem[i] - 1;
+            const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+            for (int r = 0; r < 3; ++r) {
+                ru[n[r]] += th[r][i] * fsx[i];
+                rv[n[r]] += th[r][i] * fsy[i];
             }
-        }
-
-        if (nl >= 1) {
-            const std::int32_t b = nl;
-            const double fx[3] = {m.QX_SPEED(n(1), b) * m.BED_FRICTION(i), m.QX_SPEED(n(2), b) * m.BED_FRICTION(i),
-                                  m.QX_SPEED(n(3), b) * m.BED_FRICTION(i)};
-            const double fy[3] = {m.QY_SPEED(n(1), b) * m.BED_FRICTION(i), m.QY_SPEED(n(2), b) * m.BED_FRICTION(i),
-                                  m.QY_SPEED(n(3), b) * m.BED_FRICTION(i)};
-            for (int r = 1; r <= 3; ++r) {
-                double tx = 0.0, ty = 0.0;
-                for (int q = 1; q <= 3; ++q) {
-                    tx += m.ELEM_MATRIX_3D(e, r, q) * fx[q - 1];
-                    ty += m.ELEM_MATRIX_3D(e, r, q) * fy[q - 1];
+            if (nl == k) {
+                const double fx[3] = {qx[n[0]] * bf[i], qx[n[1]] * bf[i], qx[n[2]] * bf[i]};
+                const double fy[3] = {qy[n[0]] * bf[i], qy[n[1]] * bf[i], qy[n[2]] * bf[i]};
+                for (int r = 0; r < 3; ++r) {
+                    double tx = 0.0, ty = 0.0;
+                    for (int q = 0; q < 3; ++q) {
+                        tx += bed[r][q][e] * fx[q];
+                        ty += bed[r][q][e] * fy[q];
+                    }
+                    m.BED_FRICTION_FX(i + 1, r + 1) = tx;
+                    m.BED_FRICTION_FY(i + 1, r + 1) = ty;
+                    ru[n[r]] += tx;
+                    rv[n[r]] += ty;
                 }
-                m.BED_FRICTION_FX(i, r) = tx;
-                m.BED_FRICTION_FY(i, r) = ty;
-                m.MOM_RHS_U(n(r), b) += tx;
-                m.MOM_RHS_V(n(r), b) += ty;
             }
-        }
-
-        if (wind && nl >= 1) {
-            for (int r = 1; r <= 3; ++r) {
-                m.MOM_RHS_U(n(r), 1) -= m.WIND_FORCE_X(i, r);
-                m.MOM_RHS_V(n(r), 1) -= m.WIND_FORCE_Y(i, r);
-            }
-        }
-
-        for (std::int32_t k = 1; k <= nl; ++k) {
-            const double u[3] = {m.U_VEL(n(1), k), m.U_VEL(n(2), k), m.U_VEL(n(3), k)};
-            const double v[3] = {m.V_VEL(n(1), k), m.V_VEL(n(2), k), m.V_VEL(n(3), k)};
-            for (int r = 1; r <= 3; ++r) {
-                double mu = 0.0, mv = 0.0;
-                for (int c = 1; c <= 3; ++c) {
-                    mu += m.LAYER_ELEM_MASS(i, r, c, k) * u[c - 1];
-                    mv += m.LAYER_ELEM_MASS(i, r, c, k) * v[c - 1];
+            if (wind && k == 1) {
+                for (int r = 0; r < 3; ++r) {
+                    ru[n[r]] -= m.WIND_FORCE_X(i + 1, r + 1);
+                    rv[n[r]] -= m.WIND_FORCE_Y(i + 1, r + 1);
                 }
-                m.MOM_RHS_V(n(r), k) += f * mu;
-                m.MOM_RHS_U(n(r), k) -= f * mv;
+            }
+            const double uu[3] = {u[n[0]], u[n[1]], u[n[2]]};
+            const double vn[3] = {vv[n[0]], vv[n[1]], vv[n[2]]};
+            for (int r = 0; r < 3; ++r) {
+                const double mu = M[r][0][i] * uu[0] + M[r][1][i] * uu[1] + M[r][2][i] * uu[2];
+                const double mv = M[r][0][i] * vn[0] + M[r][1][i] * vn[1] + M[r][2][i] * vn[2];
+                rv[n[r]] += f * mu;
+                ru[n[r]] -= f * mv;
             }
         }
     }
@@ -264,46 +333,60 @@ void EDDY_PRSS_TERMS(ModelArrays& m, const GlobalConditions& gc)
     const std::int32_t nact = surfaceCount(m), ndeep = deepCount(m);
     requireTable(m.POISSON_PRESSURE, "POISSON_PRESSURE", x.maxNode, x.maxLayer);
     requireTable(m.ELEM_NODE_THICK, "ELEM_NODE_THICK", nact, x.maxLayer);
+    if (nact < 1) return;
+    const ListView v(m, nact, x.maxLayer);
     const double g0 = gc.GRAVITY / 1000.0;
-    // The node weights of the pressure gradient of position i and layer k.
-    auto weights = [&](std::int32_t i, std::int32_t k, const Corners& n, double ax[3], double ay[3]) {
-        const std::int32_t e = m.ELEM_LIST(i);
+    const double* dndx[3] = {col(m.ELEM_DNDX, 1), col(m.ELEM_DNDX, 2), col(m.ELEM_DNDX, 3)};
+    const double* dndy[3] = {col(m.ELEM_DNDY, 1), col(m.ELEM_DNDY, 2), col(m.ELEM_DNDY, 3)};
+    // The node weights of the pressure gradient of position i (0-based) in layer k.
+    auto weights = [&](std::int32_t i, std::int32_t k, const std::int32_t n[3], double ax[3], double ay[3]) {
+        const std::int32_t e = v.elem[i] - 1;
+        const double* p = col(m.POISSON_PRESSURE, k);
         double px = 0.0, py = 0.0;
-        for (int r = 1; r <= 3; ++r) {
-            px += m.ELEM_DNDX(e, r) * m.POISSON_PRESSURE(n(r), k);
-            py += m.ELEM_DNDY(e, r) * m.POISSON_PRESSURE(n(r), k);
+        for (int r = 0; r < 3; ++r) {
+            px += dndx[r][e] * p[n[r]];
+            py += dndy[r][e] * p[n[r]];
         }
-        for (int r = 1; r <= 3; ++r) {
-            ax[r - 1] = m.ELEM_NODE_THICK(i, r, k) * px;
-            ay[r - 1] = m.ELEM_NODE_THICK(i, r, k) * py;
+        for (int r = 0; r < 3; ++r) {
+            const double t = col(m.ELEM_NODE_THICK, r + 1, k)[i];
+            ax[r] = t * px;
+            ay[r] = t * py;
         }
     };
-    for (std::int32_t i = ndeep + 1; i <= nact; ++i) {
-        if (m.ACTIVE_ELEM_NLAYER(i) < 1) continue;
-        const Corners n(m, i);
-        double ax[3], ay[3];
-        weights(i, 1, n, ax, ay);
-        for (int r = 1; r <= 3; ++r) {
-            m.MOM_RHS_U(n(r), 1) += ax[r - 1] * g0;
-            m.MOM_RHS_V(n(r), 1) += ay[r - 1] * g0;
+    // Surface-only triangles: the surface layer.
+    {
+        double *ru = col(m.MOM_RHS_U, 1), *rv = col(m.MOM_RHS_V, 1);
+        for (std::int32_t i = ndeep; i < nact; ++i) {
+            if (v.nl[i] < 1) continue;
+            const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+            double ax[3], ay[3];
+            weights(i, 1, n, ax, ay);
+            for (int r = 0; r < 3; ++r) {
+                ru[n[r]] += ax[r] * g0;
+                rv[n[r]] += ay[r] * g0;
+            }
         }
     }
-    for (std::int32_t i = 1; i <= ndeep; ++i) {
-        const std::int32_t nl = m.ACTIVE_ELEM_NLAYER(i);
-        if (nl < 2) continue;
-        const Corners n(m, i);
-        double sx[3] = {0.0, 0.0, 0.0}, sy[3] = {0.0, 0.0, 0.0};
-        for (std::int32_t k = 1; k <= nl; ++k) {
+    // Deeper triangles: layer k takes the weights of layers 1..k.
+    if (ndeep < 1) return;
+    double* sum = workBuffer(0, 6 * static_cast<std::size_t>(ndeep));
+    std::fill(sum, sum + 6 * static_cast<std::size_t>(ndeep), 0.0);
+    for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+        double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
+        for (std::int32_t i = 0; i < ndeep; ++i) {
+            if (v.nl[i] < 2 || v.nl[i] < k) continue;
+            const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
             double ax[3], ay[3];
             weights(i, k, n, ax, ay);
-            for (int r = 1; r <= 3; ++r) {
-                sx[r - 1] += ax[r - 1];
-                sy[r - 1] += ay[r - 1];
+            double* s = sum + 6 * static_cast<std::size_t>(i);
+            for (int r = 0; r < 3; ++r) {
+                s[r] += ax[r];
+                s[3 + r] += ay[r];
             }
             if (k == 1) continue;
-            for (int r = 1; r <= 3; ++r) {
-                m.MOM_RHS_U(n(r), k) += g0 * sx[r - 1];
-                m.MOM_RHS_V(n(r), k) += g0 * sy[r - 1];
+            for (int r = 0; r < 3; ++r) {
+                ru[n[r]] += g0 * s[r];
+                rv[n[r]] += g0 * s[3 + r];
             }
         }
     }
@@ -322,57 +405,86 @@ void EDDY_DENSITY_TERMS(ModelArrays& m, const GlobalConditions& gc)
     requireTable(m.DEN_GRAD_X, "DEN_GRAD_X", nact, x.maxLayer);
     requireTable(m.DEN_GRAD_Y, "DEN_GRAD_Y", nact, x.maxLayer);
     requireTable(m.LAY_DEP, "LAY_DEP", x.maxLayer - 1);
+    if (nact < 1) return;
+    const ListView v(m, nact, x.maxLayer);
     const double g0 = gc.GRAVITY / 1000.0;
+    const double* dndx[3] = {col(m.ELEM_DNDX, 1), col(m.ELEM_DNDX, 2), col(m.ELEM_DNDX, 3)};
+    const double* dndy[3] = {col(m.ELEM_DNDY, 1), col(m.ELEM_DNDY, 2), col(m.ELEM_DNDY, 3)};
+    const double *rise = m.LEVEL_RISE.data(), *rho1 = col(m.DENSITY, 1);
+    const double *slx = m.LEVEL_SLOPE_X.data(), *sly = m.LEVEL_SLOPE_Y.data();
+    const std::size_t na = static_cast<std::size_t>(nact);
+    double* w1 = workBuffer(0, 9 * na); // (g/1000) sums over the last index, (a, b) runs of nact
 
     // Surface part: the level change weighted by the surface density.
-    for (std::int32_t i = 1; i <= nact; ++i) {
-        const std::int32_t e = m.ELEM_LIST(i);
-        const Corners n(m, i);
-        const double rho1[3] = {m.DENSITY(n(1), 1), m.DENSITY(n(2), 1), m.DENSITY(n(3), 1)};
-        const double dz[3] = {m.LEVEL_RISE(n(1)), m.LEVEL_RISE(n(2)), m.LEVEL_RISE(n(3))};
-        for (std::int32_t k = 1; k <= m.ACTIVE_ELEM_NLAYER(i); ++k) {
-            double w1[3][3];
-            for (int b = 1; b <= 3; ++b)
-                for (int a = 1; a <= 3; ++a)
-                    w1[a - 1][b - 1] = g0 * (m.ELEM_TENSOR4_H(i, a, b, 1, k) + m.ELEM_TENSOR4_H(i, a, b, 2, k) +
-                                             m.ELEM_TENSOR4_H(i, a, b, 3, k));
-            double gx = 0.0, gy = 0.0;
-            for (int r = 1; r <= 3; ++r) {
-                gx += m.ELEM_DNDX(e, r) * m.DENSITY(n(r), k);
-                gy += m.ELEM_DNDY(e, r) * m.DENSITY(n(r), k);
+    for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+        for (int b = 0; b < 3; ++b) {
+            for (int a = 0; a < 3; ++a) {
+                const double* t1 = col(m.ELEM_TENSOR4_H, a + 1, b + 1, 1, k);
+                const double* t2 = col(m.ELEM_TENSOR4_H, a + 1, b + 1, 2, k);
+                const double* t3 = col(m.ELEM_TENSOR4_H, a + 1, b + 1, 3, k);
+                double* w = w1 + (a + 3 * b) * na;
+                for (std::size_t i = 0; i < na; ++i) w[i] = g0 * (t1[i] + t2[i] + t3[i]);
             }
-            m.DEN_GRAD_X(i, k) = gx;
-            m.DEN_GRAD_Y(i, k) = gy;
-            for (int r = 1; r <= 3; ++r) {
+        }
+        const double* rho = col(m.DENSITY, k);
+        double *gxk = col(m.DEN_GRAD_X, k), *gyk = col(m.DEN_GRAD_Y, k);
+        const double *gx1 = col(m.DEN_GRAD_X, 1), *gy1 = col(m.DEN_GRAD_Y, 1);
+        double* ps[3] = {col(m.DEN_PRESS_SUM, 1, k), col(m.DEN_PRESS_SUM, 2, k), col(m.DEN_PRESS_SUM, 3, k)};
+        double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
+        for (std::int32_t i = 0; i < nact; ++i) {
+            if (v.nl[i] < k) continue;
+            const std::int32_t e = v.elem[i] - 1;
+            const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+            double gx = 0.0, gy = 0.0;
+            for (int r = 0; r < 3; ++r) {
+                gx += dndx[r][e] * rho[n[r]];
+                gy += dndy[r][e] * rho[n[r]];
+            }
+            gxk[i] = gx;
+            gyk[i] = gy;
+            const double r1[3] = {rho1[n[0]], rho1[n[1]], rho1[n[2]]};
+            const double dz[3] = {rise[n[0]], rise[n[1]], rise[n[2]]};
+            for (int r = 0; r < 3; ++r) {
                 double w2 = 0.0, w3 = 0.0, s = 0.0;
-                for (int b = 1; b <= 3; ++b) {
-                    w2 += w1[r - 1][b - 1] * rho1[b - 1];
-                    w3 += w1[r - 1][b - 1] * dz[b - 1];
-                    s += w1[r - 1][b - 1];
+                for (int b = 0; b < 3; ++b) {
+                    const double w = w1[(r + 3 * b) * na + static_cast<std::size_t>(i)];
+                    w2 += w * r1[b];
+                    w3 += w * dz[b];
+                    s += w;
                 }
-                m.DEN_PRESS_SUM(i, r, k) = s;
-                m.MOM_RHS_U(n(r), k) += w2 * m.LEVEL_SLOPE_X(i) + w3 * m.DEN_GRAD_X(i, 1);
-                m.MOM_RHS_V(n(r), k) += w2 * m.LEVEL_SLOPE_Y(i) + w3 * m.DEN_GRAD_Y(i, 1);
+                ps[r][i] = s;
+                ru[n[r]] += w2 * slx[i] + w3 * gx1[i];
+                rv[n[r]] += w2 * sly[i] + w3 * gy1[i];
             }
         }
     }
 
     // Internal part: the density gradients of the layers above, each by its
-    // nominal thickness.
-    for (std::int32_t i = 1; i <= ndeep; ++i) {
-        const std::int32_t nl = m.ACTIVE_ELEM_NLAYER(i);
-        if (nl < 2) continue;
-        const Corners n(m, i);
-        for (std::int32_t k = 2; k <= nl; ++k) {
-            for (int r = 1; r <= 3; ++r) {
-                const double s = m.DEN_PRESS_SUM(i, r, k);
-                double tx = 0.0, ty = 0.0;
-                for (std::int32_t q = 1; q <= k - 1; ++q) {
-                    tx += m.LAY_DEP(q) * s * m.DEN_GRAD_X(i, q);
-                    ty += m.LAY_DEP(q) * s * m.DEN_GRAD_Y(i, q);
+    // nominal thickness, summed layer by layer from the top.
+    if (ndeep < 1) return;
+    const std::size_t nd = static_cast<std::size_t>(ndeep);
+    double* acc = workBuffer(1, 6 * nd);
+    for (std::int32_t k = 2; k <= v.maxLayer; ++k) {
+        std::fill(acc, acc + 6 * nd, 0.0);
+        const double* ps[3] = {col(m.DEN_PRESS_SUM, 1, k), col(m.DEN_PRESS_SUM, 2, k), col(m.DEN_PRESS_SUM, 3, k)};
+        for (std::int32_t q = 1; q <= k - 1; ++q) {
+            const double dz = m.LAY_DEP(q);
+            const double *gx = col(m.DEN_GRAD_X, q), *gy = col(m.DEN_GRAD_Y, q);
+            for (int r = 0; r < 3; ++r) {
+                double *ax = acc + r * nd, *ay = acc + (3 + r) * nd;
+                for (std::size_t i = 0; i < nd; ++i) {
+                    ax[i] += dz * ps[r][i] * gx[i];
+                    ay[i] += dz * ps[r][i] * gy[i];
                 }
-                m.MOM_RHS_U(n(r), k) += tx;
-                m.MOM_RHS_V(n(r), k) += ty;
+            }
+        }
+        double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
+        for (std::int32_t i = 0; i < ndeep; ++i) {
+            if (v.nl[i] < k) continue;
+            const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+            for (int r = 0; r < 3; ++r) {
+                ru[n[r]] += acc[r * nd + static_cast<std::size_t>(i)];
+                rv[n[r]] += acc[(3 + r) * nd + static_cast<std::size_t>(i)];
             }
         }
     }
@@ -385,10 +497,12 @@ void VERTICAL_SHEAR(ModelArrays& m)
     std::int32_t top = 0;
     for (std::int64_t n = 1; n <= nnode; ++n) top = std::max(top, m.NODE_NLAYER(n));
     requireTable(m.SHEAR_MAG, "SHEAR_MAG", nnode, top);
-    for (std::int64_t n = 1; n <= nnode; ++n) {
-        for (std::int32_t k = 1; k <= m.NODE_NLAYER(n) - 1; ++k) {
-            const double du = m.DU_IFACE(n, k), dv = m.DV_IFACE(n, k);
-            m.SHEAR_MAG(n, k) = (du == 0.0 && dv == 0.0) ? 0.0 : std::sqrt(du * du + dv * dv);
+    for (std::int32_t k = 1; k <= top - 1; ++k) {
+        const double *du = col(m.DU_IFACE, k), *dv = col(m.DV_IFACE, k);
+        double* s = col(m.SHEAR_MAG, k);
+        for (std::int64_t n = 0; n < nnode; ++n) {
+            if (m.NODE_NLAYER.data()[n] - 1 < k) continue;
+            s[n] = (du[n] == 0.0 && dv[n] == 0.0) ? 0.0 : std::sqrt(du[n] * du[n] + dv[n] * dv[n]);
         }
     }
 
@@ -399,22 +513,46 @@ void VERTICAL_SHEAR(ModelArrays& m)
     requireTable(m.SHEAR_MAG, "SHEAR_MAG", x.maxNode, x.maxLayer);
     requireTable(m.DU_IFACE, "DU_IFACE", x.maxNode, x.maxLayer);
     requireTable(m.DV_IFACE, "DV_IFACE", x.maxNode, x.maxLayer);
-    for (std::int32_t i = 1; i <= ndeep; ++i) {
-        const std::int32_t e = m.ELEM_LIST(i);
-        const Corners n(m, i);
-        for (std::int32_t k = 1; k <= m.ACTIVE_ELEM_NLAYER(i) - 1; ++k) {
-            const double f = m.IFACE_FRICTION(i, k);
-            for (int r = 1; r <= 3; ++r) {
-                double tx = 0.0, ty = 0.0;
-                for (int q = 1; q <= 3; ++q) {
-                    const double w = m.ELEM_MATRIX(e, r, q) * f * m.SHEAR_MAG(n(q), k);
-                    tx += w * m.DU_IFACE(n(q), k);
-                    ty += w * m.DV_IFACE(n(q), k);
+    if (ndeep < 1) return;
+    const ListView v(m, ndeep, x.maxLayer);
+    const double* M[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int q = 0; q < 3; ++q) M[r][q] = col(m.ELEM_MATRIX, r + 1, q + 1);
+    // The stress of the interface above layer k, kept from the previous
+    // layer, so that each accumulator takes, position by position, the
+    // interface above it and then the one below.
+    const std::size_t nd = static_cast<std::size_t>(ndeep);
+    double* above = workBuffer(1, 6 * nd);
+    for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+        double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
+        const bool below = k <= v.maxLayer - 1;
+        const double *f = below ? col(m.IFACE_FRICTION, k) : nullptr, *sm = below ? col(m.SHEAR_MAG, k) : nullptr;
+        const double *du = below ? col(m.DU_IFACE, k) : nullptr, *dv = below ? col(m.DV_IFACE, k) : nullptr;
+        for (std::int32_t i = 0; i < ndeep; ++i) {
+            const std::int32_t nl = v.nl[i];
+            if (nl < 2 || nl < k) continue;
+            const std::int32_t e = v.elem[i] - 1;
+            const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+            double* t = above + 6 * static_cast<std::size_t>(i);
+            if (k >= 2) {
+                for (int r = 0; r < 3; ++r) {
+                    ru[n[r]] -= t[r];
+                    rv[n[r]] -= t[3 + r];
                 }
-                m.MOM_RHS_U(n(r), k) += tx;
-                m.MOM_RHS_U(n(r), k + 1) -= tx;
-                m.MOM_RHS_V(n(r), k) += ty;
-                m.MOM_RHS_V(n(r), k + 1) -= ty;
+            }
+            if (k <= nl - 1) {
+                for (int r = 0; r < 3; ++r) {
+                    double tx = 0.0, ty = 0.0;
+                    for (int q = 0; q < 3; ++q) {
+                        const double w = M[r][q][e] * f[i] * sm[n[q]];
+                        tx += w * du[n[q]];
+                        ty += w * dv[n[q]];
+                    }
+                    t[r] = tx;
+                    t[3 + r] = ty;
+                    ru[n[r]] += tx;
+                    rv[n[r]] += ty;
+                }
             }
         }
     }
@@ -430,40 +568,52 @@ void EDDY_ELEMENT_TERMS(ModelArrays& m)
     requireTable(m.ELEM_DIFF_MAT_Y, "ELEM_DIFF_MAT_Y", nact, x.maxLayer);
     requireTable(m.EDDY_VISC_X, "EDDY_VISC_X", nact, x.maxLayer);
     requireTable(m.EDDY_VISC_Y, "EDDY_VISC_Y", nact, x.maxLayer);
-    for (std::int32_t i = 1; i <= nact; ++i) {
-        const std::int32_t e = m.ELEM_LIST(i);
-        const Corners n(m, i);
-        const double dx[3] = {m.ELEM_DNDX(e, 1), m.ELEM_DNDX(e, 2), m.ELEM_DNDX(e, 3)};
-        const double dy[3] = {m.ELEM_DNDY(e, 1), m.ELEM_DNDY(e, 2), m.ELEM_DNDY(e, 3)};
-        for (std::int32_t k = 1; k <= m.ACTIVE_ELEM_NLAYER(i); ++k) {
-            const double u[3] = {m.U_VEL(n(1), k), m.U_VEL(n(2), k), m.U_VEL(n(3), k)};
-            const double v[3] = {m.V_VEL(n(1), k), m.V_VEL(n(2), k), m.V_VEL(n(3), k)};
-            double M[3][3];
-            for (int c = 0; c < 3; ++c)
-                for (int r = 0; r < 3; ++r) M[r][c] = m.LAYER_ELEM_MASS(i, r + 1, c + 1, k);
+    if (nact < 1) return;
+    const ListView v(m, nact, x.maxLayer);
+    const double* dndx[3] = {col(m.ELEM_DNDX, 1), col(m.ELEM_DNDX, 2), col(m.ELEM_DNDX, 3)};
+    const double* dndy[3] = {col(m.ELEM_DNDY, 1), col(m.ELEM_DNDY, 2), col(m.ELEM_DNDY, 3)};
+    for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+        const double *u = col(m.U_VEL, k), *vv = col(m.V_VEL, k);
+        const double *exk = col(m.EDDY_VISC_X, k), *eyk = col(m.EDDY_VISC_Y, k);
+        double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
+        const double *M[3][3], *PX[3][3], *PY[3][3];
+        double* A[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
+                PX[r][c] = col(m.ELEM_DIFF_MAT_X, r + 1, c + 1, k);
+                PY[r][c] = col(m.ELEM_DIFF_MAT_Y, r + 1, c + 1, k);
+                A[r][c] = col(m.ELEM_ADV_MAT, r + 1, c + 1, k);
+            }
+        for (std::int32_t i = 0; i < nact; ++i) {
+            if (v.nl[i] < k) continue;
+            const std::int32_t e = v.elem[i] - 1;
+            const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+            const double uu[3] = {u[n[0]], u[n[1]], u[n[2]]};
+            const double vn[3] = {vv[n[0]], vv[n[1]], vv[n[2]]};
             double adv[3][3];
             for (int c = 0; c < 3; ++c) {
-                const double q[3] = {dx[c] * u[0] + dy[c] * v[0], dx[c] * u[1] + dy[c] * v[1],
-                                     dx[c] * u[2] + dy[c] * v[2]};
+                const double dx = dndx[c][e], dy = dndy[c][e];
+                const double q[3] = {dx * uu[0] + dy * vn[0], dx * uu[1] + dy * vn[1], dx * uu[2] + dy * vn[2]};
                 for (int r = 0; r < 3; ++r) {
-                    adv[r][c] = M[r][0] * q[0] + M[r][1] * q[1] + M[r][2] * q[2];
-                    m.ELEM_ADV_MAT(i, r + 1, c + 1, k) = adv[r][c];
+                    adv[r][c] = M[r][0][i] * q[0] + M[r][1][i] * q[1] + M[r][2][i] * q[2];
+                    A[r][c][i] = adv[r][c];
                 }
             }
-            const double ex = m.EDDY_VISC_X(i, k), ey = m.EDDY_VISC_Y(i, k);
+            const double ex = exk[i], ey = eyk[i];
             for (int r = 0; r < 3; ++r) {
                 double au = 0.0, av = 0.0, xu = 0.0, xv = 0.0, yu = 0.0, yv = 0.0;
                 for (int c = 0; c < 3; ++c) {
-                    const double px = m.ELEM_DIFF_MAT_X(i, r + 1, c + 1, k), py = m.ELEM_DIFF_MAT_Y(i, r + 1, c + 1, k);
-                    au += adv[r][c] * u[c];
-                    av += adv[r][c] * v[c];
-                    xu += px * u[c];
-                    xv += px * v[c];
-                    yu += py * u[c];
-                    yv += py * v[c];
+                    const double px = PX[r][c][i], py = PY[r][c][i];
+                    au += adv[r][c] * uu[c];
+                    av += adv[r][c] * vn[c];
+                    xu += px * uu[c];
+                    xv += px * vn[c];
+                    yu += py * uu[c];
+                    yv += py * vn[c];
                 }
-                m.MOM_RHS_U(n(r + 1), k) += au + ex * xu + ey * yu;
-                m.MOM_RHS_V(n(r + 1), k) += av + ex * xv + ey * yv;
+                ru[n[r]] += au + ex * xu + ey * yu;
+                rv[n[r]] += av + ex * xv + ey * yv;
             }
         }
     }

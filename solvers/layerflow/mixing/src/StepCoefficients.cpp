@@ -282,18 +282,43 @@ void layerTensor4(ModelArrays& m, std::int32_t k1, std::int32_t k2)
     const std::int32_t kmax = std::min(k2, x.maxLayer);
     requireTable(m.ELEM_MASS4, "ELEM_MASS4", x.maxElem, 3);
     requireTable(m.ELEM_TENSOR4_H, "ELEM_TENSOR4_H", nact, kmax);
-    for (std::int32_t i = 1; i <= nact; ++i) {
-        const std::int32_t e = m.ELEM_LIST(i);
-        const std::int32_t n[3] = {m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)};
-        for (std::int32_t k = k1; k <= lastLayer(m, i, k2); ++k) {
-            const double h[3] = {m.LAYER_THICK(n[0], k), m.LAYER_THICK(n[1], k), m.LAYER_THICK(n[2], k)};
-            for (int cc = 1; cc <= 3; ++cc)
-                for (int b = 1; b <= 3; ++b)
-                    for (int a = 1; a <= 3; ++a)
-                        m.ELEM_TENSOR4_H(i, a, b, cc, k) = m.ELEM_MASS4(e, a, b, cc, 1) * h[0] +
-                                                           m.ELEM_MASS4(e, a, b, cc, 2) * h[1] +
-                                                           m.ELEM_MASS4(e, a, b, cc, 3) * h[2];
-        }
+    if (nact < 1) return;
+    // Layer by layer, one entry of the 27 at a time over all positions, so
+    // that every table is read as contiguous runs.
+    const std::size_t na = static_cast<std::size_t>(nact);
+    static thread_local std::vector<double> hbuf;
+    static thread_local std::vector<std::int32_t> ebuf;
+    hbuf.resize(3 * na);
+    ebuf.resize(na);
+    bool consecutive = true;
+    for (std::size_t i = 0; i < na; ++i) {
+        ebuf[i] = m.ELEM_LIST.data()[i] - 1;
+        consecutive = consecutive && ebuf[i] == ebuf[0] + static_cast<std::int32_t>(i);
+    }
+    for (std::int32_t k = std::max(k1, 1); k <= kmax; ++k) {
+        for (std::size_t i = 0; i < na; ++i)
+            for (int q = 0; q < 3; ++q)
+                hbuf[q * na + i] = m.LAYER_THICK(m.ELEM_LIST_NODES.data()[i + q * m.ELEM_LIST_NODES.extent(1)], k);
+        const double *h1 = hbuf.data(), *h2 = h1 + na, *h3 = h2 + na;
+        for (int cc = 1; cc <= 3; ++cc)
+            for (int b = 1; b <= 3; ++b)
+                for (int a = 1; a <= 3; ++a) {
+                    const double* t1 = &m.ELEM_MASS4(1, a, b, cc, 1);
+                    const double* t2 = &m.ELEM_MASS4(1, a, b, cc, 2);
+                    const double* t3 = &m.ELEM_MASS4(1, a, b, cc, 3);
+                    double* out = &m.ELEM_TENSOR4_H(1, a, b, cc, k);
+                    const std::int32_t* nl = m.ACTIVE_ELEM_NLAYER.data();
+                    if (consecutive) {
+                        const std::int32_t e0 = ebuf[0];
+                        for (std::size_t i = 0; i < na; ++i)
+                            if (nl[i] >= k) out[i] = t1[e0 + i] * h1[i] + t2[e0 + i] * h2[i] + t3[e0 + i] * h3[i];
+                    } else {
+                        for (std::size_t i = 0; i < na; ++i) {
+                            const std::int32_t e = ebuf[i];
+                            if (nl[i] >= k) out[i] = t1[e] * h1[i] + t2[e] * h2[i] + t3[e] * h3[i];
+                        }
+                    }
+                }
     }
 }
 

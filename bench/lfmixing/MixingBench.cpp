@@ -1,0 +1,236 @@
+// One step of the eddy viscosity with all its momentum terms on a
+// triangulated rectangle, against one batched two-scalar element scatter on
+// the same tables in the same run; the node-layer passes of the step
+// beside it. Arguments: nodes per side, layers.
+
+#include "BenchSupport.h"
+
+#include "layerflow/core/Conditions.h"
+#include "layerflow/core/Constants.h"
+#include "layerflow/core/ModelArrays.h"
+#include "layerflow/mesh/BoundaryNormals.h"
+#include "layerflow/mesh/Geometry.h"
+#include "layerflow/mesh/Kernels.h"
+#include "layerflow/mesh/MeshChecks.h"
+#include "layerflow/mixing/Density.h"
+#include "layerflow/mixing/EddyViscosity.h"
+#include "layerflow/mixing/HeatBudget.h"
+#include "layerflow/mixing/Richardson.h"
+#include "layerflow/mixing/StepCoefficients.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <utility>
+
+using namespace layerflow;
+
+namespace {
+
+// n x n nodes on a 10 m lattice, each cell cut along alternating diagonals.
+Grid rectangle(int n)
+{
+    Grid g;
+    g.NODE_X.allocate(std::int64_t(n) * n);
+    g.NODE_Y.allocate(std::int64_t(n) * n);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            g.NODE_X(j * n + i + 1) = 10.0 * i;
+            g.NODE_Y(j * n + i + 1) = 10.0 * j;
+        }
+    const std::int64_t ne = 2 * std::int64_t(n - 1) * (n - 1);
+    for (auto* a : {&g.ELEM_N1, &g.ELEM_N2, &g.ELEM_N3}) a->allocate(ne);
+    std::int64_t e = 0;
+    auto add = [&](int a, int b, int c) {
+        ++e;
+        g.ELEM_N1(e) = a;
+        g.ELEM_N2(e) = b;
+        g.ELEM_N3(e) = c;
+    };
+    for (int j = 0; j < n - 1; ++j)
+        for (int i = 0; i < n - 1; ++i) {
+            const int a = j * n + i + 1, b = a + 1, c = a + n, d = c + 1;
+            if ((i + j) % 2 == 0) {
+                add(a, b, d);
+                add(a, d, c);
+            } else {
+                add(a, b, c);
+                add(b, d, c);
+            }
+        }
+    return g;
+}
+
+// A flowing, stratified model with the start-up coefficients in place.
+struct Case {
+    Grid grid;
+    std::unique_ptr<ModelArrays> m = std::make_unique<ModelArrays>();
+    double modelMb = 0;
+
+    Case(int n, int nlayer)
+    {
+        resetConditions();
+        setConstantsBlock(constants());
+        GlobalConditions& gc = conditions();
+        const Constants& c = constants();
+        gc.GRAVITY = widen(9.8f);
+        gc.GRADIENT_CODE = 1;
+        gc.DT = 1.0;
+        gc.RHO_WATER = 1000.0;
+        gc.CORIOLIS = 8e-5;
+        gc.ROUGH_MODE = 1;
+        gc.icon(6) = 1;
+        gc.icon(9) = 1;
+        gc.icon(14) = 1;
+        gc.WIND_STRESS_X = 0.05;
+        gc.WIND_SPEED = 4.0;
+        grid = rectangle(n);
+        Dimensions d;
+        d.NNODE = d.NNODE_DEN = grid.nnode();
+        d.NELEM = d.NELEM_DEN = grid.nelem();
+        d.NLAYER = gc.NLAYER = nlayer;
+        d.NODE_ELEM_W = d.NODE_ADJ_W2 = d.NODE_ADJ_W3 = d.ELEM_ADJ_W1 = d.ELEM_ADJ_W2 = d.ELEM_ADJ_W3 = 1;
+        allocateModelArrays(*m, d, false);
+        modelMb = allocatedBytes(*m) / 1048576.0;
+        ModelArrays& a = *m;
+        ELEMENT_AREAS_GRADIENTS(grid, a, gc, c);
+        FEM_CONSTANTS(femIntegrals());
+        BOUNDARY_NORMALS(grid, a, gc, c, femIntegrals());
+        for (std::int32_t e = 1; e <= d.NELEM; ++e) {
+            a.ELEM_LIST(e) = e;
+            a.ELEM_LIST_NODES(e, 1) = grid.ELEM_N1(e);
+            a.ELEM_LIST_NODES(e, 2) = grid.ELEM_N2(e);
+            a.ELEM_LIST_NODES(e, 3) = grid.ELEM_N3(e);
+            a.ACTIVE_ELEM_NLAYER(e) = nlayer;
+            a.ELEM_MANNING(e) = 0.025;
+            a.ELEM_GN2(e) = gc.GRAVITY * 0.025 * 0.025;
+        }
+        for (std::int32_t k = 1; k <= nlayer; ++k) {
+            a.LAYER_NELEM(k) = d.NELEM;
+            a.DEN_INT(k) = 1000.0;
+            a.LAY_DEP(k) = 1.0;
+        }
+        for (std::int32_t nd = 1; nd <= d.NNODE; ++nd) {
+            const double x = grid.NODE_X(nd), y = grid.NODE_Y(nd);
+            a.NODE_NLAYER(nd) = nlayer;
+            a.COLUMN_HEIGHT(nd, 1) = nlayer;
+            a.LEVEL_RISE(nd) = 1e-4 * x;
+            for (std::int32_t k = 1; k <= nlayer; ++k) {
+                a.ACTIVE_LAYER(nd, k) = 1;
+                a.LAYER_THICK(nd, k) = 1.0 + 1e-4 * y;
+                a.U_VEL(nd, k) = 0.5 + 0.01 * std::sin(1e-3 * x * k);
+                a.V_VEL(nd, k) = 0.1 * std::cos(1e-3 * y);
+                a.W_VEL(nd, k) = 1e-4;
+                a.TEMPERATURE(nd, k) = 20.0 - 0.5 * k + 1e-4 * x;
+                a.CHLORINITY(nd, k) = 10.0 + 0.2 * k;
+                a.DENSITY(nd, k) = KNUDSEN_DENSITY(a.TEMPERATURE(nd, k), a.CHLORINITY(nd, k));
+                const double speed = std::hypot(a.U_VEL(nd, k), a.V_VEL(nd, k));
+                a.NODE_SPEED(nd, k) = speed;
+                a.QX_SPEED(nd, k) = a.U_VEL(nd, k) * speed;
+                a.QY_SPEED(nd, k) = a.V_VEL(nd, k) * speed;
+            }
+        }
+        for (std::int32_t e = 1; e <= d.NELEM; ++e)
+            for (std::int32_t k = 1; k <= nlayer; ++k) {
+                a.FRIC_X(e, k) = a.FRIC_Y(e, k) = 0.02;
+                a.ELEM_URANGE(e, k) = a.ELEM_VRANGE(e, k) = 0.05;
+                a.DEN_DIFF_EX(e, k) = a.DEN_DIFF_EY(e, k) = 0.1;
+            }
+        a.HEAT_SER_QQS(1) = 0.04;
+        a.HEAT_SER_QCL(1) = 0.5;
+        a.HEAT_SER_QTMP(1) = 18.0;
+        a.HEAT_SER_QSDP(1) = 0.6;
+        INIT_STEP_COEFFICIENTS(grid, a, gc, c);
+    }
+};
+
+Case& sharedCase(int n, int nlayer)
+{
+    static std::unique_ptr<Case> c;
+    static int cn = 0, cl = 0;
+    if (!c || cn != n || cl != nlayer) {
+        c.reset();
+        c = std::make_unique<Case>(n, nlayer);
+        cn = n;
+        cl = nlayer;
+    }
+    return *c;
+}
+
+void report(benchmark::State& state, const Case& c, double before)
+{
+    state.counters["model_MB"] = c.modelMb;
+    state.counters["peak_MB"] = bench::peakMegabytes();
+    state.counters["growth_MB"] = bench::peakMegabytes() - before;
+}
+
+void eddyViscosity(benchmark::State& state, bool density)
+{
+    Case& c = sharedCase(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    conditions().icon(6) = density ? 1 : 0;
+    const double before = bench::peakMegabytes();
+    for (auto _ : state) {
+        c.m->MOM_RHS_U.fill(0.0);
+        c.m->MOM_RHS_V.fill(0.0);
+        EDDY_VISCOSITY(*c.m);
+        benchmark::ClobberMemory();
+    }
+    conditions().icon(6) = 1;
+    report(state, c, before);
+}
+
+void BM_EddyViscosityDensity(benchmark::State& state) { eddyViscosity(state, true); }
+void BM_EddyViscosityUniform(benchmark::State& state) { eddyViscosity(state, false); }
+
+void BM_ScatterTwoScalars(benchmark::State& state)
+{
+    Case& c = sharedCase(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    ModelArrays& m = *c.m;
+    const std::vector<ScatterTerms> scalars = {{&m.TEMPERATURE_LOSS, &m.TEMPERATURE, &m.DEN_DIFF_EX, &m.DEN_DIFF_EY},
+                                               {&m.CHLORINITY_LOSS, &m.CHLORINITY, &m.DEN_DIFF_EX, &m.DEN_DIFF_EY}};
+    const double before = bench::peakMegabytes();
+    for (auto _ : state) {
+        SCATTER_ELEMENT_PRODUCTS(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST_NODES, scalars, m.ELEM_ADV_MAT,
+                                 m.ELEM_DIFF_MAT_X, m.ELEM_DIFF_MAT_Y);
+        benchmark::ClobberMemory();
+    }
+    report(state, c, before);
+}
+
+void BM_RichardsonKz(benchmark::State& state)
+{
+    Case& c = sharedCase(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) RICHARDSON_KZ(*c.m);
+}
+
+void BM_SurfaceHeatExchange(benchmark::State& state)
+{
+    Case& c = sharedCase(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) SURFACE_HEAT_EXCHANGE(*c.m);
+}
+
+void BM_KnudsenDensityField(benchmark::State& state)
+{
+    Case& c = sharedCase(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) KNUDSEN_DENSITY_FIELD(*c.m);
+}
+
+// About 100k nodes and 200k triangles at 10 layers, then 10k nodes at 100
+// layers; every benchmark of one case runs before the next case is built.
+const bool registered = [] {
+    struct Entry {
+        const char* name;
+        void (*fn)(benchmark::State&);
+    };
+    const Entry entries[] = {
+        {"BM_EddyViscosityDensity", BM_EddyViscosityDensity}, {"BM_EddyViscosityUniform", BM_EddyViscosityUniform},
+        {"BM_ScatterTwoScalars", BM_ScatterTwoScalars},       {"BM_RichardsonKz", BM_RichardsonKz},
+        {"BM_SurfaceHeatExchange", BM_SurfaceHeatExchange},   {"BM_KnudsenDensityField", BM_KnudsenDensityField}};
+    for (auto [n, layers] : {std::pair<int, int>{317, 10}, std::pair<int, int>{100, 100}})
+        for (const Entry& e : entries)
+            benchmark::RegisterBenchmark(e.name, e.fn)->Args({n, layers})->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+} // namespace
