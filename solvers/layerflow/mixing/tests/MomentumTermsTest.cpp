@@ -193,4 +193,21 @@ TEST_F(MomentumTerms, DensityGradientOfTheSurfaceLayerDrivesTheLayersBelow)
     for (int k = 1; k <= 3; ++k) EXPECT_NEAR(sumV(k), 0.0, 1e-10 * layer2);
 }
 
+TEST_F(MomentumTerms, PoissonPressureOfLayerKSumsTheGradientsAboveIt)
+{
+    ModelArrays& m = *lm_->m;
+    const double P = 0.5;
+    conditions().PRSS_FRX = 1;
+    lm_->setField(m.POISSON_PRESSURE, [&](double x, double, int) { return 1000.0 + P * x; });
+    run();
+    const double g0 = g() / 1000.0;
+    double above = 0.0;
+    for (int k = 1; k <= 3; ++k) {
+        above += lm_->layerVolume(k);
+        // Every triangle reaches layer 2: the surface layer gets nothing.
+        const double want = k == 1 ? 0.0 : g0 * P * above * total2();
+        EXPECT_NEAR(sumU(k), want, 1e-10 * g0 * P * above) << k;
+    }
+}
+
 } // namespace
