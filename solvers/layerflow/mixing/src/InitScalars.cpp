@@ -52,10 +52,10 @@ void INIT_SCALARS(ModelArrays& m, const GlobalConditions& gc)
 {
     for (auto* a : {&m.WET_LAYER, &m.ACTIVE_LAYER}) clear(*a);
     for (auto* a : {&m.LAYER_THICK, &m.Z_BOT, &m.COLUMN_HEIGHT, &m.U_VEL, &m.V_VEL, &m.W_VEL, &m.OUT_COD, &m.OUT_TN,
-                    &m.OUT_TP, &m.INIT_SCALARS_A101})
+                    &m.OUT_TP, &m.LAYER_BOT_DEPTH})
         clear(*a);
     for (auto* a : {&m.H_SURF, &m.LEVEL_RISE, &m.REF_LEVEL, &m.BOTTOM_VOLUME}) clear(*a);
-    for (auto* a : {&m.LAYER_NELEM, &m.INIT_SCALARS_A13, &m.LAYER_EDGE_COUNT}) clear(*a);
+    for (auto* a : {&m.LAYER_NELEM, &m.LAYER_BOT_NNODE, &m.LAYER_EDGE_COUNT}) clear(*a);
     requireExtent(m.BED_ELEV, "BED_ELEV", 1, m.INIT_ELEV.extent(1));
     std::copy_n(m.BED_ELEV.data(), m.INIT_ELEV.extent(1), m.INIT_ELEV.data());
 
