@@ -1,8 +1,11 @@
 // Writing and reading a TIN of 2M triangles as a TIN archive and as binary
-// STL, next to a plain write and read of the same bytes. Rates are in the
-// bytes_per_second column. Reading a binary point file of 1M points into a
-// point set (shared points), next to the plain reader into point values of
-// the same file: at most 8 times its time.
+// STL, next to a plain write and read of the same bytes, and next to the
+// building of a TIN on the same points by convertCleanPointSet and by the
+// engine alone. Rates are in the bytes_per_second column. Releasing a TIN is
+// the caller's matter and is timed apart (release_ms) everywhere. Reading a
+// binary point file of 1M points into a point set (shared points), next to
+// the plain reader into point values of the same file: at most 8 times its
+// time.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,9 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstring>
+#include <meshworker/TriangleProcess.h>
 #include <unistd.h>
 
 #include <Poco/BinaryWriter.h>
@@ -26,12 +32,16 @@
 #include "tin/io/StlTinImporter.h"
 #include "tin/io/TinTinExporter.h"
 #include "tin/io/TinTinImporter.h"
+#include "tin/util/PointSetToTin.h"
 
 using namespace tin::core;
 using namespace tin::io;
 
 namespace {
 const int CELLS = 1000; // 1000 x 1000 cells, two triangles each
+
+// Elevation of the grid at node (i, j).
+double gridZ(int i, int j) { return 0.001 * ((i * 31 + j * 17) % 997); }
 
 // The TIN is built once and kept; its points are made directly, as a
 // triangulation would make them.
@@ -40,7 +50,7 @@ const Tin& bigTin()
     static const Tin tin = [] {
         Tin t;
         std::vector<std::shared_ptr<Point>> row(CELLS + 1), next(CELLS + 1);
-        auto z = [](int i, int j) { return 0.001 * ((i * 31 + j * 17) % 997); };
+        auto z = gridZ;
         for (int j = 0; j <= CELLS; ++j) row[j] = std::make_shared<Point>(0.0, j * 1.0, z(0, j));
         for (int i = 1; i <= CELLS; ++i) {
             for (int j = 0; j <= CELLS; ++j) next[j] = std::make_shared<Point>(i * 1.0, j * 1.0, z(i, j));
@@ -53,6 +63,17 @@ const Tin& bigTin()
         return t;
     }();
     return tin;
+}
+
+// Drops the TIN with the timing paused and records how long that took.
+void releaseApart(benchmark::State& state, std::unique_ptr<Tin>& tin)
+{
+    state.PauseTiming();
+    const auto start = std::chrono::steady_clock::now();
+    tin.reset();
+    state.counters["release_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    state.ResumeTiming();
 }
 
 std::string tempFile(const char* name)
@@ -89,8 +110,9 @@ void BM_TinArchiveRead(benchmark::State& state)
     const std::string path = tempFile("read.tin");
     TinTinExporter().exportTin(path.c_str(), bigTin());
     for (auto _ : state) {
-        Tin back = TinTinImporter().importTin(path.c_str());
-        benchmark::DoNotOptimize(back.allTriangles().size());
+        std::unique_ptr<Tin> back(new Tin(TinTinImporter().importTin(path.c_str())));
+        benchmark::DoNotOptimize(back->allTriangles().size());
+        releaseApart(state, back);
     }
     setBytes(state, path);
     std::remove(path.c_str());
@@ -110,32 +132,59 @@ void BM_StlBinaryRead(benchmark::State& state)
     const std::string path = tempFile("read.stl");
     StlTinExporter(StlType::Binary).exportTin(path.c_str(), bigTin());
     for (auto _ : state) {
-        Tin back = StlTinImporter(StlType::Binary).importTin(path.c_str());
-        benchmark::DoNotOptimize(back.allTriangles().size());
+        std::unique_ptr<Tin> back(new Tin(StlTinImporter(StlType::Binary).importTin(path.c_str())));
+        benchmark::DoNotOptimize(back->allTriangles().size());
+        releaseApart(state, back);
     }
     setBytes(state, path);
     std::remove(path.c_str());
 }
 
-// Only the building of a TIN of the same size from shared points already at
-// hand: the part of every read that no file format can avoid.
-void BM_TinBuildOnly(benchmark::State& state)
+// The reference of the readers: convertCleanPointSet on the grid's points,
+// which makes a TIN of the same size. Less BM_GridEngineOnly it is the table
+// filling that a reader has to match.
+void BM_GridConvertCleanPointSet(benchmark::State& state)
 {
-    std::vector<std::shared_ptr<Point>> points;
-    points.reserve((CELLS + 1) * (CELLS + 1));
+    PointSet set;
     for (int i = 0; i <= CELLS; ++i) {
-        for (int j = 0; j <= CELLS; ++j) points.push_back(std::make_shared<Point>(i * 1.0, j * 1.0, 0.5));
+        for (int j = 0; j <= CELLS; ++j) set.addPoint(Point(i * 1.0, j * 1.0, gridZ(i, j)));
     }
-    auto at = [&](int i, int j) { return points[static_cast<std::size_t>(i * (CELLS + 1) + j)]; };
     for (auto _ : state) {
-        Tin t;
-        for (int i = 0; i < CELLS; ++i) {
-            for (int j = 0; j < CELLS; ++j) {
-                t.addTriangle(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-                t.addTriangle(at(i, j), at(i + 1, j + 1), at(i, j + 1));
-            }
+        std::unique_ptr<Tin> tin(new Tin(tin::util::PointSetToTin::convertCleanPointSet(set, false, false)));
+        state.counters["triangles"] = static_cast<double>(tin->allTriangles().size());
+        releaseApart(state, tin);
+    }
+}
+
+// The engine run of the conversion alone: the grid's points with its border
+// as segments.
+void BM_GridEngineOnly(benchmark::State& state)
+{
+    std::vector<double> xy;
+    xy.reserve(2 * (CELLS + 1) * (CELLS + 1));
+    for (int i = 0; i <= CELLS; ++i) {
+        for (int j = 0; j <= CELLS; ++j) {
+            xy.push_back(i * 1.0);
+            xy.push_back(j * 1.0);
         }
-        benchmark::DoNotOptimize(t.allTriangles().size());
+    }
+    auto node = [](int i, int j) { return i * (CELLS + 1) + j; };
+    std::vector<int> segments;
+    for (int k = 0; k < CELLS; ++k) {
+        for (int s : {node(k, 0), node(k + 1, 0), node(k, CELLS), node(k + 1, CELLS), node(0, k), node(0, k + 1),
+                      node(CELLS, k), node(CELLS, k + 1)}) {
+            segments.push_back(s);
+        }
+    }
+    for (auto _ : state) {
+        triangleio_t out;
+        std::memset(&out, 0, sizeof(out));
+        meshworker::TriangleProcess::execute("pjzQ", xy, {}, segments, {}, {}, {}, &out, true);
+        benchmark::DoNotOptimize(out.trianglelist);
+        for (void* p : {(void*)out.pointlist, (void*)out.trianglelist, (void*)out.neighborlist, (void*)out.segmentlist,
+                        (void*)out.segmentmarkerlist, (void*)out.edgelist, (void*)out.edgemarkerlist}) {
+            if (p) triangle_free(p);
+        }
     }
 }
 
@@ -222,6 +271,7 @@ BENCHMARK(BM_TinArchiveWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TinArchiveRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StlBinaryWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StlBinaryRead)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TinBuildOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GridConvertCleanPointSet)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GridEngineOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlainWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

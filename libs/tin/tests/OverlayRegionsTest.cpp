@@ -8,7 +8,7 @@
 
 #include "OverlayTestSupport.h"
 #include "tin/core/Geometry.h"
-#include "tin/util/OverlayRegions.h"
+#include "util/OverlayRegions.h"
 
 using namespace tin::core;
 using namespace tin::util;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TinCheck.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -28,6 +30,8 @@ double plane(double x, double y) { return 0.3 * x - 0.2 * y + 5; }
 
 using Corner = std::pair<double, double>;
 using Face = std::array<Corner, 3>;
+using tintest::isConsistent;
+using tintest::planeArea;
 
 Face sortedFace(Corner a, Corner b, Corner c)
 {
@@ -62,13 +66,6 @@ std::set<Face> facesOf(const Tin& tin)
                                 {t->point3()->x(), t->point3()->y()}));
     }
     return faces;
-}
-
-double totalArea(const Tin& tin)
-{
-    double area = 0;
-    for (const auto& t : tin.allTriangles()) area += t->area();
-    return area;
 }
 
 bool hasEdgeBetween(const Tin& tin, double x1, double y1, double x2, double y2)
@@ -109,6 +106,7 @@ TEST(PointSetToTin, RandomPlaneMatchesGeosDelaunay)
         set.addPoint(Point(x, y, plane(x, y)));
     }
     Tin tin = PointSetToTin::convertCleanPointSet(set, false, false);
+    EXPECT_TRUE(isConsistent(tin));
 
     geos::triangulate::DelaunayTriangulationBuilder builder;
     builder.setTolerance(0.0);
@@ -143,7 +141,7 @@ TEST(PointSetToTin, RandomPlaneMatchesGeosDelaunay)
     EXPECT_EQ(static_cast<int>(tin.allTriangles().size()), 2 * n - h - 2);
     EXPECT_EQ(tin.pointCount(), n);
     const double hullArea = hull->getArea();
-    EXPECT_NEAR(totalArea(tin), hullArea, 1e-6 * hullArea);
+    EXPECT_NEAR(planeArea(tin), hullArea, 1e-6 * hullArea);
 
     std::uniform_real_distribution<double> inner(50.0, 950.0);
     double worst = 0;
@@ -169,6 +167,7 @@ TEST(PointSetToTin, LargeRunListsEveryTriangleUnderItsSidesAndCorners)
         set.addPoint(Point(x, y, plane(x, y)));
     }
     const Tin tin = PointSetToTin::convertCleanPointSet(set, false, false);
+    EXPECT_TRUE(isConsistent(tin));
     const std::size_t count = tin.allTriangles().size();
     ASSERT_GT(count, 25000u);
 
@@ -213,11 +212,12 @@ TEST(PointSetToTin, DemGridKeepsEveryPoint)
     }
     ASSERT_EQ(count, 2000);
     Tin tin = PointSetToTin::convertCleanPointSet(set, false, false);
+    EXPECT_TRUE(isConsistent(tin));
     EXPECT_EQ(tin.pointCount(), 2000);
     EXPECT_EQ(tin.allTriangles().size(), 2u * 49 * 39);
     std::set<const Point*> vertices = verticesOf(tin);
     for (const auto& p : set.allPoints()) EXPECT_TRUE(vertices.count(p.get()));
-    EXPECT_NEAR(totalArea(tin), 49 * 5.0 * 39 * 5.0, 1e-6);
+    EXPECT_NEAR(planeArea(tin), 49 * 5.0 * 39 * 5.0, 1e-6);
     // Sides are the registry's edges, shared by both triangles along them.
     EXPECT_EQ(tin.outerEdges().size(), 2u * (49 + 39));
     for (const auto& t : tin.allTriangles()) {
@@ -239,6 +239,7 @@ TEST(PointSetToTin, BreaklineBecomesEdge)
     EXPECT_FALSE(hasEdgeBetween(PointSetToTin::convertCleanPointSet(set, false, false), 0, 5, 10, 5));
     set.addBreakline(a, b, false);
     Tin tin = PointSetToTin::convertCleanPointSet(set, false, false);
+    EXPECT_TRUE(isConsistent(tin));
     EXPECT_TRUE(hasEdgeBetween(tin, 0, 5, 10, 5));
     EXPECT_EQ(tin.pointCount(), 6);
     // The triangulation's ids are the registration order: ring points first.
@@ -256,8 +257,9 @@ TEST(PointSetToTin, CrossingBreaklinesGiveInterpolatedCrossing)
     set.addBreakline(c, d, true);
     ASSERT_EQ(set.allBreaklines().size(), 2u);
     Tin tin = PointSetToTin::convertCleanPointSet(set, false, false);
+    EXPECT_TRUE(isConsistent(tin));
     EXPECT_EQ(tin.allTriangles().size(), 4u);
-    EXPECT_NEAR(totalArea(tin), 100, 1e-9);
+    EXPECT_NEAR(planeArea(tin), 100, 1e-9);
     std::vector<std::shared_ptr<Point>> centre = tin.findPointsAt(Point2D(5, 5));
     ASSERT_EQ(centre.size(), 1u);
     // Linear along one of the two breaklines: 5 on a-b, 4 on c-d.
@@ -279,7 +281,8 @@ TEST(PointSetToTin, BreaklineOfAnotherRegionDoesNotFail)
     set.addRegion(std::make_shared<PointRing>(std::vector<std::shared_ptr<Point>>{b0, b1, b2, b3, b0}));
     set.addBreakline(inner1, inner2, false);
     Tin tin = PointSetToTin::convertCleanPointSet(set, false, false);
-    EXPECT_NEAR(totalArea(tin), 200, 1e-9);
+    EXPECT_TRUE(isConsistent(tin));
+    EXPECT_NEAR(planeArea(tin), 200, 1e-9);
     EXPECT_TRUE(hasEdgeBetween(tin, 22, 5, 28, 5));
     EXPECT_EQ(tin.pointCount(), 12);
 }
@@ -294,6 +297,7 @@ TEST(PointSetToTin, DuplicatePositionGivesOneVertex)
     // A second object at the same place (another elevation, so the registry keeps both).
     set.addPoint(std::make_shared<Point>(1, 1, 7.0));
     Tin tin = PointSetToTin::convertCleanPointSet(set, false, false);
+    EXPECT_TRUE(isConsistent(tin));
     EXPECT_EQ(tin.pointCount(), 4);
     EXPECT_EQ(tin.findPointsAt(Point2D(1, 1)).size(), 1u);
 }
@@ -306,6 +310,7 @@ TEST(PointSetToTin, OutlineOnlyUsesRingPoints)
     set.addPoint(Point(5, 5, 9.0));
     set.addPoint(Point(3, 6, 9.0));
     Tin tin = PointSetToTin::convertCleanPointSet(set, true, false);
+    EXPECT_TRUE(isConsistent(tin));
     EXPECT_EQ(tin.pointCount(), 4);
     EXPECT_EQ(verticesOf(tin), (std::set<const Point*>{p0.get(), p1.get(), p2.get(), p3.get()}));
     // The ring points of the run are numbered first.
@@ -328,8 +333,9 @@ TEST(PointSetToTin, RefinementAddsPointsOnTheFirstSurface)
     const double corners[][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}};
     for (const auto& c : corners) set.addPoint(Point(c[0], c[1], plane(c[0], c[1])));
     Tin tin = PointSetToTin::convertCleanPointSet(set, false, true);
+    EXPECT_TRUE(isConsistent(tin));
     EXPECT_GT(tin.pointCount(), 5);
-    EXPECT_NEAR(totalArea(tin), 100, 1e-9);
+    EXPECT_NEAR(planeArea(tin), 100, 1e-9);
     std::set<const Point*> vertices = verticesOf(tin);
     for (const auto& p : set.allPoints()) EXPECT_TRUE(vertices.count(p.get()));
     for (const Point* p : vertices) EXPECT_NEAR(p->elevation(), plane(p->x(), p->y()), 1e-9);
@@ -538,6 +544,7 @@ TEST(PointSetToTin, ConvertTakesCrossingFromReference)
     }
     flat.addPoint(Point(5, 5, 120.0));
     Tin reference = PointSetToTin::convertCleanPointSet(flat, false, false);
+    EXPECT_TRUE(isConsistent(reference));
 
     PointSet set;
     auto a = set.addPoint(Point(0, 0, 0.0));
@@ -548,7 +555,8 @@ TEST(PointSetToTin, ConvertTakesCrossingFromReference)
     set.addBreakline(a, b, true);
     set.addBreakline(c, d, true);
     Tin tin = PointSetToTin::convert(set, reference, false);
-    EXPECT_NEAR(totalArea(tin), 100, 1e-9);
+    EXPECT_TRUE(isConsistent(tin));
+    EXPECT_NEAR(planeArea(tin), 100, 1e-9);
     auto centre = tin.findPointsAt(Point2D(5, 5));
     ASSERT_EQ(centre.size(), 1u);
     EXPECT_DOUBLE_EQ(centre[0]->elevation(), 120);
@@ -583,6 +591,7 @@ TEST_P(PointsOnHullSides, EveryPointBecomesAVertex)
     PointSet set;
     for (const auto& xy : GetParam().points) set.addPoint(Point(xy.first, xy.second, xy.first + 2 * xy.second));
     Tin tin = PointSetToTin::convertCleanPointSet(set, false, false);
+    EXPECT_TRUE(isConsistent(tin));
     EXPECT_EQ(tin.pointCount(), static_cast<int>(GetParam().points.size()));
     std::set<const Point*> vertices = verticesOf(tin);
     for (const auto& p : set.allPoints()) EXPECT_TRUE(vertices.count(p.get())) << p->x() << " " << p->y();

@@ -9,7 +9,7 @@
 
 #include "tin/core/Edge2D.h"
 #include "tin/core/Point2DIRepository.h"
-#include "tin/util/RegionRings.h"
+#include "util/RegionRings.h"
 
 using namespace tin::core;
 using tin::util::edgeOrder;

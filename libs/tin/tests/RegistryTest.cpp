@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tin/core/Edge2D.h"
-#include "tin/core/FlatMap.h"
+#include "core/FlatMap.h"
 #include "tin/core/MagnitudeRelationException.h"
 #include "tin/core/Point2DIRepository.h"
 #include "tin/core/PointFactory.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TinCheck.h"
+
 #include <cmath>
 #include <memory>
 #include <set>
@@ -17,6 +19,7 @@
 using namespace tin::core;
 using namespace tin::util;
 using namespace tinedit;
+using tintest::isConsistent;
 
 namespace {
 
@@ -92,6 +95,7 @@ TEST(TinToPointSet, RoundTripKeepsTheSurface)
         [](int i, int j) { return !(i >= 3 && j >= 2); });
     const PointSet set = TinToPointSet::convert(tin);
     const Tin back = PointSetToTin::convertCleanPointSet(set, false, false);
+    EXPECT_TRUE(isConsistent(back));
     EXPECT_EQ(back.allTriangles().size(), tin.allTriangles().size());
     EXPECT_NEAR(planeArea(back), planeArea(tin), 1e-9 * planeArea(tin));
     EXPECT_NEAR(volume(back), volume(tin), 1e-9 * std::fabs(volume(tin)));
@@ -110,7 +114,9 @@ TEST(TinSimplify, BumpIsInsertedFirstAndNothingIsPrinted)
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
     const Tin first = PointSetToTin::convertToSimplifiedTin(set, 5);
+    EXPECT_TRUE(isConsistent(first));
     const Tin byError = PointSetToTin::convertToSimplifiedTin(set, 1.0);
+    EXPECT_TRUE(isConsistent(byError));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(first.pointCount(), 5);
@@ -123,6 +129,7 @@ TEST(TinSimplify, StopsAtOnceWhenNothingIsMissed)
 {
     const PointSet flat = gridPoints(6, -1, -1, 0);
     const Tin byError = PointSetToTin::convertToSimplifiedTin(flat, 0.01);
+    EXPECT_TRUE(isConsistent(byError));
     EXPECT_EQ(byError.pointCount(), 4);
     EXPECT_EQ(PointSetToTin::convertToSimplifiedTin(flat, 4).pointCount(), 4);
     EXPECT_THROW(PointSetToTin::convertToSimplifiedTin(flat, -1.0), common::exception::RuntimeException);
@@ -135,6 +142,7 @@ TEST(TinSimplify, TargetAboveThePointsEndsWithEveryPoint)
         for (int j = 0; j <= 4; ++j) set.addPoint(Point(i, j, std::cos(i + 2.0 * j)));
     }
     const Tin tin = PointSetToTin::convertToSimplifiedTin(set, 1000);
+    EXPECT_TRUE(isConsistent(tin));
     EXPECT_EQ(tin.pointCount(), 25);
     EXPECT_NEAR(planeArea(tin), 16, 1e-9);
 }

@@ -5,12 +5,15 @@
 #include <memory>
 #include <vector>
 
+#include "TinCheck.h"
 #include "tin/core/Tin.h"
 
 namespace tinedit {
 
 using tin::core::Point;
 using tin::core::Tin;
+using tintest::planeArea;
+using tintest::volume;
 
 // Two triangles per cell (of the given size) of an n x m grid whose cells
 // pass `keep`, with elevations z(x, y).
@@ -28,23 +31,6 @@ inline Tin gridTin(
         }
     }
     return tin;
-}
-
-inline double planeArea(const Tin& tin)
-{
-    double a = 0;
-    for (const auto& t : tin.allTriangles()) a += t->area();
-    return a;
-}
-
-// Volume under the surface above elevation 0.
-inline double volume(const Tin& tin)
-{
-    double v = 0;
-    for (const auto& t : tin.allTriangles()) {
-        v += t->area() * (t->point(0)->elevation() + t->point(1)->elevation() + t->point(2)->elevation()) / 3;
-    }
-    return v;
 }
 
 inline bool sameSurfaceAt(const Tin& a, const Tin& b, double x, double y, double tol)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TinCheck.h"
+
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -15,6 +17,7 @@
 using namespace tin::core;
 using tin::util::TinModifier;
 using namespace tinedit;
+using tintest::isConsistent;
 
 namespace {
 
@@ -60,6 +63,7 @@ TEST(TinDivide, CentroidSplitsInThreeKeepingOrientation)
     Square s;
     auto p = pt(2.0 / 3, 2.0 / 3, 1);
     TinModifier::divideTriangle(&s.tin, s.t1, p);
+    EXPECT_TRUE(isConsistent(s.tin));
     EXPECT_EQ(s.tin.allTriangles().size(), 4u);
     EXPECT_FALSE(s.tin.containsTriangle(s.t1));
     EXPECT_EQ(s.tin.findTriangleFromPoint(p).size(), 3u);
@@ -73,6 +77,8 @@ TEST(TinDivide, EdgeSplits)
         Square s; // inner edge b-d: both triangles give way to four
         auto p = pt(1, 1, 2);
         TinModifier::divideTriangle(&s.tin, s.t1, p);
+        // An edge split fixes the corner order: half of its triangles turn clockwise.
+        EXPECT_TRUE(isConsistent(s.tin, tintest::Orientation::Any));
         EXPECT_EQ(s.tin.allTriangles().size(), 4u);
         EXPECT_TRUE(allHold(s.tin, p));
         EXPECT_NEAR(planeArea(s.tin), 4, 1e-12);
@@ -81,6 +87,8 @@ TEST(TinDivide, EdgeSplits)
         Square s; // border edge a-b: one triangle gives way to two
         auto p = pt(1, 0, 1);
         TinModifier::divideTriangle(&s.tin, s.t1, p);
+        // An edge split fixes the corner order: half of its triangles turn clockwise.
+        EXPECT_TRUE(isConsistent(s.tin, tintest::Orientation::Any));
         EXPECT_EQ(s.tin.allTriangles().size(), 3u);
         EXPECT_TRUE(s.tin.containsTriangle(s.t2));
         EXPECT_NEAR(planeArea(s.tin), 4, 1e-12);
@@ -98,6 +106,7 @@ TEST(TinDivide, EdgeToleranceInBarycentricUnits)
         Tin unit;
         auto u = unit.addTriangle(pt(0, 0), pt(1, 0), pt(0, 1));
         TinModifier::divideTriangle(&unit, u, pt(c.t, 0.4));
+        EXPECT_TRUE(isConsistent(unit, tintest::Orientation::Any));
         EXPECT_EQ(unit.allTriangles().size(), c.triangles) << c.t;
     }
 }
@@ -106,6 +115,7 @@ TEST(TinDivide, PointAtACornerKeepsTheTriangle)
 {
     Square s;
     TinModifier::divideTriangle(&s.tin, s.t1, s.a);
+    EXPECT_TRUE(isConsistent(s.tin));
     EXPECT_EQ(s.tin.allTriangles().size(), 2u);
     EXPECT_NEAR(planeArea(s.tin), 4, 1e-12);
 }
@@ -131,6 +141,7 @@ TEST(TinDivideAndNeighbors, ChangesOnlyThePatch)
     ASSERT_TRUE(target);
     auto p = pt(3.7, 3.3, 9);
     TinModifier::divideTriangleAndNeighbors(&tin, target, p);
+    EXPECT_TRUE(isConsistent(tin));
     EXPECT_NEAR(planeArea(tin), a0, 1e-9);
     EXPECT_FALSE(tin.findTriangleFromPoint(p).empty());
     std::size_t kept = 0;
@@ -157,6 +168,7 @@ TEST(TinDivideAndNeighbors, FailureLeavesTheTinAsItWas)
     const std::set<Triangle*> before = triangleSet(tin);
     EXPECT_ANY_THROW(TinModifier::divideTriangleAndNeighbors(&tin, t1, pt(0.5, 0.5)));
     EXPECT_EQ(triangleSet(tin), before);
+    EXPECT_TRUE(isConsistent(tin, tintest::Orientation::Any));
     EXPECT_EQ(tin.findTriangleFromEdge(t1->edge(0)).size(), 2u);
     EXPECT_EQ(tin.findTriangleFromPoint(a).size(), 2u);
 }
@@ -166,6 +178,7 @@ TEST(TinClip, KeepsTrianglesInsideThePolygon)
     Square s;
     const Polygon exact{Point2D(0, 0), Point2D(2, 0), Point2D(0, 2)};
     Tin one = TinModifier::clipByPolygon(s.tin, exact);
+    EXPECT_TRUE(isConsistent(one));
     ASSERT_EQ(one.allTriangles().size(), 1u);
     EXPECT_TRUE(one.containsTriangle(s.t1));
     const Polygon crossing{Point2D(0, 0), Point2D(1.5, 0), Point2D(1.5, 2), Point2D(0, 2)};
@@ -179,6 +192,7 @@ TEST(TinLeastCoverage, TrianglesTouchingTheSmallTin)
     Tin small;
     small.addTriangle(Point(1, 1, 0), Point(2, 1, 0), Point(2, 2, 0));
     Tin cover = TinModifier::leastCoverage(big, small);
+    EXPECT_TRUE(isConsistent(cover));
     EXPECT_EQ(cover.containerType(), ContainerType::STRtree);
     // Every triangle of the grid with a corner on the small triangle.
     std::size_t expected = 0;

@@ -8,7 +8,7 @@
 
 #include "tin/core/Polygon.h"
 #include "tin/core/Tin.h"
-#include "tin/core/TinOutline.h"
+#include "core/TinOutline.h"
 
 using namespace tin::core;
 

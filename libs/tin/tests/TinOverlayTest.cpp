@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "OverlayTestSupport.h"
+#include <geos/util/TopologyException.h>
+#include <meshworker/TriangleProcessError.h>
+
+#include "TinCheck.h"
 #include "tin/core/MagnitudeRelationException.h"
-#include "tin/util/OverlayRegions.h"
+#include "tin/util/AssertError.h"
+#include "util/OverlayRegions.h"
 #include "tin/util/TinModifier.h"
-#include "tin/util/TinOverlay.h"
+#include "util/TinOverlay.h"
 
 using namespace tin::core;
 using namespace tin::util;
@@ -18,12 +23,8 @@ namespace {
 
 double wave(double x, double y) { return 3 + std::sin(0.7 * x) + 0.5 * std::cos(0.9 * y); }
 
-double area(const Tin& tin)
-{
-    double a = 0;
-    for (const auto& t : tin.allTriangles()) a += t->area();
-    return a;
-}
+using tintest::isConsistent;
+using tintest::planeArea;
 
 // Random elevations on a grid; the same seed gives the same surface.
 Tin randomGrid(int n, unsigned seed)
@@ -95,13 +96,17 @@ TEST(TinOverlayTest, AddAndSubSplitTheVolumes)
         Tin b = randomGrid(5, seed + 100);
         bool okAdd = false, okSub = false;
         Tin added = TinModifier::add(a, b, &okAdd);
+        EXPECT_TRUE(isConsistent(added));
         Tin subbed = TinModifier::sub(a, b, &okSub);
+        EXPECT_TRUE(isConsistent(subbed));
         ASSERT_TRUE(okAdd);
         ASSERT_TRUE(okSub);
+        EXPECT_TRUE(isConsistent(added));
+        EXPECT_TRUE(isConsistent(subbed));
         const double expected = tinVolume(a) + tinVolume(b);
         EXPECT_NEAR(tinVolume(added) + tinVolume(subbed), expected, 1e-9 * std::abs(expected) + 1e-9) << seed;
-        EXPECT_NEAR(area(added), 100, 1e-9);
-        EXPECT_NEAR(area(subbed), 100, 1e-9);
+        EXPECT_NEAR(planeArea(added), 100, 1e-9);
+        EXPECT_NEAR(planeArea(subbed), 100, 1e-9);
         // The higher surface never lies below either input.
         for (double x : {0.3, 2.7, 5.1, 8.9}) {
             for (double y : {0.4, 4.4, 9.6}) {
@@ -123,16 +128,20 @@ TEST(TinOverlayTest, PartialOverlapVolumesMatchCutAndFill)
     Tin b = grid(3.2, -1.7, 12.2, 7.3, 6, [](double x, double y) { return std::sin(x) * std::cos(0.5 * y); });
     bool okAdd = false, okSub = false;
     Tin added = TinModifier::add(a, b, &okAdd);
+    EXPECT_TRUE(isConsistent(added));
     Tin subbed = TinModifier::sub(a, b, &okSub);
+    EXPECT_TRUE(isConsistent(subbed));
     Differences d = differences(a, b);
     ASSERT_TRUE(okAdd && okSub && d.ok);
+    EXPECT_TRUE(isConsistent(added));
+    EXPECT_TRUE(isConsistent(subbed));
     EXPECT_GT(d.above, 0);
     EXPECT_LT(d.below, 0);
     // Outside the common ground both results are the first TIN.
     const double expected = 2 * tinVolume(a) + d.above + d.below;
     EXPECT_NEAR(tinVolume(added) + tinVolume(subbed), expected, 1e-9 * std::abs(expected));
     EXPECT_NEAR(tinVolume(added) - tinVolume(a), d.above, 1e-9 * std::abs(tinVolume(a)));
-    EXPECT_NEAR(area(added), 100, 1e-9);
+    EXPECT_NEAR(planeArea(added), 100, 1e-9);
 }
 
 TEST(TinOverlayTest, SurveyCoordinatesNearlyParallelSurfaces)
@@ -156,11 +165,15 @@ TEST(TinOverlayTest, SurveyCoordinatesNearlyParallelSurfaces)
     });
     bool okAdd = false, okSub = false;
     Tin added = TinModifier::add(a, b, &okAdd);
+    EXPECT_TRUE(isConsistent(added));
     Tin subbed = TinModifier::sub(a, b, &okSub);
+    EXPECT_TRUE(isConsistent(subbed));
     Differences d = differences(a, b);
     ASSERT_TRUE(okAdd && okSub && d.ok);
-    EXPECT_NEAR(area(added), 100, 1e-6);
-    EXPECT_NEAR(area(subbed), 100, 1e-6);
+    EXPECT_TRUE(isConsistent(added));
+    EXPECT_TRUE(isConsistent(subbed));
+    EXPECT_NEAR(planeArea(added), 100, 1e-6);
+    EXPECT_NEAR(planeArea(subbed), 100, 1e-6);
     const double expected = 2 * tinVolume(a) + d.above + d.below;
     EXPECT_NEAR(tinVolume(added) + tinVolume(subbed), expected, 1e-6);
 }
@@ -221,11 +234,15 @@ TEST(TinOverlayTest, IrregularTinsWithHoles)
         Tin b = irregularGrid(gen, bx, by, 7, nb, turn, seed % 3);
         bool okAdd = false, okSub = false;
         Tin added = TinModifier::add(a, b, &okAdd);
+        EXPECT_TRUE(isConsistent(added));
         Tin subbed = TinModifier::sub(a, b, &okSub);
+        EXPECT_TRUE(isConsistent(subbed));
         Differences d = differences(a, b);
         ASSERT_TRUE(okAdd && okSub && d.ok) << seed;
-        EXPECT_NEAR(area(added), area(a), 1e-9 * area(a)) << seed;
-        EXPECT_NEAR(area(subbed), area(a), 1e-9 * area(a)) << seed;
+        EXPECT_TRUE(isConsistent(added)) << seed;
+        EXPECT_TRUE(isConsistent(subbed)) << seed;
+        EXPECT_NEAR(planeArea(added), planeArea(a), 1e-9 * planeArea(a)) << seed;
+        EXPECT_NEAR(planeArea(subbed), planeArea(a), 1e-9 * planeArea(a)) << seed;
         const double expected = 2 * tinVolume(a) + d.above + d.below;
         EXPECT_NEAR(tinVolume(added) + tinVolume(subbed), expected, 1e-7 * (1 + std::abs(expected))) << seed;
     }
@@ -238,9 +255,11 @@ TEST(TinOverlayTest, AddingBelowGivesBackTheFirstSurface)
     bool ok = false;
     Tin taken, addedT, removedT;
     Tin result = TinModifier::add(a, b, &ok, &taken, &addedT, &removedT);
+    EXPECT_TRUE(isConsistent(result));
     ASSERT_TRUE(ok);
+    EXPECT_TRUE(isConsistent(result));
     EXPECT_NEAR(tinVolume(result), tinVolume(a), 1e-9 * tinVolume(a));
-    EXPECT_NEAR(area(result), 100, 1e-9);
+    EXPECT_NEAR(planeArea(result), 100, 1e-9);
     EXPECT_TRUE(taken.empty());
     // Re-created triangles on the same corners count as neither added nor removed.
     EXPECT_TRUE(addedT.empty());
@@ -258,20 +277,28 @@ TEST(TinOverlayTest, AddRaisesOnlyTheOverlap)
     bool ok = false;
     Tin taken, addedT, removedT;
     Tin result = TinModifier::add(a, b, &ok, &taken, &addedT, &removedT);
+    EXPECT_TRUE(isConsistent(result));
     ASSERT_TRUE(ok);
+    EXPECT_TRUE(isConsistent(result));
+    EXPECT_TRUE(isConsistent(taken));
+    EXPECT_TRUE(isConsistent(addedT));
+    EXPECT_TRUE(isConsistent(removedT));
     EXPECT_NEAR(tinVolume(result), 16, 1e-9);
-    EXPECT_NEAR(area(taken), 16, 1e-9);
-    EXPECT_NEAR(area(addedT), area(removedT), 1e-9);
-    EXPECT_GT(area(addedT), 16 - 1e-9);
+    EXPECT_NEAR(planeArea(taken), 16, 1e-9);
+    EXPECT_NEAR(planeArea(addedT), planeArea(removedT), 1e-9);
+    EXPECT_GT(planeArea(addedT), 16 - 1e-9);
     for (const auto& t : taken.allTriangles()) EXPECT_TRUE(result.containsTriangle(t));
 
     // Limited to a polygon that misses the raised part: nothing changes.
     Tin far = grid(8, 8, 9, 9, 1, [](double, double) { return 0.0; });
     Tin unchanged = TinModifier::add(a, b, far.geosPolygons(), &ok);
+    EXPECT_TRUE(isConsistent(unchanged));
     ASSERT_TRUE(ok);
     EXPECT_NEAR(tinVolume(unchanged), 0, 1e-12);
     Tin limited = TinModifier::add(a, b, b.geosPolygons(), &ok);
+    EXPECT_TRUE(isConsistent(limited));
     ASSERT_TRUE(ok);
+    EXPECT_TRUE(isConsistent(limited));
     EXPECT_NEAR(tinVolume(limited), 16, 1e-9);
 }
 
@@ -281,11 +308,15 @@ TEST(TinOverlayTest, OverwriteKeepsOnlyCommonGround)
     Tin square = grid(2, 3, 6, 8, 2, [](double, double) { return 0.0; });
     bool ok = false;
     Tin cut = TinModifier::overwrite_deleteLonelyRegions(square, terrain, &ok);
+    EXPECT_TRUE(isConsistent(cut));
     ASSERT_TRUE(ok);
-    EXPECT_NEAR(area(cut), 20, 1e-9);
+    EXPECT_TRUE(isConsistent(cut));
+    EXPECT_NEAR(planeArea(cut), 20, 1e-9);
     Tin plain = TinModifier::overwrite(square, terrain, &ok);
+    EXPECT_TRUE(isConsistent(plain));
     ASSERT_TRUE(ok);
-    EXPECT_NEAR(area(plain), 20, 1e-9);
+    EXPECT_TRUE(isConsistent(plain));
+    EXPECT_NEAR(planeArea(plain), 20, 1e-9);
     EXPECT_NEAR(tinVolume(plain), tinVolume(cut), 1e-9);
     double z = 0, zt = 0;
     ASSERT_TRUE(cut.interpolatedElevation(Point2D(4.1, 5.3), &z));
@@ -300,8 +331,10 @@ TEST(TinOverlayTest, OverwriteWithASecondTinInsideTheFirst)
     bool ok = false;
     Tin taken;
     Tin result = TinModifier::overwrite(big, small, &ok, &taken);
+    EXPECT_TRUE(isConsistent(result));
     ASSERT_TRUE(ok);
-    EXPECT_NEAR(area(result), 4, 1e-9);
+    EXPECT_TRUE(isConsistent(result));
+    EXPECT_NEAR(planeArea(result), 4, 1e-9);
     EXPECT_NEAR(tinVolume(result), 4, 1e-9);
     EXPECT_EQ(taken.allTriangles(), result.allTriangles());
 }
@@ -312,10 +345,13 @@ TEST(TinOverlayTest, NoSharedGround)
     Tin b = grid(20, 20, 30, 30, 3, wave);
     bool ok = false;
     Tin added = TinModifier::add(a, b, &ok);
+    EXPECT_TRUE(isConsistent(added));
     EXPECT_TRUE(ok);
+    EXPECT_TRUE(isConsistent(added));
     EXPECT_EQ(added.allTriangles(), a.allTriangles());
     ok = false;
     Tin subbed = TinModifier::sub(a, b, &ok);
+    EXPECT_TRUE(isConsistent(subbed));
     EXPECT_TRUE(ok);
     EXPECT_EQ(subbed.allTriangles(), a.allTriangles());
     ok = false;
@@ -350,17 +386,14 @@ TEST(TinOverlayTest, DegenerateInputFailsWithoutException)
     EXPECT_EQ(d.below, 99);
 }
 
-TEST(TinOverlayTest, LookupAndGeometryErrorsFailWithoutException)
+TEST(TinOverlayTest, TriangulationAndTopologyFailuresAreReported)
 {
     Tin a = grid(0, 0, 10, 10, 3, wave);
     Tin b = grid(2, 2, 8, 8, 2, wave);
     const std::vector<RegionSelector> throwing = {
-        [](RegionList*, const Tin&, const Tin&) {
-            throw common::exception::MagnitudeRelationException("<", 1e-9, 2e-9);
-        },
-        [](RegionList*, const Tin&, const Tin&) {
-            throw common::exception::RuntimeException("GEOS contains failed: TopologyException");
-        },
+        [](RegionList*, const Tin&, const Tin&) { throw meshworker::TriangleProcessError("engine failed"); },
+        [](RegionList*, const Tin&, const Tin&) { throw GeosTopologyError("GEOS contains failed: side location"); },
+        [](RegionList*, const Tin&, const Tin&) { throw geos::util::TopologyException("side location conflict"); },
     };
     for (const RegionSelector& selector : throwing) {
         bool ok = true;
@@ -374,6 +407,28 @@ TEST(TinOverlayTest, LookupAndGeometryErrorsFailWithoutException)
     }
 }
 
+TEST(TinOverlayTest, InternalErrorsReachTheCaller)
+{
+    Tin a = grid(0, 0, 10, 10, 3, wave);
+    Tin b = grid(2, 2, 8, 8, 2, wave);
+    // Broken internal checks, ambiguous lookups and violated preconditions
+    // are not failed overlays: they pass, and the flag is not written.
+    const std::vector<RegionSelector> throwing = {
+        [](RegionList*, const Tin&, const Tin&) { throw AssertError("broken check"); },
+        [](RegionList*, const Tin&, const Tin&) {
+            throw common::exception::MagnitudeRelationException("<", 1e-9, 2e-9);
+        },
+        [](RegionList*, const Tin&, const Tin&) { throw common::exception::RuntimeException("precondition"); },
+    };
+    for (const RegionSelector& selector : throwing) {
+        bool ok = true;
+        EXPECT_ANY_THROW(overlayTins(a, b, selector, lessOrEqual, true, &ok, nullptr, nullptr, nullptr));
+        EXPECT_TRUE(ok);
+    }
+    bool ok = true;
+    EXPECT_THROW(overlayTins(a, b, throwing[0], lessOrEqual, true, &ok, nullptr, nullptr, nullptr), AssertError);
+}
+
 TEST(TinOverlayTest, EqualSurfacesTakeTheSecond)
 {
     Tin a = grid(0, 0, 4, 4, 2, [](double, double) { return 1.0; });
@@ -384,7 +439,8 @@ TEST(TinOverlayTest, EqualSurfacesTakeTheSecond)
         Tin taken;
         Tin result = (*op)(a, b, &ok, &taken, nullptr, nullptr);
         ASSERT_TRUE(ok);
-        EXPECT_NEAR(area(taken), 16, 1e-9);
+        EXPECT_TRUE(isConsistent(result));
+        EXPECT_NEAR(planeArea(taken), 16, 1e-9);
         EXPECT_NEAR(tinVolume(result), 16, 1e-9);
     }
 }

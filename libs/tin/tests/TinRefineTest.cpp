@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TinCheck.h"
+
 #include <cmath>
 #include <memory>
 #include <set>
@@ -11,6 +13,7 @@
 using namespace tin::core;
 using tin::util::TinModifier;
 using namespace tinedit;
+using tintest::isConsistent;
 
 namespace {
 
@@ -39,6 +42,7 @@ TEST(TinRefine, KeepsAreaAndVolumeAndSurface)
     for (const Case& c : {Case{"triangle", &triangle}, Case{"rectangle", &rectangle}, Case{"grid", &grid}}) {
         bool ok = false;
         const Tin fine = TinModifier::refine(*c.tin, &ok);
+        EXPECT_TRUE(isConsistent(fine));
         EXPECT_TRUE(ok) << c.name;
         EXPECT_GT(fine.allTriangles().size(), c.tin->allTriangles().size()) << c.name;
         EXPECT_NEAR(planeArea(fine), planeArea(*c.tin), 1e-9 * planeArea(*c.tin)) << c.name;
@@ -60,6 +64,7 @@ TEST(TinRefine, NoNewPointOnTheOuterBoundary)
     tin.addTriangle(Point(0, 0, 0), Point(10, 0, 0), Point(0, 8, 4));
     bool ok = false;
     Tin fine = TinModifier::refine(tin, &ok);
+    EXPECT_TRUE(isConsistent(fine));
     EXPECT_GT(fine.allTriangles().size(), 4u);
     for (const auto& t : fine.allTriangles()) {
         for (int i = 0; i < 3; ++i) {
@@ -81,6 +86,7 @@ TEST(TinRefine, SmallTrianglesStayWithTheirPoints)
     }
     bool ok = false;
     Tin fine = TinModifier::refine(tin, &ok);
+    EXPECT_TRUE(isConsistent(fine));
     EXPECT_TRUE(ok);
     EXPECT_EQ(fine.allTriangles().size(), tin.allTriangles().size());
     std::set<Point*> after;
@@ -103,6 +109,7 @@ TEST(TinRefine, VoidIsMeshed)
         3, 3, [](double, double) { return 1; }, [](int i, int j) { return !(i == 1 && j == 1); });
     bool ok = false;
     Tin fine = TinModifier::refine(tin, &ok);
+    EXPECT_TRUE(isConsistent(fine));
     EXPECT_NEAR(planeArea(fine), 9, 1e-9);
 }
 

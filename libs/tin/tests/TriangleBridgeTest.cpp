@@ -6,7 +6,7 @@
 #include "tin/core/PointSet.h"
 #include "tin/core/Tin.h"
 #include "tin/util/PointSetModifier.h"
-#include "tin/util/TriangleBridge.h"
+#include "util/TriangleBridge.h"
 
 using namespace tin::core;
 using namespace tin::util;

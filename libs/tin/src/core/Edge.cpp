@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <utility>
+
+#include "core/FlatMap.h"
 
 namespace tin {
 namespace core {
@@ -12,7 +15,21 @@ namespace {
 // Expired entries are swept after this many new entries at least, and after
 // as many new entries as were live at the last sweep.
 const std::size_t MIN_SWEEP_INTERVAL = 50000;
+
+using Key = std::pair<const Point*, const Point*>;
+
+struct KeyHash {
+    std::size_t operator()(const Key& k) const;
+};
+
+Key keyOf(const Point* a, const Point* b) { return std::less<const Point*>()(a, b) ? Key(a, b) : Key(b, a); }
 } // namespace
+
+struct EdgeFactory::Impl {
+    FlatMap<Key, std::weak_ptr<Edge>, KeyHash> edges;
+    std::size_t insertsSinceSweep = 0;
+    std::size_t sweepInterval = MIN_SWEEP_INTERVAL;
+};
 
 Edge::Edge(const std::shared_ptr<Point>& a, const std::shared_ptr<Point>& b) : Edge(a, b, -1) {}
 
@@ -41,7 +58,7 @@ const geos::geom::LineString* Edge::geosLineString() const
     return m_geos.get();
 }
 
-std::size_t EdgeFactory::KeyHash::operator()(const Key& k) const
+std::size_t KeyHash::operator()(const Key& k) const
 {
     // Two multiply-xorshift rounds over the addresses.
     std::uint64_t h = reinterpret_cast<std::uintptr_t>(k.first) * 0x9E3779B97F4A7C15ull;
@@ -52,9 +69,15 @@ std::size_t EdgeFactory::KeyHash::operator()(const Key& k) const
     return static_cast<std::size_t>(h);
 }
 
-void EdgeFactory::reserve(std::size_t additional) { m_edges.reserve(m_edges.size() + additional); }
+void EdgeFactory::reserve(std::size_t additional) { m_impl->edges.reserve(m_impl->edges.size() + additional); }
 
-EdgeFactory::EdgeFactory() : m_insertsSinceSweep(0), m_sweepInterval(MIN_SWEEP_INTERVAL) {}
+void EdgeFactory::prefetch(const Point* a, const Point* b) const { m_impl->edges.prefetch(keyOf(a, b)); }
+
+std::size_t EdgeFactory::registeredCount() const { return m_impl->edges.size(); }
+
+EdgeFactory::EdgeFactory() : m_impl(new Impl) {}
+
+EdgeFactory::~EdgeFactory() = default;
 
 EdgeFactory& EdgeFactory::instance()
 {
@@ -68,22 +91,23 @@ std::shared_ptr<Edge> EdgeFactory::factory(const std::shared_ptr<Point>& a, cons
     const std::shared_ptr<Point>& lo = aLower ? a : b;
     const std::shared_ptr<Point>& hi = aLower ? b : a;
     Key key(lo.get(), hi.get());
-    auto slot = m_edges.tryEmplace(key);
+    auto slot = m_impl->edges.tryEmplace(key);
     std::weak_ptr<Edge>& entry = slot.first->second;
     if (!slot.second) {
         if (std::shared_ptr<Edge> live = entry.lock()) return live;
     }
-    std::shared_ptr<Edge> edge(new Edge(lo, hi));
+    std::shared_ptr<Edge> edge = std::make_shared<Edge>(lo, hi);
     entry = edge;
-    if (slot.second && ++m_insertsSinceSweep >= m_sweepInterval) sweepExpired();
+    if (slot.second && ++m_impl->insertsSinceSweep >= m_impl->sweepInterval) sweepExpired();
     return edge;
 }
 
 void EdgeFactory::sweepExpired()
 {
-    m_edges.eraseIf([](const std::pair<Key, std::weak_ptr<Edge>>& e) { return e.second.expired(); });
-    m_insertsSinceSweep = 0;
-    m_sweepInterval = std::max(MIN_SWEEP_INTERVAL, m_edges.size());
+    Impl& d = *m_impl;
+    d.edges.eraseIf([](const std::pair<Key, std::weak_ptr<Edge>>& e) { return e.second.expired(); });
+    d.insertsSinceSweep = 0;
+    d.sweepInterval = std::max(MIN_SWEEP_INTERVAL, d.edges.size());
 }
 
 } // namespace core

@@ -5,6 +5,7 @@
 #include <geos/geom/Coordinate.h>
 #include <geos/geom/CoordinateSequenceFactory.h>
 #include <geos/geom/prep/PreparedGeometryFactory.h>
+#include <geos/util/TopologyException.h>
 
 #include "common/exception/RuntimeException.h"
 
@@ -23,6 +24,7 @@ void throwGeosError(const char* operation, const std::exception& e)
     std::string text = std::string("GEOS ") + operation + " failed";
     const std::string what = e.what();
     if (!what.empty()) text += ": " + what;
+    if (dynamic_cast<const geos::util::TopologyException*>(&e)) throw GeosTopologyError(text);
     throw common::exception::RuntimeException(text);
 }
 

@@ -1,9 +1,14 @@
 #include "tin/core/Tin.h"
 
 #include <algorithm>
+#include <exception>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 
-#include "TinImpl.h"
+#include "core/TinImpl.h"
 #include "tin/core/PointFactory.h"
 
 namespace tin {
@@ -56,7 +61,122 @@ TriangleList lookup(const Map& map, const Key& key)
     return it == map.end() ? TriangleList() : asList(it->second);
 }
 
+// For each side (3 * t + i) of the triples, the first side of an earlier
+// triple on the same two indexes, or -1. Sides are bucketed by their lower
+// index and matched on the higher one within the bucket.
+std::vector<int> earlierSides(const int* corners, std::size_t count, std::size_t pointCount)
+{
+    const std::size_t sides = 3 * count;
+    std::vector<int> start(pointCount + 1, 0);
+    auto low = [corners](std::size_t s) {
+        const std::size_t t = s / 3, i = s % 3;
+        return std::min(corners[3 * t + (i + 1) % 3], corners[3 * t + (i + 2) % 3]);
+    };
+    auto high = [corners](std::size_t s) {
+        const std::size_t t = s / 3, i = s % 3;
+        return std::max(corners[3 * t + (i + 1) % 3], corners[3 * t + (i + 2) % 3]);
+    };
+    for (std::size_t s = 0; s < sides; ++s) ++start[static_cast<std::size_t>(low(s)) + 1];
+    for (std::size_t k = 0; k < pointCount; ++k) start[k + 1] += start[k];
+    // Bucket entries: the higher index and the side, in side order.
+    std::vector<std::pair<int, int>> bucket(sides);
+    {
+        std::vector<int> fill(start.begin(), start.end() - 1);
+        for (std::size_t s = 0; s < sides; ++s) {
+            bucket[static_cast<std::size_t>(fill[static_cast<std::size_t>(low(s))]++)] = {high(s), static_cast<int>(s)};
+        }
+    }
+    std::vector<int> earlier(sides, -1);
+    for (std::size_t k = 0; k < pointCount; ++k) {
+        auto first = bucket.begin() + start[k];
+        auto last = bucket.begin() + start[k + 1];
+        // Sorting by (higher index, side) puts the earliest side of a pair first.
+        if (last - first > 1) std::sort(first, last);
+        for (auto it = first; it != last; ++it) {
+            if (it != first && std::prev(it)->first == it->first) {
+                const int previous = std::prev(it)->second;
+                const int root = earlier[static_cast<std::size_t>(previous)];
+                earlier[static_cast<std::size_t>(it->second)] = root >= 0 ? root : previous;
+            }
+        }
+    }
+    return earlier;
+}
+
+// Runs the fillers, the large ones on threads of their own; a filler that
+// gets no thread runs here. The first failure is rethrown.
+void runFillers(const std::vector<std::function<void()>>& fillers, bool parallel)
+{
+    if (!parallel) {
+        for (const auto& f : fillers) f();
+        return;
+    }
+    std::vector<std::exception_ptr> failure(fillers.size());
+    auto guarded = [&failure, &fillers](std::size_t k) {
+        try {
+            fillers[k]();
+        } catch (...) {
+            failure[k] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    std::vector<std::size_t> here;
+    for (std::size_t k = 0; k + 1 < fillers.size(); ++k) {
+        try {
+            threads.emplace_back(guarded, k);
+        } catch (const std::system_error&) {
+            here.push_back(k);
+        }
+    }
+    for (std::size_t k : here) guarded(k);
+    if (!fillers.empty()) guarded(fillers.size() - 1);
+    for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& f : failure) {
+        if (f) std::rethrow_exception(f);
+    }
+}
+
+// Batches at least this large fill the three tables on separate threads.
+const std::size_t PARALLEL_BATCH = 20000;
+
 } // namespace
+
+// The new triangles entered in order into the triangle set, the per-edge and
+// the per-point tables, as addTriangle does. Each table takes them in the
+// same order, so a large batch fills the three at once with the same result.
+// None of the triangles may be held yet.
+void Tin::Impl::addNew(const std::vector<TrianglePtr>& made)
+{
+    std::size_t count = 0;
+    for (const TrianglePtr& t : made) count += t ? 1 : 0;
+    triangles.reserve(triangles.size() + count);
+    edgeTriangles.reserve(edgeTriangles.size() + count * 3 / 2 + 3);
+    auto fillSet = [&] {
+        for (const TrianglePtr& t : made) {
+            if (t) triangles.insert(t);
+        }
+    };
+    auto fillEdges = [&] {
+        for (const TrianglePtr& t : made) {
+            if (!t) continue;
+            for (int i = 0; i < 3; ++i) edgeTriangles.prefetch(t->edge(i).get());
+            for (int i = 0; i < 3; ++i) edgeTriangles[t->edge(i).get()].push_back(t);
+        }
+    };
+    auto fillPoints = [&] {
+        for (const TrianglePtr& t : made) {
+            if (!t) continue;
+            for (int i = 0; i < 3; ++i) append(pointTriangles, t->point(i).get(), t, 6);
+        }
+    };
+    runFillers({fillSet, fillEdges, fillPoints}, count >= PARALLEL_BATCH);
+    if (container) {
+        for (const TrianglePtr& t : made) {
+            if (t) container->add(t);
+        }
+    }
+    edited();
+}
 
 SpatialIndexContainerT<Triangle>& Tin::Impl::ensureContainer()
 {
@@ -178,6 +298,157 @@ void Tin::addTriangle(const std::shared_ptr<Triangle>& t)
     for (int i = 0; i < 3; ++i) append(d.edgeTriangles, t->edge(i).get(), t, 2);
     for (int i = 0; i < 3; ++i) append(d.pointTriangles, t->point(i).get(), t, 6);
     d.edited();
+}
+
+std::size_t Tin::addTriangles(const std::vector<std::shared_ptr<Point>>& points, const int* corners, std::size_t count,
+                              const int* neighbors)
+{
+    const std::size_t pointCount = points.size();
+    for (std::size_t k = 0; k < 3 * count; ++k) {
+        if (corners[k] < 0 || static_cast<std::size_t>(corners[k]) >= pointCount) {
+            throw common::exception::RuntimeException("Corner index " + std::to_string(corners[k]) + " outside the " +
+                                                      std::to_string(pointCount) + " points");
+        }
+    }
+    auto repeatsCorner = [&points](const int* tri) {
+        return points[tri[0]] == points[tri[1]] || points[tri[1]] == points[tri[2]] ||
+               points[tri[2]] == points[tri[0]] || !points[tri[0]] || !points[tri[1]] || !points[tri[2]];
+    };
+    Impl& d = *m_impl;
+    // Each corner's triangle list gets room for its new triangles at once.
+    {
+        std::vector<int> uses(pointCount, 0);
+        for (std::size_t t = 0; t < count; ++t) {
+            const int* tri = corners + 3 * t;
+            if (repeatsCorner(tri)) continue;
+            for (int k = 0; k < 3; ++k) ++uses[static_cast<std::size_t>(tri[k])];
+        }
+        d.pointTriangles.reserve(d.pointTriangles.size() + pointCount);
+        for (std::size_t i = 0; i < pointCount; ++i) {
+            if (uses[i] == 0) continue;
+            TriangleList& list = d.pointTriangles[points[i].get()];
+            list.reserve(list.size() + static_cast<std::size_t>(uses[i]));
+        }
+    }
+    // Each side's edge, as a position in the list of distinct edges: a
+    // side shared with an earlier triangle (across it by the given
+    // neighbours, or on the same two indexes) takes that triangle's edge, as
+    // the edge registry would return that same edge; the others come from
+    // the registry.
+    std::vector<int> earlier;
+    if (!neighbors) earlier = earlierSides(corners, count, pointCount);
+    const std::size_t sides = 3 * count;
+    std::vector<int> sideEdge(sides, -1);
+    std::vector<char> skipped(count, 0);
+    std::vector<std::shared_ptr<Edge>> distinct;
+    distinct.reserve(sides / 2 + 3);
+    EdgeFactory& edges = EdgeFactory::instance();
+    edges.reserve(sides / 2 + 3);
+    auto sharedSide = [&](std::size_t t, int i) -> int {
+        if (!neighbors) {
+            const int e = earlier[3 * t + static_cast<std::size_t>(i)];
+            return e >= 0 && !skipped[static_cast<std::size_t>(e) / 3] ? sideEdge[static_cast<std::size_t>(e)] : -1;
+        }
+        const int other = neighbors[3 * t + static_cast<std::size_t>(i)];
+        if (other < 0 || static_cast<std::size_t>(other) >= t || skipped[static_cast<std::size_t>(other)]) return -1;
+        const int* tri = corners + 3 * t;
+        const int* near = corners + 3 * static_cast<std::size_t>(other);
+        const int a = tri[(i + 1) % 3], b = tri[(i + 2) % 3];
+        for (int j = 0; j < 3; ++j) {
+            const int u = near[(j + 1) % 3], v = near[(j + 2) % 3];
+            if ((u == a && v == b) || (u == b && v == a)) return sideEdge[3 * static_cast<std::size_t>(other) + j];
+        }
+        return -1;
+    };
+    auto point = [&](std::size_t t, int k) -> const std::shared_ptr<Point>& {
+        return points[static_cast<std::size_t>(corners[3 * t + static_cast<std::size_t>(k)])];
+    };
+    // The registry's table is far larger than the caches: the pairs of a
+    // triangle a few steps ahead that are not shared with an earlier one are
+    // asked for early.
+    const std::size_t ahead = 8;
+    auto mayShare = [&](std::size_t s) {
+        if (!neighbors) return earlier[s] >= 0;
+        return neighbors[s] >= 0 && static_cast<std::size_t>(neighbors[s]) < s / 3;
+    };
+    for (std::size_t t = 0; t < count; ++t) {
+        if (t + ahead < count) {
+            for (int i = 0; i < 3; ++i) {
+                if (mayShare(3 * (t + ahead) + static_cast<std::size_t>(i))) continue;
+                edges.prefetch(point(t + ahead, (i + 1) % 3).get(), point(t + ahead, (i + 2) % 3).get());
+            }
+        }
+        if (repeatsCorner(corners + 3 * t)) {
+            skipped[t] = 1;
+            continue;
+        }
+        for (int i = 0; i < 3; ++i) {
+            int e = sharedSide(t, i);
+            if (e < 0) {
+                e = static_cast<int>(distinct.size());
+                distinct.push_back(edges.factory(point(t, (i + 1) % 3), point(t, (i + 2) % 3)));
+            }
+            sideEdge[3 * t + static_cast<std::size_t>(i)] = e;
+        }
+    }
+    // The triangles themselves, a share of them per thread.
+    std::vector<TrianglePtr> made(count);
+    auto makeRange = [&](std::size_t from, std::size_t to) {
+        for (std::size_t t = from; t < to; ++t) {
+            if (skipped[t]) continue;
+            const int* e = sideEdge.data() + 3 * t;
+            made[t] = std::make_shared<Triangle>(point(t, 0), point(t, 1), point(t, 2), distinct[e[0]], distinct[e[1]],
+                                                 distinct[e[2]]);
+        }
+    };
+    const std::size_t shares = count >= PARALLEL_BATCH ? 3 : 1;
+    std::vector<std::function<void()>> makers;
+    for (std::size_t k = 0; k < shares; ++k) {
+        makers.push_back([&makeRange, k, shares, count] { makeRange(count * k / shares, count * (k + 1) / shares); });
+    }
+    runFillers(makers, shares > 1);
+    std::size_t added = 0;
+    for (char s : skipped) added += s ? 0 : 1;
+    d.addNew(made);
+    return added;
+}
+
+void Tin::addTriangles(const std::vector<std::shared_ptr<Triangle>>& triangles)
+{
+    Impl& d = *m_impl;
+    std::vector<TrianglePtr> fresh;
+    fresh.reserve(triangles.size());
+    {
+        std::unordered_set<const Triangle*> batch;
+        batch.reserve(triangles.size());
+        for (const TrianglePtr& t : triangles) {
+            if (t && !d.triangles.count(t) && batch.insert(t.get()).second) fresh.push_back(t);
+        }
+    }
+    d.addNew(fresh);
+}
+
+void Tin::addTriangles(const Tin& other)
+{
+    if (this == &other) return;
+    Impl& d = *m_impl;
+    const Impl& src = *other.m_impl;
+    if (d.triangles.empty()) {
+        d.triangles = src.triangles;
+        d.edgeTriangles = src.edgeTriangles;
+        d.pointTriangles = src.pointTriangles;
+        if (d.container) {
+            for (const TrianglePtr& t : d.triangles) d.container->add(t);
+        }
+        d.edited();
+        return;
+    }
+    std::vector<TrianglePtr> fresh;
+    fresh.reserve(src.triangles.size());
+    for (const TrianglePtr& t : src.triangles) {
+        if (!d.triangles.count(t)) fresh.push_back(t);
+    }
+    d.addNew(fresh);
 }
 
 void Tin::removeTriangle(const std::shared_ptr<Triangle>& t)

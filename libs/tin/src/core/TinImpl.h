@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "tin/core/FlatMap.h"
+#include "core/FlatMap.h"
 #include "tin/core/Tin.h"
 
 namespace tin {
@@ -97,6 +97,8 @@ struct Tin::Impl {
 
     SpatialIndexContainerT<Triangle>& ensureContainer();
     void ensureLocationMap();
+    // Enters triangles the network does not hold yet; null entries are skipped.
+    void addNew(const std::vector<TrianglePtr>& made);
     // Every edit: the box, location map and outline caches no longer hold.
     void edited();
 };

@@ -1,4 +1,4 @@
-#include "tin/core/TinOutline.h"
+#include "core/TinOutline.h"
 
 #include <algorithm>
 #include <numeric>
@@ -11,7 +11,7 @@
 #include <geos/geom/GeometryCollection.h>
 #include <geos/geom/Point.h>
 
-#include "TinImpl.h"
+#include "core/TinImpl.h"
 #include "tin/util/AssertError.h"
 
 namespace tin {

@@ -1,6 +1,6 @@
 #include <unordered_set>
 
-#include "TinImpl.h"
+#include "core/TinImpl.h"
 
 namespace tin {
 namespace core {

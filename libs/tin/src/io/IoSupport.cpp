@@ -5,12 +5,22 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <locale>
 #include <ostream>
 
 namespace tin {
 namespace io {
 namespace detail {
+
+std::vector<const core::Triangle*> walkOrder(const core::Tin& tin)
+{
+    std::vector<const core::Triangle*> order;
+    order.reserve(tin.allTriangles().size());
+    for (const std::shared_ptr<core::Triangle>& t : tin.allTriangles()) order.push_back(t.get());
+    std::sort(order.begin(), order.end(), std::less<const core::Triangle*>());
+    return order;
+}
 
 bool remainingBytes(std::istream& in, std::uint64_t* bytes)
 {

@@ -6,9 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "tin/core/Tin.h"
+
 namespace tin {
 namespace io {
 namespace detail {
+
+// The triangles of tin by increasing address, the order in which the writers
+// walk them: triangles made one after another lie side by side in memory,
+// and mostly so do their corners, where the hash order of the triangle set
+// jumps across the whole network at every step. The order also keeps a
+// written file's neighbours close together for its reader.
+std::vector<const core::Triangle*> walkOrder(const core::Tin& tin);
 
 // Bytes from the stream's position to its end; false when the stream cannot
 // seek. The position is kept.

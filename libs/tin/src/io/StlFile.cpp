@@ -12,6 +12,7 @@
 #include "IoSupport.h"
 #include "common/exception/InvalidFileFormatException.h"
 #include "common/io/IoUtil.h"
+#include "core/FlatMap.h"
 #include "tin/core/PointFactory.h"
 
 using common::exception::InvalidFileFormatException;
@@ -69,7 +70,7 @@ void writeAscii(const char* path, const Tin& tin)
     // allowed on every kind of file.
     detail::setNumberFormat(out, 10);
     out << StlTinExporter::ASCII_TITLE << '\n';
-    for (const std::shared_ptr<Triangle>& t : tin.allTriangles()) {
+    for (const Triangle* t : detail::walkOrder(tin)) {
         const Facet f = facetOf(*t);
         out << "facet normal " << f.normal.x << ' ' << f.normal.y << ' ' << f.normal.z << '\n' << "outer loop\n";
         for (const Vec3& p : f.p) out << "vertex " << p.x << ' ' << p.y << ' ' << p.z << '\n';
@@ -96,7 +97,7 @@ void writeBinary(const char* path, const Tin& tin)
     const std::size_t BLOCK = 4096;
     std::vector<char> buffer(BLOCK * FACET_BYTES);
     std::size_t filled = 0;
-    for (const std::shared_ptr<Triangle>& t : tin.allTriangles()) {
+    for (const Triangle* t : detail::walkOrder(tin)) {
         const Facet f = facetOf(*t);
         char* cursor = buffer.data() + filled * FACET_BYTES;
         putFloat(cursor, f.normal.x);
@@ -121,19 +122,43 @@ void writeBinary(const char* path, const Tin& tin)
 // Makes equal corners one shared point: the registry's point, or the first
 // point of this import with exactly its values and id. A file repeats each
 // corner once per facet; repeats of the very same values take the point
-// found for their first occurrence without asking the registry again.
+// found for their first occurrence without asking the registry again. The
+// facets are kept as index triples into the points and enter the TIN at once.
 class CornerSharer {
 public:
-    std::shared_ptr<Point> share(double x, double y, double z)
+    void share(double x, double y, double z)
     {
         const Key raw{plain(x), plain(y), plain(z), 0};
         auto known = m_read.find(raw);
-        if (known != m_read.end()) return known->second;
+        if (known != m_read.end()) {
+            m_corners.push_back(known->second - 1);
+            return;
+        }
         std::shared_ptr<Point> p = m_factory.factory(Point(x, y, z), false);
         const Key key{plain(p->x()), plain(p->y()), plain(p->elevation()), p->id()};
-        p = m_points.emplace(key, p).first->second;
-        m_read.emplace(raw, p);
-        return p;
+        auto slot = m_points.emplace(key, static_cast<int>(m_shared.size()) + 1);
+        if (slot.second) m_shared.push_back(p);
+        const int index = slot.first->second;
+        m_read.emplace(raw, index);
+        m_corners.push_back(index - 1);
+    }
+
+    // Room for that many more facets.
+    void reserve(std::size_t facets)
+    {
+        m_corners.reserve(m_corners.size() + 3 * facets);
+        // A closed network has about half as many corners as facets.
+        m_read.reserve(m_read.size() + facets / 2);
+        m_points.reserve(m_points.size() + facets / 2);
+        m_shared.reserve(m_shared.size() + facets / 2);
+    }
+
+    // The TIN of the facets shared so far.
+    Tin build() const
+    {
+        Tin tin;
+        tin.addTriangles(m_shared, m_corners.data(), m_corners.size() / 3);
+        return tin;
     }
 
 private:
@@ -145,20 +170,29 @@ private:
     struct KeyHash {
         std::size_t operator()(const Key& k) const
         {
-            unsigned char bytes[3 * sizeof(double) + sizeof(int)];
-            std::memcpy(bytes, &k.x, sizeof(double));
-            std::memcpy(bytes + 8, &k.y, sizeof(double));
-            std::memcpy(bytes + 16, &k.z, sizeof(double));
-            std::memcpy(bytes + 24, &k.id, sizeof(int));
-            return core::fnv1aFolded(bytes, sizeof(bytes));
+            std::uint64_t word[3];
+            std::memcpy(&word[0], &k.x, sizeof(double));
+            std::memcpy(&word[1], &k.y, sizeof(double));
+            std::memcpy(&word[2], &k.z, sizeof(double));
+            std::uint64_t h = static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.id));
+            for (std::uint64_t w : word) {
+                h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+                h ^= h >> 31;
+            }
+            return static_cast<std::size_t>(h);
         }
     };
     // -0 and +0 compare equal, so they must hash alike.
     static double plain(double v) { return v == 0 ? 0.0 : v; }
 
+    // Values are positions in m_shared plus one; 0 marks a free slot.
+    using IndexMap = core::FlatMap<Key, int, KeyHash, std::equal_to<Key>, core::VacantValue>;
+
     core::PointFactory& m_factory = core::PointFactory::instance();
-    std::unordered_map<Key, std::shared_ptr<Point>, KeyHash> m_points;
-    std::unordered_map<Key, std::shared_ptr<Point>, KeyHash> m_read;
+    std::vector<std::shared_ptr<Point>> m_shared;
+    std::vector<int> m_corners;
+    IndexMap m_points;
+    IndexMap m_read;
 };
 
 float getFloat(const char*& cursor)
@@ -181,8 +215,8 @@ Tin readBinary(const char* path)
         throw InvalidFileFormatException("Invalid file size", path);
     }
 
-    Tin tin;
     CornerSharer sharer;
+    sharer.reserve(count);
     const std::size_t BLOCK = 4096;
     std::vector<char> buffer(BLOCK * FACET_BYTES);
     std::uint64_t left = count;
@@ -200,15 +234,12 @@ Tin readBinary(const char* path)
                     throw InvalidFileFormatException("Invalid file format", path);
                 }
             }
-            std::shared_ptr<Point> p0 = sharer.share(v[0], v[1], v[2]);
-            std::shared_ptr<Point> p1 = sharer.share(v[3], v[4], v[5]);
-            std::shared_ptr<Point> p2 = sharer.share(v[6], v[7], v[8]);
-            tin.addTriangle(p0, p1, p2);
+            for (int c = 0; c < 3; ++c) sharer.share(v[3 * c], v[3 * c + 1], v[3 * c + 2]);
         }
         left -= n;
     }
     in.close();
-    return tin;
+    return sharer.build();
 }
 
 bool startsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
@@ -219,7 +250,6 @@ public:
 
     Tin read()
     {
-        Tin tin;
         CornerSharer sharer;
         std::string line;
         if (!next(&line) || !startsWith(line, "solid")) missing("solid");
@@ -234,19 +264,17 @@ public:
             }
             if (!startsWith(trimmed, "facet normal")) missing("facet normal");
             expect("outer loop");
-            std::shared_ptr<Point> p[3];
-            for (std::shared_ptr<Point>& corner : p) {
+            for (int c = 0; c < 3; ++c) {
                 double x = 0, y = 0, z = 0;
                 vertex(&x, &y, &z);
-                corner = sharer.share(x, y, z);
+                sharer.share(x, y, z);
             }
-            tin.addTriangle(p[0], p[1], p[2]);
             expect("endloop");
             expect("endfacet");
         }
         if (m_in.bad()) throw InvalidFileFormatException("Invalid file format", m_path);
         m_in.close();
-        return tin;
+        return sharer.build();
     }
 
 private:

@@ -12,7 +12,7 @@ void TextTinExporter::exportTin(const char* path, const core::Tin& tin, Mode mod
     std::ofstream out = common::io::IoUtil::openOutAscii(path);
     detail::setNumberFormat(out, m_precision);
     long long number = 1;
-    for (const std::shared_ptr<core::Triangle>& t : tin.allTriangles()) {
+    for (const core::Triangle* t : detail::walkOrder(tin)) {
         out << "Triangle " << number++ << '\n';
         for (int i = 0; i < 3; ++i) {
             const core::Point& p = *t->point(i);

@@ -9,6 +9,7 @@
 
 #include <Poco/BinaryReader.h>
 #include <Poco/BinaryWriter.h>
+#include <Poco/ByteOrder.h>
 
 #include "IoSupport.h"
 #include "common/exception/InvalidFileFormatException.h"
@@ -66,14 +67,15 @@ void writePadding(Poco::BinaryWriter* writer, unsigned long long size)
 std::vector<std::shared_ptr<Point>> numberCorners(const Tin& tin, std::vector<std::int32_t>* cornerIds)
 {
     const int UNSEEN = std::numeric_limits<int>::min();
-    for (const std::shared_ptr<Triangle>& t : tin.allTriangles()) {
+    const std::vector<const Triangle*> order = detail::walkOrder(tin);
+    for (const Triangle* t : order) {
         for (int i = 0; i < 3; ++i) t->point(i)->setId(UNSEEN);
     }
     std::vector<std::shared_ptr<Point>> points;
     points.reserve(tin.allTriangles().size() / 2 + 3);
     cornerIds->clear();
     cornerIds->reserve(3 * tin.allTriangles().size());
-    for (const std::shared_ptr<Triangle>& t : tin.allTriangles()) {
+    for (const Triangle* t : order) {
         for (int i = 0; i < 3; ++i) {
             const std::shared_ptr<Point>& p = t->point(i);
             if (p->id() == UNSEEN) {
@@ -103,6 +105,16 @@ void readHeader(Poco::BinaryReader* reader, TarHeaderBlock* header)
 {
     header->read(reader);
     if (header->isEndOfArchive()) throw InvalidFileFormatException("Missing entry in TIN archive");
+}
+
+// The byte order of this machine, as the reader names it.
+Poco::BinaryReader::StreamByteOrder nativeOrder()
+{
+#if defined(POCO_ARCH_BIG_ENDIAN)
+    return Poco::BinaryReader::BIG_ENDIAN_BYTE_ORDER;
+#else
+    return Poco::BinaryReader::LITTLE_ENDIAN_BYTE_ORDER;
+#endif
 }
 
 void skip(Poco::BinaryReader* reader, unsigned long long n)
@@ -201,20 +213,28 @@ Tin TinTinImporter::importTin(Poco::BinaryReader* reader) const
     readHeader(reader, &header);
     if (header.size() % 12 != 0) throw InvalidFileFormatException(TRIANGLES_ERROR);
     const unsigned long long count = header.size() / 12;
-    Tin tin;
-    for (unsigned long long i = 0; i < count; ++i) {
-        std::int32_t index[3];
-        *reader >> index[0] >> index[1] >> index[2];
+    std::vector<int> corners;
+    corners.reserve(3 * detail::reserveFor(reader->stream(), count, 12));
+    // The indexes come in blocks, in the reader's byte order.
+    const bool flip = reader->byteOrder() != nativeOrder();
+    const unsigned long long BLOCK = 1 << 16;
+    for (unsigned long long done = 0; done < count;) {
+        const std::size_t n = static_cast<std::size_t>(std::min(BLOCK, count - done));
+        const std::size_t at = corners.size();
+        corners.resize(at + 3 * n);
+        reader->readRaw(reinterpret_cast<char*>(corners.data() + at), static_cast<std::streamsize>(12 * n));
         if (reader->stream().fail()) throw InvalidFileFormatException(TRIANGLES_ERROR);
-        for (std::int32_t k : index) {
-            if (k < 0 || static_cast<std::size_t>(k) >= points.size()) {
-                throw InvalidFileFormatException("Point index " + std::to_string(k) + " out of range in " +
+        for (std::size_t k = at; k < corners.size(); ++k) {
+            if (flip) corners[k] = static_cast<int>(Poco::ByteOrder::flipBytes(static_cast<Poco::Int32>(corners[k])));
+            if (corners[k] < 0 || static_cast<std::size_t>(corners[k]) >= points.size()) {
+                throw InvalidFileFormatException("Point index " + std::to_string(corners[k]) + " out of range in " +
                                                  TinTinExporter::TRIANGLES_NAME);
             }
         }
-        tin.addTriangle(points[static_cast<std::size_t>(index[0])], points[static_cast<std::size_t>(index[1])],
-                        points[static_cast<std::size_t>(index[2])]);
+        done += n;
     }
+    Tin tin;
+    tin.addTriangles(points, corners.data(), corners.size() / 3);
     skip(reader, static_cast<unsigned long long>(header.offset()));
     skip(reader, static_cast<unsigned long long>(TarHeaderBlock::endOfArchiveSize()));
     return tin;

@@ -1,4 +1,4 @@
-#include "tin/util/OverlayRegions.h"
+#include "util/OverlayRegions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@
 #include "tin/core/Geometry.h"
 #include "tin/core/PlaneGeometry.h"
 #include "tin/core/PointFactory.h"
-#include "tin/util/RegionRings.h"
+#include "util/RegionRings.h"
 
 namespace tin {
 namespace util {

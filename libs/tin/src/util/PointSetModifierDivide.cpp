@@ -4,11 +4,11 @@
 
 #include <meshworker/TriangleProcess.h>
 
-#include "tin/core/TinOutline.h"
+#include "core/TinOutline.h"
 #include "tin/util/PointSetToTin.h"
 #include "tin/util/TinModifier.h"
 #include "tin/util/TinToPointSet.h"
-#include "tin/util/TriangleBridge.h"
+#include "util/TriangleBridge.h"
 
 namespace tin {
 namespace util {

@@ -3,24 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <locale>
 #include <sstream>
-#include <system_error>
-#include <thread>
 #include <unordered_set>
 #include <utility>
 
 #include <meshworker/TriangleProcess.h>
 
-#include "../core/TinImpl.h"
 #include "common/exception/RuntimeException.h"
 #include "tin/core/PointFactory.h"
 #include "tin/util/PointSetModifier.h"
-#include "tin/util/TriangleBridge.h"
+#include "util/TriangleBridge.h"
 
 namespace tin {
 namespace util {
@@ -134,151 +130,6 @@ double elevationOrNearest(const Tin& tin, const Point2D& p)
     return z;
 }
 
-// Room in the network's tables for the triangles of one run.
-void reserveFor(Tin& tin, const triangleio_t& out)
-{
-    Tin::Impl& d = *tin.impl();
-    const std::size_t t = d.triangles.size() + static_cast<std::size_t>(out.numberoftriangles);
-    d.triangles.reserve(t);
-    d.edgeTriangles.reserve(d.edgeTriangles.size() + t * 3 / 2 + 3);
-    d.pointTriangles.reserve(d.pointTriangles.size() + static_cast<std::size_t>(out.numberofpoints));
-}
-
-// The new triangles entered in order, with the tables Tin::addTriangle
-// fills: the triangle set, the per-edge and the per-point lists. Each table
-// takes them in the same order, so a large run fills the three at once on
-// separate threads with the same result.
-void addNewTriangles(Tin::Impl& d, const std::vector<std::shared_ptr<core::Triangle>>& made)
-{
-    auto fillSet = [&] {
-        for (const auto& t : made) {
-            if (t) d.triangles.insert(t);
-        }
-    };
-    auto fillEdges = [&] {
-        for (const auto& t : made) {
-            if (!t) continue;
-            for (int i = 0; i < 3; ++i) {
-                d.edgeTriangles.prefetch(t->edge(i).get());
-            }
-            for (int i = 0; i < 3; ++i) d.edgeTriangles[t->edge(i).get()].push_back(t);
-        }
-    };
-    auto fillPoints = [&] {
-        for (const auto& t : made) {
-            if (!t) continue;
-            for (int i = 0; i < 3; ++i) d.pointTriangles[t->point(i).get()].push_back(t);
-        }
-    };
-    if (made.size() < 20000) {
-        fillSet();
-        fillEdges();
-        fillPoints();
-    } else {
-        std::exception_ptr failure[3];
-        auto guarded = [&failure](int k, const std::function<void()>& f) {
-            return [&failure, k, f] {
-                try {
-                    f();
-                } catch (...) {
-                    failure[k] = std::current_exception();
-                }
-            };
-        };
-        // A filler that gets no thread of its own runs here.
-        std::thread setFiller, edgeFiller;
-        try {
-            setFiller = std::thread(guarded(0, fillSet));
-        } catch (const std::system_error&) {}
-        try {
-            edgeFiller = std::thread(guarded(1, fillEdges));
-        } catch (const std::system_error&) {}
-        guarded(2, [&] {
-            if (!setFiller.joinable()) fillSet();
-            if (!edgeFiller.joinable()) fillEdges();
-            fillPoints();
-        })();
-        if (setFiller.joinable()) setFiller.join();
-        if (edgeFiller.joinable()) edgeFiller.join();
-        for (const std::exception_ptr& f : failure) {
-            if (f) std::rethrow_exception(f);
-        }
-    }
-    if (d.container) {
-        for (const auto& t : made) {
-            if (t) d.container->add(t);
-        }
-    }
-    d.edited();
-}
-
-// The output triangles on the given corners, as Tin::addTriangle makes them.
-// A side shared with a triangle made before is taken from it, as the edge
-// registry would return that same edge.
-void addOutputTriangles(Tin& target, const triangleio_t& out, const std::vector<PointPtr>& corners)
-{
-    reserveFor(target, out);
-    const int count = out.numberoftriangles;
-    Tin::Impl& tables = *target.impl();
-    // A triangle whose corners are not distinct is left out.
-    auto repeatsCorner = [&corners](const int* tri) {
-        return corners[tri[0]] == corners[tri[1]] || corners[tri[1]] == corners[tri[2]] ||
-               corners[tri[2]] == corners[tri[0]];
-    };
-    // Each corner's triangle list gets room for exactly its triangles here.
-    {
-        std::vector<int> uses(corners.size(), 0);
-        for (int t = 0; t < count; ++t) {
-            const int* tri = out.trianglelist + 3 * t;
-            if (repeatsCorner(tri)) continue;
-            for (int k = 0; k < 3; ++k) ++uses[static_cast<std::size_t>(tri[k])];
-        }
-        for (std::size_t i = 0; i < corners.size(); ++i) {
-            if (uses[i] == 0) continue;
-            core::TriangleList& list = tables.pointTriangles[corners[i].get()];
-            list.reserve(list.size() + static_cast<std::size_t>(uses[i]));
-        }
-    }
-    std::vector<std::shared_ptr<core::Triangle>> made(static_cast<std::size_t>(count));
-    core::EdgeFactory& edges = core::EdgeFactory::instance();
-    edges.reserve(static_cast<std::size_t>(count) * 3 / 2 + 3);
-    // The tables are far larger than the caches: the entries of a triangle a
-    // few steps ahead are asked for early.
-    const int ahead = 8;
-    for (int t = 0; t < count; ++t) {
-        if (t + ahead < count) {
-            const int* next = out.trianglelist + 3 * (t + ahead);
-            for (int i = 0; i < 3; ++i) {
-                __builtin_prefetch(corners[next[i]].get());
-                // Only a side not shared with an earlier triangle goes to the registry.
-                const int n = out.neighborlist ? out.neighborlist[3 * (t + ahead) + i] : -1;
-                if (n >= 0 && n < t + ahead) continue;
-                edges.prefetch(corners[next[(i + 1) % 3]].get(), corners[next[(i + 2) % 3]].get());
-            }
-        }
-        const int* tri = out.trianglelist + 3 * t;
-        if (repeatsCorner(tri)) continue;
-        const PointPtr* p[3] = {&corners[tri[0]], &corners[tri[1]], &corners[tri[2]]};
-        std::shared_ptr<core::Edge> side[3];
-        for (int i = 0; i < 3; ++i) {
-            const PointPtr& from = *p[(i + 1) % 3];
-            const PointPtr& to = *p[(i + 2) % 3];
-            const int n = out.neighborlist ? out.neighborlist[3 * t + i] : -1;
-            if (n >= 0 && n < t && made[n]) {
-                for (int j = 0; j < 3; ++j) {
-                    const std::shared_ptr<core::Edge>& e = made[n]->edge(j);
-                    if ((e->point1() == from && e->point2() == to) || (e->point1() == to && e->point2() == from)) {
-                        side[i] = e;
-                        break;
-                    }
-                }
-            }
-            if (!side[i]) side[i] = edges.factory(from, to);
-        }
-        made[t] = std::make_shared<core::Triangle>(*p[0], *p[1], *p[2], side[0], side[1], side[2]);
-    }
-    addNewTriangles(tables, made);
-}
 } // namespace
 
 namespace {
@@ -391,7 +242,8 @@ double triangulateRegionInto(Tin& result, const core::PointRing& ring, std::vect
         std::vector<PointPtr>().swap(points);
         const std::vector<PointPtr> corners = outputPoints(run.out, indexList, breaklines);
         std::vector<PointPtr>().swap(indexList);
-        addOutputTriangles(target, run.out, corners);
+        target.addTriangles(corners, run.out.trianglelist, static_cast<std::size_t>(run.out.numberoftriangles),
+                            run.out.neighborlist);
     }
     if (!refine) return 0;
 

@@ -4,7 +4,7 @@
 
 #include <meshworker/TriangleProcess.h>
 
-#include "tin/util/TriangleBridge.h"
+#include "util/TriangleBridge.h"
 
 namespace tin {
 namespace util {

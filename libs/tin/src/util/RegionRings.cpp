@@ -1,4 +1,4 @@
-#include "tin/util/RegionRings.h"
+#include "util/RegionRings.h"
 
 #include <algorithm>
 #include <list>

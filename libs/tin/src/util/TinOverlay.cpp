@@ -1,4 +1,4 @@
-#include "tin/util/TinOverlay.h"
+#include "util/TinOverlay.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,9 @@
 #include <map>
 #include <set>
 
-#include "../core/TinImpl.h"
+#include <geos/util/TopologyException.h>
+#include <meshworker/TriangleProcessError.h>
+
 #include "tin/core/Geometry.h"
 #include "tin/util/TinModifier.h"
 
@@ -49,10 +51,7 @@ void filterRegions(RegionList* regions, const NodeDecision& decide)
     }
 }
 
-void addAll(Tin* target, const Tin& source)
-{
-    for (const TrianglePtr& t : source.allTriangles()) target->addTriangle(t);
-}
+void addAll(Tin* target, const Tin& source) { target->addTriangles(source); }
 
 using CornerTriple = std::array<const core::Point*, 3>;
 
@@ -99,11 +98,7 @@ void changeOutputs(const Tin& base, const Tin& part, Tin* added, Tin* removed)
 Tin firstWithout(const Tin& first, const Tin& crop)
 {
     Tin result;
-    const Tin::Impl& source = *first.impl();
-    Tin::Impl& target = *result.impl();
-    target.triangles = source.triangles;
-    target.edgeTriangles = source.edgeTriangles;
-    target.pointTriangles = source.pointTriangles;
+    result.addTriangles(first);
     for (const TrianglePtr& t : crop.allTriangles()) result.removeTriangle(t);
     return result;
 }
@@ -117,14 +112,22 @@ bool shareNoGround(const Tin& first, const Tin& second)
     return !a.isValid() || !b.isValid() || !a.intersects(b);
 }
 
+// Runs body and reports the failures an overlay is described to report, a
+// failed triangulation and, with geosFailures, a GEOS topology failure, as
+// *ok false. Every other exception (broken internal checks among them)
+// reaches the caller with *ok unwritten.
 template <class Body>
-void guarded(bool* ok, Body body)
+void guarded(bool* ok, bool geosFailures, Body body)
 {
     try {
         body();
-    } catch (const std::exception&) {
-        // Failed triangulations, GEOS errors, ambiguous point lookups and
-        // broken expectations all end as a failed operation.
+    } catch (const meshworker::TriangleProcessError&) {
+        *ok = false;
+    } catch (const core::GeosTopologyError&) {
+        if (!geosFailures) throw;
+        *ok = false;
+    } catch (const geos::util::TopologyException&) {
+        if (!geosFailures) throw;
         *ok = false;
     }
 }
@@ -239,7 +242,7 @@ Tin overlayTins(const Tin& first, const Tin& second, const RegionSelector& selec
     removed->clear();
 
     Tin result;
-    guarded(ok, [&]() {
+    guarded(ok, true, [&]() {
         if (shareNoGround(first, second)) {
             if (keepRest) result = firstWithout(first, Tin());
             *ok = true;
@@ -348,7 +351,7 @@ void TinModifier::calculateDifferences(const Tin& first, const Tin& second, bool
     if (!ok) ok = &scratchOk;
     double above = 0;
     double below = 0;
-    guarded(ok, [&]() {
+    guarded(ok, false, [&]() {
         if (!shareNoGround(first, second)) {
             const core::Rect box = core::intersectionRect(first.boundingRect(), second.boundingRect());
             const Tin firstCrop(first.findTrianglesIntersectRect(box));

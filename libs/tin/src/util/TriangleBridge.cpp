@@ -1,4 +1,4 @@
-#include "tin/util/TriangleBridge.h"
+#include "util/TriangleBridge.h"
 
 #include <cmath>
 #include <sstream>

@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "IoTestSupport.h"
+#include "TinCheck.h"
 #include "TinIoTestSupport.h"
 #include "common/exception/FileOpenException.h"
 #include "tin/io/StlTinExporter.h"
@@ -11,6 +12,7 @@
 using namespace tin::core;
 using namespace tin::io;
 using namespace iotest;
+using tintest::isConsistent;
 
 namespace {
 std::string runCommand(const std::string& command)
@@ -59,6 +61,7 @@ TEST_F(StlFileTest, BinaryRoundTripSharesCornersAndRoundsToFloat)
 
     for (StlType type : {StlType::Binary, StlType::Auto}) {
         const Tin back = StlTinImporter(type).importTin(p.c_str());
+        EXPECT_TRUE(isConsistent(back));
         EXPECT_EQ(back.allTriangles().size(), 12u);
         EXPECT_EQ(back.pointCount(), 12);
         double xMin = 1e300;
@@ -80,6 +83,7 @@ TEST_F(StlFileTest, AsciiRoundTripThroughDetection)
     EXPECT_FALSE(StlTinImporter::isAscii(write(tin, StlType::Binary, "b.stl").c_str()));
 
     const Tin back = StlTinImporter().importTin(p.c_str());
+    EXPECT_TRUE(isConsistent(back));
     EXPECT_EQ(faces(back), faces(tin));
 }
 
@@ -148,6 +152,7 @@ TEST_F(StlFileTest, AsciiFromAnotherProgram)
                              "endsolid terrain\r\n"
                              "\r\n";
     const Tin tin = readText(text);
+    EXPECT_TRUE(isConsistent(tin));
     EXPECT_EQ(tin.allTriangles().size(), 2u);
     EXPECT_EQ(tin.pointCount(), 4);
 }
@@ -161,6 +166,7 @@ TEST_F(StlFileTest, AsciiWrittenByAdmesh)
     runCommand("admesh -c -a '" + asc + "' '" + bin + "' 2>&1");
     ASSERT_TRUE(StlTinImporter::isAscii(asc.c_str())) << iotest::readText(asc).substr(0, 200);
     const Tin back = StlTinImporter().importTin(asc.c_str());
+    EXPECT_TRUE(isConsistent(back));
     EXPECT_EQ(back.allTriangles().size(), 18u);
     EXPECT_EQ(back.pointCount(), 16);
 }

@@ -6,6 +6,7 @@
 #include <Poco/BinaryWriter.h>
 
 #include "IoTestSupport.h"
+#include "TinCheck.h"
 #include "TinIoTestSupport.h"
 #include "common/exception/FileOpenException.h"
 #include "common/io/FileUtil.h"
@@ -15,6 +16,7 @@
 using namespace tin::core;
 using namespace tin::io;
 using namespace iotest;
+using tintest::isConsistent;
 
 namespace {
 const std::size_t BLOCK = 512;
@@ -69,6 +71,7 @@ TEST_F(TinArchiveTest, TarListsTheThreeEntriesAndTheTrianglesComeBack)
 
     std::unique_ptr<TinImporterI> importer(new TinTinImporter());
     const Tin back = importer->importTin(p.c_str());
+    EXPECT_TRUE(isConsistent(back));
     EXPECT_EQ(faces(back), faces(tin));
     EXPECT_EQ(back.pointCount(), tin.pointCount());
     // The registry gives back the live corner points themselves.
@@ -130,6 +133,7 @@ TEST_F(TinArchiveTest, ExportNumbersTheCornersAndWritesTheirIds)
     tin.removeTriangle(first);
     const std::string q = exportTin(tin, "smaller.tin");
     const Tin back = TinTinImporter().importTin(q.c_str());
+    EXPECT_TRUE(isConsistent(back));
     EXPECT_EQ(back.pointCount(), tin.pointCount());
     EXPECT_EQ(faces(back), faces(tin));
 }
@@ -168,6 +172,7 @@ TEST_F(TinArchiveTest, StreamFormsInsideAnOuterFile)
     outer.seekg(4);
     Poco::BinaryReader reader(outer, Poco::BinaryReader::NATIVE_BYTE_ORDER);
     const Tin back = TinTinImporter().importTin(&reader, exporter.size());
+    EXPECT_TRUE(isConsistent(back));
     EXPECT_EQ(faces(back), faces(tin));
     std::string tail;
     reader.readRaw(4, tail);

@@ -1,12 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <memory>
-#include <unordered_map>
-#include <utility>
 
-#include "tin/core/FlatMap.h"
 #include "tin/core/Geometry.h"
 #include "tin/core/Point.h"
 
@@ -49,31 +45,24 @@ public:
     std::shared_ptr<Edge> factory(const std::shared_ptr<Point>& a, const std::shared_ptr<Point>& b);
 
     // Hints the cache that the pair a, b will be asked for soon.
-    void prefetch(const Point* a, const Point* b) const
-    {
-        m_edges.prefetch(std::less<const Point*>()(a, b) ? Key(a, b) : Key(b, a));
-    }
+    void prefetch(const Point* a, const Point* b) const;
 
     // Room for that many more entries without rehashing.
     void reserve(std::size_t additional);
 
     // Number of entries held, live or expired.
-    std::size_t registeredCount() const { return m_edges.size(); }
+    std::size_t registeredCount() const;
 
     EdgeFactory(const EdgeFactory&) = delete;
     EdgeFactory& operator=(const EdgeFactory&) = delete;
 
 private:
     EdgeFactory();
+    ~EdgeFactory();
     void sweepExpired();
 
-    using Key = std::pair<const Point*, const Point*>;
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const;
-    };
-    FlatMap<Key, std::weak_ptr<Edge>, KeyHash> m_edges;
-    std::size_t m_insertsSinceSweep;
-    std::size_t m_sweepInterval;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 } // namespace core

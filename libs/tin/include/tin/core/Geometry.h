@@ -12,6 +12,8 @@
 #include <geos/geom/LinearRing.h>
 #include <geos/geom/prep/PreparedGeometry.h>
 
+#include "common/exception/RuntimeException.h"
+
 namespace tin {
 namespace core {
 
@@ -27,7 +29,15 @@ public:
 // library is made with it.
 const geos::geom::GeometryFactory* defaultGeometryFactory();
 
-// Throws common::exception::RuntimeException "GEOS <operation> failed: <what>".
+// A topology failure of GEOS (geos::util::TopologyException) passed on by
+// geosRun: the kind of GEOS failure that the overlay operations report.
+class GeosTopologyError : public common::exception::RuntimeException {
+public:
+    using common::exception::RuntimeException::RuntimeException;
+};
+
+// Throws common::exception::RuntimeException "GEOS <operation> failed: <what>",
+// as GeosTopologyError when e is a GEOS topology failure.
 [[noreturn]] void throwGeosError(const char* operation, const std::exception& e);
 
 // Runs f; an exception out of GEOS leaves as common::exception::RuntimeException.

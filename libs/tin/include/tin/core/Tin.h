@@ -44,6 +44,23 @@ public:
                                           const std::shared_ptr<Point>& c);
     std::shared_ptr<Triangle> addTriangle(const Point& a, const Point& b, const Point& c);
     void addTriangle(const std::shared_ptr<Triangle>& t);
+
+    // Bulk building: the same network as addTriangle(points[a], points[b],
+    // points[c]) for each triple (a, b, c) of corners in turn, with the
+    // tables filled at once. corners holds 3 * count indexes into points; an
+    // index outside points throws common::exception::RuntimeException before
+    // anything changes. A triple whose points are not three distinct objects
+    // is skipped. neighbors, when given, holds for each side (3 * t + i, the
+    // side opposite corner i) the triangle across it or -1, as a
+    // triangulation reports them; without it the sides shared within the
+    // batch are found from the indexes. Returns the number of triangles added.
+    std::size_t addTriangles(const std::vector<std::shared_ptr<Point>>& points, const int* corners, std::size_t count,
+                             const int* neighbors = nullptr);
+    // The triangles of the list, as addTriangle(t) on each in order.
+    void addTriangles(const std::vector<std::shared_ptr<Triangle>>& triangles);
+    // Every triangle of other; an empty network takes over copies of other's
+    // tables as they are, without its spatial index.
+    void addTriangles(const Tin& other);
     void removeTriangle(const std::shared_ptr<Triangle>& t);
     void clear();
 
@@ -101,8 +118,6 @@ public:
     bool isWithinGeometry(const Geometry& g) const;
 
     struct Impl;
-    // Private state, for the library's own sources.
-    Impl* impl() const { return m_impl.get(); }
 
 private:
     std::unique_ptr<Impl> m_impl;

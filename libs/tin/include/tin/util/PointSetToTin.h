@@ -3,13 +3,15 @@
 #include <memory>
 #include <vector>
 
-#include <triangle.h>
-
 #include "tin/core/Breakline.h"
 #include "tin/core/Point.h"
 #include "tin/core/PointRing.h"
 #include "tin/core/PointSet.h"
 #include "tin/core/Tin.h"
+
+// The engine's input and output record, declared in triangle.h.
+struct triangleio;
+typedef struct triangleio triangleio_t;
 
 namespace tin {
 namespace util {

@@ -11,7 +11,7 @@
 
 #include "tin/core/Breakline.h"
 #include "tin/core/Edge.h"
-#include "tin/core/FlatMap.h"
+#include "core/FlatMap.h"
 #include "tin/core/Point.h"
 #include "tin/core/PointRing.h"
 #include "tin/core/PointSet.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "tin/core/Tin.h"
-#include "tin/util/OverlayRegions.h"
+#include "util/OverlayRegions.h"
 
 // Engine of TinModifier's overlay operations. Internal to the library;
 // exposed for its tests.

@@ -1,0 +1,158 @@
+#include "TinCheck.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace tintest {
+
+using tin::core::Edge;
+using tin::core::Point;
+using tin::core::Tin;
+using tin::core::Triangle;
+
+namespace {
+
+double signedArea(const Triangle& t)
+{
+    const Point& a = *t.point(0);
+    const Point& b = *t.point(1);
+    const Point& c = *t.point(2);
+    return 0.5 * ((b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y()));
+}
+
+// Collects the first few faults and tells how many there were.
+class Faults {
+public:
+    template <class... Parts>
+    void add(const Parts&... parts)
+    {
+        if (m_count++ >= 10) return;
+        std::ostringstream line;
+        (line << ... << parts);
+        m_text << "\n  " << line.str();
+    }
+
+    ::testing::AssertionResult result() const
+    {
+        if (m_count == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << m_count << " faults in the network:" << m_text.str();
+    }
+
+private:
+    int m_count = 0;
+    std::ostringstream m_text;
+};
+
+template <class T>
+std::multiset<const Triangle*> asSet(const std::vector<std::shared_ptr<T>>& list)
+{
+    std::multiset<const Triangle*> s;
+    for (const auto& t : list) s.insert(t.get());
+    return s;
+}
+
+} // namespace
+
+::testing::AssertionResult isConsistent(const Tin& tin, Orientation orientation)
+{
+    Faults faults;
+    std::unordered_map<const Edge*, std::pair<std::shared_ptr<Edge>, std::multiset<const Triangle*>>> byEdge;
+    std::unordered_map<const Point*, std::multiset<const Triangle*>> byPoint;
+    std::map<std::pair<const Point*, const Point*>, const Edge*> edgeOfPair;
+    std::set<std::array<const Point*, 3>> cornerSets;
+    for (const std::shared_ptr<Triangle>& t : tin.allTriangles()) {
+        if (!t) {
+            faults.add("a null triangle");
+            continue;
+        }
+        const Point* p[3] = {t->point(0).get(), t->point(1).get(), t->point(2).get()};
+        if (!p[0] || !p[1] || !p[2] || p[0] == p[1] || p[1] == p[2] || p[2] == p[0]) {
+            faults.add("triangle ", t.get(), " has no three distinct corners");
+            continue;
+        }
+        if (orientation == Orientation::CounterClockwise && !(signedArea(*t) > 0)) {
+            faults.add("triangle ", t.get(), " is not counter-clockwise (signed area ", signedArea(*t), ")");
+        }
+        std::array<const Point*, 3> corners{p[0], p[1], p[2]};
+        std::sort(corners.begin(), corners.end(), std::less<const Point*>());
+        if (!cornerSets.insert(corners).second) faults.add("two triangles on the corners of ", t.get());
+        for (int i = 0; i < 3; ++i) {
+            const Edge* e = t->edge(i).get();
+            const Point* a = p[(i + 1) % 3];
+            const Point* b = p[(i + 2) % 3];
+            if (!e || !((e->point1().get() == a && e->point2().get() == b) ||
+                        (e->point1().get() == b && e->point2().get() == a))) {
+                faults.add("side ", i, " of triangle ", t.get(), " is not the edge between corners ", (i + 1) % 3,
+                           " and ", (i + 2) % 3);
+                continue;
+            }
+            const auto pair = std::minmax(a, b, std::less<const Point*>());
+            auto known = edgeOfPair.emplace(pair, e);
+            if (known.first->second != e) faults.add("two edge objects between the same corners of ", t.get());
+            auto& held = byEdge[e];
+            held.first = t->edge(i);
+            held.second.insert(t.get());
+            byPoint[p[i]].insert(t.get());
+        }
+    }
+    std::set<const Edge*> oddEdges;
+    for (const auto& entry : byEdge) {
+        const std::multiset<const Triangle*>& holders = entry.second.second;
+        if (holders.size() > 2) faults.add("edge ", entry.first, " lies in ", holders.size(), " triangles");
+        if (holders.size() % 2 == 1) oddEdges.insert(entry.first);
+        if (asSet(tin.findTriangleFromEdge(entry.second.first)) != holders) {
+            faults.add("the edge table disagrees with the triangles at edge ", entry.first);
+        }
+    }
+    for (const std::shared_ptr<Triangle>& t : tin.allTriangles()) {
+        if (!t) continue;
+        for (int i = 0; i < 3; ++i) {
+            auto expected = byPoint.find(t->point(i).get());
+            if (expected == byPoint.end()) continue;
+            if (asSet(tin.findTriangleFromPoint(t->point(i))) != expected->second) {
+                faults.add("the point table disagrees with the triangles at point ", t->point(i).get());
+            }
+            // Each point once is enough.
+            byPoint.erase(expected);
+        }
+    }
+    std::set<const Edge*> outer;
+    for (const Edge* e : tin.outerEdges()) outer.insert(e);
+    if (outer != oddEdges) faults.add("the outer edges disagree with the triangles");
+    std::unordered_set<const Point*> distinct;
+    for (const auto& entry : edgeOfPair) {
+        distinct.insert(entry.first.first);
+        distinct.insert(entry.first.second);
+    }
+    if (tin.pointCount() != static_cast<int>(distinct.size())) {
+        faults.add("point count ", tin.pointCount(), " for ", distinct.size(), " corners");
+    }
+    if (tin.empty() != tin.allTriangles().empty()) faults.add("empty() disagrees with the triangle set");
+    return faults.result();
+}
+
+double planeArea(const Tin& tin)
+{
+    double a = 0;
+    for (const auto& t : tin.allTriangles()) a += t->area();
+    return a;
+}
+
+double volume(const Tin& tin)
+{
+    double v = 0;
+    for (const auto& t : tin.allTriangles()) {
+        v += t->area() * (t->point(0)->elevation() + t->point(1)->elevation() + t->point(2)->elevation()) / 3;
+    }
+    return v;
+}
+
+} // namespace tintest

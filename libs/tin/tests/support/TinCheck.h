@@ -1,0 +1,33 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "tin/core/Tin.h"
+
+namespace tintest {
+
+enum class Orientation {
+    // Every triangle's corners run counter-clockwise seen from above.
+    CounterClockwise,
+    // Corners in any order, degenerate triangles allowed.
+    Any,
+};
+
+// Whether tin is a consistent network: every triangle has three distinct
+// corners and, as side i, the edge between corners i + 1 and i + 2; one pair
+// of corners has one edge object; every edge lies in one or two triangles;
+// the per-edge and per-point tables list exactly the triangles that have the
+// edge or point; the point count and the outer edges agree with the
+// triangles; no two triangles share all three corners; and, unless told
+// otherwise, the corners run counter-clockwise.
+::testing::AssertionResult isConsistent(const tin::core::Tin& tin,
+                                        Orientation orientation = Orientation::CounterClockwise);
+
+// Plane area of all triangles.
+double planeArea(const tin::core::Tin& tin);
+
+// Volume between the surface and elevation 0: each triangle's plane area
+// times its mean corner elevation.
+double volume(const tin::core::Tin& tin);
+
+} // namespace tintest
