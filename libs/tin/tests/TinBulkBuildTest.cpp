@@ -73,8 +73,8 @@ TEST(TinBulkBuild, SameNetworkAsOneByOne)
         EXPECT_EQ(faces(bulk), faces(single)) << n;
         // Sides are the registry's edges: the one-by-one network holds the same objects.
         for (const auto& t : bulk.allTriangles()) {
-            for (int i = 0; i < 3; ++i) ASSERT_EQ(single.findTriangleFromEdge(t->edge(i)).size(),
-                                                  bulk.findTriangleFromEdge(t->edge(i)).size());
+            for (int i = 0; i < 3; ++i)
+                ASSERT_EQ(single.findTriangleFromEdge(t->edge(i)).size(), bulk.findTriangleFromEdge(t->edge(i)).size());
         }
         EXPECT_EQ(bulk.outerEdges().size(), static_cast<std::size_t>(4 * n));
         EXPECT_EQ(bulk.pointCount(), (n + 1) * (n + 1));
@@ -183,8 +183,9 @@ TEST(TinCheck, FindsBrokenNetworks)
     {
         // Sides that are not the edges between their corners.
         Tin mixed;
-        auto t = std::make_shared<Triangle>(a, b, c, EdgeFactory::instance().factory(a, b),
-                                            EdgeFactory::instance().factory(b, c), EdgeFactory::instance().factory(c, a));
+        auto t =
+            std::make_shared<Triangle>(a, b, c, EdgeFactory::instance().factory(a, b),
+                                       EdgeFactory::instance().factory(b, c), EdgeFactory::instance().factory(c, a));
         mixed.addTriangle(t);
         EXPECT_FALSE(isConsistent(mixed));
     }

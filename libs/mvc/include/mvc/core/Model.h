@@ -52,6 +52,10 @@ public:
     void saveToProjectMainFile(QXmlStreamWriter* writer) override;
     std::vector<std::string> containedFiles() const override;
 
+    // Called by the main view on a right click (press and release at one
+    // place) while an item is selected. Default: shows the selected item's
+    // controller's right-click menu at globalPos; nothing without a
+    // selection. The menu stays the controller's.
     virtual void showRightClickMenu(const QPoint& globalPos);
 
     // Called by an item that is being destroyed.
@@ -65,6 +69,8 @@ private slots:
     void handleObjectBrowserClick(QModelIndex index);
     void handleObjectBrowserDoubleClick(QModelIndex index);
     void handleObjectBrowserChange(QStandardItem* changeditem);
+    // Called when the object browser's selection changed, after the
+    // selection and deselection hooks. Default: updates the main view.
     virtual void handleObjectBrowserSelectionChange();
     void handleObjectBrowserSelection(QModelIndex current);
     void handleObjectBrowserDeselection(QModelIndex previous);

@@ -73,8 +73,18 @@ public:
     void saveToProjectMainFile(QXmlStreamWriter* writer) override;
     std::vector<std::string> containedFiles() const override;
 
+    // Called whenever the item's children change (attach, detach, move, a
+    // child destroyed), so that items keeping lookup tables of their
+    // descendants can rebuild them. Default: passes the call up to the
+    // parent item.
     virtual void updateItemMap();
+    // The kind of item as the user reads it, used in the texts of the
+    // standard commands and questions ("Delete <kind> <caption>").
+    // Default: "Item".
     virtual QString itemTypeName() const;
+    // The model the item belongs to, or null while it is outside one.
+    // Default: the parent item's model; the root item answers its own. Not
+    // owned.
     virtual Model* model() const;
 
 protected:
@@ -82,7 +92,12 @@ protected:
     // Used by the root item, whose parent is the model.
     ModelItem(RootTag, proj::ProjectItem* parent);
 
+    // Whether no ancestor's row is unchecked in the object browser. Default:
+    // walks up the parents; the root, without a row, counts as checked.
     virtual bool isAncientChecked() const;
+    // Called by a child that is being destroyed, before it deletes its own
+    // children. Default: drops child from the list of children and calls
+    // updateItemMap; the child is not deleted here.
     virtual void unregisterChild(ModelItem* child);
 
     void clearChildItems();
@@ -101,8 +116,18 @@ private:
     // the children before it.
     int rowIndexAt(int index, QStandardItem* rp) const;
 
+    // The item's own extent in model coordinates, without its children;
+    // boundingBox() unites it with the children's. Called only while the
+    // item is checked. Default: a null rectangle (nothing to show).
     virtual QRectF myBoundingBox() const;
+    // Called once, on the first call of view(), to make the item's view. The
+    // item owns the returned view and deletes it with itself. Default: a
+    // ModelItemView that draws nothing of its own.
     virtual ModelItemView* buildView() const;
+    // Called once, on the first call of controller(), to make the item's
+    // controller; setup() runs on it right after. The item owns the returned
+    // controller and deletes it with itself. Default: a ModelItemController
+    // with no commands of its own.
     virtual ModelItemController* buildController() const;
 
     QStandardItem* m_browserItem = nullptr;

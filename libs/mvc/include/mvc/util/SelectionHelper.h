@@ -33,6 +33,8 @@ class MainViewSelectionHelperT : public SelectionHelperT<Controller> {
 public:
     using SelectionHelperT<Controller>::SelectionHelperT;
 
+    // The main view the helper works on. Default: the main view of the
+    // controller's model, or null outside a model. Not owned.
     virtual mvc::core::View* mainView() const
     {
         auto m = this->controller()->item()->model();

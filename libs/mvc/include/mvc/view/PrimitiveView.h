@@ -47,6 +47,9 @@ protected:
     void updateTransform();
     bool inViewOperation() const;
 
+    // Called by updateTransform each time the view's transform is made
+    // anew; the result is applied after the view's own pan, zoom and
+    // rotation. Default: the identity.
     virtual QTransform modifyTransform();
 
     void mousePressEvent(QMouseEvent* event) override;
@@ -56,6 +59,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Called by paintEvent, except during a pan or zoom drag (which reuses
+    // the last picture), to draw the whole content at the view's size. The
+    // returned picture is kept by the view. Default: a plain dark gray
+    // picture of the view's size.
     virtual QPixmap drawModel();
 
     QTransform m_transform;
