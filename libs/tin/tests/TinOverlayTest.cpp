@@ -1,5 +1,9 @@
+#include <array>
 #include <cmath>
+#include <functional>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -466,4 +470,87 @@ TEST(TinOverlayTest, SelectorPromotesPassingChildren)
     // Outside the bump the second TIN is missing: the outer region fails.
     ASSERT_EQ(regions.size(), 1u);
     EXPECT_EQ(regions[0], inner);
+}
+
+namespace {
+
+// A second TIN at the first one's elevations: a shape, its triangles as
+// corner triples, and the area it shares with the square (0,0)-(10,10).
+struct EqualShape {
+    const char* name;
+    std::vector<std::array<Point2D, 3>> triangles;
+    double overlap;
+};
+
+std::vector<EqualShape> equalShapes()
+{
+    const Point2D c(9, 5);
+    return {
+        // A diamond fanned from an inner point, half inside the square.
+        {"diamond",
+         {{Point2D(10, 1), Point2D(14, 5), c},
+          {Point2D(14, 5), Point2D(10, 9), c},
+          {Point2D(10, 9), Point2D(6, 5), c},
+          {Point2D(6, 5), Point2D(10, 1), c}},
+         16},
+        // A square over one corner.
+        {"corner",
+         {{Point2D(5, 5), Point2D(15, 5), Point2D(15, 15)}, {Point2D(5, 5), Point2D(15, 15), Point2D(5, 15)}},
+         25},
+        // A slanted triangle wholly inside.
+        {"inside",
+         {{Point2D(1.3, 2.1), Point2D(8.7, 3.9), Point2D(4.1, 8.3)}},
+         0.5 * std::fabs((8.7 - 1.3) * (8.3 - 2.1) - (4.1 - 1.3) * (3.9 - 2.1))},
+    };
+}
+
+} // namespace
+
+TEST(TinOverlayTest, EqualElevationsTakeTheSecondOverTheWholeOverlap)
+{
+    using Plane = std::function<double(double, double)>;
+    const std::vector<std::pair<const char*, Plane>> planes = {
+        {"z = 3", [](double, double) { return 3.0; }},
+        {"z = 0.3", [](double, double) { return 0.3; }},
+        {"z = 7.7", [](double, double) { return 7.7; }},
+        {"sloped", [](double x, double y) { return 0.1 * x + 0.37 * y + 2.3; }},
+    };
+    using Operation = Tin (*)(const Tin&, const Tin&, bool*, Tin*, Tin*, Tin*);
+    const std::vector<std::pair<const char*, Operation>> operations = {
+        {"add", static_cast<Operation>(&TinModifier::add)},
+        {"sub", static_cast<Operation>(&TinModifier::sub)},
+        {"addOver", &TinModifier::addOver},
+        {"subOver", &TinModifier::subOver},
+    };
+    for (const auto& plane : planes) {
+        const Tin first = grid(0, 0, 10, 10, 1, plane.second);
+        for (const EqualShape& shape : equalShapes()) {
+            Tin second;
+            Tin raised;
+            for (const auto& t : shape.triangles) {
+                auto at = [&](const Point2D& p, double dz) {
+                    return Point(p.x(), p.y(), plane.second(p.x(), p.y()) + dz);
+                };
+                second.addTriangle(at(t[0], 0), at(t[1], 0), at(t[2], 0));
+                raised.addTriangle(at(t[0], 1), at(t[1], 1), at(t[2], 1));
+            }
+            // The same overlay with the second surface raised: the equal one
+            // must not need more triangles.
+            bool okRaised = false;
+            const Tin reference = TinModifier::add(first, raised, &okRaised);
+            ASSERT_TRUE(okRaised);
+            for (const auto& operation : operations) {
+                SCOPED_TRACE(std::string(plane.first) + ", " + shape.name + ", " + operation.first);
+                bool ok = false;
+                Tin taken;
+                const Tin result = operation.second(first, second, &ok, &taken, nullptr, nullptr);
+                ASSERT_TRUE(ok);
+                EXPECT_TRUE(isConsistent(result));
+                EXPECT_NEAR(planeArea(taken), shape.overlap, 1e-9);
+                EXPECT_NEAR(planeArea(result), 100, 1e-9);
+                EXPECT_NEAR(tinVolume(result), tinVolume(first), 1e-9 * std::fabs(tinVolume(first)));
+                EXPECT_LE(result.allTriangles().size(), reference.allTriangles().size());
+            }
+        }
+    }
 }

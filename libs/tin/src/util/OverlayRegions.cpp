@@ -305,8 +305,10 @@ void crossingSegment(Merged* m, const Triangle2D& t, const Tin& firstCrop, const
         const Point2D at(*t.point(i));
         auto known = m->differences.find(t.point(i).get());
         if (known == m->differences.end()) {
-            known =
-                m->differences.emplace(t.point(i).get(), elevationOn(*a, at, true) - elevationOn(*b, at, true)).first;
+            double d = elevationOn(*a, at, true) - elevationOn(*b, at, true);
+            // Surfaces at the same elevation meet there: no crossing line from rounding noise.
+            if (std::fabs(d) < SAME_ELEVATION) d = 0;
+            known = m->differences.emplace(t.point(i).get(), d).first;
         }
         c[i] = Corner{t.point(i), at, known->second};
     }

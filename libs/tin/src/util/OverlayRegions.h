@@ -23,6 +23,10 @@
 namespace tin {
 namespace util {
 
+// Two elevations closer than this are the same: rounding noise between two
+// surfaces at one height decides no region and draws no crossing line.
+const double SAME_ELEVATION = 1e-8;
+
 using RegionList = std::vector<std::shared_ptr<core::Point2DIRingTree>>;
 // Region ring (by address) to the TIN's triangles inside it; the null key
 // holds the triangles no region claimed.

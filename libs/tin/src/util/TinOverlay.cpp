@@ -134,9 +134,10 @@ void guarded(bool* ok, bool geosFailures, Body body)
 
 } // namespace
 
-bool lessOrEqual(double first, double second) { return first <= second; }
+// Equal within SAME_ELEVATION counts as equal; NaN compares false.
+bool lessOrEqual(double first, double second) { return first <= second || first - second < SAME_ELEVATION; }
 
-bool greaterOrEqual(double first, double second) { return first >= second; }
+bool greaterOrEqual(double first, double second) { return first >= second || second - first < SAME_ELEVATION; }
 
 bool alwaysTrue(double, double) { return true; }
 

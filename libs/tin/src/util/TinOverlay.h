@@ -14,6 +14,8 @@ namespace util {
 // Compares the first and the second TIN's elevation at one point.
 using ElevationComparison = bool (*)(double first, double second);
 
+// first <= second, and first >= second; elevations within SAME_ELEVATION
+// count as equal, and NaN compares false.
 bool lessOrEqual(double first, double second);
 bool greaterOrEqual(double first, double second);
 bool alwaysTrue(double first, double second);
