@@ -15,10 +15,11 @@ namespace {
 class CaseBuilderTest : public ToolCheckTest {
 protected:
     // Runs the builder; returns its exit code, stderr in err_.
-    int build(const std::string& args)
+    // A prefix runs shell commands first, such as a limit.
+    int build(const std::string& args, const std::string& prefix = std::string())
     {
         std::string errFile = file("stderr.txt");
-        int rc = std::system((shq(UMBO_CASEBUILDER) + " " + args + " 2> " + shq(errFile)).c_str());
+        int rc = std::system((prefix + shq(UMBO_CASEBUILDER) + " " + args + " 2> " + shq(errFile)).c_str());
         std::ifstream in(errFile);
         std::stringstream ss;
         ss << in.rdbuf();
@@ -125,6 +126,29 @@ TEST_F(CaseBuilderTest, BadCaseLinesFailWithTheirPlaceAndLeaveNoFile)
         EXPECT_NE(err_.find(message), std::string::npos) << text << " gave: " << err_;
         EXPECT_FALSE(std::filesystem::exists(out)) << text;
         EXPECT_FALSE(std::filesystem::exists(out + ".part")) << text;
+    }
+}
+
+TEST_F(CaseBuilderTest, HugeCountsFailAtTheirLineWithoutReservingThem)
+{
+    // Counts far beyond what the files hold: the builder must give the
+    // documented error, and must not reserve room for them first (the
+    // builder runs with 1 GB of address space).
+    std::ofstream(file("huge.node")) << "2147483647 2 0 0\n1 0 0\n2 1 0\n3 0 1\n";
+    std::ofstream(file("tri.node")) << "3 2 0 0\n1 0 0\n2 1 0\n3 0 1\n";
+    std::ofstream(file("huge.ele")) << "2147483647 3 0\n1 1 2 3\n";
+    std::ofstream(file("ok.ele")) << "1 3 0\n1 1 2 3\n";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"mesh huge.node ok.ele\n", "huge.node:4: file ends before node 4"},
+        {"mesh tri.node huge.ele\n", "huge.ele:2: file ends before triangle 2"},
+        {"grid2d 40000 40000\n0 0\n", "bad.txt:2: file ends after 2 of 3200000000 values"},
+    };
+    for (const auto& [text, message] : cases) {
+        std::ofstream(file("bad.txt")) << text;
+        std::string out = file("bad.cgn");
+        EXPECT_EQ(build(shq(file("bad.txt")) + " " + shq(out), "ulimit -v 1000000; "), 1) << text;
+        EXPECT_NE(err_.find(message), std::string::npos) << text << " gave: " << err_;
+        EXPECT_FALSE(std::filesystem::exists(out)) << text;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "CaseBuilder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +20,18 @@ public:
     explicit Lines(const std::string& path) : path_(path), in_(path)
     {
         if (!in_) throw CaseError("cannot open " + path);
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        bytes_ = ec ? 0 : static_cast<std::size_t>(size);
+    }
+
+    // Room to reserve for count items of at least bytesEach bytes of text
+    // each: a count from a header is trusted only as far as the file could
+    // hold it, so that a damaged count cannot reserve much; the lines that
+    // hold the items then decide.
+    std::size_t atMost(std::size_t count, std::size_t bytesEach) const
+    {
+        return std::min(count, bytes_ / bytesEach + 1);
     }
 
     bool next(std::vector<std::string>& tokens)
@@ -77,6 +90,7 @@ private:
 
     std::string path_;
     std::ifstream in_;
+    std::size_t bytes_ = 0;
     int lineNo_ = 0;
 };
 
@@ -103,7 +117,8 @@ double toReal(const Lines& in, const std::string& s)
 std::vector<double> numbers(Lines& in, std::size_t count)
 {
     std::vector<double> out;
-    out.reserve(count);
+    // A number and its separator take two bytes at least.
+    out.reserve(in.atMost(count, 2));
     std::vector<std::string> t;
     while (out.size() < count) {
         if (!in.next(t))
@@ -247,7 +262,10 @@ void writeTriangleMesh(CalcFile& file, const std::string& nodePath, const std::s
     int nattr = t.size() > 2 ? toInt(nodes, t[2]) : 0;
     int nmark = t.size() > 3 ? toInt(nodes, t[3]) : 0;
     if (n < 3 || dim != 2 || nattr < 0 || nmark < 0 || nmark > 1) nodes.fail("bad node file header");
-    std::vector<double> x(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n));
+    // A node line ("ID X Y") takes six bytes at least.
+    std::vector<double> x, y;
+    x.reserve(nodes.atMost(std::size_t(n), 6));
+    y.reserve(x.capacity());
     int base = 0;
     for (int i = 0; i < n; ++i) {
         if (!nodes.next(t)) nodes.fail("file ends before node " + std::to_string(i + 1));
@@ -259,8 +277,8 @@ void writeTriangleMesh(CalcFile& file, const std::string& nodePath, const std::s
             base = id;
         }
         if (id != base + i) nodes.fail("nodes must be numbered in order");
-        x[std::size_t(i)] = toReal(nodes, t[1]);
-        y[std::size_t(i)] = toReal(nodes, t[2]);
+        x.push_back(toReal(nodes, t[1]));
+        y.push_back(toReal(nodes, t[2]));
     }
 
     Lines eles(elePath);
@@ -269,8 +287,9 @@ void writeTriangleMesh(CalcFile& file, const std::string& nodePath, const std::s
     int per = toInt(eles, t[1]);
     int eattr = t.size() > 2 ? toInt(eles, t[2]) : 0;
     if (ne < 1 || (per != 3 && per != 6) || eattr < 0) eles.fail("bad element file header");
+    // A triangle line ("ID A B C") takes eight bytes at least.
     std::vector<int> tri;
-    tri.reserve(std::size_t(ne) * 3);
+    tri.reserve(eles.atMost(std::size_t(ne), 8) * 3);
     for (int i = 0; i < ne; ++i) {
         if (!eles.next(t)) eles.fail("file ends before triangle " + std::to_string(i + 1));
         if (t.size() != std::size_t(1 + per + eattr))
