@@ -14,14 +14,14 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <chrono>
-#include <cstring>
-#include <meshworker/TriangleProcess.h>
+
 #include <unistd.h>
 
 #include <Poco/BinaryWriter.h>
 
 #include <random>
+
+#include "TinBenchSupport.h"
 
 #include "tin/core/PointSet.h"
 #include "tin/core/Tin.h"
@@ -65,17 +65,6 @@ const Tin& bigTin()
     return tin;
 }
 
-// Drops the TIN with the timing paused and records how long that took.
-void releaseApart(benchmark::State& state, std::unique_ptr<Tin>& tin)
-{
-    state.PauseTiming();
-    const auto start = std::chrono::steady_clock::now();
-    tin.reset();
-    state.counters["release_ms"] =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    state.ResumeTiming();
-}
-
 std::string tempFile(const char* name)
 {
     return (std::filesystem::temp_directory_path() /
@@ -112,7 +101,7 @@ void BM_TinArchiveRead(benchmark::State& state)
     for (auto _ : state) {
         std::unique_ptr<Tin> back(new Tin(TinTinImporter().importTin(path.c_str())));
         benchmark::DoNotOptimize(back->allTriangles().size());
-        releaseApart(state, back);
+        bench::releaseApart(state, back);
     }
     setBytes(state, path);
     std::remove(path.c_str());
@@ -134,7 +123,7 @@ void BM_StlBinaryRead(benchmark::State& state)
     for (auto _ : state) {
         std::unique_ptr<Tin> back(new Tin(StlTinImporter(StlType::Binary).importTin(path.c_str())));
         benchmark::DoNotOptimize(back->allTriangles().size());
-        releaseApart(state, back);
+        bench::releaseApart(state, back);
     }
     setBytes(state, path);
     std::remove(path.c_str());
@@ -152,7 +141,7 @@ void BM_GridConvertCleanPointSet(benchmark::State& state)
     for (auto _ : state) {
         std::unique_ptr<Tin> tin(new Tin(tin::util::PointSetToTin::convertCleanPointSet(set, false, false)));
         state.counters["triangles"] = static_cast<double>(tin->allTriangles().size());
-        releaseApart(state, tin);
+        bench::releaseApart(state, tin);
     }
 }
 
@@ -177,14 +166,7 @@ void BM_GridEngineOnly(benchmark::State& state)
         }
     }
     for (auto _ : state) {
-        triangleio_t out;
-        std::memset(&out, 0, sizeof(out));
-        meshworker::TriangleProcess::execute("pjzQ", xy, {}, segments, {}, {}, {}, &out, true);
-        benchmark::DoNotOptimize(out.trianglelist);
-        for (void* p : {(void*)out.pointlist, (void*)out.trianglelist, (void*)out.neighborlist, (void*)out.segmentlist,
-                        (void*)out.segmentmarkerlist, (void*)out.edgelist, (void*)out.edgemarkerlist}) {
-            if (p) triangle_free(p);
-        }
+        bench::runEngine("pjzQ", xy, segments);
     }
 }
 

@@ -4,16 +4,15 @@
 // best bound the engine reaches) against one engine run at 33 degrees
 // ("pjzQq33"): at most 3 times its time.
 // peak_rss_MB is the process peak: run each benchmark in its own process.
-#include <chrono>
-#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "TinBenchSupport.h"
+
 #include "BenchSupport.h"
-#include <meshworker/TriangleProcess.h>
 #include <sys/resource.h>
 
 #include "tin/core/PointSet.h"
@@ -37,13 +36,7 @@ void BM_ConvertCleanPointSet(benchmark::State& state)
             new tin::core::Tin(tin::util::PointSetToTin::convertCleanPointSet(set, false, false)));
         benchmark::DoNotOptimize(tin->allTriangles().size());
         state.counters["result_rss_MB"] = bench::residentMegabytes();
-        // Releasing the result is the caller's matter, timed apart.
-        state.PauseTiming();
-        const auto start = std::chrono::steady_clock::now();
-        tin.reset();
-        state.counters["release_ms"] =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        state.ResumeTiming();
+        bench::releaseApart(state, tin);
     }
     state.counters["peak_rss_MB"] = bench::peakMegabytes();
     state.counters["set_peak_rss_MB"] = before;
@@ -70,14 +63,7 @@ void engineRun(benchmark::State& state, const char* switches)
     const std::vector<double> xy = randomPoints(static_cast<int>(state.range(0)));
     const std::vector<int> segments = {0, 1, 1, 2, 2, 3, 3, 0};
     for (auto _ : state) {
-        triangleio_t out;
-        std::memset(&out, 0, sizeof(out));
-        meshworker::TriangleProcess::execute(switches, xy, {}, segments, {}, {}, {}, &out, true);
-        benchmark::DoNotOptimize(out.trianglelist);
-        for (void* p : {(void*)out.pointlist, (void*)out.trianglelist, (void*)out.neighborlist, (void*)out.segmentlist,
-                        (void*)out.segmentmarkerlist, (void*)out.edgelist, (void*)out.edgemarkerlist}) {
-            if (p) triangle_free(p);
-        }
+        bench::runEngine(switches, xy, segments);
     }
     state.counters["peak_rss_MB"] = bench::peakMegabytes();
 }

@@ -27,6 +27,21 @@ protected:
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
 
+    // Each case text, as the case file, makes the builder fail with exit 1
+    // and a message holding the case's text, and leaves no file behind.
+    void expectFailures(const std::vector<std::pair<std::string, std::string>>& cases,
+                        const std::string& prefix = std::string())
+    {
+        for (const auto& [text, message] : cases) {
+            std::ofstream(file("bad.txt")) << text;
+            std::string out = file("bad.cgn");
+            EXPECT_EQ(build(shq(file("bad.txt")) + " " + shq(out), prefix), 1) << text;
+            EXPECT_NE(err_.find(message), std::string::npos) << text << " gave: " << err_;
+            EXPECT_FALSE(std::filesystem::exists(out)) << text;
+            EXPECT_FALSE(std::filesystem::exists(out + ".part")) << text;
+        }
+    }
+
     std::string err_;
 };
 
@@ -119,14 +134,7 @@ TEST_F(CaseBuilderTest, BadCaseLinesFailWithTheirPlaceAndLeaveNoFile)
         {"bc IPON_PARM 1 nodes 1\n", "boundary conditions need a grid"},
         {"complex G 2 integer A 1\n", "written before group 1"},
     };
-    for (const auto& [text, message] : cases) {
-        std::ofstream(file("bad.txt")) << text;
-        std::string out = file("bad.cgn");
-        EXPECT_EQ(build(shq(file("bad.txt")) + " " + shq(out)), 1) << text;
-        EXPECT_NE(err_.find(message), std::string::npos) << text << " gave: " << err_;
-        EXPECT_FALSE(std::filesystem::exists(out)) << text;
-        EXPECT_FALSE(std::filesystem::exists(out + ".part")) << text;
-    }
+    expectFailures(cases);
 }
 
 TEST_F(CaseBuilderTest, HugeCountsFailAtTheirLineWithoutReservingThem)
@@ -143,13 +151,7 @@ TEST_F(CaseBuilderTest, HugeCountsFailAtTheirLineWithoutReservingThem)
         {"mesh tri.node huge.ele\n", "huge.ele:2: file ends before triangle 2"},
         {"grid2d 40000 40000\n0 0\n", "bad.txt:2: file ends after 2 of 3200000000 values"},
     };
-    for (const auto& [text, message] : cases) {
-        std::ofstream(file("bad.txt")) << text;
-        std::string out = file("bad.cgn");
-        EXPECT_EQ(build(shq(file("bad.txt")) + " " + shq(out), "ulimit -v 1000000; "), 1) << text;
-        EXPECT_NE(err_.find(message), std::string::npos) << text << " gave: " << err_;
-        EXPECT_FALSE(std::filesystem::exists(out)) << text;
-    }
+    expectFailures(cases, "ulimit -v 1000000; ");
 }
 
 TEST_F(CaseBuilderTest, ExistingFilesAreKeptUnlessAskedOtherwise)
