@@ -1,10 +1,16 @@
 #include "tin/io/StlTinExporter.h"
 #include "tin/io/StlTinImporter.h"
 
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <Poco/BinaryWriter.h>
@@ -119,45 +125,104 @@ void writeBinary(const char* path, const Tin& tin)
     detail::closeOutput(out, path);
 }
 
-// Makes equal corners one shared point: the registry's point, or the first
-// point of this import with exactly its values and id. A file repeats each
-// corner once per facet; repeats of the very same values take the point
-// found for their first occurrence without asking the registry again. The
-// facets are kept as index triples into the points and enter the TIN at once.
+// -0 and +0 compare equal, so they must hash alike.
+double plain(double v) { return v == 0 ? 0.0 : v; }
+
+std::size_t hashWords(const double* values, int count, std::uint64_t seed)
+{
+    std::uint64_t h = seed;
+    for (int i = 0; i < count; ++i) {
+        std::uint64_t w;
+        std::memcpy(&w, &values[i], sizeof(double));
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    return static_cast<std::size_t>(h);
+}
+
+// The corners of a file's facets merged by exact value: each distinct corner
+// once, in order of first appearance, and for every facet corner its
+// position among them. The distinct corners are kept in blocks that never
+// move and their count is published, so that another thread may register
+// the first ones while later ones are still being read.
+class RawCorners {
+public:
+    // facets: how many facets the file holds, when known (0: not known).
+    explicit RawCorners(std::size_t facets) : m_blocks(facets == 0 ? 1 : 3 * facets / BLOCK + 1)
+    {
+        m_corners.reserve(3 * facets);
+        // A closed network has about half as many corners as facets.
+        m_index.reserve(facets / 2);
+    }
+
+    void add(double x, double y, double z)
+    {
+        const Key key{plain(x), plain(y), plain(z)};
+        auto slot = m_index.emplace(key, static_cast<int>(m_count) + 1);
+        if (slot.second) {
+            if (m_count / BLOCK >= m_blocks.size()) m_blocks.resize(m_count / BLOCK + 1);
+            std::unique_ptr<Block>& block = m_blocks[m_count / BLOCK];
+            if (!block) block.reset(new Block);
+            (*block)[m_count % BLOCK] = Vec3{x, y, z};
+            ++m_count;
+            m_published.store(m_count, std::memory_order_release);
+        }
+        m_corners.push_back(slot.first->second - 1);
+    }
+
+    // Distinct corners that may be read; safe from another thread.
+    std::size_t published() const { return m_published.load(std::memory_order_acquire); }
+    const Vec3& distinct(std::size_t k) const { return (*m_blocks[k / BLOCK])[k % BLOCK]; }
+    std::vector<int>& corners() { return m_corners; }
+
+private:
+    struct Key {
+        double x, y, z;
+        bool operator==(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const { return hashWords(&k.x, 3, 0); }
+    };
+    static const std::size_t BLOCK = 1 << 16;
+    using Block = std::array<Vec3, BLOCK>;
+
+    // Values are positions plus one; 0 marks a free slot.
+    core::FlatMap<Key, int, KeyHash, std::equal_to<Key>, core::VacantValue> m_index;
+    std::vector<std::unique_ptr<Block>> m_blocks;
+    std::size_t m_count = 0;
+    std::atomic<std::size_t> m_published{0};
+    std::vector<int> m_corners;
+};
+
+// Makes the distinct corners shared points, in their order: the registry's
+// point, or the first point of this import with exactly its values and id.
 class CornerSharer {
 public:
-    void share(double x, double y, double z)
+    explicit CornerSharer(std::size_t facets) { m_points.reserve(facets / 2); }
+
+    // Shares the distinct corners up to (not including) end.
+    void shareUpTo(const RawCorners& raw, std::size_t end)
     {
-        const Key raw{plain(x), plain(y), plain(z), 0};
-        auto known = m_read.find(raw);
-        if (known != m_read.end()) {
-            m_corners.push_back(known->second - 1);
-            return;
+        for (; m_rawToShared.size() < end;) {
+            const Vec3& c = raw.distinct(m_rawToShared.size());
+            std::shared_ptr<Point> p = m_factory.factory(Point(c.x, c.y, c.z), false);
+            const double values[3] = {plain(p->x()), plain(p->y()), plain(p->elevation())};
+            const Key key{values[0], values[1], values[2], p->id()};
+            auto slot = m_points.emplace(key, static_cast<int>(m_shared.size()) + 1);
+            if (slot.second) m_shared.push_back(p);
+            m_rawToShared.push_back(slot.first->second - 1);
         }
-        std::shared_ptr<Point> p = m_factory.factory(Point(x, y, z), false);
-        const Key key{plain(p->x()), plain(p->y()), plain(p->elevation()), p->id()};
-        auto slot = m_points.emplace(key, static_cast<int>(m_shared.size()) + 1);
-        if (slot.second) m_shared.push_back(p);
-        const int index = slot.first->second;
-        m_read.emplace(raw, index);
-        m_corners.push_back(index - 1);
     }
 
-    // Room for that many more facets.
-    void reserve(std::size_t facets)
-    {
-        m_corners.reserve(m_corners.size() + 3 * facets);
-        // A closed network has about half as many corners as facets.
-        m_read.reserve(m_read.size() + facets / 2);
-        m_points.reserve(m_points.size() + facets / 2);
-        m_shared.reserve(m_shared.size() + facets / 2);
-    }
+    std::size_t shared() const { return m_rawToShared.size(); }
 
-    // The TIN of the facets shared so far.
-    Tin build() const
+    // The TIN of the facets, once every distinct corner is shared.
+    Tin build(RawCorners& raw) const
     {
+        std::vector<int>& corners = raw.corners();
+        for (int& c : corners) c = m_rawToShared[static_cast<std::size_t>(c)];
         Tin tin;
-        tin.addTriangles(m_shared, m_corners.data(), m_corners.size() / 3);
+        tin.addTriangles(m_shared, corners.data(), corners.size() / 3);
         return tin;
     }
 
@@ -170,29 +235,15 @@ private:
     struct KeyHash {
         std::size_t operator()(const Key& k) const
         {
-            std::uint64_t word[3];
-            std::memcpy(&word[0], &k.x, sizeof(double));
-            std::memcpy(&word[1], &k.y, sizeof(double));
-            std::memcpy(&word[2], &k.z, sizeof(double));
-            std::uint64_t h = static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.id));
-            for (std::uint64_t w : word) {
-                h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
-                h ^= h >> 31;
-            }
-            return static_cast<std::size_t>(h);
+            return hashWords(&k.x, 3, static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.id)));
         }
     };
-    // -0 and +0 compare equal, so they must hash alike.
-    static double plain(double v) { return v == 0 ? 0.0 : v; }
-
-    // Values are positions in m_shared plus one; 0 marks a free slot.
-    using IndexMap = core::FlatMap<Key, int, KeyHash, std::equal_to<Key>, core::VacantValue>;
 
     core::PointFactory& m_factory = core::PointFactory::instance();
     std::vector<std::shared_ptr<Point>> m_shared;
-    std::vector<int> m_corners;
-    IndexMap m_points;
-    IndexMap m_read;
+    std::vector<int> m_rawToShared;
+    // Values are positions in m_shared plus one; 0 marks a free slot.
+    core::FlatMap<Key, int, KeyHash, std::equal_to<Key>, core::VacantValue> m_points;
 };
 
 float getFloat(const char*& cursor)
@@ -215,31 +266,73 @@ Tin readBinary(const char* path)
         throw InvalidFileFormatException("Invalid file size", path);
     }
 
-    CornerSharer sharer;
-    sharer.reserve(count);
-    const std::size_t BLOCK = 4096;
-    std::vector<char> buffer(BLOCK * FACET_BYTES);
-    std::uint64_t left = count;
-    while (left > 0) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, BLOCK));
-        if (!detail::readExact(in, buffer.data(), n * FACET_BYTES)) {
-            throw InvalidFileFormatException("Invalid file format", path);
+    // The facets are read on a thread of their own while this one registers
+    // the corners read so far; the registry stays on this thread.
+    RawCorners raw(count);
+    CornerSharer sharer(count);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool finished = false;
+    std::exception_ptr failure;
+    std::atomic<bool> stop{false};
+    auto announce = [&](bool last) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            finished = finished || last;
         }
-        for (std::size_t k = 0; k < n; ++k) {
-            const char* cursor = buffer.data() + k * FACET_BYTES + 12;
-            double v[9];
-            for (double& value : v) value = getFloat(cursor);
-            for (int c = 0; c < 3; ++c) {
-                if (!detail::finite3(v[3 * c], v[3 * c + 1], v[3 * c + 2])) {
+        changed.notify_one();
+    };
+    auto readFacets = [&] {
+        try {
+            const std::size_t BLOCK = 4096;
+            std::vector<char> buffer(BLOCK * FACET_BYTES);
+            std::uint64_t left = count;
+            while (left > 0 && !stop.load()) {
+                const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, BLOCK));
+                if (!detail::readExact(in, buffer.data(), n * FACET_BYTES)) {
                     throw InvalidFileFormatException("Invalid file format", path);
                 }
+                for (std::size_t k = 0; k < n; ++k) {
+                    const char* cursor = buffer.data() + k * FACET_BYTES + 12;
+                    double v[9];
+                    for (double& value : v) value = getFloat(cursor);
+                    for (int c = 0; c < 3; ++c) {
+                        if (!detail::finite3(v[3 * c], v[3 * c + 1], v[3 * c + 2])) {
+                            throw InvalidFileFormatException("Invalid file format", path);
+                        }
+                    }
+                    for (int c = 0; c < 3; ++c) raw.add(v[3 * c], v[3 * c + 1], v[3 * c + 2]);
+                }
+                left -= n;
+                announce(false);
             }
-            for (int c = 0; c < 3; ++c) sharer.share(v[3 * c], v[3 * c + 1], v[3 * c + 2]);
+        } catch (...) {
+            failure = std::current_exception();
         }
-        left -= n;
+        announce(true);
+    };
+    std::thread reader;
+    try {
+        reader = std::thread(readFacets);
+    } catch (const std::system_error&) {
+        readFacets();
     }
+    try {
+        for (;;) {
+            sharer.shareUpTo(raw, raw.published());
+            std::unique_lock<std::mutex> lock(mutex);
+            if (finished && raw.published() == sharer.shared()) break;
+            changed.wait(lock, [&] { return finished || raw.published() > sharer.shared(); });
+        }
+    } catch (...) {
+        stop = true;
+        if (reader.joinable()) reader.join();
+        throw;
+    }
+    if (reader.joinable()) reader.join();
+    if (failure) std::rethrow_exception(failure);
     in.close();
-    return sharer.build();
+    return sharer.build(raw);
 }
 
 bool startsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
@@ -250,7 +343,7 @@ public:
 
     Tin read()
     {
-        CornerSharer sharer;
+        RawCorners raw(0);
         std::string line;
         if (!next(&line) || !startsWith(line, "solid")) missing("solid");
         while (next(&line)) {
@@ -267,14 +360,16 @@ public:
             for (int c = 0; c < 3; ++c) {
                 double x = 0, y = 0, z = 0;
                 vertex(&x, &y, &z);
-                sharer.share(x, y, z);
+                raw.add(x, y, z);
             }
             expect("endloop");
             expect("endfacet");
         }
         if (m_in.bad()) throw InvalidFileFormatException("Invalid file format", m_path);
         m_in.close();
-        return sharer.build();
+        CornerSharer sharer(raw.corners().size() / 3);
+        sharer.shareUpTo(raw, raw.published());
+        return sharer.build(raw);
     }
 
 private:
