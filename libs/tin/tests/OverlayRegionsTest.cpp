@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "OverlayTestSupport.h"
+#include "TinCheck.h"
 #include "tin/core/Geometry.h"
 #include "util/OverlayRegions.h"
 
@@ -66,9 +67,8 @@ TEST(OverlayRegionsTest, CrossingPlanesGiveTwoAnalyticRegions)
         for (const RegionTinMap* map : {&r.first, &r.second}) {
             auto found = map->find(tree->ring().get());
             ASSERT_NE(found, map->end());
-            double a = 0;
-            for (const auto& t : found->second.allTriangles()) a += t->area();
-            EXPECT_NEAR(a, geosArea(tree->geosPolygon()), 1e-9);
+            EXPECT_TRUE(tintest::isConsistent(found->second));
+            EXPECT_NEAR(tintest::planeArea(found->second), geosArea(tree->geosPolygon()), 1e-9);
         }
     }
     EXPECT_TRUE(r.first.at(nullptr).empty());
@@ -106,6 +106,9 @@ TEST(OverlayRegionsTest, RegionVolumesSumToTinVolume)
     OverlayRegions r = buildOverlayRegions(first, second, KEEP_ALL);
     const double v1 = tinVolume(first);
     const double v2 = tinVolume(second);
+    for (const RegionTinMap* map : {&r.first, &r.second}) {
+        for (const auto& entry : *map) EXPECT_TRUE(tintest::isConsistent(entry.second));
+    }
     EXPECT_NEAR(mapVolume(r.first), v1, 1e-9 * std::abs(v1));
     EXPECT_NEAR(mapVolume(r.second), v2, 1e-9 * std::abs(v2));
     // The second TIN has no triangle where only the first lies: no entry there.
