@@ -486,12 +486,13 @@ TEST_P(QualityOption, GivesAMeshMeetingTheReachedBound)
     SCOPED_TRACE(c.name);
     double reached = -1;
     const Tin tin = PointSetToTin::convertCleanPointSet(c.set, false, true, &reached);
+    EXPECT_TRUE(isConsistent(tin));
     const std::set<double> bounds = {40, 33, 30, 25, 20.7};
     EXPECT_TRUE(bounds.count(reached)) << reached;
     if (c.reaches40) {
         EXPECT_EQ(reached, 40);
     }
-    EXPECT_NEAR(totalArea(tin), totalArea(PointSetToTin::convertCleanPointSet(c.set, false, false)), 1e-6);
+    EXPECT_NEAR(planeArea(tin), planeArea(PointSetToTin::convertCleanPointSet(c.set, false, false)), 1e-6);
     int exempt = 0;
     for (const auto& t : tin.allTriangles()) {
         bool inputAngle = false;

@@ -538,6 +538,7 @@ TEST(TinOverlayTest, EqualElevationsTakeTheSecondOverTheWholeOverlap)
             // must not need more triangles.
             bool okRaised = false;
             const Tin reference = TinModifier::add(first, raised, &okRaised);
+            EXPECT_TRUE(isConsistent(reference));
             ASSERT_TRUE(okRaised);
             for (const auto& operation : operations) {
                 SCOPED_TRACE(std::string(plane.first) + ", " + shape.name + ", " + operation.first);
