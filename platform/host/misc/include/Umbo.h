@@ -4,7 +4,10 @@
 #include <QString>
 #include <string>
 
-// File, string and geometry helpers of the host.
+class QDomNode;
+class QXmlStreamWriter;
+
+// File, string, geometry, project-file and undo helpers of the host.
 namespace Umbo {
 
 // Plan distance between two points.
@@ -13,5 +16,15 @@ double distance(const QPointF& a, const QPointF& b);
 QString getTempFileName(const QString& folder);
 // The text as an 8-bit string for file names handed to C and C++ libraries.
 std::string toStr(const QString& text);
+
+// The integer attribute of the node's element; the default when the node is
+// not an element or the attribute is absent or not an integer.
+int getIntAttribute(const QDomNode& node, const QString& name, int defaultValue = 0);
+// Writes the attribute on the element open on the writer.
+void setIntAttribute(QXmlStreamWriter& writer, const QString& name, int value);
+
+// The id of undo commands of one kind (QUndoCommand::id()): equal names give
+// equal ids, different names different ones, never -1.
+int generateCommandId(const QString& name);
 
 } // namespace Umbo

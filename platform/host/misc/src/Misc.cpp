@@ -1,10 +1,14 @@
+#include <QDomElement>
 #include <QLineF>
+#include <QXmlStreamWriter>
 
 #include "InformationDialog.h"
 #include "Umbo.h"
 #include "guimisc/FileSupport.h"
+#include "guimisc/QUndoCommandSupport.h"
 #include "guimisc/StringSupport.h"
 #include "guimisc/dialog/InformationDialog.h"
+#include "guimisc/xml/XmlSupport.h"
 
 double Umbo::distance(const QPointF& a, const QPointF& b) { return QLineF(a, b).length(); }
 
@@ -16,3 +20,15 @@ void InformationDialog::warning(QWidget* parent, const QString& title, const QSt
 {
     guimisc::dialog::InformationDialog::information(parent, title, message, name);
 }
+
+int Umbo::getIntAttribute(const QDomNode& node, const QString& name, int defaultValue)
+{
+    return guimisc::xml::XmlSupport::getIntAttribute(node.toElement(), name, defaultValue);
+}
+
+void Umbo::setIntAttribute(QXmlStreamWriter& writer, const QString& name, int value)
+{
+    guimisc::xml::XmlSupport::setIntAttribute(writer, name, value);
+}
+
+int Umbo::generateCommandId(const QString& name) { return guimisc::QUndoCommandSupport::generateCommandId(name); }

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "guimisc/xml/BoolContainer.h"
+
+using BoolContainer = guimisc::xml::BoolContainer;

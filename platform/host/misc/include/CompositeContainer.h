@@ -1,0 +1,5 @@
+#pragma once
+
+#include "guimisc/xml/CompositeContainer.h"
+
+using CompositeContainer = guimisc::xml::CompositeContainer;

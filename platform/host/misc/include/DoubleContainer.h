@@ -1,0 +1,5 @@
+#pragma once
+
+#include "guimisc/xml/DoubleContainer.h"
+
+using DoubleContainer = guimisc::xml::DoubleContainer;

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "guimisc/xml/IntContainer.h"
+
+using IntContainer = guimisc::xml::IntContainer;

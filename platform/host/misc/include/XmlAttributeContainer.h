@@ -1,0 +1,5 @@
+#pragma once
+
+#include "guimisc/xml/XmlAttributeContainer.h"
+
+using XmlAttributeContainer = guimisc::xml::XmlAttributeContainer;
