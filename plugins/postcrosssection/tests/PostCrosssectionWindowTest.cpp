@@ -104,6 +104,7 @@ protected:
         mdi.addSubWindow(sub);
         auto item = new PostCrosssectionWindowProjectDataItem(root.get(), index, sub);
         sub->setWidget(item->window());
+        item->window()->show();
         sub->show();
         return item;
     }
@@ -391,6 +392,38 @@ TEST_F(PostCrosssectionWindowTest, ControllerDockAndSnapshot)
         }
     }
     EXPECT_GT(blue, 20); // the value line is drawn
+}
+
+// Counts the paint events of a widget.
+struct PaintCounter : public QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+TEST_F(PostCrosssectionWindowTest, NewResultsRedrawTheWindow)
+{
+    addAllZones();
+    auto item = newItem(1);
+    pickInDialog(0);
+    ASSERT_TRUE(item->setupInitialSetting());
+    QWidget* area = item->window()->snapshotArea();
+    QApplication::processEvents();
+    PaintCounter counter;
+    area->installEventFilter(&counter);
+    QApplication::processEvents();
+    const int before = counter.count;
+
+    info.setCurrentStep(1);
+    QApplication::processEvents();
+    EXPECT_GT(counter.count, before);
+    const int afterStep = counter.count;
+    emit info.updated();
+    QApplication::processEvents();
+    EXPECT_GT(counter.count, afterStep);
 }
 
 } // namespace

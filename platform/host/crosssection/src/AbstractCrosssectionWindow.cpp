@@ -56,17 +56,15 @@ class AbstractCrosssectionWindow::GraphicsView : public QWidget {
 public:
     explicit GraphicsView(AbstractCrosssectionWindow* window) : QWidget(window), m_window(window)
     {
+        // not an opaque widget: an update of the window redraws the view too
         setMinimumSize(200, 150);
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, Qt::white);
-        setPalette(p);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
         const QRect area = rect().adjusted(40, 20, -20, -30);
         painter.setPen(Qt::gray);
         painter.drawRect(area);

@@ -75,7 +75,10 @@ ImageSettingContainer& ImageSettingContainer::operator=(const ImageSettingContai
 
 XmlAttributeContainer& ImageSettingContainer::operator=(const XmlAttributeContainer& c)
 {
-    copyValue(c);
+    // a container of another class leaves the setting unchanged
+    if (auto setting = dynamic_cast<const ImageSettingContainer*>(&c)) {
+        copyValue(*setting);
+    }
     return *this;
 }
 
