@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QDomDocument>
 #include <QDoubleSpinBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSurfaceFormat>
@@ -229,6 +230,19 @@ TEST_F(LogoTest, DraggingTheLogoShowsInTheOpenDialog)
     QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, grab2 + QPoint(200, 200));
     EXPECT_EQ(0.0, s.horizontalMargin.value());
     EXPECT_EQ(0.0, s.verticalMargin.value());
+}
+
+TEST_F(LogoTest, DeletedItemTakesItsDialogAlong)
+{
+    item->showPropertyDialog();
+    QPointer<QDialog> d = dialog();
+    ASSERT_NE(nullptr, d.data());
+    delete item;
+    item = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(d.isNull());
+    EXPECT_EQ(0, view.mainRenderer()->GetActors2D()->GetNumberOfItems());
+    EXPECT_EQ(nullptr, model.activeDataItem());
 }
 
 // Commands without the dialog

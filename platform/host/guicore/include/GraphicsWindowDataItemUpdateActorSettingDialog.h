@@ -2,7 +2,9 @@
 
 #include "ModifyCommandDialog.h"
 
-class GraphicsWindowDataItem;
+#include <QPointer>
+
+#include "GraphicsWindowDataItem.h"
 
 // The property dialog of a graphics data item: the commands of its widget go
 // to the item's undo stack and the item's actors follow.
@@ -18,5 +20,5 @@ protected:
     void cancelAppliedCommand() override;
 
 private:
-    GraphicsWindowDataItem* m_item;
+    QPointer<GraphicsWindowDataItem> m_item;
 };

@@ -287,18 +287,28 @@ void GraphicsWindowDataItem::showPropertyDialogModeless()
 GraphicsWindowDataItemUpdateActorSettingDialog::GraphicsWindowDataItemUpdateActorSettingDialog(
     GraphicsWindowDataItem* item, QWidget* parent)
     : ModifyCommandDialog(parent), m_item(item)
-{}
+{
+    // the dialog edits the item's setting: it goes with the item
+    connect(item, &QObject::destroyed, this, &QObject::deleteLater);
+}
 
 GraphicsWindowDataItemUpdateActorSettingDialog::~GraphicsWindowDataItemUpdateActorSettingDialog() {}
 
 void GraphicsWindowDataItemUpdateActorSettingDialog::pushCommand(QUndoCommand* command)
 {
+    if (m_item == nullptr) {
+        delete command;
+        return;
+    }
     m_item->pushCommand(command);
     m_item->updateActorSetting();
 }
 
 void GraphicsWindowDataItemUpdateActorSettingDialog::cancelAppliedCommand()
 {
+    if (m_item == nullptr) {
+        return;
+    }
     QUndoStack* stack = m_item->dataModel() != nullptr ? m_item->dataModel()->undoStack() : nullptr;
     if (stack != nullptr && stack->canUndo()) {
         stack->undo();
