@@ -34,8 +34,9 @@ void ModifyCommandDialog::setWidget(ModifyCommandWidget* widget)
 
 void ModifyCommandDialog::accept()
 {
-    if (m_widget != nullptr) {
-        pushCommand(m_widget->createModifyCommand(false));
+    QUndoCommand* command = m_widget != nullptr ? m_widget->createModifyCommand(false) : nullptr;
+    if (command != nullptr) {
+        pushCommand(command);
     }
     m_applied = false;
     QDialog::accept();
@@ -52,9 +53,10 @@ void ModifyCommandDialog::reject()
 
 void ModifyCommandDialog::apply()
 {
-    if (m_widget == nullptr) {
+    QUndoCommand* command = m_widget != nullptr ? m_widget->createModifyCommand(true) : nullptr;
+    if (command == nullptr) {
         return;
     }
-    pushCommand(m_widget->createModifyCommand(true));
+    pushCommand(command);
     m_applied = true;
 }
