@@ -28,7 +28,8 @@ HydraulicStages surveyStages(RunInput& in, ModelArrays& m)
 
 void readRunConditions(RunInput& in, ModelArrays& m, const Variant& variant)
 {
-    const HydraulicStages stages = surveyStages(in, m);
+    HydraulicStages stages = surveyStages(in, m);
+    if (variant.hydraulicStages) variant.hydraulicStages(in, m, stages);
     if (variant.readHydraulicConditions) {
         variant.readHydraulicConditions(in.dims, m, in.fid, in.ier, stages);
     } else {
@@ -38,21 +39,27 @@ void readRunConditions(RunInput& in, ModelArrays& m, const Variant& variant)
     if (variant.readDensityConditions) {
         variant.readDensityConditions(in.dims, m, in.fid, in.ier);
     } else {
-        READ_DENSITY_CONDITIONS(in.dims, m, in.fid, in.ier);
+        READ_DENSITY_CONDITIONS(in.dims, m, in.fid, in.ier, conditions(), constants(), variant.density);
     }
 }
 
-void RUN_SOLVER(RunInput& in, const Variant& variant)
+void startUpRun(RunInput& in, ModelArrays& m, const Variant& variant)
 {
-    ModelArrays m;
-    allocateModelArrays(m, in.dims, false);
+    allocateModelArrays(m, in.dims, false, variant.arrays);
     if (variant.setConstants) {
         variant.setConstants(constants());
     } else {
         setConstantsBlock(constants());
     }
     readRunConditions(in, m, variant);
-    releaseModelArrays(m);
+    if (variant.endOfStartUp) variant.endOfStartUp(in, m);
+}
+
+void RUN_SOLVER(RunInput& in, const Variant& variant)
+{
+    ModelArrays m;
+    startUpRun(in, m, variant);
+    releaseModelArrays(m, variant.arrays);
 }
 
 } // namespace layerflow

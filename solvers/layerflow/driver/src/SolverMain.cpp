@@ -131,7 +131,15 @@ void openCalculationFile(RunInput& in, const std::string& path)
     UMBO_INITOPTION_F2C(&option, &in.ier);
 }
 
-void prepareRun(RunInput& in)
+void checkWindSwitch()
+{
+    const std::int32_t wind = conditions().icon(14);
+    if (wind < 0 || wind > 2) {
+        stopWith({" Key \"ICON_14\": the wind switch is" + iw(wind, 12) + "; it must be 0, 1 or 2."});
+    }
+}
+
+void prepareRun(RunInput& in, const MainOptions& options)
 {
     GlobalConditions& gc = conditions();
     CalcAccess calc(in.fid, in.ier);
@@ -170,6 +178,7 @@ void prepareRun(RunInput& in)
     if (gc.icon(6) == 0 && gc.icon(7) == 3) {
         stopWith({" 生態系（詳細）モデル拡散計算を行う場合は、密度の拡散係数計算も行ってください"});
     }
+    checkWindSwitch();
 
     // Counts of the switched models.
     SizingInputs si;
@@ -189,14 +198,15 @@ void prepareRun(RunInput& in)
         si.MPN_COUNT = std::min(si.MPN_COUNT, kPlanktonMax);
         si.ZPN_COUNT = std::min(si.ZPN_COUNT, kPlanktonMax);
     }
-    if (gc.icon(14) == 2) {
+    if (options.meteoSeries && gc.icon(14) == 2) {
         calc.integer("T_WIND_NUMBER", si.T_WIND_NUMBER);
         if (si.T_WIND_NUMBER < 1) {
             stopWith({" Key \"T_WIND_NUMBER\": the wind series has" + iw(si.T_WIND_NUMBER, 12) +
                       " rows; it needs at least one."});
         }
     }
-    if (gc.icon(6) == 1) {
+    gc.HEAT_SERIES_MODE = 0;
+    if (options.meteoSeries && gc.icon(6) == 1) {
         calc.integer("QS_PARA", gc.HEAT_SERIES_MODE);
         si.HEAT_SERIES_MODE = gc.HEAT_SERIES_MODE;
         if (gc.HEAT_SERIES_MODE == 1) {
@@ -289,13 +299,13 @@ void finishRun(RunInput& in)
     std::fflush(stdout);
 }
 
-int SOLVER_MAIN(int argc, char** argv, const RunSolverFn& run)
+int SOLVER_MAIN(int argc, char** argv, const RunSolverFn& run, const MainOptions& options)
 {
     solver::enableFlushToZero();
     if (argc != 2) stopWith({" Input File not specified."});
     RunInput in;
     openCalculationFile(in, argv[1]);
-    prepareRun(in);
+    prepareRun(in, options);
     if (run) run(in);
     finishRun(in);
     return 0;

@@ -207,6 +207,18 @@ const std::vector<Case>& cases()
          {" 密度の拡散係数計算を行う場合は、水面せん断力（風向・風速）を設定してください"},
          2,
          false},
+        {"WindSwitchOutOfRange",
+         [](CalcFile& f) { integer(f, "ICON_14", 3); },
+         {" Key \"ICON_14\": the wind switch is           3; it must be 0, 1 or 2."},
+         2,
+         false},
+        {"LayerDensityZero",
+         [](CalcFile& f) {
+             f.writeFunctional(Scope::top(), "LAY_ROU", {{"LAY_NM1", {1, 2}}, {"DEN_INT", {1000.0, 0.0}}});
+         },
+         {" 第  2 層の密度の初期条件が正しく設定されていません"},
+         2,
+         false},
         {"DetailedModelWithoutDensity",
          [](CalcFile& f) { integer(f, "ICON_07", 3); },
          {" 生態系（詳細）モデル拡散計算を行う場合は、密度の拡散係数計算も行ってください"},

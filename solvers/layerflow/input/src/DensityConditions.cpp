@@ -189,7 +189,7 @@ void regionalInitialValues(CalcAccess& calc, const GlobalConditions& gc, std::in
 } // namespace
 
 void READ_DENSITY_CONDITIONS(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc,
-                             const Constants& k)
+                             const Constants& k, const DensityOptions& options)
 {
     const std::int32_t NNODE = d.NNODE, BND_NODE_MAX = d.NBND_NODE_MAX, NNODE_DEN = d.NNODE_DEN,
                        NELEM_DEN = d.NELEM_DEN, T_Q_SURF_NUMBER = d.NHEAT_SERIES;
@@ -226,6 +226,8 @@ void READ_DENSITY_CONDITIONS(const Dimensions& d, ModelArrays& m, int fid, int& 
         const auto t = readLayerSeries(calc, "LAY_ROU", {"LAY_NM1", "DEN_INT"}, NLAYER, m1);
         for (std::int32_t l = 1; l <= NLAYER; ++l) {
             if (!layerOk(t[0], l, NLAYER)) stopWith(m1(l));
+            // The start-up coefficients of a layered run divide by it.
+            if (NLAYER >= 2 && !(t[1](l) > 0.0)) stopWith(m1(l));
             LAYER_DENSITY(l) = t[1](l);
         }
         for (std::int32_t l = 1; l <= NLAYER; ++l) {
@@ -418,7 +420,7 @@ void READ_DENSITY_CONDITIONS(const Dimensions& d, ModelArrays& m, int fid, int& 
                     DEN_BC_NODE_CHL(b, kk, l) = DEN_BC_CHL(b, l);
                 }
             }
-        } else if (kind == 2) {
+        } else if (kind == 2 && options.dilution) {
             DEN_BC_KIND(b) = 2;
             double r = 1.0;
             calc.bcReal(bc, b, "DEN_RATE", r);

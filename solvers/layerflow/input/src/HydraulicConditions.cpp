@@ -53,7 +53,7 @@ void READ_HYDRAULIC_CONDITIONS(const Dimensions& d, ModelArrays& a, int fid, int
 
     hydraulic::readLayers(d, a, fid, ier);
     gc.PRSS_FRX = 0;
-    calc.integer("PRSS_FRX", gc.PRSS_FRX);
+    if (stages.pressureOption) calc.integer("PRSS_FRX", gc.PRSS_FRX);
     calc.real("LATITUDE", gc.LATITUDE);
     std::int32_t eddyOption = 0;
     hydraulic::readEddyLayers(d, a, fid, ier, eddyOption);
@@ -67,10 +67,15 @@ void READ_HYDRAULIC_CONDITIONS(const Dimensions& d, ModelArrays& a, int fid, int
     gc.ROUGH_MODE = gc.icon(2);
     hydraulic::readUniformRoughness(d, a, fid, ier);
     hydraulic::readInterfaceLayers(d, a, fid, ier);
-    hydraulic::readWind(d, a, fid, ier);
+    if (stages.wind) {
+        stages.wind();
+    } else {
+        hydraulic::readWind(d, a, fid, ier);
+    }
     hydraulic::readNodeAttributes(d, a, fid, ier);
     hydraulic::readZonedRoughness(d, a, fid, ier);
     hydraulic::readZonedInterfaceShear(d, a, fid, ier);
+    if (stages.windZones) stages.windZones();
 
     if (gc.SURVEY_MODE == 1) {
         if (!stages.surveySections) {

@@ -4,7 +4,19 @@
 #include "ReaderUtil.h"
 #include "layerflow/core/Conditions.h"
 
+#include <cmath>
+
 namespace layerflow::hydraulic {
+
+void readUniformWind(int fid, int& ier, double& speed, double& direction)
+{
+    CalcAccess calc(fid, ier);
+    calc.real("WIND_MAG", speed);
+    calc.real("WIND_DIR", direction);
+    for (auto [v, key] : {std::pair{speed, "WIND_MAG"}, std::pair{direction, "WIND_DIR"}}) {
+        if (!std::isfinite(v)) stopWith({std::string(" Key \"") + key + "\": the wind value is not a finite number."});
+    }
+}
 
 void readWind(const Dimensions& d, ModelArrays& a, int fid, int& ier)
 {
@@ -12,8 +24,7 @@ void readWind(const Dimensions& d, ModelArrays& a, int fid, int& ier)
     CalcAccess calc(fid, ier);
     if (gc.icon(14) == 1) {
         double speed = 0.0, direction = 0.0;
-        calc.real("WIND_MAG", speed);
-        calc.real("WIND_DIR", direction);
+        readUniformWind(fid, ier, speed, direction);
         a.WIND_SER_SPEED(1) = speed;
         a.WIND_SER_DIR(1) = direction;
         return;

@@ -1,5 +1,6 @@
 #include "layerflow/testsupport/Startup.h"
 
+#include "layerflow/core/ArrayListSupport.h"
 #include "layerflow/hydro/BoundaryGroups.h"
 #include "layerflow/hydro/LayerLists.h"
 #include "layerflow/mesh/BoundaryNormals.h"
@@ -114,18 +115,8 @@ const std::set<std::string>& leanArrays()
 void allocateLean(ModelArrays& m, const Dimensions& d)
 {
     const auto& want = leanArrays();
-    [[maybe_unused]] const std::int64_t NNODE = d.NNODE, NELEM = d.NELEM, NLAYER = d.NLAYER, NBOUND = d.NBOUND,
-                                        NBND_NODE_MAX = d.NBND_NODE_MAX, NNODE_DEN = d.NNODE_DEN,
-                                        NELEM_DEN = d.NELEM_DEN, NNODE_WQ = d.NNODE_WQ, NELEM_WQ = d.NELEM_WQ,
-                                        NNODE_WQ6 = d.NNODE_WQ6, NELEM_WQ6 = d.NELEM_WQ6, NNODE_WQ10 = d.NNODE_WQ10,
-                                        NELEM_WQ10 = d.NELEM_WQ10, NPHYTO = d.NPHYTO, NZOO = d.NZOO,
-                                        NNODE_SED = d.NNODE_SED, NELEM_SED = d.NELEM_SED, NGRAIN_SED = d.NGRAIN_SED,
-                                        NBED_SED = d.NBED_SED, NSECTION = d.NSECTION, NSECTION_PT = d.NSECTION_PT,
-                                        NINFLOW_PT = d.NINFLOW_PT, NSERIES = d.NSERIES, NODE_ELEM_W = d.NODE_ELEM_W,
-                                        NODE_ADJ_W2 = d.NODE_ADJ_W2, NODE_ADJ_W3 = d.NODE_ADJ_W3,
-                                        ELEM_ADJ_W1 = d.ELEM_ADJ_W1, ELEM_ADJ_W2 = d.ELEM_ADJ_W2,
-                                        ELEM_ADJ_W3 = d.ELEM_ADJ_W3, NHEAT_SERIES = d.NHEAT_SERIES,
-                                        NWIND_SERIES = d.NWIND_SERIES;
+    const ArrayExtents x(d, FieldRows::Model);
+    LF_EXTENT_NAMES(x);
 #define LF_ARRAY(NAME, TYPE, RANK, EXTENTS)                                                                            \
     if (want.count(#NAME)) m.NAME.allocate EXTENTS;
 #include "layerflow/core/ModelArrayList.h"

@@ -29,26 +29,55 @@ struct ArraySize {
     bool overflow = false; // the product does not fit (or exceeds the array limit)
 };
 
-// Calls f for every model array of a run with dimensions d, in list order.
-void forEachArraySize(const Dimensions& d, const std::function<void(const ArraySize&)>& f);
+struct ArrayExtents;
+using ArraySizeVisitor = std::function<void(const ArraySize&)>;
 
-// Total bytes of all model arrays for d; sets *overflow (when given) when a
+// The node rows of TEMPERATURE, CHLORINITY, DENSITY and DO6: those of their
+// model (NNODE_DEN, NNODE_WQ6), or NNODE whatever models are on.
+enum class FieldRows { Model, Full };
+
+// A program's own arrays beside the model record, written as a list like
+// ModelArrayList.h and expanded with ArrayListSupport.h. They go through
+// the same size pass and the same zero-filled allocation as the record.
+class ArrayList {
+public:
+    virtual ~ArrayList() = default;
+    // Calls f for every array of the list, in list order.
+    virtual void forEachSize(const ArrayExtents& x, const ArraySizeVisitor& f) const = 0;
+    // Allocates every array; `current` names the array being allocated.
+    virtual void allocate(const ArrayExtents& x, const char*& current) = 0;
+    virtual void release() = 0;
+    virtual std::int64_t allocatedBytes() const = 0;
+};
+
+// How a program sizes its arrays: the field rows, and its own list (none
+// for layerflow).
+struct ArrayOptions {
+    FieldRows fieldRows = FieldRows::Model;
+    ArrayList* own = nullptr;
+};
+
+// Calls f for every model array of a run with dimensions d, in list order,
+// then for every array of the program's own list.
+void forEachArraySize(const Dimensions& d, const ArraySizeVisitor& f, const ArrayOptions& o = {});
+
+// Total bytes of all arrays for d; sets *overflow (when given) when a
 // product or the sum overflows 64 bits or an array exceeds the array limit.
-std::int64_t modelArraysBytes(const Dimensions& d, bool* overflow = nullptr);
+std::int64_t modelArraysBytes(const Dimensions& d, bool* overflow = nullptr, const ArrayOptions& o = {});
 
 // The size pass: checks every size and reports the total on standard
 // output (" MODEL ARRAYS: <n> BYTES (<MB> MB)"); a size that overflows ends
 // the run with a fatal stop naming the array. Returns the total.
-std::int64_t reportModelArraysSize(const Dimensions& d);
+std::int64_t reportModelArraysSize(const Dimensions& d, const ArrayOptions& o = {});
 
 // The allocation pass: reports the total size on standard output (unless
-// `report` is false), checks every size, then allocates every array
-// (zero-filled). A size that overflows or memory that cannot be had ends
-// the run with a fatal stop naming the array.
-void allocateModelArrays(ModelArrays& m, const Dimensions& d, bool report = true);
+// `report` is false), checks every size of both lists, then allocates every
+// array (zero-filled). A size that overflows or memory that cannot be had
+// ends the run with a fatal stop naming the array.
+void allocateModelArrays(ModelArrays& m, const Dimensions& d, bool report = true, const ArrayOptions& o = {});
 
-// Releases every array.
-void releaseModelArrays(ModelArrays& m);
+// Releases every array (of the program's own list too, when given).
+void releaseModelArrays(ModelArrays& m, const ArrayOptions& o = {});
 
 // Bytes held by the allocated arrays of m.
 std::int64_t allocatedBytes(const ModelArrays& m);

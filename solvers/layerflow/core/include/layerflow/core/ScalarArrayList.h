@@ -1,14 +1,17 @@
 // The model arrays of the scalar models (density, water quality, sediment);
 // expanded together with ModelArrayList.h. Same form and rules.
+// TEMPERATURE, CHLORINITY, DENSITY and DO6 have NNODE_DEN_FIELD and
+// NNODE_WQ6_FIELD rows: those of their model, or NNODE in a program that
+// keeps them at full size whatever models are on (layerflow_zonewind).
 
 // ---- Density model (NNODE_DEN, NELEM_DEN) ----
-LF_ARRAY(TEMPERATURE, double, 2, (NNODE_DEN, NLAYER))      // water temperature (degrees C)
-LF_ARRAY(CHLORINITY, double, 2, (NNODE_DEN, NLAYER))       // chlorinity
-LF_ARRAY(DENSITY, double, 2, (NNODE_DEN, NLAYER))          // density (kg/m3) from temperature and chlorinity
-LF_ARRAY(TEMPERATURE_LOSS, double, 2, (NNODE_DEN, NLAYER)) // rate array of TEMPERATURE
-LF_ARRAY(CHLORINITY_LOSS, double, 2, (NNODE_DEN, NLAYER))  // rate array of CHLORINITY
-LF_ARRAY(DCL_VERT, double, 2, (NNODE_DEN, NLAYER))         // vertical differences of chlorinity, Cl(k) - Cl(k + 1)
-LF_ARRAY(DT_VERT, double, 2, (NNODE_DEN, NLAYER))          // vertical differences of temperature, T(k) - T(k + 1)
+LF_ARRAY(TEMPERATURE, double, 2, (NNODE_DEN_FIELD, NLAYER)) // water temperature (degrees C)
+LF_ARRAY(CHLORINITY, double, 2, (NNODE_DEN_FIELD, NLAYER))  // chlorinity
+LF_ARRAY(DENSITY, double, 2, (NNODE_DEN_FIELD, NLAYER))     // density (kg/m3) from temperature and chlorinity
+LF_ARRAY(TEMPERATURE_LOSS, double, 2, (NNODE_DEN, NLAYER))  // rate array of TEMPERATURE
+LF_ARRAY(CHLORINITY_LOSS, double, 2, (NNODE_DEN, NLAYER))   // rate array of CHLORINITY
+LF_ARRAY(DCL_VERT, double, 2, (NNODE_DEN, NLAYER))          // vertical differences of chlorinity, Cl(k) - Cl(k + 1)
+LF_ARRAY(DT_VERT, double, 2, (NNODE_DEN, NLAYER))           // vertical differences of temperature, T(k) - T(k + 1)
 LF_ARRAY(DEN_DIFF_EX, double, 2, (NELEM_DEN, NLAYER)) // effective x diffusivity of the step per list position and layer
 LF_ARRAY(DEN_DIFF_EY, double, 2, (NELEM_DEN, NLAYER)) // effective y diffusivity of the step per list position and layer
 LF_ARRAY(DEN_DIFF_H1, double, 2, (NELEM_DEN, NLAYER)) // horizontal diffusion of temperature and chlorinity
@@ -61,7 +64,7 @@ LF_ARRAY(RIN6, double, 2, (NNODE_WQ6, NLAYER))              // inorganic phospho
 LF_ARRAY(RON6, double, 2, (NNODE_WQ6, NLAYER))              // organic phosphorus
 LF_ARRAY(TIN6, double, 2, (NNODE_WQ6, NLAYER))              // inorganic nitrogen
 LF_ARRAY(TON6, double, 2, (NNODE_WQ6, NLAYER))              // organic nitrogen
-LF_ARRAY(DO6, double, 2, (NNODE_WQ6, NLAYER))               // dissolved oxygen
+LF_ARRAY(DO6, double, 2, (NNODE_WQ6_FIELD, NLAYER))         // dissolved oxygen
 LF_ARRAY(RIN6_LOSS, double, 2, (NNODE_WQ6, NLAYER))         // loss arrays (DO6_LOSS is the net rate)
 LF_ARRAY(RON6_LOSS, double, 2, (NNODE_WQ6, NLAYER))         // loss rate of RON6 (organic phosphorus)
 LF_ARRAY(TIN6_LOSS, double, 2, (NNODE_WQ6, NLAYER))         // loss rate of TIN6 (inorganic nitrogen)

@@ -25,6 +25,11 @@ HydraulicStages surveyStages(RunInput& in, ModelArrays& m);
 // in for the readers it replaces.
 void readRunConditions(RunInput& in, ModelArrays& m, const Variant& variant = {});
 
+// The start-up of a run: allocates the model record (with the variant's
+// field rows and own arrays), sets the constants block, calls the condition
+// readers and the variant's end of start-up.
+void startUpRun(RunInput& in, ModelArrays& m, const Variant& variant = {});
+
 // The solver routine that SOLVER_MAIN calls once, for the program whose
 // differences `variant` holds (an empty record is layerflow itself).
 void RUN_SOLVER(RunInput& in, const Variant& variant = {});

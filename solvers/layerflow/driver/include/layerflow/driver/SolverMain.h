@@ -25,7 +25,7 @@ namespace layerflow {
 //   NINFLOW_PT, NSERIES                    22, 23 (NSERIES = longest series + 1)
 //   NODE_ELEM_W .. ELEM_ADJ_W3             24 .. 29 (sizes results 11 .. 16)
 //   ELEM_N1 .. NODE_Y                      30 .. 34
-//   NHEAT_SERIES, NWIND_SERIES             35, 36
+//   NHEAT_SERIES, NWIND_SERIES             35, 36 (layerflow only)
 //   fid, ier                               37, 38
 struct RunInput {
     std::string CALC_FILE;
@@ -41,6 +41,18 @@ struct RunInput {
 // The solver routine: runs the whole simulation on the prepared input.
 using RunSolverFn = std::function<void(RunInput&)>;
 
+// What a program's main differs in. Without meteorological series
+// (layerflow_zonewind) the keys "T_WIND_NUMBER", "QS_PARA" and
+// "T_Q_SURF_NUMBER" are not read: HEAT_SERIES_MODE stays 0 and the wind and
+// heat series have one row.
+struct MainOptions {
+    bool meteoSeries = true;
+};
+
+// Stops the run when ICON(14) is not 0, 1 or 2: no reader fills the wind of
+// another value.
+void checkWindSwitch();
+
 // Opens the calculation file (mode 2) and writes its path;
 // a failed open stops the run.
 void openCalculationFile(RunInput& in, const std::string& path);
@@ -48,7 +60,7 @@ void openCalculationFile(RunInput& in, const std::string& path);
 // Job start time, title, mesh, switches with their checks,
 // extents, the sizes pass, times and schedules, file names and the print
 // file. Stops the run on bad input.
-void prepareRun(RunInput& in);
+void prepareRun(RunInput& in, const MainOptions& options = {});
 
 // Releases the mesh, writes the job times, closes the
 // print file and the calculation file.
@@ -58,6 +70,6 @@ void finishRun(RunInput& in);
 // between prepareRun and finishRun; an empty one runs no simulation.
 // Returns the exit status of a normal end (0); every failure is a fatal
 // stop that ends the process.
-int SOLVER_MAIN(int argc, char** argv, const RunSolverFn& run);
+int SOLVER_MAIN(int argc, char** argv, const RunSolverFn& run, const MainOptions& options = {});
 
 } // namespace layerflow

@@ -11,6 +11,7 @@
 #include "layerflow/core/Constants.h"
 #include "layerflow/core/Dimensions.h"
 #include "layerflow/core/ModelArrays.h"
+#include "layerflow/input/DensityConditions.h"
 #include "layerflow/input/HydraulicConditions.h"
 #include "layerflow/mesh/Geometry.h"
 
@@ -18,7 +19,12 @@
 
 namespace layerflow {
 
+struct RunInput;
+
 struct Variant {
+    // The field rows of the model record and the program's own arrays,
+    // sized, allocated and released with it.
+    ArrayOptions arrays;
     // What ELEMENT_AREAS_GRADIENTS stores beside the element spans.
     ExtentOutput extentOutput = ExtentOutput::Doubled;
 
@@ -29,6 +35,14 @@ struct Variant {
         readHydraulicConditions;
     // Reads the density conditions (base: READ_DENSITY_CONDITIONS).
     std::function<void(const Dimensions&, ModelArrays&, int fid, int& ier)> readDensityConditions;
+
+    // Adds the program's options and stages to those of the hydraulic
+    // reader (HydraulicStages).
+    std::function<void(RunInput&, ModelArrays&, HydraulicStages&)> hydraulicStages;
+    // The options of the density reader.
+    DensityOptions density;
+    // Runs at the end of the start-up, after the condition readers.
+    std::function<void(RunInput&, ModelArrays&)> endOfStartUp;
 };
 
 } // namespace layerflow

@@ -28,7 +28,19 @@ namespace layerflow {
 // what the reader must write, region numbers outside the groups of their
 // condition, a boundary group with more nodes than NBND_NODE_MAX and a heat
 // series whose length is not NHEAT_SERIES stop the run.
+//
+// With the density model off and two or more layers, a layer density of 0
+// or less stops the run (the start-up coefficients divide by it).
+//
+// Without dilution (layerflow_zonewind) every boundary group must have
+// "IBCON_06" = 1: 2 stops with the message of an unset boundary, and
+// "DEN_RATE" is never read.
+struct DensityOptions {
+    bool dilution = true;
+};
+
 void READ_DENSITY_CONDITIONS(const Dimensions& d, ModelArrays& m, int fid, int& ier,
-                             GlobalConditions& gc = conditions(), const Constants& k = constants());
+                             GlobalConditions& gc = conditions(), const Constants& k = constants(),
+                             const DensityOptions& options = {});
 
 } // namespace layerflow

@@ -20,9 +20,17 @@ namespace layerflow {
 // variable-interface reference sections (NLAYER >= 2 and LAYER_MODE = 1).
 // A run that needs a stage whose reader is not given stops with a message;
 // the start-up gives both (surveyStages, RunSolver.h).
+//
+// The options of a variant: without the pressure option "PRSS_FRX" is not
+// read and PRSS_FRX stays 0; a given `wind` replaces the wind section at
+// its place (after the interface friction); a given `windZones` runs after
+// the interface-shear zones and before the survey cross sections.
 struct HydraulicStages {
     std::function<void()> surveySections;
     std::function<void()> referenceSections;
+    bool pressureOption = true;
+    std::function<void()> wind;
+    std::function<void()> windZones;
 };
 
 void READ_HYDRAULIC_CONDITIONS(const Dimensions& d, ModelArrays& a, int fid, int& ier,
@@ -35,6 +43,9 @@ void readEddyLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier, std:
 void readUniformRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier);
 void readInterfaceLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier);
 void readWind(const Dimensions& d, ModelArrays& a, int fid, int& ier);
+// The uniform wind of ICON(14) = 1: "WIND_MAG" (m/s) and "WIND_DIR"
+// (degrees); a value that is not a finite number stops the run naming it.
+void readUniformWind(int fid, int& ier, double& speed, double& direction);
 void readNodeAttributes(const Dimensions& d, ModelArrays& a, int fid, int& ier);
 void readZonedRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier);
 void readZonedInterfaceShear(const Dimensions& d, ModelArrays& a, int fid, int& ier);

@@ -1,0 +1,29 @@
+#pragma once
+
+// RUN_SOLVER of layerflow_zonewind: the base run with the variant's
+// differences. Its start-up allocates the model record (TEMPERATURE,
+// CHLORINITY, DENSITY and DO6 with NNODE rows) with the variant's own
+// arrays, sets the constants block, reads the hydraulic conditions without
+// the pressure option and with the wind held per triangle (uniform or
+// zoned), the inflow points, the density conditions without dilution (the
+// heat budget from its four constants), and turns the wind of every
+// triangle into a surface stress. The time loop does not follow yet.
+
+#include "layerflow/driver/SolverMain.h"
+#include "layerflow/driver/Variant.h"
+#include "layerflow/zonewind/ZonewindArrays.h"
+
+namespace layerflow::zonewind {
+
+// What the main program of layerflow_zonewind differs in: no
+// meteorological series ("T_WIND_NUMBER", "QS_PARA", "T_Q_SURF_NUMBER").
+MainOptions mainOptions();
+
+// The differences of layerflow_zonewind from layerflow, with its own
+// arrays z.
+Variant variant(ZonewindArrays& z);
+
+// The solver routine that SOLVER_MAIN calls once.
+void RUN_SOLVER(RunInput& in);
+
+} // namespace layerflow::zonewind

@@ -1,0 +1,13 @@
+// layerflow_zonewind: the layered solver with constant wind held per
+// triangle, uniform or zoned.
+#include "layerflow/driver/SolverMain.h"
+#include "layerflow/zonewind/RunSolver.h"
+
+#include <solver/Stop.h>
+
+int main(int argc, char** argv)
+{
+    return solver::runSolverMain([&] {
+        return layerflow::SOLVER_MAIN(argc, argv, layerflow::zonewind::RUN_SOLVER, layerflow::zonewind::mainOptions());
+    });
+}

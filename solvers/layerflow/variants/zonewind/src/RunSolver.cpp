@@ -1,0 +1,35 @@
+#include "layerflow/zonewind/RunSolver.h"
+
+#include "layerflow/driver/RunSolver.h"
+#include "layerflow/zonewind/Wind.h"
+
+namespace layerflow::zonewind {
+
+MainOptions mainOptions()
+{
+    MainOptions o;
+    o.meteoSeries = false;
+    return o;
+}
+
+Variant variant(ZonewindArrays& z)
+{
+    Variant v;
+    v.arrays = arrayOptions(z);
+    v.hydraulicStages = [&z](RunInput& in, ModelArrays&, HydraulicStages& stages) {
+        stages.pressureOption = false;
+        stages.wind = [&in, &z] { readUniformWind(in.dims, z, in.fid, in.ier); };
+        stages.windZones = [&in, &z] { readWindZones(in.dims, z, in.fid, in.ier); };
+    };
+    v.density.dilution = false;
+    v.endOfStartUp = [&z](RunInput& in, ModelArrays&) { elementWindStress(in.dims, z); };
+    return v;
+}
+
+void RUN_SOLVER(RunInput& in)
+{
+    ZonewindArrays z;
+    layerflow::RUN_SOLVER(in, variant(z));
+}
+
+} // namespace layerflow::zonewind
