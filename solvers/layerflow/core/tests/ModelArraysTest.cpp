@@ -1,4 +1,5 @@
 #include "layerflow/core/ModelArrays.h"
+#include "layerflow/core/ArrayListSupport.h"
 #include "layerflow/testsupport/FatalStop.h"
 
 #include <solver/Stop.h>
@@ -299,4 +300,54 @@ TEST(ModelArraysDeathTest, MemoryThatCannotBeHadStopsWithTheArrayName)
     EXPECT_THAT(out, testing::ContainsRegex(" MODEL ARRAYS: [0-9]+ BYTES(.|\n)* MODEL ARRAYS: [A-Z0-9_]+: .*memory.*\n "
                                             "MODEL ARRAYS CANNOT BE ALLOCATED"));
 #endif
+}
+
+namespace {
+
+// A program's own list of one array of NNODE^4 reals: too large for any
+// real mesh.
+struct HugeList : ArrayList {
+    bool allocated = false;
+    void forEachSize(const ArrayExtents& x, const ArraySizeVisitor& f) const override
+    {
+        f(arraySizeOf<double>("OWN_HUGE", x.NNODE, x.NNODE, x.NNODE, x.NNODE));
+    }
+    void allocate(const ArrayExtents&, const char*&) override { allocated = true; }
+    void release() override {}
+    std::int64_t allocatedBytes() const override { return 0; }
+};
+
+} // namespace
+
+TEST(ModelArraysDeathTest, OwnListIsCheckedBeforeAnythingIsAllocated)
+{
+    Dimensions d = dimsFor(0, 0);
+    d.NNODE = 100000;
+    HugeList own;
+    ArrayOptions o;
+    o.own = &own;
+    bool overflow = false;
+    EXPECT_EQ(modelArraysBytes(d, &overflow, o), 0);
+    EXPECT_TRUE(overflow);
+    const std::string out = lftest::expectFatalStop([&] {
+        ModelArrays m;
+        allocateModelArrays(m, d, false, o);
+        // Not reached: nothing of the record may be allocated first.
+        std::printf("allocated %lld\n", static_cast<long long>(allocatedBytes(m)));
+    });
+    EXPECT_EQ(out,
+              lftest::stopLines({" MODEL ARRAYS: SIZE OF OWN_HUGE IS TOO LARGE", " MODEL ARRAYS CANNOT BE ALLOCATED"}));
+}
+
+TEST(ModelArrays, FullFieldRowsWidenOnlyTheFourFields)
+{
+    const Dimensions d = dimsFor(0, 0);
+    ArrayOptions o;
+    o.fieldRows = FieldRows::Full;
+    auto m = std::make_unique<ModelArrays>();
+    allocateModelArrays(*m, d, false, o);
+    for (const auto* a : {&m->TEMPERATURE, &m->CHLORINITY, &m->DENSITY, &m->DO6}) EXPECT_EQ(a->extent(1), kNodes);
+    EXPECT_EQ(m->TEMPERATURE_LOSS.extent(1), 1);
+    EXPECT_EQ(m->RIN6.extent(1), 1);
+    EXPECT_EQ(modelArraysBytes(d, nullptr, o) - modelArraysBytes(d), 4 * 8 * (kNodes - 1) * kLayers);
 }
