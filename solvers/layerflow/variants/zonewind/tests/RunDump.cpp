@@ -1,6 +1,7 @@
 #include "RunDump.h"
 
 #include <fstream>
+#include <utility>
 #include <sstream>
 
 namespace lftest {
@@ -15,17 +16,42 @@ void DumpWriter::modelRecord(const layerflow::ModelArrays& m)
 void DumpWriter::conditionFields(const layerflow::GlobalConditions& gc)
 {
     for (int i = 1; i <= 16; ++i) field(("ICON_" + std::to_string(i)).c_str(), gc.icon(i));
-#define LF_FIELD(NAME) field(#NAME, gc.NAME);
-    LF_FIELD(NLAYER)
-    LF_FIELD(NNODE)
-    LF_FIELD(NELEM)
-    LF_FIELD(NBOUND) LF_FIELD(START_TIME) LF_FIELD(DT) LF_FIELD(END_TIME) LF_FIELD(NSTEP) LF_FIELD(GRADIENT_CODE)
-        LF_FIELD(SURVEY_MODE) LF_FIELD(LAYER_MODE) LF_FIELD(RES_STEP1) LF_FIELD(RES_DSTEP) LF_FIELD(RES_STEPN)
-            LF_FIELD(HEAT_SERIES_MODE) LF_FIELD(NTIDE_BC) LF_FIELD(NDISCH_BC) LF_FIELD(NLEVEL_BC) LF_FIELD(NHQ_BC)
-                LF_FIELD(PRSS_FRX) LF_FIELD(GRAVITY) LF_FIELD(LATITUDE) LF_FIELD(CORIOLIS) LF_FIELD(IDH_PARA)
-                    LF_FIELD(DEN_INT_P) LF_FIELD(IDV_PARA) LF_FIELD(ROUGH_MODE) LF_FIELD(LAY_FRC_PARA) LF_FIELD(NINFLOW)
-                        LF_FIELD(NINFLOW_WQ) LF_FIELD(RHO_WATER) LF_FIELD(NLAY_AREA) LF_FIELD(NLEVEL_GROUP)
-#undef LF_FIELD
+    const std::pair<const char*, double> fields[] = {
+        {"NLAYER", gc.NLAYER},
+        {"NNODE", gc.NNODE},
+        {"NELEM", gc.NELEM},
+        {"NBOUND", gc.NBOUND},
+        {"START_TIME", gc.START_TIME},
+        {"DT", gc.DT},
+        {"END_TIME", gc.END_TIME},
+        {"NSTEP", gc.NSTEP},
+        {"GRADIENT_CODE", gc.GRADIENT_CODE},
+        {"SURVEY_MODE", gc.SURVEY_MODE},
+        {"LAYER_MODE", gc.LAYER_MODE},
+        {"RES_STEP1", gc.RES_STEP1},
+        {"RES_DSTEP", gc.RES_DSTEP},
+        {"RES_STEPN", gc.RES_STEPN},
+        {"HEAT_SERIES_MODE", gc.HEAT_SERIES_MODE},
+        {"NTIDE_BC", gc.NTIDE_BC},
+        {"NDISCH_BC", gc.NDISCH_BC},
+        {"NLEVEL_BC", gc.NLEVEL_BC},
+        {"NHQ_BC", gc.NHQ_BC},
+        {"PRSS_FRX", gc.PRSS_FRX},
+        {"GRAVITY", gc.GRAVITY},
+        {"LATITUDE", gc.LATITUDE},
+        {"CORIOLIS", gc.CORIOLIS},
+        {"IDH_PARA", gc.IDH_PARA},
+        {"DEN_INT_P", gc.DEN_INT_P},
+        {"IDV_PARA", gc.IDV_PARA},
+        {"ROUGH_MODE", gc.ROUGH_MODE},
+        {"LAY_FRC_PARA", gc.LAY_FRC_PARA},
+        {"NINFLOW", gc.NINFLOW},
+        {"NINFLOW_WQ", gc.NINFLOW_WQ},
+        {"RHO_WATER", gc.RHO_WATER},
+        {"NLAY_AREA", gc.NLAY_AREA},
+        {"NLEVEL_GROUP", gc.NLEVEL_GROUP},
+    };
+    for (const auto& [name, value] : fields) field(name, value);
 }
 
 Dump readDump(const std::string& path)
