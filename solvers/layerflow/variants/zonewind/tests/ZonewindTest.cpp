@@ -481,6 +481,18 @@ TEST_F(Stops, ZoneSpeedThatIsNotANumberNamesTheZone)
         << r.raw;
 }
 
+TEST_F(Stops, UniformDirectionThatIsNotANumberNamesTheKey)
+{
+    const std::string file = build(caseText("integer ICON_14 1\nreal WIND_MAG 5\nreal WIND_DIR 0\n"));
+    {
+        umbolib::CalcFile f(file, umbolib::OpenMode::Modify);
+        f.writeReal(Scope::top(), "WIND_DIR", std::numeric_limits<double>::infinity());
+    }
+    const RunOutput r = run(kZonewind, {file});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.raw.find(" Key \"WIND_DIR\": the wind value is not a finite number."), std::string::npos) << r.raw;
+}
+
 // ---- The program ----
 
 class Program : public ZoneCase {};
