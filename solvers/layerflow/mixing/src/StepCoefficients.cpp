@@ -78,7 +78,7 @@ void bottomVolumes(ModelArrays& m)
     }
 }
 
-void bedFriction(ModelArrays& m, const GlobalConditions& gc, const Constants& c)
+void bedFriction(ModelArrays& m, const GlobalConditions& gc, const Constants& c, BedFrictionForm form)
 {
     const ListExtent x = checkedList(m);
     const std::int32_t nact = surfaceCount(m);
@@ -90,12 +90,17 @@ void bedFriction(ModelArrays& m, const GlobalConditions& gc, const Constants& c)
     const std::int32_t mode = gc.ROUGH_MODE;
     for (std::int32_t i = 1; i <= nact; ++i) {
         const std::int32_t e = m.ELEM_LIST(i);
-        if (mode == 1 || mode == 2) {
+        const bool manning = mode == 1 || mode == 2;
+        if (manning || form == BedFrictionForm::Step) {
             m.ELEM_DEPTH(i) =
                 (m.COLUMN_HEIGHT(m.ELEM_LIST_NODES(i, 1), 1) + m.COLUMN_HEIGHT(m.ELEM_LIST_NODES(i, 2), 1) +
                  m.COLUMN_HEIGHT(m.ELEM_LIST_NODES(i, 3), 1)) *
                 c.ONE_THIRD;
+        }
+        if (manning) {
             m.BED_FRICTION(i) = std::pow(std::max(m.ELEM_DEPTH(i), c.HMIN), -c.ONE_THIRD) * m.ELEM_GN2(e);
+        } else if (form == BedFrictionForm::Step) {
+            // the driver keeps the roughness of modes 3 and 4 in BED_FRICTION
         } else if (mode == 3 || mode == 4) {
             m.BED_FRICTION(i) = m.ELEM_MANNING(e);
         } else {
@@ -142,7 +147,7 @@ void matrixRowSums(ModelArrays& m)
             m.ELEM_MATRIX_ROWSUM(e, r) = m.ELEM_MATRIX(e, r, 1) + m.ELEM_MATRIX(e, r, 2) + m.ELEM_MATRIX(e, r, 3);
 }
 
-void lumpNodeVolumes(ModelArrays& m, const GlobalConditions& gc)
+void lumpNodeVolumes(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1, bool areas)
 {
     const ListExtent x = checkedList(m);
     const std::int64_t nnode = m.NODE_VOLUME.extent(1);
@@ -154,28 +159,29 @@ void lumpNodeVolumes(ModelArrays& m, const GlobalConditions& gc)
     requireTable(m.ELEM_AREA3, "ELEM_AREA3", x.maxElem);
     requireTable(m.ELEM_MATRIX_ROWSUM, "ELEM_MATRIX_ROWSUM", x.maxElem, 3);
     requireTable(m.LAYER_ELEM_MASS, "LAYER_ELEM_MASS", surfaceCount(m), x.maxLayer);
-    for (std::int64_t l = 1; l <= nlayer; ++l) {
+    const std::int32_t first = std::max<std::int32_t>(k1, 1);
+    for (std::int64_t l = first; l <= nlayer; ++l) {
         for (std::int64_t n = 1; n <= nnode; ++n) {
-            m.LUMPED_AREA(n, l) = 0.0;
+            if (areas) m.LUMPED_AREA(n, l) = 0.0;
             m.LUMPED_MASS(n, l) = 0.0;
             m.NODE_VOLUME(n, l) = 0.0;
         }
     }
-    for (std::int32_t l = 1; l <= nlayer; ++l) {
+    for (std::int32_t l = first; l <= nlayer; ++l) {
         const std::int32_t count = std::min(m.LAYER_NELEM(l), surfaceCount(m));
         for (std::int32_t i = 1; i <= count; ++i) {
             if (m.ACTIVE_ELEM_NLAYER(i) < l) continue; // a list out of order adds no absent layer
             const std::int32_t e = m.ELEM_LIST(i);
             for (int r = 1; r <= 3; ++r) {
                 const std::int32_t n = m.ELEM_LIST_NODES(i, r);
-                m.LUMPED_AREA(n, l) += m.ELEM_AREA3(e);
+                if (areas) m.LUMPED_AREA(n, l) += m.ELEM_AREA3(e);
                 m.LUMPED_MASS(n, l) += m.ELEM_MATRIX_ROWSUM(e, r);
                 m.NODE_VOLUME(n, l) +=
                     m.LAYER_ELEM_MASS(i, r, 1, l) + m.LAYER_ELEM_MASS(i, r, 2, l) + m.LAYER_ELEM_MASS(i, r, 3, l);
             }
         }
     }
-    for (std::int64_t l = 1; l <= nlayer; ++l) {
+    for (std::int64_t l = first; l <= nlayer; ++l) {
         for (std::int64_t n = 1; n <= nnode; ++n) {
             const double v = m.NODE_VOLUME(n, l);
             m.NODE_DT_VOLUME(n, l) = v == 0.0 ? 0.0 : gc.DT / v;
@@ -251,7 +257,8 @@ void interfaceDifferences(ModelArrays& m)
     }
 }
 
-void interfaceFriction(ModelArrays& m, const GlobalConditions& gc, const Constants& c, std::int32_t k1, std::int32_t k2)
+void interfaceFriction(ModelArrays& m, const GlobalConditions& gc, const Constants& c, std::int32_t k1, std::int32_t k2,
+                       InterfaceBase base)
 {
     const ListExtent x = checkedList(m);
     const std::int32_t n2 = m.LAYER_NELEM.extent(1) >= 2 ? std::min(m.LAYER_NELEM(2), surfaceCount(m)) : 0;
@@ -265,7 +272,7 @@ void interfaceFriction(ModelArrays& m, const GlobalConditions& gc, const Constan
         for (std::int32_t k = k1; k <= std::min(k2, m.ACTIVE_ELEM_NLAYER(i) - 1); ++k) {
             const double r = m.INTER_STRESS_COEF(e, k);
             if (gc.LAY_FRC_PARA == 0) {
-                m.IFACE_FRICTION_BASE(i, k) = gc.GRAVITY * (r * r);
+                if (base == InterfaceBase::FromStress) m.IFACE_FRICTION_BASE(i, k) = gc.GRAVITY * (r * r);
                 m.IFACE_FRICTION(i, k) =
                     m.IFACE_FRICTION_BASE(i, k) * std::pow(std::max(m.ELEM_LAYER_THICK(i, k), c.HMIN), -c.ONE_THIRD);
             } else {
@@ -275,7 +282,7 @@ void interfaceFriction(ModelArrays& m, const GlobalConditions& gc, const Constan
     }
 }
 
-void layerTensor4(ModelArrays& m, std::int32_t k1, std::int32_t k2)
+void layerTensor4(ModelArrays& m, std::int32_t k1, std::int32_t k2, Tensor4Index index)
 {
     const ListExtent x = checkedList(m);
     const std::int32_t nact = surfaceCount(m);
@@ -303,9 +310,10 @@ void layerTensor4(ModelArrays& m, std::int32_t k1, std::int32_t k2)
         for (int cc = 1; cc <= 3; ++cc)
             for (int b = 1; b <= 3; ++b)
                 for (int a = 1; a <= 3; ++a) {
-                    const double* t1 = &m.ELEM_MASS4(1, a, b, cc, 1);
-                    const double* t2 = &m.ELEM_MASS4(1, a, b, cc, 2);
-                    const double* t3 = &m.ELEM_MASS4(1, a, b, cc, 3);
+                    const bool second = index == Tensor4Index::Second;
+                    const double* t1 = second ? &m.ELEM_MASS4(1, a, 1, b, cc) : &m.ELEM_MASS4(1, a, b, cc, 1);
+                    const double* t2 = second ? &m.ELEM_MASS4(1, a, 2, b, cc) : &m.ELEM_MASS4(1, a, b, cc, 2);
+                    const double* t3 = second ? &m.ELEM_MASS4(1, a, 3, b, cc) : &m.ELEM_MASS4(1, a, b, cc, 3);
                     double* out = &m.ELEM_TENSOR4_H(1, a, b, cc, k);
                     const std::int32_t* nl = m.ACTIVE_ELEM_NLAYER.data();
                     if (consecutive) {
@@ -322,7 +330,7 @@ void layerTensor4(ModelArrays& m, std::int32_t k1, std::int32_t k2)
     }
 }
 
-void pressWeights(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1, std::int32_t k2)
+void pressWeights(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1, std::int32_t k2, bool refreshRatios)
 {
     const ListExtent x = checkedList(m);
     const std::int32_t nact = surfaceCount(m);
@@ -332,7 +340,7 @@ void pressWeights(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1, s
     requireTable(m.LAYER_GRAV_RATIO, "LAYER_GRAV_RATIO", kmax);
     requireTable(m.ELEM_NODE_THICK, "ELEM_NODE_THICK", nact, kmax);
     requireTable(m.PRESS_WEIGHT, "PRESS_WEIGHT", nact, kmax);
-    for (std::int64_t k = 1; k <= nlayer; ++k) {
+    for (std::int64_t k = 1; refreshRatios && k <= nlayer; ++k) {
         // A layer without a reference density has no pressure weight (no division by 0).
         m.LAYER_GRAV_RATIO(k) = m.DEN_INT(k) == 0.0 ? 0.0 : gc.GRAVITY * m.DEN_INT(1) / m.DEN_INT(k);
     }
@@ -341,21 +349,35 @@ void pressWeights(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1, s
             for (int r = 1; r <= 3; ++r) m.PRESS_WEIGHT(i, r, k) = m.ELEM_NODE_THICK(i, r, k) * m.LAYER_GRAV_RATIO(k);
 }
 
-void vegetatedHeights(ModelArrays& m)
+void vegetatedHeights(ModelArrays& m, VegetationLayers layers)
 {
     const ListExtent x = checkedList(m);
     const std::int32_t nact = surfaceCount(m);
     requireTable(m.VEG_TOP, "VEG_TOP", x.maxElem);
     requireTable(m.VEG_HEIGHT, "VEG_HEIGHT", x.maxElem, x.maxLayer);
     requireTable(m.ELEM_LAYER_THICK, "ELEM_LAYER_THICK", nact, x.maxLayer);
-    for (std::int32_t i = 1; i <= nact; ++i) {
+    if (layers == VegetationLayers::Surface) {
+        requireTable(m.ELEM_DEPTH, "ELEM_DEPTH", nact);
+        for (std::int32_t i = 1; i <= nact; ++i) {
+            const std::int32_t e = m.ELEM_LIST(i);
+            const double h = m.ELEM_LAYER_THICK(i, 1), depth = m.ELEM_DEPTH(i), v = m.VEG_TOP(e);
+            // A vegetation top below the surface layer leaves it unvegetated (not a negative height).
+            m.VEG_HEIGHT(e, 1) = depth < v ? h : std::max(0.0, h - (depth - v));
+        }
+        return;
+    }
+    const std::int32_t count =
+        layers == VegetationLayers::Lower ? std::min(m.LAYER_NELEM.extent(1) >= 2 ? m.LAYER_NELEM(2) : 0, nact) : nact;
+    const std::int32_t top = layers == VegetationLayers::Lower ? 2 : 1;
+    for (std::int32_t i = 1; i <= count; ++i) {
         const std::int32_t e = m.ELEM_LIST(i);
         const std::int32_t nl = m.ACTIVE_ELEM_NLAYER(i);
+        if (nl < top) continue;
         for (std::int32_t k = 1; k <= nl; ++k) m.VEG_HEIGHT(e, k) = 0.0;
         const double v = m.VEG_TOP(e);
         if (v == 0.0) continue;
         double below = 0.0;
-        for (std::int32_t k = nl; k >= 1; --k) {
+        for (std::int32_t k = nl; k >= top; --k) {
             const double h = m.ELEM_LAYER_THICK(i, k);
             if (k == 1 || v < below + h) {
                 // The top of the vegetation lies in this layer, or above the surface.

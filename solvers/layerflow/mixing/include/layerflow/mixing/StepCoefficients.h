@@ -26,10 +26,18 @@ void layerThickness(ModelArrays& m, const Constants& c, std::int32_t k1, std::in
 // BOTTOM_VOLUME(e) = ELEM_LAYER_THICK of the bottom layer * ELEM_AREA(e).
 void bottomVolumes(ModelArrays& m);
 
-// ELEM_DEPTH (ROUGH_MODE 1, 2: mean NODE_DEPTH of the nodes' first layer
-// position) and BED_FRICTION: ELEM_GN2(e) * ELEM_DEPTH^(-1/3) with the depth
-// floored at HMIN (modes 1, 2), ELEM_MANNING(e) (3, 4), else 0.
-void bedFriction(ModelArrays& m, const GlobalConditions& gc, const Constants& c);
+// How bedFriction treats the roughness modes.
+enum class BedFrictionForm {
+    Startup, // ELEM_DEPTH for modes 1, 2 only; BED_FRICTION for every mode
+    Step     // ELEM_DEPTH for every mode; BED_FRICTION for modes 1, 2 only
+             // (for 3, 4 the driver keeps the roughness in it)
+};
+
+// ELEM_DEPTH (mean COLUMN_HEIGHT(n, 1) of the three nodes) and BED_FRICTION:
+// ELEM_GN2(e) * ELEM_DEPTH^(-1/3) with the depth floored at HMIN (modes 1,
+// 2), ELEM_MANNING(e) (3, 4), else 0.
+void bedFriction(ModelArrays& m, const GlobalConditions& gc, const Constants& c,
+                 BedFrictionForm form = BedFrictionForm::Startup);
 
 // LAYER_ELEM_MASS = sum_m ELEM_MASS3(e, r, c, m) h(n_m, k) and ELEM_MASS_INVH
 // = sum_m ELEM_MASS3(e, r, c, m) / h(n_m, k), a node without thickness in
@@ -41,8 +49,10 @@ void matrixRowSums(ModelArrays& m);
 
 // LUMPED_AREA, LUMPED_MASS (row sums of ELEM_MATRIX) and NODE_VOLUME (row
 // sums of LAYER_ELEM_MASS) per node layer over the triangles of each layer,
-// and NODE_DT_VOLUME = DT / NODE_VOLUME, 0 where the volume is 0.
-void lumpNodeVolumes(ModelArrays& m, const GlobalConditions& gc);
+// and NODE_DT_VOLUME = DT / NODE_VOLUME, 0 where the volume is 0, for the
+// layers k1..NLAYER (the other columns are left alone). With areas false
+// LUMPED_AREA is left alone too.
+void lumpNodeVolumes(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1 = 1, bool areas = true);
 
 // ELEM_NODE_THICK, ELEM_GRADH_XX/YY/XY, THICK_SLOPE_X/Y and
 // ELEM_DIFF_MAT_X/Y/XY.
@@ -51,21 +61,44 @@ void layerNodeWeights(ModelArrays& m, std::int32_t k1, std::int32_t k2);
 // DU_IFACE, DV_IFACE from U_VEL, V_VEL at every node and interface.
 void interfaceDifferences(ModelArrays& m);
 
+// Where the thickness-dependent interface friction takes its coefficient.
+enum class InterfaceBase {
+    FromStress, // IFACE_FRICTION_BASE = GRAVITY * INTER_STRESS_COEF(e, k)^2, then used
+    Stored      // IFACE_FRICTION_BASE as the start-up pass left it, by position
+};
+
 // IFACE_FRICTION_BASE and IFACE_FRICTION of the interfaces k1..k2 (below
 // layer k) of the triangles with two or more layers; the thickness power
 // uses ELEM_LAYER_THICK floored at HMIN.
-void interfaceFriction(ModelArrays& m, const GlobalConditions& gc, const Constants& c, std::int32_t k1,
-                       std::int32_t k2);
+void interfaceFriction(ModelArrays& m, const GlobalConditions& gc, const Constants& c, std::int32_t k1, std::int32_t k2,
+                       InterfaceBase base = InterfaceBase::FromStress);
 
-// ELEM_TENSOR4_H(i, a, b, c, k) = sum_m ELEM_MASS4(e, a, b, c, m) h(n_m, k).
-void layerTensor4(ModelArrays& m, std::int32_t k1, std::int32_t k2);
+// Which corner index of ELEM_MASS4 layerTensor4 contracts with the thickness.
+enum class Tensor4Index {
+    Last,  // ELEM_TENSOR4_H(i, a, b, c, k) = sum_m ELEM_MASS4(e, a, b, c, m) h(n_m, k)
+    Second // ELEM_TENSOR4_H(i, a, b, c, k) = sum_m ELEM_MASS4(e, a, m, b, c) h(n_m, k)
+};
 
-// LAYER_GRAV_RATIO for every layer and PRESS_WEIGHT of layers k1..k2.
-void pressWeights(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1, std::int32_t k2);
+// ELEM_TENSOR4_H of layers k1..k2.
+void layerTensor4(ModelArrays& m, std::int32_t k1, std::int32_t k2, Tensor4Index index = Tensor4Index::Last);
 
-// VEG_HEIGHT of every layer of the listed triangles from VEG_TOP and
-// ELEM_LAYER_THICK, filled from the bottom up.
-void vegetatedHeights(ModelArrays& m);
+// LAYER_GRAV_RATIO for every layer (unless refreshRatios is false: then
+// as it stands) and PRESS_WEIGHT of layers k1..k2.
+void pressWeights(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1, std::int32_t k2,
+                  bool refreshRatios = true);
+
+// Which layers vegetatedHeights sets, and how.
+enum class VegetationLayers {
+    All,    // every layer, filled from the bottom up; the surface layer by the same rule
+    Lower,  // triangles with two or more layers: layers 1..L cleared, then L..2
+            // filled from the bottom up; layer 1 stays 0
+    Surface // layer 1 only, from the water depth: ELEM_LAYER_THICK(i, 1) where
+            // ELEM_DEPTH < VEG_TOP, else ELEM_LAYER_THICK(i, 1) - (ELEM_DEPTH -
+            // VEG_TOP), and 0 where that is negative (top below the layer)
+};
+
+// VEG_HEIGHT of the listed triangles from VEG_TOP and ELEM_LAYER_THICK.
+void vegetatedHeights(ModelArrays& m, VegetationLayers layers = VegetationLayers::All);
 
 // INIT_STEP_COEFFICIENTS: every coefficient above for all layers, the
 // start-up heat budget (density model) and the water-quality bed weights,

@@ -1,0 +1,39 @@
+#pragma once
+
+// The continuity stage of a step: the vertical velocities between the layers
+// from the balance of the layers below the surface, the Galerkin volume
+// balance of the surface layer and the lumped water-level update with its
+// thickness floor.
+
+#include "layerflow/core/Conditions.h"
+#include "layerflow/core/Constants.h"
+#include "layerflow/core/ModelArrays.h"
+#include "layerflow/mesh/Grid.h"
+
+namespace layerflow {
+
+// CORRECT_LAYER_FLUX: W_VEL(n, c) = -(Galerkin divergence of layer c + 1 at
+// n, less the flow through its lower face as W_VEL held it on entry) /
+// LUMPED_MASS(n, c + 1), for c = 1..NODE_NLAYER(n) - 1 where layer c + 1 is
+// active with a lumped area (elsewhere W_VEL keeps its value); 0 at every
+// interface of the nodes of the discharge groups.
+void CORRECT_LAYER_FLUX(ModelArrays& m, const GlobalConditions& gc = conditions());
+
+// ASSEMBLE_CONTINUITY: adds to CONT_RHS(n) the integral of N_n div(h1 u1)
+// over the surface triangles (h1 = LAYER_THICK(:, 1) through
+// ELEM_NODE_THICK and THICK_SLOPE of layer 1) less the integral of
+// N_n W_VEL(:, 1) over the triangles with a second layer.
+void ASSEMBLE_CONTINUITY(ModelArrays& m, const GlobalConditions& gc = conditions());
+
+// UPDATE_WATER_LEVEL: H_SURF -= (CONT_RHS + CONT_RHS_EXTRA) * DT /
+// LUMPED_MASS(:, 1) at the active nodes with a lumped area; a node that
+// would fall below HSURF_MIN is set to it and its deficit volume (deficit
+// times its active area) is taken from the nodes of NODE_RING2_LIST deeper
+// than HMIN_WET (pass 1: active ones; pass 2: any, for what pass 1 pushed
+// below the floor), then from all wet triangles (pass 3, floored). What
+// finds no receiver is lost. SURF_RATE = (new - old) / DT at the updated
+// nodes, 0 elsewhere.
+void UPDATE_WATER_LEVEL(const Grid& grid, ModelArrays& m, const GlobalConditions& gc = conditions(),
+                        const Constants& c = constants());
+
+} // namespace layerflow

@@ -1,0 +1,255 @@
+#include "layerflow/hydro/Continuity.h"
+
+#include "layerflow/mixing/Extents.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace layerflow {
+
+namespace {
+
+std::int32_t layerCount(const ModelArrays& m, std::int32_t k)
+{
+    return m.LAYER_NELEM.extent(1) >= k ? m.LAYER_NELEM(k) : 0;
+}
+
+// Adds the Galerkin divergence of layer k of list position i at its
+// corners: add(n, value).
+template <typename Add>
+inline void addDivergence(const ModelArrays& m, std::int32_t i, std::int32_t k, Add add)
+{
+    const std::int32_t e = m.ELEM_LIST(i);
+    const std::int32_t n[3] = {m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)};
+    const double gx = m.THICK_SLOPE_X(i, k), gy = m.THICK_SLOPE_Y(i, k);
+    double u[3], v[3], g[3];
+    for (int b = 0; b < 3; ++b) {
+        u[b] = m.U_VEL(n[b], k);
+        v[b] = m.V_VEL(n[b], k);
+        g[b] = gx * u[b] + gy * v[b];
+    }
+    double d = 0.0;
+    for (int b = 0; b < 3; ++b) d += m.ELEM_DNDX(e, b + 1) * u[b] + m.ELEM_DNDY(e, b + 1) * v[b];
+    for (int a = 1; a <= 3; ++a)
+        add(n[a - 1], m.ELEM_MATRIX(e, a, 1) * g[0] + m.ELEM_MATRIX(e, a, 2) * g[1] + m.ELEM_MATRIX(e, a, 3) * g[2] +
+                          m.ELEM_NODE_THICK(i, a, k) * d);
+}
+
+// The Galerkin flow through the lower face of layer k (W_VEL(:, k)) of list
+// position i at its corners: sub(n, value) subtracts it.
+template <typename Sub>
+inline void lowerFaceFlow(const ModelArrays& m, std::int32_t i, std::int32_t k, Sub sub)
+{
+    const std::int32_t e = m.ELEM_LIST(i);
+    const std::int32_t n[3] = {m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)};
+    const double w1 = m.W_VEL(n[0], k), w2 = m.W_VEL(n[1], k), w3 = m.W_VEL(n[2], k);
+    for (int a = 1; a <= 3; ++a)
+        sub(n[a - 1], m.ELEM_MATRIX(e, a, 1) * w1 + m.ELEM_MATRIX(e, a, 2) * w2 + m.ELEM_MATRIX(e, a, 3) * w3);
+}
+
+// The list tables a sweep over the first nact positions reads.
+void checkSweep(const ModelArrays& m, std::int32_t nact, std::int64_t nnode)
+{
+    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
+    requireTable(m.U_VEL, "U_VEL", std::max<std::int64_t>(nnode, x.maxNode), x.maxLayer);
+    requireTable(m.V_VEL, "V_VEL", x.maxNode, x.maxLayer);
+    requireTable(m.W_VEL, "W_VEL", x.maxNode, x.maxLayer);
+    requireTable(m.ELEM_MATRIX, "ELEM_MATRIX", x.maxElem, 3);
+    requireTable(m.ELEM_DNDX, "ELEM_DNDX", x.maxElem, 3);
+    requireTable(m.ELEM_DNDY, "ELEM_DNDY", x.maxElem, 3);
+    requireTable(m.THICK_SLOPE_X, "THICK_SLOPE_X", nact, x.maxLayer);
+    requireTable(m.THICK_SLOPE_Y, "THICK_SLOPE_Y", nact, x.maxLayer);
+    requireTable(m.ELEM_NODE_THICK, "ELEM_NODE_THICK", nact, x.maxLayer);
+}
+
+// Work storage kept between calls: it grows to the mesh once and is reused.
+struct LevelWork {
+    std::vector<std::int32_t> list;    // deficit nodes of the pass
+    std::vector<double> deficit;       // their deficits
+    std::vector<double> volume;        // their deficit volumes
+    std::vector<std::int32_t> receive; // receivers of one entry
+    std::vector<char> mark;            // pass-3 marks
+};
+
+LevelWork& levelWork()
+{
+    static thread_local LevelWork w;
+    return w;
+}
+
+solver::FArray<double, 2>& layerWork(std::int64_t nnode, std::int64_t nlayer)
+{
+    static thread_local solver::FArray<double, 2> w;
+    if (w.extent(1) != nnode || w.extent(2) != nlayer) w.allocate(nnode, nlayer);
+    return w;
+}
+
+} // namespace
+
+void CORRECT_LAYER_FLUX(ModelArrays& m, const GlobalConditions& gc)
+{
+    const std::int64_t nnode = m.NODE_NLAYER.extent(1);
+    const std::int32_t nlayer = gc.NLAYER;
+    const std::int32_t n2 = layerCount(m, 2);
+    checkSweep(m, std::max(n2, 0), nnode);
+    requireTable(m.LUMPED_MASS, "LUMPED_MASS", nnode, nlayer);
+    requireTable(m.ACTIVE_LAYER, "ACTIVE_LAYER", nnode, nlayer);
+    requireTable(m.W_VEL, "W_VEL", nnode, nlayer);
+    solver::FArray<double, 2>& work = layerWork(nnode, nlayer);
+    work.fill(0.0);
+    for (std::int32_t i = 1; i <= n2; ++i)
+        for (std::int32_t k = 2; k <= m.ACTIVE_ELEM_NLAYER(i); ++k)
+            addDivergence(m, i, k, [&](std::int32_t n, double v) { work(n, k) += v; });
+    const std::int32_t n3 = layerCount(m, 3);
+    if (nlayer > 2 && n3 > 0) {
+        for (std::int32_t i = 1; i <= n3; ++i)
+            for (std::int32_t k = 2; k <= m.ACTIVE_ELEM_NLAYER(i) - 1; ++k)
+                lowerFaceFlow(m, i, k, [&](std::int32_t n, double v) { work(n, k) -= v; });
+    }
+    for (std::int64_t n = 1; n <= nnode; ++n) {
+        for (std::int32_t c = 1; c <= m.NODE_NLAYER(n) - 1; ++c) {
+            if (m.ACTIVE_LAYER(n, c + 1) == 1 && m.LUMPED_MASS(n, c + 1) != 0.0)
+                m.W_VEL(n, c) = -work(n, c + 1) / m.LUMPED_MASS(n, c + 1);
+        }
+    }
+    for (std::int32_t j = 1; j <= gc.NDISCH_BC; ++j) {
+        const std::int32_t g = m.DISCH_GROUP(j);
+        for (std::int32_t q = 1; q <= m.BND_NNODE(g); ++q) {
+            const std::int32_t n = m.BND_NODES(g, q);
+            for (std::int32_t c = 1; c <= m.NODE_NLAYER(n) - 1; ++c) m.W_VEL(n, c) = 0.0;
+        }
+    }
+}
+
+void ASSEMBLE_CONTINUITY(ModelArrays& m, const GlobalConditions& gc)
+{
+    const std::int64_t nnode = m.CONT_RHS.extent(1);
+    const std::int32_t n1 = layerCount(m, 1);
+    checkSweep(m, n1, nnode);
+    for (std::int32_t i = 1; i <= n1; ++i)
+        addDivergence(m, i, 1, [&](std::int32_t n, double v) { m.CONT_RHS(n) += v; });
+    if (gc.NLAYER >= 2) {
+        const std::int32_t n2 = layerCount(m, 2);
+        for (std::int32_t i = 1; i <= n2; ++i)
+            lowerFaceFlow(m, i, 1, [&](std::int32_t n, double v) { m.CONT_RHS(n) -= v; });
+    }
+}
+
+void UPDATE_WATER_LEVEL(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, const Constants& c)
+{
+    const std::int64_t nnode = m.H_SURF.extent(1);
+    const double dt = gc.DT;
+    const double floor = c.HSURF_MIN, wet = c.HMIN_WET;
+    requireTable(m.ACTIVE_LAYER, "ACTIVE_LAYER", nnode, 1);
+    requireTable(m.LUMPED_MASS, "LUMPED_MASS", nnode, 1);
+    requireTable(m.CONT_RHS, "CONT_RHS", nnode);
+    requireTable(m.CONT_RHS_EXTRA, "CONT_RHS_EXTRA", nnode);
+    requireTable(m.SURF_RATE, "SURF_RATE", nnode);
+    LevelWork& w = levelWork();
+    w.list.clear();
+    w.deficit.clear();
+
+    // Pass 0: the explicit update; SURF_RATE holds the entry level until the rate.
+    for (std::int64_t n = 1; n <= nnode; ++n) {
+        const double area = m.LUMPED_MASS(n, 1);
+        if (m.ACTIVE_LAYER(n, 1) == 1 && area != 0.0) {
+            m.SURF_RATE(n) = m.H_SURF(n);
+            const double h = m.H_SURF(n) - (m.CONT_RHS(n) + m.CONT_RHS_EXTRA(n)) * (dt / area);
+            if (h >= floor) {
+                m.H_SURF(n) = h;
+            } else {
+                m.H_SURF(n) = floor;
+                w.list.push_back(static_cast<std::int32_t>(n));
+                w.deficit.push_back(floor - h);
+            }
+        } else {
+            m.SURF_RATE(n) = 0.0;
+        }
+    }
+
+    if (!w.list.empty()) {
+        auto fullyActive = [&](std::int32_t e) {
+            return m.ACTIVE_LAYER(grid.ELEM_N1(e), 1) == 1 && m.ACTIVE_LAYER(grid.ELEM_N2(e), 1) == 1 &&
+                   m.ACTIVE_LAYER(grid.ELEM_N3(e), 1) == 1;
+        };
+        auto activeArea = [&](std::int32_t n) {
+            double a = 0.0;
+            for (std::int32_t j = 1; j <= m.NODE_ELEM_COUNT(n); ++j) {
+                const std::int32_t e = m.NODE_ELEM_LIST(n, j);
+                if (fullyActive(e)) a += m.ELEM_AREA3(e);
+            }
+            return a;
+        };
+        // Spreads the deficit volumes of the current list over the two-step
+        // neighbourhoods; a deficit whose receivers have no active area is skipped.
+        auto spread = [&](bool needActive) {
+            w.volume.resize(w.list.size());
+            for (std::size_t q = 0; q < w.list.size(); ++q) w.volume[q] = w.deficit[q] * activeArea(w.list[q]);
+            for (std::size_t q = 0; q < w.list.size(); ++q) {
+                const std::int32_t i = w.list[q];
+                w.receive.clear();
+                double s = 0.0;
+                for (std::int32_t r = 1; r <= m.NODE_RING2_COUNT(i); ++r) {
+                    const std::int32_t j = m.NODE_RING2_LIST(i, r);
+                    if (m.H_SURF(j) > wet && (!needActive || m.ACTIVE_LAYER(j, 1) == 1)) {
+                        w.receive.push_back(j);
+                        s += activeArea(j);
+                    }
+                }
+                if (w.receive.empty() || !(s > 0.0)) continue;
+                const double delta = w.volume[q] / s;
+                for (std::int32_t j : w.receive) m.H_SURF(j) -= delta;
+            }
+        };
+        // Raises every active node below the floor to it and lists its deficit.
+        auto rescan = [&]() {
+            w.list.clear();
+            w.deficit.clear();
+            for (std::int64_t n = 1; n <= nnode; ++n) {
+                if (m.ACTIVE_LAYER(n, 1) == 1 && m.H_SURF(n) < floor) {
+                    w.list.push_back(static_cast<std::int32_t>(n));
+                    w.deficit.push_back(floor - m.H_SURF(n));
+                    m.H_SURF(n) = floor;
+                }
+            }
+        };
+        spread(true);
+        rescan();
+        if (!w.list.empty()) {
+            spread(false);
+            rescan();
+        }
+        if (!w.list.empty()) {
+            double vol = 0.0;
+            for (std::size_t q = 0; q < w.list.size(); ++q) vol += w.deficit[q] * activeArea(w.list[q]);
+            w.mark.assign(static_cast<std::size_t>(nnode) + 1, 0);
+            for (std::int64_t n = 1; n <= nnode; ++n)
+                w.mark[static_cast<std::size_t>(n)] = m.H_SURF(n) > wet && m.ACTIVE_LAYER(n, 1) == 1;
+            double s = 0.0;
+            std::int64_t counted = 0;
+            for (std::int64_t n = 1; n <= nnode; ++n) {
+                if (!w.mark[static_cast<std::size_t>(n)]) continue;
+                for (std::int32_t j = 1; j <= m.NODE_ELEM_COUNT(n); ++j) {
+                    const std::int32_t e = m.NODE_ELEM_LIST(n, j);
+                    if (fullyActive(e) && m.H_SURF(grid.ELEM_N1(e)) > wet && m.H_SURF(grid.ELEM_N2(e)) > wet &&
+                        m.H_SURF(grid.ELEM_N3(e)) > wet) {
+                        s += m.ELEM_AREA3(e);
+                        ++counted;
+                    }
+                }
+            }
+            if (counted > 0) {
+                const double delta = vol / s;
+                for (std::int64_t n = 1; n <= nnode; ++n)
+                    if (w.mark[static_cast<std::size_t>(n)]) m.H_SURF(n) = std::max(floor, m.H_SURF(n) - delta);
+            }
+        }
+    }
+
+    for (std::int64_t n = 1; n <= nnode; ++n) {
+        if (m.ACTIVE_LAYER(n, 1) == 1 && m.LUMPED_MASS(n, 1) != 0.0)
+            m.SURF_RATE(n) = (m.H_SURF(n) - m.SURF_RATE(n)) / dt;
+    }
+}
+
+} // namespace layerflow
