@@ -78,6 +78,22 @@ struct StepReport {
     double unplacedVolume = 0.0;
 };
 
+// UPDATE_WATER_LEVEL with the volume account of the harness.
+inline StepReport levelUpdate(lftest::Startup& s)
+{
+    ModelArrays& m = *s.m;
+    double before = 0.0, explicitChange = 0.0;
+    for (int n = 1; n <= s.grid.nnode(); ++n) {
+        before += m.LUMPED_MASS(n, 1) * m.H_SURF(n);
+        if (m.ACTIVE_LAYER(n, 1) == 1 && m.LUMPED_MASS(n, 1) != 0.0)
+            explicitChange -= (m.CONT_RHS(n) + m.CONT_RHS_EXTRA(n)) * s.gc.DT;
+    }
+    layerflow::UPDATE_WATER_LEVEL(s.grid, m, s.gc, s.c);
+    StepReport r;
+    r.unplacedVolume = surfaceVolume(s) - (before + explicitChange);
+    return r;
+}
+
 // One step in the driver's order; `walls` applies WALL_TANGENT to the
 // prescribed velocities first.
 inline StepReport flowStep(lftest::Startup& s, bool walls)
@@ -92,15 +108,7 @@ inline StepReport flowStep(lftest::Startup& s, bool walls)
     if (walls) WALL_TANGENT(s.grid, m, m.U_VEL, m.V_VEL, s.gc, s.c);
     if (s.NLAYER() >= 2) CORRECT_LAYER_FLUX(m, s.gc);
     ASSEMBLE_CONTINUITY(m, s.gc);
-    double before = 0.0, explicitChange = 0.0;
-    for (int n = 1; n <= nnode; ++n) {
-        before += m.LUMPED_MASS(n, 1) * m.H_SURF(n);
-        if (m.ACTIVE_LAYER(n, 1) == 1 && m.LUMPED_MASS(n, 1) != 0.0)
-            explicitChange -= (m.CONT_RHS(n) + m.CONT_RHS_EXTRA(n)) * s.gc.DT;
-    }
-    UPDATE_WATER_LEVEL(s.grid, m, s.gc, s.c);
-    StepReport r;
-    r.unplacedVolume = surfaceVolume(s) - (before + explicitChange);
+    const StepReport r = levelUpdate(s);
     for (int n = 1; n <= nnode; ++n) {
         m.LAYER_THICK(n, 1) = m.H_SURF(n);
         m.CONT_RHS_EXTRA(n) = 0.0;
