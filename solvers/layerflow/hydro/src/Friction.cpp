@@ -15,20 +15,38 @@ std::int32_t layerCount(const ModelArrays& m, std::int32_t k)
     return m.LAYER_NELEM.extent(1) >= k ? m.LAYER_NELEM(k) : 0;
 }
 
-// QX_SPEED, QY_SPEED at every present node layer.
-void nodeFluxes(ModelArrays& m)
+// Square roots of |QX_SPEED|, |QY_SPEED| per node and layer, kept between
+// calls (sized once).
+struct RootWork {
+    solver::FArray<double, 2> rx, ry;
+};
+
+RootWork& rootWork(std::int64_t nnode, std::int64_t nlayer)
+{
+    static thread_local RootWork w;
+    if (w.rx.extent(1) != nnode || w.rx.extent(2) != nlayer) {
+        w.rx.allocate(nnode, nlayer);
+        w.ry.allocate(nnode, nlayer);
+    }
+    return w;
+}
+
+// QX_SPEED, QY_SPEED and their roots at every present node layer.
+void nodeFluxes(ModelArrays& m, RootWork& w)
 {
     const std::int64_t nnode = m.NODE_NLAYER.extent(1);
     for (std::int64_t n = 1; n <= nnode; ++n) {
         for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k) {
             m.QX_SPEED(n, k) = m.U_VEL(n, k) * m.NODE_SPEED(n, k);
             m.QY_SPEED(n, k) = m.V_VEL(n, k) * m.NODE_SPEED(n, k);
+            w.rx(n, k) = std::sqrt(std::fabs(m.QX_SPEED(n, k)));
+            w.ry(n, k) = std::sqrt(std::fabs(m.QY_SPEED(n, k)));
         }
     }
 }
 
 // FRIC_X/Y of every layer of the listed surface triangles.
-void frictionFactors(ModelArrays& m, const Constants& c, std::int32_t nact)
+void frictionFactors(ModelArrays& m, const Constants& c, std::int32_t nact, const RootWork& w)
 {
     for (std::int32_t i = 1; i <= nact; ++i) {
         const std::int32_t nl = m.ACTIVE_ELEM_NLAYER(i);
@@ -36,44 +54,83 @@ void frictionFactors(ModelArrays& m, const Constants& c, std::int32_t nact)
         const std::int32_t n1 = m.ELEM_LIST_NODES(i, 1), n2 = m.ELEM_LIST_NODES(i, 2), n3 = m.ELEM_LIST_NODES(i, 3);
         const double s = std::sqrt(m.BED_FRICTION(i)) * c.ONE_THIRD;
         for (std::int32_t k = 1; k <= nl; ++k) {
-            m.FRIC_X(i, k) = s * (std::sqrt(std::fabs(m.QX_SPEED(n1, k))) + std::sqrt(std::fabs(m.QX_SPEED(n2, k))) +
-                                  std::sqrt(std::fabs(m.QX_SPEED(n3, k))));
-            m.FRIC_Y(i, k) = s * (std::sqrt(std::fabs(m.QY_SPEED(n1, k))) + std::sqrt(std::fabs(m.QY_SPEED(n2, k))) +
-                                  std::sqrt(std::fabs(m.QY_SPEED(n3, k))));
+            m.FRIC_X(i, k) = s * (w.rx(n1, k) + w.rx(n2, k) + w.rx(n3, k));
+            m.FRIC_Y(i, k) = s * (w.ry(n1, k) + w.ry(n2, k) + w.ry(n3, k));
+        }
+    }
+}
+
+// Per node and layer, the smallest and largest U and V over the node and
+// its neighbours (NODE_NBRS) that are active in the layer, from the start
+// values +-999999.9 (single). The one-step stencil of a triangle
+// (STENCIL1_NODES: its corners and the corners of every triangle that
+// shares a corner with it) is the union of its corners' NODE_NBRS, so the
+// range over the stencil is the range over the three corners' values:
+// min and max are exact whatever the order.
+struct RangeWork {
+    solver::FArray<double, 2> umin, umax, vmin, vmax;
+};
+
+RangeWork& rangeWork(std::int64_t nnode, std::int64_t nlayer)
+{
+    static thread_local RangeWork w;
+    if (w.umin.extent(1) != nnode || w.umin.extent(2) != nlayer)
+        for (auto* a : {&w.umin, &w.umax, &w.vmin, &w.vmax}) a->allocate(nnode, nlayer);
+    return w;
+}
+
+void nodeRanges(const ModelArrays& m, RangeWork& w, std::int32_t nlayer)
+{
+    const double start = widen(999999.9f);
+    const std::int64_t nnode = m.NODE_NNBR.extent(1), nstride = m.U_VEL.extent(1), astride = m.ACTIVE_LAYER.extent(1);
+    const std::int64_t bstride = m.NODE_NBRS.extent(1);
+    const std::int32_t* nbrs = m.NODE_NBRS.data();
+    for (std::int32_t k = 1; k <= nlayer; ++k) {
+        const double* u = m.U_VEL.data() + (k - 1) * nstride - 1;
+        const double* v = m.V_VEL.data() + (k - 1) * nstride - 1;
+        const std::int32_t* act = m.ACTIVE_LAYER.data() + (k - 1) * astride - 1;
+        for (std::int64_t n = 1; n <= nnode; ++n) {
+            double umin = start, umax = -start, vmin = start, vmax = -start;
+            for (std::int32_t j = 0; j < m.NODE_NNBR(n); ++j) {
+                const std::int32_t q = nbrs[(n - 1) + j * bstride];
+                if (act[q] != 1) continue;
+                umin = std::min(umin, u[q]);
+                umax = std::max(umax, u[q]);
+                vmin = std::min(vmin, v[q]);
+                vmax = std::max(vmax, v[q]);
+            }
+            w.umin(n, k) = umin;
+            w.umax(n, k) = umax;
+            w.vmin(n, k) = vmin;
+            w.vmax(n, k) = vmax;
         }
     }
 }
 
 // ELEM_URANGE/VRANGE and ELEM_UPEAK/VPEAK of every layer of the listed
 // surface triangles.
-void velocityRanges(ModelArrays& m, std::int32_t nact)
+void velocityRanges(ModelArrays& m, std::int32_t nact, std::int32_t nlayer)
 {
-    const double start = widen(999999.9f);
-    const std::int32_t* stencil = m.STENCIL1_NODES.data();
-    const std::int64_t sstride = m.STENCIL1_NODES.extent(1);
+    RangeWork& w = rangeWork(m.U_VEL.extent(1), nlayer);
+    nodeRanges(m, w, nlayer);
+    const std::int64_t nstride = m.U_VEL.extent(1);
     for (std::int32_t i = 1; i <= nact; ++i) {
         const std::int32_t e = m.ELEM_LIST(i);
         const std::int32_t nl = m.ACTIVE_ELEM_NLAYER(i);
-        const std::int32_t count = m.STENCIL1_NNODE(e);
         const std::int32_t n[3] = {m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)};
         const double sx = m.ELEM_SPAN_X(e), sy = m.ELEM_SPAN_Y(e);
         for (std::int32_t k = 1; k <= nl; ++k) {
-            double umin = start, umax = -start, vmin = start, vmax = -start;
-            for (std::int32_t j = 0; j < count; ++j) {
-                const std::int32_t q = stencil[(e - 1) + j * sstride];
-                if (m.ACTIVE_LAYER(q, k) != 1) continue;
-                const double u = m.U_VEL(q, k), v = m.V_VEL(q, k);
-                umin = std::min(umin, u);
-                umax = std::max(umax, u);
-                vmin = std::min(vmin, v);
-                vmax = std::max(vmax, v);
-            }
+            const double *u = m.U_VEL.data() + (k - 1) * nstride - 1, *v = m.V_VEL.data() + (k - 1) * nstride - 1;
+            const double umin = std::min({w.umin(n[0], k), w.umin(n[1], k), w.umin(n[2], k)});
+            const double umax = std::max({w.umax(n[0], k), w.umax(n[1], k), w.umax(n[2], k)});
+            const double vmin = std::min({w.vmin(n[0], k), w.vmin(n[1], k), w.vmin(n[2], k)});
+            const double vmax = std::max({w.vmax(n[0], k), w.vmax(n[1], k), w.vmax(n[2], k)});
             m.ELEM_URANGE(i, k) = std::fabs(umax - umin) * sx;
             m.ELEM_VRANGE(i, k) = std::fabs(vmax - vmin) * sy;
             double up = 0.0, vp = 0.0;
             for (int b = 0; b < 3; ++b) {
-                up = std::max(up, std::fabs(m.U_VEL(n[b], k)));
-                vp = std::max(vp, std::fabs(m.V_VEL(n[b], k)));
+                up = std::max(up, std::fabs(u[n[b]]));
+                vp = std::max(vp, std::fabs(v[n[b]]));
             }
             m.ELEM_UPEAK(i, k) = up * sx;
             m.ELEM_VPEAK(i, k) = vp * sy;
@@ -82,7 +139,7 @@ void velocityRanges(ModelArrays& m, std::int32_t nact)
 }
 
 // The tables the per-step sweeps of this file read, checked once.
-void checkStepTables(const ModelArrays& m, std::int32_t nact)
+ListExtent checkStepTables(const ModelArrays& m, std::int32_t nact)
 {
     const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
     for (const auto* a : {&m.U_VEL, &m.V_VEL, &m.NODE_SPEED, &m.QX_SPEED, &m.QY_SPEED})
@@ -91,15 +148,13 @@ void checkStepTables(const ModelArrays& m, std::int32_t nact)
         requireTable(*a, "position layer table", nact, x.maxLayer);
     requireTable(m.BED_FRICTION, "BED_FRICTION", nact);
     requireTable(m.ACTIVE_LAYER, "ACTIVE_LAYER", m.NODE_NLAYER.extent(1), x.maxLayer);
-    requireTable(m.STENCIL1_NNODE, "STENCIL1_NNODE", x.maxElem);
-    requireTable(m.STENCIL1_NODES, "STENCIL1_NODES", x.maxElem);
     requireTable(m.ELEM_SPAN_X, "ELEM_SPAN_X", x.maxElem);
     requireTable(m.ELEM_SPAN_Y, "ELEM_SPAN_Y", x.maxElem);
-    for (std::int32_t i = 1; i <= nact; ++i) {
-        const std::int32_t e = m.ELEM_LIST(i);
-        if (m.STENCIL1_NNODE(e) < 0 || m.STENCIL1_NNODE(e) > m.STENCIL1_NODES.extent(2))
-            requireExtent(m.STENCIL1_NODES, "STENCIL1_NODES", 2, m.STENCIL1_NNODE(e));
-    }
+    requireTable(m.NODE_NNBR, "NODE_NNBR", x.maxNode);
+    requireTable(m.NODE_NBRS, "NODE_NBRS", m.NODE_NNBR.extent(1));
+    for (std::int64_t n = 1; n <= m.NODE_NNBR.extent(1); ++n)
+        if (m.NODE_NNBR(n) > m.NODE_NBRS.extent(2)) requireExtent(m.NODE_NBRS, "NODE_NBRS", 2, m.NODE_NNBR(n));
+    return x;
 }
 
 } // namespace
@@ -108,18 +163,19 @@ void COMPUTE_FRICTION(ModelArrays& m, const GlobalConditions& gc, const Constant
 {
     const std::int32_t nact = layerCount(m, 1);
     requireTable(m.NODE_SPEED, "NODE_SPEED", m.NODE_NLAYER.extent(1));
-    checkStepTables(m, nact);
+    const ListExtent x = checkStepTables(m, nact);
     // The node fluxes run whatever the active count; with no surface
     // triangle there is no layer-2 triangle either.
-    nodeFluxes(m);
+    RootWork& roots = rootWork(m.U_VEL.extent(1), m.U_VEL.extent(2));
+    nodeFluxes(m, roots);
     if (nact < 1) return;
     layerThickness(m, c, 1, 1);
     bedFriction(m, gc, c, BedFrictionForm::Step);
-    frictionFactors(m, c, nact);
+    frictionFactors(m, c, nact, roots);
     if (gc.NLAYER >= 2 && gc.LAY_FRC_PARA == 0) interfaceFriction(m, gc, c, 1, 1, InterfaceBase::Stored);
     layerMassMatrices(m, 1, 1);
     layerNodeWeights(m, 1, 1);
-    velocityRanges(m, nact);
+    velocityRanges(m, nact, x.maxLayer);
     if (gc.icon(15) == 1 || gc.icon(15) == 2) vegetatedHeights(m, VegetationLayers::Surface);
 }
 

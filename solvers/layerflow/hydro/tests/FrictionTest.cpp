@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 using namespace layerflow;
@@ -159,6 +160,36 @@ TEST_F(Friction, ThreePlacesAgree)
             EXPECT_EQ(m.NODE_VOLUME(n, k), vol(n, k));
             EXPECT_EQ(m.LUMPED_MASS(n, k), mass(n, k));
             EXPECT_EQ(m.NODE_DT_VOLUME(n, k), dtvol(n, k));
+        }
+    }
+}
+
+TEST_F(Friction, VelocityRangesOverTheActiveStencilNodes)
+{
+    ModelArrays& m = *s_->m;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    std::uniform_int_distribution<int> off(0, 6);
+    for (int n = 1; n <= s_->grid.nnode(); ++n)
+        for (int k = 1; k <= m.NODE_NLAYER(n); ++k) {
+            m.U_VEL(n, k) = u(rng);
+            m.V_VEL(n, k) = u(rng);
+            if (off(rng) == 0) m.ACTIVE_LAYER(n, k) = 0;
+        }
+    COMPUTE_FRICTION(m, s_->gc, s_->c);
+    for (int i = 1; i <= m.LAYER_NELEM(1); ++i) {
+        const int e = m.ELEM_LIST(i);
+        for (int k = 1; k <= m.ACTIVE_ELEM_NLAYER(i); ++k) {
+            double lo = 999999.875, hi = -999999.875, peak = 0.0;
+            for (int j = 1; j <= m.STENCIL1_NNODE(e); ++j) {
+                const int q = m.STENCIL1_NODES(e, j);
+                if (m.ACTIVE_LAYER(q, k) != 1) continue;
+                lo = std::min(lo, m.U_VEL(q, k));
+                hi = std::max(hi, m.U_VEL(q, k));
+            }
+            for (int r = 1; r <= 3; ++r) peak = std::max(peak, std::fabs(m.U_VEL(m.ELEM_LIST_NODES(i, r), k)));
+            EXPECT_EQ(m.ELEM_URANGE(i, k), std::fabs(hi - lo) * m.ELEM_SPAN_X(e)) << i << " " << k;
+            EXPECT_EQ(m.ELEM_UPEAK(i, k), peak * m.ELEM_SPAN_X(e)) << i << " " << k;
         }
     }
 }
