@@ -211,10 +211,14 @@ void layerNodeWeights(ModelArrays& m, std::int32_t k1, std::int32_t k2)
     requireTable(m.ELEM_DIFF_MAT_X, "ELEM_DIFF_MAT_X", nact, kmax);
     requireTable(m.ELEM_DIFF_MAT_Y, "ELEM_DIFF_MAT_Y", nact, kmax);
     requireTable(m.ELEM_DIFF_MAT_XY, "ELEM_DIFF_MAT_XY", nact, kmax);
-    for (std::int32_t i = 1; i <= nact; ++i) {
-        const std::int32_t e = m.ELEM_LIST(i);
-        const std::int32_t n[3] = {m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)};
-        for (std::int32_t k = k1; k <= lastLayer(m, i, k2); ++k) {
+    if (nact < 1) return;
+    const std::int32_t* list = m.ELEM_LIST.data();
+    const std::int32_t* layers = m.ACTIVE_ELEM_NLAYER.data();
+    for (std::int32_t k = std::max(k1, 1); k <= kmax; ++k) {
+        for (std::int32_t i = 1; i <= nact; ++i) {
+            if (m.ACTIVE_ELEM_NLAYER(i) < k) continue;
+            const std::int32_t e = m.ELEM_LIST(i);
+            const std::int32_t n[3] = {m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)};
             const double h[3] = {m.LAYER_THICK(n[0], k), m.LAYER_THICK(n[1], k), m.LAYER_THICK(n[2], k)};
             double sx = 0.0, sy = 0.0;
             for (int r = 1; r <= 3; ++r) {
@@ -225,16 +229,33 @@ void layerNodeWeights(ModelArrays& m, std::int32_t k1, std::int32_t k2)
             }
             m.THICK_SLOPE_X(i, k) = sx;
             m.THICK_SLOPE_Y(i, k) = sy;
-            const double hm = m.ELEM_LAYER_THICK(i, k), hs = m.ELEM_LAYER_THICK_SUM(i, k);
-            for (int cc = 1; cc <= 3; ++cc) {
+        }
+        // The six weighted matrices one at a time, each over its nine
+        // entries: a few streams per sweep.
+        struct Weighted {
+            const solver::FArray<double, 3>* k;
+            solver::FArray<double, 4>* out;
+            const solver::FArray<double, 2>* h;
+        };
+        const Weighted tables[6] = {{&m.ELEM_KXX, &m.ELEM_GRADH_XX, &m.ELEM_LAYER_THICK},
+                                    {&m.ELEM_KYY, &m.ELEM_GRADH_YY, &m.ELEM_LAYER_THICK},
+                                    {&m.ELEM_KXY, &m.ELEM_GRADH_XY, &m.ELEM_LAYER_THICK},
+                                    {&m.ELEM_KXX, &m.ELEM_DIFF_MAT_X, &m.ELEM_LAYER_THICK_SUM},
+                                    {&m.ELEM_KYY, &m.ELEM_DIFF_MAT_Y, &m.ELEM_LAYER_THICK_SUM},
+                                    {&m.ELEM_KXY, &m.ELEM_DIFF_MAT_XY, &m.ELEM_LAYER_THICK_SUM}};
+        for (const Weighted& t : tables) {
+            const double* kk[9];
+            double* out[9];
+            for (int cc = 1; cc <= 3; ++cc)
                 for (int r = 1; r <= 3; ++r) {
-                    m.ELEM_GRADH_XX(i, r, cc, k) = m.ELEM_KXX(e, r, cc) * hm;
-                    m.ELEM_GRADH_YY(i, r, cc, k) = m.ELEM_KYY(e, r, cc) * hm;
-                    m.ELEM_GRADH_XY(i, r, cc, k) = m.ELEM_KXY(e, r, cc) * hm;
-                    m.ELEM_DIFF_MAT_X(i, r, cc, k) = m.ELEM_KXX(e, r, cc) * hs;
-                    m.ELEM_DIFF_MAT_Y(i, r, cc, k) = m.ELEM_KYY(e, r, cc) * hs;
-                    m.ELEM_DIFF_MAT_XY(i, r, cc, k) = m.ELEM_KXY(e, r, cc) * hs;
+                    kk[(cc - 1) * 3 + r - 1] = &(*t.k)(1, r, cc) - 1;
+                    out[(cc - 1) * 3 + r - 1] = &(*t.out)(1, r, cc, k);
                 }
+            const double* h = &(*t.h)(1, k);
+            for (std::int32_t i = 0; i < nact; ++i) {
+                if (layers[i] < k) continue;
+                const std::int32_t e = list[i];
+                for (int q = 0; q < 9; ++q) out[q][i] = kk[q][e] * h[i];
             }
         }
     }
