@@ -160,6 +160,9 @@ void BM_ComputeFriction(benchmark::State& state)
 void continuity(Flow& f)
 {
     ModelArrays& m = *f.s->m;
+    // Every pass starts from the same levels (no drift towards the floor).
+    static const solver::FArray<double, 1> level = m.H_SURF;
+    std::copy(level.begin(), level.end(), m.H_SURF.begin());
     m.CONT_RHS.fill(0.0);
     CORRECT_LAYER_FLUX(m, f.s->gc);
     ASSEMBLE_CONTINUITY(m, f.s->gc);

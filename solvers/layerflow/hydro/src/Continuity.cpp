@@ -14,41 +14,60 @@ std::int32_t layerCount(const ModelArrays& m, std::int32_t k)
     return m.LAYER_NELEM.extent(1) >= k ? m.LAYER_NELEM(k) : 0;
 }
 
-// Adds the Galerkin divergence of layer k of list position i at its
-// corners: add(n, value).
+// Raw views of the tables the Galerkin sweeps read (the checks run first).
+struct Sweep {
+    const std::int32_t *list, *corner;
+    std::int64_t lstride, estride, dstride, nstride, pstride, tstride;
+    const double *u, *v, *w, *gx, *gy, *nodeThick, *matrix, *dndx, *dndy;
+
+    explicit Sweep(const ModelArrays& m)
+        : list(m.ELEM_LIST.data()), corner(m.ELEM_LIST_NODES.data()), lstride(m.ELEM_LIST_NODES.extent(1)),
+          estride(m.ELEM_MATRIX.extent(1)), dstride(m.ELEM_DNDX.extent(1)), nstride(m.U_VEL.extent(1)),
+          pstride(m.THICK_SLOPE_X.extent(1)), tstride(m.ELEM_NODE_THICK.extent(1)), u(m.U_VEL.data()),
+          v(m.V_VEL.data()), w(m.W_VEL.data()), gx(m.THICK_SLOPE_X.data()), gy(m.THICK_SLOPE_Y.data()),
+          nodeThick(m.ELEM_NODE_THICK.data()), matrix(m.ELEM_MATRIX.data()), dndx(m.ELEM_DNDX.data()),
+          dndy(m.ELEM_DNDY.data())
+    {}
+    // M(e, a, b), a and b from 0.
+    double M(std::int64_t e, int a, int b) const { return matrix[(e - 1) + (a + 3 * b) * estride]; }
+};
+
+// Adds the Galerkin divergence of layer k of list position i (from 1) at
+// its corners: add(n, value).
 template <typename Add>
-inline void addDivergence(const ModelArrays& m, std::int32_t i, std::int32_t k, Add add)
+inline void addDivergence(const Sweep& s, std::int64_t i, std::int64_t k, Add add)
 {
-    const std::int32_t e = m.ELEM_LIST(i);
-    const std::int32_t n[3] = {m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)};
-    const double gx = m.THICK_SLOPE_X(i, k), gy = m.THICK_SLOPE_Y(i, k);
+    const std::int64_t e = s.list[i - 1];
+    const std::int64_t col = (k - 1) * s.nstride - 1;
+    const std::int32_t n[3] = {s.corner[i - 1], s.corner[i - 1 + s.lstride], s.corner[i - 1 + 2 * s.lstride]};
+    const double gx = s.gx[(i - 1) + (k - 1) * s.pstride], gy = s.gy[(i - 1) + (k - 1) * s.pstride];
     double u[3], v[3], g[3];
     for (int b = 0; b < 3; ++b) {
-        u[b] = m.U_VEL(n[b], k);
-        v[b] = m.V_VEL(n[b], k);
+        u[b] = s.u[col + n[b]];
+        v[b] = s.v[col + n[b]];
         g[b] = gx * u[b] + gy * v[b];
     }
     double d = 0.0;
-    for (int b = 0; b < 3; ++b) d += m.ELEM_DNDX(e, b + 1) * u[b] + m.ELEM_DNDY(e, b + 1) * v[b];
-    for (int a = 1; a <= 3; ++a)
-        add(n[a - 1], m.ELEM_MATRIX(e, a, 1) * g[0] + m.ELEM_MATRIX(e, a, 2) * g[1] + m.ELEM_MATRIX(e, a, 3) * g[2] +
-                          m.ELEM_NODE_THICK(i, a, k) * d);
+    for (int b = 0; b < 3; ++b) d += s.dndx[(e - 1) + b * s.dstride] * u[b] + s.dndy[(e - 1) + b * s.dstride] * v[b];
+    const double* nt = s.nodeThick + (i - 1) + (k - 1) * 3 * s.tstride;
+    for (int a = 0; a < 3; ++a)
+        add(n[a], s.M(e, a, 0) * g[0] + s.M(e, a, 1) * g[1] + s.M(e, a, 2) * g[2] + nt[a * s.tstride] * d);
 }
 
 // The Galerkin flow through the lower face of layer k (W_VEL(:, k)) of list
 // position i at its corners: sub(n, value) subtracts it.
 template <typename Sub>
-inline void lowerFaceFlow(const ModelArrays& m, std::int32_t i, std::int32_t k, Sub sub)
+inline void lowerFaceFlow(const Sweep& s, std::int64_t i, std::int64_t k, Sub sub)
 {
-    const std::int32_t e = m.ELEM_LIST(i);
-    const std::int32_t n[3] = {m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)};
-    const double w1 = m.W_VEL(n[0], k), w2 = m.W_VEL(n[1], k), w3 = m.W_VEL(n[2], k);
-    for (int a = 1; a <= 3; ++a)
-        sub(n[a - 1], m.ELEM_MATRIX(e, a, 1) * w1 + m.ELEM_MATRIX(e, a, 2) * w2 + m.ELEM_MATRIX(e, a, 3) * w3);
+    const std::int64_t e = s.list[i - 1];
+    const std::int64_t col = (k - 1) * s.nstride - 1;
+    const std::int32_t n[3] = {s.corner[i - 1], s.corner[i - 1 + s.lstride], s.corner[i - 1 + 2 * s.lstride]};
+    const double w1 = s.w[col + n[0]], w2 = s.w[col + n[1]], w3 = s.w[col + n[2]];
+    for (int a = 0; a < 3; ++a) sub(n[a], s.M(e, a, 0) * w1 + s.M(e, a, 1) * w2 + s.M(e, a, 2) * w3);
 }
 
 // The list tables a sweep over the first nact positions reads.
-void checkSweep(const ModelArrays& m, std::int32_t nact, std::int64_t nnode)
+ListExtent checkSweep(const ModelArrays& m, std::int32_t nact, std::int64_t nnode)
 {
     const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
     requireTable(m.U_VEL, "U_VEL", std::max<std::int64_t>(nnode, x.maxNode), x.maxLayer);
@@ -60,6 +79,7 @@ void checkSweep(const ModelArrays& m, std::int32_t nact, std::int64_t nnode)
     requireTable(m.THICK_SLOPE_X, "THICK_SLOPE_X", nact, x.maxLayer);
     requireTable(m.THICK_SLOPE_Y, "THICK_SLOPE_Y", nact, x.maxLayer);
     requireTable(m.ELEM_NODE_THICK, "ELEM_NODE_THICK", nact, x.maxLayer);
+    return x;
 }
 
 // Work storage kept between calls: it grows to the mesh once and is reused.
@@ -97,17 +117,29 @@ void CORRECT_LAYER_FLUX(ModelArrays& m, const GlobalConditions& gc)
     requireTable(m.W_VEL, "W_VEL", nnode, nlayer);
     solver::FArray<double, 2>& work = layerWork(nnode, nlayer);
     work.fill(0.0);
-    for (std::int32_t i = 1; i <= n2; ++i)
-        for (std::int32_t k = 2; k <= m.ACTIVE_ELEM_NLAYER(i); ++k)
-            addDivergence(m, i, k, [&](std::int32_t n, double v) { work(n, k) += v; });
+    // Layer by layer over the list: each node layer still sums its terms in
+    // list order.
+    std::int32_t deepest = 0;
+    for (std::int32_t i = 1; i <= n2; ++i) deepest = std::max(deepest, m.ACTIVE_ELEM_NLAYER(i));
+    deepest = std::min(deepest, nlayer);
+    const Sweep sweep(m);
+    for (std::int32_t k = 2; k <= deepest; ++k) {
+        double* wk = &work(1, k) - 1;
+        for (std::int32_t i = 1; i <= n2; ++i)
+            if (k <= m.ACTIVE_ELEM_NLAYER(i)) addDivergence(sweep, i, k, [&](std::int32_t n, double v) { wk[n] += v; });
+    }
     const std::int32_t n3 = layerCount(m, 3);
     if (nlayer > 2 && n3 > 0) {
-        for (std::int32_t i = 1; i <= n3; ++i)
-            for (std::int32_t k = 2; k <= m.ACTIVE_ELEM_NLAYER(i) - 1; ++k)
-                lowerFaceFlow(m, i, k, [&](std::int32_t n, double v) { work(n, k) -= v; });
+        for (std::int32_t k = 2; k <= deepest - 1; ++k) {
+            double* wk = &work(1, k) - 1;
+            for (std::int32_t i = 1; i <= n3; ++i)
+                if (k <= m.ACTIVE_ELEM_NLAYER(i) - 1)
+                    lowerFaceFlow(sweep, i, k, [&](std::int32_t n, double v) { wk[n] -= v; });
+        }
     }
-    for (std::int64_t n = 1; n <= nnode; ++n) {
-        for (std::int32_t c = 1; c <= m.NODE_NLAYER(n) - 1; ++c) {
+    for (std::int32_t c = 1; c <= nlayer - 1; ++c) {
+        for (std::int64_t n = 1; n <= nnode; ++n) {
+            if (c > m.NODE_NLAYER(n) - 1) continue;
             if (m.ACTIVE_LAYER(n, c + 1) == 1 && m.LUMPED_MASS(n, c + 1) != 0.0)
                 m.W_VEL(n, c) = -work(n, c + 1) / m.LUMPED_MASS(n, c + 1);
         }
@@ -125,13 +157,16 @@ void ASSEMBLE_CONTINUITY(ModelArrays& m, const GlobalConditions& gc)
 {
     const std::int64_t nnode = m.CONT_RHS.extent(1);
     const std::int32_t n1 = layerCount(m, 1);
-    checkSweep(m, n1, nnode);
-    for (std::int32_t i = 1; i <= n1; ++i)
-        addDivergence(m, i, 1, [&](std::int32_t n, double v) { m.CONT_RHS(n) += v; });
+    const ListExtent x = checkSweep(m, n1, nnode);
+    requireTable(m.CONT_RHS, "CONT_RHS", x.maxNode);
+    if (n1 < 1) return;
+    const Sweep sweep(m);
+    double* rhs = m.CONT_RHS.data() - 1;
+    for (std::int32_t i = 1; i <= n1; ++i) addDivergence(sweep, i, 1, [&](std::int32_t n, double v) { rhs[n] += v; });
     if (gc.NLAYER >= 2) {
         const std::int32_t n2 = layerCount(m, 2);
         for (std::int32_t i = 1; i <= n2; ++i)
-            lowerFaceFlow(m, i, 1, [&](std::int32_t n, double v) { m.CONT_RHS(n) -= v; });
+            lowerFaceFlow(sweep, i, 1, [&](std::int32_t n, double v) { rhs[n] -= v; });
     }
 }
 

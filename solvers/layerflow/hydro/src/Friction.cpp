@@ -34,9 +34,10 @@ RootWork& rootWork(std::int64_t nnode, std::int64_t nlayer)
 // QX_SPEED, QY_SPEED and their roots at every present node layer.
 void nodeFluxes(ModelArrays& m, RootWork& w)
 {
-    const std::int64_t nnode = m.NODE_NLAYER.extent(1);
-    for (std::int64_t n = 1; n <= nnode; ++n) {
-        for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k) {
+    const std::int64_t nnode = m.NODE_NLAYER.extent(1), nlayer = w.rx.extent(2);
+    for (std::int32_t k = 1; k <= nlayer; ++k) {
+        for (std::int64_t n = 1; n <= nnode; ++n) {
+            if (k > m.NODE_NLAYER(n)) continue;
             m.QX_SPEED(n, k) = m.U_VEL(n, k) * m.NODE_SPEED(n, k);
             m.QY_SPEED(n, k) = m.V_VEL(n, k) * m.NODE_SPEED(n, k);
             w.rx(n, k) = std::sqrt(std::fabs(m.QX_SPEED(n, k)));

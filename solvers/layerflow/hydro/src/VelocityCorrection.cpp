@@ -63,45 +63,57 @@ void VELOCITY_CORRECTION(ModelArrays& m, const GlobalConditions& gc, const Const
             w.dwdz(n, k) = h == 0.0 ? 0.0 : (upper - m.W_VEL(n, k)) / h;
         }
     }
-    auto weight = [&](std::int32_t e, int j) {
-        return j == 1 ? m.ELEM_GRADMASS1(e) : j == 2 ? m.ELEM_GRADMASS2(e) : m.ELEM_GRADMASS3(e);
-    };
-    // Corner terms, summed into the potential in ascending list position.
-    for (std::int32_t i = 1; i <= nact; ++i) {
-        const std::int32_t e = m.ELEM_LIST(i);
-        const double a = m.ELEM_AREA3(e);
-        for (std::int32_t k = 1; k <= m.ACTIVE_ELEM_NLAYER(i); ++k) {
-            for (int j = 1; j <= 3; ++j) {
-                const std::int32_t n = m.ELEM_LIST_NODES(i, j);
+    // Corner terms, summed into the potential in ascending list position
+    // (layer by layer: each node layer still sums its terms in list order).
+    const std::int32_t* list = m.ELEM_LIST.data();
+    const std::int32_t* layers = m.ACTIVE_ELEM_NLAYER.data();
+    const std::int64_t lstride = m.ELEM_LIST_NODES.extent(1);
+    const std::int32_t* corner = m.ELEM_LIST_NODES.data();
+    const std::int64_t es = m.ELEM_DNDX.extent(1);
+    const double *gx = m.ELEM_DNDX.data() - 1, *gy = m.ELEM_DNDY.data() - 1, *area = m.ELEM_AREA3.data() - 1;
+    const double* gm[3] = {m.ELEM_GRADMASS1.data() - 1, m.ELEM_GRADMASS2.data() - 1, m.ELEM_GRADMASS3.data() - 1};
+    for (std::int32_t k = 1; k <= x.maxLayer; ++k) {
+        const double *u = &m.U_VEL(1, k) - 1, *v = &m.V_VEL(1, k) - 1, *dw = &w.dwdz(1, k) - 1;
+        double* pot = &w.potential(1, k) - 1;
+        for (std::int32_t i = 0; i < nact; ++i) {
+            if (layers[i] < k) continue;
+            const std::int32_t e = list[i];
+            const double a = area[e];
+            for (int j = 0; j < 3; ++j) {
+                const std::int32_t n = corner[i + j * lstride];
                 // A layer the node lacks enters with no velocity.
                 const bool present = k <= m.NODE_NLAYER(n);
-                const double u = present ? m.U_VEL(n, k) : 0.0, v = present ? m.V_VEL(n, k) : 0.0;
-                const double s = u * m.ELEM_DNDX(e, j) + v * m.ELEM_DNDY(e, j) + w.dwdz(n, k);
-                const double wj = weight(e, j);
+                const double un = present ? u[n] : 0.0, vn = present ? v[n] : 0.0;
+                const double s = un * gx[e + j * es] + vn * gy[e + j * es] + dw[n];
+                const double wj = gm[j][e];
                 const double cj = wj == 0.0 ? 0.0 : (s / wj) * third;
-                w.potential(n, k) += cj * a;
+                pot[n] += cj * a;
             }
         }
     }
     auto keep = [&](std::int64_t n, std::int32_t k) { return m.LUMPED_AREA(n, k) != 0.0 && m.ACTIVE_LAYER(n, k) == 1; };
-    for (std::int64_t n = 1; n <= nnode; ++n)
-        for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k)
-            w.potential(n, k) = keep(n, k) ? w.potential(n, k) / m.LUMPED_AREA(n, k) : 0.0;
+    for (std::int32_t k = 1; k <= top; ++k)
+        for (std::int64_t n = 1; n <= nnode; ++n)
+            if (k <= m.NODE_NLAYER(n)) w.potential(n, k) = keep(n, k) ? w.potential(n, k) / m.LUMPED_AREA(n, k) : 0.0;
     // The node's own slopes of the potential.
-    for (std::int32_t i = 1; i <= nact; ++i) {
-        const std::int32_t e = m.ELEM_LIST(i);
-        const double a = m.ELEM_AREA3(e);
-        for (std::int32_t k = 1; k <= m.ACTIVE_ELEM_NLAYER(i); ++k) {
-            for (int j = 1; j <= 3; ++j) {
-                const std::int32_t n = m.ELEM_LIST_NODES(i, j);
-                w.corrU(n, k) += (m.ELEM_DNDX(e, j) * a) * w.potential(n, k);
-                w.corrV(n, k) += (m.ELEM_DNDY(e, j) * a) * w.potential(n, k);
+    for (std::int32_t k = 1; k <= x.maxLayer; ++k) {
+        const double* pot = &w.potential(1, k) - 1;
+        double *cu = &w.corrU(1, k) - 1, *cv = &w.corrV(1, k) - 1;
+        for (std::int32_t i = 0; i < nact; ++i) {
+            if (layers[i] < k) continue;
+            const std::int32_t e = list[i];
+            const double a = area[e];
+            for (int j = 0; j < 3; ++j) {
+                const std::int32_t n = corner[i + j * lstride];
+                cu[n] += (gx[e + j * es] * a) * pot[n];
+                cv[n] += (gy[e + j * es] * a) * pot[n];
             }
         }
     }
     const double dt = gc.DT;
-    for (std::int64_t n = 1; n <= nnode; ++n) {
-        for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k) {
+    for (std::int32_t k = 1; k <= top; ++k) {
+        for (std::int64_t n = 1; n <= nnode; ++n) {
+            if (k > m.NODE_NLAYER(n)) continue;
             double cu = 0.0, cv = 0.0;
             if (keep(n, k)) {
                 cu = w.corrU(n, k) / m.LUMPED_AREA(n, k);
