@@ -117,21 +117,39 @@ void layerMassMatrices(ModelArrays& m, std::int32_t k1, std::int32_t k2)
     requireTable(m.ELEM_MASS3, "ELEM_MASS3", x.maxElem, 3);
     requireTable(m.LAYER_ELEM_MASS, "LAYER_ELEM_MASS", nact, kmax);
     requireTable(m.ELEM_MASS_INVH, "ELEM_MASS_INVH", nact, kmax);
-    for (std::int32_t i = 1; i <= nact; ++i) {
-        const std::int32_t e = m.ELEM_LIST(i);
-        const std::int32_t n[3] = {m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)};
-        for (std::int32_t k = k1; k <= lastLayer(m, i, k2); ++k) {
-            const double h[3] = {m.LAYER_THICK(n[0], k), m.LAYER_THICK(n[1], k), m.LAYER_THICK(n[2], k)};
-            for (int cc = 1; cc <= 3; ++cc) {
-                for (int r = 1; r <= 3; ++r) {
+    if (nact < 1) return;
+    // Layer by layer, one entry of the nine at a time over all positions,
+    // with the corner thicknesses gathered once per layer.
+    const std::size_t na = static_cast<std::size_t>(nact);
+    static thread_local std::vector<double> hbuf;
+    hbuf.resize(3 * na);
+    const std::int32_t* list = m.ELEM_LIST.data();
+    const std::int32_t* layers = m.ACTIVE_ELEM_NLAYER.data();
+    const std::int64_t lstride = m.ELEM_LIST_NODES.extent(1);
+    for (std::int32_t k = std::max(k1, 1); k <= kmax; ++k) {
+        for (std::size_t i = 0; i < na; ++i)
+            if (layers[i] >= k)
+                for (int q = 0; q < 3; ++q)
+                    hbuf[q * na + i] = m.LAYER_THICK(m.ELEM_LIST_NODES.data()[i + q * lstride], k);
+        const double *h1 = hbuf.data(), *h2 = h1 + na, *h3 = h2 + na;
+        for (int cc = 1; cc <= 3; ++cc) {
+            for (int r = 1; r <= 3; ++r) {
+                const double* t1 = &m.ELEM_MASS3(1, r, cc, 1) - 1;
+                const double* t2 = &m.ELEM_MASS3(1, r, cc, 2) - 1;
+                const double* t3 = &m.ELEM_MASS3(1, r, cc, 3) - 1;
+                double* mass = &m.LAYER_ELEM_MASS(1, r, cc, k);
+                double* invh = &m.ELEM_MASS_INVH(1, r, cc, k);
+                for (std::size_t i = 0; i < na; ++i) {
+                    if (layers[i] < k) continue;
+                    const std::int32_t e = list[i];
+                    const double t[3] = {t1[e], t2[e], t3[e]}, h[3] = {h1[i], h2[i], h3[i]};
                     double s = 0.0, inv = 0.0;
-                    for (int q = 1; q <= 3; ++q) {
-                        const double t = m.ELEM_MASS3(e, r, cc, q);
-                        s += t * h[q - 1];
-                        if (h[q - 1] != 0.0) inv += t / h[q - 1];
+                    for (int q = 0; q < 3; ++q) {
+                        s += t[q] * h[q];
+                        if (h[q] != 0.0) inv += t[q] / h[q];
                     }
-                    m.LAYER_ELEM_MASS(i, r, cc, k) = s;
-                    m.ELEM_MASS_INVH(i, r, cc, k) = inv;
+                    mass[i] = s;
+                    invh[i] = inv;
                 }
             }
         }
