@@ -204,9 +204,8 @@ TEST(LayerFlux, TwoLayersAndTheDischargeNodes)
     m.BND_NODES(1, 1) = disch;
     CORRECT_LAYER_FLUX(m, s->gc);
     for (int n = 1; n <= s->grid.nnode(); ++n) {
-        // Layer 2 of constant thickness 2.5 spreads at rate a: its top face
-        // carries a * 2.5 upward... and the Galerkin divergence gives exactly
-        // that at every node.
+        // Layer 2, 2.5 m thick everywhere, spreads at rate a: it draws
+        // a * 2.5 m/s down through its top face, at every node exactly.
         const double want = n == off ? 0.25 : n == disch ? 0.0 : -a * 2.5;
         EXPECT_NEAR(m.W_VEL(n, 1), want, 1e-13) << n;
     }
