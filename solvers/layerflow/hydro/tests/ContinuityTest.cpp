@@ -181,7 +181,8 @@ TEST_F(Rectangle, SecondPassWithoutActiveAreaSkipsTheDeficit)
     EXPECT_EQ(m.H_SURF(j), s_->c.HSURF_MIN);
     for (int n = 1; n <= s_->grid.nnode(); ++n) {
         ASSERT_TRUE(std::isfinite(m.H_SURF(n))) << n;
-        if (n != i && n != j) EXPECT_EQ(m.H_SURF(n), ring1.count(n) ? 0.08 : 5.0) << n;
+        if (n == i || n == j) continue;
+        EXPECT_EQ(m.H_SURF(n), ring1.count(n) ? 0.08 : 5.0) << n;
     }
 }
 
