@@ -128,6 +128,10 @@ struct GlobalConditions {
     // COD per unit of particulate and dissolved organic phosphorus and of
     // particulate and dissolved organic nitrogen, in that order.
     double COD10_RATIOS[4] = {};
+    // Written by the sediment reader: grain-size classes, and the classes
+    // carried in suspension.
+    std::int32_t NGRAIN = 0;
+    std::int32_t NSUS_CLASS = 0;
 
     // 1-based access to the switches, as ICON(i).
     std::int32_t& icon(int i) { return ICON[i - 1]; }

@@ -1,0 +1,24 @@
+#pragma once
+
+// The result step and the print step of the time loop, and the derivation
+// of the water-quality output arrays they share with the plot step.
+
+#include "layerflow/core/Conditions.h"
+#include "layerflow/core/Dimensions.h"
+#include "layerflow/core/ModelArrays.h"
+
+namespace layerflow {
+
+// DERIVE_WQ_OUTPUT: OUT_COD, OUT_TP and OUT_TN of the water-quality model
+// ICON(7) (1, 2 or 3) at the present layers 1..NODE_NLAYER(i) of its nodes;
+// 0 at the other layers. With ICON(7) = 1 only OUT_COD is derived; with
+// ICON(7) = 0 nothing runs. Detailed model: OUT_COD = Z + (P + X) with P, Z
+// the plankton terms 0.001 x group x COD ratio and X the COD10_RATIOS terms.
+void DERIVE_WQ_OUTPUT(const Dimensions& d, ModelArrays& m, const GlobalConditions& gc = conditions());
+
+// The result step: the derivation, then one solution in the calculation
+// file holding the flow, density (ICON(6) = 1), water-quality (ICON(7)) and
+// sediment (ICON(13) = 1) results, in that order.
+void resultStep(const Dimensions& d, ModelArrays& m, int fid, int& ier, const GlobalConditions& gc = conditions());
+
+} // namespace layerflow

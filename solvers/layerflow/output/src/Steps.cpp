@@ -1,0 +1,92 @@
+#include "layerflow/output/Steps.h"
+
+#include "layerflow/core/Constants.h"
+#include "layerflow/output/ResultOutput.h"
+
+#include <algorithm>
+
+namespace layerflow {
+
+namespace {
+
+using I32 = std::int32_t;
+
+// Nodes 1..count of the output arrays, all layers, to 0.
+void clearOutput(solver::FArray<double, 2>& a, I32 count, I32 L)
+{
+    for (I32 k = 1; k <= L; ++k)
+        for (I32 i = 1; i <= count; ++i) a(i, k) = 0.0;
+}
+
+// The node count of a model, never past the arrays the derivation touches.
+I32 clampCount(I32 count, std::initializer_list<std::int64_t> extents)
+{
+    std::int64_t n = count;
+    for (std::int64_t e : extents) n = std::min(n, e);
+    return static_cast<I32>(std::max<std::int64_t>(n, 0));
+}
+
+} // namespace
+
+void DERIVE_WQ_OUTPUT(const Dimensions& d, ModelArrays& m, const GlobalConditions& gc)
+{
+    const I32 L = d.NLAYER;
+    const int model = gc.icon(7);
+    if (model == 1) {
+        const I32 N = clampCount(d.NNODE_WQ, {m.OUT_COD.extent(1), m.COD.extent(1), m.NODE_NLAYER.extent(1)});
+        clearOutput(m.OUT_COD, N, L);
+        for (I32 i = 1; i <= N; ++i)
+            for (I32 k = 1; k <= std::min(m.NODE_NLAYER(i), L); ++k) m.OUT_COD(i, k) = m.COD(i, k);
+    } else if (model == 2) {
+        const I32 N =
+            clampCount(d.NNODE_WQ6, {m.OUT_COD.extent(1), m.COD.extent(1), m.RIN6.extent(1), m.NODE_NLAYER.extent(1)});
+        clearOutput(m.OUT_COD, N, L);
+        clearOutput(m.OUT_TP, N, L);
+        clearOutput(m.OUT_TN, N, L);
+        for (I32 i = 1; i <= N; ++i) {
+            for (I32 k = 1; k <= std::min(m.NODE_NLAYER(i), L); ++k) {
+                m.OUT_COD(i, k) = m.COD(i, k);
+                m.OUT_TP(i, k) = m.RIN6(i, k) + m.RON6(i, k);
+                m.OUT_TN(i, k) = m.TIN6(i, k) + m.TON6(i, k);
+            }
+        }
+    } else if (model == 3) {
+        const I32 N = clampCount(d.NNODE_WQ10, {m.OUT_COD.extent(1), m.RIN10.extent(1), m.NODE_NLAYER.extent(1)});
+        const I32 nphyto = clampCount(d.NPHYTO, {m.CHL10.extent(3), m.CHL_COD_RATIO.extent(1)});
+        const I32 nzoo = clampCount(d.NZOO, {m.ZPN10.extent(3), m.ZPN_COD_RATIO.extent(1)});
+        const double milli = widen(0.001f);
+        const double* c = gc.COD10_RATIOS;
+        clearOutput(m.OUT_COD, N, L);
+        clearOutput(m.OUT_TP, N, L);
+        clearOutput(m.OUT_TN, N, L);
+        for (I32 i = 1; i <= N; ++i) {
+            for (I32 k = 1; k <= std::min(m.NODE_NLAYER(i), L); ++k) {
+                double P = 0.0;
+                for (I32 g = 1; g <= nphyto; ++g) P += milli * m.CHL10(i, k, g) * m.CHL_COD_RATIO(g);
+                double Z = 0.0;
+                for (I32 g = 1; g <= nzoo; ++g) Z += milli * m.ZPN10(i, k, g) * m.ZPN_COD_RATIO(g);
+                const double X =
+                    c[0] * m.RPO10(i, k) + c[1] * m.RDO10(i, k) + c[2] * m.TNPO10(i, k) + c[3] * m.TNDO10(i, k);
+                m.OUT_COD(i, k) = Z + (P + X);
+                m.OUT_TP(i, k) = m.RIN10(i, k) + m.RPO10(i, k) + m.RDO10(i, k);
+                m.OUT_TN(i, k) = m.TNI10(i, k) + m.TNPO10(i, k) + m.TNDO10(i, k);
+            }
+        }
+    }
+}
+
+void resultStep(const Dimensions& d, ModelArrays& m, int fid, int& ier, const GlobalConditions& gc)
+{
+    const int wq = gc.icon(7);
+    if (wq >= 1 && wq <= 3) DERIVE_WQ_OUTPUT(d, m, gc);
+    startSolution(fid, ier, gc);
+    WRITE_RESULT_FLOW(d, m, fid, ier, gc);
+    if (gc.icon(6) == 1) WRITE_RESULT_DENSITY(d, m, fid, ier, gc);
+    if (wq == 1) WRITE_RESULT_WQ1(d, m, fid, ier, gc);
+    if (wq == 2) WRITE_RESULT_WQ6(d, m, fid, ier, gc);
+    if (wq == 3) WRITE_RESULT_WQ10(d, m, fid, ier, gc);
+    if (gc.icon(13) == 1) WRITE_RESULT_SEDIMENT(d, m, fid, ier, gc);
+    endSolution(fid, ier, gc);
+}
+
+} // namespace layerflow
