@@ -3,6 +3,7 @@
 #include "solver/Cp932.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -594,6 +595,257 @@ std::string Layout::format(const FormatValues& values) const
 }
 
 std::string formatRecord(const Layout& layout, const FormatValues& values) { return layout.format(values); }
+
+namespace {
+
+using Step = FastRecord::Step;
+
+void appendStars(std::string& out, int w) { out.append(static_cast<std::size_t>(w), '*'); }
+
+// Right-aligns n bytes of text in w columns (asterisks when they do not fit).
+void appendAligned(std::string& out, const char* text, int n, int w)
+{
+    if (n > w) {
+        appendStars(out, w);
+        return;
+    }
+    out.append(static_cast<std::size_t>(w - n), ' ');
+    out.append(text, static_cast<std::size_t>(n));
+}
+
+void appendInteger(std::string& out, std::int64_t value, int w)
+{
+    char buf[24];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    std::uint64_t mag = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    do {
+        *--p = static_cast<char>('0' + mag % 10);
+        mag /= 10;
+    } while (mag != 0);
+    if (value < 0) *--p = '-';
+    appendAligned(out, p, static_cast<int>(end - p), w);
+}
+
+void appendFixed(std::string& out, double value, int w, int d)
+{
+    if (!std::isfinite(value)) {
+        out += nonFinite(value, w);
+        return;
+    }
+    const double mag = std::fabs(value);
+    if (mag >= 1e300 || (mag >= 1e15 && std::log10(mag) >= w)) {
+        appendStars(out, w);
+        return;
+    }
+    char buf[700];
+    buf[0] = '-';
+    const std::to_chars_result r = std::to_chars(buf + 1, buf + sizeof buf - 1, mag, std::chars_format::fixed, d);
+    char* end = r.ptr;
+    if (d == 0) *end++ = '.';
+    const bool neg = std::signbit(value);
+    const char* text = neg ? buf : buf + 1;
+    int len = static_cast<int>(end - text);
+    if (len > w && d > 0 && buf[1] == '0' && buf[2] == '.') {
+        // the zero before the point is optional
+        if (neg) {
+            buf[1] = '-';
+            text = buf + 1;
+        } else {
+            text = buf + 2;
+        }
+        len = static_cast<int>(end - text);
+    }
+    appendAligned(out, text, len, w);
+}
+
+void appendExponent(std::string& out, double value, int w, int d, int e, int scale, char letter)
+{
+    if (!std::isfinite(value)) {
+        out += nonFinite(value, w);
+        return;
+    }
+    const int sig = scale > 0 ? d + 1 : d + scale;
+    const double mag = std::fabs(value);
+    char digits[400];
+    int nd = 0;
+    int exp10 = 0;
+    if (sig > 0 && mag == 0.0) {
+        std::memset(digits, '0', static_cast<std::size_t>(sig));
+        nd = sig;
+        exp10 = scale;
+    } else if (sig > 0) {
+        char buf[420];
+        const std::to_chars_result r =
+            std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific, sig - 1);
+        const char* p = buf;
+        for (; p < r.ptr && *p != 'e'; ++p) {
+            if (*p != '.') digits[nd++] = *p;
+        }
+        int x = 0;
+        std::from_chars(p + (p[1] == '+' ? 2 : 1), r.ptr, x);
+        exp10 = x + 1;
+    }
+    const int shown = exp10 - scale;
+    const int absExp = shown < 0 ? -shown : shown;
+    const char sign = shown < 0 ? '-' : '+';
+    char text[800];
+    int n = 0;
+    const bool neg = std::signbit(value);
+    if (neg) text[n++] = '-';
+    bool zeroLead = false;
+    if (scale > 0) {
+        std::memcpy(text + n, digits, static_cast<std::size_t>(scale));
+        n += scale;
+        text[n++] = '.';
+        std::memcpy(text + n, digits + scale, static_cast<std::size_t>(nd - scale));
+        n += nd - scale;
+    } else {
+        zeroLead = true;
+        text[n++] = '0';
+        text[n++] = '.';
+        for (int k = 0; k < -scale; ++k) text[n++] = '0';
+        std::memcpy(text + n, digits, static_cast<std::size_t>(nd));
+        n += nd;
+    }
+    if (e > 0) {
+        char ed[16];
+        const std::to_chars_result r = std::to_chars(ed, ed + sizeof ed, absExp);
+        const int len = static_cast<int>(r.ptr - ed);
+        if (len > e) {
+            appendStars(out, w);
+            return;
+        }
+        text[n++] = letter;
+        text[n++] = sign;
+        for (int k = len; k < e; ++k) text[n++] = '0';
+        std::memcpy(text + n, ed, static_cast<std::size_t>(len));
+        n += len;
+    } else if (absExp <= 99) {
+        text[n++] = letter;
+        text[n++] = sign;
+        text[n++] = static_cast<char>('0' + absExp / 10);
+        text[n++] = static_cast<char>('0' + absExp % 10);
+    } else if (absExp <= 999) {
+        text[n++] = sign;
+        text[n++] = static_cast<char>('0' + absExp / 100);
+        text[n++] = static_cast<char>('0' + absExp / 10 % 10);
+        text[n++] = static_cast<char>('0' + absExp % 10);
+    } else {
+        appendStars(out, w);
+        return;
+    }
+    const char* start = text;
+    if (n > w && zeroLead) {
+        // drop the optional zero before the point
+        if (neg) text[1] = '-';
+        ++start;
+        --n;
+    }
+    appendAligned(out, start, n, w);
+}
+
+} // namespace
+
+FastRecord::FastRecord(const Layout& layout) : layout_(layout)
+{
+    planned_ = true;
+    int pending = 0;
+    int scale = 0;
+    for (const Op& op : *layout_.ops_) {
+        Step s;
+        switch (op.kind) {
+        case Op::Kind::Text:
+            s.kind = Step::Kind::Text;
+            s.text = op.text;
+            break;
+        case Op::Kind::Skip: pending += op.w; continue;
+        case Op::Kind::Slash:
+            s.kind = Step::Kind::Slash;
+            pending = 0;
+            break;
+        case Op::Kind::Scale: scale = op.scale; continue;
+        case Op::Kind::Int:
+            if (op.d >= 0) planned_ = false;
+            s.kind = Step::Kind::Int;
+            break;
+        case Op::Kind::Fixed:
+            if (op.d < 0 || op.d > 300) planned_ = false;
+            s.kind = Step::Kind::Fixed;
+            break;
+        case Op::Kind::Exp:
+            if ((!(scale > -op.d && scale <= op.d + 1) && !(scale == 0 && op.d == 0)) || op.d > 300 || op.e > 9) {
+                planned_ = false;
+            }
+            s.kind = Step::Kind::Exp;
+            s.scale = scale;
+            s.e = op.e;
+            s.letter = op.letter;
+            break;
+        case Op::Kind::Colon:
+        case Op::Kind::Alpha: planned_ = false; continue;
+        }
+        s.w = op.w;
+        s.d = op.d;
+        s.skip = pending;
+        pending = 0;
+        if (s.kind == Step::Kind::Int || s.kind == Step::Kind::Fixed || s.kind == Step::Kind::Exp) ++fields_;
+        steps_.push_back(std::move(s));
+    }
+    if (!planned_) steps_.clear();
+}
+
+void FastRecord::slow(std::string& out, const FastValue* values, std::size_t count) const
+{
+    FormatValues v;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (values[i].isInteger()) {
+            v.add(values[i].integer());
+        } else {
+            v.add(values[i].real());
+        }
+    }
+    out += layout_.format(v);
+}
+
+void FastRecord::append(std::string& out, const FastValue* values, std::size_t count) const
+{
+    if (!planned_ || count != fields_ || fields_ == 0) {
+        slow(out, values, count);
+        return;
+    }
+    const std::size_t start = out.size();
+    std::size_t next = 0;
+    for (const Step& s : steps_) {
+        if (s.skip > 0) out.append(static_cast<std::size_t>(s.skip), ' ');
+        switch (s.kind) {
+        case Step::Kind::Text: out += s.text; break;
+        case Step::Kind::Slash: out += '\n'; break;
+        case Step::Kind::Int: {
+            const FastValue& v = values[next++];
+            if (!v.isInteger()) {
+                out.resize(start);
+                slow(out, values, count);
+                return;
+            }
+            appendInteger(out, v.integer(), s.w);
+            break;
+        }
+        case Step::Kind::Fixed: {
+            const FastValue& v = values[next++];
+            appendFixed(out, v.isInteger() ? static_cast<double>(v.integer()) : v.real(), s.w, s.d);
+            break;
+        }
+        case Step::Kind::Exp: {
+            const FastValue& v = values[next++];
+            appendExponent(out, v.isInteger() ? static_cast<double>(v.integer()) : v.real(), s.w, s.d, s.e, s.scale,
+                           s.letter);
+            break;
+        }
+        }
+    }
+    out += '\n';
+}
 
 std::string formatFree(const FormatValues& values)
 {

@@ -134,9 +134,81 @@ public:
     struct Op;
 
 private:
+    friend class FastRecord;
     std::string source_;
     std::shared_ptr<const std::vector<Op>> ops_;
     std::size_t reversion_ = 0;
+};
+
+// One value of a FastRecord: an integer or a real, no text.
+class FastValue {
+public:
+    template <typename T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
+    FastValue(T v) : integer_(true), i_(static_cast<std::int64_t>(v))
+    {}
+    template <typename T, std::enable_if_t<std::is_floating_point_v<T>, int> = 0>
+    FastValue(T v) : r_(static_cast<double>(v))
+    {}
+
+    bool isInteger() const { return integer_; }
+    std::int64_t integer() const { return i_; }
+    double real() const { return r_; }
+
+private:
+    bool integer_ = false;
+    std::int64_t i_ = 0;
+    double r_ = 0.0;
+};
+
+// A value record precompiled for speed: the print-file tables write one
+// such line per node and layer. A layout of texts, skips, line ends, scale
+// factors and I, F and E fields is turned into a plan once; a record whose
+// values fill its fields exactly (one pass, integers for I) is then written
+// straight from the plan. Any other record (fewer or more values, a text
+// value, a layout with A or ':') goes through Layout::format. The bytes are
+// those of Layout::format in every case.
+class FastRecord {
+public:
+    explicit FastRecord(const Layout& layout);
+    explicit FastRecord(std::string_view layout) : FastRecord(Layout(layout)) {}
+    explicit FastRecord(const char* layout) : FastRecord(Layout(layout)) {}
+
+    // Appends the record's lines (each ended by '\n') to out.
+    void append(std::string& out, const FastValue* values, std::size_t count) const;
+    void append(std::string& out, std::initializer_list<FastValue> values) const
+    {
+        append(out, values.begin(), values.size());
+    }
+    std::string format(std::initializer_list<FastValue> values) const
+    {
+        std::string out;
+        append(out, values);
+        return out;
+    }
+
+    const Layout& layout() const { return layout_; }
+    // Number of value fields of one pass, and whether the plan is usable.
+    std::size_t fields() const { return fields_; }
+    bool planned() const { return planned_; }
+
+    // One step of the plan: a text (skips before it folded in), a line end
+    // or a value field.
+    struct Step {
+        enum class Kind { Text, Slash, Int, Fixed, Exp };
+        Kind kind = Kind::Text;
+        int w = 0, d = 0, e = 0, scale = 0;
+        char letter = 'E';
+        int skip = 0;     // blanks pending before this step's output
+        std::string text; // CP932 bytes of a text
+    };
+
+private:
+    void slow(std::string& out, const FastValue* values, std::size_t count) const;
+
+    Layout layout_;
+    std::vector<Step> steps_;
+    std::size_t fields_ = 0;
+    bool planned_ = false;
 };
 
 // Shorthand for Layout(layout).format(values).

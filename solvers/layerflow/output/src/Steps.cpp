@@ -1,6 +1,7 @@
 #include "layerflow/output/Steps.h"
 
 #include "layerflow/core/Constants.h"
+#include "layerflow/output/Listings.h"
 #include "layerflow/output/ResultOutput.h"
 
 #include <algorithm>
@@ -87,6 +88,19 @@ void resultStep(const Dimensions& d, ModelArrays& m, int fid, int& ier, const Gl
     if (wq == 3) WRITE_RESULT_WQ10(d, m, fid, ier, gc);
     if (gc.icon(13) == 1) WRITE_RESULT_SEDIMENT(d, m, fid, ier, gc);
     endSolution(fid, ier, gc);
+}
+
+void printStep(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc, const Constants& c)
+{
+    const int wq = gc.icon(7);
+    if (wq == 1) {
+        PRINT_HYDRAULICS_COD(d, m, gc, c);
+    } else {
+        PRINT_HYDRAULICS(d, m, m.ACTIVE_LAYER, gc);
+    }
+    if (wq == 2) PRINT_WQ_SIMPLE(d, m, gc);
+    if (wq == 3) PRINT_WQ_DETAILED(d, m, gc);
+    if (gc.icon(13) == 1) PRINT_BEDLOAD(d, m, gc);
 }
 
 } // namespace layerflow

@@ -15,6 +15,7 @@ OutputModel::OutputModel(int layers, const std::function<void(layerflow::Dimensi
     d.NLAYER = layers;
     d.NBOUND = 1;
     d.NBND_NODE_MAX = 1;
+    d.NODE_ELEM_W = 4;
     if (counts) counts(d);
     layerflow::allocateModelArrays(*m, d, false);
 }

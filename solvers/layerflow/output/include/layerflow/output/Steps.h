@@ -4,6 +4,7 @@
 // of the water-quality output arrays they share with the plot step.
 
 #include "layerflow/core/Conditions.h"
+#include "layerflow/core/Constants.h"
 #include "layerflow/core/Dimensions.h"
 #include "layerflow/core/ModelArrays.h"
 
@@ -20,5 +21,12 @@ void DERIVE_WQ_OUTPUT(const Dimensions& d, ModelArrays& m, const GlobalCondition
 // file holding the flow, density (ICON(6) = 1), water-quality (ICON(7)) and
 // sediment (ICON(13) = 1) results, in that order.
 void resultStep(const Dimensions& d, ModelArrays& m, int fid, int& ier, const GlobalConditions& gc = conditions());
+
+// The print step: the hydraulic listing (with the COD column when
+// ICON(7) = 1; ACTIVE_LAYER as its layer mask), then the simple
+// (ICON(7) = 2) or detailed (ICON(7) = 3) water-quality listing, then the
+// bedload listing (ICON(13) = 1).
+void printStep(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions(),
+               const Constants& c = constants());
 
 } // namespace layerflow
