@@ -100,6 +100,40 @@ const FastRecord& rec(const char* layout)
     return *cache.back().second;
 }
 
+// The value records of the tables, parsed once.
+struct Records {
+    const FastRecord BedLine{kBedLine};
+    const FastRecord BedSusLine{kBedSusLine};
+    const FastRecord CodDenLayerBlank{kCodDenLayerBlank};
+    const FastRecord CodDenLayerLine{kCodDenLayerLine};
+    const FastRecord CodDenSurfBlank{kCodDenSurfBlank};
+    const FastRecord CodDenSurfLine{kCodDenSurfLine};
+    const FastRecord CodLayerBlank{kCodLayerBlank};
+    const FastRecord CodLayerLine{kCodLayerLine};
+    const FastRecord CodSurfBlank{kCodSurfBlank};
+    const FastRecord CodSurfLine{kCodSurfLine};
+    const FastRecord DetailedBlank{kDetailedBlank};
+    const FastRecord DetailedLine{kDetailedLine};
+    const FastRecord HydDenLayerBlank{kHydDenLayerBlank};
+    const FastRecord HydDenLayerLine{kHydDenLayerLine};
+    const FastRecord HydDenSurfBlank{kHydDenSurfBlank};
+    const FastRecord HydDenSurfLine{kHydDenSurfLine};
+    const FastRecord HydLayerBlank{kHydLayerBlank};
+    const FastRecord HydLayerLine{kHydLayerLine};
+    const FastRecord HydSurfBlank{kHydSurfBlank};
+    const FastRecord HydSurfLine{kHydSurfLine};
+    const FastRecord NodeOnly{kNodeOnly};
+    const FastRecord PlanktonLine{kPlanktonLine};
+    const FastRecord SimpleBlank{kSimpleBlank};
+    const FastRecord SimpleLine{kSimpleLine};
+};
+
+const Records& records()
+{
+    static const Records r;
+    return r;
+}
+
 std::function<std::string()>& clockFunction()
 {
     static std::function<std::string()> f;
@@ -154,14 +188,11 @@ public:
         if (buf_.size() >= kBlock) flush();
     }
     // A value record (table lines).
-    void line(const char* layout, std::initializer_list<FastValue> values)
+    void line(const FastRecord& r, std::initializer_list<FastValue> values) { line(r, values.begin(), values.size()); }
+    void line(const FastRecord& r, const FastValue* values, std::size_t count)
     {
-        line(layout, values.begin(), values.size());
-    }
-    void line(const char* layout, const FastValue* values, std::size_t count)
-    {
-        if (tapFunction()) tapFunction()(layout, toFormatValues(values, count));
-        rec(layout).append(buf_, values, count);
+        if (tapFunction()) tapFunction()(r.layout().source(), toFormatValues(values, count));
+        r.append(buf_, values, count);
         if (buf_.size() >= kBlock) flush();
     }
     // The time and clock records; with `console` also on standard output,
@@ -210,6 +241,7 @@ void setListingTap(ListingTap tap) { tapFunction() = std::move(tap); }
 void PRINT_HYDRAULICS(const Dimensions& d, const ModelArrays& m, const solver::FArray<I32, 2>& LAYER_MASK,
                       const GlobalConditions& gc)
 {
+    const Records& R = records();
     const I32 N = d.NNODE;
     const I32 L = d.NLAYER;
     const bool density = gc.icon(6) == 1;
@@ -234,12 +266,12 @@ void PRINT_HYDRAULICS(const Dimensions& d, const ModelArrays& m, const solver::F
     for (I32 j = 1; j <= N; ++j) {
         const double h = m.H_SURF(j), u = m.U_VEL(j, 1), v = m.V_VEL(j, 1);
         if (LAYER_MASK(j, 1) != 1) {
-            out.line(density ? kHydDenSurfBlank : kHydSurfBlank, {j, j});
+            out.line(density ? R.HydDenSurfBlank : R.HydSurfBlank, {j, j});
         } else if (density) {
-            out.line(kHydDenSurfLine, {j, u, v, u * h, v * h, h, D[j], C[j], Z[j], at(m.DENSITY, j, 1),
-                                       at(m.TEMPERATURE, j, 1), at(m.CHLORINITY, j, 1), j});
+            out.line(R.HydDenSurfLine, {j, u, v, u * h, v * h, h, D[j], C[j], Z[j], at(m.DENSITY, j, 1),
+                                        at(m.TEMPERATURE, j, 1), at(m.CHLORINITY, j, 1), j});
         } else {
-            out.line(kHydSurfLine, {j, u, v, u * h, v * h, h, D[j], C[j], Z[j], j});
+            out.line(R.HydSurfLine, {j, u, v, u * h, v * h, h, D[j], C[j], Z[j], j});
         }
     }
     for (I32 k = 2; k <= L; ++k) {
@@ -247,12 +279,12 @@ void PRINT_HYDRAULICS(const Dimensions& d, const ModelArrays& m, const solver::F
         for (I32 j = 1; j <= N; ++j) {
             const double t = m.LAYER_THICK(j, k), u = m.U_VEL(j, k), v = m.V_VEL(j, k), w = m.W_VEL(j, k - 1);
             if (m.NODE_NLAYER(j) < k) {
-                out.line(density ? kHydDenLayerBlank : kHydLayerBlank, {j, j});
+                out.line(density ? R.HydDenLayerBlank : R.HydLayerBlank, {j, j});
             } else if (density) {
-                out.line(kHydDenLayerLine, {j, u, v, w, u * t, v * t, t, at(m.DENSITY, j, k), at(m.TEMPERATURE, j, k),
-                                            at(m.CHLORINITY, j, k), j});
+                out.line(R.HydDenLayerLine, {j, u, v, w, u * t, v * t, t, at(m.DENSITY, j, k), at(m.TEMPERATURE, j, k),
+                                             at(m.CHLORINITY, j, k), j});
             } else {
-                out.line(kHydLayerLine, {j, u, v, w, u * t, v * t, t, j});
+                out.line(R.HydLayerLine, {j, u, v, w, u * t, v * t, t, j});
             }
         }
     }
@@ -260,6 +292,7 @@ void PRINT_HYDRAULICS(const Dimensions& d, const ModelArrays& m, const solver::F
 
 void PRINT_HYDRAULICS_COD(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc, const Constants& c)
 {
+    const Records& R = records();
     const I32 N = d.NNODE;
     const I32 L = d.NLAYER;
     const bool density = gc.icon(6) == 1;
@@ -306,12 +339,12 @@ void PRINT_HYDRAULICS_COD(const Dimensions& d, const ModelArrays& m, const Globa
     for (I32 j = 1; j <= N; ++j) {
         const double u = m.U_VEL(j, 1), v = m.V_VEL(j, 1), cod = at(m.COD, j, 1);
         if (m.ACTIVE_LAYER(j, 1) != 1) {
-            out.line(density ? kCodDenSurfBlank : kCodSurfBlank, {j, j});
+            out.line(density ? R.CodDenSurfBlank : R.CodSurfBlank, {j, j});
         } else if (density) {
-            out.line(kCodDenSurfLine, {j, u, v, qx(j, 1), qy(j, 1), S[j], C[j], Z[j], at(m.DENSITY, j, 1),
-                                       at(m.TEMPERATURE, j, 1), at(m.CHLORINITY, j, 1), cod, j});
+            out.line(R.CodDenSurfLine, {j, u, v, qx(j, 1), qy(j, 1), S[j], C[j], Z[j], at(m.DENSITY, j, 1),
+                                        at(m.TEMPERATURE, j, 1), at(m.CHLORINITY, j, 1), cod, j});
         } else {
-            out.line(kCodSurfLine, {j, u, v, qx(j, 1), qy(j, 1), S[j], C[j], Z[j], cod, j});
+            out.line(R.CodSurfLine, {j, u, v, qx(j, 1), qy(j, 1), S[j], C[j], Z[j], cod, j});
         }
     }
     for (I32 k = 2; k <= L; ++k) {
@@ -319,12 +352,12 @@ void PRINT_HYDRAULICS_COD(const Dimensions& d, const ModelArrays& m, const Globa
         for (I32 j = 1; j <= N; ++j) {
             const double u = m.U_VEL(j, k), v = m.V_VEL(j, k), w = m.W_VEL(j, k - 1), t = m.LAYER_THICK(j, k);
             if (m.NODE_NLAYER(j) < k) {
-                out.line(density ? kCodDenLayerBlank : kCodLayerBlank, {j, j});
+                out.line(density ? R.CodDenLayerBlank : R.CodLayerBlank, {j, j});
             } else if (density) {
-                out.line(kCodDenLayerLine, {j, u, v, w, qx(j, k), qy(j, k), t, at(m.DENSITY, j, k),
-                                            at(m.TEMPERATURE, j, k), at(m.CHLORINITY, j, k), at(m.COD, j, k), j});
+                out.line(R.CodDenLayerLine, {j, u, v, w, qx(j, k), qy(j, k), t, at(m.DENSITY, j, k),
+                                             at(m.TEMPERATURE, j, k), at(m.CHLORINITY, j, k), at(m.COD, j, k), j});
             } else {
-                out.line(kCodLayerLine, {j, u, v, w, qx(j, k), qy(j, k), t, at(m.COD, j, k), j});
+                out.line(R.CodLayerLine, {j, u, v, w, qx(j, k), qy(j, k), t, at(m.COD, j, k), j});
             }
         }
     }
@@ -332,6 +365,7 @@ void PRINT_HYDRAULICS_COD(const Dimensions& d, const ModelArrays& m, const Globa
 
 void PRINT_WQ_SIMPLE(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc)
 {
+    const Records& R = records();
     const I32 N = d.NNODE;
     const I32 L = d.NLAYER;
     const I32 count = static_cast<I32>(std::min<std::int64_t>(d.NNODE_WQ6, m.RIN6.extent(1)));
@@ -341,22 +375,22 @@ void PRINT_WQ_SIMPLE(const Dimensions& d, const ModelArrays& m, const GlobalCond
     const auto data = [&](I32 j, I32 k) {
         const double tp = present(j, k) ? m.RIN6(j, k) + m.RON6(j, k) : 0.0;
         const double tn = present(j, k) ? m.TIN6(j, k) + m.TON6(j, k) : 0.0;
-        out.line(kSimpleLine, {j, at(m.COD, j, k), tp, at(m.RIN6, j, k), at(m.RON6, j, k), tn, at(m.TIN6, j, k),
-                               at(m.TON6, j, k), at(m.DO6, j, k), j});
+        out.line(R.SimpleLine, {j, at(m.COD, j, k), tp, at(m.RIN6, j, k), at(m.RON6, j, k), tn, at(m.TIN6, j, k),
+                                at(m.TON6, j, k), at(m.DO6, j, k), j});
     };
     out.record(kSimpleSurfHead);
     for (I32 j = 1; j <= N; ++j) {
         if (m.ACTIVE_LAYER(j, 1) == 1) {
             data(j, 1);
         } else {
-            out.line(kSimpleBlank, {j, j});
+            out.line(R.SimpleBlank, {j, j});
         }
     }
     for (I32 k = 2; k <= L; ++k) {
         out.record(kSimpleLayerHead, {k});
         for (I32 j = 1; j <= N; ++j) {
             if (m.NODE_NLAYER(j) < k) {
-                out.line(kSimpleBlank, {j, j});
+                out.line(R.SimpleBlank, {j, j});
             } else {
                 data(j, k);
             }
@@ -366,6 +400,7 @@ void PRINT_WQ_SIMPLE(const Dimensions& d, const ModelArrays& m, const GlobalCond
 
 void PRINT_WQ_DETAILED(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc)
 {
+    const Records& R = records();
     const I32 N = d.NNODE;
     const I32 L = d.NLAYER;
     const I32 count = static_cast<I32>(std::min<std::int64_t>(d.NNODE_WQ10, m.RIN10.extent(1)));
@@ -390,29 +425,29 @@ void PRINT_WQ_DETAILED(const Dimensions& d, const ModelArrays& m, const GlobalCo
         out.record(kNodeHead);
         for (I32 j = 1; j <= N; ++j) {
             if (m.ACTIVE_LAYER(j, k) != 1 || j > count) {
-                out.line(kNodeOnly, {j});
+                out.line(R.NodeOnly, {j});
                 continue;
             }
             std::vector<FastValue> v{j};
             for (I32 g = 1; g <= nphyto; ++g) v.push_back(m.CHL10(j, k, g));
-            out.line(kPlanktonLine, v.data(), v.size());
+            out.line(R.PlanktonLine, v.data(), v.size());
         }
         out.record(kZooHead, groups(nzoo));
         out.record(kNodeHead);
         for (I32 j = 1; j <= N; ++j) {
             if (m.ACTIVE_LAYER(j, k) != 1 || j > count) {
-                out.line(kNodeOnly, {j});
+                out.line(R.NodeOnly, {j});
                 continue;
             }
             std::vector<FastValue> v{j};
             for (I32 g = 1; g <= nzoo; ++g) v.push_back(m.ZPN10(j, k, g));
-            out.line(kPlanktonLine, v.data(), v.size());
+            out.line(R.PlanktonLine, v.data(), v.size());
         }
         // Constituents with the COD and the totals of the present layers.
         out.record(kDetailedHead);
         for (I32 j = 1; j <= N; ++j) {
             if (m.ACTIVE_LAYER(j, k) != 1 || j > count) {
-                out.line(kDetailedBlank, {j, j});
+                out.line(R.DetailedBlank, {j, j});
                 continue;
             }
             double cod = 0.0, tp = 0.0, tn = 0.0;
@@ -425,14 +460,15 @@ void PRINT_WQ_DETAILED(const Dimensions& d, const ModelArrays& m, const GlobalCo
                 tp = m.RIN10(j, k) + m.RPO10(j, k) + m.RDO10(j, k);
                 tn = m.TNI10(j, k) + m.TNPO10(j, k) + m.TNDO10(j, k);
             }
-            out.line(kDetailedLine, {j, cod, tp, m.RIN10(j, k), m.RPO10(j, k), m.RDO10(j, k), tn, m.TNI10(j, k),
-                                     m.TNPO10(j, k), m.TNDO10(j, k), m.DO10(j, k), m.SS10(j, k), j});
+            out.line(R.DetailedLine, {j, cod, tp, m.RIN10(j, k), m.RPO10(j, k), m.RDO10(j, k), tn, m.TNI10(j, k),
+                                      m.TNPO10(j, k), m.TNDO10(j, k), m.DO10(j, k), m.SS10(j, k), j});
         }
     }
 }
 
 void PRINT_BEDLOAD(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc)
 {
+    const Records& R = records();
     const I32 L = d.NLAYER;
     const I32 count = static_cast<I32>(std::min<std::int64_t>(d.NNODE_SED, m.VEL_BOTTOM_X.extent(1)));
     const I32 grains =
@@ -451,12 +487,12 @@ void PRINT_BEDLOAD(const Dimensions& d, const ModelArrays& m, const GlobalCondit
             double entrain = 0.0, ref = 0.0;
             for (I32 i = 1; i <= suspended; ++i) entrain += m.PRINT_BEDLOAD_A20(j, i);
             for (I32 i = 1; i <= suspended; ++i) ref += m.PRINT_BEDLOAD_A19(j, i);
-            out.line(kBedSusLine, {j, m.VEL_BOTTOM_X(j), m.VEL_BOTTOM_Y(j), m.BEDLOAD_X(j), m.BEDLOAD_Y(j),
-                                   m.INIT_ELEV(j), m.BED_ELEV(j), m.INIT_SCALARS_A95(j), m.BED_CHANGE(j), load, entrain,
-                                   ref, m.INIT_SCALARS_A96(j), m.SUS_BED_CHANGE(j), j});
+            out.line(R.BedSusLine, {j, m.VEL_BOTTOM_X(j), m.VEL_BOTTOM_Y(j), m.BEDLOAD_X(j), m.BEDLOAD_Y(j),
+                                    m.INIT_ELEV(j), m.BED_ELEV(j), m.INIT_SCALARS_A95(j), m.BED_CHANGE(j), load,
+                                    entrain, ref, m.INIT_SCALARS_A96(j), m.SUS_BED_CHANGE(j), j});
         } else {
-            out.line(kBedLine, {j, m.VEL_BOTTOM_X(j), m.VEL_BOTTOM_Y(j), m.BEDLOAD_X(j), m.BEDLOAD_Y(j), m.INIT_ELEV(j),
-                                m.BED_ELEV(j), m.INIT_SCALARS_A95(j), m.BED_CHANGE(j), j});
+            out.line(R.BedLine, {j, m.VEL_BOTTOM_X(j), m.VEL_BOTTOM_Y(j), m.BEDLOAD_X(j), m.BEDLOAD_Y(j),
+                                 m.INIT_ELEV(j), m.BED_ELEV(j), m.INIT_SCALARS_A95(j), m.BED_CHANGE(j), j});
         }
     }
 
@@ -484,7 +520,7 @@ void PRINT_BEDLOAD(const Dimensions& d, const ModelArrays& m, const GlobalCondit
             out.record(kSuspendedHead, head);
             for (I32 j = 1; j <= count; ++j) {
                 if (m.NODE_NLAYER(j) < k || suspended < 1) {
-                    out.line(kNodeOnly, {j});
+                    out.line(R.NodeOnly, {j});
                     continue;
                 }
                 solver::FormatValues v{j};

@@ -187,12 +187,18 @@ void WRITE_RESULT_DENSITY(const Dimensions& d, const ModelArrays& m, int fid, in
 {
     const I32 count = std::min({modelCount(d.NNODE_DEN, m.DENSITY), modelCount(d.NNODE_DEN, m.TEMPERATURE),
                                 modelCount(d.NNODE_DEN, m.CHLORINITY)});
-    solver::FArray<double, 2> salinity(m.CHLORINITY.extent(1), m.CHLORINITY.extent(2));
+    writeWetLayers(d, m, count, {{&kDensityNames, &m.DENSITY}, {&kTemperatureNames, &m.TEMPERATURE}}, fid, ier, gc);
+    // Salinity from chlorinity (Knudsen).
     const double a = widen(1.805f), b = widen(0.03f);
-    for (std::int64_t i = 0; i < salinity.size(); ++i) salinity.data()[i] = a * m.CHLORINITY.data()[i] + b;
-    writeWetLayers(d, m, count,
-                   {{&kDensityNames, &m.DENSITY}, {&kTemperatureNames, &m.TEMPERATURE}, {&kSalinityNames, &salinity}},
-                   fid, ier, gc);
+    std::vector<double> work(static_cast<std::size_t>(d.NNODE));
+    RESULT_NAME_TABLE table(d.NLAYER);
+    table.fill(kSalinityNames, 1, d.NLAYER);
+    for (I32 k = 1; k <= d.NLAYER; ++k) {
+        const double* cl = &m.CHLORINITY(1, k);
+        const I32* wet = &m.WET_LAYER(1, k);
+        for (I32 j = 0; j < count; ++j) work[j] = wet[j] == 1 ? a * cl[j] + b : 0.0;
+        writeEntry(fid, ier, table, k, work, gc);
+    }
 }
 
 void WRITE_RESULT_WQ1(const Dimensions& d, const ModelArrays& m, int fid, int& ier, const GlobalConditions& gc)
