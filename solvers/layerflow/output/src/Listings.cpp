@@ -234,6 +234,12 @@ struct HydraulicTables {
 
 } // namespace
 
+void writePrintRecord(const char* layout, const solver::FormatValues& values)
+{
+    Listing out;
+    out.record(layout, values);
+}
+
 void setListingClock(std::function<std::string()> clock) { clockFunction() = std::move(clock); }
 
 void setListingTap(ListingTap tap) { tapFunction() = std::move(tap); }

@@ -104,3 +104,21 @@ void printStep(const Dimensions& d, const ModelArrays& m, const GlobalConditions
 }
 
 } // namespace layerflow
+
+namespace layerflow {
+
+void restartListing(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc, const Constants& c)
+{
+    if (gc.icon(1) != 0) return;
+    writePrintRecord(R"L(/ / / 10X "Input from RESTART FILE ")L");
+    const int wq = gc.icon(7);
+    if (wq == 1) {
+        PRINT_HYDRAULICS_COD(d, m, gc, c);
+    } else {
+        PRINT_HYDRAULICS(d, m, m.WET_LAYER, gc);
+    }
+    if (wq == 2) PRINT_WQ_SIMPLE(d, m, gc);
+    if (wq == 3) PRINT_WQ_DETAILED(d, m, gc);
+}
+
+} // namespace layerflow

@@ -378,3 +378,33 @@ TEST_F(Listings, PrintStepOrder)
 }
 
 } // namespace
+
+namespace {
+
+// After a continuation start: the notice, then the hydraulic listing with
+// WET_LAYER as its mask (node 3 is active but dry at the surface, so its
+// surface line is blank here and not at a print step), then the
+// water-quality listing; nothing with the print file off.
+TEST_F(Listings, RestartListing)
+{
+    OutputModel r(2, [](Dimensions& d) { d.NNODE_WQ = d.NNODE_WQ6 = d.NNODE; });
+    fillState(r);
+    r.m->WET_LAYER(3, 1) = 0;
+    GlobalConditions& gc = conditions();
+    gc.icon(7) = 2;
+    const ListingRun restart = capture("restart", [&] { restartListing(r.d, *r.m); });
+    const ListingRun step = capture("step", [&] { printStep(r.d, *r.m); });
+    const std::string notice = "\n\n\n          Input from RESTART FILE \n";
+    ASSERT_EQ(restart.bytes.rfind(notice, 0), 0u);
+    EXPECT_EQ(restart.bytes.substr(notice.size()).size(), step.bytes.size());
+    const std::string blank3 = "         3" + std::string(98, ' ') + "         3\n";
+    EXPECT_NE(restart.bytes.find(blank3), std::string::npos);
+    EXPECT_EQ(step.bytes.find(blank3), std::string::npos);
+    EXPECT_NE(restart.bytes.find(solver::toCp932("有機態(COD)")), std::string::npos);
+    expectFortranAgrees({restart});
+
+    gc.icon(1) = 1;
+    EXPECT_EQ(capture("off", [&] { restartListing(r.d, *r.m); }).bytes, "");
+}
+
+} // namespace

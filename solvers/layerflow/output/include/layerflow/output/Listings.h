@@ -47,6 +47,9 @@ void PRINT_WQ_DETAILED(const Dimensions& d, const ModelArrays& m, const GlobalCo
 // suspended load.
 void PRINT_BEDLOAD(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions());
 
+// Writes one record with `layout` and `values` to the print channel.
+void writePrintRecord(const char* layout, const solver::FormatValues& values = {});
+
 // The wall-clock time of the clock record, eight characters (hh:mm:ss);
 // a function set here replaces the system clock (nullptr restores it).
 void setListingClock(std::function<std::string()> clock);

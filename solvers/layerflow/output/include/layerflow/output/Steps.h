@@ -29,4 +29,12 @@ void resultStep(const Dimensions& d, ModelArrays& m, int fid, int& ier, const Gl
 void printStep(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions(),
                const Constants& c = constants());
 
+// The listing after a continuation start, called by the restart stage: the
+// notice "Input from RESTART FILE ", then the hydraulic listing (with
+// WET_LAYER as the layer mask of PRINT_HYDRAULICS) and the simple or
+// detailed water-quality listing. Nothing is written when the print file
+// is off (ICON(1) not 0).
+void restartListing(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions(),
+                    const Constants& c = constants());
+
 } // namespace layerflow
