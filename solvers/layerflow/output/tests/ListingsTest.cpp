@@ -60,7 +60,8 @@ std::string fortranFormat(const std::string& layout)
     bool afterOpen = true;
     for (const std::string& it : items) {
         std::string item = it;
-        if (item[0] != '"') {
+        if (item == "Q") item = "'\"'";
+        if (item[0] != '"' && item[0] != '\'') {
             if (item.find('P') != std::string::npos) scaled = true;
             const std::size_t digits = item.find_first_not_of("0123456789");
             if (scaled && digits != std::string::npos && item[digits] == 'F') {
@@ -86,7 +87,7 @@ std::string fortranValue(const solver::FormatValue& v)
         if (bits == std::numeric_limits<std::int64_t>::min()) return "-0d0";
         return "transfer(" + std::to_string(bits) + "_8, 0d0)";
     }
-    case solver::FormatValue::Kind::Text: return "'" + solver::toCp932(v.text()) + "'";
+    case solver::FormatValue::Kind::Text: return "'" + (v.raw() ? v.text() : solver::toCp932(v.text())) + "'";
     }
     return "";
 }
@@ -405,6 +406,137 @@ TEST_F(Listings, RestartListing)
 
     gc.icon(1) = 1;
     EXPECT_EQ(capture("off", [&] { restartListing(r.d, *r.m); }).bytes, "");
+}
+
+} // namespace
+
+#include "layerflow/output/Echo.h"
+
+namespace {
+
+std::string cp(const std::string& utf8) { return solver::toCp932(utf8); }
+
+// A run with every kind of open boundary, tides of 3 and 12 constituents,
+// a wind series, vegetation and inflow points, on 11 layers.
+void fillRichCase(OutputModel& r, GlobalConditions& gc)
+{
+    ModelArrays& m = *r.m;
+    gc.TITLE = "河川 test run";
+    gc.NCODE1 = 4, gc.NCODE2 = 3, gc.NBOUND = 7;
+    gc.LAYER_MODE = 1;
+    gc.START_TIME = 3600.0, gc.DT = 0.5, gc.NSTEP = 14400;
+    gc.PRN_STEP1 = 1, gc.PRN_STEPN = 14400, gc.PRN_DSTEP = 720;
+    gc.PLT_STEP1 = 2, gc.PLT_STEPN = 14000, gc.PLT_DSTEP = 360;
+    gc.icon(3) = 1, gc.icon(4) = 1, gc.icon(5) = 1, gc.icon(6) = 1, gc.icon(9) = 1, gc.icon(10) = 1;
+    gc.icon(14) = 2, gc.icon(15) = 1;
+    gc.GRAVITY = static_cast<double>(9.8f), gc.LATITUDE = 35.25, gc.CORIOLIS = 8.4168e-5;
+    for (int e = 1; e <= r.d.NELEM; ++e) m.VEG_COEF(e) = e % 2 == 0 ? 0.5 : 0.0;
+    for (int k = 1; k <= r.d.NLAYER; ++k) m.LAY_DEP(k) = 0.5 * k, m.DEN_INT(k) = 1000.0 + 0.25 * k;
+    for (int i = 1; i <= 3; ++i) {
+        m.WIND_SER_TIME(i) = 3600.0 * (i - 1), m.WIND_SER_DIR(i) = 90.0 * i, m.WIND_SER_SPEED(i) = 1.5 * i;
+    }
+    const int kinds[] = {0, 1, 11, 2, 13, 25, 4, 9};
+    for (int g = 1; g <= 7; ++g) {
+        m.BND_TYPE(g) = kinds[g];
+        m.BND_NNODE(g) = g == 7 ? 0 : 2;
+        m.BND_NODES(g, 1) = g, m.BND_NODES(g, 2) = 100000 + g;
+    }
+    gc.NTIDE_BC = 2;
+    for (int k = 1; k <= 2; ++k) {
+        m.TIDE_GROUP(k) = k;
+        m.TIDE_COUNT(k) = k == 1 ? 3 : 12;
+        for (int c = 1; c <= m.TIDE_COUNT(k); ++c) {
+            m.T_PERIOD(k, c) = 12.42 + c, m.AMPLITUDE(k, c) = 0.1 * c, m.AVRG_WELE(k, c) = -0.05 * c;
+            for (int i = 1; i <= 2; ++i) m.TIDE_PHASE_NODE(k, i, c) = 10.0 * c + i;
+        }
+        m.TIDE_NODES(k, 1) = 11 * k, m.TIDE_NODES(k, 2) = 12 * k;
+    }
+    gc.NLEVEL_BC = 2;
+    m.LEVEL_GROUP(1) = 3, m.LEVEL_GROUP(2) = 5, m.LEVEL_SER_LEN(1) = 3, m.LEVEL_SER_LEN(2) = 2;
+    gc.NDISCH_BC = 2;
+    m.DISCH_GROUP(1) = 4, m.DISCH_GROUP(2) = 5, m.DISCH_SER_LEN(1) = 3, m.DISCH_SER_LEN(2) = 2;
+    for (int k = 1; k <= 2; ++k) {
+        for (int j = 1; j <= 2; ++j) {
+            m.TIME_EL_OUT(k, j) = 600.0 * j, m.ELV_OUT(k, j) = 1.25 - 0.5 * j;
+            m.HYDRO_TIME(k, j) = 900.0 * j, m.HYDRO_QQ(k, j) = 12.34567 * j, m.DISCH_SERIES_LEVEL(k, j) = 0.75 * j;
+        }
+    }
+    gc.NHQ_BC = 1;
+    m.HQ_GROUP(1) = 6, m.H_Q_PARM_A(1) = 2.5, m.H_Q_PARM_B(1) = -0.125;
+    gc.NINFLOW = 2;
+    for (int p = 1; p <= 2; ++p) {
+        m.INFLOW_NODE(p) = 3 + p, m.INFLOW_NQ(p) = p;
+        for (int j = 1; j <= p; ++j) m.INFLOW_QTIME(p, j) = 60.0 * j, m.INFLOW_Q(p, j) = 0.5 * j;
+        m.INFLOW_TEMP(p) = 15.0 + p, m.INFLOW_CHLOR(p) = 0.01 * p;
+    }
+}
+
+TEST_F(Listings, EchoOfTheRunConditions)
+{
+    GlobalConditions& gc = conditions();
+    OutputModel rich(11, [](Dimensions& d) {
+        d.NBOUND = 7;
+        d.NBND_NODE_MAX = 2;
+        d.NSERIES = 13;
+        d.NWIND_SERIES = 3;
+        d.NINFLOW_PT = 2;
+    });
+    fillRichCase(rich, gc);
+    rich.d.NNODE = 100000; // wider than its field
+    std::vector<ListingRun> runs;
+    runs.push_back(capture("echo_rich", [&] { ECHO_RUN_CONDITIONS(rich.d, *rich.m); }));
+    const std::string& e = runs.back().bytes;
+
+    // Eleven layers: the header continues on a second line without the
+    // indent, ending with the text before the next value; the initial
+    // density is not listed with the density model on.
+    EXPECT_NE(e.find(cp("\n  第 11 層  第\n")), std::string::npos);
+    EXPECT_EQ(e.find(cp("初期密度")), std::string::npos);
+    EXPECT_NE(e.find(cp("総節点数　　       = *****\n")), std::string::npos);
+    // Kinds 11, 13 and 25 are named as 1, 3 and 5; kind 9 shows blanks.
+    EXPECT_NE(e.find(boundaryKindName(3)), std::string::npos);
+    EXPECT_EQ(boundaryKindName(13), boundaryKindName(3));
+    EXPECT_EQ(boundaryKindName(25), boundaryKindName(5));
+    EXPECT_NE(e.find(cp("境界条件 = ") + std::string(40, ' ') + "\n"), std::string::npos);
+    // Three constituents: a trailing "   分潮 ", no phase line in the mean
+    // levels, then the phase record; twelve: the phases go on under the
+    // first one.
+    EXPECT_NE(e.find(cp("   分潮  3   分潮 \n")), std::string::npos);
+    EXPECT_NE(e.find(cp("    -0.150\n                    位相 \n                      節点番号 =   11")),
+              std::string::npos);
+    EXPECT_NE(e.find("\n" + std::string(37, ' ') + "    111.00    121.00\n"), std::string::npos);
+    // Vegetation: the elements with a coefficient.
+    EXPECT_NE(e.find(cp("考慮する要素数　：　    2\n")), std::string::npos);
+
+    // One layer, density off, an empty wind series.
+    resetConditions();
+    OutputModel one(1, [](Dimensions& d) { d.NWIND_SERIES = 0; });
+    one.m->DEN_INT(1) = 1020.5;
+    gc.icon(14) = 2;
+    runs.push_back(capture("echo_one", [&] { ECHO_RUN_CONDITIONS(one.d, *one.m); }));
+    const std::string& o = runs.back().bytes;
+    EXPECT_NE(o.find(cp("\n          初期密度　　　：　  1020.500\n          各層の厚さ　　：　\n")),
+              std::string::npos);
+    EXPECT_NE(
+        o.find(cp("水面剪断力（時系列データ）\n                     No.        時間        風向   風速(m/s)\n\n\n")),
+        std::string::npos);
+
+    // Eleven initial densities: two lines, each with the indent and label.
+    gc.icon(14) = 0;
+    rich.d.NNODE = kStripNodes;
+    runs.push_back(capture("echo_density_off", [&] { ECHO_RUN_CONDITIONS(rich.d, *rich.m); }));
+    EXPECT_NE(runs.back().bytes.find(cp("\n          初期密度　　　：　  1002.750\n")), std::string::npos);
+
+    for (const ListingRun& run : runs) {
+        const std::string file = path(run.name + ".decoded");
+        lftest::writeText(path(run.name + ".cp932"), run.bytes);
+        EXPECT_EQ(lftest::runCommand("iconv -f CP932 -t UTF-8 " + lftest::shellQuote(path(run.name + ".cp932")) +
+                                         " > " + lftest::shellQuote(file),
+                                     nullptr),
+                  0)
+            << run.name;
+    }
+    expectFortranAgrees(runs);
 }
 
 } // namespace

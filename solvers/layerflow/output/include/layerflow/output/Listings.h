@@ -47,7 +47,8 @@ void PRINT_WQ_DETAILED(const Dimensions& d, const ModelArrays& m, const GlobalCo
 // suspended load.
 void PRINT_BEDLOAD(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions());
 
-// Writes one record with `layout` and `values` to the print channel.
+// Writes one record with `layout` and `values` to the print channel; the
+// layout is a text that lives as long as the program (a literal).
 void writePrintRecord(const char* layout, const solver::FormatValues& values = {});
 
 // The wall-clock time of the clock record, eight characters (hh:mm:ss);

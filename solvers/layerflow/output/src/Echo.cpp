@@ -1,0 +1,237 @@
+#include "layerflow/output/Echo.h"
+
+#include "layerflow/output/Listings.h"
+
+#include <solver/Cp932.h>
+
+#include <algorithm>
+
+namespace layerflow {
+
+namespace {
+
+using I32 = std::int32_t;
+using solver::FormatValue;
+using solver::FormatValues;
+
+// A CP932 text padded with blanks (or cut) to `width` bytes, written as it is.
+FormatValue padded(const std::string& utf8, std::size_t width)
+{
+    std::string bytes = solver::toCp932(utf8);
+    bytes.resize(width, ' ');
+    return FormatValue::rawText(bytes);
+}
+
+void put(const char* layout, const FormatValues& values = {}) { writePrintRecord(layout, values); }
+
+FormatValues numbers(I32 from, I32 to)
+{
+    FormatValues v;
+    for (I32 i = from; i <= to; ++i) v.add(i);
+    return v;
+}
+
+// Boundary kind after removing the offsets of 10 and 20.
+I32 reducedKind(I32 kind)
+{
+    if (kind >= 20) return kind - 20;
+    if (kind >= 10) return kind - 10;
+    return kind;
+}
+
+} // namespace
+
+std::string boundaryKindName(std::int32_t kind)
+{
+    static const char* const names[] = {"　 　  　　開境界指定無し         ", "　 　  　　潮位変動を指定         ",
+                                        "　 　  　　水位変動を指定         ", " 　　  　　断面流量を指定         ",
+                                        "   　　　H - Q 曲線を指定         ", "  水位変動・断面流量を指定        ",
+                                        "水位変動を指定（流入時は流速一様）", "   節点毎の水位変動を指定       "};
+    const I32 k = reducedKind(kind);
+    std::string bytes = k >= 0 && k <= 7 ? solver::toCp932(names[k]) : std::string();
+    bytes.resize(40, ' ');
+    return bytes;
+}
+
+void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc)
+{
+    const I32 L = d.NLAYER;
+
+    // 1. Title, 2. counts.
+    put(R"L(/ / 10X A256)L", {padded(gc.TITLE, 256)});
+    put(R"L(/ / / 10X "層数　　　　　     = " I5 / 10X "総要素数　　　     = " I5 / 10X "総節点数　　       = " I5 / 10X "総陸境界節点数     = " I5 / 10X "開境界線数　　　   = " I5 / 10X "総開境界節点数　   = " I5)L",
+        {L, d.NELEM, d.NNODE, gc.NCODE1, gc.NBOUND, gc.NCODE2});
+
+    // 3. Layer interfaces.
+    if (gc.LAYER_MODE == 0) put(R"L(/ / 10X "境界層　：　固定")L");
+    if (gc.LAYER_MODE == 1) put(R"L(/ / 10X "境界層　：　断面間内挿方式の可動式")L");
+    if (gc.LAYER_MODE == 2) put(R"L(/ / 10X "境界層　：　節点ごとの可動式")L");
+
+    // 4. Times, 5. print steps.
+    put(R"L(/ / / 15X "計算開始時間      = " F15.3 / 15X "タイムステップ    = " F15.3 / 15X "計算ステップ数　  = " I15)L",
+        {gc.START_TIME, gc.DT, gc.NSTEP});
+    put(R"L(/ / / 10X "計算結果の出力条件" / 15X "出力開始時間ステップ" I10 "　ステップ" / 15X "出力終了時間ステップ" I10 "　ステップ" / 15X "出力ステップ間隔    " I10 "　ステップ")L",
+        {gc.PRN_STEP1, gc.PRN_STEPN, gc.PRN_DSTEP});
+
+    // 6. to 8. Restart and plot files.
+    if (gc.icon(3) != 0) put(R"L(/ / / 10X "初期条件を     Restart File から読み込む")L");
+    if (gc.icon(4) != 0) put(R"L(/ / / 10X "最終ステップを Restart File 書き込む　　")L");
+    if (gc.icon(5) != 0) {
+        put(R"L(/ / / 10X "プロッター用ファイルへの出力パラメーター" / 15X "出力開始時間ステップ" I10 "　ステップ" / 15X "出力終了時間ステップ" I10 "　ステップ" / 15X "出力ステップ間隔    " I10 "　ステップ")L",
+            {gc.PLT_STEP1, gc.PLT_STEPN, gc.PLT_DSTEP});
+    }
+
+    // 9. Density model, 10. bed evolution.
+    if (gc.icon(6) == 0) {
+        put(R"L(/ 15X "密度流計算を行わない")L");
+    } else {
+        put(R"L(/ 15X "密度流計算を行う")L");
+    }
+    if (gc.icon(13) != 1) {
+        put(R"L(/ 15X "河床変動は行わない ")L");
+    } else if (gc.icon(12) == 0) {
+        put(R"L(/ 15X "掃流砂のみの河床変動を行う ")L");
+    } else {
+        put(R"L(/ 15X "掃流砂と浮遊砂の河床変動を行う ")L");
+    }
+
+    // 11. Eddy viscosity.
+    if (gc.icon(9) == 1) put(R"L(/ 15X "渦動粘性係数を　" Q " κ－εモデル（禰津・中川簡易モデル） " Q " " "にて設定")L");
+    if (gc.icon(9) == 2) put(R"L(/ 15X "渦動粘性係数を　" Q "　０－方程式 " Q " " "にて設定")L");
+    if (gc.icon(9) == 3) put(R"L(/ 15X "渦動粘性係数を　" Q " 直接入力する " Q " ")L");
+
+    // 12. Vegetation: the elements with a vegetation coefficient.
+    I32 vegetated = 0;
+    for (I32 e = 1; e <= std::min<I32>(d.NELEM, static_cast<I32>(m.VEG_COEF.extent(1))); ++e) {
+        if (m.VEG_COEF(e) != 0.0) ++vegetated;
+    }
+    if (gc.icon(15) == 1) {
+        put(R"L(/ 15X "植生等による抵抗を「樹木密度」として考慮する" / 30X "考慮する要素数　：　" I5)L", {vegetated});
+    } else if (gc.icon(15) == 2) {
+        put(R"L(/ 15X "植生等による抵抗を「透過係数」として考慮する" / 30X "考慮する要素数　：　" I5)L", {vegetated});
+    } else {
+        put(R"L(/ 15X "植生等による抵抗を考慮しない")L");
+    }
+
+    // 13. Constants.
+    put(R"L(/ / / 10X "重力加速度　　　　　　　　　 = " F10.3 / 10X "地理的緯度　　　　　　　　　 = " F10.3 / 10X "コリオリパラメーター         = " E12.4)L",
+        {gc.GRAVITY, gc.LATITUDE, gc.CORIOLIS});
+
+    // 14. to 16. Layers.
+    put(R"L(/ / 28X 10( "  第" I3 " 層" ))L", numbers(1, L));
+    if (gc.icon(6) != 1) {
+        FormatValues v;
+        for (I32 k = 1; k <= std::min<I32>(L, static_cast<I32>(m.DEN_INT.extent(1))); ++k) v.add(m.DEN_INT(k));
+        put(R"L(10X "初期密度　　　：　" 10F10.3)L", v);
+    }
+    {
+        FormatValues v;
+        for (I32 k = 1; k <= std::min<I32>(L - 1, static_cast<I32>(m.LAY_DEP.extent(1))); ++k) v.add(m.LAY_DEP(k));
+        put(R"L(10X "各層の厚さ　　：　" 10F10.3)L", v);
+    }
+
+    // 17. Wind.
+    if (gc.icon(14) == 0) put(R"L(/ 15X "風の影響を考慮しない")L");
+    if (gc.icon(14) == 1) {
+        put(R"L(/ / 10X "水面剪断力（一定）" / 15X "水面上 10m での風向         =" F12.3 / 15X "水面上 10m での風速 (m/s)   =" F12.3)L",
+            {m.WIND_SER_DIR(1), m.WIND_SER_SPEED(1)});
+    }
+    if (gc.icon(14) == 2) {
+        put(R"L(/ / 10X "水面剪断力（時系列データ）" / 21X "No.        時間        風向   風速(m/s)")L");
+        const I32 n = std::min<I32>(d.NWIND_SERIES, static_cast<I32>(m.WIND_SER_TIME.extent(1)));
+        for (I32 i = 1; i <= n; ++i) {
+            put(R"L(15X I10 3F12.3)L", {i, m.WIND_SER_TIME(i), m.WIND_SER_DIR(i), m.WIND_SER_SPEED(i)});
+        }
+    }
+
+    // 18., 19. Open boundaries with their kind names and nodes.
+    const I32 nbound = std::min<I32>(gc.NBOUND, static_cast<I32>(m.BND_NNODE.extent(1)));
+    put(R"L(/ / / 10X "開境界")L");
+    for (I32 g = 1; g <= nbound; ++g) {
+        const I32 n = std::min<I32>(m.BND_NNODE(g), static_cast<I32>(m.BND_NODES.extent(2)));
+        put(R"L(/ / 10X " 　節点数 　　= " I5 5X "境界条件 = " A40 / 10X " 　節点番号　 = ")L",
+            {m.BND_NNODE(g), FormatValue::rawText(boundaryKindName(m.BND_TYPE(g)))});
+        FormatValues nodes;
+        for (I32 i = 1; i <= n; ++i) nodes.add(m.BND_NODES(g, i));
+        put(R"L(25X 10I10)L", nodes);
+    }
+
+    // 20. Tides.
+    for (I32 k = 1; k <= std::min<I32>(gc.NTIDE_BC, static_cast<I32>(m.TIDE_GROUP.extent(1))); ++k) {
+        const I32 g = m.TIDE_GROUP(k);
+        const I32 n = std::min<I32>(m.TIDE_COUNT(k), static_cast<I32>(m.T_PERIOD.extent(2)));
+        FormatValues head{g};
+        for (I32 c = 1; c <= n; ++c) head.add(c);
+        put(R"L(/ 13X "開境界線番号" I5 "　：　　潮汐条件" / 37X 10( "   分潮 " I2 ))L", head);
+        FormatValues period, amplitude, mean;
+        for (I32 c = 1; c <= n; ++c) {
+            period.add(m.T_PERIOD(k, c));
+            amplitude.add(m.AMPLITUDE(k, c));
+            mean.add(m.AVRG_WELE(k, c));
+        }
+        put(R"L(/ 20X "周期（時間）   = " 10F10.3)L", period);
+        put(R"L(20X "振幅(m)        = " 10F10.3)L", amplitude);
+        put(R"L(20X "平均潮位(m)  　= " 10F10.3 / 20X "位相 ")L", mean);
+        put(R"L(20X "位相 ")L");
+        const I32 nodes =
+            g >= 1 && g <= nbound ? std::min<I32>(m.BND_NNODE(g), static_cast<I32>(m.TIDE_NODES.extent(2))) : 0;
+        for (I32 i = 1; i <= nodes; ++i) {
+            FormatValues v{m.TIDE_NODES(k, i)};
+            for (I32 c = 1; c <= n; ++c) v.add(m.TIDE_PHASE_NODE(k, i, c));
+            // More than ten phases continue under the first one.
+            put(R"L(22X "節点番号 =" I5 10F10.2 : / ( 37X 10F10.2 : ))L", v);
+        }
+    }
+
+    // 21. Level series.
+    for (I32 k = 1; k <= std::min<I32>(gc.NLEVEL_BC, static_cast<I32>(m.LEVEL_GROUP.extent(1))); ++k) {
+        put(R"L(/ 13X "開境界線番号   " I5 "　：　　時系列水位")L", {m.LEVEL_GROUP(k)});
+        const I32 n = std::min<I32>(m.LEVEL_SER_LEN(k) - 1, static_cast<I32>(m.TIME_EL_OUT.extent(2)));
+        for (I32 j = 1; j <= n; ++j) {
+            put(R"L(20X "時間 = " F12.3 "　：　　水位 = " F12.3)L", {m.TIME_EL_OUT(k, j), m.ELV_OUT(k, j)});
+        }
+    }
+
+    // 22. Discharge series.
+    for (I32 k = 1; k <= std::min<I32>(gc.NDISCH_BC, static_cast<I32>(m.DISCH_GROUP.extent(1))); ++k) {
+        const I32 g = m.DISCH_GROUP(k);
+        const I32 kind = g >= 1 && g <= nbound ? reducedKind(m.BND_TYPE(g)) : -1;
+        const I32 n = std::min<I32>(m.DISCH_SER_LEN(k) - 1, static_cast<I32>(m.HYDRO_TIME.extent(2)));
+        if (kind == 3) {
+            put(R"L(/ 13X "開境界線番号　　" I5 "　：  　時系列流量ハイドロ")L", {g});
+            for (I32 j = 1; j <= n; ++j) {
+                put(R"L(20X "時間 = " F12.3 "　：    流量 = " F12.5)L", {m.HYDRO_TIME(k, j), m.HYDRO_QQ(k, j)});
+            }
+        } else if (kind == 5) {
+            put(R"L(/ 13X "開境界線番号　　" I5 "　：　　時系列水位　・　時系列流量ハイドロ")L", {g});
+            for (I32 j = 1; j <= n; ++j) {
+                put(R"L(20X "時間 = " F12.3 "　：    水位 = " F12.5 "　：    流量 = " F12.5)L",
+                    {m.HYDRO_TIME(k, j), m.DISCH_SERIES_LEVEL(k, j), m.HYDRO_QQ(k, j)});
+            }
+        }
+    }
+
+    // 23. H-Q parameters.
+    for (I32 k = 1; k <= std::min<I32>(gc.NHQ_BC, static_cast<I32>(m.HQ_GROUP.extent(1))); ++k) {
+        put(R"L(/ 13X "開境界線番号" I5 "　：　　H - Q パラメーター" / / 15X "PARAMETER A = " F10.3 5X "PARAMETER B = " F10.3)L",
+            {m.HQ_GROUP(k), m.H_Q_PARM_A(k), m.H_Q_PARM_B(k)});
+    }
+
+    // 24. Inflow and outflow points.
+    if (gc.icon(10) == 1) {
+        put(R"L(/ / 10X "閉境界からの流入出条件")L");
+        for (I32 p = 1; p <= std::min<I32>(gc.NINFLOW, static_cast<I32>(m.INFLOW_NODE.extent(1))); ++p) {
+            put(R"L(/ 15X "節点番号 =" I7)L", {m.INFLOW_NODE(p)});
+            const I32 n = std::min<I32>(m.INFLOW_NQ(p), static_cast<I32>(m.INFLOW_QTIME.extent(2)));
+            for (I32 j = 1; j <= n; ++j) {
+                put(R"L(20X "時間 = " F12.3 "     流量 = " F12.3)L", {m.INFLOW_QTIME(p, j), m.INFLOW_Q(p, j)});
+            }
+            if (gc.icon(6) == 1) {
+                put(R"L(/ 20X "流入水温 (℃)    = " F12.3 / 20X "流入塩素量 (‰)　= " F12.3)L",
+                    {m.INFLOW_TEMP(p), m.INFLOW_CHLOR(p)});
+            }
+        }
+    }
+}
+
+} // namespace layerflow
