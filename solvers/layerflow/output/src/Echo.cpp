@@ -39,6 +39,86 @@ I32 reducedKind(I32 kind)
     return kind;
 }
 
+// Item 25 of the echo: the density model's parameters and boundaries.
+void echoDensity(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc)
+{
+    const I32 L = std::min<I32>(d.NLAYER, 12);
+    const auto layerValues = [&](const solver::FArray<double, 2>& a, I32 row) {
+        FormatValues v;
+        if (row <= a.extent(1)) {
+            for (I32 k = 1; k <= std::min<I32>(L, static_cast<I32>(a.extent(2))); ++k) v.add(a(row, k));
+        }
+        return v;
+    };
+    put(R"L(/ / 10X "密度計算用パラメーター")L");
+    if (gc.DEN_INT_P == 0) {
+        put(R"L(/ / 15X "水温・塩素濃度の初期値" / 35X 12( "第" I3 " 層  " ))L", numbers(1, L));
+        put(R"L(15X "水温 (℃)　　　： " 12F10.3)L", layerValues(m.TTT_INT, 1));
+        put(R"L(15X "塩素量 (‰)　  ： " 12F10.3)L", layerValues(m.SAL_INT, 1));
+    }
+    if (gc.IDH_PARA == 0) {
+        put(R"L(/ 15X "密度の水平拡散係数を　" Q " 直接入力する " Q " 　" "（全領域一定値）" / / 15X 12( "    第" I2 "   層" ))L",
+            numbers(1, L));
+        put(R"L(15X 12F12.4)L", layerValues(m.DEN_DIFF_H1, 1));
+    } else if (gc.IDH_PARA == 1) {
+        put(R"L(/ 15X "密度の水平拡散係数を　" Q " 直接入力する " Q " 　" "（要素ごとに設定）")L");
+    } else if (gc.IDH_PARA == 2) {
+        put(R"L(/ 15X "密度の水平拡散係数を　" Q " 渦動粘性係数の倍率で指定する " Q " （" "全領域一定）" / / 15X 12( "    第" I2 "   層" ))L",
+            numbers(1, L));
+        put(R"L(15X 12F12.4)L", layerValues(m.DEN_DIFF_H1, 1));
+    } else if (gc.IDH_PARA == 3) {
+        put(R"L(/ 15X "密度の水平拡散係数を　" Q " 渦動粘性係数と倍率で指定する " Q " （" "要素ごとに設定）")L");
+    }
+    if (gc.IDV_PARA == 1) {
+        put(R"L(/ 15X "密度の鉛直拡散係数を　" " " Q " 水平方向の拡散係数の倍率　" Q " で指定する" "（全領域一定） " / / 15X 12( "    第" I2 "   層" ))L",
+            numbers(1, L));
+        put(R"L(15X 12F12.4)L", layerValues(m.DEN_DIFF_V, 1));
+    } else if (gc.IDV_PARA == 2) {
+        put(R"L(/ 15X "密度の鉛直拡散係数を　" " " Q " 水平方向の拡散係数の倍率　" Q " で指定する " Q " （" "要素ごとに可変） " Q " ")L");
+    } else if (gc.IDV_PARA == 3) {
+        put(R"L(/ 15X "密度の鉛直方法の拡散係数を " Q " Richardson 数から求める" Q " ")L");
+    }
+    // Surface heat budget; cloud cover and humidity are held as fractions.
+    if (gc.HEAT_SERIES_MODE == 1) {
+        put(R"L(/ / 15X "水面での熱収支（時系列データ）" / 26X "No.        時間      日射量 " "       雲量        温度        気温" / 42X " (cal/m*2/s)       (％)        (℃) " "       (％)")L");
+        const I32 n = std::min<I32>(d.NHEAT_SERIES, static_cast<I32>(m.HEAT_SER_TIME.extent(1)));
+        for (I32 i = 1; i <= n; ++i) {
+            put(R"L(20X I10 5F12.3)L", {i, m.HEAT_SER_TIME(i), m.HEAT_SER_QQS(i), m.HEAT_SER_QCL(i) * 100.0,
+                                        m.HEAT_SER_QTMP(i), m.HEAT_SER_QSDP(i) * 100.0});
+        }
+    } else {
+        put(R"L(/ / 15X "水面での熱収支（一定）" / 20X "完全晴天時の日射量 (cal/m*2/s)  =" F12.3 / 20X "雲量 (%)                        =" F12.3 / 20X "接水気層の温度 (℃)             =" F12.3 / 20X "接水気層の温度 (%)              =" F12.3)L",
+            {m.HEAT_SER_QQS(1), m.HEAT_SER_QCL(1) * 100.0, m.HEAT_SER_QTMP(1), m.HEAT_SER_QSDP(1) * 100.0});
+    }
+    // Density boundaries by group.
+    put(R"L(/ / 10X "密度境界条件")L");
+    const I32 nbound = std::min<I32>(gc.NBOUND, static_cast<I32>(m.DEN_BND_TYPE.extent(1)));
+    for (I32 g = 1; g <= nbound; ++g) {
+        if (m.DEN_BND_TYPE(g) == 1) {
+            FormatValues head{g};
+            for (I32 k = 1; k <= L; ++k) head.add(k);
+            put(R"L(/ 15X "開境界線番号　:　" I3 "  　水温・塩素濃度　一定値" / 40X 12( "第" I3 " 層  " ))L", head);
+            put(R"L(20X "水温 (℃)　　　： " 12F10.3)L", layerValues(m.TMP_BND, g));
+            put(R"L(20X "塩素濃度 (‰)　： " 12F10.3)L", layerValues(m.SAL_BND, g));
+        } else if (m.DEN_BND_TYPE(g) == 2) {
+            put(R"L(/ 15X "開境界線番号　:　" I3 "  　水温・塩素濃度を節点ごとに指定")L", {g});
+            const I32 n = std::min<I32>(m.BND_NNODE(g), static_cast<I32>(m.TMP_BND_NODE.extent(2)));
+            for (I32 i = 1; i <= n; ++i) {
+                FormatValues head{m.BND_NODES(g, i)};
+                for (I32 k = 1; k <= L; ++k) head.add(k);
+                put(R"L(/ 20X "節点番号　：　" I8 / 41X 12( " 第" I3 " 層 " ))L", head);
+                FormatValues t, c;
+                for (I32 k = 1; k <= std::min<I32>(L, static_cast<I32>(m.TMP_BND_NODE.extent(3))); ++k) {
+                    t.add(m.TMP_BND_NODE(g, i, k));
+                    c.add(m.SAL_BND_NODE(g, i, k));
+                }
+                put(R"L(22X "水温 (℃)　　 ： " 12F10.3)L", t);
+                put(R"L(22X "塩素濃度 (‰) ： " 12F10.3)L", c);
+            }
+        }
+    }
+}
+
 } // namespace
 
 std::string boundaryKindName(std::int32_t kind)
@@ -232,6 +312,9 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
             }
         }
     }
+
+    // 25. Density model, at most 12 layers.
+    if (gc.icon(6) == 1) echoDensity(d, m, gc);
 }
 
 } // namespace layerflow

@@ -469,6 +469,22 @@ void fillRichCase(OutputModel& r, GlobalConditions& gc)
         for (int j = 1; j <= p; ++j) m.INFLOW_QTIME(p, j) = 60.0 * j, m.INFLOW_Q(p, j) = 0.5 * j;
         m.INFLOW_TEMP(p) = 15.0 + p, m.INFLOW_CHLOR(p) = 0.01 * p;
     }
+    // Density: uniform initial fields, uniform diffusion, a heat series,
+    // boundaries constant per layer (group 1) and per node (group 2).
+    gc.DEN_INT_P = 0, gc.IDH_PARA = 0, gc.IDV_PARA = 1, gc.HEAT_SERIES_MODE = 1;
+    for (int k = 1; k <= r.d.NLAYER; ++k) {
+        m.TTT_INT(1, k) = 20.0 - 0.5 * k, m.SAL_INT(1, k) = 16.0 + 0.125 * k;
+        m.DEN_DIFF_H1(1, k) = 0.05 * k, m.DEN_DIFF_V(1, k) = 0.001 * k;
+        for (int g = 1; g <= 2; ++g) {
+            m.TMP_BND(g, k) = 18.0 + k, m.SAL_BND(g, k) = 17.5;
+            for (int i = 1; i <= 2; ++i) m.TMP_BND_NODE(g, i, k) = 10.0 + i + k, m.SAL_BND_NODE(g, i, k) = 0.5 * i;
+        }
+    }
+    m.DEN_BND_TYPE(1) = 1, m.DEN_BND_TYPE(2) = 2;
+    for (int i = 1; i <= r.d.NHEAT_SERIES; ++i) {
+        m.HEAT_SER_TIME(i) = 3600.0 * i, m.HEAT_SER_QQS(i) = 0.25 * i, m.HEAT_SER_QCL(i) = 0.3;
+        m.HEAT_SER_QTMP(i) = 21.5, m.HEAT_SER_QSDP(i) = 0.65;
+    }
 }
 
 TEST_F(Listings, EchoOfTheRunConditions)
@@ -480,6 +496,7 @@ TEST_F(Listings, EchoOfTheRunConditions)
         d.NSERIES = 13;
         d.NWIND_SERIES = 3;
         d.NINFLOW_PT = 2;
+        d.NHEAT_SERIES = 2;
     });
     fillRichCase(rich, gc);
     rich.d.NNODE = 100000; // wider than its field
@@ -526,6 +543,24 @@ TEST_F(Listings, EchoOfTheRunConditions)
     rich.d.NNODE = kStripNodes;
     runs.push_back(capture("echo_density_off", [&] { ECHO_RUN_CONDITIONS(rich.d, *rich.m); }));
     EXPECT_NE(runs.back().bytes.find(cp("\n          初期密度　　　：　  1002.750\n")), std::string::npos);
+
+    // Fifteen layers with the density model: its records show twelve.
+    resetConditions();
+    OutputModel deep(15, [](Dimensions& d) {
+        d.NBOUND = 7;
+        d.NBND_NODE_MAX = 2;
+        d.NSERIES = 13;
+        d.NWIND_SERIES = 3;
+        d.NINFLOW_PT = 2;
+    });
+    fillRichCase(deep, gc);
+    gc.HEAT_SERIES_MODE = 0, gc.IDH_PARA = 2, gc.IDV_PARA = 3;
+    runs.push_back(capture("echo_density15", [&] { ECHO_RUN_CONDITIONS(deep.d, *deep.m); }));
+    const std::string& dd = runs.back().bytes;
+    const std::string section = dd.substr(dd.find(cp("密度計算用パラメーター")));
+    EXPECT_NE(section.find(cp("第 12 層  \n")), std::string::npos);
+    EXPECT_EQ(section.find(cp("第 13")), std::string::npos);
+    EXPECT_NE(section.find(cp("雲量 (%)                        =      30.000\n")), std::string::npos);
 
     for (const ListingRun& run : runs) {
         const std::string file = path(run.name + ".decoded");

@@ -16,8 +16,9 @@ namespace layerflow {
 // wind, the open boundaries with their kind names (a kind outside 0 to 7
 // after removing the offsets 10 and 20 shows 40 blanks), tides (the phases
 // of more than ten constituents continue on further lines under the first
-// value), level, discharge and H-Q series, and the inflow points. The
-// density and sediment sections are not written yet.
+// value), level, discharge and H-Q series, the inflow points and, with the
+// density model on, its parameters, heat budget and boundaries (at most 12
+// layers). The sediment section is not written yet.
 void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions());
 
 // The name of a boundary kind as the echo shows it: 40 bytes of CP932.
