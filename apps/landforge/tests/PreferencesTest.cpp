@@ -1,0 +1,254 @@
+#include "LandforgeTestSupport.h"
+#include "TestSupport.h"
+#include "preferences/PreferenceDialog.h"
+
+#include "guimisc/widget/DirnameEditWidget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+using namespace landforgetest;
+
+namespace {
+
+// The locale whose number format the page validates, for one test.
+class DefaultLocale {
+public:
+    explicit DefaultLocale(const QLocale& locale) : m_old(QLocale()) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(m_old); }
+
+private:
+    QLocale m_old;
+};
+
+// What the main window stores at its first start, before the first-start
+// run of the preferences.
+void writeStartDefaults()
+{
+    QSettings s;
+    s.setValue(QStringLiteral("general/recentprojects"), QStringList());
+    s.setValue(QStringLiteral("graphics/colormap_min"), -100.0);
+    s.setValue(QStringLiteral("graphics/colormap_max"), 100.0);
+    s.setValue(QStringLiteral("graphics/colormap_water_surface"), 0.0);
+    s.setValue(QStringLiteral("graphics/zscale"), 1.0);
+    s.setValue(QStringLiteral("graphics/show_tin_edges"), true);
+    s.setValue(QStringLiteral("font/angle_fontsize"), 18);
+    s.setValue(QStringLiteral("font/distance_fontsize"), 12);
+    s.setValue(QStringLiteral("font/elevation_fontsize"), 18);
+    s.setValue(QStringLiteral("font/global_fontsize"), 18);
+    s.setValue(QStringLiteral("developers/mode"), false);
+}
+
+template <class W>
+W* child(QWidget* dialog, const char* name)
+{
+    W* w = dialog->findChild<W*>(QLatin1String(name));
+    EXPECT_TRUE(w) << name;
+    return w;
+}
+
+QLineEdit* edit(QWidget* dialog, const char* name) { return child<QLineEdit>(dialog, name); }
+
+QString stored(const char* key) { return QSettings().value(QLatin1String(key)).toString(); }
+
+} // namespace
+
+TEST(Preferences, ValidationRefusesOnlyWhatThePagesRefuse)
+{
+    SettingsSandbox settings;
+    DefaultLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Case {
+        const char* min;
+        const char* max;
+        const char* scale;
+        const char* water;
+        bool asciiFolder;
+        const char* message; // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"-100", "-100", "1", "0", true, nullptr},
+        {"10", "5", "1", "0", true, "Color Map range is invalid."},
+        {"1.234", "5", "1", "0", true, "Color Map range is invalid."},
+        {"", "5", "1", "0", true, "Color Map range is invalid."},
+        {"-", "5", "1", "0", true, "Color Map range is invalid."},
+        {"1", "5", "", "0", true, "Z-direction Scale is invalid."},
+        {"10", "5", "", "0", true, "Color Map range is invalid."},
+        {"0", "5", "-2", "abc", true, nullptr},
+        {"0", "5", "0", "0", true, nullptr},
+        {"10", "5", "1", "0", false, "Working directory contains non-ASCII characters."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << " " << c.max << " " << c.scale);
+        QSettings().clear();
+        landforge::PreferenceDialog dialog(nullptr);
+        edit(&dialog, "colorMapMinLineEdit")->setText(QString::fromUtf8(c.min));
+        edit(&dialog, "colorMapMaxLineEdit")->setText(QString::fromUtf8(c.max));
+        edit(&dialog, "zScaleLineEdit")->setText(QString::fromUtf8(c.scale));
+        edit(&dialog, "colorMapWaterSurfaceLineEdit")->setText(QString::fromUtf8(c.water));
+        child<guimisc::widget::DirnameEditWidget>(&dialog, "workDirWidget")
+            ->setDirname(c.asciiFolder ? QStringLiteral("/tmp/kelpa") : QString::fromUtf8("/tmp/k\xc3\xa9lpa"));
+        testsupport::BoxAnswerer boxes(QMessageBox::Ok);
+        const bool ok = dialog.validateAndSave();
+        EXPECT_EQ(ok, c.message == nullptr);
+        const QStringList expectedBoxes =
+            c.message ? QStringList{QString::fromUtf8(c.message)}
+                      : QStringList{QStringLiteral("Working directory setting is applied when Kelpa is launched "
+                                                   "next time.")};
+        EXPECT_EQ(boxes.texts, expectedBoxes);
+        EXPECT_EQ(QSettings().contains(QStringLiteral("graphics/colormap_min")), ok);
+        if (ok) {
+            EXPECT_EQ(stored("graphics/colormap_water_surface"), QString::fromUtf8(c.water));
+            EXPECT_EQ(stored("graphics/zscale").toDouble(), QString::fromUtf8(c.scale).toDouble());
+        }
+    }
+}
+
+TEST(Preferences, FirstStartRunStoresEveryPageKeyWithoutShowingTheDialog)
+{
+    SettingsSandbox settings;
+    DefaultLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
+    writeStartDefaults();
+    landforge::PreferenceDialog dialog(nullptr);
+    testsupport::BoxAnswerer boxes(QMessageBox::Ok);
+    ASSERT_TRUE(dialog.validateAndSave());
+    EXPECT_FALSE(dialog.isVisible());
+    const QStringList keys = {"general/locale",
+                              "general/workspace",
+                              "graphics/colormap_min",
+                              "graphics/colormap_max",
+                              "graphics/colormap_water_surface",
+                              "graphics/show_tin_edges",
+                              "graphics/zscale",
+                              "font/elevation_fontsize",
+                              "font/distance_fontsize",
+                              "font/angle_fontsize",
+                              "font/global_fontsize",
+                              "developers/mode"};
+    for (const QString& key : keys) {
+        EXPECT_TRUE(QSettings().contains(key)) << key.toStdString();
+    }
+    EXPECT_FALSE(stored("general/locale").isEmpty());
+    EXPECT_EQ(stored("general/workspace"), QDir::home().absoluteFilePath(QStringLiteral(".kelpa_workspace")));
+    EXPECT_EQ(stored("graphics/colormap_min").toDouble(), -100);
+    EXPECT_EQ(QSettings().value(QStringLiteral("font/distance_fontsize")).toInt(), 12);
+    EXPECT_TRUE(QSettings().value(QStringLiteral("graphics/show_tin_edges")).toBool());
+    // The default folder is what the page shows: no warning.
+    EXPECT_TRUE(boxes.texts.isEmpty());
+}
+
+TEST(Preferences, CancelAfterEditingEveryPageWritesNothing)
+{
+    SettingsSandbox settings;
+    writeStartDefaults();
+    QSettings().setValue(QStringLiteral("general/locale"), QStringLiteral("ja_JP"));
+    QSettings().sync();
+    const QStringList before = QSettings().allKeys();
+    landforge::PreferenceDialog dialog(nullptr);
+    dialog.show();
+    child<QComboBox>(&dialog, "languageComboBox")->setCurrentIndex(6);
+    child<guimisc::widget::DirnameEditWidget>(&dialog, "workDirWidget")->setDirname(QStringLiteral("/tmp/other"));
+    edit(&dialog, "colorMapMinLineEdit")->setText(QStringLiteral("5"));
+    child<QCheckBox>(&dialog, "showTinEdgesCheckBox")->setChecked(false);
+    child<QSpinBox>(&dialog, "globalFontSizeSpinBox")->setValue(40);
+    child<QCheckBox>(&dialog, "developersModeCheckBox")->setChecked(true);
+    child<QDialogButtonBox>(&dialog, "buttonBox")->button(QDialogButtonBox::Cancel)->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    QSettings after;
+    EXPECT_EQ(after.allKeys(), before);
+    EXPECT_EQ(after.value(QStringLiteral("general/locale")).toString(), QStringLiteral("ja_JP"));
+    EXPECT_EQ(after.value(QStringLiteral("font/global_fontsize")).toInt(), 18);
+    EXPECT_FALSE(after.value(QStringLiteral("developers/mode")).toBool());
+}
+
+TEST(Preferences, DecimalCommaInputReadsBackAsTheNumberTyped)
+{
+    SettingsSandbox settings;
+    writeStartDefaults();
+    {
+        DefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+        landforge::PreferenceDialog dialog(nullptr);
+        edit(&dialog, "colorMapMinLineEdit")->setText(QStringLiteral("1,5"));
+        edit(&dialog, "colorMapMaxLineEdit")->setText(QStringLiteral("12,25"));
+        edit(&dialog, "zScaleLineEdit")->setText(QStringLiteral("2,5"));
+        testsupport::BoxAnswerer boxes(QMessageBox::Ok);
+        ASSERT_TRUE(dialog.validateAndSave());
+        // The colour mapper and every other reader take the texts as C-locale reals.
+        EXPECT_EQ(QSettings().value(QStringLiteral("graphics/colormap_min")).toDouble(), 1.5);
+        EXPECT_EQ(stored("graphics/colormap_max").toDouble(), 12.25);
+        EXPECT_EQ(stored("graphics/zscale").toDouble(), 2.5);
+
+        // Opening again shows the numbers in the locale's own notation.
+        landforge::PreferenceDialog again(nullptr);
+        EXPECT_EQ(edit(&again, "colorMapMinLineEdit")->text(), QStringLiteral("1,5"));
+        EXPECT_EQ(edit(&again, "colorMapMaxLineEdit")->text(), QStringLiteral("12,25"));
+    }
+    // Stored text that is no number is shown as it is and refused on Ok.
+    QSettings().setValue(QStringLiteral("graphics/colormap_min"), QStringLiteral("low"));
+    landforge::PreferenceDialog dialog(nullptr);
+    EXPECT_EQ(edit(&dialog, "colorMapMinLineEdit")->text(), QStringLiteral("low"));
+    testsupport::BoxAnswerer boxes(QMessageBox::Ok);
+    EXPECT_FALSE(dialog.validateAndSave());
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Color Map range is invalid.")});
+}
+
+TEST(Preferences, StoredLocaleSelectsItsLanguageOrEnglish)
+{
+    SettingsSandbox settings;
+    writeStartDefaults();
+    QSettings().setValue(QStringLiteral("general/workspace"), QStringLiteral("/tmp/ws"));
+    struct Case {
+        const char* storedLocale;
+        const char* shownLanguage;
+        QLocale::Language storedAfterOk;
+    };
+    for (const Case& c : {Case{"ja_JP", "Japanese", QLocale::Japanese}, Case{"de_DE", "English", QLocale::English},
+                          Case{"fr_CA", "English", QLocale::English}, Case{"ru_RU", "Russian", QLocale::Russian}}) {
+        SCOPED_TRACE(c.storedLocale);
+        QSettings().setValue(QStringLiteral("general/locale"), QLatin1String(c.storedLocale));
+        landforge::PreferenceDialog dialog(nullptr);
+        auto combo = child<QComboBox>(&dialog, "languageComboBox");
+        EXPECT_EQ(combo->count(), 9);
+        EXPECT_EQ(combo->currentText(), QLatin1String(c.shownLanguage));
+        testsupport::BoxAnswerer boxes(QMessageBox::Ok);
+        ASSERT_TRUE(dialog.validateAndSave());
+        EXPECT_EQ(stored("general/locale"), QLocale(c.storedAfterOk, QLocale::AnyCountry).name());
+        EXPECT_TRUE(boxes.texts.isEmpty());
+    }
+}
+
+TEST(Preferences, ChangedWorkingDirectoryWarnsOnceAndIsStored)
+{
+    SettingsSandbox settings;
+    writeStartDefaults();
+    QSettings().setValue(QStringLiteral("general/workspace"), QStringLiteral("/tmp/ws"));
+    {
+        landforge::PreferenceDialog dialog(nullptr);
+        child<guimisc::widget::DirnameEditWidget>(&dialog, "workDirWidget")->setDirname(QStringLiteral("/tmp/ws2"));
+        testsupport::BoxAnswerer boxes(QMessageBox::Ok);
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral(
+                                   "Working directory setting is applied when Kelpa is launched next time.")});
+        EXPECT_EQ(boxes.titles, QStringList{QStringLiteral("Warning")});
+    }
+    EXPECT_EQ(stored("general/workspace"), QStringLiteral("/tmp/ws2"));
+    landforge::PreferenceDialog again(nullptr);
+    testsupport::BoxAnswerer boxes(QMessageBox::Ok);
+    again.accept();
+    EXPECT_TRUE(boxes.texts.isEmpty());
+    // A refused page keeps the dialog open.
+    edit(&again, "colorMapMinLineEdit")->setText(QStringLiteral("9"));
+    edit(&again, "colorMapMaxLineEdit")->setText(QStringLiteral("1"));
+    again.setResult(QDialog::Rejected);
+    again.accept();
+    EXPECT_EQ(again.result(), QDialog::Rejected);
+    EXPECT_EQ(stored("graphics/colormap_min").toDouble(), -100);
+}
