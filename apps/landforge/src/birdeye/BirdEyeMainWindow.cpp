@@ -1,0 +1,304 @@
+#include "birdeye/BirdEyeMainWindow.h"
+
+#include "guimisc/widget/ColorEditWidget.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpacerItem>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <vtkRenderWindow.h>
+
+namespace landforge {
+
+namespace {
+
+QDialogButtonBox* okCancel(QDialog* dialog)
+{
+    auto box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, dialog);
+    box->setObjectName(QStringLiteral("buttonBox"));
+    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return box;
+}
+
+} // namespace
+
+// Add/sub dialog -----------------------------------------------------------
+
+struct BirdEyeMainWindow::AddOrSubSettingDialog::Form {
+    guimisc::widget::ColorEditWidget* add;
+    guimisc::widget::ColorEditWidget* normal;
+    guimisc::widget::ColorEditWidget* sub;
+};
+
+BirdEyeMainWindow::AddOrSubSettingDialog::AddOrSubSettingDialog(QWidget* parent) : QDialog(parent), m_form(new Form)
+{
+    const char* context = "BirdEyeMainWindow_AddOrSubSettingDialog";
+    setObjectName(QLatin1String(context));
+    resize(191, 105);
+    setWindowTitle(QCoreApplication::translate(context, "Add / Sub Color Setting"));
+    auto layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    auto row = new QHBoxLayout();
+    row->setObjectName(QStringLiteral("horizontalLayout"));
+    auto grid = new QGridLayout();
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    struct Entry {
+        const char* label;
+        const char* text;
+        const char* widget;
+        guimisc::widget::ColorEditWidget** target;
+    };
+    const Entry entries[] = {{"addLabel", "Add:", "addColorWidget", &m_form->add},
+                             {"normalLabel", "Normal:", "normalColorWidget", &m_form->normal},
+                             {"subLabel", "Sub:", "subColorWidget", &m_form->sub}};
+    for (int r = 0; r < 3; ++r) {
+        auto label = new QLabel(QCoreApplication::translate(context, entries[r].text), this);
+        label->setObjectName(QLatin1String(entries[r].label));
+        auto widget = new guimisc::widget::ColorEditWidget(this);
+        widget->setObjectName(QLatin1String(entries[r].widget));
+        grid->addWidget(label, r, 0);
+        grid->addWidget(widget, r, 1);
+        *entries[r].target = widget;
+    }
+    row->addLayout(grid);
+    row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    layout->addLayout(row);
+    layout->addItem(new QSpacerItem(20, 3, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    layout->addWidget(okCancel(this));
+}
+
+BirdEyeMainWindow::AddOrSubSettingDialog::~AddOrSubSettingDialog() = default;
+
+void BirdEyeMainWindow::AddOrSubSettingDialog::setSetting(const BirdEyeViewSetting& setting)
+{
+    m_setting = setting;
+    m_form->add->setColor(setting.addOrSubAddColor.value());
+    m_form->normal->setColor(setting.addOrSubNormalColor.value());
+    m_form->sub->setColor(setting.addOrSubSubColor.value());
+}
+
+BirdEyeViewSetting BirdEyeMainWindow::AddOrSubSettingDialog::setting() const
+{
+    BirdEyeViewSetting s = m_setting;
+    s.addOrSubAddColor = m_form->add->color();
+    s.addOrSubNormalColor = m_form->normal->color();
+    s.addOrSubSubColor = m_form->sub->color();
+    return s;
+}
+
+// Colour-map dialog --------------------------------------------------------
+
+struct BirdEyeMainWindow::ColorMapSettingDialog::Form {
+    QRadioButton* continuous;
+    QRadioButton* discrete;
+    QDoubleSpinBox* interval;
+};
+
+BirdEyeMainWindow::ColorMapSettingDialog::ColorMapSettingDialog(QWidget* parent) : QDialog(parent), m_form(new Form)
+{
+    const char* context = "BirdEyeMainWindow_ColorMapSettingDialog";
+    setObjectName(QLatin1String(context));
+    resize(204, 119);
+    setWindowTitle(QCoreApplication::translate(context, "Colormap Setting"));
+    auto layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    m_form->continuous = new QRadioButton(QCoreApplication::translate(context, "Continuous Mode"), this);
+    m_form->continuous->setObjectName(QStringLiteral("continuousRadioButton"));
+    m_form->continuous->setChecked(true);
+    m_form->discrete = new QRadioButton(QCoreApplication::translate(context, "Discrete Mode"), this);
+    m_form->discrete->setObjectName(QStringLiteral("discreteRadioButton"));
+    layout->addWidget(m_form->continuous);
+    layout->addWidget(m_form->discrete);
+    auto row = new QHBoxLayout();
+    row->setObjectName(QStringLiteral("horizontalLayout"));
+    row->addItem(new QSpacerItem(20, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    auto label = new QLabel(QCoreApplication::translate(context, "Interval:"), this);
+    label->setObjectName(QStringLiteral("intervalLabel"));
+    row->addWidget(label);
+    m_form->interval = new QDoubleSpinBox(this);
+    m_form->interval->setObjectName(QStringLiteral("intervalSpinBox"));
+    m_form->interval->setEnabled(false);
+    m_form->interval->setMinimum(0.01);
+    row->addWidget(m_form->interval);
+    row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    layout->addLayout(row);
+    layout->addItem(new QSpacerItem(20, 3, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    layout->addWidget(okCancel(this));
+    connect(m_form->discrete, &QRadioButton::toggled, m_form->interval, &QWidget::setEnabled);
+}
+
+BirdEyeMainWindow::ColorMapSettingDialog::~ColorMapSettingDialog() = default;
+
+void BirdEyeMainWindow::ColorMapSettingDialog::setSetting(const BirdEyeViewSetting& setting)
+{
+    m_setting = setting;
+    if (setting.colorMapMode.value() == BirdEyeViewSetting::Continuous) {
+        m_form->continuous->setChecked(true);
+    } else if (setting.colorMapMode.value() == BirdEyeViewSetting::Discrete) {
+        m_form->discrete->setChecked(true);
+    }
+    m_form->interval->setValue(setting.colorMapDistanceInterval.value());
+}
+
+BirdEyeViewSetting BirdEyeMainWindow::ColorMapSettingDialog::setting() const
+{
+    BirdEyeViewSetting s = m_setting;
+    if (m_form->continuous->isChecked()) {
+        s.colorMapMode = BirdEyeViewSetting::Continuous;
+    } else if (m_form->discrete->isChecked()) {
+        s.colorMapMode = BirdEyeViewSetting::Discrete;
+    }
+    s.colorMapDistanceInterval = m_form->interval->value();
+    return s;
+}
+
+// Window -------------------------------------------------------------------
+
+BirdEyeMainWindow::BirdEyeMainWindow(guimisc::colormapper::ElevationColorMapper* mapper, QWidget* parent)
+    : QMainWindow(parent), m_toolBar(new QToolBar(this)), m_widgets(new ToolBarWidgets)
+{
+    ToolBarWidgets& w = *m_widgets;
+    QToolBar* bar = m_toolBar;
+    bar->addWidget(new QLabel(tr("Background Color: "), bar));
+    w.backgroundColorWidget = new guimisc::widget::ColorEditWidget(bar);
+    bar->addWidget(w.backgroundColorWidget);
+    bar->addSeparator();
+    bar->addWidget(new QLabel(tr("Z scale: "), bar));
+    w.zScaleSpinBox = new QDoubleSpinBox(bar);
+    w.zScaleSpinBox->setRange(0.1, 100);
+    w.zScaleSpinBox->setDecimals(1);
+    bar->addWidget(w.zScaleSpinBox);
+    bar->addSeparator();
+    w.singleColorRadioButton = new QRadioButton(tr("Single color"), bar);
+    w.singleColorRadioButton->setChecked(true);
+    bar->addWidget(w.singleColorRadioButton);
+    w.singleColorWidget = new guimisc::widget::ColorEditWidget(bar);
+    bar->addWidget(w.singleColorWidget);
+    bar->addSeparator();
+    w.addOrSubRadioButton = new QRadioButton(tr("Add/Sub"), bar);
+    bar->addWidget(w.addOrSubRadioButton);
+    w.addOrSubSettingButton = new QPushButton(tr("Setting..."), bar);
+    w.addOrSubSettingButton->setEnabled(false);
+    bar->addWidget(w.addOrSubSettingButton);
+    bar->addSeparator();
+    w.colorMapRadioButton = new QRadioButton(tr("Colormap"), bar);
+    bar->addWidget(w.colorMapRadioButton);
+    w.colorMapSettingButton = new QPushButton(tr("Setting..."), bar);
+    w.colorMapSettingButton->setEnabled(false);
+    bar->addWidget(w.colorMapSettingButton);
+
+    connect(w.backgroundColorWidget, &guimisc::widget::ColorEditWidget::colorChanged, this,
+            &BirdEyeMainWindow::applyToolBarSetting);
+    connect(w.zScaleSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &BirdEyeMainWindow::applyToolBarSetting);
+    connect(w.singleColorRadioButton, &QRadioButton::clicked, this, &BirdEyeMainWindow::applyToolBarSetting);
+    connect(w.singleColorWidget, &guimisc::widget::ColorEditWidget::colorChanged, this,
+            &BirdEyeMainWindow::applyToolBarSetting);
+    connect(w.addOrSubRadioButton, &QRadioButton::clicked, this, &BirdEyeMainWindow::applyToolBarSetting);
+    connect(w.addOrSubSettingButton, &QPushButton::clicked, this, &BirdEyeMainWindow::editAddOrSubSetting);
+    connect(w.colorMapRadioButton, &QRadioButton::clicked, this, &BirdEyeMainWindow::applyToolBarSetting);
+    connect(w.colorMapSettingButton, &QPushButton::clicked, this, &BirdEyeMainWindow::editColorMapSetting);
+    connect(w.singleColorRadioButton, &QRadioButton::toggled, w.singleColorWidget, &QWidget::setEnabled);
+    connect(w.addOrSubRadioButton, &QRadioButton::toggled, w.addOrSubSettingButton, &QWidget::setEnabled);
+    connect(w.colorMapRadioButton, &QRadioButton::toggled, w.colorMapSettingButton, &QWidget::setEnabled);
+
+    m_view = new BirdEyeView(mapper, this);
+    setWindowTitle(tr("Bird's eye window"));
+    setWindowIcon(QIcon(QStringLiteral(":/images/iconVis3D.png")));
+    setCentralWidget(m_view);
+    addToolBar(m_toolBar);
+    updateToolBar();
+}
+
+BirdEyeMainWindow::~BirdEyeMainWindow() = default;
+
+QMdiSubWindow* BirdEyeMainWindow::openInMdiArea(guimisc::colormapper::ElevationColorMapper* mapper, QMdiArea* area)
+{
+    auto window = new BirdEyeMainWindow(mapper, area);
+    QMdiSubWindow* sub = area->addSubWindow(window);
+    sub->setWindowIcon(window->windowIcon());
+    sub->setGeometry(0, 0, 600, 600);
+    return sub;
+}
+
+BirdEyeView* BirdEyeMainWindow::view() const { return m_view; }
+
+void BirdEyeMainWindow::updateToolBar()
+{
+    ToolBarWidgets& w = *m_widgets;
+    const BirdEyeViewSetting& s = m_view->setting();
+    QWidget* blocked[] = {w.backgroundColorWidget, w.zScaleSpinBox,       w.singleColorRadioButton,
+                          w.addOrSubRadioButton,   w.colorMapRadioButton, w.singleColorWidget};
+    for (QWidget* widget : blocked) {
+        widget->blockSignals(true);
+    }
+    w.backgroundColorWidget->setColor(s.backgroundColor.value());
+    w.zScaleSpinBox->setValue(s.zScale.value());
+    switch (s.colorMode.value()) {
+    case BirdEyeViewSetting::SingleColor: w.singleColorRadioButton->setChecked(true); break;
+    case BirdEyeViewSetting::AddOrSub: w.addOrSubRadioButton->setChecked(true); break;
+    case BirdEyeViewSetting::ColorMap: w.colorMapRadioButton->setChecked(true); break;
+    default: break;
+    }
+    w.singleColorWidget->setColor(s.singleColor.value());
+    for (QWidget* widget : blocked) {
+        widget->blockSignals(false);
+    }
+}
+
+void BirdEyeMainWindow::applyToolBarSetting()
+{
+    const ToolBarWidgets& w = *m_widgets;
+    BirdEyeViewSetting s = m_view->setting();
+    s.backgroundColor = w.backgroundColorWidget->color();
+    s.zScale = w.zScaleSpinBox->value();
+    if (w.singleColorRadioButton->isChecked()) {
+        s.colorMode = BirdEyeViewSetting::SingleColor;
+        s.singleColor = w.singleColorWidget->color();
+    } else if (w.addOrSubRadioButton->isChecked()) {
+        s.colorMode = BirdEyeViewSetting::AddOrSub;
+    } else if (w.colorMapRadioButton->isChecked()) {
+        s.colorMode = BirdEyeViewSetting::ColorMap;
+    }
+    m_view->setSetting(s);
+}
+
+void BirdEyeMainWindow::editAddOrSubSetting()
+{
+    AddOrSubSettingDialog dialog(this);
+    dialog.setSetting(m_view->setting());
+    if (dialog.exec() == QDialog::Accepted) {
+        m_view->setSetting(dialog.setting());
+    }
+}
+
+void BirdEyeMainWindow::editColorMapSetting()
+{
+    ColorMapSettingDialog dialog(this);
+    dialog.setSetting(m_view->setting());
+    if (dialog.exec() == QDialog::Accepted) {
+        m_view->setSetting(dialog.setting());
+    }
+}
+
+void BirdEyeMainWindow::closeEvent(QCloseEvent* event)
+{
+    if (parentWidget()) {
+        parentWidget()->hide();
+    }
+    event->ignore();
+}
+
+} // namespace landforge
