@@ -4,6 +4,7 @@
 // at most 3 times the loop, reported as ratio_to_plain), and at 1 % of the
 // extent (target: under 50 ms), each with and without edges.
 
+#include "BenchApp.h"
 #include "draw/MainViewHelpers.h"
 
 #include "guimisc/colormapper/ElevationColorMapper.h"
@@ -23,17 +24,7 @@
 
 namespace {
 
-QApplication* app()
-{
-    static int argc = 1;
-    static char name[] = "landforge_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return a;
-}
+using landforgebench::app;
 
 // A 708 x 708 grid of squares over [0, 7080]^2, two triangles each
 // (1,002,528 triangles), with a wavy relief from -50 to 150.

@@ -15,6 +15,7 @@
 #include <vtkCommand.h>
 #include <vtkDoubleArray.h>
 #include <vtkGenericOpenGLRenderWindow.h>
+#include <vtkIdTypeArray.h>
 #include <vtkIntArray.h>
 #include <vtkInteractorStyleTrackballCamera.h>
 #include <vtkPointData.h>
@@ -27,10 +28,14 @@
 #include <vtkRenderer.h>
 
 #include <climits>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+#include <cstdlib>
+#include <new>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <unordered_map>
 #include <vector>
 
 namespace landforge {
@@ -104,20 +109,85 @@ void BirdEyeItemView::setZScale(double z) { m_actor->SetScale(1, 1, z); }
 
 namespace {
 
-struct CutKey {
-    vtkIdType a, b;
-    long long cut;
-    bool operator==(const CutKey& o) const { return a == o.a && b == o.b && cut == o.cut; }
+// Memory for the large arrays of the bands, which a VTK array can take over
+// (it frees it with free). Pages are touched only where written, so a
+// generous size costs nothing; on Linux the kernel is asked for huge pages,
+// which spares most page faults of arrays of hundreds of megabytes.
+inline void* allocateLarge(std::size_t bytes)
+{
+    bytes = std::max<std::size_t>(bytes, 64);
+    void* p = nullptr;
+    if (posix_memalign(&p, std::size_t(1) << 21, bytes) != 0 || !p) {
+        throw std::bad_alloc();
+    }
+#ifdef __linux__
+    madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+    return p;
+}
+
+template <class T>
+class RawBuffer {
+public:
+    explicit RawBuffer(std::size_t capacity) : m_data(static_cast<T*>(allocateLarge(capacity * sizeof(T)))) {}
+    ~RawBuffer() { std::free(m_data); }
+    RawBuffer(const RawBuffer&) = delete;
+    RawBuffer& operator=(const RawBuffer&) = delete;
+    T& operator[](std::size_t i) { return m_data[i]; }
+    const T& operator[](std::size_t i) const { return m_data[i]; }
+    // Hands the first count values over to the array.
+    template <class A>
+    void handTo(A* array, std::size_t count, int components = 1)
+    {
+        array->SetNumberOfComponents(components);
+        array->SetArray(m_data, static_cast<vtkIdType>(count), 0, A::VTK_DATA_ARRAY_FREE);
+        m_data = nullptr;
+    }
+
+private:
+    T* m_data;
 };
 
-struct CutKeyHash {
-    std::size_t operator()(const CutKey& k) const
+// Edges of the surface by their two point numbers (smaller first), with the
+// number of the first cut point made on the edge and the index of its cut.
+// Open addressing over a table of at least the size given.
+class EdgeCuts {
+public:
+    struct Entry {
+        std::uint64_t key = ~0ull;
+        std::int64_t firstPoint = 0;
+    };
+
+    explicit EdgeCuts(std::size_t size)
     {
-        std::uint64_t h = static_cast<std::uint64_t>(k.a) * 0x9E3779B97F4A7C15ull;
-        h ^= static_cast<std::uint64_t>(k.b) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
-        h ^= static_cast<std::uint64_t>(k.cut) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-        return static_cast<std::size_t>(h);
+        std::size_t n = 16;
+        while (n < size) {
+            n *= 2;
+        }
+        m_table.reset(new RawBuffer<Entry>(n));
+        for (std::size_t i = 0; i < n; ++i) {
+            (*m_table)[i] = Entry();
+        }
+        m_mask = n - 1;
     }
+
+    // The entry of the edge, and whether it was new.
+    Entry& find(vtkIdType p, vtkIdType q, bool* created)
+    {
+        const std::uint64_t key = (static_cast<std::uint64_t>(p) << 32) ^ static_cast<std::uint64_t>(q);
+        std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 17) & m_mask;
+        RawBuffer<Entry>& table = *m_table;
+        while (table[i].key != ~0ull && table[i].key != key) {
+            i = (i + 1) & m_mask;
+        }
+        *created = table[i].key == ~0ull;
+        table[i].key = key;
+        return table[i];
+    }
+
+private:
+    std::unique_ptr<RawBuffer<Entry>> m_table;
+    std::size_t m_mask;
 };
 
 } // namespace
@@ -127,38 +197,34 @@ vtkSmartPointer<vtkPolyData> buildElevationBands(vtkPolyData* surface, double in
                                                  vtkColorTransferFunction* bandColors)
 {
     auto out = vtkSmartPointer<vtkPolyData>::New();
-    auto points = vtkSmartPointer<vtkPoints>::New();
-    points->SetDataTypeToDouble();
-    auto polys = vtkSmartPointer<vtkCellArray>::New();
-    auto values = vtkSmartPointer<vtkIntArray>::New();
-    values->SetName("VALUES");
-    auto elevations = vtkSmartPointer<vtkDoubleArray>::New();
-    elevations->SetName("elevation");
-    auto finish = [&] {
-        out->SetPoints(points);
-        out->SetPolys(polys);
+    auto empty = [&] {
+        out->SetPoints(vtkSmartPointer<vtkPoints>::New());
+        out->SetPolys(vtkSmartPointer<vtkCellArray>::New());
+        auto values = vtkSmartPointer<vtkIntArray>::New();
+        values->SetName("VALUES");
         out->GetCellData()->AddArray(values);
         out->GetCellData()->SetActiveScalars("VALUES");
-        out->GetPointData()->AddArray(elevations);
         return out;
     };
 
-    vtkDataArray* z = surface ? surface->GetPointData()->GetArray("elevation") : nullptr;
+    vtkDataArray* zArray = surface ? surface->GetPointData()->GetArray("elevation") : nullptr;
     const double a = interval;
-    if (!z || !(a > 0) || !std::isfinite(a) || !surface->GetPolys()) {
-        return finish();
+    if (!zArray || !(a > 0) || !std::isfinite(a) || !surface->GetPolys() || surface->GetNumberOfPoints() == 0) {
+        return empty();
     }
     const vtkIdType pointCount = surface->GetNumberOfPoints();
+    std::vector<double> z(static_cast<std::size_t>(pointCount));
     double zmin = std::numeric_limits<double>::infinity(), zmax = -zmin;
     for (vtkIdType i = 0; i < pointCount; ++i) {
-        const double v = z->GetTuple1(i);
+        const double v = zArray->GetTuple1(i);
+        z[static_cast<std::size_t>(i)] = v;
         if (std::isfinite(v)) {
             zmin = std::min(zmin, v);
             zmax = std::max(zmax, v);
         }
     }
     if (!(zmin <= zmax)) {
-        return finish();
+        return empty();
     }
     const double base = std::trunc(zmin / a) * a;
     double count = std::trunc((zmax - zmin) / a) + 1;
@@ -166,7 +232,7 @@ vtkSmartPointer<vtkPolyData> buildElevationBands(vtkPolyData* surface, double in
         ++count;
     }
     if (!(count < INT_MAX / 2)) {
-        return finish();
+        return empty();
     }
     const long long n = static_cast<long long>(count);
     auto cut = [&](long long i) { return base + (i + 1) * a; };
@@ -174,86 +240,132 @@ vtkSmartPointer<vtkPolyData> buildElevationBands(vtkPolyData* surface, double in
         const double b = std::ceil((v - base) / a) - 1;
         return b < 0 ? 0LL : (b > n - 1 ? n - 1 : static_cast<long long>(b));
     };
-
-    // The surface's own points come first, with their numbers.
-    points->SetNumberOfPoints(pointCount);
-    elevations->SetNumberOfTuples(pointCount);
-    for (vtkIdType i = 0; i < pointCount; ++i) {
-        double p[3];
-        surface->GetPoint(i, p);
-        points->SetPoint(i, p);
-        elevations->SetValue(i, z->GetTuple1(i));
-    }
-    std::unordered_map<CutKey, vtkIdType, CutKeyHash> cutPoints;
-    auto crossing = [&](vtkIdType i, vtkIdType j, long long cutIndex) {
-        const vtkIdType p = std::min(i, j), q = std::max(i, j);
-        const auto found = cutPoints.find(CutKey{p, q, cutIndex});
-        if (found != cutPoints.end()) {
-            return found->second;
+    // The cuts strictly between two elevations: [first, last], empty when first > last.
+    auto cutsBetween = [&](double below, double above, long long* first, long long* last) {
+        long long k = std::max(0LL, bandOf(below) - 1);
+        while (k < n && !(cut(k) > below)) {
+            ++k;
         }
-        const double c = cut(cutIndex);
-        const double zp = z->GetTuple1(p), zq = z->GetTuple1(q);
-        const double t = (c - zp) / (zq - zp);
-        double a3[3], b3[3];
-        surface->GetPoint(p, a3);
-        surface->GetPoint(q, b3);
-        const vtkIdType id = points->InsertNextPoint(a3[0] + t * (b3[0] - a3[0]), a3[1] + t * (b3[1] - a3[1]), c);
-        elevations->InsertNextValue(c);
-        cutPoints.emplace(CutKey{p, q, cutIndex}, id);
-        return id;
+        long long m = std::min(n - 1, bandOf(above) + 1);
+        while (m >= 0 && !(cut(m) < above)) {
+            --m;
+        }
+        *first = k;
+        *last = m;
+    };
+    // The bands a triangle can reach: one more on each side, since a corner
+    // on a cut may round either way.
+    auto bandsOf = [&](const double* zs, long long* first, long long* last) {
+        *first = std::max(0LL, bandOf(std::min({zs[0], zs[1], zs[2]})) - 1);
+        *last = std::min(n - 1, bandOf(std::max({zs[0], zs[1], zs[2]})) + 1);
     };
 
-    std::vector<char> used(static_cast<std::size_t>(n), 0);
-    std::vector<vtkIdType> piece;
-    const double inf = std::numeric_limits<double>::infinity();
+    // A counting pass bounds the output: a piece of a triangle within a slab
+    // has at most five corners.
     vtkCellArray* cells = surface->GetPolys();
-    cells->InitTraversal();
+    std::size_t maxPieces = 0, maxCrossings = 0, triangles = 0;
     vtkIdType npts = 0;
     const vtkIdType* ids = nullptr;
-    while (cells->GetNextCell(npts, ids)) {
+    for (cells->InitTraversal(); cells->GetNextCell(npts, ids);) {
         if (npts != 3) {
             continue;
         }
-        const double zs[3] = {z->GetTuple1(ids[0]), z->GetTuple1(ids[1]), z->GetTuple1(ids[2])};
+        const double zs[3] = {z[static_cast<std::size_t>(ids[0])], z[static_cast<std::size_t>(ids[1])],
+                              z[static_cast<std::size_t>(ids[2])]};
         if (!std::isfinite(zs[0]) || !std::isfinite(zs[1]) || !std::isfinite(zs[2])) {
             continue;
         }
-        const double lowest = std::min({zs[0], zs[1], zs[2]});
-        const double highest = std::max({zs[0], zs[1], zs[2]});
-        // One band more on each side: a vertex on a cut may round either way.
-        const long long first = std::max(0LL, bandOf(lowest) - 1);
-        const long long last = std::min(n - 1, bandOf(highest) + 1);
-        for (long long band = first; band <= last; ++band) {
+        ++triangles;
+        long long first = 0, last = 0;
+        bandsOf(zs, &first, &last);
+        maxPieces += static_cast<std::size_t>(last - first + 1);
+        for (int k = 0; k < 3; ++k) {
+            const double za = zs[k], zb = zs[(k + 1) % 3];
+            cutsBetween(std::min(za, zb), std::max(za, zb), &first, &last);
+            maxCrossings += static_cast<std::size_t>(std::max(0LL, last - first + 1));
+        }
+    }
+    const std::size_t maxPoints = static_cast<std::size_t>(pointCount) + maxCrossings;
+    RawBuffer<double> xyz(3 * maxPoints);
+    RawBuffer<vtkIdType> offsets(maxPieces + 1);
+    RawBuffer<vtkIdType> connectivity(5 * maxPieces);
+    RawBuffer<int> bandOfPiece(maxPieces);
+    for (vtkIdType i = 0; i < pointCount; ++i) {
+        surface->GetPoint(i, &xyz[3 * static_cast<std::size_t>(i)]);
+    }
+    std::size_t points = static_cast<std::size_t>(pointCount), pieces = 0, corners = 0;
+    offsets[0] = 0;
+
+    EdgeCuts edges(3 * triangles + 16);
+    // The crossing of the edge (i, j) with cut k; every crossing of an edge
+    // is made when the edge is first met, so neighbours share them.
+    auto crossing = [&](vtkIdType i, vtkIdType j, long long k) {
+        const vtkIdType p = std::min(i, j), q = std::max(i, j);
+        const double zp = z[static_cast<std::size_t>(p)], zq = z[static_cast<std::size_t>(q)];
+        long long first = 0, last = -1;
+        cutsBetween(std::min(zp, zq), std::max(zp, zq), &first, &last);
+        bool created = false;
+        EdgeCuts::Entry& e = edges.find(p, q, &created);
+        if (created) {
+            e.firstPoint = static_cast<std::int64_t>(points);
+            const double px = xyz[3 * static_cast<std::size_t>(p)], py = xyz[3 * static_cast<std::size_t>(p) + 1];
+            const double qx = xyz[3 * static_cast<std::size_t>(q)], qy = xyz[3 * static_cast<std::size_t>(q) + 1];
+            for (long long c = first; c <= last; ++c) {
+                const double value = cut(c);
+                const double t = (value - zp) / (zq - zp);
+                xyz[3 * points] = px + t * (qx - px);
+                xyz[3 * points + 1] = py + t * (qy - py);
+                xyz[3 * points + 2] = value;
+                ++points;
+            }
+        }
+        return static_cast<vtkIdType>(e.firstPoint + (k - first));
+    };
+
+    std::vector<char> used(static_cast<std::size_t>(n), 0);
+    const double inf = std::numeric_limits<double>::infinity();
+    for (cells->InitTraversal(); cells->GetNextCell(npts, ids);) {
+        if (npts != 3) {
+            continue;
+        }
+        const double zs[3] = {z[static_cast<std::size_t>(ids[0])], z[static_cast<std::size_t>(ids[1])],
+                              z[static_cast<std::size_t>(ids[2])]};
+        if (!std::isfinite(zs[0]) || !std::isfinite(zs[1]) || !std::isfinite(zs[2])) {
+            continue;
+        }
+        long long firstBand = 0, lastBand = 0;
+        bandsOf(zs, &firstBand, &lastBand);
+        for (long long band = firstBand; band <= lastBand; ++band) {
             const double lo = band == 0 ? -inf : cut(band - 1);
             const double hi = band == n - 1 ? inf : cut(band);
             // Walk the triangle's boundary: its corners inside the slab
             // [lo, hi] and the crossings of its sides with the slab's faces,
             // in order, outline the piece.
-            piece.clear();
+            const std::size_t start = corners;
             for (int k = 0; k < 3; ++k) {
                 const int m = (k + 1) % 3;
                 const double za = zs[k], zb = zs[m];
                 if (lo <= za && za <= hi) {
-                    piece.push_back(ids[k]);
+                    connectivity[corners++] = ids[k];
                 }
                 const bool up = za < zb;
-                const double first = up ? lo : hi;
-                const double second = up ? hi : lo;
-                const long long firstIndex = up ? band - 1 : band;
-                const long long secondIndex = up ? band : band - 1;
-                const double below = std::min(za, zb), above = std::max(za, zb);
-                if (std::isfinite(first) && below < first && first < above) {
-                    piece.push_back(crossing(ids[k], ids[m], firstIndex));
-                }
-                if (std::isfinite(second) && below < second && second < above) {
-                    piece.push_back(crossing(ids[k], ids[m], secondIndex));
+                const double below = up ? za : zb, above = up ? zb : za;
+                const bool crossesLo = std::isfinite(lo) && below < lo && lo < above;
+                const bool crossesHi = std::isfinite(hi) && below < hi && hi < above;
+                if (up) {
+                    if (crossesLo) connectivity[corners++] = crossing(ids[k], ids[m], band - 1);
+                    if (crossesHi) connectivity[corners++] = crossing(ids[k], ids[m], band);
+                } else {
+                    if (crossesHi) connectivity[corners++] = crossing(ids[k], ids[m], band);
+                    if (crossesLo) connectivity[corners++] = crossing(ids[k], ids[m], band - 1);
                 }
             }
-            if (piece.size() < 3) {
+            if (corners - start < 3) {
+                corners = start;
                 continue;
             }
-            polys->InsertNextCell(static_cast<vtkIdType>(piece.size()), piece.data());
-            values->InsertNextValue(static_cast<int>(band));
+            bandOfPiece[pieces] = static_cast<int>(band);
+            offsets[++pieces] = static_cast<vtkIdType>(corners);
             used[static_cast<std::size_t>(band)] = 1;
         }
     }
@@ -263,7 +375,25 @@ vtkSmartPointer<vtkPolyData> buildElevationBands(vtkPolyData* surface, double in
             bandColors->AddRGBPoint(static_cast<double>(band), c.redF(), c.greenF(), c.blueF());
         }
     }
-    return finish();
+
+    auto coords = vtkSmartPointer<vtkDoubleArray>::New();
+    xyz.handTo(coords.GetPointer(), 3 * points, 3);
+    auto vtkPointsOut = vtkSmartPointer<vtkPoints>::New();
+    vtkPointsOut->SetData(coords);
+    auto offsetArray = vtkSmartPointer<vtkIdTypeArray>::New();
+    offsets.handTo(offsetArray.GetPointer(), pieces + 1);
+    auto connectivityArray = vtkSmartPointer<vtkIdTypeArray>::New();
+    connectivity.handTo(connectivityArray.GetPointer(), corners);
+    auto polys = vtkSmartPointer<vtkCellArray>::New();
+    polys->SetData(offsetArray, connectivityArray);
+    auto values = vtkSmartPointer<vtkIntArray>::New();
+    bandOfPiece.handTo(values.GetPointer(), pieces);
+    values->SetName("VALUES");
+    out->SetPoints(vtkPointsOut);
+    out->SetPolys(polys);
+    out->GetCellData()->AddArray(values);
+    out->GetCellData()->SetActiveScalars("VALUES");
+    return out;
 }
 
 // View ---------------------------------------------------------------------
