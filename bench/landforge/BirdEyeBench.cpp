@@ -98,7 +98,10 @@ void run(benchmark::State& state, bool shown)
     if (shown) {
         view.resize(800, 600);
         view.show();
-        QTest::qWaitForWindowExposed(&view);
+        if (!QTest::qWaitForWindowExposed(&view)) {
+            state.SkipWithError("the view was not shown");
+            return;
+        }
         view.renderWindow()->Render();
     }
     const bool discrete = state.range(0) != 0;

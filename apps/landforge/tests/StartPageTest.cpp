@@ -37,7 +37,7 @@ template <class F>
 int runWith(QDialog& dialog, F action)
 {
     QTimer::singleShot(0, &dialog, [&] {
-        QTest::qWaitForWindowExposed(&dialog);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         action();
     });
     return dialog.exec();
@@ -115,7 +115,7 @@ TEST(StartPage, CtrlNChoosesANewCreateModeProject)
         // Through the window system, as a real key press arrives.
         QTest::keyClick(dialog.windowHandle(), Qt::Key_N, Qt::ControlModifier);
         // A button's shortcut clicks it after a short animation.
-        QTest::qWaitFor([&] { return !dialog.isVisible(); }, 3000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 3000));
         if (dialog.isVisible()) {
             dialog.reject();
         }
