@@ -6,6 +6,7 @@
 #include "layerflow/input/InflowPoints.h"
 #include "layerflow/input/ReferenceSections.h"
 #include "layerflow/input/SurveySections.h"
+#include "layerflow/input/WaterQualityInitial.h"
 
 namespace layerflow {
 
@@ -40,6 +41,9 @@ void readRunConditions(RunInput& in, ModelArrays& m, const Variant& variant)
         variant.readDensityConditions(in.dims, m, in.fid, in.ier);
     } else {
         READ_DENSITY_CONDITIONS(in.dims, m, in.fid, in.ier, conditions(), constants(), variant.density);
+    }
+    if (conditions().icon(7) != 0) {
+        READ_WQ_INITIAL(in.dims, m, in.fid, in.ier);
     }
 }
 

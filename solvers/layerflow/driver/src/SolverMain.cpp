@@ -44,6 +44,8 @@ std::string clockTime()
 
 std::FILE* g_print = nullptr;
 int g_printHook = 0;
+// Closes the calculation file when a fatal stop ends the run.
+int g_calcHook = 0;
 
 void closePrint()
 {
@@ -124,6 +126,11 @@ void openCalculationFile(RunInput& in, const std::string& path)
     const int mode = UMBO_MODE_MODIFY;
     CG_UMBO_OPEN_F2C(path.c_str(), &mode, &in.fid, &in.ier, static_cast<int>(path.size()));
     if (in.ier != 0) stopText("*** Open error of CGNS file ***");
+    if (g_calcHook) solver::removeExitHook(g_calcHook);
+    g_calcHook = solver::addExitHook([fid = in.fid] {
+        int ier = 0;
+        CG_UMBO_CLOSE_F2C(&fid, &ier);
+    });
     std::string field = path;
     if (field.size() < kPathField) field.resize(kPathField, ' ');
     consoleLine(" " + field);
@@ -295,6 +302,10 @@ void finishRun(RunInput& in)
     }
     for (const std::string& line : record) consoleLine(line);
     closePrint();
+    if (g_calcHook) {
+        solver::removeExitHook(g_calcHook);
+        g_calcHook = 0;
+    }
     CG_UMBO_CLOSE_F2C(&in.fid, &in.ier);
     std::fflush(stdout);
 }

@@ -124,6 +124,14 @@ struct GlobalConditions {
     double WIND_SPEED = 0.0;
     double WIND_STRESS_X = 0.0;
     double WIND_STRESS_Y = 0.0;
+    // Written by READ_WQ_INITIAL: the horizontal diffusion option of the
+    // water-quality constituents (key "IDHP_PARA", preset 0), their vertical
+    // option (key "IDVP_PARA", preset 0; 3 runs the Richardson diffusivity)
+    // and the source of the initial values (0 per-layer constants, 1 node
+    // groups; preset 0).
+    std::int32_t IDHP_PARA = 0;
+    std::int32_t IDVP_PARA = 0;
+    std::int32_t WQ_INIT_MODE = 0;
     // Written by the water-quality kinetics reader (detailed model): the
     // COD per unit of particulate and dissolved organic phosphorus and of
     // particulate and dissolved organic nitrogen, in that order.

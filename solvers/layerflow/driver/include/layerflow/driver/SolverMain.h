@@ -54,7 +54,8 @@ struct MainOptions {
 void checkWindSwitch();
 
 // Opens the calculation file (mode 2) and writes its path;
-// a failed open stops the run.
+// a failed open stops the run. Until finishRun closes it, a fatal stop
+// closes the file through an exit hook.
 void openCalculationFile(RunInput& in, const std::string& path);
 
 // Job start time, title, mesh, switches with their checks,
