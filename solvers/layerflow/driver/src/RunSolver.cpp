@@ -6,6 +6,7 @@
 #include "layerflow/input/InflowPoints.h"
 #include "layerflow/input/ReferenceSections.h"
 #include "layerflow/input/SurveySections.h"
+#include "layerflow/input/WaterQualityBoundary.h"
 #include "layerflow/input/WaterQualityInitial.h"
 
 namespace layerflow {
@@ -44,6 +45,7 @@ void readRunConditions(RunInput& in, ModelArrays& m, const Variant& variant)
     }
     if (conditions().icon(7) != 0) {
         READ_WQ_INITIAL(in.dims, m, in.fid, in.ier);
+        READ_WQ_BOUNDARY(in.dims, m, in.fid, in.ier);
     }
 }
 

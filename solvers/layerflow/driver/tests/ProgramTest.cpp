@@ -847,3 +847,75 @@ TEST_F(FullRun, MoreLayerLevelAreasThanSectionsPerArea)
 }
 
 } // namespace
+
+namespace {
+
+using namespace lftest;
+
+// A water-quality run: diffusion and initial values per layer for the
+// single-substance (1) or the simple ecosystem model (2), and one boundary
+// group with a load series (kind 2 or 4) of seven points, longer than any
+// hydraulic series.
+void waterQuality(CalcFile& f, int model, int idvp = 1)
+{
+    const Scope top = Scope::top();
+    const Scope group = Scope::bc("IPON_PARM", 1);
+    integer(f, "ICON_07", model);
+    integer(f, "IDHP_PARA", 0);
+    integer(f, "IDVP_PARA", idvp);
+    real(f, "DIFF_RAT_V", 0.001);
+    f.writeFunctional(top, "DIFF_CO_H", {{"LAY_DIF_H", {1, 2}}, {"DIF_CNTCO_H", {0.1, 0.1}}});
+    f.writeBcNodes("IPON_PARM", 1, {1, 2, 3});
+    const std::vector<double> times{0, 600, 1200, 1800, 2400, 3000, 3600}, loads(7, 1.0);
+    if (model == 1) {
+        integer(f, "DIF_INT1_FIX", 0);
+        f.writeFunctional(top, "COD_INT1_FIX", {{"LAY_FIX11", {1, 2}}, {"COD1_FIX", {2, 3}}});
+        f.writeInteger(group, "IBCON_07", 2);
+        f.writeFunctional(group, "IPON_COD_N1", {{"IPON_COD_T1", times}, {"COD_N1_BND", loads}});
+        return;
+    }
+    integer(f, "DIF_INT6_FIX", 0);
+    Columns init{{"LAY_FIX21", {1, 2}}};
+    for (const char* c : {"COD6_FIX", "RIN6_FIX", "RON6_FIX", "TIN6_FIX", "TON6_FIX", "DO6_FIX"})
+        init.push_back({c, {1, 2}});
+    f.writeFunctional(top, "PARA_INT6_FIX", init);
+    f.writeInteger(group, "IBCON_07", 4);
+    f.writeFunctional(group, "IPON_MTR_D6", {{"LAY_NM44", {1, 2}}, {"VDO_C6_BND", {8, 7}}});
+    Columns series{{"IPON_MTR_T6", times}};
+    for (const char* c : {"BCDL_N6_BND", "BPIL_N6_BND", "BPOL_N6_BND", "BNIL_N6_BND", "BNOL_N6_BND"}) {
+        series.push_back({c, loads});
+    }
+    f.writeFunctional(group, "IPON_MTR_N6", series);
+}
+
+class WaterQualityRun : public BaseCaseTest {};
+
+TEST_F(WaterQualityRun, ReadsTheConditionsOfEachModelAndEnds)
+{
+    for (const int model : {1, 2}) {
+        SCOPED_TRACE("model " + std::to_string(model));
+        const std::string file = makeCase([&](CalcFile& f) { waterQuality(f, model); });
+        const RunResult r = run(kLayerflow, {file}, dir_.string());
+        EXPECT_EQ(r.output, header(file) + kTail);
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
+TEST_F(WaterQualityRun, AReaderStopEndsTheRunAndClosesTheFile)
+{
+    const std::string file = makeCase([](CalcFile& f) { waterQuality(f, 1, 2); });
+    const RunResult r = run(kLayerflow, {file}, dir_.string());
+    std::vector<std::string> expected = {"物質拡散の水平拡散係数を「全領域一定」と設定した場合",
+                                         "鉛直拡散係数も「全領域一定」と設定してください"};
+    for (auto& l : expected) l = decodeCp932(solver::toCp932(l));
+    EXPECT_EQ(r.output, header(file) + lines(expected));
+    EXPECT_EQ(r.status, 2);
+    const std::string checker = LAYERFLOW_CGNSCHECK;
+    if (!checker.empty()) {
+        const RunResult check = run(checker, {file}, dir_.string());
+        EXPECT_EQ(check.status, 0) << check.output;
+        EXPECT_EQ(check.output.find("ERROR"), std::string::npos) << check.output;
+    }
+}
+
+} // namespace

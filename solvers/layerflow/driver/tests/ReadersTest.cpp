@@ -176,6 +176,31 @@ TEST_F(Readers, InflowNodesAndSeriesOfActiveGroupsOnly)
     EXPECT_EQ(in_.dims.NSERIES, 4);
 }
 
+TEST_F(Readers, WaterQualityLoadSeriesSizeTheSeriesExtent)
+{
+    // Kinds 2, 4 and 6 carry "IPON_COD_N1", "IPON_MTR_N6" and
+    // "IPON_MTR_N10"; the longest (6 rows) counts while a water-quality
+    // model is on, whatever the model.
+    const char* series[] = {"IPON_COD_N1", "IPON_MTR_N6", "IPON_MTR_N10"};
+    for (const int model : {0, 1}) {
+        SCOPED_TRACE("ICON_07 " + std::to_string(model));
+        layerflow::resetConditions();
+        prepare([&](CalcFile& f) {
+            integer(f, "ICON_07", model);
+            for (int g = 1; g <= 3; ++g) {
+                f.writeBcNodes("IPON_PARM", g, {g});
+                f.writeInteger(Scope::bc("IPON_PARM", g), "IBCON_07", 2 * g);
+                f.writeFunctional(Scope::bc("IPON_PARM", g), series[g - 1],
+                                  {{"t", std::vector<double>(g == 2 ? 6 : 3, 0.0)}});
+            }
+        });
+        EXPECT_EQ(in_.dims.NSERIES, model == 0 ? 2 : 7);
+        int ier = 0;
+        CG_UMBO_CLOSE_F2C(&in_.fid, &ier);
+        in_.fid = 0;
+    }
+}
+
 TEST_F(Readers, CoriolisGravityAndLayers)
 {
     readAll(nullptr);

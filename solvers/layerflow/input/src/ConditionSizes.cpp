@@ -34,6 +34,19 @@ void boundaryGroups(CalcAccess& calc, ConditionSizes& s)
             stopWith({" Boundary group" + iw(g, 4) + " of \"IPON_PARM\" has no node."});
         }
         s.BND_NODE_MAX = std::max(s.BND_NODE_MAX, nodes);
+        // The water-quality load series share the series extent: count
+        // them too (the reader checks their sizes).
+        if (gc.icon(7) != 0) {
+            std::int32_t kind = 0, m = 0;
+            calc.bcInteger("IPON_PARM", g, "IBCON_07", kind);
+            const char* load = kind == 2   ? "IPON_COD_N1"
+                               : kind == 4 ? "IPON_MTR_N6"
+                               : kind == 6 ? "IPON_MTR_N10"
+                                           : nullptr;
+            if (load && calc.bcFunctionalSize("IPON_PARM", g, load, m) && seriesOk(m)) {
+                s.SERIES_LONGEST = std::max(s.SERIES_LONGEST, m);
+            }
+        }
         std::int32_t type = 0;
         calc.bcInteger("IPON_PARM", g, "IPON_IN", type);
         const char* series = nullptr;

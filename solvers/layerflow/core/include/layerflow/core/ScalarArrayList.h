@@ -51,13 +51,13 @@ LF_ARRAY(BRG_COD, double, 1, (NELEM_WQ))                   // COD bed release pe
 LF_ARRAY(DCY_COD, double, 2, (NELEM_WQ, NLAYER))           // COD decay rate
 LF_ARRAY(WSC_COD, double, 2, (NELEM_WQ, NLAYER))           // COD settling velocity
 LF_ARRAY(PRC_COD, double, 2, (NELEM_WQ, NLAYER))           // COD internal production
-LF_ARRAY(WQ_BND_TYPE, std::int32_t, 1, (NBOUND))           // water-quality boundary kind ("IBCON_07")
-LF_ARRAY(WQ_BND_NPT, std::int32_t, 1, (NBOUND))            // rows of the boundary load series
-LF_ARRAY(WQ_BND_RATE, double, 1, (NBOUND))                 // dilution coefficient ("IPON_RATE")
-LF_ARRAY(BC_COD, double, 2, (NBOUND, NLAYER))              // COD boundary value per group and layer
-LF_ARRAY(WQ_BND_TIME, double, 2, (NBOUND, NSERIES))        // boundary load series: times
-LF_ARRAY(BL_COD, double, 2, (NBOUND, NSERIES))             // boundary load series: COD
-LF_ARRAY(OUT_COD, double, 2, (NNODE, NLAYER))              // COD as written to the results
+LF_ARRAY(WQ_BND_TYPE, std::int32_t, 1, (NBOUND)) // water-quality boundary mode: 1 per layer, 2 load series, 7 dilution
+LF_ARRAY(WQ_BND_NPT, std::int32_t, 1, (NBOUND))  // rows of the boundary load series
+LF_ARRAY(WQ_BND_RATE, double, 1, (NBOUND))       // dilution coefficient ("IPON_RATE")
+LF_ARRAY(BC_COD, double, 2, (NBOUND, NLAYER))    // COD boundary value per group and layer
+LF_ARRAY(WQ_BND_TIME, double, 2, (NBOUND, NSERIES)) // boundary load series: times
+LF_ARRAY(BL_COD, double, 2, (NBOUND, NSERIES))      // boundary load series: COD
+LF_ARRAY(OUT_COD, double, 2, (NNODE, NLAYER))       // COD as written to the results
 
 // ---- Simple ecosystem model (NNODE_WQ6, NELEM_WQ6) ----
 LF_ARRAY(RIN6, double, 2, (NNODE_WQ6, NLAYER))              // inorganic phosphorus
