@@ -8,6 +8,7 @@
 #include "layerflow/input/SurveySections.h"
 #include "layerflow/input/WaterQualityBoundary.h"
 #include "layerflow/input/WaterQualityInitial.h"
+#include "layerflow/input/WaterQualityKinetics.h"
 
 namespace layerflow {
 
@@ -45,6 +46,7 @@ void readRunConditions(RunInput& in, ModelArrays& m, const Variant& variant)
     }
     if (conditions().icon(7) != 0) {
         READ_WQ_INITIAL(in.dims, m, in.fid, in.ier);
+        READ_WQ_KINETICS(in.dims, m, in.fid, in.ier);
         READ_WQ_BOUNDARY(in.dims, m, in.fid, in.ier);
     }
 }

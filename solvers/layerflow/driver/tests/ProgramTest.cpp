@@ -852,11 +852,32 @@ namespace {
 
 using namespace lftest;
 
-// A water-quality run: diffusion and initial values per layer for the
-// single-substance (1) or the simple ecosystem model (2), and one boundary
-// group with a load series (kind 2 or 4) of seven points, longer than any
-// hydraulic series.
-void waterQuality(CalcFile& f, int model, int idvp = 1)
+// Columns named `names` of two rows (layers 1 and 2), each 1, 2.
+Columns twoLayers(const char* first, const std::vector<const char*>& names)
+{
+    Columns c{{first, {1, 2}}};
+    for (const char* n : names) c.push_back({n, {1, 2}});
+    return c;
+}
+
+// The density model on with values per layer and a constant heat budget.
+void densityOn(CalcFile& f)
+{
+    integer(f, "ICON_06", 1);
+    integer(f, "ICON_14", 1);
+    real(f, "WIND_MAG", 2.0);
+    integer(f, "DEN_INT_P", 0);
+    f.writeFunctional(Scope::top(), "LAY_TTT", twoLayers("LAY_NM11", {"TTT_INT", "SAL_INT"}));
+    integer(f, "IDH_PARA", 2);
+    integer(f, "IDV_PARA", 0);
+    for (const char* k : {"QQS_SURF", "QCL_SURF", "QTMP_SURF", "QSDP_SURF"}) real(f, k, 10.0);
+}
+
+// A water-quality run of model 1, 2 or 3: diffusion, initial values and
+// kinetic parameters per layer, and one boundary group with a load series
+// (kind 2, 4 or 6) of seven points, longer than any hydraulic series.
+// kinetics = false leaves the kinetic parameters out; idvp is "IDVP_PARA".
+void waterQuality(CalcFile& f, int model, int idvp = 1, bool kinetics = true)
 {
     const Scope top = Scope::top();
     const Scope group = Scope::bc("IPON_PARM", 1);
@@ -864,40 +885,108 @@ void waterQuality(CalcFile& f, int model, int idvp = 1)
     integer(f, "IDHP_PARA", 0);
     integer(f, "IDVP_PARA", idvp);
     real(f, "DIFF_RAT_V", 0.001);
-    f.writeFunctional(top, "DIFF_CO_H", {{"LAY_DIF_H", {1, 2}}, {"DIF_CNTCO_H", {0.1, 0.1}}});
+    f.writeFunctional(top, "DIFF_CO_H", twoLayers("LAY_DIF_H", {"DIF_CNTCO_H"}));
     f.writeBcNodes("IPON_PARM", 1, {1, 2, 3});
+    f.writeInteger(group, "IBCON_07", 2 * model);
     const std::vector<double> times{0, 600, 1200, 1800, 2400, 3000, 3600}, loads(7, 1.0);
+    const auto series = [&](const char* key, const char* time, const std::vector<const char*>& names) {
+        Columns c{{time, times}};
+        for (const char* n : names) c.push_back({n, loads});
+        f.writeFunctional(group, key, c);
+    };
     if (model == 1) {
-        integer(f, "DIF_INT1_FIX", 0);
-        f.writeFunctional(top, "COD_INT1_FIX", {{"LAY_FIX11", {1, 2}}, {"COD1_FIX", {2, 3}}});
-        f.writeInteger(group, "IBCON_07", 2);
-        f.writeFunctional(group, "IPON_COD_N1", {{"IPON_COD_T1", times}, {"COD_N1_BND", loads}});
+        f.writeFunctional(top, "COD_INT1_FIX", twoLayers("LAY_FIX11", {"COD1_FIX"}));
+        if (kinetics)
+            f.writeFunctional(top, "DIF_IPC1_FIX", twoLayers("LAY_FIX12", {"DCY1_FIX", "PRC1_FIX", "WSC1_FIX"}));
+        series("IPON_COD_N1", "IPON_COD_T1", {"COD_N1_BND"});
         return;
     }
-    integer(f, "DIF_INT6_FIX", 0);
-    Columns init{{"LAY_FIX21", {1, 2}}};
-    for (const char* c : {"COD6_FIX", "RIN6_FIX", "RON6_FIX", "TIN6_FIX", "TON6_FIX", "DO6_FIX"})
-        init.push_back({c, {1, 2}});
-    f.writeFunctional(top, "PARA_INT6_FIX", init);
-    f.writeInteger(group, "IBCON_07", 4);
-    f.writeFunctional(group, "IPON_MTR_D6", {{"LAY_NM44", {1, 2}}, {"VDO_C6_BND", {8, 7}}});
-    Columns series{{"IPON_MTR_T6", times}};
-    for (const char* c : {"BCDL_N6_BND", "BPIL_N6_BND", "BPOL_N6_BND", "BNIL_N6_BND", "BNOL_N6_BND"}) {
-        series.push_back({c, loads});
+    if (model == 2) {
+        f.writeFunctional(
+            top, "PARA_INT6_FIX",
+            twoLayers("LAY_FIX21", {"COD6_FIX", "RIN6_FIX", "RON6_FIX", "TIN6_FIX", "TON6_FIX", "DO6_FIX"}));
+        if (kinetics) {
+            f.writeFunctional(top, "DIF_RIN_FIX6", twoLayers("LAY_FIX23", {"PRC_RIN6_FIX"}));
+            f.writeFunctional(top, "DIF_TNT_FIX6", twoLayers("LAY_FIX24", {"PRC_TNT6_FIX"}));
+            f.writeFunctional(top, "DIF_COD_FIX6", twoLayers("LAY_FIX25", {"DCY_COD6_FIX"}));
+            f.writeFunctional(top, "CND_DO_FIX6", twoLayers("LAY_FIX26", {"DCY_DO6_FIX"}));
+        }
+        f.writeFunctional(group, "IPON_MTR_D6", twoLayers("LAY_NM44", {"VDO_C6_BND"}));
+        series("IPON_MTR_N6", "IPON_MTR_T6",
+               {"BCDL_N6_BND", "BPIL_N6_BND", "BPOL_N6_BND", "BNIL_N6_BND", "BNOL_N6_BND"});
+        return;
     }
-    f.writeFunctional(group, "IPON_MTR_N6", series);
+    densityOn(f);
+    f.writeInteger(group, "IBCON_06", 2);
+    f.writeReal(group, "DEN_RATE", 0.5);
+    integer(f, "MPN_COUNT", 1);
+    integer(f, "ZPN_COUNT", 1);
+    f.writeFunctional(top, "DIF_INT_MPN01", twoLayers("MPN_FIX31", {"MPN01_FIX"}));
+    f.writeFunctional(top, "DIF_INT_ZPN01", twoLayers("ZPN_FIX32", {"ZPN01_FIX"}));
+    f.writeFunctional(top, "PARA_INT10_FIX", twoLayers("LAY_FIX33", {"PIN10_FIX", "DO10_FIX"}));
+    if (kinetics) {
+        // One plankton group: the row columns, the parameters kinetics divide by.
+        const char* plankton[][2] = {{"PARA_PRC_MPN10", "MPN_FIX41"}, {"PARA_DTC_MPN10", "MPN_FIX42"},
+                                     {"PARA_BRT_MPN10", "MPN_FIX43"}, {"PARA_WSC_MPN10", "MPN_FIX45"},
+                                     {"PARA_GCA_MPN10", "MPN_FIX46"}, {"DIF_ZPN_FIX11", "ZPN_FIX51"},
+                                     {"DIF_ZPN_FIX12", "ZPN_FIX52"}};
+        for (const auto& p : plankton) f.writeFunctional(top, p[0], {{p[1], {1}}});
+        f.writeFunctional(top, "PARA_BMT_MPN10",
+                          {{"MPN_FIX44", {1}}, {"BTM10_CHL_FIX", {20}}, {"FIS10_CHL_FIX", {8.64}}});
+        for (const char* k :
+             {"RTCL10_CHL_FIX", "RTPC_RIN10_FIX", "RTPC_TNT10_FIX", "RTPZ_RIN10_FIX", "RTPZ_TNT10_FIX"}) {
+            real(f, k, 1.0);
+        }
+    }
+    f.writeFunctional(group, "IPON_MTR_CM10", twoLayers("LAY_NM51", {"VCHL_CM10_BND01"}));
+    f.writeFunctional(group, "IPON_MTR_CZ10", twoLayers("LAY_NM52", {"VZPN_CZ10_BND01"}));
+    f.writeFunctional(group, "IPON_MTR_D10", twoLayers("LAY_NM54", {"VDO_C10_BND"}));
+    series("IPON_MTR_N10", "IPON_MTR_T10", {"BIP_N10_BND", "BSS_N10_BND"});
 }
 
 class WaterQualityRun : public BaseCaseTest {};
 
 TEST_F(WaterQualityRun, ReadsTheConditionsOfEachModelAndEnds)
 {
-    for (const int model : {1, 2}) {
+    for (const int model : {1, 2, 3}) {
         SCOPED_TRACE("model " + std::to_string(model));
         const std::string file = makeCase([&](CalcFile& f) { waterQuality(f, model); });
         const RunResult r = run(kLayerflow, {file}, dir_.string());
         EXPECT_EQ(r.output, header(file) + kTail);
         EXPECT_EQ(r.status, 0);
+    }
+}
+
+TEST_F(WaterQualityRun, TheReadersRunInTheDriversOrder)
+{
+    // Each file has a fault for every reader from the one named on: the
+    // first reader with a fault is the one that stops the run.
+    struct Stop {
+        int idvp;
+        bool kinetics;
+        std::vector<std::string> message;
+    };
+    const Stop stops[] = {
+        {2,
+         false,
+         {"物質拡散の水平拡散係数を「全領域一定」と設定した場合", "鉛直拡散係数も「全領域一定」と設定してください"}},
+        {1, false, {"単一拡散物質(COD)拡散計算の第  1 層の諸係数が設定されていません"}},
+        {1,
+         true,
+         {"単一物質の拡散計算が選択されています",
+          "    1  番目の境界線に単一物質の拡散計算用境界条件を設定してください"}},
+    };
+    for (const Stop& c : stops) {
+        SCOPED_TRACE(c.message.front());
+        const std::string file = makeCase([&](CalcFile& f) {
+            waterQuality(f, 1, c.idvp, c.kinetics);
+            f.writeInteger(Scope::bc("IPON_PARM", 1), "IBCON_07", 3);
+        });
+        const RunResult r = run(kLayerflow, {file}, dir_.string());
+        std::vector<std::string> expected = c.message;
+        for (auto& l : expected) l = decodeCp932(solver::toCp932(l));
+        EXPECT_EQ(r.output, header(file) + lines(expected));
+        EXPECT_EQ(r.status, 2);
     }
 }
 

@@ -55,12 +55,17 @@ LayerTable readSizedTable(std::int32_t rows, const std::vector<std::string>& col
     return t;
 }
 
+bool layerRowOk(const LayerTable& table, std::int32_t k, std::int32_t nlayer, LayerTest test)
+{
+    if (k > table.rows) return false;
+    const std::int32_t l = rowNumber(table(0, k));
+    return test == LayerTest::Exact ? l == k : l >= 1 && l <= nlayer;
+}
+
 void checkLayerRows(const LayerTable& table, std::int32_t nlayer, LayerTest test, const RowLines& layerLines)
 {
     for (std::int32_t k = 1; k <= nlayer; ++k) {
-        const std::int32_t l = k <= table.rows ? rowNumber(table(0, k)) : 0;
-        const bool ok = k <= table.rows && (test == LayerTest::Exact ? l == k : l >= 1 && l <= nlayer);
-        if (!ok) stopWith(layerLines(k));
+        if (!layerRowOk(table, k, nlayer, test)) stopWith(layerLines(k));
     }
 }
 

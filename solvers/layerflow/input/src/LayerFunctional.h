@@ -53,6 +53,9 @@ using ColumnRead = std::function<std::vector<double>(const std::string&, std::in
 LayerTable readSizedTable(std::int32_t rows, const std::vector<std::string>& columns, std::int32_t nlayer,
                           const ColumnRead& read);
 
+// Whether row k exists and its layer number passes the test.
+bool layerRowOk(const LayerTable& table, std::int32_t k, std::int32_t nlayer, LayerTest test);
+
 // Rows k = 1 .. NLAYER in turn: a missing row or a layer number that fails
 // the test stops the run with layerLines(k).
 void checkLayerRows(const LayerTable& table, std::int32_t nlayer, LayerTest test, const RowLines& layerLines);

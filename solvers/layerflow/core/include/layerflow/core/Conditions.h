@@ -132,9 +132,74 @@ struct GlobalConditions {
     std::int32_t IDHP_PARA = 0;
     std::int32_t IDVP_PARA = 0;
     std::int32_t WQ_INIT_MODE = 0;
-    // Written by the water-quality kinetics reader (detailed model): the
-    // COD per unit of particulate and dissolved organic phosphorus and of
-    // particulate and dissolved organic nitrogen, in that order.
+    // Written by READ_WQ_KINETICS. The group pass it ran: 0 none, 1 single
+    // substance ("DIF_PARA_1"), 2 simple ("DIF_PARA_6"), 3 detailed
+    // ("DIF_PARA_10").
+    std::int32_t WQ_GROUP_MODE = 0;
+    // Suspended solids (every model): settling form and the keys as read
+    // (grain diameter in mm), and g d^2 / (18 nu), g d, d^3 g / nu^2 with d
+    // in metres.
+    std::int32_t DIF_SS_FORM = 0;
+    double CNB_SS_DPAI10 = 0.0;
+    double CNB_SS_SGM10 = 0.0;
+    double SS_STOKES_COEF = 0.0;
+    double SS_GD = 0.0;
+    double SS_RUBEY_COEF = 0.0;
+    // Simple ecosystem model: the ratio keys as read, the four products of
+    // the kinetics, the form switch "DIF_PARA6_FIX". PADM_DO is the
+    // reaeration coefficient (1/s) of the simple or the detailed model.
+    double RAT_TOCOP_FIX6 = 0.0;
+    double RAT_TOCON_FIX6 = 0.0;
+    double RAT_CODTOC_FIX6 = 0.0;
+    double RAT_DOTOC_FIX6 = 0.0;
+    double TOC6_RATIOS[4] = {};
+    double PADM_DO = 0.0;
+    std::int32_t DIF_PARA6_FIX = 0;
+    // Detailed model, zooplankton: Ivlev constant and grazing threshold
+    // (times 0.001), assimilation and growth keys as read, 1 - assimilation
+    // and assimilation - growth.
+    double DIF_ZPN_IVL = 0.0;
+    double DIF_ZPN_ZSC = 0.0;
+    double ZPE_ZPN10_FIX = 0.0;
+    double ZPG_ZPN10_FIX = 0.0;
+    double ZPN10_EGEST = 0.0;
+    double ZPN10_EXCRETE = 0.0;
+    // Detailed model, phosphorus and nitrogen cycles: decomposition rates
+    // (1/s) with their temperature coefficients, the surplus fraction
+    // (phosphorus times 0.01, nitrogen as read), the bed-release switches
+    // and parameters, half-saturation constants and carbon ratios.
+    double PCYA_RIN10_FIX = 0.0;
+    double PCYB_RIN10_FIX = 0.0;
+    double PCYE_RIN10_FIX = 0.0;
+    double DCYA_RIN10_FIX = 0.0;
+    double DCYB_RIN10_FIX = 0.0;
+    std::int32_t DIF_PARA11_FIX = 0;
+    double BRGBT_RIN10_FIX = 0.0;
+    double SAT_RIN_FIX10 = 0.0;
+    double RTPCP_RIN10_FIX = 0.0;
+    double RTDCP_RIN10_FIX = 0.0;
+    double PCYA_TNT10_FIX = 0.0;
+    double PCYB_TNT10_FIX = 0.0;
+    double PCYE_TNT10_FIX = 0.0;
+    double DCYA_TNT10_FIX = 0.0;
+    double DCYB_TNT10_FIX = 0.0;
+    std::int32_t DIF_PARA12_FIX = 0;
+    double BRGBT_TNT10_FIX = 0.0;
+    double SAT_TNT_FIX10 = 0.0;
+    double RTPCN_TNT10_FIX = 0.0;
+    double RTDCN_TNT10_FIX = 0.0;
+    // Detailed model, oxygen and COD: the bed-consumption switch, the
+    // half-saturation constant and the ratio keys as read; the oxygen
+    // coefficients of the kinetics.
+    std::int32_t DIF_PARA13_FIX = 0;
+    double SAT_DO_FIX10 = 0.0;
+    double RAT_DOPOP_FIX10 = 0.0;
+    double RAT_DODOP_FIX10 = 0.0;
+    double RAT_CDPOP_FIX10 = 0.0;
+    double RAT_CDDOP_FIX10 = 0.0;
+    double DO10_RATIOS[4] = {};
+    // The COD per unit of particulate and dissolved organic phosphorus and
+    // of particulate and dissolved organic nitrogen, in that order.
     double COD10_RATIOS[4] = {};
     // Written by the sediment reader: grain-size classes, and the classes
     // carried in suspension.

@@ -6,7 +6,8 @@
 // conditions (with the survey cross sections and the variable-interface
 // reference sections), the inflow points (only with ICON(10) = 1), the
 // density conditions and, with a water-quality model (ICON(7) not 0), the
-// water-quality initial values and boundary conditions. The mesh geometry and the time loop do not follow
+// water-quality initial values, kinetic parameters and boundary
+// conditions. The mesh geometry and the time loop do not follow
 // yet: after the readers the model record is released and the run returns
 // to the main program. Every error a reader finds ends the run.
 
