@@ -183,14 +183,17 @@ TEST_F(WqInitial, PerLayerDiffusionTakesRowKForLayerK)
 
 TEST_F(WqInitial, DomainValueAndOtherOptions)
 {
-    const WqRun two = run(1, [](CalcFile& f) {
-        integer(f, "IDHP_PARA", 2);
-        integer(f, "IDVP_PARA", 1);
-        real(f, "DIFF_CNTRT_H", 0.7);
-        real(f, "DIFF_RAT_V", 0.002);
-        constantInit(f, 1, {1, 2});
-    });
-    expectDiffusion(two, [](int, int) { return std::pair{0.7, 0.002}; });
+    for (const int idvp : {0, 1, 3}) {
+        SCOPED_TRACE("IDVP_PARA " + std::to_string(idvp));
+        const WqRun two = run(1, [&](CalcFile& f) {
+            integer(f, "IDHP_PARA", 2);
+            integer(f, "IDVP_PARA", idvp);
+            real(f, "DIFF_CNTRT_H", 0.7);
+            real(f, "DIFF_RAT_V", 0.002);
+            constantInit(f, 1, {1, 2});
+        });
+        expectDiffusion(two, [&](int, int) { return std::pair{0.7, idvp == 1 ? 0.002 : kV}; });
+    }
     // Option 7 reads no further diffusion key; a missing IDVP_PARA is 0.
     const WqRun seven = run(1, [](CalcFile& f) {
         integer(f, "IDHP_PARA", 7);

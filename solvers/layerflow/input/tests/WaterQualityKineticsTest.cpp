@@ -180,6 +180,7 @@ const Set6 kSets6[] = {
 void simpleFixed(CalcFile& f)
 {
     simpleRatios(f);
+    settling(f);
     integer(f, "DIF_PARA6_FIX", 0);
     for (int s = 0; s < 4; ++s) {
         layered(f, top, kSets6[s].fixKey, kSets6[s].fixLayer, kSets6[s].fixColumns, {1, 2}, 10.0 * (s + 1));
@@ -209,6 +210,7 @@ TEST_F(WqKinetics, SimpleEcosystemBothForms)
         expectRel(m.CNB_DO6(e), 4 * kMilli * kPerDay);
         EXPECT_EQ(m.PRC_COD(e, 1), 0.0);
     }
+    expectSettling(fixed);
 
     const WqRun grouped = run(2, [](CalcFile& f) {
         simpleRatios(f);
