@@ -129,30 +129,6 @@ std::vector<Case> cases()
     return c;
 }
 
-std::string fortranValue(const solver::FormatValue& v)
-{
-    switch (v.kind()) {
-    case solver::FormatValue::Kind::Integer: return std::to_string(v.integer()) + "_8";
-    case solver::FormatValue::Kind::Real: {
-        std::int64_t bits = 0;
-        const double d = v.real();
-        std::memcpy(&bits, &d, sizeof bits);
-        if (bits == std::numeric_limits<std::int64_t>::min()) return "-0d0";
-        return "transfer(" + std::to_string(bits) + "_8, 0d0)";
-    }
-    case solver::FormatValue::Kind::Text: {
-        std::string s = solver::toCp932(v.text());
-        std::string q = "'";
-        for (char ch : s) {
-            q += ch;
-            if (ch == '\'') q += '\'';
-        }
-        return q + "'";
-    }
-    }
-    return "";
-}
-
 } // namespace
 
 TEST(GfortranFormatTest, LayoutsMatchTheFortranRunTime)
@@ -170,7 +146,7 @@ TEST(GfortranFormatTest, LayoutsMatchTheFortranRunTime)
         const std::string f = solver::toCp932(c.fortran ? c.fortran : c.layout);
         src += "  open(10, file='case_" + std::to_string(i) + ".txt', status='replace', form='formatted')\n";
         src += "  write(10, " + label + ")";
-        for (std::size_t k = 0; k < c.values.size(); ++k) src += (k ? ", " : " ") + fortranValue(c.values[k]);
+        for (std::size_t k = 0; k < c.values.size(); ++k) src += (k ? ", " : " ") + testutil::fortranValue(c.values[k]);
         src += "\n" + label + " format" + (f.front() == '(' ? f : "(" + f + ")") + "\n";
         src += "  close(10)\n";
     }

@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <solver/Cp932.h>
+#include <solver/Format.h>
+
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -14,6 +20,33 @@
 #include <unistd.h>
 
 namespace testutil {
+
+// A Fortran literal of one record value: integers as 8-byte integers, reals
+// by their exact bits, texts in CP932 (raw texts as they are) with their
+// apostrophes doubled.
+inline std::string fortranValue(const solver::FormatValue& v)
+{
+    switch (v.kind()) {
+    case solver::FormatValue::Kind::Integer: return std::to_string(v.integer()) + "_8";
+    case solver::FormatValue::Kind::Real: {
+        std::int64_t bits = 0;
+        const double d = v.real();
+        std::memcpy(&bits, &d, sizeof bits);
+        if (bits == std::numeric_limits<std::int64_t>::min()) return "-0d0";
+        return "transfer(" + std::to_string(bits) + "_8, 0d0)";
+    }
+    case solver::FormatValue::Kind::Text: {
+        const std::string s = v.raw() ? v.text() : solver::toCp932(v.text());
+        std::string q = "'";
+        for (char ch : s) {
+            q += ch;
+            if (ch == '\'') q += '\'';
+        }
+        return q + "'";
+    }
+    }
+    return "";
+}
 
 inline std::string makeScratchDir(const std::string& tag)
 {

@@ -3,6 +3,7 @@
 // must agree byte for byte. Also the selection of blank lines and the
 // values the listings form.
 
+#include "GfortranRunner.h"
 #include "OutputFixture.h"
 
 #include "layerflow/core/Constants.h"
@@ -76,22 +77,6 @@ std::string fortranFormat(const std::string& layout)
     return f + ")";
 }
 
-std::string fortranValue(const solver::FormatValue& v)
-{
-    switch (v.kind()) {
-    case solver::FormatValue::Kind::Integer: return std::to_string(v.integer()) + "_8";
-    case solver::FormatValue::Kind::Real: {
-        std::int64_t bits = 0;
-        const double d = v.real();
-        std::memcpy(&bits, &d, sizeof bits);
-        if (bits == std::numeric_limits<std::int64_t>::min()) return "-0d0";
-        return "transfer(" + std::to_string(bits) + "_8, 0d0)";
-    }
-    case solver::FormatValue::Kind::Text: return "'" + (v.raw() ? v.text() : solver::toCp932(v.text())) + "'";
-    }
-    return "";
-}
-
 class Listings : public lftest::CaseTest {
 protected:
     void SetUp() override
@@ -145,7 +130,8 @@ protected:
                     formats += std::to_string(it->second) + " format" + solver::toCp932(fortranFormat(r.layout)) + "\n";
                 }
                 body += "  write(10, " + std::to_string(it->second) + ")";
-                for (std::size_t k = 0; k < r.values.size(); ++k) body += (k ? ", " : " ") + fortranValue(r.values[k]);
+                for (std::size_t k = 0; k < r.values.size(); ++k)
+                    body += (k ? ", " : " ") + testutil::fortranValue(r.values[k]);
                 body += "\n";
             }
             body += "  close(10)\n";
