@@ -1,7 +1,7 @@
 #include "layerflow/mixing/HeatBudget.h"
 
 #include "layerflow/mixing/Extents.h"
-#include "layerflow/mixing/Series.h"
+#include "layerflow/core/Series.h"
 #include "layerflow/mixing/StepCoefficients.h"
 
 #include <cmath>
@@ -49,7 +49,7 @@ void HEAT_BUDGET_AT_TIME(const ModelArrays& m, GlobalConditions& gc, const Const
     requireTable(m.HEAT_SER_QCL, "HEAT_SER_QCL", n);
     requireTable(m.HEAT_SER_QTMP, "HEAT_SER_QTMP", n);
     requireTable(m.HEAT_SER_QSDP, "HEAT_SER_QSDP", n);
-    const SeriesPoint p = seriesPoint(m.HEAT_SER_TIME, n, gc.TIME);
+    const SeriesPoint p = seriesPoint(m.HEAT_SER_TIME, n, gc.TIME, SeriesPick::First);
     if (!p.found) {
         clearHeatBudget(gc);
         return;

@@ -39,6 +39,22 @@ bool inside(const Ring& ring, double x, double y)
 
 } // namespace
 
+Mesh gridMesh(int nx, int ny, double dx, double dy)
+{
+    Mesh m;
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            m.x.push_back(dx * i);
+            m.y.push_back(dy * j);
+        }
+    for (int j = 0; j + 1 < ny; ++j)
+        for (int i = 0; i + 1 < nx; ++i) {
+            const int a = j * nx + i + 1, b = a + 1, c = a + nx, d = c + 1;
+            m.triangles.insert(m.triangles.end(), {a, b, d, a, d, c});
+        }
+    return m;
+}
+
 Mesh meshPolygon(const std::vector<std::pair<double, double>>& outline, double maxArea)
 {
     return meshRegion({outline}, {}, maxArea);

@@ -195,6 +195,7 @@ std::unique_ptr<Startup> startUp(const StartupInput& in)
         d.ELEM_ADJ_W1 = std::max(1, w.ELEM_ADJ_W1);
         d.ELEM_ADJ_W2 = std::max(1, w.ELEM_ADJ_W2);
         d.ELEM_ADJ_W3 = std::max(1, w.ELEM_ADJ_W3);
+        if (in.dimensions) in.dimensions(d);
         ModelArrays& m = *s->m;
         if (in.lean)
             allocateLean(m, d);
@@ -211,6 +212,7 @@ std::unique_ptr<Startup> startUp(const StartupInput& in)
         m.BED_ELEV(n) = in.bed.empty() ? 0.0 : in.bed[static_cast<std::size_t>(n - 1)];
     }
     for (std::int32_t k = 1; k < gc.NLAYER; ++k) m.LAY_DEP(k) = in.layerDepths[static_cast<std::size_t>(k - 1)];
+    if (in.beforeMesh) in.beforeMesh(*s);
 
     ELEMENT_AREAS_GRADIENTS(s->grid, m, gc, s->c);
     MESH_TOPOLOGY(s->grid, m, s->c);

@@ -23,6 +23,11 @@ struct Mesh {
     int nnode() const { return static_cast<int>(x.size()); }
 };
 
+// A regular mesh of nx x ny nodes dx and dy apart from the origin, node
+// (i, j) numbered j * nx + i + 1, two counter-clockwise triangles per cell
+// split along the diagonal from (i, j) to (i + 1, j + 1).
+Mesh gridMesh(int nx, int ny, double dx, double dy);
+
 // Meshes the polygon (closed, counter-clockwise) with triangles of at most
 // maxArea by the triangulation engine.
 Mesh meshPolygon(const std::vector<std::pair<double, double>>& outline, double maxArea);

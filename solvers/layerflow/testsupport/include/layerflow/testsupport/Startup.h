@@ -12,10 +12,13 @@
 #include "layerflow/mesh/Grid.h"
 #include "layerflow/testsupport/Fixtures.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace lftest {
+
+struct Startup;
 
 struct StartupInput {
     Mesh mesh;
@@ -29,6 +32,12 @@ struct StartupInput {
     // Layer-level groups and sections per group that the section tables hold.
     std::int32_t sectionGroups = 1;
     std::int32_t sectionsPerGroup = 1;
+    // Further counts (series lengths, inflow points, ...) set on the
+    // dimensions before the arrays are allocated.
+    std::function<void(layerflow::Dimensions&)> dimensions;
+    // Run after the arrays are allocated and before the mesh passes, as the
+    // condition readers run before them: boundary conditions, for instance.
+    std::function<void(Startup&)> beforeMesh;
 };
 
 struct Startup {
