@@ -24,6 +24,7 @@ struct InflowGroup {
     int K = 0;
     std::int32_t nq = 0;
     std::vector<double> qtime, q;
+    std::int32_t prt = 0; // "ICB_PRT": 2 = temperature and chlorinity given
     double temp = 0.0, chlor = 0.0;
     // Water quality: load series, dissolved oxygen, plankton values.
     std::int32_t nwq = 0;
@@ -125,8 +126,8 @@ void READ_INFLOW_POINTS(const Dimensions& d, ModelArrays& m, int fid, int& ier, 
 {
     const std::int32_t NNODE = d.NNODE, MPN_COUNT = d.NPHYTO, ZPN_COUNT = d.NZOO, NINFLOW_MAX = d.NINFLOW_PT,
                        NSERIES_MAX = d.NSERIES;
-    IntTable1 &INFLOW_NODE = m.INFLOW_NODE, &INFLOW_NQ = m.INFLOW_NQ, &INFLOW_WQ_NODE = m.WQ_INFLOW_NODE,
-              &INFLOW_WQ_NROW = m.INFLOW_WQ_NROW;
+    IntTable1 &INFLOW_NODE = m.INFLOW_NODE, &INFLOW_NQ = m.INFLOW_NQ, &INFLOW_PRT = m.INFLOW_PRT,
+              &INFLOW_WQ_NODE = m.WQ_INFLOW_NODE, &INFLOW_WQ_NROW = m.INFLOW_WQ_NROW;
     RealTable1 &INFLOW_CHLOR = m.INFLOW_CHLOR, &INFLOW_TEMP = m.INFLOW_TEMP, &INFLOW_DO6 = m.INFLOW_DO6,
                &INFLOW_DO10 = m.INFLOW_DO10;
     RealTable2 &INFLOW_QTIME = m.INFLOW_QTIME, &INFLOW_Q = m.INFLOW_Q, &INFLOW_WQ_TIME = m.INFLOW_WQ_TIME,
@@ -151,6 +152,7 @@ void READ_INFLOW_POINTS(const Dimensions& d, ModelArrays& m, int fid, int& ier, 
         if (prt != 1 && prt != 2) stopWith({G + "  番目の流入出点に" + "負荷量が設定されていません"});
         InflowGroup g;
         g.K = K;
+        g.prt = prt;
         g.nq = seriesRows(calc, K, "ETCBQQ_00", NSERIES_MAX,
                           {G + "  番目の流入出点に流入出量が" + "正しく設定されていません"});
         g.qtime = calc.complexColumn(kCondition, K, "ETCBQQ_00", "ETSUT_01", g.nq);
@@ -188,6 +190,7 @@ void READ_INFLOW_POINTS(const Dimensions& d, ModelArrays& m, int fid, int& ier, 
     }
     requireExtent(INFLOW_NODE, "INFLOW_NODE", 1, entries);
     requireExtent(INFLOW_NQ, "INFLOW_NQ", 1, entries);
+    requireExtent(INFLOW_PRT, "INFLOW_PRT", 1, entries);
     std::int32_t rowsQ = 0, rowsWq = 0;
     for (std::size_t p = 0; p < groups.size(); ++p) {
         if (nodes[p].empty()) continue;
@@ -248,6 +251,7 @@ void READ_INFLOW_POINTS(const Dimensions& d, ModelArrays& m, int fid, int& ier, 
             ++e;
             INFLOW_NODE(e) = node;
             INFLOW_NQ(e) = g.nq;
+            INFLOW_PRT(e) = g.prt;
             for (std::int32_t r = 1; r <= g.nq; ++r) {
                 INFLOW_QTIME(e, r) = g.qtime[count(r - 1)];
                 INFLOW_Q(e, r) = c == 1 ? g.q[count(r - 1)] : g.q[count(r - 1)] / share;

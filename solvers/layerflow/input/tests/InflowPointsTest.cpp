@@ -22,8 +22,8 @@ struct InflowRun {
     GlobalConditions gc;
     layerflow::Dimensions d;
     layerflow::ModelArrays m;
-    FArray<std::int32_t, 1>&INFLOW_NODE = m.INFLOW_NODE, &INFLOW_NQ = m.INFLOW_NQ, &INFLOW_WQ_NODE = m.WQ_INFLOW_NODE,
-                         &INFLOW_WQ_NROW = m.INFLOW_WQ_NROW;
+    FArray<std::int32_t, 1>&INFLOW_NODE = m.INFLOW_NODE, &INFLOW_NQ = m.INFLOW_NQ, &INFLOW_PRT = m.INFLOW_PRT,
+                         &INFLOW_WQ_NODE = m.WQ_INFLOW_NODE, &INFLOW_WQ_NROW = m.INFLOW_WQ_NROW;
     FArray<double, 1>&INFLOW_CHLOR = m.INFLOW_CHLOR, &INFLOW_TEMP = m.INFLOW_TEMP, &INFLOW_DO6 = m.INFLOW_DO6,
                    &INFLOW_DO10 = m.INFLOW_DO10;
     FArray<double, 2>&INFLOW_QTIME = m.INFLOW_QTIME, &INFLOW_Q = m.INFLOW_Q, &INFLOW_WQ_TIME = m.INFLOW_WQ_TIME,
@@ -37,7 +37,8 @@ struct InflowRun {
 
     void allocate()
     {
-        for (auto* t : {&INFLOW_NODE, &INFLOW_NQ, &INFLOW_WQ_NODE, &INFLOW_WQ_NROW}) t->allocate(NINFLOW_MAX);
+        for (auto* t : {&INFLOW_NODE, &INFLOW_NQ, &INFLOW_PRT, &INFLOW_WQ_NODE, &INFLOW_WQ_NROW})
+            t->allocate(NINFLOW_MAX);
         for (auto* t : {&INFLOW_CHLOR, &INFLOW_TEMP, &INFLOW_DO6, &INFLOW_DO10}) {
             t->allocate(NINFLOW_MAX);
             t->fill(-1.0);
@@ -105,6 +106,7 @@ TEST_F(InflowPoints, GroupOnThreeNodesSharesItsDischarge)
         EXPECT_EQ(run.INFLOW_Q(e, 2), 1.0);
         EXPECT_EQ(run.INFLOW_TEMP(e), 15.5);
         EXPECT_EQ(run.INFLOW_CHLOR(e), 0.25);
+        EXPECT_EQ(run.INFLOW_PRT(e), 2);
     }
     // Nothing past the last entry or row is written.
     EXPECT_EQ(run.INFLOW_Q(4, 1), -1.0);
@@ -135,6 +137,8 @@ TEST_F(InflowPoints, GroupsInIndexOrderWithoutDensity)
     EXPECT_EQ(run.INFLOW_Q(3, 1), 5.0);
     EXPECT_EQ(run.INFLOW_QTIME(3, 1), 10.0);
     EXPECT_EQ(run.INFLOW_NQ(3), 1);
+    EXPECT_EQ(run.INFLOW_PRT(1), 2);
+    EXPECT_EQ(run.INFLOW_PRT(3), 1);
     // Temperature and chlorinity belong to the density model only.
     EXPECT_EQ(run.INFLOW_TEMP(1), -1.0);
     EXPECT_EQ(run.INFLOW_CHLOR(1), -1.0);
@@ -281,7 +285,8 @@ TEST_F(InflowPoints, DriverFormFillsTheModelArrays)
     d.NINFLOW_PT = 3;
     d.NSERIES = 3;
     auto m = std::make_unique<layerflow::ModelArrays>();
-    for (auto* t : {&m->INFLOW_NODE, &m->INFLOW_NQ, &m->WQ_INFLOW_NODE, &m->INFLOW_WQ_NROW}) t->allocate(d.NINFLOW_PT);
+    for (auto* t : {&m->INFLOW_NODE, &m->INFLOW_NQ, &m->INFLOW_PRT, &m->WQ_INFLOW_NODE, &m->INFLOW_WQ_NROW})
+        t->allocate(d.NINFLOW_PT);
     for (auto* t : {&m->INFLOW_QTIME, &m->INFLOW_Q, &m->INFLOW_WQ_TIME, &m->INFLOW_COD1})
         t->allocate(d.NINFLOW_PT, d.NSERIES);
     GlobalConditions gc;

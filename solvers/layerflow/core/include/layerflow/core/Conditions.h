@@ -94,6 +94,9 @@ struct GlobalConditions {
     // model, else 0).
     std::int32_t NINFLOW = 0;
     std::int32_t NINFLOW_WQ = 0;
+    // Written by INFLOW_NODE_DIRECTIONS: entries of BND_NODE_LIST, the
+    // closed-boundary nodes with their directions.
+    std::int32_t BND_LIST_COUNT = 0;
     // Written by the density-conditions reader.
     std::int32_t IDV_PARA = 0; // key "IDV_PARA": vertical diffusion option of the density model
     double RHO_WATER = 0.0;    // reference water density, 1000 with the density model on

@@ -234,6 +234,7 @@ LF_ARRAY(WQ_INFLOW_NODE, std::int32_t, 1, (NINFLOW_PT))    // node of each water
 LF_ARRAY(WQ_INFLOW_POS, std::int32_t, 1, (NINFLOW_PT))     // its position in BND_NODE_LIST
 LF_ARRAY(INFLOW_NQ, std::int32_t, 1, (NINFLOW_PT))         // rows of the discharge series of each point
 LF_ARRAY(INFLOW_WQ_NROW, std::int32_t, 1, (NINFLOW_PT))    // rows of the water-quality series of each point
+LF_ARRAY(INFLOW_PRT, std::int32_t, 1, (NINFLOW_PT))        // "ICB_PRT" of its item: 2 = temperature, chlorinity given
 LF_ARRAY(INFLOW_CHLOR, double, 1, (NINFLOW_PT))            // inflow chlorinity
 LF_ARRAY(INFLOW_TEMP, double, 1, (NINFLOW_PT))             // inflow temperature
 LF_ARRAY(INFLOW_DO6, double, 1, (NINFLOW_PT))              // inflow dissolved oxygen (simple model)
