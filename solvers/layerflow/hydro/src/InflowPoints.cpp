@@ -160,8 +160,9 @@ void SET_INFLOW_POINTS(ModelArrays& m, const GlobalConditions& gc, const Constan
         if (e < 1 || e > gc.BND_LIST_COUNT || m.BND_NODE_LIST(e) != node) notOnTheClosedBoundary(i, node);
 
         // The point acts only within its series.
+        requireExtent(m.INFLOW_QTIME, "INFLOW_QTIME", 2, rows);
         const SeriesRow times(m.INFLOW_QTIME, i, "INFLOW_QTIME");
-        if (rows < 1 || rows > times.size() || !(times(1) <= gc.TIME && gc.TIME <= times(rows))) continue;
+        if (rows < 1 || !(times(1) <= gc.TIME && gc.TIME <= times(rows))) continue;
         const double Q =
             seriesValue(times, SeriesRow(m.INFLOW_Q, i, "INFLOW_Q"), rows, gc.TIME, SeriesPick::Last, true);
 

@@ -298,6 +298,17 @@ TEST(LevelBoundaries, SeriesThatDoNotCoverTheRunStop)
     }
 }
 
+TEST(LevelBoundaries, ConditionNamingNoGroupStops)
+{
+    const StartupPtr s = channel(1, [](lftest::Startup&) {});
+    ModelArrays& m = *s->m;
+    GlobalConditions gc = s->gc;
+    gc.NDISCH_BC = 1;
+    m.DISCH_GROUP(1) = 9;
+    const std::string out = lftest::expectFatalStop([&] { SET_DISCHARGE_BC(m, gc, s->c); });
+    EXPECT_EQ(out, lftest::stopLines({" DISCH_GROUP(1) =     9 names no boundary group of 1 ..     2."}));
+}
+
 // ---- Discharge ----
 
 // A discharge boundary at the west end (kind 3 or 5) with the hydrograph
