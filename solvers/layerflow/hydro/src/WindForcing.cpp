@@ -18,12 +18,7 @@ void WIND_STRESS_COEF(double W, double D, double& TAUX, double& TAUY, const Cons
 
 void checkWindConditions(const ModelArrays& m, const GlobalConditions& gc)
 {
-    const std::int32_t mode = gc.icon(14);
-    if (mode != 0 && mode != 1 && mode != 2) {
-        stopWith({" Wind switch \"ICON_14\" =" + iw(mode, 6) +
-                  ": only 0 (no wind), 1 (constant wind) and 2 (wind series) are known."});
-    }
-    if (mode == 2) {
+    if (gc.icon(14) == 2) {
         const auto n = static_cast<std::int32_t>(m.WIND_SER_TIME.extent(1));
         if (const std::int32_t p = firstDecrease(m.WIND_SER_TIME, n)) {
             stopWith({" Wind series \"TIME_WIND\": the time of row" + iw(p, 8) + " lies before that of row" +

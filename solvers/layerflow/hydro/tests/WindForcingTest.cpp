@@ -145,18 +145,11 @@ TEST(WindForcing, ForcesCoverTheSurfaceListOnlyAndFollowARebuiltList)
     EXPECT_EQ(m.WIND_FORCE_X(1, 1), -5.0);
 }
 
-TEST(WindForcing, UnknownSwitchAndDecreasingSeriesStop)
+TEST(WindForcing, DecreasingSeriesStops)
 {
     const auto s = windPond(3);
     ModelArrays& m = *s->m;
     GlobalConditions gc = s->gc;
-    for (int mode : {3, -1}) {
-        gc.icon(14) = mode;
-        const std::string out = lftest::expectFatalStop([&] { checkWindConditions(m, gc); });
-        EXPECT_TRUE(lftest::holds(out, " Wind switch \"ICON_14\" =" + std::string(mode == 3 ? "     3" : "    -1") +
-                                           ": only 0 (no wind), 1 (constant wind) and 2 (wind series) are known."))
-            << out;
-    }
     gc.icon(14) = 2;
     m.WIND_SER_TIME(1) = 0.0;
     m.WIND_SER_TIME(2) = 600.0;

@@ -15,8 +15,9 @@ namespace layerflow {
 // (m/s) towards direction D (degrees, 0 = +y, 90 = -x); 0 for W <= 0.
 void WIND_STRESS_COEF(double W, double D, double& TAUX, double& TAUY, const Constants& c = constants());
 
-// Start-up check of the wind switch: "ICON_14" other than 0, 1 or 2 stops
-// the run; with a series ("ICON_14" = 2) so do times that decrease.
+// Start-up check of the wind series: with "ICON_14" = 2, times that
+// decrease stop the run (the switch itself is checked by SOLVER_MAIN,
+// checkWindSwitch).
 void checkWindConditions(const ModelArrays& m, const GlobalConditions& gc = conditions());
 
 // The driver's start-up wind, after the checks: with "ICON_14" >= 1 the
