@@ -110,7 +110,7 @@ std::uint64_t u64At(const std::string& bytes, std::uint64_t offset)
     return v;
 }
 
-// The binary form of the Part's example mold, from a writer into a string.
+// The binary form of the documented example mold, from a writer into a string.
 std::string binaryBytes(const Mold& mold)
 {
     std::ostringstream out;
