@@ -3,6 +3,7 @@
 #include "ReaderUtil.h"
 #include "layerflow/core/CalcAccess.h"
 #include "layerflow/core/Messages.h"
+#include "layerflow/core/Series.h"
 
 #include <solver/FloatingPoint.h>
 
@@ -336,6 +337,11 @@ void READ_DENSITY_CONDITIONS(const Dimensions& d, ModelArrays& m, int fid, int& 
         if (gc.END_TIME > HEAT_TIME(n)) {
             stopWith({"「時系列の水面熱収支データの終了時間" + f12(HEAT_TIME(n)) + "  が、計算終了時間" +
                       f12(gc.END_TIME) + "  より早くなっています"});
+        }
+        // The series lookup searches by bisection, which needs times in order.
+        if (const std::int32_t p = firstDecrease(HEAT_TIME, n)) {
+            stopWith({" Heat-budget series \"TIME_Q_SURF\": the time of row" + iw(p, 8) + " lies before that of row" +
+                      iw(p - 1, 8) + "."});
         }
         for (std::int32_t r = 1; r <= n; ++r) {
             HEAT_SOLAR(r) = qqs(r) * 10000.0 * k.PER_DAY;

@@ -525,6 +525,21 @@ std::vector<MessageCase> messageCases()
              r.nheat = 3;
          },
          {" Heat-budget series \"TIME_Q_SURF\" has       2 rows; T_Q_SURF_NUMBER is       3."}},
+        {"heat_order",
+         [](CalcFile& f) {
+             validDensity(f);
+             f.writeFunctional(top, "TIME_Q_SURF",
+                               {{"LAY_NM03", {0, 4000, 3600}},
+                                {"TIME_QQS", {1, 1, 1}},
+                                {"TIME_QCL", {1, 1, 1}},
+                                {"TIME_QTMP", {1, 1, 1}},
+                                {"TIME_QSDP", {1, 1, 1}}});
+         },
+         [](DensityRun& r) {
+             r.gc.HEAT_SERIES_MODE = 1;
+             r.nheat = 3;
+         },
+         {" Heat-budget series \"TIME_Q_SURF\": the time of row       3 lies before that of row       2."}},
     };
 }
 
