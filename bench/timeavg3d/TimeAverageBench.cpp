@@ -23,6 +23,13 @@ std::string resultFile(int n)
 {
     static std::string path;
     static int made = 0;
+    // The result file is a few GB: it goes when the program ends.
+    static const struct Remover {
+        ~Remover()
+        {
+            if (!path.empty()) std::filesystem::remove(path);
+        }
+    } remover;
     if (made == n) return path;
     path =
         (std::filesystem::temp_directory_path() / ("timeavg3d_bench_" + std::to_string(::getpid()) + ".cgn")).string();
