@@ -128,7 +128,7 @@ void WET_DRY_UPDATE(const Grid& grid, ModelArrays& m, const GlobalConditions& gc
     w.wetNodes.clear();
     w.dryNodes.clear();
 
-    // 1. Wetting: two free wet neighbours of a triangle stand HMIN_WET above the bed.
+    // Wetting: two free wet neighbours of a triangle stand HMIN_WET above the bed.
     for (std::int32_t n = 1; n <= nnode; ++n) {
         if (m.WET_LAYER(n, 1) != 0 || m.NODE_STEP_COUNT(n) != 0) continue;
         const double bed = m.BED_ELEV(n);
@@ -140,7 +140,7 @@ void WET_DRY_UPDATE(const Grid& grid, ModelArrays& m, const GlobalConditions& gc
             m.H_SURF(n) = c.HMIN;
         }
     }
-    // 2. The new wet nodes' surface layer: still water, mean scalars of the wet neighbours.
+    // The new wet nodes' surface layer: still water, mean scalars of the wet neighbours.
     for (std::int32_t n : w.wetNodes) {
         m.H_SURF(n) = c.HMIN;
         m.U_VEL(n, 1) = 0.0;
@@ -167,7 +167,7 @@ void WET_DRY_UPDATE(const Grid& grid, ModelArrays& m, const GlobalConditions& gc
     }
     for (std::int32_t n : w.wetNodes) m.WET_LAYER(n, 1) = BECOMES_WET;
 
-    // 3. Drying: no pair of wet neighbours stands more than HMIN above the bed.
+    // Drying: no pair of wet neighbours stands more than HMIN above the bed.
     for (std::int32_t n = 1; n <= nnode; ++n) {
         if (m.WET_LAYER(n, 1) != 1 || m.NODE_STEP_COUNT(n) != 0) continue;
         const double bed = m.BED_ELEV(n);
@@ -179,7 +179,7 @@ void WET_DRY_UPDATE(const Grid& grid, ModelArrays& m, const GlobalConditions& gc
     for (std::int32_t n : w.dryNodes) m.WET_LAYER(n, 1) = BECOMES_DRY;
 
     const bool changed = !w.wetNodes.empty() || !w.dryNodes.empty();
-    // 4. Triangles that turn wet or dry, with their volumes.
+    // Triangles that turn wet or dry, with their volumes.
     w.wetElems.clear();
     w.dryElems.clear();
     w.wetVolume.clear();
@@ -201,7 +201,7 @@ void WET_DRY_UPDATE(const Grid& grid, ModelArrays& m, const GlobalConditions& gc
             }
         }
     }
-    // 5. Node state.
+    // Node state.
     for (std::int32_t n = 1; n <= nnode; ++n) {
         const std::int32_t f = m.WET_LAYER(n, 1);
         if (f == BECOMES_WET) {
@@ -216,7 +216,7 @@ void WET_DRY_UPDATE(const Grid& grid, ModelArrays& m, const GlobalConditions& gc
             for (std::int32_t k = 1; k <= nl; ++k) clearLayer(m, s, n, k);
         }
     }
-    // 6. Volume exchange with the triangles around.
+    // Volume exchange with the triangles around.
     for (std::int32_t n = 1; n <= nnode; ++n) m.CONT_RHS_EXTRA(n) = 0.0;
     if (!changed) return;
     w.rateWet.assign(static_cast<std::size_t>(nelem) + 1, 0.0);

@@ -137,23 +137,23 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
 {
     const I32 L = d.NLAYER;
 
-    // 1. Title, 2. counts.
+    // Title, counts.
     put(R"L(/ / 10X A256)L", {padded(gc.TITLE, 256)});
     put(R"L(/ / / 10X "層数　　　　　     = " I5 / 10X "総要素数　　　     = " I5 / 10X "総節点数　　       = " I5 / 10X "総陸境界節点数     = " I5 / 10X "開境界線数　　　   = " I5 / 10X "総開境界節点数　   = " I5)L",
         {L, d.NELEM, d.NNODE, gc.NCODE1, gc.NBOUND, gc.NCODE2});
 
-    // 3. Layer interfaces.
+    // Layer interfaces.
     if (gc.LAYER_MODE == 0) put(R"L(/ / 10X "境界層　：　固定")L");
     if (gc.LAYER_MODE == 1) put(R"L(/ / 10X "境界層　：　断面間内挿方式の可動式")L");
     if (gc.LAYER_MODE == 2) put(R"L(/ / 10X "境界層　：　節点ごとの可動式")L");
 
-    // 4. Times, 5. print steps.
+    // Times, print steps.
     put(R"L(/ / / 15X "計算開始時間      = " F15.3 / 15X "タイムステップ    = " F15.3 / 15X "計算ステップ数　  = " I15)L",
         {gc.START_TIME, gc.DT, gc.NSTEP});
     put(R"L(/ / / 10X "計算結果の出力条件" / 15X "出力開始時間ステップ" I10 "　ステップ" / 15X "出力終了時間ステップ" I10 "　ステップ" / 15X "出力ステップ間隔    " I10 "　ステップ")L",
         {gc.PRN_STEP1, gc.PRN_STEPN, gc.PRN_DSTEP});
 
-    // 6. to 8. Restart and plot files.
+    // Restart and plot files.
     if (gc.icon(3) != 0) put(R"L(/ / / 10X "初期条件を     Restart File から読み込む")L");
     if (gc.icon(4) != 0) put(R"L(/ / / 10X "最終ステップを Restart File 書き込む　　")L");
     if (gc.icon(5) != 0) {
@@ -161,7 +161,7 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
             {gc.PLT_STEP1, gc.PLT_STEPN, gc.PLT_DSTEP});
     }
 
-    // 9. Density model, 10. bed evolution.
+    // Density model, bed evolution.
     if (gc.icon(6) == 0) {
         put(R"L(/ 15X "密度流計算を行わない")L");
     } else {
@@ -175,12 +175,12 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
         put(R"L(/ 15X "掃流砂と浮遊砂の河床変動を行う ")L");
     }
 
-    // 11. Eddy viscosity.
+    // Eddy viscosity.
     if (gc.icon(9) == 1) put(R"L(/ 15X "渦動粘性係数を　" Q " κ－εモデル（禰津・中川簡易モデル） " Q " " "にて設定")L");
     if (gc.icon(9) == 2) put(R"L(/ 15X "渦動粘性係数を　" Q "　０－方程式 " Q " " "にて設定")L");
     if (gc.icon(9) == 3) put(R"L(/ 15X "渦動粘性係数を　" Q " 直接入力する " Q " ")L");
 
-    // 12. Vegetation: the elements with a vegetation coefficient.
+    // Vegetation: the elements with a vegetation coefficient.
     I32 vegetated = 0;
     for (I32 e = 1; e <= std::min<I32>(d.NELEM, static_cast<I32>(m.VEG_COEF.extent(1))); ++e) {
         if (m.VEG_COEF(e) != 0.0) ++vegetated;
@@ -193,11 +193,11 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
         put(R"L(/ 15X "植生等による抵抗を考慮しない")L");
     }
 
-    // 13. Constants.
+    // Constants.
     put(R"L(/ / / 10X "重力加速度　　　　　　　　　 = " F10.3 / 10X "地理的緯度　　　　　　　　　 = " F10.3 / 10X "コリオリパラメーター         = " E12.4)L",
         {gc.GRAVITY, gc.LATITUDE, gc.CORIOLIS});
 
-    // 14. to 16. Layers.
+    // Layers.
     put(R"L(/ / 28X 10( "  第" I3 " 層" ))L", numbers(1, L));
     if (gc.icon(6) != 1) {
         FormatValues v;
@@ -210,7 +210,7 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
         put(R"L(10X "各層の厚さ　　：　" 10F10.3)L", v);
     }
 
-    // 17. Wind.
+    // Wind.
     if (gc.icon(14) == 0) put(R"L(/ 15X "風の影響を考慮しない")L");
     if (gc.icon(14) == 1) {
         put(R"L(/ / 10X "水面剪断力（一定）" / 15X "水面上 10m での風向         =" F12.3 / 15X "水面上 10m での風速 (m/s)   =" F12.3)L",
@@ -236,7 +236,7 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
         put(R"L(25X 10I10)L", nodes);
     }
 
-    // 20. Tides.
+    // Tides.
     for (I32 k = 1; k <= std::min<I32>(gc.NTIDE_BC, static_cast<I32>(m.TIDE_GROUP.extent(1))); ++k) {
         const I32 g = m.TIDE_GROUP(k);
         const I32 n = std::min<I32>(m.TIDE_COUNT(k), static_cast<I32>(m.T_PERIOD.extent(2)));
@@ -263,7 +263,7 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
         }
     }
 
-    // 21. Level series.
+    // Level series.
     for (I32 k = 1; k <= std::min<I32>(gc.NLEVEL_BC, static_cast<I32>(m.LEVEL_GROUP.extent(1))); ++k) {
         put(R"L(/ 13X "開境界線番号   " I5 "　：　　時系列水位")L", {m.LEVEL_GROUP(k)});
         const I32 n = std::min<I32>(m.LEVEL_SER_LEN(k) - 1, static_cast<I32>(m.TIME_EL_OUT.extent(2)));
@@ -272,7 +272,7 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
         }
     }
 
-    // 22. Discharge series.
+    // Discharge series.
     for (I32 k = 1; k <= std::min<I32>(gc.NDISCH_BC, static_cast<I32>(m.DISCH_GROUP.extent(1))); ++k) {
         const I32 g = m.DISCH_GROUP(k);
         const I32 kind = g >= 1 && g <= nbound ? reducedKind(m.BND_TYPE(g)) : -1;
@@ -291,13 +291,13 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
         }
     }
 
-    // 23. H-Q parameters.
+    // H-Q parameters.
     for (I32 k = 1; k <= std::min<I32>(gc.NHQ_BC, static_cast<I32>(m.HQ_GROUP.extent(1))); ++k) {
         put(R"L(/ 13X "開境界線番号" I5 "　：　　H - Q パラメーター" / / 15X "PARAMETER A = " F10.3 5X "PARAMETER B = " F10.3)L",
             {m.HQ_GROUP(k), m.H_Q_PARM_A(k), m.H_Q_PARM_B(k)});
     }
 
-    // 24. Inflow and outflow points.
+    // Inflow and outflow points.
     if (gc.icon(10) == 1) {
         put(R"L(/ / 10X "閉境界からの流入出条件")L");
         for (I32 p = 1; p <= std::min<I32>(gc.NINFLOW, static_cast<I32>(m.INFLOW_NODE.extent(1))); ++p) {
@@ -313,7 +313,7 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
         }
     }
 
-    // 25. Density model, at most 12 layers.
+    // Density model, at most 12 layers.
     if (gc.icon(6) == 1) echoDensity(d, m, gc);
 }
 

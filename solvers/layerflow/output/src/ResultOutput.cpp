@@ -114,40 +114,40 @@ void WRITE_RESULT_FLOW(const Dimensions& d, const ModelArrays& m, int fid, int& 
     const I32 L = d.NLAYER;
     const std::size_t n = static_cast<std::size_t>(N);
 
-    // 1. The time of the solution.
+    // The time of the solution.
     ier = 0;
     double time = gc.TIME;
     CG_UMBO_WRITE_SOL_TIME_F2C(&fid, &time, &ier);
     if (ier != 0) writeFailed("the solution time", gc);
 
-    // 2. Name tables.
+    // Name tables.
     RESULT_NAME_TABLE namesX(L), namesY(L), namesW(L);
     namesX.fill(kVelocityXNames, 1, L);
     namesY.fill(kVelocityYNames, 1, L);
     namesW.fill(kVerticalVNames, 2, L);
 
-    // 3. Level and depth; the depth form follows the global layer count.
+    // Level and depth; the depth form follows the global layer count.
     std::vector<double> level(n), depth(n), work(n);
     for (I32 j = 1; j <= N; ++j) {
         level[j - 1] = m.H_SURF(j) + m.Z_BOT(j, 1);
         depth[j - 1] = L == 1 ? m.H_SURF(j) : m.H_SURF(j) + m.COLUMN_HEIGHT(j, 2);
     }
 
-    // 4. to 6.
+    // Initial elevation, then water level and depth, 0 at dry nodes.
     writeNodeResult(fid, ier, "Initial Elevation (m)", 21, m.INIT_ELEV.data(), gc);
     for (I32 j = 1; j <= N; ++j) work[j - 1] = m.WET_LAYER(j, 1) == 1 ? level[j - 1] : 0.0;
     writeLiteral(fid, ier, "Water surface elevation (m)", work, gc);
     for (I32 j = 1; j <= N; ++j) work[j - 1] = m.WET_LAYER(j, 1) == 1 ? depth[j - 1] : 0.0;
     writeLiteral(fid, ier, "Depth (m)", work, gc);
 
-    // 7. Layer 1 velocities.
+    // Layer 1 velocities.
     maskedLayer(work, m.U_VEL, m.ACTIVE_LAYER, N, 1);
     writeEntry(fid, ier, namesX, 1, work, gc);
     maskedLayer(work, m.V_VEL, m.ACTIVE_LAYER, N, 1);
     writeEntry(fid, ier, namesY, 1, work, gc);
     if (L < 2) return;
 
-    // 8.1 Velocities of the lower layers.
+    // Velocities of the lower layers.
     for (I32 k = 2; k <= L; ++k) {
         maskedLayer(work, m.U_VEL, m.ACTIVE_LAYER, N, k);
         writeEntry(fid, ier, namesX, k, work, gc);
@@ -155,7 +155,7 @@ void WRITE_RESULT_FLOW(const Dimensions& d, const ModelArrays& m, int fid, int& 
         writeEntry(fid, ier, namesY, k, work, gc);
     }
 
-    // 8.2 Depth-averaged speed.
+    // Depth-averaged speed.
     for (I32 j = 1; j <= N; ++j) {
         double v = 0.0;
         if (m.ACTIVE_LAYER(j, 1) == 1) {
@@ -176,7 +176,7 @@ void WRITE_RESULT_FLOW(const Dimensions& d, const ModelArrays& m, int fid, int& 
     }
     writeLiteral(fid, ier, "Average_V (m_s)", work, gc);
 
-    // 8.3 Vertical velocities: layer k takes the interface above it.
+    // Vertical velocities: layer k takes the interface above it.
     for (I32 k = 2; k <= L; ++k) {
         for (I32 j = 1; j <= N; ++j) work[j - 1] = m.ACTIVE_LAYER(j, k) == 1 ? m.W_VEL(j, k - 1) : 0.0;
         writeEntry(fid, ier, namesW, k, work, gc);
