@@ -58,7 +58,7 @@ const std::string& tileFile()
         out.precision(12);
         out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<Dataset xmlns:gml=\"http://www.opengis.net/gml/3.2\" "
-               "xmlns=\"http://fgd.gsi.go.jp/spec/2008/FGD_GMLSchema\" gml:id=\"Dataset1\">\n"
+               "xmlns=\"urn:kelpa:test:fgd-dem\" gml:id=\"Dataset1\">\n"
                "<DEM gml:id=\"DEM001\"><coverage gml:id=\"DEM001-3\">\n"
                "<gml:boundedBy><gml:Envelope srsName=\"fguuid:jgd2000.bl\">\n"
             << "<gml:lowerCorner>" << LAT_MIN << " " << LON_MIN << "</gml:lowerCorner>\n"
