@@ -427,28 +427,24 @@ void PRINT_WQ_DETAILED(const Dimensions& d, const ModelArrays& m, const GlobalCo
         // Phytoplankton, then zooplankton, by group.
         solver::FormatValues head{k};
         for (I32 g = 1; g <= nphyto; ++g) head.add(g);
+        // One line per node: its groups' values in layer k, or the node alone
+        // where the layer is absent.
+        auto groupTable = [&](const auto& conc, I32 ngroup) {
+            out.record(kNodeHead);
+            for (I32 j = 1; j <= N; ++j) {
+                if (m.ACTIVE_LAYER(j, k) != 1 || j > count) {
+                    out.line(R.NodeOnly, {j});
+                    continue;
+                }
+                std::vector<FastValue> v{j};
+                for (I32 g = 1; g <= ngroup; ++g) v.push_back(conc(j, k, g));
+                out.line(R.PlanktonLine, v.data(), v.size());
+            }
+        };
         out.record(kPhytoHead, head);
-        out.record(kNodeHead);
-        for (I32 j = 1; j <= N; ++j) {
-            if (m.ACTIVE_LAYER(j, k) != 1 || j > count) {
-                out.line(R.NodeOnly, {j});
-                continue;
-            }
-            std::vector<FastValue> v{j};
-            for (I32 g = 1; g <= nphyto; ++g) v.push_back(m.CHL10(j, k, g));
-            out.line(R.PlanktonLine, v.data(), v.size());
-        }
+        groupTable(m.CHL10, nphyto);
         out.record(kZooHead, groups(nzoo));
-        out.record(kNodeHead);
-        for (I32 j = 1; j <= N; ++j) {
-            if (m.ACTIVE_LAYER(j, k) != 1 || j > count) {
-                out.line(R.NodeOnly, {j});
-                continue;
-            }
-            std::vector<FastValue> v{j};
-            for (I32 g = 1; g <= nzoo; ++g) v.push_back(m.ZPN10(j, k, g));
-            out.line(R.PlanktonLine, v.data(), v.size());
-        }
+        groupTable(m.ZPN10, nzoo);
         // Constituents with the COD and the totals of the present layers.
         out.record(kDetailedHead);
         for (I32 j = 1; j <= N; ++j) {
