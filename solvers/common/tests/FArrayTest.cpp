@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using solver::FArray;
 
 TEST(FArrayTest, FirstIndexFastestAndOneBased)
@@ -80,4 +82,41 @@ TEST(FArrayTest, DeallocateForgetsShape)
     EXPECT_FALSE(a.allocated());
     EXPECT_EQ(a.size(), 0);
     EXPECT_THROW(a(1, 1), std::out_of_range);
+}
+
+TEST(FArrayTest, ViewOfAGroupSliceReadsAndWritesTheOwner)
+{
+    FArray<double, 3> owner(4, 3, 2);
+    for (std::int64_t g = 1; g <= 2; ++g)
+        for (std::int64_t k = 1; k <= 3; ++k)
+            for (std::int64_t n = 1; n <= 4; ++n) owner(n, k, g) = 100.0 * g + 10.0 * k + n;
+    FArray<double, 2> group2 = FArray<double, 2>::view(&owner(1, 1, 2), 4, 3);
+    EXPECT_TRUE(group2.isView());
+    EXPECT_FALSE(owner.isView());
+    EXPECT_EQ(group2.extent(1), 4);
+    EXPECT_EQ(group2.extent(2), 3);
+    EXPECT_EQ(group2.size(), 12);
+    EXPECT_EQ(group2.bytes(), 0u);
+    EXPECT_EQ(group2(3, 2), 223.0);
+    group2(4, 3) = -1.0;
+    EXPECT_EQ(owner(4, 3, 2), -1.0);
+    EXPECT_THROW(group2(1, 4), std::out_of_range);
+
+    // A copy owns its elements; a moved view still looks at the owner.
+    FArray<double, 2> copy = group2;
+    EXPECT_FALSE(copy.isView());
+    copy(1, 1) = 7.0;
+    EXPECT_EQ(owner(1, 1, 2), 211.0);
+    FArray<double, 2> moved = std::move(group2);
+    EXPECT_TRUE(moved.isView());
+    moved(1, 1) = 5.0;
+    EXPECT_EQ(owner(1, 1, 2), 5.0);
+    EXPECT_FALSE(group2.allocated());
+
+    // Moving an owner keeps its elements where they are.
+    const double* at = owner.data();
+    FArray<double, 3> taken = std::move(owner);
+    EXPECT_EQ(taken.data(), at);
+    EXPECT_FALSE(taken.isView());
+    EXPECT_EQ(taken(1, 1, 2), 5.0);
 }

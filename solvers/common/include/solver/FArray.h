@@ -4,6 +4,12 @@
 // index fastest and contiguous, so that indices read as the solver's
 // formulas write them: A(i, j, k).
 //
+// An array either owns its elements or is a view of elements held by
+// another array (FArray::view): a slice such as one plankton group of a
+// (node, layer, group) array passed where a (node, layer) array is taken,
+// without a copy. A view must not outlive what it looks at; copying any
+// array, a view included, makes an owning copy of the elements.
+//
 // Bounds are checked when SOLVER_BOUNDS_CHECK is defined (debug and test
 // builds); an index out of range then throws std::out_of_range.
 
@@ -40,6 +46,42 @@ class FArray {
 
 public:
     FArray() { extents_.fill(0); }
+
+    FArray(const FArray& o) { copyFrom(o); }
+    FArray& operator=(const FArray& o)
+    {
+        if (this != &o) copyFrom(o);
+        return *this;
+    }
+    FArray(FArray&& o) noexcept { moveFrom(o); }
+    FArray& operator=(FArray&& o) noexcept
+    {
+        if (this != &o) moveFrom(o);
+        return *this;
+    }
+
+    // A view of the elements at base with the given extents (first index
+    // fastest, contiguous). Extents below 0 count as 0.
+    template <typename... Ext, typename = std::enable_if_t<sizeof...(Ext) == Rank>>
+    static FArray view(T* base, Ext... extents)
+    {
+        FArray a;
+        const std::array<std::int64_t, Rank> e{static_cast<std::int64_t>(extents)...};
+        std::int64_t total = 1, stride = 1;
+        for (int d = 0; d < Rank; ++d) {
+            a.extents_[d] = e[d] < 0 ? 0 : e[d];
+            a.strides_[d] = stride;
+            stride *= a.extents_[d];
+            total *= a.extents_[d];
+        }
+        a.ptr_ = base;
+        a.count_ = total;
+        a.allocated_ = true;
+        return a;
+    }
+
+    // Whether the array looks at elements it does not own.
+    bool isView() const { return allocated_ && ptr_ != data_.data(); }
 
     template <typename... Ext, typename = std::enable_if_t<sizeof...(Ext) == Rank>>
     explicit FArray(Ext... extents)
@@ -90,6 +132,8 @@ public:
             strides_[d] = stride;
             stride *= extents_[d];
         }
+        ptr_ = data_.data();
+        count_ = total;
         allocated_ = true;
     }
 
@@ -98,6 +142,8 @@ public:
         std::vector<T>().swap(data_);
         extents_.fill(0);
         strides_.fill(0);
+        ptr_ = nullptr;
+        count_ = 0;
         allocated_ = false;
     }
 
@@ -105,30 +151,31 @@ public:
     T& operator()(Idx... idx)
     {
         static_assert(sizeof...(Idx) == Rank, "wrong number of indices");
-        return data_[offset(static_cast<std::int64_t>(idx)...)];
+        return ptr_[offset(static_cast<std::int64_t>(idx)...)];
     }
 
     template <typename... Idx>
     const T& operator()(Idx... idx) const
     {
         static_assert(sizeof...(Idx) == Rank, "wrong number of indices");
-        return data_[offset(static_cast<std::int64_t>(idx)...)];
+        return ptr_[offset(static_cast<std::int64_t>(idx)...)];
     }
 
     // Extent of dimension d (1-based, as the solver's SIZE(A, d)).
     std::int64_t extent(int d) const { return extents_.at(static_cast<std::size_t>(d - 1)); }
-    std::int64_t size() const { return static_cast<std::int64_t>(data_.size()); }
+    std::int64_t size() const { return count_; }
     bool allocated() const { return allocated_; }
+    // Bytes of the elements the array owns (0 for a view).
     std::size_t bytes() const { return data_.size() * sizeof(T); }
 
-    void fill(const T& value) { std::fill(data_.begin(), data_.end(), value); }
+    void fill(const T& value) { std::fill(begin(), end(), value); }
 
-    T* data() { return data_.data(); }
-    const T* data() const { return data_.data(); }
-    typename std::vector<T>::iterator begin() { return data_.begin(); }
-    typename std::vector<T>::iterator end() { return data_.end(); }
-    typename std::vector<T>::const_iterator begin() const { return data_.begin(); }
-    typename std::vector<T>::const_iterator end() const { return data_.end(); }
+    T* data() { return ptr_; }
+    const T* data() const { return ptr_; }
+    T* begin() { return ptr_; }
+    T* end() { return ptr_ + count_; }
+    const T* begin() const { return ptr_; }
+    const T* end() const { return ptr_ + count_; }
 
 private:
     template <typename... Idx>
@@ -158,7 +205,37 @@ private:
         return s + ")";
     }
 
+    void copyFrom(const FArray& o)
+    {
+        std::vector<T> d(o.begin(), o.end());
+        data_.swap(d);
+        extents_ = o.extents_;
+        strides_ = o.strides_;
+        ptr_ = data_.data();
+        count_ = o.count_;
+        allocated_ = o.allocated_;
+    }
+
+    void moveFrom(FArray& o)
+    {
+        const bool view = o.isView();
+        data_ = std::move(o.data_);
+        extents_ = o.extents_;
+        strides_ = o.strides_;
+        ptr_ = view ? o.ptr_ : data_.data();
+        count_ = o.count_;
+        allocated_ = o.allocated_;
+        o.data_.clear();
+        o.extents_.fill(0);
+        o.strides_.fill(0);
+        o.ptr_ = nullptr;
+        o.count_ = 0;
+        o.allocated_ = false;
+    }
+
     std::vector<T> data_;
+    T* ptr_ = nullptr;
+    std::int64_t count_ = 0;
     bool allocated_ = false;
     std::array<std::int64_t, Rank> extents_{};
     std::array<std::int64_t, Rank> strides_{};

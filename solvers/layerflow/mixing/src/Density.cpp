@@ -31,29 +31,71 @@ std::int32_t maxNodeLayers(const solver::FArray<std::int32_t, 1>& NODE_NLAYER, s
 
 } // namespace
 
-void advanceScalar(const ModelArrays& m, std::int32_t nnode, solver::FArray<double, 2>& C,
-                   const solver::FArray<double, 2>& terms, bool floorAtZero)
+void advanceScalars(const ModelArrays& m, std::int32_t nnode, const std::vector<ScalarRates>& scalars)
 {
     const std::int32_t top = maxNodeLayers(m.NODE_NLAYER, nnode);
-    requireTable(C, "scalar", nnode, top);
-    requireTable(terms, "scalar terms", nnode, top);
     requireTable(m.NODE_VOLUME, "NODE_VOLUME", nnode, top);
     requireTable(m.NODE_DT_VOLUME, "NODE_DT_VOLUME", nnode, top);
     requireTable(m.ACTIVE_LAYER, "ACTIVE_LAYER", nnode, top);
-    for (std::int32_t n = 1; n <= nnode; ++n) {
-        for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k) {
-            if (m.NODE_VOLUME(n, k) == 0.0 || m.ACTIVE_LAYER(n, k) != 1) continue;
-            const double v = C(n, k) - terms(n, k) * m.NODE_DT_VOLUME(n, k);
-            C(n, k) = floorAtZero ? std::max(0.0, v) : v;
+    for (const ScalarRates& s : scalars) {
+        requireTable(*s.C, "scalar", nnode, top);
+        requireTable(*s.loss, "scalar loss", nnode, top);
+        if (s.gain) requireTable(*s.gain, "scalar gain", nnode, top);
+    }
+    // Per layer and block of nodes, the node layers that take the update
+    // and their factors, then every scalar over them.
+    constexpr std::int32_t kBlock = 2048;
+    std::int32_t at[kBlock];
+    double f[kBlock];
+    const std::int64_t nv = m.NODE_VOLUME.extent(1), na = m.ACTIVE_LAYER.extent(1);
+    for (std::int32_t k = 1; k <= top; ++k) {
+        const double* vol = m.NODE_VOLUME.data() + nv * (k - 1);
+        const double* dtv = m.NODE_DT_VOLUME.data() + m.NODE_DT_VOLUME.extent(1) * (k - 1);
+        const std::int32_t* act = m.ACTIVE_LAYER.data() + na * (k - 1);
+        const std::int32_t* nl = m.NODE_NLAYER.data();
+        for (std::int32_t n0 = 0; n0 < nnode; n0 += kBlock) {
+            const std::int32_t n1 = std::min(nnode, n0 + kBlock);
+            std::int32_t count = 0;
+            for (std::int32_t n = n0; n < n1; ++n) {
+                if (nl[n] < k || vol[n] == 0.0 || act[n] != 1) continue;
+                at[count] = n;
+                f[count++] = dtv[n];
+            }
+            if (count == 0) continue;
+            for (const ScalarRates& s : scalars) {
+                double* c = s.C->data() + s.C->extent(1) * (k - 1);
+                const double* loss = s.loss->data() + s.loss->extent(1) * (k - 1);
+                if (s.gain) {
+                    const double* gain = s.gain->data() + s.gain->extent(1) * (k - 1);
+                    for (std::int32_t q = 0; q < count; ++q) {
+                        const std::int32_t n = at[q];
+                        const double v = c[n] - (loss[n] - gain[n]) * f[q];
+                        c[n] = s.floorAtZero && v < 0.0 ? 0.0 : v;
+                    }
+                } else {
+                    for (std::int32_t q = 0; q < count; ++q) {
+                        const std::int32_t n = at[q];
+                        const double v = c[n] - loss[n] * f[q];
+                        c[n] = s.floorAtZero && v < 0.0 ? 0.0 : v;
+                    }
+                }
+            }
         }
     }
+}
+
+void advanceScalar(const ModelArrays& m, std::int32_t nnode, solver::FArray<double, 2>& C,
+                   const solver::FArray<double, 2>& terms, bool floorAtZero)
+{
+    advanceScalars(m, nnode, {{&C, &terms, nullptr, floorAtZero}});
 }
 
 void KNUDSEN_DENSITY_FIELD(ModelArrays& m)
 {
     const std::int32_t nnode = static_cast<std::int32_t>(m.DENSITY.extent(1));
-    advanceScalar(m, nnode, m.CHLORINITY, m.CHLORINITY_LOSS, true);
-    advanceScalar(m, nnode, m.TEMPERATURE, m.TEMPERATURE_LOSS, false);
+    advanceScalars(
+        m, nnode,
+        {{&m.CHLORINITY, &m.CHLORINITY_LOSS, nullptr, true}, {&m.TEMPERATURE, &m.TEMPERATURE_LOSS, nullptr, false}});
     const std::int32_t top = maxNodeLayers(m.NODE_NLAYER, nnode);
     requireTable(m.DENSITY, "DENSITY", nnode, top);
     for (std::int32_t n = 1; n <= nnode; ++n) {

@@ -79,8 +79,11 @@ struct LayeredModel {
 };
 
 // Builds the model on [0, w] x [0, h] with triangles of at most maxArea.
+// `sizes` may set further counts (the water-quality models) before the
+// arrays are allocated.
 inline void buildLayeredModel(LayeredModel& lm, double w, double h, double maxArea, double xSplit = 1e30,
-                              int shallowLayers = 3, bool density = true)
+                              int shallowLayers = 3, bool density = true,
+                              const std::function<void(layerflow::Dimensions&)>& sizes = {})
 {
     using namespace layerflow;
     resetGlobals();
@@ -119,6 +122,7 @@ inline void buildLayeredModel(LayeredModel& lm, double w, double h, double maxAr
         d.NNODE_DEN = d.NNODE;
         d.NELEM_DEN = d.NELEM;
     }
+    if (sizes) sizes(d);
     ModelArrays& m = *lm.m;
     allocateModelArrays(m, d, false);
     ELEMENT_AREAS_GRADIENTS(lm.grid, m, gc, c);

@@ -37,20 +37,20 @@ LF_ARRAY(TMP_BND_NODE, double, 3, (NBOUND, NBND_NODE_MAX, NLAYER)) // boundary t
 LF_ARRAY(SAL_BND_NODE, double, 3, (NBOUND, NBND_NODE_MAX, NLAYER)) // boundary chlorinity per group node and layer
 
 // ---- Water quality, shared by the three models (NNODE_WQ, NELEM_WQ) ----
-LF_ARRAY(COD, double, 2, (NNODE_WQ, NLAYER))               // COD (g/m3)
-LF_ARRAY(COD_LOSS, double, 2, (NNODE_WQ, NLAYER))          // rate arrays of COD
-LF_ARRAY(COD_GAIN, double, 2, (NNODE_WQ, NLAYER))          // gain rate of COD (COD)
-LF_ARRAY(WQ6_DIFFUSION_A24, double, 2, (NNODE_WQ, NLAYER)) // vertical differences of COD (COD diffusion)
-LF_ARRAY(COD_INIT, double, 2, (NNODE_WQ, NLAYER))          // initial COD
-LF_ARRAY(WQ_DIFF_HX, double, 2, (NELEM_WQ, NLAYER))        // horizontal diffusion of the constituents
-LF_ARRAY(WQ_DIFF_HY, double, 2, (NELEM_WQ, NLAYER))        // second horizontal diffusion (= WQ_DIFF_HX)
-LF_ARRAY(WQ_DIFF_V, double, 2, (NELEM_WQ, NLAYER))         // vertical diffusion of the constituents
-LF_ARRAY(WQ_DIFF_EX, double, 2, (NELEM_WQ, NLAYER))        // effective x diffusivity of the water-quality constituents
-LF_ARRAY(WQ_DIFF_EY, double, 2, (NELEM_WQ, NLAYER))        // effective y diffusivity of the water-quality constituents
-LF_ARRAY(BRG_COD, double, 1, (NELEM_WQ))                   // COD bed release per triangle
-LF_ARRAY(DCY_COD, double, 2, (NELEM_WQ, NLAYER))           // COD decay rate
-LF_ARRAY(WSC_COD, double, 2, (NELEM_WQ, NLAYER))           // COD settling velocity
-LF_ARRAY(PRC_COD, double, 2, (NELEM_WQ, NLAYER))           // COD internal production
+LF_ARRAY(COD, double, 2, (NNODE_WQ, NLAYER))        // COD (g/m3)
+LF_ARRAY(COD_LOSS, double, 2, (NNODE_WQ, NLAYER))   // rate arrays of COD
+LF_ARRAY(COD_GAIN, double, 2, (NNODE_WQ, NLAYER))   // gain rate of COD (COD)
+LF_ARRAY(COD_VERT, double, 2, (NNODE_WQ, NLAYER))   // vertical differences of COD
+LF_ARRAY(COD_INIT, double, 2, (NNODE_WQ, NLAYER))   // initial COD
+LF_ARRAY(WQ_DIFF_HX, double, 2, (NELEM_WQ, NLAYER)) // horizontal diffusion of the constituents
+LF_ARRAY(WQ_DIFF_HY, double, 2, (NELEM_WQ, NLAYER)) // second horizontal diffusion (= WQ_DIFF_HX)
+LF_ARRAY(WQ_DIFF_V, double, 2, (NELEM_WQ, NLAYER))  // vertical diffusion of the constituents
+LF_ARRAY(WQ_DIFF_EX, double, 2, (NELEM_WQ, NLAYER)) // effective x diffusivity of the water-quality constituents
+LF_ARRAY(WQ_DIFF_EY, double, 2, (NELEM_WQ, NLAYER)) // effective y diffusivity of the water-quality constituents
+LF_ARRAY(BRG_COD, double, 1, (NELEM_WQ))            // COD bed release per triangle
+LF_ARRAY(DCY_COD, double, 2, (NELEM_WQ, NLAYER))    // COD decay rate
+LF_ARRAY(WSC_COD, double, 2, (NELEM_WQ, NLAYER))    // COD settling velocity
+LF_ARRAY(PRC_COD, double, 2, (NELEM_WQ, NLAYER))    // COD internal production
 LF_ARRAY(WQ_BND_TYPE, std::int32_t, 1, (NBOUND)) // water-quality boundary mode: 1 per layer, 2 load series, 7 dilution
 LF_ARRAY(WQ_BND_NPT, std::int32_t, 1, (NBOUND))  // rows of the boundary load series
 LF_ARRAY(WQ_BND_RATE, double, 1, (NBOUND))       // dilution coefficient ("IPON_RATE")
@@ -60,52 +60,52 @@ LF_ARRAY(BL_COD, double, 2, (NBOUND, NSERIES))      // boundary load series: COD
 LF_ARRAY(OUT_COD, double, 2, (NNODE, NLAYER))       // COD as written to the results
 
 // ---- Simple ecosystem model (NNODE_WQ6, NELEM_WQ6) ----
-LF_ARRAY(RIN6, double, 2, (NNODE_WQ6, NLAYER))              // inorganic phosphorus
-LF_ARRAY(RON6, double, 2, (NNODE_WQ6, NLAYER))              // organic phosphorus
-LF_ARRAY(TIN6, double, 2, (NNODE_WQ6, NLAYER))              // inorganic nitrogen
-LF_ARRAY(TON6, double, 2, (NNODE_WQ6, NLAYER))              // organic nitrogen
-LF_ARRAY(DO6, double, 2, (NNODE_WQ6_FIELD, NLAYER))         // dissolved oxygen
-LF_ARRAY(RIN6_LOSS, double, 2, (NNODE_WQ6, NLAYER))         // loss arrays (DO6_LOSS is the net rate)
-LF_ARRAY(RON6_LOSS, double, 2, (NNODE_WQ6, NLAYER))         // loss rate of RON6 (organic phosphorus)
-LF_ARRAY(TIN6_LOSS, double, 2, (NNODE_WQ6, NLAYER))         // loss rate of TIN6 (inorganic nitrogen)
-LF_ARRAY(TON6_LOSS, double, 2, (NNODE_WQ6, NLAYER))         // loss rate of TON6 (organic nitrogen)
-LF_ARRAY(DO6_LOSS, double, 2, (NNODE_WQ6, NLAYER))          // loss rate of DO6 (dissolved oxygen)
-LF_ARRAY(RIN6_GAIN, double, 2, (NNODE_WQ6, NLAYER))         // gain arrays
-LF_ARRAY(RON6_GAIN, double, 2, (NNODE_WQ6, NLAYER))         // gain rate of RON6 (organic phosphorus)
-LF_ARRAY(TIN6_GAIN, double, 2, (NNODE_WQ6, NLAYER))         // gain rate of TIN6 (inorganic nitrogen)
-LF_ARRAY(TON6_GAIN, double, 2, (NNODE_WQ6, NLAYER))         // gain rate of TON6 (organic nitrogen)
-LF_ARRAY(WQ6_DIFFUSION_A25, double, 2, (NNODE_WQ6, NLAYER)) // vertical differences of RIN6 (WQ6_DIFFUSION)
-LF_ARRAY(WQ6_DIFFUSION_A26, double, 2, (NNODE_WQ6, NLAYER)) // vertical differences of RON6 (WQ6_DIFFUSION)
-LF_ARRAY(WQ6_DIFFUSION_A27, double, 2, (NNODE_WQ6, NLAYER)) // vertical differences of TIN6 (WQ6_DIFFUSION)
-LF_ARRAY(WQ6_DIFFUSION_A28, double, 2, (NNODE_WQ6, NLAYER)) // vertical differences of TON6 (WQ6_DIFFUSION)
-LF_ARRAY(WQ6_DIFFUSION_A29, double, 2, (NNODE_WQ6, NLAYER)) // vertical differences of DO6 (WQ6_DIFFUSION)
-LF_ARRAY(RIN6_INIT, double, 2, (NNODE_WQ6, NLAYER))         // initial values of the five constituents
-LF_ARRAY(RON6_INIT, double, 2, (NNODE_WQ6, NLAYER))         // initial value of RON6 (organic phosphorus)
-LF_ARRAY(TIN6_INIT, double, 2, (NNODE_WQ6, NLAYER))         // initial value of TIN6 (inorganic nitrogen)
-LF_ARRAY(TON6_INIT, double, 2, (NNODE_WQ6, NLAYER))         // initial value of TON6 (organic nitrogen)
-LF_ARRAY(DO6_INIT, double, 2, (NNODE_WQ6, NLAYER))          // initial value of DO6 (dissolved oxygen)
-LF_ARRAY(BRG_RIN6, double, 1, (NELEM_WQ6))                  // phosphorus bed release
-LF_ARRAY(BRG_TNT6, double, 1, (NELEM_WQ6))                  // nitrogen bed release
-LF_ARRAY(CNB_DO6, double, 1, (NELEM_WQ6))                   // oxygen parameter per triangle
-LF_ARRAY(PRC_RIN6, double, 2, (NELEM_WQ6, NLAYER))          // kinetic parameters per triangle and layer
-LF_ARRAY(PRC_TNT6, double, 2, (NELEM_WQ6, NLAYER))          // nitrogen internal production per triangle and layer
-LF_ARRAY(PRC_DO6, double, 2, (NELEM_WQ6, NLAYER))           // oxygen production per triangle and layer
-LF_ARRAY(DCY_RIN6, double, 2, (NELEM_WQ6, NLAYER))          // phosphorus decay rate per triangle and layer
-LF_ARRAY(WSC_RIN6, double, 2, (NELEM_WQ6, NLAYER))          // phosphorus settling velocity per triangle and layer
-LF_ARRAY(DCY_TNT6, double, 2, (NELEM_WQ6, NLAYER))          // nitrogen decay rate per triangle and layer
-LF_ARRAY(WSC_TNT6, double, 2, (NELEM_WQ6, NLAYER))          // nitrogen settling velocity per triangle and layer
-LF_ARRAY(DCY_DO6, double, 2, (NELEM_WQ6, NLAYER))           // oxygen decay rate per triangle and layer
-LF_ARRAY(BC_PI6, double, 2, (NBOUND, NLAYER))               // constant boundary values per group and layer
-LF_ARRAY(BC_PO6, double, 2, (NBOUND, NLAYER))               // organic phosphorus boundary value per group and layer
-LF_ARRAY(BC_NI6, double, 2, (NBOUND, NLAYER))               // inorganic nitrogen boundary value per group and layer
-LF_ARRAY(BC_NO6, double, 2, (NBOUND, NLAYER))               // organic nitrogen boundary value per group and layer
-LF_ARRAY(BC_DO6, double, 2, (NBOUND, NLAYER))               // dissolved oxygen boundary value per group and layer
-LF_ARRAY(BL_PI6, double, 2, (NBOUND, NSERIES))              // boundary load series per group
-LF_ARRAY(BL_PO6, double, 2, (NBOUND, NSERIES))              // boundary load series: organic phosphorus
-LF_ARRAY(BL_NI6, double, 2, (NBOUND, NSERIES))              // boundary load series: inorganic nitrogen
-LF_ARRAY(BL_NO6, double, 2, (NBOUND, NSERIES))              // boundary load series: organic nitrogen
-LF_ARRAY(OUT_TN, double, 2, (NNODE, NLAYER))                // total nitrogen as written (models 2 and 3)
-LF_ARRAY(OUT_TP, double, 2, (NNODE, NLAYER))                // total phosphorus as written (models 2 and 3)
+LF_ARRAY(RIN6, double, 2, (NNODE_WQ6, NLAYER))      // inorganic phosphorus
+LF_ARRAY(RON6, double, 2, (NNODE_WQ6, NLAYER))      // organic phosphorus
+LF_ARRAY(TIN6, double, 2, (NNODE_WQ6, NLAYER))      // inorganic nitrogen
+LF_ARRAY(TON6, double, 2, (NNODE_WQ6, NLAYER))      // organic nitrogen
+LF_ARRAY(DO6, double, 2, (NNODE_WQ6_FIELD, NLAYER)) // dissolved oxygen
+LF_ARRAY(RIN6_LOSS, double, 2, (NNODE_WQ6, NLAYER)) // loss arrays (DO6_LOSS is the net rate)
+LF_ARRAY(RON6_LOSS, double, 2, (NNODE_WQ6, NLAYER)) // loss rate of RON6 (organic phosphorus)
+LF_ARRAY(TIN6_LOSS, double, 2, (NNODE_WQ6, NLAYER)) // loss rate of TIN6 (inorganic nitrogen)
+LF_ARRAY(TON6_LOSS, double, 2, (NNODE_WQ6, NLAYER)) // loss rate of TON6 (organic nitrogen)
+LF_ARRAY(DO6_LOSS, double, 2, (NNODE_WQ6, NLAYER))  // loss rate of DO6 (dissolved oxygen)
+LF_ARRAY(RIN6_GAIN, double, 2, (NNODE_WQ6, NLAYER)) // gain arrays
+LF_ARRAY(RON6_GAIN, double, 2, (NNODE_WQ6, NLAYER)) // gain rate of RON6 (organic phosphorus)
+LF_ARRAY(TIN6_GAIN, double, 2, (NNODE_WQ6, NLAYER)) // gain rate of TIN6 (inorganic nitrogen)
+LF_ARRAY(TON6_GAIN, double, 2, (NNODE_WQ6, NLAYER)) // gain rate of TON6 (organic nitrogen)
+LF_ARRAY(RIN6_VERT, double, 2, (NNODE_WQ6, NLAYER)) // vertical differences of RIN6
+LF_ARRAY(RON6_VERT, double, 2, (NNODE_WQ6, NLAYER)) // vertical differences of RON6
+LF_ARRAY(TIN6_VERT, double, 2, (NNODE_WQ6, NLAYER)) // vertical differences of TIN6
+LF_ARRAY(TON6_VERT, double, 2, (NNODE_WQ6, NLAYER)) // vertical differences of TON6
+LF_ARRAY(DO6_VERT, double, 2, (NNODE_WQ6, NLAYER))  // vertical differences of DO6
+LF_ARRAY(RIN6_INIT, double, 2, (NNODE_WQ6, NLAYER)) // initial values of the five constituents
+LF_ARRAY(RON6_INIT, double, 2, (NNODE_WQ6, NLAYER)) // initial value of RON6 (organic phosphorus)
+LF_ARRAY(TIN6_INIT, double, 2, (NNODE_WQ6, NLAYER)) // initial value of TIN6 (inorganic nitrogen)
+LF_ARRAY(TON6_INIT, double, 2, (NNODE_WQ6, NLAYER)) // initial value of TON6 (organic nitrogen)
+LF_ARRAY(DO6_INIT, double, 2, (NNODE_WQ6, NLAYER))  // initial value of DO6 (dissolved oxygen)
+LF_ARRAY(BRG_RIN6, double, 1, (NELEM_WQ6))          // phosphorus bed release
+LF_ARRAY(BRG_TNT6, double, 1, (NELEM_WQ6))          // nitrogen bed release
+LF_ARRAY(CNB_DO6, double, 1, (NELEM_WQ6))           // oxygen parameter per triangle
+LF_ARRAY(PRC_RIN6, double, 2, (NELEM_WQ6, NLAYER))  // kinetic parameters per triangle and layer
+LF_ARRAY(PRC_TNT6, double, 2, (NELEM_WQ6, NLAYER))  // nitrogen internal production per triangle and layer
+LF_ARRAY(PRC_DO6, double, 2, (NELEM_WQ6, NLAYER))   // oxygen production per triangle and layer
+LF_ARRAY(DCY_RIN6, double, 2, (NELEM_WQ6, NLAYER))  // phosphorus decay rate per triangle and layer
+LF_ARRAY(WSC_RIN6, double, 2, (NELEM_WQ6, NLAYER))  // phosphorus settling velocity per triangle and layer
+LF_ARRAY(DCY_TNT6, double, 2, (NELEM_WQ6, NLAYER))  // nitrogen decay rate per triangle and layer
+LF_ARRAY(WSC_TNT6, double, 2, (NELEM_WQ6, NLAYER))  // nitrogen settling velocity per triangle and layer
+LF_ARRAY(DCY_DO6, double, 2, (NELEM_WQ6, NLAYER))   // oxygen decay rate per triangle and layer
+LF_ARRAY(BC_PI6, double, 2, (NBOUND, NLAYER))       // constant boundary values per group and layer
+LF_ARRAY(BC_PO6, double, 2, (NBOUND, NLAYER))       // organic phosphorus boundary value per group and layer
+LF_ARRAY(BC_NI6, double, 2, (NBOUND, NLAYER))       // inorganic nitrogen boundary value per group and layer
+LF_ARRAY(BC_NO6, double, 2, (NBOUND, NLAYER))       // organic nitrogen boundary value per group and layer
+LF_ARRAY(BC_DO6, double, 2, (NBOUND, NLAYER))       // dissolved oxygen boundary value per group and layer
+LF_ARRAY(BL_PI6, double, 2, (NBOUND, NSERIES))      // boundary load series per group
+LF_ARRAY(BL_PO6, double, 2, (NBOUND, NSERIES))      // boundary load series: organic phosphorus
+LF_ARRAY(BL_NI6, double, 2, (NBOUND, NSERIES))      // boundary load series: inorganic nitrogen
+LF_ARRAY(BL_NO6, double, 2, (NBOUND, NSERIES))      // boundary load series: organic nitrogen
+LF_ARRAY(OUT_TN, double, 2, (NNODE, NLAYER))        // total nitrogen as written (models 2 and 3)
+LF_ARRAY(OUT_TP, double, 2, (NNODE, NLAYER))        // total phosphorus as written (models 2 and 3)
 
 // ---- Detailed ecosystem model (NNODE_WQ10, NELEM_WQ10, NPHYTO, NZOO) ----
 LF_ARRAY(CHL10, double, 3, (NNODE_WQ10, NLAYER, NPHYTO))      // phytoplankton per group
@@ -137,41 +137,40 @@ LF_ARRAY(TNI10_GAIN, double, 2, (NNODE_WQ10, NLAYER))         // gain rate of TN
 LF_ARRAY(TNPO10_GAIN, double, 2, (NNODE_WQ10, NLAYER))        // gain rate of TNPO10 (particulate organic nitrogen)
 LF_ARRAY(TNDO10_GAIN, double, 2, (NNODE_WQ10, NLAYER))        // gain rate of TNDO10 (dissolved organic nitrogen)
 LF_ARRAY(SS10_GAIN, double, 2, (NNODE_WQ10, NLAYER))          // gain rate of SS10 (suspended solids)
-LF_ARRAY(WQ10_DIFFUSION_A34, double, 3,
-         (NNODE_WQ10, NLAYER, NPHYTO)) // phytoplankton vertical differences (WQ10_DIFFUSION)
-LF_ARRAY(WQ10_DIFFUSION_A35, double, 3, (NNODE_WQ10, NLAYER, NZOO)) // zooplankton vertical differences (WQ10_DIFFUSION)
-LF_ARRAY(WQ10_DIFFUSION_A36, double, 2, (NNODE_WQ10, NLAYER))       // vertical differences of RIN10 (WQ10_DIFFUSION)
-LF_ARRAY(WQ10_DIFFUSION_A37, double, 2, (NNODE_WQ10, NLAYER))       // vertical differences of RPO10 (WQ10_DIFFUSION)
-LF_ARRAY(WQ10_DIFFUSION_A38, double, 2, (NNODE_WQ10, NLAYER))       // vertical differences of RDO10 (WQ10_DIFFUSION)
-LF_ARRAY(WQ10_DIFFUSION_A39, double, 2, (NNODE_WQ10, NLAYER))       // vertical differences of TNI10 (WQ10_DIFFUSION)
-LF_ARRAY(WQ10_DIFFUSION_A40, double, 2, (NNODE_WQ10, NLAYER))       // vertical differences of TNPO10 (WQ10_DIFFUSION)
-LF_ARRAY(WQ10_DIFFUSION_A41, double, 2, (NNODE_WQ10, NLAYER))       // vertical differences of TNDO10 (WQ10_DIFFUSION)
-LF_ARRAY(WQ10_DIFFUSION_A42, double, 2, (NNODE_WQ10, NLAYER))       // vertical differences of DO10 (WQ10_DIFFUSION)
-LF_ARRAY(WQ10_DIFFUSION_A43, double, 2, (NNODE_WQ10, NLAYER))       // vertical differences of SS10 (WQ10_DIFFUSION)
-LF_ARRAY(CHL10_INIT, double, 3, (NNODE_WQ10, NLAYER, NPHYTO))       // initial phytoplankton per group
-LF_ARRAY(ZPN10_INIT, double, 3, (NNODE_WQ10, NLAYER, NZOO))         // initial zooplankton per group
-LF_ARRAY(RIN10_INIT, double, 2, (NNODE_WQ10, NLAYER))               // initial values of the other constituents
-LF_ARRAY(RDO10_INIT, double, 2, (NNODE_WQ10, NLAYER))  // initial value of RDO10 (dissolved organic phosphorus)
-LF_ARRAY(RPO10_INIT, double, 2, (NNODE_WQ10, NLAYER))  // initial value of RPO10 (particulate organic phosphorus)
-LF_ARRAY(TNI10_INIT, double, 2, (NNODE_WQ10, NLAYER))  // initial value of TNI10 (inorganic nitrogen)
-LF_ARRAY(TNDO10_INIT, double, 2, (NNODE_WQ10, NLAYER)) // initial value of TNDO10 (dissolved organic nitrogen)
-LF_ARRAY(TNPO10_INIT, double, 2, (NNODE_WQ10, NLAYER)) // initial value of TNPO10 (particulate organic nitrogen)
-LF_ARRAY(DO10_INIT, double, 2, (NNODE_WQ10, NLAYER))   // initial value of DO10 (dissolved oxygen)
-LF_ARRAY(SS10_INIT, double, 2, (NNODE_WQ10, NLAYER))   // initial value of SS10 (suspended solids)
-LF_ARRAY(PRCA10_CHL, double, 1, (NPHYTO))              // phytoplankton group parameters
-LF_ARRAY(PRCB10_CHL, double, 1, (NPHYTO))              // phytoplankton growth parameter b per group
-LF_ARRAY(DTCA10_CHL, double, 1, (NPHYTO))              // phytoplankton death parameter a per group
-LF_ARRAY(DTCB10_CHL, double, 1, (NPHYTO))              // phytoplankton death parameter b per group
-LF_ARRAY(BRTA10_CHL, double, 1, (NPHYTO))              // phytoplankton respiration parameter a per group
-LF_ARRAY(BRTB10_CHL, double, 1, (NPHYTO))              // phytoplankton respiration parameter b per group
-LF_ARRAY(BTM10_CHL, double, 1, (NPHYTO))               // phytoplankton parameter per group
-LF_ARRAY(FIS10_CHL, double, 1, (NPHYTO))               // phytoplankton parameter per group
-LF_ARRAY(WSC10_CHL, double, 1, (NPHYTO))               // phytoplankton settling velocity per group
-LF_ARRAY(EXR10_CHL, double, 1, (NPHYTO))               // phytoplankton excretion rate per group
-LF_ARRAY(RTCL10_CHL, double, 1, (NPHYTO))              // phytoplankton ratio per group
-LF_ARRAY(RTPC_RIN10, double, 1, (NPHYTO))              // phosphorus content of each phytoplankton group
-LF_ARRAY(RTPC_TNT10, double, 1, (NPHYTO))              // nitrogen content of each phytoplankton group
-LF_ARRAY(RAT_DOCHL10, double, 1, (NPHYTO))             // oxygen ratio of each phytoplankton group
+LF_ARRAY(CHL10_VERT, double, 3, (NNODE_WQ10, NLAYER, NPHYTO)) // phytoplankton vertical differences
+LF_ARRAY(ZPN10_VERT, double, 3, (NNODE_WQ10, NLAYER, NZOO))   // zooplankton vertical differences
+LF_ARRAY(RIN10_VERT, double, 2, (NNODE_WQ10, NLAYER))         // vertical differences of RIN10
+LF_ARRAY(RPO10_VERT, double, 2, (NNODE_WQ10, NLAYER))         // vertical differences of RPO10
+LF_ARRAY(RDO10_VERT, double, 2, (NNODE_WQ10, NLAYER))         // vertical differences of RDO10
+LF_ARRAY(TNI10_VERT, double, 2, (NNODE_WQ10, NLAYER))         // vertical differences of TNI10
+LF_ARRAY(TNPO10_VERT, double, 2, (NNODE_WQ10, NLAYER))        // vertical differences of TNPO10
+LF_ARRAY(TNDO10_VERT, double, 2, (NNODE_WQ10, NLAYER))        // vertical differences of TNDO10
+LF_ARRAY(DO10_VERT, double, 2, (NNODE_WQ10, NLAYER))          // vertical differences of DO10
+LF_ARRAY(SS10_VERT, double, 2, (NNODE_WQ10, NLAYER))          // vertical differences of SS10
+LF_ARRAY(CHL10_INIT, double, 3, (NNODE_WQ10, NLAYER, NPHYTO)) // initial phytoplankton per group
+LF_ARRAY(ZPN10_INIT, double, 3, (NNODE_WQ10, NLAYER, NZOO))   // initial zooplankton per group
+LF_ARRAY(RIN10_INIT, double, 2, (NNODE_WQ10, NLAYER))         // initial values of the other constituents
+LF_ARRAY(RDO10_INIT, double, 2, (NNODE_WQ10, NLAYER))         // initial value of RDO10 (dissolved organic phosphorus)
+LF_ARRAY(RPO10_INIT, double, 2, (NNODE_WQ10, NLAYER))         // initial value of RPO10 (particulate organic phosphorus)
+LF_ARRAY(TNI10_INIT, double, 2, (NNODE_WQ10, NLAYER))         // initial value of TNI10 (inorganic nitrogen)
+LF_ARRAY(TNDO10_INIT, double, 2, (NNODE_WQ10, NLAYER))        // initial value of TNDO10 (dissolved organic nitrogen)
+LF_ARRAY(TNPO10_INIT, double, 2, (NNODE_WQ10, NLAYER))        // initial value of TNPO10 (particulate organic nitrogen)
+LF_ARRAY(DO10_INIT, double, 2, (NNODE_WQ10, NLAYER))          // initial value of DO10 (dissolved oxygen)
+LF_ARRAY(SS10_INIT, double, 2, (NNODE_WQ10, NLAYER))          // initial value of SS10 (suspended solids)
+LF_ARRAY(PRCA10_CHL, double, 1, (NPHYTO))                     // phytoplankton group parameters
+LF_ARRAY(PRCB10_CHL, double, 1, (NPHYTO))                     // phytoplankton growth parameter b per group
+LF_ARRAY(DTCA10_CHL, double, 1, (NPHYTO))                     // phytoplankton death parameter a per group
+LF_ARRAY(DTCB10_CHL, double, 1, (NPHYTO))                     // phytoplankton death parameter b per group
+LF_ARRAY(BRTA10_CHL, double, 1, (NPHYTO))                     // phytoplankton respiration parameter a per group
+LF_ARRAY(BRTB10_CHL, double, 1, (NPHYTO))                     // phytoplankton respiration parameter b per group
+LF_ARRAY(BTM10_CHL, double, 1, (NPHYTO))                      // phytoplankton parameter per group
+LF_ARRAY(FIS10_CHL, double, 1, (NPHYTO))                      // phytoplankton parameter per group
+LF_ARRAY(WSC10_CHL, double, 1, (NPHYTO))                      // phytoplankton settling velocity per group
+LF_ARRAY(EXR10_CHL, double, 1, (NPHYTO))                      // phytoplankton excretion rate per group
+LF_ARRAY(RTCL10_CHL, double, 1, (NPHYTO))                     // phytoplankton ratio per group
+LF_ARRAY(RTPC_RIN10, double, 1, (NPHYTO))                     // phosphorus content of each phytoplankton group
+LF_ARRAY(RTPC_TNT10, double, 1, (NPHYTO))                     // nitrogen content of each phytoplankton group
+LF_ARRAY(RAT_DOCHL10, double, 1, (NPHYTO))                    // oxygen ratio of each phytoplankton group
 LF_ARRAY(CHL_COD_RATIO, double, 1, (NPHYTO))   // COD conversion ratio per phytoplankton group ("RAT_CDCHL_FIX10")
 LF_ARRAY(ALZE_ZPN10, double, 1, (NZOO))        // zooplankton group parameters
 LF_ARRAY(BTZE_ZPN10, double, 1, (NZOO))        // zooplankton grazing parameter per group

@@ -8,6 +8,7 @@
 #include <solver/FArray.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace layerflow {
 
@@ -15,10 +16,26 @@ namespace layerflow {
 // and chlorinity Cl (per mille); no clipping of the inputs.
 double KNUDSEN_DENSITY(double T, double Cl);
 
-// The update of a transported scalar: for nodes n = 1..nnode and layers
-// k = 1..NODE_NLAYER(n) where NODE_VOLUME(n, k) is not 0 and
-// ACTIVE_LAYER(n, k) is 1, C(n, k) -= terms(n, k) * NODE_DT_VOLUME(n, k),
-// floored at 0 when floorAtZero. Other node layers keep their values.
+// One scalar of the update: its field, its loss (terms) array, its gain
+// array (none: nullptr) and whether the result is floored at 0.
+struct ScalarRates {
+    solver::FArray<double, 2>* C;
+    const solver::FArray<double, 2>* loss;
+    const solver::FArray<double, 2>* gain;
+    bool floorAtZero;
+};
+
+// The update of transported scalars, the one rule of every scalar model:
+// for nodes n = 1..nnode and layers k = 1..NODE_NLAYER(n) where
+// NODE_VOLUME(n, k) is not 0 and ACTIVE_LAYER(n, k) is 1, with
+// f = NODE_DT_VOLUME(n, k), C(n, k) := C(n, k) - (loss(n, k) - gain(n, k)) f
+// (C(n, k) - loss(n, k) f without a gain array), replaced by 0 when floored
+// and below 0 (a NaN stays NaN). Other node layers are not written. The
+// scalars are independent of each other; the test of a node layer is made
+// once for all of them.
+void advanceScalars(const ModelArrays& m, std::int32_t nnode, const std::vector<ScalarRates>& scalars);
+
+// The same for one scalar without a gain array.
 void advanceScalar(const ModelArrays& m, std::int32_t nnode, solver::FArray<double, 2>& C,
                    const solver::FArray<double, 2>& terms, bool floorAtZero);
 

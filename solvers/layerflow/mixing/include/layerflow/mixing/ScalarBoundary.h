@@ -1,0 +1,61 @@
+#pragma once
+
+// Boundary values of the transported scalars at the "IPON_PARM" boundary
+// groups and the water-quality values of the inflow points. Each routine
+// runs once at start-up (after the dilution weights below) and once per
+// step, last in its model's block.
+//
+// At group g, node position j (node n = BND_NODES(g, j)) and each layer k of
+// the node, un = U_VEL(n, k) BND_NX(g, j) + 1.0e-7 + V_VEL(n, k) BND_NY(g, j)
+// (>= 0: inflow, so that water at rest counts as inflow); a layer is wet
+// where WET_LAYER(n, k) = 1. By the group's mode (WQ_BND_TYPE; for density
+// DEN_BND_TYPE 1 and 2 are modes 1 and 7):
+// - 1, concentration: wet inflowing layers take the group's value per
+//   layer, wet outflowing ones keep theirs, dry ones become 0;
+// - 2, load: the group's discharge Q sums |normal velocity| times the
+//   half-segment areas of its layers; where a layer is wet and Q is not 0,
+//   dissolved oxygen (and the plankton) take the group's value and every
+//   constituent with a load series gets, in its gain array, L q / Q - c q
+//   (L the load at TIME, q the layer's share of Q, c its concentration);
+//   elsewhere dissolved oxygen becomes 0 and the gain 0;
+// - 7, dilution: wet inflowing layers relax towards the initial field
+//   (c := c0 within 1.0e-5 of it, else c - w (c - c0) with the weight w of
+//   the group), dry ones become 0.
+// A node in two groups ends with the later group's values.
+
+#include "layerflow/core/Conditions.h"
+#include "layerflow/core/ModelArrays.h"
+
+namespace layerflow {
+
+// The density dilution weights, once per run before the start-up call of
+// DEN_BOUNDARY: DEN_RATE(g) := 1 - DEN_RATE(g)^(1 / (60 / DT)) for every
+// group with DEN_BND_TYPE(g) = 2.
+void densityDilutionWeights(ModelArrays& m, const GlobalConditions& gc = conditions());
+
+// The water-quality dilution weights, once per run before the start-up call
+// of the model's boundary routine: WQ_BND_RATE(g) := 1 - WQ_BND_RATE(g)^(1 /
+// (60 DT)) for every group with WQ_BND_TYPE(g) = 7.
+void qualityDilutionWeights(ModelArrays& m, const GlobalConditions& gc = conditions());
+
+// DEN_BOUNDARY: TEMPERATURE and CHLORINITY from TMP_BND_NODE, SAL_BND_NODE
+// (kind 1, per group node and layer) or towards TTT_INT, SAL_INT (kind 2).
+void DEN_BOUNDARY(ModelArrays& m, const GlobalConditions& gc = conditions());
+
+// WQ1_BOUNDARY: COD (value BC_COD, load BL_COD into COD_GAIN, target COD_INIT).
+void WQ1_BOUNDARY(ModelArrays& m, const GlobalConditions& gc = conditions());
+
+// WQ6_BOUNDARY: COD, RIN6, RON6, TIN6, TON6 (loads BL_COD, BL_PI6, BL_PO6,
+// BL_NI6, BL_NO6), DO6 (value BC_DO6 also at load groups); then every active
+// inflow point sets DO6 = INFLOW_DO6 in its node's wet layers and 0 in the
+// dry ones.
+void WQ6_BOUNDARY(ModelArrays& m, const GlobalConditions& gc = conditions());
+
+// WQ10_BOUNDARY: the plankton groups (values also at load groups, kept where
+// dry or Q = 0), RIN10, RPO10, RDO10, TNI10, TNPO10, TNDO10, SS10 (loads),
+// DO10 (value also at load groups); then every active inflow point sets, in
+// layer 1 of its node only, DO10 = INFLOW_DO10 and the plankton groups to
+// INFLOW_CHL10, INFLOW_ZPN10 where wet, all of them 0 where dry.
+void WQ10_BOUNDARY(ModelArrays& m, const GlobalConditions& gc = conditions());
+
+} // namespace layerflow

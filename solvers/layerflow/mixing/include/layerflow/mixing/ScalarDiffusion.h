@@ -1,0 +1,91 @@
+#pragma once
+
+// Transport terms of the scalars of every scalar model in one step:
+// horizontal advection and diffusion over the listed triangles of each
+// layer, vertical advection and vertical diffusion across the layer
+// interfaces. The terms are added to each scalar's loss array (a positive
+// term lowers the scalar in the update). All scalars of one routine go
+// through one batched call of each element kernel; plankton groups enter
+// those calls as (node, layer) views of their group, without a copy.
+
+#include "layerflow/core/Conditions.h"
+#include "layerflow/core/ModelArrays.h"
+
+#include <solver/FArray.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace layerflow {
+
+// A scalar: its field, its terms (added to) and its vertical differences
+// (written).
+struct TransportScalar {
+    solver::FArray<double, 2>* terms;
+    const solver::FArray<double, 2>* field;
+    solver::FArray<double, 2>* diffs;
+};
+
+// How a model's diffusivities are formed.
+struct TransportCoefficients {
+    std::int32_t horizontal = 0; // 0, 1: upwind form; any other value: ratio form (times the eddy viscosity)
+    std::int32_t vertical = 0;   // 3: EDDY_DIFF_V is kept (Richardson); any other value: replaced
+    const solver::FArray<double, 2>* DX = nullptr; // horizontal value x per element and layer
+    const solver::FArray<double, 2>* DY = nullptr; // horizontal value y per element and layer
+    const solver::FArray<double, 2>* DV = nullptr; // vertical ratio per element and layer
+    solver::FArray<double, 2>* EX = nullptr;       // effective diffusivity x per position and layer (written)
+    solver::FArray<double, 2>* EY = nullptr;       // effective diffusivity y per position and layer (written)
+};
+
+// The scalars of one routine. `vertical` scalars get horizontal terms,
+// vertical advection and vertical diffusion; `advectedOnly` ones (the
+// plankton groups) horizontal terms and vertical advection only. Their
+// vertical differences are written for the first `nodes` nodes.
+struct TransportBatch {
+    std::vector<TransportScalar> vertical;
+    std::vector<TransportScalar> advectedOnly;
+    std::int32_t nodes = 0;
+    // Heat term per surface position and corner, subtracted from the terms
+    // of the first vertical scalar in layer 1 (nullptr: none).
+    const solver::FArray<double, 2>* surfaceHeat = nullptr;
+};
+
+// The shared engine of the four routines below:
+// 1. EX, EY of every listed position i (triangle e) and layer k: upwind form
+//    E(DX(e, k), ELEM_UPEAK(i, k)), E(DY(e, k), ELEM_VPEAK(i, k)); ratio
+//    form EDDY_VISC_X(i, k) DX(e, k), EDDY_VISC_Y(i, k) DX(e, k).
+// 2. Unless vertical = 3, EDDY_DIFF_V(i, k) = EX(i, k) DV(e, k) (upwind
+//    form), EX(i, k) / EDY_PAR_H(e, k) DV(e, k) (ratio form, without the
+//    division where EDY_PAR_H is 0).
+// 3. Horizontal terms of every scalar (SCATTER_ELEMENT_PRODUCTS), then the
+//    surface heat.
+// 4. With two or more layers: vertical differences c(n, k) - c(n, k + 1) of
+//    every scalar at the interfaces of each node's layers and 0 at every
+//    other interface that a listed triangle reaches; vertical advection of
+//    every scalar (BUILD_LAYER_ELEMENT_MATRICES) and vertical diffusion of
+//    the vertical ones (SUM_LAYER_NODE_WEIGHTS).
+void diffuseScalars(ModelArrays& m, const TransportCoefficients& co, const TransportBatch& batch);
+
+// The (node, layer) view of group g of a (node, layer, group) array.
+solver::FArray<double, 2> groupSlice(solver::FArray<double, 3>& a, std::int64_t g);
+solver::FArray<double, 2> groupSlice(const solver::FArray<double, 3>& a, std::int64_t g);
+
+// DEN_DIFFUSION: temperature and chlorinity (options IDH_PARA, IDV_PARA,
+// values DEN_DIFF_H1/H2/V, diffusivities DEN_DIFF_EX/EY, differences
+// DT_VERT, DCL_VERT) into TEMPERATURE_LOSS and CHLORINITY_LOSS, with the
+// surface heat HEAT_FORCE subtracted from the temperature terms.
+void DEN_DIFFUSION(ModelArrays& m, const GlobalConditions& gc = conditions());
+
+// WQ1_DIFFUSION: COD (options IDHP_PARA, IDVP_PARA, values WQ_DIFF_HX/HY/V,
+// diffusivities WQ_DIFF_EX/EY, differences COD_VERT) into COD_LOSS.
+void WQ1_DIFFUSION(ModelArrays& m, const GlobalConditions& gc = conditions());
+
+// WQ6_DIFFUSION: COD, RIN6, RON6, TIN6, TON6, DO6 as WQ1_DIFFUSION.
+void WQ6_DIFFUSION(ModelArrays& m, const GlobalConditions& gc = conditions());
+
+// WQ10_DIFFUSION: the phytoplankton groups CHL10 and zooplankton groups
+// ZPN10 (horizontal terms and vertical advection), then RIN10, RPO10,
+// RDO10, TNI10, TNPO10, TNDO10, DO10, SS10 (also vertical diffusion).
+void WQ10_DIFFUSION(ModelArrays& m, const GlobalConditions& gc = conditions());
+
+} // namespace layerflow

@@ -1,0 +1,359 @@
+#include "layerflow/mixing/ScalarBoundary.h"
+
+#include "layerflow/core/Constants.h"
+#include "layerflow/core/Series.h"
+#include "layerflow/mixing/Extents.h"
+#include "layerflow/mixing/ScalarDiffusion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace layerflow {
+
+namespace {
+
+using Real2 = solver::FArray<double, 2>;
+using Real3 = solver::FArray<double, 3>;
+using Int2 = solver::FArray<std::int32_t, 2>;
+
+// How a field behaves at a load group.
+enum class AtLoad {
+    Kept,  // not changed
+    Load,  // left to the transport; its load enters the gain array
+    Value, // takes the group's value; 0 where dry or Q = 0 (dissolved oxygen)
+    Group  // takes the group's value; kept where dry or Q = 0 (plankton)
+};
+
+// One field of a boundary routine with its values.
+struct Member {
+    Real2* c;
+    const Real2* value;  // per group and layer (modes 1 and 2)
+    const Real2* target; // per node and layer (mode 7)
+    AtLoad atLoad = AtLoad::Kept;
+    const Real2* series = nullptr; // load per group and series row
+    Real2* gain = nullptr;
+    const char* name = "";
+};
+
+constexpr double kSnap = 1.0e-5;
+
+void relax(double& c, double c0, double w)
+{
+    if (std::fabs(c - c0) <= kSnap)
+        c = c0;
+    else
+        c = c - w * (c - c0);
+}
+
+double normalInflow(const ModelArrays& m, std::int32_t g, std::int32_t j, std::int32_t n, std::int32_t k)
+{
+    return m.U_VEL(n, k) * m.BND_NX(g, j) + widen(1.0e-7f) + m.V_VEL(n, k) * m.BND_NY(g, j);
+}
+
+// The group tables hold every group, its nodes lie in the node fields, and
+// the flow tables cover the layers of those nodes; returns the largest layer
+// count of a group node.
+std::int32_t checkGroups(const ModelArrays& m, const GlobalConditions& gc, std::int32_t nodeRows)
+{
+    const std::int32_t nb = gc.NBOUND;
+    if (nb < 1) return 0;
+    requireTable(m.BND_NNODE, "BND_NNODE", nb);
+    std::int32_t width = 0, top = 0;
+    for (std::int32_t g = 1; g <= nb; ++g) width = std::max(width, m.BND_NNODE(g));
+    requireTable(m.BND_NODES, "BND_NODES", nb, width);
+    requireTable(m.BND_NX, "BND_NX", nb, width);
+    requireTable(m.BND_NY, "BND_NY", nb, width);
+    for (std::int32_t g = 1; g <= nb; ++g)
+        for (std::int32_t j = 1; j <= m.BND_NNODE(g); ++j) {
+            const std::int32_t n = m.BND_NODES(g, j);
+            if (n < 1 || n > nodeRows || n > m.NODE_NLAYER.extent(1))
+                stopWith({" Boundary group" + iw(g, 5) + " lists node" + iw(n, 10) + " outside the node fields."});
+            top = std::max(top, m.NODE_NLAYER(n));
+        }
+    for (const auto* a : {&m.U_VEL, &m.V_VEL}) requireTable(*a, "velocity", nodeRows, top);
+    requireTable(m.WET_LAYER, "WET_LAYER", nodeRows, top);
+    requireTable(m.ACTIVE_LAYER, "ACTIVE_LAYER", nodeRows, top);
+    return top;
+}
+
+void checkMembers(const std::vector<Member>& members, const ModelArrays& m, const GlobalConditions& gc,
+                  std::int32_t nodeRows, std::int32_t top)
+{
+    for (const Member& f : members) {
+        requireTable(*f.c, f.name, nodeRows, top);
+        requireTable(*f.value, f.name, gc.NBOUND, top);
+        requireTable(*f.target, f.name, nodeRows, top);
+        if (f.series) requireTable(*f.series, f.name, gc.NBOUND);
+        if (f.gain) requireTable(*f.gain, f.name, nodeRows, top);
+    }
+    requireTable(m.WQ_BND_TYPE, "WQ_BND_TYPE", gc.NBOUND);
+    requireTable(m.WQ_BND_RATE, "WQ_BND_RATE", gc.NBOUND);
+    requireTable(m.WQ_BND_NPT, "WQ_BND_NPT", gc.NBOUND);
+}
+
+// Mode 2 of group g: the discharge shares into q (and their sum, returned)
+// from the normal speeds un of the active layers.
+double loadDischarge(const ModelArrays& m, std::int32_t g, Real2& un, Real2& q)
+{
+    const std::int32_t nn = m.BND_NNODE(g);
+    const std::int32_t nlayer = static_cast<std::int32_t>(q.extent(2));
+    for (std::int32_t j = 1; j <= nn; ++j) {
+        const std::int32_t n = m.BND_NODES(g, j);
+        for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k)
+            if (m.ACTIVE_LAYER(n, k) == 1)
+                un(j, k) = std::fabs(m.BND_NX(g, j) * m.U_VEL(n, k) + m.BND_NY(g, j) * m.V_VEL(n, k));
+        for (std::int32_t k = 1; k <= nlayer; ++k) q(j, k) = 0.0;
+    }
+    double Q = 0.0;
+    auto credit = [&](std::int32_t j, std::int32_t k, double dq) {
+        Q += dq;
+        q(j, k) += dq;
+    };
+    auto both = [&](std::int32_t a, std::int32_t b, std::int32_t k) {
+        return m.ACTIVE_LAYER(a, k) == 1 && m.ACTIVE_LAYER(b, k) == 1;
+    };
+    for (std::int32_t s = 1; s <= nn - 1; ++s) {
+        const std::int32_t a = m.BND_NODES(g, s), b = m.BND_NODES(g, s + 1);
+        if (both(b, a, 1)) credit(s + 1, 1, un(s + 1, 1) * 0.25 * m.BND_SEG_LEN(g, s) * (m.H_SURF(a) + m.H_SURF(b)));
+        for (std::int32_t k = 2; k <= m.NODE_NLAYER(b); ++k)
+            if (both(b, a, k)) credit(s + 1, k, un(s + 1, k) * m.BND_AREA_PREV(g, s + 1, k));
+    }
+    for (std::int32_t s = nn - 1; s >= 1; --s) {
+        const std::int32_t a = m.BND_NODES(g, s), b = m.BND_NODES(g, s + 1);
+        if (both(b, a, 1)) credit(s, 1, 0.25 * un(s, 1) * m.BND_SEG_LEN(g, s) * (m.H_SURF(a) + m.H_SURF(b)));
+        for (std::int32_t k = 2; k <= m.NODE_NLAYER(a); ++k)
+            if (both(a, b, k)) credit(s, k, un(s, k) * m.BND_AREA_NEXT(g, s, k));
+    }
+    return Q;
+}
+
+// The group loop of the three water-quality routines.
+void qualityGroups(ModelArrays& m, const GlobalConditions& gc, const std::vector<Member>& members)
+{
+    const std::int32_t nodeRows = static_cast<std::int32_t>(members.front().c->extent(1));
+    const std::int32_t top = checkGroups(m, gc, nodeRows);
+    if (gc.NBOUND < 1) return;
+    checkMembers(members, m, gc, nodeRows, top);
+    std::int32_t width = 0;
+    for (std::int32_t g = 1; g <= gc.NBOUND; ++g) width = std::max(width, m.BND_NNODE(g));
+    const std::int32_t nlayer = std::max<std::int32_t>(top, static_cast<std::int32_t>(m.U_VEL.extent(2)));
+    Real2 un(std::max(width, 1), std::max(nlayer, 1)), q(std::max(width, 1), std::max(nlayer, 1));
+    std::vector<double> load(members.size());
+    for (std::int32_t g = 1; g <= gc.NBOUND; ++g) {
+        const std::int32_t mode = m.WQ_BND_TYPE(g);
+        const std::int32_t nn = m.BND_NNODE(g);
+        if (mode == 1) {
+            for (std::int32_t j = 1; j <= nn; ++j) {
+                const std::int32_t n = m.BND_NODES(g, j);
+                for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k) un(j, k) = normalInflow(m, g, j, n, k);
+            }
+            for (std::int32_t j = 1; j <= nn; ++j) {
+                const std::int32_t n = m.BND_NODES(g, j);
+                for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k) {
+                    const bool wet = m.WET_LAYER(n, k) == 1;
+                    if (wet && un(j, k) < 0.0) continue;
+                    for (const Member& f : members) (*f.c)(n, k) = wet ? (*f.value)(g, k) : 0.0;
+                }
+            }
+        } else if (mode == 2) {
+            const double Q = loadDischarge(m, g, un, q);
+            for (std::size_t s = 0; s < members.size(); ++s) {
+                const Member& f = members[s];
+                load[s] = f.atLoad == AtLoad::Load
+                              ? seriesValue(SeriesRow(m.WQ_BND_TIME, g, "WQ_BND_TIME"), SeriesRow(*f.series, g, f.name),
+                                            m.WQ_BND_NPT(g), gc.TIME, SeriesPick::Last, true)
+                              : 0.0;
+            }
+            for (std::int32_t j = 1; j <= nn; ++j) {
+                const std::int32_t n = m.BND_NODES(g, j);
+                for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k) {
+                    const bool passing = m.WET_LAYER(n, k) == 1 && Q != 0.0;
+                    for (std::size_t s = 0; s < members.size(); ++s) {
+                        const Member& f = members[s];
+                        double& c = (*f.c)(n, k);
+                        switch (f.atLoad) {
+                        case AtLoad::Kept: break;
+                        case AtLoad::Load: (*f.gain)(n, k) = passing ? load[s] * q(j, k) / Q - c * q(j, k) : 0.0; break;
+                        case AtLoad::Value: c = passing ? (*f.value)(g, k) : 0.0; break;
+                        case AtLoad::Group:
+                            if (passing) c = (*f.value)(g, k);
+                            break;
+                        }
+                    }
+                }
+            }
+        } else if (mode == 7) {
+            const double w = m.WQ_BND_RATE(g);
+            for (std::int32_t j = 1; j <= nn; ++j) {
+                const std::int32_t n = m.BND_NODES(g, j);
+                for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k) {
+                    if (m.WET_LAYER(n, k) != 1) {
+                        for (const Member& f : members) (*f.c)(n, k) = 0.0;
+                        continue;
+                    }
+                    un(j, k) = normalInflow(m, g, j, n, k);
+                    if (un(j, k) < 0.0) continue;
+                    for (const Member& f : members) relax((*f.c)(n, k), (*f.target)(n, k), w);
+                }
+            }
+        }
+    }
+}
+
+// The inflow points of the water-quality models that are active at TIME,
+// each with its node: f(p, n).
+template <typename F>
+void activeInflowPoints(const ModelArrays& m, const GlobalConditions& gc, F&& f)
+{
+    const std::int32_t np = gc.NINFLOW_WQ;
+    if (np < 1) return;
+    requireTable(m.WQ_INFLOW_NODE, "WQ_INFLOW_NODE", np);
+    requireTable(m.INFLOW_WQ_NROW, "INFLOW_WQ_NROW", np);
+    requireTable(m.INFLOW_WQ_TIME, "INFLOW_WQ_TIME", np);
+    for (std::int32_t p = 1; p <= np; ++p) {
+        const std::int32_t rows = m.INFLOW_WQ_NROW(p);
+        if (rows < 1) continue; // no series: never active
+        requireExtent(m.INFLOW_WQ_TIME, "INFLOW_WQ_TIME", 2, rows);
+        if (!(m.INFLOW_WQ_TIME(p, 1) <= gc.TIME && gc.TIME <= m.INFLOW_WQ_TIME(p, rows))) continue;
+        const std::int32_t n = m.WQ_INFLOW_NODE(p);
+        if (n < 1 || n > m.NODE_NLAYER.extent(1))
+            stopWith({" Inflow point" + iw(p, 5) + " lies on node" + iw(n, 10) + " outside the node fields."});
+        f(p, n);
+    }
+}
+
+} // namespace
+
+void densityDilutionWeights(ModelArrays& m, const GlobalConditions& gc)
+{
+    if (gc.NBOUND < 1) return;
+    requireTable(m.DEN_BND_TYPE, "DEN_BND_TYPE", gc.NBOUND);
+    requireTable(m.DEN_RATE, "DEN_RATE", gc.NBOUND);
+    for (std::int32_t g = 1; g <= gc.NBOUND; ++g)
+        if (m.DEN_BND_TYPE(g) == 2) m.DEN_RATE(g) = 1.0 - std::pow(m.DEN_RATE(g), 1.0 / (60.0 / gc.DT));
+}
+
+void qualityDilutionWeights(ModelArrays& m, const GlobalConditions& gc)
+{
+    if (gc.NBOUND < 1) return;
+    requireTable(m.WQ_BND_TYPE, "WQ_BND_TYPE", gc.NBOUND);
+    requireTable(m.WQ_BND_RATE, "WQ_BND_RATE", gc.NBOUND);
+    for (std::int32_t g = 1; g <= gc.NBOUND; ++g)
+        if (m.WQ_BND_TYPE(g) == 7) m.WQ_BND_RATE(g) = 1.0 - std::pow(m.WQ_BND_RATE(g), 1.0 / (60.0 * gc.DT));
+}
+
+void DEN_BOUNDARY(ModelArrays& m, const GlobalConditions& gc)
+{
+    const std::int32_t nodeRows = static_cast<std::int32_t>(std::min(m.TEMPERATURE.extent(1), m.CHLORINITY.extent(1)));
+    const std::int32_t top = checkGroups(m, gc, nodeRows);
+    if (gc.NBOUND < 1) return;
+    std::int32_t width = 0;
+    for (std::int32_t g = 1; g <= gc.NBOUND; ++g) width = std::max(width, m.BND_NNODE(g));
+    requireTable(m.DEN_BND_TYPE, "DEN_BND_TYPE", gc.NBOUND);
+    requireTable(m.DEN_RATE, "DEN_RATE", gc.NBOUND);
+    for (const auto* a : {&m.TEMPERATURE, &m.CHLORINITY, &m.TTT_INT, &m.SAL_INT})
+        requireTable(*a, "density field", nodeRows, top);
+    requireTable(m.TMP_BND_NODE, "TMP_BND_NODE", gc.NBOUND, top);
+    requireTable(m.SAL_BND_NODE, "SAL_BND_NODE", gc.NBOUND, top);
+    requireExtent(m.TMP_BND_NODE, "TMP_BND_NODE", 2, width);
+    requireExtent(m.SAL_BND_NODE, "SAL_BND_NODE", 2, width);
+    Real2 un(std::max(width, 1), std::max(top, 1));
+    for (std::int32_t g = 1; g <= gc.NBOUND; ++g) {
+        const std::int32_t nn = m.BND_NNODE(g), kind = m.DEN_BND_TYPE(g);
+        for (std::int32_t j = 1; j <= nn; ++j) {
+            const std::int32_t n = m.BND_NODES(g, j);
+            for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k) un(j, k) = normalInflow(m, g, j, n, k);
+        }
+        if (kind != 1 && kind != 2) continue;
+        for (std::int32_t j = 1; j <= nn; ++j) {
+            const std::int32_t n = m.BND_NODES(g, j);
+            for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k) {
+                double &t = m.TEMPERATURE(n, k), &cl = m.CHLORINITY(n, k);
+                if (m.WET_LAYER(n, k) != 1) {
+                    t = 0.0;
+                    cl = 0.0;
+                } else if (un(j, k) >= 0.0) {
+                    if (kind == 1) {
+                        t = m.TMP_BND_NODE(g, j, k);
+                        cl = m.SAL_BND_NODE(g, j, k);
+                    } else {
+                        relax(t, m.TTT_INT(n, k), m.DEN_RATE(g));
+                        relax(cl, m.SAL_INT(n, k), m.DEN_RATE(g));
+                    }
+                }
+            }
+        }
+    }
+}
+
+void WQ1_BOUNDARY(ModelArrays& m, const GlobalConditions& gc)
+{
+    qualityGroups(m, gc, {{&m.COD, &m.BC_COD, &m.COD_INIT, AtLoad::Load, &m.BL_COD, &m.COD_GAIN, "COD"}});
+}
+
+void WQ6_BOUNDARY(ModelArrays& m, const GlobalConditions& gc)
+{
+    qualityGroups(m, gc,
+                  {{&m.COD, &m.BC_COD, &m.COD_INIT, AtLoad::Load, &m.BL_COD, &m.COD_GAIN, "COD"},
+                   {&m.RIN6, &m.BC_PI6, &m.RIN6_INIT, AtLoad::Load, &m.BL_PI6, &m.RIN6_GAIN, "RIN6"},
+                   {&m.RON6, &m.BC_PO6, &m.RON6_INIT, AtLoad::Load, &m.BL_PO6, &m.RON6_GAIN, "RON6"},
+                   {&m.TIN6, &m.BC_NI6, &m.TIN6_INIT, AtLoad::Load, &m.BL_NI6, &m.TIN6_GAIN, "TIN6"},
+                   {&m.TON6, &m.BC_NO6, &m.TON6_INIT, AtLoad::Load, &m.BL_NO6, &m.TON6_GAIN, "TON6"},
+                   {&m.DO6, &m.BC_DO6, &m.DO6_INIT, AtLoad::Value, nullptr, nullptr, "DO6"}});
+    requireTable(m.INFLOW_DO6, "INFLOW_DO6", gc.NINFLOW_WQ);
+    activeInflowPoints(m, gc, [&](std::int32_t p, std::int32_t n) {
+        requireTable(m.DO6, "DO6", n, m.NODE_NLAYER(n));
+        for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k)
+            m.DO6(n, k) = m.WET_LAYER(n, k) == 1 ? m.INFLOW_DO6(p) : 0.0;
+    });
+}
+
+void WQ10_BOUNDARY(ModelArrays& m, const GlobalConditions& gc)
+{
+    // Views of the plankton groups, reserved up front so that they stay put.
+    std::vector<Real2> views;
+    views.reserve(static_cast<std::size_t>(3 * (m.CHL10.extent(3) + m.ZPN10.extent(3))));
+    std::vector<Member> members;
+    auto groups = [&](Real3& c, const Real3& bc, const Real3& init, std::int64_t count, const char* name) {
+        requireTable(bc, name, 1, count);
+        requireTable(init, name, 1, count);
+        for (std::int64_t g = 1; g <= count; ++g) {
+            views.push_back(groupSlice(c, g));
+            Real2* cg = &views.back();
+            views.push_back(groupSlice(bc, g));
+            const Real2* vg = &views.back();
+            views.push_back(groupSlice(init, g));
+            members.push_back({cg, vg, &views.back(), AtLoad::Group, nullptr, nullptr, name});
+        }
+    };
+    const std::int64_t nphyto = m.CHL10.extent(3), nzoo = m.ZPN10.extent(3);
+    groups(m.CHL10, m.BC_CHL10, m.CHL10_INIT, nphyto, "CHL10");
+    groups(m.ZPN10, m.BC_ZPN10, m.ZPN10_INIT, nzoo, "ZPN10");
+    const std::vector<Member> rest = {
+        {&m.RIN10, &m.BC_IP10, &m.RIN10_INIT, AtLoad::Load, &m.BL_IP10, &m.RIN10_GAIN, "RIN10"},
+        {&m.RPO10, &m.BC_NOP10, &m.RPO10_INIT, AtLoad::Load, &m.BL_POP10, &m.RPO10_GAIN, "RPO10"},
+        {&m.RDO10, &m.BC_DOP10, &m.RDO10_INIT, AtLoad::Load, &m.BL_NOP10, &m.RDO10_GAIN, "RDO10"},
+        {&m.TNI10, &m.BC_IN10, &m.TNI10_INIT, AtLoad::Load, &m.BL_IN10, &m.TNI10_GAIN, "TNI10"},
+        {&m.TNPO10, &m.BC_NON10, &m.TNPO10_INIT, AtLoad::Load, &m.BL_DON10, &m.TNPO10_GAIN, "TNPO10"},
+        {&m.TNDO10, &m.BC_PON10, &m.TNDO10_INIT, AtLoad::Load, &m.BL_NON10, &m.TNDO10_GAIN, "TNDO10"},
+        {&m.DO10, &m.BC_DO10, &m.DO10_INIT, AtLoad::Value, nullptr, nullptr, "DO10"},
+        {&m.SS10, &m.BC_SS10, &m.SS10_INIT, AtLoad::Load, &m.BL_SS10, &m.SS10_GAIN, "SS10"}};
+    members.insert(members.end(), rest.begin(), rest.end());
+    qualityGroups(m, gc, members);
+    requireTable(m.INFLOW_DO10, "INFLOW_DO10", gc.NINFLOW_WQ);
+    requireTable(m.INFLOW_CHL10, "INFLOW_CHL10", gc.NINFLOW_WQ, nphyto);
+    requireTable(m.INFLOW_ZPN10, "INFLOW_ZPN10", gc.NINFLOW_WQ, nzoo);
+    activeInflowPoints(m, gc, [&](std::int32_t p, std::int32_t n) {
+        requireTable(m.DO10, "DO10", n);
+        requireTable(m.CHL10, "CHL10", n);
+        requireTable(m.ZPN10, "ZPN10", n);
+        const bool wet = m.WET_LAYER(n, 1) == 1;
+        for (std::int64_t g = 1; g <= nphyto; ++g) m.CHL10(n, 1, g) = wet ? m.INFLOW_CHL10(p, g) : 0.0;
+        for (std::int64_t g = 1; g <= nzoo; ++g) m.ZPN10(n, 1, g) = wet ? m.INFLOW_ZPN10(p, g) : 0.0;
+        m.DO10(n, 1) = wet ? m.INFLOW_DO10(p) : 0.0;
+    });
+}
+
+} // namespace layerflow

@@ -1,0 +1,208 @@
+#include "layerflow/mixing/ScalarDiffusion.h"
+
+#include "layerflow/mesh/Kernels.h"
+#include "layerflow/mixing/Extents.h"
+#include "layerflow/mixing/Upwind.h"
+
+#include <algorithm>
+
+namespace layerflow {
+
+namespace {
+
+std::int32_t listCount(const ModelArrays& m, int k) { return m.LAYER_NELEM.extent(1) >= k ? m.LAYER_NELEM(k) : 0; }
+
+// Steps 1 and 2: the effective horizontal diffusivities and, unless the
+// vertical option is 3, the vertical diffusivity of every listed position
+// and layer.
+void diffusivities(ModelArrays& m, const TransportCoefficients& co, std::int32_t nact, const ListExtent& x)
+{
+    const RealArray2 &DX = *co.DX, &DV = *co.DV;
+    RealArray2 &EX = *co.EX, &EY = *co.EY;
+    const bool upwind = co.horizontal == 0 || co.horizontal == 1;
+    if (upwind) {
+        UPWIND_DIFFUSIVITY_PAIR(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, DX, *co.DY, m.ELEM_UPEAK, m.ELEM_VPEAK, EX,
+                                EY);
+    } else {
+        requireTable(DX, "horizontal diffusion", x.maxElem, x.maxLayer);
+        requireTable(m.EDDY_VISC_X, "EDDY_VISC_X", nact, x.maxLayer);
+        requireTable(m.EDDY_VISC_Y, "EDDY_VISC_Y", nact, x.maxLayer);
+        requireTable(EX, "effective diffusivity x", nact, x.maxLayer);
+        requireTable(EY, "effective diffusivity y", nact, x.maxLayer);
+        for (std::int32_t i = 1; i <= nact; ++i) {
+            const std::int32_t e = m.ELEM_LIST(i);
+            for (std::int32_t k = 1; k <= m.ACTIVE_ELEM_NLAYER(i); ++k) {
+                EX(i, k) = m.EDDY_VISC_X(i, k) * DX(e, k);
+                EY(i, k) = m.EDDY_VISC_Y(i, k) * DX(e, k);
+            }
+        }
+    }
+    if (co.vertical == 3) return;
+    requireTable(DV, "vertical diffusion", x.maxElem, x.maxLayer);
+    requireTable(m.EDDY_DIFF_V, "EDDY_DIFF_V", nact, x.maxLayer);
+    if (!upwind) requireTable(m.EDY_PAR_H, "EDY_PAR_H", x.maxElem, x.maxLayer);
+    for (std::int32_t i = 1; i <= nact; ++i) {
+        const std::int32_t e = m.ELEM_LIST(i);
+        for (std::int32_t k = 1; k <= m.ACTIVE_ELEM_NLAYER(i); ++k) {
+            if (upwind || m.EDY_PAR_H(e, k) == 0.0)
+                m.EDDY_DIFF_V(i, k) = EX(i, k) * DV(e, k);
+            else
+                m.EDDY_DIFF_V(i, k) = EX(i, k) / m.EDY_PAR_H(e, k) * DV(e, k);
+        }
+    }
+}
+
+// Step 4's differences of one scalar: interface k of node n holds
+// c(n, k) - c(n, k + 1) below its last layer and 0 from there to interface
+// top - 1, so that no interface a kernel reads keeps a value from an
+// earlier step or layer count.
+void verticalDifferences(const ModelArrays& m, const TransportScalar& s, std::int32_t nodes, std::int32_t top)
+{
+    const RealArray2& c = *s.field;
+    RealArray2& d = *s.diffs;
+    const std::int64_t nc = c.extent(1), nd = d.extent(1);
+    const std::int32_t* nl = m.NODE_NLAYER.data();
+    for (std::int32_t k = 1; k < top; ++k) {
+        const double* ck = c.data() + nc * (k - 1);
+        const double* ck1 = ck + nc;
+        double* dk = d.data() + nd * (k - 1);
+        for (std::int32_t n = 0; n < nodes; ++n) dk[n] = k < nl[n] ? ck[n] - ck1[n] : 0.0;
+    }
+}
+
+} // namespace
+
+solver::FArray<double, 2> groupSlice(solver::FArray<double, 3>& a, std::int64_t g)
+{
+    return solver::FArray<double, 2>::view(a.data() + a.extent(1) * a.extent(2) * (g - 1), a.extent(1), a.extent(2));
+}
+
+solver::FArray<double, 2> groupSlice(const solver::FArray<double, 3>& a, std::int64_t g)
+{
+    // A view of a field that is only read: the callers take it as const.
+    return groupSlice(const_cast<solver::FArray<double, 3>&>(a), g);
+}
+
+void diffuseScalars(ModelArrays& m, const TransportCoefficients& co, const TransportBatch& batch)
+{
+    const std::int32_t nact = listCount(m, 1);
+    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
+    if (nact < 1) return;
+    diffusivities(m, co, nact, x);
+
+    std::vector<ScatterTerms> horizontal;
+    std::vector<InterfaceTerms> advection;
+    std::vector<ExchangeTerms> exchange;
+    for (const auto* list : {&batch.advectedOnly, &batch.vertical})
+        for (const TransportScalar& s : *list) horizontal.push_back({s.terms, s.field, co.EX, co.EY});
+    SCATTER_ELEMENT_PRODUCTS(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST_NODES, horizontal, m.ELEM_ADV_MAT,
+                             m.ELEM_DIFF_MAT_X, m.ELEM_DIFF_MAT_Y);
+    if (batch.surfaceHeat && !batch.vertical.empty()) {
+        const RealArray2& heat = *batch.surfaceHeat;
+        RealArray2& t = *batch.vertical.front().terms;
+        requireTable(heat, "HEAT_FORCE", nact, 3);
+        requireTable(t, "temperature terms", x.maxNode, 1);
+        for (std::int32_t i = 1; i <= nact; ++i)
+            for (int r = 1; r <= 3; ++r) t(m.ELEM_LIST_NODES(i, r), 1) -= heat(i, r);
+    }
+
+    const std::int32_t nlayer = static_cast<std::int32_t>(m.LAYER_NELEM.extent(1));
+    if (nlayer < 2) return;
+
+    // Interfaces the vertical kernels reach, and those of the nodes.
+    const std::int32_t n2 = std::min(listCount(m, 2), nact);
+    std::int32_t top = 0;
+    for (std::int32_t i = 1; i <= n2; ++i) top = std::max(top, m.ACTIVE_ELEM_NLAYER(i));
+    requireTable(m.NODE_NLAYER, "NODE_NLAYER", batch.nodes);
+    for (std::int32_t n = 1; n <= batch.nodes; ++n) top = std::max(top, m.NODE_NLAYER(n));
+    top = std::min(top, nlayer);
+    for (const auto* list : {&batch.advectedOnly, &batch.vertical})
+        for (const TransportScalar& s : *list) {
+            requireTable(*s.field, "scalar", batch.nodes, top);
+            requireTable(*s.diffs, "vertical differences", batch.nodes, top);
+            verticalDifferences(m, s, batch.nodes, top);
+            advection.push_back({s.terms, s.diffs, &m.W_VEL});
+        }
+    for (const TransportScalar& s : batch.vertical) exchange.push_back({s.terms, s.diffs, &m.EDDY_DIFF_V});
+    BUILD_LAYER_ELEMENT_MATRICES(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST, m.ELEM_LIST_NODES, advection,
+                                 m.ELEM_MASS3);
+    SUM_LAYER_NODE_WEIGHTS(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST_NODES, exchange, m.ELEM_MASS_INVH);
+}
+
+namespace {
+
+TransportCoefficients densityCoefficients(ModelArrays& m, const GlobalConditions& gc)
+{
+    return {gc.IDH_PARA, gc.IDV_PARA, &m.DEN_DIFF_H1, &m.DEN_DIFF_H2, &m.DEN_DIFF_V, &m.DEN_DIFF_EX, &m.DEN_DIFF_EY};
+}
+
+TransportCoefficients qualityCoefficients(ModelArrays& m, const GlobalConditions& gc)
+{
+    return {gc.IDHP_PARA, gc.IDVP_PARA, &m.WQ_DIFF_HX, &m.WQ_DIFF_HY, &m.WQ_DIFF_V, &m.WQ_DIFF_EX, &m.WQ_DIFF_EY};
+}
+
+std::int32_t rows(const RealArray2& a) { return static_cast<std::int32_t>(a.extent(1)); }
+
+} // namespace
+
+void DEN_DIFFUSION(ModelArrays& m, const GlobalConditions& gc)
+{
+    TransportBatch b;
+    b.vertical = {{&m.TEMPERATURE_LOSS, &m.TEMPERATURE, &m.DT_VERT}, {&m.CHLORINITY_LOSS, &m.CHLORINITY, &m.DCL_VERT}};
+    b.nodes = std::min(rows(m.DT_VERT), rows(m.DCL_VERT));
+    b.surfaceHeat = &m.HEAT_FORCE;
+    diffuseScalars(m, densityCoefficients(m, gc), b);
+}
+
+void WQ1_DIFFUSION(ModelArrays& m, const GlobalConditions& gc)
+{
+    TransportBatch b;
+    b.vertical = {{&m.COD_LOSS, &m.COD, &m.COD_VERT}};
+    b.nodes = rows(m.COD_VERT);
+    diffuseScalars(m, qualityCoefficients(m, gc), b);
+}
+
+void WQ6_DIFFUSION(ModelArrays& m, const GlobalConditions& gc)
+{
+    TransportBatch b;
+    b.vertical = {{&m.COD_LOSS, &m.COD, &m.COD_VERT},    {&m.RIN6_LOSS, &m.RIN6, &m.RIN6_VERT},
+                  {&m.RON6_LOSS, &m.RON6, &m.RON6_VERT}, {&m.TIN6_LOSS, &m.TIN6, &m.TIN6_VERT},
+                  {&m.TON6_LOSS, &m.TON6, &m.TON6_VERT}, {&m.DO6_LOSS, &m.DO6, &m.DO6_VERT}};
+    b.nodes = rows(m.RIN6_VERT);
+    for (const TransportScalar& s : b.vertical) b.nodes = std::min(b.nodes, rows(*s.diffs));
+    diffuseScalars(m, qualityCoefficients(m, gc), b);
+}
+
+void WQ10_DIFFUSION(ModelArrays& m, const GlobalConditions& gc)
+{
+    // Views of every plankton group of the fields, terms and differences;
+    // reserved up front so that the batch's pointers stay put.
+    const std::int64_t nphyto = m.CHL10.extent(3), nzoo = m.ZPN10.extent(3);
+    std::vector<RealArray2> views;
+    views.reserve(static_cast<std::size_t>(3 * (nphyto + nzoo)));
+    TransportBatch b;
+    auto groups = [&](RealArray3& terms, const RealArray3& field, RealArray3& diffs, std::int64_t count) {
+        requireTable(terms, "plankton terms", 1, count);
+        requireTable(diffs, "plankton differences", 1, count);
+        for (std::int64_t g = 1; g <= count; ++g) {
+            views.push_back(groupSlice(terms, g));
+            RealArray2* t = &views.back();
+            views.push_back(groupSlice(field, g));
+            const RealArray2* f = &views.back();
+            views.push_back(groupSlice(diffs, g));
+            b.advectedOnly.push_back({t, f, &views.back()});
+        }
+    };
+    groups(m.CHL10_LOSS, m.CHL10, m.CHL10_VERT, nphyto);
+    groups(m.ZPN10_LOSS, m.ZPN10, m.ZPN10_VERT, nzoo);
+    b.vertical = {{&m.RIN10_LOSS, &m.RIN10, &m.RIN10_VERT},    {&m.RPO10_LOSS, &m.RPO10, &m.RPO10_VERT},
+                  {&m.RDO10_LOSS, &m.RDO10, &m.RDO10_VERT},    {&m.TNI10_LOSS, &m.TNI10, &m.TNI10_VERT},
+                  {&m.TNPO10_LOSS, &m.TNPO10, &m.TNPO10_VERT}, {&m.TNDO10_LOSS, &m.TNDO10, &m.TNDO10_VERT},
+                  {&m.DO10_LOSS, &m.DO10, &m.DO10_VERT},       {&m.SS10_LOSS, &m.SS10, &m.SS10_VERT}};
+    b.nodes = rows(m.RIN10_VERT);
+    for (const auto* list : {&b.advectedOnly, &b.vertical})
+        for (const TransportScalar& s : *list) b.nodes = std::min(b.nodes, rows(*s.diffs));
+    diffuseScalars(m, qualityCoefficients(m, gc), b);
+}
+
+} // namespace layerflow
