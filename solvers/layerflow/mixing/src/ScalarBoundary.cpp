@@ -52,6 +52,15 @@ double normalInflow(const ModelArrays& m, std::int32_t g, std::int32_t j, std::i
     return m.U_VEL(n, k) * m.BND_NX(g, j) + widen(1.0e-7f) + m.V_VEL(n, k) * m.BND_NY(g, j);
 }
 
+// A (group, group node, layer) table holds nb groups of `width` nodes and
+// `top` layers.
+void requireGroupNodeTable(const Real3& t, const char* name, std::int32_t nb, std::int32_t width, std::int32_t top)
+{
+    requireExtent(t, name, 1, nb);
+    requireExtent(t, name, 2, width);
+    requireExtent(t, name, 3, top);
+}
+
 // The group tables hold every group, its nodes lie in the node fields, and
 // the flow tables cover the layers of those nodes; returns the largest layer
 // count of a group node.
@@ -75,6 +84,7 @@ std::int32_t checkGroups(const ModelArrays& m, const GlobalConditions& gc, std::
     for (const auto* a : {&m.U_VEL, &m.V_VEL}) requireTable(*a, "velocity", nodeRows, top);
     requireTable(m.WET_LAYER, "WET_LAYER", nodeRows, top);
     requireTable(m.ACTIVE_LAYER, "ACTIVE_LAYER", nodeRows, top);
+    requireTable(m.H_SURF, "H_SURF", nodeRows);
     return top;
 }
 
@@ -138,6 +148,9 @@ void qualityGroups(ModelArrays& m, const GlobalConditions& gc, const std::vector
     checkMembers(members, m, gc, nodeRows, top);
     std::int32_t width = 0;
     for (std::int32_t g = 1; g <= gc.NBOUND; ++g) width = std::max(width, m.BND_NNODE(g));
+    requireTable(m.BND_SEG_LEN, "BND_SEG_LEN", gc.NBOUND, width);
+    requireGroupNodeTable(m.BND_AREA_PREV, "BND_AREA_PREV", gc.NBOUND, width, top);
+    requireGroupNodeTable(m.BND_AREA_NEXT, "BND_AREA_NEXT", gc.NBOUND, width, top);
     const std::int32_t nlayer = std::max<std::int32_t>(top, static_cast<std::int32_t>(m.U_VEL.extent(2)));
     Real2 un(std::max(width, 1), std::max(nlayer, 1)), q(std::max(width, 1), std::max(nlayer, 1));
     std::vector<double> load(members.size());
@@ -255,10 +268,8 @@ void DEN_BOUNDARY(ModelArrays& m, const GlobalConditions& gc)
     requireTable(m.DEN_RATE, "DEN_RATE", gc.NBOUND);
     for (const auto* a : {&m.TEMPERATURE, &m.CHLORINITY, &m.TTT_INT, &m.SAL_INT})
         requireTable(*a, "density field", nodeRows, top);
-    requireTable(m.TMP_BND_NODE, "TMP_BND_NODE", gc.NBOUND, top);
-    requireTable(m.SAL_BND_NODE, "SAL_BND_NODE", gc.NBOUND, top);
-    requireExtent(m.TMP_BND_NODE, "TMP_BND_NODE", 2, width);
-    requireExtent(m.SAL_BND_NODE, "SAL_BND_NODE", 2, width);
+    requireGroupNodeTable(m.TMP_BND_NODE, "TMP_BND_NODE", gc.NBOUND, width, top);
+    requireGroupNodeTable(m.SAL_BND_NODE, "SAL_BND_NODE", gc.NBOUND, width, top);
     Real2 un(std::max(width, 1), std::max(top, 1));
     for (std::int32_t g = 1; g <= gc.NBOUND; ++g) {
         const std::int32_t nn = m.BND_NNODE(g), kind = m.DEN_BND_TYPE(g);
@@ -317,8 +328,8 @@ void WQ10_BOUNDARY(ModelArrays& m, const GlobalConditions& gc)
     views.reserve(static_cast<std::size_t>(3 * (m.CHL10.extent(3) + m.ZPN10.extent(3))));
     std::vector<Member> members;
     auto groups = [&](Real3& c, const Real3& bc, const Real3& init, std::int64_t count, const char* name) {
-        requireTable(bc, name, 1, count);
-        requireTable(init, name, 1, count);
+        requireExtent(bc, name, 3, count);
+        requireExtent(init, name, 3, count);
         for (std::int64_t g = 1; g <= count; ++g) {
             views.push_back(groupSlice(c, g));
             Real2* cg = &views.back();
@@ -347,8 +358,8 @@ void WQ10_BOUNDARY(ModelArrays& m, const GlobalConditions& gc)
     requireTable(m.INFLOW_ZPN10, "INFLOW_ZPN10", gc.NINFLOW_WQ, nzoo);
     activeInflowPoints(m, gc, [&](std::int32_t p, std::int32_t n) {
         requireTable(m.DO10, "DO10", n);
-        requireTable(m.CHL10, "CHL10", n);
-        requireTable(m.ZPN10, "ZPN10", n);
+        requireExtent(m.CHL10, "CHL10", 1, n);
+        requireExtent(m.ZPN10, "ZPN10", 1, n);
         const bool wet = m.WET_LAYER(n, 1) == 1;
         for (std::int64_t g = 1; g <= nphyto; ++g) m.CHL10(n, 1, g) = wet ? m.INFLOW_CHL10(p, g) : 0.0;
         for (std::int64_t g = 1; g <= nzoo; ++g) m.ZPN10(n, 1, g) = wet ? m.INFLOW_ZPN10(p, g) : 0.0;

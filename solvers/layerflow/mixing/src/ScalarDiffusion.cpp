@@ -29,27 +29,27 @@ void diffusivities(ModelArrays& m, const TransportCoefficients& co, std::int32_t
         requireTable(m.EDDY_VISC_Y, "EDDY_VISC_Y", nact, x.maxLayer);
         requireTable(EX, "effective diffusivity x", nact, x.maxLayer);
         requireTable(EY, "effective diffusivity y", nact, x.maxLayer);
-        for (std::int32_t i = 1; i <= nact; ++i) {
-            const std::int32_t e = m.ELEM_LIST(i);
-            for (std::int32_t k = 1; k <= m.ACTIVE_ELEM_NLAYER(i); ++k) {
+        for (std::int32_t k = 1; k <= x.maxLayer; ++k)
+            for (std::int32_t i = 1; i <= nact; ++i) {
+                if (m.ACTIVE_ELEM_NLAYER(i) < k) continue;
+                const std::int32_t e = m.ELEM_LIST(i);
                 EX(i, k) = m.EDDY_VISC_X(i, k) * DX(e, k);
                 EY(i, k) = m.EDDY_VISC_Y(i, k) * DX(e, k);
             }
-        }
     }
     if (co.vertical == 3) return;
     requireTable(DV, "vertical diffusion", x.maxElem, x.maxLayer);
     requireTable(m.EDDY_DIFF_V, "EDDY_DIFF_V", nact, x.maxLayer);
     if (!upwind) requireTable(m.EDY_PAR_H, "EDY_PAR_H", x.maxElem, x.maxLayer);
-    for (std::int32_t i = 1; i <= nact; ++i) {
-        const std::int32_t e = m.ELEM_LIST(i);
-        for (std::int32_t k = 1; k <= m.ACTIVE_ELEM_NLAYER(i); ++k) {
+    for (std::int32_t k = 1; k <= x.maxLayer; ++k)
+        for (std::int32_t i = 1; i <= nact; ++i) {
+            if (m.ACTIVE_ELEM_NLAYER(i) < k) continue;
+            const std::int32_t e = m.ELEM_LIST(i);
             if (upwind || m.EDY_PAR_H(e, k) == 0.0)
                 m.EDDY_DIFF_V(i, k) = EX(i, k) * DV(e, k);
             else
                 m.EDDY_DIFF_V(i, k) = EX(i, k) / m.EDY_PAR_H(e, k) * DV(e, k);
         }
-    }
 }
 
 // Step 4's differences of one scalar: interface k of node n holds
@@ -182,8 +182,8 @@ void WQ10_DIFFUSION(ModelArrays& m, const GlobalConditions& gc)
     views.reserve(static_cast<std::size_t>(3 * (nphyto + nzoo)));
     TransportBatch b;
     auto groups = [&](RealArray3& terms, const RealArray3& field, RealArray3& diffs, std::int64_t count) {
-        requireTable(terms, "plankton terms", 1, count);
-        requireTable(diffs, "plankton differences", 1, count);
+        requireExtent(terms, "plankton terms", 3, count);
+        requireExtent(diffs, "plankton differences", 3, count);
         for (std::int64_t g = 1; g <= count; ++g) {
             views.push_back(groupSlice(terms, g));
             RealArray2* t = &views.back();

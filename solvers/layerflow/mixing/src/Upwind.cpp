@@ -29,11 +29,16 @@ void UPWIND_DIFFUSIVITY_PAIR(std::int32_t nact, const solver::FArray<std::int32_
     requireTable(AY, "AY", nact, x.maxLayer);
     requireTable(EX, "EX", nact, x.maxLayer);
     requireTable(EY, "EY", nact, x.maxLayer);
-    for (std::int32_t i = 1; i <= nact; ++i) {
-        const std::int32_t e = ELEM_LIST(i);
-        for (std::int32_t k = 1; k <= ACTIVE_ELEM_NLAYER(i); ++k) {
-            EY(i, k) = upwindDiffusivity(DY(e, k), AY(i, k));
-            EX(i, k) = upwindDiffusivity(DX(e, k), AX(i, k));
+    // Layer by layer, so that every table is read along its columns.
+    for (std::int32_t k = 1; k <= x.maxLayer; ++k) {
+        const double *dx = &DX(1, k), *dy = &DY(1, k), *ax = &AX(1, k), *ay = &AY(1, k);
+        double *ex = &EX(1, k), *ey = &EY(1, k);
+        const std::int32_t *el = ELEM_LIST.data(), *nl = ACTIVE_ELEM_NLAYER.data();
+        for (std::int32_t i = 0; i < nact; ++i) {
+            if (nl[i] < k) continue;
+            const std::int32_t e = el[i] - 1;
+            ey[i] = upwindDiffusivity(dy[e], ay[i]);
+            ex[i] = upwindDiffusivity(dx[e], ax[i]);
         }
     }
 }

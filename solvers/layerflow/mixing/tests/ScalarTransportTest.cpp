@@ -8,6 +8,7 @@
 #include "layerflow/mixing/Density.h"
 #include "layerflow/mixing/EddyViscosity.h"
 #include "layerflow/mixing/ScalarDiffusion.h"
+#include "layerflow/mixing/ScalarBoundary.h"
 #include "layerflow/mixing/ScalarUpdate.h"
 #include "layerflow/mixing/StepCoefficients.h"
 
@@ -315,6 +316,55 @@ TEST(ScalarUpdate, NoPhytoplanktonGroupsLeaveTheRestWorking)
     WQ10_UPDATE(m);
     EXPECT_EQ(m.ZPN10(1, 1, 1), 1.5);
     EXPECT_EQ(m.DO10(1, 1), 0.5);
+}
+
+} // namespace
+
+namespace {
+
+// One layer, two phytoplankton groups: only horizontal terms, and
+// EDDY_DIFF_V still replaced; the boundary routine runs on its one layer.
+TEST(ScalarTransportOneLayer, HorizontalTermsOnlyAndDiffusivityReplaced)
+{
+    lftest::resetGlobals();
+    GlobalConditions& gc = conditions();
+    gc.IDHP_PARA = 0;
+    gc.IDVP_PARA = 1;
+    gc.NBOUND = 1;
+    Dimensions d;
+    d.NNODE = d.NNODE_WQ = d.NNODE_WQ10 = 3;
+    d.NELEM = d.NELEM_WQ = d.NELEM_WQ10 = 1;
+    d.NLAYER = 1;
+    d.NPHYTO = 2;
+    d.NBOUND = 1;
+    d.NBND_NODE_MAX = 2;
+    auto m = std::make_unique<ModelArrays>();
+    allocateModelArrays(*m, d, false);
+    m->LAYER_NELEM(1) = 1;
+    m->ELEM_LIST(1) = 1;
+    m->ACTIVE_ELEM_NLAYER(1) = 1;
+    for (int r = 1; r <= 3; ++r) {
+        m->ELEM_LIST_NODES(1, r) = r;
+        m->NODE_NLAYER(r) = 1;
+        m->ACTIVE_LAYER(r, 1) = m->WET_LAYER(r, 1) = 1;
+        m->CHL10(r, 1, 2) = r;
+        for (int c = 1; c <= 3; ++c) m->ELEM_DIFF_MAT_X(1, r, c, 1) = r == c ? 2.0 : -1.0;
+    }
+    m->WQ_DIFF_HX.fill(0.5);
+    m->WQ_DIFF_HY.fill(0.5);
+    m->WQ_DIFF_V.fill(0.1);
+    WQ10_DIFFUSION(*m);
+    EXPECT_EQ(m->EDDY_DIFF_V(1, 1), 0.5 * 0.1);
+    EXPECT_EQ(m->CHL10_LOSS(1, 1, 2), (2.0 * 1 - 2 - 3) * 0.5);
+    EXPECT_EQ(m->CHL10_LOSS(1, 1, 1), 0.0);
+    m->BND_NNODE(1) = 2;
+    m->BND_NODES(1, 1) = 1;
+    m->BND_NODES(1, 2) = 2;
+    m->WQ_BND_TYPE(1) = 1;
+    m->BC_CHL10(1, 1, 2) = 9.0;
+    WQ10_BOUNDARY(*m);
+    EXPECT_EQ(m->CHL10(2, 1, 2), 9.0);
+    EXPECT_EQ(m->CHL10(3, 1, 2), 3.0);
 }
 
 } // namespace
