@@ -52,7 +52,7 @@ void diffusivities(ModelArrays& m, const TransportCoefficients& co, std::int32_t
         }
 }
 
-// Step 4's differences of one scalar: interface k of node n holds
+// The vertical differences of one scalar: interface k of node n holds
 // c(n, k) - c(n, k + 1) below its last layer and 0 from there to interface
 // top - 1, so that no interface a kernel reads keeps a value from an
 // earlier step or layer count.
