@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 
 namespace umbolib {
@@ -36,6 +37,8 @@ const std::size_t kNameMax = 32;
 // Chunk size of the output history arrays (times, pointers, base-iterative
 // values), which grow by one row per output.
 const std::size_t kHistoryChunkBytes = 1024;
+// Metadata cache of a file open for writing (see boundCache).
+const std::size_t kMetadataCacheBytes = 64 * 1024;
 
 void check(int rc, const std::string& what)
 {
@@ -243,17 +246,42 @@ struct CalcFile::Impl {
         return b;
     }
 
+    // Zone children written at the node level (newZoneChild): the mid-level
+    // library, which reads the node tree when the file opens, does not know
+    // them until the file is opened again.
+    std::set<std::string> unlisted;
+    std::string unlistedParent;
+
+    // Reopens the file when the mid-level library misses nodes.
+    void syncTree()
+    {
+        if (!unlisted.empty()) reopen();
+    }
+
+    // Makes path reachable by the mid-level library.
+    void syncFor(const std::string& p)
+    {
+        const std::string& zp = unlistedParent;
+        if (unlisted.empty() || p.size() <= zp.size() || p.compare(0, zp.size(), zp) != 0 || p[zp.size()] != '/')
+            return;
+        std::string child = p.substr(zp.size() + 1);
+        if (unlisted.count(child.substr(0, child.find('/')))) syncTree();
+    }
+
     void reopen()
     {
+        unlisted.clear();
         check(cg_close(fn), "close " + path);
         fn = -1;
         check(cg_open(path.c_str(), CG_MODE_MODIFY, &fn), "open " + path);
         gridCache.reset();
+        boundCache();
     }
 
     // Base ready for a grid of cellDim dimensions, holding no zone.
     int gridBaseFor(int cellDim)
     {
+        syncTree();
         int b = condBase(true);
         char bname[33];
         int cdim = 0, pdim = 0;
@@ -342,9 +370,17 @@ struct CalcFile::Impl {
     }
 
     // ---- generic nodes below a path ----
-    bool go(const std::string& path) { return cg_gopath(fn, path.c_str()) == CG_OK; }
+    bool go(const std::string& path)
+    {
+        syncFor(path);
+        return cg_gopath(fn, path.c_str()) == CG_OK;
+    }
 
-    void goOrThrow(const std::string& path) { check(cg_gopath(fn, path.c_str()), "path " + path); }
+    void goOrThrow(const std::string& path)
+    {
+        syncFor(path);
+        check(cg_gopath(fn, path.c_str()), "path " + path);
+    }
 
     std::string fullNameAt(const std::string& path, const std::string& node)
     {
@@ -471,12 +507,6 @@ struct CalcFile::Impl {
         case GridType::Unstructured2D: return {loc == Location::Node ? g.nodeCount : g.cellCount};
         default: throw Error("the calculation file has no grid");
         }
-    }
-
-    void writeField(const std::string& parent, const std::string& full, Location loc, const double* v)
-    {
-        auto dims = fieldDims(loc);
-        writeArray(parent, full, CGNS_ENUMV(RealDouble), int(dims.size()), dims.data(), v);
     }
 
     void writeDoubles(const std::string& parent, const std::string& full, const double* v, std::size_t n)
@@ -633,6 +663,7 @@ struct CalcFile::Impl {
     // ---- stored solutions ----
     void loadSolutions()
     {
+        syncTree();
         times.clear();
         nodeSols.clear();
         cellSols.clear();
@@ -792,6 +823,32 @@ struct CalcFile::Impl {
         return H5I_INVALID_HID;
     }
 
+    // Holds HDF5's metadata cache of a file open for writing at a fixed
+    // size. Each flush walks the whole cache, which otherwise grows with
+    // the file, so that every output would cost more than the one before.
+    void boundCache()
+    {
+        double root = 0;
+        if (cg_root_id(fn, &root) != CG_OK) return;
+        hid_t g = hdfGroup(root);
+        if (g < 0) return;
+        hid_t file = H5Iget_file_id(g);
+        if (file < 0) return;
+        H5AC_cache_config_t config;
+        config.version = H5AC__CURR_CACHE_CONFIG_VERSION;
+        if (H5Fget_mdc_config(file, &config) >= 0) {
+            config.set_initial_size = true;
+            config.initial_size = kMetadataCacheBytes;
+            config.max_size = kMetadataCacheBytes;
+            config.min_size = std::min(config.min_size, kMetadataCacheBytes);
+            config.incr_mode = H5C_incr__off;
+            config.flash_incr_mode = H5C_flash_incr__off;
+            config.decr_mode = H5C_decr__off;
+            H5Fset_mdc_config(file, &config);
+        }
+        H5Fclose(file);
+    }
+
     struct Hid {
         hid_t h;
         herr_t (*close)(hid_t);
@@ -908,6 +965,84 @@ struct CalcFile::Impl {
         nodeData(n, "C1", 1, &dim, text.data());
     }
 
+    // Writes one real array child of parent (replacing one of that name),
+    // with its full name when the node name differs.
+    void nodeArray(const NodeId& parent, const std::string& node, const std::string& full,
+                   const std::vector<cgsize_t>& dims, const double* values)
+    {
+        char nameField[33] = {};
+        std::strncpy(nameField, node.c_str(), 32);
+        double old = 0;
+        if (cgio_get_node_id(parent.cgio, parent.id, nameField, &old) == CG_OK &&
+            cgio_delete_node(parent.cgio, parent.id, old) != CG_OK)
+            throw Error("cannot replace " + full);
+        auto n = childNode(parent, node, "DataArray_t");
+        nodeData(*n, "R8", int(dims.size()), dims.data(), values);
+        if (node != full) nodeText(*childNode(*n, kFullName, "Descriptor_t"), full);
+    }
+
+    static void textAttribute(hid_t obj, const char* name, const char* text, std::size_t size)
+    {
+        std::vector<char> buf(size, '\0');
+        std::strncpy(buf.data(), text, size - 1);
+        Hid type(H5Tcopy(H5T_C_S1), H5Tclose);
+        Hid space(H5Screate(H5S_SCALAR), H5Sclose);
+        if (type < 0 || space < 0 || H5Tset_size(type, size) < 0) throw Error("cannot write node " + std::string(text));
+        Hid attr(H5Acreate2(obj, name, type, space, H5P_DEFAULT, H5P_DEFAULT), H5Aclose);
+        if (attr < 0 || H5Awrite(attr, type, buf.data()) < 0) throw Error("cannot write node " + std::string(text));
+    }
+
+    // Adds an empty child of the zone at path zp, in the form the node layer
+    // gives its nodes. The node layer's own create looks through all of the
+    // zone's children first, which grows with every output; the name is
+    // free here (dropLeftover ran), so an HDF5 group is made directly. The
+    // mid-level library learns of the node when the file is next opened.
+    std::unique_ptr<NodeId> newZoneChild(const std::string& zp, const std::string& name, const char* label)
+    {
+        auto zone = nodeAt(zp);
+        hid_t g = hdfGroup(zone->id);
+        if (g < 0) {
+            bool created = false;
+            childNode(*zone, name, label, &created);
+            if (!created) throw Error("cannot write node " + name);
+            unlisted.insert(name);
+            unlistedParent = zp;
+        } else {
+            if (H5Lexists(g, name.c_str(), H5P_DEFAULT) != 0) throw Error("cannot write node " + name);
+            int flags = 1;
+            if (H5Aexists(g, "flags") > 0) {
+                Hid a(H5Aopen(g, "flags", H5P_DEFAULT), H5Aclose);
+                if (a < 0 || H5Aread(a, H5T_NATIVE_INT, &flags) < 0) flags = 1;
+            }
+            // The zone's creation settings, taken one by one: its whole
+            // property list would carry its own link count into the child.
+            Hid parentPlist(H5Gget_create_plist(g), H5Pclose);
+            Hid gcpl(H5Pcreate(H5P_GROUP_CREATE), H5Pclose);
+            unsigned linkOrder = 0, attrOrder = 0;
+            if (parentPlist < 0 || gcpl < 0 || H5Pget_link_creation_order(parentPlist, &linkOrder) < 0 ||
+                H5Pget_attr_creation_order(parentPlist, &attrOrder) < 0 ||
+                H5Pset_link_creation_order(gcpl, linkOrder) < 0 || H5Pset_attr_creation_order(gcpl, attrOrder) < 0)
+                throw Error("cannot write node " + name);
+            Hid child(H5Gcreate2(g, name.c_str(), H5P_DEFAULT, gcpl, H5P_DEFAULT), H5Gclose);
+            if (child < 0) throw Error("cannot write node " + name);
+            unlisted.insert(name);
+            unlistedParent = zp;
+            textAttribute(child, "name", name.c_str(), 33);
+            textAttribute(child, "label", label, 33);
+            textAttribute(child, "type", "MT", 3);
+            hsize_t one = 1;
+            Hid space(H5Screate_simple(1, &one, nullptr), H5Sclose);
+            Hid attr(space < 0 ? -1 : H5Acreate2(child, "flags", H5T_STD_I32LE, space, H5P_DEFAULT, H5P_DEFAULT),
+                     H5Aclose);
+            if (attr < 0 || H5Awrite(attr, H5T_NATIVE_INT, &flags) < 0) throw Error("cannot write node " + name);
+        }
+        char nameField[33] = {};
+        std::strncpy(nameField, name.c_str(), 32);
+        double id = 0;
+        if (cgio_get_node_id(zone->cgio, zone->id, nameField, &id) != CG_OK) throw Error("cannot write node " + name);
+        return std::make_unique<NodeId>(zone->cgio, id);
+    }
+
     // Solution names, 32 characters a row; empty entries become blank.
     void pointerNode(const NodeId& ziter, const char* name, const std::vector<std::string>& ptrs, const char* blank)
     {
@@ -1018,6 +1153,7 @@ CalcFile::CalcFile(const std::string& path, OpenMode mode) : d(std::make_unique<
     }
     check(cg_open(path.c_str(), cgmode, &fn), "open " + path);
     d->fn = fn;
+    if (cgmode == CG_MODE_MODIFY) d->boundCache();
     try {
         d->loadSolutions();
     } catch (const Error&) {
@@ -1482,13 +1618,11 @@ void CalcFile::startSolution()
     d->current = s;
     // The vertex solution exists from the start, so that values go straight
     // to the file.
-    int b = d->gridBase();
     std::string zp = d->zonePath();
     for (const std::string& n :
          {stepName("FlowSolution", s.step), cellSolutionName(s.step), stepName("GridCoordinates", s.step)})
         d->dropLeftover(zp, n);
-    int sol = 0;
-    check(cg_sol_write(d->fn, b, 1, stepName("FlowSolution", s.step).c_str(), CGNS_ENUMV(Vertex), &sol), "solution");
+    d->newZoneChild(zp, stepName("FlowSolution", s.step), "FlowSolution_t");
 }
 
 bool CalcFile::solutionOpen() const { return d->current.has_value(); }
@@ -1513,38 +1647,34 @@ void CalcFile::writeSolutionValues(const std::string& name, Location loc, const 
     requireSize(count, d->locationCount(loc), name.c_str());
     std::string zp = d->zonePath();
     if (loc == Location::Cell && !s.hasCell) {
-        int sol = 0;
-        check(cg_sol_write(d->fn, d->gridBase(), 1, cellSolutionName(s.step).c_str(), CGNS_ENUMV(CellCenter), &sol),
-              "cell solution");
+        auto sol = d->newZoneChild(zp, cellSolutionName(s.step), "FlowSolution_t");
+        d->nodeText(*d->childNode(*sol, "GridLocation", "GridLocation_t"), "CellCenter");
         s.hasCell = true;
     }
-    std::string sp = zp + "/" + (loc == Location::Node ? stepName("FlowSolution", s.step) : cellSolutionName(s.step));
+    // Written at the node level: the solution is new to the mid-level library.
+    auto sol =
+        d->nodeAt(zp + "/" + (loc == Location::Node ? stepName("FlowSolution", s.step) : cellSolutionName(s.step)));
     ArrayNames& names = loc == Location::Node ? s.nodeArrays : s.cellArrays;
     bool exists = false;
     std::string node = names.pick(name, exists);
-    auto dims = d->fieldDims(loc);
-    d->goOrThrow(sp);
-    if (exists) check(cg_delete_node(node.c_str()), "replace " + name);
-    check(cg_array_write(node.c_str(), CGNS_ENUMV(RealDouble), int(dims.size()), dims.data(), values), "write " + name);
+    d->nodeArray(*sol, node, name, d->fieldDims(loc), values);
     names.nodes[name] = node;
-    d->markFullName(sp + "/" + node, node, name);
 }
 
 void CalcFile::writeSolutionCoordinates(const double* x, const double* y, const double* z, std::size_t count)
 {
     auto& s = openSolution(*d);
     requireSize(count, d->locationCount(Location::Node), "solution coordinates");
-    int b = d->gridBase();
-    std::string gname = stepName("GridCoordinates", s.step);
+    std::string gp = d->zonePath() + "/" + stepName("GridCoordinates", s.step);
     if (!s.hasCoords) {
-        int g = 0;
-        check(cg_grid_write(d->fn, b, 1, gname.c_str(), &g), "solution coordinates");
+        d->newZoneChild(d->zonePath(), stepName("GridCoordinates", s.step), "GridCoordinates_t");
         s.hasCoords = true;
     }
-    std::string gp = d->zonePath() + "/" + gname;
-    d->writeField(gp, "CoordinateX", Location::Node, x);
-    d->writeField(gp, "CoordinateY", Location::Node, y);
-    if (z) d->writeField(gp, "CoordinateZ", Location::Node, z);
+    auto grid = d->nodeAt(gp);
+    auto dims = d->fieldDims(Location::Node);
+    d->nodeArray(*grid, "CoordinateX", "CoordinateX", dims, x);
+    d->nodeArray(*grid, "CoordinateY", "CoordinateY", dims, y);
+    if (z) d->nodeArray(*grid, "CoordinateZ", "CoordinateZ", dims, z);
 }
 
 void CalcFile::writeBaseIterative(const std::string& name, double value, bool integer)

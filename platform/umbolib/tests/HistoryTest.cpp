@@ -4,6 +4,9 @@
 
 #include "umbolib/CalcFile.h"
 
+#include <cgnslib.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +64,49 @@ void expectHistory(const std::string& path, int count, int firstCell)
     }
 }
 
+std::string solutionName(int step)
+{
+    char name[40];
+    std::snprintf(name, sizeof name, "FlowSolution%06d", step);
+    return name;
+}
+
+// As the CGNS library reads the file: the names in the zone's
+// FlowSolutionPointers and the zone's vertex solutions, each in file order.
+void readSolutionNames(const std::string& path, std::vector<std::string>& pointers, std::vector<std::string>& solutions)
+{
+    int fn = -1, nsteps = 0, nsols = 0;
+    char name[33];
+    ASSERT_EQ(cg_open(path.c_str(), CG_MODE_READ, &fn), CG_OK) << cg_get_error();
+    ASSERT_EQ(cg_biter_read(fn, 1, name, &nsteps), CG_OK) << cg_get_error();
+    ASSERT_EQ(cg_ziter_read(fn, 1, 1, name), CG_OK) << cg_get_error();
+    ASSERT_EQ(cg_goto(fn, 1, "Zone_t", 1, "ZoneIterativeData_t", 1, "end"), CG_OK) << cg_get_error();
+    std::vector<char> text(32 * std::size_t(nsteps));
+    int narrays = 0;
+    ASSERT_EQ(cg_narrays(&narrays), CG_OK);
+    for (int a = 1; a <= narrays; ++a) {
+        CGNS_ENUMT(DataType_t) type;
+        int ndim = 0;
+        cgsize_t dims[12];
+        ASSERT_EQ(cg_array_info(a, name, &type, &ndim, dims), CG_OK);
+        if (std::string(name) != "FlowSolutionPointers") continue;
+        ASSERT_EQ(ndim, 2);
+        ASSERT_EQ(dims[0] * dims[1], cgsize_t(text.size()));
+        ASSERT_EQ(cg_array_read(a, text.data()), CG_OK);
+    }
+    for (int s = 0; s < nsteps; ++s) {
+        std::string p(text.data() + 32 * s, 32);
+        pointers.push_back(p.substr(0, p.find_last_not_of(' ') + 1));
+    }
+    ASSERT_EQ(cg_nsols(fn, 1, 1, &nsols), CG_OK);
+    for (int s = 1; s <= nsols; ++s) {
+        CGNS_ENUMT(GridLocation_t) loc;
+        ASSERT_EQ(cg_sol_info(fn, 1, 1, s, name, &loc), CG_OK);
+        if (loc == CGNS_ENUMV(Vertex)) solutions.push_back(name);
+    }
+    cg_close(fn);
+}
+
 class HistoryTest : public ToolCheckTest {
 protected:
     std::string makeGrid(const std::string& name)
@@ -80,9 +126,12 @@ protected:
 const std::uintmax_t kFixedBytes = 256 * 1024;
 const std::uintmax_t kBytesPerOutput = 2 * 1024;
 
-TEST_F(HistoryTest, TwoThousandOutputsGrowTheFileLinearlyAndReadBackWhole)
+// A long run: the file stays whole while written and grows linearly; every
+// time, value and solution name reads back in order, by umbolib and by the
+// CGNS library itself.
+TEST_F(HistoryTest, FourThousandOutputsGrowTheFileLinearlyAndReadBackWhole)
 {
-    const int outputs = 2000;
+    const int outputs = 4000;
     std::string p = makeGrid("long.cgn");
     std::uintmax_t sizeAtHalf = 0, sizeAtStart = std::filesystem::file_size(p);
     {
@@ -90,17 +139,38 @@ TEST_F(HistoryTest, TwoThousandOutputsGrowTheFileLinearlyAndReadBackWhole)
         for (int s = 1; s <= outputs; ++s) {
             writeOutput(f, s, 0);
             if (s == outputs / 2) sizeAtHalf = std::filesystem::file_size(p);
+            // The open file is whole after each output (first ones checked).
+            if (s <= 2) {
+                std::string early = file("early" + std::to_string(s) + ".cgn");
+                std::filesystem::copy_file(p, early);
+                expectCgnsCheckClean(early);
+                expectVtkLoads(early, s, "Depth");
+            }
         }
+        // Read back in the writing session, then written on.
+        std::vector<double> v;
+        ASSERT_TRUE(f.readSolutionValues(outputs, "Depth", Location::Node, v));
+        EXPECT_EQ(v, depthAt(outputs));
+        EXPECT_EQ(f.solutionValueNames(1, Location::Node), std::vector<std::string>{"Depth"});
+        writeOutput(f, outputs + 1, 0);
+        ASSERT_TRUE(f.readSolutionValues(outputs + 1, "Depth", Location::Node, v));
+        EXPECT_EQ(v, depthAt(outputs + 1));
         // Each output is on disk when it ends: a copy taken before the
         // close holds the whole history.
         std::filesystem::copy_file(p, file("copy.cgn"));
+        writeOutput(f, outputs + 2, 0);
     }
     std::uintmax_t size = std::filesystem::file_size(p);
-    EXPECT_LE(size, kFixedBytes + outputs * kBytesPerOutput) << size;
+    EXPECT_LE(size, kFixedBytes + (outputs + 2) * kBytesPerOutput) << size;
     // The second half adds no more than the first did (linear growth).
     EXPECT_LE(size - sizeAtHalf, (sizeAtHalf - sizeAtStart) * 5 / 4) << sizeAtHalf << " then " << size;
-    expectHistory(file("copy.cgn"), outputs, 0);
-    expectHistory(p, outputs, 0);
+    expectHistory(file("copy.cgn"), outputs + 1, 0);
+    expectHistory(p, outputs + 2, 0);
+    std::vector<std::string> pointers, solutions, expected;
+    for (int s = 1; s <= outputs + 2; ++s) expected.push_back(solutionName(s));
+    readSolutionNames(p, pointers, solutions);
+    EXPECT_EQ(pointers, expected);
+    EXPECT_EQ(solutions, expected);
     expectCgnsCheckClean(p);
 }
 
