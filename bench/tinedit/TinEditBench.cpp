@@ -67,12 +67,19 @@ static void BM_DivideTriangleAndNeighbors(benchmark::State& state)
 }
 BENCHMARK(BM_DivideTriangleAndNeighbors)->Arg(20)->Arg(80)->Arg(200);
 
+// The outline of a fresh copy (the outline is cached); the copy and its
+// destruction are not timed.
 static void BM_Outline(benchmark::State& state)
 {
     const Tin source = grid(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        Tin tin(source);
-        benchmark::DoNotOptimize(tin.geosMultiPolygon());
+        state.PauseTiming();
+        auto tin = std::make_unique<Tin>(source);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(tin->geosMultiPolygon());
+        state.PauseTiming();
+        tin.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_Outline)->Arg(50)->Arg(150);

@@ -88,6 +88,69 @@ TEST(TinToPointSet, HolesAndNoBreaklineOnARing)
     EXPECT_EQ(set.allBreaklines().size(), 24u);
 }
 
+namespace {
+
+// The conversion as first written: every side a breakline, then the
+// breaklines on a region or hole dropped by the clean-up.
+PointSet convertBySideAndCleanUp(const Tin& tin)
+{
+    PointSet result(ContainerType::Quadtree);
+    std::set<const Edge*> seen;
+    for (const auto& t : tin.allTriangles()) {
+        for (int i = 0; i < 3; ++i) result.addPoint(t->point(i));
+        for (int i = 0; i < 3; ++i) {
+            const auto& e = t->edge(i);
+            if (seen.insert(e.get()).second) result.addBreakline(e->point1(), e->point2(), true);
+        }
+    }
+    std::vector<std::shared_ptr<PointRing>> regions, holes;
+    tin.regionsAndHoles(regions, holes);
+    for (const auto& r : regions) result.addRegion(r);
+    for (const auto& h : holes) result.addHole(h);
+    return PointSetModifier::cleanUpBreaklines(result);
+}
+
+using Rings = std::set<std::vector<const Point*>>;
+
+Rings ringSet(const std::vector<std::shared_ptr<PointRing>>& rings)
+{
+    Rings out;
+    for (const auto& r : rings) {
+        std::vector<const Point*> pts;
+        for (const auto& p : r->points()) pts.push_back(p.get());
+        out.insert(pts);
+    }
+    return out;
+}
+
+} // namespace
+
+// About 100,000 triangles, with few and with many holes: the same points,
+// breaklines, regions and holes as the conversion by sides and clean-up.
+TEST(TinToPointSet, LargeNetworkGivesTheSameSetsAsTheCleanUp)
+{
+    for (bool manyHoles : {false, true}) {
+        SCOPED_TRACE(manyHoles ? "21 holes" : "1 hole");
+        const Tin tin = gridTin(
+            kLargeGrid, kLargeGrid, [](double x, double y) { return 0.01 * x * y; }, largeHoledGrid(manyHoles));
+        const PointSet got = TinToPointSet::convert(tin);
+        const PointSet want = convertBySideAndCleanUp(tin);
+        std::set<const Point*> gotPoints, wantPoints;
+        for (const auto& p : got.allPoints()) gotPoints.insert(p.get());
+        for (const auto& p : want.allPoints()) wantPoints.insert(p.get());
+        EXPECT_EQ(gotPoints, wantPoints);
+        std::set<std::pair<const Point*, const Point*>> gotLines, wantLines;
+        for (const auto& b : got.allBreaklines()) gotLines.insert({b->point1().get(), b->point2().get()});
+        for (const auto& b : want.allBreaklines()) wantLines.insert({b->point1().get(), b->point2().get()});
+        EXPECT_EQ(gotLines.size(), got.allBreaklines().size());
+        EXPECT_EQ(gotLines, wantLines);
+        EXPECT_EQ(ringSet(got.allRegions()), ringSet(want.allRegions()));
+        EXPECT_EQ(ringSet(got.allHoles()), ringSet(want.allHoles()));
+        EXPECT_EQ(got.allRegions().size(), 2u);
+        EXPECT_EQ(got.allHoles().size(), manyHoles ? 21u : 1u);
+    }
+}
+
 TEST(TinToPointSet, RoundTripKeepsTheSurface)
 {
     const Tin tin = gridTin(

@@ -33,6 +33,25 @@ inline Tin gridTin(
     return tin;
 }
 
+// Cells of a 224 x 224 grid (about 100,000 triangles) with a hole of 11 x 11
+// cells holding an island of 3 x 3 cells and, when `manyHoles`, 20 more
+// holes of 3 x 3 cells: rings 3 or 23, regions 2, holes 1 or 21.
+const int kLargeGrid = 224;
+inline std::function<bool(int, int)> largeHoledGrid(bool manyHoles)
+{
+    return [manyHoles](int i, int j) {
+        auto in = [&](int lo, int hi, int jlo, int jhi) { return i >= lo && i <= hi && j >= jlo && j <= jhi; };
+        if (in(150, 160, 150, 160) && !in(154, 156, 154, 156)) return false;
+        if (!manyHoles) return true;
+        for (int a = 0; a < 5; ++a) {
+            for (int b = 0; b < 4; ++b) {
+                if (in(10 + 40 * a, 12 + 40 * a, 10 + 40 * b, 12 + 40 * b)) return false;
+            }
+        }
+        return true;
+    };
+}
+
 inline bool sameSurfaceAt(const Tin& a, const Tin& b, double x, double y, double tol)
 {
     double za = 0, zb = 0;

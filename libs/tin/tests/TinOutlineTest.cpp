@@ -6,6 +6,7 @@
 
 #include <geos/geom/GeometryCollection.h>
 
+#include "TinEditFixtures.h"
 #include "tin/core/Polygon.h"
 #include "tin/core/Tin.h"
 #include "core/TinOutline.h"
@@ -154,4 +155,23 @@ TEST(TinOutline, RingWithoutCoverIsAHole)
     buildRegionsAndHoles({holes[0]}, r2, h2, tin);
     EXPECT_TRUE(r2.empty());
     EXPECT_EQ(h2.size(), 1u);
+}
+
+// About 100,000 triangles with few rings (each looked up by a walk over the
+// triangles) and with many (looked up in the spatial index): the outline is
+// the union of the triangles, the rings sort into the same regions and holes.
+TEST(TinOutline, LargeNetworkEqualsUnionOfTriangles)
+{
+    for (bool manyHoles : {false, true}) {
+        SCOPED_TRACE(manyHoles ? "23 rings" : "3 rings");
+        const Tin tin = tinedit::gridTin(
+            tinedit::kLargeGrid, tinedit::kLargeGrid, [](double x, double y) { return 0.01 * x * y; },
+            tinedit::largeHoledGrid(manyHoles));
+        EXPECT_LT(outlineMismatch(tin), 1e-6);
+        EXPECT_EQ(tin.geosMultiPolygon()->getNumGeometries(), 2u);
+        std::vector<std::shared_ptr<PointRing>> regions, holes;
+        tin.regionsAndHoles(regions, holes);
+        EXPECT_EQ(regions.size(), 2u);
+        EXPECT_EQ(holes.size(), manyHoles ? 21u : 1u);
+    }
 }

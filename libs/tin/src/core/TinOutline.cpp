@@ -116,55 +116,88 @@ std::unique_ptr<geos::geom::Polygon> polygonWithHoles(const RingEntries& entries
                    [&] { return defaultGeometryFactory()->createPolygon(std::move(shell), std::move(holes)); });
 }
 
+// Up to this many points are looked up by one walk over all triangles; more
+// are looked up in the network's spatial index (built on first use).
+const std::size_t kScanLookups = 16;
+
+// For each point where asked, a triangle of tin that holds it (none when it
+// lies on no triangle). Outlines look up one point per ring, mostly one or a
+// few: walking the triangles costs less than building the index for them.
+std::vector<std::shared_ptr<Triangle>> trianglesUnder(const Tin& tin, const std::vector<Point2D>& at,
+                                                      const std::vector<bool>& wanted)
+{
+    std::vector<std::shared_ptr<Triangle>> found(at.size());
+    std::vector<std::size_t> asked;
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        if (wanted[i]) asked.push_back(i);
+    }
+    double z = 0;
+    if (asked.size() <= kScanLookups) {
+        if (asked.empty()) return found;
+        for (const auto& t : tin.allTriangles()) {
+            for (std::size_t i : asked) {
+                if (t->interpolateElevation(at[i], &z, false)) found[i] = t;
+            }
+        }
+        return found;
+    }
+    for (std::size_t i : asked) {
+        for (const auto& t : tin.findTrianglesIntersectRect(at[i].boundingRect())) {
+            if (t->interpolateElevation(at[i], &z, false)) found[i] = t;
+        }
+    }
+    return found;
+}
+
 // For each entry whether it is a region; the regions' polygons with holes are
 // kept in `regionPolygons` when asked for.
 std::vector<bool> classify(const RingEntries& entries, const Tin& tin,
                            std::vector<std::unique_ptr<geos::geom::Polygon>>* regionPolygons)
 {
-    std::vector<bool> isRegion(entries.rings.size(), false);
-    for (std::size_t i = 0; i < entries.rings.size(); ++i) {
+    const std::size_t n = entries.rings.size();
+    std::vector<std::unique_ptr<geos::geom::Polygon>> polygons(n);
+    std::vector<Point2D> at(n);
+    std::vector<bool> probed(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
         std::unique_ptr<geos::geom::Polygon> p = polygonWithHoles(entries, i);
         if (geosArea(p.get()) == 0) continue;
         std::unique_ptr<geos::geom::Point> q = geosRun("interior point", [&] {
             std::unique_ptr<geos::geom::Point> r = p->getInteriorPoint();
             return r ? std::move(r) : defaultGeometryFactory()->createPoint();
         });
-        const Point2D at(*q);
-        std::shared_ptr<Triangle> found;
-        double z = 0;
-        for (const auto& t : tin.findTrianglesIntersectRect(at.boundingRect())) {
-            if (t->interpolateElevation(at, &z, false)) found = t;
-        }
+        at[i] = Point2D(*q);
+        probed[i] = true;
+        polygons[i] = std::move(p);
+    }
+    const std::vector<std::shared_ptr<Triangle>> found = trianglesUnder(tin, at, probed);
+    std::vector<bool> isRegion(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
         // An interior point on no triangle lies in an uncovered area: a hole
         // without island, or the band between a hole and an island in it.
-        if (!found) continue;
-        if (reachesRing(found, *entries.rings[i], tin)) {
+        if (!found[i]) continue;
+        if (reachesRing(found[i], *entries.rings[i], tin)) {
             isRegion[i] = true;
-            if (regionPolygons) regionPolygons->push_back(std::move(p));
+            if (regionPolygons) regionPolygons->push_back(std::move(polygons[i]));
         }
     }
     return isRegion;
 }
 
-struct PairHash {
-    std::size_t operator()(const std::pair<const Point*, const Point*>& k) const
-    {
-        return std::hash<const Point*>()(k.first) * 31u ^ std::hash<const Point*>()(k.second);
-    }
-};
+} // namespace
 
-using SegmentSet = std::unordered_set<std::pair<const Point*, const Point*>, PairHash>;
-
-SegmentSet ringSegments(const PointRing& ring)
+std::size_t SegmentHash::operator()(const std::pair<const Point*, const Point*>& k) const
 {
-    SegmentSet set;
+    return std::hash<const Point*>()(k.first) * 31u ^ std::hash<const Point*>()(k.second);
+}
+
+void addRingSegments(const PointRing& ring, SegmentSet& set)
+{
     const std::vector<PointPtr> pts = ring.points();
     for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
         const Point* a = pts[i].get();
         const Point* b = pts[i + 1].get();
         set.insert(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
     }
-    return set;
 }
 
 bool onRing(const SegmentSet& segments, const Edge& e)
@@ -173,6 +206,8 @@ bool onRing(const SegmentSet& segments, const Edge& e)
     const Point* b = e.point2().get();
     return segments.count(a < b ? std::make_pair(a, b) : std::make_pair(b, a)) > 0;
 }
+
+namespace {
 
 std::string atText(const char* text, double x, double y)
 {
@@ -278,7 +313,8 @@ void buildRegionsAndHoles(const std::vector<std::shared_ptr<PointRing>>& rings,
 
 bool reachesRing(const std::shared_ptr<Triangle>& t, const PointRing& ring, const Tin& tin)
 {
-    const SegmentSet segments = ringSegments(ring);
+    SegmentSet segments;
+    addRingSegments(ring, segments);
     std::unordered_set<const Edge*> examined;
     std::vector<std::shared_ptr<Triangle>> pending{t};
     while (!pending.empty()) {

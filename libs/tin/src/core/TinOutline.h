@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "tin/core/PointRing.h"
@@ -24,6 +26,17 @@ std::vector<std::shared_ptr<PointRing>> borderRings(const Tin& tin);
 void buildRegionsAndHoles(const std::vector<std::shared_ptr<PointRing>>& rings,
                           std::vector<std::shared_ptr<PointRing>>& regions,
                           std::vector<std::shared_ptr<PointRing>>& holes, const Tin& tin);
+
+// Sides of rings, each as the pair of its points' addresses, lower first.
+struct SegmentHash {
+    std::size_t operator()(const std::pair<const Point*, const Point*>& k) const;
+};
+using SegmentSet = std::unordered_set<std::pair<const Point*, const Point*>, SegmentHash>;
+
+void addRingSegments(const PointRing& ring, SegmentSet& set);
+
+// Whether e joins two neighbouring points of a ring in segments.
+bool onRing(const SegmentSet& segments, const Edge& e);
 
 // Whether, starting from t, a side on the ring is reached without crossing
 // any side on the ring.
