@@ -134,6 +134,13 @@ PointSet& PointSet::operator=(PointSet&& other) noexcept
 
 PointSet::~PointSet() = default;
 
+void PointSet::reserve(std::size_t points, std::size_t breaklines)
+{
+    m_impl->points.reserve(points);
+    m_impl->breaklines.reserve(breaklines);
+    m_impl->breaklinesOfPoint.reserve(points);
+}
+
 std::shared_ptr<Point> PointSet::addPoint(const Point& p)
 {
     PointPtr shared = PointFactory::instance().factory(p, false);

@@ -41,6 +41,10 @@ public:
     PointSet& operator=(PointSet&& other) noexcept;
     ~PointSet() override;
 
+    // Room for this many points and breaklines in all, so that adding them
+    // does not regrow the set's tables.
+    void reserve(std::size_t points, std::size_t breaklines);
+
     // The registry's shared point for p's value, added to the set.
     std::shared_ptr<Point> addPoint(const Point& p);
     void addPoint(const std::shared_ptr<Point>& p);
