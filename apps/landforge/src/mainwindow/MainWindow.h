@@ -1,0 +1,120 @@
+#pragma once
+
+#include "mvc/proj/ProjectMainWindowI.h"
+#include "mvc/proj/VersionNumber.h"
+
+#include <QLocale>
+#include <QPointer>
+#include <QUndoStack>
+
+#include <memory>
+
+class QMdiSubWindow;
+class QMenu;
+
+namespace guimisc {
+class WindowConfigurationManager;
+namespace widget {
+class MousePositionWidget;
+}
+} // namespace guimisc
+namespace guiproj {
+class EllipseToPlaneProjectionPairBuilder;
+}
+namespace mvc {
+namespace window {
+class ProjectMdiArea;
+}
+} // namespace mvc
+
+namespace landforge {
+
+class BirdEyeView;
+class MainWindowActionManager;
+class MainWindowMiscDialogManager;
+class Project;
+class ProjectWorkspace;
+
+// The editor's one top-level window: holds at most one open project, its
+// project windows in an MDI area, the one undo stack, the menus and the
+// list of recent projects.
+class MainWindow : public mvc::proj::ProjectMainWindowI {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    mvc::proj::ProjectWorkspace* projectWorkspace() override;
+    mvc::proj::VersionNumber versionNumber() override;
+    QLocale currentLocale() override;
+
+    mvc::window::ProjectMdiArea* mdiArea() const;
+    QUndoStack* undoStack();
+    guiproj::EllipseToPlaneProjectionPairBuilder* projectionPairBuilder() const;
+    MainWindowActionManager* actionManager() const;
+    MainWindowMiscDialogManager* dialogManager() const;
+    guimisc::widget::MousePositionWidget* mousePositionWidget() const;
+    Project* project() const;
+
+    bool saveProjectTo(Project* project, const QString& filename);
+    bool migrateToEditMode(const QString& filename);
+    bool askSaveIfModified(const QString& question);
+    void createCreateModeProject();
+    void createEditModeProject();
+    void connectProjectSignals();
+    void addToRecentProjects(const QString& filename);
+    void removeFromRecentProjects(const QString& filename);
+    void updateWindowTitle();
+    void setupStatusBar();
+    void fillAddMenu(QMenu* menu);
+    void initSettingDefaults();
+    void loadInfo();
+    bool checkWorkspacePath();
+    // Ends the program as a termination signal asks: the open project is
+    // closed without saving and without a question, then the window closes.
+    void terminate();
+
+signals:
+    void preferenceChanged();
+
+public slots:
+    void openStartDialog();
+    void newCreateProject();
+    void newEditProject();
+    void openProject();
+    void openProject(QString filename);
+    void openRecentProject();
+    bool closeProject();
+    bool saveProject();
+    bool saveProjectAs();
+    bool saveProjectAsEdit();
+    void exportCommonMPGrid();
+    void exportLandXml();
+    void focusProjectMainWindow();
+    void focusBirdEyeWindow();
+    void activeSubwindowChanged(QMdiSubWindow* newActiveWindow);
+    void enterModelessDialogMode() override;
+    void exitModelessDialogMode() override;
+    void setupRecentProjectsMenu();
+    void openWorkFolder();
+
+private slots:
+    void showProjectPropertyDialog();
+    void showPreferenceDialog();
+    void calculateSoilVolumeDialog();
+    void setMousePositionPrecision();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void openProjectFile(const QString& filename);
+    void showProjectWindow(bool editMode);
+    void discardProject();
+
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace landforge

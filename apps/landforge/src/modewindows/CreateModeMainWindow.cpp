@@ -1,0 +1,204 @@
+#include "modewindows/CreateModeMainWindow.h"
+
+#include "items/BackgroundImageGroupItem.h"
+#include "items/CoordinatePointsForTinItem.h"
+#include "items/CoordinatePointsGroupItem.h"
+#include "items/GeoDataTopForCreateItem.h"
+#include "modewindows/ModeWindowSupport.h"
+#include "tinitem/TinItem.h"
+
+#include <QCloseEvent>
+#include <QDomElement>
+#include <QStandardItemModel>
+
+namespace landforge {
+
+CreateModeMainWindowView::CreateModeMainWindowView(QWidget* parent) : View(parent) {}
+CreateModeMainWindowView::~CreateModeMainWindowView() = default;
+
+CreateModeMainWindowObjectBrowserView::CreateModeMainWindowObjectBrowserView(QWidget* parent)
+    : ObjectBrowserView(parent)
+{}
+CreateModeMainWindowObjectBrowserView::~CreateModeMainWindowObjectBrowserView() = default;
+
+CreateModeMainWindowObjectBrowser::CreateModeMainWindowObjectBrowser(QWidget* parent) : ObjectBrowser(parent)
+{
+    setView(new CreateModeMainWindowObjectBrowserView(this));
+}
+CreateModeMainWindowObjectBrowser::~CreateModeMainWindowObjectBrowser() = default;
+
+// Root item
+
+CreateModeMainWindowModelRootItem::CreateModeMainWindowModelRootItem(mvc::core::Model* model) : ModelRootItem(model)
+{
+    impl_.points = new CoordinatePointsGroupItem(this);
+    m_childItems.push_back(impl_.points);
+    impl_.pointsForTin = new CoordinatePointsForTinItem(this);
+    m_childItems.push_back(impl_.pointsForTin);
+    impl_.tin = new ReadOnlyTinItem(this);
+    m_childItems.push_back(impl_.tin);
+    impl_.backgroundImages = new BackgroundImageGroupItem(this);
+    m_childItems.push_back(impl_.backgroundImages);
+    impl_.geoData = new GeoDataTopForCreateItem(this);
+    m_childItems.push_back(impl_.geoData);
+    updateItemMap();
+
+    QStandardItemModel* rows = qStandardItemModel();
+    for (mvc::core::ModelItem* item : std::initializer_list<mvc::core::ModelItem*>{
+             impl_.points, impl_.pointsForTin, impl_.tin, impl_.geoData, impl_.backgroundImages}) {
+        rows->appendRow(item->browserItem());
+    }
+}
+
+CreateModeMainWindowModelRootItem::~CreateModeMainWindowModelRootItem() = default;
+
+CoordinatePointsGroupItem* CreateModeMainWindowModelRootItem::coordinatePointsGroupItem() const { return impl_.points; }
+CoordinatePointsForTinItem* CreateModeMainWindowModelRootItem::coordinatePointsForTinItem() const
+{
+    return impl_.pointsForTin;
+}
+ReadOnlyTinItem* CreateModeMainWindowModelRootItem::tinItem() const { return impl_.tin; }
+BackgroundImageGroupItem* CreateModeMainWindowModelRootItem::backgroundImageGroupItem() const
+{
+    return impl_.backgroundImages;
+}
+GeoDataTopForCreateItem* CreateModeMainWindowModelRootItem::geoDataTopItem() const { return impl_.geoData; }
+
+void CreateModeMainWindowModelRootItem::doSaveToProjectMainFile(QXmlStreamWriter* writer)
+{
+    saveChildElement(writer, QStringLiteral("CoordinatePoints"), impl_.points);
+    saveChildElement(writer, QStringLiteral("CoordinatePointsForTin"), impl_.pointsForTin);
+    saveChildElement(writer, QStringLiteral("Tin"), impl_.tin);
+    saveChildElement(writer, QStringLiteral("BackgroundImageGroup"), impl_.backgroundImages);
+}
+
+void CreateModeMainWindowModelRootItem::doLoadFromProjectMainFile(const QDomElement& element)
+{
+    loadChildElement(element, QStringLiteral("CoordinatePoints"), impl_.points);
+    loadChildElement(element, QStringLiteral("CoordinatePointsForTin"), impl_.pointsForTin);
+    loadChildElement(element, QStringLiteral("Tin"), impl_.tin);
+    if (!loadChildElement(element, QStringLiteral("BackgroundImageGroup"), impl_.backgroundImages)) {
+        loadChildElement(element, QStringLiteral("BackgroundImages"), impl_.backgroundImages);
+    }
+}
+
+mvc::core::ModelItemView* CreateModeMainWindowModelRootItem::buildView() const
+{
+    return new CreateModeMainWindowModelRootItemView(this);
+}
+
+CreateModeMainWindowModelRootItem* createModeRootItem(mvc::core::Model* model)
+{
+    return model ? dynamic_cast<CreateModeMainWindowModelRootItem*>(model->rootItem()) : nullptr;
+}
+
+CreateModeMainWindowModelRootItemView::CreateModeMainWindowModelRootItemView(
+    const CreateModeMainWindowModelRootItem* item)
+    : ModelItemView(item)
+{}
+
+CreateModeMainWindowModelRootItemView::~CreateModeMainWindowModelRootItemView() = default;
+
+void CreateModeMainWindowModelRootItemView::paintMainView(QPainter* painter, const QTransform& transform,
+                                                          const QRectF& area) const
+{
+    doPaintMainView(painter, transform, area);
+    auto root = static_cast<const CreateModeMainWindowModelRootItem*>(item());
+    for (mvc::core::ModelItem* child : std::initializer_list<mvc::core::ModelItem*>{
+             root->backgroundImageGroupItem(), root->tinItem(), root->coordinatePointsGroupItem(),
+             root->coordinatePointsForTinItem(), root->geoDataTopItem()}) {
+        child->view()->paintMainView(painter, transform, area);
+    }
+}
+
+// Model and window item
+
+CreateModeMainWindowModel::CreateModeMainWindowModel(mvc::core::ObjectBrowserView* browserView, mvc::core::View* view,
+                                                     QMainWindow* window, mvc::proj::ProjectItem* windowItem)
+    : Model(browserView, view, window, windowItem)
+{
+    setRootItem(new CreateModeMainWindowModelRootItem(this));
+}
+
+CreateModeMainWindowModel::~CreateModeMainWindowModel() = default;
+
+CreateModeMainWindowItem::CreateModeMainWindowItem(mvc::window::ProjectWindow* window,
+                                                   mvc::proj::ProjectItem* parentItem)
+    : ProjectWindowItem(window, parentItem), m_state(new ModeWindowState(window))
+{}
+
+CreateModeMainWindowItem::~CreateModeMainWindowItem() = default;
+
+std::vector<std::string> CreateModeMainWindowItem::containedFiles() const
+{
+    auto w = static_cast<CreateModeMainWindow*>(window());
+    return w->model()->containedFiles();
+}
+
+void CreateModeMainWindowItem::doSaveToProjectMainFile(QXmlStreamWriter* writer)
+{
+    auto w = static_cast<CreateModeMainWindow*>(window());
+    m_state->save(writer, w->view(), w->model());
+}
+
+void CreateModeMainWindowItem::doLoadFromProjectMainFile(const QDomElement& element)
+{
+    auto w = static_cast<CreateModeMainWindow*>(window());
+    m_state->load(element, w->view(), w->model());
+}
+
+// Window
+
+CreateModeMainWindow::CreateModeMainWindow(QWidget* parent, mvc::proj::ProjectItem* parentItem)
+    : ProjectWindow(new CreateModeMainWindowItem(this, parentItem), parent)
+{
+    dockWidget = [this]() -> mvc::core::ObjectBrowser* { return impl_.browser; };
+    impl_.view = new CreateModeMainWindowView(this);
+    impl_.browser = new CreateModeMainWindowObjectBrowser(this);
+    impl_.model = new CreateModeMainWindowModel(impl_.browser->view(), impl_.view, this, windowItem());
+    setupModeWindow(this, impl_.view, impl_.browser, impl_.model);
+    setWindowTitle(tr("Main Window"));
+}
+
+CreateModeMainWindow::~CreateModeMainWindow()
+{
+    impl_.model->deleteRootItem();
+    delete impl_.view;
+    delete impl_.browser;
+    delete impl_.model;
+}
+
+QSize CreateModeMainWindow::sizeHint() const { return QSize(800, 600); }
+
+std::string CreateModeMainWindow::windowTypeName() const { return "createMainWindow"; }
+
+QToolBar* CreateModeMainWindow::operationToolBar() { return impl_.model->operationToolBar(); }
+
+mvc::core::View* CreateModeMainWindow::view() { return impl_.view; }
+
+mvc::core::Model* CreateModeMainWindow::model() const { return impl_.model; }
+
+void CreateModeMainWindow::appendAddActionsToMenu(QMenu* menu) { appendAddActions(impl_.model, menu); }
+
+ReadOnlyTinItem* CreateModeMainWindow::tinItem() const { return createModeRootItem(impl_.model)->tinItem(); }
+
+BackgroundImageGroupItem* CreateModeMainWindow::backgroundImageGroupItem() const
+{
+    return createModeRootItem(impl_.model)->backgroundImageGroupItem();
+}
+
+bool CreateModeMainWindow::isTinEmpty() const
+{
+    ReadOnlyTinItem* item = tinItem();
+    return !item->tin() || item->tin()->empty();
+}
+
+void CreateModeMainWindow::closeEvent(QCloseEvent* event)
+{
+    if (parentWidget()) {
+        parentWidget()->hide();
+    }
+    event->ignore();
+}
+
+} // namespace landforge

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "guimisc/colormapper/ElevationColorMapper.h"
+#include "mvc/proj/Project.h"
+#include "mvc/proj/ProjectFile.h"
+#include "mvc/proj/ProjectWorkspace.h"
+
+#include <QPointF>
+#include <QPointer>
+
+#include <string>
+
+class QWidget;
+
+namespace landforge {
+
+class MainWindow;
+class ProjectFile;
+class ProjectProperty;
+
+// An editor project: the framework's project with the id of its mode
+// window and the elevation colour mapper that its views paint with.
+class Project : public mvc::proj::Project {
+    Q_OBJECT
+
+public:
+    ~Project() override;
+
+    QUndoStack* undoStack() override;
+    // "cklp" or "eklp": the project type and the extension of its file.
+    virtual std::string projectType() const = 0;
+
+    // The open project window of this project's mode, or null.
+    QWidget* projectWindow();
+    ProjectFile* projectFile() const;
+    MainWindow* mainWindow() const;
+    guimisc::colormapper::ElevationColorMapper* elevationColorMapper();
+    const std::string& windowId() const { return m_windowId; }
+
+public slots:
+    void updateElevationColorMapper();
+
+protected:
+    Project(const std::string& windowId, ProjectFile* projectFile, const QString& workFolder,
+            mvc::proj::ProjectMainWindowI* mainWindow);
+
+private:
+    std::string m_windowId;
+    QPointer<QWidget> m_projectWindow;
+    guimisc::colormapper::ElevationColorMapper m_mapper;
+};
+
+// The editor's "project.xml": the framework's part, then "Property" and
+// "Windows" with one "Window" element per open project window.
+class ProjectFile : public mvc::proj::ProjectFile {
+    Q_OBJECT
+
+public:
+    ~ProjectFile() override;
+
+    std::vector<std::string> containedFiles() const override;
+
+    ProjectProperty* property() const;
+    void setProperty(ProjectProperty* property);
+
+signals:
+    void offsetUpdated(QPointF offset);
+
+protected:
+    explicit ProjectFile(mvc::proj::Project* project);
+
+    void doLoadFromProjectMainFile(const QDomElement& element) override;
+    void doSaveToProjectMainFile(QXmlStreamWriter* writer) override;
+
+private:
+    ProjectProperty* m_property = nullptr;
+};
+
+class CreateModeProjectFile : public ProjectFile {
+    Q_OBJECT
+
+public:
+    explicit CreateModeProjectFile(mvc::proj::Project* project);
+    ~CreateModeProjectFile() override;
+};
+
+class EditModeProjectFile : public ProjectFile {
+    Q_OBJECT
+
+public:
+    explicit EditModeProjectFile(mvc::proj::Project* project);
+    ~EditModeProjectFile() override;
+};
+
+// A project in which survey points become a TIN; window "createMainWindow".
+class CreateModeProject : public Project {
+    Q_OBJECT
+
+public:
+    CreateModeProject(const QString& workFolder, mvc::proj::ProjectMainWindowI* mainWindow);
+    ~CreateModeProject() override;
+    std::string projectType() const override;
+};
+
+// A project in which a TIN is reshaped; window "editMainWindow".
+class EditModeProject : public Project {
+    Q_OBJECT
+
+public:
+    EditModeProject(const QString& workFolder, mvc::proj::ProjectMainWindowI* mainWindow);
+    ~EditModeProject() override;
+    std::string projectType() const override;
+};
+
+// The workspace folder ".kelpa_workspace" (or the one of the preferences).
+class ProjectWorkspace : public mvc::proj::ProjectWorkspace {
+    Q_OBJECT
+
+public:
+    static const char* const FOLDER_NAME;
+    explicit ProjectWorkspace(QObject* parent);
+    ~ProjectWorkspace() override;
+};
+
+} // namespace landforge

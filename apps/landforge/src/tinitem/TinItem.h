@@ -1,0 +1,142 @@
+#pragma once
+
+#include "mvc/core/ModelItem.h"
+#include "mvc/core/ModelItemController.h"
+#include "mvc/core/ModelItemView.h"
+
+#include "tin/core/Tin.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QUndoCommand>
+
+#include <memory>
+
+class QAction;
+
+namespace landforge {
+
+// The TIN of a project window: owns one TIN or none, keeps it in its data
+// file "readOnlyTin.tin" as a TIN archive and shows " (no data)" in its
+// caption while it holds no TIN or an empty one.
+class ReadOnlyTinItem : public mvc::core::ModelItem {
+    Q_OBJECT
+
+public:
+    explicit ReadOnlyTinItem(mvc::core::ModelItem* parent);
+    ~ReadOnlyTinItem() override;
+
+    tin::core::Tin* tin() const;
+    // Takes ownership of tin (null allowed) and deletes the previous TIN.
+    void setTin(tin::core::Tin* tin);
+    // Moves the previous TIN into old (an empty TIN when there was none) and
+    // takes ownership of tin.
+    void swapTin(tin::core::Tin* tin, tin::core::Tin& old);
+    void setName(const QString& name);
+    void updateCaption();
+    // Writes the TIN as a binary STL file; throws on failure.
+    void exportTin(const QString& filename);
+
+    QString itemTypeName() const override;
+
+signals:
+    void tinChanged(const tin::core::Tin& partialTin);
+
+private:
+    void loadExternalData(const std::string& path) override;
+    void saveExternalData(const std::string& path) override;
+    QRectF myBoundingBox() const override;
+    mvc::core::ModelItemView* buildView() const override;
+    mvc::core::ModelItemController* buildController() const override;
+
+    tin::core::Tin* m_tin = nullptr;
+    QString m_name;
+};
+
+// The edited TIN of an edit-mode project, kept in "tin.tin".
+class TinItem : public ReadOnlyTinItem {
+    Q_OBJECT
+
+public:
+    explicit TinItem(mvc::core::ModelItem* parent);
+    ~TinItem() override;
+};
+
+class ReadOnlyTinItemController : public mvc::core::ModelItemControllerT<ReadOnlyTinItem> {
+    Q_OBJECT
+
+public:
+    // Replaces the item's TIN; undo gives back the TIN held before.
+    class SetTinCommand : public QUndoCommand {
+    public:
+        SetTinCommand(const QString& text, ReadOnlyTinItem* item, const tin::core::Tin& tin);
+        ~SetTinCommand() override;
+        void undo() override;
+        void redo() override;
+
+    private:
+        tin::core::Tin m_newTin;
+        tin::core::Tin m_oldTin;
+        ReadOnlyTinItem* m_item;
+    };
+
+    explicit ReadOnlyTinItemController(mvc::core::ModelItem* item);
+    ~ReadOnlyTinItemController() override;
+
+    // Pushes a SetTinCommand, which runs at once and repaints the view.
+    void setTin(const tin::core::Tin& tin, const QString& text);
+
+    void addCustomMenuItems(QMenu* menu) override;
+    void addToolBarButtons(QToolBar* toolBar) override;
+
+    QAction* importAction() const;
+    QAction* exportAction() const;
+    QAction* deleteAction() const;
+
+public slots:
+    void importTin();
+    void exportTin();
+    void deleteTin();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The item's controller, or null for an item of another kind.
+ReadOnlyTinItemController* readOnlyTinItemController(mvc::core::ModelItem* item);
+
+class ReadOnlyTinItemView : public mvc::core::ModelItemViewT<ReadOnlyTinItem> {
+public:
+    explicit ReadOnlyTinItemView(const ReadOnlyTinItem* item);
+    ~ReadOnlyTinItemView() override;
+
+private:
+    void doPaintMainView(QPainter* painter, const QTransform& transform, const QRectF& area) const override;
+};
+
+// Reads an STL file through an ASCII-named copy in the work folder of the
+// parent project.
+class TinImporter : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TinImporter(QObject* parent);
+    ~TinImporter() override;
+    QStringList fileDialogFilters() const;
+    tin::core::Tin importTin(const QString& filename);
+};
+
+// Writes a binary STL file through an ASCII-named temporary file in the work
+// folder of the parent project.
+class TinExporter : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TinExporter(QObject* parent);
+    ~TinExporter() override;
+    QStringList fileDialogFilters() const;
+    void exportTin(const QString& filename, const tin::core::Tin& tin);
+};
+
+} // namespace landforge
