@@ -394,6 +394,10 @@ void MainWindow::openProjectFile(const QString& filename)
         impl_->configurationManager->init(sub);
         activeSubwindowChanged(sub);
     }
+    // The window was fitted while it had no size yet; fit it as shown.
+    if (auto withView = dynamic_cast<mvc::window::WindowWithViewI*>(window)) {
+        withView->view()->fit();
+    }
     if (editMode) {
         impl_->actionManager->handleEditProjectOpen();
     } else {

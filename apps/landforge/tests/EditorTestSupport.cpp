@@ -1,0 +1,184 @@
+#include "EditorTestSupport.h"
+
+#include "tin/core/Point.h"
+#include "tin/core/Triangle.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QSettings>
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace landforgetest {
+
+DialogScript::DialogScript()
+{
+    m_timer.setInterval(20);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+    m_timer.start();
+}
+
+DialogScript::~DialogScript() = default;
+
+DialogScript& DialogScript::box(QMessageBox::StandardButton answer)
+{
+    m_steps.push_back([this, answer](QWidget* w) {
+        auto box = qobject_cast<QMessageBox*>(w);
+        if (!box) {
+            ++unexpected;
+            if (auto d = qobject_cast<QDialog*>(w)) {
+                d->reject();
+            }
+            return;
+        }
+        texts << box->text();
+        titles << box->windowTitle();
+        QAbstractButton* b = box->button(answer);
+        if (!b) {
+            b = box->buttons().value(0);
+        }
+        b->click();
+    });
+    return *this;
+}
+
+DialogScript& DialogScript::file(const QString& path)
+{
+    m_steps.push_back([this, path](QWidget* w) {
+        auto dialog = qobject_cast<QFileDialog*>(w);
+        if (!dialog) {
+            ++unexpected;
+            if (auto d = qobject_cast<QDialog*>(w)) {
+                d->reject();
+            }
+            return;
+        }
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    return *this;
+}
+
+void DialogScript::poll()
+{
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w) {
+        m_last = nullptr;
+        return;
+    }
+    if (w == m_last || !w->isVisible()) {
+        return;
+    }
+    m_last = w;
+    if (m_steps.empty()) {
+        ++unexpected;
+        if (auto box = qobject_cast<QMessageBox*>(w)) {
+            texts << box->text();
+            titles << box->windowTitle();
+        }
+        if (auto d = qobject_cast<QDialog*>(w)) {
+            d->reject();
+        }
+        return;
+    }
+    auto step = m_steps.front();
+    m_steps.pop_front();
+    step(w);
+}
+
+EditorSandbox::EditorSandbox()
+{
+    QSettings s;
+    s.clear();
+    s.setValue(QStringLiteral("general/workspace"), workspace());
+    s.setValue(QStringLiteral("general/locale"), QStringLiteral("en_US"));
+}
+
+std::set<Triple> triangleSet(const tin::core::Tin& tin)
+{
+    std::set<Triple> set;
+    for (const auto& t : tin.allTriangles()) {
+        std::array<std::array<double, 3>, 3> c;
+        for (int i = 0; i < 3; ++i) {
+            c[i] = {t->point(i)->x(), t->point(i)->y(), t->point(i)->elevation()};
+        }
+        std::sort(c.begin(), c.end());
+        set.insert({c[0][0], c[0][1], c[0][2], c[1][0], c[1][1], c[1][2], c[2][0], c[2][1], c[2][2]});
+    }
+    return set;
+}
+
+int writeStlTerrain(const QString& path, int nx, int ny, double x0, double y0)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Text);
+    QTextStream out(&f);
+    out.setRealNumberPrecision(10);
+    auto z = [](int i, int j) { return 5.0 + i * 0.5 - j * 0.25 + ((i * 7 + j * 3) % 5) * 0.1; };
+    auto vertex = [&](int i, int j) {
+        out << "      vertex " << x0 + 10.0 * i << ' ' << y0 + 10.0 * j << ' ' << z(i, j) << '\n';
+    };
+    int facets = 0;
+    out << "solid terrain\n";
+    auto facet = [&](int ai, int aj, int bi, int bj, int ci, int cj) {
+        out << "  facet normal 0 0 1\n    outer loop\n";
+        vertex(ai, aj);
+        vertex(bi, bj);
+        vertex(ci, cj);
+        out << "    endloop\n  endfacet\n";
+        ++facets;
+    };
+    for (int i = 0; i < nx; ++i) {
+        for (int j = 0; j < ny; ++j) {
+            facet(i, j, i + 1, j, i + 1, j + 1);
+            facet(i, j, i + 1, j + 1, i, j + 1);
+        }
+    }
+    out << "endsolid terrain\n";
+    return facets;
+}
+
+QString runTool(const QString& program, const QStringList& args, int* code)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    if (code) {
+        *code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QAction* findAction(QWidget* menuOrBar, const QString& text)
+{
+    for (QAction* a : menuOrBar->actions()) {
+        if (a->text() == text) {
+            return a;
+        }
+        if (a->menu()) {
+            if (QAction* found = findAction(a->menu(), text)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+QStringList workFolders(const QString& workspace)
+{
+    return QDir(workspace).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+} // namespace landforgetest

@@ -1,0 +1,84 @@
+#pragma once
+
+// Support of the editor's main-window tests: an isolated settings store and
+// workspace, a script of answers to the modal dialogs that open, TINs
+// compared as sets of coordinate triples, STL files and outside tools.
+
+#include "LandforgeTestSupport.h"
+
+#include "tin/core/Tin.h"
+
+#include <QAction>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <set>
+
+#include <ostream>
+
+// Readable failure messages for Qt strings.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace landforgetest {
+
+// Answers the modal dialogs that open, one step per dialog, in order.
+class DialogScript : public QObject {
+public:
+    DialogScript();
+    ~DialogScript() override;
+
+    // A message box: the button is clicked; its text is kept in texts.
+    DialogScript& box(QMessageBox::StandardButton answer);
+    // A file dialog: the file is chosen (an empty name cancels).
+    DialogScript& file(const QString& path);
+
+    bool done() const { return m_steps.empty(); }
+    QStringList texts;
+    QStringList titles;
+    // Dialogs that came when no step was left (each was cancelled).
+    int unexpected = 0;
+
+private:
+    void poll();
+    std::deque<std::function<void(QWidget*)>> m_steps;
+    QWidget* m_last = nullptr;
+    QTimer m_timer;
+};
+
+// Settings and workspace in a temporary folder; locale set, so that the
+// first-start run of the preferences does not move the workspace.
+class EditorSandbox {
+public:
+    EditorSandbox();
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString workspace() const { return path(QStringLiteral("workspace")); }
+
+private:
+    SettingsSandbox m_settings;
+    QTemporaryDir m_dir;
+};
+
+using Triple = std::array<double, 9>;
+// Each triangle as its three corners (x, y, z) in sorted order.
+std::set<Triple> triangleSet(const tin::core::Tin& tin);
+
+// An ASCII STL terrain of nx by ny cells of 10 x 10 from (x0, y0); z
+// varies with the position. Returns the facet count.
+int writeStlTerrain(const QString& path, int nx, int ny, double x0 = 1000, double y0 = 2000);
+
+// Runs a program; returns its standard output, and the exit code in code.
+QString runTool(const QString& program, const QStringList& args, int* code = nullptr);
+
+// The action of the menu (searched through submenus) with the text.
+QAction* findAction(QWidget* menuOrBar, const QString& text);
+
+// Work folders in the workspace.
+QStringList workFolders(const QString& workspace);
+
+} // namespace landforgetest
