@@ -3,12 +3,20 @@
 
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowActionManager.h"
+#include "mainwindow/Settings.h"
 #include "modewindows/CreateModeMainWindow.h"
 #include "modewindows/EditModeMainWindow.h"
 #include "project/Project.h"
 #include "tinitem/TinItem.h"
 
+#include "gdalimg/GdalImageSetting.h"
+#include "items/BackgroundImageGroupItem.h"
 #include "tin/io/StlTinImporter.h"
+#include "tin/io/TinTinImporter.h"
+
+#include <QProcess>
+#include <QThread>
+#include <QUndoStack>
 
 #include <QDir>
 #include <QFile>
@@ -173,4 +181,244 @@ TEST(MainWindowJourney, StlOpenSaveReopenExportAndSaveAgain)
 
     ASSERT_TRUE(w.closeProject());
     EXPECT_TRUE(workFolders(sandbox.workspace()).isEmpty());
+}
+
+namespace {
+
+tin::core::Tin readStl(const QString& path)
+{
+    return tin::io::StlTinImporter().importTin(QFile::encodeName(path).constData());
+}
+
+// The open project as its saved "project.xml" in canonical form, with the
+// TINs of the edit-mode window and their captions.
+struct Snapshot {
+    QString xml;
+    std::set<Triple> base;
+    std::set<Triple> tin;
+    QString baseCaption;
+    QString tinCaption;
+    size_t backgroundImages = 0;
+
+    bool operator==(const Snapshot& o) const
+    {
+        return xml == o.xml && base == o.base && tin == o.tin && baseCaption == o.baseCaption &&
+               tinCaption == o.tinCaption && backgroundImages == o.backgroundImages;
+    }
+};
+
+Snapshot snapshot(landforge::MainWindow& w)
+{
+    Snapshot s;
+    const bool modified = w.project()->projectFile()->isModified();
+    EXPECT_TRUE(w.project()->projectFile()->save());
+    w.project()->projectFile()->setModified(modified);
+    s.xml = canonical(w.project()->projectFile()->absoluteFilename());
+    landforge::EditModeMainWindow* e = editWindow(w);
+    s.base = itemTriangles(e->baseTinItem());
+    s.tin = itemTriangles(e->tinItem());
+    s.baseCaption = e->baseTinItem()->caption();
+    s.tinCaption = e->tinItem()->caption();
+    auto root = landforge::editModeRootItem(e->model());
+    s.backgroundImages = root->childItems().at(2)->childItems().size();
+    return s;
+}
+
+} // namespace
+
+// The real program opens a project given on its command line and ends
+// cleanly on SIGTERM: status 0, no work folder, every settings key stored.
+TEST(LandforgeProgram, OpensProjectAndEndsCleanlyOnSigterm)
+{
+    EditorSandbox sandbox;
+    const QString stl = sandbox.path(QStringLiteral("terrain.stl"));
+    writeStlTerrain(stl, 2, 2);
+    const QString eklp = sandbox.path(QStringLiteral("smoke.eklp"));
+    {
+        landforge::MainWindow w;
+        w.newEditProject();
+        editWindow(w)->setBaseTinAndTin(readStl(stl));
+        ASSERT_TRUE(w.saveProjectTo(w.project(), eklp));
+        ASSERT_TRUE(w.closeProject());
+    }
+    const QByteArray before = [&] {
+        QFile f(eklp);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+
+    const QString home = sandbox.path(QStringLiteral("home"));
+    QDir().mkpath(home);
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(LANDFORGE_PROGRAM), {eklp});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    const QString workspace = home + QStringLiteral("/.kelpa_workspace");
+    bool locked = false;
+    for (int i = 0; i < 300 && !locked; ++i) {
+        QThread::msleep(100);
+        for (const QString& folder : workFolders(workspace)) {
+            locked = locked || QFileInfo::exists(workspace + QLatin1Char('/') + folder + QStringLiteral("/lock"));
+        }
+    }
+    EXPECT_TRUE(locked);
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(workFolders(workspace).isEmpty());
+
+    const QString conf = home + QStringLiteral("/.config/TAFO/Kelpa.conf");
+    ASSERT_TRUE(QFileInfo(conf).isFile());
+    QSettings stored(conf, landforge::settings::editorFormat());
+    for (const char* key :
+         {"general/locale", "general/lastiodir", "general/recentprojects", "general/workspace", "graphics/colormap_min",
+          "graphics/colormap_max", "graphics/colormap_water_surface", "graphics/zscale", "graphics/show_tin_edges",
+          "font/angle_fontsize", "font/distance_fontsize", "font/elevation_fontsize", "font/global_fontsize",
+          "developers/mode"}) {
+        EXPECT_TRUE(stored.contains(QLatin1String(key))) << key;
+    }
+    EXPECT_EQ(stored.value(QStringLiteral("general/recentprojects")).toStringList(), QStringList{eklp});
+    QFile after(eklp);
+    after.open(QIODevice::ReadOnly);
+    EXPECT_EQ(after.readAll(), before);
+}
+
+// "Save as Edit mode project": every cancel leaves the create-mode project
+// open with its modified flag; the migration writes both TINs.
+TEST(MainWindowMigration, CancelKeepsProjectAndSaveWritesBothTins)
+{
+    EditorSandbox sandbox;
+    landforge::MainWindow w;
+    w.show();
+    const auto& actions = w.actionManager()->actions();
+    const QString stl = sandbox.path(QStringLiteral("terrain.stl"));
+    writeStlTerrain(stl, 3, 2);
+    const tin::core::Tin tin = readStl(stl);
+
+    w.newCreateProject();
+    landforge::CreateModeMainWindow* c = createWindow(w);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->tinItem()->caption(), QStringLiteral("TIN (no data)"));
+    landforge::readOnlyTinItemController(c->tinItem())->setTin(tin, QStringLiteral("Create TIN"));
+    EXPECT_EQ(c->tinItem()->caption(), QStringLiteral("TIN"));
+    landforge::Project* project = w.project();
+    ASSERT_TRUE(project->projectFile()->isModified());
+
+    auto attempt = [&](std::function<void(DialogScript&)> answers) {
+        DialogScript script;
+        answers(script);
+        EXPECT_FALSE(w.saveProjectAsEdit());
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(script.unexpected, 0);
+        EXPECT_EQ(w.project(), project);
+        EXPECT_EQ(w.actionManager()->mode(), landforge::MainWindowActionManager::CreateMode);
+    };
+    attempt([](DialogScript& s) { s.box(QMessageBox::Cancel); });
+    EXPECT_TRUE(project->projectFile()->isModified());
+    attempt([](DialogScript& s) { s.box(QMessageBox::No).file(QString()); });
+    EXPECT_TRUE(project->projectFile()->isModified());
+    attempt([](DialogScript& s) { s.box(QMessageBox::Yes).file(QString()); });
+    EXPECT_TRUE(project->projectFile()->isModified());
+
+    // Saved first: the flag stays clear through a cancelled file dialog.
+    const QString cklp = sandbox.path(QStringLiteral("c.cklp"));
+    attempt([&](DialogScript& s) { s.box(QMessageBox::Yes).file(cklp).file(QString()); });
+    EXPECT_TRUE(QFileInfo(cklp).isFile());
+    EXPECT_FALSE(project->projectFile()->isModified());
+
+    // A later close asks nothing more when nothing changed, and migrating
+    // writes an edit-mode project with both TINs.
+    landforge::readOnlyTinItemController(c->tinItem())->setTin(tin, QStringLiteral("Create TIN again"));
+    const QString eklp = sandbox.path(QStringLiteral("e.eklp"));
+    {
+        DialogScript script;
+        script.box(QMessageBox::No).file(eklp);
+        EXPECT_TRUE(w.saveProjectAsEdit());
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(script.unexpected, 0);
+    }
+    landforge::EditModeMainWindow* e = editWindow(w);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(itemTriangles(e->baseTinItem()), triangleSet(tin));
+    EXPECT_EQ(itemTriangles(e->tinItem()), triangleSet(tin));
+    EXPECT_EQ(e->baseTinItem()->caption(), QStringLiteral("base TIN"));
+    EXPECT_EQ(QSettings().value(QStringLiteral("general/recentprojects")).toStringList().value(0), eklp);
+    for (const char* entry : {"readOnlyTin.tin", "tin.tin"}) {
+        const QString out = sandbox.path(QLatin1String(entry));
+        QProcess unzip;
+        unzip.setStandardOutputFile(out);
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), eklp, QLatin1String(entry)});
+        unzip.waitForFinished();
+        EXPECT_EQ(triangleSet(tin::io::TinTinImporter().importTin(QFile::encodeName(out).constData())),
+                  triangleSet(tin))
+            << entry;
+    }
+
+    // In edit mode the migration refuses after its file dialog.
+    {
+        DialogScript script;
+        script.file(sandbox.path(QStringLiteral("f.eklp"))).box(QMessageBox::Ok);
+        EXPECT_FALSE(w.saveProjectAsEdit());
+        EXPECT_EQ(script.texts, QStringList{QStringLiteral("Current mode is not Create mode.")});
+    }
+    EXPECT_FALSE(actions.saveAsEdit->isEnabled());
+}
+
+// Undo and redo of the TIN commands and of a framework item command give
+// back the exact prior project.
+TEST(MainWindowUndo, EveryCommandUndoesAndRedoesExactly)
+{
+    EditorSandbox sandbox;
+    landforge::MainWindow w;
+    w.show();
+    const QString stl = sandbox.path(QStringLiteral("terrain.stl"));
+    writeStlTerrain(stl, 3, 3);
+    w.openProject(stl);
+    landforge::EditModeMainWindow* e = editWindow(w);
+    ASSERT_TRUE(e);
+    landforge::editModeRootItem(e->model())
+        ->setBackgroundImages({QStringLiteral("a.png")}, {QImage(4, 4, QImage::Format_ARGB32)},
+                              {gdalimg::GdalImageSetting()});
+    QUndoStack* stack = w.undoStack();
+    ASSERT_EQ(stack->count(), 0);
+
+    std::vector<Snapshot> states{snapshot(w)};
+    const QString other = sandbox.path(QStringLiteral("other.stl"));
+    writeStlTerrain(other, 1, 1, 0, 0);
+    landforge::readOnlyTinItemController(e->tinItem())->setTin(readStl(other), QStringLiteral("Set TIN"));
+    states.push_back(snapshot(w));
+    EXPECT_EQ(states.back().tinCaption, QStringLiteral("TIN"));
+    {
+        DialogScript script;
+        script.box(QMessageBox::Yes);
+        landforge::readOnlyTinItemController(e->tinItem())->deleteAction()->trigger();
+        EXPECT_EQ(script.texts, QStringList{QStringLiteral("Are you sure you want to delete TIN?")});
+    }
+    states.push_back(snapshot(w));
+    EXPECT_EQ(states.back().tinCaption, QStringLiteral("TIN (no data)"));
+    EXPECT_TRUE(states.back().tin.empty());
+    auto image = landforge::editModeRootItem(e->model())->backgroundImageGroupItem()->childItems().at(0);
+    image->controller()->deleteMeSilently();
+    states.push_back(snapshot(w));
+    EXPECT_EQ(states.back().backgroundImages, 0u);
+    ASSERT_EQ(stack->count(), 3);
+    EXPECT_TRUE(w.project()->projectFile()->isModified());
+
+    for (int i = 3; i > 0; --i) {
+        stack->undo();
+        EXPECT_TRUE(snapshot(w) == states[static_cast<size_t>(i - 1)]) << "undo " << i;
+    }
+    EXPECT_FALSE(w.project()->projectFile()->isModified());
+    for (int i = 1; i <= 3; ++i) {
+        stack->redo();
+        EXPECT_TRUE(snapshot(w) == states[static_cast<size_t>(i)]) << "redo " << i;
+    }
+    // The base TIN kept its own copy through all of it.
+    EXPECT_EQ(states.back().base, states.front().base);
 }

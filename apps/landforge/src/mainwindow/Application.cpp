@@ -1,6 +1,7 @@
 #include "mainwindow/Application.h"
 
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/Settings.h"
 
 #include "gdalimg/GdalImageLoader.h"
 
@@ -58,7 +59,9 @@ void installTerminationHandler(MainWindow* window)
         char byte = 0;
         const ssize_t got = ::read(signalFds[1], &byte, 1);
         (void)got;
-        window->terminate();
+        // The project goes once the event loops have ended: the signal may
+        // come while an open or save runs below a nested loop.
+        window->requestTermination();
         QCoreApplication::exit(0);
     });
     struct sigaction action = {};
@@ -75,6 +78,7 @@ int runEditor(int argc, char* argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("TAFO"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("tafo.jp"));
     QCoreApplication::setApplicationName(QStringLiteral("Kelpa"));
+    settings::useEditorFormat();
 
     const QString locale = QSettings().value(QStringLiteral("general/locale"), QLocale::system().name()).toString();
     installTranslators(&app, locale);
@@ -100,7 +104,12 @@ int runEditor(int argc, char* argv[])
         }
         window.openStartDialog();
     });
-    return app.exec();
+    const int status = app.exec();
+    if (window.terminationRequested()) {
+        window.terminate();
+        return 0;
+    }
+    return status;
 }
 
 } // namespace landforge

@@ -85,6 +85,7 @@ struct MainWindow::Impl {
     std::unique_ptr<guiproj::EllipseToPlaneProjectionPairBuilder> builder;
     // Set while a migration runs whose question the user has answered.
     bool migrationApproved = false;
+    bool terminationRequested = false;
 };
 
 MainWindow::MainWindow(QWidget* parent) : ProjectMainWindowI(parent), impl_(new Impl)
@@ -438,7 +439,7 @@ void MainWindow::openStartDialog()
 
 bool MainWindow::askSaveIfModified(const QString& question)
 {
-    if (!impl_->project || !impl_->project->projectFile()->isModified()) {
+    if (!impl_->project || !impl_->project->projectFile()->isModified() || impl_->terminationRequested) {
         return true;
     }
     const auto answer = QMessageBox::warning(
@@ -484,6 +485,10 @@ void MainWindow::terminate()
     discardProject();
     close();
 }
+
+void MainWindow::requestTermination() { impl_->terminationRequested = true; }
+
+bool MainWindow::terminationRequested() const { return impl_->terminationRequested; }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {

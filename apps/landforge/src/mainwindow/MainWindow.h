@@ -74,6 +74,10 @@ public:
     // Ends the program as a termination signal asks: the open project is
     // closed without saving and without a question, then the window closes.
     void terminate();
+    // Marks that a termination signal came: no question is asked from then
+    // on (a process told to end cannot answer one).
+    void requestTermination();
+    bool terminationRequested() const;
 
 signals:
     void preferenceChanged();

@@ -1,6 +1,8 @@
 #include "mainwindow/Settings.h"
 
+#include <QFile>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <QStringList>
 
 namespace landforge {
@@ -46,7 +48,57 @@ QVariant typedValue(const QVariant& stored, const QVariant& defaultValue)
     }
 }
 
+bool readIni(QIODevice& device, QSettings::SettingsMap& map)
+{
+    QTemporaryFile copy;
+    if (!copy.open()) {
+        return false;
+    }
+    copy.write(device.readAll());
+    copy.close();
+    QSettings ini(copy.fileName(), QSettings::IniFormat);
+    const QString general = QStringLiteral("General/");
+    for (const QString& key : ini.allKeys()) {
+        const QString name = key.startsWith(general) ? QStringLiteral("general/") + key.mid(general.size()) : key;
+        map.insert(name, ini.value(key));
+    }
+    return ini.status() == QSettings::NoError;
+}
+
+bool writeIni(QIODevice& device, const QSettings::SettingsMap& map)
+{
+    QTemporaryFile copy;
+    if (!copy.open()) {
+        return false;
+    }
+    copy.close();
+    {
+        QSettings ini(copy.fileName(), QSettings::IniFormat);
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            ini.setValue(it.key(), it.value());
+        }
+        ini.sync();
+        if (ini.status() != QSettings::NoError) {
+            return false;
+        }
+    }
+    QFile text(copy.fileName());
+    if (!text.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray bytes = text.readAll();
+    return device.write(bytes) == bytes.size();
+}
+
 } // namespace
+
+QSettings::Format editorFormat()
+{
+    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("conf"), readIni, writeIni);
+    return format;
+}
+
+void useEditorFormat() { QSettings::setDefaultFormat(editorFormat()); }
 
 bool readBool(const QString& key, bool defaultValue)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSettings>
 #include <QString>
 #include <QVariant>
 
@@ -11,6 +12,14 @@ namespace settings {
 bool readBool(const QString& key, bool defaultValue);
 int readInt(const QString& key, int defaultValue);
 double readDouble(const QString& key, double defaultValue);
+
+// The settings file format of the editor: Qt's INI text in
+// "~/.config/TAFO/Kelpa.conf", read back with the group "general" as
+// written (Qt's own INI reader gives it back as "General", so that keys
+// such as "general/locale" would not be found after a restart). Registered
+// once and made the default of QSettings() by useEditorFormat.
+QSettings::Format editorFormat();
+void useEditorFormat();
 
 // The value as read, written back to the same key.
 QVariant storeDefault(const QString& key, const QVariant& defaultValue);
