@@ -3,6 +3,9 @@
 
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowActionManager.h"
+#include "mainwindow/MiscDialogs.h"
+#include "mvc/core/View.h"
+#include "mvc/window/ProjectMdiArea.h"
 #include "mainwindow/Settings.h"
 #include "modewindows/CreateModeMainWindow.h"
 #include "modewindows/EditModeMainWindow.h"
@@ -21,6 +24,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSettings>
@@ -421,4 +426,191 @@ TEST(MainWindowUndo, EveryCommandUndoesAndRedoesExactly)
     }
     // The base TIN kept its own copy through all of it.
     EXPECT_EQ(states.back().base, states.front().base);
+}
+
+namespace {
+
+// Texts of the shown, non-separator entries of a menu.
+QStringList entries(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* a : menu->actions()) {
+        if (!a->isSeparator()) {
+            texts << a->text();
+        }
+    }
+    return texts;
+}
+
+QStringList enabledToolBarEntries(QWidget* toolBar)
+{
+    QStringList texts;
+    for (QAction* a : toolBar->actions()) {
+        if (!a->isSeparator() && a->isEnabled()) {
+            texts << a->text();
+        }
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST(MainWindowMenus, StateTablesByModeAndDevelopersMode)
+{
+    EditorSandbox sandbox;
+    landforge::MainWindow w;
+    w.show();
+    landforge::MainWindowActionManager* m = w.actionManager();
+    const auto& a = m->actions();
+    const auto& menus = m->menus();
+    QWidget* toolBar = m->mainToolBar();
+
+    const QStringList fileBase = {"New Project",     "Open",   "Save",   "Save As",
+                                  "Property",        "Import", "Export", "Recent Projects",
+                                  "Show Start Page", "Exit"};
+    EXPECT_EQ(entries(menus.file), fileBase);
+    for (QAction* off : {a.save, a.saveAs, a.property, menus.importMenu->menuAction(), menus.exportMenu->menuAction(),
+                         menus.edit->menuAction(), menus.view->menuAction(), menus.tool->menuAction()}) {
+        EXPECT_FALSE(off->isEnabled()) << off->text().toStdString();
+    }
+    EXPECT_TRUE(menus.option->menuAction()->isEnabled());
+    EXPECT_TRUE(menus.help->menuAction()->isEnabled());
+    EXPECT_EQ(enabledToolBarEntries(toolBar), (QStringList{"Open", "Mouse Hint"}));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Kelpa 0.1"));
+
+    // Create mode.
+    w.newCreateProject();
+    QStringList fileCreate = fileBase;
+    fileCreate.insert(4, QStringLiteral("Save as Edit mode project"));
+    EXPECT_EQ(entries(menus.file), fileCreate);
+    EXPECT_TRUE(a.saveAsEdit->isEnabled());
+    EXPECT_FALSE(entries(menus.view).contains(QStringLiteral("Mold Browser")));
+    EXPECT_TRUE(entries(menus.tool).isEmpty());
+    emit menus.exportMenu->aboutToShow();
+    EXPECT_TRUE(menus.exportMenu->actions().isEmpty());
+    EXPECT_TRUE(a.objectBrowser->isEnabled());
+    EXPECT_TRUE(a.objectBrowser->isChecked());
+    EXPECT_EQ(
+        enabledToolBarEntries(toolBar),
+        (QStringList{"Open", "Save", "Fit", "Reset Rotation", "Rotate 90", "Move Left", "Move Right", "Move Up",
+                     "Move Down", "Zoom In", "Zoom Out", "Focus Main Window", "Bird's Eye Window", "Mouse Hint"}));
+
+    // Edit mode.
+    w.newEditProject();
+    EXPECT_EQ(entries(menus.file), fileBase);
+    EXPECT_TRUE(entries(menus.view).contains(QStringLiteral("Mold Browser")));
+    EXPECT_EQ(entries(menus.tool), QStringList{QStringLiteral("Calculate Soil Volume")});
+    EXPECT_TRUE(a.soilVolume->isEnabled());
+    emit menus.exportMenu->aboutToShow();
+    EXPECT_EQ(entries(menus.exportMenu), (QStringList{"CommonMP Grid data", "LandXML"}));
+    // No window has a mold browser dock yet: the entry stays off.
+    EXPECT_FALSE(a.moldBrowser->isEnabled());
+    for (QAction* never : {a.xyPlane, a.yzPlane, a.xzPlane, a.zoomInX, a.zoomOutX, a.zoomInY, a.zoomOutY, a.tileWindows,
+                           a.backgroundColor, a.zScale, menus.cameraControl->menuAction()}) {
+        EXPECT_FALSE(never->isEnabled()) << never->text().toStdString();
+    }
+
+    // Developers mode shows its entries at once.
+    QSettings().setValue(QStringLiteral("developers/mode"), true);
+    emit w.preferenceChanged();
+    EXPECT_TRUE(entries(menus.file).contains(QStringLiteral("Open Work Directory")));
+    EXPECT_EQ(entries(menus.tool), (QStringList{"Calculate Soil Volume", "Draw lines and points"}));
+    QSettings().setValue(QStringLiteral("developers/mode"), false);
+    emit w.preferenceChanged();
+    EXPECT_FALSE(entries(menus.file).contains(QStringLiteral("Open Work Directory")));
+
+    // The window list numbers twelve windows in creation order.
+    for (int i = 2; i <= 12; ++i) {
+        auto extra = new QWidget;
+        extra->setWindowTitle(QStringLiteral("W%1").arg(i));
+        w.mdiArea()->addSubWindow(extra)->show();
+    }
+    emit menus.view->aboutToShow();
+    QStringList list;
+    bool after = false;
+    for (QAction* entry : menus.view->actions()) {
+        if (after) {
+            list << entry->text();
+        }
+        after = after || (entry->isSeparator() && entry == menus.view->actions().at(menus.view->actions().size() - 13));
+    }
+    ASSERT_EQ(list.size(), 12);
+    EXPECT_EQ(list.at(0), QStringLiteral("&1 Main Window"));
+    EXPECT_EQ(list.at(8), QStringLiteral("&9 W9"));
+    EXPECT_EQ(list.at(9), QStringLiteral("10 W10"));
+    EXPECT_EQ(list.at(11), QStringLiteral("12 W12"));
+    emit menus.view->aboutToShow();
+    EXPECT_EQ(menus.view->actions().size(), entries(menus.view).size() + 3 + 0);
+
+    // Camera actions drive one view, once, after repeated activation.
+    QMdiSubWindow* project = w.mdiArea()->subWindowList(QMdiArea::CreationOrder).at(0);
+    QMdiSubWindow* other = w.mdiArea()->subWindowList(QMdiArea::CreationOrder).at(1);
+    for (int i = 0; i < 3; ++i) {
+        w.activeSubwindowChanged(other);
+        w.activeSubwindowChanged(project);
+    }
+    mvc::core::View* view = editWindow(w)->view();
+    const double s0 = view->scale();
+    a.zoomIn->trigger();
+    const double s1 = view->scale();
+    view->zoomIn();
+    const double s2 = view->scale();
+    EXPECT_GT(s1, s0);
+    EXPECT_NEAR(s1 / s0, s2 / s1, 1e-9);
+
+    // After closing: Save, View and the camera are off; Open, New and Recent on.
+    ASSERT_TRUE(w.closeProject());
+    for (QAction* off : {a.save, menus.view->menuAction(), a.fit, a.zoomIn}) {
+        EXPECT_FALSE(off->isEnabled()) << off->text().toStdString();
+    }
+    for (QAction* on : {a.open, a.newProject, menus.recentProjects->menuAction()}) {
+        EXPECT_TRUE(on->isEnabled()) << on->text().toStdString();
+    }
+    // Hiding the tool bar unchecks its View entry.
+    toolBar->hide();
+    EXPECT_FALSE(a.mainToolbar->isChecked());
+    a.mainToolbar->trigger();
+    EXPECT_TRUE(toolBar->isVisible());
+}
+
+// The fitted edit-mode view paints the TIN inside its extent and the
+// background outside, at the pixels the view's conv gives.
+TEST(MainWindowView, FittedViewShowsTinExtent)
+{
+    EditorSandbox sandbox;
+    landforge::MainWindow w;
+    w.resize(900, 700);
+    w.show();
+    const QString stl = sandbox.path(QStringLiteral("terrain.stl"));
+    writeStlTerrain(stl, 4, 3);
+    w.openProject(stl);
+    landforge::EditModeMainWindow* e = editWindow(w);
+    ASSERT_TRUE(e);
+    mvc::core::View* view = e->view();
+    view->fit();
+    const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = QColor(Qt::darkGray).rgb();
+    const QPointF p0 = view->conv(QPointF(1000, 2000));
+    const QPointF p1 = view->conv(QPointF(1040, 2030));
+    const QRectF box = QRectF(p0, p1).normalized();
+    ASSERT_GT(box.width(), 50);
+    ASSERT_TRUE(QRectF(image.rect()).contains(box));
+    auto at = [&](double x, double y) { return image.pixel(qRound(x), qRound(y)); };
+    const double cx = box.center().x();
+    const double cy = box.center().y();
+    // Two pixels inside each edge: painted; two outside: background.
+    EXPECT_NE(at(box.left() + 2, cy), background);
+    EXPECT_NE(at(box.right() - 2, cy), background);
+    EXPECT_NE(at(cx, box.top() + 2), background);
+    EXPECT_NE(at(cx, box.bottom() - 2), background);
+    // The fit fills one direction; outside the other the background shows.
+    int outside = 0;
+    for (const QPointF& p : {QPointF(box.left() - 2, cy), QPointF(box.right() + 2, cy), QPointF(cx, box.top() - 2),
+                             QPointF(cx, box.bottom() + 2)}) {
+        if (image.rect().contains(p.toPoint())) {
+            EXPECT_EQ(at(p.x(), p.y()), background) << p.x() << ", " << p.y();
+            ++outside;
+        }
+    }
+    EXPECT_GE(outside, 2);
 }

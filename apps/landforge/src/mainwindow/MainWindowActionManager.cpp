@@ -216,7 +216,9 @@ void MainWindowActionManager::createOtherMenus()
         {m.toolbar->menuAction(), 1, 1, 0},
         {a.mainToolbar, 1, 1, 0},
         {a.objectBrowser, 1, 1, 0},
-        {a.moldBrowser, 0, 1, 0},
+        // 0 1 0 once the edit-mode window has its mold browser dock; until
+        // then the entry has nothing to show.
+        {a.moldBrowser, 0, 0, 0},
         {a.statusBar, 1, 1, 0},
         {a.backgroundColor, 0, 0, 0},
         {a.zScale, 0, 0, 0},
