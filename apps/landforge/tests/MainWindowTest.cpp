@@ -10,6 +10,9 @@
 #include "modewindows/CreateModeMainWindow.h"
 #include "modewindows/EditModeMainWindow.h"
 #include "project/Project.h"
+#include "project/ProjectProperty.h"
+#include "guimisc/LastIODirectory.h"
+#include "guiproj/EllipseToPlaneProjectionPairBuilder.h"
 #include "tinitem/TinItem.h"
 
 #include "gdalimg/GdalImageSetting.h"
@@ -22,6 +25,7 @@
 #include <QUndoStack>
 
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -613,4 +617,278 @@ TEST(MainWindowView, FittedViewShowsTinExtent)
         }
     }
     EXPECT_GE(outside, 2);
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+}
+
+// Packs the files of a folder into a ZIP archive.
+void zipFolder(const QString& folder, const QString& archive)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.start(QStringLiteral("zip"),
+            QStringList{QStringLiteral("-q"), QStringLiteral("-r"), archive} + QDir(folder).entryList(QDir::Files));
+    p.waitForFinished();
+}
+
+// Unpacks a project file into a new folder.
+QString unzipTo(const QString& archive, const QString& folder)
+{
+    QDir().mkpath(folder);
+    runTool(QStringLiteral("unzip"),
+            {QStringLiteral("-q"), QStringLiteral("-o"), archive, QStringLiteral("-d"), folder});
+    return folder;
+}
+
+} // namespace
+
+// Files that are no project, or broken projects: an "Error" box, the new
+// project closed, no work folder left, the file untouched.
+TEST(MainWindowBadInput, BrokenProjectFilesAreRefusedWithoutChange)
+{
+    EditorSandbox sandbox;
+    landforge::MainWindow w;
+    w.show();
+    const QString stl = sandbox.path(QStringLiteral("terrain.stl"));
+    writeStlTerrain(stl, 2, 2);
+    w.openProject(stl);
+    const QString good = sandbox.path(QStringLiteral("good.eklp"));
+    ASSERT_TRUE(w.saveProjectTo(w.project(), good));
+    ASSERT_TRUE(w.closeProject());
+    const QString goodFolder = unzipTo(good, sandbox.path(QStringLiteral("good")));
+    const QByteArray xml = fileBytes(goodFolder + QStringLiteral("/project.xml"));
+
+    auto variant = [&](const QString& name, std::function<void(const QString&)> change) {
+        const QString folder = sandbox.path(QStringLiteral("v_") + name);
+        QDir().mkpath(folder);
+        for (const QString& f : QDir(goodFolder).entryList(QDir::Files)) {
+            QFile::copy(goodFolder + QLatin1Char('/') + f, folder + QLatin1Char('/') + f);
+        }
+        change(folder);
+        const QString archive = sandbox.path(name);
+        zipFolder(folder, archive);
+        return archive;
+    };
+
+    std::vector<QString> files;
+    files.push_back(sandbox.path(QStringLiteral("garbage.eklp")));
+    writeFile(files.back(), QByteArray("this is no zip archive\n"));
+    files.push_back(variant(QStringLiteral("noxml.eklp"),
+                            [](const QString& f) { QFile::remove(f + QStringLiteral("/project.xml")); }));
+    files.push_back(variant(QStringLiteral("badxml.eklp"), [&](const QString& f) {
+        writeFile(f + QStringLiteral("/project.xml"), xml.left(xml.size() / 2));
+    }));
+    files.push_back(variant(QStringLiteral("badtin.eklp"),
+                            [](const QString& f) { writeFile(f + QStringLiteral("/tin.tin"), QByteArray(700, 'x')); }));
+    files.push_back(variant(QStringLiteral("unknownwindow.eklp"), [&](const QString& f) {
+        QByteArray changed = xml;
+        changed.replace("name=\"editMainWindow\"", "name=\"someOtherWindow\"");
+        changed.replace("<Windows>", "<Windows><!-- a comment -->");
+        writeFile(f + QStringLiteral("/project.xml"), changed);
+    }));
+
+    for (const QString& file : files) {
+        const QByteArray before = fileBytes(file);
+        DialogScript script;
+        w.openProject(file);
+        EXPECT_FALSE(w.project()) << file.toStdString();
+        EXPECT_GE(script.unexpected, 1) << file.toStdString();
+        EXPECT_TRUE(script.titles.contains(QStringLiteral("Error"))) << file.toStdString();
+        EXPECT_TRUE(workFolders(sandbox.workspace()).isEmpty()) << file.toStdString();
+        EXPECT_EQ(fileBytes(file), before) << file.toStdString();
+    }
+    EXPECT_TRUE(QSettings().value(QStringLiteral("general/recentprojects")).toStringList().isEmpty());
+}
+
+// A create-mode project with a comment in "Windows" opens exactly one
+// window; the same file named as an edit-mode project is not shown.
+TEST(MainWindowBadInput, WindowOfTheOtherModeIsNotShown)
+{
+    EditorSandbox sandbox;
+    landforge::MainWindow w;
+    w.show();
+    w.newCreateProject();
+    const QString cklp = sandbox.path(QStringLiteral("c.cklp"));
+    ASSERT_TRUE(w.saveProjectTo(w.project(), cklp));
+    ASSERT_TRUE(w.closeProject());
+    const QString folder = unzipTo(cklp, sandbox.path(QStringLiteral("c")));
+    QByteArray xml = fileBytes(folder + QStringLiteral("/project.xml"));
+    xml.replace("<Windows>", "<Windows><!-- comment --><Window name=\"\"/>");
+    writeFile(folder + QStringLiteral("/project.xml"), xml);
+    QFile::remove(cklp);
+    zipFolder(folder, cklp);
+
+    w.openProject(cklp);
+    ASSERT_TRUE(createWindow(w));
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(createWindow(w)->tinItem()->caption(), QStringLiteral("TIN (no data)"));
+    ASSERT_TRUE(w.closeProject());
+
+    const QString renamed = sandbox.path(QStringLiteral("c.eklp"));
+    QFile::copy(cklp, renamed);
+    DialogScript script;
+    w.openProject(renamed);
+    EXPECT_FALSE(w.project());
+    EXPECT_EQ(script.titles, QStringList{QStringLiteral("Error")});
+    EXPECT_TRUE(workFolders(sandbox.workspace()).isEmpty());
+}
+
+// A missing file gets the warning and leaves the recent list and the open
+// project; a failed save keeps the project modified and the list as it was.
+TEST(MainWindowBadInput, MissingFileAndFailedSave)
+{
+    EditorSandbox sandbox;
+    const QString missing = sandbox.path(QStringLiteral("missing.eklp"));
+    QSettings().setValue(QStringLiteral("general/recentprojects"), QStringList{missing});
+    landforge::MainWindow w;
+    w.show();
+    const QString stl = sandbox.path(QStringLiteral("terrain.stl"));
+    writeStlTerrain(stl, 2, 2);
+    w.openProject(stl);
+    landforge::Project* project = w.project();
+    {
+        DialogScript script;
+        script.box(QMessageBox::Ok);
+        w.openProject(missing);
+        EXPECT_EQ(script.texts, QStringList{QStringLiteral("Project file %1 does not exists.").arg(missing)});
+    }
+    EXPECT_EQ(w.project(), project);
+    EXPECT_TRUE(QSettings().value(QStringLiteral("general/recentprojects")).toStringList().isEmpty());
+
+    landforge::readOnlyTinItemController(editWindow(w)->tinItem())->setTin(tin::core::Tin(), QStringLiteral("Clear"));
+    ASSERT_TRUE(project->projectFile()->isModified());
+    const QString unwritable = sandbox.path(QStringLiteral("no/such/folder/x.eklp"));
+    const QString title = w.windowTitle();
+    {
+        DialogScript script;
+        script.file(unwritable);
+        EXPECT_FALSE(w.saveProjectAs());
+        EXPECT_TRUE(script.texts.contains(QStringLiteral("Saving project failed.")));
+    }
+    EXPECT_TRUE(project->projectFile()->isModified());
+    EXPECT_TRUE(project->filename().isEmpty());
+    EXPECT_EQ(w.windowTitle(), title);
+    EXPECT_TRUE(QSettings().value(QStringLiteral("general/recentprojects")).toStringList().isEmpty());
+}
+
+// STL files that the TIN library cannot read: the Part's boxes, the item
+// and the undo stack unchanged, the program running.
+TEST(MainWindowBadInput, UnreadableStlChangesNothing)
+{
+    EditorSandbox sandbox;
+    landforge::MainWindow w;
+    w.show();
+    const QString bad = sandbox.path(QStringLiteral("bad.stl"));
+    writeFile(bad, QByteArray("solid x\n  facet normal 0 0 1\n    outer loop\n      vertex 1 2\n"));
+    {
+        DialogScript script;
+        w.openProject(bad);
+        EXPECT_EQ(script.titles, QStringList{QStringLiteral("Error")});
+    }
+    EXPECT_FALSE(w.project());
+    EXPECT_TRUE(workFolders(sandbox.workspace()).isEmpty());
+
+    const QString stl = sandbox.path(QStringLiteral("terrain.stl"));
+    writeStlTerrain(stl, 2, 2);
+    w.openProject(stl);
+    landforge::TinItem* item = editWindow(w)->tinItem();
+    const std::set<Triple> before = itemTriangles(item);
+    {
+        DialogScript script;
+        script.file(bad).box(QMessageBox::Ok);
+        landforge::readOnlyTinItemController(item)->importAction()->trigger();
+        ASSERT_EQ(script.titles, QStringList{QStringLiteral("Error")});
+        EXPECT_TRUE(script.texts.at(0).startsWith(QStringLiteral("Importing TIN from %1 failed.\n").arg(bad)));
+    }
+    EXPECT_EQ(itemTriangles(item), before);
+    EXPECT_EQ(w.undoStack()->count(), 0);
+    EXPECT_FALSE(w.project()->projectFile()->isModified());
+    // A failed write is an error, not a silent success.
+    EXPECT_ANY_THROW(item->exportTin(sandbox.path(QStringLiteral("no/such/folder/out.stl"))));
+    EXPECT_EQ(w.undoStack()->count(), 0);
+}
+
+// A coordinate system chosen in the property marks the project modified
+// and comes back as the same pair of the builder.
+TEST(MainWindowProperty, CoordinateSystemMarksModifiedAndRoundTrips)
+{
+    EditorSandbox sandbox;
+    landforge::MainWindow w;
+    w.show();
+    w.newEditProject();
+    landforge::ProjectProperty* property = w.project()->projectFile()->property();
+    EXPECT_FALSE(property->projectionPair());
+    ASSERT_FALSE(w.projectionPairBuilder()->projectionPairs().empty());
+    proj::ProjectionPair* pair = w.projectionPairBuilder()->projectionPairs().front();
+    property->changeProjectionPair(pair);
+    EXPECT_TRUE(w.project()->projectFile()->isModified());
+    const QString eklp = sandbox.path(QStringLiteral("p.eklp"));
+    ASSERT_TRUE(w.saveProjectTo(w.project(), eklp));
+    ASSERT_TRUE(w.closeProject());
+    w.openProject(eklp);
+    ASSERT_TRUE(w.project());
+    EXPECT_EQ(w.project()->projectFile()->property()->projectionPair(), pair);
+    EXPECT_EQ(w.project()->projectType(), "eklp");
+}
+
+// The draw-auxiliary dialog kept for a project window is not used once
+// that window is gone.
+TEST(MainWindowDialogs, DrawAuxiliaryDialogFollowsTheProjectWindow)
+{
+    EditorSandbox sandbox;
+    landforge::MainWindow w;
+    w.show();
+    w.newEditProject();
+    landforge::MainWindowMiscDialogManager* dialogs = w.dialogManager();
+    {
+        DialogScript script;
+        dialogs->showDrawAuxiliaryDialog();
+    }
+    QPointer<QDialog> first = dialogs->drawAuxiliaryDialog();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->parentWidget(), w.project()->projectWindow());
+    w.newCreateProject();
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(dialogs->drawAuxiliaryDialog());
+    {
+        DialogScript script;
+        dialogs->showDrawAuxiliaryDialog();
+    }
+    ASSERT_TRUE(dialogs->drawAuxiliaryDialog());
+    EXPECT_EQ(dialogs->drawAuxiliaryDialog()->parentWidget(), w.project()->projectWindow());
+}
+
+// Stored text of the wrong type reads as the default; stored values stay.
+TEST(MainWindowSettings, WrongTypesReadAsDefaults)
+{
+    EditorSandbox sandbox;
+    {
+        QSettings s;
+        s.setValue(QStringLiteral("graphics/colormap_min"), QStringLiteral("abc"));
+        s.setValue(QStringLiteral("graphics/colormap_max"), 5.0);
+        s.setValue(QStringLiteral("developers/mode"), QStringLiteral("maybe"));
+        s.setValue(QStringLiteral("font/global_fontsize"), QStringLiteral("x12"));
+        s.setValue(QStringLiteral("general/lastiodir"), sandbox.path(QStringLiteral("deleted")));
+    }
+    landforge::MainWindow w;
+    QSettings s;
+    EXPECT_EQ(s.value(QStringLiteral("graphics/colormap_min")).toDouble(), -100.0);
+    EXPECT_EQ(s.value(QStringLiteral("graphics/colormap_max")).toDouble(), 5.0);
+    EXPECT_EQ(s.value(QStringLiteral("developers/mode")).toBool(), false);
+    EXPECT_EQ(s.value(QStringLiteral("font/global_fontsize")).toInt(), 18);
+    EXPECT_EQ(guimisc::LastIODirectory::get(), QDir::homePath());
 }
