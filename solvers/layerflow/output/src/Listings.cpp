@@ -1,5 +1,7 @@
 #include "layerflow/output/Listings.h"
 
+#include "PrintRecords.h"
+
 #include "layerflow/core/PrintFile.h"
 
 #include <solver/TextFile.h>
@@ -89,17 +91,6 @@ const char* const kBedLine = "I6 2F11.5 2( 1PE13.4 ) 3X 2F10.3 2( 1PE13.4 ) 40X 
 const char* const kGrainLine = "I10 2F10.3 20( F10.3 )";
 const char* const kSuspendedLine = "I10 20( 1PE13.4 )";
 
-// One parsed record per layout, made on first use.
-const FastRecord& rec(const char* layout)
-{
-    static std::vector<std::pair<const char*, std::unique_ptr<FastRecord>>> cache;
-    for (const auto& e : cache) {
-        if (e.first == layout) return *e.second;
-    }
-    cache.emplace_back(layout, std::make_unique<FastRecord>(layout));
-    return *cache.back().second;
-}
-
 // The value records of the tables, parsed once.
 struct Records {
     const FastRecord BedLine{kBedLine};
@@ -140,12 +131,6 @@ std::function<std::string()>& clockFunction()
     return f;
 }
 
-ListingTap& tapFunction()
-{
-    static ListingTap t;
-    return t;
-}
-
 std::string timeOfDay()
 {
     if (clockFunction()) return clockFunction()();
@@ -157,69 +142,19 @@ std::string timeOfDay()
     return buf;
 }
 
-solver::FormatValues toFormatValues(const FastValue* values, std::size_t count)
+// The time and clock records; with `console` also on standard output,
+// first there.
+void timeAndClock(Listing& out, double time, bool console)
 {
-    solver::FormatValues v;
-    for (std::size_t i = 0; i < count; ++i) {
-        const FastValue& x = values[i];
-        if (x.isInteger()) {
-            v.add(x.integer());
-        } else {
-            v.add(x.real());
-        }
-    }
-    return v;
+    const solver::FormatValues t{time};
+    const solver::FormatValues c{timeOfDay()};
+    if (console) solver::console().write(printLayout(kTimeRecord).layout(), t);
+    out.record(kTimeRecord, t);
+    out.flush();
+    if (console) solver::console().write(printLayout(kClockRecord).layout(), c);
+    out.record(kClockRecord, c);
+    out.flush();
 }
-
-// The records of one listing, gathered and written to the print channel in
-// large blocks.
-class Listing {
-public:
-    Listing() { buf_.reserve(kBlock + 4096); }
-    ~Listing() { flush(); }
-    Listing(const Listing&) = delete;
-    Listing& operator=(const Listing&) = delete;
-
-    // A record with any values (headings).
-    void record(const char* layout, const solver::FormatValues& values = {})
-    {
-        if (tapFunction()) tapFunction()(layout, values);
-        buf_ += rec(layout).layout().format(values);
-        if (buf_.size() >= kBlock) flush();
-    }
-    // A value record (table lines).
-    void line(const FastRecord& r, std::initializer_list<FastValue> values) { line(r, values.begin(), values.size()); }
-    void line(const FastRecord& r, const FastValue* values, std::size_t count)
-    {
-        if (tapFunction()) tapFunction()(r.layout().source(), toFormatValues(values, count));
-        r.append(buf_, values, count);
-        if (buf_.size() >= kBlock) flush();
-    }
-    // The time and clock records; with `console` also on standard output,
-    // first there.
-    void timeAndClock(double time, bool console)
-    {
-        const solver::FormatValues t{time};
-        const solver::FormatValues c{timeOfDay()};
-        if (console) solver::console().write(rec(kTimeRecord).layout(), t);
-        record(kTimeRecord, t);
-        flush();
-        if (console) solver::console().write(rec(kClockRecord).layout(), c);
-        record(kClockRecord, c);
-        flush();
-    }
-    void flush()
-    {
-        if (buf_.empty()) return;
-        if (printFile() == stdout) solver::console().flush();
-        std::fwrite(buf_.data(), 1, buf_.size(), printFile());
-        buf_.clear();
-    }
-
-private:
-    static constexpr std::size_t kBlock = 1 << 16;
-    std::string buf_;
-};
 
 // Row j of a per-node model array, 0 past its rows (a switched-off model).
 double at(const solver::FArray<double, 2>& a, I32 j, I32 k)
@@ -242,7 +177,7 @@ void writePrintRecord(const char* layout, const solver::FormatValues& values)
 
 void setListingClock(std::function<std::string()> clock) { clockFunction() = std::move(clock); }
 
-void setListingTap(ListingTap tap) { tapFunction() = std::move(tap); }
+void setListingTap(ListingTap tap) { listingTap() = std::move(tap); }
 
 void PRINT_HYDRAULICS(const Dimensions& d, const ModelArrays& m, const solver::FArray<I32, 2>& LAYER_MASK,
                       const GlobalConditions& gc)
@@ -252,7 +187,7 @@ void PRINT_HYDRAULICS(const Dimensions& d, const ModelArrays& m, const solver::F
     const I32 L = d.NLAYER;
     const bool density = gc.icon(6) == 1;
     Listing out;
-    out.timeAndClock(gc.TIME, true);
+    timeAndClock(out, gc.TIME, true);
 
     // Derived node values: total depth, level, level change (cm).
     std::vector<double> D(static_cast<std::size_t>(N) + 1), Z(D.size()), C(D.size());
@@ -303,7 +238,7 @@ void PRINT_HYDRAULICS_COD(const Dimensions& d, const ModelArrays& m, const Globa
     const I32 L = d.NLAYER;
     const bool density = gc.icon(6) == 1;
     Listing out;
-    out.timeAndClock(gc.TIME, true);
+    timeAndClock(out, gc.TIME, true);
 
     // Surface thickness smoothed over the active neighbours, level, level
     // change (cm) and the discharges per unit width.
@@ -376,7 +311,7 @@ void PRINT_WQ_SIMPLE(const Dimensions& d, const ModelArrays& m, const GlobalCond
     const I32 L = d.NLAYER;
     const I32 count = static_cast<I32>(std::min<std::int64_t>(d.NNODE_WQ6, m.RIN6.extent(1)));
     Listing out;
-    out.timeAndClock(gc.TIME, false);
+    timeAndClock(out, gc.TIME, false);
     const auto present = [&](I32 j, I32 k) { return j <= count && k <= m.NODE_NLAYER(j); };
     const auto data = [&](I32 j, I32 k) {
         const double tp = present(j, k) ? m.RIN6(j, k) + m.RON6(j, k) : 0.0;
@@ -416,7 +351,7 @@ void PRINT_WQ_DETAILED(const Dimensions& d, const ModelArrays& m, const GlobalCo
     const double* cr = gc.COD10_RATIOS;
     const double milli = widen(0.001f);
     Listing out;
-    out.timeAndClock(gc.TIME, false);
+    timeAndClock(out, gc.TIME, false);
 
     const auto groups = [](I32 n) {
         solver::FormatValues v;

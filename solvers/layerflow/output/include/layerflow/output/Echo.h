@@ -21,6 +21,15 @@ namespace layerflow {
 // layers). The sediment section is not written yet.
 void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions());
 
+// ECHO_WQ_PARAMETERS: the water-quality model of ICON(7) (1 single
+// substance, 2 simple, 3 detailed ecosystem): its uniform initial values
+// (WQ_INIT_MODE = 0), uniform coefficients (WQ_GROUP_MODE = 0) and uniform
+// diffusion (IDHP_PARA = 0), the boundary conditions of each group by
+// WQ_BND_TYPE (1, 2, 7) and the loads of the NINFLOW_WQ inflow points.
+// The per-group plankton lines of more than ten layers continue on further
+// lines under the first value. ICON(7) = 0 writes one line.
+void ECHO_WQ_PARAMETERS(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions());
+
 // The name of a boundary kind as the echo shows it: 40 bytes of CP932.
 std::string boundaryKindName(std::int32_t kind);
 

@@ -1,0 +1,287 @@
+// The echo of the run conditions against gfortran programs that write the
+// same records with the same layouts, and the layout rules of its records.
+
+#include "ListingFixture.h"
+
+#include "layerflow/output/Echo.h"
+
+using namespace layerflow;
+using lftest::kStripNodes;
+using lftest::ListingRun;
+using lftest::Listings;
+using lftest::OutputModel;
+
+namespace {
+
+std::string cp(const std::string& utf8) { return solver::toCp932(utf8); }
+
+// A run with every kind of open boundary, tides of 3 and 12 constituents,
+// a wind series, vegetation and inflow points, on 11 layers.
+void fillRichCase(OutputModel& r, GlobalConditions& gc)
+{
+    ModelArrays& m = *r.m;
+    gc.TITLE = "河川 test run";
+    gc.NCODE1 = 4, gc.NCODE2 = 3, gc.NBOUND = 7;
+    gc.LAYER_MODE = 1;
+    gc.START_TIME = 3600.0, gc.DT = 0.5, gc.NSTEP = 14400;
+    gc.PRN_STEP1 = 1, gc.PRN_STEPN = 14400, gc.PRN_DSTEP = 720;
+    gc.PLT_STEP1 = 2, gc.PLT_STEPN = 14000, gc.PLT_DSTEP = 360;
+    gc.icon(3) = 1, gc.icon(4) = 1, gc.icon(5) = 1, gc.icon(6) = 1, gc.icon(9) = 1, gc.icon(10) = 1;
+    gc.icon(14) = 2, gc.icon(15) = 1;
+    gc.GRAVITY = static_cast<double>(9.8f), gc.LATITUDE = 35.25, gc.CORIOLIS = 8.4168e-5;
+    for (int e = 1; e <= r.d.NELEM; ++e) m.VEG_COEF(e) = e % 2 == 0 ? 0.5 : 0.0;
+    for (int k = 1; k <= r.d.NLAYER; ++k) m.LAY_DEP(k) = 0.5 * k, m.DEN_INT(k) = 1000.0 + 0.25 * k;
+    for (int i = 1; i <= 3; ++i) {
+        m.WIND_SER_TIME(i) = 3600.0 * (i - 1), m.WIND_SER_DIR(i) = 90.0 * i, m.WIND_SER_SPEED(i) = 1.5 * i;
+    }
+    const int kinds[] = {0, 1, 11, 2, 13, 25, 4, 9};
+    for (int g = 1; g <= 7; ++g) {
+        m.BND_TYPE(g) = kinds[g];
+        m.BND_NNODE(g) = g == 7 ? 0 : 2;
+        m.BND_NODES(g, 1) = g, m.BND_NODES(g, 2) = 100000 + g;
+    }
+    gc.NTIDE_BC = 2;
+    for (int k = 1; k <= 2; ++k) {
+        m.TIDE_GROUP(k) = k;
+        m.TIDE_COUNT(k) = k == 1 ? 3 : 12;
+        for (int c = 1; c <= m.TIDE_COUNT(k); ++c) {
+            m.T_PERIOD(k, c) = 12.42 + c, m.AMPLITUDE(k, c) = 0.1 * c, m.AVRG_WELE(k, c) = -0.05 * c;
+            for (int i = 1; i <= 2; ++i) m.TIDE_PHASE_NODE(k, i, c) = 10.0 * c + i;
+        }
+        m.TIDE_NODES(k, 1) = 11 * k, m.TIDE_NODES(k, 2) = 12 * k;
+    }
+    gc.NLEVEL_BC = 2;
+    m.LEVEL_GROUP(1) = 3, m.LEVEL_GROUP(2) = 5, m.LEVEL_SER_LEN(1) = 3, m.LEVEL_SER_LEN(2) = 2;
+    gc.NDISCH_BC = 2;
+    m.DISCH_GROUP(1) = 4, m.DISCH_GROUP(2) = 5, m.DISCH_SER_LEN(1) = 3, m.DISCH_SER_LEN(2) = 2;
+    for (int k = 1; k <= 2; ++k) {
+        for (int j = 1; j <= 2; ++j) {
+            m.TIME_EL_OUT(k, j) = 600.0 * j, m.ELV_OUT(k, j) = 1.25 - 0.5 * j;
+            m.HYDRO_TIME(k, j) = 900.0 * j, m.HYDRO_QQ(k, j) = 12.34567 * j, m.DISCH_SERIES_LEVEL(k, j) = 0.75 * j;
+        }
+    }
+    gc.NHQ_BC = 1;
+    m.HQ_GROUP(1) = 6, m.H_Q_PARM_A(1) = 2.5, m.H_Q_PARM_B(1) = -0.125;
+    gc.NINFLOW = 2;
+    for (int p = 1; p <= 2; ++p) {
+        m.INFLOW_NODE(p) = 3 + p, m.INFLOW_NQ(p) = p;
+        for (int j = 1; j <= p; ++j) m.INFLOW_QTIME(p, j) = 60.0 * j, m.INFLOW_Q(p, j) = 0.5 * j;
+        m.INFLOW_TEMP(p) = 15.0 + p, m.INFLOW_CHLOR(p) = 0.01 * p;
+    }
+    // Density: uniform initial fields, uniform diffusion, a heat series,
+    // boundaries constant per layer (group 1) and per node (group 2).
+    gc.DEN_INT_P = 0, gc.IDH_PARA = 0, gc.IDV_PARA = 1, gc.HEAT_SERIES_MODE = 1;
+    for (int k = 1; k <= r.d.NLAYER; ++k) {
+        m.TTT_INT(1, k) = 20.0 - 0.5 * k, m.SAL_INT(1, k) = 16.0 + 0.125 * k;
+        m.DEN_DIFF_H1(1, k) = 0.05 * k, m.DEN_DIFF_V(1, k) = 0.001 * k;
+        for (int g = 1; g <= 2; ++g) {
+            m.TMP_BND(g, k) = 18.0 + k, m.SAL_BND(g, k) = 17.5;
+            for (int i = 1; i <= 2; ++i) m.TMP_BND_NODE(g, i, k) = 10.0 + i + k, m.SAL_BND_NODE(g, i, k) = 0.5 * i;
+        }
+    }
+    m.DEN_BND_TYPE(1) = 1, m.DEN_BND_TYPE(2) = 2;
+    for (int i = 1; i <= r.d.NHEAT_SERIES; ++i) {
+        m.HEAT_SER_TIME(i) = 3600.0 * i, m.HEAT_SER_QQS(i) = 0.25 * i, m.HEAT_SER_QCL(i) = 0.3;
+        m.HEAT_SER_QTMP(i) = 21.5, m.HEAT_SER_QSDP(i) = 0.65;
+    }
+}
+
+TEST_F(Listings, EchoOfTheRunConditions)
+{
+    GlobalConditions& gc = conditions();
+    OutputModel rich(11, [](Dimensions& d) {
+        d.NBOUND = 7;
+        d.NBND_NODE_MAX = 2;
+        d.NSERIES = 13;
+        d.NWIND_SERIES = 3;
+        d.NINFLOW_PT = 2;
+        d.NHEAT_SERIES = 2;
+    });
+    fillRichCase(rich, gc);
+    rich.d.NNODE = 100000; // wider than its field
+    std::vector<ListingRun> runs;
+    runs.push_back(capture("echo_rich", [&] { ECHO_RUN_CONDITIONS(rich.d, *rich.m); }));
+    const std::string& e = runs.back().bytes;
+
+    // Eleven layers: the header continues on a second line without the
+    // indent, ending with the text before the next value; the initial
+    // density is not listed with the density model on.
+    EXPECT_NE(e.find(cp("\n  第 11 層  第\n")), std::string::npos);
+    EXPECT_EQ(e.find(cp("初期密度")), std::string::npos);
+    EXPECT_NE(e.find(cp("総節点数　　       = *****\n")), std::string::npos);
+    // Kinds 11, 13 and 25 are named as 1, 3 and 5; kind 9 shows blanks.
+    EXPECT_NE(e.find(boundaryKindName(3)), std::string::npos);
+    EXPECT_EQ(boundaryKindName(13), boundaryKindName(3));
+    EXPECT_EQ(boundaryKindName(25), boundaryKindName(5));
+    EXPECT_NE(e.find(cp("境界条件 = ") + std::string(40, ' ') + "\n"), std::string::npos);
+    // Three constituents: a trailing "   分潮 ", no phase line in the mean
+    // levels, then the phase record; twelve: the phases go on under the
+    // first one.
+    EXPECT_NE(e.find(cp("   分潮  3   分潮 \n")), std::string::npos);
+    EXPECT_NE(e.find(cp("    -0.150\n                    位相 \n                      節点番号 =   11")),
+              std::string::npos);
+    EXPECT_NE(e.find("\n" + std::string(37, ' ') + "    111.00    121.00\n"), std::string::npos);
+    // Vegetation: the elements with a coefficient.
+    EXPECT_NE(e.find(cp("考慮する要素数　：　    2\n")), std::string::npos);
+
+    // One layer, density off, an empty wind series.
+    resetConditions();
+    OutputModel one(1, [](Dimensions& d) { d.NWIND_SERIES = 0; });
+    one.m->DEN_INT(1) = 1020.5;
+    gc.icon(14) = 2;
+    runs.push_back(capture("echo_one", [&] { ECHO_RUN_CONDITIONS(one.d, *one.m); }));
+    const std::string& o = runs.back().bytes;
+    EXPECT_NE(o.find(cp("\n          初期密度　　　：　  1020.500\n          各層の厚さ　　：　\n")),
+              std::string::npos);
+    EXPECT_NE(
+        o.find(cp("水面剪断力（時系列データ）\n                     No.        時間        風向   風速(m/s)\n\n\n")),
+        std::string::npos);
+
+    // Eleven initial densities: two lines, each with the indent and label.
+    gc.icon(14) = 0;
+    rich.d.NNODE = kStripNodes;
+    runs.push_back(capture("echo_density_off", [&] { ECHO_RUN_CONDITIONS(rich.d, *rich.m); }));
+    EXPECT_NE(runs.back().bytes.find(cp("\n          初期密度　　　：　  1002.750\n")), std::string::npos);
+
+    // Fifteen layers with the density model: its records show twelve.
+    resetConditions();
+    OutputModel deep(15, [](Dimensions& d) {
+        d.NBOUND = 7;
+        d.NBND_NODE_MAX = 2;
+        d.NSERIES = 13;
+        d.NWIND_SERIES = 3;
+        d.NINFLOW_PT = 2;
+    });
+    fillRichCase(deep, gc);
+    gc.HEAT_SERIES_MODE = 0, gc.IDH_PARA = 2, gc.IDV_PARA = 3;
+    runs.push_back(capture("echo_density15", [&] { ECHO_RUN_CONDITIONS(deep.d, *deep.m); }));
+    const std::string& dd = runs.back().bytes;
+    const std::string section = dd.substr(dd.find(cp("密度計算用パラメーター")));
+    EXPECT_NE(section.find(cp("第 12 層  \n")), std::string::npos);
+    EXPECT_EQ(section.find(cp("第 13")), std::string::npos);
+    EXPECT_NE(section.find(cp("雲量 (%)                        =      30.000\n")), std::string::npos);
+
+    expectIconvClean(runs);
+    expectFortranAgrees(runs);
+}
+
+} // namespace
+
+namespace {
+
+// Fills every entry of an array with base, base + step, ...
+template <typename A>
+void ramp(A& a, double base, double step)
+{
+    for (std::int64_t i = 0; i < a.size(); ++i) a.data()[i] = base + step * static_cast<double>(i);
+}
+
+// A water-quality case of model `wq` with `layers` layers and `groups`
+// plankton groups: three boundary groups of kinds 1, 2 and 7, two inflow
+// points with two load entries each, every coefficient set.
+OutputModel wqCase(int wq, int layers, int groups, GlobalConditions& gc)
+{
+    OutputModel r(layers, [&](Dimensions& d) {
+        d.NBOUND = 3;
+        d.NBND_NODE_MAX = 2;
+        d.NSERIES = 3;
+        d.NINFLOW_PT = 2;
+        d.NNODE_WQ = d.NNODE, d.NELEM_WQ = d.NELEM;
+        if (wq == 2) d.NNODE_WQ6 = d.NNODE, d.NELEM_WQ6 = d.NELEM;
+        if (wq == 3) d.NNODE_WQ10 = d.NNODE, d.NELEM_WQ10 = d.NELEM, d.NPHYTO = d.NZOO = groups;
+    });
+    ModelArrays& m = *r.m;
+    gc.icon(7) = wq;
+    gc.NBOUND = 3, gc.NINFLOW_WQ = 2;
+    for (int g = 1; g <= 3; ++g) m.WQ_BND_TYPE(g) = g == 3 ? 7 : g, m.WQ_BND_NPT(g) = 2, m.WQ_BND_RATE(g) = 0.25 * g;
+    for (int p = 1; p <= 2; ++p) m.WQ_INFLOW_NODE(p) = 2 + p, m.INFLOW_WQ_NROW(p) = 2;
+    // Initial values, boundary values and loads in fixed-point ranges;
+    // rates in exponent ranges.
+    for (auto* a :
+         {&m.COD_INIT,     &m.RIN6_INIT,     &m.RON6_INIT,      &m.TIN6_INIT,    &m.TON6_INIT,    &m.DO6_INIT,
+          &m.RIN10_INIT,   &m.RDO10_INIT,    &m.RPO10_INIT,     &m.TNI10_INIT,   &m.TNDO10_INIT,  &m.TNPO10_INIT,
+          &m.DO10_INIT,    &m.BC_COD,        &m.BC_PI6,         &m.BC_PO6,       &m.BC_NI6,       &m.BC_NO6,
+          &m.BC_DO6,       &m.BC_IP10,       &m.BC_NOP10,       &m.BC_DOP10,     &m.BC_IN10,      &m.BC_NON10,
+          &m.BC_PON10,     &m.BC_DO10,       &m.WQ_BND_TIME,    &m.BL_COD,       &m.BL_PI6,       &m.BL_PO6,
+          &m.BL_NI6,       &m.BL_NO6,        &m.BL_IP10,        &m.BL_NOP10,     &m.BL_POP10,     &m.BL_IN10,
+          &m.BL_NON10,     &m.BL_DON10,      &m.INFLOW_WQ_TIME, &m.INFLOW_COD1,  &m.INFLOW_COD6,  &m.INFLOW_PI6,
+          &m.INFLOW_PO6,   &m.INFLOW_TNI6,   &m.INFLOW_TNO6,    &m.INFLOW_PI10,  &m.INFLOW_PDO10, &m.INFLOW_PPO10,
+          &m.INFLOW_TNI10, &m.INFLOW_TNDO10, &m.INFLOW_TNPO10,  &m.INFLOW_CHL10, &m.INFLOW_ZPN10, &m.WQ_DIFF_HX,
+          &m.WQ_DIFF_HY,   &m.WQ_DIFF_V}) {
+        ramp(*a, 0.125, 1.0625);
+    }
+    for (auto* a : {&m.CHL10_INIT, &m.ZPN10_INIT, &m.BC_CHL10, &m.BC_ZPN10}) ramp(*a, 2.5, 0.03125);
+    for (auto* a : {&m.DCY_COD, &m.WSC_COD, &m.PRC_COD, &m.PRC_RIN6, &m.DCY_RIN6, &m.WSC_RIN6, &m.PRC_TNT6, &m.DCY_TNT6,
+                    &m.WSC_TNT6, &m.PRC_DO6, &m.DCY_DO6}) {
+        ramp(*a, 1.5e-5, -2.5e-6);
+    }
+    for (auto* a : {&m.BRG_COD,       &m.BRG_RIN6,   &m.BRG_TNT6,      &m.CNB_DO6,     &m.PRCA10_CHL, &m.PRCB10_CHL,
+                    &m.DTCA10_CHL,    &m.DTCB10_CHL, &m.BRTA10_CHL,    &m.BRTB10_CHL,  &m.BTM10_CHL,  &m.FIS10_CHL,
+                    &m.WSC10_CHL,     &m.EXR10_CHL,  &m.RTCL10_CHL,    &m.RTPC_RIN10,  &m.RTPC_TNT10, &m.RAT_DOCHL10,
+                    &m.CHL_COD_RATIO, &m.ALZE_ZPN10, &m.BTZE_ZPN10,    &m.ALZD_ZPN10,  &m.BTZD_ZPN10, &m.RTPZ_RIN10,
+                    &m.RTPZ_TNT10,    &m.RAT_DOZP10, &m.ZPN_COD_RATIO, &m.WSCD_RIN10,  &m.BRG_RIN10,  &m.SPO_RIN10,
+                    &m.WSCD_TNT10,    &m.BRG_TNT10,  &m.SPO_TNT10,     &m.BED_DO_NODE, &m.INFLOW_DO6, &m.INFLOW_DO10}) {
+        ramp(*a, 1.0625, 0.75);
+    }
+    gc.RAT_TOCOP_FIX6 = 40.0, gc.RAT_TOCON_FIX6 = 5.5, gc.RAT_CODTOC_FIX6 = 1.25, gc.RAT_DOTOC_FIX6 = 2.625;
+    gc.PADM_DO = 1.157e-5;
+    gc.DIF_ZPN_IVL = 2.0e-4, gc.DIF_ZPN_ZSC = 5.0e-5, gc.ZPE_ZPN10_FIX = 0.7, gc.ZPG_ZPN10_FIX = 0.3;
+    double* scalars[] = {&gc.PCYA_RIN10_FIX, &gc.PCYB_RIN10_FIX,  &gc.PCYE_RIN10_FIX,  &gc.DCYA_RIN10_FIX,
+                         &gc.DCYB_RIN10_FIX, &gc.SAT_RIN_FIX10,   &gc.RTPCP_RIN10_FIX, &gc.RTDCP_RIN10_FIX,
+                         &gc.PCYA_TNT10_FIX, &gc.PCYB_TNT10_FIX,  &gc.PCYE_TNT10_FIX,  &gc.DCYA_TNT10_FIX,
+                         &gc.DCYB_TNT10_FIX, &gc.SAT_TNT_FIX10,   &gc.RTPCN_TNT10_FIX, &gc.RTDCN_TNT10_FIX,
+                         &gc.SAT_DO_FIX10,   &gc.RAT_DOPOP_FIX10, &gc.RAT_DODOP_FIX10, &gc.RAT_CDPOP_FIX10,
+                         &gc.RAT_CDDOP_FIX10};
+    double v = 3.0e-6;
+    for (double* s : scalars) *s = v, v *= 3.5;
+    return r;
+}
+
+TEST_F(Listings, EchoOfTheWaterQualityParameters)
+{
+    GlobalConditions& gc = conditions();
+    std::vector<ListingRun> runs;
+    struct Case {
+        const char* name;
+        int wq, layers, groups;
+        bool uniform;
+    };
+    const Case cases[] = {{"wq1", 1, 3, 1, true},       {"wq1_11", 1, 11, 1, true}, {"wq2", 2, 11, 1, true},
+                          {"wq2_area", 2, 2, 1, false}, {"wq3_two", 3, 3, 2, true}, {"wq3_six_11", 3, 11, 6, true},
+                          {"wq3_area", 3, 12, 6, false}};
+    for (const Case& c : cases) {
+        resetConditions();
+        OutputModel r = wqCase(c.wq, c.layers, c.groups, gc);
+        if (!c.uniform) gc.WQ_INIT_MODE = 1, gc.WQ_GROUP_MODE = c.wq, gc.IDHP_PARA = 1;
+        runs.push_back(capture(c.name, [&] { ECHO_WQ_PARAMETERS(r.d, *r.m); }));
+        const std::string& e = runs.back().bytes;
+        // Values that vary by area are not listed here.
+        EXPECT_EQ(e.find(cp("初期濃度")) == std::string::npos, !c.uniform) << c.name;
+        EXPECT_EQ(e.find(cp("拡散係数を全領域一定とする")) == std::string::npos, !c.uniform) << c.name;
+        EXPECT_NE(e.find(cp("開境界線番号　:　  3     希釈係数 =       0.75\n")), std::string::npos) << c.name;
+    }
+    // Two groups: the group numbers 1 and 2, and two ratios.
+    const std::string& two = runs[4].bytes;
+    EXPECT_NE(two.find(cp("  種番号  ") + "           1           2\n"), std::string::npos);
+    EXPECT_NE(two.find(cp("(Chi/P)            種番号  ") + "         1         2\n" + std::string(75, ' ') +
+                       "    1.0625    1.8125\n"),
+              std::string::npos);
+    // Eleven layers, six groups: the plankton lines of a group go on under
+    // their first value (column 61 of the initial values, 65 of the
+    // boundary values).
+    const std::string& six = runs[5].bytes;
+    EXPECT_NE(six.find(std::string(47, ' ') + "         6" + std::string(3, ' ')), std::string::npos);
+    EXPECT_NE(six.find("   4.18750\n" + std::string(60, ' ') + "   4.37500\n"), std::string::npos);
+    EXPECT_NE(six.find("   3.34375\n" + std::string(64, ' ') + "   3.43750\n"), std::string::npos);
+    // The simple model's load series: five loads, then the line ends.
+    EXPECT_NE(runs[2].bytes.find("      1.1875      1.1875      1.1875      1.1875      1.1875\n"), std::string::npos);
+
+    resetConditions();
+    OutputModel none(2);
+    runs.push_back(capture("wq0", [&] { ECHO_WQ_PARAMETERS(none.d, *none.m); }));
+    EXPECT_EQ(runs.back().bytes, "\n" + std::string(15, ' ') + cp("拡散計算を行わない") + "\n");
+    expectIconvClean(runs);
+    expectFortranAgrees(runs);
+}
+
+} // namespace
