@@ -179,7 +179,7 @@ void ramp(A& a, double base, double step)
 // A water-quality case of model `wq` with `layers` layers and `groups`
 // plankton groups: three boundary groups of kinds 1, 2 and 7, two inflow
 // points with two load entries each, every coefficient set.
-OutputModel wqCase(int wq, int layers, int groups, GlobalConditions& gc)
+OutputModel wqCase(int wq, int layers, int groups, GlobalConditions& gc, bool density = false)
 {
     OutputModel r(layers, [&](Dimensions& d) {
         d.NBOUND = 3;
@@ -189,6 +189,7 @@ OutputModel wqCase(int wq, int layers, int groups, GlobalConditions& gc)
         d.NNODE_WQ = d.NNODE, d.NELEM_WQ = d.NELEM;
         if (wq == 2) d.NNODE_WQ6 = d.NNODE, d.NELEM_WQ6 = d.NELEM;
         if (wq == 3) d.NNODE_WQ10 = d.NNODE, d.NELEM_WQ10 = d.NELEM, d.NPHYTO = d.NZOO = groups;
+        if (density) d.NNODE_DEN = d.NNODE, d.NELEM_DEN = d.NELEM;
     });
     ModelArrays& m = *r.m;
     gc.icon(7) = wq;
@@ -280,6 +281,93 @@ TEST_F(Listings, EchoOfTheWaterQualityParameters)
     OutputModel none(2);
     runs.push_back(capture("wq0", [&] { ECHO_WQ_PARAMETERS(none.d, *none.m); }));
     EXPECT_EQ(runs.back().bytes, "\n" + std::string(15, ' ') + cp("拡散計算を行わない") + "\n");
+    expectIconvClean(runs);
+    expectFortranAgrees(runs);
+}
+
+} // namespace
+
+namespace {
+
+// The strip's triangles and coordinates.
+struct StripGrid {
+    solver::FArray<std::int32_t, 1> n1{4}, n2{4}, n3{4};
+    solver::FArray<double, 1> x{kStripNodes}, y{kStripNodes};
+    StripGrid()
+    {
+        const int tri[4][3] = {{1, 2, 5}, {1, 5, 4}, {2, 3, 6}, {2, 6, 5}};
+        for (int e = 1; e <= 4; ++e) n1(e) = tri[e - 1][0], n2(e) = tri[e - 1][1], n3(e) = tri[e - 1][2];
+        for (int j = 1; j <= kStripNodes; ++j) x(j) = 1000.25 * ((j - 1) % 3), y(j) = -2.5 * ((j - 1) / 3);
+    }
+    EchoGrid grid() const { return {n1, n2, n3, x, y}; }
+};
+
+// Mesh, element and per-area values of a case (wqCase gives the model).
+void fillSettings(OutputModel& r, GlobalConditions& gc)
+{
+    ModelArrays& m = *r.m;
+    for (int j = 1; j <= kStripNodes; ++j) {
+        m.NODE_CODE(j) = j % 4, m.DEPTH_INIT(j) = 0.5 * j, m.BED_ELEV(j) = 10.0 - j;
+        m.LAY_AREA(j) = j % 2 + 1, m.NODE_LAY_GROUP(j) = 3 - j % 3;
+    }
+    ramp(m.ELEM_AREA, 0.5, 1250.125);
+    ramp(m.ELEM_MANNING, 0.025, 0.001);
+    ramp(m.EDY_PAR_H, 0.01, 0.0025);
+    ramp(m.INTER_STRESS_COEF, 0.0013, 0.0001);
+    for (int e = 1; e <= r.d.NELEM; ++e) m.VEG_COEF(e) = e % 2 == 0 ? 0.75 * e : 0.0, m.VEG_TOP(e) = 2.5 * e;
+    for (auto* a : {&m.TTT_INT, &m.SAL_INT, &m.DEN_DIFF_H1, &m.DEN_DIFF_V}) ramp(*a, 0.5, 0.25);
+    gc.icon(6) = r.d.NELEM_DEN > 1 ? 1 : 0;
+}
+
+TEST_F(Listings, EchoOfTheNodeElementAndWaterQualitySettings)
+{
+    GlobalConditions& gc = conditions();
+    const StripGrid grid;
+    std::vector<ListingRun> runs;
+    struct Case {
+        const char* name;
+        int wq, layers, groups;
+        bool density, wind, varying;
+        int layerMode, roughMode, diffusion;
+    };
+    const Case cases[] = {
+        {"set1_L3", 1, 3, 1, true, false, true, 1, 1, 1},     {"set1_L1", 1, 1, 1, false, true, true, 1, 2, 3},
+        {"set1_L12", 1, 12, 1, true, true, true, 0, 3, 1},    {"set2_L3", 2, 3, 1, true, false, true, 1, 1, 3},
+        {"set2_L12", 2, 12, 1, true, true, true, 1, 3, 1},    {"set3_L12", 3, 12, 2, false, false, true, 1, 1, 0},
+        {"set3_six", 3, 3, 6, true, true, true, 2, 1, 1},     {"set0", 0, 2, 1, false, false, false, 1, 1, 0},
+        {"set_uniform", 2, 4, 1, true, false, false, 1, 1, 0}};
+    for (const Case& c : cases) {
+        resetConditions();
+        OutputModel filled = wqCase(c.wq, c.layers, c.groups, gc, c.density);
+        fillSettings(filled, gc);
+        gc.icon(7) = c.wq, gc.icon(14) = c.wind ? 2 : 0, gc.LAYER_MODE = c.layerMode, gc.ROUGH_MODE = c.roughMode;
+        gc.DEN_INT_P = c.varying ? 1 : 0, gc.IDH_PARA = c.diffusion, gc.IDHP_PARA = c.diffusion;
+        gc.WQ_INIT_MODE = c.varying ? 1 : 0, gc.WQ_GROUP_MODE = c.varying ? c.wq : 0;
+        runs.push_back(capture(c.name, [&] { ECHO_WQ_SETTINGS(filled.d, *filled.m, grid.grid()); }));
+    }
+    const auto has = [&](int run, const std::string& text) { return runs[run].bytes.find(text) != std::string::npos; };
+    // One layer: the element heading ends in " 第", the rows carry no
+    // interface values; an element without vegetation has blank columns.
+    EXPECT_TRUE(has(1, cp(" :  樹木密度 パラメータ  : 第\n")));
+    EXPECT_TRUE(has(1, "0.0100  :" + std::string(23, ' ') + ":\n"));
+    EXPECT_TRUE(has(1, "0.0125  :     1.5000      5.00  :\n"));
+    // The layer group of the nodes only with LAY_FRX = 1 and two layers or
+    // more.
+    EXPECT_TRUE(has(1, "         6         2       2000.500         -2.500     3.000     4.000         1\n"));
+    EXPECT_TRUE(has(4, "     3.000     4.000         1         3\n"));
+    EXPECT_TRUE(has(2, "     3.000     4.000         1\n"));
+    // Twelve layers: seven interfaces, eight layers in the density and
+    // model-1 tables (the model-1 heading ends in " 第", no unit line), all
+    // twelve in the model-2 and model-3 initial values.
+    EXPECT_TRUE(has(2, cp("第  7 層  第\n")));
+    EXPECT_FALSE(has(2, cp(" 第  8 層 \n")));
+    EXPECT_TRUE(has(2, cp("第  8 層  第\n              1    0.1250")));
+    EXPECT_FALSE(has(2, cp("（g/m**3）（g/m**3）")));
+    EXPECT_TRUE(has(4, cp("第 12  層 \n")));
+    EXPECT_TRUE(has(5, cp("第 12  層\n")));
+    EXPECT_FALSE(has(4, cp("第　　9")));
+    // Nothing varies: only the node and element tables.
+    EXPECT_FALSE(has(8, cp("水域毎可変")));
     expectIconvClean(runs);
     expectFortranAgrees(runs);
 }

@@ -7,6 +7,11 @@
 #include "layerflow/core/Dimensions.h"
 #include "layerflow/core/ModelArrays.h"
 
+#include <solver/FArray.h>
+
+#include <cstdint>
+#include <string>
+
 namespace layerflow {
 
 // ECHO_RUN_CONDITIONS: title, counts, layer-interface mode, times, print
@@ -29,6 +34,25 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
 // The per-group plankton lines of more than ten layers continue on further
 // lines under the first value. ICON(7) = 0 writes one line.
 void ECHO_WQ_PARAMETERS(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions());
+
+// The mesh as the echo lists it: the three nodes of each triangle and the
+// node coordinates.
+struct EchoGrid {
+    const solver::FArray<std::int32_t, 1>& ELEM_N1;
+    const solver::FArray<std::int32_t, 1>& ELEM_N2;
+    const solver::FArray<std::int32_t, 1>& ELEM_N3;
+    const solver::FArray<double, 1>& NODE_X;
+    const solver::FArray<double, 1>& NODE_Y;
+};
+
+// ECHO_WQ_SETTINGS: the node table (code, coordinates, depth, bed, area
+// and, with NLAYER >= 2 and LAY_FRX = 1, the layer group), the element
+// table (nodes, area, friction, eddy viscosity, vegetation, interface
+// friction of at most 7 interfaces), and what varies by area: the density
+// model's initial values and diffusion (at most 8 layers), the
+// water-quality diffusion, initial values and parameters of ICON(7).
+void ECHO_WQ_SETTINGS(const Dimensions& d, const ModelArrays& m, const EchoGrid& grid,
+                      const GlobalConditions& gc = conditions());
 
 // The name of a boundary kind as the echo shows it: 40 bytes of CP932.
 std::string boundaryKindName(std::int32_t kind);
