@@ -119,6 +119,91 @@ void echoDensity(const Dimensions& d, const ModelArrays& m, const GlobalConditio
     }
 }
 
+// A sediment formula's name, 26 bytes; blanks for a value outside its table.
+FormatValue formulaName(const char* const* names, I32 count, I32 value)
+{
+    std::string bytes = value >= 0 && value < count ? solver::toCp932(names[value]) : std::string();
+    bytes.resize(26, ' ');
+    return FormatValue::rawText(bytes);
+}
+
+// Item 26 of the echo: the sediment settings.
+void echoSediment(const ModelArrays& m, const GlobalConditions& gc)
+{
+    static const char* const bedload[] = {"Meyer - Peter - Muller　式", "芦田・道上　式", "Engelund - Hansen　式"};
+    static const char* const entrainment[] = {"板倉・岸　式", "Garcia - Parker　式", "Einstein　式", "浸食速度予測式"};
+    static const char* const reference[] = {"Lane - Kalinske　改良式", "Lane - Kalinske　式", "Rouse　式"};
+    const auto classValues = [](const solver::FArray<double, 1>& a, I32 n) {
+        FormatValues v;
+        for (I32 i = 1; i <= std::min<I32>(n, static_cast<I32>(a.extent(1))); ++i) v.add(a(i));
+        return v;
+    };
+    put(R"L(/ / 15X "河床変動計算を行う" / / 20X "河床変動計算開始時間    = " F10.2 / 20X "河床変動計算終了時間    = " F10.2 / 20X "河床変動加速係数　　    = " F10.2)L",
+        {gc.START_TIME + gc.BED_STEP_START * gc.DT, gc.START_TIME + gc.BED_STEP_END * gc.DT, gc.BED_ACCEL});
+    put(R"L(/ 20X "河床変動計算用パラメーター" / 20X "    静止摩擦      動摩擦    水中比重" "  空隙率(％)    交換層厚  ２次流強度" / 20X 6F12.3 /)L",
+        {gc.BED_FRIC_STATIC, gc.BED_FRIC_DYNAMIC, gc.S_S, gc.RAMDA, gc.DDM, gc.SNS});
+    put(R"L(/ 20X "使用する流砂量式　：　" A26)L", {formulaName(bedload, 3, gc.BEDLOAD_FORMULA)});
+    put(R"L(/ 20X " 粒径(m)       　＝ " 20F12.6)L", classValues(m.GRAIN_DIAM, gc.NGRAIN));
+    put(R"L(20X "　 τ-c　　　　　＝ " 20F12.5)L", classValues(m.TAUSTAR_C, gc.NGRAIN));
+    const I32 nbound = std::min<I32>(
+        {gc.NBOUND, static_cast<I32>(m.BND_SUPPLY_RATIO.extent(1)), static_cast<I32>(m.DEN_BND_TYPE.extent(1))});
+    for (I32 g = 1; g <= nbound; ++g) {
+        if (m.BND_SUPPLY_RATIO(g) == 100.0) {
+            put(R"L(/ 20X "開境界線　    －　" I5 "　：　平衡給砂")L", {g});
+        } else {
+            put(R"L(/ 20X "開境界線　    －　" I5 "　：　給砂量" F10.2 "　％")L", {g, m.BND_SUPPLY_RATIO(g)});
+        }
+    }
+    if (gc.NFIXED_ELEM > 0) put(R"L(/ 20X "部分河床変動　　" I5 "  要素　　：　　洗堀不可")L", {gc.NFIXED_ELEM});
+    if (gc.IBK_00 == 1) put(R"L(/ 20X "斜面崩壊を考慮する")L");
+    if (gc.I_TAU == 1) put(R"L(/ 20X "遮蔽効果を考慮する")L");
+    if (gc.icon(12) == 1) {
+        put(R"L(/ / 15X "浮遊砂データ" / / 20X "　  　初期濃度　　　水中比重" / 20X F14.4 F14.3 / / 20X "使用する浮遊砂巻き上げ速度式　：　" A26 / 20X "使用する浮遊砂基準点濃度式　　：　" A26)L",
+            {gc.SUS_INIT_CONC, gc.SUS_SGRAV, formulaName(entrainment, 4, gc.ENTRAIN_FORMULA),
+             formulaName(reference, 3, gc.REFCONC_FORMULA)});
+        if (gc.ENTRAIN_FORMULA == 3) {
+            put(R"L(/ 20X "α ＝　" F10.3 5X "水含有率 ＝　" F10.3)L", {gc.IEES_ALF, gc.IEES_RWC});
+        }
+        put(R"L(/ 20X "浮遊砂粒径(mm)   ＝ " 20F12.5)L", classValues(m.SUS_CLASS_DIAM, gc.NSUS_CLASS));
+        if (gc.WWW_PAR == 1) {
+            put(R"L(/ 20X "沈降速度算出に Stokes式 を使用" / 20X "沈降速度(m/s)    ＝ " 20E12.4)L",
+                classValues(m.FALL_VELOCITY, gc.NSUS_CLASS));
+        } else {
+            put(R"L(/ 20X "沈降速度算出に Rubey式 を使用" / 20X "沈降速度(m/s)    ＝ " 20E12.4)L",
+                classValues(m.FALL_VELOCITY, gc.NSUS_CLASS));
+        }
+    }
+    const double horizontal = m.SUS_DIFF_H.extent(1) >= 1 ? m.SUS_DIFF_H(1) : 0.0;
+    const double vertical = m.SUS_DIFF_V.extent(1) >= 1 ? m.SUS_DIFF_V(1) : 0.0;
+    if (gc.ITYPE_SUS == 0) {
+        put(R"L(/ 20X "拡散係数（直接入力・全領域一定） ：" "　　　水平方向　＝　" F12.3 "　、　　鉛直方向　＝　" E12.4)L",
+            {horizontal, vertical});
+    } else if (gc.ITYPE_SUS == 2) {
+        put(R"L(/ 20X "拡散係数（" "渦動粘性系数に対する比率・全領域一定） ：" "　　　水平方向　＝　" F12.3 "　、　　鉛直方向　＝　" E12.4)L",
+            {horizontal, vertical});
+    }
+    // Per group by the kind that the density boundaries are listed by.
+    for (I32 g = 1; g <= nbound; ++g) {
+        const I32 kind = m.DEN_BND_TYPE(g);
+        if (kind == 0) {
+            put(R"L(/ 20X "開境界線　    －　" I5 5X "　　平衡給砂")L", {g});
+        } else if (kind == 1) {
+            FormatValues v{g};
+            for (I32 i = 1; i <= std::min<I32>(gc.NSUS_CLASS, static_cast<I32>(m.BND_SUS_CONC.extent(2))); ++i) {
+                v.add(m.BND_SUS_CONC(g, i));
+            }
+            put(R"L(/ 20X "開境界線　－　" I5 5X / 20X "浮遊砂濃度一定   mg/L" 20F13.5)L", v);
+        } else if (kind == 2) {
+            put(R"L(/ / 20X "開境界線　－　" I5 5X "流量－浮遊砂濃度　曲線　：")L", {g});
+            put(R"L(/ 20X "  浮遊砂濃度 =" F5.1 " * 10 ** ( " I4 " ) * 流量 ** 2")L",
+                {m.SUS_BND_COEF(g), m.SUS_BND_POWER(g)});
+        } else if (kind == 3) {
+            put(R"L(/ 20X "開境界線　    －　" I5 5X / 20X "指定開境界線番号　" I5 / 20X "指定百分率　　　　" 10F10.2)L",
+                {g, m.SUS_BND_REF(g), m.SUS_BND_PERCENT(g)});
+        }
+    }
+}
+
 } // namespace
 
 std::string boundaryKindName(std::int32_t kind)
@@ -315,6 +400,9 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
 
     // Density model, at most 12 layers.
     if (gc.icon(6) == 1) echoDensity(d, m, gc);
+
+    // Sediment settings.
+    if (gc.icon(13) == 1) echoSediment(m, gc);
 }
 
 } // namespace layerflow

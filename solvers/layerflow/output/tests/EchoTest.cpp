@@ -373,3 +373,61 @@ TEST_F(Listings, EchoOfTheNodeElementAndWaterQualitySettings)
 }
 
 } // namespace
+
+namespace {
+
+// The sediment settings with the sediment switch forced on: every kind of
+// sediment boundary (by the density boundary kind), supply by percentage
+// and in equilibrium, both settling laws and diffusion forms, and formula
+// values outside their tables, which show blanks.
+TEST_F(Listings, EchoOfTheSedimentSettings)
+{
+    GlobalConditions& gc = conditions();
+    std::vector<ListingRun> runs;
+    for (int variant = 0; variant < 2; ++variant) {
+        resetConditions();
+        OutputModel r(3, [](Dimensions& d) {
+            d.NBOUND = 4;
+            d.NBND_NODE_MAX = 2;
+            d.NNODE_SED = d.NNODE, d.NELEM_SED = d.NELEM;
+            d.NGRAIN_SED = 3;
+        });
+        ModelArrays& m = *r.m;
+        gc.NBOUND = 4, gc.icon(13) = 1, gc.icon(12) = 1 - variant;
+        gc.START_TIME = 600.0, gc.DT = 0.5, gc.BED_STEP_START = 100, gc.BED_STEP_END = 7200, gc.BED_ACCEL = 10.0;
+        gc.BED_FRIC_STATIC = 0.7, gc.BED_FRIC_DYNAMIC = 0.45, gc.S_S = 1.65, gc.RAMDA = 40.0, gc.DDM = 0.05;
+        gc.SNS = 7.0, gc.NGRAIN = 3, gc.NSUS_CLASS = 2, gc.NFIXED_ELEM = 12 * variant, gc.IBK_00 = 1 - variant;
+        gc.I_TAU = 1, gc.IEES_ALF = 0.125, gc.IEES_RWC = 0.35, gc.WWW_PAR = variant, gc.ITYPE_SUS = 2 * variant;
+        gc.SUS_INIT_CONC = 12.5, gc.SUS_SGRAV = 1.6;
+        gc.BEDLOAD_FORMULA = variant == 0 ? 1 : 3, gc.ENTRAIN_FORMULA = variant == 0 ? 3 : -1;
+        gc.REFCONC_FORMULA = 2;
+        for (int i = 1; i <= 3; ++i) {
+            m.GRAIN_DIAM(i) = 0.0003 * i, m.TAUSTAR_C(i) = 0.05 + 0.001 * i, m.SUS_CLASS_DIAM(i) = 0.3 * i;
+            m.FALL_VELOCITY(i) = 0.0125 * i;
+        }
+        m.SUS_DIFF_H(1) = 0.5, m.SUS_DIFF_V(1) = 2.5e-4;
+        for (int g = 1; g <= 4; ++g) {
+            m.DEN_BND_TYPE(g) = g - 1, m.BND_SUPPLY_RATIO(g) = g == 1 ? 100.0 : 37.5 * g;
+            for (int i = 1; i <= 3; ++i) m.BND_SUS_CONC(g, i) = 1.25 * g + i;
+        }
+        m.SUS_BND_COEF(3) = 2.5, m.SUS_BND_POWER(3) = -4, m.SUS_BND_REF(4) = 1, m.SUS_BND_PERCENT(4) = 80.0;
+        runs.push_back(capture("sediment_" + std::to_string(variant), [&] { ECHO_RUN_CONDITIONS(r.d, m); }));
+    }
+    const std::string& a = runs[0].bytes;
+    const std::string& b = runs[1].bytes;
+    EXPECT_NE(a.find(cp("掃流砂と浮遊砂の河床変動を行う \n")), std::string::npos);
+    EXPECT_NE(a.find(cp("河床変動計算開始時間    =     650.00\n")), std::string::npos);
+    EXPECT_NE(a.find(cp("使用する流砂量式　：　芦田・道上　式") + std::string(12, ' ') + "\n"), std::string::npos);
+    EXPECT_NE(a.find(cp("開境界線　    －　    1　：　平衡給砂\n")), std::string::npos);
+    EXPECT_NE(a.find(cp("開境界線　    －　    2　：　給砂量     75.00　％\n")), std::string::npos);
+    EXPECT_NE(a.find(cp("α ＝　")), std::string::npos);
+    EXPECT_NE(a.find(cp("  浮遊砂濃度 =  2.5 * 10 ** (   -4 ) * 流量 ** 2\n")), std::string::npos);
+    // Formula values outside their tables: 26 blanks.
+    EXPECT_NE(b.find(cp("使用する流砂量式　：　") + std::string(26, ' ') + "\n"), std::string::npos);
+    EXPECT_EQ(b.find(cp("浮遊砂データ")), std::string::npos);
+    EXPECT_NE(b.find(cp("部分河床変動　　   12  要素")), std::string::npos);
+    expectIconvClean(runs);
+    expectFortranAgrees(runs);
+}
+
+} // namespace

@@ -208,6 +208,39 @@ struct GlobalConditions {
     // carried in suspension.
     std::int32_t NGRAIN = 0;
     std::int32_t NSUS_CLASS = 0;
+    // Sediment settings of the reader, read only with the sediment switch
+    // ICON(13) = 1: submerged specific gravity "S_S", porosity (%) "RAMDA",
+    // exchange-layer thickness "DDM", secondary-flow strength "SNS", the
+    // switches of slope collapse "IBK_00", hiding "I_TAU", deeper bed
+    // layers "ISDM", the erosion-rate constants "IEES_ALF", "IEES_RWC", the
+    // settling law "WWW_PAR" (1 Stokes, else Rubey) and the suspended-load
+    // diffusion form "ITYPE_SUS"; the bedload (0 to 2), entrainment (0 to
+    // 3) and reference-concentration (0 to 2) formulas; the first and last
+    // step and the acceleration of bed evolution; the static and dynamic
+    // friction coefficients; the count of elements that may not erode; the
+    // initial concentration and specific gravity of suspended sediment.
+    double S_S = 0.0;
+    double RAMDA = 0.0;
+    double DDM = 0.0;
+    double SNS = 0.0;
+    std::int32_t IBK_00 = 0;
+    std::int32_t I_TAU = 0;
+    std::int32_t ISDM = 0;
+    double IEES_ALF = 0.0;
+    double IEES_RWC = 0.0;
+    std::int32_t WWW_PAR = 0;
+    std::int32_t ITYPE_SUS = 0;
+    std::int32_t BEDLOAD_FORMULA = 0;
+    std::int32_t ENTRAIN_FORMULA = 0;
+    std::int32_t REFCONC_FORMULA = 0;
+    std::int32_t BED_STEP_START = 0;
+    std::int32_t BED_STEP_END = 0;
+    double BED_ACCEL = 0.0;
+    double BED_FRIC_STATIC = 0.0;
+    double BED_FRIC_DYNAMIC = 0.0;
+    std::int32_t NFIXED_ELEM = 0;
+    double SUS_INIT_CONC = 0.0;
+    double SUS_SGRAV = 0.0;
 
     // 1-based access to the switches, as ICON(i).
     std::int32_t& icon(int i) { return ICON[i - 1]; }

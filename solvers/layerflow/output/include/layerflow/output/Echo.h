@@ -23,7 +23,8 @@ namespace layerflow {
 // of more than ten constituents continue on further lines under the first
 // value), level, discharge and H-Q series, the inflow points and, with the
 // density model on, its parameters, heat budget and boundaries (at most 12
-// layers). The sediment section is not written yet.
+// layers), and with the sediment switch ICON(13) = 1 the sediment settings
+// (a formula value outside its table shows 26 blanks).
 void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions());
 
 // ECHO_WQ_PARAMETERS: the water-quality model of ICON(7) (1 single
