@@ -405,4 +405,12 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
     if (gc.icon(13) == 1) echoSediment(m, gc);
 }
 
+void echoRunConditions(const Dimensions& d, const ModelArrays& m, const EchoGrid& grid, const GlobalConditions& gc)
+{
+    if (gc.icon(1) != 0) return;
+    ECHO_RUN_CONDITIONS(d, m, gc);
+    if (gc.icon(7) != 0) ECHO_WQ_PARAMETERS(d, m, gc);
+    if (gc.icon(8) == 1) ECHO_WQ_SETTINGS(d, m, grid, gc);
+}
+
 } // namespace layerflow

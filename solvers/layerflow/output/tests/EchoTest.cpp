@@ -431,3 +431,41 @@ TEST_F(Listings, EchoOfTheSedimentSettings)
 }
 
 } // namespace
+
+namespace {
+
+// The start-up echo: its three parts in order under their switches,
+// nothing with the print file off.
+TEST_F(Listings, EchoAtStartUp)
+{
+    GlobalConditions& gc = conditions();
+    const StripGrid grid;
+    OutputModel r = wqCase(2, 2, 1, gc);
+    const auto firstOf = [](const ListingRun& run, const std::string& text) {
+        for (std::size_t i = 0; i < run.records.size(); ++i) {
+            if (run.records[i].layout.find(text) != std::string::npos) return static_cast<int>(i);
+        }
+        return -1;
+    };
+    gc.icon(8) = 1;
+    const ListingRun all = capture("all", [&] { echoRunConditions(r.d, *r.m, grid.grid()); });
+    const int conditionsAt = firstOf(all, "層数"), parametersAt = firstOf(all, "生態系（一般）モデル"),
+              settingsAt = firstOf(all, "節点番号　　コード");
+    EXPECT_EQ(conditionsAt, 1);
+    EXPECT_LT(conditionsAt, parametersAt);
+    EXPECT_LT(parametersAt, settingsAt);
+
+    gc.icon(7) = 0;
+    const ListingRun noWq = capture("no_wq", [&] { echoRunConditions(r.d, *r.m, grid.grid()); });
+    EXPECT_EQ(firstOf(noWq, "拡散計算"), -1);
+    EXPECT_GT(firstOf(noWq, "節点番号　　コード"), 0);
+
+    gc.icon(8) = 0;
+    EXPECT_EQ(firstOf(capture("no_settings", [&] { echoRunConditions(r.d, *r.m, grid.grid()); }), "節点番号　　コード"),
+              -1);
+
+    gc.icon(1) = 1, gc.icon(8) = 1, gc.icon(7) = 2;
+    EXPECT_EQ(capture("off", [&] { echoRunConditions(r.d, *r.m, grid.grid()); }).bytes, "");
+}
+
+} // namespace

@@ -55,6 +55,13 @@ struct EchoGrid {
 void ECHO_WQ_SETTINGS(const Dimensions& d, const ModelArrays& m, const EchoGrid& grid,
                       const GlobalConditions& gc = conditions());
 
+// The echo of the run conditions at start-up, after the mesh files and
+// before the restart input: with the print file on (ICON(1) = 0)
+// ECHO_RUN_CONDITIONS, then ECHO_WQ_PARAMETERS when ICON(7) is not 0, then
+// ECHO_WQ_SETTINGS when ICON(8) = 1; nothing with the print file off.
+void echoRunConditions(const Dimensions& d, const ModelArrays& m, const EchoGrid& grid,
+                       const GlobalConditions& gc = conditions());
+
 // The name of a boundary kind as the echo shows it: 40 bytes of CP932.
 std::string boundaryKindName(std::int32_t kind);
 
