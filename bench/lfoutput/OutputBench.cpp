@@ -8,11 +8,16 @@
 //   file; items are table lines.
 // - BM_TableLines: one table line layout written by Layout::format and by
 //   its FastRecord; items are lines.
+// - BM_Echo: the start-up echo of the lattice's triangles with the density
+//   model and the detailed water-quality model (two plankton groups), its
+//   diffusion and kinetic parameters varying by area (argument 0), and
+//   its initial values too (argument 1); items are lines.
 
 #include "layerflow/core/Conditions.h"
 #include "layerflow/core/Constants.h"
 #include "layerflow/core/ModelArrays.h"
 #include "layerflow/core/PrintFile.h"
+#include "layerflow/output/Echo.h"
 #include "layerflow/output/ResultNames.h"
 #include "layerflow/output/Steps.h"
 
@@ -22,10 +27,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -229,5 +237,88 @@ void BM_TableLines(benchmark::State& state)
     state.SetLabel(fast ? "FastRecord" : "Layout::format");
 }
 BENCHMARK(BM_TableLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The echo at start-up of the lattice with the detailed model whose
+// settings vary by area.
+void BM_Echo(benchmark::State& state)
+{
+    const bool initialByArea = state.range(0) == 1;
+    const std::string dir = scratchDir();
+    const std::string path = dir + "/echo.txt";
+    Dimensions d;
+    d.NNODE = kNi * kNj;
+    d.NELEM = 2 * (kNi - 1) * (kNj - 1);
+    d.NLAYER = kLayers;
+    d.NBOUND = d.NBND_NODE_MAX = 1;
+    d.NNODE_DEN = d.NNODE_WQ = d.NNODE_WQ10 = d.NNODE;
+    d.NELEM_DEN = d.NELEM_WQ = d.NELEM_WQ10 = d.NELEM;
+    d.NPHYTO = d.NZOO = 2;
+    auto m = std::make_unique<ModelArrays>();
+    allocateModelArrays(*m, d, false);
+    solver::FArray<std::int32_t, 1> n1(d.NELEM), n2(d.NELEM), n3(d.NELEM);
+    solver::FArray<double, 1> x(d.NNODE), y(d.NNODE);
+    for (int j = 0; j < kNj; ++j) {
+        for (int i = 0; i < kNi; ++i) {
+            const int n = j * kNi + i + 1;
+            x(n) = 10.0 * i, y(n) = 10.0 * j;
+            m->NODE_CODE(n) = i == 0 || j == 0 || i == kNi - 1 || j == kNj - 1 ? 1 : 0;
+            m->DEPTH_INIT(n) = 6.0 + 1e-5 * n, m->BED_ELEV(n) = -6.0 - 1e-5 * n, m->LAY_AREA(n) = 1 + n % 3;
+            m->NODE_LAY_GROUP(n) = 1;
+            for (auto* a : {&m->WSCD_RIN10, &m->SPO_RIN10, &m->BRG_RIN10, &m->WSCD_TNT10, &m->SPO_TNT10, &m->BRG_TNT10,
+                            &m->BED_DO_NODE}) {
+                (*a)(n) = 1.5e-6 * (1 + n % 7);
+            }
+            for (int k = 1; k <= kLayers; ++k) {
+                for (int g = 1; g <= 2; ++g) m->CHL10_INIT(n, k, g) = m->ZPN10_INIT(n, k, g) = 12.5 + 0.5 * g;
+                for (auto* a : {&m->RIN10_INIT, &m->RDO10_INIT, &m->RPO10_INIT, &m->TNI10_INIT, &m->TNDO10_INIT,
+                                &m->TNPO10_INIT, &m->DO10_INIT}) {
+                    (*a)(n, k) = 0.02 * k;
+                }
+            }
+        }
+    }
+    int e = 0;
+    for (int j = 0; j + 1 < kNj; ++j) {
+        for (int i = 0; i + 1 < kNi; ++i) {
+            const int a = j * kNi + i + 1;
+            n1(++e) = a, n2(e) = a + 1, n3(e) = a + kNi + 1;
+            n1(++e) = a, n2(e) = a + kNi + 1, n3(e) = a + kNi;
+        }
+    }
+    for (e = 1; e <= d.NELEM; ++e) {
+        m->ELEM_AREA(e) = 50.0, m->ELEM_MANNING(e) = 0.025, m->VEG_COEF(e) = e % 5 == 0 ? 0.3 : 0.0;
+        m->VEG_TOP(e) = 1.5;
+        for (int k = 1; k <= kLayers; ++k) {
+            m->EDY_PAR_H(e, k) = 0.01, m->INTER_STRESS_COEF(e, k) = 0.0013;
+            m->WQ_DIFF_HX(e, k) = 0.5 + 1e-6 * e, m->WQ_DIFF_V(e, k) = 1e-4;
+        }
+    }
+    resetConditions();
+    setConstantsBlock(constants());
+    GlobalConditions& gc = conditions();
+    gc.NBOUND = 1, gc.LAYER_MODE = 1;
+    gc.icon(6) = 1, gc.icon(7) = 3, gc.icon(8) = 1, gc.icon(14) = 1;
+    gc.IDHP_PARA = 1, gc.WQ_GROUP_MODE = 3, gc.WQ_INIT_MODE = initialByArea ? 1 : 0;
+    const EchoGrid grid{n1, n2, n3, x, y};
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::int64_t lines = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f = std::freopen(path.c_str(), "wb", f);
+        setPrintFile(f);
+        state.ResumeTiming();
+        echoRunConditions(d, *m, grid);
+        std::fflush(f);
+        state.PauseTiming();
+        std::ifstream in(path);
+        lines += std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n');
+        state.ResumeTiming();
+    }
+    setPrintFile(nullptr);
+    std::fclose(f);
+    state.SetItemsProcessed(lines);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_Echo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -81,6 +81,18 @@ const char* const kDetailedParamHead =
     R"L(/ / 33X "リ  ン" 32X "窒  素" 17X "溶存酸素量" / 10X "　節点番号" 2( "    沈降速度  巻上げ割合  底面溶出量" ) "   消費速度 ")L";
 const char* const kDetailedParamLine = "10X I10 9E12.4";
 
+// Sediment.
+const char* const kBedHead =
+    R"L(/ / " 粒径別含有率" / / "　　　節点　洗堀限界　　安息角" "　交換層厚　中央粒径" 20( "    粒　径" ) / 50X 20F10.3)L";
+const char* const kBedLine = "I10 25F10.3";
+const char* const kBedLayerNumber = R"L(/ / " 第" I10 "   層")L";
+const char* const kBedLayerHead =
+    R"L(/ / " 粒径別含有率" / / "　　　節点　　　層厚　中央粒径" 20( "    粒　径" ) / 30X 20F10.3)L";
+const char* const kBedLayerLine = "I10 22F10.3";
+const char* const kSusDiffHead =
+    R"L(/ / 5X "浮遊砂の拡散係数" / 10X "　要素番号　　水平(X) 　　水平(Y) " "　　鉛直(Z)")L";
+const char* const kSusDiffLine = "10X I10 2F12.3 E12.3";
+
 // A value record written with a layout of exactly the fields its values
 // fill, which writes what the full layout writes with those values (the
 // text after the last value up to the next field included); kept per text.
@@ -122,6 +134,7 @@ public:
     void elements();
     void density();
     void waterQuality();
+    void sediment();
 
 private:
     void put(const char* layout, const FormatValues& values = {}) { out_.record(layout, values); }
@@ -419,6 +432,58 @@ void SettingsEcho::detailed()
     }
 }
 
+// The graded bed (at least two classes): per node the first bed layer's
+// scour limit, repose angle, thickness, median diameter and class contents;
+// with ISDM = 1 the deeper layers' thickness, median diameter (the
+// content-weighted class diameter) and contents. Then the suspended-load
+// diffusion per element.
+void SettingsEcho::sediment()
+{
+    const ModelArrays& m = m_;
+    if (gc_.icon(13) != 1) return;
+    const I32 grains = std::max<I32>(0, std::min<I32>({gc_.NGRAIN, 20, static_cast<I32>(m.GRAIN_DIAM.extent(1)),
+                                                       static_cast<I32>(m.BED_FRACTION.extent(2))}));
+    const I32 n = rows(d_.NNODE, m.BED_FRACTION);
+    if (grains >= 2) {
+        FormatValues diameters;
+        for (I32 i = 1; i <= grains; ++i) diameters.add(m.GRAIN_DIAM(i));
+        put(kBedHead, diameters);
+        const FastRecord& r = sized("I10" + fields(4 + grains, "F10.3"));
+        for (I32 j = 1; j <= n; ++j) {
+            v_ = {j, m.MOVABLE_DEPTH(j), m.BED_ANGLE(j), m.BED_LAYER_THICK(j, 1), m.MEAN_DIAM(j)};
+            for (I32 i = 1; i <= grains; ++i) v_.push_back(m.BED_FRACTION(j, i, 1));
+            line(r, kBedLine);
+        }
+        if (gc_.ISDM == 1) {
+            const FastRecord& deeper = sized("I10" + fields(2 + grains, "F10.3"));
+            const I32 layers = std::min<I32>(static_cast<I32>(m.BED_FRACTION.extent(3)),
+                                             static_cast<I32>(m.BED_LAYER_THICK.extent(2)));
+            for (I32 b = 2; b <= layers; ++b) {
+                put(kBedLayerNumber, {b});
+                put(kBedLayerHead, diameters);
+                for (I32 j = 1; j <= n; ++j) {
+                    double median = 0.0;
+                    for (I32 i = 1; i <= grains; ++i) median += m.BED_FRACTION(j, i, b) * m.GRAIN_DIAM(i);
+                    v_ = {j, m.BED_LAYER_THICK(j, b), median};
+                    for (I32 i = 1; i <= grains; ++i) v_.push_back(m.BED_FRACTION(j, i, b));
+                    line(deeper, kBedLayerLine);
+                }
+            }
+        }
+    }
+    if (gc_.icon(12) != 1) return;
+    if (gc_.ITYPE_SUS == 1) {
+        put(kSusDiffHead);
+        const FastRecord& r = printLayout(kSusDiffLine);
+        for (I32 e = 1; e <= rows(d_.NELEM, m.SUS_DIFF_H); ++e) {
+            v_ = {e, m.SUS_DIFF_H(e), m.SUS_DIFF_H2(e), m.SUS_DIFF_V(e)};
+            line(r, kSusDiffLine);
+        }
+    } else if (gc_.ITYPE_SUS == 3) {
+        put("");
+    }
+}
+
 } // namespace
 
 void ECHO_WQ_SETTINGS(const Dimensions& d, const ModelArrays& m, const EchoGrid& grid, const GlobalConditions& gc)
@@ -428,6 +493,7 @@ void ECHO_WQ_SETTINGS(const Dimensions& d, const ModelArrays& m, const EchoGrid&
     echo.elements();
     echo.density();
     echo.waterQuality();
+    echo.sediment();
 }
 
 } // namespace layerflow

@@ -390,7 +390,7 @@ TEST_F(Listings, EchoOfTheSedimentSettings)
             d.NBOUND = 4;
             d.NBND_NODE_MAX = 2;
             d.NNODE_SED = d.NNODE, d.NELEM_SED = d.NELEM;
-            d.NGRAIN_SED = 3;
+            d.NGRAIN_SED = 3, d.NBED_SED = 3;
         });
         ModelArrays& m = *r.m;
         gc.NBOUND = 4, gc.icon(13) = 1, gc.icon(12) = 1 - variant;
@@ -412,9 +412,21 @@ TEST_F(Listings, EchoOfTheSedimentSettings)
         }
         m.SUS_BND_COEF(3) = 2.5, m.SUS_BND_POWER(3) = -4, m.SUS_BND_REF(4) = 1, m.SUS_BND_PERCENT(4) = 80.0;
         runs.push_back(capture("sediment_" + std::to_string(variant), [&] { ECHO_RUN_CONDITIONS(r.d, m); }));
+        // The bed tables and the suspended-load diffusion of the settings.
+        for (int j = 1; j <= kStripNodes; ++j) {
+            m.MOVABLE_DEPTH(j) = 0.5 * j, m.BED_ANGLE(j) = 30.0 + j, m.MEAN_DIAM(j) = 0.6;
+            for (int b = 1; b <= 3; ++b) {
+                m.BED_LAYER_THICK(j, b) = 0.05 * b;
+                for (int i = 1; i <= 3; ++i) m.BED_FRACTION(j, i, b) = 0.125 * (i + b);
+            }
+        }
+        for (int e = 1; e <= r.d.NELEM; ++e) m.SUS_DIFF_H(e) = 0.25 * e, m.SUS_DIFF_H2(e) = 0.5, m.SUS_DIFF_V(e) = 1e-4;
+        gc.ISDM = 1 - variant, gc.icon(12) = 1, gc.ITYPE_SUS = 1 + 2 * variant;
+        runs.push_back(capture("sediment_settings_" + std::to_string(variant),
+                               [&] { ECHO_WQ_SETTINGS(r.d, m, StripGrid().grid()); }));
     }
     const std::string& a = runs[0].bytes;
-    const std::string& b = runs[1].bytes;
+    const std::string& b = runs[2].bytes;
     EXPECT_NE(a.find(cp("掃流砂と浮遊砂の河床変動を行う \n")), std::string::npos);
     EXPECT_NE(a.find(cp("河床変動計算開始時間    =     650.00\n")), std::string::npos);
     EXPECT_NE(a.find(cp("使用する流砂量式　：　芦田・道上　式") + std::string(12, ' ') + "\n"), std::string::npos);
@@ -426,6 +438,12 @@ TEST_F(Listings, EchoOfTheSedimentSettings)
     EXPECT_NE(b.find(cp("使用する流砂量式　：　") + std::string(26, ' ') + "\n"), std::string::npos);
     EXPECT_EQ(b.find(cp("浮遊砂データ")), std::string::npos);
     EXPECT_NE(b.find(cp("部分河床変動　　   12  要素")), std::string::npos);
+    // Deeper bed layers only with ISDM = 1; suspended-load diffusion per
+    // element with ITYPE_SUS = 1, one empty line with 3.
+    EXPECT_NE(runs[1].bytes.find(cp(" 第         3   層")), std::string::npos);
+    EXPECT_NE(runs[1].bytes.find(cp("浮遊砂の拡散係数")), std::string::npos);
+    EXPECT_EQ(runs[3].bytes.find(cp(" 第         2   層")), std::string::npos);
+    EXPECT_EQ(runs[3].bytes.substr(runs[3].bytes.size() - 3), "0\n\n");
     expectIconvClean(runs);
     expectFortranAgrees(runs);
 }
