@@ -1,6 +1,6 @@
 #include "layerflow/output/Echo.h"
 
-#include "layerflow/output/Listings.h"
+#include "PrintRecords.h"
 
 #include <solver/Cp932.h>
 
@@ -23,13 +23,6 @@ FormatValue padded(const std::string& utf8, std::size_t width)
 }
 
 void put(const char* layout, const FormatValues& values = {}) { writePrintRecord(layout, values); }
-
-FormatValues numbers(I32 from, I32 to)
-{
-    FormatValues v;
-    for (I32 i = from; i <= to; ++i) v.add(i);
-    return v;
-}
 
 // Boundary kind after removing the offsets of 10 and 20.
 I32 reducedKind(I32 kind)

@@ -117,13 +117,6 @@ std::string groups(I32 n, I32 full, const std::string& group, const std::string&
     return s;
 }
 
-FormatValues numbers(I32 from, I32 to)
-{
-    FormatValues v;
-    for (I32 i = from; i <= to; ++i) v.add(i);
-    return v;
-}
-
 class SettingsEcho {
 public:
     SettingsEcho(const Dimensions& d, const ModelArrays& m, const EchoGrid& grid, const GlobalConditions& gc)

@@ -28,13 +28,6 @@ const char* const kInflowLoadHead =
     R"L(/ 25X "リン・窒素負荷量（g/s）" / 36X " 時間 " "      無機態リン" "  溶存態有機リン" "  懸濁態有機リン" "      無機態窒素" "  溶存態有機窒素" "  懸濁態有機窒素")L";
 const char* const kLoadLine = "29X F12.3 6F16.5";
 
-FormatValues numbers(I32 from, I32 to)
-{
-    FormatValues v;
-    for (I32 i = from; i <= to; ++i) v.add(i);
-    return v;
-}
-
 // The echo of one water-quality model: the counts it lists and the records.
 class WqEcho {
 public:

@@ -353,11 +353,6 @@ void PRINT_WQ_DETAILED(const Dimensions& d, const ModelArrays& m, const GlobalCo
     Listing out;
     timeAndClock(out, gc.TIME, false);
 
-    const auto groups = [](I32 n) {
-        solver::FormatValues v;
-        for (I32 g = 1; g <= n; ++g) v.add(g);
-        return v;
-    };
     for (I32 k = 1; k <= L; ++k) {
         // Phytoplankton, then zooplankton, by group.
         solver::FormatValues head{k};
@@ -378,7 +373,7 @@ void PRINT_WQ_DETAILED(const Dimensions& d, const ModelArrays& m, const GlobalCo
         };
         out.record(kPhytoHead, head);
         groupTable(m.CHL10, nphyto);
-        out.record(kZooHead, groups(nzoo));
+        out.record(kZooHead, numbers(1, nzoo));
         groupTable(m.ZPN10, nzoo);
         // Constituents with the COD and the totals of the present layers.
         out.record(kDetailedHead);

@@ -39,6 +39,13 @@ const solver::FastRecord& printLayout(const char* layout)
     return *cache.back().second;
 }
 
+solver::FormatValues numbers(std::int32_t from, std::int32_t to)
+{
+    solver::FormatValues v;
+    for (std::int32_t i = from; i <= to; ++i) v.add(i);
+    return v;
+}
+
 ListingTap& listingTap()
 {
     static ListingTap t;

@@ -9,6 +9,7 @@
 #include <solver/Format.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 
@@ -16,6 +17,10 @@ namespace layerflow {
 
 // The parsed record of a layout literal, made on first use and kept.
 const solver::FastRecord& printLayout(const char* layout);
+
+// The integers from, from + 1, ..., to (layer and group numbers of the
+// headings); none when to < from.
+solver::FormatValues numbers(std::int32_t from, std::int32_t to);
 
 // The tap set by setListingTap (empty: none).
 ListingTap& listingTap();

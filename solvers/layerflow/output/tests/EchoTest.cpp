@@ -161,6 +161,27 @@ TEST_F(Listings, EchoOfTheRunConditions)
     EXPECT_EQ(section.find(cp("第 13")), std::string::npos);
     EXPECT_NE(section.find(cp("雲量 (%)                        =      30.000\n")), std::string::npos);
 
+    // Other switches: density 2 (the initial densities, no density
+    // section), direct eddy viscosity, constant wind, vegetation as a
+    // permeability, interfaces per node.
+    resetConditions();
+    OutputModel other(3);
+    for (int k = 1; k <= 3; ++k) other.m->DEN_INT(k) = 1000.5 + k, other.m->LAY_DEP(k) = 1.5;
+    other.m->WIND_SER_DIR(1) = 225.0, other.m->WIND_SER_SPEED(1) = 7.5;
+    other.m->VEG_COEF(3) = 0.25;
+    gc.icon(6) = 2, gc.icon(9) = 3, gc.icon(14) = 1, gc.icon(15) = 2, gc.LAYER_MODE = 2;
+    runs.push_back(capture("echo_switches", [&] { ECHO_RUN_CONDITIONS(other.d, *other.m); }));
+    const std::string& sw = runs.back().bytes;
+    EXPECT_NE(sw.find(cp("密度流計算を行う\n")), std::string::npos);
+    EXPECT_NE(sw.find(cp("初期密度　　　：　  1001.500  1002.500  1003.500\n")), std::string::npos);
+    EXPECT_EQ(sw.find(cp("密度計算用パラメーター")), std::string::npos);
+    EXPECT_NE(sw.find(cp("渦動粘性係数を　\" 直接入力する \" \n")), std::string::npos);
+    EXPECT_EQ(sw.find(cp("κ－ε")), std::string::npos);
+    EXPECT_NE(sw.find(cp("水面上 10m での風速 (m/s)   =       7.500\n")), std::string::npos);
+    EXPECT_NE(sw.find(cp("「透過係数」として考慮する\n                              考慮する要素数　：　    1\n")),
+              std::string::npos);
+    EXPECT_NE(sw.find(cp("境界層　：　節点ごとの可動式\n")), std::string::npos);
+
     expectIconvClean(runs);
     expectFortranAgrees(runs);
 }
