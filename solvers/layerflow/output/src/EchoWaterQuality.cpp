@@ -233,6 +233,9 @@ void WqEcho::detailed()
 {
     const ModelArrays& m = m_;
     const GlobalConditions& gc = gc_;
+    // Boundary values of organic phosphorus and nitrogen: dissolved
+    // BC_DOP10, BC_NON10, particulate BC_NOP10, BC_PON10; loads: dissolved
+    // BL_NOP10, BL_DON10, particulate BL_POP10, BL_NON10.
     put(R"L(/ / / 5X "生態系（詳細）モデルでの拡散計算を行う")L");
     if (gc.WQ_INIT_MODE == 0) {
         put(R"L(/ / 15X "植物プランクトン初期濃度（mg/m**3）" "    種番号  " 10( " 第" I3 " 層 " ))L", numbers(1, L_));
@@ -309,8 +312,8 @@ void WqEcho::detailed()
             put(R"L(/ 15X "開境界線番号　:　" I3 "  　濃度　一定値" / / 55X 10( " 第" I3 " 層 " ))L", head);
             boundaryPlankton(g);
             put(R"L(/ 25X "無機態リン（g/m**3）    " 15X 10F10.4)L", layers(m.BC_IP10, g));
-            put(R"L(25X "溶存態有機リン（g/m**3）" 15X 10F10.4)L", layers(m.BC_NOP10, g));
-            put(R"L(25X "懸濁態有機リン（g/m**3）" 15X 10F10.4)L", layers(m.BC_DOP10, g));
+            put(R"L(25X "溶存態有機リン（g/m**3）" 15X 10F10.4)L", layers(m.BC_DOP10, g));
+            put(R"L(25X "懸濁態有機リン（g/m**3）" 15X 10F10.4)L", layers(m.BC_NOP10, g));
             put(R"L(25X "無機態窒素（g/m**3） 　 " 15X 10F10.4)L", layers(m.BC_IN10, g));
             put(R"L(25X "溶存態有機窒素（g/m**3）" 15X 10F10.4)L", layers(m.BC_NON10, g));
             put(R"L(25X "懸濁態有機窒素（g/m**3）" 15X 10F10.4)L", layers(m.BC_PON10, g));
@@ -321,7 +324,7 @@ void WqEcho::detailed()
             put(kBoundaryLoadHead);
             for (I32 j = 1; j <= seriesRows(g, m.BL_IP10); ++j) {
                 put(kLoadLine, {m.WQ_BND_TIME(g, j), m.BL_IP10(g, j), m.BL_NOP10(g, j), m.BL_POP10(g, j),
-                                m.BL_IN10(g, j), m.BL_NON10(g, j), m.BL_DON10(g, j)});
+                                m.BL_IN10(g, j), m.BL_DON10(g, j), m.BL_NON10(g, j)});
             }
             put(R"L(/ 25X "溶存酸素量濃度（g/m**3）" 2X 10( " 第" I3 " 層 " ))L", numbers(1, L_));
             put("50X 10F10.4", layers(m.BC_DO10, g));

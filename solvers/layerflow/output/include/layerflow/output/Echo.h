@@ -51,7 +51,9 @@ struct EchoGrid {
 // table (nodes, area, friction, eddy viscosity, vegetation, interface
 // friction of at most 7 interfaces), and what varies by area: the density
 // model's initial values and diffusion (at most 8 layers), the
-// water-quality diffusion, initial values and parameters of ICON(7).
+// water-quality diffusion, initial values and parameters of ICON(7); with
+// the sediment switch ICON(13) = 1 the graded bed (two classes or more)
+// and, with ICON(12) = 1, the suspended-load diffusion.
 void ECHO_WQ_SETTINGS(const Dimensions& d, const ModelArrays& m, const EchoGrid& grid,
                       const GlobalConditions& gc = conditions());
 
