@@ -2,13 +2,26 @@
 #include "layerflow/driver/RunSolver.h"
 #include "layerflow/driver/SolverMain.h"
 #include "layerflow/driver/Variant.h"
+#include "layerflow/hydro/VelocityCorrection.h"
+#include "layerflow/mesh/Geometry.h"
+#include "layerflow/mixing/EddyViscosity.h"
+#include "layerflow/mixing/InitScalars.h"
+#include "layerflow/mixing/Richardson.h"
 
 #include <solver/Stop.h>
 
 int main(int argc, char** argv)
 {
-    // The base program replaces no routine.
-    const layerflow::Variant variant;
+    // The base program runs the base form of every replaceable routine.
+    layerflow::Variant variant;
+    variant.initScalars = layerflow::INIT_SCALARS;
+    variant.elementAreasGradients = [&variant](const layerflow::Grid& grid, layerflow::ModelArrays& m,
+                                               const layerflow::GlobalConditions& gc, const layerflow::Constants& c) {
+        layerflow::ELEMENT_AREAS_GRADIENTS(grid, m, gc, c, variant.extentOutput);
+    };
+    variant.eddyViscosity = layerflow::EDDY_VISCOSITY;
+    variant.velocityCorrection = layerflow::VELOCITY_CORRECTION;
+    variant.richardsonKz = layerflow::RICHARDSON_KZ;
     return solver::runSolverMain([&] {
         return layerflow::SOLVER_MAIN(argc, argv, [&](layerflow::RunInput& in) { layerflow::RUN_SOLVER(in, variant); });
     });

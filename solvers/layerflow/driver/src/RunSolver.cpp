@@ -2,6 +2,7 @@
 
 #include "layerflow/core/Conditions.h"
 #include "layerflow/core/Constants.h"
+#include "layerflow/driver/TimeLoop.h"
 #include "layerflow/input/DensityConditions.h"
 #include "layerflow/input/InflowPoints.h"
 #include "layerflow/input/ReferenceSections.h"
@@ -67,6 +68,18 @@ void RUN_SOLVER(RunInput& in, const Variant& variant)
 {
     ModelArrays m;
     startUpRun(in, m, variant);
+    refuseUnbuiltModels(conditions());
+    Grid grid;
+    grid.ELEM_N1 = in.ELEM_N1;
+    grid.ELEM_N2 = in.ELEM_N2;
+    grid.ELEM_N3 = in.ELEM_N3;
+    grid.NODE_X = in.NODE_X;
+    grid.NODE_Y = in.NODE_Y;
+    Run run{grid, in.dims, m, conditions(), constants(), variant, in.fid, in.ier, RunState{}, nullptr};
+    startUpMesh(run);
+    startUpState(run);
+    runTimeLoop(run);
+    in.ier = run.ier;
     releaseModelArrays(m, variant.arrays);
 }
 

@@ -177,7 +177,7 @@ const std::string kBrowser = "「オブジェクトブラウザー：地理情�
 const std::vector<Case>& cases()
 {
     static const std::vector<Case> table = {
-        {"Valid", nullptr, {}, 0, false},
+        {"Valid", [](CalcFile& f) { real(f, "END_TIME", 60.0); }, {}, 0, false},
         {"ValidReaders",
          [](CalcFile& f) {
              integer(f, "ICON_09", 1);
@@ -656,7 +656,8 @@ TEST_F(CommandLine, PrintFileGetsTheJobTimes)
     const std::string file = makeCase([](CalcFile& f) {
         integer(f, "ICON_01", 0);
         f.writeString(Scope::top(), "PRINT_FILE", "out/list.txt");
-        real(f, "PDL_TIME", 60.0);
+        real(f, "END_TIME", 60.0);
+        real(f, "PDL_TIME", 600.0);
     });
     std::filesystem::create_directories(dir_ / "out");
     {
@@ -667,7 +668,13 @@ TEST_F(CommandLine, PrintFileGetsTheJobTimes)
     EXPECT_EQ(r.status, 0);
     std::ifstream in(path("out/list.txt"));
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(std::regex_replace(text, std::regex("\\d\\d:\\d\\d:\\d\\d"), "HH:MM:SS"), kTail);
+    // The echo of the conditions (it begins with the title), then the job
+    // times; nothing of the earlier file is left.
+    EXPECT_EQ(text.find("set-up test"), 12u);
+    EXPECT_EQ(text.find("an earlier listing"), std::string::npos);
+    text = std::regex_replace(text, std::regex("\\d\\d:\\d\\d:\\d\\d"), "HH:MM:SS");
+    ASSERT_GE(text.size(), kTail.size());
+    EXPECT_EQ(text.substr(text.size() - kTail.size()), kTail);
 }
 
 TEST_F(CommandLine, UnwritablePrintFileStops)
@@ -770,16 +777,16 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 
 const std::string kSurvey = "two sections\n1 0 0 20 0\n2 0 20 20 20\n#\n1 2\n0 0 20 0\n2 2\n0 0 20 0\n";
 
-TEST_F(FullRun, ReadsEveryConditionAndEnds)
+TEST_F(FullRun, ReadsEveryConditionThenRefusesTheDensityModel)
 {
     const std::string file = makeRun(kSurvey);
     const RunResult r = run(kLayerflow, {file}, dir_.string());
-    EXPECT_EQ(r.output,
-              header(file) +
-                  lines(surveyName(path("sections.txt")) +
-                        std::vector<std::string>{"Crosssection :      1.000  k", "Crosssection :      2.000  k"}) +
-                  kTail);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, header(file) + lines(surveyName(path("sections.txt")) +
+                                             std::vector<std::string>{
+                                                 "Crosssection :      1.000  k", "Crosssection :      2.000  k",
+                                                 " This build of layerflow does not run the density model "
+                                                 "(\"ICON_06\" = 1) yet."}));
+    EXPECT_EQ(r.status, 2);
 }
 
 TEST_F(FullRun, BadSurveyFileStopsTheRun)
@@ -824,7 +831,9 @@ TEST_F(FullRun, InflowAndDensityConditionsAreReadInTheirOrder)
 TEST_F(FullRun, MoreLayerLevelAreasThanSectionsPerArea)
 {
     // Three areas of one reference section each: the per-area counts need
-    // three entries while an area holds one section.
+    // three entries while an area holds one section. The readers take it;
+    // the start-up layer set-up then finds no span between two sections for
+    // the nodes of an area and stops.
     const std::string file = makeCase([](CalcFile& f) {
         integer(f, "LAY_FRX", 1);
         f.writeGridAttribute("LAY_AREA", Location::Node, std::vector<double>{1, 1, 1, 2, 2, 2, 3, 3, 3});
@@ -842,8 +851,9 @@ TEST_F(FullRun, MoreLayerLevelAreasThanSectionsPerArea)
         f.writeGridAttribute("LAY_LEVEL_R", Location::Node, std::vector<int>{0, 0, 2, 0, 0, 3, 0, 0, 4});
     });
     const RunResult r = run(kLayerflow, {file}, dir_.string());
-    EXPECT_EQ(r.output, header(file) + kTail);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output,
+              header(file) + lines({"", "     NODE NUMBER =     1  IPAT =     0", " FTORYU PARAMETER ERROR "}));
+    EXPECT_EQ(r.status, 2);
 }
 
 } // namespace
@@ -946,14 +956,18 @@ void waterQuality(CalcFile& f, int model, int idvp = 1, bool kinetics = true)
 
 class WaterQualityRun : public BaseCaseTest {};
 
-TEST_F(WaterQualityRun, ReadsTheConditionsOfEachModelAndEnds)
+TEST_F(WaterQualityRun, ReadsTheConditionsOfEachModelThenRefusesIt)
 {
+    // The detailed model needs the density model, which is refused first.
+    const std::string refused[] = {"the water-quality model (\"ICON_07\" = 1)",
+                                   "the water-quality model (\"ICON_07\" = 2)", "the density model (\"ICON_06\" = 1)"};
     for (const int model : {1, 2, 3}) {
         SCOPED_TRACE("model " + std::to_string(model));
         const std::string file = makeCase([&](CalcFile& f) { waterQuality(f, model); });
         const RunResult r = run(kLayerflow, {file}, dir_.string());
-        EXPECT_EQ(r.output, header(file) + kTail);
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.output,
+                  header(file) + lines({" This build of layerflow does not run " + refused[model - 1] + " yet."}));
+        EXPECT_EQ(r.status, 2);
     }
 }
 

@@ -113,6 +113,10 @@ struct GlobalConditions {
     // Set by the run driver at start-up: the largest wet/dry hold in steps,
     // the cap of NODE_STEP_LIMIT (FIND_SHORE_NODES).
     std::int32_t NODE_STEP_CAP = 0;
+    // Owned by the run driver: steps between two sediment bed steps (100)
+    // and the steps counted since the last one.
+    std::int32_t SED_STEP_INTERVAL = 0;
+    std::int32_t SED_STEP_COUNT = 0;
     // Surface heat-budget terms, set by the start-up coefficient pass and
     // HEAT_BUDGET_AT_TIME: net short-wave input, vapour pressure of the air
     // (hPa), the coefficients of Tk^4 and Tk^3 (Ts - Ta) of the long-wave

@@ -7,9 +7,10 @@
 // reference sections), the inflow points (only with ICON(10) = 1), the
 // density conditions and, with a water-quality model (ICON(7) not 0), the
 // water-quality initial values, kinetic parameters and boundary
-// conditions. The mesh geometry and the time loop do not follow
-// yet: after the readers the model record is released and the run returns
-// to the main program. Every error a reader finds ends the run.
+// conditions. A run that asks for a model or file this build does not run
+// yet stops there (refuseUnbuiltModels); otherwise the mesh geometry, the
+// start-up state and the time loop follow (TimeLoop.h), and the model
+// record is released at the end. Every error a reader finds ends the run.
 
 #include "layerflow/core/ModelArrays.h"
 #include "layerflow/driver/SolverMain.h"

@@ -8,6 +8,7 @@
 // hooks of the routines it replaces and hands the record to RUN_SOLVER; an
 // empty hook runs the base routine.
 
+#include "layerflow/core/Conditions.h"
 #include "layerflow/core/Constants.h"
 #include "layerflow/core/Dimensions.h"
 #include "layerflow/core/ModelArrays.h"
@@ -43,6 +44,21 @@ struct Variant {
     DensityOptions density;
     // Runs at the end of the start-up, after the condition readers.
     std::function<void(RunInput&, ModelArrays&)> endOfStartUp;
+
+    // The routines the run calls that a variant replaces as a whole; each
+    // is called from one place of the driver.
+    using StepRoutine = std::function<void(ModelArrays&, const GlobalConditions&, const Constants&)>;
+    // The initial state arrays (base: INIT_SCALARS).
+    std::function<void(ModelArrays&, const GlobalConditions&)> initScalars;
+    // Element areas, gradients and spans (base: ELEMENT_AREAS_GRADIENTS with
+    // extentOutput).
+    std::function<void(const Grid&, ModelArrays&, const GlobalConditions&, const Constants&)> elementAreasGradients;
+    // The momentum terms of a step (base: EDDY_VISCOSITY).
+    StepRoutine eddyViscosity;
+    // The pressure correction (base: VELOCITY_CORRECTION).
+    StepRoutine velocityCorrection;
+    // The vertical diffusivity of the scalars (base: RICHARDSON_KZ).
+    StepRoutine richardsonKz;
 };
 
 } // namespace layerflow

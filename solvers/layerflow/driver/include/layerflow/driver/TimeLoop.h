@@ -1,0 +1,129 @@
+#pragma once
+
+// The run of layerflow after its condition readers: the start-up of the mesh
+// geometry and of the model state, the time loop with its stages, the
+// wet/dry and re-layering pass, the output schedules, the host's stop
+// request and the divergence stop.
+
+#include "layerflow/core/Conditions.h"
+#include "layerflow/core/Constants.h"
+#include "layerflow/core/Dimensions.h"
+#include "layerflow/core/ModelArrays.h"
+#include "layerflow/driver/Variant.h"
+#include "layerflow/mesh/Grid.h"
+
+#include <chrono>
+#include <cstdint>
+
+namespace layerflow {
+
+// What the driver keeps for the run besides the model record and the
+// global conditions.
+struct RunState {
+    std::int32_t step = 0;           // the step number n, 1..nstep
+    std::int32_t nstep = 0;          // NSTEP as the loop set-up read it
+    std::int32_t resultCount = 1;    // result steps done, plus one
+    std::int32_t printCount = 1;     // print steps done, plus one
+    std::int32_t nextPlotStep = 0;   // the next plot step
+    std::int32_t reportCounter = 0;  // steps since the last progress line
+    std::int32_t startupSurface = 0; // LAYER_NELEM(1) after the initial layer levels
+    int cancelStatus = 0;            // the host's stop request (1 = stop)
+    bool freshStart = true;          // no restart input, or START_TIME = 0
+};
+
+// The stages of a step, timed when the run carries a StageClock.
+enum class Stage : int {
+    StepTop,            // stop request, clock, cleared right-hand sides, column heights
+    Friction,           // COMPUTE_FRICTION
+    Wind,               // the wind series
+    SurfaceHeat,        // heat budget and surface exchange
+    NodeVolumes,        // surface-layer node volumes, CONT_RHS cleared
+    EddyViscosity,      // the momentum terms
+    VelocityUpdate,     // the explicit velocity update
+    FlowBoundaries,     // discharge, walls, inflow points
+    LayerFlux,          // CORRECT_LAYER_FLUX
+    Continuity,         // ASSEMBLE_CONTINUITY
+    WaterLevel,         // UPDATE_WATER_LEVEL
+    LevelBoundaries,    // tide, level series, H-Q
+    ThicknessHandOff,   // LAYER_THICK(:, 1) and CONT_RHS_EXTRA
+    PressureCorrection, // the Poisson option with its boundaries
+    Richardson,         // RICHARDSON_KZ
+    Scalars,            // density and water-quality stages
+    Sediment,           // the sediment stage
+    LevelRefresh,       // WATER_LEVEL and LEVEL_RISE
+    Relayering,         // the wet/dry and re-layering pass
+    NodeSpeeds,         // node speeds and step counters
+    Output,             // result and print steps
+    Divergence,         // the divergence test
+    Count
+};
+
+// Wall time spent in each stage.
+struct StageClock {
+    double seconds[static_cast<int>(Stage::Count)] = {};
+    std::int64_t calls[static_cast<int>(Stage::Count)] = {};
+    static const char* name(Stage s);
+};
+
+// Everything one run works on. The references outlive the run.
+struct Run {
+    const Grid& grid;
+    const Dimensions& d;
+    ModelArrays& m;
+    GlobalConditions& gc;
+    Constants& c;
+    const Variant& variant;
+    int fid = 0;
+    int ier = 0;
+    RunState state;
+    StageClock* clock = nullptr; // timing of the step stages, when set
+};
+
+// Stops the run, naming the model, when a switch asks for a model or a file
+// that this build does not run yet: restart input or output, the plot file,
+// the density model, a water-quality model, the sediment model. Also stops
+// on a layer-interface mode ("LAY_FRX") other than 0, 1 or 2.
+void refuseUnbuiltModels(const GlobalConditions& gc);
+
+// Start-up after the condition readers: the depth thresholds, the output
+// counters, the initial scalars and boundary groups, the mesh checks and
+// the element integrals, the mesh geometry, topology, boundary normals and
+// the initial layer levels.
+void startUpMesh(Run& r);
+
+// The rest of the start-up: step intervals and per-node step limits, the
+// echo of the conditions, the start-time rule, the start-up layer set-up,
+// wind, boundary and inflow values, the layer lists, the start-up
+// coefficients, and the loop set-up.
+void startUpState(Run& r);
+
+// The start-up layer set-up of the layer-level groups ("LAY_FRX" = 1 with
+// two or more layers): section checks, targets, remap and SETLY2.
+void startupLayerSetup(Run& r);
+
+// One time step, number r.state.step.
+void timeStep(Run& r);
+
+// Steps 1..r.state.nstep.
+void runTimeLoop(Run& r);
+
+// The wet/dry and re-layering pass; ends with RELAYER_COUNT = 0.
+void relayeringPass(Run& r);
+
+// WATER_LEVEL = Z_BOT(:, 1) + H_SURF, LEVEL_RISE = min(LAYER_THICK(:, 1),
+// WATER_LEVEL - REF_LEVEL), at every node.
+void refreshWaterLevel(ModelArrays& m, std::int32_t nnode);
+
+// REF_SLOPE_X/Y(k) = GRAVITY * gradient of REF_LEVEL over the k-th triangle
+// of the surface-layer list.
+void referenceSlopes(ModelArrays& m, const GlobalConditions& gc);
+
+// The 77-character progress line of step n.
+std::string progressLine(std::int32_t n, std::int32_t surfaceElems, std::int32_t vary);
+
+// The divergence test: the first node layer (node order, then layer order)
+// with a velocity component above 100 m/s or not a finite number, as
+// (node, layer); (0, 0) when there is none.
+std::pair<std::int32_t, std::int32_t> divergentNodeLayer(const ModelArrays& m, std::int32_t nnode);
+
+} // namespace layerflow

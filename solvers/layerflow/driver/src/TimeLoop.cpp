@@ -1,0 +1,702 @@
+#include "layerflow/driver/TimeLoop.h"
+
+#include "layerflow/core/Messages.h"
+#include "layerflow/core/PrintFile.h"
+#include "layerflow/driver/ModelStages.h"
+#include "layerflow/hydro/BoundaryGroups.h"
+#include "layerflow/hydro/Continuity.h"
+#include "layerflow/hydro/EdgeLists.h"
+#include "layerflow/hydro/Friction.h"
+#include "layerflow/hydro/InflowPoints.h"
+#include "layerflow/hydro/LayerLists.h"
+#include "layerflow/hydro/OpenBoundaries.h"
+#include "layerflow/hydro/Relayering.h"
+#include "layerflow/hydro/SurfaceTarget.h"
+#include "layerflow/hydro/VelocityCorrection.h"
+#include "layerflow/hydro/WetDry.h"
+#include "layerflow/hydro/WindForcing.h"
+#include "layerflow/mesh/BoundaryNormals.h"
+#include "layerflow/mesh/Geometry.h"
+#include "layerflow/mesh/MeshChecks.h"
+#include "layerflow/mesh/Topology.h"
+#include "layerflow/mixing/EddyViscosity.h"
+#include "layerflow/mixing/InitScalars.h"
+#include "layerflow/mixing/Richardson.h"
+#include "layerflow/mixing/StepCoefficients.h"
+#include "layerflow/output/Echo.h"
+#include "layerflow/output/Steps.h"
+
+#include <solver/Format.h>
+#include <solver/Stop.h>
+
+#include <umbolib/umbolib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace layerflow {
+
+namespace {
+
+using I32 = std::int32_t;
+
+// Times one stage when the run carries a clock.
+class StageTimer {
+public:
+    StageTimer(StageClock* clock, Stage s) : clock_(clock), stage_(static_cast<int>(s))
+    {
+        if (clock_) start_ = std::chrono::steady_clock::now();
+    }
+    ~StageTimer()
+    {
+        if (!clock_) return;
+        clock_->seconds[stage_] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        ++clock_->calls[stage_];
+    }
+    StageTimer(const StageTimer&) = delete;
+    StageTimer& operator=(const StageTimer&) = delete;
+
+private:
+    StageClock* clock_;
+    int stage_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+void consoleText(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+// The hooks of the variant, or the base routines.
+void initScalars(Run& r)
+{
+    if (r.variant.initScalars) {
+        r.variant.initScalars(r.m, r.gc);
+    } else {
+        INIT_SCALARS(r.m, r.gc);
+    }
+}
+
+void elementAreasGradients(Run& r)
+{
+    if (r.variant.elementAreasGradients) {
+        r.variant.elementAreasGradients(r.grid, r.m, r.gc, r.c);
+    } else {
+        ELEMENT_AREAS_GRADIENTS(r.grid, r.m, r.gc, r.c, r.variant.extentOutput);
+    }
+}
+
+void eddyViscosity(Run& r)
+{
+    if (r.variant.eddyViscosity) {
+        r.variant.eddyViscosity(r.m, r.gc, r.c);
+    } else {
+        EDDY_VISCOSITY(r.m, r.gc, r.c);
+    }
+}
+
+void velocityCorrection(Run& r)
+{
+    if (r.variant.velocityCorrection) {
+        r.variant.velocityCorrection(r.m, r.gc, r.c);
+    } else {
+        VELOCITY_CORRECTION(r.m, r.gc, r.c);
+    }
+}
+
+void richardsonKz(Run& r)
+{
+    if (r.variant.richardsonKz) {
+        r.variant.richardsonKz(r.m, r.gc, r.c);
+    } else {
+        RICHARDSON_KZ(r.m, r.gc, r.c);
+    }
+}
+
+// U = V = 0 at every node layer that takes part in no active triangle.
+void clearInactiveVelocities(ModelArrays& m, I32 nnode, I32 nlayer)
+{
+    for (I32 k = 1; k <= nlayer; ++k) {
+        for (I32 i = 1; i <= nnode; ++i) {
+            if (m.ACTIVE_LAYER(i, k) == 0) {
+                m.U_VEL(i, k) = 0.0;
+                m.V_VEL(i, k) = 0.0;
+            }
+        }
+    }
+}
+
+// The node speeds of the present node layers (0 where inactive or at rest).
+void nodeSpeeds(ModelArrays& m, I32 nnode, I32 nlayer)
+{
+    for (I32 k = 1; k <= nlayer; ++k) {
+        for (I32 i = 1; i <= nnode; ++i) {
+            if (k > m.NODE_NLAYER(i)) continue;
+            const double u = m.U_VEL(i, k), v = m.V_VEL(i, k);
+            m.NODE_SPEED(i, k) = m.ACTIVE_LAYER(i, k) == 1 && (u != 0.0 || v != 0.0) ? std::sqrt(u * u + v * v) : 0.0;
+        }
+    }
+}
+
+// The surface-layer lumped weights over the current surface list.
+void surfaceLumpedWeights(Run& r)
+{
+    ModelArrays& m = r.m;
+    const I32 nnode = r.d.NNODE;
+    for (I32 i = 1; i <= nnode; ++i) m.LUMPED_MASS(i, 1) = 0.0;
+    for (I32 k = 1; k <= m.LAYER_NELEM(1); ++k) {
+        const I32 e = m.ELEM_LIST(k);
+        for (int j = 1; j <= 3; ++j) m.LUMPED_MASS(m.ELEM_LIST_NODES(k, j), 1) += m.ELEM_MATRIX_ROWSUM(e, j);
+    }
+    if (r.gc.PRSS_FRX != 1) return;
+    for (I32 i = 1; i <= nnode; ++i) m.LUMPED_AREA(i, 1) = 0.0;
+    for (I32 k = 1; k <= m.LAYER_NELEM(1); ++k) {
+        const I32 e = m.ELEM_LIST(k);
+        for (int j = 1; j <= 3; ++j) m.LUMPED_AREA(m.ELEM_LIST_NODES(k, j), 1) += m.ELEM_AREA3(e);
+    }
+}
+
+// The roughness of roughness modes 3 and 4 by position of the surface list
+// (kept in BED_FRICTION, which the friction stage leaves alone for them).
+void activeRoughness(Run& r)
+{
+    if (r.gc.ROUGH_MODE != 3 && r.gc.ROUGH_MODE != 4) return;
+    ModelArrays& m = r.m;
+    for (I32 k = 1; k <= m.LAYER_NELEM(1); ++k) m.BED_FRICTION(k) = m.ELEM_MANNING(m.ELEM_LIST(k));
+}
+
+// The scalar remaps onto the layering that REMAP_FLOW_LAYERS recorded.
+void remapScalars(Run& r)
+{
+    ModelArrays& m = r.m;
+    const GlobalConditions& gc = r.gc;
+    if (gc.icon(6) == 1) REMAP_DENSITY_LAYERS(m, m.TEMPERATURE, m.CHLORINITY, gc, r.c);
+    if (gc.icon(7) == 1) REMAP_WQ1_LAYERS(m, m.COD, gc, r.c);
+    if (gc.icon(7) == 2) REMAP_WQ6_LAYERS(m, m.COD, m.TIN6, m.TON6, m.RIN6, m.RON6, m.DO6, gc, r.c);
+    if (gc.icon(7) == 3) {
+        REMAP_WQ10_LAYERS(m, m.CHL10, m.ZPN10, m.RIN10, m.RPO10, m.RDO10, m.TNI10, m.TNPO10, m.TNDO10, m.DO10, m.SS10,
+                          gc, r.c);
+    }
+    if (gc.icon(13) == 1) REMAP_SEDIMENT_LAYERS(m, m.SUS_CONC, gc.NGRAIN, gc, r.c);
+}
+
+// The flow boundaries before continuity (first pass) or after the pressure
+// correction (second pass: the H-Q boundary before the walls).
+void flowBoundaries(Run& r, bool afterCorrection)
+{
+    ModelArrays& m = r.m;
+    const GlobalConditions& gc = r.gc;
+    if (gc.NDISCH_BC > 0) SET_DISCHARGE_BC(m, gc, r.c);
+    if (afterCorrection && gc.NHQ_BC > 0) SET_HQ_BC(m, gc, r.c);
+    WALL_TANGENT(r.grid, m, m.U_VEL, m.V_VEL, gc, r.c);
+    if (gc.icon(10) == 1) SET_INFLOW_POINTS(m, gc, r.c);
+}
+
+// Echo of the conditions on the print file (print file on).
+void echoRunConditions(Run& r)
+{
+    if (r.gc.icon(1) != 0) return;
+    ECHO_RUN_CONDITIONS(r.d, r.m, r.gc);
+}
+
+// The start-time rule of a run without restart input.
+void startTimeRule(Run& r)
+{
+    GlobalConditions& gc = r.gc;
+    if (gc.icon(3) != 0) return;
+    gc.TIME = 0.0;
+    if (gc.START_TIME == 0.0) return;
+    const std::vector<std::string> record = {
+        "", "", "",
+        "      WARNNING  ---  START TIME AT " + solver::formatFixed(gc.START_TIME, 15, 3) +
+            "  SEC ,    BUT RESTART FILE TIME AT " + solver::formatFixed(0.0, 15, 3) + " SEC"};
+    if (gc.icon(1) == 0 && printFile()) {
+        for (const std::string& line : record) printLine(line);
+    }
+    stopWith(record);
+}
+
+// NODE_STEP_CAP and the per-node step limits and counters.
+void nodeStepLimits(Run& r)
+{
+    GlobalConditions& gc = r.gc;
+    ModelArrays& m = r.m;
+    const I32 bracket = static_cast<I32>(60.0 / gc.DT / 100.0 + widen(0.51f));
+    gc.NODE_STEP_CAP = 100 * std::max<I32>(1, bracket);
+    for (I32 i = 1; i <= r.d.NNODE; ++i) {
+        const I32 limit =
+            10 * static_cast<I32>((0.5 * gc.NODE_STEP_CAP + 2.0 * m.NODE_RING_REACH(i) / gc.DT) / 10.0 + widen(0.05f));
+        m.NODE_STEP_COUNT(i) = 1;
+        m.NODE_STEP_LIMIT(i) = std::min(limit, gc.NODE_STEP_CAP);
+    }
+}
+
+// The closed-boundary list and the positions of the inflow points in it.
+void inflowPositions(Run& r, const solver::FArray<std::int32_t, 1>& nodes, std::int32_t count,
+                     solver::FArray<std::int32_t, 1>& pos, bool series)
+{
+    INFLOW_NODE_DIRECTIONS(r.grid, r.m, r.gc, r.c);
+    matchInflowPoints(r.m, r.gc, nodes, count, pos, series);
+}
+
+void progressReport(Run& r)
+{
+    const I32 surface = r.m.LAYER_NELEM(1);
+    consoleText(progressLine(r.state.step, surface, surface - r.state.startupSurface));
+    std::fflush(stdout);
+}
+
+[[noreturn]] void divergenceStop(Run& r, I32 i, I32 k)
+{
+    const std::string b = "     ";
+    stopWith({"", "", "", b + " TIME  = " + solver::formatFixed(r.gc.TIME, 12, 2), b + " DO NOT CONVERGE !! ",
+              b + "NODE NUMBER = " + iw(i, 7) + "     LAYER = " + iw(k, 3),
+              b + "X-CORD =" + solver::formatFixed(r.grid.NODE_X(i), 11, 3) + b +
+                  "Y-CORD =" + solver::formatFixed(r.grid.NODE_Y(i), 11, 3),
+              b + " CALCULATION STOP !! ", b + " GOOD LUCK  !! "});
+}
+
+bool onSchedule(I32 n, I32 first, I32 last, I32 interval, I32 count)
+{
+    return first <= n && n <= last && n == first + (count - 1) * interval;
+}
+
+} // namespace
+
+const char* StageClock::name(Stage s)
+{
+    static const char* names[] = {"step top",
+                                  "friction",
+                                  "wind",
+                                  "surface heat",
+                                  "node volumes",
+                                  "eddy viscosity",
+                                  "velocity update",
+                                  "flow boundaries",
+                                  "layer flux",
+                                  "continuity",
+                                  "water level",
+                                  "level boundaries",
+                                  "thickness hand-off",
+                                  "pressure correction",
+                                  "richardson",
+                                  "scalars",
+                                  "sediment",
+                                  "level refresh",
+                                  "re-layering",
+                                  "node speeds",
+                                  "output",
+                                  "divergence"};
+    return names[static_cast<int>(s)];
+}
+
+void refuseUnbuiltModels(const GlobalConditions& gc)
+{
+    auto refuse = [](const std::string& what) {
+        stopWith({" This build of layerflow does not run " + what + " yet."});
+    };
+    if (gc.icon(3) != 0) refuse("the restart input (\"ICON_03\" = 1)");
+    if (gc.icon(4) != 0) refuse("the restart output (\"ICON_04\" = 1)");
+    if (gc.icon(5) != 0) refuse("the plot file (\"ICON_05\" = 1)");
+    if (gc.icon(6) == 1) refuse("the density model (\"ICON_06\" = 1)");
+    if (gc.icon(7) != 0) refuse("the water-quality model (\"ICON_07\" =" + iw(gc.icon(7), 2) + ")");
+    if (gc.icon(12) == 1 || gc.icon(13) == 1) refuse("the sediment model");
+    if (gc.LAYER_MODE < 0 || gc.LAYER_MODE > 2) {
+        stopWith({" Key \"LAY_FRX\": the layer-interface mode is" + iw(gc.LAYER_MODE, 12) + "; it must be 0, 1 or 2."});
+    }
+}
+
+void startUpMesh(Run& r)
+{
+    ModelArrays& m = r.m;
+    GlobalConditions& gc = r.gc;
+    // Depth thresholds of a shallow model.
+    rescaleDepthThresholds(r.c, m.DEPTH_INIT.data(), r.d.NNODE);
+    // Output counters.
+    r.state.resultCount = 1;
+    r.state.printCount = 1;
+    r.state.nextPlotStep = gc.PLT_STEP1;
+    // Initial scalars and the boundary groups.
+    initScalars(r);
+    SETUP_BOUNDARY_GROUPS(r.grid, m, gc);
+    // Mesh checks and the element integral tables.
+    CHECK_NODE_CODES(r.grid.NODE_X, r.grid.NODE_Y, m.NODE_CODE, gc);
+    CHECK_SAME_ELEMENTS(r.grid);
+    FEM_CONSTANTS(femIntegrals());
+    // Mesh geometry.
+    elementAreasGradients(r);
+    if (gc.icon(13) == 1) sedimentSizeClasses(r);
+    MESH_TOPOLOGY(r.grid, m, r.c);
+    BOUNDARY_NORMALS(r.grid, m, gc, r.c, femIntegrals());
+    INIT_LAYER_LEVELS(r.grid, m, gc, r.c);
+}
+
+void startupLayerSetup(Run& r)
+{
+    ModelArrays& m = r.m;
+    GlobalConditions& gc = r.gc;
+    const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
+    for (I32 k = 1; k <= nlayer; ++k)
+        for (I32 i = 1; i <= nnode; ++i) m.ACTIVE_LAYER(i, k) = m.WET_LAYER(i, k);
+    const I32 groups = std::min<I32>(std::max<I32>(gc.NLAY_AREA, 1), static_cast<I32>(m.GROUP_NSECTION.extent(1)));
+    auto missing = [](I32 g, const char* label, I32 s, const char* tail) {
+        stopWith({" GROUP = " + iw(g, 12) + " " + label + " " + iw(s, 12) + tail});
+    };
+    for (I32 g = 1; g <= groups; ++g) {
+        const I32 sections = std::min<I32>(m.GROUP_NSECTION(g), static_cast<I32>(m.SECTION_LEFT_NODE.extent(2)));
+        for (I32 s = 1; s <= sections; ++s) {
+            if (m.SECTION_LEFT_NODE(g, s) == 0) missing(g, "左岸基準点", s, " 0");
+            if (m.SECTION_RIGHT_NODE(g, s) == 0) missing(g, "右岸基準点", s, " 0");
+            const I32 count = std::min<I32>(m.SECTION_NNODE(g, s), static_cast<I32>(m.SECTION_NODES.extent(3)));
+            for (I32 k = 1; k <= count; ++k) {
+                if (m.SECTION_NODES(g, s, k) == 0) missing(g, "水位指定断面", s, " 節点番号 0");
+            }
+        }
+    }
+    SECTION_LAYER_LEVELS(r.grid, m, gc);
+    SET_LAYER_TARGETS(m, gc);
+    REMAP_FLOW_LAYERS(m, gc, r.c);
+    referenceSlopes(m, gc);
+    remapScalars(r);
+    SETLY2(r.grid, m, gc, r.c);
+}
+
+void startUpState(Run& r)
+{
+    ModelArrays& m = r.m;
+    GlobalConditions& gc = r.gc;
+    Constants& c = r.c;
+    const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER, nelem = r.d.NELEM;
+
+    // Step intervals.
+    gc.RELAYER_INTERVAL = 100;
+    gc.RELAYER_COUNT = 0;
+    r.state.reportCounter = 0;
+    r.state.startupSurface = m.LAYER_NELEM(1);
+    gc.SED_STEP_INTERVAL = 100;
+    gc.SED_STEP_COUNT = 0;
+    nodeStepLimits(r);
+    if (gc.icon(13) == 1) criticalShearSetup(r);
+
+    echoRunConditions(r);
+    startTimeRule(r);
+    r.state.freshStart = gc.icon(3) == 0 || gc.START_TIME == 0.0;
+
+    // Water level and the layer set-up of the layer-level groups.
+    for (I32 i = 1; i <= nnode; ++i) m.WATER_LEVEL(i) = m.H_SURF(i) + m.Z_BOT(i, 1);
+    if (nlayer >= 2 && gc.LAYER_MODE == 1) startupLayerSetup(r);
+    // Model flags of the plot record.
+    if (gc.icon(6) == 1) c.DEN_FLAG = 1;
+    if (gc.icon(7) >= 1 && gc.icon(7) <= 3) c.WQ_FLAG = gc.icon(7);
+    if (gc.icon(12) == 1) c.SUS_FLAG = 1;
+    if (gc.icon(13) == 1) c.SED_FLAG = 1;
+    if (gc.icon(6) == 1) startupDensityField(r);
+    // Vegetation coefficient.
+    for (I32 e = 1; e <= nelem; ++e) {
+        if (gc.icon(15) == 1) m.VEG_COEF(e) = 0.5 * m.VEG_COEF(e);
+        if (gc.icon(15) == 2) m.VEG_COEF(e) = m.VEG_COEF(e) != 0.0 ? gc.GRAVITY / (m.VEG_COEF(e) * m.VEG_COEF(e)) : 0.0;
+    }
+    // Start-up wind.
+    checkWindConditions(m, gc);
+    startupWindStress(m, gc, c);
+    gc.TIME = gc.START_TIME;
+    // Level boundaries.
+    checkBoundarySeries(m, gc);
+    if (r.state.freshStart) {
+        if (gc.NTIDE_BC > 0) SET_TIDE_LEVEL_BC(m, gc, c);
+        if (gc.NLEVEL_BC > 0) SET_LEVEL_SERIES_BC(m, gc, c);
+    }
+    if (gc.icon(6) == 1) {
+        densityDilutionFactors(r);
+        if (r.state.freshStart) startupDensityBoundary(r);
+    }
+    if (gc.icon(7) >= 1 && gc.icon(7) <= 3) startupWaterQualityBoundary(r);
+    if (gc.icon(12) == 1) startupSuspendedBoundary(r);
+    // Inflow points.
+    if (gc.icon(10) == 1) {
+        inflowPositions(r, m.INFLOW_NODE, gc.NINFLOW, m.INFLOW_POS, true);
+        SET_INFLOW_POINTS(m, gc, c);
+    }
+    // Layer lists and edges.
+    if (nlayer >= 2) SETLY1(r.grid, m, gc);
+    LAYER_EDGE_DIRECTIONS(r.grid, m, gc, c);
+    clearInactiveVelocities(m, nnode, nlayer);
+    if (r.state.freshStart) {
+        if (gc.NDISCH_BC > 0) SET_DISCHARGE_BC(m, gc, c);
+        if (gc.NHQ_BC > 0) SET_HQ_BC(m, gc, c);
+    }
+    for (I32 i = 1; i <= nnode; ++i) m.H_SURF(i) = m.LAYER_THICK(i, 1);
+    refreshWaterLevel(m, nnode);
+    if (gc.icon(6) == 1) startupBuoyancy(r);
+    if (gc.icon(10) == 1 && gc.icon(7) != 0) {
+        inflowPositions(r, m.WQ_INFLOW_NODE, gc.NINFLOW_WQ, m.WQ_INFLOW_POS, false);
+    }
+    nodeSpeeds(m, nnode, nlayer);
+    if (gc.ROUGH_MODE == 1 || gc.ROUGH_MODE == 2) {
+        for (I32 e = 1; e <= nelem; ++e) m.ELEM_GN2(e) = gc.GRAVITY * m.ELEM_MANNING(e) * m.ELEM_MANNING(e);
+    }
+    // The start-up coefficients of the first step.
+    INIT_STEP_COEFFICIENTS(r.grid, m, gc, c);
+    if (nlayer >= 2) CORRECT_LAYER_FLUX(m, gc);
+    if (gc.icon(13) == 1) sedimentStartup(r);
+
+    // Loop set-up.
+    r.state.nstep = gc.NSTEP;
+    r.state.step = 1;
+}
+
+void refreshWaterLevel(ModelArrays& m, std::int32_t nnode)
+{
+    for (I32 i = 1; i <= nnode; ++i) {
+        m.WATER_LEVEL(i) = m.Z_BOT(i, 1) + m.H_SURF(i);
+        m.LEVEL_RISE(i) = std::min(m.LAYER_THICK(i, 1), m.WATER_LEVEL(i) - m.REF_LEVEL(i));
+    }
+}
+
+void referenceSlopes(ModelArrays& m, const GlobalConditions& gc)
+{
+    for (I32 k = 1; k <= m.LAYER_NELEM(1); ++k) {
+        const I32 e = m.ELEM_LIST(k);
+        double sx = 0.0, sy = 0.0;
+        for (int j = 1; j <= 3; ++j) {
+            const double level = m.REF_LEVEL(m.ELEM_LIST_NODES(k, j));
+            sx += level * m.ELEM_DNDX(e, j);
+            sy += level * m.ELEM_DNDY(e, j);
+        }
+        m.REF_SLOPE_X(k) = gc.GRAVITY * sx;
+        m.REF_SLOPE_Y(k) = gc.GRAVITY * sy;
+    }
+}
+
+std::string progressLine(std::int32_t n, std::int32_t surfaceElems, std::int32_t vary)
+{
+    return std::string(" TIME STEP = ") + iw(n, 10) + "   : AVAILABLE ELEMENTS = " + iw(surfaceElems, 8) +
+           "   : VARY  =" + iw(vary, 8);
+}
+
+std::pair<std::int32_t, std::int32_t> divergentNodeLayer(const ModelArrays& m, std::int32_t nnode)
+{
+    auto bad = [](double u) { return !(std::fabs(u) <= 100.0); };
+    const I32 nlayer = static_cast<I32>(m.U_VEL.extent(2));
+    // Most steps have no offender: one sweep in storage order finds that.
+    bool any = false;
+    for (I32 k = 1; k <= nlayer && !any; ++k) {
+        for (I32 i = 1; i <= nnode; ++i) {
+            if (k <= m.NODE_NLAYER(i) && (bad(m.U_VEL(i, k)) || bad(m.V_VEL(i, k)))) {
+                any = true;
+                break;
+            }
+        }
+    }
+    if (!any) return {0, 0};
+    for (I32 i = 1; i <= nnode; ++i) {
+        for (I32 k = 1; k <= m.NODE_NLAYER(i); ++k) {
+            if (bad(m.U_VEL(i, k)) || bad(m.V_VEL(i, k))) return {i, k};
+        }
+    }
+    return {0, 0};
+}
+
+void relayeringPass(Run& r)
+{
+    ModelArrays& m = r.m;
+    GlobalConditions& gc = r.gc;
+    const Constants& c = r.c;
+    const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
+    WET_DRY_UPDATE(r.grid, m, gc, c);
+    if (nlayer >= 2 && gc.LAYER_MODE > 0) {
+        if (gc.LAYER_MODE == 1) SET_LAYER_TARGETS(m, gc);
+        if (gc.LAYER_MODE == 2) SMOOTH_NODE_VALUES(m, gc);
+        REMAP_FLOW_LAYERS(m, gc, c);
+        remapScalars(r);
+        SETLY2(r.grid, m, gc, c);
+        refreshWaterLevel(m, nnode);
+        ELEMENT_LAYER_THICKNESS(m, gc, c);
+        LAYER_SHORE_NODES(r.grid, m, gc, c);
+        WALL_TANGENT_LOWER(r.grid, m, m.U_VEL, m.V_VEL, gc, c);
+        clearInactiveVelocities(m, nnode, nlayer);
+        CORRECT_LAYER_FLUX(m, gc);
+    }
+    SETLY1(r.grid, m, gc);
+    FIND_SHORE_NODES(r.grid, m, gc, c);
+    WALL_TANGENT(r.grid, m, m.U_VEL, m.V_VEL, gc, c);
+    // The arrays kept by position of the surface list follow the final list.
+    referenceSlopes(m, gc);
+    activeRoughness(r);
+    refreshWindForces(m, gc);
+    surfaceLumpedWeights(r);
+    clearInactiveVelocities(m, nnode, nlayer);
+    if (gc.icon(6) == 1) passDensity(r);
+    if (gc.icon(7) >= 1 && gc.icon(7) <= 3) passWaterQualityDryLayers(r);
+    refreshWaterLevel(m, nnode);
+    gc.RELAYER_COUNT = 0;
+}
+
+void timeStep(Run& r)
+{
+    ModelArrays& m = r.m;
+    GlobalConditions& gc = r.gc;
+    const Constants& c = r.c;
+    const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
+    const I32 n = r.state.step;
+    StageClock* clock = r.clock;
+    {
+        StageTimer t(clock, Stage::StepTop);
+        // The host's stop request.
+        r.state.cancelStatus = 0;
+        UMBO_CHECK_CANCEL_F2C(&r.state.cancelStatus);
+        if (r.state.cancelStatus == 1) stopWith({" Solver is stopped because the STOP button was clicked."});
+        gc.TIME += gc.DT;
+        ++gc.RELAYER_COUNT;
+        ++r.state.reportCounter;
+        m.MOM_RHS_U.fill(0.0);
+        m.MOM_RHS_V.fill(0.0);
+        if (gc.icon(6) == 1) clearDensityRates(r);
+        for (I32 i = 1; i <= nnode; ++i)
+            m.COLUMN_HEIGHT(i, 1) = nlayer == 1 ? m.H_SURF(i) : m.COLUMN_HEIGHT(i, 2) + m.H_SURF(i);
+    }
+    {
+        StageTimer t(clock, Stage::Friction);
+        COMPUTE_FRICTION(m, gc, c);
+    }
+    if (gc.icon(14) == 2) {
+        StageTimer t(clock, Stage::Wind);
+        WIND_STRESS_NODES(m, gc, c);
+    }
+    if (gc.icon(6) == 1) {
+        StageTimer t(clock, Stage::SurfaceHeat);
+        surfaceHeatStage(r);
+    }
+    {
+        StageTimer t(clock, Stage::NodeVolumes);
+        for (I32 i = 1; i <= nnode; ++i) {
+            m.CONT_RHS(i) = 0.0;
+            m.NODE_VOLUME(i, 1) = 0.0;
+        }
+        for (I32 e = 1; e <= m.LAYER_NELEM(1); ++e) {
+            for (int j = 1; j <= 3; ++j) {
+                const I32 node = m.ELEM_LIST_NODES(e, j);
+                m.NODE_VOLUME(node, 1) =
+                    ((m.NODE_VOLUME(node, 1) + m.LAYER_ELEM_MASS(e, j, 1, 1)) + m.LAYER_ELEM_MASS(e, j, 2, 1)) +
+                    m.LAYER_ELEM_MASS(e, j, 3, 1);
+            }
+        }
+        for (I32 i = 1; i <= nnode; ++i)
+            m.NODE_DT_VOLUME(i, 1) = m.NODE_VOLUME(i, 1) != 0.0 ? gc.DT / m.NODE_VOLUME(i, 1) : 0.0;
+    }
+    {
+        StageTimer t(clock, Stage::EddyViscosity);
+        eddyViscosity(r);
+    }
+    {
+        StageTimer t(clock, Stage::VelocityUpdate);
+        for (I32 k = 1; k <= nlayer; ++k) {
+            for (I32 i = 1; i <= nnode; ++i) {
+                if (k > m.NODE_NLAYER(i)) continue;
+                if (m.NODE_VOLUME(i, k) != 0.0 && m.ACTIVE_LAYER(i, k) == 1) {
+                    m.U_VEL(i, k) -= m.MOM_RHS_U(i, k) * m.NODE_DT_VOLUME(i, k);
+                    m.V_VEL(i, k) -= m.MOM_RHS_V(i, k) * m.NODE_DT_VOLUME(i, k);
+                } else {
+                    m.U_VEL(i, k) = 0.0;
+                    m.V_VEL(i, k) = 0.0;
+                }
+            }
+        }
+    }
+    {
+        StageTimer t(clock, Stage::FlowBoundaries);
+        flowBoundaries(r, false);
+    }
+    if (nlayer >= 2) {
+        StageTimer t(clock, Stage::LayerFlux);
+        CORRECT_LAYER_FLUX(m, gc);
+    }
+    {
+        StageTimer t(clock, Stage::Continuity);
+        ASSEMBLE_CONTINUITY(m, gc);
+    }
+    {
+        StageTimer t(clock, Stage::WaterLevel);
+        UPDATE_WATER_LEVEL(r.grid, m, gc, c);
+    }
+    {
+        StageTimer t(clock, Stage::LevelBoundaries);
+        if (gc.NTIDE_BC > 0) SET_TIDE_LEVEL_BC(m, gc, c);
+        if (gc.NLEVEL_BC > 0) SET_LEVEL_SERIES_BC(m, gc, c);
+        if (gc.NHQ_BC > 0) SET_HQ_BC(m, gc, c);
+    }
+    {
+        StageTimer t(clock, Stage::ThicknessHandOff);
+        for (I32 i = 1; i <= nnode; ++i) {
+            m.LAYER_THICK(i, 1) = m.H_SURF(i);
+            m.CONT_RHS_EXTRA(i) = 0.0;
+        }
+    }
+    if (gc.PRSS_FRX == 1) {
+        StageTimer t(clock, Stage::PressureCorrection);
+        velocityCorrection(r);
+        flowBoundaries(r, true);
+        if (nlayer >= 2) CORRECT_LAYER_FLUX(m, gc);
+    }
+    if (gc.IDV_PARA == 3 || gc.IDVP_PARA == 3) {
+        StageTimer t(clock, Stage::Richardson);
+        richardsonKz(r);
+    }
+    {
+        StageTimer t(clock, Stage::Scalars);
+        if (gc.icon(6) == 1) densityStage(r);
+        if (gc.icon(7) == 1) waterQualityStage1(r);
+        if (gc.icon(7) == 2) waterQualityStage6(r);
+        if (gc.icon(7) == 3) waterQualityStage10(r);
+    }
+    if (r.state.reportCounter == 100) {
+        progressReport(r);
+        r.state.reportCounter = 0;
+    }
+    if (gc.icon(13) == 1) {
+        StageTimer t(clock, Stage::Sediment);
+        sedimentStage(r);
+    }
+    {
+        StageTimer t(clock, Stage::LevelRefresh);
+        refreshWaterLevel(m, nnode);
+    }
+    if (gc.RELAYER_COUNT == gc.RELAYER_INTERVAL) {
+        StageTimer t(clock, Stage::Relayering);
+        relayeringPass(r);
+    }
+    {
+        StageTimer t(clock, Stage::NodeSpeeds);
+        nodeSpeeds(m, nnode, nlayer);
+        for (I32 i = 1; i <= nnode; ++i) {
+            if (m.NODE_STEP_COUNT(i) > 0) ++m.NODE_STEP_COUNT(i);
+            if (m.NODE_STEP_COUNT(i) > m.NODE_STEP_LIMIT(i)) m.NODE_STEP_COUNT(i) = 0;
+        }
+    }
+    {
+        StageTimer t(clock, Stage::Output);
+        if (onSchedule(n, gc.RES_STEP1, gc.RES_STEPN, gc.RES_DSTEP, r.state.resultCount)) {
+            ++r.state.resultCount;
+            resultStep(r.d, m, r.fid, r.ier, gc);
+        }
+        if (onSchedule(n, gc.PRN_STEP1, gc.PRN_STEPN, gc.PRN_DSTEP, r.state.printCount)) {
+            ++r.state.printCount;
+            printStep(r.d, m, gc, c);
+        }
+    }
+    {
+        StageTimer t(clock, Stage::Divergence);
+        const auto [i, k] = divergentNodeLayer(m, nnode);
+        if (i != 0) divergenceStop(r, i, k);
+    }
+}
+
+void runTimeLoop(Run& r)
+{
+    for (r.state.step = 1; r.state.step <= r.state.nstep; ++r.state.step) timeStep(r);
+}
+
+} // namespace layerflow
