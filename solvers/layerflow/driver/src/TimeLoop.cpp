@@ -224,8 +224,7 @@ void nodeStepLimits(Run& r)
 {
     GlobalConditions& gc = r.gc;
     ModelArrays& m = r.m;
-    const I32 bracket = static_cast<I32>(60.0 / gc.DT / 100.0 + widen(0.51f));
-    gc.NODE_STEP_CAP = 100 * std::max<I32>(1, bracket);
+    gc.NODE_STEP_CAP = nodeStepCap(gc.DT);
     for (I32 i = 1; i <= r.d.NNODE; ++i) {
         const I32 limit =
             10 * static_cast<I32>((0.5 * gc.NODE_STEP_CAP + 2.0 * m.NODE_RING_REACH(i) / gc.DT) / 10.0 + widen(0.05f));
@@ -446,6 +445,12 @@ void startUpState(Run& r)
     // Loop set-up.
     r.state.nstep = gc.NSTEP;
     r.state.step = 1;
+}
+
+std::int32_t nodeStepCap(double DT)
+{
+    const I32 bracket = static_cast<I32>(60.0 / DT / 100.0 + widen(0.51f));
+    return 100 * std::max<I32>(1, bracket);
 }
 
 void refreshWaterLevel(ModelArrays& m, std::int32_t nnode)

@@ -1,6 +1,7 @@
 // The programs on whole calculation files: console output (decoded from
 // CP932) and exit code for each case of a table.
 #include "BaseCase.h"
+#include "ProgramRun.h"
 
 #include <solver/Cp932.h>
 
@@ -17,59 +18,7 @@ namespace {
 
 using namespace lftest;
 
-const std::string kLayerflow = KELPA_BINARY_DIR "/bin/layerflow";
 const std::string kDriver = KELPA_BINARY_DIR "/bin/layerflow_setup_driver";
-
-std::string decodeCp932(const std::string& bytes)
-{
-    iconv_t cd = iconv_open("UTF-8", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return bytes;
-    std::string out(bytes.size() * 4 + 16, '\0');
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size(), outLeft = out.size();
-    char* dst = out.data();
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &dst, &outLeft) == static_cast<std::size_t>(-1)) {
-            *dst++ = '?';
-            --outLeft;
-            ++in;
-            --inLeft;
-        }
-    }
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
-}
-
-struct RunResult {
-    std::string output; // decoded, clock times replaced by HH:MM:SS
-    int status = -1;
-};
-
-RunResult run(const std::string& exe, const std::vector<std::string>& args, const std::string& dir)
-{
-    std::string cmd = "cd '" + dir + "' && '" + exe + "'";
-    for (const auto& a : args) cmd += " '" + a + "'";
-    cmd += " 2>/dev/null";
-    RunResult r;
-    std::FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::string raw;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) raw.append(buf.data(), n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.output = std::regex_replace(decodeCp932(raw), std::regex("\\d\\d:\\d\\d:\\d\\d"), "HH:MM:SS");
-    return r;
-}
-
-std::string lines(const std::vector<std::string>& ls)
-{
-    std::string s;
-    for (const auto& l : ls) s += l + "\n";
-    return s;
-}
 
 // What the console shows up to the job start time.
 std::string header(const std::string& file)

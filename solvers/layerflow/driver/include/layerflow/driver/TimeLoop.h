@@ -14,6 +14,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 namespace layerflow {
 
@@ -117,6 +119,10 @@ void refreshWaterLevel(ModelArrays& m, std::int32_t nnode);
 // REF_SLOPE_X/Y(k) = GRAVITY * gradient of REF_LEVEL over the k-th triangle
 // of the surface-layer list.
 void referenceSlopes(ModelArrays& m, const GlobalConditions& gc);
+
+// NODE_STEP_CAP of a time step DT: the steps of 60 s in hundreds, rounded
+// (a fraction of 0.49 or more rounds up), times 100, at least 100.
+std::int32_t nodeStepCap(double DT);
 
 // The 77-character progress line of step n.
 std::string progressLine(std::int32_t n, std::int32_t surfaceElems, std::int32_t vary);

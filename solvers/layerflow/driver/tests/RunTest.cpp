@@ -1,0 +1,413 @@
+// Whole runs of layerflow on small cases, their results read back with
+// VTK's CGNS reader: still water, volume, uniform flow against Manning's
+// normal depth, wetting and drying on a beach, and the program's schedules,
+// stop request and divergence stop.
+#include "ProgramRun.h"
+
+#include "layerflow/testsupport/CaseFile.h"
+#include "layerflow/testsupport/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+namespace {
+
+using namespace lftest;
+
+const std::string kVtkPython = LFDRIVER_VTK_PYTHON;
+const std::string kVtkCheck = LFDRIVER_VTK_CHECK;
+const std::string kCancelDriver = KELPA_BINARY_DIR "/bin/layerflow_cancel_driver";
+
+// The node arrays of every output time, as the CGNS reader gives them.
+struct Results {
+    std::vector<double> times;
+    std::map<std::string, std::vector<std::vector<double>>> values; // name -> per time -> per node
+    const std::vector<double>& at(const std::string& name, std::size_t t) const { return values.at(name).at(t); }
+};
+
+// Reads the named arrays of `steps` output times (fails the test when the
+// reader does not find them).
+Results readResults(const std::string& file, int steps, const std::vector<std::string>& names)
+{
+    std::string cmd = "'" + kVtkPython + "' '" + kVtkCheck + "' --values '" + file + "' " + std::to_string(steps);
+    for (const auto& n : names) cmd += " '" + n + "'";
+    Results r;
+    std::FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    std::string text;
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+    const int status = ::pclose(p);
+    EXPECT_EQ(status, 0) << text.substr(0, 2000);
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream f(line);
+        std::string kind, time, name, values;
+        std::getline(f, kind, '\t');
+        if (kind != "values") continue;
+        std::getline(f, time, '\t');
+        std::getline(f, name, '\t');
+        std::getline(f, values);
+        const double t = std::strtod(time.c_str(), nullptr);
+        if (r.times.empty() || r.times.back() != t) r.times.push_back(t);
+        std::vector<double> v;
+        std::istringstream vs(values);
+        std::string word;
+        while (vs >> word) v.push_back(std::strtod(word.c_str(), nullptr));
+        r.values[name].push_back(v);
+    }
+    return r;
+}
+
+const std::vector<std::string> kTwoLayerFlow = {"Water surface elevation (m)", "Depth (m)",
+                                                "Velocity(1st_lay) (m_s)_X",   "Velocity(1st_lay) (m_s)_Y",
+                                                "Velocity(2nd_lay) (m_s)_X",   "Velocity(2nd_lay) (m_s)_Y",
+                                                "Vertical_V(2nd_lay) (m_s)"};
+
+// A flow case: mesh, bed, initial depth, layers, times and output schedule.
+struct FlowCase {
+    Mesh mesh;
+    std::vector<double> bed, depth;
+    std::vector<double> layerDepths = {2.0}; // LAY_DEP of layers 1 .. NLAYER - 1; NLAYER = size + 1
+    double dt = 1.0, end = 100.0, firstOutput = 0.0, outputInterval = 50.0;
+    double manning = 0.025, latitude = 35.0;
+    int layFrx = 0;
+    Build extra;
+};
+
+void writeFlowCase(CalcFile& f, const FlowCase& c)
+{
+    f.writeUnstructuredGrid2d(c.mesh.x, c.mesh.y, c.mesh.triangles);
+    const int layers = static_cast<int>(c.layerDepths.size()) + 1;
+    f.writeString(Scope::top(), "TITLE", "run test");
+    integer(f, "LYER_NUMBER", layers);
+    integer(f, "ICON_01", 1);
+    integer(f, "ICON_02", 1);
+    real(f, "ROUGH_CONST_MN", c.manning);
+    real(f, "START_TIME", 0.0);
+    real(f, "DLETA_T", c.dt);
+    real(f, "END_TIME", c.end);
+    real(f, "UMBO_STR_TIME", c.firstOutput);
+    real(f, "UMBO_DLT_TIME", c.outputInterval);
+    real(f, "LATITUDE", c.latitude);
+    integer(f, "LAY_FRX", c.layFrx);
+    std::vector<double> numbers, depths = c.layerDepths, densities;
+    depths.push_back(1.0);
+    for (int k = 1; k <= layers; ++k) {
+        numbers.push_back(k);
+        densities.push_back(1000.0);
+    }
+    f.writeFunctional(Scope::top(), "LAY_DEP", {{"LAY_NM2", numbers}, {"DEP_INT", depths}});
+    f.writeFunctional(Scope::top(), "LAY_MNG", {{"LAY_NM4", {1}}, {"FRIC_MNG", {0.01}}});
+    f.writeFunctional(Scope::top(), "LAY_ROU", {{"LAY_NM1", numbers}, {"DEN_INT", densities}});
+    f.writeGridAttribute("Elevation", Location::Node, c.bed);
+    f.writeGridAttribute("DEPTH_00", Location::Node, c.depth);
+    if (c.extra) c.extra(f);
+}
+
+// Lumped node areas: a third of the area of every triangle at the node.
+std::vector<double> lumpedAreas(const Mesh& mesh)
+{
+    std::vector<double> a(static_cast<std::size_t>(mesh.nnode()), 0.0);
+    for (std::size_t t = 0; t < mesh.triangles.size(); t += 3) {
+        const int n1 = mesh.triangles[t] - 1, n2 = mesh.triangles[t + 1] - 1, n3 = mesh.triangles[t + 2] - 1;
+        const double area = 0.5 * ((mesh.x[n2] - mesh.x[n1]) * (mesh.y[n3] - mesh.y[n1]) -
+                                   (mesh.x[n3] - mesh.x[n1]) * (mesh.y[n2] - mesh.y[n1]));
+        for (int n : {n1, n2, n3}) a[n] += area / 3.0;
+    }
+    return a;
+}
+
+double volume(const std::vector<double>& areas, const std::vector<double>& depth)
+{
+    double v = 0.0;
+    for (std::size_t i = 0; i < areas.size(); ++i) v += areas[i] * depth[i];
+    return v;
+}
+
+class Runs : public CaseTest {
+protected:
+    void SetUp() override
+    {
+        CaseTest::SetUp();
+        if (kVtkPython.empty()) GTEST_SKIP() << "no Python with VTK";
+    }
+
+    // Runs layerflow on the case; expects a normal end.
+    std::string runCase(const FlowCase& c)
+    {
+        const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
+        const RunResult r = run(kLayerflow, {file}, dir_.string());
+        EXPECT_EQ(r.status, 0) << r.output.substr(0, 4000);
+        return file;
+    }
+};
+
+// A closed basin of 7 x 7 nodes 20 m apart with an uneven bed 4.5 to 7.5 m
+// deep, the water at rest at level 0.
+FlowCase basin()
+{
+    FlowCase c;
+    c.mesh = gridMesh(7, 7, 20.0, 20.0);
+    for (int n = 0; n < c.mesh.nnode(); ++n) {
+        const double bed = -6.0 + 1.5 * std::sin(c.mesh.x[n] / 40.0) * std::cos(c.mesh.y[n] / 50.0);
+        c.bed.push_back(bed);
+        c.depth.push_back(-bed);
+    }
+    return c;
+}
+
+TEST_F(Runs, StillWaterStaysAtRest)
+{
+    for (const int layFrx : {0, 2}) {
+        SCOPED_TRACE("LAY_FRX " + std::to_string(layFrx));
+        FlowCase c = basin();
+        c.layFrx = layFrx;
+        c.end = 2000.0; // 2000 steps, 20 re-layering passes
+        c.outputInterval = 500.0;
+        const std::string file = runCase(c);
+        const Results r = readResults(file, 4, kTwoLayerFlow);
+        ASSERT_EQ(r.times, (std::vector<double>{500, 1000, 1500, 2000}));
+        for (std::size_t t = 0; t < r.times.size(); ++t) {
+            for (std::size_t n = 0; n < c.bed.size(); ++n) {
+                EXPECT_NEAR(r.at("Water surface elevation (m)", t)[n], 0.0, 1e-9) << n;
+                for (std::size_t a = 2; a < kTwoLayerFlow.size(); ++a)
+                    EXPECT_LT(std::fabs(r.at(kTwoLayerFlow[a], t)[n]), 1e-9) << kTwoLayerFlow[a] << " " << n;
+            }
+        }
+    }
+}
+
+// An equilateral basin of 200 m sides, 4 m deep, its surface tilted by
+// 0.1 m from west to east.
+FlowCase triangleBasin(bool tilted)
+{
+    FlowCase c;
+    c.mesh = meshPolygon({{0.0, 0.0}, {200.0, 0.0}, {100.0, 100.0 * std::sqrt(3.0)}}, 150.0);
+    for (int n = 0; n < c.mesh.nnode(); ++n) {
+        c.bed.push_back(-4.0);
+        c.depth.push_back(4.0 + (tilted ? 0.05 * (c.mesh.x[n] - 100.0) / 100.0 : 0.0));
+    }
+    c.layerDepths = {1.5};
+    c.dt = 0.5;
+    c.end = 300.0; // 600 steps, 6 passes
+    c.outputInterval = 50.0;
+    return c;
+}
+
+TEST_F(Runs, VolumeIsKeptInAClosedBasin)
+{
+    const FlowCase c = triangleBasin(true);
+    const std::string file = runCase(c);
+    const Results r = readResults(file, 6, {"Depth (m)", "Velocity(1st_lay) (m_s)_X"});
+    ASSERT_EQ(r.times.size(), 6u);
+    const std::vector<double> areas = lumpedAreas(c.mesh);
+    const double v0 = volume(areas, c.depth);
+    double moving = 0.0;
+    for (std::size_t t = 0; t < r.times.size(); ++t) {
+        EXPECT_NEAR(volume(areas, r.at("Depth (m)", t)) / v0, 1.0, 1e-9) << r.times[t];
+        for (double u : r.at("Velocity(1st_lay) (m_s)_X", t)) moving = std::max(moving, std::fabs(u));
+    }
+    EXPECT_GT(moving, 1e-3); // the tilted surface sets the water moving
+}
+
+TEST_F(Runs, VolumeGrowsByTheInflow)
+{
+    FlowCase c = triangleBasin(false);
+    // The wall node nearest (100, 0) takes in Q = 0.2 m3/s.
+    int point = 0;
+    for (int n = 1; n < c.mesh.nnode(); ++n) {
+        if (std::hypot(c.mesh.x[n] - 100.0, c.mesh.y[n]) < std::hypot(c.mesh.x[point] - 100.0, c.mesh.y[point]))
+            point = n;
+    }
+    ASSERT_NEAR(c.mesh.y[point], 0.0, 1e-9);
+    const double q = 0.2;
+    c.extra = [&](CalcFile& f) {
+        integer(f, "ICON_10", 1);
+        f.writeInteger(Scope::complex("IN_OUT_FLOW_CB", 1), "ICB_PRT", 0);
+        const auto pt = Scope::complex("IN_OUT_FLOW_CB", 2);
+        f.writeInteger(pt, "ICB_PRT", 0);
+        f.writeFunctional(pt, "ETCBQQ_00", {{"ETSUT_01", {0.0, 1000.0}}, {"ETSUQ_01", {q, q}}});
+        std::vector<int> attribute(static_cast<std::size_t>(c.mesh.nnode()), 0);
+        attribute[static_cast<std::size_t>(point)] = 2;
+        f.writeGridAttribute("IN_OUT_FLOW_CB", Location::Node, attribute);
+    };
+    const std::string file = runCase(c);
+    const Results r = readResults(file, 6, {"Depth (m)"});
+    ASSERT_EQ(r.times.size(), 6u);
+    const std::vector<double> areas = lumpedAreas(c.mesh);
+    const double v0 = volume(areas, c.depth);
+    for (std::size_t t = 0; t < r.times.size(); ++t) {
+        const double gained = volume(areas, r.at("Depth (m)", t)) - v0;
+        EXPECT_NEAR(gained, q * r.times[t], 0.005 * q * r.times[t]) << r.times[t];
+    }
+}
+
+TEST_F(Runs, UniformFlowReachesManningsNormalDepth)
+{
+    // A channel of 1000 m by 50 m, bed slope 1e-3, n = 0.025, Q = 50 m3/s.
+    const double slope = 1e-3, n = 0.025, q = 50.0, width = 50.0;
+    const double hn = std::pow(q * n / (width * std::sqrt(slope)), 0.6), un = q / (width * hn);
+    FlowCase c;
+    const int nx = 41, ny = 6;
+    c.mesh = gridMesh(nx, ny, 25.0, 10.0);
+    for (int i = 0; i < c.mesh.nnode(); ++i) {
+        const double bed = 1.0 - slope * c.mesh.x[i];
+        c.bed.push_back(bed);
+        c.depth.push_back(hn);
+    }
+    c.layerDepths = {};
+    c.manning = n;
+    c.latitude = 0.0;
+    c.dt = 0.5;
+    c.end = 3600.0;
+    c.firstOutput = 3000.0;
+    c.outputInterval = 600.0;
+    std::vector<int> upstream, downstream;
+    for (int j = 0; j < ny; ++j) {
+        upstream.push_back(j * nx + 1);
+        downstream.push_back(j * nx + nx);
+    }
+    const double outLevel = 1.0 - slope * 1000.0 + hn;
+    c.extra = [&](CalcFile& f) {
+        f.writeBcNodes("IPON_PARM", 1, upstream);
+        f.writeInteger(Scope::bc("IPON_PARM", 1), "IPON_IN", 3);
+        f.writeFunctional(Scope::bc("IPON_PARM", 1), "HYDOR_Q", {{"HYDRO_TIME", {0.0, 4000.0}}, {"HYDRO_QQ", {q, q}}});
+        f.writeBcNodes("IPON_PARM", 2, downstream);
+        f.writeInteger(Scope::bc("IPON_PARM", 2), "IPON_IN", 2);
+        f.writeFunctional(Scope::bc("IPON_PARM", 2), "HYDOR_ELV_OUT",
+                          {{"TIME_EL_OUT", {0.0, 4000.0}}, {"ELV_OUT", {outLevel, outLevel}}});
+    };
+    const std::string file = runCase(c);
+    const Results r = readResults(file, 2, {"Depth (m)", "Velocity(1st_lay) (m_s)_X"});
+    ASSERT_EQ(r.times, (std::vector<double>{3000, 3600}));
+    for (std::size_t i = 0; i < c.bed.size(); ++i) {
+        if (c.mesh.x[i] < 250.0 || c.mesh.x[i] > 750.0) continue;
+        EXPECT_NEAR(r.at("Depth (m)", 1)[i], hn, 0.02 * hn) << i;
+        EXPECT_NEAR(r.at("Velocity(1st_lay) (m_s)_X", 1)[i], un, 0.02 * un) << i;
+    }
+}
+
+TEST_F(Runs, ABeachWetsAndDriesWithTheTide)
+{
+    // A basin of 400 m by 60 m whose bed rises from -1.9 m to 2.1 m; the
+    // level at its west end rises from 0 to 1 m over two hours, falls back
+    // over two more and stays at 0 for an hour.
+    FlowCase c;
+    const int nx = 21, ny = 4;
+    c.mesh = gridMesh(nx, ny, 20.0, 20.0);
+    for (int i = 0; i < c.mesh.nnode(); ++i) {
+        const double bed = -1.9 + 0.01 * c.mesh.x[i];
+        c.bed.push_back(bed);
+        c.depth.push_back(std::max(0.0, -bed));
+    }
+    c.layerDepths = {};
+    c.dt = 2.0;
+    c.end = 18000.0;
+    c.outputInterval = 1200.0;
+    std::vector<int> west;
+    for (int j = 0; j < ny; ++j) west.push_back(j * nx + 1);
+    c.extra = [&](CalcFile& f) {
+        f.writeBcNodes("IPON_PARM", 1, west);
+        f.writeInteger(Scope::bc("IPON_PARM", 1), "IPON_IN", 2);
+        f.writeFunctional(Scope::bc("IPON_PARM", 1), "HYDOR_ELV_OUT",
+                          {{"TIME_EL_OUT", {0.0, 7200.0, 14400.0, 20000.0}}, {"ELV_OUT", {0.0, 1.0, 0.0, 0.0}}});
+    };
+    const std::string file = runCase(c);
+    const Results r = readResults(file, 15, {"Depth (m)", "Velocity(1st_lay) (m_s)_X"});
+    ASSERT_EQ(r.times.size(), 15u);
+    for (std::size_t t = 0; t < r.times.size(); ++t) {
+        for (const std::string name : {"Depth (m)", "Velocity(1st_lay) (m_s)_X"})
+            for (double v : r.at(name, t)) EXPECT_TRUE(std::isfinite(v)) << name << " " << r.times[t];
+        for (double d : r.at("Depth (m)", t)) EXPECT_GE(d, 0.0) << r.times[t];
+    }
+    const std::size_t high = 5, last = 14; // 7200 s and 18000 s
+    ASSERT_EQ(r.times[high], 7200.0);
+    for (std::size_t i = 0; i < c.bed.size(); ++i) {
+        const double depthHigh = r.at("Depth (m)", high)[i], depthEnd = r.at("Depth (m)", last)[i];
+        if (c.bed[i] < 1.0 - 0.2) EXPECT_GT(depthHigh, 0.0) << "bed " << c.bed[i];
+        if (c.bed[i] > 1.0) EXPECT_EQ(depthHigh, 0.0) << "bed " << c.bed[i];
+        if (c.bed[i] > 0.0) EXPECT_EQ(depthEnd, 0.0) << "bed " << c.bed[i];
+    }
+}
+
+const std::string kStepTail =
+    lines({"", "", "", "      JOB START TIME IS        : HH:MM:SS", "      JOB END TIME IS          : HH:MM:SS"});
+
+TEST_F(Runs, ProgressLinesComeEveryHundredSteps)
+{
+    FlowCase c = basin();
+    c.end = 250.0;
+    c.outputInterval = 1000.0;
+    const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
+    const RunResult r = run(kLayerflow, {file}, dir_.string());
+    EXPECT_EQ(r.status, 0);
+    const std::string progress =
+        lines({" TIME STEP =        100   : AVAILABLE ELEMENTS =       72   : VARY  =       0",
+               " TIME STEP =        200   : AVAILABLE ELEMENTS =       72   : VARY  =       0"});
+    const std::size_t start = r.output.find(" TIME STEP");
+    ASSERT_NE(start, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.substr(start), progress + kStepTail);
+}
+
+TEST_F(Runs, ResultsFollowTheirSchedule)
+{
+    FlowCase c = basin();
+    c.end = 20.0;
+    c.firstOutput = 3.0;
+    c.outputInterval = 5.0;
+    const std::string file = runCase(c);
+    const Results r = readResults(file, 4, {"Depth (m)"});
+    EXPECT_EQ(r.times, (std::vector<double>{3, 8, 13, 18}));
+}
+
+TEST_F(Runs, NoStepsEndNormally)
+{
+    FlowCase c = basin();
+    c.end = 0.0;
+    const std::string file = runCase(c);
+    readResults(file, 0, {});
+}
+
+TEST_F(Runs, TheStopRequestEndsTheRunWithItsResults)
+{
+    // The driver puts the "cancel" file beside the case in step 10; results
+    // every two steps: steps 2 .. 10 are written, step 11 stops.
+    FlowCase c = triangleBasin(true);
+    c.end = 100.0;
+    c.dt = 1.0;
+    c.outputInterval = 2.0;
+    const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
+    const RunResult r = run(kCancelDriver, {file}, dir_.string());
+    EXPECT_EQ(r.status, 2);
+    const std::string message = lines({" Solver is stopped because the STOP button was clicked."});
+    ASSERT_GE(r.output.size(), message.size());
+    EXPECT_EQ(r.output.substr(r.output.size() - message.size()), message);
+    const Results res = readResults(file, 5, kTwoLayerFlow);
+    EXPECT_EQ(res.times, (std::vector<double>{2, 4, 6, 8, 10}));
+}
+
+TEST_F(Runs, DivergenceStopsWithItsRecord)
+{
+    FlowCase c = triangleBasin(true);
+    c.dt = 60.0;
+    c.end = 6000.0;
+    c.outputInterval = 600.0;
+    const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
+    const RunResult r = run(kLayerflow, {file}, dir_.string());
+    EXPECT_EQ(r.status, 2);
+    const std::regex record("\n\n\n      TIME  = +[0-9]+\\.[0-9]{2}\n      DO NOT CONVERGE !! \n"
+                            "     NODE NUMBER = +[0-9]+     LAYER = +[12]\n"
+                            "     X-CORD = *-?[0-9]+\\.[0-9]{3}     Y-CORD = *-?[0-9]+\\.[0-9]{3}\n"
+                            "      CALCULATION STOP !! \n      GOOD LUCK  !! \n$");
+    EXPECT_TRUE(std::regex_search(r.output, record)) << r.output;
+}
+
+} // namespace
