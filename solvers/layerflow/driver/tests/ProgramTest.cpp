@@ -127,6 +127,39 @@ const std::vector<Case>& cases()
 {
     static const std::vector<Case> table = {
         {"Valid", [](CalcFile& f) { real(f, "END_TIME", 60.0); }, {}, 0, false},
+        {"NoSteps", [](CalcFile& f) { real(f, "END_TIME", 0.0); }, {}, 0, false},
+        {"StartTimeWithoutRestart",
+         [](CalcFile& f) {
+             real(f, "START_TIME", 3600.0);
+             real(f, "END_TIME", 3660.0);
+         },
+         {"", "", "",
+          "      WARNNING  ---  START TIME AT        3600.000  SEC ,    BUT RESTART FILE TIME AT           0.000 SEC"},
+         2,
+         false},
+        {"RestartInputNotRunYet",
+         [](CalcFile& f) { integer(f, "ICON_03", 1); },
+         {" This build of layerflow does not run the restart input (\"ICON_03\" = 1) yet."},
+         2,
+         false},
+        {"RestartOutputNotRunYet",
+         [](CalcFile& f) { integer(f, "ICON_04", 1); },
+         {" This build of layerflow does not run the restart output (\"ICON_04\" = 1) yet."},
+         2,
+         false},
+        {"PlotFileNotRunYet",
+         [](CalcFile& f) {
+             integer(f, "ICON_05", 1);
+             real(f, "DL_TIME", 600.0);
+         },
+         {" This build of layerflow does not run the plot file (\"ICON_05\" = 1) yet."},
+         2,
+         false},
+        {"LayerModeOutOfRange",
+         [](CalcFile& f) { integer(f, "LAY_FRX", 3); },
+         {" Key \"LAY_FRX\": the layer-interface mode is           3; it must be 0, 1 or 2."},
+         2,
+         false},
         {"ValidReaders",
          [](CalcFile& f) {
              integer(f, "ICON_09", 1);
