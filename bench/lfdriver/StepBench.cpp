@@ -1,0 +1,164 @@
+// 100 time steps of layerflow (one re-layering pass) on a basin of 317 x 317
+// nodes (100,489 nodes, 199,712 triangles) with 10 layers, all present,
+// density and water quality off, one core, with a timer around every stage
+// of the step; beside it a streaming triad over the bytes one step must
+// move at least once, estimated stage by stage, measured in the same run.
+
+#include "layerflow/driver/TimeLoop.h"
+#include "layerflow/testsupport/Startup.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace layerflow;
+
+namespace {
+
+constexpr int kSide = 317, kLayers = 10, kSteps = 100;
+
+struct Basin {
+    std::unique_ptr<lftest::Startup> s;
+    Variant variant;
+    std::unique_ptr<Run> run;
+    StageClock clock;
+    double stageBytes[static_cast<int>(Stage::Count)] = {};
+    double stepBytes = 0;
+
+    Basin()
+    {
+        lftest::StartupInput in;
+        in.mesh = lftest::gridMesh(kSide, kSide, 10.0, 10.0);
+        const std::size_t nn = static_cast<std::size_t>(in.mesh.nnode());
+        in.bed.assign(nn, -12.0);
+        in.depth.resize(nn);
+        // A surface tilted by 2 cm over the basin sets the water moving.
+        for (std::size_t i = 0; i < nn; ++i) in.depth[i] = 12.0 + 0.02 * in.mesh.x[i] / (10.0 * (kSide - 1));
+        in.layerDepths.assign(kLayers - 1, 1.0);
+        s = lftest::startUp(in);
+        ModelArrays& m = *s->m;
+        GlobalConditions& gc = s->gc;
+        const int nodes = s->grid.nnode(), elems = s->grid.nelem();
+        gc.ICON[0] = 1; // no print file
+        gc.ROUGH_MODE = 1;
+        gc.LAYER_MODE = 2;
+        gc.DT = 2.0;
+        gc.NSTEP = kSteps;
+        gc.RES_STEP1 = gc.RES_STEPN = kSteps + 1; // no result step
+        gc.RES_DSTEP = 1;
+        for (int e = 1; e <= elems; ++e) {
+            m.ELEM_MANNING(e) = 0.03;
+            for (int k = 1; k <= kLayers; ++k) m.INTER_STRESS_COEF(e, k) = 0.01;
+        }
+        for (int k = 1; k <= kLayers; ++k) m.DEN_INT(k) = 1000.0;
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<double> u(-0.1, 0.1);
+        for (int k = 1; k <= kLayers; ++k)
+            for (int n = 1; n <= nodes; ++n) {
+                m.U_VEL(n, k) = u(rng);
+                m.V_VEL(n, k) = u(rng);
+            }
+        run.reset(new Run{s->grid, s->d, m, gc, s->c, variant, 0, 0, RunState{}, nullptr});
+        startUpState(*run);
+        estimateBytes(nodes, elems);
+    }
+
+    // Bytes each stage must read or write at least once (8-byte reals,
+    // 4-byte integers; P list positions = triangles, L layers, N nodes).
+    void estimateBytes(double N, double P)
+    {
+        const double L = kLayers, d = 8, i4 = 4;
+        auto at = [&](Stage s) -> double& { return stageBytes[static_cast<int>(s)]; };
+        // Momentum right-hand sides cleared, column heights.
+        at(Stage::StepTop) = N * L * 2 * d + N * 3 * d;
+        // Friction: U, V, speed read and QX, QY written per node layer; the
+        // six position x layer tables; the layer-1 slices of the 3 x 3
+        // tables (mass, inverse mass, three gradient and three diffusion
+        // matrices); the element mass tables; list and corners.
+        at(Stage::Friction) = N * L * 5 * d + P * L * 6 * d + P * 9 * 8 * d + P * (27 + 9) * d + P * 4 * i4;
+        // Layer-1 mass slice, node volumes and quotients, CONT_RHS.
+        at(Stage::NodeVolumes) = P * 9 * d + N * 3 * d + P * 3 * i4;
+        // The momentum terms: eight (position, 3, 3, layer) tables (mass,
+        // three gradient and three diffusion matrices, pressure weights),
+        // three (position, 3, layer) and about fifteen (position, layer)
+        // tables, ten node-layer arrays read or written, the element tables.
+        at(Stage::EddyViscosity) = P * 9 * L * 8 * d + P * 3 * L * 3 * d + P * L * 15 * d + N * L * 10 * d +
+                                   P * (9 + 27 + 20) * d + P * 4 * i4;
+        // U, V, right-hand sides, quotients read; U, V written; volumes, flags.
+        at(Stage::VelocityUpdate) = N * L * (8 * d + 2 * i4);
+        // Walls: the edge nodes of every layer (about 4 sides of 317 nodes).
+        at(Stage::FlowBoundaries) = 4 * kSide * L * 6 * d;
+        // Lower layers: U, V, W, lumped mass, flags; the divergence tables.
+        at(Stage::LayerFlux) = N * L * (4 * d + i4) + P * L * 3 * 3 * d + P * (6 + 9) * d;
+        at(Stage::Continuity) = N * 3 * d + P * (9 + 6 + 3 * 3) * d + P * 4 * i4;
+        at(Stage::WaterLevel) = N * 8 * d + N * i4;
+        at(Stage::ThicknessHandOff) = N * 3 * d;
+        at(Stage::LevelRefresh) = N * 6 * d;
+        at(Stage::NodeSpeeds) = N * L * (3 * d + i4) + N * 3 * i4;
+        at(Stage::Divergence) = N * L * 2 * d + N * i4;
+        stepBytes = 0;
+        for (double b : stageBytes) stepBytes += b;
+    }
+};
+
+Basin& basin()
+{
+    static Basin b;
+    return b;
+}
+
+void BM_HundredSteps(benchmark::State& state)
+{
+    Basin& b = basin();
+    Run& r = *b.run;
+    for (auto _ : state) {
+        b.clock = StageClock{};
+        r.clock = &b.clock;
+        r.state.nstep = kSteps;
+        runTimeLoop(r);
+        benchmark::ClobberMemory();
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    double all = 0, inline_ = 0;
+    for (int s = 0; s < static_cast<int>(Stage::Count); ++s) {
+        const double ms = b.clock.seconds[s] * 1e3 / kSteps;
+        all += ms;
+        state.counters[std::string("ms_") + StageClock::name(static_cast<Stage>(s))] = ms;
+    }
+    for (Stage s : {Stage::StepTop, Stage::NodeVolumes, Stage::VelocityUpdate, Stage::ThicknessHandOff,
+                    Stage::LevelRefresh, Stage::NodeSpeeds, Stage::Divergence})
+        inline_ += b.clock.seconds[static_cast<int>(s)] * 1e3 / kSteps;
+    const double eddy = b.clock.seconds[static_cast<int>(Stage::EddyViscosity)] * 1e3 / kSteps;
+    state.counters["ms_step"] = all;
+    state.counters["ms_without_eddy"] = all - eddy;
+    state.counters["ms_inline"] = inline_;
+    state.counters["step_MB"] = b.stepBytes / 1e6;
+    state.counters["nodes"] = b.s->grid.nnode();
+    state.counters["triangles"] = b.s->grid.nelem();
+    state.counters["model_MB"] = static_cast<double>(allocatedBytes(*b.s->m)) / 1e6;
+    (void)iterations;
+}
+
+// A triad a = b + s c over three arrays that hold the bytes of one step.
+void BM_StreamOneStep(benchmark::State& state)
+{
+    const double total = basin().stepBytes;
+    const std::size_t n = static_cast<std::size_t>(total / 24.0);
+    std::vector<double> a(n, 0.0), b(n, 1.0), c(n, 2.0);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < n; ++i) a[i] = b[i] + 0.5 * c[i];
+        benchmark::DoNotOptimize(a.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total));
+    state.counters["MB"] = total / 1e6;
+}
+
+} // namespace
+
+BENCHMARK(BM_HundredSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StreamOneStep)->Unit(benchmark::kMillisecond);
