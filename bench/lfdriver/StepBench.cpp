@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
-#include <random>
 #include <vector>
 
 using namespace layerflow;
@@ -46,7 +45,7 @@ struct Basin {
         gc.ICON[0] = 1; // no print file
         gc.ROUGH_MODE = 1;
         gc.LAYER_MODE = 2;
-        gc.DT = 2.0;
+        gc.DT = 0.5; // a Courant number of about 0.5 at 12 m depth
         gc.NSTEP = kSteps;
         gc.RES_STEP1 = gc.RES_STEPN = kSteps + 1; // no result step
         gc.RES_DSTEP = 1;
@@ -55,13 +54,6 @@ struct Basin {
             for (int k = 1; k <= kLayers; ++k) m.INTER_STRESS_COEF(e, k) = 0.01;
         }
         for (int k = 1; k <= kLayers; ++k) m.DEN_INT(k) = 1000.0;
-        std::mt19937 rng(5);
-        std::uniform_real_distribution<double> u(-0.1, 0.1);
-        for (int k = 1; k <= kLayers; ++k)
-            for (int n = 1; n <= nodes; ++n) {
-                m.U_VEL(n, k) = u(rng);
-                m.V_VEL(n, k) = u(rng);
-            }
         run.reset(new Run{s->grid, s->d, m, gc, s->c, variant, 0, 0, RunState{}, nullptr});
         startUpState(*run);
         estimateBytes(nodes, elems);

@@ -64,12 +64,6 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
-void consoleText(const std::string& text)
-{
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-}
-
 // The hooks of the variant, or the base routines.
 void initScalars(Run& r)
 {
@@ -244,7 +238,7 @@ void inflowPositions(Run& r, const solver::FArray<std::int32_t, 1>& nodes, std::
 void progressReport(Run& r)
 {
     const I32 surface = r.m.LAYER_NELEM(1);
-    consoleText(progressLine(r.state.step, surface, surface - r.state.startupSurface));
+    std::puts(progressLine(r.state.step, surface, surface - r.state.startupSurface).text);
     std::fflush(stdout);
 }
 
@@ -476,10 +470,14 @@ void referenceSlopes(ModelArrays& m, const GlobalConditions& gc)
     }
 }
 
-std::string progressLine(std::int32_t n, std::int32_t surfaceElems, std::int32_t vary)
+ProgressText progressLine(std::int32_t n, std::int32_t surfaceElems, std::int32_t vary)
 {
-    return std::string(" TIME STEP = ") + iw(n, 10) + "   : AVAILABLE ELEMENTS = " + iw(surfaceElems, 8) +
-           "   : VARY  =" + iw(vary, 8);
+    // Every value fits its field: a step count in 10 columns, element
+    // counts and their change within 8 (at most 99,999,999 triangles).
+    ProgressText line{};
+    std::snprintf(line.text, sizeof line.text, " TIME STEP = %10d   : AVAILABLE ELEMENTS = %8d   : VARY  =%8d",
+                  static_cast<int>(n), static_cast<int>(surfaceElems), static_cast<int>(vary));
+    return line;
 }
 
 std::pair<std::int32_t, std::int32_t> divergentNodeLayer(const ModelArrays& m, std::int32_t nnode)

@@ -13,7 +13,7 @@ using namespace layerflow;
 
 TEST(ProgressLine, HasTheFieldsOfItsLayout)
 {
-    const std::string line = progressLine(200, 1234, -12);
+    const std::string line = progressLine(200, 1234, -12).text;
     EXPECT_EQ(line, " TIME STEP =        200   : AVAILABLE ELEMENTS =     1234   : VARY  =     -12");
     EXPECT_EQ(line.size(), 77u);
 }

@@ -124,8 +124,11 @@ void referenceSlopes(ModelArrays& m, const GlobalConditions& gc);
 // (a fraction of 0.49 or more rounds up), times 100, at least 100.
 std::int32_t nodeStepCap(double DT);
 
-// The 77-character progress line of step n.
-std::string progressLine(std::int32_t n, std::int32_t surfaceElems, std::int32_t vary);
+// The 77-character progress line of step n, made without allocating.
+struct ProgressText {
+    char text[80];
+};
+ProgressText progressLine(std::int32_t n, std::int32_t surfaceElems, std::int32_t vary);
 
 // The divergence test: the first node layer (node order, then layer order)
 // with a velocity component above 100 m/s or not a finite number, as
