@@ -189,13 +189,6 @@ void flowBoundaries(Run& r, bool afterCorrection)
     if (gc.icon(10) == 1) SET_INFLOW_POINTS(m, gc, r.c);
 }
 
-// Echo of the conditions on the print file (print file on).
-void echoRunConditions(Run& r)
-{
-    if (r.gc.icon(1) != 0) return;
-    ECHO_RUN_CONDITIONS(r.d, r.m, r.gc);
-}
-
 // The start-time rule of a run without restart input.
 void startTimeRule(Run& r)
 {
@@ -374,7 +367,7 @@ void startUpState(Run& r)
     nodeStepLimits(r);
     if (gc.icon(13) == 1) criticalShearSetup(r);
 
-    echoRunConditions(r);
+    echoRunConditions(r.d, r.m, {r.grid.ELEM_N1, r.grid.ELEM_N2, r.grid.ELEM_N3, r.grid.NODE_X, r.grid.NODE_Y}, r.gc);
     startTimeRule(r);
     r.state.freshStart = gc.icon(3) == 0 || gc.START_TIME == 0.0;
 

@@ -26,10 +26,15 @@ Variant variant(ZonewindArrays& z)
     return v;
 }
 
+// The variant reads and checks its conditions and ends: its time loop is
+// not built yet.
 void RUN_SOLVER(RunInput& in)
 {
     ZonewindArrays z;
-    layerflow::RUN_SOLVER(in, variant(z));
+    const Variant v = variant(z);
+    ModelArrays m;
+    startUpRun(in, m, v);
+    releaseModelArrays(m, v.arrays);
 }
 
 } // namespace layerflow::zonewind
