@@ -46,8 +46,8 @@ void readRunConditions(RunInput& in, ModelArrays& m, const Variant& variant)
         READ_DENSITY_CONDITIONS(in.dims, m, in.fid, in.ier, conditions(), constants(), variant.density);
     }
     if (conditions().icon(7) != 0) {
-        READ_WQ_INITIAL(in.dims, m, in.fid, in.ier);
-        READ_WQ_KINETICS(in.dims, m, in.fid, in.ier);
+        READ_WQ_INITIAL(in.dims, m, in.fid, in.ier, conditions(), variant.wqInitial);
+        READ_WQ_KINETICS(in.dims, m, in.fid, in.ier, conditions(), constants(), variant.wqKinetics);
         READ_WQ_BOUNDARY(in.dims, m, in.fid, in.ier);
     }
 }

@@ -17,7 +17,8 @@ using Table2 = solver::FArray<double, 2>;
 using Table3 = solver::FArray<double, 3>;
 
 const double kDefaultH = 1.0;
-const double kDefaultV = solver::single(1.0e-4f);
+// The vertical ratio of the fill of IDHP_PARA other than 0 and 2.
+const double kFillV = solver::single(1.0e-4f);
 
 const char* const kGeoInfo = "「オブジェクトブラウザー：地理情報」の";
 
@@ -44,20 +45,20 @@ struct DiffusionTables {
 };
 
 // The vertical value of the options 0 and 2.
-double verticalValue(CalcAccess& calc, const GlobalConditions& gc)
+double verticalValue(CalcAccess& calc, const GlobalConditions& gc, const WqInitialOptions& options)
 {
     if (gc.IDVP_PARA == 2) {
         stopWith(
             {"物質拡散の水平拡散係数を「全領域一定」と設定した場合", "鉛直拡散係数も「全領域一定」と設定してください"});
     }
-    if (gc.IDVP_PARA != 1) return kDefaultV;
+    if (gc.IDVP_PARA != 1) return options.defaultVerticalRatio;
     double v = 0.0;
     calc.real("DIFF_RAT_V", v);
     return v;
 }
 
 // Per-triangle values from the cell groups of "DIFF_CO" (options 1 and 3).
-void groupDiffusion(CalcAccess& calc, const GlobalConditions& gc, DiffusionTables& t)
+void groupDiffusion(CalcAccess& calc, const GlobalConditions& gc, const WqInitialOptions& options, DiffusionTables& t)
 {
     const std::int32_t NLAYER = t.nlayer;
     const char* type = "DIFF_CO";
@@ -115,18 +116,18 @@ void groupDiffusion(CalcAccess& calc, const GlobalConditions& gc, DiffusionTable
             if (HVAL(G, k) != 0.0) {
                 t.set(e, k, HVAL(G, k), VVAL(G, k));
             } else {
-                t.set(e, k, kDefaultH, kDefaultV);
+                t.set(e, k, kDefaultH, options.defaultVerticalRatio);
             }
         }
     }
 }
 
-void readDiffusion(CalcAccess& calc, const GlobalConditions& gc, DiffusionTables& t)
+void readDiffusion(CalcAccess& calc, const GlobalConditions& gc, const WqInitialOptions& options, DiffusionTables& t)
 {
     const std::int32_t NLAYER = t.nlayer;
     if (gc.IDHP_PARA == 0) {
         const LayerTable f = readLayerFunctional(calc, "DIFF_CO_H", {"LAY_DIF_H", "DIF_CNTCO_H"}, NLAYER);
-        const double v = verticalValue(calc, gc);
+        const double v = verticalValue(calc, gc, options);
         checkLayerRows(f, NLAYER, LayerTest::Range, [](std::int32_t k) {
             return Lines{"物質拡散計算、第" + iw(k, 3) + " 層の水平拡散係数が設定されていません"};
         });
@@ -136,11 +137,11 @@ void readDiffusion(CalcAccess& calc, const GlobalConditions& gc, DiffusionTables
     } else if (gc.IDHP_PARA == 2) {
         double h = 0.0;
         calc.real("DIFF_CNTRT_H", h);
-        t.fill(h, verticalValue(calc, gc));
+        t.fill(h, verticalValue(calc, gc, options));
     } else {
-        t.fill(kDefaultH, kDefaultV);
+        t.fill(kDefaultH, kFillV);
     }
-    if (gc.IDHP_PARA == 1 || gc.IDHP_PARA == 3) groupDiffusion(calc, gc, t);
+    if (gc.IDHP_PARA == 1 || gc.IDHP_PARA == 3) groupDiffusion(calc, gc, options, t);
 }
 
 // ---- Initial values ----
@@ -364,7 +365,8 @@ void groupInitialValues(CalcAccess& calc, const ModelInit& mi, std::int32_t mode
 
 } // namespace
 
-void READ_WQ_INITIAL(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc)
+void READ_WQ_INITIAL(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc,
+                     const WqInitialOptions& options)
 {
     const std::int32_t NLAYER = gc.NLAYER;
     CalcAccess calc(fid, ier);
@@ -385,7 +387,7 @@ void READ_WQ_INITIAL(const Dimensions& d, ModelArrays& m, int fid, int& ier, Glo
         requireExtent(*t, "WQ_DIFF", 1, d.NELEM_WQ);
         requireExtent(*t, "WQ_DIFF", 2, NLAYER);
     }
-    readDiffusion(calc, gc, diffusion);
+    readDiffusion(calc, gc, options, diffusion);
 
     gc.WQ_INIT_MODE = 0;
     const std::int32_t model = gc.icon(7);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace layerflow {
@@ -55,6 +56,7 @@ struct Reader {
     const Constants& k;
     const Dimensions& d;
     ModelArrays& m;
+    const WqKineticsOptions& options;
     std::int32_t NLAYER;
 
     double real(const char* key)
@@ -196,6 +198,14 @@ std::vector<ParameterSet> simpleSets(Reader& r, bool groups)
         };
     };
     const auto col = [groups](const char* fixed, const char* group) { return groups ? group : fixed; };
+    const SimpleModelKeys& keys = *r.options.simpleModel;
+    std::vector<Layered> cod;
+    if (keys.codProductionFixed) {
+        if (!r.options.COD6_PRC) stopWith({" The COD production of the simple ecosystem model has no output array."});
+        cod.push_back({col(keys.codProductionFixed, keys.codProductionGroup), r.options.COD6_PRC, perDay});
+    }
+    cod.push_back({col("DCY_COD6_FIX", "DCY_COD6_INT"), &m.DCY_COD, perDay});
+    cod.push_back({col("WSC_COD6_FIX", "WSC_COD6_INT"), &m.WSC_COD, perDay});
     return {
         {col("DIF_RIN_FIX6", "DIF_RIN_PARA6"),
          col("LAY_FIX23", "LAY_NM33"),
@@ -215,8 +225,7 @@ std::vector<ParameterSet> simpleSets(Reader& r, bool groups)
          groupHead("窒素")},
         {col("DIF_COD_FIX6", "DIF_COD_PARA6"),
          col("LAY_FIX25", "LAY_NM35"),
-         {{col("DCY_COD6_FIX", "DCY_COD6_INT"), &m.DCY_COD, perDay},
-          {col("WSC_COD6_FIX", "WSC_COD6_INT"), &m.WSC_COD, perDay}},
+         cod,
          {col("BRG_COD_FIX6", "BRG_COD_6"), &m.BRG_COD, bed},
          fixedLines("有機態 COD "),
          groupHead("COD ")},
@@ -230,21 +239,31 @@ std::vector<ParameterSet> simpleSets(Reader& r, bool groups)
     };
 }
 
+void simpleSwitch(Reader& r)
+{
+    GlobalConditions& gc = r.gc;
+    gc.DIF_PARA6_FIX = r.integer("DIF_PARA6_FIX");
+    requireSwitch01("DIF_PARA6_FIX", gc.DIF_PARA6_FIX);
+}
+
 void simpleEcosystem(Reader& r)
 {
     GlobalConditions& gc = r.gc;
-    r.calc.real("RAT_TOCOP_FIX6", gc.RAT_TOCOP_FIX6);
-    r.calc.real("RAT_TOCON_FIX6", gc.RAT_TOCON_FIX6);
-    r.calc.real("RAT_CODTOC_FIX6", gc.RAT_CODTOC_FIX6);
-    r.calc.real("RAT_DOTOC_FIX6", gc.RAT_DOTOC_FIX6);
+    const SimpleModelKeys& keys = *r.options.simpleModel;
+    if (keys.switchFirst) simpleSwitch(r);
+    double* const asRead[4] = {&gc.RAT_TOCOP_FIX6, &gc.RAT_TOCON_FIX6, &gc.RAT_CODTOC_FIX6, &gc.RAT_DOTOC_FIX6};
+    for (std::size_t i = 0; i < 4; ++i) {
+        r.calc.real(keys.ratioKeys[i], keys.ratiosAsRead ? gc.TOC6_RATIOS[i] : *asRead[i]);
+    }
     gc.PADM_DO = r.real("PADM_DO_FIX6");
-    gc.TOC6_RATIOS[0] = gc.RAT_TOCOP_FIX6 * (0.5 * gc.RAT_CODTOC_FIX6);
-    gc.TOC6_RATIOS[1] = 0.5 * gc.RAT_CODTOC_FIX6 * gc.RAT_TOCON_FIX6;
-    gc.TOC6_RATIOS[2] = 0.5 * gc.RAT_TOCOP_FIX6 * gc.RAT_DOTOC_FIX6;
-    gc.TOC6_RATIOS[3] = 0.5 * gc.RAT_TOCON_FIX6 * gc.RAT_DOTOC_FIX6;
+    if (!keys.ratiosAsRead) {
+        gc.TOC6_RATIOS[0] = gc.RAT_TOCOP_FIX6 * (0.5 * gc.RAT_CODTOC_FIX6);
+        gc.TOC6_RATIOS[1] = 0.5 * gc.RAT_CODTOC_FIX6 * gc.RAT_TOCON_FIX6;
+        gc.TOC6_RATIOS[2] = 0.5 * gc.RAT_TOCOP_FIX6 * gc.RAT_DOTOC_FIX6;
+        gc.TOC6_RATIOS[3] = 0.5 * gc.RAT_TOCON_FIX6 * gc.RAT_DOTOC_FIX6;
+    }
     gc.PADM_DO = gc.PADM_DO * r.k.PER_DAY;
-    gc.DIF_PARA6_FIX = r.integer("DIF_PARA6_FIX");
-    requireSwitch01("DIF_PARA6_FIX", gc.DIF_PARA6_FIX);
+    if (!keys.switchFirst) simpleSwitch(r);
     if (gc.DIF_PARA6_FIX == 1) {
         gc.WQ_GROUP_MODE = 2;
         return;
@@ -469,8 +488,14 @@ void detailedNutrients(Reader& r)
     gc.DO10_RATIOS[3] = gc.RTDCN_TNT10_FIX * 0.5 * gc.RAT_DODOP_FIX10;
 
     // COD.
-    fillGroups(m.CHL_COD_RATIO, "CHL_COD_RATIO", MPN, r.real("RAT_CDCHL_FIX10"));
-    fillGroups(m.ZPN_COD_RATIO, "ZPN_COD_RATIO", ZPN, r.real("RAT_CDZP_FIX10"));
+    // A program that divides the plankton by these ratios needs them positive.
+    for (const auto& [key, table, name, count] :
+         {std::tuple{"RAT_CDCHL_FIX10", &m.CHL_COD_RATIO, "CHL_COD_RATIO", MPN},
+          std::tuple{"RAT_CDZP_FIX10", &m.ZPN_COD_RATIO, "ZPN_COD_RATIO", ZPN}}) {
+        const double v = r.real(key);
+        if (r.options.positivePlanktonCodRatios) requirePositive(key, v);
+        fillGroups(*table, name, count, v);
+    }
     r.calc.real("RAT_CDPOP_FIX10", gc.RAT_CDPOP_FIX10);
     r.calc.real("RAT_CDDOP_FIX10", gc.RAT_CDDOP_FIX10);
     gc.COD10_RATIOS[0] = gc.RTPCP_RIN10_FIX * 0.5 * gc.RAT_CDPOP_FIX10;
@@ -572,10 +597,37 @@ void suspendedSolids(Reader& r)
 
 } // namespace
 
-void READ_WQ_KINETICS(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc, const Constants& k)
+const SimpleModelKeys& tocSimpleModel()
+{
+    static const SimpleModelKeys keys{
+        false, {"RAT_TOCOP_FIX6", "RAT_TOCON_FIX6", "RAT_CODTOC_FIX6", "RAT_DOTOC_FIX6"}, false, nullptr, nullptr};
+    return keys;
+}
+
+const SimpleModelKeys& codSimpleModel()
+{
+    static const SimpleModelKeys keys{true,
+                                      {"RAT_CODOP_FIX6", "RAT_CODON_FIX6", "RAT_DOOP_FIX6", "RAT_DOON_FIX6"},
+                                      true,
+                                      "PRC_COD6_FIX",
+                                      "PRC_COD6_INT"};
+    return keys;
+}
+
+WqKineticsOptions codBasedKinetics(solver::FArray<double, 2>& COD6_PRC)
+{
+    WqKineticsOptions o;
+    o.simpleModel = &codSimpleModel();
+    o.COD6_PRC = &COD6_PRC;
+    o.positivePlanktonCodRatios = true;
+    return o;
+}
+
+void READ_WQ_KINETICS(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc, const Constants& k,
+                      const WqKineticsOptions& options)
 {
     CalcAccess calc(fid, ier);
-    Reader r{calc, gc, k, d, m, gc.NLAYER};
+    Reader r{calc, gc, k, d, m, options, gc.NLAYER};
     gc.WQ_GROUP_MODE = 0;
     switch (gc.icon(7)) {
     case 1: singleSubstance(r); break;

@@ -3,6 +3,8 @@
 #include "layerflow/driver/RunSolver.h"
 #include "layerflow/zonewind/Wind.h"
 
+#include <solver/FloatingPoint.h>
+
 namespace layerflow::zonewind {
 
 MainOptions mainOptions()
@@ -22,6 +24,8 @@ Variant variant(ZonewindArrays& z)
         stages.windZones = [&in, &z] { readWindZones(in.dims, z, in.fid, in.ier); };
     };
     v.density.dilution = false;
+    v.wqInitial.defaultVerticalRatio = solver::single(1.0e-3f);
+    v.wqKinetics = codBasedKinetics(z.COD6_PRC);
     v.endOfStartUp = [&z](RunInput& in, ModelArrays&) { elementWindStress(in.dims, z); };
     return v;
 }

@@ -42,6 +42,9 @@ public:
     // Every model array and the condition fields of gc.
     void modelRecord(const layerflow::ModelArrays& m);
     void conditionFields(const layerflow::GlobalConditions& gc);
+    // The fields the water-quality readers write (conditionFields writes
+    // them too).
+    void waterQualityFields(const layerflow::GlobalConditions& gc);
 
 private:
     std::FILE* f_;

@@ -152,9 +152,12 @@ struct GlobalConditions {
     double SS_STOKES_COEF = 0.0;
     double SS_GD = 0.0;
     double SS_RUBEY_COEF = 0.0;
-    // Simple ecosystem model: the ratio keys as read, the four products of
-    // the kinetics, the form switch "DIF_PARA6_FIX". PADM_DO is the
-    // reaeration coefficient (1/s) of the simple or the detailed model.
+    // Simple ecosystem model: the organic-carbon ratio keys as read, the
+    // four ratios of the kinetics (COD and oxygen to organic phosphorus and
+    // nitrogen: half products of those keys, or, in layerflow_zonewind,
+    // "RAT_CODOP_FIX6", "RAT_CODON_FIX6", "RAT_DOOP_FIX6", "RAT_DOON_FIX6"
+    // as read), the form switch "DIF_PARA6_FIX". PADM_DO is the reaeration
+    // coefficient (1/s) of the simple or the detailed model.
     double RAT_TOCOP_FIX6 = 0.0;
     double RAT_TOCON_FIX6 = 0.0;
     double RAT_CODTOC_FIX6 = 0.0;

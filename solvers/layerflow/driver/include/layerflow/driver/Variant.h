@@ -14,6 +14,8 @@
 #include "layerflow/core/ModelArrays.h"
 #include "layerflow/input/DensityConditions.h"
 #include "layerflow/input/HydraulicConditions.h"
+#include "layerflow/input/WaterQualityInitial.h"
+#include "layerflow/input/WaterQualityKinetics.h"
 #include "layerflow/mesh/Geometry.h"
 
 #include <functional>
@@ -42,6 +44,9 @@ struct Variant {
     std::function<void(RunInput&, ModelArrays&, HydraulicStages&)> hydraulicStages;
     // The options of the density reader.
     DensityOptions density;
+    // The options of the water-quality initial-value and kinetics readers.
+    WqInitialOptions wqInitial;
+    WqKineticsOptions wqKinetics;
     // Runs at the end of the start-up, after the condition readers.
     std::function<void(RunInput&, ModelArrays&)> endOfStartUp;
 

@@ -13,7 +13,19 @@
 #include "layerflow/core/Dimensions.h"
 #include "layerflow/core/ModelArrays.h"
 
+#include <solver/FloatingPoint.h>
+
 namespace layerflow {
+
+// What a program's reader differs in. The default vertical ratio stands in
+// two places: for "DIFF_RAT_V" under IDHP_PARA 0 or 2 when IDVP_PARA is
+// neither 1 nor 2, and for a "DIFF_CO" group's ratio in a layer whose
+// horizontal value is exactly 0 (group 1 included). The fill of any other
+// IDHP_PARA keeps 1.0E-4 in every program. layerflow: 1.0E-4;
+// layerflow_zonewind: 1.0E-3 (both single-precision constants).
+struct WqInitialOptions {
+    double defaultVerticalRatio = solver::single(1.0e-4f);
+};
 
 // Writes WQ_DIFF_HX/HY/V (NELEM_WQ x NLAYER) and the initial values of the
 // model of ICON(7): COD_INIT (models 1 and 2), RIN6_INIT .. DO6_INIT
@@ -24,6 +36,7 @@ namespace layerflow {
 // grid attribute outside 1 .. the group count, a source switch other than
 // 0 or 1, IDVP_PARA = 3 without the density model, and tables smaller
 // than what the reader must write.
-void READ_WQ_INITIAL(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc = conditions());
+void READ_WQ_INITIAL(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc = conditions(),
+                     const WqInitialOptions& options = {});
 
 } // namespace layerflow
