@@ -233,6 +233,48 @@ TEST_F(WqInitial, CellGroupsDirectAndMultiplier)
     expectDiffusion(ratio, [](int, int) { return std::pair{3.0, 0.5}; });
 }
 
+// The default vertical ratio of layerflow_zonewind (1.0E-3) stands where
+// "DIFF_RAT_V" is not read under options 0 and 2 and where a group's
+// horizontal value is 0; the fill of the other options keeps 1.0E-4.
+TEST_F(WqInitial, DefaultRatioOptionStandsInItsTwoPlacesOnly)
+{
+    const double v3 = 0.0010000000474974513;
+    layerflow::WqInitialOptions zonewind;
+    zonewind.defaultVerticalRatio = solver::single(1.0e-3f);
+    EXPECT_EQ(zonewind.defaultVerticalRatio, v3);
+    const auto read = [&](const Build& build) {
+        WqRun r(WqOptions{});
+        r.read(makeStripCase(2, build),
+               [&](int fid, int& ier) { layerflow::READ_WQ_INITIAL(r.d, r.m, fid, ier, r.gc, zonewind); });
+        return r;
+    };
+    struct Case {
+        int idhp, idvp;
+        double h, v;
+    };
+    for (const Case& c : {Case{0, 0, 0.5, v3}, Case{0, 3, 0.5, v3}, Case{2, -1, 0.7, v3}, Case{2, 1, 0.7, 0.0},
+                          Case{4, 0, 1.0, kV}, Case{7, 1, 1.0, kV}}) {
+        SCOPED_TRACE("IDHP_PARA " + std::to_string(c.idhp) + " IDVP_PARA " + std::to_string(c.idvp));
+        const WqRun r = read([&](CalcFile& f) {
+            integer(f, "IDHP_PARA", c.idhp);
+            integer(f, "IDVP_PARA", c.idvp);
+            real(f, "DIFF_CNTRT_H", 0.7);
+            real(f, "DIFF_RAT_V", 0.0);
+            f.writeFunctional(top, "DIFF_CO_H", {{"LAY_DIF_H", {1, 2}}, {"DIF_CNTCO_H", {0.5, 0.5}}});
+            constantInit(f, 1, {1, 2});
+        });
+        expectDiffusion(r, [&](int, int) { return std::pair{c.h, c.v}; });
+    }
+    // Groups: layer 2 of group 2 and triangle 2 (group 1) take 1.0 and the
+    // option's ratio.
+    const WqRun direct = read([](CalcFile& f) { diffusionGroups(f, 1, 1); });
+    expectDiffusion(direct, [&](int e, int k) {
+        return e == 1 && k == 1 ? std::pair{0.5, 0.004} : std::pair{1.0, v3};
+    });
+    const WqRun ratio = read([](CalcFile& f) { diffusionGroups(f, 3, 1); });
+    expectDiffusion(ratio, [&](int e, int) { return e == 1 ? std::pair{3.0, 0.5} : std::pair{1.0, v3}; });
+}
+
 TEST_F(WqInitial, ConstantsOfEveryModel)
 {
     for (const int model : {1, 2, 3}) {

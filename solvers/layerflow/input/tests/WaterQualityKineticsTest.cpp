@@ -57,7 +57,8 @@ void expectSettling(const WqRun& r)
 
 class WqKinetics : public CaseTest {
 protected:
-    WqRun run(int model, const Build& build, int nphyto = 2, int nzoo = 2)
+    WqRun run(int model, const Build& build, int nphyto = 2, int nzoo = 2,
+              const layerflow::WqKineticsOptions& options = {})
     {
         WqOptions o;
         o.model = model;
@@ -65,7 +66,7 @@ protected:
         o.nzoo = nzoo;
         WqRun r(o);
         r.read(makeStripCase(2, build),
-               [&](int fid, int& ier) { layerflow::READ_WQ_KINETICS(r.d, r.m, fid, ier, r.gc, r.k); });
+               [&](int fid, int& ier) { layerflow::READ_WQ_KINETICS(r.d, r.m, fid, ier, r.gc, r.k, options); });
         return r;
     }
 };
@@ -230,6 +231,65 @@ TEST_F(WqKinetics, SimpleEcosystemBothForms)
     EXPECT_EQ(grouped.m.DCY_COD(1, 1), 0.0);
     EXPECT_EQ(grouped.m.BRG_COD(1), 0.0);
     EXPECT_EQ(grouped.m.CNB_DO6(1), 0.0);
+}
+
+// The COD-based description (layerflow_zonewind) on a file that holds both
+// sets of ratio keys and a COD production item: the ratios as read, the
+// production in COD6_PRC (group 1: 0), every other output as with the
+// organic-carbon description.
+TEST_F(WqKinetics, CodBasedSimpleModelBothForms)
+{
+    for (const int form : {0, 1}) {
+        SCOPED_TRACE("DIF_PARA6_FIX " + std::to_string(form));
+        const Build build = [form](CalcFile& f) {
+            simpleRatios(f);
+            real(f, "RAT_CODOP_FIX6", 1.5);
+            real(f, "RAT_CODON_FIX6", 2.5);
+            real(f, "RAT_DOOP_FIX6", 3.5);
+            real(f, "RAT_DOON_FIX6", 4.5);
+            settling(f);
+            integer(f, "DIF_PARA6_FIX", form);
+            const Scope s = form == 0 ? top : Scope::complex("DIF_PARA_6", 2);
+            if (form == 1) f.writeReal(Scope::complex("DIF_PARA_6", 1), "BRG_RIN_6", 0.0);
+            for (int i = 0; i < 4; ++i) {
+                const Set6& set = kSets6[i];
+                std::vector<std::string> columns = form == 0 ? set.fixColumns : set.setColumns;
+                if (i == 2) columns.insert(columns.begin(), form == 0 ? "PRC_COD6_FIX" : "PRC_COD6_INT");
+                layered(f, s, form == 0 ? set.fixKey : set.setKey, form == 0 ? set.fixLayer : set.setLayer, columns,
+                        {1, 2}, 10.0 * (i + 1));
+                if (form == 0) {
+                    real(f, set.fixSingle, 1000.0 * (i + 1));
+                } else {
+                    f.writeReal(s, set.setSingle, 1000.0 * (i + 1));
+                }
+            }
+            if (form == 1) f.writeGridAttribute("DIF_PARA_6", Location::Cell, std::vector<int>{1, 2});
+        };
+        solver::FArray<double, 2> prc(kWqElems, 2);
+        const WqRun cod = run(2, build, 2, 2, layerflow::codBasedKinetics(prc));
+        const WqRun toc = run(2, build);
+        EXPECT_EQ(cod.gc.WQ_GROUP_MODE, 2 * form);
+        const double asRead[] = {1.5, 2.5, 3.5, 4.5};
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(cod.gc.TOC6_RATIOS[i], asRead[i]);
+        EXPECT_EQ(toc.gc.TOC6_RATIOS[0], 5.0);
+        EXPECT_EQ(cod.gc.RAT_TOCOP_FIX6, 0.0);
+        EXPECT_EQ(cod.gc.PADM_DO, toc.gc.PADM_DO);
+        const int first = form == 0 ? 1 : 2; // group 1 holds triangle 1
+        for (int e = 1; e <= kWqElems; ++e) {
+            for (int k = 1; k <= 2; ++k) {
+                // The production takes PER_DAY alone, column 1 of the COD block.
+                EXPECT_EQ(prc(e, k), e < first ? 0.0 : (30 + 0.25 * k) * kPerDay) << e << "," << k;
+                EXPECT_EQ(cod.m.DCY_COD(e, k), toc.m.DCY_COD(e, k));
+                EXPECT_EQ(cod.m.WSC_COD(e, k), toc.m.WSC_COD(e, k));
+                EXPECT_EQ(cod.m.DCY_DO6(e, k), toc.m.DCY_DO6(e, k));
+                EXPECT_EQ(cod.m.PRC_RIN6(e, k), toc.m.PRC_RIN6(e, k));
+                EXPECT_EQ(cod.m.PRC_COD(e, k), 0.0);
+            }
+            EXPECT_EQ(cod.m.BRG_RIN6(e), e < first ? 0.0 : 1000 * (kMilli * kPerDay));
+            EXPECT_EQ(cod.m.CNB_DO6(e), toc.m.CNB_DO6(e));
+        }
+        expectRel(cod.m.DCY_COD(2, 2), (31.5) * kPerDay);
+    }
 }
 
 // ---- Detailed model ----
@@ -535,5 +595,30 @@ TEST_P(WqKineticsStop, WritesTheMessageAndEndsTheRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, WqKineticsStop, ::testing::ValuesIn(stopCases()));
+
+// A program that divides the plankton by the COD ratios of the detailed
+// model refuses a ratio of 0 or less; layerflow multiplies and takes it.
+TEST_F(WqKinetics, PlanktonCodRatiosPositiveUnderTheOption)
+{
+    for (const char* key : {"RAT_CDCHL_FIX10", "RAT_CDZP_FIX10"}) {
+        SCOPED_TRACE(key);
+        const std::string file = makeStripCase(2, [key](CalcFile& f) {
+            detailed(f);
+            real(f, key, 0.0);
+        });
+        WqOptions o;
+        o.model = 3;
+        o.nphyto = 2;
+        o.nzoo = 2;
+        WqRun r(o);
+        solver::FArray<double, 2> prc(1, 2);
+        const std::string out = WqRun::stop(file, [&](int fid, int& ier) {
+            layerflow::READ_WQ_KINETICS(r.d, r.m, fid, ier, r.gc, r.k, layerflow::codBasedKinetics(prc));
+        });
+        EXPECT_EQ(out, stopLines({std::string(" Key \"") + key + "\" is       0.000; it must be greater than 0."}));
+        r.read(file, [&](int fid, int& ier) { layerflow::READ_WQ_KINETICS(r.d, r.m, fid, ier, r.gc, r.k); });
+        EXPECT_EQ(r.m.CHL_COD_RATIO(1) * r.m.ZPN_COD_RATIO(1), 0.0);
+    }
+}
 
 } // namespace

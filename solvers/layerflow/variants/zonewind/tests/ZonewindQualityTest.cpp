@@ -548,7 +548,9 @@ INSTANTIATE_TEST_SUITE_P(Zonewind, SameFile,
                                            SameFileCase{"Detailed_Domain_Default", 3, {2, 0}, 0, 0},
                                            SameFileCase{"Detailed_LayerTable_Richardson", 3, {0, 3}, 1, 1},
                                            SameFileCase{"Detailed_Direct_Groups", 3, {1, 0}, 1, 0},
-                                           SameFileCase{"Detailed_RatioGroups", 3, {3, 0}, 0, 1}),
+                                           SameFileCase{"Detailed_RatioGroups", 3, {3, 0}, 0, 1},
+                                           SameFileCase{"Detailed_Domain_RatioRead", 3, {2, 1}, 1, 0},
+                                           SameFileCase{"Detailed_Fill", 3, {4, 0}, 1, 1}),
                          [](const ::testing::TestParamInfo<SameFileCase>& i) { return std::string(i.param.name); });
 
 TEST_F(Quality, SimpleModelWithBothRatioSetsDiffersOnlyInRatiosAndCodProduction)
@@ -830,11 +832,13 @@ TEST_P(QualityStops, WriteTheirMessageInCp932AndFail)
 INSTANTIATE_TEST_SUITE_P(Zonewind, QualityStops, ::testing::ValuesIn(stopCases()),
                          [](const ::testing::TestParamInfo<StopCase>& i) { return i.param.name; });
 
-TEST_F(Quality, DiffusionOptionTwoWithLayerTableStops)
+TEST_F(Quality, VerticalOptionTwoWithDomainHorizontalStops)
 {
-    expectStop(
-        caseText("integer ICON_07 1\n" + diffusionText({0, 2}, {}) + initialFor(1, 2) + singleKinetics(0, {})),
-        {"物質拡散の水平拡散係数を「全領域一定」と設定した場合", "鉛直拡散係数も「全領域一定」と設定してください"});
+    for (const int idhp : {0, 2}) {
+        expectStop(
+            caseText("integer ICON_07 1\n" + diffusionText({idhp, 2}, {}) + initialFor(1, 2) + singleKinetics(0, {})),
+            {"物質拡散の水平拡散係数を「全領域一定」と設定した場合", "鉛直拡散係数も「全領域一定」と設定してください"});
+    }
 }
 
 TEST_F(Quality, PlanktonCodRatiosMustBePositiveInTheDetailedModel)
