@@ -6,8 +6,11 @@
 // arrays, sets the constants block, reads the hydraulic conditions without
 // the pressure option and with the wind held per triangle (uniform or
 // zoned), the inflow points, the density conditions without dilution (the
-// heat budget from its four constants), and turns the wind of every
-// triangle into a surface stress. The time loop does not follow yet.
+// heat budget from its four constants), with a water-quality model its
+// initial values (default vertical ratio 1.0E-3), kinetic parameters (the
+// COD-based simple ecosystem model with COD6_PRC) and boundary values, and
+// turns the wind of every triangle into a surface stress. The time loop
+// does not follow yet.
 
 #include "layerflow/driver/SolverMain.h"
 #include "layerflow/driver/Variant.h"
