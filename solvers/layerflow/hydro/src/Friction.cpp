@@ -32,14 +32,14 @@ RootWork& rootWork(std::int64_t nnode, std::int64_t nlayer)
 }
 
 // QX_SPEED, QY_SPEED and their roots at every present node layer.
-void nodeFluxes(ModelArrays& m, RootWork& w)
+void nodeFluxes(ModelArrays& m, RootWork& w, const solver::FArray<double, 2>& U, const solver::FArray<double, 2>& V)
 {
     const std::int64_t nnode = m.NODE_NLAYER.extent(1), nlayer = w.rx.extent(2);
     for (std::int32_t k = 1; k <= nlayer; ++k) {
         for (std::int64_t n = 1; n <= nnode; ++n) {
             if (k > m.NODE_NLAYER(n)) continue;
-            m.QX_SPEED(n, k) = m.U_VEL(n, k) * m.NODE_SPEED(n, k);
-            m.QY_SPEED(n, k) = m.V_VEL(n, k) * m.NODE_SPEED(n, k);
+            m.QX_SPEED(n, k) = U(n, k) * m.NODE_SPEED(n, k);
+            m.QY_SPEED(n, k) = V(n, k) * m.NODE_SPEED(n, k);
             w.rx(n, k) = std::sqrt(std::fabs(m.QX_SPEED(n, k)));
             w.ry(n, k) = std::sqrt(std::fabs(m.QY_SPEED(n, k)));
         }
@@ -160,22 +160,28 @@ ListExtent checkStepTables(const ModelArrays& m, std::int32_t nact)
 
 } // namespace
 
-void COMPUTE_FRICTION(ModelArrays& m, const GlobalConditions& gc, const Constants& c)
+void COMPUTE_FRICTION(ModelArrays& m, const GlobalConditions& gc, const Constants& c, const FrictionInputs& in)
 {
     const std::int32_t nact = layerCount(m, 1);
     requireTable(m.NODE_SPEED, "NODE_SPEED", m.NODE_NLAYER.extent(1));
     const ListExtent x = checkStepTables(m, nact);
+    const solver::FArray<double, 2>& U = in.U ? *in.U : m.U_VEL;
+    const solver::FArray<double, 2>& V = in.V ? *in.V : m.V_VEL;
+    std::int32_t top = 0;
+    for (std::int64_t n = 1; n <= m.NODE_NLAYER.extent(1); ++n) top = std::max(top, m.NODE_NLAYER(n));
+    requireTable(U, "U_VEL", m.NODE_NLAYER.extent(1), top);
+    requireTable(V, "V_VEL", m.NODE_NLAYER.extent(1), top);
     // The node fluxes run whatever the active count; with no surface
     // triangle there is no layer-2 triangle either.
     RootWork& roots = rootWork(m.U_VEL.extent(1), m.U_VEL.extent(2));
-    nodeFluxes(m, roots);
+    nodeFluxes(m, roots, U, V);
     if (nact < 1) return;
-    layerThickness(m, c, 1, 1);
+    layerThickness(m, c, 1, 1, in.thick);
     bedFriction(m, gc, c, BedFrictionForm::Step);
     frictionFactors(m, c, nact, roots);
     if (gc.NLAYER >= 2 && gc.LAY_FRC_PARA == 0) interfaceFriction(m, gc, c, 1, 1, InterfaceBase::Stored);
-    layerMassMatrices(m, 1, 1);
-    layerNodeWeights(m, 1, 1);
+    layerMassMatrices(m, 1, 1, in.thick);
+    layerNodeWeights(m, 1, 1, in.thick);
     velocityRanges(m, nact, x.maxLayer);
     if (gc.icon(15) == 1 || gc.icon(15) == 2) vegetatedHeights(m, VegetationLayers::Surface);
 }

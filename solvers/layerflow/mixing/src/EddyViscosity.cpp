@@ -126,9 +126,12 @@ void zeroEquationViscosity(ModelArrays& m, const ListExtent& x)
     }
 }
 
-// Vegetation drag (ICON(15) = 1 consistent, 2 lumped).
-void vegetationDrag(ModelArrays& m, std::int32_t form, const ListExtent& x)
+} // namespace
+
+void vegetationDrag(ModelArrays& m, std::int32_t form, solver::FArray<double, 2>* loadX,
+                    solver::FArray<double, 2>* loadY)
 {
+    const ListExtent x = checkedList(m);
     const std::int32_t nact = surfaceCount(m);
     requireTable(m.VEG_HEIGHT, "VEG_HEIGHT", x.maxElem, x.maxLayer);
     requireTable(m.VEG_COEF, "VEG_COEF", x.maxElem);
@@ -137,6 +140,16 @@ void vegetationDrag(ModelArrays& m, std::int32_t form, const ListExtent& x)
     requireTable(m.QY_SPEED, "QY_SPEED", x.maxNode, x.maxLayer);
     requireTable(m.LAYER_ELEM_MASS, "LAYER_ELEM_MASS", nact, x.maxLayer);
     const ListView v(m, nact, x.maxLayer);
+    const bool keep = loadX != nullptr && loadY != nullptr;
+    if (keep) {
+        // The loads of the bottom layer: 0 where it holds no vegetation.
+        requireTable(*loadX, "vegetation loads x", nact, 3);
+        requireTable(*loadY, "vegetation loads y", nact, 3);
+        for (std::int32_t i = 1; i <= nact; ++i) {
+            if (v.nl[i - 1] < 1 || m.VEG_HEIGHT(m.ELEM_LIST(i), v.nl[i - 1]) != 0.0) continue;
+            for (int r = 1; r <= 3; ++r) (*loadX)(i, r) = (*loadY)(i, r) = 0.0;
+        }
+    }
     const double *cv = m.VEG_COEF.data(), *a3 = m.ELEM_AREA3.data();
     for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
         const double *veg = col(m.VEG_HEIGHT, k), *qx = col(m.QX_SPEED, k), *qy = col(m.QY_SPEED, k);
@@ -160,16 +173,28 @@ void vegetationDrag(ModelArrays& m, std::int32_t form, const ListExtent& x)
                     }
                     ru[n[r]] += sx;
                     rv[n[r]] += sy;
+                    if (keep && k == v.nl[i]) {
+                        (*loadX)(i + 1, r + 1) = sx;
+                        (*loadY)(i + 1, r + 1) = sy;
+                    }
                 }
             } else {
                 for (int r = 0; r < 3; ++r) {
-                    ru[n[r]] += qx[n[r]] * cv[e] * a3[e] * veg[e];
-                    rv[n[r]] += qy[n[r]] * cv[e] * a3[e] * veg[e];
+                    const double fx = qx[n[r]] * cv[e] * a3[e] * veg[e];
+                    const double fy = qy[n[r]] * cv[e] * a3[e] * veg[e];
+                    ru[n[r]] += fx;
+                    rv[n[r]] += fy;
+                    if (keep && k == v.nl[i]) {
+                        (*loadX)(i + 1, r + 1) = fx;
+                        (*loadY)(i + 1, r + 1) = fy;
+                    }
                 }
             }
         }
     }
 }
+
+namespace {
 
 // The level-gradient term of layer densities constant per layer.
 void uniformPressure(ModelArrays& m, const ListExtent& x)
@@ -253,7 +278,6 @@ void MOMENTUM_FORCING(ModelArrays& m, const GlobalConditions& gc)
     }
     if (nact < 1) return;
     const ListView v(m, nact, x.maxLayer);
-    const double f = gc.CORIOLIS;
     const double* dndx[3] = {col(m.ELEM_DNDX, 1), col(m.ELEM_DNDX, 2), col(m.ELEM_DNDX, 3)};
     const double* dndy[3] = {col(m.ELEM_DNDY, 1), col(m.ELEM_DNDY, 2), col(m.ELEM_DNDY, 3)};
     const double* rise = m.LEVEL_RISE.data();
@@ -270,51 +294,103 @@ void MOMENTUM_FORCING(ModelArrays& m, const GlobalConditions& gc)
         sly[i] = sy;
     }
 
-    // Each accumulator of layer k receives, position by position, the
-    // initial-slope force, the bed friction (bottom layer), the wind
-    // (surface layer) and Coriolis, as a sweep over the positions would add them.
-    const double *fsx = m.REF_SLOPE_X.data(), *fsy = m.REF_SLOPE_Y.data(), *bf = m.BED_FRICTION.data();
-    const double* bed[3][3];
-    for (int r = 0; r < 3; ++r)
-        for (int q = 0; q < 3; ++q) bed[r][q] = col(m.ELEM_MATRIX_3D, r + 1, q + 1);
+    // The initial-slope force of every layer, then the bed friction, the
+    // wind (surface layer) and Coriolis, each a sweep over the positions.
+    const double *fsx = m.REF_SLOPE_X.data(), *fsy = m.REF_SLOPE_Y.data();
     for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
         double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
-        const double *u = col(m.U_VEL, k), *vv = col(m.V_VEL, k), *qx = col(m.QX_SPEED, k), *qy = col(m.QY_SPEED, k);
         const double* th[3] = {col(m.ELEM_NODE_THICK, 1, k), col(m.ELEM_NODE_THICK, 2, k),
                                col(m.ELEM_NODE_THICK, 3, k)};
-        const double* M[3][3];
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
         for (std::int32_t i = 0; i < nact; ++i) {
-            const std::int32_t nl = v.nl[i];
-            if (nl < k) continue;
-            const std::int32_t e = v.elem[i] - 1;
+            if (v.nl[i] < k) continue;
             const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
             for (int r = 0; r < 3; ++r) {
                 ru[n[r]] += th[r][i] * fsx[i];
                 rv[n[r]] += th[r][i] * fsy[i];
             }
-            if (nl == k) {
-                const double fx[3] = {qx[n[0]] * bf[i], qx[n[1]] * bf[i], qx[n[2]] * bf[i]};
-                const double fy[3] = {qy[n[0]] * bf[i], qy[n[1]] * bf[i], qy[n[2]] * bf[i]};
-                for (int r = 0; r < 3; ++r) {
-                    double tx = 0.0, ty = 0.0;
-                    for (int q = 0; q < 3; ++q) {
-                        tx += bed[r][q][e] * fx[q];
-                        ty += bed[r][q][e] * fy[q];
-                    }
-                    m.BED_FRICTION_FX(i + 1, r + 1) = tx;
-                    m.BED_FRICTION_FY(i + 1, r + 1) = ty;
-                    ru[n[r]] += tx;
-                    rv[n[r]] += ty;
-                }
+        }
+    }
+    bedFrictionForces(m, m.QX_SPEED, m.QY_SPEED, m.MOM_RHS_U, m.MOM_RHS_V, m.BED_FRICTION_FX, m.BED_FRICTION_FY);
+    if (wind) {
+        double *ru = col(m.MOM_RHS_U, 1), *rv = col(m.MOM_RHS_V, 1);
+        for (std::int32_t i = 0; i < nact; ++i) {
+            if (v.nl[i] < 1) continue;
+            const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+            for (int r = 0; r < 3; ++r) {
+                ru[n[r]] -= m.WIND_FORCE_X(i + 1, r + 1);
+                rv[n[r]] -= m.WIND_FORCE_Y(i + 1, r + 1);
             }
-            if (wind && k == 1) {
-                for (int r = 0; r < 3; ++r) {
-                    ru[n[r]] -= m.WIND_FORCE_X(i + 1, r + 1);
-                    rv[n[r]] -= m.WIND_FORCE_Y(i + 1, r + 1);
-                }
+        }
+    }
+    coriolisForces(m, gc, m.U_VEL, m.V_VEL, m.MOM_RHS_U, m.MOM_RHS_V);
+}
+
+void bedFrictionForces(ModelArrays& m, const solver::FArray<double, 2>& QX, const solver::FArray<double, 2>& QY,
+                       solver::FArray<double, 2>& accX, solver::FArray<double, 2>& accY,
+                       solver::FArray<double, 2>& loadX, solver::FArray<double, 2>& loadY)
+{
+    const std::int32_t nact = surfaceCount(m);
+    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
+    requireTable(QX, "QX_SPEED", x.maxNode, x.maxLayer);
+    requireTable(QY, "QY_SPEED", x.maxNode, x.maxLayer);
+    requireTable(accX, "x momentum forces", x.maxNode, x.maxLayer);
+    requireTable(accY, "y momentum forces", x.maxNode, x.maxLayer);
+    requireTable(loadX, "x bed loads", nact, 3);
+    requireTable(loadY, "y bed loads", nact, 3);
+    requireTable(m.BED_FRICTION, "BED_FRICTION", nact);
+    requireTable(m.ELEM_MATRIX_3D, "ELEM_MATRIX_3D", x.maxElem, 3);
+    if (nact < 1) return;
+    const ListView v(m, nact, x.maxLayer);
+    const double* bf = m.BED_FRICTION.data();
+    const double* bed[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int q = 0; q < 3; ++q) bed[r][q] = col(m.ELEM_MATRIX_3D, r + 1, q + 1);
+    for (std::int32_t i = 0; i < nact; ++i) {
+        const std::int32_t b = v.nl[i];
+        if (b < 1) continue;
+        const std::int32_t e = v.elem[i] - 1;
+        const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+        const double *qx = col(QX, b), *qy = col(QY, b);
+        double *ru = col(accX, b), *rv = col(accY, b);
+        const double fx[3] = {qx[n[0]] * bf[i], qx[n[1]] * bf[i], qx[n[2]] * bf[i]};
+        const double fy[3] = {qy[n[0]] * bf[i], qy[n[1]] * bf[i], qy[n[2]] * bf[i]};
+        for (int r = 0; r < 3; ++r) {
+            double tx = 0.0, ty = 0.0;
+            for (int q = 0; q < 3; ++q) {
+                tx += bed[r][q][e] * fx[q];
+                ty += bed[r][q][e] * fy[q];
             }
+            loadX(i + 1, r + 1) = tx;
+            loadY(i + 1, r + 1) = ty;
+            ru[n[r]] += tx;
+            rv[n[r]] += ty;
+        }
+    }
+}
+
+void coriolisForces(ModelArrays& m, const GlobalConditions& gc, const solver::FArray<double, 2>& U,
+                    const solver::FArray<double, 2>& V, solver::FArray<double, 2>& accX,
+                    solver::FArray<double, 2>& accY)
+{
+    const std::int32_t nact = surfaceCount(m);
+    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
+    requireTable(U, "U_VEL", x.maxNode, x.maxLayer);
+    requireTable(V, "V_VEL", x.maxNode, x.maxLayer);
+    requireTable(accX, "x momentum forces", x.maxNode, x.maxLayer);
+    requireTable(accY, "y momentum forces", x.maxNode, x.maxLayer);
+    requireTable(m.LAYER_ELEM_MASS, "LAYER_ELEM_MASS", nact, x.maxLayer);
+    if (nact < 1) return;
+    const ListView v(m, nact, x.maxLayer);
+    const double f = gc.CORIOLIS;
+    for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+        double *ru = col(accX, k), *rv = col(accY, k);
+        const double *u = col(U, k), *vv = col(V, k);
+        const double* M[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
+        for (std::int32_t i = 0; i < nact; ++i) {
+            if (v.nl[i] < k) continue;
+            const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
             const double uu[3] = {u[n[0]], u[n[1]], u[n[2]]};
             const double vn[3] = {vv[n[0]], vv[n[1]], vv[n[2]]};
             for (int r = 0; r < 3; ++r) {
@@ -490,9 +566,9 @@ void EDDY_DENSITY_TERMS(ModelArrays& m, const GlobalConditions& gc)
     }
 }
 
-void VERTICAL_SHEAR(ModelArrays& m)
+void VERTICAL_SHEAR(ModelArrays& m, const solver::FArray<double, 2>* U, const solver::FArray<double, 2>* V)
 {
-    interfaceDifferences(m);
+    interfaceDifferences(m, U, V);
     const std::int64_t nnode = m.NODE_NLAYER.extent(1);
     std::int32_t top = 0;
     for (std::int64_t n = 1; n <= nnode; ++n) top = std::max(top, m.NODE_NLAYER(n));
@@ -558,10 +634,14 @@ void VERTICAL_SHEAR(ModelArrays& m)
     }
 }
 
-void EDDY_ELEMENT_TERMS(ModelArrays& m)
+void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* Uin, const solver::FArray<double, 2>* Vin)
 {
     const ListExtent x = checkedList(m);
     const std::int32_t nact = surfaceCount(m);
+    const solver::FArray<double, 2>& U = Uin ? *Uin : m.U_VEL;
+    const solver::FArray<double, 2>& V = Vin ? *Vin : m.V_VEL;
+    requireTable(U, "U_VEL", x.maxNode, x.maxLayer);
+    requireTable(V, "V_VEL", x.maxNode, x.maxLayer);
     requireTable(m.LAYER_ELEM_MASS, "LAYER_ELEM_MASS", nact, x.maxLayer);
     requireTable(m.ELEM_ADV_MAT, "ELEM_ADV_MAT", nact, x.maxLayer);
     requireTable(m.ELEM_DIFF_MAT_X, "ELEM_DIFF_MAT_X", nact, x.maxLayer);
@@ -573,7 +653,7 @@ void EDDY_ELEMENT_TERMS(ModelArrays& m)
     const double* dndx[3] = {col(m.ELEM_DNDX, 1), col(m.ELEM_DNDX, 2), col(m.ELEM_DNDX, 3)};
     const double* dndy[3] = {col(m.ELEM_DNDY, 1), col(m.ELEM_DNDY, 2), col(m.ELEM_DNDY, 3)};
     for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
-        const double *u = col(m.U_VEL, k), *vv = col(m.V_VEL, k);
+        const double *u = col(U, k), *vv = col(V, k);
         const double *exk = col(m.EDDY_VISC_X, k), *eyk = col(m.EDDY_VISC_Y, k);
         double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
         const double *M[3][3], *PX[3][3], *PY[3][3];
@@ -619,7 +699,7 @@ void EDDY_ELEMENT_TERMS(ModelArrays& m)
     }
 }
 
-void EDDY_VISCOSITY(ModelArrays& m, const GlobalConditions& gc, const Constants& c)
+void eddyViscosityMethod(ModelArrays& m, const GlobalConditions& gc, const Constants& c)
 {
     const std::int32_t nact = surfaceCount(m);
     const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER);
@@ -633,10 +713,14 @@ void EDDY_VISCOSITY(ModelArrays& m, const GlobalConditions& gc, const Constants&
         UPWIND_DIFFUSIVITY_PAIR(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, m.EDY_PAR_H, m.EDY_PAR_A, m.ELEM_UPEAK,
                                 m.ELEM_VPEAK, m.EDDY_VISC_X, m.EDDY_VISC_Y);
     }
+}
 
+void EDDY_VISCOSITY(ModelArrays& m, const GlobalConditions& gc, const Constants& c)
+{
+    eddyViscosityMethod(m, gc, c);
     MOMENTUM_FORCING(m, gc);
     const std::int32_t veg = gc.icon(15);
-    if (veg == 1 || veg == 2) vegetationDrag(m, veg, checkedList(m));
+    if (veg == 1 || veg == 2) vegetationDrag(m, veg);
     if (gc.PRSS_FRX == 1) {
         EDDY_PRSS_TERMS(m, gc);
     } else if (gc.icon(6) == 1) {

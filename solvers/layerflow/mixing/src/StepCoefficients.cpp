@@ -24,6 +24,16 @@ ListExtent checkedList(const ModelArrays& m)
     return x;
 }
 
+// The node thickness table of a formula: LAYER_THICK, or the one handed
+// in, checked like it.
+const solver::FArray<double, 2>& thicknessTable(const ModelArrays& m, const solver::FArray<double, 2>* thick,
+                                                const ListExtent& x)
+{
+    if (thick == nullptr) return m.LAYER_THICK;
+    requireTable(*thick, "layer thickness", x.maxNode, x.maxLayer);
+    return *thick;
+}
+
 // Layers k1..k2 of position i that the triangle has.
 inline std::int32_t lastLayer(const ModelArrays& m, std::int32_t i, std::int32_t k2)
 {
@@ -48,16 +58,18 @@ void spreadWindStress(ModelArrays& m, double stressX, double stressY)
     }
 }
 
-void layerThickness(ModelArrays& m, const Constants& c, std::int32_t k1, std::int32_t k2)
+void layerThickness(ModelArrays& m, const Constants& c, std::int32_t k1, std::int32_t k2,
+                    const solver::FArray<double, 2>* thick)
 {
     const ListExtent x = checkedList(m);
+    const solver::FArray<double, 2>& H = thicknessTable(m, thick, x);
     const std::int32_t nact = surfaceCount(m);
     requireTable(m.ELEM_LAYER_THICK_SUM, "ELEM_LAYER_THICK_SUM", nact, std::min(k2, x.maxLayer));
     requireTable(m.ELEM_LAYER_THICK, "ELEM_LAYER_THICK", nact, std::min(k2, x.maxLayer));
     for (std::int32_t i = 1; i <= nact; ++i) {
         const std::int32_t n1 = m.ELEM_LIST_NODES(i, 1), n2 = m.ELEM_LIST_NODES(i, 2), n3 = m.ELEM_LIST_NODES(i, 3);
         for (std::int32_t k = k1; k <= lastLayer(m, i, k2); ++k) {
-            const double s = m.LAYER_THICK(n1, k) + m.LAYER_THICK(n2, k) + m.LAYER_THICK(n3, k);
+            const double s = H(n1, k) + H(n2, k) + H(n3, k);
             m.ELEM_LAYER_THICK_SUM(i, k) = s;
             m.ELEM_LAYER_THICK(i, k) = s * c.ONE_THIRD;
         }
@@ -109,9 +121,10 @@ void bedFriction(ModelArrays& m, const GlobalConditions& gc, const Constants& c,
     }
 }
 
-void layerMassMatrices(ModelArrays& m, std::int32_t k1, std::int32_t k2)
+void layerMassMatrices(ModelArrays& m, std::int32_t k1, std::int32_t k2, const solver::FArray<double, 2>* thick)
 {
     const ListExtent x = checkedList(m);
+    const solver::FArray<double, 2>& H = thicknessTable(m, thick, x);
     const std::int32_t nact = surfaceCount(m);
     const std::int32_t kmax = std::min(k2, x.maxLayer);
     requireTable(m.ELEM_MASS3, "ELEM_MASS3", x.maxElem, 3);
@@ -129,8 +142,7 @@ void layerMassMatrices(ModelArrays& m, std::int32_t k1, std::int32_t k2)
     for (std::int32_t k = std::max(k1, 1); k <= kmax; ++k) {
         for (std::size_t i = 0; i < na; ++i)
             if (layers[i] >= k)
-                for (int q = 0; q < 3; ++q)
-                    hbuf[q * na + i] = m.LAYER_THICK(m.ELEM_LIST_NODES.data()[i + q * lstride], k);
+                for (int q = 0; q < 3; ++q) hbuf[q * na + i] = H(m.ELEM_LIST_NODES.data()[i + q * lstride], k);
         const double *h1 = hbuf.data(), *h2 = h1 + na, *h3 = h2 + na;
         for (int cc = 1; cc <= 3; ++cc) {
             for (int r = 1; r <= 3; ++r) {
@@ -207,9 +219,10 @@ void lumpNodeVolumes(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1
     }
 }
 
-void layerNodeWeights(ModelArrays& m, std::int32_t k1, std::int32_t k2)
+void layerNodeWeights(ModelArrays& m, std::int32_t k1, std::int32_t k2, const solver::FArray<double, 2>* thick)
 {
     const ListExtent x = checkedList(m);
+    const solver::FArray<double, 2>& H = thicknessTable(m, thick, x);
     const std::int32_t nact = surfaceCount(m);
     const std::int32_t kmax = std::min(k2, x.maxLayer);
     requireTable(m.ELEM_MATRIX, "ELEM_MATRIX", x.maxElem, 3);
@@ -237,7 +250,7 @@ void layerNodeWeights(ModelArrays& m, std::int32_t k1, std::int32_t k2)
             if (m.ACTIVE_ELEM_NLAYER(i) < k) continue;
             const std::int32_t e = m.ELEM_LIST(i);
             const std::int32_t n[3] = {m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)};
-            const double h[3] = {m.LAYER_THICK(n[0], k), m.LAYER_THICK(n[1], k), m.LAYER_THICK(n[2], k)};
+            const double h[3] = {H(n[0], k), H(n[1], k), H(n[2], k)};
             double sx = 0.0, sy = 0.0;
             for (int r = 1; r <= 3; ++r) {
                 m.ELEM_NODE_THICK(i, r, k) =
@@ -279,19 +292,21 @@ void layerNodeWeights(ModelArrays& m, std::int32_t k1, std::int32_t k2)
     }
 }
 
-void interfaceDifferences(ModelArrays& m)
+void interfaceDifferences(ModelArrays& m, const solver::FArray<double, 2>* Uin, const solver::FArray<double, 2>* Vin)
 {
+    const solver::FArray<double, 2>& U = Uin ? *Uin : m.U_VEL;
+    const solver::FArray<double, 2>& V = Vin ? *Vin : m.V_VEL;
     const std::int64_t nnode = m.NODE_NLAYER.extent(1);
     std::int32_t top = 0;
     for (std::int64_t n = 1; n <= nnode; ++n) top = std::max(top, m.NODE_NLAYER(n));
-    requireTable(m.U_VEL, "U_VEL", nnode, top);
-    requireTable(m.V_VEL, "V_VEL", nnode, top);
+    requireTable(U, "U_VEL", nnode, top);
+    requireTable(V, "V_VEL", nnode, top);
     requireTable(m.DU_IFACE, "DU_IFACE", nnode, top);
     requireTable(m.DV_IFACE, "DV_IFACE", nnode, top);
     for (std::int64_t n = 1; n <= nnode; ++n) {
         for (std::int32_t k = 1; k <= m.NODE_NLAYER(n) - 1; ++k) {
-            m.DU_IFACE(n, k) = m.U_VEL(n, k) - m.U_VEL(n, k + 1);
-            m.DV_IFACE(n, k) = m.V_VEL(n, k) - m.V_VEL(n, k + 1);
+            m.DU_IFACE(n, k) = U(n, k) - U(n, k + 1);
+            m.DV_IFACE(n, k) = V(n, k) - V(n, k + 1);
         }
     }
 }
@@ -321,9 +336,11 @@ void interfaceFriction(ModelArrays& m, const GlobalConditions& gc, const Constan
     }
 }
 
-void layerTensor4(ModelArrays& m, std::int32_t k1, std::int32_t k2, Tensor4Index index)
+void layerTensor4(ModelArrays& m, std::int32_t k1, std::int32_t k2, Tensor4Index index,
+                  const solver::FArray<double, 2>* thick)
 {
     const ListExtent x = checkedList(m);
+    const solver::FArray<double, 2>& H = thicknessTable(m, thick, x);
     const std::int32_t nact = surfaceCount(m);
     const std::int32_t kmax = std::min(k2, x.maxLayer);
     requireTable(m.ELEM_MASS4, "ELEM_MASS4", x.maxElem, 3);
@@ -344,7 +361,7 @@ void layerTensor4(ModelArrays& m, std::int32_t k1, std::int32_t k2, Tensor4Index
     for (std::int32_t k = std::max(k1, 1); k <= kmax; ++k) {
         for (std::size_t i = 0; i < na; ++i)
             for (int q = 0; q < 3; ++q)
-                hbuf[q * na + i] = m.LAYER_THICK(m.ELEM_LIST_NODES.data()[i + q * m.ELEM_LIST_NODES.extent(1)], k);
+                hbuf[q * na + i] = H(m.ELEM_LIST_NODES.data()[i + q * m.ELEM_LIST_NODES.extent(1)], k);
         const double *h1 = hbuf.data(), *h2 = h1 + na, *h3 = h2 + na;
         for (int cc = 1; cc <= 3; ++cc)
             for (int b = 1; b <= 3; ++b)
@@ -369,8 +386,10 @@ void layerTensor4(ModelArrays& m, std::int32_t k1, std::int32_t k2, Tensor4Index
     }
 }
 
-void pressWeights(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1, std::int32_t k2, bool refreshRatios)
+void pressWeights(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1, std::int32_t k2, bool refreshRatios,
+                  PressLayers layers)
 {
+    const bool lower = layers == PressLayers::Lower;
     const ListExtent x = checkedList(m);
     const std::int32_t nact = surfaceCount(m);
     const std::int64_t nlayer = m.LAYER_GRAV_RATIO.extent(1);
@@ -381,10 +400,12 @@ void pressWeights(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1, s
     requireTable(m.PRESS_WEIGHT, "PRESS_WEIGHT", nact, kmax);
     for (std::int64_t k = 1; refreshRatios && k <= nlayer; ++k) {
         // A layer without a reference density has no pressure weight (no division by 0).
-        m.LAYER_GRAV_RATIO(k) = m.DEN_INT(k) == 0.0 ? 0.0 : gc.GRAVITY * m.DEN_INT(1) / m.DEN_INT(k);
+        m.LAYER_GRAV_RATIO(k) =
+            m.DEN_INT(k) == 0.0 || (lower && k == 1) ? 0.0 : gc.GRAVITY * m.DEN_INT(1) / m.DEN_INT(k);
     }
-    for (std::int32_t i = 1; i <= nact; ++i)
-        for (std::int32_t k = k1; k <= lastLayer(m, i, k2); ++k)
+    const std::int32_t count = lower ? std::min(m.LAYER_NELEM.extent(1) >= 2 ? m.LAYER_NELEM(2) : 0, nact) : nact;
+    for (std::int32_t i = 1; i <= count; ++i)
+        for (std::int32_t k = lower ? std::max(k1, 2) : k1; k <= lastLayer(m, i, k2); ++k)
             for (int r = 1; r <= 3; ++r) m.PRESS_WEIGHT(i, r, k) = m.ELEM_NODE_THICK(i, r, k) * m.LAYER_GRAV_RATIO(k);
 }
 
@@ -429,9 +450,6 @@ void vegetatedHeights(ModelArrays& m, VegetationLayers layers)
     }
 }
 
-namespace {
-
-// The water-quality bed weights of the start-up pass.
 void waterQualityWeights(const Grid& grid, ModelArrays& m, const GlobalConditions& gc)
 {
     const std::int32_t model = gc.icon(7);
@@ -459,8 +477,6 @@ void waterQualityWeights(const Grid& grid, ModelArrays& m, const GlobalCondition
         }
     }
 }
-
-} // namespace
 
 void INIT_STEP_COEFFICIENTS(const Grid& grid, ModelArrays& m, GlobalConditions& gc, const Constants& c)
 {

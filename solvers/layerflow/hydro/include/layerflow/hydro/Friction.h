@@ -28,7 +28,19 @@ namespace layerflow {
 //   the layer times ELEM_SPAN_X/Y) and ELEM_UPEAK/VPEAK (largest corner
 //   speed times the span), every layer of the triangle;
 // - VEG_HEIGHT(e, 1) with vegetation on (ICON(15) = 1, 2).
-void COMPUTE_FRICTION(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants());
+//
+// What the friction stage reads where another program keeps it elsewhere:
+// the velocities of the friction products and the node thicknesses of the
+// surface layer (layerflow_zonewind: U_VEL_LAYER, V_VEL_LAYER and
+// LAYER_THICK_STEP). The velocity ranges always read U_VEL, V_VEL.
+struct FrictionInputs {
+    const solver::FArray<double, 2>* U = nullptr;     // U_VEL unless given
+    const solver::FArray<double, 2>* V = nullptr;     // V_VEL unless given
+    const solver::FArray<double, 2>* thick = nullptr; // LAYER_THICK unless given
+};
+
+void COMPUTE_FRICTION(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants(),
+                      const FrictionInputs& in = {});
 
 // ELEMENT_LAYER_THICKNESS: after SETLY2, layers 2..L of the triangles with
 // two or more layers: the same thickness tables as COMPUTE_FRICTION, every

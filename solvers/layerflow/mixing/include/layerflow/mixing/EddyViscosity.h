@@ -21,6 +21,27 @@ void KEPS_VISCOSITY(ModelArrays& m, const Constants& c = constants());
 // layer (ICON(14) >= 1) and Coriolis.
 void MOMENTUM_FORCING(ModelArrays& m, const GlobalConditions& gc = conditions());
 
+// Bed friction of the bottom layer b of every listed surface triangle from
+// the friction products QX, QY: F(r) = sum_q ELEM_MATRIX_3D(e, r, q) *
+// QX(n_q, b) * BED_FRICTION(i), kept in loadX/Y(i, r) and added to
+// accX/Y(n_r, b).
+void bedFrictionForces(ModelArrays& m, const solver::FArray<double, 2>& QX, const solver::FArray<double, 2>& QY,
+                       solver::FArray<double, 2>& accX, solver::FArray<double, 2>& accY,
+                       solver::FArray<double, 2>& loadX, solver::FArray<double, 2>& loadY);
+
+// Coriolis of every layer of the listed triangles with M = LAYER_ELEM_MASS:
+// accY(n_r, k) += CORIOLIS * (M U)(r), accX(n_r, k) -= CORIOLIS * (M V)(r).
+void coriolisForces(ModelArrays& m, const GlobalConditions& gc, const solver::FArray<double, 2>& U,
+                    const solver::FArray<double, 2>& V, solver::FArray<double, 2>& accX,
+                    solver::FArray<double, 2>& accY);
+
+// Vegetation drag (form = ICON(15): 1 consistent, 2 lumped) of every layer
+// of the listed triangles with a vegetated height. When loadX/Y are given
+// they keep the drag of each triangle's bottom layer (0 where that layer
+// holds no vegetation), by position and corner.
+void vegetationDrag(ModelArrays& m, std::int32_t form, solver::FArray<double, 2>* loadX = nullptr,
+                    solver::FArray<double, 2>* loadY = nullptr);
+
 // EDDY_PRSS_TERMS: the gradient of POISSON_PRESSURE (PRSS_FRX = 1).
 void EDDY_PRSS_TERMS(ModelArrays& m, const GlobalConditions& gc = conditions());
 
@@ -31,10 +52,18 @@ void EDDY_DENSITY_TERMS(ModelArrays& m, const GlobalConditions& gc = conditions(
 
 // VERTICAL_SHEAR: DU_IFACE, DV_IFACE, SHEAR_MAG and the interface shear
 // stress between adjacent layers.
-void VERTICAL_SHEAR(ModelArrays& m);
+// U, V: the velocities (U_VEL, V_VEL unless given).
+void VERTICAL_SHEAR(ModelArrays& m, const solver::FArray<double, 2>* U = nullptr,
+                    const solver::FArray<double, 2>* V = nullptr);
 
 // EDDY_ELEMENT_TERMS: ELEM_ADV_MAT, then advection and horizontal viscosity.
-void EDDY_ELEMENT_TERMS(ModelArrays& m);
+// U, V: the velocities (U_VEL, V_VEL unless given).
+void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* U = nullptr,
+                        const solver::FArray<double, 2>* V = nullptr);
+
+// EDDY_VISC_X/Y of the step by the method of ICON(9): 1 k-epsilon, 2
+// zero-equation, other direct input (EDY_PAR_H/A with the upwind factor).
+void eddyViscosityMethod(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants());
 
 // EDDY_VISCOSITY: EDDY_VISC_X/Y by the method of ICON(9) (1 k-epsilon,
 // 2 zero-equation, other direct input), then the stages in order: forcing,

@@ -5,6 +5,8 @@
 // (positions 1..LAYER_NELEM(1), layers up to ACTIVE_ELEM_NLAYER(i)), so
 // that the friction stage (surface layer, every step) and the re-layering
 // (layers 2 and below) refresh the same values by the same arithmetic.
+// The node thicknesses are LAYER_THICK unless a formula is handed another
+// table of the same shape (`thick`, layerflow_zonewind's LAYER_THICK_STEP).
 
 #include "layerflow/core/Conditions.h"
 #include "layerflow/core/Constants.h"
@@ -21,7 +23,8 @@ void spreadWindStress(ModelArrays& m, double stressX, double stressY);
 
 // ELEM_LAYER_THICK_SUM(i, k) = sum of the three node thicknesses and
 // ELEM_LAYER_THICK = that * ONE_THIRD.
-void layerThickness(ModelArrays& m, const Constants& c, std::int32_t k1, std::int32_t k2);
+void layerThickness(ModelArrays& m, const Constants& c, std::int32_t k1, std::int32_t k2,
+                    const solver::FArray<double, 2>* thick = nullptr);
 
 // BOTTOM_VOLUME(e) = ELEM_LAYER_THICK of the bottom layer * ELEM_AREA(e).
 void bottomVolumes(ModelArrays& m);
@@ -42,7 +45,8 @@ void bedFriction(ModelArrays& m, const GlobalConditions& gc, const Constants& c,
 // LAYER_ELEM_MASS = sum_m ELEM_MASS3(e, r, c, m) h(n_m, k) and ELEM_MASS_INVH
 // = sum_m ELEM_MASS3(e, r, c, m) / h(n_m, k), a node without thickness in
 // the layer adding nothing to the latter.
-void layerMassMatrices(ModelArrays& m, std::int32_t k1, std::int32_t k2);
+void layerMassMatrices(ModelArrays& m, std::int32_t k1, std::int32_t k2,
+                       const solver::FArray<double, 2>* thick = nullptr);
 
 // ELEM_MATRIX_ROWSUM for every triangle of the mesh.
 void matrixRowSums(ModelArrays& m);
@@ -56,10 +60,13 @@ void lumpNodeVolumes(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1
 
 // ELEM_NODE_THICK, ELEM_GRADH_XX/YY/XY, THICK_SLOPE_X/Y and
 // ELEM_DIFF_MAT_X/Y/XY.
-void layerNodeWeights(ModelArrays& m, std::int32_t k1, std::int32_t k2);
+void layerNodeWeights(ModelArrays& m, std::int32_t k1, std::int32_t k2,
+                      const solver::FArray<double, 2>* thick = nullptr);
 
-// DU_IFACE, DV_IFACE from U_VEL, V_VEL at every node and interface.
-void interfaceDifferences(ModelArrays& m);
+// DU_IFACE, DV_IFACE from U_VEL, V_VEL (or the tables U, V handed in) at
+// every node and interface.
+void interfaceDifferences(ModelArrays& m, const solver::FArray<double, 2>* U = nullptr,
+                          const solver::FArray<double, 2>* V = nullptr);
 
 // Where the thickness-dependent interface friction takes its coefficient.
 enum class InterfaceBase {
@@ -80,12 +87,25 @@ enum class Tensor4Index {
 };
 
 // ELEM_TENSOR4_H of layers k1..k2.
-void layerTensor4(ModelArrays& m, std::int32_t k1, std::int32_t k2, Tensor4Index index = Tensor4Index::Last);
+void layerTensor4(ModelArrays& m, std::int32_t k1, std::int32_t k2, Tensor4Index index = Tensor4Index::Last,
+                  const solver::FArray<double, 2>* thick = nullptr);
 
-// LAYER_GRAV_RATIO for every layer (unless refreshRatios is false: then
-// as it stands) and PRESS_WEIGHT of layers k1..k2.
+// Which triangles and layers pressWeights sets.
+enum class PressLayers {
+    All,  // every listed triangle, layers k1..k2; LAYER_GRAV_RATIO of every layer
+    Lower // the triangles of layer 2 (the first LAYER_NELEM(2)), layers max(k1, 2)..k2;
+          // LAYER_GRAV_RATIO(1) = 0 (layerflow_zonewind: layer 1 takes its slope force elsewhere)
+};
+
+// LAYER_GRAV_RATIO (unless refreshRatios is false: then as it stands) and
+// PRESS_WEIGHT of layers k1..k2.
 void pressWeights(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1, std::int32_t k2,
-                  bool refreshRatios = true);
+                  bool refreshRatios = true, PressLayers layers = PressLayers::All);
+
+// The water-quality bed weights of the start-up pass (ICON(7) = 1, 2: the
+// per-triangle rates times ELEM_AREA3; 3: WQ10_BED_WEIGHT over every
+// triangle of grid).
+void waterQualityWeights(const Grid& grid, ModelArrays& m, const GlobalConditions& gc);
 
 // Which layers vegetatedHeights sets, and how.
 enum class VegetationLayers {

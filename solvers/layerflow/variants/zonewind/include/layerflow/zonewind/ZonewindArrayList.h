@@ -39,3 +39,14 @@ LF_ARRAY(ELEM_WIND_TAU_Y, double, 1, (NELEM)) // kinematic surface stress, y (WI
 
 // ---- COD-based simple ecosystem model ----
 LF_ARRAY(COD6_PRC, double, 2, (NELEM_WQ6, NLAYER)) // COD production rate per triangle and layer (1/s)
+
+// ---- Momentum terms ----
+// The wind loads (ELEM_WIND_LOADX/Y) are WIND_FORCE_X/Y of the model record,
+// held here by triangle number (layerflow: by surface list position).
+LF_ARRAY(ELEM_SLOPE_X, double, 1, (NELEM))      // x gradient of WATER_LEVEL, by position (STRAIN_RATES)
+LF_ARRAY(ELEM_SLOPE_Y, double, 1, (NELEM))      // y gradient of WATER_LEVEL, by position (STRAIN_RATES)
+LF_ARRAY(ELEM_BED_LOADX, double, 2, (NELEM, 3)) // bed friction of the bottom layer, by position and corner
+LF_ARRAY(ELEM_BED_LOADY, double, 2, (NELEM, 3))
+LF_ARRAY(ELEM_VEG_LOADX, double, 2, (NELEM, 3)) // vegetation drag of the bottom layer, by position and corner
+LF_ARRAY(ELEM_VEG_LOADY, double, 2, (NELEM, 3))
+LF_ARRAY(NODE_WIND_SPEED, double, 1, (NNODE)) // area-weighted mean ELEM_WIND_SPEED of the node's triangles

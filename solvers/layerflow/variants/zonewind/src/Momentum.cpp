@@ -1,0 +1,253 @@
+#include "layerflow/zonewind/Momentum.h"
+
+#include "layerflow/mesh/Kernels.h"
+#include "layerflow/mixing/EddyViscosity.h"
+#include "layerflow/mixing/Extents.h"
+#include "layerflow/mixing/HeatBudget.h"
+#include "layerflow/mixing/StepCoefficients.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace layerflow::zonewind {
+
+namespace {
+
+std::int32_t listCount(const ModelArrays& m, std::int32_t k)
+{
+    return m.LAYER_NELEM.extent(1) >= k ? m.LAYER_NELEM(k) : 0;
+}
+
+// Positions of layer 2: a prefix of those of layer 1.
+std::int32_t deepCount(const ModelArrays& m) { return std::min(listCount(m, 2), listCount(m, 1)); }
+
+// The heat budget from the constants of the density conditions (entry 1 of
+// the HEAT_SER_* tables); without radiation the four terms are 0 and
+// AIR_TEMP is the air temperature read.
+void constantHeatBudget(const ModelArrays& m, GlobalConditions& gc, const Constants& c)
+{
+    requireTable(m.HEAT_SER_QQS, "HEAT_SER_QQS", 1);
+    requireTable(m.HEAT_SER_QCL, "HEAT_SER_QCL", 1);
+    requireTable(m.HEAT_SER_QTMP, "HEAT_SER_QTMP", 1);
+    requireTable(m.HEAT_SER_QSDP, "HEAT_SER_QSDP", 1);
+    if (m.HEAT_SER_QQS(1) > 0.0) {
+        heatBudgetTerms(m.HEAT_SER_QQS(1), m.HEAT_SER_QCL(1), m.HEAT_SER_QTMP(1), m.HEAT_SER_QSDP(1), gc, c);
+        return;
+    }
+    clearHeatBudget(gc);
+    gc.AIR_TEMP = m.HEAT_SER_QTMP(1);
+}
+
+} // namespace
+
+void elementWindLoads(ModelArrays& m, const ZonewindArrays& z)
+{
+    const std::int64_t nelem = z.ELEM_WIND_TAU_X.extent(1);
+    requireTable(z.ELEM_WIND_TAU_Y, "ELEM_WIND_TAU_Y", nelem);
+    requireTable(m.ELEM_MATRIX_ROWSUM, "ELEM_MATRIX_ROWSUM", nelem, 3);
+    requireTable(m.WIND_FORCE_X, "WIND_FORCE_X", nelem, 3);
+    requireTable(m.WIND_FORCE_Y, "WIND_FORCE_Y", nelem, 3);
+    for (std::int64_t e = 1; e <= nelem; ++e)
+        for (int r = 1; r <= 3; ++r) {
+            m.WIND_FORCE_X(e, r) = m.ELEM_MATRIX_ROWSUM(e, r) * z.ELEM_WIND_TAU_X(e);
+            m.WIND_FORCE_Y(e, r) = m.ELEM_MATRIX_ROWSUM(e, r) * z.ELEM_WIND_TAU_Y(e);
+        }
+}
+
+void INIT_STEP_COEFFICIENTS(const Grid& grid, ModelArrays& m, ZonewindArrays& z, GlobalConditions& gc,
+                            const Constants& c)
+{
+    const std::int32_t nlayer = static_cast<std::int32_t>(m.LAYER_NELEM.extent(1));
+    const solver::FArray<double, 2>* H = &z.LAYER_THICK_STEP;
+    m.LAYER_GRAV_RATIO.fill(0.0);
+    matrixRowSums(m);
+    if (gc.icon(14) > 0) elementWindLoads(m, z);
+    layerThickness(m, c, 1, nlayer, H);
+    bottomVolumes(m);
+    bedFriction(m, gc, c);
+    layerMassMatrices(m, 1, nlayer, H);
+    lumpNodeVolumes(m, gc, 1, false);
+    layerNodeWeights(m, 1, nlayer, H);
+    if (gc.icon(6) == 1) constantHeatBudget(m, gc, c);
+    if (nlayer >= 2) {
+        interfaceDifferences(m, &z.U_VEL_LAYER, &z.V_VEL_LAYER);
+        interfaceFriction(m, gc, c, 1, nlayer - 1);
+        if (gc.icon(6) == 1) {
+            layerTensor4(m, 1, nlayer, Tensor4Index::Second, H);
+        } else {
+            pressWeights(m, gc, 2, nlayer, true, PressLayers::Lower);
+        }
+    }
+    waterQualityWeights(grid, m, gc);
+    if (gc.icon(15) == 1 || gc.icon(15) == 2) vegetatedHeights(m);
+}
+
+void STRAIN_RATES(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc)
+{
+    const std::int32_t nact = listCount(m, 1);
+    if (nact < 1) return;
+    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
+    requireTable(m.WATER_LEVEL, "WATER_LEVEL", x.maxNode);
+    requireTable(m.ELEM_DNDX, "ELEM_DNDX", x.maxElem, 3);
+    requireTable(m.ELEM_DNDY, "ELEM_DNDY", x.maxElem, 3);
+    requireTable(z.ELEM_SLOPE_X, "ELEM_SLOPE_X", nact);
+    requireTable(z.ELEM_SLOPE_Y, "ELEM_SLOPE_Y", nact);
+    requireTable(m.ELEM_NODE_THICK, "ELEM_NODE_THICK", nact, 1);
+    requireTable(m.MOM_RHS_U, "MOM_RHS_U", x.maxNode, x.maxLayer);
+    requireTable(m.MOM_RHS_V, "MOM_RHS_V", x.maxNode, x.maxLayer);
+    const bool wind = gc.icon(14) > 0;
+    if (wind) {
+        requireTable(m.WIND_FORCE_X, "WIND_FORCE_X", x.maxElem, 3);
+        requireTable(m.WIND_FORCE_Y, "WIND_FORCE_Y", x.maxElem, 3);
+    }
+
+    // Slopes of the water level, and the slope force of the surface layer.
+    for (std::int32_t i = 1; i <= nact; ++i) {
+        const std::int32_t e = m.ELEM_LIST(i);
+        double sx = 0.0, sy = 0.0;
+        for (int a = 1; a <= 3; ++a) {
+            sx += m.ELEM_DNDX(e, a) * m.WATER_LEVEL(m.ELEM_LIST_NODES(i, a));
+            sy += m.ELEM_DNDY(e, a) * m.WATER_LEVEL(m.ELEM_LIST_NODES(i, a));
+        }
+        z.ELEM_SLOPE_X(i) = sx;
+        z.ELEM_SLOPE_Y(i) = sy;
+    }
+    for (std::int32_t i = 1; i <= nact; ++i) {
+        for (int a = 1; a <= 3; ++a) {
+            const std::int32_t n = m.ELEM_LIST_NODES(i, a);
+            const double w = m.ELEM_NODE_THICK(i, a, 1) * gc.GRAVITY;
+            m.MOM_RHS_U(n, 1) += z.ELEM_SLOPE_X(i) * w;
+            m.MOM_RHS_V(n, 1) += z.ELEM_SLOPE_Y(i) * w;
+        }
+    }
+    bedFrictionForces(m, m.QX_SPEED, m.QY_SPEED, m.MOM_RHS_U, m.MOM_RHS_V, z.ELEM_BED_LOADX, z.ELEM_BED_LOADY);
+    if (wind) {
+        for (std::int32_t i = 1; i <= nact; ++i) {
+            const std::int32_t e = m.ELEM_LIST(i);
+            for (int a = 1; a <= 3; ++a) {
+                const std::int32_t n = m.ELEM_LIST_NODES(i, a);
+                m.MOM_RHS_U(n, 1) -= m.WIND_FORCE_X(e, a);
+                m.MOM_RHS_V(n, 1) -= m.WIND_FORCE_Y(e, a);
+            }
+        }
+    }
+    coriolisForces(m, gc, z.U_VEL_LAYER, z.V_VEL_LAYER, m.MOM_RHS_U, m.MOM_RHS_V);
+}
+
+void EDDY_DENSITY_TERMS(ModelArrays& m, ZonewindArrays& z)
+{
+    const std::int32_t nact = listCount(m, 1), ndeep = deepCount(m);
+    if (nact < 1) return;
+    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
+    requireTable(m.MOM_RHS_U, "MOM_RHS_U", x.maxNode, x.maxLayer);
+    requireTable(m.MOM_RHS_V, "MOM_RHS_V", x.maxNode, x.maxLayer);
+    requireTable(z.LAYER_THICK_STEP, "LAYER_THICK_STEP", x.maxNode, x.maxLayer);
+    requireTable(z.DENSITY_PREV, "DENSITY_PREV", x.maxNode, x.maxLayer);
+    requireTable(z.ELEM_SLOPE_X, "ELEM_SLOPE_X", ndeep);
+    requireTable(z.ELEM_SLOPE_Y, "ELEM_SLOPE_Y", ndeep);
+    requireTable(m.ELEM_GRAV_DENSITY, "ELEM_GRAV_DENSITY", nact, x.maxLayer);
+    requireTable(m.ELEM_TENSOR4_H, "ELEM_TENSOR4_H", nact, x.maxLayer);
+    requireTable(m.ELEM_DNDX, "ELEM_DNDX", x.maxElem, 3);
+    requireTable(m.ELEM_DNDY, "ELEM_DNDY", x.maxElem, 3);
+
+    // A few values per layer of one triangle, kept between calls.
+    static thread_local std::vector<double> work;
+    const std::size_t nl = static_cast<std::size_t>(std::max(x.maxLayer, 1));
+    if (work.size() < 2 * nl + 3 * nl) work.resize(2 * nl + 3 * nl);
+    double* gx = work.data(); // density gradients of layers 1..K
+    double* gy = gx + nl;
+    double* hn = gy + nl; // node thicknesses of layers 1..K, three per layer
+
+    // D(a, b) of position i and layer k.
+    auto densityMass = [&](std::int32_t i, std::int32_t k, double D[3][3]) {
+        const double g = m.ELEM_GRAV_DENSITY(i, k);
+        for (int a = 1; a <= 3; ++a)
+            for (int b = 1; b <= 3; ++b)
+                D[a - 1][b - 1] = g * (m.ELEM_TENSOR4_H(i, a, b, 1, k) + m.ELEM_TENSOR4_H(i, a, b, 2, k) +
+                                       m.ELEM_TENSOR4_H(i, a, b, 3, k));
+    };
+
+    // Slope force of layers 2..K, weighted with the surface density.
+    for (std::int32_t i = 1; i <= ndeep; ++i) {
+        const std::int32_t K = m.ACTIVE_ELEM_NLAYER(i);
+        if (K < 2) continue;
+        const std::int32_t n[3] = {m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)};
+        const double rho[3] = {z.DENSITY_PREV(n[0], 1), z.DENSITY_PREV(n[1], 1), z.DENSITY_PREV(n[2], 1)};
+        for (std::int32_t k = 2; k <= K; ++k) {
+            double D[3][3];
+            densityMass(i, k, D);
+            for (int a = 0; a < 3; ++a) {
+                const double w = D[a][0] * rho[0] + D[a][1] * rho[1] + D[a][2] * rho[2];
+                m.MOM_RHS_U(n[a], k) += w * z.ELEM_SLOPE_X(i);
+                m.MOM_RHS_V(n[a], k) += w * z.ELEM_SLOPE_Y(i);
+            }
+        }
+    }
+
+    // Baroclinic sums: layer k takes the gradients of layers 1..k, each
+    // times D of layer k applied to that layer's node thicknesses.
+    for (std::int32_t i = 1; i <= nact; ++i) {
+        const std::int32_t K = m.ACTIVE_ELEM_NLAYER(i);
+        if (K < 1) continue;
+        const std::int32_t e = m.ELEM_LIST(i);
+        const std::int32_t n[3] = {m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)};
+        for (std::int32_t j = 1; j <= K; ++j) {
+            double sx = 0.0, sy = 0.0;
+            for (int a = 0; a < 3; ++a) {
+                sx += m.ELEM_DNDX(e, a + 1) * z.DENSITY_PREV(n[a], j);
+                sy += m.ELEM_DNDY(e, a + 1) * z.DENSITY_PREV(n[a], j);
+                hn[3 * (j - 1) + a] = z.LAYER_THICK_STEP(n[a], j);
+            }
+            gx[j - 1] = sx;
+            gy[j - 1] = sy;
+        }
+        for (std::int32_t k = 1; k <= K; ++k) {
+            double D[3][3];
+            densityMass(i, k, D);
+            for (int a = 0; a < 3; ++a) {
+                double fx = 0.0, fy = 0.0;
+                for (std::int32_t j = 1; j <= k; ++j) {
+                    const double* h = hn + 3 * (j - 1);
+                    const double w = D[a][0] * h[0] + D[a][1] * h[1] + D[a][2] * h[2];
+                    fx += gx[j - 1] * w;
+                    fy += gy[j - 1] * w;
+                }
+                m.MOM_RHS_U(n[a], k) += fx;
+                m.MOM_RHS_V(n[a], k) += fy;
+            }
+        }
+    }
+}
+
+void EDDY_VISCOSITY(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc, const Constants& c)
+{
+    eddyViscosityMethod(m, gc, c);
+    STRAIN_RATES(m, z, gc);
+    const std::int32_t veg = gc.icon(15);
+    if (veg == 1 || veg == 2) vegetationDrag(m, veg, &z.ELEM_VEG_LOADX, &z.ELEM_VEG_LOADY);
+    if (m.LAYER_NELEM.extent(1) >= 2) {
+        VERTICAL_SHEAR(m, &z.U_VEL_LAYER, &z.V_VEL_LAYER);
+        const std::int32_t nact = listCount(m, 1);
+        const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
+        requireTable(z.W_VEL_LAYER, "W_VEL_LAYER", x.maxNode, x.maxLayer);
+        requireTable(m.ELEM_MASS3, "ELEM_MASS3", x.maxElem, 3);
+        BUILD_LAYER_ELEMENT_MATRICES(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST, m.ELEM_LIST_NODES,
+                                     {InterfaceTerms{&m.MOM_RHS_U, &z.W_VEL_LAYER, &m.DU_IFACE},
+                                      InterfaceTerms{&m.MOM_RHS_V, &z.W_VEL_LAYER, &m.DV_IFACE}},
+                                     m.ELEM_MASS3);
+        if (gc.icon(6) == 1) {
+            EDDY_DENSITY_TERMS(m, z);
+        } else {
+            const std::int32_t ndeep = deepCount(m);
+            requireTable(z.ELEM_SLOPE_X, "ELEM_SLOPE_X", ndeep);
+            requireTable(z.ELEM_SLOPE_Y, "ELEM_SLOPE_Y", ndeep);
+            requireTable(m.PRESS_WEIGHT, "PRESS_WEIGHT", ndeep, x.maxLayer);
+            SCATTER_LUMPED_LAYERS(ndeep, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST_NODES, m.MOM_RHS_U, m.MOM_RHS_V,
+                                  z.ELEM_SLOPE_X, z.ELEM_SLOPE_Y, m.PRESS_WEIGHT, 2);
+        }
+    }
+    EDDY_ELEMENT_TERMS(m, &z.U_VEL_LAYER, &z.V_VEL_LAYER);
+}
+
+} // namespace layerflow::zonewind
