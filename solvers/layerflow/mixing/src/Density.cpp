@@ -31,8 +31,10 @@ std::int32_t maxNodeLayers(const solver::FArray<std::int32_t, 1>& NODE_NLAYER, s
 
 } // namespace
 
-void advanceScalars(const ModelArrays& m, std::int32_t nnode, const std::vector<ScalarRates>& scalars)
+void advanceScalars(const ModelArrays& m, std::int32_t nnode, const std::vector<ScalarRates>& scalars,
+                    UpdateLayers layers)
 {
+    const bool activeOnly = layers == UpdateLayers::Active;
     const std::int32_t top = maxNodeLayers(m.NODE_NLAYER, nnode);
     requireTable(m.NODE_VOLUME, "NODE_VOLUME", nnode, top);
     requireTable(m.NODE_DT_VOLUME, "NODE_DT_VOLUME", nnode, top);
@@ -57,7 +59,7 @@ void advanceScalars(const ModelArrays& m, std::int32_t nnode, const std::vector<
             const std::int32_t n1 = std::min(nnode, n0 + kBlock);
             std::int32_t count = 0;
             for (std::int32_t n = n0; n < n1; ++n) {
-                if (nl[n] < k || vol[n] == 0.0 || act[n] != 1) continue;
+                if (nl[n] < k || vol[n] == 0.0 || (activeOnly && act[n] != 1)) continue;
                 at[count] = n;
                 f[count++] = dtv[n];
             }
@@ -85,23 +87,49 @@ void advanceScalars(const ModelArrays& m, std::int32_t nnode, const std::vector<
 }
 
 void advanceScalar(const ModelArrays& m, std::int32_t nnode, solver::FArray<double, 2>& C,
-                   const solver::FArray<double, 2>& terms, bool floorAtZero)
+                   const solver::FArray<double, 2>& terms, bool floorAtZero, UpdateLayers layers)
 {
-    advanceScalars(m, nnode, {{&C, &terms, nullptr, floorAtZero}});
+    advanceScalars(m, nnode, {{&C, &terms, nullptr, floorAtZero}}, layers);
 }
 
-void KNUDSEN_DENSITY_FIELD(ModelArrays& m)
+void KNUDSEN_DENSITY_FIELD(ModelArrays& m, UpdateLayers layers)
 {
     const std::int32_t nnode = static_cast<std::int32_t>(m.DENSITY.extent(1));
     advanceScalars(
         m, nnode,
-        {{&m.CHLORINITY, &m.CHLORINITY_LOSS, nullptr, true}, {&m.TEMPERATURE, &m.TEMPERATURE_LOSS, nullptr, false}});
+        {{&m.CHLORINITY, &m.CHLORINITY_LOSS, nullptr, true}, {&m.TEMPERATURE, &m.TEMPERATURE_LOSS, nullptr, false}},
+        layers);
     const std::int32_t top = maxNodeLayers(m.NODE_NLAYER, nnode);
     requireTable(m.DENSITY, "DENSITY", nnode, top);
     for (std::int32_t n = 1; n <= nnode; ++n) {
         for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k) {
             if (m.CHLORINITY(n, k) < widen(1.0e-15f)) m.CHLORINITY(n, k) = 0.0;
             m.DENSITY(n, k) = KNUDSEN_DENSITY(m.TEMPERATURE(n, k), m.CHLORINITY(n, k));
+        }
+    }
+}
+
+void SUS_UPDATE(ModelArrays& m, const GlobalConditions& gc, UpdateLayers layers)
+{
+    const std::int32_t nnode = static_cast<std::int32_t>(m.SUS_CONC.extent(1));
+    const std::int32_t top = maxNodeLayers(m.NODE_NLAYER, nnode);
+    const std::int32_t nclass = gc.NSUS_CLASS;
+    if (nclass < 1) return;
+    for (const auto* a : {&m.SUS_CONC, &m.SUS_LOSS}) {
+        requireExtent(*a, a == &m.SUS_CONC ? "SUS_CONC" : "SUS_LOSS", 1, nnode);
+        requireExtent(*a, a == &m.SUS_CONC ? "SUS_CONC" : "SUS_LOSS", 2, nclass);
+        requireExtent(*a, a == &m.SUS_CONC ? "SUS_CONC" : "SUS_LOSS", 3, top);
+    }
+    requireTable(m.NODE_VOLUME, "NODE_VOLUME", nnode, top);
+    requireTable(m.NODE_DT_VOLUME, "NODE_DT_VOLUME", nnode, top);
+    requireTable(m.ACTIVE_LAYER, "ACTIVE_LAYER", nnode, top);
+    const bool activeOnly = layers == UpdateLayers::Active;
+    for (std::int32_t n = 1; n <= nnode; ++n) {
+        for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k) {
+            if (m.NODE_VOLUME(n, k) == 0.0 || (activeOnly && m.ACTIVE_LAYER(n, k) != 1)) continue;
+            const double f = m.NODE_DT_VOLUME(n, k);
+            for (std::int32_t c = 1; c <= nclass; ++c)
+                m.SUS_CONC(n, c, k) = std::max(0.0, m.SUS_CONC(n, c, k) - m.SUS_LOSS(n, c, k) * f);
         }
     }
 }

@@ -57,20 +57,25 @@ void HEAT_BUDGET_AT_TIME(const ModelArrays& m, GlobalConditions& gc, const Const
     heatBudgetTerms(p.at(m.HEAT_SER_QQS), p.at(m.HEAT_SER_QCL), p.at(m.HEAT_SER_QTMP), p.at(m.HEAT_SER_QSDP), gc, c);
 }
 
-void SURFACE_HEAT_EXCHANGE(ModelArrays& m, const GlobalConditions& gc, const Constants& c)
+void SURFACE_HEAT_EXCHANGE(ModelArrays& m, const GlobalConditions& gc, const Constants& c, const HeatExchangeInputs& in)
 {
-    const std::int32_t nnode = static_cast<std::int32_t>(m.DENSITY.extent(1));
-    requireTable(m.TEMPERATURE, "TEMPERATURE", nnode, 1);
+    const solver::FArray<double, 2>& T = in.temperature ? *in.temperature : m.TEMPERATURE;
+    const solver::FArray<double, 2>& D = in.density ? *in.density : m.DENSITY;
+    const std::int32_t nnode = static_cast<std::int32_t>(D.extent(1));
+    requireTable(T, "TEMPERATURE", nnode, 1);
     requireTable(m.HEAT_FLUX_NODE, "HEAT_FLUX_NODE", nnode);
+    if (in.nodeWind) requireTable(*in.nodeWind, "node wind speed", nnode);
 
-    const double hs = (widen(0.272f) * gc.WIND_SPEED + widen(0.48f)) * widen(2.77f);
+    const auto sensible = [](double w) { return (widen(0.272f) * w + widen(0.48f)) * widen(2.77f); };
+    const double hsRun = sensible(gc.WIND_SPEED);
     for (std::int32_t n = 1; n <= nnode; ++n) {
-        const double rho = m.DENSITY(n, 1);
+        const double rho = D(n, 1);
         if (rho == 0.0 || gc.SOLAR_RAD == 0.0) {
             m.HEAT_FLUX_NODE(n) = 0.0;
             continue;
         }
-        const double ts = m.TEMPERATURE(n, 1);
+        const double hs = in.nodeWind ? sensible((*in.nodeWind)(n)) : hsRun;
+        const double ts = T(n, 1);
         const double de = SAT_VAPOR_PRESSURE(ts) - gc.AIR_VAPOR;
         const double dt = ts - gc.AIR_TEMP;
         const double qh = hs * dt;
@@ -91,7 +96,7 @@ void SURFACE_HEAT_EXCHANGE(ModelArrays& m, const GlobalConditions& gc, const Con
         const std::int32_t e = m.ELEM_LIST(i);
         for (int r = 1; r <= 3; ++r) m.HEAT_FORCE(i, r) = m.HEAT_FLUX_NODE(m.ELEM_LIST_NODES(i, r)) * m.ELEM_AREA3(e);
     }
-    if (m.LAYER_NELEM.extent(1) > 1) layerTensor4(m, 1, 1);
+    if (m.LAYER_NELEM.extent(1) > 1) layerTensor4(m, 1, 1, in.index, in.thick);
 }
 
 } // namespace layerflow

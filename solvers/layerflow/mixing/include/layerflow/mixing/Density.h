@@ -3,6 +3,7 @@
 // Water density from temperature and chlorinity (Knudsen), and the density
 // update of each step.
 
+#include "layerflow/core/Conditions.h"
 #include "layerflow/core/ModelArrays.h"
 
 #include <solver/FArray.h>
@@ -33,16 +34,30 @@ struct ScalarRates {
 // and below 0 (a NaN stays NaN). Other node layers are not written. The
 // scalars are independent of each other; the test of a node layer is made
 // once for all of them.
-void advanceScalars(const ModelArrays& m, std::int32_t nnode, const std::vector<ScalarRates>& scalars);
+// Which node layers the update changes.
+enum class UpdateLayers {
+    Active, // present layers with a volume and ACTIVE_LAYER = 1 (layerflow)
+    Present // every present layer with a volume, whatever ACTIVE_LAYER (layerflow_zonewind)
+};
+
+void advanceScalars(const ModelArrays& m, std::int32_t nnode, const std::vector<ScalarRates>& scalars,
+                    UpdateLayers layers = UpdateLayers::Active);
 
 // The same for one scalar without a gain array.
 void advanceScalar(const ModelArrays& m, std::int32_t nnode, solver::FArray<double, 2>& C,
-                   const solver::FArray<double, 2>& terms, bool floorAtZero);
+                   const solver::FArray<double, 2>& terms, bool floorAtZero,
+                   UpdateLayers layers = UpdateLayers::Active);
 
 // KNUDSEN_DENSITY_FIELD: moves CHLORINITY (floored at 0) and TEMPERATURE
-// by their terms (CHLORINITY_LOSS, TEMPERATURE_LOSS), then, for every node
-// and its present layers, sets a chlorinity below 1e-15 to 0 and DENSITY
-// from the two.
-void KNUDSEN_DENSITY_FIELD(ModelArrays& m);
+// by their terms (CHLORINITY_LOSS, TEMPERATURE_LOSS) on the node layers of
+// `layers`, then, for every node and its present layers, sets a chlorinity
+// below 1e-15 to 0 and DENSITY from the two.
+void KNUDSEN_DENSITY_FIELD(ModelArrays& m, UpdateLayers layers = UpdateLayers::Active);
+
+// SUS_UPDATE: SUS_CONC(n, c, k) = max(0, SUS_CONC - SUS_LOSS(n, c, k) *
+// NODE_DT_VOLUME(n, k)) for the classes c = 1..NSUS_CLASS on the node
+// layers of `layers` (nodes 1..rows of SUS_CONC); the rest keep their
+// values.
+void SUS_UPDATE(ModelArrays& m, const GlobalConditions& gc = conditions(), UpdateLayers layers = UpdateLayers::Active);
 
 } // namespace layerflow

@@ -6,6 +6,7 @@
 #include "layerflow/core/Conditions.h"
 #include "layerflow/core/Constants.h"
 #include "layerflow/core/ModelArrays.h"
+#include "layerflow/mixing/StepCoefficients.h"
 
 namespace layerflow {
 
@@ -32,6 +33,20 @@ void HEAT_BUDGET_AT_TIME(const ModelArrays& m, GlobalConditions& gc = conditions
 // from the surface layer's TEMPERATURE and DENSITY, spread to HEAT_FORCE per
 // listed surface triangle and corner (times ELEM_AREA3); with more than one
 // layer it also refreshes the surface layer of ELEM_TENSOR4_H.
-void SURFACE_HEAT_EXCHANGE(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants());
+//
+// What the exchange reads where another program keeps it elsewhere
+// (layerflow_zonewind: a wind speed per node, TEMPERATURE_PREV,
+// DENSITY_PREV and LAYER_THICK_STEP, and ELEM_TENSOR4_H contracted over the
+// second corner index).
+struct HeatExchangeInputs {
+    const solver::FArray<double, 1>* nodeWind = nullptr;    // gc.WIND_SPEED at every node unless given
+    const solver::FArray<double, 2>* temperature = nullptr; // TEMPERATURE unless given
+    const solver::FArray<double, 2>* density = nullptr;     // DENSITY unless given
+    const solver::FArray<double, 2>* thick = nullptr;       // LAYER_THICK unless given
+    Tensor4Index index = Tensor4Index::Last;
+};
+
+void SURFACE_HEAT_EXCHANGE(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants(),
+                           const HeatExchangeInputs& in = {});
 
 } // namespace layerflow
