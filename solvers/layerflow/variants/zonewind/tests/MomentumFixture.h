@@ -10,6 +10,8 @@
 #include "layerflow/core/ArrayListSupport.h"
 #include "layerflow/hydro/Friction.h"
 #include "layerflow/testsupport/Startup.h"
+#include "layerflow/zonewind/Coefficients.h"
+#include "layerflow/zonewind/Heat.h"
 #include "layerflow/zonewind/Momentum.h"
 #include "layerflow/zonewind/Wind.h"
 
@@ -127,12 +129,16 @@ inline void startupPass(Case& c)
     layerflow::zonewind::INIT_STEP_COEFFICIENTS(c.s->grid, c.m(), *c.z, c.gc(), c.s->c);
 }
 
-// The momentum stages of one step on cleared force sums.
+// The momentum stages of one step in the driver's order: the cleared force
+// sums, COMPUTE_FRICTION, SURFACE_HEAT_EXCHANGE (density model on) and
+// EDDY_VISCOSITY.
 inline void momentumStages(Case& c)
 {
     ModelArrays& m = c.m();
     m.MOM_RHS_U.fill(0.0);
     m.MOM_RHS_V.fill(0.0);
+    layerflow::zonewind::COMPUTE_FRICTION(m, *c.z, c.gc(), c.s->c);
+    if (c.gc().icon(6) == 1) layerflow::zonewind::SURFACE_HEAT_EXCHANGE(m, *c.z, c.gc(), c.s->c);
     layerflow::zonewind::EDDY_VISCOSITY(m, *c.z, c.gc(), c.s->c);
 }
 
