@@ -5,11 +5,15 @@
 #include "MomentumFixture.h"
 
 #include "layerflow/mesh/Kernels.h"
+#include "layerflow/testsupport/FatalStop.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -310,6 +314,39 @@ TEST(ZonewindScatter, TheLowerLayerFormAddsNothingToLayerOneNorToShallowTriangle
     // Node 1: layers 2 and 3 from position 1.
     EXPECT_EQ(ax(1, 3), sx(1) * E(1, 1, 3));
     EXPECT_EQ(ay(1, 2), sy(1) * E(1, 1, 2));
+}
+
+// A table too small for the counts stops the run naming it, before
+// anything is read past its end.
+TEST(ZonewindExtents, ATableTooSmallForTheListStopsNamingIt)
+{
+    struct Row {
+        const char* name;
+        std::function<void(Case&)> shrink;
+        std::function<void(Case&)> run;
+    };
+    const std::vector<Row> rows = {
+        {"ELEM_SLOPE_X", [](Case& c) { c.z->ELEM_SLOPE_X.allocate(2); },
+         [](Case& c) { zonewind::STRAIN_RATES(c.m(), *c.z, c.gc()); }},
+        {"ELEM_GRAV_DENSITY", [](Case& c) { c.m().ELEM_GRAV_DENSITY.allocate(3, 3); },
+         [](Case& c) { zonewind::EDDY_DENSITY_TERMS(c.m(), *c.z); }},
+        {"LAYER_THICK_STEP", [](Case& c) { c.z->LAYER_THICK_STEP.allocate(5, 3); },
+         [](Case& c) { zonewind::EDDY_DENSITY_TERMS(c.m(), *c.z); }},
+        {"WIND_FORCE_X", [](Case& c) { c.m().WIND_FORCE_X.allocate(4, 3); },
+         [](Case& c) { zonewind::elementWindLoads(c.m(), *c.z); }},
+    };
+    zwtest::CaseInput in;
+    in.mesh = lftest::meshPolygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, 400.0);
+    in.depth = [](double, double) { return 9.0; };
+    in.density = true;
+    in.icon14 = 1;
+    for (const Row& r : rows) {
+        Case c = zwtest::makeCase(in);
+        zwtest::startupPass(c);
+        r.shrink(c);
+        const std::string out = lftest::expectFatalStop([&] { r.run(c); });
+        EXPECT_TRUE(lftest::holds(out, std::string(" Table ") + r.name + " holds")) << r.name << ": " << out;
+    }
 }
 
 } // namespace
