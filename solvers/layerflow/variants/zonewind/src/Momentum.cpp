@@ -151,70 +151,113 @@ void EDDY_DENSITY_TERMS(ModelArrays& m, ZonewindArrays& z)
     requireTable(m.ELEM_DNDX, "ELEM_DNDX", x.maxElem, 3);
     requireTable(m.ELEM_DNDY, "ELEM_DNDY", x.maxElem, 3);
 
-    // A few values per layer of one triangle, kept between calls.
+    // The positions run in blocks: per block the density gradients and the
+    // node thicknesses of every layer, then layer by layer the matrices D
+    // from the tables (stored position first, so read as contiguous runs).
+    // Each force sum of layer k still takes its terms position by position
+    // in list order. The work holds a few values per position and layer of
+    // one block and is kept between calls.
+    constexpr std::int32_t kBlock = 256;
+    const std::int32_t nlayer = std::max(x.maxLayer, 1);
     static thread_local std::vector<double> work;
-    const std::size_t nl = static_cast<std::size_t>(std::max(x.maxLayer, 1));
-    if (work.size() < 2 * nl + 3 * nl) work.resize(2 * nl + 3 * nl);
-    double* gx = work.data(); // density gradients of layers 1..K
-    double* gy = gx + nl;
-    double* hn = gy + nl; // node thicknesses of layers 1..K, three per layer
+    const std::size_t need = static_cast<std::size_t>(kBlock) * static_cast<std::size_t>(nlayer) * 5;
+    if (work.size() < need) work.resize(need);
+    const std::size_t B = kBlock;
+    double* gxb = work.data();      // (position, layer) gradients, x
+    double* gyb = gxb + B * nlayer; // y
+    double* hb = gyb + B * nlayer;  // (position, corner, layer) thicknesses
+    const std::int32_t* nl = m.ACTIVE_ELEM_NLAYER.data();
+    const std::int32_t* list = m.ELEM_LIST.data();
+    const std::int64_t ld = m.ELEM_LIST_NODES.extent(1);
+    const std::int32_t* nodes[3] = {m.ELEM_LIST_NODES.data(), m.ELEM_LIST_NODES.data() + ld,
+                                    m.ELEM_LIST_NODES.data() + 2 * ld};
+    const auto col = [](auto& a, auto... idx) { return &a(1, idx...) - 1; }; // 1-based rows
+    const double* dndx[3] = {col(m.ELEM_DNDX, 1), col(m.ELEM_DNDX, 2), col(m.ELEM_DNDX, 3)};
+    const double* dndy[3] = {col(m.ELEM_DNDY, 1), col(m.ELEM_DNDY, 2), col(m.ELEM_DNDY, 3)};
 
-    // D(a, b) of position i and layer k.
-    auto densityMass = [&](std::int32_t i, std::int32_t k, double D[3][3]) {
-        const double g = m.ELEM_GRAV_DENSITY(i, k);
-        for (int a = 1; a <= 3; ++a)
-            for (int b = 1; b <= 3; ++b)
-                D[a - 1][b - 1] = g * (m.ELEM_TENSOR4_H(i, a, b, 1, k) + m.ELEM_TENSOR4_H(i, a, b, 2, k) +
-                                       m.ELEM_TENSOR4_H(i, a, b, 3, k));
+    // D(a, b) of layer k for the positions from i0: the 27 table columns.
+    struct Tensor {
+        const double* t[3][3][3];
+        const double* g;
+    };
+    const auto tensor = [&](std::int32_t k) {
+        Tensor T{};
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b)
+                for (int c = 0; c < 3; ++c) T.t[a][b][c] = col(m.ELEM_TENSOR4_H, a + 1, b + 1, c + 1, k);
+        T.g = col(m.ELEM_GRAV_DENSITY, k);
+        return T;
+    };
+    const auto densityMass = [](const Tensor& T, std::int32_t i, double D[3][3]) {
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b) D[a][b] = T.g[i] * (T.t[a][b][0][i] + T.t[a][b][1][i] + T.t[a][b][2][i]);
     };
 
     // Slope force of layers 2..K, weighted with the surface density.
-    for (std::int32_t i = 1; i <= ndeep; ++i) {
-        const std::int32_t K = m.ACTIVE_ELEM_NLAYER(i);
-        if (K < 2) continue;
-        const std::int32_t n[3] = {m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)};
-        const double rho[3] = {z.DENSITY_PREV(n[0], 1), z.DENSITY_PREV(n[1], 1), z.DENSITY_PREV(n[2], 1)};
-        for (std::int32_t k = 2; k <= K; ++k) {
+    const double* rho1 = col(z.DENSITY_PREV, 1);
+    const double *slx = z.ELEM_SLOPE_X.data() - 1, *sly = z.ELEM_SLOPE_Y.data() - 1;
+    for (std::int32_t k = 2; k <= x.maxLayer; ++k) {
+        const Tensor T = tensor(k);
+        double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
+        for (std::int32_t i = 1; i <= ndeep; ++i) {
+            if (nl[i - 1] < k) continue;
+            const std::int32_t n[3] = {nodes[0][i - 1], nodes[1][i - 1], nodes[2][i - 1]};
+            const double rho[3] = {rho1[n[0]], rho1[n[1]], rho1[n[2]]};
             double D[3][3];
-            densityMass(i, k, D);
+            densityMass(T, i, D);
             for (int a = 0; a < 3; ++a) {
                 const double w = D[a][0] * rho[0] + D[a][1] * rho[1] + D[a][2] * rho[2];
-                m.MOM_RHS_U(n[a], k) += w * z.ELEM_SLOPE_X(i);
-                m.MOM_RHS_V(n[a], k) += w * z.ELEM_SLOPE_Y(i);
+                ru[n[a]] += w * slx[i];
+                rv[n[a]] += w * sly[i];
             }
         }
     }
 
     // Baroclinic sums: layer k takes the gradients of layers 1..k, each
     // times D of layer k applied to that layer's node thicknesses.
-    for (std::int32_t i = 1; i <= nact; ++i) {
-        const std::int32_t K = m.ACTIVE_ELEM_NLAYER(i);
-        if (K < 1) continue;
-        const std::int32_t e = m.ELEM_LIST(i);
-        const std::int32_t n[3] = {m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)};
-        for (std::int32_t j = 1; j <= K; ++j) {
-            double sx = 0.0, sy = 0.0;
-            for (int a = 0; a < 3; ++a) {
-                sx += m.ELEM_DNDX(e, a + 1) * z.DENSITY_PREV(n[a], j);
-                sy += m.ELEM_DNDY(e, a + 1) * z.DENSITY_PREV(n[a], j);
-                hn[3 * (j - 1) + a] = z.LAYER_THICK_STEP(n[a], j);
-            }
-            gx[j - 1] = sx;
-            gy[j - 1] = sy;
-        }
-        for (std::int32_t k = 1; k <= K; ++k) {
-            double D[3][3];
-            densityMass(i, k, D);
-            for (int a = 0; a < 3; ++a) {
-                double fx = 0.0, fy = 0.0;
-                for (std::int32_t j = 1; j <= k; ++j) {
-                    const double* h = hn + 3 * (j - 1);
-                    const double w = D[a][0] * h[0] + D[a][1] * h[1] + D[a][2] * h[2];
-                    fx += gx[j - 1] * w;
-                    fy += gy[j - 1] * w;
+    for (std::int32_t i0 = 1; i0 <= nact; i0 += kBlock) {
+        const std::int32_t i1 = std::min(nact, i0 + kBlock - 1);
+        std::int32_t kmax = 0;
+        for (std::int32_t i = i0; i <= i1; ++i) kmax = std::max(kmax, nl[i - 1]);
+        for (std::int32_t j = 1; j <= kmax; ++j) {
+            const double *rho = col(z.DENSITY_PREV, j), *h = col(z.LAYER_THICK_STEP, j);
+            double *gx = gxb + B * (j - 1), *gy = gyb + B * (j - 1);
+            double* hj = hb + 3 * B * (j - 1);
+            for (std::int32_t i = i0; i <= i1; ++i) {
+                if (nl[i - 1] < j) continue;
+                const std::size_t p = static_cast<std::size_t>(i - i0);
+                const std::int32_t e = list[i - 1];
+                double sx = 0.0, sy = 0.0;
+                for (int a = 0; a < 3; ++a) {
+                    const std::int32_t n = nodes[a][i - 1];
+                    sx += dndx[a][e] * rho[n];
+                    sy += dndy[a][e] * rho[n];
+                    hj[B * a + p] = h[n];
                 }
-                m.MOM_RHS_U(n[a], k) += fx;
-                m.MOM_RHS_V(n[a], k) += fy;
+                gx[p] = sx;
+                gy[p] = sy;
+            }
+        }
+        for (std::int32_t k = 1; k <= kmax; ++k) {
+            const Tensor T = tensor(k);
+            double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
+            for (std::int32_t i = i0; i <= i1; ++i) {
+                if (nl[i - 1] < k) continue;
+                const std::size_t p = static_cast<std::size_t>(i - i0);
+                double D[3][3];
+                densityMass(T, i, D);
+                for (int a = 0; a < 3; ++a) {
+                    double fx = 0.0, fy = 0.0;
+                    for (std::int32_t j = 1; j <= k; ++j) {
+                        const double* hj = hb + 3 * B * (j - 1) + p;
+                        const double w = D[a][0] * hj[0] + D[a][1] * hj[B] + D[a][2] * hj[2 * B];
+                        fx += gxb[B * (j - 1) + p] * w;
+                        fy += gyb[B * (j - 1) + p] * w;
+                    }
+                    const std::int32_t n = nodes[a][i - 1];
+                    ru[n] += fx;
+                    rv[n] += fy;
+                }
             }
         }
     }
