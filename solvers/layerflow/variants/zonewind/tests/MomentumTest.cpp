@@ -5,6 +5,7 @@
 #include "MomentumFixture.h"
 
 #include "layerflow/mesh/Kernels.h"
+#include "layerflow/mixing/EddyViscosity.h"
 #include "layerflow/testsupport/FatalStop.h"
 
 #include <gtest/gtest.h>
@@ -316,7 +317,38 @@ TEST(ZonewindScatter, TheLowerLayerFormAddsNothingToLayerOneNorToShallowTriangle
     EXPECT_EQ(ay(1, 2), sy(1) * E(1, 1, 2));
 }
 
-// A table too small for the counts stops the run naming it, before
+// The vegetation stage keeps the drag of each triangle's bottom layer, and
+// 0 where that layer holds no vegetation even when a layer above does.
+TEST(ZonewindVegetation, TheBottomLayerLoadsAreKeptAndZeroWhereItHoldsNoVegetation)
+{
+    Case c = zwtest::makeCase(lake(false));
+    zwtest::startupPass(c);
+    ModelArrays& m = c.m();
+    const double qx = 0.3, qy = -0.2, cv = 0.7;
+    m.QX_SPEED.fill(qx);
+    m.QY_SPEED.fill(qy);
+    m.VEG_COEF.fill(cv);
+    m.VEG_HEIGHT.fill(0.0);
+    for (int i = 1; i <= m.LAYER_NELEM(1); ++i) {
+        const int e = m.ELEM_LIST(i), K = m.ACTIVE_ELEM_NLAYER(i);
+        m.VEG_HEIGHT(e, 1) = 1.0;
+        m.VEG_HEIGHT(e, K) = i % 2 == 0 ? 0.0 : 0.5;
+    }
+    c.z->ELEM_VEG_LOADX.fill(9.0);
+    c.z->ELEM_VEG_LOADY.fill(9.0);
+    m.MOM_RHS_U.fill(0.0);
+    m.MOM_RHS_V.fill(0.0);
+    vegetationDrag(m, 2, &c.z->ELEM_VEG_LOADX, &c.z->ELEM_VEG_LOADY);
+    for (int i = 1; i <= m.LAYER_NELEM(1); ++i) {
+        const int e = m.ELEM_LIST(i);
+        for (int r = 1; r <= 3; ++r) {
+            const double w = i % 2 == 0 ? 0.0 : cv * m.ELEM_AREA3(e) * 0.5;
+            ASSERT_DOUBLE_EQ(c.z->ELEM_VEG_LOADX(i, r), qx * w) << "position " << i;
+            ASSERT_DOUBLE_EQ(c.z->ELEM_VEG_LOADY(i, r), qy * w) << "position " << i;
+        }
+    }
+}
+
 // anything is read past its end.
 TEST(ZonewindExtents, ATableTooSmallForTheListStopsNamingIt)
 {
