@@ -564,9 +564,11 @@ TEST(ZonewindArrays, SizePassCountsBothListsWithFullFieldRows)
 
     // Against layerflow's record: four fields of NNODE rows instead of one,
     // and the variant's arrays (4 node-layer copies, 20 copies of switched-
-    // off fields and COD6_PRC of one row per layer, 4 per triangle).
+    // off fields and COD6_PRC of one row per layer, 4 wind arrays and 2
+    // slopes per triangle, 4 loads per triangle and corner, a wind speed
+    // per node).
     const std::int64_t n = 30, e = 50, l = 3;
-    const std::int64_t own = 8 * (4 * n * l + 20 * l + l + 4 * e);
+    const std::int64_t own = 8 * (4 * n * l + 20 * l + l + 4 * e + 2 * e + 4 * 3 * e + n);
     EXPECT_EQ(total, layerflow::modelArraysBytes(d) + 8 * 4 * (n - 1) * l + own);
 
     auto m = std::make_unique<layerflow::ModelArrays>();
