@@ -850,8 +850,8 @@ TEST_F(Quality, PlanktonCodRatiosMustBePositiveInTheDetailedModel)
         const std::string shown = std::string(value) == "0" ? "       0.000" : "      -1.000";
         expectStop(caseText(base + "real " + key + " " + value + "\n"),
                    {std::string(" Key \"") + key + "\" is" + shown + "; it must be greater than 0."});
-        // layerflow multiplies by them: it takes the value.
-        EXPECT_EQ(run(kLayerflow, {build(caseText(base + "real " + key + " " + value + "\n"), "base.cgn")}).status, 0);
+        // layerflow multiplies by them: its readers take the value.
+        readers(kBaseDriver, build(caseText(base + "real " + key + " " + value + "\n"), "base.cgn"));
     }
     // The single-substance model does not read them.
     EXPECT_EQ(run(kZonewind, {build(caseText("integer ICON_07 1\ninteger IDHP_PARA 4\n" + initialFor(1, 2) +
