@@ -10,7 +10,7 @@ void applySwitchCounts(Dimensions& d, const SizingInputs& in)
     const bool den = icon(6) == 1;
     const int wq = icon(7);
     const bool wqOn = wq == 1 || wq == 2 || wq == 3;
-    const bool sed = wq == 3 && icon(13) == 1;
+    const bool sed = icon(13) == 1;
 
     d.NNODE = in.NNODE;
     d.NELEM = in.NELEM;

@@ -148,6 +148,32 @@ TEST(ModelArrays, ExtentsFollowTheSwitches)
     }
 }
 
+TEST(ModelArrays, SedimentExtentsFollowTheSedimentSwitchAlone)
+{
+    // The sediment arrays are sized whenever ICON(13) = 1, whatever
+    // water-quality model runs; otherwise every sediment count is 1.
+    for (const int icon7 : {0, 1, 3}) {
+        for (const int icon13 : {0, 1}) {
+            SCOPED_TRACE("ICON_07 " + std::to_string(icon7) + ", ICON(13) " + std::to_string(icon13));
+            SizingInputs in;
+            in.NNODE = kNodes;
+            in.NELEM = kElems;
+            in.NLAYER = kLayers;
+            in.ICON[5] = 1;
+            in.ICON[6] = icon7;
+            in.ICON[12] = icon13;
+            in.NGRAIN_MAX = 4;
+            Dimensions d;
+            applySwitchCounts(d, in);
+            const bool on = icon13 == 1;
+            EXPECT_EQ(d.NNODE_SED, on ? kNodes : 1);
+            EXPECT_EQ(d.NELEM_SED, on ? kElems : 1);
+            EXPECT_EQ(d.NGRAIN_SED, on ? 4 : 1);
+            EXPECT_EQ(d.NBED_SED, on ? 15 : 1);
+        }
+    }
+}
+
 TEST(ModelArrays, ZeroAndNegativeCountsGiveEmptyDimensions)
 {
     Dimensions d = dimsFor(0, 0);

@@ -6,6 +6,7 @@
 #include "layerflow/input/DensityConditions.h"
 #include "layerflow/input/InflowPoints.h"
 #include "layerflow/input/ReferenceSections.h"
+#include "layerflow/input/SedimentConditions.h"
 #include "layerflow/input/SurveySections.h"
 #include "layerflow/input/WaterQualityBoundary.h"
 #include "layerflow/input/WaterQualityInitial.h"
@@ -50,6 +51,7 @@ void readRunConditions(RunInput& in, ModelArrays& m, const Variant& variant)
         READ_WQ_KINETICS(in.dims, m, in.fid, in.ier, conditions(), constants(), variant.wqKinetics);
         READ_WQ_BOUNDARY(in.dims, m, in.fid, in.ier);
     }
+    if (conditions().icon(13) == 1) READ_SEDIMENT(in.dims, m, in.fid, in.ier);
 }
 
 void startUpRun(RunInput& in, ModelArrays& m, const Variant& variant)

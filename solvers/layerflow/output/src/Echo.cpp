@@ -132,10 +132,10 @@ void echoSediment(const ModelArrays& m, const GlobalConditions& gc)
         return v;
     };
     put(R"L(/ / 15X "河床変動計算を行う" / / 20X "河床変動計算開始時間    = " F10.2 / 20X "河床変動計算終了時間    = " F10.2 / 20X "河床変動加速係数　　    = " F10.2)L",
-        {gc.START_TIME + gc.BED_STEP_START * gc.DT, gc.START_TIME + gc.BED_STEP_END * gc.DT, gc.BED_ACCEL});
+        {gc.START_TIME + gc.BED_STEP_START * gc.DT, gc.START_TIME + gc.BED_STEP_END * gc.DT, gc.BED_ACCEL_FACTOR});
     put(R"L(/ 20X "河床変動計算用パラメーター" / 20X "    静止摩擦      動摩擦    水中比重" "  空隙率(％)    交換層厚  ２次流強度" / 20X 6F12.3 /)L",
-        {gc.BED_FRIC_STATIC, gc.BED_FRIC_DYNAMIC, gc.S_S, gc.RAMDA, gc.DDM, gc.SNS});
-    put(R"L(/ 20X "使用する流砂量式　：　" A26)L", {formulaName(bedload, 3, gc.BEDLOAD_FORMULA)});
+        {gc.STATIC_FRICTION, gc.KINETIC_FRICTION, gc.S_S, gc.RAMDA, gc.DDM, gc.SNS});
+    put(R"L(/ 20X "使用する流砂量式　：　" A26)L", {formulaName(bedload, 3, gc.IFCS_00)});
     put(R"L(/ 20X " 粒径(m)       　＝ " 20F12.6)L", classValues(m.GRAIN_DIAM, gc.NGRAIN));
     put(R"L(20X "　 τ-c　　　　　＝ " 20F12.5)L", classValues(m.TAUSTAR_C, gc.NGRAIN));
     const I32 nbound = std::min<I32>(
@@ -152,9 +152,9 @@ void echoSediment(const ModelArrays& m, const GlobalConditions& gc)
     if (gc.I_TAU == 1) put(R"L(/ 20X "遮蔽効果を考慮する")L");
     if (gc.icon(12) == 1) {
         put(R"L(/ / 15X "浮遊砂データ" / / 20X "　  　初期濃度　　　水中比重" / 20X F14.4 F14.3 / / 20X "使用する浮遊砂巻き上げ速度式　：　" A26 / 20X "使用する浮遊砂基準点濃度式　　：　" A26)L",
-            {gc.SUS_INIT_CONC, gc.SUS_SGRAV, formulaName(entrainment, 4, gc.ENTRAIN_FORMULA),
-             formulaName(reference, 3, gc.REFCONC_FORMULA)});
-        if (gc.ENTRAIN_FORMULA == 3) {
+            {gc.SUS_INIT_CONC, gc.SED_SPECIFIC_GRAVITY, formulaName(entrainment, 4, gc.IEES_00),
+             formulaName(reference, 3, gc.ICAS_00)});
+        if (gc.IEES_00 == 3) {
             put(R"L(/ 20X "α ＝　" F10.3 5X "水含有率 ＝　" F10.3)L", {gc.IEES_ALF, gc.IEES_RWC});
         }
         put(R"L(/ 20X "浮遊砂粒径(mm)   ＝ " 20F12.5)L", classValues(m.SUS_CLASS_DIAM, gc.NSUS_CLASS));

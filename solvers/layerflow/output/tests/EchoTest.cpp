@@ -415,13 +415,13 @@ TEST_F(Listings, EchoOfTheSedimentSettings)
         });
         ModelArrays& m = *r.m;
         gc.NBOUND = 4, gc.icon(13) = 1, gc.icon(12) = 1 - variant;
-        gc.START_TIME = 600.0, gc.DT = 0.5, gc.BED_STEP_START = 100, gc.BED_STEP_END = 7200, gc.BED_ACCEL = 10.0;
-        gc.BED_FRIC_STATIC = 0.7, gc.BED_FRIC_DYNAMIC = 0.45, gc.S_S = 1.65, gc.RAMDA = 40.0, gc.DDM = 0.05;
+        gc.START_TIME = 600.0, gc.DT = 0.5, gc.BED_STEP_START = 100, gc.BED_STEP_END = 7200, gc.BED_ACCEL_FACTOR = 10.0;
+        gc.STATIC_FRICTION = 0.7, gc.KINETIC_FRICTION = 0.45, gc.S_S = 1.65, gc.RAMDA = 40.0, gc.DDM = 0.05;
         gc.SNS = 7.0, gc.NGRAIN = 3, gc.NSUS_CLASS = 2, gc.NFIXED_ELEM = 12 * variant, gc.IBK_00 = 1 - variant;
         gc.I_TAU = 1, gc.IEES_ALF = 0.125, gc.IEES_RWC = 0.35, gc.WWW_PAR = variant, gc.ITYPE_SUS = 2 * variant;
-        gc.SUS_INIT_CONC = 12.5, gc.SUS_SGRAV = 1.6;
-        gc.BEDLOAD_FORMULA = variant == 0 ? 1 : 3, gc.ENTRAIN_FORMULA = variant == 0 ? 3 : -1;
-        gc.REFCONC_FORMULA = 2;
+        gc.SUS_INIT_CONC = 12.5, gc.SED_SPECIFIC_GRAVITY = 1.6;
+        gc.IFCS_00 = variant == 0 ? 1 : 3, gc.IEES_00 = variant == 0 ? 3 : -1;
+        gc.ICAS_00 = 2;
         for (int i = 1; i <= 3; ++i) {
             m.GRAIN_DIAM(i) = 0.0003 * i, m.TAUSTAR_C(i) = 0.05 + 0.001 * i, m.SUS_CLASS_DIAM(i) = 0.3 * i;
             m.FALL_VELOCITY(i) = 0.0125 * i;

@@ -215,39 +215,57 @@ struct GlobalConditions {
     // carried in suspension.
     std::int32_t NGRAIN = 0;
     std::int32_t NSUS_CLASS = 0;
-    // Sediment settings of the reader, read only with the sediment switch
-    // ICON(13) = 1: submerged specific gravity "S_S", porosity (%) "RAMDA",
-    // exchange-layer thickness "DDM", secondary-flow strength "SNS", the
-    // switches of slope collapse "IBK_00", hiding "I_TAU", deeper bed
-    // layers "ISDM", the erosion-rate constants "IEES_ALF", "IEES_RWC", the
-    // settling law "WWW_PAR" (1 Stokes, else Rubey) and the suspended-load
-    // diffusion form "ITYPE_SUS"; the bedload (0 to 2), entrainment (0 to
-    // 3) and reference-concentration (0 to 2) formulas; the first and last
-    // step and the acceleration of bed evolution; the static and dynamic
-    // friction coefficients; the count of elements that may not erode; the
-    // initial concentration and specific gravity of suspended sediment.
+    // Written by READ_SEDIMENT: the bedload formula (key "IFCS_00": 0
+    // Meyer-Peter and Mueller, 1 Ashida-Michiue, 2 Engelund-Hansen), the
+    // secondary-flow switch and strength ("SNS_PAR", "SNS"), the submerged
+    // specific gravity ("S_S"), the bed porosity in percent ("RAMDA"), the
+    // exchange-layer thickness ("DDM", preset 0.25 m), the hiding switch
+    // ("I_TAU"), separate transition and substrate distributions ("ISDM"),
+    // slope collapse ("IBK_00"), the fixed friction coefficients 0.4 and
+    // 0.7 (single), the bed-evolution factor 1.0, the initial suspended
+    // concentration 0.0 and the count of nodes on a non-erodible bed.
+    std::int32_t IFCS_00 = 0;
+    std::int32_t SNS_PAR = 0;
+    double SNS = 0.0;
     double S_S = 0.0;
     double RAMDA = 0.0;
     double DDM = 0.0;
-    double SNS = 0.0;
-    std::int32_t IBK_00 = 0;
     std::int32_t I_TAU = 0;
     std::int32_t ISDM = 0;
+    std::int32_t IBK_00 = 0;
+    double STATIC_FRICTION = 0.0;
+    double KINETIC_FRICTION = 0.0;
+    double BED_ACCEL_FACTOR = 0.0;
+    double SUS_INIT_CONC = 0.0;
+    std::int32_t NFIXED_BED_NODES = 0;
+    // Suspended-sediment options of READ_SEDIMENT (read with ICON(12) = 1):
+    // horizontal and vertical diffusion forms ("ITYPE_SUS", "DTYPE_SUS"),
+    // settling law ("WWW_PAR": 1 Stokes, else Rubey), entrainment formula
+    // ("IEES_00") with the parameters of its form 3 ("IEES_ALF",
+    // "IEES_RWC"), reference-concentration profile ("ICAS_00"), and
+    // 1 + S_S.
+    std::int32_t ITYPE_SUS = 0;
+    std::int32_t DTYPE_SUS = 0;
+    std::int32_t WWW_PAR = 0;
+    std::int32_t IEES_00 = 0;
+    std::int32_t ICAS_00 = 0;
     double IEES_ALF = 0.0;
     double IEES_RWC = 0.0;
-    std::int32_t WWW_PAR = 0;
-    std::int32_t ITYPE_SUS = 0;
-    std::int32_t BEDLOAD_FORMULA = 0;
-    std::int32_t ENTRAIN_FORMULA = 0;
-    std::int32_t REFCONC_FORMULA = 0;
+    double SED_SPECIFIC_GRAVITY = 0.0;
+    // Entries of SUPPLY_NODES and BED_BND_RATIO (READ_SEDIMENT).
+    std::int32_t NSUPPLY_NODES = 0;
+    // Set by the sediment start-up before the first bed step: the bed
+    // change per unit bedload divergence, -BED_DT / (1 - 0.01 RAMDA), and
+    // the coefficient of the bed-slope term of the bedload direction,
+    // sqrt(1 / (STATIC_FRICTION * KINETIC_FRICTION)).
+    double EXNER_COEF = 0.0;
+    double SLOPE_COEF = 0.0;
+    // Sediment settings the echo lists that the sediment stage sets: the
+    // first and last step of bed evolution and the count
+    // of elements that may not erode.
     std::int32_t BED_STEP_START = 0;
     std::int32_t BED_STEP_END = 0;
-    double BED_ACCEL = 0.0;
-    double BED_FRIC_STATIC = 0.0;
-    double BED_FRIC_DYNAMIC = 0.0;
     std::int32_t NFIXED_ELEM = 0;
-    double SUS_INIT_CONC = 0.0;
-    double SUS_SGRAV = 0.0;
 
     // 1-based access to the switches, as ICON(i).
     std::int32_t& icon(int i) { return ICON[i - 1]; }

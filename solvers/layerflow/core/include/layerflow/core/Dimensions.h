@@ -59,8 +59,8 @@ struct SizingInputs {
 
 // Fills the model-switched counts of d from the switches:
 // density ICON(6) = 1; water quality ICON(7) = 1, 2, 3 (6: ICON(7) = 2,
-// 10: ICON(7) = 3, plankton groups capped at 6); sediment ICON(7) = 3 and
-// ICON(13) = 1 (15 bed layers); inflow points ICON(10) = 1; heat series
+// 10: ICON(7) = 3, plankton groups capped at 6); sediment ICON(13) = 1,
+// whatever water-quality model runs (15 bed layers); inflow points ICON(10) = 1; heat series
 // ICON(6) = 1 and QS_PARA = 1; wind series ICON(14) = 2. The counts
 // NBOUND, NBND_NODE_MAX, NSECTION, NSECTION_PT, NSERIES and the six table
 // widths are left as they are (the sizes pass computes them).
