@@ -144,6 +144,7 @@ TEST(BedShear, StillWaterAndDryNodes)
     FlowMesh f(lftest::gridMesh(3, 3, 1.0, 1.0), 1.0, 0.02);
     f.velocity([&](double, double, double& u, double& v) { u = 0.3, v = 0.0; });
     for (int i : {1, 2}) f.m().U_VEL(i, 1) = 0.0;
+    f.m().LAYER_THICK(1, 1) = 0.0; // no depth: no infinity from depth^(-1/3)
     f.m().ACTIVE_LAYER(9, 1) = 0;
     Shear s(f);
     s.run();
@@ -159,7 +160,62 @@ TEST(BedShear, StillWaterAndDryNodes)
     EXPECT_EQ(f.m().USTAR(9), 0.0);
     EXPECT_EQ(s.fields.DEPTH_MEAN_U(9), 0.0);
     EXPECT_EQ(f.m().VEL_BOTTOM_X(9), 0.0);
-    for (int i = 1; i <= 9; ++i) EXPECT_TRUE(std::isfinite(s.fields.STREAM_CURVATURE(i)));
+    for (int i = 1; i <= 9; ++i) {
+        EXPECT_TRUE(std::isfinite(s.fields.STREAM_CURVATURE(i)));
+        EXPECT_TRUE(std::isfinite(f.m().USTAR(i)));
+    }
+}
+
+TEST(BedShear, FrictionVelocityOfANodeWithoutDepthOrSpeedIsZero)
+{
+    // The start-up call: speeds of the bottom layer and the initial depths;
+    // node 1 has neither (depth^(-1/3) is infinite there).
+    FlowMesh f(lftest::gridMesh(3, 3, 1.0, 1.0), 1.0, 0.02);
+    solver::FArray<double, 1> ustar(9), speed(9), depth(9);
+    speed.fill(0.4);
+    depth.fill(1.0);
+    speed(1) = depth(1) = 0.0;
+    FRICTION_VELOCITY(f.m(), 9, ustar, speed, depth, f.s->c);
+    EXPECT_EQ(ustar(1), 0.0);
+    EXPECT_NEAR(ustar(9), 0.4 * 0.02 * std::sqrt(f.gc().GRAVITY), 1e-12);
+}
+
+TEST(BedShear, WithoutSecondaryFlowMultiLayerNodesTakeTheirBottomLayer)
+{
+    // Two layers (interface 0.5 m below the surface, depth 2 m): the surface
+    // layer runs along x, the bottom layer along y.
+    for (const int sns : {0, 1}) {
+        SCOPED_TRACE("SNS_PAR " + std::to_string(sns));
+        FlowMesh f(lftest::gridMesh(3, 3, 1.0, 1.0), 2.0, 0.02, 1, {0.5});
+        ASSERT_EQ(f.m().NODE_NLAYER(5), 2);
+        for (int i = 1; i <= 9; ++i) {
+            f.m().U_VEL(i, 1) = 0.8, f.m().V_VEL(i, 1) = 0.0;
+            f.m().U_VEL(i, 2) = 0.0, f.m().V_VEL(i, 2) = 0.3;
+        }
+        f.gc().SNS_PAR = sns;
+        Shear s(f);
+        s.run();
+        const int i = 5;
+        EXPECT_EQ(s.fields.BOTTOM_LAYER(i), 2);
+        const double h1 = f.m().LAYER_THICK(i, 1), h2 = f.m().LAYER_THICK(i, 2);
+        EXPECT_DOUBLE_EQ(s.fields.DEPTH_MEAN_U(i), 0.8 * h1 / (h1 + h2));
+        EXPECT_DOUBLE_EQ(s.fields.DEPTH_MEAN_V(i), 0.3 * h2 / (h1 + h2));
+        if (sns == 0) {
+            EXPECT_EQ(f.m().VEL_BOTTOM_X(i), 0.0);
+            EXPECT_EQ(f.m().VEL_BOTTOM_Y(i), 0.3);
+            EXPECT_DOUBLE_EQ(f.m().USTAR(i), 0.3 / 8.5);
+            EXPECT_DOUBLE_EQ(s.fields.TAU_STAR(i, 1), std::pow(0.3 / 8.5, 2) / f.m().GRAIN_SGD(1));
+            // The bottom flow turns to the left of the depth-mean flow.
+            const double th = std::atan2(s.fields.DEPTH_MEAN_V(i), s.fields.DEPTH_MEAN_U(i));
+            EXPECT_NEAR(s.fields.NEAR_BED_COS(i), std::cos(kPi / 2 - th), 1e-12);
+            EXPECT_NEAR(s.fields.NEAR_BED_SIN(i), -std::sin(kPi / 2 - th), 1e-12);
+        } else {
+            // The deflection model: the near-bed flow along the depth-mean flow.
+            EXPECT_EQ(s.fields.NEAR_BED_COS(i), 1.0);
+            EXPECT_NEAR(f.m().VEL_BOTTOM_Y(i) / f.m().VEL_BOTTOM_X(i),
+                        s.fields.DEPTH_MEAN_V(i) / s.fields.DEPTH_MEAN_U(i), 1e-12);
+        }
+    }
 }
 
 } // namespace
