@@ -103,7 +103,8 @@ void BEDLOAD_VECTORS(const Dimensions& d, ModelArrays& m, BedloadFields& q, cons
     auto zeroRate = [&](I32 i, I32 k) { q.QB_CLASS_X(i, k) = q.QB_CLASS_Y(i, k) = 0.0; };
 
     // 1. Clear the node bedload and the work.
-    for (I32 i = 1; i <= ns; ++i) m.BEDLOAD_X(i) = m.BEDLOAD_Y(i) = 0.0;
+    m.BEDLOAD_X.fill(0.0);
+    m.BEDLOAD_Y.fill(0.0);
     solver::FArray<double, 2> weight(std::max(nlist, 1), std::max(ngrain, 1));
     // 2. A class with nothing to erode carries no bedload.
     for (I32 i = 1; i <= ns; ++i) {
