@@ -528,6 +528,7 @@ void relayeringPass(Run& r)
     if (gc.icon(6) == 1) passDensity(r);
     if (gc.icon(7) >= 1 && gc.icon(7) <= 3) passWaterQualityDryLayers(r);
     refreshWaterLevel(m, nnode);
+    r.state.surfaceListChanged = true;
     gc.RELAYER_COUNT = 0;
 }
 
@@ -557,6 +558,14 @@ void timeStep(Run& r)
     {
         StageTimer t(clock, Stage::Friction);
         COMPUTE_FRICTION(m, gc, c);
+        // A pass rebuilds the surface list: the level-gradient weights kept
+        // by list position are taken again from the thickness weights that
+        // the friction stage has just computed along the new list.
+        if (r.state.surfaceListChanged) {
+            if (gc.icon(6) == 1) layerTensor4(m, 1, 1);
+            pressWeights(m, gc, 1, 1, false);
+            r.state.surfaceListChanged = false;
+        }
     }
     if (gc.icon(14) == 2) {
         StageTimer t(clock, Stage::Wind);

@@ -336,16 +336,20 @@ TEST_F(Runs, ABeachWetsAndDriesWithTheTide)
     }
     const std::size_t high = 5, last = 14; // 7200 s and 18000 s
     ASSERT_EQ(r.times[high], 7200.0);
-    // The wet area grows with the level and shrinks back: at high water the
-    // first dry ring has turned wet and nothing above the high level is
-    // wet; at the end nothing above the final level is. (The wetted ring
-    // stays at the thickness floor: the front does not climb further up
-    // the beach, see the README of this folder.)
+    // The wet area follows the level up the beach and back: at high water
+    // every node whose bed lies at least the wetting margin (0.1 m) plus one
+    // ring (0.2 m) below the level is wet under a flat surface, nothing above
+    // the level is wet; at the end nothing above the final level is wet and
+    // the water left stands level with the boundary.
     for (std::size_t i = 0; i < c.bed.size(); ++i) {
         const double depthHigh = r.at("Depth (m)", high)[i], depthEnd = r.at("Depth (m)", last)[i];
-        if (c.bed[i] < 0.0 || (c.bed[i] < 0.2 && c.mesh.y[i] > 0.0)) EXPECT_GT(depthHigh, 0.0) << "bed " << c.bed[i];
+        if (c.bed[i] < 0.7 + 1e-9) {
+            EXPECT_GT(depthHigh, 0.0) << "bed " << c.bed[i];
+            EXPECT_NEAR(c.bed[i] + depthHigh, 1.0, 0.05) << "bed " << c.bed[i];
+        }
         if (c.bed[i] > 1.0) EXPECT_EQ(depthHigh, 0.0) << "bed " << c.bed[i];
         if (c.bed[i] > 0.0) EXPECT_EQ(depthEnd, 0.0) << "bed " << c.bed[i];
+        if (c.bed[i] < -0.2) EXPECT_NEAR(c.bed[i] + depthEnd, 0.0, 0.03) << "bed " << c.bed[i];
     }
 }
 
