@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -36,7 +38,7 @@ DialogScript& DialogScript::box(QMessageBox::StandardButton answer)
             if (auto d = qobject_cast<QDialog*>(w)) {
                 d->reject();
             }
-            return;
+            return true;
         }
         texts << box->text();
         titles << box->windowTitle();
@@ -45,6 +47,7 @@ DialogScript& DialogScript::box(QMessageBox::StandardButton answer)
             b = box->buttons().value(0);
         }
         b->click();
+        return true;
     });
     return *this;
 }
@@ -58,31 +61,38 @@ DialogScript& DialogScript::file(const QString& path)
             if (auto d = qobject_cast<QDialog*>(w)) {
                 d->reject();
             }
-            return;
+            return true;
         }
         if (path.isEmpty()) {
             dialog->reject();
-            return;
+            return true;
         }
+        // selectFile leaves the name field alone while that field has the
+        // focus (the dialog is the active window): the name is typed then.
+        // A dialog that stays open (it took a folder) is answered again.
         dialog->setOption(QFileDialog::DontConfirmOverwrite);
         dialog->selectFile(path);
+        auto name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name && name->hasFocus()) {
+            name->setText(QFileInfo(path).fileName());
+        }
         QMetaObject::invokeMethod(dialog, "accept");
+        return !dialog->isVisible();
     });
     return *this;
 }
 
 void DialogScript::poll()
 {
+    // A dialog is marked once answered: the next dialog may be a new object
+    // at the same address (two dialogs opened one after the other).
+    static const char* const answered = "dialogScriptAnswered";
     QWidget* w = QApplication::activeModalWidget();
-    if (!w) {
-        m_last = nullptr;
+    if (!w || !w->isVisible() || w->property(answered).toBool()) {
         return;
     }
-    if (w == m_last || !w->isVisible()) {
-        return;
-    }
-    m_last = w;
     if (m_steps.empty()) {
+        w->setProperty(answered, true);
         ++unexpected;
         if (auto box = qobject_cast<QMessageBox*>(w)) {
             texts << box->text();
@@ -93,9 +103,20 @@ void DialogScript::poll()
         }
         return;
     }
-    auto step = m_steps.front();
-    m_steps.pop_front();
-    step(w);
+    if (m_steps.front()(w)) {
+        w->setProperty(answered, true);
+        m_steps.pop_front();
+        m_tries = 0;
+    } else if (++m_tries > kMaxTries) {
+        // The dialog never took the answer: cancel it rather than wait forever.
+        w->setProperty(answered, true);
+        m_steps.pop_front();
+        m_tries = 0;
+        ++unexpected;
+        if (auto d = qobject_cast<QDialog*>(w)) {
+            d->reject();
+        }
+    }
 }
 
 EditorSandbox::EditorSandbox()

@@ -46,8 +46,11 @@ public:
 
 private:
     void poll();
-    std::deque<std::function<void(QWidget*)>> m_steps;
-    QWidget* m_last = nullptr;
+    // A step answers the dialog and tells whether it is done with it; one
+    // that is not is tried again at the next poll, at most kMaxTries times.
+    static constexpr int kMaxTries = 250;
+    std::deque<std::function<bool(QWidget*)>> m_steps;
+    int m_tries = 0;
     QTimer m_timer;
 };
 

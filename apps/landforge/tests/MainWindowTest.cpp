@@ -300,9 +300,7 @@ TEST(LandforgeProgram, OpensProjectAndEndsCleanlyOnSigterm)
 
 // "Save as Edit mode project": every cancel leaves the create-mode project
 // open with its modified flag; the migration writes both TINs.
-// Disabled: the scripted dialogs of this journey wait forever for a dialog
-// that never opens; to be mended with the migration's dialog sequence.
-TEST(MainWindowMigration, DISABLED_CancelKeepsProjectAndSaveWritesBothTins)
+TEST(MainWindowMigration, CancelKeepsProjectAndSaveWritesBothTins)
 {
     EditorSandbox sandbox;
     landforge::MainWindow w;
