@@ -34,6 +34,7 @@ HydraulicStages surveyStages(RunInput& in, ModelArrays& m)
 void readRunConditions(RunInput& in, ModelArrays& m, const Variant& variant)
 {
     HydraulicStages stages = surveyStages(in, m);
+    stages.eddyMethods = variant.eddyMethods;
     if (variant.hydraulicStages) variant.hydraulicStages(in, m, stages);
     if (variant.readHydraulicConditions) {
         variant.readHydraulicConditions(in.dims, m, in.fid, in.ier, stages);

@@ -79,7 +79,7 @@ void elementAreasGradients(Run& r)
     if (r.variant.elementAreasGradients) {
         r.variant.elementAreasGradients(r.grid, r.m, r.gc, r.c);
     } else {
-        ELEMENT_AREAS_GRADIENTS(r.grid, r.m, r.gc, r.c, r.variant.extentOutput);
+        ELEMENT_AREAS_GRADIENTS(r.grid, r.m, r.gc, r.c, r.variant.extentOutput, r.variant.extentSquares);
     }
 }
 
@@ -367,7 +367,8 @@ void startUpState(Run& r)
     nodeStepLimits(r);
     if (gc.icon(13) == 1) criticalShearSetup(r);
 
-    echoRunConditions(r.d, r.m, {r.grid.ELEM_N1, r.grid.ELEM_N2, r.grid.ELEM_N3, r.grid.NODE_X, r.grid.NODE_Y}, r.gc);
+    echoRunConditions(r.d, r.m, {r.grid.ELEM_N1, r.grid.ELEM_N2, r.grid.ELEM_N3, r.grid.NODE_X, r.grid.NODE_Y}, r.gc,
+                      r.variant.eddyMethods);
     startTimeRule(r);
     r.state.freshStart = gc.icon(3) == 0 || gc.START_TIME == 0.0;
 

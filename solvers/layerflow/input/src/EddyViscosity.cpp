@@ -18,19 +18,19 @@ void fillLayer(const Dimensions& d, ModelArrays& a, std::int32_t k, double v)
 
 } // namespace
 
-void readEddyLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier, std::int32_t& option)
+void readEddyLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier, std::int32_t& option, EddyMethods numbering)
 {
     const GlobalConditions& gc = conditions();
     CalcAccess calc(fid, ier);
     option = 0;
     calc.integer("EDDY_PAR", option);
     if (option == 1) return;
-    const int method = gc.icon(9);
-    if (method != 1 && method != 2 && method != 3) {
+    const EddyTable table = eddyTable(gc.icon(9), numbering);
+    if (table == EddyTable::None) {
         for (std::int32_t k = 1; k <= d.NLAYER; ++k) fillLayer(d, a, k, 1.0);
         return;
     }
-    const bool paramA = method != 3;
+    const bool paramA = table == EddyTable::ParameterA;
     auto message = [paramA](std::int32_t k) {
         return std::vector<std::string>{" 第" + iw(k, 3) + (paramA ? " 層のParameter A が" : " 層の渦動粘性係数が") +
                                         "正しく設定されていません"};
@@ -45,7 +45,7 @@ void readEddyLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier, std:
     }
 }
 
-void readEddyZones(const Dimensions& d, ModelArrays& a, int fid, int& ier)
+void readEddyZones(const Dimensions& d, ModelArrays& a, int fid, int& ier, EddyMethods numbering)
 {
     const GlobalConditions& gc = conditions();
     CalcAccess calc(fid, ier);
@@ -84,14 +84,15 @@ void readEddyZones(const Dimensions& d, ModelArrays& a, int fid, int& ier)
         }
     }
     const solver::FArray<std::int32_t, 1> zone = cellZones(calc, "EDY_CO", d.NELEM, n);
-    const int method = gc.icon(9);
+    const EddyTable table = eddyTable(gc.icon(9), numbering);
     for (std::int32_t e = 1; e <= d.NELEM; ++e) {
         const std::int32_t g = zone(e);
-        if ((method == 1 || method == 2) && P(g) != 1) {
+        // The message names the first two methods whatever Parameter-A method is chosen.
+        if (table == EddyTable::ParameterA && P(g) != 1) {
             stopWith({"計算条件で渦動粘性係数は「簡易型κ−εモデル」あるいは「ゼロ方程式モデル」が選択されています。",
                       "「オブジェクトブラウザー：地理情報」では渦動粘性係数（係数Ａ）を選択してください"});
         }
-        if (method == 3 && P(g) != 2) {
+        if (table == EddyTable::Direct && P(g) != 2) {
             stopWith({"計算条件で渦動粘性係数は直接設定が選択されています。",
                       "「オブジェクトブラウザー：地理情報」でも直接設定を選択してください"});
         }

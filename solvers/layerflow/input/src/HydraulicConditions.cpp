@@ -56,7 +56,7 @@ void READ_HYDRAULIC_CONDITIONS(const Dimensions& d, ModelArrays& a, int fid, int
     if (stages.pressureOption) calc.integer("PRSS_FRX", gc.PRSS_FRX);
     calc.real("LATITUDE", gc.LATITUDE);
     std::int32_t eddyOption = 0;
-    hydraulic::readEddyLayers(d, a, fid, ier, eddyOption);
+    hydraulic::readEddyLayers(d, a, fid, ier, eddyOption, stages.eddyMethods);
 
     gc.IDH_PARA = 0;
     gc.DEN_INT_P = 0;
@@ -83,7 +83,7 @@ void READ_HYDRAULIC_CONDITIONS(const Dimensions& d, ModelArrays& a, int fid, int
         }
         stages.surveySections();
     }
-    if (eddyOption == 1) hydraulic::readEddyZones(d, a, fid, ier);
+    if (eddyOption == 1) hydraulic::readEddyZones(d, a, fid, ier, stages.eddyMethods);
     if (d.NLAYER >= 2 && gc.LAYER_MODE == 1) {
         if (!stages.referenceSections) {
             stopWith({" Key \"LAY_FRX\" = 1: variable-interface reference sections are not read by this build of"

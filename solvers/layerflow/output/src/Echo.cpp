@@ -211,7 +211,7 @@ std::string boundaryKindName(std::int32_t kind)
     return bytes;
 }
 
-void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc)
+void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc, EddyMethods methods)
 {
     const I32 L = d.NLAYER;
 
@@ -245,18 +245,26 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
     } else {
         put(R"L(/ 15X "密度流計算を行う")L");
     }
-    if (gc.icon(13) != 1) {
-        put(R"L(/ 15X "河床変動は行わない ")L");
-    } else if (gc.icon(12) == 0) {
-        put(R"L(/ 15X "掃流砂のみの河床変動を行う ")L");
-    } else {
-        put(R"L(/ 15X "掃流砂と浮遊砂の河床変動を行う ")L");
+    // With five eddy-viscosity methods there is no bed-evolution line.
+    if (methods == EddyMethods::Three) {
+        if (gc.icon(13) != 1) {
+            put(R"L(/ 15X "河床変動は行わない ")L");
+        } else if (gc.icon(12) == 0) {
+            put(R"L(/ 15X "掃流砂のみの河床変動を行う ")L");
+        } else {
+            put(R"L(/ 15X "掃流砂と浮遊砂の河床変動を行う ")L");
+        }
     }
 
-    // Eddy viscosity.
-    if (gc.icon(9) == 1) put(R"L(/ 15X "渦動粘性係数を　" Q " κ－εモデル（禰津・中川簡易モデル） " Q " " "にて設定")L");
-    if (gc.icon(9) == 2) put(R"L(/ 15X "渦動粘性係数を　" Q "　０－方程式 " Q " " "にて設定")L");
-    if (gc.icon(9) == 3) put(R"L(/ 15X "渦動粘性係数を　" Q " 直接入力する " Q " ")L");
+    // Eddy viscosity: the line of the method, none for a number outside the numbering.
+    const I32 method = gc.icon(9);
+    if (method == 1) put(R"L(/ 15X "渦動粘性係数を　" Q " κ－εモデル（禰津・中川簡易モデル） " Q " " "にて設定")L");
+    if (method == 2) put(R"L(/ 15X "渦動粘性係数を　" Q "　０－方程式 " Q " " "にて設定")L");
+    if (methods == EddyMethods::Five) {
+        if (method == 3) put(R"L(/ 15X "渦動粘性係数を　" Q " 混合距離にて設定 " Q " ")L");
+        if (method == 4) put(R"L(/ 15X "渦動粘性係数を" " " Q " Smagorinsky モデルにて設定 " Q " ")L");
+    }
+    if (eddyTable(method, methods) == EddyTable::Direct) put(R"L(/ 15X "渦動粘性係数を　" Q " 直接入力する " Q " ")L");
 
     // Vegetation: the elements with a vegetation coefficient.
     I32 vegetated = 0;
@@ -398,10 +406,11 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
     if (gc.icon(13) == 1) echoSediment(m, gc);
 }
 
-void echoRunConditions(const Dimensions& d, const ModelArrays& m, const EchoGrid& grid, const GlobalConditions& gc)
+void echoRunConditions(const Dimensions& d, const ModelArrays& m, const EchoGrid& grid, const GlobalConditions& gc,
+                       EddyMethods methods)
 {
     if (gc.icon(1) != 0) return;
-    ECHO_RUN_CONDITIONS(d, m, gc);
+    ECHO_RUN_CONDITIONS(d, m, gc, methods);
     if (gc.icon(7) != 0) ECHO_WQ_PARAMETERS(d, m, gc);
     if (gc.icon(8) == 1) ECHO_WQ_SETTINGS(d, m, grid, gc);
 }

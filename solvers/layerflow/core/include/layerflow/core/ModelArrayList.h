@@ -49,8 +49,8 @@ LF_ARRAY(ELEM_DNDX, double, 2, (NELEM, 3))                   // x derivatives of
 LF_ARRAY(ELEM_DNDY, double, 2, (NELEM, 3))                   // y derivatives of the three shape functions
 LF_ARRAY(ELEM_SPAN_X, double, 1, (NELEM))                    // largest |dx| between two nodes of the triangle
 LF_ARRAY(ELEM_SPAN_Y, double, 1, (NELEM))                    // largest |dy| between two nodes of the triangle
-LF_ARRAY(ELEM_SPAN2_X, double, 1, (NELEM))                   // 2 * ELEM_SPAN_X (its square in the eddy4 variant)
-LF_ARRAY(ELEM_SPAN2_Y, double, 1, (NELEM))                   // 2 * ELEM_SPAN_Y (its square in the eddy4 variant)
+LF_ARRAY(ELEM_SPAN2_X, double, 1, (NELEM))                   // 2 * ELEM_SPAN_X (the span itself in layerflow_eddy4)
+LF_ARRAY(ELEM_SPAN2_Y, double, 1, (NELEM))                   // 2 * ELEM_SPAN_Y (the span itself in layerflow_eddy4)
 LF_ARRAY(ELEM_SLOPE_X, double, 1, (NELEM))                   // sine of the x slope of the initial water surface
 LF_ARRAY(ELEM_SLOPE_Y, double, 1, (NELEM))                   // sine of the y slope of the initial water surface
 LF_ARRAY(ELEM_AREA_BED, double, 1, (NELEM))                  // area of the triangle draped on the bed (3-D)

@@ -11,6 +11,7 @@
 #include "layerflow/core/Conditions.h"
 #include "layerflow/core/Constants.h"
 #include "layerflow/core/Dimensions.h"
+#include "layerflow/core/EddyMethods.h"
 #include "layerflow/core/ModelArrays.h"
 #include "layerflow/input/DensityConditions.h"
 #include "layerflow/input/HydraulicConditions.h"
@@ -28,8 +29,13 @@ struct Variant {
     // The field rows of the model record and the program's own arrays,
     // sized, allocated and released with it.
     ArrayOptions arrays;
-    // What ELEMENT_AREAS_GRADIENTS stores beside the element spans.
+    // What ELEMENT_AREAS_GRADIENTS stores beside the element spans, and
+    // where it writes the squares of SpanAndSquare.
     ExtentOutput extentOutput = ExtentOutput::Doubled;
+    ExtentSquares extentSquares;
+    // The numbering of the eddy-viscosity methods (ICON(9)) in the
+    // hydraulic reader's coefficient tables and the echo's method line.
+    EddyMethods eddyMethods = EddyMethods::Three;
 
     // Fills the constants block (base: setConstantsBlock).
     std::function<void(Constants&)> setConstants;

@@ -8,6 +8,7 @@
 // conditions. Every error it finds ends the run.
 
 #include "layerflow/core/Dimensions.h"
+#include "layerflow/core/EddyMethods.h"
 #include "layerflow/core/ModelArrays.h"
 
 #include <cstdint>
@@ -25,12 +26,19 @@ namespace layerflow {
 // read and PRSS_FRX stays 0; a given `wind` replaces the wind section at
 // its place (after the interface friction); a given `windZones` runs after
 // the interface-shear zones and before the survey cross sections.
+// `eddyMethods` is the numbering of ICON(9) that selects the eddy-viscosity
+// tables: with three methods 1 and 2 read Parameter A ("EDY_PAR_H", groups
+// of "EDY_CO_PARA" = 1) and 3 the viscosity ("EDY_CO_H", groups of 2); with
+// five methods 1 to 4 read Parameter A and 5 the viscosity. Any other value
+// sets every coefficient to 1.0 (with "EDDY_PAR" = 1: the group values,
+// without a method test).
 struct HydraulicStages {
     std::function<void()> surveySections;
     std::function<void()> referenceSections;
     bool pressureOption = true;
     std::function<void()> wind;
     std::function<void()> windZones;
+    EddyMethods eddyMethods = EddyMethods::Three;
 };
 
 void READ_HYDRAULIC_CONDITIONS(const Dimensions& d, ModelArrays& a, int fid, int& ier,
@@ -39,7 +47,8 @@ void READ_HYDRAULIC_CONDITIONS(const Dimensions& d, ModelArrays& a, int fid, int
 // The single stages, in the reader's order (each reads its own keys).
 namespace hydraulic {
 void readLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier);
-void readEddyLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier, std::int32_t& option);
+void readEddyLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier, std::int32_t& option,
+                    EddyMethods numbering = EddyMethods::Three);
 void readUniformRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier);
 void readInterfaceLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier);
 void readWind(const Dimensions& d, ModelArrays& a, int fid, int& ier);
@@ -49,7 +58,7 @@ void readUniformWind(int fid, int& ier, double& speed, double& direction);
 void readNodeAttributes(const Dimensions& d, ModelArrays& a, int fid, int& ier);
 void readZonedRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier);
 void readZonedInterfaceShear(const Dimensions& d, ModelArrays& a, int fid, int& ier);
-void readEddyZones(const Dimensions& d, ModelArrays& a, int fid, int& ier);
+void readEddyZones(const Dimensions& d, ModelArrays& a, int fid, int& ier, EddyMethods numbering = EddyMethods::Three);
 void readVegetation(const Dimensions& d, ModelArrays& a, int fid, int& ier);
 void readBoundaryGroups(const Dimensions& d, ModelArrays& a, int fid, int& ier);
 } // namespace hydraulic

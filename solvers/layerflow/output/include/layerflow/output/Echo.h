@@ -5,6 +5,7 @@
 
 #include "layerflow/core/Conditions.h"
 #include "layerflow/core/Dimensions.h"
+#include "layerflow/core/EddyMethods.h"
 #include "layerflow/core/ModelArrays.h"
 
 #include <solver/FArray.h>
@@ -25,7 +26,13 @@ namespace layerflow {
 // density model on, its parameters, heat budget and boundaries (at most 12
 // layers), and with the sediment switch ICON(13) = 1 the sediment settings
 // (a formula value outside its table shows 26 blanks).
-void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions());
+// `methods` numbers the eddy-viscosity methods of ICON(9): with three
+// (layerflow) 1 k-epsilon, 2 zero-equation, 3 direct input, after the
+// bed-evolution line; with five (layerflow_eddy4) 1 k-epsilon,
+// 2 zero-equation, 3 mixing length, 4 Smagorinsky, 5 direct input, and no
+// bed-evolution line. Other values write no method line.
+void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions(),
+                         EddyMethods methods = EddyMethods::Three);
 
 // ECHO_WQ_PARAMETERS: the water-quality model of ICON(7) (1 single
 // substance, 2 simple, 3 detailed ecosystem): its uniform initial values
@@ -62,7 +69,7 @@ void ECHO_WQ_SETTINGS(const Dimensions& d, const ModelArrays& m, const EchoGrid&
 // ECHO_RUN_CONDITIONS, then ECHO_WQ_PARAMETERS when ICON(7) is not 0, then
 // ECHO_WQ_SETTINGS when ICON(8) = 1; nothing with the print file off.
 void echoRunConditions(const Dimensions& d, const ModelArrays& m, const EchoGrid& grid,
-                       const GlobalConditions& gc = conditions());
+                       const GlobalConditions& gc = conditions(), EddyMethods methods = EddyMethods::Three);
 
 // The name of a boundary kind as the echo shows it: 40 bytes of CP932.
 std::string boundaryKindName(std::int32_t kind);

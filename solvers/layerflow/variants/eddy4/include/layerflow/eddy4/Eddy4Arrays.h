@@ -1,0 +1,29 @@
+#pragma once
+
+// The own arrays of layerflow_eddy4 (Eddy4ArrayList.h): allocated, sized
+// and released with the model record, through the same size pass.
+
+#include "layerflow/core/ModelArrays.h"
+
+#include <solver/FArray.h>
+
+#include <cstdint>
+
+namespace layerflow::eddy4 {
+
+struct Eddy4Arrays : ArrayList {
+#define LF_ARRAY(NAME, TYPE, RANK, EXTENTS) solver::FArray<TYPE, RANK> NAME;
+#include "layerflow/eddy4/Eddy4ArrayList.h"
+#undef LF_ARRAY
+
+    void forEachSize(const ArrayExtents& x, const ArraySizeVisitor& f) const override;
+    void allocate(const ArrayExtents& x, const char*& current) override;
+    void release() override;
+    std::int64_t allocatedBytes() const override;
+};
+
+// The model record of layerflow_eddy4 with its own arrays e (the field
+// rows of layerflow).
+ArrayOptions arrayOptions(Eddy4Arrays& e);
+
+} // namespace layerflow::eddy4
