@@ -6,6 +6,8 @@
 #include <triangle.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace lftest {
@@ -128,6 +130,22 @@ Mesh meshRegion(const std::vector<Ring>& rings, const std::vector<std::pair<doub
         }
     }
     return kept;
+}
+
+void writeTriangleFiles(const std::string& stem, const Mesh& mesh)
+{
+    std::ofstream node(stem + ".node"), ele(stem + ".ele");
+    node.precision(17);
+    node << mesh.nnode() << " 2 0 0\n";
+    for (int n = 1; n <= mesh.nnode(); ++n) {
+        node << n << ' ' << mesh.x[std::size_t(n - 1)] << ' ' << mesh.y[std::size_t(n - 1)] << '\n';
+    }
+    const std::size_t nelem = mesh.triangles.size() / 3;
+    ele << nelem << " 3 0\n";
+    for (std::size_t e = 0; e < nelem; ++e) {
+        ele << e + 1 << ' ' << mesh.triangles[3 * e] << ' ' << mesh.triangles[3 * e + 1] << ' '
+            << mesh.triangles[3 * e + 2] << '\n';
+    }
 }
 
 void resetGlobals()

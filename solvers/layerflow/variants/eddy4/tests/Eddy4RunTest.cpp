@@ -68,17 +68,7 @@ mesh basin.node basin.ele
 TEST_F(Eddy4Runs, ClosedBasinStaysAtRest)
 {
     const Mesh mesh = gridMesh(7, 7, 20.0, 20.0);
-    std::ostringstream node, ele;
-    node << mesh.nnode() << " 2 0 0\n";
-    for (int n = 1; n <= mesh.nnode(); ++n)
-        node << n << ' ' << mesh.x[std::size_t(n - 1)] << ' ' << mesh.y[std::size_t(n - 1)] << '\n';
-    const std::size_t nelem = mesh.triangles.size() / 3;
-    ele << nelem << " 3 0\n";
-    for (std::size_t e = 0; e < nelem; ++e)
-        ele << e + 1 << ' ' << mesh.triangles[3 * e] << ' ' << mesh.triangles[3 * e + 1] << ' '
-            << mesh.triangles[3 * e + 2] << '\n';
-    writeText(dir_ / "basin.node", node.str());
-    writeText(dir_ / "basin.ele", ele.str());
+    writeTriangleFiles((dir_ / "basin").string(), mesh);
 
     const std::vector<std::string> names = {"Water surface elevation (m)", "Velocity(1st_lay) (m_s)_X",
                                             "Velocity(1st_lay) (m_s)_Y",   "Velocity(2nd_lay) (m_s)_X",

@@ -140,60 +140,6 @@ end
                cellAttribute("TR_EFCT", three) + cellAttribute("EDY_CO", std::vector<int>(std::size_t(nelem()), 2));
     }
 
-    // A survey file of two sections over the whole square, and three
-    // layer-level areas across x with one reference section each.
-    std::string surveyAndLevels()
-    {
-        writeText(dir_ / "sections.txt",
-                  "two sections\n1 0 0 40 0\n2 0 40 40 40\n#\n1 2\n0 -5 40 -5\n2 2\n0 -6 40 -6\n");
-        std::string s = "integer IBH_00 1\ncomplex AREA_CORD 1 integer IAREA 1\n"
-                        "complex AREA_CORD 1 string SURVEY_FILE \"" +
-                        (dir_ / "sections.txt").string() +
-                        "\"\ncomplex AREA_CORD 1 real HQ_00 1\ncomplex AREA_CORD 1 real DSX_00 0\n";
-        s += nodeAttribute("AREA_CORD", [](int) { return 1; });
-        s += "integer LAY_FRX 1\n";
-        for (const std::string type : {"LAY_LEVEL", "LAY_LEVEL_L", "LAY_LEVEL_R"}) {
-            const std::string suffix = type == "LAY_LEVEL" ? "" : type.substr(9);
-            s += "complex " + type + " 1 integer LAY_DM_PAR 0\n";
-            for (int g = 2; g <= 4; ++g) {
-                const std::string c = "complex " + type + " " + std::to_string(g);
-                s += c + " real LAY_GROUP_NO" + suffix + " " + std::to_string(g - 1) + "\n";
-                s += c + " real LAY_DM_NO" + suffix + " 1\n";
-                if (suffix.empty())
-                    s += c + " integer LAY_DM_PAR 1\n" + c + " real LAY_DM_LV -" + std::to_string(g) + "\n";
-            }
-        }
-        // Area by x; in each area the first, second and third node found
-        // carry its group in LAY_LEVEL, _L and _R.
-        std::vector<int> area, level[3];
-        int seen[4][3] = {};
-        for (int n = 1; n <= nnode(); ++n) {
-            const int a = std::min(3, 1 + int(mesh_.x[std::size_t(n - 1)] / 13.4));
-            area.push_back(a);
-            for (int k = 0; k < 3; ++k) level[k].push_back(0);
-            for (int k = 0; k < 3; ++k) {
-                if (!seen[a][k]) {
-                    seen[a][k] = n;
-                    level[k].back() = a + 1;
-                    break;
-                }
-            }
-        }
-        s += nodeAttribute(
-            "LAY_AREA", [&](int n) { return area[std::size_t(n - 1)]; }, "real");
-        const char* names[3] = {"LAY_LEVEL", "LAY_LEVEL_L", "LAY_LEVEL_R"};
-        for (int k = 0; k < 3; ++k) s += nodeAttribute(names[k], [&](int n) { return level[k][std::size_t(n - 1)]; });
-        return s;
-    }
-
-    template <typename F>
-    std::string nodeAttribute(const char* name, F value, const char* type = "integer") const
-    {
-        std::string s = std::string("node-attribute ") + type + " " + name + "\n";
-        for (int n = 1; n <= nnode(); ++n) s += std::to_string(value(n)) + "\n";
-        return s;
-    }
-
     // layerflow with ICON_09 = `base` and layerflow_eddy4 with `eddy4` on
     // the same statements: every array and field equal but the spans, which
     // are half of layerflow's, and ICON_09; the squares are the spans

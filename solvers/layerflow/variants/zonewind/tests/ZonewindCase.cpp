@@ -1,5 +1,6 @@
 #include "ZonewindCase.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -29,17 +30,7 @@ void ZoneCase::SetUp()
 {
     CaseTest::SetUp();
     mesh_ = meshPolygon({{0.0, 0.0}, {40.0, 0.0}, {40.0, 40.0}, {0.0, 40.0}}, 40.0);
-    std::ostringstream node, ele;
-    node << nnode() << " 2 0 0\n";
-    for (int n = 1; n <= nnode(); ++n) node << n << ' ' << mesh_.x[n - 1] << ' ' << mesh_.y[n - 1] << '\n';
-    ele << nelem() << " 3 0\n";
-    for (int e = 1; e <= nelem(); ++e) {
-        ele << e;
-        for (int k = 0; k < 3; ++k) ele << ' ' << mesh_.triangles[3 * (e - 1) + k];
-        ele << '\n';
-    }
-    writeText(dir_ / "square.node", node.str());
-    writeText(dir_ / "square.ele", ele.str());
+    writeTriangleFiles((dir_ / "square").string(), mesh_);
 }
 
 std::vector<int> ZoneCase::sideNodes(double x) const
@@ -87,6 +78,53 @@ mesh square.node square.ele
     s += "node-attribute real DEPTH_00\n";
     for (int n = 1; n <= nnode(); ++n) s += "5\n";
     return s + extra;
+}
+
+std::string ZoneCase::surveyAndLevels()
+{
+    const fs::path survey = dir_ / "sections.txt";
+    writeText(survey, "two sections\n1 0 0 40 0\n2 0 40 40 40\n#\n1 2\n0 -5 40 -5\n2 2\n0 -6 40 -6\n");
+    std::string s = "integer IBH_00 1\ncomplex AREA_CORD 1 integer IAREA 1\n"
+                    "complex AREA_CORD 1 string SURVEY_FILE \"" +
+                    survey.string() +
+                    "\"\ncomplex AREA_CORD 1 real HQ_00 1\ncomplex AREA_CORD 1 real DSX_00 0\n"
+                    "node-attribute integer AREA_CORD\n";
+    for (int n = 1; n <= nnode(); ++n) s += "1\n";
+    s += "integer LAY_FRX 1\n";
+    for (const std::string type : {"LAY_LEVEL", "LAY_LEVEL_L", "LAY_LEVEL_R"}) {
+        const std::string suffix = type == "LAY_LEVEL" ? "" : type.substr(9);
+        s += "complex " + type + " 1 integer LAY_DM_PAR 0\n";
+        for (int g = 2; g <= 4; ++g) {
+            const std::string c = "complex " + type + " " + std::to_string(g);
+            s += c + " real LAY_GROUP_NO" + suffix + " " + std::to_string(g - 1) + "\n";
+            s += c + " real LAY_DM_NO" + suffix + " 1\n";
+            if (suffix.empty()) s += c + " integer LAY_DM_PAR 1\n" + c + " real LAY_DM_LV -" + std::to_string(g) + "\n";
+        }
+    }
+    // Area of each node by x; per area the first, second and third node
+    // found carry the zone of the area in LAY_LEVEL, _L and _R.
+    std::vector<int> area(static_cast<std::size_t>(nnode())), level[3];
+    for (auto& l : level) l.assign(std::size_t(nnode()), 0);
+    int seen[4][3] = {};
+    for (int n = 1; n <= nnode(); ++n) {
+        const int a = std::min(3, 1 + int(mesh_.x[std::size_t(n - 1)] / 13.4));
+        area[std::size_t(n - 1)] = a;
+        for (int k = 0; k < 3; ++k) {
+            if (!seen[a][k]) {
+                seen[a][k] = n;
+                level[k][std::size_t(n - 1)] = a + 1;
+                break;
+            }
+        }
+    }
+    s += "node-attribute real LAY_AREA\n";
+    for (int a : area) s += std::to_string(a) + "\n";
+    const char* names[3] = {"LAY_LEVEL", "LAY_LEVEL_L", "LAY_LEVEL_R"};
+    for (int k = 0; k < 3; ++k) {
+        s += std::string("node-attribute integer ") + names[k] + "\n";
+        for (int z : level[k]) s += std::to_string(z) + "\n";
+    }
+    return s;
 }
 
 std::string ZoneCase::build(const std::string& text, const std::string& name)

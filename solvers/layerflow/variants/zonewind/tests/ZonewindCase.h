@@ -42,6 +42,12 @@ protected:
     // follow the mesh, its node attributes and these keys.
     std::string caseText(const std::string& extra) const;
 
+    // Survey sections at y = 0 and y = 40 over the whole mesh ("IBH_00" = 1,
+    // the file sections.txt), and three layer-level areas across x
+    // ("LAY_FRX" = 1), each with one reference section and one node of
+    // each bank.
+    std::string surveyAndLevels();
+
     // Builds `name` from the text with umbo_casebuilder; returns its path.
     std::string build(const std::string& text, const std::string& name = "case.cgn");
 

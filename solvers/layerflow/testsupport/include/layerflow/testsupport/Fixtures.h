@@ -6,6 +6,7 @@
 #include <solver/FArray.h>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,10 @@ Mesh meshPolygon(const std::vector<std::pair<double, double>>& outline, double m
 using Ring = std::vector<std::pair<double, double>>;
 Mesh meshRegion(const std::vector<Ring>& rings, const std::vector<std::pair<double, double>>& holePoints,
                 double maxArea);
+
+// The mesh as the node and element files of the Triangle mesh generator
+// (`stem`.node, `stem`.ele), the layouts umbo_casebuilder reads.
+void writeTriangleFiles(const std::string& stem, const Mesh& mesh);
 
 // Resets the global conditions and the constants block.
 void resetGlobals();

@@ -12,14 +12,8 @@
 namespace layerflow::eddy4 {
 
 struct Eddy4Arrays : ArrayList {
-#define LF_ARRAY(NAME, TYPE, RANK, EXTENTS) solver::FArray<TYPE, RANK> NAME;
-#include "layerflow/eddy4/Eddy4ArrayList.h"
-#undef LF_ARRAY
-
-    void forEachSize(const ArrayExtents& x, const ArraySizeVisitor& f) const override;
-    void allocate(const ArrayExtents& x, const char*& current) override;
-    void release() override;
-    std::int64_t allocatedBytes() const override;
+#define LF_LIST_FILE "layerflow/eddy4/Eddy4ArrayList.h"
+#include "layerflow/core/ArrayListMembers.h"
 };
 
 // The model record of layerflow_eddy4 with its own arrays e (the field

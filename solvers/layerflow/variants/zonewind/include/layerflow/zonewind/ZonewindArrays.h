@@ -12,14 +12,8 @@
 namespace layerflow::zonewind {
 
 struct ZonewindArrays : ArrayList {
-#define LF_ARRAY(NAME, TYPE, RANK, EXTENTS) solver::FArray<TYPE, RANK> NAME;
-#include "layerflow/zonewind/ZonewindArrayList.h"
-#undef LF_ARRAY
-
-    void forEachSize(const ArrayExtents& x, const ArraySizeVisitor& f) const override;
-    void allocate(const ArrayExtents& x, const char*& current) override;
-    void release() override;
-    std::int64_t allocatedBytes() const override;
+#define LF_LIST_FILE "layerflow/zonewind/ZonewindArrayList.h"
+#include "layerflow/core/ArrayListMembers.h"
 };
 
 // The model record and the field rows of layerflow_zonewind with its own
