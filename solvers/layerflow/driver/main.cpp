@@ -19,7 +19,8 @@ int main(int argc, char** argv)
                                                const layerflow::GlobalConditions& gc, const layerflow::Constants& c) {
         layerflow::ELEMENT_AREAS_GRADIENTS(grid, m, gc, c, variant.extentOutput);
     };
-    variant.eddyViscosity = layerflow::EDDY_VISCOSITY;
+    variant.eddyViscosity = [](layerflow::ModelArrays& m, const layerflow::GlobalConditions& gc,
+                               const layerflow::Constants& c) { layerflow::EDDY_VISCOSITY(m, gc, c); };
     variant.velocityCorrection = layerflow::VELOCITY_CORRECTION;
     variant.richardsonKz = layerflow::RICHARDSON_KZ;
     return solver::runSolverMain([&] {

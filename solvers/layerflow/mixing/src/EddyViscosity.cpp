@@ -229,10 +229,7 @@ void KEPS_VISCOSITY(ModelArrays& m, const Constants& c)
     requireTable(m.ELEM_SPAN2_Y, "ELEM_SPAN2_Y", x.maxElem);
     const std::int32_t nact = surfaceCount(m);
     const ListView v(m, nact, x.maxLayer);
-    auto enhanced = [&](double nu, double a) {
-        const double L = UPWIND_COEF(a, nu);
-        return nu * (1.0 + (std::max(L, c.LANGEVIN_1) - c.LANGEVIN_1) * c.LANGEVIN_SPAN);
-    };
+    auto enhanced = [&](double nu, double a) { return upwindEnhanced(nu, a, c.LANGEVIN_1, c.LANGEVIN_SPAN); };
     const double *lx = m.ELEM_SPAN2_X.data(), *ly = m.ELEM_SPAN2_Y.data();
     for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
         const double *c0 = col(m.EDY_PAR_H, k), *fx = col(m.FRIC_X, k), *fy = col(m.FRIC_Y, k);
@@ -699,7 +696,7 @@ void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* Uin, co
     }
 }
 
-void eddyViscosityMethod(ModelArrays& m, const GlobalConditions& gc, const Constants& c)
+void eddyViscosityMethod(ModelArrays& m, const GlobalConditions& gc, const Constants& c, const EddyOptions& options)
 {
     const std::int32_t nact = surfaceCount(m);
     const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER);
@@ -709,15 +706,21 @@ void eddyViscosityMethod(ModelArrays& m, const GlobalConditions& gc, const Const
     } else if (method == 2) {
         requireViscosityTables(m, x);
         zeroEquationViscosity(m, x);
+    } else if (method == 3 && options.mixingLength) {
+        requireViscosityTables(m, x);
+        options.mixingLength(m, c);
+    } else if (method == 4 && options.smagorinsky) {
+        requireViscosityTables(m, x);
+        options.smagorinsky(m, c);
     } else {
         UPWIND_DIFFUSIVITY_PAIR(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, m.EDY_PAR_H, m.EDY_PAR_A, m.ELEM_UPEAK,
                                 m.ELEM_VPEAK, m.EDDY_VISC_X, m.EDDY_VISC_Y);
     }
 }
 
-void EDDY_VISCOSITY(ModelArrays& m, const GlobalConditions& gc, const Constants& c)
+void EDDY_VISCOSITY(ModelArrays& m, const GlobalConditions& gc, const Constants& c, const EddyOptions& options)
 {
-    eddyViscosityMethod(m, gc, c);
+    eddyViscosityMethod(m, gc, c, options);
     MOMENTUM_FORCING(m, gc);
     const std::int32_t veg = gc.icon(15);
     if (veg == 1 || veg == 2) vegetationDrag(m, veg);

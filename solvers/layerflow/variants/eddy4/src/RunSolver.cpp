@@ -2,6 +2,7 @@
 
 #include "layerflow/core/Messages.h"
 #include "layerflow/driver/RunSolver.h"
+#include "layerflow/eddy4/Viscosity.h"
 
 #include <cstdint>
 #include <string>
@@ -14,8 +15,6 @@ void refuseUnbuiltOptions(const GlobalConditions& gc)
     auto refuse = [](const std::string& what) {
         stopWith({" This build of layerflow_eddy4 does not run " + what + " yet."});
     };
-    if (gc.icon(9) == 3) refuse("the mixing-length eddy viscosity (\"ICON_09\" = 3)");
-    if (gc.icon(9) == 4) refuse("the Smagorinsky eddy viscosity (\"ICON_09\" = 4)");
     if (gc.PRSS_FRX == 1) refuse("its pressure option (\"PRSS_FRX\" = 1)");
     const std::pair<const char*, std::int32_t> vertical[] = {
         {"IDV_PARA", gc.IDV_PARA}, {"IDVP_PARA", gc.IDVP_PARA}, {"DTYPE_SUS", gc.DTYPE_SUS}};
@@ -31,6 +30,9 @@ Variant variant(Eddy4Arrays& e)
     v.eddyMethods = EddyMethods::Five;
     v.extentOutput = ExtentOutput::SpanAndSquare;
     v.extentSquares = {&e.ELEM_XSPAN_SQ, &e.ELEM_YSPAN_SQ};
+    v.eddyViscosity = [options = eddyOptions(e)](ModelArrays& m, const GlobalConditions& gc, const Constants& c) {
+        EDDY_VISCOSITY(m, gc, c, options);
+    };
     v.endOfStartUp = [](RunInput&, ModelArrays&) { refuseUnbuiltOptions(conditions()); };
     return v;
 }

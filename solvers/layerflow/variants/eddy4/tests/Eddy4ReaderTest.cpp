@@ -170,8 +170,9 @@ TEST_F(Eddy4Reader, MethodThreeReadsParameterAHereAndTheViscosityInLayerflow)
 {
     const std::string text = method(3, parameterA() + direct("  0 0.015\n  2 0.025\n"));
     expectStop(kLayerflow, text, {" 第  1 層の渦動粘性係数が正しく設定されていません"});
-    expectStop(kEddy4, text,
-               {" This build of layerflow_eddy4 does not run the mixing-length eddy viscosity (\"ICON_09\" = 3) yet."});
+    std::vector<double> a(std::size_t(nelem()), 0.25);
+    a.resize(std::size_t(2 * nelem()), 0.5);
+    EXPECT_EQ(coefficients(kEddy4Dump, text, "EDY_PAR_H"), a);
     // Method 5 reads the viscosity table as layerflow's method 3 does.
     const std::string table = parameterA("  0 0.25\n") + direct();
     EXPECT_EQ(coefficients(kEddy4Dump, method(5, table), "EDY_PAR_H"),
@@ -193,7 +194,6 @@ TEST_F(Eddy4Reader, UnbuiltOptionsStopAfterTheReaders)
         "integer IDH_PARA 2\nreal IDH_RAT_H 3.5\nreal QQS_SURF 500\nreal QCL_SURF 30\nreal QTMP_SURF 18\n"
         "real QSDP_SURF 70\n";
     const std::pair<std::string, std::string> cases[] = {
-        {"integer ICON_09 4\n" + parameterA(), "the Smagorinsky eddy viscosity (\"ICON_09\" = 4)"},
         {"integer PRSS_FRX 1\n" + density, "its pressure option (\"PRSS_FRX\" = 1)"},
         {"integer IDV_PARA 3\n" + density, "the Richardson-number vertical diffusivity (\"IDV_PARA\" = 3)"},
         {"integer ICON_07 1\ninteger IDVP_PARA 3\ninteger IDHP_PARA 2\nreal DIFF_CNTRT_H 1\n"

@@ -1,6 +1,6 @@
 // Whole runs of layerflow_eddy4 on a case built by umbo_casebuilder, every
 // output read back with VTK's CGNS reader: a closed basin stays at rest with
-// the zero-equation method and with direct input.
+// the zero-equation, direct-input, mixing-length and Smagorinsky methods.
 #include "OutputFixture.h"
 
 #include "layerflow/testsupport/Fixtures.h"
@@ -73,7 +73,7 @@ TEST_F(Eddy4Runs, ClosedBasinStaysAtRest)
     const std::vector<std::string> names = {"Water surface elevation (m)", "Velocity(1st_lay) (m_s)_X",
                                             "Velocity(1st_lay) (m_s)_Y",   "Velocity(2nd_lay) (m_s)_X",
                                             "Velocity(2nd_lay) (m_s)_Y",   "Vertical_V(2nd_lay) (m_s)"};
-    for (int icon9 : {2, 5}) {
+    for (int icon9 : {2, 5, 3, 4}) {
         SCOPED_TRACE(icon9);
         const std::string name = "basin_" + std::to_string(icon9);
         writeText(dir_ / (name + ".txt"), basinText(mesh, icon9));

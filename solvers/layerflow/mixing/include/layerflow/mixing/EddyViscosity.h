@@ -10,6 +10,8 @@
 #include "layerflow/core/Constants.h"
 #include "layerflow/core/ModelArrays.h"
 
+#include <functional>
+
 namespace layerflow {
 
 // KEPS_VISCOSITY: the simplified k-epsilon viscosity (ICON(9) = 1) of every
@@ -61,15 +63,26 @@ void VERTICAL_SHEAR(ModelArrays& m, const solver::FArray<double, 2>* U = nullptr
 void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* U = nullptr,
                         const solver::FArray<double, 2>* V = nullptr);
 
+// The methods a program adds for ICON(9) = 3 and 4 (layerflow_eddy4:
+// mixing length and Smagorinsky). Without them (layerflow) these values
+// are direct input.
+struct EddyOptions {
+    std::function<void(ModelArrays&, const Constants&)> mixingLength; // ICON(9) = 3
+    std::function<void(ModelArrays&, const Constants&)> smagorinsky;  // ICON(9) = 4
+};
+
 // EDDY_VISC_X/Y of the step by the method of ICON(9): 1 k-epsilon, 2
-// zero-equation, other direct input (EDY_PAR_H/A with the upwind factor).
-void eddyViscosityMethod(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants());
+// zero-equation, 3 and 4 the methods of `options` where given, other direct
+// input (EDY_PAR_H/A with the upwind factor).
+void eddyViscosityMethod(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants(),
+                         const EddyOptions& options = {});
 
 // EDDY_VISCOSITY: EDDY_VISC_X/Y by the method of ICON(9) (1 k-epsilon,
-// 2 zero-equation, other direct input), then the stages in order: forcing,
+// 2 zero-equation, 3 and 4 those of `options`, other direct input), then the stages in order: forcing,
 // vegetation drag (ICON(15) = 1, 2), pressure (Poisson, density or uniform
 // form), interface shear and vertical exchange (two or more layers), and the
 // element terms.
-void EDDY_VISCOSITY(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants());
+void EDDY_VISCOSITY(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants(),
+                    const EddyOptions& options = {});
 
 } // namespace layerflow

@@ -6,6 +6,7 @@
 
 #include <solver/FArray.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace layerflow {
@@ -21,6 +22,14 @@ double UPWIND_COEF(double a, double D);
 
 // D + a * UPWIND_COEF(a, D).
 inline double upwindDiffusivity(double D, double a) { return D + a * UPWIND_COEF(a, D); }
+
+// nu raised by the multiplicative factor of the same L:
+// nu (1 + (max(L(a, nu), l1) - l1) scale), with l1 = L(1) and the scale
+// that makes the factor 2 at x = 15 (LANGEVIN_1, LANGEVIN_SPAN).
+inline double upwindEnhanced(double nu, double a, double l1, double scale)
+{
+    return nu * (1.0 + (std::max(UPWIND_COEF(a, nu), l1) - l1) * scale);
+}
 
 // UPWIND_DIFFUSIVITY_PAIR: for the nact listed positions i (triangle
 // e = ELEM_LIST(i)) and their layers, EX(i, k) = E(DX(e, k), AX(i, k)) and

@@ -1,0 +1,210 @@
+// The mixing-length and Smagorinsky viscosities of layerflow_eddy4 against
+// closed forms on meshes of the triangulation engine and on one triangle,
+// their cell-Peclet factor against coth x - 1/x in long double, and the
+// k-epsilon viscosity on the plain spans against layerflow's.
+#include "layerflow/core/Constants.h"
+#include "layerflow/core/Dimensions.h"
+#include "layerflow/eddy4/RunSolver.h"
+#include "layerflow/eddy4/Viscosity.h"
+#include "layerflow/mesh/Geometry.h"
+#include "layerflow/mixing/EddyViscosity.h"
+#include "layerflow/testsupport/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace {
+
+namespace lf = layerflow;
+using Field = std::function<double(double x, double y, int layer)>;
+
+// A model record on a mesh with every triangle listed in every layer, its
+// geometry by the eddy4 record, the coefficient A in every triangle and
+// layer and no advective scale.
+struct ViscosityCase {
+    lftest::Mesh mesh;
+    lf::Dimensions d;
+    lf::eddy4::Eddy4Arrays e;
+    lf::Variant v = lf::eddy4::variant(e);
+    std::unique_ptr<lf::ModelArrays> m = std::make_unique<lf::ModelArrays>();
+    lf::Constants c;
+    std::int32_t nelem = 0;
+
+    ViscosityCase(lftest::Mesh msh, std::int32_t layers, double A,
+                  lf::ExtentOutput spans = lf::ExtentOutput::SpanAndSquare)
+        : mesh(std::move(msh))
+    {
+        lf::setConstantsBlock(c);
+        nelem = std::int32_t(mesh.triangles.size() / 3);
+        lf::SizingInputs in;
+        in.NNODE = mesh.nnode();
+        in.NELEM = nelem;
+        in.NLAYER = layers;
+        lf::applySwitchCounts(d, in);
+        lf::allocateModelArrays(*m, d, false, v.arrays);
+        lf::Grid grid;
+        grid.ELEM_N1.allocate(nelem), grid.ELEM_N2.allocate(nelem), grid.ELEM_N3.allocate(nelem);
+        grid.NODE_X.allocate(mesh.nnode()), grid.NODE_Y.allocate(mesh.nnode());
+        for (std::int32_t n = 1; n <= mesh.nnode(); ++n) {
+            grid.NODE_X(n) = mesh.x[std::size_t(n - 1)];
+            grid.NODE_Y(n) = mesh.y[std::size_t(n - 1)];
+        }
+        for (std::int32_t t = 1; t <= nelem; ++t) {
+            grid.ELEM_N1(t) = m->ELEM_LIST_NODES(t, 1) = mesh.triangles[std::size_t(3 * t - 3)];
+            grid.ELEM_N2(t) = m->ELEM_LIST_NODES(t, 2) = mesh.triangles[std::size_t(3 * t - 2)];
+            grid.ELEM_N3(t) = m->ELEM_LIST_NODES(t, 3) = mesh.triangles[std::size_t(3 * t - 1)];
+            m->ELEM_LIST(t) = t;
+            m->ACTIVE_ELEM_NLAYER(t) = layers;
+            for (std::int32_t k = 1; k <= layers; ++k) m->EDY_PAR_H(t, k) = m->EDY_PAR_A(t, k) = A;
+        }
+        for (std::int32_t k = 1; k <= layers; ++k) m->LAYER_NELEM(k) = nelem;
+        lf::GlobalConditions gc;
+        gc.GRADIENT_CODE = 1;
+        lf::ELEMENT_AREAS_GRADIENTS(grid, *m, gc, c, spans, v.extentSquares);
+    }
+    ~ViscosityCase() { lf::releaseModelArrays(*m, v.arrays); }
+
+    void velocities(const Field& u, const Field& w)
+    {
+        for (std::int32_t n = 1; n <= mesh.nnode(); ++n) {
+            for (std::int32_t k = 1; k <= d.NLAYER; ++k) {
+                m->U_VEL(n, k) = u(mesh.x[std::size_t(n - 1)], mesh.y[std::size_t(n - 1)], k);
+                m->V_VEL(n, k) = w(mesh.x[std::size_t(n - 1)], mesh.y[std::size_t(n - 1)], k);
+            }
+        }
+    }
+    // Runs EDDY_VISCOSITY's method stage with the eddy4 options.
+    void method(int icon9)
+    {
+        lf::GlobalConditions gc;
+        gc.icon(9) = icon9;
+        lf::eddyViscosityMethod(*m, gc, c, lf::eddy4::eddyOptions(e));
+    }
+};
+
+lftest::Mesh unitTriangle() { return {{0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}, {1, 2, 3}}; }
+
+TEST(Eddy4Viscosity, SmagorinskyMatchesTheStrainRateOfLinearFields)
+{
+    ViscosityCase t(lftest::meshPolygon({{0, 0}, {100, 0}, {100, 60}, {0, 60}}, 1.5), 3, 0.5);
+    ASSERT_GT(t.nelem, 4000);
+    ASSERT_LT(t.nelem, 8000);
+    // u = p x + q y, v = r x + s y with other coefficients in each layer.
+    const double P[4][4] = {{}, {0.01, -0.02, 0.005, 0.03}, {-0.04, 0.01, 0.02, -0.01}, {0.002, 0.05, -0.03, 0.007}};
+    auto run = [&](double U, double V) {
+        t.velocities([&](double x, double y, int k) { return P[k][0] * x + P[k][1] * y + U; },
+                     [&](double x, double y, int k) { return P[k][2] * x + P[k][3] * y + V; });
+        t.method(4);
+        return std::make_pair(t.m->EDDY_VISC_X, t.m->EDDY_VISC_Y);
+    };
+    const auto [nx, ny] = run(0.0, 0.0);
+    for (std::int32_t i = 1; i <= t.nelem; ++i) {
+        for (int k = 1; k <= 3; ++k) {
+            const double p = P[k][0], q = P[k][1], r = P[k][2], s = P[k][3];
+            const double S = t.c.ONE_THIRD * std::sqrt(2 * p * p + 2 * s * s + (q + r) * (q + r));
+            EXPECT_NEAR(nx(i, k), t.e.ELEM_XSPAN_SQ(i) * 0.5 * S, 1e-10 * nx(i, k)) << i << " " << k;
+            EXPECT_NEAR(ny(i, k), t.e.ELEM_YSPAN_SQ(i) * 0.5 * S, 1e-10 * ny(i, k)) << i << " " << k;
+        }
+    }
+    // A uniform velocity added at every node changes nothing.
+    const auto [mx, my] = run(1.7, -0.6);
+    for (std::int32_t i = 1; i <= t.nelem; ++i) {
+        for (int k = 1; k <= 3; ++k) {
+            EXPECT_NEAR(mx(i, k), nx(i, k), 1e-10 * nx(i, k));
+            EXPECT_NEAR(my(i, k), ny(i, k), 1e-10 * ny(i, k));
+        }
+    }
+    // A rigid rotation against a pure shear of the same rate.
+    t.velocities([](double, double y, int) { return -0.02 * y; }, [](double x, double, int) { return 0.02 * x; });
+    t.method(4);
+    const auto rotation = t.m->EDDY_VISC_X;
+    t.velocities([](double, double y, int) { return 0.02 * y; }, [](double, double, int) { return 0.0; });
+    t.method(4);
+    for (std::int32_t i = 1; i <= t.nelem; ++i)
+        for (int k = 1; k <= 3; ++k) EXPECT_LT(rotation(i, k), 1e-10 * t.m->EDDY_VISC_X(i, k)) << i;
+}
+
+TEST(Eddy4Viscosity, MixingLengthOnTheUnitTriangle)
+{
+    const double A = 0.8;
+    ViscosityCase t(unitTriangle(), 1, A);
+    EXPECT_EQ(t.e.ELEM_XSPAN_SQ(1), 1.0);
+    EXPECT_EQ(t.e.ELEM_YSPAN_SQ(1), 1.0);
+    // u = y: S = 1/3 (the constants block's single-precision third).
+    t.velocities([](double, double y, int) { return y; }, [](double, double, int) { return 0.0; });
+    t.method(3);
+    EXPECT_DOUBLE_EQ(t.m->EDDY_VISC_X(1, 1), A * t.c.ONE_THIRD);
+    EXPECT_NEAR(t.m->EDDY_VISC_X(1, 1), A / 3.0, 1e-7 * A);
+    EXPECT_DOUBLE_EQ(t.m->EDDY_VISC_Y(1, 1), A * t.c.ONE_THIRD);
+    // The uniform u = 1: each nodal term in absolute value, S = 2/3.
+    t.velocities([](double, double, int) { return 1.0; }, [](double, double, int) { return 0.0; });
+    t.method(3);
+    EXPECT_DOUBLE_EQ(t.m->EDDY_VISC_X(1, 1), A * 2.0 * t.c.ONE_THIRD);
+    // Smagorinsky: a uniform flow has no strain.
+    t.method(4);
+    EXPECT_EQ(t.m->EDDY_VISC_X(1, 1), 0.0);
+}
+
+// The multiplicative factor 1 + (max(L, L(1)) - L(1)) PECLET_SCALE with
+// L = coth x - 1/x in long double (L = 1 above 15).
+long double factor(long double x, const lf::Constants& c)
+{
+    const long double L = x > 15.0L ? 1.0L : std::cosh(x) / std::sinh(x) - 1.0L / x;
+    return 1.0L + (std::max(L, (long double)c.LANGEVIN_1) - c.LANGEVIN_1) * c.LANGEVIN_SPAN;
+}
+
+TEST(Eddy4Viscosity, PecletFactorOfBothMethods)
+{
+    ViscosityCase t(unitTriangle(), 1, 0.75); // nu0 = 0.75 ONE_THIRD: a = x nu0 and a / nu0 = x exactly
+    t.velocities([](double, double y, int) { return y; }, [](double, double, int) { return 0.0; });
+    for (int method : {3, 4}) {
+        t.m->ELEM_URANGE(1, 1) = t.m->ELEM_VRANGE(1, 1) = 0.0;
+        t.method(method);
+        const double nu0 = t.m->EDDY_VISC_X(1, 1);
+        ASSERT_GT(nu0, 0.0);
+        const double expected[] = {1.0, 1.3615672, 2.0000000056, 2.1074752};
+        int n = 0;
+        for (double x : {1.0, 2.0, 15.0, 15.5}) {
+            SCOPED_TRACE(x);
+            t.m->ELEM_URANGE(1, 1) = x * nu0;
+            t.method(method);
+            const double f = t.m->EDDY_VISC_X(1, 1) / nu0;
+            EXPECT_NEAR(f, double(factor(x, t.c)), 1e-13);
+            EXPECT_NEAR(f, expected[n++], 1e-7);
+        }
+    }
+    // A = 0: the previous viscosity raised additively; 0 stays 0.
+    ViscosityCase z(unitTriangle(), 1, 0.0);
+    z.velocities([](double, double y, int) { return y; }, [](double, double, int) { return 0.0; });
+    for (int method : {3, 4}) {
+        z.m->EDDY_VISC_X(1, 1) = 0.01;
+        z.m->EDDY_VISC_Y(1, 1) = 0.0;
+        z.m->ELEM_URANGE(1, 1) = 0.03;
+        z.m->ELEM_VRANGE(1, 1) = 5.0;
+        z.method(method);
+        const long double x = 3.0L, L = std::cosh(x) / std::sinh(x) - 1.0L / x;
+        EXPECT_NEAR(z.m->EDDY_VISC_X(1, 1), double(0.01L + 0.03L * L), 1e-15);
+        EXPECT_EQ(z.m->EDDY_VISC_Y(1, 1), 0.0);
+    }
+}
+
+TEST(Eddy4Viscosity, KEpsilonOnThePlainSpanIsHalfOfLayerflows)
+{
+    const lftest::Mesh tri{{0.0, 10.0, 0.0}, {0.0, 0.0, 10.0}, {1, 2, 3}};
+    double nu[2] = {};
+    int n = 0;
+    for (lf::ExtentOutput spans : {lf::ExtentOutput::SpanAndSquare, lf::ExtentOutput::Doubled}) {
+        ViscosityCase t(tri, 1, 0.0, spans);
+        t.m->FRIC_X(1, 1) = t.m->FRIC_Y(1, 1) = 0.1;
+        t.method(1);
+        nu[n++] = t.m->EDDY_VISC_X(1, 1);
+    }
+    EXPECT_NEAR(nu[0], 0.76169, 5e-6);
+    EXPECT_NEAR(nu[1], 1.52338, 5e-6);
+    EXPECT_EQ(nu[1], 2.0 * nu[0]);
+}
+
+} // namespace
