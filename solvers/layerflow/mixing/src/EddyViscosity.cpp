@@ -725,7 +725,11 @@ void EDDY_VISCOSITY(ModelArrays& m, const GlobalConditions& gc, const Constants&
     const std::int32_t veg = gc.icon(15);
     if (veg == 1 || veg == 2) vegetationDrag(m, veg);
     if (gc.PRSS_FRX == 1) {
-        EDDY_PRSS_TERMS(m, gc);
+        if (options.pressureTerms) {
+            options.pressureTerms(m, gc);
+        } else {
+            EDDY_PRSS_TERMS(m, gc);
+        }
     } else if (gc.icon(6) == 1) {
         EDDY_DENSITY_TERMS(m, gc);
     } else {

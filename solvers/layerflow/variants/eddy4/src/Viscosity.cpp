@@ -66,9 +66,39 @@ void SMAGORINSKY_VISCOSITY(ModelArrays& m, const Eddy4Arrays& e, const Constants
     });
 }
 
+void EDDY_PRSS_TERMS(ModelArrays& m, const GlobalConditions& gc)
+{
+    const std::int32_t nact = m.LAYER_NELEM.extent(1) >= 1 ? m.LAYER_NELEM(1) : 0;
+    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
+    requireTable(m.POISSON_PRESSURE, "POISSON_PRESSURE", x.maxNode, x.maxLayer);
+    requireTable(m.MOM_RHS_U, "MOM_RHS_U", x.maxNode, x.maxLayer);
+    requireTable(m.MOM_RHS_V, "MOM_RHS_V", x.maxNode, x.maxLayer);
+    requireTable(m.ELEM_NODE_THICK, "ELEM_NODE_THICK", nact, x.maxLayer);
+    requireTable(m.ELEM_DNDX, "ELEM_DNDX", x.maxElem, 3);
+    requireTable(m.ELEM_DNDY, "ELEM_DNDY", x.maxElem, 3);
+    const double g0 = gc.GRAVITY / 1000.0;
+    for (std::int32_t i = 1; i <= nact; ++i) {
+        const std::int32_t e = m.ELEM_LIST(i);
+        const std::int32_t n[3] = {m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)};
+        for (std::int32_t k = 1; k <= m.ACTIVE_ELEM_NLAYER(i); ++k) {
+            double gx = 0.0, gy = 0.0;
+            for (int j = 0; j < 3; ++j) {
+                gx += m.ELEM_DNDX(e, j + 1) * m.POISSON_PRESSURE(n[j], k);
+                gy += m.ELEM_DNDY(e, j + 1) * m.POISSON_PRESSURE(n[j], k);
+            }
+            for (int j = 0; j < 3; ++j) {
+                const double w = m.ELEM_NODE_THICK(i, j + 1, k);
+                m.MOM_RHS_U(n[j], k) += w * gx * g0;
+                m.MOM_RHS_V(n[j], k) += w * gy * g0;
+            }
+        }
+    }
+}
+
 EddyOptions eddyOptions(const Eddy4Arrays& e)
 {
     EddyOptions o;
+    o.pressureTerms = [](ModelArrays& m, const GlobalConditions& gc) { eddy4::EDDY_PRSS_TERMS(m, gc); };
     o.mixingLength = [&e](ModelArrays& m, const Constants& c) { MIXING_LENGTH_VISCOSITY(m, e, c); };
     o.smagorinsky = [&e](ModelArrays& m, const Constants& c) { SMAGORINSKY_VISCOSITY(m, e, c); };
     return o;

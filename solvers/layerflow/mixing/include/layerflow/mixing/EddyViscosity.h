@@ -66,9 +66,11 @@ void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* U = nul
 // The methods a program adds for ICON(9) = 3 and 4 (layerflow_eddy4:
 // mixing length and Smagorinsky). Without them (layerflow) these values
 // are direct input.
+// `pressureTerms` replaces EDDY_PRSS_TERMS (PRSS_FRX = 1) where given.
 struct EddyOptions {
-    std::function<void(ModelArrays&, const Constants&)> mixingLength; // ICON(9) = 3
-    std::function<void(ModelArrays&, const Constants&)> smagorinsky;  // ICON(9) = 4
+    std::function<void(ModelArrays&, const Constants&)> mixingLength;         // ICON(9) = 3
+    std::function<void(ModelArrays&, const Constants&)> smagorinsky;          // ICON(9) = 4
+    std::function<void(ModelArrays&, const GlobalConditions&)> pressureTerms; // PRSS_FRX = 1
 };
 
 // EDDY_VISC_X/Y of the step by the method of ICON(9): 1 k-epsilon, 2
