@@ -1,6 +1,7 @@
 // Whole runs of layerflow_eddy4 on a case built by umbo_casebuilder, every
 // output read back with VTK's CGNS reader: a closed basin stays at rest with
-// the zero-equation, direct-input, mixing-length and Smagorinsky methods.
+// the zero-equation, direct-input, mixing-length and Smagorinsky methods,
+// and a channel reaches Manning's normal depth.
 #include "OutputFixture.h"
 
 #include "layerflow/testsupport/Fixtures.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -15,79 +17,85 @@ namespace {
 using namespace lftest;
 
 const std::string kEddy4 = KELPA_BINARY_DIR "/bin/layerflow_eddy4";
+const std::string kLayerflow = KELPA_BINARY_DIR "/bin/layerflow";
 
-class Eddy4Runs : public CaseTest {};
+// A flow case: the mesh (written as basin.node/.ele or the given stem),
+// bed and initial depth per node, layers, times, roughness and latitude,
+// the eddy-viscosity method with both coefficient tables, and further
+// statements.
+struct FlowText {
+    std::string mesh;
+    std::vector<double> bed, depth;
+    int layers = 2;
+    double dt = 1.0, end = 2000.0, firstOutput = 0.0, outputInterval = 500.0, manning = 0.025, latitude = 35.0;
+    int icon9 = 2;
+    double parameterA = 0.5;
+    std::string extra;
+};
+
+std::string flowText(const FlowText& f)
+{
+    std::ostringstream s;
+    s.precision(17);
+    s << "string TITLE \"eddy4 run\"\ninteger LYER_NUMBER " << f.layers << "\ninteger ICON_01 1\ninteger ICON_02 1\n"
+      << "integer ICON_09 " << f.icon9 << "\nreal ROUGH_CONST_MN " << f.manning << "\nreal START_TIME 0\nreal DLETA_T "
+      << f.dt << "\nreal END_TIME " << f.end << "\nreal UMBO_STR_TIME " << f.firstOutput << "\nreal UMBO_DLT_TIME "
+      << f.outputInterval << "\nreal LATITUDE " << f.latitude << "\nfunctional LAY_DEP LAY_NM2 DEP_INT\n";
+    for (int k = 1; k <= f.layers; ++k) s << "  " << k << (k < f.layers ? " 2.0\n" : " 1.0\n");
+    s << "end\nfunctional LAY_MNG LAY_NM4 FRIC_MNG\n  1 0.01\nend\nfunctional LAY_ROU LAY_NM1 DEN_INT\n";
+    for (int k = 1; k <= f.layers; ++k) s << "  " << k << " 1000\n";
+    s << "end\nfunctional EDY_PAR_H LAY_PA EDY_PAR_A\n";
+    for (int k = 1; k <= f.layers; ++k) s << "  " << k << " " << f.parameterA << "\n";
+    s << "end\nfunctional EDY_CO_H LAY_CH EDY_CO_DI\n";
+    for (int k = 1; k <= f.layers; ++k) s << "  " << k << " 0.01\n";
+    s << "end\nmesh " << f.mesh << ".node " << f.mesh << ".ele\nnode-attribute real Elevation\n";
+    for (double z : f.bed) s << z << "\n";
+    s << "node-attribute real DEPTH_00\n";
+    for (double h : f.depth) s << h << "\n";
+    return s.str() + f.extra;
+}
+
+class Eddy4Runs : public CaseTest {
+protected:
+    // Builds the case `name` and runs `exe` on it; returns its path.
+    std::string runCase(const std::string& exe, const std::string& name, const std::string& text)
+    {
+        writeText(dir_ / (name + ".txt"), text);
+        const std::string calc = path(name + ".cgn");
+        std::string out;
+        EXPECT_EQ(runCommand(shellQuote(UMBO_CASEBUILDER) + " --force " +
+                                 shellQuote((dir_ / (name + ".txt")).string()) + " " + shellQuote(calc),
+                             &out),
+                  0)
+            << out;
+        EXPECT_EQ(
+            runCommand("cd " + shellQuote(dir_.string()) + " && " + shellQuote(exe) + " " + shellQuote(calc), &out), 0)
+            << out.substr(0, 4000);
+        return calc;
+    }
+};
 
 // A closed basin of 7 x 7 nodes 20 m apart with an uneven bed 4.5 to 7.5 m
 // deep, the water at rest at level 0, in two layers; 2000 one-second steps
 // (20 re-layering passes), results every 500 s.
-std::string basinText(const Mesh& mesh, int icon9)
-{
-    std::ostringstream s;
-    s << "string TITLE \"basin at rest\"\ninteger LYER_NUMBER 2\ninteger ICON_01 1\ninteger ICON_02 1\n"
-         "integer ICON_09 "
-      << icon9 << R"(
-real ROUGH_CONST_MN 0.025
-real START_TIME 0
-real DLETA_T 1
-real END_TIME 2000
-real UMBO_STR_TIME 0
-real UMBO_DLT_TIME 500
-real LATITUDE 35
-functional LAY_DEP LAY_NM2 DEP_INT
-  1 2.0
-  2 1.0
-end
-functional LAY_MNG LAY_NM4 FRIC_MNG
-  1 0.01
-end
-functional LAY_ROU LAY_NM1 DEN_INT
-  1 1000
-  2 1000
-end
-functional EDY_PAR_H LAY_PA EDY_PAR_A
-  1 0.5
-  2 0.5
-end
-functional EDY_CO_H LAY_CH EDY_CO_DI
-  1 0.01
-  2 0.01
-end
-mesh basin.node basin.ele
-)";
-    std::ostringstream bed, depth;
-    for (int n = 0; n < mesh.nnode(); ++n) {
-        const double z = -6.0 + 1.5 * std::sin(mesh.x[std::size_t(n)] / 40.0) * std::cos(mesh.y[std::size_t(n)] / 50.0);
-        bed << z << "\n";
-        depth << -z << "\n";
-    }
-    s << "node-attribute real Elevation\n" << bed.str() << "node-attribute real DEPTH_00\n" << depth.str();
-    return s.str();
-}
-
 TEST_F(Eddy4Runs, ClosedBasinStaysAtRest)
 {
     const Mesh mesh = gridMesh(7, 7, 20.0, 20.0);
     writeTriangleFiles((dir_ / "basin").string(), mesh);
-
+    FlowText f;
+    f.mesh = "basin";
+    for (int n = 0; n < mesh.nnode(); ++n) {
+        const double z = -6.0 + 1.5 * std::sin(mesh.x[std::size_t(n)] / 40.0) * std::cos(mesh.y[std::size_t(n)] / 50.0);
+        f.bed.push_back(z);
+        f.depth.push_back(-z);
+    }
     const std::vector<std::string> names = {"Water surface elevation (m)", "Velocity(1st_lay) (m_s)_X",
                                             "Velocity(1st_lay) (m_s)_Y",   "Velocity(2nd_lay) (m_s)_X",
                                             "Velocity(2nd_lay) (m_s)_Y",   "Vertical_V(2nd_lay) (m_s)"};
     for (int icon9 : {2, 5, 3, 4}) {
         SCOPED_TRACE(icon9);
-        const std::string name = "basin_" + std::to_string(icon9);
-        writeText(dir_ / (name + ".txt"), basinText(mesh, icon9));
-        const std::string calc = path(name + ".cgn");
-        std::string out;
-        ASSERT_EQ(runCommand(shellQuote(UMBO_CASEBUILDER) + " --force " +
-                                 shellQuote((dir_ / (name + ".txt")).string()) + " " + shellQuote(calc),
-                             &out),
-                  0)
-            << out;
-        ASSERT_EQ(
-            runCommand("cd " + shellQuote(dir_.string()) + " && " + shellQuote(kEddy4) + " " + shellQuote(calc), &out),
-            0)
-            << out.substr(0, 4000);
+        f.icon9 = icon9;
+        const std::string calc = runCase(kEddy4, "basin_" + std::to_string(icon9), flowText(f));
         const VtkView v = readWithVtk(calc, 4, names);
         if (!v.ran) GTEST_SKIP() << "no Python with VTK";
         ASSERT_EQ(v.exitCode, 0) << v.output.substr(0, 2000);
@@ -106,6 +114,75 @@ TEST_F(Eddy4Runs, ClosedBasinStaysAtRest)
             }
         }
     }
+}
+
+// A straight channel of 1000 m by 50 m in one layer: bed slope 1e-3,
+// Manning n 0.025, latitude 0, 50 m3/s upstream and the level at bed plus
+// normal depth downstream; one hour of half-second steps.
+TEST_F(Eddy4Runs, ChannelReachesManningsNormalDepth)
+{
+    const double slope = 1e-3, n = 0.025, q = 50.0, width = 50.0;
+    const double hn = std::pow(q * n / (width * std::sqrt(slope)), 0.6);
+    const int nx = 41, ny = 6;
+    const Mesh mesh = gridMesh(nx, ny, 25.0, 10.0);
+    writeTriangleFiles((dir_ / "channel").string(), mesh);
+    FlowText f;
+    f.mesh = "channel";
+    f.layers = 1;
+    f.manning = n;
+    f.latitude = 0.0;
+    f.dt = 0.5;
+    f.end = 3600.0;
+    f.firstOutput = 3000.0;
+    f.outputInterval = 600.0;
+    f.parameterA = 0.1;
+    for (int i = 0; i < mesh.nnode(); ++i) {
+        f.bed.push_back(1.0 - slope * mesh.x[std::size_t(i)]);
+        f.depth.push_back(hn);
+    }
+    std::ostringstream b;
+    b.precision(17);
+    b << "bc IPON_PARM 1 nodes";
+    for (int j = 0; j < ny; ++j) b << " " << j * nx + 1;
+    b << "\nbc IPON_PARM 1 integer IPON_IN 3\nbc IPON_PARM 1 functional HYDOR_Q HYDRO_TIME HYDRO_QQ\n  0 " << q
+      << "\n  4000 " << q << "\nend\nbc IPON_PARM 2 nodes";
+    for (int j = 0; j < ny; ++j) b << " " << j * nx + nx;
+    const double outLevel = 1.0 - slope * 1000.0 + hn;
+    b << "\nbc IPON_PARM 2 integer IPON_IN 2\nbc IPON_PARM 2 functional HYDOR_ELV_OUT TIME_EL_OUT ELV_OUT\n  0 "
+      << outLevel << "\n  4000 " << outLevel << "\nend\n";
+    f.extra = b.str();
+    // Every array a one-layer run writes.
+    const std::vector<std::string> names = {"Initial Elevation (m)", "Water surface elevation (m)", "Depth (m)",
+                                            "Velocity(1st_lay) (m_s)_X", "Velocity(1st_lay) (m_s)_Y"};
+    std::map<int, VtkView> views;
+    for (int icon9 : {3, 4, 5}) {
+        SCOPED_TRACE(icon9);
+        f.icon9 = icon9;
+        views[icon9] = readWithVtk(runCase(kEddy4, "channel_" + std::to_string(icon9), flowText(f)), 2, names);
+        const VtkView& v = views[icon9];
+        if (!v.ran) GTEST_SKIP() << "no Python with VTK";
+        ASSERT_EQ(v.exitCode, 0) << v.output.substr(v.output.size() > 600 ? v.output.size() - 600 : 0);
+        if (icon9 == 5) continue;
+        const std::vector<double>& depth = v.values.at({3600.0, "Depth (m)"});
+        // Mixing length keeps within 0.3 %. The Smagorinsky viscosity of
+        // this nearly uniform flow is small, and the steady depth over the
+        // middle half lies 2.0 to 2.4 % below the normal depth (the
+        // zero-equation method with the same A: about 1 %).
+        const double tolerance = icon9 == 4 ? 0.025 : 0.02;
+        for (int i = 0; i < mesh.nnode(); ++i) {
+            const double x = mesh.x[std::size_t(i)];
+            if (x < 250.0 || x > 750.0) continue;
+            EXPECT_NEAR(depth[std::size_t(i)], hn, tolerance * hn) << i;
+        }
+    }
+    // Direct input (5 here) gives layerflow's results of its method 3, bit for bit.
+    f.icon9 = 3;
+    const VtkView base = readWithVtk(runCase(kLayerflow, "channel_base", flowText(f)), 2, names);
+    ASSERT_EQ(base.exitCode, 0) << base.output.substr(0, 2000);
+    EXPECT_EQ(base.arrayCount, (std::map<double, int>{{3000.0, 5}, {3600.0, 5}}));
+    EXPECT_EQ(base.arrayCount, views[5].arrayCount);
+    ASSERT_EQ(base.values.size(), 2 * names.size());
+    EXPECT_EQ(base.values, views[5].values);
 }
 
 } // namespace
