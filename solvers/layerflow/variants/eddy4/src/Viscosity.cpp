@@ -23,23 +23,33 @@ void methodViscosity(ModelArrays& m, const Eddy4Arrays& sq, const Constants& c, 
     requireTable(m.ELEM_DNDY, "ELEM_DNDY", x.maxElem, 3);
     requireTable(sq.ELEM_XSPAN_SQ, "ELEM_XSPAN_SQ", x.maxElem);
     requireTable(sq.ELEM_YSPAN_SQ, "ELEM_YSPAN_SQ", x.maxElem);
-    for (std::int32_t i = 1; i <= nact; ++i) {
-        const std::int32_t e = m.ELEM_LIST(i);
-        const std::int32_t n[3] = {m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)};
-        const double dx[3] = {m.ELEM_DNDX(e, 1), m.ELEM_DNDX(e, 2), m.ELEM_DNDX(e, 3)};
-        const double dy[3] = {m.ELEM_DNDY(e, 1), m.ELEM_DNDY(e, 2), m.ELEM_DNDY(e, 3)};
-        for (std::int32_t k = 1; k <= m.ACTIVE_ELEM_NLAYER(i); ++k) {
-            const double u[3] = {m.U_VEL(n[0], k), m.U_VEL(n[1], k), m.U_VEL(n[2], k)};
-            const double v[3] = {m.V_VEL(n[0], k), m.V_VEL(n[1], k), m.V_VEL(n[2], k)};
-            const double A = m.EDY_PAR_H(e, k);
-            const double ax = m.ELEM_URANGE(i, k), ay = m.ELEM_VRANGE(i, k);
-            if (A != 0.0) {
+    // Layer by layer, so that every table is read as contiguous columns.
+    const std::int64_t ldn = m.ELEM_LIST_NODES.extent(1), lde = m.ELEM_DNDX.extent(1);
+    const std::int32_t* nodes = m.ELEM_LIST_NODES.data();
+    const std::int32_t* list = m.ELEM_LIST.data();
+    const std::int32_t* layers = m.ACTIVE_ELEM_NLAYER.data();
+    const double *dndx = m.ELEM_DNDX.data(), *dndy = m.ELEM_DNDY.data();
+    const double *sqx = sq.ELEM_XSPAN_SQ.data(), *sqy = sq.ELEM_YSPAN_SQ.data();
+    for (std::int32_t k = 1; k <= x.maxLayer; ++k) {
+        const double *U = &m.U_VEL(1, k) - 1, *V = &m.V_VEL(1, k) - 1, *A = &m.EDY_PAR_H(1, k) - 1;
+        const double *ax = &m.ELEM_URANGE(1, k), *ay = &m.ELEM_VRANGE(1, k);
+        double *ex = &m.EDDY_VISC_X(1, k), *ey = &m.EDDY_VISC_Y(1, k);
+        for (std::int32_t i = 0; i < nact; ++i) {
+            if (layers[i] < k) continue;
+            const std::int32_t e = list[i] - 1;
+            const std::int32_t n[3] = {nodes[i], nodes[i + ldn], nodes[i + 2 * ldn]};
+            const double a = A[e + 1];
+            if (a != 0.0) {
+                const double u[3] = {U[n[0]], U[n[1]], U[n[2]]};
+                const double v[3] = {V[n[0]], V[n[1]], V[n[2]]};
+                const double dx[3] = {dndx[e], dndx[e + lde], dndx[e + 2 * lde]};
+                const double dy[3] = {dndy[e], dndy[e + lde], dndy[e + 2 * lde]};
                 const double S = measure(u, v, dx, dy, c.ONE_THIRD);
-                m.EDDY_VISC_X(i, k) = upwindEnhanced(sq.ELEM_XSPAN_SQ(e) * S * A, ax, c.LANGEVIN_1, c.LANGEVIN_SPAN);
-                m.EDDY_VISC_Y(i, k) = upwindEnhanced(sq.ELEM_YSPAN_SQ(e) * S * A, ay, c.LANGEVIN_1, c.LANGEVIN_SPAN);
+                ex[i] = upwindEnhanced(sqx[e] * S * a, ax[i], c.LANGEVIN_1, c.LANGEVIN_SPAN);
+                ey[i] = upwindEnhanced(sqy[e] * S * a, ay[i], c.LANGEVIN_1, c.LANGEVIN_SPAN);
             } else {
-                m.EDDY_VISC_X(i, k) = upwindDiffusivity(m.EDDY_VISC_X(i, k), ax);
-                m.EDDY_VISC_Y(i, k) = upwindDiffusivity(m.EDDY_VISC_Y(i, k), ay);
+                ex[i] = upwindDiffusivity(ex[i], ax[i]);
+                ey[i] = upwindDiffusivity(ey[i], ay[i]);
             }
         }
     }
@@ -77,19 +87,32 @@ void EDDY_PRSS_TERMS(ModelArrays& m, const GlobalConditions& gc)
     requireTable(m.ELEM_DNDX, "ELEM_DNDX", x.maxElem, 3);
     requireTable(m.ELEM_DNDY, "ELEM_DNDY", x.maxElem, 3);
     const double g0 = gc.GRAVITY / 1000.0;
-    for (std::int32_t i = 1; i <= nact; ++i) {
-        const std::int32_t e = m.ELEM_LIST(i);
-        const std::int32_t n[3] = {m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)};
-        for (std::int32_t k = 1; k <= m.ACTIVE_ELEM_NLAYER(i); ++k) {
+    // Additions into a node and layer come from that layer only, so taking
+    // the layers outermost keeps the order of every sum (positions
+    // ascending, corners 1 to 3).
+    const std::int64_t ldn = m.ELEM_LIST_NODES.extent(1), lde = m.ELEM_DNDX.extent(1);
+    const std::int64_t ldw = m.ELEM_NODE_THICK.extent(1);
+    const std::int32_t* nodes = m.ELEM_LIST_NODES.data();
+    const std::int32_t* list = m.ELEM_LIST.data();
+    const std::int32_t* layers = m.ACTIVE_ELEM_NLAYER.data();
+    const double *dndx = m.ELEM_DNDX.data(), *dndy = m.ELEM_DNDY.data();
+    for (std::int32_t k = 1; k <= x.maxLayer; ++k) {
+        const double* p = &m.POISSON_PRESSURE(1, k) - 1;
+        const double* w = &m.ELEM_NODE_THICK(1, 1, k);
+        double *ru = &m.MOM_RHS_U(1, k) - 1, *rv = &m.MOM_RHS_V(1, k) - 1;
+        for (std::int32_t i = 0; i < nact; ++i) {
+            if (layers[i] < k) continue;
+            const std::int32_t e = list[i] - 1;
+            const std::int32_t n[3] = {nodes[i], nodes[i + ldn], nodes[i + 2 * ldn]};
             double gx = 0.0, gy = 0.0;
             for (int j = 0; j < 3; ++j) {
-                gx += m.ELEM_DNDX(e, j + 1) * m.POISSON_PRESSURE(n[j], k);
-                gy += m.ELEM_DNDY(e, j + 1) * m.POISSON_PRESSURE(n[j], k);
+                gx += dndx[e + j * lde] * p[n[j]];
+                gy += dndy[e + j * lde] * p[n[j]];
             }
             for (int j = 0; j < 3; ++j) {
-                const double w = m.ELEM_NODE_THICK(i, j + 1, k);
-                m.MOM_RHS_U(n[j], k) += w * gx * g0;
-                m.MOM_RHS_V(n[j], k) += w * gy * g0;
+                const double t = w[i + j * ldw];
+                ru[n[j]] += t * gx * g0;
+                rv[n[j]] += t * gy * g0;
             }
         }
     }
