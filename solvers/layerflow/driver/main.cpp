@@ -14,7 +14,9 @@ int main(int argc, char** argv)
 {
     // The base program runs the base form of every replaceable routine.
     layerflow::Variant variant;
-    variant.initScalars = layerflow::INIT_SCALARS;
+    variant.initScalars = [](layerflow::ModelArrays& m, const layerflow::GlobalConditions& gc) {
+        layerflow::INIT_SCALARS(m, gc);
+    };
     variant.elementAreasGradients = [&variant](const layerflow::Grid& grid, layerflow::ModelArrays& m,
                                                const layerflow::GlobalConditions& gc, const layerflow::Constants& c) {
         layerflow::ELEMENT_AREAS_GRADIENTS(grid, m, gc, c, variant.extentOutput);

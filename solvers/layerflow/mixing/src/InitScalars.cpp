@@ -48,7 +48,7 @@ std::int64_t outputRows(const ModelArrays& m, const solver::FArray<double, 2>& m
 
 } // namespace
 
-void INIT_SCALARS(ModelArrays& m, const GlobalConditions& gc)
+void INIT_SCALARS(ModelArrays& m, const GlobalConditions& gc, const InitScalarsOptions& o)
 {
     for (auto* a : {&m.WET_LAYER, &m.ACTIVE_LAYER}) clear(*a);
     for (auto* a : {&m.LAYER_THICK, &m.Z_BOT, &m.COLUMN_HEIGHT, &m.U_VEL, &m.V_VEL, &m.W_VEL, &m.OUT_COD, &m.OUT_TN,
@@ -58,16 +58,18 @@ void INIT_SCALARS(ModelArrays& m, const GlobalConditions& gc)
     for (auto* a : {&m.LAYER_NELEM, &m.LAYER_BOT_NNODE, &m.LAYER_EDGE_COUNT}) clear(*a);
     requireExtent(m.BED_ELEV, "BED_ELEV", 1, m.INIT_ELEV.extent(1));
     std::copy_n(m.BED_ELEV.data(), m.INIT_ELEV.extent(1), m.INIT_ELEV.data());
+    if (o.densityAlways) clear(m.DO6);
 
-    if (gc.icon(6) == 1) {
+    if (gc.icon(6) == 1 || o.densityAlways) {
         copyInit(m.CHLORINITY, m.SAL_INT, "SAL_INT");
         copyInit(m.TEMPERATURE, m.TTT_INT, "TTT_INT");
         requireTable(m.DENSITY, "DENSITY", m.TEMPERATURE.extent(1), m.TEMPERATURE.extent(2));
-        requireTable(m.POISSON_PRESSURE, "POISSON_PRESSURE", m.TEMPERATURE.extent(1), m.TEMPERATURE.extent(2));
+        if (!o.densityAlways)
+            requireTable(m.POISSON_PRESSURE, "POISSON_PRESSURE", m.TEMPERATURE.extent(1), m.TEMPERATURE.extent(2));
         for (std::int64_t k = 1; k <= m.TEMPERATURE.extent(2); ++k) {
             for (std::int64_t n = 1; n <= m.TEMPERATURE.extent(1); ++n) {
                 m.DENSITY(n, k) = KNUDSEN_DENSITY(m.TEMPERATURE(n, k), m.CHLORINITY(n, k));
-                m.POISSON_PRESSURE(n, k) = m.DENSITY(n, k);
+                if (!o.densityAlways) m.POISSON_PRESSURE(n, k) = m.DENSITY(n, k);
             }
         }
     }
@@ -115,14 +117,12 @@ void INIT_SCALARS(ModelArrays& m, const GlobalConditions& gc)
         requireTable(m.CHL_COD_RATIO, "CHL_COD_RATIO", nphyto);
         requireTable(m.ZPN_COD_RATIO, "ZPN_COD_RATIO", nzoo);
         const double* c = gc.COD10_RATIOS;
-        const double milli = widen(0.001f);
         for (std::int64_t k = 1; k <= m.RIN10.extent(2); ++k) {
             for (std::int64_t n = 1; n <= rows; ++n) {
-                double cod =
-                    c[0] * m.RPO10(n, k) + c[1] * m.RDO10(n, k) + c[2] * m.TNPO10(n, k) + c[3] * m.TNDO10(n, k);
-                for (std::int64_t g = 1; g <= nphyto; ++g) cod += m.CHL10(n, k, g) * milli * m.CHL_COD_RATIO(g);
-                for (std::int64_t g = 1; g <= nzoo; ++g) cod += m.ZPN10(n, k, g) * milli * m.ZPN_COD_RATIO(g);
-                m.OUT_COD(n, k) = cod;
+                const double P = planktonCod(o.planktonCod, m.CHL10, m.CHL_COD_RATIO, n, k, nphyto);
+                const double Z = planktonCod(o.planktonCod, m.ZPN10, m.ZPN_COD_RATIO, n, k, nzoo);
+                m.OUT_COD(n, k) =
+                    c[0] * m.RPO10(n, k) + c[1] * m.RDO10(n, k) + c[2] * m.TNPO10(n, k) + c[3] * m.TNDO10(n, k) + P + Z;
                 m.OUT_TP(n, k) = m.RIN10(n, k) + m.RPO10(n, k) + m.RDO10(n, k);
                 m.OUT_TN(n, k) = m.TNI10(n, k) + m.TNPO10(n, k) + m.TNDO10(n, k);
             }

@@ -47,11 +47,6 @@ void relax(double& c, double c0, double w)
         c = c - w * (c - c0);
 }
 
-double normalInflow(const ModelArrays& m, std::int32_t g, std::int32_t j, std::int32_t n, std::int32_t k)
-{
-    return m.U_VEL(n, k) * m.BND_NX(g, j) + widen(1.0e-7f) + m.V_VEL(n, k) * m.BND_NY(g, j);
-}
-
 // A (group, group node, layer) table holds nb groups of `width` nodes and
 // `top` layers.
 void requireGroupNodeTable(const Real3& t, const char* name, std::int32_t nb, std::int32_t width, std::int32_t top)
@@ -140,7 +135,8 @@ double loadDischarge(const ModelArrays& m, std::int32_t g, Real2& un, Real2& q)
 }
 
 // The group loop of the three water-quality routines.
-void qualityGroups(ModelArrays& m, const GlobalConditions& gc, const std::vector<Member>& members)
+void qualityGroups(ModelArrays& m, const GlobalConditions& gc, const std::vector<Member>& members,
+                   const ReturnBranch& ret)
 {
     const std::int32_t nodeRows = static_cast<std::int32_t>(members.front().c->extent(1));
     const std::int32_t top = checkGroups(m, gc, nodeRows);
@@ -154,13 +150,18 @@ void qualityGroups(ModelArrays& m, const GlobalConditions& gc, const std::vector
     const std::int32_t nlayer = std::max<std::int32_t>(top, static_cast<std::int32_t>(m.U_VEL.extent(2)));
     Real2 un(std::max(width, 1), std::max(nlayer, 1)), q(std::max(width, 1), std::max(nlayer, 1));
     std::vector<double> load(members.size());
+    BoundaryFields fields;
+    if (ret) {
+        fields.reserve(members.size());
+        for (const Member& f : members) fields.push_back(f.c);
+    }
     for (std::int32_t g = 1; g <= gc.NBOUND; ++g) {
         const std::int32_t mode = m.WQ_BND_TYPE(g);
         const std::int32_t nn = m.BND_NNODE(g);
         if (mode == 1) {
             for (std::int32_t j = 1; j <= nn; ++j) {
                 const std::int32_t n = m.BND_NODES(g, j);
-                for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k) un(j, k) = normalInflow(m, g, j, n, k);
+                for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k) un(j, k) = boundaryInflow(m, g, j, n, k);
             }
             for (std::int32_t j = 1; j <= nn; ++j) {
                 const std::int32_t n = m.BND_NODES(g, j);
@@ -197,6 +198,8 @@ void qualityGroups(ModelArrays& m, const GlobalConditions& gc, const std::vector
                     }
                 }
             }
+        } else if (mode == 7 && ret) {
+            ret(m, g, fields);
         } else if (mode == 7) {
             const double w = m.WQ_BND_RATE(g);
             for (std::int32_t j = 1; j <= nn; ++j) {
@@ -206,7 +209,7 @@ void qualityGroups(ModelArrays& m, const GlobalConditions& gc, const std::vector
                         for (const Member& f : members) (*f.c)(n, k) = 0.0;
                         continue;
                     }
-                    un(j, k) = normalInflow(m, g, j, n, k);
+                    un(j, k) = boundaryInflow(m, g, j, n, k);
                     if (un(j, k) < 0.0) continue;
                     for (const Member& f : members) relax((*f.c)(n, k), (*f.target)(n, k), w);
                 }
@@ -238,6 +241,11 @@ void activeInflowPoints(const ModelArrays& m, const GlobalConditions& gc, F&& f)
 }
 
 } // namespace
+
+double boundaryInflow(const ModelArrays& m, std::int32_t g, std::int32_t j, std::int32_t n, std::int32_t k)
+{
+    return m.U_VEL(n, k) * m.BND_NX(g, j) + widen(1.0e-7f) + m.V_VEL(n, k) * m.BND_NY(g, j);
+}
 
 void densityDilutionWeights(ModelArrays& m, const GlobalConditions& gc)
 {
@@ -275,7 +283,7 @@ void DEN_BOUNDARY(ModelArrays& m, const GlobalConditions& gc)
         const std::int32_t nn = m.BND_NNODE(g), kind = m.DEN_BND_TYPE(g);
         for (std::int32_t j = 1; j <= nn; ++j) {
             const std::int32_t n = m.BND_NODES(g, j);
-            for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k) un(j, k) = normalInflow(m, g, j, n, k);
+            for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k) un(j, k) = boundaryInflow(m, g, j, n, k);
         }
         if (kind != 1 && kind != 2) continue;
         for (std::int32_t j = 1; j <= nn; ++j) {
@@ -299,12 +307,12 @@ void DEN_BOUNDARY(ModelArrays& m, const GlobalConditions& gc)
     }
 }
 
-void WQ1_BOUNDARY(ModelArrays& m, const GlobalConditions& gc)
+void WQ1_BOUNDARY(ModelArrays& m, const GlobalConditions& gc, const ReturnBranch& ret)
 {
-    qualityGroups(m, gc, {{&m.COD, &m.BC_COD, &m.COD_INIT, AtLoad::Load, &m.BL_COD, &m.COD_GAIN, "COD"}});
+    qualityGroups(m, gc, {{&m.COD, &m.BC_COD, &m.COD_INIT, AtLoad::Load, &m.BL_COD, &m.COD_GAIN, "COD"}}, ret);
 }
 
-void WQ6_BOUNDARY(ModelArrays& m, const GlobalConditions& gc)
+void WQ6_BOUNDARY(ModelArrays& m, const GlobalConditions& gc, const ReturnBranch& ret)
 {
     qualityGroups(m, gc,
                   {{&m.COD, &m.BC_COD, &m.COD_INIT, AtLoad::Load, &m.BL_COD, &m.COD_GAIN, "COD"},
@@ -312,7 +320,8 @@ void WQ6_BOUNDARY(ModelArrays& m, const GlobalConditions& gc)
                    {&m.RON6, &m.BC_PO6, &m.RON6_INIT, AtLoad::Load, &m.BL_PO6, &m.RON6_GAIN, "RON6"},
                    {&m.TIN6, &m.BC_NI6, &m.TIN6_INIT, AtLoad::Load, &m.BL_NI6, &m.TIN6_GAIN, "TIN6"},
                    {&m.TON6, &m.BC_NO6, &m.TON6_INIT, AtLoad::Load, &m.BL_NO6, &m.TON6_GAIN, "TON6"},
-                   {&m.DO6, &m.BC_DO6, &m.DO6_INIT, AtLoad::Value, nullptr, nullptr, "DO6"}});
+                   {&m.DO6, &m.BC_DO6, &m.DO6_INIT, AtLoad::Value, nullptr, nullptr, "DO6"}},
+                  ret);
     requireTable(m.INFLOW_DO6, "INFLOW_DO6", gc.NINFLOW_WQ);
     activeInflowPoints(m, gc, [&](std::int32_t p, std::int32_t n) {
         requireTable(m.DO6, "DO6", n, m.NODE_NLAYER(n));
@@ -321,7 +330,7 @@ void WQ6_BOUNDARY(ModelArrays& m, const GlobalConditions& gc)
     });
 }
 
-void WQ10_BOUNDARY(ModelArrays& m, const GlobalConditions& gc)
+void WQ10_BOUNDARY(ModelArrays& m, const GlobalConditions& gc, const ReturnBranch& ret)
 {
     // Views of the plankton groups, reserved up front so that they stay put.
     std::vector<Real2> views;
@@ -352,7 +361,7 @@ void WQ10_BOUNDARY(ModelArrays& m, const GlobalConditions& gc)
         {&m.DO10, &m.BC_DO10, &m.DO10_INIT, AtLoad::Value, nullptr, nullptr, "DO10"},
         {&m.SS10, &m.BC_SS10, &m.SS10_INIT, AtLoad::Load, &m.BL_SS10, &m.SS10_GAIN, "SS10"}};
     members.insert(members.end(), rest.begin(), rest.end());
-    qualityGroups(m, gc, members);
+    qualityGroups(m, gc, members, ret);
     requireTable(m.INFLOW_DO10, "INFLOW_DO10", gc.NINFLOW_WQ);
     requireTable(m.INFLOW_CHL10, "INFLOW_CHL10", gc.NINFLOW_WQ, nphyto);
     requireTable(m.INFLOW_ZPN10, "INFLOW_ZPN10", gc.NINFLOW_WQ, nzoo);

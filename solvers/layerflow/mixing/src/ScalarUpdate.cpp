@@ -20,9 +20,12 @@ ScalarRates gaining(Real2& c, const Real2& loss, const Real2& gain) { return {&c
 
 } // namespace
 
-void WQ1_UPDATE(ModelArrays& m) { advanceScalars(m, rows(m.COD), {gaining(m.COD, m.COD_LOSS, m.COD_GAIN)}); }
+void WQ1_UPDATE(ModelArrays& m, UpdateLayers layers)
+{
+    advanceScalars(m, rows(m.COD), {gaining(m.COD, m.COD_LOSS, m.COD_GAIN)}, layers);
+}
 
-void WQ6_UPDATE(ModelArrays& m)
+void WQ6_UPDATE(ModelArrays& m, UpdateLayers layers)
 {
     advanceScalars(m, rows(m.RIN6),
                    {gaining(m.COD, m.COD_LOSS, m.COD_GAIN),
@@ -30,10 +33,11 @@ void WQ6_UPDATE(ModelArrays& m)
                     gaining(m.RON6, m.RON6_LOSS, m.RON6_GAIN),
                     gaining(m.TIN6, m.TIN6_LOSS, m.TIN6_GAIN),
                     gaining(m.TON6, m.TON6_LOSS, m.TON6_GAIN),
-                    {&m.DO6, &m.DO6_LOSS, nullptr, true}});
+                    {&m.DO6, &m.DO6_LOSS, nullptr, true}},
+                   layers);
 }
 
-void WQ10_UPDATE(ModelArrays& m)
+void WQ10_UPDATE(ModelArrays& m, UpdateLayers layers)
 {
     std::vector<Real2> views;
     const std::int64_t nphyto = m.CHL10.extent(3), nzoo = m.ZPN10.extent(3);
@@ -59,7 +63,7 @@ void WQ10_UPDATE(ModelArrays& m)
           gaining(m.TNPO10, m.TNPO10_LOSS, m.TNPO10_GAIN), gaining(m.TNDO10, m.TNDO10_LOSS, m.TNDO10_GAIN),
           ScalarRates{&m.DO10, &m.DO10_LOSS, nullptr, true}, gaining(m.SS10, m.SS10_LOSS, m.SS10_GAIN)})
         s.push_back(r);
-    advanceScalars(m, rows(m.RIN10), s);
+    advanceScalars(m, rows(m.RIN10), s, layers);
 }
 
 void clearLosses(ModelArrays& m, int model)

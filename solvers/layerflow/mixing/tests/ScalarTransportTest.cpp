@@ -82,11 +82,11 @@ protected:
         KNUDSEN_DENSITY_FIELD(m);
         const std::function<void(ModelArrays&, const GlobalConditions&)> diffusion[] = {WQ1_DIFFUSION, WQ6_DIFFUSION,
                                                                                         WQ10_DIFFUSION};
-        const std::function<void(ModelArrays&)> update[] = {WQ1_UPDATE, WQ6_UPDATE, WQ10_UPDATE};
+        const std::function<void(ModelArrays&, UpdateLayers)> update[] = {WQ1_UPDATE, WQ6_UPDATE, WQ10_UPDATE};
         for (int model = 1; model <= 3; ++model) {
             clearLosses(m, model);
             diffusion[model - 1](m, conditions());
-            update[model - 1](m);
+            update[model - 1](m, UpdateLayers::Active);
             clearGains(m, model);
         }
     }

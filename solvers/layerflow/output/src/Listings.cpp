@@ -339,7 +339,7 @@ void PRINT_WQ_SIMPLE(const Dimensions& d, const ModelArrays& m, const GlobalCond
     }
 }
 
-void PRINT_WQ_DETAILED(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc)
+void PRINT_WQ_DETAILED(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc, PlanktonCod form)
 {
     const Records& R = records();
     const I32 N = d.NNODE;
@@ -349,7 +349,6 @@ void PRINT_WQ_DETAILED(const Dimensions& d, const ModelArrays& m, const GlobalCo
         static_cast<I32>(std::min<std::int64_t>({d.NPHYTO, m.CHL10.extent(3), m.CHL_COD_RATIO.extent(1)}));
     const I32 nzoo = static_cast<I32>(std::min<std::int64_t>({d.NZOO, m.ZPN10.extent(3), m.ZPN_COD_RATIO.extent(1)}));
     const double* cr = gc.COD10_RATIOS;
-    const double milli = widen(0.001f);
     Listing out;
     timeAndClock(out, gc.TIME, false);
 
@@ -384,11 +383,9 @@ void PRINT_WQ_DETAILED(const Dimensions& d, const ModelArrays& m, const GlobalCo
             }
             double cod = 0.0, tp = 0.0, tn = 0.0;
             if (k <= m.NODE_NLAYER(j)) {
-                double phyto = 0.0, zoo = 0.0;
-                for (I32 g = 1; g <= nphyto; ++g) phyto += m.CHL10(j, k, g) * m.CHL_COD_RATIO(g);
-                for (I32 g = 1; g <= nzoo; ++g) zoo += m.ZPN10(j, k, g) * m.ZPN_COD_RATIO(g);
                 cod = cr[0] * m.RPO10(j, k) + cr[1] * m.RDO10(j, k) + cr[2] * m.TNPO10(j, k) + cr[3] * m.TNDO10(j, k) +
-                      milli * phyto + milli * zoo;
+                      planktonCod(form, m.CHL10, m.CHL_COD_RATIO, j, k, nphyto) +
+                      planktonCod(form, m.ZPN10, m.ZPN_COD_RATIO, j, k, nzoo);
                 tp = m.RIN10(j, k) + m.RPO10(j, k) + m.RDO10(j, k);
                 tn = m.TNI10(j, k) + m.TNPO10(j, k) + m.TNDO10(j, k);
             }

@@ -29,7 +29,7 @@ I32 clampCount(I32 count, std::initializer_list<std::int64_t> extents)
 
 } // namespace
 
-void DERIVE_WQ_OUTPUT(const Dimensions& d, ModelArrays& m, const GlobalConditions& gc)
+void DERIVE_WQ_OUTPUT(const Dimensions& d, ModelArrays& m, const GlobalConditions& gc, PlanktonCod form)
 {
     const I32 L = d.NLAYER;
     const int model = gc.icon(7);
@@ -55,17 +55,14 @@ void DERIVE_WQ_OUTPUT(const Dimensions& d, ModelArrays& m, const GlobalCondition
         const I32 N = clampCount(d.NNODE_WQ10, {m.OUT_COD.extent(1), m.RIN10.extent(1), m.NODE_NLAYER.extent(1)});
         const I32 nphyto = clampCount(d.NPHYTO, {m.CHL10.extent(3), m.CHL_COD_RATIO.extent(1)});
         const I32 nzoo = clampCount(d.NZOO, {m.ZPN10.extent(3), m.ZPN_COD_RATIO.extent(1)});
-        const double milli = widen(0.001f);
         const double* c = gc.COD10_RATIOS;
         clearOutput(m.OUT_COD, N, L);
         clearOutput(m.OUT_TP, N, L);
         clearOutput(m.OUT_TN, N, L);
         for (I32 i = 1; i <= N; ++i) {
             for (I32 k = 1; k <= std::min(m.NODE_NLAYER(i), L); ++k) {
-                double P = 0.0;
-                for (I32 g = 1; g <= nphyto; ++g) P += milli * m.CHL10(i, k, g) * m.CHL_COD_RATIO(g);
-                double Z = 0.0;
-                for (I32 g = 1; g <= nzoo; ++g) Z += milli * m.ZPN10(i, k, g) * m.ZPN_COD_RATIO(g);
+                const double P = planktonCod(form, m.CHL10, m.CHL_COD_RATIO, i, k, nphyto);
+                const double Z = planktonCod(form, m.ZPN10, m.ZPN_COD_RATIO, i, k, nzoo);
                 const double X =
                     c[0] * m.RPO10(i, k) + c[1] * m.RDO10(i, k) + c[2] * m.TNPO10(i, k) + c[3] * m.TNDO10(i, k);
                 m.OUT_COD(i, k) = Z + (P + X);

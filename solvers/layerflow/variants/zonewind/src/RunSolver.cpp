@@ -1,6 +1,7 @@
 #include "layerflow/zonewind/RunSolver.h"
 
 #include "layerflow/driver/RunSolver.h"
+#include "layerflow/zonewind/Scalars.h"
 #include "layerflow/zonewind/Wind.h"
 
 #include <solver/FloatingPoint.h>
@@ -26,6 +27,7 @@ Variant variant(ZonewindArrays& z)
     v.density.dilution = false;
     v.wqInitial.defaultVerticalRatio = solver::single(1.0e-3f);
     v.wqKinetics = codBasedKinetics(z.COD6_PRC);
+    v.initScalars = [&z](ModelArrays& m, const GlobalConditions& gc) { INIT_SCALARS(m, z, gc); };
     v.endOfStartUp = [&z](RunInput& in, ModelArrays&) { elementWindStress(in.dims, z); };
     return v;
 }

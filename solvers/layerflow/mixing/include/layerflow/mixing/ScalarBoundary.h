@@ -20,13 +20,34 @@
 //   elsewhere dissolved oxygen becomes 0 and the gain 0;
 // - 7, dilution: wet inflowing layers relax towards the initial field
 //   (c := c0 within 1.0e-5 of it, else c - w (c - c0) with the weight w of
-//   the group), dry ones become 0.
+//   the group), dry ones become 0; a program may replace this branch (see
+//   ReturnBranch).
 // A node in two groups ends with the later group's values.
 
 #include "layerflow/core/Conditions.h"
 #include "layerflow/core/ModelArrays.h"
 
+#include <solver/FArray.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 namespace layerflow {
+
+// un of group g, node position j, its node n and layer k (>= 0: inflow).
+double boundaryInflow(const ModelArrays& m, std::int32_t g, std::int32_t j, std::int32_t n, std::int32_t k);
+
+// The fields of a water-quality boundary routine in its order: WQ1 COD;
+// WQ6 COD, RIN6, RON6, TIN6, TON6, DO6; WQ10 the phytoplankton groups
+// 1..NPHYTO, the zooplankton groups 1..NZOO (views of CHL10, ZPN10), then
+// RIN10, RPO10, RDO10, TNI10, TNPO10, TNDO10, DO10, SS10.
+using BoundaryFields = std::vector<solver::FArray<double, 2>*>;
+
+// The kind-7 branch of a program whose return groups do not relax towards
+// the initial field: called for every group g of kind 7, in group order and
+// in place of the relaxation, with the routine's fields.
+using ReturnBranch = std::function<void(ModelArrays& m, std::int32_t g, const BoundaryFields& fields)>;
 
 // The density dilution weights, once per run before the start-up call of
 // DEN_BOUNDARY: DEN_RATE(g) := 1 - DEN_RATE(g)^(1 / (60 / DT)) for every
@@ -43,19 +64,19 @@ void qualityDilutionWeights(ModelArrays& m, const GlobalConditions& gc = conditi
 void DEN_BOUNDARY(ModelArrays& m, const GlobalConditions& gc = conditions());
 
 // WQ1_BOUNDARY: COD (value BC_COD, load BL_COD into COD_GAIN, target COD_INIT).
-void WQ1_BOUNDARY(ModelArrays& m, const GlobalConditions& gc = conditions());
+void WQ1_BOUNDARY(ModelArrays& m, const GlobalConditions& gc = conditions(), const ReturnBranch& ret = {});
 
 // WQ6_BOUNDARY: COD, RIN6, RON6, TIN6, TON6 (loads BL_COD, BL_PI6, BL_PO6,
 // BL_NI6, BL_NO6), DO6 (value BC_DO6 also at load groups); then every active
 // inflow point sets DO6 = INFLOW_DO6 in its node's wet layers and 0 in the
 // dry ones.
-void WQ6_BOUNDARY(ModelArrays& m, const GlobalConditions& gc = conditions());
+void WQ6_BOUNDARY(ModelArrays& m, const GlobalConditions& gc = conditions(), const ReturnBranch& ret = {});
 
 // WQ10_BOUNDARY: the plankton groups (values also at load groups, kept where
 // dry or Q = 0), RIN10, RPO10, RDO10, TNI10, TNPO10, TNDO10, SS10 (loads),
 // DO10 (value also at load groups); then every active inflow point sets, in
 // layer 1 of its node only, DO10 = INFLOW_DO10 and the plankton groups to
 // INFLOW_CHL10, INFLOW_ZPN10 where wet, all of them 0 where dry.
-void WQ10_BOUNDARY(ModelArrays& m, const GlobalConditions& gc = conditions());
+void WQ10_BOUNDARY(ModelArrays& m, const GlobalConditions& gc = conditions(), const ReturnBranch& ret = {});
 
 } // namespace layerflow

@@ -10,6 +10,7 @@
 #include "layerflow/core/Constants.h"
 #include "layerflow/core/Dimensions.h"
 #include "layerflow/core/ModelArrays.h"
+#include "layerflow/core/PlanktonCod.h"
 
 #include <solver/FArray.h>
 #include <solver/Format.h>
@@ -38,8 +39,11 @@ void PRINT_HYDRAULICS_COD(const Dimensions& d, const ModelArrays& m, const Globa
 void PRINT_WQ_SIMPLE(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions());
 
 // PRINT_WQ_DETAILED: per layer the phytoplankton and zooplankton groups and
-// the constituents of the detailed model with its COD, total P and total N.
-void PRINT_WQ_DETAILED(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions());
+// the constituents of the detailed model with its COD, total P and total N;
+// the plankton COD by planktonCod of `form` (layerflow multiplies by the
+// COD ratios, layerflow_zonewind divides).
+void PRINT_WQ_DETAILED(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions(),
+                       PlanktonCod form = PlanktonCod::Multiply);
 
 // PRINT_BEDLOAD: the bedload table, the grain-size composition of the
 // three bed layers (NGRAIN >= 2) and, with ICON(12) = 1, the suspended

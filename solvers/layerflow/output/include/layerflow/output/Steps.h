@@ -7,6 +7,7 @@
 #include "layerflow/core/Constants.h"
 #include "layerflow/core/Dimensions.h"
 #include "layerflow/core/ModelArrays.h"
+#include "layerflow/core/PlanktonCod.h"
 
 namespace layerflow {
 
@@ -14,8 +15,10 @@ namespace layerflow {
 // ICON(7) (1, 2 or 3) at the present layers 1..NODE_NLAYER(i) of its nodes;
 // 0 at the other layers. With ICON(7) = 1 only OUT_COD is derived; with
 // ICON(7) = 0 nothing runs. Detailed model: OUT_COD = Z + (P + X) with P, Z
-// the plankton terms 0.001 x group x COD ratio and X the COD10_RATIOS terms.
-void DERIVE_WQ_OUTPUT(const Dimensions& d, ModelArrays& m, const GlobalConditions& gc = conditions());
+// the plankton terms (planktonCod of `form`: layerflow multiplies by the
+// COD ratios, layerflow_zonewind divides) and X the COD10_RATIOS terms.
+void DERIVE_WQ_OUTPUT(const Dimensions& d, ModelArrays& m, const GlobalConditions& gc = conditions(),
+                      PlanktonCod form = PlanktonCod::Multiply);
 
 // The result step: the derivation, then one solution in the calculation
 // file holding the flow, density (ICON(6) = 1), water-quality (ICON(7)) and

@@ -50,3 +50,26 @@ LF_ARRAY(ELEM_BED_LOADY, double, 2, (NELEM, 3))
 LF_ARRAY(ELEM_VEG_LOADX, double, 2, (NELEM, 3)) // vegetation drag of the bottom layer, by position and corner
 LF_ARRAY(ELEM_VEG_LOADY, double, 2, (NELEM, 3))
 LF_ARRAY(NODE_WIND_SPEED, double, 1, (NNODE)) // area-weighted mean ELEM_WIND_SPEED of the node's triangles
+
+// ---- Water-quality return groups ----
+// The return state of the boundary groups of kind 7 (returnBranch,
+// Scalars.h), per group, node position and layer: the direction of the flow
+// at the last call (1 inflow, -1 outflow) and, per constituent, the value
+// that inflow carries.
+LF_ARRAY(BND_FLOW_DIR, std::int32_t, 3, (NBOUND, NBND_NODE_MAX, NLAYER))
+LF_ARRAY(BND_RETURN_COD, double, 3, (NBOUND, NBND_NODE_MAX, NLAYER))
+LF_ARRAY(BND_RETURN_RIN6, double, 3, (NBOUND, NBND_NODE_MAX, NLAYER))
+LF_ARRAY(BND_RETURN_RON6, double, 3, (NBOUND, NBND_NODE_MAX, NLAYER))
+LF_ARRAY(BND_RETURN_TIN6, double, 3, (NBOUND, NBND_NODE_MAX, NLAYER))
+LF_ARRAY(BND_RETURN_TON6, double, 3, (NBOUND, NBND_NODE_MAX, NLAYER))
+LF_ARRAY(BND_RETURN_DO6, double, 3, (NBOUND, NBND_NODE_MAX, NLAYER))
+LF_ARRAY(BND_RETURN_RIN10, double, 3, (NBOUND, NBND_NODE_MAX, NLAYER))
+LF_ARRAY(BND_RETURN_RPO10, double, 3, (NBOUND, NBND_NODE_MAX, NLAYER))
+LF_ARRAY(BND_RETURN_RDO10, double, 3, (NBOUND, NBND_NODE_MAX, NLAYER))
+LF_ARRAY(BND_RETURN_TNI10, double, 3, (NBOUND, NBND_NODE_MAX, NLAYER))
+LF_ARRAY(BND_RETURN_TNPO10, double, 3, (NBOUND, NBND_NODE_MAX, NLAYER))
+LF_ARRAY(BND_RETURN_TNDO10, double, 3, (NBOUND, NBND_NODE_MAX, NLAYER))
+LF_ARRAY(BND_RETURN_DO10, double, 3, (NBOUND, NBND_NODE_MAX, NLAYER))
+LF_ARRAY(BND_RETURN_SS10, double, 3, (NBOUND, NBND_NODE_MAX, NLAYER))
+LF_ARRAY(BND_RETURN_CHL10, double, 4, (NBOUND, NBND_NODE_MAX, NLAYER, NPHYTO))
+LF_ARRAY(BND_RETURN_ZPN10, double, 4, (NBOUND, NBND_NODE_MAX, NLAYER, NZOO))
