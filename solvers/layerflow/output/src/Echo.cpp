@@ -33,7 +33,7 @@ I32 reducedKind(I32 kind)
 }
 
 // Item 25 of the echo: the density model's parameters and boundaries.
-void echoDensity(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc)
+void echoDensity(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc, const EchoOptions& o)
 {
     const I32 L = std::min<I32>(d.NLAYER, 12);
     const auto layerValues = [&](const solver::FArray<double, 2>& a, I32 row) {
@@ -72,7 +72,10 @@ void echoDensity(const Dimensions& d, const ModelArrays& m, const GlobalConditio
         put(R"L(/ 15X "密度の鉛直方法の拡散係数を " Q " Richardson 数から求める" Q " ")L");
     }
     // Surface heat budget; cloud cover and humidity are held as fractions.
-    if (gc.HEAT_SERIES_MODE == 1) {
+    if (o.heldWind) {
+        put(R"L(/ / 15X "完全晴天時の日射量 (cal/m*2/s)  =" F12.2 / 15X "雲量 (%)                        =" F12.2 / 15X "接水気層の温度 (℃)             =" F12.2 / 15X "接水気層の温度 (%)              =" F12.2)L",
+            {m.HEAT_SER_QQS(1), m.HEAT_SER_QCL(1) * 100.0, m.HEAT_SER_QTMP(1), m.HEAT_SER_QSDP(1) * 100.0});
+    } else if (gc.HEAT_SERIES_MODE == 1) {
         put(R"L(/ / 15X "水面での熱収支（時系列データ）" / 26X "No.        時間      日射量 " "       雲量        温度        気温" / 42X " (cal/m*2/s)       (％)        (℃) " "       (％)")L");
         const I32 n = std::min<I32>(d.NHEAT_SERIES, static_cast<I32>(m.HEAT_SER_TIME.extent(1)));
         for (I32 i = 1; i <= n; ++i) {
@@ -87,7 +90,7 @@ void echoDensity(const Dimensions& d, const ModelArrays& m, const GlobalConditio
     put(R"L(/ / 10X "密度境界条件")L");
     const I32 nbound = std::min<I32>(gc.NBOUND, static_cast<I32>(m.DEN_BND_TYPE.extent(1)));
     for (I32 g = 1; g <= nbound; ++g) {
-        if (m.DEN_BND_TYPE(g) == 1) {
+        if (m.DEN_BND_TYPE(g) == 1 || o.heldWind) {
             FormatValues head{g};
             for (I32 k = 1; k <= L; ++k) head.add(k);
             put(R"L(/ 15X "開境界線番号　:　" I3 "  　水温・塩素濃度　一定値" / 40X 12( "第" I3 " 層  " ))L", head);
@@ -197,6 +200,23 @@ void echoSediment(const ModelArrays& m, const GlobalConditions& gc)
     }
 }
 
+// The wind of layerflow: none, constant or a series.
+void echoWindSeries(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc)
+{
+    if (gc.icon(14) == 0) put(R"L(/ 15X "風の影響を考慮しない")L");
+    if (gc.icon(14) == 1) {
+        put(R"L(/ / 10X "水面剪断力（一定）" / 15X "水面上 10m での風向         =" F12.3 / 15X "水面上 10m での風速 (m/s)   =" F12.3)L",
+            {m.WIND_SER_DIR(1), m.WIND_SER_SPEED(1)});
+    }
+    if (gc.icon(14) == 2) {
+        put(R"L(/ / 10X "水面剪断力（時系列データ）" / 21X "No.        時間        風向   風速(m/s)")L");
+        const I32 n = std::min<I32>(d.NWIND_SERIES, static_cast<I32>(m.WIND_SER_TIME.extent(1)));
+        for (I32 i = 1; i <= n; ++i) {
+            put(R"L(15X I10 3F12.3)L", {i, m.WIND_SER_TIME(i), m.WIND_SER_DIR(i), m.WIND_SER_SPEED(i)});
+        }
+    }
+}
+
 } // namespace
 
 std::string boundaryKindName(std::int32_t kind)
@@ -211,7 +231,7 @@ std::string boundaryKindName(std::int32_t kind)
     return bytes;
 }
 
-void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc, EddyMethods methods)
+void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc, const EchoOptions& o)
 {
     const I32 L = d.NLAYER;
 
@@ -246,7 +266,7 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
         put(R"L(/ 15X "密度流計算を行う")L");
     }
     // With five eddy-viscosity methods there is no bed-evolution line.
-    if (methods == EddyMethods::Three) {
+    if (o.methods == EddyMethods::Three) {
         if (gc.icon(13) != 1) {
             put(R"L(/ 15X "河床変動は行わない ")L");
         } else if (gc.icon(12) == 0) {
@@ -260,11 +280,20 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
     const I32 method = gc.icon(9);
     if (method == 1) put(R"L(/ 15X "渦動粘性係数を　" Q " κ－εモデル（禰津・中川簡易モデル） " Q " " "にて設定")L");
     if (method == 2) put(R"L(/ 15X "渦動粘性係数を　" Q "　０－方程式 " Q " " "にて設定")L");
-    if (methods == EddyMethods::Five) {
+    if (o.methods == EddyMethods::Five) {
         if (method == 3) put(R"L(/ 15X "渦動粘性係数を　" Q " 混合距離にて設定 " Q " ")L");
         if (method == 4) put(R"L(/ 15X "渦動粘性係数を" " " Q " Smagorinsky モデルにて設定 " Q " ")L");
     }
-    if (eddyTable(method, methods) == EddyTable::Direct) put(R"L(/ 15X "渦動粘性係数を　" Q " 直接入力する " Q " ")L");
+    if (eddyTable(method, o.methods) == EddyTable::Direct) put(R"L(/ 15X "渦動粘性係数を　" Q " 直接入力する " Q " ")L");
+
+    // Wind held per triangle: one line.
+    if (o.heldWind) {
+        if (gc.icon(14) == 1 || gc.icon(14) == 2) {
+            put(R"L(/ 15X "風の影響を考する")L");
+        } else {
+            put(R"L(/ 15X "風の影響を考慮しない")L");
+        }
+    }
 
     // Vegetation: the elements with a vegetation coefficient.
     I32 vegetated = 0;
@@ -296,19 +325,8 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
         put(R"L(10X "各層の厚さ　　：　" 10F10.3)L", v);
     }
 
-    // Wind.
-    if (gc.icon(14) == 0) put(R"L(/ 15X "風の影響を考慮しない")L");
-    if (gc.icon(14) == 1) {
-        put(R"L(/ / 10X "水面剪断力（一定）" / 15X "水面上 10m での風向         =" F12.3 / 15X "水面上 10m での風速 (m/s)   =" F12.3)L",
-            {m.WIND_SER_DIR(1), m.WIND_SER_SPEED(1)});
-    }
-    if (gc.icon(14) == 2) {
-        put(R"L(/ / 10X "水面剪断力（時系列データ）" / 21X "No.        時間        風向   風速(m/s)")L");
-        const I32 n = std::min<I32>(d.NWIND_SERIES, static_cast<I32>(m.WIND_SER_TIME.extent(1)));
-        for (I32 i = 1; i <= n; ++i) {
-            put(R"L(15X I10 3F12.3)L", {i, m.WIND_SER_TIME(i), m.WIND_SER_DIR(i), m.WIND_SER_SPEED(i)});
-        }
-    }
+    // Wind series (layerflow).
+    if (!o.heldWind) echoWindSeries(d, m, gc);
 
     // 18., 19. Open boundaries with their kind names and nodes.
     const I32 nbound = std::min<I32>(gc.NBOUND, static_cast<I32>(m.BND_NNODE.extent(1)));
@@ -400,19 +418,19 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
     }
 
     // Density model, at most 12 layers.
-    if (gc.icon(6) == 1) echoDensity(d, m, gc);
+    if (gc.icon(6) == 1) echoDensity(d, m, gc, o);
 
     // Sediment settings.
     if (gc.icon(13) == 1) echoSediment(m, gc);
 }
 
 void echoRunConditions(const Dimensions& d, const ModelArrays& m, const EchoGrid& grid, const GlobalConditions& gc,
-                       EddyMethods methods)
+                       const EchoOptions& o)
 {
     if (gc.icon(1) != 0) return;
-    ECHO_RUN_CONDITIONS(d, m, gc, methods);
-    if (gc.icon(7) != 0) ECHO_WQ_PARAMETERS(d, m, gc);
-    if (gc.icon(8) == 1) ECHO_WQ_SETTINGS(d, m, grid, gc);
+    ECHO_RUN_CONDITIONS(d, m, gc, o);
+    if (gc.icon(7) != 0) ECHO_WQ_PARAMETERS(d, m, gc, o);
+    if (gc.icon(8) == 1) ECHO_WQ_SETTINGS(d, m, grid, gc, o);
 }
 
 } // namespace layerflow

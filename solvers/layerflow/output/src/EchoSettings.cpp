@@ -16,6 +16,7 @@ using I32 = std::int32_t;
 using solver::FastRecord;
 using solver::FastValue;
 using solver::FormatValues;
+using Real2 = solver::FArray<double, 2>;
 
 // ---- Layouts of the node and element tables ----
 
@@ -31,6 +32,14 @@ const char* const kElemCalmVeg = R"L(4I10 "  :" F12.3 F12.4 F12.4 "  : " F10.4 F
 const char* const kElemWindVeg = R"L(4I10 "  :" F12.3 F12.4 F12.4 "  : " F10.4 F10.2 "  :" 8F10.4)L";
 const char* const kElemCalm = R"L(4I10 "  :" F12.3 F12.4 F12.4 "  : " 20X "  :" 20X "  :" 8F10.4)L";
 const char* const kElemWind = R"L(4I10 "  :" F12.3 F12.4 F12.4 "  : " 20X "  :" 8F10.4)L";
+// With the wind of every element (layerflow_zonewind): its heads, and the
+// rows with the speed and direction where ICON(14) is not 0.
+const char* const kElemHeadWind =
+    R"L(/ / 100X 30X "内　部　摩　擦　係　数" / 2X "要素番号" 6X "要　素　構　成　節　点" 4X ":      面積     摩擦係数 渦動粘性係数" "  :  樹木密度 パラメータ  :      風速      風向  :" 8( " 第" I3 " 層 " ))L";
+const char* const kElemHeadShearWind =
+    R"L(/ / 100X 30X "内　部　摩　擦　係　数" / 2X "要素番号" 6X "要　素　構　成　節　点" 4X ":      面積     せん断力 渦動粘性係数" "  :  樹木密度 パラメータ  :      風速      風向  :" 8( " 第" I3 " 層 " ))L";
+const char* const kElemVegWind = R"L(4I10 "  :" F12.3 F12.4 F12.4 "  : " F10.4 F10.2 "  :" 2F10.3 "  :" 8F10.4)L";
+const char* const kElemBareWind = R"L(4I10 "  :" F12.3 F12.4 F12.4 "  : " 20X "  :" 2F10.3 "  :" 8F10.4)L";
 
 // Density model.
 const char* const kDenInitHead =
@@ -67,6 +76,12 @@ const char* const kSimpleParamLine1 = R"L(10X I10 4E12.3 " :" 4E12.3 " :" 4E12.3
 const char* const kSimpleParamHeadK =
     R"L(/ 5X " 第" I3 " 層 " / 32X " 有機態(COD)" 28X "有機態リン" 28X "有機態窒素" 20X "溶存酸素量" / 10X " 要素番号 " "   浄化係数    沈降速度  :" 2( "   生産速度    浄化係数    沈降速度  :" ) "   生産速度    消費速度" / 20X "    （1/s）     （m/s） :" 2( "     （1/s）     （1/s）     （m/s） :" ) "     （1/s）     （1/s）")L";
 const char* const kSimpleParamLineK = R"L(10X I10 3E12.3 " :" 3E12.3 " :" 3E12.3 " :" 2E12.3)L";
+// The simple model on COD (layerflow_zonewind): the COD production heads
+// the tables.
+const char* const kCodParamHead1 =
+    R"L(/ / "各種パラメーターを水域毎可変とする" / / 5X " 第　１　層" / 40X "有機態(COD) " 32X "有機態リン" 13X "無機態リン" 17X "有機態窒素" 13X "無機態窒素" 17X "溶存酸素量" / 10X " 要素番号 " "   生産速度    浄化係数    沈降速度    底面溶出 " " :   生産速度    浄化係数    沈降速度    底面溶出 " " :   生産速度    浄化係数    沈降速度    底面溶出 " " :   生産速度    消費速度    底泥消費 " / 20X "     （1/s）     （1/s）     （m/s）（g/m**2/s）" " :     （1/s）     （1/s）     （m/s）（g/m**2/s）" " :     （1/s）     （1/s）     （m/s）（g/m**2/s）" " :     （1/s）     （1/s）  （g/m2/s）")L";
+const char* const kCodParamHeadK =
+    R"L(/ 5X " 第" I3 " 層 " / 32X " 有機態(COD)" 28X "有機態リン" 28X "有機態窒素" 20X "溶存酸素量" / 10X " 要素番号 " 3( "   生産速度    浄化係数    沈降速度  :" ) "   生産速度    消費速度" / 20X 3( "     （1/s）     （1/s）     （m/s） :" ) "     （1/s）     （1/s）")L";
 const char* const kDetailedInitTitle =
     R"L(/ / "初期濃度（g/m**3）を水域毎可変とする" / / 5X "植物プランクトン初期条件 （mg/m**3）")L";
 const char* const kZooInitTitle = R"L(/ / 5X "動物プランクトン初期条件 （mg/m**3）")L";
@@ -119,8 +134,9 @@ std::string groups(I32 n, I32 full, const std::string& group, const std::string&
 
 class SettingsEcho {
 public:
-    SettingsEcho(const Dimensions& d, const ModelArrays& m, const EchoGrid& grid, const GlobalConditions& gc)
-        : d_(d), m_(m), grid_(grid), gc_(gc), L_(d.NLAYER), L8_(std::min<I32>(d.NLAYER, 8))
+    SettingsEcho(const Dimensions& d, const ModelArrays& m, const EchoGrid& grid, const GlobalConditions& gc,
+                 const EchoOptions& o)
+        : d_(d), m_(m), grid_(grid), gc_(gc), o_(o), L_(d.NLAYER), L8_(std::min<I32>(d.NLAYER, 8))
     {}
 
     void nodes();
@@ -145,12 +161,14 @@ private:
 
     void singleSubstance();
     void simple();
+    void codParameters();
     void detailed();
 
     const Dimensions& d_;
     const ModelArrays& m_;
     const EchoGrid& grid_;
     const GlobalConditions& gc_;
+    const EchoOptions& o_;
     const I32 L_, L8_;
     Listing out_;
     std::vector<FastValue> v_;
@@ -175,14 +193,22 @@ void SettingsEcho::elements()
 {
     const ModelArrays& m = m_;
     const I32 faces = L8_ - 1; // layer interfaces shown
-    put(gc_.ROUGH_MODE > 2 ? kElemHeadShear : kElemHead, numbers(1, faces));
+    // Each element's wind (layerflow_zonewind): two more columns.
+    const bool elementWind = o_.ELEM_WIND_SPEED && o_.ELEM_WIND_DIR;
+    if (elementWind) {
+        put(gc_.ROUGH_MODE > 2 ? kElemHeadShearWind : kElemHeadWind, numbers(1, faces));
+    } else {
+        put(gc_.ROUGH_MODE > 2 ? kElemHeadShear : kElemHead, numbers(1, faces));
+    }
     const bool calm = gc_.icon(14) == 0;
-    const char* const vegLayout = calm ? kElemCalmVeg : kElemWindVeg;
-    const char* const bareLayout = calm ? kElemCalm : kElemWind;
+    const char* const vegLayout = calm ? kElemCalmVeg : elementWind ? kElemVegWind : kElemWindVeg;
+    const char* const bareLayout = calm ? kElemCalm : elementWind ? kElemBareWind : kElemWind;
+    const bool windColumns = elementWind && !calm;
     const std::string iface = fields(faces, "F10.4");
     const FastRecord& veg = sized(std::string(vegLayout).substr(0, std::string(vegLayout).size() - 6) + iface);
     const FastRecord& bare = sized(std::string(bareLayout).substr(0, std::string(bareLayout).size() - 6) + iface);
-    const I32 n = std::min<I32>(d_.NELEM, static_cast<I32>(grid_.ELEM_N1.extent(1)));
+    I32 n = std::min<I32>(d_.NELEM, static_cast<I32>(grid_.ELEM_N1.extent(1)));
+    if (windColumns) n = std::min({n, rows(n, *o_.ELEM_WIND_SPEED), rows(n, *o_.ELEM_WIND_DIR)});
     for (I32 e = 1; e <= n; ++e) {
         v_ = {e,
               grid_.ELEM_N1(e),
@@ -195,6 +221,10 @@ void SettingsEcho::elements()
         if (vegetated) {
             v_.push_back(m.VEG_COEF(e));
             v_.push_back(m.VEG_TOP(e));
+        }
+        if (windColumns) {
+            v_.push_back((*o_.ELEM_WIND_SPEED)(e));
+            v_.push_back((*o_.ELEM_WIND_DIR)(e));
         }
         for (I32 k = 1; k <= faces; ++k) v_.push_back(m.INTER_STRESS_COEF(e, k));
         if (vegetated) {
@@ -310,7 +340,8 @@ void SettingsEcho::simple()
         put(kSimpleInitTitle);
         const FastRecord& r = printLayout(kSimpleInitLine);
         const I32 n = std::min(rows(d_.NNODE, m.COD_INIT), rows(d_.NNODE, m.RIN6_INIT));
-        for (I32 k = 1; k <= L_; ++k) {
+        // layerflow_zonewind lists at most 8 layers.
+        for (I32 k = 1; k <= (o_.heldWind ? L8_ : L_); ++k) {
             put(kSimpleInitHead, {k});
             for (I32 j = 1; j <= n; ++j) {
                 v_ = {j,
@@ -324,7 +355,9 @@ void SettingsEcho::simple()
             }
         }
     }
-    if (gc_.WQ_GROUP_MODE == 2) {
+    if (gc_.WQ_GROUP_MODE == 2 && o_.COD6_PRC) {
+        codParameters();
+    } else if (gc_.WQ_GROUP_MODE == 2) {
         const I32 n = std::min(rows(d_.NELEM, m.BRG_COD), rows(d_.NELEM, m.BRG_RIN6));
         // Fourteen values in fifteen fields: the last stays empty.
         put(kSimpleParamHead1);
@@ -365,6 +398,55 @@ void SettingsEcho::simple()
                       m.DCY_DO6(e, k)};
                 line(later, kSimpleParamLineK);
             }
+        }
+    }
+}
+
+// The parameters of the simple model on COD by area: layer 1 with the
+// fifteen values of its heads, the layers 2..min(NLAYER, 8) with eleven.
+void SettingsEcho::codParameters()
+{
+    const ModelArrays& m = m_;
+    const Real2& prc = *o_.COD6_PRC;
+    const I32 n = std::min({rows(d_.NELEM, m.BRG_COD), rows(d_.NELEM, m.BRG_RIN6), rows(d_.NELEM, prc)});
+    put(kCodParamHead1);
+    const FastRecord& first = sized(kSimpleParamLine1);
+    for (I32 e = 1; e <= n; ++e) {
+        v_ = {e,
+              prc(e, 1),
+              m.DCY_COD(e, 1),
+              m.WSC_COD(e, 1),
+              m.BRG_COD(e),
+              m.PRC_RIN6(e, 1),
+              m.DCY_RIN6(e, 1),
+              m.WSC_RIN6(e, 1),
+              m.BRG_RIN6(e),
+              m.PRC_TNT6(e, 1),
+              m.DCY_TNT6(e, 1),
+              m.WSC_TNT6(e, 1),
+              m.BRG_TNT6(e),
+              m.PRC_DO6(e, 1),
+              m.DCY_DO6(e, 1),
+              m.CNB_DO6(e)};
+        line(first, kSimpleParamLine1);
+    }
+    const FastRecord& later = sized(kSimpleParamLineK);
+    for (I32 k = 2; k <= std::min<I32>(L8_, static_cast<I32>(prc.extent(2))); ++k) {
+        put(kCodParamHeadK, {k});
+        for (I32 e = 1; e <= n; ++e) {
+            v_ = {e,
+                  prc(e, k),
+                  m.DCY_COD(e, k),
+                  m.WSC_COD(e, k),
+                  m.PRC_RIN6(e, k),
+                  m.DCY_RIN6(e, k),
+                  m.WSC_RIN6(e, k),
+                  m.PRC_TNT6(e, k),
+                  m.DCY_TNT6(e, k),
+                  m.WSC_TNT6(e, k),
+                  m.PRC_DO6(e, k),
+                  m.DCY_DO6(e, k)};
+            line(later, kSimpleParamLineK);
         }
     }
 }
@@ -479,9 +561,10 @@ void SettingsEcho::sediment()
 
 } // namespace
 
-void ECHO_WQ_SETTINGS(const Dimensions& d, const ModelArrays& m, const EchoGrid& grid, const GlobalConditions& gc)
+void ECHO_WQ_SETTINGS(const Dimensions& d, const ModelArrays& m, const EchoGrid& grid, const GlobalConditions& gc,
+                      const EchoOptions& o)
 {
-    SettingsEcho echo(d, m, grid, gc);
+    SettingsEcho echo(d, m, grid, gc, o);
     echo.nodes();
     echo.elements();
     echo.density();

@@ -31,7 +31,8 @@ const char* const kLoadLine = "29X F12.3 6F16.5";
 // The echo of one water-quality model: the counts it lists and the records.
 class WqEcho {
 public:
-    WqEcho(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc) : d_(d), m_(m), gc_(gc)
+    WqEcho(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc, const EchoOptions& o)
+        : d_(d), m_(m), gc_(gc), o_(o)
     {
         L_ = d.NLAYER;
         nphyto_ = std::max<I32>(0, std::min<I32>(d.NPHYTO, static_cast<I32>(m.PRCA10_CHL.extent(1))));
@@ -92,6 +93,7 @@ private:
     const Dimensions& d_;
     const ModelArrays& m_;
     const GlobalConditions& gc_;
+    const EchoOptions& o_;
     Listing out_;
     I32 L_ = 0, nphyto_ = 0, nzoo_ = 0, nbound_ = 0, ninflow_ = 0;
 };
@@ -145,8 +147,15 @@ void WqEcho::simple()
 {
     const ModelArrays& m = m_;
     put(R"L(/ 5X "生態系（一般）モデルでの拡散計算を行う")L");
-    put(R"L(/ / / 10X "生態系（簡易）モデルの拡散計算を行う。" / / / 15X "全有機物・有機態リン比 (TOC/OP)      " F12.3 / 15X "全有機物・有機態窒素比 (TOC/ON)      " F12.3 / 15X "COD・全有機物比 (COD/TOC)            " F12.3 / 15X "DO・全有機物比 (DO/TOC)              " F12.3 / 15X "溶存酸素量の再曝気係数 (1/s)         " E12.3)L",
-        {gc_.RAT_TOCOP_FIX6, gc_.RAT_TOCON_FIX6, gc_.RAT_CODTOC_FIX6, gc_.RAT_DOTOC_FIX6, gc_.PADM_DO});
+    if (o_.COD6_PRC) {
+        // The model on COD: its four ratios as read.
+        const double* r = gc_.TOC6_RATIOS;
+        put(R"L(/ / / 10X "生態系（簡易）モデルの拡散計算を行う。" / / / 15X "ＣＯＤ・有機態リン比 (COD/OP)        " F12.3 / 15X "ＣＯＤ・有機態窒素比 (COD/ON)        " F12.3 / 15X "ＤＯ・有機態リン比 (DO/OP)           " F12.3 / 15X "ＤＯ・有機態窒素比 (DO/ON)           " F12.3 / 15X "溶存酸素量の再曝気係数 (1/s)         " E12.3)L",
+            {r[0], r[1], r[2], r[3], gc_.PADM_DO});
+    } else {
+        put(R"L(/ / / 10X "生態系（簡易）モデルの拡散計算を行う。" / / / 15X "全有機物・有機態リン比 (TOC/OP)      " F12.3 / 15X "全有機物・有機態窒素比 (TOC/ON)      " F12.3 / 15X "COD・全有機物比 (COD/TOC)            " F12.3 / 15X "DO・全有機物比 (DO/TOC)              " F12.3 / 15X "溶存酸素量の再曝気係数 (1/s)         " E12.3)L",
+            {gc_.RAT_TOCOP_FIX6, gc_.RAT_TOCON_FIX6, gc_.RAT_CODTOC_FIX6, gc_.RAT_DOTOC_FIX6, gc_.PADM_DO});
+    }
     if (gc_.WQ_INIT_MODE == 0) {
         put(R"L(/ / 15X "初期濃度（g/m**3）       " / 40X 10( " 第" I3 " 層 " ))L", numbers(1, L_));
         put(R"L(15X "COD（g/m**3）            " 10F10.4)L", layers(m.COD_INIT));
@@ -158,6 +167,7 @@ void WqEcho::simple()
     }
     if (gc_.WQ_GROUP_MODE == 0) {
         put(R"L(/ / 15X "緒係数を全領域一定とする" / 57X 10( "  第" I3 " 層  " ))L", numbers(1, L_));
+        if (o_.COD6_PRC) put(R"L(15X "有機態CODの生産速度（1/s）               " 10E12.3)L", layers(*o_.COD6_PRC));
         put(R"L(15X "有機態CODの浄化係数（1/s）               " 10E12.3)L", layers(m.DCY_COD));
         put(R"L(15X "有機態CODの沈降速度（m/s）               " 10E12.3)L", layers(m.WSC_COD));
         put(R"L(15X "有機態CODの底面溶出量（g/m**2/s）        " E12.3)L", {first(m.BRG_COD)});
@@ -359,9 +369,9 @@ void WqEcho::detailed()
 
 } // namespace
 
-void ECHO_WQ_PARAMETERS(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc)
+void ECHO_WQ_PARAMETERS(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc, const EchoOptions& o)
 {
-    WqEcho echo(d, m, gc);
+    WqEcho echo(d, m, gc, o);
     switch (gc.icon(7)) {
     case 0: echo.put(R"L(/ 15X "拡散計算を行わない")L"); break;
     case 1: echo.single(); break;

@@ -6,6 +6,8 @@
 
 #include "layerflow/output/Echo.h"
 
+#include <sstream>
+
 using namespace layerflow;
 using lftest::fillRichCase;
 using lftest::kStripNodes;
@@ -429,6 +431,118 @@ TEST_F(Listings, EchoAtStartUp)
 
     gc.icon(1) = 1, gc.icon(8) = 1, gc.icon(7) = 2;
     EXPECT_EQ(capture("off", [&] { echoRunConditions(r.d, *r.m, grid.grid()); }).bytes, "");
+}
+
+} // namespace
+
+namespace {
+
+// The run conditions of layerflow_zonewind: the wind as one line after the
+// eddy viscosity whatever the wind form, the heat budget as its constant
+// record, every density boundary in its constant form.
+TEST_F(Listings, ZonewindEchoOfTheRunConditions)
+{
+    GlobalConditions& gc = conditions();
+    std::vector<ListingRun> runs;
+    EchoOptions o;
+    o.heldWind = true;
+    for (int density : {0, 1}) {
+        for (int wind : {0, 1, 2}) {
+            resetConditions();
+            OutputModel r(11, [](Dimensions& d) {
+                d.NBOUND = 7;
+                d.NBND_NODE_MAX = 2;
+                d.NSERIES = 13;
+                d.NWIND_SERIES = 3;
+                d.NINFLOW_PT = 2;
+                d.NHEAT_SERIES = 2;
+            });
+            fillRichCase(r, gc);
+            gc.icon(6) = density, gc.icon(14) = wind;
+            // The variant holds its four heat constants where the constant
+            // branch of layerflow does.
+            r.m->HEAT_SER_QQS(1) = 1000.0 * 10000.0 / 86400.0, r.m->HEAT_SER_QCL(1) = 0.3;
+            r.m->HEAT_SER_QTMP(1) = 21.5, r.m->HEAT_SER_QSDP(1) = 0.654;
+            const std::string name = "zonewind_echo_" + std::to_string(density) + std::to_string(wind);
+            runs.push_back(capture(name, [&] { ECHO_RUN_CONDITIONS(r.d, *r.m, gc, o); }));
+            const std::string& e = runs.back().bytes;
+            const std::string windLine =
+                cp(wind == 0 ? "\n               風の影響を考慮しない\n" : "\n               風の影響を考する\n");
+            const std::size_t eddy = e.find(cp("渦動粘性係数を")), windAt = e.find(windLine),
+                              vegetation = e.find(cp("植生等による抵抗"));
+            ASSERT_NE(windAt, std::string::npos) << name;
+            EXPECT_LT(eddy, windAt);
+            EXPECT_LT(windAt, vegetation);
+            EXPECT_EQ(e.find(cp("水面剪断力")), std::string::npos) << name;
+            EXPECT_EQ(e.find(cp("風の影響"), windAt + windLine.size()), std::string::npos) << name;
+            if (density == 1) {
+                EXPECT_NE(e.find(cp("\n\n\n               完全晴天時の日射量 (cal/m*2/s)  =      115.74\n"
+                                    "               雲量 (%)                        =       30.00\n"
+                                    "               接水気層の温度 (℃)             =       21.50\n"
+                                    "               接水気層の温度 (%)              =       65.40\n")),
+                          std::string::npos)
+                    << name;
+                EXPECT_EQ(e.find(cp("水面での熱収支")), std::string::npos) << name;
+                // Group 2, per node in layerflow, in the constant form.
+                EXPECT_NE(e.find(cp("開境界線番号　:　  2  　水温・塩素濃度　一定値")), std::string::npos) << name;
+                EXPECT_EQ(e.find(cp("節点ごとに指定")), std::string::npos) << name;
+            }
+        }
+    }
+    expectIconvClean(runs);
+    expectFortranAgrees(runs);
+}
+
+// The simple model of layerflow_zonewind on COD: its four ratios and the
+// COD production ahead of the fourteen coefficients of layerflow.
+TEST_F(Listings, ZonewindEchoOfTheSimpleModelParameters)
+{
+    GlobalConditions& gc = conditions();
+    std::vector<ListingRun> runs;
+    for (int layers : {1, 12}) {
+        resetConditions();
+        OutputModel r = wqCase(2, layers, 1, gc);
+        for (int i = 0; i < 4; ++i) gc.TOC6_RATIOS[i] = 41.5 - 10.0 * i;
+        solver::FArray<double, 2> prc(r.d.NELEM, layers);
+        ramp(prc, 2.0e-6, 1.0e-7);
+        EchoOptions o;
+        o.COD6_PRC = &prc;
+        runs.push_back(
+            capture("zonewind_wq2_" + std::to_string(layers), [&] { ECHO_WQ_PARAMETERS(r.d, *r.m, gc, o); }));
+        const std::string& e = runs.back().bytes;
+        EXPECT_NE(e.find(cp("               ＣＯＤ・有機態リン比 (COD/OP)              41.500\n"
+                            "               ＣＯＤ・有機態窒素比 (COD/ON)              31.500\n"
+                            "               ＤＯ・有機態リン比 (DO/OP)                 21.500\n"
+                            "               ＤＯ・有機態窒素比 (DO/ON)                 11.500\n")),
+                  std::string::npos)
+            << e;
+        EXPECT_EQ(e.find("TOC"), std::string::npos);
+        const std::size_t table = e.find(cp("緒係数を全領域一定とする"));
+        ASSERT_NE(table, std::string::npos);
+        const std::size_t first = e.find(cp("\n               有機態CODの生産速度（1/s）               "), table);
+        const std::size_t second = e.find(cp("\n               有機態CODの浄化係数（1/s）               "), table);
+        ASSERT_NE(first, std::string::npos);
+        EXPECT_LT(first, second);
+        // Fifteen label lines in order, the twelve per-layer ones written
+        // again for the layers after the tenth.
+        const char* const labels[] = {
+            "有機態CODの生産速度（1/s）", "有機態CODの浄化係数（1/s）", "有機態CODの沈降速度（m/s）",
+            "有機態CODの底面溶出量",      "有機態リンの生産速度",       "有機態リンの浄化係数",
+            "無機態リンの沈降速度",       "無機態リンの底面溶出量",     "有機態窒素の生産速度",
+            "有機態窒素の浄化係数",       "無機態窒素の沈降速度",       "無機態窒素の底面溶出量",
+            "溶存酸素量の生産速度",       "溶存酸素量の消費速度",       "溶存酸素量の底泥での消費速度"};
+        std::size_t at = table;
+        for (int i = 0; i < 15; ++i) {
+            const bool bottom = i == 3 || i == 7 || i == 11 || i == 14;
+            for (int copy = 0; copy < (layers > 10 && !bottom ? 2 : 1); ++copy) {
+                const std::size_t next = e.find("\n" + std::string(15, ' ') + cp(labels[i]), at);
+                ASSERT_NE(next, std::string::npos) << labels[i];
+                at = next + 1;
+            }
+        }
+    }
+    expectIconvClean(runs);
+    expectFortranAgrees(runs);
 }
 
 } // namespace

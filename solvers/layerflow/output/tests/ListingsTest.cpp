@@ -215,6 +215,53 @@ TEST_F(Listings, WaterQualityAndBedloadListingsMatchGfortran)
     expectFortranAgrees(runs);
 }
 
+// layerflow_zonewind divides the plankton by the COD ratios: two groups of
+// 10 and 20 mg/m3 with ratio 50 carry 0.0006 mg/L of COD, where layerflow
+// shows 1.5; the rest of the listing is the base's.
+TEST_F(Listings, DetailedListingWithThePlanktonCodDivided)
+{
+    std::vector<ListingRun> runs;
+    GlobalConditions& gc = conditions();
+    gc.TIME = 7200.0;
+    for (int groups : {2, 6}) {
+        OutputModel r(3, [&](Dimensions& d) {
+            d.NNODE_WQ = d.NNODE_WQ10 = d.NNODE;
+            d.NPHYTO = d.NZOO = groups;
+        });
+        fillState(r);
+        ModelArrays& m = *r.m;
+        for (int g = 1; g <= groups; ++g) {
+            m.CHL10(1, 1, g) = g == 1 ? 10.0 : g == 2 ? 20.0 : 0.0;
+            m.ZPN10(1, 1, g) = 0.0;
+        }
+        m.CHL_COD_RATIO.fill(50.0);
+        m.RPO10(1, 1) = m.RDO10(1, 1) = m.TNPO10(1, 1) = m.TNDO10(1, 1) = 0.0;
+        const std::string name = "detailed_divided_" + std::to_string(groups);
+        runs.push_back(capture(name, [&] { PRINT_WQ_DETAILED(r.d, m, gc, PlanktonCod::Divide); }));
+        const ListingRun base = capture("detailed_base", [&] { PRINT_WQ_DETAILED(r.d, m); });
+        const std::string& v = runs.back().bytes;
+        const std::size_t at = v.find("         1      0.0006 :");
+        ASSERT_NE(at, std::string::npos) << name;
+        EXPECT_EQ(v.find('\n', at) - at, 156u);
+        EXPECT_NE(base.bytes.find("         1      1.5000 :"), std::string::npos);
+        // Only the COD of the plankton differs.
+        ASSERT_EQ(base.records.size(), runs.back().records.size());
+        for (std::size_t i = 0; i < base.records.size(); ++i) {
+            const Record &a = base.records[i], &b = runs.back().records[i];
+            EXPECT_EQ(a.layout, b.layout);
+            ASSERT_EQ(a.values.size(), b.values.size());
+            for (std::size_t q = 0; q < a.values.size(); ++q) {
+                if (q == 1 && a.layout.rfind("I10 F12.4", 0) == 0) continue;
+                EXPECT_TRUE(a.values[q].integer() == b.values[q].integer() &&
+                            a.values[q].real() == b.values[q].real() && a.values[q].text() == b.values[q].text())
+                    << i << " " << q;
+            }
+        }
+    }
+    for (const ListingRun& run : runs) expectEvenTables(run);
+    expectFortranAgrees(runs);
+}
+
 // The print step calls the listings of the models that are on, in order.
 TEST_F(Listings, PrintStepOrder)
 {

@@ -41,7 +41,9 @@ TEST_F(Listings, EchoWithFiveEddyViscosityMethods)
     lftest::fillRichCase(rich, gc);
     auto echo = [&](const std::string& name, int method, EddyMethods methods) {
         gc.icon(9) = method;
-        return capture(name, [&] { ECHO_RUN_CONDITIONS(rich.d, *rich.m, gc, methods); });
+        EchoOptions o;
+        o.methods = methods;
+        return capture(name, [&] { ECHO_RUN_CONDITIONS(rich.d, *rich.m, gc, o); });
     };
 
     std::vector<ListingRun> runs;

@@ -15,6 +15,31 @@
 
 namespace layerflow {
 
+// What the echo of layerflow_zonewind differs in; the defaults give the
+// echo of layerflow.
+struct EchoOptions {
+    // ECHO_RUN_CONDITIONS: the numbering of the eddy-viscosity methods of
+    // ICON(9). Three (layerflow): 1 k-epsilon, 2 zero-equation, 3 direct
+    // input, after the bed-evolution line; five (layerflow_eddy4):
+    // 1 k-epsilon, 2 zero-equation, 3 mixing length, 4 Smagorinsky, 5 direct
+    // input, and no bed-evolution line. Other values write no method line.
+    EddyMethods methods = EddyMethods::Three;
+    // ECHO_RUN_CONDITIONS: the wind as one line after the eddy viscosity
+    // (no wind block after the layers), the heat budget as its constant
+    // record without heading, every density boundary in its constant form.
+    // ECHO_WQ_SETTINGS: the initial values of the simple model by area for
+    // at most 8 layers.
+    bool heldWind = false;
+    // ECHO_WQ_PARAMETERS and ECHO_WQ_SETTINGS of the simple model: the
+    // model on COD, its four ratios (TOC6_RATIOS as read) and its COD
+    // production rate per triangle and layer.
+    const solver::FArray<double, 2>* COD6_PRC = nullptr;
+    // ECHO_WQ_SETTINGS: every element's wind speed and direction (with
+    // ICON(14) not 0).
+    const solver::FArray<double, 1>* ELEM_WIND_SPEED = nullptr;
+    const solver::FArray<double, 1>* ELEM_WIND_DIR = nullptr;
+};
+
 // ECHO_RUN_CONDITIONS: title, counts, layer-interface mode, times, print
 // and plot steps, restart and model switches, eddy viscosity, vegetation
 // (the number of elements with a vegetation coefficient other than 0),
@@ -26,13 +51,8 @@ namespace layerflow {
 // density model on, its parameters, heat budget and boundaries (at most 12
 // layers), and with the sediment switch ICON(13) = 1 the sediment settings
 // (a formula value outside its table shows 26 blanks).
-// `methods` numbers the eddy-viscosity methods of ICON(9): with three
-// (layerflow) 1 k-epsilon, 2 zero-equation, 3 direct input, after the
-// bed-evolution line; with five (layerflow_eddy4) 1 k-epsilon,
-// 2 zero-equation, 3 mixing length, 4 Smagorinsky, 5 direct input, and no
-// bed-evolution line. Other values write no method line.
 void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions(),
-                         EddyMethods methods = EddyMethods::Three);
+                         const EchoOptions& o = {});
 
 // ECHO_WQ_PARAMETERS: the water-quality model of ICON(7) (1 single
 // substance, 2 simple, 3 detailed ecosystem): its uniform initial values
@@ -41,7 +61,8 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
 // WQ_BND_TYPE (1, 2, 7) and the loads of the NINFLOW_WQ inflow points.
 // The per-group plankton lines of more than ten layers continue on further
 // lines under the first value. ICON(7) = 0 writes one line.
-void ECHO_WQ_PARAMETERS(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions());
+void ECHO_WQ_PARAMETERS(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions(),
+                        const EchoOptions& o = {});
 
 // The mesh as the echo lists it: the three nodes of each triangle and the
 // node coordinates.
@@ -62,14 +83,14 @@ struct EchoGrid {
 // the sediment switch ICON(13) = 1 the graded bed (two classes or more)
 // and, with ICON(12) = 1, the suspended-load diffusion.
 void ECHO_WQ_SETTINGS(const Dimensions& d, const ModelArrays& m, const EchoGrid& grid,
-                      const GlobalConditions& gc = conditions());
+                      const GlobalConditions& gc = conditions(), const EchoOptions& o = {});
 
 // The echo of the run conditions at start-up, after the mesh files and
 // before the restart input: with the print file on (ICON(1) = 0)
 // ECHO_RUN_CONDITIONS, then ECHO_WQ_PARAMETERS when ICON(7) is not 0, then
 // ECHO_WQ_SETTINGS when ICON(8) = 1; nothing with the print file off.
 void echoRunConditions(const Dimensions& d, const ModelArrays& m, const EchoGrid& grid,
-                       const GlobalConditions& gc = conditions(), EddyMethods methods = EddyMethods::Three);
+                       const GlobalConditions& gc = conditions(), const EchoOptions& o = {});
 
 // The name of a boundary kind as the echo shows it: 40 bytes of CP932.
 std::string boundaryKindName(std::int32_t kind);
