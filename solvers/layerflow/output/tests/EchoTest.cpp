@@ -546,3 +546,186 @@ TEST_F(Listings, ZonewindEchoOfTheSimpleModelParameters)
 }
 
 } // namespace
+
+namespace {
+
+// The wind of every element, by element number.
+struct ElementWind {
+    solver::FArray<double, 1> speed{4}, dir{4};
+    ElementWind()
+    {
+        for (int e = 1; e <= 4; ++e) speed(e) = 1.5 * e, dir(e) = 45.0 * e;
+    }
+};
+
+// The settings of layerflow_zonewind: the element table with the wind of
+// every element in its four layouts, the simple model by area at 1, 8 and
+// 12 layers (initial values of at most 8 layers, the COD production in
+// every parameter table).
+TEST_F(Listings, ZonewindEchoOfTheSettings)
+{
+    GlobalConditions& gc = conditions();
+    const StripGrid grid;
+    const ElementWind wind;
+    std::vector<ListingRun> runs;
+    for (int layers : {1, 8, 12}) {
+        for (int windOn : {0, 1}) {
+            resetConditions();
+            OutputModel r = wqCase(2, layers, 1, gc, true);
+            fillSettings(r, gc);
+            gc.icon(7) = 2, gc.icon(14) = windOn ? 2 : 0, gc.ROUGH_MODE = layers == 8 ? 3 : 1;
+            gc.WQ_INIT_MODE = 1, gc.WQ_GROUP_MODE = 2;
+            solver::FArray<double, 2> prc(r.d.NELEM, layers);
+            ramp(prc, 3.0e-6, 2.5e-7);
+            EchoOptions o;
+            o.heldWind = true;
+            o.COD6_PRC = &prc;
+            o.ELEM_WIND_SPEED = &wind.speed;
+            o.ELEM_WIND_DIR = &wind.dir;
+            const std::string name = "zonewind_settings_" + std::to_string(layers) + "_" + std::to_string(windOn);
+            runs.push_back(capture(name, [&] { ECHO_WQ_SETTINGS(r.d, *r.m, grid.grid(), gc, o); }));
+            const std::string& e = runs.back().bytes;
+            EXPECT_NE(e.find(cp("  :  樹木密度 パラメータ  :      風速      風向  :")), std::string::npos) << name;
+            // Element 2 has vegetation, element 1 none.
+            if (windOn) {
+                EXPECT_NE(e.find(cp("  : ") + std::string(20, ' ') + "  :     1.500    45.000  :"), std::string::npos);
+                EXPECT_NE(e.find("      5.00  :     3.000    90.000  :"), std::string::npos) << name;
+            } else {
+                EXPECT_NE(e.find(cp("  : ") + std::string(20, ' ') + "  :" + std::string(20, ' ') + "  :"),
+                          std::string::npos);
+                EXPECT_NE(e.find("      5.00  :" + std::string(20, ' ') + "  :"), std::string::npos) << name;
+            }
+            // Initial values of layers 1..min(NLAYER, 8).
+            EXPECT_NE(e.find(cp("第" + std::string(2, ' ') + std::to_string(std::min(layers, 8)) + "  層 \n")),
+                      std::string::npos)
+                << name;
+            EXPECT_EQ(e.find(cp("第  9  層 \n")), std::string::npos) << name;
+            // The COD production heads the first table, fifteen values.
+            EXPECT_NE(e.find(cp(" 要素番号    生産速度    浄化係数    沈降速度    底面溶出  :")), std::string::npos);
+            EXPECT_NE(e.find("         1   0.300E-05   0.150E-04"), std::string::npos) << name;
+            if (layers > 1) {
+                EXPECT_NE(e.find(cp(" 要素番号    生産速度    浄化係数    沈降速度  :   生産速度")), std::string::npos);
+                EXPECT_EQ(e.find(cp("\n      第  9 層 \n")), std::string::npos);
+            }
+        }
+    }
+    expectIconvClean(runs);
+    expectFortranAgrees(runs);
+}
+
+// The lines of text, without the line ends.
+std::vector<std::string> linesOf(const std::string& bytes)
+{
+    std::vector<std::string> out;
+    std::istringstream in(bytes);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+// The lines of a and of b outside their longest common subsequence.
+std::pair<std::vector<std::size_t>, std::vector<std::size_t>> differingLines(const std::vector<std::string>& a,
+                                                                             const std::vector<std::string>& b)
+{
+    const std::size_t n = a.size(), m = b.size();
+    std::vector<std::vector<int>> L(n + 1, std::vector<int>(m + 1, 0));
+    for (std::size_t i = n; i-- > 0;)
+        for (std::size_t j = m; j-- > 0;)
+            L[i][j] = a[i] == b[j] ? L[i + 1][j + 1] + 1 : std::max(L[i + 1][j], L[i][j + 1]);
+    std::vector<std::size_t> onlyA, onlyB;
+    std::size_t i = 0, j = 0;
+    while (i < n && j < m) {
+        if (a[i] == b[j]) {
+            ++i, ++j;
+        } else if (L[i + 1][j] >= L[i][j + 1]) {
+            onlyA.push_back(i++);
+        } else {
+            onlyB.push_back(j++);
+        }
+    }
+    for (; i < n; ++i) onlyA.push_back(i);
+    for (; j < m; ++j) onlyB.push_back(j);
+    return {onlyA, onlyB};
+}
+
+// One case (zoned wind, density model on, the simple model with parameters
+// by area, 12 layers): the echoes of layerflow_zonewind and layerflow
+// differ only in the records of the variant.
+TEST_F(Listings, ZonewindEchoDiffersFromTheBaseInItsOwnRecordsOnly)
+{
+    GlobalConditions& gc = conditions();
+    const StripGrid grid;
+    const ElementWind wind;
+    OutputModel r = wqCase(2, 12, 1, gc, true);
+    fillSettings(r, gc);
+    ModelArrays& m = *r.m;
+    gc.icon(1) = 0, gc.icon(6) = 1, gc.icon(7) = 2, gc.icon(8) = 1, gc.icon(9) = 1, gc.icon(14) = 2;
+    gc.WQ_GROUP_MODE = 2, gc.HEAT_SERIES_MODE = 0;
+    for (int i = 0; i < 4; ++i) gc.TOC6_RATIOS[i] = 3.5 + i;
+    m.HEAT_SER_QQS(1) = 0.125, m.HEAT_SER_QCL(1) = 0.4, m.HEAT_SER_QTMP(1) = 18.0, m.HEAT_SER_QSDP(1) = 0.7;
+    for (int g = 1; g <= 3; ++g) m.DEN_BND_TYPE(g) = 1;
+    solver::FArray<double, 2> prc(r.d.NELEM, 12);
+    ramp(prc, 3.0e-6, 2.5e-7);
+    EchoOptions o;
+    o.heldWind = true;
+    o.COD6_PRC = &prc;
+    o.ELEM_WIND_SPEED = &wind.speed;
+    o.ELEM_WIND_DIR = &wind.dir;
+    const ListingRun base = capture("base", [&] { echoRunConditions(r.d, m, grid.grid(), gc); });
+    const ListingRun variant = capture("variant", [&] { echoRunConditions(r.d, m, grid.grid(), gc, o); });
+    const std::vector<std::string> a = linesOf(base.bytes), b = linesOf(variant.bytes);
+    const auto [onlyBase, onlyVariant] = differingLines(a, b);
+
+    // The lines that may differ: the wind (its series block in layerflow,
+    // one line in the variant), the heat budget record, the ratios of the
+    // simple model, the element table's heading and rows, and the heads and
+    // rows of the simple model's parameter tables.
+    const std::vector<std::string> markers = {cp("風の影響を考する"),
+                                              cp("水面剪断力"),
+                                              cp("No.        時間        風向"),
+                                              cp("水面での熱収支"),
+                                              cp("完全晴天時の日射量"),
+                                              cp("雲量 (%)"),
+                                              cp("接水気層の温度"),
+                                              cp("有機物"),
+                                              cp("ＣＯＤ・有機態"),
+                                              cp("ＤＯ・有機態"),
+                                              cp("樹木密度 パラメータ"),
+                                              cp("要素番号"),
+                                              cp("（1/s）")};
+    const std::size_t boundaries = std::find(a.begin(), a.end(), cp("          開境界")) - a.begin();
+    auto allowed = [&](const std::string& l, bool inBase, std::size_t at) {
+        if (l.find_first_not_of(' ') == std::string::npos) return true;
+        for (const std::string& k : markers)
+            if (l.find(k) != std::string::npos) return true;
+        // The rows of the element table and of the parameter tables.
+        const bool elementRow = l.size() > 43 && l.compare(40, 3, "  :") == 0 &&
+                                l.substr(0, 40).find_first_not_of(" 0123456789") == std::string::npos;
+        const bool parameterRow = l.compare(0, 10, std::string(10, ' ')) == 0 && l.find(" :") != std::string::npos &&
+                                  l.find("E-") != std::string::npos;
+        // The wind series rows of layerflow, before the open boundaries.
+        const bool windRow = inBase && at < boundaries && l.find_first_not_of(" 0123456789.-") == std::string::npos;
+        return elementRow || parameterRow || windRow;
+    };
+    for (std::size_t i : onlyBase) EXPECT_TRUE(allowed(a[i], true, i)) << "layerflow line " << i + 1;
+    for (std::size_t j : onlyVariant) EXPECT_TRUE(allowed(b[j], false, j)) << "variant line " << j + 1;
+    auto differs = [](const std::vector<std::string>& lines, const std::vector<std::size_t>& at,
+                      const std::string& text) {
+        for (std::size_t i : at)
+            if (lines[i].find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(differs(b, onlyVariant, cp("風の影響を考する")));
+    EXPECT_TRUE(differs(a, onlyBase, cp("水面剪断力（時系列データ）")));
+    EXPECT_TRUE(differs(b, onlyVariant, cp("               接水気層の温度 (%)              =       70.00")));
+    EXPECT_TRUE(differs(b, onlyVariant, cp("ＤＯ・有機態窒素比 (DO/ON)           ")));
+    // Every element row carries its wind.
+    int elementRows = 0;
+    for (std::size_t j : onlyVariant)
+        elementRows += b[j].size() > 43 && b[j].compare(40, 3, "  :") == 0 &&
+                               b[j].substr(0, 40).find_first_not_of(" 0123456789") == std::string::npos
+                           ? 1
+                           : 0;
+    EXPECT_EQ(elementRows, 4);
+}
+
+} // namespace
