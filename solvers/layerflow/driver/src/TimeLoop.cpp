@@ -367,8 +367,10 @@ void startUpState(Run& r)
     nodeStepLimits(r);
     if (gc.icon(13) == 1) criticalShearSetup(r);
 
+    EchoOptions echo = r.variant.echo;
+    echo.methods = r.variant.eddyMethods;
     echoRunConditions(r.d, r.m, {r.grid.ELEM_N1, r.grid.ELEM_N2, r.grid.ELEM_N3, r.grid.NODE_X, r.grid.NODE_Y}, r.gc,
-                      r.variant.eddyMethods);
+                      echo);
     startTimeRule(r);
     r.state.freshStart = gc.icon(3) == 0 || gc.START_TIME == 0.0;
 

@@ -27,6 +27,10 @@ Variant variant(ZonewindArrays& z)
     v.density.dilution = false;
     v.wqInitial.defaultVerticalRatio = solver::single(1.0e-3f);
     v.wqKinetics = codBasedKinetics(z.COD6_PRC);
+    v.echo.heldWind = true;
+    v.echo.COD6_PRC = &z.COD6_PRC;
+    v.echo.ELEM_WIND_SPEED = &z.ELEM_WIND_SPEED;
+    v.echo.ELEM_WIND_DIR = &z.ELEM_WIND_DIR;
     v.initScalars = [&z](ModelArrays& m, const GlobalConditions& gc) { INIT_SCALARS(m, z, gc); };
     v.endOfStartUp = [&z](RunInput& in, ModelArrays&) { elementWindStress(in.dims, z); };
     return v;

@@ -18,6 +18,7 @@
 #include "layerflow/input/WaterQualityInitial.h"
 #include "layerflow/input/WaterQualityKinetics.h"
 #include "layerflow/mesh/Geometry.h"
+#include "layerflow/output/Echo.h"
 
 #include <functional>
 
@@ -53,6 +54,8 @@ struct Variant {
     // The options of the water-quality initial-value and kinetics readers.
     WqInitialOptions wqInitial;
     WqKineticsOptions wqKinetics;
+    // The options of the start-up echo (echoRunConditions).
+    EchoOptions echo;
     // Runs at the end of the start-up, after the condition readers.
     std::function<void(RunInput&, ModelArrays&)> endOfStartUp;
 
