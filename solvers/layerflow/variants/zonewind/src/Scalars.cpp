@@ -132,23 +132,40 @@ ReturnBranch returnBranch(ZonewindArrays& z, int model)
         for (std::int32_t i = 1; i <= nn; ++i) top = std::max(top, m.NODE_NLAYER(m.BND_NODES(g, i)));
         requireReturnTables(m, z, ret, g, top);
         const double rate = m.WQ_BND_RATE(g);
-        for (std::int32_t i = 1; i <= nn; ++i) {
-            const std::int32_t n = m.BND_NODES(g, i);
-            for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k) {
+        // Pass 1: the direction of every node position and present layer,
+        // and what each takes. The list is kept between calls, so that no
+        // call allocates once the largest group has been seen.
+        struct Entry {
+            std::int32_t n, k, i;
+            bool turned; // the flow has just turned inwards
+            bool dry;
+            bool inflow;
+        };
+        thread_local std::vector<Entry> list;
+        list.clear();
+        for (std::int32_t k = 1; k <= top; ++k) {
+            for (std::int32_t i = 1; i <= nn; ++i) {
+                const std::int32_t n = m.BND_NODES(g, i);
+                if (k > m.NODE_NLAYER(n)) continue;
                 const bool inflow = boundaryInflow(m, g, i, n, k) >= 0.0;
                 std::int32_t& dir = z.BND_FLOW_DIR(g, i, k);
-                if (inflow && dir == -1)
-                    for (std::size_t s = 0; s < fields.size(); ++s) ret[s](g, i, k) = rate * (*fields[s])(n, k);
+                list.push_back({n, k, i, inflow && dir == -1, m.WET_LAYER(n, k) != 1, inflow});
                 dir = inflow ? 1 : -1;
             }
         }
-        for (std::int32_t i = 1; i <= nn; ++i) {
-            const std::int32_t n = m.BND_NODES(g, i);
-            for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k) {
-                if (m.WET_LAYER(n, k) != 1) {
-                    for (Real2* c : fields) (*c)(n, k) = 0.0;
-                } else if (z.BND_FLOW_DIR(g, i, k) == 1) {
-                    for (std::size_t s = 0; s < fields.size(); ++s) (*fields[s])(n, k) = ret[s](g, i, k);
+        // ... the return values of every field where the flow turned, then
+        // pass 2: dry layers 0, wet inflowing ones their return values. The
+        // fields are independent of each other: each is taken whole.
+        for (std::size_t s = 0; s < fields.size(); ++s) {
+            Real2& c = *fields[s];
+            Real3& r = ret[s];
+            for (const Entry& e : list)
+                if (e.turned) r(g, e.i, e.k) = rate * c(e.n, e.k);
+            for (const Entry& e : list) {
+                if (e.dry) {
+                    c(e.n, e.k) = 0.0;
+                } else if (e.inflow) {
+                    c(e.n, e.k) = r(g, e.i, e.k);
                 }
             }
         }
