@@ -507,8 +507,8 @@ TEST(MainWindowMenus, StateTablesByModeAndDevelopersMode)
     EXPECT_TRUE(a.soilVolume->isEnabled());
     emit menus.exportMenu->aboutToShow();
     EXPECT_EQ(entries(menus.exportMenu), (QStringList{"CommonMP Grid data", "LandXML"}));
-    // No window has a mold browser dock yet: the entry stays off.
-    EXPECT_FALSE(a.moldBrowser->isEnabled());
+    // The edit-mode window has its mold browser dock: the entry is on.
+    EXPECT_TRUE(a.moldBrowser->isEnabled());
     for (QAction* never : {a.xyPlane, a.yzPlane, a.xzPlane, a.zoomInX, a.zoomOutX, a.zoomInY, a.zoomOutY, a.tileWindows,
                            a.backgroundColor, a.zScale, menus.cameraControl->menuAction()}) {
         EXPECT_FALSE(never->isEnabled()) << never->text().toStdString();

@@ -11,6 +11,8 @@
 
 #include <QAction>
 #include <QDockWidget>
+
+#include "molds/MoldsContainerBrowser.h"
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -216,9 +218,7 @@ void MainWindowActionManager::createOtherMenus()
         {m.toolbar->menuAction(), 1, 1, 0},
         {a.mainToolbar, 1, 1, 0},
         {a.objectBrowser, 1, 1, 0},
-        // 0 1 0 once the edit-mode window has its mold browser dock; until
-        // then the entry has nothing to show.
-        {a.moldBrowser, 0, 0, 0},
+        {a.moldBrowser, 0, 1, 0},
         {a.statusBar, 1, 1, 0},
         {a.backgroundColor, 0, 0, 0},
         {a.zScale, 0, 0, 0},
@@ -548,9 +548,9 @@ void MainWindowActionManager::handleActiveWindowChanged(QWidget* window)
     auto withBrowser = dynamic_cast<mvc::window::WindowWithObjectBrowserI*>(window);
     QWidget* browser = withBrowser && withBrowser->dockWidget ? withBrowser->dockWidget() : nullptr;
     bindDockAction(m_actions.objectBrowser, browser, &m_objectBrowserConnections);
-    // No window has a mold browser until the molds come.
-    std::vector<QMetaObject::Connection> none;
-    bindDockAction(m_actions.moldBrowser, nullptr, &none);
+    auto withMolds = dynamic_cast<mvc::window::WindowWithQDockWidgetI<MoldsContainerBrowser>*>(window);
+    QWidget* molds = withMolds && withMolds->dockWidget ? withMolds->dockWidget() : nullptr;
+    bindDockAction(m_actions.moldBrowser, molds, &m_moldBrowserConnections);
     connectActionToWindow(m_actions.backgroundColor, window, SLOT(editBackgroundColor()), &m_backgroundColorConnection);
     connectActionToWindow(m_actions.zScale, window, SLOT(editZScale()), &m_zScaleConnection);
     setupMenuBar();

@@ -154,6 +154,7 @@ private:
     std::vector<Row> m_table;
     QPointer<mvc::core::View> m_boundView;
     std::vector<QMetaObject::Connection> m_objectBrowserConnections;
+    std::vector<QMetaObject::Connection> m_moldBrowserConnections;
     QMetaObject::Connection m_backgroundColorConnection;
     QMetaObject::Connection m_zScaleConnection;
 };

@@ -8,6 +8,8 @@
 #include "items/GeoEditSurfaceGroupItem.h"
 #include "items/LandXmlExportItem.h"
 #include "modewindows/ModeWindowSupport.h"
+#include "molds/MoldsContainer.h"
+#include "molds/MoldsContainerBrowser.h"
 #include "guimisc/xml/XmlSupport.h"
 #include "tinitem/TinItem.h"
 
@@ -180,7 +182,10 @@ EditModeMainWindowItem::~EditModeMainWindowItem() = default;
 std::vector<std::string> EditModeMainWindowItem::containedFiles() const
 {
     auto w = static_cast<EditModeMainWindow*>(window());
-    return w->model()->containedFiles();
+    std::vector<std::string> files = w->moldsContainer()->containedFiles();
+    const std::vector<std::string> model = w->model()->containedFiles();
+    files.insert(files.end(), model.begin(), model.end());
+    return files;
 }
 
 void EditModeMainWindowItem::doSaveToProjectMainFile(QXmlStreamWriter* writer)
@@ -200,7 +205,11 @@ void EditModeMainWindowItem::doLoadFromProjectMainFile(const QDomElement& elemen
 EditModeMainWindow::EditModeMainWindow(QWidget* parent, mvc::proj::ProjectItem* parentItem)
     : ProjectWindow(new EditModeMainWindowItem(this, parentItem), parent)
 {
-    dockWidget = [this]() -> mvc::core::ObjectBrowser* { return impl_.browser; };
+    mvc::window::WindowWithObjectBrowserI::dockWidget = [this]() -> mvc::core::ObjectBrowser* { return impl_.browser; };
+    mvc::window::WindowWithQDockWidgetI<MoldsContainerBrowser>::dockWidget = [this]() -> MoldsContainerBrowser* {
+        GeoEditSurfaceGroupItem* group = editModeRootItem(impl_.model)->geoEditSurfaceGroupItem();
+        return GeoEditSurfaceGroupItem::groupController(group)->moldsContainerBrowser();
+    };
     impl_.view = new EditModeMainWindowView(this);
     impl_.browser = new EditModeMainWindowObjectBrowser(this);
     impl_.model = new EditModeMainWindowModel(impl_.browser->view(), impl_.view, this, windowItem());
@@ -231,6 +240,11 @@ void EditModeMainWindow::appendAddActionsToMenu(QMenu* menu) { appendAddActions(
 ReadOnlyTinItem* EditModeMainWindow::baseTinItem() const { return editModeRootItem(impl_.model)->baseTinItem(); }
 
 TinItem* EditModeMainWindow::tinItem() const { return editModeRootItem(impl_.model)->tinItem(); }
+
+MoldsContainer* EditModeMainWindow::moldsContainer() const
+{
+    return editModeRootItem(impl_.model)->geoEditSurfaceGroupItem()->moldsContainer();
+}
 
 void EditModeMainWindow::exportCommonMPGrid()
 {

@@ -36,6 +36,8 @@ class GeoDataTopForEditItem;
 class GeoEditSurfaceGroupItem;
 class LandXmlExportItem;
 struct ModeWindowState;
+class MoldsContainer;
+class MoldsContainerBrowser;
 class ReadOnlyTinItem;
 class TinItem;
 
@@ -140,12 +142,13 @@ private:
     std::unique_ptr<ModeWindowState> m_state;
 };
 
-// The project window of an edit-mode project. The mold browser dock comes
-// with the molds; until then the window offers none.
+// The project window of an edit-mode project, with the object browser dock
+// and the mold browser dock of its surface-edit group.
 class EditModeMainWindow : public mvc::window::ProjectWindow,
                            public mvc::window::WindowProvidingOperationToolBarI,
                            public mvc::window::WindowWithViewI,
-                           public mvc::window::WindowWithObjectBrowserI {
+                           public mvc::window::WindowWithObjectBrowserI,
+                           public mvc::window::WindowWithQDockWidgetI<MoldsContainerBrowser> {
     Q_OBJECT
     Q_INTERFACES(mvc::window::WindowProvidingOperationToolBarI mvc::window::WindowWithViewI
                      mvc::window::WindowWithObjectBrowserI)
@@ -163,6 +166,7 @@ public:
     void appendAddActionsToMenu(QMenu* menu);
     ReadOnlyTinItem* baseTinItem() const;
     TinItem* tinItem() const;
+    MoldsContainer* moldsContainer() const;
     void exportCommonMPGrid();
     void exportLandXml();
     void setBaseTinAndTin(const tin::core::Tin& tin);
