@@ -15,6 +15,8 @@
 #include <geos/geom/MultiPolygon.h>
 #include <geos/geom/Polygon.h>
 
+#include <QDomDocument>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -254,5 +256,39 @@ TEST(MoldsContainer, TemplatesAndGroupLookup)
         FAIL();
     } catch (const common::exception::RuntimeException& e) {
         EXPECT_STREQ(e.what(), "Overwrite not handled.");
+    }
+}
+
+// The groups are read by position: names play no part, a missing child gives
+// an empty group and the molds take their group's type. (No project: the
+// mold files are not read.)
+TEST(MoldsContainer, LoadsGroupsByPosition)
+{
+    const struct {
+        const char* xml;
+        QStringList add, sub;
+    } cases[] = {
+        {"<M><MoldsForSub><Mold name='s1'/><Mold name='s2'/></MoldsForSub><MoldsForAdd><Mold "
+         "name='a1'/></MoldsForAdd></M>",
+         {"s1", "s2"},
+         {"a1"}},
+        {"<M><X><Mold name='a1'/></X></M>", {"a1"}, {}},
+        {"<M/>", {}, {}},
+        {"<M><A/><B><Mold name='b'/></B><C><Mold name='c'/></C></M>", {}, {"b"}},
+    };
+    for (const auto& c : cases) {
+        mvc::proj::ProjectItem owner(nullptr);
+        landforge::MoldsContainer container(&owner);
+        QDomDocument doc;
+        ASSERT_TRUE(doc.setContent(QByteArray(c.xml)));
+        container.loadFromProjectMainFile(doc.documentElement());
+        for (int type : {0, 1}) {
+            QStringList loaded;
+            for (const MoldItem* m : container.moldGroupItem(type)->moldItems()) {
+                loaded << m->name();
+                EXPECT_EQ(m->filename(), QStringLiteral("mold%1.mld").arg(loaded.size()).toStdString());
+            }
+            EXPECT_EQ(loaded, type == 0 ? c.add : c.sub) << c.xml;
+        }
     }
 }

@@ -177,7 +177,9 @@ void MoldsContainer::doLoadFromProjectMainFile(const QDomElement& element)
             groups[g]->widget()->rebuild();
         }
         for (MoldItem* item : groups[g]->moldItems()) {
-            item->setEditType(static_cast<mold::core::Mold::EditType>(groups[g]->editType()));
+            if (item->mold()) {
+                item->setEditType(static_cast<mold::core::Mold::EditType>(groups[g]->editType()));
+            }
         }
     }
 }
