@@ -89,12 +89,15 @@ MoldGroupItemWidget::AttachChildAtFrontCommand::AttachChildAtFrontCommand(const 
 MoldGroupItemWidget::AttachChildAtFrontCommand::~AttachChildAtFrontCommand()
 {
     if (!m_attached) {
-        delete m_item;
+        delete m_item.data();
     }
 }
 
 void MoldGroupItemWidget::AttachChildAtFrontCommand::redo()
 {
+    if (!m_group || !m_item) {
+        return;
+    }
     m_group->insertAtFront(m_item);
     if (m_group->widget()) {
         m_group->widget()->rebuild();
@@ -104,6 +107,9 @@ void MoldGroupItemWidget::AttachChildAtFrontCommand::redo()
 
 void MoldGroupItemWidget::AttachChildAtFrontCommand::undo()
 {
+    if (!m_group || !m_item) {
+        return;
+    }
     m_group->remove(m_item);
     if (m_group->widget()) {
         m_group->widget()->rebuild();
@@ -122,12 +128,15 @@ MoldGroupItemWidget::DeleteChildCommand::DeleteChildCommand(const QString& text,
 MoldGroupItemWidget::DeleteChildCommand::~DeleteChildCommand()
 {
     if (!m_attached) {
-        delete m_item;
+        delete m_item.data();
     }
 }
 
 void MoldGroupItemWidget::DeleteChildCommand::redo()
 {
+    if (!m_group || !m_item) {
+        return;
+    }
     m_group->remove(m_item);
     if (m_group->widget()) {
         m_group->widget()->rebuild();
@@ -137,6 +146,9 @@ void MoldGroupItemWidget::DeleteChildCommand::redo()
 
 void MoldGroupItemWidget::DeleteChildCommand::undo()
 {
+    if (!m_group || !m_item) {
+        return;
+    }
     m_group->insertAt(m_item, m_index < 0 ? static_cast<int>(m_group->moldItems().size()) : m_index);
     if (m_group->widget()) {
         m_group->widget()->rebuild();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "molds/MoldItem.h"
+#include "molds/MoldsContainer.h"
 #include "mvc/proj/ProjectItemController.h"
 
 #include <QDockWidget>
@@ -66,8 +68,9 @@ public:
         void undo() override;
 
     private:
-        MoldItem* m_item;
-        MoldGroupItem* m_group;
+        // Guarded: the stack may outlive the project's molds.
+        QPointer<MoldItem> m_item;
+        QPointer<MoldGroupItem> m_group;
         bool m_attached = false;
     };
 
@@ -80,8 +83,8 @@ public:
         void undo() override;
 
     private:
-        MoldItem* m_item;
-        MoldGroupItem* m_group;
+        QPointer<MoldItem> m_item;
+        QPointer<MoldGroupItem> m_group;
         int m_index;
         bool m_attached = true;
     };
