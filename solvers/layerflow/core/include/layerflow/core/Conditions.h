@@ -260,6 +260,11 @@ struct GlobalConditions {
     // sqrt(1 / (STATIC_FRICTION * KINETIC_FRICTION)).
     double EXNER_COEF = 0.0;
     double SLOPE_COEF = 0.0;
+    // Also set there: the time of one bed step, SED_STEP_INTERVAL DT
+    // BED_ACCEL_FACTOR (s), and S_S GRAVITY GRAIN_DIAM(1), the divisor of
+    // the one-class shear of the slope collapse.
+    double BED_DT = 0.0;
+    double SGD_FIRST = 0.0;
     // Sediment settings the echo lists that the sediment stage sets: the
     // first and last step of bed evolution and the count
     // of elements that may not erode.

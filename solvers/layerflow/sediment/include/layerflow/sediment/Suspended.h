@@ -1,0 +1,60 @@
+#pragma once
+
+// The suspended-sediment step of every time step: the loss rates SUS_LOSS
+// of every suspended class from horizontal advection and diffusion and
+// vertical advection and diffusion (SUS_DIFFUSION), settling between the
+// layers and exchange with the bed (SUS_ELEMENT_TERMS), the update
+// (SUS_UPDATE of the scalar transport), the open-boundary values
+// (SUS_BOUNDARY) and the load summed over the classes (SUS_LOAD).
+//
+// SUS_CONC is (node, class, layer); its classes 1 .. NSUS_CLASS are
+// suspended. SUS_DIFFUSION_A15 holds the vertical differences,
+// SUS_DIFFUSION_A21/_A22 the effective horizontal diffusivities; the bed
+// exchange of the last bed step is SEDIMENT_TRANSPORT_A89 (pick-up) and
+// _A90 (reference concentration).
+
+#include "layerflow/core/Conditions.h"
+#include "layerflow/core/Dimensions.h"
+#include "layerflow/core/ModelArrays.h"
+
+#include <solver/FArray.h>
+
+#include <vector>
+
+namespace layerflow {
+
+// The work of the suspended step, kept between steps: one (node, layer)
+// field, terms and differences array per suspended class for the batched
+// transport, the per-triangle coefficients spread over the layers, and the
+// discharges of the boundary values.
+struct SuspendedWork {
+    std::vector<solver::FArray<double, 2>> field, terms, diffs;
+    solver::FArray<double, 2> DX, DY, DV;
+    solver::FArray<double, 1> nodeFlow, layerFlow;
+    solver::FArray<double, 2> layerFlux;
+
+    void allocate(const Dimensions& d, std::int32_t classes);
+};
+
+// SUS_DIFFUSION: the transport terms of the classes 1 .. NSUS_CLASS added
+// to SUS_LOSS, with the options ITYPE_SUS and DTYPE_SUS on SUS_DIFF_H,
+// SUS_DIFF_H2 (x, y) and SUS_DIFF_V; writes SUS_DIFFUSION_A15/_A21/_A22
+// and, unless DTYPE_SUS = 3, EDDY_DIFF_V.
+void SUS_DIFFUSION(ModelArrays& m, SuspendedWork& w, const GlobalConditions& gc = conditions());
+
+// SUS_ELEMENT_TERMS: the bed exchange w0 (ca - E) of the last bed step in
+// each listed triangle's bottom layer, and the settling w0 M C of every
+// layer into the layer below it.
+void SUS_ELEMENT_TERMS(ModelArrays& m, const GlobalConditions& gc = conditions());
+
+// SUS_BOUNDARY: the concentrations at the nodes of the open-boundary groups
+// by their kind BND_SUS_TYPE: 0 the equilibrium values SUS_BND of the bed
+// step, 1 BND_SUS_CONC, 2 the discharge curve BND_QPS_SS 10^BND_IQS_SS Q^2,
+// 3 what leaves through group BND_LINN_ES times SUS_BND_RATIO.
+void SUS_BOUNDARY(const Dimensions& d, ModelArrays& m, SuspendedWork& w, const GlobalConditions& gc = conditions());
+
+// The suspended step: SUS_LOSS cleared, SUS_DIFFUSION, SUS_ELEMENT_TERMS,
+// SUS_UPDATE, SUS_BOUNDARY, then SUS_LOAD of every node's layers.
+void suspendedStep(const Dimensions& d, ModelArrays& m, SuspendedWork& w, const GlobalConditions& gc = conditions());
+
+} // namespace layerflow
