@@ -1,7 +1,7 @@
 #pragma once
 
 // The start-up state of a one-layer flow on a mesh for the sediment
-// routines (one layer, or the layers of layerDepths): the sediment extents on (one grain class of 1 mm unless given,
+// routines (one layer, or the layers of layerDepths; open-boundary groups): the sediment extents on (one grain class of 1 mm unless given,
 // S_S = 1.65), every node wet and active at depth h, LUMPED_AREA of layer 1
 // from the active triangles, a Manning coefficient n on every triangle, and
 // the velocity field (u, v)(x, y) of the surface layer.
@@ -20,10 +20,12 @@ struct FlowMesh {
     layerflow::ModelArrays& m() { return *s->m; }
     layerflow::GlobalConditions& gc() { return s->gc; }
 
-    FlowMesh(const lftest::Mesh& mesh, double h, double manning, int ngrain = 1, std::vector<double> layerDepths = {})
+    FlowMesh(const lftest::Mesh& mesh, double h, double manning, int ngrain = 1, std::vector<double> layerDepths = {},
+             std::vector<std::vector<int>> groups = {})
     {
         lftest::StartupInput in;
         in.mesh = mesh;
+        in.groups = groups;
         in.layerDepths = layerDepths;
         in.depth.assign(static_cast<std::size_t>(mesh.nnode()), h);
         in.dimensions = [&](layerflow::Dimensions& d) {

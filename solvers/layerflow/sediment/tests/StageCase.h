@@ -5,7 +5,7 @@
 // layers of layerDepths), Manning 0.03, ngrain classes of 1, 2, 3 mm with
 // a bed of |MOVABLE_DEPTH| = 5 m (shares 50, 30, 20 percent of the first
 // three classes), Ashida-Michiue bedload, porosity 40 %, no open
-// boundaries; put through the bed set-up, the start-up of the bed step and
+// boundaries unless groupEnds names ends of the flume; put through the bed set-up, the start-up of the bed step and
 // the initial state.
 
 #include "FlowMesh.h"
@@ -25,9 +25,22 @@ struct StageCase {
         return lftest::meshPolygon({{0, 0}, {10, 0}, {10, 2}, {0, 2}}, maxArea);
     }
 
+    // One open-boundary group per x in ends: the nodes of the flume's end
+    // at that x (0 or 10).
+    static std::vector<std::vector<int>> endGroups(const lftest::Mesh& mesh, const std::vector<double>& ends)
+    {
+        std::vector<std::vector<int>> groups;
+        for (double x : ends) {
+            groups.emplace_back();
+            for (int n = 1; n <= mesh.nnode(); ++n)
+                if (mesh.x[static_cast<std::size_t>(n - 1)] == x) groups.back().push_back(n);
+        }
+        return groups;
+    }
+
     StageCase(int ngrain, std::vector<double> layerDepths = {}, double h = 1.0, double maxArea = 0.1,
-              const std::function<void(StageCase&)>& conditions = {})
-        : f(flume(maxArea), h, 0.03, ngrain, layerDepths)
+              const std::function<void(StageCase&)>& conditions = {}, const std::vector<double>& groupEnds = {})
+        : f(flume(maxArea), h, 0.03, ngrain, layerDepths, endGroups(flume(maxArea), groupEnds))
     {
         layerflow::GlobalConditions& gc = f.gc();
         layerflow::ModelArrays& m = f.m();
