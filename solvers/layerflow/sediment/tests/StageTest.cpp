@@ -134,3 +134,73 @@ TEST(SedimentStage, BottomLayerTakesTheBedChangeAtTheSameLevel)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SedimentSetup, GradedBedIsLaidOutInLayersOfTheExchangeThickness)
+{
+    // DDM = 0.25: a movable bed of 0.6 (either sign) gives layers 0.25,
+    // 0.25, 0.1; of 1.0005 four full layers and a 0.0005 layer without
+    // fractions; layers 4 and deeper take layer 3's fractions.
+    struct Case {
+        double depth;
+        std::vector<double> thick;
+    };
+    for (const Case& c : {Case{0.6, {0.25, 0.25, 0.1, 0.0}}, Case{-0.6, {0.25, 0.25, 0.1, 0.0}},
+                          Case{1.0005, {0.25, 0.25, 0.25, 0.25, 0.0005}}}) {
+        SCOPED_TRACE(c.depth);
+        sedtest::StageCase s(3, {}, 1.0, 0.5, [&](sedtest::StageCase& t) {
+            for (std::int32_t i = 1; i <= t.d().NNODE; ++i) {
+                t.m().MOVABLE_DEPTH(i) = c.depth;
+                for (int k = 1; k <= 3; ++k) t.m().BED_FRACTION(i, k, 3) = 10.0 * k;
+            }
+        });
+        ModelArrays& m = s.m();
+        for (std::size_t l = 0; l < c.thick.size(); ++l) {
+            const int L = static_cast<int>(l) + 1;
+            EXPECT_NEAR(m.BED_LAYER_THICK(1, L), c.thick[l], 1e-12) << L;
+            for (int k = 1; k <= 3; ++k) {
+                // Percent to fraction by the single-precision 0.01.
+                const double share = L <= 2 ? (k == 1 ? 50.0 : k == 2 ? 30.0 : 20.0) : 10.0 * k;
+                const double want = c.thick[l] < 0.001 ? 0.0 : widen(0.01f) * share;
+                EXPECT_EQ(m.BED_FRACTION(1, k, L), want) << L << " " << k;
+            }
+        }
+        for (int k = 1; k <= 3; ++k) EXPECT_EQ(m.GRAIN_STORE(1, k), -m.BED_LAYER_THICK(1, 1) * m.BED_FRACTION(1, k, 1));
+    }
+}
+
+TEST(SedimentSetup, BedStepConstants)
+{
+    // SED_STEP_INTERVAL 100, DT 1 s, porosity 40 %: BED_DT 100 s,
+    // EXNER_COEF -100 / 0.6; the friction coefficients 0.4 and 0.7.
+    sedtest::StageCase s(1);
+    const GlobalConditions& gc = s.gc();
+    EXPECT_EQ(gc.BED_DT, 100.0);
+    EXPECT_EQ(gc.EXNER_COEF, -100.0 / (1.0 - widen(0.01f) * 40.0));
+    EXPECT_NEAR(gc.EXNER_COEF, -100.0 / 0.6, 1e-8 * 100.0 / 0.6);
+    EXPECT_NEAR(gc.SLOPE_COEF, std::sqrt(1.0 / 0.28), 1e-6);
+    EXPECT_EQ(gc.SGD_FIRST, gc.S_S * gc.GRAVITY * 0.001);
+    EXPECT_GT(s.m().TAUSTAR_C(1), 0.02);
+}
+
+TEST(SedimentSetup, BedStepsComeEveryIntervalSteps)
+{
+    // Bed steps at steps 100 and 200; at step 250 the count stands at 50.
+    sedtest::StageCase s(1);
+    s.velocity(diverging);
+    std::vector<int> at;
+    double bed = s.m().BED_ELEV(1);
+    for (int step = 1; step <= 250; ++step) {
+        s.step();
+        bool moved = false;
+        for (std::int32_t i = 1; i <= s.d().NNODE && !moved; ++i) moved = s.m().INIT_SCALARS_A95(i) != 0.0;
+        if (moved && s.m().BED_ELEV(1) != bed) at.push_back(step);
+        bed = s.m().BED_ELEV(1);
+        s.m().INIT_SCALARS_A95.fill(0.0);
+    }
+    EXPECT_EQ(at, (std::vector<int>{100, 200}));
+    EXPECT_EQ(s.gc().SED_STEP_COUNT, 50);
+}
+
+} // namespace
