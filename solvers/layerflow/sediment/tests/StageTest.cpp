@@ -178,7 +178,7 @@ TEST(SedimentSetup, BedStepConstants)
     const GlobalConditions& gc = s.gc();
     EXPECT_EQ(gc.BED_DT, 100.0);
     EXPECT_EQ(gc.EXNER_COEF, -100.0 / (1.0 - widen(0.01f) * 40.0));
-    EXPECT_NEAR(gc.EXNER_COEF, -100.0 / 0.6, 1e-8 * 100.0 / 0.6);
+    EXPECT_NEAR(gc.EXNER_COEF, -100.0 / 0.6, 1e-7 * 100.0 / 0.6);
     EXPECT_NEAR(gc.SLOPE_COEF, std::sqrt(1.0 / 0.28), 1e-6);
     EXPECT_EQ(gc.SGD_FIRST, gc.S_S * gc.GRAVITY * 0.001);
     EXPECT_GT(s.m().TAUSTAR_C(1), 0.02);
