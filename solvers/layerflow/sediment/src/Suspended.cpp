@@ -36,6 +36,7 @@ void SuspendedWork::allocate(const Dimensions& d, std::int32_t classes)
         for (auto& a : *v) a.allocate(d.NNODE_SED, d.NLAYER);
     }
     for (auto* a : {&DX, &DY, &DV}) a->allocate(d.NELEM_SED, d.NLAYER);
+    coefficientsSpread = false;
     nodeFlow.allocate(std::max(d.NBND_NODE_MAX, 1));
     layerFlow.allocate(d.NLAYER);
     layerFlux.allocate(d.NGRAIN_SED, d.NLAYER);
@@ -45,24 +46,23 @@ void SUS_DIFFUSION(ModelArrays& m, SuspendedWork& w, const GlobalConditions& gc)
 {
     const I32 ns = std::min<I32>(suspendedClasses(m, gc), static_cast<I32>(w.field.size()));
     const I32 nn = static_cast<I32>(m.SUS_CONC.extent(1)), nl = static_cast<I32>(m.SUS_CONC.extent(3));
-    const I32 ne = static_cast<I32>(w.DX.extent(1));
-    for (I32 k = 1; k <= static_cast<I32>(w.DX.extent(2)); ++k) {
-        for (I32 e = 1; e <= ne; ++e) {
-            w.DX(e, k) = m.SUS_DIFF_H(e);
-            w.DY(e, k) = m.SUS_DIFF_H2(e);
-            w.DV(e, k) = m.SUS_DIFF_V(e);
+    if (!w.coefficientsSpread) {
+        const I32 ne = static_cast<I32>(std::min(w.DX.extent(1), m.SUS_DIFF_H.extent(1)));
+        for (I32 k = 1; k <= static_cast<I32>(w.DX.extent(2)); ++k) {
+            for (I32 e = 1; e <= ne; ++e) {
+                w.DX(e, k) = m.SUS_DIFF_H(e);
+                w.DY(e, k) = m.SUS_DIFF_H2(e);
+                w.DV(e, k) = m.SUS_DIFF_V(e);
+            }
         }
+        w.coefficientsSpread = true;
     }
     TransportBatch b;
     b.nodes = nn;
     for (I32 c = 1; c <= ns; ++c) {
         const std::size_t s = static_cast<std::size_t>(c - 1);
-        for (I32 k = 1; k <= nl; ++k) {
-            for (I32 n = 1; n <= nn; ++n) {
-                w.field[s](n, k) = m.SUS_CONC(n, c, k);
-                w.terms[s](n, k) = 0.0;
-            }
-        }
+        for (I32 k = 1; k <= nl; ++k) std::copy_n(&m.SUS_CONC(1, c, k), nn, &w.field[s](1, k));
+        w.terms[s].fill(0.0);
         b.vertical.push_back({&w.terms[s], &w.field[s], &w.diffs[s]});
     }
     const TransportCoefficients co{gc.ITYPE_SUS,         gc.DTYPE_SUS,        &w.DX, &w.DY, &w.DV,
@@ -71,7 +71,9 @@ void SUS_DIFFUSION(ModelArrays& m, SuspendedWork& w, const GlobalConditions& gc)
     for (I32 c = 1; c <= ns; ++c) {
         const std::size_t s = static_cast<std::size_t>(c - 1);
         for (I32 k = 1; k <= nl; ++k) {
-            for (I32 n = 1; n <= nn; ++n) m.SUS_LOSS(n, c, k) += w.terms[s](n, k);
+            double* loss = &m.SUS_LOSS(1, c, k);
+            const double* t = &w.terms[s](1, k);
+            for (I32 n = 0; n < nn; ++n) loss[n] += t[n];
         }
         if (nl < 2) continue;
         for (I32 n = 1; n <= nn; ++n) {
@@ -84,10 +86,11 @@ void SUS_ELEMENT_TERMS(ModelArrays& m, const GlobalConditions& gc)
 {
     const I32 ns = suspendedClasses(m, gc);
     const I32 n1 = m.LAYER_NELEM(1);
-    for (I32 i = 1; i <= n1; ++i) {
-        const I32 b = m.ACTIVE_ELEM_NLAYER(i);
-        for (I32 c = 1; c <= ns; ++c) {
-            const double w0 = m.FALL_VELOCITY(c);
+    // Bed exchange, class by class over the positions.
+    for (I32 c = 1; c <= ns; ++c) {
+        const double w0 = m.FALL_VELOCITY(c);
+        for (I32 i = 1; i <= n1; ++i) {
+            const I32 b = m.ACTIVE_ELEM_NLAYER(i);
             for (int a = 1; a <= 3; ++a) {
                 m.SUS_LOSS(m.ELEM_LIST_NODES(i, a), c, b) +=
                     w0 * (m.SEDIMENT_TRANSPORT_A90(i, a, c) - m.SEDIMENT_TRANSPORT_A89(i, a, c));
@@ -95,21 +98,42 @@ void SUS_ELEMENT_TERMS(ModelArrays& m, const GlobalConditions& gc)
         }
     }
     if (m.LAYER_NELEM.extent(1) < 2 || m.LAYER_NELEM(2) < 1) return;
+    // Settling through each interface k: what the upper layer's mass
+    // matrix gives at the corners leaves layer k and enters layer k + 1.
     const I32 n2 = m.LAYER_NELEM(2);
-    for (I32 i = 1; i <= n2; ++i) {
-        const I32 nl = m.ACTIVE_ELEM_NLAYER(i);
-        if (nl < 2) continue;
-        const I32 e = m.ELEM_LIST(i);
-        const I32 p[3] = {m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)};
-        for (I32 k = 1; k < nl; ++k) {
-            for (I32 c = 1; c <= ns; ++c) {
-                const double w0 = m.FALL_VELOCITY(c);
-                for (int a = 1; a <= 3; ++a) {
-                    double P = 0.0;
-                    for (int bb = 1; bb <= 3; ++bb) P += m.ELEM_MATRIX(e, a, bb) * m.SUS_CONC(p[bb - 1], c, k);
-                    const double S = w0 * P;
-                    m.SUS_LOSS(p[a - 1], c, k) += S;
-                    m.SUS_LOSS(p[a - 1], c, k + 1) -= S;
+    I32 top = 0;
+    for (I32 i = 1; i <= n2; ++i) top = std::max(top, m.ACTIVE_ELEM_NLAYER(i));
+    const std::int64_t nl = m.ELEM_LIST_NODES.extent(1);
+    const double* M[3][3];
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) M[a][b] = &m.ELEM_MATRIX(1, a + 1, b + 1) - 1; // by triangle number
+    const I32* corner[3] = {m.ELEM_LIST_NODES.data() - 1, m.ELEM_LIST_NODES.data() + nl - 1,
+                            m.ELEM_LIST_NODES.data() + 2 * nl - 1}; // by position
+    const I32* elem = m.ELEM_LIST.data() - 1;
+    const I32* layers = m.ACTIVE_ELEM_NLAYER.data() - 1;
+    // Per interface, each position's matrix is read once for all classes.
+    for (I32 k = 1; k < top; ++k) {
+        const double* C = &m.SUS_CONC(1, 1, k) - 1; // by node, then class stride
+        double* up = &m.SUS_LOSS(1, 1, k) - 1;
+        double* down = &m.SUS_LOSS(1, 1, k + 1) - 1;
+        const std::int64_t cs = m.SUS_CONC.extent(1), ls = m.SUS_LOSS.extent(1);
+        for (I32 i = 1; i <= n2; ++i) {
+            if (layers[i] <= k) continue;
+            const I32 e = elem[i];
+            const I32 p[3] = {corner[0][i], corner[1][i], corner[2][i]};
+            double Me[3][3];
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b) Me[a][b] = M[a][b][e];
+            for (I32 c = 0; c < ns; ++c) {
+                const double w0 = m.FALL_VELOCITY(c + 1);
+                const double* Cc = C + cs * c;
+                const double c0 = Cc[p[0]], c1 = Cc[p[1]], c2 = Cc[p[2]];
+                double* u = up + ls * c;
+                double* dn = down + ls * c;
+                for (int a = 0; a < 3; ++a) {
+                    const double S = w0 * (Me[a][0] * c0 + Me[a][1] * c1 + Me[a][2] * c2);
+                    u[p[a]] += S;
+                    dn[p[a]] -= S;
                 }
             }
         }
@@ -228,8 +252,7 @@ void suspendedStep(const Dimensions& d, ModelArrays& m, SuspendedWork& w, const 
 {
     const I32 nn = d.NNODE_SED, ngrain = std::min<I32>(gc.NGRAIN, static_cast<I32>(m.SUS_LOSS.extent(2)));
     for (I32 k = 1; k <= d.NLAYER; ++k)
-        for (I32 c = 1; c <= ngrain; ++c)
-            for (I32 n = 1; n <= nn; ++n) m.SUS_LOSS(n, c, k) = 0.0;
+        for (I32 c = 1; c <= ngrain; ++c) std::fill_n(&m.SUS_LOSS(1, c, k), nn, 0.0);
     SUS_DIFFUSION(m, w, gc);
     SUS_ELEMENT_TERMS(m, gc);
     SUS_UPDATE(m, gc);

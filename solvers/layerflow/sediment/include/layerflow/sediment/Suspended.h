@@ -25,11 +25,13 @@ namespace layerflow {
 
 // The work of the suspended step, kept between steps: one (node, layer)
 // field, terms and differences array per suspended class for the batched
-// transport, the per-triangle coefficients spread over the layers, and the
+// transport, the per-triangle coefficients spread over the layers (once,
+// at the first step: the coefficients are read at start-up), and the
 // discharges of the boundary values.
 struct SuspendedWork {
     std::vector<solver::FArray<double, 2>> field, terms, diffs;
     solver::FArray<double, 2> DX, DY, DV;
+    bool coefficientsSpread = false;
     solver::FArray<double, 1> nodeFlow, layerFlow;
     solver::FArray<double, 2> layerFlux;
 
