@@ -124,12 +124,16 @@ void SUS_UPDATE(ModelArrays& m, const GlobalConditions& gc, UpdateLayers layers)
     requireTable(m.NODE_DT_VOLUME, "NODE_DT_VOLUME", nnode, top);
     requireTable(m.ACTIVE_LAYER, "ACTIVE_LAYER", nnode, top);
     const bool activeOnly = layers == UpdateLayers::Active;
-    for (std::int32_t n = 1; n <= nnode; ++n) {
-        for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k) {
-            if (m.NODE_VOLUME(n, k) == 0.0 || (activeOnly && m.ACTIVE_LAYER(n, k) != 1)) continue;
-            const double f = m.NODE_DT_VOLUME(n, k);
-            for (std::int32_t c = 1; c <= nclass; ++c)
-                m.SUS_CONC(n, c, k) = std::max(0.0, m.SUS_CONC(n, c, k) - m.SUS_LOSS(n, c, k) * f);
+    // Layer by layer and class by class along the nodes (contiguous columns).
+    for (std::int32_t k = 1; k <= top; ++k) {
+        for (std::int32_t c = 1; c <= nclass; ++c) {
+            double* conc = &m.SUS_CONC(1, c, k);
+            const double* loss = &m.SUS_LOSS(1, c, k);
+            for (std::int32_t n = 1; n <= nnode; ++n) {
+                if (m.NODE_NLAYER(n) < k || m.NODE_VOLUME(n, k) == 0.0 || (activeOnly && m.ACTIVE_LAYER(n, k) != 1))
+                    continue;
+                conc[n - 1] = std::max(0.0, conc[n - 1] - loss[n - 1] * m.NODE_DT_VOLUME(n, k));
+            }
         }
     }
 }
