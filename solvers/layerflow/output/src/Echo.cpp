@@ -160,7 +160,11 @@ void echoSediment(const ModelArrays& m, const GlobalConditions& gc)
         if (gc.IEES_00 == 3) {
             put(R"L(/ 20X "α ＝　" F10.3 5X "水含有率 ＝　" F10.3)L", {gc.IEES_ALF, gc.IEES_RWC});
         }
-        put(R"L(/ 20X "浮遊砂粒径(mm)   ＝ " 20F12.5)L", classValues(m.SUS_CLASS_DIAM, gc.NSUS_CLASS));
+        // The class diameters in mm.
+        FormatValues diam;
+        for (I32 i = 1; i <= std::min<I32>(gc.NSUS_CLASS, static_cast<I32>(m.GRAIN_DIAM.extent(1))); ++i)
+            diam.add(1000.0 * m.GRAIN_DIAM(i));
+        put(R"L(/ 20X "浮遊砂粒径(mm)   ＝ " 20F12.5)L", diam);
         if (gc.WWW_PAR == 1) {
             put(R"L(/ 20X "沈降速度算出に Stokes式 を使用" / 20X "沈降速度(m/s)    ＝ " 20E12.4)L",
                 classValues(m.FALL_VELOCITY, gc.NSUS_CLASS));
@@ -192,10 +196,11 @@ void echoSediment(const ModelArrays& m, const GlobalConditions& gc)
         } else if (kind == 2) {
             put(R"L(/ / 20X "開境界線　－　" I5 5X "流量－浮遊砂濃度　曲線　：")L", {g});
             put(R"L(/ 20X "  浮遊砂濃度 =" F5.1 " * 10 ** ( " I4 " ) * 流量 ** 2")L",
-                {m.SUS_BND_COEF(g), m.SUS_BND_POWER(g)});
+                {m.BND_QPS_SS(g), m.BND_IQS_SS(g)});
         } else if (kind == 3) {
+            // The bed set-up has turned the percentage into a factor by now.
             put(R"L(/ 20X "開境界線　    －　" I5 5X / 20X "指定開境界線番号　" I5 / 20X "指定百分率　　　　" 10F10.2)L",
-                {g, m.SUS_BND_REF(g), m.SUS_BND_PERCENT(g)});
+                {g, m.BND_LINN_ES(g), 100.0 * m.SUS_BND_RATIO(g)});
         }
     }
 }

@@ -349,7 +349,7 @@ TEST_F(Listings, EchoOfTheSedimentSettings)
         gc.IFCS_00 = variant == 0 ? 1 : 3, gc.IEES_00 = variant == 0 ? 3 : -1;
         gc.ICAS_00 = 2;
         for (int i = 1; i <= 3; ++i) {
-            m.GRAIN_DIAM(i) = 0.0003 * i, m.TAUSTAR_C(i) = 0.05 + 0.001 * i, m.SUS_CLASS_DIAM(i) = 0.3 * i;
+            m.GRAIN_DIAM(i) = 0.0003 * i, m.TAUSTAR_C(i) = 0.05 + 0.001 * i;
             m.FALL_VELOCITY(i) = 0.0125 * i;
         }
         m.SUS_DIFF_H(1) = 0.5, m.SUS_DIFF_V(1) = 2.5e-4;
@@ -357,7 +357,7 @@ TEST_F(Listings, EchoOfTheSedimentSettings)
             m.DEN_BND_TYPE(g) = g - 1, m.BND_SUPPLY_RATIO(g) = g == 1 ? 100.0 : 37.5 * g;
             for (int i = 1; i <= 3; ++i) m.BND_SUS_CONC(g, i) = 1.25 * g + i;
         }
-        m.SUS_BND_COEF(3) = 2.5, m.SUS_BND_POWER(3) = -4, m.SUS_BND_REF(4) = 1, m.SUS_BND_PERCENT(4) = 80.0;
+        m.BND_QPS_SS(3) = 2.5, m.BND_IQS_SS(3) = -4, m.BND_LINN_ES(4) = 1, m.SUS_BND_RATIO(4) = 0.8;
         runs.push_back(capture("sediment_" + std::to_string(variant), [&] { ECHO_RUN_CONDITIONS(r.d, m); }));
         // The bed tables and the suspended-load diffusion of the settings.
         for (int j = 1; j <= kStripNodes; ++j) {

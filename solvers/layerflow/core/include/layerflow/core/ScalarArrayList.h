@@ -271,11 +271,6 @@ LF_ARRAY(SUS_BND_RATIO, double, 1, (NBOUND))                      // per-group s
 LF_ARRAY(BND_QPS_SS, double, 1, (NBOUND))                         // per-group sediment supply rate
 LF_ARRAY(BND_SUPPLY_RATIO, double, 1, (NBOUND))                   // per-group sediment supply ratio
 LF_ARRAY(BND_SUS_CONC, double, 2, (NBOUND, NGRAIN_SED))           // per-group, per-class boundary values
-LF_ARRAY(SUS_BND_COEF, double, 1, (NBOUND))        // coefficient of a discharge-concentration boundary curve
-LF_ARRAY(SUS_BND_POWER, std::int32_t, 1, (NBOUND)) // its power of ten
-LF_ARRAY(SUS_BND_REF, std::int32_t, 1, (NBOUND))   // group whose concentration a boundary takes
-LF_ARRAY(SUS_BND_PERCENT, double, 1, (NBOUND))     // the percentage it takes
-LF_ARRAY(SUS_CLASS_DIAM, double, 1, (NGRAIN_SED))  // diameter of each suspended class (mm)
 // Bed-boundary entries cover every node of every group (one row per group node).
 LF_ARRAY(SUPPLY_NODES, std::int32_t, 1, (NBOUND * NBND_NODE_MAX)) // bed-boundary supply nodes
 LF_ARRAY(BED_BND_RATIO, double, 1, (NBOUND * NBND_NODE_MAX))      // their supply ratios
