@@ -340,7 +340,13 @@ void SEDIMENT_TRANSPORT(const Dimensions& d, const Grid& grid, ModelArrays& m, S
         for (I32 i = 1; i <= nn; ++i) {
             if (!active(i)) continue;
             const double us2 = m.USTAR(i) * m.USTAR(i);
-            col.COLLAPSE_TAU(i) = ngrain == 1 ? us2 / gc.SGD_FIRST : us2 / (m.MEAN_DIAM(i) * gc.S_S * gc.GRAVITY);
+            // A node without sediment in its exchange layer (mean diameter 0)
+            // moves nothing: 0 instead of an infinite or undefined shear.
+            if (ngrain == 1) {
+                col.COLLAPSE_TAU(i) = us2 / gc.SGD_FIRST;
+            } else if (m.MEAN_DIAM(i) > 0.0) {
+                col.COLLAPSE_TAU(i) = us2 / (m.MEAN_DIAM(i) * gc.S_S * gc.GRAVITY);
+            }
         }
         WET_SLOPE_COLLAPSE(d, m, col, gc, c);
         for (I32 i = 1; i <= nn; ++i) {

@@ -137,6 +137,35 @@ TEST(SlopeCollapse, DryBankNodeGivesUpWhatItsReceiversGain)
     }
 }
 
+TEST(SlopeCollapse, BankNodeWithAnEmptyBedIsSkipped)
+{
+    // Nothing to remove: no division by the removed thickness, no change.
+    Slope t(3);
+    ModelArrays& m = t.m();
+    m.BED_ELEV(t.i) += 0.5;
+    m.ACTIVE_LAYER(t.i, 1) = 0;
+    for (std::int32_t n = 1; n <= t.s.d().NNODE; ++n) m.DRY_MARK(n) = 0, m.SURF_THICK_MAX(n) = 1.0;
+    for (int l = 1; l <= 15; ++l) m.BED_LAYER_THICK(t.i, l) = 0.0;
+    const ModelArrays before = m;
+    t.bank();
+    for (std::int32_t n = 1; n <= t.s.d().NNODE; ++n) {
+        EXPECT_EQ(m.BED_ELEV(n), before.BED_ELEV(n));
+        EXPECT_EQ(m.BED_CHANGE(n), before.BED_CHANGE(n));
+    }
+}
+
+TEST(SlopeCollapse, NodeWithoutSedimentIsNoMobileToe)
+{
+    // The bed step's collapse shear of a node whose exchange layer is empty
+    // (mean diameter 0) is 0, not u*^2 / 0.
+    Slope t(3);
+    t.s.velocity([](double, double, double& u, double& v) { u = 0.5, v = 0.0; });
+    t.m().MEAN_DIAM(t.i) = 0.0;
+    t.s.bedStep();
+    EXPECT_EQ(t.f().COLLAPSE_TAU(t.i), 0.0);
+    EXPECT_GT(t.f().COLLAPSE_TAU(t.i == 1 ? 2 : 1), 0.0);
+}
+
 TEST(SlopeCollapse, BankNodeNeverWetDoesNotCollapse)
 {
     Slope t(3);

@@ -155,6 +155,21 @@ TEST(SuspendedBoundary, DischargeCurveGivesItsSedimentDischarge)
     EXPECT_EQ(m.SUS_CONC(n1, 1, 1), 0.0);
 }
 
+TEST(SuspendedBoundary, DischargeCurveEmptiesTheLayersAboveTheBottom)
+{
+    Ends t;
+    ModelArrays& m = t.m();
+    t.s.velocity([](double, double, double& u, double& v) { u = 0.5, v = 0.0; });
+    m.BND_SUS_TYPE(1) = 2;
+    m.BND_QPS_SS(1) = 2.5;
+    for (std::int32_t n = 1; n <= t.s.d().NNODE; ++n) m.SUS_CONC(n, 1, 1) = m.SUS_CONC(n, 1, 2) = 0.3;
+    t.boundary();
+    for (std::int32_t j = 1; j <= m.BND_NNODE(1); ++j) {
+        EXPECT_EQ(m.SUS_CONC(m.BND_NODES(1, j), 1, 1), 0.0);
+        EXPECT_GT(m.SUS_CONC(m.BND_NODES(1, j), 1, 2), 0.0);
+    }
+}
+
 TEST(SuspendedBoundary, DischargeCurveOfOneNodeGivesZero)
 {
     Ends t(std::vector<double>{});
