@@ -1,5 +1,4 @@
-#include "layerflow/mixing/Extents.h"
-#include "layerflow/quality/Kinetics.h"
+#include "ElementRows.h"
 
 #include <algorithm>
 
@@ -7,48 +6,7 @@ namespace layerflow {
 
 namespace {
 
-using Real2 = solver::FArray<double, 2>;
-using Real3 = solver::FArray<double, 3>;
-
-// Checks the list and the element tables a kinetics pass reads and
-// returns the listed extent.
-ListExtent checkList(const ModelArrays& m, std::int32_t nnode, std::int32_t nelemModel)
-{
-    const std::int32_t nact = m.LAYER_NELEM(1);
-    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
-    requireTable(m.ELEM_MATRIX, "ELEM_MATRIX", x.maxElem, 3);
-    requireTable(m.LAYER_ELEM_MASS, "LAYER_ELEM_MASS", nact, x.maxLayer);
-    if (x.maxElem > nelemModel) {
-        stopWith({" The active list names triangle" + iw(x.maxElem, 10) + " beyond the" + iw(nelemModel, 10) +
-                  " triangles of the water-quality parameters."});
-    }
-    if (x.maxNode > nnode) {
-        stopWith({" The active list names node" + iw(x.maxNode, 10) + " beyond the" + iw(nnode, 10) +
-                  " nodes of the water-quality fields."});
-    }
-    return x;
-}
-
-// (M c)_r over a 3x3 element matrix a(r, s) of the triangle or list entry.
-struct Corners {
-    std::int32_t n[3];
-};
-
-inline double massRow(const Real3& M, std::int32_t e, int r, const Real2& c, const Corners& cn, std::int32_t k)
-{
-    return M(e, r, 1) * c(cn.n[0], k) + M(e, r, 2) * c(cn.n[1], k) + M(e, r, 3) * c(cn.n[2], k);
-}
-
-inline double layerRow(const solver::FArray<double, 4>& B, std::int32_t i, int r, const Real2& c, const Corners& cn,
-                       std::int32_t k)
-{
-    return B(i, r, 1, k) * c(cn.n[0], k) + B(i, r, 2, k) * c(cn.n[1], k) + B(i, r, 3, k) * c(cn.n[2], k);
-}
-
-inline Corners corners(const ModelArrays& m, std::int32_t i)
-{
-    return {{m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)}};
-}
+using namespace kinetics;
 
 // Settling out of layer k - 1 of the listed triangles with two layers and
 // more enters layer k at the same corner: loss(n_r, k) -= F(i, r, k - 1).

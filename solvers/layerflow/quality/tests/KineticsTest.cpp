@@ -4,6 +4,7 @@
 
 #include "../../mixing/tests/MixingFixture.h"
 
+#include "layerflow/mixing/ScalarDiffusion.h"
 #include "layerflow/mixing/ScalarUpdate.h"
 #include "layerflow/mixing/StepCoefficients.h"
 #include "layerflow/quality/Kinetics.h"
@@ -31,8 +32,10 @@ protected:
     {
         lftest::buildLayeredModel(lm_, 400.0, 200.0, 80.0, oneLayer ? -1e30 : 1e30, oneLayer ? 1 : 3, true,
                                   [](Dimensions& d) {
-                                      d.NNODE_WQ = d.NNODE_WQ6 = d.NNODE;
-                                      d.NELEM_WQ = d.NELEM_WQ6 = d.NELEM;
+                                      d.NNODE_WQ = d.NNODE_WQ6 = d.NNODE_WQ10 = d.NNODE;
+                                      d.NELEM_WQ = d.NELEM_WQ6 = d.NELEM_WQ10 = d.NELEM;
+                                      d.NPHYTO = 3;
+                                      d.NZOO = 2;
                                       d.NINFLOW_PT = 2;
                                       d.NSERIES = 4;
                                   });
@@ -44,7 +47,19 @@ protected:
         for (int n = 1; n <= lm_.nnode(); ++n) {
             m.COLUMN_HEIGHT(n, 1) = m.NODE_NLAYER(n) * kThick;
             m.H_SURF(n) = kThick;
-            for (int k = 1; k <= m.NODE_NLAYER(n); ++k) m.WET_LAYER(n, k) = 1;
+            for (int k = 1; k <= m.NODE_NLAYER(n); ++k) {
+                m.WET_LAYER(n, k) = 1;
+                m.LAYER_BOT_DEPTH(n, k) = (k - 1) * kThick;
+            }
+        }
+        m.DENSITY.fill(1000.0);
+        m.TEMPERATURE.fill(15.0);
+        if (model == 3) {
+            // The divisors the reader requires positive.
+            m.BTM10_CHL.fill(20.0);
+            m.FIS10_CHL.fill(100.0);
+            m.RTCL10_CHL.fill(50.0);
+            for (auto* r : {&m.RTPC_RIN10, &m.RTPC_TNT10, &m.RTPZ_RIN10, &m.RTPZ_TNT10}) r->fill(1.0);
         }
         m.ELEM_GN2.fill(gc.GRAVITY * 0.0009);
         m.INTER_STRESS_COEF.fill(0.01);
@@ -60,14 +75,23 @@ protected:
         if (model == 1) {
             WQ1_KINETICS(m);
             WQ1_UPDATE(m);
-        } else {
+        } else if (model == 2) {
             WQ6_KINETICS(m);
             WQ6_UPDATE(m);
+        } else {
+            WQ10_KINETICS(m);
+            WQ10_UPDATE(m);
         }
         clearGains(m, model);
     }
 
     double mass(const Real2& c, int k1 = 1, int k2 = 3) const
+    {
+        return mass([&](int n, int k) { return c(n, k); }, k1, k2);
+    }
+
+    // Sum of NODE_VOLUME times a node-layer value.
+    double mass(const std::function<double(int, int)>& c, int k1 = 1, int k2 = 3) const
     {
         const ModelArrays& m = *lm_.m;
         double s = 0.0;
@@ -234,33 +258,39 @@ void inflowPoint(ModelArrays& m, const std::vector<double>& t, const std::vector
         m.INFLOW_COD1(1, static_cast<int>(s) + 1) = load[s];
         m.INFLOW_COD6(1, static_cast<int>(s) + 1) = load[s];
         m.INFLOW_PI6(1, static_cast<int>(s) + 1) = 0.5 * load[s];
+        m.INFLOW_PDO10(1, static_cast<int>(s) + 1) = load[s];
+        m.INFLOW_SS10(1, static_cast<int>(s) + 1) = 0.5 * load[s];
     }
 }
 
 TEST_F(Quality, InflowLoadAddsItsInterpolatedValueWhileActive)
 {
-    for (int model : {1, 2}) {
+    for (int model : {1, 2, 3}) {
         build(model, false, [](ModelArrays&) {});
         ModelArrays& m = *lm_.m;
+        // The detailed model: its loads go to RDO10 and SS10, COD stands
+        // for RDO10 below.
+        Real2& C = model == 3 ? m.RDO10 : m.COD;
+        Real2& half = model == 3 ? m.SS10 : m.RIN6;
         // Series from t = 10 to 20; at the repeated time 14 the interval
         // that starts there gives the value, the zero-length one is skipped.
         inflowPoint(m, {10.0, 14.0, 14.0, 20.0}, {1.0, 2.0, 7.0, 4.0});
-        m.COD.fill(1.0);
-        m.RIN6.fill(1.0);
+        C.fill(1.0);
+        half.fill(1.0);
         conditions().TIME = 4.0;
         for (int s = 1; s <= 10; ++s) {
             const double t = conditions().TIME + 2.0;
             const double expect = t < 10.0 || t > 20.0 ? 0.0
                                   : t < 14.0           ? 1.0 + (t - 10.0) / 4.0
                                                        : 7.0 - (t - 14.0) / 2.0;
-            const double before = mass(m.COD), beforeP = mass(m.RIN6);
+            const double before = mass(C), beforeP = mass(half);
             step(model);
-            EXPECT_NEAR(mass(m.COD) - before, expect * 2.0, 1e-9) << "model " << model << " t " << t;
-            if (model == 2) {
-                EXPECT_NEAR(mass(m.RIN6) - beforeP, 0.5 * expect * 2.0, 1e-9);
+            EXPECT_NEAR(mass(C) - before, expect * 2.0, 1e-9) << "model " << model << " t " << t;
+            if (model >= 2) {
+                EXPECT_NEAR(mass(half) - beforeP, 0.5 * expect * 2.0, 1e-9);
             }
             const int n = 1;
-            for (int k = 2; k <= 3; ++k) EXPECT_EQ(m.COD(n, k), 1.0);
+            for (int k = 2; k <= 3; ++k) EXPECT_EQ(C(n, k), 1.0);
         }
     }
 }
@@ -280,6 +310,298 @@ TEST_F(Quality, InflowLoadTakesOutWhatTheInflowCarries)
     m.H_SURF(1) = 0.0; // dry: nothing
     WQ1_KINETICS(m);
     EXPECT_EQ(m.COD_GAIN(1, 1), 0.0);
+}
+
+// ---- Detailed ecosystem model ----
+
+// Every process of the plankton and the nutrient pools on, settling, bed
+// terms and loads off, 3 phytoplankton and 2 zooplankton groups.
+void planktonAndNutrients(ModelArrays& m)
+{
+    GlobalConditions& gc = conditions();
+    const double day = 1.0 / 86400.0;
+    const double prc[3] = {2.0, 1.5, 1.2}, btm[3] = {18.0, 22.0, 25.0};
+    for (int g = 1; g <= 3; ++g) {
+        m.PRCA10_CHL(g) = prc[g - 1] * day;
+        m.PRCB10_CHL(g) = 0.03;
+        m.DTCA10_CHL(g) = 0.05 * day;
+        m.DTCB10_CHL(g) = 0.04;
+        m.BRTA10_CHL(g) = 0.1 * day;
+        m.BRTB10_CHL(g) = 0.05;
+        m.BTM10_CHL(g) = btm[g - 1];
+        m.FIS10_CHL(g) = 80.0;
+        m.EXR10_CHL(g) = 0.1;
+        m.RAT_DOCHL10(g) = 1.2;
+    }
+    for (int q = 1; q <= 2; ++q) {
+        m.ALZE_ZPN10(q) = (0.4 + 0.1 * q) * day;
+        m.BTZE_ZPN10(q) = 0.05;
+        m.ALZD_ZPN10(q) = 0.05 * day;
+        m.BTZD_ZPN10(q) = 0.03;
+        m.RAT_DOZP10(q) = 0.8;
+    }
+    m.RTCL10_CHL.fill(40.0);
+    m.RTPC_RIN10.fill(2.0);
+    m.RTPZ_RIN10.fill(2.0);
+    m.RTPC_TNT10.fill(0.3);
+    m.RTPZ_TNT10.fill(0.3);
+    gc.SAT_RIN_FIX10 = 0.005;
+    gc.SAT_TNT_FIX10 = 0.05;
+    gc.SAT_DO_FIX10 = 0.5;
+    gc.DIF_ZPN_IVL = 0.02;
+    gc.DIF_ZPN_ZSC = 5.0;
+    gc.ZPN10_EGEST = 0.3;
+    gc.ZPN10_EXCRETE = 0.4;
+    gc.PCYA_RIN10_FIX = 0.1 * day;
+    gc.PCYB_RIN10_FIX = 0.07;
+    gc.PCYE_RIN10_FIX = 0.2;
+    gc.DCYA_RIN10_FIX = 0.05 * day;
+    gc.DCYB_RIN10_FIX = 0.07;
+    gc.PCYA_TNT10_FIX = 0.08 * day;
+    gc.PCYB_TNT10_FIX = 0.06;
+    gc.PCYE_TNT10_FIX = 30.0;
+    gc.DCYA_TNT10_FIX = 0.04 * day;
+    gc.DCYB_TNT10_FIX = 0.06;
+    for (int i = 0; i < 4; ++i) gc.DO10_RATIOS[i] = 1.0 + i;
+}
+
+TEST_F(Quality, DetailedModelConservesPhosphorusAndNitrogen)
+{
+    build(3, false, planktonAndNutrients);
+    ModelArrays& m = *lm_.m;
+    conditions().SOLAR_RAD = 60.0; // after the start-up pass, which clears it
+    lm_.setField(m.RIN10, [](double x, double, int k) { return 0.01 + 1e-5 * x + 0.002 * k; });
+    lm_.setField(m.RPO10, [](double, double y, int) { return 0.02 + 1e-4 * y; });
+    m.RDO10.fill(0.015);
+    lm_.setField(m.TNI10, [](double x, double y, int) { return 0.2 + 1e-4 * (x + y); });
+    m.TNPO10.fill(0.1);
+    lm_.setField(m.TNDO10, [](double, double, int k) { return 0.05 * k; });
+    m.DO10.fill(8.0);
+    for (int n = 1; n <= lm_.nnode(); ++n)
+        for (int k = 1; k <= 3; ++k) {
+            for (int g = 1; g <= 3; ++g) m.CHL10(n, k, g) = 4.0 + g + 0.01 * lm_.x(n) - k;
+            for (int q = 1; q <= 2; ++q) m.ZPN10(n, k, q) = 2.0 * q + 0.005 * lm_.y(n);
+        }
+    // The kinetics turn plankton into nutrient with 0.001 in single precision.
+    const double milli = widen(0.001f);
+    auto total = [&](const Real2& in, const Real2& part, const Real2& diss, const solver::FArray<double, 1>& rtpc,
+                     const solver::FArray<double, 1>& rtpz) {
+        return mass([&](int n, int k) {
+            double v = in(n, k) + part(n, k) + diss(n, k);
+            for (int g = 1; g <= 3; ++g) v += milli * m.CHL10(n, k, g) / rtpc(g);
+            for (int q = 1; q <= 2; ++q) v += milli * m.ZPN10(n, k, q) / rtpz(q);
+            return v;
+        });
+    };
+    auto totalP = [&] { return total(m.RIN10, m.RPO10, m.RDO10, m.RTPC_RIN10, m.RTPZ_RIN10); };
+    auto totalN = [&] { return total(m.TNI10, m.TNPO10, m.TNDO10, m.RTPC_TNT10, m.RTPZ_TNT10); };
+    const double p0 = totalP(), n0 = totalN(), z0 = mass(groupSlice(m.ZPN10, 1));
+    const double r0 = mass(m.RDO10);
+    for (int s = 1; s <= 1000; ++s) step(3);
+    EXPECT_NEAR(totalP() / p0, 1.0, 1e-12);
+    EXPECT_NEAR(totalN() / n0, 1.0, 1e-12);
+    // Every pool moved and stayed positive.
+    EXPECT_GT(std::abs(mass(groupSlice(m.ZPN10, 1)) / z0 - 1.0), 1e-5);
+    EXPECT_GT(std::abs(mass(m.RDO10) / r0 - 1.0), 1e-5);
+    for (const Real2* a : {&m.RIN10, &m.RPO10, &m.RDO10, &m.TNI10, &m.TNPO10, &m.TNDO10, &m.DO10})
+        for (int n = 1; n <= lm_.nnode(); ++n)
+            for (int k = 1; k <= 3; ++k) ASSERT_GT((*a)(n, k), 0.0);
+    for (int n = 1; n <= lm_.nnode(); ++n)
+        for (int k = 1; k <= 3; ++k) {
+            for (int g = 1; g <= 3; ++g) ASSERT_GT(m.CHL10(n, k, g), 0.0);
+            for (int q = 1; q <= 2; ++q) ASSERT_GT(m.ZPN10(n, k, q), 0.0);
+        }
+}
+
+TEST_F(Quality, DetailedModelGrazingMovesChlorophyllBetweenPlanktonKinds)
+{
+    // Only grazing: the zooplankton keep all they graze.
+    build(3, false, [](ModelArrays& m) {
+        m.ALZE_ZPN10.fill(2e-5);
+        conditions().DIF_ZPN_IVL = 0.05;
+        conditions().DIF_ZPN_ZSC = 1.0;
+    });
+    ModelArrays& m = *lm_.m;
+    for (int n = 1; n <= lm_.nnode(); ++n)
+        for (int k = 1; k <= 3; ++k) {
+            for (int g = 1; g <= 3; ++g) m.CHL10(n, k, g) = 3.0 * g + 0.01 * lm_.x(n);
+            for (int q = 1; q <= 2; ++q) m.ZPN10(n, k, q) = q + 0.01 * lm_.y(n);
+        }
+    auto sum = [&](const solver::FArray<double, 3>& f) {
+        double s = 0.0;
+        for (int g = 1; g <= static_cast<int>(f.extent(3)); ++g) s += mass(groupSlice(f, g));
+        return s;
+    };
+    auto rate = [&](const solver::FArray<double, 3>& loss) {
+        double s = 0.0;
+        for (int g = 1; g <= static_cast<int>(loss.extent(3)); ++g)
+            for (int k = 1; k <= 3; ++k)
+                for (int n = 1; n <= lm_.nnode(); ++n) s += loss(n, k, g);
+        return s;
+    };
+    for (int s = 1; s <= 20; ++s) {
+        clearLosses(m, 3);
+        WQ10_KINETICS(m);
+        const double lost = rate(m.CHL10_LOSS), gained = -rate(m.ZPN10_LOSS);
+        ASSERT_GT(lost, 0.0);
+        ASSERT_NEAR(gained / lost, 1.0, 1e-12);
+        const double phy = sum(m.CHL10);
+        WQ10_UPDATE(m);
+        ASSERT_LT(sum(m.CHL10), phy);
+    }
+}
+
+TEST_F(Quality, DetailedModelReaerationMovesTowardsSaturation)
+{
+    const double k = 2e-4;
+    build(3, true, [&](ModelArrays&) { conditions().PADM_DO = k; });
+    ModelArrays& m = *lm_.m;
+    m.TEMPERATURE.fill(20.0);
+    m.CHLORINITY.fill(0.0);
+    m.DO10.fill(4.0);
+    const double ds = DO_SATURATION(20.0, 0.0);
+    for (int s = 1; s <= 300; ++s) step(3);
+    for (int n = 1; n <= lm_.nnode(); ++n)
+        ASSERT_NEAR(m.DO10(n, 1) / (ds - (ds - 4.0) * std::pow(1.0 - k * 2.0, 300)), 1.0, 1e-12);
+}
+
+TEST_F(Quality, DetailedModelGrowthFollowsLightTemperatureAndNutrients)
+{
+    // One group grows; respiration, mortality and grazing off.
+    const double prca = 3e-5, prcb = 0.02, btm = 22.0, fis = 70.0, rtcl = 30.0, T = 17.0, I = 50.0;
+    build(3, false, [&](ModelArrays& m) {
+        m.PRCA10_CHL(1) = prca;
+        m.PRCB10_CHL(1) = prcb;
+        m.BTM10_CHL.fill(btm);
+        m.FIS10_CHL.fill(fis);
+        m.RTCL10_CHL.fill(rtcl);
+        conditions().SAT_RIN_FIX10 = 0.01;
+        conditions().SAT_TNT_FIX10 = 0.1;
+    });
+    ModelArrays& m = *lm_.m;
+    conditions().SOLAR_RAD = I;
+    m.TEMPERATURE.fill(T);
+    m.RIN10.fill(0.02); // limiting: 0.02 / 0.03 < 0.3 / 0.4
+    m.TNI10.fill(0.3);
+    const double C = 12.0;
+    for (int n = 1; n <= lm_.nnode(); ++n)
+        for (int k = 1; k <= 3; ++k) m.CHL10(n, k, 1) = C;
+    clearLosses(m, 3);
+    WQ10_KINETICS(m);
+    const double fT = (T / btm) * std::exp(1.0 - T / btm);
+    for (int k = 1; k <= 3; ++k) {
+        const double eps = 0.0179 * C / rtcl + 0.1;
+        const double light = I / fis * std::exp(-eps * (k - 1) * kThick);
+        const double steele = light * std::exp(1.0 - light);
+        const double G = prca * std::exp(prcb * T) * fT * fT * fT * steele * (0.02 / 0.03) * C;
+        EXPECT_NEAR(m.PHY_RATE(1, k, 1) / G, 1.0, 1e-6) << "layer " << k;
+        EXPECT_EQ(m.PHY_RATE(1, k, 2), 0.0);
+    }
+}
+
+TEST_F(Quality, DetailedModelZeroConcentrationsGiveNoGrowthAndNoDecomposition)
+{
+    // Half-saturation constants 0 with no inorganic P and no oxygen.
+    build(3, true, [](ModelArrays& m) {
+        m.PRCA10_CHL.fill(3e-5);
+        m.DTCA10_CHL.fill(1e-6);
+        conditions().PCYA_RIN10_FIX = 1e-5;
+        conditions().DCYA_TNT10_FIX = 1e-5;
+    });
+    ModelArrays& m = *lm_.m;
+    conditions().SOLAR_RAD = 50.0;
+    m.TNI10.fill(0.3);
+    m.RPO10.fill(0.05);
+    m.TNDO10.fill(0.05);
+    for (int n = 1; n <= lm_.nnode(); ++n) m.CHL10(n, 1, 1) = 10.0;
+    clearLosses(m, 3);
+    WQ10_KINETICS(m);
+    const double mort = std::exp(0.0) * 1e-6 * 10.0;
+    for (int n = 1; n <= lm_.nnode(); ++n) {
+        EXPECT_EQ(m.PHY_RATE(n, 1, 1), -mort);
+        // P-OP gains the dead phytoplankton and decomposes nothing.
+        EXPECT_EQ(m.WQ10_NET_RATE(n, 1, 2), (mort * widen(0.001f)) / 1.0);
+        EXPECT_EQ(m.WQ10_NET_RATE(n, 1, 7), 0.0);
+    }
+}
+
+// Suspended solids with grain diameter d (mm) and density sigma.
+void solids(double dmm, double sigma, int form)
+{
+    GlobalConditions& gc = conditions();
+    const double g = gc.GRAVITY, nu = widen(1.0e-6f), d = dmm / 1000.0;
+    gc.CNB_SS_DPAI10 = dmm;
+    gc.CNB_SS_SGM10 = sigma;
+    gc.DIF_SS_FORM = form;
+    gc.SS_STOKES_COEF = (g * d * d) / (18.0 * nu);
+    gc.SS_GD = g * d;
+    gc.SS_RUBEY_COEF = (d * d * d * g) / (nu * nu);
+}
+
+TEST_F(Quality, SuspendedSolidsPickUpAndFallVelocity)
+{
+    build(3, true, [](ModelArrays&) {});
+    ModelArrays& m = *lm_.m;
+    const double sigma = 2650.0, rho = 1000.0, g = conditions().GRAVITY;
+    m.SS10.fill(1.0);
+    // Rubey's fall velocity of fine grains is Stokes' law.
+    const double d1 = 0.01;
+    solids(d1, sigma, 1);
+    clearLosses(m, 3);
+    WQ10_KINETICS(m);
+    const double stokes = -m.WQ10_SETTLE_DIV(1, 1, 3);
+    EXPECT_NEAR(stokes / ((sigma - rho) / rho * g * 1e-10 / (18.0 * 1e-6)), 1.0, 1e-6);
+    solids(d1, sigma, 0);
+    WQ10_KINETICS(m);
+    EXPECT_NEAR(-m.WQ10_SETTLE_DIV(1, 1, 3) / stokes, 1.0, 0.01);
+
+    // Itakura-Kishi pick-up above the threshold, none at or below it.
+    const double dmm = 0.2, d = dmm / 1000.0;
+    for (int form : {0, 1}) {
+        solids(dmm, sigma, form);
+        m.USTAR.fill(0.0);
+        WQ10_KINETICS(m);
+        const double w0 = -m.WQ10_SETTLE_DIV(1, 1, 3);
+        for (double u : {2.0 * w0, 0.05, 0.2}) {
+            m.USTAR.fill(u);
+            WQ10_KINETICS(m);
+            const double s = sigma / rho - 1.0, tau = u * u / (g * d * s);
+            const double ik = widen(0.008f) * sigma *
+                              (widen(0.14f) * ((sigma - rho) / sigma) * (g * d / u) * (14.0 * tau - widen(0.9f)) - w0);
+            EXPECT_NEAR(m.WQ10_BED_TERMS(1, 5) / ik, 1.0, 1e-12) << "form " << form << " u* " << u;
+        }
+        m.USTAR.fill(1.0 * w0);
+        WQ10_KINETICS(m);
+        EXPECT_EQ(m.WQ10_BED_TERMS(1, 5), 0.0);
+    }
+}
+
+TEST_F(Quality, SuspendedSolidsLeaveOnlyThroughTheBottomLayer)
+{
+    build(3, false, [](ModelArrays&) { solids(0.05, 2650.0, 0); });
+    ModelArrays& m = *lm_.m;
+    lm_.setField(m.SS10, [](double x, double y, int k) { return 5.0 + 0.01 * x + 0.02 * y + k; });
+    clearLosses(m, 3);
+    WQ10_KINETICS(m);
+    const double w0 = -m.WQ10_SETTLE_DIV(1, 1, 3) / m.SS10(1, 1);
+    for (int s = 1; s <= 5; ++s) {
+        double out = 0.0;
+        for (int n = 1; n <= lm_.nnode(); ++n) out += w0 * m.LUMPED_AREA(n, 3) * m.SS10(n, 3);
+        const double before = mass(m.SS10), top = mass(m.SS10, 1, 1);
+        step(3);
+        EXPECT_NEAR((before - mass(m.SS10)) / (out * 2.0), 1.0, 1e-10);
+        EXPECT_LT(mass(m.SS10, 1, 1), top);
+    }
+}
+
+TEST_F(Quality, SuspendedSolidsLighterThanWaterNeitherSettleNorRise)
+{
+    build(3, true, [](ModelArrays&) { solids(0.1, 990.0, 0); });
+    ModelArrays& m = *lm_.m;
+    m.SS10.fill(2.0);
+    m.USTAR.fill(0.1);
+    for (int s = 1; s <= 3; ++s) step(3);
+    for (int n = 1; n <= lm_.nnode(); ++n) ASSERT_EQ(m.SS10(n, 1), 2.0);
 }
 
 } // namespace

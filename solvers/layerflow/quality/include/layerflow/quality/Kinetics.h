@@ -49,4 +49,14 @@ void WQ1_KINETICS(ModelArrays& m, const GlobalConditions& gc = conditions());
 // of the inflow points. Needs TEMPERATURE and CHLORINITY at every node.
 void WQ6_KINETICS(ModelArrays& m, const GlobalConditions& gc = conditions());
 
+// WQ10_KINETICS: the detailed ecosystem model: phytoplankton growth,
+// respiration, mortality, excretion and settling; zooplankton grazing and
+// losses; decomposition, plankton exchange, settling and bed terms of the
+// phosphorus and nitrogen pools; the oxygen balance with reaeration and bed
+// demand; settling and resuspension of the suspended solids; the loads of
+// the inflow points. USTAR must be set for the step. The per-node terms go
+// through the kept work arrays PHY_RATE ... WQ10_BED_TERMS of the model
+// record; nothing is allocated.
+void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc = conditions());
+
 } // namespace layerflow
