@@ -185,6 +185,9 @@ void prepareRun(RunInput& in, const MainOptions& options)
     if (gc.icon(6) == 0 && gc.icon(7) == 3) {
         stopWith({" 生態系（詳細）モデル拡散計算を行う場合は、密度の拡散係数計算も行ってください"});
     }
+    if (options.simpleModelNeedsDensity && gc.icon(6) == 0 && gc.icon(7) == 2) {
+        stopWith({" 生態系（簡易）モデル拡散計算を行う場合は、密度の拡散係数計算も行ってください"});
+    }
     checkWindSwitch();
 
     // Counts of the switched models.

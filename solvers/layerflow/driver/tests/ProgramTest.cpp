@@ -77,12 +77,12 @@ void zones(CalcFile& f, const char* key, std::vector<int> cellGroups)
 }
 
 // Inflow group 1 with a discharge series and the load form `incod`, for the
-// water-quality model `model` (the detailed model with density and wind).
+// water-quality model `model` (the ecosystem models with density and wind).
 void inflowLoad(CalcFile& f, int model, int incod)
 {
     integer(f, "ICON_10", 1);
     integer(f, "ICON_07", model);
-    if (model == 3) {
+    if (model >= 2) {
         integer(f, "ICON_06", 1);
         integer(f, "ICON_14", 1);
     }
@@ -206,6 +206,11 @@ const std::vector<Case>& cases()
          {" 生態系（詳細）モデル拡散計算を行う場合は、密度の拡散係数計算も行ってください"},
          2,
          false},
+        {"SimpleModelWithoutDensity",
+         [](CalcFile& f) { integer(f, "ICON_07", 2); },
+         {" 生態系（簡易）モデル拡散計算を行う場合は、密度の拡散係数計算も行ってください"},
+         2,
+         false},
         {"NegativePlankton",
          [](CalcFile& f) {
              integer(f, "ICON_06", 1);
@@ -280,13 +285,7 @@ const std::vector<Case>& cases()
          2,
          false},
         {"InflowLoadOfOtherModel",
-         [](CalcFile& f) {
-             integer(f, "ICON_10", 1);
-             integer(f, "ICON_07", 2);
-             inflow(f, 1, 1);
-             f.writeInteger(Scope::complex("IN_OUT_FLOW_CB", 1), "INCOD_PRT", 1);
-             f.writeFunctional(Scope::complex("IN_OUT_FLOW_CB", 1), "ETCBQQ_00", {{"t", {0.0}}});
-         },
+         [](CalcFile& f) { inflowLoad(f, 2, 1); },
          {"生態系（簡易）モデルの拡散計算が選択されています",
           "    1  番目の流入出点に生態系（簡易）モデルの負荷量を設定してください"},
          2,
@@ -893,6 +892,10 @@ void waterQuality(CalcFile& f, int model, int idvp = 1, bool kinetics = true)
         series("IPON_COD_N1", "IPON_COD_T1", {"COD_N1_BND"});
         return;
     }
+    // The ecosystem models run with the density model.
+    densityOn(f);
+    f.writeInteger(group, "IBCON_06", 2);
+    f.writeReal(group, "DEN_RATE", 0.5);
     if (model == 2) {
         f.writeFunctional(
             top, "PARA_INT6_FIX",
@@ -908,9 +911,6 @@ void waterQuality(CalcFile& f, int model, int idvp = 1, bool kinetics = true)
                {"BCDL_N6_BND", "BPIL_N6_BND", "BPOL_N6_BND", "BNIL_N6_BND", "BNOL_N6_BND"});
         return;
     }
-    densityOn(f);
-    f.writeInteger(group, "IBCON_06", 2);
-    f.writeReal(group, "DEN_RATE", 0.5);
     integer(f, "MPN_COUNT", 1);
     integer(f, "ZPN_COUNT", 1);
     f.writeFunctional(top, "DIF_INT_MPN01", twoLayers("MPN_FIX31", {"MPN01_FIX"}));
@@ -940,9 +940,9 @@ class WaterQualityRun : public BaseCaseTest {};
 
 TEST_F(WaterQualityRun, ReadsTheConditionsOfEachModelThenRefusesIt)
 {
-    // The detailed model needs the density model, which is refused first.
-    const std::string refused[] = {"the water-quality model (\"ICON_07\" = 1)",
-                                   "the water-quality model (\"ICON_07\" = 2)", "the density model (\"ICON_06\" = 1)"};
+    // The ecosystem models need the density model, which is refused first.
+    const std::string refused[] = {"the water-quality model (\"ICON_07\" = 1)", "the density model (\"ICON_06\" = 1)",
+                                   "the density model (\"ICON_06\" = 1)"};
     for (const int model : {1, 2, 3}) {
         SCOPED_TRACE("model " + std::to_string(model));
         const std::string file = makeCase([&](CalcFile& f) { waterQuality(f, model); });

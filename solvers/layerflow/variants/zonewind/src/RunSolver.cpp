@@ -12,6 +12,7 @@ MainOptions mainOptions()
 {
     MainOptions o;
     o.meteoSeries = false;
+    o.simpleModelNeedsDensity = false; // TEMPERATURE and CHLORINITY have every node
     return o;
 }
 

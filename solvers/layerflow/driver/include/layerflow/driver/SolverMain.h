@@ -47,6 +47,11 @@ using RunSolverFn = std::function<void(RunInput&)>;
 // heat series have one row.
 struct MainOptions {
     bool meteoSeries = true;
+    // The simple ecosystem model ("ICON_07" = 2) is refused without the
+    // density model: its reaeration reads TEMPERATURE and CHLORINITY at every
+    // node, which have one row when the density model is off. False in a
+    // program that keeps those fields at full size.
+    bool simpleModelNeedsDensity = true;
 };
 
 // Stops the run when ICON(14) is not 0, 1 or 2: no reader fills the wind of
