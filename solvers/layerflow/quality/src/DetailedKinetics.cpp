@@ -47,8 +47,7 @@ struct NutrientCycle {
 
 struct CycleRates {
     double partA, partB, surplus, dissA, dissB;
-    const solver::FArray<double, 1>& rtpc;
-    const solver::FArray<double, 1>& rtpz;
+    double rtpc[kMaxGroups], rtpz[kMaxGroups];
 };
 
 NutrientCycle nutrientCycle(const CycleRates& p, double part, double diss, double dT, double ox, const PhytoTerms* phy,
@@ -60,18 +59,52 @@ NutrientCycle nutrientCycle(const CycleRates& p, double part, double diss, doubl
     c.dissPart = p.surplus * c.decPart;
     c.decDiss = ((diss * p.dissA) * std::exp(p.dissB * dT)) * ox;
     for (int g = 0; g < nphy; ++g) {
-        const double r = p.rtpc(g + 1);
+        const double r = p.rtpc[g];
         c.grow += (phy[g].growth * milli) / r;
         c.resp += (phy[g].resp * milli) / r;
         c.mort += (phy[g].mort * milli) / r;
         c.excr += (phy[g].excr * milli) / r;
     }
     for (int z = 0; z < nzoo; ++z) {
-        const double r = p.rtpz(z + 1);
+        const double r = p.rtpz[z];
         c.zexc += (zoo[z].excr * milli) / r;
         c.zdet += ((zoo[z].egest + zoo[z].mort) * milli) / r;
     }
     return c;
+}
+
+// A 3x3 element matrix held in registers; rows(v) gives (M v)_r for a node
+// column v (v[n - 1] the value at node n), summed over s in order.
+struct Matrix3 {
+    double a[3][3];
+
+    void rows(const double* v, const Corners& cn, double out[3]) const
+    {
+        const double v1 = v[cn.n[0] - 1], v2 = v[cn.n[1] - 1], v3 = v[cn.n[2] - 1];
+        for (int r = 0; r < 3; ++r) out[r] = a[r][0] * v1 + a[r][1] * v2 + a[r][2] * v3;
+    }
+};
+
+Matrix3 elementMatrix(const Real3& M, std::int32_t e)
+{
+    Matrix3 x;
+    for (int r = 0; r < 3; ++r)
+        for (int s = 0; s < 3; ++s) x.a[r][s] = M(e, r + 1, s + 1);
+    return x;
+}
+
+Matrix3 layerMatrix(const solver::FArray<double, 4>& B, std::int32_t i, std::int32_t k)
+{
+    Matrix3 x;
+    for (int r = 0; r < 3; ++r)
+        for (int s = 0; s < 3; ++s) x.a[r][s] = B(i, r + 1, s + 1, k);
+    return x;
+}
+
+// loss(n_r) -= d(r) on a node column.
+inline void subtract(double* loss, const Corners& cn, const double d[3])
+{
+    for (int r = 0; r < 3; ++r) loss[cn.n[r] - 1] -= d[r];
 }
 
 std::int32_t groupCount(const solver::FArray<double, 3>& field, const char* name)
@@ -109,6 +142,151 @@ void suspendedSolids(const GlobalConditions& gc, double rho, double ss, double u
         const double tau = (ustar * ustar) / (gc.SS_GD * s);
         resusp = (w0 * KS) * ((((ustar * widen(0.14f)) * r) * (14.0 * tau - widen(0.9f))) / (w0 * tau) - 1.0);
     }
+}
+
+// The parameters of one call, copied out of the model record and the
+// conditions once (y = SOLAR_RAD / FIS10_CHL per group).
+struct Wq10Params {
+    int nphy = 0, nzoo = 0;
+    double dtca[kMaxGroups], dtcb[kMaxGroups], brta[kMaxGroups], brtb[kMaxGroups], btm[kMaxGroups], y[kMaxGroups],
+        rtcl[kMaxGroups], prca[kMaxGroups], prcb[kMaxGroups], exr[kMaxGroups], wsc[kMaxGroups], doChl[kMaxGroups];
+    double alze[kMaxGroups], btze[kMaxGroups], alzd[kMaxGroups], btzd[kMaxGroups], doZoo[kMaxGroups];
+    double satRin, satTnt, satDo, ivl, zsc, excrete, egest, doRatio[4];
+    CycleRates P, N;
+};
+
+Wq10Params wq10Params(const ModelArrays& m, const GlobalConditions& gc, int nphy, int nzoo)
+{
+    Wq10Params p;
+    p.nphy = nphy;
+    p.nzoo = nzoo;
+    p.P = {gc.PCYA_RIN10_FIX, gc.PCYB_RIN10_FIX, gc.PCYE_RIN10_FIX, gc.DCYA_RIN10_FIX, gc.DCYB_RIN10_FIX, {}, {}};
+    p.N = {gc.PCYA_TNT10_FIX,
+           gc.PCYB_TNT10_FIX,
+           gc.PCYE_TNT10_FIX * widen(0.01f),
+           gc.DCYA_TNT10_FIX,
+           gc.DCYB_TNT10_FIX,
+           {},
+           {}};
+    for (int g = 1; g <= nphy; ++g) {
+        const int i = g - 1;
+        p.dtca[i] = m.DTCA10_CHL(g);
+        p.dtcb[i] = m.DTCB10_CHL(g);
+        p.brta[i] = m.BRTA10_CHL(g);
+        p.brtb[i] = m.BRTB10_CHL(g);
+        p.btm[i] = m.BTM10_CHL(g);
+        p.y[i] = gc.SOLAR_RAD / m.FIS10_CHL(g);
+        p.rtcl[i] = m.RTCL10_CHL(g);
+        p.prca[i] = m.PRCA10_CHL(g);
+        p.prcb[i] = m.PRCB10_CHL(g);
+        p.exr[i] = m.EXR10_CHL(g);
+        p.wsc[i] = m.WSC10_CHL(g);
+        p.doChl[i] = m.RAT_DOCHL10(g);
+        p.P.rtpc[i] = m.RTPC_RIN10(g);
+        p.N.rtpc[i] = m.RTPC_TNT10(g);
+    }
+    for (int q = 1; q <= nzoo; ++q) {
+        const int i = q - 1;
+        p.alze[i] = m.ALZE_ZPN10(q);
+        p.btze[i] = m.BTZE_ZPN10(q);
+        p.alzd[i] = m.ALZD_ZPN10(q);
+        p.btzd[i] = m.BTZD_ZPN10(q);
+        p.doZoo[i] = m.RAT_DOZP10(q);
+        p.P.rtpz[i] = m.RTPZ_RIN10(q);
+        p.N.rtpz[i] = m.RTPZ_TNT10(q);
+    }
+    p.satRin = gc.SAT_RIN_FIX10;
+    p.satTnt = gc.SAT_TNT_FIX10;
+    p.satDo = gc.SAT_DO_FIX10;
+    p.ivl = gc.DIF_ZPN_IVL;
+    p.zsc = gc.DIF_ZPN_ZSC;
+    p.excrete = gc.ZPN10_EXCRETE;
+    p.egest = gc.ZPN10_EGEST;
+    std::copy(std::begin(gc.DO10_RATIOS), std::end(gc.DO10_RATIOS), p.doRatio);
+    return p;
+}
+
+// What one wet node layer holds.
+struct LayerState {
+    double T, z, rin, tni, dox, rpo, rdo, tnpo, tndo;
+    double chl[kMaxGroups], zpn[kMaxGroups];
+};
+
+// Its net volume rates (plankton groups; RIN10 .. DO10 in the order of the
+// WQ10_NET_RATE columns) and the settling velocities times concentration
+// of the phytoplankton groups.
+struct LayerRates {
+    double phy[kMaxGroups], zoo[kMaxGroups], net[7], settle[kMaxGroups];
+};
+
+// The biology, decomposition and oxygen balance of one wet node layer.
+void layerRates(const Wq10Params& p, const LayerState& s, LayerRates& out)
+{
+    const double milli = widen(0.001f);
+    const double T = s.T, dT = T - 20.0, z = s.z;
+    PhytoTerms phy[kMaxGroups];
+    ZooTerms zoo[kMaxGroups];
+    // Phytoplankton (growth limited by light, temperature and nutrients).
+    const double fNut = std::min(limitation(s.rin, p.satRin), limitation(s.tni, p.satTnt));
+    double total = 0.0;
+    for (int g = 0; g < p.nphy; ++g) {
+        PhytoTerms& f = phy[g];
+        const double C = s.chl[g];
+        f.mort = std::exp(p.dtcb[g] * dT) * p.dtca[g] * C;
+        f.resp = std::exp(p.brtb[g] * dT) * p.brta[g] * C;
+        const double xT = T / p.btm[g];
+        const double fT = xT * std::exp(1.0 - xT);
+        const double y = p.y[g];
+        const double a = std::exp(-(widen(0.0179f) * C / p.rtcl[g] + widen(0.1f)) * z);
+        f.growth = a * fNut * std::exp(1.0 - a * y) * fT * fT * fT * y * (std::exp(p.prcb[g] * T) * p.prca[g]) * C;
+        f.excr = p.exr[g] * f.growth;
+        f.netprod = f.growth - f.resp;
+        f.net = ((f.growth - f.resp) - f.mort) - f.excr;
+        total += C;
+        out.settle[g] = C * p.wsc[g];
+    }
+    // Zooplankton grazing with the Ivlev factor of the total.
+    const double ivlev = 1.0 - std::exp((p.zsc - total) * p.ivl);
+    for (int q = 0; q < p.nzoo; ++q) {
+        ZooTerms& o = zoo[q];
+        const double Z = s.zpn[q];
+        o.mort = (std::exp(p.btzd[q] * dT) * p.alzd[q]) * Z;
+        o.graze = ((std::exp(p.btze[q] * dT) * ivlev) * p.alze[q]) * Z;
+        o.excr = p.excrete * o.graze;
+        o.egest = o.graze * p.egest;
+        o.loss = (o.excr + o.egest) + o.mort;
+    }
+    // Grazing moves chlorophyll from every phytoplankton group to every
+    // zooplankton group.
+    double transfer[kMaxGroups][kMaxGroups];
+    for (int q = 0; q < p.nzoo; ++q)
+        for (int g = 0; g < p.nphy; ++g) transfer[q][g] = zoo[q].graze / p.rtcl[g];
+    for (int q = 0; q < p.nzoo; ++q) {
+        double gain = 0.0;
+        for (int g = 0; g < p.nphy; ++g) gain += transfer[q][g];
+        out.zoo[q] = gain - zoo[q].loss;
+    }
+    for (int g = 0; g < p.nphy; ++g) {
+        double grazed = 0.0;
+        for (int q = 0; q < p.nzoo; ++q) grazed += transfer[q][g];
+        out.phy[g] = phy[g].net - grazed;
+    }
+    // Decomposition under the oxygen factor, and the oxygen balance.
+    const double ox = limitation(s.dox, p.satDo);
+    const NutrientCycle cp = nutrientCycle(p.P, s.rpo, s.rdo, dT, ox, phy, p.nphy, zoo, p.nzoo);
+    const NutrientCycle cn = nutrientCycle(p.N, s.tnpo, s.tndo, dT, ox, phy, p.nphy, zoo, p.nzoo);
+    const double oxPart = cp.decPart * p.doRatio[0] + cn.decPart * p.doRatio[2];
+    const double oxDiss = cp.decDiss * p.doRatio[1] + cn.decDiss * p.doRatio[3];
+    double doPhy = 0.0, doZoo = 0.0;
+    for (int g = 0; g < p.nphy; ++g) doPhy += phy[g].netprod * milli * p.doChl[g];
+    for (int q = 0; q < p.nzoo; ++q) doZoo += zoo[q].excr * milli * p.doZoo[q];
+    out.net[0] = cp.inorganic();
+    out.net[1] = cp.particulate();
+    out.net[2] = cp.dissolved();
+    out.net[3] = cn.inorganic();
+    out.net[4] = cn.particulate();
+    out.net[5] = cn.dissolved();
+    out.net[6] = ((doPhy - doZoo) - oxPart) - oxDiss;
 }
 
 } // namespace
@@ -167,115 +345,79 @@ void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc)
     // 2-8. Node terms: biology, decomposition, settling, bed and surface
     // terms, net rates and settling exchange, column by column. Every
     // kept entry is rewritten; layers a node does not have hold 0.
-    const double milli = widen(0.001f);
-    const CycleRates P{gc.PCYA_RIN10_FIX, gc.PCYB_RIN10_FIX, gc.PCYE_RIN10_FIX, gc.DCYA_RIN10_FIX,
-                       gc.DCYB_RIN10_FIX, m.RTPC_RIN10,      m.RTPZ_RIN10};
-    const CycleRates N{gc.PCYA_TNT10_FIX, gc.PCYB_TNT10_FIX, gc.PCYE_TNT10_FIX * widen(0.01f),
-                       gc.DCYA_TNT10_FIX, gc.DCYB_TNT10_FIX, m.RTPC_TNT10,
-                       m.RTPZ_TNT10};
-    const double* doRatio = gc.DO10_RATIOS;
-    PhytoTerms phy[kMaxGroups];
-    ZooTerms zoo[kMaxGroups];
-    double settlePrev[kMaxGroups + 3];
+    const Wq10Params p = wq10Params(m, gc, nphy, nzoo);
+    for (std::int32_t n = 1; n <= nnode; ++n) m.WQ10_BED_TERMS(n, kResuspSs) = 0.0;
+    // Layer by layer over the node columns: the rates of every wet node
+    // layer, and the settling flux out of it, held in the exchange columns
+    // until the layer below is done.
+    for (std::int32_t k = 1; k <= nlayer; ++k) {
+        const double *T = &m.TEMPERATURE(1, k), *Z = &m.LAYER_BOT_DEPTH(1, k), *RIN = &m.RIN10(1, k),
+                     *TNI = &m.TNI10(1, k), *DOX = &m.DO10(1, k), *RPO = &m.RPO10(1, k), *RDO = &m.RDO10(1, k),
+                     *TNPO = &m.TNPO10(1, k), *TNDO = &m.TNDO10(1, k), *RHO = &m.DENSITY(1, k), *SS = &m.SS10(1, k);
+        const std::int32_t* wetK = &m.WET_LAYER(1, k);
+        const double *chl[kMaxGroups], *zpn[kMaxGroups];
+        double *phyRate[kMaxGroups], *zooRate[kMaxGroups], *net[7], *flux[kMaxGroups + 3];
+        for (std::int32_t g = 1; g <= nphy; ++g) {
+            chl[g - 1] = &m.CHL10(1, k, g);
+            phyRate[g - 1] = &m.PHY_RATE(1, k, g);
+            flux[g - 1] = &m.PHY_SETTLE_DIV(1, k, g);
+        }
+        for (std::int32_t q = 1; q <= nzoo; ++q) {
+            zpn[q - 1] = &m.ZPN10(1, k, q);
+            zooRate[q - 1] = &m.ZOO_NET_RATE(1, k, q);
+        }
+        for (int c = kRin; c <= kDo; ++c) net[c - 1] = &m.WQ10_NET_RATE(1, k, c);
+        for (int c = kSettlePo; c <= kSettleSs; ++c) flux[kMaxGroups + c - 1] = &m.WQ10_SETTLE_DIV(1, k, c);
+        const double *wscdP = m.WSCD_RIN10.data(), *wscdN = m.WSCD_TNT10.data(), *ustar = m.USTAR.data();
+        const std::int32_t* nodeLayers = m.NODE_NLAYER.data();
+        double* resusp = &m.WQ10_BED_TERMS(1, kResuspSs);
+        for (std::int32_t i = 0; i < nnode; ++i) {
+            const std::int32_t nl = std::min(nodeLayers[i], nlayer);
+            LayerRates r = {};
+            double settle[kMaxGroups + 3] = {};
+            if (k <= nl && wetK[i] == 1) {
+                LayerState st{T[i], Z[i], RIN[i], TNI[i], DOX[i], RPO[i], RDO[i], TNPO[i], TNDO[i], {}, {}};
+                for (int g = 0; g < nphy; ++g) st.chl[g] = chl[g][i];
+                for (int q = 0; q < nzoo; ++q) st.zpn[q] = zpn[q][i];
+                layerRates(p, st, r);
+                std::copy(r.settle, r.settle + nphy, settle);
+                // Settling of the particulate organic pools and the solids.
+                settle[kMaxGroups] = wscdP[i] * st.rpo;
+                settle[kMaxGroups + 1] = wscdN[i] * st.tnpo;
+                suspendedSolids(gc, RHO[i], SS[i], ustar[i], k == nl, settle[kMaxGroups + 2], resusp[i]);
+            }
+            for (int g = 0; g < nphy; ++g) phyRate[g][i] = r.phy[g];
+            for (int q = 0; q < nzoo; ++q) zooRate[q][i] = r.zoo[q];
+            for (int c = 0; c < 7; ++c) net[c][i] = r.net[c];
+            for (int g = 0; g < nphy; ++g) flux[g][i] = settle[g];
+            for (int c = kMaxGroups; c < kMaxGroups + 3; ++c) flux[c][i] = settle[c];
+        }
+    }
+    // Settling exchange, from the bottom up while the columns above still
+    // hold their fluxes: what leaves the layer, plus what settles out of the
+    // layer above; 0 at layers a node does not have.
+    auto exchange = [&](double* f, std::int32_t n, std::int32_t k, std::int32_t stride) {
+        if (k > std::min(m.NODE_NLAYER(n), nlayer)) {
+            f[0] = 0.0;
+            return;
+        }
+        double div = -f[0];
+        if (k >= 2) div += f[-stride];
+        f[0] = div;
+    };
+    for (std::int32_t k = nlayer; k >= 1; --k) {
+        for (std::int32_t g = 1; g <= nphy; ++g) {
+            double* f = &m.PHY_SETTLE_DIV(1, k, g);
+            for (std::int32_t n = 1; n <= nnode; ++n) exchange(f + (n - 1), n, k, m.PHY_SETTLE_DIV.extent(1));
+        }
+        for (int c = kSettlePo; c <= kSettleSs; ++c) {
+            double* f = &m.WQ10_SETTLE_DIV(1, k, c);
+            for (std::int32_t n = 1; n <= nnode; ++n) exchange(f + (n - 1), n, k, m.WQ10_SETTLE_DIV.extent(1));
+        }
+    }
     for (std::int32_t n = 1; n <= nnode; ++n) {
         const std::int32_t nl = std::min(m.NODE_NLAYER(n), nlayer);
-        double& ssResusp = m.WQ10_BED_TERMS(n, kResuspSs);
-        ssResusp = 0.0;
-        std::fill(std::begin(settlePrev), std::end(settlePrev), 0.0);
-        for (std::int32_t k = 1; k <= nlayer; ++k) {
-            const bool present = k <= nl;
-            const bool wet = present && m.WET_LAYER(n, k) == 1;
-            std::fill(std::begin(phy), std::end(phy), PhytoTerms{});
-            std::fill(std::begin(zoo), std::end(zoo), ZooTerms{});
-            double settle[kMaxGroups + 3] = {};
-            NutrientCycle cycP, cycN;
-            double netDo = 0.0;
-            if (wet) {
-                const double T = m.TEMPERATURE(n, k), dT = T - 20.0, z = m.LAYER_BOT_DEPTH(n, k);
-                // Phytoplankton (growth limited by light, temperature and nutrients).
-                const double fNut =
-                    std::min(limitation(m.RIN10(n, k), gc.SAT_RIN_FIX10), limitation(m.TNI10(n, k), gc.SAT_TNT_FIX10));
-                double total = 0.0;
-                for (std::int32_t g = 1; g <= nphy; ++g) {
-                    PhytoTerms& p = phy[g - 1];
-                    const double C = m.CHL10(n, k, g);
-                    p.mort = std::exp(m.DTCB10_CHL(g) * dT) * m.DTCA10_CHL(g) * C;
-                    p.resp = std::exp(m.BRTB10_CHL(g) * dT) * m.BRTA10_CHL(g) * C;
-                    const double xT = T / m.BTM10_CHL(g);
-                    const double fT = xT * std::exp(1.0 - xT);
-                    const double y = gc.SOLAR_RAD / m.FIS10_CHL(g);
-                    const double a = std::exp(-(widen(0.0179f) * C / m.RTCL10_CHL(g) + widen(0.1f)) * z);
-                    p.growth = a * fNut * std::exp(1.0 - a * y) * fT * fT * fT * y *
-                               (std::exp(m.PRCB10_CHL(g) * T) * m.PRCA10_CHL(g)) * C;
-                    p.excr = m.EXR10_CHL(g) * p.growth;
-                    p.netprod = p.growth - p.resp;
-                    p.net = ((p.growth - p.resp) - p.mort) - p.excr;
-                    total += C;
-                    settle[g - 1] = C * m.WSC10_CHL(g);
-                }
-                // Zooplankton grazing with the Ivlev factor of the total.
-                const double ivlev = 1.0 - std::exp((gc.DIF_ZPN_ZSC - total) * gc.DIF_ZPN_IVL);
-                for (std::int32_t q = 1; q <= nzoo; ++q) {
-                    ZooTerms& o = zoo[q - 1];
-                    const double Z = m.ZPN10(n, k, q);
-                    o.mort = (std::exp(m.BTZD_ZPN10(q) * dT) * m.ALZD_ZPN10(q)) * Z;
-                    o.graze = ((std::exp(m.BTZE_ZPN10(q) * dT) * ivlev) * m.ALZE_ZPN10(q)) * Z;
-                    o.excr = gc.ZPN10_EXCRETE * o.graze;
-                    o.egest = o.graze * gc.ZPN10_EGEST;
-                    o.loss = (o.excr + o.egest) + o.mort;
-                }
-                // Grazing moves chlorophyll from every phytoplankton group to
-                // every zooplankton group.
-                for (std::int32_t q = 1; q <= nzoo; ++q) {
-                    double gain = 0.0;
-                    for (std::int32_t g = 1; g <= nphy; ++g) gain += zoo[q - 1].graze / m.RTCL10_CHL(g);
-                    m.ZOO_NET_RATE(n, k, q) = gain - zoo[q - 1].loss;
-                }
-                for (std::int32_t g = 1; g <= nphy; ++g) {
-                    double grazed = 0.0;
-                    for (std::int32_t q = 1; q <= nzoo; ++q) grazed += zoo[q - 1].graze / m.RTCL10_CHL(g);
-                    m.PHY_RATE(n, k, g) = phy[g - 1].net - grazed;
-                }
-                // Decomposition under the oxygen factor, and the oxygen balance.
-                const double ox = limitation(m.DO10(n, k), gc.SAT_DO_FIX10);
-                cycP = nutrientCycle(P, m.RPO10(n, k), m.RDO10(n, k), dT, ox, phy, nphy, zoo, nzoo);
-                cycN = nutrientCycle(N, m.TNPO10(n, k), m.TNDO10(n, k), dT, ox, phy, nphy, zoo, nzoo);
-                const double oxPart = cycP.decPart * doRatio[0] + cycN.decPart * doRatio[2];
-                const double oxDiss = cycP.decDiss * doRatio[1] + cycN.decDiss * doRatio[3];
-                double doPhy = 0.0, doZoo = 0.0;
-                for (std::int32_t g = 1; g <= nphy; ++g) doPhy += phy[g - 1].netprod * milli * m.RAT_DOCHL10(g);
-                for (std::int32_t q = 1; q <= nzoo; ++q) doZoo += zoo[q - 1].excr * milli * m.RAT_DOZP10(q);
-                netDo = ((doPhy - doZoo) - oxPart) - oxDiss;
-                // Settling of the particulate organic pools and the solids.
-                settle[kMaxGroups] = m.WSCD_RIN10(n) * m.RPO10(n, k);
-                settle[kMaxGroups + 1] = m.WSCD_TNT10(n) * m.TNPO10(n, k);
-                suspendedSolids(gc, m.DENSITY(n, k), m.SS10(n, k), m.USTAR(n), k == nl, settle[kMaxGroups + 2],
-                                ssResusp);
-            } else {
-                for (std::int32_t g = 1; g <= nphy; ++g) m.PHY_RATE(n, k, g) = 0.0;
-                for (std::int32_t q = 1; q <= nzoo; ++q) m.ZOO_NET_RATE(n, k, q) = 0.0;
-            }
-            m.WQ10_NET_RATE(n, k, kRin) = cycP.inorganic();
-            m.WQ10_NET_RATE(n, k, kRpo) = cycP.particulate();
-            m.WQ10_NET_RATE(n, k, kRdo) = cycP.dissolved();
-            m.WQ10_NET_RATE(n, k, kTni) = cycN.inorganic();
-            m.WQ10_NET_RATE(n, k, kTnpo) = cycN.particulate();
-            m.WQ10_NET_RATE(n, k, kTndo) = cycN.dissolved();
-            m.WQ10_NET_RATE(n, k, kDo) = netDo;
-            // Settling exchange: what leaves the layer, plus what settles
-            // out of the layer above.
-            auto exchange = [&](int s) {
-                if (!present) return 0.0;
-                double div = -settle[s];
-                if (k >= 2) div += settlePrev[s];
-                return div;
-            };
-            for (std::int32_t g = 1; g <= nphy; ++g) m.PHY_SETTLE_DIV(n, k, g) = exchange(g - 1);
-            m.WQ10_SETTLE_DIV(n, k, kSettlePo) = exchange(kMaxGroups);
-            m.WQ10_SETTLE_DIV(n, k, kSettleNo) = exchange(kMaxGroups + 1);
-            m.WQ10_SETTLE_DIV(n, k, kSettleSs) = exchange(kMaxGroups + 2);
-            std::copy(std::begin(settle), std::end(settle), std::begin(settlePrev));
-        }
+        const double ssResusp = m.WQ10_BED_TERMS(n, kResuspSs);
         // Bed release and what the resuspended solids carry, at a wet
         // lowest layer; reaeration of a wet surface layer.
         const bool bedWet = nl >= 1 && m.WET_LAYER(n, nl) == 1;
@@ -316,31 +458,35 @@ void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc)
     }
     Real2* const netLoss[] = {&m.RIN10_LOSS,  &m.RPO10_LOSS,  &m.RDO10_LOSS, &m.TNI10_LOSS,
                               &m.TNPO10_LOSS, &m.TNDO10_LOSS, &m.DO10_LOSS};
-    for (std::int32_t i = 1; i <= nact; ++i) {
-        const Corners cn = corners(m, i);
-        const std::int32_t e = m.ELEM_LIST(i), kb = m.ACTIVE_ELEM_NLAYER(i);
-        for (int r = 1; r <= 3; ++r) {
-            const std::int32_t n = cn.n[r - 1];
-            for (std::int32_t k = 1; k <= kb; ++k) {
-                for (std::int32_t g = 1; g <= nphy; ++g) {
-                    const double vol = layerRowOf(MV, i, r, k, cn, [&](std::int32_t j) { return m.PHY_RATE(j, k, g); });
-                    const double area =
-                        massRowOf(MA, e, r, cn, [&](std::int32_t j) { return m.PHY_SETTLE_DIV(j, k, g); });
-                    m.CHL10_LOSS(n, k, g) = (m.CHL10_LOSS(n, k, g) - vol) - area;
-                }
-                for (std::int32_t q = 1; q <= nzoo; ++q)
-                    m.ZPN10_LOSS(n, k, q) -=
-                        layerRowOf(MV, i, r, k, cn, [&](std::int32_t j) { return m.ZOO_NET_RATE(j, k, q); });
-                for (int c = kRin; c <= kDo; ++c)
-                    (*netLoss[c - 1])(n, k) -=
-                        layerRowOf(MV, i, r, k, cn, [&](std::int32_t j) { return m.WQ10_NET_RATE(j, k, c); });
-                auto div = [&](int c) {
-                    return massRowOf(MA, e, r, cn, [&](std::int32_t j) { return m.WQ10_SETTLE_DIV(j, k, c); });
-                };
-                m.RPO10_LOSS(n, k) -= div(kSettlePo);
-                m.TNPO10_LOSS(n, k) -= div(kSettleNo);
-                m.SS10_LOSS(n, k) -= div(kSettleSs);
+    // Layer by layer over the list: each entry still collects the
+    // triangles in list order, and a layer's columns stay in cache.
+    for (std::int32_t k = 1; k <= x.maxLayer; ++k) {
+        for (std::int32_t i = 1; i <= nact; ++i) {
+            if (m.ACTIVE_ELEM_NLAYER(i) < k) continue;
+            const Corners cn = corners(m, i);
+            const Matrix3 area = elementMatrix(MA, m.ELEM_LIST(i));
+            const Matrix3 vol = layerMatrix(MV, i, k);
+            double v[3], a[3];
+            for (std::int32_t g = 1; g <= nphy; ++g) {
+                vol.rows(&m.PHY_RATE(1, k, g), cn, v);
+                area.rows(&m.PHY_SETTLE_DIV(1, k, g), cn, a);
+                double* loss = &m.CHL10_LOSS(1, k, g);
+                for (int r = 0; r < 3; ++r) loss[cn.n[r] - 1] = (loss[cn.n[r] - 1] - v[r]) - a[r];
             }
+            for (std::int32_t q = 1; q <= nzoo; ++q) {
+                vol.rows(&m.ZOO_NET_RATE(1, k, q), cn, v);
+                subtract(&m.ZPN10_LOSS(1, k, q), cn, v);
+            }
+            for (int c = kRin; c <= kDo; ++c) {
+                vol.rows(&m.WQ10_NET_RATE(1, k, c), cn, v);
+                subtract(&(*netLoss[c - 1])(1, k), cn, v);
+            }
+            area.rows(&m.WQ10_SETTLE_DIV(1, k, kSettlePo), cn, a);
+            subtract(&m.RPO10_LOSS(1, k), cn, a);
+            area.rows(&m.WQ10_SETTLE_DIV(1, k, kSettleNo), cn, a);
+            subtract(&m.TNPO10_LOSS(1, k), cn, a);
+            area.rows(&m.WQ10_SETTLE_DIV(1, k, kSettleSs), cn, a);
+            subtract(&m.SS10_LOSS(1, k), cn, a);
         }
     }
 }
