@@ -85,22 +85,6 @@ struct Matrix3 {
     }
 };
 
-Matrix3 elementMatrix(const Real3& M, std::int32_t e)
-{
-    Matrix3 x;
-    for (int r = 0; r < 3; ++r)
-        for (int s = 0; s < 3; ++s) x.a[r][s] = M(e, r + 1, s + 1);
-    return x;
-}
-
-Matrix3 layerMatrix(const solver::FArray<double, 4>& B, std::int32_t i, std::int32_t k)
-{
-    Matrix3 x;
-    for (int r = 0; r < 3; ++r)
-        for (int s = 0; s < 3; ++s) x.a[r][s] = B(i, r + 1, s + 1, k);
-    return x;
-}
-
 // loss(n_r) -= d(r) on a node column.
 inline void subtract(double* loss, const Corners& cn, const double d[3])
 {
@@ -460,33 +444,60 @@ void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc)
                               &m.TNPO10_LOSS, &m.TNDO10_LOSS, &m.DO10_LOSS};
     // Layer by layer over the list: each entry still collects the
     // triangles in list order, and a layer's columns stay in cache.
+    const std::int64_t ma1 = MA.extent(1), mv1 = MV.extent(1), ln1 = m.ELEM_LIST_NODES.extent(1);
+    const std::int32_t *list = m.ELEM_LIST.data(), *layers = m.ACTIVE_ELEM_NLAYER.data(),
+                       *listNodes = m.ELEM_LIST_NODES.data();
     for (std::int32_t k = 1; k <= x.maxLayer; ++k) {
-        for (std::int32_t i = 1; i <= nact; ++i) {
-            if (m.ACTIVE_ELEM_NLAYER(i) < k) continue;
-            const Corners cn = corners(m, i);
-            const Matrix3 area = elementMatrix(MA, m.ELEM_LIST(i));
-            const Matrix3 vol = layerMatrix(MV, i, k);
+        const double *phyRate[kMaxGroups], *phyDiv[kMaxGroups], *zooRate[kMaxGroups], *net[7], *div[3];
+        double *phyLoss[kMaxGroups], *zooLoss[kMaxGroups], *netLossK[7], *divLoss[3];
+        for (std::int32_t g = 1; g <= nphy; ++g) {
+            phyRate[g - 1] = &m.PHY_RATE(1, k, g);
+            phyDiv[g - 1] = &m.PHY_SETTLE_DIV(1, k, g);
+            phyLoss[g - 1] = &m.CHL10_LOSS(1, k, g);
+        }
+        for (std::int32_t q = 1; q <= nzoo; ++q) {
+            zooRate[q - 1] = &m.ZOO_NET_RATE(1, k, q);
+            zooLoss[q - 1] = &m.ZPN10_LOSS(1, k, q);
+        }
+        for (int c = kRin; c <= kDo; ++c) {
+            net[c - 1] = &m.WQ10_NET_RATE(1, k, c);
+            netLossK[c - 1] = &(*netLoss[c - 1])(1, k);
+        }
+        Real2* const settling[] = {&m.RPO10_LOSS, &m.TNPO10_LOSS, &m.SS10_LOSS};
+        for (int c = kSettlePo; c <= kSettleSs; ++c) {
+            div[c - 1] = &m.WQ10_SETTLE_DIV(1, k, c);
+            divLoss[c - 1] = &(*settling[c - 1])(1, k);
+        }
+        const double *ma = MA.data(), *mv = &MV(1, 1, 1, k);
+        for (std::int32_t i = 0; i < nact; ++i) {
+            if (layers[i] < k) continue;
+            const Corners cn{{listNodes[i], listNodes[i + ln1], listNodes[i + 2 * ln1]}};
+            const std::int64_t e = list[i] - 1;
+            Matrix3 area, vol;
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) {
+                    area.a[r][c] = ma[e + (r + 3 * c) * ma1];
+                    vol.a[r][c] = mv[i + (r + 3 * c) * mv1];
+                }
             double v[3], a[3];
-            for (std::int32_t g = 1; g <= nphy; ++g) {
-                vol.rows(&m.PHY_RATE(1, k, g), cn, v);
-                area.rows(&m.PHY_SETTLE_DIV(1, k, g), cn, a);
-                double* loss = &m.CHL10_LOSS(1, k, g);
+            for (int g = 0; g < nphy; ++g) {
+                vol.rows(phyRate[g], cn, v);
+                area.rows(phyDiv[g], cn, a);
+                double* loss = phyLoss[g];
                 for (int r = 0; r < 3; ++r) loss[cn.n[r] - 1] = (loss[cn.n[r] - 1] - v[r]) - a[r];
             }
-            for (std::int32_t q = 1; q <= nzoo; ++q) {
-                vol.rows(&m.ZOO_NET_RATE(1, k, q), cn, v);
-                subtract(&m.ZPN10_LOSS(1, k, q), cn, v);
+            for (int q = 0; q < nzoo; ++q) {
+                vol.rows(zooRate[q], cn, v);
+                subtract(zooLoss[q], cn, v);
             }
-            for (int c = kRin; c <= kDo; ++c) {
-                vol.rows(&m.WQ10_NET_RATE(1, k, c), cn, v);
-                subtract(&(*netLoss[c - 1])(1, k), cn, v);
+            for (int c = 0; c < 7; ++c) {
+                vol.rows(net[c], cn, v);
+                subtract(netLossK[c], cn, v);
             }
-            area.rows(&m.WQ10_SETTLE_DIV(1, k, kSettlePo), cn, a);
-            subtract(&m.RPO10_LOSS(1, k), cn, a);
-            area.rows(&m.WQ10_SETTLE_DIV(1, k, kSettleNo), cn, a);
-            subtract(&m.TNPO10_LOSS(1, k), cn, a);
-            area.rows(&m.WQ10_SETTLE_DIV(1, k, kSettleSs), cn, a);
-            subtract(&m.SS10_LOSS(1, k), cn, a);
+            for (int c = 0; c < 3; ++c) {
+                area.rows(div[c], cn, a);
+                subtract(divLoss[c], cn, a);
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "ElementRows.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace layerflow {
 
@@ -8,10 +9,24 @@ namespace {
 
 using namespace kinetics;
 
+// Settling flux out of layer k of list entry i at corner r: the settling
+// velocity of its triangle e times the area integral of the concentration.
+inline double settlingFlux(const ModelArrays& m, const Real2& wsc, const Real2& c, std::int32_t e, const Corners& cn,
+                           int r, std::int32_t k)
+{
+    return wsc(e, k) * massRow(m.ELEM_MATRIX, e, r, c, cn, k);
+}
+
 // Settling out of layer k - 1 of the listed triangles with two layers and
-// more enters layer k at the same corner: loss(n_r, k) -= F(i, r, k - 1).
-void settleIntoLayerBelow(const ModelArrays& m, const GlobalConditions& gc, const std::vector<Real2*>& loss,
-                          const std::vector<const Real3*>& flux)
+// more enters layer k at the same corner: loss(n_r, k) -= F(e, r, k - 1) for
+// each settling constituent, F recomputed from the unchanged concentrations.
+struct Settling {
+    Real2* loss;
+    const Real2* wsc;
+    const Real2* c;
+};
+
+void settleIntoLayerBelow(ModelArrays& m, const GlobalConditions& gc, const std::vector<Settling>& settling)
 {
     if (gc.NLAYER < 2) return;
     const std::int32_t n2 = m.LAYER_NELEM(2);
@@ -19,10 +34,34 @@ void settleIntoLayerBelow(const ModelArrays& m, const GlobalConditions& gc, cons
         const std::int32_t kb = m.ACTIVE_ELEM_NLAYER(i);
         if (kb < 2) continue;
         const Corners cn = corners(m, i);
+        const std::int32_t e = m.ELEM_LIST(i);
         for (std::int32_t k = 2; k <= kb; ++k)
             for (int r = 1; r <= 3; ++r)
-                for (std::size_t q = 0; q < loss.size(); ++q) (*loss[q])(cn.n[r - 1], k) -= (*flux[q])(i, r, k - 1);
+                for (const Settling& q : settling)
+                    (*q.loss)(cn.n[r - 1], k) -= settlingFlux(m, *q.wsc, *q.c, e, cn, r, k - 1);
     }
+}
+
+// The organic pool of one nutrient in the simple model at list entry i,
+// corner r, layer k: its settling flux, decay and production.
+struct OrganicTerms {
+    double f, d, p;
+};
+
+struct Nutrient {
+    Real2* inorganicLoss;
+    Real2* organicLoss;
+    const Real2* organic;
+    const Real2* dcy;
+    const Real2* wsc;
+    const Real2* prc;
+};
+
+inline OrganicTerms organicTerms(const ModelArrays& m, const Nutrient& q, std::int32_t i, std::int32_t e,
+                                 const Corners& cn, int r, std::int32_t k)
+{
+    const double b = layerRow(m.LAYER_ELEM_MASS, i, r, *q.organic, cn, k);
+    return {settlingFlux(m, *q.wsc, *q.organic, e, cn, r, k), (*q.dcy)(e, k) * b, (*q.prc)(e, k) * b};
 }
 
 } // namespace
@@ -31,7 +70,7 @@ void WQ1_KINETICS(ModelArrays& m, const GlobalConditions& gc)
 {
     const std::int32_t nnode = static_cast<std::int32_t>(m.COD.extent(1));
     const ListExtent x = checkList(m, nnode, static_cast<std::int32_t>(m.DCY_COD.extent(1)));
-    const std::int32_t nact = m.LAYER_NELEM(1), nk = std::max<std::int32_t>(x.maxLayer, 1);
+    const std::int32_t nact = m.LAYER_NELEM(1);
     requireTable(m.COD_LOSS, "COD_LOSS", nnode, x.maxLayer);
     requireTable(m.DCY_COD, "DCY_COD", x.maxElem, x.maxLayer);
     requireTable(m.ELEM_NODE_THICK, "ELEM_NODE_THICK", nact, x.maxLayer);
@@ -40,8 +79,6 @@ void WQ1_KINETICS(ModelArrays& m, const GlobalConditions& gc)
     // 1. Loads of the inflow points.
     inflowLoads(m, gc, {{&m.INFLOW_COD1, &m.COD, &m.COD_GAIN}}, true);
 
-    // Settling flux per list entry, corner and layer.
-    Real3 F(std::max<std::int32_t>(nact, 1), 3, nk);
     // 2-4. Bed release, then the element terms.
     for (std::int32_t i = 1; i <= nact; ++i) {
         const Corners cn = corners(m, i);
@@ -55,21 +92,21 @@ void WQ1_KINETICS(ModelArrays& m, const GlobalConditions& gc)
         for (std::int32_t k = 1; k <= kb; ++k) {
             for (int r = 1; r <= 3; ++r) {
                 const double D = m.DCY_COD(e, k) * layerRow(m.LAYER_ELEM_MASS, i, r, m.COD, cn, k);
-                F(i, r, k) = m.WSC_COD(e, k) * massRow(m.ELEM_MATRIX, e, r, m.COD, cn, k);
+                const double F = settlingFlux(m, m.WSC_COD, m.COD, e, cn, r, k);
                 const double P = m.PRC_COD(e, k) * m.ELEM_NODE_THICK(i, r, k);
-                m.COD_LOSS(cn.n[r - 1], k) += D + F(i, r, k) - P;
+                m.COD_LOSS(cn.n[r - 1], k) += D + F - P;
             }
         }
     }
     // 5. What settles out of a layer enters the one below.
-    settleIntoLayerBelow(m, gc, {&m.COD_LOSS}, {&F});
+    settleIntoLayerBelow(m, gc, {{&m.COD_LOSS, &m.WSC_COD, &m.COD}});
 }
 
 void WQ6_KINETICS(ModelArrays& m, const GlobalConditions& gc)
 {
     const std::int32_t nnode = static_cast<std::int32_t>(m.RIN6.extent(1));
     const ListExtent x = checkList(m, nnode, static_cast<std::int32_t>(m.PRC_RIN6.extent(1)));
-    const std::int32_t nact = m.LAYER_NELEM(1), nk = std::max<std::int32_t>(x.maxLayer, 1);
+    const std::int32_t nact = m.LAYER_NELEM(1);
     for (Real2* a : {&m.COD, &m.COD_LOSS, &m.RIN6_LOSS, &m.RON6_LOSS, &m.TIN6_LOSS, &m.TON6_LOSS, &m.DO6_LOSS})
         requireTable(*a, "simple-model rate array", nnode, x.maxLayer);
     requireTable(m.DCY_COD, "DCY_COD", x.maxElem, x.maxLayer);
@@ -91,37 +128,17 @@ void WQ6_KINETICS(ModelArrays& m, const GlobalConditions& gc)
                  {&m.INFLOW_TNO6, &m.TON6, &m.TON6_GAIN}},
                 false);
 
-    // 2. Element terms per list entry, corner and layer.
-    const std::int32_t na = std::max<std::int32_t>(nact, 1);
-    Real3 fCod(na, 3, nk), fOp(na, 3, nk), fOn(na, 3, nk);
-    Real3 dCod(na, 3, nk), dOp(na, 3, nk), dOn(na, 3, nk), dDo(na, 3, nk), pP(na, 3, nk), pN(na, 3, nk);
-    for (std::int32_t i = 1; i <= nact; ++i) {
-        const Corners cn = corners(m, i);
-        const std::int32_t e = m.ELEM_LIST(i), kb = m.ACTIVE_ELEM_NLAYER(i);
-        for (std::int32_t k = 1; k <= kb; ++k) {
-            for (int r = 1; r <= 3; ++r) {
-                fCod(i, r, k) = m.WSC_COD(e, k) * massRow(m.ELEM_MATRIX, e, r, m.COD, cn, k);
-                fOp(i, r, k) = m.WSC_RIN6(e, k) * massRow(m.ELEM_MATRIX, e, r, m.RON6, cn, k);
-                fOn(i, r, k) = m.WSC_TNT6(e, k) * massRow(m.ELEM_MATRIX, e, r, m.TON6, cn, k);
-                const double bCod = layerRow(m.LAYER_ELEM_MASS, i, r, m.COD, cn, k);
-                const double bOp = layerRow(m.LAYER_ELEM_MASS, i, r, m.RON6, cn, k);
-                const double bOn = layerRow(m.LAYER_ELEM_MASS, i, r, m.TON6, cn, k);
-                dCod(i, r, k) = m.DCY_COD(e, k) * bCod;
-                dOp(i, r, k) = m.DCY_RIN6(e, k) * bOp;
-                dOn(i, r, k) = m.DCY_TNT6(e, k) * bOn;
-                dDo(i, r, k) = m.DCY_DO6(e, k) * bCod;
-                pP(i, r, k) = m.PRC_RIN6(e, k) * bOp;
-                pN(i, r, k) = m.PRC_TNT6(e, k) * bOn;
-            }
-        }
-    }
+    // 2. The element terms depend only on the concentrations, which the
+    // call does not change: they are formed where they are added (5, 6).
+    const Nutrient P{&m.RIN6_LOSS, &m.RON6_LOSS, &m.RON6, &m.DCY_RIN6, &m.WSC_RIN6, &m.PRC_RIN6};
+    const Nutrient N{&m.TIN6_LOSS, &m.TON6_LOSS, &m.TON6, &m.DCY_TNT6, &m.WSC_TNT6, &m.PRC_TNT6};
 
     // 3. Reaeration of the wet surface layers.
-    solver::FArray<double, 1> G(std::max<std::int32_t>(nnode, 1));
-    for (std::int32_t n = 1; n <= nnode; ++n)
-        G(n) = m.WET_LAYER(n, 1) == 1
+    auto reaeration = [&](std::int32_t n) {
+        return m.WET_LAYER(n, 1) == 1
                    ? gc.PADM_DO * (DO_SATURATION(m.TEMPERATURE(n, 1), m.CHLORINITY(n, 1)) - m.DO6(n, 1))
                    : 0.0;
+    };
 
     // 4. Bed and surface terms.
     for (std::int32_t i = 1; i <= nact; ++i) {
@@ -133,7 +150,7 @@ void WQ6_KINETICS(ModelArrays& m, const GlobalConditions& gc)
             m.RIN6_LOSS(n, kb) -= m.BRG_RIN6(e);
             m.TIN6_LOSS(n, kb) -= m.BRG_TNT6(e);
             m.COD_LOSS(n, kb) -= m.BRG_COD(e);
-            m.DO6_LOSS(n, 1) -= G(n) * m.ELEM_AREA3(e);
+            m.DO6_LOSS(n, 1) -= reaeration(n) * m.ELEM_AREA3(e);
             m.DO6_LOSS(n, kb) += m.CNB_DO6(e);
         }
     }
@@ -142,22 +159,28 @@ void WQ6_KINETICS(ModelArrays& m, const GlobalConditions& gc)
     const double* tau = gc.TOC6_RATIOS;
     for (std::int32_t i = 1; i <= nact; ++i) {
         const Corners cn = corners(m, i);
-        const std::int32_t kb = m.ACTIVE_ELEM_NLAYER(i);
+        const std::int32_t e = m.ELEM_LIST(i), kb = m.ACTIVE_ELEM_NLAYER(i);
         for (std::int32_t k = 1; k <= kb; ++k) {
             for (int r = 1; r <= 3; ++r) {
                 const std::int32_t n = cn.n[r - 1];
-                m.COD_LOSS(n, k) += dCod(i, r, k) + fCod(i, r, k) - tau[0] * pP(i, r, k) - tau[1] * pN(i, r, k);
-                m.RIN6_LOSS(n, k) += -dOp(i, r, k) + pP(i, r, k);
-                m.RON6_LOSS(n, k) += dOp(i, r, k) - pP(i, r, k) + fOp(i, r, k);
-                m.TIN6_LOSS(n, k) += -dOn(i, r, k) + pN(i, r, k);
-                m.TON6_LOSS(n, k) += dOn(i, r, k) - pN(i, r, k) + fOn(i, r, k);
-                m.DO6_LOSS(n, k) += dDo(i, r, k) - tau[2] * pP(i, r, k) - tau[3] * pN(i, r, k);
+                const double bCod = layerRow(m.LAYER_ELEM_MASS, i, r, m.COD, cn, k);
+                const double fCod = settlingFlux(m, m.WSC_COD, m.COD, e, cn, r, k);
+                const double dCod = m.DCY_COD(e, k) * bCod, dDo = m.DCY_DO6(e, k) * bCod;
+                const OrganicTerms p = organicTerms(m, P, i, e, cn, r, k), q = organicTerms(m, N, i, e, cn, r, k);
+                m.COD_LOSS(n, k) += dCod + fCod - tau[0] * p.p - tau[1] * q.p;
+                for (const auto& [nut, t] : {std::pair{&P, p}, std::pair{&N, q}}) {
+                    (*nut->inorganicLoss)(n, k) += -t.d + t.p;
+                    (*nut->organicLoss)(n, k) += t.d - t.p + t.f;
+                }
+                m.DO6_LOSS(n, k) += dDo - tau[2] * p.p - tau[3] * q.p;
             }
         }
     }
 
     // 6. Settling into the layer below.
-    settleIntoLayerBelow(m, gc, {&m.COD_LOSS, &m.RON6_LOSS, &m.TON6_LOSS}, {&fCod, &fOp, &fOn});
+    settleIntoLayerBelow(
+        m, gc,
+        {{&m.COD_LOSS, &m.WSC_COD, &m.COD}, {P.organicLoss, P.wsc, P.organic}, {N.organicLoss, N.wsc, N.organic}});
 }
 
 } // namespace layerflow
