@@ -289,7 +289,8 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
         if (method == 3) put(R"L(/ 15X "渦動粘性係数を　" Q " 混合距離にて設定 " Q " ")L");
         if (method == 4) put(R"L(/ 15X "渦動粘性係数を" " " Q " Smagorinsky モデルにて設定 " Q " ")L");
     }
-    if (eddyTable(method, o.methods) == EddyTable::Direct) put(R"L(/ 15X "渦動粘性係数を　" Q " 直接入力する " Q " ")L");
+    if (eddyTable(method, o.methods) == EddyTable::Direct)
+        put(R"L(/ 15X "渦動粘性係数を　" Q " 直接入力する " Q " ")L");
 
     // Wind held per triangle: one line.
     if (o.heldWind) {

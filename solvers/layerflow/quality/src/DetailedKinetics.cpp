@@ -29,7 +29,7 @@ struct PhytoTerms {
 
 // The zooplankton terms of one group.
 struct ZooTerms {
-    double graze = 0, mort = 0, excr = 0, egest = 0, loss = 0;
+    double graze = 0, mort = 0, excr = 0, egest = 0;
 };
 
 // The decomposition of one nutrient's organic pools and its exchange with
@@ -136,6 +136,7 @@ struct Wq10Params {
         rtcl[kMaxGroups], prca[kMaxGroups], prcb[kMaxGroups], exr[kMaxGroups], wsc[kMaxGroups], doChl[kMaxGroups];
     double alze[kMaxGroups], btze[kMaxGroups], alzd[kMaxGroups], btzd[kMaxGroups], doZoo[kMaxGroups];
     double satRin, satTnt, satDo, ivl, zsc, excrete, egest, doRatio[4];
+    ZooplanktonGain zooGain = ZooplanktonGain::Transfer;
     CycleRates P, N;
 };
 
@@ -238,7 +239,6 @@ void layerRates(const Wq10Params& p, const LayerState& s, LayerRates& out)
         o.graze = ((std::exp(p.btze[q] * dT) * ivlev) * p.alze[q]) * Z;
         o.excr = p.excrete * o.graze;
         o.egest = o.graze * p.egest;
-        o.loss = (o.excr + o.egest) + o.mort;
     }
     // Grazing moves chlorophyll from every phytoplankton group to every
     // zooplankton group.
@@ -248,7 +248,7 @@ void layerRates(const Wq10Params& p, const LayerState& s, LayerRates& out)
     for (int q = 0; q < p.nzoo; ++q) {
         double gain = 0.0;
         for (int g = 0; g < p.nphy; ++g) gain += transfer[q][g];
-        out.zoo[q] = gain - zoo[q].loss;
+        out.zoo[q] = zooplanktonNet(p.zooGain, gain, zoo[q].graze, zoo[q].excr, zoo[q].egest, zoo[q].mort);
     }
     for (int g = 0; g < p.nphy; ++g) {
         double grazed = 0.0;
@@ -275,7 +275,7 @@ void layerRates(const Wq10Params& p, const LayerState& s, LayerRates& out)
 
 } // namespace
 
-void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc)
+void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc, ZooplanktonGain zooGain)
 {
     const std::int32_t nnode = static_cast<std::int32_t>(m.RIN10.extent(1));
     const std::int32_t nlayer = static_cast<std::int32_t>(m.RIN10.extent(2));
@@ -329,7 +329,8 @@ void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc)
     // 2-8. Node terms: biology, decomposition, settling, bed and surface
     // terms, net rates and settling exchange, column by column. Every
     // kept entry is rewritten; layers a node does not have hold 0.
-    const Wq10Params p = wq10Params(m, gc, nphy, nzoo);
+    Wq10Params p = wq10Params(m, gc, nphy, nzoo);
+    p.zooGain = zooGain;
     for (std::int32_t n = 1; n <= nnode; ++n) m.WQ10_BED_TERMS(n, kResuspSs) = 0.0;
     // Layer by layer over the node columns: the rates of every wet node
     // layer, and the settling flux out of it, held in the exchange columns

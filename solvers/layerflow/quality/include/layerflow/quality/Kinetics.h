@@ -13,6 +13,7 @@
 
 #include "layerflow/core/Conditions.h"
 #include "layerflow/core/ModelArrays.h"
+#include "layerflow/quality/Zooplankton.h"
 
 #include <solver/FArray.h>
 
@@ -56,7 +57,9 @@ void WQ6_KINETICS(ModelArrays& m, const GlobalConditions& gc = conditions());
 // demand; settling and resuspension of the suspended solids; the loads of
 // the inflow points. USTAR must be set for the step. The per-node terms go
 // through the kept work arrays PHY_RATE ... WQ10_BED_TERMS of the model
-// record; nothing is allocated.
-void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc = conditions());
+// record; nothing is allocated. `zooGain` is the zooplankton net rate's
+// form: Transfer for layerflow, OwnGrazing for layerflow_zonewind.
+void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc = conditions(),
+                   ZooplanktonGain zooGain = ZooplanktonGain::Transfer);
 
 } // namespace layerflow
