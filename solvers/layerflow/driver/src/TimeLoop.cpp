@@ -163,19 +163,7 @@ void activeRoughness(Run& r)
 }
 
 // The scalar remaps onto the layering that REMAP_FLOW_LAYERS recorded.
-void remapScalars(Run& r)
-{
-    ModelArrays& m = r.m;
-    const GlobalConditions& gc = r.gc;
-    if (gc.icon(6) == 1) REMAP_DENSITY_LAYERS(m, m.TEMPERATURE, m.CHLORINITY, gc, r.c);
-    if (gc.icon(7) == 1) REMAP_WQ1_LAYERS(m, m.COD, gc, r.c);
-    if (gc.icon(7) == 2) REMAP_WQ6_LAYERS(m, m.COD, m.TIN6, m.TON6, m.RIN6, m.RON6, m.DO6, gc, r.c);
-    if (gc.icon(7) == 3) {
-        REMAP_WQ10_LAYERS(m, m.CHL10, m.ZPN10, m.RIN10, m.RPO10, m.RDO10, m.TNI10, m.TNPO10, m.TNDO10, m.DO10, m.SS10,
-                          gc, r.c);
-    }
-    if (gc.icon(13) == 1) REMAP_SEDIMENT_LAYERS(m, m.SUS_CONC, gc.NGRAIN, gc, r.c);
-}
+void remapScalars(Run& r) { remapScalarLayers(r.m, r.gc, r.c); }
 
 // The flow boundaries before continuity (first pass) or after the pressure
 // correction (second pass: the H-Q boundary before the walls).

@@ -3,6 +3,7 @@
 #include "layerflow/mixing/Extents.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace layerflow {
@@ -20,13 +21,15 @@ struct Sweep {
     std::int64_t lstride, estride, dstride, nstride, pstride, tstride;
     const double *u, *v, *w, *gx, *gy, *nodeThick, *matrix, *dndx, *dndy;
 
-    explicit Sweep(const ModelArrays& m)
+    // The velocity tables have the extents of U_VEL.
+    explicit Sweep(const ModelArrays& m, const double* uvel = nullptr, const double* vvel = nullptr,
+                   const double* wvel = nullptr)
         : list(m.ELEM_LIST.data()), corner(m.ELEM_LIST_NODES.data()), lstride(m.ELEM_LIST_NODES.extent(1)),
           estride(m.ELEM_MATRIX.extent(1)), dstride(m.ELEM_DNDX.extent(1)), nstride(m.U_VEL.extent(1)),
-          pstride(m.THICK_SLOPE_X.extent(1)), tstride(m.ELEM_NODE_THICK.extent(1)), u(m.U_VEL.data()),
-          v(m.V_VEL.data()), w(m.W_VEL.data()), gx(m.THICK_SLOPE_X.data()), gy(m.THICK_SLOPE_Y.data()),
-          nodeThick(m.ELEM_NODE_THICK.data()), matrix(m.ELEM_MATRIX.data()), dndx(m.ELEM_DNDX.data()),
-          dndy(m.ELEM_DNDY.data())
+          pstride(m.THICK_SLOPE_X.extent(1)), tstride(m.ELEM_NODE_THICK.extent(1)), u(uvel ? uvel : m.U_VEL.data()),
+          v(vvel ? vvel : m.V_VEL.data()), w(wvel ? wvel : m.W_VEL.data()), gx(m.THICK_SLOPE_X.data()),
+          gy(m.THICK_SLOPE_Y.data()), nodeThick(m.ELEM_NODE_THICK.data()), matrix(m.ELEM_MATRIX.data()),
+          dndx(m.ELEM_DNDX.data()), dndy(m.ELEM_DNDY.data())
     {}
     // M(e, a, b), a and b from 0.
     double M(std::int64_t e, int a, int b) const { return matrix[(e - 1) + (a + 3 * b) * estride]; }
@@ -106,7 +109,7 @@ solver::FArray<double, 2>& layerWork(std::int64_t nnode, std::int64_t nlayer)
 
 } // namespace
 
-void CORRECT_LAYER_FLUX(ModelArrays& m, const GlobalConditions& gc)
+void CORRECT_LAYER_FLUX(ModelArrays& m, const GlobalConditions& gc, const LayerFluxInputs& in)
 {
     const std::int64_t nnode = m.NODE_NLAYER.extent(1);
     const std::int32_t nlayer = gc.NLAYER;
@@ -115,6 +118,17 @@ void CORRECT_LAYER_FLUX(ModelArrays& m, const GlobalConditions& gc)
     requireTable(m.LUMPED_MASS, "LUMPED_MASS", nnode, nlayer);
     requireTable(m.ACTIVE_LAYER, "ACTIVE_LAYER", nnode, nlayer);
     requireTable(m.W_VEL, "W_VEL", nnode, nlayer);
+    // A velocity table passed in is read where the sweep reads U_VEL.
+    const auto sameShape = [&](const solver::FArray<double, 2>* a, const char* name) -> const double* {
+        if (!a) return nullptr;
+        requireTable(*a, name, m.U_VEL.extent(1), m.U_VEL.extent(2));
+        if (a->extent(1) != m.U_VEL.extent(1))
+            stopWith({std::string(" Table of the ") + name + " has other node rows than U_VEL."});
+        return a->data();
+    };
+    const Sweep sweep(m, sameShape(in.U, "horizontal velocities x"), sameShape(in.V, "horizontal velocities y"),
+                      sameShape(in.W, "previous vertical velocities"));
+    if (in.clearAll) m.W_VEL.fill(0.0);
     solver::FArray<double, 2>& work = layerWork(nnode, nlayer);
     work.fill(0.0);
     // Layer by layer over the list: each node layer still sums its terms in
@@ -122,7 +136,6 @@ void CORRECT_LAYER_FLUX(ModelArrays& m, const GlobalConditions& gc)
     std::int32_t deepest = 0;
     for (std::int32_t i = 1; i <= n2; ++i) deepest = std::max(deepest, m.ACTIVE_ELEM_NLAYER(i));
     deepest = std::min(deepest, nlayer);
-    const Sweep sweep(m);
     for (std::int32_t k = 2; k <= deepest; ++k) {
         double* wk = &work(1, k) - 1;
         for (std::int32_t i = 1; i <= n2; ++i)

@@ -126,7 +126,7 @@ I32 appendInactiveTail(const Grid& grid, ModelArrays& m, const IntArray1& placed
 // The whole triangle list from WET_LAYER: pinch nodes, usable corners,
 // the layer count of every triangle, the list deepest first, ACTIVE_LAYER
 // and the inactive tail. `routine` names the list check that stops the run.
-void buildElementLists(const Grid& grid, ModelArrays& m, I32 NL, const char* routine)
+void buildElementLists(const Grid& grid, ModelArrays& m, I32 NL, const char* routine, ListCheckRecords records)
 {
     const I32 nnode = grid.nnode(), nelem = grid.nelem();
     IntArray2 pinch(nnode, NL);
@@ -158,9 +158,6 @@ void buildElementLists(const Grid& grid, ModelArrays& m, I32 NL, const char* rou
     for (I32 e = 1; e <= nelem; ++e) {
         const I32 k = layers(e);
         if (k == 0) continue;
-        if (placed(e)) { // one triangle twice in a layer list
-            stopWith({freeLine(solver::FormatValues{"IEL1(L) .NE. IEL0(L)", k, count(k), count(k) - 1})});
-        }
         placed(e) = 1;
         const I32 p = next(k)++;
         m.ELEM_LIST(p) = e;
@@ -169,6 +166,9 @@ void buildElementLists(const Grid& grid, ModelArrays& m, I32 NL, const char* rou
         m.ELEM_LIST_NODES(p, 3) = grid.ELEM_N3(e);
         m.ACTIVE_ELEM_NLAYER(p) = k;
     }
+    IntArray1 flags(nelem);
+    for (I32 k = 1; k <= NL; ++k)
+        if (count(k) > 0) checkLayerListDistinct(&m.ELEM_LIST(next(k) - count(k)), count(k), k, flags, records);
     for (I32 k = 1; k <= NL; ++k)
         for (I32 n = 1; n <= nnode; ++n) m.ACTIVE_LAYER(n, k) = 0;
     for (I32 p = 1; p <= m.LAYER_NELEM(1); ++p)
@@ -199,6 +199,20 @@ void boundaryAreas(ModelArrays& m, const GlobalConditions& gc, I32 NL)
 }
 
 } // namespace
+
+void checkLayerListDistinct(const I32* elems, I32 count, I32 layer, IntArray1& flags, ListCheckRecords records)
+{
+    I32 distinct = 0;
+    for (I32 q = 0; q < count; ++q) {
+        I32& f = flags(elems[q]);
+        distinct += f == 0;
+        f = 1;
+    }
+    for (I32 q = 0; q < count; ++q) flags(elems[q]) = 0;
+    if (distinct == count) return;
+    const char* text = records == ListCheckRecords::Zonewind ? " IEL1(L) .NE. IEL0(L)" : "IEL1(L) .NE. IEL0(L)";
+    stopWith({freeLine(solver::FormatValues{text, layer, count, distinct})});
+}
 
 int wetRunCount(const ModelArrays& m, I32 n, I32 k)
 {
@@ -250,7 +264,7 @@ void INIT_LAYER_LEVELS(const Grid& grid, ModelArrays& m, GlobalConditions& gc, c
         m.LEVEL_RISE(n) = 0.0;
     }
 
-    buildElementLists(grid, m, NL, "INIT_LAYER_LEVELS");
+    buildElementLists(grid, m, NL, "INIT_LAYER_LEVELS", ListCheckRecords::Base);
     boundaryAreas(m, gc, NL);
 
     for (I32 p = 1; p <= m.LAYER_NELEM(1); ++p) {
@@ -266,7 +280,7 @@ void INIT_LAYER_LEVELS(const Grid& grid, ModelArrays& m, GlobalConditions& gc, c
     }
 }
 
-void SETLY1(const Grid& grid, ModelArrays& m, const GlobalConditions& gc)
+void SETLY1(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, ListCheckRecords records)
 {
     const I32 nnode = grid.nnode();
     const I32 nelem = grid.nelem();
@@ -312,12 +326,15 @@ void SETLY1(const Grid& grid, ModelArrays& m, const GlobalConditions& gc)
     }
     if (M < nelem) {
         const I32 filled = appendInactiveTail(grid, m, placed, M + 1);
-        if (filled != nelem)
+        if (filled != nelem) {
+            if (records == ListCheckRecords::Zonewind)
+                stopWith({freeLine(solver::FormatValues{"SETLY1", filled, nelem})});
             stopWith({freeLine(solver::FormatValues{"SETLY1", M, filled, nelem})}, " DO NOT CONVERGE !! ");
+        }
     }
 }
 
-void SETLY2(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, const Constants& c)
+void SETLY2(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, const Constants& c, ListCheckRecords records)
 {
     const I32 nnode = grid.nnode();
     const I32 NL = gc.NLAYER;
@@ -327,7 +344,7 @@ void SETLY2(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, const 
         for (I32 k = 1; k <= NL; ++k) m.LAYER_THICK(n, k) = m.REMAP_THICK(n, k);
     }
     installLevels(m, nnode, NL, c.HMIN, 2, false);
-    buildElementLists(grid, m, NL, "SETLY2");
+    buildElementLists(grid, m, NL, "SETLY2", records);
     boundaryAreas(m, gc, NL);
 
     for (I32 n = 1; n <= nnode; ++n) {

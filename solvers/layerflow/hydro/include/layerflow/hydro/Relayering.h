@@ -57,4 +57,9 @@ void REMAP_WQ10_LAYERS(const ModelArrays& m, RealField3& CHL10, RealField3& ZPN1
 void REMAP_SEDIMENT_LAYERS(const ModelArrays& m, RealField3& SUS_CONC, std::int32_t NGRAIN,
                            const GlobalConditions& gc = conditions(), const Constants& c = constants());
 
+// The scalar remaps of the models that are on, in this order: density
+// (ICON_06 = 1), one water-quality model (ICON_07 = 1, 2, 3), suspended
+// sediment (ICON_13 = 1); each on its fields of the model record.
+void remapScalarLayers(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants());
+
 } // namespace layerflow
