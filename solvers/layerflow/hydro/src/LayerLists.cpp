@@ -5,6 +5,7 @@
 #include <solver/Format.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,41 @@ namespace {
 using I32 = std::int32_t;
 using IntArray1 = solver::FArray<I32, 1>;
 using IntArray2 = solver::FArray<I32, 2>;
+
+// Integer work tables kept per thread between calls, so that the layer
+// routines allocate nothing once the tables have their sizes: each slot is
+// handed out sized to the extents asked and cleared.
+enum WorkSlot {
+    kBottom,
+    kPinch,
+    kCount,
+    kLayers,
+    kNext,
+    kPlaced,
+    kFlags,
+    kSurfacePlaced,
+    kSurfacePinch,
+    kTaken,
+    kSlots
+};
+
+IntArray1& work1(WorkSlot slot, I32 n)
+{
+    static thread_local std::array<IntArray1, kSlots> tables;
+    IntArray1& a = tables[slot];
+    if (a.extent(1) != n) a.allocate(n);
+    a.fill(0);
+    return a;
+}
+
+IntArray2& work2(WorkSlot slot, I32 n1, I32 n2)
+{
+    static thread_local std::array<IntArray2, kSlots> tables;
+    IntArray2& a = tables[slot];
+    if (a.extent(1) != n1 || a.extent(2) != n2) a.allocate(n1, n2);
+    a.fill(0);
+    return a;
+}
 
 bool isBoundaryCode(I32 code) { return code == 1 || code == 2 || code == 3 || code == 6; }
 
@@ -79,7 +115,7 @@ void installLevels(ModelArrays& m, I32 nnode, I32 NL, double hmin, I32 kWetFrom,
 
     // Bottom layer: 1 when layer 2 is exactly 0, else the deepest layer of
     // at least HMIN below the surface layer (none when there is no such).
-    IntArray1 bottom(nnode);
+    IntArray1& bottom = work1(kBottom, nnode);
     for (I32 k = 2; k <= NL; ++k)
         for (I32 n = 1; n <= nnode; ++n)
             if (m.LAYER_THICK(n, k) >= hmin) bottom(n) = k;
@@ -95,7 +131,8 @@ void installLevels(ModelArrays& m, I32 nnode, I32 NL, double hmin, I32 kWetFrom,
 // pinch(n, k) = 1 for the pinch nodes of layers 1..NL.
 void pinchNodes(const ModelArrays& m, I32 nnode, I32 NL, IntArray2& pinch)
 {
-    std::vector<I32> ring(static_cast<std::size_t>(m.NODE_RING.extent(2)) + 1);
+    static thread_local std::vector<I32> ring;
+    ring.resize(static_cast<std::size_t>(m.NODE_RING.extent(2)) + 1);
     for (I32 n = 1; n <= nnode; ++n) {
         const I32 x = m.NODE_RING_COUNT(n);
         for (I32 i = 1; i <= x; ++i) ring[static_cast<std::size_t>(i)] = m.NODE_RING(n, i);
@@ -129,13 +166,14 @@ I32 appendInactiveTail(const Grid& grid, ModelArrays& m, const IntArray1& placed
 void buildElementLists(const Grid& grid, ModelArrays& m, I32 NL, const char* routine, ListCheckRecords records)
 {
     const I32 nnode = grid.nnode(), nelem = grid.nelem();
-    IntArray2 pinch(nnode, NL);
+    IntArray2& pinch = work2(kPinch, nnode, NL);
     pinchNodes(m, nnode, NL, pinch);
 
     // A triangle's layer count is its deepest layer in which its three
     // corners are wet and none is a pinch node (its corners are then usable
     // in that layer).
-    IntArray1 count(NL), layers(nelem);
+    IntArray1& count = work1(kCount, NL);
+    IntArray1& layers = work1(kLayers, nelem);
     for (I32 e = 1; e <= nelem; ++e) {
         const I32 a = grid.ELEM_N1(e), b = grid.ELEM_N2(e), c = grid.ELEM_N3(e);
         for (I32 k = NL; k >= 1; --k) {
@@ -147,14 +185,14 @@ void buildElementLists(const Grid& grid, ModelArrays& m, I32 NL, const char* rou
             }
         }
     }
-    IntArray1 next(NL);
+    IntArray1& next = work1(kNext, NL);
     m.LAYER_NELEM(NL) = count(NL);
     next(NL) = 1;
     for (I32 k = NL - 1; k >= 1; --k) {
         m.LAYER_NELEM(k) = m.LAYER_NELEM(k + 1) + count(k);
         next(k) = m.LAYER_NELEM(k + 1) + 1;
     }
-    IntArray1 placed(nelem);
+    IntArray1& placed = work1(kPlaced, nelem);
     for (I32 e = 1; e <= nelem; ++e) {
         const I32 k = layers(e);
         if (k == 0) continue;
@@ -166,7 +204,7 @@ void buildElementLists(const Grid& grid, ModelArrays& m, I32 NL, const char* rou
         m.ELEM_LIST_NODES(p, 3) = grid.ELEM_N3(e);
         m.ACTIVE_ELEM_NLAYER(p) = k;
     }
-    IntArray1 flags(nelem);
+    IntArray1& flags = work1(kFlags, nelem);
     for (I32 k = 1; k <= NL; ++k)
         if (count(k) > 0) checkLayerListDistinct(&m.ELEM_LIST(next(k) - count(k)), count(k), k, flags, records);
     for (I32 k = 1; k <= NL; ++k)
@@ -286,8 +324,8 @@ void SETLY1(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, ListCh
     const I32 nelem = grid.nelem();
     const I32 K = gc.NLAYER >= 2 ? m.LAYER_NELEM(2) : 0;
 
-    IntArray1 placed(nelem);
-    IntArray2 pinch(nnode, 1);
+    IntArray1& placed = work1(kSurfacePlaced, nelem);
+    IntArray2& pinch = work2(kSurfacePinch, nnode, 1);
     for (I32 n = 1; n <= nnode; ++n) m.ACTIVE_LAYER(n, 1) = 0;
     for (I32 p = 1; p <= K; ++p) {
         placed(m.ELEM_LIST(p)) = 1;
@@ -297,7 +335,7 @@ void SETLY1(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, ListCh
 
     // Candidates keep their order from the list on entry; each triangle is
     // taken once, the first time it comes.
-    IntArray2 taken(nelem > K ? nelem - K : 1, 4);
+    IntArray2& taken = work2(kTaken, std::max<I32>(nelem, 1), 4);
     I32 ntaken = 0;
     for (I32 p = K + 1; p <= nelem; ++p) {
         const I32 a = m.ELEM_LIST_NODES(p, 1), b = m.ELEM_LIST_NODES(p, 2), c = m.ELEM_LIST_NODES(p, 3);
