@@ -116,12 +116,13 @@ void diffuseScalars(ModelArrays& m, const TransportCoefficients& co, const Trans
     requireTable(m.NODE_NLAYER, "NODE_NLAYER", batch.nodes);
     for (std::int32_t n = 1; n <= batch.nodes; ++n) top = std::max(top, m.NODE_NLAYER(n));
     top = std::min(top, nlayer);
+    const RealArray2* w = batch.verticalVelocity ? batch.verticalVelocity : &m.W_VEL;
     for (const auto* list : {&batch.advectedOnly, &batch.vertical})
         for (const TransportScalar& s : *list) {
             requireTable(*s.field, "scalar", batch.nodes, top);
             requireTable(*s.diffs, "vertical differences", batch.nodes, top);
             verticalDifferences(m, s, batch.nodes, top);
-            advection.push_back({s.terms, s.diffs, &m.W_VEL});
+            advection.push_back({s.terms, s.diffs, w});
         }
     for (const TransportScalar& s : batch.vertical) exchange.push_back({s.terms, s.diffs, &m.EDDY_DIFF_V});
     BUILD_LAYER_ELEMENT_MATRICES(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST, m.ELEM_LIST_NODES, advection,

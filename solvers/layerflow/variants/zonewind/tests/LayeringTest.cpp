@@ -193,6 +193,10 @@ TEST(ZonewindLayering, LayerFluxIsTheBaseWhereComputedAndZeroElsewhereAndSetly1I
         EXPECT_EQ(m.W_VEL(deep[0], 1), 0.0);
         EXPECT_EQ(m.W_VEL(deep[1], nl - 1), 0.0);
         EXPECT_EQ(baseW(deep[0], 1), entry(deep[0], 1)) << "the base keeps what it does not compute";
+        // With W_VEL cleared, the copy on the present interfaces is W_VEL
+        // itself: the interface kernels see the same velocities in either.
+        refreshVerticalCopy(st);
+        EXPECT_TRUE(sameBits(st.z->W_VEL_LAYER, m.W_VEL));
     }
 }
 

@@ -48,6 +48,9 @@ struct TransportBatch {
     // Heat term per surface position and corner, subtracted from the terms
     // of the first vertical scalar in layer 1 (nullptr: none).
     const solver::FArray<double, 2>* surfaceHeat = nullptr;
+    // Vertical velocity of the vertical advection (nullptr: W_VEL;
+    // layerflow_zonewind passes its copy W_VEL_LAYER).
+    const solver::FArray<double, 2>* verticalVelocity = nullptr;
 };
 
 // The shared engine of the four routines below:
