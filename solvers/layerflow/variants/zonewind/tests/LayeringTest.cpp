@@ -239,7 +239,8 @@ TEST(ZonewindLayering, StepsKeepTheSurfaceVolumeAndLayerTwoExchangesOnlyWithLaye
 {
     // The flow part of the variant's step with prescribed velocities on an
     // equilateral basin: walls, the copies, continuity, level update, then
-    // the vertical velocity and its copy.
+    // the vertical velocity and its copy; every fourth step the re-layering
+    // pass with surface-following targets.
     const double tri = std::sqrt(3.0) * 150.0;
     const lftest::Mesh mesh = lftest::meshPolygon({{0, 0}, {300, 0}, {150, tri}}, 250.0);
     for (const std::vector<double>& lay : {std::vector<double>{}, {2.0}, {1.5, 1.5, 1.5}}) {
@@ -247,23 +248,33 @@ TEST(ZonewindLayering, StepsKeepTheSurfaceVolumeAndLayerTwoExchangesOnlyWithLaye
         ci.mesh = mesh;
         ci.depth = [](double x, double y) { return 6.0 + 0.004 * x + 0.002 * y; };
         ci.layerDepths = lay;
+        ci.density = true;
         ci.layerDensity.assign(lay.size() + 1, 1000.0);
         zwtest::Case c = zwtest::makeCase(ci);
         zwtest::startupPass(c);
         ModelArrays& m = c.m();
         GlobalConditions& gc = c.gc();
+        const Grid& grid = c.s->grid;
         const int nl = gc.NLAYER, nnode = c.nnode();
         SCOPED_TRACE(nl);
-        FIND_SHORE_NODES(c.s->grid, m, gc, c.s->c);
-        LAYER_SHORE_NODES(c.s->grid, m, gc, c.s->c);
+        m.TEMPERATURE.fill(15.0);
+        m.CHLORINITY.fill(5.0);
+        FIND_SHORE_NODES(grid, m, gc, c.s->c);
+        LAYER_SHORE_NODES(grid, m, gc, c.s->c);
         gc.DT = 2.0;
         const auto volume = [&] {
             double v = 0.0;
             for (int n = 1; n <= nnode; ++n) v += m.LUMPED_MASS(n, 1) * m.H_SURF(n);
             return v;
         };
+        const auto refreshW = [&] {
+            c.z->W_VEL_LAYER.fill(0.0);
+            for (int n = 1; n <= nnode; ++n)
+                for (int k = 1; k <= m.NODE_NLAYER(n) - 1; ++k) c.z->W_VEL_LAYER(n, k) = m.W_VEL(n, k);
+        };
         const double v0 = volume();
-        for (int step = 1; step <= 5; ++step) {
+        int passes = 0;
+        for (int step = 1; step <= 12; ++step) {
             for (int n = 1; n <= nnode; ++n) {
                 c.z->LAYER_THICK_STEP(n, 1) = m.H_SURF(n);
                 m.COLUMN_HEIGHT(n, 1) = nl >= 2 ? m.H_SURF(n) + m.COLUMN_HEIGHT(n, 2) : m.H_SURF(n);
@@ -275,22 +286,25 @@ TEST(ZonewindLayering, StepsKeepTheSurfaceVolumeAndLayerTwoExchangesOnlyWithLaye
             }
             zonewind::COMPUTE_FRICTION(m, *c.z, gc, c.s->c);
             m.CONT_RHS.fill(0.0);
-            WALL_TANGENT(c.s->grid, m, m.U_VEL, m.V_VEL, gc, c.s->c);
+            WALL_TANGENT(grid, m, m.U_VEL, m.V_VEL, gc, c.s->c);
             zwtest::refreshCopies(c);
             ASSEMBLE_CONTINUITY(m, gc);
-            UPDATE_WATER_LEVEL(c.s->grid, m, gc, c.s->c);
+            UPDATE_WATER_LEVEL(grid, m, gc, c.s->c);
             if (nl >= 2) {
                 zonewind::CORRECT_LAYER_FLUX(m, *c.z, gc);
-                c.z->W_VEL_LAYER.fill(0.0);
-                for (int n = 1; n <= nnode; ++n)
-                    for (int k = 1; k <= m.NODE_NLAYER(n) - 1; ++k) c.z->W_VEL_LAYER(n, k) = m.W_VEL(n, k);
+                refreshW();
             }
             for (int n = 1; n <= nnode; ++n) {
                 m.LAYER_THICK(n, 1) = m.H_SURF(n);
                 m.CONT_RHS_EXTRA(n) = 0.0;
             }
-            EXPECT_NEAR(volume(), v0, 1e-12 * v0) << "step " << step;
-            if (nl >= 2) {
+            // Once a pass has rebuilt the lists, the sharp corners of the
+            // basin take no part in the lower layers and their divergence
+            // there is dropped (as in layerflow): the balance holds until then.
+            if (passes == 0) {
+                EXPECT_NEAR(volume(), v0, 1e-12 * v0) << "step " << step;
+            }
+            if (nl >= 2 && passes == 0) {
                 double net = 0.0, gross = 0.0;
                 for (int n = 1; n <= nnode; ++n) {
                     net += m.LUMPED_MASS(n, 2) * m.W_VEL(n, 1);
@@ -299,10 +313,45 @@ TEST(ZonewindLayering, StepsKeepTheSurfaceVolumeAndLayerTwoExchangesOnlyWithLaye
                 ASSERT_GT(gross, 0.0);
                 EXPECT_NEAR(net, 0.0, 1e-13 * gross) << "step " << step;
             }
+            if (nl < 2 || step % 4 != 0) continue;
+
+            // The re-layering pass: every column keeps its depth and the
+            // uniform scalars stay uniform.
+            std::vector<double> depth0(static_cast<std::size_t>(nnode) + 1, 0.0);
+            for (int n = 1; n <= nnode; ++n) {
+                for (int k = 1; k <= m.NODE_NLAYER(n); ++k) depth0[static_cast<std::size_t>(n)] += m.LAYER_THICK(n, k);
+                m.WATER_LEVEL(n) = m.Z_BOT(n, 1) + m.H_SURF(n);
+                m.TARGET_LEVEL(n) = m.WATER_LEVEL(n) - m.LAY_DEP(1);
+            }
+            zonewind::SETLY2(grid, m, gc, c.s->c);
+            zonewind::ELEMENT_LAYER_THICKNESS(m, *c.z, gc, c.s->c);
+            LAYER_SHORE_NODES(grid, m, gc, c.s->c);
+            WALL_TANGENT_LOWER(grid, m, m.U_VEL, m.V_VEL, gc, c.s->c);
+            zwtest::refreshCopies(c);
+            zonewind::CORRECT_LAYER_FLUX(m, *c.z, gc);
+            refreshW();
+            zonewind::SETLY1(grid, m, gc);
+            FIND_SHORE_NODES(grid, m, gc, c.s->c);
+            WALL_TANGENT(grid, m, m.U_VEL, m.V_VEL, gc, c.s->c);
+            ++passes;
+            double moved = 0.0;
+            for (int n = 1; n <= nnode; ++n) {
+                double depth = 0.0;
+                for (int k = 1; k <= m.NODE_NLAYER(n); ++k) {
+                    depth += m.LAYER_THICK(n, k);
+                    ASSERT_NEAR(m.TEMPERATURE(n, k), 15.0, 1e-12);
+                    ASSERT_NEAR(m.CHLORINITY(n, k), 5.0, 1e-12);
+                }
+                EXPECT_NEAR(depth, depth0[static_cast<std::size_t>(n)], 1e-12) << n;
+                moved += std::fabs(m.REMAP_NODE_WORK(n));
+                EXPECT_EQ(m.H_SURF(n), m.LAYER_THICK(n, 1));
+            }
+            EXPECT_GT(moved, 0.0) << "the interfaces move";
         }
-        double moved = 0.0;
-        for (int n = 1; n <= nnode; ++n) moved += std::fabs(m.SURF_RATE(n));
-        EXPECT_GT(moved, 0.0) << "the levels move";
+        double rate = 0.0;
+        for (int n = 1; n <= nnode; ++n) rate += std::fabs(m.SURF_RATE(n));
+        EXPECT_GT(rate, 0.0) << "the levels move";
+        EXPECT_EQ(passes, nl >= 2 ? 3 : 0);
     }
 }
 
