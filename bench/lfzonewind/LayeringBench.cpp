@@ -27,6 +27,8 @@
 #include <random>
 #include <vector>
 
+#include <time.h>
+
 namespace {
 std::atomic<long> allocations{0}; // calls of operator new so far
 } // namespace
@@ -142,21 +144,34 @@ Case& mainCase()
     return c;
 }
 
-// The surface-following targets: one standard thickness below the level.
-void targets(ModelArrays& m, std::int32_t nnode)
+// One re-layering pass on the state of c: the surface-following targets
+// (one standard thickness below the level), then the base chain or the
+// variant's.
+void relayerChain(Case& c, bool variant)
 {
-    for (std::int32_t n = 1; n <= nnode; ++n) {
+    ModelArrays& m = *c.s->m;
+    const GlobalConditions& gc = c.s->gc;
+    const Grid& grid = c.s->grid;
+    for (std::int32_t n = 1; n <= grid.nnode(); ++n) {
         m.WATER_LEVEL(n) = m.Z_BOT(n, 1) + m.H_SURF(n);
         m.TARGET_LEVEL(n) = m.WET_LAYER(n, 1) == 1 ? m.WATER_LEVEL(n) - m.LAY_DEP(1) : m.BED_ELEV(n);
     }
+    if (variant) {
+        zonewind::SETLY2(grid, m, gc, c.s->c);
+        zonewind::SETLY1(grid, m, gc);
+        return;
+    }
+    REMAP_FLOW_LAYERS(m, gc, c.s->c);
+    REMAP_DENSITY_LAYERS(m, m.TEMPERATURE, m.CHLORINITY, gc, c.s->c);
+    REMAP_WQ10_LAYERS(m, m.CHL10, m.ZPN10, m.RIN10, m.RPO10, m.RDO10, m.TNI10, m.TNPO10, m.TNDO10, m.DO10, m.SS10, gc,
+                      c.s->c);
+    SETLY2(grid, m, gc, c.s->c);
+    SETLY1(grid, m, gc);
 }
 
 void relayer(benchmark::State& state, bool variant)
 {
     Case& c = mainCase();
-    ModelArrays& m = *c.s->m;
-    const GlobalConditions& gc = c.s->gc;
-    const Grid& grid = c.s->grid;
     const double before = bench::peakMegabytes();
     long allocs = 0;
     for (auto _ : state) {
@@ -164,28 +179,81 @@ void relayer(benchmark::State& state, bool variant)
         for (auto& r : c.restore) r();
         state.ResumeTiming();
         const long start = allocations;
-        targets(m, grid.nnode());
-        if (variant) {
-            zonewind::SETLY2(grid, m, gc, c.s->c);
-            zonewind::SETLY1(grid, m, gc);
-        } else {
-            REMAP_FLOW_LAYERS(m, gc, c.s->c);
-            REMAP_DENSITY_LAYERS(m, m.TEMPERATURE, m.CHLORINITY, gc, c.s->c);
-            REMAP_WQ10_LAYERS(m, m.CHL10, m.ZPN10, m.RIN10, m.RPO10, m.RDO10, m.TNI10, m.TNPO10, m.TNDO10, m.DO10,
-                              m.SS10, gc, c.s->c);
-            SETLY2(grid, m, gc, c.s->c);
-            SETLY1(grid, m, gc);
-        }
+        relayerChain(c, variant);
         allocs += allocations - start;
         benchmark::ClobberMemory();
     }
     state.counters["allocs_per_call"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
-    state.counters["triangles"] = grid.nelem();
+    state.counters["triangles"] = c.s->grid.nelem();
     state.counters["growth_MB"] = bench::peakMegabytes() - before;
 }
 
 void BM_RelayerBase(benchmark::State& state) { relayer(state, false); }
 void BM_RelayerZonewind(benchmark::State& state) { relayer(state, true); }
+
+// CPU time of this thread, in ms.
+double threadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// The two chains in turn on the same restored state, each timed on this
+// thread's CPU clock, so that the load of a shared machine falls on both
+// alike: base_ms, zonewind_ms and their ratio.
+void BM_RelayerInTurn(benchmark::State& state)
+{
+    Case& c = mainCase();
+    double base = 0.0, variant = 0.0;
+    for (auto _ : state) {
+        for (double* total : {&base, &variant}) {
+            for (auto& r : c.restore) r();
+            const double t0 = threadMs();
+            relayerChain(c, total == &variant);
+            *total += threadMs() - t0;
+        }
+        benchmark::ClobberMemory();
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["base_ms"] = base / n;
+    state.counters["zonewind_ms"] = variant / n;
+    state.counters["ratio"] = variant / base;
+}
+
+// The variant's inputs of CORRECT_LAYER_FLUX without the clearing.
+LayerFluxInputs copiesWithoutClearing(const Case& c)
+{
+    LayerFluxInputs in;
+    in.U = &c.z->U_VEL_LAYER;
+    in.V = &c.z->V_VEL_LAYER;
+    in.W = &c.z->W_VEL_LAYER;
+    return in;
+}
+
+// CORRECT_LAYER_FLUX on the variant's inputs without and with the clearing,
+// in turn: plain_ms, clearing_ms and their ratio.
+void BM_LayerFluxInTurn(benchmark::State& state)
+{
+    Case& c = mainCase();
+    for (auto& r : c.restore) r();
+    ModelArrays& m = *c.s->m;
+    const LayerFluxInputs in = copiesWithoutClearing(c);
+    double plain = 0.0, clearing = 0.0;
+    for (auto _ : state) {
+        double t0 = threadMs();
+        CORRECT_LAYER_FLUX(m, c.s->gc, in);
+        plain += threadMs() - t0;
+        t0 = threadMs();
+        zonewind::CORRECT_LAYER_FLUX(m, *c.z, c.s->gc);
+        clearing += threadMs() - t0;
+        benchmark::ClobberMemory();
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["plain_ms"] = plain / n;
+    state.counters["clearing_ms"] = clearing / n;
+    state.counters["ratio"] = clearing / plain;
+}
 
 // 0: layerflow's form (U_VEL, V_VEL, W_VEL, nothing cleared); 1: the
 // variant's inputs without the clearing; 2: the variant's call.
@@ -194,10 +262,7 @@ void BM_LayerFlux(benchmark::State& state)
     Case& c = mainCase();
     for (auto& r : c.restore) r();
     ModelArrays& m = *c.s->m;
-    LayerFluxInputs in;
-    in.U = &c.z->U_VEL_LAYER;
-    in.V = &c.z->V_VEL_LAYER;
-    in.W = &c.z->W_VEL_LAYER;
+    const LayerFluxInputs in = copiesWithoutClearing(c);
     const double before = bench::peakMegabytes();
     const long start = allocations;
     for (auto _ : state) {
@@ -216,6 +281,8 @@ const bool registered = [] {
     benchmark::RegisterBenchmark("BM_RelayerBase", BM_RelayerBase)->Unit(ms);
     benchmark::RegisterBenchmark("BM_RelayerZonewind", BM_RelayerZonewind)->Unit(ms);
     benchmark::RegisterBenchmark("BM_LayerFlux", BM_LayerFlux)->Arg(0)->Arg(1)->Arg(2)->Unit(ms);
+    benchmark::RegisterBenchmark("BM_RelayerInTurn", BM_RelayerInTurn)->Iterations(10)->Unit(ms);
+    benchmark::RegisterBenchmark("BM_LayerFluxInTurn", BM_LayerFluxInTurn)->Iterations(20)->Unit(ms);
     return true;
 }();
 
