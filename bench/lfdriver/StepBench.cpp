@@ -54,7 +54,7 @@ struct Basin {
             for (int k = 1; k <= kLayers; ++k) m.INTER_STRESS_COEF(e, k) = 0.01;
         }
         for (int k = 1; k <= kLayers; ++k) m.DEN_INT(k) = 1000.0;
-        run.reset(new Run{s->grid, s->d, m, gc, s->c, variant, 0, 0, RunState{}, nullptr});
+        run.reset(new Run{s->grid, s->d, m, gc, s->c, variant, 0, 0, RunState{}, nullptr, nullptr});
         startUpState(*run);
         estimateBytes(nodes, elems);
     }

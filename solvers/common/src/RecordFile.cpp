@@ -133,6 +133,47 @@ void RecordFile::readRecord(const std::vector<RecordItem>& items)
     if (item < items.size()) fail("record too short for the items read");
 }
 
+std::int64_t RecordFile::nextRecordLength()
+{
+    if (!file_ || mode_ != Mode::Read) fail("length query on a record file not open for reading");
+    const off_t start = ftello(file_);
+    if (start < 0) fail(std::string("cannot tell the position: ") + std::strerror(errno));
+    std::int64_t total = 0;
+    bool first = true;
+    const auto back = [&] {
+        std::clearerr(file_);
+        if (fseeko(file_, start, SEEK_SET) != 0) fail(std::string("cannot seek: ") + std::strerror(errno));
+    };
+    for (;;) {
+        std::int32_t head = 0;
+        const std::size_t got = std::fread(&head, 1, 4, file_);
+        if (got == 0 && first && std::feof(file_)) {
+            back();
+            return -1;
+        }
+        if (got != 4 || head < -kMaxSubrecord) {
+            back();
+            fail(got != 4 ? "truncated record" : "bad record length");
+        }
+        const std::int64_t len = head < 0 ? -static_cast<std::int64_t>(head) : head;
+        std::int32_t tail = 0;
+        if (fseeko(file_, static_cast<off_t>(len), SEEK_CUR) != 0 || std::fread(&tail, 1, 4, file_) != 4) {
+            back();
+            fail("truncated record");
+        }
+        const std::int64_t tailLen = tail < 0 ? -static_cast<std::int64_t>(tail) : tail;
+        if (tailLen != len || (tail < 0) == first) {
+            back();
+            fail("record lengths do not match");
+        }
+        total += len;
+        first = false;
+        if (head >= 0) break;
+    }
+    back();
+    return total;
+}
+
 void RecordFile::rewind()
 {
     if (!file_) return;

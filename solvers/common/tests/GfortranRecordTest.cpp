@@ -145,15 +145,23 @@ void checkFortranFile(const std::string& path)
     got.nlayer = 0;
     RecordFile f;
     f.open(path, RecordFile::Mode::Read);
+    // Lengths of the records ahead, subrecords summed; the query moves nothing.
+    EXPECT_EQ(f.nextRecordLength(), 8);
+    EXPECT_EQ(f.nextRecordLength(), 8);
     f.read(got.time);
+    EXPECT_EQ(f.nextRecordLength(), 4);
     f.read(got.nlayer);
+    EXPECT_EQ(f.nextRecordLength(), 256);
     f.read(got.nodeLayers, got.u, got.v, got.wet);
     // The flag record holds one integer: asking for two is a fault.
     std::int32_t two[2];
     EXPECT_THROW(f.readRecord({solver::RecordItem(two, sizeof two)}), solver::RecordError);
+    EXPECT_EQ(f.nextRecordLength(), 0);
     f.skipRecord(); // the empty record
+    EXPECT_EQ(f.nextRecordLength(), 800);
     FArray<double, 1> part(50);
     f.read(part); // the rest of the record is skipped
+    EXPECT_EQ(f.nextRecordLength(), -1);
     EXPECT_THROW(f.skipRecord(), solver::RecordEndOfFile);
     f.close();
 
@@ -274,5 +282,25 @@ TEST(RecordFileTest, RewindReadsFromTheStartAgain)
     f.read(t);
     EXPECT_EQ(t, 3600.5);
     f.close();
+    testutil::removeDir(dir);
+}
+
+TEST(RecordFileTest, LengthQueryFindsTruncatedRecords)
+{
+    const std::string dir = testutil::makeScratchDir("truncated");
+    ASSERT_FALSE(dir.empty());
+    const std::string path = dir + "/cut.bin";
+    writeOurs(path);
+    const std::string whole = testutil::readFile(path);
+    // Cut inside the third record's data, then inside its trailing count.
+    for (const std::size_t keep : {std::size_t{16 + 12 + 4 + 40}, std::size_t{16 + 12 + 4 + 256 + 2}}) {
+        testutil::writeFile(path, whole.substr(0, keep));
+        RecordFile f;
+        f.open(path, RecordFile::Mode::Read);
+        f.skipRecord();
+        f.skipRecord();
+        EXPECT_THROW(f.nextRecordLength(), solver::RecordError) << keep;
+        f.close();
+    }
     testutil::removeDir(dir);
 }

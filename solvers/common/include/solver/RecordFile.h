@@ -88,6 +88,10 @@ public:
     }
     // Skips the next record.
     void skipRecord() { readRecord({}); }
+    // The data length in bytes of the next record (its subrecords summed),
+    // leaving the position where it is; -1 when the file ends there.
+    // Throws RecordError when the record is truncated or its frame broken.
+    std::int64_t nextRecordLength();
 
     void rewind();
     // Closes, keeping the file (a file being written takes its name now).

@@ -15,6 +15,7 @@ void startupWaterQualityBoundary(Run&) {}
 void startupSuspendedBoundary(Run&) {}
 void startupBuoyancy(Run&) {}
 void sedimentStartup(Run&) {}
+void restartResetModels(Run&) {}
 
 void clearDensityRates(Run&) {}
 void surfaceHeatStage(Run&) {}

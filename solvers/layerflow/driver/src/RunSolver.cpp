@@ -2,6 +2,7 @@
 
 #include "layerflow/core/Conditions.h"
 #include "layerflow/core/Constants.h"
+#include "layerflow/driver/RunFiles.h"
 #include "layerflow/driver/TimeLoop.h"
 #include "layerflow/input/DensityConditions.h"
 #include "layerflow/input/InflowPoints.h"
@@ -78,10 +79,11 @@ void RUN_SOLVER(RunInput& in, const Variant& variant)
     grid.ELEM_N3 = in.ELEM_N3;
     grid.NODE_X = in.NODE_X;
     grid.NODE_Y = in.NODE_Y;
-    Run run{grid, in.dims, m, conditions(), constants(), variant, in.fid, in.ier, RunState{}, nullptr};
+    Run run{grid, in.dims, m, conditions(), constants(), variant, in.fid, in.ier, RunState{}, nullptr, nullptr};
     startUpMesh(run);
     startUpState(run);
     runTimeLoop(run);
+    closePlotFile(run);
     in.ier = run.ier;
     releaseModelArrays(m, variant.arrays);
 }

@@ -4,6 +4,7 @@
 #include "layerflow/core/Conditions.h"
 #include "layerflow/core/PrintFile.h"
 #include "layerflow/core/CalcAccess.h"
+#include "layerflow/driver/RunFiles.h"
 
 #include <solver/Cp932.h>
 #include <solver/FloatingPoint.h>
@@ -282,6 +283,10 @@ void prepareRun(RunInput& in, const MainOptions& options)
     if (gc.icon(1) == 0) {
         calc.text("PRINT_FILE", gc.PRINT_FILE);
         schedule("PS_TIME", "PDL_TIME", gc.PRN_STEP1, gc.PRN_DSTEP, gc.PRN_STEPN);
+    }
+    // No file the run writes may be the calculation file or the restart input.
+    checkRunFileNames(gc, in.CALC_FILE);
+    if (gc.icon(1) == 0) {
         closePrint();
         g_print = gc.PRINT_FILE.empty() ? nullptr : std::fopen(gc.PRINT_FILE.c_str(), "wb");
         if (!g_print) stopWith({"", " EXTERNAL TEXT FILE ERROR . CHECK OUTPUT FILE . "});

@@ -3,6 +3,7 @@
 #include "layerflow/core/Messages.h"
 #include "layerflow/core/PrintFile.h"
 #include "layerflow/driver/ModelStages.h"
+#include "layerflow/driver/RunFiles.h"
 #include "layerflow/hydro/BoundaryGroups.h"
 #include "layerflow/hydro/Continuity.h"
 #include "layerflow/hydro/EdgeLists.h"
@@ -177,23 +178,6 @@ void flowBoundaries(Run& r, bool afterCorrection)
     if (gc.icon(10) == 1) SET_INFLOW_POINTS(m, gc, r.c);
 }
 
-// The start-time rule of a run without restart input.
-void startTimeRule(Run& r)
-{
-    GlobalConditions& gc = r.gc;
-    if (gc.icon(3) != 0) return;
-    gc.TIME = 0.0;
-    if (gc.START_TIME == 0.0) return;
-    const std::vector<std::string> record = {
-        "", "", "",
-        "      WARNNING  ---  START TIME AT " + solver::formatFixed(gc.START_TIME, 15, 3) +
-            "  SEC ,    BUT RESTART FILE TIME AT " + solver::formatFixed(0.0, 15, 3) + " SEC"};
-    if (gc.icon(1) == 0 && printFile()) {
-        for (const std::string& line : record) printLine(line);
-    }
-    stopWith(record);
-}
-
 // NODE_STEP_CAP and the per-node step limits and counters.
 void nodeStepLimits(Run& r)
 {
@@ -272,9 +256,6 @@ void refuseUnbuiltModels(const GlobalConditions& gc)
     auto refuse = [](const std::string& what) {
         stopWith({" This build of layerflow does not run " + what + " yet."});
     };
-    if (gc.icon(3) != 0) refuse("the restart input (\"ICON_03\" = 1)");
-    if (gc.icon(4) != 0) refuse("the restart output (\"ICON_04\" = 1)");
-    if (gc.icon(5) != 0) refuse("the plot file (\"ICON_05\" = 1)");
     if (gc.icon(6) == 1) refuse("the density model (\"ICON_06\" = 1)");
     if (gc.icon(7) != 0) refuse("the water-quality model (\"ICON_07\" =" + iw(gc.icon(7), 2) + ")");
     if (gc.icon(12) == 1 || gc.icon(13) == 1) refuse("the sediment model");
@@ -306,6 +287,8 @@ void startUpMesh(Run& r)
     MESH_TOPOLOGY(r.grid, m, r.c);
     BOUNDARY_NORMALS(r.grid, m, gc, r.c, femIntegrals());
     INIT_LAYER_LEVELS(r.grid, m, gc, r.c);
+    // Plot file and mesh files.
+    if (gc.icon(5) != 0) openPlotFiles(r);
 }
 
 void startupLayerSetup(Run& r)
@@ -359,7 +342,7 @@ void startUpState(Run& r)
     echo.methods = r.variant.eddyMethods;
     echoRunConditions(r.d, r.m, {r.grid.ELEM_N1, r.grid.ELEM_N2, r.grid.ELEM_N3, r.grid.NODE_X, r.grid.NODE_Y}, r.gc,
                       echo);
-    startTimeRule(r);
+    restartStage(r);
     r.state.freshStart = gc.icon(3) == 0 || gc.START_TIME == 0.0;
 
     // Water level and the layer set-up of the layer-level groups.
@@ -682,6 +665,11 @@ void timeStep(Run& r)
             ++r.state.printCount;
             printStep(r.d, m, gc, c);
         }
+        if (gc.icon(5) != 0 && n == r.state.nextPlotStep) {
+            writePlotRecord(r);
+            r.state.nextPlotStep += gc.PLT_DSTEP;
+        }
+        if (n == r.state.nstep && gc.icon(4) != 0) restartOutput(r);
     }
     {
         StageTimer t(clock, Stage::Divergence);

@@ -137,22 +137,32 @@ const std::vector<Case>& cases()
           "      WARNNING  ---  START TIME AT        3600.000  SEC ,    BUT RESTART FILE TIME AT           0.000 SEC"},
          2,
          false},
-        {"RestartInputNotRunYet",
-         [](CalcFile& f) { integer(f, "ICON_03", 1); },
-         {" This build of layerflow does not run the restart input (\"ICON_03\" = 1) yet."},
-         2,
-         false},
-        {"RestartOutputNotRunYet",
-         [](CalcFile& f) { integer(f, "ICON_04", 1); },
-         {" This build of layerflow does not run the restart output (\"ICON_04\" = 1) yet."},
-         2,
-         false},
-        {"PlotFileNotRunYet",
+        {"RestartInputMissing",
          [](CalcFile& f) {
+             integer(f, "ICON_03", 1);
+             f.writeString(Scope::top(), "IR_FILE", "absent.rst");
+         },
+         {"", " RESTART FILE READING ERROR . CHECK RESTART FILE .",
+          " cannot open 'absent.rst': No such file or directory."},
+         2,
+         false},
+        {"RestartOutputIsTheCalculationFile",
+         [](CalcFile& f) {
+             integer(f, "ICON_04", 1);
+             f.writeString(Scope::top(), "OR_FILE", "./case.cgn");
+         },
+         {" Key \"OR_FILE\": the restart output \"./case.cgn\" is the calculation file."},
+         2,
+         false},
+        {"PlotFileIsTheRestartInput",
+         [](CalcFile& f) {
+             integer(f, "ICON_03", 1);
+             f.writeString(Scope::top(), "IR_FILE", "in.rst");
              integer(f, "ICON_05", 1);
+             f.writeString(Scope::top(), "PLOT_FILE", "in.rst");
              real(f, "DL_TIME", 600.0);
          },
-         {" This build of layerflow does not run the plot file (\"ICON_05\" = 1) yet."},
+         {" Key \"PLOT_FILE\": the plot file \"in.rst\" is the restart input (\"IR_FILE\")."},
          2,
          false},
         {"LayerModeOutOfRange",

@@ -2,7 +2,7 @@
 // VTK's CGNS reader: still water, volume, uniform flow against Manning's
 // normal depth, wetting and drying on a beach, and the program's schedules,
 // stop request and divergence stop.
-#include "ProgramRun.h"
+#include "FlowCase.h"
 
 #include "layerflow/testsupport/CaseFile.h"
 #include "layerflow/testsupport/Fixtures.h"
@@ -18,99 +18,6 @@
 namespace {
 
 using namespace lftest;
-
-const std::string kVtkPython = LFDRIVER_VTK_PYTHON;
-const std::string kVtkCheck = LFDRIVER_VTK_CHECK;
-const std::string kCancelDriver = KELPA_BINARY_DIR "/bin/layerflow_cancel_driver";
-
-// The node arrays of every output time, as the CGNS reader gives them.
-struct Results {
-    std::vector<double> times;
-    std::map<std::string, std::vector<std::vector<double>>> values; // name -> per time -> per node
-    const std::vector<double>& at(const std::string& name, std::size_t t) const { return values.at(name).at(t); }
-};
-
-// Reads the named arrays of `steps` output times (fails the test when the
-// reader does not find them).
-Results readResults(const std::string& file, int steps, const std::vector<std::string>& names)
-{
-    std::string cmd = "'" + kVtkPython + "' '" + kVtkCheck + "' --values '" + file + "' " + std::to_string(steps);
-    for (const auto& n : names) cmd += " '" + n + "'";
-    Results r;
-    std::FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    std::string text;
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-    const int status = ::pclose(p);
-    EXPECT_EQ(status, 0) << text.substr(0, 2000);
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream f(line);
-        std::string kind, time, name, values;
-        std::getline(f, kind, '\t');
-        if (kind != "values") continue;
-        std::getline(f, time, '\t');
-        std::getline(f, name, '\t');
-        std::getline(f, values);
-        const double t = std::strtod(time.c_str(), nullptr);
-        if (r.times.empty() || r.times.back() != t) r.times.push_back(t);
-        std::vector<double> v;
-        std::istringstream vs(values);
-        std::string word;
-        while (vs >> word) v.push_back(std::strtod(word.c_str(), nullptr));
-        r.values[name].push_back(v);
-    }
-    return r;
-}
-
-const std::vector<std::string> kTwoLayerFlow = {"Water surface elevation (m)", "Depth (m)",
-                                                "Velocity(1st_lay) (m_s)_X",   "Velocity(1st_lay) (m_s)_Y",
-                                                "Velocity(2nd_lay) (m_s)_X",   "Velocity(2nd_lay) (m_s)_Y",
-                                                "Vertical_V(2nd_lay) (m_s)"};
-
-// A flow case: mesh, bed, initial depth, layers, times and output schedule.
-struct FlowCase {
-    Mesh mesh;
-    std::vector<double> bed, depth;
-    std::vector<double> layerDepths = {2.0}; // LAY_DEP of layers 1 .. NLAYER - 1; NLAYER = size + 1
-    double dt = 1.0, end = 100.0, firstOutput = 0.0, outputInterval = 50.0;
-    double manning = 0.025, latitude = 35.0;
-    int layFrx = 0;
-    Build extra;
-};
-
-void writeFlowCase(CalcFile& f, const FlowCase& c)
-{
-    f.writeUnstructuredGrid2d(c.mesh.x, c.mesh.y, c.mesh.triangles);
-    const int layers = static_cast<int>(c.layerDepths.size()) + 1;
-    f.writeString(Scope::top(), "TITLE", "run test");
-    integer(f, "LYER_NUMBER", layers);
-    integer(f, "ICON_01", 1);
-    integer(f, "ICON_02", 1);
-    real(f, "ROUGH_CONST_MN", c.manning);
-    real(f, "START_TIME", 0.0);
-    real(f, "DLETA_T", c.dt);
-    real(f, "END_TIME", c.end);
-    real(f, "UMBO_STR_TIME", c.firstOutput);
-    real(f, "UMBO_DLT_TIME", c.outputInterval);
-    real(f, "LATITUDE", c.latitude);
-    integer(f, "LAY_FRX", c.layFrx);
-    std::vector<double> numbers, depths = c.layerDepths, densities;
-    depths.push_back(1.0);
-    for (int k = 1; k <= layers; ++k) {
-        numbers.push_back(k);
-        densities.push_back(1000.0);
-    }
-    f.writeFunctional(Scope::top(), "LAY_DEP", {{"LAY_NM2", numbers}, {"DEP_INT", depths}});
-    f.writeFunctional(Scope::top(), "LAY_MNG", {{"LAY_NM4", {1}}, {"FRIC_MNG", {0.01}}});
-    f.writeFunctional(Scope::top(), "LAY_ROU", {{"LAY_NM1", numbers}, {"DEN_INT", densities}});
-    f.writeGridAttribute("Elevation", Location::Node, c.bed);
-    f.writeGridAttribute("DEPTH_00", Location::Node, c.depth);
-    if (c.extra) c.extra(f);
-}
 
 // Lumped node areas: a third of the area of every triangle at the node.
 std::vector<double> lumpedAreas(const Mesh& mesh)

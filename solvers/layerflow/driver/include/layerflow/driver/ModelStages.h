@@ -21,6 +21,8 @@ void startupWaterQualityBoundary(Run& r); // ICON(7) = 1..3: dilution factors an
 void startupSuspendedBoundary(Run& r);    // ICON(12) = 1: suspended-sediment boundary values
 void startupBuoyancy(Run& r);             // ICON(6) = 1: the gravity-over-density factors
 void sedimentStartup(Run& r);             // ICON(13) = 1: the sediment start-up
+void restartResetModels(Run& r);          // reset start from a restart file: temperature, chlorinity and
+                                          // density, water-quality and sediment fields from their initial values
 
 // Time step.
 void clearDensityRates(Run& r);   // ICON(6) = 1: the rate arrays of temperature and chlorinity

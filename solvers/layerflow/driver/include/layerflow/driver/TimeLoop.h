@@ -12,7 +12,10 @@
 #include "layerflow/driver/Variant.h"
 #include "layerflow/mesh/Grid.h"
 
+#include <solver/TextFile.h>
+
 #include <chrono>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -79,23 +82,26 @@ struct Run {
     int fid = 0;
     int ier = 0;
     RunState state;
-    StageClock* clock = nullptr; // timing of the step stages, when set
+    StageClock* clock = nullptr;                // timing of the step stages, when set
+    std::unique_ptr<solver::TextFile> plotFile; // open from start-up to the end of the run
 };
 
-// Stops the run, naming the model, when a switch asks for a model or a file
-// that this build does not run yet: restart input or output, the plot file,
-// the density model, a water-quality model, the sediment model. Also stops
+// Stops the run, naming the model, when a switch asks for a model that this
+// build does not run yet: the density model, a water-quality model, the
+// sediment model. Also stops
 // on a layer-interface mode ("LAY_FRX") other than 0, 1 or 2.
 void refuseUnbuiltModels(const GlobalConditions& gc);
 
 // Start-up after the condition readers: the depth thresholds, the output
 // counters, the initial scalars and boundary groups, the mesh checks and
-// the element integrals, the mesh geometry, topology, boundary normals and
-// the initial layer levels.
+// the element integrals, the mesh geometry, topology, boundary normals,
+// the initial layer levels, and the plot file with the mesh files
+// (RunFiles.h).
 void startUpMesh(Run& r);
 
 // The rest of the start-up: step intervals and per-node step limits, the
-// echo of the conditions, the start-time rule, the start-up layer set-up,
+// echo of the conditions, the start-time rule and restart input
+// (RunFiles.h), the start-up layer set-up,
 // wind, boundary and inflow values, the layer lists, the start-up
 // coefficients, and the loop set-up.
 void startUpState(Run& r);

@@ -1,0 +1,68 @@
+#pragma once
+
+// The files a layerflow run writes beside its calculation file: the mesh
+// files "Meshdata.node" and "Meshdata.ele" in the text layouts of the
+// Triangle mesh generator, the plot file (a header at start-up, one record
+// per plot step), and the restart files that carry the model state from
+// the last step of one run into the start of the next.
+
+#include "layerflow/core/Conditions.h"
+#include "layerflow/core/Dimensions.h"
+#include "layerflow/core/ModelArrays.h"
+
+#include <cstdint>
+#include <string>
+
+namespace layerflow {
+
+struct Run;
+
+// The folder of a plot file's path as the mesh files take it: everything up
+// to and including its last '/' or '\' (empty for a bare file name).
+std::string meshFolder(const std::string& plotFile);
+std::string meshNodeFile(const std::string& plotFile); // meshFolder + "Meshdata.node"
+std::string meshEleFile(const std::string& plotFile);  // meshFolder + "Meshdata.ele"
+
+// Stops the run, naming the key, when a file the run writes (the print
+// file, the plot file, the restart output, the two mesh files) is the
+// calculation file, or when one of them other than the restart output is
+// the restart input. Only the files whose switches are on are compared.
+// Called before any file is opened for writing.
+void checkRunFileNames(const GlobalConditions& gc, const std::string& calcFile);
+
+// Start-up with the plot switch on: opens the plot file and writes its
+// header (title, counts, node and triangle tables), then writes and closes
+// the mesh files. A file that cannot be opened stops the run.
+void openPlotFiles(Run& r);
+
+// One plot record: LAYER_THICK(:, 1) takes H_SURF, the water-quality output
+// is derived, then the time, wet flags, thicknesses and velocities and the
+// flag-led model blocks are appended.
+void writePlotRecord(Run& r);
+
+// Closes the plot file, keeping it (nothing when it is not open).
+void closePlotFile(Run& r);
+
+// The start-time rule and the restart input: without restart input TIME = 0
+// and a START_TIME other than 0 stops the run; with it the restart file is
+// checked record by record against the lengths this run expects and then
+// read: a continuation, a reset start (START_TIME not above 0.0001 s) or a
+// one-layer start (START_TIME = 0, LAY_FRX not 0, two or more layers, a
+// file of one layer).
+void restartStage(Run& r);
+
+// The restart output of the last step: LAYER_THICK(:, 1) takes H_SURF, then
+// the time, layer count, flow state and the blocks of the models that are
+// on go to a temporary file beside OR_FILE that replaces it when complete.
+void restartOutput(Run& r);
+
+// Whether a restart file written at fileTime continues a run starting at
+// startTime: equal times, or equal millisecond counts (64-bit) as the
+// rounding of the time check takes them.
+bool restartTimesAgree(double startTime, double fileTime);
+
+// The byte length of every restart record this run expects, for the tests
+// and the benchmark: the flow state of `layers` layers.
+std::int64_t flowStateBytes(const Dimensions& d, std::int32_t layers);
+
+} // namespace layerflow

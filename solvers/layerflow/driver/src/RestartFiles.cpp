@@ -1,0 +1,388 @@
+// The start-time rule, the restart input with its three start modes, and
+// the restart output of the last step.
+#include "layerflow/driver/RunFiles.h"
+
+#include "layerflow/core/Messages.h"
+#include "layerflow/core/PrintFile.h"
+#include "layerflow/driver/ModelStages.h"
+#include "layerflow/driver/TimeLoop.h"
+#include "layerflow/hydro/LayerLists.h"
+#include "layerflow/output/Steps.h"
+
+#include <solver/Format.h>
+#include <solver/RecordFile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace layerflow {
+
+namespace {
+
+using I32 = std::int32_t;
+using solver::RecordFile;
+using solver::RecordItem;
+using Items = std::vector<RecordItem>;
+
+const char* const kReadError = " RESTART FILE READING ERROR . CHECK RESTART FILE .";
+const char* const kWriteError = " RESTART FILE WRITING ERROR . CHECK RESTART FILE .";
+
+[[noreturn]] void readingError(const std::string& detail) { stopWith({"", kReadError, detail}); }
+
+// The time warning: to standard output with the shown file time, to the
+// print file (when it is open) with the raw one.
+[[noreturn]] void timeWarning(const GlobalConditions& gc, double shownTime, double rawTime)
+{
+    auto record = [&](double fileTime) {
+        return std::vector<std::string>{
+            "", "", "",
+            "      WARNNING  ---  START TIME AT " + solver::formatFixed(gc.START_TIME, 15, 3) +
+                "  SEC ,    BUT RESTART FILE TIME AT " + solver::formatFixed(fileTime, 15, 3) + " SEC"};
+    };
+    if (gc.icon(1) == 0 && printFile()) {
+        for (const std::string& line : record(rawTime)) printLine(line);
+    }
+    stopWith(record(shownTime));
+}
+
+std::int64_t bytesOf(const Items& items)
+{
+    std::int64_t n = 0;
+    for (const RecordItem& it : items) n += static_cast<std::int64_t>(it.bytes);
+    return n;
+}
+
+// Node slices of the first `classes` entries of the class dimension of a
+// (node, class, other) array, for other = 1..extent(3), class fastest.
+template <typename A>
+void classSlices(Items& items, A& a, I32 classes)
+{
+    const I32 g = std::min<I32>(classes, static_cast<I32>(a.extent(2)));
+    const std::size_t rows = static_cast<std::size_t>(a.extent(1)) * sizeof(double);
+    for (I32 k = 1; k <= static_cast<I32>(a.extent(3)); ++k)
+        for (I32 c = 1; c <= g; ++c) items.emplace_back(static_cast<void*>(&a(1, c, k)), rows);
+}
+
+// Node slices of a (node, layer, group) array in the stored order: for each
+// layer, every group.
+template <typename A>
+void groupSlices(Items& items, A& a)
+{
+    const std::size_t rows = static_cast<std::size_t>(a.extent(1)) * sizeof(double);
+    for (I32 k = 1; k <= static_cast<I32>(a.extent(2)); ++k)
+        for (I32 g = 1; g <= static_cast<I32>(a.extent(3)); ++g)
+            items.emplace_back(static_cast<void*>(&a(1, k, g)), rows);
+}
+
+// The records of the model blocks, by block, as the writing run and the
+// reading run lay them out.
+Items densityData(ModelArrays& m) { return {m.TEMPERATURE, m.CHLORINITY}; }
+
+std::vector<Items> waterQualityData(ModelArrays& m, I32 model)
+{
+    if (model == 1) return {{m.COD}};
+    if (model == 2) return {{m.COD, m.TIN6, m.TON6, m.RIN6, m.RON6, m.DO6}};
+    Items chl, zpn;
+    groupSlices(chl, m.CHL10);
+    groupSlices(zpn, m.ZPN10);
+    return {chl, zpn, {m.RIN10, m.RPO10, m.RDO10, m.TNI10, m.TNPO10, m.TNDO10, m.DO10, m.SS10}};
+}
+
+std::vector<Items> sedimentData(ModelArrays& m, I32 ngrain)
+{
+    std::vector<Items> records = {{m.BED_ELEV, m.BED_CHANGE}};
+    if (ngrain >= 2) {
+        Items fractions, store;
+        classSlices(fractions, m.BED_FRACTION, ngrain);
+        const I32 g = std::min<I32>(ngrain, static_cast<I32>(m.GRAIN_STORE.extent(2)));
+        for (I32 c = 1; c <= g; ++c)
+            store.emplace_back(static_cast<void*>(&m.GRAIN_STORE(1, c)),
+                               static_cast<std::size_t>(m.GRAIN_STORE.extent(1)) * sizeof(double));
+        records.push_back(fractions);
+        records.push_back({m.BED_LAYER_THICK});
+        records.push_back(store);
+    }
+    return records;
+}
+
+std::vector<Items> suspendedData(ModelArrays& m, I32 ngrain)
+{
+    Items conc;
+    classSlices(conc, m.SUS_CONC, ngrain);
+    return {{m.SUS_BED_CHANGE}, conc};
+}
+
+// One pass over a restart file. The checking pass compares the length of
+// every record with what this run expects and reads only the small records
+// (time, layer count, flags) into locals; the reading pass, run only after
+// the checking pass found the file sound, reads the records into the model.
+class RestartPass {
+public:
+    RestartPass(RecordFile& file, bool reading) : file_(file), reading_(reading) {}
+
+    bool reading() const { return reading_; }
+
+    // The next record, into `items`, read in the reading pass (or in both
+    // passes when `always`). Returns false when the file ends before it and
+    // that is allowed (`endAllowed`).
+    bool record(const char* what, const Items& items, bool endAllowed = false, bool always = false)
+    {
+        ++index_;
+        std::int64_t length = 0;
+        try {
+            length = file_.nextRecordLength();
+        } catch (const solver::RecordError& e) {
+            readingError(" File \"" + file_.path() + "\", record " + std::to_string(index_) + " (" + what +
+                         "): " + e.what() + ".");
+        }
+        const std::int64_t expected = bytesOf(items);
+        if (length < 0) {
+            if (endAllowed) return false;
+            readingError(" File \"" + file_.path() + "\" ends before record " + std::to_string(index_) + " (" + what +
+                         "), which this run expects with " + std::to_string(expected) + " bytes.");
+        }
+        if (length != expected) {
+            readingError(" File \"" + file_.path() + "\", record " + std::to_string(index_) + " (" + what + "): " +
+                         std::to_string(length) + " bytes; this run expects " + std::to_string(expected) + " bytes.");
+        }
+        try {
+            if (reading_ || always) {
+                file_.readRecord(items);
+            } else {
+                file_.skipRecord();
+            }
+        } catch (const solver::RecordError& e) {
+            readingError(" File \"" + file_.path() + "\", record " + std::to_string(index_) + " (" + what +
+                         "): " + e.what() + ".");
+        }
+        return true;
+    }
+
+    // A flag record, read in both passes.
+    bool flag(const char* what, I32& value) { return record(what, {value}, true, true); }
+
+    void layerCountMismatch(I32 fileLayers, I32 runLayers)
+    {
+        readingError(" File \"" + file_.path() + "\", record 2 (layer count): the file holds" + iw(fileLayers, 12) +
+                     " layers; this run has" + iw(runLayers, 12) + ".");
+    }
+
+private:
+    RecordFile& file_;
+    bool reading_;
+    int index_ = 0;
+};
+
+// The records of the model blocks, in their order, each only when its model
+// is on in this run. A block whose flag record is missing or differs, or
+// whose first data record is missing, is skipped; the sediment part ends
+// the reading instead.
+void modelBlocks(Run& r, RestartPass& pass)
+{
+    ModelArrays& m = r.m;
+    const GlobalConditions& gc = r.gc;
+    Constants& c = r.c;
+    auto dataRecords = [&pass](const char* what, const std::vector<Items>& records) {
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            if (!pass.record(what, records[k], k == 0)) return false;
+        }
+        return true;
+    };
+    if (gc.icon(6) == 1) {
+        I32 flag = 0;
+        if (pass.flag("density flag", flag)) {
+            if (pass.reading()) c.DEN_FLAG = flag;
+            if (flag == 1) dataRecords("temperature and chlorinity", {densityData(m)});
+        }
+    }
+    const I32 model = gc.icon(7);
+    if (model >= 1 && model <= 3) {
+        I32 flag = 0;
+        if (pass.flag("water-quality flag", flag)) {
+            if (pass.reading()) c.WQ_FLAG = flag;
+            if (flag == model) dataRecords("water quality", waterQualityData(m, model));
+        }
+    }
+    if (gc.icon(13) == 1) {
+        I32 flag = 0;
+        if (!pass.flag("sediment flag", flag)) return;
+        if (pass.reading()) c.SED_FLAG = flag;
+        if (flag == 1 && !dataRecords("bed", sedimentData(m, gc.NGRAIN))) return;
+        if (gc.icon(12) == 1) {
+            if (!pass.flag("suspended-load flag", flag)) return;
+            if (pass.reading()) c.SUS_FLAG = flag;
+            if (flag == 1) dataRecords("suspended load", suspendedData(m, gc.NGRAIN));
+        }
+    }
+}
+
+// Z_BOT from the bed upwards through the layer thicknesses of a continued
+// run; an absent layer (thickness not above 0) takes the level below it.
+void layerLevelsFromThickness(ModelArrays& m, I32 nnode, I32 nlayer)
+{
+    for (I32 i = 1; i <= nnode; ++i) {
+        m.H_SURF(i) = m.LAYER_THICK(i, 1);
+        m.Z_BOT(i, nlayer) = m.BED_ELEV(i);
+        for (I32 k = nlayer; k >= 2; --k)
+            m.Z_BOT(i, k - 1) = m.LAYER_THICK(i, k) > 0.0 ? m.Z_BOT(i, k) + m.LAYER_THICK(i, k) : m.Z_BOT(i, k);
+    }
+}
+
+// A millisecond count of a time as the time check takes it: truncated
+// toward zero, 64 bits; times beyond the range of 64 bits count as none.
+bool millis(double t, std::int64_t& count)
+{
+    if (!(std::fabs(t) < 9.0e18)) return false;
+    count = static_cast<std::int64_t>(t);
+    return true;
+}
+
+// The file time as the console copy of the time warning shows it: the
+// millisecond count of the check times 0.001 (a single-precision constant).
+double shownFileTime(double startTime, double fileTime)
+{
+    std::int64_t a = 0, c = 0;
+    if (!millis(1000.0 * fileTime, c)) return fileTime;
+    if (millis(1000.0 * startTime, a) && c < a) ++c;
+    return static_cast<double>(c) * widen(0.001f);
+}
+
+// One pass over the file; returns whether the run starts from one layer.
+bool restartPass(Run& r, RecordFile& file, bool reading)
+{
+    ModelArrays& m = r.m;
+    GlobalConditions& gc = r.gc;
+    const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
+    RestartPass pass(file, reading);
+    double fileTime = 0.0;
+    I32 fileLayers = 0;
+    pass.record("time", {fileTime}, false, true);
+    pass.record("layer count", {fileLayers}, false, true);
+    const bool oneLayer = gc.START_TIME == 0.0 && gc.LAYER_MODE != 0 && nlayer >= 2 && fileLayers == 1;
+    if (oneLayer) {
+        // Only the depths are taken: NNODE integers, three velocity fields
+        // and the closing NNODE integers are skipped.
+        const std::size_t n = static_cast<std::size_t>(nnode);
+        std::vector<char> head(reading ? n * 28 : 0), tail(reading ? n * 4 : 0);
+        pass.record("flow state", {RecordItem(static_cast<void*>(head.data()), n * 28), m.DEPTH_INIT,
+                                   RecordItem(static_cast<void*>(tail.data()), n * 4)});
+        if (reading) {
+            gc.TIME = 0.0;
+            INIT_LAYER_LEVELS(r.grid, m, gc, r.c);
+        }
+        return true;
+    }
+    if (fileLayers != nlayer) pass.layerCountMismatch(fileLayers, nlayer);
+    if (reading) {
+        gc.TIME = fileTime;
+        if (!restartTimesAgree(gc.START_TIME, fileTime))
+            timeWarning(gc, shownFileTime(gc.START_TIME, fileTime), fileTime);
+    }
+    pass.record("flow state", {m.NODE_NLAYER, m.U_VEL, m.V_VEL, m.W_VEL, m.LAYER_THICK, m.WET_LAYER});
+    modelBlocks(r, pass);
+    return false;
+}
+
+// The start-time rule of a run without restart input.
+void startTimeRule(Run& r)
+{
+    GlobalConditions& gc = r.gc;
+    gc.TIME = 0.0;
+    if (gc.START_TIME != 0.0) timeWarning(gc, 0.0, 0.0);
+}
+
+} // namespace
+
+bool restartTimesAgree(double startTime, double fileTime)
+{
+    if (fileTime == startTime) return true;
+    std::int64_t a = 0, b = 0, c = 0;
+    if (!millis(1000.0 * startTime, a) || !millis(1000.0 * startTime + widen(0.1f), b) ||
+        !millis(1000.0 * fileTime, c)) {
+        return false;
+    }
+    if (c < a) ++c;
+    return c == b;
+}
+
+std::int64_t flowStateBytes(const Dimensions& d, std::int32_t layers)
+{
+    return 4 * static_cast<std::int64_t>(d.NNODE) + 36 * static_cast<std::int64_t>(d.NNODE) * layers;
+}
+
+void restartStage(Run& r)
+{
+    GlobalConditions& gc = r.gc;
+    if (gc.icon(3) == 0) {
+        startTimeRule(r);
+        return;
+    }
+    ModelArrays& m = r.m;
+    const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
+    RecordFile file;
+    try {
+        file.open(gc.IR_FILE, RecordFile::Mode::Read);
+    } catch (const solver::RecordError& e) {
+        readingError(std::string(" ") + e.what() + ".");
+    }
+    // The whole file is checked before anything of the model changes.
+    restartPass(r, file, false);
+    file.rewind();
+    const bool oneLayer = restartPass(r, file, true);
+    file.rewind();
+    gc.TIME = gc.START_TIME;
+    if (!oneLayer && gc.START_TIME > widen(0.0001f)) {
+        // Continuation.
+        layerLevelsFromThickness(m, nnode, nlayer);
+        restartListing(r.d, m, gc, r.c);
+    } else {
+        // Reset start: the file's water, at rest, with the initial fields of
+        // the models.
+        for (I32 k = 1; k <= nlayer; ++k) {
+            for (I32 i = 1; i <= nnode; ++i) {
+                m.U_VEL(i, k) = 0.0;
+                m.V_VEL(i, k) = 0.0;
+            }
+        }
+        for (I32 i = 1; i <= nnode; ++i) m.H_SURF(i) = m.LAYER_THICK(i, 1);
+        restartResetModels(r);
+    }
+    file.close();
+}
+
+void restartOutput(Run& r)
+{
+    ModelArrays& m = r.m;
+    const GlobalConditions& gc = r.gc;
+    const Constants& c = r.c;
+    RecordFile file;
+    try {
+        file.open(gc.OR_FILE, RecordFile::Mode::Write);
+    } catch (const solver::RecordError& e) {
+        stopWith({"", kWriteError, std::string(" ") + e.what() + "."});
+    }
+    for (I32 i = 1; i <= r.d.NNODE; ++i) m.LAYER_THICK(i, 1) = m.H_SURF(i);
+    try {
+        file.write(gc.TIME);
+        file.write(r.d.NLAYER);
+        file.write(m.NODE_NLAYER, m.U_VEL, m.V_VEL, m.W_VEL, m.LAYER_THICK, m.WET_LAYER);
+        auto block = [&file](I32 flag, const std::vector<Items>& records) {
+            file.write(flag);
+            for (const Items& items : records) file.writeRecord(items);
+        };
+        if (gc.icon(6) == 1) block(c.DEN_FLAG, {densityData(m)});
+        if (gc.icon(7) >= 1 && gc.icon(7) <= 3) block(c.WQ_FLAG, waterQualityData(m, gc.icon(7)));
+        if (gc.icon(13) == 1) {
+            block(c.SED_FLAG, sedimentData(m, gc.NGRAIN));
+            if (gc.icon(12) == 1) block(c.SUS_FLAG, suspendedData(m, gc.NGRAIN));
+        }
+        // The file takes OR_FILE's name only now, when it is complete.
+        file.close();
+    } catch (const solver::RecordError& e) {
+        file.abandon();
+        stopWith({"", kWriteError, std::string(" ") + e.what() + "."});
+    }
+}
+
+} // namespace layerflow
