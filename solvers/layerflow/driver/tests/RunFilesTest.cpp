@@ -304,4 +304,96 @@ for k, w in enumerate(ele[1:], 1):
     }
 }
 
+TEST_F(RunFiles, APlotReaderFindsTheResults)
+{
+    FlowCase c = with(channel(3), [](CalcFile& f) {
+        f.writeFunctional(Scope::top(), "LAY_MNG", {{"LAY_NM4", {1, 2}}, {"FRIC_MNG", {0.01, 0.01}}});
+        integer(f, "ICON_05", 1);
+        f.writeString(Scope::top(), "PLOT_FILE", "plot.txt");
+        real(f, "FS_TIME", 10.0);
+        real(f, "DL_TIME", 10.0);
+    });
+    c.end = 30.0;
+    c.firstOutput = 10.0;
+    c.outputInterval = 10.0;
+    const std::string file = runOk(c, "plot.cgn");
+    // A reader of the fixed-width records: the header, then per record the
+    // time, the wet flags (12 a line), four real arrays (10 a line) and the
+    // flag-led blocks.
+    const std::string listing = python(R"(
+lines = open("plot.txt", encoding="latin-1").read().split("\n")
+assert lines[-1] == ""
+pos = 0
+def take():
+    global pos
+    pos += 1
+    return lines[pos - 1]
+def fields(count, per, w, kind):
+    values = []
+    while len(values) < count:
+        line = take()
+        n = min(per, count - len(values))
+        assert len(line) == n * w, line
+        values += [kind(line[j:j + w]) for j in range(0, n * w, w)]
+    return values
+assert len(take()) == 256
+counts = take()
+assert len(counts) == 20
+nl, ne, nn, ng = [int(counts[j:j + 5]) for j in range(0, 20, 5)]
+assert (nl, ng) == (3, 0)
+for i in range(1, nn + 1):
+    l = take()
+    assert len(l) == 60 and int(l[0:5]) == i and int(l[55:60]) in (0, 1, 2, 3), l
+    x, y, bed, depth = float(l[5:20]), float(l[20:35]), float(l[35:45]), float(l[45:55])
+for e in range(1, ne + 1):
+    l = take()
+    assert len(l) == 30 and int(l[0:5]) == e and float(l[20:30]) == 0.025, l
+while pos < len(lines) - 1:
+    line = take()
+    assert len(line) == 10
+    time = float(line)
+    wet = fields(nn * nl, 12, 10, int)
+    thick, u, v, w = [fields(nn * nl, 10, 12, float) for k in range(4)]
+    assert int(take()) == 0  # no density model
+    assert int(take()) == 0  # no water-quality model
+    assert int(take()) == 0  # no sediment model
+    print("record", repr(time))
+    print("wet", *wet[:nn])
+    print("u", *[repr(a) for a in u[:nn]])
+)",
+                                       {});
+    CalcFile f(file, OpenMode::Read);
+    ASSERT_EQ(f.solutionCount(), 3);
+    std::istringstream in(listing);
+    std::string word;
+    int records = 0;
+    while (in >> word) {
+        ASSERT_EQ(word, "record");
+        double time = 0;
+        in >> time;
+        ++records;
+        double stored = 0;
+        ASSERT_TRUE(f.readSolutionTime(records, stored));
+        EXPECT_EQ(time, stored);
+        std::vector<double> u;
+        ASSERT_TRUE(f.readSolutionValues(records, "Velocity(1st_lay) (m_s)_X", Location::Node, u));
+        std::vector<int> wet(u.size());
+        in >> word;
+        for (int& flag : wet) in >> flag;
+        in >> word;
+        int active = 0;
+        for (std::size_t i = 0; i < u.size(); ++i) {
+            double plotted = 0;
+            in >> plotted;
+            if (wet[i] != 1) continue;
+            ++active;
+            // Five significant digits: half a unit of the fifth.
+            const double unit = u[i] == 0.0 ? 0.0 : std::pow(10.0, std::floor(std::log10(std::fabs(u[i]))) - 4);
+            EXPECT_NEAR(plotted, u[i], 0.5 * unit * (1 + 1e-9)) << time << " node " << i + 1;
+        }
+        EXPECT_EQ(active, c.mesh.nnode());
+    }
+    EXPECT_EQ(records, 3);
+}
+
 } // namespace
