@@ -1,0 +1,176 @@
+// The run files of layerflow on 100,000 nodes and 10 layers: one plot record
+// (1M wet flags and 4M E12.5 values) against the kit's Layout::format of the
+// same values, and the restart output and input of the same state against a
+// plain fwrite / fread of the same bytes, in the same run.
+
+#include "layerflow/driver/RunFiles.h"
+#include "layerflow/driver/TimeLoop.h"
+
+#include <solver/Format.h>
+#include <solver/TextFile.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace layerflow;
+
+namespace {
+
+constexpr int kNodes = 100000, kLayers = 10;
+const std::string kDir = "/tmp";
+
+struct State {
+    Grid grid;
+    Dimensions d;
+    ModelArrays m;
+    GlobalConditions gc;
+    Constants c;
+    Variant variant;
+    std::unique_ptr<Run> run;
+
+    State()
+    {
+        d.NNODE = kNodes;
+        d.NLAYER = kLayers;
+        m.H_SURF.allocate(kNodes);
+        m.NODE_NLAYER.allocate(kNodes);
+        for (auto* a : {&m.U_VEL, &m.V_VEL, &m.W_VEL, &m.LAYER_THICK}) a->allocate(kNodes, kLayers);
+        m.WET_LAYER.allocate(kNodes, kLayers);
+        for (int k = 1; k <= kLayers; ++k) {
+            for (int i = 1; i <= kNodes; ++i) {
+                m.U_VEL(i, k) = 0.3 * std::sin(0.001 * i + k);
+                m.V_VEL(i, k) = -0.2 * std::cos(0.0007 * i - k);
+                m.W_VEL(i, k) = 1e-4 * std::sin(0.01 * i * k);
+                m.LAYER_THICK(i, k) = 1.0 + 0.001 * (i % 997);
+                m.WET_LAYER(i, k) = (i + k) % 7 != 0;
+            }
+            m.H_SURF.fill(1.5);
+            m.NODE_NLAYER.fill(kLayers);
+        }
+        gc.ICON[0] = 1;
+        gc.TIME = 3600.0;
+        run.reset(new Run{grid, d, m, gc, c, variant, 0, 0, RunState{}, nullptr, nullptr});
+    }
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+void BM_PlotRecord(benchmark::State& bs)
+{
+    State& s = state();
+    const std::string path = kDir + "/lfdriver_bench_plot.txt";
+    for (auto _ : bs) {
+        bs.PauseTiming();
+        s.run->plotFile = std::make_unique<solver::TextFile>();
+        s.run->plotFile->openReplace(path);
+        bs.ResumeTiming();
+        writePlotRecord(*s.run);
+        s.run->plotFile->close();
+    }
+    const double values = 5.0 * kNodes * kLayers;
+    bs.counters["values_per_s"] =
+        benchmark::Counter(values * static_cast<double>(bs.iterations()), benchmark::Counter::kIsRate);
+    // The real arrays of the record, byte for byte as Layout::format writes them.
+    std::string expected = solver::Layout("(F10.2)").format({s.gc.TIME});
+    solver::FormatValues wet;
+    wet.addAll(s.m.WET_LAYER.data(), static_cast<std::size_t>(s.m.WET_LAYER.size()));
+    expected += solver::Layout("(12I10)").format(wet);
+    for (auto* a : {&s.m.LAYER_THICK, &s.m.U_VEL, &s.m.V_VEL, &s.m.W_VEL}) {
+        solver::FormatValues v;
+        v.addAll(a->data(), static_cast<std::size_t>(a->size()));
+        expected += solver::Layout("(10E12.5)").format(v);
+    }
+    expected +=
+        solver::Layout("(I10)").format({0}) + solver::Layout("(I10)").format({0}) + solver::Layout("(I10)").format({0});
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::string got(expected.size() + 1, '\0');
+    got.resize(f ? std::fread(got.data(), 1, got.size(), f) : 0);
+    if (f) std::fclose(f);
+    bs.counters["identical"] = got == expected ? 1 : 0;
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_PlotRecord)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The kit's engine on the same 4M reals and 1M integers.
+void BM_PlotRecordLayout(benchmark::State& bs)
+{
+    State& s = state();
+    for (auto _ : bs) {
+        std::size_t bytes = 0;
+        solver::FormatValues wet;
+        wet.addAll(s.m.WET_LAYER.data(), static_cast<std::size_t>(s.m.WET_LAYER.size()));
+        bytes += solver::Layout("(12I10)").format(wet).size();
+        for (auto* a : {&s.m.LAYER_THICK, &s.m.U_VEL, &s.m.V_VEL, &s.m.W_VEL}) {
+            solver::FormatValues v;
+            v.addAll(a->data(), static_cast<std::size_t>(a->size()));
+            bytes += solver::Layout("(10E12.5)").format(v).size();
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    bs.counters["values_per_s"] =
+        benchmark::Counter(5.0 * kNodes * kLayers * static_cast<double>(bs.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlotRecordLayout)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// arg 0: the restart output; arg 1: fwrite of the same bytes.
+void BM_RestartWrite(benchmark::State& bs)
+{
+    State& s = state();
+    const std::string path = kDir + "/lfdriver_bench_state.rst";
+    s.gc.ICON[3] = 21;
+    s.gc.OR_FILE = path;
+    const std::size_t bytes = static_cast<std::size_t>(flowStateBytes(s.d, kLayers));
+    std::vector<char> raw(bytes, 1);
+    for (auto _ : bs) {
+        if (bs.range(0) == 0) {
+            restartOutput(*s.run);
+        } else {
+            std::FILE* f = std::fopen((path + ".raw").c_str(), "wb");
+            std::fwrite(raw.data(), 1, raw.size(), f);
+            std::fclose(f);
+        }
+    }
+    bs.SetBytesProcessed(static_cast<std::int64_t>(bytes) * static_cast<std::int64_t>(bs.iterations()));
+}
+BENCHMARK(BM_RestartWrite)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// arg 0: the restart input (a continuation; the checking pass included);
+// arg 1: fread of the same bytes.
+void BM_RestartRead(benchmark::State& bs)
+{
+    State& s = state();
+    const std::string path = kDir + "/lfdriver_bench_state.rst";
+    s.gc.ICON[2] = 20;
+    s.gc.IR_FILE = path;
+    s.gc.START_TIME = 3600.0;
+    s.m.BED_ELEV.allocate(kNodes);
+    s.m.Z_BOT.allocate(kNodes, kLayers);
+    const std::size_t bytes = static_cast<std::size_t>(flowStateBytes(s.d, kLayers));
+    std::vector<char> raw(bytes);
+    for (auto _ : bs) {
+        if (bs.range(0) == 0) {
+            restartStage(*s.run);
+        } else {
+            std::FILE* f = std::fopen((path + ".raw").c_str(), "rb");
+            benchmark::DoNotOptimize(std::fread(raw.data(), 1, raw.size(), f));
+            std::fclose(f);
+        }
+    }
+    bs.SetBytesProcessed(static_cast<std::int64_t>(bytes) * static_cast<std::int64_t>(bs.iterations()));
+    if (bs.range(0) == 1) {
+        std::remove(path.c_str());
+        std::remove((path + ".raw").c_str());
+    }
+}
+BENCHMARK(BM_RestartRead)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
