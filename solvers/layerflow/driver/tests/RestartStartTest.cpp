@@ -19,6 +19,16 @@ namespace {
 using namespace layerflow;
 using lftest::Startup;
 
+TEST(MeshFiles, GoIntoTheFolderOfThePlotFile)
+{
+    const std::pair<const char*, const char*> cases[] = {{"C:\\run\\out\\plot.txt", "C:\\run\\out\\Meshdata.node"},
+                                                         {"/run/out/plot.txt", "/run/out/Meshdata.node"},
+                                                         {"run\\a/b\\plot", "run\\a/b\\Meshdata.node"},
+                                                         {"plot.txt", "Meshdata.node"}};
+    for (const auto& [plot, node] : cases) EXPECT_EQ(meshNodeFile(plot), node) << plot;
+    EXPECT_EQ(meshEleFile("/run/out/plot.txt"), "/run/out/Meshdata.ele");
+}
+
 TEST(RestartTimes, AgreeToTheMillisecondCount)
 {
     const struct {
@@ -93,23 +103,27 @@ bool sameBits(const A& a, const A& b)
 
 TEST_F(RestartStart, AContinuationTakesTheWrittenState)
 {
-    const auto w = written(3600.0);
-    auto s = reading(3600.0);
-    RunOf r(*s);
-    restartStage(r.run);
-    const ModelArrays &a = *w->m, &b = *s->m;
-    EXPECT_EQ(s->gc.TIME, 3600.0);
-    EXPECT_TRUE(sameBits(a.U_VEL, b.U_VEL));
-    EXPECT_TRUE(sameBits(a.V_VEL, b.V_VEL));
-    EXPECT_TRUE(sameBits(a.W_VEL, b.W_VEL));
-    EXPECT_TRUE(sameBits(a.LAYER_THICK, b.LAYER_THICK));
-    EXPECT_TRUE(sameBits(a.WET_LAYER, b.WET_LAYER));
-    EXPECT_TRUE(sameBits(a.NODE_NLAYER, b.NODE_NLAYER));
-    for (int i = 1; i <= 18; ++i) {
-        EXPECT_EQ(b.LAYER_THICK(i, 1), a.H_SURF(i));
-        EXPECT_EQ(b.H_SURF(i), a.H_SURF(i));
-        EXPECT_EQ(b.Z_BOT(i, 2), b.BED_ELEV(i));
-        EXPECT_EQ(b.Z_BOT(i, 1), b.Z_BOT(i, 2) + b.LAYER_THICK(i, 2));
+    // 3,000,000 s hold more milliseconds than 32 bits count.
+    for (const double time : {3600.0, 3.0e6}) {
+        SCOPED_TRACE(time);
+        const auto w = written(time);
+        auto s = reading(time);
+        RunOf r(*s);
+        restartStage(r.run);
+        const ModelArrays &a = *w->m, &b = *s->m;
+        EXPECT_EQ(s->gc.TIME, time);
+        EXPECT_TRUE(sameBits(a.U_VEL, b.U_VEL));
+        EXPECT_TRUE(sameBits(a.V_VEL, b.V_VEL));
+        EXPECT_TRUE(sameBits(a.W_VEL, b.W_VEL));
+        EXPECT_TRUE(sameBits(a.LAYER_THICK, b.LAYER_THICK));
+        EXPECT_TRUE(sameBits(a.WET_LAYER, b.WET_LAYER));
+        EXPECT_TRUE(sameBits(a.NODE_NLAYER, b.NODE_NLAYER));
+        for (int i = 1; i <= 18; ++i) {
+            EXPECT_EQ(b.LAYER_THICK(i, 1), a.H_SURF(i));
+            EXPECT_EQ(b.H_SURF(i), a.H_SURF(i));
+            EXPECT_EQ(b.Z_BOT(i, 2), b.BED_ELEV(i));
+            EXPECT_EQ(b.Z_BOT(i, 1), b.Z_BOT(i, 2) + b.LAYER_THICK(i, 2));
+        }
     }
 }
 
