@@ -13,11 +13,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
 using namespace layerflow;
 using lftest::Startup;
+namespace fs = std::filesystem;
 
 TEST(MeshFiles, GoIntoTheFolderOfThePlotFile)
 {
@@ -125,6 +127,21 @@ TEST_F(RestartStart, AContinuationTakesTheWrittenState)
             EXPECT_EQ(b.Z_BOT(i, 1), b.Z_BOT(i, 2) + b.LAYER_THICK(i, 2));
         }
     }
+}
+
+TEST_F(RestartStart, AFailedOutputKeepsTheEarlierFile)
+{
+    lftest::writeText(path("state.rst"), "earlier");
+    fs::create_directory(path("state.rst.partial")); // the temporary file cannot be made
+    auto s = strip(2, std::vector<double>(18, 4.0));
+    s->gc.ICON[3] = 21;
+    s->gc.OR_FILE = path("state.rst");
+    const std::string out = lftest::expectFatalStop([&] {
+        RunOf r(*s);
+        restartOutput(r.run);
+    });
+    EXPECT_TRUE(lftest::holds(out, "\n RESTART FILE WRITING ERROR . CHECK RESTART FILE .\n")) << out;
+    EXPECT_EQ(lftest::readText(path("state.rst")), "earlier");
 }
 
 TEST_F(RestartStart, AResetStartKeepsTheWaterAtRest)
