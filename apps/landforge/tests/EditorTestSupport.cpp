@@ -82,6 +82,26 @@ DialogScript& DialogScript::file(const QString& path)
     return *this;
 }
 
+DialogScript& DialogScript::dialog(std::function<void(QDialog*)> answer)
+{
+    m_steps.push_back([this, answer](QWidget* w) {
+        auto d = qobject_cast<QDialog*>(w);
+        if (!d || qobject_cast<QMessageBox*>(w) || qobject_cast<QFileDialog*>(w)) {
+            ++unexpected;
+            if (auto box = qobject_cast<QMessageBox*>(w)) {
+                texts << box->text();
+            }
+            if (d) {
+                d->reject();
+            }
+            return true;
+        }
+        answer(d);
+        return true;
+    });
+    return *this;
+}
+
 void DialogScript::poll()
 {
     // A dialog is marked once answered: the next dialog may be a new object

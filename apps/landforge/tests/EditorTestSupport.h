@@ -37,6 +37,8 @@ public:
     DialogScript& box(QMessageBox::StandardButton answer);
     // A file dialog: the file is chosen (an empty name cancels).
     DialogScript& file(const QString& path);
+    // Any other dialog: the routine answers it (and closes it).
+    DialogScript& dialog(std::function<void(QDialog*)> answer);
 
     bool done() const { return m_steps.empty(); }
     QStringList texts;

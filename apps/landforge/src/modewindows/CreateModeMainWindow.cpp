@@ -1,8 +1,8 @@
 #include "modewindows/CreateModeMainWindow.h"
 
 #include "items/BackgroundImageGroupItem.h"
-#include "items/CoordinatePointsForTinItem.h"
-#include "items/CoordinatePointsGroupItem.h"
+#include "points/CoordinatePointsForTinItem.h"
+#include "points/CoordinatePointsGroupItem.h"
 #include "items/GeoDataTopForCreateItem.h"
 #include "modewindows/ModeWindowSupport.h"
 #include "tinitem/TinItem.h"

@@ -205,6 +205,24 @@ TEST_F(BinPointFileTest, ExporterRefusesAWrongCount)
     EXPECT_TRUE(out.str().empty());
 }
 
+TEST_F(BinPointFileTest, NegativeCountIsWrittenAndReadBackFromTheFileSize)
+{
+    const std::vector<P> two = {std::make_shared<Point>(1, 2, 3.0), std::make_shared<Point>(4, 5, 6.0)};
+    const std::string p = path("minus.tpobin");
+    {
+        std::ofstream out(p, std::ios::binary);
+        Poco::BinaryWriter writer(out, Poco::BinaryWriter::NATIVE_BYTE_ORDER);
+        BinPointContainerExporter().exportPoints(&writer, two.begin(), two.end(), -1);
+    }
+    std::ifstream in(p, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(H));
+    std::int32_t count = 0;
+    in.read(reinterpret_cast<char*>(&count), 4);
+    EXPECT_EQ(count, -1);
+    const tin::core::PointSet set = BinPointSetImporter().importPointSet(p.c_str());
+    EXPECT_EQ(set.allPoints().size(), 2u);
+}
+
 TEST_F(BinPointFileTest, ImporterThroughItsInterfaceForSeveralFiles)
 {
     std::unique_ptr<PointSetImporter> importer(new BinPointSetImporter());

@@ -19,13 +19,14 @@ public:
     static const char* const TITLE;
     static const char* const VERSION;
 
-    // Writes the points of [first, last) in range order. count must be the
-    // length of the range; a mismatch throws RuntimeException before anything
-    // is written.
+    // Writes the points of [first, last) in range order. A count of 0 or
+    // more must be the length of the range; a mismatch throws
+    // RuntimeException before anything is written. A negative count is
+    // written as it is (readers then take the count from the file size).
     template <class It>
     void exportPoints(Poco::BinaryWriter* writer, It first, It last, int count) const
     {
-        if (std::distance(first, last) != count) {
+        if (count >= 0 && std::distance(first, last) != count) {
             throw common::exception::RuntimeException("Point count does not match the points given");
         }
         writeHeader(writer, count);

@@ -1,0 +1,303 @@
+#pragma once
+
+// The point items of a create-mode project: the item that owns a point set
+// and keeps it in a binary point file, its view with the display setting,
+// its controller (selection, selection modes, the undoable point commands)
+// and the two small dialogs.
+
+#include "guimisc/xml/BoolContainer.h"
+#include "guimisc/xml/ColorContainer.h"
+#include "guimisc/xml/CompositeContainer.h"
+#include "guimisc/xml/IntContainer.h"
+#include "mvc/core/ModelItem.h"
+#include "mvc/core/ModelItemController.h"
+#include "mvc/core/ModelItemView.h"
+#include "mvc/util/SelectionHelper.h"
+#include "tin/core/Point.h"
+#include "tin/core/PointSet.h"
+#include "tin/core/Polygon.h"
+
+#include <QDialog>
+#include <QPoint>
+#include <QUndoCommand>
+
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class QAction;
+class QDoubleSpinBox;
+class QInputEvent;
+class QRadioButton;
+
+namespace guimisc {
+namespace widget {
+class ColorEditWidget;
+}
+} // namespace guimisc
+
+namespace landforge {
+
+class CoordinatePointsBaseItemController;
+class CoordinatePointsBaseItemView;
+
+// A model item that owns one point set and stores it as a binary point file
+// (count field -1); base of the imported point items and of the points for
+// the TIN.
+class CoordinatePointsBaseItem : public mvc::core::ModelItem {
+    Q_OBJECT
+
+public:
+    CoordinatePointsBaseItem(const QString& caption, tin::core::PointSet* pointSet, mvc::core::ModelItem* parent,
+                             int options);
+    ~CoordinatePointsBaseItem() override;
+
+    tin::core::PointSet* pointSet() const;
+    CoordinatePointsBaseItemController* pointsController() const;
+    CoordinatePointsBaseItemView* pointsView() const;
+
+    QString itemTypeName() const override;
+
+    // Reads a point file: binary, or text when the file does not start with
+    // the binary point header. Throws the reader's exception.
+    static tin::core::PointSet readPointFile(const std::string& path);
+    // Gives the points the ids 0..n-1 in the set's order and writes them.
+    static void writePointFile(const std::string& path, const tin::core::PointSet& set);
+
+protected:
+    void loadExternalData(const std::string& path) override;
+    void saveExternalData(const std::string& path) override;
+    QRectF myBoundingBox() const override;
+    mvc::core::ModelItemView* buildView() const override;
+    mvc::core::ModelItemController* buildController() const override;
+
+private:
+    std::unique_ptr<tin::core::PointSet> m_pointSet;
+};
+
+// Colour, marker radius (pixels) and whether markers take the colour of
+// their elevation.
+class CoordinatePointsBaseItemViewSetting : public guimisc::xml::CompositeContainer {
+public:
+    CoordinatePointsBaseItemViewSetting();
+    CoordinatePointsBaseItemViewSetting(const QColor& color, int radius, bool useColorByValue);
+    CoordinatePointsBaseItemViewSetting(const CoordinatePointsBaseItemViewSetting& other);
+    CoordinatePointsBaseItemViewSetting& operator=(const CoordinatePointsBaseItemViewSetting& other);
+    ~CoordinatePointsBaseItemViewSetting() override;
+
+    guimisc::xml::ColorContainer color;
+    guimisc::xml::IntContainer radius;
+    guimisc::xml::BoolContainer useColorByValue;
+};
+
+class CoordinatePointsBaseItemView : public mvc::core::ModelItemViewT<CoordinatePointsBaseItem> {
+public:
+    explicit CoordinatePointsBaseItemView(const CoordinatePointsBaseItem* item);
+    ~CoordinatePointsBaseItemView() override;
+
+    const CoordinatePointsBaseItemViewSetting& setting() const;
+    void setSetting(const CoordinatePointsBaseItemViewSetting& setting);
+
+protected:
+    void doPaintMainView(QPainter* painter, const QTransform& transform, const QRectF& area) const override;
+
+private:
+    CoordinatePointsBaseItemViewSetting m_setting;
+};
+
+class CoordinatePointsBaseItemController : public mvc::core::ModelItemControllerT<CoordinatePointsBaseItem> {
+    Q_OBJECT
+
+public:
+    using PointPtr = std::shared_ptr<tin::core::Point>;
+    using PointPtrSet = std::unordered_set<PointPtr>;
+    using HelperBase = guimisc::helper::SelectionHelperT<mvc::core::View, mvc::util::MainViewHelperI>;
+
+    // The state the selection modes hand on to each other.
+    struct SelectionState {
+        tin::core::Polygon polygon;
+        std::vector<PointPtr> selectedPoints;
+        std::vector<tin::core::Point> newPoints;
+        QPoint pressPosition;
+    };
+
+    // Base of the controller's selection modes; a helper built from another
+    // one takes over its state.
+    class SelectionHelper : public mvc::util::MainViewSelectionHelperT<CoordinatePointsBaseItemController> {
+    public:
+        explicit SelectionHelper(CoordinatePointsBaseItemController* controller);
+        explicit SelectionHelper(const SelectionHelper* previous);
+        ~SelectionHelper() override;
+
+        void reset();
+        tin::core::Polygon& polygon() const { return m_state->polygon; }
+        std::vector<PointPtr>& selectedPoints() const { return m_state->selectedPoints; }
+        std::vector<tin::core::Point>& newPoints() const { return m_state->newPoints; }
+        QPoint& pressPosition() const { return m_state->pressPosition; }
+
+    protected:
+        void doFinishSelection(mvc::core::View* view) override;
+
+    private:
+        std::shared_ptr<SelectionState> m_state;
+    };
+
+    // Idle: any press starts a rectangle.
+    class VoidSelectionHelper : public SelectionHelper {
+    public:
+        using SelectionHelper::SelectionHelper;
+        HelperBase* mousePressEvent(QMouseEvent* event, mvc::core::View* view) override;
+    };
+
+    // A click box or a dragged rectangle.
+    class PointsInRectangleSelectionHelper : public SelectionHelper {
+    public:
+        explicit PointsInRectangleSelectionHelper(const SelectionHelper* previous);
+        HelperBase* keyPressEvent(QKeyEvent* event, mvc::core::View* view) override;
+        HelperBase* mouseMoveEvent(QMouseEvent* event, mvc::core::View* view) override;
+        HelperBase* mousePressEvent(QMouseEvent* event, mvc::core::View* view) override;
+        HelperBase* mouseReleaseEvent(QMouseEvent* event, mvc::core::View* view) override;
+    };
+
+    // A polygon drawn vertex by vertex, with a trailing vertex under the
+    // mouse.
+    class PointsInPolygonSelectionHelper : public SelectionHelper {
+    public:
+        explicit PointsInPolygonSelectionHelper(const SelectionHelper* previous);
+        HelperBase* keyPressEvent(QKeyEvent* event, mvc::core::View* view) override;
+        HelperBase* mouseDoubleClickEvent(QMouseEvent* event, mvc::core::View* view) override;
+        HelperBase* mouseMoveEvent(QMouseEvent* event, mvc::core::View* view) override;
+        HelperBase* mousePressEvent(QMouseEvent* event, mvc::core::View* view) override;
+
+    private:
+        tin::core::Point2D m_lastFixed;
+    };
+
+    // Adds (or, with add false, removes) points of a target item; undo takes
+    // back exactly what the redo changed.
+    class PointsCommand : public QUndoCommand {
+    public:
+        PointsCommand(const PointPtrSet& points, CoordinatePointsBaseItem* target, bool add);
+        void redo() override;
+        void undo() override;
+
+    private:
+        void apply(bool add);
+        PointPtrSet m_points;
+        std::vector<PointPtr> m_changed;
+        CoordinatePointsBaseItem* m_target;
+        bool m_add;
+    };
+    class AddPointsCommand : public PointsCommand {
+    public:
+        AddPointsCommand(const PointPtrSet& points, CoordinatePointsBaseItem* target);
+    };
+    class RemovePointsCommand : public PointsCommand {
+    public:
+        RemovePointsCommand(const PointPtrSet& points, CoordinatePointsBaseItem* target);
+    };
+
+    class EditPointsElevationCommand : public QUndoCommand {
+    public:
+        EditPointsElevationCommand(const PointPtrSet& points, double elevation, CoordinatePointsBaseItem* item);
+        void redo() override;
+        void undo() override;
+
+    private:
+        std::unordered_map<PointPtr, tin::core::Point> m_points;
+        double m_elevation;
+        CoordinatePointsBaseItem* m_item;
+    };
+
+    class SetViewSettingCommand : public QUndoCommand {
+    public:
+        SetViewSettingCommand(const CoordinatePointsBaseItemViewSetting& setting, CoordinatePointsBaseItemView* view);
+        void redo() override;
+        void undo() override;
+
+    private:
+        CoordinatePointsBaseItemViewSetting m_new;
+        CoordinatePointsBaseItemViewSetting m_old;
+        CoordinatePointsBaseItemView* m_view;
+    };
+
+    explicit CoordinatePointsBaseItemController(const CoordinatePointsBaseItem* item);
+    ~CoordinatePointsBaseItemController() override;
+
+    const PointPtrSet& selection() const;
+    PointPtrSet& selection();
+    void clearSelection();
+    // Clears the selection for a plain left-button mouse event, then toggles
+    // the points inside the current helper's polygon (three vertices at
+    // least).
+    void selectPointsInPolygon(const QInputEvent* event, mvc::core::View* view);
+
+    void pushAddPointsCommand(const PointPtrSet& points, CoordinatePointsBaseItem* target);
+    void pushRemovePointsCommand(const PointPtrSet& points);
+    void pushEditPointsElevationCommand(const PointPtrSet& points, double elevation);
+
+    SelectionHelper* currentSelectionHelper() const;
+    void resetSelectionHelper();
+    // Installs the helper made from the current one.
+    void installSelectionHelper(SelectionHelper* helper);
+    QAction* polygonSelectAction() const;
+    QAction* selectAllPointsAction() const;
+
+    QDialog* propertyDialog(QWidget* parent) override;
+
+public slots:
+    void polygonSelect();
+    void selectAllPoints();
+
+private:
+    void handlePropertyDialogAccepted(QDialog* dialog) override;
+
+    PointPtrSet m_selection;
+    QAction* m_polygonSelectAction;
+    QAction* m_selectAllPointsAction;
+};
+
+class CoordinatePointsBaseItemPropertyDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CoordinatePointsBaseItemPropertyDialog(QWidget* parent);
+    ~CoordinatePointsBaseItemPropertyDialog() override;
+
+    void setSetting(const CoordinatePointsBaseItemViewSetting& setting);
+    CoordinatePointsBaseItemViewSetting setting() const;
+
+public slots:
+    void accept() override;
+    void reject() override;
+
+private:
+    CoordinatePointsBaseItemViewSetting m_setting;
+    CoordinatePointsBaseItemViewSetting m_initial;
+    QRadioButton* m_byValue;
+    QRadioButton* m_arbitrary;
+    guimisc::widget::ColorEditWidget* m_color;
+};
+
+class CoordinatePointsBaseItemEditElevationDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CoordinatePointsBaseItemEditElevationDialog(QWidget* parent = nullptr);
+    ~CoordinatePointsBaseItemEditElevationDialog() override;
+
+    void setElevation(double value);
+    double elevation() const;
+
+public slots:
+    void accept() override;
+    void reject() override;
+
+private:
+    double m_elevation = 0;
+    double m_initial = 0;
+    QDoubleSpinBox* m_spinBox;
+};
+
+} // namespace landforge

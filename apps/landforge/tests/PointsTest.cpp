@@ -1,0 +1,590 @@
+// Point items, breaklines, picking, the sliver rule, the simplifier run and
+// the point commands, each checked against what we did not write: plain
+// geometry, the files' bytes and the undo stack's exact prior states.
+
+#include "EditorTestSupport.h"
+#include "LandforgeTestSupport.h"
+#include "PointsTestSupport.h"
+
+#include "mainwindow/MainWindow.h"
+#include "modewindows/CreateModeMainWindow.h"
+#include "points/BreaklineItem.h"
+#include "points/CoordinatePointsForTinItem.h"
+#include "points/CoordinatePointsGroupItem.h"
+#include "points/ScreenPicking.h"
+#include "points/TinSimplifier.h"
+#include "project/Project.h"
+#include "tinitem/TinItem.h"
+
+#include "common/exception/RuntimeException.h"
+#include "guimisc/colormapper/ElevationColorMapper.h"
+#include "mvc/core/Model.h"
+#include "mvc/core/View.h"
+#include "tin/core/PointFactory.h"
+#include "tin/core/Triangle.h"
+#include "tin/io/StlTinExporter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QTextStream>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+using namespace landforgetest;
+using PointPtr = std::shared_ptr<tin::core::Point>;
+using PointPtrSet = std::unordered_set<PointPtr>;
+
+namespace {
+
+tin::core::Polygon polygonOf(std::initializer_list<std::pair<double, double>> corners)
+{
+    tin::core::Polygon p;
+    for (const auto& c : corners) {
+        p.addPoint(tin::core::Point2D(c.first, c.second, -1));
+    }
+    return p;
+}
+
+std::string writeText(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    f.close();
+    return QFile::encodeName(path).toStdString();
+}
+
+// A create-mode project in the real main window, with the view showing the
+// world from (0, 0) to (100, 100).
+struct CreateProject {
+    EditorSandbox sandbox;
+    landforge::MainWindow window;
+    landforge::CreateModeMainWindowModelRootItem* root = nullptr;
+    landforge::CoordinatePointsForTinItem* forTin = nullptr;
+    landforge::CoordinatePointsForTinItemController* controller = nullptr;
+    mvc::core::View* view = nullptr;
+
+    CreateProject()
+    {
+        window.resize(1000, 800);
+        window.show();
+        window.newCreateProject();
+        auto c = dynamic_cast<landforge::CreateModeMainWindow*>(window.project()->projectWindow());
+        root = landforge::createModeRootItem(c->model());
+        forTin = root->coordinatePointsForTinItem();
+        controller = dynamic_cast<landforge::CoordinatePointsForTinItemController*>(forTin->controller());
+        view = c->view();
+    }
+    PointPtr add(double x, double y, double z) { return forTin->pointSet()->addPoint(tin::core::Point(x, y, z)); }
+    void showAll()
+    {
+        forTin->model()->select(forTin);
+        view->fit(QRectF(0, 0, 100, 100));
+        QApplication::processEvents();
+    }
+    QUndoStack* stack() { return window.project()->undoStack(); }
+};
+
+} // namespace
+
+// Picking
+
+TEST(ScreenPicking, PointsStrictlyInsideAConvexPolygon)
+{
+    const std::vector<QPointF> points = {{1, 1}, {0, 0}, {2, 1}, {1, 2}, {3, 3}, {1, 0.5}};
+    auto at = [&](std::size_t i) { return points[i]; };
+    struct Case {
+        const char* name;
+        tin::core::Polygon polygon;
+        std::vector<std::size_t> inside;
+    };
+    const Case cases[] = {
+        {"square, a corner and an edge point are outside", polygonOf({{0, 0}, {2, 0}, {2, 2}, {0, 2}}), {0, 5}},
+        {"same square clockwise", polygonOf({{0, 0}, {0, 2}, {2, 2}, {2, 0}}), {0, 5}},
+        {"zero-width band", polygonOf({{1, 0}, {1, 3}, {1, 3}, {1, 0}}), {}},
+        {"repeated vertex: two edges only", polygonOf({{0, 0}, {3, 0}, {3, 0}}), {}},
+        {"empty polygon", tin::core::Polygon(), {}},
+        {"triangle", polygonOf({{0.5, 0.5}, {4, 0.5}, {0.5, 4}}), {0, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(landforge::pointIndicesInConvexPolygon(at, points.size(), c.polygon), c.inside) << c.name;
+    }
+    std::vector<tin::core::Point> path;
+    for (const QPointF& p : points) {
+        path.emplace_back(p.x(), p.y(), 0.0);
+    }
+    EXPECT_EQ(landforge::pathPointIndicesInPolygon(path, cases[0].polygon), cases[0].inside);
+}
+
+TEST(ScreenPicking, NearestOnScreenWithTiesDoublingAndEmptySets)
+{
+    auto view = makeMainView();
+    const QPointF origin = view->conv(QPointF(0, 0));
+    const double scale = view->scale();
+    // Two points 4 world units from the origin, one to the left, one to the
+    // right: the same pixel distance; the first listed wins.
+    std::vector<tin::core::Point> path = {{-4, 0, 0.0}, {4, 0, 0.0}, {0, 4.5, 0.0}};
+    EXPECT_EQ(landforge::nearestPathPointIndex(path, origin, view.get()), 0);
+    std::swap(path[0], path[1]);
+    EXPECT_EQ(landforge::nearestPathPointIndex(path, origin, view.get()), 0);
+    // A far point is found by doubling the square.
+    const std::vector<tin::core::Point> far = {{8, -3, 0.0}};
+    EXPECT_EQ(landforge::nearestPathPointIndex(far, origin, view.get()), 0);
+    EXPECT_GT(8 * scale, 4);
+    EXPECT_THROW(landforge::nearestPathPointIndex({}, origin, view.get()), common::exception::RuntimeException);
+
+    tin::core::PointSet set;
+    EXPECT_THROW(landforge::findNearestPoint(set, origin, view.get()), common::exception::RuntimeException);
+    const PointPtr near = set.addPoint(tin::core::Point(0.5, 0.2, 1.0));
+    set.addPoint(tin::core::Point(-6, 2, 1.0));
+    EXPECT_EQ(landforge::findNearestPoint(set, origin, view.get()), near);
+
+    // Nothing findable: the search stops and reports nothing.
+    bool found = true;
+    const long none = landforge::findNearestToScreenPoint<long>(
+        [](const tin::core::Polygon&) { return std::vector<long>(); }, [](long) { return std::vector<QPointF>(); },
+        false, "never", origin, view.get(), &found);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(none, 0);
+}
+
+// Sliver rule
+
+namespace {
+// A triangle with a long base on the x axis and an apex giving the angles.
+tin::core::Tin triangleWithAngles(double atStart, double atEnd, bool mirrored)
+{
+    const double rad = M_PI / 180;
+    // Apex from the two base angles.
+    const double t1 = std::tan(atStart * rad), t2 = std::tan(atEnd * rad);
+    const double x = 100 * t2 / (t1 + t2);
+    tin::core::Tin tin;
+    const double s = mirrored ? -1 : 1;
+    tin.addTriangle(tin::core::Point(0, 0, 0.0), tin::core::Point(100, 0, 0.0), tin::core::Point(x, s * x * t1, 0.0));
+    return tin;
+}
+} // namespace
+
+TEST(SliverRule, AnglesAtBoundaryEdgesDecide)
+{
+    struct Case {
+        const char* name;
+        double atStart, atEnd;
+        std::size_t left;
+    };
+    // A lone triangle: all its edges are boundary edges, every angle counts.
+    const Case cases[] = {
+        {"half a degree at a base end", 0.5, 60, 0},
+        {"just under one degree goes", 0.999, 60, 0},
+        {"just over one degree stays", 1.001, 60, 1},
+        {"no sliver", 50, 60, 1},
+    };
+    for (const Case& c : cases) {
+        for (bool mirrored : {false, true}) {
+            // Both orientations of the corners.
+            tin::core::Tin tin = triangleWithAngles(c.atStart, c.atEnd, mirrored);
+            landforge::removeSliverBoundaryTriangles(tin);
+            EXPECT_EQ(tin.allTriangles().size(), c.left) << c.name << (mirrored ? " (clockwise)" : "");
+        }
+    }
+
+    // Inner angle opposite the only boundary edge: a thin triangle whose
+    // boundary edge is short (between two big neighbours) keeps its small
+    // angle at the vertex opposite that edge.
+    tin::core::Tin fan;
+    const tin::core::Point o(0, 0, 0.0), a(100, -0.4, 0.0), b(100, 0.4, 0.0);
+    fan.addTriangle(o, a, b);                              // 0.46 degrees at o, boundary edge a-b
+    fan.addTriangle(o, b, tin::core::Point(0, 100, 0.0));  // neighbour above
+    fan.addTriangle(o, tin::core::Point(0, -100, 0.0), a); // neighbour below
+    fan.addTriangle(o, tin::core::Point(0, 100, 0.0), tin::core::Point(-100, 0, 0.0));
+    fan.addTriangle(o, tin::core::Point(-100, 0, 0.0), tin::core::Point(0, -100, 0.0));
+    // o is inside; the sliver's boundary edge is a-b whose ends have ~89.8 degrees.
+    landforge::removeSliverBoundaryTriangles(fan);
+    EXPECT_EQ(fan.allTriangles().size(), 5u);
+}
+
+TEST(SliverRule, ChainsAreRemovedPassByPassWithTheSameResultAsRepeatedPasses)
+{
+    // A strip of slivers along the x axis: each one is exposed only once the
+    // one outside it is gone.
+    auto build = [] {
+        tin::core::Tin tin;
+        const int n = 30;
+        std::vector<tin::core::Point> lower, upper;
+        for (int i = 0; i <= n; ++i) {
+            lower.emplace_back(i * 10.0, 0.0, 0.0);
+        }
+        // A fan of thin triangles from one apex far away below.
+        const tin::core::Point apex(150, -1e5, 0.0);
+        for (int i = 0; i < n; ++i) {
+            tin.addTriangle(lower[i], lower[i + 1], apex);
+        }
+        // A solid cap above.
+        const tin::core::Point top(150, 100, 0.0);
+        for (int i = 0; i < n; ++i) {
+            tin.addTriangle(lower[i], top, lower[i + 1]);
+        }
+        return tin;
+    };
+    tin::core::Tin byPasses = build();
+    while (true) {
+        const std::size_t before = byPasses.allTriangles().size();
+        landforge::collectSliverBoundaryTriangles(byPasses);
+        if (byPasses.allTriangles().size() == before) {
+            break;
+        }
+    }
+    tin::core::Tin byWorklist = build();
+    landforge::removeSliverBoundaryTriangles(byWorklist);
+    EXPECT_EQ(triangleSet(byWorklist), triangleSet(byPasses));
+    EXPECT_LT(byWorklist.allTriangles().size(), 60u);
+    EXPECT_FALSE(hasBoundarySliver(byWorklist));
+}
+
+// Point and breakline files
+
+TEST(PointFiles, SaveRenumbersAndTheFileReadsBack)
+{
+    QTemporaryDir dir;
+    const std::string path = QFile::encodeName(dir.filePath(QStringLiteral("p.tpobin"))).toStdString();
+    tin::core::PointSet set;
+    for (int i = 0; i < 5; ++i) {
+        set.addPoint(tin::core::Point(i, 2.0 * i, 0.5 * i))->setId(100 + i);
+    }
+    landforge::CoordinatePointsBaseItem::writePointFile(path, set);
+    std::set<int> ids;
+    for (const auto& p : set.allPoints()) {
+        ids.insert(p->id());
+    }
+    EXPECT_EQ(ids, (std::set<int>{0, 1, 2, 3, 4}));
+    const tin::core::PointSet back = landforge::CoordinatePointsBaseItem::readPointFile(path);
+    EXPECT_EQ(coordinates(back), coordinates(set));
+    for (const auto& p : set.allPoints()) {
+        const auto q = back.findPointsAt(tin::core::Point2D(p->x(), p->y()));
+        ASSERT_EQ(q.size(), 1u);
+        EXPECT_EQ(q[0]->id(), p->id());
+    }
+
+    // An empty set: the header, the count -1 and no records.
+    landforge::CoordinatePointsBaseItem::writePointFile(path, tin::core::PointSet());
+    EXPECT_TRUE(landforge::CoordinatePointsBaseItem::readPointFile(path).empty());
+}
+
+TEST(PointFiles, TextFallbackOnlyWithoutTheBinaryHeader)
+{
+    QTemporaryDir dir;
+    const std::string text = writeText(dir.filePath(QStringLiteral("t.tpobin")), "header\n1 2 3\n4 5 6\n");
+    const tin::core::PointSet set = landforge::CoordinatePointsBaseItem::readPointFile(text);
+    EXPECT_EQ(set.allPoints().size(), 2u);
+
+    // A damaged binary file fails with the reader's error naming the file.
+    const std::string good = QFile::encodeName(dir.filePath(QStringLiteral("b.tpobin"))).toStdString();
+    tin::core::PointSet two{tin::core::Point(1, 2, 3.0), tin::core::Point(4, 5, 6.0)};
+    landforge::CoordinatePointsBaseItem::writePointFile(good, two);
+    QFile f(QString::fromStdString(good));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(f.size() - 4);
+    f.write("\xff\xff\xff\x7f", 4); // a NaN-like tail: no longer finite
+    f.close();
+    try {
+        landforge::CoordinatePointsBaseItem::readPointFile(good);
+        ADD_FAILURE() << "a damaged binary file was read";
+    } catch (const common::exception::RuntimeException& e) {
+        EXPECT_NE(std::string(e.what()).find(good), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(landforge::CoordinatePointsBaseItem::readPointFile(
+                     QFile::encodeName(dir.filePath(QStringLiteral("missing.tpobin"))).toStdString()),
+                 std::exception);
+}
+
+TEST(BreaklineFiles, ReadAndWriteTable)
+{
+    QTemporaryDir dir;
+    landforge::CoordinatePointsBaseItem parent(QStringLiteral("p"), nullptr, nullptr, 0);
+    std::map<int, PointPtr> byId;
+    for (int id : {-2, 0, 5, 7}) {
+        byId[id] = parent.pointSet()->addPoint(tin::core::Point(id, 1, 0.0));
+        byId[id]->setId(id);
+    }
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::vector<int> chain; // empty with fails set: the load fails
+        bool fails;
+    };
+    const Case cases[] = {
+        {"fields after the first and blank lines are ignored", "5\n5,7\n\n", {5, 5}, false},
+        {"CR LF line ends", "7\r\n0\r\n", {7, 0}, false},
+        {"negative id", "-2\n5\n", {-2, 5}, false},
+        {"empty file", "", {}, false},
+        {"unknown id", "5\n9\n", {}, true},
+        {"token that is no number", "5\nx\n", {}, true},
+        {"number followed by junk", "5\n7a\n", {}, true},
+    };
+    for (const Case& c : cases) {
+        const std::string path = writeText(dir.filePath(QStringLiteral("b.bln")), c.bytes);
+        landforge::BreaklineItem item(&parent);
+        if (c.fails) {
+            try {
+                landforge::BreaklineItem::readBreaklineFile(path, &item);
+                ADD_FAILURE() << c.name;
+            } catch (const common::exception::RuntimeException& e) {
+                EXPECT_NE(std::string(e.what()).find("Unexpected error in importing breakline."), std::string::npos);
+                EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << c.name;
+            }
+            continue;
+        }
+        landforge::BreaklineItem::readBreaklineFile(path, &item);
+        landforge::BreaklineItem::Points expected;
+        for (int id : c.chain) {
+            expected.push_back(byId[id]);
+        }
+        EXPECT_EQ(item.points(), expected) << c.name;
+        // Written back: the ids as decimal lines.
+        landforge::BreaklineItem::writeBreaklineFile(path, &item);
+        QFile f(QString::fromStdString(path));
+        f.open(QIODevice::ReadOnly);
+        QByteArray written;
+        for (int id : c.chain) {
+            written += QByteArray::number(id) + '\n';
+        }
+        EXPECT_EQ(f.readAll(), written) << c.name;
+    }
+}
+
+// The simplifier program
+
+namespace {
+// A fake simplifier: logs its arguments, then does what the body says.
+QString fakeProgram(const QString& folder, const QString& name, const QString& body)
+{
+    const QString path = QDir(folder).filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"%1/args.log\"\n%2\n").arg(folder, body).toUtf8());
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    return path;
+}
+
+tin::core::Tin smallTin(double z)
+{
+    tin::core::Tin tin;
+    tin.addTriangle(tin::core::Point(0, 0, z), tin::core::Point(10, 0, z), tin::core::Point(0, 10, z));
+    tin.addTriangle(tin::core::Point(10, 0, z), tin::core::Point(10, 10, z), tin::core::Point(0, 10, z));
+    return tin;
+}
+
+QStringList readLog(const QString& folder)
+{
+    QFile f(QDir(folder).filePath(QStringLiteral("args.log")));
+    f.open(QIODevice::ReadOnly | QIODevice::Text);
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+} // namespace
+
+TEST(TinSimplifier, ArgumentsAndOutcomes)
+{
+    EXPECT_EQ(landforge::TinSimplifier::arguments(QStringLiteral("i"), QStringLiteral("o"), 1, 1, 0, -1, -1, 135),
+              (QStringList{QStringLiteral("i"), QStringLiteral("o"), QStringLiteral("1"), QStringLiteral("1"),
+                           QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("-1"), QStringLiteral("135")}));
+    EXPECT_EQ(
+        landforge::TinSimplifier::arguments(QStringLiteral("i"), QStringLiteral("o"), 0.1, 3, 12.5, 0.2, 5, -1).mid(2),
+        (QStringList{QStringLiteral("0.1"), QStringLiteral("3"), QStringLiteral("12.5"), QStringLiteral("0.2"),
+                     QStringLiteral("5"), QStringLiteral("-1")}));
+
+    CreateProject p;
+    QTemporaryDir dir;
+    const QString known = dir.filePath(QStringLiteral("known.stl"));
+    tin::io::StlTinExporter(tin::io::StlType::Binary).exportTin(QFile::encodeName(known).constData(), smallTin(7));
+    mvc::proj::Project* project = p.window.project();
+    const QString work = project->workFolder();
+    auto filesInWork = [&] { return QDir(work).entryList(QDir::Files); };
+    const QStringList before = filesInWork();
+
+    const QString good = fakeProgram(dir.path(), QStringLiteral("good"), QStringLiteral("cp \"%1\" \"$2\"").arg(known));
+    const tin::core::Tin out = landforge::TinSimplifier(project, good).simplifyTin(smallTin(1), 1, 1, 0, -1, -1, 135);
+    EXPECT_EQ(triangleSet(out), triangleSet(smallTin(7)));
+    const QStringList args = readLog(dir.path());
+    ASSERT_EQ(args.size(), 8);
+    EXPECT_EQ(args.mid(2), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
+                                        QStringLiteral("-1"), QStringLiteral("-1"), QStringLiteral("135")}));
+    EXPECT_EQ(filesInWork(), before);
+
+    struct Failure {
+        const char* name;
+        QString program;
+    };
+    const Failure failures[] = {
+        {"missing program", dir.filePath(QStringLiteral("nothing-here"))},
+        {"non-zero exit",
+         fakeProgram(dir.path(), QStringLiteral("exit3"), QStringLiteral("cp \"%1\" \"$2\"; exit 3").arg(known))},
+        {"truncated output", fakeProgram(dir.path(), QStringLiteral("truncated"),
+                                         QStringLiteral("head -c 120 \"%1\" > \"$2\"").arg(known))},
+        {"no output", fakeProgram(dir.path(), QStringLiteral("silent"), QStringLiteral("true"))},
+        {"crash", fakeProgram(dir.path(), QStringLiteral("crash"), QStringLiteral("kill -9 $$"))},
+    };
+    for (const Failure& f : failures) {
+        EXPECT_THROW(landforge::TinSimplifier(project, f.program).simplifyTin(smallTin(1), 1, 1, 0, -1, -1, 135),
+                     common::exception::RuntimeException)
+            << f.name;
+        EXPECT_EQ(filesInWork(), before) << f.name;
+    }
+}
+
+// Selection on the main view
+
+TEST(PointSelection, ClicksDragsShiftPolygonsAndKeysOnTheMainView)
+{
+    CreateProject p;
+    // Five points along a diagonal, 15 units apart, and one off to the side.
+    std::vector<PointPtr> pts;
+    for (int i = 0; i < 5; ++i) {
+        pts.push_back(p.add(20 + 15 * i, 20 + 15 * i, i));
+    }
+    pts.push_back(p.add(80, 20, 9));
+    p.showAll();
+    auto& selection = p.controller->selection();
+    mvc::core::View* v = p.view;
+    auto px = [&](double x, double y) { return pixelOf(v, x, y); };
+    auto at = [&](int i) { return px(pts[i]->x(), pts[i]->y()); };
+    auto drag = [&](QPoint a, QPoint b, Qt::KeyboardModifiers m) {
+        QTest::mousePress(v, Qt::LeftButton, m, a);
+        sendMove(v, (a + b) / 2, Qt::LeftButton, m);
+        sendMove(v, b, Qt::LeftButton, m);
+        QTest::mouseRelease(v, Qt::LeftButton, m, b);
+    };
+    auto polygonAround = [&](std::initializer_list<std::pair<double, double>> corners) {
+        p.controller->polygonSelectAction()->trigger();
+        for (const auto& c : corners) {
+            sendMove(v, px(c.first, c.second));
+            QTest::mouseClick(v, Qt::LeftButton, Qt::NoModifier, px(c.first, c.second));
+        }
+    };
+    auto ids = [&] {
+        std::set<int> s;
+        for (int i = 0; i < static_cast<int>(pts.size()); ++i) {
+            if (selection.count(pts[i])) {
+                s.insert(i);
+            }
+        }
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::set<int> before;
+        std::function<void()> act;
+        std::set<int> after;
+    };
+    const Case cases[] = {
+        {"click box picks the point", {0}, [&] { QTest::mouseClick(v, Qt::LeftButton, Qt::NoModifier, at(2)); }, {2}},
+        {"click on empty space clears",
+         {1, 2},
+         [&] { QTest::mouseClick(v, Qt::LeftButton, Qt::NoModifier, px(5, 90)); },
+         {}},
+        {"click 2 pixels off still picks",
+         {},
+         [&] { QTest::mouseClick(v, Qt::LeftButton, Qt::NoModifier, at(3) + QPoint(2, -2)); },
+         {3}},
+        {"drag selects inside", {4}, [&] { drag(px(10, 10), px(42, 42), Qt::NoModifier); }, {0, 1}},
+        {"shift click toggles off",
+         {1, 2},
+         [&] { QTest::mouseClick(v, Qt::LeftButton, Qt::ShiftModifier, at(2)); },
+         {1}},
+        {"shift drag toggles", {0, 1}, [&] { drag(px(30, 30), px(57, 57), Qt::ShiftModifier); }, {0, 2}},
+        {"keypad Enter does not finish a rectangle, Return does and toggles",
+         {5},
+         [&] {
+             QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, px(10, 10));
+             sendMove(v, px(42, 42), Qt::LeftButton);
+             QTest::keyClick(v, Qt::Key_Enter);
+             EXPECT_EQ(ids(), (std::set<int>{5}));
+             QTest::keyClick(v, Qt::Key_Return);
+             QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, px(42, 42));
+         },
+         {0, 1, 5}},
+        {"polygon closed with Return toggles against the selection",
+         {0, 5},
+         [&] {
+             polygonAround({{10, 30}, {45, 30}, {45, 60}, {10, 60}});
+             QTest::keyClick(v, Qt::Key_Enter);
+             QTest::keyClick(v, Qt::Key_Return);
+         },
+         {0, 1, 5}},
+        {"polygon closed with a double click replaces",
+         {0, 5},
+         [&] {
+             polygonAround({{10, 30}, {45, 30}, {45, 60}});
+             QTest::mouseDClick(v, Qt::LeftButton, Qt::NoModifier, px(10, 60));
+         },
+         {1}},
+        {"Escape drops vertices, then leaves without selecting",
+         {4},
+         [&] {
+             polygonAround({{10, 10}, {90, 10}, {90, 90}});
+             for (int i = 0; i < 5; ++i) {
+                 QTest::keyClick(v, Qt::Key_Escape);
+             }
+             EXPECT_TRUE(dynamic_cast<landforge::CoordinatePointsBaseItemController::VoidSelectionHelper*>(
+                 p.controller->currentSelectionHelper()));
+         },
+         {4}},
+    };
+    for (const Case& c : cases) {
+        selection.clear();
+        for (int i : c.before) {
+            selection.insert(pts[i]);
+        }
+        c.act();
+        EXPECT_EQ(ids(), c.after) << c.name;
+        EXPECT_TRUE(dynamic_cast<landforge::CoordinatePointsBaseItemController::VoidSelectionHelper*>(
+            p.controller->currentSelectionHelper()))
+            << c.name;
+    }
+
+    p.controller->selectAllPointsAction()->trigger();
+    EXPECT_EQ(ids().size(), pts.size());
+}
+
+TEST(PointView, MarkersAtTheirPositionsInTheirColoursAndRingsOnlyWhileSelected)
+{
+    CreateProject p;
+    const PointPtr low = p.add(30, 30, -3);
+    const PointPtr high = p.add(70, 60, 40);
+    p.showAll();
+    guimisc::colormapper::ElevationColorMapper* mapper = p.window.project()->elevationColorMapper();
+    auto grab = [&] { return p.view->grab().toImage(); };
+    auto centre = [&](const PointPtr& q) { return p.view->conv(QPointF(q->x(), q->y())); };
+
+    QImage image = grab();
+    for (const PointPtr& q : {low, high}) {
+        EXPECT_EQ(QColor(image.pixel(centre(q).toPoint())), mapper->color(q->elevation()));
+    }
+    EXPECT_NE(mapper->color(low->elevation()), mapper->color(high->elevation()));
+
+    // One colour while colour by value is off.
+    landforge::CoordinatePointsBaseItemView* view = p.forTin->pointsView();
+    view->setSetting(landforge::CoordinatePointsBaseItemViewSetting(QColor(10, 200, 30), 2, false));
+    p.view->updateView();
+    image = grab();
+    for (const PointPtr& q : {low, high}) {
+        EXPECT_EQ(QColor(image.pixel(centre(q).toPoint())), QColor(10, 200, 30));
+    }
+
+    // A selected point gets a black ring of radius 3 only while its item is
+    // the selected one.
+    p.controller->selection().insert(low);
+    p.view->updateView();
+    const QPoint ring = (centre(low) + QPointF(3, 0)).toPoint();
+    EXPECT_TRUE(colorNear(grab(), ring, qRgb(0, 0, 0), 1));
+    EXPECT_FALSE(colorNear(grab(), (centre(high) + QPointF(3, 0)).toPoint(), qRgb(0, 0, 0), 1));
+    p.forTin->model()->select(p.root->tinItem());
+    p.view->updateView();
+    EXPECT_FALSE(colorNear(grab(), ring, qRgb(0, 0, 0), 1));
+}
