@@ -24,7 +24,10 @@
 #include "tin/core/Triangle.h"
 #include "tin/io/StlTinExporter.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QDoubleSpinBox>
+#include <QRadioButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -587,4 +590,315 @@ TEST(PointView, MarkersAtTheirPositionsInTheirColoursAndRingsOnlyWhileSelected)
     p.forTin->model()->select(p.root->tinItem());
     p.view->updateView();
     EXPECT_FALSE(colorNear(grab(), ring, qRgb(0, 0, 0), 1));
+}
+
+// Commands
+
+namespace {
+
+// Everything the point commands touch: the point objects of both items with
+// their ids and elevations, the breaklines, the TIN and the view setting.
+struct EditorState {
+    std::map<const tin::core::Point*, std::array<double, 4>> imported, forTin;
+    std::vector<std::pair<QString, std::vector<const tin::core::Point*>>> breaklines;
+    std::set<Triple> tin;
+    bool hasTin = false;
+    QColor color;
+    int radius = 0;
+    bool byValue = false;
+
+    bool operator==(const EditorState& o) const
+    {
+        return imported == o.imported && forTin == o.forTin && breaklines == o.breaklines && tin == o.tin &&
+               hasTin == o.hasTin && color == o.color && radius == o.radius && byValue == o.byValue;
+    }
+};
+
+std::map<const tin::core::Point*, std::array<double, 4>> pointsOf(const tin::core::PointSet& set)
+{
+    std::map<const tin::core::Point*, std::array<double, 4>> m;
+    for (const auto& p : set.allPoints()) {
+        m[p.get()] = {p->x(), p->y(), p->elevation(), static_cast<double>(p->id())};
+    }
+    return m;
+}
+
+EditorState stateOf(landforge::CreateModeMainWindowModelRootItem* root)
+{
+    EditorState s;
+    auto group = root->coordinatePointsGroupItem();
+    if (!group->childItems().empty()) {
+        s.imported = pointsOf(*static_cast<landforge::CoordinatePointsItem*>(group->childItems()[0])->pointSet());
+    }
+    auto forTin = root->coordinatePointsForTinItem();
+    s.forTin = pointsOf(*forTin->pointSet());
+    for (landforge::BreaklineItem* b : forTin->breaklineItems()) {
+        std::vector<const tin::core::Point*> chain;
+        for (const auto& p : b->points()) {
+            chain.push_back(p.get());
+        }
+        s.breaklines.emplace_back(b->caption(), chain);
+    }
+    if (const tin::core::Tin* tin = root->tinItem()->tin()) {
+        s.hasTin = !tin->empty();
+        s.tin = triangleSet(*tin);
+    }
+    const auto& setting = forTin->pointsView()->setting();
+    s.color = setting.color;
+    s.radius = setting.radius;
+    s.byValue = setting.useColorByValue;
+    return s;
+}
+
+QString writeTpo(const QString& path, int nx, int ny)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Text);
+    QTextStream out(&f);
+    for (int j = 0; j < ny; ++j) {
+        for (int i = 0; i < nx; ++i) {
+            out << 10 + 10 * i << ' ' << 10 + 10 * j << ' ' << (i * 3 + j * 5) % 7 << '\n';
+        }
+    }
+    return path;
+}
+
+landforge::CoordinatePointsItem* importTpo(CreateProject& p, const QString& file)
+{
+    auto group = p.root->coordinatePointsGroupItem();
+    auto controller = dynamic_cast<landforge::CoordinatePointsGroupItemController*>(group->controller());
+    DialogScript script;
+    script.file(file);
+    controller->importAction()->trigger();
+    EXPECT_EQ(script.unexpected, 0) << script.texts.join(QStringLiteral("|")).toStdString();
+    return group->childItems().empty() ? nullptr
+                                       : dynamic_cast<landforge::CoordinatePointsItem*>(group->childItems()[0]);
+}
+
+} // namespace
+
+TEST(PointCommands, EveryCommandUndoesAndRedoesExactly)
+{
+    CreateProject p;
+    landforge::CoordinatePointsItem* imported = importTpo(p, writeTpo(p.sandbox.path(QStringLiteral("g.tpo")), 6, 5));
+    ASSERT_TRUE(imported);
+    ASSERT_EQ(imported->pointSet()->allPoints().size(), 30u);
+    p.showAll();
+    QUndoStack* stack = p.stack();
+    const int base = stack->index();
+    std::vector<EditorState> states = {stateOf(p.root)};
+    auto step = [&](const char* name, std::function<void()> act) {
+        const int before = stack->index();
+        act();
+        EXPECT_EQ(stack->index(), before + 1) << name;
+        states.push_back(stateOf(p.root));
+        EXPECT_FALSE(states.back() == states[states.size() - 2]) << name;
+    };
+    auto importedController = dynamic_cast<landforge::CoordinatePointsItemController*>(imported->controller());
+    step("copy", [&] {
+        importedController->selectAllPointsAction()->trigger();
+        importedController->copyAction()->trigger();
+    });
+    // A second copy of the same points adds nothing; its undo takes nothing
+    // out.
+    importedController->selectAllPointsAction()->trigger();
+    importedController->copyAction()->trigger();
+    EXPECT_TRUE(stateOf(p.root) == states.back());
+    stack->undo();
+    EXPECT_TRUE(stateOf(p.root) == states.back());
+    stack->redo();
+    stack->undo();
+
+    step("new points", [&] {
+        p.forTin->model()->select(p.forTin);
+        p.controller->addNewPointsAction()->trigger();
+        for (QPoint at : {pixelOf(p.view, 15, 15), pixelOf(p.view, 15, 15), pixelOf(p.view, 95, 95)}) {
+            QTest::mouseClick(p.view, Qt::LeftButton, Qt::NoModifier, at);
+        }
+        QTest::keyClick(p.view, Qt::Key_Return);
+    });
+    EXPECT_EQ(p.forTin->pointSet()->allPoints().size(), 32u);
+
+    const auto a = pointAt(*p.forTin->pointSet(), {20, 20, 0});
+    const auto b = pointAt(*p.forTin->pointSet(), {40, 30, 0});
+    step("breakline", [&] { p.controller->addBreaklineFromPoints({a, a, b}); });
+    step("edit elevation", [&] {
+        p.controller->selection() = {a, pointAt(*p.forTin->pointSet(), {60, 50, 0})};
+        DialogScript script;
+        script.dialog([](QDialog* d) {
+            d->findChild<QDoubleSpinBox*>(QStringLiteral("doubleSpinBox"))->setValue(12.5);
+            d->accept();
+        });
+        p.controller->editElevationAction()->trigger();
+        EXPECT_EQ(script.unexpected, 0);
+    });
+    EXPECT_EQ(a->elevation(), 12.5);
+    // The copied point is the same object in the imported item.
+    EXPECT_EQ(pointAt(*imported->pointSet(), {20, 20, 0}), a);
+    step("remove", [&] {
+        const auto c = pointAt(*p.forTin->pointSet(), {50, 50, 0});
+        p.controller->selection() = {b, c};
+        DialogScript script;
+        script.box(QMessageBox::Ok);
+        p.controller->removeAction()->trigger();
+        EXPECT_EQ(script.texts, QStringList{QStringLiteral("Points on Breakline were not deleted.")});
+        EXPECT_TRUE(p.forTin->pointSet()->hasPoint(b));
+        EXPECT_FALSE(p.forTin->pointSet()->hasPoint(c));
+    });
+    step("Create TIN", [&] {
+        DialogScript script;
+        script.dialog([](QDialog* d) { d->accept(); });
+        p.controller->createTinAction()->trigger();
+        EXPECT_EQ(script.unexpected, 0);
+    });
+    EXPECT_TRUE(hasEdge(*p.root->tinItem()->tin(), a, b));
+    step("view setting", [&] {
+        DialogScript script;
+        script.dialog([](QDialog* d) {
+            d->findChild<QRadioButton*>(QStringLiteral("arbitraryRadioButton"))->click();
+            d->accept();
+        });
+        p.controller->showPropertyDialog();
+    });
+    EXPECT_FALSE(p.forTin->pointsView()->setting().useColorByValue);
+
+    for (std::size_t i = states.size() - 1; i > 0; --i) {
+        stack->undo();
+        EXPECT_TRUE(stateOf(p.root) == states[i - 1]) << "undo to state " << i - 1;
+    }
+    EXPECT_EQ(stack->index(), base); // the import stays
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        stack->redo();
+        EXPECT_TRUE(stateOf(p.root) == states[i]) << "redo to state " << i;
+    }
+}
+
+TEST(CreateTin, SimplifierRunsAndFailuresLeaveTheTin)
+{
+    CreateProject p;
+    QUndoStack* stack = p.stack();
+    {
+        DialogScript script;
+        script.box(QMessageBox::Ok);
+        p.controller->createTinAction()->trigger();
+        EXPECT_EQ(script.texts, QStringList{QStringLiteral("No point is found for creating TIN.")});
+    }
+    EXPECT_EQ(stack->count(), 0);
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 5; ++i) {
+            p.add(10 * i, 10 * j, i + j);
+        }
+    }
+    {
+        DialogScript script;
+        script.dialog([](QDialog* d) { d->reject(); });
+        p.controller->createTinAction()->trigger();
+        EXPECT_EQ(script.unexpected, 0);
+    }
+    EXPECT_EQ(stack->count(), 0);
+    EXPECT_FALSE(p.root->tinItem()->tin() && !p.root->tinItem()->tin()->empty());
+
+    QTemporaryDir dir;
+    const QString known = dir.filePath(QStringLiteral("known.stl"));
+    tin::io::StlTinExporter(tin::io::StlType::Binary).exportTin(QFile::encodeName(known).constData(), smallTin(7));
+    auto simplifyWithAngleOnly = [](QDialog* d) {
+        d->findChild<QCheckBox*>(QStringLiteral("executeCheckBox"))->setChecked(true);
+        d->findChild<QCheckBox*>(QStringLiteral("angleThresholdCheckBox"))->setChecked(true);
+        d->accept();
+    };
+    landforge::TinSimplifier::setDefaultProgram(
+        fakeProgram(dir.path(), QStringLiteral("good"), QStringLiteral("cp \"%1\" \"$2\"").arg(known)));
+    {
+        DialogScript script;
+        script.dialog(simplifyWithAngleOnly);
+        p.controller->createTinAction()->trigger();
+        EXPECT_EQ(script.unexpected, 0);
+    }
+    EXPECT_EQ(readLog(dir.path()).mid(2),
+              (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-1"),
+                           QStringLiteral("-1"), QStringLiteral("135")}));
+    ASSERT_TRUE(p.root->tinItem()->tin());
+    EXPECT_EQ(triangleSet(*p.root->tinItem()->tin()), triangleSet(smallTin(7)));
+    EXPECT_EQ(stack->count(), 1);
+
+    const QString failing[] = {
+        dir.filePath(QStringLiteral("missing")),
+        fakeProgram(dir.path(), QStringLiteral("exit3"), QStringLiteral("cp \"%1\" \"$2\"; exit 3").arg(known)),
+        fakeProgram(dir.path(), QStringLiteral("truncated"), QStringLiteral("head -c 120 \"%1\" > \"$2\"").arg(known)),
+    };
+    for (const QString& program : failing) {
+        landforge::TinSimplifier::setDefaultProgram(program);
+        DialogScript script;
+        script.dialog(simplifyWithAngleOnly).box(QMessageBox::Ok);
+        p.controller->createTinAction()->trigger();
+        EXPECT_TRUE(script.done()) << program.toStdString();
+        EXPECT_EQ(script.titles, QStringList{QStringLiteral("Error")}) << program.toStdString();
+        EXPECT_EQ(triangleSet(*p.root->tinItem()->tin()), triangleSet(smallTin(7)));
+        EXPECT_EQ(stack->count(), 1);
+    }
+    landforge::TinSimplifier::setDefaultProgram(QString());
+}
+
+TEST(PointImport, BadFilesAddNothingAndLeaveTheGroupIdle)
+{
+    CreateProject p;
+    auto group = p.root->coordinatePointsGroupItem();
+    auto controller = dynamic_cast<landforge::CoordinatePointsGroupItemController*>(group->controller());
+    struct Case {
+        const char* name;
+        QString file;
+        QByteArray bytes;
+        QStringList texts; // empty: imported
+    };
+    const QString none = QStringLiteral("No points were imported.");
+    const Case cases[] = {
+        {"empty file", QStringLiteral("empty.tpo"), "", {none}},
+        {"header and blank lines only", QStringLiteral("header.tpo"), "x y z\n\n\n", {none}},
+        {"junk after the first point",
+         QStringLiteral("junk.tpo"),
+         "1 2 3\nfoo bar\n4 5 6\n",
+         {QStringLiteral("Error")}},
+        {"non-numeric field", QStringLiteral("field.tpo"), "1 2 3\n4 five 6\n", {QStringLiteral("Error")}},
+        {"non-finite number", QStringLiteral("nan.tpo"), "1 2 3\n4 5 nan\n", {QStringLiteral("Error")}},
+        {"not a zip, no coordinate system",
+         QStringLiteral("data.ZIP"),
+         "PK?",
+         {QStringLiteral("To import JpGIS data, please specify coordinate system first, from the following menu: "
+                         "File -> Property"),
+          none}},
+        {"header, blank lines, then points; name outside ASCII",
+         QStringLiteral("点群.tpo"),
+         "x y z\n\n1 2 3\n4 5 6\n7 8 10\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        const QString path = p.sandbox.path(c.file);
+        writeText(path, c.bytes);
+        const std::size_t before = group->childItems().size();
+        DialogScript script;
+        script.file(path);
+        for (int i = 0; i < c.texts.size(); ++i) {
+            script.box(QMessageBox::Ok);
+        }
+        controller->importAction()->trigger();
+        EXPECT_TRUE(script.done()) << c.name << " unexpected " << script.unexpected << " "
+                                   << script.texts.join(QStringLiteral("|")).toStdString();
+        if (c.texts.isEmpty()) {
+            EXPECT_EQ(group->childItems().size(), before + 1) << c.name;
+            EXPECT_EQ(group->childItems()[0]->caption(), c.file) << c.name;
+        } else {
+            EXPECT_EQ(group->childItems().size(), before) << c.name;
+            ASSERT_EQ(script.texts.size(), c.texts.size()) << c.name;
+            for (int i = 0; i < c.texts.size(); ++i) {
+                EXPECT_TRUE(
+                    script.texts[i].startsWith(c.texts[i]) ||
+                    (c.texts[i] == QLatin1String("Error") &&
+                     script.texts[i].startsWith(QStringLiteral("Error occured while importing %1 : ").arg(path))))
+                    << c.name << ": " << script.texts[i].toStdString();
+            }
+        }
+        EXPECT_TRUE(dynamic_cast<landforge::CoordinatePointsGroupItemController::VoidSelectionHelper*>(
+            controller->currentSelectionHelper()))
+            << c.name;
+    }
 }

@@ -131,6 +131,32 @@ void removeSliverBoundaryTriangles(tin::core::Tin& tin)
     }
 }
 
+tin::core::Tin triangulatePointsForTin(tin::core::PointSet* set,
+                                       const std::vector<const BreaklineItem::Points*>& chains)
+{
+    set->removeAllBreaklines();
+    for (const BreaklineItem::Points* chain : chains) {
+        for (std::size_t i = 1; i < chain->size(); ++i) {
+            set->addBreakline((*chain)[i - 1], (*chain)[i], false);
+        }
+    }
+    tin::core::Tin tin;
+    {
+        // The triangulation numbers the shared points for its own use; the
+        // points keep the ids they had (those of the last save).
+        std::vector<std::pair<std::shared_ptr<tin::core::Point>, int>> ids;
+        for (const auto& p : set->allPoints()) {
+            ids.emplace_back(p, p->id());
+        }
+        tin = tin::util::PointSetToTin::convertCleanPointSet(*set, false, false);
+        for (const auto& entry : ids) {
+            entry.first->setId(entry.second);
+        }
+    }
+    removeSliverBoundaryTriangles(tin);
+    return tin;
+}
+
 // Setting dialog
 
 struct CoordinatePointsForTinItem::TinShrinkSettingDialog::Form {
@@ -342,15 +368,11 @@ std::optional<tin::core::Tin> CoordinatePointsForTinItem::createTinFromPoints()
         QMessageBox::warning(parent, tr("Warning"), tr("No point is found for creating TIN."), QMessageBox::Ok);
         return std::nullopt;
     }
-    set->removeAllBreaklines();
+    std::vector<const BreaklineItem::Points*> chains;
     for (BreaklineItem* b : breaklineItems()) {
-        const BreaklineItem::Points& chain = b->points();
-        for (std::size_t i = 1; i < chain.size(); ++i) {
-            set->addBreakline(chain[i - 1], chain[i], false);
-        }
+        chains.push_back(&b->points());
     }
-    tin::core::Tin tin = tin::util::PointSetToTin::convertCleanPointSet(*set, false, false);
-    removeSliverBoundaryTriangles(tin);
+    tin::core::Tin tin = triangulatePointsForTin(set, chains);
 
     TinShrinkSettingDialog dialog(&tin, project(), parent);
     if (dialog.exec() != QDialog::Accepted) {

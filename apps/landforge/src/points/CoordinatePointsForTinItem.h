@@ -41,6 +41,12 @@ std::vector<std::shared_ptr<tin::core::Triangle>> collectSliverBoundaryTriangles
 // neighbours of removed triangles.
 void removeSliverBoundaryTriangles(tin::core::Tin& tin);
 
+// The breaklines of the set become the segments of the chains, the set is
+// triangulated (its convex hull bounds the TIN) and the boundary slivers are
+// removed. The points keep their ids.
+tin::core::Tin triangulatePointsForTin(tin::core::PointSet* set,
+                                       const std::vector<const BreaklineItem::Points*>& chains);
+
 class CoordinatePointsForTinItem : public CoordinatePointsBaseItem {
     Q_OBJECT
 
