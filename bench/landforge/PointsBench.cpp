@@ -23,6 +23,7 @@
 #include "mvc/core/View.h"
 #include "tin/core/PointSet.h"
 #include "tin/core/Tin.h"
+#include "tin/core/Triangle.h"
 #include "tin/util/PointSetToTin.h"
 
 #include <QCoreApplication>
@@ -131,10 +132,25 @@ tin::core::Tin sliverChain()
 
 void BM_SliverChain(benchmark::State& state)
 {
-    double total = 0, reference = 0;
+    double total = 0, reference = 0, removals = 0;
     for (auto _ : state) {
         tin::core::Tin tin = sliverChain();
         tin::core::Tin once = sliverChain();
+        {
+            // The library's removal of the same 10,000 triangles alone.
+            tin::core::Tin bare = sliverChain();
+            std::vector<std::shared_ptr<tin::core::Triangle>> slivers;
+            for (const auto& t : bare.allTriangles()) {
+                if (t->point1()->y() < -1 || t->point2()->y() < -1 || t->point3()->y() < -1) {
+                    slivers.push_back(t);
+                }
+            }
+            const auto r0 = Clock::now();
+            for (const auto& t : slivers) {
+                bare.removeTriangle(t);
+            }
+            removals += seconds(r0, Clock::now());
+        }
         const auto t0 = Clock::now();
         landforge::removeSliverBoundaryTriangles(tin);
         const auto t1 = Clock::now();
@@ -148,6 +164,7 @@ void BM_SliverChain(benchmark::State& state)
         state.SetIterationTime(seconds(t0, t1));
     }
     state.counters["ratio_to_one_pass"] = total / reference;
+    state.counters["removals_to_one_pass"] = removals / reference;
 }
 BENCHMARK(BM_SliverChain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -179,6 +196,10 @@ struct PaintScene {
         view = c->view();
         view->resize(1920, 1080);
         view->fit(QRectF(0, 0, 1000, 1000)); // 1 % of the 10,000 x 10,000 extent
+        // The first paint builds the set's spatial index.
+        QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        forTin->view()->paintMainView(&painter, view->transform(), view->drawnRegion());
     }
 };
 
