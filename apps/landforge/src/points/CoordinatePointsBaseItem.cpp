@@ -29,6 +29,7 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -186,16 +187,35 @@ void CoordinatePointsBaseItemView::doPaintMainView(QPainter* painter, const QTra
     const tin::core::Rect box(area.left() - margin, area.top() - margin, area.right() + margin, area.bottom() + margin);
     const std::vector<std::shared_ptr<tin::core::Point>> points = item()->pointSet()->findPointsIntersectRect(box);
     painter->save();
-    QColor last;
-    for (const auto& p : points) {
-        const QColor c = byValue ? mapper.color(p->elevation()) : own;
-        if (c != last || painter->pen().style() == Qt::NoPen) {
-            painter->setPen(QPen(c));
-            painter->setBrush(QBrush(c));
-            last = c;
+    // Each colour's marker is drawn once into a small image that is then
+    // copied to every point of that colour: the same circle (pen of width 1
+    // and a solid brush of the colour), far cheaper than one ellipse each.
+    const int size = 2 * radius + 3;
+    const QPointF offset(radius + 1, radius + 1);
+    std::unordered_map<QRgb, QImage> markers;
+    auto markerOf = [&](const QColor& c) -> const QImage& {
+        auto it = markers.find(c.rgba());
+        if (it == markers.end()) {
+            QImage marker(size, size, QImage::Format_ARGB32_Premultiplied);
+            marker.fill(Qt::transparent);
+            QPainter mp(&marker);
+            mp.setPen(QPen(c));
+            mp.setBrush(QBrush(c));
+            mp.drawEllipse(offset, radius, radius);
+            mp.end();
+            it = markers.emplace(c.rgba(), marker).first;
         }
-        painter->drawEllipse(v->conv(QPointF(p->x(), p->y())), radius, radius);
+        return it->second;
+    };
+    QColor last = own;
+    for (const auto& p : points) {
+        last = byValue ? mapper.color(p->elevation()) : own;
+        const QPointF centre = v->conv(QPointF(p->x(), p->y()));
+        painter->drawImage(QPointF(std::round(centre.x()), std::round(centre.y())) - offset, markerOf(last));
     }
+    // The rings keep the brush of the last marker, as if each marker had
+    // been drawn with its own pen and brush.
+    painter->setBrush(QBrush(last));
     auto controller = item()->pointsController();
     if (controller && controller->isSelected() && !controller->selection().empty()) {
         painter->setPen(QPen(QBrush(Qt::black), radius + 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
