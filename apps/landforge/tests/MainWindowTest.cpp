@@ -640,8 +640,8 @@ void zipFolder(const QString& folder, const QString& archive)
 {
     QProcess p;
     p.setWorkingDirectory(folder);
-    p.start(QStringLiteral("zip"),
-            QStringList{QStringLiteral("-q"), QStringLiteral("-r"), archive} + QDir(folder).entryList(QDir::Files));
+    p.start(QStringLiteral("zip"), QStringList{QStringLiteral("-q"), QStringLiteral("-r"), archive} +
+                                       QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot));
     p.waitForFinished();
 }
 
