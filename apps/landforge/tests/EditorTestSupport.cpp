@@ -74,7 +74,7 @@ DialogScript& DialogScript::file(const QString& path)
         dialog->selectFile(path);
         auto name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (name && name->hasFocus()) {
-            name->setText(QFileInfo(path).fileName());
+            name->setText(path);
         }
         QMetaObject::invokeMethod(dialog, "accept");
         return !dialog->isVisible();

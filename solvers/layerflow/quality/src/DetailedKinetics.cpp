@@ -315,7 +315,7 @@ void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc, ZooplanktonGain z
          {&m.WSCD_RIN10, &m.BRG_RIN10, &m.SPO_RIN10, &m.WSCD_TNT10, &m.BRG_TNT10, &m.SPO_TNT10})
         requireTable(*a, "detailed-model node parameter", nnode);
 
-    // 1. Loads of the inflow points (none for oxygen and the plankton).
+    // Loads of the inflow points (none for oxygen and the plankton).
     inflowLoads(m, gc,
                 {{&m.INFLOW_PI10, &m.RIN10, &m.RIN10_GAIN},
                  {&m.INFLOW_PPO10, &m.RPO10, &m.RPO10_GAIN},
@@ -326,7 +326,7 @@ void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc, ZooplanktonGain z
                  {&m.INFLOW_SS10, &m.SS10, &m.SS10_GAIN}},
                 false);
 
-    // 2-8. Node terms: biology, decomposition, settling, bed and surface
+    // Node terms: biology, decomposition, settling, bed and surface
     // terms, net rates and settling exchange, column by column. Every
     // kept entry is rewritten; layers a node does not have hold 0.
     Wq10Params p = wq10Params(m, gc, nphy, nzoo);
@@ -421,7 +421,7 @@ void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc, ZooplanktonGain z
                 : 0.0;
     }
 
-    // 9-10. Element integrals into the loss arrays: first the bed and
+    // Element integrals into the loss arrays: first the bed and
     // surface terms of every listed triangle, then the volume and area terms.
     const Real3& MA = m.ELEM_MATRIX;
     const solver::FArray<double, 4>& MV = m.LAYER_ELEM_MASS;

@@ -76,10 +76,10 @@ void WQ1_KINETICS(ModelArrays& m, const GlobalConditions& gc)
     requireTable(m.ELEM_NODE_THICK, "ELEM_NODE_THICK", nact, x.maxLayer);
     requireTable(m.BRG_COD, "BRG_COD", x.maxElem);
 
-    // 1. Loads of the inflow points.
+    // Loads of the inflow points.
     inflowLoads(m, gc, {{&m.INFLOW_COD1, &m.COD, &m.COD_GAIN}}, true);
 
-    // 2-4. Bed release, then the element terms.
+    // Bed release, then the element terms.
     for (std::int32_t i = 1; i <= nact; ++i) {
         const Corners cn = corners(m, i);
         const std::int32_t e = m.ELEM_LIST(i), kb = m.ACTIVE_ELEM_NLAYER(i);
@@ -98,7 +98,7 @@ void WQ1_KINETICS(ModelArrays& m, const GlobalConditions& gc)
             }
         }
     }
-    // 5. What settles out of a layer enters the one below.
+    // What settles out of a layer enters the one below.
     settleIntoLayerBelow(m, gc, {{&m.COD_LOSS, &m.WSC_COD, &m.COD}});
 }
 
@@ -119,7 +119,7 @@ void WQ6_KINETICS(ModelArrays& m, const GlobalConditions& gc)
     requireTable(m.DO6, "DO6", nnode, 1);
     requireTable(m.WET_LAYER, "WET_LAYER", nnode, 1);
 
-    // 1. Loads of the inflow points (none for oxygen).
+    // Loads of the inflow points (none for oxygen).
     inflowLoads(m, gc,
                 {{&m.INFLOW_COD6, &m.COD, &m.COD_GAIN},
                  {&m.INFLOW_PI6, &m.RIN6, &m.RIN6_GAIN},
@@ -128,19 +128,19 @@ void WQ6_KINETICS(ModelArrays& m, const GlobalConditions& gc)
                  {&m.INFLOW_TNO6, &m.TON6, &m.TON6_GAIN}},
                 false);
 
-    // 2. The element terms depend only on the concentrations, which the
+    // The element terms depend only on the concentrations, which the
     // call does not change: they are formed where they are added (5, 6).
     const Nutrient P{&m.RIN6_LOSS, &m.RON6_LOSS, &m.RON6, &m.DCY_RIN6, &m.WSC_RIN6, &m.PRC_RIN6};
     const Nutrient N{&m.TIN6_LOSS, &m.TON6_LOSS, &m.TON6, &m.DCY_TNT6, &m.WSC_TNT6, &m.PRC_TNT6};
 
-    // 3. Reaeration of the wet surface layers.
+    // Reaeration of the wet surface layers.
     auto reaeration = [&](std::int32_t n) {
         return m.WET_LAYER(n, 1) == 1
                    ? gc.PADM_DO * (DO_SATURATION(m.TEMPERATURE(n, 1), m.CHLORINITY(n, 1)) - m.DO6(n, 1))
                    : 0.0;
     };
 
-    // 4. Bed and surface terms.
+    // Bed and surface terms.
     for (std::int32_t i = 1; i <= nact; ++i) {
         const Corners cn = corners(m, i);
         const std::int32_t e = m.ELEM_LIST(i), kb = m.ACTIVE_ELEM_NLAYER(i);
@@ -155,7 +155,7 @@ void WQ6_KINETICS(ModelArrays& m, const GlobalConditions& gc)
         }
     }
 
-    // 5. Assembly.
+    // Assembly.
     const double* tau = gc.TOC6_RATIOS;
     for (std::int32_t i = 1; i <= nact; ++i) {
         const Corners cn = corners(m, i);
@@ -177,7 +177,7 @@ void WQ6_KINETICS(ModelArrays& m, const GlobalConditions& gc)
         }
     }
 
-    // 6. Settling into the layer below.
+    // Settling into the layer below.
     settleIntoLayerBelow(
         m, gc,
         {{&m.COD_LOSS, &m.WSC_COD, &m.COD}, {P.organicLoss, P.wsc, P.organic}, {N.organicLoss, N.wsc, N.organic}});

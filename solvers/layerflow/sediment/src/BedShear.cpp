@@ -58,7 +58,7 @@ void BED_SHEAR(const Dimensions& d, const Grid& grid, ModelArrays& m, BedShearFi
     const I32 ns = d.NNODE_SED, ngrain = gc.NGRAIN;
     auto active = [&](I32 i) { return m.ACTIVE_LAYER(i, 1) == 1; };
 
-    // 1. Clear.
+    // Clear.
     for (solver::FArray<double, 1>* a :
          {&f.DEPTH_MEAN_U, &f.DEPTH_MEAN_V, &f.DEPTH_MEAN_SPEED, &f.TRANS_DIR_X, &f.TRANS_DIR_Y, &f.BED_SLOPE_N,
           &f.BED_SLOPE_S, &f.NEAR_BED_SPEED, &f.NEAR_BED_COS, &f.NEAR_BED_SIN, &f.STREAM_CURVATURE, &f.TAN_DEFLECT,
@@ -72,7 +72,7 @@ void BED_SHEAR(const Dimensions& d, const Grid& grid, ModelArrays& m, BedShearFi
         m.VEL_BOTTOM_Y(i) = 0.0;
     }
 
-    // 2. Bottom layer of the depth mean.
+    // Bottom layer of the depth mean.
     for (I32 i = 1; i <= ns; ++i) {
         if (!active(i)) continue;
         const I32 k = m.NODE_NLAYER(i);
@@ -85,7 +85,7 @@ void BED_SHEAR(const Dimensions& d, const Grid& grid, ModelArrays& m, BedShearFi
         }
     }
 
-    // 3. Depth-mean velocity.
+    // Depth-mean velocity.
     for (I32 i = 1; i <= ns; ++i) {
         if (!active(i)) continue;
         for (I32 j = 1; j <= f.BOTTOM_LAYER(i); ++j) {
@@ -101,7 +101,7 @@ void BED_SHEAR(const Dimensions& d, const Grid& grid, ModelArrays& m, BedShearFi
         }
     }
 
-    // 4. Direction across the flow and the bed slopes in the turned frame.
+    // Direction across the flow and the bed slopes in the turned frame.
     auto cut = [](double v) { return std::fabs(v) < 1e-15 ? 0.0 : v; };
     for (I32 i = 1; i <= ns; ++i) {
         if (!active(i)) continue;
@@ -135,7 +135,7 @@ void BED_SHEAR(const Dimensions& d, const Grid& grid, ModelArrays& m, BedShearFi
         }
     }
 
-    // 5. Speed.
+    // Speed.
     for (I32 i = 1; i <= ns; ++i) {
         if (f.DEPTH_MEAN_U(i) != 0.0 || f.DEPTH_MEAN_V(i) != 0.0) {
             f.DEPTH_MEAN_SPEED(i) =
@@ -143,10 +143,10 @@ void BED_SHEAR(const Dimensions& d, const Grid& grid, ModelArrays& m, BedShearFi
         }
     }
 
-    // 6. Friction velocity.
+    // Friction velocity.
     FRICTION_VELOCITY(m, ns, m.USTAR, f.DEPTH_MEAN_SPEED, f.FLOW_DEPTH, c);
 
-    // 7. Streamline curvature, Galerkin over the active layer-1 triangles.
+    // Streamline curvature, Galerkin over the active layer-1 triangles.
     const I32 nlist = m.LAYER_NELEM(1);
     for (I32 l = 1; l <= nlist; ++l) {
         const I32 e = m.ELEM_LIST(l);
@@ -192,18 +192,18 @@ void BED_SHEAR(const Dimensions& d, const Grid& grid, ModelArrays& m, BedShearFi
         }
     }
 
-    // 8. Deflection of the near-bed flow.
+    // Deflection of the near-bed flow.
     for (I32 i = 1; i <= ns; ++i) {
         const double t = active(i) ? cut(-f.STREAM_CURVATURE(i) * gc.SNS * m.COLUMN_HEIGHT(i, 1)) : 0.0;
         f.TAN_DEFLECT(i) = std::min(std::max(t, -0.5), 0.5);
     }
 
-    // 9. Dimensionless shear.
+    // Dimensionless shear.
     for (I32 i = 1; i <= ns; ++i) {
         if (active(i)) classShear(m, f, i, ngrain);
     }
 
-    // 10. Near-bed velocity, capped at 1.25 times the depth-mean speed.
+    // Near-bed velocity, capped at 1.25 times the depth-mean speed.
     for (I32 i = 1; i <= ns; ++i) {
         if (!active(i)) continue;
         const double cap = 1.25 * f.DEPTH_MEAN_SPEED(i), ub = 8.5 * m.USTAR(i);
@@ -224,7 +224,7 @@ void BED_SHEAR(const Dimensions& d, const Grid& grid, ModelArrays& m, BedShearFi
         }
     }
 
-    // 11. Without the secondary-flow model, multi-layer nodes take the
+    // Without the secondary-flow model, multi-layer nodes take the
     // near-bed flow from their bottom layer.
     if (gc.SNS_PAR == 0) {
         for (I32 i = 1; i <= ns; ++i) {

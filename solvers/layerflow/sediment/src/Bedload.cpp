@@ -102,17 +102,17 @@ void BEDLOAD_VECTORS(const Dimensions& d, ModelArrays& m, BedloadFields& q, cons
     auto wet = [&](I32 i) { return m.WET_LAYER(i, 1) == 1; };
     auto zeroRate = [&](I32 i, I32 k) { q.QB_CLASS_X(i, k) = q.QB_CLASS_Y(i, k) = 0.0; };
 
-    // 1. Clear the node bedload and the work.
+    // Clear the node bedload and the work.
     m.BEDLOAD_X.fill(0.0);
     m.BEDLOAD_Y.fill(0.0);
     solver::FArray<double, 2> weight(std::max(nlist, 1), std::max(ngrain, 1));
-    // 2. A class with nothing to erode carries no bedload.
+    // A class with nothing to erode carries no bedload.
     for (I32 i = 1; i <= ns; ++i) {
         for (I32 k = 1; k <= ngrain; ++k) {
             if (ERODIBLE(i, k) >= 0.0) zeroRate(i, k);
         }
     }
-    // 3. Supply boundaries scale their rates (a node listed twice twice).
+    // Supply boundaries scale their rates (a node listed twice twice).
     for (I32 j = 1; j <= gc.NSUPPLY_NODES; ++j) {
         const I32 i = m.SUPPLY_NODES(j);
         if (i < 1 || i > ns) continue;
@@ -121,7 +121,7 @@ void BEDLOAD_VECTORS(const Dimensions& d, ModelArrays& m, BedloadFields& q, cons
             q.QB_CLASS_Y(i, k) *= m.BED_BND_RATIO(j);
         }
     }
-    // 4. At the shoreline a rate to the right of it runs along it.
+    // At the shoreline a rate to the right of it runs along it.
     for (I32 j = 1; j <= m.LAYER_EDGE_COUNT(1); ++j) {
         const I32 i = m.LAYER_EDGE_NODE(j, 1);
         if (i < 1 || i > ns) continue;
@@ -135,7 +135,7 @@ void BEDLOAD_VECTORS(const Dimensions& d, ModelArrays& m, BedloadFields& q, cons
             }
         }
     }
-    // 5. Class weights of every active triangle: 1 with one class, else the
+    // Class weights of every active triangle: 1 with one class, else the
     // exchange-layer fractions weighted by the corner thicknesses.
     for (I32 l = 1; l <= nlist; ++l) {
         if (ngrain == 1) {
@@ -157,7 +157,7 @@ void BEDLOAD_VECTORS(const Dimensions& d, ModelArrays& m, BedloadFields& q, cons
     }
     // 6, 7. Divergence and bed change.
     divergence(m, q, weight, ns, ngrain, gc.EXNER_COEF);
-    // 8. Erosion limit: rates of the pairs that may not erode are cleared
+    // Erosion limit: rates of the pairs that may not erode are cleared
     // and the divergence is taken once more.
     bool refused = false;
     for (I32 i = 1; i <= ns; ++i) {
@@ -175,14 +175,14 @@ void BEDLOAD_VECTORS(const Dimensions& d, ModelArrays& m, BedloadFields& q, cons
         }
         divergence(m, q, weight, ns, ngrain, gc.EXNER_COEF);
     }
-    // 9. Node bedload for the results.
+    // Node bedload for the results.
     for (I32 i = 1; i <= ns; ++i) {
         for (I32 k = 1; k <= ngrain; ++k) {
             m.BEDLOAD_X(i) += m.BED_FRACTION(i, k, 1) * q.QB_CLASS_X(i, k);
             m.BEDLOAD_Y(i) += m.BED_FRACTION(i, k, 1) * q.QB_CLASS_Y(i, k);
         }
     }
-    // 10. On a non-erodible bed a node changes only where sediment can come
+    // On a non-erodible bed a node changes only where sediment can come
     // from a neighbour at or above it.
     for (I32 i = 1; i <= ns; ++i) {
         if (!wet(i)) continue;
@@ -206,7 +206,7 @@ void BEDLOAD_VECTORS(const Dimensions& d, ModelArrays& m, BedloadFields& q, cons
             }
         }
     }
-    // 11. No class erodes more than it has.
+    // No class erodes more than it has.
     for (I32 i = 1; i <= ns; ++i) {
         if (!wet(i)) continue;
         for (I32 k = 1; k <= ngrain; ++k) DZ(i, k) = std::max(DZ(i, k), ERODIBLE(i, k));

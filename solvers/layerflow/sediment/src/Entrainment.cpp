@@ -82,14 +82,14 @@ void SUS_ENTRAINMENT(const Dimensions& d, ModelArrays& m, const BedShearFields& 
     auto suspended = [&](I32 i, I32 k) { return m.SEDIMENT_TRANSPORT_A78(i, k) > kSuspensionRatio; };
     auto bottomConc = [&](I32 i, I32 k) { return m.SUS_CONC(i, k, m.NODE_NLAYER(i)); };
 
-    // 1. Clear.
+    // Clear.
     for (I32 k = 1; k <= ngrain; ++k) {
         for (I32 i = 1; i <= nn; ++i) {
             f.SUS_DZ_CLASS(i, k) = ca(i, k) = E(i, k) = dep(i, k) = ero(i, k) = f.SUS_DEPOSIT_CAP(i, k) = 0.0;
         }
     }
 
-    // 2. Pick-up.
+    // Pick-up.
     for (I32 i = 1; i <= nn; ++i) {
         if (!active(i)) continue;
         const double us = m.USTAR(i);
@@ -123,7 +123,7 @@ void SUS_ENTRAINMENT(const Dimensions& d, ModelArrays& m, const BedShearFields& 
         }
     }
 
-    // 3. A class that would lose more than its erodible thickness is not
+    // A class that would lose more than its erodible thickness is not
     // picked up at all.
     for (I32 k = 1; k <= ns; ++k) {
         for (I32 i = 1; i <= nn; ++i) {
@@ -131,10 +131,10 @@ void SUS_ENTRAINMENT(const Dimensions& d, ModelArrays& m, const BedShearFields& 
         }
     }
 
-    // 4. Element integrals of the pick-up.
+    // Element integrals of the pick-up.
     elementIntegrals(m, ns, E, m.SEDIMENT_TRANSPORT_A89, ero);
 
-    // 5. Reference concentration.
+    // Reference concentration.
     if (gc.ICAS_00 >= 0 && gc.ICAS_00 <= 2) {
         for (I32 i = 1; i <= nn; ++i) {
             if (!active(i)) continue;
@@ -155,7 +155,7 @@ void SUS_ENTRAINMENT(const Dimensions& d, ModelArrays& m, const BedShearFields& 
         }
     }
 
-    // 6. Deposition limit: what the bottom layer holds over the step.
+    // Deposition limit: what the bottom layer holds over the step.
     for (I32 i = 1; i <= nn; ++i) {
         if (!active(i)) continue;
         const double hb = m.LAYER_THICK(i, m.NODE_NLAYER(i));
@@ -165,10 +165,10 @@ void SUS_ENTRAINMENT(const Dimensions& d, ModelArrays& m, const BedShearFields& 
         }
     }
 
-    // 7. Element integrals of the reference concentration.
+    // Element integrals of the reference concentration.
     elementIntegrals(m, ns, ca, m.SEDIMENT_TRANSPORT_A90, dep);
 
-    // 8. Bed thicknesses over the step, capped.
+    // Bed thicknesses over the step, capped.
     for (I32 i = 1; i <= nn; ++i) {
         const double A = m.LUMPED_AREA(i, 1);
         const bool scaled = active(i) && A != 0.0;
@@ -183,7 +183,7 @@ void SUS_ENTRAINMENT(const Dimensions& d, ModelArrays& m, const BedShearFields& 
         }
     }
 
-    // 9. Net change, not below the erodible thickness.
+    // Net change, not below the erodible thickness.
     for (I32 i = 1; i <= nn; ++i) {
         if (!active(i)) continue;
         for (I32 k = 1; k <= ns; ++k) {

@@ -201,7 +201,7 @@ void SEDIMENT_TRANSPORT(const Dimensions& d, const Grid& grid, ModelArrays& m, S
         w.HB0(i) = m.LAYER_THICK(i, L(i));
         for (I32 k = 1; k <= ngrain; ++k) DZ(i, k) = w.shear.TAU_STAR(i, k) = 0.0;
     }
-    // 3. Erodible amounts.
+    // Erodible amounts.
     erodibleFromBed(d, m, gc);
     // 4, 5. Supply nodes: open-boundary nodes where the bottom flow enters
     // (or stands still).
@@ -215,14 +215,14 @@ void SEDIMENT_TRANSPORT(const Dimensions& d, const Grid& grid, ModelArrays& m, S
                 q.SUPPLY_FLAG(n) = 1;
         }
     }
-    // 6 - 8. Bed shear, bedload rates, bedload change.
+    // Bed shear, bedload rates, bedload change.
     BED_SHEAR(d, grid, m, w.shear, gc, c);
     q.QB_CLASS_X.fill(0.0);
     q.QB_CLASS_Y.fill(0.0);
     BEDLOAD_RATES(d, m, w.shear, q, gc);
     BEDLOAD_VECTORS(d, m, q, gc);
 
-    // 9. Bedload through the open boundaries, per class: in at supply nodes
+    // Bedload through the open boundaries, per class: in at supply nodes
     // (A), out elsewhere (B).
     for (I32 k = 1; k <= ngrain; ++k) w.SUPPLY_IN(k) = w.SUPPLY_OUT(k) = w.DEPOSIT_SUM(k) = w.EROSION_SUM(k) = 0.0;
     for (I32 g = 1; g <= d.NBOUND; ++g) {
@@ -240,7 +240,7 @@ void SEDIMENT_TRANSPORT(const Dimensions& d, const Grid& grid, ModelArrays& m, S
             }
         }
     }
-    // 10. Volume balance per class: deposition no more than the supply and
+    // Volume balance per class: deposition no more than the supply and
     // the erosion allow, erosion no more than deposition and outflow need.
     const I32 nlist = m.LAYER_NELEM(1);
     for (I32 l = 1; l <= nlist; ++l) {
@@ -269,18 +269,18 @@ void SEDIMENT_TRANSPORT(const Dimensions& d, const Grid& grid, ModelArrays& m, S
                 if (DZ(i, k) < 0.0) DZ(i, k) *= f;
         }
     }
-    // 11. Erosion limit.
+    // Erosion limit.
     for (I32 i = 1; i <= nn; ++i) {
         if (!wet(i)) continue;
         for (I32 k = 1; k <= ngrain; ++k) DZ(i, k) = std::max(DZ(i, k), m.GRAIN_STORE(i, k));
     }
-    // 12. Supply nodes keep their bed.
+    // Supply nodes keep their bed.
     for (I32 i = 1; i <= nn; ++i) {
         if (q.SUPPLY_FLAG(i) != 1) continue;
         STEP(i) = 0.0;
         for (I32 k = 1; k <= ngrain; ++k) DZ(i, k) = 0.0;
     }
-    // 13. Bedload update.
+    // Bedload update.
     for (I32 i = 1; i <= nn; ++i) {
         if (!wet(i)) continue;
         for (I32 k = 1; k <= ngrain; ++k) {
@@ -291,10 +291,10 @@ void SEDIMENT_TRANSPORT(const Dimensions& d, const Grid& grid, ModelArrays& m, S
         m.BED_CHANGE(i) = cut(m.BED_CHANGE(i) + STEP(i));
         m.BED_ELEV(i) += STEP(i);
     }
-    // 14. Erodible update.
+    // Erodible update.
     erodibleAfter(d, m, gc, DZ);
 
-    // 15. Suspended exchange.
+    // Suspended exchange.
     if (gc.icon(12) == 1) {
         EntrainmentFields& x = w.exchange;
         SUS_ENTRAINMENT(d, m, w.shear, q, x, gc, c);
@@ -335,7 +335,7 @@ void SEDIMENT_TRANSPORT(const Dimensions& d, const Grid& grid, ModelArrays& m, S
         erodibleAfter(d, m, gc, x.SUS_DZ_CLASS);
     }
 
-    // 16. Slope collapse between wet nodes.
+    // Slope collapse between wet nodes.
     if (gc.IBK_00 == 1) {
         for (I32 i = 1; i <= nn; ++i) {
             if (!active(i)) continue;
@@ -363,7 +363,7 @@ void SEDIMENT_TRANSPORT(const Dimensions& d, const Grid& grid, ModelArrays& m, S
         erodibleAfter(d, m, gc, col.DZ_COLL);
     }
 
-    // 17. Graded bed.
+    // Graded bed.
     if (ngrain >= 2) {
         for (I32 i = 1; i <= nn; ++i) {
             if (!wet(i)) continue;
@@ -381,12 +381,12 @@ void SEDIMENT_TRANSPORT(const Dimensions& d, const Grid& grid, ModelArrays& m, S
             }
         }
     }
-    // 18. Bank collapse.
+    // Bank collapse.
     if (gc.IBK_00 == 1) BANK_SLOPE_COLLAPSE(d, m, col, gc, c);
-    // 19. Mean diameter.
+    // Mean diameter.
     meanDiameter(d, m, gc);
 
-    // 20. The bottom layer takes the bed change at the same water level and
+    // The bottom layer takes the bed change at the same water level and
     // keeps its discharge per width.
     for (I32 i = 1; i <= nn; ++i) {
         if (!active(i)) continue;
@@ -397,7 +397,7 @@ void SEDIMENT_TRANSPORT(const Dimensions& d, const Grid& grid, ModelArrays& m, S
         m.U_VEL(i, b) *= w.HB0(i) / t;
         m.V_VEL(i, b) *= w.HB0(i) / t;
     }
-    // 21. Layer levels and heights above the bed.
+    // Layer levels and heights above the bed.
     for (I32 i = 1; i <= nn; ++i) {
         for (I32 k = 1; k <= nlayer; ++k) m.Z_BOT(i, k) = m.COLUMN_HEIGHT(i, k) = 0.0;
         m.Z_BOT(i, nlayer) = m.BED_ELEV(i);
@@ -407,7 +407,7 @@ void SEDIMENT_TRANSPORT(const Dimensions& d, const Grid& grid, ModelArrays& m, S
             m.COLUMN_HEIGHT(i, k) = m.COLUMN_HEIGHT(i, k + 1) + std::max(0.0, m.LAYER_THICK(i, k));
         }
     }
-    // 22. Thresholds of the new exchange layer.
+    // Thresholds of the new exchange layer.
     if (gc.I_TAU == 1) CRIT_SHEAR_EGIAZAROFF(d, m, gc, c);
 }
 

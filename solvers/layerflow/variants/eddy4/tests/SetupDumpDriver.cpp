@@ -36,8 +36,8 @@ int main(int argc, char** argv)
             grid.ELEM_N3 = in.ELEM_N3;
             grid.NODE_X = in.NODE_X;
             grid.NODE_Y = in.NODE_Y;
-            lf::Run run{grid, in.dims, *m,     lf::conditions(), lf::constants(),
-                        v,    in.fid,  in.ier, lf::RunState{},   nullptr};
+            lf::Run run{grid,   in.dims,        *m,      lf::conditions(), lf::constants(), v, in.fid,
+                        in.ier, lf::RunState{}, nullptr, nullptr};
             lf::startUpMesh(run);
             lftest::DumpWriter dump(out);
             dump.modelRecord(*m);

@@ -54,15 +54,15 @@ struct TransportBatch {
 };
 
 // The shared engine of the four routines below:
-// 1. EX, EY of every listed position i (triangle e) and layer k: upwind form
+// EX, EY of every listed position i (triangle e) and layer k: upwind form
 //    E(DX(e, k), ELEM_UPEAK(i, k)), E(DY(e, k), ELEM_VPEAK(i, k)); ratio
 //    form EDDY_VISC_X(i, k) DX(e, k), EDDY_VISC_Y(i, k) DX(e, k).
-// 2. Unless vertical = 3, EDDY_DIFF_V(i, k) = EX(i, k) DV(e, k) (upwind
+// Unless vertical = 3, EDDY_DIFF_V(i, k) = EX(i, k) DV(e, k) (upwind
 //    form), EX(i, k) / EDY_PAR_H(e, k) DV(e, k) (ratio form, without the
 //    division where EDY_PAR_H is 0).
-// 3. Horizontal terms of every scalar (SCATTER_ELEMENT_PRODUCTS), then the
+// Horizontal terms of every scalar (SCATTER_ELEMENT_PRODUCTS), then the
 //    surface heat.
-// 4. With two or more layers: vertical differences c(n, k) - c(n, k + 1) of
+// With two or more layers: vertical differences c(n, k) - c(n, k + 1) of
 //    every scalar at the interfaces of each node's layers and 0 at every
 //    other interface that a listed triangle reaches; vertical advection of
 //    every scalar (BUILD_LAYER_ELEMENT_MATRICES) and vertical diffusion of
