@@ -81,6 +81,38 @@ void IconView::paintEvent(QPaintEvent*)
 
 // ---- commands ----
 
+namespace {
+
+// Puts the mold into its group at the position (past the end when negative)
+// and redraws the group's widget; answers whether the group holds the mold
+// (unchanged when the group or mold is gone).
+bool attachMold(MoldGroupItem* group, MoldItem* item, int index, bool attached)
+{
+    if (!group || !item) {
+        return attached;
+    }
+    group->insertAt(item, index < 0 ? static_cast<int>(group->moldItems().size()) : index);
+    if (group->widget()) {
+        group->widget()->rebuild();
+    }
+    return true;
+}
+
+// Takes the mold out of its group and redraws the group's widget.
+bool detachMold(MoldGroupItem* group, MoldItem* item, bool attached)
+{
+    if (!group || !item) {
+        return attached;
+    }
+    group->remove(item);
+    if (group->widget()) {
+        group->widget()->rebuild();
+    }
+    return false;
+}
+
+} // namespace
+
 MoldGroupItemWidget::AttachChildAtFrontCommand::AttachChildAtFrontCommand(const QString& text, MoldItem* item,
                                                                           MoldGroupItem* group)
     : QUndoCommand(text), m_item(item), m_group(group)
@@ -93,29 +125,9 @@ MoldGroupItemWidget::AttachChildAtFrontCommand::~AttachChildAtFrontCommand()
     }
 }
 
-void MoldGroupItemWidget::AttachChildAtFrontCommand::redo()
-{
-    if (!m_group || !m_item) {
-        return;
-    }
-    m_group->insertAtFront(m_item);
-    if (m_group->widget()) {
-        m_group->widget()->rebuild();
-    }
-    m_attached = true;
-}
+void MoldGroupItemWidget::AttachChildAtFrontCommand::redo() { m_attached = attachMold(m_group, m_item, 0, m_attached); }
 
-void MoldGroupItemWidget::AttachChildAtFrontCommand::undo()
-{
-    if (!m_group || !m_item) {
-        return;
-    }
-    m_group->remove(m_item);
-    if (m_group->widget()) {
-        m_group->widget()->rebuild();
-    }
-    m_attached = false;
-}
+void MoldGroupItemWidget::AttachChildAtFrontCommand::undo() { m_attached = detachMold(m_group, m_item, m_attached); }
 
 MoldGroupItemWidget::DeleteChildCommand::DeleteChildCommand(const QString& text, MoldItem* item, MoldGroupItem* group)
     : QUndoCommand(text), m_item(item), m_group(group)
@@ -132,29 +144,9 @@ MoldGroupItemWidget::DeleteChildCommand::~DeleteChildCommand()
     }
 }
 
-void MoldGroupItemWidget::DeleteChildCommand::redo()
-{
-    if (!m_group || !m_item) {
-        return;
-    }
-    m_group->remove(m_item);
-    if (m_group->widget()) {
-        m_group->widget()->rebuild();
-    }
-    m_attached = false;
-}
+void MoldGroupItemWidget::DeleteChildCommand::redo() { m_attached = detachMold(m_group, m_item, m_attached); }
 
-void MoldGroupItemWidget::DeleteChildCommand::undo()
-{
-    if (!m_group || !m_item) {
-        return;
-    }
-    m_group->insertAt(m_item, m_index < 0 ? static_cast<int>(m_group->moldItems().size()) : m_index);
-    if (m_group->widget()) {
-        m_group->widget()->rebuild();
-    }
-    m_attached = true;
-}
+void MoldGroupItemWidget::DeleteChildCommand::undo() { m_attached = attachMold(m_group, m_item, m_index, m_attached); }
 
 MoldGroupItemWidget::UpdateViewCommand::UpdateViewCommand(QUndoCommand* command, QWidget* widget)
     : QUndoCommand(command->text()), m_command(command), m_widget(widget)

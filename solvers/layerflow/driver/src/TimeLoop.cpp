@@ -502,7 +502,6 @@ void relayeringPass(Run& r)
     if (gc.icon(6) == 1) passDensity(r);
     if (gc.icon(7) >= 1 && gc.icon(7) <= 3) passWaterQualityDryLayers(r);
     refreshWaterLevel(m, nnode);
-    r.state.surfaceListChanged = true;
     gc.RELAYER_COUNT = 0;
 }
 
@@ -532,13 +531,13 @@ void timeStep(Run& r)
     {
         StageTimer t(clock, Stage::Friction);
         COMPUTE_FRICTION(m, gc, c);
-        // A pass rebuilds the surface list: the level-gradient weights kept
+        // The first step after a pass (the counter restarts at 0 there): the
+        // pass rebuilt the surface list, so the level-gradient weights kept
         // by list position are taken again from the thickness weights that
         // the friction stage has just computed along the new list.
-        if (r.state.surfaceListChanged) {
+        if (gc.RELAYER_COUNT == 1 && n > 1) {
             if (gc.icon(6) == 1) layerTensor4(m, 1, 1);
             pressWeights(m, gc, 1, 1, false);
-            r.state.surfaceListChanged = false;
         }
     }
     if (gc.icon(14) == 2) {

@@ -34,7 +34,6 @@ struct RunState {
     std::int32_t startupSurface = 0; // LAYER_NELEM(1) after the initial layer levels
     int cancelStatus = 0;            // the host's stop request (1 = stop)
     bool freshStart = true;          // no restart input, or START_TIME = 0
-    bool surfaceListChanged = false; // a pass rebuilt the surface list since the last friction stage
 };
 
 // The stages of a step, timed when the run carries a StageClock.
