@@ -162,6 +162,7 @@ private:
     void singleSubstance();
     void simple();
     void codParameters();
+    void simpleParamValues(I32 e, I32 k, const Real2* codProduction);
     void detailed();
 
     const Dimensions& d_;
@@ -363,21 +364,7 @@ void SettingsEcho::simple()
         put(kSimpleParamHead1);
         const FastRecord& first = sized(R"L(10X I10 4E12.3 " :" 4E12.3 " :" 4E12.3 " :" 2E12.3)L");
         for (I32 e = 1; e <= n; ++e) {
-            v_ = {e,
-                  m.DCY_COD(e, 1),
-                  m.WSC_COD(e, 1),
-                  m.BRG_COD(e),
-                  m.PRC_RIN6(e, 1),
-                  m.DCY_RIN6(e, 1),
-                  m.WSC_RIN6(e, 1),
-                  m.BRG_RIN6(e),
-                  m.PRC_TNT6(e, 1),
-                  m.DCY_TNT6(e, 1),
-                  m.WSC_TNT6(e, 1),
-                  m.BRG_TNT6(e),
-                  m.PRC_DO6(e, 1),
-                  m.DCY_DO6(e, 1),
-                  m.CNB_DO6(e)};
+            simpleParamValues(e, 1, nullptr);
             line(first, kSimpleParamLine1);
         }
         // Ten values in eleven fields.
@@ -385,21 +372,36 @@ void SettingsEcho::simple()
         for (I32 k = 2; k <= L8_; ++k) {
             put(kSimpleParamHeadK, {k});
             for (I32 e = 1; e <= n; ++e) {
-                v_ = {e,
-                      m.DCY_COD(e, k),
-                      m.WSC_COD(e, k),
-                      m.PRC_RIN6(e, k),
-                      m.DCY_RIN6(e, k),
-                      m.WSC_RIN6(e, k),
-                      m.PRC_TNT6(e, k),
-                      m.DCY_TNT6(e, k),
-                      m.WSC_TNT6(e, k),
-                      m.PRC_DO6(e, k),
-                      m.DCY_DO6(e, k)};
+                simpleParamValues(e, k, nullptr);
                 line(later, kSimpleParamLineK);
             }
         }
     }
+}
+
+// One element's row of the simple model's rates in layer k (COD, RIN6, TNT6,
+// DO6), led by the COD production by area when it is given. Layer 1 also
+// carries each constituent's bed value; deeper layers do not.
+void SettingsEcho::simpleParamValues(I32 e, I32 k, const Real2* codProduction)
+{
+    const ModelArrays& m = m_;
+    const bool bed = k == 1;
+    v_ = {e};
+    if (codProduction) v_.push_back((*codProduction)(e, k));
+    v_.push_back(m.DCY_COD(e, k));
+    v_.push_back(m.WSC_COD(e, k));
+    if (bed) v_.push_back(m.BRG_COD(e));
+    v_.push_back(m.PRC_RIN6(e, k));
+    v_.push_back(m.DCY_RIN6(e, k));
+    v_.push_back(m.WSC_RIN6(e, k));
+    if (bed) v_.push_back(m.BRG_RIN6(e));
+    v_.push_back(m.PRC_TNT6(e, k));
+    v_.push_back(m.DCY_TNT6(e, k));
+    v_.push_back(m.WSC_TNT6(e, k));
+    if (bed) v_.push_back(m.BRG_TNT6(e));
+    v_.push_back(m.PRC_DO6(e, k));
+    v_.push_back(m.DCY_DO6(e, k));
+    if (bed) v_.push_back(m.CNB_DO6(e));
 }
 
 // The parameters of the simple model on COD by area: layer 1 with the
@@ -412,40 +414,14 @@ void SettingsEcho::codParameters()
     put(kCodParamHead1);
     const FastRecord& first = sized(kSimpleParamLine1);
     for (I32 e = 1; e <= n; ++e) {
-        v_ = {e,
-              prc(e, 1),
-              m.DCY_COD(e, 1),
-              m.WSC_COD(e, 1),
-              m.BRG_COD(e),
-              m.PRC_RIN6(e, 1),
-              m.DCY_RIN6(e, 1),
-              m.WSC_RIN6(e, 1),
-              m.BRG_RIN6(e),
-              m.PRC_TNT6(e, 1),
-              m.DCY_TNT6(e, 1),
-              m.WSC_TNT6(e, 1),
-              m.BRG_TNT6(e),
-              m.PRC_DO6(e, 1),
-              m.DCY_DO6(e, 1),
-              m.CNB_DO6(e)};
+        simpleParamValues(e, 1, &prc);
         line(first, kSimpleParamLine1);
     }
     const FastRecord& later = sized(kSimpleParamLineK);
     for (I32 k = 2; k <= std::min<I32>(L8_, static_cast<I32>(prc.extent(2))); ++k) {
         put(kCodParamHeadK, {k});
         for (I32 e = 1; e <= n; ++e) {
-            v_ = {e,
-                  prc(e, k),
-                  m.DCY_COD(e, k),
-                  m.WSC_COD(e, k),
-                  m.PRC_RIN6(e, k),
-                  m.DCY_RIN6(e, k),
-                  m.WSC_RIN6(e, k),
-                  m.PRC_TNT6(e, k),
-                  m.DCY_TNT6(e, k),
-                  m.WSC_TNT6(e, k),
-                  m.PRC_DO6(e, k),
-                  m.DCY_DO6(e, k)};
+            simpleParamValues(e, k, &prc);
             line(later, kSimpleParamLineK);
         }
     }
