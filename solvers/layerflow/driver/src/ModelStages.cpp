@@ -1,31 +1,263 @@
-// The model stages of the run that this build does not fill yet: each is
-// called at its place under its guard and does nothing.
+// The density, heat-budget, water-quality and sediment stages of the run.
+// Each is called at its place under its guard (TimeLoop.cpp); the work is
+// done by the routines of the mixing, quality and sediment libraries, and
+// the driver adds only the rate-array clearing, the density recomputations
+// of the start-up, the reset start and the pass, and the clearing of dry
+// layers.
 #include "layerflow/driver/ModelStages.h"
 
 #include "layerflow/driver/TimeLoop.h"
+#include "layerflow/mixing/Density.h"
+#include "layerflow/mixing/HeatBudget.h"
+#include "layerflow/mixing/ScalarBoundary.h"
+#include "layerflow/mixing/ScalarDiffusion.h"
+#include "layerflow/mixing/ScalarUpdate.h"
+#include "layerflow/quality/Kinetics.h"
+#include "layerflow/sediment/Stage.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace layerflow {
 
-void sedimentSizeClasses(Run&) {}
-void criticalShearSetup(Run&) {}
-void startupDensityField(Run&) {}
-void densityDilutionFactors(Run&) {}
-void startupDensityBoundary(Run&) {}
-void startupWaterQualityBoundary(Run&) {}
-void startupSuspendedBoundary(Run&) {}
-void startupBuoyancy(Run&) {}
-void sedimentStartup(Run&) {}
-void restartResetModels(Run&) {}
+namespace {
 
-void clearDensityRates(Run&) {}
-void surfaceHeatStage(Run&) {}
-void densityStage(Run&) {}
-void waterQualityStage1(Run&) {}
-void waterQualityStage6(Run&) {}
-void waterQualityStage10(Run&) {}
-void sedimentStage(Run&) {}
+using I32 = std::int32_t;
+using Real2 = solver::FArray<double, 2>;
+using Real3 = solver::FArray<double, 3>;
 
-void passDensity(Run&) {}
-void passWaterQualityDryLayers(Run&) {}
+I32 rows(const Real2& a) { return static_cast<I32>(a.extent(1)); }
+
+// The density of every wet node layer from its temperature and chlorinity;
+// a dry node layer gets temperature, chlorinity and density 0.
+void wetLayerDensity(Run& r)
+{
+    ModelArrays& m = r.m;
+    const I32 nnode = r.d.NNODE_DEN, nlayer = r.d.NLAYER;
+    for (I32 k = 1; k <= nlayer; ++k) {
+        for (I32 i = 1; i <= nnode; ++i) {
+            if (m.WET_LAYER(i, k) == 1) {
+                m.DENSITY(i, k) = KNUDSEN_DENSITY(m.TEMPERATURE(i, k), m.CHLORINITY(i, k));
+            } else {
+                m.TEMPERATURE(i, k) = 0.0;
+                m.CHLORINITY(i, k) = 0.0;
+                m.DENSITY(i, k) = 0.0;
+            }
+        }
+    }
+}
+
+// The water-quality boundary routine of the model in use.
+void qualityBoundary(Run& r)
+{
+    switch (r.gc.icon(7)) {
+    case 1: WQ1_BOUNDARY(r.m, r.gc); break;
+    case 2: WQ6_BOUNDARY(r.m, r.gc); break;
+    case 3: WQ10_BOUNDARY(r.m, r.gc); break;
+    default: break;
+    }
+}
+
+// field := its initial field, over the extent both share.
+void copyField(Real2& field, const Real2& init)
+{
+    if (field.size() == init.size()) std::copy(init.data(), init.data() + init.size(), field.data());
+}
+
+void copyField(Real3& field, const Real3& init)
+{
+    if (field.size() == init.size()) std::copy(init.data(), init.data() + init.size(), field.data());
+}
+
+// field := 0 at every node (of its rows) and layer with WET_LAYER = 0.
+void clearDry(const ModelArrays& m, Real2& field, I32 nlayer)
+{
+    const I32 nnode = rows(field);
+    for (I32 k = 1; k <= nlayer; ++k)
+        for (I32 i = 1; i <= nnode; ++i)
+            if (m.WET_LAYER(i, k) == 0) field(i, k) = 0.0;
+}
+
+void clearDry(const ModelArrays& m, Real3& field, I32 nlayer)
+{
+    const I32 nnode = static_cast<I32>(field.extent(1));
+    for (std::int64_t g = 1; g <= field.extent(3); ++g)
+        for (I32 k = 1; k <= nlayer; ++k)
+            for (I32 i = 1; i <= nnode; ++i)
+                if (m.WET_LAYER(i, k) == 0) field(i, k, g) = 0.0;
+}
+
+} // namespace
+
+// Start-up.
+
+void sedimentSizeClasses(Run& r)
+{
+    r.sediment.allocate(r.d, r.grid, r.m, r.gc);
+    sedimentBedSetup(r.d, r.m, r.gc);
+}
+
+void criticalShearSetup(Run& r) { sedimentShearSetup(r.d, r.m, r.gc, r.c); }
+
+void startupDensityField(Run& r) { wetLayerDensity(r); }
+
+void densityDilutionFactors(Run& r) { densityDilutionWeights(r.m, r.gc); }
+
+void startupDensityBoundary(Run& r) { DEN_BOUNDARY(r.m, r.gc); }
+
+void startupWaterQualityBoundary(Run& r)
+{
+    qualityDilutionWeights(r.m, r.gc);
+    qualityBoundary(r);
+}
+
+void startupSuspendedBoundary(Run& r) { startupSuspendedBoundaryValues(r.d, r.m, r.gc); }
+
+void sedimentStartup(Run& r) { sedimentInitialState(r.d, r.m, r.sediment, r.gc, r.c); }
+
+void restartResetModels(Run& r)
+{
+    ModelArrays& m = r.m;
+    const GlobalConditions& gc = r.gc;
+    if (gc.icon(6) == 1) {
+        copyField(m.TEMPERATURE, m.TTT_INT);
+        copyField(m.CHLORINITY, m.SAL_INT);
+        const I32 nnode = r.d.NNODE_DEN, nlayer = r.d.NLAYER;
+        for (I32 k = 1; k <= nlayer; ++k)
+            for (I32 i = 1; i <= nnode; ++i) m.DENSITY(i, k) = KNUDSEN_DENSITY(m.TEMPERATURE(i, k), m.CHLORINITY(i, k));
+    }
+    switch (gc.icon(7)) {
+    case 1: copyField(m.COD, m.COD_INIT); break;
+    case 2:
+        copyField(m.COD, m.COD_INIT);
+        copyField(m.TIN6, m.TIN6_INIT);
+        copyField(m.TON6, m.TON6_INIT);
+        copyField(m.RIN6, m.RIN6_INIT);
+        copyField(m.RON6, m.RON6_INIT);
+        copyField(m.DO6, m.DO6_INIT);
+        break;
+    case 3:
+        copyField(m.CHL10, m.CHL10_INIT);
+        copyField(m.ZPN10, m.ZPN10_INIT);
+        copyField(m.RIN10, m.RIN10_INIT);
+        copyField(m.RPO10, m.RPO10_INIT);
+        copyField(m.RDO10, m.RDO10_INIT);
+        copyField(m.TNI10, m.TNI10_INIT);
+        copyField(m.TNPO10, m.TNPO10_INIT);
+        copyField(m.TNDO10, m.TNDO10_INIT);
+        copyField(m.DO10, m.DO10_INIT);
+        copyField(m.SS10, m.SS10_INIT);
+        break;
+    default: break;
+    }
+    if (gc.icon(13) != 1) return;
+    // The bed: no change yet, each class's erodible store from the exchange
+    // layer (one class: the movable depth).
+    const I32 n = r.d.NNODE_SED;
+    m.BED_CHANGE.fill(0.0);
+    m.GRAIN_STORE.fill(0.0);
+    for (I32 i = 1; i <= n; ++i) {
+        if (gc.NGRAIN >= 2) {
+            for (I32 k = 1; k <= gc.NGRAIN; ++k)
+                m.GRAIN_STORE(i, k) = -m.BED_LAYER_THICK(i, 1) * m.BED_FRACTION(i, k, 1);
+        } else {
+            m.GRAIN_STORE(i, 1) = m.MOVABLE_DEPTH(i) - m.BED_CHANGE(i);
+        }
+    }
+    if (gc.icon(12) == 1) {
+        m.SUS_BED_CHANGE.fill(0.0);
+        m.SUS_CONC.fill(gc.SUS_INIT_CONC);
+    }
+}
+
+// Time step.
+
+void clearDensityRates(Run& r)
+{
+    r.m.TEMPERATURE_LOSS.fill(0.0);
+    r.m.CHLORINITY_LOSS.fill(0.0);
+}
+
+void surfaceHeatStage(Run& r)
+{
+    if (r.gc.HEAT_SERIES_MODE == 1) HEAT_BUDGET_AT_TIME(r.m, r.gc, r.c);
+    SURFACE_HEAT_EXCHANGE(r.m, r.gc, r.c);
+}
+
+void densityStage(Run& r)
+{
+    DEN_DIFFUSION(r.m, r.gc);
+    KNUDSEN_DENSITY_FIELD(r.m);
+    DEN_BOUNDARY(r.m, r.gc);
+}
+
+// Each water-quality stage clears its loss arrays first and its gain arrays
+// right after the update, so that the load terms its boundary routine
+// writes last (and at start-up) enter the next update.
+void waterQualityStage1(Run& r)
+{
+    clearLosses(r.m, 1);
+    WQ1_DIFFUSION(r.m, r.gc);
+    WQ1_KINETICS(r.m, r.gc);
+    WQ1_UPDATE(r.m);
+    clearGains(r.m, 1);
+    WQ1_BOUNDARY(r.m, r.gc);
+}
+
+void waterQualityStage6(Run& r)
+{
+    clearLosses(r.m, 2);
+    WQ6_DIFFUSION(r.m, r.gc);
+    WQ6_KINETICS(r.m, r.gc);
+    WQ6_UPDATE(r.m);
+    clearGains(r.m, 2);
+    WQ6_BOUNDARY(r.m, r.gc);
+}
+
+void waterQualityStage10(Run& r)
+{
+    ModelArrays& m = r.m;
+    clearLosses(m, 3);
+    // The friction velocity of the kinetics from the speed of each node's
+    // lowest layer.
+    for (I32 i = 1; i <= r.d.NNODE; ++i) {
+        const I32 b = m.NODE_NLAYER(i);
+        if (m.ACTIVE_LAYER(i, 1) == 1 && b >= 1) {
+            const double u = m.U_VEL(i, b), v = m.V_VEL(i, b);
+            m.USTAR(i) = std::sqrt(u * u + v * v) / widen(8.5f);
+        } else {
+            m.USTAR(i) = 0.0;
+        }
+    }
+    WQ10_DIFFUSION(m, r.gc);
+    WQ10_KINETICS(m, r.gc);
+    WQ10_UPDATE(m);
+    clearGains(m, 3);
+    WQ10_BOUNDARY(m, r.gc);
+}
+
+void sedimentStage(Run& r) { sedimentTimeStep(r.d, r.grid, r.m, r.sediment, r.gc, r.c); }
+
+// Re-layering pass.
+
+void passDensity(Run& r) { wetLayerDensity(r); }
+
+void passWaterQualityDryLayers(Run& r)
+{
+    ModelArrays& m = r.m;
+    const I32 nlayer = r.d.NLAYER;
+    switch (r.gc.icon(7)) {
+    case 1: clearDry(m, m.COD, nlayer); break;
+    case 2:
+        for (Real2* a : {&m.COD, &m.RIN6, &m.RON6, &m.TIN6, &m.TON6}) clearDry(m, *a, nlayer);
+        break;
+    case 3:
+        clearDry(m, m.CHL10, nlayer);
+        clearDry(m, m.ZPN10, nlayer);
+        for (Real2* a : {&m.RIN10, &m.RPO10, &m.RDO10, &m.TNI10, &m.TNPO10, &m.TNDO10}) clearDry(m, *a, nlayer);
+        break;
+    default: break;
+    }
+}
 
 } // namespace layerflow

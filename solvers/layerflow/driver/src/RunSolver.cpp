@@ -13,6 +13,9 @@
 #include "layerflow/input/WaterQualityInitial.h"
 #include "layerflow/input/WaterQualityKinetics.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace layerflow {
 
 HydraulicStages surveyStages(RunInput& in, ModelArrays& m)
@@ -68,17 +71,44 @@ void startUpRun(RunInput& in, ModelArrays& m, const Variant& variant)
     if (variant.endOfStartUp) variant.endOfStartUp(in, m);
 }
 
-void RUN_SOLVER(RunInput& in, const Variant& variant)
+Grid inputGrid(const RunInput& in)
 {
-    ModelArrays m;
-    startUpRun(in, m, variant);
-    refuseUnbuiltModels(conditions());
     Grid grid;
     grid.ELEM_N1 = in.ELEM_N1;
     grid.ELEM_N2 = in.ELEM_N2;
     grid.ELEM_N3 = in.ELEM_N3;
     grid.NODE_X = in.NODE_X;
     grid.NODE_Y = in.NODE_Y;
+    return grid;
+}
+
+void applySedimentTest(RunInput& in, const SedimentTest& test)
+{
+    if (!test.bed) return;
+    GlobalConditions& gc = conditions();
+    gc.icon(13) = 1;
+    gc.icon(12) = test.suspended ? 1 : 0;
+    SizingInputs si;
+    si.NNODE = in.dims.NNODE;
+    si.NELEM = in.dims.NELEM;
+    si.NLAYER = in.dims.NLAYER;
+    std::copy(std::begin(gc.ICON), std::end(gc.ICON), si.ICON);
+    si.NGRAIN_MAX = test.grainClasses;
+    Dimensions d;
+    applySwitchCounts(d, si);
+    in.dims.NNODE_SED = d.NNODE_SED;
+    in.dims.NELEM_SED = d.NELEM_SED;
+    in.dims.NGRAIN_SED = d.NGRAIN_SED;
+    in.dims.NBED_SED = d.NBED_SED;
+}
+
+void RUN_SOLVER(RunInput& in, const Variant& variant)
+{
+    applySedimentTest(in, variant.sedimentTest);
+    ModelArrays m;
+    startUpRun(in, m, variant);
+    checkLayerMode(conditions());
+    const Grid grid = inputGrid(in);
     Run run{grid, in.dims, m, conditions(), constants(), variant, in.fid, in.ier, RunState{}, nullptr, nullptr};
     startUpMesh(run);
     startUpState(run);

@@ -251,14 +251,8 @@ const char* StageClock::name(Stage s)
     return names[static_cast<int>(s)];
 }
 
-void refuseUnbuiltModels(const GlobalConditions& gc)
+void checkLayerMode(const GlobalConditions& gc)
 {
-    auto refuse = [](const std::string& what) {
-        stopWith({" This build of layerflow does not run " + what + " yet."});
-    };
-    if (gc.icon(6) == 1) refuse("the density model (\"ICON_06\" = 1)");
-    if (gc.icon(7) != 0) refuse("the water-quality model (\"ICON_07\" =" + iw(gc.icon(7), 2) + ")");
-    if (gc.icon(12) == 1 || gc.icon(13) == 1) refuse("the sediment model");
     if (gc.LAYER_MODE < 0 || gc.LAYER_MODE > 2) {
         stopWith({" Key \"LAY_FRX\": the layer-interface mode is" + iw(gc.LAYER_MODE, 12) + "; it must be 0, 1 or 2."});
     }
@@ -390,7 +384,6 @@ void startUpState(Run& r)
     }
     for (I32 i = 1; i <= nnode; ++i) m.H_SURF(i) = m.LAYER_THICK(i, 1);
     refreshWaterLevel(m, nnode);
-    if (gc.icon(6) == 1) startupBuoyancy(r);
     if (gc.icon(10) == 1 && gc.icon(7) != 0) {
         inflowPositions(r, m.WQ_INFLOW_NODE, gc.NINFLOW_WQ, m.WQ_INFLOW_POS, false);
     }
@@ -619,7 +612,7 @@ void timeStep(Run& r)
         flowBoundaries(r, true);
         if (nlayer >= 2) CORRECT_LAYER_FLUX(m, gc);
     }
-    if (gc.IDV_PARA == 3 || gc.IDVP_PARA == 3) {
+    if (gc.IDV_PARA == 3 || gc.IDVP_PARA == 3 || gc.DTYPE_SUS == 3) {
         StageTimer t(clock, Stage::Richardson);
         richardsonKz(r);
     }

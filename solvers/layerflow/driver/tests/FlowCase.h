@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -81,6 +82,33 @@ struct FlowCase {
     int layFrx = 0;
     Build extra;
 };
+
+// Lumped node areas: a third of the area of every triangle at the node.
+inline std::vector<double> lumpedAreas(const Mesh& mesh)
+{
+    std::vector<double> a(static_cast<std::size_t>(mesh.nnode()), 0.0);
+    for (std::size_t t = 0; t < mesh.triangles.size(); t += 3) {
+        const int n1 = mesh.triangles[t] - 1, n2 = mesh.triangles[t + 1] - 1, n3 = mesh.triangles[t + 2] - 1;
+        const double area = 0.5 * ((mesh.x[n2] - mesh.x[n1]) * (mesh.y[n3] - mesh.y[n1]) -
+                                   (mesh.x[n3] - mesh.x[n1]) * (mesh.y[n2] - mesh.y[n1]));
+        for (int n : {n1, n2, n3}) a[n] += area / 3.0;
+    }
+    return a;
+}
+
+// A closed basin of 7 x 7 nodes 20 m apart with an uneven bed 4.5 to 7.5 m
+// deep, the water at rest at level 0.
+inline FlowCase unevenBasin()
+{
+    FlowCase c;
+    c.mesh = gridMesh(7, 7, 20.0, 20.0);
+    for (int n = 0; n < c.mesh.nnode(); ++n) {
+        const double bed = -6.0 + 1.5 * std::sin(c.mesh.x[n] / 40.0) * std::cos(c.mesh.y[n] / 50.0);
+        c.bed.push_back(bed);
+        c.depth.push_back(-bed);
+    }
+    return c;
+}
 
 inline void writeFlowCase(CalcFile& f, const FlowCase& c)
 {

@@ -768,16 +768,15 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 
 const std::string kSurvey = "two sections\n1 0 0 20 0\n2 0 20 20 20\n#\n1 2\n0 0 20 0\n2 2\n0 0 20 0\n";
 
-TEST_F(FullRun, ReadsEveryConditionThenRefusesTheDensityModel)
+TEST_F(FullRun, ReadsEveryConditionThenRunsTheDensityModel)
 {
     const std::string file = makeRun(kSurvey);
     const RunResult r = run(kLayerflow, {file}, dir_.string());
-    EXPECT_EQ(r.output, header(file) + lines(surveyName(path("sections.txt")) +
-                                             std::vector<std::string>{
-                                                 "Crosssection :      1.000  k", "Crosssection :      2.000  k",
-                                                 " This build of layerflow does not run the density model "
-                                                 "(\"ICON_06\" = 1) yet."}));
-    EXPECT_EQ(r.status, 2);
+    const std::string head =
+        header(file) + lines(surveyName(path("sections.txt")) +
+                             std::vector<std::string>{"Crosssection :      1.000  k", "Crosssection :      2.000  k"});
+    EXPECT_EQ(r.output.substr(0, head.size()), head);
+    EXPECT_EQ(r.status, 0) << r.output;
 }
 
 TEST_F(FullRun, BadSurveyFileStopsTheRun)
@@ -948,18 +947,18 @@ void waterQuality(CalcFile& f, int model, int idvp = 1, bool kinetics = true)
 
 class WaterQualityRun : public BaseCaseTest {};
 
-TEST_F(WaterQualityRun, ReadsTheConditionsOfEachModelThenRefusesIt)
+TEST_F(WaterQualityRun, ReadsTheConditionsOfEachModelThenRunsIt)
 {
-    // The ecosystem models need the density model, which is refused first.
-    const std::string refused[] = {"the water-quality model (\"ICON_07\" = 1)", "the density model (\"ICON_06\" = 1)",
-                                   "the density model (\"ICON_06\" = 1)"};
     for (const int model : {1, 2, 3}) {
         SCOPED_TRACE("model " + std::to_string(model));
-        const std::string file = makeCase([&](CalcFile& f) { waterQuality(f, model); });
+        const std::string file = makeCase([&](CalcFile& f) {
+            waterQuality(f, model);
+            real(f, "END_TIME", 120.0); // one re-layering pass
+            real(f, "UMBO_DLT_TIME", 60.0);
+        });
         const RunResult r = run(kLayerflow, {file}, dir_.string());
-        EXPECT_EQ(r.output,
-                  header(file) + lines({" This build of layerflow does not run " + refused[model - 1] + " yet."}));
-        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.output.substr(0, header(file).size()), header(file));
+        EXPECT_EQ(r.status, 0) << r.output;
     }
 }
 

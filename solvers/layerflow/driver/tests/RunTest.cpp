@@ -19,19 +19,6 @@ namespace {
 
 using namespace lftest;
 
-// Lumped node areas: a third of the area of every triangle at the node.
-std::vector<double> lumpedAreas(const Mesh& mesh)
-{
-    std::vector<double> a(static_cast<std::size_t>(mesh.nnode()), 0.0);
-    for (std::size_t t = 0; t < mesh.triangles.size(); t += 3) {
-        const int n1 = mesh.triangles[t] - 1, n2 = mesh.triangles[t + 1] - 1, n3 = mesh.triangles[t + 2] - 1;
-        const double area = 0.5 * ((mesh.x[n2] - mesh.x[n1]) * (mesh.y[n3] - mesh.y[n1]) -
-                                   (mesh.x[n3] - mesh.x[n1]) * (mesh.y[n2] - mesh.y[n1]));
-        for (int n : {n1, n2, n3}) a[n] += area / 3.0;
-    }
-    return a;
-}
-
 double volume(const std::vector<double>& areas, const std::vector<double>& depth)
 {
     double v = 0.0;
@@ -57,25 +44,11 @@ protected:
     }
 };
 
-// A closed basin of 7 x 7 nodes 20 m apart with an uneven bed 4.5 to 7.5 m
-// deep, the water at rest at level 0.
-FlowCase basin()
-{
-    FlowCase c;
-    c.mesh = gridMesh(7, 7, 20.0, 20.0);
-    for (int n = 0; n < c.mesh.nnode(); ++n) {
-        const double bed = -6.0 + 1.5 * std::sin(c.mesh.x[n] / 40.0) * std::cos(c.mesh.y[n] / 50.0);
-        c.bed.push_back(bed);
-        c.depth.push_back(-bed);
-    }
-    return c;
-}
-
 TEST_F(Runs, StillWaterStaysAtRest)
 {
     for (const int layFrx : {0, 2}) {
         SCOPED_TRACE("LAY_FRX " + std::to_string(layFrx));
-        FlowCase c = basin();
+        FlowCase c = unevenBasin();
         c.layFrx = layFrx;
         c.end = 2000.0; // 2000 steps, 20 re-layering passes
         c.outputInterval = 500.0;
@@ -265,7 +238,7 @@ const std::string kStepTail =
 
 TEST_F(Runs, ProgressLinesComeEveryHundredSteps)
 {
-    FlowCase c = basin();
+    FlowCase c = unevenBasin();
     c.end = 250.0;
     c.outputInterval = 1000.0;
     const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
@@ -281,7 +254,7 @@ TEST_F(Runs, ProgressLinesComeEveryHundredSteps)
 
 TEST_F(Runs, ResultsFollowTheirSchedule)
 {
-    FlowCase c = basin();
+    FlowCase c = unevenBasin();
     c.end = 20.0;
     c.firstOutput = 3.0;
     c.outputInterval = 5.0;
@@ -292,7 +265,7 @@ TEST_F(Runs, ResultsFollowTheirSchedule)
 
 TEST_F(Runs, NoStepsEndNormally)
 {
-    FlowCase c = basin();
+    FlowCase c = unevenBasin();
     c.end = 0.0;
     const std::string file = runCase(c);
     readResults(file, 0, {});

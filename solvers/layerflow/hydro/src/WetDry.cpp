@@ -122,8 +122,16 @@ void WET_DRY_UPDATE(const Grid& grid, ModelArrays& m, const GlobalConditions& gc
             requireExtent(m.RING4_ELEMS, "RING4_ELEMS", 2, m.RING4_NELEM(e));
     const Scalars s = scalarsOf(m, gc);
     for (Field2* f : s.fields) requireTable(*f, "scalar field", nnode, nl);
-    for (Field3* f : s.groups) requireTable(*f, "scalar group field", nnode);
-    if (s.sediment) requireTable(*s.sediment, "SUS_CONC", nnode, nl);
+    // (node, layer, group) and (node, class, layer) fields: only their node
+    // and layer extents are asked for.
+    for (Field3* f : s.groups) {
+        requireExtent(*f, "scalar group field", 1, nnode);
+        requireExtent(*f, "scalar group field", 2, nl);
+    }
+    if (s.sediment) {
+        requireExtent(*s.sediment, "SUS_CONC", 1, nnode);
+        requireExtent(*s.sediment, "SUS_CONC", 3, nl);
+    }
     WetDryWork& w = wetDryWork();
     w.wetNodes.clear();
     w.dryNodes.clear();

@@ -292,12 +292,14 @@ void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc, ZooplanktonGain z
     requireTable(m.USTAR, "USTAR", nnode);
     requireTable(m.WQ10_BED_WEIGHT, "WQ10_BED_WEIGHT", x.maxElem, 3);
     for (const solver::FArray<double, 3>* a : {&m.CHL10, &m.CHL10_LOSS, &m.PHY_RATE, &m.PHY_SETTLE_DIV}) {
-        requireTable(*a, "phytoplankton table", nnode, nphy);
+        requireExtent(*a, "phytoplankton table", 1, nnode);
         requireExtent(*a, "phytoplankton table", 2, nlayer);
+        requireExtent(*a, "phytoplankton table", 3, nphy);
     }
     for (const solver::FArray<double, 3>* a : {&m.ZPN10, &m.ZPN10_LOSS, &m.ZOO_NET_RATE}) {
-        requireTable(*a, "zooplankton table", nnode, nzoo);
+        requireExtent(*a, "zooplankton table", 1, nnode);
         requireExtent(*a, "zooplankton table", 2, nlayer);
+        requireExtent(*a, "zooplankton table", 3, nzoo);
     }
     requireExtent(m.WQ10_NET_RATE, "WQ10_NET_RATE", 1, nnode);
     requireExtent(m.WQ10_NET_RATE, "WQ10_NET_RATE", 2, nlayer);

@@ -7,15 +7,17 @@
 // reference sections), the inflow points (only with ICON(10) = 1), the
 // density conditions and, with a water-quality model (ICON(7) not 0), the
 // water-quality initial values, kinetic parameters and boundary
-// conditions. A run that asks for a model or file this build does not run
-// yet stops there (refuseUnbuiltModels); otherwise the mesh geometry, the
-// start-up state and the time loop follow (TimeLoop.h), and the model
-// record is released at the end. Every error a reader finds ends the run.
+// conditions and, with the sediment model (ICON(13) = 1), the sediment
+// conditions. A layer-interface mode other than 0, 1 or 2 stops there
+// (checkLayerMode); then the mesh geometry, the start-up state and the time
+// loop follow (TimeLoop.h), and the model record is released at the end.
+// Every error a reader finds ends the run.
 
 #include "layerflow/core/ModelArrays.h"
 #include "layerflow/driver/SolverMain.h"
 #include "layerflow/driver/Variant.h"
 #include "layerflow/input/HydraulicConditions.h"
+#include "layerflow/mesh/Grid.h"
 
 namespace layerflow {
 
@@ -32,6 +34,14 @@ void readRunConditions(RunInput& in, ModelArrays& m, const Variant& variant = {}
 // field rows and own arrays), sets the constants block, calls the condition
 // readers and the variant's end of start-up.
 void startUpRun(RunInput& in, ModelArrays& m, const Variant& variant = {});
+
+// The grid of the mesh that the main program read.
+Grid inputGrid(const RunInput& in);
+
+// The sediment test hook (Variant::sedimentTest): ICON(13) := 1 and
+// ICON(12) as asked, and the sediment extents of in.dims for that model and
+// its grain classes. Does nothing when the hook is off.
+void applySedimentTest(RunInput& in, const SedimentTest& test);
 
 // The solver routine that SOLVER_MAIN calls once, for the program whose
 // differences `variant` holds (an empty record is layerflow itself).

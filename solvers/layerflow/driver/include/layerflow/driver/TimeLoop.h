@@ -11,6 +11,7 @@
 #include "layerflow/core/ModelArrays.h"
 #include "layerflow/driver/Variant.h"
 #include "layerflow/mesh/Grid.h"
+#include "layerflow/sediment/Stage.h"
 
 #include <solver/TextFile.h>
 
@@ -83,13 +84,11 @@ struct Run {
     RunState state;
     StageClock* clock = nullptr;                // timing of the step stages, when set
     std::unique_ptr<solver::TextFile> plotFile; // open from start-up to the end of the run
+    SedimentWork sediment;                      // the sediment model's work (allocated when it is on)
 };
 
-// Stops the run, naming the model, when a switch asks for a model that this
-// build does not run yet: the density model, a water-quality model, the
-// sediment model. Also stops
-// on a layer-interface mode ("LAY_FRX") other than 0, 1 or 2.
-void refuseUnbuiltModels(const GlobalConditions& gc);
+// Stops the run on a layer-interface mode ("LAY_FRX") other than 0, 1 or 2.
+void checkLayerMode(const GlobalConditions& gc);
 
 // Start-up after the condition readers: the depth thresholds, the output
 // counters, the initial scalars and boundary groups, the mesh checks and

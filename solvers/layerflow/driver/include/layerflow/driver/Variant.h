@@ -20,11 +20,23 @@
 #include "layerflow/mesh/Geometry.h"
 #include "layerflow/output/Echo.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace layerflow {
 
 struct RunInput;
+
+// A test hook of RUN_SOLVER, not a key of the calculation file: the main
+// program always stores 0 in the sediment switches ICON(12) and ICON(13);
+// with `bed` set the run switches the sediment model on (and, with
+// `suspended`, its suspended load) before its arrays are sized, with room
+// for `grainClasses` grain classes, so that the sediment stages run.
+struct SedimentTest {
+    bool bed = false;
+    bool suspended = false;
+    std::int32_t grainClasses = 1;
+};
 
 struct Variant {
     // The field rows of the model record and the program's own arrays,
@@ -58,6 +70,9 @@ struct Variant {
     EchoOptions echo;
     // Runs at the end of the start-up, after the condition readers.
     std::function<void(RunInput&, ModelArrays&)> endOfStartUp;
+
+    // Switches the sediment model on in tests (SedimentTest).
+    SedimentTest sedimentTest;
 
     // The routines the run calls that a variant replaces as a whole; each
     // is called from one place of the driver.
