@@ -8,6 +8,8 @@
 #include "layerflow/testsupport/CaseFile.h"
 #include "layerflow/testsupport/Fixtures.h"
 
+#include <solver/RecordFile.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -358,6 +360,94 @@ TEST_F(ModelRuns, ARestartWithTheModelsContinuesTheRun)
                         "README, \"Run files\"), so the model fields cannot agree bit for bit either";
     }
     for (const std::string& name : names) EXPECT_EQ(whole.at(name, 0), split.at(name, 0)) << name;
+}
+
+// The detailed model with two phytoplankton and two zooplankton groups, the
+// density model uniform, every rate 0: the initial values of the groups and
+// of the eight constituents (RIN10, RPO10, RDO10, TNI10, TNPO10, TNDO10,
+// DO10, SS10 by their keys), the plankton COD ratios.
+const double kPhyto[] = {3.0, 4.0}, kZoo[] = {5.0, 6.0};
+const double kConstituents[] = {0.1, 0.3, 0.2, 0.4, 0.6, 0.5, 8.0, 7.0};
+const double kChlCod = 2.0, kZooCod = 3.0;
+
+void writeDetailed(CalcFile& f)
+{
+    writeDensity(f, {{12.0, 12.0}, {10.0, 10.0}});
+    const std::vector<double> layers{1, 2};
+    auto both = [](double v) { return std::vector<double>{v, v}; };
+    integer(f, "ICON_07", 3);
+    integer(f, "MPN_COUNT", 2);
+    integer(f, "ZPN_COUNT", 2);
+    integer(f, "IDHP_PARA", 0);
+    integer(f, "IDVP_PARA", 1);
+    real(f, "DIFF_RAT_V", 0.001);
+    f.writeFunctional(Scope::top(), "DIFF_CO_H", {{"LAY_DIF_H", layers}, {"DIF_CNTCO_H", both(0.1)}});
+    f.writeFunctional(Scope::top(), "DIF_INT_MPN01",
+                      {{"MPN_FIX31", layers}, {"MPN01_FIX", both(kPhyto[0])}, {"MPN02_FIX", both(kPhyto[1])}});
+    f.writeFunctional(Scope::top(), "DIF_INT_ZPN01",
+                      {{"ZPN_FIX32", layers}, {"ZPN01_FIX", both(kZoo[0])}, {"ZPN02_FIX", both(kZoo[1])}});
+    Columns init{{"LAY_FIX33", layers}};
+    const char* keys[] = {"PIN10_FIX",  "PPO10_FIX",  "PDO10_FIX", "TNI10_FIX",
+                          "TNPO10_FIX", "TNDO10_FIX", "DO10_FIX",  "SS10_FIX"};
+    for (int j = 0; j < 8; ++j) init.push_back({keys[j], both(kConstituents[j])});
+    f.writeFunctional(Scope::top(), "PARA_INT10_FIX", init);
+    // The group tables hold their row numbers only: every rate is 0.
+    const char* plankton[][2] = {{"PARA_PRC_MPN10", "MPN_FIX41"}, {"PARA_DTC_MPN10", "MPN_FIX42"},
+                                 {"PARA_BRT_MPN10", "MPN_FIX43"}, {"PARA_WSC_MPN10", "MPN_FIX45"},
+                                 {"PARA_GCA_MPN10", "MPN_FIX46"}, {"DIF_ZPN_FIX11", "ZPN_FIX51"},
+                                 {"DIF_ZPN_FIX12", "ZPN_FIX52"}};
+    for (const auto& p : plankton) f.writeFunctional(Scope::top(), p[0], {{p[1], layers}});
+    f.writeFunctional(Scope::top(), "PARA_BMT_MPN10",
+                      {{"MPN_FIX44", layers}, {"BTM10_CHL_FIX", both(20.0)}, {"FIS10_CHL_FIX", both(8.64)}});
+    for (const char* k : {"RTCL10_CHL_FIX", "RTPC_RIN10_FIX", "RTPC_TNT10_FIX", "RTPZ_RIN10_FIX", "RTPZ_TNT10_FIX"})
+        real(f, k, 1.0);
+    real(f, "RAT_CDCHL_FIX10", kChlCod);
+    real(f, "RAT_CDZP_FIX10", kZooCod);
+}
+
+TEST_F(ModelRuns, DetailedModelWithoutRatesKeepsEveryConstituent)
+{
+    FlowCase c = flatBasin();
+    c.end = 500.0; // 500 steps, 5 re-layering passes
+    c.outputInterval = 500.0;
+    c.firstOutput = 500.0;
+    c.extra = [&](CalcFile& f) {
+        writeDetailed(f);
+        integer(f, "ICON_04", 1);
+        f.writeString(Scope::top(), "OR_FILE", path("detailed.rst"));
+    };
+    const std::vector<std::string> cod = {"COD(1st_lay) (g_m**3)", "COD(2nd_lay) (g_m**3)"};
+    const Results r = readResults(runCase(c), 1, cod);
+    ASSERT_EQ(r.times, (std::vector<double>{500}));
+    // COD from the initial fields: the plankton through their ratios (the
+    // organic pools' ratios are 0 here).
+    const double z = single(0.001f) * kZoo[0] * kZooCod + single(0.001f) * kZoo[1] * kZooCod;
+    const double p = single(0.001f) * kPhyto[0] * kChlCod + single(0.001f) * kPhyto[1] * kChlCod;
+    for (const std::string& name : cod)
+        for (double v : r.at(name, 0)) EXPECT_NEAR(v, z + p, 1e-14 * (z + p)) << name;
+
+    // The restart records of the last step: flags and fields before the
+    // detailed model's records Q2 (groups), Q3 (groups), Q4 (constituents).
+    solver::RecordFile file;
+    file.open(path("detailed.rst"), solver::RecordFile::Mode::Read);
+    for (int skip = 0; skip < 5; ++skip) file.skipRecord(); // F1, F2, F3, D1, D2
+    std::int32_t flag = 0;
+    file.read(flag);
+    EXPECT_EQ(flag, 3);
+    const std::size_t nodes = c.mesh.x.size();
+    auto record = [&] {
+        std::vector<double> v(static_cast<std::size_t>(file.nextRecordLength()) / sizeof(double));
+        file.readRecord({solver::RecordItem(v.data(), v.size() * sizeof(double))});
+        return v;
+    };
+    for (const double* groups : {kPhyto, kZoo}) {
+        const std::vector<double> v = record(); // node, group, layer
+        ASSERT_EQ(v.size(), nodes * 4);
+        for (std::size_t at = 0; at < v.size(); ++at) EXPECT_NEAR(v[at], groups[(at / nodes) % 2], 1e-13) << at;
+    }
+    const std::vector<double> v = record();
+    ASSERT_EQ(v.size(), nodes * 2 * 8);
+    for (std::size_t at = 0; at < v.size(); ++at) EXPECT_NEAR(v[at], kConstituents[at / (2 * nodes)], 1e-13) << at;
 }
 
 } // namespace
