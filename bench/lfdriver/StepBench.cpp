@@ -3,16 +3,49 @@
 // density and water quality off, one core, with a timer around every stage
 // of the step; beside it a streaming triad over the bytes one step must
 // move at least once, estimated stage by stage, measured in the same run.
+// Then steps of the same basin with the density model off, on, and on with
+// the detailed water-quality model of 6 + 6 plankton groups
+// (BM_ModelSteps): the step, the scalar stages next to the sum of their
+// routines timed alone on the same state, the driver's own work (rate-array
+// clearing, stage dispatch, the pass's density and dry-layer clearing per
+// step), the allocations made inside the loop and the growth of the peak
+// memory.
 
+#include "layerflow/driver/ModelStages.h"
 #include "layerflow/driver/TimeLoop.h"
+#include "layerflow/mixing/Density.h"
+#include "layerflow/mixing/HeatBudget.h"
+#include "layerflow/mixing/ScalarBoundary.h"
+#include "layerflow/mixing/ScalarDiffusion.h"
+#include "layerflow/mixing/ScalarUpdate.h"
+#include "layerflow/quality/Kinetics.h"
 #include "layerflow/testsupport/Startup.h"
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <new>
 #include <vector>
+
+// Every allocation of the process is counted, so that the loop's can be.
+namespace {
+std::atomic<long> g_allocations{0};
+}
+void* operator new(std::size_t n)
+{
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace layerflow;
 
@@ -135,6 +168,170 @@ void BM_HundredSteps(benchmark::State& state)
     (void)iterations;
 }
 
+// The peak resident memory of the process (MiB).
+double peakMiB()
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    double kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atof(line + 6);
+    std::fclose(f);
+    return kb / 1024.0;
+}
+
+// The basin with the density model off (0), on (1), or on with the detailed
+// water-quality model of 6 + 6 groups (3).
+struct ModelBasin {
+    std::unique_ptr<lftest::Startup> s;
+    Variant variant;
+    std::unique_ptr<Run> run;
+    StageClock clock;
+
+    explicit ModelBasin(int models)
+    {
+        lftest::StartupInput in;
+        in.mesh = lftest::gridMesh(kSide, kSide, 10.0, 10.0);
+        const std::size_t nn = static_cast<std::size_t>(in.mesh.nnode());
+        in.bed.assign(nn, -12.0);
+        in.depth.resize(nn);
+        for (std::size_t i = 0; i < nn; ++i) in.depth[i] = 12.0 + 0.02 * in.mesh.x[i] / (10.0 * (kSide - 1));
+        in.layerDepths.assign(kLayers - 1, 1.0);
+        in.dimensions = [models](Dimensions& d) {
+            if (models >= 1) {
+                d.NNODE_DEN = d.NNODE;
+                d.NELEM_DEN = d.NELEM;
+            }
+            if (models == 3) {
+                d.NNODE_WQ = d.NNODE_WQ10 = d.NNODE;
+                d.NELEM_WQ = d.NELEM_WQ10 = d.NELEM;
+                d.NPHYTO = d.NZOO = 6;
+            }
+        };
+        s = lftest::startUp(in);
+        ModelArrays& m = *s->m;
+        GlobalConditions& gc = s->gc;
+        const int elems = s->grid.nelem();
+        gc.ICON[0] = 1;
+        gc.ROUGH_MODE = 1;
+        gc.LAYER_MODE = 2;
+        gc.DT = 0.5;
+        gc.RES_STEP1 = gc.RES_STEPN = 1 << 30; // no result step
+        gc.RES_DSTEP = 1;
+        for (int e = 1; e <= elems; ++e) {
+            m.ELEM_MANNING(e) = 0.03;
+            for (int k = 1; k <= kLayers; ++k) m.INTER_STRESS_COEF(e, k) = 0.01;
+        }
+        for (int k = 1; k <= kLayers; ++k) m.DEN_INT(k) = 1000.0;
+        if (models >= 1) {
+            gc.icon(6) = 1;
+            gc.icon(14) = 1;
+            gc.IDH_PARA = 0;
+            gc.IDV_PARA = 1;
+            m.TEMPERATURE.fill(15.0);
+            m.CHLORINITY.fill(10.0);
+            m.TTT_INT.fill(15.0);
+            m.SAL_INT.fill(10.0);
+            m.DENSITY.fill(KNUDSEN_DENSITY(15.0, 10.0));
+            m.DEN_DIFF_H1.fill(0.1);
+            m.DEN_DIFF_H2.fill(0.1);
+            m.DEN_DIFF_V.fill(1e-3);
+            m.HEAT_SER_QQS(1) = 100.0;
+            m.HEAT_SER_QCL(1) = 0.5;
+            m.HEAT_SER_QTMP(1) = 20.0;
+            m.HEAT_SER_QSDP(1) = 0.7;
+            gc.RHO_WATER = 1000.0;
+        }
+        if (models == 3) {
+            gc.icon(7) = 3;
+            gc.IDHP_PARA = 0;
+            gc.IDVP_PARA = 1;
+            m.WQ_DIFF_HX.fill(0.1);
+            m.WQ_DIFF_HY.fill(0.1);
+            m.WQ_DIFF_V.fill(1e-3);
+            m.CHL10.fill(3.0);
+            m.ZPN10.fill(2.0);
+            for (auto* a : {&m.RIN10, &m.RPO10, &m.RDO10, &m.TNI10, &m.TNPO10, &m.TNDO10, &m.SS10}) a->fill(0.5);
+            m.DO10.fill(8.0);
+            for (auto* a : {&m.BTM10_CHL, &m.FIS10_CHL, &m.RTCL10_CHL, &m.RTPC_RIN10, &m.CHL_COD_RATIO}) a->fill(1.0);
+            for (auto* a : {&m.RTPZ_TNT10}) a->fill(1.0);
+        }
+        run.reset(new Run{s->grid, s->d, m, gc, s->c, variant, 0, 0, RunState{}, nullptr, nullptr});
+        startUpState(*run);
+    }
+};
+
+// Mean wall time of f over `times` calls (ms).
+double timed(int times, const std::function<void()>& f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < times; ++i) f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / times;
+}
+
+void BM_ModelSteps(benchmark::State& state)
+{
+    const int models = static_cast<int>(state.range(0)), steps = static_cast<int>(state.range(1));
+    ModelBasin b(models);
+    Run& r = *b.run;
+    ModelArrays& m = *b.s->m;
+    GlobalConditions& gc = b.s->gc;
+    double peakBefore = 0, peakAfter = 0;
+    long allocations = 0;
+    for (auto _ : state) {
+        // One step first: the routines' work arrays reach their size.
+        r.state.nstep = 1;
+        runTimeLoop(r);
+        b.clock = StageClock{};
+        r.clock = &b.clock;
+        peakBefore = peakMiB();
+        const long a0 = g_allocations.load();
+        for (int n = 1; n <= steps; ++n) {
+            r.state.step = n + 1;
+            timeStep(r);
+        }
+        allocations = g_allocations.load() - a0;
+        peakAfter = peakMiB();
+        r.clock = nullptr;
+    }
+    double all = 0;
+    for (int s = 0; s < static_cast<int>(Stage::Count); ++s) all += b.clock.seconds[s];
+    const double scalars = b.clock.seconds[static_cast<int>(Stage::Scalars)] * 1e3 / steps;
+    const double heat = b.clock.seconds[static_cast<int>(Stage::SurfaceHeat)] * 1e3 / steps;
+    state.counters["ms_step"] = all * 1e3 / steps;
+    state.counters["ms_scalars"] = scalars;
+    state.counters["ms_surface_heat"] = heat;
+    state.counters["allocs_per_step"] = static_cast<double>(allocations) / steps;
+    state.counters["peak_growth_MiB"] = peakAfter - peakBefore;
+    state.counters["peak_MiB"] = peakAfter;
+    // The stage routines alone on the same state, and the driver's own work.
+    double routines = 0, own = 0;
+    const int reps = 3;
+    if (models >= 1) {
+        routines += timed(reps, [&] { DEN_DIFFUSION(m, gc); });
+        routines += timed(reps, [&] { KNUDSEN_DENSITY_FIELD(m); });
+        routines += timed(reps, [&] { DEN_BOUNDARY(m, gc); });
+        state.counters["ms_heat_exchange_alone"] = timed(reps, [&] { SURFACE_HEAT_EXCHANGE(m, gc, b.s->c); });
+        own += timed(reps, [&] { clearDensityRates(r); });
+        own += timed(reps, [&] { passDensity(r); }) / 100.0; // once per 100 steps
+    }
+    if (models == 3) {
+        routines += timed(reps, [&] { WQ10_DIFFUSION(m, gc); });
+        routines += timed(reps, [&] { WQ10_KINETICS(m, gc); });
+        routines += timed(reps, [&] { WQ10_UPDATE(m); });
+        routines += timed(reps, [&] { WQ10_BOUNDARY(m, gc); });
+        own += timed(reps, [&] {
+            clearLosses(m, 3);
+            clearGains(m, 3);
+        });
+        own += timed(reps, [&] { passWaterQualityDryLayers(r); }) / 100.0;
+    }
+    state.counters["ms_scalar_routines_alone"] = routines;
+    state.counters["ms_driver_own"] = own;
+    state.counters["ms_dispatch"] = scalars - routines - own; // what the stage functions add around the routines
+}
+
 // A triad a = b + s c over three arrays that hold the bytes of one step.
 void BM_StreamOneStep(benchmark::State& state)
 {
@@ -154,3 +351,6 @@ void BM_StreamOneStep(benchmark::State& state)
 
 BENCHMARK(BM_HundredSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StreamOneStep)->Unit(benchmark::kMillisecond);
+// Arguments: the models (0 off, 1 density, 3 density and detailed water
+// quality with 6 + 6 groups) and the number of steps timed.
+BENCHMARK(BM_ModelSteps)->Args({0, 10})->Args({1, 10})->Args({3, 10})->Unit(benchmark::kMillisecond)->Iterations(1);
