@@ -300,6 +300,8 @@ void BM_ModelSteps(benchmark::State& state)
     const double scalars = b.clock.seconds[static_cast<int>(Stage::Scalars)] * 1e3 / steps;
     const double heat = b.clock.seconds[static_cast<int>(Stage::SurfaceHeat)] * 1e3 / steps;
     state.counters["ms_step"] = all * 1e3 / steps;
+    state.counters["ms_eddy_viscosity"] = b.clock.seconds[static_cast<int>(Stage::EddyViscosity)] * 1e3 / steps;
+    state.counters["ms_friction"] = b.clock.seconds[static_cast<int>(Stage::Friction)] * 1e3 / steps;
     state.counters["ms_scalars"] = scalars;
     state.counters["ms_surface_heat"] = heat;
     state.counters["allocs_per_step"] = static_cast<double>(allocations) / steps;
