@@ -3,7 +3,7 @@
 #include "items/BackgroundImageGroupItem.h"
 #include "points/CoordinatePointsForTinItem.h"
 #include "points/CoordinatePointsGroupItem.h"
-#include "items/GeoDataTopForCreateItem.h"
+#include "geodata/GeoDataTopItem.h"
 #include "modewindows/ModeWindowSupport.h"
 #include "tinitem/TinItem.h"
 
@@ -70,6 +70,7 @@ void CreateModeMainWindowModelRootItem::doSaveToProjectMainFile(QXmlStreamWriter
     saveChildElement(writer, QStringLiteral("CoordinatePointsForTin"), impl_.pointsForTin);
     saveChildElement(writer, QStringLiteral("Tin"), impl_.tin);
     saveChildElement(writer, QStringLiteral("BackgroundImageGroup"), impl_.backgroundImages);
+    saveChildElement(writer, QStringLiteral("GeoDataTop"), impl_.geoData);
 }
 
 void CreateModeMainWindowModelRootItem::doLoadFromProjectMainFile(const QDomElement& element)
@@ -80,6 +81,7 @@ void CreateModeMainWindowModelRootItem::doLoadFromProjectMainFile(const QDomElem
     if (!loadChildElement(element, QStringLiteral("BackgroundImageGroup"), impl_.backgroundImages)) {
         loadChildElement(element, QStringLiteral("BackgroundImages"), impl_.backgroundImages);
     }
+    loadChildElement(element, QStringLiteral("GeoDataTop"), impl_.geoData);
 }
 
 mvc::core::ModelItemView* CreateModeMainWindowModelRootItem::buildView() const

@@ -4,7 +4,7 @@
 #include "items/BackgroundImageItem.h"
 #include "items/CommonMPExportItem.h"
 #include "items/CrossSectionGroupItem.h"
-#include "items/GeoDataTopForEditItem.h"
+#include "geodata/GeoDataTopItem.h"
 #include "items/GeoEditSurfaceGroupItem.h"
 #include "items/LandXmlExportItem.h"
 #include "modewindows/ModeWindowSupport.h"

@@ -1,0 +1,443 @@
+#include "geodata/GeoDataGroupItemController.h"
+
+#include "geodata/GeoDataGroupItem.h"
+#include "geodata/GeoDataPolygonItem.h"
+#include "geodata/GeoDataPolylineItem.h"
+
+#include "guimisc/LastIODirectory.h"
+#include "guimisc/StringSupport.h"
+#include "guimisc/WindowSupport.h"
+#include "mvc/core/Model.h"
+#include "mvc/core/View.h"
+#include "mvc/proj/Project.h"
+#include "mvc/proj/ProjectMainWindowI.h"
+#include "mvc/util/ErrorReport.h"
+#include "tin/core/Polygon.h"
+#include "tinshp/ShpImportSettingWizard.h"
+#include "tinshp/ShpPolygonReader.h"
+#include "tinshp/ShpPolygonWriter.h"
+#include "tinshp/ShpPolylineReader.h"
+#include "tinshp/ShpPolylineWriter.h"
+#include "tinshp/ShpUtil.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <memory>
+
+namespace landforge {
+
+namespace {
+
+const int kPolylineType = 3;
+const int kPolygonType = 5;
+
+// The first n from *next on whose text is not taken; *next moves past it, so
+// that names handed out one after another do not search from 1 again.
+QString nextFreeName(const QString& pattern, std::set<QString>* taken, int* next)
+{
+    for (;; ++*next) {
+        const QString name = pattern.arg(*next);
+        if (taken->count(name) == 0) {
+            ++*next;
+            return name;
+        }
+    }
+}
+
+bool allFinite(const std::vector<tin::core::Point2D>& points)
+{
+    for (const tin::core::Point2D& p : points) {
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A ring read from a shapefile repeats its first vertex at the end; the
+// editor keeps rings open.
+void openRing(tin::core::Polygon* polygon)
+{
+    const std::vector<tin::core::Point2D>& points = polygon->points();
+    if (points.size() >= 2 && points.front().x() == points.back().x() && points.front().y() == points.back().y()) {
+        polygon->removeLastPoint();
+    }
+}
+
+QVariant defaultValue(const GeoDataGroupItem* group)
+{
+    std::unique_ptr<GeoDataGroupValueEditWidget> editor(group->buildValueEditWidget());
+    if (!editor) {
+        return QVariant(0);
+    }
+    return editor->value();
+}
+
+} // namespace
+
+GeoDataGroupItemController::AttachChildAtFrontCommand::AttachChildAtFrontCommand(const QString& text,
+                                                                                 mvc::core::ModelItem* child,
+                                                                                 GeoDataGroupItem* group)
+    : mvc::core::AttachChildAtFrontCommand(text, child, group)
+{}
+
+GeoDataGroupItemController::ExportTypeSelectDialog::ExportTypeSelectDialog(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("GeoDataGroupItemController_ExportTypeSelectDialog"));
+    resize(268, 146);
+    setWindowTitle(tr("Select Export Data Type"));
+    auto layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout_2"));
+    auto label = new QLabel(tr("Please select the type of data to be exported."), this);
+    label->setObjectName(QStringLiteral("selectlabel"));
+    layout->addWidget(label);
+    auto box = new QGroupBox(tr("Type"), this);
+    box->setObjectName(QStringLiteral("typeGroupBox"));
+    auto boxLayout = new QVBoxLayout(box);
+    boxLayout->setObjectName(QStringLiteral("verticalLayout"));
+    m_polygon = new QRadioButton(tr("Polygon"), box);
+    m_polygon->setObjectName(QStringLiteral("polygonRadioButton"));
+    m_polygon->setChecked(true);
+    m_polyline = new QRadioButton(tr("Polyline"), box);
+    m_polyline->setObjectName(QStringLiteral("polylineRadioButton"));
+    boxLayout->addWidget(m_polygon);
+    boxLayout->addWidget(m_polyline);
+    layout->addWidget(box);
+    layout->addItem(new QSpacerItem(20, 2, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    auto buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("buttonBox"));
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+GeoDataGroupItemController::ExportTypeSelectDialog::~ExportTypeSelectDialog() = default;
+
+bool GeoDataGroupItemController::ExportTypeSelectDialog::isPolylineSelected() const { return !m_polygon->isChecked(); }
+
+GeoDataGroupItemController::GeoDataGroupItemController(const GeoDataGroupItem* item)
+    : ModelItemControllerT(item),
+      m_import(new QAction(QIcon(QStringLiteral(":images/iconImport.png")), tr("&Import..."), this)),
+      m_export(new QAction(QIcon(QStringLiteral(":images/iconExport.png")), tr("&Export..."), this)),
+      m_deleteAll(new QAction(QIcon(QStringLiteral(":images/iconDeleteItem.png")), tr("&Delete all..."), this)),
+      m_addPolygon(new QAction(QIcon(QStringLiteral(":images/iconPolygon.png")), tr("Add &Polygon"), this)),
+      m_addPolyline(new QAction(QIcon(QStringLiteral(":images/iconPolyline.png")), tr("Add &Polyline"), this))
+{
+    connect(m_import, &QAction::triggered, this, &GeoDataGroupItemController::importGeoData);
+    connect(m_export, &QAction::triggered, this, &GeoDataGroupItemController::exportGeoData);
+    connect(m_deleteAll, &QAction::triggered, this, &GeoDataGroupItemController::deleteAllChildItems);
+    connect(m_addPolygon, &QAction::triggered, this, &GeoDataGroupItemController::addPolygon);
+    connect(m_addPolyline, &QAction::triggered, this, &GeoDataGroupItemController::addPolyline);
+}
+
+GeoDataGroupItemController::~GeoDataGroupItemController() = default;
+
+void GeoDataGroupItemController::addCustomMenuItems(QMenu* menu)
+{
+    menu->addAction(m_import);
+    menu->addSeparator();
+    menu->addAction(m_addPolygon);
+    if (item()->valueType() == GeoDataGroupItem::ValueNone) {
+        menu->addAction(m_addPolyline);
+    }
+    menu->addSeparator();
+    menu->addAction(m_export);
+    menu->addSeparator();
+    menu->addAction(m_deleteAll);
+}
+
+QUndoCommand* GeoDataGroupItemController::attachChildAtFrontCommand(const QString& text, mvc::core::ModelItem* child)
+{
+    return new AttachChildAtFrontCommand(text, child, item());
+}
+
+void GeoDataGroupItemController::addPolygon()
+{
+    mvc::util::ErrorReport::guard(mainWindow(), [this] {
+        GeoDataGroupItem* group = item();
+        GeoDataPolygonItem* polygon = group->createPolygonItem(group->newPolygonName());
+        pushAttachChildAtFrontCommand(tr("Add new polygon"), polygon);
+        group->expandBrowserItem();
+        polygon->selectBrowserItem();
+        polygon->showDefineMessage();
+    });
+}
+
+void GeoDataGroupItemController::addPolyline()
+{
+    mvc::util::ErrorReport::guard(mainWindow(), [this] {
+        GeoDataGroupItem* group = item();
+        GeoDataPolylineItem* polyline = group->createPolylineItem(group->newPolylineName());
+        pushAttachChildAtFrontCommand(tr("Add new polyline"), polyline);
+        group->expandBrowserItem();
+        polyline->selectBrowserItem();
+        polyline->showDefineMessage();
+    });
+}
+
+QString GeoDataGroupItemController::askFileName(bool save)
+{
+    const QString filter = tr("Shape file(*.shp)");
+    for (;;) {
+        const QString name = save ? QFileDialog::getSaveFileName(mainWindow(), tr("Select file name to export"),
+                                                                 guimisc::LastIODirectory::get(), filter)
+                                  : QFileDialog::getOpenFileName(mainWindow(), tr("Select file name to import"),
+                                                                 guimisc::LastIODirectory::get(), filter);
+        if (name.isEmpty()) {
+            return QString();
+        }
+        if (!guimisc::StringSupport::isAscii(name)) {
+            QMessageBox::warning(mainWindow(), tr("Warning"),
+                                 tr("Please specify file name only with ASCII characters."));
+            continue;
+        }
+        guimisc::LastIODirectory::setFromAbsoluteFileName(name);
+        return name;
+    }
+}
+
+void GeoDataGroupItemController::showStatus(const QString& message) const
+{
+    QMainWindow* window = nullptr;
+    if (mvc::proj::Project* project = item()->project()) {
+        window = dynamic_cast<QMainWindow*>(project->projectMainWindow());
+    }
+    if (!window) {
+        window = mainWindow();
+    }
+    if (window) {
+        window->statusBar()->showMessage(message, guimisc::WindowSupport::STATUSBAR_TIMEOUT);
+    }
+}
+
+namespace {
+
+// Writes the group's shapes of one kind; shapes without a vertex are
+// skipped. Returns how many were skipped.
+template <class Writer, class Item>
+int writeShapes(Writer* writer, const GeoDataGroupItem* group, const std::string& path, bool* opened)
+{
+    *opened = writer->open(path);
+    if (!*opened) {
+        return 0;
+    }
+    writer->addStringAttribute("Name");
+    if (group->valueType() == GeoDataGroupItem::ValueEnumeration) {
+        writer->addIntAttribute("Value", 10);
+    } else if (group->valueType() == GeoDataGroupItem::ValueReal) {
+        writer->addDoubleAttribute("Value", 40, 6);
+    }
+    int record = 0;
+    int skipped = 0;
+    for (mvc::core::ModelItem* child : group->childItems()) {
+        auto item = dynamic_cast<Item*>(child);
+        if (!item) {
+            continue;
+        }
+        if constexpr (std::is_same<Item, GeoDataPolygonItem>::value) {
+            if (item->polygon()->empty()) {
+                ++skipped;
+                continue;
+            }
+            writer->writePolygon(record, item->polygon());
+            writer->writeStringAttribute(record, 0, item->caption());
+            if (group->valueType() == GeoDataGroupItem::ValueEnumeration) {
+                writer->writeIntAttribute(record, 1, item->value().toInt());
+            } else if (group->valueType() == GeoDataGroupItem::ValueReal) {
+                writer->writeDoubleAttribute(record, 1, item->value().toDouble());
+            }
+        } else {
+            if (item->polyline()->empty()) {
+                ++skipped;
+                continue;
+            }
+            writer->writePolyline(record, item->polyline());
+            writer->writeStringAttribute(record, 0, item->caption());
+        }
+        ++record;
+    }
+    writer->close();
+    return skipped;
+}
+
+} // namespace
+
+void GeoDataGroupItemController::exportGeoData()
+{
+    mvc::util::ErrorReport::guard(mainWindow(), [this] {
+        GeoDataGroupItem* group = item();
+        int polygons = 0;
+        int polylines = 0;
+        group->countItems(&polygons, &polylines);
+        bool polyline = false;
+        if (polygons > 0 && polylines > 0) {
+            ExportTypeSelectDialog dialog(mainWindow());
+            if (dialog.exec() != QDialog::Accepted) {
+                return;
+            }
+            polyline = dialog.isPolylineSelected();
+        } else if (polylines > 0) {
+            polyline = true;
+        } else if (polygons == 0) {
+            return;
+        }
+        const QString name = askFileName(true);
+        if (name.isEmpty()) {
+            return;
+        }
+        const std::string path = QFile::encodeName(name).toStdString();
+        bool opened = false;
+        int skipped = 0;
+        if (polyline) {
+            tinshp::ShpPolylineWriter writer;
+            skipped = writeShapes<tinshp::ShpPolylineWriter, GeoDataPolylineItem>(&writer, group, path, &opened);
+        } else {
+            tinshp::ShpPolygonWriter writer;
+            skipped = writeShapes<tinshp::ShpPolygonWriter, GeoDataPolygonItem>(&writer, group, path, &opened);
+        }
+        if (!opened) {
+            QMessageBox::critical(mainWindow(), tr("Error"), tr("File open error"));
+            return;
+        }
+        QString message = tr("Data successfully exported to %1").arg(QDir::toNativeSeparators(name));
+        if (skipped > 0) {
+            message += tr(" (%1 items without vertices skipped)").arg(skipped);
+        }
+        showStatus(message);
+    });
+}
+
+void GeoDataGroupItemController::importGeoData()
+{
+    mvc::util::ErrorReport::guard(mainWindow(), [this] {
+        GeoDataGroupItem* group = item();
+        const QString name = askFileName(false);
+        if (name.isEmpty()) {
+            return;
+        }
+        const std::string path = QFile::encodeName(name).toStdString();
+        int type = 0;
+        if (!tinshp::ShpUtil::shapeType(path, &type)) {
+            QMessageBox::critical(mainWindow(), tr("Error"), tr("File open error"));
+            return;
+        }
+        if (type == kPolylineType && group->valueType() != GeoDataGroupItem::ValueNone) {
+            QMessageBox::warning(mainWindow(), tr("Warning"), tr("Polylines can not be imported to this group."));
+            return;
+        }
+        if (type != kPolylineType && type != kPolygonType) {
+            QMessageBox::warning(mainWindow(), tr("Warning"),
+                                 tr("Only polygons or polylines can be imported from shape file."));
+            return;
+        }
+        const bool polyline = type == kPolylineType;
+
+        tinshp::ShpImportSettingWizard wizard(path, mainWindow());
+        QPointer<QWidget> editor(dynamic_cast<QWidget*>(group->buildValueEditWidget()));
+        if (editor) {
+            wizard.setValueSpecifyWidget(editor);
+        }
+        wizard.setValueType(static_cast<tinshp::ShpImportSettingWizard::ValueType>(group->valueType()));
+        if (mvc::core::Model* model = group->model()) {
+            if (mvc::core::View* view = model->view()) {
+                const QRectF r = view->drawnRegion();
+                wizard.setDefaultRegion(r.x(), r.x() + r.width(), r.y(), r.y() + r.height());
+            }
+        }
+        if (wizard.exec() != QDialog::Accepted) {
+            delete editor.data();
+            return;
+        }
+        const QVariant specified =
+            editor ? dynamic_cast<GeoDataGroupValueEditWidget*>(editor.data())->value() : QVariant(0);
+        const QVariant fallback = defaultValue(group);
+
+        std::unique_ptr<tinshp::ShpReader> reader(polyline
+                                                      ? static_cast<tinshp::ShpReader*>(new tinshp::ShpPolylineReader())
+                                                      : new tinshp::ShpPolygonReader());
+        if (!reader->open(path)) {
+            delete editor.data();
+            QMessageBox::critical(mainWindow(), tr("Error"), tr("File open error"));
+            return;
+        }
+        reader->setCodec(wizard.codecName());
+        std::set<QString> taken = group->childItemCaptions();
+        const QString pattern = polyline ? tr("Polyline%1") : tr("Polygon%1");
+        int next = 1;
+        int imported = 0;
+        int skipped = 0;
+        const int count = reader->count();
+        for (int i = 0; i < count; ++i) {
+            std::unique_ptr<tin::core::PlaneShape> shape;
+            if (polyline) {
+                shape.reset(static_cast<tinshp::ShpPolylineReader*>(reader.get())->getPolyline(i));
+            } else {
+                auto polygon = static_cast<tinshp::ShpPolygonReader*>(reader.get())->getPolygon(i);
+                openRing(polygon);
+                shape.reset(polygon);
+            }
+            if (shape->empty() || !allFinite(shape->points())) {
+                ++skipped;
+                continue;
+            }
+            if (!wizard.isTarget(i, shape.get())) {
+                continue;
+            }
+            QString caption;
+            const bool loadName = wizard.nameSetting() == tinshp::ShpImportSettingWizard::NameLoad &&
+                                  !wizard.getValue(i, wizard.nameIndex()).isNull();
+            if (loadName) {
+                caption = reader->getStringAttribute(i, wizard.nameIndex());
+            } else {
+                caption = nextFreeName(pattern, &taken, &next);
+            }
+            taken.insert(caption);
+            if (polyline) {
+                GeoDataPolylineItem* item = group->createPolylineItem(caption);
+                item->setPolyline(static_cast<tin::core::Polyline*>(shape.release()));
+                group->attachChildAtFront(item);
+            } else {
+                GeoDataPolygonItem* item = group->createPolygonItem(caption);
+                item->setPolygon(static_cast<tin::core::Polygon*>(shape.release()));
+                if (wizard.valueSetting() == tinshp::ShpImportSettingWizard::ValueSpecify) {
+                    item->setValue(specified);
+                } else {
+                    const QVariant cell = wizard.getValue(i, wizard.valueIndex());
+                    item->setValue(cell.isNull() ? fallback : cell);
+                }
+                group->attachChildAtFront(item);
+            }
+            ++imported;
+        }
+        reader->close();
+        if (mvc::proj::Project* project = group->project()) {
+            project->undoStack()->clear();
+        }
+        group->markModified();
+        delete editor.data();
+        updateView();
+        QString message = tr("Data successfully imported from %1").arg(QDir::toNativeSeparators(name));
+        if (skipped > 0) {
+            message +=
+                tr(" (%1 items imported, %2 records without a readable shape skipped)").arg(imported).arg(skipped);
+        }
+        showStatus(message);
+    });
+}
+
+} // namespace landforge

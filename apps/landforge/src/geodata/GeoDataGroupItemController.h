@@ -1,0 +1,67 @@
+#pragma once
+
+#include "mvc/core/ModelItemController.h"
+
+#include <QDialog>
+
+class QAction;
+class QRadioButton;
+
+namespace landforge {
+
+class GeoDataGroupItem;
+
+// The group's menu: shapefile import and export, delete all, and adding a
+// polygon or polyline that the user then draws.
+class GeoDataGroupItemController : public mvc::core::ModelItemControllerT<GeoDataGroupItem> {
+    Q_OBJECT
+
+public:
+    class AttachChildAtFrontCommand : public mvc::core::AttachChildAtFrontCommand {
+    public:
+        AttachChildAtFrontCommand(const QString& text, mvc::core::ModelItem* child, GeoDataGroupItem* group);
+    };
+
+    // Polygons or polylines, asked when a group holds both.
+    class ExportTypeSelectDialog : public QDialog {
+    public:
+        explicit ExportTypeSelectDialog(QWidget* parent);
+        ~ExportTypeSelectDialog() override;
+        bool isPolylineSelected() const;
+
+    private:
+        QRadioButton* m_polygon;
+        QRadioButton* m_polyline;
+    };
+
+    explicit GeoDataGroupItemController(const GeoDataGroupItem* item);
+    ~GeoDataGroupItemController() override;
+
+    void addCustomMenuItems(QMenu* menu) override;
+
+    QAction* importAction() const { return m_import; }
+    QAction* exportAction() const { return m_export; }
+    QAction* deleteAllAction() const { return m_deleteAll; }
+    QAction* addPolygonAction() const { return m_addPolygon; }
+    QAction* addPolylineAction() const { return m_addPolyline; }
+
+private slots:
+    void importGeoData();
+    void exportGeoData();
+    void addPolygon();
+    void addPolyline();
+
+private:
+    QUndoCommand* attachChildAtFrontCommand(const QString& text, mvc::core::ModelItem* child) override;
+    // An ASCII file name from the file dialog, or empty when cancelled.
+    QString askFileName(bool save);
+    void showStatus(const QString& message) const;
+
+    QAction* m_import;
+    QAction* m_export;
+    QAction* m_deleteAll;
+    QAction* m_addPolygon;
+    QAction* m_addPolyline;
+};
+
+} // namespace landforge
