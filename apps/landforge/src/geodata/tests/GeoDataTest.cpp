@@ -25,6 +25,10 @@
 #include "tin/io/BinPolygonImporter.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QProcess>
+#include <shapefil.h>
+#include <limits>
 #include <QRadioButton>
 #include <QWizard>
 #include <QAbstractButton>
@@ -655,4 +659,161 @@ TEST_F(GeoData, UndoAndRedoOfEveryCommandGiveBackTheSavedState)
         stack()->setIndex(indexes[k]);
         EXPECT_EQ(snapshot(eklp), states[k]) << "redo to state " << k;
     }
+}
+
+namespace {
+
+// A shapefile written with shapelib itself: each record a ring of points,
+// an empty list a null shape.
+void writeShp(const QString& path, int type, const std::vector<XYs>& records)
+{
+    SHPHandle shp = SHPCreate(QFile::encodeName(path).constData(), type);
+    ASSERT_TRUE(shp);
+    for (const XYs& r : records) {
+        SHPObject* o = nullptr;
+        if (r.empty()) {
+            o = SHPCreateSimpleObject(SHPT_NULL, 0, nullptr, nullptr, nullptr);
+        } else {
+            std::vector<double> x, y, z(r.size(), 0.0);
+            for (const XY& p : r) {
+                x.push_back(p.first);
+                y.push_back(p.second);
+            }
+            o = SHPCreateSimpleObject(type, static_cast<int>(r.size()), x.data(), y.data(), z.data());
+        }
+        SHPWriteObject(shp, -1, o);
+        SHPDestroyObject(o);
+    }
+    SHPClose(shp);
+}
+
+void answerWizard(QDialog* d, bool loadName, bool loadValue)
+{
+    auto wizard = qobject_cast<QWizard*>(d);
+    wizard
+        ->findChild<QRadioButton*>(loadName ? QStringLiteral("nameLoadRadioButton")
+                                            : QStringLiteral("nameAutoRadioButton"))
+        ->setChecked(true);
+    wizard
+        ->findChild<QRadioButton*>(loadValue ? QStringLiteral("valueLoadRadioButton")
+                                             : QStringLiteral("valueSpecifyRadioButton"))
+        ->setChecked(true);
+    wizard->next();
+    wizard->findChild<QRadioButton*>(QStringLiteral("allRadioButton"))->setChecked(true);
+    wizard->button(QWizard::FinishButton)->click();
+}
+
+} // namespace
+
+TEST_F(GeoData, ImportOfDamagedAndRefusedShapefiles)
+{
+    newEdit();
+    GeoDataGroupItem* roughness = group("roughness");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const XYs square{{0, 0}, {0, 4}, {4, 4}, {4, 0}, {0, 0}};
+    const XYs triangle{{10, 0}, {10, 3}, {13, 0}, {10, 0}};
+
+    // Four records, a null shape and a non-finite vertex among them, and an
+    // attribute table of two rows: the finite shapes come in, the one without
+    // a row with the automatic name and the group's default value.
+    const QString damaged = sandbox.path(QStringLiteral("damaged.shp"));
+    writeShp(damaged, SHPT_POLYGON, {square, {}, {{1, 1}, {1, nan}, {2, 2}, {1, 1}}, triangle});
+    shptest::writeFile(
+        sandbox.path(QStringLiteral("damaged.dbf")),
+        shptest::dbfBytes({{"label", 'C', 10, 0}, {"coef", 'N', 10, 3}}, {{"a", "0.500"}, {"b", "0.700"}}));
+    {
+        DialogScript script;
+        script.file(damaged).dialog([](QDialog* d) {
+            auto wizard = qobject_cast<QWizard*>(d);
+            auto value = wizard->findChild<QComboBox*>(QStringLiteral("valueComboBox"));
+            value->setCurrentIndex(1);
+            answerWizard(d, true, true);
+        });
+        groupController("roughness")->importAction()->trigger();
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(script.unexpected, 0) << script.texts.join('|').toStdString();
+    }
+    ASSERT_EQ(roughness->childItems().size(), 2u);
+    auto last = dynamic_cast<GeoDataPolygonItem*>(roughness->childItems()[0]);
+    auto firstItem = dynamic_cast<GeoDataPolygonItem*>(roughness->childItems()[1]);
+    EXPECT_EQ(firstItem->caption(), QStringLiteral("a"));
+    EXPECT_EQ(firstItem->value().toDouble(), 0.5);
+    EXPECT_EQ(xys(*firstItem->polygon()), (XYs{{0, 0}, {0, 4}, {4, 4}, {4, 0}}));
+    EXPECT_EQ(last->caption(), QStringLiteral("Polygon1"));
+    EXPECT_EQ(last->value().toDouble(), 0.0);
+    EXPECT_EQ(xys(*last->polygon()), (XYs{{10, 0}, {10, 3}, {13, 0}}));
+    EXPECT_TRUE(w.statusBar()->currentMessage().contains(QLatin1String("2 items imported, 2 records")))
+        << w.statusBar()->currentMessage().toStdString();
+
+    // A table without fields: automatic names.
+    const QString bare = sandbox.path(QStringLiteral("bare.shp"));
+    writeShp(bare, SHPT_POLYGON, {square});
+    shptest::writeFile(sandbox.path(QStringLiteral("bare.dbf")), shptest::dbfBytes({}, {}));
+    {
+        DialogScript script;
+        script.file(bare).dialog([](QDialog* d) { answerWizard(d, true, true); });
+        groupController("roughness")->importAction()->trigger();
+        EXPECT_TRUE(script.done());
+    }
+    ASSERT_EQ(roughness->childItems().size(), 3u);
+    EXPECT_EQ(roughness->childItems()[0]->caption(), QStringLiteral("Polygon2"));
+
+    // Refused files: nothing imported, the undo stack kept.
+    const QString polygonZ = sandbox.path(QStringLiteral("z.shp"));
+    writeShp(polygonZ, SHPT_POLYGONZ, {square});
+    const QString garbage = sandbox.path(QStringLiteral("garbage.shp"));
+    shptest::writeFile(garbage, QByteArray(300, 'x'));
+    drawPolygon("roughness", {{0, 0}, {1, 0}, {0, 1}}, [](QDialog* d) { d->accept(); });
+    const int commands = stack()->count();
+    const QString before = contents();
+    struct Case {
+        QString file;
+        QString title;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {polygonZ, QStringLiteral("Warning"),
+         QStringLiteral("Only polygons or polylines can be imported from shape file.")},
+        {garbage, QStringLiteral("Error"), QStringLiteral("File open error")},
+    };
+    for (const Case& c : cases) {
+        DialogScript script;
+        script.file(c.file).box(QMessageBox::Ok);
+        groupController("roughness")->importAction()->trigger();
+        EXPECT_TRUE(script.done()) << c.file.toStdString();
+        EXPECT_EQ(script.titles, QStringList{c.title});
+        EXPECT_EQ(script.texts, QStringList{c.text});
+    }
+    // A name that is not ASCII is asked again.
+    {
+        DialogScript script;
+        script.file(sandbox.path(QStringLiteral("fl\u00e4che.shp"))).box(QMessageBox::Ok).file(QString());
+        groupController("roughness")->exportAction()->trigger();
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(script.texts, QStringList{QStringLiteral("Please specify file name only with ASCII characters.")});
+    }
+    EXPECT_EQ(stack()->count(), commands);
+    EXPECT_EQ(contents(), before);
+}
+
+TEST_F(GeoData, GeodataFileOfWrongLengthFailsTheOpen)
+{
+    newEdit();
+    drawPolygon("deadarea", {{0, 0}, {10, 0}, {0, 5}}, [](QDialog* d) { chooseEnum(d, 1); });
+    const QString eklp = sandbox.path(QStringLiteral("bad.eklp"));
+    saveAs(eklp);
+    ASSERT_TRUE(w.closeProject());
+    // 51 bytes: one byte short of three vertices.
+    const QString folder = sandbox.path(QStringLiteral("unpacked"));
+    QDir().mkpath(folder + QStringLiteral("/geoData/deadarea"));
+    shptest::writeFile(folder + QStringLiteral("/geoData/deadarea/geodata1.dat"), QByteArray(51, '\0'));
+    QProcess zip;
+    zip.setWorkingDirectory(folder);
+    zip.start(QStringLiteral("zip"), {QStringLiteral("-q"), eklp, QStringLiteral("geoData/deadarea/geodata1.dat")});
+    ASSERT_TRUE(zip.waitForFinished());
+    DialogScript script;
+    w.openProject(eklp);
+    EXPECT_FALSE(w.project());
+    EXPECT_TRUE(script.titles.contains(QStringLiteral("Error")));
+    EXPECT_TRUE(script.texts.join('|').contains(QLatin1String("geodata1.dat"))) << script.texts.join('|').toStdString();
 }
