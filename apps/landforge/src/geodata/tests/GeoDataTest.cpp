@@ -817,3 +817,39 @@ TEST_F(GeoData, GeodataFileOfWrongLengthFailsTheOpen)
     EXPECT_TRUE(script.titles.contains(QStringLiteral("Error")));
     EXPECT_TRUE(script.texts.join('|').contains(QLatin1String("geodata1.dat"))) << script.texts.join('|').toStdString();
 }
+
+TEST_F(GeoData, StringValuesExportAsTheirIntegerConversion)
+{
+    newEdit();
+    const QString shp = sandbox.path(QStringLiteral("kinds.shp"));
+    writeShp(shp, SHPT_POLYGON, {{{0, 0}, {0, 4}, {4, 4}, {0, 0}}, {{5, 0}, {5, 4}, {9, 4}, {5, 0}}});
+    shptest::writeFile(sandbox.path(QStringLiteral("kinds.dbf")),
+                       shptest::dbfBytes({{"label", 'C', 10, 0}, {"kind", 'C', 5, 0}}, {{"p", "1"}, {"q", "x"}}));
+    {
+        DialogScript script;
+        script.file(shp).dialog([](QDialog* d) {
+            d->findChild<QComboBox*>(QStringLiteral("valueComboBox"))->setCurrentIndex(1);
+            answerWizard(d, true, true);
+        });
+        groupController("deadarea")->importAction()->trigger();
+        EXPECT_TRUE(script.done());
+    }
+    GeoDataGroupItem* deadarea = group("deadarea");
+    ASSERT_EQ(deadarea->childItems().size(), 2u);
+    EXPECT_EQ(static_cast<GeoDataPolygonItem*>(deadarea->childItems()[0])->value(), QVariant(QStringLiteral("x")));
+    EXPECT_EQ(static_cast<GeoDataPolygonItem*>(deadarea->childItems()[1])->value(), QVariant(QStringLiteral("1")));
+    const QString out = sandbox.path(QStringLiteral("kindsout.shp"));
+    {
+        DialogScript script;
+        script.file(out);
+        groupController("deadarea")->exportAction()->trigger();
+        EXPECT_TRUE(script.done());
+    }
+    const shptest::OgrLayer layer = shptest::ogrinfo(out);
+    ASSERT_EQ(layer.features.size(), 2u);
+    // GDAL reads a numeric field of 10 digits without decimals as Integer64.
+    EXPECT_EQ(layer.fields.value(1), QStringLiteral("Value: Integer64 (10.0)"));
+    EXPECT_EQ(shptest::ogrValue(layer.features[0], QStringLiteral("Name")), QStringLiteral("q"));
+    EXPECT_EQ(shptest::ogrValue(layer.features[0], QStringLiteral("Value")), QStringLiteral("0"));
+    EXPECT_EQ(shptest::ogrValue(layer.features[1], QStringLiteral("Value")), QStringLiteral("1"));
+}
