@@ -187,4 +187,9 @@ void WQ10_BOUNDARY(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc
     layerflow::WQ10_BOUNDARY(m, gc, returnBranch(z, 3));
 }
 
+void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc)
+{
+    layerflow::WQ10_KINETICS(m, gc, ZooplanktonGain::OwnGrazing);
+}
+
 } // namespace layerflow::zonewind

@@ -7,6 +7,7 @@
 #include "layerflow/core/Conditions.h"
 #include "layerflow/core/ModelArrays.h"
 #include "layerflow/mixing/ScalarBoundary.h"
+#include "layerflow/quality/Kinetics.h"
 #include "layerflow/zonewind/ZonewindArrays.h"
 
 namespace layerflow::zonewind {
@@ -40,5 +41,10 @@ ReturnBranch returnBranch(ZonewindArrays& z, int model);
 void WQ1_BOUNDARY(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc = conditions());
 void WQ6_BOUNDARY(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc = conditions());
 void WQ10_BOUNDARY(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc = conditions());
+
+// WQ10_KINETICS of layerflow_zonewind: the base routine with the
+// zooplankton of each group growing by their own grazing
+// (ZooplanktonGain::OwnGrazing).
+void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc = conditions());
 
 } // namespace layerflow::zonewind
