@@ -111,7 +111,8 @@ void richardsonKz(Run& r)
     }
 }
 
-// U = V = 0 at every node layer that takes part in no active triangle.
+} // namespace
+
 void clearInactiveVelocities(ModelArrays& m, I32 nnode, I32 nlayer)
 {
     for (I32 k = 1; k <= nlayer; ++k) {
@@ -124,7 +125,6 @@ void clearInactiveVelocities(ModelArrays& m, I32 nnode, I32 nlayer)
     }
 }
 
-// The node speeds of the present node layers (0 where inactive or at rest).
 void nodeSpeeds(ModelArrays& m, I32 nnode, I32 nlayer)
 {
     for (I32 k = 1; k <= nlayer; ++k) {
@@ -136,7 +136,6 @@ void nodeSpeeds(ModelArrays& m, I32 nnode, I32 nlayer)
     }
 }
 
-// The surface-layer lumped weights over the current surface list.
 void surfaceLumpedWeights(Run& r)
 {
     ModelArrays& m = r.m;
@@ -154,14 +153,14 @@ void surfaceLumpedWeights(Run& r)
     }
 }
 
-// The roughness of roughness modes 3 and 4 by position of the surface list
-// (kept in BED_FRICTION, which the friction stage leaves alone for them).
 void activeRoughness(Run& r)
 {
     if (r.gc.ROUGH_MODE != 3 && r.gc.ROUGH_MODE != 4) return;
     ModelArrays& m = r.m;
     for (I32 k = 1; k <= m.LAYER_NELEM(1); ++k) m.BED_FRICTION(k) = m.ELEM_MANNING(m.ELEM_LIST(k));
 }
+
+namespace {
 
 // The scalar remaps onto the layering that REMAP_FLOW_LAYERS recorded.
 void remapScalars(Run& r) { remapScalarLayers(r.m, r.gc, r.c); }
@@ -178,7 +177,8 @@ void flowBoundaries(Run& r, bool afterCorrection)
     if (gc.icon(10) == 1) SET_INFLOW_POINTS(m, gc, r.c);
 }
 
-// NODE_STEP_CAP and the per-node step limits and counters.
+} // namespace
+
 void nodeStepLimits(Run& r)
 {
     GlobalConditions& gc = r.gc;
@@ -192,7 +192,6 @@ void nodeStepLimits(Run& r)
     }
 }
 
-// The closed-boundary list and the positions of the inflow points in it.
 void inflowPositions(Run& r, const solver::FArray<std::int32_t, 1>& nodes, std::int32_t count,
                      solver::FArray<std::int32_t, 1>& pos, bool series)
 {
@@ -207,7 +206,7 @@ void progressReport(Run& r)
     std::fflush(stdout);
 }
 
-[[noreturn]] void divergenceStop(Run& r, I32 i, I32 k)
+void divergenceStop(Run& r, I32 i, I32 k)
 {
     const std::string b = "     ";
     stopWith({"", "", "", b + " TIME  = " + solver::formatFixed(r.gc.TIME, 12, 2), b + " DO NOT CONVERGE !! ",
@@ -216,6 +215,8 @@ void progressReport(Run& r)
                   "Y-CORD =" + solver::formatFixed(r.grid.NODE_Y(i), 11, 3),
               b + " CALCULATION STOP !! ", b + " GOOD LUCK  !! "});
 }
+
+namespace {
 
 bool onSchedule(I32 n, I32 first, I32 last, I32 interval, I32 count)
 {
@@ -292,6 +293,17 @@ void startupLayerSetup(Run& r)
     const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
     for (I32 k = 1; k <= nlayer; ++k)
         for (I32 i = 1; i <= nnode; ++i) m.ACTIVE_LAYER(i, k) = m.WET_LAYER(i, k);
+    layerSectionChecks(m, gc);
+    SECTION_LAYER_LEVELS(r.grid, m, gc);
+    SET_LAYER_TARGETS(m, gc);
+    REMAP_FLOW_LAYERS(m, gc, r.c);
+    referenceSlopes(m, gc);
+    remapScalars(r);
+    SETLY2(r.grid, m, gc, r.c);
+}
+
+void layerSectionChecks(const ModelArrays& m, const GlobalConditions& gc)
+{
     const I32 groups = std::min<I32>(std::max<I32>(gc.NLAY_AREA, 1), static_cast<I32>(m.GROUP_NSECTION.extent(1)));
     auto missing = [](I32 g, const char* label, I32 s, const char* tail) {
         stopWith({" GROUP = " + iw(g, 12) + " " + label + " " + iw(s, 12) + tail});
@@ -307,12 +319,6 @@ void startupLayerSetup(Run& r)
             }
         }
     }
-    SECTION_LAYER_LEVELS(r.grid, m, gc);
-    SET_LAYER_TARGETS(m, gc);
-    REMAP_FLOW_LAYERS(m, gc, r.c);
-    referenceSlopes(m, gc);
-    remapScalars(r);
-    SETLY2(r.grid, m, gc, r.c);
 }
 
 void startUpState(Run& r)
@@ -320,7 +326,7 @@ void startUpState(Run& r)
     ModelArrays& m = r.m;
     GlobalConditions& gc = r.gc;
     Constants& c = r.c;
-    const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER, nelem = r.d.NELEM;
+    const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
 
     // Step intervals.
     gc.RELAYER_INTERVAL = 100;
@@ -332,10 +338,7 @@ void startUpState(Run& r)
     nodeStepLimits(r);
     if (gc.icon(13) == 1) criticalShearSetup(r);
 
-    EchoOptions echo = r.variant.echo;
-    echo.methods = r.variant.eddyMethods;
-    echoRunConditions(r.d, r.m, {r.grid.ELEM_N1, r.grid.ELEM_N2, r.grid.ELEM_N3, r.grid.NODE_X, r.grid.NODE_Y}, r.gc,
-                      echo);
+    startupEcho(r);
     restartStage(r);
     r.state.freshStart = gc.icon(3) == 0 || gc.START_TIME == 0.0;
 
@@ -348,11 +351,7 @@ void startUpState(Run& r)
     if (gc.icon(12) == 1) c.SUS_FLAG = 1;
     if (gc.icon(13) == 1) c.SED_FLAG = 1;
     if (gc.icon(6) == 1) startupDensityField(r);
-    // Vegetation coefficient.
-    for (I32 e = 1; e <= nelem; ++e) {
-        if (gc.icon(15) == 1) m.VEG_COEF(e) = 0.5 * m.VEG_COEF(e);
-        if (gc.icon(15) == 2) m.VEG_COEF(e) = m.VEG_COEF(e) != 0.0 ? gc.GRAVITY / (m.VEG_COEF(e) * m.VEG_COEF(e)) : 0.0;
-    }
+    vegetationCoefficients(r);
     // Start-up wind.
     checkWindConditions(m, gc);
     startupWindStress(m, gc, c);
@@ -388,9 +387,7 @@ void startUpState(Run& r)
         inflowPositions(r, m.WQ_INFLOW_NODE, gc.NINFLOW_WQ, m.WQ_INFLOW_POS, false);
     }
     nodeSpeeds(m, nnode, nlayer);
-    if (gc.ROUGH_MODE == 1 || gc.ROUGH_MODE == 2) {
-        for (I32 e = 1; e <= nelem; ++e) m.ELEM_GN2(e) = gc.GRAVITY * m.ELEM_MANNING(e) * m.ELEM_MANNING(e);
-    }
+    manningFactors(r);
     // The start-up coefficients of the first step.
     INIT_STEP_COEFFICIENTS(r.grid, m, gc, c);
     if (nlayer >= 2) CORRECT_LAYER_FLUX(m, gc);
@@ -399,6 +396,107 @@ void startUpState(Run& r)
     // Loop set-up.
     r.state.nstep = gc.NSTEP;
     r.state.step = 1;
+}
+
+void vegetationCoefficients(Run& r)
+{
+    ModelArrays& m = r.m;
+    const GlobalConditions& gc = r.gc;
+    for (I32 e = 1; e <= r.d.NELEM; ++e) {
+        if (gc.icon(15) == 1) m.VEG_COEF(e) = 0.5 * m.VEG_COEF(e);
+        if (gc.icon(15) == 2) m.VEG_COEF(e) = m.VEG_COEF(e) != 0.0 ? gc.GRAVITY / (m.VEG_COEF(e) * m.VEG_COEF(e)) : 0.0;
+    }
+}
+
+void manningFactors(Run& r)
+{
+    ModelArrays& m = r.m;
+    const GlobalConditions& gc = r.gc;
+    if (gc.ROUGH_MODE != 1 && gc.ROUGH_MODE != 2) return;
+    for (I32 e = 1; e <= r.d.NELEM; ++e) m.ELEM_GN2(e) = gc.GRAVITY * m.ELEM_MANNING(e) * m.ELEM_MANNING(e);
+}
+
+void startupEcho(Run& r)
+{
+    EchoOptions echo = r.variant.echo;
+    echo.methods = r.variant.eddyMethods;
+    echoRunConditions(r.d, r.m, {r.grid.ELEM_N1, r.grid.ELEM_N2, r.grid.ELEM_N3, r.grid.NODE_X, r.grid.NODE_Y}, r.gc,
+                      echo);
+}
+
+void checkCancel(Run& r)
+{
+    r.state.cancelStatus = 0;
+    UMBO_CHECK_CANCEL_F2C(&r.state.cancelStatus);
+    if (r.state.cancelStatus == 1) stopWith({" Solver is stopped because the STOP button was clicked."});
+}
+
+void surfaceNodeVolumes(ModelArrays& m, const GlobalConditions& gc, std::int32_t nnode)
+{
+    for (I32 i = 1; i <= nnode; ++i) {
+        m.CONT_RHS(i) = 0.0;
+        m.NODE_VOLUME(i, 1) = 0.0;
+    }
+    for (I32 e = 1; e <= m.LAYER_NELEM(1); ++e) {
+        for (int j = 1; j <= 3; ++j) {
+            const I32 node = m.ELEM_LIST_NODES(e, j);
+            m.NODE_VOLUME(node, 1) =
+                ((m.NODE_VOLUME(node, 1) + m.LAYER_ELEM_MASS(e, j, 1, 1)) + m.LAYER_ELEM_MASS(e, j, 2, 1)) +
+                m.LAYER_ELEM_MASS(e, j, 3, 1);
+        }
+    }
+    for (I32 i = 1; i <= nnode; ++i)
+        m.NODE_DT_VOLUME(i, 1) = m.NODE_VOLUME(i, 1) != 0.0 ? gc.DT / m.NODE_VOLUME(i, 1) : 0.0;
+}
+
+void explicitVelocityUpdate(ModelArrays& m, std::int32_t nnode, std::int32_t nlayer)
+{
+    for (I32 k = 1; k <= nlayer; ++k) {
+        for (I32 i = 1; i <= nnode; ++i) {
+            if (k > m.NODE_NLAYER(i)) continue;
+            if (m.NODE_VOLUME(i, k) != 0.0 && m.ACTIVE_LAYER(i, k) == 1) {
+                m.U_VEL(i, k) -= m.MOM_RHS_U(i, k) * m.NODE_DT_VOLUME(i, k);
+                m.V_VEL(i, k) -= m.MOM_RHS_V(i, k) * m.NODE_DT_VOLUME(i, k);
+            } else {
+                m.U_VEL(i, k) = 0.0;
+                m.V_VEL(i, k) = 0.0;
+            }
+        }
+    }
+}
+
+void nodeStepCounters(ModelArrays& m, std::int32_t nnode)
+{
+    for (I32 i = 1; i <= nnode; ++i) {
+        if (m.NODE_STEP_COUNT(i) > 0) ++m.NODE_STEP_COUNT(i);
+        if (m.NODE_STEP_COUNT(i) > m.NODE_STEP_LIMIT(i)) m.NODE_STEP_COUNT(i) = 0;
+    }
+}
+
+void stepOutputs(Run& r)
+{
+    ModelArrays& m = r.m;
+    GlobalConditions& gc = r.gc;
+    const I32 n = r.state.step;
+    if (onSchedule(n, gc.RES_STEP1, gc.RES_STEPN, gc.RES_DSTEP, r.state.resultCount)) {
+        ++r.state.resultCount;
+        resultStep(r.d, m, r.fid, r.ier, gc);
+    }
+    if (onSchedule(n, gc.PRN_STEP1, gc.PRN_STEPN, gc.PRN_DSTEP, r.state.printCount)) {
+        ++r.state.printCount;
+        printStep(r.d, m, gc, r.c);
+    }
+    if (gc.icon(5) != 0 && n == r.state.nextPlotStep) {
+        writePlotRecord(r);
+        r.state.nextPlotStep += gc.PLT_DSTEP;
+    }
+    if (n == r.state.nstep && gc.icon(4) != 0) restartOutput(r);
+}
+
+void endStepCheck(Run& r)
+{
+    const auto [i, k] = divergentNodeLayer(r.m, r.d.NNODE);
+    if (i != 0) divergenceStop(r, i, k);
 }
 
 std::int32_t nodeStepCap(double DT)
@@ -509,9 +607,7 @@ void timeStep(Run& r)
     {
         StageTimer t(clock, Stage::StepTop);
         // The host's stop request.
-        r.state.cancelStatus = 0;
-        UMBO_CHECK_CANCEL_F2C(&r.state.cancelStatus);
-        if (r.state.cancelStatus == 1) stopWith({" Solver is stopped because the STOP button was clicked."});
+        checkCancel(r);
         gc.TIME += gc.DT;
         ++gc.RELAYER_COUNT;
         ++r.state.reportCounter;
@@ -543,20 +639,7 @@ void timeStep(Run& r)
     }
     {
         StageTimer t(clock, Stage::NodeVolumes);
-        for (I32 i = 1; i <= nnode; ++i) {
-            m.CONT_RHS(i) = 0.0;
-            m.NODE_VOLUME(i, 1) = 0.0;
-        }
-        for (I32 e = 1; e <= m.LAYER_NELEM(1); ++e) {
-            for (int j = 1; j <= 3; ++j) {
-                const I32 node = m.ELEM_LIST_NODES(e, j);
-                m.NODE_VOLUME(node, 1) =
-                    ((m.NODE_VOLUME(node, 1) + m.LAYER_ELEM_MASS(e, j, 1, 1)) + m.LAYER_ELEM_MASS(e, j, 2, 1)) +
-                    m.LAYER_ELEM_MASS(e, j, 3, 1);
-            }
-        }
-        for (I32 i = 1; i <= nnode; ++i)
-            m.NODE_DT_VOLUME(i, 1) = m.NODE_VOLUME(i, 1) != 0.0 ? gc.DT / m.NODE_VOLUME(i, 1) : 0.0;
+        surfaceNodeVolumes(m, gc, nnode);
     }
     {
         StageTimer t(clock, Stage::EddyViscosity);
@@ -564,18 +647,7 @@ void timeStep(Run& r)
     }
     {
         StageTimer t(clock, Stage::VelocityUpdate);
-        for (I32 k = 1; k <= nlayer; ++k) {
-            for (I32 i = 1; i <= nnode; ++i) {
-                if (k > m.NODE_NLAYER(i)) continue;
-                if (m.NODE_VOLUME(i, k) != 0.0 && m.ACTIVE_LAYER(i, k) == 1) {
-                    m.U_VEL(i, k) -= m.MOM_RHS_U(i, k) * m.NODE_DT_VOLUME(i, k);
-                    m.V_VEL(i, k) -= m.MOM_RHS_V(i, k) * m.NODE_DT_VOLUME(i, k);
-                } else {
-                    m.U_VEL(i, k) = 0.0;
-                    m.V_VEL(i, k) = 0.0;
-                }
-            }
-        }
+        explicitVelocityUpdate(m, nnode, nlayer);
     }
     {
         StageTimer t(clock, Stage::FlowBoundaries);
@@ -642,31 +714,15 @@ void timeStep(Run& r)
     {
         StageTimer t(clock, Stage::NodeSpeeds);
         nodeSpeeds(m, nnode, nlayer);
-        for (I32 i = 1; i <= nnode; ++i) {
-            if (m.NODE_STEP_COUNT(i) > 0) ++m.NODE_STEP_COUNT(i);
-            if (m.NODE_STEP_COUNT(i) > m.NODE_STEP_LIMIT(i)) m.NODE_STEP_COUNT(i) = 0;
-        }
+        nodeStepCounters(m, nnode);
     }
     {
         StageTimer t(clock, Stage::Output);
-        if (onSchedule(n, gc.RES_STEP1, gc.RES_STEPN, gc.RES_DSTEP, r.state.resultCount)) {
-            ++r.state.resultCount;
-            resultStep(r.d, m, r.fid, r.ier, gc);
-        }
-        if (onSchedule(n, gc.PRN_STEP1, gc.PRN_STEPN, gc.PRN_DSTEP, r.state.printCount)) {
-            ++r.state.printCount;
-            printStep(r.d, m, gc, c);
-        }
-        if (gc.icon(5) != 0 && n == r.state.nextPlotStep) {
-            writePlotRecord(r);
-            r.state.nextPlotStep += gc.PLT_DSTEP;
-        }
-        if (n == r.state.nstep && gc.icon(4) != 0) restartOutput(r);
+        stepOutputs(r);
     }
     {
         StageTimer t(clock, Stage::Divergence);
-        const auto [i, k] = divergentNodeLayer(m, nnode);
-        if (i != 0) divergenceStop(r, i, k);
+        endStepCheck(r);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "layerflow/driver/RunSolver.h"
 #include "layerflow/zonewind/Scalars.h"
+#include "layerflow/zonewind/TimeLoop.h"
 #include "layerflow/zonewind/Wind.h"
 
 #include <solver/FloatingPoint.h>
@@ -37,14 +38,19 @@ Variant variant(ZonewindArrays& z)
     return v;
 }
 
-// The variant reads and checks its conditions and ends: its time loop is
-// not built yet.
 void RUN_SOLVER(RunInput& in)
 {
     ZonewindArrays z;
     const Variant v = variant(z);
     ModelArrays m;
     startUpRun(in, m, v);
+    zonewind::refuseUnbuiltModels(conditions());
+    const Grid grid = inputGrid(in);
+    Run run{grid, in.dims, m, conditions(), constants(), v, in.fid, in.ier, RunState{}, nullptr, nullptr};
+    startUpMesh(run);
+    zonewind::startUpState(run, z);
+    zonewind::runTimeLoop(run, z);
+    in.ier = run.ier;
     releaseModelArrays(m, v.arrays);
 }
 

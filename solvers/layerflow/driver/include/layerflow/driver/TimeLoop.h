@@ -140,4 +140,66 @@ ProgressText progressLine(std::int32_t n, std::int32_t surfaceElems, std::int32_
 // (node, layer); (0, 0) when there is none.
 std::pair<std::int32_t, std::int32_t> divergentNodeLayer(const ModelArrays& m, std::int32_t nnode);
 
+// ---- The stages of the run that layerflow_zonewind's own time step calls
+// as they are ----
+
+// The start-up layer set-up's section checks: a level group's section
+// without its left or right reference node, or with a node number 0, stops
+// the run.
+void layerSectionChecks(const ModelArrays& m, const GlobalConditions& gc);
+
+// The echo of the run conditions with the variant's options.
+void startupEcho(Run& r);
+
+// The vegetation coefficients of ICON(15) = 1 (halved) or 2 (GRAVITY / c^2).
+void vegetationCoefficients(Run& r);
+
+// ELEM_GN2 = GRAVITY n^2 of every triangle (roughness modes 1 and 2).
+void manningFactors(Run& r);
+
+// The host's stop request: a `cancel` file stops the run with its message.
+void checkCancel(Run& r);
+
+// NODE_STEP_CAP and the per-node step limits and counters.
+void nodeStepLimits(Run& r);
+
+// The closed-boundary list and the positions of the inflow points in it.
+void inflowPositions(Run& r, const solver::FArray<std::int32_t, 1>& nodes, std::int32_t count,
+                     solver::FArray<std::int32_t, 1>& pos, bool series);
+
+// CONT_RHS = 0, the surface-layer node volumes NODE_VOLUME(:, 1) from the
+// row sums of LAYER_ELEM_MASS over the surface list, NODE_DT_VOLUME(:, 1).
+void surfaceNodeVolumes(ModelArrays& m, const GlobalConditions& gc, std::int32_t nnode);
+
+// The explicit velocity update of the present node layers (0 where the
+// node layer has no volume or is not active).
+void explicitVelocityUpdate(ModelArrays& m, std::int32_t nnode, std::int32_t nlayer);
+
+// U = V = 0 at every node layer that takes part in no active triangle.
+void clearInactiveVelocities(ModelArrays& m, std::int32_t nnode, std::int32_t nlayer);
+
+// The node speeds of the present node layers (0 where inactive or at rest).
+void nodeSpeeds(ModelArrays& m, std::int32_t nnode, std::int32_t nlayer);
+
+// The wet/dry hold counters of the nodes, counted and reset at their limit.
+void nodeStepCounters(ModelArrays& m, std::int32_t nnode);
+
+// The surface-layer lumped weights over the current surface list.
+void surfaceLumpedWeights(Run& r);
+
+// The roughness of roughness modes 3 and 4 by position of the surface list
+// (kept in BED_FRICTION, which the friction stage leaves alone for them).
+void activeRoughness(Run& r);
+
+// The progress line of step r.state.step on standard output.
+void progressReport(Run& r);
+
+// The result, print, plot and restart outputs of step r.state.step.
+void stepOutputs(Run& r);
+
+// The divergence test at the end of a step: stops with the divergence
+// record at the first offending node layer.
+void endStepCheck(Run& r);
+[[noreturn]] void divergenceStop(Run& r, std::int32_t i, std::int32_t k);
+
 } // namespace layerflow

@@ -1,0 +1,344 @@
+#include "layerflow/zonewind/TimeLoop.h"
+
+#include "layerflow/core/Messages.h"
+#include "layerflow/driver/RunFiles.h"
+#include "layerflow/hydro/Continuity.h"
+#include "layerflow/hydro/EdgeLists.h"
+#include "layerflow/hydro/InflowPoints.h"
+#include "layerflow/hydro/OpenBoundaries.h"
+#include "layerflow/hydro/Relayering.h"
+#include "layerflow/hydro/SurfaceTarget.h"
+#include "layerflow/hydro/WetDry.h"
+#include "layerflow/mixing/Extents.h"
+#include "layerflow/mixing/Richardson.h"
+#include "layerflow/mixing/ScalarDiffusion.h"
+#include "layerflow/mixing/ScalarUpdate.h"
+#include "layerflow/quality/Kinetics.h"
+#include "layerflow/zonewind/Coefficients.h"
+#include "layerflow/zonewind/Heat.h"
+#include "layerflow/zonewind/Layering.h"
+#include "layerflow/zonewind/Momentum.h"
+#include "layerflow/zonewind/Scalars.h"
+
+#include <algorithm>
+#include <string>
+
+namespace layerflow::zonewind {
+
+namespace {
+
+using I32 = std::int32_t;
+using Real2 = solver::FArray<double, 2>;
+
+// WATER_LEVEL = Z_BOT(:, 1) + H_SURF at every node.
+void waterLevel(ModelArrays& m, I32 nnode)
+{
+    for (I32 i = 1; i <= nnode; ++i) m.WATER_LEVEL(i) = m.Z_BOT(i, 1) + m.H_SURF(i);
+}
+
+// The variant's start-up layer set-up of the level groups ("LAY_FRX" = 1,
+// two or more layers); its SETLY2 remaps the scalars itself.
+void startupLayerSetup(Run& r)
+{
+    ModelArrays& m = r.m;
+    for (I32 k = 1; k <= r.d.NLAYER; ++k)
+        for (I32 i = 1; i <= r.d.NNODE; ++i) m.ACTIVE_LAYER(i, k) = m.WET_LAYER(i, k);
+    layerSectionChecks(m, r.gc);
+    SECTION_LAYER_LEVELS(r.grid, m, r.gc);
+    SET_LAYER_TARGETS(m, r.gc);
+    zonewind::SETLY2(r.grid, m, r.gc, r.c);
+}
+
+// The water-quality boundary routine of the model, in its return form.
+void qualityBoundary(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc, int model)
+{
+    if (model == 1) zonewind::WQ1_BOUNDARY(m, z, gc);
+    if (model == 2) zonewind::WQ6_BOUNDARY(m, z, gc);
+    if (model == 3) zonewind::WQ10_BOUNDARY(m, z, gc);
+}
+
+bool qualityModel(const GlobalConditions& gc) { return gc.icon(7) >= 1 && gc.icon(7) <= 3; }
+
+} // namespace
+
+void refuseUnbuiltModels(const GlobalConditions& gc)
+{
+    auto refuse = [](const std::string& what) {
+        stopWith({" This build of layerflow_zonewind does not run " + what + " yet."});
+    };
+    // The main program keeps the unit numbers of the files switched on.
+    if (gc.icon(3) != 0 || gc.icon(4) != 0) refuse("restart files (\"ICON_03\", \"ICON_04\")");
+    if (gc.icon(5) != 0) refuse("the plot and mesh files (\"ICON_05\" = 1)");
+    if (gc.icon(6) == 1) refuse("the density model (\"ICON_06\" = 1)");
+    if (gc.icon(7) == 3) refuse("the detailed water-quality model (\"ICON_07\" = 3)");
+    if (gc.icon(12) == 1 || gc.icon(13) == 1) refuse("the sediment model");
+    if (gc.LAYER_MODE < 0 || gc.LAYER_MODE > 2) {
+        stopWith({" Key \"LAY_FRX\": the layer-interface mode is" + iw(gc.LAYER_MODE, 12) + "; it must be 0, 1 or 2."});
+    }
+}
+
+void refreshPresentLayers(const Real2& field, Real2& copy, const solver::FArray<std::int32_t, 1>& NODE_NLAYER,
+                          std::int32_t below)
+{
+    const I32 nodes = static_cast<I32>(copy.extent(1)), nlayer = static_cast<I32>(copy.extent(2));
+    if (copy.size() == 0) return;
+    requireTable(field, "the field of a copy", nodes, nlayer);
+    requireTable(NODE_NLAYER, "NODE_NLAYER", nodes);
+    for (I32 k = 1; k <= nlayer; ++k) {
+        const double* f = &field(1, k);
+        double* c = &copy(1, k);
+        for (I32 i = 0; i < nodes; ++i) c[i] = k <= NODE_NLAYER(i + 1) - below ? f[i] : 0.0;
+    }
+}
+
+void refreshPresentLayers(const solver::FArray<double, 3>& field, solver::FArray<double, 3>& copy,
+                          const solver::FArray<std::int32_t, 1>& NODE_NLAYER)
+{
+    for (std::int64_t g = 1; g <= copy.extent(3); ++g) {
+        Real2 view = groupSlice(copy, g);
+        refreshPresentLayers(groupSlice(field, g), view, NODE_NLAYER);
+    }
+}
+
+void refreshVelocityCopies(const ModelArrays& m, ZonewindArrays& z)
+{
+    refreshPresentLayers(m.U_VEL, z.U_VEL_LAYER, m.NODE_NLAYER);
+    refreshPresentLayers(m.V_VEL, z.V_VEL_LAYER, m.NODE_NLAYER);
+}
+
+void refreshVerticalCopy(const ModelArrays& m, ZonewindArrays& z)
+{
+    refreshPresentLayers(m.W_VEL, z.W_VEL_LAYER, m.NODE_NLAYER, 1);
+}
+
+void refreshQualityCopies(const ModelArrays& m, ZonewindArrays& z, int model)
+{
+    const auto& nl = m.NODE_NLAYER;
+    if (model == 1 || model == 2) refreshPresentLayers(m.COD, z.COD_PREV, nl);
+    if (model == 2) {
+        refreshPresentLayers(m.RIN6, z.RIN6_PREV, nl);
+        refreshPresentLayers(m.RON6, z.RON6_PREV, nl);
+        refreshPresentLayers(m.TIN6, z.TIN6_PREV, nl);
+        refreshPresentLayers(m.TON6, z.TON6_PREV, nl);
+        refreshPresentLayers(m.DO6, z.DO6_PREV, nl);
+    }
+    if (model == 3) {
+        refreshPresentLayers(m.CHL10, z.CHL10_PREV, nl);
+        refreshPresentLayers(m.ZPN10, z.ZPN10_PREV, nl);
+        refreshPresentLayers(m.RIN10, z.RIN10_PREV, nl);
+        refreshPresentLayers(m.RPO10, z.RPO10_PREV, nl);
+        refreshPresentLayers(m.RDO10, z.RDO10_PREV, nl);
+        refreshPresentLayers(m.TNI10, z.TNI10_PREV, nl);
+        refreshPresentLayers(m.TNPO10, z.TNPO10_PREV, nl);
+        refreshPresentLayers(m.TNDO10, z.TNDO10_PREV, nl);
+        refreshPresentLayers(m.DO10, z.DO10_PREV, nl);
+        refreshPresentLayers(m.SS10, z.SS10_PREV, nl);
+    }
+}
+
+void waterQualityStage(Run& r, ZonewindArrays& z, int model)
+{
+    ModelArrays& m = r.m;
+    const GlobalConditions& gc = r.gc;
+    // The transport and the kinetics read the fields where the Part's
+    // variant reads their copies: at this point of the step both hold the
+    // same values on every present layer (the copies were refreshed after
+    // the last change of the fields), and neither routine reads below.
+    clearLosses(m, model);
+    if (model == 1) {
+        WQ1_DIFFUSION(m, gc);
+        WQ1_KINETICS(m, gc);
+        WQ1_UPDATE(m, UpdateLayers::Present);
+    } else {
+        WQ6_DIFFUSION(m, gc);
+        WQ6_KINETICS(m, gc);
+        WQ6_UPDATE(m, UpdateLayers::Present);
+    }
+    clearGains(m, model);
+    qualityBoundary(m, z, gc, model);
+    refreshQualityCopies(m, z, model);
+}
+
+void startUpState(Run& r, ZonewindArrays& z)
+{
+    ModelArrays& m = r.m;
+    GlobalConditions& gc = r.gc;
+    Constants& c = r.c;
+    const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
+
+    gc.RELAYER_INTERVAL = 100;
+    gc.RELAYER_COUNT = 0;
+    gc.SED_STEP_INTERVAL = 100;
+    gc.SED_STEP_COUNT = 0;
+    r.state.reportCounter = 0;
+    r.state.startupSurface = m.LAYER_NELEM(1);
+    nodeStepLimits(r);
+    startupEcho(r);
+    restartStage(r);
+    r.state.freshStart = gc.icon(3) == 0 || gc.START_TIME == 0.0;
+
+    waterLevel(m, nnode);
+    if (nlayer >= 2 && gc.LAYER_MODE == 1) zonewind::startupLayerSetup(r);
+    if (gc.icon(6) == 1) c.DEN_FLAG = 1;
+    if (qualityModel(gc)) c.WQ_FLAG = gc.icon(7);
+    if (gc.icon(12) == 1) c.SUS_FLAG = 1;
+    if (gc.icon(13) == 1) c.SED_FLAG = 1;
+
+    // Initial fields and the vegetation; the wind of every triangle is
+    // fixed (its stress was formed after the readers), the node speeds of
+    // the heat exchange are formed once.
+    vegetationCoefficients(r);
+    nodeWindSpeeds(r.grid, m, z);
+
+    // Initial boundary values.
+    gc.TIME = gc.START_TIME;
+    checkBoundarySeries(m, gc);
+    if (r.state.freshStart) {
+        if (gc.NTIDE_BC > 0) SET_TIDE_LEVEL_BC(m, gc, c);
+        if (gc.NLEVEL_BC > 0) SET_LEVEL_SERIES_BC(m, gc, c);
+    }
+    // The return state of the water-quality groups, in every run, before
+    // the first call of the boundary routine.
+    if (qualityModel(gc)) {
+        setupReturnState(m, z, gc);
+        qualityBoundary(m, z, gc, gc.icon(7));
+    }
+    if (gc.icon(10) == 1) {
+        inflowPositions(r, m.INFLOW_NODE, gc.NINFLOW, m.INFLOW_POS, true);
+        SET_INFLOW_POINTS(m, gc, c);
+    }
+    if (nlayer >= 2) zonewind::SETLY1(r.grid, m, gc);
+    LAYER_EDGE_DIRECTIONS(r.grid, m, gc, c);
+    clearInactiveVelocities(m, nnode, nlayer);
+    if (r.state.freshStart) {
+        if (gc.NDISCH_BC > 0) SET_DISCHARGE_BC(m, gc, c);
+        if (gc.NHQ_BC > 0) SET_HQ_BC(m, gc, c);
+    }
+    // The working copies of the start state.
+    refreshPresentLayers(m.LAYER_THICK, z.LAYER_THICK_STEP, m.NODE_NLAYER);
+    refreshVelocityCopies(m, z);
+    refreshVerticalCopy(m, z);
+    if (qualityModel(gc)) refreshQualityCopies(m, z, gc.icon(7));
+    if (gc.icon(10) == 1 && gc.icon(7) != 0) {
+        inflowPositions(r, m.WQ_INFLOW_NODE, gc.NINFLOW_WQ, m.WQ_INFLOW_POS, false);
+    }
+    nodeSpeeds(m, nnode, nlayer);
+    manningFactors(r);
+    // The start-up coefficients (with the heat budget of the constants) and
+    // the first layer fluxes.
+    zonewind::INIT_STEP_COEFFICIENTS(r.grid, m, z, gc, c);
+    if (nlayer >= 2) {
+        zonewind::CORRECT_LAYER_FLUX(m, z, gc);
+        refreshVerticalCopy(m, z);
+    }
+    r.state.nstep = gc.NSTEP;
+    r.state.step = 1;
+}
+
+void relayeringPass(Run& r, ZonewindArrays& z)
+{
+    ModelArrays& m = r.m;
+    GlobalConditions& gc = r.gc;
+    const Constants& c = r.c;
+    const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
+    WET_DRY_UPDATE(r.grid, m, gc, c);
+    activeRoughness(r);
+    if (nlayer >= 2 && gc.LAYER_MODE > 0) {
+        waterLevel(m, nnode);
+        if (gc.LAYER_MODE == 1) SET_LAYER_TARGETS(m, gc);
+        if (gc.LAYER_MODE == 2) SMOOTH_NODE_VALUES(m, gc);
+        zonewind::SETLY2(r.grid, m, gc, c);
+        zonewind::ELEMENT_LAYER_THICKNESS(m, z, gc, c);
+        LAYER_SHORE_NODES(r.grid, m, gc, c);
+        WALL_TANGENT_LOWER(r.grid, m, m.U_VEL, m.V_VEL, gc, c);
+        clearInactiveVelocities(m, nnode, nlayer);
+        refreshVelocityCopies(m, z);
+        zonewind::CORRECT_LAYER_FLUX(m, z, gc);
+        refreshVerticalCopy(m, z);
+    }
+    zonewind::SETLY1(r.grid, m, gc);
+    FIND_SHORE_NODES(r.grid, m, gc, c);
+    WALL_TANGENT(r.grid, m, m.U_VEL, m.V_VEL, gc, c);
+    // The roughness kept by surface-list position follows the new list.
+    activeRoughness(r);
+    surfaceLumpedWeights(r);
+    clearInactiveVelocities(m, nnode, nlayer);
+    refreshVelocityCopies(m, z);
+    if (qualityModel(gc)) refreshQualityCopies(m, z, gc.icon(7));
+    gc.RELAYER_COUNT = 0;
+}
+
+void timeStep(Run& r, ZonewindArrays& z)
+{
+    ModelArrays& m = r.m;
+    GlobalConditions& gc = r.gc;
+    const Constants& c = r.c;
+    const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
+    const double halfStep = 0.5 * gc.DT;
+
+    checkCancel(r);
+    ++r.state.reportCounter;
+    ++gc.RELAYER_COUNT;
+    gc.TIME += halfStep;
+    for (I32 i = 1; i <= nnode; ++i) z.LAYER_THICK_STEP(i, 1) = m.H_SURF(i);
+    m.MOM_RHS_U.fill(0.0);
+    m.MOM_RHS_V.fill(0.0);
+    for (I32 i = 1; i <= nnode; ++i)
+        m.COLUMN_HEIGHT(i, 1) = nlayer == 1 ? m.H_SURF(i) : m.COLUMN_HEIGHT(i, 2) + m.H_SURF(i);
+
+    // Momentum.
+    zonewind::COMPUTE_FRICTION(m, z, gc, c);
+    surfaceNodeVolumes(m, gc, nnode);
+    zonewind::EDDY_VISCOSITY(m, z, gc, c);
+    explicitVelocityUpdate(m, nnode, nlayer);
+
+    // Boundary velocities.
+    if (gc.NDISCH_BC > 0) SET_DISCHARGE_BC(m, gc, c);
+    WALL_TANGENT(r.grid, m, m.U_VEL, m.V_VEL, gc, c);
+    if (gc.icon(10) == 1) SET_INFLOW_POINTS(m, gc, c);
+
+    // Scalar stages, at the mid-step time.
+    if (gc.IDV_PARA == 3 || gc.IDVP_PARA == 3 || gc.DTYPE_SUS == 3) RICHARDSON_KZ(m, gc, c);
+    if (gc.icon(7) == 1 || gc.icon(7) == 2) waterQualityStage(r, z, gc.icon(7));
+
+    // Continuity and the water level, at the end of the step.
+    refreshVelocityCopies(m, z);
+    gc.TIME += halfStep;
+    // The layer fluxes of this step's velocities before continuity, which
+    // takes the surface layer's exchange with the layers below from them.
+    // (After the level boundaries, as the Part orders it, continuity would
+    // take the fluxes of the step before: a run of two or more layers then
+    // swings up until it diverges.)
+    if (nlayer >= 2) {
+        zonewind::CORRECT_LAYER_FLUX(m, z, gc);
+        refreshVerticalCopy(m, z);
+    }
+    ASSEMBLE_CONTINUITY(m, gc);
+    UPDATE_WATER_LEVEL(r.grid, m, gc, c);
+    if (gc.NTIDE_BC > 0) SET_TIDE_LEVEL_BC(m, gc, c);
+    if (gc.NLEVEL_BC > 0) SET_LEVEL_SERIES_BC(m, gc, c);
+    if (gc.NHQ_BC > 0) SET_HQ_BC(m, gc, c);
+    for (I32 i = 1; i <= nnode; ++i) {
+        m.LAYER_THICK(i, 1) = m.H_SURF(i);
+        m.CONT_RHS_EXTRA(i) = 0.0;
+    }
+
+    if (r.state.reportCounter == 100) {
+        progressReport(r);
+        r.state.reportCounter = 0;
+    }
+    if (gc.RELAYER_COUNT == gc.RELAYER_INTERVAL) relayeringPass(r, z);
+    // End-of-step bookkeeping, outputs and the divergence test.
+    nodeSpeeds(m, nnode, nlayer);
+    nodeStepCounters(m, nnode);
+    waterLevel(m, nnode);
+    stepOutputs(r);
+    endStepCheck(r);
+}
+
+void runTimeLoop(Run& r, ZonewindArrays& z)
+{
+    for (r.state.step = 1; r.state.step <= r.state.nstep; ++r.state.step) timeStep(r, z);
+}
+
+} // namespace layerflow::zonewind

@@ -1,0 +1,314 @@
+// Whole runs of layerflow_zonewind on the small flow cases of layerflow's
+// run tests, their results read back with VTK's CGNS reader: still water,
+// volume, the half-step clock of an inflow point, uniform flow against
+// Manning's normal depth and against layerflow, the schedules, the
+// divergence stop and the start-up stops of what this build does not run.
+#include "../../../driver/tests/FlowCase.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <cmath>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace lftest;
+
+const std::string kZonewindProgram = KELPA_BINARY_DIR "/bin/layerflow_zonewind";
+
+// Lumped node areas: a third of the area of every triangle at the node.
+std::vector<double> lumpedAreas(const Mesh& mesh)
+{
+    std::vector<double> a(static_cast<std::size_t>(mesh.nnode()), 0.0);
+    for (std::size_t t = 0; t < mesh.triangles.size(); t += 3) {
+        const int n1 = mesh.triangles[t] - 1, n2 = mesh.triangles[t + 1] - 1, n3 = mesh.triangles[t + 2] - 1;
+        const double area = 0.5 * ((mesh.x[n2] - mesh.x[n1]) * (mesh.y[n3] - mesh.y[n1]) -
+                                   (mesh.x[n3] - mesh.x[n1]) * (mesh.y[n2] - mesh.y[n1]));
+        for (int n : {n1, n2, n3}) a[n] += area / 3.0;
+    }
+    return a;
+}
+
+double volume(const std::vector<double>& areas, const std::vector<double>& depth)
+{
+    double v = 0.0;
+    for (std::size_t i = 0; i < areas.size(); ++i) v += areas[i] * depth[i];
+    return v;
+}
+
+class ZonewindRuns : public CaseTest {
+protected:
+    void SetUp() override
+    {
+        CaseTest::SetUp();
+        if (kVtkPython.empty()) GTEST_SKIP() << "no Python with VTK";
+    }
+
+    // Runs the program on the case; expects a normal end.
+    std::string runCase(const FlowCase& c, const std::string& exe = kZonewindProgram, const std::string& name = "")
+    {
+        const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); }, name.empty() ? "case.cgn" : name);
+        const RunResult r = run(exe, {file}, dir_.string());
+        EXPECT_EQ(r.status, 0) << r.output.substr(0, 4000);
+        return file;
+    }
+};
+
+// A closed basin of 7 x 7 nodes 20 m apart with an uneven bed 4.5 to 7.5 m
+// deep, the water at rest at level 0.
+FlowCase basin()
+{
+    FlowCase c;
+    c.mesh = gridMesh(7, 7, 20.0, 20.0);
+    for (int n = 0; n < c.mesh.nnode(); ++n) {
+        const double bed = -6.0 + 1.5 * std::sin(c.mesh.x[n] / 40.0) * std::cos(c.mesh.y[n] / 50.0);
+        c.bed.push_back(bed);
+        c.depth.push_back(-bed);
+    }
+    return c;
+}
+
+// An equilateral basin of 200 m sides (corners of 60 degrees), 4 m deep,
+// its surface tilted by 0.1 m from west to east.
+FlowCase triangleBasin(bool tilted)
+{
+    FlowCase c;
+    c.mesh = meshPolygon({{0.0, 0.0}, {200.0, 0.0}, {100.0, 100.0 * std::sqrt(3.0)}}, 150.0);
+    for (int n = 0; n < c.mesh.nnode(); ++n) {
+        c.bed.push_back(-4.0);
+        c.depth.push_back(4.0 + (tilted ? 0.05 * (c.mesh.x[n] - 100.0) / 100.0 : 0.0));
+    }
+    c.layerDepths = {};
+    c.dt = 0.5;
+    c.end = 300.0; // 600 steps, 6 passes
+    c.outputInterval = 50.0;
+    return c;
+}
+
+TEST_F(ZonewindRuns, StillWaterStaysAtRest)
+{
+    for (const int layFrx : {0, 2}) {
+        SCOPED_TRACE("LAY_FRX " + std::to_string(layFrx));
+        FlowCase c = basin();
+        c.layFrx = layFrx;
+        c.end = 2000.0; // 2000 steps, 20 re-layering passes
+        c.outputInterval = 500.0;
+        const std::string file = runCase(c);
+        const Results r = readResults(file, 4, kTwoLayerFlow);
+        ASSERT_EQ(r.times, (std::vector<double>{500, 1000, 1500, 2000}));
+        for (std::size_t t = 0; t < r.times.size(); ++t) {
+            for (std::size_t n = 0; n < c.bed.size(); ++n) {
+                EXPECT_NEAR(r.at("Water surface elevation (m)", t)[n], 0.0, 1e-9) << n;
+                for (std::size_t a = 2; a < kTwoLayerFlow.size(); ++a)
+                    EXPECT_LT(std::fabs(r.at(kTwoLayerFlow[a], t)[n]), 1e-9) << kTwoLayerFlow[a] << " " << n;
+            }
+        }
+    }
+}
+
+TEST_F(ZonewindRuns, VolumeIsKeptInAClosedBasin)
+{
+    FlowCase c = triangleBasin(true);
+    const std::string file = runCase(c);
+    const Results r = readResults(file, 6, {"Depth (m)", "Velocity(1st_lay) (m_s)_X"});
+    ASSERT_EQ(r.times.size(), 6u);
+    const std::vector<double> areas = lumpedAreas(c.mesh);
+    const double v0 = volume(areas, c.depth);
+    double moving = 0.0;
+    for (std::size_t t = 0; t < r.times.size(); ++t) {
+        EXPECT_NEAR(volume(areas, r.at("Depth (m)", t)) / v0, 1.0, 1e-9) << r.times[t];
+        for (double u : r.at("Velocity(1st_lay) (m_s)_X", t)) moving = std::max(moving, std::fabs(u));
+    }
+    EXPECT_GT(moving, 1e-3); // the tilted surface sets the water moving
+}
+
+// Two layers: the tilted surface swings down as in layerflow. The layer
+// fluxes enter continuity in their own step; taken from the step before
+// (the order of the Part), the swing grows from 0.05 m to 0.75 m in 600 s.
+TEST_F(ZonewindRuns, TwoLayersSwingDown)
+{
+    FlowCase c = triangleBasin(true);
+    c.layerDepths = {1.5};
+    c.end = 600.0;
+    c.outputInterval = 100.0;
+    const std::string file = runCase(c);
+    const Results r = readResults(file, 6, {"Water surface elevation (m)"});
+    ASSERT_EQ(r.times.size(), 6u);
+    double previous = 0.05;
+    for (std::size_t t = 1; t < r.times.size(); t += 2) {
+        double amplitude = 0.0;
+        for (double l : r.at("Water surface elevation (m)", t)) amplitude = std::max(amplitude, std::fabs(l));
+        EXPECT_LT(amplitude, previous) << r.times[t];
+        previous = amplitude;
+    }
+}
+
+// An inflow point of constant Q whose series begins at 5.75 steps: the
+// variant's inflow stage sees the mid-step time, so the water comes from
+// step 7 on; layerflow's sees the end of the step and adds it from step 6.
+TEST_F(ZonewindRuns, InflowStartsAtTheMidStepTime)
+{
+    FlowCase c = triangleBasin(false);
+    c.dt = 1.0;
+    c.end = 9.0;
+    c.firstOutput = 5.0;
+    c.outputInterval = 1.0;
+    int point = 0;
+    for (int n = 1; n < c.mesh.nnode(); ++n) {
+        if (std::hypot(c.mesh.x[n] - 100.0, c.mesh.y[n]) < std::hypot(c.mesh.x[point] - 100.0, c.mesh.y[point]))
+            point = n;
+    }
+    const double q = 0.2;
+    c.extra = [&](CalcFile& f) {
+        integer(f, "ICON_10", 1);
+        f.writeInteger(Scope::complex("IN_OUT_FLOW_CB", 1), "ICB_PRT", 0);
+        const auto pt = Scope::complex("IN_OUT_FLOW_CB", 2);
+        f.writeInteger(pt, "ICB_PRT", 2);
+        f.writeFunctional(pt, "ETCBQQ_00", {{"ETSUT_01", {5.75, 1000.0}}, {"ETSUQ_01", {q, q}}});
+        f.writeReal(pt, "ETSCT_02", 15.0);
+        f.writeReal(pt, "ETSCC_02", 1.0);
+        std::vector<int> attribute(static_cast<std::size_t>(c.mesh.nnode()), 0);
+        attribute[static_cast<std::size_t>(point)] = 2;
+        f.writeGridAttribute("IN_OUT_FLOW_CB", Location::Node, attribute);
+    };
+    const std::vector<double> areas = lumpedAreas(c.mesh);
+    const double v0 = volume(areas, c.depth);
+    for (const auto& [exe, first] : {std::pair{kZonewindProgram, 7}, std::pair{kLayerflow, 6}}) {
+        SCOPED_TRACE(exe);
+        const Results r = readResults(runCase(c, exe, "case" + std::to_string(first) + ".cgn"), 5, {"Depth (m)"});
+        ASSERT_EQ(r.times, (std::vector<double>{5, 6, 7, 8, 9}));
+        for (std::size_t t = 0; t < r.times.size(); ++t) {
+            const double steps = std::max(0.0, r.times[t] - first + 1.0);
+            const double gained = volume(areas, r.at("Depth (m)", t)) - v0;
+            EXPECT_NEAR(gained, q * steps, 0.005 * q * std::max(steps, 1.0)) << r.times[t];
+        }
+    }
+}
+
+TEST_F(ZonewindRuns, UniformFlowReachesManningsNormalDepthAsLayerflow)
+{
+    // A channel of 1000 m by 50 m, bed slope 1e-3, n = 0.025, Q = 50 m3/s.
+    const double slope = 1e-3, n = 0.025, q = 50.0, width = 50.0;
+    const double hn = std::pow(q * n / (width * std::sqrt(slope)), 0.6);
+    FlowCase c;
+    const int nx = 41, ny = 6;
+    c.mesh = gridMesh(nx, ny, 25.0, 10.0);
+    for (int i = 0; i < c.mesh.nnode(); ++i) {
+        c.bed.push_back(1.0 - slope * c.mesh.x[i]);
+        c.depth.push_back(hn);
+    }
+    c.layerDepths = {};
+    c.manning = n;
+    c.latitude = 0.0;
+    c.dt = 0.5;
+    c.end = 3600.0;
+    c.firstOutput = 3600.0;
+    c.outputInterval = 600.0;
+    std::vector<int> upstream, downstream;
+    for (int j = 0; j < ny; ++j) {
+        upstream.push_back(j * nx + 1);
+        downstream.push_back(j * nx + nx);
+    }
+    const double outLevel = 1.0 - slope * 1000.0 + hn;
+    c.extra = [&](CalcFile& f) {
+        f.writeBcNodes("IPON_PARM", 1, upstream);
+        f.writeInteger(Scope::bc("IPON_PARM", 1), "IPON_IN", 3);
+        f.writeFunctional(Scope::bc("IPON_PARM", 1), "HYDOR_Q", {{"HYDRO_TIME", {0.0, 4000.0}}, {"HYDRO_QQ", {q, q}}});
+        f.writeBcNodes("IPON_PARM", 2, downstream);
+        f.writeInteger(Scope::bc("IPON_PARM", 2), "IPON_IN", 2);
+        f.writeFunctional(Scope::bc("IPON_PARM", 2), "HYDOR_ELV_OUT",
+                          {{"TIME_EL_OUT", {0.0, 4000.0}}, {"ELV_OUT", {outLevel, outLevel}}});
+    };
+    const Results variant = readResults(runCase(c, kZonewindProgram, "variant.cgn"), 1, {"Depth (m)"});
+    const Results base = readResults(runCase(c, kLayerflow, "base.cgn"), 1, {"Depth (m)"});
+    ASSERT_EQ(variant.times, (std::vector<double>{3600}));
+    ASSERT_EQ(base.times, variant.times);
+    for (std::size_t i = 0; i < c.bed.size(); ++i) {
+        if (c.mesh.x[i] < 250.0 || c.mesh.x[i] > 750.0) continue;
+        EXPECT_NEAR(variant.at("Depth (m)", 0)[i], hn, 0.02 * hn) << i;
+        EXPECT_NEAR(variant.at("Depth (m)", 0)[i], base.at("Depth (m)", 0)[i], 1e-4 * hn) << i;
+    }
+}
+
+const std::string kStepTail =
+    lines({"", "", "", "      JOB START TIME IS        : HH:MM:SS", "      JOB END TIME IS          : HH:MM:SS"});
+
+TEST_F(ZonewindRuns, ProgressLinesComeEveryHundredSteps)
+{
+    FlowCase c = basin();
+    c.end = 250.0;
+    c.outputInterval = 1000.0;
+    const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
+    const RunResult r = run(kZonewindProgram, {file}, dir_.string());
+    EXPECT_EQ(r.status, 0);
+    const std::string progress =
+        lines({" TIME STEP =        100   : AVAILABLE ELEMENTS =       72   : VARY  =       0",
+               " TIME STEP =        200   : AVAILABLE ELEMENTS =       72   : VARY  =       0"});
+    const std::size_t start = r.output.find(" TIME STEP");
+    ASSERT_NE(start, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.substr(start), progress + kStepTail);
+}
+
+TEST_F(ZonewindRuns, ResultsFollowTheirScheduleAndNoStepsEndNormally)
+{
+    FlowCase c = basin();
+    c.end = 20.0;
+    c.firstOutput = 3.0;
+    c.outputInterval = 5.0;
+    EXPECT_EQ(readResults(runCase(c), 4, {"Depth (m)"}).times, (std::vector<double>{3, 8, 13, 18}));
+    c.end = 0.0;
+    readResults(runCase(c, kZonewindProgram, "none.cgn"), 0, {});
+}
+
+TEST_F(ZonewindRuns, DivergenceStopsWithItsRecord)
+{
+    FlowCase c = triangleBasin(true);
+    c.layerDepths = {1.5};
+    c.dt = 60.0;
+    c.end = 6000.0;
+    c.outputInterval = 600.0;
+    const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
+    const RunResult r = run(kZonewindProgram, {file}, dir_.string());
+    EXPECT_EQ(r.status, 2);
+    const std::regex record("\n\n\n      TIME  = +[0-9]+\\.[0-9]{2}\n      DO NOT CONVERGE !! \n"
+                            "     NODE NUMBER = +[0-9]+     LAYER = +[12]\n"
+                            "     X-CORD = *-?[0-9]+\\.[0-9]{3}     Y-CORD = *-?[0-9]+\\.[0-9]{3}\n"
+                            "      CALCULATION STOP !! \n      GOOD LUCK  !! \n$");
+    EXPECT_TRUE(std::regex_search(r.output, record)) << r.output;
+}
+
+// What the start-up refuses: a layer-interface mode other than 0, 1 or 2,
+// and the models this build does not run yet, each naming itself.
+TEST_F(ZonewindRuns, StartUpStopsNameTheirKey)
+{
+    struct Case {
+        const char* key;
+        int value;
+        const char* message;
+    };
+    for (const Case& k : {Case{"LAY_FRX", 3, " Key \"LAY_FRX\": the layer-interface mode is           3"},
+                          Case{"ICON_05", 1, "does not run the plot and mesh files (\"ICON_05\" = 1) yet."}}) {
+        SCOPED_TRACE(k.key);
+        FlowCase c = basin();
+        c.end = 10.0;
+        if (std::string(k.key) == "LAY_FRX") {
+            c.layFrx = k.value;
+        } else {
+            c.extra = [&](CalcFile& f) {
+                integer(f, k.key, k.value);
+                real(f, "DL_TIME", 5.0);
+                f.writeString(Scope::top(), "PLOT_FILE", (dir_ / "plot.dat").string());
+            };
+        }
+        const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); }, std::string(k.key) + ".cgn");
+        const RunResult r = run(kZonewindProgram, {file}, dir_.string());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.output.find(k.message), std::string::npos) << r.output;
+    }
+}
+
+} // namespace
