@@ -311,4 +311,41 @@ TEST_F(ZonewindRuns, StartUpStopsNameTheirKey)
     }
 }
 
+// The single-substance model on still water: uniform COD with decay alone
+// falls by the same factor (1 - lambda DT) in every step, in both layers,
+// so the value after 200 steps is the square of the fraction left after
+// 100; the water stays at rest.
+TEST_F(ZonewindRuns, CodDecaysByTheSameFactorEveryStep)
+{
+    FlowCase c = basin();
+    c.end = 200.0;
+    c.firstOutput = 100.0;
+    c.outputInterval = 100.0;
+    const double c0 = 8.0;
+    c.extra = [&](CalcFile& f) {
+        integer(f, "ICON_07", 1);
+        integer(f, "IDHP_PARA", 4);
+        integer(f, "DIF_INT1_FIX", 0);
+        f.writeFunctional(Scope::top(), "COD_INT1_FIX", {{"LAY_FIX11", {1, 2}}, {"COD1_FIX", {c0, c0}}});
+        integer(f, "DIF_PARA1_FIX", 0);
+        f.writeFunctional(
+            Scope::top(), "DIF_IPC1_FIX",
+            {{"LAY_FIX12", {1, 2}}, {"DCY1_FIX", {0.5, 0.5}}, {"PRC1_FIX", {0, 0}}, {"WSC1_FIX", {0, 0}}});
+        real(f, "BRG1_FIX", 0.0);
+    };
+    const std::vector<std::string> names = {"COD(1st_lay) (g_m**3)", "COD(2nd_lay) (g_m**3)",
+                                            "Velocity(1st_lay) (m_s)_X"};
+    const Results r = readResults(runCase(c), 2, names);
+    ASSERT_EQ(r.times, (std::vector<double>{100, 200}));
+    const double left = r.at(names[0], 0)[0] / c0;
+    EXPECT_LT(left, 1.0 - 1e-4);
+    for (std::size_t n = 0; n < c.bed.size(); ++n) {
+        for (std::size_t k = 0; k < 2; ++k) {
+            EXPECT_NEAR(r.at(names[k], 0)[n] / c0, left, 1e-12 * left) << n;
+            EXPECT_NEAR(r.at(names[k], 1)[n] / c0, left * left, 1e-12 * left * left) << n;
+        }
+        EXPECT_LT(std::fabs(r.at(names[2], 1)[n]), 1e-9) << n;
+    }
+}
+
 } // namespace
