@@ -348,4 +348,45 @@ TEST_F(ZonewindRuns, CodDecaysByTheSameFactorEveryStep)
     }
 }
 
+// A level series rising linearly at the west end of a channel: the level
+// stage sees the end of the step, so the level at the boundary nodes in the
+// output of step n is the series at n DT (a start at 0).
+TEST_F(ZonewindRuns, LevelBoundaryTakesTheSeriesAtTheEndOfTheStep)
+{
+    FlowCase c;
+    const int nx = 11, ny = 3;
+    c.mesh = gridMesh(nx, ny, 20.0, 20.0);
+    for (int i = 0; i < c.mesh.nnode(); ++i) {
+        c.bed.push_back(-3.0);
+        c.depth.push_back(3.0);
+    }
+    c.layerDepths = {};
+    c.dt = 1.0;
+    c.end = 6.0;
+    c.firstOutput = 1.0;
+    c.outputInterval = 1.0;
+    std::vector<int> west;
+    for (int j = 0; j < ny; ++j) west.push_back(j * nx + 1);
+    auto level = [](double t) { return 0.01 * t; };
+    std::vector<double> times, levels;
+    for (double t = 0.0; t <= 10.0; t += 0.25) {
+        times.push_back(t);
+        levels.push_back(level(t));
+    }
+    c.extra = [&](CalcFile& f) {
+        f.writeBcNodes("IPON_PARM", 1, west);
+        f.writeInteger(Scope::bc("IPON_PARM", 1), "IPON_IN", 2);
+        f.writeFunctional(Scope::bc("IPON_PARM", 1), "HYDOR_ELV_OUT", {{"TIME_EL_OUT", times}, {"ELV_OUT", levels}});
+    };
+    const Results r = readResults(runCase(c), 6, {"Water surface elevation (m)"});
+    ASSERT_EQ(r.times, (std::vector<double>{1, 2, 3, 4, 5, 6}));
+    for (std::size_t t = 0; t < r.times.size(); ++t) {
+        for (int node : west) {
+            EXPECT_NEAR(r.at("Water surface elevation (m)", t)[static_cast<std::size_t>(node - 1)], level(r.times[t]),
+                        1e-12)
+                << r.times[t];
+        }
+    }
+}
+
 } // namespace
