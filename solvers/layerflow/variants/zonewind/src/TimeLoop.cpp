@@ -84,10 +84,13 @@ void refreshPresentLayers(const Real2& field, Real2& copy, const solver::FArray<
     if (copy.size() == 0) return;
     requireTable(field, "the field of a copy", nodes, nlayer);
     requireTable(NODE_NLAYER, "NODE_NLAYER", nodes);
+    // One pass per layer, in storage order, without branches.
+    const std::int32_t* present = NODE_NLAYER.data();
     for (I32 k = 1; k <= nlayer; ++k) {
         const double* f = &field(1, k);
         double* c = &copy(1, k);
-        for (I32 i = 0; i < nodes; ++i) c[i] = k <= NODE_NLAYER(i + 1) - below ? f[i] : 0.0;
+        const I32 need = k + below;
+        for (I32 i = 0; i < nodes; ++i) c[i] = present[i] >= need ? f[i] : 0.0;
     }
 }
 
