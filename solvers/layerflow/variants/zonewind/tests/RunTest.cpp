@@ -389,4 +389,47 @@ TEST_F(ZonewindRuns, LevelBoundaryTakesTheSeriesAtTheEndOfTheStep)
     }
 }
 
+// Wind of 3 m/s from one direction given uniformly ("ICON_14" = 1) and as
+// one zone over every triangle ("ICON_14" = 2): the same run, bit for bit.
+TEST_F(ZonewindRuns, OneZoneOverEveryTriangleIsTheUniformWind)
+{
+    FlowCase c = basin();
+    c.end = 300.0;
+    c.outputInterval = 100.0;
+    const int elems = static_cast<int>(c.mesh.triangles.size() / 3);
+    std::vector<std::vector<std::vector<double>>> runs;
+    for (const int mode : {1, 2}) {
+        c.extra = [&](CalcFile& f) {
+            integer(f, "ICON_14", mode);
+            if (mode == 1) {
+                real(f, "WIND_MAG", 3.0);
+                real(f, "WIND_DIR", 90.0);
+                return;
+            }
+            f.writeInteger(Scope::complex("SURF_STRESS", 1), "SURF_CO_PARA", 0);
+            f.writeInteger(Scope::complex("SURF_STRESS", 2), "SURF_CO_PARA", 1);
+            f.writeReal(Scope::complex("SURF_STRESS", 2), "WIND_MAG_FRX", 3.0);
+            f.writeReal(Scope::complex("SURF_STRESS", 2), "WIND_DIR_FRX", 90.0);
+            f.writeGridAttribute("SURF_STRESS", Location::Cell, std::vector<int>(static_cast<std::size_t>(elems), 2));
+        };
+        const Results r =
+            readResults(runCase(c, kZonewindProgram, "wind" + std::to_string(mode) + ".cgn"), 3, kTwoLayerFlow);
+        ASSERT_EQ(r.times, (std::vector<double>{100, 200, 300}));
+        std::vector<std::vector<double>> all;
+        for (const std::string& name : kTwoLayerFlow)
+            for (std::size_t t = 0; t < r.times.size(); ++t) all.push_back(r.at(name, t));
+        runs.push_back(all);
+    }
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    double moving = 0.0;
+    for (std::size_t a = 0; a < runs[0].size(); ++a) {
+        ASSERT_EQ(runs[0][a].size(), runs[1][a].size());
+        for (std::size_t n = 0; n < runs[0][a].size(); ++n) {
+            EXPECT_TRUE(runs[0][a][n] == runs[1][a][n]) << a << " " << n;
+            if (a >= 6) moving = std::max(moving, std::fabs(runs[0][a][n])); // velocities
+        }
+    }
+    EXPECT_GT(moving, 1e-4); // the wind moves the water
+}
+
 } // namespace
