@@ -20,19 +20,6 @@ using namespace lftest;
 
 const std::string kZonewindProgram = KELPA_BINARY_DIR "/bin/layerflow_zonewind";
 
-// Lumped node areas: a third of the area of every triangle at the node.
-std::vector<double> lumpedAreas(const Mesh& mesh)
-{
-    std::vector<double> a(static_cast<std::size_t>(mesh.nnode()), 0.0);
-    for (std::size_t t = 0; t < mesh.triangles.size(); t += 3) {
-        const int n1 = mesh.triangles[t] - 1, n2 = mesh.triangles[t + 1] - 1, n3 = mesh.triangles[t + 2] - 1;
-        const double area = 0.5 * ((mesh.x[n2] - mesh.x[n1]) * (mesh.y[n3] - mesh.y[n1]) -
-                                   (mesh.x[n3] - mesh.x[n1]) * (mesh.y[n2] - mesh.y[n1]));
-        for (int n : {n1, n2, n3}) a[n] += area / 3.0;
-    }
-    return a;
-}
-
 double volume(const std::vector<double>& areas, const std::vector<double>& depth)
 {
     double v = 0.0;
