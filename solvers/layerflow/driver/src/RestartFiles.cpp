@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace layerflow {
@@ -113,6 +114,71 @@ std::vector<Items> suspendedData(ModelArrays& m, I32 ngrain)
     return {{m.SUS_BED_CHANGE}, conc};
 }
 
+// The run-state arrays of the trailing records, in their order.
+#define LF_RUN_STATE(X)                                                                                                \
+    X(NODE_STEP_COUNT)                                                                                                 \
+    X(NODE_STEP_LIMIT)                                                                                                 \
+    X(ACTIVE_LAYER)                                                                                                    \
+    X(COLUMN_HEIGHT)                                                                                                   \
+    X(Z_BOT)                                                                                                           \
+    X(TARGET_LEVEL)                                                                                                    \
+    X(SURF_RATE)                                                                                                       \
+    X(LUMPED_MASS)                                                                                                     \
+    X(LUMPED_AREA)                                                                                                     \
+    X(LAYER_BOT_NODES)                                                                                                 \
+    X(LAYER_BOT_DEPTH)                                                                                                 \
+    X(LAYER_BOT_NNODE)                                                                                                 \
+    X(LAYER_NELEM)                                                                                                     \
+    X(ELEM_LIST)                                                                                                       \
+    X(ELEM_LIST_NODES)                                                                                                 \
+    X(ACTIVE_ELEM_NLAYER)                                                                                              \
+    X(REF_SLOPE_X)                                                                                                     \
+    X(REF_SLOPE_Y)                                                                                                     \
+    X(LAYER_EDGE_COUNT)                                                                                                \
+    X(LAYER_EDGE_NODE)                                                                                                 \
+    X(LAYER_EDGE_END1)                                                                                                 \
+    X(LAYER_EDGE_END2)                                                                                                 \
+    X(LAYER_EDGE_FLAG)                                                                                                 \
+    X(LAYER_EDGE_COS)                                                                                                  \
+    X(LAYER_EDGE_SIN)                                                                                                  \
+    X(REMAP_NLAYER)                                                                                                    \
+    X(REMAP_THICK)                                                                                                     \
+    X(REMAP_NODE_WORK)                                                                                                 \
+    X(IFACE_FRICTION)                                                                                                  \
+    X(IFACE_FRICTION_BASE)                                                                                             \
+    X(BOTTOM_VOLUME)                                                                                                   \
+    X(BND_AREA_PREV)                                                                                                   \
+    X(BND_AREA_NEXT)                                                                                                   \
+    X(DENSITY)                                                                                                         \
+    X(ELEM_GRAV_DENSITY)
+
+// The arrays of the flow-state record, which a continuation with the run
+// state puts back at the end of the start-up too.
+#define LF_FLOW_STATE(X) X(NODE_NLAYER) X(U_VEL) X(V_VEL) X(W_VEL) X(LAYER_THICK) X(WET_LAYER) X(H_SURF)
+
+constexpr std::size_t kNameBytes = 32;
+constexpr std::size_t kTagBytes = sizeof kRunStateTag - 1;
+
+// The model array of a run-state or flow-state name (an empty item when
+// the name is none of them).
+RecordItem stateArray(ModelArrays& m, const std::string& name)
+{
+#define LF_STATE_ITEM(NAME)                                                                                            \
+    if (name == #NAME) return RecordItem(m.NAME);
+    LF_RUN_STATE(LF_STATE_ITEM)
+    LF_FLOW_STATE(LF_STATE_ITEM)
+#undef LF_STATE_ITEM
+    return RecordItem(static_cast<void*>(nullptr), 0);
+}
+
+// A name in its 32 blank-padded bytes.
+std::string paddedName(const std::string& name)
+{
+    std::string s = name.substr(0, kNameBytes);
+    s.resize(kNameBytes, ' ');
+    return s;
+}
+
 // One pass over a restart file. The checking pass compares the length of
 // every record with what this run expects and reads only the small records
 // (time, layer count, flags) into locals; the reading pass, run only after
@@ -137,6 +203,9 @@ public:
                          "): " + e.what() + ".");
         }
         const std::int64_t expected = bytesOf(items);
+        // The run state after the records of the layout ends them like the
+        // end of the file.
+        if (endAllowed && length == static_cast<std::int64_t>(kTagBytes) && expected != length) return false;
         if (length < 0) {
             if (endAllowed) return false;
             readingError(" File \"" + file_.path() + "\" ends before record " + std::to_string(index_) + " (" + what +
@@ -162,6 +231,46 @@ public:
     // A flag record, read in both passes.
     bool flag(const char* what, I32& value) { return record(what, {value}, true, true); }
 
+    // The run state, when the next record is its tag: the checking pass
+    // compares the length of every array this run keeps with its own, the
+    // reading pass takes the arrays into `state`. Arrays of other names are
+    // passed over. Returns whether the file holds the run state.
+    bool runState(ModelArrays& m, std::vector<std::pair<std::string, std::vector<char>>>& state)
+    {
+        if (nextLength("run state") != static_cast<std::int64_t>(kTagBytes)) return false;
+        char tag[kTagBytes];
+        guarded("run state", [&] { file_.readRecord({RecordItem(static_cast<void*>(tag), kTagBytes)}); });
+        if (std::string(tag, kTagBytes) != kRunStateTag) return false;
+        for (;;) {
+            const std::int64_t length = nextLength("run state");
+            if (length < 0) return true;
+            char name[kNameBytes];
+            if (length < static_cast<std::int64_t>(kNameBytes)) {
+                readingError(" File \"" + file_.path() + "\", record " + std::to_string(index_) +
+                             " (run state): " + std::to_string(length) + " bytes; a run-state record holds at least " +
+                             std::to_string(kNameBytes) + " bytes.");
+            }
+            // The checking pass reads the name alone; the reading pass the
+            // elements too, into their own storage until the start-up takes them.
+            std::vector<char> bytes(reading_ ? static_cast<std::size_t>(length) - kNameBytes : 0);
+            guarded("run state", [&] {
+                file_.readRecord({RecordItem(static_cast<void*>(name), kNameBytes),
+                                  RecordItem(static_cast<void*>(bytes.data()), bytes.size())});
+            });
+            std::string key(name, kNameBytes);
+            key.erase(key.find_last_not_of(' ') + 1);
+            const RecordItem target = stateArray(m, key);
+            if (target.data == nullptr) continue;
+            const std::int64_t expected = static_cast<std::int64_t>(kNameBytes + target.bytes);
+            if (length != expected) {
+                readingError(" File \"" + file_.path() + "\", record " + std::to_string(index_) + " (run state " + key +
+                             "): " + std::to_string(length) + " bytes; this run expects " + std::to_string(expected) +
+                             " bytes.");
+            }
+            if (reading_) state.emplace_back(key, std::move(bytes));
+        }
+    }
+
     void layerCountMismatch(I32 fileLayers, I32 runLayers)
     {
         readingError(" File \"" + file_.path() + "\", record 2 (layer count): the file holds" + iw(fileLayers, 12) +
@@ -169,6 +278,26 @@ public:
     }
 
 private:
+    // The length of the next record (-1 at the end of the file), counted as
+    // record `index_`.
+    std::int64_t nextLength(const char* what)
+    {
+        ++index_;
+        std::int64_t length = -1;
+        guarded(what, [&] { length = file_.nextRecordLength(); });
+        return length;
+    }
+    template <typename F>
+    void guarded(const char* what, F f)
+    {
+        try {
+            f();
+        } catch (const solver::RecordError& e) {
+            readingError(" File \"" + file_.path() + "\", record " + std::to_string(index_) + " (" + what +
+                         "): " + e.what() + ".");
+        }
+    }
+
     RecordFile& file_;
     bool reading_;
     int index_ = 0;
@@ -281,6 +410,8 @@ bool restartPass(Run& r, RecordFile& file, bool reading)
     }
     pass.record("flow state", {m.NODE_NLAYER, m.U_VEL, m.V_VEL, m.W_VEL, m.LAYER_THICK, m.WET_LAYER});
     modelBlocks(r, pass);
+    if (reading) r.carriedState.clear();
+    pass.runState(m, r.carriedState);
     return false;
 }
 
@@ -335,6 +466,7 @@ void restartStage(Run& r)
     if (!oneLayer && gc.START_TIME > widen(0.0001f)) {
         // Continuation.
         layerLevelsFromThickness(m, nnode, nlayer);
+        restartRunState(r, false);
         restartListing(r.d, m, gc, r.c);
     } else {
         // Reset start: the file's water, at rest, with the initial fields of
@@ -346,9 +478,40 @@ void restartStage(Run& r)
             }
         }
         for (I32 i = 1; i <= nnode; ++i) m.H_SURF(i) = m.LAYER_THICK(i, 1);
+        r.carriedState.clear();
         restartResetModels(r);
     }
     file.close();
+}
+
+const std::vector<std::string>& runStateArrays()
+{
+#define LF_STATE_NAME(NAME) #NAME,
+    static const std::vector<std::string> names = {LF_RUN_STATE(LF_STATE_NAME)};
+#undef LF_STATE_NAME
+    return names;
+}
+
+void restartRunState(Run& r, bool last)
+{
+    auto& state = r.carriedState;
+    if (state.empty()) return;
+    ModelArrays& m = r.m;
+    if (!last) {
+        // The flow state as the file gave it, to be put back over what the
+        // start-up does to it.
+#define LF_FLOW_COPY(NAME)                                                                                             \
+    state.emplace_back(#NAME, std::vector<char>(reinterpret_cast<const char*>(m.NAME.data()),                          \
+                                                reinterpret_cast<const char*>(m.NAME.data()) + m.NAME.bytes()));
+        LF_FLOW_STATE(LF_FLOW_COPY)
+#undef LF_FLOW_COPY
+    }
+    for (const auto& [name, bytes] : state) {
+        const RecordItem target = stateArray(m, name);
+        if (target.data != nullptr && target.bytes == bytes.size())
+            std::memcpy(target.data, bytes.data(), bytes.size());
+    }
+    if (last) state = {};
 }
 
 void restartOutput(Run& r)
@@ -376,6 +539,12 @@ void restartOutput(Run& r)
         if (gc.icon(13) == 1) {
             block(c.SED_FLAG, sedimentData(m, gc.NGRAIN));
             if (gc.icon(12) == 1) block(c.SUS_FLAG, suspendedData(m, gc.NGRAIN));
+        }
+        // The run state, after every record of the layout.
+        file.writeRecord({RecordItem(static_cast<const void*>(kRunStateTag), kTagBytes)});
+        for (const std::string& name : runStateArrays()) {
+            const std::string padded = paddedName(name);
+            file.writeRecord({RecordItem(static_cast<const void*>(padded.data()), kNameBytes), stateArray(m, name)});
         }
         // The file takes OR_FILE's name only now, when it is complete.
         file.close();

@@ -392,6 +392,8 @@ void startUpState(Run& r)
     INIT_STEP_COEFFICIENTS(r.grid, m, gc, c);
     if (nlayer >= 2) CORRECT_LAYER_FLUX(m, gc);
     if (gc.icon(13) == 1) sedimentStartup(r);
+    // A continuation puts back the run state its restart file carries.
+    restartRunState(r, true);
 
     // Loop set-up.
     r.state.nstep = gc.NSTEP;
@@ -624,7 +626,7 @@ void timeStep(Run& r)
         // pass rebuilt the surface list, so the level-gradient weights kept
         // by list position are taken again from the thickness weights that
         // the friction stage has just computed along the new list.
-        if (gc.RELAYER_COUNT == 1 && n > 1) {
+        if (gc.RELAYER_COUNT == 1) {
             if (gc.icon(6) == 1) layerTensor4(m, 1, 1);
             pressWeights(m, gc, 1, 1, false);
         }

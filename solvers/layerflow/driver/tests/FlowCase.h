@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +139,34 @@ inline void writeFlowCase(CalcFile& f, const FlowCase& c)
     f.writeGridAttribute("Elevation", Location::Node, c.bed);
     f.writeGridAttribute("DEPTH_00", Location::Node, c.depth);
     if (c.extra) c.extra(f);
+}
+
+// A basin of 400 m by 60 m (21 x 4 nodes 20 m apart) whose bed rises from
+// -1.9 m at its west end to 2.1 m, wet up to the level 0; the level at its
+// west end rises from 0 to 1 m over two hours, falls back over two more and
+// stays at 0 after. Two-second steps; `layers` layers with interfaces every
+// 0.5 m.
+inline FlowCase beach(int layers = 1)
+{
+    FlowCase c;
+    const int nx = 21, ny = 4;
+    c.mesh = gridMesh(nx, ny, 20.0, 20.0);
+    for (int i = 0; i < c.mesh.nnode(); ++i) {
+        const double bed = -1.9 + 0.01 * c.mesh.x[i];
+        c.bed.push_back(bed);
+        c.depth.push_back(std::max(0.0, -bed));
+    }
+    c.layerDepths.assign(static_cast<std::size_t>(layers - 1), 0.5);
+    c.dt = 2.0;
+    std::vector<int> west;
+    for (int j = 0; j < ny; ++j) west.push_back(j * nx + 1);
+    c.extra = [west](CalcFile& f) {
+        f.writeBcNodes("IPON_PARM", 1, west);
+        f.writeInteger(Scope::bc("IPON_PARM", 1), "IPON_IN", 2);
+        f.writeFunctional(Scope::bc("IPON_PARM", 1), "HYDOR_ELV_OUT",
+                          {{"TIME_EL_OUT", {0.0, 7200.0, 14400.0, 20000.0}}, {"ELV_OUT", {0.0, 1.0, 0.0, 0.0}}});
+    };
+    return c;
 }
 
 } // namespace lftest

@@ -6,6 +6,7 @@
 #include "layerflow/driver/RunFiles.h"
 #include "layerflow/driver/TimeLoop.h"
 #include "layerflow/testsupport/CaseFile.h"
+#include "layerflow/testsupport/FatalStop.h"
 #include "layerflow/testsupport/Startup.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,64 @@ TEST_F(RestartFortran, BlocksMissingAtTheEndAreSkipped)
     EXPECT_TRUE(sameBits(cod, s->m->COD));
     EXPECT_EQ(s->c.DEN_FLAG, 0);
     EXPECT_EQ(s->c.WQ_FLAG, 0);
+    // The run state after the flow records is still taken.
+    EXPECT_EQ(rs.run.carriedState.size(), runStateArrays().size() + 7);
+}
+
+// The run state follows the records of the layout: a continuation takes it
+// back into the model; a run-state record of another length stops the
+// input before anything changes.
+TEST_F(RestartFortran, TheRunStateComesBackAfterTheLayout)
+{
+    auto w = withModels(0);
+    ModelArrays& m = *w->m;
+    for (std::int64_t i = 1; i <= m.NODE_STEP_COUNT.size(); ++i) m.NODE_STEP_COUNT(i) = static_cast<int>(7 * i);
+    fill(m.TARGET_LEVEL, 2.0);
+    fill(m.IFACE_FRICTION_BASE, 0.5);
+    w->gc.ICON[5] = 0;
+    w->gc.TIME = 600.0;
+    w->gc.ICON[3] = 21;
+    w->gc.OR_FILE = path("state.rst");
+    RunOf rw(*w);
+    restartOutput(rw.run);
+
+    auto s = withModels(0);
+    s->gc.ICON[5] = 0;
+    s->gc.ICON[2] = 20;
+    s->gc.IR_FILE = path("state.rst");
+    s->gc.START_TIME = 600.0;
+    RunOf rs(*s);
+    restartStage(rs.run);
+    EXPECT_TRUE(sameBits(m.NODE_STEP_COUNT, s->m->NODE_STEP_COUNT));
+    EXPECT_TRUE(sameBits(m.TARGET_LEVEL, s->m->TARGET_LEVEL));
+    EXPECT_TRUE(sameBits(m.IFACE_FRICTION_BASE, s->m->IFACE_FRICTION_BASE));
+    // What the start-up rebuilds over it is put back at its end.
+    fill(s->m->IFACE_FRICTION_BASE, 9.0);
+    restartRunState(rs.run, true);
+    EXPECT_TRUE(sameBits(m.IFACE_FRICTION_BASE, s->m->IFACE_FRICTION_BASE));
+    EXPECT_TRUE(rs.run.carriedState.empty());
+
+    // The last run-state record one element short.
+    std::string bytes = lftest::readText(path("state.rst"));
+    const std::size_t last = 32 + m.ELEM_GRAV_DENSITY.bytes();
+    ASSERT_EQ(runStateArrays().back(), "ELEM_GRAV_DENSITY");
+    ASSERT_GT(bytes.size(), last + 8);
+    bytes.erase(bytes.size() - 4 - 8, 8);
+    const std::int32_t shorter = static_cast<std::int32_t>(last - 8);
+    std::memcpy(&bytes[bytes.size() - 4], &shorter, 4);
+    std::memcpy(&bytes[bytes.size() - 4 - shorter - 4], &shorter, 4);
+    lftest::writeText(path("short.rst"), bytes);
+    auto t = withModels(0);
+    t->gc.ICON[5] = 0;
+    t->gc.ICON[2] = 20;
+    t->gc.IR_FILE = path("short.rst");
+    t->gc.START_TIME = 600.0;
+    const auto before = t->m->NODE_STEP_COUNT;
+    RunOf rt(*t);
+    const std::string out = lftest::expectFatalStop([&] { restartStage(rt.run); });
+    EXPECT_NE(out.find(" RESTART FILE READING ERROR . CHECK RESTART FILE ."), std::string::npos) << out;
+    EXPECT_NE(out.find("ELEM_GRAV_DENSITY"), std::string::npos) << out;
+    EXPECT_TRUE(sameBits(before, t->m->NODE_STEP_COUNT));
 }
 
 } // namespace

@@ -5,13 +5,17 @@
 // file read by a Python reader of its fixed-width records.
 #include "FlowCase.h"
 
+#include "layerflow/driver/RunFiles.h"
+
 #include <umbolib/CalcFile.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -107,6 +111,12 @@ Solution lastSolution(const std::string& file)
     return s;
 }
 
+// The last solutions of a run in one piece and of the second of its two
+// pieces.
+struct SplitRun {
+    Solution whole, second;
+};
+
 int solutionCount(const std::string& file)
 {
     CalcFile f(file, OpenMode::Read);
@@ -126,6 +136,34 @@ protected:
         EXPECT_EQ(r.status, 0) << name << "\n" << r.output.substr(0, 3000);
         return path(name);
     }
+    // A run of `base` to 2 * half, and the same run in two pieces of `half`
+    // (a whole number of re-layering intervals) joined by a restart file;
+    // each writes its results at its last step. `cut`, when given, edits
+    // the restart file before the second piece reads it.
+    SplitRun splitRun(const std::string& tag, const FlowCase& base, double half,
+                      const std::function<void(const std::string&)>& cut = {})
+    {
+        const std::string file = tag + ".rst";
+        FlowCase whole = base;
+        whole.end = 2.0 * half;
+        whole.firstOutput = 2.0 * half;
+        whole.outputInterval = half;
+        FlowCase first = with(base, restartOutput(file));
+        first.end = half;
+        first.firstOutput = half;
+        first.outputInterval = half;
+        FlowCase second = with(base, restartInput(file));
+        second.start = half;
+        second.end = 2.0 * half;
+        second.firstOutput = 2.0 * half;
+        second.outputInterval = half;
+        SplitRun s;
+        s.whole = lastSolution(runOk(whole, tag + "-whole.cgn"));
+        runOk(first, tag + "-first.cgn");
+        if (cut) cut(path(file));
+        s.second = lastSolution(runOk(second, tag + "-second.cgn"));
+        return s;
+    }
     // Runs a Python program in the test folder; returns its output.
     std::string python(const std::string& program, const std::vector<std::string>& args)
     {
@@ -143,46 +181,89 @@ protected:
     }
 };
 
-// The second piece continues the first: its results follow those of the
-// run in one piece. They are not identical bit for bit: the first step after
-// the restart already differs in the sixth digit (see the README of this
-// folder), so the pieces are compared to 5 mm and 5 mm/s, far below the
-// change a lost velocity or level field would make (0.1 m/s flow, 0.2 m tide).
-TEST_F(RunFiles, ARunSplitByARestartFileFollowsOneRun)
+// Every node array of two last solutions is the same, bit for bit.
+void expectSameSolution(const Solution& one, const Solution& two)
+{
+    EXPECT_EQ(one.time, two.time);
+    ASSERT_FALSE(one.values.empty());
+    ASSERT_EQ(one.values.size(), two.values.size());
+    for (const auto& [name, a] : one.values) {
+        const auto it = two.values.find(name);
+        ASSERT_NE(it, two.values.end()) << name;
+        const std::vector<double>& b = it->second;
+        ASSERT_EQ(a.size(), b.size()) << name;
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) differ += std::memcmp(&a[i], &b[i], sizeof(double)) != 0;
+        EXPECT_EQ(differ, 0u) << name << ": " << differ << " of " << a.size() << " nodes differ";
+    }
+}
+
+// The flow of a case at its last step: the largest |u| of the first layer.
+double largestSpeed(const Solution& s)
+{
+    double top = 0.0;
+    for (double v : s.values.at("Velocity(1st_lay) (m_s)_X")) top = std::max(top, std::fabs(v));
+    return top;
+}
+
+// The split runs continue the run in one piece bit for bit: a fully wet
+// channel with a discharge and a tide (one layer, two layers with fixed
+// interfaces), and a beach that wets with the rising level, whose wet/dry
+// and re-layering passes after the restart turn triangles wet (one layer,
+// two layers with interfaces that follow the surface).
+TEST_F(RunFiles, ARunSplitByARestartFileContinuesExactly)
+{
+    struct Case {
+        std::string tag;
+        FlowCase base;
+        double half;
+    };
+    FlowCase beach2 = beach(2);
+    beach2.layFrx = 2;
+    const std::vector<Case> cases = {
+        {"channel1", channel(1), 100.0},
+        {"channel2", channel(2), 100.0},
+        {"beach1", beach(1), 4000.0},
+        {"beach2", beach2, 4000.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.tag);
+        const SplitRun s = splitRun(k.tag, k.base, k.half);
+        EXPECT_EQ(s.whole.time, 2.0 * k.half);
+        expectSameSolution(s.whole, s.second);
+        EXPECT_GT(largestSpeed(s.whole), 0.01); // the water moves
+    }
+    // The beach wets between the restart and the end.
+    const Solution atRestart = lastSolution(path("beach1-first.cgn"));
+    const Solution atEnd = lastSolution(path("beach1-whole.cgn"));
+    auto wet = [](const Solution& s) {
+        int n = 0;
+        for (double d : s.values.at("Depth (m)")) n += d > 0.0;
+        return n;
+    };
+    EXPECT_GT(wet(atEnd), wet(atRestart));
+}
+
+// A restart file that holds only the records of the file layout (as other
+// writers of that layout write it) still continues a run: the start-up
+// rebuilds the run state from the flow state. In the fully wet channel the
+// continuation is the same bit for bit.
+TEST_F(RunFiles, ARestartFileWithoutTheRunStateStillContinues)
 {
     for (const int layers : {1, 2}) {
         SCOPED_TRACE(std::to_string(layers) + " layers");
-        const std::string tag = std::to_string(layers);
-        FlowCase whole = channel(layers);
-        whole.end = 200.0;
-        whole.firstOutput = 200.0;
-        whole.outputInterval = 100.0;
-        FlowCase first = with(channel(layers), restartOutput("piece" + tag + ".rst"));
-        first.end = 100.0;
-        first.outputInterval = 100.0;
-        FlowCase second = with(channel(layers), restartInput("piece" + tag + ".rst"));
-        second.start = 100.0;
-        second.end = 200.0;
-        second.firstOutput = 200.0;
-        second.outputInterval = 100.0;
-        const Solution one = lastSolution(runOk(whole, "whole" + tag + ".cgn"));
-        runOk(first, "first" + tag + ".cgn");
-        const Solution two = lastSolution(runOk(second, "second" + tag + ".cgn"));
-        EXPECT_EQ(one.time, 200.0);
-        EXPECT_EQ(two.time, 200.0);
-        ASSERT_FALSE(one.values.empty());
-        ASSERT_EQ(one.values.size(), two.values.size());
-        bool moving = false;
-        for (const auto& [name, a] : one.values) {
-            const auto it = two.values.find(name);
-            ASSERT_NE(it, two.values.end()) << name;
-            const std::vector<double>& b = it->second;
-            ASSERT_EQ(a.size(), b.size()) << name;
-            for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 5e-3) << name << " node " << i + 1;
-            if (name.find("Velocity(1st_lay)") != std::string::npos)
-                for (double v : a) moving = moving || std::fabs(v) > 0.05;
-        }
-        EXPECT_TRUE(moving); // the channel flows
+        const std::string tag = "layout" + std::to_string(layers);
+        const SplitRun s = splitRun(tag, channel(layers), 100.0, [layers](const std::string& file) {
+            layerflow::Dimensions d;
+            d.NNODE = 105;
+            // F1, F2 and F3, each framed by two 4-byte lengths.
+            const std::size_t layout =
+                (8 + 8) + (4 + 8) + static_cast<std::size_t>(layerflow::flowStateBytes(d, layers)) + 8;
+            const std::string bytes = readText(file);
+            ASSERT_GT(bytes.size(), layout);
+            writeText(file, bytes.substr(0, layout));
+        });
+        expectSameSolution(s.whole, s.second);
     }
 }
 

@@ -183,29 +183,10 @@ TEST_F(Runs, UniformFlowReachesManningsNormalDepth)
 
 TEST_F(Runs, ABeachWetsAndDriesWithTheTide)
 {
-    // A basin of 400 m by 60 m whose bed rises from -1.9 m to 2.1 m; the
-    // level at its west end rises from 0 to 1 m over two hours, falls back
-    // over two more and stays at 0 for an hour.
-    FlowCase c;
-    const int nx = 21, ny = 4;
-    c.mesh = gridMesh(nx, ny, 20.0, 20.0);
-    for (int i = 0; i < c.mesh.nnode(); ++i) {
-        const double bed = -1.9 + 0.01 * c.mesh.x[i];
-        c.bed.push_back(bed);
-        c.depth.push_back(std::max(0.0, -bed));
-    }
-    c.layerDepths = {};
-    c.dt = 2.0;
+    // The beach of FlowCase.h, one layer, five hours.
+    FlowCase c = beach();
     c.end = 18000.0;
     c.outputInterval = 1200.0;
-    std::vector<int> west;
-    for (int j = 0; j < ny; ++j) west.push_back(j * nx + 1);
-    c.extra = [&](CalcFile& f) {
-        f.writeBcNodes("IPON_PARM", 1, west);
-        f.writeInteger(Scope::bc("IPON_PARM", 1), "IPON_IN", 2);
-        f.writeFunctional(Scope::bc("IPON_PARM", 1), "HYDOR_ELV_OUT",
-                          {{"TIME_EL_OUT", {0.0, 7200.0, 14400.0, 20000.0}}, {"ELV_OUT", {0.0, 1.0, 0.0, 0.0}}});
-    };
     const std::string file = runCase(c);
     const Results r = readResults(file, 15, {"Depth (m)", "Velocity(1st_lay) (m_s)_X"});
     ASSERT_EQ(r.times.size(), 15u);

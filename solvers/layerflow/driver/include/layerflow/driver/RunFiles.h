@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace layerflow {
 
@@ -53,8 +54,33 @@ void restartStage(Run& r);
 
 // The restart output of the last step: LAYER_THICK(:, 1) takes H_SURF, then
 // the time, layer count, flow state and the blocks of the models that are
-// on go to a temporary file beside OR_FILE that replaces it when complete.
+// on, and after them the run state, go to a temporary file beside OR_FILE
+// that replaces it when complete.
+//
+// The run state follows the records of the file layout, so that readers of
+// that layout never reach it: a tag record (kRunStateTag, 16 bytes), then
+// one record per array of runStateArrays, its name in 32 blank-padded
+// bytes followed by its elements. It holds what the time loop carries from
+// step to step besides the flow state and cannot rebuild from it: the
+// per-node wet/dry holds and limits, the active node layers and triangle
+// lists, the layer levels and re-layering fields, the edge directions, and
+// the tables kept by list position. A continuation takes it back (a file
+// without it still continues, the start-up rebuilding those arrays from the
+// flow state).
 void restartOutput(Run& r);
+
+// The tag record that opens the run state of a restart file.
+inline constexpr char kRunStateTag[] = "LAYERFLOW STATE1";
+
+// The names of the run-state arrays, in the order restartOutput writes them.
+const std::vector<std::string>& runStateArrays();
+
+// A continuation whose restart file holds the run state: puts the arrays
+// read back into the model record. The restart stage calls it before the
+// start-up rebuilds the lists and step tables from them, the start-up once
+// more at its end, over what it rebuilt; the second call releases the
+// arrays read.
+void restartRunState(Run& r, bool last);
 
 // Whether a restart file written at fileTime continues a run starting at
 // startTime: equal times, or equal millisecond counts (64-bit) as the

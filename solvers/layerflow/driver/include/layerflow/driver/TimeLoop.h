@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace layerflow {
 
@@ -85,6 +86,10 @@ struct Run {
     StageClock* clock = nullptr;                // timing of the step stages, when set
     std::unique_ptr<solver::TextFile> plotFile; // open from start-up to the end of the run
     SedimentWork sediment;                      // the sediment model's work (allocated when it is on)
+    // The run state a continuation read from the trailing records of its
+    // restart file, by array name, held until the start-up has restored it
+    // (RunFiles.h: restartRunState).
+    std::vector<std::pair<std::string, std::vector<char>>> carriedState = {};
 };
 
 // Stops the run on a layer-interface mode ("LAY_FRX") other than 0, 1 or 2.
