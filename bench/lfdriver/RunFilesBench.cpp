@@ -1,7 +1,8 @@
 // The run files of layerflow on 100,000 nodes and 10 layers: one plot record
 // (1M wet flags and 4M E12.5 values) against the kit's Layout::format of the
-// same values, and the restart output and input of the same state against a
-// plain fwrite / fread of the same bytes, in the same run.
+// same values, and the restart output and input of the same state (the flow
+// state and the run state after it) against a plain fwrite / fread of as
+// many bytes as the file holds, in the same run.
 
 #include "layerflow/driver/RunFiles.h"
 #include "layerflow/driver/TimeLoop.h"
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +54,22 @@ struct State {
             m.H_SURF.fill(1.5);
             m.NODE_NLAYER.fill(kLayers);
         }
+        // The run state that follows the flow state in the restart file, on
+        // 200,000 triangles.
+        const int nelem = 2 * kNodes;
+        for (auto* a : {&m.NODE_STEP_COUNT, &m.NODE_STEP_LIMIT, &m.REMAP_NLAYER}) a->allocate(kNodes);
+        for (auto* a : {&m.TARGET_LEVEL, &m.SURF_RATE, &m.REMAP_NODE_WORK}) a->allocate(kNodes);
+        for (auto* a : {&m.ACTIVE_LAYER, &m.LAYER_BOT_NODES, &m.LAYER_EDGE_NODE, &m.LAYER_EDGE_END1, &m.LAYER_EDGE_END2,
+                        &m.LAYER_EDGE_FLAG})
+            a->allocate(kNodes, kLayers);
+        for (auto* a : {&m.COLUMN_HEIGHT, &m.Z_BOT, &m.LUMPED_MASS, &m.LUMPED_AREA, &m.LAYER_BOT_DEPTH,
+                        &m.LAYER_EDGE_COS, &m.LAYER_EDGE_SIN, &m.REMAP_THICK})
+            a->allocate(kNodes, kLayers);
+        for (auto* a : {&m.LAYER_NELEM, &m.LAYER_BOT_NNODE, &m.LAYER_EDGE_COUNT}) a->allocate(kLayers);
+        for (auto* a : {&m.ELEM_LIST, &m.ACTIVE_ELEM_NLAYER}) a->allocate(nelem);
+        m.ELEM_LIST_NODES.allocate(nelem, 3);
+        for (auto* a : {&m.REF_SLOPE_X, &m.REF_SLOPE_Y, &m.BOTTOM_VOLUME}) a->allocate(nelem);
+        for (auto* a : {&m.IFACE_FRICTION, &m.IFACE_FRICTION_BASE}) a->allocate(nelem, kLayers);
         gc.ICON[0] = 1;
         gc.TIME = 3600.0;
         run.reset(new Run{grid, d, m, gc, c, variant, 0, 0, RunState{}, nullptr, nullptr});
@@ -128,7 +146,8 @@ void BM_RestartWrite(benchmark::State& bs)
     const std::string path = kDir + "/lfdriver_bench_state.rst";
     s.gc.ICON[3] = 21;
     s.gc.OR_FILE = path;
-    const std::size_t bytes = static_cast<std::size_t>(flowStateBytes(s.d, kLayers));
+    restartOutput(*s.run);
+    const std::size_t bytes = static_cast<std::size_t>(std::filesystem::file_size(path));
     std::vector<char> raw(bytes, 1);
     for (auto _ : bs) {
         if (bs.range(0) == 0) {
@@ -154,7 +173,7 @@ void BM_RestartRead(benchmark::State& bs)
     s.gc.START_TIME = 3600.0;
     s.m.BED_ELEV.allocate(kNodes);
     s.m.Z_BOT.allocate(kNodes, kLayers);
-    const std::size_t bytes = static_cast<std::size_t>(flowStateBytes(s.d, kLayers));
+    const std::size_t bytes = static_cast<std::size_t>(std::filesystem::file_size(path));
     std::vector<char> raw(bytes);
     for (auto _ : bs) {
         if (bs.range(0) == 0) {
