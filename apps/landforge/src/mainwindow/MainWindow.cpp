@@ -2,6 +2,7 @@
 
 #include "birdeye/BirdEyeMainWindow.h"
 #include "birdeye/BirdEyeView.h"
+#include "edits/CalculateSoilVolumeDialog.h"
 #include "items/BackgroundImageGroupItem.h"
 #include "items/BackgroundImageItem.h"
 #include "mainwindow/MainWindowActionManager.h"
@@ -771,8 +772,16 @@ void MainWindow::exportLandXml()
 
 void MainWindow::calculateSoilVolumeDialog()
 {
-    // The soil volume dialog comes with the soil volume calculation; until
-    // then the entry opens nothing.
+    mvc::util::ErrorReport::guard(this, [this] {
+        auto w = impl_->project ? dynamic_cast<EditModeMainWindow*>(impl_->project->projectWindow()) : nullptr;
+        if (!w) {
+            return;
+        }
+        auto dialog = new CalculateSoilVolumeDialog(w);
+        dialog->setModal(true);
+        connect(dialog, &QDialog::rejected, dialog, &CalculateSoilVolumeDialog::deleteMe);
+        dialog->show();
+    });
 }
 
 void MainWindow::fillAddMenu(QMenu* menu)

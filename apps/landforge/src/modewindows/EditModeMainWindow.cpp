@@ -5,7 +5,7 @@
 #include "items/CommonMPExportItem.h"
 #include "items/CrossSectionGroupItem.h"
 #include "geodata/GeoDataTopItem.h"
-#include "items/GeoEditSurfaceGroupItem.h"
+#include "edits/GeoEditSurfaceGroupItem.h"
 #include "items/LandXmlExportItem.h"
 #include "modewindows/ModeWindowSupport.h"
 #include "molds/MoldsContainer.h"

@@ -1,0 +1,238 @@
+#pragma once
+
+#include "mvc/core/ModelItem.h"
+#include "mvc/core/ModelItemController.h"
+#include "mvc/util/SelectionHelper.h"
+
+#include "tin/core/Point.h"
+#include "tin/core/Polygon.h"
+#include "tin/core/Tin.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <QUndoCommand>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+
+namespace landforge {
+
+class GeoEditSurfaceItem;
+class GeoEditSurfaceItemI;
+class GeoEditSurfaceGroupItemControllerBrushEditSettingDialog;
+class MoldItem;
+class MoldsContainer;
+class MoldsContainerBrowser;
+class ReadOnlyTinItem;
+
+// The surface edits of an edit-mode project, newest first, and their molds.
+// Saved as "GeoEditSurfaces" (one "GeoEditSurface" or
+// "GeoEditSurfaceByBrush" per edit) followed by "MoldsContainer"; the
+// archives lie below "geoEditSurfaceGroupItem".
+class GeoEditSurfaceGroupItem : public mvc::core::ModelItem {
+    Q_OBJECT
+
+public:
+    explicit GeoEditSurfaceGroupItem(mvc::core::ModelItem* parent);
+    ~GeoEditSurfaceGroupItem() override;
+
+    MoldsContainer* moldsContainer() const { return m_moldsContainer; }
+    static class GeoEditSurfaceGroupItemController* groupController(const GeoEditSurfaceGroupItem* item);
+    class GeoEditSurfaceGroupItemController* groupController() const { return groupController(this); }
+
+    QString itemTypeName() const override;
+    // The edits in list order (newest first).
+    std::vector<GeoEditSurfaceItemI*> edits() const;
+
+    // A path edit made from the path and the mold, not yet shown in the
+    // browser; null (and nothing kept) unless its sweep is valid and both
+    // of its TINs exist.
+    GeoEditSurfaceItem* createPathEdit(const QString& name, const std::vector<tin::core::Point>& path,
+                                       const MoldItem* moldItem);
+    // A brush edit holding copies of the TINs, not yet shown in the browser.
+    GeoEditSurfaceItemI* createBrushEdit(const QString& name, const tin::core::Tin& addedTin,
+                                         const tin::core::Tin& removedTin);
+
+private:
+    void doLoadFromProjectMainFile(const QDomElement& element) override;
+    void doSaveToProjectMainFile(QXmlStreamWriter* writer) override;
+    mvc::core::ModelItemController* buildController() const override;
+
+    MoldsContainer* m_moldsContainer;
+};
+
+class GeoEditSurfaceGroupItemController : public mvc::core::ModelItemControllerT<GeoEditSurfaceGroupItem> {
+    Q_OBJECT
+
+public:
+    using HelperBase = guimisc::helper::SelectionHelperT<mvc::core::View, mvc::util::MainViewHelperI>;
+
+    // Working state that passes from helper to helper.
+    struct HelperState {
+        std::vector<tin::core::Point> points;
+        tin::core::Polygon outline;
+        QPoint pressPosition;
+    };
+
+    class SelectionHelper : public mvc::util::MainViewSelectionHelperT<GeoEditSurfaceGroupItemController> {
+    public:
+        explicit SelectionHelper(GeoEditSurfaceGroupItemController* controller);
+        // Takes over the previous helper's point list, outline and press
+        // position.
+        explicit SelectionHelper(SelectionHelper* previous);
+        ~SelectionHelper() override;
+
+        std::vector<tin::core::Point>& points() const { return m_state->points; }
+        tin::core::Polygon& outline() const { return m_state->outline; }
+        QPoint& pressPosition() const { return m_state->pressPosition; }
+        bool keepActive() const { return m_keepActive; }
+        virtual bool hasPendingBrushEdit() const { return false; }
+
+    protected:
+        void doFinishSelection(mvc::core::View* view) override;
+        bool m_keepActive = false;
+
+    private:
+        std::shared_ptr<HelperState> m_state;
+    };
+
+    class VoidSelectionHelper : public SelectionHelper {
+    public:
+        using SelectionHelper::SelectionHelper;
+    };
+
+    // Picks the path of a new path edit: clicks add vertices (elevation of
+    // the edited TIN), a trailing vertex follows the cursor, Return or a
+    // double click finishes, Escape clears (and ends on an empty path).
+    class PathSelectionHelper : public SelectionHelper {
+    public:
+        explicit PathSelectionHelper(SelectionHelper* previous);
+        HelperBase* keyPressEvent(QKeyEvent* event, mvc::core::View* view) override;
+        HelperBase* mouseDoubleClickEvent(QMouseEvent* event, mvc::core::View* view) override;
+        HelperBase* mouseMoveEvent(QMouseEvent* event, mvc::core::View* view) override;
+        HelperBase* mousePressEvent(QMouseEvent* event, mvc::core::View* view) override;
+        void updateOutline();
+
+    private:
+        // The point under the pixel position with the elevation of the edited
+        // TIN there (or of its vertex nearest on screen); false when there is
+        // no elevation to take.
+        bool pointAt(const QPoint& pos, mvc::core::View* view, tin::core::Point* p) const;
+        tin::core::Point m_lastClicked{0, 0, 0.0};
+    };
+
+    // Attaches an edit at the front of the group and applies it: a built
+    // edit through its stored triangles, a new path edit through
+    // applyToTin. Owns the edit while it is not attached.
+    class AttachChildAtFrontAndSetTinCommand : public QUndoCommand {
+    public:
+        AttachChildAtFrontAndSetTinCommand(const QString& text, GeoEditSurfaceItemI* item,
+                                           GeoEditSurfaceGroupItem* group, bool built);
+        ~AttachChildAtFrontAndSetTinCommand() override;
+        void redo() override;
+        void undo() override;
+        bool built() const { return m_built; }
+        void setSkipRedo(bool skip) { m_skipRedo = skip; }
+
+    private:
+        GeoEditSurfaceItemI* m_item;
+        GeoEditSurfaceGroupItem* m_group;
+        bool m_built;
+        bool m_skipRedo = false;
+        bool m_attached = false;
+    };
+
+    // Detaches every edit and makes the edited TIN a copy of the base TIN;
+    // undo puts the edits back in order and the edited TIN as it was.
+    class DeleteAllChildItemsCommand : public QUndoCommand {
+    public:
+        DeleteAllChildItemsCommand(const QString& text, GeoEditSurfaceGroupItem* group);
+        ~DeleteAllChildItemsCommand() override;
+        void redo() override;
+        void undo() override;
+
+    private:
+        GeoEditSurfaceGroupItem* m_group;
+        std::vector<mvc::core::ModelItem*> m_items;
+        tin::core::Tin m_baseTin;
+        tin::core::Tin m_previousTin;
+        bool m_attached = true;
+    };
+
+    explicit GeoEditSurfaceGroupItemController(const GeoEditSurfaceGroupItem* item);
+    ~GeoEditSurfaceGroupItemController() override;
+
+    GeoEditSurfaceGroupItem* groupItem() const { return item(); }
+    MoldsContainerBrowser* moldsContainerBrowser() const { return m_browser; }
+    // The mold selected in the browser, or null.
+    MoldItem* selectedMoldItem() const;
+    // The item of the edited TIN.
+    ReadOnlyTinItem* tinItem() const;
+    ReadOnlyTinItem* baseTinItem() const;
+    SelectionHelper* currentSelectionHelper() const;
+
+    QAction* addAction() const { return m_addAction; }
+    QAction* geoEditSurfaceAction() const { return m_geoEditSurfaceAction; }
+    QAction* deleteAllAction() const { return m_deleteAllAction; }
+    QAction* addByBrushingAction() const { return m_addByBrushingAction; }
+    QAction* setBrushAction() const { return m_setBrushAction; }
+
+    bool batchApply() const { return m_batchApply; }
+    void setBatchApply(bool enabled);
+    double brushSize() const { return m_brushSize; }
+    double brushEditUnit() const { return m_brushEditUnit; }
+    double brushLimit() const { return m_brushLimit; }
+    bool brushLimitEnabled() const { return m_brushLimitEnabled; }
+    bool brushLevelOff() const { return m_brushLevelOff; }
+
+    GeoEditSurfaceGroupItemControllerBrushEditSettingDialog* createBrushSettingDialog(QWidget* parent);
+    void takeBrushSettings(const GeoEditSurfaceGroupItemControllerBrushEditSettingDialog* dialog);
+
+    // A new path edit from the finished path and the selected mold.
+    void createGeoEditSurfaceFromPath(const std::vector<tin::core::Point>& points);
+    // A new brush edit from the committed TINs.
+    void addBrushEdit(const tin::core::Tin& addedTin, const tin::core::Tin& removedTin);
+
+    void addCustomMenuItems(QMenu* menu) override;
+    void appendAddActionToMenu(QMenu* menu) const override;
+    void installSelectionHelper(SelectionHelper* helper);
+    SelectionHelper* voidSelectionHelper();
+
+signals:
+    void batchApplyEnabled(bool enabled);
+    void brushEditAddedTinChanged(const tin::core::Tin* addedTin, const tin::core::Tin* removedTin);
+
+public slots:
+    void polylineSelect();
+    void regionBrush();
+    void showBrushEditSettingDialog();
+    void deleteAllChildItemsSilently() override;
+
+private:
+    // Runs the command once; pushes it when it applied its edit.
+    void runAndPush(AttachChildAtFrontAndSetTinCommand* command);
+
+    QPointer<MoldsContainerBrowser> m_browser;
+    QAction* m_addAction;
+    QAction* m_geoEditSurfaceAction;
+    QAction* m_deleteAllAction;
+    QAction* m_addByBrushingAction;
+    QAction* m_setBrushAction;
+    bool m_batchApply = false;
+    double m_brushSize = 5.0;
+    double m_brushEditUnit = 0.1;
+    double m_brushLimit = 0.0;
+    bool m_brushLimitEnabled = false;
+    bool m_brushLevelOff = false;
+};
+
+// The vertex of the edited TIN nearest on the screen to the pixel position
+// (first the nearest triangle, then its nearest corner). Throws
+// RuntimeException "Empty Tin." for a TIN without triangles; null when the
+// search square can grow no further.
+std::shared_ptr<tin::core::Point> nearestTinVertex(const tin::core::Tin& tin, const QPoint& pos,
+                                                   const mvc::core::View* view);
+
+} // namespace landforge

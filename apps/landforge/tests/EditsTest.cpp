@@ -1,0 +1,443 @@
+// Surface edits through the real main window: path edits picked on the
+// offscreen main view, their commands, the overlap rule, save and reopen;
+// brush edits through their commands and archives. TINs are compared as
+// sets of coordinate triples and checked by their cut and fill volumes.
+
+#include "EditorTestSupport.h"
+
+#include "edits/CalculateSoilVolumeDialog.h"
+#include "edits/GeoEditSurfaceByBrushItem.h"
+#include "edits/GeoEditSurfaceGroupItem.h"
+#include "edits/GeoEditSurfaceItem.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowActionManager.h"
+#include "modewindows/EditModeMainWindow.h"
+#include "molds/MoldItem.h"
+#include "molds/MoldsContainer.h"
+#include "molds/MoldsContainerBrowser.h"
+#include "project/Project.h"
+#include "tinitem/TinItem.h"
+
+#include "mvc/core/View.h"
+#include "tin/core/PointFactory.h"
+#include "tin/util/TinModifier.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <cmath>
+#include <QMouseEvent>
+#include <QStandardItem>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextStream>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+using namespace landforgetest;
+using landforge::GeoEditSurfaceGroupItem;
+using landforge::GeoEditSurfaceGroupItemController;
+using landforge::GeoEditSurfaceItemI;
+using tin::core::Tin;
+
+namespace {
+
+// A flat ASCII STL terrain of n x n cells of size h from the origin at z.
+void writeFlatStl(const QString& path, int n, double h, double z = 0.0)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
+    QTextStream out(&f);
+    auto vertex = [&](int i, int j) { out << "      vertex " << h * i << ' ' << h * j << ' ' << z << '\n'; };
+    auto facet = [&](int ai, int aj, int bi, int bj, int ci, int cj) {
+        out << "  facet normal 0 0 1\n    outer loop\n";
+        vertex(ai, aj);
+        vertex(bi, bj);
+        vertex(ci, cj);
+        out << "    endloop\n  endfacet\n";
+    };
+    out << "solid flat\n";
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            facet(i, j, i + 1, j, i + 1, j + 1);
+            facet(i, j, i + 1, j + 1, i, j + 1);
+        }
+    }
+    out << "endsolid flat\n";
+}
+
+// A mouse move with no button held, as the window system delivers it.
+void move(QWidget* target, const QPoint& pos)
+{
+    QMouseEvent event(QEvent::MouseMove, pos, target->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+struct Volumes {
+    double cut = 0;
+    double fill = 0;
+};
+
+Volumes volumes(const Tin& base, const Tin& edited)
+{
+    Volumes v;
+    bool ok = false;
+    tin::util::TinModifier::calculateDifferences(base, edited, &ok, &v.cut, &v.fill);
+    EXPECT_TRUE(ok);
+    return v;
+}
+
+std::set<const tin::core::Triangle*> objects(const Tin& tin)
+{
+    std::set<const tin::core::Triangle*> s;
+    for (const auto& t : tin.allTriangles()) {
+        s.insert(t.get());
+    }
+    return s;
+}
+
+// The edit-mode project of a main window with its parts.
+struct Editor {
+    landforge::MainWindow& w;
+    landforge::EditModeMainWindow* window() const
+    {
+        return w.project() ? dynamic_cast<landforge::EditModeMainWindow*>(w.project()->projectWindow()) : nullptr;
+    }
+    landforge::EditModeMainWindowModelRootItem* root() const { return landforge::editModeRootItem(window()->model()); }
+    GeoEditSurfaceGroupItem* group() const { return root()->geoEditSurfaceGroupItem(); }
+    GeoEditSurfaceGroupItemController* controller() const { return group()->groupController(); }
+    const Tin& edited() const { return *root()->tinItem()->tin(); }
+    const Tin& base() const { return *root()->baseTinItem()->tin(); }
+    mvc::core::View* view() const { return window()->view(); }
+    QStringList captions() const
+    {
+        QStringList list;
+        for (GeoEditSurfaceItemI* e : group()->edits()) {
+            list << e->caption();
+        }
+        return list;
+    }
+    Volumes vol() const { return volumes(base(), edited()); }
+
+    // Adds the mold to its group through the browser and selects it.
+    landforge::MoldItem* addMold(const QString& name, const mold::core::Mold& mold) const
+    {
+        const int type = mold.editType() == mold::core::Mold::Add ? 0 : 1;
+        auto browser = window()->findChild<landforge::MoldsContainerBrowser*>()->moldsContainerWidget();
+        browser->tabWidget()->setCurrentIndex(type);
+        landforge::MoldGroupItem* g = window()->moldsContainer()->moldGroupItem(type);
+        auto item = new landforge::MoldItem(name, mold, g);
+        browser->groupWidget(type)->addNewMold(item);
+        QTest::mouseClick(browser->groupWidget(type)->icons()[0], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        EXPECT_EQ(controller()->selectedMoldItem(), item);
+        return item;
+    }
+
+    QPoint pixel(double x, double y) const { return view()->conv(QPointF(x, y)).toPoint(); }
+
+    // The soil volume dialog of Tool ▸ "Calculate Soil Volume" executed over
+    // the whole area, or over the region drawn through the points.
+    Volumes soilVolume(const std::vector<QPointF>& region = {}) const
+    {
+        w.actionManager()->actions().soilVolume->trigger();
+        auto dialog = window()->findChild<landforge::CalculateSoilVolumeDialog*>();
+        EXPECT_TRUE(dialog);
+        Volumes v;
+        if (!dialog) {
+            return v;
+        }
+        if (!region.empty()) {
+            dialog->selectedRegionRadioButton()->click();
+            EXPECT_TRUE(dialog->selectRegionButton()->isEnabled());
+            dialog->selectRegionButton()->click();
+            EXPECT_FALSE(dialog->isVisible());
+            for (const QPointF& p : region) {
+                move(view(), pixel(p.x(), p.y()));
+                QTest::mouseClick(view(), Qt::LeftButton, Qt::NoModifier, pixel(p.x(), p.y()));
+            }
+            QTest::keyClick(view(), Qt::Key_Return);
+            EXPECT_TRUE(dialog->isVisible());
+        }
+        dialog->executeButton()->click();
+        v.cut = dialog->tableWidget()->item(0, 1)->text().toDouble();
+        v.fill = dialog->tableWidget()->item(1, 1)->text().toDouble();
+        EXPECT_EQ(dialog->tableWidget()->item(0, 0)->text(), QStringLiteral("Cut"));
+        EXPECT_EQ(dialog->tableWidget()->item(1, 0)->text(), QStringLiteral("Fill"));
+        dialog->reject();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(window()->findChild<landforge::CalculateSoilVolumeDialog*>());
+        EXPECT_FALSE(view()->selectionHelper());
+        return v;
+    }
+
+    // "Add" on the group, clicks at the world points, Return.
+    void drawPath(const std::vector<QPointF>& points) const
+    {
+        controller()->addAction()->trigger();
+        QWidget* target = view();
+        for (const QPointF& p : points) {
+            move(target, pixel(p.x(), p.y()));
+            QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, pixel(p.x(), p.y()));
+        }
+        QTest::keyClick(target, Qt::Key_Return);
+        QTest::keyClick(target, Qt::Key_Escape);
+        QTest::keyClick(target, Qt::Key_Escape);
+    }
+};
+
+// The trapezoid's cross-section (4 square metres) times the length of the
+// newest edit's path (the clicks land on whole pixels). The merged surface
+// is the extended sweep, whose ends slope down over e = 1 / tan 80 degrees
+// beyond the path: the region kept by the merge reaches into those slopes,
+// which add at most 2 * (5/3) * e (the wedge volume above the ground at
+// both ends) to the prism.
+constexpr double kEndWedges = 2.0 * 5.0 / 3.0 * 0.17632698070846498;
+double trapezoidVolume(const Editor& ed)
+{
+    auto edit = dynamic_cast<landforge::GeoEditSurfaceItem*>(ed.group()->edits()[0]);
+    const auto& path = edit->path();
+    EXPECT_EQ(path.size(), 2u);
+    return 4.0 * std::hypot(path[1].x() - path[0].x(), path[1].y() - path[0].y());
+}
+
+mold::core::Mold trapezoid(bool add)
+{
+    const double s = add ? 1.0 : -1.0;
+    return mold::core::Mold(add ? mold::core::Mold::Add : mold::core::Mold::Sub, {-3, -1, 1, 3}, {0, s, s, 0}, 0, 0);
+}
+
+class EditsJourney : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        w.show();
+        stl = sandbox.path(QStringLiteral("flat.stl"));
+        writeFlatStl(stl, 10, 10.0);
+        w.openProject(stl);
+        ASSERT_TRUE(ed.window());
+        ed.window()->showMaximized();
+        QApplication::processEvents();
+        // The view shows the terrain at a known scale.
+        ASSERT_GT(ed.view()->width(), 100);
+    }
+
+    EditorSandbox sandbox;
+    landforge::MainWindow w;
+    Editor ed{w};
+    QString stl;
+};
+
+} // namespace
+
+// Picking a path with an Add mold raises a trapezoid along it; undo, redo
+// and "Delete all" restore the TINs exactly; the same with a Sub mold.
+TEST_F(EditsJourney, PathEditVolumesUndoRedoAndDeleteAll)
+{
+    ed.addMold(QStringLiteral("Trapezoid"), trapezoid(true));
+    const std::set<Triple> baseSet = triangleSet(ed.base());
+    QUndoStack* stack = w.undoStack();
+    const int before = stack->count();
+
+    ed.drawPath({{30, 50}, {70, 50}});
+    ASSERT_EQ(ed.captions(), QStringList{QStringLiteral("GeoEdit 1 (Add)")});
+    EXPECT_EQ(stack->count(), before + 1);
+    const double expected = trapezoidVolume(ed);
+    // Within a pixel at each end of the clicked 40 m.
+    const double pixel = std::abs(ed.view()->rconv(QPointF(1, 0)).x() - ed.view()->rconv(QPointF(0, 0)).x());
+    EXPECT_NEAR(expected, 160.0, 4 * 2 * pixel);
+    Volumes v = ed.vol();
+    EXPECT_GE(v.cut, expected - 1e-9);
+    EXPECT_LE(v.cut, expected + kEndWedges);
+    EXPECT_NEAR(v.fill, 0.0, 1e-9);
+    const std::set<const tin::core::Triangle*> applied = objects(ed.edited());
+
+    // The dialog shows the same numbers (six digits); a region split at
+    // x = 50 gives two halves that add up to the whole.
+    const Volumes shown = ed.soilVolume();
+    EXPECT_NEAR(shown.cut, v.cut, 1e-5 * v.cut);
+    EXPECT_EQ(shown.fill, 0.0);
+    const Volumes left = ed.soilVolume({{20, 40}, {50, 40}, {50, 60}, {20, 60}});
+    const Volumes right = ed.soilVolume({{50, 40}, {80, 40}, {80, 60}, {50, 60}});
+    EXPECT_NEAR(left.cut, 80.0, kEndWedges + 8 * pixel);
+    EXPECT_NEAR(left.cut + right.cut, shown.cut, 1e-4 * shown.cut);
+    EXPECT_EQ(left.fill, 0.0);
+
+    stack->undo();
+    EXPECT_TRUE(ed.captions().isEmpty());
+    EXPECT_EQ(triangleSet(ed.edited()), baseSet);
+    v = ed.vol();
+    EXPECT_NEAR(v.cut, 0.0, 1e-9);
+    EXPECT_NEAR(v.fill, 0.0, 1e-9);
+
+    stack->redo();
+    EXPECT_EQ(objects(ed.edited()), applied);
+    EXPECT_EQ(ed.captions(), QStringList{QStringLiteral("GeoEdit 1 (Add)")});
+
+    // A second, crossing edit, then Delete all and its undo.
+    const std::set<const tin::core::Triangle*> prev = objects(ed.edited());
+    ed.drawPath({{50, 20}, {50, 80}});
+    // The edited TIN is the previous one less the removed and plus the added
+    // triangles of the new edit.
+    {
+        GeoEditSurfaceItemI* e = ed.group()->edits()[0];
+        std::set<const tin::core::Triangle*> expect = prev;
+        for (auto t : objects(*e->removedTin())) {
+            EXPECT_EQ(expect.erase(t), 1u);
+        }
+        for (auto t : objects(*e->addedTin())) {
+            EXPECT_TRUE(expect.insert(t).second);
+        }
+        EXPECT_EQ(expect, objects(ed.edited()));
+    }
+    ASSERT_EQ(ed.captions(), (QStringList{QStringLiteral("GeoEdit 2 (Add)"), QStringLiteral("GeoEdit 1 (Add)")}));
+    const std::set<const tin::core::Triangle*> both = objects(ed.edited());
+    {
+        DialogScript script;
+        script.box(QMessageBox::Yes);
+        ed.controller()->deleteAllAction()->trigger();
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_TRUE(ed.captions().isEmpty());
+    EXPECT_EQ(triangleSet(ed.edited()), baseSet);
+    stack->undo();
+    EXPECT_EQ(ed.captions(), (QStringList{QStringLiteral("GeoEdit 2 (Add)"), QStringLiteral("GeoEdit 1 (Add)")}));
+    EXPECT_EQ(objects(ed.edited()), both);
+
+    // Undo both edits, then a Sub mold lowers the same place.
+    stack->undo();
+    stack->undo();
+    EXPECT_EQ(triangleSet(ed.edited()), baseSet);
+    ed.addMold(QStringLiteral("Ditch"), trapezoid(false));
+    ed.drawPath({{30, 50}, {70, 50}});
+    ASSERT_EQ(ed.captions(), QStringList{QStringLiteral("GeoEdit 1 (Sub)")});
+    const double ditch = trapezoidVolume(ed);
+    v = ed.vol();
+    EXPECT_NEAR(v.cut, 0.0, 1e-9);
+    EXPECT_LE(v.fill, -ditch + 1e-9);
+    EXPECT_GE(v.fill, -ditch - kEndWedges);
+}
+
+// An older edit under a newer one cannot be deleted; the newer one can, and
+// its undo restores it.
+TEST_F(EditsJourney, OverlappedEditIsNotDeleted)
+{
+    ed.addMold(QStringLiteral("Trapezoid"), trapezoid(true));
+    ed.drawPath({{30, 50}, {70, 50}});
+    const double firstCut = ed.vol().cut;
+    ed.drawPath({{50, 20}, {50, 80}});
+    ASSERT_EQ(ed.group()->edits().size(), 2u);
+    GeoEditSurfaceItemI* older = ed.group()->edits()[1];
+    GeoEditSurfaceItemI* newer = ed.group()->edits()[0];
+    const std::set<const tin::core::Triangle*> both = objects(ed.edited());
+    QUndoStack* stack = w.undoStack();
+    const int count = stack->count();
+    {
+        DialogScript script;
+        script.box(QMessageBox::Ok);
+        older->controller()->deleteMe();
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(script.texts, QStringList{QStringLiteral("GeoEdit 1 (Add) is overlapped with GeoEdit 2 (Add).")});
+    }
+    EXPECT_EQ(stack->count(), count);
+    EXPECT_EQ(ed.group()->edits().size(), 2u);
+    EXPECT_EQ(objects(ed.edited()), both);
+
+    {
+        DialogScript script;
+        script.box(QMessageBox::Yes);
+        newer->controller()->deleteMe();
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_EQ(ed.captions(), QStringList{QStringLiteral("GeoEdit 1 (Add)")});
+    EXPECT_NEAR(ed.vol().cut, firstCut, 1e-9 * firstCut);
+    stack->undo();
+    EXPECT_EQ(ed.captions(), (QStringList{QStringLiteral("GeoEdit 2 (Add)"), QStringLiteral("GeoEdit 1 (Add)")}));
+    EXPECT_EQ(objects(ed.edited()), both);
+}
+
+// Saving writes one archive per edit with the entries of the format; the
+// reopened project has the same TINs and volumes, and its edits can still
+// be undone and deleted.
+TEST_F(EditsJourney, SaveAndReopen)
+{
+    ed.addMold(QStringLiteral("Trapezoid"), trapezoid(true));
+    ed.drawPath({{30, 50}, {70, 50}});
+    const double firstCut = ed.vol().cut;
+    ed.drawPath({{50, 20}, {50, 80}});
+    const std::set<Triple> editedSet = triangleSet(ed.edited());
+    const std::set<Triple> baseSet = triangleSet(ed.base());
+    std::vector<std::set<Triple>> added, removed;
+    for (GeoEditSurfaceItemI* e : ed.group()->edits()) {
+        added.push_back(triangleSet(*e->addedTin()));
+        removed.push_back(triangleSet(*e->removedTin()));
+    }
+    const Volumes v = ed.vol();
+
+    const QString eklp = sandbox.path(QStringLiteral("edits.eklp"));
+    ASSERT_TRUE(w.saveProjectTo(w.project(), eklp));
+    const QString folder = sandbox.path(QStringLiteral("unzipped"));
+    runTool(QStringLiteral("unzip"), {QStringLiteral("-q"), eklp, QStringLiteral("-d"), folder});
+    const QString archive = folder + QStringLiteral("/geoEditSurfaceGroupItem/geoedit1.ges");
+    ASSERT_TRUE(QFile::exists(archive));
+    ASSERT_TRUE(QFile::exists(folder + QStringLiteral("/geoEditSurfaceGroupItem/geoedit2.ges")));
+    const QStringList lines =
+        runTool(QStringLiteral("tar"), {QStringLiteral("-tvf"), archive}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList names{"meta.txt",        "path.tpobin",  "mold.mld",      "tin.tin",
+                            "extendedtin.tin", "addedtin.tin", "removedtin.tin"};
+    ASSERT_EQ(lines.size(), names.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringList fields = lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        ASSERT_GE(fields.size(), 6);
+        EXPECT_EQ(fields.last(), names[i]);
+        if (i == 0) {
+            EXPECT_EQ(fields[2].toInt(), 37);
+        }
+        if (i == 1) {
+            // Two path vertices: header, count and 24 bytes each.
+            EXPECT_EQ(fields[2].toInt(), 96 + 4 + 48);
+        }
+    }
+
+    ASSERT_TRUE(w.closeProject());
+    w.openProject(eklp);
+    ASSERT_TRUE(ed.window());
+    EXPECT_EQ(ed.captions(), (QStringList{QStringLiteral("GeoEdit 2 (Add)"), QStringLiteral("GeoEdit 1 (Add)")}));
+    EXPECT_EQ(triangleSet(ed.edited()), editedSet);
+    EXPECT_EQ(triangleSet(ed.base()), baseSet);
+    for (std::size_t i = 0; i < 2; ++i) {
+        GeoEditSurfaceItemI* e = ed.group()->edits()[i];
+        EXPECT_EQ(triangleSet(*e->addedTin()), added[i]) << i;
+        EXPECT_EQ(triangleSet(*e->removedTin()), removed[i]) << i;
+        for (const auto& t : e->addedTin()->allTriangles()) {
+            const bool live = ed.edited().containsTriangle(t) ||
+                              (i == 1 && ed.group()->edits()[0]->removedTin()->containsTriangle(t));
+            EXPECT_TRUE(live);
+        }
+    }
+    const Volumes again = ed.vol();
+    EXPECT_NEAR(again.cut, v.cut, 1e-9 * v.cut);
+    EXPECT_NEAR(again.fill, v.fill, 1e-9);
+
+    // The older edit is still overlapped; the newer one deletes and undoes.
+    {
+        DialogScript script;
+        script.box(QMessageBox::Ok);
+        ed.group()->edits()[1]->controller()->deleteMe();
+        EXPECT_TRUE(script.done());
+    }
+    {
+        DialogScript script;
+        script.box(QMessageBox::Yes);
+        ed.group()->edits()[0]->controller()->deleteMe();
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_EQ(ed.captions(), QStringList{QStringLiteral("GeoEdit 1 (Add)")});
+    EXPECT_NEAR(ed.vol().cut, firstCut, 1e-9 * firstCut);
+    w.undoStack()->undo();
+    EXPECT_EQ(triangleSet(ed.edited()), editedSet);
+    ASSERT_TRUE(w.closeProject());
+}
