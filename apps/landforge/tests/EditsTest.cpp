@@ -28,6 +28,7 @@
 #include <cmath>
 #include <QMouseEvent>
 #include <QStandardItem>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -440,4 +441,174 @@ TEST_F(EditsJourney, SaveAndReopen)
     w.undoStack()->undo();
     EXPECT_EQ(triangleSet(ed.edited()), editedSet);
     ASSERT_TRUE(w.closeProject());
+}
+
+namespace {
+
+using TrianglePtr = std::shared_ptr<tin::core::Triangle>;
+using PointPtr = std::shared_ptr<tin::core::Point>;
+
+PointPtr factoryPoint(double x, double y, double z)
+{
+    return tin::core::PointFactory::instance().factory(tin::core::Point(x, y, z), false);
+}
+
+// The triangle replaced by a fan of three around a new point at its
+// centroid raised to z.
+Tin fan(const TrianglePtr& t, double z)
+{
+    const PointPtr c = factoryPoint((t->point1()->x() + t->point2()->x() + t->point3()->x()) / 3,
+                                    (t->point1()->y() + t->point2()->y() + t->point3()->y()) / 3, z);
+    Tin added;
+    added.addTriangle(t->point1(), t->point2(), c);
+    added.addTriangle(t->point2(), t->point3(), c);
+    added.addTriangle(t->point3(), t->point1(), c);
+    return added;
+}
+
+// The triangle of the TIN whose centroid lies nearest to (x, y).
+TrianglePtr triangleAt(const Tin& tin, double x, double y)
+{
+    TrianglePtr best;
+    double bestD = 0;
+    for (const TrianglePtr& t : tin.allTriangles()) {
+        const double cx = (t->point1()->x() + t->point2()->x() + t->point3()->x()) / 3 - x;
+        const double cy = (t->point1()->y() + t->point2()->y() + t->point3()->y()) / 3 - y;
+        if (!best || cx * cx + cy * cy < bestD) {
+            best = t;
+            bestD = cx * cx + cy * cy;
+        }
+    }
+    return best;
+}
+
+Tin single(const TrianglePtr& t)
+{
+    Tin tin;
+    tin.addTriangle(t);
+    return tin;
+}
+
+} // namespace
+
+// Three stacked brush edits: the second takes out a triangle of the first,
+// the third puts a new triangle back at that triangle's three points. After
+// a save and reopen the first edit's triangle is linked to the object in the
+// second edit's removed TIN, not to the third's; undo and the overlap rule
+// work on the reopened edits; the archives hold three entries.
+TEST_F(EditsJourney, StackedBrushEditsLinkAfterReopen)
+{
+    GeoEditSurfaceGroupItemController* c = ed.controller();
+    const TrianglePtr t = triangleAt(ed.edited(), 33, 33);
+    const Tin first = fan(t, 3.0);
+    c->addBrushEdit(first, single(t));
+    const double area = t->area();
+    EXPECT_NEAR(ed.vol().cut, area * 3.0 / 3.0, 1e-9 * area);
+    TrianglePtr inner;
+    for (const TrianglePtr& a : first.allTriangles()) {
+        if (!inner || a->point1()->y() < inner->point1()->y()) {
+            inner = a;
+        }
+    }
+    c->addBrushEdit(fan(inner, 6.0), single(inner));
+    const double twoEdits = ed.vol().cut;
+    EXPECT_GT(twoEdits, area);
+    const Tin second = *ed.group()->edits()[0]->addedTin();
+    Tin third;
+    third.addTriangle(inner->point1(), inner->point2(), inner->point3());
+    c->addBrushEdit(third, second);
+    ASSERT_EQ(ed.captions(), (QStringList{QStringLiteral("BrushEdit 3"), QStringLiteral("BrushEdit 2"),
+                                          QStringLiteral("BrushEdit 1")}));
+    // The third edit gave back the first edit's surface with a new object.
+    EXPECT_NEAR(ed.vol().cut, area, 1e-9 * area);
+    const std::set<Triple> editedSet = triangleSet(ed.edited());
+
+    const QString eklp = sandbox.path(QStringLiteral("brush.eklp"));
+    ASSERT_TRUE(w.saveProjectTo(w.project(), eklp));
+    const QString folder = sandbox.path(QStringLiteral("brush.d"));
+    runTool(QStringLiteral("unzip"), {QStringLiteral("-q"), eklp, QStringLiteral("-d"), folder});
+    const QString geb = folder + QStringLiteral("/geoEditSurfaceGroupItem/geoedit3.geb");
+    const QStringList lines =
+        runTool(QStringLiteral("tar"), {QStringLiteral("-tf"), geb}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines, (QStringList{"meta.txt", "addedtin.tin", "removedtin.tin"}));
+    ASSERT_TRUE(w.closeProject());
+
+    w.openProject(eklp);
+    ASSERT_TRUE(ed.window());
+    ASSERT_EQ(ed.group()->edits().size(), 3u);
+    EXPECT_EQ(triangleSet(ed.edited()), editedSet);
+    GeoEditSurfaceItemI* e3 = ed.group()->edits()[0];
+    GeoEditSurfaceItemI* e2 = ed.group()->edits()[1];
+    GeoEditSurfaceItemI* e1 = ed.group()->edits()[2];
+    int inRemovedOfSecond = 0;
+    for (const TrianglePtr& a : e1->addedTin()->allTriangles()) {
+        const bool live = ed.edited().containsTriangle(a);
+        const bool taken = e2->removedTin()->containsTriangle(a);
+        EXPECT_NE(live, taken);
+        inRemovedOfSecond += taken;
+    }
+    EXPECT_EQ(inRemovedOfSecond, 1);
+    for (const TrianglePtr& a : e3->addedTin()->allTriangles()) {
+        EXPECT_TRUE(ed.edited().containsTriangle(a));
+    }
+
+    // The first edit is under the second; the newest deletes and undoes.
+    {
+        DialogScript script;
+        script.box(QMessageBox::Ok);
+        e1->controller()->deleteMe();
+        EXPECT_EQ(script.texts, QStringList{QStringLiteral("BrushEdit 1 is overlapped with BrushEdit 2.")});
+    }
+    {
+        DialogScript script;
+        script.box(QMessageBox::Yes);
+        e3->controller()->deleteMe();
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_NEAR(ed.vol().cut, twoEdits, 1e-9 * twoEdits);
+    w.undoStack()->undo();
+    EXPECT_EQ(triangleSet(ed.edited()), editedSet);
+    ASSERT_TRUE(w.closeProject());
+
+    // A damaged archive fails the open, naming the file; a triangle that
+    // matches nothing in the edited TIN fails it the same way.
+    // The second edit's triangles lie in no TIN that the newest edit may link to.
+    const QString removed = folder + QStringLiteral("/geoEditSurfaceGroupItem/geoedit2.geb");
+    QFile f(geb);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    f.close();
+    const QByteArray other = [&] {
+        QFile g(removed);
+        g.open(QIODevice::ReadOnly);
+        return g.readAll();
+    }();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"cut.eklp", good.left(good.size() / 2)}, {"foreign.eklp", other}};
+    for (const auto& k : cases) {
+        QFile out(geb);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(k.bytes);
+        out.close();
+        const QString archive = sandbox.path(QLatin1String(k.name));
+        QProcess zip;
+        zip.setWorkingDirectory(folder);
+        zip.start(QStringLiteral("zip"), {QStringLiteral("-qr"), archive, QStringLiteral(".")});
+        ASSERT_TRUE(zip.waitForFinished(20000));
+        const QByteArray before = [&] {
+            QFile a(archive);
+            a.open(QIODevice::ReadOnly);
+            return a.readAll();
+        }();
+        DialogScript script;
+        w.openProject(archive);
+        EXPECT_FALSE(w.project()) << k.name;
+        const QString text = script.texts.join(QLatin1Char('\n'));
+        EXPECT_TRUE(text.contains(QStringLiteral("geoedit3.geb"))) << text.toStdString();
+        QFile a(archive);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+        EXPECT_EQ(a.readAll(), before);
+    }
 }
