@@ -5,6 +5,8 @@
 
 #include "EditorTestSupport.h"
 
+#include "edits/BrushEditSettingDialog.h"
+#include "edits/BrushRefinement.h"
 #include "edits/CalculateSoilVolumeDialog.h"
 #include "edits/GeoEditSurfaceByBrushItem.h"
 #include "edits/GeoEditSurfaceGroupItem.h"
@@ -26,6 +28,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <map>
 #include <QMouseEvent>
 #include <QStandardItem>
 #include <QProcess>
@@ -611,4 +614,198 @@ TEST_F(EditsJourney, StackedBrushEditsLinkAfterReopen)
         ASSERT_TRUE(a.open(QIODevice::ReadOnly));
         EXPECT_EQ(a.readAll(), before);
     }
+}
+
+namespace {
+
+// Every edge of the TIN is in one or two triangles, and only the edges on
+// the square's border [x0, x0 + size] x [y0, y0 + size] are in one: no vertex lies in the middle
+// of another triangle's edge. Returns the triangles' plan area.
+double checkConforming(const Tin& tin, double size, double x0 = 0, double y0 = 0)
+{
+    std::map<std::pair<const tin::core::Point*, const tin::core::Point*>, int> edges;
+    double area = 0;
+    for (const TrianglePtr& t : tin.allTriangles()) {
+        area += t->area();
+        for (int i = 0; i < 3; ++i) {
+            const tin::core::Point* a = t->point(i).get();
+            const tin::core::Point* b = t->point(i + 1).get();
+            ++edges[std::minmax(a, b)];
+        }
+    }
+    int bad = 0;
+    for (const auto& e : edges) {
+        const tin::core::Point& a = *e.first.first;
+        const tin::core::Point& b = *e.first.second;
+        const bool onBorder = (a.x() == b.x() && (a.x() == x0 || a.x() == x0 + size)) ||
+                              (a.y() == b.y() && (a.y() == y0 || a.y() == y0 + size));
+        if (e.second != (onBorder ? 1 : 2)) {
+            ++bad;
+        }
+    }
+    EXPECT_EQ(bad, 0);
+    return area;
+}
+
+double highest(const Tin& tin)
+{
+    double z = -1e300;
+    for (const TrianglePtr& t : tin.allTriangles()) {
+        for (int i = 0; i < 3; ++i) {
+            z = std::max(z, t->point(i)->elevation());
+        }
+    }
+    return z;
+}
+
+} // namespace
+
+// Brush strokes by mouse drags on the main view: the committed edit leaves a
+// conforming TIN over the same ground; two strokes raise twice as much;
+// lowering with Shift takes a raise back; the limit caps the raise; the
+// base TIN never changes; the edit survives a save and reopen.
+TEST_F(EditsJourney, BrushStrokes)
+{
+    const std::set<Triple> baseSet = triangleSet(ed.base());
+    GeoEditSurfaceGroupItemController* c = ed.controller();
+    QWidget* v = ed.view();
+    auto stroke = [&](Qt::KeyboardModifiers modifiers) {
+        ed.window()->model()->select(ed.group());
+        if (!c->currentSelectionHelper()->hasPendingBrushEdit() &&
+            !dynamic_cast<GeoEditSurfaceGroupItemController::BrushWaitingSelectionHelper*>(
+                c->currentSelectionHelper())) {
+            c->addByBrushingAction()->trigger();
+        }
+        const QPoint start = ed.pixel(30, 50);
+        QTest::mousePress(v, Qt::LeftButton, modifiers, start);
+        for (double x : {34.0, 38.0, 42.0, 46.0, 50.0}) {
+            const QPoint p = ed.pixel(x, 50);
+            QMouseEvent event(QEvent::MouseMove, p, v->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, modifiers);
+            QApplication::sendEvent(v, &event);
+        }
+        QTest::mouseRelease(v, Qt::LeftButton, modifiers, ed.pixel(50, 50));
+    };
+    auto commit = [&] { QTest::keyClick(v, Qt::Key_Return); };
+    auto undoAll = [&](int edits) {
+        for (int i = 0; i < edits; ++i) {
+            w.undoStack()->undo();
+        }
+        EXPECT_EQ(triangleSet(ed.edited()), baseSet);
+        EXPECT_EQ(triangleSet(ed.base()), baseSet);
+    };
+
+    stroke(Qt::NoModifier);
+    EXPECT_TRUE(ed.edited().allTriangles().size() == 200u);
+    commit();
+    ASSERT_EQ(ed.captions(), QStringList{QStringLiteral("BrushEdit 1")});
+    EXPECT_NEAR(checkConforming(ed.edited(), 100), 10000.0, 1e-6);
+    const Volumes once = ed.vol();
+    EXPECT_GT(once.cut, 0.0);
+    EXPECT_EQ(once.fill, 0.0);
+    EXPECT_NEAR(highest(ed.edited()), 0.1, 1e-12);
+    EXPECT_EQ(triangleSet(ed.base()), baseSet);
+    undoAll(1);
+
+    stroke(Qt::NoModifier);
+    stroke(Qt::NoModifier);
+    commit();
+    EXPECT_NEAR(ed.vol().cut, 2 * once.cut, 1e-9 * once.cut);
+    EXPECT_NEAR(checkConforming(ed.edited(), 100), 10000.0, 1e-6);
+    undoAll(1);
+
+    stroke(Qt::NoModifier);
+    stroke(Qt::ShiftModifier);
+    commit();
+    const Volumes none = ed.vol();
+    EXPECT_NEAR(none.cut, 0.0, 1e-9);
+    EXPECT_NEAR(none.fill, 0.0, 1e-9);
+    undoAll(1);
+
+    {
+        std::unique_ptr<landforge::GeoEditSurfaceGroupItemControllerBrushEditSettingDialog> d(
+            c->createBrushSettingDialog(nullptr));
+        d->setLimit(0.15);
+        d->setLimitEnabled(true);
+        c->takeBrushSettings(d.get());
+    }
+    stroke(Qt::NoModifier);
+    stroke(Qt::NoModifier);
+    commit();
+    EXPECT_NEAR(highest(ed.edited()), 0.15, 1e-12);
+    undoAll(1);
+    {
+        std::unique_ptr<landforge::GeoEditSurfaceGroupItemControllerBrushEditSettingDialog> d(
+            c->createBrushSettingDialog(nullptr));
+        d->setLimitEnabled(false);
+        c->takeBrushSettings(d.get());
+    }
+
+    // A brush far smaller than the triangles is refused, nothing pending.
+    {
+        std::unique_ptr<landforge::GeoEditSurfaceGroupItemControllerBrushEditSettingDialog> d(
+            c->createBrushSettingDialog(nullptr));
+        d->setBrushSize(0.01);
+        c->takeBrushSettings(d.get());
+        DialogScript script;
+        for (int i = 0; i < 7; ++i) {
+            script.box(QMessageBox::Ok);
+        }
+        stroke(Qt::NoModifier);
+        ASSERT_FALSE(script.texts.isEmpty());
+        EXPECT_EQ(script.texts[0], QStringLiteral("The brush is too small for these triangles."));
+        EXPECT_FALSE(c->currentSelectionHelper()->hasPendingBrushEdit());
+        QTest::keyClick(v, Qt::Key_Escape);
+        d->setBrushSize(5.0);
+        c->takeBrushSettings(d.get());
+    }
+
+    stroke(Qt::NoModifier);
+    commit();
+    ASSERT_EQ(ed.captions(), QStringList{QStringLiteral("BrushEdit 1")});
+    const std::set<Triple> editedSet = triangleSet(ed.edited());
+    const std::set<Triple> addedSet = triangleSet(*ed.group()->edits()[0]->addedTin());
+    const QString eklp = sandbox.path(QStringLiteral("brushed.eklp"));
+    ASSERT_TRUE(w.saveProjectTo(w.project(), eklp));
+    ASSERT_TRUE(w.closeProject());
+    w.openProject(eklp);
+    ASSERT_TRUE(ed.window());
+    EXPECT_EQ(ed.captions(), QStringList{QStringLiteral("BrushEdit 1")});
+    EXPECT_EQ(triangleSet(ed.edited()), editedSet);
+    EXPECT_EQ(triangleSet(*ed.group()->edits()[0]->addedTin()), addedSet);
+    EXPECT_EQ(triangleSet(ed.base()), baseSet);
+    EXPECT_NEAR(ed.vol().cut, once.cut, 1e-9 * once.cut);
+}
+
+// The refinement's edge split and fills.
+TEST(BrushRefinement, SplitAndFill)
+{
+    const double s = 1.0;
+    auto p = [](double x, double y) { return factoryPoint(x + 5000, y + 7000, 0.0); };
+    const struct {
+        double length;
+        double size;
+        std::size_t points;
+    } cases[] = {{0.5, 1.0, 2}, {1.0, 1.0, 3}, {2.6, 1.0, 7}, {5.0, 0.0, 2}, {5.0, -1.0, 2}};
+    for (const auto& c : cases) {
+        const landforge::PointList list = landforge::splitSegment(p(0, 0), p(c.length, 0), c.size, c.size / 2);
+        EXPECT_EQ(list.size(), c.points) << c.length << " " << c.size;
+        if (list.size() > 2) {
+            EXPECT_NEAR(list[1]->x() - list[0]->x(), c.length / (c.points - 1), 1e-9);
+        }
+    }
+    // Lists of 3 and 5 points sharing their first point: 5 triangles.
+    const landforge::PointList l1{p(0, 0), p(1, 1), p(2, 2)};
+    const landforge::PointList l2{p(0, 0), p(1, 0), p(2, 0), p(3, 0), p(4, 0)};
+    EXPECT_EQ(landforge::subdivideTriangle2(l1, l2).allTriangles().size(), 5u);
+    EXPECT_THROW(landforge::subdivideTriangle2(l1, {p(9, 9), p(8, 8)}), std::exception);
+
+    // A small triangle comes out as itself; two triangles sharing a long
+    // edge share its new points.
+    Tin tin;
+    const TrianglePtr small = tin.addTriangle(p(0, 10), p(0.5, 10), p(0, 10.5));
+    EXPECT_EQ(*landforge::refineTriangle(small, s, s / 2).allTriangles().begin(), small);
+    const TrianglePtr a = tin.addTriangle(p(0, 0), p(3, 0), p(0, 3));
+    const TrianglePtr b = tin.addTriangle(p(3, 0), p(3, 3), p(0, 3));
+    const Tin refined = landforge::refineTriangles({a, b}, s, s / 2);
+    EXPECT_NEAR(checkConforming(refined, 3, 5000, 7000), 9.0, 1e-9);
 }

@@ -555,11 +555,6 @@ void GeoEditSurfaceGroupItemController::addBrushEdit(const Tin& addedTin, const 
     runAndPush(new AttachChildAtFrontAndSetTinCommand(tr("Add new GeoEdit surface by brushing"), edit, item(), true));
 }
 
-void GeoEditSurfaceGroupItemController::regionBrush()
-{
-    // Brushing comes with the brush selection helpers.
-}
-
 std::shared_ptr<Point> nearestTinVertex(const Tin& tin, const QPoint& pos, const mvc::core::View* view)
 {
     using TrianglePtr = std::shared_ptr<tin::core::Triangle>;

@@ -13,6 +13,7 @@
 #include <QUndoCommand>
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class QAction;
@@ -74,6 +75,13 @@ public:
         std::vector<tin::core::Point> points;
         tin::core::Polygon outline;
         QPoint pressPosition;
+        // The pending brush edit: the refined, raised or lowered triangles,
+        // the triangles of the edited TIN they replace, the points the edit
+        // made itself, and the brush square.
+        tin::core::Tin addedTin;
+        tin::core::Tin removedTin;
+        std::unordered_set<const tin::core::Point*> ownPoints;
+        tin::core::Rect brushRect;
     };
 
     class SelectionHelper : public mvc::util::MainViewSelectionHelperT<GeoEditSurfaceGroupItemController> {
@@ -88,6 +96,9 @@ public:
         tin::core::Polygon& outline() const { return m_state->outline; }
         QPoint& pressPosition() const { return m_state->pressPosition; }
         bool keepActive() const { return m_keepActive; }
+        HelperState& state() const { return *m_state; }
+        // The square of the brush size around the point.
+        void updateBrushRect(const tin::core::Point& p);
         virtual bool hasPendingBrushEdit() const { return false; }
 
     protected:
@@ -121,6 +132,34 @@ public:
         // no elevation to take.
         bool pointAt(const QPoint& pos, mvc::core::View* view, tin::core::Point* p) const;
         tin::core::Point m_lastClicked{0, 0, 0.0};
+    };
+
+    // Brushing with the button up: the square follows the cursor, Return
+    // repairs the border and commits the pending edit, Escape drops it.
+    class BrushWaitingSelectionHelper : public SelectionHelper {
+    public:
+        explicit BrushWaitingSelectionHelper(SelectionHelper* previous);
+        HelperBase* keyPressEvent(QKeyEvent* event, mvc::core::View* view) override;
+        HelperBase* mouseMoveEvent(QMouseEvent* event, mvc::core::View* view) override;
+        HelperBase* mousePressEvent(QMouseEvent* event, mvc::core::View* view) override;
+        bool hasPendingBrushEdit() const override { return !state().addedTin.empty(); }
+        void repairPeriphery();
+    };
+
+    // Brushing with the left button held: every stretch swept is applied.
+    class BrushSelectionHelper : public SelectionHelper {
+    public:
+        explicit BrushSelectionHelper(SelectionHelper* previous);
+        HelperBase* mouseMoveEvent(QMouseEvent* event, mvc::core::View* view) override;
+        HelperBase* mouseReleaseEvent(QMouseEvent* event, mvc::core::View* view) override;
+        bool hasPendingBrushEdit() const override { return !state().addedTin.empty(); }
+
+    private:
+        void apply(const tin::core::Polygon& polygon, bool raise);
+        bool takeOutAndRefine(const tin::core::Polygon& polygon);
+        void raiseOrLower(const tin::core::Polygon& polygon, bool raise);
+        void levelOff(const tin::core::Polygon& polygon);
+        void subdivideAndModifyElevation(const std::shared_ptr<tin::core::Point>& p, double z);
     };
 
     // Attaches an edit at the front of the group and applies it: a built
