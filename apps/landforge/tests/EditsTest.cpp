@@ -8,6 +8,7 @@
 #include "edits/BrushEditSettingDialog.h"
 #include "edits/BrushRefinement.h"
 #include "edits/CalculateSoilVolumeDialog.h"
+#include "edits/EditArchive.h"
 #include "edits/GeoEditSurfaceByBrushItem.h"
 #include "edits/GeoEditSurfaceGroupItem.h"
 #include "edits/GeoEditSurfaceItem.h"
@@ -39,6 +40,8 @@
 #include <QTest>
 #include <QTextStream>
 #include <QUndoStack>
+
+#include <Poco/BinaryWriter.h>
 
 #include <gtest/gtest.h>
 
@@ -808,4 +811,34 @@ TEST(BrushRefinement, SplitAndFill)
     const TrianglePtr b = tin.addTriangle(p(3, 0), p(3, 3), p(0, 3));
     const Tin refined = landforge::refineTriangles({a, b}, s, s / 2);
     EXPECT_NEAR(checkConforming(refined, 3, 5000, 7000), 9.0, 1e-9);
+}
+
+// A write that fails part way (a full device) fails the archive naming the
+// file; a body that writes another size than declared fails too.
+TEST(EditArchive, FailedWritesNameTheFile)
+{
+    Tin tin;
+    tin.addTriangle(factoryPoint(9000, 9000, 1), factoryPoint(9001, 9000, 1), factoryPoint(9000, 9001, 1));
+    try {
+        landforge::GeoEditSurfaceByBrushItem::writeArchive("/dev/full", tin, tin);
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("/dev/full"), std::string::npos) << e.what();
+    }
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("short.geb")).toStdString();
+    try {
+        landforge::writeEditArchive(path, {{"meta.txt", 40, [](Poco::BinaryWriter* w) { w->writeRaw("short"); }}});
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+    // Written whole, it reads back with the same triangles.
+    const std::string good = dir.filePath(QStringLiteral("good.geb")).toStdString();
+    Tin removed;
+    landforge::GeoEditSurfaceByBrushItem::writeArchive(good, tin, removed);
+    Tin a, r;
+    landforge::GeoEditSurfaceByBrushItem::readArchive(good, &a, &r);
+    EXPECT_EQ(triangleSet(a), triangleSet(tin));
+    EXPECT_TRUE(r.empty());
 }
