@@ -313,10 +313,14 @@ void GeoEditSurfaceGroupItemController::AttachChildAtFrontAndSetTinCommand::redo
     } else {
         ReadOnlyTinItem* tinItem = m_group->groupController()->tinItem();
         bool ok = false;
-        Tin result;
+        auto path = dynamic_cast<GeoEditSurfaceItem*>(m_item);
         if (tinItem && tinItem->tin()) {
             try {
-                result = m_item->applyToTin(*tinItem->tin(), &ok);
+                if (path) {
+                    path->mergeInto(*tinItem->tin(), &ok);
+                } else {
+                    m_item->applyToTin(*tinItem->tin(), &ok);
+                }
             } catch (const std::exception&) {
                 ok = false;
             }

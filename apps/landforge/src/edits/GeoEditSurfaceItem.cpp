@@ -103,19 +103,41 @@ void GeoEditSurfaceItem::updateTins()
 
 Tin GeoEditSurfaceItem::applyToTin(const Tin& current, bool* ok)
 {
+    if (!mergeInto(current, ok)) {
+        return Tin();
+    }
+    Tin result(current);
+    for (const auto& t : removedTin()->allTriangles()) {
+        result.removeTriangle(t);
+    }
+    for (const auto& t : addedTin()->allTriangles()) {
+        result.addTriangle(t);
+    }
+    return result;
+}
+
+bool GeoEditSurfaceItem::mergeInto(const Tin& current, bool* ok)
+{
     if (!impl_->tin || !impl_->extendedTin) {
         throw RuntimeException("The path edit has no swept surface.");
     }
     Tin* added = addedTin();
     Tin* removed = removedTin();
     const auto polygons = impl_->tin->geosPolygons();
+    // Nothing outside the extended sweep changes: the merge works on the
+    // triangles under it, and the result is that part merged, the rest of
+    // the current TIN kept.
+    const Tin part(current.findTrianglesIntersectRect(impl_->extendedTin->boundingRect()));
     switch (impl_->mold.editType()) {
     case Mold::Add:
-        return tin::util::TinModifier::add(current, *impl_->extendedTin, polygons, ok, nullptr, added, removed);
+        tin::util::TinModifier::add(part, *impl_->extendedTin, polygons, ok, nullptr, added, removed);
+        break;
     case Mold::Sub:
-        return tin::util::TinModifier::sub(current, *impl_->extendedTin, polygons, ok, nullptr, added, removed);
+        tin::util::TinModifier::sub(part, *impl_->extendedTin, polygons, ok, nullptr, added, removed);
+        break;
     default: throw RuntimeException(impl_->mold.editTypeString() + " not handled.");
     }
+    return *ok;
 }
 
 const QString& GeoEditSurfaceItem::filenamePattern() const
