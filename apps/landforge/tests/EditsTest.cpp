@@ -842,3 +842,30 @@ TEST(EditArchive, FailedWritesNameTheFile)
     EXPECT_EQ(triangleSet(a), triangleSet(tin));
     EXPECT_TRUE(r.empty());
 }
+
+// "Selected region" without a region drawn is refused before any
+// calculation; the dialog keeps its results and "Select region" follows the
+// radio buttons.
+TEST_F(EditsJourney, SoilVolumeWithoutRegionIsRefused)
+{
+    w.actionManager()->actions().soilVolume->trigger();
+    auto dialog = ed.window()->findChild<landforge::CalculateSoilVolumeDialog*>();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Soil Volume Calculation"));
+    EXPECT_FALSE(dialog->selectRegionButton()->isEnabled());
+    dialog->selectedRegionRadioButton()->click();
+    EXPECT_TRUE(dialog->selectRegionButton()->isEnabled());
+    {
+        DialogScript script;
+        script.box(QMessageBox::Ok);
+        EXPECT_FALSE(dialog->execute());
+        EXPECT_EQ(script.texts, QStringList{QStringLiteral("Please select a region of three points or more.")});
+    }
+    EXPECT_EQ(dialog->tableWidget()->item(0, 1)->text(), QStringLiteral("0"));
+    dialog->wholeRadioButton()->click();
+    EXPECT_FALSE(dialog->selectRegionButton()->isEnabled());
+    EXPECT_TRUE(dialog->execute());
+    EXPECT_EQ(dialog->tableWidget()->item(0, 1)->text(), QStringLiteral("0"));
+    EXPECT_EQ(dialog->tableWidget()->item(1, 1)->text(), QStringLiteral("0"));
+    dialog->reject();
+}
