@@ -869,3 +869,26 @@ TEST_F(EditsJourney, SoilVolumeWithoutRegionIsRefused)
     EXPECT_EQ(dialog->tableWidget()->item(1, 1)->text(), QStringLiteral("0"));
     dialog->reject();
 }
+
+// A click that needs a TIN vertex when the edited TIN has no triangles is
+// refused with a warning; nothing is added to the path.
+TEST(EditsWithoutTin, PathClickIsRefused)
+{
+    EditorSandbox sandbox;
+    landforge::MainWindow w;
+    w.show();
+    w.newEditProject();
+    Editor ed{w};
+    ASSERT_TRUE(ed.window());
+    ed.controller()->addAction()->trigger();
+    {
+        DialogScript script;
+        script.box(QMessageBox::Ok);
+        QTest::mouseClick(ed.view(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        EXPECT_EQ(script.texts, QStringList{QStringLiteral("Empty Tin.")});
+    }
+    EXPECT_TRUE(ed.controller()->currentSelectionHelper()->points().empty());
+    QTest::keyClick(ed.view(), Qt::Key_Escape);
+    EXPECT_TRUE(dynamic_cast<GeoEditSurfaceGroupItemController::VoidSelectionHelper*>(
+        ed.controller()->currentSelectionHelper()));
+}
