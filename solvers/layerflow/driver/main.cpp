@@ -23,8 +23,10 @@ int main(int argc, char** argv)
     };
     variant.eddyViscosity = [](layerflow::ModelArrays& m, const layerflow::GlobalConditions& gc,
                                const layerflow::Constants& c) { layerflow::EDDY_VISCOSITY(m, gc, c); };
-    variant.velocityCorrection = layerflow::VELOCITY_CORRECTION;
-    variant.richardsonKz = layerflow::RICHARDSON_KZ;
+    variant.velocityCorrection = [](layerflow::ModelArrays& m, const layerflow::GlobalConditions& gc,
+                                    const layerflow::Constants& c) { layerflow::VELOCITY_CORRECTION(m, gc, c); };
+    variant.richardsonKz = [](layerflow::ModelArrays& m, const layerflow::GlobalConditions& gc,
+                              const layerflow::Constants& c) { layerflow::RICHARDSON_KZ(m, gc, c); };
     return solver::runSolverMain([&] {
         return layerflow::SOLVER_MAIN(argc, argv, [&](layerflow::RunInput& in) { layerflow::RUN_SOLVER(in, variant); });
     });

@@ -24,13 +24,15 @@ using Field = std::function<double(double x, double y, int k)>;
 
 // The start-up state of a mesh with depth(x, y) and the given standard
 // layer thicknesses, Manning n = 0.03 everywhere, interface stress 0.01,
-// then the start-up coefficient pass.
+// then the start-up coefficient pass; open-boundary groups where given.
 inline std::unique_ptr<lftest::Startup> flowCase(const lftest::Mesh& mesh,
                                                  const std::function<double(double, double)>& depth,
-                                                 std::vector<double> layerDepths, int icon6 = 0)
+                                                 std::vector<double> layerDepths, int icon6 = 0,
+                                                 std::vector<std::vector<int>> groups = {})
 {
     lftest::StartupInput in;
     in.mesh = mesh;
+    in.groups = std::move(groups);
     for (int n = 0; n < mesh.nnode(); ++n) in.depth.push_back(depth(mesh.x[n], mesh.y[n]));
     in.layerDepths = std::move(layerDepths);
     auto s = lftest::startUp(in);

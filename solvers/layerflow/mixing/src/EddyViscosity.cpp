@@ -126,6 +126,24 @@ void zeroEquationViscosity(ModelArrays& m, const ListExtent& x)
     }
 }
 
+// EDDY_VISCOSITY_A31 := min(EDDY_VISC_X, EDDY_VISC_Y) of every listed
+// position and layer.
+void viscosityMinimum(ModelArrays& m, const ListExtent& x)
+{
+    const std::int32_t nact = surfaceCount(m);
+    requireTable(m.EDDY_VISC_X, "EDDY_VISC_X", nact, x.maxLayer);
+    requireTable(m.EDDY_VISC_Y, "EDDY_VISC_Y", nact, x.maxLayer);
+    requireTable(m.EDDY_VISCOSITY_A31, "EDDY_VISCOSITY_A31", nact, x.maxLayer);
+    const ListView v(m, nact, x.maxLayer);
+    for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+        const double *ex = col(m.EDDY_VISC_X, k), *ey = col(m.EDDY_VISC_Y, k);
+        double* lo = col(m.EDDY_VISCOSITY_A31, k);
+        for (std::int32_t i = 0; i < nact; ++i) {
+            if (v.nl[i] >= k) lo[i] = std::min(ex[i], ey[i]);
+        }
+    }
+}
+
 } // namespace
 
 void vegetationDrag(ModelArrays& m, std::int32_t form, solver::FArray<double, 2>* loadX,
@@ -716,6 +734,7 @@ void eddyViscosityMethod(ModelArrays& m, const GlobalConditions& gc, const Const
         UPWIND_DIFFUSIVITY_PAIR(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, m.EDY_PAR_H, m.EDY_PAR_A, m.ELEM_UPEAK,
                                 m.ELEM_VPEAK, m.EDDY_VISC_X, m.EDDY_VISC_Y);
     }
+    if (options.viscosityMinimum) viscosityMinimum(m, x);
 }
 
 void EDDY_VISCOSITY(ModelArrays& m, const GlobalConditions& gc, const Constants& c, const EddyOptions& options)
@@ -723,7 +742,7 @@ void EDDY_VISCOSITY(ModelArrays& m, const GlobalConditions& gc, const Constants&
     eddyViscosityMethod(m, gc, c, options);
     MOMENTUM_FORCING(m, gc);
     const std::int32_t veg = gc.icon(15);
-    if (veg == 1 || veg == 2) vegetationDrag(m, veg);
+    if (veg == 1 || veg == 2) vegetationDrag(m, veg, &m.EDDY_VISCOSITY_A63, &m.EDDY_VISCOSITY_A64);
     if (gc.PRSS_FRX == 1) {
         if (options.pressureTerms) {
             options.pressureTerms(m, gc);

@@ -64,12 +64,13 @@ void INIT_SCALARS(ModelArrays& m, const GlobalConditions& gc, const InitScalarsO
         copyInit(m.CHLORINITY, m.SAL_INT, "SAL_INT");
         copyInit(m.TEMPERATURE, m.TTT_INT, "TTT_INT");
         requireTable(m.DENSITY, "DENSITY", m.TEMPERATURE.extent(1), m.TEMPERATURE.extent(2));
-        if (!o.densityAlways)
+        const bool pressure = !o.densityAlways && o.pressureFromDensity;
+        if (pressure)
             requireTable(m.POISSON_PRESSURE, "POISSON_PRESSURE", m.TEMPERATURE.extent(1), m.TEMPERATURE.extent(2));
         for (std::int64_t k = 1; k <= m.TEMPERATURE.extent(2); ++k) {
             for (std::int64_t n = 1; n <= m.TEMPERATURE.extent(1); ++n) {
                 m.DENSITY(n, k) = KNUDSEN_DENSITY(m.TEMPERATURE(n, k), m.CHLORINITY(n, k));
-                if (!o.densityAlways) m.POISSON_PRESSURE(n, k) = m.DENSITY(n, k);
+                if (pressure) m.POISSON_PRESSURE(n, k) = m.DENSITY(n, k);
             }
         }
     }

@@ -22,8 +22,23 @@ double richardsonDiffusivity(double rhoUpper, double rhoLower, double speedUpper
     return background;
 }
 
-void RICHARDSON_KZ(ModelArrays& m, const GlobalConditions& gc, const Constants& c)
+double richardsonVectorDiffusivity(double rhoUpper, double rhoLower, double du, double dv, double dz, double gravity)
 {
+    if (dz == 0.0) return 0.0;
+    const double background = widen(1.0e-4f);
+    const double sx = du / dz, sy = dv / dz;
+    const double rho = (rhoUpper + rhoLower) * 0.5;
+    const double x = 1.0 - widen(3.33f) * ((rhoUpper - rhoLower) * gravity / dz) / (rho * (sx * sx + sy * sy));
+    if (x > 1.0) {
+        const double r = 1.0 / std::sqrt(x);
+        return background * r * r * r;
+    }
+    return background;
+}
+
+void RICHARDSON_KZ(ModelArrays& m, const GlobalConditions& gc, const Constants& c, RichardsonShear shear)
+{
+    const bool vector = shear == RichardsonShear::Vector;
     const std::int32_t nnode = static_cast<std::int32_t>(m.NODE_NLAYER.extent(1));
     const std::int32_t nlayer = static_cast<std::int32_t>(m.KZ_NODE.extent(2));
     requireTable(m.KZ_NODE, "KZ_NODE", nnode);
@@ -31,7 +46,12 @@ void RICHARDSON_KZ(ModelArrays& m, const GlobalConditions& gc, const Constants& 
     for (std::int32_t n = 1; n <= nnode; ++n) top = std::max(top, m.NODE_NLAYER(n));
     requireTable(m.KZ_NODE, "KZ_NODE", nnode, top);
     requireTable(m.LAYER_THICK, "LAYER_THICK", nnode, top);
-    requireTable(m.NODE_SPEED, "NODE_SPEED", nnode, top);
+    if (vector) {
+        requireTable(m.U_VEL, "U_VEL", nnode, top);
+        requireTable(m.V_VEL, "V_VEL", nnode, top);
+    } else {
+        requireTable(m.NODE_SPEED, "NODE_SPEED", nnode, top);
+    }
     const bool uniform = m.DENSITY.extent(1) < nnode;
     if (!uniform) requireTable(m.DENSITY, "DENSITY", nnode, top);
 
@@ -42,9 +62,15 @@ void RICHARDSON_KZ(ModelArrays& m, const GlobalConditions& gc, const Constants& 
             const double dz = (m.LAYER_THICK(n, k) + m.LAYER_THICK(n, k + 1)) * 0.5;
             const double ru = uniform ? 0.0 : m.DENSITY(n, k);
             const double rl = uniform ? 0.0 : m.DENSITY(n, k + 1);
-            m.KZ_NODE(n, k) = uniform && dz != 0.0 ? widen(1.0e-4f)
-                                                   : richardsonDiffusivity(ru, rl, m.NODE_SPEED(n, k),
-                                                                           m.NODE_SPEED(n, k + 1), dz, gc.GRAVITY);
+            if (uniform && dz != 0.0) {
+                m.KZ_NODE(n, k) = widen(1.0e-4f);
+            } else if (vector) {
+                m.KZ_NODE(n, k) = richardsonVectorDiffusivity(ru, rl, m.U_VEL(n, k) - m.U_VEL(n, k + 1),
+                                                              m.V_VEL(n, k) - m.V_VEL(n, k + 1), dz, gc.GRAVITY);
+            } else {
+                m.KZ_NODE(n, k) =
+                    richardsonDiffusivity(ru, rl, m.NODE_SPEED(n, k), m.NODE_SPEED(n, k + 1), dz, gc.GRAVITY);
+            }
         }
     }
 

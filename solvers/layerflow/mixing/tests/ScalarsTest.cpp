@@ -90,6 +90,47 @@ TEST(Richardson, NodeValuesAveragedOverTheTriangle)
     EXPECT_EQ(m->EDDY_DIFF_V(1, 3), 0.0);
 }
 
+// The vector form (layerflow_eddy4): the shear of the velocity vectors.
+TEST(Richardson, VectorShearMixesOpposingLayers)
+{
+    const double g = widen(9.8f), bg = widen(1.0e-4f);
+    // Against the speed form where v = 0 and u >= 0: the same up to the
+    // order of the cube.
+    for (double u1 : {0.0, 0.05, 0.3, 1.7}) {
+        for (double u2 : {0.0, 0.01, 0.3, 2.5}) {
+            for (double rho2 : {999.0, 1000.0, 1000.02, 1003.5}) {
+                const double a = richardsonVectorDiffusivity(1000.0, rho2, u1 - u2, 0.0, 1.5, g);
+                const double b = richardsonDiffusivity(1000.0, rho2, u1, u2, 1.5, g);
+                EXPECT_LE(std::fabs(a - b), 2.0 * (std::nextafter(b, 1.0) - b)) << u1 << " " << u2 << " " << rho2;
+            }
+        }
+    }
+    // The IEEE cases: stable without shear 0, neutral without shear 1e-4,
+    // both layers of no thickness 0.
+    EXPECT_EQ(richardsonVectorDiffusivity(1000.0, 1001.0, 0.0, 0.0, 1.0, g), 0.0);
+    EXPECT_EQ(richardsonVectorDiffusivity(1000.0, 1000.0, 0.0, 0.0, 1.0, g), bg);
+    EXPECT_EQ(richardsonVectorDiffusivity(1000.0, 1001.0, 2.0, 0.0, 0.0, g), 0.0);
+
+    // Layers at +1 and -1 m/s, 1000 over 1001 kg/m3, centres 1 m apart:
+    // the vector form mixes, the speed form (equal speeds) does not.
+    auto m = oneTriangle(2);
+    m->LAYER_THICK.fill(1.0);
+    for (int n = 1; n <= 3; ++n) {
+        m->DENSITY(n, 1) = 1000.0, m->DENSITY(n, 2) = 1001.0;
+        m->U_VEL(n, 1) = 1.0, m->U_VEL(n, 2) = -1.0;
+        m->V_VEL(n, 1) = m->V_VEL(n, 2) = 0.0;
+        m->NODE_SPEED(n, 1) = m->NODE_SPEED(n, 2) = 1.0;
+    }
+    const long double F = 1.0L + (long double)widen(3.33f) * (long double)g / (1000.5L * 4.0L);
+    const long double want = (long double)bg * std::pow(F, -1.5L);
+    RICHARDSON_KZ(*m, conditions(), constants(), RichardsonShear::Vector);
+    for (int n = 1; n <= 3; ++n) EXPECT_NEAR(m->KZ_NODE(n, 1), double(want), 1e-13 * double(want)) << n;
+    EXPECT_NEAR(m->KZ_NODE(1, 1), 9.8789e-5, 5e-10);
+    EXPECT_EQ(m->EDDY_DIFF_V(1, 1), 3.0 * m->KZ_NODE(1, 1) * constants().ONE_THIRD);
+    RICHARDSON_KZ(*m);
+    EXPECT_EQ(m->KZ_NODE(1, 1), 0.0);
+}
+
 TEST(Richardson, TooSmallOutputStops)
 {
     auto m = oneTriangle(2);
@@ -273,6 +314,16 @@ TEST(InitScalars, DensityAndWaterQualityStart)
     INIT_SCALARS(*m);
     EXPECT_NEAR(m->DENSITY(1, 2), 1000.0623, 1e-4);
     EXPECT_EQ(m->POISSON_PRESSURE(1, 2), m->DENSITY(1, 2));
+    {
+        // Without the Poisson copy (layerflow_eddy4) the pressure stays 0.
+        InitScalarsOptions o;
+        o.pressureFromDensity = false;
+        m->POISSON_PRESSURE.fill(0.0);
+        INIT_SCALARS(*m, conditions(), o);
+        EXPECT_NEAR(m->DENSITY(1, 2), 1000.0623, 1e-4);
+        EXPECT_EQ(m->POISSON_PRESSURE(1, 2), 0.0);
+        EXPECT_EQ(m->POISSON_PRESSURE(2, 1), 0.0);
+    }
     EXPECT_EQ(m->U_VEL(2, 2), 0.0);
     EXPECT_EQ(m->INIT_ELEV(2), -4.0);
     EXPECT_NEAR(m->OUT_COD(1, 1), 1.5, 1e-6);

@@ -124,6 +124,7 @@ EddyOptions eddyOptions(const Eddy4Arrays& e)
     o.pressureTerms = [](ModelArrays& m, const GlobalConditions& gc) { eddy4::EDDY_PRSS_TERMS(m, gc); };
     o.mixingLength = [&e](ModelArrays& m, const Constants& c) { MIXING_LENGTH_VISCOSITY(m, e, c); };
     o.smagorinsky = [&e](ModelArrays& m, const Constants& c) { SMAGORINSKY_VISCOSITY(m, e, c); };
+    o.viscosityMinimum = true;
     return o;
 }
 

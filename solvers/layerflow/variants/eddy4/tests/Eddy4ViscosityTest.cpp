@@ -85,6 +85,13 @@ struct ViscosityCase {
     }
 };
 
+lf::GlobalConditions gravity()
+{
+    lf::GlobalConditions gc;
+    gc.GRAVITY = static_cast<double>(9.8f);
+    return gc;
+}
+
 lftest::Mesh unitTriangle() { return {{0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}, {1, 2, 3}}; }
 
 TEST(Eddy4Viscosity, SmagorinskyMatchesTheStrainRateOfLinearFields)
@@ -207,6 +214,91 @@ TEST(Eddy4Viscosity, KEpsilonOnThePlainSpanIsHalfOfLayerflows)
     EXPECT_EQ(nu[1], 2.0 * nu[0]);
 }
 
+TEST(Eddy4Viscosity, EveryMethodKeepsTheSmallerDirection)
+{
+    ViscosityCase t(lftest::meshPolygon({{0, 0}, {40, 0}, {40, 30}, {0, 30}}, 4.0), 2, 0.5);
+    t.velocities([](double x, double y, int k) { return 0.01 * x - 0.03 * y * k; },
+                 [](double x, double y, int) { return 0.02 * x + 0.005 * y; });
+    for (std::int32_t i = 1; i <= t.nelem; ++i) {
+        t.m->ACTIVE_ELEM_NLAYER(i) = 1 + i % 2; // one layer at odd positions
+        for (int k = 1; k <= 2; ++k) {
+            t.m->FRIC_X(i, k) = 0.01 * (i % 5);
+            t.m->FRIC_Y(i, k) = 0.01 * (i % 3);
+            t.m->ELEM_LAYER_THICK(i, k) = 1.0;
+            t.m->EDY_PAR_A(t.m->ELEM_LIST(i), k) = 0.1 * (i % 7);
+            t.m->ELEM_URANGE(i, k) = t.m->ELEM_UPEAK(i, k) = 0.002 * (i % 4);
+            t.m->ELEM_VRANGE(i, k) = t.m->ELEM_VPEAK(i, k) = 0.003 * (i % 3);
+        }
+    }
+    for (int method : {1, 2, 3, 4, 5, 0}) {
+        SCOPED_TRACE(method);
+        t.m->EDDY_VISCOSITY_A31.fill(-1.0);
+        t.method(method);
+        int smaller[2] = {};
+        for (std::int32_t i = 1; i <= t.nelem; ++i) {
+            for (int k = 1; k <= 2; ++k) {
+                const double x = t.m->EDDY_VISC_X(i, k), y = t.m->EDDY_VISC_Y(i, k);
+                if (k > t.m->ACTIVE_ELEM_NLAYER(i)) {
+                    EXPECT_EQ(t.m->EDDY_VISCOSITY_A31(i, k), -1.0) << i; // absent layer untouched
+                    continue;
+                }
+                EXPECT_EQ(t.m->EDDY_VISCOSITY_A31(i, k), std::min(x, y)) << i << " " << k;
+                ++smaller[x < y ? 0 : 1];
+            }
+        }
+        if (method == 1 || method == 2) EXPECT_GT(smaller[0] * smaller[1], 0); // both directions occur
+    }
+    // layerflow's options leave it alone.
+    t.m->EDDY_VISCOSITY_A31.fill(-1.0);
+    lf::GlobalConditions gc;
+    gc.icon(9) = 2;
+    lf::eddyViscosityMethod(*t.m, gc, t.c);
+    EXPECT_EQ(t.m->EDDY_VISCOSITY_A31(1, 1), -1.0);
+}
+
+// The vegetation stage of EDDY_VISCOSITY keeps the terms of each listed
+// triangle's bottom layer in EDDY_VISCOSITY_A63/A64 (VEG_BOTTOM_X/Y), 0
+// where that layer holds no vegetation; without vegetation it leaves them.
+TEST(Eddy4Viscosity, VegetationKeepsTheBottomLayerTerms)
+{
+    ViscosityCase t(lftest::meshPolygon({{0, 0}, {40, 0}, {40, 30}, {0, 30}}, 4.0), 2, 0.5);
+    for (std::int32_t n = 1; n <= t.mesh.nnode(); ++n) {
+        for (int k = 1; k <= 2; ++k) {
+            t.m->QX_SPEED(n, k) = 0.01 * n + k;
+            t.m->QY_SPEED(n, k) = -0.02 * n + k;
+        }
+    }
+    // Two layers at the first half of the positions, one at the rest.
+    t.m->LAYER_NELEM(2) = t.nelem / 2;
+    for (std::int32_t i = 1; i <= t.nelem; ++i) {
+        t.m->ACTIVE_ELEM_NLAYER(i) = i <= t.nelem / 2 ? 2 : 1;
+        const std::int32_t e = t.m->ELEM_LIST(i);
+        t.m->VEG_COEF(e) = 0.3 + 0.01 * e;
+        t.m->VEG_HEIGHT(e, 1) = 0.5;
+        t.m->VEG_HEIGHT(e, 2) = i % 3 == 0 ? 0.0 : 0.25;
+    }
+    for (int form : {2, 0}) {
+        SCOPED_TRACE(form);
+        lf::GlobalConditions gc = gravity();
+        gc.icon(9) = 5;
+        gc.icon(15) = form;
+        t.m->EDDY_VISCOSITY_A63.fill(-1.0);
+        t.m->EDDY_VISCOSITY_A64.fill(-1.0);
+        lf::EDDY_VISCOSITY(*t.m, gc, t.c, lf::eddy4::eddyOptions(t.e));
+        for (std::int32_t i = 1; i <= t.nelem; ++i) {
+            const std::int32_t e = t.m->ELEM_LIST(i), b = t.m->ACTIVE_ELEM_NLAYER(i);
+            for (int r = 1; r <= 3; ++r) {
+                const std::int32_t n = t.m->ELEM_LIST_NODES(i, r);
+                const double w = t.m->VEG_COEF(e) * t.m->ELEM_AREA3(e) * t.m->VEG_HEIGHT(e, b);
+                const double x = form == 0 ? -1.0 : t.m->QX_SPEED(n, b) * w;
+                const double y = form == 0 ? -1.0 : t.m->QY_SPEED(n, b) * w;
+                EXPECT_NEAR(t.m->EDDY_VISCOSITY_A63(i, r), x, 1e-14 * std::fabs(x)) << i;
+                EXPECT_NEAR(t.m->EDDY_VISCOSITY_A64(i, r), y, 1e-14 * std::fabs(y)) << i;
+            }
+        }
+    }
+}
+
 // ---- Pressure terms ----
 
 // Every position's weights in every layer, a pressure field, cleared
@@ -222,13 +314,6 @@ void pressureCase(ViscosityCase& t, const Field& p)
             t.m->MOM_RHS_U(n, k) = t.m->MOM_RHS_V(n, k) = 0.0;
         }
     }
-}
-
-lf::GlobalConditions gravity()
-{
-    lf::GlobalConditions gc;
-    gc.GRAVITY = static_cast<double>(9.8f);
-    return gc;
 }
 
 TEST(Eddy4PressureTerms, EachLayerTakesItsOwnGradient)

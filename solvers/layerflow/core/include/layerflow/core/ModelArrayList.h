@@ -174,13 +174,13 @@ LF_ARRAY(EDDY_VISC_X, double, 2,
          (NELEM, NLAYER)) // horizontal eddy viscosity x of the step, read by the diffusion routines
 LF_ARRAY(EDDY_VISC_Y, double, 2,
          (NELEM, NLAYER)) // horizontal eddy viscosity y of the step, read by the diffusion routines
-LF_ARRAY(EDDY_VISCOSITY_A31, double, 2, (NELEM, NLAYER)) // kept by EDDY_VISCOSITY between calls
+LF_ARRAY(EDDY_VISCOSITY_A31, double, 2, (NELEM, NLAYER)) // min of EDDY_VISC_X/Y by position (layerflow_eddy4)
 LF_ARRAY(LEVEL_SLOPE_X, double, 1, (NELEM))              // x gradient of LEVEL_RISE, by position
 LF_ARRAY(LEVEL_SLOPE_Y, double, 1, (NELEM))              // y gradient of LEVEL_RISE, by position
 LF_ARRAY(BED_FRICTION_FX, double, 2, (NELEM, 3))         // x bed friction per position and corner of the step
 LF_ARRAY(BED_FRICTION_FY, double, 2, (NELEM, 3))         // y bed friction per position and corner of the step
-LF_ARRAY(EDDY_VISCOSITY_A63, double, 2, (NELEM, 3))      // kept by EDDY_VISCOSITY between calls
-LF_ARRAY(EDDY_VISCOSITY_A64, double, 2, (NELEM, 3))      // kept by EDDY_VISCOSITY between calls
+LF_ARRAY(EDDY_VISCOSITY_A63, double, 2, (NELEM, 3))      // vegetation drag x of the bottom layer, by position
+LF_ARRAY(EDDY_VISCOSITY_A64, double, 2, (NELEM, 3))      // vegetation drag y of the bottom layer, by position
 LF_ARRAY(WIND_FORCE_X, double, 2, (NELEM, 3))            // wind force per surface list position and corner, x
 LF_ARRAY(WIND_FORCE_Y, double, 2, (NELEM, 3))            // wind force per surface list position and corner, y
 LF_ARRAY(BOTTOM_VOLUME, double, 1, (NELEM))     // per-triangle value set by INIT_SCALARS, read by SURFACE_HEAT_BUDGET

@@ -18,6 +18,23 @@ namespace layerflow {
 // * phi; U, V += the lumped slopes (gx_j, gy_j) * ELEM_AREA3 * phi of the
 // node's own shape function over LUMPED_AREA. W_VEL is not changed. The
 // work arrays are kept between calls (no allocation once sized).
-void VELOCITY_CORRECTION(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants());
+//
+// CorrectionForm::HeldNodes (layerflow_eddy4): the potential is 0 at the
+// layer-edge nodes of each layer (LAYER_EDGE_NODE) and at every node of
+// every open-boundary group in every layer; the pressure is lowered by
+// phi / DT; at those nodes and layers (up to NLAYER) the pressure becomes
+// the hydrostatic profile (hydrostaticPressure) and U, V keep their values
+// on entry (0 in the layers above the node's last).
+enum class CorrectionForm { Density, HeldNodes };
+void VELOCITY_CORRECTION(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants(),
+                         CorrectionForm form = CorrectionForm::Density);
+
+// The hydrostatic pressure of node n in layers 1..nlayer into P(1..nlayer):
+// P(1) = DENSITY(n, 1) GRAVITY LEVEL_RISE(n); the step of layer k >= 2 is
+// DENSITY(n, k - 1) GRAVITY LAYER_THICK(n, k - 1), that of layer 1 is P(1),
+// and P(k) = step(1) + ... + step(k - 1) for k >= 2 (so P(2) = P(1)). The
+// steps go to `steps` where given. P and steps point at layer 1.
+void hydrostaticPressure(const ModelArrays& m, double gravity, std::int32_t n, std::int32_t nlayer, double* P,
+                         double* steps = nullptr);
 
 } // namespace layerflow

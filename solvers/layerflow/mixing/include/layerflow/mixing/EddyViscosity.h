@@ -40,7 +40,8 @@ void coriolisForces(ModelArrays& m, const GlobalConditions& gc, const solver::FA
 // Vegetation drag (form = ICON(15): 1 consistent, 2 lumped) of every layer
 // of the listed triangles with a vegetated height. When loadX/Y are given
 // they keep the drag of each triangle's bottom layer (0 where that layer
-// holds no vegetation), by position and corner.
+// holds no vegetation), by position and corner; EDDY_VISCOSITY keeps it in
+// EDDY_VISCOSITY_A63/A64.
 void vegetationDrag(ModelArrays& m, std::int32_t form, solver::FArray<double, 2>* loadX = nullptr,
                     solver::FArray<double, 2>* loadY = nullptr);
 
@@ -67,10 +68,14 @@ void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* U = nul
 // mixing length and Smagorinsky). Without them (layerflow) these values
 // are direct input.
 // `pressureTerms` replaces EDDY_PRSS_TERMS (PRSS_FRX = 1) where given.
+// With `viscosityMinimum` every method ends by storing the smaller of
+// EDDY_VISC_X and EDDY_VISC_Y of each listed position and layer in
+// EDDY_VISCOSITY_A31 (layerflow_eddy4's EDDY_VISC_MIN).
 struct EddyOptions {
     std::function<void(ModelArrays&, const Constants&)> mixingLength;         // ICON(9) = 3
     std::function<void(ModelArrays&, const Constants&)> smagorinsky;          // ICON(9) = 4
     std::function<void(ModelArrays&, const GlobalConditions&)> pressureTerms; // PRSS_FRX = 1
+    bool viscosityMinimum = false;
 };
 
 // EDDY_VISC_X/Y of the step by the method of ICON(9): 1 k-epsilon, 2
@@ -81,7 +86,8 @@ void eddyViscosityMethod(ModelArrays& m, const GlobalConditions& gc = conditions
 
 // EDDY_VISCOSITY: EDDY_VISC_X/Y by the method of ICON(9) (1 k-epsilon,
 // 2 zero-equation, 3 and 4 those of `options`, other direct input), then the stages in order: forcing,
-// vegetation drag (ICON(15) = 1, 2), pressure (Poisson, density or uniform
+// vegetation drag (ICON(15) = 1, 2; the bottom layer's terms into
+// EDDY_VISCOSITY_A63/A64), pressure (Poisson, density or uniform
 // form), interface shear and vertical exchange (two or more layers), and the
 // element terms.
 void EDDY_VISCOSITY(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants(),

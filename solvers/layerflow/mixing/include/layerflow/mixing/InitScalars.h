@@ -15,6 +15,10 @@ struct InitScalarsOptions {
     // density; DO6 cleared with the flow arrays (layerflow_zonewind, whose
     // four fields have NNODE rows). Off: only with the density model.
     bool densityAlways = false;
+    // POISSON_PRESSURE := DENSITY with the density model (layerflow); off,
+    // it stays 0 (layerflow_eddy4, whose start-up sets the hydrostatic
+    // pressure later).
+    bool pressureFromDensity = true;
     // The plankton COD of the detailed model's OUT_COD.
     PlanktonCod planktonCod = PlanktonCod::Multiply;
 };

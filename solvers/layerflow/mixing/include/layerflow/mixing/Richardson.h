@@ -14,11 +14,22 @@ namespace layerflow {
 double richardsonDiffusivity(double rhoUpper, double rhoLower, double speedUpper, double speedLower, double dz,
                              double gravity);
 
+// The same diffusivity from the velocity vectors (layerflow_eddy4): the
+// squared shear s^2 = (du / dz)^2 + (dv / dz)^2, so that layers flowing in
+// opposite directions mix, and the cube taken as 1e-4 r r r with
+// r = 1 / sqrt(x).
+double richardsonVectorDiffusivity(double rhoUpper, double rhoLower, double du, double dv, double dz, double gravity);
+
+// The shear of RICHARDSON_KZ: the difference of the speeds NODE_SPEED
+// (layerflow) or of the velocity vectors U_VEL, V_VEL (layerflow_eddy4).
+enum class RichardsonShear { Speed, Vector };
+
 // RICHARDSON_KZ: KZ_NODE per node and interface from LAYER_THICK, DENSITY
-// and NODE_SPEED (0 below a node's last layer), then EDDY_DIFF_V(i, k) =
+// and the shear (0 below a node's last layer), then EDDY_DIFF_V(i, k) =
 // the mean over the triangle's three nodes for the listed positions and
 // their layers. Without the density model (DENSITY of one row) the water
 // counts as uniform.
-void RICHARDSON_KZ(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants());
+void RICHARDSON_KZ(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants(),
+                   RichardsonShear shear = RichardsonShear::Speed);
 
 } // namespace layerflow

@@ -36,7 +36,8 @@ void SMAGORINSKY_VISCOSITY(ModelArrays& m, const Eddy4Arrays& e, const Constants
 void EDDY_PRSS_TERMS(ModelArrays& m, const GlobalConditions& gc = conditions());
 
 // The options of EDDY_VISCOSITY that run the two methods on the squared
-// spans of e and the pressure terms of layerflow_eddy4.
+// spans of e and the pressure terms of layerflow_eddy4, and keep
+// EDDY_VISC_MIN (EDDY_VISCOSITY_A31) after every method.
 EddyOptions eddyOptions(const Eddy4Arrays& e);
 
 } // namespace layerflow::eddy4
