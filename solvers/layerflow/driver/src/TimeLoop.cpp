@@ -351,6 +351,7 @@ void startUpState(Run& r)
     if (gc.icon(12) == 1) c.SUS_FLAG = 1;
     if (gc.icon(13) == 1) c.SED_FLAG = 1;
     if (gc.icon(6) == 1) startupDensityField(r);
+    if (r.variant.afterStartupDensity) r.variant.afterStartupDensity(m, gc, c);
     vegetationCoefficients(r);
     // Start-up wind.
     checkWindConditions(m, gc);
@@ -389,6 +390,7 @@ void startUpState(Run& r)
     nodeSpeeds(m, nnode, nlayer);
     manningFactors(r);
     // The start-up coefficients of the first step.
+    if (r.variant.beforeStartupCoefficients) r.variant.beforeStartupCoefficients(m, gc, c);
     INIT_STEP_COEFFICIENTS(r.grid, m, gc, c);
     if (nlayer >= 2) CORRECT_LAYER_FLUX(m, gc);
     if (gc.icon(13) == 1) sedimentStartup(r);
@@ -683,7 +685,7 @@ void timeStep(Run& r)
     if (gc.PRSS_FRX == 1) {
         StageTimer t(clock, Stage::PressureCorrection);
         velocityCorrection(r);
-        flowBoundaries(r, true);
+        if (r.variant.boundariesAfterCorrection) flowBoundaries(r, true);
         if (nlayer >= 2) CORRECT_LAYER_FLUX(m, gc);
     }
     if (gc.IDV_PARA == 3 || gc.IDVP_PARA == 3 || gc.DTYPE_SUS == 3) {

@@ -3,23 +3,29 @@
 #include "layerflow/core/Messages.h"
 #include "layerflow/driver/RunSolver.h"
 #include "layerflow/eddy4/Viscosity.h"
+#include "layerflow/hydro/VelocityCorrection.h"
+#include "layerflow/mixing/Extents.h"
+#include "layerflow/mixing/InitScalars.h"
+#include "layerflow/mixing/Richardson.h"
 
 #include <cstdint>
-#include <string>
-#include <utility>
+#include <vector>
 
 namespace layerflow::eddy4 {
 
-void refuseUnbuiltOptions(const GlobalConditions& gc)
+void pressureStartValues(ModelArrays& m, Eddy4Arrays& e, const GlobalConditions& gc)
 {
-    auto refuse = [](const std::string& what) {
-        stopWith({" This build of layerflow_eddy4 does not run " + what + " yet."});
-    };
-    if (gc.PRSS_FRX == 1) refuse("its pressure option (\"PRSS_FRX\" = 1)");
-    const std::pair<const char*, std::int32_t> vertical[] = {
-        {"IDV_PARA", gc.IDV_PARA}, {"IDVP_PARA", gc.IDVP_PARA}, {"DTYPE_SUS", gc.DTYPE_SUS}};
-    for (const auto& [key, option] : vertical) {
-        if (option == 3) refuse(std::string("the Richardson-number vertical diffusivity (\"") + key + "\" = 3)");
+    if (gc.PRSS_FRX != 1) return;
+    const std::int32_t nnode = static_cast<std::int32_t>(m.LEVEL_RISE.extent(1)), nlayer = gc.NLAYER;
+    for (const auto* a : {&m.DENSITY, &m.LAYER_THICK, &m.POISSON_PRESSURE, &e.PRESSURE_STEP})
+        requireTable(*a, "node layer table", nnode, nlayer);
+    std::vector<double> P(static_cast<std::size_t>(nlayer)), steps(static_cast<std::size_t>(nlayer));
+    for (std::int32_t n = 1; n <= nnode; ++n) {
+        hydrostaticPressure(m, gc.GRAVITY, n, nlayer, P.data(), steps.data());
+        for (std::int32_t k = 1; k <= nlayer; ++k) {
+            m.POISSON_PRESSURE(n, k) = P[std::size_t(k - 1)];
+            e.PRESSURE_STEP(n, k) = steps[std::size_t(k - 1)];
+        }
     }
 }
 
@@ -33,7 +39,21 @@ Variant variant(Eddy4Arrays& e)
     v.eddyViscosity = [options = eddyOptions(e)](ModelArrays& m, const GlobalConditions& gc, const Constants& c) {
         EDDY_VISCOSITY(m, gc, c, options);
     };
-    v.endOfStartUp = [](RunInput&, ModelArrays&) { refuseUnbuiltOptions(conditions()); };
+    v.initScalars = [](ModelArrays& m, const GlobalConditions& gc) {
+        InitScalarsOptions o;
+        o.pressureFromDensity = false;
+        INIT_SCALARS(m, gc, o);
+    };
+    v.velocityCorrection = [](ModelArrays& m, const GlobalConditions& gc, const Constants& c) {
+        VELOCITY_CORRECTION(m, gc, c, CorrectionForm::HeldNodes);
+    };
+    v.boundariesAfterCorrection = false;
+    v.richardsonKz = [](ModelArrays& m, const GlobalConditions& gc, const Constants& c) {
+        RICHARDSON_KZ(m, gc, c, RichardsonShear::Vector);
+    };
+    v.beforeStartupCoefficients = [&e](ModelArrays& m, const GlobalConditions& gc, const Constants&) {
+        pressureStartValues(m, e, gc);
+    };
     return v;
 }
 

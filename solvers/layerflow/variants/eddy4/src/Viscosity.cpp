@@ -12,8 +12,24 @@ namespace {
 // The viscosities of both methods from the measure S(i, k) of each listed
 // position and layer, which `measure` gives from the nodal velocities and
 // the shape-function gradients of the triangle.
+// EDDY_VISC_X/Y are kept by list position, and with A = 0 a triangle
+// carries its own previous value. A position that the re-layering pass
+// gave to another triangle holds the values of the one before: its rows
+// are cleared, the start value of a triangle.
+void followListChanges(ModelArrays& m, Eddy4Arrays& own, std::int32_t nact)
+{
+    requireTable(own.VISC_LIST_ELEM, "VISC_LIST_ELEM", nact);
+    const std::int64_t nlayer = m.EDDY_VISC_X.extent(2);
+    for (std::int32_t i = 1; i <= nact; ++i) {
+        const std::int32_t e = m.ELEM_LIST(i);
+        if (own.VISC_LIST_ELEM(i) == e) continue;
+        own.VISC_LIST_ELEM(i) = e;
+        for (std::int64_t k = 1; k <= nlayer; ++k) m.EDDY_VISC_X(i, k) = m.EDDY_VISC_Y(i, k) = 0.0;
+    }
+}
+
 template <typename Measure>
-void methodViscosity(ModelArrays& m, const Eddy4Arrays& sq, const Constants& c, Measure measure)
+void methodViscosity(ModelArrays& m, Eddy4Arrays& sq, const Constants& c, Measure measure)
 {
     const std::int32_t nact = m.LAYER_NELEM.extent(1) >= 1 ? m.LAYER_NELEM(1) : 0;
     const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
@@ -23,6 +39,9 @@ void methodViscosity(ModelArrays& m, const Eddy4Arrays& sq, const Constants& c, 
     requireTable(m.ELEM_DNDY, "ELEM_DNDY", x.maxElem, 3);
     requireTable(sq.ELEM_XSPAN_SQ, "ELEM_XSPAN_SQ", x.maxElem);
     requireTable(sq.ELEM_YSPAN_SQ, "ELEM_YSPAN_SQ", x.maxElem);
+    requireTable(m.EDDY_VISC_X, "EDDY_VISC_X", nact, x.maxLayer);
+    requireTable(m.EDDY_VISC_Y, "EDDY_VISC_Y", nact, x.maxLayer);
+    followListChanges(m, sq, nact);
     // Layer by layer, so that every table is read as contiguous columns.
     const std::int64_t ldn = m.ELEM_LIST_NODES.extent(1), lde = m.ELEM_DNDX.extent(1);
     const std::int32_t* nodes = m.ELEM_LIST_NODES.data();
@@ -57,7 +76,7 @@ void methodViscosity(ModelArrays& m, const Eddy4Arrays& sq, const Constants& c, 
 
 } // namespace
 
-void MIXING_LENGTH_VISCOSITY(ModelArrays& m, const Eddy4Arrays& e, const Constants& c)
+void MIXING_LENGTH_VISCOSITY(ModelArrays& m, Eddy4Arrays& e, const Constants& c)
 {
     methodViscosity(m, e, c, [](const double* u, const double* v, const double* dx, const double* dy, double third) {
         return third * (std::fabs(v[0] * dx[0] - u[0] * dy[0]) + std::fabs(v[1] * dx[1] - u[1] * dy[1]) +
@@ -65,7 +84,7 @@ void MIXING_LENGTH_VISCOSITY(ModelArrays& m, const Eddy4Arrays& e, const Constan
     });
 }
 
-void SMAGORINSKY_VISCOSITY(ModelArrays& m, const Eddy4Arrays& e, const Constants& c)
+void SMAGORINSKY_VISCOSITY(ModelArrays& m, Eddy4Arrays& e, const Constants& c)
 {
     methodViscosity(m, e, c, [](const double* u, const double* v, const double* dx, const double* dy, double third) {
         const double a = third * (u[0] * dx[0] + u[1] * dx[1] + u[2] * dx[2]);
@@ -118,7 +137,7 @@ void EDDY_PRSS_TERMS(ModelArrays& m, const GlobalConditions& gc)
     }
 }
 
-EddyOptions eddyOptions(const Eddy4Arrays& e)
+EddyOptions eddyOptions(Eddy4Arrays& e)
 {
     EddyOptions o;
     o.pressureTerms = [](ModelArrays& m, const GlobalConditions& gc) { eddy4::EDDY_PRSS_TERMS(m, gc); };

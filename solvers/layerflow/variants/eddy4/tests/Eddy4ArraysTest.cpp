@@ -26,7 +26,7 @@ lf::Dimensions dimensions(std::int32_t nnode, std::int32_t nelem, std::int32_t n
     return d;
 }
 
-TEST(Eddy4Arrays, SizeReportExceedsLayerflowsByTheThreeArrays)
+TEST(Eddy4Arrays, SizeReportExceedsLayerflowsByTheOwnArrays)
 {
     const lf::Dimensions d = dimensions(30, 50, 3);
     lf::eddy4::Eddy4Arrays e;
@@ -37,7 +37,9 @@ TEST(Eddy4Arrays, SizeReportExceedsLayerflowsByTheThreeArrays)
     const std::int64_t total = lf::reportModelArraysSize(d, v.arrays);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find(" MODEL ARRAYS: " + std::to_string(total) + " BYTES"), std::string::npos) << out;
-    EXPECT_EQ(total - lf::modelArraysBytes(d), (2 * 50 + 30 * 3) * 8);
+    // The squared spans, the pressure steps and the triangle of each list
+    // position that the two methods' viscosities belong to.
+    EXPECT_EQ(total - lf::modelArraysBytes(d), (2 * 50 + 30 * 3) * 8 + 50 * 4);
 
     auto m = std::make_unique<lf::ModelArrays>();
     lf::allocateModelArrays(*m, d, false, v.arrays);

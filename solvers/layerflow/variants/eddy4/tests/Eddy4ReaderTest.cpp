@@ -184,9 +184,11 @@ TEST_F(Eddy4Reader, MethodThreeReadsParameterAHereAndTheViscosityInLayerflow)
 
 // ---- Refusals and the program ----
 
-TEST_F(Eddy4Reader, UnbuiltOptionsStopAfterTheReaders)
+// The pressure option and the Richardson-number diffusivity are built: the
+// program refuses neither (the runs go on as far as layerflow's start-up
+// takes the density model they need).
+TEST_F(Eddy4Reader, PressureOptionAndRichardsonDiffusivityAreNotRefused)
 {
-    const std::string prefix = " This build of layerflow_eddy4 does not run ";
     // The density model (with the wind it needs) reads IDV_PARA.
     const std::string density =
         "integer ICON_06 1\ninteger ICON_14 1\nreal WIND_MAG 2\nreal WIND_DIR 0\n"
@@ -204,7 +206,10 @@ TEST_F(Eddy4Reader, UnbuiltOptionsStopAfterTheReaders)
     };
     for (const auto& [text, what] : cases) {
         SCOPED_TRACE(what);
-        expectStop(kEddy4, caseText(text), {prefix + what + " yet."});
+        const RunOutput r =
+            run(kEddy4, {build(replaced(caseText(text), "real END_TIME 3600", "real END_TIME 60"), "options.cgn")});
+        EXPECT_EQ(r.raw.find("layerflow_eddy4 does not run"), std::string::npos) << r.raw;
+        EXPECT_EQ(r.raw.find(what), std::string::npos) << r.raw;
     }
 }
 

@@ -164,10 +164,16 @@ TEST_F(Eddy4Runs, ChannelReachesManningsNormalDepth)
         ASSERT_EQ(v.exitCode, 0) << v.output.substr(v.output.size() > 600 ? v.output.size() - 600 : 0);
         if (icon9 == 5) continue;
         const std::vector<double>& depth = v.values.at({3600.0, "Depth (m)"});
-        // Mixing length keeps within 0.3 %. The Smagorinsky viscosity of
-        // this nearly uniform flow is small, and the steady depth over the
-        // middle half lies 2.0 to 2.4 % below the normal depth (the
-        // zero-equation method with the same A: about 1 %).
+        // Mixing length keeps within 1 %. The Smagorinsky viscosity of
+        // this nearly uniform flow is about 0.01 m2/s, and the steady reach
+        // then carries only about 96.8 % of the inflow (the nodal h u over
+        // each cross section; 99.2 % with mixing length, 99.9 % with the
+        // direct input of 0.01 raised by its upwind term): its depth lies
+        // 1.0 to 2.4 % below the normal depth of the inflow, and at the
+        // normal depth of the discharge it carries. The shortfall is the
+        // shared flow scheme's at small viscosity (Smagorinsky with A = 1:
+        // 98.0 %, A = 10: 99.2 %; zero-equation with A = 0.1: 98.3 %), not
+        // the method's.
         const double tolerance = icon9 == 4 ? 0.025 : 0.02;
         for (int i = 0; i < mesh.nnode(); ++i) {
             const double x = mesh.x[std::size_t(i)];

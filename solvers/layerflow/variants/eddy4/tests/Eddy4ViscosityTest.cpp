@@ -6,6 +6,7 @@
 #include "layerflow/core/Dimensions.h"
 #include "layerflow/eddy4/RunSolver.h"
 #include "layerflow/eddy4/Viscosity.h"
+#include "layerflow/hydro/VelocityCorrection.h"
 #include "layerflow/mesh/Geometry.h"
 #include "layerflow/mixing/EddyViscosity.h"
 #include "layerflow/testsupport/Fixtures.h"
@@ -186,6 +187,7 @@ TEST(Eddy4Viscosity, PecletFactorOfBothMethods)
     // A = 0: the previous viscosity raised additively; 0 stays 0.
     ViscosityCase z(unitTriangle(), 1, 0.0);
     z.velocities([](double, double y, int) { return y; }, [](double, double, int) { return 0.0; });
+    z.method(3); // the list's first call: position 1 holds triangle 1 from now on
     for (int method : {3, 4}) {
         z.m->EDDY_VISC_X(1, 1) = 0.01;
         z.m->EDDY_VISC_Y(1, 1) = 0.0;
@@ -195,6 +197,48 @@ TEST(Eddy4Viscosity, PecletFactorOfBothMethods)
         const long double x = 3.0L, L = std::cosh(x) / std::sinh(x) - 1.0L / x;
         EXPECT_NEAR(z.m->EDDY_VISC_X(1, 1), double(0.01L + 0.03L * L), 1e-15);
         EXPECT_EQ(z.m->EDDY_VISC_Y(1, 1), 0.0);
+    }
+}
+
+// With A = 0 a triangle carries its own viscosity, also when the
+// re-layering pass gives its list position to another triangle: a triangle
+// whose A is 0 from the start keeps 0.
+TEST(Eddy4Viscosity, ZeroCoefficientKeepsTheTrianglesOwnValueAcrossListChanges)
+{
+    const lftest::Mesh square{{0.0, 1.0, 1.0, 0.0}, {0.0, 0.0, 1.0, 1.0}, {1, 2, 3, 1, 3, 4}};
+    for (int method : {3, 4}) {
+        SCOPED_TRACE(method);
+        ViscosityCase t(square, 2, 0.5);
+        t.m->EDY_PAR_H(2, 1) = t.m->EDY_PAR_H(2, 2) = 0.0; // triangle 2: A = 0
+        t.velocities([](double x, double y, int k) { return k * y + 0.3 * x; },
+                     [](double x, double, int) { return 0.2 * x; });
+        t.method(method);
+        const double nu1 = t.m->EDDY_VISC_X(1, 1);
+        ASSERT_GT(nu1, 0.0);
+        EXPECT_EQ(t.m->EDDY_VISC_X(2, 1), 0.0);
+        // The pass lists the triangles the other way round, with an
+        // advective scale that the additive form would raise a value by.
+        auto list = [&](std::vector<std::int32_t> elems) {
+            t.m->LAYER_NELEM(1) = t.m->LAYER_NELEM(2) = std::int32_t(elems.size());
+            for (std::int32_t i = 1; i <= std::int32_t(elems.size()); ++i) {
+                const std::int32_t e = elems[std::size_t(i - 1)];
+                t.m->ELEM_LIST(i) = e;
+                for (int j = 1; j <= 3; ++j) t.m->ELEM_LIST_NODES(i, j) = square.triangles[std::size_t(3 * e - 4 + j)];
+                for (int k = 1; k <= 2; ++k) t.m->ELEM_URANGE(i, k) = t.m->ELEM_VRANGE(i, k) = 0.05;
+            }
+        };
+        list({2, 1});
+        t.method(method);
+        for (int k = 1; k <= 2; ++k) {
+            EXPECT_EQ(t.m->EDDY_VISC_X(1, k), 0.0) << k;
+            EXPECT_EQ(t.m->EDDY_VISC_Y(1, k), 0.0) << k;
+        }
+        EXPECT_GT(t.m->EDDY_VISC_X(2, 1), 0.0);
+        // Triangle 1 dries: triangle 2 alone, still 0.
+        list({2});
+        t.method(method);
+        EXPECT_EQ(t.m->EDDY_VISC_X(1, 1), 0.0);
+        EXPECT_EQ(t.m->EDDY_VISC_Y(1, 2), 0.0);
     }
 }
 
@@ -300,6 +344,39 @@ TEST(Eddy4Viscosity, VegetationKeepsTheBottomLayerTerms)
 }
 
 // ---- Pressure terms ----
+
+// The start values of the pressure option: the profile of the velocity
+// correction at every node, bit for bit, and its steps in PRESSURE_STEP.
+TEST(Eddy4PressureStart, StartValuesAreTheHydrostaticProfile)
+{
+    ViscosityCase t(lftest::meshPolygon({{0, 0}, {40, 0}, {40, 30}, {0, 30}}, 20.0), 3, 1.0);
+    const std::int32_t nnode = t.mesh.nnode();
+    lf::GlobalConditions gc = gravity();
+    gc.NLAYER = 3;
+    t.m->DENSITY.allocate(nnode, 3);
+    for (std::int32_t n = 1; n <= nnode; ++n) {
+        t.m->LEVEL_RISE(n) = 0.2 + 0.013 * n;
+        for (int k = 1; k <= 3; ++k) {
+            t.m->DENSITY(n, k) = 1000.0 + 0.7 * k + 0.003 * n;
+            t.m->LAYER_THICK(n, k) = 0.5 * k + 0.01 * n;
+        }
+    }
+    lf::eddy4::pressureStartValues(*t.m, t.e, gc); // PRSS_FRX = 0: nothing
+    EXPECT_EQ(t.m->POISSON_PRESSURE(1, 1), 0.0);
+    EXPECT_EQ(t.e.PRESSURE_STEP(1, 2), 0.0);
+    gc.PRSS_FRX = 1;
+    lf::eddy4::pressureStartValues(*t.m, t.e, gc);
+    for (std::int32_t n = 1; n <= nnode; ++n) {
+        double P[3], steps[3];
+        lf::hydrostaticPressure(*t.m, gc.GRAVITY, n, 3, P, steps);
+        for (int k = 1; k <= 3; ++k) {
+            EXPECT_EQ(t.m->POISSON_PRESSURE(n, k), P[k - 1]) << n << " " << k;
+            EXPECT_EQ(t.e.PRESSURE_STEP(n, k), steps[k - 1]) << n << " " << k;
+        }
+        EXPECT_EQ(P[1], P[0]);
+        EXPECT_GT(P[2], P[1]);
+    }
+}
 
 // Every position's weights in every layer, a pressure field, cleared
 // momentum terms.

@@ -88,6 +88,13 @@ struct Variant {
     StepRoutine velocityCorrection;
     // The vertical diffusivity of the scalars (base: RICHARDSON_KZ).
     StepRoutine richardsonKz;
+    // Start-up slots that layerflow leaves empty: after the start-up
+    // density field, and before the start-up coefficient pass.
+    StepRoutine afterStartupDensity;
+    StepRoutine beforeStartupCoefficients;
+    // After the pressure correction, the discharge, H-Q, wall and inflow
+    // conditions are applied again (layerflow) or not.
+    bool boundariesAfterCorrection = true;
 };
 
 } // namespace layerflow

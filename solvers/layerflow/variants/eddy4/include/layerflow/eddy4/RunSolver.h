@@ -6,9 +6,12 @@
 // hydraulic reader and the echo; ELEMENT_AREAS_GRADIENTS keeps the plain
 // spans in ELEM_SPAN2_X/Y and their squares in ELEM_XSPAN_SQ/ELEM_YSPAN_SQ;
 // the echo has no bed-evolution line; EDDY_VISCOSITY runs the mixing-length
-// and Smagorinsky methods for 3 and 4 (Viscosity.h). After the condition readers the run
-// stops on what this build does not run yet (refuseUnbuiltOptions);
-// otherwise the start-up and time loop are the base's.
+// and Smagorinsky methods for 3 and 4 (Viscosity.h). The pressure option
+// (PRSS_FRX = 1) starts from the hydrostatic pressure (pressureStartValues,
+// INIT_SCALARS without the Poisson copy of the density), holds the
+// layer-edge and open-boundary nodes in VELOCITY_CORRECTION and applies no
+// boundary conditions again after it; RICHARDSON_KZ takes the shear of the
+// velocity vectors. The rest of the start-up and time loop is the base's.
 
 #include "layerflow/core/Conditions.h"
 #include "layerflow/driver/SolverMain.h"
@@ -17,11 +20,10 @@
 
 namespace layerflow::eddy4 {
 
-// Stops the run (exit status 2) with a message naming the first setting
-// this build of layerflow_eddy4 does not run yet: PRSS_FRX = 1 (its
-// pressure option), or a vertical diffusion option IDV_PARA, IDVP_PARA or
-// DTYPE_SUS of 3 (its Richardson-number diffusivity).
-void refuseUnbuiltOptions(const GlobalConditions& gc);
+// The start values of the pressure option (PRSS_FRX = 1; otherwise
+// nothing): POISSON_PRESSURE the hydrostatic profile of every node
+// (hydrostaticPressure), PRESSURE_STEP its per-layer steps.
+void pressureStartValues(ModelArrays& m, Eddy4Arrays& e, const GlobalConditions& gc);
 
 // The differences of layerflow_eddy4 from layerflow, with its own arrays e.
 Variant variant(Eddy4Arrays& e);

@@ -17,16 +17,19 @@ namespace layerflow::eddy4 {
 // ELEM_XSPAN_SQ(e) S A raised by the multiplicative cell-Peclet factor of
 // the advective scale ELEM_URANGE(i, k) (y likewise with ELEM_YSPAN_SQ and
 // ELEM_VRANGE); where A is 0, each direction keeps its previous value nu
-// raised additively, nu + a L(a / nu).
+// raised additively, nu + a L(a / nu). The previous value is the
+// triangle's own: a position that holds another triangle than in the last
+// call (the re-layering pass rebuilt the list) starts from 0 in every layer
+// (VISC_LIST_ELEM of e records the triangle of each position).
 //
 // MIXING_LENGTH_VISCOSITY (ICON(9) = 3): S = 1/3 sum_j |v_j dN_j/dx -
 // u_j dN_j/dy|, each nodal term taken in absolute value.
-void MIXING_LENGTH_VISCOSITY(ModelArrays& m, const Eddy4Arrays& e, const Constants& c = constants());
+void MIXING_LENGTH_VISCOSITY(ModelArrays& m, Eddy4Arrays& e, const Constants& c = constants());
 
 // SMAGORINSKY_VISCOSITY (ICON(9) = 4): S = sqrt(2 a^2 + 2 b^2 + c^2) with
 // a = 1/3 sum u_j dN_j/dx, b = 1/3 sum v_j dN_j/dy and
 // c = 1/3 sum (u_j dN_j/dy + v_j dN_j/dx).
-void SMAGORINSKY_VISCOSITY(ModelArrays& m, const Eddy4Arrays& e, const Constants& c = constants());
+void SMAGORINSKY_VISCOSITY(ModelArrays& m, Eddy4Arrays& e, const Constants& c = constants());
 
 // EDDY_PRSS_TERMS of layerflow_eddy4 (PRSS_FRX = 1): for every listed
 // position i, layer k and corner j, MOM_RHS_U(n_j, k) += ELEM_NODE_THICK(i,
@@ -38,6 +41,6 @@ void EDDY_PRSS_TERMS(ModelArrays& m, const GlobalConditions& gc = conditions());
 // The options of EDDY_VISCOSITY that run the two methods on the squared
 // spans of e and the pressure terms of layerflow_eddy4, and keep
 // EDDY_VISC_MIN (EDDY_VISCOSITY_A31) after every method.
-EddyOptions eddyOptions(const Eddy4Arrays& e);
+EddyOptions eddyOptions(Eddy4Arrays& e);
 
 } // namespace layerflow::eddy4
