@@ -185,8 +185,7 @@ TEST_F(Eddy4Reader, MethodThreeReadsParameterAHereAndTheViscosityInLayerflow)
 // ---- Refusals and the program ----
 
 // The pressure option and the Richardson-number diffusivity are built: the
-// program refuses neither (the runs go on as far as layerflow's start-up
-// takes the density model they need).
+// program refuses neither.
 TEST_F(Eddy4Reader, PressureOptionAndRichardsonDiffusivityAreNotRefused)
 {
     // The density model (with the wind it needs) reads IDV_PARA.
