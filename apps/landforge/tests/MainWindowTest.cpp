@@ -16,7 +16,7 @@
 #include "tinitem/TinItem.h"
 
 #include "gdalimg/GdalImageSetting.h"
-#include "items/BackgroundImageGroupItem.h"
+#include "images/BackgroundImageGroupItem.h"
 #include "tin/io/StlTinImporter.h"
 #include "tin/io/TinTinImporter.h"
 

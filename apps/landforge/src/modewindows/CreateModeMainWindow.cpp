@@ -1,6 +1,6 @@
 #include "modewindows/CreateModeMainWindow.h"
 
-#include "items/BackgroundImageGroupItem.h"
+#include "images/BackgroundImageGroupItem.h"
 #include "points/CoordinatePointsForTinItem.h"
 #include "points/CoordinatePointsGroupItem.h"
 #include "geodata/GeoDataTopItem.h"

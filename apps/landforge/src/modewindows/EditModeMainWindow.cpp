@@ -1,7 +1,7 @@
 #include "modewindows/EditModeMainWindow.h"
 
-#include "items/BackgroundImageGroupItem.h"
-#include "items/BackgroundImageItem.h"
+#include "images/BackgroundImageGroupItem.h"
+#include "images/BackgroundImageItem.h"
 #include "items/CommonMPExportItem.h"
 #include "items/CrossSectionGroupItem.h"
 #include "geodata/GeoDataTopItem.h"
@@ -98,7 +98,7 @@ void EditModeMainWindowModelRootItem::setBackgroundImages(const std::vector<QStr
         auto image = new gdalimg::GdalImage(images[i], settings[i]);
         auto item = new BackgroundImageItem(fileNames[i], image, impl_.backgroundImages);
         impl_.backgroundImages->attachChildAtBack(item);
-        item->setFilename(QStringLiteral("background%1.png").arg(i + 1).toStdString());
+        item->setExternalFileIndex(static_cast<unsigned>(i + 1));
     }
 }
 
