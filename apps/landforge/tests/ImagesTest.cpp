@@ -931,3 +931,109 @@ TEST_F(Editor, AnUnwritableImageFileFailsTheSaveAndAMissingOneIsNamedAtOpen)
     EXPECT_TRUE(imageAt(w, 0)->image()->image().isNull());
     EXPECT_EQ(imageAt(w, 0)->caption(), QStringLiteral("keep.png"));
 }
+
+// ------------------------------------------- dialogs, cursor, image view
+
+TEST_F(Editor, PlacementDialogAcceptIsOneUndoStepAndCancelNone)
+{
+    importQuietly(w, writePng(QStringLiteral("prop.png"), cornerImage(10, 10)));
+    landforge::BackgroundImageItem* item = imageAt(w, 0);
+    QUndoStack* stack = undoStackOf(w);
+    const int base = stack->index();
+    {
+        DialogScript script;
+        script.dialog([](QDialog* d) { d->reject(); });
+        item->controller()->showPropertyDialog();
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_EQ(stack->index(), base);
+    {
+        DialogScript script;
+        script.dialog([](QDialog* d) { d->accept(); });
+        item->controller()->showPropertyDialog();
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_EQ(stack->index(), base + 1);
+}
+
+TEST_F(Editor, DragShowsItsCursorAndHideButtonTogglesTheImage)
+{
+    importQuietly(w, writePng(QStringLiteral("cursor.png"), cornerImage(100, 50)));
+    landforge::BackgroundImageItem* item = imageAt(w, 0);
+    item->selectBrowserItem();
+    mvc::core::View* view = mainViewOf(w);
+    QWidget* frame = item->mainWindow();
+    ASSERT_TRUE(frame);
+    const Qt::CursorShape before = frame->cursor().shape();
+    press(view, Qt::LeftButton, QPoint(300, 300));
+    EXPECT_EQ(frame->cursor().shape(), Qt::BitmapCursor);
+    dragTo(view, Qt::LeftButton, QPoint(310, 300));
+    EXPECT_EQ(frame->cursor().shape(), before);
+
+    landforge::BackgroundImageItemGeoreferenceDialog* d = openGeoreference(item);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->hideButton()->text(), QStringLiteral("Hide"));
+    const QRectF box = item->boundingBox();
+    click(d->hideButton());
+    EXPECT_FALSE(item->isImageVisible());
+    EXPECT_EQ(d->hideButton()->text(), QStringLiteral("Show"));
+    EXPECT_EQ(item->boundingBox(), box);
+    click(d->buttonBox()->button(QDialogButtonBox::Ok));
+    EXPECT_TRUE(item->isImageVisible());
+}
+
+TEST_F(Editor, SourcePointsAreSelectedDraggedAndDeletedInTheImageView)
+{
+    importQuietly(w, writePng(QStringLiteral("sources.png"), cornerImage(100, 50)));
+    landforge::BackgroundImageItem* item = imageAt(w, 0);
+    item->selectBrowserItem();
+    landforge::BackgroundImageItemGeoreferenceDialog* d = openGeoreference(item);
+    ASSERT_TRUE(d);
+    QApplication::processEvents();
+    typeRows(d, {{true, 10, -10, 0, 0}, {true, 20, -14, 1, 0}, {true, 80, -40, 2, 0}, {true, 50, -25, 3, 0}});
+    landforge::GeoreferenceView* gv = d->georeferenceView();
+    auto at = [&](double x, double y) { return gv->conv(QPointF(x, y)).toPoint(); };
+    sendMove(gv, at(1, -1)); // leaves the first, inert state
+
+    // A rubber band around the first two sources selects exactly them, in
+    // the table too.
+    QTest::mousePress(gv, Qt::LeftButton, Qt::NoModifier, at(5, -5));
+    sendMove(gv, at(15, -12), Qt::LeftButton);
+    sendMove(gv, at(30, -18), Qt::LeftButton);
+    QTest::mouseRelease(gv, Qt::LeftButton, Qt::NoModifier, at(30, -18));
+    const landforge::GeoreferenceView::ImageItemController::SelectionHelper* h = gv->controller()->selectionHelper();
+    EXPECT_EQ(h->selectedIndices(), (std::unordered_set<std::size_t>{0, 1}));
+    EXPECT_EQ(d->tableView()->selectionModel()->selectedRows().size(), 2);
+
+    // Dragging the selection moves both sources by the drag.
+    const QPoint from = at(15, -12), to = from + QPoint(12, 7);
+    QTest::mousePress(gv, Qt::LeftButton, Qt::NoModifier, from);
+    sendMove(gv, to, Qt::LeftButton);
+    QTest::mouseRelease(gv, Qt::LeftButton, Qt::NoModifier, to);
+    const QPointF delta = gv->rconv(QPointF(to)) - gv->rconv(QPointF(from));
+    EXPECT_DOUBLE_EQ((*d->gcpTableRows())[0].srcX, 10 + delta.x());
+    EXPECT_DOUBLE_EQ((*d->gcpTableRows())[1].srcY, -14 + delta.y());
+    EXPECT_EQ((*d->gcpTableRows())[2].srcX, 80);
+
+    // Delete Points removes the selected rows; the rest keep their order.
+    gv->controller()->deletePointsAction()->trigger();
+    ASSERT_EQ(d->gcpTableRows()->size(), 2u);
+    EXPECT_EQ((*d->gcpTableRows())[0].dstX, 2);
+    EXPECT_EQ((*d->gcpTableRows())[1].dstX, 3);
+    {
+        DialogScript script;
+        script.box(QMessageBox::Ok);
+        gv->controller()->deletePointsAction()->trigger();
+        ASSERT_EQ(script.texts.size(), 1);
+        EXPECT_EQ(script.texts[0], QStringLiteral("No point is selected."));
+    }
+
+    // Table rows selected reach the image view; Escape there clears only its
+    // own selection.
+    d->selectTableRows({1});
+    EXPECT_EQ(gv->controller()->selectionHelper()->selectedIndices(), (std::unordered_set<std::size_t>{1}));
+    QTest::keyClick(gv, Qt::Key_Escape);
+    EXPECT_TRUE(gv->controller()->selectionHelper()->selectedIndices().empty());
+    EXPECT_EQ(d->tableView()->selectionModel()->selectedRows().size(), 1);
+    click(d->buttonBox()->button(QDialogButtonBox::Cancel));
+}
