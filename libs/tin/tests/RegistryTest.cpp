@@ -1,3 +1,4 @@
+#include <cmath>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -68,6 +69,27 @@ TEST(PointFactoryTest, ToleranceBoundaries)
         EXPECT_EQ(p == origin, c.same) << c.x << " " << c.y << " " << c.z;
     }
     EXPECT_EQ(request(2000.5, 0, 5e-11)->elevation(), 0);
+}
+
+TEST(PointFactoryTest, MatchesAcrossLookUpCellBorders)
+{
+    // The registry files points in cells 2^-16 wide; a match must be found on
+    // either side of a cell border, at any magnitude and on both sides of zero.
+    const double cellBorder = 4000 + std::ldexp(3.0, -16);
+    const double bases[] = {cellBorder, 0.0, -4000 - std::ldexp(5.0, -16), 1e6};
+    std::vector<std::shared_ptr<Point>> keep;
+    for (double b : bases) {
+        auto first = request(b - 4e-9, b - 4e-9, 7);
+        keep.push_back(first);
+        EXPECT_EQ(request(b + 4e-9, b + 4e-9, 7), first) << b;
+        EXPECT_EQ(request(b + 4e-9, b - 4e-9, 7), first) << b;
+        auto apart = request(b + 2.5e-8, b, 7);
+        keep.push_back(apart);
+        EXPECT_NE(apart, first) << b;
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    auto odd = request(nan, 1, 7);
+    EXPECT_NE(request(nan, 1, 7), odd);
 }
 
 TEST(PointFactoryTest, IdsAndExpiry)
