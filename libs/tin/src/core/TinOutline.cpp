@@ -1,6 +1,7 @@
 #include "core/TinOutline.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -120,16 +121,68 @@ std::unique_ptr<geos::geom::Polygon> polygonWithHoles(const RingEntries& entries
 // are looked up in the network's spatial index (built on first use).
 const std::size_t kScanLookups = 16;
 
+// Which side of the line a-b the point p lies on: positive left, negative right.
+double sideOf(const Point& a, const Point& b, const Point2DI& p)
+{
+    return (b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x());
+}
+
+// The triangle holding p, reached from start by stepping across the sides
+// that p lies beyond; none when such a step would leave the network, or after
+// `limit` steps (the caller then looks further by other means).
+std::shared_ptr<Triangle> walkTo(const Tin& tin, std::shared_ptr<Triangle> t, const Point2DI& p, std::size_t limit)
+{
+    double z = 0;
+    for (std::size_t step = 0; t && step < limit; ++step) {
+        if (t->interpolateElevation(p, &z, false)) return t;
+        std::shared_ptr<Triangle> next;
+        for (int i = 0; i < 3 && !next; ++i) {
+            const std::shared_ptr<Edge>& e = t->edge(i);
+            const Point& a = *e->point1();
+            const Point& b = *e->point2();
+            const Point* c = nullptr;
+            for (int k = 0; k < 3; ++k) {
+                const Point* q = t->point(k).get();
+                if (q != &a && q != &b) c = q;
+            }
+            if (!c) return nullptr;
+            const double own = sideOf(a, b, *c);
+            const double at = sideOf(a, b, p);
+            if (!((own > 0 && at < 0) || (own < 0 && at > 0))) continue;
+            for (const auto& o : tin.findTriangleFromEdge(e)) {
+                if (o != t) {
+                    next = o;
+                    break;
+                }
+            }
+            if (!next) return nullptr;
+        }
+        t = std::move(next);
+    }
+    return nullptr;
+}
+
 // For each point where asked, a triangle of tin that holds it (none when it
-// lies on no triangle). Outlines look up one point per ring, mostly one or a
-// few: walking the triangles costs less than building the index for them.
+// lies on no triangle). Outlines look up one point per ring: each is first
+// walked to from a triangle at its ring's first point (a few hundred steps on
+// a large network); the points the walk does not reach are looked up by one
+// pass over all triangles when few, else in the network's spatial index.
 std::vector<std::shared_ptr<Triangle>> trianglesUnder(const Tin& tin, const std::vector<Point2D>& at,
-                                                      const std::vector<bool>& wanted)
+                                                      const std::vector<bool>& wanted,
+                                                      const std::vector<RingPtr>& startRings)
 {
     std::vector<std::shared_ptr<Triangle>> found(at.size());
     std::vector<std::size_t> asked;
+    const std::size_t count = tin.allTriangles().size();
+    const std::size_t limit = 4 * static_cast<std::size_t>(std::sqrt(static_cast<double>(count))) + 64;
     for (std::size_t i = 0; i < at.size(); ++i) {
-        if (wanted[i]) asked.push_back(i);
+        if (!wanted[i]) continue;
+        const std::vector<PointPtr> ring = startRings[i]->points();
+        if (!ring.empty()) {
+            const std::vector<std::shared_ptr<Triangle>> around = tin.findTriangleFromPoint(ring.front());
+            if (!around.empty()) found[i] = walkTo(tin, around.front(), at[i], limit);
+        }
+        if (!found[i]) asked.push_back(i);
     }
     double z = 0;
     if (asked.size() <= kScanLookups) {
@@ -169,7 +222,7 @@ std::vector<bool> classify(const RingEntries& entries, const Tin& tin,
         probed[i] = true;
         polygons[i] = std::move(p);
     }
-    const std::vector<std::shared_ptr<Triangle>> found = trianglesUnder(tin, at, probed);
+    const std::vector<std::shared_ptr<Triangle>> found = trianglesUnder(tin, at, probed, entries.rings);
     std::vector<bool> isRegion(n, false);
     for (std::size_t i = 0; i < n; ++i) {
         // An interior point on no triangle lies in an uncovered area: a hole
