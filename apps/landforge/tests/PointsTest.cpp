@@ -23,11 +23,17 @@
 #include "tin/core/PointFactory.h"
 #include "tin/core/Triangle.h"
 #include "tin/io/StlTinExporter.h"
+#include "tingml/io/GmlPointSetImporter.h"
+#include "guiproj/EllipseToPlaneProjectionPairBuilder.h"
+#include "project/ProjectProperty.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -901,4 +907,115 @@ TEST(PointImport, BadFilesAddNothingAndLeaveTheGroupIdle)
             controller->currentSelectionHelper()))
             << c.name;
     }
+}
+
+// A JPGIS file imports only the points in the rectangle dragged on the main
+// view while the import waits; Escape during the wait imports nothing.
+TEST(PointImport, JpgisRegionSelectionImportsThePointsOfTheDraggedRectangle)
+{
+    CreateProject p;
+    landforge::ProjectProperty* property = p.window.project()->projectFile()->property();
+    proj::ProjectionPair* pair = p.window.projectionPairBuilder()->projectionPair("EPSG:2451");
+    ASSERT_TRUE(pair);
+    property->changeProjectionPair(pair);
+
+    // A 5 x 4 elevation grid tile in latitude and longitude.
+    QByteArray tuples;
+    for (int k = 0; k < 20; ++k) {
+        tuples += QByteArray("\xe5\x9c\xb0\xe8\xa1\xa8\xe9\x9d\xa2,") + QByteArray::number(10 + 0.5 * k) + "\n";
+    }
+    const QString gml = p.sandbox.path(QStringLiteral("tile.xml"));
+    writeText(gml,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<Dataset xmlns:gml=\"http://www.opengis.net/gml/3.2\" xmlns=\"urn:kelpa:test:fgd-dem\" "
+              "gml:id=\"Dataset1\">\n<DEM gml:id=\"DEM001\">\n<mesh>53394599</mesh>\n"
+              "<coverage gml:id=\"DEM001-3\">\n<gml:boundedBy>\n<gml:Envelope srsName=\"fguuid:jgd2000.bl\">\n"
+              "<gml:lowerCorner>35.6 139.7</gml:lowerCorner>\n<gml:upperCorner>35.6025 139.705</gml:upperCorner>\n"
+              "</gml:Envelope>\n</gml:boundedBy>\n<gml:gridDomain>\n<gml:Grid dimension=\"2\" gml:id=\"DEM001-4\">\n"
+              "<gml:limits>\n<gml:GridEnvelope>\n<gml:low>0 0</gml:low>\n<gml:high>4 3</gml:high>\n"
+              "</gml:GridEnvelope>\n</gml:limits>\n<gml:axisLabels>x y</gml:axisLabels>\n</gml:Grid>\n"
+              "</gml:gridDomain>\n<gml:rangeSet>\n<gml:DataBlock>\n<gml:tupleList>\n" +
+                  tuples +
+                  "</gml:tupleList>\n</gml:DataBlock>\n</gml:rangeSet>\n<gml:coverageFunction>\n"
+                  "<gml:GridFunction>\n<gml:sequenceRule order=\"+x-y\">Linear</gml:sequenceRule>\n"
+                  "<gml:startPoint>0 0</gml:startPoint>\n</gml:GridFunction>\n</gml:coverageFunction>\n"
+                  "</coverage>\n</DEM>\n</Dataset>\n");
+
+    // Every point of the tile, read by the library alone.
+    QTemporaryDir scratch;
+    tingml::io::GmlPointSetImporter library;
+    library.setProjectionPair(pair);
+    library.setTempFolder(QFile::encodeName(scratch.path()).constData());
+    const tin::core::PointSet all = library.importPointSet(QFile::encodeName(gml).constData());
+    ASSERT_EQ(all.allPoints().size(), 20u);
+    const tin::core::Rect box = all.boundingRect();
+
+    auto group = p.root->coordinatePointsGroupItem();
+    auto controller = dynamic_cast<landforge::CoordinatePointsGroupItemController*>(group->controller());
+    mvc::core::View* v = p.view;
+    QPointF a, b;
+    // The rectangle over the middle of the tile in x, all of it in y.
+    auto dragWhileWaiting = [&] {
+        QTimer::singleShot(50, [&] {
+            const double y0 = box.yMin() - 0.05 * (box.yMax() - box.yMin());
+            const double y1 = box.yMax() + 0.05 * (box.yMax() - box.yMin());
+            const QPoint press = pixelOf(v, box.xMin() + 0.3 * (box.xMax() - box.xMin()), y0);
+            const QPoint release = pixelOf(v, box.xMin() + 0.7 * (box.xMax() - box.xMin()), y1);
+            // The world corners as the view maps them while it waits (the
+            // import fits the view to the new item afterwards).
+            a = v->rconv(press);
+            b = v->rconv(release);
+            QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, press);
+            sendMove(v, (press + release) / 2, Qt::LeftButton);
+            sendMove(v, release, Qt::LeftButton);
+            QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, release);
+        });
+    };
+    auto answerStep = [](QDialog* d) {
+        auto step = d->findChild<QSpinBox*>(QStringLiteral("stepSpinBox"));
+        if (step) step->setValue(1);
+        d->accept();
+    };
+    {
+        DialogScript script;
+        script.file(gml).dialog([&](QDialog* d) {
+            answerStep(d);
+            dragWhileWaiting();
+        });
+        controller->importAction()->trigger();
+        EXPECT_TRUE(script.done()) << script.unexpected << " " << script.texts.join(QStringLiteral("|")).toStdString();
+    }
+    ASSERT_EQ(group->childItems().size(), 1u);
+    auto item = dynamic_cast<landforge::CoordinatePointsItem*>(group->childItems()[0]);
+    ASSERT_TRUE(item);
+    std::multiset<Xyz> expected;
+    for (const PointPtr& q : all.allPoints()) {
+        if (std::min(a.x(), b.x()) <= q->x() && q->x() <= std::max(a.x(), b.x()) && std::min(a.y(), b.y()) <= q->y() &&
+            q->y() <= std::max(a.y(), b.y())) {
+            expected.insert(xyzOf(*q));
+        }
+    }
+    EXPECT_FALSE(expected.empty());
+    EXPECT_LT(expected.size(), 20u);
+    EXPECT_EQ(coordinates(*item->pointSet()), expected);
+    EXPECT_TRUE(dynamic_cast<landforge::CoordinatePointsGroupItemController::VoidSelectionHelper*>(
+        controller->currentSelectionHelper()));
+
+    // Escape while the import waits for the rectangle: nothing is imported.
+    {
+        DialogScript script;
+        script.file(gml)
+            .dialog([&](QDialog* d) {
+                answerStep(d);
+                QTimer::singleShot(50, [v] { QTest::keyClick(v, Qt::Key_Escape); });
+            })
+            .box(QMessageBox::Ok);
+        controller->importAction()->trigger();
+        EXPECT_TRUE(script.done()) << script.unexpected;
+        ASSERT_EQ(script.texts.size(), 1);
+        EXPECT_EQ(script.texts[0], QStringLiteral("No points were imported."));
+    }
+    EXPECT_EQ(group->childItems().size(), 1u);
+    EXPECT_TRUE(dynamic_cast<landforge::CoordinatePointsGroupItemController::VoidSelectionHelper*>(
+        controller->currentSelectionHelper()));
 }
