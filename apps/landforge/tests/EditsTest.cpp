@@ -146,6 +146,19 @@ struct Editor {
 
     QPoint pixel(double x, double y) const { return view()->conv(QPointF(x, y)).toPoint(); }
 
+    // Four pixels a metre, centred near (50, 50) so that every whole metre
+    // falls on a whole pixel: clicks then land on the exact world points.
+    void wholeMetrePixels() const
+    {
+        mvc::core::View* v = view();
+        v->setScale(4.0);
+        v->setCenterPoint(QPointF(50.0 + (v->width() % 2) / 8.0, 50.0 + (v->height() % 2) / 8.0));
+        v->updateView();
+        for (const QPointF p : {QPointF(30, 50), QPointF(70, 50), QPointF(20, 40), QPointF(80, 60)}) {
+            EXPECT_EQ(v->rconv(pixel(p.x(), p.y())), p);
+        }
+    }
+
     // The soil volume dialog of Tool ▸ "Calculate Soil Volume" executed over
     // the whole area, or over the region drawn through the points.
     Volumes soilVolume(const std::vector<QPointF>& region = {}) const
@@ -197,7 +210,7 @@ struct Editor {
 };
 
 // The trapezoid's cross-section (4 square metres) times the length of the
-// newest edit's path (the clicks land on whole pixels). The merged surface
+// newest edit's path. The merged surface
 // is the extended sweep, whose ends slope down over e = 1 / tan 80 degrees
 // beyond the path: the region kept by the merge reaches into those slopes,
 // which add at most 2 * (5/3) * e (the wedge volume above the ground at
@@ -244,6 +257,7 @@ protected:
 // and "Delete all" restore the TINs exactly; the same with a Sub mold.
 TEST_F(EditsJourney, PathEditVolumesUndoRedoAndDeleteAll)
 {
+    ed.wholeMetrePixels();
     ed.addMold(QStringLiteral("Trapezoid"), trapezoid(true));
     const std::set<Triple> baseSet = triangleSet(ed.base());
     QUndoStack* stack = w.undoStack();
@@ -253,9 +267,8 @@ TEST_F(EditsJourney, PathEditVolumesUndoRedoAndDeleteAll)
     ASSERT_EQ(ed.captions(), QStringList{QStringLiteral("GeoEdit 1 (Add)")});
     EXPECT_EQ(stack->count(), before + 1);
     const double expected = trapezoidVolume(ed);
-    // Within a pixel at each end of the clicked 40 m.
-    const double pixel = std::abs(ed.view()->rconv(QPointF(1, 0)).x() - ed.view()->rconv(QPointF(0, 0)).x());
-    EXPECT_NEAR(expected, 160.0, 4 * 2 * pixel);
+    // The clicks land on the exact points: 4 square metres times 40 m.
+    EXPECT_EQ(expected, 160.0);
     Volumes v = ed.vol();
     EXPECT_GE(v.cut, expected - 1e-9);
     EXPECT_LE(v.cut, expected + kEndWedges);
@@ -263,13 +276,15 @@ TEST_F(EditsJourney, PathEditVolumesUndoRedoAndDeleteAll)
     const std::set<const tin::core::Triangle*> applied = objects(ed.edited());
 
     // The dialog shows the same numbers (six digits); a region split at
-    // x = 50 gives two halves that add up to the whole.
+    // x = 50 gives two halves that add up to the whole. The region's other
+    // edges stay off the terrain's 10 m grid lines.
     const Volumes shown = ed.soilVolume();
     EXPECT_NEAR(shown.cut, v.cut, 1e-5 * v.cut);
     EXPECT_EQ(shown.fill, 0.0);
-    const Volumes left = ed.soilVolume({{20, 40}, {50, 40}, {50, 60}, {20, 60}});
-    const Volumes right = ed.soilVolume({{50, 40}, {80, 40}, {80, 60}, {50, 60}});
-    EXPECT_NEAR(left.cut, 80.0, kEndWedges + 8 * pixel);
+    const Volumes left = ed.soilVolume({{21, 41}, {50, 41}, {50, 59}, {21, 59}});
+    const Volumes right = ed.soilVolume({{50, 41}, {79, 41}, {79, 59}, {50, 59}});
+    EXPECT_GE(left.cut, 80.0 - 1e-5);
+    EXPECT_LE(left.cut, 80.0 + kEndWedges / 2 + 1e-5);
     EXPECT_NEAR(left.cut + right.cut, shown.cut, 1e-4 * shown.cut);
     EXPECT_EQ(left.fill, 0.0);
 
