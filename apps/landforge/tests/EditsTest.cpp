@@ -210,12 +210,14 @@ struct Editor {
 };
 
 // The trapezoid's cross-section (4 square metres) times the length of the
-// newest edit's path. The merged surface
-// is the extended sweep, whose ends slope down over e = 1 / tan 80 degrees
-// beyond the path: the region kept by the merge reaches into those slopes,
-// which add at most 2 * (5/3) * e (the wedge volume above the ground at
-// both ends) to the prism.
-constexpr double kEndWedges = 2.0 * 5.0 / 3.0 * 0.17632698070846498;
+// newest edit's path. The merged surface is the extended sweep, whose end
+// section lies e = 1 / tan 80 degrees beyond the path, flat 2 m below the
+// top of the path's own end section (at 1 m). The merge keeps every region
+// of it above the ground that meets the swept outline, so each end adds the
+// part of that end strip above the ground, out to e / 3: 9/27 e under the
+// mold's top, and 5/27 e and 3/27 e under its two sides (their diagonals
+// run differently), 17/27 e in all.
+constexpr double kEndWedge = 17.0 / 27.0 * 0.17632698070846498;
 double trapezoidVolume(const Editor& ed)
 {
     auto edit = dynamic_cast<landforge::GeoEditSurfaceItem*>(ed.group()->edits()[0]);
@@ -270,8 +272,7 @@ TEST_F(EditsJourney, PathEditVolumesUndoRedoAndDeleteAll)
     // The clicks land on the exact points: 4 square metres times 40 m.
     EXPECT_EQ(expected, 160.0);
     Volumes v = ed.vol();
-    EXPECT_GE(v.cut, expected - 1e-9);
-    EXPECT_LE(v.cut, expected + kEndWedges);
+    EXPECT_NEAR(v.cut, expected + 2 * kEndWedge, 1e-9 * expected);
     EXPECT_NEAR(v.fill, 0.0, 1e-9);
     const std::set<const tin::core::Triangle*> applied = objects(ed.edited());
 
@@ -283,8 +284,7 @@ TEST_F(EditsJourney, PathEditVolumesUndoRedoAndDeleteAll)
     EXPECT_EQ(shown.fill, 0.0);
     const Volumes left = ed.soilVolume({{21, 41}, {50, 41}, {50, 59}, {21, 59}});
     const Volumes right = ed.soilVolume({{50, 41}, {79, 41}, {79, 59}, {50, 59}});
-    EXPECT_GE(left.cut, 80.0 - 1e-5);
-    EXPECT_LE(left.cut, 80.0 + kEndWedges / 2 + 1e-5);
+    EXPECT_NEAR(left.cut, 80.0 + kEndWedge, 1e-6 * 80.0);
     EXPECT_NEAR(left.cut + right.cut, shown.cut, 1e-4 * shown.cut);
     EXPECT_EQ(left.fill, 0.0);
 
@@ -339,8 +339,7 @@ TEST_F(EditsJourney, PathEditVolumesUndoRedoAndDeleteAll)
     const double ditch = trapezoidVolume(ed);
     v = ed.vol();
     EXPECT_NEAR(v.cut, 0.0, 1e-9);
-    EXPECT_LE(v.fill, -ditch + 1e-9);
-    EXPECT_GE(v.fill, -ditch - kEndWedges);
+    EXPECT_NEAR(v.fill, -ditch - 2 * kEndWedge, 1e-9 * ditch);
 }
 
 // An older edit under a newer one cannot be deleted; the newer one can, and
