@@ -1,13 +1,16 @@
 // Whole runs of layerflow_eddy4 on a case built by umbo_casebuilder, every
 // output read back with VTK's CGNS reader: a closed basin stays at rest with
 // the zero-equation, direct-input, mixing-length and Smagorinsky methods,
-// and a channel reaches Manning's normal depth.
+// and a channel reaches Manning's normal depth; with the density model, a
+// basin at rest stays at rest under the Poisson pressure (PRSS_FRX = 1) and
+// a stratified basin under the Richardson vertical diffusivity (IDV_PARA 3).
 #include "OutputFixture.h"
 
 #include "layerflow/testsupport/Fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -55,6 +58,47 @@ std::string flowText(const FlowText& f)
     return s.str() + f.extra;
 }
 
+// The density model: temperature and chlorinity per layer, wind on at speed
+// 0, horizontal diffusivity 0.1 m2/s, vertical option `idv` (ratio 0.01 for
+// option 1), no solar heat.
+std::string densityText(const std::vector<double>& temperature, const std::vector<double>& chlorinity, int idv)
+{
+    std::ostringstream s;
+    s.precision(17);
+    s << "integer ICON_06 1\ninteger ICON_14 1\nreal WIND_MAG 0\nreal WIND_DIR 0\ninteger DEN_INT_P 0\n"
+      << "functional LAY_TTT LAY_NM11 TTT_INT SAL_INT\n";
+    for (std::size_t k = 0; k < temperature.size(); ++k)
+        s << "  " << k + 1 << " " << temperature[k] << " " << chlorinity[k] << "\n";
+    s << "end\ninteger IDH_PARA 0\ninteger IDV_PARA " << idv
+      << "\nreal DEN_RAT_V 0.01\nfunctional IDH_DEN_H LAY_DEN_H DEN_CO_DH\n";
+    for (std::size_t k = 0; k < temperature.size(); ++k) s << "  " << k + 1 << " 0.1\n";
+    s << "end\nreal QQS_SURF 0\nreal QCL_SURF 50\nreal QTMP_SURF 20\nreal QSDP_SURF 70\n";
+    return s.str();
+}
+
+// The closed basin of 7 x 7 nodes 20 m apart with an uneven bed 4.5 to 7.5
+// m deep, the water at rest at level 0.
+FlowText unevenBasin(Mesh& mesh)
+{
+    mesh = gridMesh(7, 7, 20.0, 20.0);
+    FlowText f;
+    f.mesh = "basin";
+    for (int n = 0; n < mesh.nnode(); ++n) {
+        const double z = -6.0 + 1.5 * std::sin(mesh.x[std::size_t(n)] / 40.0) * std::cos(mesh.y[std::size_t(n)] / 50.0);
+        f.bed.push_back(z);
+        f.depth.push_back(-z);
+    }
+    return f;
+}
+
+// The flow arrays of a two-layer run and those the density model adds.
+const std::vector<std::string> kTwoLayerFlow = {"Water surface elevation (m)", "Velocity(1st_lay) (m_s)_X",
+                                                "Velocity(1st_lay) (m_s)_Y",   "Velocity(2nd_lay) (m_s)_X",
+                                                "Velocity(2nd_lay) (m_s)_Y",   "Vertical_V(2nd_lay) (m_s)"};
+const std::vector<std::string> kDensityFields = {"Temperature(1st_lay) (degree)", "Temperature(2nd_lay) (degree)",
+                                                 "Salinity(1st_lay) (1_1000)",    "Salinity(2nd_lay) (1_1000)",
+                                                 "Density(1st_lay) (kg_m**3)",    "Density(2nd_lay) (kg_m**3)"};
+
 class Eddy4Runs : public CaseTest {
 protected:
     // Builds the case `name` and runs `exe` on it; returns its path.
@@ -80,18 +124,10 @@ protected:
 // (20 re-layering passes), results every 500 s.
 TEST_F(Eddy4Runs, ClosedBasinStaysAtRest)
 {
-    const Mesh mesh = gridMesh(7, 7, 20.0, 20.0);
+    Mesh mesh;
+    FlowText f = unevenBasin(mesh);
     writeTriangleFiles((dir_ / "basin").string(), mesh);
-    FlowText f;
-    f.mesh = "basin";
-    for (int n = 0; n < mesh.nnode(); ++n) {
-        const double z = -6.0 + 1.5 * std::sin(mesh.x[std::size_t(n)] / 40.0) * std::cos(mesh.y[std::size_t(n)] / 50.0);
-        f.bed.push_back(z);
-        f.depth.push_back(-z);
-    }
-    const std::vector<std::string> names = {"Water surface elevation (m)", "Velocity(1st_lay) (m_s)_X",
-                                            "Velocity(1st_lay) (m_s)_Y",   "Velocity(2nd_lay) (m_s)_X",
-                                            "Velocity(2nd_lay) (m_s)_Y",   "Vertical_V(2nd_lay) (m_s)"};
+    const std::vector<std::string>& names = kTwoLayerFlow;
     for (int icon9 : {2, 5, 3, 4}) {
         SCOPED_TRACE(icon9);
         f.icon9 = icon9;
@@ -112,6 +148,82 @@ TEST_F(Eddy4Runs, ClosedBasinStaysAtRest)
                     }
                 }
             }
+        }
+    }
+}
+
+// The same basin with the density model on, uniform density and the
+// Poisson pressure (PRSS_FRX = 1): the hydrostatic start pressure and the
+// held nodes keep it at rest over 2000 steps with re-layering.
+TEST_F(Eddy4Runs, PoissonPressureKeepsAnUnevenBasinAtRest)
+{
+    Mesh mesh;
+    FlowText f = unevenBasin(mesh);
+    writeTriangleFiles((dir_ / "basin").string(), mesh);
+    f.outputInterval = 1000.0;
+    f.extra = "integer PRSS_FRX 1\n" + densityText({12.0, 12.0}, {10.0, 10.0}, 1);
+    std::vector<std::string> names = kTwoLayerFlow;
+    names.insert(names.end(), kDensityFields.begin(), kDensityFields.end());
+    const VtkView v = readWithVtk(runCase(kEddy4, "pressure", flowText(f)), 2, names);
+    if (!v.ran) GTEST_SKIP() << "no Python with VTK";
+    ASSERT_EQ(v.exitCode, 0) << v.output.substr(0, 2000);
+    for (double t : {1000.0, 2000.0}) {
+        for (const std::string& n : names) {
+            const auto it = v.values.find({t, n});
+            ASSERT_NE(it, v.values.end()) << t << " " << n;
+            ASSERT_EQ(it->second.size(), std::size_t(mesh.nnode())) << n;
+            const auto [lo, hi] = std::minmax_element(it->second.begin(), it->second.end());
+            if (n.rfind("Water", 0) == 0) {
+                EXPECT_LT(std::max(std::fabs(*lo), std::fabs(*hi)), 1e-9) << t;
+            } else if (n.rfind("Velocity", 0) == 0 || n.rfind("Vertical", 0) == 0) {
+                EXPECT_LT(std::max(std::fabs(*lo), std::fabs(*hi)), 1e-9) << t << " " << n;
+            } else {
+                EXPECT_LT(*hi - *lo, 1e-12) << t << " " << n;
+            }
+        }
+    }
+}
+
+// A closed hexagonal basin of 70 m radius, flat bed at -4 m, level 0, two
+// layers of 2 m: warm and fresh over cold and salt, vertical diffusivity
+// from the Richardson number (IDV_PARA = 3). It stays at rest and
+// horizontally uniform, and no output holds a value that is not a number.
+TEST_F(Eddy4Runs, StratifiedBasinStaysAtRestUnderRichardsonMixing)
+{
+    std::vector<std::pair<double, double>> outline;
+    for (int j = 0; j < 6; ++j) outline.push_back({70.0 * std::cos(j * M_PI / 3.0), 70.0 * std::sin(j * M_PI / 3.0)});
+    const Mesh mesh = meshPolygon(outline, 150.0);
+    writeTriangleFiles((dir_ / "hexagon").string(), mesh);
+    FlowText f;
+    f.mesh = "hexagon";
+    f.bed.assign(std::size_t(mesh.nnode()), -4.0);
+    f.depth.assign(std::size_t(mesh.nnode()), 4.0);
+    f.end = 600.0;
+    f.outputInterval = 200.0;
+    f.extra = densityText({20.0, 10.0}, {5.0, 15.0}, 3);
+    // Every array the run writes.
+    std::vector<std::string> names = kTwoLayerFlow;
+    names.insert(names.end(), kDensityFields.begin(), kDensityFields.end());
+    names.insert(names.end(), {"Initial Elevation (m)", "Depth (m)", "Average_V (m_s)"});
+    const VtkView v = readWithVtk(runCase(kEddy4, "stratified", flowText(f)), 3, names);
+    if (!v.ran) GTEST_SKIP() << "no Python with VTK";
+    ASSERT_EQ(v.exitCode, 0) << v.output.substr(0, 2000);
+    for (const auto& [time, count] : v.arrayCount) EXPECT_EQ(count, int(names.size())) << time;
+    for (double t : {200.0, 400.0, 600.0}) {
+        for (const std::string& n : names) {
+            const auto it = v.values.find({t, n});
+            ASSERT_NE(it, v.values.end()) << t << " " << n;
+            ASSERT_EQ(it->second.size(), std::size_t(mesh.nnode())) << n;
+            for (double x : it->second) ASSERT_TRUE(std::isfinite(x)) << t << " " << n;
+            const auto [lo, hi] = std::minmax_element(it->second.begin(), it->second.end());
+            EXPECT_LT(*hi - *lo, 1e-12) << t << " " << n;
+            if (n.rfind("Velocity", 0) == 0 || n.rfind("Vertical", 0) == 0 || n.rfind("Average", 0) == 0) {
+                EXPECT_LT(std::max(std::fabs(*lo), std::fabs(*hi)), 1e-12) << t << " " << n;
+            }
+            // No shear over a stable interface: the diffusivity is 0 and
+            // each layer keeps its chlorinity (S = 0.03 + 1.805 Cl).
+            if (n == kDensityFields[2]) EXPECT_NEAR(*lo, double(0.03f) + double(1.805f) * 5.0, 1e-12) << t;
+            if (n == kDensityFields[3]) EXPECT_NEAR(*lo, double(0.03f) + double(1.805f) * 15.0, 1e-12) << t;
         }
     }
 }
