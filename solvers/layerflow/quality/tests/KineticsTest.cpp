@@ -8,6 +8,7 @@
 #include "layerflow/mixing/ScalarUpdate.h"
 #include "layerflow/mixing/StepCoefficients.h"
 #include "layerflow/quality/Kinetics.h"
+#include "layerflow/testsupport/DetailedRates.h"
 #include "layerflow/testsupport/FatalStop.h"
 
 #include <gtest/gtest.h>
@@ -345,24 +346,7 @@ void planktonAndNutrients(ModelArrays& m)
     m.RTPZ_RIN10.fill(2.0);
     m.RTPC_TNT10.fill(0.3);
     m.RTPZ_TNT10.fill(0.3);
-    gc.SAT_RIN_FIX10 = 0.005;
-    gc.SAT_TNT_FIX10 = 0.05;
-    gc.SAT_DO_FIX10 = 0.5;
-    gc.DIF_ZPN_IVL = 0.02;
-    gc.DIF_ZPN_ZSC = 5.0;
-    gc.ZPN10_EGEST = 0.3;
-    gc.ZPN10_EXCRETE = 0.4;
-    gc.PCYA_RIN10_FIX = 0.1 * day;
-    gc.PCYB_RIN10_FIX = 0.07;
-    gc.PCYE_RIN10_FIX = 0.2;
-    gc.DCYA_RIN10_FIX = 0.05 * day;
-    gc.DCYB_RIN10_FIX = 0.07;
-    gc.PCYA_TNT10_FIX = 0.08 * day;
-    gc.PCYB_TNT10_FIX = 0.06;
-    gc.PCYE_TNT10_FIX = 30.0;
-    gc.DCYA_TNT10_FIX = 0.04 * day;
-    gc.DCYB_TNT10_FIX = 0.06;
-    for (int i = 0; i < 4; ++i) gc.DO10_RATIOS[i] = 1.0 + i;
+    lftest::detailedFixedRates(gc);
 }
 
 TEST_F(Quality, DetailedModelConservesPhosphorusAndNitrogen)
