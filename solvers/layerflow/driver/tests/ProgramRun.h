@@ -66,4 +66,26 @@ inline std::string lines(const std::vector<std::string>& ls)
     return s;
 }
 
+// The console lines a normal run ends with.
+inline const std::string& runEndLines()
+{
+    static const std::string tail =
+        lines({"", "", "", "      JOB START TIME IS        : HH:MM:SS", "      JOB END TIME IS          : HH:MM:SS"});
+    return tail;
+}
+
+// The console of a run from its first progress line on: a progress line at
+// each of the given steps with the mesh's element count, then the end lines.
+inline std::string progressThenEnd(const std::vector<int>& steps, int elements)
+{
+    std::vector<std::string> ls;
+    for (int step : steps) {
+        char line[96];
+        std::snprintf(line, sizeof line, " TIME STEP = %10d   : AVAILABLE ELEMENTS = %8d   : VARY  =       0", step,
+                      elements);
+        ls.push_back(line);
+    }
+    return lines(ls) + runEndLines();
+}
+
 } // namespace lftest

@@ -28,8 +28,7 @@ std::string header(const std::string& file)
     return lines({" " + field, "", "", "", "      JOB START TIME IS        : HH:MM:SS"});
 }
 
-const std::string kTail =
-    lines({"", "", "", "      JOB START TIME IS        : HH:MM:SS", "      JOB END TIME IS          : HH:MM:SS"});
+const std::string& kTail = runEndLines();
 
 struct Case {
     const char* name;

@@ -214,9 +214,6 @@ TEST_F(Runs, ABeachWetsAndDriesWithTheTide)
     }
 }
 
-const std::string kStepTail =
-    lines({"", "", "", "      JOB START TIME IS        : HH:MM:SS", "      JOB END TIME IS          : HH:MM:SS"});
-
 TEST_F(Runs, ProgressLinesComeEveryHundredSteps)
 {
     FlowCase c = unevenBasin();
@@ -225,12 +222,9 @@ TEST_F(Runs, ProgressLinesComeEveryHundredSteps)
     const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
     const RunResult r = run(kLayerflow, {file}, dir_.string());
     EXPECT_EQ(r.status, 0);
-    const std::string progress =
-        lines({" TIME STEP =        100   : AVAILABLE ELEMENTS =       72   : VARY  =       0",
-               " TIME STEP =        200   : AVAILABLE ELEMENTS =       72   : VARY  =       0"});
     const std::size_t start = r.output.find(" TIME STEP");
     ASSERT_NE(start, std::string::npos) << r.output;
-    EXPECT_EQ(r.output.substr(start), progress + kStepTail);
+    EXPECT_EQ(r.output.substr(start), progressThenEnd({100, 200}, 72));
 }
 
 TEST_F(Runs, ResultsFollowTheirSchedule)

@@ -221,9 +221,6 @@ TEST_F(ZonewindRuns, UniformFlowReachesManningsNormalDepthAsLayerflow)
     }
 }
 
-const std::string kStepTail =
-    lines({"", "", "", "      JOB START TIME IS        : HH:MM:SS", "      JOB END TIME IS          : HH:MM:SS"});
-
 TEST_F(ZonewindRuns, ProgressLinesComeEveryHundredSteps)
 {
     FlowCase c = basin();
@@ -232,12 +229,9 @@ TEST_F(ZonewindRuns, ProgressLinesComeEveryHundredSteps)
     const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
     const RunResult r = run(kZonewindProgram, {file}, dir_.string());
     EXPECT_EQ(r.status, 0);
-    const std::string progress =
-        lines({" TIME STEP =        100   : AVAILABLE ELEMENTS =       72   : VARY  =       0",
-               " TIME STEP =        200   : AVAILABLE ELEMENTS =       72   : VARY  =       0"});
     const std::size_t start = r.output.find(" TIME STEP");
     ASSERT_NE(start, std::string::npos) << r.output;
-    EXPECT_EQ(r.output.substr(start), progress + kStepTail);
+    EXPECT_EQ(r.output.substr(start), progressThenEnd({100, 200}, 72));
 }
 
 TEST_F(ZonewindRuns, ResultsFollowTheirScheduleAndNoStepsEndNormally)
