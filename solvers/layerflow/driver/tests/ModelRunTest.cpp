@@ -351,14 +351,6 @@ TEST_F(ModelRuns, ARestartWithTheModelsContinuesTheRun)
     double moving = 0.0;
     for (double u : whole.at("Velocity(1st_lay) (m_s)_X", 0)) moving = std::max(moving, std::fabs(u));
     EXPECT_GT(moving, 1e-4); // the lock exchange sets the water moving
-    bool flowSame = true;
-    for (std::size_t a = 0; a < kTwoLayerFlow.size(); ++a)
-        flowSame = flowSame && whole.at(kTwoLayerFlow[a], 0) == split.at(kTwoLayerFlow[a], 0);
-    if (!flowSame) {
-        GTEST_SKIP() << "the flow of a split run differs from the whole run: the step's coefficient tables "
-                        "(LAYER_ELEM_MASS, PRESS_WEIGHT, FRIC_X/Y, ...) are not in the restart records (see the "
-                        "README, \"Run files\"), so the model fields cannot agree bit for bit either";
-    }
     for (const std::string& name : names) EXPECT_EQ(whole.at(name, 0), split.at(name, 0)) << name;
 }
 
