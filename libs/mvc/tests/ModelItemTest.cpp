@@ -90,6 +90,23 @@ TEST(ModelItem, DeletingRemovesRowsAndMapEntries)
     EXPECT_EQ(childCaptions(group), QStringList{"B"});
 }
 
+TEST(ModelItem, DeletingAGroupRemovesEveryRowBelowItAndKeepsItsSiblings)
+{
+    Fixture f;
+    auto group = f.addItem("group", f.root());
+    for (const char* name : {"A", "B", "C"}) {
+        auto child = f.addItem(name, group);
+        f.addItem(QString(name).toLower() + "1", child);
+    }
+    auto sibling = f.addItem("sibling", f.root());
+    f.addItem("s1", sibling);
+    f.root()->deleteChild(group);
+    EXPECT_EQ(rowTexts(f.model->qStandardItemModel()), QStringList{"sibling"});
+    EXPECT_EQ(rowTexts(sibling->browserItem()), QStringList{"s1"});
+    EXPECT_EQ(childCaptions(f.root()), QStringList{"sibling"});
+    EXPECT_EQ(f.root()->fromBrowserItem(sibling->browserItem()), sibling);
+}
+
 TEST(ModelItem, BoundingBoxFollowsCheckState)
 {
     Fixture f;

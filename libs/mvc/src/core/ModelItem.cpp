@@ -408,14 +408,27 @@ void ModelItem::unregisterChild(ModelItem* child)
 
 void ModelItem::clearChildItems()
 {
+    // The list is taken whole: no walk of the tree reaches a child being
+    // destroyed, and no child's destructor shifts the list.
+    std::vector<ModelItem*> children;
+    children.swap(m_childItems);
+    if (children.empty()) {
+        return;
+    }
+    updateItemMap();
+    // The children's rows leave their parents back first, where a removal
+    // shifts nothing; each row then goes with its item.
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (QStandardItem* row = (*it)->m_browserItem) {
+            if (QStandardItem* rp = rowParentOf(row)) {
+                rp->takeRow(row->row());
+            }
+        }
+    }
     // Front first: the children leave the object tree in the order they
     // joined it, which costs the same for every child.
-    while (!m_childItems.empty()) {
-        ModelItem* child = m_childItems.front();
+    for (ModelItem* child : children) {
         delete child;
-        if (!m_childItems.empty() && m_childItems.front() == child) {
-            m_childItems.erase(m_childItems.begin());
-        }
     }
 }
 
