@@ -3,6 +3,7 @@
 #include "draw/MainViewHelpers.h"
 #include "edits/EditArchive.h"
 #include "molds/MoldItem.h"
+#include "pathedit/GeoEditSurfaceItemController.h"
 #include "project/Project.h"
 
 #include "common/exception/RuntimeException.h"
@@ -333,9 +334,5 @@ void GeoEditSurfaceItemView::doPaintMainView(QPainter* painter, const QTransform
     painter->drawPolyline(line);
     painter->restore();
 }
-
-GeoEditSurfaceItemController::GeoEditSurfaceItemController(const GeoEditSurfaceItem* item)
-    : GeoEditSurfaceItemControllerT(item)
-{}
 
 } // namespace landforge

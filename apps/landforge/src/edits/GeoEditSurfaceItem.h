@@ -94,11 +94,4 @@ protected:
     void doPaintMainView(QPainter* painter, const QTransform& transform, const QRectF& area) const override;
 };
 
-// Until the path edit gets its own mouse states: "Edit name" and the
-// checked deletion.
-class GeoEditSurfaceItemController : public GeoEditSurfaceItemControllerT<GeoEditSurfaceItem> {
-public:
-    explicit GeoEditSurfaceItemController(const GeoEditSurfaceItem* item);
-};
-
 } // namespace landforge
