@@ -578,3 +578,125 @@ TEST_F(PathEditJourney, ReferenceLineWithTheMouse)
     }
     EXPECT_GT(labelPixels, 5);
 }
+
+// The working path's operations keep one reference line per segment:
+// default lines follow the vertices next to a change, user-defined ones
+// stay.
+TEST_F(PathEditJourney, PathOperationsKeepReferenceLines)
+{
+    ed.drawPath({{30, 50}, {70, 50}});
+    GeoEditSurfaceItemController* c = controllerOf(select());
+    c->batchApplyAction()->setChecked(true);
+    GeoEditSurfaceItemController::SelectionHelper* h = c->helper();
+    auto directions = [h] {
+        std::vector<std::array<double, 3>> d;
+        for (const ReferenceLine& l : h->referenceLines()) {
+            d.push_back({l.direction.x(), l.direction.y(), l.userDefined ? 1.0 : 0.0});
+        }
+        return d;
+    };
+    using D = std::vector<std::array<double, 3>>;
+    h->setPath({Point(20, 50, 0.0), Point(30, 55, 0.0), Point(40, 50, 0.0), Point(50, 55, 0.0), Point(60, 50, 0.0)});
+    EXPECT_EQ(directions(), (D{{0, 1, 0}, {10, 5, 0}, {10, -5, 0}, {10, 5, 0}}));
+    h->referenceLines()[2] = ReferenceLine{tin::core::Point2D(1, 0, -1), true};
+
+    h->removePathPoint(0);
+    EXPECT_EQ(directions(), (D{{10, 5, 0}, {1, 0, 1}, {10, 5, 0}}));
+    h->insertPathPoint(0, Point(25, 40, 0.0));
+    EXPECT_EQ(directions(), (D{{0, 1, 0}, {5, 15, 0}, {1, 0, 1}, {10, 5, 0}}));
+    h->insertPathPoint(5, Point(70, 50, 0.0));
+    EXPECT_EQ(directions(), (D{{0, 1, 0}, {5, 15, 0}, {1, 0, 1}, {10, 5, 0}, {10, -5, 0}}));
+    h->setPathPoint(2, Point(40, 60, 0.0));
+    EXPECT_EQ(directions(), (D{{0, 1, 0}, {5, 15, 0}, {1, 0, 1}, {10, -5, 0}, {10, -5, 0}}));
+    h->removePathPoint(3);
+    EXPECT_EQ(directions(), (D{{0, 1, 0}, {5, 15, 0}, {1, 0, 1}, {20, -10, 0}}));
+    EXPECT_THROW(h->setPathPoint(5, Point(0, 0, 0.0)), std::out_of_range);
+
+    // Deleting vertices 1 and 3 of five leaves 0, 2 and 4.
+    h->setPath({Point(20, 50, 0.0), Point(30, 55, 0.0), Point(40, 50, 0.0), Point(50, 55, 0.0), Point(60, 50, 0.0)});
+    h->selectedIndices() = {1, 3};
+    h->refreshSelectedPoints();
+    c->deletePointsAction()->trigger();
+    EXPECT_EQ(plain(c->path()), (Path{{20, 50, 0}, {40, 50, 0}, {60, 50, 0}}));
+    EXPECT_EQ(directions(), (D{{0, 1, 0}, {20, 0, 0}}));
+    EXPECT_TRUE(c->helper()->selectedIndices().empty());
+    c->revertEditAction()->trigger();
+    EXPECT_EQ(plain(c->path()), (Path{{30, 50, 0}, {70, 50, 0}}));
+}
+
+// Adding vertices with the mouse: beyond the ends they are appended or
+// prepended, between they go into the nearest segment; a position taken
+// already is refused and Escape adds nothing.
+TEST_F(PathEditJourney, AddPointWithTheMouse)
+{
+    ed.drawPath({{30, 50}, {70, 50}});
+    GeoEditSurfaceItem* edit = select();
+    GeoEditSurfaceItemController* c = controllerOf(edit);
+    c->batchApplyAction()->setChecked(true);
+    auto add = [&](double x, double y) {
+        c->addPointAction()->trigger();
+        move(ed.view(), ed.pixel(x, y));
+        QTest::mouseClick(ed.view(), Qt::LeftButton, Qt::NoModifier, ed.pixel(x, y));
+    };
+    add(80, 50);
+    add(20, 50);
+    add(50, 45);
+    EXPECT_EQ(plain(c->path()), (Path{{20, 50, 0}, {30, 50, 0}, {50, 45, 0}, {70, 50, 0}, {80, 50, 0}}));
+    EXPECT_EQ(c->helper()->selectedIndices(), (std::unordered_set<std::size_t>{2}));
+    {
+        DialogScript script;
+        script.box(QMessageBox::Ok);
+        add(30, 50);
+        EXPECT_EQ(script.texts, QStringList{QStringLiteral("Cannot add the same position more than once.")});
+    }
+    EXPECT_TRUE(dynamic_cast<GeoEditSurfaceItemController::AddPointSelectionHelper*>(c->helper()));
+    QTest::keyClick(ed.view(), Qt::Key_Escape);
+    EXPECT_TRUE(dynamic_cast<GeoEditSurfaceItemController::WaitingSelectionHelper*>(c->helper()));
+    EXPECT_EQ(c->path().size(), 5u);
+    add(30.25, 50);
+    EXPECT_EQ(c->path().size(), 6u);
+
+    // A click near an unselected vertex moves the selection to it; Shift
+    // toggles.
+    press(70, 55);
+    release(70, 55);
+    EXPECT_TRUE(c->helper()->selectedIndices().empty());
+    press(80, 50, Qt::ShiftModifier);
+    release(80, 50, Qt::ShiftModifier);
+    EXPECT_EQ(c->helper()->selectedIndices(), (std::unordered_set<std::size_t>{5}));
+    press(80, 50, Qt::ShiftModifier);
+    release(80, 50, Qt::ShiftModifier);
+    EXPECT_TRUE(c->helper()->selectedIndices().empty());
+    EXPECT_EQ(edit->path().size(), 2u);
+}
+
+// With no triangles in the edited TIN a vertex that needs a TIN vertex's
+// elevation (off the ground the edit removed) is refused with a warning;
+// nothing is applied.
+TEST_F(PathEditJourney, EmptyTinRefusesVertices)
+{
+    ed.drawPath({{30, 50}, {70, 50}});
+    GeoEditSurfaceItem* edit = select();
+    GeoEditSurfaceItemController* c = controllerOf(edit);
+    QUndoStack* stack = w.undoStack();
+    const int count = stack->count();
+    ed.root()->tinItem()->setTin(new Tin());
+    {
+        DialogScript script;
+        script.box(QMessageBox::Ok);
+        c->addPointAction()->trigger();
+        move(ed.view(), ed.pixel(50, 40));
+        QTest::mouseClick(ed.view(), Qt::LeftButton, Qt::NoModifier, ed.pixel(50, 40));
+        EXPECT_EQ(script.texts, QStringList{QStringLiteral("Empty Tin.")});
+    }
+    EXPECT_EQ(c->path().size(), 2u);
+    QTest::keyClick(ed.view(), Qt::Key_Escape);
+    {
+        DialogScript script;
+        script.box(QMessageBox::Ok);
+        drag({70, 50}, {90, 90});
+        EXPECT_EQ(script.texts, QStringList{QStringLiteral("Empty Tin.")});
+    }
+    EXPECT_EQ(plain(c->path()), (Path{{30, 50, 0}, {70, 50, 0}}));
+    EXPECT_EQ(stack->count(), count);
+}
