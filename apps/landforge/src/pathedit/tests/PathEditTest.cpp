@@ -700,3 +700,46 @@ TEST_F(PathEditJourney, EmptyTinRefusesVertices)
     EXPECT_EQ(plain(c->path()), (Path{{30, 50, 0}, {70, 50, 0}}));
     EXPECT_EQ(stack->count(), count);
 }
+
+// Closing the path and replacing the mold are edits of their own, undone
+// exactly.
+TEST_F(PathEditJourney, CloseAndReplaceMold)
+{
+    QUndoStack* stack = w.undoStack();
+    ed.drawPath({{30, 30}, {70, 30}, {50, 70}});
+    GeoEditSurfaceItem* edit = select();
+    GeoEditSurfaceItemController* c = controllerOf(edit);
+    const std::set<Triple> open = triangleSet(ed.edited());
+    const int count = stack->count();
+
+    c->closePathAction()->trigger();
+    EXPECT_EQ(stack->count(), count + 1);
+    EXPECT_EQ(stack->text(stack->count() - 1), QStringLiteral("Edit GeoEdit 1 (Add)"));
+    EXPECT_TRUE(edit->closed());
+    const Volumes closed = ed.vol();
+    stack->undo();
+    EXPECT_FALSE(edit->closed());
+    EXPECT_FALSE(c->closed());
+    EXPECT_EQ(triangleSet(ed.edited()), open);
+    stack->redo();
+    EXPECT_NEAR(ed.vol().cut, closed.cut, 1e-9 * closed.cut);
+    stack->undo();
+
+    // A Sub mold of the same section lowers the ground by as much as the
+    // Add mold raised it.
+    const Volumes raised = ed.vol();
+    ed.addMold(QStringLiteral("Ditch"), trapezoid(false));
+    const int withMold = stack->count();
+    select();
+    c->replaceMoldAction()->trigger();
+    EXPECT_EQ(stack->count(), withMold + 1);
+    EXPECT_EQ(edit->mold().editType(), mold::core::Mold::Sub);
+    EXPECT_EQ(edit->moldName(), QStringLiteral("Ditch"));
+    const Volumes lowered = ed.vol();
+    EXPECT_NEAR(lowered.cut, 0.0, 1e-9);
+    EXPECT_NEAR(lowered.fill, -raised.cut, 1e-9 * raised.cut);
+    stack->undo();
+    EXPECT_EQ(triangleSet(ed.edited()), open);
+
+    EXPECT_EQ(plain(edit->path()), (Path{{30, 30, 0}, {70, 30, 0}, {50, 70, 0}}));
+}
