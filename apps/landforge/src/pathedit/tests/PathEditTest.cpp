@@ -743,3 +743,23 @@ TEST_F(PathEditJourney, CloseAndReplaceMold)
 
     EXPECT_EQ(plain(edit->path()), (Path{{30, 30, 0}, {70, 30, 0}, {50, 70, 0}}));
 }
+
+// A drag that makes the path cross itself gives an outline that crosses
+// itself: refused with "Invalid Tin shape.", nothing changes.
+TEST_F(PathEditJourney, CrossingPathIsRefused)
+{
+    QUndoStack* stack = w.undoStack();
+    ed.drawPath({{30, 50}, {70, 50}, {60, 60}, {50, 60}});
+    GeoEditSurfaceItem* edit = select();
+    const std::set<Triple> terrain = triangleSet(ed.edited());
+    const int count = stack->count();
+    DialogScript script;
+    script.box(QMessageBox::Ok);
+    drag({50, 60}, {50, 40});
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(script.texts, QStringList{QStringLiteral("Invalid Tin shape.")});
+    EXPECT_EQ(stack->count(), count);
+    EXPECT_EQ(triangleSet(ed.edited()), terrain);
+    EXPECT_EQ(plain(edit->path()), (Path{{30, 50, 0}, {70, 50, 0}, {60, 60, 0}, {50, 60, 0}}));
+    EXPECT_EQ(plain(controllerOf(edit)->path()), plain(edit->path()));
+}
