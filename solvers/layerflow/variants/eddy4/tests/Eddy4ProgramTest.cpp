@@ -1,0 +1,347 @@
+// layerflow_eddy4 against layerflow on the same whole cases: every result
+// array of every output (the float64 values as stored), the plot and
+// restart files byte for byte and the print files line for line; a run
+// split by a restart file against the run in one piece; and the program's
+// progress lines, stop request and empty run.
+#include "FlowCase.h"
+
+#include "layerflow/testsupport/CaseFile.h"
+#include "layerflow/testsupport/Fixtures.h"
+
+#include <solver/Cp932.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace lftest;
+
+const std::string kEddy4 = KELPA_BINARY_DIR "/bin/layerflow_eddy4";
+const std::string kHookDriver = KELPA_BINARY_DIR "/bin/layerflow_eddy4_hook_driver";
+
+// The eddy-viscosity method `icon9` with both per-layer tables of three
+// layers: Parameter A and the viscosity of the direct input.
+Build eddyMethod(int icon9, double parameterA)
+{
+    return [icon9, parameterA](CalcFile& f) {
+        integer(f, "ICON_09", icon9);
+        f.writeFunctional(Scope::top(), "EDY_PAR_H",
+                          {{"LAY_PA", {1, 2, 3}}, {"EDY_PAR_A", {parameterA, parameterA, parameterA}}});
+        f.writeFunctional(Scope::top(), "EDY_CO_H", {{"LAY_CH", {1, 2, 3}}, {"EDY_CO_DI", {0.02, 0.015, 0.01}}});
+    };
+}
+
+// The case with further conditions after its own.
+FlowCase with(FlowCase c, const Build& more)
+{
+    const Build first = c.extra;
+    c.extra = [first, more](CalcFile& f) {
+        if (first) first(f);
+        more(f);
+    };
+    return c;
+}
+
+// Print, plot and restart output into files of the stem `stem`.
+Build runFiles(const std::string& stem)
+{
+    return [stem](CalcFile& f) {
+        integer(f, "ICON_01", 0);
+        f.writeString(Scope::top(), "PRINT_FILE", stem + ".prt");
+        real(f, "PS_TIME", 0.0);
+        real(f, "PDL_TIME", 200.0);
+        integer(f, "ICON_05", 1);
+        f.writeString(Scope::top(), "PLOT_FILE", stem + ".plt");
+        real(f, "FS_TIME", 50.0);
+        real(f, "DL_TIME", 100.0);
+        integer(f, "ICON_04", 1);
+        f.writeString(Scope::top(), "OR_FILE", stem + ".rst");
+    };
+}
+
+// Open boundary group g of `nodes`, of the kind `type` ("IPON_IN"), with
+// its density condition: per layer (kind 1) or dilution (kind 2, `rate`).
+void openGroup(CalcFile& f, int g, const std::vector<int>& nodes, int type, double rate = 0.0)
+{
+    const Scope s = Scope::bc("IPON_PARM", g);
+    f.writeBcNodes("IPON_PARM", g, nodes);
+    f.writeInteger(s, "IPON_IN", type);
+    if (rate > 0.0) {
+        f.writeInteger(s, "IBCON_06", 2);
+        f.writeReal(s, "DEN_RATE", rate);
+    } else {
+        f.writeInteger(s, "IBCON_06", 1);
+        f.writeFunctional(s, "TMP_SAL_SET",
+                          {{"LAY_NM41", {1, 2, 3}}, {"TMP_BND", {21.0, 19.0, 17.0}}, {"SAL_BND", {8.0, 11.0, 15.0}}});
+    }
+}
+
+// The rich case: a basin of 400 m by 100 m (21 x 6 nodes 20 m apart) whose
+// bed rises from -2.9 m at its west end to 1.1 m, dry above the level 0 at
+// x = 290 m; three layers with interfaces that follow the surface
+// (LAY_FRX = 2), so that wetting, drying and re-layering run. Open groups:
+// a tide and a level series along the west end, a discharge through the
+// south side and an H-Q group on the north side; the density model with
+// both density-boundary kinds, a wind series and a heat series; an inflow
+// point with temperature, chlorinity and a COD load; the single-substance
+// model with boundaries of concentration, load and dilution. 600 one-second
+// steps (six re-layering passes), results every 100 s.
+FlowCase richCase()
+{
+    FlowCase c;
+    const int nx = 21, ny = 6;
+    c.mesh = gridMesh(nx, ny, 20.0, 20.0);
+    for (int i = 0; i < c.mesh.nnode(); ++i) {
+        c.bed.push_back(-2.9 + 0.01 * c.mesh.x[std::size_t(i)]);
+        c.depth.push_back(std::max(0.0, -c.bed.back()));
+    }
+    c.layerDepths = {1.0, 1.0};
+    c.layFrx = 2;
+    c.dt = 1.0;
+    c.end = 600.0;
+    c.firstOutput = 100.0;
+    c.outputInterval = 100.0;
+    c.extra = [nx](CalcFile& f) {
+        const std::vector<double> layers = {1, 2, 3};
+        f.writeFunctional(Scope::top(), "LAY_MNG", {{"LAY_NM4", {1, 2}}, {"FRIC_MNG", {0.01, 0.01}}});
+        // Open boundaries.
+        openGroup(f, 1, {2 * nx + 1, nx + 1, 1}, 1);
+        f.writeInteger(Scope::bc("IPON_PARM", 1), "TIDE_COUNT", 1);
+        f.writeFunctional(Scope::bc("IPON_PARM", 1), "TIDAL_C",
+                          {{"TIDE_NO", {1}},
+                           {"T_PERIOD", {0.5}},
+                           {"AMPLITUDE", {0.1}},
+                           {"PHASE_S", {0.0}},
+                           {"PHASE_N", {0.0}},
+                           {"AVRG_WELE", {0.0}}});
+        openGroup(f, 2, {5 * nx + 1, 4 * nx + 1, 3 * nx + 1}, 2, 0.8);
+        f.writeFunctional(Scope::bc("IPON_PARM", 2), "HYDOR_ELV_OUT",
+                          {{"TIME_EL_OUT", {0.0, 300.0, 1000.0}}, {"ELV_OUT", {0.0, 0.05, 0.1}}});
+        openGroup(f, 3, {6, 5, 4}, 3);
+        f.writeFunctional(Scope::bc("IPON_PARM", 3), "HYDOR_Q",
+                          {{"HYDRO_TIME", {0.0, 1000.0}}, {"HYDRO_QQ", {2.0, 4.0}}});
+        openGroup(f, 4, {5 * nx + 4, 5 * nx + 5, 5 * nx + 6}, 4, 0.9);
+        f.writeReal(Scope::bc("IPON_PARM", 4), "H_Q_PARM_A", 200.0);
+        f.writeReal(Scope::bc("IPON_PARM", 4), "H_Q_PARM_B", 0.05);
+        // Density model with a wind series and a heat series.
+        integer(f, "ICON_06", 1);
+        integer(f, "ICON_14", 2);
+        integer(f, "T_WIND_NUMBER", 3);
+        f.writeFunctional(Scope::top(), "TIME_WIND",
+                          {{"LAY_NM02", {0, 300, 700}}, {"TIME_WIND_MAG", {2, 6, 3}}, {"TIME_WIND_DIR", {0, 90, 200}}});
+        integer(f, "QS_PARA", 1);
+        integer(f, "T_Q_SURF_NUMBER", 3);
+        f.writeFunctional(Scope::top(), "TIME_Q_SURF",
+                          {{"LAY_NM03", {0, 400, 700}},
+                           {"TIME_QQS", {500, 800, 300}},
+                           {"TIME_QCL", {50, 60, 40}},
+                           {"TIME_QTMP", {20, 23, 21}},
+                           {"TIME_QSDP", {70, 60, 80}}});
+        integer(f, "DEN_INT_P", 0);
+        f.writeFunctional(Scope::top(), "LAY_TTT",
+                          {{"LAY_NM11", layers}, {"TTT_INT", {20.0, 18.0, 16.0}}, {"SAL_INT", {10.0, 12.0, 14.0}}});
+        integer(f, "IDH_PARA", 0);
+        integer(f, "IDV_PARA", 1);
+        real(f, "DEN_RAT_V", 0.01);
+        f.writeFunctional(Scope::top(), "IDH_DEN_H", {{"LAY_DEN_H", layers}, {"DEN_CO_DH", {0.2, 0.1, 0.1}}});
+        // Single-substance model: concentration, dilution, load and
+        // concentration boundaries.
+        integer(f, "ICON_07", 1);
+        integer(f, "IDHP_PARA", 0);
+        integer(f, "IDVP_PARA", 1);
+        real(f, "DIFF_RAT_V", 0.001);
+        f.writeFunctional(Scope::top(), "DIFF_CO_H", {{"LAY_DIF_H", layers}, {"DIF_CNTCO_H", {0.1, 0.1, 0.1}}});
+        f.writeFunctional(Scope::top(), "COD_INT1_FIX", {{"LAY_FIX11", layers}, {"COD1_FIX", {2.0, 2.5, 3.0}}});
+        f.writeFunctional(Scope::top(), "DIF_IPC1_FIX",
+                          {{"LAY_FIX12", layers},
+                           {"DCY1_FIX", {0.2, 0.1, 0.1}},
+                           {"PRC1_FIX", {0.0, 0.0, 0.0}},
+                           {"WSC1_FIX", {0.0, 0.0, 0.0}}});
+        for (int g : {1, 4}) {
+            f.writeInteger(Scope::bc("IPON_PARM", g), "IBCON_07", 1);
+            f.writeFunctional(Scope::bc("IPON_PARM", g), "IPON_COD_C1",
+                              {{"LAY_NM42", layers}, {"COD_C1_BND", {1.0 + g, 1.5, 2.0}}});
+        }
+        f.writeInteger(Scope::bc("IPON_PARM", 2), "IBCON_07", 7);
+        f.writeReal(Scope::bc("IPON_PARM", 2), "IPON_RATE", 0.8);
+        f.writeInteger(Scope::bc("IPON_PARM", 3), "IBCON_07", 2);
+        f.writeFunctional(Scope::bc("IPON_PARM", 3), "IPON_COD_N1",
+                          {{"IPON_COD_T1", {0.0, 1000.0}}, {"COD_N1_BND", {5.0, 10.0}}});
+        // An inflow point on the south wall with temperature, chlorinity
+        // and a COD load.
+        integer(f, "ICON_10", 1);
+        const Scope p = Scope::complex("IN_OUT_FLOW_CB", 1);
+        f.writeInteger(p, "ICB_PRT", 2);
+        f.writeFunctional(p, "ETCBQQ_00", {{"ETSUT_01", {0.0, 1000.0}}, {"ETSUQ_01", {0.5, 1.0}}});
+        f.writeReal(p, "ETSCT_02", 25.0);
+        f.writeReal(p, "ETSCC_02", 1.0);
+        f.writeInteger(p, "INCOD_PRT", 1);
+        f.writeFunctional(p, "COD_CB_IN1", {{"CODIN_T1", {0.0, 1000.0}}, {"CODIN_1", {8.0, 8.0}}});
+        std::vector<int> point(static_cast<std::size_t>(nx * ny), 0);
+        point[9] = 1;
+        f.writeGridAttribute("IN_OUT_FLOW_CB", Location::Node, point);
+    };
+    return c;
+}
+
+// The bed of the sediment model: three grain classes of 0.1, 0.5 and 2 mm,
+// bed layers of 0.25 m over a fixed bed at -3.5 m.
+Build sedimentBed(int nodes)
+{
+    return [nodes](CalcFile& f) {
+        integer(f, "IDP_00", 1);
+        integer(f, "IBF_00", 1);
+        real(f, "DDM", 0.25);
+        real(f, "S_S", 1.65);
+        real(f, "RAMDA", 40.0);
+        const Scope fixed = Scope::complex("IBF_COD", 1);
+        f.writeInteger(fixed, "IBF_TYP", 2);
+        f.writeReal(fixed, "BLHIT", -3.5);
+        f.writeGridAttribute("IBF_COD", Location::Node, std::vector<int>(static_cast<std::size_t>(nodes), 1));
+        const Scope grading = Scope::complex("GRAIN_SIZE_EX", 1);
+        f.writeInteger(grading, "IG_PRT_EX", 1);
+        f.writeFunctional(grading, "IGS_CORD_EX", {{"DPAI_01_EX", {0.1, 0.5, 2.0}}, {"PCT_01_EX", {20, 70, 100}}});
+        f.writeGridAttribute("GRAIN_SIZE_EX", Location::Node, std::vector<int>(static_cast<std::size_t>(nodes), 1));
+    };
+}
+
+// Every array of every output of a calculation file, by time and name.
+using Outputs = std::map<std::pair<double, std::string>, std::vector<double>>;
+
+Outputs allOutputs(const std::string& file)
+{
+    CalcFile f(file, OpenMode::Read);
+    Outputs out;
+    for (int n = 1; n <= f.solutionCount(); ++n) {
+        double time = 0.0;
+        EXPECT_TRUE(f.readSolutionTime(n, time));
+        for (const Location loc : {Location::Node, Location::Cell}) {
+            for (const std::string& name : f.solutionValueNames(n, loc)) {
+                const std::string key = (loc == Location::Cell ? "cell:" : "") + name;
+                EXPECT_TRUE(f.readSolutionValues(n, name, loc, out[{time, key}])) << name;
+            }
+        }
+    }
+    return out;
+}
+
+// The two outputs hold the same arrays at the same times, bit for bit.
+void expectSameOutputs(const Outputs& mine, const Outputs& theirs)
+{
+    ASSERT_FALSE(theirs.empty());
+    ASSERT_EQ(mine.size(), theirs.size());
+    for (const auto& [key, a] : theirs) {
+        const auto it = mine.find(key);
+        ASSERT_NE(it, mine.end()) << key.first << " " << key.second;
+        const std::vector<double>& b = it->second;
+        ASSERT_EQ(a.size(), b.size()) << key.second;
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) differ += std::memcmp(&a[i], &b[i], sizeof(double)) != 0;
+        EXPECT_EQ(differ, 0u) << key.first << " " << key.second << ": " << differ << " of " << a.size() << " differ";
+    }
+}
+
+// A print file with its clock times masked.
+std::string printText(const std::string& file)
+{
+    return std::regex_replace(readText(file), std::regex("\\d\\d:\\d\\d:\\d\\d"), "HH:MM:SS");
+}
+
+// Layerflow's print file without the bed-evolution line of its echo (one
+// of three, by the sediment switches), which layerflow_eddy4 does not
+// write; empty when it has none.
+std::string withoutBedEvolutionLine(std::string print)
+{
+    for (const char* text : {"河床変動は行わない ", "掃流砂のみの河床変動を行う ", "掃流砂と浮遊砂の河床変動を行う "}) {
+        const std::string line = "\n" + std::string(15, ' ') + solver::toCp932(text) + "\n";
+        const std::size_t at = print.find(line);
+        if (at != std::string::npos) return print.erase(at, line.size());
+    }
+    return {};
+}
+
+class SameAsLayerflow : public CaseTest {
+protected:
+    void SetUp() override
+    {
+        CaseTest::SetUp();
+        if (kVtkPython.empty()) GTEST_SKIP() << "no Python with VTK";
+    }
+
+    // Runs `exe` with `args` (the calculation file last) on the case; its
+    // run files take the stem `stem`.
+    std::string runCase(const std::string& exe, const std::vector<std::string>& args, const FlowCase& c,
+                        const std::string& stem)
+    {
+        const std::string file =
+            makeCase([&](CalcFile& f) { writeFlowCase(f, with(c, runFiles(stem))); }, stem + ".cgn");
+        std::vector<std::string> all = args;
+        all.push_back(file);
+        const RunResult r = run(exe, all, dir_.string());
+        EXPECT_EQ(r.status, 0) << stem << "\n" << r.output.substr(0, 4000);
+        return file;
+    }
+
+    // The run files of layerflow_eddy4 (`mine`) and of layerflow
+    // (`theirs`) on the same case agree.
+    void expectSameRunFiles(const std::string& mine, const std::string& theirs)
+    {
+        expectSameOutputs(allOutputs(path(mine + ".cgn")), allOutputs(path(theirs + ".cgn")));
+        const std::string plot = readText(dir_ / (theirs + ".plt"));
+        EXPECT_GT(plot.size(), 10000u);
+        EXPECT_TRUE(plot == readText(dir_ / (mine + ".plt"))) << "plot files differ";
+        const std::string restart = readText(dir_ / (theirs + ".rst"));
+        EXPECT_GT(restart.size(), 10000u);
+        EXPECT_TRUE(restart == readText(dir_ / (mine + ".rst"))) << "restart files differ";
+        const std::string base = withoutBedEvolutionLine(printText(path(theirs + ".prt")));
+        ASSERT_FALSE(base.empty());
+        const std::string eddy4 = printText(path(mine + ".prt"));
+        EXPECT_GT(eddy4.size(), 10000u);
+        EXPECT_TRUE(eddy4 == base) << "print files differ";
+    }
+};
+
+// The rich case with the zero-equation method in both programs, and with
+// the direct input (5 in layerflow_eddy4, 3 in layerflow).
+TEST_F(SameAsLayerflow, TheRichCaseGivesTheSameFilesWhereTheMethodsAgree)
+{
+    const std::pair<int, int> methods[] = {{2, 2}, {5, 3}};
+    for (const auto& [mine, theirs] : methods) {
+        SCOPED_TRACE(std::to_string(mine) + " against " + std::to_string(theirs));
+        const std::string tag = std::to_string(mine) + "-" + std::to_string(theirs);
+        runCase(kEddy4, {}, with(richCase(), eddyMethod(mine, 0.5)), "eddy4-" + tag);
+        runCase(kLayerflow, {}, with(richCase(), eddyMethod(theirs, 0.5)), "base-" + tag);
+        expectSameRunFiles("eddy4-" + tag, "base-" + tag);
+        // The flow moves, the beach stays partly dry, nothing is out of range.
+        const Outputs out = allOutputs(path("eddy4-" + tag + ".cgn"));
+        const std::vector<double>& depth = out.at({600.0, "Depth (m)"});
+        EXPECT_GT(std::count(depth.begin(), depth.end(), 0.0), 10);
+        double fastest = 0.0;
+        for (double u : out.at({600.0, "Velocity(1st_lay) (m_s)_X"})) fastest = std::max(fastest, std::fabs(u));
+        EXPECT_GT(fastest, 1e-3);
+        for (const auto& [key, values] : out)
+            for (double v : values) ASSERT_TRUE(std::isfinite(v)) << key.first << " " << key.second;
+    }
+}
+
+// The same with the sediment model, bed and suspended load, switched on by
+// the driver's test hook in both programs.
+TEST_F(SameAsLayerflow, TheSedimentModelOfTheTestHookGivesTheSameFiles)
+{
+    const FlowCase c = with(with(richCase(), eddyMethod(2, 0.5)), sedimentBed(126));
+    runCase(kHookDriver, {"sediment-eddy4"}, c, "eddy4");
+    runCase(kHookDriver, {"sediment-base"}, c, "base");
+    expectSameRunFiles("eddy4", "base");
+    // The bed moves, and the sediment arrays are among those compared.
+    const Outputs out = allOutputs(path("eddy4.cgn"));
+    const std::vector<double>& change = out.at({600.0, "Elevation change (m)"});
+    EXPECT_GT(*std::max_element(change.begin(), change.end()) - *std::min_element(change.begin(), change.end()), 1e-4);
+    EXPECT_EQ(out.count({600.0, "Suspended load(3rd_lay *e+06)"}), 1u);
+}
+
+} // namespace

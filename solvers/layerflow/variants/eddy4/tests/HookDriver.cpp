@@ -1,0 +1,41 @@
+// Test driver of the eddy4 program tests: the main program of layerflow or
+// layerflow_eddy4 with a test hook of RUN_SOLVER.
+//   layerflow_eddy4_hook_driver sediment-base|sediment-eddy4 FILE
+//     the sediment model switched on by the driver's test hook (three grain
+//     classes, bed and suspended load);
+//   layerflow_eddy4_hook_driver cancel FILE
+//     layerflow_eddy4 whose tenth momentum stage puts a "cancel" file beside
+//     the calculation file, as the host does when its stop button is
+//     pressed.
+#include "layerflow/driver/RunSolver.h"
+#include "layerflow/driver/SolverMain.h"
+#include "layerflow/driver/Variant.h"
+#include "layerflow/eddy4/RunSolver.h"
+
+#include <solver/Stop.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    namespace lf = layerflow;
+    const std::string mode = argc == 3 ? argv[1] : "";
+    char* args[] = {argv[0], argc == 3 ? argv[2] : nullptr};
+    lf::eddy4::Eddy4Arrays e;
+    lf::Variant variant = mode == "sediment-base" ? lf::Variant{} : lf::eddy4::variant(e);
+    if (mode.rfind("sediment", 0) == 0) variant.sedimentTest = {true, true, 3};
+    int calls = 0;
+    if (mode == "cancel") {
+        const std::filesystem::path cancel = std::filesystem::absolute(argv[2]).parent_path() / "cancel";
+        variant.eddyViscosity = [&calls, cancel, method = variant.eddyViscosity](
+                                    lf::ModelArrays& m, const lf::GlobalConditions& gc, const lf::Constants& c) {
+            method(m, gc, c);
+            if (++calls == 10) std::ofstream(cancel).put('\n');
+        };
+    }
+    return solver::runSolverMain([&] {
+        return lf::SOLVER_MAIN(argc == 3 ? 2 : 1, args, [&](lf::RunInput& in) { lf::RUN_SOLVER(in, variant); });
+    });
+}
