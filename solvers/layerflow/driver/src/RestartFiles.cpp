@@ -149,12 +149,33 @@ std::vector<Items> suspendedData(ModelArrays& m, I32 ngrain)
     X(BOTTOM_VOLUME)                                                                                                   \
     X(BND_AREA_PREV)                                                                                                   \
     X(BND_AREA_NEXT)                                                                                                   \
+    X(COD_GAIN)                                                                                                        \
+    X(RIN6_GAIN)                                                                                                       \
+    X(RON6_GAIN)                                                                                                       \
+    X(TIN6_GAIN)                                                                                                       \
+    X(TON6_GAIN)                                                                                                       \
+    X(RIN10_GAIN)                                                                                                      \
+    X(RPO10_GAIN)                                                                                                      \
+    X(RDO10_GAIN)                                                                                                      \
+    X(TNI10_GAIN)                                                                                                      \
+    X(TNPO10_GAIN)                                                                                                     \
+    X(TNDO10_GAIN)                                                                                                     \
+    X(SS10_GAIN)                                                                                                       \
     X(DENSITY)                                                                                                         \
     X(ELEM_GRAV_DENSITY)
 
-// The arrays of the flow-state record, which a continuation with the run
-// state puts back at the end of the start-up too.
-#define LF_FLOW_STATE(X) X(NODE_NLAYER) X(U_VEL) X(V_VEL) X(W_VEL) X(LAYER_THICK) X(WET_LAYER) X(H_SURF)
+// The arrays of the flow-state record and the water-quality fields of the
+// file, which a continuation with the run state puts back at the end of the
+// start-up too: the start-up's boundary calls would otherwise change them
+// (the water-quality boundaries run at every start, on the fields the
+// re-layering pass of the last step left, where the run in one piece ran
+// them before that pass).
+#define LF_FLOW_STATE(X)                                                                                               \
+    X(NODE_NLAYER)                                                                                                     \
+    X(U_VEL)                                                                                                           \
+    X(V_VEL)                                                                                                           \
+    X(W_VEL) X(LAYER_THICK) X(WET_LAYER) X(H_SURF) X(COD) X(TIN6) X(TON6) X(RIN6) X(RON6) X(DO6) X(CHL10) X(ZPN10)     \
+        X(RIN10) X(RPO10) X(RDO10) X(TNI10) X(TNPO10) X(TNDO10) X(DO10) X(SS10)
 
 constexpr std::size_t kNameBytes = 32;
 constexpr std::size_t kTagBytes = sizeof kRunStateTag - 1;

@@ -252,8 +252,9 @@ TEST_F(RestartFortran, BlocksMissingAtTheEndAreSkipped)
     EXPECT_TRUE(sameBits(cod, s->m->COD));
     EXPECT_EQ(s->c.DEN_FLAG, 0);
     EXPECT_EQ(s->c.WQ_FLAG, 0);
-    // The run state after the flow records is still taken.
-    EXPECT_EQ(rs.run.carriedState.size(), runStateArrays().size() + 7);
+    // The run state after the flow records is still taken, with the copies
+    // of the 7 flow-state arrays and the 16 water-quality fields.
+    EXPECT_EQ(rs.run.carriedState.size(), runStateArrays().size() + 7 + 16);
 }
 
 // The run state follows the records of the layout: a continuation takes it

@@ -344,4 +344,85 @@ TEST_F(SameAsLayerflow, TheSedimentModelOfTheTestHookGivesTheSameFiles)
     EXPECT_EQ(out.count({600.0, "Suspended load(3rd_lay *e+06)"}), 1u);
 }
 
+// The rich case in layerflow_eddy4 with the Smagorinsky method (A = 0.1),
+// its density boundaries of kind 2 diluting: 200 steps in one run against
+// 100 steps with restart output and 100 more from that file (START_TIME =
+// 100). The dilution weights are converted at every start, so the second
+// piece's boundaries mix as the run in one piece does.
+TEST_F(SameAsLayerflow, ARunSplitByARestartFileContinuesExactly)
+{
+    FlowCase c = with(richCase(), eddyMethod(4, 0.1));
+    c.end = 200.0;
+    runCase(kEddy4, {}, c, "whole");
+    FlowCase first = c;
+    first.end = 100.0;
+    runCase(kEddy4, {}, first, "first");
+    FlowCase second = with(c, [this](CalcFile& f) {
+        integer(f, "ICON_03", 1);
+        f.writeString(Scope::top(), "IR_FILE", path("first.rst"));
+    });
+    second.start = 100.0;
+    runCase(kEddy4, {}, second, "second");
+    const Outputs whole = allOutputs(path("whole.cgn")), split = allOutputs(path("second.cgn"));
+    Outputs last, lastSplit;
+    for (const auto& [key, values] : whole)
+        if (key.first == 200.0) last[key] = values;
+    for (const auto& [key, values] : split)
+        if (key.first == 200.0) lastSplit[key] = values;
+    EXPECT_EQ(last.size(), 24u);
+    expectSameOutputs(lastSplit, last);
+}
+
+// The program as layerflow: the closed basin of the driver's run tests in
+// two layers with the Smagorinsky method.
+class Eddy4Program : public CaseTest {
+protected:
+    void SetUp() override
+    {
+        CaseTest::SetUp();
+        if (kVtkPython.empty()) GTEST_SKIP() << "no Python with VTK";
+    }
+    std::string basinCase(double end, double outputInterval)
+    {
+        FlowCase c = unevenBasin();
+        c.end = end;
+        c.outputInterval = outputInterval;
+        return makeCase([&](CalcFile& f) { writeFlowCase(f, with(c, eddyMethod(4, 0.1))); });
+    }
+};
+
+TEST_F(Eddy4Program, ProgressLinesComeEveryHundredSteps)
+{
+    const RunResult r = run(kEddy4, {basinCase(250.0, 1000.0)}, dir_.string());
+    EXPECT_EQ(r.status, 0);
+    const std::size_t start = r.output.find(" TIME STEP");
+    ASSERT_NE(start, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.substr(start), progressThenEnd({100, 200}, 72));
+}
+
+TEST_F(Eddy4Program, TheStopRequestEndsTheRunWithItsResults)
+{
+    // The driver puts the "cancel" file beside the case in step 10; results
+    // every two steps: steps 2 .. 10 are written, step 11 stops.
+    const std::string file = basinCase(100.0, 2.0);
+    const RunResult r = run(kHookDriver, {"cancel", file}, dir_.string());
+    EXPECT_NE(r.status, 0);
+    const std::string message = lines({" Solver is stopped because the STOP button was clicked."});
+    ASSERT_GE(r.output.size(), message.size());
+    EXPECT_EQ(r.output.substr(r.output.size() - message.size()), message);
+    const Results res = readResults(file, 5, kTwoLayerFlow);
+    EXPECT_EQ(res.times, (std::vector<double>{2, 4, 6, 8, 10}));
+    EXPECT_EQ(res.values.size(), kTwoLayerFlow.size());
+}
+
+TEST_F(Eddy4Program, NoStepsEndNormally)
+{
+    const std::string file = basinCase(0.0, 50.0);
+    const RunResult r = run(kEddy4, {file}, dir_.string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find(" TIME STEP"), std::string::npos);
+    EXPECT_EQ(r.output.substr(r.output.size() - runEndLines().size()), runEndLines());
+    readResults(file, 0, {});
+}
+
 } // namespace
