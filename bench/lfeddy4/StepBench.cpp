@@ -1,0 +1,82 @@
+// One time step of layerflow_eddy4 against one of layerflow on the step
+// benchmarks' basin of the driver (bench/lfdriver/ModelBasin.h: 100,489
+// nodes, 199,712 triangles, 10 layers, one core): with ICON_09 = 2 in both
+// programs, layerflow_eddy4 with ICON_09 = 4 (Smagorinsky, A = 0.1), and
+// both with the density model on and the pressure option (PRSS_FRX = 1).
+// Each case runs one step first (the routines' work arrays reach their
+// size), then times `kTimed` steps stage by stage (ms per step).
+
+#include "ModelBasin.h"
+
+#include "layerflow/eddy4/RunSolver.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace layerflow;
+
+constexpr int kTimed = 5;
+
+// A program on the basin: layerflow, or layerflow_eddy4 with its own
+// arrays; the eddy-viscosity method `icon9` with Parameter A = 0.1 and the
+// pressure option `prssFrx`.
+struct ProgramBasin {
+    eddy4::Eddy4Arrays e;
+    lfbench::ModelBasin basin;
+
+    ProgramBasin(bool eddy4, int icon9, int models, int prssFrx)
+        : basin(models, eddy4 ? eddy4::variant(e) : Variant{}, [&](lftest::Startup& s) {
+              ModelArrays& m = *s.m;
+              const std::int32_t nelem = s.grid.nelem(), nnode = s.grid.nnode();
+              s.gc.icon(9) = icon9;
+              s.gc.PRSS_FRX = prssFrx;
+              for (std::int32_t t = 1; t <= nelem; ++t)
+                  for (std::int32_t k = 1; k <= lfbench::kLayers; ++k) m.EDY_PAR_H(t, k) = m.EDY_PAR_A(t, k) = 0.1;
+              if (!eddy4) return;
+              e.ELEM_XSPAN_SQ.allocate(nelem);
+              e.ELEM_YSPAN_SQ.allocate(nelem);
+              e.VISC_LIST_ELEM.allocate(nelem);
+              e.PRESSURE_STEP.allocate(nnode, lfbench::kLayers);
+              for (std::int32_t t = 1; t <= nelem; ++t) {
+                  e.ELEM_XSPAN_SQ(t) = m.ELEM_SPAN_X(t) * m.ELEM_SPAN_X(t);
+                  e.ELEM_YSPAN_SQ(t) = m.ELEM_SPAN_Y(t) * m.ELEM_SPAN_Y(t);
+              }
+          })
+    {}
+};
+
+// Arguments: layerflow_eddy4 (1) or layerflow (0), ICON_09, the density
+// model (0 off, 1 on) and PRSS_FRX.
+void BM_Step(benchmark::State& state)
+{
+    ProgramBasin p(state.range(0) == 1, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)),
+                   static_cast<int>(state.range(3)));
+    Run& r = *p.basin.run;
+    for (auto _ : state) {
+        r.state.nstep = 1;
+        runTimeLoop(r);
+        p.basin.clock = StageClock{};
+        r.clock = &p.basin.clock;
+        for (int n = 1; n <= kTimed; ++n) {
+            r.state.step = n + 1;
+            timeStep(r);
+        }
+        r.clock = nullptr;
+    }
+    double all = 0;
+    for (int s = 0; s < static_cast<int>(Stage::Count); ++s) all += p.basin.clock.seconds[s];
+    state.counters["ms_step"] = all * 1e3 / kTimed;
+    state.counters["ms_eddy_viscosity"] = p.basin.clock.seconds[static_cast<int>(Stage::EddyViscosity)] * 1e3 / kTimed;
+}
+
+} // namespace
+
+BENCHMARK(BM_Step)
+    ->Args({0, 2, 0, 0})
+    ->Args({1, 2, 0, 0})
+    ->Args({1, 4, 0, 0})
+    ->Args({0, 2, 1, 1})
+    ->Args({1, 2, 1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
