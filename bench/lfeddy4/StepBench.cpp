@@ -4,7 +4,11 @@
 // programs, layerflow_eddy4 with ICON_09 = 4 (Smagorinsky, A = 0.1), and
 // both with the density model on and the pressure option (PRSS_FRX = 1).
 // Each case runs one step first (the routines' work arrays reach their
-// size), then times `kTimed` steps stage by stage (ms per step).
+// size), then times `kTimed` steps stage by stage (ms per step). Only three:
+// with the pressure option, layerflow's run of this tilted basin stops
+// with "DO NOT CONVERGE" in its fifth step (the shared pressure scheme's
+// divergence, see the README of solvers/layerflow). The list runs twice, to
+// show the spread of the figures on a shared machine.
 
 #include "ModelBasin.h"
 
@@ -16,7 +20,7 @@ namespace {
 
 using namespace layerflow;
 
-constexpr int kTimed = 5;
+constexpr int kTimed = 3;
 
 // A program on the basin: layerflow, or layerflow_eddy4 with its own
 // arrays; the eddy-viscosity method `icon9` with Parameter A = 0.1 and the
@@ -73,6 +77,11 @@ void BM_Step(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Step)
+    ->Args({0, 2, 0, 0})
+    ->Args({1, 2, 0, 0})
+    ->Args({1, 4, 0, 0})
+    ->Args({0, 2, 1, 1})
+    ->Args({1, 2, 1, 1})
     ->Args({0, 2, 0, 0})
     ->Args({1, 2, 0, 0})
     ->Args({1, 4, 0, 0})
