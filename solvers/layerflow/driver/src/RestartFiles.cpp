@@ -174,8 +174,26 @@ std::vector<Items> suspendedData(ModelArrays& m, I32 ngrain)
     X(NODE_NLAYER)                                                                                                     \
     X(U_VEL)                                                                                                           \
     X(V_VEL)                                                                                                           \
-    X(W_VEL) X(LAYER_THICK) X(WET_LAYER) X(H_SURF) X(COD) X(TIN6) X(TON6) X(RIN6) X(RON6) X(DO6) X(CHL10) X(ZPN10)     \
-        X(RIN10) X(RPO10) X(RDO10) X(TNI10) X(TNPO10) X(TNDO10) X(DO10) X(SS10)
+    X(W_VEL)                                                                                                           \
+    X(LAYER_THICK)                                                                                                     \
+    X(WET_LAYER)                                                                                                       \
+    X(H_SURF)                                                                                                          \
+    X(COD)                                                                                                             \
+    X(TIN6)                                                                                                            \
+    X(TON6)                                                                                                            \
+    X(RIN6)                                                                                                            \
+    X(RON6)                                                                                                            \
+    X(DO6)                                                                                                             \
+    X(CHL10)                                                                                                           \
+    X(ZPN10)                                                                                                           \
+    X(RIN10)                                                                                                           \
+    X(RPO10)                                                                                                           \
+    X(RDO10)                                                                                                           \
+    X(TNI10)                                                                                                           \
+    X(TNPO10)                                                                                                          \
+    X(TNDO10)                                                                                                          \
+    X(DO10)                                                                                                            \
+    X(SS10)
 
 constexpr std::size_t kNameBytes = 32;
 constexpr std::size_t kTagBytes = sizeof kRunStateTag - 1;
