@@ -82,10 +82,11 @@ void openGroup(CalcFile& f, int g, const std::vector<int>& nodes, int type, doub
 }
 
 // The rich case: a basin of 400 m by 100 m (21 x 6 nodes 20 m apart) whose
-// bed rises from -2.9 m at its west end to 1.1 m, dry above the level 0 at
-// x = 290 m; three layers with interfaces that follow the surface
-// (LAY_FRX = 2), so that wetting, drying and re-layering run. Open groups:
-// a tide and a level series along the west end, a discharge through the
+// bed rises from -2.95 m at its west end to 1.05 m, dry above the level 0
+// at x = 295 m; three layers with interfaces that follow the surface
+// (LAY_FRX = 2), so that wetting, drying and re-layering run as the level
+// rises. Open groups: a tide and a level series (0 to 0.5 m) along the
+// west end, a discharge through the
 // south side and an H-Q group on the north side; the density model with
 // both density-boundary kinds, a wind series and a heat series; an inflow
 // point with temperature, chlorinity and a COD load; the single-substance
@@ -97,7 +98,7 @@ FlowCase richCase()
     const int nx = 21, ny = 6;
     c.mesh = gridMesh(nx, ny, 20.0, 20.0);
     for (int i = 0; i < c.mesh.nnode(); ++i) {
-        c.bed.push_back(-2.9 + 0.01 * c.mesh.x[std::size_t(i)]);
+        c.bed.push_back(-2.95 + 0.01 * c.mesh.x[std::size_t(i)]);
         c.depth.push_back(std::max(0.0, -c.bed.back()));
     }
     c.layerDepths = {1.0, 1.0};
@@ -115,13 +116,13 @@ FlowCase richCase()
         f.writeFunctional(Scope::bc("IPON_PARM", 1), "TIDAL_C",
                           {{"TIDE_NO", {1}},
                            {"T_PERIOD", {0.5}},
-                           {"AMPLITUDE", {0.1}},
+                           {"AMPLITUDE", {0.2}},
                            {"PHASE_S", {0.0}},
                            {"PHASE_N", {0.0}},
                            {"AVRG_WELE", {0.0}}});
         openGroup(f, 2, {5 * nx + 1, 4 * nx + 1, 3 * nx + 1}, 2, 0.8);
         f.writeFunctional(Scope::bc("IPON_PARM", 2), "HYDOR_ELV_OUT",
-                          {{"TIME_EL_OUT", {0.0, 300.0, 1000.0}}, {"ELV_OUT", {0.0, 0.05, 0.1}}});
+                          {{"TIME_EL_OUT", {0.0, 300.0, 1000.0}}, {"ELV_OUT", {0.0, 0.15, 0.5}}});
         openGroup(f, 3, {6, 5, 4}, 3);
         f.writeFunctional(Scope::bc("IPON_PARM", 3), "HYDOR_Q",
                           {{"HYDRO_TIME", {0.0, 1000.0}}, {"HYDRO_QQ", {2.0, 4.0}}});
@@ -317,10 +318,15 @@ TEST_F(SameAsLayerflow, TheRichCaseGivesTheSameFilesWhereTheMethodsAgree)
         runCase(kEddy4, {}, with(richCase(), eddyMethod(mine, 0.5)), "eddy4-" + tag);
         runCase(kLayerflow, {}, with(richCase(), eddyMethod(theirs, 0.5)), "base-" + tag);
         expectSameRunFiles("eddy4-" + tag, "base-" + tag);
-        // The flow moves, the beach stays partly dry, nothing is out of range.
+        // The flow moves, the level wets part of the beach and leaves the
+        // rest dry, nothing is out of range.
         const Outputs out = allOutputs(path("eddy4-" + tag + ".cgn"));
-        const std::vector<double>& depth = out.at({600.0, "Depth (m)"});
-        EXPECT_GT(std::count(depth.begin(), depth.end(), 0.0), 10);
+        auto dry = [&out](double t) {
+            const std::vector<double>& depth = out.at({t, "Depth (m)"});
+            return std::count(depth.begin(), depth.end(), 0.0);
+        };
+        EXPECT_LT(dry(600.0), dry(100.0)); // the rising level wets part of the beach
+        EXPECT_GT(dry(600.0), 10);
         double fastest = 0.0;
         for (double u : out.at({600.0, "Velocity(1st_lay) (m_s)_X"})) fastest = std::max(fastest, std::fabs(u));
         EXPECT_GT(fastest, 1e-3);
