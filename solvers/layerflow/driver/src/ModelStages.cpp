@@ -29,8 +29,9 @@ using Real3 = solver::FArray<double, 3>;
 I32 rows(const Real2& a) { return static_cast<I32>(a.extent(1)); }
 
 // The density of every wet node layer from its temperature and chlorinity;
-// a dry node layer gets temperature, chlorinity and density 0.
-void wetLayerDensity(Run& r)
+// a dry node layer gets density 0, and with DryLayers::ClearAll also
+// temperature and chlorinity 0.
+void wetLayerDensity(Run& r, DryLayers dry)
 {
     ModelArrays& m = r.m;
     const I32 nnode = r.d.NNODE_DEN, nlayer = r.d.NLAYER;
@@ -39,8 +40,10 @@ void wetLayerDensity(Run& r)
             if (m.WET_LAYER(i, k) == 1) {
                 m.DENSITY(i, k) = KNUDSEN_DENSITY(m.TEMPERATURE(i, k), m.CHLORINITY(i, k));
             } else {
-                m.TEMPERATURE(i, k) = 0.0;
-                m.CHLORINITY(i, k) = 0.0;
+                if (dry == DryLayers::ClearAll) {
+                    m.TEMPERATURE(i, k) = 0.0;
+                    m.CHLORINITY(i, k) = 0.0;
+                }
                 m.DENSITY(i, k) = 0.0;
             }
         }
@@ -99,7 +102,7 @@ void sedimentSizeClasses(Run& r)
 
 void criticalShearSetup(Run& r) { sedimentShearSetup(r.d, r.m, r.gc, r.c); }
 
-void startupDensityField(Run& r) { wetLayerDensity(r); }
+void startupDensityField(Run& r, DryLayers dry) { wetLayerDensity(r, dry); }
 
 void densityDilutionFactors(Run& r) { densityDilutionWeights(r.m, r.gc); }
 
@@ -189,6 +192,30 @@ void densityStage(Run& r)
     DEN_DIFFUSION(r.m, r.gc);
     KNUDSEN_DENSITY_FIELD(r.m);
     DEN_BOUNDARY(r.m, r.gc);
+    elementGravityDensity(r, r.m.DENSITY);
+}
+
+void elementGravityDensity(Run& r, const solver::FArray<double, 2>& density)
+{
+    ModelArrays& m = r.m;
+    const double g = r.gc.GRAVITY;
+    const I32 nact = m.LAYER_NELEM(1);
+    for (I32 j = 1; j <= nact; ++j) {
+        const I32 e = m.ELEM_LIST(j), layers = m.ACTIVE_ELEM_NLAYER(j);
+        for (I32 k = 1; k <= layers; ++k) {
+            // The mean density of the triangle's ring nodes that take part
+            // in the layer; g / 1000 where none does.
+            double sum = 0.0;
+            I32 count = 0;
+            for (I32 v = 1; v <= m.ELEM_RING_COUNT(e); ++v) {
+                const I32 n = m.ELEM_RING_NODES(e, v);
+                if (m.ACTIVE_LAYER(n, k) != 1) continue;
+                sum += density(n, k);
+                ++count;
+            }
+            m.ELEM_GRAV_DENSITY(j, k) = count > 0 ? g / (sum / count) : g / 1000.0;
+        }
+    }
 }
 
 // Each water-quality stage clears its loss arrays first and its gain arrays
@@ -214,12 +241,9 @@ void waterQualityStage6(Run& r)
     WQ6_BOUNDARY(r.m, r.gc);
 }
 
-void waterQualityStage10(Run& r)
+void kineticsFrictionVelocity(Run& r)
 {
     ModelArrays& m = r.m;
-    clearLosses(m, 3);
-    // The friction velocity of the kinetics from the speed of each node's
-    // lowest layer.
     for (I32 i = 1; i <= r.d.NNODE; ++i) {
         const I32 b = m.NODE_NLAYER(i);
         if (m.ACTIVE_LAYER(i, 1) == 1 && b >= 1) {
@@ -229,6 +253,13 @@ void waterQualityStage10(Run& r)
             m.USTAR(i) = 0.0;
         }
     }
+}
+
+void waterQualityStage10(Run& r)
+{
+    ModelArrays& m = r.m;
+    clearLosses(m, 3);
+    kineticsFrictionVelocity(r);
     WQ10_DIFFUSION(m, r.gc);
     WQ10_KINETICS(m, r.gc);
     WQ10_UPDATE(m);
@@ -240,7 +271,11 @@ void sedimentStage(Run& r) { sedimentTimeStep(r.d, r.grid, r.m, r.sediment, r.gc
 
 // Re-layering pass.
 
-void passDensity(Run& r) { wetLayerDensity(r); }
+void passDensity(Run& r, DryLayers dry)
+{
+    wetLayerDensity(r, dry);
+    elementGravityDensity(r, r.m.DENSITY);
+}
 
 void passWaterQualityDryLayers(Run& r)
 {

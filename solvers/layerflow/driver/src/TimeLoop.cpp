@@ -389,6 +389,7 @@ void startUpState(Run& r)
     }
     nodeSpeeds(m, nnode, nlayer);
     manningFactors(r);
+    if (gc.icon(6) == 1) elementGravityDensity(r, m.DENSITY);
     // The start-up coefficients of the first step.
     if (r.variant.beforeStartupCoefficients) r.variant.beforeStartupCoefficients(m, gc, c);
     INIT_STEP_COEFFICIENTS(r.grid, m, gc, c);
@@ -484,11 +485,11 @@ void stepOutputs(Run& r)
     const I32 n = r.state.step;
     if (onSchedule(n, gc.RES_STEP1, gc.RES_STEPN, gc.RES_DSTEP, r.state.resultCount)) {
         ++r.state.resultCount;
-        resultStep(r.d, m, r.fid, r.ier, gc);
+        resultStep(r.d, m, r.fid, r.ier, gc, r.variant.planktonCod);
     }
     if (onSchedule(n, gc.PRN_STEP1, gc.PRN_STEPN, gc.PRN_DSTEP, r.state.printCount)) {
         ++r.state.printCount;
-        printStep(r.d, m, gc, r.c);
+        printStep(r.d, m, gc, r.c, r.variant.planktonCod);
     }
     if (gc.icon(5) != 0 && n == r.state.nextPlotStep) {
         writePlotRecord(r);

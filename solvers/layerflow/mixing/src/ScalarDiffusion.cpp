@@ -146,10 +146,13 @@ std::int32_t rows(const RealArray2& a) { return static_cast<std::int32_t>(a.exte
 
 } // namespace
 
-void DEN_DIFFUSION(ModelArrays& m, const GlobalConditions& gc)
+void DEN_DIFFUSION(ModelArrays& m, const GlobalConditions& gc) { DEN_DIFFUSION(m, gc, m.TEMPERATURE, m.CHLORINITY); }
+
+void DEN_DIFFUSION(ModelArrays& m, const GlobalConditions& gc, const RealArray2& temperature,
+                   const RealArray2& chlorinity)
 {
     TransportBatch b;
-    b.vertical = {{&m.TEMPERATURE_LOSS, &m.TEMPERATURE, &m.DT_VERT}, {&m.CHLORINITY_LOSS, &m.CHLORINITY, &m.DCL_VERT}};
+    b.vertical = {{&m.TEMPERATURE_LOSS, &temperature, &m.DT_VERT}, {&m.CHLORINITY_LOSS, &chlorinity, &m.DCL_VERT}};
     b.nodes = std::min(rows(m.DT_VERT), rows(m.DCL_VERT));
     b.surfaceHeat = &m.HEAT_FORCE;
     diffuseScalars(m, densityCoefficients(m, gc), b);

@@ -73,10 +73,10 @@ void DERIVE_WQ_OUTPUT(const Dimensions& d, ModelArrays& m, const GlobalCondition
     }
 }
 
-void resultStep(const Dimensions& d, ModelArrays& m, int fid, int& ier, const GlobalConditions& gc)
+void resultStep(const Dimensions& d, ModelArrays& m, int fid, int& ier, const GlobalConditions& gc, PlanktonCod form)
 {
     const int wq = gc.icon(7);
-    if (wq >= 1 && wq <= 3) DERIVE_WQ_OUTPUT(d, m, gc);
+    if (wq >= 1 && wq <= 3) DERIVE_WQ_OUTPUT(d, m, gc, form);
     startSolution(fid, ier, gc);
     WRITE_RESULT_FLOW(d, m, fid, ier, gc);
     if (gc.icon(6) == 1) WRITE_RESULT_DENSITY(d, m, fid, ier, gc);
@@ -87,7 +87,8 @@ void resultStep(const Dimensions& d, ModelArrays& m, int fid, int& ier, const Gl
     endSolution(fid, ier, gc);
 }
 
-void printStep(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc, const Constants& c)
+void printStep(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc, const Constants& c,
+               PlanktonCod form)
 {
     const int wq = gc.icon(7);
     if (wq == 1) {
@@ -96,7 +97,7 @@ void printStep(const Dimensions& d, const ModelArrays& m, const GlobalConditions
         PRINT_HYDRAULICS(d, m, m.ACTIVE_LAYER, gc);
     }
     if (wq == 2) PRINT_WQ_SIMPLE(d, m, gc);
-    if (wq == 3) PRINT_WQ_DETAILED(d, m, gc);
+    if (wq == 3) PRINT_WQ_DETAILED(d, m, gc, form);
     if (gc.icon(13) == 1) PRINT_BEDLOAD(d, m, gc);
 }
 

@@ -29,6 +29,7 @@ Variant variant(ZonewindArrays& z)
     v.density.dilution = false;
     v.wqInitial.defaultVerticalRatio = solver::single(1.0e-3f);
     v.wqKinetics = codBasedKinetics(z.COD6_PRC);
+    v.planktonCod = PlanktonCod::Divide;
     v.echo.heldWind = true;
     v.echo.COD6_PRC = &z.COD6_PRC;
     v.echo.ELEM_WIND_SPEED = &z.ELEM_WIND_SPEED;

@@ -1,6 +1,7 @@
 #include "layerflow/zonewind/TimeLoop.h"
 
 #include "layerflow/core/Messages.h"
+#include "layerflow/driver/ModelStages.h"
 #include "layerflow/driver/RunFiles.h"
 #include "layerflow/hydro/Continuity.h"
 #include "layerflow/hydro/EdgeLists.h"
@@ -9,10 +10,13 @@
 #include "layerflow/hydro/Relayering.h"
 #include "layerflow/hydro/SurfaceTarget.h"
 #include "layerflow/hydro/WetDry.h"
+#include "layerflow/mixing/Density.h"
 #include "layerflow/mixing/Extents.h"
+#include "layerflow/mixing/ScalarBoundary.h"
 #include "layerflow/mixing/Richardson.h"
 #include "layerflow/mixing/ScalarDiffusion.h"
 #include "layerflow/mixing/ScalarUpdate.h"
+#include "layerflow/output/Steps.h"
 #include "layerflow/quality/Kinetics.h"
 #include "layerflow/zonewind/Coefficients.h"
 #include "layerflow/zonewind/Heat.h"
@@ -69,8 +73,6 @@ void refuseUnbuiltModels(const GlobalConditions& gc)
     // The main program keeps the unit numbers of the files switched on.
     if (gc.icon(3) != 0 || gc.icon(4) != 0) refuse("restart files (\"ICON_03\", \"ICON_04\")");
     if (gc.icon(5) != 0) refuse("the plot and mesh files (\"ICON_05\" = 1)");
-    if (gc.icon(6) == 1) refuse("the density model (\"ICON_06\" = 1)");
-    if (gc.icon(7) == 3) refuse("the detailed water-quality model (\"ICON_07\" = 3)");
     if (gc.icon(12) == 1 || gc.icon(13) == 1) refuse("the sediment model");
     if (gc.LAYER_MODE < 0 || gc.LAYER_MODE > 2) {
         stopWith({" Key \"LAY_FRX\": the layer-interface mode is" + iw(gc.LAYER_MODE, 12) + "; it must be 0, 1 or 2."});
@@ -139,6 +141,53 @@ void refreshQualityCopies(const ModelArrays& m, ZonewindArrays& z, int model)
     }
 }
 
+void refreshDensityCopies(const ModelArrays& m, ZonewindArrays& z)
+{
+    refreshPresentLayers(m.TEMPERATURE, z.TEMPERATURE_PREV, m.NODE_NLAYER);
+    refreshPresentLayers(m.CHLORINITY, z.CHLORINITY_PREV, m.NODE_NLAYER);
+    refreshPresentLayers(m.DENSITY, z.DENSITY_PREV, m.NODE_NLAYER);
+}
+
+void densityStage(Run& r, ZonewindArrays& z)
+{
+    ModelArrays& m = r.m;
+    // The transport reads the copies: temperature and chlorinity that the
+    // inflow points set in this step enter it in the next.
+    DEN_DIFFUSION(m, r.gc, z.TEMPERATURE_PREV, z.CHLORINITY_PREV);
+    KNUDSEN_DENSITY_FIELD(m, UpdateLayers::Present);
+    DEN_BOUNDARY(m, r.gc);
+    refreshDensityCopies(m, z);
+    elementGravityDensity(r, m.DENSITY);
+}
+
+void startupDensityCopies(Run& r, ZonewindArrays& z)
+{
+    ModelArrays& m = r.m;
+    refreshPresentLayers(m.TEMPERATURE, z.TEMPERATURE_PREV, m.NODE_NLAYER);
+    refreshPresentLayers(m.CHLORINITY, z.CHLORINITY_PREV, m.NODE_NLAYER);
+    for (I32 i = 1; i <= r.d.NNODE_DEN; ++i)
+        for (I32 k = 1; k <= m.NODE_NLAYER(i); ++k)
+            z.DENSITY_PREV(i, k) = KNUDSEN_DENSITY(z.TEMPERATURE_PREV(i, k), z.CHLORINITY_PREV(i, k));
+    elementGravityDensity(r, z.DENSITY_PREV);
+}
+
+void startupQualityOutput(Run& r)
+{
+    ModelArrays& m = r.m;
+    DERIVE_WQ_OUTPUT(r.d, m, r.gc, PlanktonCod::Divide);
+    const bool nutrients = r.gc.icon(7) >= 2;
+    for (I32 k = 1; k <= r.d.NLAYER; ++k) {
+        for (I32 i = 1; i <= static_cast<I32>(m.OUT_COD.extent(1)); ++i) {
+            if (m.WET_LAYER(i, k) == 1) continue;
+            m.OUT_COD(i, k) = 0.0;
+            if (nutrients) {
+                m.OUT_TP(i, k) = 0.0;
+                m.OUT_TN(i, k) = 0.0;
+            }
+        }
+    }
+}
+
 void waterQualityStage(Run& r, ZonewindArrays& z, int model)
 {
     ModelArrays& m = r.m;
@@ -147,15 +196,23 @@ void waterQualityStage(Run& r, ZonewindArrays& z, int model)
     // variant reads their copies: at this point of the step both hold the
     // same values on every present layer (the copies were refreshed after
     // the last change of the fields), and neither routine reads below.
+    // The kinetics of models 2 and 3 read TEMPERATURE and CHLORINITY: with
+    // the density model on they equal their copies on every present layer
+    // here; with it off the copies hold one node.
     clearLosses(m, model);
     if (model == 1) {
         WQ1_DIFFUSION(m, gc);
         WQ1_KINETICS(m, gc);
         WQ1_UPDATE(m, UpdateLayers::Present);
-    } else {
+    } else if (model == 2) {
         WQ6_DIFFUSION(m, gc);
         WQ6_KINETICS(m, gc);
         WQ6_UPDATE(m, UpdateLayers::Present);
+    } else {
+        kineticsFrictionVelocity(r);
+        WQ10_DIFFUSION(m, gc);
+        zonewind::WQ10_KINETICS(m, gc);
+        WQ10_UPDATE(m, UpdateLayers::Present);
     }
     clearGains(m, model);
     qualityBoundary(m, z, gc, model);
@@ -190,6 +247,8 @@ void startUpState(Run& r, ZonewindArrays& z)
     // Initial fields and the vegetation; the wind of every triangle is
     // fixed (its stress was formed after the readers), the node speeds of
     // the heat exchange are formed once.
+    if (gc.icon(6) == 1) startupDensityField(r, DryLayers::DensityOnly);
+    if (qualityModel(gc)) startupQualityOutput(r);
     vegetationCoefficients(r);
     nodeWindSpeeds(r.grid, m, z);
 
@@ -199,6 +258,7 @@ void startUpState(Run& r, ZonewindArrays& z)
     if (r.state.freshStart) {
         if (gc.NTIDE_BC > 0) SET_TIDE_LEVEL_BC(m, gc, c);
         if (gc.NLEVEL_BC > 0) SET_LEVEL_SERIES_BC(m, gc, c);
+        if (gc.icon(6) == 1) startupDensityBoundary(r);
     }
     // The return state of the water-quality groups, in every run, before
     // the first call of the boundary routine.
@@ -221,6 +281,7 @@ void startUpState(Run& r, ZonewindArrays& z)
     refreshPresentLayers(m.LAYER_THICK, z.LAYER_THICK_STEP, m.NODE_NLAYER);
     refreshVelocityCopies(m, z);
     refreshVerticalCopy(m, z);
+    if (gc.icon(6) == 1) startupDensityCopies(r, z);
     if (qualityModel(gc)) refreshQualityCopies(m, z, gc.icon(7));
     if (gc.icon(10) == 1 && gc.icon(7) != 0) {
         inflowPositions(r, m.WQ_INFLOW_NODE, gc.NINFLOW_WQ, m.WQ_INFLOW_POS, false);
@@ -267,6 +328,10 @@ void relayeringPass(Run& r, ZonewindArrays& z)
     surfaceLumpedWeights(r);
     clearInactiveVelocities(m, nnode, nlayer);
     refreshVelocityCopies(m, z);
+    if (gc.icon(6) == 1) {
+        passDensity(r, DryLayers::DensityOnly);
+        refreshDensityCopies(m, z);
+    }
     if (qualityModel(gc)) refreshQualityCopies(m, z, gc.icon(7));
     gc.RELAYER_COUNT = 0;
 }
@@ -283,6 +348,7 @@ void timeStep(Run& r, ZonewindArrays& z)
     ++r.state.reportCounter;
     ++gc.RELAYER_COUNT;
     gc.TIME += halfStep;
+    if (gc.icon(6) == 1) clearDensityRates(r);
     for (I32 i = 1; i <= nnode; ++i) z.LAYER_THICK_STEP(i, 1) = m.H_SURF(i);
     m.MOM_RHS_U.fill(0.0);
     m.MOM_RHS_V.fill(0.0);
@@ -291,6 +357,7 @@ void timeStep(Run& r, ZonewindArrays& z)
 
     // Momentum.
     zonewind::COMPUTE_FRICTION(m, z, gc, c);
+    if (gc.icon(6) == 1) zonewind::SURFACE_HEAT_EXCHANGE(m, z, gc, c);
     surfaceNodeVolumes(m, gc, nnode);
     zonewind::EDDY_VISCOSITY(m, z, gc, c);
     explicitVelocityUpdate(m, nnode, nlayer);
@@ -302,7 +369,8 @@ void timeStep(Run& r, ZonewindArrays& z)
 
     // Scalar stages, at the mid-step time.
     if (gc.IDV_PARA == 3 || gc.IDVP_PARA == 3 || gc.DTYPE_SUS == 3) RICHARDSON_KZ(m, gc, c);
-    if (gc.icon(7) == 1 || gc.icon(7) == 2) waterQualityStage(r, z, gc.icon(7));
+    if (gc.icon(6) == 1) densityStage(r, z);
+    if (qualityModel(gc)) waterQualityStage(r, z, gc.icon(7));
 
     // Continuity and the water level, at the end of the step.
     refreshVelocityCopies(m, z);

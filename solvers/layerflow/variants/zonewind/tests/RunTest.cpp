@@ -2,8 +2,11 @@
 // run tests, their results read back with VTK's CGNS reader: still water,
 // volume, the half-step clock of an inflow point, uniform flow against
 // Manning's normal depth and against layerflow, the schedules, the
-// divergence stop and the start-up stops of what this build does not run.
-#include "../../../driver/tests/FlowCase.h"
+// divergence stop and the start-up stops of what this build does not run;
+// the density model at rest and stratified, the surface heat under two wind
+// zones against a forward-Euler integration of the heat flux, the detailed
+// water-quality model without rates.
+#include "../../../driver/tests/ModelCase.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,21 @@ protected:
         const RunResult r = run(exe, {file}, dir_.string());
         EXPECT_EQ(r.status, 0) << r.output.substr(0, 4000);
         return file;
+    }
+
+    // Runs the case with one output, at 500 s, where every value of each
+    // named array must be the given value (to 1e-13 relative).
+    void expectValuesAtTheEnd(const FlowCase& c, const std::vector<std::pair<std::string, double>>& expected)
+    {
+        // The calculation file keeps 32 characters of a name.
+        std::vector<std::string> names;
+        for (const auto& e : expected) names.push_back(e.first.substr(0, 32));
+        const Results r = readResults(runCase(c), 1, names);
+        ASSERT_EQ(r.times, (std::vector<double>{500}));
+        for (std::size_t a = 0; a < names.size(); ++a) {
+            for (double v : r.at(names[a], 0))
+                EXPECT_NEAR(v, expected[a].second, 1e-13 * expected[a].second) << names[a];
+        }
     }
 };
 
@@ -411,6 +429,282 @@ TEST_F(ZonewindRuns, OneZoneOverEveryTriangleIsTheUniformWind)
         }
     }
     EXPECT_GT(moving, 1e-4); // the wind moves the water
+}
+
+// Wind zones by triangle: zone 1 (calm) where the centroid lies west of x =
+// border, zone 2 east of it.
+std::vector<int> halvesWestAndEast(const Mesh& mesh, double border)
+{
+    std::vector<int> zones;
+    for (std::size_t e = 0; e < mesh.triangles.size() / 3; ++e) {
+        double x = 0.0;
+        for (std::size_t v = 0; v < 3; ++v) x += mesh.x[static_cast<std::size_t>(mesh.triangles[3 * e + v] - 1)] / 3.0;
+        zones.push_back(x < border ? 1 : 2);
+    }
+    return zones;
+}
+
+// "ICON_14" = 2 with zone 1 calm and zone 2 of speed w from direction dir.
+void writeTwoZones(CalcFile& f, const std::vector<int>& zones, double w, double dir)
+{
+    integer(f, "ICON_14", 2);
+    f.writeInteger(Scope::complex("SURF_STRESS", 1), "SURF_CO_PARA", 0);
+    f.writeInteger(Scope::complex("SURF_STRESS", 2), "SURF_CO_PARA", 1);
+    f.writeReal(Scope::complex("SURF_STRESS", 2), "WIND_MAG_FRX", w);
+    f.writeReal(Scope::complex("SURF_STRESS", 2), "WIND_DIR_FRX", dir);
+    f.writeGridAttribute("SURF_STRESS", Location::Cell, zones);
+}
+
+// Uniform temperature and chlorinity keep the uneven basin at rest over 20
+// passes, with the density of every node and layer the same.
+TEST_F(ZonewindRuns, UniformDensityKeepsAnUnevenBasinAtRest)
+{
+    for (const int layFrx : {0, 2}) {
+        SCOPED_TRACE("LAY_FRX " + std::to_string(layFrx));
+        FlowCase c = unevenBasin();
+        c.layFrx = layFrx;
+        c.end = 2000.0; // 2000 steps, 20 re-layering passes
+        c.outputInterval = 1000.0;
+        c.extra = [&](CalcFile& f) { writeDensity(f, {{12.0, 12.0}, {10.0, 10.0}}); };
+        const Results r =
+            readResults(runCase(c, kZonewindProgram, "uniform" + std::to_string(layFrx) + ".cgn"), 2, flowAndDensity());
+        ASSERT_EQ(r.times, (std::vector<double>{1000, 2000}));
+        expectUniformDensityAtRest(c, r);
+    }
+}
+
+// A stably stratified flat basin stays at rest with every field
+// horizontally uniform, while the vertical diffusion mixes the layers and
+// keeps each column's chlorinity content.
+TEST_F(ZonewindRuns, StratifiedBasinStaysAtRestWhileItsLayersMix)
+{
+    const double cl1 = 5.0, cl2 = 15.0;
+    const FlowCase c = stratifiedBasin(cl1, cl2);
+    const Results r = readResults(runCase(c), 3, flowAndDensity());
+    ASSERT_EQ(r.times.size(), 3u);
+    expectStratifiedRest(c, r, cl1, cl2);
+}
+
+// The surface heat of a one-layer basin at rest under two wind zones: calm
+// (zone 1) in the west half, 10 m/s (zone 2) in the east half. Far from the
+// zone border and the end walls, where neither the other zone's heat nor
+// the set-up of the level has arrived (more than three rings of triangles
+// per step), the temperature after each
+// step is the forward-Euler integration of the surface flux with each
+// zone's wind speed.
+TEST_F(ZonewindRuns, SurfaceHeatTakesTheWindOfEachZone)
+{
+    FlowCase c;
+    const int nx = 121, ny = 4;
+    const double dx = 40.0;
+    c.mesh = gridMesh(nx, ny, dx, dx);
+    c.bed.assign(static_cast<std::size_t>(c.mesh.nnode()), -4.0);
+    c.depth.assign(c.bed.size(), 4.0);
+    c.layerDepths = {};
+    c.dt = 10.0;
+    const int steps = 8;
+    c.end = steps * c.dt;
+    c.firstOutput = c.dt;
+    c.outputInterval = c.dt;
+    const double border = 0.5 * (nx - 1) * dx, windy = 10.0;
+    // Dry air of 5 degrees over water of 15: sensible and latent heat both
+    // cool the water, more in the wind.
+    const Density d{{15.0}, {0.0}, 0.1, 0.01, 864.0, 50.0, 5.0, 10.0};
+    c.extra = [&](CalcFile& f) {
+        writeDensity(f, d);
+        writeTwoZones(f, halvesWestAndEast(c.mesh, border), windy, 90.0);
+    };
+    const Results r = readResults(runCase(c), steps, {"Temperature(1st_lay) (degree)", "Depth (m)"});
+    ASSERT_EQ(r.times.size(), static_cast<std::size_t>(steps));
+    double T[2] = {15.0, 15.0};
+    std::size_t checked = 0;
+    for (int n = 1; n <= steps; ++n) {
+        const std::size_t t = static_cast<std::size_t>(n - 1);
+        for (std::size_t i = 0; i < c.bed.size(); ++i) {
+            // Away from the border and from the end walls, where the wind
+            // sets up the level.
+            const double reach = (3.0 * n + 1.0) * dx, x = c.mesh.x[i];
+            if (std::fabs(x - border) <= reach || x <= reach || x >= 2.0 * border - reach) continue;
+            const int zone = c.mesh.x[i] < border ? 0 : 1;
+            const double h = n == 1 ? 4.0 : r.at("Depth (m)", t - 1)[i];
+            const double expected = T[zone] + c.dt * surfaceFlux(T[zone], d, zone == 1 ? windy : 0.0) / h;
+            EXPECT_NEAR(r.at("Temperature(1st_lay) (degree)", t)[i] / expected, 1.0, 1e-9) << n << " " << i;
+            ++checked;
+        }
+        T[0] += c.dt * surfaceFlux(T[0], d, 0.0) / 4.0;
+        T[1] += c.dt * surfaceFlux(T[1], d, windy) / 4.0;
+    }
+    EXPECT_GT(checked, 100u);
+    // The two zones part by three times the tolerance: a node with the
+    // other zone's wind fails.
+    EXPECT_GT(std::fabs(T[0] - T[1]) / T[0], 3e-9);
+}
+
+// The detailed model with the density model on, two phytoplankton and two
+// zooplankton groups and every rate 0 keeps every constituent over 500
+// steps with five passes; its COD divides the plankton by their ratios:
+// groups of 10 and 20 with ratio 50 give 0.0006, where layerflow's product
+// gives 1.5.
+TEST_F(ZonewindRuns, DetailedModelWithoutRatesKeepsEveryConstituent)
+{
+    FlowCase c = flatBasin();
+    c.end = 500.0;
+    c.outputInterval = 500.0;
+    c.firstOutput = 500.0;
+    const double phyto[2] = {10.0, 20.0}, zoo[2] = {5.0, 6.0}, ratio = 50.0, zooRatio = 4.0;
+    c.extra = [&](CalcFile& f) { writeDetailed(f, phyto, zoo, ratio, zooRatio); };
+    const double milli = single(0.001f);
+    const double p = phyto[0] / ratio * milli + phyto[1] / ratio * milli;
+    const double z = zoo[0] / zooRatio * milli + zoo[1] / zooRatio * milli;
+    EXPECT_NEAR(p / 0.0006, 1.0, 1e-7); // 0.001 is the single-precision constant
+    // Nitrogen, phosphorus: the sums of their three pools.
+    const double* k = kConstituents;
+    const std::vector<std::pair<std::string, double>> expected = {{"COD(1st_lay) (g_m**3)", z + p},
+                                                                  {"COD(2nd_lay) (g_m**3)", z + p},
+                                                                  {"Nitrogen(1st_lay) (g_m**3)", k[3] + k[4] + k[5]},
+                                                                  {"Nitrogen(2nd_lay (g_m**3)", k[3] + k[4] + k[5]},
+                                                                  {"Phosphorus(1st_lay) (g_m**3)", k[0] + k[1] + k[2]},
+                                                                  {"Phosphorus(2nd_lay (g_m**3)", k[0] + k[1] + k[2]},
+                                                                  {"Dissolved Oxygen(1st_lay) (g_m**3)", k[6]},
+                                                                  {"Dissolved Oxygen(2nd_lay) (g_m**3)", k[6]},
+                                                                  {"Suspended Solid(1st_lay) (g_m**3)", k[7]},
+                                                                  {"Suspended Solid(2nd_lay) (g_m**3)", k[7]}};
+    expectValuesAtTheEnd(c, expected);
+}
+
+// A COD load on a discharge inflow into water without COD: the boundary
+// routine writes the load at the end of a step and the next update takes
+// it, so the basin holds L DT after the second step (with the gains
+// cleared at the start of the stage it would hold none).
+TEST_F(ZonewindRuns, ACodLoadEntersWithTheDischargeThatCarriesIt)
+{
+    const double load = 3.0;
+    const FlowCase c = codLoadBasin(load);
+    const Results r = readResults(runCase(c), 2, {"COD(1st_lay) (g_m**3)", "Depth (m)"});
+    ASSERT_EQ(r.times, (std::vector<double>{1.0, 2.0}));
+    EXPECT_NEAR(nodeContent(c, r, "COD(1st_lay) (g_m**3)", 0), load * c.dt, 1e-3 * load * c.dt);
+}
+
+// The simple ecosystem model without the density model and with every rate
+// 0 keeps its constituents over 500 steps with five passes (its reaeration
+// reads the temperature and chlorinity of every node).
+TEST_F(ZonewindRuns, SimpleModelWithoutRatesKeepsEveryConstituent)
+{
+    FlowCase c = unevenBasin();
+    c.layFrx = 2;
+    c.end = 500.0;
+    c.firstOutput = 500.0;
+    c.outputInterval = 500.0;
+    // COD, RIN6, RON6, TIN6, TON6, DO6.
+    const double values[] = {4.0, 0.02, 0.03, 0.4, 0.5, 7.5};
+    c.extra = [&](CalcFile& f) {
+        const std::vector<double> layers{1, 2};
+        auto both = [](double v) { return std::vector<double>{v, v}; };
+        integer(f, "ICON_07", 2);
+        integer(f, "IDHP_PARA", 4);
+        integer(f, "DIF_INT6_FIX", 0);
+        const char* keys[] = {"COD6_FIX", "RIN6_FIX", "RON6_FIX", "TIN6_FIX", "TON6_FIX", "DO6_FIX"};
+        Columns init{{"LAY_FIX21", layers}};
+        for (int j = 0; j < 6; ++j) init.push_back({keys[j], both(values[j])});
+        f.writeFunctional(Scope::top(), "PARA_INT6_FIX", init);
+        integer(f, "DIF_SS_FORM", 2);
+        real(f, "CNB_SS_DPAI10", 0.1);
+        real(f, "CNB_SS_SGM10", 2.65);
+        for (const char* k : {"RAT_TOCOP_FIX6", "RAT_TOCON_FIX6", "RAT_CODTOC_FIX6", "RAT_DOTOC_FIX6", "RAT_CODOP_FIX6",
+                              "RAT_CODON_FIX6", "RAT_DOOP_FIX6", "RAT_DOON_FIX6"})
+            real(f, k, 2.0);
+        real(f, "PADM_DO_FIX6", 0.0);
+        // The kinetics of the whole domain: production, decay, settling and
+        // bed release of phosphorus, nitrogen and COD, production and
+        // consumption of oxygen, all 0.
+        integer(f, "DIF_PARA6_FIX", 0);
+        struct Block {
+            const char *key, *layer;
+            std::vector<const char*> columns;
+            const char* bed;
+        };
+        for (const Block& b :
+             {Block{"DIF_RIN_FIX6", "LAY_FIX23", {"PRC_RIN6_FIX", "DCY_RIN6_FIX", "WSC_RIN6_FIX"}, "BRG_RIN_FIX6"},
+              Block{"DIF_TNT_FIX6", "LAY_FIX24", {"PRC_TNT6_FIX", "DCY_TNT6_FIX", "WSC_TNT6_FIX"}, "BRG_TNT_FIX6"},
+              Block{"DIF_COD_FIX6", "LAY_FIX25", {"PRC_COD6_FIX", "DCY_COD6_FIX", "WSC_COD6_FIX"}, "BRG_COD_FIX6"},
+              Block{"CND_DO_FIX6", "LAY_FIX26", {"PRC_DO6_FIX", "DCY_DO6_FIX"}, "CNB_DO_FIX6"}}) {
+            Columns table{{b.layer, layers}};
+            for (const char* column : b.columns) table.push_back({column, both(0.0)});
+            f.writeFunctional(Scope::top(), b.key, table);
+            real(f, b.bed, 0.0);
+        }
+    };
+    const std::vector<std::pair<std::string, double>> expected = {
+        {"COD(1st_lay) (g_m**3)", values[0]},
+        {"COD(2nd_lay) (g_m**3)", values[0]},
+        {"Phosphorus(1st_lay) (g_m**3)", values[1] + values[2]},
+        {"Phosphorus(2nd_lay (g_m**3)", values[1] + values[2]},
+        {"Nitrogen(1st_lay) (g_m**3)", values[3] + values[4]},
+        {"Nitrogen(2nd_lay (g_m**3)", values[3] + values[4]},
+        {"Dissolved Oxygen(1st_lay) (g_m**3)", values[5]},
+        {"Dissolved Oxygen(2nd_lay) (g_m**3)", values[5]}};
+    expectValuesAtTheEnd(c, expected);
+}
+
+// Three layers re-laid to the neighbouring levels ("LAY_FRX" = 2) every 100
+// steps: the volume of the tilted equilateral basin is kept across the
+// passes.
+TEST_F(ZonewindRuns, DISABLED_VolumeIsKeptWithThreeLayersAcrossThePasses)
+{
+    FlowCase c = triangleBasin(true);
+    c.layerDepths = {1.0, 1.0};
+    c.layFrx = 2;
+    c.extra = [](CalcFile& f) {
+        f.writeFunctional(Scope::top(), "LAY_MNG", {{"LAY_NM4", {1, 2}}, {"FRIC_MNG", {0.01, 0.01}}});
+    };
+    const std::string file = runCase(c);
+    const Results r = readResults(file, 6, {"Depth (m)"});
+    ASSERT_EQ(r.times.size(), 6u);
+    const std::vector<double> areas = lumpedAreas(c.mesh);
+    const double v0 = volume(areas, c.depth);
+    for (std::size_t t = 0; t < r.times.size(); ++t)
+        EXPECT_NEAR(volume(areas, r.at("Depth (m)", t)) / v0, 1.0, 1e-9) << r.times[t];
+}
+
+// A closed channel of flat depth h, one layer, latitude 0: wind of W along
+// its axis over the east half (zone 2), calm over the west half (zone 1).
+// At steady state the level slope over the middle of the windy half is the
+// wind stress over g h (tau / (rho g h) with tau / rho = c(W) W^2 of the
+// drag law); in the calm half the level is flat.
+TEST_F(ZonewindRuns, DISABLED_ZonedWindSetsUpTheLevelOfItsHalf)
+{
+    const double h = 2.0, W = 10.0, g = 9.8;
+    FlowCase c;
+    const int nx = 41, ny = 3;
+    const double dx = 25.0, length = (nx - 1) * dx;
+    c.mesh = gridMesh(nx, ny, dx, 20.0);
+    c.bed.assign(static_cast<std::size_t>(c.mesh.nnode()), -h);
+    c.depth.assign(c.bed.size(), h);
+    c.layerDepths = {};
+    c.latitude = 0.0;
+    c.manning = 0.02;
+    c.dt = 1.0;
+    c.end = 7200.0;
+    c.firstOutput = 7200.0;
+    c.outputInterval = 3600.0;
+    c.extra = [&](CalcFile& f) { writeTwoZones(f, halvesWestAndEast(c.mesh, 0.5 * length), W, 270.0); };
+    const Results r = readResults(runCase(c), 1, {kLevel});
+    ASSERT_EQ(r.times, (std::vector<double>{7200}));
+    // Least-squares slope of the level over x in [a, b] on the middle row.
+    auto slope = [&](double a, double b) {
+        double sx = 0, sy = 0, sxx = 0, sxy = 0, n = 0;
+        for (std::size_t i = 0; i < c.bed.size(); ++i) {
+            if (c.mesh.x[i] < a || c.mesh.x[i] > b || std::fabs(c.mesh.y[i] - 20.0) > 1e-9) continue;
+            const double x = c.mesh.x[i], y = r.at(kLevel, 0)[i];
+            sx += x, sy += y, sxx += x * x, sxy += x * y, n += 1;
+        }
+        return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    };
+    // The drag law between 1 and 15 m/s: tau / rho = c(W) W^2, c = 6e-7 sqrt(W).
+    const double expected = 6e-7 * std::sqrt(W) * W * W / (g * h);
+    const double windy = slope(0.625 * length, 0.875 * length), calm = slope(0.125 * length, 0.375 * length);
+    EXPECT_NEAR(std::fabs(windy), expected, 0.03 * expected);
+    EXPECT_LT(std::fabs(calm), 0.03 * expected);
 }
 
 } // namespace

@@ -304,11 +304,11 @@ bc IPON_PARM 3 real DEN_RATE 0.6
     const RunOutput r = run(kLayerflow, {zoned});
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.raw.find(toCp932("「時系列の水面剪断力（風）データの開始時間")), std::string::npos) << r.raw;
-    // The variant reads it whole; its run then stops at the density model,
-    // which its time loop does not run yet.
+    // The variant reads it whole: it passes its readers and stops only at
+    // the mesh start-up, whose boundary order this reader case does not give.
     const RunOutput v = run(kZonewind, {zoned});
-    EXPECT_NE(v.raw.find(" This build of layerflow_zonewind does not run the density model"), std::string::npos)
-        << v.raw;
+    EXPECT_EQ(v.raw.find(toCp932("「時系列の水面剪断力（風）データの開始時間")), std::string::npos) << v.raw;
+    EXPECT_NE(v.raw.find("ITS BOUNDARY ORDER CANNOT BE SET"), std::string::npos) << v.raw;
 }
 
 // ---- Heat constants ----

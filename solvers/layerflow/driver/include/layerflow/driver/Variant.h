@@ -13,6 +13,7 @@
 #include "layerflow/core/Dimensions.h"
 #include "layerflow/core/EddyMethods.h"
 #include "layerflow/core/ModelArrays.h"
+#include "layerflow/core/PlanktonCod.h"
 #include "layerflow/input/DensityConditions.h"
 #include "layerflow/input/HydraulicConditions.h"
 #include "layerflow/input/WaterQualityInitial.h"
@@ -68,6 +69,10 @@ struct Variant {
     WqKineticsOptions wqKinetics;
     // The options of the start-up echo (echoRunConditions).
     EchoOptions echo;
+    // The plankton COD of the detailed model in the results and listings:
+    // the group concentrations multiplied (layerflow) or divided
+    // (layerflow_zonewind) by their COD ratios.
+    PlanktonCod planktonCod = PlanktonCod::Multiply;
     // Runs at the end of the start-up, after the condition readers.
     std::function<void(RunInput&, ModelArrays&)> endOfStartUp;
 

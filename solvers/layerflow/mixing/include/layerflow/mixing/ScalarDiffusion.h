@@ -78,6 +78,10 @@ solver::FArray<double, 2> groupSlice(const solver::FArray<double, 3>& a, std::in
 // DT_VERT, DCL_VERT) into TEMPERATURE_LOSS and CHLORINITY_LOSS, with the
 // surface heat HEAT_FORCE subtracted from the temperature terms.
 void DEN_DIFFUSION(ModelArrays& m, const GlobalConditions& gc = conditions());
+// The same on the given temperature and chlorinity (layerflow_zonewind
+// passes its copies TEMPERATURE_PREV, CHLORINITY_PREV).
+void DEN_DIFFUSION(ModelArrays& m, const GlobalConditions& gc, const solver::FArray<double, 2>& temperature,
+                   const solver::FArray<double, 2>& chlorinity);
 
 // WQ1_DIFFUSION: COD (options IDHP_PARA, IDVP_PARA, values WQ_DIFF_HX/HY/V,
 // diffusivities WQ_DIFF_EX/EY, differences COD_VERT) into COD_LOSS.

@@ -22,15 +22,18 @@ void DERIVE_WQ_OUTPUT(const Dimensions& d, ModelArrays& m, const GlobalCondition
 
 // The result step: the derivation, then one solution in the calculation
 // file holding the flow, density (ICON(6) = 1), water-quality (ICON(7)) and
-// sediment (ICON(13) = 1) results, in that order.
-void resultStep(const Dimensions& d, ModelArrays& m, int fid, int& ier, const GlobalConditions& gc = conditions());
+// sediment (ICON(13) = 1) results, in that order; the plankton COD of the
+// detailed model by `form`.
+void resultStep(const Dimensions& d, ModelArrays& m, int fid, int& ier, const GlobalConditions& gc = conditions(),
+                PlanktonCod form = PlanktonCod::Multiply);
 
 // The print step: the hydraulic listing (with the COD column when
 // ICON(7) = 1; ACTIVE_LAYER as its layer mask), then the simple
 // (ICON(7) = 2) or detailed (ICON(7) = 3) water-quality listing, then the
-// bedload listing (ICON(13) = 1).
+// bedload listing (ICON(13) = 1); the plankton COD of the detailed listing
+// by `form`.
 void printStep(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions(),
-               const Constants& c = constants());
+               const Constants& c = constants(), PlanktonCod form = PlanktonCod::Multiply);
 
 // The listing after a continuation start, called by the restart stage: the
 // notice "Input from RESTART FILE ", then the hydraulic listing (with

@@ -22,10 +22,9 @@
 namespace layerflow::zonewind {
 
 // Stops the run after its readers, naming what this build does not run yet:
-// the plot, mesh and restart files ("ICON_03", "ICON_04", "ICON_05" = 1),
-// the density model ("ICON_06" = 1) and with it the detailed water-quality
-// model, the sediment models; and a layer-interface mode ("LAY_FRX") other
-// than 0, 1 or 2.
+// the plot, mesh and restart files ("ICON_03", "ICON_04", "ICON_05" = 1) and
+// the sediment models; and a layer-interface mode ("LAY_FRX") other than 0,
+// 1 or 2.
 void refuseUnbuiltModels(const GlobalConditions& gc);
 
 // The copy of a field on the present layers: copy := 0 at every node of the
@@ -46,10 +45,29 @@ void refreshVerticalCopy(const ModelArrays& m, ZonewindArrays& z);
 // The *_PREV copies of the water-quality model of ICON(7).
 void refreshQualityCopies(const ModelArrays& m, ZonewindArrays& z, int model);
 
-// The water-quality stage of model 1 or 2: the loss arrays cleared, the
-// transport and kinetics terms, the update of every present layer, the gain
-// arrays cleared (so that the loads the boundary routine writes reach the
-// next update), the variant's boundary routine, the copies refreshed.
+// TEMPERATURE_PREV, CHLORINITY_PREV, DENSITY_PREV from their fields.
+void refreshDensityCopies(const ModelArrays& m, ZonewindArrays& z);
+
+// The density stage (ICON(6) = 1): the transport of the copies of
+// temperature and chlorinity, their update on every present layer with the
+// density, the boundary values, the copies refreshed, ELEM_GRAV_DENSITY.
+void densityStage(Run& r, ZonewindArrays& z);
+
+// The density copies of the start-up: temperature and chlorinity copied on
+// the present layers, DENSITY_PREV from the two copies (Knudsen), then
+// ELEM_GRAV_DENSITY from DENSITY_PREV.
+void startupDensityCopies(Run& r, ZonewindArrays& z);
+
+// The output fields of the water-quality model at start-up: OUT_COD (and
+// OUT_TP, OUT_TN of models 2 and 3) derived with the plankton COD divided
+// by the group ratios on the wet layers, 0 on the others.
+void startupQualityOutput(Run& r);
+
+// The water-quality stage of model 1, 2 or 3: the loss arrays cleared (and
+// USTAR of model 3), the transport and kinetics terms, the update of every
+// present layer, the gain arrays cleared (so that the loads the boundary
+// routine writes reach the next update), the variant's boundary routine,
+// the copies refreshed.
 void waterQualityStage(Run& r, ZonewindArrays& z, int model);
 
 // The start-up after the mesh (startUpMesh): step limits, echo, start time,
