@@ -455,6 +455,29 @@ void writeTwoZones(CalcFile& f, const std::vector<int>& zones, double w, double 
     f.writeGridAttribute("SURF_STRESS", Location::Cell, zones);
 }
 
+// Every triangle in the calm zone 1 is a run without wind ("ICON_14" = 0):
+// every result value the same (as numbers: a zero stress may carry a
+// sign).
+TEST_F(ZonewindRuns, TheCalmZoneOverEveryTriangleIsNoWind)
+{
+    FlowCase c = triangleBasin(true); // moving water
+    c.layerDepths = {1.5};
+    c.outputInterval = 100.0;
+    std::vector<Results> runs;
+    for (const int mode : {0, 2}) {
+        c.extra = [&](CalcFile& f) {
+            if (mode == 2) writeTwoZones(f, std::vector<int>(c.mesh.triangles.size() / 3, 1), 3.0, 90.0);
+        };
+        runs.push_back(
+            readResults(runCase(c, kZonewindProgram, "calm" + std::to_string(mode) + ".cgn"), 3, kTwoLayerFlow));
+    }
+    ASSERT_EQ(runs[0].times, (std::vector<double>{100, 200, 300}));
+    ASSERT_EQ(runs[1].times, runs[0].times);
+    for (const std::string& name : kTwoLayerFlow)
+        for (std::size_t t = 0; t < runs[0].times.size(); ++t)
+            EXPECT_EQ(runs[0].at(name, t), runs[1].at(name, t)) << name << " " << runs[0].times[t];
+}
+
 // Uniform temperature and chlorinity keep the uneven basin at rest over 20
 // passes, with the density of every node and layer the same.
 TEST_F(ZonewindRuns, UniformDensityKeepsAnUnevenBasinAtRest)
@@ -646,34 +669,15 @@ TEST_F(ZonewindRuns, SimpleModelWithoutRatesKeepsEveryConstituent)
     expectValuesAtTheEnd(c, expected);
 }
 
-// Three layers re-laid to the neighbouring levels ("LAY_FRX" = 2) every 100
-// steps: the volume of the tilted equilateral basin is kept across the
-// passes.
-TEST_F(ZonewindRuns, DISABLED_VolumeIsKeptWithThreeLayersAcrossThePasses)
-{
-    FlowCase c = triangleBasin(true);
-    c.layerDepths = {1.0, 1.0};
-    c.layFrx = 2;
-    c.extra = [](CalcFile& f) {
-        f.writeFunctional(Scope::top(), "LAY_MNG", {{"LAY_NM4", {1, 2}}, {"FRIC_MNG", {0.01, 0.01}}});
-    };
-    const std::string file = runCase(c);
-    const Results r = readResults(file, 6, {"Depth (m)"});
-    ASSERT_EQ(r.times.size(), 6u);
-    const std::vector<double> areas = lumpedAreas(c.mesh);
-    const double v0 = volume(areas, c.depth);
-    for (std::size_t t = 0; t < r.times.size(); ++t)
-        EXPECT_NEAR(volume(areas, r.at("Depth (m)", t)) / v0, 1.0, 1e-9) << r.times[t];
-}
-
 // A closed channel of flat depth h, one layer, latitude 0: wind of W along
 // its axis over the east half (zone 2), calm over the west half (zone 1).
 // At steady state the level slope over the middle of the windy half is the
 // wind stress over g h (tau / (rho g h) with tau / rho = c(W) W^2 of the
-// drag law); in the calm half the level is flat.
-TEST_F(ZonewindRuns, DISABLED_ZonedWindSetsUpTheLevelOfItsHalf)
+// drag law); in the calm half the level is flat. Strong bed friction damps
+// the seiches; the slopes are averaged over the last hour of four.
+TEST_F(ZonewindRuns, ZonedWindSetsUpTheLevelOfItsHalf)
 {
-    const double h = 2.0, W = 10.0, g = 9.8;
+    const double h = 0.5, W = 10.0, g = 9.8;
     FlowCase c;
     const int nx = 41, ny = 3;
     const double dx = 25.0, length = (nx - 1) * dx;
@@ -682,29 +686,35 @@ TEST_F(ZonewindRuns, DISABLED_ZonedWindSetsUpTheLevelOfItsHalf)
     c.depth.assign(c.bed.size(), h);
     c.layerDepths = {};
     c.latitude = 0.0;
-    c.manning = 0.02;
+    c.manning = 0.1;
     c.dt = 1.0;
-    c.end = 7200.0;
-    c.firstOutput = 7200.0;
-    c.outputInterval = 3600.0;
+    c.end = 14400.0;
+    c.firstOutput = 10800.0;
+    c.outputInterval = 300.0;
     c.extra = [&](CalcFile& f) { writeTwoZones(f, halvesWestAndEast(c.mesh, 0.5 * length), W, 270.0); };
-    const Results r = readResults(runCase(c), 1, {kLevel});
-    ASSERT_EQ(r.times, (std::vector<double>{7200}));
-    // Least-squares slope of the level over x in [a, b] on the middle row.
+    const int outputs = 13;
+    const Results r = readResults(runCase(c), outputs, {kLevel});
+    ASSERT_EQ(r.times.size(), static_cast<std::size_t>(outputs));
+    // Least-squares slope of the level over x in [a, b] on the middle row,
+    // averaged over the outputs.
     auto slope = [&](double a, double b) {
-        double sx = 0, sy = 0, sxx = 0, sxy = 0, n = 0;
-        for (std::size_t i = 0; i < c.bed.size(); ++i) {
-            if (c.mesh.x[i] < a || c.mesh.x[i] > b || std::fabs(c.mesh.y[i] - 20.0) > 1e-9) continue;
-            const double x = c.mesh.x[i], y = r.at(kLevel, 0)[i];
-            sx += x, sy += y, sxx += x * x, sxy += x * y, n += 1;
+        double mean = 0.0;
+        for (std::size_t t = 0; t < r.times.size(); ++t) {
+            double sx = 0, sy = 0, sxx = 0, sxy = 0, n = 0;
+            for (std::size_t i = 0; i < c.bed.size(); ++i) {
+                if (c.mesh.x[i] < a || c.mesh.x[i] > b || std::fabs(c.mesh.y[i] - 20.0) > 1e-9) continue;
+                const double x = c.mesh.x[i], y = r.at(kLevel, t)[i];
+                sx += x, sy += y, sxx += x * x, sxy += x * y, n += 1;
+            }
+            mean += (n * sxy - sx * sy) / (n * sxx - sx * sx) / outputs;
         }
-        return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+        return mean;
     };
     // The drag law between 1 and 15 m/s: tau / rho = c(W) W^2, c = 6e-7 sqrt(W).
     const double expected = 6e-7 * std::sqrt(W) * W * W / (g * h);
-    const double windy = slope(0.625 * length, 0.875 * length), calm = slope(0.125 * length, 0.375 * length);
-    EXPECT_NEAR(std::fabs(windy), expected, 0.03 * expected);
-    EXPECT_LT(std::fabs(calm), 0.03 * expected);
+    // The wind from the west piles the water up against the east wall.
+    EXPECT_NEAR(slope(0.625 * length, 0.875 * length), expected, 0.03 * expected);
+    EXPECT_LT(std::fabs(slope(0.125 * length, 0.375 * length)), 0.03 * expected);
 }
 
 } // namespace
