@@ -39,7 +39,9 @@ Variant variant(ZonewindArrays& z)
     return v;
 }
 
-void RUN_SOLVER(RunInput& in)
+void RUN_SOLVER(RunInput& in) { runSolver(in, {}); }
+
+void runSolver(RunInput& in, const std::function<void(std::int32_t)>& afterStep)
 {
     ZonewindArrays z;
     const Variant v = variant(z);
@@ -50,7 +52,7 @@ void RUN_SOLVER(RunInput& in)
     Run run{grid, in.dims, m, conditions(), constants(), v, in.fid, in.ier, RunState{}, nullptr, nullptr};
     startUpMesh(run);
     zonewind::startUpState(run, z);
-    zonewind::runTimeLoop(run, z);
+    zonewind::runTimeLoop(run, z, afterStep);
     in.ier = run.ier;
     releaseModelArrays(m, v.arrays);
 }

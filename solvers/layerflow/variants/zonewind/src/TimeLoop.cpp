@@ -407,9 +407,12 @@ void timeStep(Run& r, ZonewindArrays& z)
     endStepCheck(r);
 }
 
-void runTimeLoop(Run& r, ZonewindArrays& z)
+void runTimeLoop(Run& r, ZonewindArrays& z, const std::function<void(std::int32_t)>& afterStep)
 {
-    for (r.state.step = 1; r.state.step <= r.state.nstep; ++r.state.step) timeStep(r, z);
+    for (r.state.step = 1; r.state.step <= r.state.nstep; ++r.state.step) {
+        timeStep(r, z);
+        if (afterStep) afterStep(r.state.step);
+    }
 }
 
 } // namespace layerflow::zonewind

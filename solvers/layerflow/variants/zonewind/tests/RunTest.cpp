@@ -263,6 +263,26 @@ TEST_F(ZonewindRuns, ResultsFollowTheirScheduleAndNoStepsEndNormally)
     readResults(runCase(c, kZonewindProgram, "none.cgn"), 0, {});
 }
 
+// The host's stop request: the driver puts the "cancel" file beside the
+// case after step 10; results every two steps: steps 2 .. 10 are written
+// and readable, step 11 stops with the message and a non-zero status.
+TEST_F(ZonewindRuns, TheStopRequestEndsTheRunWithItsResults)
+{
+    FlowCase c = triangleBasin(true);
+    c.layerDepths = {1.5};
+    c.end = 100.0;
+    c.dt = 1.0;
+    c.outputInterval = 2.0;
+    const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
+    const RunResult r = run(KELPA_BINARY_DIR "/bin/layerflow_zonewind_cancel_driver", {file}, dir_.string());
+    EXPECT_EQ(r.status, 2);
+    const std::string message = lines({" Solver is stopped because the STOP button was clicked."});
+    ASSERT_GE(r.output.size(), message.size());
+    EXPECT_EQ(r.output.substr(r.output.size() - message.size()), message);
+    const Results res = readResults(file, 5, kTwoLayerFlow);
+    EXPECT_EQ(res.times, (std::vector<double>{2, 4, 6, 8, 10}));
+}
+
 TEST_F(ZonewindRuns, DivergenceStopsWithItsRecord)
 {
     FlowCase c = triangleBasin(true);

@@ -17,6 +17,9 @@
 #include "layerflow/driver/Variant.h"
 #include "layerflow/zonewind/ZonewindArrays.h"
 
+#include <cstdint>
+#include <functional>
+
 namespace layerflow::zonewind {
 
 // What the main program of layerflow_zonewind differs in: no
@@ -29,5 +32,8 @@ Variant variant(ZonewindArrays& z);
 
 // The solver routine that SOLVER_MAIN calls once.
 void RUN_SOLVER(RunInput& in);
+// RUN_SOLVER with `afterStep` called with the step number after every step
+// (the host's side of a run in the tests, such as its stop request).
+void runSolver(RunInput& in, const std::function<void(std::int32_t)>& afterStep);
 
 } // namespace layerflow::zonewind

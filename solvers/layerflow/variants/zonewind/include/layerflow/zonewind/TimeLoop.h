@@ -18,6 +18,7 @@
 #include <solver/FArray.h>
 
 #include <cstdint>
+#include <functional>
 
 namespace layerflow::zonewind {
 
@@ -83,7 +84,8 @@ void relayeringPass(Run& r, ZonewindArrays& z);
 // One time step, number r.state.step.
 void timeStep(Run& r, ZonewindArrays& z);
 
-// Steps 1..r.state.nstep (none when NSTEP <= 0).
-void runTimeLoop(Run& r, ZonewindArrays& z);
+// Steps 1..r.state.nstep (none when NSTEP <= 0), each followed by
+// afterStep(step) when it is set.
+void runTimeLoop(Run& r, ZonewindArrays& z, const std::function<void(std::int32_t)>& afterStep = {});
 
 } // namespace layerflow::zonewind
