@@ -100,6 +100,7 @@ TEST(PassStages, DryLayersLoseTheirScalars)
         for (int i = 1; i <= 12; ++i) {
             const bool dry = i == 5 && k == 2;
             EXPECT_EQ(m.TEMPERATURE(i, k), dry ? 0.0 : 7.0);
+            EXPECT_EQ(m.CHLORINITY(i, k), dry ? 0.0 : 7.0);
             EXPECT_EQ(m.DENSITY(i, k), dry ? 0.0 : KNUDSEN_DENSITY(7.0, 7.0));
             for (auto* a : {&m.RIN10, &m.RPO10, &m.RDO10, &m.TNI10, &m.TNPO10, &m.TNDO10})
                 EXPECT_EQ((*a)(i, k), dry ? 0.0 : 7.0);
@@ -110,6 +111,67 @@ TEST(PassStages, DryLayersLoseTheirScalars)
                 EXPECT_EQ(m.ZPN10(i, k, g), dry ? 0.0 : 4.0);
             }
         }
+    }
+}
+
+// layerflow_zonewind's pass and start-up keep the temperature and
+// chlorinity of a dry layer; only its density is 0.
+TEST(PassStages, DensityOnlyKeepsTheScalarsOfDryLayers)
+{
+    auto s = modelState(2, 1);
+    ModelArrays& m = *s->m;
+    m.TEMPERATURE.fill(7.0);
+    m.CHLORINITY.fill(6.0);
+    m.DENSITY.fill(-1.0);
+    for (int k = 1; k <= 2; ++k)
+        for (int i = 1; i <= 12; ++i) m.WET_LAYER(i, k) = (i == 5 && k == 2) ? 0 : 1;
+    RunOf r(*s);
+    passDensity(r.run, DryLayers::DensityOnly);
+    for (int k = 1; k <= 2; ++k) {
+        for (int i = 1; i <= 12; ++i) {
+            const bool dry = i == 5 && k == 2;
+            EXPECT_EQ(m.TEMPERATURE(i, k), 7.0);
+            EXPECT_EQ(m.CHLORINITY(i, k), 6.0);
+            EXPECT_EQ(m.DENSITY(i, k), dry ? 0.0 : KNUDSEN_DENSITY(7.0, 6.0));
+        }
+    }
+}
+
+// ELEM_GRAV_DENSITY of every listed triangle and layer: gravity over the
+// mean density of its ring nodes that take part in the layer; gravity /
+// 1000 where none does (layer 2 here).
+TEST(ElementGravityDensity, IsGravityOverTheMeanOfTheActiveRingNodes)
+{
+    auto s = modelState(2, 1);
+    ModelArrays& m = *s->m;
+    const int nact = m.LAYER_NELEM(1);
+    ASSERT_GT(nact, 0);
+    for (int k = 1; k <= 2; ++k) {
+        for (int i = 1; i <= 12; ++i) {
+            m.DENSITY(i, k) = 1000.0 + 3.0 * i + 0.5 * k;
+            m.ACTIVE_LAYER(i, k) = k == 1 && i % 4 != 0 ? 1 : 0;
+        }
+    }
+    m.ELEM_GRAV_DENSITY.fill(-1.0);
+    RunOf r(*s);
+    elementGravityDensity(r.run, m.DENSITY);
+    const double g = s->gc.GRAVITY;
+    for (int j = 1; j <= nact; ++j) {
+        ASSERT_EQ(m.ACTIVE_ELEM_NLAYER(j), 2);
+        // The mean over the ring nodes of the triangle (MESH_TOPOLOGY's
+        // list) outside the inactive column i % 4 = 0.
+        const int e = m.ELEM_LIST(j);
+        double sum = 0.0;
+        int count = 0;
+        for (int v = 1; v <= m.ELEM_RING_COUNT(e); ++v) {
+            const int n = m.ELEM_RING_NODES(e, v);
+            if (n % 4 == 0) continue;
+            sum += 1000.0 + 3.0 * n + 0.5;
+            ++count;
+        }
+        ASSERT_GT(count, 0);
+        EXPECT_DOUBLE_EQ(m.ELEM_GRAV_DENSITY(j, 1), g / (sum / count)) << j;
+        EXPECT_EQ(m.ELEM_GRAV_DENSITY(j, 2), g / 1000.0) << j;
     }
 }
 
