@@ -2,9 +2,13 @@
 // layerflow on the same basin of 317 x 317 nodes (100,489 nodes, 199,712
 // triangles) with 10 layers, all present, a uniform wind of 10 m/s, the
 // scalar models off, one core; beside them the variant's copy refreshes of
-// one step and a plain memcpy of the same bytes, in the same run.
+// one step and a plain memcpy of the same bytes, in the same run; and, with
+// the arrays of the density model, the driver's own density work of one
+// stage (rate arrays cleared, the three copies refreshed, ELEM_GRAV_DENSITY)
+// against a memcpy of the copies' bytes.
 
 #include "layerflow/core/ArrayListSupport.h"
+#include "layerflow/driver/ModelStages.h"
 #include "layerflow/driver/TimeLoop.h"
 #include "layerflow/testsupport/Startup.h"
 #include "layerflow/zonewind/TimeLoop.h"
@@ -29,9 +33,15 @@ struct Basin {
     Variant variant;
     std::unique_ptr<Run> run;
 
-    explicit Basin(bool zoned)
+    explicit Basin(bool zoned, bool density = false)
     {
         lftest::StartupInput in;
+        if (density) {
+            in.dimensions = [](Dimensions& d) {
+                d.NNODE_DEN = d.NNODE;
+                d.NELEM_DEN = d.NELEM;
+            };
+        }
         in.mesh = lftest::gridMesh(kSide, kSide, 10.0, 10.0);
         const std::size_t nn = static_cast<std::size_t>(in.mesh.nnode());
         in.bed.assign(nn, -12.0);
@@ -124,8 +134,41 @@ void BM_Memcpy(benchmark::State& state)
         static_cast<std::int64_t>(4.0 * static_cast<double>(n) * static_cast<double>(state.iterations())));
 }
 
+// The driver's own work of one density stage, and memcpy of the bytes of
+// its three copies.
+void BM_DensityDriverWork(benchmark::State& state)
+{
+    Basin b(true, true);
+    ModelArrays& m = *b.s->m;
+    m.TEMPERATURE.fill(15.0);
+    m.CHLORINITY.fill(10.0);
+    m.DENSITY.fill(1012.0);
+    for (auto _ : state) {
+        clearDensityRates(*b.run);
+        zonewind::refreshDensityCopies(m, *b.z);
+        elementGravityDensity(*b.run, m.DENSITY);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_DensityMemcpy(benchmark::State& state)
+{
+    Basin b(true, true);
+    ModelArrays& m = *b.s->m;
+    ZonewindArrays& z = *b.z;
+    const std::size_t n = static_cast<std::size_t>(m.TEMPERATURE.size()) * sizeof(double);
+    for (auto _ : state) {
+        std::memcpy(z.TEMPERATURE_PREV.data(), m.TEMPERATURE.data(), n);
+        std::memcpy(z.CHLORINITY_PREV.data(), m.CHLORINITY.data(), n);
+        std::memcpy(z.DENSITY_PREV.data(), m.DENSITY.data(), n);
+        benchmark::ClobberMemory();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_HundredSteps)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CopyRefreshes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DensityDriverWork)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DensityMemcpy)->Unit(benchmark::kMillisecond);
