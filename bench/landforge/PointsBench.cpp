@@ -35,6 +35,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
@@ -46,6 +47,15 @@ using Clock = std::chrono::steady_clock;
 using PointPtr = std::shared_ptr<tin::core::Point>;
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// Processor time of the calling thread: the machine's other load does not
+// count in it.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + 1e-9 * t.tv_nsec;
+}
 
 // 1000 x 1000 points jittered inside the cells of a 10-unit grid, and 1,000
 // breakline segments between diagonal neighbours far apart from each other.
@@ -132,7 +142,7 @@ tin::core::Tin sliverChain()
 
 void BM_SliverChain(benchmark::State& state)
 {
-    double total = 0, reference = 0, removals = 0;
+    double total = 0, reference = 0, removals = 0, cpuTotal = 0, cpuReference = 0;
     for (auto _ : state) {
         tin::core::Tin tin = sliverChain();
         tin::core::Tin once = sliverChain();
@@ -151,11 +161,16 @@ void BM_SliverChain(benchmark::State& state)
             }
             removals += seconds(r0, Clock::now());
         }
+        const double c0 = cpuSeconds();
         const auto t0 = Clock::now();
         landforge::removeSliverBoundaryTriangles(tin);
         const auto t1 = Clock::now();
+        const double c1 = cpuSeconds();
         landforge::collectSliverBoundaryTriangles(once);
         const auto t2 = Clock::now();
+        const double c2 = cpuSeconds();
+        cpuTotal += c1 - c0;
+        cpuReference += c2 - c1;
         if (tin.allTriangles().size() != 20000) {
             state.SkipWithError("the chain was not removed");
         }
@@ -165,6 +180,7 @@ void BM_SliverChain(benchmark::State& state)
     }
     state.counters["ratio_to_one_pass"] = total / reference;
     state.counters["removals_to_one_pass"] = removals / reference;
+    state.counters["cpu_ratio_to_one_pass"] = cpuTotal / cpuReference;
 }
 BENCHMARK(BM_SliverChain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

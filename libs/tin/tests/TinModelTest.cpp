@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "tin/core/PointFactory.h"
@@ -122,6 +124,60 @@ TEST(TinModel, EdgeHeldByManyTrianglesKeepsOrderThroughRemovals)
     tin.removeTriangle(fan[0]);
     EXPECT_TRUE(tin.findTriangleFromEdge(ab).empty());
     EXPECT_TRUE(tin.empty());
+}
+
+// The triangles of a point keep their insertion order through removals and
+// re-additions, in long lists as in short ones, and in copies taken between
+// the edits: each step is checked against a plain list of the same edits.
+TEST(TinModel, PointHeldByManyTrianglesKeepsOrderThroughRemovals)
+{
+    struct Case {
+        const char* name;
+        int count;
+        unsigned seed;
+    };
+    for (const Case& c : {Case{"short", 12, 1u}, Case{"medium", 40, 2u}, Case{"long", 300, 3u}}) {
+        SCOPED_TRACE(c.name);
+        Tin tin;
+        auto apex = pt(0, -1000, 0);
+        std::vector<std::shared_ptr<Triangle>> fan;
+        for (int i = 0; i < c.count; ++i) fan.push_back(tin.addTriangle(apex, pt(i + 1.0, 0, 0), pt(i, 0, 0)));
+        std::vector<std::shared_ptr<Triangle>> expected = fan;
+        std::mt19937 random(c.seed);
+        for (int step = 0; step < 4 * c.count; ++step) {
+            const auto& t = fan[random() % fan.size()];
+            auto at = std::find(expected.begin(), expected.end(), t);
+            if (at != expected.end() && random() % 4 != 0) {
+                tin.removeTriangle(t);
+                expected.erase(at);
+            } else {
+                tin.addTriangle(t);
+                if (at == expected.end()) expected.push_back(t);
+            }
+            ASSERT_EQ(tin.findTriangleFromPoint(apex), expected) << step;
+            if (step % 97 == 0) {
+                Tin copy(tin);
+                EXPECT_EQ(copy.findTriangleFromPoint(apex), expected);
+                if (!expected.empty()) copy.removeTriangle(expected.front());
+                EXPECT_EQ(tin.findTriangleFromPoint(apex), expected);
+            }
+        }
+        // Removing the rest front to back, then back to front after a refill.
+        for (const auto& t : std::vector<std::shared_ptr<Triangle>>(expected)) {
+            tin.removeTriangle(t);
+            expected.erase(expected.begin());
+            ASSERT_EQ(tin.findTriangleFromPoint(apex), expected);
+        }
+        EXPECT_TRUE(tin.empty());
+        EXPECT_EQ(tin.pointCount(), 0);
+        for (const auto& t : fan) tin.addTriangle(t);
+        for (auto it = fan.rbegin(); it != fan.rend(); ++it) {
+            tin.removeTriangle(*it);
+            ASSERT_EQ(tin.findTriangleFromPoint(apex),
+                      std::vector<std::shared_ptr<Triangle>>(fan.begin(), fan.begin() + (fan.rend() - it - 1)));
+        }
+        EXPECT_TRUE(tin.findTriangleFromPoint(apex).empty());
+    }
 }
 
 TEST(TinModel, BoundingRectFollowsEdits)

@@ -18,9 +18,9 @@ namespace {
 
 // Appends t under key; new lists get room for the usual count (two triangles
 // per edge, about six per point) so that they rarely grow.
-void reserveUsual(TriangleList& list, std::size_t usual)
+void reserveUsual(PointTriangleList& list, std::size_t usual)
 {
-    if (list.capacity() == 0) list.reserve(usual);
+    if (list.empty()) list.reserve(usual);
 }
 
 void reserveUsual(EdgeTriangleList&, std::size_t) {}
@@ -33,32 +33,20 @@ void append(Map& map, const Key& key, const TrianglePtr& t, std::size_t usual)
     list.push_back(t);
 }
 
-void eraseFrom(TriangleList& list, const TrianglePtr& t)
-{
-    auto pos = std::find(list.begin(), list.end(), t);
-    if (pos != list.end()) list.erase(pos);
-}
-
-void eraseFrom(EdgeTriangleList& list, const TrianglePtr& t) { list.eraseFirst(t); }
-
 template <class Map, class Key>
 void eraseFirst(Map& map, const Key& key, const TrianglePtr& t)
 {
     auto it = map.find(key);
     if (it == map.end()) return;
-    eraseFrom(it->second, t);
+    it->second.eraseFirst(t);
     if (it->second.empty()) map.erase(it);
 }
-
-const TriangleList& asList(const TriangleList& list) { return list; }
-
-TriangleList asList(const EdgeTriangleList& list) { return list.toList(); }
 
 template <class Map, class Key>
 TriangleList lookup(const Map& map, const Key& key)
 {
     auto it = map.find(key);
-    return it == map.end() ? TriangleList() : asList(it->second);
+    return it == map.end() ? TriangleList() : it->second.toList();
 }
 
 // For each side (3 * t + i) of the triples, the first side of an earlier
@@ -326,7 +314,7 @@ std::size_t Tin::addTriangles(const std::vector<std::shared_ptr<Point>>& points,
         d.pointTriangles.reserve(d.pointTriangles.size() + pointCount);
         for (std::size_t i = 0; i < pointCount; ++i) {
             if (uses[i] == 0) continue;
-            TriangleList& list = d.pointTriangles[points[i].get()];
+            PointTriangleList& list = d.pointTriangles[points[i].get()];
             list.reserve(list.size() + static_cast<std::size_t>(uses[i]));
         }
     }

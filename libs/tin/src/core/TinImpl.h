@@ -63,6 +63,16 @@ public:
     // Removes the first occurrence of t; the others keep their order.
     void eraseFirst(const TrianglePtr& t)
     {
+        if (!m_more) {
+            // One or two triangles: the second moves up when the first goes.
+            if (m_inline[0] == t) {
+                m_inline[0] = std::move(m_inline[1]);
+                m_inline[1].reset();
+            } else if (m_inline[1] == t) {
+                m_inline[1].reset();
+            }
+            return;
+        }
         TriangleList list = toList();
         auto pos = std::find(list.begin(), list.end(), t);
         if (pos == list.end()) return;
@@ -80,6 +90,76 @@ private:
     std::unique_ptr<TriangleList> m_more;
 };
 
+// Triangles of one point in insertion order. A point of a fan can hold
+// thousands, and removing them one by one must not cost a search and a
+// shift each: once a long list loses a triangle it gets an index of
+// positions, removed entries become holes, and the holes are closed in one
+// pass when they make up half the list. Holes never show: the list reads as
+// the remaining triangles in their order. A triangle is listed at most once.
+class PointTriangleList {
+public:
+    PointTriangleList() = default;
+    PointTriangleList(const PointTriangleList& o) : m_items(o.toList()) {}
+    PointTriangleList(PointTriangleList&&) noexcept = default;
+    PointTriangleList& operator=(const PointTriangleList& o)
+    {
+        if (this != &o) *this = PointTriangleList(o);
+        return *this;
+    }
+    PointTriangleList& operator=(PointTriangleList&&) noexcept = default;
+
+    bool empty() const { return size() == 0; }
+    std::size_t size() const { return m_items.size() - m_holes; }
+    void reserve(std::size_t n) { m_items.reserve(n + m_holes); }
+    void push_back(const TrianglePtr& t)
+    {
+        m_items.push_back(t);
+        if (m_positions) m_positions->emplace(t.get(), m_items.size() - 1);
+    }
+    TriangleList toList() const
+    {
+        if (m_holes == 0) return m_items;
+        TriangleList list;
+        list.reserve(size());
+        for (const TrianglePtr& t : m_items) {
+            if (t) list.push_back(t);
+        }
+        return list;
+    }
+    // Removes t; the others keep their order.
+    void eraseFirst(const TrianglePtr& t)
+    {
+        if (!m_positions && m_items.size() <= kShortList) {
+            auto pos = std::find(m_items.begin(), m_items.end(), t);
+            if (pos != m_items.end()) m_items.erase(pos);
+            return;
+        }
+        if (!m_positions) {
+            m_positions.reset(new std::unordered_map<const Triangle*, std::size_t>);
+            m_positions->reserve(m_items.size());
+            for (std::size_t i = 0; i < m_items.size(); ++i) {
+                if (m_items[i]) m_positions->emplace(m_items[i].get(), i);
+            }
+        }
+        auto found = m_positions->find(t.get());
+        if (found == m_positions->end()) return;
+        m_items[found->second].reset();
+        m_positions->erase(found);
+        ++m_holes;
+        if (2 * m_holes >= m_items.size()) {
+            m_items.erase(std::remove(m_items.begin(), m_items.end(), nullptr), m_items.end());
+            m_holes = 0;
+            m_positions.reset();
+        }
+    }
+
+private:
+    static constexpr std::size_t kShortList = 32;
+    TriangleList m_items;
+    std::size_t m_holes = 0;
+    std::unique_ptr<std::unordered_map<const Triangle*, std::size_t>> m_positions;
+};
+
 struct Tin::Impl {
     explicit Impl(ContainerType type) : containerType(type) {}
 
@@ -87,7 +167,7 @@ struct Tin::Impl {
     std::unique_ptr<SpatialIndexContainerT<Triangle>> container;
     // Keyed by address: the listed triangles keep their edges and corners alive.
     FlatMap<const Edge*, EdgeTriangleList> edgeTriangles;
-    FlatMap<const Point*, TriangleList> pointTriangles;
+    FlatMap<const Point*, PointTriangleList> pointTriangles;
     std::unordered_map<Point2D, std::unordered_set<std::shared_ptr<Point>>, Point2DIHash, Point2DEqual> locationMap;
     std::unique_ptr<geos::geom::Geometry> unionCache;
     bool rectValid = false;
