@@ -75,16 +75,21 @@ TEST_F(EditsJourney, PathEditVolumesUndoRedoAndDeleteAll)
     const std::set<const tin::core::Triangle*> applied = objects(ed.edited());
 
     // The dialog shows the same numbers (six digits); a region split at
-    // x = 50 gives two halves that add up to the whole. The region's other
-    // edges stay off the terrain's 10 m grid lines.
+    // x = 50 gives two halves of one end wedge each, whether the region's
+    // edges run along the terrain's 10 m grid lines or off them.
     const Volumes shown = ed.soilVolume();
     EXPECT_NEAR(shown.cut, v.cut, 1e-5 * v.cut);
     EXPECT_EQ(shown.fill, 0.0);
-    const Volumes left = ed.soilVolume({{21, 41}, {50, 41}, {50, 59}, {21, 59}});
-    const Volumes right = ed.soilVolume({{50, 41}, {79, 41}, {79, 59}, {50, 59}});
-    EXPECT_NEAR(left.cut, 80.0 + kEndWedge, 1e-6 * 80.0);
-    EXPECT_NEAR(left.cut + right.cut, shown.cut, 1e-4 * shown.cut);
-    EXPECT_EQ(left.fill, 0.0);
+    for (const double inset : {0.0, 1.0}) {
+        SCOPED_TRACE(inset);
+        const double x0 = 20 + inset, x1 = 80 - inset, y0 = 40 + inset, y1 = 60 - inset;
+        const Volumes left = ed.soilVolume({{x0, y0}, {50, y0}, {50, y1}, {x0, y1}});
+        const Volumes right = ed.soilVolume({{50, y0}, {x1, y0}, {x1, y1}, {50, y1}});
+        EXPECT_NEAR(left.cut, 80.0 + kEndWedge, 1e-6 * 80.0);
+        EXPECT_NEAR(right.cut, 80.0 + kEndWedge, 1e-6 * 80.0);
+        EXPECT_EQ(left.fill, 0.0);
+        EXPECT_EQ(right.fill, 0.0);
+    }
 
     stack->undo();
     EXPECT_TRUE(ed.captions().isEmpty());

@@ -16,6 +16,7 @@
 #include "tin/core/MagnitudeRelationException.h"
 #include "tin/util/AssertError.h"
 #include "util/OverlayRegions.h"
+#include "tin/util/PolygonToTin.h"
 #include "tin/util/TinModifier.h"
 #include "util/TinOverlay.h"
 
@@ -553,5 +554,63 @@ TEST(TinOverlayTest, EqualElevationsTakeTheSecondOverTheWholeOverlap)
                 EXPECT_LE(result.allTriangles().size(), reference.allTriangles().size());
             }
         }
+    }
+}
+
+// Region polygons whose edges run along the terrain's edges (its 10 m grid
+// lines and the edges of a raised crease) or cross its long, thin triangles:
+// the overlay cuts the terrain exactly at the polygon. The crease is flat at
+// 1 over x 30..70, y 49..51, with planar slopes down to 0 around it.
+TEST(TinOverlayTest, RegionAlongTerrainEdgesCutsTheTerrainExactly)
+{
+    const Tin ground = grid(0, 0, 100, 100, 10, [](double, double) { return 0.0; });
+    const Point a(30, 49, 1.0), b(70, 49, 1.0), c(50, 47, 0.0), d(47.6, 47, 0.0), e(30, 47, 0.0), f(30, 51, 1.0);
+    const Point g(70, 51, 1.0), k(30, 53, 0.0), l(70, 53, 0.0), p(28, 49, 0.0), q(28, 51, 0.0), s(70, 47, 0.0);
+    const Point r(72, 49, 0.0), t(72, 51, 0.0);
+    Tin crease;
+    for (const auto& corners : std::vector<std::array<Point, 3>>{{a, c, b},
+                                                                 {a, d, c},
+                                                                 {a, e, d},
+                                                                 {a, b, g},
+                                                                 {a, g, f},
+                                                                 {f, g, l},
+                                                                 {f, l, k},
+                                                                 {e, a, p},
+                                                                 {p, a, f},
+                                                                 {p, f, q},
+                                                                 {q, f, k},
+                                                                 {c, s, b},
+                                                                 {s, r, b},
+                                                                 {b, r, g},
+                                                                 {g, r, t},
+                                                                 {g, t, l}}) {
+        ASSERT_TRUE(crease.addTriangle(corners[0], corners[1], corners[2]));
+    }
+    bool ok = false;
+    const Tin terrain = TinModifier::add(ground, crease, &ok);
+    ASSERT_TRUE(ok);
+    // Slopes of 20 m x 1 m^2 on each side of the 20 m x 2 m top of each
+    // half, and the end slopes' four triangles of 2 m^2 at 1/3, 2/3, 1/3, 1/3.
+    const double half = 20 + 40 + 20 + 10.0 / 3;
+    EXPECT_NEAR(tinVolume(terrain), 2 * half, 1e-9);
+    struct Region {
+        double x0, x1, y0, y1;
+        double volume;
+    };
+    for (const Region& region :
+         {Region{20, 50, 40, 60, half}, Region{50, 80, 40, 60, half}, Region{21, 50, 41, 59, half},
+          Region{30, 50, 47, 49, 20}, Region{30, 70, 49, 51, 80}}) {
+        SCOPED_TRACE(::testing::Message() << region.x0 << ".." << region.x1 << " x " << region.y0 << ".." << region.y1);
+        const Polygon polygon({Point2D(region.x0, region.y0), Point2D(region.x1, region.y0),
+                               Point2D(region.x1, region.y1), Point2D(region.x0, region.y1)});
+        const Tin cut = TinModifier::overwrite_deleteLonelyRegions(PolygonToTin::convert(polygon), terrain, &ok);
+        ASSERT_TRUE(ok);
+        EXPECT_TRUE(isConsistent(cut));
+        EXPECT_NEAR(planeArea(cut), (region.x1 - region.x0) * (region.y1 - region.y0), 1e-9);
+        EXPECT_NEAR(tinVolume(cut), region.volume, 1e-9);
+        const Differences v = differences(ground, cut);
+        EXPECT_TRUE(v.ok);
+        EXPECT_NEAR(v.above, region.volume, 1e-9);
+        EXPECT_NEAR(v.below, 0, 1e-9);
     }
 }

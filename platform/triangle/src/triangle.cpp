@@ -386,6 +386,132 @@ private:
         return chain;
     }
 
+    // Whether segments ab and cd cross at one point inside both (exact
+    // predicates); touching, shared ends and overlaps do not count.
+    static bool properlyCross(const Point& a, const Point& b, const Point& c, const Point& d)
+    {
+        const CGAL::Orientation abc = CGAL::orientation(a, b, c);
+        const CGAL::Orientation abd = CGAL::orientation(a, b, d);
+        if (abc == CGAL::COLLINEAR || abd == CGAL::COLLINEAR || abc == abd) {
+            return false;
+        }
+        const CGAL::Orientation cda = CGAL::orientation(c, d, a);
+        const CGAL::Orientation cdb = CGAL::orientation(c, d, b);
+        return cda != CGAL::COLLINEAR && cdb != CGAL::COLLINEAR && cda != cdb;
+    }
+
+    // The crossing point of two properly crossing segments, from their ends.
+    static Point crossingPoint(const Point& a, const Point& b, const Point& c, const Point& d)
+    {
+        const long double ux = static_cast<long double>(b.x()) - a.x(), uy = static_cast<long double>(b.y()) - a.y();
+        const long double vx = static_cast<long double>(d.x()) - c.x(), vy = static_cast<long double>(d.y()) - c.y();
+        const long double wx = static_cast<long double>(c.x()) - a.x(), wy = static_cast<long double>(c.y()) - a.y();
+        const long double t = (wx * vy - wy * vx) / (ux * vy - uy * vx);
+        return Point(static_cast<double>(a.x() + t * ux), static_cast<double>(a.y() + t * uy));
+    }
+
+    // Inserts a vertex at every point where two segments cross and returns,
+    // per segment, the crossing vertices on it. Segments are bucketed in a
+    // grid of cells about as large as a typical segment, so that only
+    // segments sharing a cell are compared.
+    std::vector<std::vector<Vertex_handle>>
+    insertCrossings(const std::vector<std::pair<Vertex_handle, Vertex_handle>>& ends)
+    {
+        const size_t count = ends.size();
+        std::vector<std::vector<Vertex_handle>> result(count);
+        if (count < 2) {
+            return result;
+        }
+        double xMin = std::numeric_limits<double>::max(), yMin = xMin;
+        double xMax = -xMin, yMax = -xMin;
+        std::vector<double> lengths;
+        lengths.reserve(count);
+        for (const auto& e : ends) {
+            const Point& a = e.first->point();
+            const Point& b = e.second->point();
+            xMin = std::min({xMin, a.x(), b.x()});
+            xMax = std::max({xMax, a.x(), b.x()});
+            yMin = std::min({yMin, a.y(), b.y()});
+            yMax = std::max({yMax, a.y(), b.y()});
+            lengths.push_back(std::hypot(b.x() - a.x(), b.y() - a.y()));
+        }
+        std::nth_element(lengths.begin(), lengths.begin() + count / 2, lengths.end());
+        // At most about 4096 cells a side, and at least the typical length.
+        const double span = std::max(xMax - xMin, yMax - yMin);
+        double cell = std::max(lengths[count / 2], span / 4096.0);
+        if (!(cell > 0) || !std::isfinite(cell)) {
+            return result;
+        }
+        typedef std::pair<long long, int> Entry; // cell key, segment
+        std::vector<Entry> entries;
+        entries.reserve(4 * count);
+        const long long side = static_cast<long long>(span / cell) + 3;
+        auto cellOf = [&](double x, double y) {
+            return std::make_pair(static_cast<long long>((x - xMin) / cell), static_cast<long long>((y - yMin) / cell));
+        };
+        std::vector<long long> keys;
+        for (size_t i = 0; i < count; ++i) {
+            const Point& a = ends[i].first->point();
+            const Point& b = ends[i].second->point();
+            keys.clear();
+            // Samples half a cell apart: every cell the segment passes lies
+            // next to the cell of one of them.
+            const long long steps = static_cast<long long>(std::ceil(2.0 * lengths[i] / cell)) + 1;
+            for (long long k = 0; k <= steps; ++k) {
+                const double t = static_cast<double>(k) / static_cast<double>(steps);
+                const auto c = cellOf(a.x() + t * (b.x() - a.x()), a.y() + t * (b.y() - a.y()));
+                for (long long dx = -1; dx <= 1; ++dx) {
+                    for (long long dy = -1; dy <= 1; ++dy) {
+                        keys.push_back((c.first + dx + 1) * side + (c.second + dy + 1));
+                    }
+                }
+            }
+            std::sort(keys.begin(), keys.end());
+            keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+            for (long long key : keys) {
+                entries.emplace_back(key, static_cast<int>(i));
+            }
+        }
+        std::sort(entries.begin(), entries.end());
+        std::vector<std::pair<int, int>> pairs;
+        for (size_t lo = 0; lo < entries.size();) {
+            size_t hi = lo;
+            while (hi < entries.size() && entries[hi].first == entries[lo].first) {
+                ++hi;
+            }
+            for (size_t p = lo; p < hi; ++p) {
+                for (size_t q = p + 1; q < hi; ++q) {
+                    const int i = entries[p].second, j = entries[q].second;
+                    const auto& e = ends[i];
+                    const auto& f = ends[j];
+                    if (e.first == f.first || e.first == f.second || e.second == f.first || e.second == f.second) {
+                        continue;
+                    }
+                    if (properlyCross(e.first->point(), e.second->point(), f.first->point(), f.second->point())) {
+                        pairs.emplace_back(i, j);
+                    }
+                }
+            }
+            lo = hi;
+        }
+        std::sort(pairs.begin(), pairs.end());
+        pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+        Face_handle hint;
+        for (const auto& pr : pairs) {
+            const auto& e = ends[pr.first];
+            const auto& f = ends[pr.second];
+            const Point x = crossingPoint(e.first->point(), e.second->point(), f.first->point(), f.second->point());
+            if (!finitePoint(x)) {
+                continue;
+            }
+            Vertex_handle v = m_tri.insert(x, hint);
+            hint = v->face();
+            result[pr.first].push_back(v);
+            result[pr.second].push_back(v);
+        }
+        return result;
+    }
+
     int insertConstraints()
     {
         if (m_sw.poly) {
@@ -393,10 +519,38 @@ private:
             // Input vertices on a segment are found before any segment is
             // inserted: a crossing point is rounded, and the rest of a
             // segment after it may no longer pass exactly through them.
-            std::vector<std::vector<Vertex_handle>> chains(m_in->numberofsegments);
-            for (int i = 0; i < m_in->numberofsegments; ++i) {
-                chains[i] = vertexChain(m_vertex[m_in->segmentlist[2 * i] - base],
-                                        m_vertex[m_in->segmentlist[2 * i + 1] - base]);
+            const int count = m_in->numberofsegments;
+            std::vector<std::pair<Vertex_handle, Vertex_handle>> ends(count);
+            for (int i = 0; i < count; ++i) {
+                ends[i] = {m_vertex[m_in->segmentlist[2 * i] - base], m_vertex[m_in->segmentlist[2 * i + 1] - base]};
+            }
+            // Crossing points go in first, each computed from the two input
+            // segments: placed while the segments go in, a crossing would be
+            // computed from pieces already cut at rounded crossings, and where
+            // it then falls outside the crossed edge's two triangles the
+            // triangulation moves it to the nearer end of that edge, which can
+            // lie far off both segments.
+            std::vector<std::vector<Vertex_handle>> crossings = insertCrossings(ends);
+            std::vector<std::vector<Vertex_handle>> chains(count);
+            for (int i = 0; i < count; ++i) {
+                chains[i] = vertexChain(ends[i].first, ends[i].second);
+                if (!crossings[i].empty() && chains[i].size() >= 2) {
+                    std::vector<Vertex_handle> inner(chains[i].begin() + 1, chains[i].end() - 1);
+                    inner.insert(inner.end(), crossings[i].begin(), crossings[i].end());
+                    const Point& pa = ends[i].first->point();
+                    std::sort(inner.begin(), inner.end(), [&pa](Vertex_handle u, Vertex_handle w) {
+                        return CGAL::compare_distance_to_point(pa, u->point(), w->point()) == CGAL::SMALLER;
+                    });
+                    inner.erase(std::unique(inner.begin(), inner.end()), inner.end());
+                    inner.erase(
+                        std::remove_if(inner.begin(), inner.end(),
+                                       [&](Vertex_handle v) { return v == ends[i].first || v == ends[i].second; }),
+                        inner.end());
+                    std::vector<Vertex_handle> chain{ends[i].first};
+                    chain.insert(chain.end(), inner.begin(), inner.end());
+                    chain.push_back(ends[i].second);
+                    chains[i] = chain;
+                }
             }
             for (int i = 0; i < m_in->numberofsegments; ++i) {
                 const int marker = m_in->segmentmarkerlist != nullptr ? m_in->segmentmarkerlist[i] : 0;

@@ -459,3 +459,50 @@ TEST(Engine, DuplicatePointsShareOneVertex)
 }
 
 } // namespace
+
+// Many segments crossing each other, several near one another and some from
+// one shared vertex: every piece of the output lies on the segment whose
+// marker it carries, so that each crossing sits where the two input segments
+// meet and no segment is bent through a vertex off its line.
+TEST(Engine, CrossingPiecesStayOnTheirSegments)
+{
+    for (unsigned seed : {3u, 4u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 gen(seed);
+        std::uniform_real_distribution<double> d(0.0, 100.0);
+        std::vector<double> pts = {0, 0, 100, 0, 100, 100, 0, 100};
+        for (int i = 0; i < 200; ++i) {
+            pts.push_back(d(gen));
+            pts.push_back(d(gen));
+        }
+        std::vector<int> segs = {0, 1, 1, 2, 2, 3, 3, 0};
+        std::vector<int> markers = {1, 1, 1, 1};
+        const int n = static_cast<int>(pts.size() / 2);
+        std::uniform_int_distribution<int> pick(4, n - 1);
+        const int hub = pick(gen);
+        for (int s = 0; s < 200; ++s) {
+            // A third of the segments leave one vertex, the rest join random ones.
+            const int a = s % 3 == 0 ? hub : pick(gen);
+            const int b = pick(gen);
+            if (a == b) continue;
+            segs.insert(segs.end(), {a, b});
+            markers.push_back(static_cast<int>(markers.size()) + 1);
+        }
+        MeshRun r = MeshRun::run("epjzQ", pts, segs, markers);
+        ASSERT_EQ(r.createCode, TRI_OK);
+        EXPECT_NEAR(r.totalArea(), 10000.0, 1e-6);
+        for (size_t k = 0; k < r.segmentMarkers.size(); ++k) {
+            const int m = r.segmentMarkers[k];
+            if (m <= 1) continue;
+            const int in = m - 1;
+            const double ax = pts[2 * segs[2 * in]], ay = pts[2 * segs[2 * in] + 1];
+            const double bx = pts[2 * segs[2 * in + 1]], by = pts[2 * segs[2 * in + 1] + 1];
+            const double len = std::hypot(bx - ax, by - ay);
+            for (int end = 0; end < 2; ++end) {
+                const int v = r.segments[2 * k + end];
+                const double off = std::fabs((bx - ax) * (r.y(v) - ay) - (by - ay) * (r.x(v) - ax)) / len;
+                EXPECT_LT(off, 1e-9 * len) << "piece of segment " << in << " at (" << r.x(v) << ", " << r.y(v) << ")";
+            }
+        }
+    }
+}
