@@ -56,7 +56,8 @@ public:
     }
 
 private:
-    const std::vector<E>& m_edges;
+    // A copy: callers pass lists made for the call.
+    const std::vector<E> m_edges;
 };
 
 class EdgesMainViewHelper : public mvc::util::MainViewHelperI {
