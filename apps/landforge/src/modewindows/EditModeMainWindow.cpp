@@ -3,7 +3,7 @@
 #include "images/BackgroundImageGroupItem.h"
 #include "images/BackgroundImageItem.h"
 #include "items/CommonMPExportItem.h"
-#include "items/CrossSectionGroupItem.h"
+#include "crosssections/CrossSectionGroupItem.h"
 #include "geodata/GeoDataTopItem.h"
 #include "edits/GeoEditSurfaceGroupItem.h"
 #include "items/LandXmlExportItem.h"
