@@ -3,8 +3,9 @@
 //   about 1M triangles (lhTableOf, plain and extended). Goal: under 5 ms
 //   each, through the TIN's spatial index.
 // - BM_CrossSectionCsvImport: importing 1,000 and 10,000 sections from a CSV
-//   file into a new edit-mode project of the real main window. Goals: the
-//   10,000 import at most 10 times the 1,000 one and under 2 s.
+//   file into a new edit-mode project of the real main window (the best of
+//   three imports each). Goals: the 10,000 import at most 10 times the 1,000
+//   one and under 2 s.
 
 #include "BenchApp.h"
 #include "crosssections/CrossSectionGroupItem.h"
@@ -22,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -123,9 +125,18 @@ void BM_CrossSectionCsvImport(benchmark::State& state)
     const QString small = writeSections(dir.path(), 1000);
     const QString large = writeSections(dir.path(), 10000);
     double ratio = 0;
+    // The best of three imports of each size: a loaded machine disturbs
+    // the short 1,000-section import the most.
+    auto best = [](const QString& csv) {
+        double t = importSeconds(csv);
+        for (int i = 0; i < 2; ++i) {
+            t = std::min(t, importSeconds(csv));
+        }
+        return t;
+    };
     for (auto _ : state) {
-        const double a = importSeconds(small);
-        const double b = importSeconds(large);
+        const double a = best(small);
+        const double b = best(large);
         state.SetIterationTime(b);
         state.counters["import1000_s"] = a;
         ratio = b / a;

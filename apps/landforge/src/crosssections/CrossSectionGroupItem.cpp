@@ -267,8 +267,12 @@ CrossSectionGroupItemController::AttachChildrenAtFrontCommand::~AttachChildrenAt
 
 void CrossSectionGroupItemController::AttachChildrenAtFrontCommand::redo()
 {
-    for (CrossSectionItem* item : m_items) {
-        m_group->attachChildAtFront(item);
+    // The same order as attaching each item at the front in list order (the
+    // last item on top), built from the top down: every insertion lands just
+    // below the ones before it instead of moving all of them.
+    const int n = static_cast<int>(m_items.size());
+    for (int k = 0; k < n; ++k) {
+        m_group->attachChildAt(m_items[static_cast<std::size_t>(n - 1 - k)], k);
     }
     m_attached = true;
 }

@@ -17,6 +17,10 @@
 #include "tin/core/Edge.h"
 #include "tin/core/Edge2D.h"
 #include "tin/core/Tin.h"
+#include "tin/core/Triangle.h"
+
+#include <geos/algorithm/Orientation.h>
+#include <geos/geom/Coordinate.h>
 
 #include <QPainter>
 #include <QPolygonF>
@@ -24,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace landforge {
 
@@ -51,6 +56,80 @@ EditModeMainWindowModelRootItem* rootOf(const mvc::core::ModelItem* item)
 // counts as lying along it: its crossing parameter is undefined or
 // meaningless.
 constexpr double kParallelSine = 1e-10;
+
+// Whether the closed segments p-q and r-s share a point (touching counts),
+// with GEOS's robust orientation predicate.
+bool segmentsMeet(const geos::geom::Coordinate& p, const geos::geom::Coordinate& q, const geos::geom::Coordinate& r,
+                  const geos::geom::Coordinate& s)
+{
+    using geos::algorithm::Orientation;
+    const int o1 = Orientation::index(p, q, r);
+    const int o2 = Orientation::index(p, q, s);
+    const int o3 = Orientation::index(r, s, p);
+    const int o4 = Orientation::index(r, s, q);
+    if (o1 != o2 && o3 != o4) {
+        return true;
+    }
+    auto within = [](const geos::geom::Coordinate& a, const geos::geom::Coordinate& b,
+                     const geos::geom::Coordinate& c) {
+        return std::min(a.x, b.x) <= c.x && c.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= c.y &&
+               c.y <= std::max(a.y, b.y);
+    };
+    return (o1 == 0 && within(p, q, r)) || (o2 == 0 && within(p, q, s)) || (o3 == 0 && within(r, s, p)) ||
+           (o4 == 0 && within(r, s, q));
+}
+
+// The TIN edges that the segment a-b meets (touching counts), each once. The
+// triangles come from the TIN's spatial index in boxes along the segment, a
+// few typical edge lengths long each, so that a long oblique section does
+// not sweep every triangle of its whole bounding box.
+std::vector<const tin::core::Edge*> edgesMeetingSegment(const tin::core::Tin& tin, const Point& a, const Point& b)
+{
+    std::vector<const tin::core::Edge*> result;
+    const std::size_t triangles = tin.allTriangles().size();
+    if (triangles == 0) {
+        return result;
+    }
+    const tin::core::Rect box = tin.boundingRect();
+    const double typicalEdge = std::sqrt(2 * std::max(box.area(), 0.0) / static_cast<double>(triangles));
+    const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+    double pieces = 1;
+    if (typicalEdge > 0 && std::isfinite(length / typicalEdge)) {
+        pieces = std::min(std::max(std::ceil(length / (4 * typicalEdge)), 1.0), 1048576.0);
+    }
+    const int n = static_cast<int>(pieces);
+    // The boxes overlap a little, so that rounding in their corners loses
+    // no edge that only touches the segment.
+    const double margin = 1e-9 * (std::abs(a.x()) + std::abs(a.y()) + std::abs(b.x()) + std::abs(b.y()) + length);
+    const geos::geom::Coordinate ca(a.x(), a.y());
+    const geos::geom::Coordinate cb(b.x(), b.y());
+    std::unordered_set<const tin::core::Edge*> seen;
+    for (int k = 0; k < n; ++k) {
+        const double t0 = static_cast<double>(k) / n;
+        const double t1 = static_cast<double>(k + 1) / n;
+        const double x0 = a.x() + t0 * (b.x() - a.x());
+        const double y0 = a.y() + t0 * (b.y() - a.y());
+        const double x1 = k + 1 == n ? b.x() : a.x() + t1 * (b.x() - a.x());
+        const double y1 = k + 1 == n ? b.y() : a.y() + t1 * (b.y() - a.y());
+        const tin::core::Envelope piece(std::min(x0, x1) - margin, std::max(x0, x1) + margin, std::min(y0, y1) - margin,
+                                        std::max(y0, y1) + margin);
+        for (const std::shared_ptr<tin::core::Triangle>& t : tin.findTrianglesIntersectRect(piece)) {
+            for (int i = 0; i < 3; ++i) {
+                const tin::core::Edge* edge = t->edge(i).get();
+                if (!seen.insert(edge).second) {
+                    continue;
+                }
+                const Point& p1 = *edge->point1();
+                const Point& p2 = *edge->point2();
+                if (segmentsMeet(ca, cb, geos::geom::Coordinate(p1.x(), p1.y()),
+                                 geos::geom::Coordinate(p2.x(), p2.y()))) {
+                    result.push_back(edge);
+                }
+            }
+        }
+    }
+    return result;
+}
 
 } // namespace
 
@@ -121,7 +200,6 @@ std::vector<Point> CrossSectionItem::profilePoints(const Point& a, const Point& 
     if (tin.empty()) {
         return points;
     }
-    const tin::core::Polyline line{Point2D(a.x(), a.y(), -1), Point2D(b.x(), b.y(), -1)};
     for (const Point* end : {&a, &b}) {
         double z = 0;
         if (tin.interpolatedElevation(*end, &z)) {
@@ -131,7 +209,7 @@ std::vector<Point> CrossSectionItem::profilePoints(const Point& a, const Point& 
     const double sx = b.x() - a.x();
     const double sy = b.y() - a.y();
     const double segmentSqr = sx * sx + sy * sy;
-    for (const std::shared_ptr<tin::core::Edge>& edge : tin.findEdgesIntersectPolyline(line)) {
+    for (const tin::core::Edge* edge : edgesMeetingSegment(tin, a, b)) {
         const Point& p1 = *edge->point1();
         const Point& p2 = *edge->point2();
         const double ex = p2.x() - p1.x();

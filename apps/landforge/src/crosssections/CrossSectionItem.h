@@ -88,8 +88,9 @@ public:
 
     // The profile points of the segment a-b on the TIN: the ends where the
     // TIN has an elevation, then the crossing with every TIN edge that the
-    // segment meets. An edge lying along the segment gives its end points
-    // that lie on the segment instead of a crossing.
+    // segment meets (touching counts; found through the spatial index in
+    // short boxes along the segment). An edge lying along the segment gives
+    // its end points that lie on the segment instead of a crossing.
     static std::vector<tin::core::Point> profilePoints(const tin::core::Point& a, const tin::core::Point& b,
                                                        const tin::core::Tin& tin);
 

@@ -467,12 +467,18 @@ TEST_F(CrossSections, DragEndPoints)
     ASSERT_EQ(stack()->count(), count + 1);
     EXPECT_EQ(stack()->text(count), QStringLiteral("Edit Cross section 1"));
     EXPECT_EQ(item->path(), point2Ds({{0, 0}, {10, 3}}));
+    // The edit's first run keeps the picked end; undo and redo drop it.
+    auto controller = item->itemController();
+    EXPECT_EQ(controller->currentSelectionHelper()->selectedIndices().size(), 1u);
     const QString after = snapshot(eklp);
     EXPECT_NE(after, before);
     stack()->undo();
     EXPECT_EQ(snapshot(eklp), before);
+    EXPECT_TRUE(controller->currentSelectionHelper()->selectedIndices().empty());
+    EXPECT_EQ(controller->pathPoints(), point2Ds({{0, 0}, {10, 0}}));
     stack()->redo();
     EXPECT_EQ(snapshot(eklp), after);
+    EXPECT_EQ(controller->pathPoints(), point2Ds({{0, 0}, {10, 3}}));
 
     // The start dragged onto the end: refused, and the drag goes on.
     QTest::keyClick(v, Qt::Key_Escape);
@@ -494,7 +500,6 @@ TEST_F(CrossSections, DragEndPoints)
     QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, pixelOf(v, -5, 6));
     sendMove(v, pixelOf(v, 12, -1), Qt::LeftButton);
     QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, pixelOf(v, 12, -1));
-    auto controller = item->itemController();
     EXPECT_EQ(controller->currentSelectionHelper()->selectedIndices().size(), 2u);
     QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, pixelOf(v, 3, 3));
     sendMove(v, pixelOf(v, 4, 2), Qt::LeftButton);
@@ -550,6 +555,14 @@ TEST_F(CrossSections, PathDialog)
             auto dialog = dynamic_cast<landforge::CrossSectionItemPathPropertyDialog*>(d);
             auto m = dialog->model();
             EXPECT_TRUE(m->setData(m->index(0, 1), 7.0));
+            // Two rows in, then the same two out: the path as it was.
+            EXPECT_TRUE(m->insertRows(1, 2));
+            EXPECT_TRUE(m->setData(m->index(1, 1), 1.0));
+            EXPECT_TRUE(m->setData(m->index(2, 1), 2.0));
+            EXPECT_TRUE(m->removeRows(1, 2));
+            ASSERT_EQ(m->rowCount(), 2);
+            EXPECT_EQ(m->data(m->index(0, 1)).toDouble(), 7.0);
+            EXPECT_EQ(m->data(m->index(1, 0)).toDouble(), 42.0);
             dialog->reject();
         });
         controller->editPathAction()->trigger();
@@ -613,6 +626,10 @@ TEST_F(CrossSections, SaveAndReopen)
         EXPECT_EQ(e.attribute(QStringLiteral("endX")).toDouble(), ends[2 * i + 1].first);
         EXPECT_EQ(e.attribute(QStringLiteral("endY")).toDouble(), ends[2 * i + 1].second);
     }
+
+    // The sections name no data file that the archive would hold.
+    const QString listing = runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), eklp});
+    EXPECT_FALSE(listing.contains(QStringLiteral("crosssection")));
 
     ASSERT_TRUE(w.closeProject());
     w.openProject(eklp);
