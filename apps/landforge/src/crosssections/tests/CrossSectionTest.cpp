@@ -718,3 +718,35 @@ TEST_F(CrossSections, DrawnOnTheMainView)
         EXPECT_EQ(colourNear(image, e, green, 2), selected);
     }
 }
+
+// "Delete all": nothing on an empty group; otherwise it asks first, and one
+// undo brings every section back in its place.
+TEST_F(CrossSections, DeleteAll)
+{
+    const int before = stack()->index();
+    {
+        DialogScript script;
+        groupController()->deleteAllAction()->trigger();
+        EXPECT_EQ(script.unexpected, 0);
+    }
+    EXPECT_EQ(stack()->index(), before);
+    importCsv("A,0,0,1,1\nB,2,2,3,3\n", 0);
+    {
+        DialogScript script;
+        script.box(QMessageBox::No);
+        groupController()->deleteAllAction()->trigger();
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_EQ(captions(), (QStringList{"A", "B"}));
+    {
+        DialogScript script;
+        script.box(QMessageBox::Yes);
+        groupController()->deleteAllAction()->trigger();
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(script.texts, QStringList{QStringLiteral("Are you sure you want to delete all Cross sections?")});
+    }
+    EXPECT_TRUE(captions().isEmpty());
+    EXPECT_EQ(stack()->text(stack()->index() - 1), QStringLiteral("Delete all Cross sections"));
+    stack()->undo();
+    EXPECT_EQ(captions(), (QStringList{"A", "B"}));
+}
