@@ -2,6 +2,7 @@
 
 #include "crosssections/CrossSectionItemPathPropertyDialog.h"
 #include "draw/MainViewHelpers.h"
+#include "pathedit/PathPropertyDialog.h"
 #include "points/ScreenPicking.h"
 
 #include "mvc/core/Model.h"
@@ -500,7 +501,7 @@ void CrossSectionItemController::removePathPoint(std::size_t index)
 void CrossSectionItemController::showPathPropertyDialog()
 {
     auto dialog = std::make_unique<CrossSectionItemPathPropertyDialog>(mainWindow());
-    setupCrossSectionPathPropertyDialog(dialog.get(), this);
+    setupPathPropertyDialog(dialog.get(), this);
     SelectionHelper* helper = currentSelectionHelper();
     if (dialog->exec() == QDialog::Accepted) {
         const std::vector<Point2D> points = pathPoints();

@@ -5,8 +5,6 @@
 #include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QDialog>
-#include <QMainWindow>
-#include <QMetaObject>
 #include <QStyledItemDelegate>
 
 #include <memory>
@@ -88,8 +86,8 @@ public:
     explicit CrossSectionItemPathPropertyDialog(QWidget* parent);
     ~CrossSectionItemPathPropertyDialog() override;
 
-    CrossSectionItemPropertyPathTableModel* model() const { return m_model; }
-    guimisc::MultiCellOperableTableView* pathTableView() const { return m_tableView; }
+    CrossSectionItemPropertyPathTableModel* tableModel() const { return m_model; }
+    guimisc::MultiCellOperableTableView* tableView() const { return m_tableView; }
     QCheckBox* editAllRowsCheckBox() const { return m_editAllRows; }
     StyledItemDelegate* delegate() const { return m_delegate; }
 
@@ -107,25 +105,5 @@ private:
     QDialogButtonBox* m_buttonBox;
     StyledItemDelegate* m_delegate;
 };
-
-// Wires a path dialog to its item's controller: the model's changes to the
-// controller's updateAuxiliaries() (where it has that slot) and to the main
-// window's update(), the check box to the model's edit-all-rows flag, the
-// cell under the mouse to the dialog's active column; then gives the model
-// the controller.
-template <class Dialog, class Controller>
-void setupCrossSectionPathPropertyDialog(Dialog* dialog, Controller* controller)
-{
-    auto model = dialog->model();
-    if (controller->metaObject()->indexOfSlot("updateAuxiliaries()") >= 0) {
-        QObject::connect(model, SIGNAL(dataChanged(QModelIndex, QModelIndex)), controller, SLOT(updateAuxiliaries()));
-    }
-    if (QMainWindow* window = controller->mainWindow()) {
-        QObject::connect(model, SIGNAL(dataChanged(QModelIndex, QModelIndex)), window, SLOT(update()));
-    }
-    QObject::connect(dialog->editAllRowsCheckBox(), SIGNAL(stateChanged(int)), model, SLOT(turnOnEditAllRows(int)));
-    QObject::connect(dialog->pathTableView(), SIGNAL(entered(QModelIndex)), dialog, SLOT(setActiveColumn(QModelIndex)));
-    model->setController(controller);
-}
 
 } // namespace landforge

@@ -528,7 +528,7 @@ TEST_F(CrossSections, PathDialog)
             auto dialog = dynamic_cast<landforge::CrossSectionItemPathPropertyDialog*>(d);
             ASSERT_TRUE(dialog);
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Cross Section Path Property"));
-            auto m = dialog->model();
+            auto m = dialog->tableModel();
             ASSERT_EQ(m->rowCount(), 2);
             EXPECT_EQ(m->data(m->index(1, 0)).toDouble(), 10.0);
             EXPECT_FALSE(m->setData(m->index(0, 1), QStringLiteral("nan")));
@@ -553,7 +553,7 @@ TEST_F(CrossSections, PathDialog)
         DialogScript script;
         script.dialog([](QDialog* d) {
             auto dialog = dynamic_cast<landforge::CrossSectionItemPathPropertyDialog*>(d);
-            auto m = dialog->model();
+            auto m = dialog->tableModel();
             EXPECT_TRUE(m->setData(m->index(0, 1), 7.0));
             // Two rows in, then the same two out: the path as it was.
             EXPECT_TRUE(m->insertRows(1, 2));
@@ -577,7 +577,7 @@ TEST_F(CrossSections, PathDialog)
         DialogScript script;
         script.dialog([](QDialog* d) {
             auto dialog = dynamic_cast<landforge::CrossSectionItemPathPropertyDialog*>(d);
-            auto m = dialog->model();
+            auto m = dialog->tableModel();
             EXPECT_TRUE(m->insertRows(1, 1));
             EXPECT_TRUE(m->setData(m->index(2, 1), 9.0));
             dialog->editAllRowsCheckBox()->setChecked(true);
