@@ -1,6 +1,8 @@
 #include "export/LandXmlDocument.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QXmlStreamWriter>
 
+#include "common/exception/RuntimeException.h"
 #include "export/LandXmlExportDialog.h"
 #include "tin/core/Edge.h"
 #include "tin/core/Polygon.h"
@@ -212,12 +215,12 @@ void writeBank(QXmlStreamWriter* w, const LandXmlBank& bank, const QString& grou
 }
 
 // The triangles in an order that depends on the geometry alone (their
-// centroids, then their corners), so that the same network gives the same
-// document after it was saved and read back.
+// centroids, then their first corner), so that the same network gives the
+// same document after it was saved and read back.
 std::vector<const Triangle*> documentOrder(const Tin& tin)
 {
     struct Keyed {
-        double key[8];
+        double key[4];
         const Triangle* t;
     };
     std::vector<Keyed> keyed;
@@ -226,8 +229,7 @@ std::vector<const Triangle*> documentOrder(const Tin& tin)
         const Point& a = *t->point1();
         const Point& b = *t->point2();
         const Point& c = *t->point3();
-        keyed.push_back(
-            {{a.x() + b.x() + c.x(), a.y() + b.y() + c.y(), a.x(), a.y(), b.x(), b.y(), c.x(), c.y()}, t.get()});
+        keyed.push_back({{a.x() + b.x() + c.x(), a.y() + b.y() + c.y(), a.x(), a.y()}, t.get()});
     }
     std::sort(keyed.begin(), keyed.end(), [](const Keyed& p, const Keyed& q) {
         return std::lexicographical_compare(std::begin(p.key), std::end(p.key), std::begin(q.key), std::end(q.key));
@@ -238,6 +240,86 @@ std::vector<const Triangle*> documentOrder(const Tin& tin)
     return order;
 }
 
+void appendFixed3(std::string* out, double v)
+{
+    char buffer[64];
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 3);
+    out->append(buffer, r.ptr);
+}
+
+void appendInt(std::string* out, int v)
+{
+    char buffer[16];
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    out->append(buffer, r.ptr);
+}
+
+// The "P" and "F" lines of a surface. Their texts hold only digits, signs,
+// points and blanks, so they need no escaping; they are formatted straight
+// into bytes, indented as the writer's automatic formatting would.
+class SurfaceLines {
+public:
+    SurfaceLines(QXmlStreamWriter* w, int depth) : m_writer(w), m_indent(std::string(4 * depth, ' ')) {}
+
+    void point(int id, const Point& p)
+    {
+        m_line = m_indent;
+        m_line += "<P id=\"";
+        appendInt(&m_line, id);
+        m_line += "\">";
+        appendFixed3(&m_line, p.y());
+        m_line += ' ';
+        appendFixed3(&m_line, p.x());
+        m_line += ' ';
+        appendFixed3(&m_line, p.elevation());
+        m_line += "</P>";
+        push();
+    }
+
+    void face(int a, int b, int c)
+    {
+        m_line = m_indent;
+        m_line += "<F>";
+        appendInt(&m_line, a);
+        m_line += ' ';
+        appendInt(&m_line, b);
+        m_line += ' ';
+        appendInt(&m_line, c);
+        m_line += "</F>";
+        push();
+    }
+
+    // Writes what is left; the writer's next end tag follows on a new line.
+    void finish()
+    {
+        m_block += '\n';
+        m_block.append(m_indent.size() - 4, ' ');
+        flush();
+    }
+
+private:
+    void push()
+    {
+        m_block += '\n';
+        m_block += m_line;
+        if (m_block.size() > (1 << 16)) flush();
+    }
+
+    void flush()
+    {
+        if (m_block.empty()) return;
+        m_writer->device()->write(m_block.data(), static_cast<qint64>(m_block.size()));
+        m_block.clear();
+    }
+
+    QXmlStreamWriter* m_writer;
+    std::string m_indent;
+    std::string m_line;
+    std::string m_block;
+};
+
+// Surface, Definition, Pnts and Faces at depths 2 to 4 below "LandXML"; the
+// "P" and "F" elements at depth 5.
 void writeSurface(QXmlStreamWriter* w, const QString& name, const QString& desc, const Tin& tin)
 {
     w->writeStartElement(QStringLiteral("Surface"));
@@ -255,25 +337,27 @@ void writeSurface(QXmlStreamWriter* w, const QString& name, const QString& desc,
     std::vector<int> corners;
     corners.reserve(3 * order.size());
     w->writeStartElement(QStringLiteral("Pnts"));
-    for (const Triangle* t : order) {
-        for (int i = 0; i < 3; ++i) {
-            const Point* p = t->point(i).get();
-            auto inserted = numbers.emplace(p, static_cast<int>(numbers.size()) + 1);
-            if (inserted.second) {
-                w->writeStartElement(QStringLiteral("P"));
-                w->writeAttribute(QStringLiteral("id"), QString::number(inserted.first->second));
-                w->writeCharacters(fixed3(p->y()) + QLatin1Char(' ') + fixed3(p->x()) + QLatin1Char(' ') +
-                                   fixed3(p->elevation()));
-                w->writeEndElement();
+    // An empty text closes the start tag, so that the lines can follow it.
+    w->writeCharacters(QString());
+    {
+        SurfaceLines lines(w, 5);
+        for (const Triangle* t : order) {
+            for (int i = 0; i < 3; ++i) {
+                const Point* p = t->point(i).get();
+                auto inserted = numbers.emplace(p, static_cast<int>(numbers.size()) + 1);
+                if (inserted.second) lines.point(inserted.first->second, *p);
+                corners.push_back(inserted.first->second);
             }
-            corners.push_back(inserted.first->second);
         }
+        lines.finish();
     }
     w->writeEndElement();
     w->writeStartElement(QStringLiteral("Faces"));
-    for (std::size_t i = 0; i < corners.size(); i += 3) {
-        w->writeTextElement(QStringLiteral("F"),
-                            QStringLiteral("%1 %2 %3").arg(corners[i]).arg(corners[i + 1]).arg(corners[i + 2]));
+    w->writeCharacters(QString());
+    {
+        SurfaceLines lines(w, 5);
+        for (std::size_t i = 0; i < corners.size(); i += 3) lines.face(corners[i], corners[i + 1], corners[i + 2]);
+        lines.finish();
     }
     w->writeEndElement();
     w->writeEndElement(); // Definition
@@ -319,6 +403,7 @@ std::vector<std::pair<double, double>> landXmlBankProfile(const std::vector<Poin
 
 void writeLandXmlDocument(QXmlStreamWriter* w, const LandXmlContent& content)
 {
+    if (!w->device()) throw common::exception::RuntimeException("The LandXML document is written to a device only.");
     const LandXmlExportSetting& s = *content.setting;
     w->writeStartElement(QStringLiteral("LandXML"));
     w->writeAttribute(QStringLiteral("xmlns"), QLatin1String(LANDXML_NAMESPACE));

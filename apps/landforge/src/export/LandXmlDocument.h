@@ -59,7 +59,8 @@ struct LandXmlContent {
 std::vector<std::pair<double, double>> landXmlBankProfile(const std::vector<tin::core::Point2D>& vertices,
                                                           const tin::core::Tin& tin);
 
-// Writes the element "LandXML" with everything inside it.
+// Writes the element "LandXML" with everything inside it; the writer must
+// write to a device (the surfaces' lines go to it directly).
 void writeLandXmlDocument(QXmlStreamWriter* writer, const LandXmlContent& content);
 
 // Writes the whole document (declaration included) into the file; false when

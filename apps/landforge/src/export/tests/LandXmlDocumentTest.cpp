@@ -10,6 +10,7 @@
 #include "tin/core/Tin.h"
 #include "tin/core/Triangle.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QDomDocument>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <cmath>
@@ -87,13 +89,14 @@ LandXmlExportSetting setting(const QString& projectName)
 
 QString documentText(const LandXmlContent& content)
 {
-    QString text;
-    QXmlStreamWriter w(&text);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter w(&buffer);
     w.setAutoFormatting(true);
     w.writeStartDocument("1.0");
     landforge::writeLandXmlDocument(&w, content);
     w.writeEndDocument();
-    return text;
+    return QString::fromUtf8(buffer.data());
 }
 
 QDomElement child(const QDomElement& parent, const QString& tag, const QString& name = QString())
@@ -109,6 +112,30 @@ std::vector<QDomElement> children(const QDomElement& parent, const QString& tag)
     std::vector<QDomElement> out;
     for (QDomElement e = parent.firstChildElement(tag); !e.isNull(); e = e.nextSiblingElement(tag)) out.push_back(e);
     return out;
+}
+
+// Whether every element starts its own line, indented by four blanks a
+// level, as Qt's automatic formatting writes them.
+::testing::AssertionResult indentedByLevel(const QByteArray& xml)
+{
+    const QList<QByteArray> lines = xml.split('\n');
+    QXmlStreamReader in(xml);
+    int depth = 0;
+    while (!in.atEnd()) {
+        in.readNext();
+        if (in.isStartElement()) {
+            const QByteArray line = lines.value(static_cast<int>(in.lineNumber()) - 1);
+            const QByteArray expected = QByteArray(4 * depth, ' ') + '<' + in.name().toUtf8();
+            if (!line.startsWith(expected)) {
+                return ::testing::AssertionFailure() << "line " << in.lineNumber() << ": " << line.toStdString();
+            }
+            ++depth;
+        } else if (in.isEndElement()) {
+            --depth;
+        }
+    }
+    if (in.hasError()) return ::testing::AssertionFailure() << in.errorString().toStdString();
+    return ::testing::AssertionSuccess();
 }
 
 std::vector<double> numbers(const QString& text)
@@ -160,8 +187,10 @@ TEST_F(LandXmlDocument, SurfacesListEachPointOnceAndGiveTheNetworksAreaAndVolume
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(indentedByLevel(bytes));
     QDomDocument doc;
-    ASSERT_TRUE(doc.setContent(&file));
+    ASSERT_TRUE(doc.setContent(bytes));
     const QDomElement surfaces = child(doc.documentElement(), "Surfaces");
     ASSERT_EQ(children(surfaces, "Surface").size(), 2u);
     for (const Tin* tin : {&original, &designed}) {
