@@ -1,6 +1,7 @@
 #include "crosssections/CrossSectionItemController.h"
 
 #include "crosssections/CrossSectionItemPathPropertyDialog.h"
+#include "crosssectionwindow/CrossSectionDialog.h"
 #include "draw/MainViewHelpers.h"
 #include "pathedit/PathPropertyDialog.h"
 #include "points/ScreenPicking.h"
@@ -375,8 +376,6 @@ CrossSectionItemController::CrossSectionItemController(const CrossSectionItem* i
     impl_->show = new QAction(tr("Show cross section"), this);
     impl_->rename = new QAction(tr("Edit name"), this);
     impl_->editPath = new QAction(tr("Edit Path"), this);
-    // The cross-section window is not part of the editor yet.
-    impl_->show->setEnabled(false);
     auto guarded = [this](void (CrossSectionItemController::*slot)()) {
         return [this, slot] { mvc::util::ErrorReport::guard(mainWindow(), [this, slot] { (this->*slot)(); }); };
     };
@@ -421,6 +420,9 @@ void CrossSectionItemController::editName()
 
 void CrossSectionItemController::showCrossSectionDialog()
 {
+    if (!impl_->window) {
+        impl_->window = openCrossSectionWindow(const_cast<CrossSectionItem*>(item()));
+    }
     if (!impl_->window) {
         return;
     }

@@ -1,12 +1,94 @@
 #include "items/LandXmlExportItem.h"
 
+#include <QDir>
+#include <QMainWindow>
+#include <QMessageBox>
+
+#include "crosssections/CrossSectionGroupItem.h"
+#include "crosssections/CrossSectionItem.h"
+#include "export/ExportSupport.h"
+#include "export/LandXmlDocument.h"
+#include "export/LandXmlExportDialog.h"
+#include "geodata/GeoDataPolylineItem.h"
+#include "modewindows/EditModeMainWindow.h"
+#include "project/Project.h"
+#include "project/ProjectProperty.h"
+#include "tin/core/Polygon.h"
+#include "tin/core/Tin.h"
+#include "tinitem/TinItem.h"
+
 namespace landforge {
 
+struct LandXmlExportItem::Impl {
+    LandXmlExportSetting setting;
+};
+
 LandXmlExportItem::LandXmlExportItem(mvc::core::ModelItem* parent)
-    : ModelItem(Folder, tr("LandXML export setting"), parent, 0)
+    : ModelItem(Folder, tr("LandXML export setting"), parent, 0), m_impl(new Impl)
 {}
 
 LandXmlExportItem::~LandXmlExportItem() = default;
 
-void LandXmlExportItem::exportLandXml() {}
+const LandXmlExportSetting& LandXmlExportItem::setting() const { return m_impl->setting; }
+
+bool LandXmlExportItem::collectContent(const LandXmlExportSetting& setting, LandXmlContent* content) const
+{
+    EditModeMainWindowModelRootItem* root = editModeRootItem(model());
+    const tin::core::Tin* original = root ? root->baseTinItem()->tin() : nullptr;
+    const tin::core::Tin* designed = root ? root->tinItem()->tin() : nullptr;
+    if (!original || !designed) {
+        QMessageBox::warning(mainWindow(), tr("Warning"), tr("The project has no TIN; there is nothing to export."));
+        return false;
+    }
+    content->setting = &setting;
+    content->original = original;
+    content->designed = designed;
+    for (CrossSectionItem* item : root->crossSectionGroupItem()->crossSections()) {
+        LandXmlSection s;
+        s.name = item->name();
+        s.start = tin::core::Point2D(item->startX(), item->startY());
+        s.end = tin::core::Point2D(item->endX(), item->endY());
+        s.hasStartElevation = designed->interpolatedElevation(s.start, &s.startElevation);
+        s.original = item->lhTableOf(original, true);
+        s.designed = item->lhTableOf(designed, true);
+        content->sections.push_back(std::move(s));
+    }
+    struct Bank {
+        const char* name;
+        LandXmlBank* bank;
+    };
+    for (const Bank& b : {Bank{"1", &content->leftBank}, Bank{"4", &content->rightBank}}) {
+        const GeoDataPolylineItem* line = findReferencePolyline(model(), QString::fromLatin1(b.name));
+        if (!line || !line->polyline()) continue;
+        b.bank->vertices = line->polyline()->points();
+        b.bank->profile = landXmlBankProfile(b.bank->vertices, *designed);
+    }
+    return true;
+}
+
+void LandXmlExportItem::exportLandXml()
+{
+    auto* project = dynamic_cast<Project*>(this->project());
+    ProjectProperty* property = project && project->projectFile() ? project->projectFile()->property() : nullptr;
+    LandXmlExportDialog dialog(mainWindow());
+    dialog.setProjectionPair(property ? property->projectionPair() : nullptr);
+    if (dialog.exec() != QDialog::Accepted) return;
+    m_impl->setting = dialog.setting();
+
+    LandXmlContent content;
+    if (!collectContent(m_impl->setting, &content)) return;
+    content.written = QDateTime::currentDateTime();
+    const QString filename = m_impl->setting.filename.value();
+    if (!writeLandXmlFile(filename, content)) {
+        QMessageBox::critical(mainWindow(), tr("Error"), tr("LandXML export failed."));
+        return;
+    }
+    QMessageBox::information(mainWindow(), tr("Information"),
+                             tr("LandXML successfully exported to %1.").arg(QDir::toNativeSeparators(filename)));
+}
+
+void LandXmlExportItem::doLoadFromProjectMainFile(const QDomElement& element) { m_impl->setting.load(element); }
+
+void LandXmlExportItem::doSaveToProjectMainFile(QXmlStreamWriter* writer) { m_impl->setting.save(writer); }
+
 } // namespace landforge

@@ -520,7 +520,7 @@ TEST_F(CrossSections, PathDialog)
     CrossSectionItem* item = addSection({0, 0}, {10, 0});
     item->selectBrowserItem();
     auto controller = item->itemController();
-    EXPECT_FALSE(controller->showAction()->isEnabled());
+    EXPECT_TRUE(controller->showAction()->isEnabled());
     const int count = stack()->count();
     {
         DialogScript script;

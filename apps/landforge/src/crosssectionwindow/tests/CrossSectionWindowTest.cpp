@@ -1,0 +1,244 @@
+// The cross-section window over a plane terrain opened from an STL file:
+// its table against the section's profile, recomputation when the edited TIN
+// changes across the section and not elsewhere, the brush stroke's profile,
+// the drawn profile at its transform's pixels, the mirrored selections and
+// the enabled check marks.
+
+#include "EditorTestSupport.h"
+
+#include "crosssections/CrossSectionGroupItem.h"
+#include "crosssections/CrossSectionItem.h"
+#include "crosssections/CrossSectionItemController.h"
+#include "crosssections/CrossSectionLhTableModel.h"
+#include "crosssectionwindow/CrossSectionDialog.h"
+#include "edits/GeoEditSurfaceGroupItem.h"
+#include "molds/MoldsContainerBrowser.h"
+#include "mainwindow/MainWindow.h"
+#include "modewindows/EditModeMainWindow.h"
+#include "project/Project.h"
+#include "tinitem/TinItem.h"
+
+#include "guimisc/MultiCellOperableTableView.h"
+#include "tin/core/Tin.h"
+#include "tin/core/Triangle.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+using namespace landforgetest;
+using landforge::CrossSectionDialog;
+using landforge::CrossSectionItem;
+using landforge::CrossSectionLhTableRow;
+
+namespace {
+
+// A plane z = 10 + 0.01 x over 0..100 in cells of 10 m.
+void writePlaneStl(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
+    QTextStream out(&f);
+    auto vertex = [&](int i, int j) {
+        out << "      vertex " << 10 * i << ' ' << 10 * j << ' ' << 10 + 0.1 * i << '\n';
+    };
+    out << "solid plane\n";
+    for (int i = 0; i < 10; ++i) {
+        for (int j = 0; j < 10; ++j) {
+            const int c[2][6] = {{i, j, i + 1, j, i + 1, j + 1}, {i, j, i + 1, j + 1, i, j + 1}};
+            for (const auto& t : c) {
+                out << "  facet normal 0 0 1\n    outer loop\n";
+                for (int k = 0; k < 3; ++k) vertex(t[2 * k], t[2 * k + 1]);
+                out << "    endloop\n  endfacet\n";
+            }
+        }
+    }
+    out << "endsolid plane\n";
+}
+
+bool sameRows(const std::vector<CrossSectionLhTableRow>& a, const std::vector<CrossSectionLhTableRow>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].l != b[i].l || a[i].h != b[i].h) return false;
+    }
+    return true;
+}
+
+class CrossSectionWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        w.resize(1200, 900);
+        w.show();
+        const QString stl = sandbox.path("plane.stl");
+        writePlaneStl(stl);
+        w.openProject(stl);
+        ASSERT_TRUE(root());
+        // From (45, 12) to (45, 88): crosses the cells of column 4.
+        section = root()->crossSectionGroupItem()->newCrossSection("A", tin::core::Point(45, 12, 0.0),
+                                                                   tin::core::Point(45, 88, 0.0));
+        root()->crossSectionGroupItem()->attachChildAtBack(section);
+        dialog.reset(new CrossSectionDialog(section, nullptr));
+        dialog->resize(900, 500);
+        dialog->show();
+        QApplication::processEvents();
+    }
+
+    landforge::EditModeMainWindowModelRootItem* root()
+    {
+        auto e = w.project() ? dynamic_cast<landforge::EditModeMainWindow*>(w.project()->projectWindow()) : nullptr;
+        return e ? landforge::editModeRootItem(e->model()) : nullptr;
+    }
+    tin::core::Tin* edited() { return root()->tinItem()->tin(); }
+
+    // The triangles of the edited TIN whose corners all lie in the x range,
+    // with every corner at the given x raised by dz.
+    tin::core::Tin raise(double xMin, double xMax, double x, double dz)
+    {
+        tin::core::Tin partial;
+        for (const auto& t : edited()->allTriangles()) {
+            bool inside = true;
+            for (int i = 0; i < 3; ++i) inside = inside && t->point(i)->x() >= xMin && t->point(i)->x() <= xMax;
+            if (inside) partial.addTriangle(t);
+        }
+        for (const auto& t : partial.allTriangles()) {
+            for (int i = 0; i < 3; ++i) {
+                if (t->point(i)->x() == x && t->point(i)->elevation() < 100) t->point(i)->setElevation(200 + dz);
+            }
+        }
+        return partial;
+    }
+
+    EditorSandbox sandbox;
+    landforge::MainWindow w;
+    CrossSectionItem* section = nullptr;
+    std::unique_ptr<CrossSectionDialog> dialog;
+};
+
+TEST_F(CrossSectionWindow, TableFollowsTheEditedTinAcrossTheSectionOnly)
+{
+    EXPECT_TRUE(sameRows(dialog->lhTable(), section->lhTable(false)));
+    EXPECT_EQ(dialog->tableView()->model()->rowCount(), static_cast<int>(section->lhTable(false).size()));
+    EXPECT_TRUE(sameRows(dialog->originalLhTable(), section->originalLhTable(true)));
+    const auto before = dialog->lhTable();
+
+    // Points at x = 70 change, the change reported with triangles away from
+    // the section: nothing is recomputed.
+    const tin::core::Tin far = raise(60, 80, 70, 0);
+    emit root()->tinItem()->tinChanged(far);
+    EXPECT_TRUE(sameRows(dialog->lhTable(), before));
+
+    // Points at x = 40 and 50 rise, the triangles across the section are
+    // reported: the table is the new profile.
+    const tin::core::Tin near = raise(40, 50, 40, 0);
+    emit root()->tinItem()->tinChanged(near);
+    EXPECT_FALSE(sameRows(dialog->lhTable(), before));
+    EXPECT_TRUE(sameRows(dialog->lhTable(), section->lhTable(false)));
+}
+
+TEST_F(CrossSectionWindow, BrushStrokeProfileComesAndGoes)
+{
+    landforge::GeoEditSurfaceGroupItemController* brush = root()->geoEditSurfaceGroupItem()->groupController();
+    tin::core::Tin added;
+    added.addTriangle(tin::core::Point(40, 40, 20.0), tin::core::Point(50, 40, 20.0), tin::core::Point(45, 60, 20.0));
+    emit brush->brushEditAddedTinChanged(&added, nullptr);
+    EXPECT_TRUE(sameRows(dialog->auxiliaryLhTable(), section->lhTableOf(&added, false)));
+    EXPECT_FALSE(dialog->auxiliaryLhTable().empty());
+    tin::core::Tin none;
+    emit brush->brushEditAddedTinChanged(&none, nullptr);
+    EXPECT_TRUE(dialog->auxiliaryLhTable().empty());
+}
+
+TEST_F(CrossSectionWindow, ProfileIsDrawnAtTheTransformsPixels)
+{
+    landforge::CrossSectionLhView* view = dialog->view();
+    const QImage image = view->grab().toImage();
+    const auto& rows = dialog->lhTable();
+    ASSERT_GE(rows.size(), 2u);
+    // The fit puts the profile's extent into 90 % of the widget, through the
+    // plot squeeze (55, 35) + (1 - 55/W, 1 - 35/H).
+    const double W = view->width(), H = view->height();
+    const double lMin = rows.front().l, lMax = rows.back().l;
+    for (std::size_t i = 1; i + 1 < rows.size(); ++i) {
+        const double x = 55 + (1 - 55 / W) * (W / 2 + (rows[i].l - (lMin + lMax) / 2) * 0.9 * W / (lMax - lMin));
+        const QPointF p = view->conv(QPointF(rows[i].l, rows[i].h));
+        EXPECT_NEAR(p.x(), x, 1.0) << i;
+        bool dark = false;
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) dark = dark || qGray(image.pixel(int(p.x()) + dx, int(p.y()) + dy)) < 60;
+        }
+        EXPECT_TRUE(dark) << "row " << i << " at " << p.x() << ", " << p.y();
+    }
+}
+
+TEST_F(CrossSectionWindow, SelectionsMirrorAndPointsAreDisabledAndEnabled)
+{
+    QItemSelectionModel* selection = dialog->tableView()->selectionModel();
+    dialog->selectTableRows({1, 2});
+    EXPECT_EQ(dialog->view()->selectedRows(), (landforge::CrossSectionRowIndices{1, 2}));
+
+    // A rectangle dragged over the first three points in the view.
+    landforge::CrossSectionLhView* view = dialog->view();
+    const auto& rows = dialog->lhTable();
+    const QPointF a = view->conv(QPointF(rows[0].l, rows[0].h)) + QPointF(-4, -4);
+    const QPointF b = view->conv(QPointF(rows[2].l, rows[2].h)) + QPointF(4, 4);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, a.toPoint());
+    QMouseEvent move(QEvent::MouseMove, b, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, b.toPoint());
+    EXPECT_EQ(view->selectedRows(), (landforge::CrossSectionRowIndices{0, 1, 2}));
+    std::set<int> tableRows;
+    for (const QModelIndex& i : selection->selectedIndexes()) tableRows.insert(i.row());
+    EXPECT_EQ(tableRows, (std::set<int>{0, 1, 2}));
+
+    QAction* disable = view->contextMenu()->actions().value(1);
+    ASSERT_TRUE(disable);
+    EXPECT_EQ(disable->text(), "Disable Points");
+    disable->trigger();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].enabled, i > 2) << i;
+        EXPECT_EQ(dialog->tableView()->model()->index(static_cast<int>(i), 0).data(Qt::CheckStateRole).toInt(),
+                  i > 2 ? Qt::Checked : Qt::Unchecked)
+            << i;
+    }
+    view->selectPoints({0});
+    view->contextMenu()->actions().value(0)->trigger();
+    EXPECT_TRUE(rows[0].enabled);
+    EXPECT_FALSE(rows[1].enabled);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CrossSectionWindow, ShowCrossSectionOpensOneSubWindowPerSection)
+{
+    landforge::CrossSectionItemController* controller = section->itemController();
+    ASSERT_TRUE(controller->showAction()->isEnabled());
+    controller->showAction()->trigger();
+    QApplication::processEvents();
+    auto windows = w.findChildren<CrossSectionDialog*>();
+    ASSERT_EQ(windows.size(), 1);
+    auto* sub = qobject_cast<QMdiSubWindow*>(windows[0]->parentWidget());
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub->windowTitle(), "Cross Section Window: A");
+    controller->showAction()->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(w.findChildren<CrossSectionDialog*>().size(), 1);
+    // Escape does not close it; closing the sub-window does.
+    QTest::keyClick(windows[0], Qt::Key_Escape);
+    EXPECT_TRUE(windows[0]->isVisible());
+    sub->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.findChildren<CrossSectionDialog*>().isEmpty());
+}
+
+} // namespace

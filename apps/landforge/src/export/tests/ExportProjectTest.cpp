@@ -1,0 +1,339 @@
+// Both exports of an edit-mode project in the real main window: a plane
+// terrain z = 10 + 0.01 x opened from an STL file, three cross sections, the
+// reference polylines and a roughness polygon; the files checked with
+// xmllint and iconv, the profiles against the sections' own, and the
+// refusals and failures with their messages.
+
+#include "EditorTestSupport.h"
+#include "TestSupport.h"
+
+#include "crosssections/CrossSectionGroupItem.h"
+#include "crosssections/CrossSectionItem.h"
+#include "export/CommonMPExportDialog.h"
+#include "export/CommonMPGridExporter.h"
+#include "export/LandXmlDocument.h"
+#include "export/LandXmlExportDialog.h"
+#include "geodata/GeoDataGroupItem.h"
+#include "geodata/GeoDataPolygonItem.h"
+#include "geodata/GeoDataPolylineItem.h"
+#include "geodata/GeoDataTopItem.h"
+#include "items/CommonMPExportItem.h"
+#include "items/LandXmlExportItem.h"
+#include "mainwindow/MainWindow.h"
+#include "modewindows/EditModeMainWindow.h"
+#include "project/Project.h"
+#include "tinitem/TinItem.h"
+
+#include "tin/core/Polygon.h"
+#include "tin/core/Tin.h"
+
+#include <QApplication>
+#include <map>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QLineEdit>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+using namespace landforgetest;
+using landforge::CommonMPExportSetting;
+using landforge::CrossSectionItem;
+using Exporter = landforge::CommonMPGridExporter;
+
+namespace {
+
+using XY = std::pair<double, double>;
+
+// A plane z = 10 + 0.01 x over 0..100 in cells of 10 m.
+void writePlaneStl(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
+    QTextStream out(&f);
+    auto vertex = [&](int i, int j) {
+        out << "      vertex " << 10 * i << ' ' << 10 * j << ' ' << 10 + 0.1 * i << '\n';
+    };
+    out << "solid plane\n";
+    for (int i = 0; i < 10; ++i) {
+        for (int j = 0; j < 10; ++j) {
+            for (const auto& c : {std::vector<XY>{{i, j}, {i + 1, j}, {i + 1, j + 1}},
+                                  std::vector<XY>{{i, j}, {i + 1, j + 1}, {i, j + 1}}}) {
+                out << "  facet normal 0 0 1\n    outer loop\n";
+                for (const XY& p : c) vertex(static_cast<int>(p.first), static_cast<int>(p.second));
+                out << "    endloop\n  endfacet\n";
+            }
+        }
+    }
+    out << "endsolid plane\n";
+}
+
+QString fileText(const QString& path, const char* codec = "UTF-8")
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    QTextStream in(&f);
+    in.setCodec(codec);
+    return in.readAll();
+}
+
+class Exports : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        w.resize(1200, 900);
+        w.show();
+        const QString stl = sandbox.path("plane.stl");
+        writePlaneStl(stl);
+        w.openProject(stl);
+        ASSERT_TRUE(root());
+        ASSERT_TRUE(root()->tinItem()->tin());
+        for (double x : {40.0, 50.0, 60.0}) {
+            auto s = group()->newCrossSection(QString("No.%1").arg(x), tin::core::Point(x, 30, 0.0),
+                                              tin::core::Point(x, 70, 0.0));
+            group()->attachChildAtBack(s);
+        }
+        for (const auto& line :
+             std::vector<std::pair<const char*, double>>{{"1", 35}, {"2", 40}, {"3", 60}, {"4", 65}, {"C", 50}}) {
+            addLine(line.first, line.second);
+        }
+        landforge::GeoDataGroupItem* roughness = top()->findGroupItem("roughness");
+        auto polygon = roughness->createPolygonItem("r");
+        polygon->setPolygon(new tin::core::Polygon({{45, 42}, {55, 42}, {55, 58}, {45, 58}}));
+        polygon->setValue(0.035);
+        roughness->attachChildAtBack(polygon);
+        folder = sandbox.path("cmp");
+        QDir().mkpath(folder);
+    }
+
+    landforge::EditModeMainWindowModelRootItem* root()
+    {
+        auto e = w.project() ? dynamic_cast<landforge::EditModeMainWindow*>(w.project()->projectWindow()) : nullptr;
+        return e ? landforge::editModeRootItem(e->model()) : nullptr;
+    }
+    mvc::core::Model* model() { return root()->model(); }
+    landforge::CrossSectionGroupItem* group() { return root()->crossSectionGroupItem(); }
+    landforge::GeoDataTopItem* top() { return root()->geoDataTopItem(); }
+    landforge::GeoDataGroupItem* reference() { return top()->findGroupItem("referenceinformation"); }
+
+    landforge::GeoDataPolylineItem* addLine(const char* name, double y)
+    {
+        auto line = reference()->createPolylineItem(name);
+        line->setPolyline(new tin::core::Polyline({{35, y}, {65, y}}));
+        reference()->attachChildAtBack(line);
+        return line;
+    }
+
+    CommonMPExportSetting setting() const
+    {
+        CommonMPExportSetting s;
+        s.folderName.setValue(folder);
+        s.riverName.setValue(QString::fromUtf8("多摩川"));
+        s.surveyDate.setValue("2026");
+        return s;
+    }
+
+    QStringList warnings(std::function<void()> run)
+    {
+        testsupport::BoxAnswerer answerer(QMessageBox::Ok);
+        run();
+        return answerer.texts;
+    }
+
+    EditorSandbox sandbox;
+    landforge::MainWindow w;
+    QString folder;
+};
+
+TEST_F(Exports, CommonMPFilesOfTheProject)
+{
+    ASSERT_TRUE(warnings([&] { EXPECT_TRUE(Exporter::exportFiles(setting(), model())); }).isEmpty());
+    const QString kp = fileText(folder + Exporter::KILOMETER_POST_FILE, "SJIS");
+    EXPECT_TRUE(kp.contains(QString::fromUtf8("[start]\n多摩川,2026,No.40,30.000,40.000,70.000,40.000\n"
+                                              "多摩川,2026,No.50,30.000,50.000,70.000,50.000\n"
+                                              "多摩川,2026,No.60,30.000,60.000,70.000,60.000\n[end]\n")))
+        << kp.toStdString();
+
+    const QStringList ls = fileText(folder + Exporter::LONGITUDINAL_SECTION_FILE, "SJIS").split('\n');
+    const int start = ls.indexOf("[start]");
+    ASSERT_GT(start, 0);
+    EXPECT_EQ(ls[start + 1].split(',').size(), 67);
+    for (int i = 0; i < 3; ++i) {
+        const QStringList f = ls[start + 1 + i].split(',');
+        EXPECT_NEAR(f[3].toDouble(), 10.0 * i, 1e-9);
+        EXPECT_NEAR(f[4].toDouble(), i == 0 ? 0.0 : 10.0, 1e-9);
+    }
+
+    // The cross-section rows of each section: nine fields, panels at the
+    // reference lines, roughness 0.035 inside the polygon's piece on No.50.
+    const QStringList cs = fileText(folder + Exporter::CROSS_SECTION_FILE, "SJIS").split('\n');
+    int section = -1;
+    int rowsSeen = 0;
+    std::vector<std::map<int, std::vector<double>>> panels(3);
+    for (const QString& line : cs.mid(6)) {
+        if (line == "[start]") {
+            ++section;
+            continue;
+        }
+        const QStringList f = line.split(',');
+        if (f.size() != 9) continue;
+        ++rowsSeen;
+        const double l = f[0].toDouble();
+        EXPECT_NEAR(f[1].toDouble(), 10 + 0.01 * (40 + 10 * section), 1e-3) << line.toStdString();
+        if (!f[2].isEmpty()) panels[section][f[2].toInt()].push_back(l);
+        const bool inside = section == 1 && l > 12 && l <= 28;
+        EXPECT_EQ(f[3], inside ? "0.035" : "0.020") << section << ' ' << line.toStdString();
+    }
+    // One row of each section carries each panel mark, at the line's crossing.
+    const std::map<int, std::vector<double>> expected = {{1, {5}}, {2, {10}}, {3, {30}}, {4, {35}}};
+    for (const auto& p : panels) EXPECT_EQ(p, expected);
+    EXPECT_EQ(section, 2);
+    EXPECT_GT(rowsSeen, 3 * 6);
+}
+
+TEST_F(Exports, CommonMPRefusals)
+{
+    // Missing "2" and "C": the message, no file.
+    delete reference()->childItems().at(4);
+    delete reference()->childItems().at(1);
+    EXPECT_EQ(warnings([&] { EXPECT_FALSE(Exporter::exportFiles(setting(), model())); }),
+              QStringList{"Polylines 2, C does not exists."});
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    addLine("c", 50);
+    // Lines 2 and 3 touching stop it.
+    auto two = addLine("2", 40);
+    two->setPolyline(new tin::core::Polyline({{35, 40}, {50, 60}, {65, 40}}));
+    EXPECT_EQ(warnings([&] { EXPECT_FALSE(Exporter::exportFiles(setting(), model())); }),
+              QStringList{"The five polylines should not have cross sections."});
+    two->setPolyline(new tin::core::Polyline({{35, 40}, {65, 40}}));
+    // A section name with a comma: refused before any file is written.
+    dynamic_cast<CrossSectionItem*>(group()->childItems().at(1))->setName("A,B");
+    const QStringList texts = warnings([&] { EXPECT_FALSE(Exporter::exportFiles(setting(), model())); });
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains("A,B"));
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(Exports, CommonMPThroughTheItemAndItsDialog)
+{
+    landforge::CommonMPExportItem* item = root()->commonMPExportItem();
+    auto answer = [](const QString& dir) {
+        return [dir](QDialog* d) {
+            d->findChild<QWidget*>("folderWidget")->findChild<QLineEdit*>()->setText(dir);
+            d->findChild<QLineEdit*>("riverNameEdit")->setText(" river ");
+            d->accept();
+        };
+    };
+    {
+        DialogScript script;
+        script.dialog(answer(sandbox.path("missing"))).box(QMessageBox::Ok);
+        item->exportCommonMPGrid();
+        ASSERT_EQ(script.texts.size(), 1);
+        EXPECT_TRUE(script.texts[0].contains("CMP_kilometer-post.csv")) << script.texts[0].toStdString();
+        EXPECT_EQ(script.titles[0], "Error");
+        EXPECT_EQ(item->setting().riverName.value(), "river");
+    }
+    {
+        DialogScript script;
+        script.dialog(answer(folder)).box(QMessageBox::Ok);
+        item->exportCommonMPGrid();
+        ASSERT_EQ(script.texts.size(), 1);
+        EXPECT_EQ(script.texts[0],
+                  QString("Grid data is successfully exported to %1.").arg(QDir::toNativeSeparators(folder)));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3);
+    }
+}
+
+TEST_F(Exports, LandXmlOfTheProject)
+{
+    landforge::LandXmlExportItem* item = root()->landXmlExportItem();
+    const QString path = sandbox.path("doc.xml");
+    {
+        DialogScript script;
+        script
+            .dialog([&](QDialog* d) {
+                d->findChild<QWidget*>("filenameWidget")->findChild<QLineEdit*>()->setText(path);
+                d->accept();
+            })
+            .box(QMessageBox::Ok);
+        item->exportLandXml();
+        ASSERT_EQ(script.texts.size(), 1);
+        EXPECT_EQ(script.texts[0], QString("LandXML successfully exported to %1.").arg(QDir::toNativeSeparators(path)));
+    }
+    int code = -1;
+    runTool("xmllint", {"--noout", path}, &code);
+    EXPECT_EQ(code, 0);
+    QDomDocument doc;
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(doc.setContent(&f));
+    const QDomNodeList alignments = doc.elementsByTagName("Alignment");
+    ASSERT_EQ(alignments.size(), 4);
+    const QDomElement left = alignments.at(0).toElement();
+    EXPECT_EQ(left.attribute("length"), "20.000");
+    EXPECT_EQ(left.elementsByTagName("Line").size(), 2);
+    const QDomNodeList sects = left.elementsByTagName("CrossSect");
+    ASSERT_EQ(sects.size(), 6);
+    const auto sections = group()->crossSections();
+    for (int i = 0; i < 6; ++i) {
+        const QDomElement e = sects.at(i).toElement();
+        CrossSectionItem* s = sections[i / 2];
+        EXPECT_EQ(e.attribute("name"), s->name() + (i % 2 ? " designed" : " original"));
+        EXPECT_EQ(e.attribute("sta"), QString::number(10.0 * (i / 2), 'f', 3));
+        const auto rows = s->lhTableOf(i % 2 ? root()->tinItem()->tin() : root()->baseTinItem()->tin(), true);
+        const QStringList numbers = e.elementsByTagName("PntList2D").at(0).toElement().text().split(' ');
+        ASSERT_EQ(numbers.size(), static_cast<int>(2 * rows.size()));
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            EXPECT_NEAR(numbers[2 * r].toDouble(), rows[r].l, 1e-5 * (1 + std::abs(rows[r].l)));
+            EXPECT_NEAR(numbers[2 * r + 1].toDouble(), rows[r].h, 1e-5 * rows[r].h);
+        }
+    }
+    EXPECT_EQ(alignments.at(2).toElement().attribute("name"), "left bank");
+    EXPECT_EQ(alignments.at(3).toElement().attribute("name"), "right bank");
+
+    // An unwritable file: the error, no success box.
+    DialogScript script;
+    script
+        .dialog([&](QDialog* d) {
+            d->findChild<QWidget*>("filenameWidget")->findChild<QLineEdit*>()->setText(sandbox.path("no/doc.xml"));
+            d->accept();
+        })
+        .box(QMessageBox::Ok);
+    item->exportLandXml();
+    EXPECT_EQ(script.texts, QStringList{"LandXML export failed."});
+}
+
+TEST_F(Exports, BankWithoutVerticesIsLeftOut)
+{
+    dynamic_cast<landforge::GeoDataPolylineItem*>(reference()->childItems().at(0))
+        ->setPolyline(new tin::core::Polyline());
+    landforge::LandXmlExportSetting s;
+    landforge::LandXmlContent content;
+    ASSERT_TRUE(root()->landXmlExportItem()->collectContent(s, &content));
+    EXPECT_TRUE(content.leftBank.vertices.empty());
+    EXPECT_FALSE(content.rightBank.vertices.empty());
+    EXPECT_EQ(warnings([&] { EXPECT_FALSE(Exporter::exportFiles(setting(), model())); }).size(), 1);
+}
+
+TEST(ExportsWithoutTin, BothRefuse)
+{
+    EditorSandbox sandbox;
+    landforge::MainWindow w;
+    w.show();
+    w.newEditProject();
+    auto e = dynamic_cast<landforge::EditModeMainWindow*>(w.project()->projectWindow());
+    ASSERT_TRUE(e);
+    landforge::EditModeMainWindowModelRootItem* root = landforge::editModeRootItem(e->model());
+    ASSERT_FALSE(root->tinItem()->tin());
+    testsupport::BoxAnswerer answerer(QMessageBox::Ok);
+    CommonMPExportSetting s;
+    s.folderName.setValue(sandbox.path(""));
+    EXPECT_FALSE(Exporter::exportFiles(s, e->model()));
+    landforge::LandXmlExportSetting xs;
+    landforge::LandXmlContent content;
+    EXPECT_FALSE(root->landXmlExportItem()->collectContent(xs, &content));
+    EXPECT_EQ(answerer.texts.size(), 2);
+}
+
+} // namespace
