@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <map>
 #include <QDir>
+#include <QDateTime>
 #include <QDomDocument>
 #include <QFile>
 #include <QLineEdit>
@@ -302,6 +303,57 @@ TEST_F(Exports, LandXmlOfTheProject)
         .box(QMessageBox::Ok);
     item->exportLandXml();
     EXPECT_EQ(script.texts, QStringList{"LandXML export failed."});
+}
+
+// The files of both exports after a save, close and reopen equal those
+// before (apart from the document's date and time); the CommonMP setting
+// comes back with the project.
+TEST_F(Exports, SameFilesAfterSaveAndReopen)
+{
+    auto exportAll = [&](const QString& tag) {
+        QDir().mkpath(folder + tag);
+        CommonMPExportSetting s = setting();
+        s.folderName.setValue(folder + tag);
+        EXPECT_TRUE(Exporter::exportFiles(s, model()));
+        landforge::LandXmlExportSetting xs;
+        xs.projectName.setValue("p");
+        landforge::LandXmlContent content;
+        EXPECT_TRUE(root()->landXmlExportItem()->collectContent(xs, &content));
+        content.written = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+        EXPECT_TRUE(landforge::writeLandXmlFile(folder + tag + "/doc.xml", content));
+    };
+    exportAll("/before");
+    landforge::CommonMPExportItem* item = root()->commonMPExportItem();
+    DialogScript script;
+    script.dialog([&](QDialog* d) {
+        d->findChild<QLineEdit*>("riverNameEdit")->setText("kept");
+        d->findChild<QWidget*>("folderWidget")->findChild<QLineEdit*>()->setText(folder);
+        d->accept();
+    });
+    script.box(QMessageBox::Ok);
+    item->exportCommonMPGrid();
+
+    const QString eklp = sandbox.path("exports.eklp");
+    ASSERT_TRUE(w.saveProjectTo(w.project(), eklp));
+    ASSERT_TRUE(w.closeProject());
+    w.openProject(eklp);
+    ASSERT_TRUE(root());
+    EXPECT_EQ(root()->commonMPExportItem()->setting().riverName.value(), "kept");
+    exportAll("/after");
+    for (const char* name : {Exporter::KILOMETER_POST_FILE, Exporter::LONGITUDINAL_SECTION_FILE,
+                             Exporter::CROSS_SECTION_FILE, "/doc.xml"}) {
+        const QString before = fileText(folder + "/before" + name, "SJIS");
+        EXPECT_FALSE(before.isEmpty()) << name;
+        const QString after = fileText(folder + "/after" + name, "SJIS");
+        const QStringList b = before.split('\n'), a = after.split('\n');
+        for (int i = 0; i < std::min(a.size(), b.size()); ++i) {
+            if (a[i] != b[i]) {
+                ADD_FAILURE() << name << " line " << i << ": " << b[i].toStdString() << " | " << a[i].toStdString();
+                break;
+            }
+        }
+        EXPECT_EQ(a.size(), b.size()) << name;
+    }
 }
 
 TEST_F(Exports, BankWithoutVerticesIsLeftOut)
