@@ -25,6 +25,24 @@ using solver::FastValue;
 // What the buffer of a file holds before it is written out.
 constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
 
+const FastRecord& realLines()
+{
+    static const FastRecord line("(10E12.5)");
+    return line;
+}
+
+const FastRecord& flagLines()
+{
+    static const FastRecord line("(12I10)");
+    return line;
+}
+
+const FastRecord& flagLine()
+{
+    static const FastRecord line("(I10)");
+    return line;
+}
+
 [[noreturn]] void dumpFileError() { stopWith({"", " EXTERNAL DUMP FILE ERROR . CHECK DUMP FILE . "}); }
 
 void openOrStop(solver::TextFile& file, const std::string& path)
@@ -34,49 +52,6 @@ void openOrStop(solver::TextFile& file, const std::string& path)
     } catch (const solver::FileOpenError&) {
         dumpFileError();
     }
-}
-
-// Appends the values of one write statement in the layout of `line` (one
-// full pass of its fields a line; the last line may be shorter), writing
-// the buffer out whenever it grows large.
-template <typename T>
-void appendValues(solver::TextFile& file, std::string& out, const FastRecord& line, const T* values, std::size_t n)
-{
-    const std::size_t per = line.fields();
-    std::vector<FastValue> buf(per, FastValue(0));
-    std::size_t i = 0;
-    for (; i + per <= n; i += per) {
-        for (std::size_t j = 0; j < per; ++j) buf[j] = FastValue(values[i + j]);
-        line.append(out, buf.data(), per);
-        if (out.size() >= kFlushBytes) {
-            file.writeBytes(out);
-            out.clear();
-        }
-    }
-    const std::size_t rest = n - i;
-    if (rest > 0 || n == 0) {
-        for (std::size_t j = 0; j < rest; ++j) buf[j] = FastValue(values[i + j]);
-        line.append(out, buf.data(), rest);
-    }
-}
-
-template <typename T, int R>
-void appendArray(solver::TextFile& file, std::string& out, const FastRecord& line, const solver::FArray<T, R>& a,
-                 std::size_t n)
-{
-    appendValues(file, out, line, a.data(), std::min(n, static_cast<std::size_t>(a.size())));
-}
-
-const FastRecord& realLines()
-{
-    static const FastRecord line("(10E12.5)");
-    return line;
-}
-
-const FastRecord& flagLine()
-{
-    static const FastRecord line("(I10)");
-    return line;
 }
 
 // A coordinate of "Meshdata.node" in F10.3; one that fills or overflows the
@@ -212,51 +187,135 @@ void openPlotFiles(Run& r)
     writeMeshFiles(r);
 }
 
+template <typename T>
+void PlotRecord::append(const FastRecord& line, const T* values, std::size_t n)
+{
+    const std::size_t per = line.fields();
+    std::vector<FastValue> buf(per, FastValue(0));
+    std::size_t i = 0;
+    for (; i + per <= n; i += per) {
+        for (std::size_t j = 0; j < per; ++j) buf[j] = FastValue(values[i + j]);
+        line.append(out_, buf.data(), per);
+        if (out_.size() >= kFlushBytes) {
+            file_.writeBytes(out_);
+            out_.clear();
+        }
+    }
+    const std::size_t rest = n - i;
+    if (rest > 0 || n == 0) {
+        for (std::size_t j = 0; j < rest; ++j) buf[j] = FastValue(values[i + j]);
+        line.append(out_, buf.data(), rest);
+    }
+}
+
+void PlotRecord::time(double t) { FastRecord("(F10.2)").append(out_, {t}); }
+
+void PlotRecord::flag(std::int32_t value) { flagLine().append(out_, {value}); }
+
+void PlotRecord::flags(const std::int32_t* values, std::size_t n) { append(flagLines(), values, n); }
+
+void PlotRecord::reals(const double* values, std::size_t n) { append(realLines(), values, n); }
+
+namespace {
+
+// The rows 1..rows of layers 1..layers of a, node index fastest: the
+// array's own storage when its rows are exactly those, else a copy.
+template <typename T>
+const T* layeredValues(const solver::FArray<T, 2>& a, const char* name, I32 rows, I32 layers, std::vector<T>& copy)
+{
+    requireExtent(a, name, 1, rows);
+    requireExtent(a, name, 2, layers);
+    if (a.extent(1) == rows) return a.data();
+    copy.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(layers));
+    for (I32 k = 1; k <= layers; ++k)
+        std::copy_n(&a(1, k), rows, copy.begin() + static_cast<std::ptrdiff_t>(k - 1) * rows);
+    return copy.data();
+}
+
+std::size_t count(I32 rows, I32 layers)
+{
+    return static_cast<std::size_t>(std::max(rows, 0)) * static_cast<std::size_t>(std::max(layers, 0));
+}
+
+} // namespace
+
+void PlotRecord::flags(const solver::FArray<std::int32_t, 2>& a, const char* name, I32 rows, I32 layers)
+{
+    std::vector<std::int32_t> copy;
+    flags(layeredValues(a, name, rows, layers, copy), count(rows, layers));
+}
+
+void PlotRecord::reals(const solver::FArray<double, 2>& a, const char* name, I32 rows, I32 layers)
+{
+    std::vector<double> copy;
+    reals(layeredValues(a, name, rows, layers, copy), count(rows, layers));
+}
+
+void PlotRecord::reals(const solver::FArray<double, 1>& a, const char* name, I32 rows)
+{
+    requireExtent(a, name, 1, rows);
+    reals(a.data(), count(rows, 1));
+}
+
+void PlotRecord::pairs(const solver::FArray<double, 1>& a, const solver::FArray<double, 1>& b, I32 rows)
+{
+    requireExtent(a, "the first of a pair", 1, rows);
+    requireExtent(b, "the second of a pair", 1, rows);
+    std::vector<double> both(2 * count(rows, 1));
+    for (I32 i = 1; i <= rows; ++i) {
+        both[2 * static_cast<std::size_t>(i) - 2] = a(i);
+        both[2 * static_cast<std::size_t>(i) - 1] = b(i);
+    }
+    reals(both.data(), both.size());
+}
+
+void PlotRecord::finish()
+{
+    file_.writeBytes(out_);
+    out_.clear();
+}
+
 void writePlotRecord(Run& r)
 {
     ModelArrays& m = r.m;
     const GlobalConditions& gc = r.gc;
     const Constants& c = r.c;
-    const I32 nnode = r.d.NNODE;
-    const std::size_t layered = static_cast<std::size_t>(nnode) * static_cast<std::size_t>(r.d.NLAYER);
+    const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
     for (I32 i = 1; i <= nnode; ++i) m.LAYER_THICK(i, 1) = m.H_SURF(i);
     if (gc.icon(7) >= 1 && gc.icon(7) <= 3) DERIVE_WQ_OUTPUT(r.d, m, gc);
-    solver::TextFile& plot = *r.plotFile;
-    std::string out;
-    out.reserve(kFlushBytes + 4096);
-    FastRecord("(F10.2)").append(out, {gc.TIME});
-    static const FastRecord wetLines("(12I10)");
-    appendArray(plot, out, wetLines, m.WET_LAYER, layered);
-    const FastRecord& reals = realLines();
-    for (const solver::FArray<double, 2>* a : {&m.LAYER_THICK, &m.U_VEL, &m.V_VEL, &m.W_VEL})
-        appendArray(plot, out, reals, *a, layered);
-    flagLine().append(out, {c.DEN_FLAG});
+    PlotRecord p(*r.plotFile);
+    p.time(gc.TIME);
+    p.flags(m.WET_LAYER, "WET_LAYER", nnode, nlayer);
+    p.reals(m.LAYER_THICK, "LAYER_THICK", nnode, nlayer);
+    p.reals(m.U_VEL, "U_VEL", nnode, nlayer);
+    p.reals(m.V_VEL, "V_VEL", nnode, nlayer);
+    p.reals(m.W_VEL, "W_VEL", nnode, nlayer);
+    p.flag(c.DEN_FLAG);
     if (c.DEN_FLAG == 1) {
-        appendArray(plot, out, reals, m.TEMPERATURE, layered);
-        appendArray(plot, out, reals, m.CHLORINITY, layered);
+        p.reals(m.TEMPERATURE, "TEMPERATURE", nnode, nlayer);
+        p.reals(m.CHLORINITY, "CHLORINITY", nnode, nlayer);
     }
-    flagLine().append(out, {c.WQ_FLAG});
+    p.flag(c.WQ_FLAG);
     if (c.WQ_FLAG >= 1 && c.WQ_FLAG <= 3) {
-        appendArray(plot, out, reals, m.OUT_COD, layered);
+        p.reals(m.OUT_COD, "OUT_COD", nnode, nlayer);
         if (c.WQ_FLAG >= 2) {
-            appendArray(plot, out, reals, m.OUT_TP, layered);
-            appendArray(plot, out, reals, m.OUT_TN, layered);
-            appendArray(plot, out, reals, c.WQ_FLAG == 2 ? m.DO6 : m.DO10, layered);
+            p.reals(m.OUT_TP, "OUT_TP", nnode, nlayer);
+            p.reals(m.OUT_TN, "OUT_TN", nnode, nlayer);
+            if (c.WQ_FLAG == 2) {
+                p.reals(m.DO6, "DO6", nnode, nlayer);
+            } else {
+                p.reals(m.DO10, "DO10", nnode, nlayer);
+            }
         }
     }
-    flagLine().append(out, {c.SED_FLAG});
+    p.flag(c.SED_FLAG);
     if (c.SED_FLAG == 1) {
-        appendArray(plot, out, reals, m.BED_ELEV, static_cast<std::size_t>(nnode));
-        std::vector<double> bedload(2 * static_cast<std::size_t>(nnode));
-        for (I32 i = 1; i <= nnode; ++i) {
-            bedload[2 * static_cast<std::size_t>(i) - 2] = m.BEDLOAD_X(i);
-            bedload[2 * static_cast<std::size_t>(i) - 1] = m.BEDLOAD_Y(i);
-        }
-        appendValues(plot, out, reals, bedload.data(), bedload.size());
-        flagLine().append(out, {c.SUS_FLAG});
-        if (c.SUS_FLAG == 1) appendArray(plot, out, reals, m.SUS_LOAD, layered);
+        p.reals(m.BED_ELEV, "BED_ELEV", nnode);
+        p.pairs(m.BEDLOAD_X, m.BEDLOAD_Y, nnode);
+        p.flag(c.SUS_FLAG);
+        if (c.SUS_FLAG == 1) p.reals(m.SUS_LOAD, "SUS_LOAD", nnode, nlayer);
     }
-    plot.writeBytes(out);
+    p.finish();
 }
 
 void closePlotFile(Run& r)

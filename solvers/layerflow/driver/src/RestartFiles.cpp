@@ -444,7 +444,8 @@ bool restartPass(Run& r, RecordFile& file, bool reading)
     if (fileLayers != nlayer) pass.layerCountMismatch(fileLayers, nlayer);
     if (reading) {
         gc.TIME = fileTime;
-        if (!restartTimesAgree(gc.START_TIME, fileTime))
+        const bool check = gc.START_TIME != 0.0 || r.variant.timeCheckAtZero;
+        if (check && !restartTimesAgree(gc.START_TIME, fileTime))
             timeWarning(gc, shownFileTime(gc.START_TIME, fileTime), fileTime);
     }
     pass.record("flow state", {m.NODE_NLAYER, m.U_VEL, m.V_VEL, m.W_VEL, m.LAYER_THICK, m.WET_LAYER});

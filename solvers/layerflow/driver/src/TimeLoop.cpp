@@ -492,7 +492,11 @@ void stepOutputs(Run& r)
         printStep(r.d, m, gc, r.c, r.variant.planktonCod);
     }
     if (gc.icon(5) != 0 && n == r.state.nextPlotStep) {
-        writePlotRecord(r);
+        if (r.variant.writePlotRecord) {
+            r.variant.writePlotRecord(r);
+        } else {
+            writePlotRecord(r);
+        }
         r.state.nextPlotStep += gc.PLT_DSTEP;
     }
     if (n == r.state.nstep && gc.icon(4) != 0) restartOutput(r);

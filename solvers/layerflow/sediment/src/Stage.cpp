@@ -412,7 +412,7 @@ void SEDIMENT_TRANSPORT(const Dimensions& d, const Grid& grid, ModelArrays& m, S
 }
 
 void sedimentTimeStep(const Dimensions& d, const Grid& grid, ModelArrays& m, SedimentWork& w, GlobalConditions& gc,
-                      const Constants& c)
+                      const Constants& c, const SuspendedOptions& o)
 {
     const I32 n = d.NNODE_SED;
     gc.SED_STEP_COUNT += 1;
@@ -431,7 +431,7 @@ void sedimentTimeStep(const Dimensions& d, const Grid& grid, ModelArrays& m, Sed
         }
         gc.SED_STEP_COUNT = 0;
     }
-    if (gc.icon(12) == 1) suspendedStep(d, m, w.suspended, gc);
+    if (gc.icon(12) == 1) suspendedStep(d, m, w.suspended, gc, o);
 }
 
 } // namespace layerflow

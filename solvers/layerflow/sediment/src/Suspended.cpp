@@ -42,8 +42,9 @@ void SuspendedWork::allocate(const Dimensions& d, std::int32_t classes)
     layerFlux.allocate(d.NGRAIN_SED, d.NLAYER);
 }
 
-void SUS_DIFFUSION(ModelArrays& m, SuspendedWork& w, const GlobalConditions& gc)
+void SUS_DIFFUSION(ModelArrays& m, SuspendedWork& w, const GlobalConditions& gc, const solver::FArray<double, 3>* C)
 {
+    const solver::FArray<double, 3>& conc = C ? *C : m.SUS_CONC;
     const I32 ns = std::min<I32>(suspendedClasses(m, gc), static_cast<I32>(w.field.size()));
     const I32 nn = static_cast<I32>(m.SUS_CONC.extent(1)), nl = static_cast<I32>(m.SUS_CONC.extent(3));
     if (!w.coefficientsSpread) {
@@ -61,7 +62,7 @@ void SUS_DIFFUSION(ModelArrays& m, SuspendedWork& w, const GlobalConditions& gc)
     b.nodes = nn;
     for (I32 c = 1; c <= ns; ++c) {
         const std::size_t s = static_cast<std::size_t>(c - 1);
-        for (I32 k = 1; k <= nl; ++k) std::copy_n(&m.SUS_CONC(1, c, k), nn, &w.field[s](1, k));
+        for (I32 k = 1; k <= nl; ++k) std::copy_n(&conc(1, c, k), nn, &w.field[s](1, k));
         w.terms[s].fill(0.0);
         b.vertical.push_back({&w.terms[s], &w.field[s], &w.diffs[s]});
     }
@@ -82,8 +83,9 @@ void SUS_DIFFUSION(ModelArrays& m, SuspendedWork& w, const GlobalConditions& gc)
     }
 }
 
-void SUS_ELEMENT_TERMS(ModelArrays& m, const GlobalConditions& gc)
+void SUS_ELEMENT_TERMS(ModelArrays& m, const GlobalConditions& gc, const solver::FArray<double, 3>* C)
 {
+    const solver::FArray<double, 3>& conc = C ? *C : m.SUS_CONC;
     const I32 ns = suspendedClasses(m, gc);
     const I32 n1 = m.LAYER_NELEM(1);
     // Bed exchange, class by class over the positions.
@@ -113,10 +115,10 @@ void SUS_ELEMENT_TERMS(ModelArrays& m, const GlobalConditions& gc)
     const I32* layers = m.ACTIVE_ELEM_NLAYER.data() - 1;
     // Per interface, each position's matrix is read once for all classes.
     for (I32 k = 1; k < top; ++k) {
-        const double* C = &m.SUS_CONC(1, 1, k) - 1; // by node, then class stride
+        const double* Ck = &conc(1, 1, k) - 1; // by node, then class stride
         double* up = &m.SUS_LOSS(1, 1, k) - 1;
         double* down = &m.SUS_LOSS(1, 1, k + 1) - 1;
-        const std::int64_t cs = m.SUS_CONC.extent(1), ls = m.SUS_LOSS.extent(1);
+        const std::int64_t cs = conc.extent(1), ls = m.SUS_LOSS.extent(1);
         for (I32 i = 1; i <= n2; ++i) {
             if (layers[i] <= k) continue;
             const I32 e = elem[i];
@@ -126,7 +128,7 @@ void SUS_ELEMENT_TERMS(ModelArrays& m, const GlobalConditions& gc)
                 for (int b = 0; b < 3; ++b) Me[a][b] = M[a][b][e];
             for (I32 c = 0; c < ns; ++c) {
                 const double w0 = m.FALL_VELOCITY(c + 1);
-                const double* Cc = C + cs * c;
+                const double* Cc = Ck + cs * c;
                 const double c0 = Cc[p[0]], c1 = Cc[p[1]], c2 = Cc[p[2]];
                 double* u = up + ls * c;
                 double* dn = down + ls * c;
@@ -248,14 +250,29 @@ void SUS_BOUNDARY(const Dimensions& d, ModelArrays& m, SuspendedWork& w, const G
     }
 }
 
-void suspendedStep(const Dimensions& d, ModelArrays& m, SuspendedWork& w, const GlobalConditions& gc)
+void suspendedCopy(const Dimensions& d, const ModelArrays& m, solver::FArray<double, 3>& copy,
+                   const GlobalConditions& gc)
+{
+    const I32 nn = std::min<I32>(d.NNODE_SED, static_cast<I32>(std::min(copy.extent(1), m.SUS_CONC.extent(1))));
+    const I32 nl = static_cast<I32>(std::min(copy.extent(3), m.SUS_CONC.extent(3)));
+    const I32 ngrain = std::min<I32>(gc.NGRAIN, static_cast<I32>(copy.extent(2)));
+    const I32 ns = std::min<I32>(suspendedClasses(m, gc), static_cast<I32>(copy.extent(2)));
+    for (I32 k = 1; k <= static_cast<I32>(copy.extent(3)); ++k)
+        for (I32 c = 1; c <= ngrain; ++c) std::fill_n(&copy(1, c, k), copy.extent(1), 0.0);
+    for (I32 i = 1; i <= nn; ++i)
+        for (I32 k = 1; k <= std::min(m.NODE_NLAYER(i), nl); ++k)
+            for (I32 c = 1; c <= ns; ++c) copy(i, c, k) = m.SUS_CONC(i, c, k);
+}
+
+void suspendedStep(const Dimensions& d, ModelArrays& m, SuspendedWork& w, const GlobalConditions& gc,
+                   const SuspendedOptions& o)
 {
     const I32 nn = d.NNODE_SED, ngrain = std::min<I32>(gc.NGRAIN, static_cast<I32>(m.SUS_LOSS.extent(2)));
     for (I32 k = 1; k <= d.NLAYER; ++k)
         for (I32 c = 1; c <= ngrain; ++c) std::fill_n(&m.SUS_LOSS(1, c, k), nn, 0.0);
-    SUS_DIFFUSION(m, w, gc);
-    SUS_ELEMENT_TERMS(m, gc);
-    SUS_UPDATE(m, gc);
+    SUS_DIFFUSION(m, w, gc, o.copy);
+    SUS_ELEMENT_TERMS(m, gc, o.copy);
+    SUS_UPDATE(m, gc, o.update);
     SUS_BOUNDARY(d, m, w, gc);
     const I32 ns = suspendedClasses(m, gc);
     for (I32 n = 1; n <= nn; ++n) {
@@ -265,6 +282,7 @@ void suspendedStep(const Dimensions& d, ModelArrays& m, SuspendedWork& w, const 
             m.SUS_LOAD(n, k) = sum;
         }
     }
+    if (o.copy) suspendedCopy(d, m, *o.copy, gc);
 }
 
 } // namespace layerflow

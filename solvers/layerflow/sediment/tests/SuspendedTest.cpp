@@ -100,6 +100,73 @@ TEST(SuspendedStep, SettlingKeepsTheMassAndEmptiesTheTopLayer)
     EXPECT_GT(m.SUS_CONC(1, 1, 3), 0.002);
 }
 
+// The options of layerflow_zonewind: a copy on the present layers that the
+// transport terms read in place of SUS_CONC, and the update of every
+// present layer with a volume.
+struct WithOptions : Column {
+    solver::FArray<double, 3> copy;
+    // Three layers of which two are present (0.6 m interfaces in 1 m of
+    // water), 0.002 in both.
+    WithOptions() : Column({0.6, 0.6})
+    {
+        copy.allocate(s.d().NNODE_SED, s.d().NGRAIN_SED, s.d().NLAYER);
+        for (std::int32_t n = 1; n <= s.d().NNODE; ++n)
+            for (int k = 1; k <= 2; ++k) m().SUS_CONC(n, 1, k) = 0.002;
+    }
+    void step(UpdateLayers update = UpdateLayers::Present, bool withCopy = true)
+    {
+        sedimentTimeStep(s.d(), s.f.s->grid, m(), s.w, s.gc(), s.f.s->c, {withCopy ? &copy : nullptr, update});
+    }
+};
+
+TEST(SuspendedStep, TheCopyHoldsTheConcentrationsOfThePresentLayersAfterEveryStep)
+{
+    WithOptions c;
+    ModelArrays& m = c.m();
+    c.copy.fill(99.0);
+    suspendedCopy(c.s.d(), m, c.copy, c.s.gc());
+    for (int step = 0; step <= 5; ++step) {
+        if (step > 0) c.step();
+        for (std::int32_t n = 1; n <= c.s.d().NNODE; ++n) {
+            ASSERT_EQ(m.NODE_NLAYER(n), 2);
+            for (int k = 1; k <= 2; ++k) EXPECT_EQ(c.copy(n, 1, k), m.SUS_CONC(n, 1, k)) << step << " " << n;
+            EXPECT_EQ(c.copy(n, 1, 3), 0.0) << step << " " << n;
+        }
+    }
+    EXPECT_LT(m.SUS_CONC(1, 1, 1), 0.002); // the top layer settles
+}
+
+TEST(SuspendedStep, TheTermsReadTheCopy)
+{
+    // A copy of zeros: no settling terms, the concentrations stay.
+    WithOptions c;
+    c.copy.fill(0.0);
+    c.step();
+    for (std::int32_t n = 1; n <= c.s.d().NNODE; ++n)
+        for (int k = 1; k <= 2; ++k) EXPECT_EQ(c.m().SUS_CONC(n, 1, k), 0.002) << n << " " << k;
+}
+
+TEST(SuspendedStep, EveryPresentLayerWithAVolumeIsUpdatedWhateverItsActiveFlag)
+{
+    // The lower layer of node 1 is present with a volume but not active:
+    // layerflow keeps its concentration, layerflow_zonewind lets the
+    // settling from above in.
+    for (const auto update : {UpdateLayers::Active, UpdateLayers::Present}) {
+        WithOptions c;
+        ModelArrays& m = c.m();
+        m.ACTIVE_LAYER(1, 2) = 0;
+        ASSERT_GT(m.NODE_VOLUME(1, 2), 0.0);
+        suspendedCopy(c.s.d(), m, c.copy, c.s.gc());
+        c.step(update, update == UpdateLayers::Present);
+        if (update == UpdateLayers::Active) {
+            EXPECT_EQ(m.SUS_CONC(1, 1, 2), 0.002);
+        } else {
+            EXPECT_GT(m.SUS_CONC(1, 1, 2), 0.002);
+        }
+        EXPECT_GT(m.SUS_CONC(2, 1, 2), 0.002); // an active lower layer gains in both
+    }
+}
+
 // The boundary tests: the flume with the end x = 0 as group 1 (normal +x,
 // water entering with u > 0) and x = 10 as group 2 (normal -x).
 struct Ends : Column {

@@ -1,6 +1,8 @@
 #include "layerflow/zonewind/RunSolver.h"
 
+#include "layerflow/driver/RunFiles.h"
 #include "layerflow/driver/RunSolver.h"
+#include "layerflow/zonewind/RunFiles.h"
 #include "layerflow/zonewind/Scalars.h"
 #include "layerflow/zonewind/TimeLoop.h"
 #include "layerflow/zonewind/Wind.h"
@@ -36,6 +38,8 @@ Variant variant(ZonewindArrays& z)
     v.echo.ELEM_WIND_DIR = &z.ELEM_WIND_DIR;
     v.initScalars = [&z](ModelArrays& m, const GlobalConditions& gc) { INIT_SCALARS(m, z, gc); };
     v.endOfStartUp = [&z](RunInput& in, ModelArrays&) { elementWindStress(in.dims, z); };
+    v.writePlotRecord = zonewind::writePlotRecord;
+    v.timeCheckAtZero = false;
     return v;
 }
 
@@ -45,6 +49,7 @@ void runSolver(RunInput& in, const std::function<void(std::int32_t)>& afterStep)
 {
     ZonewindArrays z;
     const Variant v = variant(z);
+    applySedimentTest(in, v.sedimentTest);
     ModelArrays m;
     startUpRun(in, m, v);
     zonewind::refuseUnbuiltModels(conditions());
@@ -53,6 +58,7 @@ void runSolver(RunInput& in, const std::function<void(std::int32_t)>& afterStep)
     startUpMesh(run);
     zonewind::startUpState(run, z);
     zonewind::runTimeLoop(run, z, afterStep);
+    closePlotFile(run);
     in.ier = run.ier;
     releaseModelArrays(m, v.arrays);
 }

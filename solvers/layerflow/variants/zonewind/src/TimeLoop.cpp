@@ -22,7 +22,9 @@
 #include "layerflow/zonewind/Heat.h"
 #include "layerflow/zonewind/Layering.h"
 #include "layerflow/zonewind/Momentum.h"
+#include "layerflow/zonewind/RunFiles.h"
 #include "layerflow/zonewind/Scalars.h"
+#include "layerflow/zonewind/Sediment.h"
 
 #include <algorithm>
 #include <string>
@@ -67,13 +69,6 @@ bool qualityModel(const GlobalConditions& gc) { return gc.icon(7) >= 1 && gc.ico
 
 void refuseUnbuiltModels(const GlobalConditions& gc)
 {
-    auto refuse = [](const std::string& what) {
-        stopWith({" This build of layerflow_zonewind does not run " + what + " yet."});
-    };
-    // The main program keeps the unit numbers of the files switched on.
-    if (gc.icon(3) != 0 || gc.icon(4) != 0) refuse("restart files (\"ICON_03\", \"ICON_04\")");
-    if (gc.icon(5) != 0) refuse("the plot and mesh files (\"ICON_05\" = 1)");
-    if (gc.icon(12) == 1 || gc.icon(13) == 1) refuse("the sediment model");
     if (gc.LAYER_MODE < 0 || gc.LAYER_MODE > 2) {
         stopWith({" Key \"LAY_FRX\": the layer-interface mode is" + iw(gc.LAYER_MODE, 12) + "; it must be 0, 1 or 2."});
     }
@@ -233,6 +228,7 @@ void startUpState(Run& r, ZonewindArrays& z)
     r.state.reportCounter = 0;
     r.state.startupSurface = m.LAYER_NELEM(1);
     nodeStepLimits(r);
+    if (gc.icon(13) == 1) criticalShearSetup(r);
     startupEcho(r);
     restartStage(r);
     r.state.freshStart = gc.icon(3) == 0 || gc.START_TIME == 0.0;
@@ -266,6 +262,7 @@ void startUpState(Run& r, ZonewindArrays& z)
         setupReturnState(m, z, gc);
         qualityBoundary(m, z, gc, gc.icon(7));
     }
+    if (gc.icon(12) == 1) startupSuspendedBoundary(r);
     if (gc.icon(10) == 1) {
         inflowPositions(r, m.INFLOW_NODE, gc.NINFLOW, m.INFLOW_POS, true);
         SET_INFLOW_POINTS(m, gc, c);
@@ -295,6 +292,8 @@ void startUpState(Run& r, ZonewindArrays& z)
         zonewind::CORRECT_LAYER_FLUX(m, z, gc);
         refreshVerticalCopy(m, z);
     }
+    if (gc.icon(13) == 1) zonewind::sedimentStartup(r, z);
+    restartContinuation(r, z);
     r.state.nstep = gc.NSTEP;
     r.state.step = 1;
 }
@@ -398,6 +397,7 @@ void timeStep(Run& r, ZonewindArrays& z)
         progressReport(r);
         r.state.reportCounter = 0;
     }
+    if (gc.icon(13) == 1) zonewind::sedimentStage(r, z);
     if (gc.RELAYER_COUNT == gc.RELAYER_INTERVAL) relayeringPass(r, z);
     // End-of-step bookkeeping, outputs and the divergence test.
     nodeSpeeds(m, nnode, nlayer);

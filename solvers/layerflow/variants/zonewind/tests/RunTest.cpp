@@ -301,33 +301,17 @@ TEST_F(ZonewindRuns, DivergenceStopsWithItsRecord)
 }
 
 // What the start-up refuses: a layer-interface mode other than 0, 1 or 2,
-// and the models this build does not run yet, each naming itself.
+// naming its key.
 TEST_F(ZonewindRuns, StartUpStopsNameTheirKey)
 {
-    struct Case {
-        const char* key;
-        int value;
-        const char* message;
-    };
-    for (const Case& k : {Case{"LAY_FRX", 3, " Key \"LAY_FRX\": the layer-interface mode is           3"},
-                          Case{"ICON_05", 1, "does not run the plot and mesh files (\"ICON_05\" = 1) yet."}}) {
-        SCOPED_TRACE(k.key);
-        FlowCase c = basin();
-        c.end = 10.0;
-        if (std::string(k.key) == "LAY_FRX") {
-            c.layFrx = k.value;
-        } else {
-            c.extra = [&](CalcFile& f) {
-                integer(f, k.key, k.value);
-                real(f, "DL_TIME", 5.0);
-                f.writeString(Scope::top(), "PLOT_FILE", (dir_ / "plot.dat").string());
-            };
-        }
-        const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); }, std::string(k.key) + ".cgn");
-        const RunResult r = run(kZonewindProgram, {file}, dir_.string());
-        EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.output.find(k.message), std::string::npos) << r.output;
-    }
+    FlowCase c = basin();
+    c.end = 10.0;
+    c.layFrx = 3;
+    const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); }, "LAY_FRX.cgn");
+    const RunResult r = run(kZonewindProgram, {file}, dir_.string());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find(" Key \"LAY_FRX\": the layer-interface mode is           3"), std::string::npos)
+        << r.output;
 }
 
 // The single-substance model on still water: uniform COD with decay alone

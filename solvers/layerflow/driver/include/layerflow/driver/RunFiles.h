@@ -10,6 +10,10 @@
 #include "layerflow/core/Dimensions.h"
 #include "layerflow/core/ModelArrays.h"
 
+#include <solver/FArray.h>
+#include <solver/Format.h>
+#include <solver/TextFile.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,6 +45,34 @@ void openPlotFiles(Run& r);
 // flag-led model blocks are appended.
 void writePlotRecord(Run& r);
 
+// The fixed layouts of a plot record, for layerflow's record and the
+// variants' own: the values of each write go into a buffer, one full pass
+// of the layout a line (the last line may be shorter), and the buffer is
+// written out whenever it grows large and by finish().
+class PlotRecord {
+public:
+    explicit PlotRecord(solver::TextFile& file) : file_(file) {}
+    void time(double t);                                   // (F10.2)
+    void flag(std::int32_t value);                         // (I10)
+    void flags(const std::int32_t* values, std::size_t n); // (12I10)
+    void reals(const double* values, std::size_t n);       // (10E12.5)
+    // The rows 1..rows of layers 1..layers of an array, node index fastest,
+    // in one write; an array smaller than that stops the run.
+    void flags(const solver::FArray<std::int32_t, 2>& a, const char* name, std::int32_t rows, std::int32_t layers);
+    void reals(const solver::FArray<double, 2>& a, const char* name, std::int32_t rows, std::int32_t layers);
+    void reals(const solver::FArray<double, 1>& a, const char* name, std::int32_t rows);
+    // a(1), b(1), a(2), b(2), ..., a(rows), b(rows) in one write (10E12.5).
+    void pairs(const solver::FArray<double, 1>& a, const solver::FArray<double, 1>& b, std::int32_t rows);
+    // Writes out what the buffer holds.
+    void finish();
+
+private:
+    template <typename T>
+    void append(const solver::FastRecord& line, const T* values, std::size_t n);
+    solver::TextFile& file_;
+    std::string out_;
+};
+
 // Closes the plot file, keeping it (nothing when it is not open).
 void closePlotFile(Run& r);
 
@@ -49,7 +81,9 @@ void closePlotFile(Run& r);
 // checked record by record against the lengths this run expects and then
 // read: a continuation, a reset start (START_TIME not above 0.0001 s) or a
 // one-layer start (START_TIME = 0, LAY_FRX not 0, two or more layers, a
-// file of one layer).
+// file of one layer). The file's time must agree with START_TIME, except in
+// the one-layer start and, with the variant's timeCheckAtZero off, at
+// START_TIME = 0.
 void restartStage(Run& r);
 
 // The restart output of the last step: LAYER_THICK(:, 1) takes H_SURF, then

@@ -27,6 +27,7 @@
 namespace layerflow {
 
 struct RunInput;
+struct Run;
 
 // A test hook of RUN_SOLVER, not a key of the calculation file: the main
 // program always stores 0 in the sediment switches ICON(12) and ICON(13);
@@ -97,6 +98,12 @@ struct Variant {
     // density field, and before the start-up coefficient pass.
     StepRoutine afterStartupDensity;
     StepRoutine beforeStartupCoefficients;
+    // Whether a run starting at 0 s from a restart file (outside the
+    // one-layer start) checks the file's time (layerflow) or takes a file
+    // of any time (layerflow_zonewind).
+    bool timeCheckAtZero = true;
+    // The plot record of a plot step (base: writePlotRecord, RunFiles.h).
+    std::function<void(Run&)> writePlotRecord;
     // After the pressure correction, the discharge, H-Q, wall and inflow
     // conditions are applied again (layerflow) or not.
     bool boundariesAfterCorrection = true;

@@ -80,8 +80,9 @@ void SEDIMENT_TRANSPORT(const Dimensions& d, const Grid& grid, ModelArrays& m, S
 // The sediment work of one time step (ICON(13) = 1): the step count, the
 // water depth, at the count SED_STEP_INTERVAL the bed step with the
 // surface-thickness record of the collapse, then with ICON(12) = 1 the
-// suspended step.
+// suspended step (with the options o).
 void sedimentTimeStep(const Dimensions& d, const Grid& grid, ModelArrays& m, SedimentWork& w,
-                      GlobalConditions& gc = conditions(), const Constants& c = constants());
+                      GlobalConditions& gc = conditions(), const Constants& c = constants(),
+                      const SuspendedOptions& o = {});
 
 } // namespace layerflow

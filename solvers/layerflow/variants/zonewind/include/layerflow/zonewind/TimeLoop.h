@@ -22,10 +22,8 @@
 
 namespace layerflow::zonewind {
 
-// Stops the run after its readers, naming what this build does not run yet:
-// the plot, mesh and restart files ("ICON_03", "ICON_04", "ICON_05" = 1) and
-// the sediment models; and a layer-interface mode ("LAY_FRX") other than 0,
-// 1 or 2.
+// Stops the run after its readers on a layer-interface mode ("LAY_FRX")
+// other than 0, 1 or 2; every model and run file of the program runs.
 void refuseUnbuiltModels(const GlobalConditions& gc);
 
 // The copy of a field on the present layers: copy := 0 at every node of the

@@ -1,0 +1,325 @@
+#pragma once
+
+// Whole runs with their plot, mesh and restart files: the channel case, the
+// switches of the restart files, the last solution of a calculation file,
+// a run split in two by a restart file, and Python readers of the files.
+#include "FlowCase.h"
+
+#include <umbolib/CalcFile.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace lftest {
+
+inline const std::string kCaseBuilder = LFDRIVER_CASEBUILDER;
+inline const std::string kReadError = " RESTART FILE READING ERROR . CHECK RESTART FILE .";
+
+// A channel of 200 m by 40 m (21 x 5 nodes 10 m apart), bed at -5 m, wet
+// everywhere: a discharge of 20 m3/s comes in at its west end, a tide of
+// 0.2 m stands at its east end. One-second steps.
+inline FlowCase channel(int layers, double x0 = 0.0, double y0 = 0.0)
+{
+    FlowCase c;
+    const int nx = 21, ny = 5;
+    c.mesh = gridMesh(nx, ny, 10.0, 10.0);
+    for (int n = 0; n < c.mesh.nnode(); ++n) {
+        c.mesh.x[n] += x0;
+        c.mesh.y[n] += y0;
+        c.bed.push_back(-5.0);
+        c.depth.push_back(5.0);
+    }
+    c.layerDepths.assign(static_cast<std::size_t>(layers - 1), 1.5);
+    c.dt = 1.0;
+    std::vector<int> west, east;
+    for (int j = 0; j < ny; ++j) {
+        west.push_back(j * nx + 1);
+        east.push_back(j * nx + nx);
+    }
+    c.extra = [west, east](CalcFile& f) {
+        f.writeBcNodes("IPON_PARM", 1, west);
+        f.writeInteger(Scope::bc("IPON_PARM", 1), "IPON_IN", 3);
+        f.writeFunctional(Scope::bc("IPON_PARM", 1), "HYDOR_Q",
+                          {{"HYDRO_TIME", {0.0, 1.0e7}}, {"HYDRO_QQ", {20.0, 20.0}}});
+        f.writeBcNodes("IPON_PARM", 2, east);
+        f.writeInteger(Scope::bc("IPON_PARM", 2), "IPON_IN", 1);
+        f.writeInteger(Scope::bc("IPON_PARM", 2), "TIDE_COUNT", 1);
+        f.writeFunctional(Scope::bc("IPON_PARM", 2), "TIDAL_C",
+                          {{"TIDE_NO", {1}},
+                           {"T_PERIOD", {0.5}},
+                           {"AMPLITUDE", {0.2}},
+                           {"PHASE_S", {0.0}},
+                           {"PHASE_N", {0.0}},
+                           {"AVRG_WELE", {0.0}}});
+    };
+    return c;
+}
+
+// The case with further conditions after its own.
+inline FlowCase with(FlowCase c, const Build& more)
+{
+    const Build first = c.extra;
+    c.extra = [first, more](CalcFile& f) {
+        if (first) first(f);
+        more(f);
+    };
+    return c;
+}
+
+inline Build restartOutput(const std::string& name)
+{
+    return [name](CalcFile& f) {
+        integer(f, "ICON_04", 1);
+        f.writeString(Scope::top(), "OR_FILE", name);
+    };
+}
+
+inline Build restartInput(const std::string& name)
+{
+    return [name](CalcFile& f) {
+        integer(f, "ICON_03", 1);
+        f.writeString(Scope::top(), "IR_FILE", name);
+    };
+}
+
+struct Solution {
+    double time = 0.0;
+    std::map<std::string, std::vector<double>> values;
+};
+
+// Every node array of the last solution of a calculation file.
+inline Solution lastSolution(const std::string& file)
+{
+    CalcFile f(file, OpenMode::Read);
+    Solution s;
+    const int n = f.solutionCount();
+    EXPECT_GT(n, 0) << file;
+    if (n <= 0) return s;
+    f.readSolutionTime(n, s.time);
+    for (const std::string& name : f.solutionValueNames(n, Location::Node)) {
+        EXPECT_TRUE(f.readSolutionValues(n, name, Location::Node, s.values[name])) << name;
+    }
+    return s;
+}
+
+// The last solutions of a run in one piece and of the second of its two
+// pieces.
+struct SplitRun {
+    Solution whole, second;
+};
+
+inline int solutionCount(const std::string& file)
+{
+    CalcFile f(file, OpenMode::Read);
+    return f.solutionCount();
+}
+
+// Runs of a program (layerflow unless a test sets program_) on flow cases
+// with their run files.
+class RunFilesTest : public CaseTest {
+protected:
+    std::string program_ = kLayerflow;
+
+    RunResult runFlow(const FlowCase& c, const std::string& name)
+    {
+        const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); }, name);
+        return run(program_, {file}, dir_.string());
+    }
+    std::string runOk(const FlowCase& c, const std::string& name)
+    {
+        const RunResult r = runFlow(c, name);
+        EXPECT_EQ(r.status, 0) << name << "\n" << r.output.substr(0, 3000);
+        return path(name);
+    }
+    // A run of `base` to 2 * half, and the same run in two pieces of `half`
+    // (a whole number of re-layering intervals) joined by a restart file;
+    // each writes its results at its last step. `cut`, when given, edits
+    // the restart file before the second piece reads it.
+    SplitRun splitRun(const std::string& tag, const FlowCase& base, double half,
+                      const std::function<void(const std::string&)>& cut = {})
+    {
+        const std::string file = tag + ".rst";
+        FlowCase whole = base;
+        whole.end = 2.0 * half;
+        whole.firstOutput = 2.0 * half;
+        whole.outputInterval = half;
+        FlowCase first = with(base, restartOutput(file));
+        first.end = half;
+        first.firstOutput = half;
+        first.outputInterval = half;
+        FlowCase second = with(base, restartInput(file));
+        second.start = half;
+        second.end = 2.0 * half;
+        second.firstOutput = 2.0 * half;
+        second.outputInterval = half;
+        SplitRun s;
+        s.whole = lastSolution(runOk(whole, tag + "-whole.cgn"));
+        runOk(first, tag + "-first.cgn");
+        if (cut) cut(path(file));
+        s.second = lastSolution(runOk(second, tag + "-second.cgn"));
+        return s;
+    }
+    // Runs a Python program in the test folder; returns its output.
+    std::string python(const std::string& program, const std::vector<std::string>& args)
+    {
+        writeText(dir_ / "check.py", program);
+        std::string cmd = "cd '" + dir_.string() + "' && /usr/bin/python3 check.py";
+        for (const auto& a : args) cmd += " '" + a + "'";
+        std::FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
+        std::string out;
+        if (!p) return out;
+        char buf[65536];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        EXPECT_EQ(::pclose(p), 0) << out.substr(0, 3000);
+        return out;
+    }
+    // Restart files that do not fit the run, each given to a channel of
+    // one layer continuing at 10 s: a missing one, two cut ones, one of
+    // another mesh and one of two layers. Each stops with the reading
+    // message and a line naming the file, exits non-zero and leaves no
+    // solution in the calculation file.
+    void expectRestartRefusals()
+    {
+        // Pieces of 10 s: a good one, one of another mesh and one of two layers.
+        FlowCase good = with(channel(1), restartOutput("good.rst"));
+        good.end = 10.0;
+        good.outputInterval = 10.0;
+        runOk(good, "good.cgn");
+        FlowCase otherMesh = good;
+        otherMesh.mesh = gridMesh(11, 5, 10.0, 10.0);
+        otherMesh.bed.assign(55, -5.0);
+        otherMesh.depth.assign(55, 5.0);
+        otherMesh.extra = restartOutput("other-mesh.rst");
+        runOk(otherMesh, "other-mesh.cgn");
+        FlowCase twoLayers = with(channel(2), restartOutput("two-layers.rst"));
+        twoLayers.end = 10.0;
+        twoLayers.outputInterval = 10.0;
+        runOk(twoLayers, "two-layers.cgn");
+        // Cut near its end, and inside the flow-state record.
+        const std::string whole = readText(dir_ / "good.rst");
+        writeText(dir_ / "cut.rst", whole.substr(0, whole.size() - 100));
+        writeText(dir_ / "cut-flow.rst", whole.substr(0, 16 + 12 + 1000));
+        ASSERT_FALSE(HasFailure());
+
+        for (const std::string name : {"missing.rst", "cut.rst", "cut-flow.rst", "other-mesh.rst", "two-layers.rst"}) {
+            SCOPED_TRACE(name);
+            FlowCase next = with(channel(1), restartInput(name));
+            next.start = 10.0;
+            next.end = 20.0;
+            next.outputInterval = 1.0;
+            const RunResult r = runFlow(next, "next.cgn");
+            EXPECT_NE(r.status, 0);
+            const std::size_t at = r.output.find("\n" + kReadError + "\n");
+            ASSERT_NE(at, std::string::npos) << r.output;
+            const std::string detail = r.output.substr(at + kReadError.size() + 2);
+            EXPECT_NE(detail.find(name), std::string::npos) << detail;
+            EXPECT_EQ(solutionCount(path("next.cgn")), 0);
+        }
+    }
+
+    // The mesh files in `folder` (relative to the test folder), read by a
+    // Python reader along the Triangle layouts and taken by
+    // umbo_casebuilder as the mesh of a new case, give back the mesh:
+    // coordinates to 0.0005, the same triangles, and the boundary markers
+    // (one per node) `markers`.
+    void expectMeshFiles(const std::string& folder, const Mesh& mesh, const std::vector<int>& markers)
+    {
+        // Blank-separated words, counts in the first line.
+        const std::string listing = python(R"(import sys
+folder = sys.argv[1]
+node = [l.split() for l in open(folder + "/Meshdata.node")]
+ele = [l.split() for l in open(folder + "/Meshdata.ele")]
+n, dim, attrs, markers = map(int, node[0])
+assert (dim, attrs, markers) == (2, 0, 1) and len(node) == n + 1
+for k, w in enumerate(node[1:], 1):
+    assert len(w) == 4 and int(w[0]) == k, w
+    print("node", repr(float(w[1])), repr(float(w[2])), int(w[3]))
+m, corners = map(int, ele[0][:2])
+assert corners == 3 and len(ele[0]) == 3 and len(ele) == m + 1
+for k, w in enumerate(ele[1:], 1):
+    assert len(w) == 4 and int(w[0]) == k, w
+    print("tri", *w[1:])
+)",
+                                           {folder});
+        std::istringstream in(listing);
+        std::string kind;
+        int node = 0, tri = 0;
+        while (in >> kind) {
+            if (kind == "node") {
+                double x = 0, y = 0;
+                int marker = -1;
+                in >> x >> y >> marker;
+                ASSERT_LT(node, mesh.nnode());
+                EXPECT_NEAR(x, mesh.x[node], 0.0005) << node;
+                EXPECT_NEAR(y, mesh.y[node], 0.0005) << node;
+                EXPECT_EQ(marker, markers.at(static_cast<std::size_t>(node))) << node;
+                ++node;
+            } else {
+                int a = 0, b = 0, d = 0;
+                in >> a >> b >> d;
+                ASSERT_LT(3 * tri, static_cast<int>(mesh.triangles.size()));
+                EXPECT_EQ(std::vector<int>({a, b, d}),
+                          std::vector<int>(mesh.triangles.begin() + 3 * tri, mesh.triangles.begin() + 3 * tri + 3))
+                    << tri;
+                ++tri;
+            }
+        }
+        EXPECT_EQ(node, mesh.nnode());
+        EXPECT_EQ(tri, static_cast<int>(mesh.triangles.size() / 3));
+
+        // umbo_casebuilder takes them as the mesh of a new case.
+        writeText(dir_ / "rebuilt.txt",
+                  "integer LYER_NUMBER 1\nmesh " + folder + "/Meshdata.node " + folder + "/Meshdata.ele\n");
+        const std::string rebuilt = path("rebuilt.cgn");
+        ASSERT_EQ(
+            std::system(("'" + kCaseBuilder + "' --force '" + path("rebuilt.txt") + "' '" + rebuilt + "'").c_str()), 0);
+        CalcFile f(rebuilt, OpenMode::Read);
+        std::vector<double> x, y;
+        std::vector<int> triangles;
+        ASSERT_TRUE(f.readCoordinates(x, y));
+        ASSERT_TRUE(f.readTriangles(triangles));
+        ASSERT_EQ(x.size(), mesh.x.size());
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            EXPECT_NEAR(x[i], mesh.x[i], 0.0005) << i;
+            EXPECT_NEAR(y[i], mesh.y[i], 0.0005) << i;
+        }
+        EXPECT_EQ(triangles, mesh.triangles);
+    }
+};
+
+// Every node array of two last solutions is the same, bit for bit.
+inline void expectSameSolution(const Solution& one, const Solution& two)
+{
+    EXPECT_EQ(one.time, two.time);
+    ASSERT_FALSE(one.values.empty());
+    ASSERT_EQ(one.values.size(), two.values.size());
+    for (const auto& [name, a] : one.values) {
+        const auto it = two.values.find(name);
+        ASSERT_NE(it, two.values.end()) << name;
+        const std::vector<double>& b = it->second;
+        ASSERT_EQ(a.size(), b.size()) << name;
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) differ += std::memcmp(&a[i], &b[i], sizeof(double)) != 0;
+        EXPECT_EQ(differ, 0u) << name << ": " << differ << " of " << a.size() << " nodes differ";
+    }
+}
+
+// The flow of a case at its last step: the largest |u| of the first layer.
+inline double largestSpeed(const Solution& s)
+{
+    double top = 0.0;
+    for (double v : s.values.at("Velocity(1st_lay) (m_s)_X")) top = std::max(top, std::fabs(v));
+    return top;
+}
+
+} // namespace lftest

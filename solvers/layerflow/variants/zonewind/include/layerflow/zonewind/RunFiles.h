@@ -1,0 +1,37 @@
+#pragma once
+
+// The plot record of layerflow_zonewind. Its plot header, mesh files and
+// restart files are layerflow's (driver/RunFiles.h); its record has no
+// flag lines and always lists the same arrays, whatever models are on.
+
+#include "layerflow/core/Conditions.h"
+#include "layerflow/core/Dimensions.h"
+#include "layerflow/core/ModelArrays.h"
+#include "layerflow/zonewind/ZonewindArrays.h"
+
+namespace layerflow {
+struct Run;
+}
+
+namespace layerflow::zonewind {
+
+// The output fields of the water-quality model ICON(7) as the plot record
+// takes them: DERIVE_WQ_OUTPUT with the plankton COD divided by the group
+// ratios and, with the detailed model, DO6 := DO10 on the present layers
+// (0 below). Nothing with ICON(7) = 0.
+void plotOutputFields(const Dimensions& d, ModelArrays& m, const GlobalConditions& gc);
+
+// One plot record: LAYER_THICK(:, 1) := H_SURF and the output fields, then
+// TIME (F10.2), WET_LAYER (12I10), and in (10E12.5) LAYER_THICK, U_VEL,
+// V_VEL, W_VEL, TEMPERATURE, CHLORINITY, OUT_COD, OUT_TP, OUT_TN, DO6 (node
+// and layer), BED_ELEV, the pairs BEDLOAD_X, BEDLOAD_Y, and SUS_LOAD.
+void writePlotRecord(Run& r);
+
+// The end of the start-up of a continuation whose restart file carries the
+// run state: the state and the flow state as the file gave them are put
+// back over what the start-up rebuilt (restartRunState), and the working
+// copies on the present layers are taken from them again. Nothing in other
+// runs.
+void restartContinuation(Run& r, ZonewindArrays& z);
+
+} // namespace layerflow::zonewind
