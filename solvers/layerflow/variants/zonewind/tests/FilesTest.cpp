@@ -10,6 +10,7 @@
 #include "layerflow/core/Constants.h"
 #include "layerflow/zonewind/RunFiles.h"
 
+#include <solver/Format.h>
 #include <solver/RecordFile.h>
 #include <umbolib/CalcFile.h>
 
@@ -246,52 +247,56 @@ end program
     for (std::size_t n = 0; n < depth.size(); ++n) EXPECT_NEAR(depth[n], s.values.at("Depth (m)")[n], 1e-12) << n;
 }
 
-// The time check at START_TIME = 3600 s: a file written at 3599.9996 s is
-// taken (the millisecond count one below is raised), one written at
-// 3600.002 s stops the run with the time warning, on the console with the
-// counted time and in the print file with the file's time.
+// The time check counts milliseconds in 64 bits: at START_TIME = 3600 s a
+// file written at 3599.9996 s is taken (the count one below is raised), one
+// at 3600.002 s stops the run with the time warning; at 3,000,000 s (more
+// milliseconds than 32 bits hold) 0.4 ms later is taken, 2 ms earlier
+// stops, the console showing the raised count times 0.001 in single
+// precision and the print file the file's own time.
 TEST_F(ZonewindFiles, TheTimeCheckCountsMilliseconds)
 {
-    FlowCase first = with(windyBasin(), restartOutput("first.rst"));
-    first.end = 10.0;
-    first.outputInterval = 10.0;
-    runOk(first, "first.cgn");
+    FlowCase writer = with(windyBasin(), restartOutput("first.rst"));
+    writer.end = 10.0;
+    writer.outputInterval = 10.0;
+    runOk(writer, "first.cgn");
     const std::string bytes = readText(dir_ / "first.rst");
-    const std::string warning =
-        "      WARNNING  ---  START TIME AT        3600.000  SEC ,    BUT RESTART FILE TIME AT ";
     const struct {
-        double time;
-        bool taken;
-        const char *console, *print;
-    } cases[] = {{3599.9996, true, "", ""}, {3600.002, false, "       3600.002 SEC", "       3600.002 SEC"}};
+        double start, time;
+        const char *console, *print; // the file times of the warning; none when taken
+    } cases[] = {{3600.0, 3599.9996, nullptr, nullptr},
+                 {3600.0, 3600.002, "       3600.002", "       3600.002"},
+                 {3.0e6, 3.0e6 + 0.0004, nullptr, nullptr},
+                 {3.0e6, 3.0e6 - 0.002, "    3000000.141", "    2999999.998"}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.time);
         std::string patched = bytes;
         std::memcpy(patched.data() + 4, &k.time, 8); // record 1: the time, after its length
         writeText(dir_ / "at.rst", patched);
-        FlowCase next = with(with(windyBasin(), restartInput("at.rst")), [](CalcFile& f) {
+        FlowCase next = with(with(windyBasin(), restartInput("at.rst")), [&](CalcFile& f) {
             integer(f, "ICON_01", 0);
             f.writeString(Scope::top(), "PRINT_FILE", "print.txt");
-            real(f, "PS_TIME", 3610.0);
+            real(f, "PS_TIME", k.start + 10.0);
             real(f, "PDL_TIME", 10.0);
         });
-        next.start = 3600.0;
-        next.end = 3610.0;
-        next.firstOutput = 3610.0;
+        next.start = k.start;
+        next.end = k.start + 10.0;
+        next.firstOutput = k.start + 10.0;
         next.outputInterval = 10.0;
         const RunResult r = runFlow(next, "next.cgn");
         const std::string print = readText(dir_ / "print.txt");
-        if (k.taken) {
+        if (!k.console) {
             EXPECT_EQ(r.status, 0) << r.output;
             EXPECT_EQ(print.find("WARNNING"), std::string::npos);
             EXPECT_NE(print.find("Input from RESTART FILE"), std::string::npos);
             EXPECT_EQ(solutionCount(path("next.cgn")), 1);
-        } else {
-            EXPECT_NE(r.status, 0);
-            EXPECT_NE(r.output.find("\n\n\n" + warning + k.console + "\n"), std::string::npos) << r.output;
-            EXPECT_NE(print.find(warning + k.print + "\n"), std::string::npos) << print;
-            EXPECT_EQ(solutionCount(path("next.cgn")), 0);
+            continue;
         }
+        const std::string warning = "      WARNNING  ---  START TIME AT " + solver::formatFixed(k.start, 15, 3) +
+                                    "  SEC ,    BUT RESTART FILE TIME AT ";
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.output.find("\n\n\n" + warning + k.console + " SEC\n"), std::string::npos) << r.output;
+        EXPECT_NE(print.find(warning + k.print + " SEC\n"), std::string::npos) << print;
+        EXPECT_EQ(solutionCount(path("next.cgn")), 0);
     }
 }
 
@@ -336,6 +341,45 @@ TEST_F(ZonewindFiles, AOneLayerFileSeedsTheLayersLikeAStartFromItsDepths)
     double differs = 0.0;
     for (std::size_t i = 0; i < depths.size(); ++i) differs = std::max(differs, std::fabs(depths[i] - one.depth[i]));
     EXPECT_GT(differs, 1e-3); // the water moved before the file was written
+}
+
+// Files the run must not write over, and a plot file that cannot be made:
+// each stops the run at start-up with its message and a non-zero exit,
+// before any result.
+TEST_F(ZonewindFiles, RunFilesThatCannotBeWrittenStopTheRun)
+{
+    const struct {
+        const char* tag;
+        Build conditions;
+        std::string message;
+    } cases[] = {
+        {"restart output is the calculation file",
+         [](CalcFile& f) {
+             integer(f, "ICON_04", 1);
+             f.writeString(Scope::top(), "OR_FILE", "./files.cgn");
+         },
+         " Key \"OR_FILE\": the restart output \"./files.cgn\" is the calculation file."},
+        {"plot file is the restart input",
+         [](CalcFile& f) {
+             integer(f, "ICON_03", 1);
+             f.writeString(Scope::top(), "IR_FILE", "in.rst");
+             integer(f, "ICON_05", 1);
+             f.writeString(Scope::top(), "PLOT_FILE", "in.rst");
+             real(f, "DL_TIME", 5.0);
+         },
+         " Key \"PLOT_FILE\": the plot file \"in.rst\" is the restart input (\"IR_FILE\")."},
+        {"plot file in a missing folder", plotFile("missing/plot.txt", 0.0, 5.0),
+         "\n EXTERNAL DUMP FILE ERROR . CHECK DUMP FILE . \n"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.tag);
+        FlowCase c = with(unevenBasin(), k.conditions);
+        c.end = 10.0;
+        const RunResult r = runFlow(c, "files.cgn");
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.output.find(k.message), std::string::npos) << r.output;
+        EXPECT_EQ(solutionCount(path("files.cgn")), 0);
+    }
 }
 
 TEST_F(ZonewindFiles, RestartFilesThatDoNotFitAreRefused) { expectRestartRefusals(); }
