@@ -4,8 +4,7 @@
 // state and the run state after it) against a plain fwrite / fread of as
 // many bytes as the file holds, in the same run.
 
-#include "layerflow/driver/RunFiles.h"
-#include "layerflow/driver/TimeLoop.h"
+#include "RunFilesState.h"
 
 #include <solver/Format.h>
 #include <solver/TextFile.h>
@@ -20,67 +19,9 @@
 #include <vector>
 
 using namespace layerflow;
+using namespace lfbench;
 
 namespace {
-
-constexpr int kNodes = 100000, kLayers = 10;
-const std::string kDir = "/tmp";
-
-struct State {
-    Grid grid;
-    Dimensions d;
-    ModelArrays m;
-    GlobalConditions gc;
-    Constants c;
-    Variant variant;
-    std::unique_ptr<Run> run;
-
-    State()
-    {
-        d.NNODE = kNodes;
-        d.NLAYER = kLayers;
-        m.H_SURF.allocate(kNodes);
-        m.NODE_NLAYER.allocate(kNodes);
-        for (auto* a : {&m.U_VEL, &m.V_VEL, &m.W_VEL, &m.LAYER_THICK}) a->allocate(kNodes, kLayers);
-        m.WET_LAYER.allocate(kNodes, kLayers);
-        for (int k = 1; k <= kLayers; ++k) {
-            for (int i = 1; i <= kNodes; ++i) {
-                m.U_VEL(i, k) = 0.3 * std::sin(0.001 * i + k);
-                m.V_VEL(i, k) = -0.2 * std::cos(0.0007 * i - k);
-                m.W_VEL(i, k) = 1e-4 * std::sin(0.01 * i * k);
-                m.LAYER_THICK(i, k) = 1.0 + 0.001 * (i % 997);
-                m.WET_LAYER(i, k) = (i + k) % 7 != 0;
-            }
-            m.H_SURF.fill(1.5);
-            m.NODE_NLAYER.fill(kLayers);
-        }
-        // The run state that follows the flow state in the restart file, on
-        // 200,000 triangles.
-        const int nelem = 2 * kNodes;
-        for (auto* a : {&m.NODE_STEP_COUNT, &m.NODE_STEP_LIMIT, &m.REMAP_NLAYER}) a->allocate(kNodes);
-        for (auto* a : {&m.TARGET_LEVEL, &m.SURF_RATE, &m.REMAP_NODE_WORK}) a->allocate(kNodes);
-        for (auto* a : {&m.ACTIVE_LAYER, &m.LAYER_BOT_NODES, &m.LAYER_EDGE_NODE, &m.LAYER_EDGE_END1, &m.LAYER_EDGE_END2,
-                        &m.LAYER_EDGE_FLAG})
-            a->allocate(kNodes, kLayers);
-        for (auto* a : {&m.COLUMN_HEIGHT, &m.Z_BOT, &m.LUMPED_MASS, &m.LUMPED_AREA, &m.LAYER_BOT_DEPTH,
-                        &m.LAYER_EDGE_COS, &m.LAYER_EDGE_SIN, &m.REMAP_THICK})
-            a->allocate(kNodes, kLayers);
-        for (auto* a : {&m.LAYER_NELEM, &m.LAYER_BOT_NNODE, &m.LAYER_EDGE_COUNT}) a->allocate(kLayers);
-        for (auto* a : {&m.ELEM_LIST, &m.ACTIVE_ELEM_NLAYER}) a->allocate(nelem);
-        m.ELEM_LIST_NODES.allocate(nelem, 3);
-        for (auto* a : {&m.REF_SLOPE_X, &m.REF_SLOPE_Y, &m.BOTTOM_VOLUME}) a->allocate(nelem);
-        for (auto* a : {&m.IFACE_FRICTION, &m.IFACE_FRICTION_BASE}) a->allocate(nelem, kLayers);
-        gc.ICON[0] = 1;
-        gc.TIME = 3600.0;
-        run.reset(new Run{grid, d, m, gc, c, variant, 0, 0, RunState{}, nullptr, nullptr});
-    }
-};
-
-State& state()
-{
-    static State s;
-    return s;
-}
 
 void BM_PlotRecord(benchmark::State& bs)
 {
@@ -173,6 +114,12 @@ void BM_RestartRead(benchmark::State& bs)
     s.gc.START_TIME = 3600.0;
     s.m.BED_ELEV.allocate(kNodes);
     s.m.Z_BOT.allocate(kNodes, kLayers);
+    // The file of the output benchmark (removed after each read benchmark).
+    if (!std::filesystem::exists(path)) {
+        s.gc.ICON[3] = 21;
+        s.gc.OR_FILE = path;
+        restartOutput(*s.run);
+    }
     const std::size_t bytes = static_cast<std::size_t>(std::filesystem::file_size(path));
     std::vector<char> raw(bytes);
     for (auto _ : bs) {
