@@ -1,6 +1,6 @@
 // The sediment model of layerflow_zonewind switched on by the test hook of
-// its solver routine: the bed set-up, the bed steps on their schedule, and
-// a still flume whose bed stays.
+// its solver routine: the bed steps on their schedule, a still flume whose
+// bed stays, and the suspended copy on the present layers.
 #include "../../../driver/tests/FlowCase.h"
 
 #include "layerflow/driver/RunSolver.h"
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,18 +22,23 @@ using namespace layerflow;
 
 class ZonewindSediment : public lftest::CaseTest {};
 
-TEST_F(ZonewindSediment, TheHookRunsTheBedStepsOnTheirScheduleAndStillWaterKeepsTheBed)
+// A closed flume of 100 m by 20 m with 2 m of still water in `layers`
+// (interfaces `depths`), three grain classes in a bed of 0.6 m over a fixed
+// floor, 250 steps.
+lftest::FlowCase flume(const std::vector<double>& depths)
 {
-    // A closed flume of 100 m by 20 m, 2 m of still water, three grain
-    // classes in a bed of 0.6 m over a fixed floor.
     lftest::FlowCase c;
     c.mesh = lftest::gridMesh(11, 3, 10.0, 10.0);
     c.bed.assign(static_cast<std::size_t>(c.mesh.nnode()), -2.0);
     c.depth.assign(c.bed.size(), 2.0);
-    c.layerDepths = {1.0};
+    c.layerDepths = depths;
     c.end = 250.0;
     c.outputInterval = 1000.0;
-    c.extra = [&](lftest::CalcFile& f) {
+    c.extra = [c](lftest::CalcFile& f) {
+        std::vector<double> interfaces;
+        for (std::size_t k = 1; k <= c.layerDepths.size(); ++k) interfaces.push_back(static_cast<double>(k));
+        f.writeFunctional(lftest::Scope::top(), "LAY_MNG",
+                          {{"LAY_NM4", interfaces}, {"FRIC_MNG", std::vector<double>(interfaces.size(), 0.01)}});
         lftest::integer(f, "IDP_00", 1);
         lftest::integer(f, "IBF_00", 1);
         lftest::real(f, "DDM", 0.25);
@@ -47,13 +53,18 @@ TEST_F(ZonewindSediment, TheHookRunsTheBedStepsOnTheirScheduleAndStillWaterKeeps
         f.writeFunctional(ex, "IGS_CORD_EX", {{"DPAI_01_EX", {0.5, 1.0, 2.0}}, {"PCT_01_EX", {20, 70, 100}}});
         f.writeGridAttribute("GRAIN_SIZE_EX", lftest::Location::Node, std::vector<int>(c.bed.size(), 1));
     };
-    const std::string file = makeCase([&](lftest::CalcFile& f) { lftest::writeFlowCase(f, c); });
+    return c;
+}
 
+// Runs layerflow_zonewind's start-up and steps on the case with the
+// sediment hook `test`; `afterStartUp` and `afterStep` look at the run.
+void runWithHook(const std::string& file, const SedimentTest& test,
+                 const std::function<void(layerflow::Run&, zonewind::ZonewindArrays&)>& afterStartUp,
+                 const std::function<void(layerflow::Run&, zonewind::ZonewindArrays&)>& afterStep)
+{
     zonewind::ZonewindArrays z;
     Variant variant = zonewind::variant(z);
-    variant.sedimentTest = {true, false, 3};
-    std::vector<int> bedSteps;
-    double bedMoved = 0.0, shear = 0.0;
+    variant.sedimentTest = test;
     std::string arg0 = "layerflow_zonewind", arg1 = file;
     char* argv[] = {arg0.data(), arg1.data()};
     SOLVER_MAIN(
@@ -68,23 +79,75 @@ TEST_F(ZonewindSediment, TheHookRunsTheBedStepsOnTheirScheduleAndStillWaterKeeps
                              in.fid, in.ier,  RunState{}, nullptr,      nullptr};
             startUpMesh(r);
             zonewind::startUpState(r, z);
-            // The critical shear of the start-up: every class has its value.
-            for (int k = 1; k <= 3; ++k) shear = std::max(shear, m.TAUSTAR_C(k));
-            const solver::FArray<double, 1> bed0 = m.BED_ELEV;
+            afterStartUp(r, z);
             for (r.state.step = 1; r.state.step <= r.state.nstep; ++r.state.step) {
                 zonewind::timeStep(r, z);
-                if (r.gc.SED_STEP_COUNT == 0) bedSteps.push_back(r.state.step);
-            }
-            for (int i = 1; i <= in.dims.NNODE; ++i) {
-                bedMoved = std::max(bedMoved, std::fabs(m.BED_ELEV(i) - bed0(i)));
-                bedMoved = std::max(bedMoved, std::fabs(m.BED_CHANGE(i)));
+                afterStep(r, z);
             }
             releaseModelArrays(m, variant.arrays);
         },
         zonewind::mainOptions());
+}
+
+TEST_F(ZonewindSediment, TheHookRunsTheBedStepsOnTheirScheduleAndStillWaterKeepsTheBed)
+{
+    const lftest::FlowCase c = flume({1.0});
+    const std::string file = makeCase([&](lftest::CalcFile& f) { lftest::writeFlowCase(f, c); });
+    std::vector<int> bedSteps;
+    double bedMoved = 0.0, shear = 0.0;
+    solver::FArray<double, 1> bed0;
+    runWithHook(
+        file, {true, false, 3},
+        [&](layerflow::Run& r, zonewind::ZonewindArrays&) {
+            // The critical shear of the start-up: every class has its value.
+            for (int k = 1; k <= 3; ++k) shear = std::max(shear, r.m.TAUSTAR_C(k));
+            bed0 = r.m.BED_ELEV;
+        },
+        [&](layerflow::Run& r, zonewind::ZonewindArrays&) {
+            if (r.gc.SED_STEP_COUNT == 0) bedSteps.push_back(r.state.step);
+            for (int i = 1; i <= r.d.NNODE; ++i) {
+                bedMoved = std::max(bedMoved, std::fabs(r.m.BED_ELEV(i) - bed0(i)));
+                bedMoved = std::max(bedMoved, std::fabs(r.m.BED_CHANGE(i)));
+            }
+        });
     EXPECT_EQ(bedSteps, (std::vector<int>{100, 200}));
     EXPECT_EQ(bedMoved, 0.0);
     EXPECT_GT(shear, 0.0);
+}
+
+// With the suspended load: SUS_CONC_PREV holds SUS_CONC on the present
+// layers and 0 below after every step, while the load settles.
+TEST_F(ZonewindSediment, TheSuspendedCopyFollowsEveryStep)
+{
+    const lftest::FlowCase c = flume({1.0, 1.5}); // two of three layers present
+    const std::string file = makeCase([&](lftest::CalcFile& f) { lftest::writeFlowCase(f, c); });
+    int checked = 0, absent = 0;
+    double settled = 0.0;
+    runWithHook(
+        file, {true, true, 3},
+        [&](layerflow::Run& r, zonewind::ZonewindArrays&) {
+            ASSERT_GE(r.gc.NSUS_CLASS, 1);
+            for (int i = 1; i <= r.d.NNODE; ++i)
+                for (int k = 1; k <= r.m.NODE_NLAYER(i); ++k)
+                    for (int g = 1; g <= r.gc.NSUS_CLASS; ++g) r.m.SUS_CONC(i, g, k) = 0.001 * g;
+        },
+        [&](layerflow::Run& r, zonewind::ZonewindArrays& z) {
+            for (int i = 1; i <= r.d.NNODE; ++i) {
+                for (int k = 1; k <= r.d.NLAYER; ++k) {
+                    for (int g = 1; g <= r.gc.NGRAIN; ++g) {
+                        const bool present = k <= r.m.NODE_NLAYER(i) && g <= r.gc.NSUS_CLASS;
+                        EXPECT_EQ(z.SUS_CONC_PREV(i, g, k), present ? r.m.SUS_CONC(i, g, k) : 0.0)
+                            << r.state.step << " " << i << " " << g << " " << k;
+                        absent += !present;
+                    }
+                }
+            }
+            settled = std::max(settled, std::fabs(r.m.SUS_CONC(1, 1, 1) - 0.001));
+            ++checked;
+        });
+    EXPECT_EQ(checked, 250);
+    EXPECT_GT(absent, 0);
+    EXPECT_GT(settled, 0.0);
 }
 
 } // namespace
