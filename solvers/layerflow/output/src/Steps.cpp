@@ -105,7 +105,8 @@ void printStep(const Dimensions& d, const ModelArrays& m, const GlobalConditions
 
 namespace layerflow {
 
-void restartListing(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc, const Constants& c)
+void restartListing(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc, const Constants& c,
+                    PlanktonCod form)
 {
     if (gc.icon(1) != 0) return;
     writePrintRecord(R"L(/ / / 10X "Input from RESTART FILE ")L");
@@ -116,7 +117,7 @@ void restartListing(const Dimensions& d, const ModelArrays& m, const GlobalCondi
         PRINT_HYDRAULICS(d, m, m.WET_LAYER, gc);
     }
     if (wq == 2) PRINT_WQ_SIMPLE(d, m, gc);
-    if (wq == 3) PRINT_WQ_DETAILED(d, m, gc);
+    if (wq == 3) PRINT_WQ_DETAILED(d, m, gc, form);
 }
 
 } // namespace layerflow

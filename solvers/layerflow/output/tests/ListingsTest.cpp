@@ -318,4 +318,30 @@ TEST_F(Listings, RestartListing)
     EXPECT_EQ(capture("off", [&] { restartListing(r.d, *r.m); }).bytes, "");
 }
 
+// The detailed model's listing after a continuation, with the plankton COD
+// divided by the group ratios (layerflow_zonewind): the notice, the
+// hydraulic listing, then PRINT_WQ_DETAILED of that form.
+TEST_F(Listings, RestartListingOfTheDetailedModelTakesThePlanktonForm)
+{
+    OutputModel r(3, [](Dimensions& d) {
+        d.NNODE_WQ = d.NNODE_WQ10 = d.NNODE;
+        d.NPHYTO = d.NZOO = 2;
+    });
+    fillState(r);
+    ModelArrays& m = *r.m;
+    m.CHL_COD_RATIO.fill(50.0);
+    GlobalConditions& gc = conditions();
+    gc.icon(7) = 3;
+    for (const PlanktonCod form : {PlanktonCod::Multiply, PlanktonCod::Divide}) {
+        const ListingRun restart = capture("restart", [&] { restartListing(r.d, m, gc, constants(), form); });
+        const ListingRun detailed = capture("detailed", [&] { PRINT_WQ_DETAILED(r.d, m, gc, form); });
+        const ListingRun other = capture("other", [&] {
+            PRINT_WQ_DETAILED(r.d, m, gc, form == PlanktonCod::Divide ? PlanktonCod::Multiply : PlanktonCod::Divide);
+        });
+        ASSERT_GT(restart.bytes.size(), detailed.bytes.size());
+        EXPECT_EQ(restart.bytes.substr(restart.bytes.size() - detailed.bytes.size()), detailed.bytes);
+        EXPECT_NE(detailed.bytes, other.bytes);
+    }
+}
+
 } // namespace

@@ -38,9 +38,9 @@ void printStep(const Dimensions& d, const ModelArrays& m, const GlobalConditions
 // The listing after a continuation start, called by the restart stage: the
 // notice "Input from RESTART FILE ", then the hydraulic listing (with
 // WET_LAYER as the layer mask of PRINT_HYDRAULICS) and the simple or
-// detailed water-quality listing. Nothing is written when the print file
-// is off (ICON(1) not 0).
+// detailed water-quality listing (its plankton COD by `form`). Nothing is
+// written when the print file is off (ICON(1) not 0).
 void restartListing(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions(),
-                    const Constants& c = constants());
+                    const Constants& c = constants(), PlanktonCod form = PlanktonCod::Multiply);
 
 } // namespace layerflow
