@@ -507,7 +507,7 @@ void restartStage(Run& r)
         // Continuation.
         layerLevelsFromThickness(m, nnode, nlayer);
         restartRunState(r, false);
-        restartListing(r.d, m, gc, r.c, r.variant.restartPlanktonCod);
+        restartListing(r.d, m, gc, r.c, r.variant.planktonCod);
     } else {
         // Reset start: the file's water, at rest, with the initial fields of
         // the models.

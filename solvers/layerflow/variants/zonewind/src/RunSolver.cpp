@@ -40,7 +40,6 @@ Variant variant(ZonewindArrays& z)
     v.endOfStartUp = [&z](RunInput& in, ModelArrays&) { elementWindStress(in.dims, z); };
     v.writePlotRecord = zonewind::writePlotRecord;
     v.timeCheckAtZero = false;
-    v.restartPlanktonCod = PlanktonCod::Divide;
     return v;
 }
 

@@ -98,9 +98,6 @@ struct Variant {
     // density field, and before the start-up coefficient pass.
     StepRoutine afterStartupDensity;
     StepRoutine beforeStartupCoefficients;
-    // The plankton COD of the detailed model in the listing after a
-    // continuation: multiplied (layerflow) or divided by the group ratios.
-    PlanktonCod restartPlanktonCod = PlanktonCod::Multiply;
     // Whether a run starting at 0 s from a restart file (outside the
     // one-layer start) checks the file's time (layerflow) or takes a file
     // of any time (layerflow_zonewind).
