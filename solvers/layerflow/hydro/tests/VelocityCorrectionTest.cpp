@@ -132,6 +132,51 @@ TEST_F(Correction, HeldNodesLeaveAUniformFlowInside)
     EXPECT_GT(interior, 20);
 }
 
+// One right triangle with legs of 10 m along the axes, one layer 2 m deep,
+// U = 0.3, V = 0, a level rate of 1e-3 m/s at the corner (0, 10) only,
+// density 1000, DT = 2. Worked out by hand: the corner weights are
+// |grad N|^2 / 12 = 1/600, 1/1200, 1/1200, the node terms s = U dN/dx +
+// V dN/dy + rate / h are -0.03, 0.03 and 5e-4, so phi = s / weight / 3 =
+// -6, 12 and 0.2; each corner is its own patch, so U, V gain
+// (dN/dx, dN/dy) phi and the pressure falls by density / DT phi. The
+// corner downstream of the flow takes five times its velocity in one pass.
+// (The single-precision constants of the weights and of the third move the
+// values by parts in 1e8.)
+TEST(CorrectionByHand, OneTriangle)
+{
+    lftest::Mesh mesh;
+    mesh.x = {0.0, 10.0, 0.0};
+    mesh.y = {0.0, 0.0, 10.0};
+    mesh.triangles = {1, 2, 3};
+    auto s = flowCase(mesh, [](double, double) { return 2.0; }, {});
+    ModelArrays& m = *s->m;
+    GlobalConditions& gc = s->gc;
+    gc.PRSS_FRX = 1;
+    gc.DT = 2.0;
+    ASSERT_EQ(m.LAYER_NELEM(1), 1);
+    m.DENSITY.allocate(3, 1);
+    m.DENSITY.fill(1000.0);
+    m.POISSON_PRESSURE.fill(0.0);
+    m.W_VEL.fill(0.0);
+    for (int n = 1; n <= 3; ++n) {
+        m.LUMPED_AREA(n, 1) = m.ELEM_AREA3(1); // the patch is the one triangle
+        m.SURF_RATE(n) = n == 3 ? 1e-3 : 0.0;
+        ASSERT_EQ(m.LAYER_THICK(n, 1), 2.0);
+    }
+    setVelocity(
+        *s, [](double, double, int) { return 0.3; }, [](double, double, int) { return 0.0; });
+    VELOCITY_CORRECTION(m, gc, s->c);
+    struct Corner {
+        int n;
+        double u, v, p;
+    };
+    for (const Corner& c : {Corner{1, 0.9, 0.6, 3000.0}, Corner{2, 1.5, 0.0, -6000.0}, Corner{3, 0.3, 0.02, -100.0}}) {
+        EXPECT_NEAR(m.U_VEL(c.n, 1), c.u, 1e-7 * c.u) << c.n;
+        EXPECT_NEAR(m.V_VEL(c.n, 1), c.v, 1e-7 * c.v + 1e-15) << c.n;
+        EXPECT_NEAR(m.POISSON_PRESSURE(c.n, 1), c.p, 1e-7 * std::fabs(c.p)) << c.n;
+    }
+}
+
 // A two-layer state with walls and two open-boundary groups (the two short
 // sides), a sloping bed that ends the lower layer inside the mesh, a
 // non-uniform flow and level rate, and a density that varies by node and
