@@ -1,6 +1,7 @@
 #include "layerflow/eddy4/RunSolver.h"
 
 #include "layerflow/core/Messages.h"
+#include "layerflow/core/PlanktonCod.h"
 #include "layerflow/driver/RunSolver.h"
 #include "layerflow/eddy4/Viscosity.h"
 #include "layerflow/hydro/VelocityCorrection.h"
@@ -8,6 +9,7 @@
 #include "layerflow/mixing/InitScalars.h"
 #include "layerflow/mixing/Richardson.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +27,60 @@ void pressureStartValues(ModelArrays& m, Eddy4Arrays& e, const GlobalConditions&
         for (std::int32_t k = 1; k <= nlayer; ++k) {
             m.POISSON_PRESSURE(n, k) = P[std::size_t(k - 1)];
             e.PRESSURE_STEP(n, k) = steps[std::size_t(k - 1)];
+        }
+    }
+}
+
+void qualityStartSums(ModelArrays& m, const GlobalConditions& gc)
+{
+    const int model = gc.icon(7);
+    if (model < 1 || model > 3) return;
+    const std::int32_t nlayer = gc.NLAYER;
+    // The model's node count: the rows of its constituents.
+    const std::int64_t nnode = model == 1 ? m.COD.extent(1) : model == 2 ? m.RIN6.extent(1) : m.RIN10.extent(1);
+    requireTable(m.WET_LAYER, "WET_LAYER", nnode, nlayer);
+    requireTable(m.OUT_COD, "OUT_COD", nnode, nlayer);
+    if (model >= 2) {
+        requireTable(m.OUT_TP, "OUT_TP", nnode, nlayer);
+        requireTable(m.OUT_TN, "OUT_TN", nnode, nlayer);
+    }
+    if (model == 1) requireTable(m.COD, "COD", nnode, nlayer);
+    if (model == 2)
+        for (const auto* a : {&m.COD, &m.RIN6, &m.RON6, &m.TIN6, &m.TON6})
+            requireTable(*a, "quality table", nnode, nlayer);
+    std::int64_t nphyto = 0, nzoo = 0;
+    if (model == 3) {
+        for (const auto* a : {&m.RIN10, &m.RPO10, &m.RDO10, &m.TNI10, &m.TNPO10, &m.TNDO10})
+            requireTable(*a, "quality table", nnode, nlayer);
+        nphyto = std::min(m.CHL10.extent(3), m.CHL_COD_RATIO.extent(1));
+        nzoo = std::min(m.ZPN10.extent(3), m.ZPN_COD_RATIO.extent(1));
+        for (const auto* a : {&m.CHL10, &m.ZPN10}) {
+            requireExtent(*a, "plankton table", 1, nnode);
+            requireExtent(*a, "plankton table", 2, nlayer);
+        }
+    }
+    const double* r = gc.COD10_RATIOS;
+    for (std::int32_t k = 1; k <= nlayer; ++k) {
+        for (std::int64_t i = 1; i <= nnode; ++i) {
+            const bool wet = m.WET_LAYER(i, k) == 1;
+            if (model == 1) {
+                m.OUT_COD(i, k) = wet ? m.COD(i, k) : 0.0;
+                continue;
+            }
+            if (!wet) {
+                m.OUT_COD(i, k) = m.OUT_TP(i, k) = m.OUT_TN(i, k) = 0.0;
+            } else if (model == 2) {
+                m.OUT_COD(i, k) = m.COD(i, k);
+                m.OUT_TP(i, k) = m.RIN6(i, k) + m.RON6(i, k);
+                m.OUT_TN(i, k) = m.TIN6(i, k) + m.TON6(i, k);
+            } else {
+                const double c = planktonCod(PlanktonCod::Multiply, m.CHL10, m.CHL_COD_RATIO, i, k, nphyto);
+                const double z = planktonCod(PlanktonCod::Multiply, m.ZPN10, m.ZPN_COD_RATIO, i, k, nzoo);
+                m.OUT_COD(i, k) =
+                    c + z + r[0] * m.RPO10(i, k) + r[1] * m.RDO10(i, k) + r[2] * m.TNPO10(i, k) + r[3] * m.TNDO10(i, k);
+                m.OUT_TP(i, k) = m.RIN10(i, k) + m.RPO10(i, k) + m.RDO10(i, k);
+                m.OUT_TN(i, k) = m.TNI10(i, k) + m.TNPO10(i, k) + m.TNDO10(i, k);
+            }
         }
     }
 }
@@ -50,6 +106,9 @@ Variant variant(Eddy4Arrays& e)
     v.boundariesAfterCorrection = false;
     v.richardsonKz = [](ModelArrays& m, const GlobalConditions& gc, const Constants& c) {
         RICHARDSON_KZ(m, gc, c, RichardsonShear::Vector);
+    };
+    v.afterStartupDensity = [](ModelArrays& m, const GlobalConditions& gc, const Constants&) {
+        qualityStartSums(m, gc);
     };
     v.beforeStartupCoefficients = [&e](ModelArrays& m, const GlobalConditions& gc, const Constants&) {
         pressureStartValues(m, e, gc);

@@ -11,7 +11,8 @@
 // INIT_SCALARS without the Poisson copy of the density), holds the
 // layer-edge and open-boundary nodes in VELOCITY_CORRECTION and applies no
 // boundary conditions again after it; RICHARDSON_KZ takes the shear of the
-// velocity vectors. The rest of the start-up and time loop is the base's.
+// velocity vectors; the water-quality output sums are set at start-up
+// (qualityStartSums). The rest of the start-up and time loop is the base's.
 
 #include "layerflow/core/Conditions.h"
 #include "layerflow/driver/SolverMain.h"
@@ -24,6 +25,16 @@ namespace layerflow::eddy4 {
 // nothing): POISSON_PRESSURE the hydrostatic profile of every node
 // (hydrostaticPressure), PRESSURE_STEP its per-layer steps.
 void pressureStartValues(ModelArrays& m, Eddy4Arrays& e, const GlobalConditions& gc);
+
+// The output sums of the water-quality model ICON(7) at start-up, over the
+// model's nodes and layers 1..NLAYER: at a wet node layer (WET_LAYER = 1)
+// OUT_COD = COD (models 1 and 2); OUT_TP = RIN6 + RON6, OUT_TN = TIN6 +
+// TON6 (model 2); with the detailed model OUT_COD = c + z + r1 RPO10 +
+// r2 RDO10 + r3 TNPO10 + r4 TNDO10, added in that order (c, z the plankton
+// COD of the groups times their COD ratios, r = COD10_RATIOS), OUT_TP =
+// RIN10 + RPO10 + RDO10, OUT_TN = TNI10 + TNPO10 + TNDO10; every sum the
+// model writes is 0 at the other node layers (model 1 writes OUT_COD only).
+void qualityStartSums(ModelArrays& m, const GlobalConditions& gc);
 
 // The differences of layerflow_eddy4 from layerflow, with its own arrays e.
 Variant variant(Eddy4Arrays& e);
