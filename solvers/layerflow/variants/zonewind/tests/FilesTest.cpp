@@ -5,6 +5,7 @@
 // unbroken, the reset and one-layer starts, the time check and the
 // refusal of restart files that do not fit.
 #include "../../../common/tests/GfortranRunner.h"
+#include "../../../driver/tests/ModelCase.h"
 #include "../../../driver/tests/RunFilesCase.h"
 
 #include "layerflow/core/Constants.h"
@@ -182,6 +183,81 @@ TEST_F(ZonewindFiles, AResetStartTakesTheWaterAtRestWithTheInitialFields)
         }
     }
     EXPECT_GT(largestSpeed(first), 1e-4);
+}
+
+// The density model in the windy basin without wind: warm water (25 degrees)
+// in the west half and cold (5 degrees) in the east, chlorinity 1, and COD
+// that decays.
+constexpr double kWarm = 25.0, kCold = 5.0;
+
+FlowCase warmAndColdBasin()
+{
+    FlowCase c = windyBasin();
+    const Mesh mesh = c.mesh;
+    c.extra = [mesh](CalcFile& f) {
+        writeDensity(f, {{15.0, 15.0}, {0.0, 0.0}});
+        integer(f, "DEN_INT_P", 1);
+        f.writeInteger(Scope::complex("DEN_INT_PARA", 1), "DEN_INT_FX", 0);
+        const double temperature[] = {kWarm, kCold};
+        for (int g = 2; g <= 3; ++g) {
+            const Scope region = Scope::complex("DEN_INT_PARA", g);
+            f.writeInteger(region, "DEN_INT_FX", 1);
+            const double t = temperature[g - 2];
+            f.writeFunctional(region, "DEN_INT_SET",
+                              {{"LAY_DEN1", {1, 2}}, {"TMP1_INT", {t, t}}, {"SAL1_INT", {1.0, 1.0}}});
+        }
+        std::vector<int> region;
+        for (int n = 0; n < mesh.nnode(); ++n) region.push_back(mesh.x[n] < 60.0 ? 2 : 3);
+        f.writeGridAttribute("DEN_INT_PARA", Location::Node, region);
+        codDecay(2, kCod0)(f);
+    };
+    return c;
+}
+
+TEST_F(ZonewindFiles, ARunWithTheDensityModelSplitByARestartFileContinuesExactly)
+{
+    const SplitRun s = splitRun("warmcold", warmAndColdBasin(), 100.0);
+    EXPECT_EQ(s.whole.time, 200.0);
+    for (const std::string& name : kDensityFields) EXPECT_EQ(s.whole.values.count(name), 1u) << name;
+    expectSameSolution(s.whole, s.second);
+    EXPECT_GT(largestSpeed(s.whole), 1e-4); // the warm water spreads over the cold
+}
+
+// A start at 0 s from a file of the density run: water at rest in the
+// file's layers, temperature, chlorinity, density and COD of the initial
+// fields, not those of the file. After one step of 1 ms the fields are
+// those of a fresh start's first step to within 1e-4 (the two steps run on
+// different depths); the first run had moved them by more than 1e-2.
+TEST_F(ZonewindFiles, AResetStartWithTheDensityModelTakesTheInitialFields)
+{
+    FlowCase writer = with(warmAndColdBasin(), restartOutput("first.rst"));
+    writer.end = 100.0;
+    writer.firstOutput = 100.0;
+    writer.outputInterval = 100.0;
+    const Solution first = lastSolution(runOk(writer, "first.cgn"));
+    FlowCase initial = warmAndColdBasin();
+    initial.dt = 0.001;
+    initial.end = 0.001;
+    initial.outputInterval = 0.001;
+    const Solution fresh = lastSolution(runOk(initial, "fresh.cgn"));
+    FlowCase reset = with(initial, restartInput("first.rst"));
+    const Solution start = lastSolution(runOk(reset, "reset.cgn"));
+    const std::size_t nn = first.values.at("Depth (m)").size();
+    ASSERT_EQ(start.values.at("Depth (m)").size(), nn);
+    bool moved = false;
+    for (std::size_t i = 0; i < nn; ++i) {
+        EXPECT_NEAR(start.values.at("Depth (m)")[i], first.values.at("Depth (m)")[i], 1e-7) << i;
+        for (const char* name : {"Velocity(1st_lay) (m_s)_X", "Velocity(1st_lay) (m_s)_Y", "Velocity(2nd_lay) (m_s)_X",
+                                 "Velocity(2nd_lay) (m_s)_Y"})
+            EXPECT_LT(std::fabs(start.values.at(name)[i]), 1e-5) << name << " " << i;
+        for (std::string name : kDensityFields) {
+            EXPECT_NEAR(start.values.at(name)[i], fresh.values.at(name)[i], 1e-4) << name << " " << i;
+            moved = moved || std::fabs(first.values.at(name)[i] - fresh.values.at(name)[i]) > 1e-2;
+        }
+        for (const char* name : {"COD(1st_lay) (g_m**3)", "COD(2nd_lay) (g_m**3)"})
+            EXPECT_NEAR(start.values.at(name)[i], kCod0, 1e-7 * kCod0) << name << " " << i;
+    }
+    EXPECT_TRUE(moved); // the first run had changed the fields
 }
 
 TEST_F(ZonewindFiles, AFortranProgramReadsTheRestartFile)
