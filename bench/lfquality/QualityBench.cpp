@@ -15,6 +15,8 @@
 #include "layerflow/core/ModelArrays.h"
 #include "layerflow/quality/Kinetics.h"
 
+#include "layerflow/testsupport/DetailedRates.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -162,27 +164,11 @@ struct QualityCase {
         a.SPO_RIN10.fill(0.01);
         a.SPO_TNT10.fill(0.05);
         gc.SOLAR_RAD = 60.0;
-        gc.SAT_RIN_FIX10 = 0.005;
-        gc.SAT_TNT_FIX10 = 0.05;
-        gc.SAT_DO_FIX10 = 0.5;
-        gc.DIF_ZPN_IVL = 0.02;
-        gc.DIF_ZPN_ZSC = 5.0;
-        gc.ZPN10_EGEST = 0.3;
-        gc.ZPN10_EXCRETE = 0.4;
-        gc.PCYA_RIN10_FIX = 0.1 * day;
-        gc.PCYB_RIN10_FIX = 0.07;
-        gc.PCYE_RIN10_FIX = 0.2;
-        gc.DCYA_RIN10_FIX = 0.05 * day;
-        gc.DCYB_RIN10_FIX = 0.07;
-        gc.PCYA_TNT10_FIX = 0.08 * day;
-        gc.PCYB_TNT10_FIX = 0.06;
-        gc.PCYE_TNT10_FIX = 30.0;
-        gc.DCYA_TNT10_FIX = 0.04 * day;
-        gc.DCYB_TNT10_FIX = 0.06;
+        lftest::detailedFixedRates(gc);
         gc.BRGBT_RIN10_FIX = 0.05;
         gc.BRGBT_TNT10_FIX = 0.05;
         gc.PADM_DO = 0.5 * day;
-        for (int i = 0; i < 4; ++i) gc.DO10_RATIOS[i] = gc.TOC6_RATIOS[i] = 1.0 + i;
+        for (int i = 0; i < 4; ++i) gc.TOC6_RATIOS[i] = 1.0 + i;
         // Fine solids by Rubey's formula.
         const double d = 0.05e-3, nu = widen(1.0e-6f);
         gc.CNB_SS_DPAI10 = 0.05;

@@ -169,4 +169,44 @@ inline FlowCase beach(int layers = 1)
     return c;
 }
 
+// A straight channel of 1000 m by 50 m (41 x 6 nodes), bed slope 1e-3,
+// n = 0.025, at its normal depth for 50 m3/s: that discharge enters at the
+// west end and the level at the east end is held at the normal level.
+// Half-second steps for an hour; outputs from firstOutput every 600 s.
+inline FlowCase uniformChannel(double firstOutput)
+{
+    const double slope = 1e-3, n = 0.025, q = 50.0, width = 50.0;
+    const double hn = std::pow(q * n / (width * std::sqrt(slope)), 0.6);
+    FlowCase c;
+    const int nx = 41, ny = 6;
+    c.mesh = gridMesh(nx, ny, 25.0, 10.0);
+    for (int i = 0; i < c.mesh.nnode(); ++i) {
+        c.bed.push_back(1.0 - slope * c.mesh.x[i]);
+        c.depth.push_back(hn);
+    }
+    c.layerDepths = {};
+    c.manning = n;
+    c.latitude = 0.0;
+    c.dt = 0.5;
+    c.end = 3600.0;
+    c.firstOutput = firstOutput;
+    c.outputInterval = 600.0;
+    std::vector<int> upstream, downstream;
+    for (int j = 0; j < ny; ++j) {
+        upstream.push_back(j * nx + 1);
+        downstream.push_back(j * nx + nx);
+    }
+    const double outLevel = 1.0 - slope * 1000.0 + hn;
+    c.extra = [upstream, downstream, q, outLevel](CalcFile& f) {
+        f.writeBcNodes("IPON_PARM", 1, upstream);
+        f.writeInteger(Scope::bc("IPON_PARM", 1), "IPON_IN", 3);
+        f.writeFunctional(Scope::bc("IPON_PARM", 1), "HYDOR_Q", {{"HYDRO_TIME", {0.0, 4000.0}}, {"HYDRO_QQ", {q, q}}});
+        f.writeBcNodes("IPON_PARM", 2, downstream);
+        f.writeInteger(Scope::bc("IPON_PARM", 2), "IPON_IN", 2);
+        f.writeFunctional(Scope::bc("IPON_PARM", 2), "HYDOR_ELV_OUT",
+                          {{"TIME_EL_OUT", {0.0, 4000.0}}, {"ELV_OUT", {outLevel, outLevel}}});
+    };
+    return c;
+}
+
 } // namespace lftest

@@ -141,36 +141,7 @@ TEST_F(Runs, UniformFlowReachesManningsNormalDepth)
     // A channel of 1000 m by 50 m, bed slope 1e-3, n = 0.025, Q = 50 m3/s.
     const double slope = 1e-3, n = 0.025, q = 50.0, width = 50.0;
     const double hn = std::pow(q * n / (width * std::sqrt(slope)), 0.6), un = q / (width * hn);
-    FlowCase c;
-    const int nx = 41, ny = 6;
-    c.mesh = gridMesh(nx, ny, 25.0, 10.0);
-    for (int i = 0; i < c.mesh.nnode(); ++i) {
-        const double bed = 1.0 - slope * c.mesh.x[i];
-        c.bed.push_back(bed);
-        c.depth.push_back(hn);
-    }
-    c.layerDepths = {};
-    c.manning = n;
-    c.latitude = 0.0;
-    c.dt = 0.5;
-    c.end = 3600.0;
-    c.firstOutput = 3000.0;
-    c.outputInterval = 600.0;
-    std::vector<int> upstream, downstream;
-    for (int j = 0; j < ny; ++j) {
-        upstream.push_back(j * nx + 1);
-        downstream.push_back(j * nx + nx);
-    }
-    const double outLevel = 1.0 - slope * 1000.0 + hn;
-    c.extra = [&](CalcFile& f) {
-        f.writeBcNodes("IPON_PARM", 1, upstream);
-        f.writeInteger(Scope::bc("IPON_PARM", 1), "IPON_IN", 3);
-        f.writeFunctional(Scope::bc("IPON_PARM", 1), "HYDOR_Q", {{"HYDRO_TIME", {0.0, 4000.0}}, {"HYDRO_QQ", {q, q}}});
-        f.writeBcNodes("IPON_PARM", 2, downstream);
-        f.writeInteger(Scope::bc("IPON_PARM", 2), "IPON_IN", 2);
-        f.writeFunctional(Scope::bc("IPON_PARM", 2), "HYDOR_ELV_OUT",
-                          {{"TIME_EL_OUT", {0.0, 4000.0}}, {"ELV_OUT", {outLevel, outLevel}}});
-    };
+    FlowCase c = uniformChannel(3000.0);
     const std::string file = runCase(c);
     const Results r = readResults(file, 2, {"Depth (m)", "Velocity(1st_lay) (m_s)_X"});
     ASSERT_EQ(r.times, (std::vector<double>{3000, 3600}));
