@@ -1,10 +1,13 @@
 // The cross-section window over a plane terrain opened from an STL file:
 // its table against the section's profile, recomputation when the edited TIN
 // changes across the section and not elsewhere, the brush stroke's profile,
-// the drawn profile at its transform's pixels, the mirrored selections and
-// the enabled check marks.
+// the drawn profile at its transform's pixels, the mirrored selections, the
+// enabled check marks and the slope overlay. Over a flat terrain, the window
+// of a section that a path edit crosses follows the edit's end vertex dragged
+// on the main view.
 
 #include "EditorTestSupport.h"
+#include "EditsTestSupport.h"
 
 #include "crosssections/CrossSectionGroupItem.h"
 #include "crosssections/CrossSectionItem.h"
@@ -23,10 +26,12 @@
 #include "tin/core/Triangle.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextStream>
 
@@ -36,6 +41,7 @@ using namespace landforgetest;
 using landforge::CrossSectionDialog;
 using landforge::CrossSectionItem;
 using landforge::CrossSectionLhTableRow;
+using tin::core::Point;
 
 namespace {
 
@@ -164,7 +170,7 @@ TEST_F(CrossSectionWindow, ProfileIsDrawnAtTheTransformsPixels)
     ASSERT_GE(rows.size(), 2u);
     // The fit puts the profile's extent into 90 % of the widget, through the
     // plot squeeze (55, 35) + (1 - 55/W, 1 - 35/H).
-    const double W = view->width(), H = view->height();
+    const double W = view->width();
     const double lMin = rows.front().l, lMax = rows.back().l;
     for (std::size_t i = 1; i + 1 < rows.size(); ++i) {
         const double x = 55 + (1 - 55 / W) * (W / 2 + (rows[i].l - (lMin + lMax) / 2) * 0.9 * W / (lMax - lMin));
@@ -212,6 +218,172 @@ TEST_F(CrossSectionWindow, SelectionsMirrorAndPointsAreDisabledAndEnabled)
     view->contextMenu()->actions().value(0)->trigger();
     EXPECT_TRUE(rows[0].enabled);
     EXPECT_FALSE(rows[1].enabled);
+}
+
+// Over the plane a section along x rises 0.01 a metre. With the slope
+// overlay on, the profile between consecutive enabled rows is drawn over in
+// magenta (the sloped sides of the slope marks), and nowhere else.
+TEST_F(CrossSectionWindow, SlopeOverlaySpansTheEnabledPoints)
+{
+    CrossSectionItem* rising =
+        root()->crossSectionGroupItem()->newCrossSection("B", Point(12, 45, 0.0), Point(88, 45, 0.0));
+    root()->crossSectionGroupItem()->attachChildAtBack(rising);
+    CrossSectionDialog d(rising, nullptr);
+    d.resize(900, 500);
+    d.show();
+    QApplication::processEvents();
+    landforge::CrossSectionLhView* view = d.view();
+    const auto& rows = d.lhTable();
+    const std::size_t n = rows.size();
+    ASSERT_GE(n, 8u);
+
+    // Per stretch between consecutive rows: magenta at three quarters of it.
+    auto overlaid = [&] {
+        const QImage image = view->grab().toImage();
+        std::vector<bool> out;
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            const QPointF p = view->conv(QPointF(rows[i].l + 0.75 * (rows[i + 1].l - rows[i].l),
+                                                 rows[i].h + 0.75 * (rows[i + 1].h - rows[i].h)));
+            bool magenta = false;
+            for (int dx = -1; dx <= 1; ++dx) {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    magenta = magenta || image.pixelColor(int(p.x()) + dx, int(p.y()) + dy) == QColor(Qt::magenta);
+                }
+            }
+            out.push_back(magenta);
+        }
+        return out;
+    };
+    auto spanning = [&](std::size_t first, std::size_t last) {
+        std::vector<bool> out;
+        for (std::size_t i = 0; i + 1 < n; ++i) out.push_back(i >= first && i + 1 <= last);
+        return out;
+    };
+    auto set = [&](const landforge::CrossSectionRowIndices& indices, bool enabled) {
+        view->selectPoints(indices);
+        view->contextMenu()->actions().value(enabled ? 0 : 1)->trigger();
+        view->selectPoints({});
+    };
+    const std::vector<bool> none(n - 1, false);
+
+    EXPECT_EQ(overlaid(), none);
+    d.findChild<QCheckBox*>("showSlopeCheckBox")->setChecked(true);
+    EXPECT_EQ(overlaid(), spanning(0, n - 1));
+    // Disabling the end rows shrinks it to the second and the last but one.
+    set({0, n - 1}, false);
+    EXPECT_FALSE(rows.front().enabled);
+    EXPECT_FALSE(rows.back().enabled);
+    EXPECT_EQ(overlaid(), spanning(1, n - 2));
+    set({1, 2}, false);
+    EXPECT_EQ(overlaid(), spanning(3, n - 2));
+    // A disabled row inside is bridged.
+    set({5}, false);
+    EXPECT_EQ(overlaid(), spanning(3, n - 2));
+    set({0, 1, 2, n - 1}, true);
+    EXPECT_EQ(overlaid(), spanning(0, n - 1));
+    d.findChild<QCheckBox*>("showSlopeCheckBox")->setChecked(false);
+    EXPECT_EQ(overlaid(), none);
+}
+
+// The window of a section that a path edit of the trapezoid mold crosses, on
+// the flat terrain at 0: the edit's end vertex is dragged on the main view.
+class CrossSectionWindowOverPathEdit : public FlatTerrainEditor {
+protected:
+    void SetUp() override
+    {
+        FlatTerrainEditor::SetUp();
+        ASSERT_TRUE(ed.window());
+        ed.wholeMetrePixels();
+        ed.addMold(QStringLiteral("Trapezoid"), trapezoid(true));
+        ed.drawPath({{30, 50}, {70, 50}});
+        ASSERT_EQ(ed.group()->edits().size(), 1u);
+        // Across the path, 5 m before its end.
+        section = ed.root()->crossSectionGroupItem()->newCrossSection("S", Point(65, 35, 0.0), Point(65, 65, 0.0));
+        ed.root()->crossSectionGroupItem()->attachChildAtBack(section);
+        section->itemController()->showAction()->trigger();
+        QApplication::processEvents();
+        const auto windows = w.findChildren<CrossSectionDialog*>();
+        ASSERT_EQ(windows.size(), 1);
+        dialog = windows[0];
+        resets.reset(new QSignalSpy(dialog->tableView()->model(), &QAbstractItemModel::modelReset));
+    }
+
+    // Selects the edit and drags one of its vertices.
+    void dragVertex(GeoEditSurfaceItemI* edit, QPointF from, QPointF to)
+    {
+        ed.window()->model()->select(edit);
+        QTest::mousePress(ed.view(), Qt::LeftButton, Qt::NoModifier, ed.pixel(from.x(), from.y()));
+        move(ed.view(), ed.pixel((from.x() + to.x()) / 2, (from.y() + to.y()) / 2));
+        move(ed.view(), ed.pixel(to.x(), to.y()));
+        QTest::mouseRelease(ed.view(), Qt::LeftButton, Qt::NoModifier, ed.pixel(to.x(), to.y()));
+    }
+
+    static double pathEnd(GeoEditSurfaceItemI* edit)
+    {
+        return dynamic_cast<landforge::GeoEditSurfaceItem*>(edit)->path().back().x();
+    }
+
+    // The table as shown is the section's profile on the edited TIN: the
+    // trapezoid's cross-section about L = 15 where the edit crosses the
+    // section, the ground elsewhere.
+    void expectTable(bool crossed)
+    {
+        const auto& rows = dialog->lhTable();
+        EXPECT_TRUE(sameRows(rows, section->lhTable(false)));
+        QAbstractItemModel* table = dialog->tableView()->model();
+        ASSERT_EQ(table->rowCount(), static_cast<int>(rows.size()));
+        double top = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const int r = static_cast<int>(i);
+            EXPECT_EQ(table->index(r, 1).data().toDouble(), rows[i].l) << i;
+            EXPECT_EQ(table->index(r, 2).data().toDouble(), rows[i].h) << i;
+            const double d = std::abs(rows[i].l - 15);
+            const double h = crossed ? std::min(1.0, std::max(0.0, (3 - d) / 2)) : 0.0;
+            EXPECT_NEAR(rows[i].h, h, 1e-9) << "L " << rows[i].l;
+            top = std::max(top, rows[i].h);
+        }
+        EXPECT_NEAR(top, crossed ? 1.0 : 0.0, 1e-9);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_DOUBLE_EQ(rows.front().l, 0.0);
+        EXPECT_DOUBLE_EQ(rows.back().l, 30.0);
+    }
+
+    CrossSectionItem* section = nullptr;
+    CrossSectionDialog* dialog = nullptr;
+    std::unique_ptr<QSignalSpy> resets;
+};
+
+TEST_F(CrossSectionWindowOverPathEdit, FollowsTheEndVertexAcrossTheSectionOnly)
+{
+    expectTable(true);
+    GeoEditSurfaceItemI* edit = ed.group()->edits()[0];
+
+    // The end drawn back before the section, then out across it again.
+    dragVertex(edit, {70, 50}, {60, 50});
+    ASSERT_EQ(pathEnd(edit), 60.0);
+    EXPECT_GT(resets->count(), 0);
+    expectTable(false);
+    resets->clear();
+    dragVertex(edit, {60, 50}, {70, 50});
+    ASSERT_EQ(pathEnd(edit), 70.0);
+    EXPECT_GT(resets->count(), 0);
+    expectTable(true);
+
+    // A new edit away from the section, and its end vertex dragged: the
+    // rows are neither recomputed nor changed.
+    resets->clear();
+    const std::vector<CrossSectionLhTableRow> before = dialog->lhTable();
+    const CrossSectionLhTableRow* data = dialog->lhTable().data();
+    const double cut = ed.vol().cut;
+    ed.drawPath({{30, 15}, {70, 15}});
+    ASSERT_EQ(ed.group()->edits().size(), 2u);
+    dragVertex(ed.group()->edits()[0], {70, 15}, {80, 15});
+    EXPECT_EQ(pathEnd(ed.group()->edits()[0]), 80.0);
+    EXPECT_NEAR(ed.vol().cut - cut, 200.0 + 2 * kEndWedge, 1e-9 * 400);
+    EXPECT_EQ(resets->count(), 0);
+    EXPECT_EQ(dialog->lhTable().data(), data);
+    EXPECT_TRUE(sameRows(dialog->lhTable(), before));
+    expectTable(true);
 }
 
 } // namespace

@@ -22,12 +22,17 @@
 #include "mainwindow/MainWindow.h"
 #include "modewindows/EditModeMainWindow.h"
 #include "project/Project.h"
+#include "project/ProjectProperty.h"
 #include "tinitem/TinItem.h"
+
+#include "guiproj/EllipseToPlaneProjectionPairBuilder.h"
+#include "proj/ProjectionPair.h"
 
 #include "tin/core/Polygon.h"
 #include "tin/core/Tin.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <map>
 #include <QDir>
 #include <QDateTime>
@@ -354,6 +359,116 @@ TEST_F(Exports, SameFilesAfterSaveAndReopen)
         }
         EXPECT_EQ(a.size(), b.size()) << name;
     }
+}
+
+// What the LandXML export dialog showed when the item opened it on the
+// project, and the coordinate system of the document written.
+struct CoordinateSystemShown {
+    QString preset;
+    bool listEnabled = false;
+    QString datum;
+    QString systemName;
+    QDomElement written;
+};
+
+CoordinateSystemShown exportLandXmlThroughTheDialog(landforge::LandXmlExportItem* item, const QString& path)
+{
+    CoordinateSystemShown shown;
+    QFile::remove(path);
+    DialogScript script;
+    script
+        .dialog([&](QDialog* d) {
+            auto* list = d->findChild<QComboBox*>("horizontalDatumComboBox");
+            shown.preset = list->currentText();
+            shown.listEnabled = list->isEnabled();
+            shown.datum = d->findChild<QLineEdit*>("horizontalDatumLineEdit")->text();
+            shown.systemName = d->findChild<QLineEdit*>("horizontalCoordinateSystemNameLineEdit")->text();
+            d->findChild<QWidget*>("filenameWidget")->findChild<QLineEdit*>()->setText(path);
+            d->accept();
+        })
+        .box(QMessageBox::Ok);
+    item->exportLandXml();
+    EXPECT_TRUE(script.done());
+    QDomDocument doc;
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly) && doc.setContent(&f)) {
+        shown.written = doc.elementsByTagName("CoordinateSystem").at(0).toElement();
+    }
+    EXPECT_FALSE(shown.written.isNull());
+    return shown;
+}
+
+// The export dialog opened through the item presets the horizontal datum and
+// the coordinate-system name from the project's coordinate system, and the
+// document carries what the dialog held; a saved project in EPSG 2451 does
+// so again after it is reopened.
+TEST_F(Exports, LandXmlDialogPresetsFollowTheProjectsCoordinateSystem)
+{
+    struct Case {
+        const char* epsg; // null: no coordinate system
+        int datumIndex;
+        const char* datum;
+        const char* systemName;
+    };
+    const Case cases[] = {
+        {"EPSG:2451", 0, "JGD2000", "9(X,Y)"},
+        {"EPSG:2443", 0, "JGD2000", "1(X,Y)"},
+        {"EPSG:2461", 0, "JGD2000", "19(X,Y)"},
+        {"EPSG:6676", 1, "JGD2011", "8(X,Y)"},
+        {"EPSG:30169", 2, "TD", "9(X,Y)"},
+        {"EPSG:30161", 2, "TD", "1(X,Y)"},
+        {"EPSG:30179", 2, "TD", "19(X,Y)"},
+        {"EPSG:2442", 0, "JGD2000", ""},
+        {"EPSG:2462", 0, "JGD2000", ""},
+        {"EPSG:32654", 0, "JGD2000", ""},
+        {nullptr, 0, "JGD2000", ""},
+    };
+    const QStringList presets = {"Japan Plane Rectangular CS (World Geodetic System) 2000",
+                                 "Japan Plane Rectangular CS (World Geodetic System) 2011",
+                                 "Japan Plane Rectangular CS (Japan Geodetic System)"};
+    const QString path = sandbox.path("cs.xml");
+    {
+        landforge::ProjectProperty* property = w.project()->projectFile()->property();
+        // The builder's list holds no JGD2011 zone; that pair is made here.
+        proj::ProjectionPair jgd2011("EPSG:6676", "JGD2011 / Japan Plane Rectangular CS VIII",
+                                     "+proj=longlat +ellps=GRS80",
+                                     "+proj=tmerc +lat_0=36 +lon_0=138.5 +k=0.9999 +ellps=GRS80 +units=m");
+        struct Unset {
+            landforge::ProjectProperty* property;
+            ~Unset() { property->setProjectionPair(nullptr); }
+        } unset{property};
+        for (const Case& c : cases) {
+            const std::string name = c.epsg ? c.epsg : "none";
+            proj::ProjectionPair* pair = nullptr;
+            if (c.epsg) {
+                pair = name == "EPSG:6676" ? &jgd2011 : w.projectionPairBuilder()->projectionPair(name);
+                ASSERT_TRUE(pair) << name;
+            }
+            property->setProjectionPair(pair);
+            const CoordinateSystemShown shown = exportLandXmlThroughTheDialog(root()->landXmlExportItem(), path);
+            EXPECT_EQ(shown.preset, presets[c.datumIndex]) << name;
+            EXPECT_TRUE(shown.listEnabled) << name;
+            EXPECT_EQ(shown.datum, c.datum) << name;
+            EXPECT_EQ(shown.systemName, c.systemName) << name;
+            EXPECT_EQ(shown.written.attribute("horizontalDatum"), c.datum) << name;
+            EXPECT_EQ(shown.written.attribute("horizontalCoordinateSystemName"), c.systemName) << name;
+            EXPECT_EQ(shown.written.attribute("verticalDatum"), "T.P") << name;
+        }
+    }
+
+    w.project()->projectFile()->property()->changeProjectionPair(
+        w.projectionPairBuilder()->projectionPair("EPSG:2451"));
+    const QString eklp = sandbox.path("jgd2000.eklp");
+    ASSERT_TRUE(w.saveProjectTo(w.project(), eklp));
+    ASSERT_TRUE(w.closeProject());
+    w.openProject(eklp);
+    ASSERT_TRUE(root());
+    const CoordinateSystemShown shown = exportLandXmlThroughTheDialog(root()->landXmlExportItem(), path);
+    EXPECT_EQ(shown.preset, presets[0]);
+    EXPECT_EQ(shown.datum, "JGD2000");
+    EXPECT_EQ(shown.systemName, "9(X,Y)");
+    EXPECT_EQ(shown.written.attribute("horizontalDatum"), "JGD2000");
+    EXPECT_EQ(shown.written.attribute("horizontalCoordinateSystemName"), "9(X,Y)");
 }
 
 TEST_F(Exports, BankWithoutVerticesIsLeftOut)
