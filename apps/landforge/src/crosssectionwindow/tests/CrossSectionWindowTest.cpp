@@ -34,6 +34,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextStream>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -362,6 +363,11 @@ TEST_F(CrossSectionWindowOverPathEdit, FollowsTheEndVertexAcrossTheSectionOnly)
     dragVertex(edit, {70, 50}, {60, 50});
     ASSERT_EQ(pathEnd(edit), 60.0);
     EXPECT_GT(resets->count(), 0);
+    expectTable(false);
+    // Undo and redo of the drag swap the profiles too.
+    w.undoStack()->undo();
+    expectTable(true);
+    w.undoStack()->redo();
     expectTable(false);
     resets->clear();
     dragVertex(edit, {60, 50}, {70, 50});
