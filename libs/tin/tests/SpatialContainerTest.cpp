@@ -127,6 +127,69 @@ TYPED_TEST(ContainerKindTest, RandomQueriesMatchBruteForce)
     EXPECT_EQ(container.items().size(), held.size());
 }
 
+// Adds of new and held objects, removals of held and absent ones, and
+// re-adds of removed ones, with a query after every few steps, so that many
+// objects arrive after the index was first searched.
+TYPED_TEST(ContainerKindTest, MixedAddsRemovalsAndQueriesMatchBruteForce)
+{
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> pos(-520, 520);
+    std::uniform_real_distribution<double> size(0, 80);
+    std::uniform_real_distribution<double> u(0, 1);
+    TypeParam container;
+    std::vector<BreaklinePtr> held;
+    std::vector<BreaklinePtr> dropped;
+    auto pick = [&](std::vector<BreaklinePtr>& v) {
+        return static_cast<std::size_t>(std::uniform_int_distribution<std::size_t>(0, v.size() - 1)(rng));
+    };
+    for (int step = 0; step < 6000; ++step) {
+        const double op = u(rng);
+        if (op < 0.6 || held.empty()) {
+            auto b = randomBreakline(rng);
+            BreaklinePtr* slot = container.add(b);
+            ASSERT_EQ(slot->get(), b.get());
+            held.push_back(b);
+        } else if (op < 0.7) {
+            // Adding a held object returns its slot and adds nothing.
+            const BreaklinePtr& b = held[pick(held)];
+            const std::size_t slots = container.slotCount();
+            BreaklinePtr* slot = container.add(b);
+            ASSERT_EQ(slot, container.find(b.get()));
+            ASSERT_EQ(slot->get(), b.get());
+            ASSERT_EQ(container.slotCount(), slots);
+        } else if (op < 0.85) {
+            const std::size_t k = pick(held);
+            ASSERT_TRUE(container.remove(held[k].get()));
+            ASSERT_EQ(container.find(held[k].get()), nullptr);
+            ASSERT_FALSE(container.remove(held[k].get()));
+            dropped.push_back(held[k]);
+            held[k] = held.back();
+            held.pop_back();
+        } else if (op < 0.9 && !dropped.empty()) {
+            const std::size_t k = pick(dropped);
+            container.add(dropped[k]);
+            held.push_back(dropped[k]);
+            dropped[k] = dropped.back();
+            dropped.pop_back();
+        } else {
+            auto stranger = randomBreakline(rng);
+            ASSERT_EQ(container.find(stranger.get()), nullptr);
+            ASSERT_FALSE(container.remove(stranger.get()));
+        }
+        if (step % 7 == 0) {
+            double x = pos(rng), y = pos(rng);
+            Rect r(x, y, x + size(rng), y + size(rng));
+            const std::vector<Rect> box = boxes(held);
+            ASSERT_EQ(ids(container.findIntersectRect(r)), bruteIntersect(held, box, r));
+            ASSERT_EQ(ids(container.findInRect(r)), bruteInRect(held, box, r));
+        }
+    }
+    for (const auto& b : held) ASSERT_NE(container.find(b.get()), nullptr);
+    for (const auto& b : dropped) ASSERT_EQ(container.find(b.get()), nullptr);
+    EXPECT_EQ(ids(container.items()), ids(held));
+    EXPECT_EQ(container.items().size(), held.size());
+}
+
 TYPED_TEST(ContainerKindTest, AddRemoveAndCompaction)
 {
     TypeParam c;

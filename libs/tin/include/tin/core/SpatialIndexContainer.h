@@ -70,12 +70,8 @@ public:
     // The slot holding o, or null.
     Slot* find(const T* o)
     {
-        std::vector<void*> candidates = query(detail::boxEnvelope(o->boundingRect()));
-        for (void* c : candidates) {
-            Slot* slot = slotOf(c);
-            if (slot->get() == o) return slot;
-        }
-        return nullptr;
+        bool pending = false;
+        return locate(o, detail::boxEnvelope(o->boundingRect()), pending);
     }
 
     Slot* add(const std::shared_ptr<T>& o)
@@ -93,17 +89,13 @@ public:
     bool remove(const T* o)
     {
         const Envelope e = detail::boxEnvelope(o->boundingRect());
-        std::vector<void*> candidates = query(e);
-        Slot* slot = nullptr;
-        for (void* c : candidates) {
-            Slot* s = slotOf(c);
-            if (s->get() == o) {
-                slot = s;
-                break;
-            }
-        }
+        bool pending = false;
+        Slot* slot = locate(o, e, pending);
         if (!slot) return false;
-        if (!m_index->remove(e, keyOf(slot)) && m_pending && m_pending->remove(e, keyOf(slot))) --m_pendingCount;
+        if (!pending)
+            m_index->remove(e, keyOf(slot));
+        else if (m_pending->remove(e, keyOf(slot)))
+            --m_pendingCount;
         slot->reset();
         ++m_removedCount;
         if (static_cast<std::size_t>(m_removedCount) > m_slots.size() / 2) compact();
@@ -195,6 +187,8 @@ protected:
             if (m_pendingCount > MAX_PENDING && m_pendingCount > m_slots.size() / 2) {
                 m_index.reset();
                 clearPending();
+            } else if (!m_heldListed && m_pendingCount * HELD_LIST_SHARE >= m_slots.size()) {
+                listHeld();
             }
             return;
         }
@@ -219,6 +213,48 @@ protected:
 
 private:
     static const std::size_t MAX_PENDING = 64;
+    // The pending index holds at least this share of the slots (one in
+    // HELD_LIST_SHARE) before the held objects are listed.
+    static const std::size_t HELD_LIST_SHARE = 32;
+
+    // The first slot holding o that the indexes give for e (the packed
+    // index first, then the pending one in slot order), or null; pending
+    // tells which index holds it.
+    Slot* locate(const T* o, const Envelope& e, bool& pending)
+    {
+        if (!m_index) rebuildIndex();
+        std::vector<void*> candidates;
+        if (!m_heldListed || std::binary_search(m_held.begin(), m_held.end(), o, std::less<const T*>())) {
+            m_index->query(e, candidates);
+            for (void* c : candidates) {
+                Slot* slot = slotOf(c);
+                if (slot->get() == o) return slot;
+            }
+            candidates.clear();
+        }
+        if (!m_pending) return nullptr;
+        m_pending->query(e, candidates);
+        Slot* first = nullptr;
+        for (void* c : candidates) {
+            Slot* slot = slotOf(c);
+            if (slot->get() == o && (!first || slot < first)) first = slot;
+        }
+        pending = first != nullptr;
+        return first;
+    }
+
+    // Lists the objects now held, so that looking for an object added later
+    // can skip the packed index.
+    void listHeld()
+    {
+        m_held.clear();
+        m_held.reserve(m_slots.size());
+        for (const Slot& s : m_slots) {
+            if (s) m_held.push_back(s.get());
+        }
+        std::sort(m_held.begin(), m_held.end(), std::less<const T*>());
+        m_heldListed = true;
+    }
 
     std::vector<void*> query(const Envelope& e)
     {
@@ -239,6 +275,8 @@ private:
     {
         m_pending.reset();
         m_pendingCount = 0;
+        m_held = std::vector<const T*>();
+        m_heldListed = false;
     }
 
     std::vector<Slot> m_slots;
@@ -247,6 +285,11 @@ private:
     // Slots added after the index was packed, and their count.
     std::unique_ptr<QuadtreeIndex> m_pending;
     std::size_t m_pendingCount = 0;
+    // While the pending index is in use: the objects held at some moment
+    // after it was started (sorted addresses). An object missing here was
+    // added later, so it is not in the packed index.
+    std::vector<const T*> m_held;
+    bool m_heldListed = false;
 };
 
 template <class T>
