@@ -179,12 +179,14 @@ protected:
         if (!m_index->acceptsInsert()) {
             // A packed index cannot take the slot: it goes to a second index
             // that takes insertions, searched by every query as well, until
-            // it holds as many slots as the packed one and both are rebuilt
-            // as one (so each slot is packed a bounded number of times).
+            // it holds three quarters of the slots and both are rebuilt as
+            // one. Each rebuild packs at least four times the slots of the
+            // one before, so over a run of additions the rebuilds pack at
+            // most 4/3 times the slots held at the end.
             if (!m_pending) m_pending.reset(new QuadtreeIndex());
             m_pending->insert(detail::boxEnvelope((*slot)->boundingRect()), keyOf(slot));
             ++m_pendingCount;
-            if (m_pendingCount > MAX_PENDING && m_pendingCount > m_slots.size() / 2) {
+            if (m_pendingCount > MAX_PENDING && m_pendingCount * 4 > m_slots.size() * 3) {
                 m_index.reset();
                 clearPending();
             } else if (!m_heldListed && m_pendingCount * HELD_LIST_SHARE >= m_slots.size()) {
