@@ -169,6 +169,46 @@ TEST(PointSetTest, RemovingAPointRemovesItsBreaklines)
     EXPECT_TRUE(set.hasBreakline(c, d)); // a region side
 }
 
+// The lists of breaklines at a point keep the order the breaklines were
+// taken in, through queries, removals, copies and further adds.
+TEST(PointSetTest, BreaklinesAtAPointKeepTheirOrder)
+{
+    PointSet set;
+    P a = sp(0, 0), b = sp(1, 0), c = sp(0, 1), d = sp(-1, 0), e = sp(0, -1), f = sp(1, 1);
+    for (const P& p : {a, b, c, d, e, f}) set.addPoint(p);
+    B ab = std::make_shared<Breakline>(a, b), ca = std::make_shared<Breakline>(c, a);
+    B ad = std::make_shared<Breakline>(a, d), ea = std::make_shared<Breakline>(e, a);
+    B af = std::make_shared<Breakline>(a, f), bf = std::make_shared<Breakline>(b, f);
+    for (const B& l : {ab, ca, ad}) set.addBreakline(l, true);
+    EXPECT_EQ(set.findBreaklinesFromPoint(a), (std::vector<B>{ab, ca, ad}));
+    set.addBreakline(ea, true);
+    EXPECT_TRUE(set.removeBreakline(ca));
+    EXPECT_EQ(set.findBreaklinesFromPoint(a), (std::vector<B>{ab, ad, ea}));
+    EXPECT_TRUE(set.findBreaklinesFromPoint(c).empty());
+
+    set.addBreakline(af, true);
+    PointSet copy(set);
+    copy.addBreakline(bf, true);
+    EXPECT_TRUE(copy.removePoint(d));
+    EXPECT_EQ(copy.findBreaklinesFromPoint(a), (std::vector<B>{ab, ea, af}));
+    EXPECT_EQ(copy.findBreaklinesFromPoint(f), (std::vector<B>{af, bf}));
+    EXPECT_TRUE(copy.hasBreakline(f, b));
+    EXPECT_EQ(set.findBreaklinesFromPoint(a), (std::vector<B>{ab, ad, ea, af}));
+    EXPECT_TRUE(set.findBreaklinesFromPoint(f) == std::vector<B>{af});
+
+    // Removing them all also empties a breakline index made before.
+    EXPECT_EQ(set.findBreaklinesIntersectRect(Rect(-2, -2, 2, 2)).size(), 4u);
+    set.addBreakline(bf, true);
+    set.removeAllBreaklines();
+    EXPECT_TRUE(set.allBreaklines().empty());
+    EXPECT_TRUE(set.findBreaklinesIntersectRect(Rect(-2, -2, 2, 2)).empty());
+    EXPECT_TRUE(set.findBreaklinesFromPoint(a).empty());
+    EXPECT_FALSE(set.hasBreakline(a, b));
+    set.addBreakline(ad, true);
+    EXPECT_EQ(set.findBreaklinesFromPoint(d), std::vector<B>{ad});
+    EXPECT_EQ(set.findBreaklinesIntersectRect(Rect(-2, -2, 2, 2)), std::vector<B>{ad});
+}
+
 TEST(PointSetTest, RegionsAndHoles)
 {
     PointSet set;

@@ -144,6 +144,15 @@ TEST(TinToPointSet, LargeNetworkGivesTheSameSetsAsTheCleanUp)
         for (const auto& b : want.allBreaklines()) wantLines.insert({b->point1().get(), b->point2().get()});
         EXPECT_EQ(gotLines.size(), got.allBreaklines().size());
         EXPECT_EQ(gotLines, wantLines);
+        // Each breakline is listed at both of its ends and nowhere else.
+        std::size_t listed = 0;
+        for (const auto& p : got.allPoints()) {
+            for (const auto& b : got.findBreaklinesFromPoint(p)) {
+                EXPECT_TRUE(b->point1() == p || b->point2() == p);
+                ++listed;
+            }
+        }
+        EXPECT_EQ(listed, 2 * gotLines.size());
         EXPECT_EQ(ringSet(got.allRegions()), ringSet(want.allRegions()));
         EXPECT_EQ(ringSet(got.allHoles()), ringSet(want.allHoles()));
         EXPECT_EQ(got.allRegions().size(), 2u);

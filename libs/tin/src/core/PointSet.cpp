@@ -23,6 +23,10 @@ struct PointSet::Impl {
     std::unordered_set<BreaklinePtr> breaklines;
     std::unique_ptr<SpatialIndexContainerT<Breakline>> breaklineContainer;
     std::unordered_map<PointPtr, std::vector<BreaklinePtr>> breaklinesOfPoint;
+    // Breaklines taken but not yet entered in breaklinesOfPoint, in the order
+    // they were taken. Bulk filling (a whole network's sides) then costs no
+    // per-point lists unless someone asks for them.
+    std::vector<BreaklinePtr> unlinked;
     std::vector<RingPtr> regions;
     std::vector<RingPtr> holes;
     bool boxCached = false;
@@ -38,6 +42,7 @@ struct PointSet::Impl {
         points = o.points;
         breaklines = o.breaklines;
         breaklinesOfPoint = o.breaklinesOfPoint;
+        unlinked = o.unlinked;
         regions = o.regions;
         holes = o.holes;
         pointContainer = o.pointContainer ? o.pointContainer->clone() : nullptr;
@@ -74,9 +79,20 @@ struct PointSet::Impl {
         return *breaklineContainer;
     }
 
+    // breaklinesOfPoint with the waiting breaklines entered, in the order taken.
+    std::unordered_map<PointPtr, std::vector<BreaklinePtr>>& linked()
+    {
+        for (const BreaklinePtr& b : unlinked) {
+            breaklinesOfPoint[b->point1()].push_back(b);
+            breaklinesOfPoint[b->point2()].push_back(b);
+        }
+        std::vector<BreaklinePtr>().swap(unlinked);
+        return breaklinesOfPoint;
+    }
+
     void unlink(const PointPtr& p, const BreaklinePtr& b)
     {
-        auto it = breaklinesOfPoint.find(p);
+        auto it = linked().find(p);
         if (it == breaklinesOfPoint.end()) return;
         auto& list = it->second;
         auto pos = std::find(list.begin(), list.end(), b);
@@ -138,7 +154,7 @@ void PointSet::reserve(std::size_t points, std::size_t breaklines)
 {
     m_impl->points.reserve(points);
     m_impl->breaklines.reserve(breaklines);
-    m_impl->breaklinesOfPoint.reserve(points);
+    m_impl->unlinked.reserve(breaklines);
 }
 
 std::shared_ptr<Point> PointSet::addPoint(const Point& p)
@@ -158,7 +174,7 @@ bool PointSet::removePoint(const std::shared_ptr<Point>& p)
 {
     if (m_impl->points.erase(p) == 0) return false;
     if (m_impl->pointContainer) m_impl->pointContainer->remove(p.get());
-    auto it = m_impl->breaklinesOfPoint.find(p);
+    auto it = m_impl->linked().find(p);
     if (it != m_impl->breaklinesOfPoint.end()) {
         std::vector<BreaklinePtr> attached = it->second;
         for (const BreaklinePtr& b : attached) m_impl->dropBreakline(b);
@@ -254,8 +270,7 @@ void PointSet::addBreakline(const std::shared_ptr<Breakline>& b, bool skipCrossi
         for (const BreaklinePtr& crossing : findCrossingBreaklines(b.get())) m_impl->dropBreakline(crossing);
     }
     if (!m_impl->breaklines.insert(b).second) return;
-    m_impl->breaklinesOfPoint[b->point1()].push_back(b);
-    m_impl->breaklinesOfPoint[b->point2()].push_back(b);
+    m_impl->unlinked.push_back(b);
     if (m_impl->breaklineContainer) m_impl->breaklineContainer->add(b);
 }
 
@@ -273,7 +288,12 @@ bool PointSet::removeBreakline(const std::shared_ptr<Breakline>& b)
 
 void PointSet::removeAllBreaklines()
 {
-    for (const BreaklinePtr& b : allBreaklines()) m_impl->dropBreakline(b);
+    if (m_impl->breaklineContainer) {
+        for (const BreaklinePtr& b : m_impl->breaklines) m_impl->breaklineContainer->remove(b.get());
+    }
+    m_impl->breaklinesOfPoint.clear();
+    m_impl->unlinked.clear();
+    m_impl->breaklines.clear();
 }
 
 bool PointSet::hasBreakline(const std::shared_ptr<Breakline>& b) const
@@ -290,7 +310,7 @@ bool PointSet::hasBreakline(const std::shared_ptr<Breakline>& b) const
 
 bool PointSet::hasBreakline(const std::shared_ptr<Point>& p1, const std::shared_ptr<Point>& p2) const
 {
-    auto it = m_impl->breaklinesOfPoint.find(p1);
+    auto it = m_impl->linked().find(p1);
     if (it != m_impl->breaklinesOfPoint.end()) {
         for (const BreaklinePtr& b : it->second) {
             if (b->point1() == p2 || b->point2() == p2) return true;
@@ -313,7 +333,7 @@ std::vector<std::shared_ptr<Breakline>> PointSet::allBreaklines() const
 
 std::vector<std::shared_ptr<Breakline>> PointSet::findBreaklinesFromPoint(const std::shared_ptr<Point>& p) const
 {
-    auto it = m_impl->breaklinesOfPoint.find(p);
+    auto it = m_impl->linked().find(p);
     if (it == m_impl->breaklinesOfPoint.end()) return {};
     return it->second;
 }

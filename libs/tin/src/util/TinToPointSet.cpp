@@ -18,30 +18,39 @@ core::PointSet TinToPointSet::convert(const core::Tin& tin)
     for (const auto& r : regions) core::addRingSegments(*r, ringSides);
     for (const auto& h : holes) core::addRingSegments(*h, ringSides);
 
-    // Each corner and side once, however many triangles share it.
-    std::vector<std::pair<const core::Point*, const std::shared_ptr<core::Point>*>> corners;
+    // Each side once, however many triangles share it. Every corner ends a
+    // side of its triangle, so the sides' ends are the corners; taken side by
+    // side in address order, they are read where they lie in memory.
+    // The triangles are read bucket by bucket: the buckets do not depend on
+    // each other, so their reads overlap, where the set's one list through
+    // all triangles would wait on every step.
+    const auto& triangles = tin.allTriangles();
     std::vector<const core::Edge*> edges;
-    corners.reserve(3 * tin.allTriangles().size());
-    edges.reserve(3 * tin.allTriangles().size());
-    for (const auto& t : tin.allTriangles()) {
-        for (int i = 0; i < 3; ++i) {
-            corners.emplace_back(t->point(i).get(), &t->point(i));
-            edges.push_back(t->edge(i).get());
+    edges.reserve(3 * triangles.size());
+    for (std::size_t b = 0; b < triangles.bucket_count(); ++b) {
+        for (auto t = triangles.begin(b); t != triangles.end(b); ++t) {
+            for (int i = 0; i < 3; ++i) edges.push_back((*t)->edge(i).get());
         }
     }
-    std::sort(corners.begin(), corners.end());
-    corners.erase(
-        std::unique(corners.begin(), corners.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-        corners.end());
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
 
     core::PointSet result(core::ContainerType::Quadtree);
-    result.reserve(corners.size(), edges.size());
-    for (const auto& c : corners) result.addPoint(*c.second);
+    result.reserve(static_cast<std::size_t>(tin.pointCount()), edges.size());
+    std::vector<const core::Edge*> inner;
+    inner.reserve(edges.size());
     for (const core::Edge* e : edges) {
-        if (!core::onRing(ringSides, *e)) result.addBreakline(e->point1(), e->point2(), true);
+        result.addPoint(e->point1());
+        result.addPoint(e->point2());
+        if (!core::onRing(ringSides, *e)) inner.push_back(e);
     }
+    // The breaklines are made side by side in one block that they share as
+    // owner: no allocation each, and they lie in memory in the order made.
+    // The block goes when the last of them is no longer held.
+    auto lines = std::make_shared<std::vector<core::Breakline>>();
+    lines->reserve(inner.size());
+    for (const core::Edge* e : inner) lines->emplace_back(e->point1(), e->point2());
+    for (core::Breakline& b : *lines) result.addBreakline(std::shared_ptr<core::Breakline>(lines, &b), true);
     for (const auto& r : regions) result.addRegion(r);
     for (const auto& h : holes) result.addHole(h);
     return result;

@@ -34,8 +34,11 @@ public:
     const geos::geom::Geometry* geosGeometry() const override;
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    // The ends and the cached GEOS segment live in the object itself: a set
+    // of many breaklines costs one allocation each.
+    std::shared_ptr<Point> m_first;
+    std::shared_ptr<Point> m_second;
+    mutable std::unique_ptr<geos::geom::LineString> m_lineString;
 };
 
 // Hash over the addresses of point(0) and point(1), in that order.
