@@ -23,12 +23,6 @@ Breakline& Breakline::operator=(const Breakline& other)
 
 Breakline::~Breakline() = default;
 
-std::shared_ptr<Point> Breakline::point1() const { return m_first; }
-
-std::shared_ptr<Point> Breakline::point2() const { return m_second; }
-
-std::shared_ptr<Point> Breakline::point(int i) const { return (i % 2 == 0) ? m_first : m_second; }
-
 std::shared_ptr<Point> Breakline::otherPoint(Point* p) const { return (p == m_first.get()) ? m_second : m_first; }
 
 std::shared_ptr<Point> Breakline::bottomPoint() const

@@ -37,20 +37,19 @@ core::PointSet TinToPointSet::convert(const core::Tin& tin)
 
     core::PointSet result(core::ContainerType::Quadtree);
     result.reserve(static_cast<std::size_t>(tin.pointCount()), edges.size());
-    std::vector<const core::Edge*> inner;
-    inner.reserve(edges.size());
+    // The breaklines are made side by side in one block that they share as
+    // owner: no allocation each, and they lie in memory in the order made.
+    // It has room for every side, so it never moves, and it goes when the
+    // last of them is no longer held.
+    auto lines = std::make_shared<std::vector<core::Breakline>>();
+    lines->reserve(edges.size());
     for (const core::Edge* e : edges) {
         result.addPoint(e->point1());
         result.addPoint(e->point2());
-        if (!core::onRing(ringSides, *e)) inner.push_back(e);
+        if (core::onRing(ringSides, *e)) continue;
+        lines->emplace_back(e->point1(), e->point2());
+        result.addBreakline(std::shared_ptr<core::Breakline>(lines, &lines->back()), true);
     }
-    // The breaklines are made side by side in one block that they share as
-    // owner: no allocation each, and they lie in memory in the order made.
-    // The block goes when the last of them is no longer held.
-    auto lines = std::make_shared<std::vector<core::Breakline>>();
-    lines->reserve(inner.size());
-    for (const core::Edge* e : inner) lines->emplace_back(e->point1(), e->point2());
-    for (core::Breakline& b : *lines) result.addBreakline(std::shared_ptr<core::Breakline>(lines, &b), true);
     for (const auto& r : regions) result.addRegion(r);
     for (const auto& h : holes) result.addHole(h);
     return result;

@@ -17,9 +17,9 @@ public:
     Breakline& operator=(const Breakline& other);
     ~Breakline() override;
 
-    std::shared_ptr<Point> point1() const;
-    std::shared_ptr<Point> point2() const;
-    std::shared_ptr<Point> point(int i) const;
+    const std::shared_ptr<Point>& point1() const { return m_first; }
+    const std::shared_ptr<Point>& point2() const { return m_second; }
+    const std::shared_ptr<Point>& point(int i) const { return (i % 2 == 0) ? m_first : m_second; }
     // The second point when p is the first, otherwise the first.
     std::shared_ptr<Point> otherPoint(Point* p) const;
     // Smaller y, then smaller x; the first point on a tie.
