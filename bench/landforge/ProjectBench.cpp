@@ -6,6 +6,7 @@
 
 #include "../common/BenchSupport.h"
 
+#include "guimisc/ZipSupport.h"
 #include "mainwindow/MainWindow.h"
 #include "modewindows/EditModeMainWindow.h"
 #include "mvc/core/View.h"
@@ -19,7 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
+#include <QStandardPaths>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -148,10 +149,11 @@ void BM_SaveEditProject(benchmark::State& state)
         tin::io::TinTinExporter().exportTin(QFile::encodeName(a).constData(), tin);
         tin::io::TinTinExporter().exportTin(QFile::encodeName(b).constData(), tin);
         QFile::remove(f.dir.filePath(QStringLiteral("w.zip")));
-        QProcess zip;
-        zip.setWorkingDirectory(f.dir.path());
-        zip.start(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("w.zip"), QStringLiteral("w_base.tin"),
-                                          QStringLiteral("w_edited.tin")});
+        // Spawned, not forked: after a fork every page of this large process
+        // faults again on its next write, which would load the save below.
+        guimisc::ZipProcess zip(
+            QStandardPaths::findExecutable(QStringLiteral("zip")),
+            {QStringLiteral("-q"), QStringLiteral("-j"), f.dir.filePath(QStringLiteral("w.zip")), a, b}, false);
         zip.waitForFinished(-1);
         reference = t.nsecsElapsed() * 1e-9;
 

@@ -149,6 +149,13 @@ TEST(ZipSupport, PackedFolderListsRelativeNamesAndUnpacksIdentically)
     auto expected = contents(work);
     expected.erase("notlisted.txt");
     EXPECT_EQ(expected, contents(other));
+
+    QString spawned = tmp.filePath("spawned");
+    QDir().mkpath(spawned);
+    std::unique_ptr<guimisc::ZipProcess> child = ZipSupport::startUnzip(archive, spawned);
+    ASSERT_TRUE(child->waitForFinished(30000));
+    EXPECT_TRUE(child->succeeded());
+    EXPECT_EQ(expected, contents(spawned));
 }
 
 TEST(ZipSupport, KilledPackingLeavesNothingBehind)
@@ -225,6 +232,7 @@ TEST(ZipSupport, UnsafeArchivesAreRefusedAndWriteNothing)
         QDir().mkpath(target);
 
         EXPECT_THROW(delete ZipSupport::createUnzipArchiveProcess(archive, target), guimisc::ErrorMessage) << c.label;
+        EXPECT_THROW(ZipSupport::startUnzip(archive, target), guimisc::ErrorMessage) << c.label;
         EXPECT_TRUE(contents(target).empty()) << c.label;
         EXPECT_FALSE(QFile::exists(tmp.filePath("deep/escaped.txt"))) << c.label;
         EXPECT_FALSE(QFile::exists("/tmp/guimisc_zip_escape_test.txt")) << c.label;
@@ -240,7 +248,36 @@ TEST(ZipSupport, NotAnArchiveGivesFailingProcess)
     QDir().mkpath(target);
     std::unique_ptr<QProcess> p(ZipSupport::createUnzipArchiveProcess(archive, target));
     EXPECT_FALSE(finish(p.get()));
+    std::unique_ptr<guimisc::ZipProcess> child = ZipSupport::startUnzip(archive, target);
+    ASSERT_TRUE(child->waitForFinished(30000));
+    EXPECT_FALSE(child->succeeded());
     EXPECT_TRUE(contents(target).empty());
+}
+
+TEST(ZipProcess, CollectsOutputBeyondAPipeBufferAndReportsTheEnd)
+{
+    guimisc::ZipProcess seq("/usr/bin/seq", QStringList{"1", "200000"}, true);
+    ASSERT_TRUE(seq.started());
+    ASSERT_TRUE(seq.waitForFinished(30000));
+    EXPECT_TRUE(seq.succeeded());
+    const QList<QByteArray> lines = seq.output().trimmed().split('\n');
+    ASSERT_EQ(200000, lines.size());
+    EXPECT_EQ(QByteArray("200000"), lines.back());
+
+    guimisc::ZipProcess failing("/usr/bin/false", QStringList(), false);
+    ASSERT_TRUE(failing.waitForFinished(30000));
+    EXPECT_FALSE(failing.succeeded());
+
+    guimisc::ZipProcess sleeper("/usr/bin/sleep", QStringList{"30"}, false);
+    EXPECT_FALSE(sleeper.waitForFinished(50));
+    sleeper.kill();
+    ASSERT_TRUE(sleeper.waitForFinished(5000));
+    EXPECT_FALSE(sleeper.succeeded());
+
+    guimisc::ZipProcess missing("/nonexistent/program", QStringList(), true);
+    EXPECT_FALSE(missing.started());
+    EXPECT_TRUE(missing.waitForFinished(0));
+    EXPECT_FALSE(missing.succeeded());
 }
 
 TEST(ZipSupport, PackingRefusesNamesOutsideTheFolder)

@@ -23,6 +23,8 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <functional>
+#include <memory>
 #include <exception>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -178,44 +180,55 @@ bool Project::save()
     return ok;
 }
 
-bool Project::waitForProcess(QProcess* process, const QString& message)
+namespace {
+
+// Waits for a child program to end: up to three seconds at once, then behind
+// a wait dialog whose Cancel sets *canceled. finishedWithin(ms) waits at most
+// ms and tells whether the child has ended. False when canceled.
+bool waitForChild(const std::function<bool(int)>& finishedWithin, QWidget* parent, const QString& message,
+                  bool* canceled)
 {
-    m_finished = false;
-    m_canceled = false;
-    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, &Project::handleFinish);
-    if (process->state() != QProcess::NotRunning) {
-        if (process->waitForFinished(3000)) {
-            m_finished = true;
-        }
-    }
+    *canceled = false;
+    bool finished = finishedWithin(3000);
     QCoreApplication::processEvents();
-    if (process->state() == QProcess::NotRunning) {
-        m_finished = true;
-    }
-    if (!m_finished) {
-        guimisc::dialog::WaitDialog dialog(m_mainWindow);
+    finished = finished || finishedWithin(0);
+    if (!finished) {
+        guimisc::dialog::WaitDialog dialog(parent);
         dialog.showProgressBar();
         dialog.setRange(0, 100);
         dialog.setUnknownLimitMode(300);
         dialog.setProgress(10);
         dialog.setMessage(message);
         dialog.show();
-        connect(&dialog, &guimisc::dialog::WaitDialog::canceled, this, &Project::cancel);
+        QObject::connect(&dialog, &guimisc::dialog::WaitDialog::canceled, [canceled] { *canceled = true; });
         int progress = 10;
-        while (!m_finished && !m_canceled) {
+        while (!finished && !*canceled) {
             QCoreApplication::processEvents();
-            if (m_canceled) {
+            if (*canceled) {
                 break;
             }
-            if (process->waitForFinished(200) || process->state() == QProcess::NotRunning) {
-                m_finished = true;
-            }
+            finished = finishedWithin(200);
             dialog.setProgress(progress);
             ++progress;
         }
         dialog.hide();
     }
-    if (m_canceled) {
+    return !*canceled;
+}
+
+} // namespace
+
+bool Project::waitForProcess(QProcess* process, const QString& message)
+{
+    m_finished = false;
+    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, &Project::handleFinish);
+    auto finishedWithin = [this, process](int msecs) {
+        if (m_finished || process->state() == QProcess::NotRunning) {
+            return true;
+        }
+        return process->waitForFinished(msecs) || process->state() == QProcess::NotRunning;
+    };
+    if (!waitForChild(finishedWithin, m_mainWindow, message, &m_canceled)) {
         process->kill();
         process->waitForFinished(5000);
         return false;
@@ -326,9 +339,11 @@ bool Project::unzipFrom(const QString& filename)
         return false;
     }
 
-    QProcess* process = nullptr;
+    // Spawned rather than forked: a fork would make the first write to every
+    // page of this process fault again while the TINs are being read.
+    std::unique_ptr<guimisc::ZipProcess> process;
     try {
-        process = guimisc::ZipSupport::createUnzipArchiveProcess(filename, m_workFolder);
+        process = guimisc::ZipSupport::startUnzip(filename, m_workFolder);
     } catch (const std::exception& e) {
         showError(QString::fromUtf8(e.what()));
         return false;
@@ -336,10 +351,15 @@ bool Project::unzipFrom(const QString& filename)
     if (m_mainWindow) {
         m_mainWindow->enterModelessDialogMode();
     }
-    const bool completed = waitForProcess(process, tr("Loading project file..."));
-    const bool unpacked = completed && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0 &&
-                          process->error() != QProcess::FailedToStart;
-    delete process;
+    guimisc::ZipProcess* child = process.get();
+    const bool completed = waitForChild([child](int msecs) { return child->waitForFinished(msecs); }, m_mainWindow,
+                                        tr("Loading project file..."), &m_canceled);
+    if (!completed) {
+        process->kill();
+        process->waitForFinished(5000);
+    }
+    const bool unpacked = completed && process->succeeded();
+    process.reset();
     if (m_mainWindow) {
         m_mainWindow->exitModelessDialogMode();
     }

@@ -2,12 +2,54 @@
 
 #include "GuimiscExport.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <sys/types.h>
+
 class QProcess;
+class QTemporaryDir;
 
 namespace guimisc {
+
+// A child program started with posix_spawn, which, unlike the fork behind
+// QProcess, does not share this process's memory copy-on-write with the
+// child: after a fork every page of a large editor faults again on its next
+// write. Standard input is empty, standard error is this process's, standard
+// output is discarded or collected (output()).
+class GUIMISC_EXPORT ZipProcess {
+public:
+    ZipProcess(const QString& program, const QStringList& args, bool collectOutput);
+    // A child still running is killed and reaped.
+    ~ZipProcess();
+    ZipProcess(const ZipProcess&) = delete;
+    ZipProcess& operator=(const ZipProcess&) = delete;
+
+    bool started() const { return m_pid > 0; }
+    // Waits at most msecs (all the time it takes when negative); true once the
+    // child has ended (or never started).
+    bool waitForFinished(int msecs);
+    void kill();
+    // Ended on its own with exit status 0.
+    bool succeeded() const { return m_ended && m_normalExit && m_exitCode == 0; }
+    const QByteArray& output() const { return m_output; }
+    // Keeps dir until this object goes.
+    void keep(QTemporaryDir* dir);
+
+private:
+    bool reap(bool block);
+    void readAvailable(int msecs);
+
+    pid_t m_pid = -1;
+    int m_outFd = -1;
+    bool m_ended = false;
+    bool m_normalExit = false;
+    int m_exitCode = -1;
+    QByteArray m_output;
+    std::unique_ptr<QTemporaryDir> m_kept;
+};
 
 // Packing and unpacking of ZIP archives in child processes (Info-ZIP "zip"
 // and "unzip", run with an argument list, never through a shell).
@@ -28,6 +70,8 @@ public:
     // symbolic link is refused with guimisc::ErrorMessage. A file that is no
     // readable archive is passed on to unzip, whose process then fails.
     static QProcess* createUnzipArchiveProcess(const QString& archive, const QString& folder);
+    // The same checks and unpacking, in a ZipProcess.
+    static std::unique_ptr<ZipProcess> startUnzip(const QString& archive, const QString& folder);
 
     // Entry names of an archive (empty and ok false when it cannot be listed).
     static QStringList archiveEntries(const QString& archive, bool* ok);

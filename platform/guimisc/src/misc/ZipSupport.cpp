@@ -10,7 +10,20 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <memory>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace guimisc {
 
@@ -64,19 +77,17 @@ private:
 
 bool runAndRead(const QString& program, const QStringList& args, QByteArray* out)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    p.start(program, args, QIODevice::ReadOnly);
-    if (!p.waitForStarted(LIST_TIMEOUT_MS)) {
+    ZipProcess p(program, args, true);
+    if (!p.started()) {
         return false;
     }
     if (!p.waitForFinished(LIST_TIMEOUT_MS)) {
         p.kill();
-        p.waitForFinished();
+        p.waitForFinished(-1);
         return false;
     }
-    *out = p.readAllStandardOutput();
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    *out = p.output();
+    return p.succeeded();
 }
 
 QStringList listEntries(const QString& archivePath, bool* ok)
@@ -187,16 +198,17 @@ QProcess* ZipSupport::createZipArchiveProcess(const QString& archive, const QStr
     return p;
 }
 
-QProcess* ZipSupport::createUnzipArchiveProcess(const QString& archive, const QString& folder)
-{
-    QString program = findProgram("unzip");
-    ArchivePath path(archive);
+namespace {
 
+// Refuses (guimisc::ErrorMessage) an archive whose entries would leave the
+// target folder or that holds a symbolic link.
+void checkEntries(const QString& archive, const ArchivePath& path)
+{
     bool ok;
     QStringList entries = listEntries(path.path(), &ok);
     if (ok) {
         for (const QString& e : entries) {
-            if (!isSafeEntryName(e)) {
+            if (!ZipSupport::isSafeEntryName(e)) {
                 throw ErrorMessage(
                     tr("%1 holds the entry %2, which lies outside the target folder. Nothing was extracted.")
                         .arg(archive)
@@ -207,8 +219,21 @@ QProcess* ZipSupport::createUnzipArchiveProcess(const QString& archive, const QS
             throw ErrorMessage(tr("%1 holds a symbolic link. Nothing was extracted.").arg(archive));
         }
     }
+}
 
-    QString target = QFileInfo(folder).absoluteFilePath();
+QStringList unzipArguments(const ArchivePath& path, const QString& folder)
+{
+    return QStringList{"-o", "-q", path.path(), "-d", QFileInfo(folder).absoluteFilePath()};
+}
+
+} // namespace
+
+QProcess* ZipSupport::createUnzipArchiveProcess(const QString& archive, const QString& folder)
+{
+    QString program = findProgram("unzip");
+    ArchivePath path(archive);
+    checkEntries(archive, path);
+
     auto p = new QProcess();
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p->setStandardOutputFile(QProcess::nullDevice());
@@ -217,8 +242,141 @@ QProcess* ZipSupport::createUnzipArchiveProcess(const QString& archive, const QS
     if (linkDir != nullptr) {
         QObject::connect(p, &QObject::destroyed, [linkDir]() { delete linkDir; });
     }
-    p->start(program, QStringList{"-o", "-q", path.path(), "-d", target});
+    p->start(program, unzipArguments(path, folder));
     return p;
+}
+
+std::unique_ptr<ZipProcess> ZipSupport::startUnzip(const QString& archive, const QString& folder)
+{
+    QString program = findProgram("unzip");
+    ArchivePath path(archive);
+    checkEntries(archive, path);
+    std::unique_ptr<ZipProcess> p(new ZipProcess(program, unzipArguments(path, folder), false));
+    p->keep(path.release());
+    return p;
+}
+
+ZipProcess::ZipProcess(const QString& program, const QStringList& args, bool collectOutput)
+{
+    std::vector<QByteArray> bytes{QFile::encodeName(program)};
+    for (const QString& a : args) {
+        bytes.push_back(a.toLocal8Bit());
+    }
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes) {
+        argv.push_back(b.data());
+    }
+    argv.push_back(nullptr);
+
+    int pipeFds[2] = {-1, -1};
+    if (collectOutput && ::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (collectOutput) {
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (collectOutput) {
+        ::close(pipeFds[1]);
+        m_outFd = pipeFds[0];
+    }
+    if (failed != 0) {
+        if (m_outFd >= 0) {
+            ::close(m_outFd);
+            m_outFd = -1;
+        }
+        return;
+    }
+    m_pid = pid;
+}
+
+ZipProcess::~ZipProcess()
+{
+    if (m_pid > 0 && !m_ended) {
+        kill();
+        reap(true);
+    }
+    if (m_outFd >= 0) {
+        ::close(m_outFd);
+    }
+}
+
+void ZipProcess::keep(QTemporaryDir* dir) { m_kept.reset(dir); }
+
+void ZipProcess::kill()
+{
+    if (m_pid > 0 && !m_ended) {
+        ::kill(m_pid, SIGKILL);
+    }
+}
+
+bool ZipProcess::reap(bool block)
+{
+    if (m_pid <= 0 || m_ended) {
+        return true;
+    }
+    int status = 0;
+    pid_t r;
+    do {
+        r = ::waitpid(m_pid, &status, block ? 0 : WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    if (r == 0) {
+        return false;
+    }
+    m_ended = true;
+    if (r == m_pid && WIFEXITED(status)) {
+        m_normalExit = true;
+        m_exitCode = WEXITSTATUS(status);
+    }
+    return true;
+}
+
+// Reads what the child wrote, waiting at most msecs for it; closes the pipe
+// at its end.
+void ZipProcess::readAvailable(int msecs)
+{
+    pollfd fd{m_outFd, POLLIN, 0};
+    if (::poll(&fd, 1, msecs) <= 0) {
+        return;
+    }
+    char buffer[65536];
+    const ssize_t n = ::read(m_outFd, buffer, sizeof buffer);
+    if (n > 0) {
+        m_output.append(buffer, static_cast<int>(n));
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        ::close(m_outFd);
+        m_outFd = -1;
+    }
+}
+
+bool ZipProcess::waitForFinished(int msecs)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(msecs < 0 ? 0 : msecs);
+    for (;;) {
+        const int left =
+            msecs < 0
+                ? 50
+                : static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
+        // The output first: a child can only end once it could write it all.
+        if (m_outFd >= 0) {
+            readAvailable(std::max(0, std::min(left, 50)));
+        } else if (reap(false)) {
+            return true;
+        } else if (left > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(left, 2)));
+        }
+        if (msecs >= 0 && Clock::now() >= end) {
+            return m_outFd < 0 && reap(false);
+        }
+    }
 }
 
 } // namespace guimisc
