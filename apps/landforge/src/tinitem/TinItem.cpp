@@ -26,6 +26,8 @@
 #include <QStandardItem>
 #include <QToolBar>
 
+#include <system_error>
+
 namespace landforge {
 
 namespace {
@@ -52,12 +54,33 @@ ReadOnlyTinItem::ReadOnlyTinItem(mvc::core::ModelItem* parent)
     updateCaption();
 }
 
-ReadOnlyTinItem::~ReadOnlyTinItem() { delete m_tin; }
+ReadOnlyTinItem::~ReadOnlyTinItem()
+{
+    settle();
+    delete m_tin;
+}
 
-tin::core::Tin* ReadOnlyTinItem::tin() const { return m_tin; }
+void ReadOnlyTinItem::settle() const
+{
+    if (!m_indexing.valid()) {
+        return;
+    }
+    try {
+        m_indexing.get();
+    } catch (...) {
+        // The index is built again by the first query that needs it.
+    }
+}
+
+tin::core::Tin* ReadOnlyTinItem::tin() const
+{
+    settle();
+    return m_tin;
+}
 
 void ReadOnlyTinItem::setTin(tin::core::Tin* tin)
 {
+    settle();
     if (tin != m_tin) {
         delete m_tin;
         m_tin = tin;
@@ -67,6 +90,7 @@ void ReadOnlyTinItem::setTin(tin::core::Tin* tin)
 
 void ReadOnlyTinItem::swapTin(tin::core::Tin* tin, tin::core::Tin& old)
 {
+    settle();
     if (m_tin) {
         old = std::move(*m_tin);
         delete m_tin;
@@ -81,6 +105,7 @@ void ReadOnlyTinItem::setName(const QString& name) { m_name = name; }
 
 void ReadOnlyTinItem::updateCaption()
 {
+    settle();
     QString caption = m_name;
     if (!m_tin || m_tin->empty()) {
         caption += tr(" (no data)");
@@ -92,6 +117,7 @@ void ReadOnlyTinItem::updateCaption()
 
 void ReadOnlyTinItem::exportTin(const QString& filename)
 {
+    settle();
     TinExporter exporter(project());
     exporter.exportTin(filename, m_tin ? *m_tin : tin::core::Tin());
 }
@@ -105,10 +131,24 @@ void ReadOnlyTinItem::loadExternalData(const std::string& path)
     }
     auto loaded = new tin::core::Tin(tin::io::TinTinImporter().importTin(path.c_str()));
     setTin(loaded);
+    if (loaded->empty()) {
+        return;
+    }
+    // The first paint needs the spatial index: it is built meanwhile (the
+    // rest of the project loads, the other TIN is read), from the triangles
+    // and corner positions, which nothing changes until settle().
+    const tin::core::Rect box = loaded->boundingRect();
+    const tin::core::Rect corner(box.xMin(), box.yMin(), box.xMin(), box.yMin());
+    try {
+        m_indexing = std::async(std::launch::async, [loaded, corner] { loaded->findTrianglesIntersectRect(corner); });
+    } catch (const std::system_error&) {
+        // No thread: the first paint builds the index.
+    }
 }
 
 void ReadOnlyTinItem::saveExternalData(const std::string& path)
 {
+    settle();
     if (m_tin) {
         tin::io::TinTinExporter().exportTin(path.c_str(), *m_tin);
     } else {
@@ -120,6 +160,7 @@ void ReadOnlyTinItem::saveExternalData(const std::string& path)
 
 QRectF ReadOnlyTinItem::myBoundingBox() const
 {
+    settle();
     if (!m_tin || m_tin->empty()) {
         return QRectF(0, 0, 0, 0);
     }

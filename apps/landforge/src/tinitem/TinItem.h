@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QUndoCommand>
 
+#include <future>
 #include <memory>
 
 class QAction;
@@ -48,9 +49,14 @@ private:
     QRectF myBoundingBox() const override;
     mvc::core::ModelItemView* buildView() const override;
     mvc::core::ModelItemController* buildController() const override;
+    // Waits for the spatial index that a load builds on a thread of its own.
+    void settle() const;
 
     tin::core::Tin* m_tin = nullptr;
     QString m_name;
+    // A loaded TIN's spatial index, built while the project goes on loading
+    // and showing; the TIN is touched only after it (see settle()).
+    mutable std::future<void> m_indexing;
 };
 
 // The edited TIN of an edit-mode project, kept in "tin.tin".

@@ -133,12 +133,14 @@ const std::size_t PARALLEL_BATCH = 20000;
 // the per-point tables, as addTriangle does. Each table takes them in the
 // same order, so a large batch fills the three at once with the same result.
 // None of the triangles may be held yet.
-void Tin::Impl::addNew(const std::vector<TrianglePtr>& made)
+void Tin::Impl::addNew(const std::vector<TrianglePtr>& made, std::size_t edges)
 {
     std::size_t count = 0;
     for (const TrianglePtr& t : made) count += t ? 1 : 0;
     triangles.reserve(triangles.size() + count);
-    edgeTriangles.reserve(edgeTriangles.size() + count * 3 / 2 + 3);
+    // A surface has about 3/2 edges per triangle plus half its outline; a
+    // table that must grow at the end rewrites (and first zeroes) twice the room.
+    edgeTriangles.reserve(edgeTriangles.size() + (edges ? edges : count * 3 / 2 + count / 16 + 64));
     auto fillSet = [&] {
         for (const TrianglePtr& t : made) {
             if (t) triangles.insert(t);
@@ -397,7 +399,7 @@ std::size_t Tin::addTriangles(const std::vector<std::shared_ptr<Point>>& points,
     runFillers(makers, shares > 1);
     std::size_t added = 0;
     for (char s : skipped) added += s ? 0 : 1;
-    d.addNew(made);
+    d.addNew(made, distinct.size());
     return added;
 }
 

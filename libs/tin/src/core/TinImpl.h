@@ -178,7 +178,8 @@ struct Tin::Impl {
     SpatialIndexContainerT<Triangle>& ensureContainer();
     void ensureLocationMap();
     // Enters triangles the network does not hold yet; null entries are skipped.
-    void addNew(const std::vector<TrianglePtr>& made);
+    // edges, when known, is at least the number of edges they bring.
+    void addNew(const std::vector<TrianglePtr>& made, std::size_t edges = 0);
     // Every edit: the box, location map and outline caches no longer hold.
     void edited();
 };
