@@ -27,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -100,15 +101,21 @@ void BM_OpenEditProject(benchmark::State& state)
     double residentRead = 0;
     double residentOpen = 0;
     for (auto _ : state) {
-        const double before = bench::residentMegabytes();
+        // Each phase starts from a trimmed heap, so that neither reuses pages
+        // the other (or the last iteration) left resident and its growth is
+        // its own footprint.
+        malloc_trim(0);
+        const double beforeRead = bench::residentMegabytes();
         {
             QElapsedTimer t;
             t.start();
             tin::core::Tin a = tin::io::TinTinImporter().importTin(QFile::encodeName(f.base).constData());
             tin::core::Tin b = tin::io::TinTinImporter().importTin(QFile::encodeName(f.edited).constData());
             read = t.nsecsElapsed() * 1e-9;
-            residentRead = bench::residentMegabytes() - before;
+            residentRead = bench::residentMegabytes() - beforeRead;
         }
+        malloc_trim(0);
+        const double before = bench::residentMegabytes();
         QElapsedTimer t;
         t.start();
         w.openProject(f.eklp);
