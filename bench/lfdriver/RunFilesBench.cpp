@@ -104,9 +104,13 @@ void BM_RestartWrite(benchmark::State& bs)
 BENCHMARK(BM_RestartWrite)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // arg 0: the restart input (a continuation; the checking pass included);
-// arg 1: fread of the same bytes.
+// arg 1: fread of the restart file into a buffer touched beforehand (as the
+// model arrays are). Large blocks are taken from the system and given back
+// at every call, so each input pays for its new memory as the one input of
+// a run does.
 void BM_RestartRead(benchmark::State& bs)
 {
+    freshLargeBlocks();
     State& s = state();
     const std::string path = kDir + "/lfdriver_bench_state.rst";
     s.gc.ICON[2] = 20;
@@ -126,7 +130,7 @@ void BM_RestartRead(benchmark::State& bs)
         if (bs.range(0) == 0) {
             restartStage(*s.run);
         } else {
-            std::FILE* f = std::fopen((path + ".raw").c_str(), "rb");
+            std::FILE* f = std::fopen(path.c_str(), "rb");
             benchmark::DoNotOptimize(std::fread(raw.data(), 1, raw.size(), f));
             std::fclose(f);
         }

@@ -7,6 +7,8 @@
 #include "layerflow/driver/RunFiles.h"
 #include "layerflow/driver/TimeLoop.h"
 
+#include <malloc.h>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -67,6 +69,12 @@ struct State {
         run.reset(new Run{grid, d, m, gc, c, variant, 0, 0, RunState{}, nullptr, nullptr});
     }
 };
+
+// Blocks of 1 MB and more come from the system at every allocation and go
+// back to it when freed (glibc would otherwise raise its threshold after the
+// first free and keep them), so that every call of a benchmark pays for its
+// new memory as the one call of a run does.
+inline void freshLargeBlocks() { mallopt(M_MMAP_THRESHOLD, 1 << 20); }
 
 inline State& state()
 {

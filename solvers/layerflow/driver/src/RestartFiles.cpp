@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace layerflow {
@@ -218,20 +219,49 @@ std::string paddedName(const std::string& name)
     return s;
 }
 
+// A run-state record as the checking pass found it: the array of its name
+// (none for a name this run does not keep) and its length.
+struct StateRecord {
+    std::string name;
+    RecordItem target;
+    std::int64_t length;
+};
+
+// The passes over a restart file: the checking pass, the reading pass, and
+// the put-back pass at the end of a continuation's start-up, which reads the
+// records of the arrays put back (the flow state, the water-quality fields
+// and the run state) once more.
+enum class Pass { Check, Read, PutBack };
+
+} // namespace
+
+// The restart file of a continuation, open from the checking pass to the
+// put-back, the run-state records the checking pass found in it, and the
+// arrays the reading pass took from it.
+struct RestartHold {
+    RecordFile file;
+    std::vector<StateRecord> records;
+    std::vector<const void*> taken;
+};
+
+namespace {
+
 // One pass over a restart file. The checking pass compares the length of
 // every record with what this run expects and reads only the small records
 // (time, layer count, flags) into locals; the reading pass, run only after
-// the checking pass found the file sound, reads the records into the model.
+// the checking pass found the file sound, reads the records straight into
+// the model.
 class RestartPass {
 public:
-    RestartPass(RecordFile& file, bool reading) : file_(file), reading_(reading) {}
+    RestartPass(RestartHold& hold, Pass pass) : hold_(hold), file_(hold.file), pass_(pass) {}
 
-    bool reading() const { return reading_; }
+    // Whether this is the reading pass, which sets the time and the flags.
+    bool reading() const { return pass_ == Pass::Read; }
 
-    // The next record, into `items`, read in the reading pass (or in both
-    // passes when `always`). Returns false when the file ends before it and
-    // that is allowed (`endAllowed`).
-    bool record(const char* what, const Items& items, bool endAllowed = false, bool always = false)
+    // The next record, into `items`, read in the reading pass, in the
+    // put-back pass when `again`, and in every pass when `always`. Returns
+    // false when the file ends before it and that is allowed (`endAllowed`).
+    bool record(const char* what, const Items& items, bool endAllowed = false, bool always = false, bool again = true)
     {
         ++index_;
         std::int64_t length = 0;
@@ -254,32 +284,34 @@ public:
             readingError(" File \"" + file_.path() + "\", record " + std::to_string(index_) + " (" + what + "): " +
                          std::to_string(length) + " bytes; this run expects " + std::to_string(expected) + " bytes.");
         }
-        try {
-            if (reading_ || always) {
-                file_.readRecord(items);
-            } else {
-                file_.skipRecord();
-            }
-        } catch (const solver::RecordError& e) {
-            readingError(" File \"" + file_.path() + "\", record " + std::to_string(index_) + " (" + what +
-                         "): " + e.what() + ".");
+        const bool read = always || pass_ == Pass::Read || (pass_ == Pass::PutBack && again);
+        guarded(what, [&] { read ? file_.readRecord(items) : file_.skipRecord(); });
+        if (read && pass_ == Pass::Read) {
+            for (const RecordItem& it : items) hold_.taken.push_back(it.readOnly);
         }
         return true;
     }
 
-    // A flag record, read in both passes.
+    // A flag record, read in every pass.
     bool flag(const char* what, I32& value) { return record(what, {value}, true, true); }
 
-    // The run state, when the next record is its tag: the checking pass
-    // compares the length of every array this run keeps with its own, the
-    // reading pass takes the arrays into `state`. Arrays of other names are
-    // passed over. Returns whether the file holds the run state.
-    bool runState(ModelArrays& m, std::vector<std::pair<std::string, std::vector<char>>>& state)
+    // The run state, when the next record is its tag. The checking pass
+    // compares the length of every array this run keeps with its own and
+    // notes the records; the reading pass (when it `takes` the run state)
+    // and the put-back pass read the records of those arrays straight into
+    // them. Arrays of other names are passed over. Returns whether the file
+    // holds the run state.
+    bool runState(ModelArrays& m, bool takes)
     {
         if (nextLength("run state") != static_cast<std::int64_t>(kTagBytes)) return false;
         char tag[kTagBytes];
         guarded("run state", [&] { file_.readRecord({RecordItem(static_cast<void*>(tag), kTagBytes)}); });
         if (std::string(tag, kTagBytes) != kRunStateTag) return false;
+        if (pass_ != Pass::Check) {
+            if (takes) takeRunState(m);
+            return true;
+        }
+        hold_.records.clear();
         for (;;) {
             const std::int64_t length = nextLength("run state");
             if (length < 0) return true;
@@ -289,24 +321,13 @@ public:
                              " (run state): " + std::to_string(length) + " bytes; a run-state record holds at least " +
                              std::to_string(kNameBytes) + " bytes.");
             }
-            // The checking pass reads the name alone; the reading pass the
-            // elements too, into their own storage until the start-up takes them.
-            std::vector<char> bytes(reading_ ? static_cast<std::size_t>(length) - kNameBytes : 0);
-            guarded("run state", [&] {
-                file_.readRecord({RecordItem(static_cast<void*>(name), kNameBytes),
-                                  RecordItem(static_cast<void*>(bytes.data()), bytes.size())});
-            });
+            guarded("run state", [&] { file_.readRecord({RecordItem(static_cast<void*>(name), kNameBytes)}); });
             std::string key(name, kNameBytes);
             key.erase(key.find_last_not_of(' ') + 1);
             const RecordItem target = stateArray(m, key);
-            if (target.data == nullptr) continue;
-            const std::int64_t expected = static_cast<std::int64_t>(kNameBytes + target.bytes);
-            if (length != expected) {
-                readingError(" File \"" + file_.path() + "\", record " + std::to_string(index_) + " (run state " + key +
-                             "): " + std::to_string(length) + " bytes; this run expects " + std::to_string(expected) +
-                             " bytes.");
-            }
-            if (reading_) state.emplace_back(key, std::move(bytes));
+            if (target.data != nullptr && length != static_cast<std::int64_t>(kNameBytes + target.bytes))
+                stateLengthError(key, length, static_cast<std::int64_t>(kNameBytes + target.bytes));
+            hold_.records.push_back({std::move(key), target, length});
         }
     }
 
@@ -317,6 +338,37 @@ public:
     }
 
 private:
+    // The run-state records the checking pass noted, each of an array this
+    // run keeps read straight into it; a record no longer as the checking
+    // pass found it stops the input.
+    void takeRunState(ModelArrays& m)
+    {
+        char name[kNameBytes];
+        for (const StateRecord& rec : hold_.records) {
+            const std::int64_t length = nextLength("run state");
+            // The array as the model holds it now.
+            const RecordItem target = stateArray(m, rec.name);
+            const std::int64_t expected =
+                target.data == nullptr ? rec.length : static_cast<std::int64_t>(kNameBytes + target.bytes);
+            if (length != expected) stateLengthError(rec.name, length, expected);
+            if (target.data == nullptr) {
+                guarded("run state", [&] { file_.skipRecord(); });
+                continue;
+            }
+            guarded("run state", [&] { file_.readRecord({RecordItem(static_cast<void*>(name), kNameBytes), target}); });
+            if (paddedName(rec.name) != std::string(name, kNameBytes)) {
+                readingError(" File \"" + file_.path() + "\", record " + std::to_string(index_) + " (run state " +
+                             rec.name + "): the file changed while it was read.");
+            }
+        }
+    }
+
+    [[noreturn]] void stateLengthError(const std::string& key, std::int64_t length, std::int64_t expected)
+    {
+        readingError(" File \"" + file_.path() + "\", record " + std::to_string(index_) + " (run state " + key + "): " +
+                     std::to_string(length) + " bytes; this run expects " + std::to_string(expected) + " bytes.");
+    }
+
     // The length of the next record (-1 at the end of the file), counted as
     // record `index_`.
     std::int64_t nextLength(const char* what)
@@ -337,23 +389,25 @@ private:
         }
     }
 
+    RestartHold& hold_;
     RecordFile& file_;
-    bool reading_;
+    Pass pass_;
     int index_ = 0;
 };
 
 // The records of the model blocks, in their order, each only when its model
 // is on in this run. A block whose flag record is missing or differs, or
 // whose first data record is missing, is skipped; the sediment part ends
-// the reading instead.
+// the reading instead. Of the blocks, the put-back pass reads only the
+// water-quality fields again.
 void modelBlocks(Run& r, RestartPass& pass)
 {
     ModelArrays& m = r.m;
     const GlobalConditions& gc = r.gc;
     Constants& c = r.c;
-    auto dataRecords = [&pass](const char* what, const std::vector<Items>& records) {
+    auto dataRecords = [&pass](const char* what, const std::vector<Items>& records, bool again = false) {
         for (std::size_t k = 0; k < records.size(); ++k) {
-            if (!pass.record(what, records[k], k == 0)) return false;
+            if (!pass.record(what, records[k], k == 0, false, again)) return false;
         }
         return true;
     };
@@ -369,7 +423,7 @@ void modelBlocks(Run& r, RestartPass& pass)
         I32 flag = 0;
         if (pass.flag("water-quality flag", flag)) {
             if (pass.reading()) c.WQ_FLAG = flag;
-            if (flag == model) dataRecords("water quality", waterQualityData(m, model));
+            if (flag == model) dataRecords("water quality", waterQualityData(m, model), true);
         }
     }
     if (gc.icon(13) == 1) {
@@ -385,12 +439,14 @@ void modelBlocks(Run& r, RestartPass& pass)
     }
 }
 
-// Z_BOT from the bed upwards through the layer thicknesses of a continued
-// run; an absent layer (thickness not above 0) takes the level below it.
-void layerLevelsFromThickness(ModelArrays& m, I32 nnode, I32 nlayer)
+// H_SURF of a continued run, and Z_BOT from the bed upwards through the
+// layer thicknesses (unless the run state carried it: `levels` false); an
+// absent layer (thickness not above 0) takes the level below it.
+void layerLevelsFromThickness(ModelArrays& m, I32 nnode, I32 nlayer, bool levels)
 {
+    for (I32 i = 1; i <= nnode; ++i) m.H_SURF(i) = m.LAYER_THICK(i, 1);
+    if (!levels) return;
     for (I32 i = 1; i <= nnode; ++i) {
-        m.H_SURF(i) = m.LAYER_THICK(i, 1);
         m.Z_BOT(i, nlayer) = m.BED_ELEV(i);
         for (I32 k = nlayer; k >= 2; --k)
             m.Z_BOT(i, k - 1) = m.LAYER_THICK(i, k) > 0.0 ? m.Z_BOT(i, k) + m.LAYER_THICK(i, k) : m.Z_BOT(i, k);
@@ -416,13 +472,20 @@ double shownFileTime(double startTime, double fileTime)
     return static_cast<double>(c) * widen(0.001f);
 }
 
+// Whether a run that does not start from one layer continues the file's run
+// (otherwise it is a reset start).
+bool continues(const GlobalConditions& gc) { return gc.START_TIME > widen(0.0001f); }
+
 // One pass over the file; returns whether the run starts from one layer.
-bool restartPass(Run& r, RecordFile& file, bool reading)
+// The reading pass of a continuation whose file holds the run state names
+// the run-state arrays it took in the carried state.
+bool restartPass(Run& r, RestartHold& hold, Pass p)
 {
     ModelArrays& m = r.m;
     GlobalConditions& gc = r.gc;
     const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
-    RestartPass pass(file, reading);
+    RestartPass pass(hold, p);
+    const bool reading = pass.reading();
     double fileTime = 0.0;
     I32 fileLayers = 0;
     pass.record("time", {fileTime}, false, true);
@@ -432,9 +495,9 @@ bool restartPass(Run& r, RecordFile& file, bool reading)
         // Only the depths are taken: NNODE integers, three velocity fields
         // and the closing NNODE integers are skipped.
         const std::size_t n = static_cast<std::size_t>(nnode);
-        std::vector<char> head(reading ? n * 28 : 0), tail(reading ? n * 4 : 0);
-        pass.record("flow state", {RecordItem(static_cast<void*>(head.data()), n * 28), m.DEPTH_INIT,
-                                   RecordItem(static_cast<void*>(tail.data()), n * 4)});
+        std::unique_ptr<char[]> head(reading ? new char[n * 28] : nullptr), tail(reading ? new char[n * 4] : nullptr);
+        pass.record("flow state", {RecordItem(static_cast<void*>(head.get()), n * 28), m.DEPTH_INIT,
+                                   RecordItem(static_cast<void*>(tail.get()), n * 4)});
         if (reading) {
             gc.TIME = 0.0;
             INIT_LAYER_LEVELS(r.grid, m, gc, r.c);
@@ -451,7 +514,12 @@ bool restartPass(Run& r, RecordFile& file, bool reading)
     pass.record("flow state", {m.NODE_NLAYER, m.U_VEL, m.V_VEL, m.W_VEL, m.LAYER_THICK, m.WET_LAYER});
     modelBlocks(r, pass);
     if (reading) r.carriedState.clear();
-    pass.runState(m, r.carriedState);
+    const bool takes = p == Pass::PutBack || continues(gc);
+    if (pass.runState(m, takes) && reading && takes) {
+        for (const StateRecord& rec : hold.records) {
+            if (rec.target.data != nullptr) r.carriedState.emplace_back(rec.name, std::vector<char>());
+        }
+    }
     return false;
 }
 
@@ -491,21 +559,24 @@ void restartStage(Run& r)
     }
     ModelArrays& m = r.m;
     const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
-    RecordFile file;
+    auto hold = std::make_shared<RestartHold>();
     try {
-        file.open(gc.IR_FILE, RecordFile::Mode::Read);
+        hold->file.open(gc.IR_FILE, RecordFile::Mode::Read);
     } catch (const solver::RecordError& e) {
         readingError(std::string(" ") + e.what() + ".");
     }
     // The whole file is checked before anything of the model changes.
-    restartPass(r, file, false);
-    file.rewind();
-    const bool oneLayer = restartPass(r, file, true);
-    file.rewind();
+    restartPass(r, *hold, Pass::Check);
+    hold->file.rewind();
+    const bool oneLayer = restartPass(r, *hold, Pass::Read);
+    hold->file.rewind();
     gc.TIME = gc.START_TIME;
-    if (!oneLayer && gc.START_TIME > widen(0.0001f)) {
-        // Continuation.
-        layerLevelsFromThickness(m, nnode, nlayer);
+    if (!oneLayer && continues(gc)) {
+        // Continuation: Z_BOT comes from the run state when the file holds it.
+        const auto& state = r.carriedState;
+        const bool levels = std::none_of(state.begin(), state.end(), [](const auto& a) { return a.first == "Z_BOT"; });
+        layerLevelsFromThickness(m, nnode, nlayer, levels);
+        if (!state.empty()) r.restartHold = hold;
         restartRunState(r, false);
         restartListing(r.d, m, gc, r.c, r.variant.planktonCod);
     } else {
@@ -518,10 +589,8 @@ void restartStage(Run& r)
             }
         }
         for (I32 i = 1; i <= nnode; ++i) m.H_SURF(i) = m.LAYER_THICK(i, 1);
-        r.carriedState.clear();
         restartResetModels(r);
     }
-    file.close();
 }
 
 const std::vector<std::string>& runStateArrays()
@@ -538,20 +607,35 @@ void restartRunState(Run& r, bool last)
     if (state.empty()) return;
     ModelArrays& m = r.m;
     if (!last) {
-        // The flow state as the file gave it, to be put back over what the
-        // start-up does to it.
-#define LF_FLOW_COPY(NAME)                                                                                             \
-    state.emplace_back(#NAME, std::vector<char>(reinterpret_cast<const char*>(m.NAME.data()),                          \
-                                                reinterpret_cast<const char*>(m.NAME.data()) + m.NAME.bytes()));
-        LF_FLOW_STATE(LF_FLOW_COPY)
-#undef LF_FLOW_COPY
+        // The flow state and the water-quality fields: those the file gave
+        // are read again at the put-back (H_SURF rebuilt from LAYER_THICK),
+        // the others are kept as they are now.
+        const std::vector<const void*> none;
+        const std::vector<const void*>& taken = r.restartHold ? r.restartHold->taken : none;
+        auto keep = [&](const char* name, const auto& a) {
+            const bool fromFile = a.size() == 0 || (r.restartHold && std::string(name) == "H_SURF") ||
+                                  std::find(taken.begin(), taken.end(), a.data()) != taken.end();
+            const char* bytes = reinterpret_cast<const char*>(a.data());
+            state.emplace_back(name, fromFile ? std::vector<char>() : std::vector<char>(bytes, bytes + a.bytes()));
+        };
+#define LF_FLOW_KEEP(NAME) keep(#NAME, m.NAME);
+        LF_FLOW_STATE(LF_FLOW_KEEP)
+#undef LF_FLOW_KEEP
+        return;
     }
     for (const auto& [name, bytes] : state) {
         const RecordItem target = stateArray(m, name);
-        if (target.data != nullptr && target.bytes == bytes.size())
+        if (!bytes.empty() && target.data != nullptr && target.bytes == bytes.size())
             std::memcpy(target.data, bytes.data(), bytes.size());
     }
-    if (last) state = {};
+    if (r.restartHold) {
+        // The arrays the file gave, straight from it once more.
+        r.restartHold->file.rewind();
+        restartPass(r, *r.restartHold, Pass::PutBack);
+        for (I32 i = 1; i <= r.d.NNODE; ++i) m.H_SURF(i) = m.LAYER_THICK(i, 1);
+        r.restartHold = nullptr;
+    }
+    state = {};
 }
 
 void restartOutput(Run& r)

@@ -109,11 +109,14 @@ inline constexpr char kRunStateTag[] = "LAYERFLOW STATE1";
 // The names of the run-state arrays, in the order restartOutput writes them.
 const std::vector<std::string>& runStateArrays();
 
-// A continuation whose restart file holds the run state: puts the arrays
-// read back into the model record. The restart stage calls it before the
-// start-up rebuilds the lists and step tables from them, the start-up once
-// more at its end, over what it rebuilt; the second call releases the
-// arrays read.
+// A continuation whose restart file holds the run state, which the input
+// reads straight into the model record so that the start-up rebuilds the
+// lists and step tables from it: the restart stage calls it to note what
+// the end of the start-up puts back (the run state, the flow state and the
+// water-quality fields), keeping the file open and a copy of the fields the
+// file did not give; the start-up calls it at its end (`last`), which reads
+// the records of those arrays once more straight into them, over what the
+// start-up rebuilt, puts the copies back and closes the file.
 void restartRunState(Run& r, bool last);
 
 // Whether a restart file written at fileTime continues a run starting at

@@ -72,6 +72,10 @@ struct StageClock {
     static const char* name(Stage s);
 };
 
+// The restart file a continuation keeps open until the end of its start-up
+// (RunFiles.h: restartRunState).
+struct RestartHold;
+
 // Everything one run works on. The references outlive the run.
 struct Run {
     const Grid& grid;
@@ -86,10 +90,12 @@ struct Run {
     StageClock* clock = nullptr;                // timing of the step stages, when set
     std::unique_ptr<solver::TextFile> plotFile; // open from start-up to the end of the run
     SedimentWork sediment;                      // the sediment model's work (allocated when it is on)
-    // The run state a continuation read from the trailing records of its
-    // restart file, by array name, held until the start-up has restored it
+    // The arrays a continuation whose restart file holds the run state puts
+    // back at the end of the start-up, by name: the bytes of those that the
+    // file does not give, empty for those read again from the file
     // (RunFiles.h: restartRunState).
     std::vector<std::pair<std::string, std::vector<char>>> carriedState = {};
+    std::shared_ptr<RestartHold> restartHold = nullptr; // the file read again then
 };
 
 // Stops the run on a layer-interface mode ("LAY_FRX") other than 0, 1 or 2.
