@@ -2,7 +2,9 @@
 // (1M wet flags and 10.3M E12.5 values) against layerflow's plot record of
 // the same state (5M values) in values per second, and byte for byte against
 // the kit's Layout::format of the same values. The restart output and input
-// are layerflow's functions (lfdriver_files_bench).
+// (layerflow's functions) of the same state with the density model and the
+// simple water-quality model on, against a plain fwrite / fread of the same
+// bytes in the same run.
 
 #include "../lfdriver/RunFilesState.h"
 
@@ -14,7 +16,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace layerflow;
 using namespace lfbench;
@@ -105,5 +109,107 @@ void BM_BasePlotRecord(benchmark::State& bs)
     std::remove(path.c_str());
 }
 BENCHMARK(BM_BasePlotRecord)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The restart file of the variant's state with the density model (its block
+// and DENSITY, ELEM_GRAV_DENSITY in the run state) and model 2 (its six
+// fields and gains) on.
+State& restartState(const std::string& path)
+{
+    State& s = zonewindState();
+    if (s.m.COD.size() == 0) {
+        for (auto* a : {&s.m.COD, &s.m.TIN6, &s.m.TON6, &s.m.RIN6, &s.m.RON6, &s.m.DENSITY, &s.m.COD_GAIN,
+                        &s.m.TIN6_GAIN, &s.m.TON6_GAIN, &s.m.RIN6_GAIN, &s.m.RON6_GAIN})
+            a->allocate(kNodes, kLayers);
+        s.m.ELEM_GRAV_DENSITY.allocate(2 * kNodes, kLayers);
+        for (int k = 1; k <= kLayers; ++k) {
+            for (int i = 1; i <= kNodes; ++i) {
+                s.m.COD(i, k) = 2.0 + 1e-5 * i;
+                s.m.DENSITY(i, k) = 1000.0 + 0.01 * k;
+            }
+        }
+    }
+    s.gc.ICON[5] = 1;
+    s.gc.ICON[6] = 2;
+    s.c.DEN_FLAG = 1;
+    s.c.WQ_FLAG = 2;
+    s.gc.OR_FILE = path;
+    s.gc.IR_FILE = path;
+    s.gc.START_TIME = s.gc.TIME;
+    if (!std::filesystem::exists(path)) restartOutput(*s.run);
+    return s;
+}
+
+// The density and water-quality models off again, for the plot records.
+void modelsOff(State& s)
+{
+    s.gc.ICON[5] = 0;
+    s.gc.ICON[6] = 0;
+}
+
+// arg 0: the restart output; arg 1: fwrite of as many bytes over the file of
+// the last call. Each runs once before the timing.
+void BM_ZonewindRestartWrite(benchmark::State& bs)
+{
+    const std::string path = kDir + "/lfzonewind_bench_state.rst";
+    State& s = restartState(path);
+    const std::size_t bytes = static_cast<std::size_t>(std::filesystem::file_size(path));
+    std::vector<char> raw(bytes, 1);
+    auto output = [&] {
+        if (bs.range(0) == 0) {
+            restartOutput(*s.run);
+            return;
+        }
+        std::FILE* f = std::fopen((path + ".raw").c_str(), "wb");
+        std::fwrite(raw.data(), 1, raw.size(), f);
+        std::fclose(f);
+    };
+    output();
+    for (auto _ : bs) output();
+    bs.SetBytesProcessed(static_cast<std::int64_t>(bytes) * static_cast<std::int64_t>(bs.iterations()));
+    modelsOff(s);
+}
+BENCHMARK(BM_ZonewindRestartWrite)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// arg 0: the restart input of a continuation (checking pass included); arg
+// 1: fread of the restart file into a buffer of its size; arg 2: the input
+// and the put-back at the end of the start-up. Each runs once before the
+// timing (both destinations written before); large blocks come from the
+// system at every call, as in the one input of a run.
+void BM_ZonewindRestartRead(benchmark::State& bs)
+{
+    freshLargeBlocks();
+    const std::string path = kDir + "/lfzonewind_bench_state.rst";
+    State& s = restartState(path);
+    s.gc.ICON[2] = 20;
+    const std::size_t bytes = static_cast<std::size_t>(std::filesystem::file_size(path));
+    std::vector<char> raw(bytes, 1);
+    auto input = [&] {
+        if (bs.range(0) == 1) {
+            std::FILE* f = std::fopen(path.c_str(), "rb");
+            benchmark::DoNotOptimize(std::fread(raw.data(), 1, raw.size(), f));
+            std::fclose(f);
+            return;
+        }
+        restartStage(*s.run);
+        if (bs.range(0) == 2) restartRunState(*s.run, true);
+    };
+    input();
+    for (auto _ : bs) input();
+    bs.SetBytesProcessed(static_cast<std::int64_t>(bytes) * static_cast<std::int64_t>(bs.iterations()));
+    modelsOff(s);
+    if (bs.range(0) == 2) {
+        std::remove(path.c_str());
+        std::remove((path + ".raw").c_str());
+    }
+}
+BENCHMARK(BM_ZonewindRestartRead)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 } // namespace

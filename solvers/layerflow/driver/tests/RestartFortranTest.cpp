@@ -313,4 +313,46 @@ TEST_F(RestartFortran, TheRunStateComesBackAfterTheLayout)
     EXPECT_TRUE(sameBits(before, t->m->NODE_STEP_COUNT));
 }
 
+// The end of a continuation's start-up reads the arrays the file gave once
+// more straight from the file (H_SURF rebuilt from LAYER_THICK); a file cut
+// short in between stops the run with the reading message.
+TEST_F(RestartFortran, ThePutBackReadsTheFileAgain)
+{
+    auto w = withModels(1);
+    ModelArrays& m = *w->m;
+    fill(m.U_VEL, 1.0);
+    fill(m.COD, 3.0);
+    fill(m.IFACE_FRICTION_BASE, 0.5);
+    w->c.DEN_FLAG = 1;
+    w->c.WQ_FLAG = 1;
+    w->gc.TIME = 600.0;
+    w->gc.ICON[3] = 21;
+    w->gc.OR_FILE = path("again.rst");
+    RunOf rw(*w);
+    restartOutput(rw.run);
+
+    auto s = withModels(1);
+    s->gc.ICON[2] = 20;
+    s->gc.IR_FILE = path("again.rst");
+    s->gc.START_TIME = 600.0;
+    RunOf rs(*s);
+    restartStage(rs.run);
+    fill(s->m->U_VEL, 7.0);
+    fill(s->m->COD, 7.0);
+    fill(s->m->H_SURF, 7.0);
+    fill(s->m->IFACE_FRICTION_BASE, 7.0);
+    restartRunState(rs.run, true);
+    EXPECT_TRUE(sameBits(m.U_VEL, s->m->U_VEL));
+    EXPECT_TRUE(sameBits(m.COD, s->m->COD));
+    EXPECT_TRUE(sameBits(m.IFACE_FRICTION_BASE, s->m->IFACE_FRICTION_BASE));
+    for (int i = 1; i <= kNodes; ++i) EXPECT_EQ(s->m->H_SURF(i), m.LAYER_THICK(i, 1)) << i;
+
+    // Cut short (the same file, rewritten in place) after the input read it.
+    restartStage(rs.run);
+    const std::string bytes = lftest::readText(path("again.rst"));
+    lftest::writeText(path("again.rst"), bytes.substr(0, bytes.size() / 2));
+    const std::string out = lftest::expectFatalStop([&] { restartRunState(rs.run, true); });
+    EXPECT_NE(out.find(" RESTART FILE READING ERROR . CHECK RESTART FILE ."), std::string::npos) << out;
+}
+
 } // namespace
