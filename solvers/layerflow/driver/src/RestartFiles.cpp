@@ -559,6 +559,7 @@ void restartStage(Run& r)
     }
     ModelArrays& m = r.m;
     const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
+    r.restartHold = nullptr;
     auto hold = std::make_shared<RestartHold>();
     try {
         hold->file.open(gc.IR_FILE, RecordFile::Mode::Read);
