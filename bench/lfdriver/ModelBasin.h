@@ -36,14 +36,16 @@ inline lftest::StartupInput basinInput()
 
 // The basin with the density model off (0), on (1), or on with the detailed
 // water-quality model of 6 + 6 groups (3), run with the record `v`;
-// `setup` sets further conditions before the start-up state is built.
+// `setup` sets further conditions before the start-up state is built, and
+// `start` builds it (layerflow's startUpState when empty).
 struct ModelBasin {
     std::unique_ptr<lftest::Startup> s;
     Variant variant;
     std::unique_ptr<Run> run;
     StageClock clock;
 
-    explicit ModelBasin(int models, const Variant& v = {}, const std::function<void(lftest::Startup&)>& setup = {})
+    explicit ModelBasin(int models, const Variant& v = {}, const std::function<void(lftest::Startup&)>& setup = {},
+                        const std::function<void(Run&)>& start = {})
         : variant(v)
     {
         lftest::StartupInput in = basinInput();
@@ -104,11 +106,15 @@ struct ModelBasin {
             for (auto* a : {&m.RIN10, &m.RPO10, &m.RDO10, &m.TNI10, &m.TNPO10, &m.TNDO10, &m.SS10}) a->fill(0.5);
             m.DO10.fill(8.0);
             for (auto* a : {&m.BTM10_CHL, &m.FIS10_CHL, &m.RTCL10_CHL, &m.RTPC_RIN10, &m.CHL_COD_RATIO}) a->fill(1.0);
-            for (auto* a : {&m.RTPZ_TNT10}) a->fill(1.0);
+            for (auto* a : {&m.RTPZ_TNT10, &m.RTPZ_RIN10, &m.RTPC_TNT10}) a->fill(1.0);
         }
         if (setup) setup(*s);
         run.reset(new Run{s->grid, s->d, m, gc, s->c, variant, 0, 0, RunState{}, nullptr, nullptr});
-        startUpState(*run);
+        if (start) {
+            start(*run);
+        } else {
+            startUpState(*run);
+        }
     }
 };
 

@@ -7,6 +7,7 @@
 // with 10 layers of 1 m over random depths of 3 to 12 m.
 
 #include "BenchSupport.h"
+#include "CountingNew.h"
 
 #include "layerflow/core/ArrayListSupport.h"
 #include "layerflow/hydro/Continuity.h"
@@ -19,28 +20,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <new>
 #include <random>
 #include <vector>
 
 #include <time.h>
-
-namespace {
-std::atomic<long> allocations{0}; // calls of operator new so far
-} // namespace
-
-void* operator new(std::size_t n)
-{
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace layerflow;
 
@@ -178,9 +164,9 @@ void relayer(benchmark::State& state, bool variant)
         state.PauseTiming();
         for (auto& r : c.restore) r();
         state.ResumeTiming();
-        const long start = allocations;
+        const long start = bench::allocationCount();
         relayerChain(c, variant);
-        allocs += allocations - start;
+        allocs += bench::allocationCount() - start;
         benchmark::ClobberMemory();
     }
     state.counters["allocs_per_call"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
@@ -264,7 +250,7 @@ void BM_LayerFlux(benchmark::State& state)
     ModelArrays& m = *c.s->m;
     const LayerFluxInputs in = copiesWithoutClearing(c);
     const double before = bench::peakMegabytes();
-    const long start = allocations;
+    const long start = bench::allocationCount();
     for (auto _ : state) {
         if (state.range(0) == 0) CORRECT_LAYER_FLUX(m, c.s->gc);
         if (state.range(0) == 1) CORRECT_LAYER_FLUX(m, c.s->gc, in);
@@ -272,7 +258,7 @@ void BM_LayerFlux(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.counters["allocs_per_call"] =
-        static_cast<double>(allocations - start) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::allocationCount() - start) / static_cast<double>(state.iterations());
     state.counters["growth_MB"] = bench::peakMegabytes() - before;
 }
 

@@ -90,9 +90,13 @@ void diffuseScalars(ModelArrays& m, const TransportCoefficients& co, const Trans
     if (nact < 1) return;
     diffusivities(m, co, nact, x);
 
-    std::vector<ScatterTerms> horizontal;
-    std::vector<InterfaceTerms> advection;
-    std::vector<ExchangeTerms> exchange;
+    // The term lists are kept between calls, so that a step allocates nothing.
+    thread_local std::vector<ScatterTerms> horizontal;
+    thread_local std::vector<InterfaceTerms> advection;
+    thread_local std::vector<ExchangeTerms> exchange;
+    horizontal.clear();
+    advection.clear();
+    exchange.clear();
     for (const auto* list : {&batch.advectedOnly, &batch.vertical})
         for (const TransportScalar& s : *list) horizontal.push_back({s.terms, s.field, co.EX, co.EY});
     SCATTER_ELEMENT_PRODUCTS(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST_NODES, horizontal, m.ELEM_ADV_MAT,
