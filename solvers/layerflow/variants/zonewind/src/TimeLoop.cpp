@@ -27,6 +27,7 @@
 #include "layerflow/zonewind/Sediment.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace layerflow::zonewind {
@@ -81,12 +82,18 @@ void refreshPresentLayers(const Real2& field, Real2& copy, const solver::FArray<
     if (copy.size() == 0) return;
     requireTable(field, "the field of a copy", nodes, nlayer);
     requireTable(NODE_NLAYER, "NODE_NLAYER", nodes);
-    // One pass per layer, in storage order, without branches.
+    // One pass per layer, in storage order: a layer that every node has is
+    // copied whole, the others without branches.
     const std::int32_t* present = NODE_NLAYER.data();
+    const I32 everywhere = nodes > 0 ? *std::min_element(present, present + nodes) : 0;
     for (I32 k = 1; k <= nlayer; ++k) {
         const double* f = &field(1, k);
         double* c = &copy(1, k);
         const I32 need = k + below;
+        if (everywhere >= need) {
+            std::memcpy(c, f, static_cast<std::size_t>(nodes) * sizeof(double));
+            continue;
+        }
         for (I32 i = 0; i < nodes; ++i) c[i] = present[i] >= need ? f[i] : 0.0;
     }
 }
