@@ -147,16 +147,21 @@ EditorSandbox::EditorSandbox()
     s.setValue(QStringLiteral("general/locale"), QStringLiteral("en_US"));
 }
 
+Triple tripleOf(const tin::core::Triangle& t)
+{
+    std::array<std::array<double, 3>, 3> c;
+    for (int i = 0; i < 3; ++i) {
+        c[i] = {t.point(i)->x(), t.point(i)->y(), t.point(i)->elevation()};
+    }
+    std::sort(c.begin(), c.end());
+    return {c[0][0], c[0][1], c[0][2], c[1][0], c[1][1], c[1][2], c[2][0], c[2][1], c[2][2]};
+}
+
 std::set<Triple> triangleSet(const tin::core::Tin& tin)
 {
     std::set<Triple> set;
     for (const auto& t : tin.allTriangles()) {
-        std::array<std::array<double, 3>, 3> c;
-        for (int i = 0; i < 3; ++i) {
-            c[i] = {t->point(i)->x(), t->point(i)->y(), t->point(i)->elevation()};
-        }
-        std::sort(c.begin(), c.end());
-        set.insert({c[0][0], c[0][1], c[0][2], c[1][0], c[1][1], c[1][2], c[2][0], c[2][1], c[2][2]});
+        set.insert(tripleOf(*t));
     }
     return set;
 }

@@ -70,7 +70,9 @@ private:
 };
 
 using Triple = std::array<double, 9>;
-// Each triangle as its three corners (x, y, z) in sorted order.
+// A triangle as its three corners (x, y, z) in sorted order.
+Triple tripleOf(const tin::core::Triangle& t);
+// Each triangle as tripleOf gives it.
 std::set<Triple> triangleSet(const tin::core::Tin& tin);
 
 // An ASCII STL terrain of nx by ny cells of 10 x 10 from (x0, y0); z

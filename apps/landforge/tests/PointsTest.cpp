@@ -23,6 +23,7 @@
 #include "tin/core/PointFactory.h"
 #include "tin/core/Triangle.h"
 #include "tin/io/StlTinExporter.h"
+#include "tin/util/PointSetToTin.h"
 #include "tingml/io/GmlPointSetImporter.h"
 #include "guiproj/EllipseToPlaneProjectionPairBuilder.h"
 #include "project/ProjectProperty.h"
@@ -44,6 +45,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <random>
 
 using namespace landforgetest;
 using PointPtr = std::shared_ptr<tin::core::Point>;
@@ -218,14 +222,39 @@ TEST(SliverRule, AnglesAtBoundaryEdgesDecide)
     EXPECT_EQ(fan.allTriangles().size(), 5u);
 }
 
-TEST(SliverRule, ChainsAreRemovedPassByPassWithTheSameResultAsRepeatedPasses)
+namespace {
+// What the network shows of itself: the set of triangles and, at every
+// corner, its triangles in the order the network lists them.
+std::map<Xyz, std::vector<Triple>> trianglesAtCorners(const tin::core::Tin& tin)
 {
+    std::map<Xyz, std::vector<Triple>> result;
+    for (const auto& t : tin.allTriangles()) {
+        for (int i = 0; i < 3; ++i) {
+            auto& list = result[xyzOf(*t->point(i))];
+            if (list.empty()) {
+                for (const auto& at : tin.findTriangleFromPoint(t->point(i))) {
+                    list.push_back(tripleOf(*at));
+                }
+            }
+        }
+    }
+    return result;
+}
+} // namespace
+
+TEST(SliverRule, ChainsAreRemovedWithTheSameResultAsRepeatedPasses)
+{
+    struct Case {
+        const char* name;
+        std::function<tin::core::Tin()> build;
+        int minPasses;
+    };
     // A strip of slivers along the x axis: each one is exposed only once the
     // one outside it is gone.
-    auto build = [] {
+    auto chain = [] {
         tin::core::Tin tin;
         const int n = 30;
-        std::vector<tin::core::Point> lower, upper;
+        std::vector<tin::core::Point> lower;
         for (int i = 0; i <= n; ++i) {
             lower.emplace_back(i * 10.0, 0.0, 0.0);
         }
@@ -241,19 +270,36 @@ TEST(SliverRule, ChainsAreRemovedPassByPassWithTheSameResultAsRepeatedPasses)
         }
         return tin;
     };
-    tin::core::Tin byPasses = build();
-    while (true) {
-        const std::size_t before = byPasses.allTriangles().size();
-        landforge::collectSliverBoundaryTriangles(byPasses);
-        if (byPasses.allTriangles().size() == before) {
-            break;
+    // Random points with a thin band of random points along the bottom: the
+    // triangulation leaves layers of slivers at the boundary there.
+    auto band = [] {
+        std::mt19937 random(11);
+        std::uniform_real_distribution<double> u(0, 1);
+        tin::core::PointSet set;
+        for (int i = 0; i < 300; ++i) {
+            set.addPoint(tin::core::Point(1000 * u(random), 0.05 * u(random), u(random)));
+            set.addPoint(tin::core::Point(1000 * u(random), 1 + 999 * u(random), u(random)));
         }
+        return tin::util::PointSetToTin::convertCleanPointSet(set, false, false);
+    };
+    const Case cases[] = {{"chain", chain, 15}, {"random band", band, 3}};
+    for (const Case& c : cases) {
+        // Copies list the same triangles in the same orders.
+        const tin::core::Tin built = c.build();
+        tin::core::Tin byPasses(built);
+        tin::core::Tin byWorklist(built);
+        const std::size_t before = byPasses.allTriangles().size();
+        int passes = 0;
+        while (!landforge::collectSliverBoundaryTriangles(byPasses).empty()) {
+            ++passes;
+        }
+        landforge::removeSliverBoundaryTriangles(byWorklist);
+        EXPECT_GE(passes, c.minPasses) << c.name;
+        EXPECT_LT(byPasses.allTriangles().size(), before) << c.name;
+        EXPECT_EQ(trianglesAtCorners(byWorklist), trianglesAtCorners(byPasses)) << c.name;
+        EXPECT_EQ(triangleSet(byWorklist), triangleSet(byPasses)) << c.name;
+        EXPECT_FALSE(hasBoundarySliver(byWorklist)) << c.name;
     }
-    tin::core::Tin byWorklist = build();
-    landforge::removeSliverBoundaryTriangles(byWorklist);
-    EXPECT_EQ(triangleSet(byWorklist), triangleSet(byPasses));
-    EXPECT_LT(byWorklist.allTriangles().size(), 60u);
-    EXPECT_FALSE(hasBoundarySliver(byWorklist));
 }
 
 // Point and breakline files

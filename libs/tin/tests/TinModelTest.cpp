@@ -110,19 +110,27 @@ TEST(TinModel, EdgeHeldByManyTrianglesKeepsOrderThroughRemovals)
     std::vector<std::shared_ptr<Triangle>> fan;
     for (int i = 0; i < 4; ++i) fan.push_back(tin.addTriangle(a, b, pt(0.5, 1.0 + i, 0)));
     const std::shared_ptr<Edge> ab = fan[0]->edge3();
-    EXPECT_EQ(tin.findTriangleFromEdge(ab), fan);
+    // The reused buffer and the count give the list itself at every step.
+    std::vector<std::shared_ptr<Triangle>> buffer;
+    auto listOfAb = [&] {
+        tin.findTriangleFromEdge(ab.get(), buffer);
+        EXPECT_EQ(buffer, tin.findTriangleFromEdge(ab));
+        EXPECT_EQ(tin.triangleCountOfEdge(ab.get()), buffer.size());
+        return buffer;
+    };
+    EXPECT_EQ(listOfAb(), fan);
     EXPECT_TRUE(tin.outerEdges().size() % 2 == 0);
 
     tin.removeTriangle(fan[0]);
-    EXPECT_EQ(tin.findTriangleFromEdge(ab), (std::vector<std::shared_ptr<Triangle>>{fan[1], fan[2], fan[3]}));
+    EXPECT_EQ(listOfAb(), (std::vector<std::shared_ptr<Triangle>>{fan[1], fan[2], fan[3]}));
     tin.removeTriangle(fan[2]);
-    EXPECT_EQ(tin.findTriangleFromEdge(ab), (std::vector<std::shared_ptr<Triangle>>{fan[1], fan[3]}));
+    EXPECT_EQ(listOfAb(), (std::vector<std::shared_ptr<Triangle>>{fan[1], fan[3]}));
     tin.addTriangle(fan[0]);
-    EXPECT_EQ(tin.findTriangleFromEdge(ab), (std::vector<std::shared_ptr<Triangle>>{fan[1], fan[3], fan[0]}));
+    EXPECT_EQ(listOfAb(), (std::vector<std::shared_ptr<Triangle>>{fan[1], fan[3], fan[0]}));
     tin.removeTriangle(fan[1]);
     tin.removeTriangle(fan[3]);
     tin.removeTriangle(fan[0]);
-    EXPECT_TRUE(tin.findTriangleFromEdge(ab).empty());
+    EXPECT_TRUE(listOfAb().empty());
     EXPECT_TRUE(tin.empty());
 }
 

@@ -32,7 +32,6 @@
 #include <QXmlStreamWriter>
 
 #include <cmath>
-#include <deque>
 #include <unordered_set>
 
 namespace landforge {
@@ -43,16 +42,11 @@ namespace {
 
 const double PI = 3.14159265358979323846;
 
-template <class IsBoundary>
-bool isBoundarySliver(const tin::core::Triangle& t, IsBoundary isBoundary)
+// The rule for a triangle whose edges j with boundary[j] set lie on the
+// boundary.
+bool isBoundarySliver(const tin::core::Triangle& t, const bool boundary[3])
 {
-    bool boundary[3];
-    bool any = false;
-    for (int j = 0; j < 3; ++j) {
-        boundary[j] = isBoundary(t.edge(j).get());
-        any = any || boundary[j];
-    }
-    if (!any) {
+    if (!boundary[0] && !boundary[1] && !boundary[2]) {
         return false;
     }
     double m = 2 * PI;
@@ -81,7 +75,11 @@ std::vector<std::shared_ptr<tin::core::Triangle>> collectSliverBoundaryTriangles
     const std::unordered_set<const tin::core::Edge*> boundary(outer.begin(), outer.end());
     std::vector<std::shared_ptr<tin::core::Triangle>> result;
     for (const auto& t : tin.allTriangles()) {
-        if (isBoundarySliver(*t, [&](const tin::core::Edge* e) { return boundary.count(e) > 0; })) {
+        bool onBoundary[3];
+        for (int j = 0; j < 3; ++j) {
+            onBoundary[j] = boundary.count(t->edge(j).get()) > 0;
+        }
+        if (isBoundarySliver(*t, onBoundary)) {
             result.push_back(t);
         }
     }
@@ -93,40 +91,39 @@ std::vector<std::shared_ptr<tin::core::Triangle>> collectSliverBoundaryTriangles
 
 void removeSliverBoundaryTriangles(tin::core::Tin& tin)
 {
-    if (tin.empty()) {
-        return;
-    }
-    // Removing a triangle only turns edges into boundary edges, so a sliver
-    // stays one: the triangles next to removed ones are all that can change.
-    std::deque<std::shared_ptr<tin::core::Triangle>> work;
-    auto queueNeighbours = [&](const tin::core::Triangle& removed) {
-        for (int j = 0; j < 3; ++j) {
-            for (const auto& n : tin.findTriangleFromEdge(removed.edge(j))) {
-                work.push_back(n);
-            }
-        }
-    };
-    for (const auto& t : collectSliverBoundaryTriangles(tin)) {
-        queueNeighbours(*t);
+    // Where every edge holds one or two triangles (as in a triangulation),
+    // removing a triangle only turns edges into boundary edges, so a sliver
+    // stays one until it is removed, and the set removed by repeated passes
+    // is the one reached by removing slivers in any order. Only the
+    // triangles on the boundary can be slivers at the start, and only the
+    // neighbours of a removed triangle can become ones; the order of
+    // removal shows nowhere in the result (the network's lists keep their
+    // insertion order).
+    using TrianglePtr = std::shared_ptr<tin::core::Triangle>;
+    std::vector<TrianglePtr> work;
+    std::vector<TrianglePtr> near;
+    for (const tin::core::Edge* e : tin.outerEdges()) {
+        tin.findTriangleFromEdge(e, near);
+        work.insert(work.end(), near.begin(), near.end());
     }
     while (!work.empty()) {
-        const std::shared_ptr<tin::core::Triangle> t = work.front();
-        work.pop_front();
+        const TrianglePtr t = std::move(work.back());
+        work.pop_back();
         if (!tin.containsTriangle(t)) {
             continue;
         }
         // An edge held by an odd number of triangles is a boundary edge.
-        const bool sliver = isBoundarySliver(*t, [&](const tin::core::Edge* e) {
-            for (int j = 0; j < 3; ++j) {
-                if (t->edge(j).get() == e) {
-                    return tin.findTriangleFromEdge(t->edge(j)).size() % 2 == 1;
-                }
-            }
-            return false;
-        });
-        if (sliver) {
-            tin.removeTriangle(t);
-            queueNeighbours(*t);
+        bool boundary[3];
+        for (int j = 0; j < 3; ++j) {
+            boundary[j] = tin.triangleCountOfEdge(t->edge(j).get()) % 2 == 1;
+        }
+        if (!isBoundarySliver(*t, boundary)) {
+            continue;
+        }
+        tin.removeTriangle(t);
+        for (int j = 0; j < 3; ++j) {
+            tin.findTriangleFromEdge(t->edge(j).get(), near);
+            work.insert(work.end(), near.begin(), near.end());
         }
     }
 }

@@ -505,6 +505,19 @@ std::vector<std::shared_ptr<Triangle>> Tin::findTriangleFromEdge(const std::shar
     return lookup(m_impl->edgeTriangles, e.get());
 }
 
+void Tin::findTriangleFromEdge(const Edge* e, std::vector<std::shared_ptr<Triangle>>& out) const
+{
+    out.clear();
+    auto it = m_impl->edgeTriangles.find(e);
+    if (it != m_impl->edgeTriangles.end()) it->second.appendTo(out);
+}
+
+std::size_t Tin::triangleCountOfEdge(const Edge* e) const
+{
+    auto it = m_impl->edgeTriangles.find(e);
+    return it == m_impl->edgeTriangles.end() ? 0 : it->second.size();
+}
+
 std::vector<std::shared_ptr<Triangle>> Tin::findTriangleFromPoint(const std::shared_ptr<Point>& p) const
 {
     return lookup(m_impl->pointTriangles, p.get());

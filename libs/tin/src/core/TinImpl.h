@@ -54,11 +54,15 @@ public:
     {
         TriangleList list;
         list.reserve(size());
+        appendTo(list);
+        return list;
+    }
+    void appendTo(TriangleList& list) const
+    {
         for (const TrianglePtr& t : m_inline) {
             if (t) list.push_back(t);
         }
         if (m_more) list.insert(list.end(), m_more->begin(), m_more->end());
-        return list;
     }
     // Removes the first occurrence of t; the others keep their order.
     void eraseFirst(const TrianglePtr& t)
@@ -135,7 +139,7 @@ public:
             return;
         }
         if (!m_positions) {
-            m_positions.reset(new std::unordered_map<const Triangle*, std::size_t>);
+            m_positions.reset(new FlatMap<const Triangle*, std::size_t>);
             m_positions->reserve(m_items.size());
             for (std::size_t i = 0; i < m_items.size(); ++i) {
                 if (m_items[i]) m_positions->emplace(m_items[i].get(), i);
@@ -157,7 +161,7 @@ private:
     static constexpr std::size_t kShortList = 32;
     TriangleList m_items;
     std::size_t m_holes = 0;
-    std::unique_ptr<std::unordered_map<const Triangle*, std::size_t>> m_positions;
+    std::unique_ptr<FlatMap<const Triangle*, std::size_t>> m_positions;
 };
 
 struct Tin::Impl {

@@ -73,6 +73,11 @@ public:
 
     // Adjacency.
     std::vector<std::shared_ptr<Triangle>> findTriangleFromEdge(const std::shared_ptr<Edge>& e) const;
+    // The same list into out (cleared first), reusing its storage: for loops
+    // that query many edges.
+    void findTriangleFromEdge(const Edge* e, std::vector<std::shared_ptr<Triangle>>& out) const;
+    // The size of that list.
+    std::size_t triangleCountOfEdge(const Edge* e) const;
     std::vector<std::shared_ptr<Triangle>> findTriangleFromPoint(const std::shared_ptr<Point>& p) const;
     bool containsTriangle(const std::shared_ptr<Triangle>& t) const;
     // Edges held by an odd number of triangles; owned by the network.
