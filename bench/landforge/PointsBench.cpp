@@ -182,7 +182,7 @@ void BM_SliverChain(benchmark::State& state)
     state.counters["removals_to_one_pass"] = removals / reference;
     state.counters["cpu_ratio_to_one_pass"] = cpuTotal / cpuReference;
 }
-BENCHMARK(BM_SliverChain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SliverChain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // A create-mode project in the main window whose points for the TIN hold the
 // million points, with the view at 1 % of their extent.
