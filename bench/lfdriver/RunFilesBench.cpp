@@ -80,9 +80,8 @@ void BM_PlotRecordLayout(benchmark::State& bs)
 }
 BENCHMARK(BM_PlotRecordLayout)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// arg 0: the restart output; arg 1: fwrite of the same bytes over the file
-// of the last call, as the output replaces the file it wrote before. Each
-// runs once before the timing.
+// The restart output against fwrite of the same bytes over the file of the
+// last call, as the output replaces the file it wrote before.
 void BM_RestartWrite(benchmark::State& bs)
 {
     State& s = state();
@@ -90,32 +89,13 @@ void BM_RestartWrite(benchmark::State& bs)
     s.gc.ICON[3] = 21;
     s.gc.OR_FILE = path;
     restartOutput(*s.run);
-    const std::size_t bytes = static_cast<std::size_t>(std::filesystem::file_size(path));
-    std::vector<char> raw(bytes, 1);
-    auto output = [&] {
-        if (bs.range(0) == 0) {
-            restartOutput(*s.run);
-            return;
-        }
-        std::FILE* f = std::fopen((path + ".raw").c_str(), "wb");
-        std::fwrite(raw.data(), 1, raw.size(), f);
-        std::fclose(f);
-    };
-    output();
-    for (auto _ : bs) output();
-    bs.SetBytesProcessed(static_cast<std::int64_t>(bytes) * static_cast<std::int64_t>(bs.iterations()));
+    timeRestartOutput(bs, *s.run, path);
 }
 BENCHMARK(BM_RestartWrite)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// arg 0: the restart input (a continuation; the checking pass included);
-// arg 1: fread of the restart file into a buffer of its size; arg 2: the
-// restart input and the put-back at the end of the continuation's start-up
-// (restartRunState), which reads the state once more. Each case runs once
-// before the timing, so that both destinations have been written before
-// (the first write into a page costs far more than the read on some
-// virtual machines). Large blocks are taken from the system and given back
-// at every call, so each input pays for its new memory as the one input of
-// a run does.
+// The restart input of a continuation against fread of the file. Large
+// blocks are taken from the system and given back at every call, so each
+// input pays for its new memory as the one input of a run does.
 void BM_RestartRead(benchmark::State& bs)
 {
     freshLargeBlocks();
@@ -131,25 +111,7 @@ void BM_RestartRead(benchmark::State& bs)
         s.gc.OR_FILE = path;
         restartOutput(*s.run);
     }
-    const std::size_t bytes = static_cast<std::size_t>(std::filesystem::file_size(path));
-    std::vector<char> raw(bytes, 1);
-    auto input = [&] {
-        if (bs.range(0) == 1) {
-            std::FILE* f = std::fopen(path.c_str(), "rb");
-            benchmark::DoNotOptimize(std::fread(raw.data(), 1, raw.size(), f));
-            std::fclose(f);
-            return;
-        }
-        restartStage(*s.run);
-        if (bs.range(0) == 2) restartRunState(*s.run, true);
-    };
-    input();
-    for (auto _ : bs) input();
-    bs.SetBytesProcessed(static_cast<std::int64_t>(bytes) * static_cast<std::int64_t>(bs.iterations()));
-    if (bs.range(0) == 2) {
-        std::remove(path.c_str());
-        std::remove((path + ".raw").c_str());
-    }
+    timeRestartInput(bs, *s.run, path);
 }
 BENCHMARK(BM_RestartRead)
     ->Arg(0)

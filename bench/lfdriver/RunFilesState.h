@@ -7,11 +7,16 @@
 #include "layerflow/driver/RunFiles.h"
 #include "layerflow/driver/TimeLoop.h"
 
+#include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lfbench {
 
@@ -75,6 +80,57 @@ struct State {
 // first free and keep them), so that every call of a benchmark pays for its
 // new memory as the one call of a run does.
 inline void freshLargeBlocks() { mallopt(M_MMAP_THRESHOLD, 1 << 20); }
+
+// The restart output of a run (arg 0) against fwrite of as many bytes over
+// "<path>.raw" (arg 1); the file at path is the run's last output. Each case
+// runs once before the timing.
+inline void timeRestartOutput(benchmark::State& bs, Run& run, const std::string& path)
+{
+    const std::size_t bytes = static_cast<std::size_t>(std::filesystem::file_size(path));
+    std::vector<char> raw(bytes, 1);
+    auto output = [&] {
+        if (bs.range(0) == 0) {
+            restartOutput(run);
+            return;
+        }
+        std::FILE* f = std::fopen((path + ".raw").c_str(), "wb");
+        std::fwrite(raw.data(), 1, raw.size(), f);
+        std::fclose(f);
+    };
+    output();
+    for (auto _ : bs) output();
+    bs.SetBytesProcessed(static_cast<std::int64_t>(bytes) * static_cast<std::int64_t>(bs.iterations()));
+}
+
+// The restart input of a continuation from path, checking pass included
+// (arg 0), against fread of the file into a buffer of its size (arg 1); arg
+// 2: the input and the put-back at the end of the start-up
+// (restartRunState), which reads the state once more. Each case runs once
+// before the timing, so that both destinations have been written before (the
+// first write into a page costs far more than the read on some virtual
+// machines). After the last case (arg 2) the files are removed.
+inline void timeRestartInput(benchmark::State& bs, Run& run, const std::string& path)
+{
+    const std::size_t bytes = static_cast<std::size_t>(std::filesystem::file_size(path));
+    std::vector<char> raw(bytes, 1);
+    auto input = [&] {
+        if (bs.range(0) == 1) {
+            std::FILE* f = std::fopen(path.c_str(), "rb");
+            benchmark::DoNotOptimize(std::fread(raw.data(), 1, raw.size(), f));
+            std::fclose(f);
+            return;
+        }
+        restartStage(run);
+        if (bs.range(0) == 2) restartRunState(run, true);
+    };
+    input();
+    for (auto _ : bs) input();
+    bs.SetBytesProcessed(static_cast<std::int64_t>(bytes) * static_cast<std::int64_t>(bs.iterations()));
+    if (bs.range(0) == 2) {
+        std::remove(path.c_str());
+        std::remove((path + ".raw").c_str());
+    }
+}
 
 inline State& state()
 {

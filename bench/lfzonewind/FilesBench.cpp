@@ -146,61 +146,27 @@ void modelsOff(State& s)
     s.gc.ICON[6] = 0;
 }
 
-// arg 0: the restart output; arg 1: fwrite of as many bytes over the file of
-// the last call. Each runs once before the timing.
+// The restart output against fwrite of as many bytes over the file of the
+// last call.
 void BM_ZonewindRestartWrite(benchmark::State& bs)
 {
     const std::string path = kDir + "/lfzonewind_bench_state.rst";
     State& s = restartState(path);
-    const std::size_t bytes = static_cast<std::size_t>(std::filesystem::file_size(path));
-    std::vector<char> raw(bytes, 1);
-    auto output = [&] {
-        if (bs.range(0) == 0) {
-            restartOutput(*s.run);
-            return;
-        }
-        std::FILE* f = std::fopen((path + ".raw").c_str(), "wb");
-        std::fwrite(raw.data(), 1, raw.size(), f);
-        std::fclose(f);
-    };
-    output();
-    for (auto _ : bs) output();
-    bs.SetBytesProcessed(static_cast<std::int64_t>(bytes) * static_cast<std::int64_t>(bs.iterations()));
+    timeRestartOutput(bs, *s.run, path);
     modelsOff(s);
 }
 BENCHMARK(BM_ZonewindRestartWrite)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// arg 0: the restart input of a continuation (checking pass included); arg
-// 1: fread of the restart file into a buffer of its size; arg 2: the input
-// and the put-back at the end of the start-up. Each runs once before the
-// timing (both destinations written before); large blocks come from the
-// system at every call, as in the one input of a run.
+// The restart input of a continuation against fread of the file; large
+// blocks come from the system at every call, as in the one input of a run.
 void BM_ZonewindRestartRead(benchmark::State& bs)
 {
     freshLargeBlocks();
     const std::string path = kDir + "/lfzonewind_bench_state.rst";
     State& s = restartState(path);
     s.gc.ICON[2] = 20;
-    const std::size_t bytes = static_cast<std::size_t>(std::filesystem::file_size(path));
-    std::vector<char> raw(bytes, 1);
-    auto input = [&] {
-        if (bs.range(0) == 1) {
-            std::FILE* f = std::fopen(path.c_str(), "rb");
-            benchmark::DoNotOptimize(std::fread(raw.data(), 1, raw.size(), f));
-            std::fclose(f);
-            return;
-        }
-        restartStage(*s.run);
-        if (bs.range(0) == 2) restartRunState(*s.run, true);
-    };
-    input();
-    for (auto _ : bs) input();
-    bs.SetBytesProcessed(static_cast<std::int64_t>(bytes) * static_cast<std::int64_t>(bs.iterations()));
+    timeRestartInput(bs, *s.run, path);
     modelsOff(s);
-    if (bs.range(0) == 2) {
-        std::remove(path.c_str());
-        std::remove((path + ".raw").c_str());
-    }
 }
 BENCHMARK(BM_ZonewindRestartRead)
     ->Arg(0)
