@@ -156,6 +156,23 @@ TEST(ZipSupport, PackedFolderListsRelativeNamesAndUnpacksIdentically)
     ASSERT_TRUE(child->waitForFinished(30000));
     EXPECT_TRUE(child->succeeded());
     EXPECT_EQ(expected, contents(spawned));
+
+    // Packed by a spawned zip, which reads the names from a file and runs in
+    // the base folder: the same entries, and nothing left beside the archive.
+    QString packDir = tmp.filePath("packed");
+    QDir().mkpath(packDir);
+    std::unique_ptr<guimisc::ZipProcess> pack = ZipSupport::startZip(
+        packDir + "/p.zip", work, QStringList{"project.xml", "data1.dat", "sub", "-dash.txt", "star*.txt"});
+    ASSERT_TRUE(pack->waitForFinished(30000));
+    EXPECT_TRUE(pack->succeeded());
+    pack.reset();
+    EXPECT_EQ(QStringList{"p.zip"}, QDir(packDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    QString unpacked = tmp.filePath("unpacked");
+    QDir().mkpath(unpacked);
+    child = ZipSupport::startUnzip(packDir + "/p.zip", unpacked);
+    ASSERT_TRUE(child->waitForFinished(30000));
+    EXPECT_TRUE(child->succeeded());
+    EXPECT_EQ(expected, contents(unpacked));
 }
 
 TEST(ZipSupport, KilledPackingLeavesNothingBehind)
@@ -190,6 +207,18 @@ TEST(ZipSupport, KilledPackingLeavesNothingBehind)
     }
     left = QDir(spaceDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     left.removeAll("a.zip");
+    EXPECT_EQ(QStringList{"b.zip"}, left);
+
+    {
+        std::unique_ptr<guimisc::ZipProcess> zip = ZipSupport::startZip(spaceDir + "/c.zip", work, names);
+        QThread::msleep(20);
+        zip->kill();
+        zip->waitForFinished(30000);
+        EXPECT_FALSE(zip->succeeded());
+    }
+    left = QDir(spaceDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.removeAll("a.zip");
+    left.removeAll("c.zip"); // only when zip was done before the kill
     EXPECT_EQ(QStringList{"b.zip"}, left);
 }
 

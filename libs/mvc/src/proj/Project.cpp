@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProcess>
 #include <QSaveFile>
 #include <QSet>
 #include <QTime>
@@ -218,24 +217,6 @@ bool waitForChild(const std::function<bool(int)>& finishedWithin, QWidget* paren
 
 } // namespace
 
-bool Project::waitForProcess(QProcess* process, const QString& message)
-{
-    m_finished = false;
-    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, &Project::handleFinish);
-    auto finishedWithin = [this, process](int msecs) {
-        if (m_finished || process->state() == QProcess::NotRunning) {
-            return true;
-        }
-        return process->waitForFinished(msecs) || process->state() == QProcess::NotRunning;
-    };
-    if (!waitForChild(finishedWithin, m_mainWindow, message, &m_canceled)) {
-        process->kill();
-        process->waitForFinished(5000);
-        return false;
-    }
-    return true;
-}
-
 bool Project::zipTo(const QString& filename)
 {
     const QString target = QFileInfo(filename).absoluteFilePath();
@@ -279,17 +260,23 @@ bool Project::zipTo(const QString& filename)
     FolderRemover remover(tmpFolder);
     const QString archive = QDir(tmpFolder).absoluteFilePath(QStringLiteral("project.zip"));
 
-    QProcess* process = nullptr;
+    // Spawned rather than forked, as the unpacking (see unzipFrom).
+    std::unique_ptr<guimisc::ZipProcess> process;
     try {
-        process = guimisc::ZipSupport::createZipArchiveProcess(archive, m_workFolder, files);
+        process = guimisc::ZipSupport::startZip(archive, m_workFolder, files);
     } catch (const std::exception& e) {
         showError(tr("Could not save %1: %2").arg(nativeTarget, QString::fromUtf8(e.what())));
         return false;
     }
-    const bool completed = waitForProcess(process, tr("Saving project file..."));
-    const bool packed = completed && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0 &&
-                        process->error() != QProcess::FailedToStart;
-    delete process;
+    guimisc::ZipProcess* child = process.get();
+    const bool completed = waitForChild([child](int msecs) { return child->waitForFinished(msecs); }, m_mainWindow,
+                                        tr("Saving project file..."), &m_canceled);
+    if (!completed) {
+        process->kill();
+        process->waitForFinished(5000);
+    }
+    const bool packed = completed && process->succeeded();
+    process.reset();
     if (!completed) {
         return false;
     }
@@ -392,8 +379,6 @@ bool Project::unzipFrom(const QString& filename)
 void Project::openWorkFolder() { QDesktopServices::openUrl(QUrl::fromLocalFile(m_workFolder)); }
 
 void Project::cancel() { m_canceled = true; }
-
-void Project::handleFinish() { m_finished = true; }
 
 bool Project::lock()
 {

@@ -17,11 +17,13 @@ namespace guimisc {
 // A child program started with posix_spawn, which, unlike the fork behind
 // QProcess, does not share this process's memory copy-on-write with the
 // child: after a fork every page of a large editor faults again on its next
-// write. Standard input is empty, standard error is this process's, standard
-// output is discarded or collected (output()).
+// write. Standard input is empty or the file inputFile, standard error is
+// this process's, standard output is discarded or collected (output()); the
+// child runs in workingFolder when one is given.
 class GUIMISC_EXPORT ZipProcess {
 public:
-    ZipProcess(const QString& program, const QStringList& args, bool collectOutput);
+    ZipProcess(const QString& program, const QStringList& args, bool collectOutput,
+               const QString& workingFolder = QString(), const QString& inputFile = QString());
     // A child still running is killed and reaped.
     ~ZipProcess();
     ZipProcess(const ZipProcess&) = delete;
@@ -70,6 +72,10 @@ public:
     // symbolic link is refused with guimisc::ErrorMessage. A file that is no
     // readable archive is passed on to unzip, whose process then fails.
     static QProcess* createUnzipArchiveProcess(const QString& archive, const QString& folder);
+    // The same checks and packing, in a ZipProcess; the names reach zip
+    // through a file in the "zia*" folder, which the process object keeps.
+    static std::unique_ptr<ZipProcess> startZip(const QString& archive, const QString& baseFolder,
+                                                const QStringList& names);
     // The same checks and unpacking, in a ZipProcess.
     static std::unique_ptr<ZipProcess> startUnzip(const QString& archive, const QString& folder);
 

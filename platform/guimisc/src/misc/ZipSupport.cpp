@@ -158,10 +158,12 @@ QStringList ZipSupport::archiveEntries(const QString& archive, bool* ok)
     return listEntries(path.path(), ok);
 }
 
-QProcess* ZipSupport::createZipArchiveProcess(const QString& archive, const QString& baseFolder,
-                                              const QStringList& names)
+namespace {
+
+// The checks before packing (guimisc::ErrorMessage) and the zip program.
+QString zipProgramFor(const QString& archive, const QFileInfo& baseInfo, const QString& baseFolder,
+                      const QStringList& names)
 {
-    QFileInfo baseInfo(baseFolder);
     if (!baseInfo.isDir()) {
         throw ErrorMessage(tr("The folder %1 does not exist.").arg(baseFolder));
     }
@@ -169,32 +171,71 @@ QProcess* ZipSupport::createZipArchiveProcess(const QString& archive, const QStr
         throw ErrorMessage(tr("No file to pack into %1.").arg(archive));
     }
     for (const QString& n : names) {
-        if (!isSafeEntryName(n)) {
+        if (!ZipSupport::isSafeEntryName(n)) {
             throw ErrorMessage(tr("The name %1 is not inside %2.").arg(n).arg(baseFolder));
         }
     }
-    QString program = findProgram("zip");
-    QString archivePath = QFileInfo(archive).absoluteFilePath();
+    return findProgram("zip");
+}
 
+// zip's arguments, its temporary file going to tmpDir when that is valid;
+// the names come on standard input: no wildcard expansion, no option parsing.
+QStringList zipArguments(const QString& archivePath, const QTemporaryDir& tmpDir)
+{
     QStringList args{"-q", "-r", "-nw"};
+    if (tmpDir.isValid()) {
+        args << "-b" << tmpDir.path();
+    }
+    args << archivePath << "-@";
+    return args;
+}
+
+QByteArray nameList(const QStringList& names) { return names.join('\n').toLocal8Bit() + "\n"; }
+
+} // namespace
+
+QProcess* ZipSupport::createZipArchiveProcess(const QString& archive, const QString& baseFolder,
+                                              const QStringList& names)
+{
+    QFileInfo baseInfo(baseFolder);
+    QString program = zipProgramFor(archive, baseInfo, baseFolder, names);
+    QString archivePath = QFileInfo(archive).absoluteFilePath();
     // zip's temporary file goes to a folder of our own beside the archive,
     // which is removed with the process, also after a kill
     auto tmpDir = new QTemporaryDir(QFileInfo(archivePath).absolutePath() + "/ziaXXXXXX");
-    if (tmpDir->isValid()) {
-        args << "-b" << tmpDir->path();
-    }
-    args << archivePath << "-@";
+    const QStringList args = zipArguments(archivePath, *tmpDir);
 
     auto p = new QProcess();
     QObject::connect(p, &QObject::destroyed, [tmpDir]() { delete tmpDir; });
     p->setWorkingDirectory(baseInfo.absoluteFilePath());
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p->setStandardOutputFile(QProcess::nullDevice());
-    // names come on standard input: no wildcard expansion, no option parsing
     p->start(program, args);
-    p->write(names.join('\n').toLocal8Bit());
-    p->write("\n");
+    p->write(nameList(names));
     p->closeWriteChannel();
+    return p;
+}
+
+std::unique_ptr<ZipProcess> ZipSupport::startZip(const QString& archive, const QString& baseFolder,
+                                                 const QStringList& names)
+{
+    QFileInfo baseInfo(baseFolder);
+    QString program = zipProgramFor(archive, baseInfo, baseFolder, names);
+    QString archivePath = QFileInfo(archive).absoluteFilePath();
+    std::unique_ptr<QTemporaryDir> tmpDir(new QTemporaryDir(QFileInfo(archivePath).absolutePath() + "/ziaXXXXXX"));
+    if (!tmpDir->isValid()) {
+        throw ErrorMessage(tr("No temporary folder could be made beside %1.").arg(archive));
+    }
+    const QString listFile = tmpDir->filePath(QStringLiteral("names"));
+    QFile list(listFile);
+    const QByteArray bytes = nameList(names);
+    if (!list.open(QIODevice::WriteOnly) || list.write(bytes) != bytes.size() || !list.flush()) {
+        throw ErrorMessage(tr("The names to pack into %1 could not be written.").arg(archive));
+    }
+    list.close();
+    std::unique_ptr<ZipProcess> p(
+        new ZipProcess(program, zipArguments(archivePath, *tmpDir), false, baseInfo.absoluteFilePath(), listFile));
+    p->keep(tmpDir.release());
     return p;
 }
 
@@ -256,8 +297,11 @@ std::unique_ptr<ZipProcess> ZipSupport::startUnzip(const QString& archive, const
     return p;
 }
 
-ZipProcess::ZipProcess(const QString& program, const QStringList& args, bool collectOutput)
+ZipProcess::ZipProcess(const QString& program, const QStringList& args, bool collectOutput,
+                       const QString& workingFolder, const QString& inputFile)
 {
+    const QByteArray folder = QFile::encodeName(workingFolder);
+    const QByteArray input = QFile::encodeName(inputFile.isEmpty() ? QStringLiteral("/dev/null") : inputFile);
     std::vector<QByteArray> bytes{QFile::encodeName(program)};
     for (const QString& a : args) {
         bytes.push_back(a.toLocal8Bit());
@@ -274,7 +318,10 @@ ZipProcess::ZipProcess(const QString& program, const QStringList& args, bool col
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (!folder.isEmpty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    }
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.constData(), O_RDONLY, 0);
     if (collectOutput) {
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     } else {

@@ -4,7 +4,6 @@
 #include <QString>
 
 class QFile;
-class QProcess;
 class QUndoStack;
 
 namespace mvc {
@@ -58,12 +57,10 @@ public slots:
 
 private slots:
     void cancel();
-    void handleFinish();
 
 private:
     bool lock();
     void unlock();
-    bool waitForProcess(QProcess* process, const QString& message);
     void showError(const QString& text) const;
 
     QString m_workFolder;
@@ -71,7 +68,6 @@ private:
     ProjectFile* m_mainfile;
     QFile* m_lockFile = nullptr;
     ProjectMainWindowI* m_mainWindow;
-    bool m_finished = false;
     bool m_canceled = false;
 };
 
