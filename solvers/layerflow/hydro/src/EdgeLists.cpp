@@ -94,13 +94,18 @@ void buildLayerEdges(const Grid& grid, ModelArrays& m, I32 L1, I32 L2, double ha
 }
 
 // The corner test of the edge entries: list positions of the triangles
-// for the shared-triangle rule, and the sector angle.
+// for the shared-triangle rule, and the sector angle. The position table
+// is kept between tests (one at a time), so that a step allocates nothing.
 class CornerTest {
 public:
-    CornerTest(const Grid& grid, const ModelArrays& m, const Constants& c) : grid_(grid), m_(m), c_(c)
+    CornerTest(const Grid& grid, const ModelArrays& m, const Constants& c)
+        : grid_(grid), m_(m), c_(c), position_(keptPositions())
     {
         const I32 nelem = grid.nelem();
-        position_.allocate(nelem);
+        if (position_.extent(1) == nelem)
+            position_.fill(0);
+        else
+            position_.allocate(nelem);
         for (I32 p = 1; p <= nelem; ++p) {
             const I32 e = m.ELEM_LIST(p);
             if (e >= 1 && e <= nelem) position_(e) = p;
@@ -118,6 +123,12 @@ public:
     }
 
 private:
+    static solver::FArray<I32, 1>& keptPositions()
+    {
+        thread_local solver::FArray<I32, 1> positions;
+        return positions;
+    }
+
     double direction(I32 from, I32 to) const
     {
         double a = SAFE_ATAN2(grid_.NODE_Y(to) - grid_.NODE_Y(from), grid_.NODE_X(to) - grid_.NODE_X(from), c_.HALF_PI);
@@ -139,7 +150,7 @@ private:
     const Grid& grid_;
     const ModelArrays& m_;
     const Constants& c_;
-    solver::FArray<I32, 1> position_;
+    solver::FArray<I32, 1>& position_;
 };
 
 void applyWall(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, solver::FArray<double, 2>& V,

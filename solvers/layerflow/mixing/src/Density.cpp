@@ -95,10 +95,11 @@ void advanceScalar(const ModelArrays& m, std::int32_t nnode, solver::FArray<doub
 void KNUDSEN_DENSITY_FIELD(ModelArrays& m, UpdateLayers layers)
 {
     const std::int32_t nnode = static_cast<std::int32_t>(m.DENSITY.extent(1));
-    advanceScalars(
-        m, nnode,
-        {{&m.CHLORINITY, &m.CHLORINITY_LOSS, nullptr, true}, {&m.TEMPERATURE, &m.TEMPERATURE_LOSS, nullptr, false}},
-        layers);
+    // The list is kept between calls, so that a step allocates nothing.
+    thread_local std::vector<ScalarRates> s;
+    s.assign(
+        {{&m.CHLORINITY, &m.CHLORINITY_LOSS, nullptr, true}, {&m.TEMPERATURE, &m.TEMPERATURE_LOSS, nullptr, false}});
+    advanceScalars(m, nnode, s, layers);
     const std::int32_t top = maxNodeLayers(m.NODE_NLAYER, nnode);
     requireTable(m.DENSITY, "DENSITY", nnode, top);
     for (std::int32_t n = 1; n <= nnode; ++n) {

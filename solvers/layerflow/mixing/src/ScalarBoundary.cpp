@@ -307,21 +307,26 @@ void DEN_BOUNDARY(ModelArrays& m, const GlobalConditions& gc)
     }
 }
 
+// The member lists of the routines below are kept between calls, so that a
+// step allocates nothing.
+
 void WQ1_BOUNDARY(ModelArrays& m, const GlobalConditions& gc, const ReturnBranch& ret)
 {
-    qualityGroups(m, gc, {{&m.COD, &m.BC_COD, &m.COD_INIT, AtLoad::Load, &m.BL_COD, &m.COD_GAIN, "COD"}}, ret);
+    thread_local std::vector<Member> members;
+    members.assign({{&m.COD, &m.BC_COD, &m.COD_INIT, AtLoad::Load, &m.BL_COD, &m.COD_GAIN, "COD"}});
+    qualityGroups(m, gc, members, ret);
 }
 
 void WQ6_BOUNDARY(ModelArrays& m, const GlobalConditions& gc, const ReturnBranch& ret)
 {
-    qualityGroups(m, gc,
-                  {{&m.COD, &m.BC_COD, &m.COD_INIT, AtLoad::Load, &m.BL_COD, &m.COD_GAIN, "COD"},
-                   {&m.RIN6, &m.BC_PI6, &m.RIN6_INIT, AtLoad::Load, &m.BL_PI6, &m.RIN6_GAIN, "RIN6"},
-                   {&m.RON6, &m.BC_PO6, &m.RON6_INIT, AtLoad::Load, &m.BL_PO6, &m.RON6_GAIN, "RON6"},
-                   {&m.TIN6, &m.BC_NI6, &m.TIN6_INIT, AtLoad::Load, &m.BL_NI6, &m.TIN6_GAIN, "TIN6"},
-                   {&m.TON6, &m.BC_NO6, &m.TON6_INIT, AtLoad::Load, &m.BL_NO6, &m.TON6_GAIN, "TON6"},
-                   {&m.DO6, &m.BC_DO6, &m.DO6_INIT, AtLoad::Value, nullptr, nullptr, "DO6"}},
-                  ret);
+    thread_local std::vector<Member> members;
+    members.assign({{&m.COD, &m.BC_COD, &m.COD_INIT, AtLoad::Load, &m.BL_COD, &m.COD_GAIN, "COD"},
+                    {&m.RIN6, &m.BC_PI6, &m.RIN6_INIT, AtLoad::Load, &m.BL_PI6, &m.RIN6_GAIN, "RIN6"},
+                    {&m.RON6, &m.BC_PO6, &m.RON6_INIT, AtLoad::Load, &m.BL_PO6, &m.RON6_GAIN, "RON6"},
+                    {&m.TIN6, &m.BC_NI6, &m.TIN6_INIT, AtLoad::Load, &m.BL_NI6, &m.TIN6_GAIN, "TIN6"},
+                    {&m.TON6, &m.BC_NO6, &m.TON6_INIT, AtLoad::Load, &m.BL_NO6, &m.TON6_GAIN, "TON6"},
+                    {&m.DO6, &m.BC_DO6, &m.DO6_INIT, AtLoad::Value, nullptr, nullptr, "DO6"}});
+    qualityGroups(m, gc, members, ret);
     requireTable(m.INFLOW_DO6, "INFLOW_DO6", gc.NINFLOW_WQ);
     activeInflowPoints(m, gc, [&](std::int32_t p, std::int32_t n) {
         requireTable(m.DO6, "DO6", n, m.NODE_NLAYER(n));
@@ -333,9 +338,11 @@ void WQ6_BOUNDARY(ModelArrays& m, const GlobalConditions& gc, const ReturnBranch
 void WQ10_BOUNDARY(ModelArrays& m, const GlobalConditions& gc, const ReturnBranch& ret)
 {
     // Views of the plankton groups, reserved up front so that they stay put.
-    std::vector<Real2> views;
+    thread_local std::vector<Real2> views;
+    thread_local std::vector<Member> members;
+    views.clear();
+    members.clear();
     views.reserve(static_cast<std::size_t>(3 * (m.CHL10.extent(3) + m.ZPN10.extent(3))));
-    std::vector<Member> members;
     auto groups = [&](Real3& c, const Real3& bc, const Real3& init, std::int64_t count, const char* name) {
         requireExtent(bc, name, 3, count);
         requireExtent(init, name, 3, count);
@@ -351,17 +358,19 @@ void WQ10_BOUNDARY(ModelArrays& m, const GlobalConditions& gc, const ReturnBranc
     const std::int64_t nphyto = m.CHL10.extent(3), nzoo = m.ZPN10.extent(3);
     groups(m.CHL10, m.BC_CHL10, m.CHL10_INIT, nphyto, "CHL10");
     groups(m.ZPN10, m.BC_ZPN10, m.ZPN10_INIT, nzoo, "ZPN10");
-    const std::vector<Member> rest = {
-        {&m.RIN10, &m.BC_IP10, &m.RIN10_INIT, AtLoad::Load, &m.BL_IP10, &m.RIN10_GAIN, "RIN10"},
-        {&m.RPO10, &m.BC_NOP10, &m.RPO10_INIT, AtLoad::Load, &m.BL_POP10, &m.RPO10_GAIN, "RPO10"},
-        {&m.RDO10, &m.BC_DOP10, &m.RDO10_INIT, AtLoad::Load, &m.BL_NOP10, &m.RDO10_GAIN, "RDO10"},
-        {&m.TNI10, &m.BC_IN10, &m.TNI10_INIT, AtLoad::Load, &m.BL_IN10, &m.TNI10_GAIN, "TNI10"},
-        {&m.TNPO10, &m.BC_NON10, &m.TNPO10_INIT, AtLoad::Load, &m.BL_DON10, &m.TNPO10_GAIN, "TNPO10"},
-        {&m.TNDO10, &m.BC_PON10, &m.TNDO10_INIT, AtLoad::Load, &m.BL_NON10, &m.TNDO10_GAIN, "TNDO10"},
-        {&m.DO10, &m.BC_DO10, &m.DO10_INIT, AtLoad::Value, nullptr, nullptr, "DO10"},
-        {&m.SS10, &m.BC_SS10, &m.SS10_INIT, AtLoad::Load, &m.BL_SS10, &m.SS10_GAIN, "SS10"}};
-    members.insert(members.end(), rest.begin(), rest.end());
+    members.insert(members.end(),
+                   {{&m.RIN10, &m.BC_IP10, &m.RIN10_INIT, AtLoad::Load, &m.BL_IP10, &m.RIN10_GAIN, "RIN10"},
+                    {&m.RPO10, &m.BC_NOP10, &m.RPO10_INIT, AtLoad::Load, &m.BL_POP10, &m.RPO10_GAIN, "RPO10"},
+                    {&m.RDO10, &m.BC_DOP10, &m.RDO10_INIT, AtLoad::Load, &m.BL_NOP10, &m.RDO10_GAIN, "RDO10"},
+                    {&m.TNI10, &m.BC_IN10, &m.TNI10_INIT, AtLoad::Load, &m.BL_IN10, &m.TNI10_GAIN, "TNI10"},
+                    {&m.TNPO10, &m.BC_NON10, &m.TNPO10_INIT, AtLoad::Load, &m.BL_DON10, &m.TNPO10_GAIN, "TNPO10"},
+                    {&m.TNDO10, &m.BC_PON10, &m.TNDO10_INIT, AtLoad::Load, &m.BL_NON10, &m.TNDO10_GAIN, "TNDO10"},
+                    {&m.DO10, &m.BC_DO10, &m.DO10_INIT, AtLoad::Value, nullptr, nullptr, "DO10"},
+                    {&m.SS10, &m.BC_SS10, &m.SS10_INIT, AtLoad::Load, &m.BL_SS10, &m.SS10_GAIN, "SS10"}});
     qualityGroups(m, gc, members, ret);
+    // No view outlives the call.
+    members.clear();
+    views.clear();
     requireTable(m.INFLOW_DO10, "INFLOW_DO10", gc.NINFLOW_WQ);
     requireTable(m.INFLOW_CHL10, "INFLOW_CHL10", gc.NINFLOW_WQ, nphyto);
     requireTable(m.INFLOW_ZPN10, "INFLOW_ZPN10", gc.NINFLOW_WQ, nzoo);

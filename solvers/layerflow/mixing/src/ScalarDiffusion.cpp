@@ -152,10 +152,13 @@ std::int32_t rows(const RealArray2& a) { return static_cast<std::int32_t>(a.exte
 
 void DEN_DIFFUSION(ModelArrays& m, const GlobalConditions& gc) { DEN_DIFFUSION(m, gc, m.TEMPERATURE, m.CHLORINITY); }
 
+// The batches of the routines below are kept between calls, so that a step
+// allocates nothing; each call sets every member its routine uses.
+
 void DEN_DIFFUSION(ModelArrays& m, const GlobalConditions& gc, const RealArray2& temperature,
                    const RealArray2& chlorinity)
 {
-    TransportBatch b;
+    thread_local TransportBatch b;
     b.vertical = {{&m.TEMPERATURE_LOSS, &temperature, &m.DT_VERT}, {&m.CHLORINITY_LOSS, &chlorinity, &m.DCL_VERT}};
     b.nodes = std::min(rows(m.DT_VERT), rows(m.DCL_VERT));
     b.surfaceHeat = &m.HEAT_FORCE;
@@ -164,7 +167,7 @@ void DEN_DIFFUSION(ModelArrays& m, const GlobalConditions& gc, const RealArray2&
 
 void WQ1_DIFFUSION(ModelArrays& m, const GlobalConditions& gc)
 {
-    TransportBatch b;
+    thread_local TransportBatch b;
     b.vertical = {{&m.COD_LOSS, &m.COD, &m.COD_VERT}};
     b.nodes = rows(m.COD_VERT);
     diffuseScalars(m, qualityCoefficients(m, gc), b);
@@ -172,7 +175,7 @@ void WQ1_DIFFUSION(ModelArrays& m, const GlobalConditions& gc)
 
 void WQ6_DIFFUSION(ModelArrays& m, const GlobalConditions& gc)
 {
-    TransportBatch b;
+    thread_local TransportBatch b;
     b.vertical = {{&m.COD_LOSS, &m.COD, &m.COD_VERT},    {&m.RIN6_LOSS, &m.RIN6, &m.RIN6_VERT},
                   {&m.RON6_LOSS, &m.RON6, &m.RON6_VERT}, {&m.TIN6_LOSS, &m.TIN6, &m.TIN6_VERT},
                   {&m.TON6_LOSS, &m.TON6, &m.TON6_VERT}, {&m.DO6_LOSS, &m.DO6, &m.DO6_VERT}};
@@ -186,9 +189,11 @@ void WQ10_DIFFUSION(ModelArrays& m, const GlobalConditions& gc)
     // Views of every plankton group of the fields, terms and differences;
     // reserved up front so that the batch's pointers stay put.
     const std::int64_t nphyto = m.CHL10.extent(3), nzoo = m.ZPN10.extent(3);
-    std::vector<RealArray2> views;
+    thread_local std::vector<RealArray2> views;
+    thread_local TransportBatch b;
+    b.advectedOnly.clear();
+    views.clear();
     views.reserve(static_cast<std::size_t>(3 * (nphyto + nzoo)));
-    TransportBatch b;
     auto groups = [&](RealArray3& terms, const RealArray3& field, RealArray3& diffs, std::int64_t count) {
         requireExtent(terms, "plankton terms", 3, count);
         requireExtent(diffs, "plankton differences", 3, count);
@@ -211,6 +216,9 @@ void WQ10_DIFFUSION(ModelArrays& m, const GlobalConditions& gc)
     for (const auto* list : {&b.advectedOnly, &b.vertical})
         for (const TransportScalar& s : *list) b.nodes = std::min(b.nodes, rows(*s.diffs));
     diffuseScalars(m, qualityCoefficients(m, gc), b);
+    // No view outlives the call.
+    b.advectedOnly.clear();
+    views.clear();
 }
 
 } // namespace layerflow

@@ -20,29 +20,34 @@ ScalarRates gaining(Real2& c, const Real2& loss, const Real2& gain) { return {&c
 
 } // namespace
 
+// The lists of the routines below are kept between calls, so that a step
+// allocates nothing.
+
 void WQ1_UPDATE(ModelArrays& m, UpdateLayers layers)
 {
-    advanceScalars(m, rows(m.COD), {gaining(m.COD, m.COD_LOSS, m.COD_GAIN)}, layers);
+    thread_local std::vector<ScalarRates> s;
+    s.assign({gaining(m.COD, m.COD_LOSS, m.COD_GAIN)});
+    advanceScalars(m, rows(m.COD), s, layers);
 }
 
 void WQ6_UPDATE(ModelArrays& m, UpdateLayers layers)
 {
-    advanceScalars(m, rows(m.RIN6),
-                   {gaining(m.COD, m.COD_LOSS, m.COD_GAIN),
-                    gaining(m.RIN6, m.RIN6_LOSS, m.RIN6_GAIN),
-                    gaining(m.RON6, m.RON6_LOSS, m.RON6_GAIN),
-                    gaining(m.TIN6, m.TIN6_LOSS, m.TIN6_GAIN),
-                    gaining(m.TON6, m.TON6_LOSS, m.TON6_GAIN),
-                    {&m.DO6, &m.DO6_LOSS, nullptr, true}},
-                   layers);
+    thread_local std::vector<ScalarRates> s;
+    s.assign({gaining(m.COD, m.COD_LOSS, m.COD_GAIN), gaining(m.RIN6, m.RIN6_LOSS, m.RIN6_GAIN),
+              gaining(m.RON6, m.RON6_LOSS, m.RON6_GAIN), gaining(m.TIN6, m.TIN6_LOSS, m.TIN6_GAIN),
+              gaining(m.TON6, m.TON6_LOSS, m.TON6_GAIN), ScalarRates{&m.DO6, &m.DO6_LOSS, nullptr, true}});
+    advanceScalars(m, rows(m.RIN6), s, layers);
 }
 
 void WQ10_UPDATE(ModelArrays& m, UpdateLayers layers)
 {
-    std::vector<Real2> views;
+    // The group views are reserved up front so that they stay put.
+    thread_local std::vector<Real2> views;
+    thread_local std::vector<ScalarRates> s;
+    views.clear();
+    s.clear();
     const std::int64_t nphyto = m.CHL10.extent(3), nzoo = m.ZPN10.extent(3);
     views.reserve(static_cast<std::size_t>(3 * (nphyto + nzoo)));
-    std::vector<ScalarRates> s;
     auto groups = [&](Real3& c, const Real3& loss, const Real3& gain, std::int64_t count) {
         for (std::int64_t g = 1; g <= count; ++g) {
             views.push_back(groupSlice(c, g));
@@ -64,6 +69,9 @@ void WQ10_UPDATE(ModelArrays& m, UpdateLayers layers)
           ScalarRates{&m.DO10, &m.DO10_LOSS, nullptr, true}, gaining(m.SS10, m.SS10_LOSS, m.SS10_GAIN)})
         s.push_back(r);
     advanceScalars(m, rows(m.RIN10), s, layers);
+    // No view outlives the call.
+    s.clear();
+    views.clear();
 }
 
 void clearLosses(ModelArrays& m, int model)

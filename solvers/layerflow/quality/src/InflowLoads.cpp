@@ -4,7 +4,8 @@
 
 namespace layerflow {
 
-void inflowLoads(ModelArrays& m, const GlobalConditions& gc, const std::vector<InflowLoad>& loads, bool resetInactive)
+void inflowLoads(ModelArrays& m, const GlobalConditions& gc, std::initializer_list<InflowLoad> loads,
+                 bool resetInactive)
 {
     const std::int32_t np = gc.NINFLOW_WQ;
     if (np < 1) return;

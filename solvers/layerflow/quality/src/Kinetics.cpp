@@ -26,7 +26,7 @@ struct Settling {
     const Real2* c;
 };
 
-void settleIntoLayerBelow(ModelArrays& m, const GlobalConditions& gc, const std::vector<Settling>& settling)
+void settleIntoLayerBelow(ModelArrays& m, const GlobalConditions& gc, std::initializer_list<Settling> settling)
 {
     if (gc.NLAYER < 2) return;
     const std::int32_t n2 = m.LAYER_NELEM(2);

@@ -18,6 +18,7 @@
 #include <solver/FArray.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace layerflow {
@@ -39,7 +40,8 @@ struct InflowLoad {
 // positive inflow section, gain(n, 1) := load - C(n, 1) q, q the surface
 // discharge through the section. With resetInactive an inactive point sets
 // gain(n, 1) := 0.
-void inflowLoads(ModelArrays& m, const GlobalConditions& gc, const std::vector<InflowLoad>& loads, bool resetInactive);
+void inflowLoads(ModelArrays& m, const GlobalConditions& gc, std::initializer_list<InflowLoad> loads,
+                 bool resetInactive);
 
 // WQ1_KINETICS: decay, settling, production and bed release of COD and the
 // COD loads of the inflow points.
