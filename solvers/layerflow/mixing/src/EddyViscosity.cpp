@@ -759,10 +759,12 @@ void EDDY_VISCOSITY(ModelArrays& m, const GlobalConditions& gc, const Constants&
         const ListExtent xn = checkedList(m);
         requireTable(m.W_VEL, "W_VEL", xn.maxNode, xn.maxLayer);
         requireTable(m.ELEM_MASS3, "ELEM_MASS3", xn.maxElem, 3);
-        BUILD_LAYER_ELEMENT_MATRICES(
-            m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST, m.ELEM_LIST_NODES,
-            {InterfaceTerms{&m.MOM_RHS_U, &m.W_VEL, &m.DU_IFACE}, InterfaceTerms{&m.MOM_RHS_V, &m.W_VEL, &m.DV_IFACE}},
-            m.ELEM_MASS3);
+        // The term list is kept between calls, so that a step allocates nothing.
+        thread_local std::vector<InterfaceTerms> terms;
+        terms.assign(
+            {InterfaceTerms{&m.MOM_RHS_U, &m.W_VEL, &m.DU_IFACE}, InterfaceTerms{&m.MOM_RHS_V, &m.W_VEL, &m.DV_IFACE}});
+        BUILD_LAYER_ELEMENT_MATRICES(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST, m.ELEM_LIST_NODES, terms,
+                                     m.ELEM_MASS3);
     }
     EDDY_ELEMENT_TERMS(m);
 }
