@@ -215,6 +215,23 @@ bool waitForChild(const std::function<bool(int)>& finishedWithin, QWidget* paren
     return !*canceled;
 }
 
+// Waits for a spawned zip or unzip as waitForChild does and kills it when
+// canceled; the process object goes with the call. *succeeded tells whether
+// it ended with status 0. False when canceled.
+bool finishChild(std::unique_ptr<guimisc::ZipProcess> process, QWidget* parent, const QString& message, bool* canceled,
+                 bool* succeeded)
+{
+    guimisc::ZipProcess* child = process.get();
+    const bool completed =
+        waitForChild([child](int msecs) { return child->waitForFinished(msecs); }, parent, message, canceled);
+    if (!completed) {
+        process->kill();
+        process->waitForFinished(5000);
+    }
+    *succeeded = completed && process->succeeded();
+    return completed;
+}
+
 } // namespace
 
 bool Project::zipTo(const QString& filename)
@@ -268,16 +285,8 @@ bool Project::zipTo(const QString& filename)
         showError(tr("Could not save %1: %2").arg(nativeTarget, QString::fromUtf8(e.what())));
         return false;
     }
-    guimisc::ZipProcess* child = process.get();
-    const bool completed = waitForChild([child](int msecs) { return child->waitForFinished(msecs); }, m_mainWindow,
-                                        tr("Saving project file..."), &m_canceled);
-    if (!completed) {
-        process->kill();
-        process->waitForFinished(5000);
-    }
-    const bool packed = completed && process->succeeded();
-    process.reset();
-    if (!completed) {
+    bool packed = false;
+    if (!finishChild(std::move(process), m_mainWindow, tr("Saving project file..."), &m_canceled, &packed)) {
         return false;
     }
     bool listed = false;
@@ -338,15 +347,9 @@ bool Project::unzipFrom(const QString& filename)
     if (m_mainWindow) {
         m_mainWindow->enterModelessDialogMode();
     }
-    guimisc::ZipProcess* child = process.get();
-    const bool completed = waitForChild([child](int msecs) { return child->waitForFinished(msecs); }, m_mainWindow,
-                                        tr("Loading project file..."), &m_canceled);
-    if (!completed) {
-        process->kill();
-        process->waitForFinished(5000);
-    }
-    const bool unpacked = completed && process->succeeded();
-    process.reset();
+    bool unpacked = false;
+    const bool completed =
+        finishChild(std::move(process), m_mainWindow, tr("Loading project file..."), &m_canceled, &unpacked);
     if (m_mainWindow) {
         m_mainWindow->exitModelessDialogMode();
     }
