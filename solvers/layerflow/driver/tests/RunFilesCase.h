@@ -91,6 +91,31 @@ inline Build restartInput(const std::string& name)
     };
 }
 
+// The start of a Python reader of "plot.txt" (run in the test folder): the
+// line reader take(), fields(count, per, width, kind) for the fixed-width
+// value lines, and the header, which leaves nl, ne, nn, ng set to its counts.
+inline constexpr const char* kPlotFileHead = R"(
+lines = open("plot.txt", encoding="latin-1").read().split("\n")
+assert lines[-1] == ""
+pos = 0
+def take():
+    global pos
+    pos += 1
+    return lines[pos - 1]
+def fields(count, per, w, kind):
+    values = []
+    while len(values) < count:
+        line = take()
+        n = min(per, count - len(values))
+        assert len(line) == n * w, line
+        values += [kind(line[j:j + w]) for j in range(0, n * w, w)]
+    return values
+assert len(take()) == 256
+counts = take()
+assert len(counts) == 20
+nl, ne, nn, ng = [int(counts[j:j + 5]) for j in range(0, 20, 5)]
+)";
+
 struct Solution {
     double time = 0.0;
     std::map<std::string, std::vector<double>> values;

@@ -131,26 +131,7 @@ TEST_F(RunFiles, APlotReaderFindsTheResults)
     // A reader of the fixed-width records: the header, then per record the
     // time, the wet flags (12 a line), four real arrays (10 a line) and the
     // flag-led blocks.
-    const std::string listing = python(R"(
-lines = open("plot.txt", encoding="latin-1").read().split("\n")
-assert lines[-1] == ""
-pos = 0
-def take():
-    global pos
-    pos += 1
-    return lines[pos - 1]
-def fields(count, per, w, kind):
-    values = []
-    while len(values) < count:
-        line = take()
-        n = min(per, count - len(values))
-        assert len(line) == n * w, line
-        values += [kind(line[j:j + w]) for j in range(0, n * w, w)]
-    return values
-assert len(take()) == 256
-counts = take()
-assert len(counts) == 20
-nl, ne, nn, ng = [int(counts[j:j + 5]) for j in range(0, 20, 5)]
+    const std::string listing = python(std::string(kPlotFileHead) + R"(
 assert (nl, ng) == (3, 0)
 for i in range(1, nn + 1):
     l = take()

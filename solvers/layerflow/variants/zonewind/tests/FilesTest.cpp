@@ -541,26 +541,7 @@ TEST_F(ZonewindFiles, APlotReaderFindsTheResults)
     c.firstOutput = 10.0;
     c.outputInterval = 10.0;
     const std::string file = runOk(c, "plot.cgn");
-    const std::string listing = python(R"(
-lines = open("plot.txt", encoding="latin-1").read().split("\n")
-assert lines[-1] == ""
-pos = 0
-def take():
-    global pos
-    pos += 1
-    return lines[pos - 1]
-def fields(count, per, w, kind):
-    values = []
-    while len(values) < count:
-        line = take()
-        n = min(per, count - len(values))
-        assert len(line) == n * w, line
-        values += [kind(line[j:j + w]) for j in range(0, n * w, w)]
-    return values
-assert len(take()) == 256
-counts = take()
-assert len(counts) == 20
-nl, ne, nn, ng = [int(counts[j:j + 5]) for j in range(0, 20, 5)]
+    const std::string listing = python(std::string(kPlotFileHead) + R"(
 assert nl == 3
 for i in range(1, nn + 1):
     l = take()
