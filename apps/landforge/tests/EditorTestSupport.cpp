@@ -168,11 +168,16 @@ std::set<Triple> triangleSet(const tin::core::Tin& tin)
 
 int writeStlTerrain(const QString& path, int nx, int ny, double x0, double y0)
 {
+    return writeStlTerrain(path, nx, ny, x0, y0,
+                           [](int i, int j) { return 5.0 + i * 0.5 - j * 0.25 + ((i * 7 + j * 3) % 5) * 0.1; });
+}
+
+int writeStlTerrain(const QString& path, int nx, int ny, double x0, double y0, const std::function<double(int, int)>& z)
+{
     QFile f(path);
     f.open(QIODevice::WriteOnly | QIODevice::Text);
     QTextStream out(&f);
     out.setRealNumberPrecision(10);
-    auto z = [](int i, int j) { return 5.0 + i * 0.5 - j * 0.25 + ((i * 7 + j * 3) % 5) * 0.1; };
     auto vertex = [&](int i, int j) {
         out << "      vertex " << x0 + 10.0 * i << ' ' << y0 + 10.0 * j << ' ' << z(i, j) << '\n';
     };
@@ -194,6 +199,11 @@ int writeStlTerrain(const QString& path, int nx, int ny, double x0, double y0)
     }
     out << "endsolid terrain\n";
     return facets;
+}
+
+void writePlaneStl(const QString& path)
+{
+    writeStlTerrain(path, 10, 10, 0, 0, [](int i, int) { return 10 + 0.1 * i; });
 }
 
 QString runTool(const QString& program, const QStringList& args, int* code)

@@ -78,6 +78,11 @@ std::set<Triple> triangleSet(const tin::core::Tin& tin);
 // An ASCII STL terrain of nx by ny cells of 10 x 10 from (x0, y0); z
 // varies with the position. Returns the facet count.
 int writeStlTerrain(const QString& path, int nx, int ny, double x0 = 1000, double y0 = 2000);
+// The same grid with z(i, j) at the corner of cell column i and row j.
+int writeStlTerrain(const QString& path, int nx, int ny, double x0, double y0,
+                    const std::function<double(int, int)>& z);
+// A plane z = 10 + 0.01 x over 0..100 in cells of 10 m (from the origin).
+void writePlaneStl(const QString& path);
 
 // Runs a program; returns its standard output, and the exit code in code.
 QString runTool(const QString& program, const QStringList& args, int* code = nullptr);

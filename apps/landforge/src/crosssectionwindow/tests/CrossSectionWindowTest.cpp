@@ -46,29 +46,6 @@ using tin::core::Point;
 
 namespace {
 
-// A plane z = 10 + 0.01 x over 0..100 in cells of 10 m.
-void writePlaneStl(const QString& path)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
-    QTextStream out(&f);
-    auto vertex = [&](int i, int j) {
-        out << "      vertex " << 10 * i << ' ' << 10 * j << ' ' << 10 + 0.1 * i << '\n';
-    };
-    out << "solid plane\n";
-    for (int i = 0; i < 10; ++i) {
-        for (int j = 0; j < 10; ++j) {
-            const int c[2][6] = {{i, j, i + 1, j, i + 1, j + 1}, {i, j, i + 1, j + 1, i, j + 1}};
-            for (const auto& t : c) {
-                out << "  facet normal 0 0 1\n    outer loop\n";
-                for (int k = 0; k < 3; ++k) vertex(t[2 * k], t[2 * k + 1]);
-                out << "    endloop\n  endfacet\n";
-            }
-        }
-    }
-    out << "endsolid plane\n";
-}
-
 bool sameRows(const std::vector<CrossSectionLhTableRow>& a, const std::vector<CrossSectionLhTableRow>& b)
 {
     if (a.size() != b.size()) return false;

@@ -50,31 +50,6 @@ using Exporter = landforge::CommonMPGridExporter;
 
 namespace {
 
-using XY = std::pair<double, double>;
-
-// A plane z = 10 + 0.01 x over 0..100 in cells of 10 m.
-void writePlaneStl(const QString& path)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
-    QTextStream out(&f);
-    auto vertex = [&](int i, int j) {
-        out << "      vertex " << 10 * i << ' ' << 10 * j << ' ' << 10 + 0.1 * i << '\n';
-    };
-    out << "solid plane\n";
-    for (int i = 0; i < 10; ++i) {
-        for (int j = 0; j < 10; ++j) {
-            for (const auto& c : {std::vector<XY>{{i, j}, {i + 1, j}, {i + 1, j + 1}},
-                                  std::vector<XY>{{i, j}, {i + 1, j + 1}, {i, j + 1}}}) {
-                out << "  facet normal 0 0 1\n    outer loop\n";
-                for (const XY& p : c) vertex(static_cast<int>(p.first), static_cast<int>(p.second));
-                out << "    endloop\n  endfacet\n";
-            }
-        }
-    }
-    out << "endsolid plane\n";
-}
-
 QString fileText(const QString& path, const char* codec = "UTF-8")
 {
     QFile f(path);
