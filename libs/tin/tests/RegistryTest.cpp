@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "tin/core/Edge2D.h"
+#include "core/AddressSort.h"
 #include "core/FlatMap.h"
 #include "tin/core/MagnitudeRelationException.h"
 #include "tin/core/Point2DIRepository.h"
@@ -359,4 +362,39 @@ TEST(FlatMapTest, FreeByValueStoresTheDefaultKey)
     EXPECT_EQ(positions.find({0, 0}), positions.end());
     EXPECT_EQ(positions.size(), 99u);
     for (int i = 1; i < 100; ++i) EXPECT_EQ(*positions.find({double(i % 10), double(i / 10)})->second, i);
+}
+
+// The radix sort by address gives the order a stable sort by address gives,
+// whatever the spread of the addresses, their common low bits or repeats.
+TEST(AddressSortTest, MatchesAStableSortByAddress)
+{
+    static char block[1 << 16];
+    std::mt19937 rng(11);
+    struct Case {
+        const char* name;
+        std::size_t count;
+        std::size_t stride;  // distance between candidate addresses
+        std::size_t choices; // how many candidate addresses
+    };
+    const Case cases[] = {
+        {"two", 2, 1, 2},
+        {"bytes apart, many repeats", 5000, 1, 300},
+        {"16 bytes apart", 3000, 16, 4000},
+        {"spread over the block", 20000, 3, 20000},
+        {"one address", 100, 8, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uniform_int_distribution<std::size_t> pick(0, c.choices - 1);
+        std::vector<std::pair<const char*, std::size_t>> items;
+        for (std::size_t i = 0; i < c.count; ++i) items.emplace_back(block + 7 + pick(rng) * c.stride, i);
+        auto want = items;
+        std::stable_sort(want.begin(), want.end(),
+                         [](const auto& a, const auto& b) { return std::less<const char*>()(a.first, b.first); });
+        sortByAddress(items, [](const std::pair<const char*, std::size_t>& item) { return item.first; });
+        EXPECT_EQ(items, want);
+    }
+    std::vector<const char*> far{block + 9, block, block + sizeof block - 1, &block[100], block + 9};
+    sortByAddress(far);
+    EXPECT_EQ(far, (std::vector<const char*>{block, block + 9, block + 9, &block[100], block + sizeof block - 1}));
 }

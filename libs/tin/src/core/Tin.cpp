@@ -534,5 +534,15 @@ std::vector<Edge*> Tin::outerEdges() const
     return result;
 }
 
+std::vector<std::pair<const Edge*, std::size_t>> Tin::edgesWithTriangleCounts() const
+{
+    std::vector<std::pair<const Edge*, std::size_t>> result;
+    result.reserve(m_impl->edgeTriangles.size());
+    for (const auto& entry : m_impl->edgeTriangles) {
+        if (entry.second.size() > 0) result.emplace_back(entry.first, entry.second.size());
+    }
+    return result;
+}
+
 } // namespace core
 } // namespace tin

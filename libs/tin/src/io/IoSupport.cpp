@@ -1,5 +1,7 @@
 #include "IoSupport.h"
 
+#include "core/AddressSort.h"
+
 #include "common/exception/RuntimeException.h"
 
 #include <algorithm>
@@ -19,28 +21,8 @@ std::vector<const core::Triangle*> walkOrder(const core::Tin& tin)
     std::vector<const core::Triangle*> order;
     order.reserve(tin.allTriangles().size());
     for (const std::shared_ptr<core::Triangle>& t : tin.allTriangles()) order.push_back(t.get());
-    // A radix sort on the address bits above the allocation alignment, 16
-    // bits a pass: a few sequential passes, far cheaper than a comparison
-    // sort of millions of pointers.
-    std::vector<const core::Triangle*> scratch(order.size());
-    std::vector<std::size_t> start(1 << 16);
-    auto digit = [](const core::Triangle* t, int shift) {
-        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(t) >> shift) & 0xffff);
-    };
-    for (int shift = 4; shift < 64; shift += 16) {
-        std::fill(start.begin(), start.end(), 0);
-        for (const core::Triangle* t : order) ++start[digit(t, shift)];
-        // A pass in which every address has the same digit changes nothing.
-        if (!order.empty() && start[digit(order.front(), shift)] == order.size()) continue;
-        std::size_t at = 0;
-        for (std::size_t& s : start) {
-            const std::size_t n = s;
-            s = at;
-            at += n;
-        }
-        for (const core::Triangle* t : order) scratch[start[digit(t, shift)]++] = t;
-        order.swap(scratch);
-    }
+    // Address order: the triangles are read where they lie in memory.
+    core::sortByAddress(order);
     return order;
 }
 

@@ -1,12 +1,61 @@
 #include "tin/util/TinToPointSet.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "core/AddressSort.h"
 #include "core/TinOutline.h"
 
 namespace tin {
 namespace util {
+
+namespace {
+
+// How many objects ahead of the one in hand are asked for. The loops below
+// each read objects scattered through memory, one after the other: asking
+// for those further on first lets their reads overlap.
+const std::size_t AHEAD = 8;
+
+// The addresses a shared pointer holds (its object's and its count's), read
+// from its representation. Asking for both to be fetched needs no knowledge
+// of which is which.
+struct Held {
+    const void* words[2];
+};
+static_assert(sizeof(std::shared_ptr<core::Point>) == sizeof(Held), "a shared pointer holds two addresses");
+
+Held heldBy(const std::shared_ptr<core::Point>& p)
+{
+    Held h;
+    std::memcpy(&h, &p, sizeof h);
+    return h;
+}
+
+// Asks for what p holds to be fetched for writing.
+void prefetchHeld(const Held& p)
+{
+    __builtin_prefetch(p.words[0], 1);
+    __builtin_prefetch(p.words[1], 1);
+}
+
+// A side of the network with its ends, read once from the side object.
+struct Side {
+    const std::shared_ptr<core::Point>* point1;
+    const std::shared_ptr<core::Point>* point2;
+    Held held1;
+    Held held2;
+    const core::Edge* edge;
+    // Side of one triangle (or of more than two): it may lie on a ring.
+    bool bounding;
+};
+
+struct Corner {
+    const core::Point* point;
+    const std::shared_ptr<core::Point>* shared;
+};
+
+} // namespace
 
 core::PointSet TinToPointSet::convert(const core::Tin& tin)
 {
@@ -18,36 +67,50 @@ core::PointSet TinToPointSet::convert(const core::Tin& tin)
     for (const auto& r : regions) core::addRingSegments(*r, ringSides);
     for (const auto& h : holes) core::addRingSegments(*h, ringSides);
 
-    // Each side once, however many triangles share it. Every corner ends a
-    // side of its triangle, so the sides' ends are the corners; taken side by
-    // side in address order, they are read where they lie in memory.
-    // The triangles are read bucket by bucket: the buckets do not depend on
-    // each other, so their reads overlap, where the set's one list through
-    // all triangles would wait on every step.
-    const auto& triangles = tin.allTriangles();
-    std::vector<const core::Edge*> edges;
-    edges.reserve(3 * triangles.size());
-    for (std::size_t b = 0; b < triangles.bucket_count(); ++b) {
-        for (auto t = triangles.begin(b); t != triangles.end(b); ++t) {
-            for (int i = 0; i < 3; ++i) edges.push_back((*t)->edge(i).get());
-        }
+    // Each side once, in address order: the sides are read where they lie
+    // in memory. Every corner ends a side of its triangle, so the sides'
+    // ends are the corners.
+    std::vector<std::pair<const core::Edge*, std::size_t>> edges = tin.edgesWithTriangleCounts();
+    core::sortByAddress(edges, [](const std::pair<const core::Edge*, std::size_t>& e) { return e.first; });
+    std::vector<Side> sides;
+    sides.reserve(edges.size());
+    std::vector<Corner> corners;
+    corners.reserve(2 * edges.size());
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        if (i + AHEAD < edges.size()) __builtin_prefetch(edges[i + AHEAD].first);
+        const core::Edge* e = edges[i].first;
+        const core::Point* a = e->point1().get();
+        const core::Point* b = e->point2().get();
+        sides.push_back(
+            Side{&e->point1(), &e->point2(), heldBy(e->point1()), heldBy(e->point2()), e, edges[i].second != 2});
+        corners.push_back(Corner{a, &e->point1()});
+        corners.push_back(Corner{b, &e->point2()});
     }
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    // Each corner once, in address order: the set takes every point in one
+    // insertion instead of one attempt per side that ends at it.
+    core::sortByAddress(corners, [](const Corner& c) { return c.point; });
+    corners.erase(std::unique(corners.begin(), corners.end(),
+                              [](const Corner& a, const Corner& b) { return a.point == b.point; }),
+                  corners.end());
 
     core::PointSet result(core::ContainerType::Quadtree);
-    result.reserve(static_cast<std::size_t>(tin.pointCount()), edges.size());
+    result.reserve(corners.size(), sides.size());
+    for (const Corner& c : corners) result.addPoint(*c.shared);
     // The breaklines are made side by side in one block that they share as
     // owner: no allocation each, and they lie in memory in the order made.
     // It has room for every side, so it never moves, and it goes when the
-    // last of them is no longer held.
+    // last of them is no longer held. Each holds its two points, so making
+    // it writes to both.
     auto lines = std::make_shared<std::vector<core::Breakline>>();
-    lines->reserve(edges.size());
-    for (const core::Edge* e : edges) {
-        result.addPoint(e->point1());
-        result.addPoint(e->point2());
-        if (core::onRing(ringSides, *e)) continue;
-        lines->emplace_back(e->point1(), e->point2());
+    lines->reserve(sides.size());
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        if (i + AHEAD < sides.size()) {
+            prefetchHeld(sides[i + AHEAD].held1);
+            prefetchHeld(sides[i + AHEAD].held2);
+        }
+        const Side& s = sides[i];
+        if (s.bounding && core::onRing(ringSides, *s.edge)) continue;
+        lines->emplace_back(*s.point1, *s.point2);
         result.addBreakline(std::shared_ptr<core::Breakline>(lines, &lines->back()), true);
     }
     for (const auto& r : regions) result.addRegion(r);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <geos/geom/MultiPolygon.h>
@@ -82,6 +83,9 @@ public:
     bool containsTriangle(const std::shared_ptr<Triangle>& t) const;
     // Edges held by an odd number of triangles; owned by the network.
     std::vector<Edge*> outerEdges() const;
+    // Every edge held by a triangle once, with the count of triangles that
+    // hold it; owned by the network.
+    std::vector<std::pair<const Edge*, std::size_t>> edgesWithTriangleCounts() const;
 
     // Box and geometry queries.
     std::vector<std::shared_ptr<Triangle>> findTrianglesInRect(const Rect& r) const;
