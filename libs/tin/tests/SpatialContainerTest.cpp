@@ -379,6 +379,46 @@ TEST(QuadtreeIndexTest, QueriesReturnExactlyTheMeetingEntries)
     }
 }
 
+// Many points (cells split again and again, and the index outgrows its
+// first blocks of nodes) among boxes that stay in the upper cells, more of
+// them than a cell holds before it splits, with removals of both.
+TEST(QuadtreeIndexTest, LargeMixOfPointsAndWideBoxesAgreesWithAScan)
+{
+    std::mt19937_64 rng(8);
+    std::uniform_real_distribution<double> pos(0, 1000);
+    std::vector<Envelope> envs;
+    for (int i = 0; i < 200000; ++i) {
+        const double x = pos(rng), y = pos(rng);
+        if (i % 2000 == 0) {
+            // Wide boxes around the middle: they fit no child cell.
+            envs.emplace_back(500 - x / 4 - 300, 500 + x / 4 + 300, 500 - y / 4 - 300, 500 + y / 4 + 300);
+        } else {
+            envs.emplace_back(x, x, y, y);
+        }
+    }
+    QuadtreeIndex index;
+    for (auto& e : envs) index.insert(e, &e);
+    std::vector<char> live(envs.size(), 1);
+    for (std::size_t k = 0; k < envs.size(); k += 3) {
+        ASSERT_TRUE(index.remove(envs[k], &envs[k]));
+        ASSERT_FALSE(index.remove(envs[k], &envs[k]));
+        live[k] = 0;
+    }
+    std::uniform_real_distribution<double> size(0, 30);
+    for (int i = 0; i < 300; ++i) {
+        const double x = pos(rng), y = pos(rng), w = i % 3 == 0 ? 0 : size(rng);
+        const Envelope q{x, x + w, y, y + w};
+        std::vector<void*> got;
+        index.query(q, got);
+        std::set<void*> expected;
+        for (std::size_t k = 0; k < envs.size(); ++k) {
+            if (live[k] && envs[k].intersects(q)) expected.insert(&envs[k]);
+        }
+        ASSERT_EQ(got.size(), expected.size());
+        ASSERT_EQ(std::set<void*>(got.begin(), got.end()), expected);
+    }
+}
+
 TEST(STRtreeIndexTest, RefusesInsertionOnceQueried)
 {
     STRtreeIndex index(10);

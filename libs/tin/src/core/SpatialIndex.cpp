@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstdint>
 #include <limits>
+#include <new>
 #include <stdexcept>
+#include <vector>
 
 #include <geos/util/GEOSException.h>
+
+#include <sys/mman.h>
 
 namespace tin {
 namespace core {
@@ -13,12 +19,6 @@ namespace core {
 SpatialIndex::~SpatialIndex() = default;
 
 namespace {
-
-bool meets(const Envelope& a, const Envelope& b)
-{
-    return a.getMinX() <= b.getMaxX() && b.getMinX() <= a.getMaxX() && a.getMinY() <= b.getMaxY() &&
-           b.getMinY() <= a.getMaxY();
-}
 
 // Finite corners and a finite, non-negative extent.
 bool finiteEnvelope(const Envelope& e)
@@ -48,17 +48,19 @@ bool eraseItem(std::vector<void*>& v, void* item)
 
 namespace {
 
-struct Entry {
-    Envelope env;
-    void* item;
-};
+using Entry = QuadtreeIndex::Entry;
+
+bool meets(const Entry& a, const Envelope& b)
+{
+    return a.minX <= b.getMaxX() && b.getMinX() <= a.maxX && a.minY <= b.getMaxY() && b.getMinY() <= a.maxY;
+}
 
 // Smallest cell worth making for an item centred at (cx, cy).
 double minimumCell(double cx, double cy) { return std::max({std::abs(cx), std::abs(cy), 1.0}) * std::ldexp(1.0, -40); }
 
 const int MAX_GROWTH = 2200;
 // A cell holds this many entries before it passes entries down to its children.
-const std::size_t NODE_CAPACITY = 8;
+const std::uint32_t NODE_CAPACITY = 8;
 
 struct Placement {
     double cx;
@@ -67,85 +69,167 @@ struct Placement {
     double minCell;
 };
 
-Placement placementOf(const Envelope& e)
+Placement placementOf(const Entry& e)
 {
-    const double cx = (e.getMinX() + e.getMaxX()) / 2;
-    const double cy = (e.getMinY() + e.getMaxY()) / 2;
-    return Placement{cx, cy, std::max(e.getMaxX() - e.getMinX(), e.getMaxY() - e.getMinY()) / 2, minimumCell(cx, cy)};
+    const double cx = (e.minX + e.maxX) / 2;
+    const double cy = (e.minY + e.maxY) / 2;
+    return Placement{cx, cy, std::max(e.maxX - e.minX, e.maxY - e.minY) / 2, minimumCell(cx, cy)};
 }
 
 // An entry fits a cell of the given size when the loose cell still covers it.
 bool fitsCell(const Placement& p, double cellSize) { return p.h <= cellSize / 2 && cellSize >= p.minCell; }
 
-} // namespace
-
-struct QuadtreeIndex::Node {
+// A square cell: its lower-left corner and its size.
+struct Cell {
     double x0;
     double y0;
     double size;
-    std::vector<Entry> entries;
-    std::unique_ptr<Node> children[4];
-    bool split = false;
-
-    Node(double x, double y, double s) : x0(x), y0(y), size(s) {}
 
     bool holds(double cx, double cy) const { return x0 <= cx && cx < x0 + size && y0 <= cy && cy < y0 + size; }
 
     int quadrant(double cx, double cy) const
     {
-        double half = size / 2;
+        const double half = size / 2;
         int q = 0;
         if (cx >= x0 + half) q |= 1;
         if (cy >= y0 + half) q |= 2;
         return q;
     }
 
-    Node* child(int q, bool create)
+    Cell child(int q) const
     {
-        if (!children[q] && create) {
-            double half = size / 2;
-            children[q].reset(new Node(x0 + ((q & 1) ? half : 0), y0 + ((q & 2) ? half : 0), half));
-        }
-        return children[q].get();
+        const double half = size / 2;
+        return Cell{x0 + ((q & 1) ? half : 0), y0 + ((q & 2) ? half : 0), half};
     }
+};
 
+} // namespace
+
+// A cell of the tree. Its geometry is not stored: walks from the root work it
+// out on the way down. Its entries lie in a slab of the index, its children
+// side by side in a quad of the index.
+struct QuadtreeIndex::Node {
     // Box of every entry held by this cell and its children, as they came
     // in (removals do not shrink it). A query passes by a cell whose entries
     // all lie elsewhere, which the loose cell alone would not tell: the loose
     // cells of neighbours overlap by half their size.
-    double bx0 = std::numeric_limits<double>::infinity();
-    double by0 = std::numeric_limits<double>::infinity();
-    double bx1 = -std::numeric_limits<double>::infinity();
-    double by1 = -std::numeric_limits<double>::infinity();
+    Bounds bounds;
+    // The quad of children, once the cell has passed entries down.
+    Quad* children = nullptr;
+    // The slab of the first NODE_CAPACITY entries, and those past them.
+    Slab* slab = nullptr;
+    std::unique_ptr<std::vector<Entry>> more;
+    std::uint32_t count = 0;
 
-    void include(double minX, double minY, double maxX, double maxY)
-    {
-        bx0 = std::min(bx0, minX);
-        by0 = std::min(by0, minY);
-        bx1 = std::max(bx1, maxX);
-        by1 = std::max(by1, maxY);
-    }
-    void include(const Envelope& e) { include(e.getMinX(), e.getMinY(), e.getMaxX(), e.getMaxY()); }
-
-    bool boundsMeet(const Envelope& e) const
-    {
-        return bx0 <= e.getMaxX() && e.getMinX() <= bx1 && by0 <= e.getMaxY() && e.getMinY() <= by1;
-    }
-
-    void query(const Envelope& e, std::vector<void*>& out) const
-    {
-        if (!boundsMeet(e)) return;
-        for (const Entry& entry : entries) {
-            if (meets(entry.env, e)) out.push_back(entry.item);
-        }
-        for (const auto& c : children) {
-            if (c) c->query(e, out);
-        }
-    }
+    Entry& at(std::uint32_t i) const;
 };
 
-QuadtreeIndex::QuadtreeIndex() = default;
+// The four children of a cell, in quadrant order, read together.
+struct QuadtreeIndex::Quad {
+    Node node[4];
+};
+
+struct QuadtreeIndex::Slab {
+    Entry entry[NODE_CAPACITY];
+};
+
+QuadtreeIndex::Entry& QuadtreeIndex::Node::at(std::uint32_t i) const
+{
+    return i < NODE_CAPACITY ? slab->entry[i] : (*more)[i - NODE_CAPACITY];
+}
+
+// Objects in blocks that never move: a first block of about 2 KiB, twice as
+// many objects in each next one, then blocks of HUGE_PAGE bytes. A small
+// index costs little, and a large one makes no allocation per object. The
+// large blocks are aligned to and asked to be backed by huge pages: a walk
+// down a large tree reads objects far apart, and with small pages nearly
+// every step would also miss the address translation cache.
+template <class T>
+class QuadtreeIndex::Pool {
+public:
+    Pool() = default;
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+    ~Pool()
+    {
+        for (std::size_t b = 0; b < m_blocks.size(); ++b) {
+            T* objects = m_blocks[b];
+            const std::size_t made = b + 1 == m_blocks.size() ? m_used : blockSize(b);
+            for (std::size_t i = 0; i < made; ++i) objects[i].~T();
+            std::free(objects);
+        }
+    }
+
+    T* make()
+    {
+        if (!m_free.empty()) {
+            T* t = m_free.back();
+            m_free.pop_back();
+            return t;
+        }
+        if (m_blocks.empty() || m_used == blockSize(m_blocks.size() - 1)) addBlock();
+        return new (m_blocks.back() + m_used++) T();
+    }
+
+    // t is no longer used; make() may hand it out again.
+    void release(T* t) { m_free.push_back(t); }
+
+private:
+    static const std::size_t HUGE_PAGE = std::size_t(2) << 20;
+    static const std::size_t FIRST_BLOCK = sizeof(T) < 2048 ? 2048 / sizeof(T) : 1;
+    static const std::size_t LARGE_BLOCK = HUGE_PAGE / sizeof(T);
+    static_assert(LARGE_BLOCK > FIRST_BLOCK, "objects far smaller than a huge page");
+
+    static bool large(std::size_t block) { return block >= 32 || (FIRST_BLOCK << block) >= LARGE_BLOCK; }
+    static std::size_t blockSize(std::size_t block) { return large(block) ? LARGE_BLOCK : FIRST_BLOCK << block; }
+
+    void addBlock()
+    {
+        const std::size_t b = m_blocks.size();
+        void* raw = nullptr;
+        if (!large(b)) {
+            raw = std::malloc(blockSize(b) * sizeof(T));
+        } else {
+            raw = std::aligned_alloc(HUGE_PAGE, HUGE_PAGE);
+            // Only a hint: without huge pages the block works the same.
+            if (raw) madvise(raw, HUGE_PAGE, MADV_HUGEPAGE);
+        }
+        if (!raw) throw std::bad_alloc();
+        try {
+            m_blocks.push_back(static_cast<T*>(raw));
+        } catch (...) {
+            std::free(raw);
+            throw;
+        }
+        m_used = 0;
+    }
+
+    std::vector<T*> m_blocks;
+    // Objects made in the last block.
+    std::size_t m_used = 0;
+    std::vector<T*> m_free;
+};
+
+QuadtreeIndex::QuadtreeIndex() : m_quads(new Pool<Quad>()), m_slabs(new Pool<Slab>()) {}
 QuadtreeIndex::~QuadtreeIndex() = default;
+
+void QuadtreeIndex::push(Node& node, const Entry& e)
+{
+    if (node.count < NODE_CAPACITY) {
+        if (!node.slab) node.slab = m_slabs->make();
+        node.slab->entry[node.count] = e;
+    } else {
+        if (!node.more) node.more.reset(new std::vector<Entry>());
+        node.more->push_back(e);
+    }
+    ++node.count;
+}
+
+QuadtreeIndex::Node& QuadtreeIndex::child(Node& parent, int q)
+{
+    if (!parent.children) parent.children = m_quads->make();
+    return parent.children->node[q];
+}
 
 void QuadtreeIndex::insert(const Envelope& e, void* item)
 {
@@ -165,58 +249,96 @@ void QuadtreeIndex::insert(const Envelope& e, void* item)
         double s = 1;
         while (s < minCell) s *= 2;
         while (s / 2 < h) s *= 2;
-        m_root.reset(new Node(std::floor(cx / s) * s, std::floor(cy / s) * s, s));
+        m_root.reset(new Node());
+        m_rootCell[0] = std::floor(cx / s) * s;
+        m_rootCell[1] = std::floor(cy / s) * s;
+        m_rootCell[2] = s;
     }
+    Cell root{m_rootCell[0], m_rootCell[1], m_rootCell[2]};
     int growth = 0;
-    while (!m_root->holds(cx, cy) || m_root->size / 2 < h || m_root->size < minCell) {
-        const double s = m_root->size * 2;
+    while (!root.holds(cx, cy) || root.size / 2 < h || root.size < minCell) {
+        const double s = root.size * 2;
         if (!std::isfinite(s) || ++growth > MAX_GROWTH) {
             m_unbounded.push_back(item);
             return;
         }
         // The old root becomes the quadrant that lies away from the item.
-        const double oldSize = m_root->size;
-        const double px = (cx < m_root->x0) ? m_root->x0 - oldSize : m_root->x0;
-        const double py = (cy < m_root->y0) ? m_root->y0 - oldSize : m_root->y0;
-        std::unique_ptr<Node> parent(new Node(px, py, s));
-        parent->include(m_root->bx0, m_root->by0, m_root->bx1, m_root->by1);
-        int q = parent->quadrant(m_root->x0 + oldSize / 2, m_root->y0 + oldSize / 2);
-        parent->split = true;
-        parent->children[q] = std::move(m_root);
+        const double px = (cx < root.x0) ? root.x0 - root.size : root.x0;
+        const double py = (cy < root.y0) ? root.y0 - root.size : root.y0;
+        const Cell parentCell{px, py, s};
+        std::unique_ptr<Node> parent(new Node());
+        parent->bounds = m_root->bounds;
+        child(*parent, parentCell.quadrant(root.x0 + root.size / 2, root.y0 + root.size / 2)) = std::move(*m_root);
         m_root = std::move(parent);
+        root = parentCell;
+        m_rootCell[0] = root.x0;
+        m_rootCell[1] = root.y0;
+        m_rootCell[2] = root.size;
     }
-    Node* node = m_root.get();
+
+    const Entry entry{e.getMinX(), e.getMinY(), e.getMaxX(), e.getMaxY(), item};
     const Placement place{cx, cy, h, minCell};
+    Node* node = m_root.get();
+    Cell cell = root;
     for (;;) {
-        node->include(e);
-        const double childSize = node->size / 2;
+        node->bounds.include(entry.minX, entry.minY, entry.maxX, entry.maxY);
+        const double childSize = cell.size / 2;
         if (!fitsCell(place, childSize)) break;
-        if (!node->split) {
-            if (node->entries.size() < NODE_CAPACITY) break;
+        if (!node->children) {
+            if (node->count < NODE_CAPACITY) break;
             // Full: pass down every entry that fits a child cell.
-            node->split = true;
-            std::vector<Entry> keep;
-            for (const Entry& entry : node->entries) {
-                Placement p = placementOf(entry.env);
+            std::vector<Entry> held;
+            held.reserve(node->count);
+            for (std::uint32_t i = 0; i < node->count; ++i) held.push_back(node->at(i));
+            m_slabs->release(node->slab);
+            node->slab = nullptr;
+            node->count = 0;
+            node->more.reset();
+            node->children = m_quads->make();
+            for (const Entry& moved : held) {
+                const Placement p = placementOf(moved);
                 if (fitsCell(p, childSize)) {
-                    Node* c = node->child(node->quadrant(p.cx, p.cy), true);
-                    c->include(entry.env);
-                    c->entries.push_back(entry);
+                    Node& c = child(*node, cell.quadrant(p.cx, p.cy));
+                    c.bounds.include(moved.minX, moved.minY, moved.maxX, moved.maxY);
+                    push(c, moved);
                 } else {
-                    keep.push_back(entry);
+                    push(*node, moved);
                 }
             }
-            node->entries.swap(keep);
         }
-        node = node->child(node->quadrant(cx, cy), true);
+        const int q = cell.quadrant(cx, cy);
+        node = &child(*node, q);
+        cell = cell.child(q);
     }
-    node->entries.push_back(Entry{e, item});
+    push(*node, entry);
+}
+
+void QuadtreeIndex::queryNode(const Node& node, const Envelope& e, std::vector<void*>& out) const
+{
+    if (!node.bounds.meets(e.getMinX(), e.getMinY(), e.getMaxX(), e.getMaxY())) return;
+    if (node.children) {
+        // The children are asked for first: their read overlaps the entries'.
+        const char* at = reinterpret_cast<const char*>(node.children);
+        for (std::size_t line = 0; line < sizeof(Quad); line += 64) __builtin_prefetch(at + line);
+    }
+    const std::uint32_t first = std::min(node.count, NODE_CAPACITY);
+    for (std::uint32_t i = 0; i < first; ++i) {
+        const Entry& entry = node.slab->entry[i];
+        if (meets(entry, e)) out.push_back(entry.item);
+    }
+    for (std::uint32_t i = first; i < node.count; ++i) {
+        const Entry& entry = (*node.more)[i - NODE_CAPACITY];
+        if (meets(entry, e)) out.push_back(entry.item);
+    }
+    if (node.children) {
+        for (const Node& c : node.children->node) queryNode(c, e, out);
+    }
 }
 
 void QuadtreeIndex::query(const Envelope& e, std::vector<void*>& items)
 {
     items.insert(items.end(), m_unbounded.begin(), m_unbounded.end());
-    if (m_root) m_root->query(e, items);
+    if (m_root) queryNode(*m_root, e, items);
 }
 
 bool QuadtreeIndex::remove(const Envelope& e, void* item)
@@ -232,16 +354,21 @@ bool QuadtreeIndex::remove(const Envelope& e, void* item)
     // Walk the cells along the centre's path, as insert chose them, and look
     // for the item in each.
     Node* node = m_root.get();
-    while (node) {
-        auto it = std::find_if(node->entries.begin(), node->entries.end(),
-                               [item](const Entry& entry) { return entry.item == item; });
-        if (it != node->entries.end()) {
-            node->entries.erase(it);
+    Cell cell{m_rootCell[0], m_rootCell[1], m_rootCell[2]};
+    for (;;) {
+        for (std::uint32_t i = 0; i < node->count; ++i) {
+            if (node->at(i).item != item) continue;
+            // The others keep their order.
+            for (; i + 1 < node->count; ++i) node->at(i) = node->at(i + 1);
+            if (node->count > NODE_CAPACITY) node->more->pop_back();
+            --node->count;
             return true;
         }
-        node = node->child(node->quadrant(cx, cy), false);
+        if (!node->children) return false;
+        const int q = cell.quadrant(cx, cy);
+        node = &node->children->node[q];
+        cell = cell.child(q);
     }
-    return false;
 }
 
 // ---------------------------------------------------------------- STR-tree

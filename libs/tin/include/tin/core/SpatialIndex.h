@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -39,9 +42,51 @@ public:
     bool remove(const Envelope& e, void* item) override;
     bool acceptsInsert() const override { return true; }
 
+    // An entry's box and item.
+    struct Entry {
+        double minX;
+        double minY;
+        double maxX;
+        double maxY;
+        void* item;
+    };
+
 private:
+    // A box that grows to take what it is given; empty at first.
+    struct Bounds {
+        double x0 = std::numeric_limits<double>::infinity();
+        double y0 = std::numeric_limits<double>::infinity();
+        double x1 = -std::numeric_limits<double>::infinity();
+        double y1 = -std::numeric_limits<double>::infinity();
+
+        void include(double minX, double minY, double maxX, double maxY)
+        {
+            x0 = std::min(x0, minX);
+            y0 = std::min(y0, minY);
+            x1 = std::max(x1, maxX);
+            y1 = std::max(y1, maxY);
+        }
+        bool meets(double minX, double minY, double maxX, double maxY) const
+        {
+            return x0 <= maxX && minX <= x1 && y0 <= maxY && minY <= y1;
+        }
+    };
     struct Node;
+    struct Quad;
+    struct Slab;
+    template <class T>
+    class Pool;
+
+    void push(Node& node, const Entry& e);
+    // Child q of parent; the parent's quad of children is made if missing.
+    Node& child(Node& parent, int q);
+    void queryNode(const Node& node, const Envelope& e, std::vector<void*>& out) const;
+
+    std::unique_ptr<Pool<Quad>> m_quads;
+    std::unique_ptr<Pool<Slab>> m_slabs;
     std::unique_ptr<Node> m_root;
+    // The root cell: lower-left corner and size.
+    double m_rootCell[3] = {0, 0, 0};
     // Items whose envelopes have no finite extent.
     std::vector<void*> m_unbounded;
 };
