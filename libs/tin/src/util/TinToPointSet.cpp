@@ -100,13 +100,15 @@ core::PointSet TinToPointSet::convert(const core::Tin& tin)
     // owner: no allocation each, and they lie in memory in the order made.
     // It has room for every side, so it never moves, and it goes when the
     // last of them is no longer held. Each holds its two points, so making
-    // it writes to both.
+    // it writes to both; the points, and the side objects that hold them,
+    // of sides further on are asked for first.
     auto lines = std::make_shared<std::vector<core::Breakline>>();
     lines->reserve(sides.size());
     for (std::size_t i = 0; i < sides.size(); ++i) {
         if (i + AHEAD < sides.size()) {
             prefetchHeld(sides[i + AHEAD].held1);
             prefetchHeld(sides[i + AHEAD].held2);
+            __builtin_prefetch(sides[i + AHEAD].point1);
         }
         const Side& s = sides[i];
         if (s.bounding && core::onRing(ringSides, *s.edge)) continue;
