@@ -91,7 +91,7 @@ void BM_RestartWrite(benchmark::State& bs)
     restartOutput(*s.run);
     timeRestartOutput(bs, *s.run, path);
 }
-BENCHMARK(BM_RestartWrite)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RestartWrite)->Apply(restartOutputCases);
 
 // The restart input of a continuation against fread of the file. Large
 // blocks are taken from the system and given back at every call, so each
@@ -113,14 +113,6 @@ void BM_RestartRead(benchmark::State& bs)
     }
     timeRestartInput(bs, *s.run, path);
 }
-BENCHMARK(BM_RestartRead)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+BENCHMARK(BM_RestartRead)->Apply(restartInputCases);
 
 } // namespace

@@ -132,6 +132,17 @@ inline void timeRestartInput(benchmark::State& bs, Run& run, const std::string& 
     }
 }
 
+// The cases of the two timing routines, each twice, as both benchmarks of a
+// program register them.
+inline void restartOutputCases(benchmark::internal::Benchmark* b)
+{
+    b->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+}
+inline void restartInputCases(benchmark::internal::Benchmark* b)
+{
+    b->Arg(0)->Arg(1)->Arg(2)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(20);
+}
+
 inline State& state()
 {
     static State s;

@@ -155,7 +155,7 @@ void BM_ZonewindRestartWrite(benchmark::State& bs)
     timeRestartOutput(bs, *s.run, path);
     modelsOff(s);
 }
-BENCHMARK(BM_ZonewindRestartWrite)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ZonewindRestartWrite)->Apply(restartOutputCases);
 
 // The restart input of a continuation against fread of the file; large
 // blocks come from the system at every call, as in the one input of a run.
@@ -168,14 +168,6 @@ void BM_ZonewindRestartRead(benchmark::State& bs)
     timeRestartInput(bs, *s.run, path);
     modelsOff(s);
 }
-BENCHMARK(BM_ZonewindRestartRead)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+BENCHMARK(BM_ZonewindRestartRead)->Apply(restartInputCases);
 
 } // namespace

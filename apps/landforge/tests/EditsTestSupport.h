@@ -244,4 +244,17 @@ protected:
     QString stl;
 };
 
+// The flat terrain with whole-metre pixels and the trapezoid Add mold picked,
+// ready for a path to be drawn.
+class TrapezoidMoldEditor : public FlatTerrainEditor {
+protected:
+    void SetUp() override
+    {
+        FlatTerrainEditor::SetUp();
+        if (HasFatalFailure()) return;
+        ed.wholeMetrePixels();
+        ed.addMold(QStringLiteral("Trapezoid"), trapezoid(true));
+    }
+};
+
 } // namespace landforgetest

@@ -50,11 +50,6 @@ namespace {
 
 using Entry = QuadtreeIndex::Entry;
 
-bool meets(const Entry& a, const Envelope& b)
-{
-    return a.minX <= b.getMaxX() && b.getMinX() <= a.maxX && a.minY <= b.getMaxY() && b.getMinY() <= a.maxY;
-}
-
 // Smallest cell worth making for an item centred at (cx, cy).
 double minimumCell(double cx, double cy) { return std::max({std::abs(cx), std::abs(cy), 1.0}) * std::ldexp(1.0, -40); }
 
@@ -71,9 +66,10 @@ struct Placement {
 
 Placement placementOf(const Entry& e)
 {
-    const double cx = (e.minX + e.maxX) / 2;
-    const double cy = (e.minY + e.maxY) / 2;
-    return Placement{cx, cy, std::max(e.maxX - e.minX, e.maxY - e.minY) / 2, minimumCell(cx, cy)};
+    const QuadtreeIndex::Bounds& b = e.box;
+    const double cx = (b.x0 + b.x1) / 2;
+    const double cy = (b.y0 + b.y1) / 2;
+    return Placement{cx, cy, std::max(b.x1 - b.x0, b.y1 - b.y0) / 2, minimumCell(cx, cy)};
 }
 
 // An entry fits a cell of the given size when the loose cell still covers it.
@@ -276,12 +272,12 @@ void QuadtreeIndex::insert(const Envelope& e, void* item)
         m_rootCell[2] = root.size;
     }
 
-    const Entry entry{e.getMinX(), e.getMinY(), e.getMaxX(), e.getMaxY(), item};
+    const Entry entry{QuadtreeIndex::Bounds{e.getMinX(), e.getMinY(), e.getMaxX(), e.getMaxY()}, item};
     const Placement place{cx, cy, h, minCell};
     Node* node = m_root.get();
     Cell cell = root;
     for (;;) {
-        node->bounds.include(entry.minX, entry.minY, entry.maxX, entry.maxY);
+        node->bounds.include(entry.box);
         const double childSize = cell.size / 2;
         if (!fitsCell(place, childSize)) break;
         if (!node->children) {
@@ -299,7 +295,7 @@ void QuadtreeIndex::insert(const Envelope& e, void* item)
                 const Placement p = placementOf(moved);
                 if (fitsCell(p, childSize)) {
                     Node& c = child(*node, cell.quadrant(p.cx, p.cy));
-                    c.bounds.include(moved.minX, moved.minY, moved.maxX, moved.maxY);
+                    c.bounds.include(moved.box);
                     push(c, moved);
                 } else {
                     push(*node, moved);
@@ -315,7 +311,7 @@ void QuadtreeIndex::insert(const Envelope& e, void* item)
 
 void QuadtreeIndex::queryNode(const Node& node, const Envelope& e, std::vector<void*>& out) const
 {
-    if (!node.bounds.meets(e.getMinX(), e.getMinY(), e.getMaxX(), e.getMaxY())) return;
+    if (!node.bounds.meets(e)) return;
     if (node.children) {
         // The children are asked for first: their read overlaps the entries'.
         const char* at = reinterpret_cast<const char*>(node.children);
@@ -324,11 +320,11 @@ void QuadtreeIndex::queryNode(const Node& node, const Envelope& e, std::vector<v
     const std::uint32_t first = std::min(node.count, NODE_CAPACITY);
     for (std::uint32_t i = 0; i < first; ++i) {
         const Entry& entry = node.slab->entry[i];
-        if (meets(entry, e)) out.push_back(entry.item);
+        if (entry.box.meets(e)) out.push_back(entry.item);
     }
     for (std::uint32_t i = first; i < node.count; ++i) {
         const Entry& entry = (*node.more)[i - NODE_CAPACITY];
-        if (meets(entry, e)) out.push_back(entry.item);
+        if (entry.box.meets(e)) out.push_back(entry.item);
     }
     if (node.children) {
         for (const Node& c : node.children->node) queryNode(c, e, out);

@@ -60,6 +60,24 @@ void fill(A& a, double base)
     for (std::int64_t i = 0; i < a.size(); ++i) a.data()[i] = base + 0.001 * static_cast<double>(i) + 1.0 / 3.0;
 }
 
+// Writes the state of w to the restart file at path, at the given time.
+void writeRestart(Startup& w, const std::string& path, double time = 600.0)
+{
+    w.gc.TIME = time;
+    w.gc.ICON[3] = 21;
+    w.gc.OR_FILE = path;
+    RunOf r(w);
+    restartOutput(r.run);
+}
+
+// Makes s a continuation from the restart file at path, written at 600 s.
+void continueFrom(Startup& s, const std::string& path)
+{
+    s.gc.ICON[2] = 20;
+    s.gc.IR_FILE = path;
+    s.gc.START_TIME = 600.0;
+}
+
 template <typename A>
 bool sameBits(const A& a, const A& b)
 {
@@ -82,11 +100,7 @@ TEST_F(RestartFortran, AFortranProgramReadsTheRecords)
     fill(m.SS10, 60.0);
     s->c.DEN_FLAG = 1;
     s->c.WQ_FLAG = 3;
-    s->gc.TIME = 7200.25;
-    s->gc.ICON[3] = 21;
-    s->gc.OR_FILE = path("state.rst");
-    RunOf r(*s);
-    restartOutput(r.run);
+    writeRestart(*s, path("state.rst"), 7200.25);
 
     const std::string program = R"(program readrestart
   implicit none
@@ -185,16 +199,10 @@ TEST_F(RestartFortran, ModelBlocksReadBackIntoEqualRecords)
         fill(m.ZPN10, 400.0);
         w->c.DEN_FLAG = 1;
         w->c.WQ_FLAG = model;
-        w->gc.TIME = 600.0;
-        w->gc.ICON[3] = 21;
-        w->gc.OR_FILE = path("state.rst");
-        RunOf rw(*w);
-        restartOutput(rw.run);
+        writeRestart(*w, path("state.rst"));
 
         auto s = withModels(model);
-        s->gc.ICON[2] = 20;
-        s->gc.IR_FILE = path("state.rst");
-        s->gc.START_TIME = 600.0;
+        continueFrom(*s, path("state.rst"));
         RunOf rs(*s);
         restartStage(rs.run);
         const ModelArrays& b = *s->m;
@@ -233,19 +241,13 @@ TEST_F(RestartFortran, BlocksMissingAtTheEndAreSkipped)
     auto w = withModels(1);
     w->gc.ICON[5] = 0;
     w->gc.ICON[6] = 0;
-    w->gc.TIME = 600.0;
-    w->gc.ICON[3] = 21;
-    w->gc.OR_FILE = path("flow.rst");
-    RunOf rw(*w);
-    restartOutput(rw.run);
+    writeRestart(*w, path("flow.rst"));
 
     auto s = withModels(1);
     fill(s->m->TEMPERATURE, 12.0);
     fill(s->m->COD, 3.0);
     const auto temperature = s->m->TEMPERATURE, cod = s->m->COD;
-    s->gc.ICON[2] = 20;
-    s->gc.IR_FILE = path("flow.rst");
-    s->gc.START_TIME = 600.0;
+    continueFrom(*s, path("flow.rst"));
     RunOf rs(*s);
     restartStage(rs.run);
     EXPECT_TRUE(sameBits(temperature, s->m->TEMPERATURE));
@@ -268,17 +270,11 @@ TEST_F(RestartFortran, TheRunStateComesBackAfterTheLayout)
     fill(m.TARGET_LEVEL, 2.0);
     fill(m.IFACE_FRICTION_BASE, 0.5);
     w->gc.ICON[5] = 0;
-    w->gc.TIME = 600.0;
-    w->gc.ICON[3] = 21;
-    w->gc.OR_FILE = path("state.rst");
-    RunOf rw(*w);
-    restartOutput(rw.run);
+    writeRestart(*w, path("state.rst"));
 
     auto s = withModels(0);
     s->gc.ICON[5] = 0;
-    s->gc.ICON[2] = 20;
-    s->gc.IR_FILE = path("state.rst");
-    s->gc.START_TIME = 600.0;
+    continueFrom(*s, path("state.rst"));
     RunOf rs(*s);
     restartStage(rs.run);
     EXPECT_TRUE(sameBits(m.NODE_STEP_COUNT, s->m->NODE_STEP_COUNT));
@@ -302,9 +298,7 @@ TEST_F(RestartFortran, TheRunStateComesBackAfterTheLayout)
     lftest::writeText(path("short.rst"), bytes);
     auto t = withModels(0);
     t->gc.ICON[5] = 0;
-    t->gc.ICON[2] = 20;
-    t->gc.IR_FILE = path("short.rst");
-    t->gc.START_TIME = 600.0;
+    continueFrom(*t, path("short.rst"));
     const auto before = t->m->NODE_STEP_COUNT;
     RunOf rt(*t);
     const std::string out = lftest::expectFatalStop([&] { restartStage(rt.run); });
@@ -325,16 +319,10 @@ TEST_F(RestartFortran, ThePutBackReadsTheFileAgain)
     fill(m.IFACE_FRICTION_BASE, 0.5);
     w->c.DEN_FLAG = 1;
     w->c.WQ_FLAG = 1;
-    w->gc.TIME = 600.0;
-    w->gc.ICON[3] = 21;
-    w->gc.OR_FILE = path("again.rst");
-    RunOf rw(*w);
-    restartOutput(rw.run);
+    writeRestart(*w, path("again.rst"));
 
     auto s = withModels(1);
-    s->gc.ICON[2] = 20;
-    s->gc.IR_FILE = path("again.rst");
-    s->gc.START_TIME = 600.0;
+    continueFrom(*s, path("again.rst"));
     RunOf rs(*s);
     restartStage(rs.run);
     fill(s->m->U_VEL, 7.0);

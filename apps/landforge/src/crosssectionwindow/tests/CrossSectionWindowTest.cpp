@@ -265,14 +265,12 @@ TEST_F(CrossSectionWindow, SlopeOverlaySpansTheEnabledPoints)
 
 // The window of a section that a path edit of the trapezoid mold crosses, on
 // the flat terrain at 0: the edit's end vertex is dragged on the main view.
-class CrossSectionWindowOverPathEdit : public FlatTerrainEditor {
+class CrossSectionWindowOverPathEdit : public TrapezoidMoldEditor {
 protected:
     void SetUp() override
     {
-        FlatTerrainEditor::SetUp();
-        ASSERT_TRUE(ed.window());
-        ed.wholeMetrePixels();
-        ed.addMold(QStringLiteral("Trapezoid"), trapezoid(true));
+        TrapezoidMoldEditor::SetUp();
+        if (HasFatalFailure()) return;
         ed.drawPath({{30, 50}, {70, 50}});
         ASSERT_EQ(ed.group()->edits().size(), 1u);
         // Across the path, 5 m before its end.

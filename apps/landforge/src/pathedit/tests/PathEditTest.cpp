@@ -39,16 +39,8 @@ Path plain(const std::vector<Point>& path)
     return p;
 }
 
-class PathEditJourney : public FlatTerrainEditor {
+class PathEditJourney : public TrapezoidMoldEditor {
 protected:
-    void SetUp() override
-    {
-        FlatTerrainEditor::SetUp();
-        ASSERT_TRUE(ed.window());
-        ed.wholeMetrePixels();
-        ed.addMold(QStringLiteral("Trapezoid"), trapezoid(true));
-    }
-
     // The newest edit made the current item of the model.
     GeoEditSurfaceItem* select(std::size_t i = 0)
     {

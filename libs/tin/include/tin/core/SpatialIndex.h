@@ -42,35 +42,35 @@ public:
     bool remove(const Envelope& e, void* item) override;
     bool acceptsInsert() const override { return true; }
 
-    // An entry's box and item.
-    struct Entry {
-        double minX;
-        double minY;
-        double maxX;
-        double maxY;
-        void* item;
-    };
-
-private:
-    // A box that grows to take what it is given; empty at first.
+    // A box (smallest and largest x and y) that grows to take the boxes it
+    // is given; empty at first.
     struct Bounds {
         double x0 = std::numeric_limits<double>::infinity();
         double y0 = std::numeric_limits<double>::infinity();
         double x1 = -std::numeric_limits<double>::infinity();
         double y1 = -std::numeric_limits<double>::infinity();
 
-        void include(double minX, double minY, double maxX, double maxY)
+        void include(const Bounds& b)
         {
-            x0 = std::min(x0, minX);
-            y0 = std::min(y0, minY);
-            x1 = std::max(x1, maxX);
-            y1 = std::max(y1, maxY);
+            x0 = std::min(x0, b.x0);
+            y0 = std::min(y0, b.y0);
+            x1 = std::max(x1, b.x1);
+            y1 = std::max(y1, b.y1);
         }
-        bool meets(double minX, double minY, double maxX, double maxY) const
+        // Closed intervals, as the queries.
+        bool meets(const Envelope& e) const
         {
-            return x0 <= maxX && minX <= x1 && y0 <= maxY && minY <= y1;
+            return x0 <= e.getMaxX() && e.getMinX() <= x1 && y0 <= e.getMaxY() && e.getMinY() <= y1;
         }
     };
+
+    // An entry's box and item.
+    struct Entry {
+        Bounds box;
+        void* item;
+    };
+
+private:
     struct Node;
     struct Quad;
     struct Slab;
