@@ -39,10 +39,8 @@ void prefetchHeld(const Held& p)
     __builtin_prefetch(p.words[1], 1);
 }
 
-// A side of the network with its ends, read once from the side object.
+// A side of the network, with what its ends hold read once from it.
 struct Side {
-    const std::shared_ptr<core::Point>* point1;
-    const std::shared_ptr<core::Point>* point2;
     Held held1;
     Held held2;
     const core::Edge* edge;
@@ -50,6 +48,8 @@ struct Side {
     bool bounding;
 };
 
+// A corner, with its point's address beside it: the sort reads the address
+// from here on every pass instead of from the side object.
 struct Corner {
     const core::Point* point;
     const std::shared_ptr<core::Point>* shared;
@@ -81,8 +81,7 @@ core::PointSet TinToPointSet::convert(const core::Tin& tin)
         const core::Edge* e = edges[i].first;
         const core::Point* a = e->point1().get();
         const core::Point* b = e->point2().get();
-        sides.push_back(
-            Side{&e->point1(), &e->point2(), heldBy(e->point1()), heldBy(e->point2()), e, edges[i].second != 2});
+        sides.push_back(Side{heldBy(e->point1()), heldBy(e->point2()), e, edges[i].second != 2});
         corners.push_back(Corner{a, &e->point1()});
         corners.push_back(Corner{b, &e->point2()});
     }
@@ -108,11 +107,11 @@ core::PointSet TinToPointSet::convert(const core::Tin& tin)
         if (i + AHEAD < sides.size()) {
             prefetchHeld(sides[i + AHEAD].held1);
             prefetchHeld(sides[i + AHEAD].held2);
-            __builtin_prefetch(sides[i + AHEAD].point1);
+            __builtin_prefetch(sides[i + AHEAD].edge);
         }
         const Side& s = sides[i];
         if (s.bounding && core::onRing(ringSides, *s.edge)) continue;
-        lines->emplace_back(*s.point1, *s.point2);
+        lines->emplace_back(s.edge->point1(), s.edge->point2());
         result.addBreakline(std::shared_ptr<core::Breakline>(lines, &lines->back()), true);
     }
     for (const auto& r : regions) result.addRegion(r);
