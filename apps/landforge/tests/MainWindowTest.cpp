@@ -785,7 +785,7 @@ TEST(MainWindowBadInput, MissingFileAndFailedSave)
     EXPECT_TRUE(QSettings().value(QStringLiteral("general/recentprojects")).toStringList().isEmpty());
 }
 
-// STL files that the TIN library cannot read: the Part's boxes, the item
+// STL files that the TIN library cannot read: the warning boxes, the item
 // and the undo stack unchanged, the program running.
 TEST(MainWindowBadInput, UnreadableStlChangesNothing)
 {

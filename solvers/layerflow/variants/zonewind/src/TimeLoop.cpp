@@ -194,8 +194,8 @@ void waterQualityStage(Run& r, ZonewindArrays& z, int model)
 {
     ModelArrays& m = r.m;
     const GlobalConditions& gc = r.gc;
-    // The transport and the kinetics read the fields where the Part's
-    // variant reads their copies: at this point of the step both hold the
+    // The transport and the kinetics read the fields where the variant's
+    // own step reads their copies: at this point of the step both hold the
     // same values on every present layer (the copies were refreshed after
     // the last change of the fields), and neither routine reads below.
     // The kinetics of models 2 and 3 read TEMPERATURE and CHLORINITY: with
@@ -383,9 +383,9 @@ void timeStep(Run& r, ZonewindArrays& z)
     gc.TIME += halfStep;
     // The layer fluxes of this step's velocities before continuity, which
     // takes the surface layer's exchange with the layers below from them.
-    // (After the level boundaries, as the Part orders it, continuity would
-    // take the fluxes of the step before: a run of two or more layers then
-    // swings up until it diverges.)
+    // (Taken after the level boundaries instead, continuity would use the
+    // fluxes of the step before: a run of two or more layers then swings up
+    // until it diverges.)
     if (nlayer >= 2) {
         zonewind::CORRECT_LAYER_FLUX(m, z, gc);
         refreshVerticalCopy(m, z);
