@@ -117,12 +117,21 @@ TEST_F(Example, EstuaryShowsTheTideTheRiverAndTheSaltWedge)
     ASSERT_TRUE(f.readSolutionValues(n, "Salinity(2nd_lay) (1_1000)", umbolib::Location::Node, bed));
     ASSERT_EQ(top.size(), x.size());
     ASSERT_EQ(bed.size(), x.size());
+    // At high water the fresh water runs out on top while the salt water
+    // below moves in (the middle of the reach, on its middle line).
+    std::vector<double> uTop, uBed;
+    ASSERT_TRUE(f.readSolutionValues(n, "Velocity(1st_lay) (m_s)_X", umbolib::Location::Node, uTop));
+    ASSERT_TRUE(f.readSolutionValues(n, "Velocity(2nd_lay) (m_s)_X", umbolib::Location::Node, uBed));
     int middle = 0;
     for (std::size_t i = 0; i < x.size(); ++i) {
         EXPECT_GE(bed[i], top[i] - 0.1) << x[i] << " " << y[i];
         if (std::fabs(x[i] - 5000.0) < 1.0) {
             EXPECT_GT(bed[i] - top[i], 3.0) << y[i];
             ++middle;
+        }
+        if (std::fabs(x[i] - 5000.0) < 1.0 && std::fabs(y[i] - 150.0) < 1.0) {
+            EXPECT_GT(uTop[i], 0.0);
+            EXPECT_LT(uBed[i], 0.0);
         }
     }
     EXPECT_EQ(middle, 5);
