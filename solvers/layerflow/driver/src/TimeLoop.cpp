@@ -629,14 +629,14 @@ void timeStep(Run& r)
     {
         StageTimer t(clock, Stage::Friction);
         COMPUTE_FRICTION(m, gc, c);
-        // The first step after a pass (the counter restarts at 0 there): the
-        // pass rebuilt the surface list, so the level-gradient weights kept
-        // by list position are taken again from the thickness weights that
-        // the friction stage has just computed along the new list.
-        if (gc.RELAYER_COUNT == 1) {
-            if (gc.icon(6) == 1) layerTensor4(m, 1, 1);
-            pressWeights(m, gc, 1, 1, false);
-        }
+        // The level-gradient weights of the surface layer follow the
+        // thickness weights that the friction stage has just computed, as the
+        // continuity of the step takes them: weights kept from an older
+        // thickness make the level-gradient force and the surface layer's
+        // flux disagree, and a run of two or more layers gains energy. They
+        // also follow the surface list that a pass rebuilt.
+        if (gc.icon(6) == 1) layerTensor4(m, 1, 1);
+        pressWeights(m, gc, 1, 1, false);
     }
     if (gc.icon(14) == 2) {
         StageTimer t(clock, Stage::Wind);

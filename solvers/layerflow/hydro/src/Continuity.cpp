@@ -18,21 +18,23 @@ std::int32_t layerCount(const ModelArrays& m, std::int32_t k)
 // Raw views of the tables the Galerkin sweeps read (the checks run first).
 struct Sweep {
     const std::int32_t *list, *corner;
-    std::int64_t lstride, estride, dstride, nstride, pstride, tstride;
-    const double *u, *v, *w, *gx, *gy, *nodeThick, *matrix, *dndx, *dndy;
+    std::int64_t lstride, estride, rstride, dstride, nstride, pstride, tstride;
+    const double *u, *v, *w, *gx, *gy, *nodeThick, *matrix, *rowsum, *dndx, *dndy;
 
     // The velocity tables have the extents of U_VEL.
-    explicit Sweep(const ModelArrays& m, const double* uvel = nullptr, const double* vvel = nullptr,
-                   const double* wvel = nullptr)
+    explicit Sweep(const ModelArrays& m, const double* uvel = nullptr, const double* vvel = nullptr)
         : list(m.ELEM_LIST.data()), corner(m.ELEM_LIST_NODES.data()), lstride(m.ELEM_LIST_NODES.extent(1)),
-          estride(m.ELEM_MATRIX.extent(1)), dstride(m.ELEM_DNDX.extent(1)), nstride(m.U_VEL.extent(1)),
-          pstride(m.THICK_SLOPE_X.extent(1)), tstride(m.ELEM_NODE_THICK.extent(1)), u(uvel ? uvel : m.U_VEL.data()),
-          v(vvel ? vvel : m.V_VEL.data()), w(wvel ? wvel : m.W_VEL.data()), gx(m.THICK_SLOPE_X.data()),
-          gy(m.THICK_SLOPE_Y.data()), nodeThick(m.ELEM_NODE_THICK.data()), matrix(m.ELEM_MATRIX.data()),
-          dndx(m.ELEM_DNDX.data()), dndy(m.ELEM_DNDY.data())
+          estride(m.ELEM_MATRIX.extent(1)), rstride(m.ELEM_MATRIX_ROWSUM.extent(1)), dstride(m.ELEM_DNDX.extent(1)),
+          nstride(m.U_VEL.extent(1)), pstride(m.THICK_SLOPE_X.extent(1)), tstride(m.ELEM_NODE_THICK.extent(1)),
+          u(uvel ? uvel : m.U_VEL.data()), v(vvel ? vvel : m.V_VEL.data()), w(m.W_VEL.data()),
+          gx(m.THICK_SLOPE_X.data()), gy(m.THICK_SLOPE_Y.data()), nodeThick(m.ELEM_NODE_THICK.data()),
+          matrix(m.ELEM_MATRIX.data()), rowsum(m.ELEM_MATRIX_ROWSUM.data()), dndx(m.ELEM_DNDX.data()),
+          dndy(m.ELEM_DNDY.data())
     {}
     // M(e, a, b), a and b from 0.
     double M(std::int64_t e, int a, int b) const { return matrix[(e - 1) + (a + 3 * b) * estride]; }
+    // The row sum of row a of M(e).
+    double rowSum(std::int64_t e, int a) const { return rowsum[(e - 1) + a * rstride]; }
 };
 
 // Adds the Galerkin divergence of layer k of list position i (from 1) at
@@ -57,16 +59,18 @@ inline void addDivergence(const Sweep& s, std::int64_t i, std::int64_t k, Add ad
         add(n[a], s.M(e, a, 0) * g[0] + s.M(e, a, 1) * g[1] + s.M(e, a, 2) * g[2] + nt[a * s.tstride] * d);
 }
 
-// The Galerkin flow through the lower face of layer k (W_VEL(:, k)) of list
-// position i at its corners: sub(n, value) subtracts it.
+// The flow through the lower face of layer k (W_VEL(:, k)) of list position
+// i at its corners, with the lumped weights (the row sums of the element
+// matrix) from which CORRECT_LAYER_FLUX forms the vertical velocity: the
+// balance of the layer below reaches the layer above node by node, as the
+// level-gradient force of every layer takes it. sub(n, value) subtracts it.
 template <typename Sub>
 inline void lowerFaceFlow(const Sweep& s, std::int64_t i, std::int64_t k, Sub sub)
 {
     const std::int64_t e = s.list[i - 1];
     const std::int64_t col = (k - 1) * s.nstride - 1;
     const std::int32_t n[3] = {s.corner[i - 1], s.corner[i - 1 + s.lstride], s.corner[i - 1 + 2 * s.lstride]};
-    const double w1 = s.w[col + n[0]], w2 = s.w[col + n[1]], w3 = s.w[col + n[2]];
-    for (int a = 0; a < 3; ++a) sub(n[a], s.M(e, a, 0) * w1 + s.M(e, a, 1) * w2 + s.M(e, a, 2) * w3);
+    for (int a = 0; a < 3; ++a) sub(n[a], s.rowSum(e, a) * s.w[col + n[a]]);
 }
 
 // The list tables a sweep over the first nact positions reads.
@@ -77,6 +81,7 @@ ListExtent checkSweep(const ModelArrays& m, std::int32_t nact, std::int64_t nnod
     requireTable(m.V_VEL, "V_VEL", x.maxNode, x.maxLayer);
     requireTable(m.W_VEL, "W_VEL", x.maxNode, x.maxLayer);
     requireTable(m.ELEM_MATRIX, "ELEM_MATRIX", x.maxElem, 3);
+    requireTable(m.ELEM_MATRIX_ROWSUM, "ELEM_MATRIX_ROWSUM", x.maxElem, 3);
     requireTable(m.ELEM_DNDX, "ELEM_DNDX", x.maxElem, 3);
     requireTable(m.ELEM_DNDY, "ELEM_DNDY", x.maxElem, 3);
     requireTable(m.THICK_SLOPE_X, "THICK_SLOPE_X", nact, x.maxLayer);
@@ -116,7 +121,6 @@ void CORRECT_LAYER_FLUX(ModelArrays& m, const GlobalConditions& gc, const LayerF
     const std::int32_t n2 = layerCount(m, 2);
     checkSweep(m, std::max(n2, 0), nnode);
     requireTable(m.LUMPED_MASS, "LUMPED_MASS", nnode, nlayer);
-    requireTable(m.ACTIVE_LAYER, "ACTIVE_LAYER", nnode, nlayer);
     requireTable(m.W_VEL, "W_VEL", nnode, nlayer);
     // A velocity table passed in is read where the sweep reads U_VEL.
     const auto sameShape = [&](const solver::FArray<double, 2>* a, const char* name) -> const double* {
@@ -126,8 +130,7 @@ void CORRECT_LAYER_FLUX(ModelArrays& m, const GlobalConditions& gc, const LayerF
             stopWith({std::string(" Table of the ") + name + " has other node rows than U_VEL."});
         return a->data();
     };
-    const Sweep sweep(m, sameShape(in.U, "horizontal velocities x"), sameShape(in.V, "horizontal velocities y"),
-                      sameShape(in.W, "previous vertical velocities"));
+    const Sweep sweep(m, sameShape(in.U, "horizontal velocities x"), sameShape(in.V, "horizontal velocities y"));
     if (in.clearAll) m.W_VEL.fill(0.0);
     solver::FArray<double, 2>& work = layerWork(nnode, nlayer);
     work.fill(0.0);
@@ -141,27 +144,31 @@ void CORRECT_LAYER_FLUX(ModelArrays& m, const GlobalConditions& gc, const LayerF
         for (std::int32_t i = 1; i <= n2; ++i)
             if (k <= m.ACTIVE_ELEM_NLAYER(i)) addDivergence(sweep, i, k, [&](std::int32_t n, double v) { wk[n] += v; });
     }
-    const std::int32_t n3 = layerCount(m, 3);
-    if (nlayer > 2 && n3 > 0) {
-        for (std::int32_t k = 2; k <= deepest - 1; ++k) {
+    // The column from the bed up: the flow through the lower face of layer
+    // k is the vertical velocity just found for that face, so that every
+    // layer of fixed thickness balances in the same call. Every node layer
+    // with a lumped area takes its vertical velocity from its balance, a
+    // corner switched off in the layer included: its balance goes to the
+    // layer above.
+    const std::int32_t n3 = nlayer > 2 ? layerCount(m, 3) : 0;
+    for (std::int32_t k = nlayer; k >= 2; --k) {
+        if (k <= deepest - 1) {
             double* wk = &work(1, k) - 1;
             for (std::int32_t i = 1; i <= n3; ++i)
                 if (k <= m.ACTIVE_ELEM_NLAYER(i) - 1)
                     lowerFaceFlow(sweep, i, k, [&](std::int32_t n, double v) { wk[n] -= v; });
         }
-    }
-    for (std::int32_t c = 1; c <= nlayer - 1; ++c) {
-        for (std::int64_t n = 1; n <= nnode; ++n) {
-            if (c > m.NODE_NLAYER(n) - 1) continue;
-            if (m.ACTIVE_LAYER(n, c + 1) == 1 && m.LUMPED_MASS(n, c + 1) != 0.0)
-                m.W_VEL(n, c) = -work(n, c + 1) / m.LUMPED_MASS(n, c + 1);
-        }
-    }
-    for (std::int32_t j = 1; j <= gc.NDISCH_BC; ++j) {
-        const std::int32_t g = m.DISCH_GROUP(j);
-        for (std::int32_t q = 1; q <= m.BND_NNODE(g); ++q) {
-            const std::int32_t n = m.BND_NODES(g, q);
-            for (std::int32_t c = 1; c <= m.NODE_NLAYER(n) - 1; ++c) m.W_VEL(n, c) = 0.0;
+        const std::int32_t c = k - 1;
+        for (std::int64_t n = 1; n <= nnode; ++n)
+            if (c <= m.NODE_NLAYER(n) - 1 && m.LUMPED_MASS(n, k) != 0.0)
+                m.W_VEL(n, c) = -work(n, k) / m.LUMPED_MASS(n, k);
+        // The nodes of the discharge groups carry no vertical flow.
+        for (std::int32_t j = 1; j <= gc.NDISCH_BC; ++j) {
+            const std::int32_t g = m.DISCH_GROUP(j);
+            for (std::int32_t q = 1; q <= m.BND_NNODE(g); ++q) {
+                const std::int32_t n = m.BND_NODES(g, q);
+                if (c <= m.NODE_NLAYER(n) - 1) m.W_VEL(n, c) = 0.0;
+            }
         }
     }
 }

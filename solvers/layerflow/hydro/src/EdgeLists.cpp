@@ -153,6 +153,30 @@ private:
     solver::FArray<I32, 1>& position_;
 };
 
+// The direction that carries no water out of the layer across the two
+// edges of entry j at its node m (from the previous edge node p, to the
+// next q): the integral of N_m h u.n over both edges, with h the layer's
+// thickness and u linear along them, is u_m.G with G the normal of
+// (2 h_m + h_p)(m - p) + (2 h_m + h_q)(q - m). Where the two edges are in
+// line, or h_p = h_q, that is the stored tangent from p to q; at a bend
+// between edges of unequal thickness it turns away from it, so that the
+// velocity kept at the bend carries no flow out of the layer.
+void wallTangent(const Grid& grid, const ModelArrays& m, I32 j, I32 L, double& cs, double& sn)
+{
+    const I32 n = m.LAYER_EDGE_NODE(j, L), p = m.LAYER_EDGE_END1(j, L), q = m.LAYER_EDGE_END2(j, L);
+    const double hn = m.LAYER_THICK(n, L), hp = m.LAYER_THICK(p, L), hq = m.LAYER_THICK(q, L);
+    if (hp == hq) return;
+    const double ax = grid.NODE_X(n) - grid.NODE_X(p), ay = grid.NODE_Y(n) - grid.NODE_Y(p);
+    const double bx = grid.NODE_X(q) - grid.NODE_X(n), by = grid.NODE_Y(q) - grid.NODE_Y(n);
+    if (ax * by - ay * bx == 0.0) return;
+    const double wa = 2.0 * hn + hp, wb = 2.0 * hn + hq;
+    const double tx = wa * ax + wb * bx, ty = wa * ay + wb * by;
+    const double t = std::sqrt(tx * tx + ty * ty);
+    if (!(t > 0.0)) return;
+    cs = tx / t;
+    sn = ty / t;
+}
+
 void applyWall(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, solver::FArray<double, 2>& V,
                I32 firstLayer, I32 NL, bool switchOff, const Constants& c)
 {
@@ -166,7 +190,8 @@ void applyWall(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, s
                 if (switchOff) m.ACTIVE_LAYER(n, L) = 0;
                 continue;
             }
-            const double cs = m.LAYER_EDGE_COS(j, L), sn = m.LAYER_EDGE_SIN(j, L);
+            double cs = m.LAYER_EDGE_COS(j, L), sn = m.LAYER_EDGE_SIN(j, L);
+            wallTangent(grid, m, j, L, cs, sn);
             const double w = U(n, L) * cs + V(n, L) * sn;
             U(n, L) = cs * w;
             V(n, L) = sn * w;

@@ -3,9 +3,11 @@
 // floor with its deficit passes.
 
 #include "FlowHarness.h"
+#include "Quadrature.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -51,47 +53,52 @@ int nodeNear(const lftest::Startup& s, double x, double y)
     return best;
 }
 
+// The start-up edge lists, with the corners under 85.5 degrees switched
+// off in the lower layers (their triangles stay listed), on an equilateral
+// basin (corners of 60 degrees) and a pentagon (corners of 90, 127 and 146
+// degrees, walls along which the layer thicknesses differ).
 TEST(ClosedBasin, SurfaceVolumeIsKeptAndLayerTwoExchangesOnlyWithLayerOne)
 {
     const double h = std::sqrt(3.0) * 150.0;
-    const lftest::Mesh mesh = lftest::meshPolygon({{0, 0}, {300, 0}, {150, h}}, 250.0);
+    const std::vector<lftest::Mesh> meshes = {
+        lftest::meshPolygon({{0, 0}, {300, 0}, {150, h}}, 250.0),
+        lftest::meshPolygon({{0, 0}, {300, 0}, {300, 150}, {150, 260}, {0, 150}}, 400.0)};
     const std::vector<std::vector<double>> layerings = {{}, {2.0}, {1.5, 1.5, 1.5}};
-    for (const auto& layers : layerings) {
-        auto s = flowCase(
-            mesh, [](double x, double y) { return 6.0 + 0.004 * x + 0.002 * y; }, layers);
-        ModelArrays& m = *s->m;
-        const int nl = s->NLAYER();
-        for (int n = 1; n <= s->grid.nnode(); ++n) ASSERT_EQ(m.NODE_NLAYER(n), nl);
-        // The edge lists of every layer, every node left active (the
-        // start-up routine would switch the three corners off in the lower
-        // layers, whose divergence would then be dropped).
-        FIND_SHORE_NODES(s->grid, m, s->gc, s->c);
-        LAYER_SHORE_NODES(s->grid, m, s->gc, s->c);
-        s->gc.DT = 2.0;
-        const double v0 = surfaceVolume(*s);
-        for (int step = 1; step <= 5; ++step) {
-            setVelocity(
-                *s,
-                [&](double x, double y, int k) {
-                    return 0.2 * std::sin(x / 50.0 + step) * (1.0 + 0.1 * k) + 0.001 * y;
-                },
-                [&](double x, double y, int k) { return 0.15 * std::cos(y / 40.0 - k) - 0.0007 * x; });
-            const StepReport r = flowStep(*s, true);
-            EXPECT_NEAR(surfaceVolume(*s), v0, 1e-12 * v0) << nl << " layers, step " << step;
-            EXPECT_NEAR(r.unplacedVolume, 0.0, 1e-12 * v0);
-            if (nl == 2) {
-                double net = 0.0, gross = 0.0;
-                for (int n = 1; n <= s->grid.nnode(); ++n) {
-                    net += m.LUMPED_MASS(n, 2) * m.W_VEL(n, 1);
-                    gross += std::fabs(m.LUMPED_MASS(n, 2) * m.W_VEL(n, 1));
+    for (const lftest::Mesh& mesh : meshes) {
+        for (const auto& layers : layerings) {
+            auto s = flowCase(
+                mesh, [](double x, double y) { return 6.0 + 0.004 * x + 0.002 * y; }, layers);
+            ModelArrays& m = *s->m;
+            const int nl = s->NLAYER();
+            SCOPED_TRACE(std::to_string(mesh.nnode()) + " nodes, " + std::to_string(nl) + " layers");
+            for (int n = 1; n <= s->grid.nnode(); ++n) ASSERT_EQ(m.NODE_NLAYER(n), nl);
+            LAYER_EDGE_DIRECTIONS(s->grid, m, s->gc, s->c);
+            s->gc.DT = 2.0;
+            const double v0 = surfaceVolume(*s);
+            for (int step = 1; step <= 5; ++step) {
+                setVelocity(
+                    *s,
+                    [&](double x, double y, int k) {
+                        return 0.2 * std::sin(x / 50.0 + step) * (1.0 + 0.1 * k) + 0.001 * y;
+                    },
+                    [&](double x, double y, int k) { return 0.15 * std::cos(y / 40.0 - k) - 0.0007 * x; });
+                const StepReport r = flowStep(*s, true);
+                EXPECT_NEAR(surfaceVolume(*s), v0, 1e-13 * v0) << "step " << step;
+                EXPECT_NEAR(r.unplacedVolume, 0.0, 1e-13 * v0);
+                if (nl == 2) {
+                    double net = 0.0, gross = 0.0;
+                    for (int n = 1; n <= s->grid.nnode(); ++n) {
+                        net += m.LUMPED_MASS(n, 2) * m.W_VEL(n, 1);
+                        gross += std::fabs(m.LUMPED_MASS(n, 2) * m.W_VEL(n, 1));
+                    }
+                    ASSERT_GT(gross, 0.0);
+                    EXPECT_NEAR(net, 0.0, 1e-13 * gross) << step;
                 }
-                ASSERT_GT(gross, 0.0);
-                EXPECT_NEAR(net, 0.0, 1e-13 * gross) << step;
             }
+            double change = 0.0;
+            for (int n = 1; n <= s->grid.nnode(); ++n) change += std::fabs(m.SURF_RATE(n));
+            EXPECT_GT(change, 0.0) << "the levels move";
         }
-        double change = 0.0;
-        for (int n = 1; n <= s->grid.nnode(); ++n) change += std::fabs(m.SURF_RATE(n));
-        EXPECT_GT(change, 0.0) << "the levels move";
     }
 }
 
@@ -194,10 +201,12 @@ TEST(LayerFlux, TwoLayersAndTheDischargeNodes)
     const double a = 1e-3;
     setVelocity(
         *s, [&](double x, double, int k) { return k == 2 ? a * x : 0.0; }, [](double, double, int) { return 0.0; });
-    // A node whose second layer is switched off keeps its old value; a
-    // discharge node gets 0.
-    const int off = 5, disch = 7;
+    // A node switched off in layer 2 whose triangles stay listed (a corner
+    // of the walls) takes its balance up like any other; a node without a
+    // lumped area there keeps its old value; a discharge node gets 0.
+    const int off = 5, none = 6, disch = 7;
     m.ACTIVE_LAYER(off, 2) = 0;
+    m.LUMPED_MASS(none, 2) = 0.0;
     m.W_VEL.fill(0.25);
     s->gc.NDISCH_BC = 1;
     m.DISCH_GROUP(1) = 1;
@@ -207,8 +216,57 @@ TEST(LayerFlux, TwoLayersAndTheDischargeNodes)
     for (int n = 1; n <= s->grid.nnode(); ++n) {
         // Layer 2, 2.5 m thick everywhere, spreads at rate a: it draws
         // a * 2.5 m/s down through its top face, at every node exactly.
-        const double want = n == off ? 0.25 : n == disch ? 0.0 : -a * 2.5;
+        const double want = n == none ? 0.25 : n == disch ? 0.0 : -a * 2.5;
         EXPECT_NEAR(m.W_VEL(n, 1), want, 1e-13) << n;
+    }
+}
+
+// Three layers below an uneven surface, every node with all of them:
+// from the bed up, each face carries the whole balance of the layers
+// below it, node by node, in one call (a second call changes nothing).
+TEST(LayerFlux, EveryFaceCarriesTheBalanceOfTheLayersBelowIt)
+{
+    const lftest::Mesh mesh = lftest::meshPolygon({{0, 0}, {200, 0}, {200, 120}, {0, 120}}, 150.0);
+    auto s = flowCase(mesh, [](double x, double y) { return 6.0 + 0.01 * x - 0.004 * y; }, {1.5, 1.0});
+    ModelArrays& m = *s->m;
+    const lftest::Startup& st = *s;
+    const int nnode = st.grid.nnode();
+    for (int n = 1; n <= nnode; ++n) ASSERT_EQ(m.NODE_NLAYER(n), 3);
+    setVelocity(
+        *s, [](double x, double y, int k) { return 0.1 * std::sin(x / 30.0 + k) + 1e-4 * x * y / 100.0; },
+        [](double x, double y, int k) { return 0.08 * std::cos(y / 25.0 - 2 * k) - 3e-4 * x; });
+    m.W_VEL.fill(0.25);
+    // The Galerkin balance of layers 2 and 3 at every node.
+    std::vector<std::vector<double>> div(4, std::vector<double>(static_cast<std::size_t>(nnode) + 1, 0.0));
+    for (int e = 1; e <= st.grid.nelem(); ++e) {
+        const int n[3] = {st.grid.ELEM_N1(e), st.grid.ELEM_N2(e), st.grid.ELEM_N3(e)};
+        double x[3], y[3];
+        for (int i = 0; i < 3; ++i) {
+            x[i] = st.grid.NODE_X(n[i]);
+            y[i] = st.grid.NODE_Y(n[i]);
+        }
+        for (int k = 2; k <= 3; ++k) {
+            double h[3], u[3], v[3];
+            for (int i = 0; i < 3; ++i) {
+                h[i] = m.LAYER_THICK(n[i], k);
+                u[i] = m.U_VEL(n[i], k);
+                v[i] = m.V_VEL(n[i], k);
+            }
+            for (int a = 0; a < 3; ++a)
+                div[static_cast<std::size_t>(k)][static_cast<std::size_t>(n[a])] +=
+                    flowtest::nodeDivergence(x, y, h, u, v, a);
+        }
+    }
+    for (int call = 1; call <= 2; ++call) {
+        CORRECT_LAYER_FLUX(m, s->gc);
+        double scale = 0.0;
+        for (int n = 1; n <= nnode; ++n) scale = std::max(scale, std::fabs(div[2][static_cast<std::size_t>(n)]));
+        for (int n = 1; n <= nnode; ++n) {
+            const double d2 = div[2][static_cast<std::size_t>(n)], d3 = div[3][static_cast<std::size_t>(n)];
+            // The element matrices carry the solver's single-precision third.
+            EXPECT_NEAR(m.LUMPED_MASS(n, 3) * m.W_VEL(n, 2), -d3, 1e-6 * scale) << call << " " << n;
+            EXPECT_NEAR(m.LUMPED_MASS(n, 2) * m.W_VEL(n, 1), -(d2 + d3), 1e-6 * scale) << call << " " << n;
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "HydroTestSupport.h"
+#include "Quadrature.h"
 
 #include "layerflow/hydro/EdgeLists.h"
 #include "layerflow/hydro/LayerLists.h"
@@ -175,6 +176,61 @@ TEST(EdgeLists, CornerTable)
             const double along = c.corner ? 0.0 : cs * 1.0 + sn * 0.5;
             EXPECT_NEAR(m.U_VEL(1, L), cs * along, 1e-15);
             EXPECT_NEAR(m.V_VEL(1, L), sn * along, 1e-15);
+        }
+    }
+}
+
+// A wall vertex (node 1 of cornerMesh) whose two wall neighbours stand in
+// water of different depths, two layers: the velocity the walls leave it
+// carries no water out of either layer across its two wall edges (the
+// Galerkin divergence of h u over its triangles, with u given at node 1
+// alone, sums to 0), and keeps a component along the walls. On a straight
+// wall that is the wall's own direction.
+TEST(EdgeLists, AWallVertexCarriesNoFlowOutOfItsLayers)
+{
+    for (const auto& [count, sweep] : {std::pair{4, 90.0}, std::pair{6, 150.0}, std::pair{5, 180.0}}) {
+        lftest::StartupInput in;
+        in.mesh = cornerMesh(count, sweep);
+        // 3 m at the vertex, deeper towards its first wall neighbour.
+        for (int n = 0; n < in.mesh.nnode(); ++n) in.depth.push_back(3.0 + 0.1 * in.mesh.x[n] + 0.03 * in.mesh.y[n]);
+        in.layerDepths = {1.0};
+        const StartupPtr s = lftest::startUp(in);
+        ModelArrays& m = *s->m;
+        SCOPED_TRACE(sweep);
+        LAYER_EDGE_DIRECTIONS(s->grid, m, s->gc, s->c);
+        ASSERT_EQ(m.ACTIVE_LAYER(1, 2), 1); // no corner
+        m.U_VEL.fill(0.0);
+        m.V_VEL.fill(0.0);
+        for (int L = 1; L <= 2; ++L) {
+            m.U_VEL(1, L) = 1.0;
+            m.V_VEL(1, L) = 0.5;
+        }
+        WALL_TANGENT(s->grid, m, m.U_VEL, m.V_VEL, s->gc, s->c);
+        for (int L = 1; L <= 2; ++L) {
+            double out = 0.0, scale = 0.0;
+            for (int e = 1; e <= s->grid.nelem(); ++e) {
+                const int n[3] = {s->grid.ELEM_N1(e), s->grid.ELEM_N2(e), s->grid.ELEM_N3(e)};
+                double x[3], y[3], h[3], u[3], v[3];
+                for (int i = 0; i < 3; ++i) {
+                    x[i] = s->grid.NODE_X(n[i]);
+                    y[i] = s->grid.NODE_Y(n[i]);
+                    h[i] = m.LAYER_THICK(n[i], L);
+                    u[i] = m.U_VEL(n[i], L);
+                    v[i] = m.V_VEL(n[i], L);
+                }
+                for (int a = 0; a < 3; ++a) {
+                    const double d = flowtest::nodeDivergence(x, y, h, u, v, a);
+                    out += d;
+                    scale += std::fabs(d);
+                }
+            }
+            ASSERT_GT(scale, 0.0) << "the vertex keeps a velocity";
+            EXPECT_NEAR(out, 0.0, 1e-13 * scale) << "layer " << L;
+            if (sweep == 180.0) {
+                // Along the wall (the x axis) as before.
+                EXPECT_NEAR(m.U_VEL(1, L), 1.0, 1e-15);
+                EXPECT_NEAR(m.V_VEL(1, L), 0.0, 1e-15);
+            }
         }
     }
 }

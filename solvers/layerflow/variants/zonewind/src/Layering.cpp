@@ -11,7 +11,6 @@ void CORRECT_LAYER_FLUX(ModelArrays& m, const ZonewindArrays& z, const GlobalCon
     LayerFluxInputs in;
     in.U = &z.U_VEL_LAYER;
     in.V = &z.V_VEL_LAYER;
-    in.W = &z.W_VEL_LAYER;
     in.clearAll = true;
     layerflow::CORRECT_LAYER_FLUX(m, gc, in);
 }

@@ -148,8 +148,9 @@ TEST(ZonewindLayering, LayerFluxIsTheBaseWhereComputedAndZeroElsewhereAndSetly1I
         EXPECT_TRUE(sameBits(m.ACTIVE_LAYER, base.m().ACTIVE_LAYER));
         if (nl < 2) continue;
 
-        // Random velocities, old vertical velocities everywhere, one
-        // switched-off node layer, one without lumped area, a discharge group.
+        // Random velocities, old vertical velocities everywhere, one node
+        // layer switched off (as the walls switch a corner off: its triangles
+        // stay listed), a discharge group.
         std::mt19937 rng(3);
         std::uniform_real_distribution<double> vel(-0.5, 0.5);
         for (int n = 1; n <= nnode; ++n)
@@ -161,9 +162,8 @@ TEST(ZonewindLayering, LayerFluxIsTheBaseWhereComputedAndZeroElsewhereAndSetly1I
         std::vector<int> deep;
         for (int n = 1; n <= nnode; ++n)
             if (m.NODE_NLAYER(n) == nl && m.ACTIVE_LAYER(n, nl) == 1 && m.NODE_CODE(n) == 0) deep.push_back(n);
-        ASSERT_GE(deep.size(), 2U);
+        ASSERT_GE(deep.size(), 1U);
         m.ACTIVE_LAYER(deep[0], 2) = 0;
-        m.LUMPED_MASS(deep[1], nl) = 0.0;
         gc.NDISCH_BC = 1;
         m.DISCH_GROUP(1) = 1;
         std::vector<char> disch(static_cast<std::size_t>(nnode) + 1, 0);
@@ -179,8 +179,8 @@ TEST(ZonewindLayering, LayerFluxIsTheBaseWhereComputedAndZeroElsewhereAndSetly1I
         int computed = 0, cleared = 0;
         for (int n = 1; n <= nnode; ++n)
             for (int c = 1; c <= nl; ++c) {
-                const bool computes = c <= m.NODE_NLAYER(n) - 1 && m.ACTIVE_LAYER(n, c + 1) == 1 &&
-                                      m.LUMPED_MASS(n, c + 1) != 0.0 && !disch[static_cast<std::size_t>(n)];
+                const bool computes =
+                    c <= m.NODE_NLAYER(n) - 1 && m.LUMPED_MASS(n, c + 1) != 0.0 && !disch[static_cast<std::size_t>(n)];
                 if (computes) {
                     ++computed;
                     ASSERT_EQ(m.W_VEL(n, c), baseW(n, c)) << n << " " << c;
@@ -190,9 +190,15 @@ TEST(ZonewindLayering, LayerFluxIsTheBaseWhereComputedAndZeroElsewhereAndSetly1I
                 }
             }
         EXPECT_GT(computed, nnode / 4);
-        EXPECT_EQ(m.W_VEL(deep[0], 1), 0.0);
-        EXPECT_EQ(m.W_VEL(deep[1], nl - 1), 0.0);
-        EXPECT_EQ(baseW(deep[0], 1), entry(deep[0], 1)) << "the base keeps what it does not compute";
+        EXPECT_GT(cleared, 0);
+        EXPECT_NE(m.W_VEL(deep[0], 1), entry(deep[0], 1)) << "the switched-off node layer takes its balance up";
+        int kept = 0;
+        for (int n = 1; n <= nnode; ++n)
+            if (m.NODE_NLAYER(n) < nl) {
+                EXPECT_EQ(baseW(n, nl - 1), entry(n, nl - 1)) << "the base keeps what it does not compute";
+                ++kept;
+            }
+        EXPECT_GT(kept, 0);
         // With W_VEL cleared, the copy on the present interfaces is W_VEL
         // itself: the interface kernels see the same velocities in either.
         refreshVerticalCopy(st);

@@ -13,30 +13,35 @@
 namespace layerflow {
 
 // What CORRECT_LAYER_FLUX reads and how it starts. The defaults are
-// layerflow's: U_VEL, V_VEL, the previous vertical velocities from W_VEL as
-// it holds them on entry, and W_VEL kept where nothing is computed.
+// layerflow's: U_VEL, V_VEL, and W_VEL kept where nothing is computed.
 // layerflow_zonewind passes its copies on the present layers
-// (U_VEL_LAYER, V_VEL_LAYER, W_VEL_LAYER) and clears W_VEL first. Each
-// table given has the extents of W_VEL.
+// (U_VEL_LAYER, V_VEL_LAYER) and clears W_VEL first. Each table given has
+// the extents of U_VEL.
 struct LayerFluxInputs {
     const solver::FArray<double, 2>* U = nullptr; // horizontal velocities, x (nullptr: U_VEL)
     const solver::FArray<double, 2>* V = nullptr; // horizontal velocities, y (nullptr: V_VEL)
-    const solver::FArray<double, 2>* W = nullptr; // previous vertical velocities (nullptr: W_VEL)
     bool clearAll = false;                        // W_VEL := 0 at every node and layer before anything else
 };
 
-// CORRECT_LAYER_FLUX: W_VEL(n, c) = -(Galerkin divergence of layer c + 1 at
-// n, less the flow through its lower face as the previous vertical
-// velocities give it) / LUMPED_MASS(n, c + 1), for c = 1..NODE_NLAYER(n) - 1
-// where layer c + 1 is active with a lumped area (elsewhere W_VEL keeps its
-// value, or holds 0 with clearAll); 0 at every interface of the nodes of
-// the discharge groups.
+// CORRECT_LAYER_FLUX: from the bed up, W_VEL(n, c) = -(Galerkin divergence
+// of layer c + 1 at n, less the flow through its lower face as W_VEL(:,
+// c + 1) of this call gives it) / LUMPED_MASS(n, c + 1), for c =
+// 1..NODE_NLAYER(n) - 1 where the node has a lumped area in layer c + 1
+// (a corner that the walls switched off in that layer included: its
+// balance goes up through the face above it); elsewhere W_VEL keeps its
+// value, or holds 0 with clearAll. 0 at every interface of the nodes of
+// the discharge groups, before the layer above takes the face. Every
+// layer below the surface then keeps its volume, and the surface layer
+// takes the whole column's balance through W_VEL(:, 1).
 void CORRECT_LAYER_FLUX(ModelArrays& m, const GlobalConditions& gc = conditions(), const LayerFluxInputs& in = {});
 
 // ASSEMBLE_CONTINUITY: adds to CONT_RHS(n) the integral of N_n div(h1 u1)
 // over the surface triangles (h1 = LAYER_THICK(:, 1) through
-// ELEM_NODE_THICK and THICK_SLOPE of layer 1) less the integral of
-// N_n W_VEL(:, 1) over the triangles with a second layer.
+// ELEM_NODE_THICK and THICK_SLOPE of layer 1) less the flow through the
+// lower face of the surface layer, W_VEL(n, 1) times the lumped weights
+// (row sums of the element matrices) of the triangles with a second layer,
+// the weights from which CORRECT_LAYER_FLUX formed it: the surface takes
+// the balance of the column below it node by node.
 void ASSEMBLE_CONTINUITY(ModelArrays& m, const GlobalConditions& gc = conditions());
 
 // UPDATE_WATER_LEVEL: H_SURF -= (CONT_RHS + CONT_RHS_EXTRA) * DT /

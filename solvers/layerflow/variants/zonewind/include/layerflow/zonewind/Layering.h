@@ -18,8 +18,8 @@
 namespace layerflow::zonewind {
 
 // CORRECT_LAYER_FLUX of the variant: W_VEL cleared at every node and layer,
-// then computed from U_VEL_LAYER, V_VEL_LAYER and the previous vertical
-// velocities W_VEL_LAYER.
+// then computed from U_VEL_LAYER and V_VEL_LAYER by the shared routine (the
+// column from the bed up).
 void CORRECT_LAYER_FLUX(ModelArrays& m, const ZonewindArrays& z, const GlobalConditions& gc = conditions());
 
 // SETLY1 of the variant: the shared routine with the variant's record of a
