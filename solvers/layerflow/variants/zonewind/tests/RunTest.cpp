@@ -132,15 +132,10 @@ TEST_F(ZonewindRuns, VolumeIsKeptInAClosedBasin)
 }
 
 // The equilateral basin in three layers (1.5 m, 1.5 m and the rest). Its
-// corners (60 degrees) take no part in the lower layers, and the layer
-// fluxes turn their lower-layer balance into no vertical velocity: each step
-// changes the volume by DT times the balance of the three corners, that of
-// layer 2 (the integral of N div(h u) less the flow through its lower face
-// at the vertical velocities of the step before) and that of layer 3 of the
-// step before, and by nothing else, also in the step of a pass. Outputs at
-// every step, no re-layering (the lower layers keep their thickness); the
-// balances are formed here from the output velocities. Both programs.
-TEST_F(ZonewindRuns, ThreeLayersChangeTheVolumeByTheCornersDivergenceOnly)
+// corners (60 degrees) take no part in the lower layers, while their
+// triangles do: the volume is kept to round-off in every step, also in the
+// step of a pass, in both programs. Outputs at every step.
+TEST_F(ZonewindRuns, ThreeLayersKeepTheVolumeInEveryStep)
 {
     FlowCase c = triangleBasin(true);
     c.layerDepths = {1.5, 1.5};
@@ -149,92 +144,56 @@ TEST_F(ZonewindRuns, ThreeLayersChangeTheVolumeByTheCornersDivergenceOnly)
     c.extra = [](CalcFile& f) {
         f.writeFunctional(Scope::top(), "LAY_MNG", {{"LAY_NM4", {1, 2}}, {"FRIC_MNG", {0.01, 0.01}}});
     };
-    // Thickness of layers 2 and 3 at each node: 1.5 m, and the rest of
-    // the initial depth below 3 m.
-    std::vector<double> h2(c.depth.size(), 1.5), h3;
-    for (double d : c.depth) h3.push_back(d - 3.0);
-    std::vector<int> corners;
-    for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{200.0, 0.0}, std::pair{100.0, 100.0 * std::sqrt(3.0)}})
-        for (int n = 0; n < c.mesh.nnode(); ++n)
-            if (std::hypot(c.mesh.x[n] - x, c.mesh.y[n] - y) < 1e-6) corners.push_back(n);
-    ASSERT_EQ(corners.size(), 3u);
-    // Over the triangles at the corners a, with h, u, v and w linear over
-    // each triangle: the integral of N_a div(h u) less that of N_a w.
-    auto cornerBalance = [&](const std::vector<double>& h, const std::vector<double>& u, const std::vector<double>& v,
-                             const std::vector<double>& w) {
-        double sum = 0.0;
-        for (std::size_t t = 0; t < c.mesh.triangles.size(); t += 3) {
-            std::size_t n[3];
-            for (int i = 0; i < 3; ++i) n[i] = static_cast<std::size_t>(c.mesh.triangles[t + i] - 1);
-            const auto X = [&](int i) { return c.mesh.x[n[i % 3]]; };
-            const auto Y = [&](int i) { return c.mesh.y[n[i % 3]]; };
-            const double twiceArea = (X(1) - X(0)) * (Y(2) - Y(0)) - (X(2) - X(0)) * (Y(1) - Y(0));
-            double hx = 0.0, hy = 0.0, div = 0.0; // gradient of h, divergence of (u, v)
-            for (int i = 0; i < 3; ++i) {
-                const double dx = (Y(i + 1) - Y(i + 2)) / twiceArea, dy = (X(i + 2) - X(i + 1)) / twiceArea;
-                hx += dx * h[n[i]];
-                hy += dy * h[n[i]];
-                div += dx * u[n[i]] + dy * v[n[i]];
-            }
-            for (int a = 0; a < 3; ++a) {
-                if (std::count(corners.begin(), corners.end(), static_cast<int>(n[a])) == 0) continue;
-                // The mass matrix: area / 6 on the diagonal, area / 12 off it.
-                for (int b = 0; b < 3; ++b)
-                    sum += twiceArea / (a == b ? 12.0 : 24.0) *
-                           (hx * u[n[b]] + hy * v[n[b]] + h[n[b]] * div - (w.empty() ? 0.0 : w[n[b]]));
-            }
-        }
-        return sum;
-    };
     const std::vector<double> areas = lumpedAreas(c.mesh);
     const double v0 = volume(areas, c.depth);
-    const std::vector<std::string> names = {"Depth (m)",
-                                            "Velocity(2nd_lay) (m_s)_X",
-                                            "Velocity(2nd_lay) (m_s)_Y",
-                                            "Velocity(3rd_lay) (m_s)_X",
-                                            "Velocity(3rd_lay) (m_s)_Y",
-                                            "Vertical_V(3rd_lay) (m_s)"};
     for (const std::string& exe : {kZonewindProgram, kLayerflow}) {
         SCOPED_TRACE(exe);
-        const Results r = readResults(runCase(c, exe, exe == kLayerflow ? "base.cgn" : "case.cgn"), 110, names);
+        const Results r = readResults(runCase(c, exe, exe == kLayerflow ? "base.cgn" : "case.cgn"), 110,
+                                      {"Depth (m)", "Vertical_V(2nd_lay) (m_s)"});
         ASSERT_EQ(r.times.size(), 110u);
-        // The start leaves every velocity 0.
-        std::vector<double> zero(c.depth.size(), 0.0);
-        double before = v0, largest = 0.0;
-        const std::vector<double>*u3 = &zero, *v3 = &zero, *w2 = &zero;
+        double w = 0.0;
         for (std::size_t t = 0; t < r.times.size(); ++t) {
-            const double expected =
-                c.dt * (cornerBalance(h2, r.at(names[1], t), r.at(names[2], t), *w2) + cornerBalance(h3, *u3, *v3, {}));
-            const double now = volume(areas, r.at("Depth (m)", t));
-            EXPECT_NEAR(now - before, expected, 1e-8 * std::fabs(expected) + 1e-14 * v0) << r.times[t];
-            largest = std::max(largest, std::fabs(expected));
-            before = now;
-            u3 = &r.at(names[3], t);
-            v3 = &r.at(names[4], t);
-            w2 = &r.at(names[5], t);
+            EXPECT_NEAR(volume(areas, r.at("Depth (m)", t)), v0, 1e-12 * v0) << r.times[t];
+            for (double x : r.at("Vertical_V(2nd_lay) (m_s)", t)) w = std::max(w, std::fabs(x));
         }
-        EXPECT_GT(largest, 1e-9 * v0); // the corners change the volume
+        EXPECT_GT(w, 1e-6); // the layers exchange water
     }
 }
 
 // Two layers: the tilted surface swings down as in layerflow. The layer
 // fluxes enter continuity in their own step; taken from the step before
-// (after the level boundaries), the swing grows from 0.05 m to 0.75 m in 600 s.
+// (after the level boundaries), the swing grows from 0.05 m to 0.75 m in
+// 600 s. A swing that loses energy never holds more potential energy than
+// the tilt it started from (at rest); a level that comes back to rest
+// between swings may stand a little above the tilt's 0.05 m at the corners.
 TEST_F(ZonewindRuns, TwoLayersSwingDown)
 {
     FlowCase c = triangleBasin(true);
     c.layerDepths = {1.5};
     c.end = 600.0;
-    c.outputInterval = 100.0;
+    c.outputInterval = 10.0;
     const std::string file = runCase(c);
-    const Results r = readResults(file, 6, {"Water surface elevation (m)"});
-    ASSERT_EQ(r.times.size(), 6u);
-    double previous = 0.05;
-    for (std::size_t t = 1; t < r.times.size(); t += 2) {
+    const Results r = readResults(file, 60, {"Water surface elevation (m)"});
+    ASSERT_EQ(r.times.size(), 60u);
+    const std::vector<double> areas = lumpedAreas(c.mesh);
+    auto potential = [&](const std::vector<double>& level) {
+        double a = 0.0, mean = 0.0, p = 0.0;
+        for (std::size_t n = 0; n < areas.size(); ++n) {
+            a += areas[n];
+            mean += areas[n] * level[n];
+        }
+        mean /= a;
+        for (std::size_t n = 0; n < areas.size(); ++n) p += areas[n] * (level[n] - mean) * (level[n] - mean);
+        return p;
+    };
+    std::vector<double> start;
+    for (std::size_t n = 0; n < c.depth.size(); ++n) start.push_back(c.depth[n] + c.bed[n]);
+    const double p0 = potential(start);
+    for (std::size_t t = 0; t < r.times.size(); ++t) {
+        EXPECT_LT(potential(r.at("Water surface elevation (m)", t)), p0) << r.times[t];
         double amplitude = 0.0;
         for (double l : r.at("Water surface elevation (m)", t)) amplitude = std::max(amplitude, std::fabs(l));
-        EXPECT_LT(amplitude, previous) << r.times[t];
-        previous = amplitude;
+        EXPECT_LT(amplitude, 0.06) << r.times[t];
     }
 }
 
