@@ -737,7 +737,11 @@ void timeStep(Run& r)
 
 void runTimeLoop(Run& r)
 {
-    for (r.state.step = 1; r.state.step <= r.state.nstep; ++r.state.step) timeStep(r);
+    if (r.variant.afterStep) r.variant.afterStep(r);
+    for (r.state.step = 1; r.state.step <= r.state.nstep; ++r.state.step) {
+        timeStep(r);
+        if (r.variant.afterStep) r.variant.afterStep(r);
+    }
 }
 
 } // namespace layerflow

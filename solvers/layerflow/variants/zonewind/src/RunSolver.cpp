@@ -45,10 +45,11 @@ Variant variant(ZonewindArrays& z)
 
 void RUN_SOLVER(RunInput& in) { runSolver(in, {}); }
 
-void runSolver(RunInput& in, const std::function<void(std::int32_t)>& afterStep)
+void runSolver(RunInput& in, const std::function<void(const Run&)>& afterStep)
 {
     ZonewindArrays z;
-    const Variant v = variant(z);
+    Variant v = variant(z);
+    v.afterStep = afterStep;
     applySedimentTest(in, v.sedimentTest);
     ModelArrays m;
     startUpRun(in, m, v);
@@ -57,7 +58,7 @@ void runSolver(RunInput& in, const std::function<void(std::int32_t)>& afterStep)
     Run run{grid, in.dims, m, conditions(), constants(), v, in.fid, in.ier, RunState{}, nullptr, nullptr};
     startUpMesh(run);
     zonewind::startUpState(run, z);
-    zonewind::runTimeLoop(run, z, afterStep);
+    zonewind::runTimeLoop(run, z);
     closePlotFile(run);
     in.ier = run.ier;
     releaseModelArrays(m, v.arrays);

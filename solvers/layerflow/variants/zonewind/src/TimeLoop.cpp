@@ -414,11 +414,12 @@ void timeStep(Run& r, ZonewindArrays& z)
     endStepCheck(r);
 }
 
-void runTimeLoop(Run& r, ZonewindArrays& z, const std::function<void(std::int32_t)>& afterStep)
+void runTimeLoop(Run& r, ZonewindArrays& z)
 {
+    if (r.variant.afterStep) r.variant.afterStep(r);
     for (r.state.step = 1; r.state.step <= r.state.nstep; ++r.state.step) {
         timeStep(r, z);
-        if (afterStep) afterStep(r.state.step);
+        if (r.variant.afterStep) r.variant.afterStep(r);
     }
 }
 

@@ -2,6 +2,7 @@
 // calculation file after its tenth step, as the host does when its stop
 // button is pressed, so that the next step sees the stop request.
 #include "layerflow/driver/SolverMain.h"
+#include "layerflow/driver/TimeLoop.h"
 #include "layerflow/zonewind/RunSolver.h"
 
 #include <solver/Stop.h>
@@ -13,8 +14,8 @@ int main(int argc, char** argv)
 {
     std::filesystem::path cancel;
     if (argc == 2) cancel = std::filesystem::absolute(argv[1]).parent_path() / "cancel";
-    const auto afterStep = [&](std::int32_t step) {
-        if (step == 10) std::ofstream(cancel).put('\n');
+    const auto afterStep = [&](const layerflow::Run& r) {
+        if (r.state.step == 10) std::ofstream(cancel).put('\n');
     };
     return solver::runSolverMain([&] {
         return layerflow::SOLVER_MAIN(

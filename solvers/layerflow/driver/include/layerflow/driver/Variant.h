@@ -79,6 +79,10 @@ struct Variant {
 
     // Switches the sediment model on in tests (SedimentTest).
     SedimentTest sedimentTest;
+    // A test hook, not a key of the calculation file: the host's side of a
+    // run in the tests (a stop request, a look at the state), called with
+    // the run at the end of the start-up and after every step.
+    std::function<void(const Run&)> afterStep;
 
     // The routines the run calls that a variant replaces as a whole; each
     // is called from one place of the driver.

@@ -32,8 +32,9 @@ Variant variant(ZonewindArrays& z);
 
 // The solver routine that SOLVER_MAIN calls once.
 void RUN_SOLVER(RunInput& in);
-// RUN_SOLVER with `afterStep` called with the step number after every step
-// (the host's side of a run in the tests, such as its stop request).
-void runSolver(RunInput& in, const std::function<void(std::int32_t)>& afterStep);
+// RUN_SOLVER with the test hook `afterStep` of the variant record, called
+// with the run at the end of the start-up and after every step (the host's
+// side of a run in the tests, such as its stop request).
+void runSolver(RunInput& in, const std::function<void(const Run&)>& afterStep);
 
 } // namespace layerflow::zonewind

@@ -82,8 +82,8 @@ void relayeringPass(Run& r, ZonewindArrays& z);
 // One time step, number r.state.step.
 void timeStep(Run& r, ZonewindArrays& z);
 
-// Steps 1..r.state.nstep (none when NSTEP <= 0), each followed by
-// afterStep(step) when it is set.
-void runTimeLoop(Run& r, ZonewindArrays& z, const std::function<void(std::int32_t)>& afterStep = {});
+// Steps 1..r.state.nstep (none when NSTEP <= 0); the variant's afterStep
+// hook, when set, runs before the first and after every step.
+void runTimeLoop(Run& r, ZonewindArrays& z);
 
 } // namespace layerflow::zonewind

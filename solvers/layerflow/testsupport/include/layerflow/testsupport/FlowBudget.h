@@ -1,0 +1,38 @@
+#pragma once
+
+// The water and the energy of a run's state, for the tests of whole runs:
+// the volume, the kinetic energy and the potential energy above the mean
+// level, per unit density.
+
+#include "layerflow/core/ModelArrays.h"
+
+#include <vector>
+
+namespace lftest {
+
+struct FlowBudget {
+    double volume = 0.0;    // m3: the lumped surface areas times the water depths
+    double kinetic = 0.0;   // m5/s2: half the node-layer volumes (area times thickness) times the speed squared
+    double potential = 0.0; // m5/s2: half g times the areas times the level above the mean level, see below
+    double total() const { return kinetic + potential; }
+};
+
+// The budget of successive states of one run. The potential energy takes
+// the level of this state times that of the state before (the first state:
+// its own level squared): the energy the forward-backward step keeps, the
+// level update taking the velocities that the step's level gradient gave.
+// The plain square swings with the phase of a seiche by about pi DT / T
+// of the energy (T its period) and cannot show a gain of 0.1 %.
+class BudgetProbe {
+public:
+    explicit BudgetProbe(double gravity) : gravity_(gravity) {}
+    // The budget of the state (every node of the surface list's triangles
+    // carries its lumped area LUMPED_MASS(:, 1)).
+    FlowBudget operator()(const layerflow::ModelArrays& m);
+
+private:
+    double gravity_;
+    std::vector<double> previousLevel_;
+};
+
+} // namespace lftest

@@ -1,0 +1,64 @@
+// Test driver: the main program of layerflow, layerflow_zonewind or
+// layerflow_eddy4 with the test hook that looks at the run at the end of
+// the start-up and after every step, writing one line each to BUDGET:
+// the time, the volume, the kinetic and the potential energy
+// (FlowBudget.h); with a file of node weights (one number a node, in node
+// order), also the sum of the weights times the water levels.
+//   layerflow_budget_driver layerflow|layerflow_zonewind|layerflow_eddy4 FILE BUDGET [WEIGHTS]
+#include "layerflow/driver/RunSolver.h"
+#include "layerflow/driver/SolverMain.h"
+#include "layerflow/driver/TimeLoop.h"
+#include "layerflow/driver/Variant.h"
+#include "layerflow/eddy4/RunSolver.h"
+#include "layerflow/testsupport/FlowBudget.h"
+#include "layerflow/zonewind/RunSolver.h"
+
+#include <solver/Stop.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    namespace lf = layerflow;
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: layerflow_budget_driver PROGRAM FILE BUDGET [WEIGHTS]\n");
+        return 2;
+    }
+    const std::string program = argv[1];
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(argv[3], "w"), &std::fclose);
+    if (!out) return 2;
+    std::vector<double> weights;
+    if (argc == 5) {
+        std::ifstream in(argv[4]);
+        for (double w; in >> w;) weights.push_back(w);
+    }
+    std::unique_ptr<lftest::BudgetProbe> probe;
+    const auto afterStep = [&](const lf::Run& r) {
+        if (!probe) probe = std::make_unique<lftest::BudgetProbe>(r.gc.GRAVITY);
+        const lftest::FlowBudget b = (*probe)(r.m);
+        std::fprintf(out.get(), "%.17g %.17g %.17g %.17g", r.gc.TIME, b.volume, b.kinetic, b.potential);
+        if (!weights.empty()) {
+            double sum = 0.0;
+            for (std::size_t n = 1; n <= weights.size() && static_cast<std::int64_t>(n) <= r.m.H_SURF.extent(1); ++n)
+                sum += weights[n - 1] *
+                       (r.m.Z_BOT(static_cast<std::int64_t>(n), 1) + r.m.H_SURF(static_cast<std::int64_t>(n)));
+            std::fprintf(out.get(), " %.17g", sum);
+        }
+        std::fputc('\n', out.get());
+    };
+    char* args[] = {argv[0], argv[2]};
+    lf::eddy4::Eddy4Arrays e;
+    lf::Variant variant = program == "layerflow_eddy4" ? lf::eddy4::variant(e) : lf::Variant{};
+    variant.afterStep = afterStep;
+    return solver::runSolverMain([&] {
+        if (program == "layerflow_zonewind")
+            return lf::SOLVER_MAIN(
+                2, args, [&](lf::RunInput& in) { lf::zonewind::runSolver(in, afterStep); },
+                lf::zonewind::mainOptions());
+        return lf::SOLVER_MAIN(2, args, [&](lf::RunInput& in) { lf::RUN_SOLVER(in, variant); });
+    });
+}

@@ -1,0 +1,35 @@
+#include "layerflow/testsupport/FlowBudget.h"
+
+namespace lftest {
+
+FlowBudget BudgetProbe::operator()(const layerflow::ModelArrays& m)
+{
+    const std::int64_t nnode = m.H_SURF.extent(1);
+    const std::int64_t nlayer = m.LAYER_THICK.extent(2);
+    FlowBudget b;
+    double area = 0.0, levelSum = 0.0;
+    std::vector<double> level(static_cast<std::size_t>(nnode));
+    for (std::int64_t n = 1; n <= nnode; ++n) {
+        const double a = m.LUMPED_MASS(n, 1);
+        const double eta = m.Z_BOT(n, 1) + m.H_SURF(n);
+        level[static_cast<std::size_t>(n - 1)] = eta;
+        area += a;
+        levelSum += a * eta;
+        b.volume += a * (eta - m.BED_ELEV(n));
+        for (std::int64_t k = 1; k <= nlayer && k <= m.NODE_NLAYER(n); ++k) {
+            const double h = k == 1 ? m.H_SURF(n) : m.LAYER_THICK(n, k);
+            const double u = m.U_VEL(n, k), v = m.V_VEL(n, k);
+            b.kinetic += 0.5 * a * h * (u * u + v * v);
+        }
+    }
+    if (previousLevel_.size() != level.size()) previousLevel_ = level;
+    const double mean = area > 0.0 ? levelSum / area : 0.0;
+    for (std::int64_t n = 1; n <= nnode; ++n) {
+        const std::size_t i = static_cast<std::size_t>(n - 1);
+        b.potential += 0.5 * gravity_ * m.LUMPED_MASS(n, 1) * (level[i] - mean) * (previousLevel_[i] - mean);
+    }
+    previousLevel_ = level;
+    return b;
+}
+
+} // namespace lftest
