@@ -213,7 +213,6 @@ LayerFluxInputs copiesWithoutClearing(const Case& c)
     LayerFluxInputs in;
     in.U = &c.z->U_VEL_LAYER;
     in.V = &c.z->V_VEL_LAYER;
-    in.W = &c.z->W_VEL_LAYER;
     return in;
 }
 
