@@ -107,32 +107,28 @@ void BM_Method(benchmark::State& state)
     report(state, before);
 }
 
-// The pressure terms: range 0 layerflow's form, 1 layerflow_eddy4's.
+// The pressure terms of the pressure option (both programs).
 void BM_PressureTerms(benchmark::State& state)
 {
     Eddy4Case& c = shared();
     ModelArrays& m = *c.c.m;
     const double before = bench::peakMegabytes();
     for (auto _ : state) {
-        if (state.range(0) == 0) {
-            EDDY_PRSS_TERMS(m, conditions());
-        } else {
-            eddy4::EDDY_PRSS_TERMS(m, conditions());
-        }
+        EDDY_PRSS_TERMS(m, conditions());
         benchmark::ClobberMemory();
     }
     report(state, before);
 }
 
 // The velocity correction: range 0 layerflow's form, 1 layerflow_eddy4's
-// (held rim nodes, hydrostatic pressure there).
+// (held rim nodes).
 void BM_VelocityCorrection(benchmark::State& state)
 {
     Eddy4Case& c = shared();
     ModelArrays& m = *c.c.m;
     GlobalConditions gc = conditions();
     gc.PRSS_FRX = 1;
-    const CorrectionForm form = state.range(0) == 0 ? CorrectionForm::Density : CorrectionForm::HeldNodes;
+    const CorrectionForm form = state.range(0) == 0 ? CorrectionForm::FreeNodes : CorrectionForm::HeldNodes;
     VELOCITY_CORRECTION(m, gc, constants(), form); // sizes the kept work arrays
     const double before = bench::peakMegabytes();
     for (auto _ : state) {
@@ -158,7 +154,7 @@ void BM_Richardson(benchmark::State& state)
 
 BENCHMARK(BM_EddyViscosity)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Method)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PressureTerms)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PressureTerms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VelocityCorrection)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Richardson)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

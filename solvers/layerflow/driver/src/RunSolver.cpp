@@ -108,6 +108,7 @@ void RUN_SOLVER(RunInput& in, const Variant& variant)
     ModelArrays m;
     startUpRun(in, m, variant);
     checkLayerMode(conditions());
+    checkPressureOption(conditions());
     const Grid grid = inputGrid(in);
     Run run{grid, in.dims, m, conditions(), constants(), variant, in.fid, in.ier, RunState{}, nullptr, nullptr};
     startUpMesh(run);

@@ -259,6 +259,14 @@ void checkLayerMode(const GlobalConditions& gc)
     }
 }
 
+void checkPressureOption(const GlobalConditions& gc)
+{
+    if (gc.PRSS_FRX != 1 || (gc.NBOUND == 0 && gc.icon(10) != 1)) return;
+    stopWith({" Key \"PRSS_FRX\": the pressure option (1) runs closed basins only;",
+              " this case has" + iw(gc.NBOUND, 4) + " open boundary groups and inflow points " +
+                  (gc.icon(10) == 1 ? "on" : "off") + "."});
+}
+
 void startUpMesh(Run& r)
 {
     ModelArrays& m = r.m;

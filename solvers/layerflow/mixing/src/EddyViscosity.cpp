@@ -418,66 +418,45 @@ void coriolisForces(ModelArrays& m, const GlobalConditions& gc, const solver::FA
     }
 }
 
-void EDDY_PRSS_TERMS(ModelArrays& m, const GlobalConditions& gc)
+void EDDY_PRSS_TERMS(ModelArrays& m, const GlobalConditions&)
 {
-    const ListExtent x = checkedList(m);
-    const std::int32_t nact = surfaceCount(m), ndeep = deepCount(m);
+    const std::int32_t nact = surfaceCount(m);
+    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
     requireTable(m.POISSON_PRESSURE, "POISSON_PRESSURE", x.maxNode, x.maxLayer);
+    requireTable(m.MOM_RHS_U, "MOM_RHS_U", x.maxNode, x.maxLayer);
+    requireTable(m.MOM_RHS_V, "MOM_RHS_V", x.maxNode, x.maxLayer);
     requireTable(m.ELEM_NODE_THICK, "ELEM_NODE_THICK", nact, x.maxLayer);
-    if (nact < 1) return;
-    const ListView v(m, nact, x.maxLayer);
-    const double g0 = gc.GRAVITY / 1000.0;
-    const double* dndx[3] = {col(m.ELEM_DNDX, 1), col(m.ELEM_DNDX, 2), col(m.ELEM_DNDX, 3)};
-    const double* dndy[3] = {col(m.ELEM_DNDY, 1), col(m.ELEM_DNDY, 2), col(m.ELEM_DNDY, 3)};
-    // The node weights of the pressure gradient of position i (0-based) in layer k.
-    auto weights = [&](std::int32_t i, std::int32_t k, const std::int32_t n[3], double ax[3], double ay[3]) {
-        const std::int32_t e = v.elem[i] - 1;
-        const double* p = col(m.POISSON_PRESSURE, k);
-        double px = 0.0, py = 0.0;
-        for (int r = 0; r < 3; ++r) {
-            px += dndx[r][e] * p[n[r]];
-            py += dndy[r][e] * p[n[r]];
-        }
-        for (int r = 0; r < 3; ++r) {
-            const double t = col(m.ELEM_NODE_THICK, r + 1, k)[i];
-            ax[r] = t * px;
-            ay[r] = t * py;
-        }
-    };
-    // Surface-only triangles: the surface layer.
-    {
-        double *ru = col(m.MOM_RHS_U, 1), *rv = col(m.MOM_RHS_V, 1);
-        for (std::int32_t i = ndeep; i < nact; ++i) {
-            if (v.nl[i] < 1) continue;
-            const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-            double ax[3], ay[3];
-            weights(i, 1, n, ax, ay);
-            for (int r = 0; r < 3; ++r) {
-                ru[n[r]] += ax[r] * g0;
-                rv[n[r]] += ay[r] * g0;
+    requireTable(m.ELEM_DNDX, "ELEM_DNDX", x.maxElem, 3);
+    requireTable(m.ELEM_DNDY, "ELEM_DNDY", x.maxElem, 3);
+    // The pressure in pascals over the reference density of the g/1000
+    // factors: an acceleration.
+    const double perRho0 = 1.0 / 1000.0;
+    // Additions into a node and layer come from that layer only, so taking
+    // the layers outermost keeps the order of every sum (positions
+    // ascending, corners 1 to 3).
+    const std::int64_t ldn = m.ELEM_LIST_NODES.extent(1), lde = m.ELEM_DNDX.extent(1);
+    const std::int64_t ldw = m.ELEM_NODE_THICK.extent(1);
+    const std::int32_t* nodes = m.ELEM_LIST_NODES.data();
+    const std::int32_t* list = m.ELEM_LIST.data();
+    const std::int32_t* layers = m.ACTIVE_ELEM_NLAYER.data();
+    const double *dndx = m.ELEM_DNDX.data(), *dndy = m.ELEM_DNDY.data();
+    for (std::int32_t k = 1; k <= x.maxLayer; ++k) {
+        const double* p = &m.POISSON_PRESSURE(1, k) - 1;
+        const double* w = &m.ELEM_NODE_THICK(1, 1, k);
+        double *ru = &m.MOM_RHS_U(1, k) - 1, *rv = &m.MOM_RHS_V(1, k) - 1;
+        for (std::int32_t i = 0; i < nact; ++i) {
+            if (layers[i] < k) continue;
+            const std::int32_t e = list[i] - 1;
+            const std::int32_t n[3] = {nodes[i], nodes[i + ldn], nodes[i + 2 * ldn]};
+            double gx = 0.0, gy = 0.0;
+            for (int j = 0; j < 3; ++j) {
+                gx += dndx[e + j * lde] * p[n[j]];
+                gy += dndy[e + j * lde] * p[n[j]];
             }
-        }
-    }
-    // Deeper triangles: layer k takes the weights of layers 1..k.
-    if (ndeep < 1) return;
-    double* sum = workBuffer(0, 6 * static_cast<std::size_t>(ndeep));
-    std::fill(sum, sum + 6 * static_cast<std::size_t>(ndeep), 0.0);
-    for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
-        double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
-        for (std::int32_t i = 0; i < ndeep; ++i) {
-            if (v.nl[i] < 2 || v.nl[i] < k) continue;
-            const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-            double ax[3], ay[3];
-            weights(i, k, n, ax, ay);
-            double* s = sum + 6 * static_cast<std::size_t>(i);
-            for (int r = 0; r < 3; ++r) {
-                s[r] += ax[r];
-                s[3 + r] += ay[r];
-            }
-            if (k == 1) continue;
-            for (int r = 0; r < 3; ++r) {
-                ru[n[r]] += g0 * s[r];
-                rv[n[r]] += g0 * s[3 + r];
+            for (int j = 0; j < 3; ++j) {
+                const double t = w[i + j * ldw];
+                ru[n[j]] += t * gx * perRho0;
+                rv[n[j]] += t * gy * perRho0;
             }
         }
     }
@@ -743,17 +722,14 @@ void EDDY_VISCOSITY(ModelArrays& m, const GlobalConditions& gc, const Constants&
     MOMENTUM_FORCING(m, gc);
     const std::int32_t veg = gc.icon(15);
     if (veg == 1 || veg == 2) vegetationDrag(m, veg, &m.EDDY_VISCOSITY_A63, &m.EDDY_VISCOSITY_A64);
-    if (gc.PRSS_FRX == 1) {
-        if (options.pressureTerms) {
-            options.pressureTerms(m, gc);
-        } else {
-            EDDY_PRSS_TERMS(m, gc);
-        }
-    } else if (gc.icon(6) == 1) {
+    // The level and density form; with the pressure option the gradient of
+    // its pressure, the part beyond the hydrostatic one, as well.
+    if (gc.icon(6) == 1) {
         EDDY_DENSITY_TERMS(m, gc);
     } else {
         uniformPressure(m, checkedList(m));
     }
+    if (gc.PRSS_FRX == 1) EDDY_PRSS_TERMS(m, gc);
     if (m.LAYER_NELEM.extent(1) >= 2) {
         VERTICAL_SHEAR(m);
         const ListExtent xn = checkedList(m);

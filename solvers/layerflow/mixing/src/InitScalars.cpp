@@ -54,6 +54,7 @@ void INIT_SCALARS(ModelArrays& m, const GlobalConditions& gc, const InitScalarsO
     for (auto* a : {&m.LAYER_THICK, &m.Z_BOT, &m.COLUMN_HEIGHT, &m.U_VEL, &m.V_VEL, &m.W_VEL, &m.OUT_COD, &m.OUT_TN,
                     &m.OUT_TP, &m.LAYER_BOT_DEPTH})
         clear(*a);
+    if (!o.densityAlways) clear(m.POISSON_PRESSURE);
     for (auto* a : {&m.H_SURF, &m.LEVEL_RISE, &m.REF_LEVEL, &m.BOTTOM_VOLUME}) clear(*a);
     for (auto* a : {&m.LAYER_NELEM, &m.LAYER_BOT_NNODE, &m.LAYER_EDGE_COUNT}) clear(*a);
     requireExtent(m.BED_ELEV, "BED_ELEV", 1, m.INIT_ELEV.extent(1));
@@ -64,15 +65,9 @@ void INIT_SCALARS(ModelArrays& m, const GlobalConditions& gc, const InitScalarsO
         copyInit(m.CHLORINITY, m.SAL_INT, "SAL_INT");
         copyInit(m.TEMPERATURE, m.TTT_INT, "TTT_INT");
         requireTable(m.DENSITY, "DENSITY", m.TEMPERATURE.extent(1), m.TEMPERATURE.extent(2));
-        const bool pressure = !o.densityAlways && o.pressureFromDensity;
-        if (pressure)
-            requireTable(m.POISSON_PRESSURE, "POISSON_PRESSURE", m.TEMPERATURE.extent(1), m.TEMPERATURE.extent(2));
-        for (std::int64_t k = 1; k <= m.TEMPERATURE.extent(2); ++k) {
-            for (std::int64_t n = 1; n <= m.TEMPERATURE.extent(1); ++n) {
+        for (std::int64_t k = 1; k <= m.TEMPERATURE.extent(2); ++k)
+            for (std::int64_t n = 1; n <= m.TEMPERATURE.extent(1); ++n)
                 m.DENSITY(n, k) = KNUDSEN_DENSITY(m.TEMPERATURE(n, k), m.CHLORINITY(n, k));
-                if (pressure) m.POISSON_PRESSURE(n, k) = m.DENSITY(n, k);
-            }
-        }
     }
 
     const std::int32_t model = gc.icon(7);

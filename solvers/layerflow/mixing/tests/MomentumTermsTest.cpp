@@ -193,20 +193,32 @@ TEST_F(MomentumTerms, DensityGradientOfTheSurfaceLayerDrivesTheLayersBelow)
     for (int k = 1; k <= 3; ++k) EXPECT_NEAR(sumV(k), 0.0, 1e-10 * layer2);
 }
 
-TEST_F(MomentumTerms, PoissonPressureOfLayerKSumsTheGradientsAboveIt)
+// The pressure option keeps the level and density terms and adds the
+// gradient of its pressure (the part beyond the hydrostatic one, in
+// pascals) of each layer over the reference density 1000 kg/m3.
+TEST_F(MomentumTerms, PoissonPressureAddsEachLayersOwnGradientToTheLevelForce)
 {
     ModelArrays& m = *lm_->m;
-    const double P = 0.5;
-    conditions().PRSS_FRX = 1;
-    lm_->setField(m.POISSON_PRESSURE, [&](double x, double, int) { return 1000.0 + P * x; });
+    const double S = 1e-4, P = 0.5;
+    // The level and density force alone, without the option.
+    auto tilt = [&] {
+        for (int n = 1; n <= lm_->nnode(); ++n) m.LEVEL_RISE(n) = S * lm_->x(n);
+    };
+    tilt();
     run();
-    const double g0 = g() / 1000.0;
-    double above = 0.0;
+    double level[4] = {};
+    for (int k = 1; k <= 3; ++k) level[k] = sumU(k);
+    EXPECT_GT(level[1], 0.0);
+
+    SetUp();
+    tilt();
+    conditions().PRSS_FRX = 1;
+    lm_->setField(m.POISSON_PRESSURE, [&](double x, double, int k) { return k == 2 ? P * x : 0.0; });
+    run();
     for (int k = 1; k <= 3; ++k) {
-        above += lm_->layerVolume(k);
-        // Every triangle reaches layer 2: the surface layer gets nothing.
-        const double want = k == 1 ? 0.0 : g0 * P * above * total2();
-        EXPECT_NEAR(sumU(k), want, 1e-10 * g0 * P * above) << k;
+        const double want = level[k] + (k == 2 ? P / 1000.0 * lm_->layerVolume(k) * total2() : 0.0);
+        EXPECT_NEAR(sumU(k), want, 1e-10 * std::fabs(level[1])) << k;
+        EXPECT_NEAR(sumV(k), 0.0, 1e-10 * std::fabs(level[1])) << k;
     }
 }
 

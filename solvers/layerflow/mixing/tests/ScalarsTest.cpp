@@ -311,19 +311,13 @@ TEST(InitScalars, DensityAndWaterQualityStart)
     m->CHL_COD_RATIO.fill(50.0);
     m->RPO10_INIT(2, 2) = 1.0;
     m->RIN10_INIT(2, 2) = 0.25;
+    // The pressure of the Poisson pressure option starts at 0: the
+    // hydrostatic pressure is the level's and the density's.
+    m->POISSON_PRESSURE.fill(5.0);
     INIT_SCALARS(*m);
     EXPECT_NEAR(m->DENSITY(1, 2), 1000.0623, 1e-4);
-    EXPECT_EQ(m->POISSON_PRESSURE(1, 2), m->DENSITY(1, 2));
-    {
-        // Without the Poisson copy (layerflow_eddy4) the pressure stays 0.
-        InitScalarsOptions o;
-        o.pressureFromDensity = false;
-        m->POISSON_PRESSURE.fill(0.0);
-        INIT_SCALARS(*m, conditions(), o);
-        EXPECT_NEAR(m->DENSITY(1, 2), 1000.0623, 1e-4);
-        EXPECT_EQ(m->POISSON_PRESSURE(1, 2), 0.0);
-        EXPECT_EQ(m->POISSON_PRESSURE(2, 1), 0.0);
-    }
+    EXPECT_EQ(m->POISSON_PRESSURE(1, 2), 0.0);
+    EXPECT_EQ(m->POISSON_PRESSURE(2, 1), 0.0);
     EXPECT_EQ(m->U_VEL(2, 2), 0.0);
     EXPECT_EQ(m->INIT_ELEV(2), -4.0);
     EXPECT_NEAR(m->OUT_COD(1, 1), 1.5, 1e-6);

@@ -95,52 +95,9 @@ void SMAGORINSKY_VISCOSITY(ModelArrays& m, Eddy4Arrays& e, const Constants& c)
     });
 }
 
-void EDDY_PRSS_TERMS(ModelArrays& m, const GlobalConditions& gc)
-{
-    const std::int32_t nact = m.LAYER_NELEM.extent(1) >= 1 ? m.LAYER_NELEM(1) : 0;
-    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
-    requireTable(m.POISSON_PRESSURE, "POISSON_PRESSURE", x.maxNode, x.maxLayer);
-    requireTable(m.MOM_RHS_U, "MOM_RHS_U", x.maxNode, x.maxLayer);
-    requireTable(m.MOM_RHS_V, "MOM_RHS_V", x.maxNode, x.maxLayer);
-    requireTable(m.ELEM_NODE_THICK, "ELEM_NODE_THICK", nact, x.maxLayer);
-    requireTable(m.ELEM_DNDX, "ELEM_DNDX", x.maxElem, 3);
-    requireTable(m.ELEM_DNDY, "ELEM_DNDY", x.maxElem, 3);
-    const double g0 = gc.GRAVITY / 1000.0;
-    // Additions into a node and layer come from that layer only, so taking
-    // the layers outermost keeps the order of every sum (positions
-    // ascending, corners 1 to 3).
-    const std::int64_t ldn = m.ELEM_LIST_NODES.extent(1), lde = m.ELEM_DNDX.extent(1);
-    const std::int64_t ldw = m.ELEM_NODE_THICK.extent(1);
-    const std::int32_t* nodes = m.ELEM_LIST_NODES.data();
-    const std::int32_t* list = m.ELEM_LIST.data();
-    const std::int32_t* layers = m.ACTIVE_ELEM_NLAYER.data();
-    const double *dndx = m.ELEM_DNDX.data(), *dndy = m.ELEM_DNDY.data();
-    for (std::int32_t k = 1; k <= x.maxLayer; ++k) {
-        const double* p = &m.POISSON_PRESSURE(1, k) - 1;
-        const double* w = &m.ELEM_NODE_THICK(1, 1, k);
-        double *ru = &m.MOM_RHS_U(1, k) - 1, *rv = &m.MOM_RHS_V(1, k) - 1;
-        for (std::int32_t i = 0; i < nact; ++i) {
-            if (layers[i] < k) continue;
-            const std::int32_t e = list[i] - 1;
-            const std::int32_t n[3] = {nodes[i], nodes[i + ldn], nodes[i + 2 * ldn]};
-            double gx = 0.0, gy = 0.0;
-            for (int j = 0; j < 3; ++j) {
-                gx += dndx[e + j * lde] * p[n[j]];
-                gy += dndy[e + j * lde] * p[n[j]];
-            }
-            for (int j = 0; j < 3; ++j) {
-                const double t = w[i + j * ldw];
-                ru[n[j]] += t * gx * g0;
-                rv[n[j]] += t * gy * g0;
-            }
-        }
-    }
-}
-
 EddyOptions eddyOptions(Eddy4Arrays& e)
 {
     EddyOptions o;
-    o.pressureTerms = [](ModelArrays& m, const GlobalConditions& gc) { eddy4::EDDY_PRSS_TERMS(m, gc); };
     o.mixingLength = [&e](ModelArrays& m, const Constants& c) { MIXING_LENGTH_VISCOSITY(m, e, c); };
     o.smagorinsky = [&e](ModelArrays& m, const Constants& c) { SMAGORINSKY_VISCOSITY(m, e, c); };
     o.viscosityMinimum = true;

@@ -1,9 +1,10 @@
 // layerflow_eddy4 against layerflow on the same whole cases: every result
 // array of every output (the float64 values as stored), the plot and
 // restart files byte for byte and the print files line for line; a run
-// split by a restart file against the run in one piece; and the program's
-// progress lines, stop request and empty run.
-#include "FlowCase.h"
+// split by a restart file against the run in one piece; the pressure option
+// of both programs in a closed basin and the cases it refuses; and the
+// program's progress lines, stop request and empty run.
+#include "ModelCase.h"
 
 #include "layerflow/testsupport/CaseFile.h"
 #include "layerflow/testsupport/Fixtures.h"
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -79,6 +82,20 @@ void openGroup(CalcFile& f, int g, const std::vector<int>& nodes, int type, doub
         f.writeFunctional(s, "TMP_SAL_SET",
                           {{"LAY_NM41", {1, 2, 3}}, {"TMP_BND", {21.0, 19.0, 17.0}}, {"SAL_BND", {8.0, 11.0, 15.0}}});
     }
+}
+
+// Inflow points on (ICON_10 = 1) and the first point's conditions: the
+// discharge q at 0 and 1000 s, the temperature and chlorinity of its
+// water. Returns the point's scope.
+Scope inflowPoint(CalcFile& f, const std::vector<double>& q, double temperature, double chlorinity)
+{
+    integer(f, "ICON_10", 1);
+    const Scope p = Scope::complex("IN_OUT_FLOW_CB", 1);
+    f.writeInteger(p, "ICB_PRT", 2);
+    f.writeFunctional(p, "ETCBQQ_00", {{"ETSUT_01", {0.0, 1000.0}}, {"ETSUQ_01", q}});
+    f.writeReal(p, "ETSCT_02", temperature);
+    f.writeReal(p, "ETSCC_02", chlorinity);
+    return p;
 }
 
 // The rich case: a basin of 400 m by 100 m (21 x 6 nodes 20 m apart) whose
@@ -175,12 +192,7 @@ FlowCase richCase()
                           {{"IPON_COD_T1", {0.0, 1000.0}}, {"COD_N1_BND", {5.0, 10.0}}});
         // An inflow point on the south wall with temperature, chlorinity
         // and a COD load.
-        integer(f, "ICON_10", 1);
-        const Scope p = Scope::complex("IN_OUT_FLOW_CB", 1);
-        f.writeInteger(p, "ICB_PRT", 2);
-        f.writeFunctional(p, "ETCBQQ_00", {{"ETSUT_01", {0.0, 1000.0}}, {"ETSUQ_01", {0.5, 1.0}}});
-        f.writeReal(p, "ETSCT_02", 25.0);
-        f.writeReal(p, "ETSCC_02", 1.0);
+        const Scope p = inflowPoint(f, {0.5, 1.0}, 25.0, 1.0);
         f.writeInteger(p, "INCOD_PRT", 1);
         f.writeFunctional(p, "COD_CB_IN1", {{"CODIN_T1", {0.0, 1000.0}}, {"CODIN_1", {8.0, 8.0}}});
         std::vector<int> point(static_cast<std::size_t>(nx * ny), 0);
@@ -289,8 +301,8 @@ protected:
     }
 
     // The run files of layerflow_eddy4 (`mine`) and of layerflow
-    // (`theirs`) on the same case agree.
-    void expectSameRunFiles(const std::string& mine, const std::string& theirs)
+    // (`theirs`) on the same case agree (the print files where `print`).
+    void expectSameRunFiles(const std::string& mine, const std::string& theirs, bool print = true)
     {
         expectSameOutputs(allOutputs(path(mine + ".cgn")), allOutputs(path(theirs + ".cgn")));
         const std::string plot = readText(dir_ / (theirs + ".plt"));
@@ -299,6 +311,7 @@ protected:
         const std::string restart = readText(dir_ / (theirs + ".rst"));
         EXPECT_GT(restart.size(), 10000u);
         EXPECT_TRUE(restart == readText(dir_ / (mine + ".rst"))) << "restart files differ";
+        if (!print) return;
         const std::string base = withoutBedEvolutionLine(printText(path(theirs + ".prt")));
         ASSERT_FALSE(base.empty());
         const std::string eddy4 = printText(path(mine + ".prt"));
@@ -307,17 +320,25 @@ protected:
     }
 };
 
-// The rich case with the zero-equation method in both programs, and with
-// the direct input (5 in layerflow_eddy4, 3 in layerflow).
+// The rich case with the zero-equation method in both programs, with the
+// direct input (5 in layerflow_eddy4, 3 in layerflow), and with k-epsilon
+// at twice layerflow's Parameter A in layerflow_eddy4 (its length scales
+// are half layerflow's; the echoes of the print files show the two values
+// of A).
 TEST_F(SameAsLayerflow, TheRichCaseGivesTheSameFilesWhereTheMethodsAgree)
 {
-    const std::pair<int, int> methods[] = {{2, 2}, {5, 3}};
-    for (const auto& [mine, theirs] : methods) {
+    const struct {
+        int mine;
+        double aMine;
+        int theirs;
+        double aTheirs;
+    } methods[] = {{2, 0.5, 2, 0.5}, {5, 0.5, 3, 0.5}, {1, 2.0, 1, 1.0}};
+    for (const auto& [mine, aMine, theirs, aTheirs] : methods) {
         SCOPED_TRACE(std::to_string(mine) + " against " + std::to_string(theirs));
         const std::string tag = std::to_string(mine) + "-" + std::to_string(theirs);
-        runCase(kEddy4, {}, with(richCase(), eddyMethod(mine, 0.5)), "eddy4-" + tag);
-        runCase(kLayerflow, {}, with(richCase(), eddyMethod(theirs, 0.5)), "base-" + tag);
-        expectSameRunFiles("eddy4-" + tag, "base-" + tag);
+        runCase(kEddy4, {}, with(richCase(), eddyMethod(mine, aMine)), "eddy4-" + tag);
+        runCase(kLayerflow, {}, with(richCase(), eddyMethod(theirs, aTheirs)), "base-" + tag);
+        expectSameRunFiles("eddy4-" + tag, "base-" + tag, aMine == aTheirs);
         // The flow moves, the level wets part of the beach and leaves the
         // rest dry, nothing is out of range.
         const Outputs out = allOutputs(path("eddy4-" + tag + ".cgn"));
@@ -429,6 +450,172 @@ TEST_F(Eddy4Program, NoStepsEndNormally)
     EXPECT_EQ(r.output.find(" TIME STEP"), std::string::npos);
     EXPECT_EQ(r.output.substr(r.output.size() - runEndLines().size()), runEndLines());
     readResults(file, 0, {});
+}
+
+// ---- The pressure option (PRSS_FRX = 1) of both programs ----
+
+const double kBasinLength = 1000.0, kBasinDepth = 10.0, kSeicheAmplitude = 0.02;
+
+// A closed basin of 1000 m by 100 m (41 x 5 nodes 25 m apart), flat bed
+// 10 m deep, the level at rest in its first standing wave 0.02 cos(pi x /
+// 1000), the density model at uniform density and the pressure option;
+// `layers` layers (two: the interface 5 m down). One-second steps, the
+// level every 2 s over 2250 s, eleven periods.
+FlowCase seicheBasin(int layers)
+{
+    FlowCase c;
+    c.mesh = gridMesh(41, 5, 25.0, 25.0);
+    for (int n = 0; n < c.mesh.nnode(); ++n) {
+        c.bed.push_back(-kBasinDepth);
+        c.depth.push_back(kBasinDepth + kSeicheAmplitude * std::cos(M_PI * c.mesh.x[std::size_t(n)] / kBasinLength));
+    }
+    c.layerDepths = layers == 2 ? std::vector<double>{5.0} : std::vector<double>{};
+    c.end = 2250.0;
+    c.outputInterval = 2.0;
+    c.latitude = 0.0;
+    c.extra = [layers](CalcFile& f) {
+        integer(f, "PRSS_FRX", 1);
+        writeDensity(f,
+                     {std::vector<double>(std::size_t(layers), 12.0), std::vector<double>(std::size_t(layers), 10.0)});
+    };
+    return c;
+}
+
+class PressureOption : public CaseTest {
+protected:
+    RunResult runCase(const std::string& exe, const std::vector<std::string>& args, const FlowCase& c)
+    {
+        const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
+        std::vector<std::string> all = args;
+        all.push_back(file);
+        return run(exe, all, dir_.string());
+    }
+};
+
+// One and two layers in each program: the basin's first mode (the level
+// projected on cos(pi x / L)) rings at the period 2 L / sqrt(g h) of the
+// long wave within 1 %, its amplitude never grows from one period to the
+// next, and the pressure of the option stays below a quarter of the
+// hydrostatic pressure of the wave. (Before the pressure of the option
+// carried the level force, the basin diverged within 20 s.)
+TEST_F(PressureOption, AClosedBasinRingsAtItsSeichePeriod)
+{
+    const double period = 2.0 * kBasinLength / std::sqrt(9.8 * kBasinDepth);
+    for (const std::string program : {"base", "eddy4"}) {
+        for (const int layers : {1, 2}) {
+            SCOPED_TRACE(program + " with " + std::to_string(layers) + " layers");
+            const FlowCase c = seicheBasin(layers);
+            const RunResult r = runCase(kHookDriver, {"pressure-" + program}, c);
+            ASSERT_EQ(r.status, 0) << r.output.substr(0, 4000);
+            std::vector<double> times, amplitude;
+            for (const auto& [key, level] : allOutputs(path())) {
+                if (key.second != "Water surface elevation (m)") continue;
+                double num = 0.0, den = 0.0;
+                for (std::size_t n = 0; n < level.size(); ++n) {
+                    const double mode = std::cos(M_PI * c.mesh.x[n] / kBasinLength);
+                    num += level[n] * mode;
+                    den += mode * mode;
+                }
+                times.push_back(key.first);
+                amplitude.push_back(num / den);
+            }
+            ASSERT_EQ(times.size(), 1125u); // from 2 s on
+            std::vector<double> up;         // the times the mode turns from falling below 0 to rising above
+            for (std::size_t i = 1; i < times.size(); ++i)
+                if (amplitude[i - 1] < 0.0 && amplitude[i] >= 0.0)
+                    up.push_back(times[i - 1] -
+                                 (times[i] - times[i - 1]) * amplitude[i - 1] / (amplitude[i] - amplitude[i - 1]));
+            ASSERT_GE(up.size(), 11u);
+            EXPECT_NEAR((up.back() - up.front()) / double(up.size() - 1), period, 0.01 * period);
+            double last = kSeicheAmplitude * 1.001;
+            for (std::size_t p = 0; p + 1 < up.size(); ++p) {
+                double peak = 0.0;
+                for (std::size_t i = 0; i < times.size(); ++i)
+                    if (times[i] >= up[p] && times[i] < up[p + 1]) peak = std::max(peak, std::fabs(amplitude[i]));
+                EXPECT_LE(peak, last) << "period " << p + 1;
+                EXPECT_GT(peak, 0.9 * kSeicheAmplitude) << "period " << p + 1;
+                last = peak;
+            }
+            double pressure = -1.0;
+            std::ifstream(dir_ / "pressure.txt") >> pressure;
+            EXPECT_GT(pressure, 0.0);
+            EXPECT_LT(pressure, 0.25 * 1000.0 * 9.8 * kSeicheAmplitude);
+        }
+    }
+}
+
+// The cases the pressure option refuses at start-up, in both programs:
+// open boundary groups (the uniform channel of the run tests with its
+// discharge and level groups, a channel held at one level at both ends)
+// and inflow points. Its one explicit correction per step does not carry
+// flowing water: the uniform channel diverged after 53 s (layerflow) and
+// 82 s (layerflow_eddy4), the channel between two levels 0.2 m apart after
+// 356 s and 570 s. The closed basin runs.
+TEST_F(PressureOption, OpenBoundariesAndInflowPointsAreRefusedAtStartUp)
+{
+    const auto density = [](CalcFile& f, int groups) {
+        writeDensity(f, {{12.0}, {10.0}});
+        for (int g = 1; g <= groups; ++g) {
+            f.writeInteger(Scope::bc("IPON_PARM", g), "IBCON_06", 1);
+            f.writeFunctional(Scope::bc("IPON_PARM", g), "TMP_SAL_SET",
+                              {{"LAY_NM41", {1}}, {"TMP_BND", {12.0}}, {"SAL_BND", {10.0}}});
+        }
+        integer(f, "PRSS_FRX", 1);
+    };
+    FlowCase channel = uniformChannel(0.0);
+    channel.extra = [first = channel.extra, density](CalcFile& f) {
+        first(f);
+        density(f, 2);
+    };
+    FlowCase levels = channel;
+    levels.extra = [density, nx = 41, ny = 6](CalcFile& f) {
+        for (int g : {1, 2}) {
+            std::vector<int> nodes;
+            for (int j = 0; j < ny; ++j) nodes.push_back(j * nx + (g == 1 ? 1 : nx));
+            f.writeBcNodes("IPON_PARM", g, nodes);
+            f.writeInteger(Scope::bc("IPON_PARM", g), "IPON_IN", 2);
+            f.writeFunctional(Scope::bc("IPON_PARM", g), "HYDOR_ELV_OUT",
+                              {{"TIME_EL_OUT", {0.0, 4000.0}}, {"ELV_OUT", {1.5, 1.5}}});
+        }
+        density(f, 2);
+    };
+    FlowCase inflow = seicheBasin(1);
+    inflow.extra = [first = inflow.extra](CalcFile& f) {
+        first(f);
+        inflowPoint(f, {0.5, 0.5}, 12.0, 10.0);
+        std::vector<int> point(41 * 5, 0);
+        point[20] = 1; // the middle of the south wall
+        f.writeGridAttribute("IN_OUT_FLOW_CB", Location::Node, point);
+    };
+    FlowCase basin = seicheBasin(1);
+    basin.end = 10.0;
+    basin.outputInterval = 10.0;
+    const struct {
+        const char* name;
+        FlowCase c;
+        const char* refusal; // empty: the run goes through
+    } cases[] = {
+        {"uniform channel", channel, "   2 open boundary groups and inflow points off."},
+        {"channel between two levels", levels, "   2 open boundary groups and inflow points off."},
+        {"basin with an inflow point", inflow, "   0 open boundary groups and inflow points on."},
+        {"closed basin", basin, ""},
+    };
+    for (const std::string& exe : {kLayerflow, kEddy4}) {
+        for (const auto& k : cases) {
+            SCOPED_TRACE(exe + ": " + k.name);
+            const RunResult r = runCase(exe, {}, k.c);
+            if (*k.refusal == '\0') {
+                EXPECT_EQ(r.status, 0) << r.output.substr(0, 4000);
+                continue;
+            }
+            EXPECT_EQ(r.status, 2);
+            const std::string message =
+                " Key \"PRSS_FRX\": the pressure option (1) runs closed basins only;\n this case has" +
+                std::string(k.refusal) + "\n";
+            EXPECT_NE(r.output.find(message), std::string::npos) << r.output;
+            EXPECT_EQ(r.output.find("TIME STEP"), std::string::npos) << r.output;
+        }
+    }
 }
 
 } // namespace

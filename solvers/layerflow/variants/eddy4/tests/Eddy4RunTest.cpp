@@ -228,49 +228,6 @@ TEST_F(Eddy4Runs, StratifiedBasinStaysAtRestUnderRichardsonMixing)
     }
 }
 
-// The channel below with both ends open at the level 1.5 m over a bed of
-// slope 1e-3 (0.5 to 1.5 m deep), the water at rest, the density model at uniform density and
-// the Poisson pressure (PRSS_FRX = 1), where eddy4 does not apply the level
-// and wall conditions again after the correction: it stays at rest.
-TEST_F(Eddy4Runs, PoissonPressureKeepsAnOpenChannelAtRest)
-{
-    const int nx = 41, ny = 6;
-    const Mesh mesh = gridMesh(nx, ny, 25.0, 10.0);
-    writeTriangleFiles((dir_ / "open").string(), mesh);
-    FlowText f;
-    f.mesh = "open";
-    f.layers = 1;
-    f.end = 600.0;
-    f.outputInterval = 300.0;
-    for (int i = 0; i < mesh.nnode(); ++i) {
-        f.bed.push_back(1.0 - 1e-3 * mesh.x[std::size_t(i)]);
-        f.depth.push_back(1.5 - f.bed.back());
-    }
-    std::ostringstream b;
-    for (int g : {1, 2}) {
-        b << "bc IPON_PARM " << g << " nodes";
-        for (int j = 0; j < ny; ++j) b << " " << j * nx + (g == 1 ? 1 : nx);
-        b << "\nbc IPON_PARM " << g << " integer IPON_IN 2\nbc IPON_PARM " << g
-          << " functional HYDOR_ELV_OUT TIME_EL_OUT ELV_OUT\n  0 1.5\n  4000 1.5\nend\nbc IPON_PARM " << g
-          << " integer IBCON_06 1\nbc IPON_PARM " << g
-          << " functional TMP_SAL_SET LAY_NM41 TMP_BND SAL_BND\n  1 12 10\nend\n";
-    }
-    f.extra = b.str() + "integer PRSS_FRX 1\n" + densityText({12.0}, {10.0}, 1);
-    const std::vector<std::string> names = {"Water surface elevation (m)", "Velocity(1st_lay) (m_s)_X",
-                                            "Velocity(1st_lay) (m_s)_Y"};
-    const VtkView v = readWithVtk(runCase(kEddy4, "open", flowText(f)), 2, names);
-    if (!v.ran) GTEST_SKIP() << "no Python with VTK";
-    ASSERT_EQ(v.exitCode, 0) << v.output.substr(0, 2000);
-    for (double t : {300.0, 600.0}) {
-        for (const std::string& n : names) {
-            const auto it = v.values.find({t, n});
-            ASSERT_NE(it, v.values.end()) << t << " " << n;
-            for (std::size_t i = 0; i < it->second.size(); ++i)
-                EXPECT_NEAR(it->second[i], n.rfind("Water", 0) == 0 ? 1.5 : 0.0, 1e-9) << t << " " << n << " " << i;
-        }
-    }
-}
-
 // A straight channel of 1000 m by 50 m in one layer: bed slope 1e-3,
 // Manning n 0.025, latitude 0, 50 m3/s upstream and the level at bed plus
 // normal depth downstream; one hour of half-second steps.

@@ -343,17 +343,19 @@ TEST(Eddy4Viscosity, VegetationKeepsTheBottomLayerTerms)
     }
 }
 
-// ---- Pressure terms ----
+// ---- Pressure option ----
 
-// The start values of the pressure option: the profile of the velocity
-// correction at every node, bit for bit, and its steps in PRESSURE_STEP.
-TEST(Eddy4PressureStart, StartValuesAreTheHydrostaticProfile)
+// The start values of the pressure option: the steps of the hydrostatic
+// profile in PRESSURE_STEP, bit for bit; POISSON_PRESSURE, the part beyond
+// the hydrostatic pressure, keeps its start value 0.
+TEST(Eddy4PressureStart, StepsAreThoseOfTheHydrostaticProfile)
 {
     ViscosityCase t(lftest::meshPolygon({{0, 0}, {40, 0}, {40, 30}, {0, 30}}, 20.0), 3, 1.0);
     const std::int32_t nnode = t.mesh.nnode();
     lf::GlobalConditions gc = gravity();
     gc.NLAYER = 3;
     t.m->DENSITY.allocate(nnode, 3);
+    t.m->POISSON_PRESSURE.fill(0.0);
     for (std::int32_t n = 1; n <= nnode; ++n) {
         t.m->LEVEL_RISE(n) = 0.2 + 0.013 * n;
         for (int k = 1; k <= 3; ++k) {
@@ -362,7 +364,6 @@ TEST(Eddy4PressureStart, StartValuesAreTheHydrostaticProfile)
         }
     }
     lf::eddy4::pressureStartValues(*t.m, t.e, gc); // PRSS_FRX = 0: nothing
-    EXPECT_EQ(t.m->POISSON_PRESSURE(1, 1), 0.0);
     EXPECT_EQ(t.e.PRESSURE_STEP(1, 2), 0.0);
     gc.PRSS_FRX = 1;
     lf::eddy4::pressureStartValues(*t.m, t.e, gc);
@@ -370,93 +371,11 @@ TEST(Eddy4PressureStart, StartValuesAreTheHydrostaticProfile)
         double P[3], steps[3];
         lf::hydrostaticPressure(*t.m, gc.GRAVITY, n, 3, P, steps);
         for (int k = 1; k <= 3; ++k) {
-            EXPECT_EQ(t.m->POISSON_PRESSURE(n, k), P[k - 1]) << n << " " << k;
             EXPECT_EQ(t.e.PRESSURE_STEP(n, k), steps[k - 1]) << n << " " << k;
+            EXPECT_EQ(t.m->POISSON_PRESSURE(n, k), 0.0) << n << " " << k;
         }
-        EXPECT_EQ(P[1], P[0]);
-        EXPECT_GT(P[2], P[1]);
+        EXPECT_GT(steps[2], 0.0);
     }
-}
-
-// Every position's weights in every layer, a pressure field, cleared
-// momentum terms.
-void pressureCase(ViscosityCase& t, const Field& p)
-{
-    for (std::int32_t i = 1; i <= t.nelem; ++i)
-        for (int j = 1; j <= 3; ++j)
-            for (int k = 1; k <= t.d.NLAYER; ++k) t.m->ELEM_NODE_THICK(i, j, k) = 0.5 + 0.1 * j + 0.3 * k + 1e-3 * i;
-    for (std::int32_t n = 1; n <= t.mesh.nnode(); ++n) {
-        for (int k = 1; k <= t.d.NLAYER; ++k) {
-            t.m->POISSON_PRESSURE(n, k) = p(t.mesh.x[std::size_t(n - 1)], t.mesh.y[std::size_t(n - 1)], k);
-            t.m->MOM_RHS_U(n, k) = t.m->MOM_RHS_V(n, k) = 0.0;
-        }
-    }
-}
-
-TEST(Eddy4PressureTerms, EachLayerTakesItsOwnGradient)
-{
-    const lf::GlobalConditions gc = gravity();
-    const double g0 = gc.GRAVITY / 1000.0;
-    ViscosityCase t(lftest::meshPolygon({{0, 0}, {100, 0}, {100, 60}, {0, 60}}, 1.5), 3, 1.0);
-    // p = x: each node of each layer gains its weights times g / 1000.
-    pressureCase(t, [](double x, double, int) { return x; });
-    lf::eddy4::EDDY_PRSS_TERMS(*t.m, gc);
-    std::vector<double> expected(std::size_t(t.mesh.nnode() * 3), 0.0);
-    for (std::int32_t i = 1; i <= t.nelem; ++i)
-        for (int j = 1; j <= 3; ++j)
-            for (int k = 1; k <= 3; ++k)
-                expected[std::size_t((k - 1) * t.mesh.nnode() + t.m->ELEM_LIST_NODES(i, j) - 1)] +=
-                    t.m->ELEM_NODE_THICK(i, j, k) * g0;
-    for (std::int32_t n = 1; n <= t.mesh.nnode(); ++n) {
-        for (int k = 1; k <= 3; ++k) {
-            const double want = expected[std::size_t((k - 1) * t.mesh.nnode() + n - 1)];
-            EXPECT_NEAR(t.m->MOM_RHS_U(n, k), want, 1e-10 * want) << n << " " << k;
-            EXPECT_NEAR(t.m->MOM_RHS_V(n, k), 0.0, 1e-12 * want) << n << " " << k;
-        }
-    }
-    // A constant pressure adds nothing.
-    pressureCase(t, [](double, double, int k) { return 1000.0 * k; });
-    lf::eddy4::EDDY_PRSS_TERMS(*t.m, gc);
-    for (std::int32_t n = 1; n <= t.mesh.nnode(); ++n) {
-        for (int k = 1; k <= 3; ++k) {
-            EXPECT_LT(std::fabs(t.m->MOM_RHS_U(n, k)), 1e-12);
-            EXPECT_LT(std::fabs(t.m->MOM_RHS_V(n, k)), 1e-12);
-        }
-    }
-}
-
-TEST(Eddy4PressureTerms, AgainstLayerflowsForm)
-{
-    const lf::GlobalConditions gc = gravity();
-    const Field p = [](double x, double y, int k) { return 3.0 * x - 2.0 * y + 0.7 * x * y + 10.0 * k; };
-    // One layer: bit for bit the same terms.
-    {
-        ViscosityCase t(lftest::meshPolygon({{0, 0}, {30, 0}, {30, 20}, {0, 20}}, 4.0), 1, 1.0);
-        pressureCase(t, p);
-        lf::eddy4::EDDY_PRSS_TERMS(*t.m, gc);
-        const auto u = t.m->MOM_RHS_U;
-        const auto v = t.m->MOM_RHS_V;
-        pressureCase(t, p);
-        lf::EDDY_PRSS_TERMS(*t.m, gc);
-        for (std::int32_t n = 1; n <= t.mesh.nnode(); ++n) {
-            EXPECT_EQ(t.m->MOM_RHS_U(n, 1), u(n, 1)) << n;
-            EXPECT_EQ(t.m->MOM_RHS_V(n, 1), v(n, 1)) << n;
-        }
-    }
-    // Two layers, one two-layer triangle: its layer 1 takes its own term
-    // here and none in layerflow's form.
-    ViscosityCase t(unitTriangle(), 2, 1.0);
-    pressureCase(t, p);
-    lf::eddy4::EDDY_PRSS_TERMS(*t.m, gc);
-    const double g0 = gc.GRAVITY / 1000.0;
-    for (int j = 1; j <= 3; ++j) {
-        // The gradient of p in layer 1 over the triangle: d/dx = 3 + 0.7 y at the nodes, linear fit 3.
-        EXPECT_NEAR(t.m->MOM_RHS_U(j, 1), t.m->ELEM_NODE_THICK(1, j, 1) * 3.0 * g0, 1e-14);
-        EXPECT_NEAR(t.m->MOM_RHS_U(j, 2), t.m->ELEM_NODE_THICK(1, j, 2) * 3.0 * g0, 1e-14);
-    }
-    pressureCase(t, p);
-    lf::EDDY_PRSS_TERMS(*t.m, gc);
-    for (int j = 1; j <= 3; ++j) EXPECT_EQ(t.m->MOM_RHS_U(j, 1), 0.0);
 }
 
 } // namespace

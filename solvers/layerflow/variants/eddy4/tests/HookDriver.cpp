@@ -6,14 +6,21 @@
 //   layerflow_eddy4_hook_driver cancel FILE
 //     layerflow_eddy4 whose tenth momentum stage puts a "cancel" file beside
 //     the calculation file, as the host does when its stop button is
-//     pressed.
+//     pressed;
+//   layerflow_eddy4_hook_driver pressure-base|pressure-eddy4 FILE
+//     the program, writing the largest magnitude of POISSON_PRESSURE after
+//     any velocity correction of the run to "pressure.txt" beside the
+//     calculation file when the run ends.
 #include "layerflow/driver/RunSolver.h"
 #include "layerflow/driver/SolverMain.h"
 #include "layerflow/driver/Variant.h"
 #include "layerflow/eddy4/RunSolver.h"
+#include "layerflow/hydro/VelocityCorrection.h"
 
 #include <solver/Stop.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,7 +31,8 @@ int main(int argc, char** argv)
     const std::string mode = argc == 3 ? argv[1] : "";
     char* args[] = {argv[0], argc == 3 ? argv[2] : nullptr};
     lf::eddy4::Eddy4Arrays e;
-    lf::Variant variant = mode == "sediment-base" ? lf::Variant{} : lf::eddy4::variant(e);
+    const bool base = mode == "sediment-base" || mode == "pressure-base";
+    lf::Variant variant = base ? lf::Variant{} : lf::eddy4::variant(e);
     if (mode.rfind("sediment", 0) == 0) variant.sedimentTest = {true, true, 3};
     int calls = 0;
     if (mode == "cancel") {
@@ -35,7 +43,24 @@ int main(int argc, char** argv)
             if (++calls == 10) std::ofstream(cancel).put('\n');
         };
     }
-    return solver::runSolverMain([&] {
+    double largest = 0.0;
+    if (mode.rfind("pressure", 0) == 0) {
+        variant.velocityCorrection = [&largest, correction = variant.velocityCorrection](
+                                         lf::ModelArrays& m, const lf::GlobalConditions& gc, const lf::Constants& c) {
+            if (correction) {
+                correction(m, gc, c);
+            } else {
+                lf::VELOCITY_CORRECTION(m, gc, c);
+            }
+            for (std::int64_t n = 1; n <= m.NODE_NLAYER.extent(1); ++n)
+                for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k)
+                    largest = std::max(largest, std::fabs(m.POISSON_PRESSURE(n, k)));
+        };
+    }
+    const int status = solver::runSolverMain([&] {
         return lf::SOLVER_MAIN(argc == 3 ? 2 : 1, args, [&](lf::RunInput& in) { lf::RUN_SOLVER(in, variant); });
     });
+    if (mode.rfind("pressure", 0) == 0)
+        std::ofstream(std::filesystem::absolute(argv[2]).parent_path() / "pressure.txt") << largest << "\n";
+    return status;
 }

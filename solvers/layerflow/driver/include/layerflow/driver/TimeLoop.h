@@ -101,6 +101,12 @@ struct Run {
 // Stops the run on a layer-interface mode ("LAY_FRX") other than 0, 1 or 2.
 void checkLayerMode(const GlobalConditions& gc);
 
+// Stops the run at start-up when the pressure option ("PRSS_FRX" = 1) is
+// set with open boundary groups or inflow points: its one explicit
+// correction per step keeps a closed basin, but flowing water through open
+// boundaries diverges within minutes.
+void checkPressureOption(const GlobalConditions& gc);
+
 // Start-up after the condition readers: the depth thresholds, the output
 // counters, the initial scalars and boundary groups, the mesh checks and
 // the element integrals, the mesh geometry, topology, boundary normals,

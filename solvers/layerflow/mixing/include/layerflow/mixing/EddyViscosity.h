@@ -45,7 +45,12 @@ void coriolisForces(ModelArrays& m, const GlobalConditions& gc, const solver::FA
 void vegetationDrag(ModelArrays& m, std::int32_t form, solver::FArray<double, 2>* loadX = nullptr,
                     solver::FArray<double, 2>* loadY = nullptr);
 
-// EDDY_PRSS_TERMS: the gradient of POISSON_PRESSURE (PRSS_FRX = 1).
+// EDDY_PRSS_TERMS: the pressure of the Poisson pressure option
+// (PRSS_FRX = 1), POISSON_PRESSURE in pascals, the part beyond the
+// hydrostatic pressure that the level and density terms carry: every
+// listed triangle and layer adds ELEM_NODE_THICK(i, r, k) times the
+// triangle's gradient of that layer's pressure, over the reference density
+// 1000 kg/m3, to the momentum terms of its corners r in the layer.
 void EDDY_PRSS_TERMS(ModelArrays& m, const GlobalConditions& gc = conditions());
 
 // EDDY_DENSITY_TERMS: the hydrostatic pressure of the density field
@@ -67,14 +72,12 @@ void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* U = nul
 // The methods a program adds for ICON(9) = 3 and 4 (layerflow_eddy4:
 // mixing length and Smagorinsky). Without them (layerflow) these values
 // are direct input.
-// `pressureTerms` replaces EDDY_PRSS_TERMS (PRSS_FRX = 1) where given.
 // With `viscosityMinimum` every method ends by storing the smaller of
 // EDDY_VISC_X and EDDY_VISC_Y of each listed position and layer in
 // EDDY_VISCOSITY_A31 (layerflow_eddy4's EDDY_VISC_MIN).
 struct EddyOptions {
-    std::function<void(ModelArrays&, const Constants&)> mixingLength;         // ICON(9) = 3
-    std::function<void(ModelArrays&, const Constants&)> smagorinsky;          // ICON(9) = 4
-    std::function<void(ModelArrays&, const GlobalConditions&)> pressureTerms; // PRSS_FRX = 1
+    std::function<void(ModelArrays&, const Constants&)> mixingLength; // ICON(9) = 3
+    std::function<void(ModelArrays&, const Constants&)> smagorinsky;  // ICON(9) = 4
     bool viscosityMinimum = false;
 };
 

@@ -11,21 +11,19 @@ namespace layerflow {
 // What the programs differ in at start-up.
 struct InitScalarsOptions {
     // Temperature, chlorinity and density of every node and layer from the
-    // initial fields whatever ICON(6), without the Poisson copy of the
-    // density; DO6 cleared with the flow arrays (layerflow_zonewind, whose
-    // four fields have NNODE rows). Off: only with the density model.
+    // initial fields whatever ICON(6); DO6 cleared with the flow arrays,
+    // POISSON_PRESSURE left as it is (layerflow_zonewind, whose four fields
+    // have NNODE rows and which has no pressure option). Off: only with the
+    // density model.
     bool densityAlways = false;
-    // POISSON_PRESSURE := DENSITY with the density model (layerflow); off,
-    // it stays 0 (layerflow_eddy4, whose start-up sets the hydrostatic
-    // pressure later).
-    bool pressureFromDensity = true;
     // The plankton COD of the detailed model's OUT_COD.
     PlanktonCod planktonCod = PlanktonCod::Multiply;
 };
 
-// INIT_SCALARS: clears the flow state and the layer counts, copies BED_ELEV
-// into INIT_ELEV, sets TEMPERATURE, CHLORINITY, DENSITY and POISSON_PRESSURE
-// from TTT_INT and SAL_INT (density model on), and the constituents of the
+// INIT_SCALARS: clears the flow state (and the pressure of the Poisson
+// pressure option, the part beyond the hydrostatic pressure) and
+// the layer counts, copies BED_ELEV into INIT_ELEV, sets TEMPERATURE,
+// CHLORINITY and DENSITY from TTT_INT and SAL_INT (density model on), and the constituents of the
 // water-quality model of ICON(7) from their initial values, clearing its
 // kinetics arrays and deriving OUT_COD, OUT_TP and OUT_TN.
 void INIT_SCALARS(ModelArrays& m, const GlobalConditions& gc = conditions(), const InitScalarsOptions& o = {});

@@ -7,10 +7,9 @@
 // spans in ELEM_SPAN2_X/Y and their squares in ELEM_XSPAN_SQ/ELEM_YSPAN_SQ;
 // the echo has no bed-evolution line; EDDY_VISCOSITY runs the mixing-length
 // and Smagorinsky methods for 3 and 4 (Viscosity.h). The pressure option
-// (PRSS_FRX = 1) starts from the hydrostatic pressure (pressureStartValues,
-// INIT_SCALARS without the Poisson copy of the density), holds the
-// layer-edge and open-boundary nodes in VELOCITY_CORRECTION and applies no
-// boundary conditions again after it; RICHARDSON_KZ takes the shear of the
+// (PRSS_FRX = 1) keeps the hydrostatic steps of the start in PRESSURE_STEP
+// (pressureStartValues), holds the layer-edge and open-boundary nodes in
+// VELOCITY_CORRECTION and applies no boundary conditions again after it; RICHARDSON_KZ takes the shear of the
 // velocity vectors; the water-quality output sums are set at start-up
 // (qualityStartSums). The rest of the start-up and time loop is the base's.
 
@@ -22,8 +21,9 @@
 namespace layerflow::eddy4 {
 
 // The start values of the pressure option (PRSS_FRX = 1; otherwise
-// nothing): POISSON_PRESSURE the hydrostatic profile of every node
-// (hydrostaticPressure), PRESSURE_STEP its per-layer steps.
+// nothing): PRESSURE_STEP the per-layer steps of the hydrostatic profile
+// of every node (hydrostaticPressure). POISSON_PRESSURE, the part beyond
+// the hydrostatic pressure, starts at 0 (INIT_SCALARS).
 void pressureStartValues(ModelArrays& m, Eddy4Arrays& e, const GlobalConditions& gc);
 
 // The output sums of the water-quality model ICON(7) at start-up, over the

@@ -31,16 +31,9 @@ void MIXING_LENGTH_VISCOSITY(ModelArrays& m, Eddy4Arrays& e, const Constants& c 
 // c = 1/3 sum (u_j dN_j/dy + v_j dN_j/dx).
 void SMAGORINSKY_VISCOSITY(ModelArrays& m, Eddy4Arrays& e, const Constants& c = constants());
 
-// EDDY_PRSS_TERMS of layerflow_eddy4 (PRSS_FRX = 1): for every listed
-// position i, layer k and corner j, MOM_RHS_U(n_j, k) += ELEM_NODE_THICK(i,
-// j, k) gx (GRAVITY / 1000) with gx = sum_j ELEM_DNDX(e, j)
-// POISSON_PRESSURE(n_j, k), MOM_RHS_V likewise with gy. Each layer takes
-// its own gradient only (layerflow's form sums the layers above).
-void EDDY_PRSS_TERMS(ModelArrays& m, const GlobalConditions& gc = conditions());
-
 // The options of EDDY_VISCOSITY that run the two methods on the squared
-// spans of e and the pressure terms of layerflow_eddy4, and keep
-// EDDY_VISC_MIN (EDDY_VISCOSITY_A31) after every method.
+// spans of e and keep EDDY_VISC_MIN (EDDY_VISCOSITY_A31) after every
+// method.
 EddyOptions eddyOptions(Eddy4Arrays& e);
 
 } // namespace layerflow::eddy4
