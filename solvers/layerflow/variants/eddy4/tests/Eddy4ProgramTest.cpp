@@ -498,51 +498,54 @@ protected:
 // next, and the pressure of the option stays below a quarter of the
 // hydrostatic pressure of the wave. (Before the pressure of the option
 // carried the level force, the basin diverged within 20 s.)
-TEST_F(PressureOption, AClosedBasinRingsAtItsSeichePeriod)
+class SeicheBasin : public PressureOption, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(SeicheBasin, RingsAtItsPeriodWithThePressureOption)
 {
     const double period = 2.0 * kBasinLength / std::sqrt(9.8 * kBasinDepth);
-    for (const std::string program : {"base", "eddy4"}) {
-        for (const int layers : {1, 2}) {
-            SCOPED_TRACE(program + " with " + std::to_string(layers) + " layers");
-            const FlowCase c = seicheBasin(layers);
-            const RunResult r = runCase(kHookDriver, {"pressure-" + program}, c);
-            ASSERT_EQ(r.status, 0) << r.output.substr(0, 4000);
-            std::vector<double> times, amplitude;
-            for (const auto& [key, level] : allOutputs(path())) {
-                if (key.second != "Water surface elevation (m)") continue;
-                double num = 0.0, den = 0.0;
-                for (std::size_t n = 0; n < level.size(); ++n) {
-                    const double mode = std::cos(M_PI * c.mesh.x[n] / kBasinLength);
-                    num += level[n] * mode;
-                    den += mode * mode;
-                }
-                times.push_back(key.first);
-                amplitude.push_back(num / den);
+    const std::string program = GetParam();
+    for (const int layers : {1, 2}) {
+        SCOPED_TRACE(program + " with " + std::to_string(layers) + " layers");
+        const FlowCase c = seicheBasin(layers);
+        const RunResult r = runCase(kHookDriver, {"pressure-" + program}, c);
+        ASSERT_EQ(r.status, 0) << r.output.substr(0, 4000);
+        std::vector<double> times, amplitude;
+        for (const auto& [key, level] : allOutputs(path())) {
+            if (key.second != "Water surface elevation (m)") continue;
+            double num = 0.0, den = 0.0;
+            for (std::size_t n = 0; n < level.size(); ++n) {
+                const double mode = std::cos(M_PI * c.mesh.x[n] / kBasinLength);
+                num += level[n] * mode;
+                den += mode * mode;
             }
-            ASSERT_EQ(times.size(), 1125u); // from 2 s on
-            std::vector<double> up;         // the times the mode turns from falling below 0 to rising above
-            for (std::size_t i = 1; i < times.size(); ++i)
-                if (amplitude[i - 1] < 0.0 && amplitude[i] >= 0.0)
-                    up.push_back(times[i - 1] -
-                                 (times[i] - times[i - 1]) * amplitude[i - 1] / (amplitude[i] - amplitude[i - 1]));
-            ASSERT_GE(up.size(), 11u);
-            EXPECT_NEAR((up.back() - up.front()) / double(up.size() - 1), period, 0.01 * period);
-            double last = kSeicheAmplitude * 1.001;
-            for (std::size_t p = 0; p + 1 < up.size(); ++p) {
-                double peak = 0.0;
-                for (std::size_t i = 0; i < times.size(); ++i)
-                    if (times[i] >= up[p] && times[i] < up[p + 1]) peak = std::max(peak, std::fabs(amplitude[i]));
-                EXPECT_LE(peak, last) << "period " << p + 1;
-                EXPECT_GT(peak, 0.9 * kSeicheAmplitude) << "period " << p + 1;
-                last = peak;
-            }
-            double pressure = -1.0;
-            std::ifstream(dir_ / "pressure.txt") >> pressure;
-            EXPECT_GT(pressure, 0.0);
-            EXPECT_LT(pressure, 0.25 * 1000.0 * 9.8 * kSeicheAmplitude);
+            times.push_back(key.first);
+            amplitude.push_back(num / den);
         }
+        ASSERT_EQ(times.size(), 1125u); // from 2 s on
+        std::vector<double> up;         // the times the mode turns from falling below 0 to rising above
+        for (std::size_t i = 1; i < times.size(); ++i)
+            if (amplitude[i - 1] < 0.0 && amplitude[i] >= 0.0)
+                up.push_back(times[i - 1] -
+                             (times[i] - times[i - 1]) * amplitude[i - 1] / (amplitude[i] - amplitude[i - 1]));
+        ASSERT_GE(up.size(), 11u);
+        EXPECT_NEAR((up.back() - up.front()) / double(up.size() - 1), period, 0.01 * period);
+        double last = kSeicheAmplitude * 1.001;
+        for (std::size_t p = 0; p + 1 < up.size(); ++p) {
+            double peak = 0.0;
+            for (std::size_t i = 0; i < times.size(); ++i)
+                if (times[i] >= up[p] && times[i] < up[p + 1]) peak = std::max(peak, std::fabs(amplitude[i]));
+            EXPECT_LE(peak, last) << "period " << p + 1;
+            EXPECT_GT(peak, 0.9 * kSeicheAmplitude) << "period " << p + 1;
+            last = peak;
+        }
+        double pressure = -1.0;
+        std::ifstream(dir_ / "pressure.txt") >> pressure;
+        EXPECT_GT(pressure, 0.0);
+        EXPECT_LT(pressure, 0.25 * 1000.0 * 9.8 * kSeicheAmplitude);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, SeicheBasin, ::testing::Values("base", "eddy4"));
 
 // The cases the pressure option refuses at start-up, in both programs:
 // open boundary groups (the uniform channel of the run tests with its
