@@ -21,6 +21,7 @@
 #include "layerflow/quality/Kinetics.h"
 #include "layerflow/testsupport/Startup.h"
 
+#include "CountingNew.h"
 #include "ModelBasin.h"
 
 #include <benchmark/benchmark.h>
@@ -35,19 +36,6 @@
 #include <memory>
 #include <new>
 #include <vector>
-
-// Every allocation of the process is counted, so that the loop's can be.
-namespace {
-std::atomic<long> g_allocations{0};
-}
-void* operator new(std::size_t n)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace layerflow;
 
@@ -202,12 +190,12 @@ void BM_ModelSteps(benchmark::State& state)
         b.clock = StageClock{};
         r.clock = &b.clock;
         peakBefore = peakMiB();
-        const long a0 = g_allocations.load();
+        const long a0 = bench::allocationCount();
         for (int n = 1; n <= steps; ++n) {
             r.state.step = n + 1;
             timeStep(r);
         }
-        allocations = g_allocations.load() - a0;
+        allocations = bench::allocationCount() - a0;
         peakAfter = peakMiB();
         r.clock = nullptr;
     }

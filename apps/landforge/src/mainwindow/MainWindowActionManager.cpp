@@ -35,8 +35,7 @@ MainWindowActionManager::MainWindowActionManager(MainWindow* mainWindow)
     setupFileMenu();
     setupViewMenu();
     setupToolMenu();
-    connect(m_windowMapper, QOverload<QWidget*>::of(&QSignalMapper::mapped), this,
-            &MainWindowActionManager::activateWindow);
+    connect(m_windowMapper, &QSignalMapper::mappedWidget, this, &MainWindowActionManager::activateWindow);
     connect(m_mainWindow, &MainWindow::preferenceChanged, this, &MainWindowActionManager::setDevelopersOnlyVisibility);
 }
 

@@ -619,7 +619,6 @@ void timeStep(Run& r)
     GlobalConditions& gc = r.gc;
     const Constants& c = r.c;
     const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
-    const I32 n = r.state.step;
     StageClock* clock = r.clock;
     {
         StageTimer t(clock, Stage::StepTop);

@@ -210,7 +210,9 @@ TEST_F(RestartFortran, ModelBlocksReadBackIntoEqualRecords)
         EXPECT_EQ(s->c.WQ_FLAG, model);
         EXPECT_TRUE(sameBits(m.TEMPERATURE, b.TEMPERATURE));
         EXPECT_TRUE(sameBits(m.CHLORINITY, b.CHLORINITY));
-        if (model != 3) EXPECT_TRUE(sameBits(m.COD, b.COD)); // the detailed model keeps no COD field
+        if (model != 3) { // the detailed model keeps no COD field
+            EXPECT_TRUE(sameBits(m.COD, b.COD));
+        }
         if (model == 2) {
             for (auto [x, y] : {std::pair{&m.TIN6, &b.TIN6},
                                 {&m.TON6, &b.TON6},

@@ -83,7 +83,9 @@ TEST(BoundaryGroups, NodesWithACodeAreTheVerticesOfTheUnionBoundary)
         const bool inWest = std::count(b.west.begin(), b.west.end(), n) > 0;
         const bool inBay = std::count(b.bay.begin(), b.bay.end(), n) > 0;
         const bool end = n == b.west.front() || n == b.west.back() || n == b.bay.front() || n == b.bay.back();
-        if (boundary.count(n)) EXPECT_EQ(s->m->NODE_CODE(n), end ? 3 : (inWest || inBay) ? 2 : 1) << n;
+        if (boundary.count(n)) {
+            EXPECT_EQ(s->m->NODE_CODE(n), end ? 3 : (inWest || inBay) ? 2 : 1) << n;
+        }
     }
 }
 

@@ -72,7 +72,9 @@ TEST(EdgeLists, ShoreNodesAreTheVerticesOfTheWetUnion)
         NodeSet listed;
         for (int j = 1; j <= m.LAYER_EDGE_COUNT(1); ++j) {
             const int n = m.LAYER_EDGE_NODE(j, 1);
-            if (j > 1) EXPECT_LT(m.LAYER_EDGE_NODE(j - 1, 1), n);
+            if (j > 1) {
+                EXPECT_LT(m.LAYER_EDGE_NODE(j - 1, 1), n);
+            }
             EXPECT_EQ(m.LAYER_EDGE_FLAG(n, 1), 1);
             if (!touching.count(n)) listed.insert(n);
         }
@@ -106,7 +108,9 @@ TEST(EdgeLists, WallKeepsOnlyTheTangentialVelocityOnce)
     }
     EXPECT_GT(zeroed, 0); // some sharp corners
     for (int n = 1; n <= s->grid.nnode(); ++n)
-        if (!m.LAYER_EDGE_FLAG(n, 1)) EXPECT_EQ(m.U_VEL(n, 1), inner(n, 1));
+        if (!m.LAYER_EDGE_FLAG(n, 1)) {
+            EXPECT_EQ(m.U_VEL(n, 1), inner(n, 1));
+        }
     const auto u1 = m.U_VEL, v1 = m.V_VEL;
     WALL_TANGENT(s->grid, m, m.U_VEL, m.V_VEL, s->gc, s->c);
     for (int n = 1; n <= s->grid.nnode(); ++n) {

@@ -227,7 +227,9 @@ TEST(LayerLists, PinchRuleOnRingPatterns)
         EXPECT_EQ(wetRunCount(m, 1, 1), c.runs) << c.count << " " << c.sweep;
         // Every triangle has node 1 as a corner: a pinch leaves layer 1 empty.
         SETLY1(s->grid, m, s->gc);
-        if (c.runs >= 2) EXPECT_EQ(m.LAYER_NELEM(1), 0);
+        if (c.runs >= 2) {
+            EXPECT_EQ(m.LAYER_NELEM(1), 0);
+        }
         expectConsistentLists(*s);
     }
 }

@@ -172,7 +172,9 @@ TEST(Remap, TableOfCasesKeepsDepthContentAndUniformFields)
             double depth = 0.0;
             for (int k = 1; k <= m.REMAP_NLAYER(i); ++k) {
                 depth += m.REMAP_THICK(i, k);
-                if (col.wet) EXPECT_GE(m.REMAP_THICK(i, k), rec.c.HMIN) << "layer " << k;
+                if (col.wet) {
+                    EXPECT_GE(m.REMAP_THICK(i, k), rec.c.HMIN) << "layer " << k;
+                }
             }
             EXPECT_NEAR(depth, depth0[si], 1e-12);
             if (!col.changes) {

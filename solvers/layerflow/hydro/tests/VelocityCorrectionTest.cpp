@@ -316,7 +316,9 @@ TEST(CorrectionAgainstNumpy, BothFormsOnTwoLayers)
             }
         }
         EXPECT_GT(corrected, nnode / 2);
-        if (holding) EXPECT_GT(above, 0); // boundary nodes without a lower layer
+        if (holding) { // boundary nodes without a lower layer
+            EXPECT_GT(above, 0);
+        }
         EXPECT_TRUE(same(m.W_VEL, entry.W_VEL));
     }
 }

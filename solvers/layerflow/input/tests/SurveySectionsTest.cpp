@@ -156,7 +156,7 @@ TEST(SurveySections, ItemTypesAndSetNumbers)
     Mesh m = smallMesh();
     const std::vector<double> bed = {1, 2, 3, 4, 5};
     const fs::path cgn = writeSurveyCase(dir, m, bed, {1, 2, 3, 4, 0},
-                                         {{2, "a.txt", 6.0, 0.0}, {4}, {1, "a.txt", 7.0, 0.0}, {3, "", 0, 0, 3.5}});
+                                         {{2, "a.txt", 6.0, 0.0}, {4, ""}, {1, "a.txt", 7.0, 0.0}, {3, "", 0, 0, 3.5}});
     testing::internal::CaptureStdout();
     const Result r = runSurvey(cgn, m, bed, -1.0);
     testing::internal::GetCapturedStdout();

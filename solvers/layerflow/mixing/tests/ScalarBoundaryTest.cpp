@@ -114,7 +114,9 @@ TEST_F(ScalarBoundary, ConcentrationGroupImposesOnWetInflowOnly)
         EXPECT_EQ(m.CHL10(n, 3, 1), 113.0);
     }
     const int inside = m.ELEM_LIST_NODES(1, 1) == edge_[0] ? m.ELEM_LIST_NODES(1, 2) : m.ELEM_LIST_NODES(1, 1);
-    if (std::find(edge_.begin(), edge_.end(), inside) == edge_.end()) EXPECT_EQ(m.RIN10(inside, 1), 5.0);
+    if (std::find(edge_.begin(), edge_.end(), inside) == edge_.end()) {
+        EXPECT_EQ(m.RIN10(inside, 1), 5.0);
+    }
 }
 
 TEST_F(ScalarBoundary, DensityDilutionHalvesTheDifferenceInThirtySteps)

@@ -87,7 +87,9 @@ TEST_F(StepCoefficients, VegetatedHeightsFillTheColumnFromTheBed)
             EXPECT_LE(m.VEG_HEIGHT(e, k), m.ELEM_LAYER_THICK(i, k));
         }
         EXPECT_NEAR(veg, std::min(m.VEG_TOP(e), depth), 1e-12 * depth) << i;
-        if (i % 5 == 0 && i % 7 != 0) EXPECT_EQ(m.VEG_HEIGHT(e, 1), 0.0) << i;
+        if (i % 5 == 0 && i % 7 != 0) {
+            EXPECT_EQ(m.VEG_HEIGHT(e, 1), 0.0) << i;
+        }
     }
 }
 

@@ -135,7 +135,9 @@ TEST(BedShear, SolidBodyRotationHasTheCurvatureOfItsCircles)
     s.run();
     for (int i = 1; i <= f.s->d.NNODE; ++i) {
         const double r = std::hypot(f.s->grid.NODE_X(i), f.s->grid.NODE_Y(i));
-        if (r > 5.05 && r < 9.95) EXPECT_EQ(s.fields.TAN_DEFLECT(i), -0.5);
+        if (r > 5.05 && r < 9.95) {
+            EXPECT_EQ(s.fields.TAN_DEFLECT(i), -0.5);
+        }
     }
 }
 

@@ -172,7 +172,9 @@ TEST(BedloadVectors, UniformAndLinearRateFields)
     v.run();
     const double want = v.f.gc().EXNER_COEF * a;
     for (int i = 1; i <= v.nnode(); ++i) {
-        if (!v.onBoundary(i)) EXPECT_NEAR(v.dz(i), want, 1e-12 * std::fabs(want)) << i;
+        if (!v.onBoundary(i)) {
+            EXPECT_NEAR(v.dz(i), want, 1e-12 * std::fabs(want)) << i;
+        }
     }
     // The node bedload of the results: the rates weighted by the fractions.
     EXPECT_NEAR(v.m.BEDLOAD_X(9), a * v.f.s->grid.NODE_X(9), 1e-20);

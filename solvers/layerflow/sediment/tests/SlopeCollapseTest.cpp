@@ -77,7 +77,9 @@ TEST(SlopeCollapse, WetNodeGivesUpWhatItsReceiversGain)
             for (std::int32_t n = 1; n <= nn; ++n) {
                 const double v = t.f().COLLAPSE_AREA(n) * t.f().DZ_COLL(n, k);
                 (n == t.i ? given : gained) += v;
-                if (n != t.i) EXPECT_GE(t.f().DZ_COLL(n, k), 0.0);
+                if (n != t.i) {
+                    EXPECT_GE(t.f().DZ_COLL(n, k), 0.0);
+                }
             }
             EXPECT_LT(given, 0.0);
             EXPECT_GE(t.f().DZ_COLL(t.i, k), t.m().GRAIN_STORE(t.i, k));

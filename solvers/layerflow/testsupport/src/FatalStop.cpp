@@ -31,7 +31,9 @@ std::string expectFatalStop(const std::function<void()>& body)
     int st = 0;
     ::waitpid(pid, &st, 0);
     EXPECT_TRUE(WIFEXITED(st)) << "the run ended by a signal";
-    if (WIFEXITED(st)) EXPECT_EQ(WEXITSTATUS(st), solver::kFatalExitStatus) << "exit status of the run";
+    if (WIFEXITED(st)) {
+        EXPECT_EQ(WEXITSTATUS(st), solver::kFatalExitStatus) << "exit status of the run";
+    }
     std::string output = readText(out);
     fs::remove(out);
     return output;

@@ -372,7 +372,9 @@ TEST_F(LandXmlDocument, UnwritableFileAndFullDiskAreFailures)
     addCells(&original, points, 5, 0, 16);
     designed = original;
     EXPECT_FALSE(landforge::writeLandXmlFile("/nonexistent-folder/doc.xml", content()));
-    if (QFile::exists("/dev/full")) EXPECT_FALSE(landforge::writeLandXmlFile("/dev/full", content()));
+    if (QFile::exists("/dev/full")) {
+        EXPECT_FALSE(landforge::writeLandXmlFile("/dev/full", content()));
+    }
 }
 
 TEST(LandXmlCoordinateSystem, EpsgCodesGiveDatumAndZone)
@@ -390,7 +392,9 @@ TEST(LandXmlCoordinateSystem, EpsgCodesGiveDatumAndZone)
     for (const Case& c : cases) {
         const auto zone = landforge::landXmlEpsgZone(landforge::landXmlEpsgCode(c.name));
         EXPECT_EQ(zone.datumIndex, c.datumIndex) << c.name;
-        if (c.datumIndex >= 0) EXPECT_EQ(zone.zone, c.zone) << c.name;
+        if (c.datumIndex >= 0) {
+            EXPECT_EQ(zone.zone, c.zone) << c.name;
+        }
     }
 }
 

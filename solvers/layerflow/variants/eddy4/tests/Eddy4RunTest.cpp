@@ -222,8 +222,12 @@ TEST_F(Eddy4Runs, StratifiedBasinStaysAtRestUnderRichardsonMixing)
             }
             // No shear over a stable interface: the diffusivity is 0 and
             // each layer keeps its chlorinity (S = 0.03 + 1.805 Cl).
-            if (n == kDensityFields[2]) EXPECT_NEAR(*lo, double(0.03f) + double(1.805f) * 5.0, 1e-12) << t;
-            if (n == kDensityFields[3]) EXPECT_NEAR(*lo, double(0.03f) + double(1.805f) * 15.0, 1e-12) << t;
+            if (n == kDensityFields[2]) {
+                EXPECT_NEAR(*lo, double(0.03f) + double(1.805f) * 5.0, 1e-12) << t;
+            }
+            if (n == kDensityFields[3]) {
+                EXPECT_NEAR(*lo, double(0.03f) + double(1.805f) * 15.0, 1e-12) << t;
+            }
         }
     }
 }

@@ -290,7 +290,9 @@ TEST(Eddy4Viscosity, EveryMethodKeepsTheSmallerDirection)
                 ++smaller[x < y ? 0 : 1];
             }
         }
-        if (method == 1 || method == 2) EXPECT_GT(smaller[0] * smaller[1], 0); // both directions occur
+        if (method == 1 || method == 2) { // both directions occur
+            EXPECT_GT(smaller[0] * smaller[1], 0);
+        }
     }
     // layerflow's options leave it alone.
     t.m->EDDY_VISCOSITY_A31.fill(-1.0);

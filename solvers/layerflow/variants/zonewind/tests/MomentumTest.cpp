@@ -114,7 +114,7 @@ TEST_F(ZonedWind, ZonesOfOneWindActAsTheUniformWindAndCalmZonesAsNoWind)
 {
     const auto sameBits = [](const solver::FArray<double, 2>& a, const solver::FArray<double, 2>& b) {
         ASSERT_EQ(a.size(), b.size());
-        for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a.data()[i], b.data()[i]) << "entry " << i;
+        for (std::int64_t i = 0; i < a.size(); ++i) ASSERT_EQ(a.data()[i], b.data()[i]) << "entry " << i;
     };
     struct Pair {
         int icon14a;

@@ -261,8 +261,12 @@ TEST(ReturnGroups, OtherGroupsAndInflowPointsAsTheBase)
         }
         // The load group wrote its gains.
         const int n = b.BND_NODES(3, 3);
-        if (model == 1) EXPECT_NE(v.COD_GAIN(n, 1), 0.0);
-        if (model == 3) EXPECT_NE(v.SS10_GAIN(n, 1), 0.0);
+        if (model == 1) {
+            EXPECT_NE(v.COD_GAIN(n, 1), 0.0);
+        }
+        if (model == 3) {
+            EXPECT_NE(v.SS10_GAIN(n, 1), 0.0);
+        }
     }
 }
 

@@ -526,7 +526,9 @@ TEST_P(SameFile, VariantReadersFillEveryOutputAsLayerflows)
             }
         }
     }
-    if (c.diffusion.idhp != 4 && c.diffusion.idvp != 1) EXPECT_GT(defaults, 0);
+    if (c.diffusion.idhp != 4 && c.diffusion.idvp != 1) {
+        EXPECT_GT(defaults, 0);
+    }
 
     // The readers did read: the outputs of the model are set, COD6_PRC is
     // not touched.

@@ -89,7 +89,7 @@ struct Run {
     RunState state;
     StageClock* clock = nullptr;                // timing of the step stages, when set
     std::unique_ptr<solver::TextFile> plotFile; // open from start-up to the end of the run
-    SedimentWork sediment;                      // the sediment model's work (allocated when it is on)
+    SedimentWork sediment = {};                 // the sediment model's work (allocated when it is on)
     // The arrays a continuation whose restart file holds the run state puts
     // back at the end of the start-up, by name: the bytes of those that the
     // file does not give, empty for those read again from the file
