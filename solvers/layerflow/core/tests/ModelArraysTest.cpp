@@ -341,6 +341,7 @@ struct HugeList : ArrayList {
     void allocate(const ArrayExtents&, const char*&) override { allocated = true; }
     void release() override {}
     std::int64_t allocatedBytes() const override { return 0; }
+    void forEachArray(const ArrayVisitor&) override {}
 };
 
 } // namespace

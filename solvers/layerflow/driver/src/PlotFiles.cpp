@@ -281,12 +281,11 @@ void writePlotRecord(Run& r)
     const GlobalConditions& gc = r.gc;
     const Constants& c = r.c;
     const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
-    for (I32 i = 1; i <= nnode; ++i) m.LAYER_THICK(i, 1) = m.H_SURF(i);
     if (gc.icon(7) >= 1 && gc.icon(7) <= 3) DERIVE_WQ_OUTPUT(r.d, m, gc);
     PlotRecord p(*r.plotFile);
     p.time(gc.TIME);
     p.flags(m.WET_LAYER, "WET_LAYER", nnode, nlayer);
-    p.reals(m.LAYER_THICK, "LAYER_THICK", nnode, nlayer);
+    p.reals(recordedThickness(m, nnode), "LAYER_THICK", nnode, nlayer);
     p.reals(m.U_VEL, "U_VEL", nnode, nlayer);
     p.reals(m.V_VEL, "V_VEL", nnode, nlayer);
     p.reals(m.W_VEL, "W_VEL", nnode, nlayer);

@@ -163,7 +163,15 @@ std::vector<Items> suspendedData(ModelArrays& m, I32 ngrain)
     X(TNDO10_GAIN)                                                                                                     \
     X(SS10_GAIN)                                                                                                       \
     X(DENSITY)                                                                                                         \
-    X(ELEM_GRAV_DENSITY)
+    X(ELEM_GRAV_DENSITY)                                                                                               \
+    X(CONT_RHS_EXTRA)                                                                                                  \
+    X(LAYER_THICK)                                                                                                     \
+    X(WATER_LEVEL)                                                                                                     \
+    X(LEVEL_RISE)                                                                                                      \
+    X(NODE_SPEED)                                                                                                      \
+    X(EDDY_VISC_X)                                                                                                     \
+    X(EDDY_VISC_Y)                                                                                                     \
+    X(POISSON_PRESSURE)
 
 // The arrays of the flow-state record and the water-quality fields of the
 // file, which a continuation with the run state puts back at the end of the
@@ -198,17 +206,27 @@ std::vector<Items> suspendedData(ModelArrays& m, I32 ngrain)
 
 constexpr std::size_t kNameBytes = 32;
 constexpr std::size_t kTagBytes = sizeof kRunStateTag - 1;
+static_assert(sizeof kRunStateTagFirst - 1 == kTagBytes, "the tags of the run state have one length");
 
-// The model array of a run-state or flow-state name (an empty item when
-// the name is none of them).
-RecordItem stateArray(ModelArrays& m, const std::string& name)
+// The array of a run-state or flow-state name: a model array, or one of the
+// program's own arrays that its run state names (an empty item when the
+// name is none of them).
+RecordItem stateArray(const Run& r, const std::string& name)
 {
+    ModelArrays& m = r.m;
 #define LF_STATE_ITEM(NAME)                                                                                            \
     if (name == #NAME) return RecordItem(m.NAME);
     LF_RUN_STATE(LF_STATE_ITEM)
     LF_FLOW_STATE(LF_STATE_ITEM)
 #undef LF_STATE_ITEM
-    return RecordItem(static_cast<void*>(nullptr), 0);
+    RecordItem own(static_cast<void*>(nullptr), 0);
+    const std::vector<std::string>& names = r.variant.runState;
+    if (r.variant.arrays.own && std::find(names.begin(), names.end(), name) != names.end()) {
+        r.variant.arrays.own->forEachArray([&](const char* n, void* data, std::size_t bytes) {
+            if (name == n) own = RecordItem(data, bytes);
+        });
+    }
+    return own;
 }
 
 // A name in its 32 blank-padded bytes.
@@ -299,16 +317,19 @@ public:
     // compares the length of every array this run keeps with its own and
     // notes the records; the reading pass (when it `takes` the run state)
     // and the put-back pass read the records of those arrays straight into
-    // them. Arrays of other names are passed over. Returns whether the file
-    // holds the run state.
-    bool runState(ModelArrays& m, bool takes)
+    // them. Arrays of other names are passed over. The run state of the
+    // first form (kRunStateTagFirst) is read alike: its records are those of
+    // the present form that it had. Returns whether the file holds the run
+    // state.
+    bool runState(const Run& r, bool takes)
     {
         if (nextLength("run state") != static_cast<std::int64_t>(kTagBytes)) return false;
         char tag[kTagBytes];
         guarded("run state", [&] { file_.readRecord({RecordItem(static_cast<void*>(tag), kTagBytes)}); });
-        if (std::string(tag, kTagBytes) != kRunStateTag) return false;
+        const std::string form(tag, kTagBytes);
+        if (form != kRunStateTag && form != kRunStateTagFirst) return false;
         if (pass_ != Pass::Check) {
-            if (takes) takeRunState(m);
+            if (takes) takeRunState(r);
             return true;
         }
         hold_.records.clear();
@@ -324,7 +345,7 @@ public:
             guarded("run state", [&] { file_.readRecord({RecordItem(static_cast<void*>(name), kNameBytes)}); });
             std::string key(name, kNameBytes);
             key.erase(key.find_last_not_of(' ') + 1);
-            const RecordItem target = stateArray(m, key);
+            const RecordItem target = stateArray(r, key);
             if (target.data != nullptr && length != static_cast<std::int64_t>(kNameBytes + target.bytes))
                 stateLengthError(key, length, static_cast<std::int64_t>(kNameBytes + target.bytes));
             hold_.records.push_back({std::move(key), target, length});
@@ -341,13 +362,13 @@ private:
     // The run-state records the checking pass noted, each of an array this
     // run keeps read straight into it; a record no longer as the checking
     // pass found it stops the input.
-    void takeRunState(ModelArrays& m)
+    void takeRunState(const Run& r)
     {
         char name[kNameBytes];
         for (const StateRecord& rec : hold_.records) {
             const std::int64_t length = nextLength("run state");
             // The array as the model holds it now.
-            const RecordItem target = stateArray(m, rec.name);
+            const RecordItem target = stateArray(r, rec.name);
             const std::int64_t expected =
                 target.data == nullptr ? rec.length : static_cast<std::int64_t>(kNameBytes + target.bytes);
             if (length != expected) stateLengthError(rec.name, length, expected);
@@ -439,13 +460,11 @@ void modelBlocks(Run& r, RestartPass& pass)
     }
 }
 
-// H_SURF of a continued run, and Z_BOT from the bed upwards through the
-// layer thicknesses (unless the run state carried it: `levels` false); an
-// absent layer (thickness not above 0) takes the level below it.
-void layerLevelsFromThickness(ModelArrays& m, I32 nnode, I32 nlayer, bool levels)
+// Z_BOT of a continued run from the bed upwards through the layer
+// thicknesses; an absent layer (thickness not above 0) takes the level
+// below it.
+void layerLevelsFromThickness(ModelArrays& m, I32 nnode, I32 nlayer)
 {
-    for (I32 i = 1; i <= nnode; ++i) m.H_SURF(i) = m.LAYER_THICK(i, 1);
-    if (!levels) return;
     for (I32 i = 1; i <= nnode; ++i) {
         m.Z_BOT(i, nlayer) = m.BED_ELEV(i);
         for (I32 k = nlayer; k >= 2; --k)
@@ -512,10 +531,15 @@ bool restartPass(Run& r, RestartHold& hold, Pass p)
             timeWarning(gc, shownFileTime(gc.START_TIME, fileTime), fileTime);
     }
     pass.record("flow state", {m.NODE_NLAYER, m.U_VEL, m.V_VEL, m.W_VEL, m.LAYER_THICK, m.WET_LAYER});
+    // The file's first layer of LAYER_THICK is the surface depth; the run
+    // state, when taken, then gives the surface layer's own thickness.
+    if (p != Pass::Check) {
+        for (I32 i = 1; i <= nnode; ++i) m.H_SURF(i) = m.LAYER_THICK(i, 1);
+    }
     modelBlocks(r, pass);
     if (reading) r.carriedState.clear();
     const bool takes = p == Pass::PutBack || continues(gc);
-    if (pass.runState(m, takes) && reading && takes) {
+    if (pass.runState(r, takes) && reading && takes) {
         for (const StateRecord& rec : hold.records) {
             if (rec.target.data != nullptr) r.carriedState.emplace_back(rec.name, std::vector<char>());
         }
@@ -576,7 +600,7 @@ void restartStage(Run& r)
         // Continuation: Z_BOT comes from the run state when the file holds it.
         const auto& state = r.carriedState;
         const bool levels = std::none_of(state.begin(), state.end(), [](const auto& a) { return a.first == "Z_BOT"; });
-        layerLevelsFromThickness(m, nnode, nlayer, levels);
+        if (levels) layerLevelsFromThickness(m, nnode, nlayer);
         if (!state.empty()) r.restartHold = hold;
         restartRunState(r, false);
         restartListing(r.d, m, gc, r.c, r.variant.planktonCod);
@@ -602,6 +626,23 @@ const std::vector<std::string>& runStateArrays()
     return names;
 }
 
+std::vector<std::string> runStateArrays(const Variant& v)
+{
+    std::vector<std::string> names = runStateArrays();
+    names.insert(names.end(), v.runState.begin(), v.runState.end());
+    return names;
+}
+
+solver::FArray<double, 2> recordedThickness(const ModelArrays& m, std::int32_t nnode)
+{
+    solver::FArray<double, 2> thick = m.LAYER_THICK;
+    const I32 rows = std::min<I32>(nnode, static_cast<I32>(std::min(thick.extent(1), m.H_SURF.extent(1))));
+    if (thick.extent(2) >= 1) {
+        for (I32 i = 1; i <= rows; ++i) thick(i, 1) = m.H_SURF(i);
+    }
+    return thick;
+}
+
 void restartRunState(Run& r, bool last)
 {
     auto& state = r.carriedState;
@@ -625,15 +666,15 @@ void restartRunState(Run& r, bool last)
         return;
     }
     for (const auto& [name, bytes] : state) {
-        const RecordItem target = stateArray(m, name);
+        const RecordItem target = stateArray(r, name);
         if (!bytes.empty() && target.data != nullptr && target.bytes == bytes.size())
             std::memcpy(target.data, bytes.data(), bytes.size());
     }
     if (r.restartHold) {
-        // The arrays the file gave, straight from it once more.
+        // The arrays the file gave, straight from it once more (H_SURF
+        // from the flow state's first layer).
         r.restartHold->file.rewind();
         restartPass(r, *r.restartHold, Pass::PutBack);
-        for (I32 i = 1; i <= r.d.NNODE; ++i) m.H_SURF(i) = m.LAYER_THICK(i, 1);
         r.restartHold = nullptr;
     }
     state = {};
@@ -650,11 +691,11 @@ void restartOutput(Run& r)
     } catch (const solver::RecordError& e) {
         stopWith({"", kWriteError, std::string(" ") + e.what() + "."});
     }
-    for (I32 i = 1; i <= r.d.NNODE; ++i) m.LAYER_THICK(i, 1) = m.H_SURF(i);
+    const solver::FArray<double, 2> thick = recordedThickness(m, r.d.NNODE);
     try {
         file.write(gc.TIME);
         file.write(r.d.NLAYER);
-        file.write(m.NODE_NLAYER, m.U_VEL, m.V_VEL, m.W_VEL, m.LAYER_THICK, m.WET_LAYER);
+        file.write(m.NODE_NLAYER, m.U_VEL, m.V_VEL, m.W_VEL, thick, m.WET_LAYER);
         auto block = [&file](I32 flag, const std::vector<Items>& records) {
             file.write(flag);
             for (const Items& items : records) file.writeRecord(items);
@@ -667,9 +708,9 @@ void restartOutput(Run& r)
         }
         // The run state, after every record of the layout.
         file.writeRecord({RecordItem(static_cast<const void*>(kRunStateTag), kTagBytes)});
-        for (const std::string& name : runStateArrays()) {
+        for (const std::string& name : runStateArrays(r.variant)) {
             const std::string padded = paddedName(name);
-            file.writeRecord({RecordItem(static_cast<const void*>(padded.data()), kNameBytes), stateArray(m, name)});
+            file.writeRecord({RecordItem(static_cast<const void*>(padded.data()), kNameBytes), stateArray(r, name)});
         }
         // The file takes OR_FILE's name only now, when it is complete.
         file.close();

@@ -262,8 +262,10 @@ TEST_F(RestartFortran, BlocksMissingAtTheEndAreSkipped)
 }
 
 // The run state follows the records of the layout: a continuation takes it
-// back into the model; a run-state record of another length stops the
-// input before anything changes.
+// back into the model (what the last step left for the next: the volume
+// exchange of the wet/dry pass, the surface layer's own thickness, the
+// viscosities and the pressure among it); a run-state record of another
+// length stops the input before anything changes.
 TEST_F(RestartFortran, TheRunStateComesBackAfterTheLayout)
 {
     auto w = withModels(0);
@@ -271,6 +273,10 @@ TEST_F(RestartFortran, TheRunStateComesBackAfterTheLayout)
     for (std::int64_t i = 1; i <= m.NODE_STEP_COUNT.size(); ++i) m.NODE_STEP_COUNT(i) = static_cast<int>(7 * i);
     fill(m.TARGET_LEVEL, 2.0);
     fill(m.IFACE_FRICTION_BASE, 0.5);
+    fill(m.CONT_RHS_EXTRA, -3.0);
+    fill(m.EDDY_VISC_X, 0.25);
+    fill(m.POISSON_PRESSURE, 9800.0);
+    for (int i = 1; i <= kNodes; ++i) m.LAYER_THICK(i, 1) = m.H_SURF(i) + 0.05;
     w->gc.ICON[5] = 0;
     writeRestart(*w, path("state.rst"));
 
@@ -282,16 +288,28 @@ TEST_F(RestartFortran, TheRunStateComesBackAfterTheLayout)
     EXPECT_TRUE(sameBits(m.NODE_STEP_COUNT, s->m->NODE_STEP_COUNT));
     EXPECT_TRUE(sameBits(m.TARGET_LEVEL, s->m->TARGET_LEVEL));
     EXPECT_TRUE(sameBits(m.IFACE_FRICTION_BASE, s->m->IFACE_FRICTION_BASE));
-    // What the start-up rebuilds over it is put back at its end.
+    EXPECT_TRUE(sameBits(m.CONT_RHS_EXTRA, s->m->CONT_RHS_EXTRA));
+    EXPECT_TRUE(sameBits(m.H_SURF, s->m->H_SURF));
+    EXPECT_TRUE(sameBits(m.LAYER_THICK, s->m->LAYER_THICK));
+    EXPECT_TRUE(sameBits(m.EDDY_VISC_X, s->m->EDDY_VISC_X));
+    EXPECT_TRUE(sameBits(m.POISSON_PRESSURE, s->m->POISSON_PRESSURE));
+    // What the start-up rebuilds over it is put back at its end, the surface
+    // depth from the flow state and the surface layer from the run state.
     fill(s->m->IFACE_FRICTION_BASE, 9.0);
+    fill(s->m->CONT_RHS_EXTRA, 9.0);
+    fill(s->m->H_SURF, 9.0);
+    fill(s->m->LAYER_THICK, 9.0);
     restartRunState(rs.run, true);
     EXPECT_TRUE(sameBits(m.IFACE_FRICTION_BASE, s->m->IFACE_FRICTION_BASE));
+    EXPECT_TRUE(sameBits(m.CONT_RHS_EXTRA, s->m->CONT_RHS_EXTRA));
+    EXPECT_TRUE(sameBits(m.H_SURF, s->m->H_SURF));
+    EXPECT_TRUE(sameBits(m.LAYER_THICK, s->m->LAYER_THICK));
     EXPECT_TRUE(rs.run.carriedState.empty());
 
     // The last run-state record one element short.
     std::string bytes = lftest::readText(path("state.rst"));
-    const std::size_t last = 32 + m.ELEM_GRAV_DENSITY.bytes();
-    ASSERT_EQ(runStateArrays().back(), "ELEM_GRAV_DENSITY");
+    const std::size_t last = 32 + m.POISSON_PRESSURE.bytes();
+    ASSERT_EQ(runStateArrays().back(), "POISSON_PRESSURE");
     ASSERT_GT(bytes.size(), last + 8);
     bytes.erase(bytes.size() - 4 - 8, 8);
     const std::int32_t shorter = static_cast<std::int32_t>(last - 8);
@@ -305,7 +323,7 @@ TEST_F(RestartFortran, TheRunStateComesBackAfterTheLayout)
     RunOf rt(*t);
     const std::string out = lftest::expectFatalStop([&] { restartStage(rt.run); });
     EXPECT_NE(out.find(" RESTART FILE READING ERROR . CHECK RESTART FILE ."), std::string::npos) << out;
-    EXPECT_NE(out.find("ELEM_GRAV_DENSITY"), std::string::npos) << out;
+    EXPECT_NE(out.find("POISSON_PRESSURE"), std::string::npos) << out;
     EXPECT_TRUE(sameBits(before, t->m->NODE_STEP_COUNT));
 }
 
@@ -335,7 +353,7 @@ TEST_F(RestartFortran, ThePutBackReadsTheFileAgain)
     EXPECT_TRUE(sameBits(m.U_VEL, s->m->U_VEL));
     EXPECT_TRUE(sameBits(m.COD, s->m->COD));
     EXPECT_TRUE(sameBits(m.IFACE_FRICTION_BASE, s->m->IFACE_FRICTION_BASE));
-    for (int i = 1; i <= kNodes; ++i) EXPECT_EQ(s->m->H_SURF(i), m.LAYER_THICK(i, 1)) << i;
+    EXPECT_TRUE(sameBits(m.H_SURF, s->m->H_SURF));
 
     // Cut short (the same file, rewritten in place) after the input read it.
     restartStage(rs.run);

@@ -63,10 +63,18 @@ struct RunOf {
     explicit RunOf(Startup& s) : run{s.grid, s.d, *s.m, s.gc, s.c, variant, 0, 0, RunState{}, nullptr, nullptr} {}
 };
 
+template <typename A>
+bool sameBits(const A& a, const A& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.bytes()) == 0;
+}
+
 class RestartStart : public lftest::CaseTest {
 protected:
     // Writes the restart output of a two-layer state with moving water at
-    // `time`; returns the state.
+    // `time`, whose surface layer is thicker than its surface depth H_SURF
+    // (as after a wet/dry pass); returns the state, which the output leaves
+    // as it was.
     std::unique_ptr<Startup> written(double time)
     {
         auto s = strip(2, std::vector<double>(18, 4.0));
@@ -82,8 +90,11 @@ protected:
         s->gc.TIME = time;
         s->gc.ICON[3] = 21;
         s->gc.OR_FILE = path("state.rst");
+        for (int i = 1; i <= 18; ++i) m.LAYER_THICK(i, 1) = m.H_SURF(i) + 0.05;
+        const auto before = m.LAYER_THICK;
         RunOf r(*s);
         restartOutput(r.run);
+        EXPECT_TRUE(sameBits(before, m.LAYER_THICK));
         return s;
     }
     // A fresh two-layer start-up reading that file at START_TIME = start.
@@ -96,12 +107,6 @@ protected:
         return s;
     }
 };
-
-template <typename A>
-bool sameBits(const A& a, const A& b)
-{
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.bytes()) == 0;
-}
 
 TEST_F(RestartStart, AContinuationTakesTheWrittenState)
 {
@@ -117,11 +122,10 @@ TEST_F(RestartStart, AContinuationTakesTheWrittenState)
         EXPECT_TRUE(sameBits(a.U_VEL, b.U_VEL));
         EXPECT_TRUE(sameBits(a.V_VEL, b.V_VEL));
         EXPECT_TRUE(sameBits(a.W_VEL, b.W_VEL));
-        EXPECT_TRUE(sameBits(a.LAYER_THICK, b.LAYER_THICK));
+        EXPECT_TRUE(sameBits(a.LAYER_THICK, b.LAYER_THICK)); // the surface layer's own thickness included
         EXPECT_TRUE(sameBits(a.WET_LAYER, b.WET_LAYER));
         EXPECT_TRUE(sameBits(a.NODE_NLAYER, b.NODE_NLAYER));
         for (int i = 1; i <= 18; ++i) {
-            EXPECT_EQ(b.LAYER_THICK(i, 1), a.H_SURF(i));
             EXPECT_EQ(b.H_SURF(i), a.H_SURF(i));
             EXPECT_EQ(b.Z_BOT(i, 2), b.BED_ELEV(i));
             EXPECT_EQ(b.Z_BOT(i, 1), b.Z_BOT(i, 2) + b.LAYER_THICK(i, 2));
@@ -151,7 +155,11 @@ TEST_F(RestartStart, AResetStartKeepsTheWaterAtRest)
     RunOf r(*s);
     restartStage(r.run);
     const ModelArrays &a = *w->m, &b = *s->m;
-    EXPECT_TRUE(sameBits(a.LAYER_THICK, b.LAYER_THICK));
+    // The flow state's thicknesses: the surface depth in the first layer.
+    for (int i = 1; i <= 18; ++i) {
+        EXPECT_EQ(b.LAYER_THICK(i, 1), a.H_SURF(i));
+        EXPECT_EQ(b.LAYER_THICK(i, 2), a.LAYER_THICK(i, 2));
+    }
     EXPECT_TRUE(sameBits(a.W_VEL, b.W_VEL));
     for (int k = 1; k <= 2; ++k) {
         for (int i = 1; i <= 18; ++i) {

@@ -104,6 +104,9 @@ Variant variant(Eddy4Arrays& e)
     v.beforeStartupCoefficients = [&e](ModelArrays& m, const GlobalConditions& gc, const Constants&) {
         pressureStartValues(m, e, gc);
     };
+    // The triangle of each list position goes with the viscosities that the
+    // mixing-length and Smagorinsky methods carry with A = 0.
+    v.runState = {"VISC_LIST_ELEM"};
     return v;
 }
 

@@ -11,29 +11,30 @@ namespace layerflow::zonewind {
 
 using I32 = std::int32_t;
 
-void plotOutputFields(const Dimensions& d, ModelArrays& m, const GlobalConditions& gc)
+solver::FArray<double, 2> plotOutputFields(const Dimensions& d, ModelArrays& m, const GlobalConditions& gc)
 {
+    solver::FArray<double, 2> oxygen = m.DO6;
     const int model = gc.icon(7);
-    if (model < 1 || model > 3) return;
+    if (model < 1 || model > 3) return oxygen;
     DERIVE_WQ_OUTPUT(d, m, gc, PlanktonCod::Divide);
-    if (model != 3) return;
-    m.DO6.fill(0.0);
-    const I32 nodes = static_cast<I32>(std::min({m.DO6.extent(1), m.DO10.extent(1), m.NODE_NLAYER.extent(1)}));
-    const I32 layers = static_cast<I32>(std::min(m.DO6.extent(2), m.DO10.extent(2)));
+    if (model != 3) return oxygen;
+    oxygen.fill(0.0);
+    const I32 nodes = static_cast<I32>(std::min({oxygen.extent(1), m.DO10.extent(1), m.NODE_NLAYER.extent(1)}));
+    const I32 layers = static_cast<I32>(std::min(oxygen.extent(2), m.DO10.extent(2)));
     for (I32 i = 1; i <= nodes; ++i)
-        for (I32 k = 1; k <= std::min(m.NODE_NLAYER(i), layers); ++k) m.DO6(i, k) = m.DO10(i, k);
+        for (I32 k = 1; k <= std::min(m.NODE_NLAYER(i), layers); ++k) oxygen(i, k) = m.DO10(i, k);
+    return oxygen;
 }
 
 void writePlotRecord(Run& r)
 {
     ModelArrays& m = r.m;
     const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
-    for (I32 i = 1; i <= nnode; ++i) m.LAYER_THICK(i, 1) = m.H_SURF(i);
-    plotOutputFields(r.d, m, r.gc);
+    const solver::FArray<double, 2> oxygen = plotOutputFields(r.d, m, r.gc);
     PlotRecord p(*r.plotFile);
     p.time(r.gc.TIME);
     p.flags(m.WET_LAYER, "WET_LAYER", nnode, nlayer);
-    p.reals(m.LAYER_THICK, "LAYER_THICK", nnode, nlayer);
+    p.reals(recordedThickness(m, nnode), "LAYER_THICK", nnode, nlayer);
     p.reals(m.U_VEL, "U_VEL", nnode, nlayer);
     p.reals(m.V_VEL, "V_VEL", nnode, nlayer);
     p.reals(m.W_VEL, "W_VEL", nnode, nlayer);
@@ -42,7 +43,7 @@ void writePlotRecord(Run& r)
     p.reals(m.OUT_COD, "OUT_COD", nnode, nlayer);
     p.reals(m.OUT_TP, "OUT_TP", nnode, nlayer);
     p.reals(m.OUT_TN, "OUT_TN", nnode, nlayer);
-    p.reals(m.DO6, "DO6", nnode, nlayer);
+    p.reals(oxygen, "DO6", nnode, nlayer);
     p.reals(m.BED_ELEV, "BED_ELEV", nnode);
     p.pairs(m.BEDLOAD_X, m.BEDLOAD_Y, nnode);
     p.reals(m.SUS_LOAD, "SUS_LOAD", nnode, nlayer);

@@ -40,6 +40,12 @@ Variant variant(ZonewindArrays& z)
     v.endOfStartUp = [&z](RunInput& in, ModelArrays&) { elementWindStress(in.dims, z); };
     v.writePlotRecord = zonewind::writePlotRecord;
     v.timeCheckAtZero = false;
+    // The return state of the boundary groups of kind 7, which each step
+    // takes from the last.
+    v.runState = {"BND_FLOW_DIR",     "BND_RETURN_COD",    "BND_RETURN_RIN6",   "BND_RETURN_RON6",  "BND_RETURN_TIN6",
+                  "BND_RETURN_TON6",  "BND_RETURN_DO6",    "BND_RETURN_RIN10",  "BND_RETURN_RPO10", "BND_RETURN_RDO10",
+                  "BND_RETURN_TNI10", "BND_RETURN_TNPO10", "BND_RETURN_TNDO10", "BND_RETURN_DO10",  "BND_RETURN_SS10",
+                  "BND_RETURN_CHL10", "BND_RETURN_ZPN10"};
     return v;
 }
 

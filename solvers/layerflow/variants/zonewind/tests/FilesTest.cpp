@@ -462,7 +462,7 @@ TEST_F(ZonewindFiles, RestartFilesThatDoNotFitAreRefused) { expectRestartRefusal
 
 // The output fields of the detailed model as the plot record takes them:
 // the plankton COD divided by the group ratios, the oxygen column DO10 on
-// the present layers and 0 below.
+// the present layers and 0 below, DO6 itself unchanged.
 TEST(ZonewindPlotFields, TheDetailedModelDividesItsPlanktonAndPutsItsOxygenInTheColumn)
 {
     using namespace layerflow;
@@ -494,12 +494,13 @@ TEST(ZonewindPlotFields, TheDetailedModelDividesItsPlanktonAndPutsItsOxygenInThe
     }
     GlobalConditions gc;
     gc.icon(7) = 3;
-    zonewind::plotOutputFields(d, m, gc);
+    const solver::FArray<double, 2> oxygen = zonewind::plotOutputFields(d, m, gc);
     const double milli = widen(0.001f);
     for (int i = 1; i <= 3; ++i) {
         for (int k = 1; k <= 2; ++k) {
             const bool present = k <= layers[i - 1];
-            EXPECT_EQ(m.DO6(i, k), present ? m.DO10(i, k) : 0.0) << i << " " << k;
+            EXPECT_EQ(oxygen(i, k), present ? m.DO10(i, k) : 0.0) << i << " " << k;
+            EXPECT_EQ(m.DO6(i, k), -1.0) << i << " " << k;
             EXPECT_EQ(m.OUT_COD(i, k), present ? 100.0 / 5.0 * milli + 40.0 / 4.0 * milli : 0.0) << i << " " << k;
         }
     }

@@ -1,4 +1,4 @@
-// The four overrides of a program's own ArrayList over its list, included
+// The five overrides of a program's own ArrayList over its list, included
 // in its source (after ArrayListSupport.h, in the class's namespace) with
 // LF_LIST_CLASS naming the class and LF_LIST_FILE its list. No include
 // guard.
@@ -40,6 +40,13 @@ std::int64_t LF_LIST_CLASS::allocatedBytes() const
 #include LF_LIST_FILE
 #undef LF_ARRAY
     return total;
+}
+
+void LF_LIST_CLASS::forEachArray(const ArrayVisitor& f)
+{
+#define LF_ARRAY(NAME, TYPE, RANK, EXTENTS) f(#NAME, NAME.data(), NAME.bytes());
+#include LF_LIST_FILE
+#undef LF_ARRAY
 }
 
 #undef LF_LIST_CLASS

@@ -1,6 +1,6 @@
 // The members of a program's own ArrayList, included inside its class with
 // LF_LIST_FILE naming its list (a header written like ModelArrayList.h):
-// one FArray per line of the list and the four overrides, which
+// one FArray per line of the list and the five overrides, which
 // ArrayListDefinitions.h defines. No include guard.
 //
 //   struct MyArrays : ArrayList {
@@ -16,5 +16,6 @@ void forEachSize(const ArrayExtents& x, const ArraySizeVisitor& f) const overrid
 void allocate(const ArrayExtents& x, const char*& current) override;
 void release() override;
 std::int64_t allocatedBytes() const override;
+void forEachArray(const ArrayVisitor& f) override;
 
 #undef LF_LIST_FILE

@@ -48,6 +48,10 @@ public:
     virtual void allocate(const ArrayExtents& x, const char*& current) = 0;
     virtual void release() = 0;
     virtual std::int64_t allocatedBytes() const = 0;
+    // Calls f with the name, storage and byte length of every array of the
+    // list, in list order.
+    using ArrayVisitor = std::function<void(const char* name, void* data, std::size_t bytes)>;
+    virtual void forEachArray(const ArrayVisitor& f) = 0;
 };
 
 // How a program sizes its arrays: the field rows, and its own list (none

@@ -21,6 +21,7 @@
 namespace layerflow {
 
 struct Run;
+struct Variant;
 
 // The folder of a plot file's path as the mesh files take it: everything up
 // to and including its last '/' or '\' (empty for a bare file name).
@@ -40,10 +41,16 @@ void checkRunFileNames(const GlobalConditions& gc, const std::string& calcFile);
 // the mesh files. A file that cannot be opened stops the run.
 void openPlotFiles(Run& r);
 
-// One plot record: LAYER_THICK(:, 1) takes H_SURF, the water-quality output
-// is derived, then the time, wet flags, thicknesses and velocities and the
-// flag-led model blocks are appended.
+// One plot record: the water-quality output is derived, then the time, wet
+// flags, thicknesses (H_SURF in the first layer, recordedThickness) and
+// velocities and the flag-led model blocks are appended. The model state is
+// not changed: a plot record changes nothing of the run.
 void writePlotRecord(Run& r);
+
+// LAYER_THICK as the plot record and the restart file's flow state hold
+// it: a copy whose first layer is H_SURF (the surface layer's own thickness
+// differs from it between a wet/dry pass and the next step's hand-off).
+solver::FArray<double, 2> recordedThickness(const ModelArrays& m, std::int32_t nnode);
 
 // The fixed layouts of a plot record, for layerflow's record and the
 // variants' own: the values of each write go into a buffer, one full pass
@@ -86,28 +93,36 @@ void closePlotFile(Run& r);
 // START_TIME = 0.
 void restartStage(Run& r);
 
-// The restart output of the last step: LAYER_THICK(:, 1) takes H_SURF, then
-// the time, layer count, flow state and the blocks of the models that are
-// on, and after them the run state, go to a temporary file beside OR_FILE
-// that replaces it when complete.
+// The restart output of the last step: the time, layer count, flow state
+// (its LAYER_THICK with H_SURF in the first layer, recordedThickness) and
+// the blocks of the models that are on, and after them the run state, go
+// to a temporary file beside OR_FILE that replaces it when complete. The
+// model state is not changed.
 //
 // The run state follows the records of the file layout, so that readers of
 // that layout never reach it: a tag record (kRunStateTag, 16 bytes), then
 // one record per array of runStateArrays, its name in 32 blank-padded
-// bytes followed by its elements. It holds what the time loop carries from
-// step to step besides the flow state and cannot rebuild from it: the
+// bytes followed by its elements. It holds what the next step reads from
+// the last one besides the flow state and cannot rebuild from it: the
 // per-node wet/dry holds and limits, the active node layers and triangle
-// lists, the layer levels and re-layering fields, the edge directions, and
-// the tables kept by list position. A continuation takes it back (a file
-// without it still continues, the start-up rebuilding those arrays from the
-// flow state).
+// lists, the layer levels and re-layering fields, the edge directions, the
+// tables kept by list position, the volume exchange of the last wet/dry
+// pass, the surface layer's own thickness, and the program's own arrays
+// that its Variant names. A continuation takes it back (a file without it
+// still continues, the start-up rebuilding those arrays from the flow
+// state).
 void restartOutput(Run& r);
 
 // The tag record that opens the run state of a restart file.
-inline constexpr char kRunStateTag[] = "LAYERFLOW STATE1";
+inline constexpr char kRunStateTag[] = "LAYERFLOW STATE2";
+// The tag of the run state's first form, which files written before the
+// present form hold; such a run state is read as far as it goes.
+inline constexpr char kRunStateTagFirst[] = "LAYERFLOW STATE1";
 
-// The names of the run-state arrays, in the order restartOutput writes them.
+// The names of layerflow's run-state arrays, in the order restartOutput
+// writes them; with a Variant, followed by the program's own (Variant::runState).
 const std::vector<std::string>& runStateArrays();
+std::vector<std::string> runStateArrays(const Variant& v);
 
 // A continuation whose restart file holds the run state, which the input
 // reads straight into the model record so that the start-up rebuilds the

@@ -23,6 +23,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace layerflow {
 
@@ -111,6 +113,10 @@ struct Variant {
     // After the pressure correction, the discharge, H-Q, wall and inflow
     // conditions are applied again (layerflow) or not.
     bool boundariesAfterCorrection = true;
+    // The program's own arrays (of arrays.own) that a step reads from the
+    // step before: the restart file's run state carries them after
+    // layerflow's, by name (RunFiles.h: restartOutput).
+    std::vector<std::string> runState;
 };
 
 } // namespace layerflow
