@@ -9,6 +9,8 @@
 #include "layerflow/testsupport/FatalStop.h"
 #include "layerflow/testsupport/Startup.h"
 
+#include "RunFilesCase.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -325,6 +327,39 @@ TEST_F(RestartFortran, TheRunStateComesBackAfterTheLayout)
     EXPECT_NE(out.find(" RESTART FILE READING ERROR . CHECK RESTART FILE ."), std::string::npos) << out;
     EXPECT_NE(out.find("POISSON_PRESSURE"), std::string::npos) << out;
     EXPECT_TRUE(sameBits(before, t->m->NODE_STEP_COUNT));
+}
+
+// A file of the run state's first form (tag "LAYERFLOW STATE1") is read as
+// far as it goes: the arrays it holds come back, those added since keep
+// what the start-up gave them, and the surface layer takes the surface
+// depth of the flow state.
+TEST_F(RestartFortran, AFileOfTheFirstRunStateFormIsReadAsFarAsItGoes)
+{
+    auto w = withModels(0);
+    ModelArrays& m = *w->m;
+    for (std::int64_t i = 1; i <= m.NODE_STEP_COUNT.size(); ++i) m.NODE_STEP_COUNT(i) = static_cast<int>(7 * i);
+    fill(m.CONT_RHS_EXTRA, -3.0);
+    for (int i = 1; i <= kNodes; ++i) m.LAYER_THICK(i, 1) = m.H_SURF(i) + 0.05;
+    w->gc.ICON[5] = 0;
+    writeRestart(*w, path("state.rst"));
+    lftest::toFirstRunStateForm(path("state.rst"));
+
+    auto s = withModels(0);
+    s->gc.ICON[5] = 0;
+    fill(s->m->CONT_RHS_EXTRA, 2.0);
+    const auto extra = s->m->CONT_RHS_EXTRA;
+    continueFrom(*s, path("state.rst"));
+    RunOf rs(*s);
+    restartStage(rs.run);
+    fill(s->m->NODE_STEP_COUNT, 0.0);
+    restartRunState(rs.run, true);
+    EXPECT_TRUE(sameBits(m.NODE_STEP_COUNT, s->m->NODE_STEP_COUNT));
+    EXPECT_TRUE(sameBits(extra, s->m->CONT_RHS_EXTRA));
+    EXPECT_TRUE(sameBits(m.H_SURF, s->m->H_SURF));
+    for (int i = 1; i <= kNodes; ++i) {
+        EXPECT_EQ(s->m->LAYER_THICK(i, 1), m.H_SURF(i)) << i;
+        EXPECT_EQ(s->m->LAYER_THICK(i, 2), m.LAYER_THICK(i, 2)) << i;
+    }
 }
 
 // The end of a continuation's start-up reads the arrays the file gave once

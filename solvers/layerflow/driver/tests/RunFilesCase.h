@@ -9,12 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <sstream>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -337,6 +339,84 @@ inline void expectSameSolution(const Solution& one, const Solution& two)
         for (std::size_t i = 0; i < a.size(); ++i) differ += std::memcmp(&a[i], &b[i], sizeof(double)) != 0;
         EXPECT_EQ(differ, 0u) << name << ": " << differ << " of " << a.size() << " nodes differ";
     }
+}
+
+// Every array of the solutions of a calculation file whose time `keep`
+// takes (all by default), by time and name; cell arrays named "cell:"
+// and their name.
+using Outputs = std::map<std::pair<double, std::string>, std::vector<double>>;
+
+inline Outputs allOutputs(const std::string& file, const std::function<bool(double)>& keep = {})
+{
+    CalcFile f(file, OpenMode::Read);
+    Outputs out;
+    for (int n = 1; n <= f.solutionCount(); ++n) {
+        double time = 0.0;
+        EXPECT_TRUE(f.readSolutionTime(n, time));
+        if (keep && !keep(time)) continue;
+        for (const Location loc : {Location::Node, Location::Cell}) {
+            for (const std::string& name : f.solutionValueNames(n, loc)) {
+                const std::string key = (loc == Location::Cell ? "cell:" : "") + name;
+                EXPECT_TRUE(f.readSolutionValues(n, name, loc, out[{time, key}])) << name;
+            }
+        }
+    }
+    return out;
+}
+
+// The two outputs hold the same arrays at the same times, bit for bit (a
+// failure names the first arrays that differ).
+inline void expectSameOutputs(const Outputs& mine, const Outputs& theirs)
+{
+    ASSERT_FALSE(theirs.empty());
+    ASSERT_EQ(mine.size(), theirs.size());
+    std::size_t arrays = 0;
+    std::string first;
+    for (const auto& [key, a] : theirs) {
+        const auto it = mine.find(key);
+        ASSERT_NE(it, mine.end()) << key.first << " " << key.second;
+        const std::vector<double>& b = it->second;
+        ASSERT_EQ(a.size(), b.size()) << key.second;
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) differ += std::memcmp(&a[i], &b[i], sizeof(double)) != 0;
+        if (differ == 0) continue;
+        if (++arrays <= 5) {
+            first += "\n  " + std::to_string(key.first) + " s, " + key.second + ": " + std::to_string(differ) + " of " +
+                     std::to_string(a.size()) + " values";
+        }
+    }
+    EXPECT_EQ(arrays, 0u) << "arrays that differ, the first:" << first;
+}
+
+// Rewrites a restart file of layerflow into the run state's first form, as
+// files written before the present form hold it: the tag "LAYERFLOW
+// STATE1" and only the arrays that form had (the records are framed by
+// their length in 4 bytes before and after).
+inline void toFirstRunStateForm(const std::string& file)
+{
+    const std::vector<std::string> added = {"CONT_RHS_EXTRA", "LAYER_THICK", "WATER_LEVEL", "LEVEL_RISE",
+                                            "NODE_SPEED",     "EDDY_VISC_X", "EDDY_VISC_Y", "POISSON_PRESSURE"};
+    const std::string in = readText(file);
+    std::string out;
+    bool state = false;
+    for (std::size_t at = 0; at + 4 <= in.size();) {
+        std::int32_t length = 0;
+        std::memcpy(&length, &in[at], 4);
+        std::string body = in.substr(at + 4, static_cast<std::size_t>(length));
+        at += 8 + static_cast<std::size_t>(length);
+        if (!state && body == "LAYERFLOW STATE2") {
+            state = true;
+            body = "LAYERFLOW STATE1";
+        } else if (state) {
+            std::string name = body.substr(0, 32);
+            name.erase(name.find_last_not_of(' ') + 1);
+            if (std::find(added.begin(), added.end(), name) != added.end()) continue;
+        }
+        const std::string frame(reinterpret_cast<const char*>(&length), 4);
+        out += frame + body + frame;
+    }
+    EXPECT_TRUE(state) << file;
+    writeText(file, out);
 }
 
 // The flow of a case at its last step: the largest |u| of the first layer.

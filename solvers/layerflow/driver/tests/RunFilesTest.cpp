@@ -84,6 +84,26 @@ TEST_F(RunFiles, ARestartFileWithoutTheRunStateStillContinues)
     }
 }
 
+// A restart file written before the run state took its present form (tag
+// "LAYERFLOW STATE1", without the arrays added since) is read as far as it
+// goes: the fully wet channel continues bit for bit, and the beach, whose
+// first step after the split reads what the wet/dry pass left, continues.
+TEST_F(RunFiles, ARestartFileOfTheFirstRunStateFormStillContinues)
+{
+    const SplitRun s = splitRun("first-form", channel(2), 100.0, toFirstRunStateForm);
+    expectSameSolution(s.whole, s.second);
+    FlowCase first = with(beach(1), restartOutput("beach.rst"));
+    first.end = 4000.0;
+    first.outputInterval = 4000.0;
+    runOk(first, "beach-first.cgn");
+    toFirstRunStateForm(path("beach.rst"));
+    FlowCase second = with(beach(1), restartInput("beach.rst"));
+    second.start = 4000.0;
+    second.end = 4200.0;
+    second.outputInterval = 200.0;
+    EXPECT_EQ(lastSolution(runOk(second, "beach-second.cgn")).time, 4200.0);
+}
+
 TEST_F(RunFiles, RestartFilesThatDoNotFitAreRefused) { expectRestartRefusals(); }
 
 TEST_F(RunFiles, MeshFilesGiveBackTheGrid)

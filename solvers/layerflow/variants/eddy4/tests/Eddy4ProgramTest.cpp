@@ -1,10 +1,14 @@
 // layerflow_eddy4 against layerflow on the same whole cases: every result
 // array of every output (the float64 values as stored), the plot and
-// restart files byte for byte and the print files line for line; a run
-// split by a restart file against the run in one piece; the pressure option
-// of both programs in a closed basin and the cases it refuses; and the
-// program's progress lines, stop request and empty run.
+// restart files byte for byte and the print files line for line; runs
+// split by a restart file and runs with every optional output against the
+// run in one piece, on the cases every program shares and with each
+// eddy-viscosity method; the pressure option of both programs in a closed
+// basin and the cases it refuses; and the program's progress lines, stop
+// request and empty run.
 #include "ModelCase.h"
+#include "RunFilesCase.h"
+#include "SplitRunCase.h"
 
 #include "layerflow/testsupport/CaseFile.h"
 #include "layerflow/testsupport/Fixtures.h"
@@ -37,17 +41,6 @@ Build eddyMethod(int icon9, double parameterA)
                           {{"LAY_PA", {1, 2, 3}}, {"EDY_PAR_A", {parameterA, parameterA, parameterA}}});
         f.writeFunctional(Scope::top(), "EDY_CO_H", {{"LAY_CH", {1, 2, 3}}, {"EDY_CO_DI", {0.02, 0.015, 0.01}}});
     };
-}
-
-// The case with further conditions after its own.
-FlowCase with(FlowCase c, const Build& more)
-{
-    const Build first = c.extra;
-    c.extra = [first, more](CalcFile& f) {
-        if (first) first(f);
-        more(f);
-    };
-    return c;
 }
 
 // Print, plot and restart output into files of the stem `stem`.
@@ -223,42 +216,6 @@ Build sedimentBed(int nodes)
     };
 }
 
-// Every array of every output of a calculation file, by time and name.
-using Outputs = std::map<std::pair<double, std::string>, std::vector<double>>;
-
-Outputs allOutputs(const std::string& file)
-{
-    CalcFile f(file, OpenMode::Read);
-    Outputs out;
-    for (int n = 1; n <= f.solutionCount(); ++n) {
-        double time = 0.0;
-        EXPECT_TRUE(f.readSolutionTime(n, time));
-        for (const Location loc : {Location::Node, Location::Cell}) {
-            for (const std::string& name : f.solutionValueNames(n, loc)) {
-                const std::string key = (loc == Location::Cell ? "cell:" : "") + name;
-                EXPECT_TRUE(f.readSolutionValues(n, name, loc, out[{time, key}])) << name;
-            }
-        }
-    }
-    return out;
-}
-
-// The two outputs hold the same arrays at the same times, bit for bit.
-void expectSameOutputs(const Outputs& mine, const Outputs& theirs)
-{
-    ASSERT_FALSE(theirs.empty());
-    ASSERT_EQ(mine.size(), theirs.size());
-    for (const auto& [key, a] : theirs) {
-        const auto it = mine.find(key);
-        ASSERT_NE(it, mine.end()) << key.first << " " << key.second;
-        const std::vector<double>& b = it->second;
-        ASSERT_EQ(a.size(), b.size()) << key.second;
-        std::size_t differ = 0;
-        for (std::size_t i = 0; i < a.size(); ++i) differ += std::memcmp(&a[i], &b[i], sizeof(double)) != 0;
-        EXPECT_EQ(differ, 0u) << key.first << " " << key.second << ": " << differ << " of " << a.size() << " differ";
-    }
-}
-
 // A print file with its clock times masked.
 std::string printText(const std::string& file)
 {
@@ -399,6 +356,42 @@ TEST_F(SameAsLayerflow, ARunSplitByARestartFileContinuesExactly)
     EXPECT_EQ(last.size(), 24u);
     expectSameOutputs(lastSplit, last);
 }
+
+// The cases every program shares, then each eddy-viscosity method on the
+// two-layer tidal beach: k-epsilon, zero-equation, mixing length and
+// Smagorinsky with Parameter A 0.5 and 0 (the viscosities the last two
+// carry from step to step), and the direct input.
+class Eddy4SplitRuns : public SplitRunTest {
+protected:
+    void SetUp() override
+    {
+        SplitRunTest::SetUp();
+        program_ = kEddy4;
+    }
+};
+
+TEST_P(Eddy4SplitRuns, ContinueExactlyWhateverTheyWrite)
+{
+    // The methods over two passes, split after the first.
+    const bool method = GetParam().name.find("Viscosity") != std::string::npos;
+    expectExactRuns(GetParam().flow, method ? 100 : 200, method ? 200 : 300);
+}
+
+std::vector<SplitCase> eddy4SplitCases()
+{
+    std::vector<SplitCase> cases = sharedSplitCases();
+    const char* methods[] = {"KEpsilon", "ZeroEquation", "MixingLength", "Smagorinsky"};
+    for (int method = 1; method <= 4; ++method) {
+        for (const double a : {0.5, 0.0}) {
+            const std::string name = std::string(methods[method - 1]) + "Viscosity" + (a == 0.0 ? "WithoutA" : "");
+            cases.push_back({name, with(tidalBeach(2), eddyMethod(method, a))});
+        }
+    }
+    cases.push_back({"DirectInputViscosity", with(tidalBeach(2), eddyMethod(5, 0.5))});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Eddy4SplitRuns, ::testing::ValuesIn(eddy4SplitCases()), splitCaseName);
 
 // The program as layerflow: the closed basin of the driver's run tests in
 // two layers with the Smagorinsky method.

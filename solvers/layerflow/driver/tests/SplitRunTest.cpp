@@ -1,0 +1,16 @@
+// layerflow on the cases every program shares: a run split by a restart
+// file continues the run in one piece bit for bit, and every optional
+// output leaves the run as it is.
+#include "SplitRunCase.h"
+
+namespace {
+
+using namespace lftest;
+
+class LayerflowSplitRuns : public SplitRunTest {};
+
+TEST_P(LayerflowSplitRuns, ContinueExactlyWhateverTheyWrite) { expectExactRuns(GetParam().flow, 200, 300); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayerflowSplitRuns, ::testing::ValuesIn(sharedSplitCases()), splitCaseName);
+
+} // namespace
