@@ -626,10 +626,12 @@ const std::vector<std::string>& runStateArrays()
     return names;
 }
 
-std::vector<std::string> runStateArrays(const Variant& v)
+std::vector<std::string> runStateArrays(const Run& r)
 {
     std::vector<std::string> names = runStateArrays();
-    names.insert(names.end(), v.runState.begin(), v.runState.end());
+    // Without the pressure option nothing reads the pressure.
+    if (r.gc.PRSS_FRX != 1) names.erase(std::remove(names.begin(), names.end(), "POISSON_PRESSURE"), names.end());
+    names.insert(names.end(), r.variant.runState.begin(), r.variant.runState.end());
     return names;
 }
 
@@ -708,7 +710,7 @@ void restartOutput(Run& r)
         }
         // The run state, after every record of the layout.
         file.writeRecord({RecordItem(static_cast<const void*>(kRunStateTag), kTagBytes)});
-        for (const std::string& name : runStateArrays(r.variant)) {
+        for (const std::string& name : runStateArrays(r)) {
             const std::string padded = paddedName(name);
             file.writeRecord({RecordItem(static_cast<const void*>(padded.data()), kNameBytes), stateArray(r, name)});
         }

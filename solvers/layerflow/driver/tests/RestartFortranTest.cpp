@@ -260,7 +260,7 @@ TEST_F(RestartFortran, BlocksMissingAtTheEndAreSkipped)
     EXPECT_EQ(s->c.WQ_FLAG, 0);
     // The run state after the flow records is still taken, with the copies
     // of the 7 flow-state arrays and the 16 water-quality fields.
-    EXPECT_EQ(rs.run.carriedState.size(), runStateArrays().size() + 7 + 16);
+    EXPECT_EQ(rs.run.carriedState.size(), runStateArrays(rs.run).size() + 7 + 16);
 }
 
 // The run state follows the records of the layout: a continuation takes it
@@ -280,6 +280,7 @@ TEST_F(RestartFortran, TheRunStateComesBackAfterTheLayout)
     fill(m.POISSON_PRESSURE, 9800.0);
     for (int i = 1; i <= kNodes; ++i) m.LAYER_THICK(i, 1) = m.H_SURF(i) + 0.05;
     w->gc.ICON[5] = 0;
+    w->gc.PRSS_FRX = 1; // the pressure goes with the pressure option
     writeRestart(*w, path("state.rst"));
 
     auto s = withModels(0);

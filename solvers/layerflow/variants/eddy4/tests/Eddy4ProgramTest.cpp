@@ -1,6 +1,7 @@
 // layerflow_eddy4 against layerflow on the same whole cases: every result
-// array of every output (the float64 values as stored), the plot and
-// restart files byte for byte and the print files line for line; runs
+// array of every output (the float64 values as stored), the plot files
+// byte for byte, the restart files byte for byte but for the run-state
+// record of layerflow_eddy4's own, and the print files line for line; runs
 // split by a restart file and runs with every optional output against the
 // run in one piece, on the cases every program shares and with each
 // eddy-viscosity method; the pressure option of both programs in a closed
@@ -265,9 +266,17 @@ protected:
         const std::string plot = readText(dir_ / (theirs + ".plt"));
         EXPECT_GT(plot.size(), 10000u);
         EXPECT_TRUE(plot == readText(dir_ / (mine + ".plt"))) << "plot files differ";
-        const std::string restart = readText(dir_ / (theirs + ".rst"));
+        // The restart file of layerflow_eddy4 is layerflow's with one more
+        // run-state record: the triangle of each list position of its
+        // viscosities (VISC_LIST_ELEM, 4 bytes a triangle).
+        const std::string restart = readText(dir_ / (theirs + ".rst")), own = readText(dir_ / (mine + ".rst"));
         EXPECT_GT(restart.size(), 10000u);
-        EXPECT_TRUE(restart == readText(dir_ / (mine + ".rst"))) << "restart files differ";
+        ASSERT_GT(own.size(), restart.size() + 8 + 32) << "restart files differ";
+        EXPECT_TRUE(own.compare(0, restart.size(), restart) == 0) << "restart files differ";
+        std::int32_t length = 0;
+        std::memcpy(&length, &own[restart.size()], 4);
+        EXPECT_EQ(own.size(), restart.size() + 8 + std::size_t(length));
+        EXPECT_EQ(own.substr(restart.size() + 4, 32), "VISC_LIST_ELEM" + std::string(18, ' '));
         if (!print) return;
         const std::string base = withoutBedEvolutionLine(printText(path(theirs + ".prt")));
         ASSERT_FALSE(base.empty());

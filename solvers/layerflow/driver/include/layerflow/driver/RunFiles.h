@@ -21,7 +21,6 @@
 namespace layerflow {
 
 struct Run;
-struct Variant;
 
 // The folder of a plot file's path as the mesh files take it: everything up
 // to and including its last '/' or '\' (empty for a bare file name).
@@ -119,10 +118,11 @@ inline constexpr char kRunStateTag[] = "LAYERFLOW STATE2";
 // present form hold; such a run state is read as far as it goes.
 inline constexpr char kRunStateTagFirst[] = "LAYERFLOW STATE1";
 
-// The names of layerflow's run-state arrays, in the order restartOutput
-// writes them; with a Variant, followed by the program's own (Variant::runState).
+// The names of layerflow's run-state arrays in their order; those the
+// restart output of a run writes: the pressure only with the pressure
+// option (PRSS_FRX = 1), then the program's own (Variant::runState).
 const std::vector<std::string>& runStateArrays();
-std::vector<std::string> runStateArrays(const Variant& v);
+std::vector<std::string> runStateArrays(const Run& r);
 
 // A continuation whose restart file holds the run state, which the input
 // reads straight into the model record so that the start-up rebuilds the
