@@ -38,12 +38,15 @@ void BM_PlotRecord(benchmark::State& bs)
     const double values = 5.0 * kNodes * kLayers;
     bs.counters["values_per_s"] =
         benchmark::Counter(values * static_cast<double>(bs.iterations()), benchmark::Counter::kIsRate);
-    // The real arrays of the record, byte for byte as Layout::format writes them.
+    // The real arrays of the record, byte for byte as Layout::format writes
+    // them (the thicknesses with H_SURF in the first layer).
     std::string expected = solver::Layout("(F10.2)").format({s.gc.TIME});
     solver::FormatValues wet;
     wet.addAll(s.m.WET_LAYER.data(), static_cast<std::size_t>(s.m.WET_LAYER.size()));
     expected += solver::Layout("(12I10)").format(wet);
-    for (auto* a : {&s.m.LAYER_THICK, &s.m.U_VEL, &s.m.V_VEL, &s.m.W_VEL}) {
+    solver::FArray<double, 2> thick = s.m.LAYER_THICK;
+    for (int i = 1; i <= kNodes; ++i) thick(i, 1) = s.m.H_SURF(i);
+    for (auto* a : {&thick, &s.m.U_VEL, &s.m.V_VEL, &s.m.W_VEL}) {
         solver::FormatValues v;
         v.addAll(a->data(), static_cast<std::size_t>(a->size()));
         expected += solver::Layout("(10E12.5)").format(v);

@@ -69,6 +69,9 @@ struct State {
         m.ELEM_LIST_NODES.allocate(nelem, 3);
         for (auto* a : {&m.REF_SLOPE_X, &m.REF_SLOPE_Y, &m.BOTTOM_VOLUME}) a->allocate(nelem);
         for (auto* a : {&m.IFACE_FRICTION, &m.IFACE_FRICTION_BASE}) a->allocate(nelem, kLayers);
+        for (auto* a : {&m.CONT_RHS_EXTRA, &m.WATER_LEVEL, &m.LEVEL_RISE}) a->allocate(kNodes);
+        m.NODE_SPEED.allocate(kNodes, kLayers);
+        for (auto* a : {&m.EDDY_VISC_X, &m.EDDY_VISC_Y}) a->allocate(nelem, kLayers);
         gc.ICON[0] = 1;
         gc.TIME = 3600.0;
         run.reset(new Run{grid, d, m, gc, c, variant, 0, 0, RunState{}, nullptr, nullptr});

@@ -80,8 +80,11 @@ void BM_ZonewindPlotRecord(benchmark::State& bs)
         f.addAll(v, n);
         expected += solver::Layout("(10E12.5)").format(f);
     };
-    for (auto* a : {&s.m.LAYER_THICK, &s.m.U_VEL, &s.m.V_VEL, &s.m.W_VEL, &s.m.TEMPERATURE, &s.m.CHLORINITY,
-                    &s.m.OUT_COD, &s.m.OUT_TP, &s.m.OUT_TN, &s.m.DO6})
+    // The thicknesses with H_SURF in the first layer.
+    solver::FArray<double, 2> thick = s.m.LAYER_THICK;
+    for (int i = 1; i <= kNodes; ++i) thick(i, 1) = s.m.H_SURF(i);
+    for (auto* a : {&thick, &s.m.U_VEL, &s.m.V_VEL, &s.m.W_VEL, &s.m.TEMPERATURE, &s.m.CHLORINITY, &s.m.OUT_COD,
+                    &s.m.OUT_TP, &s.m.OUT_TN, &s.m.DO6})
         reals(a->data(), static_cast<std::size_t>(a->size()));
     reals(s.m.BED_ELEV.data(), kNodes);
     std::vector<double> pairs;
