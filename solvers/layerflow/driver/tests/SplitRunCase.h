@@ -90,17 +90,19 @@ inline Build referenceSections(const Mesh& mesh)
     };
 }
 
-// The density model on the two-layer tidal beach, whose first layer is 3 m
-// thick: 15 degrees and chlorinity 10 in both layers and at the mouth, the
-// heat budget of air at 25 degrees without sunshine warming the water.
+// The density model on the one-layer tidal beach: 15 degrees and
+// chlorinity 10 in the water and at the mouth, the heat budget of sunshine
+// (864 in the units of "QQS_SURF") and air at 25 degrees warming it, most
+// where it is shallow. (With two layers, the first 2 or 3 m thick, the
+// density model stops the beach with "DO NOT CONVERGE" within 130 s in all
+// three programs, where the lower layer thins out.)
 inline Build densityWithHeatBudget()
 {
     return [](CalcFile& f) {
-        writeDensity(f, {{15.0, 15.0}, {10.0, 10.0}, 0.1, 0.01, 0.0, 50.0, 25.0, 70.0});
+        writeDensity(f, {{15.0}, {10.0}, 0.1, 0.01, 864.0, 50.0, 25.0, 70.0});
         const Scope mouth = Scope::bc("IPON_PARM", 1);
         f.writeInteger(mouth, "IBCON_06", 1);
-        f.writeFunctional(mouth, "TMP_SAL_SET",
-                          {{"LAY_NM41", {1, 2}}, {"TMP_BND", {15.0, 15.0}}, {"SAL_BND", {10.0, 10.0}}});
+        f.writeFunctional(mouth, "TMP_SAL_SET", {{"LAY_NM41", {1}}, {"TMP_BND", {15.0}}, {"SAL_BND", {10.0}}});
     };
 }
 
@@ -130,9 +132,7 @@ inline std::vector<SplitCase> sharedSplitCases()
     SplitCase sections{"ReferenceSections", tidalBeach(2)};
     sections.flow = with(sections.flow, referenceSections(sections.flow.mesh));
     cases.push_back(sections);
-    SplitCase density{"DensityWithHeatBudget", with(tidalBeach(2), densityWithHeatBudget())};
-    density.flow.layerDepths = {3.0};
-    cases.push_back(density);
+    cases.push_back({"DensityWithHeatBudget", with(tidalBeach(1), densityWithHeatBudget())});
     cases.push_back({"WaterQuality", with(tidalBeach(2), codAtTheMouth())});
     return cases;
 }
