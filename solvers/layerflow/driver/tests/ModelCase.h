@@ -283,4 +283,32 @@ inline void writeDetailed(CalcFile& f, const double (&phyto)[2] = kPhyto, const 
     real(f, "RAT_CDZP_FIX10", zooCod);
 }
 
+// The basin of the pressure option's (PRSS_FRX = 1) run tests.
+inline const double kBasinLength = 1000.0, kBasinDepth = 10.0, kSeicheAmplitude = 0.02;
+
+// A closed basin of 1000 m by 100 m (41 x 5 nodes 25 m apart), flat bed
+// 10 m deep, the level at rest in its first standing wave 0.02 cos(pi x /
+// 1000), the density model at uniform density and the pressure option;
+// `layers` layers (two: the interface 5 m down). One-second steps, the
+// level every 2 s over 2250 s, eleven periods.
+inline FlowCase seicheBasin(int layers)
+{
+    FlowCase c;
+    c.mesh = gridMesh(41, 5, 25.0, 25.0);
+    for (int n = 0; n < c.mesh.nnode(); ++n) {
+        c.bed.push_back(-kBasinDepth);
+        c.depth.push_back(kBasinDepth + kSeicheAmplitude * std::cos(M_PI * c.mesh.x[std::size_t(n)] / kBasinLength));
+    }
+    c.layerDepths = layers == 2 ? std::vector<double>{5.0} : std::vector<double>{};
+    c.end = 2250.0;
+    c.outputInterval = 2.0;
+    c.latitude = 0.0;
+    c.extra = [layers](CalcFile& f) {
+        integer(f, "PRSS_FRX", 1);
+        writeDensity(f,
+                     {std::vector<double>(std::size_t(layers), 12.0), std::vector<double>(std::size_t(layers), 10.0)});
+    };
+    return c;
+}
+
 } // namespace lftest

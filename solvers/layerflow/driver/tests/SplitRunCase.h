@@ -137,6 +137,11 @@ inline std::vector<SplitCase> sharedSplitCases()
     return cases;
 }
 
+// The pressure option (layerflow and layerflow_eddy4, closed basins only):
+// the seiche basin in two layers, whose pressure each step carries to the
+// next.
+inline SplitCase pressureSplitCase() { return {"PressureOptionSeiche", seicheBasin(2)}; }
+
 inline std::string splitCaseName(const ::testing::TestParamInfo<SplitCase>& info) { return info.param.name; }
 inline void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 

@@ -369,7 +369,7 @@ TEST_F(SameAsLayerflow, ARunSplitByARestartFileContinuesExactly)
 // The cases every program shares, then each eddy-viscosity method on the
 // two-layer tidal beach: k-epsilon, zero-equation, mixing length and
 // Smagorinsky with Parameter A 0.5 and 0 (the viscosities the last two
-// carry from step to step), and the direct input.
+// carry from step to step), and the direct input; and the pressure option.
 class Eddy4SplitRuns : public SplitRunTest {
 protected:
     void SetUp() override
@@ -397,6 +397,7 @@ std::vector<SplitCase> eddy4SplitCases()
         }
     }
     cases.push_back({"DirectInputViscosity", with(tidalBeach(2), eddyMethod(5, 0.5))});
+    cases.push_back(pressureSplitCase());
     return cases;
 }
 
@@ -455,33 +456,6 @@ TEST_F(Eddy4Program, NoStepsEndNormally)
 }
 
 // ---- The pressure option (PRSS_FRX = 1) of both programs ----
-
-const double kBasinLength = 1000.0, kBasinDepth = 10.0, kSeicheAmplitude = 0.02;
-
-// A closed basin of 1000 m by 100 m (41 x 5 nodes 25 m apart), flat bed
-// 10 m deep, the level at rest in its first standing wave 0.02 cos(pi x /
-// 1000), the density model at uniform density and the pressure option;
-// `layers` layers (two: the interface 5 m down). One-second steps, the
-// level every 2 s over 2250 s, eleven periods.
-FlowCase seicheBasin(int layers)
-{
-    FlowCase c;
-    c.mesh = gridMesh(41, 5, 25.0, 25.0);
-    for (int n = 0; n < c.mesh.nnode(); ++n) {
-        c.bed.push_back(-kBasinDepth);
-        c.depth.push_back(kBasinDepth + kSeicheAmplitude * std::cos(M_PI * c.mesh.x[std::size_t(n)] / kBasinLength));
-    }
-    c.layerDepths = layers == 2 ? std::vector<double>{5.0} : std::vector<double>{};
-    c.end = 2250.0;
-    c.outputInterval = 2.0;
-    c.latitude = 0.0;
-    c.extra = [layers](CalcFile& f) {
-        integer(f, "PRSS_FRX", 1);
-        writeDensity(f,
-                     {std::vector<double>(std::size_t(layers), 12.0), std::vector<double>(std::size_t(layers), 10.0)});
-    };
-    return c;
-}
 
 class PressureOption : public CaseTest {
 protected:
