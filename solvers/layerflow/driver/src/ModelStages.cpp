@@ -6,7 +6,7 @@
 // layers.
 #include "layerflow/driver/ModelStages.h"
 
-#include "layerflow/driver/TimeLoop.h"
+#include "layerflow/driver/Run.h"
 #include "layerflow/mixing/Density.h"
 #include "layerflow/mixing/HeatBudget.h"
 #include "layerflow/mixing/ScalarBoundary.h"

@@ -1,6 +1,6 @@
 #include "layerflow/hydro/Friction.h"
 
-#include "layerflow/mixing/Extents.h"
+#include "layerflow/core/Extents.h"
 #include "layerflow/mixing/StepCoefficients.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "layerflow/hydro/VelocityCorrection.h"
 
-#include "layerflow/mixing/Extents.h"
+#include "layerflow/core/Extents.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "layerflow/hydro/WetDry.h"
 
-#include "layerflow/mixing/Extents.h"
+#include "layerflow/core/Extents.h"
 
 #include <algorithm>
 #include <vector>

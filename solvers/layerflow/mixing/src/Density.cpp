@@ -1,7 +1,7 @@
 #include "layerflow/mixing/Density.h"
 
 #include "layerflow/core/Constants.h"
-#include "layerflow/mixing/Extents.h"
+#include "layerflow/core/Extents.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "layerflow/mixing/EddyViscosity.h"
 
 #include "layerflow/mesh/Kernels.h"
-#include "layerflow/mixing/Extents.h"
+#include "layerflow/core/Extents.h"
 #include "layerflow/mixing/StepCoefficients.h"
 #include "layerflow/mixing/Upwind.h"
 

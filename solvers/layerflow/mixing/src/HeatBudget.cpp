@@ -1,6 +1,6 @@
 #include "layerflow/mixing/HeatBudget.h"
 
-#include "layerflow/mixing/Extents.h"
+#include "layerflow/core/Extents.h"
 #include "layerflow/core/Series.h"
 #include "layerflow/mixing/StepCoefficients.h"
 

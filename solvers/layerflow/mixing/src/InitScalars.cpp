@@ -2,7 +2,7 @@
 
 #include "layerflow/core/Constants.h"
 #include "layerflow/mixing/Density.h"
-#include "layerflow/mixing/Extents.h"
+#include "layerflow/core/Extents.h"
 
 #include <algorithm>
 #include <initializer_list>

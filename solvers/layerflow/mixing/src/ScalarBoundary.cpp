@@ -2,7 +2,7 @@
 
 #include "layerflow/core/Constants.h"
 #include "layerflow/core/Series.h"
-#include "layerflow/mixing/Extents.h"
+#include "layerflow/core/Extents.h"
 #include "layerflow/mixing/ScalarDiffusion.h"
 
 #include <algorithm>

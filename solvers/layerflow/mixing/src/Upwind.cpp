@@ -1,6 +1,6 @@
 #include "layerflow/mixing/Upwind.h"
 
-#include "layerflow/mixing/Extents.h"
+#include "layerflow/core/Extents.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // What the kinetics passes share over the active list: the list check and
 // the rows of the element matrices applied to a node field.
 
-#include "layerflow/mixing/Extents.h"
+#include "layerflow/core/Extents.h"
 #include "layerflow/quality/Kinetics.h"
 
 namespace layerflow::kinetics {

@@ -1,5 +1,5 @@
 #include "layerflow/core/Series.h"
-#include "layerflow/mixing/Extents.h"
+#include "layerflow/core/Extents.h"
 #include "layerflow/quality/Kinetics.h"
 
 namespace layerflow {

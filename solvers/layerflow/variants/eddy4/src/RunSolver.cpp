@@ -5,7 +5,7 @@
 #include "layerflow/driver/RunSolver.h"
 #include "layerflow/eddy4/Viscosity.h"
 #include "layerflow/hydro/VelocityCorrection.h"
-#include "layerflow/mixing/Extents.h"
+#include "layerflow/core/Extents.h"
 #include "layerflow/mixing/Richardson.h"
 
 #include <algorithm>

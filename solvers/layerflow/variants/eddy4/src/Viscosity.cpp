@@ -1,6 +1,6 @@
 #include "layerflow/eddy4/Viscosity.h"
 
-#include "layerflow/mixing/Extents.h"
+#include "layerflow/core/Extents.h"
 #include "layerflow/mixing/Upwind.h"
 
 #include <cmath>

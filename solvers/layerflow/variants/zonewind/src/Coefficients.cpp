@@ -1,7 +1,7 @@
 #include "layerflow/zonewind/Coefficients.h"
 
 #include "layerflow/hydro/Friction.h"
-#include "layerflow/mixing/Extents.h"
+#include "layerflow/core/Extents.h"
 #include "layerflow/mixing/StepCoefficients.h"
 
 #include <cstdint>

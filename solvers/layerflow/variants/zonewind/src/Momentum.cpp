@@ -2,7 +2,7 @@
 
 #include "layerflow/mesh/Kernels.h"
 #include "layerflow/mixing/EddyViscosity.h"
-#include "layerflow/mixing/Extents.h"
+#include "layerflow/core/Extents.h"
 #include "layerflow/mixing/HeatBudget.h"
 #include "layerflow/mixing/StepCoefficients.h"
 

@@ -1,7 +1,7 @@
 #include "layerflow/zonewind/Scalars.h"
 
 #include "layerflow/core/Messages.h"
-#include "layerflow/mixing/Extents.h"
+#include "layerflow/core/Extents.h"
 #include "layerflow/mixing/InitScalars.h"
 #include "layerflow/mixing/ScalarDiffusion.h"
 

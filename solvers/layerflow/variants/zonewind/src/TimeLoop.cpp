@@ -11,7 +11,7 @@
 #include "layerflow/hydro/SurfaceTarget.h"
 #include "layerflow/hydro/WetDry.h"
 #include "layerflow/mixing/Density.h"
-#include "layerflow/mixing/Extents.h"
+#include "layerflow/core/Extents.h"
 #include "layerflow/mixing/ScalarBoundary.h"
 #include "layerflow/mixing/Richardson.h"
 #include "layerflow/mixing/ScalarDiffusion.h"

@@ -1,4 +1,4 @@
-#include "layerflow/mixing/Extents.h"
+#include "layerflow/core/Extents.h"
 
 #include <algorithm>
 #include <string>
