@@ -1,7 +1,13 @@
 """Writes the legacy VTK files of the import tests into FOLDER:
 structured-ascii.vtk and structured-binary.vtk (5 x 4 x 1 nodes) and
 unstructured.vtk (triangles and quadrilaterals), with named point and cell
-arrays, and structured-3d.vtk (2 x 2 x 2 nodes). Usage: write_vtk_grids.py FOLDER"""
+arrays, and structured-3d.vtk (2 x 2 x 2 nodes). The same grids also in other
+forms that VTK writes: structured-scalars-ascii.vtk and
+structured-scalars-binary.vtk (the arrays as scalars with a lookup table, a
+vector array, field data of the data set), unstructured-ascii.vtk and, in the
+file version 4.2 with the older cell list, unstructured-ascii-42.vtk and
+unstructured-binary-42.vtk (both with field data of the data set).
+Usage: write_vtk_grids.py FOLDER"""
 import os
 import sys
 
@@ -68,3 +74,38 @@ w.SetFileName(os.path.join(folder, "unstructured.vtk"))
 w.SetInputData(ug)
 w.SetFileTypeToBinary()
 w.Write()
+
+
+def time_field():
+    field = vtk.vtkFieldData()
+    field.AddArray(array(vtk.vtkDoubleArray, "TIME", [1.5]))
+    return field
+
+
+ug.SetFieldData(time_field())
+for name, binary, version in (("unstructured-ascii.vtk", False, 51), ("unstructured-ascii-42.vtk", False, 42),
+                              ("unstructured-binary-42.vtk", True, 42)):
+    w = vtk.vtkUnstructuredGridWriter()
+    w.SetFileName(os.path.join(folder, name))
+    w.SetInputData(ug)
+    w.SetFileTypeToBinary() if binary else w.SetFileTypeToASCII()
+    w.SetFileVersion(version)
+    w.Write()
+
+scalars = vtk.vtkStructuredGrid()
+scalars.DeepCopy(sg)
+scalars.SetFieldData(time_field())
+scalars.GetPointData().SetActiveScalars("elevation")
+velocity = vtk.vtkDoubleArray()
+velocity.SetName("velocity")
+velocity.SetNumberOfComponents(3)
+for k in range(20):
+    velocity.InsertNextTuple3(k, 1, 0)
+scalars.GetPointData().SetVectors(velocity)
+scalars.GetCellData().SetActiveScalars("cellcondition")
+for name, binary in (("structured-scalars-ascii.vtk", False), ("structured-scalars-binary.vtk", True)):
+    w = vtk.vtkStructuredGridWriter()
+    w.SetFileName(os.path.join(folder, name))
+    w.SetInputData(scalars)
+    w.SetFileTypeToBinary() if binary else w.SetFileTypeToASCII()
+    w.Write()
