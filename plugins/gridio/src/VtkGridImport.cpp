@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -26,6 +27,7 @@
 #include <vtkCommand.h>
 #include <vtkDataArray.h>
 #include <vtkDoubleArray.h>
+#include <vtkGenericCell.h>
 #include <vtkLogger.h>
 #include <vtkNew.h>
 #include <vtkOutputWindow.h>
@@ -108,14 +110,32 @@ bool shapeSound(vtkStructuredGrid* grid)
     return dims[2] == 1 && static_cast<vtkIdType>(dims[0]) * dims[1] == grid->GetNumberOfPoints();
 }
 
-// An unstructured grid whose cells name only points that it has.
+// An unstructured grid with cells (VTK's reader gives up on some damaged cell
+// lists without a word and leaves the points alone), whose cell list is whole
+// (offsets that start at 0, never fall and end at the length of the point
+// list, a type for every cell), whose cells of a type with a fixed number of
+// points have that number, and whose cells name only points that it has.
 bool shapeSound(vtkUnstructuredGrid* grid)
 {
+    vtkCellArray* cells = grid->GetCells();
+    if (!cells || cells->GetNumberOfCells() == 0) return false;
+    vtkUnsignedCharArray* types = grid->GetCellTypesArray();
+    if (!cells->IsValid() || !types || types->GetNumberOfTuples() != cells->GetNumberOfCells()) return false;
+    // The fixed number of points of each type, 0 for types of any number.
+    std::array<vtkIdType, 256> fixed;
+    fixed.fill(-1);
     const vtkIdType points = grid->GetNumberOfPoints();
     for (vtkIdType c = 0; c < grid->GetNumberOfCells(); ++c) {
         vtkIdType count = 0;
         const vtkIdType* ids = nullptr;
         grid->GetCellPoints(c, count, ids);
+        vtkIdType& expected = fixed[types->GetValue(c)];
+        if (expected < 0) {
+            vtkSmartPointer<vtkCell> cell =
+                vtkSmartPointer<vtkCell>::Take(vtkGenericCell::InstantiateCell(types->GetValue(c)));
+            expected = cell ? cell->GetNumberOfPoints() : 0;
+        }
+        if (expected > 0 && count != expected) return false;
         for (vtkIdType k = 0; k < count; ++k) {
             if (ids[k] < 0 || ids[k] >= points) return false;
         }

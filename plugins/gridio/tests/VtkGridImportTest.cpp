@@ -244,6 +244,8 @@ TEST(VtkGridImportTest, DamagedFilesThatUpsetTheReaderAreRefused)
         {"field array line dropped", "unstructured-binary-42.vtk", "TIME 1 1 double\n", ""},
         {"least integer as file version", "unstructured.vtk", "Version 5.1", "Version -2147483648"},
         {"cell naming a missing point", "unstructured-ascii.vtk", "0 1 4 3 1 2", "0 1 4 7 1 2"},
+        {"cell offsets that fall", "unstructured-ascii.vtk", "0 4 7 10 13", "0 4 -3 10 13"},
+        {"triangle of four points", "unstructured-ascii.vtk", "CELL_TYPES 4\n9", "CELL_TYPES 4\n5"},
         {"two thousand million field arrays", "unstructured-ascii.vtk", "FIELD FieldData 1\nTIME",
          "FIELD FieldData 2147483647\nTIME"},
     };
@@ -261,6 +263,14 @@ TEST(VtkGridImportTest, DamagedFilesThatUpsetTheReaderAreRefused)
         EXPECT_TRUE(boxes[0].endsWith("mutant.vtk could not be read.")) << boxes[0].toStdString();
         EXPECT_EQ(0, temporaryFiles());
     }
+    // An unstructured grid of points alone, as the reader leaves a cell list
+    // that it gave up on, is no grid either.
+    QStringList boxes;
+    EXPECT_FALSE(importBytes("unstructuredgridvtkreader",
+                             "# vtk DataFile Version 5.1\nvtk output\nASCII\nDATASET UNSTRUCTURED_GRID\n"
+                             "POINTS 3 double\n0 0 0 1 0 0 0 1 0\n",
+                             &boxes));
+    EXPECT_EQ(1, boxes.size());
 }
 
 // Seeded byte flips, cuts and dropped or doubled lines of every kind of file:
