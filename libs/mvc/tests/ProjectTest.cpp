@@ -1,9 +1,13 @@
 #include "TestSupport.h"
 
+#include "guimisc/ErrorMessage.h"
+#include "guimisc/Termination.h"
 #include "guimisc/dialog/WaitDialog.h"
+#include "guimisc/xml/XmlSupport.h"
 
 #include <QDir>
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -11,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <thread>
 
 using namespace testsupport;
 using mvc::proj::Project;
@@ -300,6 +307,92 @@ TEST(Project, LoadingWithoutMainFileThrows)
     EXPECT_ANY_THROW(p->load());
     writeFile(p->mainfile()->absoluteFilename(), "<Project version=\"1.2\"><broken");
     EXPECT_ANY_THROW(p->load());
+}
+
+namespace {
+
+// A project file whose "project.xml" nests elements levels deep below its
+// root; small, since the nesting packs well.
+QString nestedProjectFile(ProjectEnv& env, const QString& name, int levels)
+{
+    const QString folder = env.dir.filePath("nested-" + name);
+    QDir().mkpath(folder);
+    writeFile(QDir(folder).filePath("project.xml"), "<?xml version=\"1.0\"?><Project version=\"1.0\">" +
+                                                        QByteArray("<a>").repeated(levels) +
+                                                        QByteArray("</a>").repeated(levels) + "</Project>");
+    const QString file = env.dir.filePath(name);
+    QProcess zip;
+    zip.setWorkingDirectory(folder);
+    zip.start("zip", {"-q", file, "project.xml"});
+    zip.waitForFinished();
+    return file;
+}
+
+} // namespace
+
+// Qt's DOM parser overflows the stack on a document nested some ten thousand
+// levels deep: "project.xml" nested deeper than the editor ever writes is
+// refused before the parse, naming the file that the user opened.
+TEST(Project, NestingFarDeeperThanTheEditorWritesIsRefused)
+{
+    ProjectEnv env;
+    const QString deep = nestedProjectFile(env, "deep.cklp", 200000);
+    EXPECT_LT(QFileInfo(deep).size(), 4000);
+    std::unique_ptr<ModelProject> p(env.newProject());
+    ASSERT_TRUE(p->unzipFrom(deep));
+    try {
+        p->load();
+        ADD_FAILURE() << "no error";
+    } catch (const guimisc::ErrorMessage& e) {
+        EXPECT_EQ(e.message(), QString("%1 is not a project file: its elements nest more than 1000 levels deep.")
+                                   .arg(QDir::toNativeSeparators(deep)));
+    }
+    const QString work = p->workFolder();
+    p.reset();
+    EXPECT_FALSE(QFileInfo::exists(work));
+
+    // A thousand levels below the root still load.
+    std::unique_ptr<ModelProject> q(env.newProject());
+    ASSERT_TRUE(q->unzipFrom(nestedProjectFile(env, "thousand.cklp", 999)));
+    EXPECT_NO_THROW(q->load());
+}
+
+// A request to end the program (as SIGTERM makes it) cancels the wait for
+// the unpacking process, which is killed, and stops the parse of
+// "project.xml" at its next read. Run in a child process of its own, since
+// the request stays for the rest of the process.
+TEST(Project, TerminationRequestCancelsTheUnpackingAndStopsTheParse)
+{
+    EXPECT_EXIT(
+        {
+            ProjectEnv env;
+            std::unique_ptr<ModelProject> p(env.newProject());
+            ThreeItems items(p.get());
+            p->save();
+            const QString file = env.dir.filePath("slow.cklp");
+            p->zipTo(file);
+            const QString mainFile = p->mainfile()->absoluteFilename();
+            // Listing passes through; unpacking takes half a minute.
+            env.fakeProgram("unzip", "case \"$1\" in -Z*) exec /usr/bin/unzip \"$@\";; esac\nexec sleep 30");
+            std::unique_ptr<ModelProject> q(env.newProject());
+            BoxAnswerer answer(QMessageBox::Ok);
+            std::thread signal([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                guimisc::Termination::request();
+            });
+            QElapsedTimer clock;
+            clock.start();
+            const bool unzipped = q->unzipFrom(file);
+            signal.join();
+            if (unzipped || clock.elapsed() > 15000 || !answer.texts.isEmpty()) std::_Exit(1);
+            QDomDocument doc;
+            try {
+                guimisc::xml::XmlSupport::loadDom(mainFile, &doc);
+                std::_Exit(2);
+            } catch (const guimisc::ErrorMessage&) {}
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Project, DestroyingRemovesTheWorkFolderOnly)

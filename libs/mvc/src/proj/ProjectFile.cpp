@@ -1,10 +1,14 @@
 #include "mvc/proj/ProjectFile.h"
 
+#include "guimisc/ErrorMessage.h"
+#include "guimisc/Termination.h"
 #include "guimisc/xml/XmlSupport.h"
 #include "mvc/proj/Project.h"
 
+#include <QDir>
 #include <QDomDocument>
 #include <QSaveFile>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace mvc {
@@ -41,8 +45,50 @@ bool ProjectFile::save()
     return true;
 }
 
+namespace {
+
+// Qt's DOM parser descends once per level of nesting and runs out of stack
+// some ten thousand levels down; the editor writes a few levels.
+constexpr int MAXIMUM_DEPTH = 1000;
+
+// Whether the file's elements nest deeper than depth, told by a streaming
+// pass that keeps no tree. A document that is not well formed is left to the
+// parser that follows.
+bool nestsDeeperThan(const QString& filename, int depth)
+{
+    guimisc::TerminableFile file(filename);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    QXmlStreamReader reader(&file);
+    int level = 0;
+    // A read that fails (the program is ending) leaves the reader waiting for
+    // more data rather than at its end: an error ends the pass as well.
+    while (!reader.atEnd() && !reader.hasError()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++level > depth) {
+                return true;
+            }
+            break;
+        case QXmlStreamReader::EndElement: --level; break;
+        default: break;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void ProjectFile::load()
 {
+    if (nestsDeeperThan(absoluteFilename(), MAXIMUM_DEPTH)) {
+        const QString opened =
+            m_project && !m_project->filename().isEmpty() ? m_project->filename() : absoluteFilename();
+        throw guimisc::ErrorMessage(tr("%1 is not a project file: its elements nest more than %2 levels deep.")
+                                        .arg(QDir::toNativeSeparators(opened))
+                                        .arg(MAXIMUM_DEPTH));
+    }
     QDomDocument doc;
     guimisc::xml::XmlSupport::loadDom(absoluteFilename(), &doc);
     loadFromProjectMainFile(doc.documentElement());
