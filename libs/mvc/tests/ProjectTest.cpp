@@ -311,21 +311,32 @@ TEST(Project, LoadingWithoutMainFileThrows)
 
 namespace {
 
-// A project file whose "project.xml" nests elements levels deep below its
-// root; small, since the nesting packs well.
-QString nestedProjectFile(ProjectEnv& env, const QString& name, int levels)
+// A project file whose "project.xml" holds the bytes.
+QString projectFileWith(ProjectEnv& env, const QString& name, const QByteArray& xml)
 {
-    const QString folder = env.dir.filePath("nested-" + name);
+    const QString folder = env.dir.filePath("folder-" + name);
     QDir().mkpath(folder);
-    writeFile(QDir(folder).filePath("project.xml"), "<?xml version=\"1.0\"?><Project version=\"1.0\">" +
-                                                        QByteArray("<a>").repeated(levels) +
-                                                        QByteArray("</a>").repeated(levels) + "</Project>");
+    writeFile(QDir(folder).filePath("project.xml"), xml);
     const QString file = env.dir.filePath(name);
     QProcess zip;
     zip.setWorkingDirectory(folder);
     zip.start("zip", {"-q", file, "project.xml"});
     zip.waitForFinished();
     return file;
+}
+
+// The elements opened by open and closed by close, levels deep, inside the
+// root.
+QByteArray nestedProject(const QByteArray& open, const QByteArray& close, int levels)
+{
+    return "<Project version=\"1.0\">" + open.repeated(levels) + close.repeated(levels) + "</Project>";
+}
+
+// A project file whose "project.xml" nests elements levels deep below its
+// root; small, since the nesting packs well.
+QString nestedProjectFile(ProjectEnv& env, const QString& name, int levels)
+{
+    return projectFileWith(env, name, "<?xml version=\"1.0\"?>" + nestedProject("<a>", "</a>", levels));
 }
 
 } // namespace
@@ -355,6 +366,52 @@ TEST(Project, NestingFarDeeperThanTheEditorWritesIsRefused)
     std::unique_ptr<ModelProject> q(env.newProject());
     ASSERT_TRUE(q->unzipFrom(nestedProjectFile(env, "thousand.cklp", 999)));
     EXPECT_NO_THROW(q->load());
+}
+
+// The nesting is told from the markup alone: markup inside comments, CDATA
+// sections, processing instructions and attribute values is no element, a
+// tag that closes itself opens no level. Documents with a type declaration or
+// in UTF-16 are judged all the same.
+TEST(Project, NestingIsCountedOverElementsOnly)
+{
+    const QByteArray head = "<?xml version=\"1.0\"?>";
+    const QByteArray five = QByteArray("<a>").repeated(5000);
+    const QByteArray deep = nestedProject("<a>", "</a>", 1000);
+    const QString utf16 = QString::fromLatin1("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + deep);
+    const QByteArray bytes16 = "\xff\xfe" + QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2);
+    const struct {
+        const char* name;
+        QByteArray xml;
+        bool refused;
+    } cases[] = {
+        {"a thousand levels below the root", head + deep, true},
+        {"quoted ends of tags", head + nestedProject("<a v=\"/>\" w='x/' >", "</a >", 1000), true},
+        {"empty comment and CDATA before", head + "<!----><?pi ?>" + nestedProject("<a><![CDATA[]]]]>", "</a>", 1000),
+         true},
+        {"type declaration", head + "<!DOCTYPE Project [<!ENTITY e \"]>\">]>" + deep, true},
+        {"UTF-16", bytes16, true},
+        {"tags that close themselves", head + nestedProject("<a/><b v='1' />", "<c></c>", 5000), false},
+        {"markup in a comment", head + "<!--" + five + "-->" + nestedProject("<a>", "</a>", 999), false},
+        {"markup in CDATA",
+         head + nestedProject("<a>", "</a>", 999).replace("</Project>", "<![CDATA[" + five + "]]></Project>"), false},
+        {"markup in a processing instruction", head + "<?pi " + five + "?>" + nestedProject("<a>", "</a>", 999), false},
+    };
+    ProjectEnv env;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ModelProject> p(env.newProject());
+        ASSERT_TRUE(p->unzipFrom(projectFileWith(env, QString(c.name).replace(' ', '_') + ".cklp", c.xml)));
+        QString message;
+        try {
+            p->load();
+        } catch (const guimisc::ErrorMessage& e) {
+            message = e.message();
+        }
+        EXPECT_EQ(c.refused, message.contains("nest more than 1000 levels deep")) << message.toStdString();
+        if (!c.refused) {
+            EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+        }
+    }
 }
 
 // A request to end the program (as SIGTERM makes it) cancels the wait for
