@@ -235,37 +235,38 @@ Snapshot snapshot(landforge::MainWindow& w)
 
 } // namespace
 
-// The real program opens a project given on its command line and ends
-// cleanly on SIGTERM: status 0, no work folder, every settings key stored.
-TEST(LandforgeProgram, OpensProjectAndEndsCleanlyOnSigterm)
+namespace {
+
+// An edit-mode project file of a small terrain, saved by the editor.
+QString writeSmokeProject(const EditorSandbox& sandbox)
 {
-    EditorSandbox sandbox;
     const QString stl = sandbox.path(QStringLiteral("terrain.stl"));
     writeStlTerrain(stl, 2, 2);
     const QString eklp = sandbox.path(QStringLiteral("smoke.eklp"));
-    {
-        landforge::MainWindow w;
-        w.newEditProject();
-        editWindow(w)->setBaseTinAndTin(readStl(stl));
-        ASSERT_TRUE(w.saveProjectTo(w.project(), eklp));
-        ASSERT_TRUE(w.closeProject());
-    }
-    const QByteArray before = [&] {
-        QFile f(eklp);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
+    landforge::MainWindow w;
+    w.newEditProject();
+    editWindow(w)->setBaseTinAndTin(readStl(stl));
+    EXPECT_TRUE(w.saveProjectTo(w.project(), eklp));
+    EXPECT_TRUE(w.closeProject());
+    return eklp;
+}
 
-    const QString home = sandbox.path(QStringLiteral("home"));
+// Starts the real program on the file with its home (settings, workspace) in
+// home and the offscreen platform; programs in bin come first on its PATH.
+// Returns once a work folder holds its lock file, or after half a minute.
+void startProgram(QProcess* program, const QString& home, const QString& file, const QString& bin = QString())
+{
     QDir().mkpath(home);
-    QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(LANDFORGE_PROGRAM), {eklp});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    if (!bin.isEmpty()) {
+        env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    }
+    program->setProcessEnvironment(env);
+    program->start(QStringLiteral(LANDFORGE_PROGRAM), {file});
+    ASSERT_TRUE(program->waitForStarted(10000));
 
     const QString workspace = home + QStringLiteral("/.kelpa_workspace");
     bool locked = false;
@@ -276,6 +277,37 @@ TEST(LandforgeProgram, OpensProjectAndEndsCleanlyOnSigterm)
         }
     }
     EXPECT_TRUE(locked);
+}
+
+} // namespace
+
+// The real program opens a project given on its command line and ends
+// cleanly on SIGTERM: status 0, no work folder, every settings key stored.
+TEST(LandforgeProgram, OpensProjectAndEndsCleanlyOnSigterm)
+{
+    EditorSandbox sandbox;
+    const QString eklp = writeSmokeProject(sandbox);
+    const QByteArray before = [&] {
+        QFile f(eklp);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+
+    const QString home = sandbox.path(QStringLiteral("home"));
+    const QString workspace = home + QStringLiteral("/.kelpa_workspace");
+    QProcess program;
+    startProgram(&program, home, eklp);
+    // A signal during the opening would end it unfinished: wait for the
+    // unpacked main file, then give the small project time to load.
+    bool unpacked = false;
+    for (int i = 0; i < 300 && !unpacked; ++i) {
+        for (const QString& folder : workFolders(workspace)) {
+            unpacked =
+                unpacked || QFileInfo::exists(workspace + QLatin1Char('/') + folder + QStringLiteral("/project.xml"));
+        }
+        QThread::msleep(100);
+    }
+    QThread::msleep(1000);
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
@@ -296,6 +328,63 @@ TEST(LandforgeProgram, OpensProjectAndEndsCleanlyOnSigterm)
     QFile after(eklp);
     after.open(QIODevice::ReadOnly);
     EXPECT_EQ(after.readAll(), before);
+}
+
+// SIGTERM while the project file is being unpacked (by an unzip that would
+// take half a minute) ends the program at once: the unpacking is killed, the
+// status is 0 and no work folder stays.
+TEST(LandforgeProgram, EndsOnSigtermWhileUnpacking)
+{
+    EditorSandbox sandbox;
+    const QString eklp = writeSmokeProject(sandbox);
+    const QString bin = sandbox.path(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    QFile unzip(bin + QStringLiteral("/unzip"));
+    ASSERT_TRUE(unzip.open(QIODevice::WriteOnly));
+    unzip.write("#!/bin/sh\ncase \"$1\" in -Z*) exec /usr/bin/unzip \"$@\";; esac\nexec sleep 30\n");
+    unzip.close();
+    unzip.setPermissions(unzip.permissions() | QFileDevice::ExeOwner);
+
+    const QString home = sandbox.path(QStringLiteral("home"));
+    QProcess program;
+    startProgram(&program, home, eklp, bin);
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(15000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(workFolders(home + QStringLiteral("/.kelpa_workspace")).isEmpty());
+}
+
+// A project file whose "project.xml" nests 200,000 elements (1.8 KB packed)
+// is refused with a message that names it; the editor lives on and no work
+// folder stays.
+TEST(MainWindowOpen, DeeplyNestedProjectIsRefused)
+{
+    EditorSandbox sandbox;
+    const QString folder = sandbox.path(QStringLiteral("nested"));
+    QDir().mkpath(folder);
+    QFile xml(folder + QStringLiteral("/project.xml"));
+    ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
+    xml.write("<?xml version=\"1.0\"?><Project version=\"1.0\">" + QByteArray("<a>").repeated(200000) +
+              QByteArray("</a>").repeated(200000) + "</Project>");
+    xml.close();
+    const QString eklp = sandbox.path(QStringLiteral("nested.eklp"));
+    QProcess zip;
+    zip.setWorkingDirectory(folder);
+    zip.start(QStringLiteral("zip"), {QStringLiteral("-q"), eklp, QStringLiteral("project.xml")});
+    ASSERT_TRUE(zip.waitForFinished(30000));
+
+    landforge::MainWindow w;
+    DialogScript script;
+    script.box(QMessageBox::Ok);
+    w.openProject(eklp);
+    EXPECT_TRUE(script.done());
+    ASSERT_EQ(script.texts.size(), 1);
+    EXPECT_EQ(script.texts.at(0), QStringLiteral("%1 is not a project file: its elements nest more than 1000 levels "
+                                                 "deep.")
+                                      .arg(QDir::toNativeSeparators(eklp)));
+    EXPECT_FALSE(w.project());
+    EXPECT_TRUE(workFolders(sandbox.workspace()).isEmpty());
 }
 
 // "Save as Edit mode project": every cancel leaves the create-mode project

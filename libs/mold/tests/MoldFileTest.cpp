@@ -98,8 +98,6 @@ std::vector<Mold> roundTripMolds()
         Mold(Mold::Add, {}, {}, 0, 0),
         Mold(Mold::Sub, {0.1}, {-2.5}, 0.1, 7),
         Mold(Mold::Overwrite, longL, longH, -1.0 / 3.0, 1e300),
-        Mold(Mold::Add, {-3, 0, 3}, {1, 2}, 0, 0),
-        Mold(Mold::Sub, {1}, {1, 2, 3, 4}, 0, 0),
     };
 }
 
@@ -241,9 +239,10 @@ TEST_F(MoldFiles, TextReadingRules)
     };
     const Case cases[] = {
         // The count does not bound the values; repeated blocks append.
-        {"horizontal length:\n2\nhorizontal values:\n1\n2\n3\nvertical values:\n4\n\nhorizontal values:\n5\n",
+        {"horizontal length:\n2\nhorizontal values:\n1\n2\n3\nvertical values:\n4\n5\n6\n\nhorizontal "
+         "values:\n5\nvertical values:\n7\n",
          {1, 2, 3, 5},
-         {4},
+         {4, 5, 6, 7},
          0,
          0,
          0},
@@ -286,6 +285,19 @@ TEST_F(MoldFiles, DamagedFilesAreRefused)
     std::string wrongSignature = good;
     wrongSignature[0] = 'X';
     const std::string text = "Mold ascii file\nv0.1\n";
+    // The text form of the example with its line `line` (counted after the
+    // header, from 0) dropped or written twice.
+    auto exampleText = [&](int line, int copies) {
+        std::istringstream in(text + "editType:\n1\nhorizontal length:\n3\nhorizontal values:\n-3\n0\n3\nvertical "
+                                     "length:\n3\nvertical values:\n-1\n1\n1\nbaseL value:\n0\nbaseH value:\n0\n");
+        std::string out, l;
+        for (int i = -2; std::getline(in, l); ++i) {
+            for (int k = 0; k < (i == line ? copies : 1); ++k) out += l + "\n";
+        }
+        return out;
+    };
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
     struct Case {
         const char* name;
         std::string bytes;
@@ -304,6 +316,18 @@ TEST_F(MoldFiles, DamagedFilesAreRefused)
         {"edit type 12345", withEditType(12345), Format, "Invalid edit type"},
         {"edit type -1", withEditType(-1), Format, "Invalid edit type"},
         {"wrong signature", wrongSignature, Format, "Signature not matched."},
+        {"H count 1", withU64(HEADER + 36, 1), Format, "Unequal L and H counts (3 L, 1 H)"},
+        {"lists written unequal", binaryBytes(Mold(Mold::Add, {-3, 0, 3}, {1, 2}, 0, 0)), Format, "Unequal"},
+        {"binary NaN L", binaryBytes(Mold(Mold::Add, {0, nan}, {1, 1}, 0, 0)), Format, "Value not finite"},
+        {"binary infinite H", binaryBytes(Mold(Mold::Add, {0}, {-inf}, 0, 0)), Format, "Value not finite"},
+        {"binary NaN baseH", binaryBytes(Mold(Mold::Add, {0}, {0}, 0, nan)), Format, "Value not finite"},
+        {"text L value dropped", exampleText(6, 0), Format, "Unequal L and H counts (2 L, 3 H)"},
+        {"text H value doubled", exampleText(12, 2), Format, "Unequal L and H counts (3 L, 4 H)"},
+        {"text L keyword dropped", exampleText(4, 0), Format, "Unequal L and H counts (0 L, 3 H)"},
+        {"text H keyword dropped", exampleText(10, 0), Format, "Unequal L and H counts (3 L, 0 H)"},
+        {"text H value nan", text + "horizontal values:\n1\nvertical values:\nnan\n", Format, "Value not finite"},
+        {"text L value inf", text + "horizontal values:\n-inf\nvertical values:\n1\n", Format, "Value not finite"},
+        {"text baseL infinity", text + "baseL value:\ninfinity\n", Format, "Value not finite"},
         {"unknown keyword", text + "editType: 1\n1\n", Format, "Invalid mold ascii file format."},
         {"text edit type 3", text + "editType:\n3\n", Format, "Invalid edit type"},
         {"garbage edit type", text + "editType:\nAdd\n", Invalid, nullptr},

@@ -1,9 +1,13 @@
 #include "TestSupport.h"
 
+#include "guimisc/ErrorMessage.h"
+#include "guimisc/Termination.h"
 #include "guimisc/dialog/WaitDialog.h"
+#include "guimisc/xml/XmlSupport.h"
 
 #include <QDir>
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -11,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <thread>
 
 using namespace testsupport;
 using mvc::proj::Project;
@@ -300,6 +307,149 @@ TEST(Project, LoadingWithoutMainFileThrows)
     EXPECT_ANY_THROW(p->load());
     writeFile(p->mainfile()->absoluteFilename(), "<Project version=\"1.2\"><broken");
     EXPECT_ANY_THROW(p->load());
+}
+
+namespace {
+
+// A project file whose "project.xml" holds the bytes.
+QString projectFileWith(ProjectEnv& env, const QString& name, const QByteArray& xml)
+{
+    const QString folder = env.dir.filePath("folder-" + name);
+    QDir().mkpath(folder);
+    writeFile(QDir(folder).filePath("project.xml"), xml);
+    const QString file = env.dir.filePath(name);
+    QProcess zip;
+    zip.setWorkingDirectory(folder);
+    zip.start("zip", {"-q", file, "project.xml"});
+    zip.waitForFinished();
+    return file;
+}
+
+// The elements opened by open and closed by close, levels deep, inside the
+// root.
+QByteArray nestedProject(const QByteArray& open, const QByteArray& close, int levels)
+{
+    return "<Project version=\"1.0\">" + open.repeated(levels) + close.repeated(levels) + "</Project>";
+}
+
+// A project file whose "project.xml" nests elements levels deep below its
+// root; small, since the nesting packs well.
+QString nestedProjectFile(ProjectEnv& env, const QString& name, int levels)
+{
+    return projectFileWith(env, name, "<?xml version=\"1.0\"?>" + nestedProject("<a>", "</a>", levels));
+}
+
+} // namespace
+
+// Qt's DOM parser overflows the stack on a document nested some ten thousand
+// levels deep: "project.xml" nested deeper than the editor ever writes is
+// refused before the parse, naming the file that the user opened.
+TEST(Project, NestingFarDeeperThanTheEditorWritesIsRefused)
+{
+    ProjectEnv env;
+    const QString deep = nestedProjectFile(env, "deep.cklp", 200000);
+    EXPECT_LT(QFileInfo(deep).size(), 4000);
+    std::unique_ptr<ModelProject> p(env.newProject());
+    ASSERT_TRUE(p->unzipFrom(deep));
+    try {
+        p->load();
+        ADD_FAILURE() << "no error";
+    } catch (const guimisc::ErrorMessage& e) {
+        EXPECT_EQ(e.message(), QString("%1 is not a project file: its elements nest more than 1000 levels deep.")
+                                   .arg(QDir::toNativeSeparators(deep)));
+    }
+    const QString work = p->workFolder();
+    p.reset();
+    EXPECT_FALSE(QFileInfo::exists(work));
+
+    // A thousand levels below the root still load.
+    std::unique_ptr<ModelProject> q(env.newProject());
+    ASSERT_TRUE(q->unzipFrom(nestedProjectFile(env, "thousand.cklp", 999)));
+    EXPECT_NO_THROW(q->load());
+}
+
+// The nesting is told from the markup alone: markup inside comments, CDATA
+// sections, processing instructions and attribute values is no element, a
+// tag that closes itself opens no level. Documents with a type declaration or
+// in UTF-16 are judged all the same.
+TEST(Project, NestingIsCountedOverElementsOnly)
+{
+    const QByteArray head = "<?xml version=\"1.0\"?>";
+    const QByteArray five = QByteArray("<a>").repeated(5000);
+    const QByteArray deep = nestedProject("<a>", "</a>", 1000);
+    const QString utf16 = QString::fromLatin1("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + deep);
+    const QByteArray bytes16 = "\xff\xfe" + QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2);
+    const struct {
+        const char* name;
+        QByteArray xml;
+        bool refused;
+    } cases[] = {
+        {"a thousand levels below the root", head + deep, true},
+        {"quoted ends of tags", head + nestedProject("<a v=\"/>\" w='x/' >", "</a >", 1000), true},
+        {"empty comment and CDATA before", head + "<!----><?pi ?>" + nestedProject("<a><![CDATA[]]]]>", "</a>", 1000),
+         true},
+        {"type declaration", head + "<!DOCTYPE Project [<!ENTITY e \"]>\">]>" + deep, true},
+        {"UTF-16", bytes16, true},
+        {"tags that close themselves", head + nestedProject("<a/><b v='1' />", "<c></c>", 5000), false},
+        {"markup in a comment", head + "<!--" + five + "-->" + nestedProject("<a>", "</a>", 999), false},
+        {"markup in CDATA",
+         head + nestedProject("<a>", "</a>", 999).replace("</Project>", "<![CDATA[" + five + "]]></Project>"), false},
+        {"markup in a processing instruction", head + "<?pi " + five + "?>" + nestedProject("<a>", "</a>", 999), false},
+    };
+    ProjectEnv env;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ModelProject> p(env.newProject());
+        ASSERT_TRUE(p->unzipFrom(projectFileWith(env, QString(c.name).replace(' ', '_') + ".cklp", c.xml)));
+        QString message;
+        try {
+            p->load();
+        } catch (const guimisc::ErrorMessage& e) {
+            message = e.message();
+        }
+        EXPECT_EQ(c.refused, message.contains("nest more than 1000 levels deep")) << message.toStdString();
+        if (!c.refused) {
+            EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+        }
+    }
+}
+
+// A request to end the program (as SIGTERM makes it) cancels the wait for
+// the unpacking process, which is killed, and stops the parse of
+// "project.xml" at its next read. Run in a child process of its own, since
+// the request stays for the rest of the process.
+TEST(Project, TerminationRequestCancelsTheUnpackingAndStopsTheParse)
+{
+    EXPECT_EXIT(
+        {
+            ProjectEnv env;
+            std::unique_ptr<ModelProject> p(env.newProject());
+            ThreeItems items(p.get());
+            p->save();
+            const QString file = env.dir.filePath("slow.cklp");
+            p->zipTo(file);
+            const QString mainFile = p->mainfile()->absoluteFilename();
+            // Listing passes through; unpacking takes half a minute.
+            env.fakeProgram("unzip", "case \"$1\" in -Z*) exec /usr/bin/unzip \"$@\";; esac\nexec sleep 30");
+            std::unique_ptr<ModelProject> q(env.newProject());
+            BoxAnswerer answer(QMessageBox::Ok);
+            std::thread signal([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                guimisc::Termination::request();
+            });
+            QElapsedTimer clock;
+            clock.start();
+            const bool unzipped = q->unzipFrom(file);
+            signal.join();
+            if (unzipped || clock.elapsed() > 15000 || !answer.texts.isEmpty()) std::_Exit(1);
+            QDomDocument doc;
+            try {
+                guimisc::xml::XmlSupport::loadDom(mainFile, &doc);
+                std::_Exit(2);
+            } catch (const guimisc::ErrorMessage&) {}
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Project, DestroyingRemovesTheWorkFolderOnly)

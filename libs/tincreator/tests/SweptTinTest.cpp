@@ -3,8 +3,6 @@
 #include "SweepTestSupport.h"
 
 #include "common/exception/RuntimeException.h"
-#include "mold/io/MoldExporter.h"
-#include "mold/io/MoldImporter.h"
 #include "tin/core/PointFactory.h"
 
 #include <geos/geom/GeometryFactory.h>
@@ -14,11 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <map>
 #include <set>
-#include <unistd.h>
 
 using mold::core::Mold;
 using tin::core::Point;
@@ -211,15 +206,9 @@ TEST(SweptTin, OneVertexMoldGivesSectionsWithoutTriangles)
     EXPECT_TRUE(creator.isValid());
 }
 
-TEST(SweptTin, RefusesAMoldReadWithUnequalLists)
+TEST(SweptTin, RefusesAMoldWithUnequalLists)
 {
-    const std::string file =
-        (std::filesystem::temp_directory_path() / ("unequal_" + std::to_string(::getpid()) + ".mld")).string();
-    mold::io::MoldExporter().exportMoldBinary(file.c_str(), Mold(Mold::Add, {-3, 0, 3}, {1, 1}, 0, 0));
-    const Mold unequal = mold::io::MoldImporter().importMold(file.c_str());
-    std::remove(file.c_str());
-    EXPECT_EQ(unequal.l().size(), 3u);
-    EXPECT_EQ(unequal.h().size(), 2u);
+    const Mold unequal(Mold::Add, {-3, 0, 3}, {1, 2}, 0, 0);
     const Mold empty(Mold::Add, {}, {}, 0, 0);
     for (const Mold* m : {&unequal, &empty}) {
         TinFromMoldPathCreator creator(*m, line(10, 0));

@@ -13,11 +13,16 @@
 #include <Poco/Zip/ZipCommon.h>
 
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <cctype>
-#include <iterator>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <system_error>
+#include <vector>
 
 namespace tingml {
 namespace io {
@@ -55,6 +60,19 @@ bool hasDirectoryEnd(std::ifstream& in)
     return false;
 }
 
+// Whether every entry's local header carries the name that the central
+// directory gives it. The decompressor writes each entry under its local
+// header's name, so a damaged one would be unpacked under a name that the
+// archive does not list.
+bool namesAgree(const Poco::Zip::ZipArchive& archive)
+{
+    auto name = [](const auto& entry) { return entry.first; };
+    std::vector<std::string> local, central;
+    std::transform(archive.headerBegin(), archive.headerEnd(), std::back_inserter(local), name);
+    std::transform(archive.fileInfoBegin(), archive.fileInfoEnd(), std::back_inserter(central), name);
+    return local == central;
+}
+
 } // namespace
 
 bool hasSuffix(const std::string& name, const char* lowerSuffix)
@@ -67,13 +85,20 @@ bool hasSuffix(const std::string& name, const char* lowerSuffix)
     return true;
 }
 
+GmlFiles::Folder::~Folder()
+{
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+}
+
 GmlFiles::GmlFiles(const std::string& path, bool isArchive, const std::string& tempFolder)
 {
-    const QString base = tempFolder.empty() ? QDir::tempPath() : QString::fromUtf8(tempFolder.c_str());
-    m_folder.reset(new QTemporaryDir(QDir(base).filePath("gml-XXXXXX")));
-    if (!m_folder->isValid()) {
-        throw common::exception::RuntimeException("Cannot create a temporary folder in " + base.toStdString());
+    const std::string base = tempFolder.empty() ? QFile::encodeName(QDir::tempPath()).toStdString() : tempFolder;
+    std::string pattern = base + "/gml-XXXXXX";
+    if (!::mkdtemp(&pattern[0])) {
+        throw common::exception::RuntimeException("Cannot create a temporary folder in " + base);
     }
+    m_folder.path = pattern;
     if (isArchive)
         unpack(path);
     else
@@ -83,11 +108,15 @@ GmlFiles::GmlFiles(const std::string& path, bool isArchive, const std::string& t
 void GmlFiles::unpack(const std::string& archive)
 {
     std::ifstream in = common::io::IoUtil::openInBinary(archive.c_str());
-    const std::string folder = m_folder->path().toStdString();
+    const std::string folder = m_folder.path;
     Poco::Path out(folder);
     out.makeDirectory();
     EntryErrors errors;
     try {
+        // Names are compared before anything is written.
+        if (!namesAgree(Poco::Zip::ZipArchive(in))) throw InvalidFileFormatException(INVALID_FILE_FORMAT, archive);
+        in.clear();
+        in.seekg(0);
         Poco::Zip::Decompress decompress(in, out, false, false);
         decompress.EError += Poco::delegate(&errors, &EntryErrors::onError);
         const Poco::Zip::ZipArchive entries = decompress.decompressAllFiles();
@@ -113,7 +142,7 @@ void GmlFiles::unpack(const std::string& archive)
 
 void GmlFiles::copy(const std::string& file)
 {
-    const std::string target = m_folder->path().toStdString() + "/" + Poco::Path(file).getFileName();
+    const std::string target = m_folder.path + "/" + Poco::Path(file).getFileName();
     try {
         Poco::File(file).copyTo(target);
     } catch (const Poco::Exception& e) {

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QTemporaryDir>
-
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +8,7 @@ namespace io {
 
 // The GML files of one input, unpacked (archive) or copied (single file) into
 // a fresh private folder inside the temp folder; the folder is removed with
-// everything in it when this object goes.
+// everything in it, whatever bytes its names hold, when this object goes.
 class GmlFiles {
 public:
     struct File {
@@ -29,7 +26,16 @@ private:
     void unpack(const std::string& archive);
     void copy(const std::string& file);
 
-    std::unique_ptr<QTemporaryDir> m_folder;
+    // Removes the folder that it names, if any, when it goes.
+    struct Folder {
+        Folder() = default;
+        Folder(const Folder&) = delete;
+        Folder& operator=(const Folder&) = delete;
+        ~Folder();
+        std::string path;
+    };
+
+    Folder m_folder;
     std::vector<File> m_xmlFiles;
 };
 

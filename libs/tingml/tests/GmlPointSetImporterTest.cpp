@@ -249,6 +249,45 @@ TEST_F(GmlImport, EntriesNeverLeaveThePrivateFolder)
     EXPECT_FALSE(fs::exists(root.parent_path() / "escape.xml"));
 }
 
+// A local header whose name differs from the central directory's (a damaged
+// name, in letters or in bytes that are no UTF-8) is refused before anything
+// is unpacked, and the private folder goes in every case.
+TEST_F(GmlImport, EntryNamesThatDisagreeAreRefused)
+{
+    const std::string archive = readText(zipped("names.zip", {{"tile_aa.xml", readText(west)}}));
+    const size_t local = archive.find("tile_aa.xml");
+    const size_t central = archive.find("tile_aa.xml", local + 1);
+    ASSERT_NE(std::string::npos, central);
+    auto renamed = [&](size_t at, const std::string& name) {
+        std::string bytes = archive;
+        bytes.replace(at, name.size(), name);
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"local header renamed", renamed(local, "tile_bb.xml")},
+        {"local header not UTF-8", renamed(local, "tile_\xff\xfe.xml")},
+        {"central directory not UTF-8", renamed(central, "tile_\xff\xfe.xml")},
+        {"local header climbing out", renamed(local, "../../a.xml")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = root / "renamed.zip";
+        writeText(file, c.bytes);
+        const auto before = listing(root);
+        EXPECT_THROW(importer.importPointSet(file.c_str()), InvalidFileFormatException);
+        EXPECT_TRUE(before == listing(root)) << "nothing written, nothing left";
+    }
+    // Names that are no UTF-8 but agree are unpacked and removed again; the
+    // file cannot be opened by its name.
+    const fs::path file = root / "raw.zip";
+    writeText(file, renamed(central, "tile_\xff\xfe.xml").replace(local, 11, "tile_\xff\xfe.xml"));
+    EXPECT_THROW(importer.importPointSet(file.c_str()), FileOpenException);
+    EXPECT_TRUE(fs::is_empty(temp));
+}
+
 TEST_F(GmlImport, LaterTilesWinAndHeldPointsStay)
 {
     // The same tile twice, the later entry 100 m higher.

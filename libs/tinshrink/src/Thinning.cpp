@@ -116,10 +116,10 @@ private:
         if (m_vertexOf[i] != VertexHandle()) return m_vertexOf[i];
         const Vertex& v = m_tin.vertices[i];
         const auto before = m_cdt.number_of_vertices();
-        const VertexHandle h = m_cdt.insert(Point(v.x, v.y, v.z), m_hint);
+        const VertexHandle h = m_cdt.insert(Point(v.x, v.y, v.z), hint());
         if (m_cdt.number_of_vertices() == before) throw NotATinError("two vertices at one plan position");
         h->info() = i;
-        m_hint = h->face();
+        m_lastVertex = h;
         return m_vertexOf[i] = h;
     }
 
@@ -133,6 +133,11 @@ private:
             throw NotATinError("outline or feature sides cross");
         }
     }
+
+    // A face near the last vertex put in, where the next search starts. Faces
+    // do not outlive every change (inserting a constraint replaces the faces
+    // it crosses), vertices do: the hint is always taken afresh from one.
+    FaceHandle hint() const { return m_lastVertex == VertexHandle() ? FaceHandle() : m_lastVertex->face(); }
 
     bool isOutline(FaceHandle f, int i) const
     {
@@ -186,22 +191,23 @@ private:
         return std::fabs(a.z + s * (b.z - a.z) + t * (c.z - a.z) - p.z);
     }
 
-    // Puts vertex i into the record of the face that holds it.
-    void place(int i, FaceHandle hint)
+    // Puts vertex i into the record of the face that holds it; returns that
+    // face, a hint for the next search while the triangulation stays as it is.
+    FaceHandle place(int i, FaceHandle hint)
     {
         const Vertex& v = m_tin.vertices[i];
         Cdt::Locate_type type;
         int li = 0;
         const FaceHandle f = m_cdt.locate(Point(v.x, v.y, v.z), type, li, hint);
-        m_hint = f;
         const bool onConstraint = type == Cdt::EDGE && f->is_constrained(li);
         if (type == Cdt::VERTEX || onConstraint || (type != Cdt::FACE && type != Cdt::EDGE) || m_cdt.is_infinite(f) ||
             f->info() < 0 || !m_faces[f->info()].alive) {
             // No face can take it: it counts only if it is off the surface.
             if (type != Cdt::VERTEX || std::fabs(f->vertex(li)->point().z() - v.z) > m_maximumError) ++m_unplaced;
-            return;
+            return f;
         }
         m_faces[f->info()].candidates.push_back(i);
+        return f;
     }
 
     void rank(int id)
@@ -243,7 +249,8 @@ private:
             return std::make_pair(cy, cy % 2 ? -cx : cx);
         };
         std::sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
-        for (int i : order) place(i, m_hint);
+        FaceHandle next = hint();
+        for (int i : order) next = place(i, next);
         for (int id = 0; id < static_cast<int>(m_faces.size()); ++id) rank(id);
     }
 
@@ -282,7 +289,7 @@ private:
     double m_maximumError;
     std::function<void(double)> m_progress;
     Cdt m_cdt;
-    FaceHandle m_hint;
+    VertexHandle m_lastVertex;
     std::vector<VertexHandle> m_vertexOf;
     std::unordered_set<std::uint64_t> m_outline;
     std::vector<FaceRecord> m_faces;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -229,4 +231,54 @@ TEST(StatusContainerGuiTest, ReadsAreNeverTornByConcurrentReports)
     }
     writer.join();
     EXPECT_EQ(0, torn) << reads << " reads";
+}
+
+namespace {
+
+// The grid's vertex at (x, y) moved by (dx, dy) in plan wherever it stands.
+void moveVertex(std::vector<Facet>* facets, double x, double y, double dx, double dy)
+{
+    for (Facet& f : *facets) {
+        for (auto& v : f.v) {
+            if (std::fabs(v[0] - x) < 1e-9 && std::fabs(v[1] - y) < 1e-9) {
+                v[0] += dx;
+                v[1] += dy;
+            }
+        }
+    }
+}
+
+} // namespace
+
+// Facets that fold over their neighbours in plan (a vertex pushed across
+// others, a row of vertices pushed over the next, an edge vertex pushed in):
+// seeded folds of hilly grids. Each run ends in the code of an input that is
+// no TIN or of a failed thinning, with nothing written.
+TEST_F(TinShrinkTest, FoldedFacetsEndInAnErrorCode)
+{
+    std::mt19937 random(86);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    for (int n = 0; n < 24; ++n) {
+        const int cells = std::array<int, 4>{4, 6, 10, 20}[n % 4];
+        const double h = 10;
+        std::vector<Facet> facets = stltest::gridFacets(cells, cells, h, [](double x, double y) {
+            return 10 + 3 * std::sin(x * 0.07) + 2 * std::cos(y * 0.05) + 0.03 * x;
+        });
+        auto interior = [&] { return h * (1 + static_cast<int>(random() % static_cast<unsigned>(cells - 1))); };
+        switch (n % 3) {
+        case 0: moveVertex(&facets, interior(), interior(), h * uniform(1.05, 6), h * uniform(-1, 6)); break;
+        case 1: {
+            const double x = interior();
+            const double dx = h * uniform(1.1, 1.6);
+            for (int j = 1; j < cells; ++j) moveVertex(&facets, x, j * h, dx, 0);
+            break;
+        }
+        case 2: moveVertex(&facets, 0, interior(), h * uniform(1.2, 2.5), 0); break;
+        }
+        SCOPED_TRACE("fold " + std::to_string(n));
+        stltest::writeAsciiStl(path("in.stl"), facets);
+        const int code = tinshrink_main(path("in.stl"), path("out.stl"), 1, 1, 0, 0.2, -1, 170, nullptr);
+        EXPECT_TRUE(code == TINSHRINK_INPUT_ERROR || code == TINSHRINK_SIMPLIFY_ERROR) << code;
+        EXPECT_TRUE(strayFiles({"in.stl"}).empty());
+    }
 }

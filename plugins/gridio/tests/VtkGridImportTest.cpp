@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstring>
+#include <random>
 #include <vtkCellData.h>
 #include <vtkDataArray.h>
 #include <vtkPointData.h>
@@ -64,7 +66,8 @@ TEST(VtkGridImportTest, StructuredFilesInAsciiAndBinary)
     QPluginLoader loader;
     auto* reader = loadPlugin<GridImporterI>("structuredgridvtkreader", &loader);
     ASSERT_NE(nullptr, reader);
-    for (const char* name : {"structured-ascii.vtk", "structured-binary.vtk"}) {
+    for (const char* name : {"structured-ascii.vtk", "structured-binary.vtk", "structured-scalars-ascii.vtk",
+                             "structured-scalars-binary.vtk"}) {
         SCOPED_TRACE(name);
         v4InputGrid grid(std::make_unique<v4Structured2dGrid>());
         addAttributes(&grid);
@@ -100,29 +103,35 @@ TEST(VtkGridImportTest, UnstructuredFileWithTrianglesAndQuadrilaterals)
     QPluginLoader loader;
     auto* reader = loadPlugin<GridImporterI>("unstructuredgridvtkreader", &loader);
     ASSERT_NE(nullptr, reader);
-    v4InputGrid grid(std::make_unique<v4Unstructured2dGrid>());
-    addAttributes(&grid);
-    bool ok = false;
-    EXPECT_TRUE(
-        withBoxesAnswered([&] { ok = reader->importGrid(&grid, vtkFile("unstructured.vtk"), "", nullptr); }).isEmpty());
-    ASSERT_TRUE(ok);
-    vtkUnstructuredGrid* data = static_cast<v4Unstructured2dGrid*>(grid.grid())->vtkConcreteData()->concreteData();
-    std::vector<double> expected;
-    const double xy[][2] = {{0, 0}, {10, 0}, {20, 0}, {0, 10}, {10, 10}, {20, 10}, {30, 5}};
-    for (const auto& p : xy) expected.insert(expected.end(), {p[0] + 0.125, p[1] - 0.375, 0});
-    EXPECT_EQ(expected, coordinates(data));
-    ASSERT_EQ(4, data->GetNumberOfCells());
-    EXPECT_EQ(VTK_QUAD, data->GetCellType(0));
-    EXPECT_EQ(VTK_TRIANGLE, data->GetCellType(3));
-    vtkIdType count = 0;
-    const vtkIdType* ids = nullptr;
-    data->GetCellPoints(3, count, ids);
-    EXPECT_EQ(std::vector<vtkIdType>({2, 6, 5}), std::vector<vtkIdType>(ids, ids + count));
-    EXPECT_EQ(std::vector<double>({1.5, 2.25, 3.0, 4.5, 5.75, 6.0, 7.25}), values(data->GetPointData(), "elevation"));
-    EXPECT_EQ(VTK_DOUBLE, data->GetPointData()->GetArray("elevation")->GetDataType());
-    EXPECT_EQ(std::vector<double>({4, 3, 2, 1}), values(data->GetCellData(), "cellcondition"));
-    EXPECT_EQ(nullptr, data->GetCellData()->GetArray("unknown_cell"));
-    EXPECT_EQ(0, temporaryFiles());
+    // VTK's newer cell list (offsets and connectivity) and the older one of
+    // the file version 4.2.
+    for (const char* name :
+         {"unstructured.vtk", "unstructured-ascii.vtk", "unstructured-ascii-42.vtk", "unstructured-binary-42.vtk"}) {
+        SCOPED_TRACE(name);
+        v4InputGrid grid(std::make_unique<v4Unstructured2dGrid>());
+        addAttributes(&grid);
+        bool ok = false;
+        EXPECT_TRUE(withBoxesAnswered([&] { ok = reader->importGrid(&grid, vtkFile(name), "", nullptr); }).isEmpty());
+        ASSERT_TRUE(ok);
+        vtkUnstructuredGrid* data = static_cast<v4Unstructured2dGrid*>(grid.grid())->vtkConcreteData()->concreteData();
+        std::vector<double> expected;
+        const double xy[][2] = {{0, 0}, {10, 0}, {20, 0}, {0, 10}, {10, 10}, {20, 10}, {30, 5}};
+        for (const auto& p : xy) expected.insert(expected.end(), {p[0] + 0.125, p[1] - 0.375, 0});
+        EXPECT_EQ(expected, coordinates(data));
+        ASSERT_EQ(4, data->GetNumberOfCells());
+        EXPECT_EQ(VTK_QUAD, data->GetCellType(0));
+        EXPECT_EQ(VTK_TRIANGLE, data->GetCellType(3));
+        vtkIdType count = 0;
+        const vtkIdType* ids = nullptr;
+        data->GetCellPoints(3, count, ids);
+        EXPECT_EQ(std::vector<vtkIdType>({2, 6, 5}), std::vector<vtkIdType>(ids, ids + count));
+        EXPECT_EQ(std::vector<double>({1.5, 2.25, 3.0, 4.5, 5.75, 6.0, 7.25}),
+                  values(data->GetPointData(), "elevation"));
+        EXPECT_EQ(VTK_DOUBLE, data->GetPointData()->GetArray("elevation")->GetDataType());
+        EXPECT_EQ(std::vector<double>({4, 3, 2, 1}), values(data->GetCellData(), "cellcondition"));
+        EXPECT_EQ(nullptr, data->GetCellData()->GetArray("unknown_cell"));
+        EXPECT_EQ(0, temporaryFiles());
+    }
 }
 
 TEST(VtkGridImportTest, DamagedOtherKindOrThreeDimensionalFilesLeaveTheGridUnchanged)
@@ -173,5 +182,130 @@ TEST(VtkGridImportTest, DamagedOtherKindOrThreeDimensionalFilesLeaveTheGridUncha
         EXPECT_EQ(before, coordinates(grid.grid()->vtkData()->data()));
         EXPECT_EQ(std::vector<double>(before.size() / 3, 0.03), values(data->GetPointData(), "roughness"));
         EXPECT_EQ(0, temporaryFiles());
+    }
+}
+
+namespace {
+
+// The bytes of a file written by python3-vtk9.
+QByteArray fileBytes(const char* name)
+{
+    QFile file(vtkFile(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+// Imports the bytes as a file into a grid of the reader's kind; tells whether
+// the import succeeded and what boxes it showed.
+bool importBytes(const char* library, const QByteArray& bytes, QStringList* boxes)
+{
+    const QString path = testFolder().filePath("mutant.vtk");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    QPluginLoader loader;
+    auto* reader = loadPlugin<GridImporterI>(library, &loader);
+    EXPECT_NE(nullptr, reader);
+    std::unique_ptr<v4Grid> g;
+    if (QByteArray(library).startsWith("structured")) {
+        g = std::make_unique<v4Structured2dGrid>();
+    } else {
+        g = std::make_unique<v4Unstructured2dGrid>();
+    }
+    v4InputGrid grid(std::move(g));
+    addAttributes(&grid);
+    bool ok = false;
+    *boxes = withBoxesAnswered([&] { ok = reader && reader->importGrid(&grid, path, "", nullptr); });
+    return ok;
+}
+
+} // namespace
+
+// Files on which VTK's legacy readers crash, spin or give cells that name
+// points the grid lacks: each ends in the error box and false.
+TEST(VtkGridImportTest, DamagedFilesThatUpsetTheReaderAreRefused)
+{
+    const struct {
+        const char* why;
+        const char* file;
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"unknown type of a field array", "structured-ascii.vtk", "elevation 1 20 double", "elevation 1 20 Qouble"},
+        {"letter in an integer array", "structured-ascii.vtk", "\n0 1 2 0 1 2", "\n0 Q 2 0 1 2"},
+        {"least integer as point count", "structured-ascii.vtk", "POINTS 20", "POINTS -2147483648"},
+        {"infinite dimension", "structured-ascii.vtk", "DIMENSIONS 5 4 1", "DIMENSIONS 5 inf 1"},
+        {"dimensions without their points", "structured-binary.vtk", "DIMENSIONS 5 4 1", "DIMENSIONS 4 4 1"},
+        {"type of the data set's field array", "unstructured-ascii.vtk", "TIME 1 1 double", "TIME 1 float double"},
+        {"cell count --1", "unstructured-ascii.vtk", "CELLS 5 13", "CELLS --1 13"},
+        {"cell list size -1e308", "unstructured-ascii-42.vtk", "CELLS 4 17", "CELLS 4 -1e308"},
+        {"cell longer than the list", "unstructured-ascii-42.vtk", "\n3 2 6 5", "\n9 2 6 5"},
+        {"field array line dropped", "unstructured-binary-42.vtk", "TIME 1 1 double\n", ""},
+        {"least integer as file version", "unstructured.vtk", "Version 5.1", "Version -2147483648"},
+        {"cell naming a missing point", "unstructured-ascii.vtk", "0 1 4 3 1 2", "0 1 4 7 1 2"},
+        {"cell offsets that fall", "unstructured-ascii.vtk", "0 4 7 10 13", "0 4 -3 10 13"},
+        {"triangle of four points", "unstructured-ascii.vtk", "CELL_TYPES 4\n9", "CELL_TYPES 4\n5"},
+        {"two thousand million field arrays", "unstructured-ascii.vtk", "FIELD FieldData 1\nTIME",
+         "FIELD FieldData 2147483647\nTIME"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        QByteArray bytes = fileBytes(c.file);
+        ASSERT_TRUE(bytes.contains(c.from));
+        bytes.replace(bytes.indexOf(c.from), static_cast<int>(strlen(c.from)), c.to);
+        QStringList boxes;
+        const char* library =
+            QByteArray(c.file).startsWith("structured") ? "structuredgridvtkreader" : "unstructuredgridvtkreader";
+        EXPECT_FALSE(importBytes(library, bytes, &boxes));
+        ASSERT_EQ(1, boxes.size());
+        EXPECT_TRUE(boxes[0].startsWith("Error: ")) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].endsWith("mutant.vtk could not be read.")) << boxes[0].toStdString();
+        EXPECT_EQ(0, temporaryFiles());
+    }
+    // An unstructured grid of points alone, as the reader leaves a cell list
+    // that it gave up on, is no grid either.
+    QStringList boxes;
+    EXPECT_FALSE(importBytes("unstructuredgridvtkreader",
+                             "# vtk DataFile Version 5.1\nvtk output\nASCII\nDATASET UNSTRUCTURED_GRID\n"
+                             "POINTS 3 double\n0 0 0 1 0 0 0 1 0\n",
+                             &boxes));
+    EXPECT_EQ(1, boxes.size());
+}
+
+// Seeded byte flips, cuts and dropped or doubled lines of every kind of file:
+// each import either succeeds without a box or fails with one.
+TEST(VtkGridImportTest, MutatedFilesEndInAResult)
+{
+    std::mt19937 random(86);
+    for (const char* name : {"structured-ascii.vtk", "structured-scalars-binary.vtk", "unstructured.vtk",
+                             "unstructured-ascii-42.vtk", "unstructured-binary-42.vtk"}) {
+        const QByteArray good = fileBytes(name);
+        const char* library =
+            QByteArray(name).startsWith("structured") ? "structuredgridvtkreader" : "unstructuredgridvtkreader";
+        for (int n = 0; n < 20; ++n) {
+            QByteArray bytes = good;
+            auto at = [&](int size) { return static_cast<int>(random() % static_cast<unsigned>(size)); };
+            switch (n % 4) {
+            case 0: bytes[at(bytes.size())] = static_cast<char>(random()); break;
+            case 1: bytes.truncate(at(bytes.size())); break;
+            case 2:
+            case 3: {
+                QList<QByteArray> lines = bytes.split('\n');
+                const int line = at(lines.size());
+                if (n % 4 == 2) {
+                    lines.removeAt(line);
+                } else {
+                    lines.insert(line, lines[line]);
+                }
+                bytes = lines.join('\n');
+            }
+            }
+            SCOPED_TRACE(std::string(name) + " mutant " + std::to_string(n));
+            QStringList boxes;
+            const bool ok = importBytes(library, bytes, &boxes);
+            EXPECT_EQ(ok ? 0 : 1, boxes.size());
+            EXPECT_EQ(0, temporaryFiles());
+        }
     }
 }

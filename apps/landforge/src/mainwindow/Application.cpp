@@ -4,6 +4,7 @@
 #include "mainwindow/Settings.h"
 
 #include "gdalimg/GdalImageLoader.h"
+#include "guimisc/Termination.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,7 +28,10 @@ int signalFds[2] = {-1, -1};
 void handleSignal(int)
 {
     const char byte = 1;
-    // Only async-signal-safe calls here; the event loop does the rest.
+    // Only async-signal-safe calls here; the event loop does the rest. The
+    // flag stops long work that runs without the event loop (waits for the
+    // unzip process, the parse of "project.xml").
+    guimisc::Termination::request();
     const ssize_t written = ::write(signalFds[0], &byte, 1);
     (void)written;
 }

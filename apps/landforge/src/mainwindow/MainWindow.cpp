@@ -20,6 +20,7 @@
 #include "guimisc/ErrorMessage.h"
 #include "guimisc/LastIODirectory.h"
 #include "guimisc/StringSupport.h"
+#include "guimisc/Termination.h"
 #include "guimisc/WindowConfigurationManager.h"
 #include "guimisc/WindowSupport.h"
 #include "guimisc/restorer/CursorChanger.h"
@@ -371,7 +372,10 @@ void MainWindow::openProjectFile(const QString& filename)
     try {
         impl_->project->load();
     } catch (const guimisc::ErrorMessage& e) {
-        QMessageBox::warning(this, tr("Error"), e.message());
+        // A read cut short because the program is ending needs no word.
+        if (!guimisc::Termination::requested()) {
+            QMessageBox::warning(this, tr("Error"), e.message());
+        }
         discardProject();
         return;
     } catch (const std::exception& e) {

@@ -8,6 +8,8 @@
 
 #include <Poco/BinaryReader.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <istream>
 #include <limits>
@@ -42,6 +44,22 @@ std::uint64_t remainingBytes(std::istream& stream)
     return end > here ? static_cast<std::uint64_t>(end - here) : 0;
 }
 
+// What makes the values of a mold unusable, or an empty text: the two lists
+// differ in length (a consumer would read past the shorter one) or a value is
+// not finite.
+std::string valueProblem(const std::vector<double>& l, const std::vector<double>& h, double baseL, double baseH)
+{
+    if (l.size() != h.size()) {
+        return "Unequal L and H counts (" + std::to_string(l.size()) + " L, " + std::to_string(h.size()) + " H)";
+    }
+    auto finite = [](double v) { return std::isfinite(v); };
+    if (!std::all_of(l.begin(), l.end(), finite) || !std::all_of(h.begin(), h.end(), finite) || !finite(baseL) ||
+        !finite(baseH)) {
+        return "Value not finite";
+    }
+    return {};
+}
+
 // The binary form read from a reader that can deliver at most `available`
 // bytes. Each count is checked against what is left before values are
 // stored, so nothing is allocated beyond the input's own size.
@@ -67,6 +85,8 @@ public:
         double baseH = 0;
         *m_reader >> baseL >> baseH;
         check();
+        const std::string problem = valueProblem(l, h, baseL, baseH);
+        if (!problem.empty()) fail(problem);
         return core::Mold(static_cast<core::Mold::EditType>(editType), l, h, baseL, baseH);
     }
 
@@ -153,6 +173,8 @@ core::Mold importAscii(const std::string& path)
     if (editType < core::Mold::Add || editType > core::Mold::Overwrite) {
         throw InvalidFileFormatException("Invalid edit type " + std::to_string(editType), path);
     }
+    const std::string problem = valueProblem(l, h, baseL, baseH);
+    if (!problem.empty()) throw InvalidFileFormatException(problem, path);
     return core::Mold(static_cast<core::Mold::EditType>(editType), l, h, baseL, baseH);
 }
 

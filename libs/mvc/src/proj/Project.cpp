@@ -2,6 +2,7 @@
 
 #include "guimisc/ErrorMessage.h"
 #include "guimisc/FileSupport.h"
+#include "guimisc/Termination.h"
 #include "guimisc/ZipSupport.h"
 #include "guimisc/dialog/WaitDialog.h"
 #include "mvc/proj/ProjectFile.h"
@@ -181,17 +182,24 @@ bool Project::save()
 
 namespace {
 
-// Waits for a child program to end: up to three seconds at once, then behind
-// a wait dialog whose Cancel sets *canceled. finishedWithin(ms) waits at most
-// ms and tells whether the child has ended. False when canceled.
+// Waits for a child program to end: up to three seconds without a word, then
+// behind a wait dialog whose Cancel sets *canceled. finishedWithin(ms) waits
+// at most ms and tells whether the child has ended. A request to end the
+// program cancels the wait within a slice of 200 ms. False when canceled.
 bool waitForChild(const std::function<bool(int)>& finishedWithin, QWidget* parent, const QString& message,
                   bool* canceled)
 {
     *canceled = false;
-    bool finished = finishedWithin(3000);
+    bool finished = false;
+    for (int waited = 0; !finished && waited < 3000 && !guimisc::Termination::requested(); waited += 200) {
+        finished = finishedWithin(200);
+    }
     QCoreApplication::processEvents();
     finished = finished || finishedWithin(0);
-    if (!finished) {
+    if (!finished && guimisc::Termination::requested()) {
+        *canceled = true;
+    }
+    if (!finished && !*canceled) {
         guimisc::dialog::WaitDialog dialog(parent);
         dialog.showProgressBar();
         dialog.setRange(0, 100);
@@ -203,6 +211,9 @@ bool waitForChild(const std::function<bool(int)>& finishedWithin, QWidget* paren
         int progress = 10;
         while (!finished && !*canceled) {
             QCoreApplication::processEvents();
+            if (guimisc::Termination::requested()) {
+                *canceled = true;
+            }
             if (*canceled) {
                 break;
             }

@@ -1,5 +1,7 @@
 #include "guimisc/xml/XmlSupport.h"
+
 #include "guimisc/ErrorMessage.h"
+#include "guimisc/Termination.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
@@ -11,7 +13,8 @@ namespace xml {
 
 void XmlSupport::loadDom(const QString& filename, QDomDocument* doc)
 {
-    QFile f(filename);
+    // A parse that reads through it stops when the program is asked to end.
+    TerminableFile f(filename);
     if (!f.open(QIODevice::ReadOnly)) {
         throw ErrorMessage(
             QCoreApplication::translate("guimisc::xml::XmlSupport", "%1 could not be opened.").arg(filename));

@@ -15,7 +15,8 @@ namespace io {
 // Every count of the binary form is checked against the bytes that can follow
 // before anything is allocated; a short or damaged body throws
 // common::exception::InvalidFileFormatException ("Invalid file size").
-// An edit type other than Add, Sub or Overwrite throws the same exception.
+// An edit type other than Add, Sub or Overwrite, L and H lists of unequal
+// length and values that are not finite throw the same exception.
 class MoldImporter {
 public:
     // Either form, told apart by the header's signature; the version is not

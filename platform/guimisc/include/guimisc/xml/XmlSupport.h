@@ -15,7 +15,8 @@ namespace xml {
 class GUIMISC_EXPORT XmlSupport {
 public:
     // Parses the file into doc; throws guimisc::ErrorMessage when the file
-    // cannot be opened or is not well-formed XML.
+    // cannot be opened or is not well-formed XML, or when the program is asked
+    // to end while it reads (see guimisc::Termination).
     static void loadDom(const QString& filename, QDomDocument* doc);
 
     // First child element with the tag, or a null element.
