@@ -2,9 +2,11 @@
 
 // Inputs and measures shared by the benchmarks.
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <fstream>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -39,6 +41,34 @@ inline double residentMegabytes()
     double pages = 0, resident = 0;
     if (!(statm >> pages >> resident)) return 0;
     return resident * 4096.0 / (1024.0 * 1024.0);
+}
+
+// Starts a measure of memory growth: gives freed heap back to the system,
+// resets the process's peak resident size (where the system allows it) and
+// returns the resident size now, in MB.
+inline double startGrowth()
+{
+    malloc_trim(0);
+    {
+        std::ofstream reset("/proc/self/clear_refs");
+        reset << "5";
+    }
+    return residentMegabytes();
+}
+
+// Peak resident size since startGrowth, less the base it returned, in MB.
+inline double growthSince(double base)
+{
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    double kilobytes = 0;
+    while (status >> word) {
+        if (word == "VmHWM:") {
+            status >> kilobytes;
+            break;
+        }
+    }
+    return kilobytes / 1024.0 - base;
 }
 
 } // namespace bench

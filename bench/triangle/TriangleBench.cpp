@@ -1,7 +1,7 @@
 // "pjzQ" on random points in a square with its four sides as segments:
 // our engine (create + copy out) against a plain CGAL constrained Delaunay
-// triangulation of the same points. peak_rss_MB is the process peak, so run
-// each benchmark in its own process to compare memory.
+// triangulation of the same points: at most 1.5 times its time. growth_MB is
+// the peak resident growth of one run; peak_rss_MB is the process peak.
 #include <triangle.h>
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
@@ -29,6 +29,9 @@ void BM_EnginePjzQ(benchmark::State& state)
     std::vector<double> pts = randomPoints(static_cast<int>(state.range(0)));
     std::vector<int> segs = {0, 1, 1, 2, 2, 3, 3, 0};
     for (auto _ : state) {
+        state.PauseTiming();
+        const double base = bench::startGrowth();
+        state.ResumeTiming();
         triangleio_t in, out;
         std::memset(&in, 0, sizeof(in));
         std::memset(&out, 0, sizeof(out));
@@ -42,6 +45,9 @@ void BM_EnginePjzQ(benchmark::State& state)
             state.SkipWithError("engine failed");
         }
         benchmark::DoNotOptimize(out.trianglelist);
+        state.PauseTiming();
+        state.counters["growth_MB"] = bench::growthSince(base);
+        state.ResumeTiming();
         for (void* p : {(void*)out.pointlist, (void*)out.trianglelist, (void*)out.neighborlist, (void*)out.segmentlist,
                         (void*)out.segmentmarkerlist, (void*)out.edgelist, (void*)out.edgemarkerlist}) {
             triangle_free(p);
@@ -59,12 +65,18 @@ void BM_PlainCgalCdt(benchmark::State& state)
         pts.emplace_back(raw[i], raw[i + 1]);
     }
     for (auto _ : state) {
+        state.PauseTiming();
+        const double base = bench::startGrowth();
+        state.ResumeTiming();
         PlainCdt cdt;
         cdt.insert(pts.begin(), pts.end());
         for (int k = 0; k < 4; ++k) {
             cdt.insert_constraint(pts[k], pts[(k + 1) % 4]);
         }
         benchmark::DoNotOptimize(cdt.number_of_faces());
+        state.PauseTiming();
+        state.counters["growth_MB"] = bench::growthSince(base);
+        state.ResumeTiming();
     }
     state.counters["peak_rss_MB"] = bench::peakMegabytes();
 }

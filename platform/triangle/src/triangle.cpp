@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -25,29 +26,67 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
+#include <sys/mman.h>
+
 namespace {
 
+// Asks for huge pages under the whole 2 MB pages of a large block, so that
+// filling it costs a page fault per 2 MB instead of one per 4 KB. Only a
+// hint: without huge pages the block works the same.
+void adviseHugePages(void* p, size_t bytes)
+{
+    const uintptr_t HUGE_PAGE = uintptr_t(2) << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(HUGE_PAGE - 1);
+    if (end > begin) {
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+}
+
+// Vertex data: the lowest input index at this position (-1 for new
+// vertices) and the output index. Until the output is numbered, out only
+// tells whether a mesh face uses the vertex (VERTEX_USED or VERTEX_UNUSED).
 struct VertexInfo {
-    int input = -1; // lowest input index at this position, -1 for new vertices
-    int out = -1;   // output index
-    bool used = false;
+    int input = -1;
+    int out = -1;
+};
+const int VERTEX_USED = -1;
+const int VERTEX_UNUSED = -3;
+
+// Face data: the face's output number, or one of the marks below.
+const int FACE_INSIDE = -1;  // in the mesh, not numbered yet
+const int FACE_OUTSIDE = -2; // outside the mesh (plain triangulation only)
+struct FaceInfo {
+    int number = FACE_INSIDE;
 };
 
 typedef CGAL::Exact_predicates_inexact_constructions_kernel K;
-typedef CGAL::Delaunay_mesh_vertex_base_2<K> Vbb;
-typedef CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, K, Vbb> Vb;
-typedef CGAL::Constrained_triangulation_face_base_2<K> Fbbb;
-typedef CGAL::Delaunay_mesh_face_base_2<K, Fbbb> Fbb;
-typedef CGAL::Triangulation_face_base_with_info_2<int, K, Fbb> Fb;
-typedef CGAL::Triangulation_data_structure_2<Vb, Fb> Tds;
-typedef CGAL::Constrained_Delaunay_triangulation_2<K, Tds, CGAL::Exact_predicates_tag> Cdt;
-typedef CGAL::Constrained_triangulation_plus_2<Cdt> Tri;
-typedef Tri::Vertex_handle Vertex_handle;
-typedef Tri::Face_handle Face_handle;
 typedef K::Point_2 Point;
+
+// The triangulation of runs that refine, with the mesher's vertex and face
+// bases; whether a face is in the mesh is the mesher's domain mark.
+typedef CGAL::Delaunay_mesh_vertex_base_2<K> MeshVbb;
+typedef CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, K, MeshVbb> MeshVb;
+typedef CGAL::Constrained_triangulation_face_base_2<K> MeshFbbb;
+typedef CGAL::Delaunay_mesh_face_base_2<K, MeshFbbb> MeshFbb;
+typedef CGAL::Triangulation_face_base_with_info_2<FaceInfo, K, MeshFbb> MeshFb;
+typedef CGAL::Triangulation_data_structure_2<MeshVb, MeshFb> MeshTds;
+typedef CGAL::Constrained_Delaunay_triangulation_2<K, MeshTds, CGAL::Exact_predicates_tag> MeshCdt;
+typedef CGAL::Constrained_triangulation_plus_2<MeshCdt> MeshTri;
+
+// The triangulation of runs without refinement: the plain bases, so that
+// vertices are as small as can be; whether a face is in the mesh is its
+// number's mark.
+typedef CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, K> PlainVb;
+typedef CGAL::Constrained_triangulation_face_base_2<K> PlainFbb;
+typedef CGAL::Triangulation_face_base_with_info_2<FaceInfo, K, PlainFbb> PlainFb;
+typedef CGAL::Triangulation_data_structure_2<PlainVb, PlainFb> PlainTds;
+typedef CGAL::Constrained_Delaunay_triangulation_2<K, PlainTds, CGAL::Exact_predicates_tag> PlainCdt;
+typedef CGAL::Constrained_triangulation_plus_2<PlainCdt> PlainTri;
 
 // Smallest-angle (squared sine) and area bounds for the CGAL mesher.
 template <class Tr>
@@ -126,8 +165,8 @@ private:
     double m_area;
 };
 
-typedef QualityCriteria<Tri> Criteria;
-typedef CGAL::Delaunay_mesher_2<Tri, Criteria> Mesher;
+typedef QualityCriteria<MeshTri> Criteria;
+typedef CGAL::Delaunay_mesher_2<MeshTri, Criteria> Mesher;
 
 struct Switches {
     bool poly = false;
@@ -222,12 +261,26 @@ Switches parseSwitches(const char* s)
     return sw;
 }
 
-class Engine {
+// A mesh built from one input record, and its copy into output arrays.
+class EngineBase {
 public:
+    virtual ~EngineBase() = default;
+    // Builds the mesh; the input record is read only during this call.
+    virtual int run(const triangleio_t& in) = 0;
+    virtual int copy(triangleio_t* out, bool wantEdges, bool wantNeighbors) = 0;
+};
+
+template <class Tri>
+class Engine : public EngineBase {
+public:
+    typedef typename Tri::Vertex_handle Vertex_handle;
+    typedef typename Tri::Face_handle Face_handle;
+    // Whether this is the triangulation of refining runs.
+    static constexpr bool REFINES = std::is_same<Tri, MeshTri>::value;
+
     explicit Engine(const Switches& sw) : m_sw(sw) {}
 
-    // Builds the mesh; the input record is read only during this call.
-    int run(const triangleio_t& in)
+    int run(const triangleio_t& in) override
     {
         m_in = &in;
         const int rc = build();
@@ -258,7 +311,7 @@ private:
             }
             // New faces carry no number yet.
             for (auto f = m_tri.all_faces_begin(); f != m_tri.all_faces_end(); ++f) {
-                f->info() = -1;
+                f->info().number = FACE_INSIDE;
             }
         }
         numberOutput();
@@ -266,7 +319,7 @@ private:
     }
 
 public:
-    int copy(triangleio_t* out, bool wantEdges, bool wantNeighbors);
+    int copy(triangleio_t* out, bool wantEdges, bool wantNeighbors) override;
 
 private:
     struct ConstraintInfo {
@@ -309,6 +362,7 @@ private:
         typedef std::pair<Point, int> Entry;
         std::vector<Entry> entries;
         entries.reserve(n);
+        adviseHugePages(entries.data(), n * sizeof(Entry));
         for (int i = 0; i < n; ++i) {
             entries.emplace_back(Point(m_in->pointlist[2 * i], m_in->pointlist[2 * i + 1]), i);
         }
@@ -316,6 +370,8 @@ private:
         CGAL::spatial_sort(entries.begin(), entries.end(), SortTraits());
 
         m_inputCount = n;
+        m_vertex.reserve(n);
+        adviseHugePages(m_vertex.data(), n * sizeof(Vertex_handle));
         m_vertex.assign(n, Vertex_handle());
         Face_handle hint;
         for (const Entry& e : entries) {
@@ -338,7 +394,7 @@ private:
         if (a == b) {
             return;
         }
-        Tri::Constraint_id cid = m_tri.insert_constraint(a, b);
+        typename Tri::Constraint_id cid = m_tri.insert_constraint(a, b);
         if (cid.vl_ptr() != nullptr) {
             m_constraints.emplace(static_cast<const void*>(cid.vl_ptr()), ConstraintInfo{order, marker});
         }
@@ -355,7 +411,7 @@ private:
             const Point& pa = a->point();
             const Point& pb = b->point();
             std::vector<Vertex_handle> inner;
-            Tri::Line_face_circulator lfc = m_tri.line_walk(pa, pb, a->face()), done(lfc);
+            typename Tri::Line_face_circulator lfc = m_tri.line_walk(pa, pb, a->face()), done(lfc);
             const size_t cap = 2 * m_tri.number_of_faces() + 8;
             size_t visited = 0;
             if (lfc != nullptr) {
@@ -561,7 +617,7 @@ private:
         } else {
             // Without a segment graph the convex hull bounds the mesh, with marker 1.
             std::vector<std::pair<Vertex_handle, Vertex_handle>> hull;
-            Tri::Face_circulator fc = m_tri.incident_faces(m_tri.infinite_vertex()), done(fc);
+            typename Tri::Face_circulator fc = m_tri.incident_faces(m_tri.infinite_vertex()), done(fc);
             do {
                 const int i = fc->index(m_tri.infinite_vertex());
                 hull.emplace_back(fc->vertex(Tri::cw(i)), fc->vertex(Tri::ccw(i)));
@@ -574,25 +630,45 @@ private:
         return TRI_OK;
     }
 
+    bool inDomain(Face_handle f) const
+    {
+        if constexpr (REFINES) {
+            return f->is_in_domain();
+        } else {
+            return f->info().number != FACE_OUTSIDE;
+        }
+    }
+
+    void setInDomain(Face_handle f, bool in)
+    {
+        if constexpr (REFINES) {
+            f->set_in_domain(in);
+        } else {
+            f->info().number = in ? FACE_INSIDE : FACE_OUTSIDE;
+        }
+    }
+
     // Faces reachable from the infinite face without crossing a constraint
-    // are outside the mesh.
+    // are outside the mesh; so are all infinite faces, as no constraint
+    // separates them. Faces of the plain triangulation start inside.
     void markDomain()
     {
-        for (auto f = m_tri.all_faces_begin(); f != m_tri.all_faces_end(); ++f) {
-            f->set_in_domain(true);
-            f->info() = -1;
+        if constexpr (REFINES) {
+            for (auto f = m_tri.all_faces_begin(); f != m_tri.all_faces_end(); ++f) {
+                f->set_in_domain(true);
+            }
         }
         std::vector<Face_handle> stack;
         Face_handle inf = m_tri.infinite_face();
-        inf->set_in_domain(false);
+        setInDomain(inf, false);
         stack.push_back(inf);
         while (!stack.empty()) {
             Face_handle f = stack.back();
             stack.pop_back();
             for (int i = 0; i < 3; ++i) {
                 Face_handle nb = f->neighbor(i);
-                if (!f->is_constrained(i) && nb->is_in_domain()) {
-                    nb->set_in_domain(false);
+                if (!f->is_constrained(i) && inDomain(nb)) {
+                    setInDomain(nb, false);
                     stack.push_back(nb);
                 }
             }
@@ -603,7 +679,7 @@ private:
     {
         double area = 0.0;
         for (auto f = m_tri.finite_faces_begin(); f != m_tri.finite_faces_end(); ++f) {
-            if (f->is_in_domain()) {
+            if (inDomain(f)) {
                 area += std::fabs(CGAL::area(f->vertex(0)->point(), f->vertex(1)->point(), f->vertex(2)->point()));
             }
         }
@@ -633,6 +709,15 @@ private:
     }
 
     int refine()
+    {
+        if constexpr (!REFINES) {
+            return TRI_OK;
+        } else {
+            return refineMesh();
+        }
+    }
+
+    int refineMesh()
     {
         const size_t limit = stepLimit();
         if (domainArea() <= 0) {
@@ -680,7 +765,7 @@ private:
         for (;;) {
             std::vector<std::array<Vertex_handle, 3>> bad;
             for (auto f = m_tri.finite_faces_begin(); f != m_tri.finite_faces_end(); ++f) {
-                if (f->is_in_domain() && isBad(f, sin2)) {
+                if (inDomain(f) && isBad(f, sin2)) {
                     bad.push_back({f->vertex(0), f->vertex(1), f->vertex(2)});
                 }
             }
@@ -707,14 +792,14 @@ private:
         const Point& a = f->vertex(0)->point();
         const Point& b = f->vertex(1)->point();
         const Point& c = f->vertex(2)->point();
-        Tri::Locate_type lt;
+        typename Tri::Locate_type lt;
         int li = 0;
         Point p = CGAL::circumcenter(a, b, c);
         Face_handle g;
         bool ok = false;
         if (finitePoint(p)) {
             g = m_tri.locate(p, lt, li, f);
-            if (lt == Tri::FACE && g->is_in_domain()) {
+            if (lt == Tri::FACE && inDomain(g)) {
                 if (g == f) {
                     ok = true;
                 } else {
@@ -729,14 +814,14 @@ private:
         if (!ok) {
             p = CGAL::centroid(a, b, c);
             g = m_tri.locate(p, lt, li, f);
-            if (lt != Tri::FACE || !g->is_in_domain()) {
+            if (lt != Tri::FACE || !inDomain(g)) {
                 return false;
             }
         }
         Vertex_handle v = m_tri.insert(p, lt, g, li);
-        Tri::Face_circulator fc = m_tri.incident_faces(v), done(fc);
+        typename Tri::Face_circulator fc = m_tri.incident_faces(v), done(fc);
         do {
-            fc->set_in_domain(true);
+            setInDomain(fc, true);
         } while (++fc != done);
         return true;
     }
@@ -762,7 +847,14 @@ private:
         return marker;
     }
 
-    bool outside(Face_handle f) const { return m_tri.is_infinite(f) || !f->is_in_domain(); }
+    bool outside(Face_handle f) const
+    {
+        if constexpr (REFINES) {
+            return m_tri.is_infinite(f) || !f->is_in_domain();
+        } else {
+            return f->info().number == FACE_OUTSIDE;
+        }
+    }
 
     // Numbers the faces of the mesh and the output vertices, and counts
     // segments and edges.
@@ -774,13 +866,18 @@ private:
         m_segmentCount = 0;
         m_edgeCount = 0;
         for (auto f = m_tri.finite_faces_begin(); f != m_tri.finite_faces_end(); ++f) {
-            if (!f->is_in_domain()) {
+            if (!inDomain(f)) {
                 continue;
             }
-            f->info() = m_faceCount++;
+            f->info().number = m_faceCount++;
+            // Only segments are counted unless edges are asked for, which
+            // spares a look at the neighbours of most faces.
             for (int i = 0; i < 3; ++i) {
+                if (!m_sw.edges && !f->is_constrained(i)) {
+                    continue;
+                }
                 Face_handle nb = f->neighbor(i);
-                if (outside(nb) || nb->info() < 0) {
+                if (outside(nb) || nb->info().number < 0) {
                     ++m_edgeCount;
                     if (f->is_constrained(i)) {
                         ++m_segmentCount;
@@ -790,14 +887,14 @@ private:
         }
         // A vertex is used when one of its faces is in the mesh.
         for (auto v = m_tri.finite_vertices_begin(); v != m_tri.finite_vertices_end(); ++v) {
-            bool used = v->face()->is_in_domain() && !m_tri.is_infinite(v->face());
+            bool used = !outside(v->face());
             if (!used) {
-                Tri::Face_circulator fc = m_tri.incident_faces(v), done(fc);
+                typename Tri::Face_circulator fc = m_tri.incident_faces(v), done(fc);
                 do {
                     used = !outside(fc);
                 } while (!used && ++fc != done);
             }
-            v->info().used = used;
+            v->info().out = used ? VERTEX_USED : VERTEX_UNUSED;
         }
         // Input vertices first, in input order, then new vertices.
         const int n = m_inputCount;
@@ -805,7 +902,7 @@ private:
         if (m_sw.jettison) {
             for (int i = 0; i < n; ++i) {
                 Vertex_handle v = m_vertex[i];
-                if (v->info().input == i && v->info().used) {
+                if (v->info().input == i && v->info().out == VERTEX_USED) {
                     v->info().out = next++;
                 }
             }
@@ -819,7 +916,7 @@ private:
         }
         m_newVertices.clear();
         for (auto v = m_tri.finite_vertices_begin(); v != m_tri.finite_vertices_end(); ++v) {
-            if (v->info().input < 0 && (v->info().used || !m_sw.jettison)) {
+            if (v->info().input < 0 && (v->info().out == VERTEX_USED || !m_sw.jettison)) {
                 v->info().out = next++;
                 m_newVertices.push_back(v);
             }
@@ -831,7 +928,7 @@ private:
     bool listedHere(Face_handle f, int i) const
     {
         Face_handle nb = f->neighbor(i);
-        return outside(nb) || f->info() < nb->info();
+        return outside(nb) || f->info().number < nb->info().number;
     }
 
     Switches m_sw;
@@ -856,11 +953,14 @@ T* allocate(long count, bool* ok)
     T* p = static_cast<T*>(std::malloc(static_cast<size_t>(count) * sizeof(T)));
     if (p == nullptr) {
         *ok = false;
+    } else {
+        adviseHugePages(p, static_cast<size_t>(count) * sizeof(T));
     }
     return p;
 }
 
-int Engine::copy(triangleio_t* out, bool wantEdges, bool wantNeighbors)
+template <class Tri>
+int Engine<Tri>::copy(triangleio_t* out, bool wantEdges, bool wantNeighbors)
 {
     std::memset(out, 0, sizeof(triangleio_t));
     const int base = m_sw.zeroBased ? 0 : 1;
@@ -888,7 +988,7 @@ int Engine::copy(triangleio_t* out, bool wantEdges, bool wantNeighbors)
 
     for (int i = 0; i < m_inputCount; ++i) {
         Vertex_handle v = m_vertex[i];
-        const int o = m_sw.jettison ? (v->info().input == i && v->info().used ? v->info().out : -1) : i;
+        const int o = m_sw.jettison ? (v->info().input == i && v->info().out >= 0 ? v->info().out : -1) : i;
         if (o >= 0) {
             points[2 * o] = v->point().x();
             points[2 * o + 1] = v->point().y();
@@ -902,23 +1002,20 @@ int Engine::copy(triangleio_t* out, bool wantEdges, bool wantNeighbors)
 
     long t = 0, s = 0, e = 0;
     for (auto f = m_tri.finite_faces_begin(); f != m_tri.finite_faces_end(); ++f) {
-        if (!f->is_in_domain()) {
+        if (!inDomain(f)) {
             continue;
         }
         for (int i = 0; i < 3; ++i) {
             triangles[3 * t + i] = f->vertex(i)->info().out + base;
             if (neighbors != nullptr) {
                 Face_handle nb = f->neighbor(i);
-                neighbors[3 * t + i] = outside(nb) ? -1 : nb->info() + base;
+                neighbors[3 * t + i] = outside(nb) ? -1 : nb->info().number + base;
             }
         }
         ++t;
         for (int i = 0; i < 3; ++i) {
-            if (!listedHere(f, i)) {
-                continue;
-            }
             const bool constrained = f->is_constrained(i);
-            if (!constrained && !edges) {
+            if ((!constrained && !edges) || !listedHere(f, i)) {
                 continue;
             }
             const bool boundary = outside(f->neighbor(i));
@@ -961,7 +1058,7 @@ int Engine::copy(triangleio_t* out, bool wantEdges, bool wantNeighbors)
 struct triangle_context {
     std::string options;
     Switches switches;
-    std::unique_ptr<Engine> mesh;
+    std::unique_ptr<EngineBase> mesh;
 };
 
 extern "C" {
@@ -994,7 +1091,15 @@ int triangle_mesh_create(triangle_context* ctx, triangleio_t* in)
         return TRI_OPTIONS;
     }
     try {
-        std::unique_ptr<Engine> engine(new Engine(ctx->switches));
+        // Runs that refine need the mesher's bases; the others take the
+        // plain, smaller ones.
+        const Switches& sw = ctx->switches;
+        std::unique_ptr<EngineBase> engine;
+        if (sw.minAngle > 0 || sw.maxArea > 0) {
+            engine.reset(new Engine<MeshTri>(sw));
+        } else {
+            engine.reset(new Engine<PlainTri>(sw));
+        }
         const int rc = engine->run(*in);
         if (rc != TRI_OK) {
             return rc;
