@@ -1,16 +1,23 @@
 // Writing and reading a TIN of 2M triangles as a TIN archive and as binary
-// STL, next to a plain write and read of the same bytes, and next to the
-// building of a TIN on the same points by convertCleanPointSet and by the
-// engine alone. Rates are in the bytes_per_second column. Releasing a TIN is
-// the caller's matter and is timed apart (release_ms) everywhere. Reading a
-// binary point file of 1M points into a point set (shared points), next to
-// the plain reader into point values of the same file: at most 8 times its
-// time.
+// STL, next to a plain write and read of the same bytes, next to the plain
+// fill of the same topology from the same files (points, corners and the
+// neighbour across each side in plain arrays; the readers are held to at
+// most 1.5 times its time and its memory growth), and next to the building
+// of a TIN on the same points by convertCleanPointSet and by the engine
+// alone. Rates are in the bytes_per_second column; growth_MB is the peak
+// resident growth of one run. Releasing a TIN is the caller's matter and is
+// timed apart (release_ms) everywhere. Reading a binary point file of 1M
+// points into a point set (shared points), next to the plain reader into
+// point values of the same file: at most 8 times its time.
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -21,8 +28,10 @@
 
 #include <random>
 
+#include "BenchSupport.h"
 #include "TinBenchSupport.h"
 
+#include "common/io/FileUtil.h"
 #include "tin/core/PointSet.h"
 #include "tin/core/Tin.h"
 #include "tin/io/BinPointContainerExporter.h"
@@ -43,25 +52,34 @@ const int CELLS = 1000; // 1000 x 1000 cells, two triangles each
 // Elevation of the grid at node (i, j).
 double gridZ(int i, int j) { return 0.001 * ((i * 31 + j * 17) % 997); }
 
-// The TIN is built once and kept; its points are made directly, as a
-// triangulation would make them.
+// The grid's TIN; its points are made directly, as a triangulation would
+// make them, and the triangles go in at once.
+Tin gridTin()
+{
+    auto node = [](int i, int j) { return i * (CELLS + 1) + j; };
+    std::vector<std::shared_ptr<Point>> points;
+    points.reserve(static_cast<std::size_t>(node(CELLS, CELLS) + 1));
+    for (int i = 0; i <= CELLS; ++i) {
+        for (int j = 0; j <= CELLS; ++j) points.push_back(std::make_shared<Point>(i * 1.0, j * 1.0, gridZ(i, j)));
+    }
+    std::vector<int> corners;
+    corners.reserve(6 * CELLS * CELLS);
+    for (int i = 0; i < CELLS; ++i) {
+        for (int j = 0; j < CELLS; ++j) {
+            for (int c :
+                 {node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j), node(i + 1, j + 1), node(i, j + 1)})
+                corners.push_back(c);
+        }
+    }
+    Tin t;
+    t.addTriangles(points, corners.data(), corners.size() / 3);
+    return t;
+}
+
+// The TIN of the writing benchmarks, built once and kept.
 const Tin& bigTin()
 {
-    static const Tin tin = [] {
-        Tin t;
-        std::vector<std::shared_ptr<Point>> row(CELLS + 1), next(CELLS + 1);
-        auto z = gridZ;
-        for (int j = 0; j <= CELLS; ++j) row[j] = std::make_shared<Point>(0.0, j * 1.0, z(0, j));
-        for (int i = 1; i <= CELLS; ++i) {
-            for (int j = 0; j <= CELLS; ++j) next[j] = std::make_shared<Point>(i * 1.0, j * 1.0, z(i, j));
-            for (int j = 0; j < CELLS; ++j) {
-                t.addTriangle(row[j], next[j], next[j + 1]);
-                t.addTriangle(row[j], next[j + 1], row[j + 1]);
-            }
-            row.swap(next);
-        }
-        return t;
-    }();
+    static const Tin tin = gridTin();
     return tin;
 }
 
@@ -94,17 +112,224 @@ void BM_TinArchiveWrite(benchmark::State& state)
     std::remove(path.c_str());
 }
 
-void BM_TinArchiveRead(benchmark::State& state)
+// The archive and the binary STL of the big TIN, written once per run of
+// the program and removed at its end.
+const std::string& formatFileOnce(int which)
 {
-    const std::string path = tempFile("read.tin");
-    TinTinExporter().exportTin(path.c_str(), bigTin());
+    static std::string paths[2];
+    std::string& path = paths[which];
+    if (path.empty()) {
+        path = tempFile(which == 0 ? "read.tin" : "read.stl");
+        const Tin tin = gridTin();
+        if (which == 0)
+            TinTinExporter().exportTin(path.c_str(), tin);
+        else
+            StlTinExporter(StlType::Binary).exportTin(path.c_str(), tin);
+        std::atexit([] {
+            for (const std::string& p : paths) {
+                if (!p.empty()) std::remove(p.c_str());
+            }
+        });
+    }
+    return path;
+}
+
+// Runs read (which returns an owner of its result) once per iteration and
+// records the peak memory growth of the run and the time of the release.
+template <class Read>
+void timedRead(benchmark::State& state, const std::string& path, Read read)
+{
     for (auto _ : state) {
-        std::unique_ptr<Tin> back(new Tin(TinTinImporter().importTin(path.c_str())));
-        benchmark::DoNotOptimize(back->allTriangles().size());
-        bench::releaseApart(state, back);
+        state.PauseTiming();
+        const double base = bench::startGrowth();
+        state.ResumeTiming();
+        auto result = read();
+        state.PauseTiming();
+        state.counters["growth_MB"] = bench::growthSince(base);
+        state.ResumeTiming();
+        bench::releaseApart(state, result);
     }
     setBytes(state, path);
-    std::remove(path.c_str());
+}
+
+void BM_TinArchiveRead(benchmark::State& state)
+{
+    const std::string& path = formatFileOnce(0);
+    timedRead(state, path, [&path] {
+        std::unique_ptr<Tin> back(new Tin(TinTinImporter().importTin(path.c_str())));
+        benchmark::DoNotOptimize(back->allTriangles().size());
+        return back;
+    });
+}
+
+void BM_StlBinaryRead(benchmark::State& state)
+{
+    const std::string& path = formatFileOnce(1);
+    timedRead(state, path, [&path] {
+        std::unique_ptr<Tin> back(new Tin(StlTinImporter(StlType::Binary).importTin(path.c_str())));
+        benchmark::DoNotOptimize(back->allTriangles().size());
+        return back;
+    });
+}
+
+// The plain fill of a network: the points as x, y, z in one array, three
+// corner indexes per triangle, and for each side (3 * t + i, opposite
+// corner i) the triangle across it or -1.
+struct PlainNetwork {
+    std::vector<double> xyz;
+    std::vector<std::int32_t> corners;
+    std::vector<std::int32_t> neighbours;
+};
+
+// The neighbours from the corners: the sides are bucketed by their lower
+// corner (a counting sort) and paired within each bucket by the higher one.
+void plainNeighbours(PlainNetwork& net)
+{
+    const std::size_t sides = net.corners.size();
+    const std::size_t points = net.xyz.size() / 3;
+    auto end = [&net](std::size_t s, int k) { return net.corners[s - s % 3 + (s % 3 + 1 + k) % 3]; };
+    std::vector<std::uint32_t> start(points + 1, 0);
+    for (std::size_t s = 0; s < sides; ++s) ++start[std::min(end(s, 0), end(s, 1)) + 1];
+    for (std::size_t k = 0; k < points; ++k) start[k + 1] += start[k];
+    struct Entry {
+        std::int32_t high, side;
+    };
+    std::vector<Entry> bucket(sides);
+    for (std::size_t s = 0; s < sides; ++s) {
+        const std::int32_t a = end(s, 0), b = end(s, 1);
+        bucket[start[std::min(a, b)]++] = Entry{std::max(a, b), static_cast<std::int32_t>(s)};
+    }
+    net.neighbours.assign(sides, -1);
+    std::size_t first = 0;
+    for (std::size_t k = 0; k < points; ++k) {
+        const std::size_t last = start[k];
+        for (std::size_t i = first; i < last; ++i) {
+            for (std::size_t j = i + 1; j < last; ++j) {
+                if (bucket[i].high == bucket[j].high) {
+                    net.neighbours[bucket[i].side] = bucket[j].side / 3;
+                    net.neighbours[bucket[j].side] = bucket[i].side / 3;
+                }
+            }
+        }
+        first = last;
+    }
+}
+
+void readExactly(std::ifstream& in, void* to, std::size_t bytes)
+{
+    in.read(static_cast<char*>(to), static_cast<std::streamsize>(bytes));
+    if (static_cast<std::size_t>(in.gcount()) != bytes) throw std::runtime_error("short file");
+}
+
+// The content size of the archive entry whose header comes next (octal at
+// offset 124 of the 512-byte header); skipContent moves past that content
+// and its padding to the next header.
+std::uint64_t entrySize(std::ifstream& in)
+{
+    char header[512];
+    readExactly(in, header, sizeof header);
+    return std::strtoull(std::string(header + 124, 11).c_str(), nullptr, 8);
+}
+
+void skipContent(std::ifstream& in, std::uint64_t bytes)
+{
+    in.seekg(static_cast<std::streamoff>((bytes + 511) / 512 * 512), std::ios::cur);
+}
+
+std::unique_ptr<PlainNetwork> plainArchiveFill(const std::string& path)
+{
+    std::unique_ptr<PlainNetwork> net(new PlainNetwork);
+    std::ifstream in(path, std::ios::binary);
+    skipContent(in, entrySize(in));
+    const std::uint64_t pointBytes = entrySize(in);
+    in.seekg(common::io::FileUtil::headerSize(), std::ios::cur);
+    std::int32_t n = 0;
+    readExactly(in, &n, 4);
+    net->xyz.resize(3 * static_cast<std::size_t>(n));
+    readExactly(in, net->xyz.data(), 24 * static_cast<std::size_t>(n));
+    const std::uint64_t read = common::io::FileUtil::headerSize() + 4 + 24 * static_cast<std::uint64_t>(n);
+    in.seekg(static_cast<std::streamoff>((pointBytes + 511) / 512 * 512 - read), std::ios::cur);
+    const std::uint64_t triangleBytes = entrySize(in);
+    net->corners.resize(triangleBytes / 4);
+    readExactly(in, net->corners.data(), triangleBytes);
+    for (std::int32_t c : net->corners) {
+        if (c < 0 || c >= n) throw std::runtime_error("corner out of range");
+    }
+    plainNeighbours(*net);
+    return net;
+}
+
+// The binary STL's corners merged by their exact values through an
+// open-addressed table of positions.
+std::unique_ptr<PlainNetwork> plainStlFill(const std::string& path)
+{
+    std::unique_ptr<PlainNetwork> net(new PlainNetwork);
+    std::ifstream in(path, std::ios::binary);
+    char head[84];
+    readExactly(in, head, sizeof head);
+    std::uint32_t count = 0;
+    std::memcpy(&count, head + 80, 4);
+    std::size_t size = 64;
+    while (size < 2 * static_cast<std::size_t>(count)) size *= 2;
+    std::vector<std::uint32_t> table(size, 0); // positions plus one, 0 for free
+    std::vector<float> keys;
+    keys.reserve(3 * static_cast<std::size_t>(count) / 2 + 3);
+    net->xyz.reserve(3 * static_cast<std::size_t>(count) / 2 + 3);
+    net->corners.reserve(3 * static_cast<std::size_t>(count));
+    const std::size_t BLOCK = 4096;
+    std::vector<char> buffer(50 * BLOCK);
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t n = std::min<std::size_t>(BLOCK, count - done);
+        readExactly(in, buffer.data(), 50 * n);
+        for (std::size_t f = 0; f < n; ++f) {
+            for (int c = 0; c < 3; ++c) {
+                float v[3];
+                std::memcpy(v, buffer.data() + 50 * f + 12 + 12 * c, 12);
+                std::uint32_t w[3];
+                std::memcpy(w, v, 12);
+                std::uint64_t h =
+                    (w[0] * 0x9E3779B97F4A7C15ULL) ^ (w[1] * 0xC2B2AE3D27D4EB4FULL) ^ (w[2] * 0x165667B19E3779F9ULL);
+                h ^= h >> 29;
+                std::size_t i = static_cast<std::size_t>(h) & (size - 1);
+                for (;; i = (i + 1) & (size - 1)) {
+                    if (table[i] == 0) {
+                        keys.insert(keys.end(), v, v + 3);
+                        net->xyz.insert(net->xyz.end(), {double(v[0]), double(v[1]), double(v[2])});
+                        table[i] = static_cast<std::uint32_t>(keys.size() / 3);
+                        break;
+                    }
+                    const float* k = keys.data() + 3 * (table[i] - 1);
+                    if (std::memcmp(k, v, 12) == 0) break;
+                }
+                net->corners.push_back(static_cast<std::int32_t>(table[i] - 1));
+            }
+        }
+        done += n;
+    }
+    std::vector<std::uint32_t>().swap(table);
+    std::vector<float>().swap(keys);
+    plainNeighbours(*net);
+    return net;
+}
+
+void BM_PlainArchiveFill(benchmark::State& state)
+{
+    const std::string& path = formatFileOnce(0);
+    timedRead(state, path, [&path] {
+        std::unique_ptr<PlainNetwork> net = plainArchiveFill(path);
+        benchmark::DoNotOptimize(net->neighbours.data());
+        return net;
+    });
+}
+
+void BM_PlainStlFill(benchmark::State& state)
+{
+    const std::string& path = formatFileOnce(1);
+    timedRead(state, path, [&path] {
+        std::unique_ptr<PlainNetwork> net = plainStlFill(path);
+        benchmark::DoNotOptimize(net->neighbours.data());
+        return net;
+    });
 }
 
 void BM_StlBinaryWrite(benchmark::State& state)
@@ -112,19 +337,6 @@ void BM_StlBinaryWrite(benchmark::State& state)
     const Tin& tin = bigTin();
     const std::string path = tempFile("write.stl");
     for (auto _ : state) StlTinExporter(StlType::Binary).exportTin(path.c_str(), tin);
-    setBytes(state, path);
-    std::remove(path.c_str());
-}
-
-void BM_StlBinaryRead(benchmark::State& state)
-{
-    const std::string path = tempFile("read.stl");
-    StlTinExporter(StlType::Binary).exportTin(path.c_str(), bigTin());
-    for (auto _ : state) {
-        std::unique_ptr<Tin> back(new Tin(StlTinImporter(StlType::Binary).importTin(path.c_str())));
-        benchmark::DoNotOptimize(back->allTriangles().size());
-        bench::releaseApart(state, back);
-    }
     setBytes(state, path);
     std::remove(path.c_str());
 }
@@ -250,9 +462,11 @@ void BM_PointFileIntoVector(benchmark::State& state)
 BENCHMARK(BM_PointFileIntoPointSet)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PointFileIntoVector)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TinArchiveWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TinArchiveRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TinArchiveRead)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlainArchiveFill)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StlBinaryWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_StlBinaryRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StlBinaryRead)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlainStlFill)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GridConvertCleanPointSet)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GridEngineOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlainWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <set>
 #include <vector>
 
+#include <thread>
+
 #include "TinCheck.h"
 #include "common/exception/RuntimeException.h"
+#include "core/BulkMemory.h"
 #include "tin/core/Tin.h"
 
 using namespace tin::core;
@@ -153,6 +157,68 @@ TEST(TinBulkBuild, BatchesJoinAnExistingNetwork)
     EXPECT_TRUE(isConsistent(copy));
     EXPECT_TRUE(tin.containsTriangle(list.front()));
     EXPECT_TRUE(isConsistent(tin));
+}
+
+TEST(TinBulkBuild, EditsAfterABulkBuild)
+{
+    // The point lists of a bulk build share one block of room: they must
+    // shrink, grow out of it and be copied like lists of their own.
+    Grid g(12);
+    Tin tin;
+    tin.addTriangles(g.points, g.corners.data(), g.count());
+    // An inner point of six triangles loses them all.
+    const PointPtr inner = g.points[6 * 13 + 6];
+    for (const auto& t : tin.findTriangleFromPoint(inner)) tin.removeTriangle(t);
+    EXPECT_TRUE(tin.findTriangleFromPoint(inner).empty());
+    EXPECT_TRUE(isConsistent(tin));
+    // A second face on the corners of an existing one: each corner's list
+    // grows past its room.
+    const std::shared_ptr<Triangle> some = *tin.allTriangles().begin();
+    const std::size_t atPoint = tin.findTriangleFromPoint(some->point(0)).size();
+    const std::size_t atEdge = tin.findTriangleFromEdge(some->edge(0)).size();
+    const std::shared_ptr<Triangle> again = tin.addTriangle(some->point(0), some->point(1), some->point(2));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(tin.findTriangleFromPoint(some->point(0)).size(), atPoint + 1);
+    EXPECT_EQ(tin.findTriangleFromEdge(some->edge(0)).size(), atEdge + 1);
+    EXPECT_EQ(tin.findTriangleFromPoint(some->point(0)).back(), again);
+    tin.removeTriangle(again);
+    // A copy keeps its tables when the source is emptied and built again.
+    const Tin copy(tin);
+    tin.clear();
+    EXPECT_TRUE(tin.empty());
+    EXPECT_EQ(tin.pointCount(), 0);
+    EXPECT_TRUE(isConsistent(copy));
+    EXPECT_EQ(copy.allTriangles().size(), g.count() - 6);
+    tin.addTriangles(g.points, g.corners.data(), g.count());
+    EXPECT_TRUE(isConsistent(tin));
+    EXPECT_EQ(faces(tin), faces(Tin(tin)));
+}
+
+TEST(BulkMemory, SlabsGoBackWhenTheirObjectsAreReleased)
+{
+    struct Small {
+        double values[4];
+    };
+    struct Other {
+        int value;
+    };
+    const std::size_t slabs = BulkMemory::slabCount();
+    std::vector<std::shared_ptr<Small>> made;
+    // More than one slab's worth, on this thread and another.
+    for (int i = 0; i < 100000; ++i) made.push_back(makeBulkShared<Small>());
+    std::thread([&made] {
+        for (int i = 0; i < 100000; ++i) made.push_back(makeBulkShared<Small>());
+    }).join();
+    const std::shared_ptr<Other> other = makeBulkShared<Other>();
+    EXPECT_GE(BulkMemory::slabCount(), slabs + 5);
+    // Objects of another kind come from a slab of their own.
+    const auto slabOf = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p) >> 21; };
+    for (const auto& s : made) ASSERT_NE(slabOf(s.get()), slabOf(other.get()));
+    // Released in another order than made, on this thread: every slab the
+    // threads no longer cut from goes back.
+    std::reverse(made.begin(), made.end());
+    made.clear();
+    EXPECT_LE(BulkMemory::slabCount(), slabs + 2);
 }
 
 TEST(TinCheck, FindsBrokenNetworks)

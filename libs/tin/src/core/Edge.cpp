@@ -6,6 +6,7 @@
 #include <functional>
 #include <utility>
 
+#include "core/BulkMemory.h"
 #include "core/FlatMap.h"
 
 namespace tin {
@@ -96,7 +97,7 @@ std::shared_ptr<Edge> EdgeFactory::factory(const std::shared_ptr<Point>& a, cons
     if (!slot.second) {
         if (std::shared_ptr<Edge> live = entry.lock()) return live;
     }
-    std::shared_ptr<Edge> edge = std::make_shared<Edge>(lo, hi);
+    std::shared_ptr<Edge> edge = BulkScope::active() ? makeBulkShared<Edge>(lo, hi) : std::make_shared<Edge>(lo, hi);
     entry = edge;
     if (slot.second && ++m_impl->insertsSinceSweep >= m_impl->sweepInterval) sweepExpired();
     return edge;

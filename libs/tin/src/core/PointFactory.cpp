@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/BulkMemory.h"
 #include "tin/core/Point2DIRing.h"
 
 namespace tin {
@@ -233,7 +234,8 @@ std::shared_ptr<Point> PointFactory::factory(Point request, bool overwrite)
     }
     m_impl->points.releaseHits();
     if (candidate) return candidate;
-    std::shared_ptr<Point> made(new Point(x, y, elevation));
+    std::shared_ptr<Point> made = BulkScope::active() ? makeBulkShared<Point>(x, y, elevation)
+                                                      : std::shared_ptr<Point>(new Point(x, y, elevation));
     m_impl->points.add(made);
     return made;
 }

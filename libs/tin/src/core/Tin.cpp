@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "core/BulkMemory.h"
 #include "core/TinImpl.h"
 #include "tin/core/PointFactory.h"
 
@@ -26,7 +27,7 @@ void reserveUsual(PointTriangleList& list, std::size_t usual)
 void reserveUsual(EdgeTriangleList&, std::size_t) {}
 
 template <class Map, class Key>
-void append(Map& map, const Key& key, const TrianglePtr& t, std::size_t usual)
+void append(Map& map, const Key& key, const Triangle* t, std::size_t usual)
 {
     auto& list = map[key];
     reserveUsual(list, usual);
@@ -34,7 +35,7 @@ void append(Map& map, const Key& key, const TrianglePtr& t, std::size_t usual)
 }
 
 template <class Map, class Key>
-void eraseFirst(Map& map, const Key& key, const TrianglePtr& t)
+void eraseFirst(Map& map, const Key& key, const Triangle* t)
 {
     auto it = map.find(key);
     if (it == map.end()) return;
@@ -150,13 +151,13 @@ void Tin::Impl::addNew(const std::vector<TrianglePtr>& made, std::size_t edges)
         for (const TrianglePtr& t : made) {
             if (!t) continue;
             for (int i = 0; i < 3; ++i) edgeTriangles.prefetch(t->edge(i).get());
-            for (int i = 0; i < 3; ++i) edgeTriangles[t->edge(i).get()].push_back(t);
+            for (int i = 0; i < 3; ++i) edgeTriangles[t->edge(i).get()].push_back(t.get());
         }
     };
     auto fillPoints = [&] {
         for (const TrianglePtr& t : made) {
             if (!t) continue;
-            for (int i = 0; i < 3; ++i) append(pointTriangles, t->point(i).get(), t, 6);
+            for (int i = 0; i < 3; ++i) append(pointTriangles, t->point(i).get(), t.get(), 6);
         }
     };
     runFillers({fillSet, fillEdges, fillPoints}, count >= PARALLEL_BATCH);
@@ -285,8 +286,8 @@ void Tin::addTriangle(const std::shared_ptr<Triangle>& t)
     Impl& d = *m_impl;
     if (!d.triangles.insert(t).second) return;
     if (d.container) d.container->add(t);
-    for (int i = 0; i < 3; ++i) append(d.edgeTriangles, t->edge(i).get(), t, 2);
-    for (int i = 0; i < 3; ++i) append(d.pointTriangles, t->point(i).get(), t, 6);
+    for (int i = 0; i < 3; ++i) append(d.edgeTriangles, t->edge(i).get(), t.get(), 2);
+    for (int i = 0; i < 3; ++i) append(d.pointTriangles, t->point(i).get(), t.get(), 6);
     d.edited();
 }
 
@@ -305,20 +306,34 @@ std::size_t Tin::addTriangles(const std::vector<std::shared_ptr<Point>>& points,
                points[tri[2]] == points[tri[0]] || !points[tri[0]] || !points[tri[1]] || !points[tri[2]];
     };
     Impl& d = *m_impl;
-    // Each corner's triangle list gets room for its new triangles at once.
+    // The new edges and triangles are many: they go in bulk memory.
+    BulkScope bulk;
+    // Each corner's triangle list gets room for its new triangles at once:
+    // a new list in one block set aside for all of them.
     {
         std::vector<int> uses(pointCount, 0);
+        std::size_t total = 0;
         for (std::size_t t = 0; t < count; ++t) {
             const int* tri = corners + 3 * t;
             if (repeatsCorner(tri)) continue;
             for (int k = 0; k < 3; ++k) ++uses[static_cast<std::size_t>(tri[k])];
+            total += 3;
         }
         d.pointTriangles.reserve(d.pointTriangles.size() + pointCount);
+        std::unique_ptr<const Triangle*[]> room(total > 0 ? new const Triangle*[total] : nullptr);
+        std::size_t given = 0;
         for (std::size_t i = 0; i < pointCount; ++i) {
             if (uses[i] == 0) continue;
+            const std::size_t n = static_cast<std::size_t>(uses[i]);
             PointTriangleList& list = d.pointTriangles[points[i].get()];
-            list.reserve(list.size() + static_cast<std::size_t>(uses[i]));
+            if (list.empty() && list.capacity() == 0) {
+                list.useRoom(room.get() + given, n);
+                given += n;
+            } else {
+                list.reserve(list.capacity() + n);
+            }
         }
+        if (given > 0) d.pointListRoom.push_back(std::move(room));
     }
     // Each side's edge, as a position in the list of distinct edges: a
     // side shared with an earlier triangle (across it by the given
@@ -387,8 +402,8 @@ std::size_t Tin::addTriangles(const std::vector<std::shared_ptr<Point>>& points,
         for (std::size_t t = from; t < to; ++t) {
             if (skipped[t]) continue;
             const int* e = sideEdge.data() + 3 * t;
-            made[t] = std::make_shared<Triangle>(point(t, 0), point(t, 1), point(t, 2), distinct[e[0]], distinct[e[1]],
-                                                 distinct[e[2]]);
+            made[t] = makeBulkShared<Triangle>(point(t, 0), point(t, 1), point(t, 2), distinct[e[0]], distinct[e[1]],
+                                               distinct[e[2]]);
         }
     };
     const std::size_t shares = count >= PARALLEL_BATCH ? 3 : 1;
@@ -448,11 +463,15 @@ void Tin::removeTriangle(const std::shared_ptr<Triangle>& t)
         d.edited();
         return;
     }
-    const bool held = d.triangles.erase(t) > 0;
-    if (held) {
-        if (d.container) d.container->remove(t.get());
-        for (int i = 0; i < 3; ++i) eraseFirst(d.edgeTriangles, t->edge(i).get(), t);
-        for (int i = 0; i < 3; ++i) eraseFirst(d.pointTriangles, t->point(i).get(), t);
+    auto held = d.triangles.find(t);
+    if (held != d.triangles.end()) {
+        // t may be the set's own entry: it is erased last.
+        const Triangle* raw = held->get();
+        if (d.container) d.container->remove(raw);
+        for (int i = 0; i < 3; ++i) eraseFirst(d.edgeTriangles, raw->edge(i).get(), raw);
+        for (int i = 0; i < 3; ++i) eraseFirst(d.pointTriangles, raw->point(i).get(), raw);
+        d.triangles.erase(held);
+        if (d.pointTriangles.empty()) d.pointListRoom.clear();
     }
     d.edited();
 }

@@ -18,6 +18,7 @@
 #include "IoSupport.h"
 #include "common/exception/InvalidFileFormatException.h"
 #include "common/io/IoUtil.h"
+#include "core/BulkMemory.h"
 #include "core/FlatMap.h"
 #include "tin/core/PointFactory.h"
 
@@ -203,6 +204,8 @@ public:
     // Shares the distinct corners up to (not including) end.
     void shareUpTo(const RawCorners& raw, std::size_t end)
     {
+        // The corners of a network are many: new points go in bulk memory.
+        core::BulkScope bulk;
         for (; m_rawToShared.size() < end;) {
             const Vec3& c = raw.distinct(m_rawToShared.size());
             std::shared_ptr<Point> p = m_factory.factory(Point(c.x, c.y, c.z), false);

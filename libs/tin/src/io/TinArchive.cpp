@@ -12,6 +12,7 @@
 #include <Poco/ByteOrder.h>
 
 #include "IoSupport.h"
+#include "core/BulkMemory.h"
 #include "common/exception/InvalidFileFormatException.h"
 #include "common/file/TarHeaderBlock.h"
 #include "common/io/IoUtil.h"
@@ -201,8 +202,12 @@ Tin TinTinImporter::importTin(Poco::BinaryReader* reader) const
     skip(reader, static_cast<unsigned long long>(header.size()) + static_cast<unsigned long long>(header.offset()));
 
     readHeader(reader, &header);
-    const std::vector<std::shared_ptr<Point>> points =
-        BinPointPtrVectorImporter().importPointPtrVector(reader, header.size(), POINTS_CONTEXT);
+    // The points of a network are many: new ones go in bulk memory.
+    std::vector<std::shared_ptr<Point>> points;
+    {
+        core::BulkScope bulk;
+        points = BinPointPtrVectorImporter().importPointPtrVector(reader, header.size(), POINTS_CONTEXT);
+    }
     // Without a count the records that fit were read; stray bytes after them
     // still belong to the entry.
     const unsigned long long consumed = BinPointContainerExporter::fileSize(0) + 24ULL * points.size();

@@ -13,7 +13,9 @@ namespace tin {
 namespace core {
 
 // TIN face: three shared corners and three shared sides (side i opposite corner i).
-class Triangle : public Geometry {
+// A triangle held by a shared pointer hands out that pointer again
+// (shared_from_this), so that networks can list their triangles by address.
+class Triangle : public Geometry, public std::enable_shared_from_this<Triangle> {
 public:
     Triangle(const std::shared_ptr<Point>& p1, const std::shared_ptr<Point>& p2, const std::shared_ptr<Point>& p3,
              const std::shared_ptr<Edge>& e1, const std::shared_ptr<Edge>& e2, const std::shared_ptr<Edge>& e3);
