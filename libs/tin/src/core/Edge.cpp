@@ -70,7 +70,18 @@ std::size_t KeyHash::operator()(const Key& k) const
     return static_cast<std::size_t>(h);
 }
 
-void EdgeFactory::reserve(std::size_t additional) { m_impl->edges.reserve(m_impl->edges.size() + additional); }
+void EdgeFactory::reserve(std::size_t additional)
+{
+    Impl& d = *m_impl;
+    if (!d.edges.fits(d.edges.size() + additional)) {
+        // A table that must grow drops its expired entries on the way, as a
+        // sweep does: the edges of networks gone do not take room twice.
+        d.edges.eraseIf([](const std::pair<Key, std::weak_ptr<Edge>>& e) { return e.second.expired(); }, additional);
+        d.insertsSinceSweep = 0;
+    }
+    // The announced edges are new and live: they call for no sweep.
+    d.sweepInterval = std::max(d.sweepInterval, d.insertsSinceSweep + additional);
+}
 
 void EdgeFactory::prefetch(const Point* a, const Point* b) const { m_impl->edges.prefetch(keyOf(a, b)); }
 

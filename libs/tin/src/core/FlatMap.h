@@ -162,27 +162,31 @@ public:
         return 1;
     }
 
-    // Drops every entry for which pred(entry) holds. When any goes, the
-    // table is rebuilt for what remains; it keeps its room unless that is
-    // far more than the rest needs.
+    // Drops every entry for which pred(entry) holds, with room for room more
+    // entries after it. When any goes or the room falls short, the table is
+    // rebuilt for what remains; it keeps its room unless that is far more
+    // than the rest needs.
     template <class Pred>
-    void eraseIf(Pred pred)
+    void eraseIf(Pred pred, std::size_t room = 0)
     {
         std::size_t kept = 0;
         for (const value_type& e : *this) {
             if (!pred(e)) ++kept;
         }
-        if (kept == m_size) return;
-        const std::size_t needed = capacityFor(kept);
+        const bool fits = this->fits(kept + room);
+        if (kept == m_size && fits) return;
+        const std::size_t needed = capacityFor(kept + room);
         FlatMap fresh;
-        fresh.allocate(needed * 8 < m_capacity ? needed : m_capacity);
+        fresh.allocate(!fits || needed * 8 < m_capacity ? needed : m_capacity);
         for (value_type& e : *this) {
             if (!pred(e)) fresh.insertEntry(std::move(e));
         }
         swap(fresh);
     }
 
-    // Room for n entries in all without growing.
+    // Whether n entries fit without growth.
+    bool fits(std::size_t n) const { return n * 4 <= m_capacity * 3; }
+
     void reserve(std::size_t n)
     {
         if (n * 4 > m_capacity * 3) grow(n);

@@ -23,8 +23,9 @@ const double ZERO_ELEVATION = 1e-10;
 // the cost of making them.
 class PositionRegistry {
 public:
-    // Slots added between sweeps for expired slots; a sweep compacts when a
-    // third or more of the slots have expired.
+    // Slots added between counts of the expired slots: at least so many, and
+    // at least a third of the slots, so that counting costs a few reads per
+    // registration. A count that finds a third or more expired compacts.
     static const std::size_t SWEEP_INTERVAL = 50000;
 
     // Drops the points the last look-up returned.
@@ -65,7 +66,7 @@ public:
     void add(const std::shared_ptr<Point>& p)
     {
         m_slots.push_back(Slot{p, p->x(), p->y(), NONE});
-        if (++m_sinceSweep >= SWEEP_INTERVAL) {
+        if (++m_sinceSweep >= std::max(SWEEP_INTERVAL, m_slots.size() / 3)) {
             m_sinceSweep = 0;
             std::size_t expired = 0;
             for (const Slot& s : m_slots) expired += s.point.expired() ? 1 : 0;
@@ -104,6 +105,13 @@ public:
     }
 
     std::size_t slotCount() const { return m_slots.size(); }
+
+    // Room for so many more slots, each in a cell of its own, without growth.
+    void reserve(std::size_t additional)
+    {
+        m_slots.reserve(m_slots.size() + additional);
+        if (2 * (m_used + additional) > m_cells.size()) grow(2 * (m_used + additional));
+    }
 
 private:
     static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
@@ -153,7 +161,7 @@ private:
             m_odd.push_back(i);
             return;
         }
-        if (2 * (m_used + 1) > m_cells.size()) grow();
+        if (2 * (m_used + 1) > m_cells.size()) grow(2 * m_cells.size());
         for (std::size_t k = index(cx, cy);; k = (k + 1) & (m_cells.size() - 1)) {
             Cell& c = m_cells[k];
             if (c.head == NONE) {
@@ -169,9 +177,12 @@ private:
         }
     }
 
-    void grow()
+    // At least the given number of cells, a power of two.
+    void grow(std::size_t minimum)
     {
-        std::vector<Cell> old(std::max<std::size_t>(64, 2 * m_cells.size()), Cell{0, 0, NONE});
+        std::size_t size = 64;
+        while (size < minimum) size *= 2;
+        std::vector<Cell> old(size, Cell{0, 0, NONE});
         old.swap(m_cells);
         for (const Cell& c : old) {
             if (c.head == NONE) continue;
@@ -259,6 +270,8 @@ void PointFactory::setAutoOffset()
 }
 
 std::size_t PointFactory::registeredCount() const { return m_impl->points.slotCount(); }
+
+void PointFactory::reserve(std::size_t additional) { m_impl->points.reserve(additional); }
 
 } // namespace core
 } // namespace tin

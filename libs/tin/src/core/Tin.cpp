@@ -131,40 +131,43 @@ const std::size_t PARALLEL_BATCH = 20000;
 } // namespace
 
 // The new triangles entered in order into the triangle set, the per-edge and
-// the per-point tables, as addTriangle does. Each table takes them in the
-// same order, so a large batch fills the three at once with the same result.
-// None of the triangles may be held yet.
+// the per-point tables, as addTriangle does. None of the triangles may be
+// held yet.
 void Tin::Impl::addNew(const std::vector<TrianglePtr>& made, std::size_t edges)
 {
-    std::size_t count = 0;
-    for (const TrianglePtr& t : made) count += t ? 1 : 0;
-    triangles.reserve(triangles.size() + count);
+    std::vector<const Triangle*> entered;
+    entered.reserve(made.size());
+    triangles.reserve(triangles.size() + made.size());
+    for (const TrianglePtr& t : made) {
+        if (!t) continue;
+        triangles.insert(t);
+        entered.push_back(t.get());
+    }
+    addToTables(entered, edges);
+}
+
+// Each table takes the triangles in the same order, so a large batch fills
+// the two at once with the same result.
+void Tin::Impl::addToTables(const std::vector<const Triangle*>& entered, std::size_t edges)
+{
+    const std::size_t count = entered.size();
     // A surface has about 3/2 edges per triangle plus half its outline; a
     // table that must grow at the end rewrites (and first zeroes) twice the room.
     edgeTriangles.reserve(edgeTriangles.size() + (edges ? edges : count * 3 / 2 + count / 16 + 64));
-    auto fillSet = [&] {
-        for (const TrianglePtr& t : made) {
-            if (t) triangles.insert(t);
-        }
-    };
     auto fillEdges = [&] {
-        for (const TrianglePtr& t : made) {
-            if (!t) continue;
+        for (const Triangle* t : entered) {
             for (int i = 0; i < 3; ++i) edgeTriangles.prefetch(t->edge(i).get());
-            for (int i = 0; i < 3; ++i) edgeTriangles[t->edge(i).get()].push_back(t.get());
+            for (int i = 0; i < 3; ++i) edgeTriangles[t->edge(i).get()].push_back(t);
         }
     };
     auto fillPoints = [&] {
-        for (const TrianglePtr& t : made) {
-            if (!t) continue;
-            for (int i = 0; i < 3; ++i) append(pointTriangles, t->point(i).get(), t.get(), 6);
+        for (const Triangle* t : entered) {
+            for (int i = 0; i < 3; ++i) append(pointTriangles, t->point(i).get(), t, 6);
         }
     };
-    runFillers({fillSet, fillEdges, fillPoints}, count >= PARALLEL_BATCH);
+    runFillers({fillEdges, fillPoints}, count >= PARALLEL_BATCH);
     if (container) {
-        for (const TrianglePtr& t : made) {
-            if (t) container->add(t);
-        }
+        for (const Triangle* t : entered) container->add(sharedOf(t));
     }
     edited();
 }
@@ -335,35 +338,35 @@ std::size_t Tin::addTriangles(const std::vector<std::shared_ptr<Point>>& points,
         }
         if (given > 0) d.pointListRoom.push_back(std::move(room));
     }
-    // Each side's edge, as a position in the list of distinct edges: a
-    // side shared with an earlier triangle (across it by the given
-    // neighbours, or on the same two indexes) takes that triangle's edge, as
-    // the edge registry would return that same edge; the others come from
-    // the registry.
+    // Each side's edge: a side shared with an earlier triangle (across it
+    // by the given neighbours, or on the same two indexes) takes that
+    // triangle's edge, as the edge registry would return that same edge; the
+    // others come from the registry. Each triangle enters the set as soon as
+    // it is made; made lists them by position (null where skipped).
     std::vector<int> earlier;
     if (!neighbors) earlier = earlierSides(corners, count, pointCount);
-    const std::size_t sides = 3 * count;
-    std::vector<int> sideEdge(sides, -1);
-    std::vector<char> skipped(count, 0);
-    std::vector<std::shared_ptr<Edge>> distinct;
-    distinct.reserve(sides / 2 + 3);
-    EdgeFactory& edges = EdgeFactory::instance();
-    edges.reserve(sides / 2 + 3);
-    auto sharedSide = [&](std::size_t t, int i) -> int {
+    std::vector<const Triangle*> made(count, nullptr);
+    d.triangles.reserve(d.triangles.size() + count);
+    // The side of a made triangle that side i of triangle t shares, if any.
+    auto sharedSide = [&](std::size_t t, int i) -> const std::shared_ptr<Edge>* {
         if (!neighbors) {
             const int e = earlier[3 * t + static_cast<std::size_t>(i)];
-            return e >= 0 && !skipped[static_cast<std::size_t>(e) / 3] ? sideEdge[static_cast<std::size_t>(e)] : -1;
+            if (e < 0) return nullptr;
+            const Triangle* near = made[static_cast<std::size_t>(e) / 3];
+            return near ? &near->edge(e % 3) : nullptr;
         }
         const int other = neighbors[3 * t + static_cast<std::size_t>(i)];
-        if (other < 0 || static_cast<std::size_t>(other) >= t || skipped[static_cast<std::size_t>(other)]) return -1;
+        if (other < 0 || static_cast<std::size_t>(other) >= t) return nullptr;
+        const Triangle* near = made[static_cast<std::size_t>(other)];
+        if (!near) return nullptr;
         const int* tri = corners + 3 * t;
-        const int* near = corners + 3 * static_cast<std::size_t>(other);
+        const int* nearCorners = corners + 3 * static_cast<std::size_t>(other);
         const int a = tri[(i + 1) % 3], b = tri[(i + 2) % 3];
         for (int j = 0; j < 3; ++j) {
-            const int u = near[(j + 1) % 3], v = near[(j + 2) % 3];
-            if ((u == a && v == b) || (u == b && v == a)) return sideEdge[3 * static_cast<std::size_t>(other) + j];
+            const int u = nearCorners[(j + 1) % 3], v = nearCorners[(j + 2) % 3];
+            if ((u == a && v == b) || (u == b && v == a)) return &near->edge(j);
         }
-        return -1;
+        return nullptr;
     };
     auto point = [&](std::size_t t, int k) -> const std::shared_ptr<Point>& {
         return points[static_cast<std::size_t>(corners[3 * t + static_cast<std::size_t>(k)])];
@@ -376,6 +379,15 @@ std::size_t Tin::addTriangles(const std::vector<std::shared_ptr<Point>>& points,
         if (!neighbors) return earlier[s] >= 0;
         return neighbors[s] >= 0 && static_cast<std::size_t>(neighbors[s]) < s / 3;
     };
+    // The registry gets room for the sides that are shared with no earlier
+    // triangle, each of which may bring an edge.
+    EdgeFactory& edges = EdgeFactory::instance();
+    {
+        std::size_t unshared = 64;
+        for (std::size_t s = 0; s < 3 * count; ++s) unshared += mayShare(s) ? 0 : 1;
+        edges.reserve(unshared);
+    }
+    std::size_t added = 0, distinct = 0;
     for (std::size_t t = 0; t < count; ++t) {
         if (t + ahead < count) {
             for (int i = 0; i < 3; ++i) {
@@ -383,38 +395,26 @@ std::size_t Tin::addTriangles(const std::vector<std::shared_ptr<Point>>& points,
                 edges.prefetch(point(t + ahead, (i + 1) % 3).get(), point(t + ahead, (i + 2) % 3).get());
             }
         }
-        if (repeatsCorner(corners + 3 * t)) {
-            skipped[t] = 1;
-            continue;
-        }
+        if (repeatsCorner(corners + 3 * t)) continue;
+        std::shared_ptr<Edge> fresh[3];
+        const std::shared_ptr<Edge>* side[3];
         for (int i = 0; i < 3; ++i) {
-            int e = sharedSide(t, i);
-            if (e < 0) {
-                e = static_cast<int>(distinct.size());
-                distinct.push_back(edges.factory(point(t, (i + 1) % 3), point(t, (i + 2) % 3)));
+            side[i] = sharedSide(t, i);
+            if (!side[i]) {
+                fresh[i] = edges.factory(point(t, (i + 1) % 3), point(t, (i + 2) % 3));
+                side[i] = &fresh[i];
+                ++distinct;
             }
-            sideEdge[3 * t + static_cast<std::size_t>(i)] = e;
         }
+        TrianglePtr triangle =
+            makeBulkShared<Triangle>(point(t, 0), point(t, 1), point(t, 2), *side[0], *side[1], *side[2]);
+        made[t] = triangle.get();
+        d.triangles.insert(std::move(triangle));
+        ++added;
     }
-    // The triangles themselves, a share of them per thread.
-    std::vector<TrianglePtr> made(count);
-    auto makeRange = [&](std::size_t from, std::size_t to) {
-        for (std::size_t t = from; t < to; ++t) {
-            if (skipped[t]) continue;
-            const int* e = sideEdge.data() + 3 * t;
-            made[t] = makeBulkShared<Triangle>(point(t, 0), point(t, 1), point(t, 2), distinct[e[0]], distinct[e[1]],
-                                               distinct[e[2]]);
-        }
-    };
-    const std::size_t shares = count >= PARALLEL_BATCH ? 3 : 1;
-    std::vector<std::function<void()>> makers;
-    for (std::size_t k = 0; k < shares; ++k) {
-        makers.push_back([&makeRange, k, shares, count] { makeRange(count * k / shares, count * (k + 1) / shares); });
-    }
-    runFillers(makers, shares > 1);
-    std::size_t added = 0;
-    for (char s : skipped) added += s ? 0 : 1;
-    d.addNew(made, distinct.size());
+    made.erase(std::remove(made.begin(), made.end(), nullptr), made.end());
+    std::vector<int>().swap(earlier);
+    d.addToTables(made, distinct);
     return added;
 }
 

@@ -254,6 +254,8 @@ struct Tin::Impl {
     // Enters triangles the network does not hold yet; null entries are skipped.
     // edges, when known, is at least the number of edges they bring.
     void addNew(const std::vector<TrianglePtr>& made, std::size_t edges = 0);
+    // Enters triangles the set holds already into the other tables.
+    void addToTables(const std::vector<const Triangle*>& entered, std::size_t edges = 0);
     // Every edit: the box, location map and outline caches no longer hold.
     void edited();
 };

@@ -199,7 +199,12 @@ private:
 // point, or the first point of this import with exactly its values and id.
 class CornerSharer {
 public:
-    explicit CornerSharer(std::size_t facets) { m_points.reserve(facets / 2); }
+    explicit CornerSharer(std::size_t facets)
+    {
+        m_points.reserve(facets / 2);
+        // A closed network has about half as many corners as facets.
+        m_factory.reserve(facets / 2 + 3);
+    }
 
     // Shares the distinct corners up to (not including) end.
     void shareUpTo(const RawCorners& raw, std::size_t end)

@@ -17,6 +17,7 @@
 #include "common/file/TarHeaderBlock.h"
 #include "common/io/IoUtil.h"
 #include "tin/io/BinPointContainerExporter.h"
+#include "tin/core/PointFactory.h"
 #include "tin/io/BinPointPtrVectorImporter.h"
 
 using common::exception::InvalidFileFormatException;
@@ -206,6 +207,10 @@ Tin TinTinImporter::importTin(Poco::BinaryReader* reader) const
     std::vector<std::shared_ptr<Point>> points;
     {
         core::BulkScope bulk;
+        // Room for the records the entry announces, as far as the input holds them.
+        const unsigned long long head = BinPointContainerExporter::fileSize(0);
+        const unsigned long long records = (header.size() - std::min<unsigned long long>(header.size(), head)) / 24;
+        core::PointFactory::instance().reserve(detail::reserveFor(reader->stream(), records, 24));
         points = BinPointPtrVectorImporter().importPointPtrVector(reader, header.size(), POINTS_CONTEXT);
     }
     // Without a count the records that fit were read; stray bytes after them

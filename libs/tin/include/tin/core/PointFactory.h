@@ -25,6 +25,9 @@ public:
 
     // Slots held by the registry, live or expired.
     std::size_t registeredCount() const;
+    // Room for so many more points without growth, for readers that
+    // register many.
+    void reserve(std::size_t additional);
 
     PointFactory(const PointFactory&) = delete;
     PointFactory& operator=(const PointFactory&) = delete;
