@@ -13,7 +13,8 @@ namespace core {
 namespace {
 
 const std::size_t SLAB = std::size_t(2) << 20;
-const std::size_t ALIGN = 16;
+// Every object the library makes in bulk memory is aligned to 8 bytes.
+const std::size_t ALIGN = 8;
 
 // The head of a slab: the objects cut from it and not yet released, plus
 // one while a thread still cuts from it. Whoever takes the last one away

@@ -44,6 +44,7 @@ struct BulkAllocator {
     T* allocate(std::size_t n)
     {
         static_assert(sizeof(T) <= BulkMemory::MAX_OBJECT, "objects of bulk memory are small");
+        static_assert(alignof(T) <= 8, "objects of bulk memory are aligned to 8 bytes");
         if (n != 1) return std::allocator<T>().allocate(n);
         return static_cast<T*>(BulkMemory::allocate(sizeof(T), &KIND));
     }

@@ -24,8 +24,6 @@ void reserveUsual(PointTriangleList& list, std::size_t usual)
     if (list.empty()) list.reserve(usual);
 }
 
-void reserveUsual(EdgeTriangleList&, std::size_t) {}
-
 template <class Map, class Key>
 void append(Map& map, const Key& key, const Triangle* t, std::size_t usual)
 {
@@ -157,7 +155,7 @@ void Tin::Impl::addToTables(const std::vector<const Triangle*>& entered, std::si
     auto fillEdges = [&] {
         for (const Triangle* t : entered) {
             for (int i = 0; i < 3; ++i) edgeTriangles.prefetch(t->edge(i).get());
-            for (int i = 0; i < 3; ++i) edgeTriangles[t->edge(i).get()].push_back(t);
+            for (int i = 0; i < 3; ++i) edgeTriangles.add(t->edge(i).get(), t);
         }
     };
     auto fillPoints = [&] {
@@ -289,7 +287,7 @@ void Tin::addTriangle(const std::shared_ptr<Triangle>& t)
     Impl& d = *m_impl;
     if (!d.triangles.insert(t).second) return;
     if (d.container) d.container->add(t);
-    for (int i = 0; i < 3; ++i) append(d.edgeTriangles, t->edge(i).get(), t.get(), 2);
+    for (int i = 0; i < 3; ++i) d.edgeTriangles.add(t->edge(i).get(), t.get());
     for (int i = 0; i < 3; ++i) append(d.pointTriangles, t->point(i).get(), t.get(), 6);
     d.edited();
 }
@@ -468,7 +466,7 @@ void Tin::removeTriangle(const std::shared_ptr<Triangle>& t)
         // t may be the set's own entry: it is erased last.
         const Triangle* raw = held->get();
         if (d.container) d.container->remove(raw);
-        for (int i = 0; i < 3; ++i) eraseFirst(d.edgeTriangles, raw->edge(i).get(), raw);
+        for (int i = 0; i < 3; ++i) d.edgeTriangles.erase(raw->edge(i).get(), raw);
         for (int i = 0; i < 3; ++i) eraseFirst(d.pointTriangles, raw->point(i).get(), raw);
         d.triangles.erase(held);
         if (d.pointTriangles.empty()) d.pointListRoom.clear();
@@ -521,21 +519,18 @@ ContainerType Tin::containerType() const { return m_impl->containerType; }
 
 std::vector<std::shared_ptr<Triangle>> Tin::findTriangleFromEdge(const std::shared_ptr<Edge>& e) const
 {
-    return lookup(m_impl->edgeTriangles, e.get());
+    TriangleList list;
+    m_impl->edgeTriangles.appendTo(e.get(), list);
+    return list;
 }
 
 void Tin::findTriangleFromEdge(const Edge* e, std::vector<std::shared_ptr<Triangle>>& out) const
 {
     out.clear();
-    auto it = m_impl->edgeTriangles.find(e);
-    if (it != m_impl->edgeTriangles.end()) it->second.appendTo(out);
+    m_impl->edgeTriangles.appendTo(e, out);
 }
 
-std::size_t Tin::triangleCountOfEdge(const Edge* e) const
-{
-    auto it = m_impl->edgeTriangles.find(e);
-    return it == m_impl->edgeTriangles.end() ? 0 : it->second.size();
-}
+std::size_t Tin::triangleCountOfEdge(const Edge* e) const { return m_impl->edgeTriangles.count(e); }
 
 std::vector<std::shared_ptr<Triangle>> Tin::findTriangleFromPoint(const std::shared_ptr<Point>& p) const
 {
@@ -547,9 +542,9 @@ bool Tin::containsTriangle(const std::shared_ptr<Triangle>& t) const { return m_
 std::vector<Edge*> Tin::outerEdges() const
 {
     std::vector<Edge*> result;
-    for (const auto& entry : m_impl->edgeTriangles) {
-        if (entry.second.size() % 2 == 1) result.push_back(const_cast<Edge*>(entry.first));
-    }
+    m_impl->edgeTriangles.forEach([&result](const Edge* e, std::size_t count) {
+        if (count % 2 == 1) result.push_back(const_cast<Edge*>(e));
+    });
     return result;
 }
 
@@ -557,9 +552,7 @@ std::vector<std::pair<const Edge*, std::size_t>> Tin::edgesWithTriangleCounts() 
 {
     std::vector<std::pair<const Edge*, std::size_t>> result;
     result.reserve(m_impl->edgeTriangles.size());
-    for (const auto& entry : m_impl->edgeTriangles) {
-        if (entry.second.size() > 0) result.emplace_back(entry.first, entry.second.size());
-    }
+    m_impl->edgeTriangles.forEach([&result](const Edge* e, std::size_t count) { result.emplace_back(e, count); });
     return result;
 }
 

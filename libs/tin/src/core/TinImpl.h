@@ -25,80 +25,104 @@ using TriangleList = std::vector<TrianglePtr>;
 // them alive, and a listed triangle hands out its shared pointer again.
 inline TrianglePtr sharedOf(const Triangle* t) { return const_cast<Triangle*>(t)->shared_from_this(); }
 
-// Triangles of one edge in insertion order: nearly always one or two, kept in
-// the map entry itself so that an edge costs no list allocation.
-class EdgeTriangleList {
+// The triangles of each edge in insertion order. An edge nearly always has
+// one or two: they are kept in its entry itself, and a third and later ones
+// in a table apart, so that an entry is two addresses wide.
+class EdgeTable {
 public:
-    EdgeTriangleList() = default;
-    EdgeTriangleList(const EdgeTriangleList& o)
-        : m_inline{o.m_inline[0], o.m_inline[1]},
-          m_more(o.m_more ? new std::vector<const Triangle*>(*o.m_more) : nullptr)
-    {}
-    EdgeTriangleList(EdgeTriangleList&&) noexcept = default;
-    EdgeTriangleList& operator=(const EdgeTriangleList& o)
-    {
-        if (this != &o) *this = EdgeTriangleList(o);
-        return *this;
-    }
-    EdgeTriangleList& operator=(EdgeTriangleList&&) noexcept = default;
+    std::size_t size() const { return m_first.size(); }
+    void reserve(std::size_t n) { m_first.reserve(n); }
+    void prefetch(const Edge* e) const { m_first.prefetch(e); }
 
-    bool empty() const { return !m_inline[0]; }
-    std::size_t size() const { return (m_inline[0] ? 1 : 0) + (m_inline[1] ? 1 : 0) + (m_more ? m_more->size() : 0); }
-    void push_back(const Triangle* t)
+    void add(const Edge* e, const Triangle* t)
     {
-        if (!m_inline[0])
-            m_inline[0] = t;
-        else if (!m_inline[1])
-            m_inline[1] = t;
-        else {
-            if (!m_more) m_more.reset(new std::vector<const Triangle*>);
-            m_more->push_back(t);
+        Pair& p = m_first[e];
+        if (!p.one) {
+            p.one = t;
+        } else if (!second(p)) {
+            p.two = reinterpret_cast<std::uintptr_t>(t);
+        } else {
+            m_more[e].push_back(t);
+            p.two |= MORE;
         }
     }
-    TriangleList toList() const
+
+    std::size_t count(const Edge* e) const
     {
-        TriangleList list;
-        list.reserve(size());
-        appendTo(list);
-        return list;
+        auto it = m_first.find(e);
+        return it == m_first.end() ? 0 : countOf(it->first, it->second);
     }
-    void appendTo(TriangleList& list) const
+
+    void appendTo(const Edge* e, TriangleList& out) const
     {
-        for (const Triangle* t : m_inline) {
-            if (t) list.push_back(sharedOf(t));
-        }
-        if (m_more) {
-            for (const Triangle* t : *m_more) list.push_back(sharedOf(t));
+        auto it = m_first.find(e);
+        if (it == m_first.end()) return;
+        const Pair& p = it->second;
+        out.push_back(sharedOf(p.one));
+        if (second(p)) out.push_back(sharedOf(second(p)));
+        if (p.two & MORE) {
+            for (const Triangle* t : m_more.find(e)->second) out.push_back(sharedOf(t));
         }
     }
-    // Removes the first occurrence of t; the others keep their order.
-    void eraseFirst(const Triangle* t)
+
+    // Removes the first occurrence of t; the others keep their order. An
+    // edge left without triangles is dropped.
+    void erase(const Edge* e, const Triangle* t)
     {
-        if (!m_more) {
+        auto it = m_first.find(e);
+        if (it == m_first.end()) return;
+        Pair& p = it->second;
+        if (!(p.two & MORE)) {
             // One or two triangles: the second moves up when the first goes.
-            if (m_inline[0] == t) {
-                m_inline[0] = m_inline[1];
-                m_inline[1] = nullptr;
-            } else if (m_inline[1] == t) {
-                m_inline[1] = nullptr;
+            if (p.one == t) {
+                p.one = second(p);
+                p.two = 0;
+            } else if (second(p) == t) {
+                p.two = 0;
             }
+            if (!p.one) m_first.erase(it);
             return;
         }
-        std::vector<const Triangle*> list(m_inline, m_inline + 2);
-        list.insert(list.end(), m_more->begin(), m_more->end());
-        auto pos = std::find(list.begin(), list.end(), t);
-        if (pos == list.end()) return;
-        list.erase(pos);
-        m_inline[0] = m_inline[1] = nullptr;
-        m_more.reset();
-        for (const Triangle* kept : list) push_back(kept);
+        auto more = m_more.find(e);
+        std::vector<const Triangle*> all = {p.one, second(p)};
+        all.insert(all.end(), more->second.begin(), more->second.end());
+        auto pos = std::find(all.begin(), all.end(), t);
+        if (pos == all.end()) return;
+        all.erase(pos);
+        p.one = all[0];
+        p.two = reinterpret_cast<std::uintptr_t>(all[1]);
+        if (all.size() > 2) {
+            more->second.assign(all.begin() + 2, all.end());
+            p.two |= MORE;
+        } else {
+            m_more.erase(more);
+        }
+    }
+
+    // f(edge, count) for every edge, in the table's order.
+    template <class F>
+    void forEach(F f) const
+    {
+        for (const auto& entry : m_first) f(entry.first, countOf(entry.first, entry.second));
     }
 
 private:
-    // Filled in order: the second inline slot only when the first is held,
-    // the overflow only when both are.
-    const Triangle* m_inline[2] = {nullptr, nullptr};
-    std::unique_ptr<std::vector<const Triangle*>> m_more;
+    // The first triangle, and the second one's address with MORE set when
+    // there are others.
+    struct Pair {
+        const Triangle* one = nullptr;
+        std::uintptr_t two = 0;
+    };
+    static constexpr std::uintptr_t MORE = 1;
+
+    static const Triangle* second(const Pair& p) { return reinterpret_cast<const Triangle*>(p.two & ~MORE); }
+    std::size_t countOf(const Edge* e, const Pair& p) const
+    {
+        return 1 + (second(p) ? 1 : 0) + ((p.two & MORE) ? m_more.find(e)->second.size() : 0);
+    }
+
+    FlatMap<const Edge*, Pair> m_first;
+    FlatMap<const Edge*, std::vector<const Triangle*>> m_more;
 };
 
 // Triangles of one point in insertion order, in an array of their own or
@@ -136,38 +160,36 @@ public:
     }
     ~PointTriangleList()
     {
-        if (m_owned) delete[] m_items;
+        if (owned()) delete[] m_items;
     }
 
     void swap(PointTriangleList& o) noexcept
     {
         std::swap(m_items, o.m_items);
         std::swap(m_used, o.m_used);
-        std::swap(m_capacity, o.m_capacity);
-        std::swap(m_owned, o.m_owned);
+        std::swap(m_room, o.m_room);
         std::swap(m_index, o.m_index);
     }
 
     bool empty() const { return size() == 0; }
     std::size_t size() const { return m_used - (m_index ? m_index->holes : 0); }
-    std::size_t capacity() const { return m_capacity; }
+    std::size_t capacity() const { return m_room & ~OWNED; }
     // Room for n entries in an array of the list's own.
     void reserve(std::size_t n)
     {
-        if (n > m_capacity) moveTo(new const Triangle*[n], n, true);
+        if (n > capacity()) moveTo(new const Triangle*[n], n, true);
     }
     // Takes room for capacity entries that the caller keeps alive; only for
     // an empty list.
     void useRoom(const Triangle** room, std::size_t capacity)
     {
-        if (m_owned) delete[] m_items;
+        if (owned()) delete[] m_items;
         m_items = room;
-        m_capacity = static_cast<std::uint32_t>(capacity);
-        m_owned = false;
+        m_room = static_cast<std::uint32_t>(capacity);
     }
     void push_back(const Triangle* t)
     {
-        if (m_used == m_capacity) reserve(std::max<std::size_t>(6, 2 * std::size_t(m_capacity)));
+        if (m_used == capacity()) reserve(std::max<std::size_t>(6, 2 * capacity()));
         m_items[m_used++] = t;
         if (m_index) m_index->positions.emplace(t, m_used - 1);
     }
@@ -210,13 +232,16 @@ public:
 private:
     static constexpr std::size_t kShortList = 32;
 
+    // The top bit of m_room tells that the list owns its array.
+    static constexpr std::uint32_t OWNED = 0x80000000u;
+    bool owned() const { return (m_room & OWNED) != 0; }
+
     void moveTo(const Triangle** items, std::size_t capacity, bool owned)
     {
         std::copy(m_items, m_items + m_used, items);
-        if (m_owned) delete[] m_items;
+        if (this->owned()) delete[] m_items;
         m_items = items;
-        m_capacity = static_cast<std::uint32_t>(capacity);
-        m_owned = owned;
+        m_room = static_cast<std::uint32_t>(capacity) | (owned ? OWNED : 0);
     }
 
     // Positions of the entries of a long list that has lost triangles.
@@ -227,8 +252,7 @@ private:
 
     const Triangle** m_items = nullptr;
     std::uint32_t m_used = 0;
-    std::uint32_t m_capacity = 0;
-    bool m_owned = false;
+    std::uint32_t m_room = 0;
     std::unique_ptr<Index> m_index;
 };
 
@@ -238,7 +262,7 @@ struct Tin::Impl {
     std::unordered_set<TrianglePtr> triangles;
     std::unique_ptr<SpatialIndexContainerT<Triangle>> container;
     // Keyed by address: the listed triangles keep their edges and corners alive.
-    FlatMap<const Edge*, EdgeTriangleList> edgeTriangles;
+    EdgeTable edgeTriangles;
     FlatMap<const Point*, PointTriangleList> pointTriangles;
     // Room that bulk builds set aside for the lists of pointTriangles.
     std::vector<std::unique_ptr<const Triangle*[]>> pointListRoom;

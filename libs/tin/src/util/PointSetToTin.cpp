@@ -242,6 +242,10 @@ double triangulateRegionInto(Tin& result, const core::PointRing& ring, std::vect
         std::vector<PointPtr>().swap(points);
         const std::vector<PointPtr> corners = outputPoints(run.out, indexList, breaklines);
         std::vector<PointPtr>().swap(indexList);
+        // The output positions are the corners' now: their array goes
+        // before the network's tables are filled.
+        triangle_free(run.out.pointlist);
+        run.out.pointlist = nullptr;
         target.addTriangles(corners, run.out.trianglelist, static_cast<std::size_t>(run.out.numberoftriangles),
                             run.out.neighborlist);
     }
