@@ -4,11 +4,14 @@
 // neighbour across each side in plain arrays; the readers are held to at
 // most 1.5 times its time and its memory growth), and next to the building
 // of a TIN on the same points by convertCleanPointSet and by the engine
-// alone. Rates are in the bytes_per_second column; growth_MB is the peak
-// resident growth of one run. Releasing a TIN is the caller's matter and is
-// timed apart (release_ms) everywhere. Reading a binary point file of 1M
-// points into a point set (shared points), next to the plain reader into
-// point values of the same file: at most 8 times its time.
+// alone. BM_InterfaceFloor makes only the shared objects that any network
+// read from the archive hands out (registered points and edges, triangles
+// and their set) after the plain fill: the floor of a reader that keeps the
+// library's interface. Rates are in the bytes_per_second column; growth_MB
+// is the peak resident growth of one run. Releasing a TIN is the caller's
+// matter and is timed apart (release_ms) everywhere. Reading a binary point
+// file of 1M points into a point set (shared points), next to the plain
+// reader into point values of the same file: at most 8 times its time.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +21,7 @@
 #include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <unordered_set>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -32,6 +36,8 @@
 #include "TinBenchSupport.h"
 
 #include "common/io/FileUtil.h"
+#include "core/BulkMemory.h"
+#include "tin/core/PointFactory.h"
 #include "tin/core/PointSet.h"
 #include "tin/core/Tin.h"
 #include "tin/io/BinPointContainerExporter.h"
@@ -134,16 +140,19 @@ const std::string& formatFileOnce(int which)
     return path;
 }
 
-// Runs read (which returns an owner of its result) once per iteration and
+// Reads the file of the given format (0 the archive, 1 the binary STL) once
+// per iteration with read (which returns an owner of its result), and
 // records the peak memory growth of the run and the time of the release.
 template <class Read>
-void timedRead(benchmark::State& state, const std::string& path, Read read)
+void timedRead(benchmark::State& state, int which, Read read)
 {
+    const std::string& path = formatFileOnce(which);
     for (auto _ : state) {
         state.PauseTiming();
         const double base = bench::startGrowth();
         state.ResumeTiming();
-        auto result = read();
+        auto result = read(path);
+        benchmark::DoNotOptimize(result.get());
         state.PauseTiming();
         state.counters["growth_MB"] = bench::growthSince(base);
         state.ResumeTiming();
@@ -154,21 +163,14 @@ void timedRead(benchmark::State& state, const std::string& path, Read read)
 
 void BM_TinArchiveRead(benchmark::State& state)
 {
-    const std::string& path = formatFileOnce(0);
-    timedRead(state, path, [&path] {
-        std::unique_ptr<Tin> back(new Tin(TinTinImporter().importTin(path.c_str())));
-        benchmark::DoNotOptimize(back->allTriangles().size());
-        return back;
-    });
+    timedRead(state, 0,
+              [](const std::string& path) { return std::make_unique<Tin>(TinTinImporter().importTin(path.c_str())); });
 }
 
 void BM_StlBinaryRead(benchmark::State& state)
 {
-    const std::string& path = formatFileOnce(1);
-    timedRead(state, path, [&path] {
-        std::unique_ptr<Tin> back(new Tin(StlTinImporter(StlType::Binary).importTin(path.c_str())));
-        benchmark::DoNotOptimize(back->allTriangles().size());
-        return back;
+    timedRead(state, 1, [](const std::string& path) {
+        return std::make_unique<Tin>(StlTinImporter(StlType::Binary).importTin(path.c_str()));
     });
 }
 
@@ -312,25 +314,67 @@ std::unique_ptr<PlainNetwork> plainStlFill(const std::string& path)
     return net;
 }
 
-void BM_PlainArchiveFill(benchmark::State& state)
+// The floor that the shared objects of the library's interface set: the
+// plain fill of the archive, then what every network handed out must hold
+// whatever its tables, made the cheapest way the library knows (in bulk
+// memory): the points through the point registry, one edge per side
+// through the edge registry (a side shared with an earlier triangle takes
+// its edge), the triangles as shared objects and the set of them that
+// allTriangles hands out. No table of the network is built.
+struct InterfaceObjects {
+    std::vector<std::shared_ptr<Point>> points;
+    std::unordered_set<std::shared_ptr<Triangle>> triangles;
+};
+
+std::unique_ptr<InterfaceObjects> interfaceObjects(const std::string& path)
 {
-    const std::string& path = formatFileOnce(0);
-    timedRead(state, path, [&path] {
-        std::unique_ptr<PlainNetwork> net = plainArchiveFill(path);
-        benchmark::DoNotOptimize(net->neighbours.data());
-        return net;
-    });
+    std::unique_ptr<PlainNetwork> net = plainArchiveFill(path);
+    std::unique_ptr<InterfaceObjects> objects(new InterfaceObjects);
+    BulkScope bulk;
+    PointFactory& registry = PointFactory::instance();
+    const std::size_t n = net->xyz.size() / 3;
+    registry.reserve(n);
+    objects->points.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        objects->points.push_back(
+            registry.factory(Point(net->xyz[3 * i], net->xyz[3 * i + 1], net->xyz[3 * i + 2]), false));
+    }
+    const std::size_t count = net->corners.size() / 3;
+    EdgeFactory& edges = EdgeFactory::instance();
+    edges.reserve(3 * count / 2 + count / 16 + 64);
+    std::vector<const Triangle*> made(count);
+    objects->triangles.reserve(count);
+    for (std::size_t t = 0; t < count; ++t) {
+        const std::int32_t* c = net->corners.data() + 3 * t;
+        std::shared_ptr<Edge> side[3];
+        for (int i = 0; i < 3; ++i) {
+            const std::int32_t across = net->neighbours[3 * t + i];
+            if (across >= 0 && static_cast<std::size_t>(across) < t) {
+                for (int j = 0; j < 3; ++j) {
+                    const Triangle* near = made[static_cast<std::size_t>(across)];
+                    const std::shared_ptr<Edge>& e = near->edge(j);
+                    const Point* a = objects->points[c[(i + 1) % 3]].get();
+                    const Point* b = objects->points[c[(i + 2) % 3]].get();
+                    if ((e->point1().get() == a && e->point2().get() == b) ||
+                        (e->point1().get() == b && e->point2().get() == a))
+                        side[i] = e;
+                }
+            }
+            if (!side[i]) side[i] = edges.factory(objects->points[c[(i + 1) % 3]], objects->points[c[(i + 2) % 3]]);
+        }
+        std::shared_ptr<Triangle> triangle = makeBulkShared<Triangle>(objects->points[c[0]], objects->points[c[1]],
+                                                                      objects->points[c[2]], side[0], side[1], side[2]);
+        made[t] = triangle.get();
+        objects->triangles.insert(std::move(triangle));
+    }
+    return objects;
 }
 
-void BM_PlainStlFill(benchmark::State& state)
-{
-    const std::string& path = formatFileOnce(1);
-    timedRead(state, path, [&path] {
-        std::unique_ptr<PlainNetwork> net = plainStlFill(path);
-        benchmark::DoNotOptimize(net->neighbours.data());
-        return net;
-    });
-}
+void BM_InterfaceFloor(benchmark::State& state) { timedRead(state, 0, interfaceObjects); }
+
+void BM_PlainArchiveFill(benchmark::State& state) { timedRead(state, 0, plainArchiveFill); }
+
+void BM_PlainStlFill(benchmark::State& state) { timedRead(state, 1, plainStlFill); }
 
 void BM_StlBinaryWrite(benchmark::State& state)
 {
@@ -384,33 +428,21 @@ void BM_GridEngineOnly(benchmark::State& state)
 
 // The same bytes written from memory and read back, without any parsing;
 // range 0 is the TIN archive, 1 the binary STL.
-std::string formatFile(int64_t which)
-{
-    const std::string path = tempFile(which == 0 ? "plain.tin" : "plain.stl");
-    if (which == 0)
-        TinTinExporter().exportTin(path.c_str(), bigTin());
-    else
-        StlTinExporter(StlType::Binary).exportTin(path.c_str(), bigTin());
-    return path;
-}
-
 void BM_PlainWrite(benchmark::State& state)
 {
-    const std::string source = formatFile(state.range(0));
-    const std::vector<char> bytes = readAll(source);
-    const std::string path = source + ".copy";
+    const std::vector<char> bytes = readAll(formatFileOnce(static_cast<int>(state.range(0))));
+    const std::string path = tempFile(state.range(0) == 0 ? "plain.tin" : "plain.stl");
     for (auto _ : state) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     setBytes(state, path);
     std::remove(path.c_str());
-    std::remove(source.c_str());
 }
 
 void BM_PlainRead(benchmark::State& state)
 {
-    const std::string path = formatFile(state.range(0));
+    const std::string& path = formatFileOnce(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         std::vector<char> bytes(std::filesystem::file_size(path));
         std::ifstream in(path, std::ios::binary);
@@ -418,7 +450,6 @@ void BM_PlainRead(benchmark::State& state)
         benchmark::DoNotOptimize(bytes.data());
     }
     setBytes(state, path);
-    std::remove(path.c_str());
 }
 } // namespace
 
@@ -464,6 +495,7 @@ BENCHMARK(BM_PointFileIntoVector)->Arg(1000000)->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_TinArchiveWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TinArchiveRead)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlainArchiveFill)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_InterfaceFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StlBinaryWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StlBinaryRead)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlainStlFill)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -85,24 +85,26 @@ TEST(TinBulkBuild, SameNetworkAsOneByOne)
     }
 }
 
-TEST(TinBulkBuild, GivenNeighboursAreOnlyHints)
+TEST(TinBulkBuild, SidesComeFromTheBatchOrTheRegistry)
 {
-    // Neighbour lists that are right, wrong or pointing ahead all give the
-    // same network: a side is shared only when its corners match.
-    Grid g(8);
-    std::vector<int> none(g.corners.size(), -1), wrong(g.corners.size()), ahead(g.corners.size());
-    for (std::size_t s = 0; s < wrong.size(); ++s) {
-        wrong[s] = static_cast<int>(s / 3 / 2);
-        ahead[s] = static_cast<int>(g.count() - 1);
-    }
-    Tin reference;
-    reference.addTriangles(g.points, g.corners.data(), g.count());
-    for (const std::vector<int>* neighbours : {&none, &wrong, &ahead}) {
-        Tin tin;
-        tin.addTriangles(g.points, g.corners.data(), g.count(), neighbours->data());
-        EXPECT_TRUE(isConsistent(tin));
-        EXPECT_EQ(faces(tin), faces(reference));
-    }
+    // A triangle held before the batch whose sides are edges of its own:
+    // the batch's side on the same corners is still the registry's edge.
+    const PointPtr a = std::make_shared<Point>(0, 0, 0), b = std::make_shared<Point>(1, 0, 0),
+                   c = std::make_shared<Point>(1, 1, 0), d = std::make_shared<Point>(0, -1, 0);
+    const auto own = [](const PointPtr& p, const PointPtr& q) { return std::make_shared<Edge>(p, q); };
+    Tin tin;
+    tin.addTriangle(std::make_shared<Triangle>(a, b, c, own(b, c), own(c, a), own(a, b)));
+    const std::vector<PointPtr> points = {a, b, d};
+    // Twice the same triangle: the second takes the first one's sides.
+    const int corners[] = {0, 2, 1, 1, 0, 2};
+    ASSERT_EQ(tin.addTriangles(points, corners, 2), 2u);
+    const std::shared_ptr<Edge> ab = EdgeFactory::instance().factory(a, b);
+    const auto held = tin.findTriangleFromPoint(d);
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0]->edge(1), ab);
+    EXPECT_EQ(held[1]->edge(2), ab);
+    EXPECT_EQ(tin.findTriangleFromEdge(ab).size(), 2u);
+    EXPECT_EQ(held[1]->edge(0), held[0]->edge(2));
 }
 
 TEST(TinBulkBuild, RepeatedCornersAndDuplicatePointsAndBadIndexes)

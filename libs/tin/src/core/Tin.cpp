@@ -48,48 +48,6 @@ TriangleList lookup(const Map& map, const Key& key)
     return it == map.end() ? TriangleList() : it->second.toList();
 }
 
-// For each side (3 * t + i) of the triples, the first side of an earlier
-// triple on the same two indexes, or -1. Sides are bucketed by their lower
-// index and matched on the higher one within the bucket.
-std::vector<int> earlierSides(const int* corners, std::size_t count, std::size_t pointCount)
-{
-    const std::size_t sides = 3 * count;
-    std::vector<int> start(pointCount + 1, 0);
-    auto low = [corners](std::size_t s) {
-        const std::size_t t = s / 3, i = s % 3;
-        return std::min(corners[3 * t + (i + 1) % 3], corners[3 * t + (i + 2) % 3]);
-    };
-    auto high = [corners](std::size_t s) {
-        const std::size_t t = s / 3, i = s % 3;
-        return std::max(corners[3 * t + (i + 1) % 3], corners[3 * t + (i + 2) % 3]);
-    };
-    for (std::size_t s = 0; s < sides; ++s) ++start[static_cast<std::size_t>(low(s)) + 1];
-    for (std::size_t k = 0; k < pointCount; ++k) start[k + 1] += start[k];
-    // Bucket entries: the higher index and the side, in side order.
-    std::vector<std::pair<int, int>> bucket(sides);
-    {
-        std::vector<int> fill(start.begin(), start.end() - 1);
-        for (std::size_t s = 0; s < sides; ++s) {
-            bucket[static_cast<std::size_t>(fill[static_cast<std::size_t>(low(s))]++)] = {high(s), static_cast<int>(s)};
-        }
-    }
-    std::vector<int> earlier(sides, -1);
-    for (std::size_t k = 0; k < pointCount; ++k) {
-        auto first = bucket.begin() + start[k];
-        auto last = bucket.begin() + start[k + 1];
-        // Sorting by (higher index, side) puts the earliest side of a pair first.
-        if (last - first > 1) std::sort(first, last);
-        for (auto it = first; it != last; ++it) {
-            if (it != first && std::prev(it)->first == it->first) {
-                const int previous = std::prev(it)->second;
-                const int root = earlier[static_cast<std::size_t>(previous)];
-                earlier[static_cast<std::size_t>(it->second)] = root >= 0 ? root : previous;
-            }
-        }
-    }
-    return earlier;
-}
-
 // Runs the fillers, the large ones on threads of their own; a filler that
 // gets no thread runs here. The first failure is rethrown.
 void runFillers(const std::vector<std::function<void()>>& fillers, bool parallel)
@@ -292,8 +250,7 @@ void Tin::addTriangle(const std::shared_ptr<Triangle>& t)
     d.edited();
 }
 
-std::size_t Tin::addTriangles(const std::vector<std::shared_ptr<Point>>& points, const int* corners, std::size_t count,
-                              const int* neighbors)
+std::size_t Tin::addTriangles(const std::vector<std::shared_ptr<Point>>& points, const int* corners, std::size_t count)
 {
     const std::size_t pointCount = points.size();
     for (std::size_t k = 0; k < 3 * count; ++k) {
@@ -310,7 +267,11 @@ std::size_t Tin::addTriangles(const std::vector<std::shared_ptr<Point>>& points,
     // The new edges and triangles are many: they go in bulk memory.
     BulkScope bulk;
     // Each corner's triangle list gets room for its new triangles at once:
-    // a new list in one block set aside for all of them.
+    // a new list in one block set aside for all of them. lists holds each
+    // index's list (the table does not grow while the batch goes in) and
+    // firsts where the batch's entries begin in it.
+    std::vector<PointTriangleList*> lists(pointCount, nullptr);
+    std::vector<std::size_t> firsts(pointCount, 0);
     {
         std::vector<int> uses(pointCount, 0);
         std::size_t total = 0;
@@ -335,61 +296,51 @@ std::size_t Tin::addTriangles(const std::vector<std::shared_ptr<Point>>& points,
             }
         }
         if (given > 0) d.pointListRoom.push_back(std::move(room));
+        for (std::size_t i = 0; i < pointCount; ++i) {
+            if (uses[i] == 0) continue;
+            lists[i] = &d.pointTriangles.find(points[i].get())->second;
+            firsts[i] = lists[i]->slots();
+        }
     }
-    // Each side's edge: a side shared with an earlier triangle (across it
-    // by the given neighbours, or on the same two indexes) takes that
-    // triangle's edge, as the edge registry would return that same edge; the
-    // others come from the registry. Each triangle enters the set as soon as
-    // it is made; made lists them by position (null where skipped).
-    std::vector<int> earlier;
-    if (!neighbors) earlier = earlierSides(corners, count, pointCount);
-    std::vector<const Triangle*> made(count, nullptr);
+    // A surface has about 3/2 edges per triangle plus half its outline; a
+    // table that must grow at the end rewrites (and first zeroes) twice the room.
+    const std::size_t edgesAbout = count * 3 / 2 + count / 16 + 64;
+    EdgeFactory& edges = EdgeFactory::instance();
+    edges.reserve(edgesAbout);
     d.triangles.reserve(d.triangles.size() + count);
-    // The side of a made triangle that side i of triangle t shares, if any.
-    auto sharedSide = [&](std::size_t t, int i) -> const std::shared_ptr<Edge>* {
-        if (!neighbors) {
-            const int e = earlier[3 * t + static_cast<std::size_t>(i)];
-            if (e < 0) return nullptr;
-            const Triangle* near = made[static_cast<std::size_t>(e) / 3];
-            return near ? &near->edge(e % 3) : nullptr;
-        }
-        const int other = neighbors[3 * t + static_cast<std::size_t>(i)];
-        if (other < 0 || static_cast<std::size_t>(other) >= t) return nullptr;
-        const Triangle* near = made[static_cast<std::size_t>(other)];
-        if (!near) return nullptr;
-        const int* tri = corners + 3 * t;
-        const int* nearCorners = corners + 3 * static_cast<std::size_t>(other);
-        const int a = tri[(i + 1) % 3], b = tri[(i + 2) % 3];
-        for (int j = 0; j < 3; ++j) {
-            const int u = nearCorners[(j + 1) % 3], v = nearCorners[(j + 2) % 3];
-            if ((u == a && v == b) || (u == b && v == a)) return &near->edge(j);
-        }
-        return nullptr;
-    };
+    d.edgeTriangles.reserve(d.edgeTriangles.size() + edgesAbout);
     auto point = [&](std::size_t t, int k) -> const std::shared_ptr<Point>& {
         return points[static_cast<std::size_t>(corners[3 * t + static_cast<std::size_t>(k)])];
     };
-    // The registry's table is far larger than the caches: the pairs of a
-    // triangle a few steps ahead that are not shared with an earlier one are
-    // asked for early.
-    const std::size_t ahead = 8;
-    auto mayShare = [&](std::size_t s) {
-        if (!neighbors) return earlier[s] >= 0;
-        return neighbors[s] >= 0 && static_cast<std::size_t>(neighbors[s]) < s / 3;
+    // The edge of side i of triangle t when a triangle of the batch made
+    // before has the same two corners: found in the first corner's list, it
+    // is the edge the registry would return for them.
+    auto sharedSide = [&](std::size_t t, int i) -> const std::shared_ptr<Edge>* {
+        const std::size_t from = static_cast<std::size_t>(corners[3 * t + static_cast<std::size_t>(i + 1) % 3]);
+        const Point* to = point(t, (i + 2) % 3).get();
+        const PointTriangleList& list = *lists[from];
+        for (std::size_t k = firsts[from]; k < list.slots(); ++k) {
+            const Triangle* near = list.slot(k);
+            if (!near) continue;
+            const Point* a = points[from].get();
+            for (int j = 0; j < 3; ++j) {
+                const Point* p = near->point(j).get();
+                if (p != a && p != to) {
+                    // The side opposite the third corner is a-to, if to is a corner.
+                    if (near->point(j + 1).get() == to || near->point(j + 2).get() == to) return &near->edge(j);
+                    break;
+                }
+            }
+        }
+        return nullptr;
     };
-    // The registry gets room for the sides that are shared with no earlier
-    // triangle, each of which may bring an edge.
-    EdgeFactory& edges = EdgeFactory::instance();
-    {
-        std::size_t unshared = 64;
-        for (std::size_t s = 0; s < 3 * count; ++s) unshared += mayShare(s) ? 0 : 1;
-        edges.reserve(unshared);
-    }
-    std::size_t added = 0, distinct = 0;
+    // The registry's table is far larger than the caches: the sides of a
+    // triangle a few steps ahead are asked for early.
+    const std::size_t ahead = 8;
+    std::size_t added = 0;
     for (std::size_t t = 0; t < count; ++t) {
         if (t + ahead < count) {
             for (int i = 0; i < 3; ++i) {
-                if (mayShare(3 * (t + ahead) + static_cast<std::size_t>(i))) continue;
                 edges.prefetch(point(t + ahead, (i + 1) % 3).get(), point(t + ahead, (i + 2) % 3).get());
             }
         }
@@ -401,18 +352,19 @@ std::size_t Tin::addTriangles(const std::vector<std::shared_ptr<Point>>& points,
             if (!side[i]) {
                 fresh[i] = edges.factory(point(t, (i + 1) % 3), point(t, (i + 2) % 3));
                 side[i] = &fresh[i];
-                ++distinct;
             }
         }
         TrianglePtr triangle =
             makeBulkShared<Triangle>(point(t, 0), point(t, 1), point(t, 2), *side[0], *side[1], *side[2]);
-        made[t] = triangle.get();
+        const Triangle* made = triangle.get();
         d.triangles.insert(std::move(triangle));
+        for (int k = 0; k < 3; ++k)
+            lists[static_cast<std::size_t>(corners[3 * t + static_cast<std::size_t>(k)])]->push_back(made);
+        for (int i = 0; i < 3; ++i) d.edgeTriangles.add(made->edge(i).get(), made);
+        if (d.container) d.container->add(sharedOf(made));
         ++added;
     }
-    made.erase(std::remove(made.begin(), made.end(), nullptr), made.end());
-    std::vector<int>().swap(earlier);
-    d.addToTables(made, distinct);
+    d.edited();
     return added;
 }
 

@@ -174,6 +174,9 @@ public:
     bool empty() const { return size() == 0; }
     std::size_t size() const { return m_used - (m_index ? m_index->holes : 0); }
     std::size_t capacity() const { return m_room & ~OWNED; }
+    // The entries as stored, removed ones as null: slots() of them.
+    std::size_t slots() const { return m_used; }
+    const Triangle* slot(std::size_t i) const { return m_items[i]; }
     // Room for n entries in an array of the list's own.
     void reserve(std::size_t n)
     {

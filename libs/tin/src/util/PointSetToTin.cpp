@@ -242,12 +242,13 @@ double triangulateRegionInto(Tin& result, const core::PointRing& ring, std::vect
         std::vector<PointPtr>().swap(points);
         const std::vector<PointPtr> corners = outputPoints(run.out, indexList, breaklines);
         std::vector<PointPtr>().swap(indexList);
-        // The output positions are the corners' now: their array goes
-        // before the network's tables are filled.
+        // The output positions are the corners' now, and the network finds
+        // its neighbours itself: those arrays go before the network is filled.
         triangle_free(run.out.pointlist);
         run.out.pointlist = nullptr;
-        target.addTriangles(corners, run.out.trianglelist, static_cast<std::size_t>(run.out.numberoftriangles),
-                            run.out.neighborlist);
+        triangle_free(run.out.neighborlist);
+        run.out.neighborlist = nullptr;
+        target.addTriangles(corners, run.out.trianglelist, static_cast<std::size_t>(run.out.numberoftriangles));
     }
     if (!refine) return 0;
 

@@ -51,12 +51,10 @@ public:
     // tables filled at once. corners holds 3 * count indexes into points; an
     // index outside points throws common::exception::RuntimeException before
     // anything changes. A triple whose points are not three distinct objects
-    // is skipped. neighbors, when given, holds for each side (3 * t + i, the
-    // side opposite corner i) the triangle across it or -1, as a
-    // triangulation reports them; without it the sides shared within the
-    // batch are found from the indexes. Returns the number of triangles added.
-    std::size_t addTriangles(const std::vector<std::shared_ptr<Point>>& points, const int* corners, std::size_t count,
-                             const int* neighbors = nullptr);
+    // is skipped. A side whose two corners an earlier triple of the batch
+    // has takes that triangle's edge, the one the edge registry gives for
+    // them. Returns the number of triangles added.
+    std::size_t addTriangles(const std::vector<std::shared_ptr<Point>>& points, const int* corners, std::size_t count);
     // The triangles of the list, as addTriangle(t) on each in order.
     void addTriangles(const std::vector<std::shared_ptr<Triangle>>& triangles);
     // Every triangle of other; an empty network takes over copies of other's
