@@ -5,15 +5,21 @@
 #include <hdf5.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
+#include <sched.h>
 #include <set>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace umbolib {
 
@@ -79,6 +85,57 @@ struct Child {
 };
 
 enum class ChildKind { UserData, Array };
+
+// Runs a commit so that it ends whole even when the writing process is
+// killed during it. A child process that shares the writer's memory (as
+// vfork makes it, but on a stack of its own) runs the commit while the
+// writer waits for it. A kill of the writer ends only the writer; the child
+// goes on to the end of the commit and then ends. Without a child (clone
+// refused) the commit runs in the writer. Made for single-threaded writers
+// (every solver is): other threads would run on beside the child.
+struct WholeRun {
+    const std::function<void()>* commit = nullptr;
+    std::string failure;
+    bool ran = false;
+};
+
+int runWholeChild(void* arg)
+{
+    auto* run = static_cast<WholeRun*>(arg);
+    // The child outlives a writer stopped by a signal to its group.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) ::sigaction(sig, &ignore, nullptr);
+    try {
+        (*run->commit)();
+    } catch (const std::exception& e) {
+        run->failure = e.what();
+    } catch (...) {
+        run->failure = "commit failed";
+    }
+    run->ran = true;
+    ::_exit(0);
+}
+
+void runWhole(const std::function<void()>& commit)
+{
+    // The child's stack, made once and kept.
+    static const std::size_t kStackBytes = 8 << 20;
+    static void* stack = ::mmap(nullptr, kStackBytes, PROT_READ | PROT_WRITE,
+                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK | MAP_NORESERVE, -1, 0);
+    WholeRun run;
+    run.commit = &commit;
+    pid_t pid = -1;
+    if (stack != MAP_FAILED)
+        pid = ::clone(runWholeChild, static_cast<char*>(stack) + kStackBytes, CLONE_VM | CLONE_VFORK | SIGCHLD, &run);
+    if (pid < 0) {
+        commit();
+        return;
+    }
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
+    if (!run.ran) throw Error("commit ended early");
+    if (!run.failure.empty()) throw Error(run.failure);
+}
 
 } // namespace
 
@@ -271,6 +328,7 @@ struct CalcFile::Impl {
     void reopen()
     {
         unlisted.clear();
+        commit();
         check(cg_close(fn), "close " + path);
         fn = -1;
         check(cg_open(path.c_str(), CG_MODE_MODIFY, &fn), "open " + path);
@@ -670,11 +728,13 @@ struct CalcFile::Impl {
         gridPtrs.clear();
         biter.clear();
         hasCellSols = hasGridPtrs = false;
+        countOnDisk = 0;
         int b = gridBase();
         if (!b) return;
         char name[33];
         int nsteps = 0;
         if (cg_biter_read(fn, b, name, &nsteps) != CG_OK) return;
+        countOnDisk = nsteps;
         std::string bp = "/" + baseName(b) + "/" + name;
         std::vector<double> t;
         if (!readDoubles(bp, "TimeValues", t)) t.assign(std::size_t(nsteps), 0.0);
@@ -823,30 +883,46 @@ struct CalcFile::Impl {
         return H5I_INVALID_HID;
     }
 
-    // Holds HDF5's metadata cache of a file open for writing at a fixed
-    // size. Each flush walks the whole cache, which otherwise grows with
-    // the file, so that every output would cost more than the one before.
-    void boundCache()
+    // A file open for writing keeps its changes in HDF5's metadata cache
+    // until the next commit: evictions (which would write changed nodes in
+    // place at any time) are off, so the cache grows by the changes of one
+    // output. After each commit, when all is clean, it is cut back to
+    // kMetadataCacheBytes: every flush walks the whole cache, so a cache
+    // that grew with the file would make every output cost more than the
+    // one before.
+    void boundCache() { setEvictions(false); }
+
+    void trimCache()
+    {
+        setEvictions(true);
+        setEvictions(false);
+    }
+
+    // Sets the metadata cache's size and its evictions. Evictions come on
+    // with a smaller size than they go off with: the size that falls makes
+    // the cache evict (clean entries, after a commit) down to it on its
+    // next access, made here.
+    void setEvictions(bool on)
     {
         double root = 0;
         if (cg_root_id(fn, &root) != CG_OK) return;
         hid_t g = hdfGroup(root);
         if (g < 0) return;
-        hid_t file = H5Iget_file_id(g);
-        if (file < 0) return;
+        Hid file(H5Iget_file_id(g), H5Fclose);
         H5AC_cache_config_t config;
         config.version = H5AC__CURR_CACHE_CONFIG_VERSION;
-        if (H5Fget_mdc_config(file, &config) >= 0) {
-            config.set_initial_size = true;
-            config.initial_size = kMetadataCacheBytes;
-            config.max_size = kMetadataCacheBytes;
-            config.min_size = std::min(config.min_size, kMetadataCacheBytes);
-            config.incr_mode = H5C_incr__off;
-            config.flash_incr_mode = H5C_flash_incr__off;
-            config.decr_mode = H5C_decr__off;
-            H5Fset_mdc_config(file, &config);
-        }
-        H5Fclose(file);
+        if (file < 0 || H5Fget_mdc_config(file, &config) < 0) return;
+        config.set_initial_size = true;
+        config.initial_size = on ? kMetadataCacheBytes : 2 * kMetadataCacheBytes;
+        config.max_size = config.initial_size;
+        config.min_size = std::min(config.min_size, kMetadataCacheBytes);
+        config.incr_mode = H5C_incr__off;
+        config.flash_incr_mode = H5C_flash_incr__off;
+        config.decr_mode = H5C_decr__off;
+        config.evictions_enabled = on;
+        if (H5Fset_mdc_config(file, &config) < 0 || !on) return;
+        H5O_info_t info;
+        H5Oget_info2(g, &info, H5O_INFO_BASIC);
     }
 
     struct Hid {
@@ -1066,7 +1142,8 @@ struct CalcFile::Impl {
         int n = int(times.size());
         cgsize_t one = 1, dn = cgsize_t(n);
         auto bi = childNode(*base, kBiter, "BaseIterativeData_t");
-        nodeData(*bi, "I4", 1, &one, &n);
+        // The count that makes the new rows visible goes in with the commit.
+        if (!sameShape(*bi, "I4", 1, &one)) nodeData(*bi, "I4", 1, &one, &countOnDisk);
         auto tv = childNode(*bi, "TimeValues", "DataArray_t");
         historyData(*tv, "R8", 1, &dn, [&](std::size_t first, std::size_t count, char* out) {
             std::memcpy(out, times.data() + first, count * sizeof(double));
@@ -1100,6 +1177,37 @@ struct CalcFile::Impl {
         if (hasCellSols) pointerNode(*zi, kCellPointers, cellSols, "Null");
         hasGridPtrs = hasGridPtrs || (!gridPtrs.empty() && !gridPtrs.back().empty());
         if (hasGridPtrs) pointerNode(*zi, kGridPointers, gridPtrs, kBaseGrid);
+    }
+
+    // ---- commits ----
+    // A commit makes everything written since the last one part of the
+    // file at once. Until then the file on disk stays as the last commit
+    // left it: HDF5 keeps changed nodes in its metadata cache (see
+    // boundCache); raw data goes to new space or past the visible end of the
+    // history arrays; the output count, the one value written in place, is
+    // held back (writeIterationData). The commit writes the count and
+    // flushes: many writes in place, which runWhole carries to their end
+    // when the writer is killed among them.
+    int countOnDisk = 0; // the output count as the last commit left it
+
+    void commit()
+    {
+        if (fn < 0 || mode == OpenMode::Read) return;
+        runWhole([this] { commitNow(); });
+        trimCache();
+    }
+
+    void commitNow()
+    {
+        int n = int(times.size());
+        if (n != countOnDisk) {
+            cgsize_t one = 1;
+            nodeData(*nodeAt("/" + baseName(gridBase()) + "/" + kBiter), "I4", 1, &one, &n);
+            countOnDisk = n;
+        }
+        int cgio = 0;
+        check(cg_get_cgio(fn, &cgio), "flush");
+        if (cgio_flush_to_disk(cgio) != CG_OK) throw Error("flush failed: " + path);
     }
 
     // Removes what a run that ended inside a solution left of it.
@@ -1179,6 +1287,11 @@ void CalcFile::close()
             err = e.what();
         }
     }
+    try {
+        d->commit();
+    } catch (const Error& e) {
+        if (err.empty()) err = e.what();
+    }
     int rc = cg_close(d->fn);
     d->fn = -1;
     if (rc != CG_OK) throw Error(std::string("close: ") + cg_get_error());
@@ -1189,9 +1302,7 @@ void CalcFile::flush()
 {
     d->requireOpen();
     if (d->mode == OpenMode::Read) return;
-    int cgio = 0;
-    check(cg_get_cgio(d->fn, &cgio), "flush");
-    if (cgio_flush_to_disk(cgio) != CG_OK) throw Error("flush failed: " + d->path);
+    d->commit();
 }
 
 const std::string& CalcFile::path() const { return d->path; }

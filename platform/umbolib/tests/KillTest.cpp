@@ -1,0 +1,341 @@
+// Results that survive a killed writer: wherever a writing process dies,
+// the CGNS library opens the file, and it holds every output whose end was
+// reached, as written.
+#include "TestUtil.h"
+
+#include "umbolib/CalcFile.h"
+
+#include <cgnslib.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <functional>
+#include <limits>
+#include <random>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace umbolib;
+
+namespace {
+
+// The writes of one process to one file, counted; at write number `limit`
+// the process dies as at a kill: before the write, or after half of it when
+// torn. A child sharing the writer's memory (umbolib's commits) sees the
+// same count; when the cut falls to it, the writer is killed and the child
+// writes on, as it does when the writer is killed during a commit.
+struct WriteCut {
+    pid_t armed = 0;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    long limit = -1;
+    bool torn = false;
+    long count = 0;
+    bool fired = false;
+} cut;
+
+template <typename Real>
+void passCut(int fd, Real real)
+{
+    if (cut.armed == 0 || cut.fired) return;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_dev != cut.dev || st.st_ino != cut.ino) return;
+    if (++cut.count < cut.limit || cut.limit < 0) return;
+    cut.fired = true;
+    if (::getpid() == cut.armed) {
+        if (cut.torn) real();
+        ::_exit(77);
+    }
+    ::kill(cut.armed, SIGKILL);
+}
+
+} // namespace
+
+// HDF5 writes through these three; the test program's own definitions come
+// first for every library.
+extern "C" ssize_t pwrite(int fd, const void* buf, size_t n, off_t at)
+{
+    static auto real = reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(dlsym(RTLD_NEXT, "pwrite"));
+    passCut(fd, [&] { real(fd, buf, n / 2, at); });
+    return real(fd, buf, n, at);
+}
+
+extern "C" ssize_t write(int fd, const void* buf, size_t n)
+{
+    static auto real = reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(dlsym(RTLD_NEXT, "write"));
+    passCut(fd, [&] { real(fd, buf, n / 2); });
+    return real(fd, buf, n);
+}
+
+extern "C" int ftruncate(int fd, off_t length)
+{
+    static auto real = reinterpret_cast<int (*)(int, off_t)>(dlsym(RTLD_NEXT, "ftruncate"));
+    passCut(fd, [] {});
+    return real(fd, length);
+}
+
+namespace {
+
+const std::vector<double> kX = {0, 1, 1, 0}, kY = {0, 0, 1, 1};
+const std::vector<int> kTriangles = {1, 2, 3, 1, 3, 4};
+
+// Every output's contents follow from its number, so that a check tells
+// each one apart: node values, cell values from the second output on,
+// base-iterative values (one of them from the third output on), particles.
+std::vector<double> nodeValues(int step, int k) { return {step + 0.1 * k, -1.0 * step, step * 0.5, 1e3 + step + k}; }
+std::vector<double> cellValues(int step) { return {step * 2.0, step * -2.0}; }
+
+void writeOutput(CalcFile& f, int step)
+{
+    f.startSolution();
+    f.writeSolutionTime(10.0 * step);
+    for (int k = 0; k < 3; ++k) {
+        auto v = nodeValues(step, k);
+        f.writeSolutionValues("Value" + std::to_string(k), Location::Node, v.data(), v.size());
+    }
+    if (step >= 2) {
+        auto c = cellValues(step);
+        f.writeSolutionValues("Shear", Location::Cell, c.data(), c.size());
+    }
+    f.writeBaseIterative("Discharge", 0.5 * step, false);
+    if (step >= 3) f.writeBaseIterative("Iterations", step, true);
+    if (step % 2 == 1) {
+        f.writeParticles({0.5, 0.25 * step}, {0.5, 0.5});
+        f.writeParticleValues("Id", {1.0 * step, 2.0 * step}, true);
+    }
+    f.endSolution();
+}
+
+// Outputs 1..n of the file, as the CGNS library and umbolib read them:
+// empty when n lies in [least, least + 1] and each output holds what it was
+// given, else what is wrong.
+std::string checkFile(const std::string& path, int least, int& n)
+{
+    int fn = -1;
+    if (cg_open(path.c_str(), CG_MODE_READ, &fn) != CG_OK) return std::string("cg_open: ") + cg_get_error();
+    char name[33];
+    n = 0;
+    int rc = cg_biter_read(fn, 1, name, &n);
+    cg_close(fn);
+    if (rc != CG_OK) n = 0;
+    if (n < least || n > least + 1)
+        return "the file holds " + std::to_string(n) + " outputs; " + std::to_string(least) + " were finished";
+    CalcFile f(path, OpenMode::Read);
+    if (f.solutionCount() != n) return "umbolib reads " + std::to_string(f.solutionCount()) + " outputs";
+    for (int s = 1; s <= n; ++s) {
+        std::string at = " of output " + std::to_string(s);
+        double t = 0, q = 0, it = -1;
+        if (!f.readSolutionTime(s, t) || t != 10.0 * s) return "time" + at;
+        for (int k = 0; k < 3; ++k) {
+            std::vector<double> v;
+            if (!f.readSolutionValues(s, "Value" + std::to_string(k), Location::Node, v) || v != nodeValues(s, k))
+                return "node values" + at;
+        }
+        std::vector<double> c;
+        if (f.readSolutionValues(s, "Shear", Location::Cell, c) != (s >= 2) || (s >= 2 && c != cellValues(s)))
+            return "cell values" + at;
+        if (!f.readBaseIterative(s, "Discharge", q) || q != 0.5 * s) return "Discharge" + at;
+        if (f.readBaseIterative(s, "Iterations", it) != (n >= 3) || (n >= 3 && it != (s >= 3 ? s : 0)))
+            return "Iterations" + at;
+        ParticleSet p;
+        if (f.readParticles(s, p) != (s % 2 == 1) || (s % 2 == 1 && p.y != std::vector<double>{0.5, 0.5}))
+            return "particles" + at;
+    }
+    return {};
+}
+
+class KillTest : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        // Commit helpers left behind by a killed writer come back to this
+        // process, so that the test can wait for them.
+        ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    }
+    void TearDown() override
+    {
+        ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+        TempDirTest::TearDown();
+    }
+
+    // Runs fn in a child process (this one keeps no HDF5 state of the
+    // files); its text comes back.
+    static std::string inChild(const std::function<std::string()>& fn)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0) return "no pipe";
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            std::string text;
+            try {
+                text = fn();
+            } catch (const std::exception& e) {
+                text = std::string("exception: ") + e.what();
+            }
+            (void)!::write(fds[1], text.data(), text.size());
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        std::string text = readAll(fds[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!WIFEXITED(status)) text += " (the child ended by signal " + std::to_string(WTERMSIG(status)) + ")";
+        return text;
+    }
+
+    static std::string readAll(int fd)
+    {
+        std::string text;
+        char buf[512];
+        for (;;) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            text.append(buf, std::size_t(n));
+        }
+        ::close(fd);
+        return text;
+    }
+
+    // Waits for every process left behind (commit helpers).
+    static void reapLeftovers()
+    {
+        while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {}
+    }
+
+    // The output count of the file when it opens and holds least or
+    // least + 1 outputs, each as written; else what is wrong.
+    static std::string countChecked(const std::string& path, int least)
+    {
+        return inChild([&] {
+            int n = 0;
+            std::string wrong = checkFile(path, least, n);
+            return wrong.empty() ? std::to_string(n) : wrong;
+        });
+    }
+
+    std::string makeGrid(const std::string& path, int outputs)
+    {
+        return inChild([&] {
+            CalcFile f(path, OpenMode::Create);
+            f.writeUnstructuredGrid2d(kX, kY, kTriangles);
+            for (int s = 1; s <= outputs; ++s) writeOutput(f, s);
+            return std::string();
+        });
+    }
+
+    // Starts a writer that opens path, sends 'r', then writes outputs from
+    // the next number on, sending 'o' after each, up to `last` (without
+    // end when negative); then it closes the file and sends 'e' and its
+    // count of writes to the file. cutAt arms the write cut.
+    pid_t startWriter(const std::string& path, int& readFd, int last, long cutAt = -1, bool torn = false)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0) return -1;
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            struct stat st;
+            if (cutAt >= 0 && ::stat(path.c_str(), &st) == 0) {
+                cut = {::getpid(), st.st_dev, st.st_ino, cutAt, torn, 0, false};
+            }
+            try {
+                CalcFile f(path, OpenMode::Modify);
+                (void)!::write(fds[1], "r", 1);
+                for (int step = f.solutionCount() + 1; last < 0 || step <= last; ++step) {
+                    writeOutput(f, step);
+                    (void)!::write(fds[1], "o", 1);
+                }
+                f.close();
+                std::string end = "e" + std::to_string(cut.count);
+                (void)!::write(fds[1], end.data(), end.size());
+            } catch (const std::exception& e) {
+                (void)!::write(fds[1], e.what(), std::strlen(e.what()));
+                ::_exit(3);
+            }
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        readFd = fds[0];
+        return pid;
+    }
+};
+
+TEST_F(KillTest, AWriterKilledAtRandomInstantsKeepsEveryFinishedOutput)
+{
+    // One file, written on by one writer after another, each killed at a
+    // random instant of its outputs.
+    const std::string path = file("run.cgn");
+    ASSERT_EQ(makeGrid(path, 0), "");
+    std::mt19937 random(86);
+    std::uniform_int_distribution<int> delayUs(0, 8000);
+    int stored = 0;
+    for (int kill = 0; kill < 50; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        int fd = -1;
+        pid_t writer = startWriter(path, fd, -1);
+        ASSERT_GT(writer, 0);
+        char ready = 0;
+        ASSERT_EQ(::read(fd, &ready, 1), 1);
+        ASSERT_EQ(ready, 'r');
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        ::kill(writer, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        reapLeftovers();
+        std::string report = readAll(fd);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << report;
+        ASSERT_EQ(report.find_first_not_of('o'), std::string::npos) << report;
+        // One output more than reported when the one that was ending
+        // reached the disk before the kill.
+        std::string count = countChecked(path, stored + int(report.size()));
+        ASSERT_EQ(count.find_first_not_of("0123456789"), std::string::npos) << count;
+        stored = std::stoi(count);
+    }
+    EXPECT_GT(stored, 0);
+}
+
+TEST_F(KillTest, AWriterCutAtEveryWriteKeepsEveryFinishedOutput)
+{
+    // Outputs 3 and 4 (a base-iterative array starts in output 3) and the
+    // close, cut at each write of the file in turn: before it, or (every
+    // other one) after half of it.
+    const std::string base = file("base.cgn"), path = file("cut.cgn");
+    ASSERT_EQ(makeGrid(base, 2), "");
+    std::string report;
+    auto runCut = [&](long cutAt, bool torn) {
+        std::filesystem::remove(path);
+        std::filesystem::copy_file(base, path);
+        int fd = -1, status = 0;
+        pid_t writer = startWriter(path, fd, 4, cutAt, torn);
+        if (writer > 0) ::waitpid(writer, &status, 0);
+        reapLeftovers();
+        report = readAll(fd);
+        return status;
+    };
+    int status = runCut(std::numeric_limits<long>::max(), false);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+    ASSERT_EQ(report.substr(0, 4), "rooe");
+    const long writes = std::stol(report.substr(4));
+    ASSERT_GT(writes, 20);
+    for (long k = 1; k <= writes; ++k) {
+        SCOPED_TRACE("cut at write " + std::to_string(k) + " of " + std::to_string(writes));
+        status = runCut(k, k % 2 == 0);
+        ASSERT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == 77) ||
+                    (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL))
+            << report;
+        ASSERT_EQ(report.find_first_not_of('o', 1), std::string::npos) << report;
+        std::string count = countChecked(path, 2 + int(report.size()) - 1);
+        EXPECT_EQ(count.find_first_not_of("0123456789"), std::string::npos) << count;
+    }
+}
+
+} // namespace
