@@ -142,6 +142,10 @@ TEST_F(CaseBuilderTest, HugeCountsFailAtTheirLineWithoutReservingThem)
     // Counts far beyond what the files hold: the builder must give the
     // documented error, and must not reserve room for them first (the
     // builder runs with 1 GB of address space).
+#ifdef KELPA_SANITIZED
+    GTEST_SKIP() << "AddressSanitizer reserves far more than 1 GB of address space, so the builder cannot start "
+                    "under the limit";
+#endif
     std::ofstream(file("huge.node")) << "2147483647 2 0 0\n1 0 0\n2 1 0\n3 0 1\n";
     std::ofstream(file("tri.node")) << "3 2 0 0\n1 0 0\n2 1 0\n3 0 1\n";
     std::ofstream(file("huge.ele")) << "2147483647 3 0\n1 1 2 3\n";
