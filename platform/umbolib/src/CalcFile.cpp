@@ -16,7 +16,9 @@
 #include <optional>
 #include <sched.h>
 #include <set>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -2172,6 +2174,66 @@ std::vector<PolyData> CalcFile::readPolyData(int step)
         }
     } catch (const Error&) {}
     return out;
+}
+
+// ---- probe ----
+
+std::string probeCalcFile(const std::string& path)
+{
+    const rlim_t kSeconds = 60;
+    const rlim_t kBytes = rlim_t(4) << 30;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return {};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        rlimit cpu = {kSeconds, kSeconds + 5};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+#if !defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer reserves far more address space than this.
+        rlimit memory = {kBytes, kBytes};
+        ::setrlimit(RLIMIT_AS, &memory);
+#endif
+        std::string why;
+        try {
+            CalcFile f(path, OpenMode::Read);
+            f.solutionCount();
+        } catch (const std::exception& e) {
+            why = e.what();
+        }
+        for (std::size_t done = 0; done < why.size();) {
+            ssize_t n = ::write(fds[1], why.data() + done, why.size() - done);
+            if (n <= 0) break;
+            done += std::size_t(n);
+        }
+        ::_exit(why.empty() ? 0 : 1);
+    }
+    ::close(fds[1]);
+    if (pid < 0) {
+        ::close(fds[0]);
+        return {};
+    }
+    std::string why;
+    char buf[256];
+    for (;;) {
+        ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        why.append(buf, std::size_t(n));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return {};
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 1 && !why.empty()) return why;
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
+        return "the CGNS library did not finish opening " + path + " within " + std::to_string(kSeconds) +
+               " s of processor time";
+    if (WIFSIGNALED(status))
+        return "the CGNS library crashed opening " + path + " (signal " + std::to_string(WTERMSIG(status)) + ")";
+    return "the CGNS library stopped opening " + path + " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
 }
 
 } // namespace umbolib

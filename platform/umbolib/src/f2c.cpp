@@ -3,6 +3,7 @@
 
 #include "umbolib/CalcFile.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -727,3 +728,15 @@ void CG_UMBO_WRITE_SOL_POLYDATA_INTEGER_F2C(const int* fid, const char* name, co
 }
 
 } // extern "C"
+
+void umbolib::openProbedForReading(const std::string& path, int* fid, int* ier)
+{
+    const std::string why = probeCalcFile(text(path.data(), int(path.size())));
+    if (!why.empty()) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        if (ier) *ier = 1;
+        return;
+    }
+    const int mode = UMBO_MODE_READ;
+    CG_UMBO_OPEN_F2C(path.data(), &mode, fid, ier, int(path.size()));
+}

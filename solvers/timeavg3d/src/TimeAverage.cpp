@@ -79,8 +79,7 @@ int runTimeAverage(int argc, char** argv)
     readReal(projectFile, "etime", etime, "etime   could not be read !");
 
     int resultFile = 0;
-    const int read = UMBO_MODE_READ;
-    CG_UMBO_OPEN_F2C(resultPath.c_str(), &read, &resultFile, &ier, static_cast<int>(resultPath.size()));
+    umbolib::openProbedForReading(resultPath, &resultFile, &ier);
     if (ier != 0) solver::fatalStopText("*** Open error of CGNS file 2 ***");
     const int resultHook = solver::addExitHook([resultFile]() { closeFile(resultFile); });
 

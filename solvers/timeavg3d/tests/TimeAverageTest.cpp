@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -336,6 +337,31 @@ TEST_F(TimeAverageRun, WrongCommandLineAndFilesThatDoNotOpen)
     RunResult noResult = run();
     EXPECT_NE(noResult.status, 0);
     EXPECT_NE(noResult.out.find("*** Open error of CGNS file 2 ***"), std::string::npos) << noResult.out;
+}
+
+// A damaged result file (cut short, or a bit flipped in an object header)
+// is refused before the run: the reason naming the file, the open-error
+// stop, status 2 and no crash; the project file is left as it was.
+TEST_F(TimeAverageRun, DamagedResultFilesEndWithTheOpenError)
+{
+    buildResults({0.0, 10.0}, 0, 0, 0);
+    buildProject("real stime 0\nreal etime 10\n");
+    std::ifstream in(file("result.cgn"), std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string flipped = good;
+    const std::size_t header = good.find("OHDR", good.size() / 3);
+    ASSERT_NE(header, std::string::npos);
+    flipped[header + 12] = char(flipped[header + 12] ^ 0x10);
+    const auto projectBefore = fs::file_size(file("project.cgn"));
+    for (const std::string& bytes : {good.substr(0, good.size() / 2), good.substr(0, good.size() - 1), flipped}) {
+        SCOPED_TRACE(bytes.size());
+        std::ofstream(file("result.cgn"), std::ios::binary | std::ios::trunc) << bytes;
+        RunResult r = run();
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.out.find("*** Open error of CGNS file 2 ***"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(file("result.cgn")), std::string::npos) << r.out;
+        EXPECT_EQ(fs::file_size(file("project.cgn")), projectBefore);
+    }
 }
 
 TEST_F(TimeAverageRun, LongPathsAreKeptWhole)

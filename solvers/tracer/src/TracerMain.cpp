@@ -101,7 +101,7 @@ int TRACER_MAIN(Model& m, int argc, char** argv)
     const int option = 1;
     UMBO_INITOPTION_F2C(&option, &ier);
     m.inputfile = readWholeString(projectFile, "inputfile");
-    open(m.inputfile, UMBO_MODE_READ, files.flow, ier);
+    umbolib::openProbedForReading(m.inputfile, &files.flow, &ier);
     if (ier != 0) solver::fatalStop({}, "*** Open error of CGNS file for output ***");
     files.flowOpen = true;
     const int flowFile = files.flow;

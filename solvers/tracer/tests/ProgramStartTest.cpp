@@ -4,6 +4,8 @@
 #include "TracerFiles.h"
 
 #include <filesystem>
+#include <iterator>
+#include <random>
 
 namespace {
 
@@ -242,3 +244,40 @@ TEST_F(TracerFilesTest, FlowPathLongerThanAThousandCharacters)
 }
 
 } // namespace
+
+// Damaged flow-result files (cut short, or a bit flipped at a seeded place
+// in the file's header or in one of its object headers) are refused before
+// the run: the reason, naming the file, on standard error, the open-error
+// stop on standard output, status 2 and no crash.
+TEST_F(TracerFilesTest, DamagedFlowFilesEndWithTheOpenError)
+{
+    build("good.cgn", gridText(kNi, kNj, 10, 5) + solutions({0, 10}));
+    build("project.cgn",
+          gridText(kNi, kNj, 10, 5) + "string inputfile flow.cgn\nreal ddt 1\ninteger moi 1\nreal end_time 1000\n");
+    std::ifstream in(file("good.cgn"), std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::pair<std::string, std::string>> damaged; // name, bytes
+    for (std::size_t size : {std::size_t(0), std::size_t(8), std::size_t(100), good.size() / 2, good.size() - 1})
+        damaged.push_back({"cut to " + std::to_string(size), good.substr(0, size)});
+    std::vector<std::size_t> headers; // the file's header and its object headers
+    headers.push_back(0);
+    for (std::size_t at = good.find("OHDR"); at != std::string::npos; at = good.find("OHDR", at + 1))
+        headers.push_back(at);
+    std::mt19937 random(7);
+    for (int k = 0; k < 6; ++k) {
+        std::size_t at = headers[random() % headers.size()] + random() % 40;
+        std::string bytes = good;
+        bytes[at] = char(bytes[at] ^ (1 << (random() % 8)));
+        damaged.push_back({"bit flipped at " + std::to_string(at), bytes});
+    }
+    for (const auto& [name, bytes] : damaged) {
+        SCOPED_TRACE(name);
+        std::ofstream(file("flow.cgn"), std::ios::binary | std::ios::trunc) << bytes;
+        const RunResult r = runIn(dir_.string(), "{ " + shq(kTracerSolver) + " project.cgn 2> err.txt; }");
+        std::ifstream err(file("err.txt"));
+        const std::string reason((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.output, kStart + lines({"*** Open error of CGNS file for output ***"}));
+        EXPECT_NE(reason.find("flow.cgn"), std::string::npos) << reason;
+    }
+}

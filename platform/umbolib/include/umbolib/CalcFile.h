@@ -157,6 +157,15 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+/// Opens the calculation file at path for reading, as CalcFile does, in a
+/// child process whose processor time (60 s) and memory (4 GiB) are bounded.
+/// Returns an empty text when that worked, else why not, naming the file. A
+/// damaged or crafted file from elsewhere can make the CGNS library crash or
+/// run without end while it opens the file; a program refuses such a file
+/// through this check before it opens the file itself. It forks: for
+/// single-threaded programs.
+std::string probeCalcFile(const std::string& path);
+
 } // namespace umbolib
 
 #endif

@@ -144,6 +144,17 @@ void CG_UMBO_WRITE_SOL_POLYDATA_INTEGER_F2C(const int* fid, const char* name, co
 
 #ifdef __cplusplus
 }
+
+#include <string>
+
+namespace umbolib {
+/* Opens a calculation file from elsewhere (the results a program is pointed
+ * at) for reading as CG_UMBO_OPEN_F2C does, once probeCalcFile (CalcFile.h)
+ * has opened it whole in a child process. A file that the probe refuses is
+ * not opened: the reason, naming the file, goes to standard error and the
+ * error flag is set. */
+void openProbedForReading(const std::string& path, int* fid, int* ier);
+} // namespace umbolib
 #endif
 
 #endif
