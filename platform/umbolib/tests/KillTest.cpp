@@ -11,7 +11,6 @@
 #include <csignal>
 #include <cstring>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <functional>
 #include <limits>
 #include <random>
@@ -155,8 +154,8 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        // Commit helpers left behind by a killed writer come back to this
-        // process, so that the test can wait for them.
+        // A commit's child that outlives its killed writer comes back to
+        // this process, so that the test can wait for it to end.
         ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     }
     void TearDown() override
@@ -205,7 +204,7 @@ protected:
         return text;
     }
 
-    // Waits for every process left behind (commit helpers).
+    // Waits for every process left behind (commit children).
     static void reapLeftovers()
     {
         while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {}
