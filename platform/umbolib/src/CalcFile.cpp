@@ -116,7 +116,10 @@ int runWholeChild(void* arg)
         run->failure = "commit failed";
     }
     run->ran = true;
-    ::_exit(0);
+    // The return ends the child through clone's own exit call: no exit
+    // handlers run, and no end-of-program call unwinds the writer's stack
+    // (which a sanitizer build would do and warn about).
+    return 0;
 }
 
 void runWhole(const std::function<void()>& commit)

@@ -7,7 +7,9 @@
 
 #include <cgnslib.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <dlfcn.h>
@@ -274,8 +276,24 @@ TEST_F(KillTest, AWriterKilledAtRandomInstantsKeepsEveryFinishedOutput)
     // random instant of its outputs.
     const std::string path = file("run.cgn");
     ASSERT_EQ(makeGrid(path, 0), "");
+    // The kills fall within about the first output of each writer, at the
+    // speed of this build (a sanitizer build writes far more slowly): a
+    // quarter of the time of a writer that opens, writes four outputs and
+    // closes, once.
+    const std::string timed = file("timed.cgn");
+    ASSERT_EQ(makeGrid(timed, 0), "");
+    int timedFd = -1;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t timer = startWriter(timed, timedFd, 4);
+    ASSERT_GT(timer, 0);
+    int timerStatus = 0;
+    ASSERT_EQ(::waitpid(timer, &timerStatus, 0), timer);
+    const auto fourOutputs = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(readAll(timedFd).substr(0, 6), "rooooe");
+    const int spanUs =
+        std::max(8000, int(std::chrono::duration_cast<std::chrono::microseconds>(fourOutputs).count() / 4));
     std::mt19937 random(86);
-    std::uniform_int_distribution<int> delayUs(0, 8000);
+    std::uniform_int_distribution<int> delayUs(0, spanUs);
     int stored = 0;
     for (int kill = 0; kill < 50; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
