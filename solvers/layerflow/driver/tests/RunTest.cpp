@@ -187,9 +187,15 @@ TEST_F(Runs, ABeachWetsAndDriesWithTheTide)
             EXPECT_GT(depthHigh, 0.0) << "bed " << c.bed[i];
             EXPECT_NEAR(c.bed[i] + depthHigh, 1.0, 0.1) << "bed " << c.bed[i];
         }
-        if (c.bed[i] > 1.0) EXPECT_EQ(depthHigh, 0.0) << "bed " << c.bed[i];
-        if (c.bed[i] > 0.0) EXPECT_EQ(depthEnd, 0.0) << "bed " << c.bed[i];
-        if (c.bed[i] < -0.2) EXPECT_NEAR(c.bed[i] + depthEnd, 0.0, 0.03) << "bed " << c.bed[i];
+        if (c.bed[i] > 1.0) {
+            EXPECT_EQ(depthHigh, 0.0) << "bed " << c.bed[i];
+        }
+        if (c.bed[i] > 0.0) {
+            EXPECT_EQ(depthEnd, 0.0) << "bed " << c.bed[i];
+        }
+        if (c.bed[i] < -0.2) {
+            EXPECT_NEAR(c.bed[i] + depthEnd, 0.0, 0.03) << "bed " << c.bed[i];
+        }
     }
 }
 
