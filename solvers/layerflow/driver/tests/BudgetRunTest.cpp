@@ -126,38 +126,48 @@ BudgetLines budgetLines(const fs::path& file)
 // dry given back to them, in the level update of the step after the pass:
 // the volume (lumped areas of the surface list times the depths) of every
 // state but those left by a pass is the start's within round-off, in all
-// three programs (they share the pass).
+// three programs (they share the pass), in one layer and in two whose
+// surface layer follows the surface (LAY_FRX 2: the passes also re-layer).
 TEST_F(Budgets, ABeachKeepsItsWaterThroughWettingAndDrying)
 {
-    FlowCase c = beach(1);
-    c.extra = nullptr;
-    for (std::size_t i = 0; i < c.bed.size(); ++i) c.depth[i] = std::max(0.0, 0.7 - 0.001 * c.mesh.x[i] - c.bed[i]);
-    c.end = 2000.0;
-    c.firstOutput = 200.0;
-    c.outputInterval = 200.0;
-    for (const std::string program : {"layerflow", "layerflow_zonewind", "layerflow_eddy4"}) {
-        SCOPED_TRACE(program);
-        const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); }, program + ".cgn");
-        const RunResult run = lftest::run(kBudgetDriver, {program, file, "budget.txt"}, dir_.string());
-        ASSERT_EQ(run.status, 0) << run.output.substr(0, 2000);
-        const BudgetLines b = budgetLines(dir_ / "budget.txt");
-        ASSERT_EQ(b.volume.size(), 1001u);
-        for (std::size_t i = 0; i < b.volume.size(); ++i)
-            if (i % 100 != 0) ASSERT_NEAR(b.volume[i] / b.volume.front(), 1.0, 1e-12) << b.time[i];
-        if (kVtkPython.empty()) continue;
-        // Nodes of the row at 240 m (bed 0.5 m, dry at the start) are wet
-        // after the first pass, dry after the second and wet after the third.
-        const Results r = readResults(file, 10, {"Depth (m)"});
-        ASSERT_EQ(r.times.size(), 10u);
-        auto wetInRow = [&](std::size_t t) {
-            int wet = 0;
-            for (std::size_t n = 0; n < c.bed.size(); ++n)
-                wet += std::fabs(c.mesh.x[n] - 240.0) < 1e-9 && r.at("Depth (m)", t)[n] > 0.0;
-            return wet;
-        };
-        EXPECT_GT(wetInRow(0), 0);
-        EXPECT_EQ(wetInRow(1), 0);
-        EXPECT_GT(wetInRow(2), 0);
+    for (const int layers : {1, 2}) {
+        FlowCase c = beach(layers);
+        c.extra = nullptr;
+        c.layFrx = layers == 1 ? 0 : 2;
+        for (std::size_t i = 0; i < c.bed.size(); ++i) c.depth[i] = std::max(0.0, 0.7 - 0.001 * c.mesh.x[i] - c.bed[i]);
+        c.end = 2000.0;
+        c.firstOutput = 200.0;
+        c.outputInterval = 200.0;
+        for (const std::string program : {"layerflow", "layerflow_zonewind", "layerflow_eddy4"}) {
+            SCOPED_TRACE(program + ", " + std::to_string(layers) + (layers == 1 ? " layer" : " layers"));
+            const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); }, program + ".cgn");
+            const RunResult run = lftest::run(kBudgetDriver, {program, file, "budget.txt"}, dir_.string());
+            ASSERT_EQ(run.status, 0) << run.output.substr(0, 2000);
+            const BudgetLines b = budgetLines(dir_ / "budget.txt");
+            ASSERT_EQ(b.volume.size(), 1001u);
+            for (std::size_t i = 0; i < b.volume.size(); ++i) {
+                if (i % 100 != 0) {
+                    ASSERT_NEAR(b.volume[i] / b.volume.front(), 1.0, 1e-12) << b.time[i];
+                }
+            }
+            if (kVtkPython.empty()) continue;
+            // Nodes of the row at 240 m (bed 0.5 m, dry at the start) are
+            // wet after the first pass, dry after the second and, in one
+            // layer, wet after the third (two layers damp the swing more).
+            const Results r = readResults(file, 10, {"Depth (m)"});
+            ASSERT_EQ(r.times.size(), 10u);
+            auto wetInRow = [&](std::size_t t) {
+                int wet = 0;
+                for (std::size_t n = 0; n < c.bed.size(); ++n)
+                    wet += std::fabs(c.mesh.x[n] - 240.0) < 1e-9 && r.at("Depth (m)", t)[n] > 0.0;
+                return wet;
+            };
+            EXPECT_GT(wetInRow(0), 0);
+            EXPECT_EQ(wetInRow(1), 0);
+            if (layers == 1) {
+                EXPECT_GT(wetInRow(2), 0);
+            }
+        }
     }
 }
 
@@ -175,47 +185,60 @@ TEST_F(Budgets, ABeachKeepsItsWaterThroughWettingAndDrying)
 // 1200-s mean (at most 5 cm x 260 / (pi 1200) = 3.4 mm) and the lag. The
 // lower beach (bed 1.9 m to 0.1 m below the start level, always wet) over
 // the whole run; the upper beach (0.3 and 0.5 m above it) around high
-// water, while the boundary stands at least 0.3 m above its bed.
+// water, while the boundary stands at least 0.3 m above its bed. In one
+// layer, and in two whose surface layer of 0.5 m follows the surface
+// (LAY_FRX 2) in the three programs: there the level rises by up to twice
+// the surface layer's thickness above its start.
 TEST_F(Budgets, TheLevelOfABeachFollowsTheTideOnAverage)
 {
-    FlowCase c = beach(1);
-    c.end = 18000.0;
-    c.outputInterval = 1200.0;
-    const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
-    const std::vector<double> areas = lumpedAreas(c.mesh);
+    struct Setup {
+        int layers, layFrx;
+        const char* program;
+    };
     auto tide = [](double t) { return t <= 7200.0 ? t / 7200.0 : t <= 14400.0 ? (14400.0 - t) / 7200.0 : 0.0; };
     struct Stretch {
         const char* name;
         double bedLow, bedHigh, from, to;
     };
-    for (const Stretch& st :
-         {Stretch{"lower beach", -2.0, -0.1, 0.0, 18000.0}, Stretch{"upper beach", 0.2, 0.5, 6000.0, 8400.0}}) {
-        SCOPED_TRACE(st.name);
-        double area = 0.0;
-        for (std::size_t n = 0; n < areas.size(); ++n)
-            if (c.bed[n] > st.bedLow && c.bed[n] <= st.bedHigh) area += areas[n];
-        std::ostringstream weights;
-        weights.precision(17);
-        for (std::size_t n = 0; n < areas.size(); ++n)
-            weights << (c.bed[n] > st.bedLow && c.bed[n] <= st.bedHigh ? areas[n] / area : 0.0) << "\n";
-        writeText(dir_ / "weights.txt", weights.str());
-        fs::copy_file(file, dir_ / "run.cgn", fs::copy_options::overwrite_existing);
-        const RunResult run =
-            lftest::run(kBudgetDriver, {"layerflow", "run.cgn", "budget.txt", "weights.txt"}, dir_.string());
-        ASSERT_EQ(run.status, 0) << run.output.substr(0, 2000);
-        const BudgetLines b = budgetLines(dir_ / "budget.txt");
-        ASSERT_EQ(b.time.size(), 9001u);
-        for (double t0 = st.from; t0 < st.to; t0 += 1200.0) {
-            double level = 0.0, boundary = 0.0;
-            int count = 0;
-            for (std::size_t i = 0; i < b.time.size(); ++i) {
-                if (b.time[i] <= t0 || b.time[i] > t0 + 1200.0) continue;
-                level += b.weighted[i];
-                boundary += tide(b.time[i]);
-                ++count;
+    for (const Setup& set : {Setup{1, 0, "layerflow"}, Setup{2, 2, "layerflow"}, Setup{2, 2, "layerflow_zonewind"},
+                             Setup{2, 2, "layerflow_eddy4"}}) {
+        SCOPED_TRACE(std::string(set.program) + ", " + std::to_string(set.layers) +
+                     (set.layers == 1 ? " layer" : " layers"));
+        FlowCase c = beach(set.layers);
+        c.layFrx = set.layFrx;
+        c.end = 18000.0;
+        c.outputInterval = 1200.0;
+        const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
+        const std::vector<double> areas = lumpedAreas(c.mesh);
+        for (const Stretch& st :
+             {Stretch{"lower beach", -2.0, -0.1, 0.0, 18000.0}, Stretch{"upper beach", 0.2, 0.5, 6000.0, 8400.0}}) {
+            SCOPED_TRACE(st.name);
+            double area = 0.0;
+            for (std::size_t n = 0; n < areas.size(); ++n)
+                if (c.bed[n] > st.bedLow && c.bed[n] <= st.bedHigh) area += areas[n];
+            std::ostringstream weights;
+            weights.precision(17);
+            for (std::size_t n = 0; n < areas.size(); ++n)
+                weights << (c.bed[n] > st.bedLow && c.bed[n] <= st.bedHigh ? areas[n] / area : 0.0) << "\n";
+            writeText(dir_ / "weights.txt", weights.str());
+            fs::copy_file(file, dir_ / "run.cgn", fs::copy_options::overwrite_existing);
+            const RunResult run =
+                lftest::run(kBudgetDriver, {set.program, "run.cgn", "budget.txt", "weights.txt"}, dir_.string());
+            ASSERT_EQ(run.status, 0) << run.output.substr(0, 2000);
+            const BudgetLines b = budgetLines(dir_ / "budget.txt");
+            ASSERT_EQ(b.time.size(), 9001u);
+            for (double t0 = st.from; t0 < st.to; t0 += 1200.0) {
+                double level = 0.0, boundary = 0.0;
+                int count = 0;
+                for (std::size_t i = 0; i < b.time.size(); ++i) {
+                    if (b.time[i] <= t0 || b.time[i] > t0 + 1200.0) continue;
+                    level += b.weighted[i];
+                    boundary += tide(b.time[i]);
+                    ++count;
+                }
+                ASSERT_EQ(count, 600);
+                EXPECT_NEAR(level / count, boundary / count, 0.005) << "from " << t0 << " s";
             }
-            ASSERT_EQ(count, 600);
-            EXPECT_NEAR(level / count, boundary / count, 0.005) << "from " << t0 << " s";
         }
     }
 }
