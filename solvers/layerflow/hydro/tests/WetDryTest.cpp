@@ -151,7 +151,9 @@ TEST_F(Beach, NodesChangeByTheTriangleRuleAndTheVolumeIsExchanged)
         flux += m.CONT_RHS_EXTRA(n) * s_->gc.DT;
         // A node dry after the pass leaves the surface list: the level
         // update would drop what it was given.
-        if (m.WET_LAYER(n, 1) == 0) EXPECT_EQ(m.CONT_RHS_EXTRA(n), 0.0) << n;
+        if (m.WET_LAYER(n, 1) == 0) {
+            EXPECT_EQ(m.CONT_RHS_EXTRA(n), 0.0) << n;
+        }
     }
     EXPECT_NEAR(flux, moved, 1e-12 * std::fabs(moved));
     EXPECT_NE(moved, 0.0);
