@@ -524,9 +524,14 @@ std::int32_t nodeStepCap(double DT)
 
 void refreshWaterLevel(ModelArrays& m, std::int32_t nnode)
 {
+    // The level force takes the rise in full: capped at the surface layer's
+    // thickness, the force lost the level above REF_LEVEL + LAYER_THICK(:, 1),
+    // which surface-following layers (LAY_FRX = 2) reach once the level has
+    // risen by more than the surface layer's thickness, and a beach under a
+    // tide of 1 m in two layers stood 0.45 m below the tide at high water.
     for (I32 i = 1; i <= nnode; ++i) {
         m.WATER_LEVEL(i) = m.Z_BOT(i, 1) + m.H_SURF(i);
-        m.LEVEL_RISE(i) = std::min(m.LAYER_THICK(i, 1), m.WATER_LEVEL(i) - m.REF_LEVEL(i));
+        m.LEVEL_RISE(i) = m.WATER_LEVEL(i) - m.REF_LEVEL(i);
     }
 }
 

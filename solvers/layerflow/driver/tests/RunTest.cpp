@@ -172,21 +172,30 @@ TEST_F(Runs, ABeachWetsAndDriesWithTheTide)
     // every node whose bed lies at least the wetting margin (0.1 m) plus one
     // ring (0.2 m) below the level is wet, nothing above the level is wet;
     // at the end nothing above the final level is wet and the water left
-    // stands level with the boundary. The basin's own period (minutes) is
-    // short against the tide's, so the water follows the boundary level: it
-    // never stands above the highest level the boundary reached (1 m), and
-    // lags it by less than one output interval (1200 s before high water
-    // the boundary stood at 0.833 m).
+    // stands level with the boundary. The basin's own period (210 to 260 s)
+    // is short against the tide's, so on average the water follows the
+    // boundary level within millimetres (the mean levels of the budget run
+    // tests); at an instant it stands above or below it by the
+    // free swing that each advance of the front sets off (the water of the
+    // new triangles is drawn in one step from the deep triangles around
+    // them, which it lowers by 4 to 5 cm, and the swing rises higher where
+    // it runs up the beach; friction damps it over an hour), which the
+    // outputs, 1200 s apart, meet at any phase: less than the wetting margin.
     for (std::size_t i = 0; i < c.bed.size(); ++i) {
         const double depthHigh = r.at("Depth (m)", high)[i], depthEnd = r.at("Depth (m)", last)[i];
         if (c.bed[i] < 0.7 + 1e-9) {
             EXPECT_GT(depthHigh, 0.0) << "bed " << c.bed[i];
-            EXPECT_LE(c.bed[i] + depthHigh, 1.0 + 1e-9) << "bed " << c.bed[i];
-            EXPECT_GT(c.bed[i] + depthHigh, 5.0 / 6.0) << "bed " << c.bed[i];
+            EXPECT_NEAR(c.bed[i] + depthHigh, 1.0, 0.1) << "bed " << c.bed[i];
         }
-        if (c.bed[i] > 1.0) EXPECT_EQ(depthHigh, 0.0) << "bed " << c.bed[i];
-        if (c.bed[i] > 0.0) EXPECT_EQ(depthEnd, 0.0) << "bed " << c.bed[i];
-        if (c.bed[i] < -0.2) EXPECT_NEAR(c.bed[i] + depthEnd, 0.0, 0.03) << "bed " << c.bed[i];
+        if (c.bed[i] > 1.0) {
+            EXPECT_EQ(depthHigh, 0.0) << "bed " << c.bed[i];
+        }
+        if (c.bed[i] > 0.0) {
+            EXPECT_EQ(depthEnd, 0.0) << "bed " << c.bed[i];
+        }
+        if (c.bed[i] < -0.2) {
+            EXPECT_NEAR(c.bed[i] + depthEnd, 0.0, 0.03) << "bed " << c.bed[i];
+        }
     }
 }
 

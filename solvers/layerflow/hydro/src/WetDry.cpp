@@ -84,6 +84,13 @@ void clearLayer(ModelArrays& m, const Scalars& s, std::int32_t n, std::int32_t k
         for (std::int64_t g = 1; g <= s.sediment->extent(2); ++g) (*s.sediment)(n, g, k) = 0.0;
 }
 
+// The lumped area of triangle e: the row sums of its element matrix, the
+// weights the level update divides the exchange by.
+double lumpedArea(const ModelArrays& m, std::int32_t e)
+{
+    return m.ELEM_MATRIX_ROWSUM(e, 1) + m.ELEM_MATRIX_ROWSUM(e, 2) + m.ELEM_MATRIX_ROWSUM(e, 3);
+}
+
 // Spreads the volume of each changed triangle over its receivers' rates.
 template <typename Receives>
 void spreadVolumes(const ModelArrays& m, const std::vector<std::int32_t>& elems, const std::vector<double>& volume,
@@ -97,7 +104,7 @@ void spreadVolumes(const ModelArrays& m, const std::vector<std::int32_t>& elems,
             const std::int32_t f = m.RING4_ELEMS(e, j);
             if (receives(f)) {
                 receive.push_back(f);
-                s += m.ELEM_AREA(f);
+                s += lumpedArea(m, f);
             }
         }
         if (receive.empty() || !(s > 0.0)) continue;
@@ -114,6 +121,7 @@ void WET_DRY_UPDATE(const Grid& grid, ModelArrays& m, const GlobalConditions& gc
     requireTable(m.NODE_RING, "NODE_RING", nnode);
     requireTable(m.RING4_ELEMS, "RING4_ELEMS", nelem);
     requireTable(m.CONT_RHS_EXTRA, "CONT_RHS_EXTRA", nnode);
+    requireTable(m.ELEM_MATRIX_ROWSUM, "ELEM_MATRIX_ROWSUM", nelem, 3);
     for (std::int32_t n = 1; n <= nnode; ++n)
         if (m.NODE_RING_COUNT(n) > m.NODE_RING.extent(2))
             requireExtent(m.NODE_RING, "NODE_RING", 2, m.NODE_RING_COUNT(n));
@@ -199,7 +207,8 @@ void WET_DRY_UPDATE(const Grid& grid, ModelArrays& m, const GlobalConditions& gc
             if (f[0] == 0 || f[1] == 0 || f[2] == 0) continue;
             const bool anyWet = f[0] == BECOMES_WET || f[1] == BECOMES_WET || f[2] == BECOMES_WET;
             const bool anyDry = f[0] == BECOMES_DRY || f[1] == BECOMES_DRY || f[2] == BECOMES_DRY;
-            const double v = (m.H_SURF(n[0]) + m.H_SURF(n[1]) + m.H_SURF(n[2])) * m.ELEM_AREA3(e);
+            const double v = m.H_SURF(n[0]) * m.ELEM_MATRIX_ROWSUM(e, 1) + m.H_SURF(n[1]) * m.ELEM_MATRIX_ROWSUM(e, 2) +
+                             m.H_SURF(n[2]) * m.ELEM_MATRIX_ROWSUM(e, 3);
             if (anyWet && !anyDry) {
                 w.wetElems.push_back(e);
                 w.wetVolume.push_back(v);
@@ -217,6 +226,10 @@ void WET_DRY_UPDATE(const Grid& grid, ModelArrays& m, const GlobalConditions& gc
             m.NODE_STEP_COUNT(n) = 1;
             m.NODE_NLAYER(n) = 1;
             for (std::int32_t k = 2; k <= nl; ++k) clearLayer(m, s, n, k);
+            // The new surface layer is HMIN thick in LAYER_THICK as in H_SURF,
+            // so that the next step's wall directions and continuity take the
+            // same thickness.
+            m.LAYER_THICK(n, 1) = c.HMIN;
         } else if (f == BECOMES_DRY) {
             m.NODE_STEP_COUNT(n) = 1;
             m.NODE_NLAYER(n) = 1;
@@ -236,17 +249,24 @@ void WET_DRY_UPDATE(const Grid& grid, ModelArrays& m, const GlobalConditions& gc
         m, w.wetElems, w.wetVolume, w.rateWet, gc.DT,
         [&](std::int32_t f) { return corners(f, [&](std::int32_t q) { return m.H_SURF(q) > c.HMIN_WET; }); },
         w.receive);
+    // The water of a triangle that turns dry goes to the active triangles
+    // around it that stay wet: a corner that turns dry in this pass leaves
+    // the surface list, and the next level update would skip the share
+    // given to it.
     spreadVolumes(
         m, w.dryElems, w.dryVolume, w.rateDry, gc.DT,
-        [&](std::int32_t f) { return corners(f, [&](std::int32_t q) { return m.ACTIVE_LAYER(q, 1) == 1; }); },
+        [&](std::int32_t f) {
+            return corners(f, [&](std::int32_t q) { return m.ACTIVE_LAYER(q, 1) == 1 && m.WET_LAYER(q, 1) == 1; });
+        },
         w.receive);
+    // Volumes and rates take the lumped weights of the level update, so
+    // that it moves exactly the volume the changed triangles gain or lose.
     for (std::int32_t e = 1; e <= nelem; ++e) {
         const double rw = w.rateWet[static_cast<std::size_t>(e)], rd = w.rateDry[static_cast<std::size_t>(e)];
         if (rw == 0.0 && rd == 0.0) continue;
-        const double q = (rw - rd) * m.ELEM_AREA3(e);
-        m.CONT_RHS_EXTRA(grid.ELEM_N1(e)) += q;
-        m.CONT_RHS_EXTRA(grid.ELEM_N2(e)) += q;
-        m.CONT_RHS_EXTRA(grid.ELEM_N3(e)) += q;
+        m.CONT_RHS_EXTRA(grid.ELEM_N1(e)) += (rw - rd) * m.ELEM_MATRIX_ROWSUM(e, 1);
+        m.CONT_RHS_EXTRA(grid.ELEM_N2(e)) += (rw - rd) * m.ELEM_MATRIX_ROWSUM(e, 2);
+        m.CONT_RHS_EXTRA(grid.ELEM_N3(e)) += (rw - rd) * m.ELEM_MATRIX_ROWSUM(e, 3);
     }
 }
 

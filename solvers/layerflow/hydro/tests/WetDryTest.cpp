@@ -4,6 +4,7 @@
 #include "FlowHarness.h"
 
 #include "layerflow/hydro/WetDry.h"
+#include "layerflow/mixing/StepCoefficients.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ protected:
         }
         s_ = lftest::startUp(in);
         ModelArrays& m = *s_->m;
+        matrixRowSums(m); // the lumped weights of the start-up coefficients
         const int nnode = s_->grid.nnode();
         s_->gc.icon(6) = 1;
         m.TEMPERATURE.allocate(nnode, 1);
@@ -105,6 +107,7 @@ TEST_F(Beach, NodesChangeByTheTriangleRuleAndTheVolumeIsExchanged)
         if (wets[n]) {
             ++nw;
             EXPECT_EQ(m.H_SURF(n), c.HMIN);
+            EXPECT_EQ(m.LAYER_THICK(n, 1), c.HMIN); // the thickness the next step's walls and continuity take
             EXPECT_EQ(m.NODE_STEP_COUNT(n), 1);
             EXPECT_NEAR(m.TEMPERATURE(n, 1), tMean[n], 1e-12) << n;
         }
@@ -117,7 +120,10 @@ TEST_F(Beach, NodesChangeByTheTriangleRuleAndTheVolumeIsExchanged)
     EXPECT_GT(nw, 3);
     EXPECT_GT(nd, 3);
 
-    // Volume of the changed triangles that found receivers.
+    // Volume of the changed triangles that found receivers, on the lumped
+    // weights (row sums of the element matrix) by which the level update
+    // divides: the water of a triangle turning dry goes to active triangles
+    // whose corners all stay wet.
     auto all3 = [&](int e, auto ok) { return ok(g.ELEM_N1(e)) && ok(g.ELEM_N2(e)) && ok(g.ELEM_N3(e)); };
     auto any3 = [&](int e, const std::vector<int>& f) { return f[g.ELEM_N1(e)] || f[g.ELEM_N2(e)] || f[g.ELEM_N3(e)]; };
     auto hasReceiver = [&](int e, auto ok) {
@@ -125,28 +131,31 @@ TEST_F(Beach, NodesChangeByTheTriangleRuleAndTheVolumeIsExchanged)
             if (all3(m.RING4_ELEMS(e, j), ok)) return true;
         return false;
     };
+    auto lumped = [&](int e, const std::vector<double>& h) {
+        return h[g.ELEM_N1(e)] * m.ELEM_MATRIX_ROWSUM(e, 1) + h[g.ELEM_N2(e)] * m.ELEM_MATRIX_ROWSUM(e, 2) +
+               h[g.ELEM_N3(e)] * m.ELEM_MATRIX_ROWSUM(e, 3);
+    };
+    std::vector<double> h1(nnode + 1);
+    for (int n = 1; n <= nnode; ++n) h1[n] = m.H_SURF(n);
     double moved = 0.0;
     for (int e = 1; e <= nelem; ++e) {
-        const auto corners = {g.ELEM_N1(e), g.ELEM_N2(e), g.ELEM_N3(e)};
         if (all3(e, [&](int n) { return m.WET_LAYER(n, 1) == 1; }) && any3(e, wets) &&
-            hasReceiver(e, [&](int q) { return m.H_SURF(q) > c.HMIN_WET; })) {
-            double v = 0.0;
-            for (int n : corners) v += m.H_SURF(n);
-            moved += v * m.ELEM_AREA3(e);
-        }
+            hasReceiver(e, [&](int q) { return m.H_SURF(q) > c.HMIN_WET; }))
+            moved += lumped(e, h1);
         if (all3(e, [&](int n) { return wet0[n] == 1; }) && any3(e, dries) &&
-            hasReceiver(e, [&](int q) { return m.ACTIVE_LAYER(q, 1) == 1; })) {
-            double v = 0.0;
-            for (int n : corners) v += h0[n];
-            moved -= v * m.ELEM_AREA3(e);
-        }
+            hasReceiver(e, [&](int q) { return m.ACTIVE_LAYER(q, 1) == 1 && m.WET_LAYER(q, 1) == 1; }))
+            moved -= lumped(e, h0);
     }
     double flux = 0.0;
-    for (int n = 1; n <= nnode; ++n) flux += m.CONT_RHS_EXTRA(n) * s_->gc.DT;
-    // Each receiver takes its share on a third of its area times three: the
-    // single-precision third makes that 3 * ONE_THIRD of the share.
-    const double want = 3.0 * c.ONE_THIRD * moved;
-    EXPECT_NEAR(flux, want, 1e-12 * std::fabs(want));
+    for (int n = 1; n <= nnode; ++n) {
+        flux += m.CONT_RHS_EXTRA(n) * s_->gc.DT;
+        // A node dry after the pass leaves the surface list: the level
+        // update would drop what it was given.
+        if (m.WET_LAYER(n, 1) == 0) {
+            EXPECT_EQ(m.CONT_RHS_EXTRA(n), 0.0) << n;
+        }
+    }
+    EXPECT_NEAR(flux, moved, 1e-12 * std::fabs(moved));
     EXPECT_NE(moved, 0.0);
 
     // Every changed node is held now: a second pass changes nothing and

@@ -49,8 +49,8 @@ void runTimeLoop(Run& r);
 // The wet/dry and re-layering pass; ends with RELAYER_COUNT = 0.
 void relayeringPass(Run& r);
 
-// WATER_LEVEL = Z_BOT(:, 1) + H_SURF, LEVEL_RISE = min(LAYER_THICK(:, 1),
-// WATER_LEVEL - REF_LEVEL), at every node.
+// WATER_LEVEL = Z_BOT(:, 1) + H_SURF, LEVEL_RISE = WATER_LEVEL - REF_LEVEL,
+// at every node.
 void refreshWaterLevel(ModelArrays& m, std::int32_t nnode);
 
 // REF_SLOPE_X/Y(k) = GRAVITY * gradient of REF_LEVEL over the k-th triangle
