@@ -101,7 +101,8 @@ void BM_ReadInflowPoints(benchmark::State& state)
     d.NINFLOW_PT = 3 * kGroups;
     d.NSERIES = kRows + 1;
     layerflow::ModelArrays m;
-    for (auto* t : {&m.INFLOW_NODE, &m.INFLOW_NQ, &m.WQ_INFLOW_NODE, &m.INFLOW_WQ_NROW}) t->allocate(d.NINFLOW_PT);
+    for (auto* t : {&m.INFLOW_NODE, &m.INFLOW_NQ, &m.INFLOW_PRT, &m.WQ_INFLOW_NODE, &m.INFLOW_WQ_NROW})
+        t->allocate(d.NINFLOW_PT);
     for (auto* t : {&m.INFLOW_TEMP, &m.INFLOW_CHLOR}) t->allocate(d.NINFLOW_PT);
     for (auto* t : {&m.INFLOW_QTIME, &m.INFLOW_Q, &m.INFLOW_WQ_TIME, &m.INFLOW_COD1})
         t->allocate(d.NINFLOW_PT, d.NSERIES);
