@@ -4,11 +4,8 @@
 // programs, layerflow_eddy4 with ICON_09 = 4 (Smagorinsky, A = 0.1), and
 // both with the density model on and the pressure option (PRSS_FRX = 1).
 // Each case runs one step first (the routines' work arrays reach their
-// size), then times `kTimed` steps stage by stage (ms per step). Only three:
-// with the pressure option, layerflow's run of this tilted basin stops
-// with "DO NOT CONVERGE" in its fifth step (the shared pressure scheme's
-// divergence, see the README of solvers/layerflow). The list runs twice, to
-// show the spread of the figures on a shared machine.
+// size), then times `kTimed` steps stage by stage (ms per step). The list
+// runs twice, to show the spread of the figures on a shared machine.
 
 #include "ModelBasin.h"
 
