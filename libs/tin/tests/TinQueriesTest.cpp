@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <set>
+#include <vector>
 
+#include "tin/core/Point2D.h"
 #include "tin/core/Tin.h"
 
 using namespace tin::core;
@@ -92,6 +95,37 @@ TEST(TinQueries, Elevation)
     Point outside(-1, 0, 7.0);
     EXPECT_FALSE(g.tin.interpolateElevation(&outside));
     EXPECT_EQ(outside.elevation(), 7);
+}
+
+// Two unit squares side by side, the left at elevation 0 and the right at 5,
+// meeting in a vertical step along x = 1 (each side with points of its own),
+// built with their objects allocated in another order for each variant.
+TEST(TinQueries, ElevationOnAStepDoesNotDependOnTheTrianglesOrder)
+{
+    std::set<double> onStep;
+    for (int variant = 0; variant < 16; ++variant) {
+        SCOPED_TRACE(variant);
+        std::vector<std::unique_ptr<char[]>> noise;
+        std::vector<std::array<std::shared_ptr<Point>, 3>> corners;
+        for (int k = 0; k < 2; ++k) {
+            const bool right = (k == 0) == (variant % 2 == 0);
+            const double x0 = right ? 1 : 0;
+            const double z = right ? 5 : 0;
+            for (int i = 0; i < variant; ++i) noise.emplace_back(new char[16 + 40 * i]);
+            auto at = [&](double x, double y) { return std::make_shared<Point>(x0 + x, y, z); };
+            const auto a = at(0, 0), b = at(1, 0), c = at(1, 1), d = at(0, 1);
+            corners.push_back({a, b, c});
+            corners.push_back({a, c, d});
+        }
+        if (variant % 4 >= 2) std::reverse(corners.begin(), corners.end());
+        Tin tin;
+        for (const auto& c : corners) tin.addTriangle(c[0], c[1], c[2]);
+        double z = -1;
+        ASSERT_TRUE(tin.interpolatedElevation(Point2D(1, 0.5), &z));
+        onStep.insert(z);
+    }
+    // Equally deep in both sheets: the left one, whose corners come first.
+    EXPECT_EQ(onStep, std::set<double>{0.0});
 }
 
 TEST(TinQueries, PointsAtAPosition)
