@@ -9,6 +9,8 @@
 #include "tin/core/Point2D.h"
 #include "tin/core/Tin.h"
 
+#include "core/TriangleChoice.h"
+
 using namespace tin::core;
 
 namespace {
@@ -97,35 +99,39 @@ TEST(TinQueries, Elevation)
     EXPECT_EQ(outside.elevation(), 7);
 }
 
-// Two unit squares side by side, the left at elevation 0 and the right at 5,
-// meeting in a vertical step along x = 1 (each side with points of its own),
-// built with their objects allocated in another order for each variant.
-TEST(TinQueries, ElevationOnAStepDoesNotDependOnTheTrianglesOrder)
+// Two triangles meeting in a vertical step along x = 1 (each with points of
+// its own), the left at elevation 0 and the right at 5: the holder of a
+// point, and so the elevation read there, is the same whatever the order in
+// which the candidates come.
+TEST(TinQueries, HolderOnAStepDoesNotDependOnTheCandidatesOrder)
 {
-    std::set<double> onStep;
-    for (int variant = 0; variant < 16; ++variant) {
-        SCOPED_TRACE(variant);
-        std::vector<std::unique_ptr<char[]>> noise;
-        std::vector<std::array<std::shared_ptr<Point>, 3>> corners;
-        for (int k = 0; k < 2; ++k) {
-            const bool right = (k == 0) == (variant % 2 == 0);
-            const double x0 = right ? 1 : 0;
-            const double z = right ? 5 : 0;
-            for (int i = 0; i < variant; ++i) noise.emplace_back(new char[16 + 40 * i]);
-            auto at = [&](double x, double y) { return std::make_shared<Point>(x0 + x, y, z); };
-            const auto a = at(0, 0), b = at(1, 0), c = at(1, 1), d = at(0, 1);
-            corners.push_back({a, b, c});
-            corners.push_back({a, c, d});
-        }
-        if (variant % 4 >= 2) std::reverse(corners.begin(), corners.end());
+    auto triangle = [](double x0, double z, bool pointingRight) {
+        auto a = std::make_shared<Point>(1, 0, z);
+        auto b = std::make_shared<Point>(x0, 1, z);
+        auto c = std::make_shared<Point>(1, 2, z);
         Tin tin;
-        for (const auto& c : corners) tin.addTriangle(c[0], c[1], c[2]);
-        double z = -1;
-        ASSERT_TRUE(tin.interpolatedElevation(Point2D(1, 0.5), &z));
-        onStep.insert(z);
+        return pointingRight ? tin.addTriangle(a, c, b) : tin.addTriangle(a, b, c);
+    };
+    const TrianglePtr left = triangle(0, 0, false);
+    const TrianglePtr right = triangle(2, 5, true);
+    const std::vector<TrianglePtr> orders[2] = {{left, right}, {right, left}};
+    // On the step both hold the point equally: the one whose corners come
+    // first (the left). Within the tolerance beside the step, the one that
+    // holds it inside.
+    const struct {
+        Point2D p;
+        TrianglePtr expected;
+    } cases[] = {{Point2D(1, 1), left}, {Point2D(1 + 1e-9, 1), right}, {Point2D(1 - 1e-9, 1), left}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.p.x());
+        for (const auto& candidates : orders) EXPECT_EQ(deepestHolder(candidates, c.p, true), c.expected);
     }
-    // Equally deep in both sheets: the left one, whose corners come first.
-    EXPECT_EQ(onStep, std::set<double>{0.0});
+    Tin tin;
+    tin.addTriangle(right);
+    tin.addTriangle(left);
+    double z = -1;
+    ASSERT_TRUE(tin.interpolatedElevation(Point2D(1, 1), &z));
+    EXPECT_EQ(z, 0.0);
 }
 
 TEST(TinQueries, PointsAtAPosition)
