@@ -5,9 +5,10 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <fstream>
-#include <string>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -69,6 +70,15 @@ inline double growthSince(double base)
         }
     }
     return kilobytes / 1024.0 - base;
+}
+
+// The median of the values (0 for none).
+inline double median(std::vector<double> values)
+{
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace bench

@@ -27,8 +27,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <malloc.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -89,52 +91,60 @@ Files& files()
     return f;
 }
 
-// From the project file to the first painted frame of the fitted view.
+// From the project file to the first painted frame of the fitted view. The
+// counters are the medians over the iterations; the ratios are taken within
+// each iteration first.
 void BM_OpenEditProject(benchmark::State& state)
 {
     Files& f = files();
     landforge::MainWindow w;
     w.resize(1280, 900);
     w.show();
-    double read = 0;
-    double open = 0;
-    double residentRead = 0;
-    double residentOpen = 0;
+    std::vector<double> read, open, timeRatio, residentRead, residentOpen, memoryRatio, peakRead, peakOpen, peakRatio;
     for (auto _ : state) {
         // Each phase starts from a trimmed heap, so that neither reuses pages
         // the other (or the last iteration) left resident and its growth is
-        // its own footprint.
-        malloc_trim(0);
-        const double beforeRead = bench::residentMegabytes();
+        // its own footprint; its peak is counted from there too.
+        const double beforeRead = bench::startGrowth();
         {
             QElapsedTimer t;
             t.start();
             tin::core::Tin a = tin::io::TinTinImporter().importTin(QFile::encodeName(f.base).constData());
             tin::core::Tin b = tin::io::TinTinImporter().importTin(QFile::encodeName(f.edited).constData());
-            read = t.nsecsElapsed() * 1e-9;
-            residentRead = bench::residentMegabytes() - beforeRead;
+            read.push_back(t.nsecsElapsed() * 1e-9);
+            residentRead.push_back(bench::residentMegabytes() - beforeRead);
+            peakRead.push_back(bench::growthSince(beforeRead));
         }
-        malloc_trim(0);
-        const double before = bench::residentMegabytes();
+        const double before = bench::startGrowth();
         QElapsedTimer t;
         t.start();
         w.openProject(f.eklp);
         auto window = dynamic_cast<landforge::EditModeMainWindow*>(w.project()->projectWindow());
         QImage frame = window->view()->grab().toImage();
-        open = t.nsecsElapsed() * 1e-9;
+        open.push_back(t.nsecsElapsed() * 1e-9);
         benchmark::DoNotOptimize(frame.bits());
-        residentOpen = bench::residentMegabytes() - before;
-        state.SetIterationTime(open);
+        residentOpen.push_back(bench::residentMegabytes() - before);
+        peakOpen.push_back(bench::growthSince(before));
+        timeRatio.push_back(open.back() / (1.25 * read.back() + 2));
+        memoryRatio.push_back(residentRead.back() > 0 ? residentOpen.back() / residentRead.back() : 0);
+        peakRatio.push_back(peakRead.back() > 0 ? peakOpen.back() / peakRead.back() : 0);
+        state.SetIterationTime(open.back());
         w.closeProject();
     }
-    state.counters["read_two_archives_s"] = read;
-    state.counters["open_s"] = open;
-    state.counters["limit_s"] = 1.25 * read + 2;
-    state.counters["resident_read_mb"] = residentRead;
-    state.counters["resident_open_mb"] = residentOpen;
-    state.counters["memory_ratio"] = residentRead > 0 ? residentOpen / residentRead : 0;
+    double load[1] = {0};
+    getloadavg(load, 1);
+    state.counters["load"] = load[0];
+    state.counters["read_two_archives_s"] = bench::median(read);
+    state.counters["open_s"] = bench::median(open);
+    state.counters["open_to_limit"] = bench::median(timeRatio);
+    state.counters["resident_read_mb"] = bench::median(residentRead);
+    state.counters["resident_open_mb"] = bench::median(residentOpen);
+    state.counters["memory_ratio"] = bench::median(memoryRatio);
+    state.counters["peak_read_mb"] = bench::median(peakRead);
+    state.counters["peak_open_mb"] = bench::median(peakOpen);
+    state.counters["peak_ratio"] = bench::median(peakRatio);
 }
-BENCHMARK(BM_OpenEditProject)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenEditProject)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // Saving the open project against writing the two archives and packing
 // them with zip.

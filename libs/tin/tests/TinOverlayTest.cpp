@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +59,58 @@ Differences differences(const Tin& a, const Tin& b)
     Differences d;
     TinModifier::calculateDifferences(a, b, &d.ok, &d.above, &d.below);
     return d;
+}
+
+using Corners = std::array<double, 9>;
+
+// The triangles as sorted corner coordinates: equal sets are the same TIN
+// whatever the objects.
+std::set<Corners> cornerSet(const Tin& tin)
+{
+    std::set<Corners> s;
+    for (const auto& t : tin.allTriangles()) {
+        std::array<std::array<double, 3>, 3> c;
+        for (int i = 0; i < 3; ++i) c[i] = {t->point(i)->x(), t->point(i)->y(), t->point(i)->elevation()};
+        std::sort(c.begin(), c.end());
+        s.insert({c[0][0], c[0][1], c[0][2], c[1][0], c[1][1], c[1][2], c[2][0], c[2][1], c[2][2]});
+    }
+    return s;
+}
+
+// A 10 x 10 terrain of two sheets: x up to 5 at elevation 0, beyond at 1,
+// meeting in a vertical step along x = 5 where each sheet has points of its
+// own. The variant allocates the points and triangles in another order,
+// with blocks of other sizes between them, and adds them in another order.
+Tin steppedTerrain(int variant)
+{
+    static std::vector<std::unique_ptr<char[]>> noise;
+    std::vector<std::array<std::shared_ptr<Point>, 3>> corners;
+    for (int k = 0; k < 2; ++k) {
+        const bool right = (k == 0) == (variant % 2 == 0);
+        const double x0 = right ? 5 : 0;
+        const double z = right ? 1 : 0;
+        std::vector<std::shared_ptr<Point>> p(36);
+        for (int n = 0; n < 36; ++n) {
+            const int m = variant % 4 >= 2 ? 35 - n : n;
+            noise.emplace_back(new char[8 + (variant * 37 + n * 11) % 200]);
+            p[m] = std::make_shared<Point>(x0 + m / 6, 2.0 * (m % 6), z);
+        }
+        for (int i = 0; i < 5; ++i) {
+            for (int j = 0; j < 5; ++j) {
+                const auto& a = p[6 * i + j];
+                const auto& b = p[6 * (i + 1) + j];
+                const auto& c = p[6 * (i + 1) + j + 1];
+                const auto& d = p[6 * i + j + 1];
+                corners.push_back({a, b, c});
+                corners.push_back({a, c, d});
+            }
+        }
+    }
+    std::mt19937 shuffle(static_cast<unsigned>(variant));
+    std::shuffle(corners.begin(), corners.end(), shuffle);
+    Tin tin;
+    for (const auto& c : corners) tin.addTriangle(c[0], c[1], c[2]);
+    return tin;
 }
 
 } // namespace
@@ -305,6 +360,64 @@ TEST(TinOverlayTest, AddRaisesOnlyTheOverlap)
     ASSERT_TRUE(ok);
     EXPECT_TRUE(isConsistent(limited));
     EXPECT_NEAR(tinVolume(limited), 16, 1e-9);
+}
+
+// A region that spans a vertical step of the first TIN takes the first TIN's
+// triangles on both sides of the step or on neither: the two sheets are
+// neighbours in the plane even though they share no points.
+TEST(TinOverlayTest, RegionAcrossAVerticalStepIsTakenWhole)
+{
+    const Tin first = steppedTerrain(0);
+    ASSERT_NEAR(planeArea(first), 100, 1e-9);
+    const Tin raised = grid(3, 3, 7, 7, 2, [](double, double) { return 2.0; });
+    const Tin lowered = grid(3, 3, 7, 7, 2, [](double, double) { return -1.0; });
+    bool ok = false;
+    const Tin added = TinModifier::add(first, raised, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(isConsistent(added));
+    EXPECT_NEAR(planeArea(added), 100, 1e-9);
+    EXPECT_NEAR(tinVolume(added), 16 * 2 + (50 - 8) * 1, 1e-9);
+    const Tin subtracted = TinModifier::sub(first, lowered, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(isConsistent(subtracted));
+    EXPECT_NEAR(planeArea(subtracted), 100, 1e-9);
+    EXPECT_NEAR(tinVolume(subtracted), 16 * -1 + (50 - 8) * 1, 1e-9);
+    // Below the raised patch nothing of the first TIN is left.
+    for (const auto& t : added.allTriangles()) {
+        const Point2D c = t->getInteriorPoint();
+        if (c.x() > 3 && c.x() < 7 && c.y() > 3 && c.y() < 7) {
+            EXPECT_EQ(t->point1()->elevation(), 2.0);
+        }
+    }
+}
+
+// The same overlay of the same TINs, their objects allocated and listed in
+// other orders, gives the same TINs: the result and the change outputs.
+// The second surface lies between the two sheets of the stepped terrain and
+// has a corner 2e-8 beside the step: the thin triangles that the step and
+// that corner make lie in both sheets within the triangles' tolerance, and
+// which sheet they are read from decides where the surfaces cross.
+TEST(TinOverlayTest, ResultDoesNotDependOnTheOrderOfTheObjects)
+{
+    Tin second;
+    const Point centre(5 + 2e-8, 5, 0.5);
+    const Point square[4] = {Point(4, 4, 0.5), Point(6, 4, 0.5), Point(6, 6, 0.5), Point(4, 6, 0.5)};
+    for (int i = 0; i < 4; ++i) second.addTriangle(square[i], square[(i + 1) % 4], centre);
+    std::set<Corners> results[3];
+    for (int variant = 0; variant < 12; ++variant) {
+        SCOPED_TRACE(variant);
+        const Tin first = steppedTerrain(variant);
+        bool ok = false;
+        Tin added, removed;
+        const Tin result = TinModifier::add(first, second, second.geosPolygons(), &ok, nullptr, &added, &removed);
+        ASSERT_TRUE(ok);
+        EXPECT_NEAR(planeArea(result), 100, 1e-9);
+        const std::set<Corners> now[3] = {cornerSet(result), cornerSet(added), cornerSet(removed)};
+        for (int k = 0; k < 3; ++k) {
+            if (variant == 0) results[k] = now[k];
+            EXPECT_EQ(now[k], results[k]) << k;
+        }
+    }
 }
 
 TEST(TinOverlayTest, OverwriteKeepsOnlyCommonGround)

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <set>
+#include <vector>
 
+#include "tin/core/Point2D.h"
 #include "tin/core/Tin.h"
+
+#include "core/TriangleChoice.h"
 
 using namespace tin::core;
 
@@ -92,6 +97,41 @@ TEST(TinQueries, Elevation)
     Point outside(-1, 0, 7.0);
     EXPECT_FALSE(g.tin.interpolateElevation(&outside));
     EXPECT_EQ(outside.elevation(), 7);
+}
+
+// Two triangles meeting in a vertical step along x = 1 (each with points of
+// its own), the left at elevation 0 and the right at 5: the holder of a
+// point, and so the elevation read there, is the same whatever the order in
+// which the candidates come.
+TEST(TinQueries, HolderOnAStepDoesNotDependOnTheCandidatesOrder)
+{
+    auto triangle = [](double x0, double z, bool pointingRight) {
+        auto a = std::make_shared<Point>(1, 0, z);
+        auto b = std::make_shared<Point>(x0, 1, z);
+        auto c = std::make_shared<Point>(1, 2, z);
+        Tin tin;
+        return pointingRight ? tin.addTriangle(a, c, b) : tin.addTriangle(a, b, c);
+    };
+    const TrianglePtr left = triangle(0, 0, false);
+    const TrianglePtr right = triangle(2, 5, true);
+    const std::vector<TrianglePtr> orders[2] = {{left, right}, {right, left}};
+    // On the step both hold the point equally: the one whose corners come
+    // first (the left). Within the tolerance beside the step, the one that
+    // holds it inside.
+    const struct {
+        Point2D p;
+        TrianglePtr expected;
+    } cases[] = {{Point2D(1, 1), left}, {Point2D(1 + 1e-9, 1), right}, {Point2D(1 - 1e-9, 1), left}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.p.x());
+        for (const auto& candidates : orders) EXPECT_EQ(deepestHolder(candidates, c.p, true), c.expected);
+    }
+    Tin tin;
+    tin.addTriangle(right);
+    tin.addTriangle(left);
+    double z = -1;
+    ASSERT_TRUE(tin.interpolatedElevation(Point2D(1, 1), &z));
+    EXPECT_EQ(z, 0.0);
 }
 
 TEST(TinQueries, PointsAtAPosition)

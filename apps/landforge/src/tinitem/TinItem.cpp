@@ -138,6 +138,7 @@ void ReadOnlyTinItem::loadExternalData(const std::string& path)
     // rest of the project loads, the other TIN is read), from the triangles
     // and corner positions, which nothing changes until settle().
     const tin::core::Rect box = loaded->boundingRect();
+    m_loadedBox = QRectF(box.xMin(), box.yMin(), box.xMax() - box.xMin(), box.yMax() - box.yMin());
     const tin::core::Rect corner(box.xMin(), box.yMin(), box.xMin(), box.yMin());
     try {
         m_indexing = std::async(std::launch::async, [loaded, corner] { loaded->findTrianglesIntersectRect(corner); });
@@ -160,7 +161,9 @@ void ReadOnlyTinItem::saveExternalData(const std::string& path)
 
 QRectF ReadOnlyTinItem::myBoundingBox() const
 {
-    settle();
+    if (m_indexing.valid()) {
+        return m_loadedBox;
+    }
     if (!m_tin || m_tin->empty()) {
         return QRectF(0, 0, 0, 0);
     }

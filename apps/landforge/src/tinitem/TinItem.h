@@ -57,6 +57,9 @@ private:
     // A loaded TIN's spatial index, built while the project goes on loading
     // and showing; the TIN is touched only after it (see settle()).
     mutable std::future<void> m_indexing;
+    // The loaded TIN's box, read before its index is started: a fit while
+    // the index is built needs no wait.
+    QRectF m_loadedBox;
 };
 
 // The edited TIN of an edit-mode project, kept in "tin.tin".

@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include <geos/util/GEOSException.h>
@@ -102,8 +103,8 @@ struct Cell {
 } // namespace
 
 // A cell of the tree. Its geometry is not stored: walks from the root work it
-// out on the way down. Its entries lie in a slab of the index, its children
-// side by side in a quad of the index.
+// out on the way down. Its first entries lie in a run of the index's entry
+// storage that fits them, its children side by side in a quad of the index.
 struct QuadtreeIndex::Node {
     // Box of every entry held by this cell and its children, as they came
     // in (removals do not shrink it). A query passes by a cell whose entries
@@ -112,10 +113,12 @@ struct QuadtreeIndex::Node {
     Bounds bounds;
     // The quad of children, once the cell has passed entries down.
     Quad* children = nullptr;
-    // The slab of the first NODE_CAPACITY entries, and those past them.
-    Slab* slab = nullptr;
+    // The run of the first NODE_CAPACITY entries (room for `room` of them),
+    // and those past them.
+    Entry* entries = nullptr;
     std::unique_ptr<std::vector<Entry>> more;
     std::uint32_t count = 0;
+    std::uint8_t room = 0;
 
     Entry& at(std::uint32_t i) const;
 };
@@ -125,13 +128,14 @@ struct QuadtreeIndex::Quad {
     Node node[4];
 };
 
-struct QuadtreeIndex::Slab {
-    Entry entry[NODE_CAPACITY];
-};
+static_assert(std::is_trivially_copyable<QuadtreeIndex::Entry>::value, "entries are moved as plain bytes");
+
+// Names the entry storage: runs of 1 to NODE_CAPACITY entries (see below).
+struct QuadtreeIndex::Slab {};
 
 QuadtreeIndex::Entry& QuadtreeIndex::Node::at(std::uint32_t i) const
 {
-    return i < NODE_CAPACITY ? slab->entry[i] : (*more)[i - NODE_CAPACITY];
+    return i < NODE_CAPACITY ? entries[i] : (*more)[i - NODE_CAPACITY];
 }
 
 // Objects in blocks that never move: a first block of about 2 KiB, twice as
@@ -206,14 +210,100 @@ private:
     std::vector<T*> m_free;
 };
 
+// Runs of entries, one pool of blocks for each run length from 1 to
+// NODE_CAPACITY: a cell's run is exactly as long as its entries (a cell
+// that grows moves to the next length and hands its run back, to be taken
+// by the next cell that grows to that length), so that the entries of a
+// large index take their own size, not that of the longest run. Blocks are
+// made as in Pool.
+template <>
+class QuadtreeIndex::Pool<QuadtreeIndex::Slab> {
+public:
+    Pool() = default;
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+    ~Pool()
+    {
+        for (Length& length : m_lengths) {
+            for (Entry* block : length.blocks) std::free(block);
+        }
+    }
+
+    // Room for n entries (1 to NODE_CAPACITY), unset.
+    Entry* make(std::size_t n)
+    {
+        Length& length = m_lengths[n - 1];
+        if (!length.free.empty()) {
+            Entry* run = length.free.back();
+            length.free.pop_back();
+            return run;
+        }
+        if (length.blocks.empty() || length.used == runsIn(length.blocks.size() - 1, n)) addBlock(length, n);
+        Entry* run = length.blocks.back() + length.used * n;
+        ++length.used;
+        return run;
+    }
+
+    // The run of n entries is no longer used.
+    void release(Entry* run, std::size_t n)
+    {
+        if (run) m_lengths[n - 1].free.push_back(run);
+    }
+
+private:
+    static const std::size_t HUGE_PAGE = std::size_t(2) << 20;
+    static const std::size_t FIRST_BLOCK = 2048;
+
+    struct Length {
+        std::vector<Entry*> blocks;
+        // Runs made in the last block.
+        std::size_t used = 0;
+        std::vector<Entry*> free;
+    };
+
+    static bool large(std::size_t block) { return block >= 32 || (FIRST_BLOCK << block) >= HUGE_PAGE; }
+    static std::size_t bytes(std::size_t block) { return large(block) ? HUGE_PAGE : FIRST_BLOCK << block; }
+    static std::size_t runsIn(std::size_t block, std::size_t n) { return bytes(block) / (n * sizeof(Entry)); }
+
+    static void addBlock(Length& length, std::size_t n)
+    {
+        const std::size_t b = length.blocks.size();
+        if (runsIn(b, n) == 0) throw std::logic_error("quadtree entry block smaller than a run");
+        void* raw = nullptr;
+        if (!large(b)) {
+            raw = std::malloc(bytes(b));
+        } else {
+            raw = std::aligned_alloc(HUGE_PAGE, HUGE_PAGE);
+            if (raw) madvise(raw, HUGE_PAGE, MADV_HUGEPAGE);
+        }
+        if (!raw) throw std::bad_alloc();
+        try {
+            length.blocks.push_back(static_cast<Entry*>(raw));
+        } catch (...) {
+            std::free(raw);
+            throw;
+        }
+        length.used = 0;
+    }
+
+    Length m_lengths[NODE_CAPACITY];
+};
+
 QuadtreeIndex::QuadtreeIndex() : m_quads(new Pool<Quad>()), m_slabs(new Pool<Slab>()) {}
 QuadtreeIndex::~QuadtreeIndex() = default;
 
 void QuadtreeIndex::push(Node& node, const Entry& e)
 {
     if (node.count < NODE_CAPACITY) {
-        if (!node.slab) node.slab = m_slabs->make();
-        node.slab->entry[node.count] = e;
+        if (node.count == node.room) {
+            // Entries are trivially copied: a run holds them as plain bytes.
+            Entry* longer = m_slabs->make(node.count + 1);
+            std::copy(node.entries, node.entries + node.count, longer);
+            m_slabs->release(node.entries, node.room);
+            node.entries = longer;
+            node.room = static_cast<std::uint8_t>(node.count + 1);
+        }
+        node.entries[node.count] = e;
     } else {
         if (!node.more) node.more.reset(new std::vector<Entry>());
         node.more->push_back(e);
@@ -286,8 +376,9 @@ void QuadtreeIndex::insert(const Envelope& e, void* item)
             std::vector<Entry> held;
             held.reserve(node->count);
             for (std::uint32_t i = 0; i < node->count; ++i) held.push_back(node->at(i));
-            m_slabs->release(node->slab);
-            node->slab = nullptr;
+            m_slabs->release(node->entries, node->room);
+            node->entries = nullptr;
+            node->room = 0;
             node->count = 0;
             node->more.reset();
             node->children = m_quads->make();
@@ -319,7 +410,7 @@ void QuadtreeIndex::queryNode(const Node& node, const Envelope& e, std::vector<v
     }
     const std::uint32_t first = std::min(node.count, NODE_CAPACITY);
     for (std::uint32_t i = 0; i < first; ++i) {
-        const Entry& entry = node.slab->entry[i];
+        const Entry& entry = node.entries[i];
         if (entry.box.meets(e)) out.push_back(entry.item);
     }
     for (std::uint32_t i = first; i < node.count; ++i) {

@@ -1,6 +1,7 @@
 #include <unordered_set>
 
 #include "core/TinImpl.h"
+#include "core/TriangleChoice.h"
 
 namespace tin {
 namespace core {
@@ -118,10 +119,8 @@ std::shared_ptr<Point> Tin::findPointAtWithHint(const Point2DI& p, const Point2D
 
 bool Tin::interpolatedElevation(const Point2DI& p, double* z) const
 {
-    for (const TrianglePtr& t : findTrianglesIntersectRect(Rect(p.x(), p.y(), p.x(), p.y()))) {
-        if (t->interpolateElevation(p, z, false)) return true;
-    }
-    return false;
+    const TrianglePtr t = deepestHolder(findTrianglesIntersectRect(Rect(p.x(), p.y(), p.x(), p.y())), p, true);
+    return t && t->interpolateElevation(p, z, false);
 }
 
 bool Tin::interpolateElevation(Point* p) const

@@ -1,6 +1,7 @@
 #include "util/OverlayRegions.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -15,6 +16,7 @@
 #include "tin/core/Geometry.h"
 #include "tin/core/PlaneGeometry.h"
 #include "tin/core/PointFactory.h"
+#include "core/TriangleChoice.h"
 #include "util/RegionRings.h"
 
 namespace tin {
@@ -144,6 +146,16 @@ double elevationOn(const Triangle& t, const Point2DI& p, bool pretest)
         return s * t.point1()->elevation() + u * t.point2()->elevation() + v * t.point3()->elevation();
     }
     return std::numeric_limits<double>::quiet_NaN();
+}
+
+// The triangle of three distinct corners with its sides from the edge
+// registry, as a TIN makes it; none when two corners are one point.
+TrianglePtr makeTriangle(const std::shared_ptr<core::Point>& a, const std::shared_ptr<core::Point>& b,
+                         const std::shared_ptr<core::Point>& c)
+{
+    if (a == b || b == c || c == a) return nullptr;
+    core::EdgeFactory& edges = core::EdgeFactory::instance();
+    return std::make_shared<Triangle>(a, b, c, edges.factory(b, c), edges.factory(c, a), edges.factory(a, b));
 }
 
 double snap(double f)
@@ -394,22 +406,19 @@ core::Point2D regionInteriorPoint(const Point2DIRingTree& region)
 TrianglePtr findSourceTriangle(const Triangle2D& t, const Tin& tin, const Tin2D& plane, const EdgeIdRange& range)
 {
     const Point2D ip = t.getInteriorPoint();
-    double z = 0;
+    std::vector<TrianglePtr> candidates;
     for (int i = 0; i < 3; ++i) {
         const int id = t.edge(i)->id();
         if (!range.contains(id)) continue;
         EdgePtr own = plane.getEdgeById(id);
         if (!own) continue;
         for (const auto& edge : plane.originalEdges(own)) {
-            for (const TrianglePtr& candidate : tin.findTriangleFromEdge(edge)) {
-                if (candidate->interpolateElevation(ip, &z, true)) return candidate;
-            }
+            const std::vector<TrianglePtr> onEdge = tin.findTriangleFromEdge(edge);
+            candidates.insert(candidates.end(), onEdge.begin(), onEdge.end());
         }
     }
-    for (const TrianglePtr& candidate : tin.findTrianglesIntersectRect(ip.boundingRect())) {
-        if (candidate->interpolateElevation(ip, &z, true)) return candidate;
-    }
-    return nullptr;
+    if (TrianglePtr found = core::deepestHolder(candidates, ip, true)) return found;
+    return core::deepestHolder(tin.findTrianglesIntersectRect(ip.boundingRect()), ip, true);
 }
 
 SplitMap buildSplitMap(const std::vector<EdgeSplit>& splits, Edge2DFactory* factory)
@@ -508,63 +517,64 @@ bool edgeOnRegionBoundary(const Edge2D& edge, const Point2DIRingTree& region)
     return boundaryPairs(region).count(unordered(edge.point1().get(), edge.point2().get())) > 0;
 }
 
-void collectRegionTriangles(Tin* target, Tin* source, const TrianglePtr& seed, const Point2DIRingTree& region,
-                            Edge2DFactory* factory)
+std::vector<std::size_t> collectRegionTriangles(const RegionTriangles& triangles, std::size_t seed,
+                                                const Point2DIRingTree& region, std::vector<bool>* taken)
 {
     const std::unordered_set<PointPair, PointPairHash> boundary = boundaryPairs(region);
-    std::unordered_set<TrianglePtr> visited{seed};
-    std::unordered_set<TrianglePtr> frontier{seed};
-    std::vector<TrianglePtr> order{seed};
-    while (!frontier.empty()) {
-        TrianglePtr t = *frontier.begin();
-        visited.insert(t);
-        frontier.erase(frontier.begin());
+    std::vector<std::size_t> collected{seed};
+    (*taken)[seed] = true;
+    for (std::size_t next = 0; next < collected.size(); ++next) {
+        const Triangle2D& t = *triangles.plane[collected[next]];
         for (int i = 0; i < 3; ++i) {
-            const std::shared_ptr<core::Edge>& edge = t->edge(i);
-            EdgePtr plane = factory->factory(*edge->point1(), *edge->point2());
-            if (!plane) plane = factory->factoryFuzzy(*edge->point1(), *edge->point2());
-            if (plane && boundary.count(unordered(plane->point1().get(), plane->point2().get()))) continue;
-            for (const TrianglePtr& next : source->findTriangleFromEdge(edge)) {
-                if (!visited.count(next) && frontier.insert(next).second) order.push_back(next);
+            const EdgePtr& edge = t.edge(i);
+            if (boundary.count(unordered(edge->point1().get(), edge->point2().get()))) continue;
+            auto neighbours = triangles.onEdge.find(edge.get());
+            if (neighbours == triangles.onEdge.end()) continue;
+            for (std::size_t k : neighbours->second) {
+                if (!(*taken)[k] && triangles.made[k]) {
+                    (*taken)[k] = true;
+                    collected.push_back(k);
+                }
             }
         }
     }
-    for (const TrianglePtr& t : order) {
-        target->addTriangle(t);
-        source->removeTriangle(t);
-    }
+    std::sort(collected.begin(), collected.end());
+    return collected;
 }
 
-RegionTinMap partitionByRegions(Tin* tin, const RegionList& regions, Edge2DFactory* factory)
+RegionTinMap partitionByRegions(const RegionTriangles& triangles, const RegionList& regions)
 {
+    Tin all;
+    std::unordered_map<const Triangle*, std::size_t> indexOf;
+    for (std::size_t k = 0; k < triangles.made.size(); ++k) {
+        if (!triangles.made[k]) continue;
+        all.addTriangle(triangles.made[k]);
+        indexOf.emplace(triangles.made[k].get(), k);
+    }
+    std::vector<bool> taken(triangles.made.size(), false);
     RegionTinMap map;
-    std::vector<const Point2DIRingTree*> stack;
-    for (auto it = regions.rbegin(); it != regions.rend(); ++it) stack.push_back(it->get());
-    while (!stack.empty()) {
-        const Point2DIRingTree* node = stack.back();
-        stack.pop_back();
-        const Point2D ip = regionInteriorPoint(*node);
-        TrianglePtr seed;
-        double z = 0;
-        for (const TrianglePtr& t : tin->findTrianglesIntersectRect(ip.boundingRect())) {
-            if (t->interpolateElevation(ip, &z, false)) {
-                seed = t;
-                break;
-            }
-        }
-        if (seed) {
-            Tin part;
-            collectRegionTriangles(&part, tin, seed, *node, factory);
-            map.emplace(node->ring().get(), std::move(part));
-        }
+    forEachNode(regions, [&](const Point2DIRingTree& node) {
         // Regions nested in one where the TIN is missing still get their
         // own entries; left in the rest, they would stand beside whatever
         // the assembly puts into them.
-        const auto children = node->childRings();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+        const Point2D ip = regionInteriorPoint(node);
+        std::vector<TrianglePtr> candidates;
+        for (const TrianglePtr& t : all.findTrianglesIntersectRect(ip.boundingRect())) {
+            if (!taken[indexOf.at(t.get())]) candidates.push_back(t);
+        }
+        const TrianglePtr seed = core::deepestHolder(candidates, ip, true);
+        if (!seed) return;
+        Tin part;
+        for (std::size_t k : collectRegionTriangles(triangles, indexOf.at(seed.get()), node, &taken)) {
+            part.addTriangle(triangles.made[k]);
+        }
+        map.emplace(node.ring().get(), std::move(part));
+    });
+    Tin rest;
+    for (std::size_t k = 0; k < triangles.made.size(); ++k) {
+        if (triangles.made[k] && !taken[k]) rest.addTriangle(triangles.made[k]);
     }
-    map.emplace(nullptr, std::move(*tin));
-    *tin = Tin();
+    map.emplace(nullptr, std::move(rest));
     return map;
 }
 
@@ -591,7 +601,7 @@ RegionTinMap retriangulateInRegions(const RegionList& regions, const Tin2D& plan
         }
     });
 
-    Tin result;
+    RegionTriangles made;
     if (!points.items().empty()) {
         const core::Rect box = plane.boundingRect();
         const Point2D centre((box.xMin() + box.xMax()) / 2, (box.yMin() + box.yMax()) / 2);
@@ -612,18 +622,25 @@ RegionTinMap retriangulateInRegions(const RegionList& regions, const Tin2D& plan
             }
         }
         core::PointFactory& pointFactory = core::PointFactory::instance();
-        for (const auto& t : retriangulated.triangles()) {
-            TrianglePtr source = findSourceTriangle(*t, crop, plane, range);
-            if (!source) continue;
-            std::shared_ptr<core::Point> p[3];
-            for (int i = 0; i < 3; ++i) {
-                const Point2DI& at = *t->point(i);
-                p[i] = pointFactory.factory(core::Point(at.x(), at.y(), elevationOn(*source, at, false)), false);
+        made.plane = retriangulated.triangles();
+        made.made.reserve(made.plane.size());
+        for (std::size_t k = 0; k < made.plane.size(); ++k) {
+            const Triangle2D& t = *made.plane[k];
+            for (int i = 0; i < 3; ++i) made.onEdge[t.edge(i).get()].push_back(k);
+            TrianglePtr source = findSourceTriangle(t, crop, plane, range);
+            TrianglePtr triangle;
+            if (source) {
+                std::shared_ptr<core::Point> p[3];
+                for (int i = 0; i < 3; ++i) {
+                    const Point2DI& at = *t.point(i);
+                    p[i] = pointFactory.factory(core::Point(at.x(), at.y(), elevationOn(*source, at, false)), false);
+                }
+                triangle = makeTriangle(p[0], p[1], p[2]);
             }
-            result.addTriangle(p[0], p[1], p[2]);
+            made.made.push_back(triangle);
         }
     }
-    return partitionByRegions(&result, regions, factory);
+    return partitionByRegions(made, regions);
 }
 
 OverlayRegions buildOverlayRegions(const Tin& firstCrop, const Tin& secondCrop, const RegionSelector& selector)

@@ -79,12 +79,25 @@ RegionTinMap retriangulateInRegions(const RegionList& regions, const core::Tin2D
                                     const core::Tin& crop, const EdgeIdRange& range,
                                     core::Point2DIRepository* repository, core::Edge2DFactory* factory);
 
-// Moves the triangles of tin into one TIN per region; the rest goes under the
-// null key, and tin is left empty.
-RegionTinMap partitionByRegions(core::Tin* tin, const RegionList& regions, core::Edge2DFactory* factory);
+// One TIN re-triangulated in the plane: each plane triangle with the
+// network triangle made from it (none where the TIN has no ground), and
+// the plane triangles on each plane edge. Regions are told apart in the
+// plane, where the two sides of a vertical step in the TIN are neighbours.
+struct RegionTriangles {
+    std::vector<std::shared_ptr<core::Triangle2D>> plane;
+    std::vector<std::shared_ptr<core::Triangle>> made;
+    std::unordered_map<const core::Edge2D*, std::vector<std::size_t>> onEdge;
+};
 
-void collectRegionTriangles(core::Tin* target, core::Tin* source, const std::shared_ptr<core::Triangle>& seed,
-                            const core::Point2DIRingTree& region, core::Edge2DFactory* factory);
+// The network triangles in one TIN per region, in plane order; the rest
+// goes under the null key.
+RegionTinMap partitionByRegions(const RegionTriangles& triangles, const RegionList& regions);
+
+// The triangles that a fill from the seed reaches without crossing the
+// region's ring or its children's rings, in plane order; marks them taken
+// and passes over triangles already taken.
+std::vector<std::size_t> collectRegionTriangles(const RegionTriangles& triangles, std::size_t seed,
+                                                const core::Point2DIRingTree& region, std::vector<bool>* taken);
 
 bool edgeOnRegionBoundary(const core::Edge2D& edge, const core::Point2DIRingTree& region);
 

@@ -102,7 +102,12 @@ public:
     // Among the points at p, the first whose triangles hold the hint.
     std::shared_ptr<Point> findPointAtWithHint(const Point2DI& p, const Point2DI& hint) const;
 
-    // Elevation of the surface at p; false (and *z untouched) outside.
+    // Elevation of the surface at p; false (and *z untouched) outside. Where
+    // several triangles hold p (on a shared side, or on a vertical step where
+    // two sheets meet at different heights), the value comes from the one
+    // that holds it deepest, and between equals from the one whose corners
+    // come first by x, y and elevation: never from the order of the triangles
+    // in memory.
     bool interpolatedElevation(const Point2DI& p, double* z) const;
     // Sets p's elevation in place on success.
     bool interpolateElevation(Point* p) const;
