@@ -47,7 +47,11 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-static void initLandforgeResources() { Q_INIT_RESOURCE(landforge); }
+static void initLandforgeResources()
+{
+    Q_INIT_RESOURCE(landforge);
+    Q_INIT_RESOURCE(landforgeimages);
+}
 
 namespace landforge {
 
