@@ -326,6 +326,18 @@ void MainWindow::openProject(QString filename)
     Q_UNUSED(opened);
 }
 
+QString MainWindow::openingFailed(const QString& filename, const QString& reason) const
+{
+    // The files of the project are unpacked into a work folder the user
+    // never chose: they are named as entries of the file the user opened.
+    QString text = reason;
+    const QString folder = QDir(impl_->project->workFolder()).absolutePath();
+    for (const QString& prefix : {folder + QLatin1Char('/'), QDir::toNativeSeparators(folder) + QDir::separator()}) {
+        text.replace(prefix, QString());
+    }
+    return tr("Opening %1 failed.\n%2").arg(QDir::toNativeSeparators(filename), text);
+}
+
 void MainWindow::openProjectFile(const QString& filename)
 {
     if (!QFileInfo::exists(filename)) {
@@ -378,14 +390,12 @@ void MainWindow::openProjectFile(const QString& filename)
     } catch (const guimisc::ErrorMessage& e) {
         // A read cut short because the program is ending needs no word.
         if (!guimisc::Termination::requested()) {
-            QMessageBox::warning(this, tr("Error"), e.message());
+            QMessageBox::warning(this, tr("Error"), openingFailed(filename, e.message()));
         }
         discardProject();
         return;
     } catch (const std::exception& e) {
-        QMessageBox::warning(
-            this, tr("Error"),
-            tr("Opening %1 failed.\n%2").arg(QDir::toNativeSeparators(filename), QString::fromUtf8(e.what())));
+        QMessageBox::warning(this, tr("Error"), openingFailed(filename, QString::fromUtf8(e.what())));
         discardProject();
         return;
     }

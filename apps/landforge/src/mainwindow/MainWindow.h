@@ -114,6 +114,9 @@ protected:
 
 private:
     void openProjectFile(const QString& filename);
+    // The message of a failed open: the file the user opened, then the reason,
+    // whose paths in the work folder become names of entries of that file.
+    QString openingFailed(const QString& filename, const QString& reason) const;
     void showProjectWindow(bool editMode);
     void discardProject();
 
