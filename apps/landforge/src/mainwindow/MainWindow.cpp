@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDockWidget>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileDialog>
@@ -43,9 +44,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
+
+#include <algorithm>
 
 static void initLandforgeResources()
 {
@@ -111,7 +115,16 @@ MainWindow::MainWindow(QWidget* parent) : ProjectMainWindowI(parent), impl_(new 
     impl_->mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     impl_->mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     impl_->mdiArea->setActivationOrder(QMdiArea::CreationOrder);
+    // The project's window fills the area; the bird's-eye and cross-section
+    // windows open over it in their own sizes.
+    impl_->mdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(impl_->mdiArea);
+    // Most of the screen, in its middle.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        resize(available.size() * 0.9);
+        move(available.center() - rect().center());
+    }
     connect(impl_->mdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::activeSubwindowChanged);
 
     initSettingDefaults();
@@ -262,7 +275,8 @@ void MainWindow::showProjectWindow(bool editMode)
     }
     QMdiSubWindow* sub = impl_->mdiArea->addSubWindow(window);
     sub->setWindowIcon(window->windowIcon());
-    sub->show();
+    sub->showMaximized();
+    arrangeProjectWindow(sub);
     impl_->configurationManager->init(sub);
     activeSubwindowChanged(sub);
     if (editMode) {
@@ -271,6 +285,32 @@ void MainWindow::showProjectWindow(bool editMode)
         impl_->actionManager->handleCreateProjectOpen();
     }
     updateWindowTitle();
+}
+
+void MainWindow::arrangeProjectWindow(QMdiSubWindow* sub)
+{
+    auto window = qobject_cast<QMainWindow*>(sub->widget());
+    if (!window) {
+        return;
+    }
+    // The window takes its size now, so that the view is fitted to it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // Each browser docked beside the view starts at a sixth of the window's
+    // width (more when its contents need it), which leaves the view most of
+    // the room.
+    QList<QDockWidget*> docks;
+    QList<int> widths;
+    for (QDockWidget* dock : window->findChildren<QDockWidget*>()) {
+        const Qt::DockWidgetArea side = window->dockWidgetArea(dock);
+        if (dock->isFloating() || dock->isHidden() ||
+            (side != Qt::LeftDockWidgetArea && side != Qt::RightDockWidgetArea)) {
+            continue;
+        }
+        docks << dock;
+        widths << std::max(dock->minimumSizeHint().width(), window->width() / 6);
+    }
+    window->resizeDocks(docks, widths, Qt::Horizontal);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void MainWindow::newCreateProject()
@@ -410,7 +450,17 @@ void MainWindow::openProjectFile(const QString& filename)
     }
     auto sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     if (sub) {
-        sub->show();
+        // The geometry the project was saved with serves only when it lies in
+        // this area and takes at least half of it each way.
+        const QRect area = impl_->mdiArea->viewport()->rect();
+        const QRect stored = sub->geometry();
+        if (sub->isMaximized() || !area.contains(stored) || stored.width() < area.width() / 2 ||
+            stored.height() < area.height() / 2) {
+            sub->showMaximized();
+        } else {
+            sub->show();
+        }
+        arrangeProjectWindow(sub);
         impl_->configurationManager->init(sub);
         activeSubwindowChanged(sub);
     }

@@ -118,6 +118,9 @@ private:
     // whose paths in the work folder become names of entries of that file.
     QString openingFailed(const QString& filename, const QString& reason) const;
     void showProjectWindow(bool editMode);
+    // Gives the project's view most of its window: the browsers docked
+    // beside it start narrow.
+    void arrangeProjectWindow(QMdiSubWindow* sub);
     void discardProject();
 
     struct Impl;
