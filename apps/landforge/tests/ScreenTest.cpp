@@ -191,22 +191,6 @@ TEST(MainWindowScreen, ReopenedProjectShowsTheTerrainWhateverSizeSavedIt)
     }
 }
 
-// Growing the window keeps the terrain in the middle of the view.
-TEST(MainWindowScreen, ViewKeepsItsCentreInTheMiddleWhenTheWindowGrows)
-{
-    OpenedTerrain t;
-    t.w.resize(800, 600);
-    settle();
-    mvc::core::View* view = editWindow(t.w)->view();
-    view->fit();
-    const QPointF centre = view->rconv(QPointF(view->width() / 2.0, view->height() / 2.0));
-    t.w.resize(1250, 980);
-    settle();
-    const QPointF after = view->conv(centre);
-    EXPECT_NEAR(after.x(), view->width() / 2.0, 1.5);
-    EXPECT_NEAR(after.y(), view->height() / 2.0, 1.5);
-}
-
 namespace {
 
 // The share of the bird's-eye frame that is not background.

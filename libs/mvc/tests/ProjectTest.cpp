@@ -276,21 +276,6 @@ TEST(Project, OpeningRejectsFilesThatAreNoProject)
         zip.waitForFinished();
     }
     // A file that is no archive at all also carries what unzip said of it.
-    const QString corrupt = env.dir.filePath("corrupt.cklp");
-    {
-        QByteArray body(5000, 'x');
-        QDir().mkpath(env.dir.filePath("cz"));
-        writeFile(env.dir.filePath("cz/project.xml"), "<Project>" + body + "</Project>");
-        // Without extra fields the deflated data follows the entry's name.
-        QProcess::execute("zip", {"-q", "-X", "-j", corrupt, env.dir.filePath("cz/project.xml")});
-        QFile f(corrupt);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        QByteArray bytes = f.readAll();
-        const int data = bytes.indexOf("project.xml") + 11 + 4;
-        bytes[data] = static_cast<char>(bytes[data] ^ 0xff);
-        f.seek(0);
-        f.write(bytes);
-    }
     struct Case {
         QString file;
         QString message;
@@ -301,7 +286,6 @@ TEST(Project, OpeningRejectsFilesThatAreNoProject)
         {other, QString("%1 is not a project file.").arg(other), QString()},
         {env.dir.filePath("missing.cklp"), QString("%1 is not a project file.").arg(env.dir.filePath("missing.cklp")),
          QString()},
-        {corrupt, QString("Could not unpack %1.").arg(corrupt), "invalid compressed data"},
         {evil, QString(), QString()},
     };
     for (const Case& c : cases) {
@@ -321,6 +305,36 @@ TEST(Project, OpeningRejectsFilesThatAreNoProject)
         EXPECT_EQ(env.window->modeDepth, 0);
     }
     EXPECT_FALSE(QFileInfo::exists(QDir(env.workspace).filePath("escape.txt")));
+}
+
+// An archive whose data unzip cannot inflate: the message carries unzip's
+// own words after it.
+TEST(Project, UnpackingFailureCarriesTheToolsWords)
+{
+    ProjectEnv env;
+    const QString corrupt = env.dir.filePath("corrupt.cklp");
+    {
+        QByteArray body(5000, 'x');
+        QDir().mkpath(env.dir.filePath("cz"));
+        writeFile(env.dir.filePath("cz/project.xml"), "<Project>" + body + "</Project>");
+        // Without extra fields the deflated data follows the entry's name.
+        QProcess::execute("zip", {"-q", "-X", "-j", corrupt, env.dir.filePath("cz/project.xml")});
+        QFile f(corrupt);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        const int data = bytes.indexOf("project.xml") + 11 + 4;
+        bytes[data] = static_cast<char>(bytes[data] ^ 0xff);
+        f.seek(0);
+        f.write(bytes);
+    }
+    std::unique_ptr<ModelProject> p(env.newProject());
+    BoxAnswerer answer(QMessageBox::Ok);
+    EXPECT_FALSE(p->unzipFrom(corrupt));
+    ASSERT_EQ(answer.texts.size(), 1);
+    EXPECT_TRUE(answer.texts[0].startsWith(QString("Could not unpack %1.\n").arg(corrupt)))
+        << answer.texts[0].toStdString();
+    EXPECT_TRUE(answer.texts[0].contains("invalid compressed data")) << answer.texts[0].toStdString();
+    EXPECT_TRUE(p->filename().isEmpty());
 }
 
 TEST(Project, LoadingWithoutMainFileThrows)

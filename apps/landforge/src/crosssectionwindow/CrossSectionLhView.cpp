@@ -25,6 +25,8 @@ const int TOP_MARGIN = 35;
 const int TICK = 10;
 const int LABEL_GAP = 2;
 const int BOTTOM_GAP = 8;
+// Pixels between an axis title and the labels.
+const int TITLE_GAP = 4;
 
 QPolygonF profileLine(const CrossSectionLhView* view, const std::vector<CrossSectionLhTableRow>& rows)
 {
@@ -116,8 +118,8 @@ int CrossSectionLhView::leftMargin() const
     for (double v : {std::floor(hMin) - 1, std::ceil(hMax) + 1}) {
         label = std::max(label, metrics.horizontalAdvance(QString::number(v, 'f', 2)));
     }
-    const int title = metrics.height() + LABEL_GAP;
-    return std::max(LEFT_MARGIN, title + LABEL_GAP + label + LABEL_GAP + TICK);
+    const int title = metrics.height() + metrics.descent() + TITLE_GAP;
+    return std::max(LEFT_MARGIN, title + label + LABEL_GAP + TICK);
 }
 
 int CrossSectionLhView::topMargin() const
@@ -125,7 +127,7 @@ int CrossSectionLhView::topMargin() const
     // The distance title's line, then the labels, whose baselines lie above
     // the plot's top edge.
     const QFontMetrics metrics(font());
-    return std::max(TOP_MARGIN, metrics.height() + metrics.descent() + LABEL_GAP + metrics.ascent() + BOTTOM_GAP);
+    return std::max(TOP_MARGIN, metrics.height() + metrics.descent() + TITLE_GAP + metrics.ascent() + BOTTOM_GAP);
 }
 
 void CrossSectionLhView::fitToProfile()

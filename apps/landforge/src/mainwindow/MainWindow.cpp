@@ -41,6 +41,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QResizeEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -115,9 +116,6 @@ MainWindow::MainWindow(QWidget* parent) : ProjectMainWindowI(parent), impl_(new 
     impl_->mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     impl_->mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     impl_->mdiArea->setActivationOrder(QMdiArea::CreationOrder);
-    // The project's window fills the area; the bird's-eye and cross-section
-    // windows open over it in their own sizes.
-    impl_->mdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(impl_->mdiArea);
     // Most of the screen, in its middle.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -275,7 +273,8 @@ void MainWindow::showProjectWindow(bool editMode)
     }
     QMdiSubWindow* sub = impl_->mdiArea->addSubWindow(window);
     sub->setWindowIcon(window->windowIcon());
-    sub->showMaximized();
+    sub->show();
+    fillArea(sub);
     arrangeProjectWindow(sub);
     impl_->configurationManager->init(sub);
     activeSubwindowChanged(sub);
@@ -286,6 +285,8 @@ void MainWindow::showProjectWindow(bool editMode)
     }
     updateWindowTitle();
 }
+
+void MainWindow::fillArea(QMdiSubWindow* sub) { sub->setGeometry(impl_->mdiArea->viewport()->rect()); }
 
 void MainWindow::arrangeProjectWindow(QMdiSubWindow* sub)
 {
@@ -310,7 +311,33 @@ void MainWindow::arrangeProjectWindow(QMdiSubWindow* sub)
         widths << std::max(dock->minimumSizeHint().width(), window->width() / 6);
     }
     window->resizeDocks(docks, widths, Qt::Horizontal);
+    // The operation tool bar of the selected item takes its row now, at the
+    // height of a row of icons, so that selecting an item later does not
+    // change the size of the project's window and so move its view.
+    auto provider = dynamic_cast<mvc::window::WindowProvidingOperationToolBarI*>(window);
+    if (QToolBar* operations = provider ? provider->operationToolBar() : nullptr) {
+        addToolBar(operations);
+        operations->setMinimumHeight(impl_->actionManager->mainToolBar()->sizeHint().height());
+        operations->show();
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // The view's width and height even, so that its centre lies on a pixel
+    // corner and whole world units at whole scales fall on whole pixels.
+    auto withView = dynamic_cast<mvc::window::WindowWithViewI*>(window);
+    QWidget* view = withView ? withView->view() : nullptr;
+    if (view && view->width() % 2 && !docks.isEmpty()) {
+        widths.clear();
+        for (QDockWidget* dock : docks) {
+            widths << dock->width();
+        }
+        widths.front() += 1;
+        window->resizeDocks(docks, widths, Qt::Horizontal);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    if (view && view->height() % 2 && !sub->isMaximized()) {
+        sub->resize(sub->width(), sub->height() - 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
 }
 
 void MainWindow::newCreateProject()
@@ -454,11 +481,10 @@ void MainWindow::openProjectFile(const QString& filename)
         // this area and takes at least half of it each way.
         const QRect area = impl_->mdiArea->viewport()->rect();
         const QRect stored = sub->geometry();
-        if (sub->isMaximized() || !area.contains(stored) || stored.width() < area.width() / 2 ||
-            stored.height() < area.height() / 2) {
-            sub->showMaximized();
-        } else {
-            sub->show();
+        sub->show();
+        if (!sub->isMaximized() &&
+            (!area.contains(stored) || stored.width() < area.width() / 2 || stored.height() < area.height() / 2)) {
+            fillArea(sub);
         }
         arrangeProjectWindow(sub);
         impl_->configurationManager->init(sub);

@@ -121,6 +121,8 @@ private:
     // Gives the project's view most of its window: the browsers docked
     // beside it start narrow.
     void arrangeProjectWindow(QMdiSubWindow* sub);
+    // Gives the sub window the whole MDI area.
+    void fillArea(QMdiSubWindow* sub);
     void discardProject();
 
     struct Impl;

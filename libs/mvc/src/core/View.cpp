@@ -80,9 +80,18 @@ void View::setModel(Model* model) { m_model = model; }
 Model* View::model() const { return m_model; }
 
 QPointF View::centerPoint() const { return m_centerPoint; }
-void View::setCenterPoint(const QPointF& center) { m_centerPoint = center; }
+// An explicit placement replaces a fit still waiting for room.
+void View::setCenterPoint(const QPointF& center)
+{
+    m_centerPoint = center;
+    m_fitPending = false;
+}
 double View::scale() const { return m_scale; }
-void View::setScale(double scale) { m_scale = scale; }
+void View::setScale(double scale)
+{
+    m_scale = scale;
+    m_fitPending = false;
+}
 double View::angleDegree() const { return m_angle; }
 void View::setAngleDegree(double angle) { m_angle = angle; }
 QPointF View::localOrigin() const { return m_localOrigin; }
@@ -460,12 +469,9 @@ void View::paintEvent(QPaintEvent*)
 
 void View::resizeEvent(QResizeEvent*)
 {
-    // The centre point stays in the middle of the widget.
     if (m_fitPending && width() >= MIN_FIT_PIXELS && height() >= MIN_FIT_PIXELS) {
         paramsFit(m_pendingFit);
-        return;
     }
-    repaintAfterChange();
 }
 
 QPixmap View::drawModel()

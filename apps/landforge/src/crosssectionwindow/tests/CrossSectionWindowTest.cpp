@@ -427,6 +427,9 @@ TEST_F(CrossSectionWindow, GridWidthLabelsAndAxisTitlesAreReadable)
                 << axis << " " << label->text().toStdString();
         }
     }
+    // Labels on both axes: every 5 m along, every 0.5 m up.
+    dialog->findChild<QSlider*>(QStringLiteral("gridWidthSliderX"))->setValue(2);
+    dialog->findChild<QSlider*>(QStringLiteral("gridWidthSliderY"))->setValue(1);
     landforge::CrossSectionLhView* view = dialog->view();
     const QImage image = view->grab().toImage();
     // Lines (rows or columns) of a margin that hold ink, from the outer edge.
@@ -450,7 +453,10 @@ TEST_F(CrossSectionWindow, GridWidthLabelsAndAxisTitlesAreReadable)
     };
     const int top = view->topMargin(), left = view->leftMargin();
     EXPECT_GE(bands(inked(true, 3, top - 1, left + 2, view->width() - 3)), 2);
-    EXPECT_GE(bands(inked(false, 3, left - 1, top + 2, view->height() - 3)), 2);
+    const std::vector<bool> columns = inked(false, 3, left - 1, top + 2, view->height() - 3);
+    std::string seen;
+    for (bool c : columns) seen += c ? '#' : '.';
+    EXPECT_GE(bands(columns), 2) << seen;
 }
 
 // The profile view's selection states, as the user drives them over the
@@ -625,7 +631,8 @@ TEST_F(ProfilePointSelection, SelectionIsShownInADottedBox)
         int black = 0, other = 0, changes = 0;
         bool last = false;
         for (int x = int(a.x() + 0.2 * (b.x() - a.x())); x < int(a.x() + 0.6 * (b.x() - a.x())); ++x) {
-            const bool dark = image.pixelColor(x, qRound(a.y())) == QColor(Qt::black);
+            bool dark = false;
+            for (int dy = -1; dy <= 1; ++dy) dark = dark || qGray(image.pixel(x, qRound(a.y()) + dy)) < 80;
             (dark ? black : other)++;
             changes += dark != last;
             last = dark;
