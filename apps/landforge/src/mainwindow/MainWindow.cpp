@@ -116,6 +116,10 @@ MainWindow::MainWindow(QWidget* parent) : ProjectMainWindowI(parent), impl_(new 
     impl_->mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     impl_->mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     impl_->mdiArea->setActivationOrder(QMdiArea::CreationOrder);
+    // Each window keeps its own size when another one becomes active: a
+    // maximized project window does not make the bird's-eye or cross-section
+    // windows take the whole area, nor does it change size itself.
+    impl_->mdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(impl_->mdiArea);
     // Most of the screen, in its middle.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
