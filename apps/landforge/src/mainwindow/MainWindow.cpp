@@ -406,7 +406,12 @@ QString MainWindow::openingFailed(const QString& filename, const QString& reason
     for (const QString& prefix : {folder + QLatin1Char('/'), QDir::toNativeSeparators(folder) + QDir::separator()}) {
         text.replace(prefix, QString());
     }
-    return tr("Opening %1 failed.\n%2").arg(QDir::toNativeSeparators(filename), text);
+    // A message that names the opened file already stands as it is.
+    const QString name = QDir::toNativeSeparators(filename);
+    if (text.contains(name)) {
+        return text;
+    }
+    return tr("Opening %1 failed.\n%2").arg(name, text);
 }
 
 void MainWindow::openProjectFile(const QString& filename)
