@@ -39,3 +39,54 @@ function(kelpa_add_bench)
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# kelpa_add_svg_images(TARGET <target> NAME <resource name> PREFIX <prefix>
+#                      IMAGES <drawing.svg>|<alias>|<W>x<H>[|1x] ...)
+# Renders each SVG drawing at the build to the PNG <alias> of W x H pixels and,
+# unless "1x" follows, to <alias> with "@2x" before ".png" at twice the size
+# (Qt picks it on high-density screens), and compiles the images into the
+# target as the resource <NAME> under <PREFIX> (":<PREFIX>/<alias>"). A static
+# library's user registers it with Q_INIT_RESOURCE(<NAME>).
+function(kelpa_add_svg_images)
+  cmake_parse_arguments(S "" "TARGET;NAME;PREFIX" "IMAGES" ${ARGN})
+  find_package(Qt5 REQUIRED COMPONENTS Core)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${S_NAME})
+  set(entries "")
+  set(images)
+  foreach(image ${S_IMAGES})
+    string(REPLACE "|" ";" fields "${image}")
+    list(GET fields 0 svg)
+    list(GET fields 1 alias)
+    list(GET fields 2 size)
+    list(LENGTH fields count)
+    if(NOT IS_ABSOLUTE ${svg})
+      set(svg ${CMAKE_CURRENT_SOURCE_DIR}/${svg})
+    endif()
+    set(png ${dir}/${alias})
+    set(outputs ${png})
+    string(APPEND entries "  <file alias=\"${alias}\">${png}</file>\n")
+    if(count LESS 4)
+      string(REGEX REPLACE "\\.png$" "@2x.png" alias2 ${alias})
+      list(APPEND outputs ${dir}/${alias2})
+      string(APPEND entries "  <file alias=\"${alias2}\">${dir}/${alias2}</file>\n")
+    endif()
+    get_filename_component(folder ${png} DIRECTORY)
+    add_custom_command(OUTPUT ${outputs}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+      COMMAND kelpaSvgRender ${svg} ${size} ${outputs}
+      DEPENDS ${svg} kelpaSvgRender
+      COMMENT "Rendering ${alias}"
+      VERBATIM)
+    list(APPEND images ${outputs})
+  endforeach()
+  set(qrc ${dir}/${S_NAME}.qrc)
+  file(WRITE ${qrc}.in "<RCC>\n<qresource prefix=\"${S_PREFIX}\">\n${entries}</qresource>\n</RCC>\n")
+  configure_file(${qrc}.in ${qrc} COPYONLY)
+  set(cpp ${dir}/qrc_${S_NAME}.cpp)
+  add_custom_command(OUTPUT ${cpp}
+    COMMAND Qt5::rcc --name ${S_NAME} --output ${cpp} ${qrc}
+    DEPENDS ${qrc} ${images}
+    VERBATIM)
+  set_source_files_properties(${cpp} PROPERTIES GENERATED ON SKIP_AUTOGEN ON)
+  target_sources(${S_TARGET} PRIVATE ${cpp})
+endfunction()

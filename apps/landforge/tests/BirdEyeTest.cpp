@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolBar>
 
 #include <vtkActor.h>
 #include <vtkCamera.h>
@@ -328,7 +329,11 @@ TEST(BirdEye, WindowToolBarAndDialogsEditTheSetting)
     QMdiSubWindow* sub = landforge::BirdEyeMainWindow::openInMdiArea(&mapper, &area);
     auto window = qobject_cast<landforge::BirdEyeMainWindow*>(sub->widget());
     ASSERT_TRUE(window);
-    EXPECT_EQ(sub->geometry(), QRect(0, 0, 600, 600));
+    // 600 x 600 at the area's corner, wider when the tool bar needs it.
+    EXPECT_EQ(sub->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(sub->height(), 600);
+    EXPECT_GE(sub->width(), 600);
+    EXPECT_GE(sub->width(), std::min(window->findChild<QToolBar*>()->sizeHint().width(), area.viewport()->width()));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Bird's eye window"));
     const auto& w = window->toolBarWidgets();
     EXPECT_TRUE(w.singleColorRadioButton->isChecked());

@@ -486,6 +486,7 @@ double highest(const Tin& tin)
 // base TIN never changes; the edit survives a save and reopen.
 TEST_F(EditsJourney, BrushStrokes)
 {
+    ed.wholeMetrePixels(8.0);
     const std::set<Triple> baseSet = triangleSet(ed.base());
     GeoEditSurfaceGroupItemController* c = ed.controller();
     QWidget* v = ed.view();
@@ -496,14 +497,17 @@ TEST_F(EditsJourney, BrushStrokes)
                 c->currentSelectionHelper())) {
             c->addByBrushingAction()->trigger();
         }
-        const QPoint start = ed.pixel(30, 50);
-        QTest::mousePress(v, Qt::LeftButton, modifiers, start);
-        for (double x : {34.0, 38.0, 42.0, 46.0, 50.0}) {
-            const QPoint p = ed.pixel(x, 50);
+        // An eighth of a metre off the whole metres, so that no vertex of the
+        // refined triangles (at twelfths and ninths of metres) lies on an
+        // edge of the brush: each vertex the stroke covers rises once.
+        const double y = 50.125;
+        QTest::mousePress(v, Qt::LeftButton, modifiers, ed.pixel(30.125, y));
+        for (double x : {34.125, 38.125, 42.125, 46.125, 50.125}) {
+            const QPoint p = ed.pixel(x, y);
             QMouseEvent event(QEvent::MouseMove, p, v->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, modifiers);
             QApplication::sendEvent(v, &event);
         }
-        QTest::mouseRelease(v, Qt::LeftButton, modifiers, ed.pixel(50, 50));
+        QTest::mouseRelease(v, Qt::LeftButton, modifiers, ed.pixel(50.125, y));
     };
     auto commit = [&] { QTest::keyClick(v, Qt::Key_Return); };
     auto undoAll = [&](int edits) {

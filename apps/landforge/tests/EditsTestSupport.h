@@ -136,13 +136,14 @@ struct Editor {
 
     QPoint pixel(double x, double y) const { return view()->conv(QPointF(x, y)).toPoint(); }
 
-    // Four pixels a metre, centred near (50, 50) so that every whole metre
-    // falls on a whole pixel: clicks then land on the exact world points.
-    void wholeMetrePixels() const
+    // Four (or scale) pixels a metre, centred near (50, 50) so that every
+    // whole metre falls on a whole pixel: clicks then land on the exact world
+    // points.
+    void wholeMetrePixels(double scale = 4.0) const
     {
         mvc::core::View* v = view();
-        v->setScale(4.0);
-        v->setCenterPoint(QPointF(50.0 + (v->width() % 2) / 8.0, 50.0 + (v->height() % 2) / 8.0));
+        v->setScale(scale);
+        v->setCenterPoint(QPointF(50.0 + (v->width() % 2) / (2 * scale), 50.0 + (v->height() % 2) / (2 * scale)));
         v->updateView();
         for (const QPointF p : {QPointF(30, 50), QPointF(70, 50), QPointF(20, 40), QPointF(80, 60)}) {
             EXPECT_EQ(v->rconv(pixel(p.x(), p.y())), p);

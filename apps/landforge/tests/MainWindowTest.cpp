@@ -797,10 +797,49 @@ TEST(MainWindowBadInput, BrokenProjectFilesAreRefusedWithoutChange)
         EXPECT_FALSE(w.project()) << file.toStdString();
         EXPECT_GE(script.unexpected, 1) << file.toStdString();
         EXPECT_TRUE(script.titles.contains(QStringLiteral("Error"))) << file.toStdString();
+        // The message names the file the user opened, never the work folder.
+        const QString text = script.texts.join(QLatin1Char('\n'));
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(file))) << text.toStdString();
+        EXPECT_FALSE(text.contains(sandbox.workspace())) << text.toStdString();
         EXPECT_TRUE(workFolders(sandbox.workspace()).isEmpty()) << file.toStdString();
         EXPECT_EQ(fileBytes(file), before) << file.toStdString();
     }
     EXPECT_TRUE(QSettings().value(QStringLiteral("general/recentprojects")).toStringList().isEmpty());
+}
+
+// What the user reads of a broken file: its own name, the entry at fault
+// and the words of the tool that read it.
+TEST(MainWindowBadInput, MessagesNameTheOpenedFileAndCarryTheReason)
+{
+    EditorSandbox sandbox;
+    landforge::MainWindow w;
+    w.show();
+    const QString garbage = sandbox.path(QStringLiteral("garbage.eklp"));
+    writeFile(garbage, QByteArray("this is no zip archive\n"));
+    const QString folder = sandbox.path(QStringLiteral("badxml"));
+    QDir().mkpath(folder);
+    writeFile(folder + QStringLiteral("/project.xml"), QByteArray("<Project><DataModel></Project>"));
+    const QString badXml = sandbox.path(QStringLiteral("badxml.eklp"));
+    zipFolder(folder, badXml);
+    struct Case {
+        QString file;
+        QString first;
+        QString reason;
+    };
+    const Case cases[] = {
+        {garbage, QStringLiteral("%1 is not a project file.").arg(garbage),
+         QStringLiteral("End-of-central-directory signature not found")},
+        {badXml, QStringLiteral("Opening %1 failed.").arg(badXml),
+         QStringLiteral("Parse error in project.xml at line 1")},
+    };
+    for (const Case& c : cases) {
+        DialogScript script;
+        w.openProject(c.file);
+        ASSERT_EQ(script.texts.size(), 1) << c.file.toStdString();
+        const QStringList lines = script.texts[0].split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.front(), c.first);
+        EXPECT_TRUE(script.texts[0].contains(c.reason)) << script.texts[0].toStdString();
+    }
 }
 
 // A create-mode project with a comment in "Windows" opens exactly one

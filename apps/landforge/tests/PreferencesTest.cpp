@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -251,4 +253,17 @@ TEST(Preferences, ChangedWorkingDirectoryWarnsOnceAndIsStored)
     again.accept();
     EXPECT_EQ(again.result(), QDialog::Rejected);
     EXPECT_EQ(stored("graphics/colormap_min").toDouble(), -100);
+}
+
+// The Font page shows the edit-mode sizes and no empty box for create mode,
+// which has none.
+TEST(Preferences, FontPageShowsNoEmptyBox)
+{
+    SettingsSandbox sandbox;
+    landforge::PreferenceDialog dialog(nullptr);
+    auto tabs = child<QTabWidget>(&dialog, "tabWidget");
+    tabs->setCurrentIndex(2);
+    dialog.show();
+    EXPECT_FALSE(child<QGroupBox>(&dialog, "createModeGroupBox")->isVisible());
+    EXPECT_TRUE(child<QGroupBox>(&dialog, "editModeGroupBox")->isVisible());
 }

@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStandardItem>
+#include <QMainWindow>
+#include <QToolBar>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -436,6 +438,30 @@ TEST(ObjectBrowser, DestroyingTheSelectedItemClearsTheSelection)
     delete t.group; // the whole subtree with the selected item
     EXPECT_EQ(t.f.model->selectedItem(), nullptr);
     EXPECT_EQ(t.f.model->qStandardItemModel()->rowCount(), 0);
+}
+
+// The main window gives the operation tool bar a row of its own below its
+// other tool bars; selecting items again and again leaves it there, so that
+// the windows below keep their sizes.
+TEST(ObjectBrowser, OperationToolBarStaysOnItsRow)
+{
+    Tree t;
+    QMainWindow* w = t.f.window.get();
+    w->addToolBar(new QToolBar(w));
+    w->addToolBarBreak();
+    QToolBar* operations = t.f.model->operationToolBar();
+    w->addToolBar(operations);
+    ASSERT_TRUE(w->toolBarBreak(operations));
+    for (mvc::core::ModelItem* item : {t.b, t.a, t.c, t.b}) {
+        t.f.model->select(item);
+        EXPECT_EQ(w->toolBarArea(operations), Qt::TopToolBarArea);
+        EXPECT_TRUE(w->toolBarBreak(operations));
+    }
+    // A window that does not hold it yet gets it at the first selection.
+    w->removeToolBar(operations);
+    t.f.model->select(t.a);
+    EXPECT_EQ(w->toolBarArea(operations), Qt::TopToolBarArea);
+    EXPECT_TRUE(operations->isVisibleTo(w));
 }
 
 TEST(ErrorReport, ReportsOneBoxAtATime)

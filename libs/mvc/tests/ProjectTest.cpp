@@ -275,29 +275,66 @@ TEST(Project, OpeningRejectsFilesThatAreNoProject)
         zip.start("zip", {"-q", evil, "../project.xml", "../escape.txt"});
         zip.waitForFinished();
     }
+    // A file that is no archive at all also carries what unzip said of it.
     struct Case {
         QString file;
         QString message;
+        QString diagnostics;
     };
     const Case cases[] = {
-        {text, QString("%1 is not a project file.").arg(text)},
-        {other, QString("%1 is not a project file.").arg(other)},
-        {env.dir.filePath("missing.cklp"), QString("%1 is not a project file.").arg(env.dir.filePath("missing.cklp"))},
-        {evil, QString()},
+        {text, QString("%1 is not a project file.").arg(text), "End-of-central-directory signature not found"},
+        {other, QString("%1 is not a project file.").arg(other), QString()},
+        {env.dir.filePath("missing.cklp"), QString("%1 is not a project file.").arg(env.dir.filePath("missing.cklp")),
+         QString()},
+        {evil, QString(), QString()},
     };
     for (const Case& c : cases) {
         std::unique_ptr<ModelProject> p(env.newProject());
         BoxAnswerer answer(QMessageBox::Ok);
         EXPECT_FALSE(p->unzipFrom(c.file)) << c.file.toStdString();
         ASSERT_EQ(answer.texts.size(), 1) << c.file.toStdString();
-        if (!c.message.isEmpty()) {
+        if (c.diagnostics.isEmpty() && !c.message.isEmpty()) {
             EXPECT_EQ(answer.texts[0], c.message);
+        } else if (!c.message.isEmpty()) {
+            // The tool's own words follow the message on the next lines.
+            EXPECT_TRUE(answer.texts[0].startsWith(c.message + "\n")) << answer.texts[0].toStdString();
+            EXPECT_TRUE(answer.texts[0].contains(c.diagnostics)) << answer.texts[0].toStdString();
         }
         EXPECT_TRUE(p->filename().isEmpty());
         EXPECT_FALSE(QFileInfo::exists(p->mainfile()->absoluteFilename()));
         EXPECT_EQ(env.window->modeDepth, 0);
     }
     EXPECT_FALSE(QFileInfo::exists(QDir(env.workspace).filePath("escape.txt")));
+}
+
+// An archive whose data unzip cannot inflate: the message carries unzip's
+// own words after it.
+TEST(Project, UnpackingFailureCarriesTheToolsWords)
+{
+    ProjectEnv env;
+    const QString corrupt = env.dir.filePath("corrupt.cklp");
+    {
+        QByteArray body(5000, 'x');
+        QDir().mkpath(env.dir.filePath("cz"));
+        writeFile(env.dir.filePath("cz/project.xml"), "<Project>" + body + "</Project>");
+        // Without extra fields the deflated data follows the entry's name.
+        QProcess::execute("zip", {"-q", "-X", "-j", corrupt, env.dir.filePath("cz/project.xml")});
+        QFile f(corrupt);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        const int data = bytes.indexOf("project.xml") + 11 + 4;
+        bytes[data] = static_cast<char>(bytes[data] ^ 0xff);
+        f.seek(0);
+        f.write(bytes);
+    }
+    std::unique_ptr<ModelProject> p(env.newProject());
+    BoxAnswerer answer(QMessageBox::Ok);
+    EXPECT_FALSE(p->unzipFrom(corrupt));
+    ASSERT_EQ(answer.texts.size(), 1);
+    EXPECT_TRUE(answer.texts[0].startsWith(QString("Could not unpack %1.\n").arg(corrupt)))
+        << answer.texts[0].toStdString();
+    EXPECT_TRUE(answer.texts[0].contains("invalid compressed data")) << answer.texts[0].toStdString();
+    EXPECT_TRUE(p->filename().isEmpty());
 }
 
 TEST(Project, LoadingWithoutMainFileThrows)

@@ -14,10 +14,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpacerItem>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include <vtkRenderWindow.h>
+
+#include <algorithm>
 
 namespace landforge {
 
@@ -229,7 +232,11 @@ QMdiSubWindow* BirdEyeMainWindow::openInMdiArea(guimisc::colormapper::ElevationC
     auto window = new BirdEyeMainWindow(mapper, area);
     QMdiSubWindow* sub = area->addSubWindow(window);
     sub->setWindowIcon(window->windowIcon());
-    sub->setGeometry(0, 0, 600, 600);
+    // 600 x 600, wider when the tool bar needs it, so that all of it shows
+    // (no wider than the area).
+    const int frame = 2 * sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub) + 4;
+    const int width = std::max(600, window->m_toolBar->sizeHint().width() + frame);
+    sub->setGeometry(0, 0, std::min(width, std::max(600, area->viewport()->width())), 600);
     return sub;
 }
 

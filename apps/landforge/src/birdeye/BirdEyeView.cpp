@@ -17,6 +17,7 @@
 #include <vtkGenericOpenGLRenderWindow.h>
 #include <vtkIdTypeArray.h>
 #include <vtkIntArray.h>
+#include <vtkMath.h>
 #include <vtkInteractorStyleTrackballCamera.h>
 #include <vtkPointData.h>
 #include <vtkPoints.h>
@@ -410,6 +411,8 @@ public:
     vtkSmartPointer<vtkRenderer> renderer = vtkSmartPointer<vtkRenderer>::New();
     BirdEyeViewSetting setting;
     guimisc::colormapper::ElevationColorMapper* mapper = nullptr;
+    // Whether the camera has been framed on a surface.
+    bool framed = false;
 };
 
 BirdEyeView::BirdEyeView(guimisc::colormapper::ElevationColorMapper* mapper, QWidget* parent)
@@ -451,6 +454,28 @@ void BirdEyeView::setTins(const tin::core::Tin& tin, const tin::core::Tin& refer
     m_impl->item.reset(new BirdEyeItem(tin, reference));
     m_impl->renderer->AddActor(m_impl->item->view()->actor());
     applySetting();
+    // The camera may have been made by an earlier render of the empty
+    // scene, which VTK then never frames again: frame the first surface here.
+    if (!m_impl->framed) {
+        frameCamera();
+    }
+}
+
+void BirdEyeView::frameCamera()
+{
+    double bounds[6];
+    m_impl->renderer->ComputeVisiblePropBounds(bounds);
+    if (!vtkMath::AreBoundsInitialized(bounds)) {
+        return;
+    }
+    m_impl->renderer->ResetCamera(bounds);
+    m_impl->framed = true;
+}
+
+void BirdEyeView::fit()
+{
+    frameCamera();
+    renderWindow()->Render();
 }
 
 void BirdEyeView::applySetting()

@@ -108,7 +108,8 @@ public:
     BirdEyeView(guimisc::colormapper::ElevationColorMapper* mapper, QWidget* parent);
     ~BirdEyeView() override;
 
-    // Replaces the surface shown by the one of the TIN, marked against the reference.
+    // Replaces the surface shown by the one of the TIN, marked against the
+    // reference. The first surface frames the camera; later ones keep it.
     void setTins(const tin::core::Tin& tin, const tin::core::Tin& reference);
     const BirdEyeViewSetting& setting() const;
     // Copies the setting, applies it and renders once.
@@ -116,6 +117,10 @@ public:
 
     BirdEyeItem* item() const;
     vtkRenderer* renderer() const;
+
+public slots:
+    // Frames the camera on the surface and renders.
+    void fit();
 
 protected:
     // Mouse presses act only with exactly Ctrl held: left pans, right
@@ -130,6 +135,8 @@ private slots:
     void applySetting();
 
 private:
+    // Points the camera at the whole surface, looking down, without rendering.
+    void frameCamera();
     void applyAddOrSubColors(vtkPolyData* data, vtkPolyDataMapper* mapper);
     void applyContinuousColorMap(vtkPolyData* data, vtkPolyDataMapper* mapper);
     void applyDiscreteColorMap(vtkPolyData* data, vtkPolyDataMapper* mapper);

@@ -14,6 +14,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "crosssections/CrossSectionGroupItem.h"
 #include "crosssections/CrossSectionItem.h"
 #include "crosssections/CrossSectionItemController.h"
@@ -56,7 +58,12 @@ QLabel* valueLabel(const char* name, QWidget* parent)
 {
     auto* l = new QLabel(QStringLiteral("1 m"), parent);
     l->setObjectName(QString::fromLatin1(name));
-    l->setMaximumWidth(30);
+    // Wide enough for every width's label, so that none is cut.
+    int widest = 0;
+    for (const GridWidth& w : GRID_WIDTHS) {
+        widest = std::max(widest, l->fontMetrics().horizontalAdvance(QString::fromLatin1(w.text)));
+    }
+    l->setMinimumWidth(widest + 2 * l->margin() + 4);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
 }

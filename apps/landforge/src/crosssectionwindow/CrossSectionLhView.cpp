@@ -18,9 +18,15 @@ namespace landforge {
 
 namespace {
 
+// The smallest label margins of the plot area (pixels).
 const int LEFT_MARGIN = 55;
 const int TOP_MARGIN = 35;
-const double PICK_PIXELS = 5;
+// Pixels between the plot's edge and a label: the tick, then a gap.
+const int TICK = 10;
+const int LABEL_GAP = 2;
+const int BOTTOM_GAP = 8;
+// Pixels between an axis title and the labels.
+const int TITLE_GAP = 4;
 
 QPolygonF profileLine(const CrossSectionLhView* view, const std::vector<CrossSectionLhTableRow>& rows)
 {
@@ -49,16 +55,10 @@ int labelRow(std::vector<std::vector<std::pair<double, double>>>* rows, double x
 
 } // namespace
 
-CrossSectionLhView::CrossSectionLhView(QWidget* parent)
-    : PrimitiveView(parent), m_selectedHelper(m_selectedPoints, this, QBrush(Qt::black)),
-      m_rubberBandHelper(&m_rubberBand, this)
+CrossSectionLhView::CrossSectionLhView(QWidget* parent) : PrimitiveView(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    QAction* enable = m_menu.addAction(tr("Enable Points"));
-    QAction* disable = m_menu.addAction(tr("Disable Points"));
-    connect(enable, &QAction::triggered, this, [this] { setPointsEnabled(true); });
-    connect(disable, &QAction::triggered, this, [this] { setPointsEnabled(false); });
 }
 
 CrossSectionLhView::~CrossSectionLhView() = default;
@@ -66,20 +66,69 @@ CrossSectionLhView::~CrossSectionLhView() = default;
 void CrossSectionLhView::setLhTable(CrossSectionItem* item, CrossSectionLhTableModel* model,
                                     std::vector<CrossSectionLhTableRow>* rows)
 {
-    m_item = item;
-    m_model = model;
     m_rows = rows;
-    m_slopeHelper.reset(new MultipleSlopeCrossSectionLhViewHelper(*m_rows, this, QPen(Qt::magenta)));
+    m_item.reset(new LhTableItem(this, item, model, rows));
     fitToProfile();
 }
 
 void CrossSectionLhView::connectTableSelection(CrossSectionDialog* dialog)
 {
-    m_dialog = dialog;
-    connect(dialog, &CrossSectionDialog::selectionChanged, this, &CrossSectionLhView::selectPoints);
+    if (!m_item) return;
+    LhTableItemController* controller = m_item->controller();
+    controller->setDialog(dialog);
+    connect(dialog, &CrossSectionDialog::selectionChanged, controller, &LhTableItemController::selectPoints);
 }
 
-void CrossSectionLhView::setShowDetail(bool show) { m_showSlope = show; }
+void CrossSectionLhView::setShowDetail(bool show)
+{
+    if (m_item) m_item->controller()->setShowSlope(show);
+}
+
+CrossSectionRowIndices CrossSectionLhView::selectedRows() const
+{
+    if (!m_item) return CrossSectionRowIndices();
+    const auto& rows = m_item->controller()->selectionHelper()->selectedRows();
+    return CrossSectionRowIndices(rows.begin(), rows.end());
+}
+
+QMenu* CrossSectionLhView::contextMenu() { return m_item ? m_item->controller()->contextMenu() : nullptr; }
+
+void CrossSectionLhView::selectPoints(const CrossSectionRowIndices& indices)
+{
+    if (m_item) m_item->controller()->selectPoints(indices);
+}
+
+int CrossSectionLhView::leftMargin() const
+{
+    // The elevation title reads upwards in the leftmost column; the labels
+    // end a tick and a gap left of the plot. The widest label is that of the
+    // largest magnitude the profiles reach, rounded outwards.
+    const QFontMetrics metrics(font());
+    double hMin = 0, hMax = 0;
+    for (const std::vector<CrossSectionLhTableRow>* rows :
+         {static_cast<const std::vector<CrossSectionLhTableRow>*>(m_rows), m_original}) {
+        if (!rows) continue;
+        for (const CrossSectionLhTableRow& r : *rows) {
+            if (!std::isfinite(r.h)) continue;
+            hMin = std::min(hMin, r.h);
+            hMax = std::max(hMax, r.h);
+        }
+    }
+    int label = 0;
+    for (double v : {std::floor(hMin) - 1, std::ceil(hMax) + 1}) {
+        label = std::max(label, metrics.horizontalAdvance(QString::number(v, 'f', 2)));
+    }
+    const int title = metrics.height() + metrics.descent() + TITLE_GAP;
+    return std::max(LEFT_MARGIN, title + label + LABEL_GAP + TICK);
+}
+
+int CrossSectionLhView::topMargin() const
+{
+    // The distance title's line, then the labels, whose baselines lie above
+    // the plot's top edge.
+    const QFontMetrics metrics(font());
+    return std::max(TOP_MARGIN, metrics.height() + metrics.descent() + TITLE_GAP + metrics.ascent() + BOTTOM_GAP);
+}
 
 void CrossSectionLhView::fitToProfile()
 {
@@ -114,8 +163,10 @@ QTransform CrossSectionLhView::modifyTransform()
 {
     const double w = std::max(1, width());
     const double h = std::max(1, height());
-    QTransform t = QTransform::fromTranslate(LEFT_MARGIN, TOP_MARGIN);
-    t.scale(1 - LEFT_MARGIN / w, 1 - TOP_MARGIN / h);
+    const int left = leftMargin();
+    const int top = topMargin();
+    QTransform t = QTransform::fromTranslate(left, top);
+    t.scale(1 - left / w, 1 - top / h);
     return t;
 }
 
@@ -133,7 +184,9 @@ void CrossSectionLhView::paintProfile(QPainter* painter)
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->fillRect(rect(), Qt::white);
     // The plot in model coordinates: L to the right, H upwards.
-    const QPointF topLeft = rconv(QPointF(LEFT_MARGIN, TOP_MARGIN));
+    const int left = leftMargin();
+    const int top = topMargin();
+    const QPointF topLeft = rconv(QPointF(left, top));
     const QPointF bottomRight = rconv(QPointF(width(), height()));
     const QRectF plot(QPointF(topLeft.x(), bottomRight.y()), QPointF(bottomRight.x(), topLeft.y()));
     drawGrid(painter, plot);
@@ -154,21 +207,20 @@ void CrossSectionLhView::paintProfile(QPainter* painter)
         painter->drawEllipse(conv(QPointF(m_rows->back().l, m_rows->back().h)), 3, 3);
         painter->setBrush(Qt::NoBrush);
     }
-    drawPolylineLs(painter, TOP_MARGIN);
+    drawPolylineLs(painter, top);
     // The margins keep only the labels.
     painter->setPen(Qt::NoPen);
     painter->setBrush(Qt::white);
-    painter->drawPolygon(
-        QPolygonF({QPointF(0, 0), QPointF(0, height()), QPointF(LEFT_MARGIN, height()),
-                   QPointF(LEFT_MARGIN, TOP_MARGIN), QPointF(width(), TOP_MARGIN), QPointF(width(), 0)}));
+    painter->drawPolygon(QPolygonF({QPointF(0, 0), QPointF(0, height()), QPointF(left, height()), QPointF(left, top),
+                                    QPointF(width(), top), QPointF(width(), 0)}));
     painter->setBrush(Qt::NoBrush);
     painter->setPen(QPen(Qt::black, 2));
     painter->drawRect(rect());
     drawAxes(painter, plot);
-    // Overlays: the slope marks, the selected points and the rubber band.
-    if (m_showSlope && m_slopeHelper) m_slopeHelper->paint(painter, transform(), drawnArea());
-    m_selectedHelper.paint(painter, transform(), drawnArea());
-    m_rubberBandHelper.paint(painter, transform(), drawnArea());
+    // The overlays of the selection state, in order.
+    if (m_item) {
+        for (CrossSectionLhViewHelper* overlay : m_item->overlays()) overlay->paint(painter, transform(), drawnArea());
+    }
 }
 
 void CrossSectionLhView::drawGrid(QPainter* painter, const QRectF& plot)
@@ -213,16 +265,27 @@ void CrossSectionLhView::drawAxes(QPainter* painter, const QRectF& plot)
     const QPointF p1 = conv(QPointF(plot.left(), plot.top()));
     const QPointF p2 = conv(QPointF(plot.right(), plot.bottom()));
     QVector<QLineF> ticks;
+    // A label that would run into the one drawn last is left out; its tick stays.
+    QRectF last;
+    auto drawLabel = [&](const QPointF& baseline, const QString& text) {
+        const QRectF box(baseline.x(), baseline.y() - metrics.ascent(), metrics.horizontalAdvance(text),
+                         metrics.height());
+        if (!last.isNull() && box.adjusted(-LABEL_GAP, -LABEL_GAP, LABEL_GAP, LABEL_GAP).intersects(last)) return;
+        painter->drawText(baseline, text);
+        last = box;
+    };
     const double stepH = 5 * m_gridWidthY;
     if (plot.height() / stepH < 4000) {
         for (double i = std::ceil(plot.top() / stepH); i <= std::floor(plot.bottom() / stepH); ++i) {
             const QString text = QString::number(i * stepH, 'f', 2);
             const QPointF p = conv(QPointF(plot.left(), i * stepH));
-            ticks << QLineF(p, p - QPointF(10, 0));
-            painter->drawText(
-                QPointF(p.x() - 10 - (metrics.horizontalAdvance(text) + 2), p.y() + metrics.height() / 2.0), text);
+            ticks << QLineF(p, p - QPointF(TICK, 0));
+            drawLabel(
+                QPointF(p.x() - TICK - (metrics.horizontalAdvance(text) + LABEL_GAP), p.y() + metrics.height() / 2.0),
+                text);
         }
     }
+    last = QRectF();
     ticks << QLineF(p1, QPointF(p1.x(), p2.y()));
     painter->save();
     painter->translate(0, (p1.y() + p2.y()) / 2);
@@ -234,8 +297,8 @@ void CrossSectionLhView::drawAxes(QPainter* painter, const QRectF& plot)
         for (double i = std::ceil(plot.left() / stepL); i <= std::floor(plot.right() / stepL); ++i) {
             const QString text = QString::number(i * stepL, 'f', 2);
             const QPointF p = conv(QPointF(i * stepL, plot.bottom()));
-            ticks << QLineF(p, p - QPointF(0, 10));
-            painter->drawText(QPointF(p.x() - metrics.horizontalAdvance(text) / 2.0, p2.y() - 8), text);
+            ticks << QLineF(p, p - QPointF(0, TICK));
+            drawLabel(QPointF(p.x() - metrics.horizontalAdvance(text) / 2.0, p2.y() - BOTTOM_GAP), text);
         }
     }
     ticks << QLineF(p2, QPointF(p1.x(), p2.y()));
@@ -265,53 +328,47 @@ void CrossSectionLhView::drawPolylineLs(QPainter* painter, double plotTop)
     }
 }
 
+// Mouse and keys go to the item's controller, except the presses, moves and
+// releases of a pan or zoom drag of the view itself.
 void CrossSectionLhView::mousePressEvent(QMouseEvent* event)
 {
     PrimitiveView::mousePressEvent(event);
-    if (!m_rows || event->button() != Qt::LeftButton || event->modifiers() & Qt::ControlModifier) return;
-    m_pressPosition = event->pos();
-    m_dragging = true;
+    if (m_item && !inViewOperation()) m_item->controller()->mousePressEvent(event, this);
 }
 
 void CrossSectionLhView::mouseMoveEvent(QMouseEvent* event)
 {
     PrimitiveView::mouseMoveEvent(event);
-    if (!m_dragging) return;
-    const QPointF a = rconv(m_pressPosition);
-    const QPointF b = rconv(event->pos());
-    m_rubberBand = tin::core::Polygon({{a.x(), a.y()}, {b.x(), a.y()}, {b.x(), b.y()}, {a.x(), b.y()}});
-    update();
+    if (m_item && !inViewOperation()) m_item->controller()->mouseMoveEvent(event, this);
 }
 
 void CrossSectionLhView::mouseReleaseEvent(QMouseEvent* event)
 {
+    const bool dragged = inViewOperation();
     PrimitiveView::mouseReleaseEvent(event);
-    if (m_dragging && event->button() == Qt::LeftButton) {
-        m_dragging = false;
-        m_rubberBand = tin::core::Polygon();
-        const bool toggle = event->modifiers() & Qt::ShiftModifier;
-        if (mvc::core::View::isClick(event->pos(), m_pressPosition)) {
-            // A click takes the points within a few pixels.
-            const QPointF a = rconv(QPointF(event->pos()) - QPointF(PICK_PIXELS, PICK_PIXELS));
-            const QPointF b = rconv(QPointF(event->pos()) + QPointF(PICK_PIXELS, PICK_PIXELS));
-            selectInRect(QRectF(a, b).normalized(), toggle);
-        } else {
-            selectInRect(QRectF(rconv(m_pressPosition), rconv(event->pos())).normalized(), toggle);
-        }
+    if (!m_item || dragged) return;
+    m_item->controller()->mouseReleaseEvent(event, this);
+    if (event->button() == Qt::RightButton && mvc::core::View::isClick(event->pos(), rightClickPos())) {
+        QMenu* menu = contextMenu();
+        menu->move(event->globalPos());
+        menu->show();
     }
-    if (m_rows && event->button() == Qt::RightButton && mvc::core::View::isClick(event->pos(), rightClickPos())) {
-        m_menu.move(event->globalPos());
-        m_menu.show();
-    }
+}
+
+void CrossSectionLhView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (m_item) m_item->controller()->mouseDoubleClickEvent(event, this);
+}
+
+void CrossSectionLhView::wheelEvent(QWheelEvent* event)
+{
+    PrimitiveView::wheelEvent(event);
+    if (m_item) m_item->controller()->wheelEvent(event, this);
 }
 
 void CrossSectionLhView::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && m_dragging) {
-        m_dragging = false;
-        m_rubberBand = tin::core::Polygon();
-        update();
-    }
+    if (m_item) m_item->controller()->keyPressEvent(event, this);
 }
 
 void CrossSectionLhView::resizeEvent(QResizeEvent* event)
@@ -322,61 +379,6 @@ void CrossSectionLhView::resizeEvent(QResizeEvent* event)
     } else {
         updateTransform();
     }
-}
-
-void CrossSectionLhView::selectInRect(const QRectF& rect, bool toggle)
-{
-    if (!toggle) m_selected.clear();
-    for (std::size_t i = 0; i < m_rows->size(); ++i) {
-        const CrossSectionLhTableRow& r = (*m_rows)[i];
-        if (!rect.contains(QPointF(r.l, r.h))) continue;
-        if (toggle && m_selected.count(i)) {
-            m_selected.erase(i);
-        } else {
-            m_selected.insert(i);
-        }
-    }
-    rebuildSelectedPoints();
-    reportSelection();
-    updateView();
-}
-
-void CrossSectionLhView::selectPoints(const CrossSectionRowIndices& indices)
-{
-    m_selected.clear();
-    for (auto i : indices) {
-        if (m_rows && i < m_rows->size()) m_selected.insert(i);
-    }
-    rebuildSelectedPoints();
-    update();
-}
-
-void CrossSectionLhView::rebuildSelectedPoints()
-{
-    m_selectedPoints.clear();
-    for (auto i : m_selected) {
-        if (m_rows && i < m_rows->size()) m_selectedPoints.emplace_back((*m_rows)[i].l, (*m_rows)[i].h);
-    }
-}
-
-void CrossSectionLhView::reportSelection()
-{
-    if (!m_dialog) return;
-    // Clearing the table mirrors an empty selection back here: keep a copy.
-    const CrossSectionRowIndices selected = m_selected;
-    m_dialog->clearTableSelection();
-    m_dialog->selectTableRows(selected);
-}
-
-void CrossSectionLhView::setPointsEnabled(bool enabled)
-{
-    if (!m_model) return;
-    std::vector<int> rows;
-    for (auto i : m_selected) {
-        if (i < m_rows->size()) rows.push_back(static_cast<int>(i));
-    }
-    m_model->setPointsEnabled(rows, enabled);
-    updateView();
 }
 
 } // namespace landforge

@@ -35,19 +35,28 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDockWidget>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QResizeEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 
-static void initLandforgeResources() { Q_INIT_RESOURCE(landforge); }
+#include <algorithm>
+
+static void initLandforgeResources()
+{
+    Q_INIT_RESOURCE(landforge);
+    Q_INIT_RESOURCE(landforgeimages);
+}
 
 namespace landforge {
 
@@ -107,7 +116,17 @@ MainWindow::MainWindow(QWidget* parent) : ProjectMainWindowI(parent), impl_(new 
     impl_->mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     impl_->mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     impl_->mdiArea->setActivationOrder(QMdiArea::CreationOrder);
+    // Each window keeps its own size when another one becomes active: a
+    // maximized project window does not make the bird's-eye or cross-section
+    // windows take the whole area, nor does it change size itself.
+    impl_->mdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(impl_->mdiArea);
+    // Most of the screen, in its middle.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        resize(available.size() * 0.9);
+        move(available.center() - rect().center());
+    }
     connect(impl_->mdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::activeSubwindowChanged);
 
     initSettingDefaults();
@@ -259,6 +278,8 @@ void MainWindow::showProjectWindow(bool editMode)
     QMdiSubWindow* sub = impl_->mdiArea->addSubWindow(window);
     sub->setWindowIcon(window->windowIcon());
     sub->show();
+    fillArea(sub);
+    arrangeProjectWindow(sub);
     impl_->configurationManager->init(sub);
     activeSubwindowChanged(sub);
     if (editMode) {
@@ -267,6 +288,60 @@ void MainWindow::showProjectWindow(bool editMode)
         impl_->actionManager->handleCreateProjectOpen();
     }
     updateWindowTitle();
+}
+
+void MainWindow::fillArea(QMdiSubWindow* sub) { sub->setGeometry(impl_->mdiArea->viewport()->rect()); }
+
+void MainWindow::arrangeProjectWindow(QMdiSubWindow* sub)
+{
+    auto window = qobject_cast<QMainWindow*>(sub->widget());
+    if (!window) {
+        return;
+    }
+    // The window takes its size now, so that the view is fitted to it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // Each browser docked beside the view starts at a sixth of the window's
+    // width (more when its contents need it), which leaves the view most of
+    // the room.
+    QList<QDockWidget*> docks;
+    QList<int> widths;
+    for (QDockWidget* dock : window->findChildren<QDockWidget*>()) {
+        const Qt::DockWidgetArea side = window->dockWidgetArea(dock);
+        if (dock->isFloating() || dock->isHidden() ||
+            (side != Qt::LeftDockWidgetArea && side != Qt::RightDockWidgetArea)) {
+            continue;
+        }
+        docks << dock;
+        widths << std::max(dock->minimumSizeHint().width(), window->width() / 6);
+    }
+    window->resizeDocks(docks, widths, Qt::Horizontal);
+    // The operation tool bar of the selected item takes its row now, at the
+    // height of a row of icons, so that selecting an item later does not
+    // change the size of the project's window and so move its view.
+    auto provider = dynamic_cast<mvc::window::WindowProvidingOperationToolBarI*>(window);
+    if (QToolBar* operations = provider ? provider->operationToolBar() : nullptr) {
+        addToolBar(operations);
+        operations->setMinimumHeight(impl_->actionManager->mainToolBar()->sizeHint().height());
+        operations->show();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // The view's width and height even, so that its centre lies on a pixel
+    // corner and whole world units at whole scales fall on whole pixels.
+    auto withView = dynamic_cast<mvc::window::WindowWithViewI*>(window);
+    QWidget* view = withView ? withView->view() : nullptr;
+    if (view && view->width() % 2 && !docks.isEmpty()) {
+        widths.clear();
+        for (QDockWidget* dock : docks) {
+            widths << dock->width();
+        }
+        widths.front() += 1;
+        window->resizeDocks(docks, widths, Qt::Horizontal);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    if (view && view->height() % 2 && !sub->isMaximized()) {
+        sub->resize(sub->width(), sub->height() - 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
 }
 
 void MainWindow::newCreateProject()
@@ -322,6 +397,23 @@ void MainWindow::openProject(QString filename)
     Q_UNUSED(opened);
 }
 
+QString MainWindow::openingFailed(const QString& filename, const QString& reason) const
+{
+    // The files of the project are unpacked into a work folder the user
+    // never chose: they are named as entries of the file the user opened.
+    QString text = reason;
+    const QString folder = QDir(impl_->project->workFolder()).absolutePath();
+    for (const QString& prefix : {folder + QLatin1Char('/'), QDir::toNativeSeparators(folder) + QDir::separator()}) {
+        text.replace(prefix, QString());
+    }
+    // A message that names the opened file already stands as it is.
+    const QString name = QDir::toNativeSeparators(filename);
+    if (text.contains(name)) {
+        return text;
+    }
+    return tr("Opening %1 failed.\n%2").arg(name, text);
+}
+
 void MainWindow::openProjectFile(const QString& filename)
 {
     if (!QFileInfo::exists(filename)) {
@@ -374,14 +466,12 @@ void MainWindow::openProjectFile(const QString& filename)
     } catch (const guimisc::ErrorMessage& e) {
         // A read cut short because the program is ending needs no word.
         if (!guimisc::Termination::requested()) {
-            QMessageBox::warning(this, tr("Error"), e.message());
+            QMessageBox::warning(this, tr("Error"), openingFailed(filename, e.message()));
         }
         discardProject();
         return;
     } catch (const std::exception& e) {
-        QMessageBox::warning(
-            this, tr("Error"),
-            tr("Opening %1 failed.\n%2").arg(QDir::toNativeSeparators(filename), QString::fromUtf8(e.what())));
+        QMessageBox::warning(this, tr("Error"), openingFailed(filename, QString::fromUtf8(e.what())));
         discardProject();
         return;
     }
@@ -396,7 +486,16 @@ void MainWindow::openProjectFile(const QString& filename)
     }
     auto sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     if (sub) {
+        // The geometry the project was saved with serves only when it lies in
+        // this area and takes at least half of it each way.
+        const QRect area = impl_->mdiArea->viewport()->rect();
+        const QRect stored = sub->geometry();
         sub->show();
+        if (!sub->isMaximized() &&
+            (!area.contains(stored) || stored.width() < area.width() / 2 || stored.height() < area.height() / 2)) {
+            fillArea(sub);
+        }
+        arrangeProjectWindow(sub);
         impl_->configurationManager->init(sub);
         activeSubwindowChanged(sub);
     }

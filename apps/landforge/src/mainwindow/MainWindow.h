@@ -114,7 +114,15 @@ protected:
 
 private:
     void openProjectFile(const QString& filename);
+    // The message of a failed open: the file the user opened, then the reason,
+    // whose paths in the work folder become names of entries of that file.
+    QString openingFailed(const QString& filename, const QString& reason) const;
     void showProjectWindow(bool editMode);
+    // Gives the project's view most of its window: the browsers docked
+    // beside it start narrow.
+    void arrangeProjectWindow(QMdiSubWindow* sub);
+    // Gives the sub window the whole MDI area.
+    void fillArea(QMdiSubWindow* sub);
     void discardProject();
 
     struct Impl;

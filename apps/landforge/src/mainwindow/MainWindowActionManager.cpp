@@ -1,5 +1,7 @@
 #include "mainwindow/MainWindowActionManager.h"
 
+#include "birdeye/BirdEyeMainWindow.h"
+
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MiscDialogs.h"
 #include "mainwindow/Settings.h"
@@ -482,7 +484,18 @@ void MainWindowActionManager::setDevelopersOnlyVisibility()
 
 void MainWindowActionManager::connectViewActions(QWidget* window)
 {
+    // "Fit" acts on the active window: the bird's-eye view frames its
+    // surface, a two-dimensional view fits its model.
+    auto birdEye = qobject_cast<BirdEyeMainWindow*>(window);
     auto withView = dynamic_cast<mvc::window::WindowWithViewI*>(window);
+    if (birdEye) {
+        disconnect(m_fitConnection);
+        m_fitConnection = connect(m_actions.fit, &QAction::triggered, birdEye->view(), &BirdEyeView::fit);
+    } else if (withView && withView->view()) {
+        disconnect(m_fitConnection);
+        m_fitConnection =
+            connect(m_actions.fit, &QAction::triggered, withView->view(), QOverload<>::of(&mvc::core::View::fit));
+    }
     if (!withView || !withView->view()) {
         return;
     }
@@ -492,10 +505,13 @@ void MainWindowActionManager::connectViewActions(QWidget* window)
     }
     const Actions& a = m_actions;
     const std::vector<std::pair<QAction*, void (mvc::core::View::*)()>> bindings = {
-        {a.fit, QOverload<>::of(&mvc::core::View::fit)}, {a.zoomIn, &mvc::core::View::zoomIn},
-        {a.zoomOut, &mvc::core::View::zoomOut},          {a.resetRotation, &mvc::core::View::resetRotation},
-        {a.rotate90, &mvc::core::View::rotate90},        {a.moveLeft, &mvc::core::View::moveLeft},
-        {a.moveRight, &mvc::core::View::moveRight},      {a.moveUp, &mvc::core::View::moveUp},
+        {a.zoomIn, &mvc::core::View::zoomIn},
+        {a.zoomOut, &mvc::core::View::zoomOut},
+        {a.resetRotation, &mvc::core::View::resetRotation},
+        {a.rotate90, &mvc::core::View::rotate90},
+        {a.moveLeft, &mvc::core::View::moveLeft},
+        {a.moveRight, &mvc::core::View::moveRight},
+        {a.moveUp, &mvc::core::View::moveUp},
         {a.moveDown, &mvc::core::View::moveDown},
     };
     for (const auto& b : bindings) {

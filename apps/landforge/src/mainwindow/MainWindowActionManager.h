@@ -157,6 +157,7 @@ private:
     std::vector<QMetaObject::Connection> m_moldBrowserConnections;
     QMetaObject::Connection m_backgroundColorConnection;
     QMetaObject::Connection m_zScaleConnection;
+    QMetaObject::Connection m_fitConnection;
 };
 
 } // namespace landforge

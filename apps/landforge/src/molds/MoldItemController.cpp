@@ -717,18 +717,8 @@ void MoldItemController::attachTableModel(MoldItemPropertyDialog* dialog)
 
 void MoldItemController::setSelectionHelper(State* next)
 {
-    if (next == m_state) {
-        return;
-    }
-    std::vector<MoldDetailViewHelperI*>& overlays = m_moldItem->view()->overlayHelpers();
-    for (const auto& helper : m_state->viewHelpers()) {
-        overlays.erase(std::remove(overlays.begin(), overlays.end(), helper.get()), overlays.end());
-    }
-    delete m_state;
-    m_state = static_cast<SelectionHelper*>(next);
-    for (const auto& helper : m_state->viewHelpers()) {
-        overlays.push_back(helper.get());
-    }
+    guimisc::helper::replaceSelectionHelper(m_state, static_cast<SelectionHelper*>(next),
+                                            m_moldItem->view()->overlayHelpers());
 }
 
 void MoldItemController::keyPressEvent(QKeyEvent* event, DetailView* view)

@@ -271,6 +271,8 @@ PreferencePageFont::PreferencePageFont(QWidget* parent) : PreferencePage(parent)
     auto createGroup = new QGroupBox(tr("Create mode"), this);
     createGroup->setObjectName(QStringLiteral("createModeGroupBox"));
     layout->addWidget(createGroup);
+    // Create mode has no font setting: its group is kept but not shown empty.
+    createGroup->hide();
     auto editGroup = new QGroupBox(tr("Edit mode"), this);
     editGroup->setObjectName(QStringLiteral("editModeGroupBox"));
     auto grid = new QGridLayout(editGroup);

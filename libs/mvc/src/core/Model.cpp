@@ -252,7 +252,11 @@ void Model::handleObjectBrowserSelection(QModelIndex current)
         if (m_objectBrowserView) {
             m_objectBrowserView->connectActions(item);
         }
-        if (QMainWindow* w = projectMainWindow()) {
+        // Added once: adding a tool bar the window already holds would move
+        // it to the end of the top area, onto another row, and so change the
+        // size of everything below it.
+        QMainWindow* w = projectMainWindow();
+        if (w && w->toolBarArea(m_operationToolBar) == Qt::NoToolBarArea) {
             w->addToolBar(m_operationToolBar);
         }
         m_operationToolBar->show();

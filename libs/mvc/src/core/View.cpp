@@ -53,6 +53,13 @@ ScaleBar computeScaleBar(const QRect& widgetRect, const QTransform& pixelToWorld
 
 namespace core {
 
+namespace {
+
+// The smallest width and height (pixels) for which a fit is kept.
+const int MIN_FIT_PIXELS = 8;
+
+} // namespace
+
 View::View(QWidget* parent)
     : QWidget(parent), m_zoomCursor(QPixmap(QStringLiteral(":/libs/mvc/images/cursorZoom.png"))),
       m_moveCursor(QPixmap(QStringLiteral(":/libs/mvc/images/cursorMove.png")))
@@ -73,9 +80,18 @@ void View::setModel(Model* model) { m_model = model; }
 Model* View::model() const { return m_model; }
 
 QPointF View::centerPoint() const { return m_centerPoint; }
-void View::setCenterPoint(const QPointF& center) { m_centerPoint = center; }
+// An explicit placement replaces a fit still waiting for room.
+void View::setCenterPoint(const QPointF& center)
+{
+    m_centerPoint = center;
+    m_fitPending = false;
+}
 double View::scale() const { return m_scale; }
-void View::setScale(double scale) { m_scale = scale; }
+void View::setScale(double scale)
+{
+    m_scale = scale;
+    m_fitPending = false;
+}
 double View::angleDegree() const { return m_angle; }
 void View::setAngleDegree(double angle) { m_angle = angle; }
 QPointF View::localOrigin() const { return m_localOrigin; }
@@ -212,6 +228,11 @@ void View::paramsFit(const QRectF& rect)
         w = 1;
         h = 1;
     }
+    // A view without room (a window still being laid out, or squeezed by
+    // its docks) would get a scale for one pixel: the fit is made again
+    // when the view is resized to a usable size.
+    m_fitPending = width() < MIN_FIT_PIXELS || height() < MIN_FIT_PIXELS;
+    m_pendingFit = rect;
     const double W = std::max(1, width());
     const double H = std::max(1, height());
     const double sw = w > 0 ? W / w : std::numeric_limits<double>::infinity();
@@ -446,7 +467,12 @@ void View::paintEvent(QPaintEvent*)
     paintEvent(this, m_cachedPicture, QColor(Qt::darkGray), m_cachedInverse * m_transform);
 }
 
-void View::resizeEvent(QResizeEvent*) {}
+void View::resizeEvent(QResizeEvent*)
+{
+    if (m_fitPending && width() >= MIN_FIT_PIXELS && height() >= MIN_FIT_PIXELS) {
+        paramsFit(m_pendingFit);
+    }
+}
 
 QPixmap View::drawModel()
 {

@@ -64,16 +64,20 @@ bool copyFileContents(const QString& from, QSaveFile* to)
     return true;
 }
 
-// Entry names of an archive; ok is false when it cannot be listed.
-QStringList listArchive(const QString& archive, bool* ok)
+// Entry names of an archive; ok is false when it cannot be listed, and
+// diagnostics, when given, tells why.
+QStringList listArchive(const QString& archive, bool* ok, QString* diagnostics = nullptr)
 {
     *ok = false;
     if (!QFileInfo(archive).isFile()) {
         return QStringList();
     }
     try {
-        return guimisc::ZipSupport::archiveEntries(archive, ok);
-    } catch (const std::exception&) {
+        return guimisc::ZipSupport::archiveEntries(archive, ok, diagnostics);
+    } catch (const std::exception& e) {
+        if (diagnostics) {
+            *diagnostics = QString::fromUtf8(e.what());
+        }
         *ok = false;
         return QStringList();
     }
@@ -228,9 +232,10 @@ bool waitForChild(const std::function<bool(int)>& finishedWithin, QWidget* paren
 
 // Waits for a spawned zip or unzip as waitForChild does and kills it when
 // canceled; the process object goes with the call. *succeeded tells whether
-// it ended with status 0. False when canceled.
+// it ended with status 0, *diagnostics gets what it wrote to standard error.
+// False when canceled.
 bool finishChild(std::unique_ptr<guimisc::ZipProcess> process, QWidget* parent, const QString& message, bool* canceled,
-                 bool* succeeded)
+                 bool* succeeded, QString* diagnostics)
 {
     guimisc::ZipProcess* child = process.get();
     const bool completed =
@@ -240,7 +245,14 @@ bool finishChild(std::unique_ptr<guimisc::ZipProcess> process, QWidget* parent, 
         process->waitForFinished(5000);
     }
     *succeeded = completed && process->succeeded();
+    *diagnostics = process->diagnostics();
     return completed;
+}
+
+// The message, followed by the tool's diagnostics when it gave any.
+QString withDiagnostics(const QString& message, const QString& diagnostics)
+{
+    return diagnostics.isEmpty() ? message : message + QLatin1Char('\n') + diagnostics;
 }
 
 } // namespace
@@ -297,13 +309,15 @@ bool Project::zipTo(const QString& filename)
         return false;
     }
     bool packed = false;
-    if (!finishChild(std::move(process), m_mainWindow, tr("Saving project file..."), &m_canceled, &packed)) {
+    QString diagnostics;
+    if (!finishChild(std::move(process), m_mainWindow, tr("Saving project file..."), &m_canceled, &packed,
+                     &diagnostics)) {
         return false;
     }
     bool listed = false;
     const QStringList entries = packed ? listArchive(archive, &listed) : QStringList();
     if (!listed || !entries.contains(QString::fromLatin1(ProjectFile::FILENAME))) {
-        showError(tr("Could not save %1: packing the project failed.").arg(nativeTarget));
+        showError(withDiagnostics(tr("Could not save %1: packing the project failed.").arg(nativeTarget), diagnostics));
         return false;
     }
 
@@ -330,9 +344,10 @@ bool Project::unzipFrom(const QString& filename)
 {
     const QString nativeName = QDir::toNativeSeparators(filename);
     bool listed = false;
-    const QStringList entries = listArchive(filename, &listed);
+    QString diagnostics;
+    const QStringList entries = listArchive(filename, &listed, &diagnostics);
     if (!listed) {
-        showError(tr("%1 is not a project file.").arg(nativeName));
+        showError(withDiagnostics(tr("%1 is not a project file.").arg(nativeName), diagnostics));
         return false;
     }
     for (const QString& entry : entries) {
@@ -359,8 +374,8 @@ bool Project::unzipFrom(const QString& filename)
         m_mainWindow->enterModelessDialogMode();
     }
     bool unpacked = false;
-    const bool completed =
-        finishChild(std::move(process), m_mainWindow, tr("Loading project file..."), &m_canceled, &unpacked);
+    const bool completed = finishChild(std::move(process), m_mainWindow, tr("Loading project file..."), &m_canceled,
+                                       &unpacked, &diagnostics);
     if (m_mainWindow) {
         m_mainWindow->exitModelessDialogMode();
     }
@@ -368,7 +383,7 @@ bool Project::unzipFrom(const QString& filename)
         return false;
     }
     if (!unpacked) {
-        showError(tr("Could not unpack %1.").arg(nativeName));
+        showError(withDiagnostics(tr("Could not unpack %1.").arg(nativeName), diagnostics));
         return false;
     }
     QDirIterator it(m_workFolder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,

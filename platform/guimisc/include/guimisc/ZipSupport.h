@@ -11,6 +11,7 @@
 
 class QProcess;
 class QTemporaryDir;
+class QTemporaryFile;
 
 namespace guimisc {
 
@@ -18,8 +19,8 @@ namespace guimisc {
 // QProcess, does not share this process's memory copy-on-write with the
 // child: after a fork every page of a large editor faults again on its next
 // write. Standard input is empty or the file inputFile, standard error is
-// this process's, standard output is discarded or collected (output()); the
-// child runs in workingFolder when one is given.
+// kept for diagnostics(), standard output is discarded or collected
+// (output()); the child runs in workingFolder when one is given.
 class GUIMISC_EXPORT ZipProcess {
 public:
     ZipProcess(const QString& program, const QStringList& args, bool collectOutput,
@@ -37,6 +38,9 @@ public:
     // Ended on its own with exit status 0.
     bool succeeded() const { return m_ended && m_normalExit && m_exitCode == 0; }
     const QByteArray& output() const { return m_output; }
+    // What the child wrote to standard error so far (its last 4000
+    // characters), without surrounding white space.
+    QString diagnostics() const;
     // Keeps dir until this object goes.
     void keep(QTemporaryDir* dir);
 
@@ -50,6 +54,7 @@ private:
     bool m_normalExit = false;
     int m_exitCode = -1;
     QByteArray m_output;
+    std::unique_ptr<QTemporaryFile> m_errors;
     std::unique_ptr<QTemporaryDir> m_kept;
 };
 
@@ -79,8 +84,9 @@ public:
     // The same checks and unpacking, in a ZipProcess.
     static std::unique_ptr<ZipProcess> startUnzip(const QString& archive, const QString& folder);
 
-    // Entry names of an archive (empty and ok false when it cannot be listed).
-    static QStringList archiveEntries(const QString& archive, bool* ok);
+    // Entry names of an archive (empty and ok false when it cannot be listed;
+    // then diagnostics, when given, gets what unzip said).
+    static QStringList archiveEntries(const QString& archive, bool* ok, QString* diagnostics = nullptr);
     // True when the entry name stays inside the target folder.
     static bool isSafeEntryName(const QString& name);
 

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -75,7 +76,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-bool runAndRead(const QString& program, const QStringList& args, QByteArray* out)
+bool runAndRead(const QString& program, const QStringList& args, QByteArray* out, QString* diagnostics = nullptr)
 {
     ZipProcess p(program, args, true);
     if (!p.started()) {
@@ -87,13 +88,16 @@ bool runAndRead(const QString& program, const QStringList& args, QByteArray* out
         return false;
     }
     *out = p.output();
+    if (diagnostics) {
+        *diagnostics = p.diagnostics();
+    }
     return p.succeeded();
 }
 
-QStringList listEntries(const QString& archivePath, bool* ok)
+QStringList listEntries(const QString& archivePath, bool* ok, QString* diagnostics = nullptr)
 {
     QByteArray out;
-    *ok = runAndRead(findProgram("unzip"), QStringList{"-Z1", archivePath}, &out);
+    *ok = runAndRead(findProgram("unzip"), QStringList{"-Z1", archivePath}, &out, diagnostics);
     if (!*ok) {
         return QStringList();
     }
@@ -152,10 +156,10 @@ bool ZipSupport::isSafeEntryName(const QString& name)
     return true;
 }
 
-QStringList ZipSupport::archiveEntries(const QString& archive, bool* ok)
+QStringList ZipSupport::archiveEntries(const QString& archive, bool* ok, QString* diagnostics)
 {
     ArchivePath path(archive);
-    return listEntries(path.path(), ok);
+    return listEntries(path.path(), ok, diagnostics);
 }
 
 namespace {
@@ -322,6 +326,13 @@ ZipProcess::ZipProcess(const QString& program, const QStringList& args, bool col
         posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
     }
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.constData(), O_RDONLY, 0);
+    m_errors.reset(new QTemporaryFile());
+    if (m_errors->open()) {
+        posix_spawn_file_actions_adddup2(&actions, m_errors->handle(), STDERR_FILENO);
+    } else {
+        m_errors.reset();
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     if (collectOutput) {
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     } else {
@@ -356,6 +367,15 @@ ZipProcess::~ZipProcess()
 }
 
 void ZipProcess::keep(QTemporaryDir* dir) { m_kept.reset(dir); }
+
+QString ZipProcess::diagnostics() const
+{
+    if (!m_errors || !m_errors->seek(0)) {
+        return QString();
+    }
+    const QString text = QString::fromLocal8Bit(m_errors->readAll()).trimmed();
+    return text.right(4000);
+}
 
 void ZipProcess::kill()
 {

@@ -30,7 +30,9 @@ ColorEditWidget::ColorEditWidget(QWidget* parent) : QLabel(parent), m_color{Qt::
     setAutoFillBackground(true);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setAlignment(Qt::AlignCenter);
-    setMinimumHeight(20);
+    // A swatch wide enough to show its colour and to be hit, also in a
+    // tool bar, which gives a widget no more than its size hint.
+    setMinimumSize(36, 20);
     setCursor(Qt::PointingHandCursor);
     updateLook();
 }

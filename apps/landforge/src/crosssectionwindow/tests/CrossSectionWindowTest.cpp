@@ -29,6 +29,8 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QSlider>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSignalSpy>
@@ -37,6 +39,9 @@
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <tuple>
 
 using namespace landforgetest;
 using landforge::CrossSectionDialog;
@@ -54,6 +59,14 @@ bool sameRows(const std::vector<CrossSectionLhTableRow>& a, const std::vector<Cr
     }
     return true;
 }
+
+// A mouse move over the view without a button.
+void hover(QWidget* view, const QPointF& at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+}
+void hover(QWidget* view) { hover(view, QPointF(view->width() / 2.0, view->height() / 2.0)); }
 
 class CrossSectionWindow : public ::testing::Test {
 protected:
@@ -147,11 +160,12 @@ TEST_F(CrossSectionWindow, ProfileIsDrawnAtTheTransformsPixels)
     const auto& rows = dialog->lhTable();
     ASSERT_GE(rows.size(), 2u);
     // The fit puts the profile's extent into 90 % of the widget, through the
-    // plot squeeze (55, 35) + (1 - 55/W, 1 - 35/H).
+    // plot squeeze (m, t) + (1 - m/W, 1 - t/H) of the label margins.
     const double W = view->width();
+    const double m = view->leftMargin();
     const double lMin = rows.front().l, lMax = rows.back().l;
     for (std::size_t i = 1; i + 1 < rows.size(); ++i) {
-        const double x = 55 + (1 - 55 / W) * (W / 2 + (rows[i].l - (lMin + lMax) / 2) * 0.9 * W / (lMax - lMin));
+        const double x = m + (1 - m / W) * (W / 2 + (rows[i].l - (lMin + lMax) / 2) * 0.9 * W / (lMax - lMin));
         const QPointF p = view->conv(QPointF(rows[i].l, rows[i].h));
         EXPECT_NEAR(p.x(), x, 1.0) << i;
         bool dark = false;
@@ -165,6 +179,7 @@ TEST_F(CrossSectionWindow, ProfileIsDrawnAtTheTransformsPixels)
 TEST_F(CrossSectionWindow, SelectionsMirrorAndPointsAreDisabledAndEnabled)
 {
     QItemSelectionModel* selection = dialog->tableView()->selectionModel();
+    hover(dialog->view());
     dialog->selectTableRows({1, 2});
     EXPECT_EQ(dialog->view()->selectedRows(), (landforge::CrossSectionRowIndices{1, 2}));
 
@@ -214,6 +229,7 @@ TEST_F(CrossSectionWindow, SlopeOverlaySpansTheEnabledPoints)
     const auto& rows = d.lhTable();
     const std::size_t n = rows.size();
     ASSERT_GE(n, 8u);
+    hover(view);
 
     // Per stretch between consecutive rows: magenta at three quarters of it.
     auto overlaid = [&] {
@@ -392,6 +408,251 @@ TEST_F(CrossSectionWindow, ShowCrossSectionOpensOneSubWindowPerSection)
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.findChildren<CrossSectionDialog*>().isEmpty());
+}
+
+// Every grid-width label shows its whole text, and the axis titles keep
+// clear of the tick labels: in the margins, the title's ink and the labels'
+// ink are separated by a blank line of pixels.
+TEST_F(CrossSectionWindow, GridWidthLabelsAndAxisTitlesAreReadable)
+{
+    dialog->findChild<QCheckBox*>("gridWidthAutoCheckBox")->setChecked(false);
+    for (const char* axis : {"X", "Y"}) {
+        auto slider = dialog->findChild<QSlider*>(QStringLiteral("gridWidthSlider%1").arg(axis));
+        auto label = dialog->findChild<QLabel*>(QStringLiteral("gridWidthValueLabel%1").arg(axis));
+        ASSERT_TRUE(slider && label);
+        for (int value = 0; value <= 3; ++value) {
+            slider->setValue(value);
+            QApplication::processEvents();
+            EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()))
+                << axis << " " << label->text().toStdString();
+        }
+    }
+    // Labels on both axes: every 5 m along, every 0.5 m up.
+    dialog->findChild<QSlider*>(QStringLiteral("gridWidthSliderX"))->setValue(2);
+    dialog->findChild<QSlider*>(QStringLiteral("gridWidthSliderY"))->setValue(1);
+    landforge::CrossSectionLhView* view = dialog->view();
+    const QImage image = view->grab().toImage();
+    // Lines (rows or columns) of a margin that hold ink, from the outer edge.
+    auto inked = [&](bool rows, int from, int to, int across0, int across1) {
+        std::vector<bool> out;
+        for (int i = from; i < to; ++i) {
+            bool ink = false;
+            for (int j = across0; j < across1 && !ink; ++j) {
+                const QColor c = rows ? image.pixelColor(j, i) : image.pixelColor(i, j);
+                ink = c != QColor(Qt::white);
+            }
+            out.push_back(ink);
+        }
+        return out;
+    };
+    // Two bands of ink with blank lines between them.
+    auto bands = [](const std::vector<bool>& lines) {
+        int count = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) count += lines[i] && (i == 0 || !lines[i - 1]);
+        return count;
+    };
+    const int top = view->topMargin(), left = view->leftMargin();
+    EXPECT_GE(bands(inked(true, 3, top - 1, left + 2, view->width() - 3)), 2);
+    const std::vector<bool> columns = inked(false, 3, left - 1, top + 2, view->height() - 3);
+    std::string seen;
+    for (bool c : columns) seen += c ? '#' : '.';
+    EXPECT_GE(bands(columns), 2) << seen;
+}
+
+// The profile view's selection states, as the user drives them over the
+// rising section along x (every row at its own L and H).
+class ProfilePointSelection : public CrossSectionWindow {
+protected:
+    using Controller = landforge::CrossSectionLhTableItemController;
+
+    void SetUp() override
+    {
+        CrossSectionWindow::SetUp();
+        rising = root()->crossSectionGroupItem()->newCrossSection("B", Point(12, 45, 0.0), Point(88, 45, 0.0));
+        root()->crossSectionGroupItem()->attachChildAtBack(rising);
+        d.reset(new CrossSectionDialog(rising, nullptr));
+        d->resize(900, 500);
+        d->show();
+        QApplication::processEvents();
+        ASSERT_GE(d->lhTable().size(), 6u);
+    }
+
+    landforge::CrossSectionLhView* view() { return d->view(); }
+    Controller::SelectionHelper* state() { return view()->lhTableItem()->controller()->selectionHelper(); }
+    QPointF pixel(std::size_t row) { return view()->conv(QPointF(d->lhTable()[row].l, d->lhTable()[row].h)); }
+    std::set<int> tableRows()
+    {
+        std::set<int> out;
+        for (const QModelIndex& i : d->tableView()->selectionModel()->selectedIndexes()) out.insert(i.row());
+        return out;
+    }
+    // A left drag from a to b with one move in between; no release.
+    void drag(const QPointF& a, const QPointF& b, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mousePress(view(), Qt::LeftButton, modifiers, a.toPoint());
+        QMouseEvent move(QEvent::MouseMove, b, Qt::NoButton, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(view(), &move);
+    }
+    // The rows from first to last, by a drag around their points.
+    void dragOver(std::size_t first, std::size_t last, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QPointF a = pixel(first) + QPointF(-4, 4);
+        const QPointF b = pixel(last) + QPointF(4, -4);
+        drag(a, b, modifiers);
+        QTest::mouseRelease(view(), Qt::LeftButton, modifiers, b.toPoint());
+    }
+
+    CrossSectionItem* rising = nullptr;
+    std::unique_ptr<CrossSectionDialog> d;
+};
+
+// Init until the mouse first moves over the view (a table selection is not
+// taken over and the first move clears it), Waiting, a rectangle from a left
+// press, Waiting again at the release; the rows pass from state to state.
+TEST_F(ProfilePointSelection, StatesFollowEachOtherAndHandOverTheRows)
+{
+    EXPECT_TRUE(dynamic_cast<Controller::InitSelectionHelper*>(state()));
+    d->selectTableRows({1, 2});
+    EXPECT_TRUE(view()->selectedRows().empty());
+    EXPECT_EQ(tableRows(), (std::set<int>{1, 2}));
+    hover(view());
+    EXPECT_TRUE(dynamic_cast<Controller::WaitingSelectionHelper*>(state()));
+    EXPECT_TRUE(tableRows().empty());
+    d->selectTableRows({1, 2});
+    EXPECT_EQ(view()->selectedRows(), (landforge::CrossSectionRowIndices{1, 2}));
+
+    drag(pixel(3) + QPointF(-4, 4), pixel(4) + QPointF(4, -4));
+    auto rectangle = dynamic_cast<Controller::PointsInRectangleSelectionHelper*>(state());
+    ASSERT_TRUE(rectangle);
+    EXPECT_EQ(rectangle->rubberBand().points().size(), 4u);
+    // The rows travel with the state; the table is not touched during the drag.
+    EXPECT_EQ(view()->selectedRows(), (landforge::CrossSectionRowIndices{1, 2}));
+    QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, (pixel(4) + QPointF(4, -4)).toPoint());
+    EXPECT_TRUE(dynamic_cast<Controller::WaitingSelectionHelper*>(state()));
+    EXPECT_EQ(view()->selectedRows(), (landforge::CrossSectionRowIndices{3, 4}));
+    EXPECT_EQ(tableRows(), (std::set<int>{3, 4}));
+
+    // Shift toggles; a click on empty space without Shift clears, with Shift keeps.
+    dragOver(4, 5, Qt::ShiftModifier);
+    EXPECT_EQ(view()->selectedRows(), (landforge::CrossSectionRowIndices{3, 5}));
+    const QPointF empty = pixel(0) + QPointF(0, -60);
+    QTest::mouseClick(view(), Qt::LeftButton, Qt::ShiftModifier, empty.toPoint());
+    EXPECT_EQ(view()->selectedRows(), (landforge::CrossSectionRowIndices{3, 5}));
+    QTest::mouseClick(view(), Qt::LeftButton, Qt::NoModifier, empty.toPoint());
+    EXPECT_TRUE(view()->selectedRows().empty());
+    // A click on a point takes it.
+    QTest::mouseClick(view(), Qt::LeftButton, Qt::NoModifier, pixel(2).toPoint());
+    EXPECT_EQ(view()->selectedRows(), (landforge::CrossSectionRowIndices{2}));
+
+    // The slope switch makes a new Waiting state that keeps the rows and
+    // selects them in the table again.
+    const Controller::SelectionHelper* before = state();
+    d->findChild<QCheckBox*>("showSlopeCheckBox")->setChecked(true);
+    EXPECT_NE(state(), before);
+    EXPECT_TRUE(dynamic_cast<Controller::WaitingSelectionHelper*>(state()));
+    EXPECT_EQ(view()->selectedRows(), (landforge::CrossSectionRowIndices{2}));
+    EXPECT_EQ(tableRows(), (std::set<int>{2}));
+}
+
+// Return during a drag toggles the points in the rectangle as it is, keeps
+// the others and ends the drag; the keypad's Enter does not.
+TEST_F(ProfilePointSelection, ReturnDuringADragTogglesThePointsInTheRectangle)
+{
+    hover(view());
+    dragOver(1, 2);
+    ASSERT_EQ(view()->selectedRows(), (landforge::CrossSectionRowIndices{1, 2}));
+    drag(pixel(2) + QPointF(-4, 4), pixel(4) + QPointF(4, -4));
+    QTest::keyClick(view(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(dynamic_cast<Controller::PointsInRectangleSelectionHelper*>(state()));
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_TRUE(dynamic_cast<Controller::WaitingSelectionHelper*>(state()));
+    EXPECT_EQ(view()->selectedRows(), (landforge::CrossSectionRowIndices{1, 3, 4}));
+    EXPECT_EQ(tableRows(), (std::set<int>{1, 3, 4}));
+    // The release after Return starts nothing new: Waiting ignores it.
+    QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, (pixel(4) + QPointF(4, -4)).toPoint());
+    EXPECT_EQ(view()->selectedRows(), (landforge::CrossSectionRowIndices{1, 3, 4}));
+}
+
+// "Enable Points" and "Disable Points" with nothing selected warn and change
+// nothing; with points selected they set the rows' check marks.
+TEST_F(ProfilePointSelection, EnablingOrDisablingNothingWarns)
+{
+    const auto& rows = d->lhTable();
+    for (int action : {0, 1}) {
+        DialogScript script;
+        script.box(QMessageBox::Ok);
+        view()->contextMenu()->actions().value(action)->trigger();
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(script.texts, QStringList{"No point is selected."});
+        EXPECT_EQ(script.titles, QStringList{"Warning"});
+        for (const auto& r : rows) EXPECT_TRUE(r.enabled);
+    }
+    hover(view());
+    dragOver(2, 3);
+    DialogScript none;
+    view()->contextMenu()->actions().value(1)->trigger();
+    EXPECT_EQ(none.unexpected, 0);
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].enabled, i != 2 && i != 3) << i;
+}
+
+// The selection is shown as filled points in a dotted box around them; the
+// box goes with the selection.
+TEST_F(ProfilePointSelection, SelectionIsShownInADottedBox)
+{
+    hover(view());
+    // Black pixels around each point: the filled disk adds to the line's.
+    auto aroundPoints = [&] {
+        const QImage image = view()->grab().toImage();
+        std::vector<int> out;
+        for (std::size_t row : {1u, 2u, 3u, 4u}) {
+            const QPoint p = pixel(row).toPoint();
+            int black = 0;
+            for (int dx = -3; dx <= 3; ++dx) {
+                for (int dy = -3; dy <= 3; ++dy) black += image.pixelColor(p.x() + dx, p.y() + dy) == QColor(Qt::black);
+            }
+            out.push_back(black);
+        }
+        return out;
+    };
+    const std::vector<int> before = aroundPoints();
+    dragOver(1, 4);
+    auto waiting = dynamic_cast<Controller::WaitingSelectionHelper*>(state());
+    ASSERT_TRUE(waiting);
+    const tin::core::Rect box = waiting->boundingRect();
+    ASSERT_TRUE(box.isValid());
+    EXPECT_EQ(box.xMin(), d->lhTable()[1].l);
+    EXPECT_EQ(box.xMax(), d->lhTable()[4].l);
+    EXPECT_EQ(box.yMax(), d->lhTable()[4].h);
+    // Along the box's top edge, away from the profile: black dots and gaps.
+    auto topEdge = [&] {
+        const QImage image = view()->grab().toImage();
+        const QPointF a = view()->conv(QPointF(box.xMin(), box.yMax()));
+        const QPointF b = view()->conv(QPointF(box.xMax(), box.yMax()));
+        int black = 0, other = 0, changes = 0;
+        bool last = false;
+        for (int x = int(a.x() + 0.2 * (b.x() - a.x())); x < int(a.x() + 0.6 * (b.x() - a.x())); ++x) {
+            bool dark = false;
+            for (int dy = -1; dy <= 1; ++dy) dark = dark || qGray(image.pixel(x, qRound(a.y()) + dy)) < 80;
+            (dark ? black : other)++;
+            changes += dark != last;
+            last = dark;
+        }
+        return std::make_tuple(black, other, changes);
+    };
+    int black = 0, other = 0, changes = 0;
+    std::tie(black, other, changes) = topEdge();
+    EXPECT_GT(black, 5);
+    EXPECT_GT(other, 5);
+    EXPECT_GT(changes, 6);
+    // The selected points are filled black.
+    const std::vector<int> filled = aroundPoints();
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_GT(filled[i], before[i] + 4) << i;
+    QTest::mouseClick(view(), Qt::LeftButton, Qt::NoModifier, (pixel(0) + QPointF(0, -60)).toPoint());
+    auto after = dynamic_cast<Controller::WaitingSelectionHelper*>(state());
+    ASSERT_TRUE(after);
+    EXPECT_FALSE(after->boundingRect().isValid());
+    std::tie(black, other, changes) = topEdge();
+    EXPECT_EQ(black, 0);
 }
 
 } // namespace

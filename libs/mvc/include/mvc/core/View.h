@@ -123,6 +123,9 @@ private:
     QCursor m_moveCursor;
     QPixmap m_cachedPicture;
     QTransform m_cachedInverse;
+    // A fit asked for while the view had no room, made again once it has.
+    bool m_fitPending = false;
+    QRectF m_pendingFit;
     util::SelectionHelper* m_selectionHelper = nullptr;
     std::vector<util::MainViewHelperI*> m_viewHelpers;
 };

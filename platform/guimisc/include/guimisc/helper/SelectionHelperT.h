@@ -2,6 +2,7 @@
 
 #include "SelectionHelper.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,30 @@ protected:
 private:
     ViewHelperList m_viewHelpers;
 };
+
+// Makes next the current helper of a view whose overlay list mirrors the
+// current helper's overlays: those leave the list (every occurrence), the
+// current helper is deleted, and the overlays of next (none when null) are
+// appended. Nothing happens when next is the current helper.
+template <typename Helper, typename Overlay>
+void replaceSelectionHelper(Helper*& current, Helper* next, std::vector<Overlay*>& overlays)
+{
+    if (next == current) {
+        return;
+    }
+    if (current) {
+        for (const auto& helper : current->viewHelpers()) {
+            overlays.erase(std::remove(overlays.begin(), overlays.end(), helper.get()), overlays.end());
+        }
+        delete current;
+    }
+    current = next;
+    if (current) {
+        for (const auto& helper : current->viewHelpers()) {
+            overlays.push_back(helper.get());
+        }
+    }
+}
 
 } // namespace helper
 } // namespace guimisc

@@ -1,0 +1,197 @@
+#pragma once
+
+// The point selection of the profile view: the view's one item (the section
+// and the rows of its L-H table), the item's controller, which hands the
+// view's mouse and key events to its current selection state, and the three
+// states Init, Waiting and PointsInRectangle, each built from the one before
+// and taking over its selected rows. Each state owns the overlays that show
+// it; the item keeps the view's overlay list equal to those of the current
+// state.
+
+#include "draw/OtherViewHelpers.h"
+#include "guimisc/helper/SelectionHelperT.h"
+#include "mvc/proj/ProjectItem.h"
+#include "mvc/proj/ProjectItemController.h"
+#include "tin/core/Polygon.h"
+#include "tin/core/Rect.h"
+
+#include <QMenu>
+#include <QPoint>
+#include <QPointF>
+#include <QPointer>
+
+#include <cstddef>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+class QAction;
+class QKeyEvent;
+class QMouseEvent;
+class QWheelEvent;
+
+namespace landforge {
+
+class CrossSectionDialog;
+class CrossSectionItem;
+class CrossSectionLhTableModel;
+class CrossSectionLhView;
+class CrossSectionLhTableItemController;
+
+using CrossSectionRowIndices = std::unordered_set<std::vector<CrossSectionLhTableRow>::size_type>;
+
+// The profile view's content: the section shown and the rows of the window's
+// L-H table with their model. Never attached to a project, never saved.
+class CrossSectionLhTableItem : public mvc::proj::ProjectItem {
+public:
+    CrossSectionLhTableItem(CrossSectionLhView* view, CrossSectionItem* section, CrossSectionLhTableModel* model,
+                            std::vector<CrossSectionLhTableRow>* rows);
+    ~CrossSectionLhTableItem() override;
+
+    CrossSectionLhView* view() const { return m_view; }
+    CrossSectionItem* section() const { return m_section; }
+    const std::vector<CrossSectionLhTableRow>& rows() const { return *m_rows; }
+    // (L, H) of the row.
+    QPointF point(std::size_t row) const;
+    // Sets the enabled flag of the rows that exist, through the table model.
+    void setPointsEnabled(const CrossSectionRowIndices& rows, bool enabled);
+    // Built on first use.
+    CrossSectionLhTableItemController* controller();
+    // The overlays of the controller's current state, painted in order over
+    // the profile.
+    std::vector<CrossSectionLhViewHelper*>& overlays() { return m_overlays; }
+
+private:
+    CrossSectionLhView* m_view;
+    CrossSectionItem* m_section;
+    CrossSectionLhTableModel* m_model;
+    std::vector<CrossSectionLhTableRow>* m_rows;
+    std::vector<CrossSectionLhViewHelper*> m_overlays;
+    std::unique_ptr<CrossSectionLhTableItemController> m_controller;
+};
+
+// Selects profile points by a click or a dragged rectangle (Shift, or Return
+// during the drag, toggles), mirrors the selection into the window's table
+// and back, and enables or disables the selected points from its menu.
+class CrossSectionLhTableItemController : public mvc::proj::ProjectItemController {
+    Q_OBJECT
+
+public:
+    using State = guimisc::helper::SelectionHelperT<CrossSectionLhView, CrossSectionLhViewHelper>;
+
+    // The data every state shares; a state built from another takes it over
+    // and leaves the other empty.
+    class SelectionHelper : public State {
+    public:
+        explicit SelectionHelper(CrossSectionLhTableItemController* controller);
+        explicit SelectionHelper(SelectionHelper* previous);
+        ~SelectionHelper() override;
+
+        // The rows selected in the table; only the Waiting state takes them.
+        virtual void selectPoints(const CrossSectionRowIndices& indices);
+
+        CrossSectionLhTableItemController* controller() const { return m_controller; }
+        const std::unordered_set<std::size_t>& selectedRows() const { return m_selectedRows; }
+        const std::vector<QPointF>& selectedPoints() const { return m_selectedPoints; }
+        bool showSlope() const { return m_showSlope; }
+        void setShowSlope(bool show) { m_showSlope = show; }
+
+    protected:
+        CrossSectionLhView* view() const;
+        // (L, H) of the selected rows that exist, in the set's order.
+        void rebuildSelectedPoints();
+        // The slope marks over the table's enabled rows, when shown.
+        void addSlopeOverlay();
+
+        CrossSectionLhTableItemController* m_controller;
+        QPoint m_pressPosition;
+        std::unordered_set<std::size_t> m_selectedRows;
+        std::vector<QPointF> m_selectedPoints;
+        bool m_showSlope = false;
+    };
+
+    // Before the first mouse move over the view: no overlay, no selection
+    // taken from the table.
+    class InitSelectionHelper : public SelectionHelper {
+    public:
+        using SelectionHelper::SelectionHelper;
+        State* mouseMoveEvent(QMouseEvent* event, CrossSectionLhView* view) override;
+    };
+
+    // The selection shown with its dotted bounding box; a left press starts
+    // a rectangle.
+    class WaitingSelectionHelper : public SelectionHelper {
+    public:
+        explicit WaitingSelectionHelper(SelectionHelper* previous);
+        State* mousePressEvent(QMouseEvent* event, CrossSectionLhView* view) override;
+        void selectPoints(const CrossSectionRowIndices& indices) override;
+        const tin::core::Rect& boundingRect() const { return m_rect; }
+
+    private:
+        void updateBoundingRect();
+        tin::core::Rect m_rect;
+    };
+
+    // The rubber band from the press to the mouse; a release selects (Shift
+    // toggles) the points inside, Return toggles them.
+    class PointsInRectangleSelectionHelper : public SelectionHelper {
+    public:
+        explicit PointsInRectangleSelectionHelper(SelectionHelper* previous);
+        State* mouseMoveEvent(QMouseEvent* event, CrossSectionLhView* view) override;
+        State* mouseReleaseEvent(QMouseEvent* event, CrossSectionLhView* view) override;
+        State* keyPressEvent(QKeyEvent* event, CrossSectionLhView* view) override;
+        const tin::core::Polygon& rubberBand() const { return m_polygon; }
+
+    private:
+        // The rectangle between two widget positions, in (L, H).
+        void setRectangle(const QPointF& a, const QPointF& b);
+        // Toggles the rows inside the rubber band and hands over to Waiting.
+        State* toggleAndFinish(CrossSectionLhView* view);
+        tin::core::Polygon m_polygon;
+    };
+
+    explicit CrossSectionLhTableItemController(CrossSectionLhTableItem* item);
+    ~CrossSectionLhTableItemController() override;
+
+    void keyPressEvent(QKeyEvent* event, CrossSectionLhView* view);
+    void mouseDoubleClickEvent(QMouseEvent* event, CrossSectionLhView* view);
+    void mouseMoveEvent(QMouseEvent* event, CrossSectionLhView* view);
+    void mousePressEvent(QMouseEvent* event, CrossSectionLhView* view);
+    void mouseReleaseEvent(QMouseEvent* event, CrossSectionLhView* view);
+    void wheelEvent(QWheelEvent* event, CrossSectionLhView* view);
+
+    // Installs the state: the overlays of the current one leave the item's
+    // list, it is destroyed, and those of the next are appended.
+    void updateSelectionHelper(State* next);
+    SelectionHelper* selectionHelper() const { return m_state; }
+    CrossSectionLhTableItem* lhTableItem() const { return m_item; }
+    QMenu* contextMenu() { return &m_menu; }
+    void setDialog(CrossSectionDialog* window) { m_window = window; }
+    // Shows or hides the slope marks: a new Waiting state from the current one.
+    void setShowSlope(bool show);
+
+public slots:
+    void selectPoints(const CrossSectionRowIndices& indices);
+    // Selects exactly the rows in the window's table.
+    void updateTableSelection(const CrossSectionRowIndices& indices);
+
+private slots:
+    void enablePoints();
+    void disablePoints();
+
+private:
+    void setPointsEnabled(bool enabled);
+
+    CrossSectionLhTableItem* m_item;
+    QPointer<CrossSectionDialog> m_window;
+    QMenu m_menu;
+    QAction* m_enableAction;
+    QAction* m_disableAction;
+    SelectionHelper* m_state = nullptr;
+};
+
+// Whether (l, h) lies strictly inside the convex polygon: on the same side
+// of every edge of non-zero length (more than two such edges needed).
+bool insideConvexPolygon(const tin::core::Polygon& polygon, double l, double h);
+
+} // namespace landforge
