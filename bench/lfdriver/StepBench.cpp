@@ -86,18 +86,22 @@ struct Basin {
         // Momentum right-hand sides cleared, column heights.
         at(Stage::StepTop) = N * L * 2 * d + N * 3 * d;
         // Friction: U, V, speed read and QX, QY written per node layer; the
-        // six position x layer tables; the layer-1 slices of the 3 x 3
-        // tables (mass, inverse mass, three gradient and three diffusion
-        // matrices); the element mass tables; list and corners.
-        at(Stage::Friction) = N * L * 5 * d + P * L * 6 * d + P * 9 * 8 * d + P * (27 + 9) * d + P * 4 * i4;
+        // six position x layer tables; the layer-1 slice of the 3 x 3 mass
+        // table (the inverse mass, gradient and diffusion matrices are kept
+        // only where a scalar is transported or not at all); the element
+        // mass tables; list and corners.
+        at(Stage::Friction) = N * L * 5 * d + P * L * 6 * d + P * 9 * d + P * (27 + 9) * d + P * 4 * i4;
         // Layer-1 mass slice, node volumes and quotients, CONT_RHS.
         at(Stage::NodeVolumes) = P * 9 * d + N * 3 * d + P * 3 * i4;
-        // The momentum terms: eight (position, 3, 3, layer) tables (mass,
-        // three gradient and three diffusion matrices, pressure weights),
-        // three (position, 3, layer) and about fifteen (position, layer)
-        // tables, ten node-layer arrays read or written, the element tables.
-        at(Stage::EddyViscosity) = P * 9 * L * 8 * d + P * 3 * L * 3 * d + P * L * 15 * d + N * L * 10 * d +
-                                   P * (9 + 27 + 20) * d + P * 4 * i4;
+        // The momentum terms: the (position, 3, 3, layer) mass table (the
+        // diffusion matrices are formed from the element tables, the
+        // advection matrices kept only where a scalar is transported), two
+        // (position, 3, layer) tables (node thicknesses, pressure weights)
+        // and about fifteen (position, layer) tables, ten node-layer arrays
+        // read or written, the element tables (mass, three-index mass, the
+        // two diffusion matrices and about twenty more values).
+        at(Stage::EddyViscosity) = P * 9 * L * d + P * 3 * L * 2 * d + P * L * 15 * d + N * L * 10 * d +
+                                   P * (9 + 27 + 18 + 20) * d + P * 4 * i4;
         // U, V, right-hand sides, quotients read; U, V written; volumes, flags.
         at(Stage::VelocityUpdate) = N * L * (8 * d + 2 * i4);
         // Walls: the edge nodes of every layer (about 4 sides of 317 nodes).

@@ -53,6 +53,7 @@ ArrayExtents::ArrayExtents(const Dimensions& d, FieldRows rows)
     NSECTION_PT = c(d.NSECTION_PT);
     NINFLOW_PT = c(d.NINFLOW_PT);
     NSERIES = c(d.NSERIES);
+    NTIDE_CONST = c(d.NTIDE_CONST);
     NODE_ELEM_W = c(d.NODE_ELEM_W);
     NODE_ADJ_W2 = c(d.NODE_ADJ_W2);
     NODE_ADJ_W3 = c(d.NODE_ADJ_W3);
@@ -64,6 +65,7 @@ ArrayExtents::ArrayExtents(const Dimensions& d, FieldRows rows)
     const bool full = rows == FieldRows::Full;
     NNODE_DEN_FIELD = full ? NNODE : NNODE_DEN;
     NNODE_WQ6_FIELD = full ? NNODE : NNODE_WQ6;
+    NELEM_SCALAR = std::max({NELEM_DEN, NELEM_WQ, NELEM_SED});
 }
 
 void forEachArraySize(const Dimensions& d, const ArraySizeVisitor& f, const ArrayOptions& o)

@@ -174,6 +174,38 @@ TEST(ModelArrays, SedimentExtentsFollowTheSedimentSwitchAlone)
     }
 }
 
+TEST(ModelArrays, ScalarTransportTablesHaveEveryPositionOnlyWithAScalarModel)
+{
+    // The tables only the scalar transport reads: full with density, any
+    // water-quality model or the sediment model, one position without; the
+    // tables no routine reads: one position whatever runs.
+    struct Case {
+        int icon6, icon7, icon13;
+        bool full;
+    };
+    for (const Case c :
+         {Case{0, 0, 0, false}, Case{1, 0, 0, true}, Case{0, 1, 0, true}, Case{0, 3, 0, true}, Case{0, 0, 1, true}}) {
+        SCOPED_TRACE(std::to_string(c.icon6) + " " + std::to_string(c.icon7) + " " + std::to_string(c.icon13));
+        SizingInputs in;
+        in.NNODE = kNodes;
+        in.NELEM = kElems;
+        in.NLAYER = kLayers;
+        in.ICON[5] = c.icon6;
+        in.ICON[6] = c.icon7;
+        in.ICON[12] = c.icon13;
+        Dimensions d;
+        applySwitchCounts(d, in);
+        auto m = std::make_unique<ModelArrays>();
+        allocateModelArrays(*m, d, false);
+        const Ext scalar = {c.full ? kElems : 1, 3, 3, kLayers};
+        for (const auto* a : {&m->ELEM_DIFF_MAT_X, &m->ELEM_DIFF_MAT_Y, &m->ELEM_ADV_MAT, &m->ELEM_MASS_INVH})
+            EXPECT_EQ(extents(*a, 4), scalar);
+        for (const auto* a : {&m->ELEM_GRADH_XX, &m->ELEM_GRADH_YY, &m->ELEM_GRADH_XY, &m->ELEM_DIFF_MAT_XY})
+            EXPECT_EQ(extents(*a, 4), (Ext{1, 3, 3, 1}));
+        EXPECT_EQ(extents(m->LAYER_ELEM_MASS, 4), (Ext{kElems, 3, 3, kLayers}));
+    }
+}
+
 TEST(ModelArrays, ZeroAndNegativeCountsGiveEmptyDimensions)
 {
     Dimensions d = dimsFor(0, 0);

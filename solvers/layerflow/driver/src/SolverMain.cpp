@@ -242,6 +242,7 @@ void prepareRun(RunInput& in, const MainOptions& options)
     d.NSECTION = in.sizes.NAREA;
     d.NSECTION_PT = in.sizes.MAXROW;
     d.NSERIES = in.sizes.SERIES_LONGEST + 1;
+    d.NTIDE_CONST = in.sizes.TIDE_LONGEST;
     d.NODE_ELEM_W = in.sizes.RING_WIDTH;
     d.NODE_ADJ_W2 = in.sizes.NBR2_WIDTH;
     d.NODE_ADJ_W3 = in.sizes.NODE_ELEMS_WIDTH;

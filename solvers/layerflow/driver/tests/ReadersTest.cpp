@@ -305,7 +305,10 @@ TEST_F(Readers, TideTablesKeepTheCountedConstituents)
     });
     const GlobalConditions& gc = conditions();
     EXPECT_EQ(gc.NTIDE_BC, 1);
-    EXPECT_EQ(in_.dims.NSERIES, 5); // the tide table of 4 rows sizes the series extent
+    EXPECT_EQ(in_.dims.NSERIES, 2);     // a tide table does not size the series extent
+    EXPECT_EQ(in_.dims.NTIDE_CONST, 2); // the tide tables hold the constituents in use
+    EXPECT_EQ(a_.T_PERIOD.extent(2), 2);
+    EXPECT_EQ(a_.TIDE_PHASE_NODE.extent(3), 2);
     EXPECT_EQ(a_.TIDE_GROUP(1), 1);
     EXPECT_EQ(a_.TIDE_COUNT(1), 2);
     EXPECT_NEAR(a_.TIDE_OMEGA(1, 1), 1.4053e-4, 1e-8);
@@ -313,7 +316,6 @@ TEST_F(Readers, TideTablesKeepTheCountedConstituents)
     EXPECT_EQ(a_.TIDE_OMEGA(1, 2), 0.0);
     EXPECT_EQ(a_.PHASE_N(1, 2), 250.0);
     EXPECT_EQ(a_.AVRG_WELE(1, 1), 0.3);
-    EXPECT_EQ(a_.T_PERIOD(1, 3), 0.0); // rows past TIDE_COUNT are not copied
 }
 
 TEST_F(Readers, LayerTablesEddyFrictionVegetationAndWind)

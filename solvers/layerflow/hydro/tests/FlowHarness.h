@@ -45,6 +45,7 @@ inline std::unique_ptr<lftest::Startup> flowCase(const lftest::Mesh& mesh,
         for (int k = 1; k <= s->NLAYER(); ++k) m.INTER_STRESS_COEF(e, k) = 0.01;
     }
     for (int k = 1; k <= s->NLAYER(); ++k) m.DEN_INT(k) = 1000.0 + k;
+    lftest::fullLayerTables(m);
     layerflow::INIT_STEP_COEFFICIENTS(s->grid, m, s->gc, s->c);
     return s;
 }

@@ -40,7 +40,10 @@ StartupPtr channel(int layers, const std::function<void(lftest::Startup&)>& cond
     }
     in.groups = {west, east};
     if (layers == 2) in.layerDepths = {1.0};
-    in.dimensions = [nseries](Dimensions& d) { d.NSERIES = nseries; };
+    in.dimensions = [nseries](Dimensions& d) {
+        d.NSERIES = nseries;
+        d.NTIDE_CONST = 2;
+    };
     in.beforeMesh = conditions;
     StartupPtr s = lftest::startUp(in);
     s->gc.RELAYER_INTERVAL = 100;

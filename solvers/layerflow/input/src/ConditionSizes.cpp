@@ -26,6 +26,7 @@ void boundaryGroups(CalcAccess& calc, ConditionSizes& s)
     GlobalConditions& gc = conditions();
     calc.bcCount("IPON_PARM", gc.NBOUND);
     s.SERIES_LONGEST = 1;
+    s.TIDE_LONGEST = 1;
     s.BND_NODE_MAX = 0;
     for (int g = 1; g <= gc.NBOUND; ++g) {
         std::int32_t nodes = 0;
@@ -53,11 +54,12 @@ void boundaryGroups(CalcAccess& calc, ConditionSizes& s)
         std::string what;
         switch (type) {
         case 1: {
-            // The tide tables share the series extent: count them too, so
-            // that a tide longer than every hydrograph still fits.
-            std::int32_t m = 0;
+            // The tide tables hold the constituents the group uses; a count
+            // beyond its table rows stops the reader, so it is capped here.
+            std::int32_t count = 0, m = 0;
+            calc.bcInteger("IPON_PARM", g, "TIDE_COUNT", count);
             if (calc.bcFunctionalSize("IPON_PARM", g, "TIDAL_C", m) && seriesOk(m)) {
-                s.SERIES_LONGEST = std::max(s.SERIES_LONGEST, m);
+                s.TIDE_LONGEST = std::max(s.TIDE_LONGEST, std::min(count, m));
             }
             continue;
         }

@@ -159,7 +159,7 @@ TEST(ElementGeometry, TidePhasesFollowTheBoundaryLength)
     gc.NBOUND = 1;
     gc.NTIDE_BC = 1;
     Dimensions d = meshDims(g, 1, 20, 1, 5);
-    d.NSERIES = 2;
+    d.NTIDE_CONST = 2;
     auto m = std::make_unique<ModelArrays>();
     allocateModelArrays(*m, d);
     m->BND_NNODE(1) = 5;

@@ -68,6 +68,12 @@ auto col(A& a, I... idx) -> decltype(a.data())
     return &a(1, idx...);
 }
 
+// Positions per block of the sweeps that take a block of positions through
+// every layer before the next block: the triangle and list tables of a
+// block are read from memory once, and every node layer still takes its
+// terms in list order.
+constexpr std::int32_t kPositions = 128;
+
 // A work buffer kept between calls (grown, never shrunk).
 double* workBuffer(int slot, std::size_t size)
 {
@@ -223,15 +229,18 @@ void uniformPressure(ModelArrays& m, const ListExtent& x)
     requireTable(m.LEVEL_SLOPE_Y, "LEVEL_SLOPE_Y", nact);
     const ListView v(m, nact, x.maxLayer);
     const double *sx = m.LEVEL_SLOPE_X.data(), *sy = m.LEVEL_SLOPE_Y.data();
-    for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
-        double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
-        const double* w[3] = {col(m.PRESS_WEIGHT, 1, k), col(m.PRESS_WEIGHT, 2, k), col(m.PRESS_WEIGHT, 3, k)};
-        for (std::int32_t i = 0; i < nact; ++i) {
-            if (v.nl[i] < k) continue;
-            const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-            for (int r = 0; r < 3; ++r) {
-                ru[n[r]] += w[r][i] * sx[i];
-                rv[n[r]] += w[r][i] * sy[i];
+    for (std::int32_t i0 = 0; i0 < nact; i0 += kPositions) {
+        const std::int32_t i1 = std::min(nact, i0 + kPositions);
+        for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+            double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
+            const double* w[3] = {col(m.PRESS_WEIGHT, 1, k), col(m.PRESS_WEIGHT, 2, k), col(m.PRESS_WEIGHT, 3, k)};
+            for (std::int32_t i = i0; i < i1; ++i) {
+                if (v.nl[i] < k) continue;
+                const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+                for (int r = 0; r < 3; ++r) {
+                    ru[n[r]] += w[r][i] * sx[i];
+                    rv[n[r]] += w[r][i] * sy[i];
+                }
             }
         }
     }
@@ -312,16 +321,19 @@ void MOMENTUM_FORCING(ModelArrays& m, const GlobalConditions& gc)
     // The initial-slope force of every layer, then the bed friction, the
     // wind (surface layer) and Coriolis, each a sweep over the positions.
     const double *fsx = m.REF_SLOPE_X.data(), *fsy = m.REF_SLOPE_Y.data();
-    for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
-        double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
-        const double* th[3] = {col(m.ELEM_NODE_THICK, 1, k), col(m.ELEM_NODE_THICK, 2, k),
-                               col(m.ELEM_NODE_THICK, 3, k)};
-        for (std::int32_t i = 0; i < nact; ++i) {
-            if (v.nl[i] < k) continue;
-            const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-            for (int r = 0; r < 3; ++r) {
-                ru[n[r]] += th[r][i] * fsx[i];
-                rv[n[r]] += th[r][i] * fsy[i];
+    for (std::int32_t i0 = 0; i0 < nact; i0 += kPositions) {
+        const std::int32_t i1 = std::min(nact, i0 + kPositions);
+        for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+            double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
+            const double* th[3] = {col(m.ELEM_NODE_THICK, 1, k), col(m.ELEM_NODE_THICK, 2, k),
+                                   col(m.ELEM_NODE_THICK, 3, k)};
+            for (std::int32_t i = i0; i < i1; ++i) {
+                if (v.nl[i] < k) continue;
+                const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+                for (int r = 0; r < 3; ++r) {
+                    ru[n[r]] += th[r][i] * fsx[i];
+                    rv[n[r]] += th[r][i] * fsy[i];
+                }
             }
         }
     }
@@ -397,22 +409,25 @@ void coriolisForces(ModelArrays& m, const GlobalConditions& gc, const solver::FA
     if (nact < 1) return;
     const ListView v(m, nact, x.maxLayer);
     const double f = gc.CORIOLIS;
-    for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
-        double *ru = col(accX, k), *rv = col(accY, k);
-        const double *u = col(U, k), *vv = col(V, k);
-        const double* M[3][3];
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
-        for (std::int32_t i = 0; i < nact; ++i) {
-            if (v.nl[i] < k) continue;
-            const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-            const double uu[3] = {u[n[0]], u[n[1]], u[n[2]]};
-            const double vn[3] = {vv[n[0]], vv[n[1]], vv[n[2]]};
-            for (int r = 0; r < 3; ++r) {
-                const double mu = M[r][0][i] * uu[0] + M[r][1][i] * uu[1] + M[r][2][i] * uu[2];
-                const double mv = M[r][0][i] * vn[0] + M[r][1][i] * vn[1] + M[r][2][i] * vn[2];
-                rv[n[r]] += f * mu;
-                ru[n[r]] -= f * mv;
+    for (std::int32_t i0 = 0; i0 < nact; i0 += kPositions) {
+        const std::int32_t i1 = std::min(nact, i0 + kPositions);
+        for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+            double *ru = col(accX, k), *rv = col(accY, k);
+            const double *u = col(U, k), *vv = col(V, k);
+            const double* M[3][3];
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
+            for (std::int32_t i = i0; i < i1; ++i) {
+                if (v.nl[i] < k) continue;
+                const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+                const double uu[3] = {u[n[0]], u[n[1]], u[n[2]]};
+                const double vn[3] = {vv[n[0]], vv[n[1]], vv[n[2]]};
+                for (int r = 0; r < 3; ++r) {
+                    const double mu = M[r][0][i] * uu[0] + M[r][1][i] * uu[1] + M[r][2][i] * uu[2];
+                    const double mv = M[r][0][i] * vn[0] + M[r][1][i] * vn[1] + M[r][2][i] * vn[2];
+                    rv[n[r]] += f * mu;
+                    ru[n[r]] -= f * mv;
+                }
             }
         }
     }
@@ -593,35 +608,38 @@ void VERTICAL_SHEAR(ModelArrays& m, const solver::FArray<double, 2>* U, const so
     // interface above it and then the one below.
     const std::size_t nd = static_cast<std::size_t>(ndeep);
     double* above = workBuffer(1, 6 * nd);
-    for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
-        double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
-        const bool below = k <= v.maxLayer - 1;
-        const double *f = below ? col(m.IFACE_FRICTION, k) : nullptr, *sm = below ? col(m.SHEAR_MAG, k) : nullptr;
-        const double *du = below ? col(m.DU_IFACE, k) : nullptr, *dv = below ? col(m.DV_IFACE, k) : nullptr;
-        for (std::int32_t i = 0; i < ndeep; ++i) {
-            const std::int32_t nl = v.nl[i];
-            if (nl < 2 || nl < k) continue;
-            const std::int32_t e = v.elem[i] - 1;
-            const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-            double* t = above + 6 * static_cast<std::size_t>(i);
-            if (k >= 2) {
-                for (int r = 0; r < 3; ++r) {
-                    ru[n[r]] -= t[r];
-                    rv[n[r]] -= t[3 + r];
-                }
-            }
-            if (k <= nl - 1) {
-                for (int r = 0; r < 3; ++r) {
-                    double tx = 0.0, ty = 0.0;
-                    for (int q = 0; q < 3; ++q) {
-                        const double w = M[r][q][e] * f[i] * sm[n[q]];
-                        tx += w * du[n[q]];
-                        ty += w * dv[n[q]];
+    for (std::int32_t i0 = 0; i0 < ndeep; i0 += kPositions) {
+        const std::int32_t i1 = std::min(ndeep, i0 + kPositions);
+        for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+            double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
+            const bool below = k <= v.maxLayer - 1;
+            const double *f = below ? col(m.IFACE_FRICTION, k) : nullptr, *sm = below ? col(m.SHEAR_MAG, k) : nullptr;
+            const double *du = below ? col(m.DU_IFACE, k) : nullptr, *dv = below ? col(m.DV_IFACE, k) : nullptr;
+            for (std::int32_t i = i0; i < i1; ++i) {
+                const std::int32_t nl = v.nl[i];
+                if (nl < 2 || nl < k) continue;
+                const std::int32_t e = v.elem[i] - 1;
+                const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+                double* t = above + 6 * static_cast<std::size_t>(i);
+                if (k >= 2) {
+                    for (int r = 0; r < 3; ++r) {
+                        ru[n[r]] -= t[r];
+                        rv[n[r]] -= t[3 + r];
                     }
-                    t[r] = tx;
-                    t[3 + r] = ty;
-                    ru[n[r]] += tx;
-                    rv[n[r]] += ty;
+                }
+                if (k <= nl - 1) {
+                    for (int r = 0; r < 3; ++r) {
+                        double tx = 0.0, ty = 0.0;
+                        for (int q = 0; q < 3; ++q) {
+                            const double w = M[r][q][e] * f[i] * sm[n[q]];
+                            tx += w * du[n[q]];
+                            ty += w * dv[n[q]];
+                        }
+                        t[r] = tx;
+                        t[3 + r] = ty;
+                        ru[n[r]] += tx;
+                        rv[n[r]] += ty;
+                    }
                 }
             }
         }
@@ -637,57 +655,71 @@ void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* Uin, co
     requireTable(U, "U_VEL", x.maxNode, x.maxLayer);
     requireTable(V, "V_VEL", x.maxNode, x.maxLayer);
     requireTable(m.LAYER_ELEM_MASS, "LAYER_ELEM_MASS", nact, x.maxLayer);
-    requireTable(m.ELEM_ADV_MAT, "ELEM_ADV_MAT", nact, x.maxLayer);
-    requireTable(m.ELEM_DIFF_MAT_X, "ELEM_DIFF_MAT_X", nact, x.maxLayer);
-    requireTable(m.ELEM_DIFF_MAT_Y, "ELEM_DIFF_MAT_Y", nact, x.maxLayer);
+    // The advection matrices are kept only where the scalar transport reads them.
+    const bool keepAdvection = holdsTable(m.ELEM_ADV_MAT, nact, x.maxLayer);
+    requireTable(m.ELEM_KXX, "ELEM_KXX", x.maxElem, 3);
+    requireTable(m.ELEM_KYY, "ELEM_KYY", x.maxElem, 3);
+    requireTable(m.ELEM_LAYER_THICK_SUM, "ELEM_LAYER_THICK_SUM", nact, x.maxLayer);
     requireTable(m.EDDY_VISC_X, "EDDY_VISC_X", nact, x.maxLayer);
     requireTable(m.EDDY_VISC_Y, "EDDY_VISC_Y", nact, x.maxLayer);
     if (nact < 1) return;
     const ListView v(m, nact, x.maxLayer);
     const double* dndx[3] = {col(m.ELEM_DNDX, 1), col(m.ELEM_DNDX, 2), col(m.ELEM_DNDX, 3)};
     const double* dndy[3] = {col(m.ELEM_DNDY, 1), col(m.ELEM_DNDY, 2), col(m.ELEM_DNDY, 3)};
-    for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
-        const double *u = col(U, k), *vv = col(V, k);
-        const double *exk = col(m.EDDY_VISC_X, k), *eyk = col(m.EDDY_VISC_Y, k);
-        double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
-        const double *M[3][3], *PX[3][3], *PY[3][3];
-        double* A[3][3];
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) {
-                M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
-                PX[r][c] = col(m.ELEM_DIFF_MAT_X, r + 1, c + 1, k);
-                PY[r][c] = col(m.ELEM_DIFF_MAT_Y, r + 1, c + 1, k);
-                A[r][c] = col(m.ELEM_ADV_MAT, r + 1, c + 1, k);
-            }
-        for (std::int32_t i = 0; i < nact; ++i) {
-            if (v.nl[i] < k) continue;
-            const std::int32_t e = v.elem[i] - 1;
-            const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-            const double uu[3] = {u[n[0]], u[n[1]], u[n[2]]};
-            const double vn[3] = {vv[n[0]], vv[n[1]], vv[n[2]]};
-            double adv[3][3];
-            for (int c = 0; c < 3; ++c) {
-                const double dx = dndx[c][e], dy = dndy[c][e];
-                const double q[3] = {dx * uu[0] + dy * vn[0], dx * uu[1] + dy * vn[1], dx * uu[2] + dy * vn[2]};
-                for (int r = 0; r < 3; ++r) {
-                    adv[r][c] = M[r][0][i] * q[0] + M[r][1][i] * q[1] + M[r][2][i] * q[2];
-                    A[r][c][i] = adv[r][c];
-                }
-            }
-            const double ex = exk[i], ey = eyk[i];
-            for (int r = 0; r < 3; ++r) {
-                double au = 0.0, av = 0.0, xu = 0.0, xv = 0.0, yu = 0.0, yv = 0.0;
+    // The diffusion matrices of the layer, ELEM_DIFF_MAT_X/Y = ELEM_KXX/KYY
+    // times the sum of the node thicknesses, formed here by the same
+    // product from the triangle's matrices.
+    const double *KX[3][3], *KY[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            KX[r][c] = col(m.ELEM_KXX, r + 1, c + 1);
+            KY[r][c] = col(m.ELEM_KYY, r + 1, c + 1);
+        }
+    // Blocks of positions, each through every layer (see kPositions).
+    for (std::int32_t i0 = 0; i0 < nact; i0 += kPositions) {
+        const std::int32_t i1 = std::min(nact, i0 + kPositions);
+        for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+            const double *u = col(U, k), *vv = col(V, k);
+            const double *exk = col(m.EDDY_VISC_X, k), *eyk = col(m.EDDY_VISC_Y, k);
+            const double* hs = col(m.ELEM_LAYER_THICK_SUM, k);
+            double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
+            const double* M[3][3];
+            double* A[3][3];
+            for (int r = 0; r < 3; ++r)
                 for (int c = 0; c < 3; ++c) {
-                    const double px = PX[r][c][i], py = PY[r][c][i];
-                    au += adv[r][c] * uu[c];
-                    av += adv[r][c] * vn[c];
-                    xu += px * uu[c];
-                    xv += px * vn[c];
-                    yu += py * uu[c];
-                    yv += py * vn[c];
+                    M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
+                    A[r][c] = keepAdvection ? col(m.ELEM_ADV_MAT, r + 1, c + 1, k) : nullptr;
                 }
-                ru[n[r]] += au + ex * xu + ey * yu;
-                rv[n[r]] += av + ex * xv + ey * yv;
+            for (std::int32_t i = i0; i < i1; ++i) {
+                if (v.nl[i] < k) continue;
+                const std::int32_t e = v.elem[i] - 1;
+                const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+                const double uu[3] = {u[n[0]], u[n[1]], u[n[2]]};
+                const double vn[3] = {vv[n[0]], vv[n[1]], vv[n[2]]};
+                double adv[3][3];
+                for (int c = 0; c < 3; ++c) {
+                    const double dx = dndx[c][e], dy = dndy[c][e];
+                    const double q[3] = {dx * uu[0] + dy * vn[0], dx * uu[1] + dy * vn[1], dx * uu[2] + dy * vn[2]};
+                    for (int r = 0; r < 3; ++r) {
+                        adv[r][c] = M[r][0][i] * q[0] + M[r][1][i] * q[1] + M[r][2][i] * q[2];
+                        if (keepAdvection) A[r][c][i] = adv[r][c];
+                    }
+                }
+                const double ex = exk[i], ey = eyk[i], h = hs[i];
+                for (int r = 0; r < 3; ++r) {
+                    double au = 0.0, av = 0.0, xu = 0.0, xv = 0.0, yu = 0.0, yv = 0.0;
+                    for (int c = 0; c < 3; ++c) {
+                        const double px = KX[r][c][e] * h, py = KY[r][c][e] * h;
+                        au += adv[r][c] * uu[c];
+                        av += adv[r][c] * vn[c];
+                        xu += px * uu[c];
+                        xv += px * vn[c];
+                        yu += py * uu[c];
+                        yv += py * vn[c];
+                    }
+                    ru[n[r]] += au + ex * xu + ey * yu;
+                    rv[n[r]] += av + ex * xv + ey * yv;
+                }
             }
         }
     }

@@ -129,7 +129,8 @@ void layerMassMatrices(ModelArrays& m, std::int32_t k1, std::int32_t k2, const s
     const std::int32_t kmax = std::min(k2, x.maxLayer);
     requireTable(m.ELEM_MASS3, "ELEM_MASS3", x.maxElem, 3);
     requireTable(m.LAYER_ELEM_MASS, "LAYER_ELEM_MASS", nact, kmax);
-    requireTable(m.ELEM_MASS_INVH, "ELEM_MASS_INVH", nact, kmax);
+    // The inverse form only where the scalar transport reads it.
+    const bool inverse = holdsTable(m.ELEM_MASS_INVH, nact, kmax);
     if (nact < 1) return;
     // Layer by layer, one entry of the nine at a time over all positions,
     // with the corner thicknesses gathered once per layer.
@@ -150,6 +151,18 @@ void layerMassMatrices(ModelArrays& m, std::int32_t k1, std::int32_t k2, const s
                 const double* t2 = &m.ELEM_MASS3(1, r, cc, 2) - 1;
                 const double* t3 = &m.ELEM_MASS3(1, r, cc, 3) - 1;
                 double* mass = &m.LAYER_ELEM_MASS(1, r, cc, k);
+                if (!inverse) {
+                    for (std::size_t i = 0; i < na; ++i) {
+                        if (layers[i] < k) continue;
+                        const std::int32_t e = list[i];
+                        double s = 0.0;
+                        s += t1[e] * h1[i];
+                        s += t2[e] * h2[i];
+                        s += t3[e] * h3[i];
+                        mass[i] = s;
+                    }
+                    continue;
+                }
                 double* invh = &m.ELEM_MASS_INVH(1, r, cc, k);
                 for (std::size_t i = 0; i < na; ++i) {
                     if (layers[i] < k) continue;
@@ -236,12 +249,6 @@ void layerNodeWeights(ModelArrays& m, std::int32_t k1, std::int32_t k2, const so
     requireTable(m.ELEM_NODE_THICK, "ELEM_NODE_THICK", nact, kmax);
     requireTable(m.THICK_SLOPE_X, "THICK_SLOPE_X", nact, kmax);
     requireTable(m.THICK_SLOPE_Y, "THICK_SLOPE_Y", nact, kmax);
-    requireTable(m.ELEM_GRADH_XX, "ELEM_GRADH_XX", nact, kmax);
-    requireTable(m.ELEM_GRADH_YY, "ELEM_GRADH_YY", nact, kmax);
-    requireTable(m.ELEM_GRADH_XY, "ELEM_GRADH_XY", nact, kmax);
-    requireTable(m.ELEM_DIFF_MAT_X, "ELEM_DIFF_MAT_X", nact, kmax);
-    requireTable(m.ELEM_DIFF_MAT_Y, "ELEM_DIFF_MAT_Y", nact, kmax);
-    requireTable(m.ELEM_DIFF_MAT_XY, "ELEM_DIFF_MAT_XY", nact, kmax);
     if (nact < 1) return;
     const std::int32_t* list = m.ELEM_LIST.data();
     const std::int32_t* layers = m.ACTIVE_ELEM_NLAYER.data();
@@ -275,6 +282,11 @@ void layerNodeWeights(ModelArrays& m, std::int32_t k1, std::int32_t k2, const so
                                     {&m.ELEM_KYY, &m.ELEM_DIFF_MAT_Y, &m.ELEM_LAYER_THICK_SUM},
                                     {&m.ELEM_KXY, &m.ELEM_DIFF_MAT_XY, &m.ELEM_LAYER_THICK_SUM}};
         for (const Weighted& t : tables) {
+            // The weighted matrices that no routine of the run reads are
+            // filled only where a table holds every position (the run keeps
+            // one entry; the diffusion matrices are full with a scalar
+            // transported).
+            if (!holdsTable(*t.out, nact, kmax)) continue;
             const double* kk[9];
             double* out[9];
             for (int cc = 1; cc <= 3; ++cc)

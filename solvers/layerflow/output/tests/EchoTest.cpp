@@ -75,6 +75,7 @@ TEST_F(Listings, EchoOfTheRunConditions)
         d.NBOUND = 7;
         d.NBND_NODE_MAX = 2;
         d.NSERIES = 13;
+        d.NTIDE_CONST = 12;
         d.NWIND_SERIES = 3;
         d.NINFLOW_PT = 2;
     });
@@ -453,6 +454,7 @@ TEST_F(Listings, ZonewindEchoOfTheRunConditions)
                 d.NBOUND = 7;
                 d.NBND_NODE_MAX = 2;
                 d.NSERIES = 13;
+                d.NTIDE_CONST = 12;
                 d.NWIND_SERIES = 3;
                 d.NINFLOW_PT = 2;
                 d.NHEAT_SERIES = 2;

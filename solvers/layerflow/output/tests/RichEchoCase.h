@@ -19,6 +19,7 @@ inline void richCounts(Dimensions& d)
     d.NBOUND = 7;
     d.NBND_NODE_MAX = 2;
     d.NSERIES = 13;
+    d.NTIDE_CONST = 12;
     d.NWIND_SERIES = 3;
     d.NINFLOW_PT = 2;
     d.NHEAT_SERIES = 2;

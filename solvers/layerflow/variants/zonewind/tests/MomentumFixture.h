@@ -86,6 +86,7 @@ inline Case makeCase(const CaseInput& in)
     const char* current = nullptr;
     c.z->allocate(layerflow::ArrayExtents(c.s->d, layerflow::FieldRows::Full), current);
     ModelArrays& m = c.m();
+    lftest::fullLayerTables(m);
     layerflow::GlobalConditions& gc = c.gc();
     gc.ROUGH_MODE = 1;
     gc.icon(6) = density ? 1 : 0;

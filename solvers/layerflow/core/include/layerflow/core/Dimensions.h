@@ -32,6 +32,7 @@ struct Dimensions {
     std::int32_t NSECTION_PT = 1;   // second size of the layer-level section tables
     std::int32_t NINFLOW_PT = 1;    // inflow/outflow points, 1 when off
     std::int32_t NSERIES = 1;       // longest boundary or inflow series plus 1
+    std::int32_t NTIDE_CONST = 1;   // largest TIDE_COUNT of a tide group, at least 1
     std::int32_t NODE_ELEM_W = 1;   // width of the per-node neighbour rings
     std::int32_t NODE_ADJ_W2 = 1;   // width of the two-step node neighbourhoods
     std::int32_t NODE_ADJ_W3 = 1;   // width of the triangles-at-node lists
@@ -62,7 +63,8 @@ struct SizingInputs {
 // 10: ICON(7) = 3, plankton groups capped at 6); sediment ICON(13) = 1,
 // whatever water-quality model runs (15 bed layers); inflow points ICON(10) = 1; heat series
 // ICON(6) = 1 and QS_PARA = 1; wind series ICON(14) = 2. The counts
-// NBOUND, NBND_NODE_MAX, NSECTION, NSECTION_PT, NSERIES and the six table
+// NBOUND, NBND_NODE_MAX, NSECTION, NSECTION_PT, NSERIES, NTIDE_CONST and the six
+// table
 // widths are left as they are (the sizes pass computes them).
 void applySwitchCounts(Dimensions& d, const SizingInputs& in);
 

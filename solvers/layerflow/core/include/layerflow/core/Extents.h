@@ -37,4 +37,16 @@ void requireTable(const solver::FArray<T, R>& a, const char* name, std::int64_t 
     for (int d = 2; d < R; ++d) requireExtent(a, name, d, 3);
 }
 
+// True when table a holds need1 entries in its first dimension, needLast in
+// its last and 3 in every dimension between: a table that a run allocates
+// in full only where something reads it is filled only then.
+template <typename T, int R>
+bool holdsTable(const solver::FArray<T, R>& a, std::int64_t need1, std::int64_t needLast)
+{
+    if (a.extent(1) < need1 || (R > 1 && a.extent(R) < needLast)) return false;
+    for (int d = 2; d < R; ++d)
+        if (a.extent(d) < 3) return false;
+    return true;
+}
+
 } // namespace layerflow

@@ -7,7 +7,12 @@
 // is expanded several times.
 //
 // Arrays of a switched-off model get extent 1 through their model counts
-// (NNODE_DEN, NNODE_WQ, ...), so every call list stays the same. Names of
+// (NNODE_DEN, NNODE_WQ, ...), so every call list stays the same. The
+// tables read only by the scalar transport (ELEM_MASS_INVH, ELEM_ADV_MAT,
+// ELEM_DIFF_MAT_X/Y) have NELEM_SCALAR positions; the tables no routine reads (marked (*))
+// hold one position of one layer, and the formulas that fill them fill
+// them only where a table holds every listed position (tests allocate
+// them in full to check them). Names of
 // the form ROUTINE_Ak are arrays known only as argument k of that routine
 // until its own code names them.
 
@@ -65,7 +70,7 @@ LF_ARRAY(ELEM_KXX, double, 3, (NELEM, 3, 3))                 // A/3 * dNi/dx dNj
 LF_ARRAY(ELEM_KYY, double, 3, (NELEM, 3, 3))                 // A/3 * dNi/dy dNj/dy
 LF_ARRAY(ELEM_KXY, double, 3, (NELEM, 3, 3))                 // A/3 * dNi/dx dNj/dy (not symmetric)
 LF_ARRAY(ELEM_MATRIX_3D, double, 3, (NELEM, 3, 3))           // ELEM_AREA_BED * M2
-LF_ARRAY(ELEM_SPARE_MATRIX, double, 3, (NELEM, 3, 3))        // passed along, read by no routine
+LF_ARRAY(ELEM_SPARE_MATRIX, double, 3, (1, 3, 3))            // passed along, read by no routine: one triangle
 LF_ARRAY(ELEM_MASS3, double, 4, (NELEM, 3, 3, 3))            // three-index mass table A * M3
 LF_ARRAY(ELEM_GRADMASS1, double, 1, (NELEM))                 // first diagonal entry of (grad product) x M2
 LF_ARRAY(ELEM_GRADMASS2, double, 1, (NELEM))                 // second diagonal entry
@@ -138,18 +143,19 @@ LF_ARRAY(EDY_PAR_H, double, 2, (NELEM, NLAYER))             // eddy-viscosity pa
 LF_ARRAY(EDY_PAR_A, double, 2, (NELEM, NLAYER))             // eddy-viscosity parameter (second)
 LF_ARRAY(EDDY_DIFF_V, double, 2, (NELEM, NLAYER)) // vertical diffusivity of the scalars per list position and interface
 LF_ARRAY(LAYER_ELEM_MASS, double, 4, (NELEM, 3, 3, NLAYER)) // thickness-weighted element matrix per layer
-LF_ARRAY(ELEM_GRADH_XX, double, 4, (NELEM, 3, 3, NLAYER))   // ELEM_KXX weighted by the mean layer thickness
-LF_ARRAY(ELEM_GRADH_YY, double, 4, (NELEM, 3, 3, NLAYER))   // ELEM_KYY weighted by the mean layer thickness
-LF_ARRAY(ELEM_GRADH_XY, double, 4, (NELEM, 3, 3, NLAYER))   // ELEM_KXY weighted by the mean layer thickness
+LF_ARRAY(ELEM_GRADH_XX, double, 4, (1, 3, 3, 1))            // ELEM_KXX weighted by the mean layer thickness (*)
+LF_ARRAY(ELEM_GRADH_YY, double, 4, (1, 3, 3, 1))            // ELEM_KYY weighted by the mean layer thickness (*)
+LF_ARRAY(ELEM_GRADH_XY, double, 4, (1, 3, 3, 1))            // ELEM_KXY weighted by the mean layer thickness (*)
 LF_ARRAY(ELEM_DIFF_MAT_X, double, 4,
-         (NELEM, 3, 3, NLAYER)) // diffusion matrix weighted by the x diffusivity, read by the diffusion routines
+         (NELEM_SCALAR, 3, 3, NLAYER)) // ELEM_KXX times ELEM_LAYER_THICK_SUM, read by the diffusion routines
 LF_ARRAY(ELEM_DIFF_MAT_Y, double, 4,
-         (NELEM, 3, 3, NLAYER)) // diffusion matrix weighted by the y diffusivity, read by the diffusion routines
-LF_ARRAY(ELEM_DIFF_MAT_XY, double, 4, (NELEM, 3, 3, NLAYER)) // mixed diffusion matrix
+         (NELEM_SCALAR, 3, 3, NLAYER)) // ELEM_KYY times ELEM_LAYER_THICK_SUM, read by the diffusion routines
+LF_ARRAY(ELEM_DIFF_MAT_XY, double, 4, (1, 3, 3, 1)) // mixed diffusion matrix (*)
 LF_ARRAY(ELEM_MASS_INVH, double, 4,
-         (NELEM, 3, 3, NLAYER)) // element matrix divided by the layer thicknesses, read by the diffusion routines
+         (NELEM_SCALAR, 3, 3,
+          NLAYER)) // element matrix divided by the layer thicknesses, read by the diffusion routines
 LF_ARRAY(ELEM_ADV_MAT, double, 4,
-         (NELEM, 3, 3,
+         (NELEM_SCALAR, 3, 3,
           NLAYER)) // advection matrix per list position and layer, rebuilt every step, read by the diffusion routines
 LF_ARRAY(ELEM_NODE_THICK, double, 3, (NELEM, 3, NLAYER)) // sum over m of ELEM_MATRIX(e, r, m) * LAYER_THICK(n_m, k)
 LF_ARRAY(PRESS_WEIGHT, double, 3, (NELEM, 3, NLAYER))    // ELEM_NODE_THICK * LAYER_GRAV_RATIO (pressure weights)
@@ -192,33 +198,34 @@ LF_ARRAY(BND_NNODE, std::int32_t, 1, (NBOUND))                // nodes of each g
 LF_ARRAY(BND_NODES, std::int32_t, 2, (NBOUND, NBND_NODE_MAX)) // node numbers of each group, in boundary order
 LF_ARRAY(BND_TYPE, std::int32_t, 1,
          (NBOUND)) // "IPON_IN": 1 tide, 2 level series, 3 discharge, 4 H-Q, 5 level and discharge
-LF_ARRAY(TIDE_GROUP, std::int32_t, 1, (NBOUND))    // group of the k-th tide group
-LF_ARRAY(TIDE_COUNT, std::int32_t, 1, (NBOUND))    // constituents of the k-th tide group
-LF_ARRAY(T_PERIOD, double, 2, (NBOUND, NSERIES))   // period (hours) of each constituent
-LF_ARRAY(AMPLITUDE, double, 2, (NBOUND, NSERIES))  // amplitude of each constituent
-LF_ARRAY(PHASE_S, double, 2, (NBOUND, NSERIES))    // phase at the group's first node
-LF_ARRAY(PHASE_N, double, 2, (NBOUND, NSERIES))    // phase at the group's last node
-LF_ARRAY(AVRG_WELE, double, 2, (NBOUND, NSERIES))  // mean level of each constituent
-LF_ARRAY(TIDE_OMEGA, double, 2, (NBOUND, NSERIES)) // 2 pi / (T_PERIOD * 3600), 0 where T_PERIOD is 0
-LF_ARRAY(TIDE_PHASE_NODE, double, 3, (NBOUND, NBND_NODE_MAX, NSERIES)) // phase of each constituent at each group node
-LF_ARRAY(TIDE_NODES, std::int32_t, 2, (NBOUND, NBND_NODE_MAX))         // node numbers of the k-th tide group
-LF_ARRAY(LEVEL_GROUP, std::int32_t, 1, (NBOUND))                       // group of the k-th level-series group
-LF_ARRAY(LEVEL_GROUP_TYPE, std::int32_t, 1, (NBOUND))                  // its type (2 or 5)
-LF_ARRAY(LEVEL_SER_LEN, std::int32_t, 1, (NBOUND))                     // its series length plus 1
-LF_ARRAY(TIME_EL_OUT, double, 2, (NBOUND, NSERIES))                    // level series: times
-LF_ARRAY(ELV_OUT, double, 2, (NBOUND, NSERIES))                        // level series: levels
-LF_ARRAY(DISCH_GROUP, std::int32_t, 1, (NBOUND))                       // group of the k-th discharge group
-LF_ARRAY(DISCH_SER_LEN, std::int32_t, 1, (NBOUND))                     // its series length plus 1
-LF_ARRAY(HYDRO_TIME, double, 2, (NBOUND, NSERIES))                     // hydrograph: times
-LF_ARRAY(HYDRO_QQ, double, 2, (NBOUND, NSERIES))                       // hydrograph: discharges
-LF_ARRAY(DISCH_SERIES_LEVEL, double, 2, (NBOUND, NSERIES)) // further discharge series, only listed in the echo
-LF_ARRAY(HQ_GROUP, std::int32_t, 1, (NBOUND))              // group of the k-th H-Q group
-LF_ARRAY(H_Q_PARM_A, double, 1, (NBOUND))                  // H-Q coefficient A
-LF_ARRAY(H_Q_PARM_B, double, 1, (NBOUND))                  // H-Q coefficient B
-LF_ARRAY(BND_NX, double, 2, (NBOUND, NBND_NODE_MAX))       // unit normal at each group node, x
-LF_ARRAY(BND_NY, double, 2, (NBOUND, NBND_NODE_MAX))       // unit normal at each group node, y
-LF_ARRAY(BND_CHORD_COS, double, 1, (NBOUND))               // cosine of the chord first -> last node of a group
-LF_ARRAY(BND_CHORD_SIN, double, 1, (NBOUND))               // sine of that chord
+LF_ARRAY(TIDE_GROUP, std::int32_t, 1, (NBOUND))        // group of the k-th tide group
+LF_ARRAY(TIDE_COUNT, std::int32_t, 1, (NBOUND))        // constituents of the k-th tide group
+LF_ARRAY(T_PERIOD, double, 2, (NBOUND, NTIDE_CONST))   // period (hours) of each constituent
+LF_ARRAY(AMPLITUDE, double, 2, (NBOUND, NTIDE_CONST))  // amplitude of each constituent
+LF_ARRAY(PHASE_S, double, 2, (NBOUND, NTIDE_CONST))    // phase at the group's first node
+LF_ARRAY(PHASE_N, double, 2, (NBOUND, NTIDE_CONST))    // phase at the group's last node
+LF_ARRAY(AVRG_WELE, double, 2, (NBOUND, NTIDE_CONST))  // mean level of each constituent
+LF_ARRAY(TIDE_OMEGA, double, 2, (NBOUND, NTIDE_CONST)) // 2 pi / (T_PERIOD * 3600), 0 where T_PERIOD is 0
+LF_ARRAY(TIDE_PHASE_NODE, double, 3,
+         (NBOUND, NBND_NODE_MAX, NTIDE_CONST))                 // phase of each constituent at each group node
+LF_ARRAY(TIDE_NODES, std::int32_t, 2, (NBOUND, NBND_NODE_MAX)) // node numbers of the k-th tide group
+LF_ARRAY(LEVEL_GROUP, std::int32_t, 1, (NBOUND))               // group of the k-th level-series group
+LF_ARRAY(LEVEL_GROUP_TYPE, std::int32_t, 1, (NBOUND))          // its type (2 or 5)
+LF_ARRAY(LEVEL_SER_LEN, std::int32_t, 1, (NBOUND))             // its series length plus 1
+LF_ARRAY(TIME_EL_OUT, double, 2, (NBOUND, NSERIES))            // level series: times
+LF_ARRAY(ELV_OUT, double, 2, (NBOUND, NSERIES))                // level series: levels
+LF_ARRAY(DISCH_GROUP, std::int32_t, 1, (NBOUND))               // group of the k-th discharge group
+LF_ARRAY(DISCH_SER_LEN, std::int32_t, 1, (NBOUND))             // its series length plus 1
+LF_ARRAY(HYDRO_TIME, double, 2, (NBOUND, NSERIES))             // hydrograph: times
+LF_ARRAY(HYDRO_QQ, double, 2, (NBOUND, NSERIES))               // hydrograph: discharges
+LF_ARRAY(DISCH_SERIES_LEVEL, double, 2, (NBOUND, NSERIES))     // further discharge series, only listed in the echo
+LF_ARRAY(HQ_GROUP, std::int32_t, 1, (NBOUND))                  // group of the k-th H-Q group
+LF_ARRAY(H_Q_PARM_A, double, 1, (NBOUND))                      // H-Q coefficient A
+LF_ARRAY(H_Q_PARM_B, double, 1, (NBOUND))                      // H-Q coefficient B
+LF_ARRAY(BND_NX, double, 2, (NBOUND, NBND_NODE_MAX))           // unit normal at each group node, x
+LF_ARRAY(BND_NY, double, 2, (NBOUND, NBND_NODE_MAX))           // unit normal at each group node, y
+LF_ARRAY(BND_CHORD_COS, double, 1, (NBOUND))                   // cosine of the chord first -> last node of a group
+LF_ARRAY(BND_CHORD_SIN, double, 1, (NBOUND))                   // sine of that chord
 LF_ARRAY(DISCH_INNER_NODES, std::int32_t, 2, (NBOUND, 2 * NBND_NODE_MAX)) // nodes just inside each discharge group
 LF_ARRAY(DISCH_INNER_NNODE, std::int32_t, 1, (NBOUND))                    // their count
 LF_ARRAY(BND_SEG_LEN, double, 2, (NBOUND, NBND_NODE_MAX)) // length of the edge from group node j to j + 1

@@ -23,6 +23,7 @@ namespace layerflow {
 //   NNODE_SED, NELEM_SED, NGRAIN_SED, NBED_SED  16 .. 19 (always 1)
 //   NSECTION, NSECTION_PT                  20, 21 (sizes results 9, 10)
 //   NINFLOW_PT, NSERIES                    22, 23 (NSERIES = longest series + 1)
+//   NTIDE_CONST                            the tide tables' columns (sizes result TIDE_LONGEST)
 //   NODE_ELEM_W .. ELEM_ADJ_W3             24 .. 29 (sizes results 11 .. 16)
 //   ELEM_N1 .. NODE_Y                      30 .. 34
 //   NHEAT_SERIES, NWIND_SERIES             35, 36 (layerflow only)

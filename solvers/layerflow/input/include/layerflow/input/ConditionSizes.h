@@ -12,6 +12,7 @@ struct ConditionSizes {
     std::int32_t BND_NODE_MAX = 0;     // largest node count of a boundary group, 0 with none
     std::int32_t NINFLOW_MAX = 0;      // nodes of the active inflow/outflow groups
     std::int32_t SERIES_LONGEST = 1;   // longest series (at least 1), water-quality loads included; NSERIES is this + 1
+    std::int32_t TIDE_LONGEST = 1;     // largest "TIDE_COUNT" of a tide group (at least 1); NTIDE_CONST
     std::int32_t NAREA = 1;            // survey items, or variable-interface areas when more
     std::int32_t MAXROW = 1;           // largest section count of a survey file or an area
     std::int32_t RING_WIDTH = 1;       // 1 + largest |A(n)|: neighbour nodes plus 2

@@ -64,7 +64,10 @@ void EDDY_DENSITY_TERMS(ModelArrays& m, const GlobalConditions& gc = conditions(
 void VERTICAL_SHEAR(ModelArrays& m, const solver::FArray<double, 2>* U = nullptr,
                     const solver::FArray<double, 2>* V = nullptr);
 
-// EDDY_ELEMENT_TERMS: ELEM_ADV_MAT, then advection and horizontal viscosity.
+// EDDY_ELEMENT_TERMS: ELEM_ADV_MAT (where the table holds every listed
+// position and layer: with a scalar transported), then advection and
+// horizontal viscosity, the latter with the diffusion matrices ELEM_KXX/KYY
+// times ELEM_LAYER_THICK_SUM (the products ELEM_DIFF_MAT_X/Y holds).
 // U, V: the velocities (U_VEL, V_VEL unless given).
 void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* U = nullptr,
                         const solver::FArray<double, 2>* V = nullptr);

@@ -44,7 +44,8 @@ void bedFriction(ModelArrays& m, const GlobalConditions& gc, const Constants& c,
 
 // LAYER_ELEM_MASS = sum_m ELEM_MASS3(e, r, c, m) h(n_m, k) and ELEM_MASS_INVH
 // = sum_m ELEM_MASS3(e, r, c, m) / h(n_m, k), a node without thickness in
-// the layer adding nothing to the latter.
+// the layer adding nothing to the latter (ELEM_MASS_INVH only where its table
+// holds every listed position and layer).
 void layerMassMatrices(ModelArrays& m, std::int32_t k1, std::int32_t k2,
                        const solver::FArray<double, 2>* thick = nullptr);
 
@@ -58,8 +59,9 @@ void matrixRowSums(ModelArrays& m);
 // LUMPED_AREA is left alone too.
 void lumpNodeVolumes(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1 = 1, bool areas = true);
 
-// ELEM_NODE_THICK, ELEM_GRADH_XX/YY/XY, THICK_SLOPE_X/Y and
-// ELEM_DIFF_MAT_X/Y/XY.
+// ELEM_NODE_THICK, THICK_SLOPE_X/Y, and ELEM_GRADH_XX/YY/XY and
+// ELEM_DIFF_MAT_X/Y/XY where their tables hold every listed position and
+// layer (a run allocates them only where something reads them).
 void layerNodeWeights(ModelArrays& m, std::int32_t k1, std::int32_t k2,
                       const solver::FArray<double, 2>* thick = nullptr);
 

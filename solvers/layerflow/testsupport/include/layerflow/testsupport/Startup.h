@@ -56,4 +56,11 @@ layerflow::Grid gridOf(const Mesh& mesh);
 // NBOUND, GRAVITY, DT = 1 and NODE_STEP_CAP = 100.
 std::unique_ptr<Startup> startUp(const StartupInput& in);
 
+// Allocates in full (every list position and layer, zero-filled) the layer
+// tables that a run keeps at one position when nothing reads them
+// (ELEM_GRADH_XX/YY/XY, ELEM_DIFF_MAT_XY) or when no scalar is transported
+// (ELEM_MASS_INVH, ELEM_ADV_MAT, ELEM_DIFF_MAT_X/Y), so that a test sees the
+// formulas fill them.
+void fullLayerTables(layerflow::ModelArrays& m);
+
 } // namespace lftest
