@@ -6,11 +6,11 @@ namespace layerflow {
 
 void applySwitchCounts(Dimensions& d, const SizingInputs& in)
 {
-    auto icon = [&](int i) { return in.ICON[i - 1]; };
-    const bool den = icon(6) == 1;
-    const int wq = icon(7);
-    const bool wqOn = wq == 1 || wq == 2 || wq == 3;
-    const bool sed = icon(13) == 1;
+    const bool den = in.densityModel();
+    const bool wqOn = in.waterQualityModel();
+    const bool wq6 = in.simpleEcosystemModel();
+    const bool wq10 = in.detailedEcosystemModel();
+    const bool sed = in.sedimentModel();
 
     d.NNODE = in.NNODE;
     d.NELEM = in.NELEM;
@@ -19,19 +19,19 @@ void applySwitchCounts(Dimensions& d, const SizingInputs& in)
     d.NELEM_DEN = den ? in.NELEM : 1;
     d.NNODE_WQ = wqOn ? in.NNODE : 1;
     d.NELEM_WQ = wqOn ? in.NELEM : 1;
-    d.NNODE_WQ6 = wq == 2 ? in.NNODE : 1;
-    d.NELEM_WQ6 = wq == 2 ? in.NELEM : 1;
-    d.NNODE_WQ10 = wq == 3 ? in.NNODE : 1;
-    d.NELEM_WQ10 = wq == 3 ? in.NELEM : 1;
-    d.NPHYTO = wq == 3 ? std::min(in.MPN_COUNT, 6) : 1;
-    d.NZOO = wq == 3 ? std::min(in.ZPN_COUNT, 6) : 1;
+    d.NNODE_WQ6 = wq6 ? in.NNODE : 1;
+    d.NELEM_WQ6 = wq6 ? in.NELEM : 1;
+    d.NNODE_WQ10 = wq10 ? in.NNODE : 1;
+    d.NELEM_WQ10 = wq10 ? in.NELEM : 1;
+    d.NPHYTO = wq10 ? std::min(in.MPN_COUNT, 6) : 1;
+    d.NZOO = wq10 ? std::min(in.ZPN_COUNT, 6) : 1;
     d.NNODE_SED = sed ? in.NNODE : 1;
     d.NELEM_SED = sed ? in.NELEM : 1;
     d.NGRAIN_SED = sed ? std::max(in.NGRAIN_MAX, 1) : 1;
     d.NBED_SED = sed ? 15 : 1;
-    d.NINFLOW_PT = icon(10) == 1 ? in.NINFLOW : 1;
+    d.NINFLOW_PT = in.inflowPointsOn() ? in.NINFLOW : 1;
     d.NHEAT_SERIES = den && in.HEAT_SERIES_MODE == 1 ? in.T_Q_SURF_NUMBER : 1;
-    d.NWIND_SERIES = icon(14) == 2 ? in.T_WIND_NUMBER : 1;
+    d.NWIND_SERIES = in.windSeries() ? in.T_WIND_NUMBER : 1;
 }
 
 } // namespace layerflow

@@ -53,7 +53,7 @@ void wetLayerDensity(Run& r, DryLayers dry)
 // The water-quality boundary routine of the model in use.
 void qualityBoundary(Run& r)
 {
-    switch (r.gc.icon(7)) {
+    switch (r.gc.waterQualityModelNumber()) {
     case 1: WQ1_BOUNDARY(r.m, r.gc); break;
     case 2: WQ6_BOUNDARY(r.m, r.gc); break;
     case 3: WQ10_BOUNDARY(r.m, r.gc); break;
@@ -122,14 +122,14 @@ void restartResetModels(Run& r)
 {
     ModelArrays& m = r.m;
     const GlobalConditions& gc = r.gc;
-    if (gc.icon(6) == 1) {
+    if (gc.densityModel()) {
         copyField(m.TEMPERATURE, m.TTT_INT);
         copyField(m.CHLORINITY, m.SAL_INT);
         const I32 nnode = r.d.NNODE_DEN, nlayer = r.d.NLAYER;
         for (I32 k = 1; k <= nlayer; ++k)
             for (I32 i = 1; i <= nnode; ++i) m.DENSITY(i, k) = KNUDSEN_DENSITY(m.TEMPERATURE(i, k), m.CHLORINITY(i, k));
     }
-    switch (gc.icon(7)) {
+    switch (gc.waterQualityModelNumber()) {
     case 1: copyField(m.COD, m.COD_INIT); break;
     case 2:
         copyField(m.COD, m.COD_INIT);
@@ -153,7 +153,7 @@ void restartResetModels(Run& r)
         break;
     default: break;
     }
-    if (gc.icon(13) != 1) return;
+    if (!gc.sedimentModel()) return;
     // The bed: no change yet, each class's erodible store from the exchange
     // layer (one class: the movable depth).
     const I32 n = r.d.NNODE_SED;
@@ -167,7 +167,7 @@ void restartResetModels(Run& r)
             m.GRAIN_STORE(i, 1) = m.MOVABLE_DEPTH(i) - m.BED_CHANGE(i);
         }
     }
-    if (gc.icon(12) == 1) {
+    if (gc.suspendedLoad()) {
         m.SUS_BED_CHANGE.fill(0.0);
         m.SUS_CONC.fill(gc.SUS_INIT_CONC);
     }
@@ -281,7 +281,7 @@ void passWaterQualityDryLayers(Run& r)
 {
     ModelArrays& m = r.m;
     const I32 nlayer = r.d.NLAYER;
-    switch (r.gc.icon(7)) {
+    switch (r.gc.waterQualityModelNumber()) {
     case 1: clearDry(m, m.COD, nlayer); break;
     case 2:
         for (Real2* a : {&m.COD, &m.RIN6, &m.RON6, &m.TIN6, &m.TON6}) clearDry(m, *a, nlayer);

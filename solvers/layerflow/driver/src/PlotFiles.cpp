@@ -138,19 +138,19 @@ void checkRunFileNames(const GlobalConditions& gc, const std::string& calcFile)
         std::string what; // how the message names the file
     };
     std::vector<Written> written;
-    if (gc.icon(1) == 0) written.push_back({"PRINT_FILE", gc.PRINT_FILE, "the print file"});
-    if (gc.icon(5) != 0) {
+    if (gc.printFileOn()) written.push_back({"PRINT_FILE", gc.PRINT_FILE, "the print file"});
+    if (gc.plotFileOn()) {
         written.push_back({"PLOT_FILE", gc.PLOT_FILE, "the plot file"});
         written.push_back({"PLOT_FILE", meshNodeFile(gc.PLOT_FILE), "its mesh file"});
         written.push_back({"PLOT_FILE", meshEleFile(gc.PLOT_FILE), "its mesh file"});
     }
-    if (gc.icon(4) != 0) written.push_back({"OR_FILE", gc.OR_FILE, "the restart output"});
+    if (gc.restartOutputOn()) written.push_back({"OR_FILE", gc.OR_FILE, "the restart output"});
     for (const Written& w : written) {
         const std::string named = w.what + " \"" + w.path + "\"";
         if (sameFile(w.path, calcFile)) {
             stopWith({std::string(" Key \"") + w.key + "\": " + named + " is the calculation file."});
         }
-        if (gc.icon(3) != 0 && std::string(w.key) != "OR_FILE" && sameFile(w.path, gc.IR_FILE)) {
+        if (gc.restartInputOn() && std::string(w.key) != "OR_FILE" && sameFile(w.path, gc.IR_FILE)) {
             stopWith({std::string(" Key \"") + w.key + "\": " + named + " is the restart input (\"IR_FILE\")."});
         }
     }
@@ -281,7 +281,7 @@ void writePlotRecord(Run& r)
     const GlobalConditions& gc = r.gc;
     const Constants& c = r.c;
     const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
-    if (gc.icon(7) >= 1 && gc.icon(7) <= 3) DERIVE_WQ_OUTPUT(r.d, m, gc);
+    if (gc.waterQualityModel()) DERIVE_WQ_OUTPUT(r.d, m, gc);
     PlotRecord p(*r.plotFile);
     p.time(gc.TIME);
     p.flags(m.WET_LAYER, "WET_LAYER", nnode, nlayer);

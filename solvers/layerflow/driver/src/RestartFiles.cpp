@@ -42,7 +42,7 @@ const char* const kWriteError = " RESTART FILE WRITING ERROR . CHECK RESTART FIL
             "      WARNNING  ---  START TIME AT " + solver::formatFixed(gc.START_TIME, 15, 3) +
                 "  SEC ,    BUT RESTART FILE TIME AT " + solver::formatFixed(fileTime, 15, 3) + " SEC"};
     };
-    if (gc.icon(1) == 0 && printFile()) {
+    if (gc.printFileOn() && printFile()) {
         for (const std::string& line : record(rawTime)) printLine(line);
     }
     stopWith(record(shownTime));
@@ -432,14 +432,14 @@ void modelBlocks(Run& r, RestartPass& pass)
         }
         return true;
     };
-    if (gc.icon(6) == 1) {
+    if (gc.densityModel()) {
         I32 flag = 0;
         if (pass.flag("density flag", flag)) {
             if (pass.reading()) c.DEN_FLAG = flag;
             if (flag == 1) dataRecords("temperature and chlorinity", {densityData(m)});
         }
     }
-    const I32 model = gc.icon(7);
+    const I32 model = gc.waterQualityModelNumber();
     if (model >= 1 && model <= 3) {
         I32 flag = 0;
         if (pass.flag("water-quality flag", flag)) {
@@ -447,12 +447,12 @@ void modelBlocks(Run& r, RestartPass& pass)
             if (flag == model) dataRecords("water quality", waterQualityData(m, model), true);
         }
     }
-    if (gc.icon(13) == 1) {
+    if (gc.sedimentModel()) {
         I32 flag = 0;
         if (!pass.flag("sediment flag", flag)) return;
         if (pass.reading()) c.SED_FLAG = flag;
         if (flag == 1 && !dataRecords("bed", sedimentData(m, gc.NGRAIN))) return;
-        if (gc.icon(12) == 1) {
+        if (gc.suspendedLoad()) {
             if (!pass.flag("suspended-load flag", flag)) return;
             if (pass.reading()) c.SUS_FLAG = flag;
             if (flag == 1) dataRecords("suspended load", suspendedData(m, gc.NGRAIN));
@@ -577,7 +577,7 @@ std::int64_t flowStateBytes(const Dimensions& d, std::int32_t layers)
 void restartStage(Run& r)
 {
     GlobalConditions& gc = r.gc;
-    if (gc.icon(3) == 0) {
+    if (!gc.restartInputOn()) {
         startTimeRule(r);
         return;
     }
@@ -702,11 +702,11 @@ void restartOutput(Run& r)
             file.write(flag);
             for (const Items& items : records) file.writeRecord(items);
         };
-        if (gc.icon(6) == 1) block(c.DEN_FLAG, {densityData(m)});
-        if (gc.icon(7) >= 1 && gc.icon(7) <= 3) block(c.WQ_FLAG, waterQualityData(m, gc.icon(7)));
-        if (gc.icon(13) == 1) {
+        if (gc.densityModel()) block(c.DEN_FLAG, {densityData(m)});
+        if (gc.waterQualityModel()) block(c.WQ_FLAG, waterQualityData(m, gc.waterQualityModelNumber()));
+        if (gc.sedimentModel()) {
             block(c.SED_FLAG, sedimentData(m, gc.NGRAIN));
-            if (gc.icon(12) == 1) block(c.SUS_FLAG, suspendedData(m, gc.NGRAIN));
+            if (gc.suspendedLoad()) block(c.SUS_FLAG, suspendedData(m, gc.NGRAIN));
         }
         // The run state, after every record of the layout.
         file.writeRecord({RecordItem(static_cast<const void*>(kRunStateTag), kTagBytes)});

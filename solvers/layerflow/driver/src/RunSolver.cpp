@@ -45,18 +45,18 @@ void readRunConditions(RunInput& in, ModelArrays& m, const Variant& variant)
     } else {
         READ_HYDRAULIC_CONDITIONS(in.dims, m, in.fid, in.ier, stages);
     }
-    if (conditions().icon(10) == 1) READ_INFLOW_POINTS(in.dims, m, in.fid, in.ier);
+    if (conditions().inflowPointsOn()) READ_INFLOW_POINTS(in.dims, m, in.fid, in.ier);
     if (variant.readDensityConditions) {
         variant.readDensityConditions(in.dims, m, in.fid, in.ier);
     } else {
         READ_DENSITY_CONDITIONS(in.dims, m, in.fid, in.ier, conditions(), constants(), variant.density);
     }
-    if (conditions().icon(7) != 0) {
+    if (conditions().waterQualityAsked()) {
         READ_WQ_INITIAL(in.dims, m, in.fid, in.ier, conditions(), variant.wqInitial);
         READ_WQ_KINETICS(in.dims, m, in.fid, in.ier, conditions(), constants(), variant.wqKinetics);
         READ_WQ_BOUNDARY(in.dims, m, in.fid, in.ier);
     }
-    if (conditions().icon(13) == 1) READ_SEDIMENT(in.dims, m, in.fid, in.ier);
+    if (conditions().sedimentModel()) READ_SEDIMENT(in.dims, m, in.fid, in.ier);
 }
 
 void startUpRun(RunInput& in, ModelArrays& m, const Variant& variant)

@@ -100,6 +100,19 @@ void readMesh(CalcAccess& calc, RunInput& in)
     }
 }
 
+// The switches of the restart input, the restart output and the plot file
+// hold their file's channel when the key is exactly 1, else 0; the others
+// hold the key as read.
+std::int32_t storedSwitch(int i, std::int32_t key)
+{
+    switch (i) {
+    case 3: return key == 1 ? 20 : 0;
+    case 4: return key == 1 ? 21 : 0;
+    case 5: return key == 1 ? 22 : 0;
+    default: return key;
+    }
+}
+
 void readSwitches(CalcAccess& calc)
 {
     GlobalConditions& gc = conditions();
@@ -110,11 +123,8 @@ void readSwitches(CalcAccess& calc)
         std::snprintf(key, sizeof key, "ICON_%02d", i);
         std::int32_t v = 0;
         calc.integer(key, v);
-        gc.icon(i) = v;
+        gc.icon(i) = storedSwitch(i, v);
     }
-    gc.icon(3) = gc.icon(3) == 1 ? 20 : 0;
-    gc.icon(4) = gc.icon(4) == 1 ? 21 : 0;
-    gc.icon(5) = gc.icon(5) == 1 ? 22 : 0;
     gc.icon(8) = 1;
     gc.icon(11) = gc.icon(12) = gc.icon(13) = gc.icon(16) = 0;
 }
@@ -141,9 +151,9 @@ void openCalculationFile(RunInput& in, const std::string& path)
 
 void checkWindSwitch()
 {
-    const std::int32_t wind = conditions().icon(14);
-    if (wind < 0 || wind > 2) {
-        stopWith({" Key \"ICON_14\": the wind switch is" + iw(wind, 12) + "; it must be 0, 1 or 2."});
+    const GlobalConditions& gc = conditions();
+    if (!gc.noWind() && !gc.constantWind() && !gc.windSeries()) {
+        stopWith({" Key \"ICON_14\": the wind switch is" + iw(gc.icon(14), 12) + "; it must be 0, 1 or 2."});
     }
 }
 
@@ -180,13 +190,13 @@ void prepareRun(RunInput& in, const MainOptions& options)
 
     // Switches and the combinations they forbid.
     readSwitches(calc);
-    if (gc.icon(6) == 1 && gc.icon(14) == 0) {
+    if (gc.densityModel() && gc.noWind()) {
         stopWith({" 密度の拡散係数計算を行う場合は、水面せん断力（風向・風速）を設定してください"});
     }
-    if (gc.icon(6) == 0 && gc.icon(7) == 3) {
+    if (gc.densityModelOff() && gc.detailedEcosystemModel()) {
         stopWith({" 生態系（詳細）モデル拡散計算を行う場合は、密度の拡散係数計算も行ってください"});
     }
-    if (options.simpleModelNeedsDensity && gc.icon(6) == 0 && gc.icon(7) == 2) {
+    if (options.simpleModelNeedsDensity && gc.densityModelOff() && gc.simpleEcosystemModel()) {
         stopWith({" 生態系（簡易）モデル拡散計算を行う場合は、密度の拡散係数計算も行ってください"});
     }
     checkWindSwitch();
@@ -197,7 +207,7 @@ void prepareRun(RunInput& in, const MainOptions& options)
     si.NELEM = gc.NELEM;
     si.NLAYER = gc.NLAYER;
     std::copy(std::begin(gc.ICON), std::end(gc.ICON), si.ICON);
-    if (gc.icon(7) == 3) {
+    if (gc.detailedEcosystemModel()) {
         calc.integer("MPN_COUNT", si.MPN_COUNT);
         calc.integer("ZPN_COUNT", si.ZPN_COUNT);
         for (auto [count, key] : {std::pair{si.MPN_COUNT, "MPN_COUNT"}, std::pair{si.ZPN_COUNT, "ZPN_COUNT"}}) {
@@ -209,7 +219,7 @@ void prepareRun(RunInput& in, const MainOptions& options)
         si.MPN_COUNT = std::min(si.MPN_COUNT, kPlanktonMax);
         si.ZPN_COUNT = std::min(si.ZPN_COUNT, kPlanktonMax);
     }
-    if (options.meteoSeries && gc.icon(14) == 2) {
+    if (options.meteoSeries && gc.windSeries()) {
         calc.integer("T_WIND_NUMBER", si.T_WIND_NUMBER);
         if (si.T_WIND_NUMBER < 1) {
             stopWith({" Key \"T_WIND_NUMBER\": the wind series has" + iw(si.T_WIND_NUMBER, 12) +
@@ -217,7 +227,7 @@ void prepareRun(RunInput& in, const MainOptions& options)
         }
     }
     gc.HEAT_SERIES_MODE = 0;
-    if (options.meteoSeries && gc.icon(6) == 1) {
+    if (options.meteoSeries && gc.densityModel()) {
         calc.integer("QS_PARA", gc.HEAT_SERIES_MODE);
         si.HEAT_SERIES_MODE = gc.HEAT_SERIES_MODE;
         if (gc.HEAT_SERIES_MODE == 1) {
@@ -230,8 +240,8 @@ void prepareRun(RunInput& in, const MainOptions& options)
     }
 
     // Sizes pass and array extents.
-    const std::int32_t nphyto = gc.icon(7) == 3 ? si.MPN_COUNT : 1;
-    const std::int32_t nzoo = gc.icon(7) == 3 ? si.ZPN_COUNT : 1;
+    const std::int32_t nphyto = gc.detailedEcosystemModel() ? si.MPN_COUNT : 1;
+    const std::int32_t nzoo = gc.detailedEcosystemModel() ? si.ZPN_COUNT : 1;
     in.sizes = READ_CONDITION_SIZES(in.ELEM_N1.data(), in.ELEM_N2.data(), in.ELEM_N3.data(), gc.NELEM, gc.NNODE, nphyto,
                                     nzoo, in.fid, in.ier);
     si.NINFLOW = in.sizes.NINFLOW_MAX;
@@ -273,21 +283,21 @@ void prepareRun(RunInput& in, const MainOptions& options)
     schedule("UMBO_STR_TIME", "UMBO_DLT_TIME", gc.RES_STEP1, gc.RES_DSTEP, gc.RES_STEPN);
 
     // Restart and plot files.
-    if (gc.icon(3) == 20) calc.text("IR_FILE", gc.IR_FILE);
-    if (gc.icon(4) == 21) calc.text("OR_FILE", gc.OR_FILE);
-    if (gc.icon(5) == 22) {
+    if (gc.restartInputOn()) calc.text("IR_FILE", gc.IR_FILE);
+    if (gc.restartOutputOn()) calc.text("OR_FILE", gc.OR_FILE);
+    if (gc.plotFileOn()) {
         calc.text("PLOT_FILE", gc.PLOT_FILE);
         schedule("FS_TIME", "DL_TIME", gc.PLT_STEP1, gc.PLT_DSTEP, gc.PLT_STEPN);
     }
 
     // Print file and its schedule.
-    if (gc.icon(1) == 0) {
+    if (gc.printFileOn()) {
         calc.text("PRINT_FILE", gc.PRINT_FILE);
         schedule("PS_TIME", "PDL_TIME", gc.PRN_STEP1, gc.PRN_DSTEP, gc.PRN_STEPN);
     }
     // No file the run writes may be the calculation file or the restart input.
     checkRunFileNames(gc, in.CALC_FILE);
-    if (gc.icon(1) == 0) {
+    if (gc.printFileOn()) {
         closePrint();
         g_print = gc.PRINT_FILE.empty() ? nullptr : std::fopen(gc.PRINT_FILE.c_str(), "wb");
         if (!g_print) stopWith({"", " EXTERNAL TEXT FILE ERROR . CHECK OUTPUT FILE . "});

@@ -174,7 +174,7 @@ void flowBoundaries(Run& r, bool afterCorrection)
     if (gc.NDISCH_BC > 0) SET_DISCHARGE_BC(m, gc, r.c);
     if (afterCorrection && gc.NHQ_BC > 0) SET_HQ_BC(m, gc, r.c);
     WALL_TANGENT(r.grid, m, m.U_VEL, m.V_VEL, gc, r.c);
-    if (gc.icon(10) == 1) SET_INFLOW_POINTS(m, gc, r.c);
+    if (gc.inflowPointsOn()) SET_INFLOW_POINTS(m, gc, r.c);
 }
 
 } // namespace
@@ -261,10 +261,10 @@ void checkLayerMode(const GlobalConditions& gc)
 
 void checkPressureOption(const GlobalConditions& gc)
 {
-    if (gc.PRSS_FRX != 1 || (gc.NBOUND == 0 && gc.icon(10) != 1)) return;
+    if (gc.PRSS_FRX != 1 || (gc.NBOUND == 0 && !gc.inflowPointsOn())) return;
     stopWith({" Key \"PRSS_FRX\": the pressure option (1) runs closed basins only;",
               " this case has" + iw(gc.NBOUND, 4) + " open boundary groups and inflow points " +
-                  (gc.icon(10) == 1 ? "on" : "off") + "."});
+                  (gc.inflowPointsOn() ? "on" : "off") + "."});
 }
 
 void startUpMesh(Run& r)
@@ -286,12 +286,12 @@ void startUpMesh(Run& r)
     FEM_CONSTANTS(femIntegrals());
     // Mesh geometry.
     elementAreasGradients(r);
-    if (gc.icon(13) == 1) sedimentSizeClasses(r);
+    if (gc.sedimentModel()) sedimentSizeClasses(r);
     MESH_TOPOLOGY(r.grid, m, r.c);
     BOUNDARY_NORMALS(r.grid, m, gc, r.c, femIntegrals());
     INIT_LAYER_LEVELS(r.grid, m, gc, r.c);
     // Plot file and mesh files.
-    if (gc.icon(5) != 0) openPlotFiles(r);
+    if (gc.plotFileOn()) openPlotFiles(r);
 }
 
 void startupLayerSetup(Run& r)
@@ -344,21 +344,21 @@ void startUpState(Run& r)
     gc.SED_STEP_INTERVAL = 100;
     gc.SED_STEP_COUNT = 0;
     nodeStepLimits(r);
-    if (gc.icon(13) == 1) criticalShearSetup(r);
+    if (gc.sedimentModel()) criticalShearSetup(r);
 
     startupEcho(r);
     restartStage(r);
-    r.state.freshStart = gc.icon(3) == 0 || gc.START_TIME == 0.0;
+    r.state.freshStart = !gc.restartInputOn() || gc.START_TIME == 0.0;
 
     // Water level and the layer set-up of the layer-level groups.
     for (I32 i = 1; i <= nnode; ++i) m.WATER_LEVEL(i) = m.H_SURF(i) + m.Z_BOT(i, 1);
     if (nlayer >= 2 && gc.LAYER_MODE == 1) startupLayerSetup(r);
     // Model flags of the plot record.
-    if (gc.icon(6) == 1) c.DEN_FLAG = 1;
-    if (gc.icon(7) >= 1 && gc.icon(7) <= 3) c.WQ_FLAG = gc.icon(7);
-    if (gc.icon(12) == 1) c.SUS_FLAG = 1;
-    if (gc.icon(13) == 1) c.SED_FLAG = 1;
-    if (gc.icon(6) == 1) startupDensityField(r);
+    if (gc.densityModel()) c.DEN_FLAG = 1;
+    if (gc.waterQualityModel()) c.WQ_FLAG = gc.waterQualityModelNumber();
+    if (gc.suspendedLoad()) c.SUS_FLAG = 1;
+    if (gc.sedimentModel()) c.SED_FLAG = 1;
+    if (gc.densityModel()) startupDensityField(r);
     if (r.variant.afterStartupDensity) r.variant.afterStartupDensity(m, gc, c);
     vegetationCoefficients(r);
     // Start-up wind.
@@ -371,14 +371,14 @@ void startUpState(Run& r)
         if (gc.NTIDE_BC > 0) SET_TIDE_LEVEL_BC(m, gc, c);
         if (gc.NLEVEL_BC > 0) SET_LEVEL_SERIES_BC(m, gc, c);
     }
-    if (gc.icon(6) == 1) {
+    if (gc.densityModel()) {
         densityDilutionFactors(r);
         if (r.state.freshStart) startupDensityBoundary(r);
     }
-    if (gc.icon(7) >= 1 && gc.icon(7) <= 3) startupWaterQualityBoundary(r);
-    if (gc.icon(12) == 1) startupSuspendedBoundary(r);
+    if (gc.waterQualityModel()) startupWaterQualityBoundary(r);
+    if (gc.suspendedLoad()) startupSuspendedBoundary(r);
     // Inflow points.
-    if (gc.icon(10) == 1) {
+    if (gc.inflowPointsOn()) {
         inflowPositions(r, m.INFLOW_NODE, gc.NINFLOW, m.INFLOW_POS, true);
         SET_INFLOW_POINTS(m, gc, c);
     }
@@ -392,17 +392,17 @@ void startUpState(Run& r)
     }
     for (I32 i = 1; i <= nnode; ++i) m.H_SURF(i) = m.LAYER_THICK(i, 1);
     refreshWaterLevel(m, nnode);
-    if (gc.icon(10) == 1 && gc.icon(7) != 0) {
+    if (gc.inflowPointsOn() && gc.waterQualityAsked()) {
         inflowPositions(r, m.WQ_INFLOW_NODE, gc.NINFLOW_WQ, m.WQ_INFLOW_POS, false);
     }
     nodeSpeeds(m, nnode, nlayer);
     manningFactors(r);
-    if (gc.icon(6) == 1) elementGravityDensity(r, m.DENSITY);
+    if (gc.densityModel()) elementGravityDensity(r, m.DENSITY);
     // The start-up coefficients of the first step.
     if (r.variant.beforeStartupCoefficients) r.variant.beforeStartupCoefficients(m, gc, c);
     INIT_STEP_COEFFICIENTS(r.grid, m, gc, c);
     if (nlayer >= 2) CORRECT_LAYER_FLUX(m, gc);
-    if (gc.icon(13) == 1) sedimentStartup(r);
+    if (gc.sedimentModel()) sedimentStartup(r);
     // A continuation puts back the run state its restart file carries.
     restartRunState(r, true);
 
@@ -416,8 +416,9 @@ void vegetationCoefficients(Run& r)
     ModelArrays& m = r.m;
     const GlobalConditions& gc = r.gc;
     for (I32 e = 1; e <= r.d.NELEM; ++e) {
-        if (gc.icon(15) == 1) m.VEG_COEF(e) = 0.5 * m.VEG_COEF(e);
-        if (gc.icon(15) == 2) m.VEG_COEF(e) = m.VEG_COEF(e) != 0.0 ? gc.GRAVITY / (m.VEG_COEF(e) * m.VEG_COEF(e)) : 0.0;
+        if (gc.treeDensityVegetation()) m.VEG_COEF(e) = 0.5 * m.VEG_COEF(e);
+        if (gc.permeabilityVegetation())
+            m.VEG_COEF(e) = m.VEG_COEF(e) != 0.0 ? gc.GRAVITY / (m.VEG_COEF(e) * m.VEG_COEF(e)) : 0.0;
     }
 }
 
@@ -499,7 +500,7 @@ void stepOutputs(Run& r)
         ++r.state.printCount;
         printStep(r.d, m, gc, r.c, r.variant.planktonCod);
     }
-    if (gc.icon(5) != 0 && n == r.state.nextPlotStep) {
+    if (gc.plotFileOn() && n == r.state.nextPlotStep) {
         if (r.variant.writePlotRecord) {
             r.variant.writePlotRecord(r);
         } else {
@@ -507,7 +508,7 @@ void stepOutputs(Run& r)
         }
         r.state.nextPlotStep += gc.PLT_DSTEP;
     }
-    if (n == r.state.nstep && gc.icon(4) != 0) restartOutput(r);
+    if (n == r.state.nstep && gc.restartOutputOn()) restartOutput(r);
 }
 
 void endStepCheck(Run& r)
@@ -612,8 +613,8 @@ void relayeringPass(Run& r)
     refreshWindForces(m, gc);
     surfaceLumpedWeights(r);
     clearInactiveVelocities(m, nnode, nlayer);
-    if (gc.icon(6) == 1) passDensity(r);
-    if (gc.icon(7) >= 1 && gc.icon(7) <= 3) passWaterQualityDryLayers(r);
+    if (gc.densityModel()) passDensity(r);
+    if (gc.waterQualityModel()) passWaterQualityDryLayers(r);
     refreshWaterLevel(m, nnode);
     gc.RELAYER_COUNT = 0;
 }
@@ -634,7 +635,7 @@ void timeStep(Run& r)
         ++r.state.reportCounter;
         m.MOM_RHS_U.fill(0.0);
         m.MOM_RHS_V.fill(0.0);
-        if (gc.icon(6) == 1) clearDensityRates(r);
+        if (gc.densityModel()) clearDensityRates(r);
         for (I32 i = 1; i <= nnode; ++i)
             m.COLUMN_HEIGHT(i, 1) = nlayer == 1 ? m.H_SURF(i) : m.COLUMN_HEIGHT(i, 2) + m.H_SURF(i);
     }
@@ -647,14 +648,14 @@ void timeStep(Run& r)
         // thickness make the level-gradient force and the surface layer's
         // flux disagree, and a run of two or more layers gains energy. They
         // also follow the surface list that a pass rebuilt.
-        if (gc.icon(6) == 1) layerTensor4(m, 1, 1);
+        if (gc.densityModel()) layerTensor4(m, 1, 1);
         pressWeights(m, gc, 1, 1, false);
     }
-    if (gc.icon(14) == 2) {
+    if (gc.windSeries()) {
         StageTimer t(clock, Stage::Wind);
         WIND_STRESS_NODES(m, gc, c);
     }
-    if (gc.icon(6) == 1) {
+    if (gc.densityModel()) {
         StageTimer t(clock, Stage::SurfaceHeat);
         surfaceHeatStage(r);
     }
@@ -711,16 +712,16 @@ void timeStep(Run& r)
     }
     {
         StageTimer t(clock, Stage::Scalars);
-        if (gc.icon(6) == 1) densityStage(r);
-        if (gc.icon(7) == 1) waterQualityStage1(r);
-        if (gc.icon(7) == 2) waterQualityStage6(r);
-        if (gc.icon(7) == 3) waterQualityStage10(r);
+        if (gc.densityModel()) densityStage(r);
+        if (gc.singleSubstanceModel()) waterQualityStage1(r);
+        if (gc.simpleEcosystemModel()) waterQualityStage6(r);
+        if (gc.detailedEcosystemModel()) waterQualityStage10(r);
     }
     if (r.state.reportCounter == 100) {
         progressReport(r);
         r.state.reportCounter = 0;
     }
-    if (gc.icon(13) == 1) {
+    if (gc.sedimentModel()) {
         StageTimer t(clock, Stage::Sediment);
         sedimentStage(r);
     }

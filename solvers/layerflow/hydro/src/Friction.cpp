@@ -183,7 +183,7 @@ void COMPUTE_FRICTION(ModelArrays& m, const GlobalConditions& gc, const Constant
     layerMassMatrices(m, 1, 1, in.thick);
     layerNodeWeights(m, 1, 1, in.thick);
     velocityRanges(m, nact, x.maxLayer);
-    if (gc.icon(15) == 1 || gc.icon(15) == 2) vegetatedHeights(m, VegetationLayers::Surface);
+    if (gc.vegetationDrag()) vegetatedHeights(m, VegetationLayers::Surface);
 }
 
 void ELEMENT_LAYER_THICKNESS(ModelArrays& m, const GlobalConditions& gc, const Constants& c)
@@ -198,12 +198,12 @@ void ELEMENT_LAYER_THICKNESS(ModelArrays& m, const GlobalConditions& gc, const C
         lumpNodeVolumes(m, gc, 2, gc.PRSS_FRX == 1);
         layerNodeWeights(m, 2, nl);
     }
-    if (gc.icon(6) == 1) {
+    if (gc.densityModel()) {
         if (nl >= 2) layerTensor4(m, 2, nl, Tensor4Index::Second);
     } else {
         pressWeights(m, gc, 1, nl, false);
     }
-    if (gc.icon(15) == 1 || gc.icon(15) == 2) vegetatedHeights(m, VegetationLayers::Lower);
+    if (gc.vegetationDrag()) vegetatedHeights(m, VegetationLayers::Lower);
 }
 
 } // namespace layerflow

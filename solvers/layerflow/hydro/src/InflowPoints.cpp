@@ -148,7 +148,7 @@ void SET_INFLOW_POINTS(ModelArrays& m, const GlobalConditions& gc, const Constan
     requireExtent(m.INFLOW_NODE, "INFLOW_NODE", 1, n);
     requireExtent(m.INFLOW_POS, "INFLOW_POS", 1, n);
     requireExtent(m.INFLOW_NQ, "INFLOW_NQ", 1, n);
-    const bool density = gc.icon(6) == 1;
+    const bool density = gc.densityModel();
     if (density) {
         requireExtent(m.INFLOW_PRT, "INFLOW_PRT", 1, n);
         requireExtent(m.INFLOW_TEMP, "INFLOW_TEMP", 1, n);

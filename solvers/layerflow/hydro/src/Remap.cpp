@@ -255,14 +255,14 @@ void REMAP_SEDIMENT_LAYERS(const ModelArrays& m, RealField3& SUS_CONC, std::int3
 
 void remapScalarLayers(ModelArrays& m, const GlobalConditions& gc, const Constants& c)
 {
-    if (gc.icon(6) == 1) REMAP_DENSITY_LAYERS(m, m.TEMPERATURE, m.CHLORINITY, gc, c);
-    if (gc.icon(7) == 1) REMAP_WQ1_LAYERS(m, m.COD, gc, c);
-    if (gc.icon(7) == 2) REMAP_WQ6_LAYERS(m, m.COD, m.TIN6, m.TON6, m.RIN6, m.RON6, m.DO6, gc, c);
-    if (gc.icon(7) == 3) {
+    if (gc.densityModel()) REMAP_DENSITY_LAYERS(m, m.TEMPERATURE, m.CHLORINITY, gc, c);
+    if (gc.singleSubstanceModel()) REMAP_WQ1_LAYERS(m, m.COD, gc, c);
+    if (gc.simpleEcosystemModel()) REMAP_WQ6_LAYERS(m, m.COD, m.TIN6, m.TON6, m.RIN6, m.RON6, m.DO6, gc, c);
+    if (gc.detailedEcosystemModel()) {
         REMAP_WQ10_LAYERS(m, m.CHL10, m.ZPN10, m.RIN10, m.RPO10, m.RDO10, m.TNI10, m.TNPO10, m.TNDO10, m.DO10, m.SS10,
                           gc, c);
     }
-    if (gc.icon(13) == 1) REMAP_SEDIMENT_LAYERS(m, m.SUS_CONC, gc.NGRAIN, gc, c);
+    if (gc.sedimentModel()) REMAP_SEDIMENT_LAYERS(m, m.SUS_CONC, gc.NGRAIN, gc, c);
 }
 
 } // namespace layerflow

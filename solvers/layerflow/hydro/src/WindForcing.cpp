@@ -18,7 +18,7 @@ void WIND_STRESS_COEF(double W, double D, double& TAUX, double& TAUY, const Cons
 
 void checkWindConditions(const ModelArrays& m, const GlobalConditions& gc)
 {
-    if (gc.icon(14) == 2) {
+    if (gc.windSeries()) {
         const auto n = static_cast<std::int32_t>(m.WIND_SER_TIME.extent(1));
         if (const std::int32_t p = firstDecrease(m.WIND_SER_TIME, n)) {
             stopWith({" Wind series \"TIME_WIND\": the time of row" + iw(p, 8) + " lies before that of row" +
@@ -30,7 +30,7 @@ void checkWindConditions(const ModelArrays& m, const GlobalConditions& gc)
 void startupWindStress(const ModelArrays& m, GlobalConditions& gc, const Constants& c)
 {
     gc.WIND_SPEED = gc.WIND_STRESS_X = gc.WIND_STRESS_Y = 0.0;
-    if (gc.icon(14) <= 0) return;
+    if (!gc.windOn()) return;
     requireExtent(m.WIND_SER_SPEED, "WIND_SER_SPEED", 1, 1);
     requireExtent(m.WIND_SER_DIR, "WIND_SER_DIR", 1, 1);
     gc.WIND_SPEED = m.WIND_SER_SPEED(1);
@@ -64,7 +64,7 @@ void WIND_STRESS_NODES(ModelArrays& m, GlobalConditions& gc, const Constants& c)
 
 void refreshWindForces(ModelArrays& m, const GlobalConditions& gc)
 {
-    if (gc.icon(14) >= 1) spreadWindStress(m, gc.WIND_STRESS_X, gc.WIND_STRESS_Y);
+    if (gc.windOn()) spreadWindStress(m, gc.WIND_STRESS_X, gc.WIND_STRESS_Y);
 }
 
 } // namespace layerflow

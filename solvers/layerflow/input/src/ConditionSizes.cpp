@@ -37,7 +37,7 @@ void boundaryGroups(CalcAccess& calc, ConditionSizes& s)
         s.BND_NODE_MAX = std::max(s.BND_NODE_MAX, nodes);
         // The water-quality load series share the series extent: count
         // them too (the reader checks their sizes).
-        if (gc.icon(7) != 0) {
+        if (gc.waterQualityAsked()) {
             std::int32_t kind = 0, m = 0;
             calc.bcInteger("IPON_PARM", g, "IBCON_07", kind);
             const char* load = kind == 2   ? "IPON_COD_N1"
@@ -99,7 +99,7 @@ void inflowPoints(CalcAccess& calc, std::int32_t NNODE, std::int32_t nphyto, std
 {
     const GlobalConditions& gc = conditions();
     s.NINFLOW_MAX = 0;
-    if (gc.icon(10) != 1) return;
+    if (!gc.inflowPointsOn()) return;
     std::int32_t count = 0;
     calc.complexCount("IN_OUT_FLOW_CB", count);
     solver::FArray<std::int32_t, 1> active(count);
@@ -108,12 +108,12 @@ void inflowPoints(CalcAccess& calc, std::int32_t NNODE, std::int32_t nphyto, std
         std::int32_t prt = 0;
         calc.complexInteger("IN_OUT_FLOW_CB", g, "ICB_PRT", prt);
         if (prt != 1 && prt != 2) continue;
-        if (gc.icon(6) == 1 && prt != 2) stopWith({G + "  番目の流入出点に密度の" + "負荷量が設定されていません"});
+        if (gc.densityModel() && prt != 2) stopWith({G + "  番目の流入出点に密度の" + "負荷量が設定されていません"});
         active(g) = 1;
         std::int32_t n =
             groupSeries(calc, g, "ETCBQQ_00", 1, {G + "  番目の流入出点に流入出量が" + "正しく設定されていません"});
         s.SERIES_LONGEST = std::max(s.SERIES_LONGEST, n);
-        const int wq = gc.icon(7);
+        const int wq = gc.waterQualityModelNumber();
         if (wq == 0) continue;
         std::int32_t cod = 0;
         calc.complexInteger("IN_OUT_FLOW_CB", g, "INCOD_PRT", cod);

@@ -214,7 +214,7 @@ void READ_DENSITY_CONDITIONS(const Dimensions& d, ModelArrays& m, int fid, int& 
     HEAT_SOLAR(1) = 0.0;
 
     // Density model off.
-    if (gc.icon(6) != 1) {
+    if (!gc.densityModel()) {
         if (gc.PRSS_FRX == 1) stopText("圧力計算にポアソン方程式を選択した場合、密度計算を行ってください。");
         requireExtent(LAYER_DENSITY, "LAYER_DENSITY", 1, NLAYER);
         requireExtent(TEMP_INIT, "TEMP_INIT", 1, NNODE);

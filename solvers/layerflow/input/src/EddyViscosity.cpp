@@ -25,7 +25,7 @@ void readEddyLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier, std:
     option = 0;
     calc.integer("EDDY_PAR", option);
     if (option == 1) return;
-    const EddyTable table = eddyTable(gc.icon(9), numbering);
+    const EddyTable table = eddyTable(gc.eddyMethod(), numbering);
     if (table == EddyTable::None) {
         for (std::int32_t k = 1; k <= d.NLAYER; ++k) fillLayer(d, a, k, 1.0);
         return;
@@ -84,7 +84,7 @@ void readEddyZones(const Dimensions& d, ModelArrays& a, int fid, int& ier, EddyM
         }
     }
     const solver::FArray<std::int32_t, 1> zone = cellZones(calc, "EDY_CO", d.NELEM, n);
-    const EddyTable table = eddyTable(gc.icon(9), numbering);
+    const EddyTable table = eddyTable(gc.eddyMethod(), numbering);
     for (std::int32_t e = 1; e <= d.NELEM; ++e) {
         const std::int32_t g = zone(e);
         // The message names the first two methods whatever Parameter-A method is chosen.

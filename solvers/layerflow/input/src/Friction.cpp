@@ -128,7 +128,7 @@ void readZonedInterfaceShear(const Dimensions& d, ModelArrays& a, int fid, int& 
 void readVegetation(const Dimensions& d, ModelArrays& a, int fid, int& ier)
 {
     const GlobalConditions& gc = conditions();
-    if (gc.icon(15) <= 0) {
+    if (!gc.vegetationInput()) {
         for (std::int32_t e = 1; e <= d.NELEM; ++e) {
             a.VEG_COEF(e) = 0.0;
             a.VEG_TOP(e) = 0.0;

@@ -64,7 +64,7 @@ void READ_HYDRAULIC_CONDITIONS(const Dimensions& d, ModelArrays& a, int fid, int
     constexpr double kPi = 3.141592653589793;
     gc.CORIOLIS = 1.45444e-4 * std::sin(gc.LATITUDE * kPi / 180.0);
 
-    gc.ROUGH_MODE = gc.icon(2);
+    gc.ROUGH_MODE = gc.roughnessMode();
     hydraulic::readUniformRoughness(d, a, fid, ier);
     hydraulic::readInterfaceLayers(d, a, fid, ier);
     if (stages.wind) {

@@ -136,8 +136,8 @@ void READ_INFLOW_POINTS(const Dimensions& d, ModelArrays& m, int fid, int& ier, 
                &INFLOW_PI10 = m.INFLOW_PI10, &INFLOW_PDO10 = m.INFLOW_PDO10, &INFLOW_PPO10 = m.INFLOW_PPO10,
                &INFLOW_TNI10 = m.INFLOW_TNI10, &INFLOW_TNDO10 = m.INFLOW_TNDO10, &INFLOW_TNPO10 = m.INFLOW_TNPO10,
                &INFLOW_SS10 = m.INFLOW_SS10, &INFLOW_CHL10 = m.INFLOW_CHL10, &INFLOW_ZPN10 = m.INFLOW_ZPN10;
-    const bool density = gc.icon(6) == 1;
-    const int wq = gc.icon(7);
+    const bool density = gc.densityModel();
+    const int wq = gc.waterQualityModelNumber();
     const bool wqOn = wq == 1 || wq == 2 || wq == 3;
     CalcAccess calc(fid, ier);
 

@@ -81,7 +81,7 @@ void suspendedOptions(Reader& r)
     gc.ICAS_00 = icas;
     // The vertical form 3 runs the Richardson diffusivity on DENSITY, which
     // has one row without the density model.
-    if (gc.DTYPE_SUS == 3 && gc.icon(6) != 1) {
+    if (gc.DTYPE_SUS == 3 && !gc.densityModel()) {
         stopWith({" Key \"DTYPE_SUS\" is 3: the vertical diffusion of suspended sediment by the Richardson number "
                   "needs the density model (\"ICON_06\" = 1)."});
     }
@@ -323,7 +323,7 @@ void suspendedBoundaries(Reader& r)
 void READ_SEDIMENT(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc, const Constants& c)
 {
     Reader r(fid, ier, d, m, gc, c);
-    const bool suspended = gc.icon(12) == 1;
+    const bool suspended = gc.suspendedLoad();
 
     gc.IFCS_00 = r.integer("IFCS_00", gc.IFCS_00);
     const I32 IBF_00 = r.integer("IBF_00");

@@ -188,7 +188,7 @@ void readTable(CalcAccess& calc, const BoundaryTable& b, std::int32_t ib, std::i
 void READ_WQ_BOUNDARY(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc)
 {
     const std::int32_t NLAYER = gc.NLAYER, NBOUND = gc.NBOUND, NSERIES_MAX = d.NSERIES;
-    const std::int32_t model = gc.icon(7);
+    const std::int32_t model = gc.waterQualityModelNumber();
     if (NBOUND <= 0 || model < 1 || model > 3) return;
     CalcAccess calc(fid, ier);
     const Tables tables = boundaryTables(d, m);

@@ -376,7 +376,7 @@ void READ_WQ_INITIAL(const Dimensions& d, ModelArrays& m, int fid, int& ier, Glo
     gc.IDVP_PARA = 0;
     calc.integer("IDVP_PARA", gc.IDVP_PARA);
     // The Richardson diffusivity that option 3 runs reads the density.
-    if (gc.IDVP_PARA == 3 && gc.icon(6) != 1) {
+    if (gc.IDVP_PARA == 3 && !gc.densityModel()) {
         stopWith({" Key \"IDVP_PARA\" is 3 (Richardson vertical diffusion), which needs the density model;"
                   " \"ICON_06\" is" +
                   iw(gc.icon(6), 3) + "."});
@@ -390,7 +390,7 @@ void READ_WQ_INITIAL(const Dimensions& d, ModelArrays& m, int fid, int& ier, Glo
     readDiffusion(calc, gc, options, diffusion);
 
     gc.WQ_INIT_MODE = 0;
-    const std::int32_t model = gc.icon(7);
+    const std::int32_t model = gc.waterQualityModelNumber();
     if (model < 1 || model > 3) return;
     const ModelInit mi = modelInit(model, d, m);
     calc.integer(mi.switchKey, gc.WQ_INIT_MODE);

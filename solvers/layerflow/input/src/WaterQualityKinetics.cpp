@@ -629,7 +629,7 @@ void READ_WQ_KINETICS(const Dimensions& d, ModelArrays& m, int fid, int& ier, Gl
     CalcAccess calc(fid, ier);
     Reader r{calc, gc, k, d, m, options, gc.NLAYER};
     gc.WQ_GROUP_MODE = 0;
-    switch (gc.icon(7)) {
+    switch (gc.waterQualityModelNumber()) {
     case 1: singleSubstance(r); break;
     case 2: simpleEcosystem(r); break;
     case 3:

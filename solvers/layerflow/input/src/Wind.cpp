@@ -22,14 +22,14 @@ void readWind(const Dimensions& d, ModelArrays& a, int fid, int& ier)
 {
     const GlobalConditions& gc = conditions();
     CalcAccess calc(fid, ier);
-    if (gc.icon(14) == 1) {
+    if (gc.constantWind()) {
         double speed = 0.0, direction = 0.0;
         readUniformWind(fid, ier, speed, direction);
         a.WIND_SER_SPEED(1) = speed;
         a.WIND_SER_DIR(1) = direction;
         return;
     }
-    if (gc.icon(14) != 2) return;
+    if (!gc.windSeries()) return;
     const std::int32_t L = d.NWIND_SERIES;
     if (L < 1) stopWith({" Key \"T_WIND_NUMBER\": the wind series needs at least one row."});
     // The series must fill exactly the T_WIND_NUMBER entries it is read into:

@@ -107,7 +107,7 @@ void BOUNDARY_NORMALS(const Grid& grid, ModelArrays& m, const GlobalConditions& 
             (*diag[i - 1])(e) = s;
         }
     }
-    if (gc.icon(6) == 1) {
+    if (gc.densityModel()) {
         for (int l = 1; l <= 3; ++l)
             for (int k = 1; k <= 3; ++k)
                 for (int j = 1; j <= 3; ++j)

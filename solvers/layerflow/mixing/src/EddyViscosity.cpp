@@ -295,7 +295,7 @@ void MOMENTUM_FORCING(ModelArrays& m, const GlobalConditions& gc)
     requireTable(m.BED_FRICTION_FX, "BED_FRICTION_FX", nact, 3);
     requireTable(m.BED_FRICTION_FY, "BED_FRICTION_FY", nact, 3);
     requireTable(m.LAYER_ELEM_MASS, "LAYER_ELEM_MASS", nact, x.maxLayer);
-    const bool wind = gc.icon(14) >= 1;
+    const bool wind = gc.windOn();
     if (wind) {
         requireTable(m.WIND_FORCE_X, "WIND_FORCE_X", nact, 3);
         requireTable(m.WIND_FORCE_Y, "WIND_FORCE_Y", nact, 3);
@@ -729,7 +729,7 @@ void eddyViscosityMethod(ModelArrays& m, const GlobalConditions& gc, const Const
 {
     const std::int32_t nact = surfaceCount(m);
     const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER);
-    const std::int32_t method = gc.icon(9);
+    const std::int32_t method = gc.eddyMethod();
     if (method == 1) {
         KEPS_VISCOSITY(m, c);
     } else if (method == 2) {
@@ -752,11 +752,10 @@ void EDDY_VISCOSITY(ModelArrays& m, const GlobalConditions& gc, const Constants&
 {
     eddyViscosityMethod(m, gc, c, options);
     MOMENTUM_FORCING(m, gc);
-    const std::int32_t veg = gc.icon(15);
-    if (veg == 1 || veg == 2) vegetationDrag(m, veg, &m.EDDY_VISCOSITY_A63, &m.EDDY_VISCOSITY_A64);
+    if (gc.vegetationDrag()) vegetationDrag(m, gc.vegetationForm(), &m.EDDY_VISCOSITY_A63, &m.EDDY_VISCOSITY_A64);
     // The level and density form; with the pressure option the gradient of
     // its pressure, the part beyond the hydrostatic one, as well.
-    if (gc.icon(6) == 1) {
+    if (gc.densityModel()) {
         EDDY_DENSITY_TERMS(m, gc);
     } else {
         uniformPressure(m, checkedList(m));

@@ -61,7 +61,7 @@ void INIT_SCALARS(ModelArrays& m, const GlobalConditions& gc, const InitScalarsO
     std::copy_n(m.BED_ELEV.data(), m.INIT_ELEV.extent(1), m.INIT_ELEV.data());
     if (o.densityAlways) clear(m.DO6);
 
-    if (gc.icon(6) == 1 || o.densityAlways) {
+    if (gc.densityModel() || o.densityAlways) {
         copyInit(m.CHLORINITY, m.SAL_INT, "SAL_INT");
         copyInit(m.TEMPERATURE, m.TTT_INT, "TTT_INT");
         requireTable(m.DENSITY, "DENSITY", m.TEMPERATURE.extent(1), m.TEMPERATURE.extent(2));
@@ -70,7 +70,7 @@ void INIT_SCALARS(ModelArrays& m, const GlobalConditions& gc, const InitScalarsO
                 m.DENSITY(n, k) = KNUDSEN_DENSITY(m.TEMPERATURE(n, k), m.CHLORINITY(n, k));
     }
 
-    const std::int32_t model = gc.icon(7);
+    const std::int32_t model = gc.waterQualityModelNumber();
     if (model == 1) {
         copyInit(m.COD, m.COD_INIT, "COD_INIT");
         clear(m.COD_GAIN);

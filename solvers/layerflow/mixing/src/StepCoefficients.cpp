@@ -464,7 +464,7 @@ void vegetatedHeights(ModelArrays& m, VegetationLayers layers)
 
 void waterQualityWeights(const Grid& grid, ModelArrays& m, const GlobalConditions& gc)
 {
-    const std::int32_t model = gc.icon(7);
+    const std::int32_t model = gc.waterQualityModelNumber();
     if (model == 1 || model == 2) {
         std::vector<solver::FArray<double, 1>*> rates{&m.BRG_COD};
         if (model == 2) rates = {&m.BRG_COD, &m.BRG_RIN6, &m.BRG_TNT6, &m.CNB_DO6};
@@ -493,7 +493,7 @@ void waterQualityWeights(const Grid& grid, ModelArrays& m, const GlobalCondition
 void INIT_STEP_COEFFICIENTS(const Grid& grid, ModelArrays& m, GlobalConditions& gc, const Constants& c)
 {
     const std::int32_t nlayer = static_cast<std::int32_t>(m.LAYER_NELEM.extent(1));
-    if (gc.icon(14) >= 1) spreadWindStress(m, gc.WIND_STRESS_X, gc.WIND_STRESS_Y);
+    if (gc.windOn()) spreadWindStress(m, gc.WIND_STRESS_X, gc.WIND_STRESS_Y);
     layerThickness(m, c, 1, nlayer);
     bottomVolumes(m);
     bedFriction(m, gc, c);
@@ -501,15 +501,15 @@ void INIT_STEP_COEFFICIENTS(const Grid& grid, ModelArrays& m, GlobalConditions& 
     matrixRowSums(m);
     lumpNodeVolumes(m, gc);
     layerNodeWeights(m, 1, nlayer);
-    if (gc.icon(6) == 1) startupHeatBudget(m, gc, c);
+    if (gc.densityModel()) startupHeatBudget(m, gc, c);
     if (nlayer >= 2) {
         interfaceDifferences(m);
         interfaceFriction(m, gc, c, 1, nlayer - 1);
     }
-    if (gc.icon(6) == 1) layerTensor4(m, 1, nlayer);
+    if (gc.densityModel()) layerTensor4(m, 1, nlayer);
     pressWeights(m, gc, 1, nlayer);
     waterQualityWeights(grid, m, gc);
-    if (gc.icon(15) == 1 || gc.icon(15) == 2) vegetatedHeights(m);
+    if (gc.vegetationDrag()) vegetatedHeights(m);
 }
 
 } // namespace layerflow

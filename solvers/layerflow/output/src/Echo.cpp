@@ -153,7 +153,7 @@ void echoSediment(const ModelArrays& m, const GlobalConditions& gc)
     if (gc.NFIXED_ELEM > 0) put(R"L(/ 20X "部分河床変動　　" I5 "  要素　　：　　洗堀不可")L", {gc.NFIXED_ELEM});
     if (gc.IBK_00 == 1) put(R"L(/ 20X "斜面崩壊を考慮する")L");
     if (gc.I_TAU == 1) put(R"L(/ 20X "遮蔽効果を考慮する")L");
-    if (gc.icon(12) == 1) {
+    if (gc.suspendedLoad()) {
         put(R"L(/ / 15X "浮遊砂データ" / / 20X "　  　初期濃度　　　水中比重" / 20X F14.4 F14.3 / / 20X "使用する浮遊砂巻き上げ速度式　：　" A26 / 20X "使用する浮遊砂基準点濃度式　　：　" A26)L",
             {gc.SUS_INIT_CONC, gc.SED_SPECIFIC_GRAVITY, formulaName(entrainment, 4, gc.IEES_00),
              formulaName(reference, 3, gc.ICAS_00)});
@@ -208,12 +208,12 @@ void echoSediment(const ModelArrays& m, const GlobalConditions& gc)
 // The wind of layerflow: none, constant or a series.
 void echoWindSeries(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc)
 {
-    if (gc.icon(14) == 0) put(R"L(/ 15X "風の影響を考慮しない")L");
-    if (gc.icon(14) == 1) {
+    if (gc.noWind()) put(R"L(/ 15X "風の影響を考慮しない")L");
+    if (gc.constantWind()) {
         put(R"L(/ / 10X "水面剪断力（一定）" / 15X "水面上 10m での風向         =" F12.3 / 15X "水面上 10m での風速 (m/s)   =" F12.3)L",
             {m.WIND_SER_DIR(1), m.WIND_SER_SPEED(1)});
     }
-    if (gc.icon(14) == 2) {
+    if (gc.windSeries()) {
         put(R"L(/ / 10X "水面剪断力（時系列データ）" / 21X "No.        時間        風向   風速(m/s)")L");
         const I32 n = std::min<I32>(d.NWIND_SERIES, static_cast<I32>(m.WIND_SER_TIME.extent(1)));
         for (I32 i = 1; i <= n; ++i) {
@@ -257,24 +257,24 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
         {gc.PRN_STEP1, gc.PRN_STEPN, gc.PRN_DSTEP});
 
     // Restart and plot files.
-    if (gc.icon(3) != 0) put(R"L(/ / / 10X "初期条件を     Restart File から読み込む")L");
-    if (gc.icon(4) != 0) put(R"L(/ / / 10X "最終ステップを Restart File 書き込む　　")L");
-    if (gc.icon(5) != 0) {
+    if (gc.restartInputOn()) put(R"L(/ / / 10X "初期条件を     Restart File から読み込む")L");
+    if (gc.restartOutputOn()) put(R"L(/ / / 10X "最終ステップを Restart File 書き込む　　")L");
+    if (gc.plotFileOn()) {
         put(R"L(/ / / 10X "プロッター用ファイルへの出力パラメーター" / 15X "出力開始時間ステップ" I10 "　ステップ" / 15X "出力終了時間ステップ" I10 "　ステップ" / 15X "出力ステップ間隔    " I10 "　ステップ")L",
             {gc.PLT_STEP1, gc.PLT_STEPN, gc.PLT_DSTEP});
     }
 
     // Density model, bed evolution.
-    if (gc.icon(6) == 0) {
+    if (gc.densityModelOff()) {
         put(R"L(/ 15X "密度流計算を行わない")L");
     } else {
         put(R"L(/ 15X "密度流計算を行う")L");
     }
     // With five eddy-viscosity methods there is no bed-evolution line.
     if (o.methods == EddyMethods::Three) {
-        if (gc.icon(13) != 1) {
+        if (!gc.sedimentModel()) {
             put(R"L(/ 15X "河床変動は行わない ")L");
-        } else if (gc.icon(12) == 0) {
+        } else if (!gc.suspendedLoad()) {
             put(R"L(/ 15X "掃流砂のみの河床変動を行う ")L");
         } else {
             put(R"L(/ 15X "掃流砂と浮遊砂の河床変動を行う ")L");
@@ -282,7 +282,7 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
     }
 
     // Eddy viscosity: the line of the method, none for a number outside the numbering.
-    const I32 method = gc.icon(9);
+    const I32 method = gc.eddyMethod();
     if (method == 1) put(R"L(/ 15X "渦動粘性係数を　" Q " κ－εモデル（禰津・中川簡易モデル） " Q " " "にて設定")L");
     if (method == 2) put(R"L(/ 15X "渦動粘性係数を　" Q "　０－方程式 " Q " " "にて設定")L");
     if (o.methods == EddyMethods::Five) {
@@ -294,7 +294,7 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
 
     // Wind held per triangle: one line.
     if (o.heldWind) {
-        if (gc.icon(14) == 1 || gc.icon(14) == 2) {
+        if (gc.constantWind() || gc.windSeries()) {
             put(R"L(/ 15X "風の影響を考する")L");
         } else {
             put(R"L(/ 15X "風の影響を考慮しない")L");
@@ -306,9 +306,9 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
     for (I32 e = 1; e <= std::min<I32>(d.NELEM, static_cast<I32>(m.VEG_COEF.extent(1))); ++e) {
         if (m.VEG_COEF(e) != 0.0) ++vegetated;
     }
-    if (gc.icon(15) == 1) {
+    if (gc.treeDensityVegetation()) {
         put(R"L(/ 15X "植生等による抵抗を「樹木密度」として考慮する" / 30X "考慮する要素数　：　" I5)L", {vegetated});
-    } else if (gc.icon(15) == 2) {
+    } else if (gc.permeabilityVegetation()) {
         put(R"L(/ 15X "植生等による抵抗を「透過係数」として考慮する" / 30X "考慮する要素数　：　" I5)L", {vegetated});
     } else {
         put(R"L(/ 15X "植生等による抵抗を考慮しない")L");
@@ -320,7 +320,7 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
 
     // Layers.
     put(R"L(/ / 28X 10( "  第" I3 " 層" ))L", numbers(1, L));
-    if (gc.icon(6) != 1) {
+    if (!gc.densityModel()) {
         FormatValues v;
         for (I32 k = 1; k <= std::min<I32>(L, static_cast<I32>(m.DEN_INT.extent(1))); ++k) v.add(m.DEN_INT(k));
         put(R"L(10X "初期密度　　　：　" 10F10.3)L", v);
@@ -408,7 +408,7 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
     }
 
     // Inflow and outflow points.
-    if (gc.icon(10) == 1) {
+    if (gc.inflowPointsOn()) {
         put(R"L(/ / 10X "閉境界からの流入出条件")L");
         for (I32 p = 1; p <= std::min<I32>(gc.NINFLOW, static_cast<I32>(m.INFLOW_NODE.extent(1))); ++p) {
             put(R"L(/ 15X "節点番号 =" I7)L", {m.INFLOW_NODE(p)});
@@ -416,7 +416,7 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
             for (I32 j = 1; j <= n; ++j) {
                 put(R"L(20X "時間 = " F12.3 "     流量 = " F12.3)L", {m.INFLOW_QTIME(p, j), m.INFLOW_Q(p, j)});
             }
-            if (gc.icon(6) == 1) {
+            if (gc.densityModel()) {
                 put(R"L(/ 20X "流入水温 (℃)    = " F12.3 / 20X "流入塩素量 (‰)　= " F12.3)L",
                     {m.INFLOW_TEMP(p), m.INFLOW_CHLOR(p)});
             }
@@ -424,19 +424,19 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
     }
 
     // Density model, at most 12 layers.
-    if (gc.icon(6) == 1) echoDensity(d, m, gc, o);
+    if (gc.densityModel()) echoDensity(d, m, gc, o);
 
     // Sediment settings.
-    if (gc.icon(13) == 1) echoSediment(m, gc);
+    if (gc.sedimentModel()) echoSediment(m, gc);
 }
 
 void echoRunConditions(const Dimensions& d, const ModelArrays& m, const EchoGrid& grid, const GlobalConditions& gc,
                        const EchoOptions& o)
 {
-    if (gc.icon(1) != 0) return;
+    if (!gc.printFileOn()) return;
     ECHO_RUN_CONDITIONS(d, m, gc, o);
-    if (gc.icon(7) != 0) ECHO_WQ_PARAMETERS(d, m, gc, o);
-    if (gc.icon(8) == 1) ECHO_WQ_SETTINGS(d, m, grid, gc, o);
+    if (gc.waterQualityAsked()) ECHO_WQ_PARAMETERS(d, m, gc, o);
+    if (gc.settingsListing()) ECHO_WQ_SETTINGS(d, m, grid, gc, o);
 }
 
 } // namespace layerflow

@@ -201,7 +201,7 @@ void SettingsEcho::elements()
     } else {
         put(gc_.ROUGH_MODE > 2 ? kElemHeadShear : kElemHead, numbers(1, faces));
     }
-    const bool calm = gc_.icon(14) == 0;
+    const bool calm = gc_.noWind();
     const char* const vegLayout = calm ? kElemCalmVeg : elementWind ? kElemVegWind : kElemWindVeg;
     const char* const bareLayout = calm ? kElemCalm : elementWind ? kElemBareWind : kElemWind;
     const bool windColumns = elementWind && !calm;
@@ -239,7 +239,7 @@ void SettingsEcho::elements()
 void SettingsEcho::density()
 {
     const ModelArrays& m = m_;
-    if (gc_.icon(6) != 1) return;
+    if (!gc_.densityModel()) return;
     if (gc_.DEN_INT_P == 1) {
         put(kDenInitHead, numbers(1, L8_));
         put(kDenInitUnits);
@@ -279,7 +279,7 @@ void SettingsEcho::density()
 void SettingsEcho::waterQuality()
 {
     const ModelArrays& m = m_;
-    const I32 model = gc_.icon(7);
+    const I32 model = gc_.waterQualityModelNumber();
     if (model == 0) return;
     const I32 nelem = rows(d_.NELEM_WQ, m.WQ_DIFF_HX);
     if (gc_.IDHP_PARA == 1) {
@@ -491,7 +491,7 @@ void SettingsEcho::detailed()
 void SettingsEcho::sediment()
 {
     const ModelArrays& m = m_;
-    if (gc_.icon(13) != 1) return;
+    if (!gc_.sedimentModel()) return;
     const I32 grains = std::max<I32>(0, std::min<I32>({gc_.NGRAIN, 20, static_cast<I32>(m.GRAIN_DIAM.extent(1)),
                                                        static_cast<I32>(m.BED_FRACTION.extent(2))}));
     const I32 n = rows(d_.NNODE, m.BED_FRACTION);
@@ -522,7 +522,7 @@ void SettingsEcho::sediment()
             }
         }
     }
-    if (gc_.icon(12) != 1) return;
+    if (!gc_.suspendedLoad()) return;
     if (gc_.ITYPE_SUS == 1) {
         put(kSusDiffHead);
         const FastRecord& r = printLayout(kSusDiffLine);

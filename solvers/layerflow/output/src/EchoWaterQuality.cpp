@@ -372,7 +372,7 @@ void WqEcho::detailed()
 void ECHO_WQ_PARAMETERS(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc, const EchoOptions& o)
 {
     WqEcho echo(d, m, gc, o);
-    switch (gc.icon(7)) {
+    switch (gc.waterQualityModelNumber()) {
     case 0: echo.put(R"L(/ 15X "拡散計算を行わない")L"); break;
     case 1: echo.single(); break;
     case 2: echo.simple(); break;

@@ -185,7 +185,7 @@ void PRINT_HYDRAULICS(const Dimensions& d, const ModelArrays& m, const solver::F
     const Records& R = records();
     const I32 N = d.NNODE;
     const I32 L = d.NLAYER;
-    const bool density = gc.icon(6) == 1;
+    const bool density = gc.densityModel();
     Listing out;
     timeAndClock(out, gc.TIME, true);
 
@@ -236,7 +236,7 @@ void PRINT_HYDRAULICS_COD(const Dimensions& d, const ModelArrays& m, const Globa
     const Records& R = records();
     const I32 N = d.NNODE;
     const I32 L = d.NLAYER;
-    const bool density = gc.icon(6) == 1;
+    const bool density = gc.densityModel();
     Listing out;
     timeAndClock(out, gc.TIME, true);
 
@@ -404,7 +404,7 @@ void PRINT_BEDLOAD(const Dimensions& d, const ModelArrays& m, const GlobalCondit
         static_cast<I32>(std::min<std::int64_t>({gc.NGRAIN, m.GRAIN_DIAM.extent(1), m.BED_FRACTION.extent(2)}));
     const I32 suspended = static_cast<I32>(std::min<std::int64_t>(
         {gc.NSUS_CLASS, m.GRAIN_DIAM.extent(1), m.SUS_CONC.extent(2), m.PRINT_BEDLOAD_A19.extent(2)}));
-    const bool withSuspended = gc.icon(12) == 1;
+    const bool withSuspended = gc.suspendedLoad();
     Listing out;
 
     out.record(kBedHead, {gc.TIME});

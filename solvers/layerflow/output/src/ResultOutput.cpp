@@ -258,7 +258,7 @@ void WRITE_RESULT_SEDIMENT(const Dimensions& d, const ModelArrays& m, int fid, i
             return s;
         });
     }
-    if (gc.icon(12) != 1) return;
+    if (!gc.suspendedLoad()) return;
     node("El_change(Suspended) (m)", [&](I32 j) { return m.SUS_BED_CHANGE(j); });
     RESULT_NAME_TABLE names(L);
     names.fill(kSuspendedLoadNames, 1, L);

@@ -32,7 +32,7 @@ I32 clampCount(I32 count, std::initializer_list<std::int64_t> extents)
 void DERIVE_WQ_OUTPUT(const Dimensions& d, ModelArrays& m, const GlobalConditions& gc, PlanktonCod form)
 {
     const I32 L = d.NLAYER;
-    const int model = gc.icon(7);
+    const int model = gc.waterQualityModelNumber();
     if (model == 1) {
         const I32 N = clampCount(d.NNODE_WQ, {m.OUT_COD.extent(1), m.COD.extent(1), m.NODE_NLAYER.extent(1)});
         clearOutput(m.OUT_COD, N, L);
@@ -75,22 +75,22 @@ void DERIVE_WQ_OUTPUT(const Dimensions& d, ModelArrays& m, const GlobalCondition
 
 void resultStep(const Dimensions& d, ModelArrays& m, int fid, int& ier, const GlobalConditions& gc, PlanktonCod form)
 {
-    const int wq = gc.icon(7);
+    const int wq = gc.waterQualityModelNumber();
     if (wq >= 1 && wq <= 3) DERIVE_WQ_OUTPUT(d, m, gc, form);
     startSolution(fid, ier, gc);
     WRITE_RESULT_FLOW(d, m, fid, ier, gc);
-    if (gc.icon(6) == 1) WRITE_RESULT_DENSITY(d, m, fid, ier, gc);
+    if (gc.densityModel()) WRITE_RESULT_DENSITY(d, m, fid, ier, gc);
     if (wq == 1) WRITE_RESULT_WQ1(d, m, fid, ier, gc);
     if (wq == 2) WRITE_RESULT_WQ6(d, m, fid, ier, gc);
     if (wq == 3) WRITE_RESULT_WQ10(d, m, fid, ier, gc);
-    if (gc.icon(13) == 1) WRITE_RESULT_SEDIMENT(d, m, fid, ier, gc);
+    if (gc.sedimentModel()) WRITE_RESULT_SEDIMENT(d, m, fid, ier, gc);
     endSolution(fid, ier, gc);
 }
 
 void printStep(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc, const Constants& c,
                PlanktonCod form)
 {
-    const int wq = gc.icon(7);
+    const int wq = gc.waterQualityModelNumber();
     if (wq == 1) {
         PRINT_HYDRAULICS_COD(d, m, gc, c);
     } else {
@@ -98,7 +98,7 @@ void printStep(const Dimensions& d, const ModelArrays& m, const GlobalConditions
     }
     if (wq == 2) PRINT_WQ_SIMPLE(d, m, gc);
     if (wq == 3) PRINT_WQ_DETAILED(d, m, gc, form);
-    if (gc.icon(13) == 1) PRINT_BEDLOAD(d, m, gc);
+    if (gc.sedimentModel()) PRINT_BEDLOAD(d, m, gc);
 }
 
 } // namespace layerflow
@@ -108,9 +108,9 @@ namespace layerflow {
 void restartListing(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc, const Constants& c,
                     PlanktonCod form)
 {
-    if (gc.icon(1) != 0) return;
+    if (!gc.printFileOn()) return;
     writePrintRecord(R"L(/ / / 10X "Input from RESTART FILE ")L");
-    const int wq = gc.icon(7);
+    const int wq = gc.waterQualityModelNumber();
     if (wq == 1) {
         PRINT_HYDRAULICS_COD(d, m, gc, c);
     } else {

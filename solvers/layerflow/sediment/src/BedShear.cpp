@@ -244,7 +244,7 @@ void BED_SHEAR(const Dimensions& d, const Grid& grid, ModelArrays& m, BedShearFi
     }
 
     // 12. u* / w0 of the suspended load.
-    if (gc.icon(12) == 1) {
+    if (gc.suspendedLoad()) {
         for (I32 i = 1; i <= ns; ++i) {
             for (I32 k = 1; k <= ngrain; ++k) m.SEDIMENT_TRANSPORT_A78(i, k) = m.USTAR(i) / m.FALL_VELOCITY(k);
         }

@@ -69,7 +69,7 @@ void SedimentWork::allocate(const Dimensions& d, const Grid& grid, const ModelAr
     load.allocate(d);
     exchange.allocate(d);
     collapse.allocate(d);
-    suspended.allocate(d, gc.icon(12) == 1 ? std::min<I32>(gc.NSUS_CLASS, d.NGRAIN_SED) : 0);
+    suspended.allocate(d, gc.suspendedLoad() ? std::min<I32>(gc.NSUS_CLASS, d.NGRAIN_SED) : 0);
     HB0.allocate(d.NNODE_SED);
     for (auto* a : {&SUPPLY_IN, &SUPPLY_OUT, &DEPOSIT_SUM, &EROSION_SUM}) a->allocate(d.NGRAIN_SED);
     collapseAreas(grid, m, collapse);
@@ -112,7 +112,7 @@ void sedimentBedSetup(const Dimensions& d, ModelArrays& m, const GlobalCondition
         }
     }
     for (I32 j = 1; j <= gc.NSUPPLY_NODES; ++j) m.BED_BND_RATIO(j) = kPercent * m.BED_BND_RATIO(j);
-    if (gc.icon(12) == 1) {
+    if (gc.suspendedLoad()) {
         for (I32 b = 1; b <= d.NBOUND; ++b) m.SUS_BND_RATIO(b) = kPercent * m.SUS_BND_RATIO(b);
     }
 }
@@ -122,7 +122,7 @@ void sedimentShearSetup(const Dimensions& d, ModelArrays& m, GlobalConditions& g
     gc.BED_DT = gc.SED_STEP_INTERVAL * gc.DT * gc.BED_ACCEL_FACTOR;
     gc.EXNER_COEF = -gc.BED_DT / (1.0 - kPercent * gc.RAMDA);
     gc.SLOPE_COEF = std::sqrt(1.0 / (gc.STATIC_FRICTION * gc.KINETIC_FRICTION));
-    if (gc.icon(12) == 1) {
+    if (gc.suspendedLoad()) {
         for (I32 k = 1; k <= gc.NGRAIN; ++k) {
             m.SETTLE_DIST(k) = gc.BED_DT * m.FALL_VELOCITY(k);
             m.SETTLE_DEPOSIT(k) = -gc.EXNER_COEF * m.FALL_VELOCITY(k);
@@ -172,7 +172,7 @@ void sedimentInitialState(const Dimensions& d, ModelArrays& m, SedimentWork& w, 
     if (gc.IBK_00 == 1) {
         for (I32 i = 1; i <= n; ++i) m.BED_ANGLE(i) = c.PI * m.BED_ANGLE(i) / 180.0;
     }
-    if (gc.icon(12) == 1) {
+    if (gc.suspendedLoad()) {
         for (I32 l = 1; l <= d.NLAYER; ++l)
             for (I32 k = 1; k <= gc.NGRAIN; ++k)
                 for (I32 i = 1; i <= n; ++i) m.SUS_CONC(i, k, l) = 0.0;
@@ -295,7 +295,7 @@ void SEDIMENT_TRANSPORT(const Dimensions& d, const Grid& grid, ModelArrays& m, S
     erodibleAfter(d, m, gc, DZ);
 
     // Suspended exchange.
-    if (gc.icon(12) == 1) {
+    if (gc.suspendedLoad()) {
         EntrainmentFields& x = w.exchange;
         SUS_ENTRAINMENT(d, m, w.shear, q, x, gc, c);
         for (I32 g = 1; g <= d.NBOUND; ++g) {
@@ -431,7 +431,7 @@ void sedimentTimeStep(const Dimensions& d, const Grid& grid, ModelArrays& m, Sed
         }
         gc.SED_STEP_COUNT = 0;
     }
-    if (gc.icon(12) == 1) suspendedStep(d, m, w.suspended, gc, o);
+    if (gc.suspendedLoad()) suspendedStep(d, m, w.suspended, gc, o);
 }
 
 } // namespace layerflow

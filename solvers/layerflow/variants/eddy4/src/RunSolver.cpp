@@ -29,7 +29,7 @@ void pressureStartValues(ModelArrays& m, Eddy4Arrays& e, const GlobalConditions&
 
 void qualityStartSums(ModelArrays& m, const GlobalConditions& gc)
 {
-    const int model = gc.icon(7);
+    const int model = gc.waterQualityModelNumber();
     if (model < 1 || model > 3) return;
     const std::int32_t nlayer = gc.NLAYER;
     // The model's node count: the rows of its constituents.

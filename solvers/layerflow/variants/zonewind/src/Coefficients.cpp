@@ -40,12 +40,12 @@ void ELEMENT_LAYER_THICKNESS(ModelArrays& m, ZonewindArrays& z, const GlobalCond
     layerMassMatrices(m, 2, nl, H);
     lumpNodeVolumes(m, gc, 2, false);
     layerNodeWeights(m, 2, nl, H);
-    if (gc.icon(6) == 1) {
+    if (gc.densityModel()) {
         layerTensor4(m, 2, nl, Tensor4Index::Second, H);
     } else {
         pressWeights(m, gc, 2, nl, false, PressLayers::Lower);
     }
-    if (gc.icon(15) == 1 || gc.icon(15) == 2) vegetatedHeights(m, VegetationLayers::Lower);
+    if (gc.vegetationDrag()) vegetatedHeights(m, VegetationLayers::Lower);
 }
 
 } // namespace layerflow::zonewind

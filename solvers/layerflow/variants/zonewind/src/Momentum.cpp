@@ -62,25 +62,25 @@ void INIT_STEP_COEFFICIENTS(const Grid& grid, ModelArrays& m, ZonewindArrays& z,
     const solver::FArray<double, 2>* H = &z.LAYER_THICK_STEP;
     m.LAYER_GRAV_RATIO.fill(0.0);
     matrixRowSums(m);
-    if (gc.icon(14) > 0) elementWindLoads(m, z);
+    if (gc.windOn()) elementWindLoads(m, z);
     layerThickness(m, c, 1, nlayer, H);
     bottomVolumes(m);
     bedFriction(m, gc, c);
     layerMassMatrices(m, 1, nlayer, H);
     lumpNodeVolumes(m, gc, 1, false);
     layerNodeWeights(m, 1, nlayer, H);
-    if (gc.icon(6) == 1) constantHeatBudget(m, gc, c);
+    if (gc.densityModel()) constantHeatBudget(m, gc, c);
     if (nlayer >= 2) {
         interfaceDifferences(m, &z.U_VEL_LAYER, &z.V_VEL_LAYER);
         interfaceFriction(m, gc, c, 1, nlayer - 1);
-        if (gc.icon(6) == 1) {
+        if (gc.densityModel()) {
             layerTensor4(m, 1, nlayer, Tensor4Index::Second, H);
         } else {
             pressWeights(m, gc, 2, nlayer, true, PressLayers::Lower);
         }
     }
     waterQualityWeights(grid, m, gc);
-    if (gc.icon(15) == 1 || gc.icon(15) == 2) vegetatedHeights(m);
+    if (gc.vegetationDrag()) vegetatedHeights(m);
 }
 
 void STRAIN_RATES(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc)
@@ -96,7 +96,7 @@ void STRAIN_RATES(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc)
     requireTable(m.ELEM_NODE_THICK, "ELEM_NODE_THICK", nact, 1);
     requireTable(m.MOM_RHS_U, "MOM_RHS_U", x.maxNode, x.maxLayer);
     requireTable(m.MOM_RHS_V, "MOM_RHS_V", x.maxNode, x.maxLayer);
-    const bool wind = gc.icon(14) > 0;
+    const bool wind = gc.windOn();
     if (wind) {
         requireTable(m.WIND_FORCE_X, "WIND_FORCE_X", x.maxElem, 3);
         requireTable(m.WIND_FORCE_Y, "WIND_FORCE_Y", x.maxElem, 3);
@@ -267,8 +267,7 @@ void EDDY_VISCOSITY(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& g
 {
     eddyViscosityMethod(m, gc, c);
     STRAIN_RATES(m, z, gc);
-    const std::int32_t veg = gc.icon(15);
-    if (veg == 1 || veg == 2) vegetationDrag(m, veg, &z.ELEM_VEG_LOADX, &z.ELEM_VEG_LOADY);
+    if (gc.vegetationDrag()) vegetationDrag(m, gc.vegetationForm(), &z.ELEM_VEG_LOADX, &z.ELEM_VEG_LOADY);
     if (m.LAYER_NELEM.extent(1) >= 2) {
         VERTICAL_SHEAR(m, &z.U_VEL_LAYER, &z.V_VEL_LAYER);
         const std::int32_t nact = listCount(m, 1);
@@ -281,7 +280,7 @@ void EDDY_VISCOSITY(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& g
                       InterfaceTerms{&m.MOM_RHS_V, &z.W_VEL_LAYER, &m.DV_IFACE}});
         BUILD_LAYER_ELEMENT_MATRICES(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST, m.ELEM_LIST_NODES, terms,
                                      m.ELEM_MASS3);
-        if (gc.icon(6) == 1) {
+        if (gc.densityModel()) {
             EDDY_DENSITY_TERMS(m, z);
         } else {
             const std::int32_t ndeep = deepCount(m);

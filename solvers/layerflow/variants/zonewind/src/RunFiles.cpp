@@ -14,7 +14,7 @@ using I32 = std::int32_t;
 solver::FArray<double, 2> plotOutputFields(const Dimensions& d, ModelArrays& m, const GlobalConditions& gc)
 {
     solver::FArray<double, 2> oxygen = m.DO6;
-    const int model = gc.icon(7);
+    const int model = gc.waterQualityModelNumber();
     if (model < 1 || model > 3) return oxygen;
     DERIVE_WQ_OUTPUT(d, m, gc, PlanktonCod::Divide);
     if (model != 3) return oxygen;
@@ -58,7 +58,7 @@ void restartContinuation(Run& r, ZonewindArrays& z)
     refreshPresentLayers(m.LAYER_THICK, z.LAYER_THICK_STEP, m.NODE_NLAYER);
     refreshVelocityCopies(m, z);
     refreshVerticalCopy(m, z);
-    const int model = r.gc.icon(7);
+    const int model = r.gc.waterQualityModelNumber();
     if (model >= 1 && model <= 3) refreshQualityCopies(m, z, model);
 }
 

@@ -83,7 +83,7 @@ void INIT_SCALARS(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc)
 
 void setupReturnState(const ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc)
 {
-    const int model = gc.icon(7);
+    const int model = gc.waterQualityModelNumber();
     if (gc.NBOUND < 1 || model < 1 || model > 3) return;
     ModelArrays& fields = const_cast<ModelArrays&>(m); // views only read below
     const std::int64_t nphyto = model == 3 ? m.CHL10.extent(3) : 0, nzoo = model == 3 ? m.ZPN10.extent(3) : 0;

@@ -9,7 +9,7 @@ namespace layerflow::zonewind {
 void sedimentStartup(Run& r, ZonewindArrays& z)
 {
     layerflow::sedimentStartup(r);
-    if (r.gc.icon(12) == 1) suspendedCopy(r.d, r.m, z.SUS_CONC_PREV, r.gc);
+    if (r.gc.suspendedLoad()) suspendedCopy(r.d, r.m, z.SUS_CONC_PREV, r.gc);
 }
 
 void sedimentStage(Run& r, ZonewindArrays& z)

@@ -64,8 +64,6 @@ void qualityBoundary(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& 
     if (model == 3) zonewind::WQ10_BOUNDARY(m, z, gc);
 }
 
-bool qualityModel(const GlobalConditions& gc) { return gc.icon(7) >= 1 && gc.icon(7) <= 3; }
-
 } // namespace
 
 void refuseUnbuiltModels(const GlobalConditions& gc)
@@ -177,7 +175,7 @@ void startupQualityOutput(Run& r)
 {
     ModelArrays& m = r.m;
     DERIVE_WQ_OUTPUT(r.d, m, r.gc, PlanktonCod::Divide);
-    const bool nutrients = r.gc.icon(7) >= 2;
+    const bool nutrients = r.gc.nutrientModel();
     for (I32 k = 1; k <= r.d.NLAYER; ++k) {
         for (I32 i = 1; i <= static_cast<I32>(m.OUT_COD.extent(1)); ++i) {
             if (m.WET_LAYER(i, k) == 1) continue;
@@ -235,23 +233,23 @@ void startUpState(Run& r, ZonewindArrays& z)
     r.state.reportCounter = 0;
     r.state.startupSurface = m.LAYER_NELEM(1);
     nodeStepLimits(r);
-    if (gc.icon(13) == 1) criticalShearSetup(r);
+    if (gc.sedimentModel()) criticalShearSetup(r);
     startupEcho(r);
     restartStage(r);
-    r.state.freshStart = gc.icon(3) == 0 || gc.START_TIME == 0.0;
+    r.state.freshStart = !gc.restartInputOn() || gc.START_TIME == 0.0;
 
     waterLevel(m, nnode);
     if (nlayer >= 2 && gc.LAYER_MODE == 1) zonewind::startupLayerSetup(r);
-    if (gc.icon(6) == 1) c.DEN_FLAG = 1;
-    if (qualityModel(gc)) c.WQ_FLAG = gc.icon(7);
-    if (gc.icon(12) == 1) c.SUS_FLAG = 1;
-    if (gc.icon(13) == 1) c.SED_FLAG = 1;
+    if (gc.densityModel()) c.DEN_FLAG = 1;
+    if (gc.waterQualityModel()) c.WQ_FLAG = gc.waterQualityModelNumber();
+    if (gc.suspendedLoad()) c.SUS_FLAG = 1;
+    if (gc.sedimentModel()) c.SED_FLAG = 1;
 
     // Initial fields and the vegetation; the wind of every triangle is
     // fixed (its stress was formed after the readers), the node speeds of
     // the heat exchange are formed once.
-    if (gc.icon(6) == 1) startupDensityField(r, DryLayers::DensityOnly);
-    if (qualityModel(gc)) startupQualityOutput(r);
+    if (gc.densityModel()) startupDensityField(r, DryLayers::DensityOnly);
+    if (gc.waterQualityModel()) startupQualityOutput(r);
     vegetationCoefficients(r);
     nodeWindSpeeds(r.grid, m, z);
 
@@ -261,16 +259,16 @@ void startUpState(Run& r, ZonewindArrays& z)
     if (r.state.freshStart) {
         if (gc.NTIDE_BC > 0) SET_TIDE_LEVEL_BC(m, gc, c);
         if (gc.NLEVEL_BC > 0) SET_LEVEL_SERIES_BC(m, gc, c);
-        if (gc.icon(6) == 1) startupDensityBoundary(r);
+        if (gc.densityModel()) startupDensityBoundary(r);
     }
     // The return state of the water-quality groups, in every run, before
     // the first call of the boundary routine.
-    if (qualityModel(gc)) {
+    if (gc.waterQualityModel()) {
         setupReturnState(m, z, gc);
-        qualityBoundary(m, z, gc, gc.icon(7));
+        qualityBoundary(m, z, gc, gc.waterQualityModelNumber());
     }
-    if (gc.icon(12) == 1) startupSuspendedBoundary(r);
-    if (gc.icon(10) == 1) {
+    if (gc.suspendedLoad()) startupSuspendedBoundary(r);
+    if (gc.inflowPointsOn()) {
         inflowPositions(r, m.INFLOW_NODE, gc.NINFLOW, m.INFLOW_POS, true);
         SET_INFLOW_POINTS(m, gc, c);
     }
@@ -285,9 +283,9 @@ void startUpState(Run& r, ZonewindArrays& z)
     refreshPresentLayers(m.LAYER_THICK, z.LAYER_THICK_STEP, m.NODE_NLAYER);
     refreshVelocityCopies(m, z);
     refreshVerticalCopy(m, z);
-    if (gc.icon(6) == 1) startupDensityCopies(r, z);
-    if (qualityModel(gc)) refreshQualityCopies(m, z, gc.icon(7));
-    if (gc.icon(10) == 1 && gc.icon(7) != 0) {
+    if (gc.densityModel()) startupDensityCopies(r, z);
+    if (gc.waterQualityModel()) refreshQualityCopies(m, z, gc.waterQualityModelNumber());
+    if (gc.inflowPointsOn() && gc.waterQualityAsked()) {
         inflowPositions(r, m.WQ_INFLOW_NODE, gc.NINFLOW_WQ, m.WQ_INFLOW_POS, false);
     }
     nodeSpeeds(m, nnode, nlayer);
@@ -299,7 +297,7 @@ void startUpState(Run& r, ZonewindArrays& z)
         zonewind::CORRECT_LAYER_FLUX(m, z, gc);
         refreshVerticalCopy(m, z);
     }
-    if (gc.icon(13) == 1) zonewind::sedimentStartup(r, z);
+    if (gc.sedimentModel()) zonewind::sedimentStartup(r, z);
     restartContinuation(r, z);
     r.state.nstep = gc.NSTEP;
     r.state.step = 1;
@@ -334,11 +332,11 @@ void relayeringPass(Run& r, ZonewindArrays& z)
     surfaceLumpedWeights(r);
     clearInactiveVelocities(m, nnode, nlayer);
     refreshVelocityCopies(m, z);
-    if (gc.icon(6) == 1) {
+    if (gc.densityModel()) {
         passDensity(r, DryLayers::DensityOnly);
         refreshDensityCopies(m, z);
     }
-    if (qualityModel(gc)) refreshQualityCopies(m, z, gc.icon(7));
+    if (gc.waterQualityModel()) refreshQualityCopies(m, z, gc.waterQualityModelNumber());
     gc.RELAYER_COUNT = 0;
 }
 
@@ -354,7 +352,7 @@ void timeStep(Run& r, ZonewindArrays& z)
     ++r.state.reportCounter;
     ++gc.RELAYER_COUNT;
     gc.TIME += halfStep;
-    if (gc.icon(6) == 1) clearDensityRates(r);
+    if (gc.densityModel()) clearDensityRates(r);
     for (I32 i = 1; i <= nnode; ++i) z.LAYER_THICK_STEP(i, 1) = m.H_SURF(i);
     m.MOM_RHS_U.fill(0.0);
     m.MOM_RHS_V.fill(0.0);
@@ -363,7 +361,7 @@ void timeStep(Run& r, ZonewindArrays& z)
 
     // Momentum.
     zonewind::COMPUTE_FRICTION(m, z, gc, c);
-    if (gc.icon(6) == 1) zonewind::SURFACE_HEAT_EXCHANGE(m, z, gc, c);
+    if (gc.densityModel()) zonewind::SURFACE_HEAT_EXCHANGE(m, z, gc, c);
     surfaceNodeVolumes(m, gc, nnode);
     zonewind::EDDY_VISCOSITY(m, z, gc, c);
     explicitVelocityUpdate(m, nnode, nlayer);
@@ -371,12 +369,12 @@ void timeStep(Run& r, ZonewindArrays& z)
     // Boundary velocities.
     if (gc.NDISCH_BC > 0) SET_DISCHARGE_BC(m, gc, c);
     WALL_TANGENT(r.grid, m, m.U_VEL, m.V_VEL, gc, c);
-    if (gc.icon(10) == 1) SET_INFLOW_POINTS(m, gc, c);
+    if (gc.inflowPointsOn()) SET_INFLOW_POINTS(m, gc, c);
 
     // Scalar stages, at the mid-step time.
     if (gc.IDV_PARA == 3 || gc.IDVP_PARA == 3 || gc.DTYPE_SUS == 3) RICHARDSON_KZ(m, gc, c);
-    if (gc.icon(6) == 1) densityStage(r, z);
-    if (qualityModel(gc)) waterQualityStage(r, z, gc.icon(7));
+    if (gc.densityModel()) densityStage(r, z);
+    if (gc.waterQualityModel()) waterQualityStage(r, z, gc.waterQualityModelNumber());
 
     // Continuity and the water level, at the end of the step.
     refreshVelocityCopies(m, z);
@@ -404,7 +402,7 @@ void timeStep(Run& r, ZonewindArrays& z)
         progressReport(r);
         r.state.reportCounter = 0;
     }
-    if (gc.icon(13) == 1) zonewind::sedimentStage(r, z);
+    if (gc.sedimentModel()) zonewind::sedimentStage(r, z);
     if (gc.RELAYER_COUNT == gc.RELAYER_INTERVAL) relayeringPass(r, z);
     // End-of-step bookkeeping, outputs and the divergence test.
     nodeSpeeds(m, nnode, nlayer);

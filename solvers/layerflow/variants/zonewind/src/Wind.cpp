@@ -13,7 +13,7 @@ namespace layerflow::zonewind {
 
 void readUniformWind(const Dimensions& d, ZonewindArrays& z, int fid, int& ier, const GlobalConditions& gc)
 {
-    if (gc.icon(14) != 1) return;
+    if (!gc.constantWind()) return;
     double speed = 0.0, direction = 0.0;
     hydraulic::readUniformWind(fid, ier, speed, direction);
     requireExtent(z.ELEM_WIND_SPEED, "ELEM_WIND_SPEED", 1, d.NELEM);
@@ -26,7 +26,7 @@ void readUniformWind(const Dimensions& d, ZonewindArrays& z, int fid, int& ier, 
 
 void readWindZones(const Dimensions& d, ZonewindArrays& z, int fid, int& ier, const GlobalConditions& gc)
 {
-    if (gc.icon(14) != 2) return;
+    if (!gc.windSeries()) return;
     CalcAccess calc(fid, ier);
     const char* key = "SURF_STRESS";
     std::int32_t NWIND_ZONE = 0;
@@ -78,7 +78,7 @@ void WIND_STRESS_ZONES(std::int32_t N, const solver::FArray<double, 1>& ELEM_WIN
 
 void elementWindStress(const Dimensions& d, ZonewindArrays& z, const GlobalConditions& gc, const Constants& c)
 {
-    if (gc.icon(14) > 0) {
+    if (gc.windOn()) {
         WIND_STRESS_ZONES(d.NELEM, z.ELEM_WIND_SPEED, z.ELEM_WIND_DIR, z.ELEM_WIND_TAU_X, z.ELEM_WIND_TAU_Y, c);
         return;
     }

@@ -6,12 +6,14 @@
 // every routine reads it directly. Readers that own further fields add them
 // here, each with the routine that writes it.
 
+#include "layerflow/core/Switches.h"
+
 #include <cstdint>
 #include <string>
 
 namespace layerflow {
 
-struct GlobalConditions {
+struct GlobalConditions : Switches<GlobalConditions> {
     // Number of "LAY_LEVEL" groups; 0 unless LAYER_MODE = 1.
     std::int32_t NLEVEL_GROUP = 0;
     // Restart input file (key "IR_FILE"), read only when "ICON_03" = 1.
@@ -32,7 +34,8 @@ struct GlobalConditions {
     std::int32_t NELEM = 0;
     // Number of "IPON_PARM" boundary-condition groups.
     std::int32_t NBOUND = 0;
-    // Model switches ICON(1) .. ICON(16); use icon(i) for 1-based access.
+    // Model switches ICON(1) .. ICON(16); tested through the names of
+    // Switches, set with icon(i).
     std::int32_t ICON[16] = {};
     // Channel of the print file, always 8.
     std::int32_t PRINT_UNIT = 0;
@@ -272,7 +275,7 @@ struct GlobalConditions {
     std::int32_t BED_STEP_END = 0;
     std::int32_t NFIXED_ELEM = 0;
 
-    // 1-based access to the switches, as ICON(i).
+    // 1-based access to the switches, as ICON(i), to set them.
     std::int32_t& icon(int i) { return ICON[i - 1]; }
     std::int32_t icon(int i) const { return ICON[i - 1]; }
 };

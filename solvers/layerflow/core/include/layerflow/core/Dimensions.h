@@ -4,6 +4,8 @@
 // program hands to the run driver and from which every model array is
 // sized. A count that belongs to a switched-off model is 1.
 
+#include "layerflow/core/Switches.h"
+
 #include <cstdint>
 
 namespace layerflow {
@@ -44,7 +46,7 @@ struct Dimensions {
 };
 
 // What the main program knows when it fills the model-switched counts.
-struct SizingInputs {
+struct SizingInputs : Switches<SizingInputs> {
     std::int32_t NNODE = 0;
     std::int32_t NELEM = 0;
     std::int32_t NLAYER = 0;
