@@ -56,7 +56,9 @@ void expectHistory(const std::string& path, int count, int firstCell)
         EXPECT_EQ(v, depthAt(s));
         bool hasCell = firstCell > 0 && s >= firstCell;
         EXPECT_EQ(f.readSolutionValues(s, "Shear", Location::Cell, c), hasCell);
-        if (hasCell) EXPECT_EQ(c, shearAt(s));
+        if (hasCell) {
+            EXPECT_EQ(c, shearAt(s));
+        }
         ASSERT_TRUE(f.readBaseIterative(s, "Discharge", q));
         EXPECT_EQ(q, 0.25 * s);
         ASSERT_TRUE(f.readBaseIterative(s, "Iterations", it));
@@ -227,7 +229,9 @@ TEST_F(HistoryTest, FileOfTheEarlierLayoutTakesMoreOutputs)
         EXPECT_EQ(v, (std::vector<double>{1.0 * s, 2.0 * s, 3.0 * s, 4.0 * s}));
         bool hasCell = s == 2 || s == 3 || s == 5;
         ASSERT_EQ(f.readSolutionValues(s, "Shear", Location::Cell, c), hasCell);
-        if (hasCell) EXPECT_EQ(c, (std::vector<double>{0.5 * s, -0.5 * s}));
+        if (hasCell) {
+            EXPECT_EQ(c, (std::vector<double>{0.5 * s, -0.5 * s}));
+        }
         ASSERT_TRUE(f.readBaseIterative(s, "Discharge", q));
         EXPECT_EQ(q, 1.5 * s);
         ASSERT_TRUE(f.readBaseIterative(s, "Iterations", it));
