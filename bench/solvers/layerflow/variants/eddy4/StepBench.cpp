@@ -1,5 +1,5 @@
 // One time step of layerflow_eddy4 against one of layerflow on the step
-// benchmarks' basin of the driver (bench/lfdriver/ModelBasin.h: 100,489
+// benchmarks' basin of the driver (bench/solvers/layerflow/driver/ModelBasin.h: 100,489
 // nodes, 199,712 triangles, 10 layers, one core): with ICON_09 = 2 in both
 // programs, layerflow_eddy4 with ICON_09 = 4 (Smagorinsky, A = 0.1), and
 // both with the density model on and the pressure option (PRSS_FRX = 1).
