@@ -4,7 +4,7 @@
 
 #include "BenchApp.h"
 
-#include "../common/BenchSupport.h"
+#include "BenchSupport.h"
 
 #include "guimisc/ZipSupport.h"
 #include "mainwindow/MainWindow.h"

@@ -7,7 +7,7 @@
 // matrices are those of the rectangle's 50 m2 triangles with layers 2 m
 // thick.
 
-#include "../lfmixing/Rectangle.h"
+#include "../mixing/Rectangle.h"
 #include "BenchSupport.h"
 
 #include "layerflow/core/Conditions.h"

@@ -26,7 +26,7 @@ public:
     // Slots added between counts of the expired slots: at least so many, and
     // at least a third of the slots, so that counting costs a few reads per
     // registration. A count that finds a third or more expired compacts.
-    static const std::size_t SWEEP_INTERVAL = 50000;
+    static constexpr std::size_t SWEEP_INTERVAL = 50000;
 
     // Drops the points the last look-up returned.
     void releaseHits() { m_hits.clear(); }

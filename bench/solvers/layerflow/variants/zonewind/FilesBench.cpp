@@ -6,7 +6,7 @@
 // simple water-quality model on, against a plain fwrite / fread of the same
 // bytes in the same run.
 
-#include "../lfdriver/RunFilesState.h"
+#include "../../driver/RunFilesState.h"
 
 #include "layerflow/zonewind/RunFiles.h"
 
