@@ -73,7 +73,9 @@ function(kelpa_add_svg_images)
     get_filename_component(folder ${png} DIRECTORY)
     add_custom_command(OUTPUT ${outputs}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-      COMMAND kelpaSvgRender ${svg} ${size} ${outputs}
+      # The renderer is a build tool: in a sanitized build, the Qt screen
+      # objects it leaves at exit must not fail the build.
+      COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:kelpaSvgRender> ${svg} ${size} ${outputs}
       DEPENDS ${svg} kelpaSvgRender
       COMMENT "Rendering ${alias}"
       VERBATIM)
