@@ -75,8 +75,9 @@ TEST(Vector2D, RotateRectAngleTable)
         {vec::Angle90, 2, -1},
         {vec::Angle180, -1, -2},
         {vec::Angle270, -2, 1},
+        // A value the enumeration can hold that names no angle leaves the
+        // vector as it is (values outside 0..3 cannot be held at all).
         {static_cast<vec::RectAngle>(3), 1, 2},
-        {static_cast<vec::RectAngle>(-1), 1, 2},
     };
     for (const auto& c : cases) {
         Vector2D v(1, 2);
