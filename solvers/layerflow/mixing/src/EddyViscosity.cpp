@@ -83,6 +83,29 @@ double* workBuffer(int slot, std::size_t size)
     return b.data();
 }
 
+// MOM_RHS_U/V of each corner's node layer += the corner's weight (a table
+// by position, corner and layer) times the position's slope, for every
+// position of the list in every layer it reaches, in blocks of positions.
+void scatterCornerSlopes(ModelArrays& m, const ListView& v, const solver::FArray<double, 3>& weight, const double* sx,
+                         const double* sy)
+{
+    for (std::int32_t i0 = 0; i0 < v.nact; i0 += kPositions) {
+        const std::int32_t i1 = std::min(v.nact, i0 + kPositions);
+        for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+            double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
+            const double* w[3] = {col(weight, 1, k), col(weight, 2, k), col(weight, 3, k)};
+            for (std::int32_t i = i0; i < i1; ++i) {
+                if (v.nl[i] < k) continue;
+                const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+                for (int r = 0; r < 3; ++r) {
+                    ru[n[r]] += w[r][i] * sx[i];
+                    rv[n[r]] += w[r][i] * sy[i];
+                }
+            }
+        }
+    }
+}
+
 // The k-epsilon viscosity of one direction: k = 2.07 u*^2,
 // eps = 0.17 k^1.5 / l, nu = C_MU k^2 / eps (0 when eps is 0).
 double kEpsilonViscosity(double ustar, double length, double cmu)
@@ -227,23 +250,8 @@ void uniformPressure(ModelArrays& m, const ListExtent& x)
     requireTable(m.PRESS_WEIGHT, "PRESS_WEIGHT", nact, x.maxLayer);
     requireTable(m.LEVEL_SLOPE_X, "LEVEL_SLOPE_X", nact);
     requireTable(m.LEVEL_SLOPE_Y, "LEVEL_SLOPE_Y", nact);
-    const ListView v(m, nact, x.maxLayer);
-    const double *sx = m.LEVEL_SLOPE_X.data(), *sy = m.LEVEL_SLOPE_Y.data();
-    for (std::int32_t i0 = 0; i0 < nact; i0 += kPositions) {
-        const std::int32_t i1 = std::min(nact, i0 + kPositions);
-        for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
-            double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
-            const double* w[3] = {col(m.PRESS_WEIGHT, 1, k), col(m.PRESS_WEIGHT, 2, k), col(m.PRESS_WEIGHT, 3, k)};
-            for (std::int32_t i = i0; i < i1; ++i) {
-                if (v.nl[i] < k) continue;
-                const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-                for (int r = 0; r < 3; ++r) {
-                    ru[n[r]] += w[r][i] * sx[i];
-                    rv[n[r]] += w[r][i] * sy[i];
-                }
-            }
-        }
-    }
+    scatterCornerSlopes(m, ListView(m, nact, x.maxLayer), m.PRESS_WEIGHT, m.LEVEL_SLOPE_X.data(),
+                        m.LEVEL_SLOPE_Y.data());
 }
 
 } // namespace
@@ -320,23 +328,7 @@ void MOMENTUM_FORCING(ModelArrays& m, const GlobalConditions& gc)
 
     // The initial-slope force of every layer, then the bed friction, the
     // wind (surface layer) and Coriolis, each a sweep over the positions.
-    const double *fsx = m.REF_SLOPE_X.data(), *fsy = m.REF_SLOPE_Y.data();
-    for (std::int32_t i0 = 0; i0 < nact; i0 += kPositions) {
-        const std::int32_t i1 = std::min(nact, i0 + kPositions);
-        for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
-            double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
-            const double* th[3] = {col(m.ELEM_NODE_THICK, 1, k), col(m.ELEM_NODE_THICK, 2, k),
-                                   col(m.ELEM_NODE_THICK, 3, k)};
-            for (std::int32_t i = i0; i < i1; ++i) {
-                if (v.nl[i] < k) continue;
-                const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-                for (int r = 0; r < 3; ++r) {
-                    ru[n[r]] += th[r][i] * fsx[i];
-                    rv[n[r]] += th[r][i] * fsy[i];
-                }
-            }
-        }
-    }
+    scatterCornerSlopes(m, v, m.ELEM_NODE_THICK, m.REF_SLOPE_X.data(), m.REF_SLOPE_Y.data());
     bedFrictionForces(m, m.QX_SPEED, m.QY_SPEED, m.MOM_RHS_U, m.MOM_RHS_V, m.BED_FRICTION_FX, m.BED_FRICTION_FY);
     if (wind) {
         double *ru = col(m.MOM_RHS_U, 1), *rv = col(m.MOM_RHS_V, 1);
