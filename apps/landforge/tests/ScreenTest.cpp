@@ -21,8 +21,10 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QPushButton>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -189,6 +191,56 @@ TEST(MainWindowScreen, ReopenedProjectShowsTheTerrainWhateverSizeSavedIt)
         EXPECT_GT(terrainShare(view), 0.3) << n;
         keep(w.grab().toImage(), QStringLiteral("reopened%1.png").arg(n));
     }
+}
+
+namespace {
+
+// The project's window as the user sees it in the MDI area: no scroll bar
+// of the area, the window inside the area and the view whole inside it.
+void expectFitsTheArea(landforge::MainWindow& w, const char* when, bool filled = true)
+{
+    landforge::EditModeMainWindow* e = editWindow(w);
+    ASSERT_TRUE(e) << when;
+    QMdiArea* area = w.mdiArea();
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << when;
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << when;
+    const QRect viewport = area->viewport()->rect();
+    const QRect sub = e->parentWidget()->geometry();
+    EXPECT_TRUE(viewport.contains(sub)) << when << ": window " << sub.width() << " x " << sub.height() << " at "
+                                        << sub.x() << ", " << sub.y() << " in " << viewport.width() << " x "
+                                        << viewport.height();
+    mvc::core::View* view = e->view();
+    const QRect shown = QRect(view->mapTo(area->viewport(), QPoint(0, 0)), view->size());
+    EXPECT_TRUE(viewport.contains(shown)) << when;
+    if (filled) {
+        EXPECT_GE(view->width(), viewport.width() / 2) << when;
+        EXPECT_GE(sub.height(), viewport.height() - 1) << when;
+    }
+}
+
+} // namespace
+
+// The project's window opened in the main window, at the default size, in a
+// main window made as large as the screen and maximized in the area, never
+// makes the area scroll.
+TEST(MainWindowScreen, ProjectWindowFitsTheAreaWithoutScrollBars)
+{
+    OpenedTerrain t;
+    expectFitsTheArea(t.w, "opened");
+    const QSize opened = editWindow(t.w)->view()->size();
+
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    t.w.setGeometry(screen);
+    settle();
+    expectFitsTheArea(t.w, "main window as large as the screen", false);
+
+    auto sub = qobject_cast<QMdiSubWindow*>(editWindow(t.w)->parentWidget());
+    ASSERT_TRUE(sub);
+    sub->showMaximized();
+    settle();
+    expectFitsTheArea(t.w, "maximized in the area");
+    EXPECT_GE(editWindow(t.w)->view()->height(), opened.height());
+    keep(t.w.grab().toImage(), QStringLiteral("maximized.png"));
 }
 
 namespace {

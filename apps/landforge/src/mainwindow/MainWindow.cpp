@@ -76,6 +76,10 @@ private:
     bool m_old;
 };
 
+// The room of the MDI area for its windows: its inside without the scroll
+// bars, which show only while a window reaches beyond it.
+QRect areaRoom(const QMdiArea* area) { return QRect(QPoint(0, 0), area->contentsRect().size()); }
+
 } // namespace
 
 struct MainWindow::Impl {
@@ -290,7 +294,7 @@ void MainWindow::showProjectWindow(bool editMode)
     updateWindowTitle();
 }
 
-void MainWindow::fillArea(QMdiSubWindow* sub) { sub->setGeometry(impl_->mdiArea->viewport()->rect()); }
+void MainWindow::fillArea(QMdiSubWindow* sub) { sub->setGeometry(areaRoom(impl_->mdiArea)); }
 
 void MainWindow::arrangeProjectWindow(QMdiSubWindow* sub)
 {
@@ -325,6 +329,12 @@ void MainWindow::arrangeProjectWindow(QMdiSubWindow* sub)
         operations->show();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // That row took its height from the MDI area: a window that no longer
+    // fits in it fills it again, so that the area does not scroll.
+    if (!sub->isMaximized() && !areaRoom(impl_->mdiArea).contains(sub->geometry())) {
+        fillArea(sub);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
     // The view's width and height even, so that its centre lies on a pixel
     // corner and whole world units at whole scales fall on whole pixels.
     auto withView = dynamic_cast<mvc::window::WindowWithViewI*>(window);
@@ -488,7 +498,7 @@ void MainWindow::openProjectFile(const QString& filename)
     if (sub) {
         // The geometry the project was saved with serves only when it lies in
         // this area and takes at least half of it each way.
-        const QRect area = impl_->mdiArea->viewport()->rect();
+        const QRect area = areaRoom(impl_->mdiArea);
         const QRect stored = sub->geometry();
         sub->show();
         if (!sub->isMaximized() &&
