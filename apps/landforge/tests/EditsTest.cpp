@@ -600,6 +600,48 @@ TEST_F(EditsJourney, BrushStrokes)
     EXPECT_NEAR(ed.vol().cut, once.cut, 1e-9 * once.cut);
 }
 
+// A stroke whose stretches end on whole metres, with the brush's borders on
+// the points of the refined edges: each vertex in the swept rectangle rises
+// once (a vertex on the border between two stretches too), every other one
+// stays.
+TEST_F(EditsJourney, BrushStrokeRaisesVerticesOnStretchBordersOnce)
+{
+    ed.wholeMetrePixels(8.0);
+    GeoEditSurfaceGroupItemController* c = ed.controller();
+    QWidget* v = ed.view();
+    ed.window()->model()->select(ed.group());
+    c->addByBrushingAction()->trigger();
+    // Brush of 5 m: the 10 m edges are cut at every 2.5 m, and the squares'
+    // borders between the stretches lie at 32.5, 37.5, 42.5 and 47.5 m.
+    const double y = 50;
+    QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, ed.pixel(30, y));
+    for (double x : {30.0, 35.0, 40.0, 45.0, 50.0}) {
+        const QPoint p = ed.pixel(x, y);
+        QMouseEvent event(QEvent::MouseMove, p, v->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(v, &event);
+    }
+    QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, ed.pixel(50, y));
+    QTest::keyClick(v, Qt::Key_Return);
+    ASSERT_EQ(ed.captions(), QStringList{QStringLiteral("BrushEdit 1")});
+
+    int raised = 0, onBorders = 0;
+    std::set<const tin::core::Point*> seen;
+    for (const TrianglePtr& t : ed.edited().allTriangles()) {
+        for (int i = 0; i < 3; ++i) {
+            const tin::core::Point* p = t->point(i).get();
+            if (!seen.insert(p).second) {
+                continue;
+            }
+            const bool swept = p->x() >= 27.5 && p->x() <= 52.5 && p->y() >= 47.5 && p->y() <= 52.5;
+            EXPECT_DOUBLE_EQ(p->elevation(), swept ? 0.1 : 0.0) << p->x() << ", " << p->y();
+            raised += swept;
+            onBorders += swept && (p->x() == 32.5 || p->x() == 37.5 || p->x() == 42.5 || p->x() == 47.5);
+        }
+    }
+    EXPECT_GT(raised, 20);
+    EXPECT_GE(onBorders, 4);
+}
+
 // The refinement's edge split and fills.
 TEST(BrushRefinement, SplitAndFill)
 {

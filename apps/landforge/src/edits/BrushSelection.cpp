@@ -34,6 +34,24 @@ namespace {
 
 using Controller = GeoEditSurfaceGroupItemController;
 
+// The points of the added TIN that one application of the brush changes: those
+// the polygon covers, less those on the closed square of the brush at end
+// (when given), whose corners are computed as the brush's square polygons
+// compute them.
+std::vector<PointPtr> pointsToChange(const Tin& added, const tin::core::Polygon& polygon, const Point* end, double size)
+{
+    std::vector<PointPtr> points = added.findPointsInPolygon(polygon);
+    if (end) {
+        const double h = size / 2;
+        auto onSquare = [&](const PointPtr& p) {
+            return p->x() >= end->x() + -h && p->x() <= end->x() + h && p->y() >= end->y() + -h &&
+                   p->y() <= end->y() + h;
+        };
+        points.erase(std::remove_if(points.begin(), points.end(), onSquare), points.end());
+    }
+    return points;
+}
+
 Point worldPointOf(const QMouseEvent* event, const mvc::core::View* view)
 {
     const QPointF w = view->rconv(event->pos());
@@ -171,15 +189,15 @@ Controller::BrushSelectionHelper::BrushSelectionHelper(SelectionHelper* previous
     addBrushViewHelpers(this);
 }
 
-void Controller::BrushSelectionHelper::apply(const tin::core::Polygon& polygon, bool raise)
+void Controller::BrushSelectionHelper::apply(const tin::core::Polygon& polygon, bool raise, const Point* end)
 {
     if (polygon.pointsCount() < 3) {
         return;
     }
     if (controller()->brushLevelOff()) {
-        levelOff(polygon);
+        levelOff(polygon, end);
     } else {
-        raiseOrLower(polygon, raise);
+        raiseOrLower(polygon, raise, end);
     }
 }
 
@@ -191,7 +209,7 @@ Controller::HelperBase* Controller::BrushSelectionHelper::mouseMoveEvent(QMouseE
     std::vector<Point>& list = points();
     list.push_back(p);
     if (list.size() >= 2) {
-        apply(sweptBrushPolygon(list[list.size() - 2], list.back(), controller()->brushSize()), raise);
+        apply(sweptBrushPolygon(list[list.size() - 2], list.back(), controller()->brushSize()), raise, &list.back());
     }
     view->updateView();
     return this;
@@ -204,7 +222,7 @@ Controller::HelperBase* Controller::BrushSelectionHelper::mouseReleaseEvent(QMou
     std::vector<Point>& list = points();
     list.push_back(p);
     if (list.size() >= 2) {
-        apply(sweptBrushPolygon(list[list.size() - 2], list.back(), controller()->brushSize()), raise);
+        apply(sweptBrushPolygon(list[list.size() - 2], list.back(), controller()->brushSize()), raise, &list.back());
     }
     apply(brushSquarePolygon(list.back(), controller()->brushSize()), raise);
     list.clear();
@@ -242,7 +260,7 @@ bool Controller::BrushSelectionHelper::takeOutAndRefine(const tin::core::Polygon
     return true;
 }
 
-void Controller::BrushSelectionHelper::raiseOrLower(const tin::core::Polygon& polygon, bool raise)
+void Controller::BrushSelectionHelper::raiseOrLower(const tin::core::Polygon& polygon, bool raise, const Point* end)
 {
     if (!takeOutAndRefine(polygon)) {
         return;
@@ -250,7 +268,7 @@ void Controller::BrushSelectionHelper::raiseOrLower(const tin::core::Polygon& po
     const Controller* c = controller();
     const double u = c->brushEditUnit();
     const double g = raise ? u : -u;
-    for (const PointPtr& p : state().addedTin.findPointsInPolygon(polygon)) {
+    for (const PointPtr& p : pointsToChange(state().addedTin, polygon, end, c->brushSize())) {
         const double z = p->elevation();
         const double h = z + g;
         if (!raise || !c->brushLimitEnabled()) {
@@ -268,12 +286,12 @@ void Controller::BrushSelectionHelper::raiseOrLower(const tin::core::Polygon& po
     emit controller()->brushEditAddedTinChanged(&state().addedTin, &state().removedTin);
 }
 
-void Controller::BrushSelectionHelper::levelOff(const tin::core::Polygon& polygon)
+void Controller::BrushSelectionHelper::levelOff(const tin::core::Polygon& polygon, const Point* end)
 {
     if (!takeOutAndRefine(polygon)) {
         return;
     }
-    const std::vector<PointPtr> inside = state().addedTin.findPointsInPolygon(polygon);
+    const std::vector<PointPtr> inside = pointsToChange(state().addedTin, polygon, end, controller()->brushSize());
     if (inside.empty()) {
         return;
     }

@@ -155,10 +155,13 @@ public:
         bool hasPendingBrushEdit() const override { return !state().addedTin.empty(); }
 
     private:
-        void apply(const tin::core::Polygon& polygon, bool raise);
+        // A stretch of the stroke (end set) leaves the points on the square
+        // at its end to the next stretch or the final square, which cover
+        // them, so that a point on the border between two changes once.
+        void apply(const tin::core::Polygon& polygon, bool raise, const tin::core::Point* end = nullptr);
         bool takeOutAndRefine(const tin::core::Polygon& polygon);
-        void raiseOrLower(const tin::core::Polygon& polygon, bool raise);
-        void levelOff(const tin::core::Polygon& polygon);
+        void raiseOrLower(const tin::core::Polygon& polygon, bool raise, const tin::core::Point* end);
+        void levelOff(const tin::core::Polygon& polygon, const tin::core::Point* end);
         void subdivideAndModifyElevation(const std::shared_ptr<tin::core::Point>& p, double z);
     };
 
