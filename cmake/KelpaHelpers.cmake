@@ -21,8 +21,14 @@ function(kelpa_add_test)
     KELPA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   # The environment goes through a launcher: a list in the test properties
   # would lose all but its first entry on the way through test discovery.
-  set_property(TARGET ${T_NAME} PROPERTY CROSSCOMPILING_EMULATOR
-    ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${T_ENV})
+  set(launcher ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${T_ENV})
+  if(KELPA_SANITIZE AND "QT_QPA_PLATFORM=xcb" IN_LIST T_ENV)
+    # Tests on a real OpenGL context: Mesa unloads its driver when the last
+    # context closes, and the leak checker then no longer sees the blocks the
+    # driver's globals still hold. The wrapper keeps the driver loaded.
+    list(APPEND launcher ${CMAKE_SOURCE_DIR}/scripts/sanitizers/keep-gl-driver)
+  endif()
+  set_property(TARGET ${T_NAME} PROPERTY CROSSCOMPILING_EMULATOR ${launcher})
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}

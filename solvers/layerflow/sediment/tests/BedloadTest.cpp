@@ -220,6 +220,8 @@ TEST(BedloadVectors, ErodibleSupplyShorelineAndDryNodes)
     // whose shoreline runs along +y (its rate points to the right of it).
     v.m.GRAIN_STORE(9, 1) = 0.0;
     v.f.gc().NSUPPLY_NODES = 2;
+    v.m.SUPPLY_NODES.allocate(2); // the mesh has no boundary group to size them
+    v.m.BED_BND_RATIO.allocate(2);
     v.m.SUPPLY_NODES(1) = v.m.SUPPLY_NODES(2) = 10;
     v.m.BED_BND_RATIO(1) = v.m.BED_BND_RATIO(2) = 2.0;
     v.q.SUPPLY_FLAG(10) = 1;
