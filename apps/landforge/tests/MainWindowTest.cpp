@@ -6,7 +6,7 @@
 #include "mainwindow/MiscDialogs.h"
 #include "mvc/core/View.h"
 #include "mvc/window/ProjectMdiArea.h"
-#include "mainwindow/Settings.h"
+#include "preferences/Settings.h"
 #include "modewindows/CreateModeMainWindow.h"
 #include "modewindows/EditModeMainWindow.h"
 #include "project/Project.h"

@@ -13,7 +13,7 @@
 #include "modewindows/EditModeMainWindow.h"
 #include "molds/MoldItem.h"
 #include "molds/MoldsContainerBrowser.h"
-#include "pathedit/GeoEditSurfaceItemController.h"
+#include "edits/GeoEditSurfaceItemController.h"
 #include "project/Project.h"
 #include "tinitem/TinItem.h"
 

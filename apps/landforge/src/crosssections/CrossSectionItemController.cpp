@@ -3,7 +3,7 @@
 #include "crosssections/CrossSectionItemPathPropertyDialog.h"
 #include "crosssectionwindow/CrossSectionDialog.h"
 #include "draw/MainViewHelpers.h"
-#include "pathedit/PathPropertyDialog.h"
+#include "edits/PathPropertyDialog.h"
 #include "points/ScreenPicking.h"
 
 #include "mvc/core/Model.h"

@@ -3,7 +3,7 @@
 #include "draw/MainViewHelpers.h"
 #include "edits/EditArchive.h"
 #include "molds/MoldItem.h"
-#include "pathedit/GeoEditSurfaceItemController.h"
+#include "edits/GeoEditSurfaceItemController.h"
 #include "project/Project.h"
 
 #include "common/exception/RuntimeException.h"

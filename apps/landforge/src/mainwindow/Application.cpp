@@ -1,7 +1,7 @@
 #include "mainwindow/Application.h"
 
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/Settings.h"
+#include "preferences/Settings.h"
 
 #include "gdalimg/GdalImageLoader.h"
 #include "guimisc/Termination.h"

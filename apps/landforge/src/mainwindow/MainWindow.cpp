@@ -7,7 +7,7 @@
 #include "images/BackgroundImageItem.h"
 #include "mainwindow/MainWindowActionManager.h"
 #include "mainwindow/MiscDialogs.h"
-#include "mainwindow/Settings.h"
+#include "preferences/Settings.h"
 #include "modewindows/CreateModeMainWindow.h"
 #include "modewindows/EditModeMainWindow.h"
 #include "preferences/PreferenceDialog.h"

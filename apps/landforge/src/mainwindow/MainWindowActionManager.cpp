@@ -4,7 +4,7 @@
 
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MiscDialogs.h"
-#include "mainwindow/Settings.h"
+#include "preferences/Settings.h"
 
 #include "mvc/core/ObjectBrowser.h"
 #include "mvc/core/View.h"

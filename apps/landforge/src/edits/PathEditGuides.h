@@ -4,7 +4,7 @@
 // elevations, angles to the reference lines) and the line and grid drawn
 // while a reference line is set.
 
-#include "pathedit/GeoEditSurfaceItemController.h"
+#include "edits/GeoEditSurfaceItemController.h"
 
 #include "guimisc/restorer/QPainterPenBrushChanger.h"
 #include "mvc/core/View.h"

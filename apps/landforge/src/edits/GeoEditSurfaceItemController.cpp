@@ -1,11 +1,11 @@
-#include "pathedit/GeoEditSurfaceItemController.h"
+#include "edits/GeoEditSurfaceItemController.h"
 
 #include "edits/GeoEditSurfaceGroupItem.h"
 #include "molds/MoldsContainerBrowser.h"
-#include "mainwindow/Settings.h"
+#include "preferences/Settings.h"
 #include "molds/MoldItem.h"
 #include "molds/MoldItemPropertyDialog.h"
-#include "pathedit/PathPropertyDialog.h"
+#include "edits/PathPropertyDialog.h"
 #include "tinitem/TinItem.h"
 
 #include "mvc/core/Model.h"

@@ -1,9 +1,9 @@
-#include "pathedit/GeoEditSurfaceItemController.h"
+#include "edits/GeoEditSurfaceItemController.h"
 
 #include "draw/MainViewHelpers.h"
 #include "edits/GeoEditSurfaceGroupItem.h"
 #include "molds/MoldsContainerBrowser.h"
-#include "pathedit/PathEditGuides.h"
+#include "edits/PathEditGuides.h"
 #include "points/ScreenPicking.h"
 #include "tinitem/TinItem.h"
 

@@ -1,6 +1,6 @@
-#include "pathedit/PathPropertyDialog.h"
+#include "edits/PathPropertyDialog.h"
 
-#include "pathedit/GeoEditSurfaceItemController.h"
+#include "edits/GeoEditSurfaceItemController.h"
 
 #include "guimisc/MultiCellOperableTableView.h"
 

@@ -1,7 +1,7 @@
-#include "pathedit/PathEditGuides.h"
+#include "edits/PathEditGuides.h"
 
 #include "draw/MainViewHelpers.h"
-#include "mainwindow/Settings.h"
+#include "preferences/Settings.h"
 #include "points/ScreenPicking.h"
 
 #include "guimisc/restorer/QPainterFontChanger.h"

@@ -6,9 +6,9 @@
 
 #include "EditsTestSupport.h"
 
-#include "pathedit/GeoEditSurfaceItemController.h"
-#include "pathedit/PathEditGuides.h"
-#include "pathedit/PathPropertyDialog.h"
+#include "edits/GeoEditSurfaceItemController.h"
+#include "edits/PathEditGuides.h"
+#include "edits/PathPropertyDialog.h"
 
 #include "guimisc/MultiCellOperableTableView.h"
 

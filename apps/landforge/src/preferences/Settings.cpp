@@ -1,4 +1,4 @@
-#include "mainwindow/Settings.h"
+#include "preferences/Settings.h"
 
 #include <QFile>
 #include <QSettings>
