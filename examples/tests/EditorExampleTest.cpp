@@ -8,6 +8,7 @@
 #include "PointsTestSupport.h"
 
 #include "mainwindow/MainWindow.h"
+#include "modelroots/CreateModeMainWindowModelRootItem.h"
 #include "modewindows/CreateModeMainWindow.h"
 #include "modewindows/EditModeMainWindow.h"
 #include "points/CoordinatePointsForTinItem.h"

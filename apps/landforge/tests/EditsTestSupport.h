@@ -11,6 +11,7 @@
 #include "edits/GeoEditSurfaceItem.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowActionManager.h"
+#include "modelroots/EditModeMainWindowModelRootItem.h"
 #include "modewindows/EditModeMainWindow.h"
 #include "molds/MoldItem.h"
 #include "molds/MoldsContainer.h"

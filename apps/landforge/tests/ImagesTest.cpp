@@ -16,6 +16,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowActionManager.h"
 #include "modewindows/CreateModeMainWindow.h"
+#include "modelroots/EditModeMainWindowModelRootItem.h"
 #include "modewindows/EditModeMainWindow.h"
 #include "project/Project.h"
 #include "tinitem/TinItem.h"

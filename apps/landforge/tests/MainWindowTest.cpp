@@ -8,6 +8,7 @@
 #include "mvc/window/ProjectMdiArea.h"
 #include "preferences/Settings.h"
 #include "modewindows/CreateModeMainWindow.h"
+#include "modelroots/EditModeMainWindowModelRootItem.h"
 #include "modewindows/EditModeMainWindow.h"
 #include "project/Project.h"
 #include "project/ProjectProperty.h"

@@ -6,6 +6,7 @@
 
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowActionManager.h"
+#include "modelroots/CreateModeMainWindowModelRootItem.h"
 #include "modewindows/CreateModeMainWindow.h"
 #include "points/CoordinatePointsForTinItem.h"
 #include "points/CoordinatePointsGroupItem.h"

@@ -7,6 +7,7 @@
 #include "PointsTestSupport.h"
 
 #include "mainwindow/MainWindow.h"
+#include "modelroots/CreateModeMainWindowModelRootItem.h"
 #include "modewindows/CreateModeMainWindow.h"
 #include "points/BreaklineItem.h"
 #include "points/CoordinatePointsForTinItem.h"

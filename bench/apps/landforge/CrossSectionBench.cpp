@@ -11,6 +11,7 @@
 #include "crosssections/CrossSectionGroupItem.h"
 #include "crosssections/CrossSectionItem.h"
 #include "mainwindow/MainWindow.h"
+#include "modelroots/EditModeMainWindowModelRootItem.h"
 #include "modewindows/EditModeMainWindow.h"
 #include "project/Project.h"
 

@@ -21,6 +21,7 @@
 #include "geodata/GeoDataPolylineItem.h"
 #include "geodata/GeoDataTopItem.h"
 #include "mainwindow/MainWindow.h"
+#include "modelroots/EditModeMainWindowModelRootItem.h"
 #include "modewindows/EditModeMainWindow.h"
 #include "project/Project.h"
 #include "tin/core/Polygon.h"

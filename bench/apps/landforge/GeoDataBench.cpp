@@ -9,6 +9,7 @@
 #include "geodata/GeoDataGroupItemController.h"
 #include "geodata/GeoDataTopItem.h"
 #include "mainwindow/MainWindow.h"
+#include "modelroots/EditModeMainWindowModelRootItem.h"
 #include "modewindows/EditModeMainWindow.h"
 #include "project/Project.h"
 

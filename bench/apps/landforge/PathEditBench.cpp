@@ -10,6 +10,7 @@
 #include "edits/GeoEditSurfaceGroupItem.h"
 #include "edits/GeoEditSurfaceItem.h"
 #include "mainwindow/MainWindow.h"
+#include "modelroots/EditModeMainWindowModelRootItem.h"
 #include "modewindows/EditModeMainWindow.h"
 #include "molds/MoldItem.h"
 #include "molds/MoldsContainerBrowser.h"

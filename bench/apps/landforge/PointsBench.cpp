@@ -15,6 +15,7 @@
 
 #include "BenchApp.h"
 #include "mainwindow/MainWindow.h"
+#include "modelroots/CreateModeMainWindowModelRootItem.h"
 #include "modewindows/CreateModeMainWindow.h"
 #include "points/CoordinatePointsForTinItem.h"
 #include "project/Project.h"

@@ -87,6 +87,13 @@ CrossSectionItem* CrossSectionGroupItem::newCrossSection(const QString& name, co
     return item;
 }
 
+void CrossSectionGroupItem::setWindowOpener(WindowOpener opener) { m_windowOpener = std::move(opener); }
+
+QWidget* CrossSectionGroupItem::openWindow(CrossSectionItem* item) const
+{
+    return m_windowOpener ? m_windowOpener(item) : nullptr;
+}
+
 std::vector<CrossSectionItem*> CrossSectionGroupItem::crossSections() const
 {
     std::vector<CrossSectionItem*> sections;

@@ -8,8 +8,10 @@
 #include "tin/core/Point.h"
 
 #include <QPoint>
+#include <QWidget>
 #include <QUndoCommand>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,9 +40,18 @@ public:
     CrossSectionItem* newCrossSection(const QString& name, const tin::core::Point& start, const tin::core::Point& end);
     std::vector<CrossSectionItem*> crossSections() const;
 
+    // What opens the window of one section ("Show cross section"); the
+    // window layer sets it. Without it no window opens.
+    using WindowOpener = std::function<QWidget*(CrossSectionItem*)>;
+    void setWindowOpener(WindowOpener opener);
+    // The new window of the section, or null.
+    QWidget* openWindow(CrossSectionItem* item) const;
+
     QString itemTypeName() const override;
 
 private:
+    WindowOpener m_windowOpener;
+
     void doLoadFromProjectMainFile(const QDomElement& element) override;
     void doSaveToProjectMainFile(QXmlStreamWriter* writer) override;
     mvc::core::ModelItemView* buildView() const override;

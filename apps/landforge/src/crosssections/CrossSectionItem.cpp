@@ -6,7 +6,7 @@
 #include "geodata/GeoDataPolygonItem.h"
 #include "geodata/GeoDataPolylineItem.h"
 #include "geodata/GeoDataTopItem.h"
-#include "modewindows/EditModeMainWindow.h"
+#include "model/ProjectModel.h"
 #include "tinitem/TinItem.h"
 
 #include "guimisc/restorer/QPainterFontChanger.h"
@@ -46,11 +46,7 @@ namespace {
 // Both ends are kept as plan points: x and y only, elevation 0, id -1.
 Point planPoint(double x, double y) { return Point(x, y); }
 
-EditModeMainWindowModelRootItem* rootOf(const mvc::core::ModelItem* item)
-{
-    mvc::core::ModelItem* group = item->parentItem();
-    return group ? dynamic_cast<EditModeMainWindowModelRootItem*>(group->parentItem()) : nullptr;
-}
+EditModeProjectModel* rootOf(const mvc::core::ModelItem* item) { return editModeProjectModelOf(item); }
 
 // An edge whose direction differs from the segment's by less than this sine
 // counts as lying along it: its crossing parameter is undefined or
@@ -264,13 +260,13 @@ std::vector<CrossSectionLhTableRow> CrossSectionItem::lhTableOf(const tin::core:
 
 std::vector<CrossSectionLhTableRow> CrossSectionItem::lhTable(bool extended) const
 {
-    EditModeMainWindowModelRootItem* root = rootOf(this);
+    EditModeProjectModel* root = rootOf(this);
     return root ? lhTableOf(root->tinItem()->tin(), extended) : std::vector<CrossSectionLhTableRow>();
 }
 
 std::vector<CrossSectionLhTableRow> CrossSectionItem::originalLhTable(bool extended) const
 {
-    EditModeMainWindowModelRootItem* root = rootOf(this);
+    EditModeProjectModel* root = rootOf(this);
     return root ? lhTableOf(root->baseTinItem()->tin(), extended) : std::vector<CrossSectionLhTableRow>();
 }
 
@@ -282,7 +278,7 @@ bool CrossSectionItem::intersectsTin(const tin::core::Tin& tin) const
 CrossSectionItem::PolylineLs CrossSectionItem::polylineIntersectionLs() const
 {
     PolylineLs result;
-    EditModeMainWindowModelRootItem* root = rootOf(this);
+    EditModeProjectModel* root = rootOf(this);
     if (!root) {
         return result;
     }
@@ -313,7 +309,7 @@ CrossSectionItem::PolylineLs CrossSectionItem::polylineIntersectionLs() const
 CrossSectionItem::PolygonLs CrossSectionItem::polygonIntersectionLs(const QString& groupName) const
 {
     PolygonLs result;
-    EditModeMainWindowModelRootItem* root = rootOf(this);
+    EditModeProjectModel* root = rootOf(this);
     if (!root) {
         return result;
     }

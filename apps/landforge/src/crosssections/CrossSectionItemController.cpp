@@ -1,7 +1,7 @@
 #include "crosssections/CrossSectionItemController.h"
 
+#include "crosssections/CrossSectionGroupItem.h"
 #include "crosssections/CrossSectionItemPathPropertyDialog.h"
-#include "crosssectionwindow/CrossSectionDialog.h"
 #include "draw/MainViewHelpers.h"
 #include "edits/PathPropertyDialog.h"
 #include "points/ScreenPicking.h"
@@ -421,7 +421,9 @@ void CrossSectionItemController::editName()
 void CrossSectionItemController::showCrossSectionDialog()
 {
     if (!impl_->window) {
-        impl_->window = openCrossSectionWindow(const_cast<CrossSectionItem*>(item()));
+        auto section = const_cast<CrossSectionItem*>(item());
+        auto group = dynamic_cast<CrossSectionGroupItem*>(section->parentItem());
+        impl_->window = group ? group->openWindow(section) : nullptr;
     }
     if (!impl_->window) {
         return;

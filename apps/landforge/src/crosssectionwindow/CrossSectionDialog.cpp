@@ -24,7 +24,7 @@
 #include "molds/MoldsContainerBrowser.h"
 #include "geodata/GeoDataTopItem.h"
 #include "guimisc/MultiCellOperableTableView.h"
-#include "modewindows/EditModeMainWindow.h"
+#include "model/ProjectModel.h"
 #include "tin/core/Tin.h"
 #include "tinitem/TinItem.h"
 
@@ -75,10 +75,7 @@ QCheckBox* checkBox(const char* name, const QString& text, QWidget* parent)
     return c;
 }
 
-EditModeMainWindowModelRootItem* rootOf(CrossSectionItem* item)
-{
-    return dynamic_cast<EditModeMainWindowModelRootItem*>(item->parentItem()->parentItem());
-}
+EditModeProjectModel* rootOf(CrossSectionItem* item) { return editModeProjectModelOf(item); }
 
 } // namespace
 
@@ -110,7 +107,7 @@ void CrossSectionDialog::StyledItemDelegate::setEditorData(QWidget* editor, cons
 CrossSectionDialog::CrossSectionDialog(CrossSectionItem* item, QWidget* parent)
     : QDialog(parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_item(item)
 {
-    EditModeMainWindowModelRootItem* root = rootOf(item);
+    EditModeProjectModel* root = rootOf(item);
     m_lhTable = item->lhTable(false);
     m_originalLhTable = item->originalLhTable(true);
     m_polylineLs = item->polylineIntersectionLs();

@@ -1,7 +1,7 @@
 #include "edits/CalculateSoilVolumeDialog.h"
 
 #include "draw/MainViewHelpers.h"
-#include "modewindows/EditModeMainWindow.h"
+#include "model/ProjectModel.h"
 #include "tinitem/TinItem.h"
 
 #include "mvc/core/View.h"
@@ -210,7 +210,7 @@ const tin::core::Polygon* CalculateSoilVolumeDialog::region() const
 bool CalculateSoilVolumeDialog::calculate(double* first, double* second)
 {
     mvc::core::View* view = parentView();
-    auto root = view ? editModeRootItem(view->model()) : nullptr;
+    EditModeProjectModel* root = view ? editModeProjectModel(view->model()) : nullptr;
     if (!root || !root->baseTinItem()->tin() || !root->tinItem()->tin()) {
         return false;
     }

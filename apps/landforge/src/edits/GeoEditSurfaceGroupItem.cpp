@@ -4,7 +4,7 @@
 #include "edits/GeoEditSurfaceByBrushItem.h"
 #include "draw/MainViewHelpers.h"
 #include "edits/GeoEditSurfaceItem.h"
-#include "modewindows/EditModeMainWindow.h"
+#include "model/ProjectModel.h"
 #include "molds/MoldItem.h"
 #include "molds/MoldsContainer.h"
 #include "molds/MoldsContainerBrowser.h"
@@ -431,13 +431,13 @@ MoldItem* GeoEditSurfaceGroupItemController::selectedMoldItem() const
 
 ReadOnlyTinItem* GeoEditSurfaceGroupItemController::tinItem() const
 {
-    auto root = dynamic_cast<EditModeMainWindowModelRootItem*>(item()->parentItem());
+    EditModeProjectModel* root = editModeProjectModelOf(item());
     return root ? root->tinItem() : nullptr;
 }
 
 ReadOnlyTinItem* GeoEditSurfaceGroupItemController::baseTinItem() const
 {
-    auto root = dynamic_cast<EditModeMainWindowModelRootItem*>(item()->parentItem());
+    EditModeProjectModel* root = editModeProjectModelOf(item());
     return root ? root->baseTinItem() : nullptr;
 }
 

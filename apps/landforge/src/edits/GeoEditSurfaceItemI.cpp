@@ -1,6 +1,6 @@
 #include "edits/GeoEditSurfaceItemI.h"
 
-#include "modewindows/EditModeMainWindow.h"
+#include "model/ProjectModel.h"
 #include "tinitem/TinItem.h"
 
 #include "common/exception/RuntimeException.h"
@@ -8,6 +8,7 @@
 #include "mvc/core/ObjectBrowserView.h"
 #include "mvc/util/ErrorReport.h"
 
+#include <QMainWindow>
 #include <QAction>
 #include <QMenu>
 #include <QMessageBox>
@@ -176,7 +177,7 @@ void GeoEditSurfaceItemI::setFileIndex(int index) { setFilename(QString(filename
 ReadOnlyTinItem* GeoEditSurfaceItemI::rootTinItem() const
 {
     ModelItem* group = parentItem();
-    auto root = group ? dynamic_cast<EditModeMainWindowModelRootItem*>(group->parentItem()) : nullptr;
+    EditModeProjectModel* root = group ? editModeProjectModelOf(group) : nullptr;
     return root ? root->tinItem() : nullptr;
 }
 

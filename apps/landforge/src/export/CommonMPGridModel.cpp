@@ -3,6 +3,7 @@
 
 #include "export/CommonMPGridExporter.h"
 
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QStandardItem>
 
@@ -13,7 +14,7 @@
 #include "export/CommonMPExportDialog.h"
 #include "export/ExportSupport.h"
 #include "geodata/GeoDataPolylineItem.h"
-#include "modewindows/EditModeMainWindow.h"
+#include "model/ProjectModel.h"
 #include "tin/core/Polygon.h"
 #include "tin/core/Tin.h"
 #include "tinitem/TinItem.h"
@@ -38,8 +39,8 @@ CommonMPGridExporter::ReferencePolylines CommonMPGridExporter::referencePolyline
 
 bool CommonMPGridExporter::checkPolylines(mvc::core::Model* model)
 {
-    EditModeMainWindowModelRootItem* root = editModeRootItem(model);
-    QWidget* window = root ? root->mainWindow() : nullptr;
+    EditModeProjectModel* root = editModeProjectModel(model);
+    QWidget* window = root ? model->mainWindow() : nullptr;
     const ReferencePolylines lines = referencePolylines(model);
     QStringList missing;
     for (int i = 0; i < 5; ++i) {
@@ -104,9 +105,9 @@ CommonMPGridExporter::Section CommonMPGridExporter::section(const CrossSectionIt
 
 bool CommonMPGridExporter::exportFiles(const CommonMPExportSetting& setting, mvc::core::Model* model)
 {
-    EditModeMainWindowModelRootItem* root = editModeRootItem(model);
+    EditModeProjectModel* root = editModeProjectModel(model);
     if (!root) return false;
-    QWidget* window = root->mainWindow();
+    QWidget* window = model->mainWindow();
     const tin::core::Tin* tin = root->tinItem()->tin();
     if (!tin) {
         QMessageBox::warning(window, tr("Warning"), tr("The project has no TIN; there is nothing to export."));

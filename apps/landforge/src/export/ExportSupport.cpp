@@ -10,7 +10,7 @@
 #include "geodata/GeoDataGroupItem.h"
 #include "geodata/GeoDataPolylineItem.h"
 #include "geodata/GeoDataTopItem.h"
-#include "modewindows/EditModeMainWindow.h"
+#include "model/ProjectModel.h"
 #include "tin/core/Polygon.h"
 
 namespace landforge {
@@ -36,7 +36,7 @@ QString browserText(const mvc::core::ModelItem* item)
 
 GeoDataPolylineItem* findReferencePolyline(mvc::core::Model* model, const QString& lowerName)
 {
-    EditModeMainWindowModelRootItem* root = editModeRootItem(model);
+    EditModeProjectModel* root = editModeProjectModel(model);
     if (!root) return nullptr;
     GeoDataGroupItem* group = root->geoDataTopItem()->findGroupItem(QStringLiteral("referenceinformation"));
     if (!group) return nullptr;

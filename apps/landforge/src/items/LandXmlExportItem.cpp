@@ -10,7 +10,7 @@
 #include "export/LandXmlDocument.h"
 #include "export/LandXmlExportDialog.h"
 #include "geodata/GeoDataPolylineItem.h"
-#include "modewindows/EditModeMainWindow.h"
+#include "model/ProjectModel.h"
 #include "project/Project.h"
 #include "project/ProjectProperty.h"
 #include "tin/core/Polygon.h"
@@ -33,7 +33,7 @@ const LandXmlExportSetting& LandXmlExportItem::setting() const { return m_impl->
 
 bool LandXmlExportItem::collectContent(const LandXmlExportSetting& setting, LandXmlContent* content) const
 {
-    EditModeMainWindowModelRootItem* root = editModeRootItem(model());
+    EditModeProjectModel* root = editModeProjectModel(model());
     const tin::core::Tin* original = root ? root->baseTinItem()->tin() : nullptr;
     const tin::core::Tin* designed = root ? root->tinItem()->tin() : nullptr;
     if (!original || !designed) {

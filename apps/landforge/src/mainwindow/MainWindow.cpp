@@ -157,6 +157,17 @@ mvc::proj::VersionNumber MainWindow::versionNumber() { return impl_->version; }
 QLocale MainWindow::currentLocale() { return impl_->locale; }
 mvc::window::ProjectMdiArea* MainWindow::mdiArea() const { return impl_->mdiArea; }
 QUndoStack* MainWindow::undoStack() { return impl_->undoStack; }
+mvc::window::ProjectWindow* MainWindow::createProjectWindow(const std::string& windowTypeName, QWidget* parent,
+                                                            mvc::proj::ProjectItem* parentItem)
+{
+    if (windowTypeName == "createMainWindow") {
+        return new CreateModeMainWindow(parent, parentItem);
+    }
+    if (windowTypeName == "editMainWindow") {
+        return new EditModeMainWindow(parent, parentItem);
+    }
+    return nullptr;
+}
 guiproj::EllipseToPlaneProjectionPairBuilder* MainWindow::projectionPairBuilder() const { return impl_->builder.get(); }
 MainWindowActionManager* MainWindow::actionManager() const { return impl_->actionManager; }
 MainWindowMiscDialogManager* MainWindow::dialogManager() const { return impl_->dialogManager; }
@@ -254,6 +265,7 @@ void MainWindow::createCreateModeProject()
 {
     const QString folder = mvc::proj::Project::newWorkfolderName(impl_->workspace->workspace().absolutePath());
     impl_->project = new CreateModeProject(folder, this);
+    connect(this, &MainWindow::preferenceChanged, impl_->project, &Project::updateElevationColorMapper);
     impl_->project->projectFile()->setProjectVersion(impl_->version);
 }
 
@@ -261,6 +273,7 @@ void MainWindow::createEditModeProject()
 {
     const QString folder = mvc::proj::Project::newWorkfolderName(impl_->workspace->workspace().absolutePath());
     impl_->project = new EditModeProject(folder, this);
+    connect(this, &MainWindow::preferenceChanged, impl_->project, &Project::updateElevationColorMapper);
     impl_->project->projectFile()->setProjectVersion(impl_->version);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/ProjectHost.h"
+
 #include "mvc/proj/ProjectMainWindowI.h"
 #include "mvc/proj/VersionNumber.h"
 
@@ -38,7 +40,7 @@ class ProjectWorkspace;
 // The editor's one top-level window: holds at most one open project, its
 // project windows in an MDI area, the one undo stack, the menus and the
 // list of recent projects.
-class MainWindow : public mvc::proj::ProjectMainWindowI {
+class MainWindow : public mvc::proj::ProjectMainWindowI, public ProjectHost {
     Q_OBJECT
 
 public:
@@ -49,9 +51,11 @@ public:
     mvc::proj::VersionNumber versionNumber() override;
     QLocale currentLocale() override;
 
-    mvc::window::ProjectMdiArea* mdiArea() const;
-    QUndoStack* undoStack();
-    guiproj::EllipseToPlaneProjectionPairBuilder* projectionPairBuilder() const;
+    mvc::window::ProjectMdiArea* mdiArea() const override;
+    QUndoStack* undoStack() override;
+    guiproj::EllipseToPlaneProjectionPairBuilder* projectionPairBuilder() const override;
+    mvc::window::ProjectWindow* createProjectWindow(const std::string& windowTypeName, QWidget* parent,
+                                                    mvc::proj::ProjectItem* parentItem) override;
     MainWindowActionManager* actionManager() const;
     MainWindowMiscDialogManager* dialogManager() const;
     guimisc::widget::MousePositionWidget* mousePositionWidget() const;

@@ -43,46 +43,6 @@ public:
     ~CreateModeMainWindowObjectBrowser() override;
 };
 
-// Root of a create-mode tree with its five fixed children: points, points
-// for the TIN, the TIN, background images and geodata (never saved).
-class CreateModeMainWindowModelRootItem : public mvc::core::ModelRootItem {
-public:
-    explicit CreateModeMainWindowModelRootItem(mvc::core::Model* model);
-    ~CreateModeMainWindowModelRootItem() override;
-
-    CoordinatePointsGroupItem* coordinatePointsGroupItem() const;
-    CoordinatePointsForTinItem* coordinatePointsForTinItem() const;
-    ReadOnlyTinItem* tinItem() const;
-    BackgroundImageGroupItem* backgroundImageGroupItem() const;
-    GeoDataTopForCreateItem* geoDataTopItem() const;
-
-private:
-    void doLoadFromProjectMainFile(const QDomElement& element) override;
-    void doSaveToProjectMainFile(QXmlStreamWriter* writer) override;
-    mvc::core::ModelItemView* buildView() const override;
-
-    struct Impl {
-        CoordinatePointsGroupItem* points;
-        CoordinatePointsForTinItem* pointsForTin;
-        ReadOnlyTinItem* tin;
-        BackgroundImageGroupItem* backgroundImages;
-        GeoDataTopForCreateItem* geoData;
-    };
-    Impl impl_;
-};
-
-// The root of a create-mode model, or null for a model of another kind.
-CreateModeMainWindowModelRootItem* createModeRootItem(mvc::core::Model* model);
-
-class CreateModeMainWindowModelRootItemView : public mvc::core::ModelItemView {
-public:
-    explicit CreateModeMainWindowModelRootItemView(const CreateModeMainWindowModelRootItem* item);
-    ~CreateModeMainWindowModelRootItemView() override;
-    // Background images, TIN, points, points for the TIN, geodata; later
-    // ones on top.
-    void paintMainView(QPainter* painter, const QTransform& transform, const QRectF& area) const override;
-};
-
 class CreateModeMainWindowModel : public mvc::core::Model {
 public:
     CreateModeMainWindowModel(mvc::core::ObjectBrowserView* browserView, mvc::core::View* view, QMainWindow* window,

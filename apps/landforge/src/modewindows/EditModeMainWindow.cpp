@@ -1,7 +1,7 @@
 #include "modewindows/EditModeMainWindow.h"
 
+#include "modelroots/EditModeMainWindowModelRootItem.h"
 #include "images/BackgroundImageGroupItem.h"
-#include "images/BackgroundImageItem.h"
 #include "items/CommonMPExportItem.h"
 #include "crosssections/CrossSectionGroupItem.h"
 #include "geodata/GeoDataTopItem.h"
@@ -10,16 +10,10 @@
 #include "modewindows/ModeWindowSupport.h"
 #include "molds/MoldsContainer.h"
 #include "molds/MoldsContainerBrowser.h"
-#include "guimisc/xml/XmlSupport.h"
 #include "tinitem/TinItem.h"
-
-#include "common/exception/RuntimeException.h"
-#include "gdalimg/GdalImage.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
-#include <QDomElement>
-#include <QStandardItemModel>
 
 namespace landforge {
 
@@ -34,133 +28,6 @@ EditModeMainWindowObjectBrowser::EditModeMainWindowObjectBrowser(QWidget* parent
     setView(new EditModeMainWindowObjectBrowserView(this));
 }
 EditModeMainWindowObjectBrowser::~EditModeMainWindowObjectBrowser() = default;
-
-// Root item
-
-EditModeMainWindowModelRootItem::EditModeMainWindowModelRootItem(mvc::core::Model* model) : ModelRootItem(model)
-{
-    impl_.baseTin = new ReadOnlyTinItem(this);
-    m_childItems.push_back(impl_.baseTin);
-    impl_.tin = new TinItem(this);
-    m_childItems.push_back(impl_.tin);
-    impl_.backgroundImages = new BackgroundImageGroupItem(this);
-    m_childItems.push_back(impl_.backgroundImages);
-    impl_.geoEdits = new GeoEditSurfaceGroupItem(this);
-    m_childItems.push_back(impl_.geoEdits);
-    impl_.geoData = new GeoDataTopForEditItem(this);
-    m_childItems.push_back(impl_.geoData);
-    impl_.crossSections = new CrossSectionGroupItem(this);
-    m_childItems.push_back(impl_.crossSections);
-    impl_.commonMP = new CommonMPExportItem(this);
-    m_childItems.push_back(impl_.commonMP);
-    impl_.landXml = new LandXmlExportItem(this);
-    m_childItems.push_back(impl_.landXml);
-    updateItemMap();
-
-    impl_.baseTin->setName(tr("base TIN"));
-    impl_.baseTin->updateCaption();
-
-    QStandardItemModel* rows = qStandardItemModel();
-    for (mvc::core::ModelItem* item : std::initializer_list<mvc::core::ModelItem*>{
-             impl_.baseTin, impl_.geoEdits, impl_.tin, impl_.crossSections, impl_.geoData, impl_.backgroundImages}) {
-        rows->appendRow(item->browserItem());
-    }
-}
-
-EditModeMainWindowModelRootItem::~EditModeMainWindowModelRootItem() = default;
-
-ReadOnlyTinItem* EditModeMainWindowModelRootItem::baseTinItem() const { return impl_.baseTin; }
-TinItem* EditModeMainWindowModelRootItem::tinItem() const { return impl_.tin; }
-BackgroundImageGroupItem* EditModeMainWindowModelRootItem::backgroundImageGroupItem() const
-{
-    return impl_.backgroundImages;
-}
-GeoEditSurfaceGroupItem* EditModeMainWindowModelRootItem::geoEditSurfaceGroupItem() const { return impl_.geoEdits; }
-GeoDataTopForEditItem* EditModeMainWindowModelRootItem::geoDataTopItem() const { return impl_.geoData; }
-CrossSectionGroupItem* EditModeMainWindowModelRootItem::crossSectionGroupItem() const { return impl_.crossSections; }
-CommonMPExportItem* EditModeMainWindowModelRootItem::commonMPExportItem() const { return impl_.commonMP; }
-LandXmlExportItem* EditModeMainWindowModelRootItem::landXmlExportItem() const { return impl_.landXml; }
-
-void EditModeMainWindowModelRootItem::setBaseTinAndTin(const tin::core::Tin& tin)
-{
-    impl_.baseTin->setTin(new tin::core::Tin(tin));
-    impl_.tin->setTin(new tin::core::Tin(tin));
-}
-
-void EditModeMainWindowModelRootItem::setBackgroundImages(const std::vector<QString>& fileNames,
-                                                          const std::vector<QImage>& images,
-                                                          const std::vector<gdalimg::GdalImageSetting>& settings)
-{
-    if (fileNames.size() != images.size() || images.size() != settings.size()) {
-        throw common::exception::RuntimeException("The sizes of filenames and images are not equal.");
-    }
-    for (std::size_t i = 0; i < fileNames.size(); ++i) {
-        auto image = new gdalimg::GdalImage(images[i], settings[i]);
-        auto item = new BackgroundImageItem(fileNames[i], image, impl_.backgroundImages);
-        impl_.backgroundImages->attachChildAtBack(item);
-        item->setExternalFileIndex(static_cast<unsigned>(i + 1));
-    }
-}
-
-void EditModeMainWindowModelRootItem::doSaveToProjectMainFile(QXmlStreamWriter* writer)
-{
-    saveChildElement(writer, QStringLiteral("BaseTin"), impl_.baseTin);
-    saveChildElement(writer, QStringLiteral("Tin"), impl_.tin);
-    saveChildElement(writer, QStringLiteral("BackgroundImageGroup"), impl_.backgroundImages);
-    saveChildElement(writer, QStringLiteral("GeoEditSurfaceGroup"), impl_.geoEdits);
-    writer->writeStartElement(QStringLiteral("CrossSectionTop"));
-    writer->writeStartElement(QStringLiteral("CrossSectionGroup"));
-    writer->writeAttribute(QStringLiteral("name"), QStringLiteral("cross sections 1"));
-    impl_.crossSections->saveToProjectMainFile(writer);
-    writer->writeEndElement();
-    writer->writeEndElement();
-    saveChildElement(writer, QStringLiteral("GeoDataTop"), impl_.geoData);
-    saveChildElement(writer, QStringLiteral("CommonMPExportSetting"), impl_.commonMP);
-}
-
-void EditModeMainWindowModelRootItem::doLoadFromProjectMainFile(const QDomElement& element)
-{
-    loadChildElement(element, QStringLiteral("BaseTin"), impl_.baseTin);
-    loadChildElement(element, QStringLiteral("Tin"), impl_.tin);
-    if (!loadChildElement(element, QStringLiteral("BackgroundImageGroup"), impl_.backgroundImages)) {
-        loadChildElement(element, QStringLiteral("BackgroundImages"), impl_.backgroundImages);
-    }
-    loadChildElement(element, QStringLiteral("GeoEditSurfaceGroup"), impl_.geoEdits);
-    const QDomElement top = guimisc::xml::XmlSupport::getChildNode(element, QStringLiteral("CrossSectionTop"));
-    if (!top.isNull()) {
-        loadChildElement(top, QStringLiteral("CrossSectionGroup"), impl_.crossSections);
-    }
-    loadChildElement(element, QStringLiteral("GeoDataTop"), impl_.geoData);
-    loadChildElement(element, QStringLiteral("CommonMPExportSetting"), impl_.commonMP);
-}
-
-mvc::core::ModelItemView* EditModeMainWindowModelRootItem::buildView() const
-{
-    return new EditModeMainWindowModelRootItemView(this);
-}
-
-EditModeMainWindowModelRootItem* editModeRootItem(mvc::core::Model* model)
-{
-    return model ? dynamic_cast<EditModeMainWindowModelRootItem*>(model->rootItem()) : nullptr;
-}
-
-EditModeMainWindowModelRootItemView::EditModeMainWindowModelRootItemView(const EditModeMainWindowModelRootItem* item)
-    : ModelItemView(item)
-{}
-
-EditModeMainWindowModelRootItemView::~EditModeMainWindowModelRootItemView() = default;
-
-void EditModeMainWindowModelRootItemView::paintMainView(QPainter* painter, const QTransform& transform,
-                                                        const QRectF& area) const
-{
-    doPaintMainView(painter, transform, area);
-    auto root = static_cast<const EditModeMainWindowModelRootItem*>(item());
-    for (mvc::core::ModelItem* child : std::initializer_list<mvc::core::ModelItem*>{
-             root->backgroundImageGroupItem(), root->baseTinItem(), root->tinItem(), root->geoEditSurfaceGroupItem(),
-             root->crossSectionGroupItem(), root->geoDataTopItem()}) {
-        child->view()->paintMainView(painter, transform, area);
-    }
-}
 
 // Model and window item
 

@@ -61,23 +61,6 @@ void ModeWindowState::load(const QDomElement& element, mvc::core::View* view, mv
     view->fit();
 }
 
-void saveChildElement(QXmlStreamWriter* writer, const QString& tag, mvc::core::ModelItem* child)
-{
-    writer->writeStartElement(tag);
-    child->saveToProjectMainFile(writer);
-    writer->writeEndElement();
-}
-
-bool loadChildElement(const QDomElement& parent, const QString& tag, mvc::core::ModelItem* child)
-{
-    const QDomElement e = guimisc::xml::XmlSupport::getChildNode(parent, tag);
-    if (e.isNull()) {
-        return false;
-    }
-    child->loadFromProjectMainFile(e);
-    return true;
-}
-
 namespace {
 
 void appendItemActions(mvc::core::ModelItem* item, QMenu* menu)

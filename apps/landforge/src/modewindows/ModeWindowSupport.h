@@ -1,8 +1,7 @@
 #pragma once
 
 // What the create-mode and edit-mode windows do alike: saving and loading
-// the window's state with its item tree, the child elements of the roots,
-// the Add menu walk and the window frame.
+// the window's state with its item tree, the Add menu walk and the window frame.
 
 #include <QString>
 
@@ -51,12 +50,6 @@ struct ModeWindowState {
     // view to the model.
     void load(const QDomElement& element, mvc::core::View* view, mvc::core::Model* model);
 };
-
-// Writes the child inside an element of the tag.
-void saveChildElement(QXmlStreamWriter* writer, const QString& tag, mvc::core::ModelItem* child);
-// Loads the child from the element's first child element of the tag;
-// returns false when there is none.
-bool loadChildElement(const QDomElement& parent, const QString& tag, mvc::core::ModelItem* child);
 
 // Every item of the model's tree, depth first from the root, appends its
 // add actions to the menu.

@@ -1,7 +1,7 @@
 #include "points/CoordinatePointsForTinItem.h"
 
 #include "draw/MainViewHelpers.h"
-#include "modewindows/CreateModeMainWindow.h"
+#include "model/ProjectModel.h"
 #include "points/ScreenPicking.h"
 #include "tinitem/TinItem.h"
 
@@ -12,6 +12,7 @@
 #include "tin/core/PointFactory.h"
 #include "tin/util/PointSetToTin.h"
 
+#include <QMainWindow>
 #include <QAction>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -771,7 +772,7 @@ void CoordinatePointsForTinItemController::createTin()
         if (!tin) {
             return;
         }
-        CreateModeMainWindowModelRootItem* root = createModeRootItem(item()->model());
+        CreateModeProjectModel* root = createModeProjectModel(item()->model());
         ReadOnlyTinItemController* target = root ? readOnlyTinItemController(root->tinItem()) : nullptr;
         if (!target) {
             return;

@@ -1,7 +1,7 @@
 #include "points/CoordinatePointsGroupItem.h"
 
 #include "draw/MainViewHelpers.h"
-#include "modewindows/CreateModeMainWindow.h"
+#include "model/ProjectModel.h"
 #include "points/CoordinatePointsForTinItem.h"
 #include "points/InputGuard.h"
 #include "project/Project.h"
@@ -18,6 +18,7 @@
 #include "tin/io/TpoPointSetImporter.h"
 #include "tingml/io/GmlPointSetImporter.h"
 
+#include <QMainWindow>
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -499,7 +500,7 @@ void CoordinatePointsItemController::copySelectedPointsToPointsForTin()
     const PointPtrSet copy = selection();
     clearSelection();
     mvc::core::ModelItem* group = item()->parentItem();
-    auto root = dynamic_cast<CreateModeMainWindowModelRootItem*>(group ? group->parentItem() : nullptr);
+    CreateModeProjectModel* root = group ? createModeProjectModelOf(group) : nullptr;
     if (!root) {
         return;
     }

@@ -1,8 +1,8 @@
 #include "project/Project.h"
 
-#include "mainwindow/MainWindow.h"
-#include "modewindows/CreateModeMainWindow.h"
-#include "modewindows/EditModeMainWindow.h"
+#include "project/ProjectHost.h"
+
+#include "mvc/proj/ProjectMainWindowI.h"
 #include "project/ProjectProperty.h"
 
 #include "guimisc/xml/XmlSupport.h"
@@ -22,32 +22,36 @@ namespace {
 const char* const CREATE_WINDOW_ID = "createMainWindow";
 const char* const EDIT_WINDOW_ID = "editMainWindow";
 
+ProjectHost* hostOf(const mvc::proj::Project* project)
+{
+    return project ? dynamic_cast<ProjectHost*>(project->projectMainWindow()) : nullptr;
+}
+
 mvc::window::ProjectMdiArea* mdiAreaOfProject(const mvc::proj::Project* project)
 {
-    auto window = project ? qobject_cast<MainWindow*>(project->projectMainWindow()) : nullptr;
-    return window ? window->mdiArea() : nullptr;
+    ProjectHost* host = hostOf(project);
+    return host ? host->mdiArea() : nullptr;
 }
 
 } // namespace
 
 // Project
 
+ProjectHost::~ProjectHost() = default;
+
 Project::Project(const std::string& windowId, ProjectFile* projectFile, const QString& workFolder,
                  mvc::proj::ProjectMainWindowI* mainWindow)
     : mvc::proj::Project(projectFile, workFolder, mainWindow), m_windowId(windowId)
 {
     updateElevationColorMapper();
-    if (auto w = qobject_cast<MainWindow*>(mainWindow)) {
-        connect(w, &MainWindow::preferenceChanged, this, &Project::updateElevationColorMapper);
-    }
 }
 
 Project::~Project() = default;
 
 QUndoStack* Project::undoStack()
 {
-    MainWindow* w = mainWindow();
-    return w ? w->undoStack() : nullptr;
+    ProjectHost* h = host();
+    return h ? h->undoStack() : nullptr;
 }
 
 QWidget* Project::projectWindow()
@@ -70,7 +74,7 @@ QWidget* Project::projectWindow()
 
 ProjectFile* Project::projectFile() const { return qobject_cast<ProjectFile*>(mainfile()); }
 
-MainWindow* Project::mainWindow() const { return qobject_cast<MainWindow*>(projectMainWindow()); }
+ProjectHost* Project::host() const { return hostOf(this); }
 
 guimisc::colormapper::ElevationColorMapper* Project::elevationColorMapper() { return &m_mapper; }
 
@@ -141,12 +145,11 @@ void ProjectFile::doLoadFromProjectMainFile(const QDomElement& element)
     for (int i = 0; i < nodes.count(); ++i) {
         const QDomElement w = nodes.at(i).toElement();
         const QString name = w.attribute(QStringLiteral("name"));
-        mvc::window::ProjectWindow* window = nullptr;
-        if (name == QLatin1String(CREATE_WINDOW_ID)) {
-            window = new CreateModeMainWindow(area, this);
-        } else if (name == QLatin1String(EDIT_WINDOW_ID)) {
-            window = new EditModeMainWindow(area, this);
-        } else {
+        if (name != QLatin1String(CREATE_WINDOW_ID) && name != QLatin1String(EDIT_WINDOW_ID)) {
+            continue;
+        }
+        mvc::window::ProjectWindow* window = hostOf(project())->createProjectWindow(name.toStdString(), area, this);
+        if (!window) {
             continue;
         }
         QMdiSubWindow* sub = area->addSubWindow(window);

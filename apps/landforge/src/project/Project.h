@@ -14,8 +14,8 @@ class QWidget;
 
 namespace landforge {
 
-class MainWindow;
 class ProjectFile;
+class ProjectHost;
 class ProjectProperty;
 
 // An editor project: the framework's project with the id of its mode
@@ -33,11 +33,13 @@ public:
     // The open project window of this project's mode, or null.
     QWidget* projectWindow();
     ProjectFile* projectFile() const;
-    MainWindow* mainWindow() const;
+    // The window that holds the project, or null.
+    ProjectHost* host() const;
     guimisc::colormapper::ElevationColorMapper* elevationColorMapper();
     const std::string& windowId() const { return m_windowId; }
 
 public slots:
+    // Reads the colour map range and water level of the preferences again.
     void updateElevationColorMapper();
 
 protected:

@@ -1,6 +1,8 @@
 #include "project/ProjectProperty.h"
 
-#include "mainwindow/MainWindow.h"
+#include "project/ProjectHost.h"
+
+#include "mvc/proj/ProjectMainWindowI.h"
 
 #include "guiproj/EllipseToPlaneProjectionPairBuilder.h"
 #include "guiproj/EllipseToPlaneProjectionPairSelectDialog.h"
@@ -43,7 +45,7 @@ void ProjectProperty::changeProjectionPair(proj::ProjectionPair* pair)
 guiproj::EllipseToPlaneProjectionPairBuilder* ProjectProperty::projectionPairBuilder() const
 {
     mvc::proj::Project* p = project();
-    auto w = p ? qobject_cast<MainWindow*>(p->projectMainWindow()) : nullptr;
+    auto w = p ? dynamic_cast<ProjectHost*>(p->projectMainWindow()) : nullptr;
     return w ? w->projectionPairBuilder() : nullptr;
 }
 

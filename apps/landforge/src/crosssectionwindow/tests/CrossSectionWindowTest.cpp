@@ -17,6 +17,7 @@
 #include "edits/GeoEditSurfaceGroupItem.h"
 #include "molds/MoldsContainerBrowser.h"
 #include "mainwindow/MainWindow.h"
+#include "modelroots/EditModeMainWindowModelRootItem.h"
 #include "modewindows/EditModeMainWindow.h"
 #include "project/Project.h"
 #include "tinitem/TinItem.h"

@@ -20,6 +20,7 @@
 #include "items/CommonMPExportItem.h"
 #include "items/LandXmlExportItem.h"
 #include "mainwindow/MainWindow.h"
+#include "modelroots/EditModeMainWindowModelRootItem.h"
 #include "modewindows/EditModeMainWindow.h"
 #include "project/Project.h"
 #include "project/ProjectProperty.h"

@@ -17,6 +17,7 @@
 #include "geodata/GeoDataPolylineItem.h"
 #include "geodata/GeoDataTopItem.h"
 #include "items/LandXmlExportItem.h"
+#include "modelroots/CreateModeMainWindowModelRootItem.h"
 #include "modewindows/CreateModeMainWindow.h"
 #include "points/CoordinatePointsForTinItem.h"
 #include "points/CoordinatePointsGroupItem.h"

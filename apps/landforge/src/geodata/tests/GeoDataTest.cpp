@@ -13,7 +13,9 @@
 #include "geodata/GeoDataPolylineItem.h"
 #include "geodata/GeoDataTopItem.h"
 #include "mainwindow/MainWindow.h"
+#include "modelroots/CreateModeMainWindowModelRootItem.h"
 #include "modewindows/CreateModeMainWindow.h"
+#include "modelroots/EditModeMainWindowModelRootItem.h"
 #include "modewindows/EditModeMainWindow.h"
 #include "project/Project.h"
 
