@@ -193,56 +193,78 @@ private:
 
 } // namespace
 
-vtkSmartPointer<vtkPolyData> buildElevationBands(vtkPolyData* surface, double interval,
-                                                 const guimisc::colormapper::ColorMapper& colors,
-                                                 vtkColorTransferFunction* bandColors)
+namespace {
+
+// The cells of a band surface: its points, pieces and band numbers, the
+// arrays "VALUES" of the pieces made active.
+vtkSmartPointer<vtkPolyData> bandSurface(vtkPoints* points, vtkCellArray* polys, vtkIntArray* values)
 {
     auto out = vtkSmartPointer<vtkPolyData>::New();
-    auto empty = [&] {
-        out->SetPoints(vtkSmartPointer<vtkPoints>::New());
-        out->SetPolys(vtkSmartPointer<vtkCellArray>::New());
-        auto values = vtkSmartPointer<vtkIntArray>::New();
-        values->SetName("VALUES");
-        out->GetCellData()->AddArray(values);
-        out->GetCellData()->SetActiveScalars("VALUES");
-        return out;
-    };
+    values->SetName("VALUES");
+    out->SetPoints(points);
+    out->SetPolys(polys);
+    out->GetCellData()->AddArray(values);
+    out->GetCellData()->SetActiveScalars("VALUES");
+    return out;
+}
 
-    vtkDataArray* zArray = surface ? surface->GetPointData()->GetArray("elevation") : nullptr;
-    const double a = interval;
-    if (!zArray || !(a > 0) || !std::isfinite(a) || !surface->GetPolys() || surface->GetNumberOfPoints() == 0) {
-        return empty();
-    }
-    const vtkIdType pointCount = surface->GetNumberOfPoints();
+vtkSmartPointer<vtkPolyData> noBands()
+{
+    return bandSurface(vtkSmartPointer<vtkPoints>::New(), vtkSmartPointer<vtkCellArray>::New(),
+                       vtkSmartPointer<vtkIntArray>::New());
+}
+
+// The elevations of the surface's points; zmin > zmax when none is finite.
+std::vector<double> readElevations(vtkDataArray* zArray, vtkIdType pointCount, double* zmin, double* zmax)
+{
     std::vector<double> z(static_cast<std::size_t>(pointCount));
-    double zmin = std::numeric_limits<double>::infinity(), zmax = -zmin;
+    *zmin = std::numeric_limits<double>::infinity();
+    *zmax = -*zmin;
     for (vtkIdType i = 0; i < pointCount; ++i) {
         const double v = zArray->GetTuple1(i);
         z[static_cast<std::size_t>(i)] = v;
         if (std::isfinite(v)) {
-            zmin = std::min(zmin, v);
-            zmax = std::max(zmax, v);
+            *zmin = std::min(*zmin, v);
+            *zmax = std::max(*zmax, v);
         }
     }
-    if (!(zmin <= zmax)) {
-        return empty();
+    return z;
+}
+
+// The n bands of width a from base; cut i is the top of band i.
+struct Bands {
+    double base = 0;
+    double a = 0;
+    long long n = 0;
+
+    // False when the bands from zmin to zmax would be too many.
+    bool cover(double zmin, double zmax, double interval)
+    {
+        a = interval;
+        base = std::trunc(zmin / a) * a;
+        double count = std::trunc((zmax - zmin) / a) + 1;
+        while (base + count * a < zmax) {
+            ++count;
+        }
+        if (!(count < INT_MAX / 2)) {
+            return false;
+        }
+        n = static_cast<long long>(count);
+        return true;
     }
-    const double base = std::trunc(zmin / a) * a;
-    double count = std::trunc((zmax - zmin) / a) + 1;
-    while (base + count * a < zmax) {
-        ++count;
-    }
-    if (!(count < INT_MAX / 2)) {
-        return empty();
-    }
-    const long long n = static_cast<long long>(count);
-    auto cut = [&](long long i) { return base + (i + 1) * a; };
-    auto bandOf = [&](double v) {
+
+    double cut(long long i) const { return base + (i + 1) * a; }
+
+    long long bandOf(double v) const
+    {
         const double b = std::ceil((v - base) / a) - 1;
         return b < 0 ? 0LL : (b > n - 1 ? n - 1 : static_cast<long long>(b));
-    };
-    // The cuts strictly between two elevations: [first, last], empty when first > last.
-    auto cutsBetween = [&](double below, double above, long long* first, long long* last) {
+    }
+
+    // The cuts strictly between two elevations: [first, last], empty when
+    // first > last.
+    void cutsBetween(double below, double above, long long* first, long long* last) const
+    {
         long long k = std::max(0LL, bandOf(below) - 1);
         while (k < n && !(cut(k) > below)) {
             ++k;
@@ -253,18 +275,22 @@ vtkSmartPointer<vtkPolyData> buildElevationBands(vtkPolyData* surface, double in
         }
         *first = k;
         *last = m;
-    };
+    }
+
     // The bands a triangle can reach: one more on each side, since a corner
     // on a cut may round either way.
-    auto bandsOf = [&](const double* zs, long long* first, long long* last) {
+    void bandsOf(const double* zs, long long* first, long long* last) const
+    {
         *first = std::max(0LL, bandOf(std::min({zs[0], zs[1], zs[2]})) - 1);
         *last = std::min(n - 1, bandOf(std::max({zs[0], zs[1], zs[2]})) + 1);
-    };
+    }
+};
 
-    // A counting pass bounds the output: a piece of a triangle within a slab
-    // has at most five corners.
-    vtkCellArray* cells = surface->GetPolys();
-    std::size_t maxPieces = 0, maxCrossings = 0, triangles = 0;
+// Calls f(ids, zs) for every triangle of the cells whose three elevations
+// are finite.
+template <class F>
+void forEachFiniteTriangle(vtkCellArray* cells, const std::vector<double>& z, F f)
+{
     vtkIdType npts = 0;
     const vtkIdType* ids = nullptr;
     for (cells->InitTraversal(); cells->GetNextCell(npts, ids);) {
@@ -276,125 +302,181 @@ vtkSmartPointer<vtkPolyData> buildElevationBands(vtkPolyData* surface, double in
         if (!std::isfinite(zs[0]) || !std::isfinite(zs[1]) || !std::isfinite(zs[2])) {
             continue;
         }
-        ++triangles;
+        f(ids, zs);
+    }
+}
+
+// What the pieces can need at the most: a piece of a triangle within a slab
+// has at most five corners.
+struct PieceBounds {
+    std::size_t maxPieces = 0;
+    std::size_t maxCrossings = 0;
+    std::size_t triangles = 0;
+};
+
+PieceBounds countPieces(vtkCellArray* cells, const std::vector<double>& z, const Bands& bands)
+{
+    PieceBounds bounds;
+    forEachFiniteTriangle(cells, z, [&](const vtkIdType*, const double* zs) {
+        ++bounds.triangles;
         long long first = 0, last = 0;
-        bandsOf(zs, &first, &last);
-        maxPieces += static_cast<std::size_t>(last - first + 1);
+        bands.bandsOf(zs, &first, &last);
+        bounds.maxPieces += static_cast<std::size_t>(last - first + 1);
         for (int k = 0; k < 3; ++k) {
             const double za = zs[k], zb = zs[(k + 1) % 3];
-            cutsBetween(std::min(za, zb), std::max(za, zb), &first, &last);
-            maxCrossings += static_cast<std::size_t>(std::max(0LL, last - first + 1));
+            bands.cutsBetween(std::min(za, zb), std::max(za, zb), &first, &last);
+            bounds.maxCrossings += static_cast<std::size_t>(std::max(0LL, last - first + 1));
         }
-    }
-    const std::size_t maxPoints = static_cast<std::size_t>(pointCount) + maxCrossings;
-    RawBuffer<double> xyz(3 * maxPoints);
-    RawBuffer<vtkIdType> offsets(maxPieces + 1);
-    RawBuffer<vtkIdType> connectivity(5 * maxPieces);
-    RawBuffer<int> bandOfPiece(maxPieces);
-    for (vtkIdType i = 0; i < pointCount; ++i) {
-        surface->GetPoint(i, &xyz[3 * static_cast<std::size_t>(i)]);
-    }
-    std::size_t points = static_cast<std::size_t>(pointCount), pieces = 0, corners = 0;
-    offsets[0] = 0;
+    });
+    return bounds;
+}
 
-    EdgeCuts edges(3 * triangles + 16);
-    // The crossing of the edge (i, j) with cut k; every crossing of an edge
-    // is made when the edge is first met, so neighbours share them.
-    auto crossing = [&](vtkIdType i, vtkIdType j, long long k) {
-        const vtkIdType p = std::min(i, j), q = std::max(i, j);
-        const double zp = z[static_cast<std::size_t>(p)], zq = z[static_cast<std::size_t>(q)];
-        long long first = 0, last = -1;
-        cutsBetween(std::min(zp, zq), std::max(zp, zq), &first, &last);
-        bool created = false;
-        EdgeCuts::Entry& e = edges.find(p, q, &created);
-        if (created) {
-            e.firstPoint = static_cast<std::int64_t>(points);
-            const double px = xyz[3 * static_cast<std::size_t>(p)], py = xyz[3 * static_cast<std::size_t>(p) + 1];
-            const double qx = xyz[3 * static_cast<std::size_t>(q)], qy = xyz[3 * static_cast<std::size_t>(q) + 1];
-            for (long long c = first; c <= last; ++c) {
-                const double value = cut(c);
-                const double t = (value - zp) / (zq - zp);
-                xyz[3 * points] = px + t * (qx - px);
-                xyz[3 * points + 1] = py + t * (qy - py);
-                xyz[3 * points + 2] = value;
-                ++points;
-            }
+// Cuts triangles into their pieces per band, into buffers sized by the
+// counting pass: the surface's points first, then the crossings.
+class BandCutter {
+public:
+    BandCutter(vtkPolyData* surface, const std::vector<double>& z, const Bands& bands, const PieceBounds& bounds)
+        : m_z(z), m_bands(bands), m_xyz(3 * (z.size() + bounds.maxCrossings)), m_offsets(bounds.maxPieces + 1),
+          m_connectivity(5 * bounds.maxPieces), m_bandOfPiece(bounds.maxPieces), m_edges(3 * bounds.triangles + 16),
+          m_used(static_cast<std::size_t>(bands.n), 0), m_points(z.size())
+    {
+        for (std::size_t i = 0; i < z.size(); ++i) {
+            surface->GetPoint(static_cast<vtkIdType>(i), &m_xyz[3 * i]);
         }
-        return static_cast<vtkIdType>(e.firstPoint + (k - first));
-    };
+        m_offsets[0] = 0;
+    }
 
-    std::vector<char> used(static_cast<std::size_t>(n), 0);
-    const double inf = std::numeric_limits<double>::infinity();
-    for (cells->InitTraversal(); cells->GetNextCell(npts, ids);) {
-        if (npts != 3) {
-            continue;
-        }
-        const double zs[3] = {z[static_cast<std::size_t>(ids[0])], z[static_cast<std::size_t>(ids[1])],
-                              z[static_cast<std::size_t>(ids[2])]};
-        if (!std::isfinite(zs[0]) || !std::isfinite(zs[1]) || !std::isfinite(zs[2])) {
-            continue;
-        }
+    // Walks the triangle's boundary for every band it can reach: its
+    // corners inside the slab [lo, hi] and the crossings of its sides with
+    // the slab's faces, in order, outline the piece.
+    void cutTriangle(const vtkIdType* ids, const double* zs)
+    {
+        const double inf = std::numeric_limits<double>::infinity();
         long long firstBand = 0, lastBand = 0;
-        bandsOf(zs, &firstBand, &lastBand);
+        m_bands.bandsOf(zs, &firstBand, &lastBand);
         for (long long band = firstBand; band <= lastBand; ++band) {
-            const double lo = band == 0 ? -inf : cut(band - 1);
-            const double hi = band == n - 1 ? inf : cut(band);
-            // Walk the triangle's boundary: its corners inside the slab
-            // [lo, hi] and the crossings of its sides with the slab's faces,
-            // in order, outline the piece.
-            const std::size_t start = corners;
+            const double lo = band == 0 ? -inf : m_bands.cut(band - 1);
+            const double hi = band == m_bands.n - 1 ? inf : m_bands.cut(band);
+            const std::size_t start = m_corners;
             for (int k = 0; k < 3; ++k) {
                 const int m = (k + 1) % 3;
                 const double za = zs[k], zb = zs[m];
                 if (lo <= za && za <= hi) {
-                    connectivity[corners++] = ids[k];
+                    m_connectivity[m_corners++] = ids[k];
                 }
                 const bool up = za < zb;
                 const double below = up ? za : zb, above = up ? zb : za;
                 const bool crossesLo = std::isfinite(lo) && below < lo && lo < above;
                 const bool crossesHi = std::isfinite(hi) && below < hi && hi < above;
                 if (up) {
-                    if (crossesLo) connectivity[corners++] = crossing(ids[k], ids[m], band - 1);
-                    if (crossesHi) connectivity[corners++] = crossing(ids[k], ids[m], band);
+                    if (crossesLo) m_connectivity[m_corners++] = crossing(ids[k], ids[m], band - 1);
+                    if (crossesHi) m_connectivity[m_corners++] = crossing(ids[k], ids[m], band);
                 } else {
-                    if (crossesHi) connectivity[corners++] = crossing(ids[k], ids[m], band);
-                    if (crossesLo) connectivity[corners++] = crossing(ids[k], ids[m], band - 1);
+                    if (crossesHi) m_connectivity[m_corners++] = crossing(ids[k], ids[m], band);
+                    if (crossesLo) m_connectivity[m_corners++] = crossing(ids[k], ids[m], band - 1);
                 }
             }
-            if (corners - start < 3) {
-                corners = start;
+            if (m_corners - start < 3) {
+                m_corners = start;
                 continue;
             }
-            bandOfPiece[pieces] = static_cast<int>(band);
-            offsets[++pieces] = static_cast<vtkIdType>(corners);
-            used[static_cast<std::size_t>(band)] = 1;
-        }
-    }
-    for (long long band = 0; band < n; ++band) {
-        if (used[static_cast<std::size_t>(band)]) {
-            const QColor c = colors.color(base + (band + 0.5) * a);
-            bandColors->AddRGBPoint(static_cast<double>(band), c.redF(), c.greenF(), c.blueF());
+            m_bandOfPiece[m_pieces] = static_cast<int>(band);
+            m_offsets[++m_pieces] = static_cast<vtkIdType>(m_corners);
+            m_used[static_cast<std::size_t>(band)] = 1;
         }
     }
 
-    auto coords = vtkSmartPointer<vtkDoubleArray>::New();
-    xyz.handTo(coords.GetPointer(), 3 * points, 3);
-    auto vtkPointsOut = vtkSmartPointer<vtkPoints>::New();
-    vtkPointsOut->SetData(coords);
-    auto offsetArray = vtkSmartPointer<vtkIdTypeArray>::New();
-    offsets.handTo(offsetArray.GetPointer(), pieces + 1);
-    auto connectivityArray = vtkSmartPointer<vtkIdTypeArray>::New();
-    connectivity.handTo(connectivityArray.GetPointer(), corners);
-    auto polys = vtkSmartPointer<vtkCellArray>::New();
-    polys->SetData(offsetArray, connectivityArray);
-    auto values = vtkSmartPointer<vtkIntArray>::New();
-    bandOfPiece.handTo(values.GetPointer(), pieces);
-    values->SetName("VALUES");
-    out->SetPoints(vtkPointsOut);
-    out->SetPolys(polys);
-    out->GetCellData()->AddArray(values);
-    out->GetCellData()->SetActiveScalars("VALUES");
-    return out;
+    // Every band that has a piece gets the colour of its middle elevation.
+    void colourUsedBands(const guimisc::colormapper::ColorMapper& colors, vtkColorTransferFunction* bandColors) const
+    {
+        for (long long band = 0; band < m_bands.n; ++band) {
+            if (m_used[static_cast<std::size_t>(band)]) {
+                const QColor c = colors.color(m_bands.base + (band + 0.5) * m_bands.a);
+                bandColors->AddRGBPoint(static_cast<double>(band), c.redF(), c.greenF(), c.blueF());
+            }
+        }
+    }
+
+    // Hands the buffers over to the band surface.
+    vtkSmartPointer<vtkPolyData> takeSurface()
+    {
+        auto coords = vtkSmartPointer<vtkDoubleArray>::New();
+        m_xyz.handTo(coords.GetPointer(), 3 * m_points, 3);
+        auto points = vtkSmartPointer<vtkPoints>::New();
+        points->SetData(coords);
+        auto offsetArray = vtkSmartPointer<vtkIdTypeArray>::New();
+        m_offsets.handTo(offsetArray.GetPointer(), m_pieces + 1);
+        auto connectivityArray = vtkSmartPointer<vtkIdTypeArray>::New();
+        m_connectivity.handTo(connectivityArray.GetPointer(), m_corners);
+        auto polys = vtkSmartPointer<vtkCellArray>::New();
+        polys->SetData(offsetArray, connectivityArray);
+        auto values = vtkSmartPointer<vtkIntArray>::New();
+        m_bandOfPiece.handTo(values.GetPointer(), m_pieces);
+        return bandSurface(points, polys, values);
+    }
+
+private:
+    // The crossing of the edge (i, j) with cut k; every crossing of an edge
+    // is made when the edge is first met, so neighbours share them.
+    vtkIdType crossing(vtkIdType i, vtkIdType j, long long k)
+    {
+        const vtkIdType p = std::min(i, j), q = std::max(i, j);
+        const double zp = m_z[static_cast<std::size_t>(p)], zq = m_z[static_cast<std::size_t>(q)];
+        long long first = 0, last = -1;
+        m_bands.cutsBetween(std::min(zp, zq), std::max(zp, zq), &first, &last);
+        bool created = false;
+        EdgeCuts::Entry& e = m_edges.find(p, q, &created);
+        if (created) {
+            e.firstPoint = static_cast<std::int64_t>(m_points);
+            const double px = m_xyz[3 * static_cast<std::size_t>(p)], py = m_xyz[3 * static_cast<std::size_t>(p) + 1];
+            const double qx = m_xyz[3 * static_cast<std::size_t>(q)], qy = m_xyz[3 * static_cast<std::size_t>(q) + 1];
+            for (long long c = first; c <= last; ++c) {
+                const double value = m_bands.cut(c);
+                const double t = (value - zp) / (zq - zp);
+                m_xyz[3 * m_points] = px + t * (qx - px);
+                m_xyz[3 * m_points + 1] = py + t * (qy - py);
+                m_xyz[3 * m_points + 2] = value;
+                ++m_points;
+            }
+        }
+        return static_cast<vtkIdType>(e.firstPoint + (k - first));
+    }
+
+    const std::vector<double>& m_z;
+    const Bands& m_bands;
+    RawBuffer<double> m_xyz;
+    RawBuffer<vtkIdType> m_offsets;
+    RawBuffer<vtkIdType> m_connectivity;
+    RawBuffer<int> m_bandOfPiece;
+    EdgeCuts m_edges;
+    std::vector<char> m_used;
+    std::size_t m_points;
+    std::size_t m_pieces = 0;
+    std::size_t m_corners = 0;
+};
+
+} // namespace
+
+vtkSmartPointer<vtkPolyData> buildElevationBands(vtkPolyData* surface, double interval,
+                                                 const guimisc::colormapper::ColorMapper& colors,
+                                                 vtkColorTransferFunction* bandColors)
+{
+    vtkDataArray* zArray = surface ? surface->GetPointData()->GetArray("elevation") : nullptr;
+    if (!zArray || !(interval > 0) || !std::isfinite(interval) || !surface->GetPolys() ||
+        surface->GetNumberOfPoints() == 0) {
+        return noBands();
+    }
+    double zmin = 0, zmax = 0;
+    const std::vector<double> z = readElevations(zArray, surface->GetNumberOfPoints(), &zmin, &zmax);
+    Bands bands;
+    if (!(zmin <= zmax) || !bands.cover(zmin, zmax, interval)) {
+        return noBands();
+    }
+    vtkCellArray* cells = surface->GetPolys();
+    BandCutter cutter(surface, z, bands, countPieces(cells, z, bands));
+    forEachFiniteTriangle(cells, z, [&](const vtkIdType* ids, const double* zs) { cutter.cutTriangle(ids, zs); });
+    cutter.colourUsedBands(colors, bandColors);
+    return cutter.takeSurface();
 }
 
 // View ---------------------------------------------------------------------
