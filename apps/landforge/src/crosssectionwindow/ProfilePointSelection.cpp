@@ -263,44 +263,11 @@ CrossSectionLhTableItemController::CrossSectionLhTableItemController(CrossSectio
     m_state = new InitSelectionHelper(this);
 }
 
-CrossSectionLhTableItemController::~CrossSectionLhTableItemController()
-{
-    guimisc::helper::replaceSelectionHelper<SelectionHelper>(m_state, nullptr, m_item->overlays());
-}
+CrossSectionLhTableItemController::~CrossSectionLhTableItemController() { installState<SelectionHelper>(nullptr); }
 
-void CrossSectionLhTableItemController::updateSelectionHelper(State* next)
+std::vector<CrossSectionLhViewHelper*>& CrossSectionLhTableItemController::stateOverlays()
 {
-    guimisc::helper::replaceSelectionHelper(m_state, static_cast<SelectionHelper*>(next), m_item->overlays());
-}
-
-void CrossSectionLhTableItemController::keyPressEvent(QKeyEvent* event, CrossSectionLhView* view)
-{
-    updateSelectionHelper(m_state->keyPressEvent(event, view));
-}
-
-void CrossSectionLhTableItemController::mouseDoubleClickEvent(QMouseEvent* event, CrossSectionLhView* view)
-{
-    updateSelectionHelper(m_state->mouseDoubleClickEvent(event, view));
-}
-
-void CrossSectionLhTableItemController::mouseMoveEvent(QMouseEvent* event, CrossSectionLhView* view)
-{
-    updateSelectionHelper(m_state->mouseMoveEvent(event, view));
-}
-
-void CrossSectionLhTableItemController::mousePressEvent(QMouseEvent* event, CrossSectionLhView* view)
-{
-    updateSelectionHelper(m_state->mousePressEvent(event, view));
-}
-
-void CrossSectionLhTableItemController::mouseReleaseEvent(QMouseEvent* event, CrossSectionLhView* view)
-{
-    updateSelectionHelper(m_state->mouseReleaseEvent(event, view));
-}
-
-void CrossSectionLhTableItemController::wheelEvent(QWheelEvent* event, CrossSectionLhView* view)
-{
-    updateSelectionHelper(m_state->wheelEvent(event, view));
+    return m_item->overlays();
 }
 
 void CrossSectionLhTableItemController::setShowSlope(bool show)

@@ -9,6 +9,7 @@
 // state.
 
 #include "draw/OtherViewHelpers.h"
+#include "draw/StateEvents.h"
 #include "guimisc/helper/SelectionHelperT.h"
 #include "mvc/proj/ProjectItem.h"
 #include "mvc/proj/ProjectItemController.h"
@@ -73,7 +74,8 @@ private:
 // Selects profile points by a click or a dragged rectangle (Shift, or Return
 // during the drag, toggles), mirrors the selection into the window's table
 // and back, and enables or disables the selected points from its menu.
-class CrossSectionLhTableItemController : public mvc::proj::ProjectItemController {
+class CrossSectionLhTableItemController : public mvc::proj::ProjectItemController,
+                                          public StateEvents<CrossSectionLhTableItemController, CrossSectionLhView> {
     Q_OBJECT
 
 public:
@@ -153,16 +155,9 @@ public:
     explicit CrossSectionLhTableItemController(CrossSectionLhTableItem* item);
     ~CrossSectionLhTableItemController() override;
 
-    void keyPressEvent(QKeyEvent* event, CrossSectionLhView* view);
-    void mouseDoubleClickEvent(QMouseEvent* event, CrossSectionLhView* view);
-    void mouseMoveEvent(QMouseEvent* event, CrossSectionLhView* view);
-    void mousePressEvent(QMouseEvent* event, CrossSectionLhView* view);
-    void mouseReleaseEvent(QMouseEvent* event, CrossSectionLhView* view);
-    void wheelEvent(QWheelEvent* event, CrossSectionLhView* view);
-
     // Installs the state: the overlays of the current one leave the item's
     // list, it is destroyed, and those of the next are appended.
-    void updateSelectionHelper(State* next);
+    void updateSelectionHelper(State* next) { installState(next); }
     SelectionHelper* selectionHelper() const { return m_state; }
     CrossSectionLhTableItem* lhTableItem() const { return m_item; }
     QMenu* contextMenu() { return &m_menu; }
@@ -180,6 +175,8 @@ private slots:
     void disablePoints();
 
 private:
+    friend class StateEvents<CrossSectionLhTableItemController, CrossSectionLhView>;
+    std::vector<CrossSectionLhViewHelper*>& stateOverlays();
     void setPointsEnabled(bool enabled);
 
     CrossSectionLhTableItem* m_item;

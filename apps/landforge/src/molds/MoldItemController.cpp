@@ -715,40 +715,9 @@ void MoldItemController::attachTableModel(MoldItemPropertyDialog* dialog)
     dialog->tableModel()->setMoldItem(m_state->workingItem());
 }
 
-void MoldItemController::setSelectionHelper(State* next)
+std::vector<MoldDetailViewHelperI*>& MoldItemController::stateOverlays()
 {
-    guimisc::helper::replaceSelectionHelper(m_state, static_cast<SelectionHelper*>(next),
-                                            m_moldItem->view()->overlayHelpers());
-}
-
-void MoldItemController::keyPressEvent(QKeyEvent* event, DetailView* view)
-{
-    setSelectionHelper(m_state->keyPressEvent(event, view));
-}
-
-void MoldItemController::mouseDoubleClickEvent(QMouseEvent* event, DetailView* view)
-{
-    setSelectionHelper(m_state->mouseDoubleClickEvent(event, view));
-}
-
-void MoldItemController::mouseMoveEvent(QMouseEvent* event, DetailView* view)
-{
-    setSelectionHelper(m_state->mouseMoveEvent(event, view));
-}
-
-void MoldItemController::mousePressEvent(QMouseEvent* event, DetailView* view)
-{
-    setSelectionHelper(m_state->mousePressEvent(event, view));
-}
-
-void MoldItemController::mouseReleaseEvent(QMouseEvent* event, DetailView* view)
-{
-    setSelectionHelper(m_state->mouseReleaseEvent(event, view));
-}
-
-void MoldItemController::wheelEvent(QWheelEvent* event, DetailView* view)
-{
-    setSelectionHelper(m_state->wheelEvent(event, view));
+    return m_moldItem->view()->overlayHelpers();
 }
 
 } // namespace landforge

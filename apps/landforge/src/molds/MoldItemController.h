@@ -1,5 +1,6 @@
 #pragma once
 
+#include "draw/StateEvents.h"
 #include "molds/DetailView.h"
 
 #include "mold/core/Mold.h"
@@ -34,7 +35,7 @@ class SelectionHelperT : public SelectionHelper {};
 // profile, selects, drags, inserts and deletes vertices on a working copy
 // and copies it into the item when a gesture is finished. Pushes no undo
 // command.
-class MoldItemController : public mvc::proj::ProjectItemController {
+class MoldItemController : public mvc::proj::ProjectItemController, public StateEvents<MoldItemController, DetailView> {
     Q_OBJECT
 
 public:
@@ -102,14 +103,7 @@ public:
     void startDefinition(mold::core::Mold::EditType type);
     void setGridWidths(double l, double h);
     void attachTableModel(MoldItemPropertyDialog* dialog);
-    void setSelectionHelper(State* next);
-
-    void keyPressEvent(QKeyEvent* event, DetailView* view);
-    void mouseDoubleClickEvent(QMouseEvent* event, DetailView* view);
-    void mouseMoveEvent(QMouseEvent* event, DetailView* view);
-    void mousePressEvent(QMouseEvent* event, DetailView* view);
-    void mouseReleaseEvent(QMouseEvent* event, DetailView* view);
-    void wheelEvent(QWheelEvent* event, DetailView* view);
+    void setSelectionHelper(State* next) { installState(next); }
 
 public slots:
     void handleMoldDefinition();
@@ -120,6 +114,9 @@ private slots:
     void deletePoints();
 
 private:
+    friend class StateEvents<MoldItemController, DetailView>;
+    std::vector<MoldDetailViewHelperI*>& stateOverlays();
+
     MoldItem* m_moldItem;
     QMenu m_menu;
     QAction* m_addPointAction;
