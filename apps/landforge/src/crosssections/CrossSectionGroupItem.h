@@ -1,5 +1,6 @@
 #pragma once
 
+#include "draw/StateEvents.h"
 #include "mvc/core/Commands.h"
 #include "mvc/core/ModelItem.h"
 #include "mvc/core/ModelItemController.h"
@@ -92,10 +93,7 @@ public:
         bool m_repeat = false;
     };
 
-    class VoidSelectionHelper : public SelectionHelper {
-    public:
-        using SelectionHelper::SelectionHelper;
-    };
+    using VoidSelectionHelper = VoidState<SelectionHelper>;
 
     // Two clicks make a section; a floating end follows the cursor; Escape
     // drops the first click, and ends the input on an empty path.

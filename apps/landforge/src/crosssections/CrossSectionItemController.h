@@ -1,5 +1,6 @@
 #pragma once
 
+#include "draw/StateEvents.h"
 #include "crosssections/CrossSectionItem.h"
 
 #include "mvc/core/Commands.h"
@@ -61,10 +62,7 @@ public:
         std::unique_ptr<std::vector<tin::core::Point>> m_path;
     };
 
-    class VoidSelectionHelper : public SelectionHelper {
-    public:
-        using SelectionHelper::SelectionHelper;
-    };
+    using VoidSelectionHelper = VoidState<SelectionHelper>;
 
     // Loads the path from the item and hands the first press to a waiting
     // helper.

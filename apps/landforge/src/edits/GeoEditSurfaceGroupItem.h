@@ -1,5 +1,6 @@
 #pragma once
 
+#include "draw/StateEvents.h"
 #include "mvc/core/ModelItem.h"
 #include "mvc/core/ModelItemController.h"
 #include "mvc/util/SelectionHelper.h"
@@ -109,10 +110,7 @@ public:
         std::shared_ptr<HelperState> m_state;
     };
 
-    class VoidSelectionHelper : public SelectionHelper {
-    public:
-        using SelectionHelper::SelectionHelper;
-    };
+    using VoidSelectionHelper = VoidState<SelectionHelper>;
 
     // Picks the path of a new path edit: clicks add vertices (elevation of
     // the edited TIN), a trailing vertex follows the cursor, Return or a

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "draw/StateEvents.h"
 #include "edits/GeoEditSurfaceItem.h"
 #include "edits/GeoEditSurfaceItemI.h"
 
@@ -112,10 +113,7 @@ public:
 
     class GuideMainViewHelper;
 
-    class VoidSelectionHelper : public SelectionHelper {
-    public:
-        using SelectionHelper::SelectionHelper;
-    };
+    using VoidSelectionHelper = VoidState<SelectionHelper>;
 
     // Shows the item's path; the first press enters editing unless a newer
     // edit overlaps this one.

@@ -43,11 +43,6 @@ bool nearPress(const QPoint& a, const QPoint& b) { return std::abs(a.x() - b.x()
 
 using State = MoldItemController::State;
 
-class MoldItemController::VoidSelectionHelper : public MoldItemController::SelectionHelper {
-public:
-    using SelectionHelper::SelectionHelper;
-};
-
 class MoldItemController::WaitingSelectionHelper : public MoldItemController::SelectionHelper {
 public:
     explicit WaitingSelectionHelper(SelectionHelper* previous);

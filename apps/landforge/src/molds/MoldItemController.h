@@ -82,7 +82,7 @@ public:
         double m_gridWidthH = 1.0;
     };
 
-    class VoidSelectionHelper;
+    using VoidSelectionHelper = VoidState<SelectionHelper>;
     class LhSelectionHelper;
     class WaitingSelectionHelper;
     class PointsInRectangleSelectionHelper;
