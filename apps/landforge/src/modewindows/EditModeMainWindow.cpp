@@ -2,11 +2,11 @@
 
 #include "modelroots/EditModeMainWindowModelRootItem.h"
 #include "images/BackgroundImageGroupItem.h"
-#include "items/CommonMPExportItem.h"
+#include "export/CommonMPExportItem.h"
 #include "crosssections/CrossSectionGroupItem.h"
 #include "geodata/GeoDataTopItem.h"
 #include "edits/GeoEditSurfaceGroupItem.h"
-#include "items/LandXmlExportItem.h"
+#include "export/LandXmlExportItem.h"
 #include "modewindows/ModeWindowSupport.h"
 #include "molds/MoldsContainer.h"
 #include "molds/MoldsContainerBrowser.h"

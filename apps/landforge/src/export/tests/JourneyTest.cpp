@@ -16,7 +16,7 @@
 #include "geodata/GeoDataPolygonItem.h"
 #include "geodata/GeoDataPolylineItem.h"
 #include "geodata/GeoDataTopItem.h"
-#include "items/LandXmlExportItem.h"
+#include "export/LandXmlExportItem.h"
 #include "modelroots/CreateModeMainWindowModelRootItem.h"
 #include "modewindows/CreateModeMainWindow.h"
 #include "points/CoordinatePointsForTinItem.h"

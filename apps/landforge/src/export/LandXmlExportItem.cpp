@@ -1,4 +1,4 @@
-#include "items/LandXmlExportItem.h"
+#include "export/LandXmlExportItem.h"
 
 #include <QDir>
 #include <QMainWindow>

@@ -1,4 +1,4 @@
-#include "items/CommonMPExportItem.h"
+#include "export/CommonMPExportItem.h"
 
 #include <QDir>
 #include <QMainWindow>
