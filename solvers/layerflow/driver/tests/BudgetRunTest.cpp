@@ -4,8 +4,8 @@
 // one-layer seiche's first mode never grows, a closed basin whose water
 // runs up and down a beach keeps its volume through wetting and drying, and
 // the level of a beach under a tide follows the tide on average.
-#include "BasinBudget.h"
-#include "FlowCase.h"
+#include "layerflow/testsupport/BasinBudget.h"
+#include "layerflow/testsupport/FlowCase.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // reader: basins that must stay at rest, the temperature under a constant
 // heat budget against a forward-Euler integration of the surface flux, the
 // decay and the load boundary of the single-substance model.
-#include "ModelCase.h"
+#include "layerflow/testsupport/ModelCase.h"
 
 #include "layerflow/testsupport/CaseFile.h"
 #include "layerflow/testsupport/Fixtures.h"

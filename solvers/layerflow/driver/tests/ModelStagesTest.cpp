@@ -2,7 +2,7 @@
 // budget of a step from the series, the re-layering pass's clearing of dry
 // layers, the reset start of the models, and a run of the sediment model
 // switched on by the test hook of RUN_SOLVER.
-#include "FlowCase.h"
+#include "layerflow/testsupport/FlowCase.h"
 
 #include "layerflow/driver/ModelStages.h"
 #include "layerflow/driver/RunSolver.h"

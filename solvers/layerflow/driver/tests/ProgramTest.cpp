@@ -1,7 +1,7 @@
 // The programs on whole calculation files: console output (decoded from
 // CP932) and exit code for each case of a table.
 #include "BaseCase.h"
-#include "ProgramRun.h"
+#include "layerflow/testsupport/ProgramRun.h"
 
 #include <solver/Cp932.h>
 

@@ -9,7 +9,7 @@
 #include "layerflow/testsupport/FatalStop.h"
 #include "layerflow/testsupport/Startup.h"
 
-#include "RunFilesCase.h"
+#include "layerflow/testsupport/RunFilesCase.h"
 
 #include <gtest/gtest.h>
 

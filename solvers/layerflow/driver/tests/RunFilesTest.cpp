@@ -3,7 +3,7 @@
 // refusal of restart files that do not fit, the mesh files read back by
 // umbo_casebuilder and by Python along the Triangle layouts, and the plot
 // file read by a Python reader of its fixed-width records.
-#include "RunFilesCase.h"
+#include "layerflow/testsupport/RunFilesCase.h"
 
 #include "layerflow/driver/RunFiles.h"
 

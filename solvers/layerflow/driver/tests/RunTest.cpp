@@ -2,7 +2,7 @@
 // VTK's CGNS reader: still water, volume, uniform flow against Manning's
 // normal depth, wetting and drying on a beach, and the program's schedules,
 // stop request and divergence stop.
-#include "FlowCase.h"
+#include "layerflow/testsupport/FlowCase.h"
 
 #include "layerflow/testsupport/CaseFile.h"
 #include "layerflow/testsupport/Fixtures.h"

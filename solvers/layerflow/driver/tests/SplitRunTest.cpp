@@ -1,7 +1,7 @@
 // layerflow on the cases every program shares and with the pressure option:
 // a run split by a restart file continues the run in one piece bit for
 // bit, and every optional output leaves the run as it is.
-#include "SplitRunCase.h"
+#include "layerflow/testsupport/SplitRunCase.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The water and the energy of layerflow_eddy4's runs: closed basins at
 // rest with a tilted level in one to five layers keep their volume to
 // round-off and lose energy (BasinBudget.h).
-#include "BasinBudget.h"
+#include "layerflow/testsupport/BasinBudget.h"
 
 #include <gtest/gtest.h>
 

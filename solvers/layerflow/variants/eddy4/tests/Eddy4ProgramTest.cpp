@@ -7,9 +7,9 @@
 // eddy-viscosity method; the pressure option of both programs in a closed
 // basin and the cases it refuses; and the program's progress lines, stop
 // request and empty run.
-#include "ModelCase.h"
-#include "RunFilesCase.h"
-#include "SplitRunCase.h"
+#include "layerflow/testsupport/ModelCase.h"
+#include "layerflow/testsupport/RunFilesCase.h"
+#include "layerflow/testsupport/SplitRunCase.h"
 
 #include "layerflow/testsupport/CaseFile.h"
 #include "layerflow/testsupport/Fixtures.h"

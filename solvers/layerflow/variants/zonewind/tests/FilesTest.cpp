@@ -5,8 +5,8 @@
 // unbroken, the reset and one-layer starts, the time check and the
 // refusal of restart files that do not fit.
 #include "../../../common/tests/GfortranRunner.h"
-#include "../../../driver/tests/ModelCase.h"
-#include "../../../driver/tests/RunFilesCase.h"
+#include "layerflow/testsupport/ModelCase.h"
+#include "layerflow/testsupport/RunFilesCase.h"
 
 #include "layerflow/core/Constants.h"
 #include "layerflow/zonewind/RunFiles.h"

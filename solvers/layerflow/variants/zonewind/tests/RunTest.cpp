@@ -6,7 +6,7 @@
 // the density model at rest and stratified, the surface heat under two wind
 // zones against a forward-Euler integration of the heat flux, the detailed
 // water-quality model without rates.
-#include "../../../driver/tests/ModelCase.h"
+#include "layerflow/testsupport/ModelCase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The sediment model of layerflow_zonewind switched on by the test hook of
 // its solver routine: the bed steps on their schedule, a still flume whose
 // bed stays, and the suspended copy on the present layers.
-#include "../../../driver/tests/FlowCase.h"
+#include "layerflow/testsupport/FlowCase.h"
 
 #include "layerflow/driver/RunSolver.h"
 #include "layerflow/driver/TimeLoop.h"

@@ -1,7 +1,7 @@
 // layerflow_zonewind on the cases every program shares and under its zoned
 // wind: a run split by a restart file continues the run in one piece bit
 // for bit, and every optional output leaves the run as it is.
-#include "../../../driver/tests/SplitRunCase.h"
+#include "layerflow/testsupport/SplitRunCase.h"
 
 namespace {
 

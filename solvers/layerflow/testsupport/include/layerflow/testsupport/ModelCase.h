@@ -4,7 +4,7 @@
 // density model with its constant heat budget, the single-substance and
 // detailed water-quality models, the flat hexagonal basin, and the surface
 // heat flux the heat budget gives, computed apart from the solver.
-#include "FlowCase.h"
+#include "layerflow/testsupport/FlowCase.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 // three programs share (a tidal beach that wets and dries, in one and two
 // layers, with layer levels from reference sections, the density model with
 // its heat budget, a water-quality model) and the test that runs them.
-#include "ModelCase.h"
-#include "RunFilesCase.h"
+#include "layerflow/testsupport/ModelCase.h"
+#include "layerflow/testsupport/RunFilesCase.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // Whole runs of layerflow on small flow cases: the case (mesh, bed, depth,
 // layers, times, output schedule) and its results read back with VTK's CGNS
 // reader.
-#include "ProgramRun.h"
+#include "layerflow/testsupport/ProgramRun.h"
 
 #include "layerflow/testsupport/CaseFile.h"
 #include "layerflow/testsupport/Fixtures.h"

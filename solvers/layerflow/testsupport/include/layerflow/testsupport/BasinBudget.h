@@ -7,7 +7,7 @@
 // round-off, and energy that after the basin's first period never stands
 // above its start and has decayed at the end.
 
-#include "ProgramRun.h"
+#include "layerflow/testsupport/ProgramRun.h"
 
 #include "layerflow/testsupport/CaseFile.h"
 #include "layerflow/testsupport/Fixtures.h"

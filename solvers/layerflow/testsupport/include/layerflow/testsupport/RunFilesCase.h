@@ -3,7 +3,7 @@
 // Whole runs with their plot, mesh and restart files: the channel case, the
 // switches of the restart files, the last solution of a calculation file,
 // a run split in two by a restart file, and Python readers of the files.
-#include "FlowCase.h"
+#include "layerflow/testsupport/FlowCase.h"
 
 #include <umbolib/CalcFile.h>
 
