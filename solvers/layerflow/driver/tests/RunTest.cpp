@@ -19,30 +19,7 @@ namespace {
 
 using namespace lftest;
 
-double volume(const std::vector<double>& areas, const std::vector<double>& depth)
-{
-    double v = 0.0;
-    for (std::size_t i = 0; i < areas.size(); ++i) v += areas[i] * depth[i];
-    return v;
-}
-
-class Runs : public CaseTest {
-protected:
-    void SetUp() override
-    {
-        CaseTest::SetUp();
-        if (kVtkPython.empty()) GTEST_SKIP() << "no Python with VTK";
-    }
-
-    // Runs layerflow on the case; expects a normal end.
-    std::string runCase(const FlowCase& c)
-    {
-        const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
-        const RunResult r = run(kLayerflow, {file}, dir_.string());
-        EXPECT_EQ(r.status, 0) << r.output.substr(0, 4000);
-        return file;
-    }
-};
+using Runs = FlowRunTest;
 
 TEST_F(Runs, StillWaterStaysAtRest)
 {

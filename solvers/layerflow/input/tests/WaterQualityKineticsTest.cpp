@@ -4,6 +4,8 @@
 // bytes and exit status.
 #include "WaterQualityRun.h"
 
+#include "layerflow/testsupport/QualityKeys.h"
+
 #include "layerflow/input/WaterQualityKinetics.h"
 
 #include <cmath>
@@ -132,60 +134,15 @@ void simpleRatios(CalcFile& f)
     real(f, "PADM_DO_FIX6", 8.64);
 }
 
-struct Set6 {
-    const char* fixKey;
-    const char* fixLayer;
-    std::vector<std::string> fixColumns;
-    const char* fixSingle;
-    const char* setKey;
-    const char* setLayer;
-    std::vector<std::string> setColumns;
-    const char* setSingle;
-};
-
-const Set6 kSets6[] = {
-    {"DIF_RIN_FIX6",
-     "LAY_FIX23",
-     {"PRC_RIN6_FIX", "DCY_RIN6_FIX", "WSC_RIN6_FIX"},
-     "BRG_RIN_FIX6",
-     "DIF_RIN_PARA6",
-     "LAY_NM33",
-     {"PRC_RIN6_INT", "DCY_RIN6_INT", "WSC_RIN6_INT"},
-     "BRG_RIN_6"},
-    {"DIF_TNT_FIX6",
-     "LAY_FIX24",
-     {"PRC_TNT6_FIX", "DCY_TNT6_FIX", "WSC_TNT6_FIX"},
-     "BRG_TNT_FIX6",
-     "DIF_TNT_PARA6",
-     "LAY_NM34",
-     {"PRC_TNT6_INT", "DCY_TNT6_INT", "WSC_TNT6_INT"},
-     "BRG_TNT_6"},
-    {"DIF_COD_FIX6",
-     "LAY_FIX25",
-     {"DCY_COD6_FIX", "WSC_COD6_FIX"},
-     "BRG_COD_FIX6",
-     "DIF_COD_PARA6",
-     "LAY_NM35",
-     {"DCY_COD6_INT", "WSC_COD6_INT"},
-     "BRG_COD_6"},
-    {"CND_DO_FIX6",
-     "LAY_FIX26",
-     {"PRC_DO6_FIX", "DCY_DO6_FIX"},
-     "CNB_DO_FIX6",
-     "CND_DO_PARA6",
-     "LAY_NM36",
-     {"PRC_DO6_INT", "CND_DO6_INT"},
-     "CNB_DO_6"},
-};
-
 void simpleFixed(CalcFile& f)
 {
     simpleRatios(f);
     settling(f);
     integer(f, "DIF_PARA6_FIX", 0);
     for (int s = 0; s < 4; ++s) {
-        layered(f, top, kSets6[s].fixKey, kSets6[s].fixLayer, kSets6[s].fixColumns, {1, 2}, 10.0 * (s + 1));
-        real(f, kSets6[s].fixSingle, 1.0 + s);
+        layered(f, top, kSimpleBlocks[s].fixKey, kSimpleBlocks[s].fixLayer, kSimpleBlocks[s].fixColumns, {1, 2},
+                10.0 * (s + 1));
+        real(f, kSimpleBlocks[s].fixBed, 1.0 + s);
     }
 }
 
@@ -218,9 +175,9 @@ TEST_F(WqKinetics, SimpleEcosystemBothForms)
         integer(f, "DIF_PARA6_FIX", 1);
         f.writeReal(Scope::complex("DIF_PARA_6", 1), "BRG_RIN_6", 0.0);
         for (int s = 0; s < 4; ++s) {
-            layered(f, Scope::complex("DIF_PARA_6", 2), kSets6[s].setKey, kSets6[s].setLayer, kSets6[s].setColumns,
-                    {1, 2}, 10.0 * (s + 1));
-            f.writeReal(Scope::complex("DIF_PARA_6", 2), kSets6[s].setSingle, 1.0 + s);
+            layered(f, Scope::complex("DIF_PARA_6", 2), kSimpleBlocks[s].setKey, kSimpleBlocks[s].setLayer,
+                    kSimpleBlocks[s].setColumns, {1, 2}, 10.0 * (s + 1));
+            f.writeReal(Scope::complex("DIF_PARA_6", 2), kSimpleBlocks[s].setBed, 1.0 + s);
         }
         f.writeGridAttribute("DIF_PARA_6", Location::Cell, std::vector<int>{1, 2});
     });
@@ -252,15 +209,14 @@ TEST_F(WqKinetics, CodBasedSimpleModelBothForms)
             const Scope s = form == 0 ? top : Scope::complex("DIF_PARA_6", 2);
             if (form == 1) f.writeReal(Scope::complex("DIF_PARA_6", 1), "BRG_RIN_6", 0.0);
             for (int i = 0; i < 4; ++i) {
-                const Set6& set = kSets6[i];
-                std::vector<std::string> columns = form == 0 ? set.fixColumns : set.setColumns;
-                if (i == 2) columns.insert(columns.begin(), form == 0 ? "PRC_COD6_FIX" : "PRC_COD6_INT");
+                const SimpleBlock& set = kSimpleBlocks[i];
+                const std::vector<std::string> columns = withCodProduction(i, form == 0);
                 layered(f, s, form == 0 ? set.fixKey : set.setKey, form == 0 ? set.fixLayer : set.setLayer, columns,
                         {1, 2}, 10.0 * (i + 1));
                 if (form == 0) {
-                    real(f, set.fixSingle, 1000.0 * (i + 1));
+                    real(f, set.fixBed, 1000.0 * (i + 1));
                 } else {
-                    f.writeReal(s, set.setSingle, 1000.0 * (i + 1));
+                    f.writeReal(s, set.setBed, 1000.0 * (i + 1));
                 }
             }
             if (form == 1) f.writeGridAttribute("DIF_PARA_6", Location::Cell, std::vector<int>{1, 2});
@@ -454,7 +410,8 @@ std::vector<StopCase> stopCases()
             {2,
              [s](CalcFile& f) {
                  simpleFixed(f);
-                 layered(f, top, kSets6[s].fixKey, kSets6[s].fixLayer, kSets6[s].fixColumns, {1, 1}, 1);
+                 layered(f, top, kSimpleBlocks[s].fixKey, kSimpleBlocks[s].fixLayer, kSimpleBlocks[s].fixColumns,
+                         {1, 1}, 1);
              },
              {std::string("生態系（簡易）モデル拡散計算の第  2 層の") + what6[s] + "の諸係数が設定されていません"}});
         const std::string head = kGeo + "物質拡散の緒係数（生態系（簡易）モデル）、" + group6[s] + "の緒係数";
@@ -469,7 +426,8 @@ std::vector<StopCase> stopCases()
                                  const std::vector<double> rows = i != s  ? std::vector<double>{1, 2}
                                                                   : layer ? std::vector<double>{1, 1.5}
                                                                           : std::vector<double>{1};
-                                 layered(f, g2, kSets6[i].setKey, kSets6[i].setLayer, kSets6[i].setColumns, rows, 1);
+                                 layered(f, g2, kSimpleBlocks[i].setKey, kSimpleBlocks[i].setLayer,
+                                         kSimpleBlocks[i].setColumns, rows, 1);
                              }
                              f.writeGridAttribute("DIF_PARA_6", Location::Cell, std::vector<int>{2, 2});
                          },

@@ -23,28 +23,11 @@ using namespace lftest;
 
 const std::string kZonewindProgram = KELPA_BINARY_DIR "/bin/layerflow_zonewind";
 
-double volume(const std::vector<double>& areas, const std::vector<double>& depth)
-{
-    double v = 0.0;
-    for (std::size_t i = 0; i < areas.size(); ++i) v += areas[i] * depth[i];
-    return v;
-}
-
-class ZonewindRuns : public CaseTest {
+class ZonewindRuns : public FlowRunTest {
 protected:
-    void SetUp() override
-    {
-        CaseTest::SetUp();
-        if (kVtkPython.empty()) GTEST_SKIP() << "no Python with VTK";
-    }
-
-    // Runs the program on the case; expects a normal end.
     std::string runCase(const FlowCase& c, const std::string& exe = kZonewindProgram, const std::string& name = "")
     {
-        const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); }, name.empty() ? "case.cgn" : name);
-        const RunResult r = run(exe, {file}, dir_.string());
-        EXPECT_EQ(r.status, 0) << r.output.substr(0, 4000);
-        return file;
+        return FlowRunTest::runCase(c, exe, name.empty() ? "case.cgn" : name);
     }
 
     // Runs the case with one output, at 500 s, where every value of each
@@ -62,20 +45,6 @@ protected:
         }
     }
 };
-
-// A closed basin of 7 x 7 nodes 20 m apart with an uneven bed 4.5 to 7.5 m
-// deep, the water at rest at level 0.
-FlowCase basin()
-{
-    FlowCase c;
-    c.mesh = gridMesh(7, 7, 20.0, 20.0);
-    for (int n = 0; n < c.mesh.nnode(); ++n) {
-        const double bed = -6.0 + 1.5 * std::sin(c.mesh.x[n] / 40.0) * std::cos(c.mesh.y[n] / 50.0);
-        c.bed.push_back(bed);
-        c.depth.push_back(-bed);
-    }
-    return c;
-}
 
 // An equilateral basin of 200 m sides (corners of 60 degrees), 4 m deep,
 // its surface tilted by 0.1 m from west to east.
@@ -98,7 +67,7 @@ TEST_F(ZonewindRuns, StillWaterStaysAtRest)
 {
     for (const int layFrx : {0, 2}) {
         SCOPED_TRACE("LAY_FRX " + std::to_string(layFrx));
-        FlowCase c = basin();
+        FlowCase c = unevenBasin();
         c.layFrx = layFrx;
         c.end = 2000.0; // 2000 steps, 20 re-layering passes
         c.outputInterval = 500.0;
@@ -258,7 +227,7 @@ TEST_F(ZonewindRuns, UniformFlowReachesManningsNormalDepthAsLayerflow)
 
 TEST_F(ZonewindRuns, ProgressLinesComeEveryHundredSteps)
 {
-    FlowCase c = basin();
+    FlowCase c = unevenBasin();
     c.end = 250.0;
     c.outputInterval = 1000.0;
     const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
@@ -271,7 +240,7 @@ TEST_F(ZonewindRuns, ProgressLinesComeEveryHundredSteps)
 
 TEST_F(ZonewindRuns, ResultsFollowTheirScheduleAndNoStepsEndNormally)
 {
-    FlowCase c = basin();
+    FlowCase c = unevenBasin();
     c.end = 20.0;
     c.firstOutput = 3.0;
     c.outputInterval = 5.0;
@@ -321,7 +290,7 @@ TEST_F(ZonewindRuns, DivergenceStopsWithItsRecord)
 // naming its key.
 TEST_F(ZonewindRuns, StartUpStopsNameTheirKey)
 {
-    FlowCase c = basin();
+    FlowCase c = unevenBasin();
     c.end = 10.0;
     c.layFrx = 3;
     const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); }, "LAY_FRX.cgn");
@@ -337,7 +306,7 @@ TEST_F(ZonewindRuns, StartUpStopsNameTheirKey)
 // 100; the water stays at rest.
 TEST_F(ZonewindRuns, CodDecaysByTheSameFactorEveryStep)
 {
-    FlowCase c = basin();
+    FlowCase c = unevenBasin();
     c.end = 200.0;
     c.firstOutput = 100.0;
     c.outputInterval = 100.0;
@@ -413,7 +382,7 @@ TEST_F(ZonewindRuns, LevelBoundaryTakesTheSeriesAtTheEndOfTheStep)
 // one zone over every triangle ("ICON_14" = 2): the same run, bit for bit.
 TEST_F(ZonewindRuns, OneZoneOverEveryTriangleIsTheUniformWind)
 {
-    FlowCase c = basin();
+    FlowCase c = unevenBasin();
     c.end = 300.0;
     c.outputInterval = 100.0;
     const int elems = static_cast<int>(c.mesh.triangles.size() / 3);

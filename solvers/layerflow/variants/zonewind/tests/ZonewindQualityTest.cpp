@@ -5,6 +5,8 @@
 // factors come from wq_expected.py (numpy's float32 widening).
 #include "ZonewindCase.h"
 
+#include "layerflow/testsupport/QualityKeys.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -266,54 +268,6 @@ std::string detailedKinetics(int form, const std::vector<int>& cellGroups)
     return s;
 }
 
-// The four blocks of the simple ecosystem model, per form: functional,
-// layer column, value columns (both programs' items), bed key.
-struct Block6 {
-    const char* fixKey;
-    const char* fixLayer;
-    std::vector<std::string> fixColumns;
-    const char* fixBed;
-    const char* setKey;
-    const char* setLayer;
-    std::vector<std::string> setColumns;
-    const char* setBed;
-};
-
-const Block6 kBlocks6[] = {
-    {"DIF_RIN_FIX6",
-     "LAY_FIX23",
-     {"PRC_RIN6_FIX", "DCY_RIN6_FIX", "WSC_RIN6_FIX"},
-     "BRG_RIN_FIX6",
-     "DIF_RIN_PARA6",
-     "LAY_NM33",
-     {"PRC_RIN6_INT", "DCY_RIN6_INT", "WSC_RIN6_INT"},
-     "BRG_RIN_6"},
-    {"DIF_TNT_FIX6",
-     "LAY_FIX24",
-     {"PRC_TNT6_FIX", "DCY_TNT6_FIX", "WSC_TNT6_FIX"},
-     "BRG_TNT_FIX6",
-     "DIF_TNT_PARA6",
-     "LAY_NM34",
-     {"PRC_TNT6_INT", "DCY_TNT6_INT", "WSC_TNT6_INT"},
-     "BRG_TNT_6"},
-    {"DIF_COD_FIX6",
-     "LAY_FIX25",
-     {"PRC_COD6_FIX", "DCY_COD6_FIX", "WSC_COD6_FIX"},
-     "BRG_COD_FIX6",
-     "DIF_COD_PARA6",
-     "LAY_NM35",
-     {"PRC_COD6_INT", "DCY_COD6_INT", "WSC_COD6_INT"},
-     "BRG_COD_6"},
-    {"CND_DO_FIX6",
-     "LAY_FIX26",
-     {"PRC_DO6_FIX", "DCY_DO6_FIX"},
-     "CNB_DO_FIX6",
-     "CND_DO_PARA6",
-     "LAY_NM36",
-     {"PRC_DO6_INT", "CND_DO6_INT"},
-     "CNB_DO_6"},
-};
-
 // Both sets of ratio keys and the reaeration coefficient 1 per day.
 const std::string kRatios6 = "real RAT_TOCOP_FIX6 2\nreal RAT_TOCON_FIX6 3\nreal RAT_CODTOC_FIX6 5\n"
                              "real RAT_DOTOC_FIX6 7\nreal RAT_CODOP_FIX6 1.5\nreal RAT_CODON_FIX6 2.5\n"
@@ -340,8 +294,9 @@ std::string simpleDomain(const std::vector<Bad6>& bad = {}, int nlayer = 2)
 {
     std::string s;
     for (int b = 0; b < 4; ++b) {
-        const Block6& k = kBlocks6[b];
-        s += layered("", k.fixKey, k.fixLayer, k.fixColumns, numbersOf(0, b, bad, nlayer), 10.0 * (b + 1));
+        const SimpleBlock& k = kSimpleBlocks[b];
+        s +=
+            layered("", k.fixKey, k.fixLayer, withCodProduction(b, true), numbersOf(0, b, bad, nlayer), 10.0 * (b + 1));
         s += std::string("real ") + k.fixBed + " " + num(1000.0 * (b + 1)) + "\n";
     }
     return s;
@@ -353,9 +308,9 @@ std::string simpleGroups(int groups, const std::vector<int>& cellGroups, const s
     std::string s = complexHead("DIF_PARA_6", 1) + "real BRG_RIN_6 0\n";
     for (int g = 2; g <= groups; ++g) {
         for (int b = 0; b < 4; ++b) {
-            const Block6& k = kBlocks6[b];
-            s += layered(complexHead("DIF_PARA_6", g), k.setKey, k.setLayer, k.setColumns, numbersOf(g, b, bad, nlayer),
-                         100.0 * g + 10.0 * b);
+            const SimpleBlock& k = kSimpleBlocks[b];
+            s += layered(complexHead("DIF_PARA_6", g), k.setKey, k.setLayer, withCodProduction(b, false),
+                         numbersOf(g, b, bad, nlayer), 100.0 * g + 10.0 * b);
             s += complexHead("DIF_PARA_6", g) + "real " + k.setBed + " " + num(g * 10.0 + b) + "\n";
         }
     }
@@ -659,11 +614,11 @@ TEST_F(Quality, SimpleModelDomainAndGroupValues)
     std::string blocks =
         functional("", "DIF_RIN_FIX6", {"LAY_FIX23", "PRC_RIN6_FIX", "DCY_RIN6_FIX", "WSC_RIN6_FIX"},
                    {{1, 0, 3, 0}, {2, 0, 1, 0}}) +
-        "real BRG_RIN_FIX6 1000\n" + layered("", "DIF_TNT_FIX6", "LAY_FIX24", kBlocks6[1].fixColumns, kTwoLayers, 1) +
-        "real BRG_TNT_FIX6 1\n" +
+        "real BRG_RIN_FIX6 1000\n" +
+        layered("", "DIF_TNT_FIX6", "LAY_FIX24", kSimpleBlocks[1].fixColumns, kTwoLayers, 1) + "real BRG_TNT_FIX6 1\n" +
         functional("", "DIF_COD_FIX6", {"LAY_FIX25", "PRC_COD6_FIX", "DCY_COD6_FIX", "WSC_COD6_FIX"},
                    {{1, 1, 0, 0}, {2, 2, 0, 0}}) +
-        "real BRG_COD_FIX6 1\n" + layered("", "CND_DO_FIX6", "LAY_FIX26", kBlocks6[3].fixColumns, kTwoLayers, 1) +
+        "real BRG_COD_FIX6 1\n" + layered("", "CND_DO_FIX6", "LAY_FIX26", kSimpleBlocks[3].fixColumns, kTwoLayers, 1) +
         "real CNB_DO_FIX6 1\n";
     const Dump d =
         readers(kZonewindDriver, build(simpleCase("real RAT_CODOP_FIX6 1.5\ninteger DIF_PARA6_FIX 0\n" + blocks)));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -52,7 +53,10 @@ std::string writeCase(const fs::path& path, const Build& build);
 class CaseTest : public ::testing::Test {
 protected:
     void SetUp() override { dir_ = testFolder(); }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override
+    {
+        if (!std::getenv("LF_KEEP_CASES")) fs::remove_all(dir_);
+    }
 
     std::string path(const std::string& name = "case.cgn") const { return (dir_ / name).string(); }
 

@@ -97,6 +97,14 @@ inline std::vector<double> lumpedAreas(const Mesh& mesh)
     return a;
 }
 
+// The volume of the water over lumped node areas.
+inline double volume(const std::vector<double>& areas, const std::vector<double>& depth)
+{
+    double v = 0.0;
+    for (std::size_t i = 0; i < areas.size(); ++i) v += areas[i] * depth[i];
+    return v;
+}
+
 // A closed basin of 7 x 7 nodes 20 m apart with an uneven bed 4.5 to 7.5 m
 // deep, the water at rest at level 0.
 inline FlowCase unevenBasin()
@@ -208,5 +216,26 @@ inline FlowCase uniformChannel(double firstOutput)
     };
     return c;
 }
+
+// Whole runs of a program on flow cases in the test's folder (skipped
+// without a Python with VTK, which reads the results back).
+class FlowRunTest : public CaseTest {
+protected:
+    void SetUp() override
+    {
+        CaseTest::SetUp();
+        if (kVtkPython.empty()) GTEST_SKIP() << "no Python with VTK";
+    }
+
+    // Runs the program `exe` on the case written to `name`; expects a
+    // normal end.
+    std::string runCase(const FlowCase& c, const std::string& exe = kLayerflow, const std::string& name = "case.cgn")
+    {
+        const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); }, name);
+        const RunResult r = run(exe, {file}, dir_.string());
+        EXPECT_EQ(r.status, 0) << r.output.substr(0, 4000);
+        return file;
+    }
+};
 
 } // namespace lftest
