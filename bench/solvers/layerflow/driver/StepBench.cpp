@@ -33,8 +33,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 using namespace layerflow;
@@ -51,7 +53,7 @@ struct Basin {
     Variant variant;
     std::unique_ptr<Run> run;
     StageClock clock;
-    double stageBytes[static_cast<int>(Stage::Count)] = {};
+    std::map<std::string, double> stageBytes; // by stage name
     double stepBytes = 0;
 
     Basin()
@@ -82,17 +84,17 @@ struct Basin {
     void estimateBytes(double N, double P)
     {
         const double L = kLayers, d = 8, i4 = 4;
-        auto at = [&](Stage s) -> double& { return stageBytes[static_cast<int>(s)]; };
+        auto at = [&](const char* name) -> double& { return stageBytes[name]; };
         // Momentum right-hand sides cleared, column heights.
-        at(Stage::StepTop) = N * L * 2 * d + N * 3 * d;
+        at("cleared terms") = N * L * 2 * d + N * 3 * d;
         // Friction: U, V, speed read and QX, QY written per node layer; the
         // six position x layer tables; the layer-1 slice of the 3 x 3 mass
         // table (the inverse mass, gradient and diffusion matrices are kept
         // only where a scalar is transported or not at all); the element
         // mass tables; list and corners.
-        at(Stage::Friction) = N * L * 5 * d + P * L * 6 * d + P * 9 * d + P * (27 + 9) * d + P * 4 * i4;
+        at("friction") = N * L * 5 * d + P * L * 6 * d + P * 9 * d + P * (27 + 9) * d + P * 4 * i4;
         // Layer-1 mass slice, node volumes and quotients, CONT_RHS.
-        at(Stage::NodeVolumes) = P * 9 * d + N * 3 * d + P * 3 * i4;
+        at("node volumes") = P * 9 * d + N * 3 * d + P * 3 * i4;
         // The momentum terms: the (position, 3, 3, layer) mass table (the
         // diffusion matrices are formed from the element tables, the
         // advection matrices kept only where a scalar is transported), two
@@ -100,22 +102,22 @@ struct Basin {
         // and about fifteen (position, layer) tables, ten node-layer arrays
         // read or written, the element tables (mass, three-index mass, the
         // two diffusion matrices and about twenty more values).
-        at(Stage::EddyViscosity) = P * 9 * L * d + P * 3 * L * 2 * d + P * L * 15 * d + N * L * 10 * d +
-                                   P * (9 + 27 + 18 + 20) * d + P * 4 * i4;
+        at("eddy viscosity") = P * 9 * L * d + P * 3 * L * 2 * d + P * L * 15 * d + N * L * 10 * d +
+                               P * (9 + 27 + 18 + 20) * d + P * 4 * i4;
         // U, V, right-hand sides, quotients read; U, V written; volumes, flags.
-        at(Stage::VelocityUpdate) = N * L * (8 * d + 2 * i4);
+        at("velocity update") = N * L * (8 * d + 2 * i4);
         // Walls: the edge nodes of every layer (about 4 sides of 317 nodes).
-        at(Stage::FlowBoundaries) = 4 * kSide * L * 6 * d;
+        at("flow boundaries") = 4 * kSide * L * 6 * d;
         // Lower layers: U, V, W, lumped mass, flags; the divergence tables.
-        at(Stage::LayerFlux) = N * L * (4 * d + i4) + P * L * 3 * 3 * d + P * (6 + 9) * d;
-        at(Stage::Continuity) = N * 3 * d + P * (9 + 6 + 3 * 3) * d + P * 4 * i4;
-        at(Stage::WaterLevel) = N * 8 * d + N * i4;
-        at(Stage::ThicknessHandOff) = N * 3 * d;
-        at(Stage::LevelRefresh) = N * 6 * d;
-        at(Stage::NodeSpeeds) = N * L * (3 * d + i4) + N * 3 * i4;
-        at(Stage::Divergence) = N * L * 2 * d + N * i4;
+        at("layer flux") = N * L * (4 * d + i4) + P * L * 3 * 3 * d + P * (6 + 9) * d;
+        at("continuity") = N * 3 * d + P * (9 + 6 + 3 * 3) * d + P * 4 * i4;
+        at("water level") = N * 8 * d + N * i4;
+        at("thickness hand-off") = N * 3 * d;
+        at("level refresh") = N * 6 * d;
+        at("node speeds") = N * L * (3 * d + i4) + N * 3 * i4;
+        at("divergence") = N * L * 2 * d + N * i4;
         stepBytes = 0;
-        for (double b : stageBytes) stepBytes += b;
+        for (const auto& b : stageBytes) stepBytes += b.second;
     }
 };
 
@@ -138,15 +140,15 @@ void BM_HundredSteps(benchmark::State& state)
     }
     const double iterations = static_cast<double>(state.iterations());
     double all = 0, inline_ = 0;
-    for (int s = 0; s < static_cast<int>(Stage::Count); ++s) {
-        const double ms = b.clock.seconds[s] * 1e3 / kSteps;
+    for (const StageClock::Entry& e : b.clock.stages) {
+        const double ms = e.seconds * 1e3 / kSteps;
         all += ms;
-        state.counters[std::string("ms_") + StageClock::name(static_cast<Stage>(s))] = ms;
+        state.counters["ms_" + e.name] = ms;
     }
-    for (Stage s : {Stage::StepTop, Stage::NodeVolumes, Stage::VelocityUpdate, Stage::ThicknessHandOff,
-                    Stage::LevelRefresh, Stage::NodeSpeeds, Stage::Divergence})
-        inline_ += b.clock.seconds[static_cast<int>(s)] * 1e3 / kSteps;
-    const double eddy = b.clock.seconds[static_cast<int>(Stage::EddyViscosity)] * 1e3 / kSteps;
+    for (const char* s : {"stop request", "clock", "counters", "cleared terms", "node volumes", "velocity update",
+                          "thickness hand-off", "level refresh", "node speeds", "divergence"})
+        inline_ += b.clock.seconds(s) * 1e3 / kSteps;
+    const double eddy = b.clock.seconds("eddy viscosity") * 1e3 / kSteps;
     state.counters["ms_step"] = all;
     state.counters["ms_without_eddy"] = all - eddy;
     state.counters["ms_inline"] = inline_;
@@ -203,13 +205,12 @@ void BM_ModelSteps(benchmark::State& state)
         peakAfter = peakMiB();
         r.clock = nullptr;
     }
-    double all = 0;
-    for (int s = 0; s < static_cast<int>(Stage::Count); ++s) all += b.clock.seconds[s];
-    const double scalars = b.clock.seconds[static_cast<int>(Stage::Scalars)] * 1e3 / steps;
-    const double heat = b.clock.seconds[static_cast<int>(Stage::SurfaceHeat)] * 1e3 / steps;
+    const double all = b.clock.total();
+    const double scalars = b.clock.seconds("scalars") * 1e3 / steps;
+    const double heat = b.clock.seconds("surface heat") * 1e3 / steps;
     state.counters["ms_step"] = all * 1e3 / steps;
-    state.counters["ms_eddy_viscosity"] = b.clock.seconds[static_cast<int>(Stage::EddyViscosity)] * 1e3 / steps;
-    state.counters["ms_friction"] = b.clock.seconds[static_cast<int>(Stage::Friction)] * 1e3 / steps;
+    state.counters["ms_eddy_viscosity"] = b.clock.seconds("eddy viscosity") * 1e3 / steps;
+    state.counters["ms_friction"] = b.clock.seconds("friction") * 1e3 / steps;
     state.counters["ms_scalars"] = scalars;
     state.counters["ms_surface_heat"] = heat;
     state.counters["allocs_per_step"] = static_cast<double>(allocations) / steps;

@@ -40,17 +40,9 @@ void readRunConditions(RunInput& in, ModelArrays& m, const Variant& variant)
     HydraulicStages stages = surveyStages(in, m);
     stages.eddyMethods = variant.eddyMethods;
     if (variant.hydraulicStages) variant.hydraulicStages(in, m, stages);
-    if (variant.readHydraulicConditions) {
-        variant.readHydraulicConditions(in.dims, m, in.fid, in.ier, stages);
-    } else {
-        READ_HYDRAULIC_CONDITIONS(in.dims, m, in.fid, in.ier, stages);
-    }
+    READ_HYDRAULIC_CONDITIONS(in.dims, m, in.fid, in.ier, stages);
     if (conditions().inflowPointsOn()) READ_INFLOW_POINTS(in.dims, m, in.fid, in.ier);
-    if (variant.readDensityConditions) {
-        variant.readDensityConditions(in.dims, m, in.fid, in.ier);
-    } else {
-        READ_DENSITY_CONDITIONS(in.dims, m, in.fid, in.ier, conditions(), constants(), variant.density);
-    }
+    READ_DENSITY_CONDITIONS(in.dims, m, in.fid, in.ier, conditions(), constants(), variant.density);
     if (conditions().waterQualityAsked()) {
         READ_WQ_INITIAL(in.dims, m, in.fid, in.ier, conditions(), variant.wqInitial);
         READ_WQ_KINETICS(in.dims, m, in.fid, in.ier, conditions(), constants(), variant.wqKinetics);
@@ -62,11 +54,7 @@ void readRunConditions(RunInput& in, ModelArrays& m, const Variant& variant)
 void startUpRun(RunInput& in, ModelArrays& m, const Variant& variant)
 {
     allocateModelArrays(m, in.dims, false, variant.arrays);
-    if (variant.setConstants) {
-        variant.setConstants(constants());
-    } else {
-        setConstantsBlock(constants());
-    }
+    setConstantsBlock(constants());
     readRunConditions(in, m, variant);
     if (variant.endOfStartUp) variant.endOfStartUp(in, m);
 }

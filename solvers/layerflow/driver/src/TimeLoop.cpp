@@ -43,74 +43,6 @@ namespace {
 
 using I32 = std::int32_t;
 
-// Times one stage when the run carries a clock.
-class StageTimer {
-public:
-    StageTimer(StageClock* clock, Stage s) : clock_(clock), stage_(static_cast<int>(s))
-    {
-        if (clock_) start_ = std::chrono::steady_clock::now();
-    }
-    ~StageTimer()
-    {
-        if (!clock_) return;
-        clock_->seconds[stage_] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-        ++clock_->calls[stage_];
-    }
-    StageTimer(const StageTimer&) = delete;
-    StageTimer& operator=(const StageTimer&) = delete;
-
-private:
-    StageClock* clock_;
-    int stage_;
-    std::chrono::steady_clock::time_point start_;
-};
-
-// The hooks of the variant, or the base routines.
-void initScalars(Run& r)
-{
-    if (r.variant.initScalars) {
-        r.variant.initScalars(r.m, r.gc);
-    } else {
-        INIT_SCALARS(r.m, r.gc);
-    }
-}
-
-void elementAreasGradients(Run& r)
-{
-    if (r.variant.elementAreasGradients) {
-        r.variant.elementAreasGradients(r.grid, r.m, r.gc, r.c);
-    } else {
-        ELEMENT_AREAS_GRADIENTS(r.grid, r.m, r.gc, r.c, r.variant.extentOutput, r.variant.extentSquares);
-    }
-}
-
-void eddyViscosity(Run& r)
-{
-    if (r.variant.eddyViscosity) {
-        r.variant.eddyViscosity(r.m, r.gc, r.c);
-    } else {
-        EDDY_VISCOSITY(r.m, r.gc, r.c);
-    }
-}
-
-void velocityCorrection(Run& r)
-{
-    if (r.variant.velocityCorrection) {
-        r.variant.velocityCorrection(r.m, r.gc, r.c);
-    } else {
-        VELOCITY_CORRECTION(r.m, r.gc, r.c);
-    }
-}
-
-void richardsonKz(Run& r)
-{
-    if (r.variant.richardsonKz) {
-        r.variant.richardsonKz(r.m, r.gc, r.c);
-    } else {
-        RICHARDSON_KZ(r.m, r.gc, r.c);
-    }
-}
-
 } // namespace
 
 void clearInactiveVelocities(ModelArrays& m, I32 nnode, I32 nlayer)
@@ -160,25 +92,6 @@ void activeRoughness(Run& r)
     for (I32 k = 1; k <= m.LAYER_NELEM(1); ++k) m.BED_FRICTION(k) = m.ELEM_MANNING(m.ELEM_LIST(k));
 }
 
-namespace {
-
-// The scalar remaps onto the layering that REMAP_FLOW_LAYERS recorded.
-void remapScalars(Run& r) { remapScalarLayers(r.m, r.gc, r.c); }
-
-// The flow boundaries before continuity (first pass) or after the pressure
-// correction (second pass: the H-Q boundary before the walls).
-void flowBoundaries(Run& r, bool afterCorrection)
-{
-    ModelArrays& m = r.m;
-    const GlobalConditions& gc = r.gc;
-    if (gc.NDISCH_BC > 0) SET_DISCHARGE_BC(m, gc, r.c);
-    if (afterCorrection && gc.NHQ_BC > 0) SET_HQ_BC(m, gc, r.c);
-    WALL_TANGENT(r.grid, m, m.U_VEL, m.V_VEL, gc, r.c);
-    if (gc.inflowPointsOn()) SET_INFLOW_POINTS(m, gc, r.c);
-}
-
-} // namespace
-
 void nodeStepLimits(Run& r)
 {
     GlobalConditions& gc = r.gc;
@@ -225,32 +138,60 @@ bool onSchedule(I32 n, I32 first, I32 last, I32 interval, I32 count)
 
 } // namespace
 
-const char* StageClock::name(Stage s)
+double StageClock::seconds(const std::string& name) const
 {
-    static const char* names[] = {"step top",
-                                  "friction",
-                                  "wind",
-                                  "surface heat",
-                                  "node volumes",
-                                  "eddy viscosity",
-                                  "velocity update",
-                                  "flow boundaries",
-                                  "layer flux",
-                                  "continuity",
-                                  "water level",
-                                  "level boundaries",
-                                  "thickness hand-off",
-                                  "pressure correction",
-                                  "richardson",
-                                  "scalars",
-                                  "sediment",
-                                  "level refresh",
-                                  "re-layering",
-                                  "node speeds",
-                                  "output",
-                                  "divergence"};
-    return names[static_cast<int>(s)];
+    for (const Entry& e : stages)
+        if (e.name == name) return e.seconds;
+    return 0.0;
 }
+
+std::int64_t StageClock::calls(const std::string& name) const
+{
+    for (const Entry& e : stages)
+        if (e.name == name) return e.calls;
+    return 0;
+}
+
+double StageClock::total() const
+{
+    double all = 0.0;
+    for (const Entry& e : stages) all += e.seconds;
+    return all;
+}
+
+namespace {
+
+// The stage lists of the run, formed once.
+const RunStages& runStages(Run& r)
+{
+    if (!r.stages) r.stages = std::make_shared<const RunStages>(programStages(r.variant));
+    return *r.stages;
+}
+
+// Runs the stages of a list whose condition holds, each timed when a clock
+// is given (the clock's entries follow the list).
+void runList(Run& r, const StageList& list, StageClock* clock)
+{
+    if (clock && clock->stages.size() != list.size()) {
+        clock->stages.clear();
+        for (const RunStage& s : list) clock->stages.push_back({s.name, 0.0, 0});
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const RunStage& s = list[i];
+        if (s.when && !s.when(r)) continue;
+        if (!clock) {
+            s.run(r);
+            continue;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        s.run(r);
+        StageClock::Entry& e = clock->stages[i];
+        e.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++e.calls;
+    }
+}
+
+} // namespace
 
 void checkLayerMode(const GlobalConditions& gc)
 {
@@ -267,32 +208,7 @@ void checkPressureOption(const GlobalConditions& gc)
                   (gc.inflowPointsOn() ? "on" : "off") + "."});
 }
 
-void startUpMesh(Run& r)
-{
-    ModelArrays& m = r.m;
-    GlobalConditions& gc = r.gc;
-    // Depth thresholds of a shallow model.
-    rescaleDepthThresholds(r.c, m.DEPTH_INIT.data(), r.d.NNODE);
-    // Output counters.
-    r.state.resultCount = 1;
-    r.state.printCount = 1;
-    r.state.nextPlotStep = gc.PLT_STEP1;
-    // Initial scalars and the boundary groups.
-    initScalars(r);
-    SETUP_BOUNDARY_GROUPS(r.grid, m, gc);
-    // Mesh checks and the element integral tables.
-    CHECK_NODE_CODES(r.grid.NODE_X, r.grid.NODE_Y, m.NODE_CODE, gc);
-    CHECK_SAME_ELEMENTS(r.grid);
-    FEM_CONSTANTS(femIntegrals());
-    // Mesh geometry.
-    elementAreasGradients(r);
-    if (gc.sedimentModel()) sedimentSizeClasses(r);
-    MESH_TOPOLOGY(r.grid, m, r.c);
-    BOUNDARY_NORMALS(r.grid, m, gc, r.c, femIntegrals());
-    INIT_LAYER_LEVELS(r.grid, m, gc, r.c);
-    // Plot file and mesh files.
-    if (gc.plotFileOn()) openPlotFiles(r);
-}
+void startUpMesh(Run& r) { runList(r, runStages(r).mesh, nullptr); }
 
 void startupLayerSetup(Run& r)
 {
@@ -306,7 +222,7 @@ void startupLayerSetup(Run& r)
     SET_LAYER_TARGETS(m, gc);
     REMAP_FLOW_LAYERS(m, gc, r.c);
     referenceSlopes(m, gc);
-    remapScalars(r);
+    remapScalarLayers(m, gc, r.c);
     SETLY2(r.grid, m, gc, r.c);
 }
 
@@ -329,87 +245,7 @@ void layerSectionChecks(const ModelArrays& m, const GlobalConditions& gc)
     }
 }
 
-void startUpState(Run& r)
-{
-    ModelArrays& m = r.m;
-    GlobalConditions& gc = r.gc;
-    Constants& c = r.c;
-    const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
-
-    // Step intervals.
-    gc.RELAYER_INTERVAL = 100;
-    gc.RELAYER_COUNT = 0;
-    r.state.reportCounter = 0;
-    r.state.startupSurface = m.LAYER_NELEM(1);
-    gc.SED_STEP_INTERVAL = 100;
-    gc.SED_STEP_COUNT = 0;
-    nodeStepLimits(r);
-    if (gc.sedimentModel()) criticalShearSetup(r);
-
-    startupEcho(r);
-    restartStage(r);
-    r.state.freshStart = !gc.restartInputOn() || gc.START_TIME == 0.0;
-
-    // Water level and the layer set-up of the layer-level groups.
-    for (I32 i = 1; i <= nnode; ++i) m.WATER_LEVEL(i) = m.H_SURF(i) + m.Z_BOT(i, 1);
-    if (nlayer >= 2 && gc.LAYER_MODE == 1) startupLayerSetup(r);
-    // Model flags of the plot record.
-    if (gc.densityModel()) c.DEN_FLAG = 1;
-    if (gc.waterQualityModel()) c.WQ_FLAG = gc.waterQualityModelNumber();
-    if (gc.suspendedLoad()) c.SUS_FLAG = 1;
-    if (gc.sedimentModel()) c.SED_FLAG = 1;
-    if (gc.densityModel()) startupDensityField(r);
-    if (r.variant.afterStartupDensity) r.variant.afterStartupDensity(m, gc, c);
-    vegetationCoefficients(r);
-    // Start-up wind.
-    checkWindConditions(m, gc);
-    startupWindStress(m, gc, c);
-    gc.TIME = gc.START_TIME;
-    // Level boundaries.
-    checkBoundarySeries(m, gc);
-    if (r.state.freshStart) {
-        if (gc.NTIDE_BC > 0) SET_TIDE_LEVEL_BC(m, gc, c);
-        if (gc.NLEVEL_BC > 0) SET_LEVEL_SERIES_BC(m, gc, c);
-    }
-    if (gc.densityModel()) {
-        densityDilutionFactors(r);
-        if (r.state.freshStart) startupDensityBoundary(r);
-    }
-    if (gc.waterQualityModel()) startupWaterQualityBoundary(r);
-    if (gc.suspendedLoad()) startupSuspendedBoundary(r);
-    // Inflow points.
-    if (gc.inflowPointsOn()) {
-        inflowPositions(r, m.INFLOW_NODE, gc.NINFLOW, m.INFLOW_POS, true);
-        SET_INFLOW_POINTS(m, gc, c);
-    }
-    // Layer lists and edges.
-    if (nlayer >= 2) SETLY1(r.grid, m, gc);
-    LAYER_EDGE_DIRECTIONS(r.grid, m, gc, c);
-    clearInactiveVelocities(m, nnode, nlayer);
-    if (r.state.freshStart) {
-        if (gc.NDISCH_BC > 0) SET_DISCHARGE_BC(m, gc, c);
-        if (gc.NHQ_BC > 0) SET_HQ_BC(m, gc, c);
-    }
-    for (I32 i = 1; i <= nnode; ++i) m.H_SURF(i) = m.LAYER_THICK(i, 1);
-    refreshWaterLevel(m, nnode);
-    if (gc.inflowPointsOn() && gc.waterQualityAsked()) {
-        inflowPositions(r, m.WQ_INFLOW_NODE, gc.NINFLOW_WQ, m.WQ_INFLOW_POS, false);
-    }
-    nodeSpeeds(m, nnode, nlayer);
-    manningFactors(r);
-    if (gc.densityModel()) elementGravityDensity(r, m.DENSITY);
-    // The start-up coefficients of the first step.
-    if (r.variant.beforeStartupCoefficients) r.variant.beforeStartupCoefficients(m, gc, c);
-    INIT_STEP_COEFFICIENTS(r.grid, m, gc, c);
-    if (nlayer >= 2) CORRECT_LAYER_FLUX(m, gc);
-    if (gc.sedimentModel()) sedimentStartup(r);
-    // A continuation puts back the run state its restart file carries.
-    restartRunState(r, true);
-
-    // Loop set-up.
-    r.state.nstep = gc.NSTEP;
-    r.state.step = 1;
-}
+void startUpState(Run& r) { runList(r, runStages(r).state, nullptr); }
 
 void vegetationCoefficients(Run& r)
 {
@@ -584,169 +420,9 @@ std::pair<std::int32_t, std::int32_t> divergentNodeLayer(const ModelArrays& m, s
     return {0, 0};
 }
 
-void relayeringPass(Run& r)
-{
-    ModelArrays& m = r.m;
-    GlobalConditions& gc = r.gc;
-    const Constants& c = r.c;
-    const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
-    WET_DRY_UPDATE(r.grid, m, gc, c);
-    if (nlayer >= 2 && gc.LAYER_MODE > 0) {
-        if (gc.LAYER_MODE == 1) SET_LAYER_TARGETS(m, gc);
-        if (gc.LAYER_MODE == 2) SMOOTH_NODE_VALUES(m, gc);
-        REMAP_FLOW_LAYERS(m, gc, c);
-        remapScalars(r);
-        SETLY2(r.grid, m, gc, c);
-        refreshWaterLevel(m, nnode);
-        ELEMENT_LAYER_THICKNESS(m, gc, c);
-        LAYER_SHORE_NODES(r.grid, m, gc, c);
-        WALL_TANGENT_LOWER(r.grid, m, m.U_VEL, m.V_VEL, gc, c);
-        clearInactiveVelocities(m, nnode, nlayer);
-        CORRECT_LAYER_FLUX(m, gc);
-    }
-    SETLY1(r.grid, m, gc);
-    FIND_SHORE_NODES(r.grid, m, gc, c);
-    WALL_TANGENT(r.grid, m, m.U_VEL, m.V_VEL, gc, c);
-    // The arrays kept by position of the surface list follow the final list.
-    referenceSlopes(m, gc);
-    activeRoughness(r);
-    refreshWindForces(m, gc);
-    surfaceLumpedWeights(r);
-    clearInactiveVelocities(m, nnode, nlayer);
-    if (gc.densityModel()) passDensity(r);
-    if (gc.waterQualityModel()) passWaterQualityDryLayers(r);
-    refreshWaterLevel(m, nnode);
-    gc.RELAYER_COUNT = 0;
-}
+void relayeringPass(Run& r) { runList(r, runStages(r).pass, nullptr); }
 
-void timeStep(Run& r)
-{
-    ModelArrays& m = r.m;
-    GlobalConditions& gc = r.gc;
-    const Constants& c = r.c;
-    const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
-    StageClock* clock = r.clock;
-    {
-        StageTimer t(clock, Stage::StepTop);
-        // The host's stop request.
-        checkCancel(r);
-        gc.TIME += gc.DT;
-        ++gc.RELAYER_COUNT;
-        ++r.state.reportCounter;
-        m.MOM_RHS_U.fill(0.0);
-        m.MOM_RHS_V.fill(0.0);
-        if (gc.densityModel()) clearDensityRates(r);
-        for (I32 i = 1; i <= nnode; ++i)
-            m.COLUMN_HEIGHT(i, 1) = nlayer == 1 ? m.H_SURF(i) : m.COLUMN_HEIGHT(i, 2) + m.H_SURF(i);
-    }
-    {
-        StageTimer t(clock, Stage::Friction);
-        COMPUTE_FRICTION(m, gc, c);
-        // The level-gradient weights of the surface layer follow the
-        // thickness weights that the friction stage has just computed, as the
-        // continuity of the step takes them: weights kept from an older
-        // thickness make the level-gradient force and the surface layer's
-        // flux disagree, and a run of two or more layers gains energy. They
-        // also follow the surface list that a pass rebuilt.
-        if (gc.densityModel()) layerTensor4(m, 1, 1);
-        pressWeights(m, gc, 1, 1, false);
-    }
-    if (gc.windSeries()) {
-        StageTimer t(clock, Stage::Wind);
-        WIND_STRESS_NODES(m, gc, c);
-    }
-    if (gc.densityModel()) {
-        StageTimer t(clock, Stage::SurfaceHeat);
-        surfaceHeatStage(r);
-    }
-    {
-        StageTimer t(clock, Stage::NodeVolumes);
-        surfaceNodeVolumes(m, gc, nnode);
-    }
-    {
-        StageTimer t(clock, Stage::EddyViscosity);
-        eddyViscosity(r);
-    }
-    {
-        StageTimer t(clock, Stage::VelocityUpdate);
-        explicitVelocityUpdate(m, nnode, nlayer);
-    }
-    {
-        StageTimer t(clock, Stage::FlowBoundaries);
-        flowBoundaries(r, false);
-    }
-    if (nlayer >= 2) {
-        StageTimer t(clock, Stage::LayerFlux);
-        CORRECT_LAYER_FLUX(m, gc);
-    }
-    {
-        StageTimer t(clock, Stage::Continuity);
-        ASSEMBLE_CONTINUITY(m, gc);
-    }
-    {
-        StageTimer t(clock, Stage::WaterLevel);
-        UPDATE_WATER_LEVEL(r.grid, m, gc, c);
-    }
-    {
-        StageTimer t(clock, Stage::LevelBoundaries);
-        if (gc.NTIDE_BC > 0) SET_TIDE_LEVEL_BC(m, gc, c);
-        if (gc.NLEVEL_BC > 0) SET_LEVEL_SERIES_BC(m, gc, c);
-        if (gc.NHQ_BC > 0) SET_HQ_BC(m, gc, c);
-    }
-    {
-        StageTimer t(clock, Stage::ThicknessHandOff);
-        for (I32 i = 1; i <= nnode; ++i) {
-            m.LAYER_THICK(i, 1) = m.H_SURF(i);
-            m.CONT_RHS_EXTRA(i) = 0.0;
-        }
-    }
-    if (gc.PRSS_FRX == 1) {
-        StageTimer t(clock, Stage::PressureCorrection);
-        velocityCorrection(r);
-        if (r.variant.boundariesAfterCorrection) flowBoundaries(r, true);
-        if (nlayer >= 2) CORRECT_LAYER_FLUX(m, gc);
-    }
-    if (gc.IDV_PARA == 3 || gc.IDVP_PARA == 3 || gc.DTYPE_SUS == 3) {
-        StageTimer t(clock, Stage::Richardson);
-        richardsonKz(r);
-    }
-    {
-        StageTimer t(clock, Stage::Scalars);
-        if (gc.densityModel()) densityStage(r);
-        if (gc.singleSubstanceModel()) waterQualityStage1(r);
-        if (gc.simpleEcosystemModel()) waterQualityStage6(r);
-        if (gc.detailedEcosystemModel()) waterQualityStage10(r);
-    }
-    if (r.state.reportCounter == 100) {
-        progressReport(r);
-        r.state.reportCounter = 0;
-    }
-    if (gc.sedimentModel()) {
-        StageTimer t(clock, Stage::Sediment);
-        sedimentStage(r);
-    }
-    {
-        StageTimer t(clock, Stage::LevelRefresh);
-        refreshWaterLevel(m, nnode);
-    }
-    if (gc.RELAYER_COUNT == gc.RELAYER_INTERVAL) {
-        StageTimer t(clock, Stage::Relayering);
-        relayeringPass(r);
-    }
-    {
-        StageTimer t(clock, Stage::NodeSpeeds);
-        nodeSpeeds(m, nnode, nlayer);
-        nodeStepCounters(m, nnode);
-    }
-    {
-        StageTimer t(clock, Stage::Output);
-        stepOutputs(r);
-    }
-    {
-        StageTimer t(clock, Stage::Divergence);
-        endStepCheck(r);
-    }
-}
+void timeStep(Run& r) { runList(r, runStages(r).step, r.clock); }
 
 void runTimeLoop(Run& r)
 {

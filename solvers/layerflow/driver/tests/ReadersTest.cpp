@@ -91,29 +91,6 @@ INSTANTIATE_TEST_SUITE_P(Times, StepSchedule,
                                            Schedule{100, 2, 1100, 50, 10, 500, 5, 5, 500},
                                            Schedule{0, 0.5, 100, 30, 0.9995, 200, 60, 2, 200}));
 
-TEST_F(Readers, VariantHooksStandInForTheirRoutines)
-{
-    prepare(nullptr);
-    int constantsSet = 0, hydraulic = 0, density = 0;
-    layerflow::Variant variant;
-    variant.setConstants = [&](layerflow::Constants& c) {
-        layerflow::setConstantsBlock(c);
-        ++constantsSet;
-    };
-    variant.readHydraulicConditions = [&](const layerflow::Dimensions&, ModelArrays&, int, int&,
-                                          const layerflow::HydraulicStages& stages) {
-        EXPECT_TRUE(stages.surveySections && stages.referenceSections);
-        ++hydraulic;
-    };
-    variant.readDensityConditions = [&](const layerflow::Dimensions&, ModelArrays&, int, int&) { ++density; };
-    layerflow::RUN_SOLVER(in_, variant);
-    EXPECT_EQ(constantsSet, 1);
-    EXPECT_EQ(hydraulic, 1);
-    EXPECT_EQ(density, 1);
-    // The base hydraulic reader, which reads LATITUDE, did not run.
-    EXPECT_EQ(conditions().LATITUDE, 0.0);
-}
-
 TEST_F(Readers, SwitchesAndCountsOfTheMainProgram)
 {
     prepare([](CalcFile& f) {

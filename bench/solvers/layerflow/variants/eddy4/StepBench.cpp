@@ -65,10 +65,8 @@ void BM_Step(benchmark::State& state)
         }
         r.clock = nullptr;
     }
-    double all = 0;
-    for (int s = 0; s < static_cast<int>(Stage::Count); ++s) all += p.basin.clock.seconds[s];
-    state.counters["ms_step"] = all * 1e3 / kTimed;
-    state.counters["ms_eddy_viscosity"] = p.basin.clock.seconds[static_cast<int>(Stage::EddyViscosity)] * 1e3 / kTimed;
+    state.counters["ms_step"] = p.basin.clock.total() * 1e3 / kTimed;
+    state.counters["ms_eddy_viscosity"] = p.basin.clock.seconds("eddy viscosity") * 1e3 / kTimed;
 }
 
 } // namespace

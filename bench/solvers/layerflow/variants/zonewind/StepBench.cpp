@@ -88,7 +88,8 @@ struct Basin {
         z->ELEM_WIND_SPEED.fill(10.0);
         z->ELEM_WIND_DIR.fill(90.0);
         zonewind::elementWindStress(s->d, *z, gc);
-        zonewind::startUpState(*run, *z);
+        variant.stages = [this](RunStages& lists) { zonewind::editStages(lists, *z); };
+        startUpState(*run);
     }
 };
 
@@ -99,11 +100,7 @@ void BM_HundredSteps(benchmark::State& state)
     Run& r = *b.run;
     for (auto _ : state) {
         r.state.nstep = kSteps;
-        if (zoned) {
-            zonewind::runTimeLoop(r, *b.z);
-        } else {
-            runTimeLoop(r);
-        }
+        runTimeLoop(r);
         benchmark::ClobberMemory();
     }
     state.counters["ms_step"] =
@@ -146,6 +143,14 @@ void BM_Memcpy(benchmark::State& state)
         static_cast<std::int64_t>(4.0 * static_cast<double>(n) * static_cast<double>(state.iterations())));
 }
 
+// A record with the variant's stage lists on its arrays z.
+Variant zonewindStages(ZonewindArrays& z)
+{
+    Variant v;
+    v.stages = [&z](RunStages& lists) { zonewind::editStages(lists, z); };
+    return v;
+}
+
 // The variant on the basin of the driver's step benchmarks with the density
 // model and the detailed water-quality model of 6 + 6 groups, a uniform
 // wind of 10 m/s.
@@ -154,16 +159,13 @@ struct ModelThreeBasin {
     lfbench::ModelBasin basin;
 
     ModelThreeBasin()
-        : basin(
-              3, Variant{},
-              [&](lftest::Startup& s) {
-                  const char* current = nullptr;
-                  z.allocate(ArrayExtents(s.d, FieldRows::Full), current);
-                  z.ELEM_WIND_SPEED.fill(10.0);
-                  z.ELEM_WIND_DIR.fill(90.0);
-                  zonewind::elementWindStress(s.d, z, s.gc);
-              },
-              [&](Run& r) { zonewind::startUpState(r, z); })
+        : basin(3, zonewindStages(z), [&](lftest::Startup& s) {
+              const char* current = nullptr;
+              z.allocate(ArrayExtents(s.d, FieldRows::Full), current);
+              z.ELEM_WIND_SPEED.fill(10.0);
+              z.ELEM_WIND_DIR.fill(90.0);
+              zonewind::elementWindStress(s.d, z, s.gc);
+          })
     {}
 };
 
@@ -218,13 +220,13 @@ void BM_ModelThreeSteps(benchmark::State& state)
         // The first step: the routines' work tables reach their size.
         long a0 = bench::allocationCount();
         r.state.step = 1;
-        zonewind::timeStep(r, z);
+        timeStep(r);
         firstAllocations = bench::allocationCount() - a0;
         a0 = bench::allocationCount();
         step = timed([&] {
             for (int n = 2; n <= steps + 1; ++n) {
                 r.state.step = n;
-                zonewind::timeStep(r, z);
+                timeStep(r);
             }
         });
         step.wall /= steps;

@@ -2,8 +2,10 @@
 
 #include "layerflow/core/Messages.h"
 #include "layerflow/core/PlanktonCod.h"
+#include "layerflow/driver/Run.h"
 #include "layerflow/driver/RunSolver.h"
 #include "layerflow/eddy4/Viscosity.h"
+#include "layerflow/hydro/Continuity.h"
 #include "layerflow/hydro/VelocityCorrection.h"
 #include "layerflow/core/Extents.h"
 #include "layerflow/mixing/Richardson.h"
@@ -88,21 +90,21 @@ Variant variant(Eddy4Arrays& e)
     v.eddyMethods = EddyMethods::Five;
     v.extentOutput = ExtentOutput::SpanAndSquare;
     v.extentSquares = {&e.ELEM_XSPAN_SQ, &e.ELEM_YSPAN_SQ};
-    v.eddyViscosity = [options = eddyOptions(e)](ModelArrays& m, const GlobalConditions& gc, const Constants& c) {
-        EDDY_VISCOSITY(m, gc, c, options);
-    };
-    v.velocityCorrection = [](ModelArrays& m, const GlobalConditions& gc, const Constants& c) {
-        VELOCITY_CORRECTION(m, gc, c, CorrectionForm::HeldNodes);
-    };
-    v.boundariesAfterCorrection = false;
-    v.richardsonKz = [](ModelArrays& m, const GlobalConditions& gc, const Constants& c) {
-        RICHARDSON_KZ(m, gc, c, RichardsonShear::Vector);
-    };
-    v.afterStartupDensity = [](ModelArrays& m, const GlobalConditions& gc, const Constants&) {
-        qualityStartSums(m, gc);
-    };
-    v.beforeStartupCoefficients = [&e](ModelArrays& m, const GlobalConditions& gc, const Constants&) {
-        pressureStartValues(m, e, gc);
+    v.stages = [&e](RunStages& s) {
+        // The start-up output sums after the density field, the hydrostatic
+        // pressure steps before the start-up coefficients.
+        insertAfter(s.state, "density field", {"quality sums", [](Run& r) { qualityStartSums(r.m, r.gc); }});
+        insertBefore(s.state, "start-up coefficients",
+                     {"pressure steps", [&e](Run& r) { pressureStartValues(r.m, e, r.gc); }});
+        replaceStage(s.step, "eddy viscosity",
+                     [options = eddyOptions(e)](Run& r) { EDDY_VISCOSITY(r.m, r.gc, r.c, options); });
+        // The pressure correction on held nodes, without the flow boundaries
+        // again after it.
+        replaceStage(s.step, "pressure correction", [](Run& r) {
+            VELOCITY_CORRECTION(r.m, r.gc, r.c, CorrectionForm::HeldNodes);
+            if (r.d.NLAYER >= 2) CORRECT_LAYER_FLUX(r.m, r.gc);
+        });
+        replaceStage(s.step, "richardson", [](Run& r) { RICHARDSON_KZ(r.m, r.gc, r.c, RichardsonShear::Vector); });
     };
     // The triangle of each list position goes with the viscosities that the
     // mixing-length and Smagorinsky methods carry with A = 0.

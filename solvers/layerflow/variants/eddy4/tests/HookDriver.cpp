@@ -11,11 +11,11 @@
 //     the program, writing the largest magnitude of POISSON_PRESSURE after
 //     any velocity correction of the run to "pressure.txt" beside the
 //     calculation file when the run ends.
+#include "layerflow/driver/Run.h"
 #include "layerflow/driver/RunSolver.h"
 #include "layerflow/driver/SolverMain.h"
 #include "layerflow/driver/Variant.h"
 #include "layerflow/eddy4/RunSolver.h"
-#include "layerflow/hydro/VelocityCorrection.h"
 
 #include <solver/Stop.h>
 
@@ -23,6 +23,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 int main(int argc, char** argv)
@@ -35,27 +36,32 @@ int main(int argc, char** argv)
     lf::Variant variant = base ? lf::Variant{} : lf::eddy4::variant(e);
     if (mode.rfind("sediment", 0) == 0) variant.sedimentTest = {true, true, 3};
     int calls = 0;
+    // The program's stage edits, then a look after one of its stages.
+    auto after = [&variant](const char* list, const char* name, std::function<void(lf::Run&)> look) {
+        variant.stages = [edits = variant.stages, list = std::string(list), name = std::string(name),
+                          look](lf::RunStages& s) {
+            if (edits) edits(s);
+            lf::RunStage& stage = lf::findStage(list == "step" ? s.step : s.state, name);
+            stage.run = [run = stage.run, look](lf::Run& r) {
+                run(r);
+                look(r);
+            };
+        };
+    };
     if (mode == "cancel") {
         const std::filesystem::path cancel = std::filesystem::absolute(argv[2]).parent_path() / "cancel";
-        variant.eddyViscosity = [&calls, cancel, method = variant.eddyViscosity](
-                                    lf::ModelArrays& m, const lf::GlobalConditions& gc, const lf::Constants& c) {
-            method(m, gc, c);
+        after("step", "eddy viscosity", [&calls, cancel](lf::Run&) {
             if (++calls == 10) std::ofstream(cancel).put('\n');
-        };
+        });
     }
     double largest = 0.0;
     if (mode.rfind("pressure", 0) == 0) {
-        variant.velocityCorrection = [&largest, correction = variant.velocityCorrection](
-                                         lf::ModelArrays& m, const lf::GlobalConditions& gc, const lf::Constants& c) {
-            if (correction) {
-                correction(m, gc, c);
-            } else {
-                lf::VELOCITY_CORRECTION(m, gc, c);
-            }
+        after("step", "pressure correction", [&largest](lf::Run& r) {
+            const lf::ModelArrays& m = r.m;
             for (std::int64_t n = 1; n <= m.NODE_NLAYER.extent(1); ++n)
                 for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k)
                     largest = std::max(largest, std::fabs(m.POISSON_PRESSURE(n, k)));
-        };
+        });
     }
     const int status = solver::runSolverMain([&] {
         return lf::SOLVER_MAIN(argc == 3 ? 2 : 1, args, [&](lf::RunInput& in) { lf::RUN_SOLVER(in, variant); });

@@ -36,7 +36,7 @@ Variant variant(ZonewindArrays& z)
     v.echo.COD6_PRC = &z.COD6_PRC;
     v.echo.ELEM_WIND_SPEED = &z.ELEM_WIND_SPEED;
     v.echo.ELEM_WIND_DIR = &z.ELEM_WIND_DIR;
-    v.initScalars = [&z](ModelArrays& m, const GlobalConditions& gc) { INIT_SCALARS(m, z, gc); };
+    v.stages = [&z](RunStages& s) { editStages(s, z); };
     v.endOfStartUp = [&z](RunInput& in, ModelArrays&) { elementWindStress(in.dims, z); };
     v.writePlotRecord = zonewind::writePlotRecord;
     v.timeCheckAtZero = false;
@@ -56,18 +56,7 @@ void runSolver(RunInput& in, const std::function<void(const Run&)>& afterStep)
     ZonewindArrays z;
     Variant v = variant(z);
     v.afterStep = afterStep;
-    applySedimentTest(in, v.sedimentTest);
-    ModelArrays m;
-    startUpRun(in, m, v);
-    zonewind::refuseUnbuiltModels(conditions());
-    const Grid grid = inputGrid(in);
-    Run run{grid, in.dims, m, conditions(), constants(), v, in.fid, in.ier, RunState{}, nullptr, nullptr};
-    startUpMesh(run);
-    zonewind::startUpState(run, z);
-    zonewind::runTimeLoop(run, z);
-    closePlotFile(run);
-    in.ier = run.ier;
-    releaseModelArrays(m, v.arrays);
+    layerflow::RUN_SOLVER(in, v);
 }
 
 } // namespace layerflow::zonewind

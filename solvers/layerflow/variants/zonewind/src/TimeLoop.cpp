@@ -66,11 +66,14 @@ void qualityBoundary(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& 
 
 } // namespace
 
-void refuseUnbuiltModels(const GlobalConditions& gc)
+void startupWorkingCopies(Run& r, ZonewindArrays& z)
 {
-    if (gc.LAYER_MODE < 0 || gc.LAYER_MODE > 2) {
-        stopWith({" Key \"LAY_FRX\": the layer-interface mode is" + iw(gc.LAYER_MODE, 12) + "; it must be 0, 1 or 2."});
-    }
+    ModelArrays& m = r.m;
+    refreshPresentLayers(m.LAYER_THICK, z.LAYER_THICK_STEP, m.NODE_NLAYER);
+    refreshVelocityCopies(m, z);
+    refreshVerticalCopy(m, z);
+    if (r.gc.densityModel()) startupDensityCopies(r, z);
+    if (r.gc.waterQualityModel()) refreshQualityCopies(m, z, r.gc.waterQualityModelNumber());
 }
 
 void refreshPresentLayers(const Real2& field, Real2& copy, const solver::FArray<std::int32_t, 1>& NODE_NLAYER,
@@ -219,206 +222,112 @@ void waterQualityStage(Run& r, ZonewindArrays& z, int model)
     refreshQualityCopies(m, z, model);
 }
 
-void startUpState(Run& r, ZonewindArrays& z)
+void editStages(RunStages& s, ZonewindArrays& z)
 {
-    ModelArrays& m = r.m;
-    GlobalConditions& gc = r.gc;
-    Constants& c = r.c;
-    const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
+    auto relayered = [](const Run& r) { return r.d.NLAYER >= 2 && r.gc.LAYER_MODE > 0; };
+    auto qualityOn = [](const Run& r) { return r.gc.waterQualityModel(); };
+    auto waterLevelOnly = [](Run& r) { waterLevel(r.m, r.d.NNODE); };
 
-    gc.RELAYER_INTERVAL = 100;
-    gc.RELAYER_COUNT = 0;
-    gc.SED_STEP_INTERVAL = 100;
-    gc.SED_STEP_COUNT = 0;
-    r.state.reportCounter = 0;
-    r.state.startupSurface = m.LAYER_NELEM(1);
-    nodeStepLimits(r);
-    if (gc.sedimentModel()) criticalShearSetup(r);
-    startupEcho(r);
-    restartStage(r);
-    r.state.freshStart = !gc.restartInputOn() || gc.START_TIME == 0.0;
+    // Start-up of the mesh: its own initial scalars.
+    replaceStage(s.mesh, "initial scalars", [&z](Run& r) { INIT_SCALARS(r.m, z, r.gc); });
 
-    waterLevel(m, nnode);
-    if (nlayer >= 2 && gc.LAYER_MODE == 1) zonewind::startupLayerSetup(r);
-    if (gc.densityModel()) c.DEN_FLAG = 1;
-    if (gc.waterQualityModel()) c.WQ_FLAG = gc.waterQualityModelNumber();
-    if (gc.suspendedLoad()) c.SUS_FLAG = 1;
-    if (gc.sedimentModel()) c.SED_FLAG = 1;
+    // Start-up of the state: its layer set-up and density field, the output
+    // sums, the node wind speeds of the heat exchange (the wind of every
+    // triangle is fixed: its stress was formed after the readers), the
+    // return state of the water-quality groups before the first call of
+    // their boundary routine, its layer lists, the working copies of the
+    // start state, its start-up coefficients (with the heat budget of the
+    // constants) and first layer fluxes, and its continuation.
+    replaceStage(s.state, "layer set-up", startupLayerSetup);
+    replaceStage(s.state, "density field", [](Run& r) { startupDensityField(r, DryLayers::DensityOnly); });
+    insertAfter(s.state, "density field", {"quality output", startupQualityOutput, qualityOn});
+    insertAfter(s.state, "vegetation", {"node wind speeds", [&z](Run& r) { nodeWindSpeeds(r.grid, r.m, z); }});
+    removeStage(s.state, "wind");
+    // Its density boundaries without dilution, at a fresh start only.
+    replaceStage(s.state, "density boundaries", {"density boundaries", startupDensityBoundary, [](const Run& r) {
+                                                     return r.gc.densityModel() && r.state.freshStart;
+                                                 }});
+    replaceStage(s.state, "quality boundaries", [&z](Run& r) {
+        setupReturnState(r.m, z, r.gc);
+        qualityBoundary(r.m, z, r.gc, r.gc.waterQualityModelNumber());
+    });
+    replaceStage(s.state, "layer lists", [](Run& r) {
+        if (r.d.NLAYER >= 2) zonewind::SETLY1(r.grid, r.m, r.gc);
+        LAYER_EDGE_DIRECTIONS(r.grid, r.m, r.gc, r.c);
+        clearInactiveVelocities(r.m, r.d.NNODE, r.d.NLAYER);
+    });
+    removeStage(s.state, "surface thickness");
+    insertBefore(s.state, "quality inflow points", {"working copies", [&z](Run& r) { startupWorkingCopies(r, z); }});
+    removeStage(s.state, "gravity density");
+    replaceStage(s.state, "start-up coefficients",
+                 [&z](Run& r) { zonewind::INIT_STEP_COEFFICIENTS(r.grid, r.m, z, r.gc, r.c); });
+    replaceStage(s.state, "layer flux", [&z](Run& r) {
+        zonewind::CORRECT_LAYER_FLUX(r.m, z, r.gc);
+        refreshVerticalCopy(r.m, z);
+    });
+    replaceStage(s.state, "sediment start-up", [&z](Run& r) { zonewind::sedimentStartup(r, z); });
+    replaceStage(s.state, "run state", [&z](Run& r) { restartContinuation(r, z); });
 
-    // Initial fields and the vegetation; the wind of every triangle is
-    // fixed (its stress was formed after the readers), the node speeds of
-    // the heat exchange are formed once.
-    if (gc.densityModel()) startupDensityField(r, DryLayers::DensityOnly);
-    if (gc.waterQualityModel()) startupQualityOutput(r);
-    vegetationCoefficients(r);
-    nodeWindSpeeds(r.grid, m, z);
-
-    // Initial boundary values.
-    gc.TIME = gc.START_TIME;
-    checkBoundarySeries(m, gc);
-    if (r.state.freshStart) {
-        if (gc.NTIDE_BC > 0) SET_TIDE_LEVEL_BC(m, gc, c);
-        if (gc.NLEVEL_BC > 0) SET_LEVEL_SERIES_BC(m, gc, c);
-        if (gc.densityModel()) startupDensityBoundary(r);
-    }
-    // The return state of the water-quality groups, in every run, before
-    // the first call of the boundary routine.
-    if (gc.waterQualityModel()) {
-        setupReturnState(m, z, gc);
-        qualityBoundary(m, z, gc, gc.waterQualityModelNumber());
-    }
-    if (gc.suspendedLoad()) startupSuspendedBoundary(r);
-    if (gc.inflowPointsOn()) {
-        inflowPositions(r, m.INFLOW_NODE, gc.NINFLOW, m.INFLOW_POS, true);
-        SET_INFLOW_POINTS(m, gc, c);
-    }
-    if (nlayer >= 2) zonewind::SETLY1(r.grid, m, gc);
-    LAYER_EDGE_DIRECTIONS(r.grid, m, gc, c);
-    clearInactiveVelocities(m, nnode, nlayer);
-    if (r.state.freshStart) {
-        if (gc.NDISCH_BC > 0) SET_DISCHARGE_BC(m, gc, c);
-        if (gc.NHQ_BC > 0) SET_HQ_BC(m, gc, c);
-    }
-    // The working copies of the start state.
-    refreshPresentLayers(m.LAYER_THICK, z.LAYER_THICK_STEP, m.NODE_NLAYER);
-    refreshVelocityCopies(m, z);
-    refreshVerticalCopy(m, z);
-    if (gc.densityModel()) startupDensityCopies(r, z);
-    if (gc.waterQualityModel()) refreshQualityCopies(m, z, gc.waterQualityModelNumber());
-    if (gc.inflowPointsOn() && gc.waterQualityAsked()) {
-        inflowPositions(r, m.WQ_INFLOW_NODE, gc.NINFLOW_WQ, m.WQ_INFLOW_POS, false);
-    }
-    nodeSpeeds(m, nnode, nlayer);
-    manningFactors(r);
-    // The start-up coefficients (with the heat budget of the constants) and
-    // the first layer fluxes.
-    zonewind::INIT_STEP_COEFFICIENTS(r.grid, m, z, gc, c);
-    if (nlayer >= 2) {
-        zonewind::CORRECT_LAYER_FLUX(m, z, gc);
-        refreshVerticalCopy(m, z);
-    }
-    if (gc.sedimentModel()) zonewind::sedimentStartup(r, z);
-    restartContinuation(r, z);
-    r.state.nstep = gc.NSTEP;
-    r.state.step = 1;
-}
-
-void relayeringPass(Run& r, ZonewindArrays& z)
-{
-    ModelArrays& m = r.m;
-    GlobalConditions& gc = r.gc;
-    const Constants& c = r.c;
-    const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
-    WET_DRY_UPDATE(r.grid, m, gc, c);
-    activeRoughness(r);
-    if (nlayer >= 2 && gc.LAYER_MODE > 0) {
-        waterLevel(m, nnode);
-        if (gc.LAYER_MODE == 1) SET_LAYER_TARGETS(m, gc);
-        if (gc.LAYER_MODE == 2) SMOOTH_NODE_VALUES(m, gc);
-        zonewind::SETLY2(r.grid, m, gc, c);
-        zonewind::ELEMENT_LAYER_THICKNESS(m, z, gc, c);
-        LAYER_SHORE_NODES(r.grid, m, gc, c);
-        WALL_TANGENT_LOWER(r.grid, m, m.U_VEL, m.V_VEL, gc, c);
-        clearInactiveVelocities(m, nnode, nlayer);
-        refreshVelocityCopies(m, z);
-        zonewind::CORRECT_LAYER_FLUX(m, z, gc);
-        refreshVerticalCopy(m, z);
-    }
-    zonewind::SETLY1(r.grid, m, gc);
-    FIND_SHORE_NODES(r.grid, m, gc, c);
-    WALL_TANGENT(r.grid, m, m.U_VEL, m.V_VEL, gc, c);
-    // The roughness kept by surface-list position follows the new list.
-    activeRoughness(r);
-    surfaceLumpedWeights(r);
-    clearInactiveVelocities(m, nnode, nlayer);
-    refreshVelocityCopies(m, z);
-    if (gc.densityModel()) {
-        passDensity(r, DryLayers::DensityOnly);
-        refreshDensityCopies(m, z);
-    }
-    if (gc.waterQualityModel()) refreshQualityCopies(m, z, gc.waterQualityModelNumber());
-    gc.RELAYER_COUNT = 0;
-}
-
-void timeStep(Run& r, ZonewindArrays& z)
-{
-    ModelArrays& m = r.m;
-    GlobalConditions& gc = r.gc;
-    const Constants& c = r.c;
-    const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
-    const double halfStep = 0.5 * gc.DT;
-
-    checkCancel(r);
-    ++r.state.reportCounter;
-    ++gc.RELAYER_COUNT;
-    gc.TIME += halfStep;
-    if (gc.densityModel()) clearDensityRates(r);
-    for (I32 i = 1; i <= nnode; ++i) z.LAYER_THICK_STEP(i, 1) = m.H_SURF(i);
-    m.MOM_RHS_U.fill(0.0);
-    m.MOM_RHS_V.fill(0.0);
-    for (I32 i = 1; i <= nnode; ++i)
-        m.COLUMN_HEIGHT(i, 1) = nlayer == 1 ? m.H_SURF(i) : m.COLUMN_HEIGHT(i, 2) + m.H_SURF(i);
-
-    // Momentum.
-    zonewind::COMPUTE_FRICTION(m, z, gc, c);
-    if (gc.densityModel()) zonewind::SURFACE_HEAT_EXCHANGE(m, z, gc, c);
-    surfaceNodeVolumes(m, gc, nnode);
-    zonewind::EDDY_VISCOSITY(m, z, gc, c);
-    explicitVelocityUpdate(m, nnode, nlayer);
-
-    // Boundary velocities.
-    if (gc.NDISCH_BC > 0) SET_DISCHARGE_BC(m, gc, c);
-    WALL_TANGENT(r.grid, m, m.U_VEL, m.V_VEL, gc, c);
-    if (gc.inflowPointsOn()) SET_INFLOW_POINTS(m, gc, c);
-
-    // Scalar stages, at the mid-step time.
-    if (gc.IDV_PARA == 3 || gc.IDVP_PARA == 3 || gc.DTYPE_SUS == 3) RICHARDSON_KZ(m, gc, c);
-    if (gc.densityModel()) densityStage(r, z);
-    if (gc.waterQualityModel()) waterQualityStage(r, z, gc.waterQualityModelNumber());
-
-    // Continuity and the water level, at the end of the step.
-    refreshVelocityCopies(m, z);
-    gc.TIME += halfStep;
+    // The step on the half-step clock: friction, momentum, the boundary
+    // velocities and the scalar stages at the mid-step time; the layer
+    // fluxes of this step's velocities, continuity, the levels and the
+    // outputs at the end of the step.
+    removeStage(s.step, "clock");
+    insertAfter(s.step, "counters", {"half-step clock", [](Run& r) { r.gc.TIME += 0.5 * r.gc.DT; }});
+    insertAfter(s.step, "cleared terms", {"thickness copy", [&z](Run& r) {
+                                              for (I32 i = 1; i <= r.d.NNODE; ++i)
+                                                  z.LAYER_THICK_STEP(i, 1) = r.m.H_SURF(i);
+                                          }});
+    replaceStage(s.step, "friction", [&z](Run& r) { zonewind::COMPUTE_FRICTION(r.m, z, r.gc, r.c); });
+    removeStage(s.step, "wind");
+    replaceStage(s.step, "surface heat", [&z](Run& r) { zonewind::SURFACE_HEAT_EXCHANGE(r.m, z, r.gc, r.c); });
+    replaceStage(s.step, "eddy viscosity", [&z](Run& r) { zonewind::EDDY_VISCOSITY(r.m, z, r.gc, r.c); });
+    moveBefore(s.step, "richardson", "layer flux");
+    replaceStage(s.step, "scalars", [&z](Run& r) {
+        if (r.gc.densityModel()) densityStage(r, z);
+        if (r.gc.waterQualityModel()) waterQualityStage(r, z, r.gc.waterQualityModelNumber());
+    });
+    moveBefore(s.step, "scalars", "layer flux");
+    insertBefore(s.step, "layer flux", {"velocity copies", [&z](Run& r) { refreshVelocityCopies(r.m, z); }});
+    insertBefore(s.step, "layer flux", {"second half-step clock", [](Run& r) { r.gc.TIME += 0.5 * r.gc.DT; }});
     // The layer fluxes of this step's velocities before continuity, which
     // takes the surface layer's exchange with the layers below from them.
     // (Taken after the level boundaries instead, continuity would use the
     // fluxes of the step before: a run of two or more layers then swings up
     // until it diverges.)
-    if (nlayer >= 2) {
-        zonewind::CORRECT_LAYER_FLUX(m, z, gc);
-        refreshVerticalCopy(m, z);
-    }
-    ASSEMBLE_CONTINUITY(m, gc);
-    UPDATE_WATER_LEVEL(r.grid, m, gc, c);
-    if (gc.NTIDE_BC > 0) SET_TIDE_LEVEL_BC(m, gc, c);
-    if (gc.NLEVEL_BC > 0) SET_LEVEL_SERIES_BC(m, gc, c);
-    if (gc.NHQ_BC > 0) SET_HQ_BC(m, gc, c);
-    for (I32 i = 1; i <= nnode; ++i) {
-        m.LAYER_THICK(i, 1) = m.H_SURF(i);
-        m.CONT_RHS_EXTRA(i) = 0.0;
-    }
+    replaceStage(s.step, "layer flux", [&z](Run& r) {
+        zonewind::CORRECT_LAYER_FLUX(r.m, z, r.gc);
+        refreshVerticalCopy(r.m, z);
+    });
+    removeStage(s.step, "pressure correction");
+    replaceStage(s.step, "sediment", [&z](Run& r) { zonewind::sedimentStage(r, z); });
+    removeStage(s.step, "level refresh");
+    insertAfter(s.step, "node speeds", {"surface level", waterLevelOnly});
 
-    if (r.state.reportCounter == 100) {
-        progressReport(r);
-        r.state.reportCounter = 0;
-    }
-    if (gc.sedimentModel()) zonewind::sedimentStage(r, z);
-    if (gc.RELAYER_COUNT == gc.RELAYER_INTERVAL) relayeringPass(r, z);
-    // End-of-step bookkeeping, outputs and the divergence test.
-    nodeSpeeds(m, nnode, nlayer);
-    nodeStepCounters(m, nnode);
-    waterLevel(m, nnode);
-    stepOutputs(r);
-    endStepCheck(r);
-}
-
-void runTimeLoop(Run& r, ZonewindArrays& z)
-{
-    if (r.variant.afterStep) r.variant.afterStep(r);
-    for (r.state.step = 1; r.state.step <= r.state.nstep; ++r.state.step) {
-        timeStep(r, z);
-        if (r.variant.afterStep) r.variant.afterStep(r);
-    }
+    // The pass: the roughness before and after the layering, its layering
+    // routines, the working copies after every change of their fields.
+    insertAfter(s.pass, "wet/dry", {"early roughness", activeRoughness});
+    insertBefore(s.pass, "layer targets", {"surface level", waterLevelOnly, relayered});
+    removeStage(s.pass, "flow remap");
+    replaceStage(s.pass, "interface levels", [](Run& r) { zonewind::SETLY2(r.grid, r.m, r.gc, r.c); });
+    removeStage(s.pass, "level refresh");
+    replaceStage(s.pass, "layer thickness", [&z](Run& r) { zonewind::ELEMENT_LAYER_THICKNESS(r.m, z, r.gc, r.c); });
+    insertAfter(s.pass, "lower walls", {"velocity copies", [&z](Run& r) { refreshVelocityCopies(r.m, z); }, relayered});
+    replaceStage(s.pass, "layer flux", [&z](Run& r) {
+        zonewind::CORRECT_LAYER_FLUX(r.m, z, r.gc);
+        refreshVerticalCopy(r.m, z);
+    });
+    replaceStage(s.pass, "layer lists", [](Run& r) { zonewind::SETLY1(r.grid, r.m, r.gc); });
+    removeStage(s.pass, "reference slopes");
+    removeStage(s.pass, "wind forces");
+    insertAfter(s.pass, "inactive velocities",
+                {"final velocity copies", [&z](Run& r) { refreshVelocityCopies(r.m, z); }});
+    replaceStage(s.pass, "density", [&z](Run& r) {
+        passDensity(r, DryLayers::DensityOnly);
+        refreshDensityCopies(r.m, z);
+    });
+    replaceStage(s.pass, "dry quality", [&z](Run& r) { refreshQualityCopies(r.m, z, r.gc.waterQualityModelNumber()); });
+    removeStage(s.pass, "water level");
 }
 
 } // namespace layerflow::zonewind

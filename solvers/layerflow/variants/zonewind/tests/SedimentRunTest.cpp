@@ -73,15 +73,15 @@ void runWithHook(const std::string& file, const SedimentTest& test,
             applySedimentTest(in, variant.sedimentTest);
             ModelArrays m;
             startUpRun(in, m, variant);
-            zonewind::refuseUnbuiltModels(conditions());
+            checkLayerMode(conditions());
             const Grid grid = inputGrid(in);
             layerflow::Run r{grid,   in.dims, m,          conditions(), constants(), variant,
                              in.fid, in.ier,  RunState{}, nullptr,      nullptr};
             startUpMesh(r);
-            zonewind::startUpState(r, z);
+            startUpState(r);
             afterStartUp(r, z);
             for (r.state.step = 1; r.state.step <= r.state.nstep; ++r.state.step) {
-                zonewind::timeStep(r, z);
+                timeStep(r);
                 afterStep(r, z);
             }
             releaseModelArrays(m, variant.arrays);

@@ -7,6 +7,7 @@
 #include "layerflow/core/Constants.h"
 #include "layerflow/core/Dimensions.h"
 #include "layerflow/core/ModelArrays.h"
+#include "layerflow/driver/Stages.h"
 #include "layerflow/driver/Variant.h"
 #include "layerflow/mesh/Grid.h"
 #include "layerflow/sediment/Stage.h"
@@ -35,38 +36,20 @@ struct RunState {
     bool freshStart = true;          // no restart input, or START_TIME = 0
 };
 
-// The stages of a step, timed when the run carries a StageClock.
-enum class Stage : int {
-    StepTop,            // stop request, clock, cleared right-hand sides, column heights
-    Friction,           // COMPUTE_FRICTION
-    Wind,               // the wind series
-    SurfaceHeat,        // heat budget and surface exchange
-    NodeVolumes,        // surface-layer node volumes, CONT_RHS cleared
-    EddyViscosity,      // the momentum terms
-    VelocityUpdate,     // the explicit velocity update
-    FlowBoundaries,     // discharge, walls, inflow points
-    LayerFlux,          // CORRECT_LAYER_FLUX
-    Continuity,         // ASSEMBLE_CONTINUITY
-    WaterLevel,         // UPDATE_WATER_LEVEL
-    LevelBoundaries,    // tide, level series, H-Q
-    ThicknessHandOff,   // LAYER_THICK(:, 1) and CONT_RHS_EXTRA
-    PressureCorrection, // the Poisson option with its boundaries
-    Richardson,         // RICHARDSON_KZ
-    Scalars,            // density and water-quality stages
-    Sediment,           // the sediment stage
-    LevelRefresh,       // WATER_LEVEL and LEVEL_RISE
-    Relayering,         // the wet/dry and re-layering pass
-    NodeSpeeds,         // node speeds and step counters
-    Output,             // result and print steps
-    Divergence,         // the divergence test
-    Count
-};
-
-// Wall time spent in each stage.
+// Wall time spent in each stage of the step list, by position in the list
+// (the names are the stage names).
 struct StageClock {
-    double seconds[static_cast<int>(Stage::Count)] = {};
-    std::int64_t calls[static_cast<int>(Stage::Count)] = {};
-    static const char* name(Stage s);
+    struct Entry {
+        std::string name;
+        double seconds = 0.0;
+        std::int64_t calls = 0;
+    };
+    std::vector<Entry> stages;
+    // The seconds and calls of the stage `name` (0 when it is not in the list).
+    double seconds(const std::string& name) const;
+    std::int64_t calls(const std::string& name) const;
+    // The seconds of every stage.
+    double total() const;
 };
 
 // The restart file a continuation keeps open until the end of its start-up
@@ -93,6 +76,9 @@ struct Run {
     // (RunFiles.h: restartRunState).
     std::vector<std::pair<std::string, std::vector<char>>> carriedState = {};
     std::shared_ptr<RestartHold> restartHold = nullptr; // the file read again then
+    // The stage lists of the program (Variant::stages on the base lists),
+    // formed at the first stage run.
+    std::shared_ptr<const RunStages> stages = nullptr;
 };
 
 } // namespace layerflow

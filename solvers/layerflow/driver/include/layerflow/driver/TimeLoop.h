@@ -1,9 +1,10 @@
 #pragma once
 
-// The run of layerflow after its condition readers: the start-up of the mesh
-// geometry and of the model state, the time loop with its stages, the
-// wet/dry and re-layering pass, the output schedules, the host's stop
-// request and the divergence stop.
+// The run of a program after its condition readers: the start-up of the
+// mesh geometry and of the model state, the time loop, the wet/dry and
+// re-layering pass, each running the program's stage list (Stages.h), and
+// the stages they share: the output schedules, the host's stop request and
+// the divergence stop.
 
 #include "layerflow/driver/Run.h"
 
@@ -22,31 +23,33 @@ void checkLayerMode(const GlobalConditions& gc);
 // boundaries diverges within minutes.
 void checkPressureOption(const GlobalConditions& gc);
 
-// Start-up after the condition readers: the depth thresholds, the output
-// counters, the initial scalars and boundary groups, the mesh checks and
-// the element integrals, the mesh geometry, topology, boundary normals,
-// the initial layer levels, and the plot file with the mesh files
-// (RunFiles.h).
+// Start-up after the condition readers (the list `mesh`): the depth
+// thresholds, the output counters, the initial scalars and boundary groups,
+// the mesh checks and the element integrals, the mesh geometry, topology,
+// boundary normals, the initial layer levels, and the plot file with the
+// mesh files (RunFiles.h).
 void startUpMesh(Run& r);
 
-// The rest of the start-up: step intervals and per-node step limits, the
-// echo of the conditions, the start-time rule and restart input
-// (RunFiles.h), the start-up layer set-up,
-// wind, boundary and inflow values, the layer lists, the start-up
-// coefficients, and the loop set-up.
+// The rest of the start-up (the list `state`): step intervals and per-node
+// step limits, the echo of the conditions, the start-time rule and restart
+// input (RunFiles.h), the start-up layer set-up, wind, boundary and inflow
+// values, the layer lists, the start-up coefficients, and the loop set-up.
 void startUpState(Run& r);
 
 // The start-up layer set-up of the layer-level groups ("LAY_FRX" = 1 with
 // two or more layers): section checks, targets, remap and SETLY2.
 void startupLayerSetup(Run& r);
 
-// One time step, number r.state.step.
+// One time step, number r.state.step (the list `step`, timed by r.clock when
+// set).
 void timeStep(Run& r);
 
-// Steps 1..r.state.nstep.
+// Steps 1..r.state.nstep; the record's afterStep hook, when set, runs before
+// the first and after every step.
 void runTimeLoop(Run& r);
 
-// The wet/dry and re-layering pass; ends with RELAYER_COUNT = 0.
+// The wet/dry and re-layering pass (the list `pass`); ends with
+// RELAYER_COUNT = 0.
 void relayeringPass(Run& r);
 
 // WATER_LEVEL = Z_BOT(:, 1) + H_SURF, LEVEL_RISE = WATER_LEVEL - REF_LEVEL,
@@ -72,8 +75,7 @@ ProgressText progressLine(std::int32_t n, std::int32_t surfaceElems, std::int32_
 // (node, layer); (0, 0) when there is none.
 std::pair<std::int32_t, std::int32_t> divergentNodeLayer(const ModelArrays& m, std::int32_t nnode);
 
-// ---- The stages of the run that layerflow_zonewind's own time step calls
-// as they are ----
+// ---- Stages of the lists, shared by the programs' own entries ----
 
 // The start-up layer set-up's section checks: a level group's section
 // without its left or right reference node, or with a node number 0, stops

@@ -3,16 +3,18 @@
 // What makes layerflow_zonewind and layerflow_eddy4 differ from layerflow.
 //
 // A routine that differs by a few lines takes an option argument (as
-// ELEMENT_AREAS_GRADIENTS takes its ExtentOutput). A routine that differs
-// as a whole is a hook of this record: each program's main.cpp fills the
-// hooks of the routines it replaces and hands the record to RUN_SOLVER; an
-// empty hook runs the base routine.
+// ELEMENT_AREAS_GRADIENTS takes its ExtentOutput). A stage of the start-up,
+// the time step or the re-layering pass that differs as a whole, or sits
+// elsewhere, is an edit of the base stage lists (`stages`); the readers,
+// the echo and the run files take the options and hooks of this record. An
+// empty record is layerflow itself.
 
 #include "layerflow/core/Conditions.h"
 #include "layerflow/core/Constants.h"
 #include "layerflow/core/Dimensions.h"
 #include "layerflow/core/EddyMethods.h"
 #include "layerflow/core/ModelArrays.h"
+#include "layerflow/driver/Stages.h"
 #include "layerflow/core/PlanktonCod.h"
 #include "layerflow/input/DensityConditions.h"
 #include "layerflow/input/HydraulicConditions.h"
@@ -54,14 +56,6 @@ struct Variant {
     // hydraulic reader's coefficient tables and the echo's method line.
     EddyMethods eddyMethods = EddyMethods::Three;
 
-    // Fills the constants block (base: setConstantsBlock).
-    std::function<void(Constants&)> setConstants;
-    // Reads the hydraulic conditions (base: READ_HYDRAULIC_CONDITIONS).
-    std::function<void(const Dimensions&, ModelArrays&, int fid, int& ier, const HydraulicStages&)>
-        readHydraulicConditions;
-    // Reads the density conditions (base: READ_DENSITY_CONDITIONS).
-    std::function<void(const Dimensions&, ModelArrays&, int fid, int& ier)> readDensityConditions;
-
     // Adds the program's options and stages to those of the hydraulic
     // reader (HydraulicStages).
     std::function<void(RunInput&, ModelArrays&, HydraulicStages&)> hydraulicStages;
@@ -86,33 +80,16 @@ struct Variant {
     // the run at the end of the start-up and after every step.
     std::function<void(const Run&)> afterStep;
 
-    // The routines the run calls that a variant replaces as a whole; each
-    // is called from one place of the driver.
-    using StepRoutine = std::function<void(ModelArrays&, const GlobalConditions&, const Constants&)>;
-    // The initial state arrays (base: INIT_SCALARS).
-    std::function<void(ModelArrays&, const GlobalConditions&)> initScalars;
-    // Element areas, gradients and spans (base: ELEMENT_AREAS_GRADIENTS with
-    // extentOutput).
-    std::function<void(const Grid&, ModelArrays&, const GlobalConditions&, const Constants&)> elementAreasGradients;
-    // The momentum terms of a step (base: EDDY_VISCOSITY).
-    StepRoutine eddyViscosity;
-    // The pressure correction (base: VELOCITY_CORRECTION).
-    StepRoutine velocityCorrection;
-    // The vertical diffusivity of the scalars (base: RICHARDSON_KZ).
-    StepRoutine richardsonKz;
-    // Start-up slots that layerflow leaves empty: after the start-up
-    // density field, and before the start-up coefficient pass.
-    StepRoutine afterStartupDensity;
-    StepRoutine beforeStartupCoefficients;
+    // The program's edits of the base stage lists (Stages.h): the start-up,
+    // the time step and the re-layering pass of layerflow with the stages
+    // the program replaces, inserts, removes or moves.
+    std::function<void(RunStages&)> stages;
     // Whether a run starting at 0 s from a restart file (outside the
     // one-layer start) checks the file's time (layerflow) or takes a file
     // of any time (layerflow_zonewind).
     bool timeCheckAtZero = true;
     // The plot record of a plot step (base: writePlotRecord, RunFiles.h).
     std::function<void(Run&)> writePlotRecord;
-    // After the pressure correction, the discharge, H-Q, wall and inflow
-    // conditions are applied again (layerflow) or not.
-    bool boundariesAfterCorrection = true;
     // The program's own arrays (of arrays.own) that a step reads from the
     // step before: the restart file's run state carries them after
     // layerflow's, by name (RunFiles.h: restartOutput).

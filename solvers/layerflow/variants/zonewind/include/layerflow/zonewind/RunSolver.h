@@ -9,9 +9,8 @@
 // heat budget from its four constants), with a water-quality model its
 // initial values (default vertical ratio 1.0E-3), kinetic parameters (the
 // COD-based simple ecosystem model with COD6_PRC) and boundary values, and
-// turns the wind of every triangle into a surface stress. Then the mesh
-// start-up of layerflow, the variant's own start-up state and time loop
-// (TimeLoop.h).
+// turns the wind of every triangle into a surface stress. Then the run of
+// layerflow on the program's stage lists (TimeLoop.h: editStages).
 
 #include "layerflow/driver/SolverMain.h"
 #include "layerflow/driver/Variant.h"

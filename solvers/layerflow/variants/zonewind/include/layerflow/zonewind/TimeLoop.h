@@ -1,10 +1,10 @@
 #pragma once
 
-// The run of layerflow_zonewind after its condition readers: its own
-// start-up order, its time step on the half-step clock with the working
-// copies on the present layers, its re-layering pass and its end-of-step
-// bookkeeping. Every stage that is the same as layerflow's is the base
-// driver's function (driver/TimeLoop.h), called.
+// The stages of layerflow_zonewind that differ from layerflow's, as edits
+// of the base stage lists: its start-up order, its time step on the
+// half-step clock with the working copies on the present layers, its
+// re-layering pass and its end-of-step bookkeeping. Every stage that is
+// the same as layerflow's stays the base list's entry.
 //
 // The clock advances by DT / 2 at the head of a step and by the other half
 // right before the continuity stage: friction, momentum, the boundary
@@ -21,10 +21,6 @@
 #include <functional>
 
 namespace layerflow::zonewind {
-
-// Stops the run after its readers on a layer-interface mode ("LAY_FRX")
-// other than 0, 1 or 2; every model and run file of the program runs.
-void refuseUnbuiltModels(const GlobalConditions& gc);
 
 // The copy of a field on the present layers: copy := 0 at every node of the
 // copy's rows and every layer, then copy(i, k) := field(i, k) for
@@ -69,21 +65,18 @@ void startupQualityOutput(Run& r);
 // the copies refreshed.
 void waterQualityStage(Run& r, ZonewindArrays& z, int model);
 
-// The start-up after the mesh (startUpMesh): step limits, echo, start time,
-// the layer set-up of the level groups, the initial boundary values with
-// the return state of the water-quality groups, the inflow points, the
-// layer lists, the working copies, the start-up coefficients and the first
-// layer fluxes.
-void startUpState(Run& r, ZonewindArrays& z);
+// The working copies of the start state: LAYER_THICK_STEP, the velocity
+// copies, the density copies (startupDensityCopies) and the water-quality
+// copies of the models that are on.
+void startupWorkingCopies(Run& r, ZonewindArrays& z);
 
-// The wet/dry and re-layering pass; ends with RELAYER_COUNT = 0.
-void relayeringPass(Run& r, ZonewindArrays& z);
-
-// One time step, number r.state.step.
-void timeStep(Run& r, ZonewindArrays& z);
-
-// Steps 1..r.state.nstep (none when NSTEP <= 0); the variant's afterStep
-// hook, when set, runs before the first and after every step.
-void runTimeLoop(Run& r, ZonewindArrays& z);
+// The program's edits of the base stage lists (driver/Stages.h), its own
+// entries working on z: its initial scalars; its start-up state (layer
+// set-up, density field without clearing temperature and chlorinity at dry
+// layers, the output sums, the node wind speeds, the return state of the
+// water-quality groups, its layer lists, the working copies of the start
+// state, its start-up coefficients and layer fluxes, its continuation);
+// its step on the half-step clock with the working copies; its pass.
+void editStages(RunStages& s, ZonewindArrays& z);
 
 } // namespace layerflow::zonewind
