@@ -116,6 +116,21 @@ struct ModelBasin {
             startUpState(*run);
         }
     }
+
+    // One step (the routines' work arrays reach their size), then `steps`
+    // steps timed stage by stage into `clock`.
+    void timedSteps(int steps)
+    {
+        run->state.nstep = 1;
+        runTimeLoop(*run);
+        clock = StageClock{};
+        run->clock = &clock;
+        for (int n = 1; n <= steps; ++n) {
+            run->state.step = n + 1;
+            timeStep(*run);
+        }
+        run->clock = nullptr;
+    }
 };
 
 } // namespace lfbench

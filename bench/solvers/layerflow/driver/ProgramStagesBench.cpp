@@ -76,18 +76,7 @@ void BM_ProgramStages(benchmark::State& state)
 {
     const auto program = static_cast<Program>(state.range(0));
     ProgramBasin p(program);
-    Run& r = *p.basin.run;
-    for (auto _ : state) {
-        r.state.nstep = 1;
-        runTimeLoop(r);
-        p.basin.clock = StageClock{};
-        r.clock = &p.basin.clock;
-        for (int n = 1; n <= kTimed; ++n) {
-            r.state.step = n + 1;
-            timeStep(r);
-        }
-        r.clock = nullptr;
-    }
+    for (auto _ : state) p.basin.timedSteps(kTimed);
     for (const StageClock::Entry& s : p.basin.clock.stages) {
         if (s.calls > 0) state.counters["ms_" + s.name] = s.seconds * 1e3 / kTimed;
     }

@@ -53,18 +53,7 @@ void BM_Step(benchmark::State& state)
 {
     ProgramBasin p(state.range(0) == 1, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)),
                    static_cast<int>(state.range(3)));
-    Run& r = *p.basin.run;
-    for (auto _ : state) {
-        r.state.nstep = 1;
-        runTimeLoop(r);
-        p.basin.clock = StageClock{};
-        r.clock = &p.basin.clock;
-        for (int n = 1; n <= kTimed; ++n) {
-            r.state.step = n + 1;
-            timeStep(r);
-        }
-        r.clock = nullptr;
-    }
+    for (auto _ : state) p.basin.timedSteps(kTimed);
     state.counters["ms_step"] = p.basin.clock.total() * 1e3 / kTimed;
     state.counters["ms_eddy_viscosity"] = p.basin.clock.seconds("eddy viscosity") * 1e3 / kTimed;
 }
