@@ -12,7 +12,7 @@
 
 #include "layerflow/core/ArrayListSupport.h"
 #include "layerflow/eddy4/RunSolver.h"
-#include "layerflow/zonewind/TimeLoop.h"
+#include "layerflow/zonewind/Stages.h"
 #include "layerflow/zonewind/Wind.h"
 
 #include <benchmark/benchmark.h>

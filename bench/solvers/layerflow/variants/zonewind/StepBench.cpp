@@ -18,7 +18,7 @@
 #include "layerflow/driver/TimeLoop.h"
 #include "layerflow/mixing/ScalarUpdate.h"
 #include "layerflow/testsupport/Startup.h"
-#include "layerflow/zonewind/TimeLoop.h"
+#include "layerflow/zonewind/Stages.h"
 #include "layerflow/zonewind/Wind.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 #include "layerflow/driver/RunFiles.h"
 #include "layerflow/driver/TimeLoop.h"
 #include "layerflow/output/Steps.h"
-#include "layerflow/zonewind/TimeLoop.h"
+#include "layerflow/zonewind/Stages.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "layerflow/driver/RunSolver.h"
 #include "layerflow/zonewind/RunFiles.h"
 #include "layerflow/zonewind/Scalars.h"
-#include "layerflow/zonewind/TimeLoop.h"
+#include "layerflow/zonewind/Stages.h"
 #include "layerflow/zonewind/Wind.h"
 
 #include <solver/FloatingPoint.h>

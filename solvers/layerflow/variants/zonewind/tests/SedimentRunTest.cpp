@@ -6,7 +6,7 @@
 #include "layerflow/driver/RunSolver.h"
 #include "layerflow/driver/TimeLoop.h"
 #include "layerflow/zonewind/RunSolver.h"
-#include "layerflow/zonewind/TimeLoop.h"
+#include "layerflow/zonewind/Stages.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 // initial values (default vertical ratio 1.0E-3), kinetic parameters (the
 // COD-based simple ecosystem model with COD6_PRC) and boundary values, and
 // turns the wind of every triangle into a surface stress. Then the run of
-// layerflow on the program's stage lists (TimeLoop.h: editStages).
+// layerflow on the program's stage lists (Stages.h: editStages).
 
 #include "layerflow/driver/SolverMain.h"
 #include "layerflow/driver/Variant.h"

@@ -1,4 +1,4 @@
-#include "layerflow/zonewind/TimeLoop.h"
+#include "layerflow/zonewind/Stages.h"
 
 #include "layerflow/core/Messages.h"
 #include "layerflow/driver/ModelStages.h"
