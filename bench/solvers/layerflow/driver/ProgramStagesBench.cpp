@@ -8,7 +8,7 @@
 // the ms per step of every stage of the program's list (counters
 // "ms_<stage>") and of the whole step.
 
-#include "ModelBasin.h"
+#include "Eddy4Basin.h"
 
 #include "layerflow/core/ArrayListSupport.h"
 #include "layerflow/eddy4/RunSolver.h"
@@ -44,21 +44,9 @@ struct ProgramBasin {
 
     explicit ProgramBasin(Program p)
         : program(p), basin(0, programVariant(p, e, z), [this](lftest::Startup& s) {
-              ModelArrays& m = *s.m;
-              const std::int32_t nelem = s.grid.nelem(), nnode = s.grid.nnode();
               s.gc.icon(9) = 2;
-              for (std::int32_t t = 1; t <= nelem; ++t)
-                  for (std::int32_t k = 1; k <= lfbench::kLayers; ++k) m.EDY_PAR_H(t, k) = m.EDY_PAR_A(t, k) = 0.1;
-              if (program == Eddy4) {
-                  e.ELEM_XSPAN_SQ.allocate(nelem);
-                  e.ELEM_YSPAN_SQ.allocate(nelem);
-                  e.VISC_LIST_ELEM.allocate(nelem);
-                  e.PRESSURE_STEP.allocate(nnode, lfbench::kLayers);
-                  for (std::int32_t t = 1; t <= nelem; ++t) {
-                      e.ELEM_XSPAN_SQ(t) = m.ELEM_SPAN_X(t) * m.ELEM_SPAN_X(t);
-                      e.ELEM_YSPAN_SQ(t) = m.ELEM_SPAN_Y(t) * m.ELEM_SPAN_Y(t);
-                  }
-              }
+              lfbench::eddyCoefficients(s);
+              if (program == Eddy4) lfbench::eddy4Arrays(s, e);
               if (program == Zonewind) {
                   const char* current = nullptr;
                   z.allocate(ArrayExtents(s.d, FieldRows::Full), current);

@@ -7,7 +7,7 @@
 // size), then times `kTimed` steps stage by stage (ms per step). The list
 // runs twice, to show the spread of the figures on a shared machine.
 
-#include "ModelBasin.h"
+#include "Eddy4Basin.h"
 
 #include "layerflow/eddy4/RunSolver.h"
 
@@ -28,21 +28,10 @@ struct ProgramBasin {
 
     ProgramBasin(bool eddy4, int icon9, int models, int prssFrx)
         : basin(models, eddy4 ? eddy4::variant(e) : Variant{}, [&](lftest::Startup& s) {
-              ModelArrays& m = *s.m;
-              const std::int32_t nelem = s.grid.nelem(), nnode = s.grid.nnode();
               s.gc.icon(9) = icon9;
               s.gc.PRSS_FRX = prssFrx;
-              for (std::int32_t t = 1; t <= nelem; ++t)
-                  for (std::int32_t k = 1; k <= lfbench::kLayers; ++k) m.EDY_PAR_H(t, k) = m.EDY_PAR_A(t, k) = 0.1;
-              if (!eddy4) return;
-              e.ELEM_XSPAN_SQ.allocate(nelem);
-              e.ELEM_YSPAN_SQ.allocate(nelem);
-              e.VISC_LIST_ELEM.allocate(nelem);
-              e.PRESSURE_STEP.allocate(nnode, lfbench::kLayers);
-              for (std::int32_t t = 1; t <= nelem; ++t) {
-                  e.ELEM_XSPAN_SQ(t) = m.ELEM_SPAN_X(t) * m.ELEM_SPAN_X(t);
-                  e.ELEM_YSPAN_SQ(t) = m.ELEM_SPAN_Y(t) * m.ELEM_SPAN_Y(t);
-              }
+              lfbench::eddyCoefficients(s);
+              if (eddy4) lfbench::eddy4Arrays(s, e);
           })
     {}
 };
