@@ -187,68 +187,37 @@ void regionalInitialValues(CalcAccess& calc, const GlobalConditions& gc, std::in
     }
 }
 
-} // namespace
-
-void READ_DENSITY_CONDITIONS(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc,
-                             const Constants& k, const DensityOptions& options)
+// The layer densities of a run without the density model; the initial
+// temperature and chlorinity stay zero.
+void readLayerDensities(CalcAccess& calc, std::int32_t NLAYER, std::int32_t NNODE,
+                        solver::FArray<double, 1>& LAYER_DENSITY, solver::FArray<double, 2>& TEMP_INIT,
+                        solver::FArray<double, 2>& CHL_INIT)
 {
-    const std::int32_t NNODE = d.NNODE, BND_NODE_MAX = d.NBND_NODE_MAX, NNODE_DEN = d.NNODE_DEN,
-                       NELEM_DEN = d.NELEM_DEN, T_Q_SURF_NUMBER = d.NHEAT_SERIES;
-    const solver::FArray<std::int32_t, 1>& BND_NNODE = m.BND_NNODE;
-    solver::FArray<double, 1>& LAYER_DENSITY = m.DEN_INT;
-    solver::FArray<double, 2>&DEN_DIFF_H1 = m.DEN_DIFF_H1, &DEN_DIFF_H2 = m.DEN_DIFF_H2, &DEN_DIFF_V = m.DEN_DIFF_V,
-                           &TEMP_INIT = m.TTT_INT, &CHL_INIT = m.SAL_INT;
-    solver::FArray<std::int32_t, 1>& DEN_BC_KIND = m.DEN_BND_TYPE;
-    solver::FArray<double, 2>&DEN_BC_TEMP = m.TMP_BND, &DEN_BC_CHL = m.SAL_BND;
-    solver::FArray<double, 3>&DEN_BC_NODE_TEMP = m.TMP_BND_NODE, &DEN_BC_NODE_CHL = m.SAL_BND_NODE;
-    solver::FArray<double, 1>&HEAT_TIME = m.HEAT_SER_TIME, &HEAT_SOLAR = m.HEAT_SER_QQS, &HEAT_CLOUD = m.HEAT_SER_QCL,
-                           &HEAT_AIR_TEMP = m.HEAT_SER_QTMP, &HEAT_HUMIDITY = m.HEAT_SER_QSDP,
-                           &DEN_BC_RATE = m.DEN_RATE;
-    // The loops over layers and groups use the global conditions.
-    const std::int32_t NLAYER = gc.NLAYER;
-    const std::int32_t NBOUND = gc.NBOUND;
-    CalcAccess calc(fid, ier);
-
-    // No solar heat until the heat budget is read.
-    requireExtent(HEAT_SOLAR, "HEAT_SOLAR", 1, 1);
-    HEAT_SOLAR(1) = 0.0;
-
-    // Density model off.
-    if (!gc.densityModel()) {
-        if (gc.PRSS_FRX == 1) stopText("圧力計算にポアソン方程式を選択した場合、密度計算を行ってください。");
-        requireExtent(LAYER_DENSITY, "LAYER_DENSITY", 1, NLAYER);
-        requireExtent(TEMP_INIT, "TEMP_INIT", 1, NNODE);
-        requireExtent(TEMP_INIT, "TEMP_INIT", 2, NLAYER);
-        requireExtent(CHL_INIT, "CHL_INIT", 1, NNODE);
-        requireExtent(CHL_INIT, "CHL_INIT", 2, NLAYER);
-        const RowMessage m1 = [](std::int32_t l) {
-            return Lines{" 第" + iw(l, 3) + " 層の密度の初期条件が正しく" + "設定されていません"};
-        };
-        const auto t = readLayerSeries(calc, "LAY_ROU", {"LAY_NM1", "DEN_INT"}, NLAYER, m1);
-        for (std::int32_t l = 1; l <= NLAYER; ++l) {
-            if (!layerOk(t[0], l, NLAYER)) stopWith(m1(l));
-            // The start-up coefficients of a layered run divide by it.
-            if (NLAYER >= 2 && !(t[1](l) > 0.0)) stopWith(m1(l));
-            LAYER_DENSITY(l) = t[1](l);
-        }
-        for (std::int32_t l = 1; l <= NLAYER; ++l) {
-            for (std::int32_t i = 1; i <= NNODE; ++i) TEMP_INIT(i, l) = CHL_INIT(i, l) = 0.0;
-        }
-        return;
-    }
-
-    // The tables the density model fills.
-    requireExtent(TEMP_INIT, "TEMP_INIT", 1, NNODE_DEN);
+    requireExtent(LAYER_DENSITY, "LAYER_DENSITY", 1, NLAYER);
+    requireExtent(TEMP_INIT, "TEMP_INIT", 1, NNODE);
     requireExtent(TEMP_INIT, "TEMP_INIT", 2, NLAYER);
-    requireExtent(CHL_INIT, "CHL_INIT", 1, NNODE_DEN);
+    requireExtent(CHL_INIT, "CHL_INIT", 1, NNODE);
     requireExtent(CHL_INIT, "CHL_INIT", 2, NLAYER);
-    for (const auto* t : {&DEN_DIFF_H1, &DEN_DIFF_H2, &DEN_DIFF_V}) {
-        const char* name = t == &DEN_DIFF_H1 ? "DEN_DIFF_H1" : t == &DEN_DIFF_H2 ? "DEN_DIFF_H2" : "DEN_DIFF_V";
-        requireExtent(*t, name, 1, NELEM_DEN);
-        requireExtent(*t, name, 2, NLAYER);
+    const RowMessage m1 = [](std::int32_t l) {
+        return Lines{" 第" + iw(l, 3) + " 層の密度の初期条件が正しく" + "設定されていません"};
+    };
+    const auto t = readLayerSeries(calc, "LAY_ROU", {"LAY_NM1", "DEN_INT"}, NLAYER, m1);
+    for (std::int32_t l = 1; l <= NLAYER; ++l) {
+        if (!layerOk(t[0], l, NLAYER)) stopWith(m1(l));
+        // The start-up coefficients of a layered run divide by it.
+        if (NLAYER >= 2 && !(t[1](l) > 0.0)) stopWith(m1(l));
+        LAYER_DENSITY(l) = t[1](l);
     }
+    for (std::int32_t l = 1; l <= NLAYER; ++l) {
+        for (std::int32_t i = 1; i <= NNODE; ++i) TEMP_INIT(i, l) = CHL_INIT(i, l) = 0.0;
+    }
+}
 
-    // Initial values, one per layer.
+// Initial temperature and chlorinity, one per layer, unless set by region.
+void readLayerInitialValues(CalcAccess& calc, GlobalConditions& gc, std::int32_t NNODE_DEN,
+                            solver::FArray<double, 2>& TEMP_INIT, solver::FArray<double, 2>& CHL_INIT)
+{
+    const std::int32_t NLAYER = gc.NLAYER;
     calc.integer("DEN_INT_P", gc.DEN_INT_P);
     if (gc.DEN_INT_P == 0) {
         const RowMessage m2 = [](std::int32_t l) {
@@ -263,8 +232,15 @@ void READ_DENSITY_CONDITIONS(const Dimensions& d, ModelArrays& m, int fid, int& 
             }
         }
     }
+}
 
-    // Diffusion coefficients.
+// Horizontal and vertical diffusion coefficients, the same for every element
+// (per layer, constant or default); regional values are read later.
+void readDiffusionCoefficients(CalcAccess& calc, GlobalConditions& gc, std::int32_t NELEM_DEN,
+                               solver::FArray<double, 2>& DEN_DIFF_H1, solver::FArray<double, 2>& DEN_DIFF_H2,
+                               solver::FArray<double, 2>& DEN_DIFF_V)
+{
+    const std::int32_t NLAYER = gc.NLAYER;
     calc.integer("IDH_PARA", gc.IDH_PARA);
     calc.integer("IDV_PARA", gc.IDV_PARA);
     const auto vertical = [&]() {
@@ -306,8 +282,14 @@ void READ_DENSITY_CONDITIONS(const Dimensions& d, ModelArrays& m, int fid, int& 
     } else {
         fillAll(kDefaultH, kDefaultV);
     }
+}
 
-    // Surface heat budget.
+// The surface heat budget: a time series or constant values.
+void readHeatBudget(CalcAccess& calc, const GlobalConditions& gc, const Constants& k, std::int32_t T_Q_SURF_NUMBER,
+                    solver::FArray<double, 1>& HEAT_TIME, solver::FArray<double, 1>& HEAT_SOLAR,
+                    solver::FArray<double, 1>& HEAT_CLOUD, solver::FArray<double, 1>& HEAT_AIR_TEMP,
+                    solver::FArray<double, 1>& HEAT_HUMIDITY)
+{
     const auto requireHeatRows = [&](std::int32_t rows) {
         requireExtent(HEAT_TIME, "HEAT_TIME", 1, rows);
         requireExtent(HEAT_SOLAR, "HEAT_SOLAR", 1, rows);
@@ -361,17 +343,20 @@ void READ_DENSITY_CONDITIONS(const Dimensions& d, ModelArrays& m, int fid, int& 
         HEAT_AIR_TEMP(1) = qtmp;
         HEAT_HUMIDITY(1) = qsdp * kPercent;
     }
+}
 
-    // Reference density of water.
-    gc.RHO_WATER = 1000.0;
-
-    // Regional values.
-    if (gc.IDH_PARA == 1 || gc.IDH_PARA == 3)
-        regionalDiffusion(calc, gc, NELEM_DEN, DEN_DIFF_H1, DEN_DIFF_H2, DEN_DIFF_V);
-    if (gc.DEN_INT_P == 1) regionalInitialValues(calc, gc, NNODE_DEN, TEMP_INIT, CHL_INIT);
-
-    // Density boundary conditions of the open-boundary groups.
-    if (NBOUND <= 0) return;
+// Density boundary conditions of the open-boundary groups.
+void readDensityBoundaries(CalcAccess& calc, const Dimensions& d, ModelArrays& m, const GlobalConditions& gc,
+                           const DensityOptions& options)
+{
+    const std::int32_t BND_NODE_MAX = d.NBND_NODE_MAX;
+    const solver::FArray<std::int32_t, 1>& BND_NNODE = m.BND_NNODE;
+    solver::FArray<std::int32_t, 1>& DEN_BC_KIND = m.DEN_BND_TYPE;
+    solver::FArray<double, 2>&DEN_BC_TEMP = m.TMP_BND, &DEN_BC_CHL = m.SAL_BND;
+    solver::FArray<double, 3>&DEN_BC_NODE_TEMP = m.TMP_BND_NODE, &DEN_BC_NODE_CHL = m.SAL_BND_NODE;
+    solver::FArray<double, 1>& DEN_BC_RATE = m.DEN_RATE;
+    const std::int32_t NLAYER = gc.NLAYER;
+    const std::int32_t NBOUND = gc.NBOUND;
     requireExtent(BND_NNODE, "BND_NNODE", 1, NBOUND);
     requireExtent(DEN_BC_KIND, "DEN_BC_KIND", 1, NBOUND);
     requireExtent(DEN_BC_RATE, "DEN_BC_RATE", 1, NBOUND);
@@ -436,6 +421,67 @@ void READ_DENSITY_CONDITIONS(const Dimensions& d, ModelArrays& m, int fid, int& 
             stopWith({iw(b, 5) + "  番目の境界線に" + "密度の境界条件が設定されていません"});
         }
     }
+}
+
+} // namespace
+
+void READ_DENSITY_CONDITIONS(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc,
+                             const Constants& k, const DensityOptions& options)
+{
+    const std::int32_t NNODE = d.NNODE, NNODE_DEN = d.NNODE_DEN, NELEM_DEN = d.NELEM_DEN,
+                       T_Q_SURF_NUMBER = d.NHEAT_SERIES;
+    solver::FArray<double, 1>& LAYER_DENSITY = m.DEN_INT;
+    solver::FArray<double, 2>&DEN_DIFF_H1 = m.DEN_DIFF_H1, &DEN_DIFF_H2 = m.DEN_DIFF_H2, &DEN_DIFF_V = m.DEN_DIFF_V,
+                           &TEMP_INIT = m.TTT_INT, &CHL_INIT = m.SAL_INT;
+    solver::FArray<double, 1>&HEAT_TIME = m.HEAT_SER_TIME, &HEAT_SOLAR = m.HEAT_SER_QQS, &HEAT_CLOUD = m.HEAT_SER_QCL,
+                           &HEAT_AIR_TEMP = m.HEAT_SER_QTMP, &HEAT_HUMIDITY = m.HEAT_SER_QSDP;
+    // The loops over layers and groups use the global conditions.
+    const std::int32_t NLAYER = gc.NLAYER;
+    const std::int32_t NBOUND = gc.NBOUND;
+    CalcAccess calc(fid, ier);
+
+    // No solar heat until the heat budget is read.
+    requireExtent(HEAT_SOLAR, "HEAT_SOLAR", 1, 1);
+    HEAT_SOLAR(1) = 0.0;
+
+    // Density model off.
+    if (!gc.densityModel()) {
+        if (gc.PRSS_FRX == 1) stopText("圧力計算にポアソン方程式を選択した場合、密度計算を行ってください。");
+        readLayerDensities(calc, NLAYER, NNODE, LAYER_DENSITY, TEMP_INIT, CHL_INIT);
+        return;
+    }
+
+    // The tables the density model fills.
+    requireExtent(TEMP_INIT, "TEMP_INIT", 1, NNODE_DEN);
+    requireExtent(TEMP_INIT, "TEMP_INIT", 2, NLAYER);
+    requireExtent(CHL_INIT, "CHL_INIT", 1, NNODE_DEN);
+    requireExtent(CHL_INIT, "CHL_INIT", 2, NLAYER);
+    for (const auto* t : {&DEN_DIFF_H1, &DEN_DIFF_H2, &DEN_DIFF_V}) {
+        const char* name = t == &DEN_DIFF_H1 ? "DEN_DIFF_H1" : t == &DEN_DIFF_H2 ? "DEN_DIFF_H2" : "DEN_DIFF_V";
+        requireExtent(*t, name, 1, NELEM_DEN);
+        requireExtent(*t, name, 2, NLAYER);
+    }
+
+    // Initial values, one per layer.
+    readLayerInitialValues(calc, gc, NNODE_DEN, TEMP_INIT, CHL_INIT);
+
+    // Diffusion coefficients.
+    readDiffusionCoefficients(calc, gc, NELEM_DEN, DEN_DIFF_H1, DEN_DIFF_H2, DEN_DIFF_V);
+
+    // Surface heat budget.
+    readHeatBudget(calc, gc, k, T_Q_SURF_NUMBER, HEAT_TIME, HEAT_SOLAR, HEAT_CLOUD, HEAT_AIR_TEMP, HEAT_HUMIDITY);
+
+    // Reference density of water.
+    gc.RHO_WATER = 1000.0;
+
+    // Regional values.
+    if (gc.IDH_PARA == 1 || gc.IDH_PARA == 3)
+        regionalDiffusion(calc, gc, NELEM_DEN, DEN_DIFF_H1, DEN_DIFF_H2, DEN_DIFF_V);
+    if (gc.DEN_INT_P == 1) regionalInitialValues(calc, gc, NNODE_DEN, TEMP_INIT, CHL_INIT);
+
+    // Density boundary conditions of the open-boundary groups.
+    if (NBOUND <= 0) return;
+    readDensityBoundaries(calc, d, m, gc, options);
 }
 
 } // namespace layerflow
