@@ -180,68 +180,76 @@ void sedimentInitialState(const Dimensions& d, ModelArrays& m, SedimentWork& w, 
     (void)w;
 }
 
-void SEDIMENT_TRANSPORT(const Dimensions& d, const Grid& grid, ModelArrays& m, SedimentWork& w,
-                        const GlobalConditions& gc, const Constants& c)
-{
-    const I32 nn = d.NNODE_SED, ngrain = gc.NGRAIN, nlayer = d.NLAYER;
-    solver::FArray<double, 2>& DZ = m.SEDIMENT_TRANSPORT_A63;
-    solver::FArray<double, 2>& DZ_SUM = m.INIT_SCALARS_A98;
-    solver::FArray<double, 1>& STEP = m.INIT_SCALARS_A95;
-    solver::FArray<double, 1>& SUS_STEP = m.INIT_SCALARS_A96;
-    BedloadFields& q = w.load;
-    CollapseFields& col = w.collapse;
-    auto L = [&](I32 i) { return m.NODE_NLAYER(i); };
-    auto wet = [&](I32 i) { return m.WET_LAYER(i, 1) == 1; };
-    auto active = [&](I32 i) { return m.ACTIVE_LAYER(i, 1) == 1; };
-    auto bottomActive = [&](I32 n) { return m.ACTIVE_LAYER(n, L(n)) == 1; };
+namespace {
 
-    // 1, 2. Clear the step's changes; the bottom layers on entry.
+// The bed changes of one step: per class (DZ), summed over the run (DZ_SUM),
+// per node (STEP) and its suspended share (SUS_STEP).
+struct BedStep {
+    solver::FArray<double, 2>& DZ;
+    solver::FArray<double, 2>& DZ_SUM;
+    solver::FArray<double, 1>& STEP;
+    solver::FArray<double, 1>& SUS_STEP;
+};
+
+I32 bottomLayer(const ModelArrays& m, I32 i) { return m.NODE_NLAYER(i); }
+bool isWet(const ModelArrays& m, I32 i) { return m.WET_LAYER(i, 1) == 1; }
+bool isActive(const ModelArrays& m, I32 i) { return m.ACTIVE_LAYER(i, 1) == 1; }
+bool bottomActive(const ModelArrays& m, I32 n) { return m.ACTIVE_LAYER(n, bottomLayer(m, n)) == 1; }
+
+// Clears the step's changes and keeps the bottom layers on entry.
+void clearStepChanges(ModelArrays& m, SedimentWork& w, const BedStep& s, I32 nn, I32 ngrain)
+{
     for (I32 i = 1; i <= nn; ++i) {
-        STEP(i) = SUS_STEP(i) = col.COLLAPSE_TAU(i) = 0.0;
-        w.HB0(i) = m.LAYER_THICK(i, L(i));
-        for (I32 k = 1; k <= ngrain; ++k) DZ(i, k) = w.shear.TAU_STAR(i, k) = 0.0;
+        s.STEP(i) = s.SUS_STEP(i) = w.collapse.COLLAPSE_TAU(i) = 0.0;
+        w.HB0(i) = m.LAYER_THICK(i, bottomLayer(m, i));
+        for (I32 k = 1; k <= ngrain; ++k) s.DZ(i, k) = w.shear.TAU_STAR(i, k) = 0.0;
     }
-    // Erodible amounts.
-    erodibleFromBed(d, m, gc);
-    // 4, 5. Supply nodes: open-boundary nodes where the bottom flow enters
-    // (or stands still).
+}
+
+// Supply nodes: open-boundary nodes where the bottom flow enters (or stands
+// still).
+void markSupplyNodes(const Dimensions& d, const ModelArrays& m, BedloadFields& q)
+{
     q.SUPPLY_FLAG.fill(0);
     const double tol = widen(1.0e-7f);
     for (I32 g = 1; g <= d.NBOUND; ++g) {
         for (I32 j = 1; j <= m.BND_NNODE(g); ++j) {
             const I32 n = m.BND_NODES(g, j);
-            if (!bottomActive(n)) continue;
-            if (m.BND_NX(g, j) * m.U_VEL(n, L(n)) + tol + m.BND_NY(g, j) * m.V_VEL(n, L(n)) >= 0.0)
+            if (!bottomActive(m, n)) continue;
+            if (m.BND_NX(g, j) * m.U_VEL(n, bottomLayer(m, n)) + tol + m.BND_NY(g, j) * m.V_VEL(n, bottomLayer(m, n)) >=
+                0.0)
                 q.SUPPLY_FLAG(n) = 1;
         }
     }
-    // Bed shear, bedload rates, bedload change.
-    BED_SHEAR(d, grid, m, w.shear, gc, c);
-    q.QB_CLASS_X.fill(0.0);
-    q.QB_CLASS_Y.fill(0.0);
-    BEDLOAD_RATES(d, m, w.shear, q, gc);
-    BEDLOAD_VECTORS(d, m, q, gc);
+}
 
-    // Bedload through the open boundaries, per class: in at supply nodes
-    // (A), out elsewhere (B).
+// Bedload through the open boundaries, per class: in at supply nodes (A),
+// out elsewhere (B).
+void boundaryBedload(const Dimensions& d, const ModelArrays& m, SedimentWork& w, const GlobalConditions& gc, I32 ngrain)
+{
+    const BedloadFields& q = w.load;
     for (I32 k = 1; k <= ngrain; ++k) w.SUPPLY_IN(k) = w.SUPPLY_OUT(k) = w.DEPOSIT_SUM(k) = w.EROSION_SUM(k) = 0.0;
     for (I32 g = 1; g <= d.NBOUND; ++g) {
         const I32 N = m.BND_NNODE(g);
         for (I32 j = 1; j <= N; ++j) {
             const I32 n = m.BND_NODES(g, j);
-            if (!bottomActive(n)) continue;
+            if (!bottomActive(m, n)) continue;
             for (I32 k = 1; k <= ngrain; ++k) {
                 const double F = std::fabs(q.QB_CLASS_X(n, k) * m.BND_NX(g, j) + q.QB_CLASS_Y(n, k) * m.BND_NY(g, j)) *
                                  (-gc.EXNER_COEF) * m.BED_FRACTION(n, k, 1);
                 double v = 0.0;
-                if (j > 1 && bottomActive(m.BND_NODES(g, j - 1))) v += 0.5 * m.BND_SEG_LEN(g, j - 1) * F;
-                if (j < N && bottomActive(m.BND_NODES(g, j + 1))) v += 0.5 * m.BND_SEG_LEN(g, j) * F;
+                if (j > 1 && bottomActive(m, m.BND_NODES(g, j - 1))) v += 0.5 * m.BND_SEG_LEN(g, j - 1) * F;
+                if (j < N && bottomActive(m, m.BND_NODES(g, j + 1))) v += 0.5 * m.BND_SEG_LEN(g, j) * F;
                 (q.SUPPLY_FLAG(n) == 1 ? w.SUPPLY_IN(k) : w.SUPPLY_OUT(k)) += v;
             }
         }
     }
-    // Volume balance per class: deposition no more than the supply and
-    // the erosion allow, erosion no more than deposition and outflow need.
+}
+
+// Volume balance per class: deposition no more than the supply and the
+// erosion allow, erosion no more than deposition and outflow need.
+void balanceBedloadVolumes(const ModelArrays& m, SedimentWork& w, solver::FArray<double, 2>& DZ, I32 nn, I32 ngrain)
+{
     const I32 nlist = m.LAYER_NELEM(1);
     for (I32 l = 1; l <= nlist; ++l) {
         const I32 e = m.ELEM_LIST(l);
@@ -269,128 +277,141 @@ void SEDIMENT_TRANSPORT(const Dimensions& d, const Grid& grid, ModelArrays& m, S
                 if (DZ(i, k) < 0.0) DZ(i, k) *= f;
         }
     }
+}
+
+// The bedload change within the erosion limit (supply nodes keep their bed)
+// laid onto the bed.
+void applyBedloadChange(ModelArrays& m, const BedloadFields& q, const BedStep& s, I32 nn, I32 ngrain)
+{
+    solver::FArray<double, 2>& DZ = s.DZ;
     // Erosion limit.
     for (I32 i = 1; i <= nn; ++i) {
-        if (!wet(i)) continue;
+        if (!isWet(m, i)) continue;
         for (I32 k = 1; k <= ngrain; ++k) DZ(i, k) = std::max(DZ(i, k), m.GRAIN_STORE(i, k));
     }
     // Supply nodes keep their bed.
     for (I32 i = 1; i <= nn; ++i) {
         if (q.SUPPLY_FLAG(i) != 1) continue;
-        STEP(i) = 0.0;
+        s.STEP(i) = 0.0;
         for (I32 k = 1; k <= ngrain; ++k) DZ(i, k) = 0.0;
     }
     // Bedload update.
     for (I32 i = 1; i <= nn; ++i) {
-        if (!wet(i)) continue;
+        if (!isWet(m, i)) continue;
         for (I32 k = 1; k <= ngrain; ++k) {
             DZ(i, k) = cut(DZ(i, k));
-            DZ_SUM(i, k) += DZ(i, k);
-            STEP(i) += DZ(i, k);
+            s.DZ_SUM(i, k) += DZ(i, k);
+            s.STEP(i) += DZ(i, k);
         }
-        m.BED_CHANGE(i) = cut(m.BED_CHANGE(i) + STEP(i));
-        m.BED_ELEV(i) += STEP(i);
+        m.BED_CHANGE(i) = cut(m.BED_CHANGE(i) + s.STEP(i));
+        m.BED_ELEV(i) += s.STEP(i);
     }
-    // Erodible update.
-    erodibleAfter(d, m, gc, DZ);
+}
 
-    // Suspended exchange.
-    if (gc.suspendedLoad()) {
-        EntrainmentFields& x = w.exchange;
-        SUS_ENTRAINMENT(d, m, w.shear, q, x, gc, c);
-        for (I32 g = 1; g <= d.NBOUND; ++g) {
-            if (m.BND_SUS_TYPE(g) != 0) continue;
-            for (I32 j = 1; j <= m.BND_NNODE(g); ++j) {
-                const I32 n = m.BND_NODES(g, j);
-                if (q.SUPPLY_FLAG(n) != 1) continue;
-                for (I32 k = 1; k <= ngrain; ++k) m.PRINT_BEDLOAD_A20(n, k) = m.PRINT_BEDLOAD_A19(n, k);
-            }
-            if (gc.ICAS_00 < 0 || gc.ICAS_00 > 2) continue;
-            for (I32 j = 1; j <= m.BND_NNODE(g); ++j) {
-                const I32 n = m.BND_NODES(g, j);
-                for (I32 k = 1; k <= gc.NSUS_CLASS; ++k) {
-                    m.SUS_BND(g, j, k) = 0.0;
-                    if (!active(n) || !(m.SEDIMENT_TRANSPORT_A78(n, k) > widen(1.08f))) continue;
-                    double R = 0.0;
-                    if (suspendedProfileFactor(gc.ICAS_00, m.USTAR(n), w.shear.NEAR_BED_SPEED(n),
-                                               m.FALL_VEL_BY_KARMAN(k), R, c)) {
-                        m.SUS_BND(g, j, k) = std::max(0.0, m.PRINT_BEDLOAD_A20(n, k) * R);
-                    }
-                }
-            }
+// Suspended exchange: entrainment, the suspended boundary values at supply
+// nodes, and the settled or entrained bed change.
+void suspendedExchange(const Dimensions& d, ModelArrays& m, SedimentWork& w, const BedStep& s,
+                       const GlobalConditions& gc, const Constants& c, I32 nn, I32 ngrain)
+{
+    BedloadFields& q = w.load;
+    EntrainmentFields& x = w.exchange;
+    SUS_ENTRAINMENT(d, m, w.shear, q, x, gc, c);
+    for (I32 g = 1; g <= d.NBOUND; ++g) {
+        if (m.BND_SUS_TYPE(g) != 0) continue;
+        for (I32 j = 1; j <= m.BND_NNODE(g); ++j) {
+            const I32 n = m.BND_NODES(g, j);
+            if (q.SUPPLY_FLAG(n) != 1) continue;
+            for (I32 k = 1; k <= ngrain; ++k) m.PRINT_BEDLOAD_A20(n, k) = m.PRINT_BEDLOAD_A19(n, k);
         }
-        for (I32 i = 1; i <= nn; ++i) {
-            if (!wet(i)) continue;
-            double s = 0.0;
-            for (I32 k = 1; k <= ngrain; ++k) {
-                DZ(i, k) += x.SUS_DZ_CLASS(i, k);
-                DZ_SUM(i, k) += x.SUS_DZ_CLASS(i, k);
-                s += x.SUS_DZ_CLASS(i, k);
-            }
-            SUS_STEP(i) = s;
-            STEP(i) += s;
-            m.SUS_BED_CHANGE(i) += s;
-            changeBed(m, i, s);
-        }
-        erodibleAfter(d, m, gc, x.SUS_DZ_CLASS);
-    }
-
-    // Slope collapse between wet nodes.
-    if (gc.IBK_00 == 1) {
-        for (I32 i = 1; i <= nn; ++i) {
-            if (!active(i)) continue;
-            const double us2 = m.USTAR(i) * m.USTAR(i);
-            // A node without sediment in its exchange layer (mean diameter 0)
-            // moves nothing: 0 instead of an infinite or undefined shear.
-            if (ngrain == 1) {
-                col.COLLAPSE_TAU(i) = us2 / gc.SGD_FIRST;
-            } else if (m.MEAN_DIAM(i) > 0.0) {
-                col.COLLAPSE_TAU(i) = us2 / (m.MEAN_DIAM(i) * gc.S_S * gc.GRAVITY);
-            }
-        }
-        WET_SLOPE_COLLAPSE(d, m, col, gc, c);
-        for (I32 i = 1; i <= nn; ++i) {
-            if (!wet(i)) continue;
-            double s = 0.0;
-            for (I32 k = 1; k <= ngrain; ++k) {
-                col.DZ_COLL(i, k) = cut(col.DZ_COLL(i, k));
-                DZ_SUM(i, k) += col.DZ_COLL(i, k);
-                s += col.DZ_COLL(i, k);
-            }
-            STEP(i) += s;
-            changeBed(m, i, s);
-        }
-        erodibleAfter(d, m, gc, col.DZ_COLL);
-    }
-
-    // Graded bed.
-    if (ngrain >= 2) {
-        for (I32 i = 1; i <= nn; ++i) {
-            if (!wet(i)) continue;
-            if (m.MOVABLE_DEPTH(i) - m.BED_CHANGE(i) < 0.0) {
-                if (STEP(i) >= 0.0) {
-                    BED_LAYERS_DEPOSIT(d, m, gc, i, STEP, DZ);
-                } else {
-                    BED_LAYERS_ERODE(d, m, gc, i, STEP, DZ);
-                }
-            } else {
-                for (I32 l = 1; l <= d.NBED_SED; ++l) {
-                    m.BED_LAYER_THICK(i, l) = 0.0;
-                    for (I32 k = 1; k <= ngrain; ++k) m.BED_FRACTION(i, k, l) = 0.0;
+        if (gc.ICAS_00 < 0 || gc.ICAS_00 > 2) continue;
+        for (I32 j = 1; j <= m.BND_NNODE(g); ++j) {
+            const I32 n = m.BND_NODES(g, j);
+            for (I32 k = 1; k <= gc.NSUS_CLASS; ++k) {
+                m.SUS_BND(g, j, k) = 0.0;
+                if (!isActive(m, n) || !(m.SEDIMENT_TRANSPORT_A78(n, k) > widen(1.08f))) continue;
+                double R = 0.0;
+                if (suspendedProfileFactor(gc.ICAS_00, m.USTAR(n), w.shear.NEAR_BED_SPEED(n), m.FALL_VEL_BY_KARMAN(k),
+                                           R, c)) {
+                    m.SUS_BND(g, j, k) = std::max(0.0, m.PRINT_BEDLOAD_A20(n, k) * R);
                 }
             }
         }
     }
-    // Bank collapse.
-    if (gc.IBK_00 == 1) BANK_SLOPE_COLLAPSE(d, m, col, gc, c);
-    // Mean diameter.
-    meanDiameter(d, m, gc);
-
-    // The bottom layer takes the bed change at the same water level and
-    // keeps its discharge per width.
     for (I32 i = 1; i <= nn; ++i) {
-        if (!active(i)) continue;
-        const I32 b = L(i);
+        if (!isWet(m, i)) continue;
+        double sum = 0.0;
+        for (I32 k = 1; k <= ngrain; ++k) {
+            s.DZ(i, k) += x.SUS_DZ_CLASS(i, k);
+            s.DZ_SUM(i, k) += x.SUS_DZ_CLASS(i, k);
+            sum += x.SUS_DZ_CLASS(i, k);
+        }
+        s.SUS_STEP(i) = sum;
+        s.STEP(i) += sum;
+        m.SUS_BED_CHANGE(i) += sum;
+        changeBed(m, i, sum);
+    }
+    erodibleAfter(d, m, gc, x.SUS_DZ_CLASS);
+}
+
+// Slope collapse between wet nodes.
+void wetSlopeCollapse(const Dimensions& d, ModelArrays& m, CollapseFields& col, const BedStep& s,
+                      const GlobalConditions& gc, const Constants& c, I32 nn, I32 ngrain)
+{
+    for (I32 i = 1; i <= nn; ++i) {
+        if (!isActive(m, i)) continue;
+        const double us2 = m.USTAR(i) * m.USTAR(i);
+        // A node without sediment in its exchange layer (mean diameter 0)
+        // moves nothing: 0 instead of an infinite or undefined shear.
+        if (ngrain == 1) {
+            col.COLLAPSE_TAU(i) = us2 / gc.SGD_FIRST;
+        } else if (m.MEAN_DIAM(i) > 0.0) {
+            col.COLLAPSE_TAU(i) = us2 / (m.MEAN_DIAM(i) * gc.S_S * gc.GRAVITY);
+        }
+    }
+    WET_SLOPE_COLLAPSE(d, m, col, gc, c);
+    for (I32 i = 1; i <= nn; ++i) {
+        if (!isWet(m, i)) continue;
+        double sum = 0.0;
+        for (I32 k = 1; k <= ngrain; ++k) {
+            col.DZ_COLL(i, k) = cut(col.DZ_COLL(i, k));
+            s.DZ_SUM(i, k) += col.DZ_COLL(i, k);
+            sum += col.DZ_COLL(i, k);
+        }
+        s.STEP(i) += sum;
+        changeBed(m, i, sum);
+    }
+    erodibleAfter(d, m, gc, col.DZ_COLL);
+}
+
+// Graded bed: the bed layers take the step's deposit or erosion.
+void gradeBedLayers(const Dimensions& d, ModelArrays& m, const BedStep& s, const GlobalConditions& gc, I32 nn,
+                    I32 ngrain)
+{
+    for (I32 i = 1; i <= nn; ++i) {
+        if (!isWet(m, i)) continue;
+        if (m.MOVABLE_DEPTH(i) - m.BED_CHANGE(i) < 0.0) {
+            if (s.STEP(i) >= 0.0) {
+                BED_LAYERS_DEPOSIT(d, m, gc, i, s.STEP, s.DZ);
+            } else {
+                BED_LAYERS_ERODE(d, m, gc, i, s.STEP, s.DZ);
+            }
+        } else {
+            for (I32 l = 1; l <= d.NBED_SED; ++l) {
+                m.BED_LAYER_THICK(i, l) = 0.0;
+                for (I32 k = 1; k <= ngrain; ++k) m.BED_FRACTION(i, k, l) = 0.0;
+            }
+        }
+    }
+}
+
+// The bottom layer takes the bed change at the same water level and keeps
+// its discharge per width; then the layer levels and heights above the bed.
+void followBedWithLayers(ModelArrays& m, const SedimentWork& w, const solver::FArray<double, 1>& STEP,
+                         const Constants& c, I32 nn, I32 nlayer)
+{
+    for (I32 i = 1; i <= nn; ++i) {
+        if (!isActive(m, i)) continue;
+        const I32 b = bottomLayer(m, i);
         const double t = std::max(c.HSURF_MIN, m.LAYER_THICK(i, b) - STEP(i));
         m.LAYER_THICK(i, b) = t;
         m.H_SURF(i) = m.LAYER_THICK(i, 1);
@@ -407,6 +428,45 @@ void SEDIMENT_TRANSPORT(const Dimensions& d, const Grid& grid, ModelArrays& m, S
             m.COLUMN_HEIGHT(i, k) = m.COLUMN_HEIGHT(i, k + 1) + std::max(0.0, m.LAYER_THICK(i, k));
         }
     }
+}
+
+} // namespace
+
+void SEDIMENT_TRANSPORT(const Dimensions& d, const Grid& grid, ModelArrays& m, SedimentWork& w,
+                        const GlobalConditions& gc, const Constants& c)
+{
+    const I32 nn = d.NNODE_SED, ngrain = gc.NGRAIN, nlayer = d.NLAYER;
+    const BedStep s{m.SEDIMENT_TRANSPORT_A63, m.INIT_SCALARS_A98, m.INIT_SCALARS_A95, m.INIT_SCALARS_A96};
+    BedloadFields& q = w.load;
+
+    // 1, 2. Clear the step's changes; the bottom layers on entry.
+    clearStepChanges(m, w, s, nn, ngrain);
+    // Erodible amounts.
+    erodibleFromBed(d, m, gc);
+    // 4, 5. Supply nodes.
+    markSupplyNodes(d, m, q);
+    // Bed shear, bedload rates, bedload change.
+    BED_SHEAR(d, grid, m, w.shear, gc, c);
+    q.QB_CLASS_X.fill(0.0);
+    q.QB_CLASS_Y.fill(0.0);
+    BEDLOAD_RATES(d, m, w.shear, q, gc);
+    BEDLOAD_VECTORS(d, m, q, gc);
+
+    boundaryBedload(d, m, w, gc, ngrain);
+    balanceBedloadVolumes(m, w, s.DZ, nn, ngrain);
+    applyBedloadChange(m, q, s, nn, ngrain);
+    // Erodible update.
+    erodibleAfter(d, m, gc, s.DZ);
+
+    if (gc.suspendedLoad()) suspendedExchange(d, m, w, s, gc, c, nn, ngrain);
+    if (gc.IBK_00 == 1) wetSlopeCollapse(d, m, w.collapse, s, gc, c, nn, ngrain);
+    if (ngrain >= 2) gradeBedLayers(d, m, s, gc, nn, ngrain);
+    // Bank collapse.
+    if (gc.IBK_00 == 1) BANK_SLOPE_COLLAPSE(d, m, w.collapse, gc, c);
+    // Mean diameter.
+    meanDiameter(d, m, gc);
+
+    followBedWithLayers(m, w, s.STEP, c, nn, nlayer);
     // Thresholds of the new exchange layer.
     if (gc.I_TAU == 1) CRIT_SHEAR_EGIAZAROFF(d, m, gc, c);
 }
