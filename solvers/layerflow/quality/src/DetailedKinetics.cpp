@@ -273,15 +273,10 @@ void layerRates(const Wq10Params& p, const LayerState& s, LayerRates& out)
     out.net[6] = ((doPhy - doZoo) - oxPart) - oxDiss;
 }
 
-} // namespace
-
-void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc, ZooplanktonGain zooGain)
+// The extents of every table and parameter the kinetics read or write.
+void checkKineticsTables(const ModelArrays& m, const ListExtent& x, std::int32_t nnode, std::int32_t nlayer,
+                         std::int32_t nphy, std::int32_t nzoo)
 {
-    const std::int32_t nnode = static_cast<std::int32_t>(m.RIN10.extent(1));
-    const std::int32_t nlayer = static_cast<std::int32_t>(m.RIN10.extent(2));
-    const ListExtent x = checkList(m, nnode, static_cast<std::int32_t>(m.WQ10_BED_WEIGHT.extent(1)));
-    const std::int32_t nact = m.LAYER_NELEM(1);
-    const std::int32_t nphy = groupCount(m.CHL10, "CHL10"), nzoo = groupCount(m.ZPN10, "ZPN10");
     if (x.maxLayer > nlayer) requireExtent(m.RIN10, "RIN10", 2, x.maxLayer);
     for (const Real2* a : {&m.RPO10, &m.RDO10, &m.TNI10, &m.TNPO10, &m.TNDO10, &m.DO10, &m.SS10, &m.RIN10_LOSS,
                            &m.RPO10_LOSS, &m.RDO10_LOSS, &m.TNI10_LOSS, &m.TNPO10_LOSS, &m.TNDO10_LOSS, &m.DO10_LOSS,
@@ -316,27 +311,14 @@ void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc, ZooplanktonGain z
     for (const solver::FArray<double, 1>* a :
          {&m.WSCD_RIN10, &m.BRG_RIN10, &m.SPO_RIN10, &m.WSCD_TNT10, &m.BRG_TNT10, &m.SPO_TNT10})
         requireTable(*a, "detailed-model node parameter", nnode);
+}
 
-    // Loads of the inflow points (none for oxygen and the plankton).
-    inflowLoads(m, gc,
-                {{&m.INFLOW_PI10, &m.RIN10, &m.RIN10_GAIN},
-                 {&m.INFLOW_PPO10, &m.RPO10, &m.RPO10_GAIN},
-                 {&m.INFLOW_PDO10, &m.RDO10, &m.RDO10_GAIN},
-                 {&m.INFLOW_TNI10, &m.TNI10, &m.TNI10_GAIN},
-                 {&m.INFLOW_TNPO10, &m.TNPO10, &m.TNPO10_GAIN},
-                 {&m.INFLOW_TNDO10, &m.TNDO10, &m.TNDO10_GAIN},
-                 {&m.INFLOW_SS10, &m.SS10, &m.SS10_GAIN}},
-                false);
-
-    // Node terms: biology, decomposition, settling, bed and surface
-    // terms, net rates and settling exchange, column by column. Every
-    // kept entry is rewritten; layers a node does not have hold 0.
-    Wq10Params p = wq10Params(m, gc, nphy, nzoo);
-    p.zooGain = zooGain;
-    for (std::int32_t n = 1; n <= nnode; ++n) m.WQ10_BED_TERMS(n, kResuspSs) = 0.0;
-    // Layer by layer over the node columns: the rates of every wet node
-    // layer, and the settling flux out of it, held in the exchange columns
-    // until the layer below is done.
+// The rates of every wet node layer, and the settling flux out of it, layer
+// by layer over the node columns, held in the exchange columns until the
+// layer below is done.
+void nodeLayerRates(ModelArrays& m, const GlobalConditions& gc, const Wq10Params& p, std::int32_t nnode,
+                    std::int32_t nlayer, std::int32_t nphy, std::int32_t nzoo)
+{
     for (std::int32_t k = 1; k <= nlayer; ++k) {
         const double *T = &m.TEMPERATURE(1, k), *Z = &m.LAYER_BOT_DEPTH(1, k), *RIN = &m.RIN10(1, k),
                      *TNI = &m.TNI10(1, k), *DOX = &m.DO10(1, k), *RPO = &m.RPO10(1, k), *RDO = &m.RDO10(1, k),
@@ -380,9 +362,13 @@ void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc, ZooplanktonGain z
             for (int c = kMaxGroups; c < kMaxGroups + 3; ++c) flux[c][i] = settle[c];
         }
     }
-    // Settling exchange, from the bottom up while the columns above still
-    // hold their fluxes: what leaves the layer, plus what settles out of the
-    // layer above; 0 at layers a node does not have.
+}
+
+// Settling exchange, from the bottom up while the columns above still
+// hold their fluxes: what leaves the layer, plus what settles out of the
+// layer above; 0 at layers a node does not have.
+void settlingExchange(ModelArrays& m, std::int32_t nnode, std::int32_t nlayer, std::int32_t nphy)
+{
     auto exchange = [&](double* f, std::int32_t n, std::int32_t k, std::int32_t stride) {
         if (k > std::min(m.NODE_NLAYER(n), nlayer)) {
             f[0] = 0.0;
@@ -402,6 +388,11 @@ void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc, ZooplanktonGain z
             for (std::int32_t n = 1; n <= nnode; ++n) exchange(f + (n - 1), n, k, m.WQ10_SETTLE_DIV.extent(1));
         }
     }
+}
+
+// Bed release and what the resuspended solids carry, and reaeration, per node.
+void bedAndSurfaceTerms(ModelArrays& m, const GlobalConditions& gc, std::int32_t nnode, std::int32_t nlayer)
+{
     for (std::int32_t n = 1; n <= nnode; ++n) {
         const std::int32_t nl = std::min(m.NODE_NLAYER(n), nlayer);
         const double ssResusp = m.WQ10_BED_TERMS(n, kResuspSs);
@@ -422,9 +413,11 @@ void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc, ZooplanktonGain z
                 ? (DO_SATURATION(m.TEMPERATURE(n, 1), m.CHLORINITY(n, 1)) - m.DO10(n, 1)) * gc.PADM_DO
                 : 0.0;
     }
+}
 
-    // Element integrals into the loss arrays: first the bed and
-    // surface terms of every listed triangle, then the volume and area terms.
+// The bed and surface terms of every listed triangle into the loss arrays.
+void bedSurfaceIntegrals(ModelArrays& m, std::int32_t nact)
+{
     const Real3& MA = m.ELEM_MATRIX;
     const solver::FArray<double, 4>& MV = m.LAYER_ELEM_MASS;
     auto bed = [&](int c) { return [&m, c](std::int32_t n) { return m.WQ10_BED_TERMS(n, c); }; };
@@ -443,6 +436,13 @@ void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc, ZooplanktonGain z
             m.DO10_LOSS(n, kb) += m.WQ10_BED_WEIGHT(e, r);
         }
     }
+}
+
+// The volume and area terms of every listed triangle into the loss arrays.
+void volumeAreaIntegrals(ModelArrays& m, const ListExtent& x, std::int32_t nact, std::int32_t nphy, std::int32_t nzoo)
+{
+    const Real3& MA = m.ELEM_MATRIX;
+    const solver::FArray<double, 4>& MV = m.LAYER_ELEM_MASS;
     Real2* const netLoss[] = {&m.RIN10_LOSS,  &m.RPO10_LOSS,  &m.RDO10_LOSS, &m.TNI10_LOSS,
                               &m.TNPO10_LOSS, &m.TNDO10_LOSS, &m.DO10_LOSS};
     // Layer by layer over the list: each entry still collects the
@@ -503,6 +503,44 @@ void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc, ZooplanktonGain z
             }
         }
     }
+}
+
+} // namespace
+
+void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc, ZooplanktonGain zooGain)
+{
+    const std::int32_t nnode = static_cast<std::int32_t>(m.RIN10.extent(1));
+    const std::int32_t nlayer = static_cast<std::int32_t>(m.RIN10.extent(2));
+    const ListExtent x = checkList(m, nnode, static_cast<std::int32_t>(m.WQ10_BED_WEIGHT.extent(1)));
+    const std::int32_t nact = m.LAYER_NELEM(1);
+    const std::int32_t nphy = groupCount(m.CHL10, "CHL10"), nzoo = groupCount(m.ZPN10, "ZPN10");
+    checkKineticsTables(m, x, nnode, nlayer, nphy, nzoo);
+
+    // Loads of the inflow points (none for oxygen and the plankton).
+    inflowLoads(m, gc,
+                {{&m.INFLOW_PI10, &m.RIN10, &m.RIN10_GAIN},
+                 {&m.INFLOW_PPO10, &m.RPO10, &m.RPO10_GAIN},
+                 {&m.INFLOW_PDO10, &m.RDO10, &m.RDO10_GAIN},
+                 {&m.INFLOW_TNI10, &m.TNI10, &m.TNI10_GAIN},
+                 {&m.INFLOW_TNPO10, &m.TNPO10, &m.TNPO10_GAIN},
+                 {&m.INFLOW_TNDO10, &m.TNDO10, &m.TNDO10_GAIN},
+                 {&m.INFLOW_SS10, &m.SS10, &m.SS10_GAIN}},
+                false);
+
+    // Node terms: biology, decomposition, settling, bed and surface
+    // terms, net rates and settling exchange, column by column. Every
+    // kept entry is rewritten; layers a node does not have hold 0.
+    Wq10Params p = wq10Params(m, gc, nphy, nzoo);
+    p.zooGain = zooGain;
+    for (std::int32_t n = 1; n <= nnode; ++n) m.WQ10_BED_TERMS(n, kResuspSs) = 0.0;
+    nodeLayerRates(m, gc, p, nnode, nlayer, nphy, nzoo);
+    settlingExchange(m, nnode, nlayer, nphy);
+    bedAndSurfaceTerms(m, gc, nnode, nlayer);
+
+    // Element integrals into the loss arrays: first the bed and
+    // surface terms of every listed triangle, then the volume and area terms.
+    bedSurfaceIntegrals(m, nact);
+    volumeAreaIntegrals(m, x, nact, nphy, nzoo);
 }
 
 } // namespace layerflow
