@@ -222,48 +222,10 @@ void echoWindSeries(const Dimensions& d, const ModelArrays& m, const GlobalCondi
     }
 }
 
-} // namespace
-
-std::string boundaryKindName(std::int32_t kind)
+// The model choices: density model, bed evolution, eddy viscosity, wind held
+// per triangle and vegetation.
+void echoModelChoices(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc, const EchoOptions& o)
 {
-    static const char* const names[] = {"　 　  　　開境界指定無し         ", "　 　  　　潮位変動を指定         ",
-                                        "　 　  　　水位変動を指定         ", " 　　  　　断面流量を指定         ",
-                                        "   　　　H - Q 曲線を指定         ", "  水位変動・断面流量を指定        ",
-                                        "水位変動を指定（流入時は流速一様）", "   節点毎の水位変動を指定       "};
-    const I32 k = reducedKind(kind);
-    std::string bytes = k >= 0 && k <= 7 ? solver::toCp932(names[k]) : std::string();
-    bytes.resize(40, ' ');
-    return bytes;
-}
-
-void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc, const EchoOptions& o)
-{
-    const I32 L = d.NLAYER;
-
-    // Title, counts.
-    put(R"L(/ / 10X A256)L", {padded(gc.TITLE, 256)});
-    put(R"L(/ / / 10X "層数　　　　　     = " I5 / 10X "総要素数　　　     = " I5 / 10X "総節点数　　       = " I5 / 10X "総陸境界節点数     = " I5 / 10X "開境界線数　　　   = " I5 / 10X "総開境界節点数　   = " I5)L",
-        {L, d.NELEM, d.NNODE, gc.NCODE1, gc.NBOUND, gc.NCODE2});
-
-    // Layer interfaces.
-    if (gc.LAYER_MODE == 0) put(R"L(/ / 10X "境界層　：　固定")L");
-    if (gc.LAYER_MODE == 1) put(R"L(/ / 10X "境界層　：　断面間内挿方式の可動式")L");
-    if (gc.LAYER_MODE == 2) put(R"L(/ / 10X "境界層　：　節点ごとの可動式")L");
-
-    // Times, print steps.
-    put(R"L(/ / / 15X "計算開始時間      = " F15.3 / 15X "タイムステップ    = " F15.3 / 15X "計算ステップ数　  = " I15)L",
-        {gc.START_TIME, gc.DT, gc.NSTEP});
-    put(R"L(/ / / 10X "計算結果の出力条件" / 15X "出力開始時間ステップ" I10 "　ステップ" / 15X "出力終了時間ステップ" I10 "　ステップ" / 15X "出力ステップ間隔    " I10 "　ステップ")L",
-        {gc.PRN_STEP1, gc.PRN_STEPN, gc.PRN_DSTEP});
-
-    // Restart and plot files.
-    if (gc.restartInputOn()) put(R"L(/ / / 10X "初期条件を     Restart File から読み込む")L");
-    if (gc.restartOutputOn()) put(R"L(/ / / 10X "最終ステップを Restart File 書き込む　　")L");
-    if (gc.plotFileOn()) {
-        put(R"L(/ / / 10X "プロッター用ファイルへの出力パラメーター" / 15X "出力開始時間ステップ" I10 "　ステップ" / 15X "出力終了時間ステップ" I10 "　ステップ" / 15X "出力ステップ間隔    " I10 "　ステップ")L",
-            {gc.PLT_STEP1, gc.PLT_STEPN, gc.PLT_DSTEP});
-    }
-
     // Density model, bed evolution.
     if (gc.densityModelOff()) {
         put(R"L(/ 15X "密度流計算を行わない")L");
@@ -313,39 +275,11 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
     } else {
         put(R"L(/ 15X "植生等による抵抗を考慮しない")L");
     }
+}
 
-    // Constants.
-    put(R"L(/ / / 10X "重力加速度　　　　　　　　　 = " F10.3 / 10X "地理的緯度　　　　　　　　　 = " F10.3 / 10X "コリオリパラメーター         = " E12.4)L",
-        {gc.GRAVITY, gc.LATITUDE, gc.CORIOLIS});
-
-    // Layers.
-    put(R"L(/ / 28X 10( "  第" I3 " 層" ))L", numbers(1, L));
-    if (!gc.densityModel()) {
-        FormatValues v;
-        for (I32 k = 1; k <= std::min<I32>(L, static_cast<I32>(m.DEN_INT.extent(1))); ++k) v.add(m.DEN_INT(k));
-        put(R"L(10X "初期密度　　　：　" 10F10.3)L", v);
-    }
-    {
-        FormatValues v;
-        for (I32 k = 1; k <= std::min<I32>(L - 1, static_cast<I32>(m.LAY_DEP.extent(1))); ++k) v.add(m.LAY_DEP(k));
-        put(R"L(10X "各層の厚さ　　：　" 10F10.3)L", v);
-    }
-
-    // Wind series (layerflow).
-    if (!o.heldWind) echoWindSeries(d, m, gc);
-
-    // 18., 19. Open boundaries with their kind names and nodes.
-    const I32 nbound = std::min<I32>(gc.NBOUND, static_cast<I32>(m.BND_NNODE.extent(1)));
-    put(R"L(/ / / 10X "開境界")L");
-    for (I32 g = 1; g <= nbound; ++g) {
-        const I32 n = std::min<I32>(m.BND_NNODE(g), static_cast<I32>(m.BND_NODES.extent(2)));
-        put(R"L(/ / 10X " 　節点数 　　= " I5 5X "境界条件 = " A40 / 10X " 　節点番号　 = ")L",
-            {m.BND_NNODE(g), FormatValue::rawText(boundaryKindName(m.BND_TYPE(g)))});
-        FormatValues nodes;
-        for (I32 i = 1; i <= n; ++i) nodes.add(m.BND_NODES(g, i));
-        put(R"L(25X 10I10)L", nodes);
-    }
-
+// The tidal constituents of the open boundaries, with the phases per node.
+void echoTides(const ModelArrays& m, const GlobalConditions& gc, I32 nbound)
+{
     // Tides.
     for (I32 k = 1; k <= std::min<I32>(gc.NTIDE_BC, static_cast<I32>(m.TIDE_GROUP.extent(1))); ++k) {
         const I32 g = m.TIDE_GROUP(k);
@@ -372,7 +306,11 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
             put(R"L(22X "節点番号 =" I5 10F10.2 : / ( 37X 10F10.2 : ))L", v);
         }
     }
+}
 
+// The level and discharge series and the H-Q parameters of the open boundaries.
+void echoBoundarySeries(const ModelArrays& m, const GlobalConditions& gc, I32 nbound)
+{
     // Level series.
     for (I32 k = 1; k <= std::min<I32>(gc.NLEVEL_BC, static_cast<I32>(m.LEVEL_GROUP.extent(1))); ++k) {
         put(R"L(/ 13X "開境界線番号   " I5 "　：　　時系列水位")L", {m.LEVEL_GROUP(k)});
@@ -406,7 +344,10 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
         put(R"L(/ 13X "開境界線番号" I5 "　：　　H - Q パラメーター" / / 15X "PARAMETER A = " F10.3 5X "PARAMETER B = " F10.3)L",
             {m.HQ_GROUP(k), m.H_Q_PARM_A(k), m.H_Q_PARM_B(k)});
     }
+}
 
+void echoInflowPoints(const ModelArrays& m, const GlobalConditions& gc)
+{
     // Inflow and outflow points.
     if (gc.inflowPointsOn()) {
         put(R"L(/ / 10X "閉境界からの流入出条件")L");
@@ -422,6 +363,87 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
             }
         }
     }
+}
+
+} // namespace
+
+std::string boundaryKindName(std::int32_t kind)
+{
+    static const char* const names[] = {"　 　  　　開境界指定無し         ", "　 　  　　潮位変動を指定         ",
+                                        "　 　  　　水位変動を指定         ", " 　　  　　断面流量を指定         ",
+                                        "   　　　H - Q 曲線を指定         ", "  水位変動・断面流量を指定        ",
+                                        "水位変動を指定（流入時は流速一様）", "   節点毎の水位変動を指定       "};
+    const I32 k = reducedKind(kind);
+    std::string bytes = k >= 0 && k <= 7 ? solver::toCp932(names[k]) : std::string();
+    bytes.resize(40, ' ');
+    return bytes;
+}
+
+void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc, const EchoOptions& o)
+{
+    const I32 L = d.NLAYER;
+
+    // Title, counts.
+    put(R"L(/ / 10X A256)L", {padded(gc.TITLE, 256)});
+    put(R"L(/ / / 10X "層数　　　　　     = " I5 / 10X "総要素数　　　     = " I5 / 10X "総節点数　　       = " I5 / 10X "総陸境界節点数     = " I5 / 10X "開境界線数　　　   = " I5 / 10X "総開境界節点数　   = " I5)L",
+        {L, d.NELEM, d.NNODE, gc.NCODE1, gc.NBOUND, gc.NCODE2});
+
+    // Layer interfaces.
+    if (gc.LAYER_MODE == 0) put(R"L(/ / 10X "境界層　：　固定")L");
+    if (gc.LAYER_MODE == 1) put(R"L(/ / 10X "境界層　：　断面間内挿方式の可動式")L");
+    if (gc.LAYER_MODE == 2) put(R"L(/ / 10X "境界層　：　節点ごとの可動式")L");
+
+    // Times, print steps.
+    put(R"L(/ / / 15X "計算開始時間      = " F15.3 / 15X "タイムステップ    = " F15.3 / 15X "計算ステップ数　  = " I15)L",
+        {gc.START_TIME, gc.DT, gc.NSTEP});
+    put(R"L(/ / / 10X "計算結果の出力条件" / 15X "出力開始時間ステップ" I10 "　ステップ" / 15X "出力終了時間ステップ" I10 "　ステップ" / 15X "出力ステップ間隔    " I10 "　ステップ")L",
+        {gc.PRN_STEP1, gc.PRN_STEPN, gc.PRN_DSTEP});
+
+    // Restart and plot files.
+    if (gc.restartInputOn()) put(R"L(/ / / 10X "初期条件を     Restart File から読み込む")L");
+    if (gc.restartOutputOn()) put(R"L(/ / / 10X "最終ステップを Restart File 書き込む　　")L");
+    if (gc.plotFileOn()) {
+        put(R"L(/ / / 10X "プロッター用ファイルへの出力パラメーター" / 15X "出力開始時間ステップ" I10 "　ステップ" / 15X "出力終了時間ステップ" I10 "　ステップ" / 15X "出力ステップ間隔    " I10 "　ステップ")L",
+            {gc.PLT_STEP1, gc.PLT_STEPN, gc.PLT_DSTEP});
+    }
+
+    echoModelChoices(d, m, gc, o);
+
+    // Constants.
+    put(R"L(/ / / 10X "重力加速度　　　　　　　　　 = " F10.3 / 10X "地理的緯度　　　　　　　　　 = " F10.3 / 10X "コリオリパラメーター         = " E12.4)L",
+        {gc.GRAVITY, gc.LATITUDE, gc.CORIOLIS});
+
+    // Layers.
+    put(R"L(/ / 28X 10( "  第" I3 " 層" ))L", numbers(1, L));
+    if (!gc.densityModel()) {
+        FormatValues v;
+        for (I32 k = 1; k <= std::min<I32>(L, static_cast<I32>(m.DEN_INT.extent(1))); ++k) v.add(m.DEN_INT(k));
+        put(R"L(10X "初期密度　　　：　" 10F10.3)L", v);
+    }
+    {
+        FormatValues v;
+        for (I32 k = 1; k <= std::min<I32>(L - 1, static_cast<I32>(m.LAY_DEP.extent(1))); ++k) v.add(m.LAY_DEP(k));
+        put(R"L(10X "各層の厚さ　　：　" 10F10.3)L", v);
+    }
+
+    // Wind series (layerflow).
+    if (!o.heldWind) echoWindSeries(d, m, gc);
+
+    // 18., 19. Open boundaries with their kind names and nodes.
+    const I32 nbound = std::min<I32>(gc.NBOUND, static_cast<I32>(m.BND_NNODE.extent(1)));
+    put(R"L(/ / / 10X "開境界")L");
+    for (I32 g = 1; g <= nbound; ++g) {
+        const I32 n = std::min<I32>(m.BND_NNODE(g), static_cast<I32>(m.BND_NODES.extent(2)));
+        put(R"L(/ / 10X " 　節点数 　　= " I5 5X "境界条件 = " A40 / 10X " 　節点番号　 = ")L",
+            {m.BND_NNODE(g), FormatValue::rawText(boundaryKindName(m.BND_TYPE(g)))});
+        FormatValues nodes;
+        for (I32 i = 1; i <= n; ++i) nodes.add(m.BND_NODES(g, i));
+        put(R"L(25X 10I10)L", nodes);
+    }
+
+    echoTides(m, gc, nbound);
+    echoBoundarySeries(m, gc, nbound);
+    echoInflowPoints(m, gc);
 
     // Density model, at most 12 layers.
     if (gc.densityModel()) echoDensity(d, m, gc, o);
