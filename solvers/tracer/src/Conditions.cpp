@@ -34,11 +34,9 @@ void fillShape(FArray1<double>& x, FArray1<double>& h, std::initializer_list<flo
     for (float v : hs) h(k++) = single(v);
 }
 
-} // namespace
-
-void READ_TRACER_CONDITIONS(Model& m, int projectFile, double ddt)
+// The release areas of the primary and secondary tracers and of the trails.
+void readReleaseConditions(Model& m, int f)
 {
-    const int f = projectFile;
     readInteger(f, "j_c_draw", m.j_c_draw);
     readInteger(f, "j_spread", m.j_spread);
     readInteger(f, "maxTracerNumber", m.maxTracerNumber);
@@ -77,6 +75,11 @@ void READ_TRACER_CONDITIONS(Model& m, int projectFile, double ddt)
         readReal(f, "eta_2_tj", m.eta_2_tj);
         readReal(f, "d_trace_eta_tj", m.d_trace_eta_tj);
     }
+}
+
+// The window map: its points and sampling, checked against the time step.
+void readWindowMapConditions(Model& m, int f, double ddt)
+{
     readInteger(f, "j_winMap", m.j_winMap);
     readInteger(f, "n_wm", m.n_wm);
     readReal(f, "wmCtime", m.wmCtime);
@@ -88,7 +91,11 @@ void READ_TRACER_CONDITIONS(Model& m, int projectFile, double ddt)
     m.wmPointCount = truncInt32(m.wmCtime / m.wmStime + 0.5);
     if (m.j_winMap == 1 && m.wmPointCount < 1)
         stopRun({"wmPointCount (wmCtime / wmStime) must be at least 1 with j_winMap = 1:", m.wmPointCount});
+}
 
+// The fish and their release.
+void readFishConditions(Model& m, int f)
+{
     readInteger(f, "j_fish", m.j_fish);
     readInteger(f, "j_rep_fish", m.j_rep_fish);
     readReal(f, "vel_fish", m.vel_fish);
@@ -117,6 +124,11 @@ void READ_TRACER_CONDITIONS(Model& m, int projectFile, double ddt)
     readReal(f, "tRatio", m.tRatio);
     readReal(f, "vRatio", m.vRatio);
     readReal(f, "alphaCruise", m.alphaCruise);
+}
+
+// Diffusion, vegetation and gravel.
+void readDiffusionAndCover(Model& m, int f)
+{
     readInteger(f, "j_diff", m.j_diff);
     if (m.j_diff == 1) {
         readReal(f, "a_diff", m.a_diff);
@@ -140,7 +152,11 @@ void READ_TRACER_CONDITIONS(Model& m, int projectFile, double ddt)
     readInteger(f, "j_gdVar", m.j_gdVar);
     readInteger(f, "ig_step", m.ig_step);
     readInteger(f, "jg_step", m.jg_step);
+}
 
+// The tracer families, trails and window-map points, empty.
+void allocateTracerState(Model& m)
+{
     allocateFamily(m.xiPrimary, m.xiPrimaryWork, m.etaPrimary, m.etaPrimaryWork, m.movingPrimary, m.movingPrimaryWork,
                    m.alivePrimary, m.alivePrimaryWork, m.generationPrimary, m.generationPrimaryWork, m.weightPrimary,
                    m.weightPrimaryWork, m.maxTracerNumber);
@@ -168,7 +184,11 @@ void READ_TRACER_CONDITIONS(Model& m, int projectFile, double ddt)
     m.nPrimary = 0;
     m.nTrj = 0;
     m.nSecondary = 0;
+}
 
+// The unit shapes of the fish outline, the tree and the gravel drawn in the output.
+void unitShapes(Model& m)
+{
     m.fishOutlineSegments = 20;
     m.fishOutlinePoints = 43;
     m.fishOutlineX.allocate(m.fishOutlinePoints);
@@ -205,6 +225,18 @@ void READ_TRACER_CONDITIONS(Model& m, int projectFile, double ddt)
         m.gravelShapeY(k + 1) = std::sin(k * step);
         m.gravelShapeMaxY = std::max(m.gravelShapeMaxY, m.gravelShapeY(k + 1));
     }
+}
+
+} // namespace
+
+void READ_TRACER_CONDITIONS(Model& m, int projectFile, double ddt)
+{
+    readReleaseConditions(m, projectFile);
+    readWindowMapConditions(m, projectFile, ddt);
+    readFishConditions(m, projectFile);
+    readDiffusionAndCover(m, projectFile);
+    allocateTracerState(m);
+    unitShapes(m);
 }
 
 } // namespace tracer
