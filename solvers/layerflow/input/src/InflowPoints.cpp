@@ -120,28 +120,11 @@ void readLoads(CalcAccess& calc, InflowGroup& g, std::int32_t MPN_COUNT, std::in
     g.zoo.resize(count(ZPN_COUNT), 0.0);
 }
 
-} // namespace
-
-void READ_INFLOW_POINTS(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc)
+// The groups from the second on: discharge series, temperature and
+// chlorinity, and with a water-quality model the loads.
+std::vector<InflowGroup> readInflowGroups(CalcAccess& calc, std::int32_t MPN_COUNT, std::int32_t ZPN_COUNT,
+                                          std::int32_t NSERIES_MAX, bool wqOn)
 {
-    const std::int32_t NNODE = d.NNODE, MPN_COUNT = d.NPHYTO, ZPN_COUNT = d.NZOO, NINFLOW_MAX = d.NINFLOW_PT,
-                       NSERIES_MAX = d.NSERIES;
-    IntTable1 &INFLOW_NODE = m.INFLOW_NODE, &INFLOW_NQ = m.INFLOW_NQ, &INFLOW_PRT = m.INFLOW_PRT,
-              &INFLOW_WQ_NODE = m.WQ_INFLOW_NODE, &INFLOW_WQ_NROW = m.INFLOW_WQ_NROW;
-    RealTable1 &INFLOW_CHLOR = m.INFLOW_CHLOR, &INFLOW_TEMP = m.INFLOW_TEMP, &INFLOW_DO6 = m.INFLOW_DO6,
-               &INFLOW_DO10 = m.INFLOW_DO10;
-    RealTable2 &INFLOW_QTIME = m.INFLOW_QTIME, &INFLOW_Q = m.INFLOW_Q, &INFLOW_WQ_TIME = m.INFLOW_WQ_TIME,
-               &INFLOW_COD1 = m.INFLOW_COD1, &INFLOW_COD6 = m.INFLOW_COD6, &INFLOW_PI6 = m.INFLOW_PI6,
-               &INFLOW_PO6 = m.INFLOW_PO6, &INFLOW_TNI6 = m.INFLOW_TNI6, &INFLOW_TNO6 = m.INFLOW_TNO6,
-               &INFLOW_PI10 = m.INFLOW_PI10, &INFLOW_PDO10 = m.INFLOW_PDO10, &INFLOW_PPO10 = m.INFLOW_PPO10,
-               &INFLOW_TNI10 = m.INFLOW_TNI10, &INFLOW_TNDO10 = m.INFLOW_TNDO10, &INFLOW_TNPO10 = m.INFLOW_TNPO10,
-               &INFLOW_SS10 = m.INFLOW_SS10, &INFLOW_CHL10 = m.INFLOW_CHL10, &INFLOW_ZPN10 = m.INFLOW_ZPN10;
-    const bool density = gc.densityModel();
-    const int wq = gc.waterQualityModelNumber();
-    const bool wqOn = wq == 1 || wq == 2 || wq == 3;
-    CalcAccess calc(fid, ier);
-
-    // The groups from the second on.
     std::int32_t J = 0;
     calc.complexCount(kCondition, J);
     std::vector<InflowGroup> groups;
@@ -164,6 +147,45 @@ void READ_INFLOW_POINTS(const Dimensions& d, ModelArrays& m, int fid, int& ier, 
         if (wqOn) readLoads(calc, g, MPN_COUNT, ZPN_COUNT, NSERIES_MAX);
         groups.push_back(std::move(g));
     }
+    return groups;
+}
+
+// The nodes of each group, ascending, in one pass over the nodes
+// (groups[p - 1] is group index p + 1).
+std::vector<std::vector<std::int32_t>> nodesOfGroups(const solver::FArray<std::int32_t, 1>& nodeGroup,
+                                                     std::int32_t NNODE, std::size_t ngroups)
+{
+    std::vector<std::vector<std::int32_t>> nodes(ngroups);
+    for (std::int32_t i = 1; i <= NNODE; ++i) {
+        const std::int64_t K = nodeGroup(i);
+        if (K >= 2 && K <= static_cast<std::int64_t>(ngroups) + 1) nodes[static_cast<std::size_t>(K - 2)].push_back(i);
+    }
+    return nodes;
+}
+
+} // namespace
+
+void READ_INFLOW_POINTS(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc)
+{
+    const std::int32_t NNODE = d.NNODE, MPN_COUNT = d.NPHYTO, ZPN_COUNT = d.NZOO, NINFLOW_MAX = d.NINFLOW_PT,
+                       NSERIES_MAX = d.NSERIES;
+    IntTable1 &INFLOW_NODE = m.INFLOW_NODE, &INFLOW_NQ = m.INFLOW_NQ, &INFLOW_PRT = m.INFLOW_PRT,
+              &INFLOW_WQ_NODE = m.WQ_INFLOW_NODE, &INFLOW_WQ_NROW = m.INFLOW_WQ_NROW;
+    RealTable1 &INFLOW_CHLOR = m.INFLOW_CHLOR, &INFLOW_TEMP = m.INFLOW_TEMP, &INFLOW_DO6 = m.INFLOW_DO6,
+               &INFLOW_DO10 = m.INFLOW_DO10;
+    RealTable2 &INFLOW_QTIME = m.INFLOW_QTIME, &INFLOW_Q = m.INFLOW_Q, &INFLOW_WQ_TIME = m.INFLOW_WQ_TIME,
+               &INFLOW_COD1 = m.INFLOW_COD1, &INFLOW_COD6 = m.INFLOW_COD6, &INFLOW_PI6 = m.INFLOW_PI6,
+               &INFLOW_PO6 = m.INFLOW_PO6, &INFLOW_TNI6 = m.INFLOW_TNI6, &INFLOW_TNO6 = m.INFLOW_TNO6,
+               &INFLOW_PI10 = m.INFLOW_PI10, &INFLOW_PDO10 = m.INFLOW_PDO10, &INFLOW_PPO10 = m.INFLOW_PPO10,
+               &INFLOW_TNI10 = m.INFLOW_TNI10, &INFLOW_TNDO10 = m.INFLOW_TNDO10, &INFLOW_TNPO10 = m.INFLOW_TNPO10,
+               &INFLOW_SS10 = m.INFLOW_SS10, &INFLOW_CHL10 = m.INFLOW_CHL10, &INFLOW_ZPN10 = m.INFLOW_ZPN10;
+    const bool density = gc.densityModel();
+    const int wq = gc.waterQualityModelNumber();
+    const bool wqOn = wq == 1 || wq == 2 || wq == 3;
+    CalcAccess calc(fid, ier);
+
+    // The groups from the second on.
+    const std::vector<InflowGroup> groups = readInflowGroups(calc, MPN_COUNT, ZPN_COUNT, NSERIES_MAX, wqOn);
 
     // The group index of every node.
     solver::FArray<std::int32_t, 1> nodeGroup(NNODE);
@@ -172,14 +194,8 @@ void READ_INFLOW_POINTS(const Dimensions& d, ModelArrays& m, int fid, int& ier, 
     // No group beyond the first: nothing to store.
     if (groups.empty()) return;
 
-    // The nodes of each group, ascending, in one pass over the nodes
-    // (groups[p - 1] is group index p + 1).
-    std::vector<std::vector<std::int32_t>> nodes(groups.size());
-    for (std::int32_t i = 1; i <= NNODE; ++i) {
-        const std::int64_t K = nodeGroup(i);
-        if (K >= 2 && K <= static_cast<std::int64_t>(groups.size()) + 1)
-            nodes[static_cast<std::size_t>(K - 2)].push_back(i);
-    }
+    // The nodes of each group, ascending (groups[p - 1] is group index p + 1).
+    const std::vector<std::vector<std::int32_t>> nodes = nodesOfGroups(nodeGroup, NNODE, groups.size());
     std::int64_t entries = 0;
     for (const auto& list : nodes) entries += static_cast<std::int64_t>(list.size());
 
