@@ -40,6 +40,40 @@ void forHeldNodes(const ModelArrays& m, const GlobalConditions& gc, std::int32_t
             for (std::int32_t k = 1; k <= nlayer; ++k) f(m.BND_NODES(g, j), k);
 }
 
+// Checks the tables the correction reads and writes against the mesh, the
+// triangle list and (with the held nodes) the boundary groups; returns the
+// highest layer any node or listed triangle has.
+std::int32_t checkCorrectionTables(const ModelArrays& m, const GlobalConditions& gc, const ListExtent& x, bool holding)
+{
+    const std::int64_t nnode = m.NODE_NLAYER.extent(1);
+    const std::int32_t nlayer = gc.NLAYER;
+    std::int32_t top = x.maxLayer;
+    for (std::int64_t n = 1; n <= nnode; ++n) top = std::max(top, m.NODE_NLAYER(n));
+    for (const auto* a :
+         {&m.U_VEL, &m.V_VEL, &m.W_VEL, &m.DENSITY, &m.LAYER_THICK, &m.POISSON_PRESSURE, &m.LUMPED_AREA})
+        requireTable(*a, "node layer table", nnode, top);
+    requireTable(m.ACTIVE_LAYER, "ACTIVE_LAYER", nnode, top);
+    requireTable(m.SURF_RATE, "SURF_RATE", nnode);
+    for (const auto* a : {&m.ELEM_AREA3, &m.ELEM_GRADMASS1, &m.ELEM_GRADMASS2, &m.ELEM_GRADMASS3})
+        requireTable(*a, "triangle table", x.maxElem);
+    requireTable(m.ELEM_DNDX, "ELEM_DNDX", x.maxElem, 3);
+    requireTable(m.ELEM_DNDY, "ELEM_DNDY", x.maxElem, 3);
+
+    if (holding) {
+        requireTable(m.BND_NNODE, "BND_NNODE", gc.NBOUND);
+        std::int32_t members = 0;
+        for (std::int32_t g = 1; g <= gc.NBOUND; ++g) members = std::max(members, m.BND_NNODE(g));
+        requireTable(m.BND_NODES, "BND_NODES", gc.NBOUND, members);
+        for (const auto* a : {&m.U_VEL, &m.V_VEL, &m.DENSITY, &m.LAYER_THICK, &m.POISSON_PRESSURE})
+            requireTable(*a, "node layer table", nnode, nlayer);
+        forHeldNodes(m, gc, nlayer, [&](std::int32_t n, std::int32_t) {
+            if (n < 1 || n > nnode)
+                stopWith({" VELOCITY_CORRECTION: a boundary node" + iw(n, 12) + " is not a node of the mesh."});
+        });
+    }
+    return top;
+}
+
 CorrectionWork& correctionWork()
 {
     static thread_local CorrectionWork w;
@@ -71,30 +105,7 @@ void VELOCITY_CORRECTION(ModelArrays& m, const GlobalConditions& gc, const Const
     const std::int32_t nlayer = gc.NLAYER;
     const std::int32_t nact = m.LAYER_NELEM.extent(1) >= 1 ? m.LAYER_NELEM(1) : 0;
     const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
-    std::int32_t top = x.maxLayer;
-    for (std::int64_t n = 1; n <= nnode; ++n) top = std::max(top, m.NODE_NLAYER(n));
-    for (const auto* a :
-         {&m.U_VEL, &m.V_VEL, &m.W_VEL, &m.DENSITY, &m.LAYER_THICK, &m.POISSON_PRESSURE, &m.LUMPED_AREA})
-        requireTable(*a, "node layer table", nnode, top);
-    requireTable(m.ACTIVE_LAYER, "ACTIVE_LAYER", nnode, top);
-    requireTable(m.SURF_RATE, "SURF_RATE", nnode);
-    for (const auto* a : {&m.ELEM_AREA3, &m.ELEM_GRADMASS1, &m.ELEM_GRADMASS2, &m.ELEM_GRADMASS3})
-        requireTable(*a, "triangle table", x.maxElem);
-    requireTable(m.ELEM_DNDX, "ELEM_DNDX", x.maxElem, 3);
-    requireTable(m.ELEM_DNDY, "ELEM_DNDY", x.maxElem, 3);
-
-    if (holding) {
-        requireTable(m.BND_NNODE, "BND_NNODE", gc.NBOUND);
-        std::int32_t members = 0;
-        for (std::int32_t g = 1; g <= gc.NBOUND; ++g) members = std::max(members, m.BND_NNODE(g));
-        requireTable(m.BND_NODES, "BND_NODES", gc.NBOUND, members);
-        for (const auto* a : {&m.U_VEL, &m.V_VEL, &m.DENSITY, &m.LAYER_THICK, &m.POISSON_PRESSURE})
-            requireTable(*a, "node layer table", nnode, nlayer);
-        forHeldNodes(m, gc, nlayer, [&](std::int32_t n, std::int32_t) {
-            if (n < 1 || n > nnode)
-                stopWith({" VELOCITY_CORRECTION: a boundary node" + iw(n, 12) + " is not a node of the mesh."});
-        });
-    }
+    const std::int32_t top = checkCorrectionTables(m, gc, x, holding);
 
     CorrectionWork& w = correctionWork();
     w.size(nnode, std::max(nlayer, top), holding);

@@ -112,9 +112,9 @@ void spreadVolumes(const ModelArrays& m, const std::vector<std::int32_t>& elems,
     }
 }
 
-} // namespace
-
-void WET_DRY_UPDATE(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, const Constants& c)
+// Checks the tables the pass reads and writes against the mesh and the
+// layers; returns the scalar fields the pass carries along.
+Scalars checkWetDryTables(const Grid& grid, ModelArrays& m, const GlobalConditions& gc)
 {
     const std::int32_t nnode = grid.nnode(), nelem = grid.nelem(), nl = gc.NLAYER;
     requireTable(m.WET_LAYER, "WET_LAYER", nnode, nl);
@@ -140,6 +140,15 @@ void WET_DRY_UPDATE(const Grid& grid, ModelArrays& m, const GlobalConditions& gc
         requireExtent(*s.sediment, "SUS_CONC", 1, nnode);
         requireExtent(*s.sediment, "SUS_CONC", 3, nl);
     }
+    return s;
+}
+
+} // namespace
+
+void WET_DRY_UPDATE(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, const Constants& c)
+{
+    const std::int32_t nnode = grid.nnode(), nelem = grid.nelem(), nl = gc.NLAYER;
+    const Scalars s = checkWetDryTables(grid, m, gc);
     WetDryWork& w = wetDryWork();
     w.wetNodes.clear();
     w.dryNodes.clear();
