@@ -1,6 +1,7 @@
 #include "layerflow/hydro/Continuity.h"
 
 #include "layerflow/core/Extents.h"
+#include "layerflow/mesh/Threads.h"
 
 #include <algorithm>
 #include <string>
@@ -90,6 +91,19 @@ ListExtent checkSweep(const ModelArrays& m, std::int32_t nact, std::int64_t nnod
     return x;
 }
 
+// Runs term(i, add) for the list positions i (from 1) below `count` on
+// every thread, add(n, value) adding into the thread's own nodes only.
+template <typename Term>
+void ownedSweep(const CornerOwners& own, std::int32_t count, Term term)
+{
+    eachOwner(own, [&](int t) {
+        for (const std::int32_t *p = own.begin(t), *last = own.end(t, count); p < last; ++p)
+            term(*p + 1, [&](std::int32_t n, auto apply) {
+                if (own.owns(t, n - 1)) apply(n);
+            });
+    });
+}
+
 // Work storage kept between calls: it grows to the mesh once and is reused.
 struct LevelWork {
     std::vector<std::int32_t> list;    // deficit nodes of the pass
@@ -139,10 +153,14 @@ void CORRECT_LAYER_FLUX(ModelArrays& m, const GlobalConditions& gc, const LayerF
     std::int32_t deepest = 0;
     for (std::int32_t i = 1; i <= n2; ++i) deepest = std::max(deepest, m.ACTIVE_ELEM_NLAYER(i));
     deepest = std::min(deepest, nlayer);
+    const CornerOwners& own = cornerOwners(m);
     for (std::int32_t k = 2; k <= deepest; ++k) {
         double* wk = &work(1, k) - 1;
-        for (std::int32_t i = 1; i <= n2; ++i)
-            if (k <= m.ACTIVE_ELEM_NLAYER(i)) addDivergence(sweep, i, k, [&](std::int32_t n, double v) { wk[n] += v; });
+        ownedSweep(own, n2, [&](std::int32_t i, auto mine) {
+            if (k <= m.ACTIVE_ELEM_NLAYER(i))
+                addDivergence(sweep, i, k,
+                              [&](std::int32_t n, double v) { mine(n, [&](std::int32_t q) { wk[q] += v; }); });
+        });
     }
     // The column from the bed up: the flow through the lower face of layer
     // k is the vertical velocity just found for that face, so that every
@@ -154,14 +172,17 @@ void CORRECT_LAYER_FLUX(ModelArrays& m, const GlobalConditions& gc, const LayerF
     for (std::int32_t k = nlayer; k >= 2; --k) {
         if (k <= deepest - 1) {
             double* wk = &work(1, k) - 1;
-            for (std::int32_t i = 1; i <= n3; ++i)
+            ownedSweep(own, n3, [&](std::int32_t i, auto mine) {
                 if (k <= m.ACTIVE_ELEM_NLAYER(i) - 1)
-                    lowerFaceFlow(sweep, i, k, [&](std::int32_t n, double v) { wk[n] -= v; });
+                    lowerFaceFlow(sweep, i, k,
+                                  [&](std::int32_t n, double v) { mine(n, [&](std::int32_t q) { wk[q] -= v; }); });
+            });
         }
         const std::int32_t c = k - 1;
-        for (std::int64_t n = 1; n <= nnode; ++n)
+        parallelFor(std::int64_t{1}, nnode + 1, [&](std::int64_t n) {
             if (c <= m.NODE_NLAYER(n) - 1 && m.LUMPED_MASS(n, k) != 0.0)
                 m.W_VEL(n, c) = -work(n, k) / m.LUMPED_MASS(n, k);
+        });
         // The nodes of the discharge groups carry no vertical flow.
         for (std::int32_t j = 1; j <= gc.NDISCH_BC; ++j) {
             const std::int32_t g = m.DISCH_GROUP(j);
@@ -182,12 +203,16 @@ void ASSEMBLE_CONTINUITY(ModelArrays& m, const GlobalConditions& gc)
     if (n1 < 1) return;
     const Sweep sweep(m);
     double* rhs = m.CONT_RHS.data() - 1;
-    for (std::int32_t i = 1; i <= n1; ++i) addDivergence(sweep, i, 1, [&](std::int32_t n, double v) { rhs[n] += v; });
-    if (gc.NLAYER >= 2) {
-        const std::int32_t n2 = layerCount(m, 2);
-        for (std::int32_t i = 1; i <= n2; ++i)
-            lowerFaceFlow(sweep, i, 1, [&](std::int32_t n, double v) { rhs[n] -= v; });
-    }
+    const CornerOwners& own = cornerOwners(m);
+    const std::int32_t n2 = gc.NLAYER >= 2 ? layerCount(m, 2) : 0;
+    // Each node takes the divergence of the surface layer in list order,
+    // then the flow through its lower face.
+    ownedSweep(own, n1, [&](std::int32_t i, auto mine) {
+        addDivergence(sweep, i, 1, [&](std::int32_t n, double v) { mine(n, [&](std::int32_t q) { rhs[q] += v; }); });
+    });
+    ownedSweep(own, n2, [&](std::int32_t i, auto mine) {
+        lowerFaceFlow(sweep, i, 1, [&](std::int32_t n, double v) { mine(n, [&](std::int32_t q) { rhs[q] -= v; }); });
+    });
 }
 
 void UPDATE_WATER_LEVEL(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, const Constants& c)

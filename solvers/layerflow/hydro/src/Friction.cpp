@@ -1,6 +1,7 @@
 #include "layerflow/hydro/Friction.h"
 
 #include "layerflow/core/Extents.h"
+#include "layerflow/mesh/Threads.h"
 #include "layerflow/mixing/StepCoefficients.h"
 
 #include <algorithm>
@@ -36,29 +37,29 @@ void nodeFluxes(ModelArrays& m, RootWork& w, const solver::FArray<double, 2>& U,
 {
     const std::int64_t nnode = m.NODE_NLAYER.extent(1), nlayer = w.rx.extent(2);
     for (std::int32_t k = 1; k <= nlayer; ++k) {
-        for (std::int64_t n = 1; n <= nnode; ++n) {
-            if (k > m.NODE_NLAYER(n)) continue;
+        parallelFor(std::int64_t{1}, nnode + 1, [&](std::int64_t n) {
+            if (k > m.NODE_NLAYER(n)) return;
             m.QX_SPEED(n, k) = U(n, k) * m.NODE_SPEED(n, k);
             m.QY_SPEED(n, k) = V(n, k) * m.NODE_SPEED(n, k);
             w.rx(n, k) = std::sqrt(std::fabs(m.QX_SPEED(n, k)));
             w.ry(n, k) = std::sqrt(std::fabs(m.QY_SPEED(n, k)));
-        }
+        });
     }
 }
 
 // FRIC_X/Y of every layer of the listed surface triangles.
 void frictionFactors(ModelArrays& m, const Constants& c, std::int32_t nact, const RootWork& w)
 {
-    for (std::int32_t i = 1; i <= nact; ++i) {
+    parallelFor(1, nact + 1, [&](std::int32_t i) {
         const std::int32_t nl = m.ACTIVE_ELEM_NLAYER(i);
-        if (nl <= 0) continue;
+        if (nl <= 0) return;
         const std::int32_t n1 = m.ELEM_LIST_NODES(i, 1), n2 = m.ELEM_LIST_NODES(i, 2), n3 = m.ELEM_LIST_NODES(i, 3);
         const double s = std::sqrt(m.BED_FRICTION(i)) * c.ONE_THIRD;
         for (std::int32_t k = 1; k <= nl; ++k) {
             m.FRIC_X(i, k) = s * (w.rx(n1, k) + w.rx(n2, k) + w.rx(n3, k));
             m.FRIC_Y(i, k) = s * (w.ry(n1, k) + w.ry(n2, k) + w.ry(n3, k));
         }
-    }
+    });
 }
 
 // Per node and layer, the smallest and largest U and V over the node and
@@ -90,7 +91,7 @@ void nodeRanges(const ModelArrays& m, RangeWork& w, std::int32_t nlayer)
         const double* u = m.U_VEL.data() + (k - 1) * nstride - 1;
         const double* v = m.V_VEL.data() + (k - 1) * nstride - 1;
         const std::int32_t* act = m.ACTIVE_LAYER.data() + (k - 1) * astride - 1;
-        for (std::int64_t n = 1; n <= nnode; ++n) {
+        parallelFor(std::int64_t{1}, nnode + 1, [&](std::int64_t n) {
             double umin = start, umax = -start, vmin = start, vmax = -start;
             for (std::int32_t j = 0; j < m.NODE_NNBR(n); ++j) {
                 const std::int32_t q = nbrs[(n - 1) + j * bstride];
@@ -104,7 +105,7 @@ void nodeRanges(const ModelArrays& m, RangeWork& w, std::int32_t nlayer)
             w.umax(n, k) = umax;
             w.vmin(n, k) = vmin;
             w.vmax(n, k) = vmax;
-        }
+        });
     }
 }
 
@@ -115,7 +116,7 @@ void velocityRanges(ModelArrays& m, std::int32_t nact, std::int32_t nlayer)
     RangeWork& w = rangeWork(m.U_VEL.extent(1), nlayer);
     nodeRanges(m, w, nlayer);
     const std::int64_t nstride = m.U_VEL.extent(1);
-    for (std::int32_t i = 1; i <= nact; ++i) {
+    parallelFor(1, nact + 1, [&](std::int32_t i) {
         const std::int32_t e = m.ELEM_LIST(i);
         const std::int32_t nl = m.ACTIVE_ELEM_NLAYER(i);
         const std::int32_t n[3] = {m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)};
@@ -136,7 +137,7 @@ void velocityRanges(ModelArrays& m, std::int32_t nact, std::int32_t nlayer)
             m.ELEM_UPEAK(i, k) = up * sx;
             m.ELEM_VPEAK(i, k) = vp * sy;
         }
-    }
+    });
 }
 
 // The tables the per-step sweeps of this file read, checked once.

@@ -1,6 +1,7 @@
 #include "layerflow/mixing/EddyViscosity.h"
 
 #include "layerflow/mesh/Kernels.h"
+#include "layerflow/mesh/Threads.h"
 #include "layerflow/core/Extents.h"
 #include "layerflow/mixing/StepCoefficients.h"
 #include "layerflow/mixing/Upwind.h"
@@ -89,21 +90,28 @@ double* workBuffer(int slot, std::size_t size)
 void scatterCornerSlopes(ModelArrays& m, const ListView& v, const solver::FArray<double, 3>& weight, const double* sx,
                          const double* sy)
 {
-    for (std::int32_t i0 = 0; i0 < v.nact; i0 += kPositions) {
-        const std::int32_t i1 = std::min(v.nact, i0 + kPositions);
-        for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
-            double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
-            const double* w[3] = {col(weight, 1, k), col(weight, 2, k), col(weight, 3, k)};
-            for (std::int32_t i = i0; i < i1; ++i) {
-                if (v.nl[i] < k) continue;
-                const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-                for (int r = 0; r < 3; ++r) {
-                    ru[n[r]] += w[r][i] * sx[i];
-                    rv[n[r]] += w[r][i] * sy[i];
+    const CornerOwners& own = cornerOwners(m);
+    eachOwner(own, [&](int t) {
+        const std::int32_t* pos = own.begin(t);
+        const std::int64_t len = own.end(t, v.nact) - pos;
+        for (std::int64_t j0 = 0; j0 < len; j0 += kPositions) {
+            const std::int64_t j1 = std::min(len, j0 + kPositions);
+            for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+                double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
+                const double* w[3] = {col(weight, 1, k), col(weight, 2, k), col(weight, 3, k)};
+                for (std::int64_t j = j0; j < j1; ++j) {
+                    const std::int32_t i = pos[j];
+                    if (v.nl[i] < k) continue;
+                    const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+                    for (int r = 0; r < 3; ++r) {
+                        if (!own.owns(t, n[r])) continue;
+                        ru[n[r]] += w[r][i] * sx[i];
+                        rv[n[r]] += w[r][i] * sy[i];
+                    }
                 }
             }
         }
-    }
+    });
 }
 
 // The k-epsilon viscosity of one direction: k = 2.07 u*^2,
@@ -140,8 +148,8 @@ void zeroEquationViscosity(ModelArrays& m, const ListExtent& x)
         const double *c0 = col(m.EDY_PAR_H, k), *fx = col(m.FRIC_X, k), *fy = col(m.FRIC_Y, k);
         const double *h = col(m.ELEM_LAYER_THICK, k), *ax = col(m.ELEM_URANGE, k), *ay = col(m.ELEM_VRANGE, k);
         double *ex = col(m.EDDY_VISC_X, k), *ey = col(m.EDDY_VISC_Y, k);
-        for (std::int32_t i = 0; i < nact; ++i) {
-            if (v.nl[i] < k) continue;
+        parallelFor(0, nact, [&](std::int32_t i) {
+            if (v.nl[i] < k) return;
             const std::int32_t e = v.elem[i] - 1;
             double nx = fx[i] * rel[e] * h[i];
             double ny = fy[i] * rel[e] * h[i];
@@ -151,7 +159,7 @@ void zeroEquationViscosity(ModelArrays& m, const ListExtent& x)
             }
             ex[i] = upwindDiffusivity(nx, ax[i]);
             ey[i] = upwindDiffusivity(ny, ay[i]);
-        }
+        });
     }
 }
 
@@ -167,9 +175,9 @@ void viscosityMinimum(ModelArrays& m, const ListExtent& x)
     for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
         const double *ex = col(m.EDDY_VISC_X, k), *ey = col(m.EDDY_VISC_Y, k);
         double* lo = col(m.EDDY_VISCOSITY_A31, k);
-        for (std::int32_t i = 0; i < nact; ++i) {
+        parallelFor(0, nact, [&](std::int32_t i) {
             if (v.nl[i] >= k) lo[i] = std::min(ex[i], ey[i]);
-        }
+        });
     }
 }
 
@@ -270,8 +278,8 @@ void KEPS_VISCOSITY(ModelArrays& m, const Constants& c)
         const double *c0 = col(m.EDY_PAR_H, k), *fx = col(m.FRIC_X, k), *fy = col(m.FRIC_Y, k);
         const double *ax = col(m.ELEM_URANGE, k), *ay = col(m.ELEM_VRANGE, k);
         double *ex = col(m.EDDY_VISC_X, k), *ey = col(m.EDDY_VISC_Y, k);
-        for (std::int32_t i = 0; i < nact; ++i) {
-            if (v.nl[i] < k) continue;
+        parallelFor(0, nact, [&](std::int32_t i) {
+            if (v.nl[i] < k) return;
             const std::int32_t e = v.elem[i] - 1;
             const double nx = kEpsilonViscosity(fx[i], lx[e], c.C_MU);
             const double ny = kEpsilonViscosity(fy[i], ly[e], c.C_MU);
@@ -282,7 +290,7 @@ void KEPS_VISCOSITY(ModelArrays& m, const Constants& c)
                 ex[i] = enhanced(c0[e] * nx, ax[i]);
                 ey[i] = enhanced(c0[e] * ny, ay[i]);
             }
-        }
+        });
     }
 }
 
@@ -314,7 +322,7 @@ void MOMENTUM_FORCING(ModelArrays& m, const GlobalConditions& gc)
     const double* dndy[3] = {col(m.ELEM_DNDY, 1), col(m.ELEM_DNDY, 2), col(m.ELEM_DNDY, 3)};
     const double* rise = m.LEVEL_RISE.data();
     double *slx = m.LEVEL_SLOPE_X.data(), *sly = m.LEVEL_SLOPE_Y.data();
-    for (std::int32_t i = 0; i < nact; ++i) {
+    parallelFor(0, nact, [&](std::int32_t i) {
         const std::int32_t e = v.elem[i] - 1;
         const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
         double sx = 0.0, sy = 0.0;
@@ -324,7 +332,7 @@ void MOMENTUM_FORCING(ModelArrays& m, const GlobalConditions& gc)
         }
         slx[i] = sx;
         sly[i] = sy;
-    }
+    });
 
     // The initial-slope force of every layer, then the bed friction, the
     // wind (surface layer) and Coriolis, each a sweep over the positions.
@@ -332,14 +340,19 @@ void MOMENTUM_FORCING(ModelArrays& m, const GlobalConditions& gc)
     bedFrictionForces(m, m.QX_SPEED, m.QY_SPEED, m.MOM_RHS_U, m.MOM_RHS_V, m.BED_FRICTION_FX, m.BED_FRICTION_FY);
     if (wind) {
         double *ru = col(m.MOM_RHS_U, 1), *rv = col(m.MOM_RHS_V, 1);
-        for (std::int32_t i = 0; i < nact; ++i) {
-            if (v.nl[i] < 1) continue;
-            const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-            for (int r = 0; r < 3; ++r) {
-                ru[n[r]] -= m.WIND_FORCE_X(i + 1, r + 1);
-                rv[n[r]] -= m.WIND_FORCE_Y(i + 1, r + 1);
+        const CornerOwners& own = cornerOwners(m);
+        eachOwner(own, [&](int t) {
+            for (const std::int32_t *p = own.begin(t), *last = own.end(t, nact); p < last; ++p) {
+                const std::int32_t i = *p;
+                if (v.nl[i] < 1) continue;
+                const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+                for (int r = 0; r < 3; ++r) {
+                    if (!own.owns(t, n[r])) continue;
+                    ru[n[r]] -= m.WIND_FORCE_X(i + 1, r + 1);
+                    rv[n[r]] -= m.WIND_FORCE_Y(i + 1, r + 1);
+                }
             }
-        }
+        });
     }
     coriolisForces(m, gc, m.U_VEL, m.V_VEL, m.MOM_RHS_U, m.MOM_RHS_V);
 }
@@ -364,27 +377,35 @@ void bedFrictionForces(ModelArrays& m, const solver::FArray<double, 2>& QX, cons
     const double* bed[3][3];
     for (int r = 0; r < 3; ++r)
         for (int q = 0; q < 3; ++q) bed[r][q] = col(m.ELEM_MATRIX_3D, r + 1, q + 1);
-    for (std::int32_t i = 0; i < nact; ++i) {
-        const std::int32_t b = v.nl[i];
-        if (b < 1) continue;
-        const std::int32_t e = v.elem[i] - 1;
-        const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-        const double *qx = col(QX, b), *qy = col(QY, b);
-        double *ru = col(accX, b), *rv = col(accY, b);
-        const double fx[3] = {qx[n[0]] * bf[i], qx[n[1]] * bf[i], qx[n[2]] * bf[i]};
-        const double fy[3] = {qy[n[0]] * bf[i], qy[n[1]] * bf[i], qy[n[2]] * bf[i]};
-        for (int r = 0; r < 3; ++r) {
-            double tx = 0.0, ty = 0.0;
-            for (int q = 0; q < 3; ++q) {
-                tx += bed[r][q][e] * fx[q];
-                ty += bed[r][q][e] * fy[q];
+    const CornerOwners& own = cornerOwners(m);
+    eachOwner(own, [&](int t) {
+        for (const std::int32_t *p = own.begin(t), *last = own.end(t, nact); p < last; ++p) {
+            const std::int32_t i = *p;
+            const std::int32_t b = v.nl[i];
+            if (b < 1) continue;
+            const std::int32_t e = v.elem[i] - 1;
+            const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+            const double *qx = col(QX, b), *qy = col(QY, b);
+            double *ru = col(accX, b), *rv = col(accY, b);
+            const double fx[3] = {qx[n[0]] * bf[i], qx[n[1]] * bf[i], qx[n[2]] * bf[i]};
+            const double fy[3] = {qy[n[0]] * bf[i], qy[n[1]] * bf[i], qy[n[2]] * bf[i]};
+            const bool lead = own.leads(t, i);
+            for (int r = 0; r < 3; ++r) {
+                double tx = 0.0, ty = 0.0;
+                for (int q = 0; q < 3; ++q) {
+                    tx += bed[r][q][e] * fx[q];
+                    ty += bed[r][q][e] * fy[q];
+                }
+                if (lead) {
+                    loadX(i + 1, r + 1) = tx;
+                    loadY(i + 1, r + 1) = ty;
+                }
+                if (!own.owns(t, n[r])) continue;
+                ru[n[r]] += tx;
+                rv[n[r]] += ty;
             }
-            loadX(i + 1, r + 1) = tx;
-            loadY(i + 1, r + 1) = ty;
-            ru[n[r]] += tx;
-            rv[n[r]] += ty;
         }
-    }
+    });
 }
 
 void coriolisForces(ModelArrays& m, const GlobalConditions& gc, const solver::FArray<double, 2>& U,
@@ -401,28 +422,35 @@ void coriolisForces(ModelArrays& m, const GlobalConditions& gc, const solver::FA
     if (nact < 1) return;
     const ListView v(m, nact, x.maxLayer);
     const double f = gc.CORIOLIS;
-    for (std::int32_t i0 = 0; i0 < nact; i0 += kPositions) {
-        const std::int32_t i1 = std::min(nact, i0 + kPositions);
-        for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
-            double *ru = col(accX, k), *rv = col(accY, k);
-            const double *u = col(U, k), *vv = col(V, k);
-            const double* M[3][3];
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 3; ++c) M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
-            for (std::int32_t i = i0; i < i1; ++i) {
-                if (v.nl[i] < k) continue;
-                const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-                const double uu[3] = {u[n[0]], u[n[1]], u[n[2]]};
-                const double vn[3] = {vv[n[0]], vv[n[1]], vv[n[2]]};
-                for (int r = 0; r < 3; ++r) {
-                    const double mu = M[r][0][i] * uu[0] + M[r][1][i] * uu[1] + M[r][2][i] * uu[2];
-                    const double mv = M[r][0][i] * vn[0] + M[r][1][i] * vn[1] + M[r][2][i] * vn[2];
-                    rv[n[r]] += f * mu;
-                    ru[n[r]] -= f * mv;
+    const CornerOwners& own = cornerOwners(m);
+    eachOwner(own, [&](int t) {
+        const std::int32_t* pos = own.begin(t);
+        const std::int64_t len = own.end(t, nact) - pos;
+        for (std::int64_t j0 = 0; j0 < len; j0 += kPositions) {
+            const std::int64_t j1 = std::min(len, j0 + kPositions);
+            for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+                double *ru = col(accX, k), *rv = col(accY, k);
+                const double *u = col(U, k), *vv = col(V, k);
+                const double* M[3][3];
+                for (int r = 0; r < 3; ++r)
+                    for (int c = 0; c < 3; ++c) M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
+                for (std::int64_t j = j0; j < j1; ++j) {
+                    const std::int32_t i = pos[j];
+                    if (v.nl[i] < k) continue;
+                    const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+                    const double uu[3] = {u[n[0]], u[n[1]], u[n[2]]};
+                    const double vn[3] = {vv[n[0]], vv[n[1]], vv[n[2]]};
+                    for (int r = 0; r < 3; ++r) {
+                        if (!own.owns(t, n[r])) continue;
+                        const double mu = M[r][0][i] * uu[0] + M[r][1][i] * uu[1] + M[r][2][i] * uu[2];
+                        const double mv = M[r][0][i] * vn[0] + M[r][1][i] * vn[1] + M[r][2][i] * vn[2];
+                        rv[n[r]] += f * mu;
+                        ru[n[r]] -= f * mv;
+                    }
                 }
             }
         }
-    }
+    });
 }
 
 void EDDY_PRSS_TERMS(ModelArrays& m, const GlobalConditions&)
@@ -577,10 +605,11 @@ void VERTICAL_SHEAR(ModelArrays& m, const solver::FArray<double, 2>* U, const so
     for (std::int32_t k = 1; k <= top - 1; ++k) {
         const double *du = col(m.DU_IFACE, k), *dv = col(m.DV_IFACE, k);
         double* s = col(m.SHEAR_MAG, k);
-        for (std::int64_t n = 0; n < nnode; ++n) {
-            if (m.NODE_NLAYER.data()[n] - 1 < k) continue;
+        const std::int32_t* nl = m.NODE_NLAYER.data();
+        parallelFor(std::int64_t{0}, nnode, [&](std::int64_t n) {
+            if (nl[n] - 1 < k) return;
             s[n] = (du[n] == 0.0 && dv[n] == 0.0) ? 0.0 : std::sqrt(du[n] * du[n] + dv[n] * dv[n]);
-        }
+        });
     }
 
     const ListExtent x = checkedList(m);
@@ -598,44 +627,55 @@ void VERTICAL_SHEAR(ModelArrays& m, const solver::FArray<double, 2>* U, const so
     // The stress of the interface above layer k, kept from the previous
     // layer, so that each accumulator takes, position by position, the
     // interface above it and then the one below.
-    const std::size_t nd = static_cast<std::size_t>(ndeep);
-    double* above = workBuffer(1, 6 * nd);
-    for (std::int32_t i0 = 0; i0 < ndeep; i0 += kPositions) {
-        const std::int32_t i1 = std::min(ndeep, i0 + kPositions);
-        for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
-            double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
-            const bool below = k <= v.maxLayer - 1;
-            const double *f = below ? col(m.IFACE_FRICTION, k) : nullptr, *sm = below ? col(m.SHEAR_MAG, k) : nullptr;
-            const double *du = below ? col(m.DU_IFACE, k) : nullptr, *dv = below ? col(m.DV_IFACE, k) : nullptr;
-            for (std::int32_t i = i0; i < i1; ++i) {
-                const std::int32_t nl = v.nl[i];
-                if (nl < 2 || nl < k) continue;
-                const std::int32_t e = v.elem[i] - 1;
-                const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-                double* t = above + 6 * static_cast<std::size_t>(i);
-                if (k >= 2) {
-                    for (int r = 0; r < 3; ++r) {
-                        ru[n[r]] -= t[r];
-                        rv[n[r]] -= t[3 + r];
-                    }
-                }
-                if (k <= nl - 1) {
-                    for (int r = 0; r < 3; ++r) {
-                        double tx = 0.0, ty = 0.0;
-                        for (int q = 0; q < 3; ++q) {
-                            const double w = M[r][q][e] * f[i] * sm[n[q]];
-                            tx += w * du[n[q]];
-                            ty += w * dv[n[q]];
+    // Each thread keeps the stresses of its positions in slots of its own.
+    const CornerOwners& own = cornerOwners(m);
+    double* above = workBuffer(1, 6 * own.entries());
+    eachOwner(own, [&](int th) {
+        const std::int32_t* pos = own.begin(th);
+        const std::int64_t len = own.end(th, ndeep) - pos;
+        double* slots = above + 6 * own.slot(pos);
+        for (std::int64_t j0 = 0; j0 < len; j0 += kPositions) {
+            const std::int64_t j1 = std::min(len, j0 + kPositions);
+            for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+                double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
+                const bool below = k <= v.maxLayer - 1;
+                const double* f = below ? col(m.IFACE_FRICTION, k) : nullptr;
+                const double* sm = below ? col(m.SHEAR_MAG, k) : nullptr;
+                const double *du = below ? col(m.DU_IFACE, k) : nullptr, *dv = below ? col(m.DV_IFACE, k) : nullptr;
+                for (std::int64_t j = j0; j < j1; ++j) {
+                    const std::int32_t i = pos[j];
+                    const std::int32_t nl = v.nl[i];
+                    if (nl < 2 || nl < k) continue;
+                    const std::int32_t e = v.elem[i] - 1;
+                    const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+                    const bool mine[3] = {own.owns(th, n[0]), own.owns(th, n[1]), own.owns(th, n[2])};
+                    double* t = slots + 6 * static_cast<std::size_t>(j);
+                    if (k >= 2) {
+                        for (int r = 0; r < 3; ++r) {
+                            if (!mine[r]) continue;
+                            ru[n[r]] -= t[r];
+                            rv[n[r]] -= t[3 + r];
                         }
-                        t[r] = tx;
-                        t[3 + r] = ty;
-                        ru[n[r]] += tx;
-                        rv[n[r]] += ty;
+                    }
+                    if (k <= nl - 1) {
+                        for (int r = 0; r < 3; ++r) {
+                            if (!mine[r]) continue;
+                            double tx = 0.0, ty = 0.0;
+                            for (int q = 0; q < 3; ++q) {
+                                const double w = M[r][q][e] * f[i] * sm[n[q]];
+                                tx += w * du[n[q]];
+                                ty += w * dv[n[q]];
+                            }
+                            t[r] = tx;
+                            t[3 + r] = ty;
+                            ru[n[r]] += tx;
+                            rv[n[r]] += ty;
+                        }
                     }
                 }
             }
         }
-    }
+    });
 }
 
 void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* Uin, const solver::FArray<double, 2>* Vin)
@@ -668,53 +708,61 @@ void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* Uin, co
             KY[r][c] = col(m.ELEM_KYY, r + 1, c + 1);
         }
     // Blocks of positions, each through every layer (see kPositions).
-    for (std::int32_t i0 = 0; i0 < nact; i0 += kPositions) {
-        const std::int32_t i1 = std::min(nact, i0 + kPositions);
-        for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
-            const double *u = col(U, k), *vv = col(V, k);
-            const double *exk = col(m.EDDY_VISC_X, k), *eyk = col(m.EDDY_VISC_Y, k);
-            const double* hs = col(m.ELEM_LAYER_THICK_SUM, k);
-            double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
-            const double* M[3][3];
-            double* A[3][3];
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 3; ++c) {
-                    M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
-                    A[r][c] = keepAdvection ? col(m.ELEM_ADV_MAT, r + 1, c + 1, k) : nullptr;
-                }
-            for (std::int32_t i = i0; i < i1; ++i) {
-                if (v.nl[i] < k) continue;
-                const std::int32_t e = v.elem[i] - 1;
-                const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-                const double uu[3] = {u[n[0]], u[n[1]], u[n[2]]};
-                const double vn[3] = {vv[n[0]], vv[n[1]], vv[n[2]]};
-                double adv[3][3];
-                for (int c = 0; c < 3; ++c) {
-                    const double dx = dndx[c][e], dy = dndy[c][e];
-                    const double q[3] = {dx * uu[0] + dy * vn[0], dx * uu[1] + dy * vn[1], dx * uu[2] + dy * vn[2]};
-                    for (int r = 0; r < 3; ++r) {
-                        adv[r][c] = M[r][0][i] * q[0] + M[r][1][i] * q[1] + M[r][2][i] * q[2];
-                        if (keepAdvection) A[r][c][i] = adv[r][c];
-                    }
-                }
-                const double ex = exk[i], ey = eyk[i], h = hs[i];
-                for (int r = 0; r < 3; ++r) {
-                    double au = 0.0, av = 0.0, xu = 0.0, xv = 0.0, yu = 0.0, yv = 0.0;
+    const CornerOwners& own = cornerOwners(m);
+    eachOwner(own, [&](int t) {
+        const std::int32_t* pos = own.begin(t);
+        const std::int64_t len = own.end(t, nact) - pos;
+        for (std::int64_t j0 = 0; j0 < len; j0 += kPositions) {
+            const std::int64_t j1 = std::min(len, j0 + kPositions);
+            for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+                const double *u = col(U, k), *vv = col(V, k);
+                const double *exk = col(m.EDDY_VISC_X, k), *eyk = col(m.EDDY_VISC_Y, k);
+                const double* hs = col(m.ELEM_LAYER_THICK_SUM, k);
+                double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
+                const double* M[3][3];
+                double* A[3][3];
+                for (int r = 0; r < 3; ++r)
                     for (int c = 0; c < 3; ++c) {
-                        const double px = KX[r][c][e] * h, py = KY[r][c][e] * h;
-                        au += adv[r][c] * uu[c];
-                        av += adv[r][c] * vn[c];
-                        xu += px * uu[c];
-                        xv += px * vn[c];
-                        yu += py * uu[c];
-                        yv += py * vn[c];
+                        M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
+                        A[r][c] = keepAdvection ? col(m.ELEM_ADV_MAT, r + 1, c + 1, k) : nullptr;
                     }
-                    ru[n[r]] += au + ex * xu + ey * yu;
-                    rv[n[r]] += av + ex * xv + ey * yv;
+                for (std::int64_t j = j0; j < j1; ++j) {
+                    const std::int32_t i = pos[j];
+                    if (v.nl[i] < k) continue;
+                    const std::int32_t e = v.elem[i] - 1;
+                    const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+                    const double uu[3] = {u[n[0]], u[n[1]], u[n[2]]};
+                    const double vn[3] = {vv[n[0]], vv[n[1]], vv[n[2]]};
+                    const bool keep = keepAdvection && own.leads(t, i);
+                    double adv[3][3];
+                    for (int c = 0; c < 3; ++c) {
+                        const double dx = dndx[c][e], dy = dndy[c][e];
+                        const double q[3] = {dx * uu[0] + dy * vn[0], dx * uu[1] + dy * vn[1], dx * uu[2] + dy * vn[2]};
+                        for (int r = 0; r < 3; ++r) {
+                            adv[r][c] = M[r][0][i] * q[0] + M[r][1][i] * q[1] + M[r][2][i] * q[2];
+                            if (keep) A[r][c][i] = adv[r][c];
+                        }
+                    }
+                    const double ex = exk[i], ey = eyk[i], h = hs[i];
+                    for (int r = 0; r < 3; ++r) {
+                        if (!own.owns(t, n[r])) continue;
+                        double au = 0.0, av = 0.0, xu = 0.0, xv = 0.0, yu = 0.0, yv = 0.0;
+                        for (int c = 0; c < 3; ++c) {
+                            const double px = KX[r][c][e] * h, py = KY[r][c][e] * h;
+                            au += adv[r][c] * uu[c];
+                            av += adv[r][c] * vn[c];
+                            xu += px * uu[c];
+                            xv += px * vn[c];
+                            yu += py * uu[c];
+                            yv += py * vn[c];
+                        }
+                        ru[n[r]] += au + ex * xu + ey * yu;
+                        rv[n[r]] += av + ex * xv + ey * yv;
+                    }
                 }
             }
         }
-    }
+    });
 }
 
 void eddyViscosityMethod(ModelArrays& m, const GlobalConditions& gc, const Constants& c, const EddyOptions& options)

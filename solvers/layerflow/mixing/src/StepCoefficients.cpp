@@ -1,6 +1,7 @@
 #include "layerflow/mixing/StepCoefficients.h"
 
 #include "layerflow/core/Extents.h"
+#include "layerflow/mesh/Threads.h"
 #include "layerflow/mixing/HeatBudget.h"
 
 #include <algorithm>
@@ -66,14 +67,14 @@ void layerThickness(ModelArrays& m, const Constants& c, std::int32_t k1, std::in
     const std::int32_t nact = surfaceCount(m);
     requireTable(m.ELEM_LAYER_THICK_SUM, "ELEM_LAYER_THICK_SUM", nact, std::min(k2, x.maxLayer));
     requireTable(m.ELEM_LAYER_THICK, "ELEM_LAYER_THICK", nact, std::min(k2, x.maxLayer));
-    for (std::int32_t i = 1; i <= nact; ++i) {
+    parallelFor(1, nact + 1, [&](std::int32_t i) {
         const std::int32_t n1 = m.ELEM_LIST_NODES(i, 1), n2 = m.ELEM_LIST_NODES(i, 2), n3 = m.ELEM_LIST_NODES(i, 3);
         for (std::int32_t k = k1; k <= lastLayer(m, i, k2); ++k) {
             const double s = H(n1, k) + H(n2, k) + H(n3, k);
             m.ELEM_LAYER_THICK_SUM(i, k) = s;
             m.ELEM_LAYER_THICK(i, k) = s * c.ONE_THIRD;
         }
-    }
+    });
 }
 
 void bottomVolumes(ModelArrays& m)
@@ -100,7 +101,7 @@ void bedFriction(ModelArrays& m, const GlobalConditions& gc, const Constants& c,
     requireTable(m.ELEM_GN2, "ELEM_GN2", x.maxElem);
     requireTable(m.ELEM_MANNING, "ELEM_MANNING", x.maxElem);
     const std::int32_t mode = gc.ROUGH_MODE;
-    for (std::int32_t i = 1; i <= nact; ++i) {
+    parallelFor(1, nact + 1, [&](std::int32_t i) {
         const std::int32_t e = m.ELEM_LIST(i);
         const bool manning = mode == 1 || mode == 2;
         if (manning || form == BedFrictionForm::Step) {
@@ -118,7 +119,7 @@ void bedFriction(ModelArrays& m, const GlobalConditions& gc, const Constants& c,
         } else {
             m.BED_FRICTION(i) = 0.0;
         }
-    }
+    });
 }
 
 void layerMassMatrices(ModelArrays& m, std::int32_t k1, std::int32_t k2, const solver::FArray<double, 2>* thick)
@@ -137,14 +138,16 @@ void layerMassMatrices(ModelArrays& m, std::int32_t k1, std::int32_t k2, const s
     const std::size_t na = static_cast<std::size_t>(nact);
     static thread_local std::vector<double> hbuf;
     hbuf.resize(3 * na);
+    double* const hb = hbuf.data(); // the calling thread's buffer, shared by the threads
     const std::int32_t* list = m.ELEM_LIST.data();
     const std::int32_t* layers = m.ACTIVE_ELEM_NLAYER.data();
     const std::int64_t lstride = m.ELEM_LIST_NODES.extent(1);
     for (std::int32_t k = std::max(k1, 1); k <= kmax; ++k) {
-        for (std::size_t i = 0; i < na; ++i)
+        parallelFor(std::size_t{0}, na, [&](std::size_t i) {
             if (layers[i] >= k)
-                for (int q = 0; q < 3; ++q) hbuf[q * na + i] = H(m.ELEM_LIST_NODES.data()[i + q * lstride], k);
-        const double *h1 = hbuf.data(), *h2 = h1 + na, *h3 = h2 + na;
+                for (int q = 0; q < 3; ++q) hb[q * na + i] = H(m.ELEM_LIST_NODES.data()[i + q * lstride], k);
+        });
+        const double *h1 = hb, *h2 = h1 + na, *h3 = h2 + na;
         for (int cc = 1; cc <= 3; ++cc) {
             for (int r = 1; r <= 3; ++r) {
                 const double* t1 = &m.ELEM_MASS3(1, r, cc, 1) - 1;
@@ -152,20 +155,20 @@ void layerMassMatrices(ModelArrays& m, std::int32_t k1, std::int32_t k2, const s
                 const double* t3 = &m.ELEM_MASS3(1, r, cc, 3) - 1;
                 double* mass = &m.LAYER_ELEM_MASS(1, r, cc, k);
                 if (!inverse) {
-                    for (std::size_t i = 0; i < na; ++i) {
-                        if (layers[i] < k) continue;
+                    parallelFor(std::size_t{0}, na, [&](std::size_t i) {
+                        if (layers[i] < k) return;
                         const std::int32_t e = list[i];
                         double s = 0.0;
                         s += t1[e] * h1[i];
                         s += t2[e] * h2[i];
                         s += t3[e] * h3[i];
                         mass[i] = s;
-                    }
+                    });
                     continue;
                 }
                 double* invh = &m.ELEM_MASS_INVH(1, r, cc, k);
-                for (std::size_t i = 0; i < na; ++i) {
-                    if (layers[i] < k) continue;
+                parallelFor(std::size_t{0}, na, [&](std::size_t i) {
+                    if (layers[i] < k) return;
                     const std::int32_t e = list[i];
                     const double t[3] = {t1[e], t2[e], t3[e]}, h[3] = {h1[i], h2[i], h3[i]};
                     double s = 0.0, inv = 0.0;
@@ -175,7 +178,7 @@ void layerMassMatrices(ModelArrays& m, std::int32_t k1, std::int32_t k2, const s
                     }
                     mass[i] = s;
                     invh[i] = inv;
-                }
+                });
             }
         }
     }
@@ -253,8 +256,8 @@ void layerNodeWeights(ModelArrays& m, std::int32_t k1, std::int32_t k2, const so
     const std::int32_t* list = m.ELEM_LIST.data();
     const std::int32_t* layers = m.ACTIVE_ELEM_NLAYER.data();
     for (std::int32_t k = std::max(k1, 1); k <= kmax; ++k) {
-        for (std::int32_t i = 1; i <= nact; ++i) {
-            if (m.ACTIVE_ELEM_NLAYER(i) < k) continue;
+        parallelFor(1, nact + 1, [&](std::int32_t i) {
+            if (m.ACTIVE_ELEM_NLAYER(i) < k) return;
             const std::int32_t e = m.ELEM_LIST(i);
             const std::int32_t n[3] = {m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)};
             const double h[3] = {H(n[0], k), H(n[1], k), H(n[2], k)};
@@ -267,7 +270,7 @@ void layerNodeWeights(ModelArrays& m, std::int32_t k1, std::int32_t k2, const so
             }
             m.THICK_SLOPE_X(i, k) = sx;
             m.THICK_SLOPE_Y(i, k) = sy;
-        }
+        });
         // The six weighted matrices one at a time, each over its nine
         // entries: a few streams per sweep.
         struct Weighted {
@@ -295,11 +298,11 @@ void layerNodeWeights(ModelArrays& m, std::int32_t k1, std::int32_t k2, const so
                     out[(cc - 1) * 3 + r - 1] = &(*t.out)(1, r, cc, k);
                 }
             const double* h = &(*t.h)(1, k);
-            for (std::int32_t i = 0; i < nact; ++i) {
-                if (layers[i] < k) continue;
+            parallelFor(0, nact, [&](std::int32_t i) {
+                if (layers[i] < k) return;
                 const std::int32_t e = list[i];
                 for (int q = 0; q < 9; ++q) out[q][i] = kk[q][e] * h[i];
-            }
+            });
         }
     }
 }
@@ -333,7 +336,7 @@ void interfaceFriction(ModelArrays& m, const GlobalConditions& gc, const Constan
     requireTable(m.ELEM_LAYER_THICK, "ELEM_LAYER_THICK", n2, kmax);
     requireTable(m.IFACE_FRICTION, "IFACE_FRICTION", n2, kmax);
     requireTable(m.IFACE_FRICTION_BASE, "IFACE_FRICTION_BASE", n2, kmax);
-    for (std::int32_t i = 1; i <= n2; ++i) {
+    parallelFor(1, n2 + 1, [&](std::int32_t i) {
         const std::int32_t e = m.ELEM_LIST(i);
         for (std::int32_t k = k1; k <= std::min(k2, m.ACTIVE_ELEM_NLAYER(i) - 1); ++k) {
             const double r = m.INTER_STRESS_COEF(e, k);
@@ -345,7 +348,7 @@ void interfaceFriction(ModelArrays& m, const GlobalConditions& gc, const Constan
                 m.IFACE_FRICTION(i, k) = r;
             }
         }
-    }
+    });
 }
 
 void layerTensor4(ModelArrays& m, std::int32_t k1, std::int32_t k2, Tensor4Index index,

@@ -1,6 +1,7 @@
 #include "layerflow/mixing/Upwind.h"
 
 #include "layerflow/core/Extents.h"
+#include "layerflow/mesh/Threads.h"
 
 #include <cmath>
 
@@ -34,12 +35,12 @@ void UPWIND_DIFFUSIVITY_PAIR(std::int32_t nact, const solver::FArray<std::int32_
         const double *dx = &DX(1, k), *dy = &DY(1, k), *ax = &AX(1, k), *ay = &AY(1, k);
         double *ex = &EX(1, k), *ey = &EY(1, k);
         const std::int32_t *el = ELEM_LIST.data(), *nl = ACTIVE_ELEM_NLAYER.data();
-        for (std::int32_t i = 0; i < nact; ++i) {
-            if (nl[i] < k) continue;
+        parallelFor(0, nact, [&](std::int32_t i) {
+            if (nl[i] < k) return;
             const std::int32_t e = el[i] - 1;
             ey[i] = upwindDiffusivity(dy[e], ay[i]);
             ex[i] = upwindDiffusivity(dx[e], ax[i]);
-        }
+        });
     }
 }
 

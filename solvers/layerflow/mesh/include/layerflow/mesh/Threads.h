@@ -1,0 +1,99 @@
+#pragma once
+
+// Threads of the element sweeps. A sweep that adds the terms of every
+// listed triangle into its corner nodes splits the nodes among the
+// threads: each thread takes, in list order, every list position with a
+// corner at one of its own nodes and adds into those nodes only. Every node
+// thus takes its terms in list order, as a sweep on one thread does, and
+// the results are the same bit for bit whatever the number of threads. A
+// position whose corners belong to two or three threads is taken by each
+// of them; its own values (tables by position) are written by one, its
+// lead thread.
+
+#include "layerflow/core/ModelArrays.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace layerflow {
+
+// Loops over fewer items than this run on one thread: every parallel
+// region ends at a barrier that waits for the slowest thread, which on a
+// busy machine costs more than a short sweep (a mesh of 10,000 triangles in
+// 2 layers ran 8 times slower on 8 threads of a machine loaded twice over).
+constexpr std::int64_t kThreadedItems = 50000;
+
+// The smallest loop that runs on several threads: kThreadedItems, or what
+// a test sets (0 restores kThreadedItems).
+std::int64_t threadedItems();
+void setThreadedItems(std::int64_t items);
+
+// Threads for a loop over `items` independent items (1 below
+// threadedItems()).
+int loopThreads(std::int64_t items);
+
+class CornerOwners {
+public:
+    int threads() const { return threads_; }
+    // The list positions (0-based, ascending) thread t takes.
+    const std::int32_t* begin(int t) const { return positions_.data() + start_[static_cast<std::size_t>(t)]; }
+    const std::int32_t* end(int t) const { return positions_.data() + start_[static_cast<std::size_t>(t) + 1]; }
+    // The end of those below position `count` (a sweep over the first
+    // `count` positions).
+    const std::int32_t* end(int t, std::int32_t count) const;
+    // The place of an entry of begin(t)..end(t) among those of all threads:
+    // a work slot no other thread uses.
+    std::size_t slot(const std::int32_t* p) const { return static_cast<std::size_t>(p - positions_.data()); }
+    // Whether thread t adds into node n (0-based).
+    bool owns(int t, std::int32_t n) const { return owner_[static_cast<std::size_t>(n)] == t; }
+    // Whether thread t writes the own values of position i (0-based).
+    bool leads(int t, std::int32_t i) const
+    {
+        return owner_[static_cast<std::size_t>(first_[static_cast<std::size_t>(i)])] == t;
+    }
+    // Entries over all threads (at least the positions, at most three times).
+    std::size_t entries() const { return positions_.size(); }
+
+private:
+    friend const CornerOwners& cornerOwners(const ModelArrays& m);
+    void build(std::int32_t nact, const std::int32_t* const n[3], int threads);
+    bool same(std::int32_t nact, const std::int32_t* const n[3], int threads) const;
+
+    int threads_ = 0;
+    std::vector<std::int32_t> owner_;     // thread of each node (0-based), -1 off the list
+    std::vector<std::int32_t> first_;     // first corner of each position (0-based node)
+    std::vector<std::int32_t> start_;     // threads + 1 offsets into positions_
+    std::vector<std::int32_t> positions_; // by thread, ascending
+    std::vector<std::int32_t> corners_;   // the corner columns the table was built from
+};
+
+// The owners of the nodes of the listed surface triangles (LAYER_NELEM(1)
+// positions of ELEM_LIST_NODES) for the current number of threads, kept
+// between calls and built again only when the list or the thread count
+// changes. A sweep over the first positions only (the triangles that reach
+// a lower layer) stops at its count in each thread's positions.
+const CornerOwners& cornerOwners(const ModelArrays& m);
+
+// The calling thread's number inside a parallel region (0 outside).
+int threadNumber();
+
+// Runs body(t) on every thread t of the owners.
+template <typename Body>
+void eachOwner(const CornerOwners& owners, Body body)
+{
+    const int threads = owners.threads();
+#pragma omp parallel num_threads(threads) if (threads > 1)
+    body(threads > 1 ? threadNumber() : 0);
+}
+
+// Runs body(i) for i = first .. last - 1, items independent of each other,
+// split among the threads in fixed shares.
+template <typename Index, typename Body>
+void parallelFor(Index first, Index last, Body body)
+{
+    const int threads = loopThreads(static_cast<std::int64_t>(last) - static_cast<std::int64_t>(first));
+#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
+    for (Index i = first; i < last; ++i) body(i);
+}
+
+} // namespace layerflow
