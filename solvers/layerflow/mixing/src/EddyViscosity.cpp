@@ -75,6 +75,18 @@ auto col(A& a, I... idx) -> decltype(a.data())
 // terms in list order.
 constexpr std::int32_t kPositions = 128;
 
+// Runs body(t, pos, j0, j1) on every thread t for its positions pos[j] (j0
+// <= j < j1) below `count`, block by block of kPositions in list order.
+template <typename Body>
+void ownedBlocks(const CornerOwners& own, std::int32_t count, Body body)
+{
+    eachOwner(own, [&](int t) {
+        const std::int32_t* pos = own.begin(t);
+        const std::int64_t len = own.end(t, count) - pos;
+        for (std::int64_t j0 = 0; j0 < len; j0 += kPositions) body(t, pos, j0, std::min(len, j0 + kPositions));
+    });
+}
+
 // A work buffer kept between calls (grown, never shrunk).
 double* workBuffer(int slot, std::size_t size)
 {
@@ -91,23 +103,18 @@ void scatterCornerSlopes(ModelArrays& m, const ListView& v, const solver::FArray
                          const double* sy)
 {
     const CornerOwners& own = cornerOwners(m);
-    eachOwner(own, [&](int t) {
-        const std::int32_t* pos = own.begin(t);
-        const std::int64_t len = own.end(t, v.nact) - pos;
-        for (std::int64_t j0 = 0; j0 < len; j0 += kPositions) {
-            const std::int64_t j1 = std::min(len, j0 + kPositions);
-            for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
-                double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
-                const double* w[3] = {col(weight, 1, k), col(weight, 2, k), col(weight, 3, k)};
-                for (std::int64_t j = j0; j < j1; ++j) {
-                    const std::int32_t i = pos[j];
-                    if (v.nl[i] < k) continue;
-                    const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-                    for (int r = 0; r < 3; ++r) {
-                        if (!own.owns(t, n[r])) continue;
-                        ru[n[r]] += w[r][i] * sx[i];
-                        rv[n[r]] += w[r][i] * sy[i];
-                    }
+    ownedBlocks(own, v.nact, [&](int t, const std::int32_t* pos, std::int64_t j0, std::int64_t j1) {
+        for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+            double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
+            const double* w[3] = {col(weight, 1, k), col(weight, 2, k), col(weight, 3, k)};
+            for (std::int64_t j = j0; j < j1; ++j) {
+                const std::int32_t i = pos[j];
+                if (v.nl[i] < k) continue;
+                const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+                for (int r = 0; r < 3; ++r) {
+                    if (!own.owns(t, n[r])) continue;
+                    ru[n[r]] += w[r][i] * sx[i];
+                    rv[n[r]] += w[r][i] * sy[i];
                 }
             }
         }
@@ -423,30 +430,25 @@ void coriolisForces(ModelArrays& m, const GlobalConditions& gc, const solver::FA
     const ListView v(m, nact, x.maxLayer);
     const double f = gc.CORIOLIS;
     const CornerOwners& own = cornerOwners(m);
-    eachOwner(own, [&](int t) {
-        const std::int32_t* pos = own.begin(t);
-        const std::int64_t len = own.end(t, nact) - pos;
-        for (std::int64_t j0 = 0; j0 < len; j0 += kPositions) {
-            const std::int64_t j1 = std::min(len, j0 + kPositions);
-            for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
-                double *ru = col(accX, k), *rv = col(accY, k);
-                const double *u = col(U, k), *vv = col(V, k);
-                const double* M[3][3];
-                for (int r = 0; r < 3; ++r)
-                    for (int c = 0; c < 3; ++c) M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
-                for (std::int64_t j = j0; j < j1; ++j) {
-                    const std::int32_t i = pos[j];
-                    if (v.nl[i] < k) continue;
-                    const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-                    const double uu[3] = {u[n[0]], u[n[1]], u[n[2]]};
-                    const double vn[3] = {vv[n[0]], vv[n[1]], vv[n[2]]};
-                    for (int r = 0; r < 3; ++r) {
-                        if (!own.owns(t, n[r])) continue;
-                        const double mu = M[r][0][i] * uu[0] + M[r][1][i] * uu[1] + M[r][2][i] * uu[2];
-                        const double mv = M[r][0][i] * vn[0] + M[r][1][i] * vn[1] + M[r][2][i] * vn[2];
-                        rv[n[r]] += f * mu;
-                        ru[n[r]] -= f * mv;
-                    }
+    ownedBlocks(own, nact, [&](int t, const std::int32_t* pos, std::int64_t j0, std::int64_t j1) {
+        for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+            double *ru = col(accX, k), *rv = col(accY, k);
+            const double *u = col(U, k), *vv = col(V, k);
+            const double* M[3][3];
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
+            for (std::int64_t j = j0; j < j1; ++j) {
+                const std::int32_t i = pos[j];
+                if (v.nl[i] < k) continue;
+                const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+                const double uu[3] = {u[n[0]], u[n[1]], u[n[2]]};
+                const double vn[3] = {vv[n[0]], vv[n[1]], vv[n[2]]};
+                for (int r = 0; r < 3; ++r) {
+                    if (!own.owns(t, n[r])) continue;
+                    const double mu = M[r][0][i] * uu[0] + M[r][1][i] * uu[1] + M[r][2][i] * uu[2];
+                    const double mv = M[r][0][i] * vn[0] + M[r][1][i] * vn[1] + M[r][2][i] * vn[2];
+                    rv[n[r]] += f * mu;
+                    ru[n[r]] -= f * mv;
                 }
             }
         }
@@ -630,47 +632,42 @@ void VERTICAL_SHEAR(ModelArrays& m, const solver::FArray<double, 2>* U, const so
     // Each thread keeps the stresses of its positions in slots of its own.
     const CornerOwners& own = cornerOwners(m);
     double* above = workBuffer(1, 6 * own.entries());
-    eachOwner(own, [&](int th) {
-        const std::int32_t* pos = own.begin(th);
-        const std::int64_t len = own.end(th, ndeep) - pos;
+    ownedBlocks(own, ndeep, [&](int th, const std::int32_t* pos, std::int64_t j0, std::int64_t j1) {
         double* slots = above + 6 * own.slot(pos);
-        for (std::int64_t j0 = 0; j0 < len; j0 += kPositions) {
-            const std::int64_t j1 = std::min(len, j0 + kPositions);
-            for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
-                double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
-                const bool below = k <= v.maxLayer - 1;
-                const double* f = below ? col(m.IFACE_FRICTION, k) : nullptr;
-                const double* sm = below ? col(m.SHEAR_MAG, k) : nullptr;
-                const double *du = below ? col(m.DU_IFACE, k) : nullptr, *dv = below ? col(m.DV_IFACE, k) : nullptr;
-                for (std::int64_t j = j0; j < j1; ++j) {
-                    const std::int32_t i = pos[j];
-                    const std::int32_t nl = v.nl[i];
-                    if (nl < 2 || nl < k) continue;
-                    const std::int32_t e = v.elem[i] - 1;
-                    const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-                    const bool mine[3] = {own.owns(th, n[0]), own.owns(th, n[1]), own.owns(th, n[2])};
-                    double* t = slots + 6 * static_cast<std::size_t>(j);
-                    if (k >= 2) {
-                        for (int r = 0; r < 3; ++r) {
-                            if (!mine[r]) continue;
-                            ru[n[r]] -= t[r];
-                            rv[n[r]] -= t[3 + r];
-                        }
+        for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+            double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
+            const bool below = k <= v.maxLayer - 1;
+            const double* f = below ? col(m.IFACE_FRICTION, k) : nullptr;
+            const double* sm = below ? col(m.SHEAR_MAG, k) : nullptr;
+            const double *du = below ? col(m.DU_IFACE, k) : nullptr, *dv = below ? col(m.DV_IFACE, k) : nullptr;
+            for (std::int64_t j = j0; j < j1; ++j) {
+                const std::int32_t i = pos[j];
+                const std::int32_t nl = v.nl[i];
+                if (nl < 2 || nl < k) continue;
+                const std::int32_t e = v.elem[i] - 1;
+                const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+                const bool mine[3] = {own.owns(th, n[0]), own.owns(th, n[1]), own.owns(th, n[2])};
+                double* t = slots + 6 * static_cast<std::size_t>(j);
+                if (k >= 2) {
+                    for (int r = 0; r < 3; ++r) {
+                        if (!mine[r]) continue;
+                        ru[n[r]] -= t[r];
+                        rv[n[r]] -= t[3 + r];
                     }
-                    if (k <= nl - 1) {
-                        for (int r = 0; r < 3; ++r) {
-                            if (!mine[r]) continue;
-                            double tx = 0.0, ty = 0.0;
-                            for (int q = 0; q < 3; ++q) {
-                                const double w = M[r][q][e] * f[i] * sm[n[q]];
-                                tx += w * du[n[q]];
-                                ty += w * dv[n[q]];
-                            }
-                            t[r] = tx;
-                            t[3 + r] = ty;
-                            ru[n[r]] += tx;
-                            rv[n[r]] += ty;
+                }
+                if (k <= nl - 1) {
+                    for (int r = 0; r < 3; ++r) {
+                        if (!mine[r]) continue;
+                        double tx = 0.0, ty = 0.0;
+                        for (int q = 0; q < 3; ++q) {
+                            const double w = M[r][q][e] * f[i] * sm[n[q]];
+                            tx += w * du[n[q]];
+                            ty += w * dv[n[q]];
                         }
+                        t[r] = tx;
+                        t[3 + r] = ty;
+                        ru[n[r]] += tx;
+                        rv[n[r]] += ty;
                     }
                 }
             }
@@ -709,56 +706,51 @@ void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* Uin, co
         }
     // Blocks of positions, each through every layer (see kPositions).
     const CornerOwners& own = cornerOwners(m);
-    eachOwner(own, [&](int t) {
-        const std::int32_t* pos = own.begin(t);
-        const std::int64_t len = own.end(t, nact) - pos;
-        for (std::int64_t j0 = 0; j0 < len; j0 += kPositions) {
-            const std::int64_t j1 = std::min(len, j0 + kPositions);
-            for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
-                const double *u = col(U, k), *vv = col(V, k);
-                const double *exk = col(m.EDDY_VISC_X, k), *eyk = col(m.EDDY_VISC_Y, k);
-                const double* hs = col(m.ELEM_LAYER_THICK_SUM, k);
-                double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
-                const double* M[3][3];
-                double* A[3][3];
-                for (int r = 0; r < 3; ++r)
-                    for (int c = 0; c < 3; ++c) {
-                        M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
-                        A[r][c] = keepAdvection ? col(m.ELEM_ADV_MAT, r + 1, c + 1, k) : nullptr;
-                    }
-                for (std::int64_t j = j0; j < j1; ++j) {
-                    const std::int32_t i = pos[j];
-                    if (v.nl[i] < k) continue;
-                    const std::int32_t e = v.elem[i] - 1;
-                    const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-                    const double uu[3] = {u[n[0]], u[n[1]], u[n[2]]};
-                    const double vn[3] = {vv[n[0]], vv[n[1]], vv[n[2]]};
-                    const bool keep = keepAdvection && own.leads(t, i);
-                    double adv[3][3];
-                    for (int c = 0; c < 3; ++c) {
-                        const double dx = dndx[c][e], dy = dndy[c][e];
-                        const double q[3] = {dx * uu[0] + dy * vn[0], dx * uu[1] + dy * vn[1], dx * uu[2] + dy * vn[2]};
-                        for (int r = 0; r < 3; ++r) {
-                            adv[r][c] = M[r][0][i] * q[0] + M[r][1][i] * q[1] + M[r][2][i] * q[2];
-                            if (keep) A[r][c][i] = adv[r][c];
-                        }
-                    }
-                    const double ex = exk[i], ey = eyk[i], h = hs[i];
+    ownedBlocks(own, nact, [&](int t, const std::int32_t* pos, std::int64_t j0, std::int64_t j1) {
+        for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+            const double *u = col(U, k), *vv = col(V, k);
+            const double *exk = col(m.EDDY_VISC_X, k), *eyk = col(m.EDDY_VISC_Y, k);
+            const double* hs = col(m.ELEM_LAYER_THICK_SUM, k);
+            double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
+            const double* M[3][3];
+            double* A[3][3];
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) {
+                    M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
+                    A[r][c] = keepAdvection ? col(m.ELEM_ADV_MAT, r + 1, c + 1, k) : nullptr;
+                }
+            for (std::int64_t j = j0; j < j1; ++j) {
+                const std::int32_t i = pos[j];
+                if (v.nl[i] < k) continue;
+                const std::int32_t e = v.elem[i] - 1;
+                const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+                const double uu[3] = {u[n[0]], u[n[1]], u[n[2]]};
+                const double vn[3] = {vv[n[0]], vv[n[1]], vv[n[2]]};
+                const bool keep = keepAdvection && own.leads(t, i);
+                double adv[3][3];
+                for (int c = 0; c < 3; ++c) {
+                    const double dx = dndx[c][e], dy = dndy[c][e];
+                    const double q[3] = {dx * uu[0] + dy * vn[0], dx * uu[1] + dy * vn[1], dx * uu[2] + dy * vn[2]};
                     for (int r = 0; r < 3; ++r) {
-                        if (!own.owns(t, n[r])) continue;
-                        double au = 0.0, av = 0.0, xu = 0.0, xv = 0.0, yu = 0.0, yv = 0.0;
-                        for (int c = 0; c < 3; ++c) {
-                            const double px = KX[r][c][e] * h, py = KY[r][c][e] * h;
-                            au += adv[r][c] * uu[c];
-                            av += adv[r][c] * vn[c];
-                            xu += px * uu[c];
-                            xv += px * vn[c];
-                            yu += py * uu[c];
-                            yv += py * vn[c];
-                        }
-                        ru[n[r]] += au + ex * xu + ey * yu;
-                        rv[n[r]] += av + ex * xv + ey * yv;
+                        adv[r][c] = M[r][0][i] * q[0] + M[r][1][i] * q[1] + M[r][2][i] * q[2];
+                        if (keep) A[r][c][i] = adv[r][c];
                     }
+                }
+                const double ex = exk[i], ey = eyk[i], h = hs[i];
+                for (int r = 0; r < 3; ++r) {
+                    if (!own.owns(t, n[r])) continue;
+                    double au = 0.0, av = 0.0, xu = 0.0, xv = 0.0, yu = 0.0, yv = 0.0;
+                    for (int c = 0; c < 3; ++c) {
+                        const double px = KX[r][c][e] * h, py = KY[r][c][e] * h;
+                        au += adv[r][c] * uu[c];
+                        av += adv[r][c] * vn[c];
+                        xu += px * uu[c];
+                        xv += px * vn[c];
+                        yu += py * uu[c];
+                        yv += py * vn[c];
+                    }
+                    ru[n[r]] += au + ex * xu + ey * yu;
+                    rv[n[r]] += av + ex * xv + ey * yv;
                 }
             }
         }
