@@ -1,7 +1,7 @@
 // The explicit momentum terms of EDDY_VISCOSITY against integrals over a
 // three-layer mesh, summed over the nodes of each layer.
 
-#include "MixingFixture.h"
+#include "layerflow/testsupport/LayeredModel.h"
 
 #include "layerflow/mixing/EddyViscosity.h"
 #include "layerflow/mixing/StepCoefficients.h"

@@ -2,7 +2,7 @@
 // edge of a triangulated basin with three layers, the dilution weights, the
 // inflow points, and the mass that a load group brings into the update.
 
-#include "MixingFixture.h"
+#include "layerflow/testsupport/LayeredModel.h"
 
 #include "layerflow/mixing/ScalarBoundary.h"
 #include "layerflow/mixing/ScalarUpdate.h"

@@ -3,7 +3,7 @@
 // conserved in a closed basin, a step profile relaxes monotonically) and the
 // update rule's edge cases.
 
-#include "MixingFixture.h"
+#include "layerflow/testsupport/LayeredModel.h"
 
 #include "layerflow/mixing/Density.h"
 #include "layerflow/mixing/EddyViscosity.h"

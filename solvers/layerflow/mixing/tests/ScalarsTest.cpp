@@ -1,7 +1,7 @@
 // Richardson diffusivity, Knudsen density with the density update, the
 // surface heat budget and the initial scalar fields.
 
-#include "MixingFixture.h"
+#include "layerflow/testsupport/LayeredModel.h"
 
 #include "layerflow/mixing/Density.h"
 #include "layerflow/mixing/HeatBudget.h"

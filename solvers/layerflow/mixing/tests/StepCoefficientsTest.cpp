@@ -1,7 +1,7 @@
 // The start-up coefficient pass on a mesh with linearly varying layer
 // thicknesses, three layers on the left half and two on the right.
 
-#include "MixingFixture.h"
+#include "layerflow/testsupport/LayeredModel.h"
 
 #include "layerflow/mixing/StepCoefficients.h"
 

@@ -2,7 +2,7 @@
 // engine, transport off: kinetics and update driven directly after the
 // start-up coefficient pass; checked against closed forms and mass sums.
 
-#include "../../mixing/tests/MixingFixture.h"
+#include "layerflow/testsupport/LayeredModel.h"
 
 #include "layerflow/mixing/ScalarDiffusion.h"
 #include "layerflow/mixing/ScalarUpdate.h"

@@ -7,7 +7,7 @@
 // reaeration, every loss and load array equals the node and element terms
 // evaluated apart from the routine.
 
-#include "../../../mixing/tests/MixingFixture.h"
+#include "layerflow/testsupport/LayeredModel.h"
 
 #include "layerflow/testsupport/DetailedRates.h"
 #include "layerflow/mixing/ScalarUpdate.h"

@@ -4,7 +4,7 @@
 // initial temperature and chlorinity without the density model, on a
 // closed basin meshed by the triangulation engine, transport off.
 
-#include "../../../mixing/tests/MixingFixture.h"
+#include "layerflow/testsupport/LayeredModel.h"
 
 #include "layerflow/core/ArrayListSupport.h"
 #include "layerflow/mixing/ScalarUpdate.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-// A layered model on a triangulated rectangle for the mixing tests: the
-// mesh by the triangulation engine, its element tables by the mesh stage,
-// and an active list in which the triangles left of xSplit have three
-// layers and the others `shallowLayers`, deep ones first.
+// A layered model on a triangulated rectangle for the mixing, quality and
+// zoned-wind tests: the mesh by the triangulation engine, its element tables
+// by the mesh stage, and an active list in which the triangles left of
+// xSplit have three layers and the others `shallowLayers`, deep ones first.
 
 #include "layerflow/core/Conditions.h"
 #include "layerflow/core/Constants.h"
