@@ -44,16 +44,7 @@ protected:
         gc.icon(7) = model;
         gc.ROUGH_MODE = 1;
         ModelArrays& m = *lm_.m;
-        lm_.setThickness([](double, double, int) { return kThick; });
-        for (int n = 1; n <= lm_.nnode(); ++n) {
-            m.COLUMN_HEIGHT(n, 1) = m.NODE_NLAYER(n) * kThick;
-            m.H_SURF(n) = kThick;
-            for (int k = 1; k <= m.NODE_NLAYER(n); ++k) {
-                m.WET_LAYER(n, k) = 1;
-                m.LAYER_BOT_DEPTH(n, k) = (k - 1) * kThick;
-            }
-        }
-        m.DENSITY.fill(1000.0);
+        lm_.setStandingLayers(kThick);
         m.TEMPERATURE.fill(15.0);
         if (model == 3) {
             // The divisors the reader requires positive.

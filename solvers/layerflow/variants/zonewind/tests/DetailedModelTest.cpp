@@ -63,16 +63,7 @@ protected:
             }
             m.LAYER_NELEM(3) = 0;
         }
-        lm_.setThickness([](double, double, int) { return kThick; });
-        for (int n = 1; n <= lm_.nnode(); ++n) {
-            m.COLUMN_HEIGHT(n, 1) = m.NODE_NLAYER(n) * kThick;
-            m.H_SURF(n) = kThick;
-            for (int k = 1; k <= m.NODE_NLAYER(n); ++k) {
-                m.WET_LAYER(n, k) = 1;
-                m.LAYER_BOT_DEPTH(n, k) = (k - 1) * kThick;
-            }
-        }
-        m.DENSITY.fill(1000.0);
+        lm_.setStandingLayers(kThick);
         lm_.setField(m.TEMPERATURE, [](double x, double, int k) { return 14.0 + 0.01 * x - k; });
         const double day = 1.0 / 86400.0;
         m.PRCA10_CHL(1) = 2.0 * day;

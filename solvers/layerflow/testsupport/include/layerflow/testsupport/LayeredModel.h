@@ -39,6 +39,23 @@ struct LayeredModel {
             for (int k = 1; k <= m->NODE_NLAYER(n); ++k) m->LAYER_THICK(n, k) = h(x(n), y(n), k);
     }
 
+    // Still, wet water of fresh density in layers of thickness `thick` at
+    // every present node layer: the thicknesses, column heights, surface
+    // layer, wet flags and layer bottoms.
+    void setStandingLayers(double thick)
+    {
+        setThickness([thick](double, double, int) { return thick; });
+        for (int n = 1; n <= nnode(); ++n) {
+            m->COLUMN_HEIGHT(n, 1) = m->NODE_NLAYER(n) * thick;
+            m->H_SURF(n) = thick;
+            for (int k = 1; k <= m->NODE_NLAYER(n); ++k) {
+                m->WET_LAYER(n, k) = 1;
+                m->LAYER_BOT_DEPTH(n, k) = (k - 1) * thick;
+            }
+        }
+        m->DENSITY.fill(1000.0);
+    }
+
     // Sets a node field f(n, k) = v(x, y, k) for every node and layer.
     void setField(solver::FArray<double, 2>& f, const std::function<double(double, double, int)>& v)
     {
