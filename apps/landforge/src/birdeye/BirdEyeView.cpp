@@ -195,8 +195,8 @@ private:
 
 namespace {
 
-// The cells of a band surface: its points, pieces and band numbers, the
-// arrays "VALUES" of the pieces made active.
+// The cells of a band surface: its points, band polygons and band numbers, the
+// arrays "VALUES" of the band polygons made active.
 vtkSmartPointer<vtkPolyData> bandSurface(vtkPoints* points, vtkCellArray* polys, vtkIntArray* values)
 {
     auto out = vtkSmartPointer<vtkPolyData>::New();
@@ -306,22 +306,22 @@ void forEachFiniteTriangle(vtkCellArray* cells, const std::vector<double>& z, F 
     }
 }
 
-// What the pieces can need at the most: a piece of a triangle within a slab
+// What the band polygons can need at the most: a band polygon of a triangle within a slab
 // has at most five corners.
-struct PieceBounds {
-    std::size_t maxPieces = 0;
+struct PolygonBounds {
+    std::size_t maxPolygons = 0;
     std::size_t maxCrossings = 0;
     std::size_t triangles = 0;
 };
 
-PieceBounds countPieces(vtkCellArray* cells, const std::vector<double>& z, const Bands& bands)
+PolygonBounds countBandPolygons(vtkCellArray* cells, const std::vector<double>& z, const Bands& bands)
 {
-    PieceBounds bounds;
+    PolygonBounds bounds;
     forEachFiniteTriangle(cells, z, [&](const vtkIdType*, const double* zs) {
         ++bounds.triangles;
         long long first = 0, last = 0;
         bands.bandsOf(zs, &first, &last);
-        bounds.maxPieces += static_cast<std::size_t>(last - first + 1);
+        bounds.maxPolygons += static_cast<std::size_t>(last - first + 1);
         for (int k = 0; k < 3; ++k) {
             const double za = zs[k], zb = zs[(k + 1) % 3];
             bands.cutsBetween(std::min(za, zb), std::max(za, zb), &first, &last);
@@ -331,14 +331,14 @@ PieceBounds countPieces(vtkCellArray* cells, const std::vector<double>& z, const
     return bounds;
 }
 
-// Cuts triangles into their pieces per band, into buffers sized by the
+// Cuts triangles into their band polygons per band, into buffers sized by the
 // counting pass: the surface's points first, then the crossings.
 class BandCutter {
 public:
-    BandCutter(vtkPolyData* surface, const std::vector<double>& z, const Bands& bands, const PieceBounds& bounds)
-        : m_z(z), m_bands(bands), m_xyz(3 * (z.size() + bounds.maxCrossings)), m_offsets(bounds.maxPieces + 1),
-          m_connectivity(5 * bounds.maxPieces), m_bandOfPiece(bounds.maxPieces), m_edges(3 * bounds.triangles + 16),
-          m_used(static_cast<std::size_t>(bands.n), 0), m_points(z.size())
+    BandCutter(vtkPolyData* surface, const std::vector<double>& z, const Bands& bands, const PolygonBounds& bounds)
+        : m_z(z), m_bands(bands), m_xyz(3 * (z.size() + bounds.maxCrossings)), m_offsets(bounds.maxPolygons + 1),
+          m_connectivity(5 * bounds.maxPolygons), m_bandOfPolygon(bounds.maxPolygons),
+          m_edges(3 * bounds.triangles + 16), m_used(static_cast<std::size_t>(bands.n), 0), m_points(z.size())
     {
         for (std::size_t i = 0; i < z.size(); ++i) {
             surface->GetPoint(static_cast<vtkIdType>(i), &m_xyz[3 * i]);
@@ -348,7 +348,7 @@ public:
 
     // Walks the triangle's boundary for every band it can reach: its
     // corners inside the slab [lo, hi] and the crossings of its sides with
-    // the slab's faces, in order, outline the piece.
+    // the slab's faces, in order, outline the band polygon.
     void cutTriangle(const vtkIdType* ids, const double* zs)
     {
         const double inf = std::numeric_limits<double>::infinity();
@@ -380,13 +380,13 @@ public:
                 m_corners = start;
                 continue;
             }
-            m_bandOfPiece[m_pieces] = static_cast<int>(band);
-            m_offsets[++m_pieces] = static_cast<vtkIdType>(m_corners);
+            m_bandOfPolygon[m_polygons] = static_cast<int>(band);
+            m_offsets[++m_polygons] = static_cast<vtkIdType>(m_corners);
             m_used[static_cast<std::size_t>(band)] = 1;
         }
     }
 
-    // Every band that has a piece gets the colour of its middle elevation.
+    // Every band that has a band polygon gets the colour of its middle elevation.
     void colourUsedBands(const guimisc::colormapper::ColorMapper& colors, vtkColorTransferFunction* bandColors) const
     {
         for (long long band = 0; band < m_bands.n; ++band) {
@@ -405,13 +405,13 @@ public:
         auto points = vtkSmartPointer<vtkPoints>::New();
         points->SetData(coords);
         auto offsetArray = vtkSmartPointer<vtkIdTypeArray>::New();
-        m_offsets.handTo(offsetArray.GetPointer(), m_pieces + 1);
+        m_offsets.handTo(offsetArray.GetPointer(), m_polygons + 1);
         auto connectivityArray = vtkSmartPointer<vtkIdTypeArray>::New();
         m_connectivity.handTo(connectivityArray.GetPointer(), m_corners);
         auto polys = vtkSmartPointer<vtkCellArray>::New();
         polys->SetData(offsetArray, connectivityArray);
         auto values = vtkSmartPointer<vtkIntArray>::New();
-        m_bandOfPiece.handTo(values.GetPointer(), m_pieces);
+        m_bandOfPolygon.handTo(values.GetPointer(), m_polygons);
         return bandSurface(points, polys, values);
     }
 
@@ -447,11 +447,11 @@ private:
     RawBuffer<double> m_xyz;
     RawBuffer<vtkIdType> m_offsets;
     RawBuffer<vtkIdType> m_connectivity;
-    RawBuffer<int> m_bandOfPiece;
+    RawBuffer<int> m_bandOfPolygon;
     EdgeCuts m_edges;
     std::vector<char> m_used;
     std::size_t m_points;
-    std::size_t m_pieces = 0;
+    std::size_t m_polygons = 0;
     std::size_t m_corners = 0;
 };
 
@@ -473,7 +473,7 @@ vtkSmartPointer<vtkPolyData> buildElevationBands(vtkPolyData* surface, double in
         return noBands();
     }
     vtkCellArray* cells = surface->GetPolys();
-    BandCutter cutter(surface, z, bands, countPieces(cells, z, bands));
+    BandCutter cutter(surface, z, bands, countBandPolygons(cells, z, bands));
     forEachFiniteTriangle(cells, z, [&](const vtkIdType* ids, const double* zs) { cutter.cutTriangle(ids, zs); });
     cutter.colourUsedBands(colors, bandColors);
     return cutter.takeSurface();

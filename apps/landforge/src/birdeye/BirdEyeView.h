@@ -92,10 +92,10 @@ private:
 // surface's triangles: band i is exactly the part of the surface between
 // the cuts base + i * a and base + (i + 1) * a (band 0 from the bottom of
 // the surface, the last band up to its top), with base = trunc(zmin / a) * a
-// and as many bands as reach zmax. Each piece carries its band index in the
-// cell array "VALUES"; bandColors gets, for every band that has a piece,
+// and as many bands as reach zmax. Each band polygon carries its band index in the
+// cell array "VALUES"; bandColors gets, for every band that has a band polygon,
 // the colour of the band's middle elevation. Points that neighbouring
-// pieces share are shared. No band for an interval that is not a positive
+// band polygons share are shared. No band for an interval that is not a positive
 // number or a surface without elevations.
 vtkSmartPointer<vtkPolyData> buildElevationBands(vtkPolyData* surface, double interval,
                                                  const guimisc::colormapper::ColorMapper& colors,

@@ -227,7 +227,7 @@ TEST(BirdEye, DiscreteBandsAreExactlyTheStripsBetweenTheirCuts)
         EXPECT_NEAR(rgb[0], middle.redF(), 1e-9);
         EXPECT_NEAR(rgb[2], middle.blueF(), 1e-9);
     }
-    // Neighbouring pieces share their points: nothing to merge.
+    // Neighbouring band polygons share their points: nothing to merge.
     EXPECT_LT(bands->GetNumberOfPoints(), 2 * surface->GetNumberOfPoints());
 }
 
