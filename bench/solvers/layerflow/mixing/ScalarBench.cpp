@@ -173,7 +173,10 @@ void plainUpdate(const ModelArrays& a, solver::FArray<double, 2>& c, const solve
 
 constexpr double kDensityGb = 1.0, kQualityGb = 2.2; // nominal traffic of one step
 
-void BM_DensityTransport(benchmark::State& state)
+// Times one density step `body` on the shared case: both losses cleared
+// before each run, the nominal traffic of a density step reported.
+template <typename Body>
+void timeDensityStep(benchmark::State& state, Body body)
 {
     ScalarCase& c = sharedCase();
     c.fillFields();
@@ -182,40 +185,33 @@ void BM_DensityTransport(benchmark::State& state)
     for (auto _ : state) {
         a.TEMPERATURE_LOSS.fill(0.0);
         a.CHLORINITY_LOSS.fill(0.0);
+        body(a);
+        benchmark::ClobberMemory();
+    }
+    report(state, c, before, kDensityGb);
+}
+
+void BM_DensityTransport(benchmark::State& state)
+{
+    timeDensityStep(state, [](ModelArrays& a) {
         DEN_DIFFUSION(a);
         advanceScalars(a, static_cast<std::int32_t>(a.TEMPERATURE.extent(1)),
                        {{&a.CHLORINITY, &a.CHLORINITY_LOSS, nullptr, true},
                         {&a.TEMPERATURE, &a.TEMPERATURE_LOSS, nullptr, false}});
-        benchmark::ClobberMemory();
-    }
-    report(state, c, before, kDensityGb);
+    });
 }
 
 void BM_DensityTransportKnudsen(benchmark::State& state)
 {
-    ScalarCase& c = sharedCase();
-    c.fillFields();
-    ModelArrays& a = *c.m;
-    const double before = bench::peakMegabytes();
-    for (auto _ : state) {
-        a.TEMPERATURE_LOSS.fill(0.0);
-        a.CHLORINITY_LOSS.fill(0.0);
+    timeDensityStep(state, [](ModelArrays& a) {
         DEN_DIFFUSION(a);
         KNUDSEN_DENSITY_FIELD(a);
-        benchmark::ClobberMemory();
-    }
-    report(state, c, before, kDensityGb);
+    });
 }
 
 void BM_DensityReference(benchmark::State& state)
 {
-    ScalarCase& c = sharedCase();
-    c.fillFields();
-    ModelArrays& a = *c.m;
-    const double before = bench::peakMegabytes();
-    for (auto _ : state) {
-        a.TEMPERATURE_LOSS.fill(0.0);
-        a.CHLORINITY_LOSS.fill(0.0);
+    timeDensityStep(state, [](ModelArrays& a) {
         SCATTER_ELEMENT_PRODUCTS(a.LAYER_NELEM, a.ACTIVE_ELEM_NLAYER, a.ELEM_LIST_NODES,
                                  {{&a.TEMPERATURE_LOSS, &a.TEMPERATURE, &a.DEN_DIFF_EX, &a.DEN_DIFF_EY},
                                   {&a.CHLORINITY_LOSS, &a.CHLORINITY, &a.DEN_DIFF_EX, &a.DEN_DIFF_EY}},
@@ -229,9 +225,7 @@ void BM_DensityReference(benchmark::State& state)
             a.ELEM_MASS_INVH);
         plainUpdate(a, a.CHLORINITY, a.CHLORINITY_LOSS, nullptr, true);
         plainUpdate(a, a.TEMPERATURE, a.TEMPERATURE_LOSS, nullptr, false);
-        benchmark::ClobberMemory();
-    }
-    report(state, c, before, kDensityGb);
+    });
 }
 
 void BM_Wq10Transport(benchmark::State& state)
