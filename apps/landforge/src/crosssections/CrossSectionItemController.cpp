@@ -18,12 +18,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QStandardItem>
 #include <QStandardItemModel>
-
-#include <cstdlib>
 
 namespace landforge {
 
@@ -42,12 +39,6 @@ std::vector<Point2D> toPoint2Ds(const std::vector<Point>& path)
     return out;
 }
 
-// Within 3 pixels of each other on both axes.
-bool isNearPixel(const QPointF& a, const QPointF& b)
-{
-    return std::abs(a.x() - b.x()) < 3 && std::abs(a.y() - b.y()) < 3;
-}
-
 } // namespace
 
 struct CrossSectionItemController::Impl {
@@ -60,130 +51,46 @@ struct CrossSectionItemController::Impl {
 // Selection helpers
 
 CrossSectionItemController::SelectionHelper::SelectionHelper(CrossSectionItemController* controller)
-    : MainViewSelectionHelperT(controller), m_path(std::make_unique<std::vector<Point>>())
+    : PathPointStateT(controller)
 {}
 
-CrossSectionItemController::SelectionHelper::SelectionHelper(SelectionHelper* previous)
-    : MainViewSelectionHelperT(previous->controller()), m_pressPosition(previous->m_pressPosition),
-      m_selectedIndices(std::move(previous->m_selectedIndices)),
-      m_selectedPoints(std::move(previous->m_selectedPoints)), m_path(std::move(previous->m_path))
-{
-    previous->m_selectedIndices.clear();
-    previous->m_selectedPoints.clear();
-    if (!m_path) {
-        m_path = std::make_unique<std::vector<Point>>();
-    }
-}
+CrossSectionItemController::SelectionHelper::SelectionHelper(SelectionHelper* previous) : PathPointStateT(previous) {}
 
 CrossSectionItemController::SelectionHelper::~SelectionHelper() = default;
 
-void CrossSectionItemController::SelectionHelper::loadPath()
+void CrossSectionItemController::SelectionHelper::loadPathFromItem()
 {
-    m_path->clear();
+    path().clear();
     for (const Point2D& p : controller()->item()->path()) {
-        m_path->emplace_back(p.x(), p.y());
+        path().emplace_back(p.x(), p.y());
     }
-}
-
-void CrossSectionItemController::SelectionHelper::updateSelectedPoints()
-{
-    m_selectedPoints.clear();
-    for (std::size_t i : m_selectedIndices) {
-        if (i < m_path->size()) {
-            m_selectedPoints.push_back((*m_path)[i]);
-        }
-    }
-}
-
-void CrossSectionItemController::SelectionHelper::updateSelectionRect(tin::core::Rect* rect) const
-{
-    if (m_selectedPoints.empty()) {
-        return;
-    }
-    std::vector<Point2D> points;
-    for (const Point& p : m_selectedPoints) {
-        points.emplace_back(p.x(), p.y(), -1);
-    }
-    *rect = tin::core::Rect(points);
 }
 
 void CrossSectionItemController::SelectionHelper::clearPointSelection(mvc::core::View* view)
 {
-    resetSelectionRect();
+    clearSelectionRect(view);
     m_selectedIndices.clear();
-    updateSelectedPoints();
+    refreshSelectedPoints();
     if (view) {
         view->updateView();
     }
 }
 
-void CrossSectionItemController::SelectionHelper::doFinishSelection(mvc::core::View*)
+void CrossSectionItemController::SelectionHelper::addPathOverlays()
 {
-    controller()->pushEditCommand(toPoint2Ds(*m_path));
-}
-
-CrossSectionItemController::EntranceSelectionHelper::EntranceSelectionHelper(SelectionHelper* previous)
-    : SelectionHelper(previous)
-{
-    loadPath();
     viewHelpers().push_back(std::make_unique<PolylineMainViewHelper>(path(), mainView()));
 }
 
-CrossSectionItemController::HelperBase*
-CrossSectionItemController::EntranceSelectionHelper::mousePressEvent(QMouseEvent* event, mvc::core::View* view)
-{
-    auto waiting = new WaitingSelectionHelper(this);
-    HelperBase* next = waiting->mousePressEvent(event, view);
-    if (next != waiting) {
-        delete waiting;
-    }
-    return next;
-}
+QPen CrossSectionItemController::SelectionHelper::selectionRectPen() { return QPen(Qt::DotLine); }
 
-CrossSectionItemController::WaitingSelectionHelper::WaitingSelectionHelper(SelectionHelper* previous)
-    : SelectionHelper(previous)
-{
-    m_repeat = true;
-    updateSelectionRect(&m_selectionRect);
-    mvc::core::View* v = mainView();
-    viewHelpers().push_back(std::make_unique<PolylineMainViewHelper>(path(), v));
-    viewHelpers().push_back(std::make_unique<PointsMainViewHelper>(m_selectedPoints, v, QBrush(Qt::SolidPattern)));
-    viewHelpers().push_back(std::make_unique<RectMainViewHelper>(m_selectionRect, v, QPen(Qt::DotLine)));
-}
+void CrossSectionItemController::SelectionHelper::refreshView(mvc::core::View* view) { view->update(); }
 
-void CrossSectionItemController::WaitingSelectionHelper::resetSelectionRect() { m_selectionRect = tin::core::Rect(); }
-
-CrossSectionItemController::HelperBase*
-CrossSectionItemController::WaitingSelectionHelper::keyPressEvent(QKeyEvent* event, mvc::core::View* view)
+bool CrossSectionItemController::SelectionHelper::selectionHit(const tin::core::Rect& r, const QPointF& c) const
 {
-    if (event->key() == Qt::Key_Return) {
-        if (path().size() >= 2) {
-            finishSelection(view);
-        }
-    } else if (event->key() == Qt::Key_Escape) {
-        clearPointSelection(view);
-    }
-    return this;
-}
-
-CrossSectionItemController::HelperBase*
-CrossSectionItemController::WaitingSelectionHelper::mouseDoubleClickEvent(QMouseEvent* event, mvc::core::View* view)
-{
-    m_pressPosition = event->pos();
-    if (path().size() > 1) {
-        finishSelection(view);
-    }
-    return this;
-}
-
-bool CrossSectionItemController::WaitingSelectionHelper::hitsSelection(const QPoint& pos, mvc::core::View* view) const
-{
-    if (!m_selectionRect.isValid()) {
+    if (!r.isValid()) {
         return false;
     }
-    const QPointF c = view->rconv(pos);
     const tin::core::PointSet set{Point(c.x(), c.y())};
-    const tin::core::Rect& r = m_selectionRect;
     auto diamond = [&](double cx, double cy, double hx, double hy) {
         const tin::core::Polygon polygon{Point2D(cx + hx, cy, -1), Point2D(cx, cy + hy, -1), Point2D(cx - hx, cy, -1),
                                          Point2D(cx, cy - hy, -1)};
@@ -200,131 +107,11 @@ bool CrossSectionItemController::WaitingSelectionHelper::hitsSelection(const QPo
     return diamond((r.xMin() + r.xMax()) / 2, (r.yMin() + r.yMax()) / 2, wx > 6 ? wx / 2 : 3, wy > 6 ? wy / 2 : 3);
 }
 
-CrossSectionItemController::HelperBase*
-CrossSectionItemController::WaitingSelectionHelper::mousePressEvent(QMouseEvent* event, mvc::core::View* view)
-{
-    if (event->button() != Qt::LeftButton) {
-        return this;
-    }
-    m_pressPosition = event->pos();
-    if (event->modifiers() & Qt::ShiftModifier) {
-        return new PointsInRectangleSelectionHelper(this);
-    }
-    if (!m_selectedIndices.empty() && hitsSelection(event->pos(), view)) {
-        return new TranslationSelectionHelper(this);
-    }
-    if (m_selectedIndices.empty()) {
-        const long i = nearestPathPointIndex(path(), event->pos(), view);
-        if (i >= 0) {
-            const Point& p = path()[static_cast<std::size_t>(i)];
-            if (isNearPixel(view->conv(QPointF(p.x(), p.y())), event->pos())) {
-                m_selectedIndices.insert(static_cast<std::size_t>(i));
-                updateSelectedPoints();
-                updateSelectionRect(&m_selectionRect);
-                return new TranslationSelectionHelper(this);
-            }
-        }
-    }
-    return new PointsInRectangleSelectionHelper(this);
-}
+void CrossSectionItemController::SelectionHelper::escape(mvc::core::View* view) { clearPointSelection(view); }
 
-CrossSectionItemController::PointsInRectangleSelectionHelper::PointsInRectangleSelectionHelper(
-    SelectionHelper* previous)
-    : SelectionHelper(previous)
+void CrossSectionItemController::SelectionHelper::doFinishSelection(mvc::core::View*)
 {
-    mvc::core::View* v = mainView();
-    viewHelpers().push_back(std::make_unique<PolylineMainViewHelper>(path(), v));
-    viewHelpers().push_back(std::make_unique<PointsMainViewHelper>(m_selectedPoints, v));
-    viewHelpers().push_back(std::make_unique<PolygonMainViewHelper>(&m_rubberBand, v));
-}
-
-void CrossSectionItemController::PointsInRectangleSelectionHelper::toggleInside()
-{
-    for (std::size_t i : pathPointIndicesInPolygon(path(), m_rubberBand)) {
-        if (!m_selectedIndices.erase(i)) {
-            m_selectedIndices.insert(i);
-        }
-    }
-    updateSelectedPoints();
-}
-
-CrossSectionItemController::HelperBase*
-CrossSectionItemController::PointsInRectangleSelectionHelper::mouseMoveEvent(QMouseEvent* event, mvc::core::View* view)
-{
-    rectanglePolygonFromScreenPoints(&m_rubberBand, m_pressPosition, event->pos(), view);
-    view->update();
-    return this;
-}
-
-CrossSectionItemController::HelperBase*
-CrossSectionItemController::PointsInRectangleSelectionHelper::mouseReleaseEvent(QMouseEvent* event,
-                                                                                mvc::core::View* view)
-{
-    if (!(event->modifiers() & Qt::ShiftModifier)) {
-        m_selectedIndices.clear();
-    }
-    if (m_rubberBand.empty() && isNearPixel(event->pos(), m_pressPosition)) {
-        const QPointF p = m_pressPosition;
-        rectanglePolygonFromScreenPoints(&m_rubberBand, p - QPointF(3, 3), p + QPointF(3, 3), view);
-    }
-    toggleInside();
-    view->update();
-    return new WaitingSelectionHelper(this);
-}
-
-CrossSectionItemController::HelperBase*
-CrossSectionItemController::PointsInRectangleSelectionHelper::keyPressEvent(QKeyEvent* event, mvc::core::View* view)
-{
-    if (event->key() != Qt::Key_Return) {
-        return this;
-    }
-    toggleInside();
-    view->update();
-    return new WaitingSelectionHelper(this);
-}
-
-CrossSectionItemController::TranslationSelectionHelper::TranslationSelectionHelper(SelectionHelper* previous)
-    : SelectionHelper(previous), m_startPath(path())
-{
-    mvc::core::View* v = mainView();
-    viewHelpers().push_back(std::make_unique<PolylineMainViewHelper>(path(), v));
-    viewHelpers().push_back(std::make_unique<PointsMainViewHelper>(m_selectedPoints, v, QBrush(Qt::SolidPattern)));
-    viewHelpers().push_back(std::make_unique<RectMainViewHelper>(m_rect, v, QPen(Qt::DotLine)));
-}
-
-CrossSectionItemController::HelperBase*
-CrossSectionItemController::TranslationSelectionHelper::mouseMoveEvent(QMouseEvent* event, mvc::core::View* view)
-{
-    const QPointF d = event->pos() - m_pressPosition;
-    for (std::size_t i : m_selectedIndices) {
-        if (i >= path().size() || i >= m_startPath.size()) {
-            continue;
-        }
-        const Point& s = m_startPath[i];
-        const QPointF moved = view->rconv(view->conv(QPointF(s.x(), s.y())) + d);
-        path()[i].setPosition(moved.x(), moved.y());
-    }
-    updateSelectedPoints();
-    updateSelectionRect(&m_rect);
-    view->update();
-    return this;
-}
-
-CrossSectionItemController::HelperBase*
-CrossSectionItemController::TranslationSelectionHelper::mouseReleaseEvent(QMouseEvent*, mvc::core::View* view)
-{
-    const std::vector<Point>& p = path();
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        for (std::size_t j = i + 1; j < p.size(); ++j) {
-            if (p[i].x() == p[j].x() && p[i].y() == p[j].y()) {
-                QMessageBox::critical(controller()->mainWindow(), QObject::tr("Error"),
-                                      QObject::tr("Cannot add the same position more than once."));
-                return this;
-            }
-        }
-    }
-    finishSelection(view);
-    return new WaitingSelectionHelper(this);
+    controller()->pushEditCommand(toPoint2Ds(path()));
 }
 
 // Commands
@@ -464,7 +251,7 @@ void CrossSectionItemController::clearSelection()
     }
     auto model = item()->model();
     helper->clearPointSelection(model ? model->view() : nullptr);
-    helper->loadPath();
+    helper->loadPathFromItem();
 }
 
 void CrossSectionItemController::deleteMeSilently() { ModelItemControllerT::deleteMeSilently(); }
@@ -517,10 +304,10 @@ void CrossSectionItemController::showPathPropertyDialog()
                 helper->clearPointSelection(model ? model->view() : nullptr);
             }
         } else if (helper) {
-            helper->loadPath();
+            helper->loadPathFromItem();
         }
     } else if (helper) {
-        helper->loadPath();
+        helper->loadPathFromItem();
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "draw/StateEvents.h"
 #include "crosssections/CrossSectionItem.h"
+#include "draw/StateEvents.h"
+#include "points/PathPointStates.h"
 
 #include "mvc/core/Commands.h"
 #include "mvc/core/ModelItemController.h"
@@ -11,7 +12,9 @@
 #include "tin/core/Polygon.h"
 #include "tin/core/Rect.h"
 
+#include <QPen>
 #include <QPoint>
+#include <QPointF>
 #include <QPointer>
 #include <QUndoCommand>
 
@@ -32,87 +35,42 @@ class CrossSectionItemController : public mvc::core::ModelItemControllerT<CrossS
 public:
     using HelperBase = guimisc::helper::SelectionHelperT<mvc::core::View, mvc::util::MainViewHelperI>;
 
-    // The base of the mouse states. A helper built from another takes over
-    // its press position, its point selection and its path.
-    class SelectionHelper : public mvc::util::MainViewSelectionHelperT<CrossSectionItemController> {
+    // The base of the mouse states: the working path with its selection
+    // (shared with the path edit's states) and the hooks they call.
+    class SelectionHelper : public PathPointStateT<CrossSectionItemController> {
     public:
         explicit SelectionHelper(CrossSectionItemController* controller);
         explicit SelectionHelper(SelectionHelper* previous);
         ~SelectionHelper() override;
 
-        std::vector<tin::core::Point>& path() const { return *m_path; }
-        const std::unordered_set<std::size_t>& selectedIndices() const { return m_selectedIndices; }
-        const std::vector<tin::core::Point>& selectedPoints() const { return m_selectedPoints; }
-
         // path := the item's {start, end}.
-        void loadPath();
-        void updateSelectedPoints();
-        // The box of the selected points; left unchanged without selection.
-        void updateSelectionRect(tin::core::Rect* rect) const;
+        void loadPathFromItem();
+        static bool mayEdit() { return true; }
         void clearPointSelection(mvc::core::View* view);
-        virtual void resetSelectionRect() {}
+
+        // The path's polyline.
+        void addPathOverlays();
+        static QPen selectionRectPen();
+        static void refreshView(mvc::core::View* view);
+        // A diamond of half-diagonal 3 around one selected point; the box
+        // when it is wider and higher than 6, else a diamond around its
+        // centre (world units, the point set's inside test).
+        bool selectionHit(const tin::core::Rect& rect, const QPointF& world) const;
+        // Clears the selection.
+        void escape(mvc::core::View* view);
 
     protected:
         void doFinishSelection(mvc::core::View* view) override;
-
-        QPoint m_pressPosition;
-        std::unordered_set<std::size_t> m_selectedIndices;
-        std::vector<tin::core::Point> m_selectedPoints;
-        bool m_repeat = false;
-        std::unique_ptr<std::vector<tin::core::Point>> m_path;
     };
 
+    // The states: none; the item's path until the first press; the resting
+    // state (Return and a double click commit, Escape clears the
+    // selection); the rubber band; the drag of the selected ends.
     using VoidSelectionHelper = VoidState<SelectionHelper>;
-
-    // Loads the path from the item and hands the first press to a waiting
-    // helper.
-    class EntranceSelectionHelper : public SelectionHelper {
-    public:
-        explicit EntranceSelectionHelper(SelectionHelper* previous);
-        HelperBase* mousePressEvent(QMouseEvent* event, mvc::core::View* view) override;
-    };
-
-    // The resting state: Return and a double click commit, Escape clears the
-    // selection, a press picks, drags or starts a rubber band.
-    class WaitingSelectionHelper : public SelectionHelper {
-    public:
-        explicit WaitingSelectionHelper(SelectionHelper* previous);
-        HelperBase* keyPressEvent(QKeyEvent* event, mvc::core::View* view) override;
-        HelperBase* mouseDoubleClickEvent(QMouseEvent* event, mvc::core::View* view) override;
-        HelperBase* mousePressEvent(QMouseEvent* event, mvc::core::View* view) override;
-        void resetSelectionRect() override;
-
-    private:
-        bool hitsSelection(const QPoint& pos, mvc::core::View* view) const;
-        tin::core::Rect m_selectionRect;
-    };
-
-    // The rubber band from the press position: the release toggles the
-    // points inside it (without Shift the selection starts empty).
-    class PointsInRectangleSelectionHelper : public SelectionHelper {
-    public:
-        explicit PointsInRectangleSelectionHelper(SelectionHelper* previous);
-        HelperBase* keyPressEvent(QKeyEvent* event, mvc::core::View* view) override;
-        HelperBase* mouseMoveEvent(QMouseEvent* event, mvc::core::View* view) override;
-        HelperBase* mouseReleaseEvent(QMouseEvent* event, mvc::core::View* view) override;
-
-    private:
-        void toggleInside();
-        tin::core::Polygon m_rubberBand;
-    };
-
-    // Drags the selected points; the release commits them as one edit unless
-    // two path points coincide.
-    class TranslationSelectionHelper : public SelectionHelper {
-    public:
-        explicit TranslationSelectionHelper(SelectionHelper* previous);
-        HelperBase* mouseMoveEvent(QMouseEvent* event, mvc::core::View* view) override;
-        HelperBase* mouseReleaseEvent(QMouseEvent* event, mvc::core::View* view) override;
-
-    private:
-        std::vector<tin::core::Point> m_startPath;
-        tin::core::Rect m_rect;
-    };
+    using EntranceSelectionHelper = PathEntranceStateT<SelectionHelper>;
+    using WaitingSelectionHelper = PathWaitingStateT<SelectionHelper>;
+    using PointsInRectangleSelectionHelper = PathPointsInRectangleStateT<SelectionHelper>;
+    using TranslationSelectionHelper = PathTranslationStateT<SelectionHelper>;
 
     // Sets the section's ends to the first and last point of the new path.
     class EditCommand : public QUndoCommand {

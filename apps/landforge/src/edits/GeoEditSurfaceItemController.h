@@ -3,6 +3,7 @@
 #include "draw/StateEvents.h"
 #include "edits/GeoEditSurfaceItem.h"
 #include "edits/GeoEditSurfaceItemI.h"
+#include "points/PathPointStates.h"
 
 #include "mold/core/Mold.h"
 #include "mvc/util/SelectionHelper.h"
@@ -12,7 +13,9 @@
 #include "tin/core/Rect.h"
 #include "tin/core/Tin.h"
 
+#include <QPen>
 #include <QPoint>
+#include <QPointF>
 #include <QUndoCommand>
 
 #include <memory>
@@ -43,27 +46,26 @@ class GeoEditSurfaceItemController : public GeoEditSurfaceItemControllerT<GeoEdi
 public:
     using HelperBase = guimisc::helper::SelectionHelperT<mvc::core::View, mvc::util::MainViewHelperI>;
 
-    class SelectionHelper : public mvc::util::MainViewSelectionHelperT<GeoEditSurfaceItemController> {
+    // The base of the mouse states: the working path with its selection
+    // (shared with the cross section's states), the reference lines and the
+    // outline, and the hooks the shared states call.
+    class SelectionHelper : public PathPointStateT<GeoEditSurfaceItemController> {
     public:
         explicit SelectionHelper(GeoEditSurfaceItemController* controller);
         // Takes over the previous helper's working data.
         explicit SelectionHelper(SelectionHelper* previous);
         ~SelectionHelper() override;
 
-        std::vector<tin::core::Point>& path() const { return *m_path; }
         std::vector<ReferenceLine>& referenceLines() const { return *m_referenceLines; }
         std::vector<ReferenceLine>& savedReferenceLines() const { return *m_savedReferenceLines; }
         tin::core::Polygon& outline() const { return *m_outline; }
-        QPoint& pressPosition() { return m_pressPosition; }
-        std::unordered_set<std::size_t>& selectedIndices() { return m_selectedIndices; }
-        const std::vector<tin::core::Point>& selectedPoints() const { return m_selectedPoints; }
-        std::size_t selectedPointCount() const { return m_selectedPoints.size(); }
-        bool remainAfterFinish() const { return m_remainAfterFinish; }
 
         void setSavedReferenceLines(const std::vector<ReferenceLine>& lines) { *m_savedReferenceLines = lines; }
         // The path and its default reference lines.
         void setPath(const std::vector<tin::core::Point>& points);
         void loadPathFromItem();
+        // False, with a message, while a newer edit overlaps this one.
+        bool mayEdit() const;
         // The item's path and the reference lines last applied.
         void revertToItem();
         ReferenceLine defaultReferenceLine(std::size_t k) const;
@@ -72,28 +74,26 @@ public:
         void setPathPoint(std::size_t a, const tin::core::Point& point);
         void deleteSelectedPoints();
         void clearSelection(mvc::core::View* view);
-        void refreshSelectedPoints();
         void rebuildOutline();
-        void updateSelectionRect(tin::core::Rect* rect) const;
-        virtual void clearSelectionRect(mvc::core::View*) {}
 
         void doFinishSelection(mvc::core::View* view) override;
         using HelperBase::finishSelection;
 
-    protected:
         // The path, outline and guide overlays every state shows first.
         void addPathOverlays();
-
-        bool m_remainAfterFinish = false;
+        static QPen selectionRectPen();
+        static void refreshView(mvc::core::View* view);
+        // A diamond of half-diagonal 3 around one selected vertex; the box
+        // when it is wider and higher than 6, else a diamond around its
+        // centre (world units).
+        bool selectionHit(const tin::core::Rect& rect, const QPointF& world) const;
+        // Clears the selection and reverts a pending batch edit.
+        void escape(mvc::core::View* view);
 
     private:
-        std::unique_ptr<std::vector<tin::core::Point>> m_path;
         std::unique_ptr<std::vector<ReferenceLine>> m_referenceLines;
         std::unique_ptr<std::vector<ReferenceLine>> m_savedReferenceLines;
         std::unique_ptr<tin::core::Polygon> m_outline;
-        QPoint m_pressPosition;
-        std::unordered_set<std::size_t> m_selectedIndices;
-        std::vector<tin::core::Point> m_selectedPoints;
     };
 
     // Copies of a helper's path and reference lines; written back (and the
@@ -113,49 +113,33 @@ public:
 
     class GuideMainViewHelper;
 
+    // No state; the item's path until the first press (which enters
+    // editing unless a newer edit overlaps this one); the resting state
+    // (select, start drags, apply with Return or a double click, revert
+    // with Escape).
     using VoidSelectionHelper = VoidState<SelectionHelper>;
-
-    // Shows the item's path; the first press enters editing unless a newer
-    // edit overlaps this one.
-    class EntranceSelectionHelper : public SelectionHelper {
-    public:
-        explicit EntranceSelectionHelper(SelectionHelper* previous);
-        HelperBase* mousePressEvent(QMouseEvent* event, mvc::core::View* view) override;
-    };
-
-    // The resting state: select, start drags, apply (Return, double click)
-    // or revert (Escape).
-    class WaitingSelectionHelper : public SelectionHelper {
-    public:
-        explicit WaitingSelectionHelper(SelectionHelper* previous);
-        HelperBase* mousePressEvent(QMouseEvent* event, mvc::core::View* view) override;
-        HelperBase* mouseDoubleClickEvent(QMouseEvent* event, mvc::core::View* view) override;
-        HelperBase* keyPressEvent(QKeyEvent* event, mvc::core::View* view) override;
-        void clearSelectionRect(mvc::core::View*) override { m_selectionRect = tin::core::Rect(); }
-        // Whether the world position falls on the current selection.
-        bool hitsSelection(const QPointF& world) const;
-
-    private:
-        tin::core::Rect m_selectionRect;
-    };
+    using EntranceSelectionHelper = PathEntranceStateT<SelectionHelper>;
+    using WaitingSelectionHelper = PathWaitingStateT<SelectionHelper>;
 
     // Drags the selected vertices; their elevations keep their height above
     // the ground under the edit.
-    class TranslationSelectionHelper : public SelectionHelper {
+    class TranslationSelectionHelper : public PathTranslationStateT<SelectionHelper> {
     public:
         explicit TranslationSelectionHelper(SelectionHelper* previous);
-        HelperBase* mouseMoveEvent(QMouseEvent* event, mvc::core::View* view) override;
         HelperBase* mouseReleaseEvent(QMouseEvent* event, mvc::core::View* view) override;
+
+    protected:
+        void moveVertex(std::size_t i, const QPointF& world, const QPointF& screen) override;
+        void verticesMoved() override;
+        HelperBase* finishTranslation(mvc::core::View* view) override;
 
     private:
         bool elevationAt(const tin::core::Point& p, double* e);
         // Null when the edited TIN has no triangles (warned).
         bool nearestTriangleVertexElevation(const QPoint& screen, double* e);
 
-        std::vector<tin::core::Point> m_dragStartPath;
         std::vector<double> m_offsets;
         std::vector<bool> m_outsideAtStart;
-        tin::core::Rect m_selectionRect;
         bool m_translationFailed = false;
         bool m_noElevation = false;
     };
@@ -176,17 +160,8 @@ public:
         std::size_t m_index = static_cast<std::size_t>(-1);
     };
 
-    class PointsInRectangleSelectionHelper : public SelectionHelper {
-    public:
-        explicit PointsInRectangleSelectionHelper(SelectionHelper* previous);
-        HelperBase* mouseMoveEvent(QMouseEvent* event, mvc::core::View* view) override;
-        HelperBase* mouseReleaseEvent(QMouseEvent* event, mvc::core::View* view) override;
-        HelperBase* keyPressEvent(QKeyEvent* event, mvc::core::View* view) override;
-
-    private:
-        HelperBase* toggleInside(mvc::core::View* view);
-        tin::core::Polygon m_rubberBand;
-    };
+    // The rubber band that toggles the vertices inside it.
+    using PointsInRectangleSelectionHelper = PathPointsInRectangleStateT<SelectionHelper>;
 
     // Picks the vertex whose reference line the user sets next.
     class ReferenceLineSelectionHelper : public SelectionHelper {

@@ -34,18 +34,6 @@ namespace {
 
 QString trText(const char* text) { return GeoEditSurfaceItemController::tr(text); }
 
-bool hasDuplicatePosition(const std::vector<Point>& path)
-{
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        for (std::size_t j = i + 1; j < path.size(); ++j) {
-            if (path[i].x() == path[j].x() && path[i].y() == path[j].y()) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 Tin* editedTin(const GeoEditSurfaceItem* item)
 {
     ReadOnlyTinItem* t = item->rootTinItem();
@@ -57,21 +45,15 @@ Tin* editedTin(const GeoEditSurfaceItem* item)
 // SelectionHelper
 
 Controller::SelectionHelper::SelectionHelper(Controller* controller)
-    : MainViewSelectionHelperT(controller), m_path(std::make_unique<std::vector<Point>>()),
-      m_referenceLines(std::make_unique<std::vector<ReferenceLine>>()),
+    : PathPointStateT(controller), m_referenceLines(std::make_unique<std::vector<ReferenceLine>>()),
       m_savedReferenceLines(std::make_unique<std::vector<ReferenceLine>>()),
       m_outline(std::make_unique<tin::core::Polygon>())
 {}
 
 Controller::SelectionHelper::SelectionHelper(SelectionHelper* previous)
-    : MainViewSelectionHelperT(previous->controller()), m_remainAfterFinish(previous->m_remainAfterFinish),
-      m_path(std::move(previous->m_path)), m_referenceLines(std::move(previous->m_referenceLines)),
-      m_savedReferenceLines(std::move(previous->m_savedReferenceLines)), m_outline(std::move(previous->m_outline)),
-      m_pressPosition(previous->m_pressPosition), m_selectedIndices(std::move(previous->m_selectedIndices)),
-      m_selectedPoints(std::move(previous->m_selectedPoints))
+    : PathPointStateT(previous), m_referenceLines(std::move(previous->m_referenceLines)),
+      m_savedReferenceLines(std::move(previous->m_savedReferenceLines)), m_outline(std::move(previous->m_outline))
 {
-    previous->m_selectedIndices.clear();
-    previous->m_selectedPoints.clear();
     if (m_savedReferenceLines->empty()) {
         *m_savedReferenceLines = *m_referenceLines;
     }
@@ -236,20 +218,6 @@ void Controller::SelectionHelper::clearSelection(mvc::core::View* view)
     }
 }
 
-void Controller::SelectionHelper::refreshSelectedPoints()
-{
-    const std::vector<Point>& p = path();
-    // Indices left over from a longer path (a refused edit was reverted)
-    // leave the selection.
-    for (auto it = m_selectedIndices.begin(); it != m_selectedIndices.end();) {
-        it = *it >= p.size() ? m_selectedIndices.erase(it) : std::next(it);
-    }
-    m_selectedPoints.clear();
-    for (std::size_t i : m_selectedIndices) {
-        m_selectedPoints.push_back(p[i]);
-    }
-}
-
 void Controller::SelectionHelper::rebuildOutline()
 {
     tin::core::Polygon& o = outline();
@@ -264,18 +232,6 @@ void Controller::SelectionHelper::rebuildOutline()
         // A path the mold cannot be swept along has no preview.
         o = tin::core::Polygon();
     }
-}
-
-void Controller::SelectionHelper::updateSelectionRect(tin::core::Rect* rect) const
-{
-    if (m_selectedPoints.empty()) {
-        return;
-    }
-    std::vector<tin::core::Point2D> points;
-    for (const Point& p : m_selectedPoints) {
-        points.emplace_back(p.x(), p.y(), -1);
-    }
-    *rect = tin::core::Rect(points);
 }
 
 void Controller::SelectionHelper::doFinishSelection(mvc::core::View*)
@@ -298,49 +254,24 @@ Controller::PathSnapshot::~PathSnapshot()
     }
 }
 
-// Entrance
+// The hooks of the shared states
 
-Controller::EntranceSelectionHelper::EntranceSelectionHelper(SelectionHelper* previous) : SelectionHelper(previous)
+bool Controller::SelectionHelper::mayEdit() const { return controller()->checkNotOverlapped(); }
+
+QPen Controller::SelectionHelper::selectionRectPen()
 {
-    addPathOverlays();
-    loadPathFromItem();
+    QPen dotted(Qt::DotLine);
+    dotted.setWidth(3);
+    return dotted;
 }
 
-Controller::HelperBase* Controller::EntranceSelectionHelper::mousePressEvent(QMouseEvent* event, mvc::core::View* view)
-{
-    if (!controller()->checkNotOverlapped()) {
-        return this;
-    }
-    auto waiting = new WaitingSelectionHelper(this);
-    Controller::HelperBase* next = waiting->mousePressEvent(event, view);
-    if (next != waiting) {
-        delete waiting;
-    }
-    return next;
-}
+void Controller::SelectionHelper::refreshView(mvc::core::View* view) { view->updateView(); }
 
-// Waiting
-
-Controller::WaitingSelectionHelper::WaitingSelectionHelper(SelectionHelper* previous) : SelectionHelper(previous)
+bool Controller::SelectionHelper::selectionHit(const tin::core::Rect& r, const QPointF& c) const
 {
-    addPathOverlays();
-    if (mvc::core::View* v = mainView()) {
-        viewHelpers().push_back(std::make_unique<PointsMainViewHelper>(selectedPoints(), v, QBrush(Qt::SolidPattern)));
-        QPen dotted(Qt::DotLine);
-        dotted.setWidth(3);
-        viewHelpers().push_back(std::make_unique<RectMainViewHelper>(m_selectionRect, v, dotted));
-    }
-    refreshSelectedPoints();
-    updateSelectionRect(&m_selectionRect);
-    m_remainAfterFinish = true;
-}
-
-bool Controller::WaitingSelectionHelper::hitsSelection(const QPointF& c) const
-{
-    if (!m_selectionRect.isValid() || selectedPointCount() == 0) {
+    if (!r.isValid() || selectedPointCount() == 0) {
         return false;
     }
-    const tin::core::Rect& r = m_selectionRect;
     auto inDiamond = [&c](double cx, double cy, double hx, double hy) {
         return std::abs(c.x() - cx) / hx + std::abs(c.y() - cy) / hy < 1.0;
     };
@@ -355,77 +286,21 @@ bool Controller::WaitingSelectionHelper::hitsSelection(const QPointF& c) const
     return inDiamond((r.xMin() + r.xMax()) / 2, (r.yMin() + r.yMax()) / 2, w > 6 ? w / 2 : 3.0, h > 6 ? h / 2 : 3.0);
 }
 
-Controller::HelperBase* Controller::WaitingSelectionHelper::mousePressEvent(QMouseEvent* event, mvc::core::View* view)
+void Controller::SelectionHelper::escape(mvc::core::View* view)
 {
-    if (event->button() != Qt::LeftButton) {
-        return this;
+    clearSelection(view);
+    controller()->revertBatchEdit();
+    if (view) {
+        view->updateView();
     }
-    pressPosition() = event->pos();
-    if (event->modifiers() & Qt::ShiftModifier) {
-        return new PointsInRectangleSelectionHelper(this);
-    }
-    if (hitsSelection(view->rconv(QPointF(event->pos())))) {
-        return new TranslationSelectionHelper(this);
-    }
-    if (selectedIndices().empty() && !path().empty()) {
-        const long i = nearestPathPointIndex(path(), QPointF(event->pos()), view);
-        if (i >= 0) {
-            const Point& p = path()[static_cast<std::size_t>(i)];
-            const QPointF s = view->conv(QPointF(p.x(), p.y()));
-            if (std::abs(s.x() - event->pos().x()) < 3 && std::abs(s.y() - event->pos().y()) < 3) {
-                selectedIndices().insert(static_cast<std::size_t>(i));
-                refreshSelectedPoints();
-                updateSelectionRect(&m_selectionRect);
-                return new TranslationSelectionHelper(this);
-            }
-        }
-    }
-    return new PointsInRectangleSelectionHelper(this);
-}
-
-Controller::HelperBase* Controller::WaitingSelectionHelper::mouseDoubleClickEvent(QMouseEvent* event,
-                                                                                  mvc::core::View* view)
-{
-    pressPosition() = event->pos();
-    if (path().size() >= 2) {
-        finishSelection(view);
-    }
-    return this;
-}
-
-Controller::HelperBase* Controller::WaitingSelectionHelper::keyPressEvent(QKeyEvent* event, mvc::core::View* view)
-{
-    if (event->key() == Qt::Key_Return) {
-        if (path().size() >= 2) {
-            finishSelection(view);
-        }
-    } else if (event->key() == Qt::Key_Escape) {
-        clearSelection(view);
-        controller()->revertBatchEdit();
-        if (view) {
-            view->updateView();
-        }
-    }
-    return this;
 }
 
 // Translation
 
 Controller::TranslationSelectionHelper::TranslationSelectionHelper(SelectionHelper* previous)
-    : SelectionHelper(previous)
+    : PathTranslationStateT(previous)
 {
-    addPathOverlays();
     mvc::core::View* v = mainView();
-    if (v) {
-        viewHelpers().push_back(std::make_unique<PointsMainViewHelper>(selectedPoints(), v, QBrush(Qt::SolidPattern)));
-        QPen dotted(Qt::DotLine);
-        dotted.setWidth(3);
-        viewHelpers().push_back(std::make_unique<RectMainViewHelper>(m_selectionRect, v, dotted));
-    }
-    updateSelectionRect(&m_selectionRect);
-    m_remainAfterFinish = false;
-    m_translationFailed = false;
-    m_dragStartPath = path();
     const std::size_t n = path().size();
     m_offsets.assign(n, std::numeric_limits<double>::max());
     m_outsideAtStart.assign(n, false);
@@ -497,42 +372,35 @@ bool Controller::TranslationSelectionHelper::nearestTriangleVertexElevation(cons
     return true;
 }
 
-Controller::HelperBase* Controller::TranslationSelectionHelper::mouseMoveEvent(QMouseEvent* event,
-                                                                               mvc::core::View* view)
+void Controller::TranslationSelectionHelper::moveVertex(std::size_t f, const QPointF& w, const QPointF& screen)
 {
-    const QPointF d = QPointF(event->pos() - pressPosition());
-    for (std::size_t f : selectedIndices()) {
-        const Point& start = m_dragStartPath[f];
-        const QPointF screen = view->conv(QPointF(start.x(), start.y())) + d;
-        const QPointF w = view->rconv(screen);
-        const Point p(w.x(), w.y(), 0.0);
-        double e = 0;
-        double z = start.elevation();
-        if (elevationAt(p, &e)) {
+    const Point& start = dragStartPath()[f];
+    const Point p(w.x(), w.y(), 0.0);
+    double e = 0;
+    double z = start.elevation();
+    if (elevationAt(p, &e)) {
+        z = e + m_offsets[f];
+    } else if (!m_outsideAtStart[f]) {
+        const QPoint whole(static_cast<int>(screen.x()), static_cast<int>(screen.y()));
+        if (nearestTriangleVertexElevation(whole, &e)) {
             z = e + m_offsets[f];
-        } else if (!m_outsideAtStart[f]) {
-            const QPoint whole(static_cast<int>(screen.x()), static_cast<int>(screen.y()));
-            if (nearestTriangleVertexElevation(whole, &e)) {
-                z = e + m_offsets[f];
-            }
         }
-        setPathPoint(f, Point(w.x(), w.y(), z));
     }
-    refreshSelectedPoints();
-    rebuildOutline();
-    updateSelectionRect(&m_selectionRect);
-    view->updateView();
-    return this;
+    setPathPoint(f, Point(w.x(), w.y(), z));
 }
 
-Controller::HelperBase* Controller::TranslationSelectionHelper::mouseReleaseEvent(QMouseEvent*, mvc::core::View* view)
+void Controller::TranslationSelectionHelper::verticesMoved() { rebuildOutline(); }
+
+Controller::HelperBase* Controller::TranslationSelectionHelper::mouseReleaseEvent(QMouseEvent* event,
+                                                                                  mvc::core::View* view)
+{
+    controller()->markEdited();
+    return PathTranslationStateT::mouseReleaseEvent(event, view);
+}
+
+Controller::HelperBase* Controller::TranslationSelectionHelper::finishTranslation(mvc::core::View* view)
 {
     Controller* c = controller();
-    c->markEdited();
-    if (hasDuplicatePosition(path())) {
-        QMessageBox::critical(c->mainWindow(), trText("Error"), trText("Cannot add the same position more than once."));
-        return this;
-    }
     if (m_translationFailed || m_noElevation) {
         QMessageBox::warning(c->mainWindow(), trText("Warning"),
                              m_noElevation ? trText("Empty Tin.") : trText("Translation failed."));
@@ -697,62 +565,6 @@ Controller::HelperBase* Controller::AddPointSelectionHelper::insert(const QPoint
     if (!c->batchApply()) {
         finishSelection(view);
     }
-    return new WaitingSelectionHelper(this);
-}
-
-// PointsInRectangle
-
-Controller::PointsInRectangleSelectionHelper::PointsInRectangleSelectionHelper(SelectionHelper* previous)
-    : SelectionHelper(previous)
-{
-    addPathOverlays();
-    if (mvc::core::View* v = mainView()) {
-        viewHelpers().push_back(std::make_unique<PointsMainViewHelper>(selectedPoints(), v));
-        viewHelpers().push_back(std::make_unique<PolygonMainViewHelper>(&m_rubberBand, v));
-    }
-}
-
-Controller::HelperBase* Controller::PointsInRectangleSelectionHelper::mouseMoveEvent(QMouseEvent* event,
-                                                                                     mvc::core::View* view)
-{
-    rectanglePolygonFromScreenPoints(&m_rubberBand, QPointF(pressPosition()), QPointF(event->pos()), view);
-    view->updateView();
-    return this;
-}
-
-Controller::HelperBase* Controller::PointsInRectangleSelectionHelper::mouseReleaseEvent(QMouseEvent* event,
-                                                                                        mvc::core::View* view)
-{
-    if (!(event->modifiers() & Qt::ShiftModifier)) {
-        selectedIndices().clear();
-    }
-    const QPoint press = pressPosition();
-    if (m_rubberBand.points().empty() && std::abs(event->pos().x() - press.x()) < 3 &&
-        std::abs(event->pos().y() - press.y()) < 3) {
-        rectanglePolygonFromScreenPoints(&m_rubberBand, QPointF(press.x() - 3, press.y() - 3),
-                                         QPointF(press.x() + 3, press.y() + 3), view);
-    }
-    return toggleInside(view);
-}
-
-Controller::HelperBase* Controller::PointsInRectangleSelectionHelper::keyPressEvent(QKeyEvent* event,
-                                                                                    mvc::core::View* view)
-{
-    if (event->key() == Qt::Key_Return) {
-        return toggleInside(view);
-    }
-    return this;
-}
-
-Controller::HelperBase* Controller::PointsInRectangleSelectionHelper::toggleInside(mvc::core::View* view)
-{
-    for (std::size_t i : pathPointIndicesInPolygon(path(), m_rubberBand)) {
-        if (!selectedIndices().erase(i)) {
-            selectedIndices().insert(i);
-        }
-    }
-    refreshSelectedPoints();
-    view->updateView();
     return new WaitingSelectionHelper(this);
 }
 
