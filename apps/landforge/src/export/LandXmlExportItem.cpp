@@ -12,6 +12,7 @@
 #include "geodata/GeoDataPolylineItem.h"
 #include "model/ProjectModel.h"
 #include "project/Project.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectProperty.h"
 #include "tin/core/Polygon.h"
 #include "tin/core/Tin.h"

@@ -1,4 +1,6 @@
 #include "geodata/GeoDataPolygonItem.h"
+#include "geodata/GeoDataShapeSetting.h"
+#include "geodata/GeoDataShapeSettingDialog.h"
 
 #include "geodata/GeoDataGroupItem.h"
 

@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <memory>
+#include "geodata/GeoDataShapeSetting.h"
 
 class QSpinBox;
 
@@ -34,48 +35,6 @@ class PlaneShape;
 namespace landforge {
 
 class GeoDataGroupItem;
-
-// Colour, line width and opacity of a geodata shape; the opacity default is
-// the one the shape kind starts with.
-class GeoDataShapeSetting : public guimisc::xml::CompositeContainer {
-public:
-    explicit GeoDataShapeSetting(int opacityDefault);
-    GeoDataShapeSetting(const GeoDataShapeSetting& other);
-    GeoDataShapeSetting& operator=(const GeoDataShapeSetting& other);
-    ~GeoDataShapeSetting() override;
-
-    guimisc::xml::ColorContainer color;
-    guimisc::xml::IntContainer lineWidth;
-    guimisc::xml::OpacityContainer opacity;
-};
-
-class GeoDataPolygonSetting : public GeoDataShapeSetting {
-public:
-    GeoDataPolygonSetting();
-    ~GeoDataPolygonSetting() override;
-};
-
-// "Color:", "Width:" and the transparency of a geodata shape.
-class GeoDataShapeSettingDialog : public QDialog {
-public:
-    GeoDataShapeSettingDialog(const QString& objectName, const QString& title, QWidget* parent);
-    ~GeoDataShapeSettingDialog() override;
-
-    void setSetting(const GeoDataShapeSetting& setting);
-    // Writes the dialog's colour, width and opacity into setting.
-    void getSetting(GeoDataShapeSetting* setting) const;
-
-private:
-    guimisc::widget::ColorEditWidget* m_color;
-    QSpinBox* m_width;
-    guimisc::widget::TransparencyWidget* m_transparency;
-};
-
-class GeoDataPolygonSettingDialog : public GeoDataShapeSettingDialog {
-public:
-    explicit GeoDataPolygonSettingDialog(QWidget* parent);
-    ~GeoDataPolygonSettingDialog() override;
-};
 
 // Paints a shape's fill (polygons), its edges and, when selected, its
 // vertices in the setting's colour.

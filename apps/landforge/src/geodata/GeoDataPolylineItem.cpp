@@ -1,4 +1,5 @@
 #include "geodata/GeoDataPolylineItem.h"
+#include "geodata/GeoDataShapeSettingDialog.h"
 
 #include "geodata/GeoDataTopItem.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geodata/GeoDataPolygonItem.h"
+#include "geodata/GeoDataShapeSetting.h"
 
 namespace tin {
 namespace core {
@@ -9,18 +10,6 @@ class Polyline;
 } // namespace tin
 
 namespace landforge {
-
-class GeoDataPolylineSetting : public GeoDataShapeSetting {
-public:
-    GeoDataPolylineSetting();
-    ~GeoDataPolylineSetting() override;
-};
-
-class GeoDataPolylineSettingDialog : public GeoDataShapeSettingDialog {
-public:
-    explicit GeoDataPolylineSettingDialog(QWidget* parent);
-    ~GeoDataPolylineSettingDialog() override;
-};
 
 // An open line without value; the reference lines ("1" to "4", "C") of the
 // exports. Every change is announced through the top item's

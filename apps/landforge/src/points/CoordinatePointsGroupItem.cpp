@@ -5,6 +5,7 @@
 #include "points/CoordinatePointsForTinItem.h"
 #include "points/InputGuard.h"
 #include "project/Project.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectProperty.h"
 
 #include "common/exception/RuntimeException.h"

@@ -1,4 +1,5 @@
 #include "preferences/PreferenceDialog.h"
+#include "preferences/PreferencePages.h"
 
 #include "guimisc/StringSupport.h"
 #include "guimisc/widget/DirnameEditWidget.h"

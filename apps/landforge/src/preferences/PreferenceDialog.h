@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <vector>
+#include "preferences/PreferencePages.h"
 
 class QCheckBox;
 class QComboBox;
@@ -25,85 +26,6 @@ class DirnameEditWidget;
 } // namespace guimisc
 
 namespace landforge {
-
-class PreferencePage : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit PreferencePage(QWidget* parent = nullptr);
-    // Writes the page's widgets to the settings store.
-    virtual void save() = 0;
-    // Checks the input; on failure shows its own message box.
-    virtual bool validate();
-};
-
-class PreferencePageGeneral : public PreferencePage {
-    Q_OBJECT
-
-public:
-    explicit PreferencePageGeneral(QWidget* parent = nullptr);
-    void save() override;
-    bool validate() override;
-
-    // The stored working directory, or ".kelpa_workspace" in the home folder.
-    static QString storedWorkspace();
-
-private:
-    QComboBox* m_languageComboBox;
-    guimisc::widget::DirnameEditWidget* m_workDirWidget;
-    std::vector<QLocale> m_locales;
-};
-
-class PreferencePageGraphics : public PreferencePage {
-    Q_OBJECT
-
-public:
-    explicit PreferencePageGraphics(QWidget* parent = nullptr);
-    void save() override;
-    bool validate() override;
-
-    // A real typed in the number format of the validator's locale, as the
-    // C-locale text that every reader of the settings takes; other texts
-    // are returned as they are.
-    QString toStoredText(const QString& typed) const;
-    // A stored C-locale real in the validator's locale; other texts as they are.
-    QString toShownText(const QString& stored) const;
-
-private:
-    bool isAcceptable(QLineEdit* edit) const;
-
-    QLineEdit* m_minEdit;
-    QLineEdit* m_maxEdit;
-    QLineEdit* m_waterSurfaceEdit;
-    QCheckBox* m_showTinEdgesCheckBox;
-    QLineEdit* m_zScaleEdit;
-    QDoubleValidator* m_validator;
-};
-
-class PreferencePageFont : public PreferencePage {
-    Q_OBJECT
-
-public:
-    explicit PreferencePageFont(QWidget* parent = nullptr);
-    void save() override;
-
-private:
-    QSpinBox* m_elevation;
-    QSpinBox* m_distance;
-    QSpinBox* m_angle;
-    QSpinBox* m_global;
-};
-
-class PreferencePageDevelopers : public PreferencePage {
-    Q_OBJECT
-
-public:
-    explicit PreferencePageDevelopers(QWidget* parent = nullptr);
-    void save() override;
-
-private:
-    QCheckBox* m_developersModeCheckBox;
-};
 
 class PreferenceDialog : public QDialog {
     Q_OBJECT

@@ -1,4 +1,6 @@
 #include "project/Project.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectWorkspace.h"
 
 #include "project/ProjectHost.h"
 

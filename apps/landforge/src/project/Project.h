@@ -52,48 +52,6 @@ private:
     guimisc::colormapper::ElevationColorMapper m_mapper;
 };
 
-// The editor's "project.xml": the framework's part, then "Property" and
-// "Windows" with one "Window" element per open project window.
-class ProjectFile : public mvc::proj::ProjectFile {
-    Q_OBJECT
-
-public:
-    ~ProjectFile() override;
-
-    std::vector<std::string> containedFiles() const override;
-
-    ProjectProperty* property() const;
-    void setProperty(ProjectProperty* property);
-
-signals:
-    void offsetUpdated(QPointF offset);
-
-protected:
-    explicit ProjectFile(mvc::proj::Project* project);
-
-    void doLoadFromProjectMainFile(const QDomElement& element) override;
-    void doSaveToProjectMainFile(QXmlStreamWriter* writer) override;
-
-private:
-    ProjectProperty* m_property = nullptr;
-};
-
-class CreateModeProjectFile : public ProjectFile {
-    Q_OBJECT
-
-public:
-    explicit CreateModeProjectFile(mvc::proj::Project* project);
-    ~CreateModeProjectFile() override;
-};
-
-class EditModeProjectFile : public ProjectFile {
-    Q_OBJECT
-
-public:
-    explicit EditModeProjectFile(mvc::proj::Project* project);
-    ~EditModeProjectFile() override;
-};
-
 // A project in which survey points become a TIN; window "createMainWindow".
 class CreateModeProject : public Project {
     Q_OBJECT
@@ -112,16 +70,6 @@ public:
     EditModeProject(const QString& workFolder, mvc::proj::ProjectMainWindowI* mainWindow);
     ~EditModeProject() override;
     std::string projectType() const override;
-};
-
-// The workspace folder ".kelpa_workspace" (or the one of the preferences).
-class ProjectWorkspace : public mvc::proj::ProjectWorkspace {
-    Q_OBJECT
-
-public:
-    static const char* const FOLDER_NAME;
-    explicit ProjectWorkspace(QObject* parent);
-    ~ProjectWorkspace() override;
 };
 
 } // namespace landforge

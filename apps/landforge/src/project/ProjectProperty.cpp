@@ -1,4 +1,5 @@
 #include "project/ProjectProperty.h"
+#include "project/ProjectPropertyEditDialog.h"
 
 #include "project/ProjectHost.h"
 

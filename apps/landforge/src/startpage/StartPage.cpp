@@ -1,4 +1,6 @@
 #include "startpage/StartPage.h"
+#include "startpage/StartPageLabel.h"
+#include "startpage/StartPageTabs.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>

@@ -1,4 +1,5 @@
 #include "tinitem/TinItem.h"
+#include "tinitem/TinStlFiles.h"
 
 #include "draw/MainViewHelpers.h"
 #include "project/Project.h"

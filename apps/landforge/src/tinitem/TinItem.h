@@ -124,28 +124,4 @@ private:
     void doPaintMainView(QPainter* painter, const QTransform& transform, const QRectF& area) const override;
 };
 
-// Reads an STL file through an ASCII-named copy in the work folder of the
-// parent project.
-class TinImporter : public QObject {
-    Q_OBJECT
-
-public:
-    explicit TinImporter(QObject* parent);
-    ~TinImporter() override;
-    QStringList fileDialogFilters() const;
-    tin::core::Tin importTin(const QString& filename);
-};
-
-// Writes a binary STL file through an ASCII-named temporary file in the work
-// folder of the parent project.
-class TinExporter : public QObject {
-    Q_OBJECT
-
-public:
-    explicit TinExporter(QObject* parent);
-    ~TinExporter() override;
-    QStringList fileDialogFilters() const;
-    void exportTin(const QString& filename, const tin::core::Tin& tin);
-};
-
 } // namespace landforge

@@ -23,6 +23,7 @@
 #include "modelroots/EditModeMainWindowModelRootItem.h"
 #include "modewindows/EditModeMainWindow.h"
 #include "project/Project.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectProperty.h"
 #include "tinitem/TinItem.h"
 

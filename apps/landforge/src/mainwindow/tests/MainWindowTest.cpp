@@ -11,6 +11,7 @@
 #include "modelroots/EditModeMainWindowModelRootItem.h"
 #include "modewindows/EditModeMainWindow.h"
 #include "project/Project.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectProperty.h"
 #include "guimisc/LastIODirectory.h"
 #include "guiproj/EllipseToPlaneProjectionPairBuilder.h"

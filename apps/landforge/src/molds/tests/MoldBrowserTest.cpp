@@ -9,6 +9,7 @@
 #include "molds/MoldsContainer.h"
 #include "molds/MoldsContainerBrowser.h"
 #include "project/Project.h"
+#include "project/ProjectFile.h"
 
 #include "mold/io/MoldExporter.h"
 #include "mold/io/MoldImporter.h"

@@ -15,6 +15,7 @@
 #include "points/ScreenPicking.h"
 #include "points/TinSimplifier.h"
 #include "project/Project.h"
+#include "project/ProjectFile.h"
 #include "tinitem/TinItem.h"
 
 #include "common/exception/RuntimeException.h"

@@ -1,6 +1,8 @@
 #include "LandforgeTestSupport.h"
 #include "TestSupport.h"
 #include "startpage/StartPage.h"
+#include "startpage/StartPageLabel.h"
+#include "startpage/StartPageTabs.h"
 
 #include <QLabel>
 #include <QPushButton>
