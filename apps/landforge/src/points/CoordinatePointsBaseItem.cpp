@@ -1,4 +1,5 @@
 #include "points/CoordinatePointsBaseItem.h"
+#include "points/CoordinatePointsBaseItemDialogs.h"
 
 #include "draw/MainViewHelpers.h"
 #include "points/ScreenPicking.h"

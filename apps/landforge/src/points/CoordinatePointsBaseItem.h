@@ -2,8 +2,8 @@
 
 // The point items of a create-mode project: the item that owns a point set
 // and keeps it in a binary point file, its view with the display setting,
-// its controller (selection, selection modes, the undoable point commands)
-// and the two small dialogs.
+// and its controller (selection, selection modes, the undoable point
+// commands).
 
 #include "guimisc/xml/BoolContainer.h"
 #include "guimisc/xml/ColorContainer.h"
@@ -256,48 +256,6 @@ private:
     PointPtrSet m_selection;
     QAction* m_polygonSelectAction;
     QAction* m_selectAllPointsAction;
-};
-
-class CoordinatePointsBaseItemPropertyDialog : public QDialog {
-    Q_OBJECT
-
-public:
-    explicit CoordinatePointsBaseItemPropertyDialog(QWidget* parent);
-    ~CoordinatePointsBaseItemPropertyDialog() override;
-
-    void setSetting(const CoordinatePointsBaseItemViewSetting& setting);
-    CoordinatePointsBaseItemViewSetting setting() const;
-
-public slots:
-    void accept() override;
-    void reject() override;
-
-private:
-    CoordinatePointsBaseItemViewSetting m_setting;
-    CoordinatePointsBaseItemViewSetting m_initial;
-    QRadioButton* m_byValue;
-    QRadioButton* m_arbitrary;
-    guimisc::widget::ColorEditWidget* m_color;
-};
-
-class CoordinatePointsBaseItemEditElevationDialog : public QDialog {
-    Q_OBJECT
-
-public:
-    explicit CoordinatePointsBaseItemEditElevationDialog(QWidget* parent = nullptr);
-    ~CoordinatePointsBaseItemEditElevationDialog() override;
-
-    void setElevation(double value);
-    double elevation() const;
-
-public slots:
-    void accept() override;
-    void reject() override;
-
-private:
-    double m_elevation = 0;
-    double m_initial = 0;
-    QDoubleSpinBox* m_spinBox;
 };
 
 } // namespace landforge

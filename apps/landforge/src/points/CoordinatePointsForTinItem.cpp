@@ -2,6 +2,7 @@
 
 #include "draw/MainViewHelpers.h"
 #include "model/ProjectModel.h"
+#include "points/CoordinatePointsBaseItemDialogs.h"
 #include "points/ScreenPicking.h"
 #include "tinitem/TinItem.h"
 

@@ -1,4 +1,6 @@
 #include "points/CoordinatePointsGroupItem.h"
+#include "points/CoordinatePointsGroupItemImportSettingDialog.h"
+#include "points/CoordinatePointsItem.h"
 
 #include "draw/MainViewHelpers.h"
 #include "model/ProjectModel.h"

@@ -2,8 +2,7 @@
 
 // The imported survey points of a create-mode project: the group item with
 // the import of JPGIS GML and text point files (and the region dragged on
-// the main view), and the imported point items with the copy of their
-// selected points into the points for the TIN.
+// the main view). The imported point items are in CoordinatePointsItem.h.
 
 #include "points/CoordinatePointsBaseItem.h"
 
@@ -126,62 +125,6 @@ private:
     QAction* m_addAction;
     QAction* m_deleteAllAction;
     std::shared_ptr<RegionWait> m_wait;
-};
-
-class CoordinatePointsGroupItemImportSettingDialog : public QDialog {
-    Q_OBJECT
-
-public:
-    explicit CoordinatePointsGroupItemImportSettingDialog(QWidget* parent);
-    ~CoordinatePointsGroupItemImportSettingDialog() override;
-    int step() const;
-
-private:
-    QSpinBox* m_step;
-};
-
-// One imported point file.
-class CoordinatePointsItem : public CoordinatePointsBaseItem {
-    Q_OBJECT
-
-public:
-    // Takes ownership of pointSet.
-    CoordinatePointsItem(const QString& caption, tin::core::PointSet* pointSet, mvc::core::ModelItem* parent);
-    // For loading.
-    explicit CoordinatePointsItem(mvc::core::ModelItem* parent);
-    ~CoordinatePointsItem() override;
-
-    void setFileIndex(int n);
-
-private:
-    void doLoadFromProjectMainFile(const QDomElement& element) override;
-    void doSaveToProjectMainFile(QXmlStreamWriter* writer) override;
-    mvc::core::ModelItemView* buildView() const override;
-    mvc::core::ModelItemController* buildController() const override;
-
-    guimisc::xml::StringContainer m_caption;
-};
-
-class CoordinatePointsItemView : public CoordinatePointsBaseItemView {
-public:
-    explicit CoordinatePointsItemView(const CoordinatePointsItem* item);
-    ~CoordinatePointsItemView() override;
-};
-
-class CoordinatePointsItemController : public CoordinatePointsBaseItemController {
-    Q_OBJECT
-
-public:
-    explicit CoordinatePointsItemController(const CoordinatePointsItem* item);
-    ~CoordinatePointsItemController() override;
-    void addCustomMenuItems(QMenu* menu) override;
-    QAction* copyAction() const;
-
-public slots:
-    void copySelectedPointsToPointsForTin();
-
-private:
-    QAction* m_copyAction;
 };
 
 } // namespace landforge

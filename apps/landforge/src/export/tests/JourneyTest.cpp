@@ -12,15 +12,16 @@
 #include "export/CommonMPGridExporter.h"
 #include "export/LandXmlDocument.h"
 #include "export/LandXmlExportDialog.h"
+#include "export/LandXmlExportItem.h"
 #include "geodata/GeoDataGroupItem.h"
 #include "geodata/GeoDataPolygonItem.h"
 #include "geodata/GeoDataPolylineItem.h"
 #include "geodata/GeoDataTopItem.h"
-#include "export/LandXmlExportItem.h"
 #include "modelroots/CreateModeMainWindowModelRootItem.h"
 #include "modewindows/CreateModeMainWindow.h"
 #include "points/CoordinatePointsForTinItem.h"
 #include "points/CoordinatePointsGroupItem.h"
+#include "points/CoordinatePointsItem.h"
 
 #include "tin/core/Polygon.h"
 

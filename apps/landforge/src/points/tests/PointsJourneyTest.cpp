@@ -10,6 +10,7 @@
 #include "modewindows/CreateModeMainWindow.h"
 #include "points/CoordinatePointsForTinItem.h"
 #include "points/CoordinatePointsGroupItem.h"
+#include "points/CoordinatePointsItem.h"
 #include "points/TinSimplifier.h"
 #include "project/Project.h"
 #include "tinitem/TinItem.h"

@@ -12,6 +12,7 @@
 #include "points/BreaklineItem.h"
 #include "points/CoordinatePointsForTinItem.h"
 #include "points/CoordinatePointsGroupItem.h"
+#include "points/CoordinatePointsItem.h"
 #include "points/ScreenPicking.h"
 #include "points/TinSimplifier.h"
 #include "project/Project.h"
@@ -20,15 +21,15 @@
 
 #include "common/exception/RuntimeException.h"
 #include "guimisc/colormapper/ElevationColorMapper.h"
+#include "guiproj/EllipseToPlaneProjectionPairBuilder.h"
 #include "mvc/core/Model.h"
 #include "mvc/core/View.h"
+#include "project/ProjectProperty.h"
 #include "tin/core/PointFactory.h"
 #include "tin/core/Triangle.h"
 #include "tin/io/StlTinExporter.h"
 #include "tin/util/PointSetToTin.h"
 #include "tingml/io/GmlPointSetImporter.h"
-#include "guiproj/EllipseToPlaneProjectionPairBuilder.h"
-#include "project/ProjectProperty.h"
 
 #include <QCheckBox>
 #include <QDir>
