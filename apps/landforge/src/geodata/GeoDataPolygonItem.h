@@ -1,29 +1,18 @@
 #pragma once
 
 #include "geodata/GeoDataShapeEditor.h"
+#include "geodata/GeoDataShapeSetting.h"
 
-#include "guimisc/xml/ColorContainer.h"
-#include "guimisc/xml/CompositeContainer.h"
-#include "guimisc/xml/IntContainer.h"
-#include "guimisc/xml/OpacityContainer.h"
 #include "mvc/core/ModelItem.h"
 #include "mvc/core/ModelItemController.h"
 #include "mvc/core/ModelItemView.h"
 
-#include <QDialog>
 #include <QVariant>
 
 #include <memory>
-#include "geodata/GeoDataShapeSetting.h"
 
-class QSpinBox;
-
-namespace guimisc {
-namespace widget {
-class ColorEditWidget;
-class TransparencyWidget;
-} // namespace widget
-} // namespace guimisc
+class QDialog;
+class QWidget;
 
 namespace tin {
 namespace core {

@@ -4,26 +4,15 @@
 // read their settings keys when built and write them back only when every
 // page accepts its input.
 
-#include <QDialog>
-#include <QLocale>
-#include <QWidget>
-
-#include <vector>
 #include "preferences/PreferencePages.h"
 
-class QCheckBox;
-class QComboBox;
-class QDialogButtonBox;
-class QDoubleValidator;
-class QLineEdit;
-class QSpinBox;
-class QTabWidget;
+#include <QDialog>
 
-namespace guimisc {
-namespace widget {
-class DirnameEditWidget;
-}
-} // namespace guimisc
+#include <vector>
+
+class QDialogButtonBox;
+class QTabWidget;
+class QWidget;
 
 namespace landforge {
 

@@ -2,17 +2,12 @@
 
 #include "mvc/proj/ProjectItem.h"
 
-#include <QDialog>
-#include <QWidget>
-
 #include <memory>
-
-class QDialogButtonBox;
-class QLabel;
 
 namespace guiproj {
 class EllipseToPlaneProjectionPairBuilder;
 }
+
 namespace proj {
 class ProjectionPair;
 }

@@ -5,14 +5,12 @@
 // lists web links read from a resource chosen by the locale. The dialog
 // only records the user's choice for the main window.
 
-#include <QDialog>
-#include <QString>
-#include <QWidget>
 #include "startpage/StartPageTabs.h"
 
-class QPushButton;
-class QTabWidget;
-class QVBoxLayout;
+#include <QDialog>
+#include <QString>
+
+class QWidget;
 
 namespace landforge {
 
