@@ -50,14 +50,6 @@ struct CrossSectionItemController::Impl {
 
 // Selection helpers
 
-CrossSectionItemController::SelectionHelper::SelectionHelper(CrossSectionItemController* controller)
-    : PathPointStateT(controller)
-{}
-
-CrossSectionItemController::SelectionHelper::SelectionHelper(SelectionHelper* previous) : PathPointStateT(previous) {}
-
-CrossSectionItemController::SelectionHelper::~SelectionHelper() = default;
-
 void CrossSectionItemController::SelectionHelper::loadPathFromItem()
 {
     path().clear();

@@ -33,15 +33,13 @@ class CrossSectionItemController : public mvc::core::ModelItemControllerT<CrossS
     Q_OBJECT
 
 public:
-    using HelperBase = guimisc::helper::SelectionHelperT<mvc::core::View, mvc::util::MainViewHelperI>;
+    using HelperBase = PathState;
 
     // The base of the mouse states: the working path with its selection
     // (shared with the path edit's states) and the hooks they call.
     class SelectionHelper : public PathPointStateT<CrossSectionItemController> {
     public:
-        explicit SelectionHelper(CrossSectionItemController* controller);
-        explicit SelectionHelper(SelectionHelper* previous);
-        ~SelectionHelper() override;
+        using PathPointStateT::PathPointStateT;
 
         // path := the item's {start, end}.
         void loadPathFromItem();

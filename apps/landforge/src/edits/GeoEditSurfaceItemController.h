@@ -44,7 +44,7 @@ class GeoEditSurfaceItemController : public GeoEditSurfaceItemControllerT<GeoEdi
     Q_OBJECT
 
 public:
-    using HelperBase = guimisc::helper::SelectionHelperT<mvc::core::View, mvc::util::MainViewHelperI>;
+    using HelperBase = PathState;
 
     // The base of the mouse states: the working path with its selection
     // (shared with the cross section's states), the reference lines and the
