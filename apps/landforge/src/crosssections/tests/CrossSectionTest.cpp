@@ -502,6 +502,13 @@ TEST_F(CrossSections, DragEndPoints)
     sendMove(v, pixelOf(v, 12, -1), Qt::LeftButton);
     QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, pixelOf(v, 12, -1));
     EXPECT_EQ(controller->currentSelectionHelper()->selectedIndices().size(), 2u);
+    // A click with Shift toggles the end under it: off, then on again.
+    for (const std::size_t expected : {1u, 2u}) {
+        QTest::mousePress(v, Qt::LeftButton, Qt::ShiftModifier, pixelOf(v, 10, 3));
+        QTest::mouseRelease(v, Qt::LeftButton, Qt::ShiftModifier, pixelOf(v, 10, 3));
+        EXPECT_EQ(controller->currentSelectionHelper()->selectedIndices().size(), expected);
+    }
+    EXPECT_EQ(controller->currentSelectionHelper()->selectedIndices().count(0), 1u);
     QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, pixelOf(v, 3, 3));
     sendMove(v, pixelOf(v, 4, 2), Qt::LeftButton);
     QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, pixelOf(v, 4, 2));
