@@ -1,7 +1,8 @@
 #pragma once
 
 // The step benchmarks' basin: 317 x 317 nodes 10 m apart (100,489 nodes,
-// 199,712 triangles), 12 m deep in 10 layers, all present, its surface
+// 199,712 triangles; LFBENCH_SIDE sets another side, 633 gives 400,689
+// nodes), 12 m deep in 10 layers, all present, its surface
 // tilted by 2 cm, Manning roughness, no output, DT = 0.5 s, with the
 // density model off or on and the detailed water-quality model, run by a
 // program's Variant record from its start-up state.
@@ -11,6 +12,7 @@
 #include "layerflow/mixing/Density.h"
 #include "layerflow/testsupport/Startup.h"
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -18,18 +20,27 @@ namespace lfbench {
 
 using namespace layerflow;
 
-constexpr int kSide = 317, kLayers = 10;
+constexpr int kLayers = 10;
+
+// Nodes along each side of the basin: LFBENCH_SIDE, 317 when unset.
+inline int basinSide()
+{
+    const char* s = std::getenv("LFBENCH_SIDE");
+    const int side = s ? std::atoi(s) : 0;
+    return side >= 2 ? side : 317;
+}
 
 // The basin's mesh, bed, depths and layers.
 inline lftest::StartupInput basinInput()
 {
     lftest::StartupInput in;
-    in.mesh = lftest::gridMesh(kSide, kSide, 10.0, 10.0);
+    const int side = basinSide();
+    in.mesh = lftest::gridMesh(side, side, 10.0, 10.0);
     const std::size_t nn = static_cast<std::size_t>(in.mesh.nnode());
     in.bed.assign(nn, -12.0);
     in.depth.resize(nn);
     // A surface tilted by 2 cm over the basin sets the water moving.
-    for (std::size_t i = 0; i < nn; ++i) in.depth[i] = 12.0 + 0.02 * in.mesh.x[i] / (10.0 * (kSide - 1));
+    for (std::size_t i = 0; i < nn; ++i) in.depth[i] = 12.0 + 0.02 * in.mesh.x[i] / (10.0 * (side - 1));
     in.layerDepths.assign(kLayers - 1, 1.0);
     return in;
 }

@@ -1,6 +1,7 @@
 // 100 time steps of layerflow (one re-layering pass) on a basin of 317 x 317
-// nodes (100,489 nodes, 199,712 triangles) with 10 layers, all present,
-// density and water quality off, one core, with a timer around every stage
+// nodes (100,489 nodes, 199,712 triangles; LFBENCH_SIDE sets the side) with
+// 10 layers, all present, density and water quality off, on the threads
+// OMP_NUM_THREADS gives, with a timer around every stage
 // of the step; beside it a streaming triad over the bytes one step must
 // move at least once, estimated stage by stage, measured in the same run.
 // Then steps of the same basin with the density model off, on, and on with
@@ -43,8 +44,8 @@ using namespace layerflow;
 
 namespace {
 
+using lfbench::basinSide;
 using lfbench::kLayers;
-using lfbench::kSide;
 using lfbench::ModelBasin;
 constexpr int kSteps = 100;
 
@@ -106,8 +107,8 @@ struct Basin {
                                P * (9 + 27 + 18 + 20) * d + P * 4 * i4;
         // U, V, right-hand sides, quotients read; U, V written; volumes, flags.
         at("velocity update") = N * L * (8 * d + 2 * i4);
-        // Walls: the edge nodes of every layer (about 4 sides of 317 nodes).
-        at("flow boundaries") = 4 * kSide * L * 6 * d;
+        // Walls: the edge nodes of every layer (the 4 sides of the basin).
+        at("flow boundaries") = 4 * basinSide() * L * 6 * d;
         // Lower layers: U, V, W, lumped mass, flags; the divergence tables.
         at("layer flux") = N * L * (4 * d + i4) + P * L * 3 * 3 * d + P * (6 + 9) * d;
         at("continuity") = N * 3 * d + P * (9 + 6 + 3 * 3) * d + P * 4 * i4;

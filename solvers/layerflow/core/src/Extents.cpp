@@ -15,19 +15,33 @@ ListExtent listExtent(std::int32_t nact, const solver::FArray<std::int32_t, 1>& 
     auto bad = [](const char* table, std::int32_t i, std::int32_t v) {
         stopWith({std::string(" Table ") + table + " holds" + iw(v, 10) + " at position" + iw(i, 10) + "."});
     };
+    // One pass over raw columns for the extremes; the position of an
+    // offender is looked for only when there is one.
+    const std::int32_t *list = ELEM_LIST.data(), *layers = ACTIVE_ELEM_NLAYER.data();
+    std::int32_t lowElem = 1, lowLayer = 0, lowNode = 1;
     ListExtent x;
+    for (std::int32_t i = 0; i < nact; ++i) {
+        lowElem = std::min(lowElem, list[i]);
+        lowLayer = std::min(lowLayer, layers[i]);
+        x.maxElem = std::max(x.maxElem, list[i]);
+        x.maxLayer = std::max(x.maxLayer, layers[i]);
+    }
+    if (ELEM_LIST_NODES && nact > 0) {
+        for (int r = 1; r <= 3; ++r) {
+            const std::int32_t* nodes = &(*ELEM_LIST_NODES)(1, r);
+            for (std::int32_t i = 0; i < nact; ++i) {
+                lowNode = std::min(lowNode, nodes[i]);
+                x.maxNode = std::max(x.maxNode, nodes[i]);
+            }
+        }
+    }
+    if (lowElem >= 1 && lowLayer >= 0 && lowNode >= 1) return x;
     for (std::int32_t i = 1; i <= nact; ++i) {
         if (ELEM_LIST(i) < 1) bad("ELEM_LIST", i, ELEM_LIST(i));
         if (ACTIVE_ELEM_NLAYER(i) < 0) bad("ACTIVE_ELEM_NLAYER", i, ACTIVE_ELEM_NLAYER(i));
-        x.maxElem = std::max(x.maxElem, ELEM_LIST(i));
-        x.maxLayer = std::max(x.maxLayer, ACTIVE_ELEM_NLAYER(i));
-        if (ELEM_LIST_NODES) {
-            for (int r = 1; r <= 3; ++r) {
-                const std::int32_t n = (*ELEM_LIST_NODES)(i, r);
-                if (n < 1) bad("ELEM_LIST_NODES", i, n);
-                x.maxNode = std::max(x.maxNode, n);
-            }
-        }
+        if (ELEM_LIST_NODES)
+            for (int r = 1; r <= 3; ++r)
+                if ((*ELEM_LIST_NODES)(i, r) < 1) bad("ELEM_LIST_NODES", i, (*ELEM_LIST_NODES)(i, r));
     }
     return x;
 }

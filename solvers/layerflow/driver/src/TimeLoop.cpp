@@ -19,6 +19,7 @@
 #include "layerflow/mesh/BoundaryNormals.h"
 #include "layerflow/mesh/Geometry.h"
 #include "layerflow/mesh/MeshChecks.h"
+#include "layerflow/mesh/Threads.h"
 #include "layerflow/mesh/Topology.h"
 #include "layerflow/mixing/EddyViscosity.h"
 #include "layerflow/mixing/InitScalars.h"
@@ -59,13 +60,12 @@ void clearInactiveVelocities(ModelArrays& m, I32 nnode, I32 nlayer)
 
 void nodeSpeeds(ModelArrays& m, I32 nnode, I32 nlayer)
 {
-    for (I32 k = 1; k <= nlayer; ++k) {
-        for (I32 i = 1; i <= nnode; ++i) {
-            if (k > m.NODE_NLAYER(i)) continue;
+    parallelFor(I32{1}, nnode + 1, [&](I32 i) {
+        for (I32 k = 1; k <= std::min(nlayer, m.NODE_NLAYER(i)); ++k) {
             const double u = m.U_VEL(i, k), v = m.V_VEL(i, k);
             m.NODE_SPEED(i, k) = m.ACTIVE_LAYER(i, k) == 1 && (u != 0.0 || v != 0.0) ? std::sqrt(u * u + v * v) : 0.0;
         }
-    }
+    });
 }
 
 void surfaceLumpedWeights(Run& r)
@@ -283,27 +283,33 @@ void checkCancel(Run& r)
 
 void surfaceNodeVolumes(ModelArrays& m, const GlobalConditions& gc, std::int32_t nnode)
 {
-    for (I32 i = 1; i <= nnode; ++i) {
+    parallelFor(I32{1}, nnode + 1, [&](I32 i) {
         m.CONT_RHS(i) = 0.0;
         m.NODE_VOLUME(i, 1) = 0.0;
-    }
-    for (I32 e = 1; e <= m.LAYER_NELEM(1); ++e) {
-        for (int j = 1; j <= 3; ++j) {
-            const I32 node = m.ELEM_LIST_NODES(e, j);
-            m.NODE_VOLUME(node, 1) =
-                ((m.NODE_VOLUME(node, 1) + m.LAYER_ELEM_MASS(e, j, 1, 1)) + m.LAYER_ELEM_MASS(e, j, 2, 1)) +
-                m.LAYER_ELEM_MASS(e, j, 3, 1);
+    });
+    // Each node takes its triangles' terms in list order (mesh/Threads.h).
+    const CornerOwners& own = cornerOwners(m);
+    eachOwner(own, [&](int t) {
+        for (const std::int32_t *p = own.begin(t), *last = own.end(t); p < last; ++p) {
+            const I32 e = *p + 1;
+            for (int j = 1; j <= 3; ++j) {
+                const I32 node = m.ELEM_LIST_NODES(e, j);
+                if (!own.owns(t, node - 1)) continue;
+                m.NODE_VOLUME(node, 1) =
+                    ((m.NODE_VOLUME(node, 1) + m.LAYER_ELEM_MASS(e, j, 1, 1)) + m.LAYER_ELEM_MASS(e, j, 2, 1)) +
+                    m.LAYER_ELEM_MASS(e, j, 3, 1);
+            }
         }
-    }
-    for (I32 i = 1; i <= nnode; ++i)
+    });
+    parallelFor(I32{1}, nnode + 1, [&](I32 i) {
         m.NODE_DT_VOLUME(i, 1) = m.NODE_VOLUME(i, 1) != 0.0 ? gc.DT / m.NODE_VOLUME(i, 1) : 0.0;
+    });
 }
 
 void explicitVelocityUpdate(ModelArrays& m, std::int32_t nnode, std::int32_t nlayer)
 {
-    for (I32 k = 1; k <= nlayer; ++k) {
-        for (I32 i = 1; i <= nnode; ++i) {
-            if (k > m.NODE_NLAYER(i)) continue;
+    parallelFor(I32{1}, nnode + 1, [&](I32 i) {
+        for (I32 k = 1; k <= std::min(nlayer, m.NODE_NLAYER(i)); ++k) {
             if (m.NODE_VOLUME(i, k) != 0.0 && m.ACTIVE_LAYER(i, k) == 1) {
                 m.U_VEL(i, k) -= m.MOM_RHS_U(i, k) * m.NODE_DT_VOLUME(i, k);
                 m.V_VEL(i, k) -= m.MOM_RHS_V(i, k) * m.NODE_DT_VOLUME(i, k);
@@ -312,7 +318,7 @@ void explicitVelocityUpdate(ModelArrays& m, std::int32_t nnode, std::int32_t nla
                 m.V_VEL(i, k) = 0.0;
             }
         }
-    }
+    });
 }
 
 void nodeStepCounters(ModelArrays& m, std::int32_t nnode)

@@ -116,26 +116,40 @@ void velocityRanges(ModelArrays& m, std::int32_t nact, std::int32_t nlayer)
     RangeWork& w = rangeWork(m.U_VEL.extent(1), nlayer);
     nodeRanges(m, w, nlayer);
     const std::int64_t nstride = m.U_VEL.extent(1);
-    parallelFor(1, nact + 1, [&](std::int32_t i) {
-        const std::int32_t e = m.ELEM_LIST(i);
-        const std::int32_t nl = m.ACTIVE_ELEM_NLAYER(i);
-        const std::int32_t n[3] = {m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)};
-        const double sx = m.ELEM_SPAN_X(e), sy = m.ELEM_SPAN_Y(e);
-        for (std::int32_t k = 1; k <= nl; ++k) {
+    const std::int32_t *list = m.ELEM_LIST.data(), *layers = m.ACTIVE_ELEM_NLAYER.data();
+    const std::int64_t ldn = m.ELEM_LIST_NODES.extent(1);
+    const std::int32_t* nodes = m.ELEM_LIST_NODES.data();
+    const double *spanX = m.ELEM_SPAN_X.data(), *spanY = m.ELEM_SPAN_Y.data();
+    // Blocks of positions, each layer by layer, so that a block reads and
+    // writes a few columns of each table at a time.
+    constexpr std::int32_t kBlock = 256;
+    parallelFor(0, (nact + kBlock - 1) / kBlock, [&](std::int32_t b) {
+        const std::int32_t i0 = b * kBlock, i1 = std::min(nact, i0 + kBlock);
+        for (std::int32_t k = 1; k <= nlayer; ++k) {
             const double *u = m.U_VEL.data() + (k - 1) * nstride - 1, *v = m.V_VEL.data() + (k - 1) * nstride - 1;
-            const double umin = std::min({w.umin(n[0], k), w.umin(n[1], k), w.umin(n[2], k)});
-            const double umax = std::max({w.umax(n[0], k), w.umax(n[1], k), w.umax(n[2], k)});
-            const double vmin = std::min({w.vmin(n[0], k), w.vmin(n[1], k), w.vmin(n[2], k)});
-            const double vmax = std::max({w.vmax(n[0], k), w.vmax(n[1], k), w.vmax(n[2], k)});
-            m.ELEM_URANGE(i, k) = std::fabs(umax - umin) * sx;
-            m.ELEM_VRANGE(i, k) = std::fabs(vmax - vmin) * sy;
-            double up = 0.0, vp = 0.0;
-            for (int b = 0; b < 3; ++b) {
-                up = std::max(up, std::fabs(u[n[b]]));
-                vp = std::max(vp, std::fabs(v[n[b]]));
+            const double *umin = &w.umin(1, k) - 1, *umax = &w.umax(1, k) - 1;
+            const double *vmin = &w.vmin(1, k) - 1, *vmax = &w.vmax(1, k) - 1;
+            double *ur = &m.ELEM_URANGE(1, k), *vr = &m.ELEM_VRANGE(1, k);
+            double *up = &m.ELEM_UPEAK(1, k), *vp = &m.ELEM_VPEAK(1, k);
+            for (std::int32_t i = i0; i < i1; ++i) {
+                if (layers[i] < k) continue;
+                const std::int32_t e = list[i] - 1;
+                const std::int32_t n[3] = {nodes[i], nodes[i + ldn], nodes[i + 2 * ldn]};
+                const double sx = spanX[e], sy = spanY[e];
+                ur[i] = std::fabs(std::max({umax[n[0]], umax[n[1]], umax[n[2]]}) -
+                                  std::min({umin[n[0]], umin[n[1]], umin[n[2]]})) *
+                        sx;
+                vr[i] = std::fabs(std::max({vmax[n[0]], vmax[n[1]], vmax[n[2]]}) -
+                                  std::min({vmin[n[0]], vmin[n[1]], vmin[n[2]]})) *
+                        sy;
+                double uPeak = 0.0, vPeak = 0.0;
+                for (int c = 0; c < 3; ++c) {
+                    uPeak = std::max(uPeak, std::fabs(u[n[c]]));
+                    vPeak = std::max(vPeak, std::fabs(v[n[c]]));
+                }
+                up[i] = uPeak * sx;
+                vp[i] = vPeak * sy;
             }
-            m.ELEM_UPEAK(i, k) = up * sx;
-            m.ELEM_VPEAK(i, k) = vp * sy;
         }
     });
 }

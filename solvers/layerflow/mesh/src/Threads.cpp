@@ -74,6 +74,23 @@ void CornerOwners::build(std::int32_t nact, const std::int32_t* const n[3], int 
         eachThread(i, [&](std::int32_t t) {
             positions_[static_cast<std::size_t>(fill[static_cast<std::size_t>(t)]++)] = static_cast<std::int32_t>(i);
         });
+    // The last entry of its thread at every owned node, then each thread's
+    // window.
+    std::vector<std::int32_t> last(owner_.size(), 0);
+    window_.assign(static_cast<std::size_t>(threads), 0);
+    for (int t = 0; t < threads; ++t) {
+        const std::int32_t len = start_[static_cast<std::size_t>(t) + 1] - start_[static_cast<std::size_t>(t)];
+        const std::int32_t* p = positions_.data() + start_[static_cast<std::size_t>(t)];
+        auto eachOwned = [&](std::int32_t j, auto use) {
+            for (int r = 0; r < 3; ++r) {
+                const std::size_t a = static_cast<std::size_t>(n[r][p[j]] - 1);
+                if (owner_[a] == t) use(a);
+            }
+        };
+        for (std::int32_t j = 0; j < len; ++j) eachOwned(j, [&](std::size_t a) { last[a] = j; });
+        std::int32_t& w = window_[static_cast<std::size_t>(t)];
+        for (std::int32_t j = 0; j < len; ++j) eachOwned(j, [&](std::size_t a) { w = std::max(w, last[a] - j); });
+    }
 }
 
 const CornerOwners& cornerOwners(const ModelArrays& m)

@@ -675,6 +675,84 @@ void VERTICAL_SHEAR(ModelArrays& m, const solver::FArray<double, 2>* U, const so
     });
 }
 
+void verticalExchange(ModelArrays& m, const solver::FArray<double, 2>* Win)
+{
+    const solver::FArray<double, 2>& W = Win ? *Win : m.W_VEL;
+    const ListExtent x = checkedList(m);
+    const std::int32_t ndeep = deepCount(m);
+    requireTable(W, "W_VEL", x.maxNode, x.maxLayer);
+    requireTable(m.DU_IFACE, "DU_IFACE", x.maxNode, x.maxLayer);
+    requireTable(m.DV_IFACE, "DV_IFACE", x.maxNode, x.maxLayer);
+    requireTable(m.ELEM_MASS3, "ELEM_MASS3", x.maxElem, 3);
+    if (ndeep < 1 || x.maxLayer < 2) return;
+    const ListView v(m, ndeep, x.maxLayer);
+    // mass[k + 3 l + 9 q]: ELEM_MASS3(e, k + 1, l + 1, q + 1) of row e.
+    const double* mass[27];
+    for (int r = 0; r < 27; ++r) mass[r] = col(m.ELEM_MASS3, r % 3 + 1, r / 3 % 3 + 1, r / 9 + 1);
+    const CornerOwners& own = cornerOwners(m);
+    // The terms of one position: (u, v) of corner k at interface j in
+    // out[6 (j - 1) + 2 k], corners of other threads left out.
+    const std::size_t slotSize = 6 * static_cast<std::size_t>(x.maxLayer - 1);
+    auto terms = [&](int t, std::int32_t i, double* out) {
+        const std::int32_t e = v.elem[i] - 1;
+        const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+        const bool mine[3] = {own.owns(t, n[0]), own.owns(t, n[1]), own.owns(t, n[2])};
+        double mk[27];
+        for (int r = 0; r < 27; ++r) mk[r] = mass[r][e];
+        for (std::int32_t j = 1; j <= v.nl[i] - 1; ++j) {
+            const double *w = col(W, j), *du = col(m.DU_IFACE, j), *dv = col(m.DV_IFACE, j);
+            const double f[3] = {w[n[0]], w[n[1]], w[n[2]]};
+            for (int k = 0; k < 3; ++k) {
+                if (!mine[k]) continue;
+                double K[3];
+                for (int l = 0; l < 3; ++l) {
+                    double s = 0.0;
+                    s += mk[k + 3 * l] * f[0];
+                    s += mk[k + 3 * l + 9] * f[1];
+                    s += mk[k + 3 * l + 18] * f[2];
+                    K[l] = s;
+                }
+                double* o = out + 6 * (j - 1) + 2 * k;
+                o[0] = 0.5 * (K[0] * du[n[0]] + K[1] * du[n[1]] + K[2] * du[n[2]]);
+                o[1] = 0.5 * (K[0] * dv[n[0]] + K[1] * dv[n[1]] + K[2] * dv[n[2]]);
+            }
+        }
+    };
+    // Adds a position's terms into the layer above each interface (below =
+    // 0) or the one below it (below = 1).
+    auto add = [&](int t, std::int32_t i, const double* in, int below) {
+        const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+        for (std::int32_t j = 1; j <= v.nl[i] - 1; ++j) {
+            double *ru = col(m.MOM_RHS_U, j + below), *rv = col(m.MOM_RHS_V, j + below);
+            for (int k = 0; k < 3; ++k) {
+                if (!own.owns(t, n[k])) continue;
+                ru[n[k]] += in[6 * (j - 1) + 2 * k];
+                rv[n[k]] += in[6 * (j - 1) + 2 * k + 1];
+            }
+        }
+    };
+    // Every node takes all its terms into the layers above the interfaces
+    // before any into those below. Each thread runs that second sweep
+    // window(t) entries behind the first and keeps the terms in between in
+    // a ring (a few hundred positions on a mesh in grid order).
+    eachOwner(own, [&](int t) {
+        const std::int32_t* p = own.begin(t);
+        const std::int32_t len = static_cast<std::int32_t>(own.end(t, ndeep) - p);
+        const std::int32_t slots = std::min(len, own.window(t) + 1);
+        double* ring = workBuffer(2, static_cast<std::size_t>(std::max(slots, 1)) * slotSize);
+        auto slot = [&](std::int32_t j) { return ring + static_cast<std::size_t>(j % slots) * slotSize; };
+        std::int32_t ahead = 0;
+        for (std::int32_t j = 0; j < len; ++j) {
+            for (const std::int32_t to = std::min(len, j + slots); ahead < to; ++ahead) {
+                if (v.nl[p[ahead]] < 2) continue;
+                terms(t, p[ahead], slot(ahead));
+                add(t, p[ahead], slot(ahead), 0);
+            }
+            if (v.nl[p[j]] >= 2) add(t, p[j], slot(j), 1);
+        }
+    });
+}
+
 void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* Uin, const solver::FArray<double, 2>* Vin)
 {
     const ListExtent x = checkedList(m);
@@ -795,15 +873,7 @@ void EDDY_VISCOSITY(ModelArrays& m, const GlobalConditions& gc, const Constants&
     if (gc.PRSS_FRX == 1) EDDY_PRSS_TERMS(m, gc);
     if (m.LAYER_NELEM.extent(1) >= 2) {
         VERTICAL_SHEAR(m);
-        const ListExtent xn = checkedList(m);
-        requireTable(m.W_VEL, "W_VEL", xn.maxNode, xn.maxLayer);
-        requireTable(m.ELEM_MASS3, "ELEM_MASS3", xn.maxElem, 3);
-        // The term list is kept between calls, so that a step allocates nothing.
-        thread_local std::vector<InterfaceTerms> terms;
-        terms.assign(
-            {InterfaceTerms{&m.MOM_RHS_U, &m.W_VEL, &m.DU_IFACE}, InterfaceTerms{&m.MOM_RHS_V, &m.W_VEL, &m.DV_IFACE}});
-        BUILD_LAYER_ELEMENT_MATRICES(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST, m.ELEM_LIST_NODES, terms,
-                                     m.ELEM_MASS3);
+        verticalExchange(m);
     }
     EDDY_ELEMENT_TERMS(m);
 }

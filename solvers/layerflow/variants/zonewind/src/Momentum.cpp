@@ -272,14 +272,7 @@ void EDDY_VISCOSITY(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& g
         VERTICAL_SHEAR(m, &z.U_VEL_LAYER, &z.V_VEL_LAYER);
         const std::int32_t nact = listCount(m, 1);
         const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
-        requireTable(z.W_VEL_LAYER, "W_VEL_LAYER", x.maxNode, x.maxLayer);
-        requireTable(m.ELEM_MASS3, "ELEM_MASS3", x.maxElem, 3);
-        // The term list is kept between calls, so that a step allocates nothing.
-        thread_local std::vector<InterfaceTerms> terms;
-        terms.assign({InterfaceTerms{&m.MOM_RHS_U, &z.W_VEL_LAYER, &m.DU_IFACE},
-                      InterfaceTerms{&m.MOM_RHS_V, &z.W_VEL_LAYER, &m.DV_IFACE}});
-        BUILD_LAYER_ELEMENT_MATRICES(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST, m.ELEM_LIST_NODES, terms,
-                                     m.ELEM_MASS3);
+        verticalExchange(m, &z.W_VEL_LAYER);
         if (gc.densityModel()) {
             EDDY_DENSITY_TERMS(m, z);
         } else {

@@ -53,6 +53,11 @@ public:
     }
     // Entries over all threads (at least the positions, at most three times).
     std::size_t entries() const { return positions_.size(); }
+    // The largest distance, in thread t's entries, from an entry to the last
+    // entry that shares one of its nodes owned by t: a sweep that has
+    // taken entry j + window(t) has taken every term of thread t's nodes
+    // at entry j.
+    std::int32_t window(int t) const { return window_[static_cast<std::size_t>(t)]; }
 
 private:
     friend const CornerOwners& cornerOwners(const ModelArrays& m);
@@ -65,6 +70,7 @@ private:
     std::vector<std::int32_t> start_;     // threads + 1 offsets into positions_
     std::vector<std::int32_t> positions_; // by thread, ascending
     std::vector<std::int32_t> corners_;   // the corner columns the table was built from
+    std::vector<std::int32_t> window_;    // by thread
 };
 
 // The owners of the nodes of the listed surface triangles (LAYER_NELEM(1)

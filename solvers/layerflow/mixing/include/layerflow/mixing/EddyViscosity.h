@@ -64,6 +64,17 @@ void EDDY_DENSITY_TERMS(ModelArrays& m, const GlobalConditions& gc = conditions(
 void VERTICAL_SHEAR(ModelArrays& m, const solver::FArray<double, 2>* U = nullptr,
                     const solver::FArray<double, 2>* V = nullptr);
 
+// The vertical exchange of momentum between adjacent layers: for every
+// listed triangle of two or more layers and each interface j below its
+// layer j, half the ELEM_MASS3 products of W (layer j) and DU_IFACE /
+// DV_IFACE (interface j) at each corner, added into MOM_RHS_U/V of the
+// corner's node in layer j and again in layer j + 1. Every node layer takes
+// the terms of the interface below it in list order, then those of the
+// interface above it in list order (the order of
+// BUILD_LAYER_ELEMENT_MATRICES on these terms), on any number of threads.
+// W: the vertical velocities (W_VEL unless given).
+void verticalExchange(ModelArrays& m, const solver::FArray<double, 2>* W = nullptr);
+
 // EDDY_ELEMENT_TERMS: ELEM_ADV_MAT (where the table holds every listed
 // position and layer: with a scalar transported), then advection and
 // horizontal viscosity, the latter with the diffusion matrices ELEM_KXX/KYY
