@@ -36,15 +36,13 @@ RootWork& rootWork(std::int64_t nnode, std::int64_t nlayer)
 void nodeFluxes(ModelArrays& m, RootWork& w, const solver::FArray<double, 2>& U, const solver::FArray<double, 2>& V)
 {
     const std::int64_t nnode = m.NODE_NLAYER.extent(1), nlayer = w.rx.extent(2);
-    for (std::int32_t k = 1; k <= nlayer; ++k) {
-        parallelFor(std::int64_t{1}, nnode + 1, [&](std::int64_t n) {
-            if (k > m.NODE_NLAYER(n)) return;
-            m.QX_SPEED(n, k) = U(n, k) * m.NODE_SPEED(n, k);
-            m.QY_SPEED(n, k) = V(n, k) * m.NODE_SPEED(n, k);
-            w.rx(n, k) = std::sqrt(std::fabs(m.QX_SPEED(n, k)));
-            w.ry(n, k) = std::sqrt(std::fabs(m.QY_SPEED(n, k)));
-        });
-    }
+    parallelLayers(std::int64_t{1}, nnode + 1, static_cast<std::int32_t>(nlayer), [&](std::int64_t n, std::int32_t k) {
+        if (k > m.NODE_NLAYER(n)) return;
+        m.QX_SPEED(n, k) = U(n, k) * m.NODE_SPEED(n, k);
+        m.QY_SPEED(n, k) = V(n, k) * m.NODE_SPEED(n, k);
+        w.rx(n, k) = std::sqrt(std::fabs(m.QX_SPEED(n, k)));
+        w.ry(n, k) = std::sqrt(std::fabs(m.QY_SPEED(n, k)));
+    });
 }
 
 // FRIC_X/Y of every layer of the listed surface triangles.
@@ -87,26 +85,24 @@ void nodeRanges(const ModelArrays& m, RangeWork& w, std::int32_t nlayer)
     const std::int64_t nnode = m.NODE_NNBR.extent(1), nstride = m.U_VEL.extent(1), astride = m.ACTIVE_LAYER.extent(1);
     const std::int64_t bstride = m.NODE_NBRS.extent(1);
     const std::int32_t* nbrs = m.NODE_NBRS.data();
-    for (std::int32_t k = 1; k <= nlayer; ++k) {
+    parallelLayers(std::int64_t{1}, nnode + 1, nlayer, [&](std::int64_t n, std::int32_t k) {
         const double* u = m.U_VEL.data() + (k - 1) * nstride - 1;
         const double* v = m.V_VEL.data() + (k - 1) * nstride - 1;
         const std::int32_t* act = m.ACTIVE_LAYER.data() + (k - 1) * astride - 1;
-        parallelFor(std::int64_t{1}, nnode + 1, [&](std::int64_t n) {
-            double umin = start, umax = -start, vmin = start, vmax = -start;
-            for (std::int32_t j = 0; j < m.NODE_NNBR(n); ++j) {
-                const std::int32_t q = nbrs[(n - 1) + j * bstride];
-                if (act[q] != 1) continue;
-                umin = std::min(umin, u[q]);
-                umax = std::max(umax, u[q]);
-                vmin = std::min(vmin, v[q]);
-                vmax = std::max(vmax, v[q]);
-            }
-            w.umin(n, k) = umin;
-            w.umax(n, k) = umax;
-            w.vmin(n, k) = vmin;
-            w.vmax(n, k) = vmax;
-        });
-    }
+        double umin = start, umax = -start, vmin = start, vmax = -start;
+        for (std::int32_t j = 0; j < m.NODE_NNBR(n); ++j) {
+            const std::int32_t q = nbrs[(n - 1) + j * bstride];
+            if (act[q] != 1) continue;
+            umin = std::min(umin, u[q]);
+            umax = std::max(umax, u[q]);
+            vmin = std::min(vmin, v[q]);
+            vmax = std::max(vmax, v[q]);
+        }
+        w.umin(n, k) = umin;
+        w.umax(n, k) = umax;
+        w.vmin(n, k) = vmin;
+        w.vmax(n, k) = vmax;
+    });
 }
 
 // ELEM_URANGE/VRANGE and ELEM_UPEAK/VPEAK of every layer of the listed

@@ -19,6 +19,8 @@ int loopThreads(std::int64_t items) { return items < smallest ? 1 : std::max(1, 
 
 int threadNumber() { return omp_get_thread_num(); }
 
+int threadCount() { return omp_get_num_threads(); }
+
 const std::int32_t* CornerOwners::end(int t, std::int32_t count) const
 {
     return std::lower_bound(begin(t), end(t), count);

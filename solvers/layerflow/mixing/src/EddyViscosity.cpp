@@ -151,23 +151,19 @@ void zeroEquationViscosity(ModelArrays& m, const ListExtent& x)
     requireTable(m.ELEM_LAYER_THICK, "ELEM_LAYER_THICK", nact, x.maxLayer);
     const ListView v(m, nact, x.maxLayer);
     const double* rel = m.ELEM_AREA_REL.data();
-    for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
-        const double *c0 = col(m.EDY_PAR_H, k), *fx = col(m.FRIC_X, k), *fy = col(m.FRIC_Y, k);
-        const double *h = col(m.ELEM_LAYER_THICK, k), *ax = col(m.ELEM_URANGE, k), *ay = col(m.ELEM_VRANGE, k);
-        double *ex = col(m.EDDY_VISC_X, k), *ey = col(m.EDDY_VISC_Y, k);
-        parallelFor(0, nact, [&](std::int32_t i) {
-            if (v.nl[i] < k) return;
-            const std::int32_t e = v.elem[i] - 1;
-            double nx = fx[i] * rel[e] * h[i];
-            double ny = fy[i] * rel[e] * h[i];
-            if (c0[e] != 0.0) {
-                nx = c0[e] * nx;
-                ny = c0[e] * ny;
-            }
-            ex[i] = upwindDiffusivity(nx, ax[i]);
-            ey[i] = upwindDiffusivity(ny, ay[i]);
-        });
-    }
+    parallelLayers(0, nact, v.maxLayer, [&](std::int32_t i, std::int32_t k) {
+        if (v.nl[i] < k) return;
+        const std::int32_t e = v.elem[i] - 1;
+        const double h = m.ELEM_LAYER_THICK(i + 1, k), c0 = m.EDY_PAR_H(e + 1, k);
+        double nx = m.FRIC_X(i + 1, k) * rel[e] * h;
+        double ny = m.FRIC_Y(i + 1, k) * rel[e] * h;
+        if (c0 != 0.0) {
+            nx = c0 * nx;
+            ny = c0 * ny;
+        }
+        m.EDDY_VISC_X(i + 1, k) = upwindDiffusivity(nx, m.ELEM_URANGE(i + 1, k));
+        m.EDDY_VISC_Y(i + 1, k) = upwindDiffusivity(ny, m.ELEM_VRANGE(i + 1, k));
+    });
 }
 
 // EDDY_VISCOSITY_A31 := min(EDDY_VISC_X, EDDY_VISC_Y) of every listed
@@ -179,13 +175,9 @@ void viscosityMinimum(ModelArrays& m, const ListExtent& x)
     requireTable(m.EDDY_VISC_Y, "EDDY_VISC_Y", nact, x.maxLayer);
     requireTable(m.EDDY_VISCOSITY_A31, "EDDY_VISCOSITY_A31", nact, x.maxLayer);
     const ListView v(m, nact, x.maxLayer);
-    for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
-        const double *ex = col(m.EDDY_VISC_X, k), *ey = col(m.EDDY_VISC_Y, k);
-        double* lo = col(m.EDDY_VISCOSITY_A31, k);
-        parallelFor(0, nact, [&](std::int32_t i) {
-            if (v.nl[i] >= k) lo[i] = std::min(ex[i], ey[i]);
-        });
-    }
+    parallelLayers(0, nact, v.maxLayer, [&](std::int32_t i, std::int32_t k) {
+        if (v.nl[i] >= k) m.EDDY_VISCOSITY_A31(i + 1, k) = std::min(m.EDDY_VISC_X(i + 1, k), m.EDDY_VISC_Y(i + 1, k));
+    });
 }
 
 } // namespace
@@ -604,15 +596,12 @@ void VERTICAL_SHEAR(ModelArrays& m, const solver::FArray<double, 2>* U, const so
     std::int32_t top = 0;
     for (std::int64_t n = 1; n <= nnode; ++n) top = std::max(top, m.NODE_NLAYER(n));
     requireTable(m.SHEAR_MAG, "SHEAR_MAG", nnode, top);
-    for (std::int32_t k = 1; k <= top - 1; ++k) {
-        const double *du = col(m.DU_IFACE, k), *dv = col(m.DV_IFACE, k);
-        double* s = col(m.SHEAR_MAG, k);
-        const std::int32_t* nl = m.NODE_NLAYER.data();
-        parallelFor(std::int64_t{0}, nnode, [&](std::int64_t n) {
-            if (nl[n] - 1 < k) return;
-            s[n] = (du[n] == 0.0 && dv[n] == 0.0) ? 0.0 : std::sqrt(du[n] * du[n] + dv[n] * dv[n]);
-        });
-    }
+    const std::int32_t* nl = m.NODE_NLAYER.data();
+    parallelLayers(std::int64_t{0}, nnode, top - 1, [&](std::int64_t n, std::int32_t k) {
+        if (nl[n] - 1 < k) return;
+        const double du = m.DU_IFACE(n + 1, k), dv = m.DV_IFACE(n + 1, k);
+        m.SHEAR_MAG(n + 1, k) = (du == 0.0 && dv == 0.0) ? 0.0 : std::sqrt(du * du + dv * dv);
+    });
 
     const ListExtent x = checkedList(m);
     const std::int32_t ndeep = deepCount(m);

@@ -31,17 +31,13 @@ void UPWIND_DIFFUSIVITY_PAIR(std::int32_t nact, const solver::FArray<std::int32_
     requireTable(EX, "EX", nact, x.maxLayer);
     requireTable(EY, "EY", nact, x.maxLayer);
     // Layer by layer, so that every table is read along its columns.
-    for (std::int32_t k = 1; k <= x.maxLayer; ++k) {
-        const double *dx = &DX(1, k), *dy = &DY(1, k), *ax = &AX(1, k), *ay = &AY(1, k);
-        double *ex = &EX(1, k), *ey = &EY(1, k);
-        const std::int32_t *el = ELEM_LIST.data(), *nl = ACTIVE_ELEM_NLAYER.data();
-        parallelFor(0, nact, [&](std::int32_t i) {
-            if (nl[i] < k) return;
-            const std::int32_t e = el[i] - 1;
-            ey[i] = upwindDiffusivity(dy[e], ay[i]);
-            ex[i] = upwindDiffusivity(dx[e], ax[i]);
-        });
-    }
+    const std::int32_t *el = ELEM_LIST.data(), *nl = ACTIVE_ELEM_NLAYER.data();
+    parallelLayers(0, nact, x.maxLayer, [&](std::int32_t i, std::int32_t k) {
+        if (nl[i] < k) return;
+        const std::int32_t e = el[i] - 1;
+        EY(i + 1, k) = upwindDiffusivity(DY(e + 1, k), AY(i + 1, k));
+        EX(i + 1, k) = upwindDiffusivity(DX(e + 1, k), AX(i + 1, k));
+    });
 }
 
 void UPWIND_DIFFUSIVITY_PROD(std::int32_t nact, const solver::FArray<std::int32_t, 1>& ELEM_LIST,

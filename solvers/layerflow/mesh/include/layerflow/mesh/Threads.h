@@ -92,6 +92,28 @@ void eachOwner(const CornerOwners& owners, Body body)
     body(threads > 1 ? threadNumber() : 0);
 }
 
+// The calling thread's team size inside a parallel region (1 outside).
+int threadCount();
+
+// Runs body(i, k) for every layer k = 1 .. layers and item i = first ..
+// last - 1, items independent of each other, in one parallel region: each
+// thread takes a fixed share of the items through every layer, layer by
+// layer.
+template <typename Index, typename Body>
+void parallelLayers(Index first, Index last, std::int32_t layers, Body body)
+{
+    const std::int64_t items = static_cast<std::int64_t>(last) - static_cast<std::int64_t>(first);
+    const int threads = loopThreads(items);
+#pragma omp parallel num_threads(threads) if (threads > 1)
+    {
+        const std::int64_t t = threads > 1 ? threadNumber() : 0, n = threads > 1 ? threadCount() : 1;
+        const Index lo = static_cast<Index>(first + items * t / n),
+                    hi = static_cast<Index>(first + items * (t + 1) / n);
+        for (std::int32_t k = 1; k <= layers; ++k)
+            for (Index i = lo; i < hi; ++i) body(i, k);
+    }
+}
+
 // Runs body(i) for i = first .. last - 1, items independent of each other,
 // split among the threads in fixed shares.
 template <typename Index, typename Body>
