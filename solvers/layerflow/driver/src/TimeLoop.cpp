@@ -60,11 +60,10 @@ void clearInactiveVelocities(ModelArrays& m, I32 nnode, I32 nlayer)
 
 void nodeSpeeds(ModelArrays& m, I32 nnode, I32 nlayer)
 {
-    parallelFor(I32{1}, nnode + 1, [&](I32 i) {
-        for (I32 k = 1; k <= std::min(nlayer, m.NODE_NLAYER(i)); ++k) {
-            const double u = m.U_VEL(i, k), v = m.V_VEL(i, k);
-            m.NODE_SPEED(i, k) = m.ACTIVE_LAYER(i, k) == 1 && (u != 0.0 || v != 0.0) ? std::sqrt(u * u + v * v) : 0.0;
-        }
+    parallelLayers(I32{1}, nnode + 1, nlayer, [&](I32 i, I32 k) {
+        if (k > m.NODE_NLAYER(i)) return;
+        const double u = m.U_VEL(i, k), v = m.V_VEL(i, k);
+        m.NODE_SPEED(i, k) = m.ACTIVE_LAYER(i, k) == 1 && (u != 0.0 || v != 0.0) ? std::sqrt(u * u + v * v) : 0.0;
     });
 }
 
@@ -308,15 +307,14 @@ void surfaceNodeVolumes(ModelArrays& m, const GlobalConditions& gc, std::int32_t
 
 void explicitVelocityUpdate(ModelArrays& m, std::int32_t nnode, std::int32_t nlayer)
 {
-    parallelFor(I32{1}, nnode + 1, [&](I32 i) {
-        for (I32 k = 1; k <= std::min(nlayer, m.NODE_NLAYER(i)); ++k) {
-            if (m.NODE_VOLUME(i, k) != 0.0 && m.ACTIVE_LAYER(i, k) == 1) {
-                m.U_VEL(i, k) -= m.MOM_RHS_U(i, k) * m.NODE_DT_VOLUME(i, k);
-                m.V_VEL(i, k) -= m.MOM_RHS_V(i, k) * m.NODE_DT_VOLUME(i, k);
-            } else {
-                m.U_VEL(i, k) = 0.0;
-                m.V_VEL(i, k) = 0.0;
-            }
+    parallelLayers(I32{1}, nnode + 1, nlayer, [&](I32 i, I32 k) {
+        if (k > m.NODE_NLAYER(i)) return;
+        if (m.NODE_VOLUME(i, k) != 0.0 && m.ACTIVE_LAYER(i, k) == 1) {
+            m.U_VEL(i, k) -= m.MOM_RHS_U(i, k) * m.NODE_DT_VOLUME(i, k);
+            m.V_VEL(i, k) -= m.MOM_RHS_V(i, k) * m.NODE_DT_VOLUME(i, k);
+        } else {
+            m.U_VEL(i, k) = 0.0;
+            m.V_VEL(i, k) = 0.0;
         }
     });
 }
