@@ -318,12 +318,11 @@ void interfaceDifferences(ModelArrays& m, const solver::FArray<double, 2>* Uin, 
     requireTable(V, "V_VEL", nnode, top);
     requireTable(m.DU_IFACE, "DU_IFACE", nnode, top);
     requireTable(m.DV_IFACE, "DV_IFACE", nnode, top);
-    for (std::int64_t n = 1; n <= nnode; ++n) {
-        for (std::int32_t k = 1; k <= m.NODE_NLAYER(n) - 1; ++k) {
-            m.DU_IFACE(n, k) = U(n, k) - U(n, k + 1);
-            m.DV_IFACE(n, k) = V(n, k) - V(n, k + 1);
-        }
-    }
+    parallelLayers(std::int64_t{1}, nnode + 1, top - 1, [&](std::int64_t n, std::int32_t k) {
+        if (k > m.NODE_NLAYER(n) - 1) return;
+        m.DU_IFACE(n, k) = U(n, k) - U(n, k + 1);
+        m.DV_IFACE(n, k) = V(n, k) - V(n, k + 1);
+    });
 }
 
 void interfaceFriction(ModelArrays& m, const GlobalConditions& gc, const Constants& c, std::int32_t k1, std::int32_t k2,
@@ -419,9 +418,10 @@ void pressWeights(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1, s
             m.DEN_INT(k) == 0.0 || (lower && k == 1) ? 0.0 : gc.GRAVITY * m.DEN_INT(1) / m.DEN_INT(k);
     }
     const std::int32_t count = lower ? std::min(m.LAYER_NELEM.extent(1) >= 2 ? m.LAYER_NELEM(2) : 0, nact) : nact;
-    for (std::int32_t i = 1; i <= count; ++i)
+    parallelFor(1, count + 1, [&](std::int32_t i) {
         for (std::int32_t k = lower ? std::max(k1, 2) : k1; k <= lastLayer(m, i, k2); ++k)
             for (int r = 1; r <= 3; ++r) m.PRESS_WEIGHT(i, r, k) = m.ELEM_NODE_THICK(i, r, k) * m.LAYER_GRAV_RATIO(k);
+    });
 }
 
 void vegetatedHeights(ModelArrays& m, VegetationLayers layers)
