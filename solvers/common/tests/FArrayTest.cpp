@@ -38,6 +38,28 @@ TEST(FArrayTest, FiveDimensionsAndValueInitialised)
     EXPECT_EQ(a(1, 2, 1, 2, 1), 2.0);
 }
 
+TEST(FArrayTest, EveryAllocationIsZeroOnMemoryUsedBefore)
+{
+    // Small blocks come back from the heap with what an earlier array left
+    // in them, large ones fresh from the system: both read as zero.
+    for (const std::int64_t n : {std::int64_t(7), std::int64_t(100), std::int64_t(1) << 20}) {
+        SCOPED_TRACE(n);
+        for (int round = 0; round < 3; ++round) {
+            FArray<double, 2> a(n, 2);
+            for (double v : a) ASSERT_EQ(v, 0.0);
+            a.fill(-3.5);
+            FArray<std::int32_t, 1> b(n);
+            for (std::int32_t v : b) ASSERT_EQ(v, 0);
+            b.fill(9);
+            a.allocate(n, 2);
+            for (double v : a) ASSERT_EQ(v, 0.0);
+            a.fill(4.0);
+            FArray<double, 2> c(a);
+            EXPECT_EQ(c(n, 2), 4.0);
+        }
+    }
+}
+
 TEST(FArrayTest, NegativeExtentGivesEmptyDimension)
 {
     FArray<int, 2> a(-3, 5);

@@ -17,11 +17,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #if !defined(NDEBUG) && !defined(SOLVER_BOUNDS_CHECK)
@@ -37,6 +39,47 @@ constexpr std::int64_t kMaxArrayElements = std::int64_t(1) << 34;
 class ArrayAllocationError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The storage of an array: zeroed memory from calloc, whose large blocks
+// come from the system as pages that read as zero until first written, so
+// that an allocation costs no pass over its bytes and parts of an array a
+// run never writes take no memory. Elements made without a value are left
+// as the memory holds them (zero bits: 0 for the arithmetic types).
+template <typename T>
+struct ZeroedAllocator {
+    static_assert(std::is_trivially_copyable_v<T>, "zeroed storage holds trivially copyable elements");
+    using value_type = T;
+    ZeroedAllocator() = default;
+    template <typename U>
+    ZeroedAllocator(const ZeroedAllocator<U>&) noexcept
+    {}
+    T* allocate(std::size_t n)
+    {
+        if (n == 0) n = 1;
+        void* p = std::calloc(n, sizeof(T));
+        if (!p) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+    template <typename U>
+    void construct(U*) noexcept
+    {}
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <typename U>
+    bool operator==(const ZeroedAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+    template <typename U>
+    bool operator!=(const ZeroedAllocator<U>&) const noexcept
+    {
+        return false;
+    }
 };
 
 template <typename T, int Rank>
@@ -90,7 +133,7 @@ public:
     }
 
     // (Re)allocates with the given extents (each clamped to at least 0),
-    // all elements value-initialised. A size beyond kMaxArrayElements, or
+    // all elements zero (value-initialised). A size beyond kMaxArrayElements, or
     // memory that cannot be had, throws ArrayAllocationError naming the
     // extents; the array is then left unallocated.
     template <typename... Ext, typename = std::enable_if_t<sizeof...(Ext) == Rank>>
@@ -118,9 +161,8 @@ public:
             throw ArrayAllocationError("array size too large: " + describe(n));
         }
         try {
-            data_.clear();
-            data_.shrink_to_fit();
-            data_.assign(static_cast<std::size_t>(total), T{});
+            Storage().swap(data_);
+            data_.resize(static_cast<std::size_t>(total));
         } catch (const std::bad_alloc&) {
             deallocate();
             throw ArrayAllocationError("not enough memory for array " + describe(n) + " (" +
@@ -139,7 +181,7 @@ public:
 
     void deallocate()
     {
-        std::vector<T>().swap(data_);
+        Storage().swap(data_);
         extents_.fill(0);
         strides_.fill(0);
         ptr_ = nullptr;
@@ -207,7 +249,7 @@ private:
 
     void copyFrom(const FArray& o)
     {
-        std::vector<T> d(o.begin(), o.end());
+        Storage d(o.begin(), o.end());
         data_.swap(d);
         extents_ = o.extents_;
         strides_ = o.strides_;
@@ -233,7 +275,8 @@ private:
         o.allocated_ = false;
     }
 
-    std::vector<T> data_;
+    using Storage = std::vector<T, ZeroedAllocator<T>>;
+    Storage data_;
     T* ptr_ = nullptr;
     std::int64_t count_ = 0;
     bool allocated_ = false;
