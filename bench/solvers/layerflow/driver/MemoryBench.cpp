@@ -1,0 +1,88 @@
+// The model record of the step benchmarks' basin (100,489 nodes, 10 layers,
+// no models) after its start-up and two steps: its bytes per node, the
+// bytes of its arrays that the run has written (resident), and the process's
+// resident memory beside it; its largest arrays are listed on standard
+// error.
+
+#include "ModelBasin.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace lfbench;
+
+// Bytes of the pages of [data, data + bytes) that are resident.
+std::int64_t residentBytes(const void* data, std::size_t bytes)
+{
+    if (!data || bytes == 0) return 0;
+    const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(data) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes + page - 1) / page * page;
+    std::vector<unsigned char> in((end - begin) / page);
+    if (::mincore(reinterpret_cast<void*>(begin), end - begin, in.data()) != 0) return 0;
+    std::int64_t pages = 0;
+    for (unsigned char c : in) pages += c & 1;
+    return std::min<std::int64_t>(pages * static_cast<std::int64_t>(page), static_cast<std::int64_t>(bytes));
+}
+
+// The resident memory of the process (bytes).
+double residentProcess()
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    double kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmRSS:", 6) == 0) kb = std::atof(line + 6);
+    std::fclose(f);
+    return kb * 1024.0;
+}
+
+struct ArrayBytes {
+    const char* name;
+    std::int64_t bytes, resident;
+};
+
+void BM_ModelMemory(benchmark::State& state)
+{
+    ModelBasin b(static_cast<int>(state.range(0)));
+    ModelArrays& m = *b.s->m;
+    std::vector<ArrayBytes> arrays;
+    for (auto _ : state) {
+        b.run->state.nstep = 2;
+        runTimeLoop(*b.run);
+        arrays.clear();
+#define LF_ARRAY(NAME, TYPE, RANK, EXTENTS)                                                                            \
+    arrays.push_back({#NAME, static_cast<std::int64_t>(m.NAME.bytes()), residentBytes(m.NAME.data(), m.NAME.bytes())});
+#include "layerflow/core/ModelArrayList.h"
+#undef LF_ARRAY
+    }
+    std::sort(arrays.begin(), arrays.end(), [](const ArrayBytes& a, const ArrayBytes& c) { return a.bytes > c.bytes; });
+    std::int64_t bytes = 0, resident = 0;
+    for (const ArrayBytes& a : arrays) {
+        bytes += a.bytes;
+        resident += a.resident;
+    }
+    std::fprintf(stderr, "array                      MB  resident MB\n");
+    for (std::size_t i = 0; i < arrays.size() && arrays[i].bytes >= 4000000; ++i)
+        std::fprintf(stderr, "%-24s %6.1f %8.1f\n", arrays[i].name, arrays[i].bytes / 1e6, arrays[i].resident / 1e6);
+    const double nodes = b.s->grid.nnode();
+    state.counters["model_MB"] = bytes / 1e6;
+    state.counters["model_resident_MB"] = resident / 1e6;
+    state.counters["process_resident_MB"] = residentProcess() / 1e6;
+    state.counters["kB_per_node"] = bytes / 1e3 / nodes;
+}
+
+} // namespace
+
+BENCHMARK(BM_ModelMemory)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,0 +1,158 @@
+// The whole program on calculation files of a square basin built by
+// umbo_casebuilder (BasinCase.h): the peak memory of a run of `layerflow`,
+// and the start-up against what no start-up can skip: reading the
+// calculation file (the main program's reads, as in the start-up) and
+// building the mesh tables (MESH_TOPOLOGY into tables of their own), both
+// through the program's main in the same run.
+
+#include "BasinCase.h"
+
+#include "layerflow/core/ArrayListSupport.h"
+#include "layerflow/core/Conditions.h"
+#include "layerflow/core/Constants.h"
+#include "layerflow/driver/RunSolver.h"
+#include "layerflow/mesh/Topology.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace layerflow;
+namespace fs = std::filesystem;
+
+// Standard output goes to /dev/null while one lives.
+class QuietOutput {
+public:
+    QuietOutput()
+    {
+        std::fflush(stdout);
+        saved_ = ::dup(1);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::close(null);
+    }
+    ~QuietOutput()
+    {
+        std::fflush(stdout);
+        ::dup2(saved_, 1);
+        ::close(saved_);
+    }
+    QuietOutput(const QuietOutput&) = delete;
+    QuietOutput& operator=(const QuietOutput&) = delete;
+
+private:
+    int saved_;
+};
+
+// Wall seconds of the program's main on a fresh copy of `calc` with `run` as
+// its solver routine.
+double mainSeconds(const fs::path& calc, const RunSolverFn& run)
+{
+    const fs::path copy = calc.parent_path() / "run.cgn";
+    fs::copy_file(calc, copy, fs::copy_options::overwrite_existing);
+    std::string program = "layerflow", path = copy.string();
+    char* argv[] = {program.data(), path.data(), nullptr};
+    QuietOutput quiet;
+    const auto t0 = std::chrono::steady_clock::now();
+    SOLVER_MAIN(2, argv, run);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The mesh tables of MESH_TOPOLOGY, allocated with the extents of the run
+// (zero node codes: every node interior), built, then released.
+void meshTablesOnly(RunInput& in)
+{
+    static const std::set<std::string> tables = {
+        "NODE_CODE",        "NODE_RING_COUNT", "NODE_RING",       "NODE_NNBR",      "NODE_NBRS",
+        "NODE_RING2_COUNT", "NODE_RING2_LIST", "NODE_ELEM_COUNT", "NODE_ELEM_LIST", "NODE_RING_DIST",
+        "NODE_RING_SIN",    "NODE_RING_COS",   "NODE_RING_REACH", "RING4_NELEM",    "RING4_ELEMS",
+        "STENCIL1_NNODE",   "STENCIL1_NODES",  "ELEM_RING_COUNT", "ELEM_RING_NODES"};
+    ModelArrays m;
+    const ArrayExtents x(in.dims, FieldRows::Model);
+    LF_EXTENT_NAMES(x);
+#define LF_ARRAY(NAME, TYPE, RANK, EXTENTS)                                                                            \
+    if (tables.count(#NAME)) LF_ALLOCATE(m, NAME, EXTENTS);
+#include "layerflow/core/ModelArrayList.h"
+#undef LF_ARRAY
+    setConstantsBlock(constants());
+    MESH_TOPOLOGY(inputGrid(in), m, constants());
+    releaseModelArrays(m);
+}
+
+// Arg: nodes on a side (633: 400,689 nodes, 798,728 triangles). Each
+// iteration runs the reference and the start-up (no step) twice, alternating;
+// the counters are the shorter of each.
+void BM_StartUp(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    const fs::path dir = lfbench::benchFolder("lfstartup");
+    const fs::path calc = lfbench::writeBasinCase(dir, side, 0);
+    double reference = 1e30, startUp = 1e30;
+    for (auto _ : state) {
+        for (int i = 0; i < 2; ++i) {
+            reference = std::min(reference, mainSeconds(calc, meshTablesOnly));
+            startUp = std::min(startUp, mainSeconds(calc, [](RunInput& in) { RUN_SOLVER(in); }));
+        }
+    }
+    fs::remove_all(dir);
+    state.counters["nodes"] = static_cast<double>(side) * side;
+    state.counters["startup_s"] = startUp;
+    state.counters["read_and_mesh_s"] = reference;
+    state.counters["ratio"] = startUp / reference;
+}
+
+// Arg: nodes on a side (317: 100,489 nodes, 199,712 triangles). Runs the
+// program `layerflow` for 4 steps as a process of its own and reads its peak
+// resident memory.
+void BM_ProgramMemory(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    const fs::path dir = lfbench::benchFolder("lfmemory");
+    const fs::path calc = lfbench::writeBasinCase(dir, side, 4);
+    double peakBytes = 0, seconds = 0;
+    int status = -1;
+    for (auto _ : state) {
+        std::string program = LFBENCH_LAYERFLOW, path = calc.string();
+        char* argv[] = {program.data(), path.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        const auto t0 = std::chrono::steady_clock::now();
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) == 0) {
+            struct rusage use {};
+            int st = 0;
+            if (::wait4(pid, &st, 0, &use) == pid) {
+                status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+                peakBytes = static_cast<double>(use.ru_maxrss) * 1024.0;
+            }
+        }
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    fs::remove_all(dir);
+    const double nodes = static_cast<double>(side) * side;
+    if (status != 0) state.SkipWithError("layerflow did not end normally");
+    state.counters["nodes"] = nodes;
+    state.counters["peak_MB"] = peakBytes / 1e6;
+    state.counters["kB_per_node"] = peakBytes / 1e3 / nodes;
+    state.counters["run_s"] = seconds;
+}
+
+} // namespace
+
+BENCHMARK(BM_ProgramMemory)->Arg(317)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_StartUp)->Arg(633)->Unit(benchmark::kSecond)->Iterations(1);
