@@ -4,13 +4,13 @@
 // resident memory beside it; its largest arrays are listed on standard
 // error.
 
+#include "BenchSupport.h"
 #include "ModelBasin.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,19 +33,6 @@ std::int64_t residentBytes(const void* data, std::size_t bytes)
     std::int64_t pages = 0;
     for (unsigned char c : in) pages += c & 1;
     return std::min<std::int64_t>(pages * static_cast<std::int64_t>(page), static_cast<std::int64_t>(bytes));
-}
-
-// The resident memory of the process (bytes).
-double residentProcess()
-{
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return 0;
-    char line[256];
-    double kb = 0;
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmRSS:", 6) == 0) kb = std::atof(line + 6);
-    std::fclose(f);
-    return kb * 1024.0;
 }
 
 struct ArrayBytes {
@@ -79,7 +66,7 @@ void BM_ModelMemory(benchmark::State& state)
     const double nodes = b.s->grid.nnode();
     state.counters["model_MB"] = bytes / 1e6;
     state.counters["model_resident_MB"] = resident / 1e6;
-    state.counters["process_resident_MB"] = residentProcess() / 1e6;
+    state.counters["process_resident_MiB"] = bench::residentMegabytes();
     state.counters["kB_per_node"] = bytes / 1e3 / nodes;
 }
 
