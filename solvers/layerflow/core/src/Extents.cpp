@@ -1,5 +1,7 @@
 #include "layerflow/core/Extents.h"
 
+#include "layerflow/core/LoopThreads.h"
+
 #include <algorithm>
 #include <string>
 
@@ -15,26 +17,34 @@ ListExtent listExtent(std::int32_t nact, const solver::FArray<std::int32_t, 1>& 
     auto bad = [](const char* table, std::int32_t i, std::int32_t v) {
         stopWith({std::string(" Table ") + table + " holds" + iw(v, 10) + " at position" + iw(i, 10) + "."});
     };
-    // One pass over raw columns for the extremes; the position of an
-    // offender is looked for only when there is one.
+    // One pass over raw columns for the extremes, long lists on every
+    // thread (minima and maxima are the same in any order); the position
+    // of an offender is looked for only when there is one.
     const std::int32_t *list = ELEM_LIST.data(), *layers = ACTIVE_ELEM_NLAYER.data();
-    std::int32_t lowElem = 1, lowLayer = 0, lowNode = 1;
-    ListExtent x;
+    const std::int32_t* nodes[3] = {nullptr, nullptr, nullptr};
+    if (ELEM_LIST_NODES && nact > 0)
+        for (int r = 0; r < 3; ++r) nodes[r] = &(*ELEM_LIST_NODES)(1, r + 1);
+    std::int32_t lowElem = 1, lowLayer = 0, lowNode = 1, maxElem = 0, maxLayer = 0, maxNode = 0;
+    const int threads = loopThreads(nact);
+#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)                                        \
+    reduction(min                                                                                                      \
+              : lowElem, lowLayer, lowNode) reduction(max                                                              \
+                                                      : maxElem, maxLayer, maxNode)
     for (std::int32_t i = 0; i < nact; ++i) {
         lowElem = std::min(lowElem, list[i]);
         lowLayer = std::min(lowLayer, layers[i]);
-        x.maxElem = std::max(x.maxElem, list[i]);
-        x.maxLayer = std::max(x.maxLayer, layers[i]);
-    }
-    if (ELEM_LIST_NODES && nact > 0) {
-        for (int r = 1; r <= 3; ++r) {
-            const std::int32_t* nodes = &(*ELEM_LIST_NODES)(1, r);
-            for (std::int32_t i = 0; i < nact; ++i) {
-                lowNode = std::min(lowNode, nodes[i]);
-                x.maxNode = std::max(x.maxNode, nodes[i]);
+        maxElem = std::max(maxElem, list[i]);
+        maxLayer = std::max(maxLayer, layers[i]);
+        if (nodes[0])
+            for (int r = 0; r < 3; ++r) {
+                lowNode = std::min(lowNode, nodes[r][i]);
+                maxNode = std::max(maxNode, nodes[r][i]);
             }
-        }
     }
+    ListExtent x;
+    x.maxElem = maxElem;
+    x.maxLayer = maxLayer;
+    x.maxNode = maxNode;
     if (lowElem >= 1 && lowLayer >= 0 && lowNode >= 1) return x;
     for (std::int32_t i = 1; i <= nact; ++i) {
         if (ELEM_LIST(i) < 1) bad("ELEM_LIST", i, ELEM_LIST(i));

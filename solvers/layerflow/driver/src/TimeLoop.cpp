@@ -405,15 +405,14 @@ std::pair<std::int32_t, std::int32_t> divergentNodeLayer(const ModelArrays& m, s
 {
     auto bad = [](double u) { return !(std::fabs(u) <= 100.0); };
     const I32 nlayer = static_cast<I32>(m.U_VEL.extent(2));
-    // Most steps have no offender: one sweep in storage order finds that.
+    // Most steps have no offender: one sweep in storage order, long ones
+    // on every thread, finds that.
     bool any = false;
+    const int threads = loopThreads(nnode);
     for (I32 k = 1; k <= nlayer && !any; ++k) {
-        for (I32 i = 1; i <= nnode; ++i) {
-            if (k <= m.NODE_NLAYER(i) && (bad(m.U_VEL(i, k)) || bad(m.V_VEL(i, k)))) {
-                any = true;
-                break;
-            }
-        }
+#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1) reduction(|| : any)
+        for (I32 i = 1; i <= nnode; ++i)
+            any = any || (k <= m.NODE_NLAYER(i) && (bad(m.U_VEL(i, k)) || bad(m.V_VEL(i, k))));
     }
     if (!any) return {0, 0};
     for (I32 i = 1; i <= nnode; ++i) {

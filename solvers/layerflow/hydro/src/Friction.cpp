@@ -119,7 +119,7 @@ void velocityRanges(ModelArrays& m, std::int32_t nact, std::int32_t nlayer)
     // Blocks of positions, each layer by layer, so that a block reads and
     // writes a few columns of each table at a time.
     constexpr std::int32_t kBlock = 256;
-    parallelFor(0, (nact + kBlock - 1) / kBlock, [&](std::int32_t b) {
+    parallelBlocks(nact, kBlock, [&](std::int32_t b) {
         const std::int32_t i0 = b * kBlock, i1 = std::min(nact, i0 + kBlock);
         for (std::int32_t k = 1; k <= nlayer; ++k) {
             const double *u = m.U_VEL.data() + (k - 1) * nstride - 1, *v = m.V_VEL.data() + (k - 1) * nstride - 1;

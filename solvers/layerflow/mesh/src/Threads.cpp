@@ -7,16 +7,6 @@
 
 namespace layerflow {
 
-namespace {
-std::int64_t smallest = kThreadedItems;
-}
-
-std::int64_t threadedItems() { return smallest; }
-
-void setThreadedItems(std::int64_t items) { smallest = items > 0 ? items : kThreadedItems; }
-
-int loopThreads(std::int64_t items) { return items < smallest ? 1 : std::max(1, omp_get_max_threads()); }
-
 int threadNumber() { return omp_get_thread_num(); }
 
 int threadCount() { return omp_get_num_threads(); }

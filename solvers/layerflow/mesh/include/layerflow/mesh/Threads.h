@@ -10,27 +10,13 @@
 // of them; its own values (tables by position) are written by one, its
 // lead thread.
 
+#include "layerflow/core/LoopThreads.h"
 #include "layerflow/core/ModelArrays.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace layerflow {
-
-// Loops over fewer items than this run on one thread: every parallel
-// region ends at a barrier that waits for the slowest thread, which on a
-// busy machine costs more than a short sweep (a mesh of 10,000 triangles in
-// 2 layers ran 8 times slower on 8 threads of a machine loaded twice over).
-constexpr std::int64_t kThreadedItems = 50000;
-
-// The smallest loop that runs on several threads: kThreadedItems, or what
-// a test sets (0 restores kThreadedItems).
-std::int64_t threadedItems();
-void setThreadedItems(std::int64_t items);
-
-// Threads for a loop over `items` independent items (1 below
-// threadedItems()).
-int loopThreads(std::int64_t items);
 
 class CornerOwners {
 public:
@@ -122,6 +108,18 @@ void parallelFor(Index first, Index last, Body body)
     const int threads = loopThreads(static_cast<std::int64_t>(last) - static_cast<std::int64_t>(first));
 #pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
     for (Index i = first; i < last; ++i) body(i);
+}
+
+// Runs body(b) for every block b = 0 .. ceil(items / block) - 1 of `items`
+// independent items, split among the threads in fixed shares of blocks;
+// the number of threads follows the items, not the blocks.
+template <typename Body>
+void parallelBlocks(std::int32_t items, std::int32_t block, Body body)
+{
+    const std::int32_t blocks = (items + block - 1) / block;
+    const int threads = loopThreads(items);
+#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
+    for (std::int32_t b = 0; b < blocks; ++b) body(b);
 }
 
 } // namespace layerflow
