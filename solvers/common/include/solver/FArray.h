@@ -43,7 +43,7 @@ public:
 
 // The storage of an array: zeroed memory from calloc, whose large blocks
 // come from the system as pages that read as zero until first written, so
-// that an allocation costs no pass over its bytes and parts of an array a
+// that an allocation costs no pass over its bytes and pages of an array a
 // run never writes take no memory. Elements made without a value are left
 // as the memory holds them (zero bits: 0 for the arithmetic types).
 template <typename T>
