@@ -40,6 +40,18 @@ void integer(CalcFile& f, const std::string& key, int v) { f.writeInteger(Scope:
 
 void real(CalcFile& f, const std::string& key, double v) { f.writeReal(Scope::top(), key, v); }
 
+void writeOneTide(CalcFile& f, const Scope& group, double periodHours, double amplitude)
+{
+    f.writeInteger(group, "TIDE_COUNT", 1);
+    f.writeFunctional(group, "TIDAL_C",
+                      {{"TIDE_NO", {1}},
+                       {"T_PERIOD", {periodHours}},
+                       {"AMPLITUDE", {amplitude}},
+                       {"PHASE_S", {0.0}},
+                       {"PHASE_N", {0.0}},
+                       {"AVRG_WELE", {0.0}}});
+}
+
 void writeStripMesh(CalcFile& f, int nodesPerRow)
 {
     std::vector<double> x, y;

@@ -123,14 +123,7 @@ FlowCase richCase()
         f.writeFunctional(Scope::top(), "LAY_MNG", {{"LAY_NM4", {1, 2}}, {"FRIC_MNG", {0.01, 0.01}}});
         // Open boundaries.
         openGroup(f, 1, {2 * nx + 1, nx + 1, 1}, 1);
-        f.writeInteger(Scope::bc("IPON_PARM", 1), "TIDE_COUNT", 1);
-        f.writeFunctional(Scope::bc("IPON_PARM", 1), "TIDAL_C",
-                          {{"TIDE_NO", {1}},
-                           {"T_PERIOD", {0.5}},
-                           {"AMPLITUDE", {0.2}},
-                           {"PHASE_S", {0.0}},
-                           {"PHASE_N", {0.0}},
-                           {"AVRG_WELE", {0.0}}});
+        writeOneTide(f, Scope::bc("IPON_PARM", 1), 0.5, 0.2);
         openGroup(f, 2, {5 * nx + 1, 4 * nx + 1, 3 * nx + 1}, 2, 0.8);
         f.writeFunctional(Scope::bc("IPON_PARM", 2), "HYDOR_ELV_OUT",
                           {{"TIME_EL_OUT", {0.0, 300.0, 1000.0}}, {"ELV_OUT", {0.0, 0.15, 0.5}}});

@@ -36,6 +36,10 @@ std::string readText(const fs::path& path);
 void integer(CalcFile& f, const std::string& key, int v);
 void real(CalcFile& f, const std::string& key, double v);
 
+// One tidal constituent of an open boundary group (TIDE_COUNT 1): period in
+// hours, amplitude in metres, no phases, mean level 0.
+void writeOneTide(CalcFile& f, const Scope& group, double periodHours, double amplitude);
+
 // A strip of two rows of nodesPerRow nodes one metre apart, with two
 // counter-clockwise triangles per cell.
 void writeStripMesh(CalcFile& f, int nodesPerRow);

@@ -54,14 +54,7 @@ inline FlowCase channel(int layers, double x0 = 0.0, double y0 = 0.0)
                           {{"HYDRO_TIME", {0.0, 1.0e7}}, {"HYDRO_QQ", {20.0, 20.0}}});
         f.writeBcNodes("IPON_PARM", 2, east);
         f.writeInteger(Scope::bc("IPON_PARM", 2), "IPON_IN", 1);
-        f.writeInteger(Scope::bc("IPON_PARM", 2), "TIDE_COUNT", 1);
-        f.writeFunctional(Scope::bc("IPON_PARM", 2), "TIDAL_C",
-                          {{"TIDE_NO", {1}},
-                           {"T_PERIOD", {0.5}},
-                           {"AMPLITUDE", {0.2}},
-                           {"PHASE_S", {0.0}},
-                           {"PHASE_N", {0.0}},
-                           {"AVRG_WELE", {0.0}}});
+        writeOneTide(f, Scope::bc("IPON_PARM", 2), 0.5, 0.2);
     };
     return c;
 }

@@ -41,14 +41,7 @@ inline FlowCase tidalBeach(int layers)
         const Scope group = Scope::bc("IPON_PARM", 1);
         f.writeBcNodes("IPON_PARM", 1, mouth);
         f.writeInteger(group, "IPON_IN", 1);
-        f.writeInteger(group, "TIDE_COUNT", 1);
-        f.writeFunctional(group, "TIDAL_C",
-                          {{"TIDE_NO", {1}},
-                           {"T_PERIOD", {600.0 / 3600.0}},
-                           {"AMPLITUDE", {0.4}},
-                           {"PHASE_S", {0.0}},
-                           {"PHASE_N", {0.0}},
-                           {"AVRG_WELE", {0.0}}});
+        writeOneTide(f, group, 600.0 / 3600.0, 0.4);
     };
     return c;
 }
