@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <utility>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 using solver::FArray;
 
@@ -57,6 +62,53 @@ TEST(FArrayTest, EveryAllocationIsZeroOnMemoryUsedBefore)
             FArray<double, 2> c(a);
             EXPECT_EQ(c(n, 2), 4.0);
         }
+    }
+}
+
+// Resident pages among those lying wholly inside [p, p + bytes).
+std::int64_t residentInnerPages(const void* p, std::size_t bytes)
+{
+    const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(p) + page - 1) / page * page;
+    const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(p) + bytes) / page * page;
+    if (last <= first) return 0;
+    std::vector<unsigned char> in((last - first) / page);
+    if (::mincore(reinterpret_cast<void*>(first), last - first, in.data()) != 0) return -1;
+    std::int64_t n = 0;
+    for (unsigned char c : in) n += c & 1;
+    return n;
+}
+
+TEST(FArrayTest, ZeroClearsEveryElementAndGivesBackTheWrittenPages)
+{
+    // Below, at and above the size from which pages are given back, with
+    // ends that do not fall on page boundaries.
+    for (const std::int64_t n : {std::int64_t(5), std::int64_t(1) << 16, std::int64_t(400001)}) {
+        SCOPED_TRACE(n);
+        FArray<double, 2> a(n, 2);
+        a.fill(7.25);
+        a.zero();
+        // Before any read: reading a page given back maps it again.
+        if (a.bytes() >= (std::size_t(1) << 20)) {
+            EXPECT_EQ(residentInnerPages(a.data(), a.bytes()), 0);
+        }
+        for (double v : a) ASSERT_EQ(v, 0.0);
+        a(n, 2) = 1.0;
+        EXPECT_EQ(a(n, 2), 1.0);
+        EXPECT_EQ(a(n, 1), 0.0);
+    }
+}
+
+TEST(FArrayTest, ZeroOfAViewClearsOnlyItsElements)
+{
+    FArray<std::int32_t, 2> owner(300001, 3);
+    owner.fill(5);
+    FArray<std::int32_t, 1> middle = FArray<std::int32_t, 1>::view(&owner(1, 2), 300001);
+    middle.zero();
+    for (std::int64_t n = 1; n <= 300001; ++n) {
+        ASSERT_EQ(owner(n, 1), 5) << n;
+        ASSERT_EQ(owner(n, 2), 0) << n;
+        ASSERT_EQ(owner(n, 3), 5) << n;
     }
 }
 

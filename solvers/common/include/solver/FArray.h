@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -35,6 +36,12 @@ namespace solver {
 // Largest element count an array may have; larger requests are refused
 // with a clear message instead of failing somewhere in the allocator.
 constexpr std::int64_t kMaxArrayElements = std::int64_t(1) << 34;
+
+// Sets [p, p + bytes) to zero bits. p must point into memory from the
+// heap (calloc, malloc, new): the whole pages inside a block of 1 MB or more
+// go back to the system instead of being written, and read as zero when
+// next touched, so memory cleared and not written again takes none.
+void zeroMemory(void* p, std::size_t bytes);
 
 class ArrayAllocationError : public std::runtime_error {
 public:
@@ -211,6 +218,20 @@ public:
     std::size_t bytes() const { return data_.size() * sizeof(T); }
 
     void fill(const T& value) { std::fill(begin(), end(), value); }
+
+    // Sets every element to zero bits, as fill(0), without keeping the
+    // pages of an owning array's storage: an array cleared this way and not
+    // written again takes no memory. Meant for clearing at start-up; an
+    // array cleared every step would fault its pages in again each time.
+    void zero()
+    {
+        if (count_ == 0) return;
+        const std::size_t n = static_cast<std::size_t>(count_) * sizeof(T);
+        if (isView())
+            std::memset(static_cast<void*>(ptr_), 0, n);
+        else
+            zeroMemory(ptr_, n);
+    }
 
     T* data() { return ptr_; }
     const T* data() const { return ptr_; }

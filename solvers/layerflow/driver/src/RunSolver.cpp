@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace layerflow {
 
@@ -70,6 +71,22 @@ Grid inputGrid(const RunInput& in)
     return grid;
 }
 
+namespace {
+
+// The mesh as the run keeps it, moved out of the input: no second copy.
+Grid takeGrid(RunInput& in)
+{
+    Grid grid;
+    grid.ELEM_N1 = std::move(in.ELEM_N1);
+    grid.ELEM_N2 = std::move(in.ELEM_N2);
+    grid.ELEM_N3 = std::move(in.ELEM_N3);
+    grid.NODE_X = std::move(in.NODE_X);
+    grid.NODE_Y = std::move(in.NODE_Y);
+    return grid;
+}
+
+} // namespace
+
 void applySedimentTest(RunInput& in, const SedimentTest& test)
 {
     if (!test.bed) return;
@@ -97,7 +114,7 @@ void RUN_SOLVER(RunInput& in, const Variant& variant)
     startUpRun(in, m, variant);
     checkLayerMode(conditions());
     checkPressureOption(conditions());
-    const Grid grid = inputGrid(in);
+    const Grid grid = takeGrid(in);
     Run run{grid, in.dims, m, conditions(), constants(), variant, in.fid, in.ier, RunState{}, nullptr, nullptr};
     startUpMesh(run);
     startUpState(run);

@@ -208,8 +208,15 @@ void readLayerDensities(CalcAccess& calc, std::int32_t NLAYER, std::int32_t NNOD
         if (NLAYER >= 2 && !(t[1](l) > 0.0)) stopWith(m1(l));
         LAYER_DENSITY(l) = t[1](l);
     }
-    for (std::int32_t l = 1; l <= NLAYER; ++l) {
-        for (std::int32_t i = 1; i <= NNODE; ++i) TEMP_INIT(i, l) = CHL_INIT(i, l) = 0.0;
+    // Tables of exactly these rows and layers are cleared without keeping
+    // their pages: with the density model off no routine writes them again.
+    for (solver::FArray<double, 2>* t : {&TEMP_INIT, &CHL_INIT}) {
+        if (t->extent(1) == NNODE && t->extent(2) == NLAYER) {
+            t->zero();
+            continue;
+        }
+        for (std::int32_t l = 1; l <= NLAYER; ++l)
+            for (std::int32_t i = 1; i <= NNODE; ++i) (*t)(i, l) = 0.0;
     }
 }
 

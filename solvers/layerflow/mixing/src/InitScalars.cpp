@@ -11,10 +11,12 @@ namespace layerflow {
 
 namespace {
 
+// Clears without keeping pages: an array a run never writes again (the
+// tables of models that are off) takes no memory.
 template <typename T, int R>
 void clear(solver::FArray<T, R>& a)
 {
-    a.fill(T{});
+    a.zero();
 }
 
 // Copies the first rows of `from` into `to` (rows of the model extent,
