@@ -6,6 +6,7 @@
 // layers.
 #include "layerflow/driver/ModelStages.h"
 
+#include "layerflow/core/Extents.h"
 #include "layerflow/driver/Run.h"
 #include "layerflow/mixing/Density.h"
 #include "layerflow/mixing/HeatBudget.h"
@@ -200,6 +201,10 @@ void elementGravityDensity(Run& r, const solver::FArray<double, 2>& density)
     ModelArrays& m = r.m;
     const double g = r.gc.GRAVITY;
     const I32 nact = m.LAYER_NELEM(1);
+    // The ring table holds the triangles only when the density model is on.
+    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER);
+    requireTable(m.ELEM_RING_COUNT, "ELEM_RING_COUNT", x.maxElem);
+    requireTable(m.ELEM_RING_NODES, "ELEM_RING_NODES", x.maxElem);
     for (I32 j = 1; j <= nact; ++j) {
         const I32 e = m.ELEM_LIST(j), layers = m.ACTIVE_ELEM_NLAYER(j);
         for (I32 k = 1; k <= layers; ++k) {

@@ -1,5 +1,6 @@
 #include "layerflow/mesh/Topology.h"
 
+#include "layerflow/core/Extents.h"
 #include "layerflow/core/Messages.h"
 #include "layerflow/core/PrintFile.h"
 #include "layerflow/mesh/Geometry.h"
@@ -53,9 +54,20 @@ struct Builder {
     I32 nnode, nelem;
     Rows nodeElems; // triangles at each node, ascending
 
+    // The ring directions and the two-step node stencils are kept only
+    // where their tables hold every row: a run allocates them in full only
+    // where something reads them.
+    bool keepDirections = false, keepRingNodes = false;
+
     Builder(const Grid& grid, const solver::FArray<I32, 1>& nodeCode, double hp, ModelArrays* m)
         : g(grid), code(nodeCode), halfPi(hp), out(m), nnode(grid.nnode()), nelem(grid.nelem())
-    {}
+    {
+        if (!out) return;
+        const std::int64_t ringWidth = out->NODE_RING.extent(2);
+        keepDirections =
+            holdsTable(out->NODE_RING_SIN, nnode, ringWidth) && holdsTable(out->NODE_RING_COS, nnode, ringWidth);
+        keepRingNodes = out->ELEM_RING_NODES.extent(1) >= nelem;
+    }
 
     I32 n1(I32 e) const { return g.ELEM_N1(e); }
     I32 n2(I32 e) const { return g.ELEM_N2(e); }
@@ -186,6 +198,7 @@ struct Builder {
                 const double d = std::sqrt(dx * dx + dy * dy);
                 out->NODE_RING_DIST(i, k) = d;
                 out->NODE_RING_REACH(i) = std::max(out->NODE_RING_REACH(i), d);
+                if (!keepDirections) continue;
                 const double phi = SAFE_ATAN2(dy, dx, halfPi);
                 out->NODE_RING_SIN(i, k) = std::sin(phi);
                 out->NODE_RING_COS(i, k) = std::cos(phi);
@@ -267,7 +280,10 @@ struct Builder {
     {
         nodeMark.next();
         I32 n = 0;
-        solver::FArray<I32, 2>* table = out ? (first ? &out->STENCIL1_NODES : &out->ELEM_RING_NODES) : nullptr;
+        solver::FArray<I32, 2>* table = !out            ? nullptr
+                                        : first         ? &out->STENCIL1_NODES
+                                        : keepRingNodes ? &out->ELEM_RING_NODES
+                                                        : nullptr;
         auto put = [&](I32 v) {
             ++n;
             if (table) {

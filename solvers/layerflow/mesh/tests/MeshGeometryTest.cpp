@@ -433,6 +433,44 @@ TEST(MeshChecksDeathTest, SameElementsAndBadCodesStopTheRun)
                 testing::HasSubstr(" NODE CODE ERROR "));
 }
 
+TEST(MeshTopology, DirectionsAndTwoStepStencilsOnlyInTablesThatHoldEveryRow)
+{
+    CgalMesh mesh;
+    buildCgalMesh(mesh, 24, 50.0, 40.0, 11);
+    const Grid& g = mesh.grid;
+    Constants c;
+    setConstantsBlock(c);
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full);
+        auto m = std::make_unique<ModelArrays>();
+        const Dimensions d = meshDims(g);
+        allocateModelArrays(*m, d);
+        if (full) {
+            m->NODE_RING_SIN.allocate(d.NNODE, d.NODE_ELEM_W);
+            m->NODE_RING_COS.allocate(d.NNODE, d.NODE_ELEM_W);
+        }
+        boundaryCodes(g, m->NODE_CODE);
+        MESH_TOPOLOGY(g, *m, c);
+        if (!full) {
+            // The run's tables: too short to hold the rows, left as they are.
+            for (const auto* t : {&m->NODE_RING_SIN, &m->NODE_RING_COS})
+                for (double v : *t) EXPECT_EQ(v, 0.0);
+            for (int v : m->ELEM_RING_NODES) EXPECT_EQ(v, 0);
+            continue;
+        }
+        // The direction from each ring entry to the node.
+        for (int i = 1; i <= g.nnode(); ++i) {
+            for (int k = 1; k <= m->NODE_RING_COUNT(i); ++k) {
+                const int j = m->NODE_RING(i, k);
+                const double dx = g.NODE_X(i) - g.NODE_X(j), dy = g.NODE_Y(i) - g.NODE_Y(j);
+                const double dist = std::hypot(dx, dy);
+                ASSERT_NEAR(m->NODE_RING_SIN(i, k), dy / dist, 1e-12) << i << " " << k;
+                ASSERT_NEAR(m->NODE_RING_COS(i, k), dx / dist, 1e-12) << i << " " << k;
+            }
+        }
+    }
+}
+
 TEST(MeshTopology, ListsComeOutInTheOrderOfTheLiteralScans)
 {
     CgalMesh mesh;
@@ -441,7 +479,9 @@ TEST(MeshTopology, ListsComeOutInTheOrderOfTheLiteralScans)
     Constants c;
     setConstantsBlock(c);
     auto m = std::make_unique<ModelArrays>();
-    allocateModelArrays(*m, meshDims(g));
+    const Dimensions d = meshDims(g);
+    allocateModelArrays(*m, d);
+    m->ELEM_RING_NODES.allocate(d.NELEM, d.ELEM_ADJ_W2);
     boundaryCodes(g, m->NODE_CODE);
     MESH_TOPOLOGY(g, *m, c);
 

@@ -9,10 +9,11 @@
 // Arrays of a switched-off model get extent 1 through their model counts
 // (NNODE_DEN, NNODE_WQ, ...), so every call list stays the same. The
 // tables read only by the scalar transport (ELEM_MASS_INVH, ELEM_ADV_MAT,
-// ELEM_DIFF_MAT_X/Y) have NELEM_SCALAR positions; the tables no routine reads (marked (*))
-// hold one position of one layer, and the formulas that fill them fill
-// them only where a table holds every listed position (tests allocate
-// them in full to check them). Names of
+// ELEM_DIFF_MAT_X/Y) have NELEM_SCALAR positions, ELEM_RING_NODES (read
+// only by the density model) NELEM_DEN triangles; the tables no routine
+// reads (marked (*)) hold one entry in every dimension but those of 3, and
+// the formulas that fill them fill them only where a table holds every
+// listed entry (tests allocate them in full to check them). Names of
 // the form ROUTINE_Ak are arrays known only as argument k of that routine
 // until its own code names them.
 
@@ -34,18 +35,18 @@ LF_ARRAY(NODE_RING2_LIST, std::int32_t, 2, (NNODE, NODE_ADJ_W2)) // NODE_NBRS, t
 LF_ARRAY(NODE_ELEM_COUNT, std::int32_t, 1, (NNODE))              // triangles at the node
 LF_ARRAY(NODE_ELEM_LIST, std::int32_t, 2, (NNODE, NODE_ADJ_W3))  // those triangles, ascending
 LF_ARRAY(NODE_RING_DIST, double, 2, (NNODE, NODE_ELEM_W))        // distance to each ring entry
-LF_ARRAY(NODE_RING_SIN, double, 2, (NNODE, NODE_ELEM_W)) // sine of the direction from the ring entry to the node
-LF_ARRAY(NODE_RING_COS, double, 2, (NNODE, NODE_ELEM_W)) // cosine of that direction
-LF_ARRAY(NODE_RING_REACH, double, 1, (NNODE))            // largest NODE_RING_DIST of the node
-LF_ARRAY(NODE_STEP_LIMIT, std::int32_t, 1, (NNODE))      // per-node step limit of the flow stages
-LF_ARRAY(NODE_STEP_COUNT, std::int32_t, 1, (NNODE))      // per-node step counter (level boundaries)
-LF_ARRAY(BND_NODE_LIST, std::int32_t, 1, (NNODE))        // open-boundary nodes (code 1 or 3) in node order
-LF_ARRAY(BND_PREV, std::int32_t, 1, (NNODE))             // previous boundary neighbour of each listed node
-LF_ARRAY(BND_NEXT, std::int32_t, 1, (NNODE))             // next boundary neighbour of each listed node
-LF_ARRAY(BND_COS, double, 1, (NNODE))                    // cosine of the direction BND_PREV -> BND_NEXT
-LF_ARRAY(BND_SIN, double, 1, (NNODE))                    // sine of that direction
-LF_ARRAY(BND_DPREV, double, 1, (NNODE))                  // distance to BND_PREV
-LF_ARRAY(BND_DNEXT, double, 1, (NNODE))                  // distance to BND_NEXT
+LF_ARRAY(NODE_RING_SIN, double, 2, (1, 1))          // sine of the direction from the ring entry to the node (*)
+LF_ARRAY(NODE_RING_COS, double, 2, (1, 1))          // cosine of that direction (*)
+LF_ARRAY(NODE_RING_REACH, double, 1, (NNODE))       // largest NODE_RING_DIST of the node
+LF_ARRAY(NODE_STEP_LIMIT, std::int32_t, 1, (NNODE)) // per-node step limit of the flow stages
+LF_ARRAY(NODE_STEP_COUNT, std::int32_t, 1, (NNODE)) // per-node step counter (level boundaries)
+LF_ARRAY(BND_NODE_LIST, std::int32_t, 1, (NNODE))   // open-boundary nodes (code 1 or 3) in node order
+LF_ARRAY(BND_PREV, std::int32_t, 1, (NNODE))        // previous boundary neighbour of each listed node
+LF_ARRAY(BND_NEXT, std::int32_t, 1, (NNODE))        // next boundary neighbour of each listed node
+LF_ARRAY(BND_COS, double, 1, (NNODE))               // cosine of the direction BND_PREV -> BND_NEXT
+LF_ARRAY(BND_SIN, double, 1, (NNODE))               // sine of that direction
+LF_ARRAY(BND_DPREV, double, 1, (NNODE))             // distance to BND_PREV
+LF_ARRAY(BND_DNEXT, double, 1, (NNODE))             // distance to BND_NEXT
 
 // ---- Mesh and geometry, per triangle ----
 LF_ARRAY(ELEM_AREA, double, 1, (NELEM))                      // triangle area
@@ -82,7 +83,7 @@ LF_ARRAY(STENCIL1_NODES, std::int32_t, 2,
          (NELEM, ELEM_ADJ_W1))                      // own three nodes, then the nodes of the triangles one step away
 LF_ARRAY(ELEM_RING_COUNT, std::int32_t, 1, (NELEM)) // nodes of the two-step stencil
 LF_ARRAY(ELEM_RING_NODES, std::int32_t, 2,
-         (NELEM, ELEM_ADJ_W2)) // own three nodes, then the nodes of the triangles two steps away
+         (NELEM_DEN, ELEM_ADJ_W2)) // own three nodes, then the nodes of the triangles two steps away (density model)
 
 // ---- Flow state per node and layer ----
 LF_ARRAY(U_VEL, double, 2, (NNODE, NLAYER))                 // x velocity

@@ -27,7 +27,8 @@ TopologyWidths topologyWidths(const Grid& grid, const solver::FArray<std::int32_
 // NODE_RING_SIN, NODE_RING_COS, NODE_RING_REACH), RING4_NELEM/LIST,
 // NODE_ELEM_COUNT/LIST, STENCIL1_NNODE/NODES, ELEM_RING_COUNT/NODES,
 // NODE_NNBR/NODE_NBRS and NODE_RING2_COUNT/LIST from the grid and
-// NODE_CODE. A row that does not fit its table stops the run with a
+// NODE_CODE. NODE_RING_SIN/COS are filled only when they hold every node
+// and ring entry, ELEM_RING_NODES only when it holds every triangle. A row that does not fit its table stops the run with a
 // message naming the node or triangle. A node in no triangle gets empty
 // rows (its ring count is 0, its neighbourhood the node alone).
 void MESH_TOPOLOGY(const Grid& grid, ModelArrays& m, const Constants& c);
