@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -433,24 +434,38 @@ TEST(MeshChecksDeathTest, SameElementsAndBadCodesStopTheRun)
                 testing::HasSubstr(" NODE CODE ERROR "));
 }
 
+namespace {
+
+// The record of g as a run allocates it, with `widen` allocating some of
+// its tables in full, filled by MESH_TOPOLOGY.
+std::unique_ptr<ModelArrays> topologyOf(const Grid& g,
+                                        const std::function<void(ModelArrays&, const Dimensions&)>& widen)
+{
+    Constants c;
+    setConstantsBlock(c);
+    auto m = std::make_unique<ModelArrays>();
+    const Dimensions d = meshDims(g);
+    allocateModelArrays(*m, d);
+    widen(*m, d);
+    boundaryCodes(g, m->NODE_CODE);
+    MESH_TOPOLOGY(g, *m, c);
+    return m;
+}
+
+} // namespace
+
 TEST(MeshTopology, DirectionsAndTwoStepStencilsOnlyInTablesThatHoldEveryRow)
 {
     CgalMesh mesh;
     buildCgalMesh(mesh, 24, 50.0, 40.0, 11);
     const Grid& g = mesh.grid;
-    Constants c;
-    setConstantsBlock(c);
     for (const bool full : {false, true}) {
         SCOPED_TRACE(full);
-        auto m = std::make_unique<ModelArrays>();
-        const Dimensions d = meshDims(g);
-        allocateModelArrays(*m, d);
-        if (full) {
-            m->NODE_RING_SIN.allocate(d.NNODE, d.NODE_ELEM_W);
-            m->NODE_RING_COS.allocate(d.NNODE, d.NODE_ELEM_W);
-        }
-        boundaryCodes(g, m->NODE_CODE);
-        MESH_TOPOLOGY(g, *m, c);
+        const auto m = topologyOf(g, [full](ModelArrays& a, const Dimensions& d) {
+            if (!full) return;
+            a.NODE_RING_SIN.allocate(d.NNODE, d.NODE_ELEM_W);
+            a.NODE_RING_COS.allocate(d.NNODE, d.NODE_ELEM_W);
+        });
         if (!full) {
             // The run's tables: too short to hold the rows, left as they are.
             for (const auto* t : {&m->NODE_RING_SIN, &m->NODE_RING_COS})
@@ -476,14 +491,8 @@ TEST(MeshTopology, ListsComeOutInTheOrderOfTheLiteralScans)
     CgalMesh mesh;
     buildCgalMesh(mesh, 24, 50.0, 40.0, 11);
     const Grid& g = mesh.grid;
-    Constants c;
-    setConstantsBlock(c);
-    auto m = std::make_unique<ModelArrays>();
-    const Dimensions d = meshDims(g);
-    allocateModelArrays(*m, d);
-    m->ELEM_RING_NODES.allocate(d.NELEM, d.ELEM_ADJ_W2);
-    boundaryCodes(g, m->NODE_CODE);
-    MESH_TOPOLOGY(g, *m, c);
+    const auto m =
+        topologyOf(g, [](ModelArrays& a, const Dimensions& d) { a.ELEM_RING_NODES.allocate(d.NELEM, d.ELEM_ADJ_W2); });
 
     // Triangle rings by the plain scans: one step over shared nodes, then
     // three growth steps over every listed entry.
