@@ -3,9 +3,11 @@
 #include "layerflow/core/Messages.h"
 #include "layerflow/core/PrintFile.h"
 #include "layerflow/mesh/Geometry.h"
+#include "layerflow/mesh/Threads.h"
 
 #include <solver/Stop.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -79,43 +81,49 @@ void BOUNDARY_NORMALS(const Grid& grid, ModelArrays& m, const GlobalConditions& 
     }
 
     const std::int32_t nelem = grid.nelem();
-    for (int k = 1; k <= 3; ++k)
+    const bool density = gc.densityModel();
+    // The element tables block by block of elements on the threads; every
+    // entry of an element depends on that element alone.
+    constexpr std::int32_t block = 1024;
+    parallelBlocks(nelem, block, [&](std::int32_t b) {
+        const std::int32_t e0 = b * block + 1, e1 = std::min(nelem, e0 + block - 1);
+        for (int k = 1; k <= 3; ++k)
+            for (int j = 1; j <= 3; ++j)
+                for (int i = 1; i <= 3; ++i) {
+                    const double v = fem.M3(i, j, k);
+                    for (std::int32_t e = e0; e <= e1; ++e) m.ELEM_MASS3(e, i, j, k) = m.ELEM_AREA(e) * v;
+                }
         for (int j = 1; j <= 3; ++j)
             for (int i = 1; i <= 3; ++i) {
-                const double v = fem.M3(i, j, k);
-                for (std::int32_t e = 1; e <= nelem; ++e) m.ELEM_MASS3(e, i, j, k) = m.ELEM_AREA(e) * v;
+                const double v = fem.M2(i, j);
+                for (std::int32_t e = e0; e <= e1; ++e) {
+                    m.ELEM_MATRIX(e, i, j) = m.ELEM_AREA(e) * v;
+                    m.ELEM_MATRIX_3D(e, i, j) = m.ELEM_AREA_BED(e) * v;
+                    m.ELEM_KXX(e, i, j) = m.ELEM_AREA3(e) * m.ELEM_DNDX(e, i) * m.ELEM_DNDX(e, j);
+                    m.ELEM_KYY(e, i, j) = m.ELEM_AREA3(e) * m.ELEM_DNDY(e, i) * m.ELEM_DNDY(e, j);
+                    m.ELEM_KXY(e, i, j) = m.ELEM_AREA3(e) * m.ELEM_DNDX(e, i) * m.ELEM_DNDY(e, j);
+                }
             }
-    for (int j = 1; j <= 3; ++j)
+        solver::FArray<double, 1>* diag[3] = {&m.ELEM_GRADMASS1, &m.ELEM_GRADMASS2, &m.ELEM_GRADMASS3};
         for (int i = 1; i <= 3; ++i) {
-            const double v = fem.M2(i, j);
-            for (std::int32_t e = 1; e <= nelem; ++e) {
-                m.ELEM_MATRIX(e, i, j) = m.ELEM_AREA(e) * v;
-                m.ELEM_MATRIX_3D(e, i, j) = m.ELEM_AREA_BED(e) * v;
-                m.ELEM_KXX(e, i, j) = m.ELEM_AREA3(e) * m.ELEM_DNDX(e, i) * m.ELEM_DNDX(e, j);
-                m.ELEM_KYY(e, i, j) = m.ELEM_AREA3(e) * m.ELEM_DNDY(e, i) * m.ELEM_DNDY(e, j);
-                m.ELEM_KXY(e, i, j) = m.ELEM_AREA3(e) * m.ELEM_DNDX(e, i) * m.ELEM_DNDY(e, j);
+            for (std::int32_t e = e0; e <= e1; ++e) {
+                double s = 0.0;
+                for (int j = 1; j <= 3; ++j) {
+                    const double gp = m.ELEM_DNDX(e, i) * m.ELEM_DNDX(e, j) + m.ELEM_DNDY(e, i) * m.ELEM_DNDY(e, j);
+                    s += gp * fem.M2(i, j);
+                }
+                (*diag[i - 1])(e) = s;
             }
         }
-    solver::FArray<double, 1>* diag[3] = {&m.ELEM_GRADMASS1, &m.ELEM_GRADMASS2, &m.ELEM_GRADMASS3};
-    for (int i = 1; i <= 3; ++i) {
-        for (std::int32_t e = 1; e <= nelem; ++e) {
-            double s = 0.0;
-            for (int j = 1; j <= 3; ++j) {
-                const double gp = m.ELEM_DNDX(e, i) * m.ELEM_DNDX(e, j) + m.ELEM_DNDY(e, i) * m.ELEM_DNDY(e, j);
-                s += gp * fem.M2(i, j);
-            }
-            (*diag[i - 1])(e) = s;
-        }
-    }
-    if (gc.densityModel()) {
+        if (!density) return;
         for (int l = 1; l <= 3; ++l)
             for (int k = 1; k <= 3; ++k)
                 for (int j = 1; j <= 3; ++j)
                     for (int i = 1; i <= 3; ++i) {
                         const double v = fem.M4(i, j, k, l);
-                        for (std::int32_t e = 1; e <= nelem; ++e) m.ELEM_MASS4(e, i, j, k, l) = m.ELEM_AREA(e) * v;
+                        for (std::int32_t e = e0; e <= e1; ++e) m.ELEM_MASS4(e, i, j, k, l) = m.ELEM_AREA(e) * v;
                     }
-    }
+    });
 }
 
 } // namespace layerflow

@@ -12,6 +12,10 @@ namespace layerflow {
 
 namespace {
 
+// Positions of a block in the sweeps that take every layer of a block in
+// turn.
+constexpr std::int32_t kPositionBlock = 512;
+
 std::int32_t surfaceCount(const ModelArrays& m) { return m.LAYER_NELEM.extent(1) >= 1 ? m.LAYER_NELEM(1) : 0; }
 
 // The listed surface triangles, checked against the tables every formula
@@ -132,56 +136,58 @@ void layerMassMatrices(ModelArrays& m, std::int32_t k1, std::int32_t k2, const s
     requireTable(m.LAYER_ELEM_MASS, "LAYER_ELEM_MASS", nact, kmax);
     // The inverse form only where the scalar transport reads it.
     const bool inverse = holdsTable(m.ELEM_MASS_INVH, nact, kmax);
-    if (nact < 1) return;
-    // Layer by layer, one entry of the nine at a time over all positions,
-    // with the corner thicknesses gathered once per layer.
-    const std::size_t na = static_cast<std::size_t>(nact);
-    static thread_local std::vector<double> hbuf;
-    hbuf.resize(3 * na);
-    double* const hb = hbuf.data(); // the calling thread's buffer, shared by the threads
+    const std::int32_t kfirst = std::max(k1, 1);
+    if (nact < 1 || kfirst > kmax) return;
+    // Block by block of positions, every layer of a block before the next:
+    // the block's mass entries and corner thicknesses stay in cache while
+    // its layers are written.
     const std::int32_t* list = m.ELEM_LIST.data();
     const std::int32_t* layers = m.ACTIVE_ELEM_NLAYER.data();
-    const std::int64_t lstride = m.ELEM_LIST_NODES.extent(1);
-    for (std::int32_t k = std::max(k1, 1); k <= kmax; ++k) {
-        parallelFor(std::size_t{0}, na, [&](std::size_t i) {
-            if (layers[i] >= k)
-                for (int q = 0; q < 3; ++q) hb[q * na + i] = H(m.ELEM_LIST_NODES.data()[i + q * lstride], k);
-        });
-        const double *h1 = hb, *h2 = h1 + na, *h3 = h2 + na;
-        for (int cc = 1; cc <= 3; ++cc) {
-            for (int r = 1; r <= 3; ++r) {
-                const double* t1 = &m.ELEM_MASS3(1, r, cc, 1) - 1;
-                const double* t2 = &m.ELEM_MASS3(1, r, cc, 2) - 1;
-                const double* t3 = &m.ELEM_MASS3(1, r, cc, 3) - 1;
-                double* mass = &m.LAYER_ELEM_MASS(1, r, cc, k);
-                if (!inverse) {
-                    parallelFor(std::size_t{0}, na, [&](std::size_t i) {
-                        if (layers[i] < k) return;
-                        const std::int32_t e = list[i];
-                        double s = 0.0;
-                        s += t1[e] * h1[i];
-                        s += t2[e] * h2[i];
-                        s += t3[e] * h3[i];
-                        mass[i] = s;
-                    });
-                    continue;
-                }
-                double* invh = &m.ELEM_MASS_INVH(1, r, cc, k);
-                parallelFor(std::size_t{0}, na, [&](std::size_t i) {
-                    if (layers[i] < k) return;
-                    const std::int32_t e = list[i];
-                    const double t[3] = {t1[e], t2[e], t3[e]}, h[3] = {h1[i], h2[i], h3[i]};
-                    double s = 0.0, inv = 0.0;
-                    for (int q = 0; q < 3; ++q) {
-                        s += t[q] * h[q];
-                        if (h[q] != 0.0) inv += t[q] / h[q];
+    const std::int32_t* corner[3] = {&m.ELEM_LIST_NODES(1, 1), &m.ELEM_LIST_NODES(1, 2), &m.ELEM_LIST_NODES(1, 3)};
+    const double* t[9][3]; // entry (r, cc), corner q: by element number
+    for (int cc = 1; cc <= 3; ++cc)
+        for (int r = 1; r <= 3; ++r)
+            for (int q = 1; q <= 3; ++q) t[(cc - 1) * 3 + r - 1][q - 1] = &m.ELEM_MASS3(1, r, cc, q) - 1;
+    parallelBlocks(nact, kPositionBlock, [&](std::int32_t b) {
+        const std::int32_t i0 = b * kPositionBlock, i1 = std::min(nact, i0 + kPositionBlock);
+        double h[3][kPositionBlock];
+        for (std::int32_t k = kfirst; k <= kmax; ++k) {
+            const double* Hk = &H(1, k) - 1;
+            for (std::int32_t i = i0; i < i1; ++i)
+                if (layers[i] >= k)
+                    for (int q = 0; q < 3; ++q) h[q][i - i0] = Hk[corner[q][i]];
+            for (int cc = 1; cc <= 3; ++cc) {
+                for (int r = 1; r <= 3; ++r) {
+                    const double* const* tq = t[(cc - 1) * 3 + r - 1];
+                    double* mass = &m.LAYER_ELEM_MASS(1, r, cc, k);
+                    if (!inverse) {
+                        for (std::int32_t i = i0; i < i1; ++i) {
+                            if (layers[i] < k) continue;
+                            const std::int32_t e = list[i], j = i - i0;
+                            double s = 0.0;
+                            s += tq[0][e] * h[0][j];
+                            s += tq[1][e] * h[1][j];
+                            s += tq[2][e] * h[2][j];
+                            mass[i] = s;
+                        }
+                        continue;
                     }
-                    mass[i] = s;
-                    invh[i] = inv;
-                });
+                    double* invh = &m.ELEM_MASS_INVH(1, r, cc, k);
+                    for (std::int32_t i = i0; i < i1; ++i) {
+                        if (layers[i] < k) continue;
+                        const std::int32_t e = list[i], j = i - i0;
+                        double s = 0.0, inv = 0.0;
+                        for (int q = 0; q < 3; ++q) {
+                            s += tq[q][e] * h[q][j];
+                            if (h[q][j] != 0.0) inv += tq[q][e] / h[q][j];
+                        }
+                        mass[i] = s;
+                        invh[i] = inv;
+                    }
+                }
             }
         }
-    }
+    });
 }
 
 void matrixRowSums(ModelArrays& m)
@@ -252,59 +258,62 @@ void layerNodeWeights(ModelArrays& m, std::int32_t k1, std::int32_t k2, const so
     requireTable(m.ELEM_NODE_THICK, "ELEM_NODE_THICK", nact, kmax);
     requireTable(m.THICK_SLOPE_X, "THICK_SLOPE_X", nact, kmax);
     requireTable(m.THICK_SLOPE_Y, "THICK_SLOPE_Y", nact, kmax);
-    if (nact < 1) return;
+    const std::int32_t kfirst = std::max(k1, 1);
+    if (nact < 1 || kfirst > kmax) return;
     const std::int32_t* list = m.ELEM_LIST.data();
     const std::int32_t* layers = m.ACTIVE_ELEM_NLAYER.data();
-    for (std::int32_t k = std::max(k1, 1); k <= kmax; ++k) {
-        parallelFor(1, nact + 1, [&](std::int32_t i) {
-            if (m.ACTIVE_ELEM_NLAYER(i) < k) return;
-            const std::int32_t e = m.ELEM_LIST(i);
-            const std::int32_t n[3] = {m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)};
-            const double h[3] = {H(n[0], k), H(n[1], k), H(n[2], k)};
-            double sx = 0.0, sy = 0.0;
-            for (int r = 1; r <= 3; ++r) {
-                m.ELEM_NODE_THICK(i, r, k) =
-                    m.ELEM_MATRIX(e, r, 1) * h[0] + m.ELEM_MATRIX(e, r, 2) * h[1] + m.ELEM_MATRIX(e, r, 3) * h[2];
-                sx += m.ELEM_DNDX(e, r) * h[r - 1];
-                sy += m.ELEM_DNDY(e, r) * h[r - 1];
-            }
-            m.THICK_SLOPE_X(i, k) = sx;
-            m.THICK_SLOPE_Y(i, k) = sy;
-        });
-        // The six weighted matrices one at a time, each over its nine
-        // entries: a few streams per sweep.
-        struct Weighted {
-            const solver::FArray<double, 3>* k;
-            solver::FArray<double, 4>* out;
-            const solver::FArray<double, 2>* h;
-        };
-        const Weighted tables[6] = {{&m.ELEM_KXX, &m.ELEM_GRADH_XX, &m.ELEM_LAYER_THICK},
-                                    {&m.ELEM_KYY, &m.ELEM_GRADH_YY, &m.ELEM_LAYER_THICK},
-                                    {&m.ELEM_KXY, &m.ELEM_GRADH_XY, &m.ELEM_LAYER_THICK},
-                                    {&m.ELEM_KXX, &m.ELEM_DIFF_MAT_X, &m.ELEM_LAYER_THICK_SUM},
-                                    {&m.ELEM_KYY, &m.ELEM_DIFF_MAT_Y, &m.ELEM_LAYER_THICK_SUM},
-                                    {&m.ELEM_KXY, &m.ELEM_DIFF_MAT_XY, &m.ELEM_LAYER_THICK_SUM}};
-        for (const Weighted& t : tables) {
-            // The weighted matrices that no routine of the run reads are
-            // filled only where a table holds every position (the run keeps
-            // one entry; the diffusion matrices are full with a scalar
-            // transported).
-            if (!holdsTable(*t.out, nact, kmax)) continue;
-            const double* kk[9];
-            double* out[9];
-            for (int cc = 1; cc <= 3; ++cc)
-                for (int r = 1; r <= 3; ++r) {
-                    kk[(cc - 1) * 3 + r - 1] = &(*t.k)(1, r, cc) - 1;
-                    out[(cc - 1) * 3 + r - 1] = &(*t.out)(1, r, cc, k);
-                }
-            const double* h = &(*t.h)(1, k);
-            parallelFor(0, nact, [&](std::int32_t i) {
-                if (layers[i] < k) return;
+    // The six weighted matrices, each over its nine entries. Those that no
+    // routine of the run reads are filled only where a table holds every
+    // position (the run keeps one entry; the diffusion matrices are full
+    // with a scalar transported).
+    struct Weighted {
+        const solver::FArray<double, 3>* k;
+        solver::FArray<double, 4>* out;
+        const solver::FArray<double, 2>* h;
+    };
+    const Weighted all[6] = {{&m.ELEM_KXX, &m.ELEM_GRADH_XX, &m.ELEM_LAYER_THICK},
+                             {&m.ELEM_KYY, &m.ELEM_GRADH_YY, &m.ELEM_LAYER_THICK},
+                             {&m.ELEM_KXY, &m.ELEM_GRADH_XY, &m.ELEM_LAYER_THICK},
+                             {&m.ELEM_KXX, &m.ELEM_DIFF_MAT_X, &m.ELEM_LAYER_THICK_SUM},
+                             {&m.ELEM_KYY, &m.ELEM_DIFF_MAT_Y, &m.ELEM_LAYER_THICK_SUM},
+                             {&m.ELEM_KXY, &m.ELEM_DIFF_MAT_XY, &m.ELEM_LAYER_THICK_SUM}};
+    std::vector<const Weighted*> held;
+    for (const Weighted& t : all)
+        if (holdsTable(*t.out, nact, kmax)) held.push_back(&t);
+    // Block by block of positions, every layer of a block before the next:
+    // the block's element matrices stay in cache while its layers are
+    // written.
+    parallelBlocks(nact, kPositionBlock, [&](std::int32_t b) {
+        const std::int32_t i0 = b * kPositionBlock, i1 = std::min(nact, i0 + kPositionBlock);
+        for (std::int32_t k = kfirst; k <= kmax; ++k) {
+            for (std::int32_t i = i0; i < i1; ++i) {
+                if (layers[i] < k) continue;
                 const std::int32_t e = list[i];
-                for (int q = 0; q < 9; ++q) out[q][i] = kk[q][e] * h[i];
-            });
+                const std::int32_t n[3] = {m.ELEM_LIST_NODES(i + 1, 1), m.ELEM_LIST_NODES(i + 1, 2),
+                                           m.ELEM_LIST_NODES(i + 1, 3)};
+                const double h[3] = {H(n[0], k), H(n[1], k), H(n[2], k)};
+                double sx = 0.0, sy = 0.0;
+                for (int r = 1; r <= 3; ++r) {
+                    m.ELEM_NODE_THICK(i + 1, r, k) =
+                        m.ELEM_MATRIX(e, r, 1) * h[0] + m.ELEM_MATRIX(e, r, 2) * h[1] + m.ELEM_MATRIX(e, r, 3) * h[2];
+                    sx += m.ELEM_DNDX(e, r) * h[r - 1];
+                    sy += m.ELEM_DNDY(e, r) * h[r - 1];
+                }
+                m.THICK_SLOPE_X(i + 1, k) = sx;
+                m.THICK_SLOPE_Y(i + 1, k) = sy;
+            }
+            for (const Weighted* t : held) {
+                const double* h = &(*t->h)(1, k);
+                for (int cc = 1; cc <= 3; ++cc)
+                    for (int r = 1; r <= 3; ++r) {
+                        const double* kk = &(*t->k)(1, r, cc) - 1;
+                        double* out = &(*t->out)(1, r, cc, k);
+                        for (std::int32_t i = i0; i < i1; ++i)
+                            if (layers[i] >= k) out[i] = kk[list[i]] * h[i];
+                    }
+            }
         }
-    }
+    });
 }
 
 void interfaceDifferences(ModelArrays& m, const solver::FArray<double, 2>* Uin, const solver::FArray<double, 2>* Vin)
@@ -418,9 +427,20 @@ void pressWeights(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1, s
             m.DEN_INT(k) == 0.0 || (lower && k == 1) ? 0.0 : gc.GRAVITY * m.DEN_INT(1) / m.DEN_INT(k);
     }
     const std::int32_t count = lower ? std::min(m.LAYER_NELEM.extent(1) >= 2 ? m.LAYER_NELEM(2) : 0, nact) : nact;
-    parallelFor(1, count + 1, [&](std::int32_t i) {
-        for (std::int32_t k = lower ? std::max(k1, 2) : k1; k <= lastLayer(m, i, k2); ++k)
-            for (int r = 1; r <= 3; ++r) m.PRESS_WEIGHT(i, r, k) = m.ELEM_NODE_THICK(i, r, k) * m.LAYER_GRAV_RATIO(k);
+    const std::int32_t kfirst = lower ? std::max(k1, 2) : k1;
+    const std::int32_t* nl = m.ACTIVE_ELEM_NLAYER.data();
+    // Block by block of positions, each layer and corner as a contiguous run.
+    parallelBlocks(count, kPositionBlock, [&](std::int32_t b) {
+        const std::int32_t i0 = b * kPositionBlock, i1 = std::min(count, i0 + kPositionBlock);
+        for (std::int32_t k = kfirst; k <= kmax; ++k) {
+            const double ratio = m.LAYER_GRAV_RATIO(k);
+            for (int r = 1; r <= 3; ++r) {
+                const double* thick = &m.ELEM_NODE_THICK(1, r, k) - 1;
+                double* weight = &m.PRESS_WEIGHT(1, r, k) - 1;
+                for (std::int32_t i = i0 + 1; i <= i1; ++i)
+                    if (k <= nl[i - 1]) weight[i] = thick[i] * ratio;
+            }
+        }
     });
 }
 
