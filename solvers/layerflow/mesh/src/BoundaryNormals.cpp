@@ -3,6 +3,7 @@
 #include "layerflow/core/Messages.h"
 #include "layerflow/core/PrintFile.h"
 #include "layerflow/mesh/Geometry.h"
+#include "layerflow/mesh/Pages.h"
 #include "layerflow/mesh/Threads.h"
 
 #include <solver/Stop.h>
@@ -82,6 +83,13 @@ void BOUNDARY_NORMALS(const Grid& grid, ModelArrays& m, const GlobalConditions& 
 
     const std::int32_t nelem = grid.nelem();
     const bool density = gc.densityModel();
+    auto largePages = [nelem](auto& a) {
+        preferLargePages(a, nelem, 0, a.size() / std::max<std::int64_t>(a.extent(1), 1));
+    };
+    for (auto* a : {&m.ELEM_MATRIX, &m.ELEM_MATRIX_3D, &m.ELEM_KXX, &m.ELEM_KYY, &m.ELEM_KXY}) largePages(*a);
+    for (auto* a : {&m.ELEM_GRADMASS1, &m.ELEM_GRADMASS2, &m.ELEM_GRADMASS3}) largePages(*a);
+    largePages(m.ELEM_MASS3);
+    if (density) largePages(m.ELEM_MASS4);
     // The element tables block by block of elements on the threads; every
     // entry of an element depends on that element alone.
     constexpr std::int32_t block = 1024;

@@ -1,6 +1,7 @@
 #include "layerflow/mixing/StepCoefficients.h"
 
 #include "layerflow/core/Extents.h"
+#include "layerflow/mesh/Pages.h"
 #include "layerflow/mesh/Threads.h"
 #include "layerflow/mixing/HeatBudget.h"
 
@@ -43,6 +44,40 @@ const solver::FArray<double, 2>& thicknessTable(const ModelArrays& m, const solv
 inline std::int32_t lastLayer(const ModelArrays& m, std::int32_t i, std::int32_t k2)
 {
     return std::min(k2, m.ACTIVE_ELEM_NLAYER(i));
+}
+
+// Large pages for the runs of a table by list position and layer (layer
+// last) that a sweep of layers 1..layers writes: at each layer k, the
+// leading positions whose triangles reach layer k + below.
+template <typename T, int R>
+void preferLargeLayerPages(solver::FArray<T, R>& a, const ModelArrays& m, std::int32_t layers, std::int32_t below = 0)
+{
+    const std::int32_t nact = surfaceCount(m);
+    if (!a.allocated() || a.size() == 0 || nact < 1) return;
+    const std::int64_t perLayer = a.size() / (a.extent(1) * a.extent(R));
+    const std::int32_t* nl = m.ACTIVE_ELEM_NLAYER.data();
+    std::int32_t lead = nact;
+    for (std::int32_t k = 1; k <= std::min<std::int64_t>(layers, a.extent(R)); ++k) {
+        std::int32_t i = 0;
+        while (i < lead && nl[i] >= k + below) ++i;
+        lead = i;
+        preferLargePages(a, std::min<std::int64_t>(lead, a.extent(1)), (k - 1) * perLayer, perLayer);
+    }
+}
+
+// Large pages for the tables by position and layer the start-up fills.
+void preferLargeStartUpPages(ModelArrays& m, std::int32_t nlayer)
+{
+    preferLargeLayerPages(m.LAYER_ELEM_MASS, m, nlayer);
+    preferLargeLayerPages(m.ELEM_MASS_INVH, m, nlayer);
+    preferLargeLayerPages(m.ELEM_NODE_THICK, m, nlayer);
+    preferLargeLayerPages(m.PRESS_WEIGHT, m, nlayer);
+    for (auto* a : {&m.ELEM_LAYER_THICK, &m.ELEM_LAYER_THICK_SUM, &m.THICK_SLOPE_X, &m.THICK_SLOPE_Y})
+        preferLargeLayerPages(*a, m, nlayer);
+    for (auto* a : {&m.IFACE_FRICTION, &m.IFACE_FRICTION_BASE}) preferLargeLayerPages(*a, m, nlayer - 1, 1);
+    for (auto* a : {&m.ELEM_GRADH_XX, &m.ELEM_GRADH_YY, &m.ELEM_GRADH_XY, &m.ELEM_DIFF_MAT_X, &m.ELEM_DIFF_MAT_Y,
+                    &m.ELEM_DIFF_MAT_XY})
+        preferLargeLayerPages(*a, m, nlayer);
 }
 
 } // namespace
@@ -516,6 +551,7 @@ void waterQualityWeights(const Grid& grid, ModelArrays& m, const GlobalCondition
 void INIT_STEP_COEFFICIENTS(const Grid& grid, ModelArrays& m, GlobalConditions& gc, const Constants& c)
 {
     const std::int32_t nlayer = static_cast<std::int32_t>(m.LAYER_NELEM.extent(1));
+    preferLargeStartUpPages(m, nlayer);
     if (gc.windOn()) spreadWindStress(m, gc.WIND_STRESS_X, gc.WIND_STRESS_Y);
     layerThickness(m, c, 1, nlayer);
     bottomVolumes(m);
