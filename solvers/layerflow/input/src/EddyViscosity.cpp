@@ -3,6 +3,8 @@
 
 #include "ReaderUtil.h"
 #include "layerflow/core/Conditions.h"
+#include "layerflow/mesh/Pages.h"
+#include "layerflow/mesh/Threads.h"
 
 namespace layerflow::hydraulic {
 
@@ -10,10 +12,16 @@ namespace {
 
 void fillLayer(const Dimensions& d, ModelArrays& a, std::int32_t k, double v)
 {
-    for (std::int32_t e = 1; e <= d.NELEM; ++e) {
+    parallelFor(1, d.NELEM + 1, [&](std::int32_t e) {
         a.EDY_PAR_H(e, k) = v;
         a.EDY_PAR_A(e, k) = v;
-    }
+    });
+}
+
+// Large pages for the parameter tables, which every layer fills in full.
+void preferLargeLayerPages(const Dimensions& d, ModelArrays& a)
+{
+    for (auto* t : {&a.EDY_PAR_H, &a.EDY_PAR_A}) preferLargePages(*t, d.NELEM, 0, d.NLAYER);
 }
 
 } // namespace
@@ -26,6 +34,7 @@ void readEddyLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier, std:
     calc.integer("EDDY_PAR", option);
     if (option == 1) return;
     const EddyTable table = eddyTable(gc.eddyMethod(), numbering);
+    preferLargeLayerPages(d, a);
     if (table == EddyTable::None) {
         for (std::int32_t k = 1; k <= d.NLAYER; ++k) fillLayer(d, a, k, 1.0);
         return;

@@ -78,6 +78,8 @@ void preferLargeStartUpPages(ModelArrays& m, std::int32_t nlayer)
     for (auto* a : {&m.ELEM_GRADH_XX, &m.ELEM_GRADH_YY, &m.ELEM_GRADH_XY, &m.ELEM_DIFF_MAT_X, &m.ELEM_DIFF_MAT_Y,
                     &m.ELEM_DIFF_MAT_XY})
         preferLargeLayerPages(*a, m, nlayer);
+    for (auto* a : {&m.NODE_VOLUME, &m.NODE_DT_VOLUME, &m.LUMPED_MASS, &m.LUMPED_AREA})
+        preferLargePages(*a, a->extent(1), 0, a->extent(2));
 }
 
 } // namespace
@@ -248,11 +250,11 @@ void lumpNodeVolumes(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1
     requireTable(m.LAYER_ELEM_MASS, "LAYER_ELEM_MASS", surfaceCount(m), x.maxLayer);
     const std::int32_t first = std::max<std::int32_t>(k1, 1);
     for (std::int64_t l = first; l <= nlayer; ++l) {
-        for (std::int64_t n = 1; n <= nnode; ++n) {
+        parallelFor(std::int64_t{1}, nnode + 1, [&](std::int64_t n) {
             if (areas) m.LUMPED_AREA(n, l) = 0.0;
             m.LUMPED_MASS(n, l) = 0.0;
             m.NODE_VOLUME(n, l) = 0.0;
-        }
+        });
     }
     for (std::int32_t l = first; l <= nlayer; ++l) {
         const std::int32_t count = std::min(m.LAYER_NELEM(l), surfaceCount(m));
@@ -269,10 +271,10 @@ void lumpNodeVolumes(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1
         }
     }
     for (std::int64_t l = first; l <= nlayer; ++l) {
-        for (std::int64_t n = 1; n <= nnode; ++n) {
+        parallelFor(std::int64_t{1}, nnode + 1, [&](std::int64_t n) {
             const double v = m.NODE_VOLUME(n, l);
             m.NODE_DT_VOLUME(n, l) = v == 0.0 ? 0.0 : gc.DT / v;
-        }
+        });
     }
 }
 
