@@ -4,6 +4,8 @@
 #include "layerflow/core/CalcAccess.h"
 #include "layerflow/core/Messages.h"
 #include "layerflow/core/Series.h"
+#include "layerflow/mesh/Pages.h"
+#include "layerflow/mesh/Threads.h"
 
 #include <solver/FloatingPoint.h>
 
@@ -248,6 +250,7 @@ void readDiffusionCoefficients(CalcAccess& calc, GlobalConditions& gc, std::int3
                                solver::FArray<double, 2>& DEN_DIFF_V)
 {
     const std::int32_t NLAYER = gc.NLAYER;
+    for (auto* t : {&DEN_DIFF_H1, &DEN_DIFF_H2, &DEN_DIFF_V}) preferLargePages(*t, NELEM_DEN, 0, NLAYER);
     calc.integer("IDH_PARA", gc.IDH_PARA);
     calc.integer("IDV_PARA", gc.IDV_PARA);
     const auto vertical = [&]() {
@@ -262,10 +265,10 @@ void readDiffusionCoefficients(CalcAccess& calc, GlobalConditions& gc, std::int3
     };
     const auto fillAll = [&](double h, double v) {
         for (std::int32_t l = 1; l <= NLAYER; ++l) {
-            for (std::int32_t e = 1; e <= NELEM_DEN; ++e) {
+            parallelFor(1, NELEM_DEN + 1, [&](std::int32_t e) {
                 DEN_DIFF_H1(e, l) = DEN_DIFF_H2(e, l) = h;
                 DEN_DIFF_V(e, l) = v;
-            }
+            });
         }
     };
     if (gc.IDH_PARA == 0) {
@@ -276,10 +279,10 @@ void readDiffusionCoefficients(CalcAccess& calc, GlobalConditions& gc, std::int3
         const double v = vertical();
         for (std::int32_t l = 1; l <= NLAYER; ++l) {
             if (!layerOk(t[0], l, NLAYER)) stopWith(m3(l));
-            for (std::int32_t e = 1; e <= NELEM_DEN; ++e) {
+            parallelFor(1, NELEM_DEN + 1, [&](std::int32_t e) {
                 DEN_DIFF_H1(e, l) = DEN_DIFF_H2(e, l) = t[1](l);
                 DEN_DIFF_V(e, l) = v;
-            }
+            });
         }
     } else if (gc.IDH_PARA == 2) {
         double h = kDefaultH;
