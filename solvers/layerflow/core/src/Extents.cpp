@@ -3,6 +3,8 @@
 #include "layerflow/core/LoopThreads.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <string>
 
 namespace layerflow {
@@ -55,5 +57,44 @@ ListExtent listExtent(std::int32_t nact, const solver::FArray<std::int32_t, 1>& 
     }
     return x;
 }
+
+namespace {
+
+// One kept extent: the lists it was taken from and what they reached.
+struct KeptExtent {
+    std::uint64_t generation = 0;
+    std::int32_t nact = 0;
+    const std::int32_t* lists[3] = {nullptr, nullptr, nullptr};
+    ListExtent extent;
+};
+
+std::atomic<std::uint64_t> lastGeneration{0};
+
+} // namespace
+
+ListExtent listExtent(const ModelArrays& m, std::int32_t nact, bool nodes)
+{
+    const solver::FArray<std::int32_t, 2>* listNodes = nodes ? &m.ELEM_LIST_NODES : nullptr;
+    if (m.listGeneration == 0) return listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, listNodes);
+    // The few counts a step asks for (the surface list, the lower layers'),
+    // with and without the nodes.
+    static thread_local std::array<KeptExtent, 8> kept;
+    static thread_local std::size_t next = 0;
+    const std::int32_t* lists[3] = {m.ELEM_LIST.data(), m.ACTIVE_ELEM_NLAYER.data(),
+                                    nodes ? m.ELEM_LIST_NODES.data() : nullptr};
+    for (const KeptExtent& k : kept)
+        if (k.generation == m.listGeneration && k.nact == nact && std::equal(lists, lists + 3, k.lists))
+            return k.extent;
+    KeptExtent& k = kept[next];
+    next = (next + 1) % kept.size();
+    k.generation = 0;
+    k.extent = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, listNodes);
+    k.nact = nact;
+    std::copy(lists, lists + 3, k.lists);
+    k.generation = m.listGeneration;
+    return k.extent;
+}
+
+void listsRebuilt(ModelArrays& m) { m.listGeneration = ++lastGeneration; }
 
 } // namespace layerflow

@@ -144,6 +144,7 @@ void allocateModelArrays(ModelArrays& m, const Dimensions& d, bool report, const
 
     const ArrayExtents x(d, o.fieldRows);
     LF_EXTENT_NAMES(x);
+    m.listGeneration = 0;
     const char* current = "";
     try {
 #define LF_ARRAY(NAME, TYPE, RANK, EXTENTS)                                                                            \
@@ -161,6 +162,7 @@ void allocateModelArrays(ModelArrays& m, const Dimensions& d, bool report, const
 
 void releaseModelArrays(ModelArrays& m, const ArrayOptions& o)
 {
+    m.listGeneration = 0;
 #define LF_ARRAY(NAME, TYPE, RANK, EXTENTS) m.NAME.deallocate();
 #include "layerflow/core/ModelArrayList.h"
 #undef LF_ARRAY

@@ -2,6 +2,7 @@
 // the restart output of the last step.
 #include "layerflow/driver/RunFiles.h"
 
+#include "layerflow/core/Extents.h"
 #include "layerflow/core/Messages.h"
 #include "layerflow/core/PrintFile.h"
 #include "layerflow/driver/ModelStages.h"
@@ -13,6 +14,7 @@
 #include <solver/RecordFile.h>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -524,6 +526,9 @@ bool restartPass(Run& r, RestartHold& hold, Pass p)
         return true;
     }
     if (fileLayers != nlayer) pass.layerCountMismatch(fileLayers, nlayer);
+    // The run state may carry the triangle lists.
+    std::optional<ListRebuild> rebuilt;
+    if (p != Pass::Check) rebuilt.emplace(m);
     if (reading) {
         gc.TIME = fileTime;
         const bool check = gc.START_TIME != 0.0 || r.variant.timeCheckAtZero;

@@ -21,6 +21,7 @@
 #include "layerflow/mesh/BoundaryNormals.h"
 #include "layerflow/mesh/Geometry.h"
 #include "layerflow/mesh/MeshChecks.h"
+#include "layerflow/mesh/Threads.h"
 #include "layerflow/mesh/Topology.h"
 #include "layerflow/mixing/EddyViscosity.h"
 #include "layerflow/mixing/InitScalars.h"
@@ -199,11 +200,13 @@ StageList stepStages()
         {"cleared terms",
          [](Run& r) {
              ModelArrays& m = r.m;
-             m.MOM_RHS_U.fill(0.0);
-             m.MOM_RHS_V.fill(0.0);
+             parallelFill(m.MOM_RHS_U, 0.0);
+             parallelFill(m.MOM_RHS_V, 0.0);
              if (r.gc.densityModel()) clearDensityRates(r);
-             for (I32 i = 1; i <= r.d.NNODE; ++i)
-                 m.COLUMN_HEIGHT(i, 1) = r.d.NLAYER == 1 ? m.H_SURF(i) : m.COLUMN_HEIGHT(i, 2) + m.H_SURF(i);
+             const bool oneLayer = r.d.NLAYER == 1;
+             parallelFor(I32{1}, r.d.NNODE + 1, [&](I32 i) {
+                 m.COLUMN_HEIGHT(i, 1) = oneLayer ? m.H_SURF(i) : m.COLUMN_HEIGHT(i, 2) + m.H_SURF(i);
+             });
          }},
         {"friction",
          [](Run& r) {

@@ -405,16 +405,30 @@ std::pair<std::int32_t, std::int32_t> divergentNodeLayer(const ModelArrays& m, s
 {
     auto bad = [](double u) { return !(std::fabs(u) <= 100.0); };
     const I32 nlayer = static_cast<I32>(m.U_VEL.extent(2));
-    // Most steps have no offender: one sweep in storage order, long ones
-    // on every thread, finds that.
-    bool any = false;
-    const int threads = loopThreads(nnode);
-    for (I32 k = 1; k <= nlayer && !any; ++k) {
-#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1) reduction(|| : any)
-        for (I32 i = 1; i <= nnode; ++i)
-            any = any || (k <= m.NODE_NLAYER(i) && (bad(m.U_VEL(i, k)) || bad(m.V_VEL(i, k))));
+    // Most steps have no offender: one count of the offenders in storage
+    // order, without branches, long ones in one region on every thread
+    // (each thread a fixed share of the nodes through every layer), finds
+    // that.
+    std::int64_t offenders = 0;
+    const std::int64_t rows = m.U_VEL.extent(1), vrows = m.V_VEL.extent(1);
+    const std::int64_t nodes = std::min<std::int64_t>({nnode, rows, vrows, m.NODE_NLAYER.extent(1)});
+    if (nodes > 0 && nlayer > 0) {
+        const double *u = m.U_VEL.data(), *v = m.V_VEL.data();
+        const std::int32_t* layers = m.NODE_NLAYER.data();
+        const int threads = loopThreads(nodes);
+#pragma omp parallel num_threads(threads) if (threads > 1) reduction(+ : offenders)
+        {
+            const std::int64_t t = threads > 1 ? threadNumber() : 0, n = threads > 1 ? threadCount() : 1;
+            const std::int64_t lo = nodes * t / n, hi = nodes * (t + 1) / n;
+            for (I32 k = 0; k < nlayer; ++k) {
+                const double *uk = u + k * rows, *vk = v + k * vrows;
+                for (std::int64_t i = lo; i < hi; ++i)
+                    offenders +=
+                        static_cast<int>(k < layers[i]) & (static_cast<int>(bad(uk[i])) | static_cast<int>(bad(vk[i])));
+            }
+        }
     }
-    if (!any) return {0, 0};
+    if (offenders == 0) return {0, 0};
     for (I32 i = 1; i <= nnode; ++i) {
         for (I32 k = 1; k <= m.NODE_NLAYER(i); ++k) {
             if (bad(m.U_VEL(i, k)) || bad(m.V_VEL(i, k))) return {i, k};

@@ -5,6 +5,8 @@
 #include "layerflow/driver/TimeLoop.h"
 #include "layerflow/testsupport/CaseFile.h"
 #include "layerflow/testsupport/FatalStop.h"
+#include "layerflow/testsupport/KeptLists.h"
+#include "layerflow/testsupport/ThreadCount.h"
 #include "layerflow/testsupport/Startup.h"
 
 #include <solver/RecordFile.h>
@@ -74,11 +76,20 @@ protected:
     // Writes the restart output of a two-layer state with moving water at
     // `time`, whose surface layer is thicker than its surface depth H_SURF
     // (as after a wet/dry pass); returns the state, which the output leaves
-    // as it was.
-    std::unique_ptr<Startup> written(double time)
+    // as it was. With `reversed`, the triangle list runs backwards.
+    std::unique_ptr<Startup> written(double time, bool reversed = false)
     {
         auto s = strip(2, std::vector<double>(18, 4.0));
         ModelArrays& m = *s->m;
+        if (reversed) {
+            const std::int32_t n = m.LAYER_NELEM(1);
+            for (std::int32_t p = 1, q = n; p < q; ++p, --q) {
+                std::swap(m.ELEM_LIST(p), m.ELEM_LIST(q));
+                std::swap(m.ACTIVE_ELEM_NLAYER(p), m.ACTIVE_ELEM_NLAYER(q));
+                for (int r = 1; r <= 3; ++r) std::swap(m.ELEM_LIST_NODES(p, r), m.ELEM_LIST_NODES(q, r));
+            }
+            listsRebuilt(m);
+        }
         for (int i = 1; i <= 18; ++i) {
             m.H_SURF(i) = 1.0 + 0.01 * i;
             for (int k = 1; k <= 2; ++k) {
@@ -131,6 +142,34 @@ TEST_F(RestartStart, AContinuationTakesTheWrittenState)
             EXPECT_EQ(b.Z_BOT(i, 1), b.Z_BOT(i, 2) + b.LAYER_THICK(i, 2));
         }
     }
+}
+
+TEST_F(RestartStart, AContinuationRenewsWhatIsKeptForItsLists)
+{
+    const lftest::OnThreads threads(3);
+    const auto w = written(3600.0, true);
+    auto s = reading(3600.0);
+    const lftest::KeptLists old = lftest::keptLists(*s->m);
+    RunOf r(*s);
+    restartStage(r.run);
+    ASSERT_TRUE(sameBits(w->m->ELEM_LIST_NODES, s->m->ELEM_LIST_NODES));
+    // Kept first: the fresh computation replaces what is kept.
+    const lftest::KeptLists kept = lftest::keptLists(*s->m), fresh = lftest::freshLists(*s->m);
+    EXPECT_TRUE(kept == fresh);
+    EXPECT_NE(old.shares, fresh.shares);
+    // The put-back at the end of the start-up brings the file's list back
+    // over the start-up's own (here the list of the written state's
+    // fresh start-up).
+    const auto own = strip(2, std::vector<double>(18, 4.0));
+    ModelArrays& m = *s->m;
+    m.ELEM_LIST = own->m->ELEM_LIST;
+    m.ELEM_LIST_NODES = own->m->ELEM_LIST_NODES;
+    listsRebuilt(m);
+    const lftest::KeptLists startUp = lftest::keptLists(m);
+    restartRunState(r.run, true);
+    ASSERT_TRUE(sameBits(w->m->ELEM_LIST_NODES, m.ELEM_LIST_NODES));
+    EXPECT_TRUE(lftest::keptLists(m) == lftest::freshLists(m));
+    EXPECT_NE(startUp.shares, fresh.shares);
 }
 
 TEST_F(RestartStart, AFailedOutputKeepsTheEarlierFile)

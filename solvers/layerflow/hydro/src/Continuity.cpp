@@ -77,7 +77,7 @@ inline void lowerFaceFlow(const Sweep& s, std::int64_t i, std::int64_t k, Sub su
 // The list tables a sweep over the first nact positions reads.
 ListExtent checkSweep(const ModelArrays& m, std::int32_t nact, std::int64_t nnode)
 {
-    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
+    const ListExtent x = listExtent(m, nact, true);
     requireTable(m.U_VEL, "U_VEL", std::max<std::int64_t>(nnode, x.maxNode), x.maxLayer);
     requireTable(m.V_VEL, "V_VEL", x.maxNode, x.maxLayer);
     requireTable(m.W_VEL, "W_VEL", x.maxNode, x.maxLayer);
@@ -111,6 +111,9 @@ struct LevelWork {
     std::vector<double> volume;        // their deficit volumes
     std::vector<std::int32_t> receive; // receivers of one entry
     std::vector<char> mark;            // pass-3 marks
+    // The deficit nodes and deficits of each thread's share in the first pass.
+    std::vector<std::vector<std::int32_t>> shareList;
+    std::vector<std::vector<double>> shareDeficit;
 };
 
 LevelWork& levelWork()
@@ -229,8 +232,11 @@ void UPDATE_WATER_LEVEL(const Grid& grid, ModelArrays& m, const GlobalConditions
     w.list.clear();
     w.deficit.clear();
 
-    // Pass 0: the explicit update; SURF_RATE holds the entry level until the rate.
-    for (std::int64_t n = 1; n <= nnode; ++n) {
+    // Pass 0: the explicit update; SURF_RATE holds the entry level until the
+    // rate. Long node lists on every thread, each a fixed share of the
+    // nodes; the deficit nodes of the shares, in node order, are joined in
+    // share order.
+    auto explicitUpdate = [&](std::int64_t n, std::vector<std::int32_t>& list, std::vector<double>& deficit) {
         const double area = m.LUMPED_MASS(n, 1);
         if (m.ACTIVE_LAYER(n, 1) == 1 && area != 0.0) {
             m.SURF_RATE(n) = m.H_SURF(n);
@@ -239,12 +245,37 @@ void UPDATE_WATER_LEVEL(const Grid& grid, ModelArrays& m, const GlobalConditions
                 m.H_SURF(n) = h;
             } else {
                 m.H_SURF(n) = floor;
-                w.list.push_back(static_cast<std::int32_t>(n));
-                w.deficit.push_back(floor - h);
+                list.push_back(static_cast<std::int32_t>(n));
+                deficit.push_back(floor - h);
             }
         } else {
             m.SURF_RATE(n) = 0.0;
         }
+    };
+    const int threads = loopThreads(nnode);
+    if (threads > 1) {
+        w.shareList.resize(static_cast<std::size_t>(threads));
+        w.shareDeficit.resize(static_cast<std::size_t>(threads));
+        for (int t = 0; t < threads; ++t) {
+            w.shareList[static_cast<std::size_t>(t)].clear();
+            w.shareDeficit[static_cast<std::size_t>(t)].clear();
+        }
+#pragma omp parallel num_threads(threads)
+        {
+            const std::int64_t t = threadNumber(), count = threadCount();
+            auto& list = w.shareList[static_cast<std::size_t>(t)];
+            auto& deficit = w.shareDeficit[static_cast<std::size_t>(t)];
+            for (std::int64_t n = 1 + nnode * t / count; n <= nnode * (t + 1) / count; ++n)
+                explicitUpdate(n, list, deficit);
+        }
+        for (int t = 0; t < threads; ++t) {
+            const auto& list = w.shareList[static_cast<std::size_t>(t)];
+            const auto& deficit = w.shareDeficit[static_cast<std::size_t>(t)];
+            w.list.insert(w.list.end(), list.begin(), list.end());
+            w.deficit.insert(w.deficit.end(), deficit.begin(), deficit.end());
+        }
+    } else {
+        for (std::int64_t n = 1; n <= nnode; ++n) explicitUpdate(n, w.list, w.deficit);
     }
 
     if (!w.list.empty()) {
@@ -326,10 +357,10 @@ void UPDATE_WATER_LEVEL(const Grid& grid, ModelArrays& m, const GlobalConditions
         }
     }
 
-    for (std::int64_t n = 1; n <= nnode; ++n) {
+    parallelFor(std::int64_t{1}, nnode + 1, [&](std::int64_t n) {
         if (m.ACTIVE_LAYER(n, 1) == 1 && m.LUMPED_MASS(n, 1) != 0.0)
             m.SURF_RATE(n) = (m.H_SURF(n) - m.SURF_RATE(n)) / dt;
-    }
+    });
 }
 
 } // namespace layerflow

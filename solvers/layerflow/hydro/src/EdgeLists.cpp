@@ -95,13 +95,20 @@ void buildLayerEdges(const Grid& grid, ModelArrays& m, I32 L1, I32 L2, double ha
 
 // The corner test of the edge entries: list positions of the triangles
 // for the shared-triangle rule, and the sector angle. The position table
-// is kept between tests (one at a time), so that a step allocates nothing.
+// is kept between tests (one at a time), so that a step allocates nothing,
+// and built again only for a new list generation (on every test when the
+// lists carry none).
 class CornerTest {
 public:
     CornerTest(const Grid& grid, const ModelArrays& m, const Constants& c)
-        : grid_(grid), m_(m), c_(c), position_(keptPositions())
+        : grid_(grid), m_(m), c_(c), position_(keptPositions().table)
     {
         const I32 nelem = grid.nelem();
+        Kept& kept = keptPositions();
+        if (m.listGeneration != 0 && kept.generation == m.listGeneration && kept.list == m.ELEM_LIST.data() &&
+            position_.extent(1) == nelem)
+            return;
+        kept.generation = 0;
         if (position_.extent(1) == nelem)
             position_.fill(0);
         else
@@ -110,6 +117,8 @@ public:
             const I32 e = m.ELEM_LIST(p);
             if (e >= 1 && e <= nelem) position_(e) = p;
         }
+        kept.generation = m.listGeneration;
+        kept.list = m.ELEM_LIST.data();
     }
 
     bool isCorner(I32 j, I32 L) const
@@ -123,10 +132,17 @@ public:
     }
 
 private:
-    static solver::FArray<I32, 1>& keptPositions()
+    // The position table and the list it was built from.
+    struct Kept {
+        solver::FArray<I32, 1> table;
+        std::uint64_t generation = 0;
+        const I32* list = nullptr;
+    };
+
+    static Kept& keptPositions()
     {
-        thread_local solver::FArray<I32, 1> positions;
-        return positions;
+        thread_local Kept kept;
+        return kept;
     }
 
     double direction(I32 from, I32 to) const

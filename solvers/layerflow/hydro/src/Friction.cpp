@@ -153,7 +153,7 @@ void velocityRanges(ModelArrays& m, std::int32_t nact, std::int32_t nlayer)
 // The tables the per-step sweeps of this file read, checked once.
 ListExtent checkStepTables(const ModelArrays& m, std::int32_t nact)
 {
-    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
+    const ListExtent x = listExtent(m, nact, true);
     for (const auto* a : {&m.U_VEL, &m.V_VEL, &m.NODE_SPEED, &m.QX_SPEED, &m.QY_SPEED})
         requireTable(*a, "node layer table", m.NODE_NLAYER.extent(1), x.maxLayer);
     for (const auto* a : {&m.FRIC_X, &m.FRIC_Y, &m.ELEM_URANGE, &m.ELEM_VRANGE, &m.ELEM_UPEAK, &m.ELEM_VPEAK})

@@ -1,5 +1,6 @@
 #include "layerflow/hydro/LayerLists.h"
 
+#include "layerflow/core/Extents.h"
 #include "layerflow/core/Messages.h"
 
 #include <solver/Format.h>
@@ -262,6 +263,7 @@ int wetRunCount(const ModelArrays& m, I32 n, I32 k)
 
 void INIT_LAYER_LEVELS(const Grid& grid, ModelArrays& m, GlobalConditions& gc, const Constants& c)
 {
+    const ListRebuild rebuilt(m);
     const I32 nnode = grid.nnode();
     const I32 nelem = grid.nelem();
     const I32 NL = gc.NLAYER;
@@ -320,6 +322,7 @@ void INIT_LAYER_LEVELS(const Grid& grid, ModelArrays& m, GlobalConditions& gc, c
 
 void SETLY1(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, ListCheckRecords records)
 {
+    const ListRebuild rebuilt(m);
     const I32 nnode = grid.nnode();
     const I32 nelem = grid.nelem();
     const I32 K = gc.NLAYER >= 2 ? m.LAYER_NELEM(2) : 0;
@@ -374,6 +377,7 @@ void SETLY1(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, ListCh
 
 void SETLY2(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, const Constants& c, ListCheckRecords records)
 {
+    const ListRebuild rebuilt(m);
     const I32 nnode = grid.nnode();
     const I32 NL = gc.NLAYER;
     for (I32 n = 1; n <= nnode; ++n) {

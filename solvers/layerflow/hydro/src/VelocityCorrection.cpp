@@ -104,7 +104,7 @@ void VELOCITY_CORRECTION(ModelArrays& m, const GlobalConditions& gc, const Const
     const std::int64_t nnode = m.NODE_NLAYER.extent(1);
     const std::int32_t nlayer = gc.NLAYER;
     const std::int32_t nact = m.LAYER_NELEM.extent(1) >= 1 ? m.LAYER_NELEM(1) : 0;
-    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
+    const ListExtent x = listExtent(m, nact, true);
     const std::int32_t top = checkCorrectionTables(m, gc, x, holding);
 
     CorrectionWork& w = correctionWork();

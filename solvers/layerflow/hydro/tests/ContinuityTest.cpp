@@ -5,10 +5,14 @@
 #include "FlowHarness.h"
 #include "Quadrature.h"
 
+#include "layerflow/testsupport/ThreadCount.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <set>
 
 using namespace layerflow;
@@ -146,6 +150,31 @@ TEST_F(Rectangle, DeficitIsTakenFromTheTwoStepNeighbourhood)
     // (which differ from the thirds of the areas by the single-precision
     // constants).
     EXPECT_NEAR(r.unplacedVolume, 0.0, 1e-6 * deficit * area[static_cast<std::size_t>(i)]);
+}
+
+TEST_F(Rectangle, DeficitsGiveTheSameLevelsOnAnyNumberOfThreads)
+{
+    // Deficits at every third node, their neighbourhoods overlapping, in
+    // every thread's share of the nodes: they are spread in node order.
+    ModelArrays& m = *s_->m;
+    const double floor = s_->c.HSURF_MIN;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> deficit(0.01, 0.3);
+    m.CONT_RHS.fill(0.0);
+    for (int n = 1; n <= s_->grid.nnode(); n += 3)
+        m.CONT_RHS(n) = (2.0 - (floor - deficit(rng))) * m.LUMPED_MASS(n, 1) / s_->gc.DT;
+    const auto level = m.H_SURF, rate = m.SURF_RATE;
+    std::vector<std::vector<double>> after;
+    for (const int threads : {1, 3}) {
+        m.H_SURF = level;
+        m.SURF_RATE = rate;
+        const lftest::OnThreads on(threads);
+        levelUpdate(*s_);
+        after.emplace_back(m.H_SURF.begin(), m.H_SURF.end());
+        after.back().insert(after.back().end(), m.SURF_RATE.begin(), m.SURF_RATE.end());
+    }
+    EXPECT_EQ(std::memcmp(after[0].data(), after[1].data(), after[0].size() * sizeof(double)), 0);
+    EXPECT_EQ(m.H_SURF(1), floor);
 }
 
 TEST_F(Rectangle, DeficitWithoutReceiverIsLost)

@@ -2,9 +2,12 @@
 
 #include "layerflow/hydro/LayerLists.h"
 #include "layerflow/testsupport/FatalStop.h"
+#include "layerflow/testsupport/KeptLists.h"
+#include "layerflow/testsupport/ThreadCount.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 using namespace layerflow;
@@ -312,6 +315,61 @@ TEST(LayerLists, StrandedBottomLayerMovesItsMomentumUp)
         EXPECT_EQ(m.V_VEL(2, 3), c.lowV);
         EXPECT_DOUBLE_EQ(m.Z_BOT(2, 1), 1.5);
         expectConsistentLists(*s);
+    }
+}
+
+TEST(LayerLists, EveryRebuildRenewsWhatIsKeptForTheLists)
+{
+    // Each rebuild keeps the surface count of the strip and changes its
+    // list: the extents and the threads' shares kept for the list before
+    // must not be those of the sweep after.
+    const struct {
+        const char* writer;
+        double depth, depth1; // initial depths: of the nodes, then of nodes 1 and 5
+        std::function<void(lftest::Startup&, ModelArrays&)> rebuild;
+    } cases[] = {
+        {"INIT_LAYER_LEVELS", 2.0, 2.0,
+         [](lftest::Startup& s, ModelArrays& m) {
+             for (int n : {3, 4, 7, 8}) m.DEPTH_INIT(n) = 2.5; // the third square reaches layer 3
+             INIT_LAYER_LEVELS(s.grid, m, s.gc, s.c);
+         }},
+        {"SETLY2", 2.0, 2.0,
+         [](lftest::Startup& s, ModelArrays& m) {
+             for (int n = 1; n <= 8; ++n) {
+                 m.REMAP_NLAYER(n) = n == 3 || n == 4 || n == 7 || n == 8 ? 3 : 2;
+                 m.REMAP_THICK(n, 1) = m.REMAP_THICK(n, 2) = 1.0;
+                 m.REMAP_THICK(n, 3) = m.REMAP_NLAYER(n) == 3 ? 0.5 : 0.0;
+             }
+             SETLY2(s.grid, m, s.gc, s.c);
+         }},
+        {"SETLY1", 0.8, 0.0, // one layer
+         [](lftest::Startup& s, ModelArrays& m) {
+             // The first square wets, the third dries.
+             for (int n : {1, 5}) m.WET_LAYER(n, 1) = 1;
+             for (int n : {4, 8}) m.WET_LAYER(n, 1) = 0;
+             SETLY1(s.grid, m, s.gc);
+         }},
+    };
+    const lftest::OnThreads threads(3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.writer);
+        lftest::StartupInput in;
+        in.mesh = stripMesh();
+        in.depth.assign(8, c.depth);
+        in.depth[0] = in.depth[4] = c.depth1;
+        in.layerDepths = {1.0, 1.0};
+        const StartupPtr s = lftest::startUp(in);
+        ModelArrays& m = *s->m;
+        listsRebuilt(m); // as after any earlier rebuild
+        const std::int32_t surface = m.LAYER_NELEM(1);
+        const lftest::KeptLists old = lftest::keptLists(m);
+        c.rebuild(*s, m);
+        ASSERT_EQ(m.LAYER_NELEM(1), surface);
+        const lftest::KeptLists kept = lftest::keptLists(m), fresh = lftest::freshLists(m);
+        EXPECT_TRUE(kept == fresh);
+        EXPECT_TRUE(old.extent.maxElem != fresh.extent.maxElem || old.extent.maxLayer != fresh.extent.maxLayer ||
+                    old.extent.maxNode != fresh.extent.maxNode);
+        EXPECT_NE(old.shares, fresh.shares);
     }
 }
 

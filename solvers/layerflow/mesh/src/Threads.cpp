@@ -95,7 +95,15 @@ const CornerOwners& cornerOwners(const ModelArrays& m)
         for (int r = 0; r < 3; ++r) n[r] = m.ELEM_LIST_NODES.data() + r * ld;
     }
     const int threads = loopThreads(nact);
+    const std::uint64_t generation = m.listGeneration;
+    if (generation != 0 && owners.generation_ == generation && owners.source_ == n[0] && owners.count_ == nact &&
+        owners.threads_ == threads)
+        return owners;
+    owners.generation_ = 0;
     if (!owners.same(nact, n, threads)) owners.build(nact, n, threads);
+    owners.generation_ = generation;
+    owners.source_ = n[0];
+    owners.count_ = nact;
     return owners;
 }
 

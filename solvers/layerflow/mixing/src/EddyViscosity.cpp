@@ -27,7 +27,7 @@ std::int32_t deepCount(const ModelArrays& m)
 // every stage reads.
 ListExtent checkedList(const ModelArrays& m)
 {
-    const ListExtent x = listExtent(surfaceCount(m), m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
+    const ListExtent x = listExtent(m, surfaceCount(m), true);
     requireTable(m.MOM_RHS_U, "MOM_RHS_U", x.maxNode, x.maxLayer);
     requireTable(m.MOM_RHS_V, "MOM_RHS_V", x.maxNode, x.maxLayer);
     requireTable(m.U_VEL, "U_VEL", x.maxNode, x.maxLayer);
@@ -265,7 +265,7 @@ void uniformPressure(ModelArrays& m, const ListExtent& x)
 
 void KEPS_VISCOSITY(ModelArrays& m, const Constants& c)
 {
-    const ListExtent x = listExtent(surfaceCount(m), m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER);
+    const ListExtent x = listExtent(m, surfaceCount(m), false);
     requireViscosityTables(m, x);
     requireTable(m.ELEM_SPAN2_X, "ELEM_SPAN2_X", x.maxElem);
     requireTable(m.ELEM_SPAN2_Y, "ELEM_SPAN2_Y", x.maxElem);
@@ -361,7 +361,7 @@ void bedFrictionForces(ModelArrays& m, const solver::FArray<double, 2>& QX, cons
                        solver::FArray<double, 2>& loadX, solver::FArray<double, 2>& loadY)
 {
     const std::int32_t nact = surfaceCount(m);
-    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
+    const ListExtent x = listExtent(m, nact, true);
     requireTable(QX, "QX_SPEED", x.maxNode, x.maxLayer);
     requireTable(QY, "QY_SPEED", x.maxNode, x.maxLayer);
     requireTable(accX, "x momentum forces", x.maxNode, x.maxLayer);
@@ -412,7 +412,7 @@ void coriolisForces(ModelArrays& m, const GlobalConditions& gc, const solver::FA
                     solver::FArray<double, 2>& accY)
 {
     const std::int32_t nact = surfaceCount(m);
-    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
+    const ListExtent x = listExtent(m, nact, true);
     requireTable(U, "U_VEL", x.maxNode, x.maxLayer);
     requireTable(V, "V_VEL", x.maxNode, x.maxLayer);
     requireTable(accX, "x momentum forces", x.maxNode, x.maxLayer);
@@ -450,7 +450,7 @@ void coriolisForces(ModelArrays& m, const GlobalConditions& gc, const solver::FA
 void EDDY_PRSS_TERMS(ModelArrays& m, const GlobalConditions&)
 {
     const std::int32_t nact = surfaceCount(m);
-    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
+    const ListExtent x = listExtent(m, nact, true);
     requireTable(m.POISSON_PRESSURE, "POISSON_PRESSURE", x.maxNode, x.maxLayer);
     requireTable(m.MOM_RHS_U, "MOM_RHS_U", x.maxNode, x.maxLayer);
     requireTable(m.MOM_RHS_V, "MOM_RHS_V", x.maxNode, x.maxLayer);
@@ -827,7 +827,7 @@ void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* Uin, co
 void eddyViscosityMethod(ModelArrays& m, const GlobalConditions& gc, const Constants& c, const EddyOptions& options)
 {
     const std::int32_t nact = surfaceCount(m);
-    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER);
+    const ListExtent x = listExtent(m, nact, false);
     const std::int32_t method = gc.eddyMethod();
     if (method == 1) {
         KEPS_VISCOSITY(m, c);

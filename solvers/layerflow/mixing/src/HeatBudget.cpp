@@ -88,7 +88,7 @@ void SURFACE_HEAT_EXCHANGE(ModelArrays& m, const GlobalConditions& gc, const Con
     }
 
     const std::int32_t nact = m.LAYER_NELEM.extent(1) >= 1 ? m.LAYER_NELEM(1) : 0;
-    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
+    const ListExtent x = listExtent(m, nact, true);
     requireTable(m.HEAT_FLUX_NODE, "HEAT_FLUX_NODE", x.maxNode);
     requireTable(m.HEAT_FORCE, "HEAT_FORCE", nact, 3);
     requireTable(m.ELEM_AREA3, "ELEM_AREA3", x.maxElem);

@@ -75,7 +75,7 @@ void RICHARDSON_KZ(ModelArrays& m, const GlobalConditions& gc, const Constants& 
     }
 
     const std::int32_t nact = m.LAYER_NELEM.extent(1) >= 1 ? m.LAYER_NELEM(1) : 0;
-    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
+    const ListExtent x = listExtent(m, nact, true);
     requireTable(m.KZ_NODE, "KZ_NODE", x.maxNode, x.maxLayer);
     requireTable(m.EDDY_DIFF_V, "EDDY_DIFF_V", nact, x.maxLayer);
     for (std::int32_t i = 1; i <= nact; ++i) {

@@ -86,7 +86,7 @@ solver::FArray<double, 2> groupSlice(const solver::FArray<double, 3>& a, std::in
 void diffuseScalars(ModelArrays& m, const TransportCoefficients& co, const TransportBatch& batch)
 {
     const std::int32_t nact = listCount(m, 1);
-    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
+    const ListExtent x = listExtent(m, nact, true);
     if (nact < 1) return;
     diffusivities(m, co, nact, x);
 

@@ -24,7 +24,7 @@ std::int32_t surfaceCount(const ModelArrays& m) { return m.LAYER_NELEM.extent(1)
 ListExtent checkedList(const ModelArrays& m)
 {
     const std::int32_t nact = surfaceCount(m);
-    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
+    const ListExtent x = listExtent(m, nact, true);
     requireTable(m.LAYER_THICK, "LAYER_THICK", x.maxNode, x.maxLayer);
     requireTable(m.ELEM_AREA, "ELEM_AREA", x.maxElem);
     return x;
@@ -87,7 +87,7 @@ void preferLargeStartUpPages(ModelArrays& m, std::int32_t nlayer)
 void spreadWindStress(ModelArrays& m, double stressX, double stressY)
 {
     const std::int32_t nact = surfaceCount(m);
-    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER);
+    const ListExtent x = listExtent(m, nact, false);
     requireTable(m.ELEM_AREA3, "ELEM_AREA3", x.maxElem);
     requireTable(m.WIND_FORCE_X, "WIND_FORCE_X", nact, 3);
     requireTable(m.WIND_FORCE_Y, "WIND_FORCE_Y", nact, 3);

@@ -16,7 +16,7 @@ using Real3 = solver::FArray<double, 3>;
 inline ListExtent checkList(const ModelArrays& m, std::int32_t nnode, std::int32_t nelemModel)
 {
     const std::int32_t nact = m.LAYER_NELEM(1);
-    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
+    const ListExtent x = listExtent(m, nact, true);
     requireTable(m.ELEM_MATRIX, "ELEM_MATRIX", x.maxElem, 3);
     requireTable(m.LAYER_ELEM_MASS, "LAYER_ELEM_MASS", nact, x.maxLayer);
     if (x.maxElem > nelemModel) {

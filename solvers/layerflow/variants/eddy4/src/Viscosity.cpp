@@ -32,7 +32,7 @@ template <typename Measure>
 void methodViscosity(ModelArrays& m, Eddy4Arrays& sq, const Constants& c, Measure measure)
 {
     const std::int32_t nact = m.LAYER_NELEM.extent(1) >= 1 ? m.LAYER_NELEM(1) : 0;
-    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
+    const ListExtent x = listExtent(m, nact, true);
     requireTable(m.U_VEL, "U_VEL", x.maxNode, x.maxLayer);
     requireTable(m.V_VEL, "V_VEL", x.maxNode, x.maxLayer);
     requireTable(m.ELEM_DNDX, "ELEM_DNDX", x.maxElem, 3);

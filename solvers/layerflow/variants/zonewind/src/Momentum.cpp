@@ -87,7 +87,7 @@ void STRAIN_RATES(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc)
 {
     const std::int32_t nact = listCount(m, 1);
     if (nact < 1) return;
-    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
+    const ListExtent x = listExtent(m, nact, true);
     requireTable(m.WATER_LEVEL, "WATER_LEVEL", x.maxNode);
     requireTable(m.ELEM_DNDX, "ELEM_DNDX", x.maxElem, 3);
     requireTable(m.ELEM_DNDY, "ELEM_DNDY", x.maxElem, 3);
@@ -139,7 +139,7 @@ void EDDY_DENSITY_TERMS(ModelArrays& m, ZonewindArrays& z)
 {
     const std::int32_t nact = listCount(m, 1), ndeep = deepCount(m);
     if (nact < 1) return;
-    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
+    const ListExtent x = listExtent(m, nact, true);
     requireTable(m.MOM_RHS_U, "MOM_RHS_U", x.maxNode, x.maxLayer);
     requireTable(m.MOM_RHS_V, "MOM_RHS_V", x.maxNode, x.maxLayer);
     requireTable(z.LAYER_THICK_STEP, "LAYER_THICK_STEP", x.maxNode, x.maxLayer);
@@ -271,7 +271,7 @@ void EDDY_VISCOSITY(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& g
     if (m.LAYER_NELEM.extent(1) >= 2) {
         VERTICAL_SHEAR(m, &z.U_VEL_LAYER, &z.V_VEL_LAYER);
         const std::int32_t nact = listCount(m, 1);
-        const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, &m.ELEM_LIST_NODES);
+        const ListExtent x = listExtent(m, nact, true);
         verticalExchange(m, &z.W_VEL_LAYER);
         if (gc.densityModel()) {
             EDDY_DENSITY_TERMS(m, z);

@@ -5,6 +5,7 @@
 // naming it, before anything is read past its end.
 
 #include "layerflow/core/Messages.h"
+#include "layerflow/core/ModelArrays.h"
 
 #include <solver/FArray.h>
 
@@ -25,6 +26,31 @@ struct ListExtent {
 ListExtent listExtent(std::int32_t nact, const solver::FArray<std::int32_t, 1>& ELEM_LIST,
                       const solver::FArray<std::int32_t, 1>& ACTIVE_ELEM_NLAYER,
                       const solver::FArray<std::int32_t, 2>* ELEM_LIST_NODES = nullptr);
+
+// listExtent of the record's own lists (ELEM_LIST, ACTIVE_ELEM_NLAYER and,
+// when `nodes`, ELEM_LIST_NODES), computed once per list generation and
+// count and kept for the calling thread; a record whose lists no rebuild
+// has marked (listGeneration 0) has them computed on every call.
+ListExtent listExtent(const ModelArrays& m, std::int32_t nact, bool nodes);
+
+// Gives the record's lists a new generation: every routine that writes
+// LAYER_NELEM, ELEM_LIST, ELEM_LIST_NODES or ACTIVE_ELEM_NLAYER calls it
+// once it has written them, so that nothing kept for the lists before
+// (their extents, the threads' shares of them) is used again.
+void listsRebuilt(ModelArrays& m);
+
+// Calls listsRebuilt(m) when it goes out of scope, also when a stop
+// leaves the writer midway.
+class ListRebuild {
+public:
+    explicit ListRebuild(ModelArrays& m) : m_(m) {}
+    ~ListRebuild() { listsRebuilt(m_); }
+    ListRebuild(const ListRebuild&) = delete;
+    ListRebuild& operator=(const ListRebuild&) = delete;
+
+private:
+    ModelArrays& m_;
+};
 
 // Stops unless table a holds need1 entries in its first dimension, needLast
 // in its last (rank 2 and up, when needLast > 0) and 3 in every dimension

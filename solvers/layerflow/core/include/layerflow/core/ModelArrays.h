@@ -19,6 +19,12 @@ struct ModelArrays {
 #define LF_ARRAY(NAME, TYPE, RANK, EXTENTS) solver::FArray<TYPE, RANK> NAME;
 #include "layerflow/core/ModelArrayList.h"
 #undef LF_ARRAY
+    // The generation of the active triangle lists (LAYER_NELEM, ELEM_LIST,
+    // ELEM_LIST_NODES, ACTIVE_ELEM_NLAYER): a number no other rebuild in the
+    // process has had, given by listsRebuilt (Extents.h) whenever they are
+    // written; 0 while no rebuild has marked them, and what is kept per
+    // generation is then computed on every call.
+    std::uint64_t listGeneration = 0;
 };
 
 // Size of one array as the allocation pass computes it.

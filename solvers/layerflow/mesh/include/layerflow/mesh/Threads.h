@@ -13,6 +13,7 @@
 #include "layerflow/core/LoopThreads.h"
 #include "layerflow/core/ModelArrays.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -51,18 +52,23 @@ private:
     bool same(std::int32_t nact, const std::int32_t* const n[3], int threads) const;
 
     int threads_ = 0;
-    std::vector<std::int32_t> owner_;     // thread of each node (0-based), -1 off the list
-    std::vector<std::int32_t> first_;     // first corner of each position (0-based node)
-    std::vector<std::int32_t> start_;     // threads + 1 offsets into positions_
-    std::vector<std::int32_t> positions_; // by thread, ascending
-    std::vector<std::int32_t> corners_;   // the corner columns the table was built from
-    std::vector<std::int32_t> window_;    // by thread
+    std::uint64_t generation_ = 0;         // list generation it was built for, 0 when unmarked
+    const std::int32_t* source_ = nullptr; // the corner columns it was built from
+    std::int32_t count_ = 0;               // and their positions
+    std::vector<std::int32_t> owner_;      // thread of each node (0-based), -1 off the list
+    std::vector<std::int32_t> first_;      // first corner of each position (0-based node)
+    std::vector<std::int32_t> start_;      // threads + 1 offsets into positions_
+    std::vector<std::int32_t> positions_;  // by thread, ascending
+    std::vector<std::int32_t> corners_;    // the corner columns the table was built from
+    std::vector<std::int32_t> window_;     // by thread
 };
 
 // The owners of the nodes of the listed surface triangles (LAYER_NELEM(1)
 // positions of ELEM_LIST_NODES) for the current number of threads, kept
 // between calls and built again only when the list or the thread count
-// changes. A sweep over the first positions only (the triangles that reach
+// changes: a record whose lists carry a generation (listsRebuilt) is
+// compared with the kept table once per generation, one without on every
+// call. A sweep over the first positions only (the triangles that reach
 // a lower layer) stops at its count in each thread's positions.
 const CornerOwners& cornerOwners(const ModelArrays& m);
 
@@ -120,6 +126,20 @@ void parallelBlocks(std::int32_t items, std::int32_t block, Body body)
     const int threads = loopThreads(items);
 #pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
     for (std::int32_t b = 0; b < blocks; ++b) body(b);
+}
+
+// Sets every entry of table a to v, long tables on every thread (each a
+// fixed share of the storage).
+template <typename T, int R>
+void parallelFill(solver::FArray<T, R>& a, T v)
+{
+    constexpr std::int64_t kBlock = 1 << 14;
+    const std::int64_t n = static_cast<std::int64_t>(a.size());
+    T* p = a.data();
+    const std::int64_t blocks = (n + kBlock - 1) / kBlock;
+    const int threads = loopThreads(n);
+#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
+    for (std::int64_t b = 0; b < blocks; ++b) std::fill(p + b * kBlock, p + std::min(n, (b + 1) * kBlock), v);
 }
 
 } // namespace layerflow
