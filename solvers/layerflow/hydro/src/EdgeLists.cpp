@@ -1,5 +1,6 @@
 #include "layerflow/hydro/EdgeLists.h"
 
+#include "layerflow/core/LoopThreads.h"
 #include "layerflow/mesh/Geometry.h"
 
 #include <algorithm>
@@ -197,8 +198,19 @@ void applyWall(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, s
                I32 firstLayer, I32 NL, bool switchOff, const Constants& c)
 {
     const CornerTest corner(grid, m, c);
+    // Each entry sets its own node of the layer (a layer lists a node once)
+    // and reads nothing another entry writes, so the entries run on the
+    // threads; one costs about as much as ten positions of a list sweep
+    // (two arc tangents, a triangle scan).
+    constexpr std::int64_t kEntryWeight = 10;
+    std::int64_t entries = 0;
+    for (I32 L = firstLayer; L <= NL; ++L) entries += std::max<I32>(0, m.LAYER_EDGE_COUNT(L));
+    const int threads = loopThreads(entries * kEntryWeight);
+#pragma omp parallel num_threads(threads) if (threads > 1)
     for (I32 L = firstLayer; L <= NL; ++L) {
-        for (I32 j = 1; j <= m.LAYER_EDGE_COUNT(L); ++j) {
+        const I32 count = m.LAYER_EDGE_COUNT(L);
+#pragma omp for schedule(static) nowait
+        for (I32 j = 1; j <= count; ++j) {
             const I32 n = m.LAYER_EDGE_NODE(j, L);
             if (corner.isCorner(j, L)) {
                 U(n, L) = 0.0;
