@@ -200,8 +200,8 @@ void COMPUTE_FRICTION(ModelArrays& m, const GlobalConditions& gc, const Constant
 void ELEMENT_LAYER_THICKNESS(ModelArrays& m, const GlobalConditions& gc, const Constants& c)
 {
     const std::int32_t nl = gc.NLAYER;
-    m.PRESS_WEIGHT.fill(0.0);
-    m.IFACE_FRICTION.fill(0.0);
+    parallelFill(m.PRESS_WEIGHT, 0.0);
+    parallelFill(m.IFACE_FRICTION, 0.0);
     if (nl >= 2) {
         layerThickness(m, c, 2, nl);
         interfaceFriction(m, gc, c, 1, nl - 1, InterfaceBase::Stored);
