@@ -202,7 +202,7 @@ void elementGravityDensity(Run& r, const solver::FArray<double, 2>& density)
     const double g = r.gc.GRAVITY;
     const I32 nact = m.LAYER_NELEM(1);
     // The ring table holds the triangles only when the density model is on.
-    const ListExtent x = listExtent(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER);
+    const ListExtent x = listExtent(m, nact, false);
     requireTable(m.ELEM_RING_COUNT, "ELEM_RING_COUNT", x.maxElem);
     requireTable(m.ELEM_RING_NODES, "ELEM_RING_NODES", x.maxElem);
     for (I32 j = 1; j <= nact; ++j) {
