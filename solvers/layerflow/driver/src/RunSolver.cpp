@@ -60,32 +60,25 @@ void startUpRun(RunInput& in, ModelArrays& m, const Variant& variant)
     if (variant.endOfStartUp) variant.endOfStartUp(in, m);
 }
 
-Grid inputGrid(const RunInput& in)
-{
-    Grid grid;
-    grid.ELEM_N1 = in.ELEM_N1;
-    grid.ELEM_N2 = in.ELEM_N2;
-    grid.ELEM_N3 = in.ELEM_N3;
-    grid.NODE_X = in.NODE_X;
-    grid.NODE_Y = in.NODE_Y;
-    return grid;
-}
-
 namespace {
 
-// The mesh as the run keeps it, moved out of the input: no second copy.
-Grid takeGrid(RunInput& in)
+// The mesh of the input as the run keeps it: copied from an input that
+// stays, moved out of one the run takes over.
+template <typename Input>
+Grid gridOf(Input&& in)
 {
     Grid grid;
-    grid.ELEM_N1 = std::move(in.ELEM_N1);
-    grid.ELEM_N2 = std::move(in.ELEM_N2);
-    grid.ELEM_N3 = std::move(in.ELEM_N3);
-    grid.NODE_X = std::move(in.NODE_X);
-    grid.NODE_Y = std::move(in.NODE_Y);
+    grid.ELEM_N1 = std::forward<Input>(in).ELEM_N1;
+    grid.ELEM_N2 = std::forward<Input>(in).ELEM_N2;
+    grid.ELEM_N3 = std::forward<Input>(in).ELEM_N3;
+    grid.NODE_X = std::forward<Input>(in).NODE_X;
+    grid.NODE_Y = std::forward<Input>(in).NODE_Y;
     return grid;
 }
 
 } // namespace
+
+Grid inputGrid(const RunInput& in) { return gridOf(in); }
 
 void applySedimentTest(RunInput& in, const SedimentTest& test)
 {
@@ -114,7 +107,7 @@ void RUN_SOLVER(RunInput& in, const Variant& variant)
     startUpRun(in, m, variant);
     checkLayerMode(conditions());
     checkPressureOption(conditions());
-    const Grid grid = takeGrid(in);
+    const Grid grid = gridOf(std::move(in));
     Run run{grid, in.dims, m, conditions(), constants(), variant, in.fid, in.ier, RunState{}, nullptr, nullptr};
     startUpMesh(run);
     startUpState(run);

@@ -418,8 +418,8 @@ std::pair<std::int32_t, std::int32_t> divergentNodeLayer(const ModelArrays& m, s
         const int threads = loopThreads(nodes);
 #pragma omp parallel num_threads(threads) if (threads > 1) reduction(+ : offenders)
         {
-            const std::int64_t t = threads > 1 ? threadNumber() : 0, n = threads > 1 ? threadCount() : 1;
-            const std::int64_t lo = nodes * t / n, hi = nodes * (t + 1) / n;
+            const ThreadShare share = threadShare(nodes);
+            const std::int64_t lo = share.lo, hi = share.hi;
             for (I32 k = 0; k < nlayer; ++k) {
                 const double *uk = u + k * rows, *vk = v + k * vrows;
                 for (std::int64_t i = lo; i < hi; ++i)

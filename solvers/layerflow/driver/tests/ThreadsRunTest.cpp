@@ -6,10 +6,9 @@
 #include "layerflow/mesh/Threads.h"
 #include "layerflow/mixing/Density.h"
 #include "layerflow/testsupport/Startup.h"
+#include "layerflow/testsupport/ThreadCount.h"
 
 #include <gtest/gtest.h>
-
-#include <omp.h>
 
 #include <cmath>
 #include <cstring>
@@ -100,15 +99,10 @@ std::unique_ptr<Basin> basin(bool density)
 // Runs the basin on `threads` threads.
 std::unique_ptr<Basin> basinOn(int threads, bool density)
 {
-    const int before = omp_get_max_threads();
-    omp_set_num_threads(threads);
     // Sweeps over this basin's lists run threaded (they are shorter than
     // the program's own threshold).
-    setThreadedItems(1000);
-    auto b = basin(density);
-    setThreadedItems(0);
-    omp_set_num_threads(before);
-    return b;
+    const lftest::OnThreads on(threads, 1000);
+    return basin(density);
 }
 
 // The names of the model arrays whose bytes differ.

@@ -262,11 +262,10 @@ void UPDATE_WATER_LEVEL(const Grid& grid, ModelArrays& m, const GlobalConditions
         }
 #pragma omp parallel num_threads(threads)
         {
-            const std::int64_t t = threadNumber(), count = threadCount();
-            auto& list = w.shareList[static_cast<std::size_t>(t)];
-            auto& deficit = w.shareDeficit[static_cast<std::size_t>(t)];
-            for (std::int64_t n = 1 + nnode * t / count; n <= nnode * (t + 1) / count; ++n)
-                explicitUpdate(n, list, deficit);
+            const std::size_t t = static_cast<std::size_t>(threadNumber());
+            const ThreadShare share = threadShare(nnode);
+            for (std::int64_t n = share.lo + 1; n <= share.hi; ++n)
+                explicitUpdate(n, w.shareList[t], w.shareDeficit[t]);
         }
         for (int t = 0; t < threads; ++t) {
             const auto& list = w.shareList[static_cast<std::size_t>(t)];

@@ -7,10 +7,9 @@
 #include "layerflow/mesh/Kernels.h"
 #include "layerflow/mesh/Threads.h"
 #include "layerflow/mixing/EddyViscosity.h"
+#include "layerflow/testsupport/ThreadCount.h"
 
 #include <gtest/gtest.h>
-
-#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -77,13 +76,12 @@ TEST_P(VerticalExchange, AddsWhatTheLayerMatrixKernelAddsBitForBit)
     const ModelArrays kernel = m;
 
     m = start;
-    const int before = omp_get_max_threads();
-    omp_set_num_threads(GetParam().threads);
-    setThreadedItems(1);
-    verticalExchange(m);
-    const int used = cornerOwners(m).threads();
-    setThreadedItems(0);
-    omp_set_num_threads(before);
+    int used = 0;
+    {
+        const lftest::OnThreads on(GetParam().threads);
+        verticalExchange(m);
+        used = cornerOwners(m).threads();
+    }
 
     ASSERT_EQ(used, GetParam().threads);
     for (const auto table : {&ModelArrays::MOM_RHS_U, &ModelArrays::MOM_RHS_V}) {

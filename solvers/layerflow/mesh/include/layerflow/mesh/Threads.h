@@ -87,6 +87,18 @@ void eachOwner(const CornerOwners& owners, Body body)
 // The calling thread's team size inside a parallel region (1 outside).
 int threadCount();
 
+// The calling thread's fixed share [lo, hi) of `items` items (offsets from
+// 0): one of threadCount() runs of nearly equal length, in thread order;
+// the whole range outside a parallel region or in a team of one.
+struct ThreadShare {
+    std::int64_t lo, hi;
+};
+inline ThreadShare threadShare(std::int64_t items)
+{
+    const std::int64_t t = threadNumber(), n = threadCount();
+    return {items * t / n, items * (t + 1) / n};
+}
+
 // Runs body(i, k) for every layer k = 1 .. layers and item i = first ..
 // last - 1, items independent of each other, in one parallel region: each
 // thread takes a fixed share of the items through every layer, layer by
@@ -98,9 +110,8 @@ void parallelLayers(Index first, Index last, std::int32_t layers, Body body)
     const int threads = loopThreads(items);
 #pragma omp parallel num_threads(threads) if (threads > 1)
     {
-        const std::int64_t t = threads > 1 ? threadNumber() : 0, n = threads > 1 ? threadCount() : 1;
-        const Index lo = static_cast<Index>(first + items * t / n),
-                    hi = static_cast<Index>(first + items * (t + 1) / n);
+        const ThreadShare share = threadShare(items);
+        const Index lo = static_cast<Index>(first + share.lo), hi = static_cast<Index>(first + share.hi);
         for (std::int32_t k = 1; k <= layers; ++k)
             for (Index i = lo; i < hi; ++i) body(i, k);
     }

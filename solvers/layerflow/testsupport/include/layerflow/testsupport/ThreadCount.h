@@ -1,8 +1,11 @@
 #pragma once
 
-// A number of threads for every sweep, however short, while in scope.
+// A number of threads for every sweep of at least `items` items (every
+// sweep, however short, by default) while in scope.
 
 #include "layerflow/core/LoopThreads.h"
+
+#include <cstdint>
 
 #include <omp.h>
 
@@ -10,10 +13,10 @@ namespace lftest {
 
 class OnThreads {
 public:
-    explicit OnThreads(int threads) : before_(omp_get_max_threads())
+    explicit OnThreads(int threads, std::int64_t items = 1) : before_(omp_get_max_threads())
     {
         omp_set_num_threads(threads);
-        layerflow::setThreadedItems(1);
+        layerflow::setThreadedItems(items);
     }
     ~OnThreads()
     {
