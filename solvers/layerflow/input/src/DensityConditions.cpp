@@ -4,9 +4,9 @@
 #include "layerflow/core/CalcAccess.h"
 #include "layerflow/core/Messages.h"
 #include "layerflow/core/Series.h"
-#include "layerflow/mesh/Pages.h"
 #include "layerflow/mesh/Threads.h"
 
+#include <solver/Pages.h>
 #include <solver/FloatingPoint.h>
 
 #include <algorithm>
@@ -250,7 +250,7 @@ void readDiffusionCoefficients(CalcAccess& calc, GlobalConditions& gc, std::int3
                                solver::FArray<double, 2>& DEN_DIFF_V)
 {
     const std::int32_t NLAYER = gc.NLAYER;
-    for (auto* t : {&DEN_DIFF_H1, &DEN_DIFF_H2, &DEN_DIFF_V}) preferLargePages(*t, NELEM_DEN, 0, NLAYER);
+    for (auto* t : {&DEN_DIFF_H1, &DEN_DIFF_H2, &DEN_DIFF_V}) solver::preferLargePages(*t, NELEM_DEN, 0, NLAYER);
     calc.integer("IDH_PARA", gc.IDH_PARA);
     calc.integer("IDV_PARA", gc.IDV_PARA);
     const auto vertical = [&]() {

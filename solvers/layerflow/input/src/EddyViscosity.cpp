@@ -3,8 +3,9 @@
 
 #include "ReaderUtil.h"
 #include "layerflow/core/Conditions.h"
-#include "layerflow/mesh/Pages.h"
 #include "layerflow/mesh/Threads.h"
+
+#include <solver/Pages.h>
 
 namespace layerflow::hydraulic {
 
@@ -21,7 +22,7 @@ void fillLayer(const Dimensions& d, ModelArrays& a, std::int32_t k, double v)
 // Large pages for the parameter tables, which every layer fills in full.
 void preferLargeLayerPages(const Dimensions& d, ModelArrays& a)
 {
-    for (auto* t : {&a.EDY_PAR_H, &a.EDY_PAR_A}) preferLargePages(*t, d.NELEM, 0, d.NLAYER);
+    for (auto* t : {&a.EDY_PAR_H, &a.EDY_PAR_A}) solver::preferLargePages(*t, d.NELEM, 0, d.NLAYER);
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 
 #include "ReaderUtil.h"
 #include "layerflow/core/Conditions.h"
-#include "layerflow/mesh/Pages.h"
 #include "layerflow/mesh/Threads.h"
 
+#include <solver/Pages.h>
 #include <solver/FloatingPoint.h>
 #include <solver/Stop.h>
 
@@ -47,7 +47,7 @@ void readInterfaceLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier)
     solver::FArray<double, 1> N, V;
     readLayerTable(calc, manning ? "LAY_MNG" : "LAY_FRC", manning ? "LAY_NM4" : "LAY_NM3",
                    manning ? "FRIC_MNG" : "FRIC_LAY", std::max(d.NLAYER - 1, 0), N, V, message);
-    preferLargePages(a.INTER_STRESS_COEF, d.NELEM, 0, d.NLAYER - 1);
+    solver::preferLargePages(a.INTER_STRESS_COEF, d.NELEM, 0, d.NLAYER - 1);
     for (std::int32_t i = 1; i <= d.NLAYER - 1; ++i) {
         const std::int32_t k = rowNumber(N(i));
         if (k < 1 || k >= d.NLAYER) stopWith(message(i));

@@ -3,9 +3,9 @@
 #include "layerflow/core/Messages.h"
 #include "layerflow/core/PrintFile.h"
 #include "layerflow/mesh/Geometry.h"
-#include "layerflow/mesh/Pages.h"
 #include "layerflow/mesh/Threads.h"
 
+#include <solver/Pages.h>
 #include <solver/Stop.h>
 
 #include <algorithm>
@@ -84,7 +84,7 @@ void BOUNDARY_NORMALS(const Grid& grid, ModelArrays& m, const GlobalConditions& 
     const std::int32_t nelem = grid.nelem();
     const bool density = gc.densityModel();
     auto largePages = [nelem](auto& a) {
-        preferLargePages(a, nelem, 0, a.size() / std::max<std::int64_t>(a.extent(1), 1));
+        solver::preferLargePages(a, nelem, 0, a.size() / std::max<std::int64_t>(a.extent(1), 1));
     };
     for (auto* a : {&m.ELEM_MATRIX, &m.ELEM_MATRIX_3D, &m.ELEM_KXX, &m.ELEM_KYY, &m.ELEM_KXY}) largePages(*a);
     for (auto* a : {&m.ELEM_GRADMASS1, &m.ELEM_GRADMASS2, &m.ELEM_GRADMASS3}) largePages(*a);

@@ -1,9 +1,10 @@
 #include "layerflow/mixing/StepCoefficients.h"
 
 #include "layerflow/core/Extents.h"
-#include "layerflow/mesh/Pages.h"
 #include "layerflow/mesh/Threads.h"
 #include "layerflow/mixing/HeatBudget.h"
+
+#include <solver/Pages.h>
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +62,7 @@ void preferLargeLayerPages(solver::FArray<T, R>& a, const ModelArrays& m, std::i
         std::int32_t i = 0;
         while (i < lead && nl[i] >= k + below) ++i;
         lead = i;
-        preferLargePages(a, std::min<std::int64_t>(lead, a.extent(1)), (k - 1) * perLayer, perLayer);
+        solver::preferLargePages(a, std::min<std::int64_t>(lead, a.extent(1)), (k - 1) * perLayer, perLayer);
     }
 }
 
@@ -79,7 +80,7 @@ void preferLargeStartUpPages(ModelArrays& m, std::int32_t nlayer)
                     &m.ELEM_DIFF_MAT_XY})
         preferLargeLayerPages(*a, m, nlayer);
     for (auto* a : {&m.NODE_VOLUME, &m.NODE_DT_VOLUME, &m.LUMPED_MASS, &m.LUMPED_AREA})
-        preferLargePages(*a, a->extent(1), 0, a->extent(2));
+        solver::preferLargePages(*a, a->extent(1), 0, a->extent(2));
 }
 
 } // namespace

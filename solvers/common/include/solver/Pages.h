@@ -1,13 +1,14 @@
 #pragma once
 
-// Pages of the large tables a sweep writes in full.
+// Pages of large arrays: asking for large ones before a sweep writes a
+// range in full. (Clearing without keeping pages: zeroMemory, FArray.h.)
 
-#include <solver/FArray.h>
+#include "solver/FArray.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace layerflow {
+namespace solver {
 
 // Asks the system for large pages over the bytes at `data` that a sweep is
 // about to write in full: the first writes then map a few large pages
@@ -20,7 +21,7 @@ void preferLargePages(void* data, std::size_t bytes);
 // table (first index fastest), from column `first` (0-based, the trailing
 // indices in storage order): one range where the rows fill the columns.
 template <typename T, int R>
-void preferLargePages(solver::FArray<T, R>& a, std::int64_t rows, std::int64_t first, std::int64_t columns)
+void preferLargePages(FArray<T, R>& a, std::int64_t rows, std::int64_t first, std::int64_t columns)
 {
     const std::int64_t height = a.extent(1);
     if (rows <= 0 || columns <= 0 || first < 0 || rows > height || (first + columns) * height > a.size()) return;
@@ -33,4 +34,4 @@ void preferLargePages(solver::FArray<T, R>& a, std::int64_t rows, std::int64_t f
         preferLargePages(base + c * height, static_cast<std::size_t>(rows) * sizeof(T));
 }
 
-} // namespace layerflow
+} // namespace solver

@@ -1,4 +1,4 @@
-#include "solver/FArray.h"
+#include "solver/Pages.h"
 
 #include <cstdint>
 #include <cstring>
@@ -25,6 +25,21 @@ void zeroMemory(void* p, std::size_t bytes)
     // as zero. Should the system refuse, they are written.
     if (::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) != 0)
         std::memset(b + (first - start), 0, last - first);
+}
+
+void preferLargePages(void* data, std::size_t bytes)
+{
+#if defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t large = std::uintptr_t{1} << 21;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(data) + large - 1) & ~(large - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(large - 1);
+    if (data == nullptr || to <= from) return;
+    // Advice only: a system that declines it keeps its small pages.
+    (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
 }
 
 } // namespace solver
