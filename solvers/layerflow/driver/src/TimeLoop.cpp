@@ -305,13 +305,33 @@ void surfaceNodeVolumes(ModelArrays& m, const GlobalConditions& gc, std::int32_t
     });
 }
 
-void explicitVelocityUpdate(ModelArrays& m, std::int32_t nnode, std::int32_t nlayer)
+void explicitVelocityUpdate(ModelArrays& m, std::int32_t nnode, std::int32_t nlayer, double halfTurn)
 {
+    if (halfTurn == 0.0) {
+        parallelLayers(I32{1}, nnode + 1, nlayer, [&](I32 i, I32 k) {
+            if (k > m.NODE_NLAYER(i)) return;
+            if (m.NODE_VOLUME(i, k) != 0.0 && m.ACTIVE_LAYER(i, k) == 1) {
+                m.U_VEL(i, k) -= m.MOM_RHS_U(i, k) * m.NODE_DT_VOLUME(i, k);
+                m.V_VEL(i, k) -= m.MOM_RHS_V(i, k) * m.NODE_DT_VOLUME(i, k);
+            } else {
+                m.U_VEL(i, k) = 0.0;
+                m.V_VEL(i, k) = 0.0;
+            }
+        });
+        return;
+    }
+    // The forces hold the Coriolis force of the start velocities U0; the
+    // step takes it as the mean of the start's and the end's instead:
+    // U = U* - a J U0 + a J U, J (u, v) = (v, -u), solved node by node.
+    const double a = halfTurn, scale = 1.0 / (1.0 + a * a);
     parallelLayers(I32{1}, nnode + 1, nlayer, [&](I32 i, I32 k) {
         if (k > m.NODE_NLAYER(i)) return;
         if (m.NODE_VOLUME(i, k) != 0.0 && m.ACTIVE_LAYER(i, k) == 1) {
-            m.U_VEL(i, k) -= m.MOM_RHS_U(i, k) * m.NODE_DT_VOLUME(i, k);
-            m.V_VEL(i, k) -= m.MOM_RHS_V(i, k) * m.NODE_DT_VOLUME(i, k);
+            const double u0 = m.U_VEL(i, k), v0 = m.V_VEL(i, k);
+            const double yu = u0 - m.MOM_RHS_U(i, k) * m.NODE_DT_VOLUME(i, k) - a * v0;
+            const double yv = v0 - m.MOM_RHS_V(i, k) * m.NODE_DT_VOLUME(i, k) + a * u0;
+            m.U_VEL(i, k) = (yu + a * yv) * scale;
+            m.V_VEL(i, k) = (yv - a * yu) * scale;
         } else {
             m.U_VEL(i, k) = 0.0;
             m.V_VEL(i, k) = 0.0;

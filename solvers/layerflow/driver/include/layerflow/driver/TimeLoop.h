@@ -106,8 +106,14 @@ void inflowPositions(Run& r, const solver::FArray<std::int32_t, 1>& nodes, std::
 void surfaceNodeVolumes(ModelArrays& m, const GlobalConditions& gc, std::int32_t nnode);
 
 // The explicit velocity update of the present node layers (0 where the
-// node layer has no volume or is not active).
-void explicitVelocityUpdate(ModelArrays& m, std::int32_t nnode, std::int32_t nlayer);
+// node layer has no volume or is not active). With halfTurn = CORIOLIS *
+// DT / 2 not 0 the Coriolis force, which the momentum terms take from the
+// velocities of the step's start, is taken as the mean of the start's and
+// the end's (trapezoidal): a uniform current turns by 2 atan(halfTurn) a
+// step and keeps its speed, where the start's force alone raised it by
+// sqrt(1 + (CORIOLIS DT)^2) a step; no current gains energy from it.
+// Without rotation (halfTurn 0) the update is the plain explicit one.
+void explicitVelocityUpdate(ModelArrays& m, std::int32_t nnode, std::int32_t nlayer, double halfTurn = 0.0);
 
 // U = V = 0 at every node layer that takes part in no active triangle.
 void clearInactiveVelocities(ModelArrays& m, std::int32_t nnode, std::int32_t nlayer);

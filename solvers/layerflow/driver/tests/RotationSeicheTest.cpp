@@ -1,0 +1,235 @@
+// Two textbook cases run by each of the three programs through the probe
+// driver (layerflow_probe_driver): an inertial current in a frictionless
+// closed basin, which must keep its speed and turn at the inertial period,
+// and the internal seiche of a basin one element wide (every node on a
+// wall), which must keep its first mode and ring near its two-layer period.
+#include "layerflow/testsupport/FlowCase.h"
+#include "layerflow/testsupport/ModelCase.h"
+#include "layerflow/testsupport/RunFilesCase.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace lftest;
+
+const std::string kProbeDriver = KELPA_BINARY_DIR "/bin/layerflow_probe_driver";
+
+// The lines of the probe driver's output, one vector of columns a state.
+std::vector<std::vector<double>> probeLines(const fs::path& file)
+{
+    std::vector<std::vector<double>> rows;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream f(line);
+        std::vector<double> row;
+        for (double v; f >> v;) row.push_back(v);
+        if (!row.empty()) rows.push_back(row);
+    }
+    return rows;
+}
+
+// The times at which the series turns from below 0 to 0 or above
+// (interpolated between its states).
+std::vector<double> upCrossings(const std::vector<double>& t, const std::vector<double>& y)
+{
+    std::vector<double> up;
+    for (std::size_t i = 1; i < y.size(); ++i)
+        if (y[i - 1] < 0.0 && y[i] >= 0.0) up.push_back(t[i - 1] - (t[i] - t[i - 1]) * y[i - 1] / (y[i] - y[i - 1]));
+    return up;
+}
+
+double meanPeriod(const std::vector<double>& up)
+{
+    return up.size() < 2 ? 0.0 : (up.back() - up.front()) / static_cast<double>(up.size() - 1);
+}
+
+class Programs : public CaseTest, public ::testing::WithParamInterface<std::string> {};
+
+// The inertial current. A closed basin 1200 km square (25 x 25 nodes
+// 50 km apart), flat, 2 m deep, one layer, Manning 0.0001, at 45 degrees
+// north: a wind of 5 m/s from the south for three hours sets the water
+// moving (a run that ends with a restart file), then the calm basin runs on
+// from that file over ten inertial periods 2 pi / f, with 60-s and 120-s
+// steps. The velocity at the middle (node 313) and the energy of the basin
+// after every step: u turns at the period 2 pi / f within 1 %; until the
+// waves that the walls send out reach the middle (within the second period)
+// the current there keeps its speed, never more than 0.1 % above the speed
+// after the wind nor 1 % below it; and the basin never holds more than
+// 0.1 % above its energy after the wind. (With the Coriolis force of the
+// step's start velocities the speed grew by about exp(pi f dt) a period,
+// at the middle by 1.9 % in the first period with 60-s steps, 3.9 % with
+// 120-s steps, and the energy by 8 % and 53 % over the ten periods.)
+TEST_P(Programs, AnInertialCurrentKeepsItsSpeedAndPeriod)
+{
+    const std::string program = GetParam();
+    const double f = 1.45444e-4 * std::sin(45.0 * kPi / 180.0), period = 2.0 * kPi / f, windTime = 3.0 * 3600.0;
+    for (const double dt : {60.0, 120.0}) {
+        SCOPED_TRACE(program + ", steps of " + std::to_string(dt) + " s");
+        FlowCase c;
+        c.mesh = gridMesh(25, 25, 5.0e4, 5.0e4);
+        c.bed.assign(std::size_t(c.mesh.nnode()), -2.0);
+        c.depth.assign(std::size_t(c.mesh.nnode()), 2.0);
+        c.layerDepths = {};
+        c.manning = 1.0e-4;
+        c.latitude = 45.0;
+        c.dt = dt;
+        c.end = windTime;
+        c.outputInterval = windTime;
+        const auto wind = [](double speed) {
+            return [speed](CalcFile& f) {
+                integer(f, "ICON_14", 1);
+                real(f, "WIND_MAG", speed);
+                real(f, "WIND_DIR", 0.0);
+            };
+        };
+        const std::string windy = makeCase(
+            [&](CalcFile& f) { writeFlowCase(f, with(with(c, wind(5.0)), restartOutput("wind.rst"))); }, "wind.cgn");
+        const RunResult first = run(kProbeDriver, {program, windy, "wind.txt", "313"}, dir_.string());
+        ASSERT_EQ(first.status, 0) << first.output.substr(0, 2000);
+        FlowCase calm = with(with(c, wind(0.0)), restartInput("wind.rst"));
+        calm.start = windTime;
+        calm.end = windTime + dt * std::ceil(10.0 * period / dt);
+        calm.firstOutput = calm.end;
+        calm.outputInterval = calm.end;
+        const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, calm); }, "calm.cgn");
+        const RunResult r = run(kProbeDriver, {program, file, "probe.txt", "313"}, dir_.string());
+        ASSERT_EQ(r.status, 0) << r.output.substr(0, 2000);
+        const auto rows = probeLines(dir_ / "probe.txt");
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(std::lround((calm.end - calm.start) / dt)) + 1);
+        const double s0 = std::hypot(rows.front()[1], rows.front()[2]), e0 = rows.front()[3];
+        ASSERT_GT(s0, 0.1);
+        double highest = s0, lowest = s0, energy = e0;
+        std::vector<double> t, u;
+        for (const auto& row : rows) {
+            t.push_back(row[0]);
+            u.push_back(row[1]);
+            energy = std::max(energy, row[3]);
+            if (row[0] > calm.start + period) continue;
+            const double s = std::hypot(row[1], row[2]);
+            highest = std::max(highest, s);
+            lowest = std::min(lowest, s);
+        }
+        const std::vector<double> up = upCrossings(t, u);
+        ASSERT_GE(up.size(), 9u);
+        std::printf("%s dt %g: speed after the wind %.5f m/s, first period %+.4f %% .. %+.4f %%, energy at most "
+                    "%+.4f %%, at the end %+.2f %%, period %+.4f %% of 2 pi / f\n",
+                    program.c_str(), dt, s0, 100.0 * (lowest / s0 - 1.0), 100.0 * (highest / s0 - 1.0),
+                    100.0 * (energy / e0 - 1.0), 100.0 * (rows.back()[3] / e0 - 1.0),
+                    100.0 * (meanPeriod(up) / period - 1.0));
+        EXPECT_LT(highest, 1.001 * s0);
+        EXPECT_GT(lowest, 0.99 * s0);
+        EXPECT_LT(energy, 1.001 * e0);
+        EXPECT_NEAR(meanPeriod(up), period, 0.01 * period);
+    }
+}
+
+// The interface height of the narrow basin at rest in its first mode, by x.
+double interfaceAt(double x, double length) { return -5.0 + 0.5 * std::cos(kPi * x / length); }
+
+// The internal seiche of a basin one element wide. A closed basin 500 m x
+// 25 m (21 x 2 nodes: every node on a wall), flat, 10 m deep, in 20 layers
+// of 0.5 m; chlorinity 10 above and 11.46 below an interface at -5 m +
+// 0.5 m cos(pi x / L) (the layer it crosses mixed by its share), Manning
+// 0.002, 2-s steps, ten periods of the two-layer wave 2 L / sqrt(g' h1 h2 /
+// (h1 + h2)) with g' from the densities the program gives the two waters.
+// The interface height after every step (each column's heavier water over
+// its bed) projected on cos(pi x / L) with the lumped areas: it rings
+// within 8 % of that period and keeps at least half its amplitude in its
+// tenth period. (In layerflow the mode halved every half swing and was gone
+// after two periods, as long as the basin had no inner node.)
+TEST_P(Programs, TheInternalSeicheOfABasinOneElementWideKeepsRinging)
+{
+    const std::string program = GetParam();
+    const double L = 500.0, depth = 10.0, low = 10.0, high = 11.46, amplitude = 0.5;
+    const int nx = 21, layers = 20;
+    FlowCase c;
+    c.mesh = gridMesh(nx, 2, L / (nx - 1), 25.0);
+    c.bed.assign(std::size_t(c.mesh.nnode()), -depth);
+    c.depth.assign(std::size_t(c.mesh.nnode()), depth);
+    c.layerDepths.assign(std::size_t(layers - 1), 0.5);
+    c.manning = 0.002;
+    c.latitude = 0.0;
+    c.dt = 2.0;
+    c.extra = [&](CalcFile& f) {
+        const std::vector<double> numbers = [&] {
+            std::vector<double> v;
+            for (int k = 1; k <= layers; ++k) v.push_back(k);
+            return v;
+        }();
+        writeDensity(f, {std::vector<double>(layers, 15.0), std::vector<double>(layers, low), 0.01, 1.0e-4});
+        integer(f, "DEN_INT_P", 1);
+        f.writeInteger(Scope::complex("DEN_INT_PARA", 1), "DEN_INT_FX", 0);
+        std::vector<int> region;
+        for (int n = 0; n < c.mesh.nnode(); ++n) region.push_back(n % nx + 2);
+        for (int i = 0; i < nx; ++i) {
+            const double z = interfaceAt(c.mesh.x[std::size_t(i)], L);
+            std::vector<double> chl;
+            for (int k = 1; k <= layers; ++k) {
+                const double bottom = -0.5 * k, share = std::clamp((z - bottom) / 0.5, 0.0, 1.0);
+                chl.push_back(low + (high - low) * share);
+            }
+            const Scope g = Scope::complex("DEN_INT_PARA", i + 2);
+            f.writeInteger(g, "DEN_INT_FX", 1);
+            f.writeFunctional(
+                g, "DEN_INT_SET",
+                {{"LAY_DEN1", numbers}, {"TMP1_INT", std::vector<double>(layers, 15.0)}, {"SAL1_INT", chl}});
+        }
+        f.writeGridAttribute("DEN_INT_PARA", Location::Node, region);
+    };
+    // The densities of the two waters first, from a run of one step.
+    const std::vector<double> areas = lumpedAreas(c.mesh);
+    double norm = 0.0;
+    for (int n = 0; n < c.mesh.nnode(); ++n) norm += areas[n] * std::pow(std::cos(kPi * c.mesh.x[n] / L), 2);
+    std::ostringstream weights;
+    weights.precision(17);
+    for (int n = 0; n < c.mesh.nnode(); ++n) weights << areas[n] * std::cos(kPi * c.mesh.x[n] / L) / norm << "\n";
+    writeText(dir_ / "weights.txt", weights.str());
+    const auto probe = [&](double end) {
+        FlowCase run = c;
+        run.end = end;
+        run.outputInterval = end;
+        const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, run); });
+        const RunResult r =
+            lftest::run(kProbeDriver, {program, file, "probe.txt", "1", "weights.txt", std::to_string(low),
+                                       std::to_string(high)},
+                        dir_.string());
+        EXPECT_EQ(r.status, 0) << r.output.substr(0, 2000);
+        return probeLines(dir_ / "probe.txt");
+    };
+    const auto start = probe(c.dt);
+    ASSERT_EQ(start.size(), 2u);
+    ASSERT_EQ(start.front().size(), 7u);
+    EXPECT_NEAR(start.front()[4], amplitude, 0.01);
+    const double light = start.front()[5], heavy = start.front()[6];
+    const double reduced = 9.8 * (heavy - light) / heavy, h1 = depth / 2.0, h2 = depth / 2.0;
+    const double period = 2.0 * L / std::sqrt(reduced * h1 * h2 / (h1 + h2));
+    ASSERT_GT(period, 1000.0);
+    const auto rows = probe(c.dt * std::ceil(10.0 * period / c.dt));
+    std::vector<double> t, mode;
+    for (const auto& row : rows) {
+        t.push_back(row[0]);
+        mode.push_back(row[4]);
+    }
+    const std::vector<double> up = upCrossings(t, mode);
+    ASSERT_GE(up.size(), 9u);
+    double last = 0.0;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (t[i] >= t.back() - period) last = std::max(last, std::fabs(mode[i]));
+    std::printf("%s: period %.1f s (%+.2f %% of %.1f s), mode in the tenth period %.3f m\n", program.c_str(),
+                meanPeriod(up), 100.0 * (meanPeriod(up) / period - 1.0), period, last);
+    EXPECT_NEAR(meanPeriod(up), period, 0.08 * period);
+    EXPECT_GE(last, 0.5 * amplitude);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreePrograms, Programs,
+                         ::testing::Values("layerflow", "layerflow_zonewind", "layerflow_eddy4"));
+
+} // namespace
