@@ -191,7 +191,7 @@ void surfaceHeatStage(Run& r)
 void densityStage(Run& r)
 {
     DEN_DIFFUSION(r.m, r.gc);
-    KNUDSEN_DENSITY_FIELD(r.m);
+    KNUDSEN_DENSITY_FIELD(r.m, UpdateLayers::Present);
     DEN_BOUNDARY(r.m, r.gc);
     elementGravityDensity(r, r.m.DENSITY);
 }

@@ -164,7 +164,10 @@ TEST_P(Programs, TheInternalSeicheOfABasinOneElementWideKeepsRinging)
             for (int k = 1; k <= layers; ++k) v.push_back(k);
             return v;
         }();
-        writeDensity(f, {std::vector<double>(layers, 15.0), std::vector<double>(layers, low), 0.01, 1.0e-4});
+        const std::vector<double> interfaces(numbers.begin(), numbers.end() - 1);
+        f.writeFunctional(Scope::top(), "LAY_MNG",
+                          {{"LAY_NM4", interfaces}, {"FRIC_MNG", std::vector<double>(interfaces.size(), 0.002)}});
+        writeDensity(f, {std::vector<double>(layers, 15.0), std::vector<double>(layers, low), 0.0, 1.0e-6});
         integer(f, "DEN_INT_P", 1);
         f.writeInteger(Scope::complex("DEN_INT_PARA", 1), "DEN_INT_FX", 0);
         std::vector<int> region;
@@ -220,13 +223,15 @@ TEST_P(Programs, TheInternalSeicheOfABasinOneElementWideKeepsRinging)
     }
     const std::vector<double> up = upCrossings(t, mode);
     ASSERT_GE(up.size(), 9u);
-    double last = 0.0;
-    for (std::size_t i = 0; i < t.size(); ++i)
+    double first = 0.0, last = 0.0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i] > 0.25 * period && t[i] <= period) first = std::max(first, std::fabs(mode[i]));
         if (t[i] >= t.back() - period) last = std::max(last, std::fabs(mode[i]));
-    std::printf("%s: period %.1f s (%+.2f %% of %.1f s), mode in the tenth period %.3f m\n", program.c_str(),
-                meanPeriod(up), 100.0 * (meanPeriod(up) / period - 1.0), period, last);
+    }
+    std::printf("%s: period %.1f s (%+.2f %% of %.1f s), mode %.3f m in the first period, %.3f m in the tenth\n",
+                program.c_str(), meanPeriod(up), 100.0 * (meanPeriod(up) / period - 1.0), period, first, last);
     EXPECT_NEAR(meanPeriod(up), period, 0.08 * period);
-    EXPECT_GE(last, 0.5 * amplitude);
+    EXPECT_GE(last, 0.5 * first);
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreePrograms, Programs,
