@@ -59,11 +59,11 @@ class Programs : public CaseTest, public ::testing::WithParamInterface<std::stri
 // moving (a run that ends with a restart file), then the calm basin runs on
 // from that file over ten inertial periods 2 pi / f, with 60-s and 120-s
 // steps. The velocity at the middle (node 313) and the energy of the basin
-// after every step: u turns at the period 2 pi / f within 1 %; until the
-// waves that the walls send out reach the middle (within the second period)
-// the current there keeps its speed, never more than 0.1 % above the speed
-// after the wind nor 1 % below it; and the basin never holds more than
-// 0.1 % above its energy after the wind. (With the Coriolis force of the
+// after every step: the current turns clockwise, u at the period 2 pi / f
+// within 1 %; until the waves that the walls send out reach the middle
+// (within the second period) it keeps its speed there, never more than
+// 0.1 % above the speed after the wind nor 1 % below it; and the basin
+// never holds more than 0.1 % above its energy after the wind. (With the Coriolis force of the
 // step's start velocities the speed grew by about exp(pi f dt) a period,
 // at the middle by 1.9 % in the first period with 60-s steps, 3.9 % with
 // 120-s steps, and the energy by 8 % and 53 % over the ten periods.)
@@ -106,9 +106,10 @@ TEST_P(Programs, AnInertialCurrentKeepsItsSpeedAndPeriod)
         ASSERT_EQ(rows.size(), static_cast<std::size_t>(std::lround((calm.end - calm.start) / dt)) + 1);
         const double s0 = std::hypot(rows.front()[1], rows.front()[2]), e0 = rows.front()[3];
         ASSERT_GT(s0, 0.1);
-        double highest = s0, lowest = s0, energy = e0;
+        double highest = s0, lowest = s0, energy = e0, turn = 0.0;
         std::vector<double> t, u;
-        for (const auto& row : rows) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const auto& row = rows[i];
             t.push_back(row[0]);
             u.push_back(row[1]);
             energy = std::max(energy, row[3]);
@@ -116,6 +117,9 @@ TEST_P(Programs, AnInertialCurrentKeepsItsSpeedAndPeriod)
             const double s = std::hypot(row[1], row[2]);
             highest = std::max(highest, s);
             lowest = std::min(lowest, s);
+            if (i > 0)
+                turn += std::atan2(rows[i - 1][1] * row[2] - rows[i - 1][2] * row[1],
+                                   rows[i - 1][1] * row[1] + rows[i - 1][2] * row[2]);
         }
         const std::vector<double> up = upCrossings(t, u);
         ASSERT_GE(up.size(), 9u);
@@ -124,6 +128,7 @@ TEST_P(Programs, AnInertialCurrentKeepsItsSpeedAndPeriod)
                     program.c_str(), dt, s0, 100.0 * (lowest / s0 - 1.0), 100.0 * (highest / s0 - 1.0),
                     100.0 * (energy / e0 - 1.0), 100.0 * (rows.back()[3] / e0 - 1.0),
                     100.0 * (meanPeriod(up) / period - 1.0));
+        EXPECT_NEAR(turn, -2.0 * kPi, 0.01 * 2.0 * kPi); // one clockwise turn in the first period
         EXPECT_LT(highest, 1.001 * s0);
         EXPECT_GT(lowest, 0.99 * s0);
         EXPECT_LT(energy, 1.001 * e0);
