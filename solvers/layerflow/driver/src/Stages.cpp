@@ -255,6 +255,7 @@ StageList stepStages()
         {"scalars",
          [](Run& r) {
              const GlobalConditions& gc = r.gc;
+             scalarAdvectionMatrices(r.m);
              if (gc.densityModel()) densityStage(r);
              if (gc.singleSubstanceModel()) waterQualityStage1(r);
              if (gc.simpleEcosystemModel()) waterQualityStage6(r);

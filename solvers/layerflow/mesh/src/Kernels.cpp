@@ -584,8 +584,8 @@ KERNEL_INLINE void interfaceFinishT(const Sweep& s, const std::int32_t* list, st
 KERNEL_WIDTHS(interfaceFinish, (const Sweep& s, const std::int32_t* list, std::int32_t count), (s, list, count))
 
 // SUM_LAYER_NODE_WEIGHTS. Slot of a rank: A(k, j) KV(i, j) of lane q at
-// (2 ((k - 1) nif + j - 1)) nsPad + q, B(k, j + 1) KV(i, j) one nsPad
-// further. table: D(i, k, m, j) of block index b at (k - 1 + 3 (m - 1) +
+// (2 ((k - 1) nif + j - 1)) nsPad + q, the same value (the lower layer's
+// term) one nsPad further. table: D(i, k, m, j) of block index b at (k - 1 + 3 (m - 1) +
 // 9 (j - 1)) kRow + b.
 template <int W>
 KERNEL_INLINE void exchangeValuesT(const Sweep& s, std::int32_t q0, std::int32_t q1)
@@ -601,16 +601,16 @@ KERNEL_INLINE void exchangeValuesT(const Sweep& s, std::int32_t q0, std::int32_t
             const double* const* kvj = s.g + (j - 1) * s.nsPad;
             const double* dj = db + 9 * (j - 1) * kRow; // layer j
             const double* dl = db + 9 * j * kRow;       // layer j + 1
+            // The interface's matrix: the mean of the two layers'.
+            double dm[9];
+            for (int r = 0; r < 9; ++r) dm[r] = 0.5 * (dj[r * kRow] + dl[r * kRow]);
             for (std::size_t q0l = 0; q0l < s.nsPad; q0l += W) {
                 const V u0 = gather<W>(u + q0l, a0), u1 = gather<W>(u + q0l, a1), u2 = gather<W>(u + q0l, a2);
                 const V kv = s.gShared ? splat<W>(kvj[0][i]) : gather<W>(kvj + q0l, i);
                 for (int k = 0; k < 3; ++k) {
-                    const V A = splat<W>(dj[k * kRow]) * u0 + splat<W>(dj[(k + 3) * kRow]) * u1 +
-                                splat<W>(dj[(k + 6) * kRow]) * u2;
-                    const V B = splat<W>(dl[k * kRow]) * u0 + splat<W>(dl[(k + 3) * kRow]) * u1 +
-                                splat<W>(dl[(k + 6) * kRow]) * u2;
-                    put<W>(v + 2 * (k * s.nif + j - 1) * s.nsPad + q0l, A * kv);
-                    put<W>(v + (2 * (k * s.nif + j - 1) + 1) * s.nsPad + q0l, B * kv);
+                    const V A = (splat<W>(dm[k]) * u0 + splat<W>(dm[k + 3]) * u1 + splat<W>(dm[k + 6]) * u2) * kv;
+                    put<W>(v + 2 * (k * s.nif + j - 1) * s.nsPad + q0l, A);
+                    put<W>(v + (2 * (k * s.nif + j - 1) + 1) * s.nsPad + q0l, A);
                 }
             }
         }
@@ -860,22 +860,22 @@ void exchangeOneScalar(std::int32_t nact, std::int32_t lmax, const std::int32_t*
     const std::int64_t nv = nact, nd = D.extent(1), nu = U.extent(1), na = acc.extent(1), nkv = KV.extent(1);
     const double *dp = D.data(), *up = U.data(), *kvp = KV.data();
     double* out = acc.data();
-    // A(i, k, j) at i + nv (k + 3 j), B(i, k, j) 3 nv lmax further (0-based i, k, j).
-    work.resize(static_cast<std::size_t>(6 * nv * lmax));
+    // A(i, k, j) at i + nv (k + 3 j) (0-based i, k, j): the mean of the
+    // matrices of layers j and j + 1 on the interface's values, which both
+    // layers take.
+    work.resize(static_cast<std::size_t>(3 * nv * lmax));
     double* const A = work.data();
-    double* const B = A + 3 * nv * lmax;
-    for (std::int32_t j = 0; j < lmax; ++j) {
+    for (std::int32_t j = 0; j < lmax - 1; ++j) {
         const double* uj = up + nu * j;
-        const double* ul = j >= 1 ? up + nu * (j - 1) : up; // the layer above, read only for j >= 1
         for (std::int32_t i = 0; i < nact; ++i) {
             const std::int32_t n = nl[i];
-            if (n < 2 || j >= n) continue;
+            if (n < 2 || j > n - 2) continue;
             const std::int64_t a1 = nodes[i] - 1, a2 = nodes[i + ne] - 1, a3 = nodes[i + 2 * ne] - 1;
             for (int k = 0; k < 3; ++k) {
-                const double d1 = dp[i + nd * (k + 9 * j)], d2 = dp[i + nd * (k + 3 + 9 * j)],
-                             d3 = dp[i + nd * (k + 6 + 9 * j)];
-                if (j <= n - 2) A[i + nv * (k + 3 * j)] = d1 * uj[a1] + d2 * uj[a2] + d3 * uj[a3];
-                if (j >= 1) B[i + nv * (k + 3 * j)] = d1 * ul[a1] + d2 * ul[a2] + d3 * ul[a3];
+                const double d1 = 0.5 * (dp[i + nd * (k + 9 * j)] + dp[i + nd * (k + 9 * (j + 1))]),
+                             d2 = 0.5 * (dp[i + nd * (k + 3 + 9 * j)] + dp[i + nd * (k + 3 + 9 * (j + 1))]),
+                             d3 = 0.5 * (dp[i + nd * (k + 6 + 9 * j)] + dp[i + nd * (k + 6 + 9 * (j + 1))]);
+                A[i + nv * (k + 3 * j)] = d1 * uj[a1] + d2 * uj[a2] + d3 * uj[a3];
             }
         }
     }
@@ -895,7 +895,7 @@ void exchangeOneScalar(std::int32_t nact, std::int32_t lmax, const std::int32_t*
             if (nl[i] < 2 || j > nl[i] - 2) continue;
             for (int k = 0; k < 3; ++k) {
                 double& t = ol[nodes[i + k * ne] - 1];
-                t = t - B[i + nv * (k + 3 * (j + 1))] * kvp[i + nkv * j];
+                t = t - A[i + nv * (k + 3 * j)] * kvp[i + nkv * j];
             }
         }
     }

@@ -192,23 +192,23 @@ struct RandomCase {
             for (int j = 2; j <= nlayer(i); ++j)
                 for (int k = 1; k <= 3; ++k) acc(nodes(i, k), j) += V(i, k, j - 1);
     }
-    // A and B from the entry values, then all upper terms, then all lower.
+    // The interface terms from the entry values (the mean of the two
+    // layers' matrices), then all upper terms, then all lower.
     void exchange(RealArray2& acc, const RealArray2& U0, const RealArray2& KV0) const
     {
         const RealArray2 U = U0, KV = KV0;
         const int nact = nelem(2);
-        auto rowTimes = [&](int i, int k, int jm, int jf) {
-            return r(i, k, 1, jm) * U(nodes(i, 1), jf) + r(i, k, 2, jm) * U(nodes(i, 2), jf) +
-                   r(i, k, 3, jm) * U(nodes(i, 3), jf);
+        auto rowTimes = [&](int i, int k, int j) {
+            auto mean = [&](int q) { return 0.5 * (r(i, k, q, j) + r(i, k, q, j + 1)); };
+            return mean(1) * U(nodes(i, 1), j) + mean(2) * U(nodes(i, 2), j) + mean(3) * U(nodes(i, 3), j);
         };
         for (int i = 1; i <= nact; ++i)
             for (int j = 1; j <= nlayer(i) - 1; ++j)
-                for (int k = 1; k <= 3; ++k)
-                    acc(nodes(i, k), j) = rowTimes(i, k, j, j) * KV(i, j) + acc(nodes(i, k), j);
+                for (int k = 1; k <= 3; ++k) acc(nodes(i, k), j) = rowTimes(i, k, j) * KV(i, j) + acc(nodes(i, k), j);
         for (int i = 1; i <= nact; ++i)
             for (int j = 1; j <= nlayer(i) - 1; ++j)
                 for (int k = 1; k <= 3; ++k)
-                    acc(nodes(i, k), j + 1) = acc(nodes(i, k), j + 1) - rowTimes(i, k, j + 1, j) * KV(i, j);
+                    acc(nodes(i, k), j + 1) = acc(nodes(i, k), j + 1) - rowTimes(i, k, j) * KV(i, j);
     }
 };
 

@@ -504,6 +504,7 @@ void EDDY_DENSITY_TERMS(ModelArrays& m, const GlobalConditions& gc)
     requireTable(m.DEN_GRAD_X, "DEN_GRAD_X", nact, x.maxLayer);
     requireTable(m.DEN_GRAD_Y, "DEN_GRAD_Y", nact, x.maxLayer);
     requireTable(m.LAY_DEP, "LAY_DEP", x.maxLayer - 1);
+    requireTable(m.LAYER_THICK, "LAYER_THICK", x.maxNode, x.maxLayer);
     if (nact < 1) return;
     const ListView v(m, nact, x.maxLayer);
     const double g0 = gc.GRAVITY / 1000.0;
@@ -514,7 +515,9 @@ void EDDY_DENSITY_TERMS(ModelArrays& m, const GlobalConditions& gc)
     const std::size_t na = static_cast<std::size_t>(nact);
     double* w1 = workBuffer(0, 9 * na); // (g/1000) sums over the last index, (a, b) runs of nact
 
-    // Surface part: the level change weighted by the surface density.
+    // Surface part: the level change weighted by the surface density; and
+    // the layer's own density down to its middle: half its thickness times
+    // its own density gradient.
     for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
         for (int b = 0; b < 3; ++b) {
             for (int a = 0; a < 3; ++a) {
@@ -525,7 +528,7 @@ void EDDY_DENSITY_TERMS(ModelArrays& m, const GlobalConditions& gc)
                 for (std::size_t i = 0; i < na; ++i) w[i] = g0 * (t1[i] + t2[i] + t3[i]);
             }
         }
-        const double* rho = col(m.DENSITY, k);
+        const double *rho = col(m.DENSITY, k), *hk = col(m.LAYER_THICK, k);
         double *gxk = col(m.DEN_GRAD_X, k), *gyk = col(m.DEN_GRAD_Y, k);
         const double *gx1 = col(m.DEN_GRAD_X, 1), *gy1 = col(m.DEN_GRAD_Y, 1);
         double* ps[3] = {col(m.DEN_PRESS_SUM, 1, k), col(m.DEN_PRESS_SUM, 2, k), col(m.DEN_PRESS_SUM, 3, k)};
@@ -543,17 +546,20 @@ void EDDY_DENSITY_TERMS(ModelArrays& m, const GlobalConditions& gc)
             gyk[i] = gy;
             const double r1[3] = {rho1[n[0]], rho1[n[1]], rho1[n[2]]};
             const double dz[3] = {rise[n[0]], rise[n[1]], rise[n[2]]};
+            const double h[3] = {hk[n[0]], hk[n[1]], hk[n[2]]};
             for (int r = 0; r < 3; ++r) {
-                double w2 = 0.0, w3 = 0.0, s = 0.0;
+                double w2 = 0.0, w3 = 0.0, s = 0.0, own = 0.0;
                 for (int b = 0; b < 3; ++b) {
                     const double w = w1[(r + 3 * b) * na + static_cast<std::size_t>(i)];
                     w2 += w * r1[b];
                     w3 += w * dz[b];
+                    own += w * h[b];
                     s += w;
                 }
                 ps[r][i] = s;
-                ru[n[r]] += w2 * slx[i] + w3 * gx1[i];
-                rv[n[r]] += w2 * sly[i] + w3 * gy1[i];
+                own *= 0.5;
+                ru[n[r]] += w2 * slx[i] + w3 * gx1[i] + own * gx;
+                rv[n[r]] += w2 * sly[i] + w3 * gy1[i] + own * gy;
             }
         }
     }
@@ -742,6 +748,60 @@ void verticalExchange(ModelArrays& m, const solver::FArray<double, 2>* Win)
     });
 }
 
+namespace {
+
+// The advection operator of one listed triangle in one layer: adv[r][c] =
+// sum over m of M(r, m) (dN_c/dx u_m + dN_c/dy v_m), M the thickness-weighted
+// mass matrix (rows of LAYER_ELEM_MASS), u and v at the corners.
+inline void advectionOperator(const double* const M[3][3], std::int32_t i, const double* const dndx[3],
+                              const double* const dndy[3], std::int32_t e, const double uu[3], const double vn[3],
+                              double adv[3][3])
+{
+    for (int c = 0; c < 3; ++c) {
+        const double dx = dndx[c][e], dy = dndy[c][e];
+        const double q[3] = {dx * uu[0] + dy * vn[0], dx * uu[1] + dy * vn[1], dx * uu[2] + dy * vn[2]};
+        for (int r = 0; r < 3; ++r) adv[r][c] = M[r][0][i] * q[0] + M[r][1][i] * q[1] + M[r][2][i] * q[2];
+    }
+}
+
+} // namespace
+
+void scalarAdvectionMatrices(ModelArrays& m)
+{
+    const ListExtent x = checkedList(m);
+    const std::int32_t nact = surfaceCount(m);
+    requireTable(m.LAYER_ELEM_MASS, "LAYER_ELEM_MASS", nact, x.maxLayer);
+    // The table holds every position only with a scalar transported.
+    if (nact < 1 || !holdsTable(m.ELEM_ADV_MAT, nact, x.maxLayer)) return;
+    const ListView v(m, nact, x.maxLayer);
+    const double* dndx[3] = {col(m.ELEM_DNDX, 1), col(m.ELEM_DNDX, 2), col(m.ELEM_DNDX, 3)};
+    const double* dndy[3] = {col(m.ELEM_DNDY, 1), col(m.ELEM_DNDY, 2), col(m.ELEM_DNDY, 3)};
+    constexpr std::int32_t kBlock = 512;
+    parallelBlocks(nact, kBlock, [&](std::int32_t b) {
+        const std::int32_t i0 = b * kBlock, i1 = std::min(nact, i0 + kBlock);
+        for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+            const double *u = col(m.U_VEL, k), *vv = col(m.V_VEL, k);
+            const double* M[3][3];
+            double* A[3][3];
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) {
+                    M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
+                    A[r][c] = col(m.ELEM_ADV_MAT, r + 1, c + 1, k);
+                }
+            for (std::int32_t i = i0; i < i1; ++i) {
+                if (v.nl[i] < k) continue;
+                const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+                const double uu[3] = {u[n[0]], u[n[1]], u[n[2]]};
+                const double vn[3] = {vv[n[0]], vv[n[1]], vv[n[2]]};
+                double adv[3][3];
+                advectionOperator(M, i, dndx, dndy, v.elem[i] - 1, uu, vn, adv);
+                for (int r = 0; r < 3; ++r)
+                    for (int c = 0; c < 3; ++c) A[r][c][i] = adv[r][c];
+            }
+        }
+    });
+}
+
 void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* Uin, const solver::FArray<double, 2>* Vin)
 {
     const ListExtent x = checkedList(m);
@@ -751,8 +811,6 @@ void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* Uin, co
     requireTable(U, "U_VEL", x.maxNode, x.maxLayer);
     requireTable(V, "V_VEL", x.maxNode, x.maxLayer);
     requireTable(m.LAYER_ELEM_MASS, "LAYER_ELEM_MASS", nact, x.maxLayer);
-    // The advection matrices are kept only where the scalar transport reads them.
-    const bool keepAdvection = holdsTable(m.ELEM_ADV_MAT, nact, x.maxLayer);
     requireTable(m.ELEM_KXX, "ELEM_KXX", x.maxElem, 3);
     requireTable(m.ELEM_KYY, "ELEM_KYY", x.maxElem, 3);
     requireTable(m.ELEM_LAYER_THICK_SUM, "ELEM_LAYER_THICK_SUM", nact, x.maxLayer);
@@ -780,12 +838,8 @@ void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* Uin, co
             const double* hs = col(m.ELEM_LAYER_THICK_SUM, k);
             double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
             const double* M[3][3];
-            double* A[3][3];
             for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 3; ++c) {
-                    M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
-                    A[r][c] = keepAdvection ? col(m.ELEM_ADV_MAT, r + 1, c + 1, k) : nullptr;
-                }
+                for (int c = 0; c < 3; ++c) M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
             for (std::int64_t j = j0; j < j1; ++j) {
                 const std::int32_t i = pos[j];
                 if (v.nl[i] < k) continue;
@@ -793,16 +847,8 @@ void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* Uin, co
                 const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
                 const double uu[3] = {u[n[0]], u[n[1]], u[n[2]]};
                 const double vn[3] = {vv[n[0]], vv[n[1]], vv[n[2]]};
-                const bool keep = keepAdvection && own.leads(t, i);
                 double adv[3][3];
-                for (int c = 0; c < 3; ++c) {
-                    const double dx = dndx[c][e], dy = dndy[c][e];
-                    const double q[3] = {dx * uu[0] + dy * vn[0], dx * uu[1] + dy * vn[1], dx * uu[2] + dy * vn[2]};
-                    for (int r = 0; r < 3; ++r) {
-                        adv[r][c] = M[r][0][i] * q[0] + M[r][1][i] * q[1] + M[r][2][i] * q[2];
-                        if (keep) A[r][c][i] = adv[r][c];
-                    }
-                }
+                advectionOperator(M, i, dndx, dndy, e, uu, vn, adv);
                 const double ex = exk[i], ey = eyk[i], h = hs[i];
                 for (int r = 0; r < 3; ++r) {
                     if (!own.owns(t, n[r])) continue;

@@ -2,6 +2,7 @@
 
 #include "layerflow/mesh/Kernels.h"
 #include "layerflow/core/Extents.h"
+#include "layerflow/mixing/ScalarVolumes.h"
 #include "layerflow/mixing/Upwind.h"
 
 #include <algorithm>
@@ -70,6 +71,24 @@ void verticalDifferences(const ModelArrays& m, const TransportScalar& s, std::in
     }
 }
 
+// The vertical advection of one scalar (differences d, terms t): the flow
+// through interface k of node n is the flux from which CORRECT_LAYER_FLUX
+// formed W (the node's lumped area below the interface, LUMPED_MASS(n,
+// k + 1), times W(n, k)), carrying the mean of the two layers' values out
+// of one layer into the other; in the update's form both layers take half
+// the flux times c(n, k) - c(n, k + 1). Continuity balances every node
+// layer with the same flux, so the scalar's content is kept.
+void verticalAdvection(const ModelArrays& m, const RealArray2& w, const RealArray2& d, RealArray2& t,
+                       std::int32_t nodes)
+{
+    for (std::int32_t n = 1; n <= nodes; ++n)
+        for (std::int32_t k = 1; k < m.NODE_NLAYER(n); ++k) {
+            const double q = 0.5 * (m.LUMPED_MASS(n, k + 1) * w(n, k)) * d(n, k);
+            t(n, k) += q;
+            t(n, k + 1) += q;
+        }
+}
+
 } // namespace
 
 solver::FArray<double, 2> groupSlice(solver::FArray<double, 3>& a, std::int64_t g)
@@ -83,7 +102,11 @@ solver::FArray<double, 2> groupSlice(const solver::FArray<double, 3>& a, std::in
     return groupSlice(const_cast<solver::FArray<double, 3>&>(a), g);
 }
 
-void diffuseScalars(ModelArrays& m, const TransportCoefficients& co, const TransportBatch& batch)
+namespace {
+
+// The transport terms of every scalar of the batch, in the volumes at the
+// start of the step.
+void transportTerms(ModelArrays& m, const TransportCoefficients& co, const TransportBatch& batch)
 {
     const std::int32_t nact = listCount(m, 1);
     const ListExtent x = listExtent(m, nact, true);
@@ -125,13 +148,27 @@ void diffuseScalars(ModelArrays& m, const TransportCoefficients& co, const Trans
         for (const TransportScalar& s : *list) {
             requireTable(*s.field, "scalar", batch.nodes, top);
             requireTable(*s.diffs, "vertical differences", batch.nodes, top);
+            requireTable(*s.terms, "scalar terms", batch.nodes, top);
             verticalDifferences(m, s, batch.nodes, top);
             advection.push_back({s.terms, s.diffs, w});
         }
     for (const TransportScalar& s : batch.vertical) exchange.push_back({s.terms, s.diffs, &m.EDDY_DIFF_V});
-    BUILD_LAYER_ELEMENT_MATRICES(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST, m.ELEM_LIST_NODES, advection,
-                                 m.ELEM_MASS3);
+    requireTable(m.LUMPED_MASS, "LUMPED_MASS", batch.nodes, top);
+    requireTable(*w, "vertical velocity", batch.nodes, top);
+    for (const InterfaceTerms& a : advection) verticalAdvection(m, *a.G, *a.F, *a.acc, batch.nodes);
     SUM_LAYER_NODE_WEIGHTS(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST_NODES, exchange, m.ELEM_MASS_INVH);
+}
+
+} // namespace
+
+void diffuseScalars(ModelArrays& m, const TransportCoefficients& co, const TransportBatch& batch)
+{
+    transportTerms(m, co, batch);
+    thread_local std::vector<RealArray2*> terms;
+    terms.clear();
+    for (const auto* list : {&batch.advectedOnly, &batch.vertical})
+        for (const TransportScalar& s : *list) terms.push_back(s.terms);
+    transportIntoNewVolumes(m, batch.nodes, terms);
 }
 
 namespace {

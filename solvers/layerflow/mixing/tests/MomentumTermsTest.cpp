@@ -178,19 +178,36 @@ TEST_F(MomentumTerms, WindActsOnTheSurfaceLayerOnly)
     }
 }
 
-TEST_F(MomentumTerms, DensityGradientOfTheSurfaceLayerDrivesTheLayersBelow)
+// A density gradient G in layer j: the layers below take g/1000 LAY_DEP(j)
+// G over their volume, layer j itself half its own thickness, g/1000 G / 2
+// times the integral of its thickness squared; the layers above nothing.
+TEST_F(MomentumTerms, ALayersDensityGradientDrivesHalfOfItselfAndTheLayersBelow)
 {
     ModelArrays& m = *lm_->m;
-    const double G = 2e-3;
-    lm_->setField(m.DENSITY, [&](double x, double, int k) { return k == 1 ? 1000.0 + G * x : 1000.0; });
-    run();
-    const double g0 = g() / 1000.0;
-    const double layer2 = g0 * m.LAY_DEP(1) * G * lm_->layerVolume(2) * total4();
-    const double layer3 = g0 * m.LAY_DEP(1) * G * lm_->layerVolume(3) * total4();
-    EXPECT_NEAR(sumU(1), 0.0, 1e-10 * layer2);
-    EXPECT_NEAR(sumU(2), layer2, 1e-10 * layer2);
-    EXPECT_NEAR(sumU(3), layer3, 1e-10 * layer3);
-    for (int k = 1; k <= 3; ++k) EXPECT_NEAR(sumV(k), 0.0, 1e-10 * layer2);
+    const double G = 2e-3, g0 = g() / 1000.0;
+    // The integral of the squared thickness of layer k, linear over each triangle.
+    auto squared = [&](int k) {
+        double s = 0.0;
+        for (int e = 1; e <= lm_->nelem(); ++e) {
+            const double a = m.LAYER_THICK(lm_->grid.ELEM_N1(e), k), b = m.LAYER_THICK(lm_->grid.ELEM_N2(e), k),
+                         c = m.LAYER_THICK(lm_->grid.ELEM_N3(e), k);
+            s += m.ELEM_AREA(e) / 6.0 * (a * a + b * b + c * c + a * b + b * c + c * a);
+        }
+        return s;
+    };
+    for (int j = 1; j <= 2; ++j) {
+        SCOPED_TRACE(j);
+        SetUp();
+        lm_->setField(m.DENSITY, [&](double x, double, int k) { return k == j ? 1000.0 + G * x : 1000.0; });
+        run();
+        double want[4] = {};
+        want[j] = 0.5 * g0 * G * squared(j) * total4();
+        for (int k = j + 1; k <= 3; ++k) want[k] = g0 * m.LAY_DEP(j) * G * lm_->layerVolume(k) * total4();
+        for (int k = 1; k <= 3; ++k) {
+            EXPECT_NEAR(sumU(k), want[k], 1e-10 * want[j]) << k;
+            EXPECT_NEAR(sumV(k), 0.0, 1e-10 * want[j]) << k;
+        }
+    }
 }
 
 // The pressure option keeps the level and density terms and adds the

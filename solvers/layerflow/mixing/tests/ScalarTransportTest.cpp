@@ -42,7 +42,10 @@ protected:
         gc.ROUGH_MODE = 1;
         ModelArrays& m = *lm_.m;
         lm_.setThickness([](double, double, int) { return kThick; });
-        for (int n = 1; n <= lm_.nnode(); ++n) m.COLUMN_HEIGHT(n, 1) = 3 * kThick;
+        for (int n = 1; n <= lm_.nnode(); ++n) {
+            m.COLUMN_HEIGHT(n, 1) = 3 * kThick;
+            m.H_SURF(n) = kThick; // the surface layer's thickness after the step's level
+        }
         m.ELEM_GN2.fill(gc.GRAVITY * 0.0009);
         m.INTER_STRESS_COEF.fill(0.01);
         INIT_STEP_COEFFICIENTS(lm_.grid, m);

@@ -3,8 +3,10 @@
 // the start-up and after every step, writing one line each to BUDGET:
 // the time, the volume, the kinetic and the potential energy
 // (FlowBudget.h); with a file of node weights (one number a node, in node
-// order), also the sum of the weights times the water levels.
-//   layerflow_budget_driver layerflow|layerflow_zonewind|layerflow_eddy4 FILE BUDGET [WEIGHTS]
+// order), also the sum of the weights times the water levels; with
+// --contents, then the contents of temperature, chlorinity and COD
+// (scalarContent, 0 for a field the run does not hold at every node).
+//   layerflow_budget_driver layerflow|layerflow_zonewind|layerflow_eddy4 FILE BUDGET [WEIGHTS] [--contents]
 #include "layerflow/driver/RunSolver.h"
 #include "layerflow/driver/SolverMain.h"
 #include "layerflow/driver/TimeLoop.h"
@@ -24,16 +26,21 @@
 int main(int argc, char** argv)
 {
     namespace lf = layerflow;
-    if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: layerflow_budget_driver PROGRAM FILE BUDGET [WEIGHTS]\n");
+    if (argc < 4 || argc > 6) {
+        std::fprintf(stderr, "usage: layerflow_budget_driver PROGRAM FILE BUDGET [WEIGHTS] [--contents]\n");
         return 2;
     }
     const std::string program = argv[1];
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(argv[3], "w"), &std::fclose);
     if (!out) return 2;
     std::vector<double> weights;
-    if (argc == 5) {
-        std::ifstream in(argv[4]);
+    bool contents = false;
+    for (int a = 4; a < argc; ++a) {
+        if (std::string(argv[a]) == "--contents") {
+            contents = true;
+            continue;
+        }
+        std::ifstream in(argv[a]);
         for (double w; in >> w;) weights.push_back(w);
     }
     std::unique_ptr<lftest::BudgetProbe> probe;
@@ -48,6 +55,9 @@ int main(int argc, char** argv)
                        (r.m.Z_BOT(static_cast<std::int64_t>(n), 1) + r.m.H_SURF(static_cast<std::int64_t>(n)));
             std::fprintf(out.get(), " %.17g", sum);
         }
+        if (contents)
+            for (const auto* c : {&r.m.TEMPERATURE, &r.m.CHLORINITY, &r.m.COD})
+                std::fprintf(out.get(), " %.17g", lftest::scalarContent(r.m, *c));
         std::fputc('\n', out.get());
     };
     char* args[] = {argv[0], argv[2]};

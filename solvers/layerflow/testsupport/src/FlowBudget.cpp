@@ -1,5 +1,7 @@
 #include "layerflow/testsupport/FlowBudget.h"
 
+#include <algorithm>
+
 namespace lftest {
 
 FlowBudget BudgetProbe::operator()(const layerflow::ModelArrays& m)
@@ -30,6 +32,18 @@ FlowBudget BudgetProbe::operator()(const layerflow::ModelArrays& m)
     }
     previousLevel_ = level;
     return b;
+}
+
+double scalarContent(const layerflow::ModelArrays& m, const solver::FArray<double, 2>& c)
+{
+    const std::int64_t nnode = m.H_SURF.extent(1);
+    if (c.extent(1) < nnode) return 0.0;
+    const std::int64_t nlayer = std::min(c.extent(2), m.LAYER_THICK.extent(2));
+    double s = 0.0;
+    for (std::int64_t n = 1; n <= nnode; ++n)
+        for (std::int64_t k = 1; k <= nlayer && k <= m.NODE_NLAYER(n); ++k)
+            s += m.LUMPED_MASS(n, k) * (k == 1 ? m.H_SURF(n) : m.LAYER_THICK(n, k)) * c(n, k);
+    return s;
 }
 
 } // namespace lftest

@@ -213,8 +213,9 @@ void EDDY_DENSITY_TERMS(ModelArrays& m, ZonewindArrays& z)
         }
     }
 
-    // Baroclinic sums: layer k takes the gradients of layers 1..k, each
-    // times D of layer k applied to that layer's node thicknesses.
+    // Baroclinic sums, the pressure at the middle of layer k: the gradients
+    // of layers 1..k - 1, each times D of layer k applied to that layer's
+    // node thicknesses, and half that of layer k itself.
     for (std::int32_t i0 = 1; i0 <= nact; i0 += kBlock) {
         const std::int32_t i1 = std::min(nact, i0 + kBlock - 1);
         std::int32_t kmax = 0;
@@ -250,7 +251,8 @@ void EDDY_DENSITY_TERMS(ModelArrays& m, ZonewindArrays& z)
                     double fx = 0.0, fy = 0.0;
                     for (std::int32_t j = 1; j <= k; ++j) {
                         const double* hj = hb + 3 * B * (j - 1) + p;
-                        const double w = D[a][0] * hj[0] + D[a][1] * hj[B] + D[a][2] * hj[2 * B];
+                        const double w =
+                            (j == k ? 0.5 : 1.0) * (D[a][0] * hj[0] + D[a][1] * hj[B] + D[a][2] * hj[2 * B]);
                         fx += gxb[B * (j - 1) + p] * w;
                         fy += gyb[B * (j - 1) + p] * w;
                     }

@@ -11,6 +11,7 @@
 #include "layerflow/hydro/SurfaceTarget.h"
 #include "layerflow/hydro/WetDry.h"
 #include "layerflow/mixing/Density.h"
+#include "layerflow/mixing/EddyViscosity.h"
 #include "layerflow/core/Extents.h"
 #include "layerflow/mixing/ScalarBoundary.h"
 #include "layerflow/mixing/Richardson.h"
@@ -269,9 +270,9 @@ void editStages(RunStages& s, ZonewindArrays& z)
     replaceStage(s.state, "run state", [&z](Run& r) { restartContinuation(r, z); });
 
     // The step on the half-step clock: friction, momentum, the boundary
-    // velocities and the scalar stages at the mid-step time; the layer
-    // fluxes of this step's velocities, continuity, the levels and the
-    // outputs at the end of the step.
+    // velocities, the layer fluxes of this step's velocities, continuity,
+    // the water level and the scalar stages at the mid-step time; the level
+    // boundaries and the outputs at the end of the step.
     removeStage(s.step, "clock");
     insertAfter(s.step, "counters", {"half-step clock", [](Run& r) { r.gc.TIME += 0.5 * r.gc.DT; }});
     insertAfter(s.step, "cleared terms", {"thickness copy", [&z](Run& r) {
@@ -282,14 +283,19 @@ void editStages(RunStages& s, ZonewindArrays& z)
     removeStage(s.step, "wind");
     replaceStage(s.step, "surface heat", [&z](Run& r) { zonewind::SURFACE_HEAT_EXCHANGE(r.m, z, r.gc, r.c); });
     replaceStage(s.step, "eddy viscosity", [&z](Run& r) { zonewind::EDDY_VISCOSITY(r.m, z, r.gc, r.c); });
-    moveBefore(s.step, "richardson", "layer flux");
+    // The scalars follow the water level: their transport carries the water
+    // that continuity moved in the step (the velocities and vertical fluxes
+    // it took) into the volumes it left, so that each scalar's content is
+    // kept.
     replaceStage(s.step, "scalars", [&z](Run& r) {
+        scalarAdvectionMatrices(r.m);
         if (r.gc.densityModel()) densityStage(r, z);
         if (r.gc.waterQualityModel()) waterQualityStage(r, z, r.gc.waterQualityModelNumber());
     });
-    moveBefore(s.step, "scalars", "layer flux");
+    moveBefore(s.step, "richardson", "level boundaries");
+    moveBefore(s.step, "scalars", "level boundaries");
     insertBefore(s.step, "layer flux", {"velocity copies", [&z](Run& r) { refreshVelocityCopies(r.m, z); }});
-    insertBefore(s.step, "layer flux", {"second half-step clock", [](Run& r) { r.gc.TIME += 0.5 * r.gc.DT; }});
+    insertBefore(s.step, "level boundaries", {"second half-step clock", [](Run& r) { r.gc.TIME += 0.5 * r.gc.DT; }});
     // The layer fluxes of this step's velocities before continuity, which
     // takes the surface layer's exchange with the layers below from them.
     // (Taken after the level boundaries instead, continuity would use the

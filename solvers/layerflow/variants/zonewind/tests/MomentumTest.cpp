@@ -249,7 +249,8 @@ INSTANTIATE_TEST_SUITE_P(DensityModel, LakeTerms, ::testing::Values(false, true)
                          [](const auto& info) { return info.param ? "On" : "Off"; });
 
 // A density gradient G in the surface layer alone: layer k takes
-// G * sum over triangles of ELEM_GRAV_DENSITY * integral of h_k h_1.
+// G * sum over triangles of ELEM_GRAV_DENSITY * integral of h_k h_1, the
+// surface layer itself half of it (the pressure at its middle).
 TEST(ZonewindDensityTerms, ASurfaceDensityGradientReachesEveryLayerThroughItsThicknessProduct)
 {
     Case c = zwtest::makeCase(lake(true));
@@ -277,7 +278,7 @@ TEST(ZonewindDensityTerms, ASurfaceDensityGradientReachesEveryLayerThroughItsThi
                                  c.z->LAYER_THICK_STEP(m.ELEM_LIST_NODES(i, b), 1);
             want += m.ELEM_GRAV_DENSITY(i, k) * m.ELEM_AREA(m.ELEM_LIST(i)) * t;
         }
-        want *= G;
+        want *= k == 1 ? 0.5 * G : G;
         EXPECT_NEAR(zwtest::layerSum(m.MOM_RHS_U, c.nnode(), k), want, 1e-12 * want) << "layer " << k;
     }
 }

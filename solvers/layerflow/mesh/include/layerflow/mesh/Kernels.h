@@ -90,8 +90,9 @@ inline void BUILD_LAYER_ELEMENT_MATRICES_B(const IntArray1& LAYER_NELEM, const I
 }
 
 // SUM_LAYER_NODE_WEIGHTS: per listed triangle with two or more layers and
-// interface j, D applied to U weighted by KV(i, j) is added to layer j and
-// (the lower layer's matrix on the upper field) subtracted from layer j + 1.
+// interface j, the interface's matrix (the mean of D of layers j and j + 1)
+// applied to U(:, j) weighted by KV(i, j) is added to layer j and
+// subtracted from layer j + 1: what one layer gives the other takes.
 void SUM_LAYER_NODE_WEIGHTS(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
                             const IntArray2& ELEM_LIST_NODES, RealArray2& acc, const RealArray2& U,
                             const RealArray2& KV, const RealArray4& D);

@@ -54,8 +54,10 @@ void vegetationDrag(ModelArrays& m, std::int32_t form, solver::FArray<double, 2>
 void EDDY_PRSS_TERMS(ModelArrays& m, const GlobalConditions& gc = conditions());
 
 // EDDY_DENSITY_TERMS: the hydrostatic pressure of the density field
-// (density model on): the surface part in every layer, then the internal
-// part of the layers above, one position at a time.
+// (density model on) at the middle of each layer: the surface part and
+// half the layer's own density (half its node thicknesses, LAYER_THICK,
+// times its density gradient) in every layer, then the internal part of
+// the layers above (each by its nominal thickness), one position at a time.
 void EDDY_DENSITY_TERMS(ModelArrays& m, const GlobalConditions& gc = conditions());
 
 // VERTICAL_SHEAR: DU_IFACE, DV_IFACE, SHEAR_MAG and the interface shear
@@ -75,13 +77,22 @@ void VERTICAL_SHEAR(ModelArrays& m, const solver::FArray<double, 2>* U = nullptr
 // W: the vertical velocities (W_VEL unless given).
 void verticalExchange(ModelArrays& m, const solver::FArray<double, 2>* W = nullptr);
 
-// EDDY_ELEMENT_TERMS: ELEM_ADV_MAT (where the table holds every listed
-// position and layer: with a scalar transported), then advection and
-// horizontal viscosity, the latter with the diffusion matrices ELEM_KXX/KYY
-// times ELEM_LAYER_THICK_SUM (the products ELEM_DIFF_MAT_X/Y holds).
-// U, V: the velocities (U_VEL, V_VEL unless given).
+// EDDY_ELEMENT_TERMS: advection and horizontal viscosity, the latter with
+// the diffusion matrices ELEM_KXX/KYY times ELEM_LAYER_THICK_SUM (the
+// products ELEM_DIFF_MAT_X/Y holds). U, V: the velocities (U_VEL, V_VEL
+// unless given).
 void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* U = nullptr,
                         const solver::FArray<double, 2>* V = nullptr);
+
+// The advection matrices of the scalar transport, ELEM_ADV_MAT of every
+// listed position and layer (nothing where the table does not hold them
+// all: no scalar transported): the rows of LAYER_ELEM_MASS times the
+// triangle's shape-function gradients dotted with U_VEL, V_VEL at its
+// corners (the operator EDDY_ELEMENT_TERMS applies to the momentum). Run
+// with the velocities and thickness weights from which the continuity of
+// the step formed the volumes, so that the transport of a scalar carries
+// the water continuity moves (its column sums are that divergence).
+void scalarAdvectionMatrices(ModelArrays& m);
 
 // The methods a program adds for ICON(9) = 3 and 4 (layerflow_eddy4:
 // mixing length and Smagorinsky). Without them (layerflow) these values

@@ -35,4 +35,10 @@ private:
     std::vector<double> previousLevel_;
 };
 
+// The content of a scalar c (node, layer) in the water: the lumped areas of
+// each node layer (LUMPED_MASS) times its thickness (H_SURF in layer 1)
+// times c, summed over the present node layers; 0 for a field that does not
+// have every node.
+double scalarContent(const layerflow::ModelArrays& m, const solver::FArray<double, 2>& c);
+
 } // namespace lftest

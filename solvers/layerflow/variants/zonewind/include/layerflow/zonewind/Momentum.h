@@ -45,8 +45,9 @@ void STRAIN_RATES(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc 
 // D(a, b, k) = ELEM_GRAV_DENSITY(i, k) * sum_c ELEM_TENSOR4_H(i, a, b, c, k),
 // layers 2..K of the triangles of layer 2 take D applied to the surface
 // density times ELEM_SLOPE_X/Y; then every layer k of every listed triangle
-// takes sum over j = 1..k of the density gradient of layer j times D of
-// layer k applied to the node thicknesses of layer j. Formed one triangle
+// takes the pressure at its middle: the sum over j = 1..k - 1 of the
+// density gradient of layer j times D of layer k applied to the node
+// thicknesses of layer j, plus half that term of layer k. Formed one triangle
 // at a time in a few values per layer (nothing is allocated per call).
 void EDDY_DENSITY_TERMS(ModelArrays& m, ZonewindArrays& z);
 

@@ -1,0 +1,30 @@
+#pragma once
+
+// The volumes the scalar transport works in. Continuity moves the water of
+// a node layer over its lumped area (LUMPED_MASS): the layer's volume is
+// that area times its thickness, and the surface layer's changes in a step
+// by what the layer fluxes and the level update moved. The transport's
+// terms carry the scalar with the same fluxes; taken into that new volume,
+// each scalar's content (area times thickness times value, summed over the
+// node layers) is kept in a closed basin without sources, and a uniform
+// field stays uniform.
+
+#include "layerflow/core/ModelArrays.h"
+
+#include <solver/FArray.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace layerflow {
+
+// Scales the terms (node, layer) of the first `nodes` nodes, added by the
+// transport to terms that were 0 before it, so that the update's
+// NODE_DT_VOLUME (DT over the volume at the start of the step) applies
+// DT over the node layer's volume after the step's water level:
+// LUMPED_MASS(n, k) times H_SURF(n) in layer 1, LAYER_THICK(n, k) below.
+// Node layers without such a volume keep their terms.
+void transportIntoNewVolumes(const ModelArrays& m, std::int32_t nodes,
+                             const std::vector<solver::FArray<double, 2>*>& terms);
+
+} // namespace layerflow

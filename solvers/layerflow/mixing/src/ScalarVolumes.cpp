@@ -1,0 +1,41 @@
+#include "layerflow/mixing/ScalarVolumes.h"
+
+#include "layerflow/core/Extents.h"
+
+#include <algorithm>
+
+namespace layerflow {
+
+void transportIntoNewVolumes(const ModelArrays& m, std::int32_t nodes,
+                             const std::vector<solver::FArray<double, 2>*>& terms)
+{
+    if (nodes < 1 || terms.empty()) return;
+    requireTable(m.NODE_NLAYER, "NODE_NLAYER", nodes);
+    std::int32_t top = 0;
+    for (std::int32_t n = 1; n <= nodes; ++n) top = std::max(top, m.NODE_NLAYER(n));
+    if (top < 1) return;
+    requireTable(m.NODE_VOLUME, "NODE_VOLUME", nodes, top);
+    requireTable(m.LUMPED_MASS, "LUMPED_MASS", nodes, top);
+    requireTable(m.LAYER_THICK, "LAYER_THICK", nodes, top);
+    requireTable(m.H_SURF, "H_SURF", nodes);
+    for (const auto* t : terms) requireTable(*t, "transport terms", nodes, top);
+    // The factors of one layer, kept between calls.
+    thread_local std::vector<double> f;
+    f.resize(static_cast<std::size_t>(nodes));
+    const std::int32_t* nl = m.NODE_NLAYER.data();
+    for (std::int32_t k = 1; k <= top; ++k) {
+        const double* vol = &m.NODE_VOLUME(1, k);
+        const double* area = &m.LUMPED_MASS(1, k);
+        const double* h = k == 1 ? m.H_SURF.data() : &m.LAYER_THICK(1, k);
+        for (std::int32_t n = 0; n < nodes; ++n) {
+            const double v = area[n] * h[n];
+            f[static_cast<std::size_t>(n)] = nl[n] >= k && v > 0.0 && vol[n] != 0.0 ? vol[n] / v : 1.0;
+        }
+        for (auto* t : terms) {
+            double* tk = &(*t)(1, k);
+            for (std::int32_t n = 0; n < nodes; ++n) tk[n] *= f[static_cast<std::size_t>(n)];
+        }
+    }
+}
+
+} // namespace layerflow
