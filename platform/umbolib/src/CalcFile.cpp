@@ -102,8 +102,15 @@ void CalcFile::close()
     } catch (const Error& e) {
         if (err.empty()) err = e.what();
     }
+    if (!d->failure.empty()) {
+        // Left open, as a killed writer leaves it: the CGNS library's close
+        // of a file whose last writes fail leaves its own tables broken (a
+        // later close of another file crashes), and HDF5 has nothing to
+        // write to it any more (its descriptor is read-only).
+        d->fn = -1;
+        throw Error(d->path + ": " + d->failure);
+    }
     int rc = d->closeWhole();
-    if (!d->failure.empty()) throw Error(d->path + ": " + d->failure);
     if (rc != CG_OK) throw Error(std::string("close: ") + cg_get_error());
     if (!err.empty()) throw Error(err);
 }

@@ -7,6 +7,7 @@
 
 #include <umbolib/CalcFile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -227,20 +228,32 @@ TEST_F(ProgramRun, AFullDiskKeepsTheOutputsFinishedBefore)
     ASSERT_EQ(umbotest::runLimited(kTracerSolver, {"whole.cgn"}, dir_.string(), -1).status, 0);
     const std::vector<Output> whole = outputs(file("whole.cgn"));
     ASSERT_EQ(whole.size(), 4u);
-    const auto end = long(std::filesystem::file_size(file("whole.cgn")));
-    std::set<std::size_t> keptCounts;
-    for (int i = 0; i < 6; ++i) {
-        const long limit = start + (end - start) * i / 6;
-        SCOPED_TRACE("file-size limit " + std::to_string(limit));
+    const long grown = long(std::filesystem::file_size(file("whole.cgn"))) - start;
+    const auto runAt = [&](long limit) {
         build("project.cgn", uniformProject());
-        const umbotest::Ended e = umbotest::runLimited(kTracerSolver, {"project.cgn"}, dir_.string(), limit);
+        return umbotest::runLimited(kTracerSolver, {"project.cgn"}, dir_.string(), limit);
+    };
+    // The least limit that the whole run fits in (a commit needs room for
+    // what it may write beyond the file's end), to 256 bytes.
+    long low = start, high = start + grown + (4l << 20);
+    ASSERT_EQ(runAt(high).status, 0);
+    while (high - low > 256) {
+        const long mid = low + (high - low) / 2;
+        (runAt(mid).status == 0 ? high : low) = mid;
+    }
+    // Limits below it: before the first output, and across the outputs.
+    std::set<std::size_t> keptCounts;
+    for (long limit : {start, low, low - grown / 4, low - grown / 2, low - grown}) {
+        limit = std::max(limit, start);
+        SCOPED_TRACE("file-size limit " + std::to_string(limit));
+        const umbotest::Ended e = runAt(limit);
         EXPECT_EQ(e.status, 2) << e.output;
         EXPECT_NE(e.output.find("project.cgn"), std::string::npos) << e.output;
         EXPECT_NE(e.output.find(std::strerror(EFBIG)), std::string::npos) << e.output;
         ASSERT_EQ(umbolib::probeCalcFile(file("project.cgn")), "");
         expectCgnsCheckClean("project.cgn");
         const std::vector<Output> kept = outputs(file("project.cgn"));
-        ASSERT_LT(kept.size(), whole.size());
+        ASSERT_LE(kept.size(), whole.size());
         keptCounts.insert(kept.size());
         for (std::size_t s = 0; s < kept.size(); ++s) {
             EXPECT_EQ(kept[s].time, whole[s].time) << s;
@@ -253,7 +266,8 @@ TEST_F(ProgramRun, AFullDiskKeepsTheOutputsFinishedBefore)
         }
     }
     EXPECT_EQ(*keptCounts.begin(), 0u);
-    EXPECT_GE(*keptCounts.rbegin(), 2u);
+    EXPECT_GE(*keptCounts.rbegin(), 3u);
+    EXPECT_GE(keptCounts.size(), 3u);
 }
 
 // A project file that the CGNS library cannot open whole (four bytes of an
