@@ -10,7 +10,10 @@ namespace layerflow {
 namespace {
 std::FILE* g_printFile = nullptr;
 std::string g_printPath;
+bool g_printFailed = false;
 } // namespace
+
+bool printWriteReported() { return g_printFailed; }
 
 void setPrintFile(std::FILE* file, const std::string& path)
 {
@@ -27,6 +30,7 @@ void printWriteFailed(int error)
     // The stop's lines go to standard output, and to standard error in case
     // that is what failed.
     g_printFile = nullptr;
+    g_printFailed = true;
     std::fprintf(stderr, "%s\n", line.c_str());
     solver::fatalStop({line});
 }

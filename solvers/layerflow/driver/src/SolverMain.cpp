@@ -80,7 +80,8 @@ void openPrintFile(const GlobalConditions& gc)
     setPrintFile(g_print, gc.PRINT_FILE);
     g_printHook = solver::addExitHook([] {
         setPrintFile(nullptr);
-        if (const int error = closePrint()) {
+        const int error = closePrint();
+        if (error != 0 && !printWriteReported()) {
             throw std::runtime_error("Write error on the print file \"" + conditions().PRINT_FILE +
                                      "\": " + std::strerror(error));
         }

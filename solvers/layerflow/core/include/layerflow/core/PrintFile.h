@@ -22,5 +22,7 @@ void printBytes(const char* bytes, std::size_t count);
 // cause (errno value `error`) of a write that failed; later lines go to
 // standard output.
 [[noreturn]] void printWriteFailed(int error);
+// Whether printWriteFailed has reported a failure.
+bool printWriteReported();
 
 } // namespace layerflow
