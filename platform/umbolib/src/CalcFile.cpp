@@ -33,6 +33,8 @@ void CalcFile::Impl::requireWritable() const
 {
     requireOpen();
     if (mode == OpenMode::Read) throw Error("calculation file is open read-only");
+    std::string cause = failure.empty() ? writeFailureOf(path) : failure;
+    if (!cause.empty()) throw Error(path + ": " + cause);
 }
 
 // ---------------------------------------------------------------------------
@@ -63,7 +65,9 @@ CalcFile::CalcFile(const std::string& path, OpenMode mode) : d(std::make_unique<
         check(cg_close(fn), "create " + path);
         cgmode = CG_MODE_MODIFY;
     }
+    forgetWriteFailure(path);
     check(cg_open(path.c_str(), cgmode, &fn), "open " + path);
+    watchWriteFailures();
     d->fn = fn;
     if (cgmode == CG_MODE_MODIFY) d->boundCache();
     try {
@@ -84,6 +88,8 @@ void CalcFile::close()
 {
     if (!d->isOpen()) return;
     std::string err;
+    // After a failed write nothing more is written: the file keeps its last commit.
+    if (d->failed()) d->current.reset();
     if (d->current) {
         try {
             endSolution();
@@ -96,8 +102,15 @@ void CalcFile::close()
     } catch (const Error& e) {
         if (err.empty()) err = e.what();
     }
-    int rc = cg_close(d->fn);
-    d->fn = -1;
+    if (!d->failure.empty()) {
+        // Left open, as a killed writer leaves it: the CGNS library's close
+        // of a file whose last writes fail leaves its own tables broken (a
+        // later close of another file crashes), and HDF5 has nothing to
+        // write to it any more (its descriptor is read-only).
+        d->fn = -1;
+        throw Error(d->path + ": " + d->failure);
+    }
+    int rc = d->closeWhole();
     if (rc != CG_OK) throw Error(std::string("close: ") + cg_get_error());
     if (!err.empty()) throw Error(err);
 }

@@ -1,9 +1,13 @@
 #include "CalcFileImpl.h"
 
 #include <csignal>
+#include <fcntl.h>
+#include <mutex>
 #include <sched.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace umbolib {
 
@@ -43,7 +47,9 @@ int runWholeChild(void* arg)
     return 0;
 }
 
-void runWhole(const std::function<void()>& commit)
+// shareFiles: the child works on the writer's descriptor table (a close
+// there closes the writer's descriptor).
+void runWhole(const std::function<void()>& commit, bool shareFiles = false)
 {
     // The child's stack, made once and kept.
     static const std::size_t kStackBytes = 8 << 20;
@@ -53,7 +59,8 @@ void runWhole(const std::function<void()>& commit)
     run.commit = &commit;
     pid_t pid = -1;
     if (stack != MAP_FAILED)
-        pid = ::clone(runWholeChild, static_cast<char*>(stack) + kStackBytes, CLONE_VM | CLONE_VFORK | SIGCHLD, &run);
+        pid = ::clone(runWholeChild, static_cast<char*>(stack) + kStackBytes,
+                      CLONE_VM | CLONE_VFORK | (shareFiles ? CLONE_FILES : 0) | SIGCHLD, &run);
     if (pid < 0) {
         commit();
         return;
@@ -387,13 +394,176 @@ void CalcFile::Impl::writeIterationData()
     if (hasGridPtrs) pointerNode(*zi, kGridPointers, gridPtrs, kBaseGrid);
 }
 
+// ---- write failures ----
+
+namespace {
+
+std::mutex g_failuresMutex;
+
+std::map<std::string, std::string>& writeFailures()
+{
+    static auto* failures = new std::map<std::string, std::string>; // kept for exit handlers
+    return *failures;
+}
+
+// The quoted field `key = '...'` of an HDF5 error text.
+std::string quotedField(const char* text, const char* key)
+{
+    const char* at = text ? std::strstr(text, key) : nullptr;
+    if (!at) return {};
+    at += std::strlen(key);
+    const char* end = std::strchr(at, '\'');
+    return end ? std::string(at, end) : std::string();
+}
+
+herr_t noteIoError(unsigned, const H5E_error2_t* e, void*)
+{
+    if (e->maj_num != H5E_IO) return 0;
+    // The POSIX driver names the file and the cause of a failed write.
+    std::string file = quotedField(e->desc, "filename = '");
+    std::string cause = quotedField(e->desc, "error message = '");
+    if (file.empty()) return 0;
+    if (cause.empty()) cause = e->desc ? e->desc : "write error";
+    std::lock_guard<std::mutex> lock(g_failuresMutex);
+    writeFailures().emplace(file, cause);
+    return 0;
+}
+
+herr_t noteFailedCall(hid_t stack, void*)
+{
+    H5Ewalk2(stack, H5E_WALK_DOWNWARD, noteIoError, nullptr);
+    return 0;
+}
+
+} // namespace
+
+void watchWriteFailures()
+{
+    // The CGNS library sets its own (silent) handler when it opens a file.
+    H5E_auto2_t func = nullptr;
+    void* data = nullptr;
+    if (H5Eget_auto2(H5E_DEFAULT, &func, &data) >= 0 && func == noteFailedCall) return;
+    H5Eset_auto2(H5E_DEFAULT, noteFailedCall, nullptr);
+}
+
+std::string writeFailureOf(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(g_failuresMutex);
+    auto it = writeFailures().find(path);
+    return it == writeFailures().end() ? std::string() : it->second;
+}
+
+void forgetWriteFailure(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(g_failuresMutex);
+    writeFailures().erase(path);
+}
+
+bool CalcFile::Impl::failed()
+{
+    if (failure.empty() && mode != OpenMode::Read) {
+        std::string cause = writeFailureOf(path);
+        if (!cause.empty()) keepLastCommit(cause);
+    }
+    return !failure.empty();
+}
+
+void CalcFile::Impl::keepLastCommit(const std::string& cause)
+{
+    if (!failure.empty()) return;
+    failure = cause;
+    // HDF5's descriptor now reads the file as before but writes nothing.
+    int fd = hdfDescriptor();
+    int readOnly = fd >= 0 ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    if (readOnly >= 0) {
+        ::dup3(readOnly, fd, O_CLOEXEC);
+        ::close(readOnly);
+    }
+    std::fprintf(stderr, "%s: write failed (%s); the file keeps the %d outputs finished before\n", path.c_str(),
+                 cause.c_str(), countOnDisk);
+}
+
+hid_t CalcFile::Impl::hdfFile()
+{
+    double root = 0;
+    if (fn < 0 || cg_root_id(fn, &root) != CG_OK) return H5I_INVALID_HID;
+    hid_t g = hdfGroup(root);
+    return g < 0 ? H5I_INVALID_HID : H5Iget_file_id(g);
+}
+
+int CalcFile::Impl::hdfDescriptor()
+{
+    Hid file(hdfFile(), H5Fclose);
+    if (file < 0) return -1;
+    Hid fapl(H5Fget_access_plist(file), H5Pclose);
+    void* handle = nullptr;
+    if (fapl < 0 || H5Pget_driver(fapl) != H5FD_SEC2 || H5Fget_vfd_handle(file, fapl, &handle) < 0 || !handle)
+        return -1;
+    return *static_cast<int*>(handle);
+}
+
+void CalcFile::Impl::reserveCommit()
+{
+    Hid file(hdfFile(), H5Fclose);
+    int fd = hdfDescriptor();
+    haddr_t eoa = 0;
+    std::size_t maxSize = 0, minClean = 0, cacheSize = 0;
+    int entries = 0;
+    if (file < 0 || fd < 0 || H5Fget_eoa(file, &eoa) < 0 ||
+        H5Fget_mdc_size(file, &maxSize, &minClean, &cacheSize, &entries) < 0)
+        return;
+    // New metadata gets its final place in the file when it is flushed.
+    const off_t need = off_t(eoa + cacheSize + kMetadataCacheBytes);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size >= need) return;
+    int rc = ::posix_fallocate(fd, st.st_size, need - st.st_size);
+    if (rc != 0) throw Error(std::strerror(rc));
+}
+
+void CalcFile::Impl::releaseReserve()
+{
+    Hid file(hdfFile(), H5Fclose);
+    int fd = hdfDescriptor();
+    haddr_t eoa = 0;
+    struct stat st;
+    if (file < 0 || fd < 0 || H5Fget_eoa(file, &eoa) < 0 || ::fstat(fd, &st) != 0) return;
+    if (st.st_size > off_t(eoa) && ::ftruncate(fd, off_t(eoa)) != 0) return;
+}
+
 // ---- commits ----
 
 void CalcFile::Impl::commit()
 {
     if (fn < 0 || mode == OpenMode::Read) return;
-    runWhole([this] { commitNow(); });
+    if (failed()) throw Error(path + ": " + failure);
+    std::string why;
+    try {
+        // Room first: a full disk then refuses the commit before anything
+        // is written in place.
+        reserveCommit();
+        runWhole([this] { commitNow(); });
+    } catch (const Error& e) {
+        why = e.what();
+    }
+    if (failed()) throw Error(path + ": " + failure);
+    if (!why.empty()) {
+        keepLastCommit(why);
+        throw Error(path + ": " + failure);
+    }
+    releaseReserve();
     trimCache();
+}
+
+int CalcFile::Impl::closeWhole()
+{
+    // The close still writes in place (the superblock's open flag): it is
+    // carried to its end like a commit.
+    int rc = CG_ERROR;
+    const int file = fn;
+    fn = -1;
+    if (mode == OpenMode::Read) return cg_close(file);
+    runWhole([&] { rc = cg_close(file); }, true);
+    return rc;
 }
 
 void CalcFile::Impl::commitNow()
@@ -402,11 +572,11 @@ void CalcFile::Impl::commitNow()
     if (n != countOnDisk) {
         cgsize_t one = 1;
         nodeData(*nodeAt("/" + baseName(gridBase()) + "/" + kBiter), "I4", 1, &one, &n);
-        countOnDisk = n;
     }
     int cgio = 0;
     check(cg_get_cgio(fn, &cgio), "flush");
-    if (cgio_flush_to_disk(cgio) != CG_OK) throw Error("flush failed: " + path);
+    if (cgio_flush_to_disk(cgio) != CG_OK) throw Error("flush failed");
+    countOnDisk = n;
 }
 
 void CalcFile::Impl::dropLeftover(const std::string& parent, const std::string& name)

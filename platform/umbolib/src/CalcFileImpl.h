@@ -47,6 +47,12 @@ const std::size_t kHistoryChunkBytes = 1024;
 // Metadata cache of a file open for writing (see boundCache).
 const std::size_t kMetadataCacheBytes = 64 * 1024;
 
+// Low-level write errors HDF5 reported since the file was opened (cause,
+// e.g. "No space left on device"), by file path (CalcFileHistory.cpp).
+void watchWriteFailures();
+std::string writeFailureOf(const std::string& path);
+void forgetWriteFailure(const std::string& path);
+
 inline void check(int rc, const std::string& what)
 {
     if (rc != CG_OK) throw Error(what + ": " + cg_get_error());
@@ -165,6 +171,7 @@ struct CalcFile::Impl {
 
     bool isOpen() const { return fn >= 0; }
     void requireOpen() const;
+    // Also refuses a file whose write failed (see failure).
     void requireWritable() const;
 
     // ---- bases and zone ----
@@ -361,6 +368,29 @@ struct CalcFile::Impl {
 
     void commit();
     void commitNow();
+    // Closes the file (fn = -1), its writes carried to their end as a commit's.
+    int closeWhole();
+
+    // Why a write to the file failed (HDF5's low-level write error, or a
+    // commit without room), empty while none did. After a failure the
+    // uncommitted changes are not written: HDF5's descriptor of the file is
+    // made read-only (keepLastCommit), so neither a commit nor the close
+    // changes what is on disk, and the file stays as the last commit left
+    // it, as it does when the writer is killed.
+    std::string failure;
+    // Takes up a write failure that HDF5 met on this file since it was
+    // opened; true when the file has failed.
+    bool failed();
+    void keepLastCommit(const std::string& cause);
+    // The HDF5 file and its descriptor (-1 when not a POSIX file).
+    hid_t hdfFile();
+    int hdfDescriptor();
+    // Makes room on disk for what the next flush writes (the space HDF5 has
+    // handed out, the metadata cache and a margin) before anything is
+    // written in place: a full disk refuses the commit whole.
+    void reserveCommit();
+    // Cuts the room reserveCommit made and the flush did not use.
+    void releaseReserve();
 
     // Removes what a run that ended inside a solution left of it.
     void dropLeftover(const std::string& parent, const std::string& name);

@@ -92,9 +92,9 @@ void CalcFile::Impl::reopen()
 {
     unlisted.clear();
     commit();
-    check(cg_close(fn), "close " + path);
-    fn = -1;
+    check(closeWhole(), "close " + path);
     check(cg_open(path.c_str(), CG_MODE_MODIFY, &fn), "open " + path);
+    watchWriteFailures();
     gridCache.reset();
     boundCache();
 }

@@ -729,7 +729,7 @@ void CG_UMBO_WRITE_SOL_POLYDATA_INTEGER_F2C(const int* fid, const char* name, co
 
 } // extern "C"
 
-void umbolib::openProbedForReading(const std::string& path, int* fid, int* ier)
+void umbolib::openProbed(const std::string& path, int mode, int* fid, int* ier)
 {
     const std::string why = probeCalcFile(text(path.data(), int(path.size())));
     if (!why.empty()) {
@@ -737,6 +737,10 @@ void umbolib::openProbedForReading(const std::string& path, int* fid, int* ier)
         if (ier) *ier = 1;
         return;
     }
-    const int mode = UMBO_MODE_READ;
     CG_UMBO_OPEN_F2C(path.data(), &mode, fid, ier, int(path.size()));
+}
+
+void umbolib::openProbedForReading(const std::string& path, int* fid, int* ier)
+{
+    openProbed(path, UMBO_MODE_READ, fid, ier);
 }

@@ -179,3 +179,17 @@ TEST_F(CaseBuilderTest, ExistingFilesAreKeptUnlessAskedOtherwise)
 }
 
 } // namespace
+
+// An existing file that the CGNS library cannot open whole (four bytes of an
+// HDF5 group table changed: the library crashes in it) is refused by
+// --append with a message naming it, and left as it was.
+TEST_F(CaseBuilderTest, AppendRefusesADamagedFile)
+{
+    const std::string damaged = file("damaged.cgn");
+    std::filesystem::copy_file(KELPA_SOURCE_DIR "/platform/umbolib/tests/data/damaged-group-table.cgn", damaged);
+    std::ofstream(file("d.txt")) << "integer N 1\n";
+    const auto before = std::filesystem::file_size(damaged);
+    EXPECT_EQ(build("--append " + shq(file("d.txt")) + " " + shq(damaged)), 1);
+    EXPECT_NE(err_.find(damaged), std::string::npos) << err_;
+    EXPECT_EQ(std::filesystem::file_size(damaged), before);
+}

@@ -17,6 +17,7 @@
 #include <limits>
 #include <random>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -356,3 +357,120 @@ TEST_F(KillTest, AWriterCutAtEveryWriteKeepsEveryFinishedOutput)
 }
 
 } // namespace
+
+namespace {
+
+// A file with room for a few hundred bytes less than an output needs, in
+// turn at every stage of the outputs: a larger grid, so that an output's
+// arrays (3 x 32 KB) do not fit in what a commit reserves.
+const int kWide = 64, kHigh = 64;
+
+std::vector<double> wideValues(int step, int k)
+{
+    std::vector<double> v(std::size_t(kWide * kHigh));
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = step * 1000.0 + k * 100.0 + double(i) * 0.001;
+    return v;
+}
+
+void writeWideOutput(CalcFile& f, int step)
+{
+    f.startSolution();
+    f.writeSolutionTime(10.0 * step);
+    for (int k = 0; k < 3; ++k) {
+        auto v = wideValues(step, k);
+        f.writeSolutionValues("Value" + std::to_string(k), Location::Node, v.data(), v.size());
+    }
+    f.writeBaseIterative("Discharge", 0.5 * step, false);
+    f.endSolution();
+}
+
+// Empty when the CGNS library opens the file and it holds exactly outputs
+// 1..n, value by value.
+std::string checkWide(const std::string& path, int n)
+{
+    int fn = -1, stored = -1;
+    char name[33];
+    if (cg_open(path.c_str(), CG_MODE_READ, &fn) != CG_OK) return std::string("cg_open: ") + cg_get_error();
+    int rc = cg_biter_read(fn, 1, name, &stored);
+    cg_close(fn);
+    if (rc != CG_OK || stored != n)
+        return "the file holds " + std::to_string(stored) + " outputs, not " + std::to_string(n);
+    CalcFile f(path, OpenMode::Read);
+    for (int s = 1; s <= n; ++s) {
+        double t = 0, q = 0;
+        if (!f.readSolutionTime(s, t) || t != 10.0 * s) return "time of output " + std::to_string(s);
+        if (!f.readBaseIterative(s, "Discharge", q) || q != 0.5 * s) return "Discharge of output " + std::to_string(s);
+        for (int k = 0; k < 3; ++k) {
+            std::vector<double> v;
+            if (!f.readSolutionValues(s, "Value" + std::to_string(k), Location::Node, v) || v != wideValues(s, k))
+                return "values of output " + std::to_string(s);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+// Writes that fail (a file-size limit: every write past it fails with EFBIG,
+// as on a full disk) end in an error naming the file and its cause, and the
+// file keeps every output finished before, whether the limit falls on an
+// output's arrays, its commit or the close.
+TEST_F(KillTest, AWriterOnAFullDiskKeepsEveryFinishedOutput)
+{
+    const std::string base = file("base.cgn");
+    ASSERT_EQ(inChild([&] {
+                  CalcFile f(base, OpenMode::Create);
+                  std::vector<double> x, y;
+                  for (int j = 0; j < kHigh; ++j)
+                      for (int i = 0; i < kWide; ++i) {
+                          x.push_back(i);
+                          y.push_back(j);
+                      }
+                  f.writeStructuredGrid2d(kWide, kHigh, x, y);
+                  writeWideOutput(f, 1);
+                  return std::string();
+              }),
+              "");
+    const off_t start = off_t(std::filesystem::file_size(base));
+    // Three outputs' worth of limits, at steps that fall on every stage.
+    const off_t kStep = 9973;
+    int cases = 0;
+    for (off_t limit = start; limit < start + 3 * 110000; limit += kStep, ++cases) {
+        SCOPED_TRACE("file-size limit " + std::to_string(limit));
+        const std::string path = file("full" + std::to_string(cases) + ".cgn");
+        std::filesystem::copy_file(base, path);
+        std::string report = inChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit lim = {rlim_t(limit), rlim_t(limit)};
+            ::setrlimit(RLIMIT_FSIZE, &lim);
+            int finished = 1;
+            std::string error;
+            std::unique_ptr<CalcFile> f;
+            try {
+                f = std::make_unique<CalcFile>(path, OpenMode::Modify);
+                for (int step = 2; step <= 6; ++step) {
+                    writeWideOutput(*f, step);
+                    finished = step;
+                }
+            } catch (const std::exception&) {}
+            // The close reports the failure, whichever call met it.
+            try {
+                if (f) f->close();
+            } catch (const std::exception& e) {
+                error = e.what();
+            }
+            return std::to_string(finished) + "|" + error;
+        });
+        const std::size_t bar = report.find('|');
+        ASSERT_NE(bar, std::string::npos) << report;
+        const int finished = std::stoi(report.substr(0, bar));
+        const std::string error = report.substr(bar + 1);
+        if (finished < 6) {
+            EXPECT_NE(error.find(path), std::string::npos) << error;
+            EXPECT_NE(error.find(std::strerror(EFBIG)), std::string::npos) << error;
+        }
+        EXPECT_EQ(inChild([&] { return checkWide(path, finished); }), "");
+        std::filesystem::remove(path);
+    }
+    EXPECT_GE(cases, 30);
+}

@@ -47,6 +47,15 @@ int main(int argc, char** argv)
         std::cerr << "umbo_casebuilder: " << out << " does not exist\n";
         return 1;
     }
+    // An existing file is opened once the CGNS library has opened it whole
+    // in a child process: a damaged file is refused, not crashed on.
+    if (append) {
+        const std::string why = umbolib::probeCalcFile(out);
+        if (!why.empty()) {
+            std::cerr << "umbo_casebuilder: " << why << "\n";
+            return 1;
+        }
+    }
     // A new file is built beside its target and put in place only when whole.
     std::string target = append ? out : out + ".part";
     try {

@@ -196,13 +196,14 @@ void RecordFile::release(bool keep)
         hook_ = 0;
     }
     const bool closed = std::fclose(f) == 0;
+    const std::string closeError = closed ? std::string() : "error closing '" + path_ + "': " + std::strerror(errno);
     if (mode_ != Mode::Write) {
-        if (!closed) throw RecordError("error closing '" + path_ + "'");
+        if (!closed) throw RecordError(closeError);
         return;
     }
     if (!keep || !closed) {
         std::remove(openName_.c_str());
-        if (!closed) throw RecordError("error closing '" + path_ + "'");
+        if (!closed) throw RecordError(closeError);
         return;
     }
     if (std::rename(openName_.c_str(), path_.c_str()) != 0) {

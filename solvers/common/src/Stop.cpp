@@ -53,8 +53,9 @@ void removeExitHook(int id)
     }
 }
 
-void runExitHooks()
+bool runExitHooks()
 {
+    bool whole = true;
     HookList& l = hookList();
     for (;;) {
         std::function<void()> hook;
@@ -64,13 +65,19 @@ void runExitHooks()
             hook = std::move(l.hooks.back().second);
             l.hooks.pop_back();
         }
+        // A failing close is reported and does not keep the others from
+        // running.
         try {
             if (hook) hook();
+        } catch (const std::exception& e) {
+            writeLine(std::string(" ") + e.what());
+            std::fprintf(stderr, "%s\n", e.what());
+            whole = false;
         } catch (...) {
-            // a failing close must not keep the others from running
+            whole = false;
         }
     }
-    std::fflush(nullptr);
+    return std::fflush(nullptr) == 0 && whole;
 }
 
 void fatalStop(const std::vector<std::string>& lines, const std::string& stopText)
@@ -86,8 +93,12 @@ void fatalStopText(const std::string& stopText) { fatalStop({}, stopText); }
 
 void normalEnd()
 {
-    runExitHooks();
-    std::fflush(nullptr);
+    const bool closed = runExitHooks();
+    // What could not be written (a file or standard output) fails the run.
+    if (!closed || std::ferror(stdout) != 0) {
+        if (std::ferror(stdout) != 0) std::fprintf(stderr, "write error on standard output\n");
+        std::_Exit(kFatalExitStatus);
+    }
     std::_Exit(0);
 }
 
@@ -110,7 +121,7 @@ int runSolverMain(const std::function<int()>& body)
     } catch (...) {
         fatalStop({" UNKNOWN ERROR"});
     }
-    runExitHooks();
+    if (!runExitHooks() && status == 0) status = kFatalExitStatus;
     return status;
 }
 

@@ -59,7 +59,8 @@ void TextFile::writeFree(const FormatValues& values) { writeBytes(formatFree(val
 
 void TextFile::flush()
 {
-    if (file_) std::fflush(file_);
+    if (file_ && std::fflush(file_) != 0)
+        throw std::runtime_error("write error on '" + path_ + "': " + std::strerror(errno));
 }
 
 void TextFile::close()
@@ -71,12 +72,15 @@ void TextFile::close()
         removeExitHook(hook_);
         hook_ = 0;
     }
+    // An earlier failed write leaves the stream's error mark.
+    const bool earlier = std::ferror(f) != 0;
     if (owned_) {
         const bool failed = std::fclose(f) != 0;
-        if (failed) throw std::runtime_error("error closing '" + path_ + "'");
+        if (failed) throw std::runtime_error("write error on '" + path_ + "': " + std::strerror(errno));
     } else {
-        std::fflush(f);
+        if (std::fflush(f) != 0) throw std::runtime_error("write error on '" + path_ + "': " + std::strerror(errno));
     }
+    if (earlier) throw std::runtime_error("write error on '" + path_ + "'");
 }
 
 TextFile& console()

@@ -133,7 +133,7 @@ void readAndAdd(AverageState& state, int resultFile, int s)
     state.qSum += state.Q;
 }
 
-void averageAndWrite(AverageState& state, int projectFile)
+bool averageAndWrite(AverageState& state, int projectFile)
 {
     const auto& rows = averagedFields();
     const double n = static_cast<double>(state.itime);
@@ -149,6 +149,7 @@ void averageAndWrite(AverageState& state, int projectFile)
     int ier = 0;
     CG_UMBO_WRITE_GRID3D_COORDS_F2C(&projectFile, &state.nx, &state.ny, &state.nz, state.X.data(), state.Y.data(),
                                     state.Z.data(), &ier);
+    const bool gridWritten = ier == 0;
     CG_UMBO_WRITE_SOL_START_F2C(&projectFile, &ier);
     CG_UMBO_WRITE_SOL_TIME_F2C(&projectFile, &state.time, &ier);
     if (ier != 0) say("CG_UMBO_WRITE_SOL_TIME ERROR");
@@ -162,6 +163,7 @@ void averageAndWrite(AverageState& state, int projectFile)
     CG_UMBO_WRITE_SOL_BASEITERATIVE_REAL_F2C(&projectFile, "Q", &state.Q, &ier, 1);
     if (ier != 0) say("Q write ERROR");
     CG_UMBO_WRITE_SOL_END_F2C(&projectFile, &ier);
+    return gridWritten && ier == 0;
 }
 
 } // namespace timeavg3d

@@ -50,10 +50,17 @@ void readSwitch(int fid, const char* key, int& value, const char* message)
     if (ier != 0) solver::console().writeFree({message});
 }
 
-void closeFile(int fid)
+bool closeFile(int fid)
 {
     int ier = 0;
     CG_UMBO_CLOSE_F2C(&fid, &ier);
+    return ier == 0;
+}
+
+[[noreturn]] void writeFailed(const std::string& projectPath)
+{
+    solver::fatalStop({" Write error on the project file \"" + projectPath +
+                       "\": the averaged solution was not written (standard error gives the cause)."});
 }
 
 } // namespace
@@ -67,7 +74,7 @@ int runTimeAverage(int argc, char** argv)
     int projectFile = 0;
     int ier = 0;
     const int modify = UMBO_MODE_MODIFY;
-    CG_UMBO_OPEN_F2C(projectPath.c_str(), &modify, &projectFile, &ier, static_cast<int>(projectPath.size()));
+    umbolib::openProbed(projectPath, modify, &projectFile, &ier);
     if (ier != 0) solver::fatalStopText("*** Open error of CGNS file ***");
     const int projectHook = solver::addExitHook([projectFile]() { closeFile(projectFile); });
 
@@ -115,12 +122,13 @@ int runTimeAverage(int argc, char** argv)
     // project file is left as it was.
     if (state.itime == 0) solver::fatalStop({" No stored solution lies in the time window: nothing was written."});
 
-    averageAndWrite(state, projectFile);
+    if (!averageAndWrite(state, projectFile)) writeFailed(projectPath);
 
     solver::removeExitHook(resultHook);
     solver::removeExitHook(projectHook);
-    closeFile(projectFile);
+    const bool closed = closeFile(projectFile);
     closeFile(resultFile);
+    if (!closed) writeFailed(projectPath);
     out.flush();
     return 0;
 }

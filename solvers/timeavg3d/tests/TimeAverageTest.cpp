@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "LimitedRun.h"
 #include "solver/Format.h"
 #include "timeavg3d/TimeAverage.h"
 #include "umbolib/CalcFile.h"
@@ -376,6 +378,41 @@ TEST_F(TimeAverageRun, LongPathsAreKeptWhole)
     ASSERT_GT((deep / "result.cgn").string().size(), 300u);
     RunResult r = run();
     EXPECT_EQ(r.status, 0) << r.out;
+}
+
+} // namespace
+
+namespace {
+
+// A project file that cannot grow by the averaged solution (a file-size
+// limit: its writes fail with EFBIG, as on a full disk) ends the run with a
+// message naming it and the cause, and still opens as it was, without the
+// solution.
+TEST_F(TimeAverageRun, AFullDiskEndsWithAMessageAndKeepsTheProjectFile)
+{
+    buildResults({0.0, 10.0}, 0, 0, 0);
+    buildProject("real stime 0\nreal etime 10\n");
+    const long size = long(fs::file_size(file("project.cgn")));
+    const umbotest::Ended e = umbotest::runLimited(TIMEAVG3D, {file("project.cgn")}, dir_.string(), size);
+    EXPECT_EQ(e.status, 2) << e.output;
+    EXPECT_NE(e.output.find(file("project.cgn")), std::string::npos) << e.output;
+    EXPECT_NE(e.output.find(std::strerror(EFBIG)), std::string::npos) << e.output;
+    ASSERT_EQ(umbolib::probeCalcFile(file("project.cgn")), "");
+    umbolib::CalcFile f(file("project.cgn"), umbolib::OpenMode::Read);
+    EXPECT_EQ(f.solutionCount(), 0);
+    std::string input;
+    EXPECT_TRUE(f.readString(umbolib::Scope::top(), "inputfile", input));
+    EXPECT_EQ(input, file("result.cgn"));
+}
+
+// A project file that the CGNS library cannot open whole (four bytes of an
+// HDF5 group table changed: the library crashes in it) is refused.
+TEST_F(TimeAverageRun, ADamagedProjectFileIsRefused)
+{
+    fs::copy_file(KELPA_SOURCE_DIR "/platform/umbolib/tests/data/damaged-group-table.cgn", file("damaged.cgn"));
+    const umbotest::Ended e = umbotest::runLimited(TIMEAVG3D, {file("damaged.cgn")}, dir_.string(), -1);
+    EXPECT_EQ(e.status, 2) << e.output;
+    EXPECT_NE(e.output.find(file("damaged.cgn")), std::string::npos) << e.output;
 }
 
 } // namespace

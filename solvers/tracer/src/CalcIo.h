@@ -11,6 +11,9 @@ namespace tracer {
 
 inline int len(const std::string& s) { return static_cast<int>(s.size()); }
 
+// The path of the project file (TracerMain.cpp), which write errors name.
+const std::string& projectFilePath();
+
 inline int readInteger(int fid, const std::string& key, int& value)
 {
     int ier = 0;

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace tracer {
@@ -27,7 +29,7 @@ void xiEtaToXY(const Model& m, double xi, double eta, double& x, double& y)
 namespace {
 
 // Calls of one solution's writing, all on the project file; the error flag
-// is not examined.
+// of each call is not examined (the solution's start and end are).
 struct Writer {
     int fid;
     int ier = 0;
@@ -235,6 +237,7 @@ void writeBlockSolution(Model& m, int projectFile, double blockTime, int& output
     Writer w{projectFile};
     ++outputCount;
     CG_UMBO_WRITE_SOL_START_F2C(&w.fid, &w.ier);
+    const bool started = w.ier == 0;
     CG_UMBO_WRITE_SOL_TIME_F2C(&w.fid, &blockTime, &w.ier);
     WRITE_FLOW_COPY(m, projectFile);
     if (m.j_spread == 1 || m.j_spread2 == 1 || m.j_fish == 1 || m.j_spread_tj == 1) {
@@ -250,7 +253,13 @@ void writeBlockSolution(Model& m, int projectFile, double blockTime, int& output
     if (m.j_gra == 1) writeGravel(m, w);
     if (m.j_c_draw == 1) writeGridLine(m, w, "LongtudinalLine", true, m.nyHalf);
     if (m.j_fish == 1 && m.j_fishCount == 1) writeGridLine(m, w, "FishCountLine", false, m.isc_Count);
+    // A solution's end fails when it did not reach the file whole (a write
+    // failed; umbolib keeps the file as it was before the solution).
     CG_UMBO_WRITE_SOL_END_F2C(&w.fid, &w.ier);
+    if (!started || w.ier != 0) {
+        throw std::runtime_error("Write error on the project file \"" + projectFilePath() + "\": output " +
+                                 std::to_string(outputCount) + " was not written.");
+    }
 }
 
 } // namespace tracer

@@ -9,6 +9,7 @@
 #include <solver/TextFile.h>
 
 #include <cstring>
+#include <stdexcept>
 
 namespace tracer {
 
@@ -17,6 +18,7 @@ namespace {
 // Handles of the two files; the exit hook closes the project file first,
 // then the flow-result file.
 struct OpenFiles {
+    std::string projectPath;
     int project = 0;
     int flow = 0;
     bool projectOpen = false;
@@ -33,15 +35,24 @@ void closeFiles()
 {
     OpenFiles& f = openFiles();
     int ier = 0;
+    int projectError = 0;
     if (f.projectOpen) {
         f.projectOpen = false;
-        CG_UMBO_CLOSE_F2C(&f.project, &ier);
+        CG_UMBO_CLOSE_F2C(&f.project, &projectError);
     }
     if (f.flowOpen) {
         f.flowOpen = false;
         CG_UMBO_CLOSE_F2C(&f.flow, &ier);
     }
+    // The close commits what the last output left: one that fails fails the run.
+    if (projectError != 0) throw std::runtime_error("Close error of the project file \"" + f.projectPath + "\".");
 }
+
+} // namespace
+
+const std::string& projectFilePath() { return openFiles().projectPath; }
+
+namespace {
 
 void printStored(const std::string& text) { solver::console().writeBytes(text + "\n"); }
 void printFree(const std::string& text) { solver::console().writeFree({text}); }
@@ -62,10 +73,7 @@ std::string readWholeString(int fid, const std::string& key)
     return std::string();
 }
 
-void open(const std::string& path, int mode, int& fid, int& ier)
-{
-    CG_UMBO_OPEN_F2C(path.data(), &mode, &fid, &ier, len(path));
-}
+void open(const std::string& path, int mode, int& fid, int& ier) { umbolib::openProbed(path, mode, &fid, &ier); }
 
 [[noreturn]] void finish(Model& m)
 {
@@ -91,6 +99,7 @@ int TRACER_MAIN(Model& m, int argc, char** argv)
     const std::string projectPath = argv[1];
 
     OpenFiles& files = openFiles();
+    files.projectPath = projectPath;
     int ier = 0;
     open(projectPath, UMBO_MODE_MODIFY, files.project, ier);
     if (ier != 0) solver::fatalStop({}, "*** Open error of CGNS file for input ***");

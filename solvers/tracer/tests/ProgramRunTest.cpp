@@ -2,12 +2,16 @@
 // in a uniform flow, cell results against counts of the written particles,
 // a run with every switch on read back with cgnscheck and VTK's CGNS
 // reader, and a run stopped by the capacity.
+#include "LimitedRun.h"
 #include "TracerFiles.h"
 
 #include <umbolib/CalcFile.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -187,3 +191,92 @@ TEST_F(ProgramRun, EverySwitchOnGivesAFileThatStandardReadersLoad)
 }
 
 } // namespace
+
+namespace {
+
+// Tracers and cell counts of every output of the project file.
+struct Output {
+    double time = 0;
+    std::vector<umbolib::ParticleSet> tracers;
+    std::vector<double> cells;
+};
+
+std::vector<Output> outputs(const std::string& path)
+{
+    CalcFile f(path, OpenMode::Read);
+    std::vector<Output> all;
+    for (int s = 1; s <= f.solutionCount(); ++s) {
+        Output o;
+        f.readSolutionTime(s, o.time);
+        o.tracers = f.readParticleGroups(s);
+        f.readSolutionValues(s, "Numbers of tracers (Primary)", Location::Cell, o.cells);
+        all.push_back(o);
+    }
+    return all;
+}
+
+} // namespace
+
+// A project file that cannot grow (a file-size limit: its writes fail with
+// EFBIG, as on a full disk) stops the run with a message naming it and the
+// cause; the file opens with every output finished before, value by value.
+TEST_F(ProgramRun, AFullDiskKeepsTheOutputsFinishedBefore)
+{
+    build("flow.cgn", flowFile({0, 10, 20}));
+    build("whole.cgn", uniformProject());
+    const auto start = long(std::filesystem::file_size(file("whole.cgn")));
+    ASSERT_EQ(umbotest::runLimited(kTracerSolver, {"whole.cgn"}, dir_.string(), -1).status, 0);
+    const std::vector<Output> whole = outputs(file("whole.cgn"));
+    ASSERT_EQ(whole.size(), 4u);
+    const long grown = long(std::filesystem::file_size(file("whole.cgn"))) - start;
+    const auto runAt = [&](long limit) {
+        build("project.cgn", uniformProject());
+        return umbotest::runLimited(kTracerSolver, {"project.cgn"}, dir_.string(), limit);
+    };
+    // The least limit that the whole run fits in (a commit needs room for
+    // what it may write beyond the file's end), to 256 bytes.
+    long low = start, high = start + grown + (4l << 20);
+    ASSERT_EQ(runAt(high).status, 0);
+    while (high - low > 256) {
+        const long mid = low + (high - low) / 2;
+        (runAt(mid).status == 0 ? high : low) = mid;
+    }
+    // Limits below it: before the first output, and across the outputs.
+    std::set<std::size_t> keptCounts;
+    for (long limit : {start, low, low - grown / 4, low - grown / 2, low - grown}) {
+        limit = std::max(limit, start);
+        SCOPED_TRACE("file-size limit " + std::to_string(limit));
+        const umbotest::Ended e = runAt(limit);
+        EXPECT_EQ(e.status, 2) << e.output;
+        EXPECT_NE(e.output.find("project.cgn"), std::string::npos) << e.output;
+        EXPECT_NE(e.output.find(std::strerror(EFBIG)), std::string::npos) << e.output;
+        ASSERT_EQ(umbolib::probeCalcFile(file("project.cgn")), "");
+        expectCgnsCheckClean("project.cgn");
+        const std::vector<Output> kept = outputs(file("project.cgn"));
+        ASSERT_LE(kept.size(), whole.size());
+        keptCounts.insert(kept.size());
+        for (std::size_t s = 0; s < kept.size(); ++s) {
+            EXPECT_EQ(kept[s].time, whole[s].time) << s;
+            EXPECT_EQ(kept[s].cells, whole[s].cells) << s;
+            ASSERT_EQ(kept[s].tracers.size(), whole[s].tracers.size()) << s;
+            for (std::size_t g = 0; g < kept[s].tracers.size(); ++g) {
+                EXPECT_EQ(kept[s].tracers[g].x, whole[s].tracers[g].x) << s;
+                EXPECT_EQ(kept[s].tracers[g].y, whole[s].tracers[g].y) << s;
+            }
+        }
+    }
+    EXPECT_EQ(*keptCounts.begin(), 0u);
+    EXPECT_GE(*keptCounts.rbegin(), 3u);
+    EXPECT_GE(keptCounts.size(), 3u);
+}
+
+// A project file that the CGNS library cannot open whole (four bytes of an
+// HDF5 group table changed: the library crashes in it) is refused.
+TEST_F(ProgramRun, ADamagedProjectFileIsRefused)
+{
+    std::filesystem::copy_file(KELPA_SOURCE_DIR "/platform/umbolib/tests/data/damaged-group-table.cgn",
+                               file("damaged.cgn"));
+    const umbotest::Ended e = umbotest::runLimited(kTracerSolver, {"damaged.cgn"}, dir_.string(), -1);
+    EXPECT_EQ(e.status, 2) << e.output;
+    EXPECT_NE(e.output.find("damaged.cgn"), std::string::npos) << e.output;
+}

@@ -154,6 +154,8 @@ namespace umbolib {
  * not opened: the reason, naming the file, goes to standard error and the
  * error flag is set. */
 void openProbedForReading(const std::string& path, int* fid, int* ier);
+/* The same in any mode: how a program opens its own calculation file. */
+void openProbed(const std::string& path, int mode, int* fid, int* ier);
 } // namespace umbolib
 #endif
 

@@ -22,8 +22,9 @@ int addExitHook(std::function<void()> hook);
 void removeExitHook(int id);
 
 // Runs and clears the registered hooks now (newest first). A hook that
-// throws is skipped; the rest still run.
-void runExitHooks();
+// throws has its message written (standard output and standard error); the
+// rest still run. False when a hook failed or a stream could not be flushed.
+bool runExitHooks();
 
 // Fatal stop: writes each line of `lines` (UTF-8, written as CP932) and then,
 // when `stopText` is not empty, the stop text, each on its own line of
@@ -33,12 +34,14 @@ void runExitHooks();
 // Fatal stop with a stop text only.
 [[noreturn]] void fatalStopText(const std::string& stopText);
 
-// Normal end: runs the hooks, flushes standard output and exits 0.
+// Normal end: runs the hooks, flushes standard output and exits 0, or
+// kFatalExitStatus when a hook failed or a stream could not be written.
 [[noreturn]] void normalEnd();
 
 // Runs a solver's main body: any exception that escapes it (a read or
 // record error, a refused allocation) becomes a fatal stop with its message;
-// a normal return runs the exit hooks and gives `body`'s status.
+// a normal return runs the exit hooks and gives `body`'s status
+// (kFatalExitStatus when it is 0 and a hook failed).
 int runSolverMain(const std::function<int()>& body);
 
 } // namespace solver

@@ -13,7 +13,10 @@
 #include <umbolib/umbolib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <stdexcept>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -48,17 +51,41 @@ int g_printHook = 0;
 // Closes the calculation file when a fatal stop ends the run.
 int g_calcHook = 0;
 
-void closePrint()
+// Closes the print file; errno of a write that failed there (an earlier one
+// or the last flush), else 0.
+int closePrint()
 {
     if (g_printHook) {
         solver::removeExitHook(g_printHook);
         g_printHook = 0;
     }
+    int error = 0;
     if (g_print) {
-        std::fclose(g_print);
+        const bool earlier = std::ferror(g_print) != 0;
+        if (std::fclose(g_print) != 0) error = errno;
+        if (earlier && error == 0) error = EIO;
         g_print = nullptr;
-        setPrintFile(nullptr);
     }
+    return error;
+}
+
+// Opens the print file; a fatal stop closes it, and a failure of that close
+// is reported.
+void openPrintFile(const GlobalConditions& gc)
+{
+    closePrint();
+    setPrintFile(nullptr);
+    g_print = gc.PRINT_FILE.empty() ? nullptr : std::fopen(gc.PRINT_FILE.c_str(), "wb");
+    if (!g_print) stopWith({"", " EXTERNAL TEXT FILE ERROR . CHECK OUTPUT FILE . "});
+    setPrintFile(g_print, gc.PRINT_FILE);
+    g_printHook = solver::addExitHook([] {
+        setPrintFile(nullptr);
+        const int error = closePrint();
+        if (error != 0 && !printWriteReported()) {
+            throw std::runtime_error("Write error on the print file \"" + conditions().PRINT_FILE +
+                                     "\": " + std::strerror(error));
+        }
+    });
 }
 
 // A step count that must be positive: an interval of no steps would never
@@ -135,7 +162,7 @@ void openCalculationFile(RunInput& in, const std::string& path)
 {
     in.CALC_FILE = path;
     const int mode = UMBO_MODE_MODIFY;
-    CG_UMBO_OPEN_F2C(path.c_str(), &mode, &in.fid, &in.ier, static_cast<int>(path.size()));
+    umbolib::openProbed(path, mode, &in.fid, &in.ier);
     if (in.ier != 0) stopText("*** Open error of CGNS file ***");
     if (g_calcHook) solver::removeExitHook(g_calcHook);
     g_calcHook = solver::addExitHook([fid = in.fid] {
@@ -297,13 +324,7 @@ void prepareRun(RunInput& in, const MainOptions& options)
     }
     // No file the run writes may be the calculation file or the restart input.
     checkRunFileNames(gc, in.CALC_FILE);
-    if (gc.printFileOn()) {
-        closePrint();
-        g_print = gc.PRINT_FILE.empty() ? nullptr : std::fopen(gc.PRINT_FILE.c_str(), "wb");
-        if (!g_print) stopWith({"", " EXTERNAL TEXT FILE ERROR . CHECK OUTPUT FILE . "});
-        setPrintFile(g_print);
-        g_printHook = solver::addExitHook([] { closePrint(); });
-    }
+    if (gc.printFileOn()) openPrintFile(gc);
 }
 
 void finishRun(RunInput& in)
@@ -320,7 +341,9 @@ void finishRun(RunInput& in)
         for (const std::string& line : record) printLine(line);
     }
     for (const std::string& line : record) consoleLine(line);
-    closePrint();
+    // The print file is named as long as it is open.
+    if (const int error = closePrint()) printWriteFailed(error);
+    setPrintFile(nullptr);
     if (g_calcHook) {
         solver::removeExitHook(g_calcHook);
         g_calcHook = 0;

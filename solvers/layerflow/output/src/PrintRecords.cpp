@@ -70,8 +70,9 @@ void Listing::flush()
 {
     if (buf_.empty()) return;
     if (printFile() == stdout) solver::console().flush();
-    std::fwrite(buf_.data(), 1, buf_.size(), printFile());
+    const std::string bytes = std::move(buf_);
     buf_.clear();
+    printBytes(bytes.data(), bytes.size());
 }
 
 } // namespace layerflow

@@ -70,8 +70,9 @@ void readAndAdd(AverageState& state, int resultFile, int s);
 
 // Divides every sum by state.itime (at least 1) into the value arrays and
 // writes the mean grid and one new solution into the project file, printing
-// the message of each failed write.
-void averageAndWrite(AverageState& state, int projectFile);
+// the message of each failed write. False when the grid or the solution as a
+// whole did not reach the file (its end failed: see umbolib's commits).
+bool averageAndWrite(AverageState& state, int projectFile);
 
 // The program: argv[1] is the project's calculation file. Returns the exit
 // status of a run that ends normally; fatal ends leave through solver::fatalStop.
