@@ -1,6 +1,7 @@
 // The default thread set-up of the programs: added only when the user has
 // set none of the thread variables, read by the OpenMP runtime of the
-// program (its own display of its settings), and what the user set kept.
+// program (its own display of its settings), the threads the cores that
+// other work leaves, and what the user set kept.
 #include "layerflow/core/ThreadDefaults.h"
 
 #include "layerflow/testsupport/ProgramRun.h"
@@ -22,7 +23,7 @@ using Added = std::vector<std::pair<std::string, std::string>>;
 
 TEST(ThreadDefaults, AddedOnlyWhenTheUserSetNoThreadVariable)
 {
-    const Added spin = {{"GOMP_SPINCOUNT", kDefaultSpinCount}};
+    const Added spin = {{"GOMP_SPINCOUNT", kDefaultSpinCount}, {layerflow::kThreadDefaultMark, "1"}};
     const std::pair<std::map<std::string, std::string>, Added> cases[] = {
         {{}, spin},
         {{{"OMP_SCHEDULE", "static"}, {"OMP_PROC_BIND", "true"}}, spin},
@@ -38,6 +39,14 @@ TEST(ThreadDefaults, AddedOnlyWhenTheUserSetNoThreadVariable)
         };
         EXPECT_EQ(defaultThreadVariables(lookup), added) << env.size();
     }
+}
+
+// The cores no other runnable task holds, at least one; all of them when the
+// load is not known.
+TEST(ThreadDefaults, TheThreadsAreTheCoresLeftByOtherWork)
+{
+    const int cases[][3] = {{8, 0, 8}, {8, 3, 5}, {8, 7, 1}, {8, 8, 1}, {8, 40, 1}, {8, -1, 8}, {1, 0, 1}, {0, 0, 1}};
+    for (const auto& c : cases) EXPECT_EQ(layerflow::threadsForLoad(c[0], c[1]), c[2]) << c[0] << " " << c[1];
 }
 
 // The program `layerflow` without its argument (it stops at once) under
