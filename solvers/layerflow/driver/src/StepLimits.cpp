@@ -25,10 +25,10 @@ std::string number(double v, int decimals)
 // and layer of the interfaces of node layers down to `layers`.
 bool holdsExchangeTables(const ModelArrays& m, I32 positions, I32 layers)
 {
-    return m.LAYER_NELEM.extent(1) >= 2 && m.EDDY_DIFF_V.extent(1) >= positions &&
-           m.EDDY_DIFF_V.extent(2) >= layers - 1 && m.ELEM_MASS_INVH.extent(1) >= positions &&
-           m.ELEM_MASS_INVH.extent(4) >= layers && m.ACTIVE_ELEM_NLAYER.extent(1) >= positions &&
-           m.ELEM_LIST_NODES.extent(1) >= positions && m.NODE_DT_VOLUME.extent(2) >= layers;
+    return m.EDDY_DIFF_V.extent(1) >= positions && m.EDDY_DIFF_V.extent(2) >= layers - 1 &&
+           m.ELEM_MASS_INVH.extent(1) >= positions && m.ELEM_MASS_INVH.extent(4) >= layers &&
+           m.ACTIVE_ELEM_NLAYER.extent(1) >= positions && m.ELEM_LIST_NODES.extent(1) >= positions &&
+           m.NODE_DT_VOLUME.extent(2) >= layers;
 }
 
 } // namespace
@@ -89,6 +89,7 @@ CourantPeak courantPeak(const Run& r)
 std::vector<std::string> courantLines(const CourantPeak& peak, double dt)
 {
     const std::string limit = number(kCourantLimit, 2);
+    if (peak.node == 0) return {" Courant number sqrt(g h) DT / (smallest triangle height): no node holds water."};
     std::vector<std::string> lines = {" Courant number sqrt(g h) DT / (smallest triangle height): largest " +
                                       number(peak.number, 3) + " at node" + iw(peak.node, 8) +
                                       " (DT = " + number(dt, 3) + " s); time steps up to " +
@@ -115,7 +116,7 @@ double verticalDiffusionNumber(const Run& r, std::int32_t i, std::int32_t k)
 {
     const ModelArrays& m = r.m;
     const bool transported = r.gc.densityModel() || r.gc.waterQualityModel() || r.gc.suspendedLoad();
-    if (!transported || r.d.NLAYER < 2) return 0.0;
+    if (!transported || r.d.NLAYER < 2 || m.LAYER_NELEM.extent(1) < 2) return 0.0;
     const I32 positions = std::min<I32>(m.LAYER_NELEM(1), m.LAYER_NELEM(2));
     const I32 layers = std::min<I32>(r.d.NLAYER, k + 1);
     if (positions < 1 || !holdsExchangeTables(m, positions, layers)) return 0.0;
@@ -159,8 +160,10 @@ std::string divergenceAdvice(std::int32_t i, std::int32_t k, double courant, dou
 std::string divergenceAdvice(const Run& r, std::int32_t i, std::int32_t k)
 {
     const std::vector<double> height = nodeTriangleHeights(r.grid);
-    double depth = nodeDepth(r.m, i);
-    if (!std::isfinite(depth) && r.m.DEPTH_INIT.extent(1) >= i) depth = r.m.DEPTH_INIT(i);
+    // The depth a diverging step leaves is no measure of the step: the
+    // start-up depth is, where the node had water then.
+    double depth = r.m.DEPTH_INIT.extent(1) >= i ? r.m.DEPTH_INIT(i) : 0.0;
+    if (!(depth > 0.0)) depth = nodeDepth(r.m, i);
     const double h = i < static_cast<I32>(height.size()) ? height[static_cast<std::size_t>(i)] : 0.0;
     const double courant = courantNumber(r.gc.GRAVITY, depth, h, r.gc.DT);
     return divergenceAdvice(i, k, courant, verticalDiffusionNumber(r, i, k), r.gc.DT);

@@ -60,8 +60,8 @@ double verticalDiffusionNumber(const Run& r, std::int32_t i, std::int32_t k);
 // and vertical diffusion numbers and the setting to change.
 std::string divergenceAdvice(std::int32_t i, std::int32_t k, double courant, double diffusion, double dt);
 
-// The same for node i, layer k of the run (the depth of the node now, or at
-// start-up when it is no longer a number).
+// The same for node i, layer k of the run (the node's start-up depth, its
+// depth now where it was dry at start-up).
 std::string divergenceAdvice(const Run& r, std::int32_t i, std::int32_t k);
 
 } // namespace layerflow
