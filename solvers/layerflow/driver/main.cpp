@@ -1,11 +1,13 @@
 // layerflow: the layered finite-element flow solver.
 #include "layerflow/driver/RunSolver.h"
 #include "layerflow/driver/SolverMain.h"
+#include "layerflow/core/ThreadDefaults.h"
 
 #include <solver/Stop.h>
 
 int main(int argc, char** argv)
 {
+    layerflow::applyThreadDefaults(argv);
     return solver::runSolverMain(
         [&] { return layerflow::SOLVER_MAIN(argc, argv, [](layerflow::RunInput& in) { layerflow::RUN_SOLVER(in); }); });
 }

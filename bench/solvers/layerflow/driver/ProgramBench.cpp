@@ -22,6 +22,10 @@
 #include <set>
 #include <string>
 
+#include <csignal>
+#include <cstdlib>
+#include <vector>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -152,7 +156,111 @@ void BM_ProgramMemory(benchmark::State& state)
     state.counters["run_s"] = seconds;
 }
 
+// The environment of this process without the variables that decide the
+// threads, with `extra` ("NAME=value") added.
+std::vector<std::string> threadEnvironment(const std::vector<std::string>& extra)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (name != "OMP_NUM_THREADS" && name != "OMP_WAIT_POLICY" && name != "GOMP_SPINCOUNT") env.push_back(entry);
+    }
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+// Wall seconds of the program `layerflow` on `calc` as a process of its own
+// with the environment `env`; a negative figure when it did not end normally.
+double programSeconds(const fs::path& calc, const std::vector<std::string>& env)
+{
+    std::string program = LFBENCH_LAYERFLOW, path = calc.string();
+    char* argv[] = {program.data(), path.data(), nullptr};
+    std::vector<char*> envp;
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data()) == 0) {
+        int st = 0;
+        if (::waitpid(pid, &st, 0) == pid) status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    posix_spawn_file_actions_destroy(&actions);
+    return status == 0 ? seconds : -1.0;
+}
+
+// `count` processes of this process group that spin until the object ends.
+class BusyLoops {
+public:
+    explicit BusyLoops(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                volatile unsigned long spin = 0;
+                for (;;) spin = spin + 1;
+            }
+            if (pid > 0) pids_.push_back(pid);
+        }
+    }
+    ~BusyLoops()
+    {
+        for (const pid_t pid : pids_) ::kill(pid, SIGKILL);
+        for (const pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
+    }
+    BusyLoops(const BusyLoops&) = delete;
+    BusyLoops& operator=(const BusyLoops&) = delete;
+
+private:
+    std::vector<pid_t> pids_;
+};
+
+double loadAverage()
+{
+    double load[1] = {0.0};
+    return ::getloadavg(load, 1) == 1 ? load[0] : -1.0;
+}
+
+// Arg 0: no other work; arg 1: as many busy loops as cores in this process
+// group. Runs `layerflow` for 24 steps on 317 x 317 nodes (100,489 nodes)
+// on one thread (OMP_NUM_THREADS=1) and with the default thread set-up
+// (none of the thread variables set), twice each, alternating; the
+// counters are the shorter of each, their ratio and the load average at
+// the start and the end.
+void BM_ThreadDefault(benchmark::State& state)
+{
+    const int loops = state.range(0) == 0 ? 0 : static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));
+    const fs::path dir = lfbench::benchFolder("lfthreads");
+    const fs::path calc = lfbench::writeBasinCase(dir, 317, 24);
+    const std::vector<std::string> one = threadEnvironment({"OMP_NUM_THREADS=1"}), fallback = threadEnvironment({});
+    double oneThread = 1e30, byDefault = 1e30;
+    bool failed = false;
+    state.counters["load_start"] = loadAverage();
+    for (auto _ : state) {
+        BusyLoops busy(loops);
+        for (int i = 0; i < 2; ++i) {
+            const double a = programSeconds(calc, one), b = programSeconds(calc, fallback);
+            failed = failed || a < 0.0 || b < 0.0;
+            oneThread = std::min(oneThread, a);
+            byDefault = std::min(byDefault, b);
+        }
+    }
+    state.counters["load_end"] = loadAverage();
+    fs::remove_all(dir);
+    if (failed) state.SkipWithError("layerflow did not end normally");
+    state.counters["busy_loops"] = loops;
+    state.counters["one_thread_s"] = oneThread;
+    state.counters["default_s"] = byDefault;
+    state.counters["speed_up"] = oneThread / byDefault;
+}
+
 } // namespace
 
+BENCHMARK(BM_ThreadDefault)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_ProgramMemory)->Arg(317)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_StartUp)->Arg(633)->Unit(benchmark::kSecond)->Iterations(1);

@@ -4,6 +4,7 @@
 #include "layerflow/driver/ModelStages.h"
 #include "layerflow/driver/Run.h"
 #include "layerflow/driver/RunFiles.h"
+#include "layerflow/driver/StepLimits.h"
 #include "layerflow/driver/TimeLoop.h"
 #include "layerflow/driver/Variant.h"
 #include "layerflow/hydro/BoundaryGroups.h"
@@ -166,6 +167,8 @@ StageList stateStages()
         {"sediment start-up", sedimentStartup, sedimentOn},
         // A continuation puts back the run state its restart file carries.
         {"run state", [](Run& r) { restartRunState(r, true); }},
+        // The Courant number of the mesh and the largest step it allows.
+        {"step limits", courantReport},
         {"loop set-up",
          [](Run& r) {
              r.state.nstep = r.gc.NSTEP;

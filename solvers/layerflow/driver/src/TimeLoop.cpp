@@ -4,6 +4,7 @@
 #include "layerflow/core/PrintFile.h"
 #include "layerflow/driver/ModelStages.h"
 #include "layerflow/driver/RunFiles.h"
+#include "layerflow/driver/StepLimits.h"
 #include "layerflow/hydro/BoundaryGroups.h"
 #include "layerflow/hydro/Continuity.h"
 #include "layerflow/hydro/EdgeLists.h"
@@ -125,7 +126,7 @@ void divergenceStop(Run& r, I32 i, I32 k)
               b + "NODE NUMBER = " + iw(i, 7) + "     LAYER = " + iw(k, 3),
               b + "X-CORD =" + solver::formatFixed(r.grid.NODE_X(i), 11, 3) + b +
                   "Y-CORD =" + solver::formatFixed(r.grid.NODE_Y(i), 11, 3),
-              b + " CALCULATION STOP !! ", b + " GOOD LUCK  !! "});
+              b + " CALCULATION STOP !! ", b + " GOOD LUCK  !! ", divergenceAdvice(r, i, k)});
 }
 
 namespace {

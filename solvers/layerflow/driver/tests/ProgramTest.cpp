@@ -30,10 +30,15 @@ std::string header(const std::string& file)
 
 const std::string& kTail = runEndLines();
 
+// The start-up line of the step limits of the base case.
+const std::string kCourantLine =
+    " Courant number sqrt(g h) DT / (smallest triangle height): largest 0.990 at node       "
+    "1 (DT = 1.000 s); time steps up to 1.717 s keep it at or below 1.70.";
+
 struct Case {
     const char* name;
     Build build;
-    std::vector<std::string> message; // lines after the header (UTF-8)
+    std::vector<std::string> message; // lines after the header (UTF-8), before the end lines of a normal end
     int status;
     bool driver = true; // run the reader driver, else the program itself
 };
@@ -125,8 +130,8 @@ const std::string kBrowser = "「オブジェクトブラウザー：地理情�
 const std::vector<Case>& cases()
 {
     static const std::vector<Case> table = {
-        {"Valid", [](CalcFile& f) { real(f, "END_TIME", 60.0); }, {}, 0, false},
-        {"NoSteps", [](CalcFile& f) { real(f, "END_TIME", 0.0); }, {}, 0, false},
+        {"Valid", [](CalcFile& f) { real(f, "END_TIME", 60.0); }, {kCourantLine}, 0, false},
+        {"NoSteps", [](CalcFile& f) { real(f, "END_TIME", 0.0); }, {kCourantLine}, 0, false},
         {"StartTimeWithoutRestart",
          [](CalcFile& f) {
              real(f, "START_TIME", 3600.0);
@@ -615,7 +620,7 @@ TEST_P(ProgramCase, ConsoleAndExitCode)
     const RunResult r = run(c.driver ? kDriver : kLayerflow, {file}, dir_.string());
     std::vector<std::string> expected = c.message;
     for (auto& l : expected) l = decodeCp932(solver::toCp932(l));
-    const std::string want = header(file) + (c.status == 0 ? kTail : lines(expected));
+    const std::string want = header(file) + lines(expected) + (c.status == 0 ? kTail : "");
     EXPECT_EQ(r.output, want);
     EXPECT_EQ(r.status, c.status);
 }

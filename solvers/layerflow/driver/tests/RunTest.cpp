@@ -5,6 +5,7 @@
 #include "layerflow/testsupport/FlowCase.h"
 
 #include "layerflow/testsupport/CaseFile.h"
+#include "layerflow/testsupport/DivergenceRecord.h"
 #include "layerflow/testsupport/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -235,11 +236,7 @@ TEST_F(Runs, DivergenceStopsWithItsRecord)
     const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
     const RunResult r = run(kLayerflow, {file}, dir_.string());
     EXPECT_EQ(r.status, 2);
-    const std::regex record("\n\n\n      TIME  = +[0-9]+\\.[0-9]{2}\n      DO NOT CONVERGE !! \n"
-                            "     NODE NUMBER = +[0-9]+     LAYER = +[12]\n"
-                            "     X-CORD = *-?[0-9]+\\.[0-9]{3}     Y-CORD = *-?[0-9]+\\.[0-9]{3}\n"
-                            "      CALCULATION STOP !! \n      GOOD LUCK  !! \n$");
-    EXPECT_TRUE(std::regex_search(r.output, record)) << r.output;
+    expectDivergenceRecord(r.output);
 }
 
 } // namespace

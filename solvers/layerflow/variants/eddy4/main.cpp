@@ -1,10 +1,12 @@
 // layerflow_eddy4: the layered solver with five eddy-viscosity methods.
 #include "layerflow/driver/SolverMain.h"
 #include "layerflow/eddy4/RunSolver.h"
+#include "layerflow/core/ThreadDefaults.h"
 
 #include <solver/Stop.h>
 
 int main(int argc, char** argv)
 {
+    layerflow::applyThreadDefaults(argv);
     return solver::runSolverMain([&] { return layerflow::SOLVER_MAIN(argc, argv, layerflow::eddy4::RUN_SOLVER); });
 }

@@ -2,11 +2,13 @@
 // triangle, uniform or zoned.
 #include "layerflow/driver/SolverMain.h"
 #include "layerflow/zonewind/RunSolver.h"
+#include "layerflow/core/ThreadDefaults.h"
 
 #include <solver/Stop.h>
 
 int main(int argc, char** argv)
 {
+    layerflow::applyThreadDefaults(argv);
     return solver::runSolverMain([&] {
         return layerflow::SOLVER_MAIN(argc, argv, layerflow::zonewind::RUN_SOLVER, layerflow::zonewind::mainOptions());
     });

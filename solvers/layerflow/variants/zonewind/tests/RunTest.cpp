@@ -6,6 +6,7 @@
 // the density model at rest and stratified, the surface heat under two wind
 // zones against a forward-Euler integration of the heat flux, the detailed
 // water-quality model without rates.
+#include "layerflow/testsupport/DivergenceRecord.h"
 #include "layerflow/testsupport/ModelCase.h"
 
 #include <gtest/gtest.h>
@@ -279,11 +280,7 @@ TEST_F(ZonewindRuns, DivergenceStopsWithItsRecord)
     const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
     const RunResult r = run(kZonewindProgram, {file}, dir_.string());
     EXPECT_EQ(r.status, 2);
-    const std::regex record("\n\n\n      TIME  = +[0-9]+\\.[0-9]{2}\n      DO NOT CONVERGE !! \n"
-                            "     NODE NUMBER = +[0-9]+     LAYER = +[12]\n"
-                            "     X-CORD = *-?[0-9]+\\.[0-9]{3}     Y-CORD = *-?[0-9]+\\.[0-9]{3}\n"
-                            "      CALCULATION STOP !! \n      GOOD LUCK  !! \n$");
-    EXPECT_TRUE(std::regex_search(r.output, record)) << r.output;
+    expectDivergenceRecord(r.output);
 }
 
 // What the start-up refuses: a layer-interface mode other than 0, 1 or 2,
