@@ -17,6 +17,8 @@
 #include <QToolBar>
 #include <QtTest/QTest>
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -193,6 +195,35 @@ TEST(Controller, ModifiedFlagFollowsUndo)
     controller->pushUpdateViewCommand(new Step(&value));
     t.f.project->stack.undo();
     EXPECT_FALSE(t.f.project->mainfile()->isModified());
+
+    // The saved state is a place in the history: undo or redo away from it
+    // modifies the project, coming back makes it unmodified again.
+    ASSERT_TRUE(t.f.project->mainfile()->save());
+    t.f.project->stack.undo();
+    EXPECT_TRUE(t.f.project->mainfile()->isModified());
+    t.f.project->stack.redo();
+    EXPECT_FALSE(t.f.project->mainfile()->isModified());
+    t.f.project->stack.redo();
+    EXPECT_TRUE(t.f.project->mainfile()->isModified());
+    t.f.project->stack.undo();
+    EXPECT_FALSE(t.f.project->mainfile()->isModified());
+    // A new command after an undo past the save leaves the saved state
+    // out of reach.
+    t.f.project->stack.undo();
+    controller->pushUpdateViewCommand(new Step(&value));
+    t.f.project->stack.undo();
+    EXPECT_TRUE(t.f.project->mainfile()->isModified());
+    // A change outside the history stays until a save.
+    ASSERT_TRUE(t.f.project->mainfile()->save());
+    QSignalSpy changes(t.f.project->mainfile(), &mvc::proj::ProjectFile::modifiedChanged);
+    t.f.project->mainfile()->setModified(true);
+    t.f.project->stack.undo();
+    t.f.project->stack.redo();
+    EXPECT_TRUE(t.f.project->mainfile()->isModified());
+    EXPECT_EQ(changes.count(), 1);
+    ASSERT_TRUE(t.f.project->mainfile()->save());
+    EXPECT_FALSE(t.f.project->mainfile()->isModified());
+    EXPECT_EQ(changes.count(), 2);
 }
 
 TEST(Controller, FailingCommandIsReportedAndDropped)

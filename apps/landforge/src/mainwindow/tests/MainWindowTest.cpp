@@ -829,8 +829,7 @@ TEST(MainWindowBadInput, MessagesNameTheOpenedFileAndCarryTheReason)
         QString reason;
     };
     const Case cases[] = {
-        {garbage, QStringLiteral("%1 is not a project file.").arg(garbage),
-         QStringLiteral("End-of-central-directory signature not found")},
+        {garbage, QStringLiteral("%1 is not a project file.").arg(garbage), QString()},
         {badXml, QStringLiteral("Opening %1 failed.").arg(badXml),
          QStringLiteral("Parse error in project.xml at line 1")},
     };
@@ -841,6 +840,10 @@ TEST(MainWindowBadInput, MessagesNameTheOpenedFileAndCarryTheReason)
         const QStringList lines = script.texts[0].split(QLatin1Char('\n'));
         EXPECT_EQ(lines.front(), c.first);
         EXPECT_TRUE(script.texts[0].contains(c.reason)) << script.texts[0].toStdString();
+        // A text file gets the message alone, no raw output of unzip.
+        if (c.reason.isEmpty()) {
+            EXPECT_EQ(script.texts[0], c.first);
+        }
     }
 }
 
