@@ -4,17 +4,20 @@
 #include "mvc/util/SelectionHelper.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QDomDocument>
 #include <QXmlStreamWriter>
 #include <QDialog>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStandardItem>
 #include <QMainWindow>
 #include <QToolBar>
+#include <QToolTip>
 #include <QtTest/QTest>
 
 #include <QSignalSpy>
@@ -380,6 +383,26 @@ TEST(ObjectBrowser, CheckBoxChangeReachesController)
     auto controller = controllerOf(t.b);
     t.b->setUnchecked();
     EXPECT_EQ(controller->changes, 1);
+}
+
+// A name the browser cuts short shows whole as its tool tip; a name shown
+// whole gets none.
+TEST(ObjectBrowser, NameCutShortShowsAsToolTip)
+{
+    Tree t;
+    auto longRow = t.f.addItem("Coordinate points data for the TIN of the survey", t.f.root());
+    t.f.browser->resize(120, 200);
+    t.f.browser->show();
+    QApplication::processEvents();
+    auto tipAt = [&](mvc::core::ModelItem* item) {
+        const QPoint pos = t.f.browser->visualRect(item->browserItem()->index()).center();
+        QHelpEvent help(QEvent::ToolTip, pos, t.f.browser->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(t.f.browser->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(t.group), QString());
+    EXPECT_EQ(tipAt(longRow), QStringLiteral("Coordinate points data for the TIN of the survey"));
+    QToolTip::hideText();
 }
 
 TEST(ObjectBrowser, ExpansionSurvivesSaveAndLoad)

@@ -933,8 +933,10 @@ void MainWindow::focusBirdEyeWindow()
 
 void MainWindow::scheduleBirdEyeUpdate()
 {
-    // Many changes of one command or of one event make one update.
-    if (!impl_->birdEyeView || impl_->birdEyeUpdatePending) {
+    // Many changes of one command or of one event make one update. A closed
+    // (hidden) window is brought up to date when it shows again.
+    if (!impl_->birdEyeView || !impl_->birdEyeSubWindow || !impl_->birdEyeSubWindow->isVisible() ||
+        impl_->birdEyeUpdatePending) {
         return;
     }
     impl_->birdEyeUpdatePending = true;

@@ -104,7 +104,7 @@ TEST(MainWindowJourney, StlOpenSaveReopenExportAndSaveAgain)
     EXPECT_EQ(w.actionManager()->mode(), landforge::MainWindowActionManager::EditMode);
     EXPECT_EQ(itemTriangles(window->baseTinItem()), expected);
     EXPECT_EQ(itemTriangles(window->tinItem()), expected);
-    EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("Untitled - Kelpa ")));
+    EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("Untitled[*] - Kelpa ")));
     EXPECT_TRUE(QSettings().value(QStringLiteral("general/recentprojects")).toStringList().isEmpty());
 
     const QString eklp = sandbox.path(QStringLiteral("x.eklp"));
@@ -115,7 +115,8 @@ TEST(MainWindowJourney, StlOpenSaveReopenExportAndSaveAgain)
         ASSERT_TRUE(QFileInfo(eklp).isFile());
         EXPECT_EQ(saveAs.unexpected, 0);
     }
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("x.eklp - Kelpa 0.1"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("x.eklp[*] - Kelpa 0.1"));
+    EXPECT_FALSE(w.isWindowModified());
     EXPECT_FALSE(w.project()->projectFile()->isModified());
 
     const QString listing = runTool(QStringLiteral("unzip"), {QStringLiteral("-l"), eklp});
@@ -910,7 +911,11 @@ TEST(MainWindowBadInput, MissingFileAndFailedSave)
         DialogScript script;
         script.file(unwritable);
         EXPECT_FALSE(w.saveProjectAs());
-        EXPECT_TRUE(script.texts.contains(QStringLiteral("Saving project failed.")));
+        // One box, naming the file and why it could not be written.
+        ASSERT_EQ(script.texts.size(), 1) << script.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(script.texts[0].startsWith(QStringLiteral("Could not write "))) << script.texts[0].toStdString();
+        EXPECT_TRUE(script.texts[0].contains(QStringLiteral("x.eklp: No such file or directory")))
+            << script.texts[0].toStdString();
     }
     EXPECT_TRUE(project->projectFile()->isModified());
     EXPECT_TRUE(project->filename().isEmpty());

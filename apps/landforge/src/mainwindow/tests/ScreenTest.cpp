@@ -3,6 +3,7 @@
 // window of another size, the bird's-eye window opened from the main window,
 // the icons of the main tool bar. Pixels are read back from what is shown.
 
+#include "BirdEyeFrame.h"
 #include "EditorTestSupport.h"
 
 #include "birdeye/BirdEyeMainWindow.h"
@@ -246,30 +247,7 @@ TEST(MainWindowScreen, ProjectWindowFitsTheAreaWithoutScrollBars)
 namespace {
 
 // The share of the bird's-eye frame that is not background.
-double surfaceShare(landforge::BirdEyeView* view)
-{
-    view->renderWindow()->Render();
-    auto filter = vtkSmartPointer<vtkWindowToImageFilter>::New();
-    filter->SetInput(view->renderWindow());
-    filter->SetInputBufferTypeToRGB();
-    filter->ReadFrontBufferOff();
-    filter->Update();
-    vtkImageData* image = filter->GetOutput();
-    int dims[3];
-    image->GetDimensions(dims);
-    double background[3];
-    view->renderer()->GetBackground(background);
-    long long surface = 0;
-    for (int y = 0; y < dims[1]; ++y) {
-        for (int x = 0; x < dims[0]; ++x) {
-            auto p = static_cast<unsigned char*>(image->GetScalarPointer(x, y, 0));
-            const bool ground = std::abs(p[0] - background[0] * 255) < 3 && std::abs(p[1] - background[1] * 255) < 3 &&
-                                std::abs(p[2] - background[2] * 255) < 3;
-            surface += !ground;
-        }
-    }
-    return dims[0] * dims[1] > 0 ? double(surface) / (double(dims[0]) * dims[1]) : 0;
-}
+double surfaceShare(landforge::BirdEyeView* view) { return renderedFrame(view).surface; }
 
 } // namespace
 

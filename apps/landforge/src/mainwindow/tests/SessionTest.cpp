@@ -4,6 +4,7 @@
 // undone items; the bird's-eye window through undo; failed saves; the first
 // layout of the example and of a cross-section window.
 
+#include "BirdEyeFrame.h"
 #include "EditorTestSupport.h"
 
 #include "birdeye/BirdEyeMainWindow.h"
@@ -35,16 +36,13 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProcess>
-#include <QSet>
 #include <QTest>
 #include <QUndoStack>
 #include <QWindow>
 
 #include <vtkCamera.h>
-#include <vtkImageData.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
-#include <vtkWindowToImageFilter.h>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +186,14 @@ public:
         return sections()->crossSections().front();
     }
 
+    // "Show cross section" of the section: its window, shown.
+    landforge::CrossSectionDialog* showSection(landforge::CrossSectionItem* section)
+    {
+        section->itemController()->showAction()->trigger();
+        settle();
+        return w.findChild<landforge::CrossSectionDialog*>();
+    }
+
     EditorSandbox sandbox;
     landforge::MainWindow w;
 };
@@ -268,9 +274,7 @@ TEST_F(Session, UndoneSectionClosesItsWindow)
 {
     openTerrain();
     landforge::CrossSectionItem* section = addSection();
-    section->itemController()->showAction()->trigger();
-    settle();
-    auto dialog = w.findChild<landforge::CrossSectionDialog*>();
+    landforge::CrossSectionDialog* dialog = showSection(section);
     ASSERT_TRUE(dialog);
     QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow*>(dialog->parentWidget());
     ASSERT_TRUE(sub);
@@ -293,9 +297,7 @@ TEST_F(Session, UndoneSectionClosesItsWindow)
     EXPECT_EQ(sections()->crossSections().front(), section);
     EXPECT_EQ(section->browserItem()->parent(), sections()->browserItem());
 
-    section->itemController()->showAction()->trigger();
-    settle();
-    dialog = w.findChild<landforge::CrossSectionDialog*>();
+    dialog = showSection(section);
     ASSERT_TRUE(dialog);
     sub = qobject_cast<QMdiSubWindow*>(dialog->parentWidget());
     ASSERT_TRUE(sub);
@@ -306,45 +308,6 @@ TEST_F(Session, UndoneSectionClosesItsWindow)
 }
 
 namespace {
-
-// The bird's-eye frame as rendered: the share of pixels that are not
-// background and the number of distinct colours among them.
-struct Frame {
-    double surface = 0;
-    int colours = 0;
-};
-
-Frame renderedFrame(landforge::BirdEyeView* view)
-{
-    view->renderWindow()->Render();
-    auto filter = vtkSmartPointer<vtkWindowToImageFilter>::New();
-    filter->SetInput(view->renderWindow());
-    filter->SetInputBufferTypeToRGB();
-    filter->ReadFrontBufferOff();
-    filter->Update();
-    vtkImageData* image = filter->GetOutput();
-    int dims[3];
-    image->GetDimensions(dims);
-    double background[3];
-    view->renderer()->GetBackground(background);
-    long long surface = 0;
-    QSet<int> colours;
-    for (int y = 0; y < dims[1]; ++y) {
-        for (int x = 0; x < dims[0]; ++x) {
-            auto p = static_cast<unsigned char*>(image->GetScalarPointer(x, y, 0));
-            const bool ground = std::abs(p[0] - background[0] * 255) < 3 && std::abs(p[1] - background[1] * 255) < 3 &&
-                                std::abs(p[2] - background[2] * 255) < 3;
-            if (!ground) {
-                ++surface;
-                colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
-            }
-        }
-    }
-    Frame f;
-    f.surface = dims[0] * dims[1] > 0 ? double(surface) / (double(dims[0]) * dims[1]) : 0;
-    f.colours = colours.size();
-    return f;
-}
 
 QColor centreColour(QWidget* widget)
 {
@@ -368,7 +331,7 @@ TEST_F(Session, BirdEyeFollowsTheTinWithoutMessages)
     landforge::BirdEyeView* view = window->view();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
     settle();
-    const Frame first = renderedFrame(view);
+    const BirdEyeFrame first = renderedFrame(view);
     EXPECT_GT(first.surface, 0.1);
     // Lit from an oblique camera: the slopes show in many shades.
     EXPECT_GT(first.colours, 20);
@@ -503,10 +466,7 @@ TEST_F(Session, ExampleOpensFillingTheAreaWithReadableNames)
 TEST_F(Session, CrossSectionWindowOpensWithRoomForThePlot)
 {
     openTerrain();
-    landforge::CrossSectionItem* section = addSection();
-    section->itemController()->showAction()->trigger();
-    settle();
-    auto dialog = w.findChild<landforge::CrossSectionDialog*>();
+    landforge::CrossSectionDialog* dialog = showSection(addSection());
     ASSERT_TRUE(dialog);
     landforge::CrossSectionLhView* view = dialog->view();
     keep(w.grab().toImage(), QStringLiteral("crosssection.png"));
