@@ -30,6 +30,7 @@
 #include "guimisc/restorer/CursorChanger.h"
 #include "guimisc/widget/MousePositionWidget.h"
 #include "guiproj/EllipseToPlaneProjectionPairBuilder.h"
+#include "mvc/core/ObjectBrowserView.h"
 #include "mvc/core/View.h"
 #include "mvc/util/ErrorReport.h"
 #include "mvc/window/ProjectMdiArea.h"
@@ -55,11 +56,11 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
-#include <QScrollBar>
 
 #include <vtkRenderWindow.h>
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 static void initLandforgeResources()
@@ -90,20 +91,23 @@ private:
 // bars, which show only while a window reaches beyond it.
 QRect areaRoom(const QMdiArea* area) { return QRect(QPoint(0, 0), area->contentsRect().size()); }
 
-// The width at which the tree of a docked browser shows every row's name
-// whole (with room for a vertical scroll bar), at most a third of the
-// window, so that the view keeps most of it.
+// The width at which a docked object browser shows every row's name whole,
+// at most a quarter of the window; 0 for another dock.
 int readableWidth(QDockWidget* dock, QWidget* window)
 {
-    auto tree = dock->findChild<QTreeView*>();
+    auto tree = qobject_cast<mvc::core::ObjectBrowserView*>(dock->widget());
+    if (!tree) {
+        tree = dock->widget() ? dock->widget()->findChild<mvc::core::ObjectBrowserView*>() : nullptr;
+    }
     if (!tree || !tree->model()) {
         return 0;
     }
+    // What the dock takes beside the tree's inside: its frame and margins,
+    // and the scroll bar when it shows.
     const int frame = dock->width() - tree->viewport()->width();
     // QTreeView's own width of the column, indentation included.
     const int column = static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(0);
-    const int needed = column + std::max(frame, 2 * tree->frameWidth()) + tree->verticalScrollBar()->sizeHint().width();
-    return std::min(needed, window->width() / 3);
+    return std::min(column + std::max(frame, 2 * tree->frameWidth()), window->width() / 4);
 }
 
 } // namespace
@@ -357,6 +361,7 @@ void MainWindow::arrangeProjectWindow(QMdiSubWindow* sub)
     // the room.
     QList<QDockWidget*> docks;
     QList<int> widths;
+    QList<int> readable;
     for (QDockWidget* dock : window->findChildren<QDockWidget*>()) {
         const Qt::DockWidgetArea side = window->dockWidgetArea(dock);
         if (dock->isFloating() || dock->isHidden() ||
@@ -364,7 +369,16 @@ void MainWindow::arrangeProjectWindow(QMdiSubWindow* sub)
             continue;
         }
         docks << dock;
-        widths << std::max({dock->minimumSizeHint().width(), window->width() / 6, readableWidth(dock, window)});
+        widths << std::max(dock->minimumSizeHint().width(), window->width() / 6);
+        readable << readableWidth(dock, window);
+    }
+    // An object browser widens to show its names whole, as far as the view
+    // keeps half of the window.
+    int spare = window->width() / 2 - std::accumulate(widths.begin(), widths.end(), 0);
+    for (int i = 0; i < widths.size() && spare > 0; ++i) {
+        const int more = std::min(spare, std::max(0, readable[i] - widths[i]));
+        widths[i] += more;
+        spare -= more;
     }
     window->resizeDocks(docks, widths, Qt::Horizontal);
     // The operation tool bar of the selected item takes its place beside the

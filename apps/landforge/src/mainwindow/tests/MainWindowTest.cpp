@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
 
@@ -222,10 +223,21 @@ struct Snapshot {
 Snapshot snapshot(landforge::MainWindow& w)
 {
     Snapshot s;
-    const bool modified = w.project()->projectFile()->isModified();
-    EXPECT_TRUE(w.project()->projectFile()->save());
-    w.project()->projectFile()->setModified(modified);
-    s.xml = canonical(w.project()->projectFile()->absoluteFilename());
+    // "project.xml" as a save writes it, into a file of its own: a save
+    // would make this state the saved one.
+    const QString file = w.project()->projectFile()->absoluteFilename() + QStringLiteral(".snapshot");
+    {
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        QXmlStreamWriter writer(&out);
+        writer.setAutoFormatting(true);
+        writer.writeStartDocument(QStringLiteral("1.0"));
+        writer.writeStartElement(QStringLiteral("Project"));
+        w.project()->projectFile()->saveToProjectMainFile(&writer);
+        writer.writeEndElement();
+        writer.writeEndDocument();
+    }
+    s.xml = canonical(file);
     landforge::EditModeMainWindow* e = editWindow(w);
     s.base = itemTriangles(e->baseTinItem());
     s.tin = itemTriangles(e->tinItem());
