@@ -56,25 +56,6 @@ namespace {
 
 const QString kSaveQuestion = QStringLiteral("This Project is modified. Do you want to save?");
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i) {
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::qWait(20);
-    }
-}
-
-// Keeps the picture for a person to look at when KELPA_SCREENSHOT_DIR is set.
-void keep(const QImage& image, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("KELPA_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-        QDir().mkpath(dir);
-        image.save(QDir(dir).filePath(name));
-    }
-}
-
 // The share of the picture taken by its most frequent colour: near 1 for a
 // blank area.
 double commonestColourShare(const QImage& picture)
@@ -136,7 +117,7 @@ public:
     void openExample()
     {
         w.openProject(packExample());
-        settle();
+        settleEvents();
     }
 
     void openTerrain()
@@ -144,7 +125,7 @@ public:
         const QString stl = sandbox.path(QStringLiteral("terrain.stl"));
         writeStlTerrain(stl, 30, 20);
         w.openProject(stl);
-        settle();
+        settleEvents();
     }
 
     landforge::CreateModeMainWindow* createWindow() const
@@ -169,7 +150,7 @@ public:
         EXPECT_TRUE(script.done());
         ASSERT_TRUE(root->tinItem()->tin());
         EXPECT_EQ(root->tinItem()->tin()->allTriangles().size(), 1730u);
-        settle();
+        settleEvents();
     }
 
     landforge::CrossSectionGroupItem* sections() const
@@ -182,7 +163,7 @@ public:
     {
         auto controller = dynamic_cast<landforge::CrossSectionGroupItemController*>(sections()->controller());
         controller->addCrossSection(tin::core::Point(1050, 2010, 0), tin::core::Point(1150, 2180, 0));
-        settle();
+        settleEvents();
         return sections()->crossSections().front();
     }
 
@@ -190,7 +171,7 @@ public:
     landforge::CrossSectionDialog* showSection(landforge::CrossSectionItem* section)
     {
         section->itemController()->showAction()->trigger();
-        settle();
+        settleEvents();
         return w.findChild<landforge::CrossSectionDialog*>();
     }
 
@@ -279,20 +260,20 @@ TEST_F(Session, UndoneSectionClosesItsWindow)
     QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow*>(dialog->parentWidget());
     ASSERT_TRUE(sub);
     sub->showMaximized();
-    settle();
+    settleEvents();
     EXPECT_LT(commonestColourShare(w.mdiArea()->grab().toImage()), 0.9);
 
     stack()->undo();
-    settle();
+    settleEvents();
     EXPECT_TRUE(sub.isNull());
     EXPECT_TRUE(w.findChildren<landforge::CrossSectionDialog*>().isEmpty());
     EXPECT_TRUE(sections()->crossSections().empty());
     const QImage area = w.mdiArea()->grab().toImage();
-    keep(area, QStringLiteral("section-undone.png"));
+    keepScreenshot(area, QStringLiteral("section-undone.png"));
     EXPECT_LT(commonestColourShare(area), 0.9);
 
     stack()->redo();
-    settle();
+    settleEvents();
     ASSERT_EQ(sections()->crossSections().size(), 1u);
     EXPECT_EQ(sections()->crossSections().front(), section);
     EXPECT_EQ(section->browserItem()->parent(), sections()->browserItem());
@@ -302,7 +283,7 @@ TEST_F(Session, UndoneSectionClosesItsWindow)
     sub = qobject_cast<QMdiSubWindow*>(dialog->parentWidget());
     ASSERT_TRUE(sub);
     sub->close();
-    settle();
+    settleEvents();
     EXPECT_TRUE(sub.isNull());
     EXPECT_TRUE(w.findChildren<landforge::CrossSectionDialog*>().isEmpty());
 }
@@ -325,12 +306,12 @@ TEST_F(Session, BirdEyeFollowsTheTinWithoutMessages)
     openExample();
     createTin();
     actions().birdEyeWindow->trigger();
-    settle();
+    settleEvents();
     auto window = w.findChild<landforge::BirdEyeMainWindow*>();
     ASSERT_TRUE(window);
     landforge::BirdEyeView* view = window->view();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
-    settle();
+    settleEvents();
     const BirdEyeFrame first = renderedFrame(view);
     EXPECT_GT(first.surface, 0.1);
     // Lit from an oblique camera: the slopes show in many shades.
@@ -339,7 +320,7 @@ TEST_F(Session, BirdEyeFollowsTheTinWithoutMessages)
     view->renderer()->GetActiveCamera()->GetDirectionOfProjection(direction);
     EXPECT_LT(direction[2], -0.3);
     EXPECT_GT(direction[2], -0.95);
-    keep(w.grab().toImage(), QStringLiteral("birdeye-first.png"));
+    keepScreenshot(w.grab().toImage(), QStringLiteral("birdeye-first.png"));
 
     auto birdSub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     auto projectSub = qobject_cast<QMdiSubWindow*>(createWindow()->parentWidget());
@@ -347,18 +328,18 @@ TEST_F(Session, BirdEyeFollowsTheTinWithoutMessages)
     {
         DialogScript none;
         stack()->undo();
-        settle();
+        settleEvents();
         EXPECT_LT(renderedFrame(view).surface, 0.01);
         for (int i = 0; i < 2; ++i) {
             w.mdiArea()->setActiveSubWindow(projectSub);
-            settle();
+            settleEvents();
             w.mdiArea()->setActiveSubWindow(birdSub);
-            settle();
+            settleEvents();
         }
         EXPECT_EQ(none.unexpected, 0) << none.texts.join(QLatin1Char('|')).toStdString();
         EXPECT_LT(renderedFrame(view).surface, 0.01);
         stack()->redo();
-        settle();
+        settleEvents();
         EXPECT_GT(renderedFrame(view).surface, 0.1);
         EXPECT_EQ(none.unexpected, 0);
     }
@@ -367,10 +348,10 @@ TEST_F(Session, BirdEyeFollowsTheTinWithoutMessages)
     const QColor background(30, 120, 200), single(200, 40, 30);
     widgets.backgroundColorWidget->setColor(background);
     widgets.singleColorWidget->setColor(single);
-    settle();
+    settleEvents();
     EXPECT_EQ(centreColour(widgets.backgroundColorWidget), background);
     EXPECT_EQ(centreColour(widgets.singleColorWidget), single);
-    keep(window->grab().toImage(), QStringLiteral("birdeye-swatches.png"));
+    keepScreenshot(window->grab().toImage(), QStringLiteral("birdeye-swatches.png"));
     double rgb[3];
     view->renderer()->GetBackground(rgb);
     EXPECT_EQ(QColor::fromRgbF(rgb[0], rgb[1], rgb[2]), background);
@@ -440,7 +421,7 @@ TEST_F(Session, ExampleOpensFillingTheAreaWithReadableNames)
     const QSize room = w.mdiArea()->viewport()->size();
     EXPECT_GE(sub->width(), room.width() - 1);
     EXPECT_GE(sub->height(), room.height() - 2);
-    keep(w.grab().toImage(), QStringLiteral("example.png"));
+    keepScreenshot(w.grab().toImage(), QStringLiteral("example.png"));
 
     auto tree = window->findChild<mvc::core::ObjectBrowserView*>();
     ASSERT_TRUE(tree);
@@ -469,7 +450,7 @@ TEST_F(Session, CrossSectionWindowOpensWithRoomForThePlot)
     landforge::CrossSectionDialog* dialog = showSection(addSection());
     ASSERT_TRUE(dialog);
     landforge::CrossSectionLhView* view = dialog->view();
-    keep(w.grab().toImage(), QStringLiteral("crosssection.png"));
+    keepScreenshot(w.grab().toImage(), QStringLiteral("crosssection.png"));
     EXPECT_GE(view->width() - view->leftMargin(), 600);
     EXPECT_GE(view->height() - view->topMargin(), 300);
     view->grab();
