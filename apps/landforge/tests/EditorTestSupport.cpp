@@ -1,5 +1,9 @@
 #include "EditorTestSupport.h"
 
+#include <QImage>
+
+#include <QTest>
+
 #include "tin/core/Point.h"
 #include "tin/core/Triangle.h"
 
@@ -235,6 +239,24 @@ QAction* findAction(QWidget* menuOrBar, const QString& text)
 QStringList workFolders(const QString& workspace)
 {
     return QDir(workspace).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+void settleEvents()
+{
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(20);
+    }
+}
+
+void keepScreenshot(const QImage& image, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("KELPA_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        QDir().mkpath(dir);
+        image.save(QDir(dir).filePath(name));
+    }
 }
 
 } // namespace landforgetest

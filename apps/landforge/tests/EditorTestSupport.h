@@ -93,4 +93,9 @@ QAction* findAction(QWidget* menuOrBar, const QString& text);
 // Work folders in the workspace.
 QStringList workFolders(const QString& workspace);
 
+// Lets the event loop run a few turns, deferred deletes included.
+void settleEvents();
+// Keeps the picture for a person to look at when KELPA_SCREENSHOT_DIR is set.
+void keepScreenshot(const QImage& image, const QString& name);
+
 } // namespace landforgetest

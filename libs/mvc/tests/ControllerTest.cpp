@@ -4,18 +4,23 @@
 #include "mvc/util/SelectionHelper.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QDomDocument>
 #include <QXmlStreamWriter>
 #include <QDialog>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStandardItem>
 #include <QMainWindow>
 #include <QToolBar>
+#include <QToolTip>
 #include <QtTest/QTest>
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +198,35 @@ TEST(Controller, ModifiedFlagFollowsUndo)
     controller->pushUpdateViewCommand(new Step(&value));
     t.f.project->stack.undo();
     EXPECT_FALSE(t.f.project->mainfile()->isModified());
+
+    // The saved state is a place in the history: undo or redo away from it
+    // modifies the project, coming back makes it unmodified again.
+    ASSERT_TRUE(t.f.project->mainfile()->save());
+    t.f.project->stack.undo();
+    EXPECT_TRUE(t.f.project->mainfile()->isModified());
+    t.f.project->stack.redo();
+    EXPECT_FALSE(t.f.project->mainfile()->isModified());
+    t.f.project->stack.redo();
+    EXPECT_TRUE(t.f.project->mainfile()->isModified());
+    t.f.project->stack.undo();
+    EXPECT_FALSE(t.f.project->mainfile()->isModified());
+    // A new command after an undo past the save leaves the saved state
+    // out of reach.
+    t.f.project->stack.undo();
+    controller->pushUpdateViewCommand(new Step(&value));
+    t.f.project->stack.undo();
+    EXPECT_TRUE(t.f.project->mainfile()->isModified());
+    // A change outside the history stays until a save.
+    ASSERT_TRUE(t.f.project->mainfile()->save());
+    QSignalSpy changes(t.f.project->mainfile(), &mvc::proj::ProjectFile::modifiedChanged);
+    t.f.project->mainfile()->setModified(true);
+    t.f.project->stack.undo();
+    t.f.project->stack.redo();
+    EXPECT_TRUE(t.f.project->mainfile()->isModified());
+    EXPECT_EQ(changes.count(), 1);
+    ASSERT_TRUE(t.f.project->mainfile()->save());
+    EXPECT_FALSE(t.f.project->mainfile()->isModified());
+    EXPECT_EQ(changes.count(), 2);
 }
 
 TEST(Controller, FailingCommandIsReportedAndDropped)
@@ -349,6 +383,26 @@ TEST(ObjectBrowser, CheckBoxChangeReachesController)
     auto controller = controllerOf(t.b);
     t.b->setUnchecked();
     EXPECT_EQ(controller->changes, 1);
+}
+
+// A name the browser cuts short shows whole as its tool tip; a name shown
+// whole gets none.
+TEST(ObjectBrowser, NameCutShortShowsAsToolTip)
+{
+    Tree t;
+    auto longRow = t.f.addItem("Coordinate points data for the TIN of the survey", t.f.root());
+    t.f.browser->resize(120, 200);
+    t.f.browser->show();
+    QApplication::processEvents();
+    auto tipAt = [&](mvc::core::ModelItem* item) {
+        const QPoint pos = t.f.browser->visualRect(item->browserItem()->index()).center();
+        QHelpEvent help(QEvent::ToolTip, pos, t.f.browser->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(t.f.browser->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(t.group), QString());
+    EXPECT_EQ(tipAt(longRow), QStringLiteral("Coordinate points data for the TIN of the survey"));
+    QToolTip::hideText();
 }
 
 TEST(ObjectBrowser, ExpansionSurvivesSaveAndLoad)

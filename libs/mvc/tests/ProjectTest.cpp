@@ -211,21 +211,42 @@ TEST(Project, FailedPackerKeepsTheOldFile)
     }
 }
 
-TEST(Project, ReadOnlyTargetIsReportedAndKept)
+// A target the system refuses: one box naming the file and the reason, with
+// "overwrite" only for a file that exists; what was there stays.
+TEST(Project, RefusedTargetIsReportedWithTheReasonAndKept)
 {
     ProjectEnv env;
-    const QString target = env.dir.filePath("river.cklp");
-    writeFile(target, "OLD");
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    std::unique_ptr<ModelProject> p(env.newProject());
-    ThreeItems items(p.get());
-    ASSERT_TRUE(p->save());
-    BoxAnswerer answer(QMessageBox::Ok);
-    EXPECT_FALSE(p->zipTo(target));
-    EXPECT_EQ(answer.texts, QStringList{QString("Could not overwrite %1.").arg(QDir::toNativeSeparators(target))});
-    EXPECT_EQ(answer.titles, QStringList{"Error"});
-    EXPECT_EQ(readAll(target), "OLD");
-    EXPECT_EQ(env.workspaceEntries(), QStringList{QFileInfo(p->workFolder()).fileName()});
+    const QString readOnly = env.dir.filePath("river.cklp");
+    writeFile(readOnly, "OLD");
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const QString folder = env.dir.filePath("folder.cklp");
+    QDir().mkpath(folder);
+    writeFile(env.dir.filePath("plain"), "PLAIN");
+    const QString underFile = env.dir.filePath("plain/river.cklp");
+    struct Case {
+        QString target;
+        QString message;
+    };
+    const Case cases[] = {
+        {readOnly, QString("Could not overwrite %1: Permission denied").arg(QDir::toNativeSeparators(readOnly))},
+        {folder, QString("Could not overwrite %1: Is a directory").arg(QDir::toNativeSeparators(folder))},
+        {underFile, QString("Could not write %1: Not a directory").arg(QDir::toNativeSeparators(underFile))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        std::unique_ptr<ModelProject> p(env.newProject());
+        ThreeItems items(p.get());
+        ASSERT_TRUE(p->save());
+        BoxAnswerer answer(QMessageBox::Ok);
+        EXPECT_FALSE(p->zipTo(c.target));
+        EXPECT_EQ(answer.texts, QStringList{c.message});
+        EXPECT_EQ(answer.titles, QStringList{"Error"});
+        EXPECT_TRUE(p->filename().isEmpty());
+        EXPECT_EQ(env.workspaceEntries(), QStringList{QFileInfo(p->workFolder()).fileName()});
+    }
+    EXPECT_EQ(readAll(readOnly), "OLD");
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(readAll(env.dir.filePath("plain")), "PLAIN");
 }
 
 TEST(Project, CancelledSaveRemovesOnlyItsOwnFiles)
@@ -275,14 +296,15 @@ TEST(Project, OpeningRejectsFilesThatAreNoProject)
         zip.start("zip", {"-q", evil, "../project.xml", "../escape.txt"});
         zip.waitForFinished();
     }
-    // A file that is no archive at all also carries what unzip said of it.
+    // A file that is no archive at all gets the message alone, without what
+    // unzip said of it.
     struct Case {
         QString file;
         QString message;
         QString diagnostics;
     };
     const Case cases[] = {
-        {text, QString("%1 is not a project file.").arg(text), "End-of-central-directory signature not found"},
+        {text, QString("%1 is not a project file.").arg(text), QString()},
         {other, QString("%1 is not a project file.").arg(other), QString()},
         {env.dir.filePath("missing.cklp"), QString("%1 is not a project file.").arg(env.dir.filePath("missing.cklp")),
          QString()},

@@ -9,6 +9,7 @@
 #include <QPixmap>
 
 #include <vtkActor.h>
+#include <vtkCamera.h>
 #include <vtkCellArray.h>
 #include <vtkCellData.h>
 #include <vtkColorTransferFunction.h>
@@ -549,6 +550,17 @@ void BirdEyeView::frameCamera()
     m_impl->renderer->ComputeVisiblePropBounds(bounds);
     if (!vtkMath::AreBoundsInitialized(bounds)) {
         return;
+    }
+    if (!m_impl->framed) {
+        // The first view looks north over the terrain from 35 degrees above
+        // the horizon, so that the light shows its relief; later framings
+        // keep the direction the user turned the camera to.
+        const double elevation = vtkMath::RadiansFromDegrees(35.0);
+        vtkCamera* camera = m_impl->renderer->GetActiveCamera();
+        camera->SetFocalPoint(0, 0, 0);
+        camera->SetPosition(0, -std::cos(elevation), std::sin(elevation));
+        camera->SetViewUp(0, 0, 1);
+        camera->OrthogonalizeViewUp();
     }
     m_impl->renderer->ResetCamera(bounds);
     m_impl->framed = true;

@@ -135,7 +135,8 @@ private slots:
     void applySetting();
 
 private:
-    // Points the camera at the whole surface, looking down, without rendering.
+    // Points the camera at the whole surface without rendering: the first
+    // time obliquely from the south, later along its current direction.
     void frameCamera();
     void applyAddOrSubColors(vtkPolyData* data, vtkPolyDataMapper* mapper);
     void applyContinuousColorMap(vtkPolyData* data, vtkPolyDataMapper* mapper);

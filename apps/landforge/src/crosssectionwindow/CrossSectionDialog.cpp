@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -344,7 +345,9 @@ void CrossSectionDialog::updateAuxiliaryLhTable(const tin::core::Tin* addedTin, 
 
 void CrossSectionDialog::closeEvent(QCloseEvent* event)
 {
-    QDialog::closeEvent(event);
+    // A close always closes: QDialog's own handling would reject, which this
+    // window ignores, and leave its sub-window standing without it.
+    event->accept();
     m_item->itemController()->closeCrossSectionDialog();
 }
 
@@ -357,7 +360,19 @@ QWidget* openCrossSectionWindow(CrossSectionItem* item)
     if (area) {
         QMdiSubWindow* sub = area->addSubWindow(dialog);
         sub->setWindowTitle(CrossSectionDialog::tr("Cross Section Window: %1").arg(item->name()));
+        // Most of the area, so that the plot has room for its labels: at
+        // least what the window needs, within the area.
+        const QSize room = area->viewport()->size();
+        const QSize wanted = QSize(room.width() * 17 / 20, room.height() * 7 / 10).expandedTo(sub->minimumSizeHint());
+        sub->resize(wanted.boundedTo(room));
+        sub->move(std::max(0, (room.width() - sub->width()) / 2), std::max(0, (room.height() - sub->height()) / 2));
         sub->show();
+        // The plot takes three quarters of the width, the table the rest.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (auto splitter = dialog->findChild<QSplitter*>(QStringLiteral("splitter"))) {
+            const int total = splitter->width() - splitter->handleWidth();
+            splitter->setSizes({total * 3 / 4, total - total * 3 / 4});
+        }
     } else {
         dialog->setWindowTitle(CrossSectionDialog::tr("Cross Section Window: %1").arg(item->name()));
         dialog->show();

@@ -265,6 +265,7 @@ void CrossSectionLhView::drawAxes(QPainter* painter, const QRectF& plot)
     const QPointF p1 = conv(QPointF(plot.left(), plot.top()));
     const QPointF p2 = conv(QPointF(plot.right(), plot.bottom()));
     QVector<QLineF> ticks;
+    m_labelBoxes.clear();
     // A label that would run into the one drawn last is left out; its tick stays.
     QRectF last;
     auto drawLabel = [&](const QPointF& baseline, const QString& text) {
@@ -273,6 +274,7 @@ void CrossSectionLhView::drawAxes(QPainter* painter, const QRectF& plot)
         if (!last.isNull() && box.adjusted(-LABEL_GAP, -LABEL_GAP, LABEL_GAP, LABEL_GAP).intersects(last)) return;
         painter->drawText(baseline, text);
         last = box;
+        m_labelBoxes.push_back(box);
     };
     const double stepH = 5 * m_gridWidthY;
     if (plot.height() / stepH < 4000) {

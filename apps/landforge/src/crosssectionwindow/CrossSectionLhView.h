@@ -5,6 +5,8 @@
 #include <vector>
 
 #include <QMenu>
+#include <QRectF>
+#include <QVector>
 
 #include "crosssectionwindow/ProfilePointSelection.h"
 #include "draw/OtherViewHelpers.h"
@@ -63,6 +65,8 @@ public:
     QTransform plotTransform() { return modifyTransform(); }
     // Fits the view to the current profile (each axis on its own).
     void fitToProfile();
+    // The boxes of the tick labels of both axes drawn at the last paint.
+    const QVector<QRectF>& axisLabelBoxes() const { return m_labelBoxes; }
 
 public slots:
     // The rows selected in the table, handed to the selection state.
@@ -96,6 +100,7 @@ private:
     double m_gridWidthX = 1.0;
     double m_gridWidthY = 1.0;
     bool m_showBase = true;
+    QVector<QRectF> m_labelBoxes;
 };
 
 } // namespace landforge

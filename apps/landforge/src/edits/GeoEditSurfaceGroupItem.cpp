@@ -201,10 +201,17 @@ GeoEditSurfaceGroupItemController::HelperBase*
 GeoEditSurfaceGroupItemController::PathSelectionHelper::keyPressEvent(QKeyEvent* event, mvc::core::View* view)
 {
     if (event->key() == Qt::Key_Return) {
-        if (points().size() >= 2) {
-            finishSelection(view);
-            updateOutline();
+        // The path ends at its last clicked vertex: the one that follows the
+        // cursor is no vertex of it.
+        std::vector<Point>& list = points();
+        if (!list.empty() && (list.back().x() != m_lastClicked.x() || list.back().y() != m_lastClicked.y())) {
+            list.pop_back();
         }
+        if (list.size() >= 2) {
+            finishSelection(view);
+        }
+        updateOutline();
+        view->updateView();
     } else if (event->key() == Qt::Key_Escape) {
         if (points().empty()) {
             return controller()->voidSelectionHelper();

@@ -85,6 +85,7 @@ void GeoEditSurfaceItemController::EditCommand::redo()
         return;
     }
     GeoEditSurfaceItem* item = m_item;
+    m_failure = Failure();
     m_oldPath = item->path();
     m_oldLines = c->helper()->savedReferenceLines();
     m_oldMoldName = item->moldName();
@@ -100,9 +101,8 @@ void GeoEditSurfaceItemController::EditCommand::redo()
     item->setClosed(m_newClosed);
     c->helper()->setSavedReferenceLines(m_newLines);
     item->updateTins();
-    QWidget* parent = c->mainWindow();
     if (!item->valid()) {
-        QMessageBox::warning(parent, trText("Warning"), trText("Invalid Tin shape."));
+        m_failure = {false, trText("Invalid Tin shape.")};
         item->setPath(m_oldPath);
         item->setMold(m_oldMoldName, m_oldMold);
         item->setClosed(m_oldClosed);
@@ -122,14 +122,13 @@ void GeoEditSurfaceItemController::EditCommand::redo()
     }
     const Tin none;
     if (!ok) {
-        QMessageBox::critical(parent, trText("Error"), trText("Tin creation failed."));
+        m_failure = {true, trText("Tin creation failed.")};
         restoreState(none, m_oldAddedTin, none, m_oldRemovedTin, m_oldPath, m_oldLines, m_oldClosed, m_oldMoldName,
                      m_oldMold);
         return;
     }
     if (GeoEditSurfaceItemI* newer = editedOverlap()) {
-        QMessageBox::warning(parent, trText("Warning"),
-                             trText("Edited %1 is overlapped with %2.").arg(item->caption(), newer->caption()));
+        m_failure = {false, trText("Edited %1 is overlapped with %2.").arg(item->caption(), newer->caption())};
         restoreState(none, m_oldAddedTin, none, m_oldRemovedTin, m_oldPath, m_oldLines, m_oldClosed, m_oldMoldName,
                      m_oldMold);
         return;
@@ -300,9 +299,17 @@ void GeoEditSurfaceItemController::pushEdit(const std::vector<Point>& path)
         pushUpdateViewCommand(command.release());
         helper()->rebuildOutline();
     } else {
+        // The command only tells why it failed: the user hears it here, once
+        // the model stands as before.
+        const EditCommand::Failure failure = command->failure();
         command.reset();
         if (!batchApply()) {
             revertBatchEdit();
+        }
+        if (failure.critical) {
+            QMessageBox::critical(mainWindow(), tr("Error"), failure.text);
+        } else if (!failure.text.isEmpty()) {
+            QMessageBox::warning(mainWindow(), tr("Warning"), failure.text);
         }
     }
 }

@@ -206,7 +206,15 @@ public:
                     const std::vector<ReferenceLine>& newLines, const std::vector<ReferenceLine>& oldLines);
         void redo() override;
         void undo() override;
+        // Why the first redo did not apply the edit; the command shows no
+        // message itself.
+        struct Failure {
+            bool critical = false;
+            QString text;
+        };
+
         bool applied() const { return m_applied; }
+        const Failure& failure() const { return m_failure; }
         void setSkipNextRedo() { m_skipNextRedo = true; }
 
     private:
@@ -229,6 +237,7 @@ public:
         mold::core::Mold m_newMold, m_oldMold;
         bool m_applied = false;
         bool m_skipNextRedo = false;
+        Failure m_failure;
     };
 
     explicit GeoEditSurfaceItemController(const GeoEditSurfaceItem* item);

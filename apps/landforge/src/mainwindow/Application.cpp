@@ -1,6 +1,7 @@
 #include "mainwindow/Application.h"
 
 #include "mainwindow/MainWindow.h"
+#include "preferences/PreferencePages.h"
 #include "preferences/Settings.h"
 
 #include "gdalimg/GdalImageLoader.h"
@@ -38,7 +39,7 @@ void handleSignal(int)
 
 void installTranslators(QApplication* app, const QString& locale)
 {
-    const QDir languages(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("languages")));
+    const QDir languages = languagesFolder();
     if (!languages.exists()) {
         return;
     }

@@ -30,6 +30,7 @@
 #include "guimisc/restorer/CursorChanger.h"
 #include "guimisc/widget/MousePositionWidget.h"
 #include "guiproj/EllipseToPlaneProjectionPairBuilder.h"
+#include "mvc/core/ObjectBrowserView.h"
 #include "mvc/core/View.h"
 #include "mvc/util/ErrorReport.h"
 #include "mvc/window/ProjectMdiArea.h"
@@ -52,9 +53,15 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
+#include <QTreeView>
+
+#include <vtkRenderWindow.h>
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
 
 static void initLandforgeResources()
 {
@@ -84,6 +91,25 @@ private:
 // bars, which show only while a window reaches beyond it.
 QRect areaRoom(const QMdiArea* area) { return QRect(QPoint(0, 0), area->contentsRect().size()); }
 
+// The width at which a docked object browser shows every row's name whole,
+// at most a quarter of the window; 0 for another dock.
+int readableWidth(QDockWidget* dock, QWidget* window)
+{
+    auto tree = qobject_cast<mvc::core::ObjectBrowserView*>(dock->widget());
+    if (!tree) {
+        tree = dock->widget() ? dock->widget()->findChild<mvc::core::ObjectBrowserView*>() : nullptr;
+    }
+    if (!tree || !tree->model()) {
+        return 0;
+    }
+    // What the dock takes beside the tree's inside: its frame and margins,
+    // and the scroll bar when it shows.
+    const int frame = dock->width() - tree->viewport()->width();
+    // QTreeView's own width of the column, indentation included.
+    const int column = static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(0);
+    return std::min(column + std::max(frame, 2 * tree->frameWidth()), window->width() / 4);
+}
+
 } // namespace
 
 struct MainWindow::Impl {
@@ -100,6 +126,7 @@ struct MainWindow::Impl {
     mvc::window::ProjectMdiArea* mdiArea = nullptr;
     QPointer<BirdEyeView> birdEyeView;
     QPointer<QMdiSubWindow> birdEyeSubWindow;
+    bool birdEyeUpdatePending = false;
     std::unique_ptr<guimisc::WindowConfigurationManager> configurationManager;
     std::unique_ptr<guiproj::EllipseToPlaneProjectionPairBuilder> builder;
     // Set while a migration runs whose question the user has answered.
@@ -113,6 +140,7 @@ MainWindow::MainWindow(QWidget* parent) : ProjectMainWindowI(parent), impl_(new 
     setupStatusBar();
     impl_->dialogManager = new MainWindowMiscDialogManager(this);
     impl_->undoStack = new QUndoStack(this);
+    connect(impl_->undoStack, &QUndoStack::cleanChanged, this, &MainWindow::updateWindowTitle);
     impl_->actionManager = new MainWindowActionManager(this);
     impl_->workspace = new ProjectWorkspace(this);
     impl_->locale = QLocale::system();
@@ -142,8 +170,10 @@ MainWindow::MainWindow(QWidget* parent) : ProjectMainWindowI(parent), impl_(new 
 
     impl_->actionManager->handleProjectClose();
     setMenuBar(impl_->actionManager->menuBar());
+    // The operation tool bar of a project's window joins the main tool bar's
+    // row (no break): a row of its own would stand empty whenever the
+    // selected item has no buttons.
     addToolBar(impl_->actionManager->mainToolBar());
-    addToolBarBreak(Qt::TopToolBarArea);
 
     loadInfo();
     updateWindowTitle();
@@ -256,11 +286,14 @@ void MainWindow::updateWindowTitle()
     const QString version = impl_->version.toString();
     if (!impl_->project) {
         setWindowTitle(tr("Kelpa %1").arg(version));
+        setWindowModified(false);
         return;
     }
     const QString name =
         impl_->project->filename().isEmpty() ? tr("Untitled") : QFileInfo(impl_->project->filename()).fileName();
-    setWindowTitle(tr("%1 - Kelpa %2").arg(name, version));
+    // "[*]" shows where the window system marks unsaved changes.
+    setWindowTitle(tr("%1 - Kelpa %2").arg(name + QStringLiteral("[*]"), version));
+    setWindowModified(impl_->project->projectFile()->isModified());
 }
 
 // Projects
@@ -286,6 +319,8 @@ void MainWindow::connectProjectSignals()
     connect(impl_->project->projectFile(), &ProjectFile::offsetUpdated, impl_->mousePosition,
             &guimisc::widget::MousePositionWidget::setOffset);
     connect(this, &MainWindow::preferenceChanged, this, &MainWindow::setMousePositionPrecision, Qt::UniqueConnection);
+    connect(impl_->project->projectFile(), &mvc::proj::ProjectFile::modifiedChanged, this,
+            &MainWindow::updateWindowTitle);
 }
 
 void MainWindow::showProjectWindow(bool editMode)
@@ -326,6 +361,7 @@ void MainWindow::arrangeProjectWindow(QMdiSubWindow* sub)
     // the room.
     QList<QDockWidget*> docks;
     QList<int> widths;
+    QList<int> readable;
     for (QDockWidget* dock : window->findChildren<QDockWidget*>()) {
         const Qt::DockWidgetArea side = window->dockWidgetArea(dock);
         if (dock->isFloating() || dock->isHidden() ||
@@ -334,11 +370,21 @@ void MainWindow::arrangeProjectWindow(QMdiSubWindow* sub)
         }
         docks << dock;
         widths << std::max(dock->minimumSizeHint().width(), window->width() / 6);
+        readable << readableWidth(dock, window);
+    }
+    // An object browser widens to show its names whole, as far as the view
+    // keeps half of the window.
+    int spare = window->width() / 2 - std::accumulate(widths.begin(), widths.end(), 0);
+    for (int i = 0; i < widths.size() && spare > 0; ++i) {
+        const int more = std::min(spare, std::max(0, readable[i] - widths[i]));
+        widths[i] += more;
+        spare -= more;
     }
     window->resizeDocks(docks, widths, Qt::Horizontal);
-    // The operation tool bar of the selected item takes its row now, at the
-    // height of a row of icons, so that selecting an item later does not
-    // change the size of the project's window and so move its view.
+    // The operation tool bar of the selected item takes its place beside the
+    // main tool bar now, at the height of a row of icons, so that selecting
+    // an item later does not change the size of the project's window and so
+    // move its view.
     auto provider = dynamic_cast<mvc::window::WindowProvidingOperationToolBarI*>(window);
     if (QToolBar* operations = provider ? provider->operationToolBar() : nullptr) {
         addToolBar(operations);
@@ -513,13 +559,11 @@ void MainWindow::openProjectFile(const QString& filename)
     }
     auto sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     if (sub) {
-        // The geometry the project was saved with serves only when it lies in
-        // this area and takes at least half of it each way.
-        const QRect area = areaRoom(impl_->mdiArea);
-        const QRect stored = sub->geometry();
+        // The project's window takes the whole area, as for a new project:
+        // the geometry it was saved with belongs to another screen or main
+        // window. A window saved maximized stays so.
         sub->show();
-        if (!sub->isMaximized() &&
-            (!area.contains(stored) || stored.width() < area.width() / 2 || stored.height() < area.height() / 2)) {
+        if (!sub->isMaximized()) {
             fillArea(sub);
         }
         arrangeProjectWindow(sub);
@@ -600,10 +644,11 @@ void MainWindow::discardProject()
     }
     impl_->undoStack->clear();
     impl_->undoStack->setClean();
-    addToolBarBreak(Qt::TopToolBarArea);
-    impl_->mdiArea->closeAllSubWindows();
+    // The bird's-eye window goes with the others and no longer follows the
+    // project while they close.
     impl_->birdEyeView.clear();
     impl_->birdEyeSubWindow.clear();
+    impl_->mdiArea->closeAllSubWindows();
     impl_->lastActive.clear();
     impl_->actionManager->handleProjectClose();
     delete impl_->project;
@@ -682,20 +727,21 @@ bool MainWindow::saveProjectTo(Project* project, const QString& filename)
     guimisc::restorer::CursorChanger cursor(this, Qt::WaitCursor);
     FlagRestorer busy(&impl_->busySaving, true);
     const bool wasModified = project->projectFile()->isModified();
+    // The project names the file and the reason of a failure in its own
+    // message box.
     if (!project->save()) {
-        QMessageBox::critical(this, tr("Error"), tr("Saving project failed."));
         return false;
     }
     if (!project->zipTo(filename)) {
         // "project.xml" was written, but the project file was not: the
         // changes are still unsaved.
         project->projectFile()->setModified(wasModified);
-        QMessageBox::critical(this, tr("Error"), tr("Saving project failed."));
         return false;
     }
     project->setFilename(filename);
     guimisc::LastIODirectory::set(QFileInfo(filename).absolutePath());
-    statusBar()->showMessage(tr("Project successfully saved to %1.").arg(QDir::toNativeSeparators(filename)), 300);
+    statusBar()->showMessage(tr("Project successfully saved to %1.").arg(QDir::toNativeSeparators(filename)),
+                             guimisc::WindowSupport::STATUSBAR_TIMEOUT);
     return true;
 }
 
@@ -830,7 +876,9 @@ void MainWindow::activeSubwindowChanged(QMdiSubWindow* newActiveWindow)
     impl_->configurationManager->restoreConfiguration(newActiveWindow);
     impl_->lastActive = newActiveWindow;
     if (impl_->birdEyeSubWindow && newActiveWindow == impl_->birdEyeSubWindow) {
-        focusBirdEyeWindow();
+        // The view already follows the TINs; this catches up with a change
+        // whose update is still to come.
+        mvc::util::ErrorReport::guard(this, [this] { updateBirdEyeView(); });
     }
 }
 
@@ -846,6 +894,24 @@ void MainWindow::focusProjectMainWindow()
     });
 }
 
+namespace {
+
+// The TIN items the bird's-eye view shows (first) and marks it against
+// (second): the TIN twice in create mode, the edited and the base TIN in
+// edit mode; none for another window.
+std::pair<ReadOnlyTinItem*, ReadOnlyTinItem*> birdEyeTinItems(QWidget* window)
+{
+    if (auto c = dynamic_cast<CreateModeMainWindow*>(window)) {
+        return {c->tinItem(), c->tinItem()};
+    }
+    if (auto e = dynamic_cast<EditModeMainWindow*>(window)) {
+        return {e->tinItem(), e->baseTinItem()};
+    }
+    return {nullptr, nullptr};
+}
+
+} // namespace
+
 void MainWindow::focusBirdEyeWindow()
 {
     mvc::util::ErrorReport::guard(this, [this] {
@@ -853,19 +919,13 @@ void MainWindow::focusBirdEyeWindow()
             return;
         }
         QWidget* window = impl_->project->projectWindow();
-        const tin::core::Tin empty;
-        const tin::core::Tin* shown = nullptr;
-        const tin::core::Tin* reference = nullptr;
-        if (auto c = dynamic_cast<CreateModeMainWindow*>(window)) {
-            if (c->isTinEmpty()) {
-                QMessageBox::warning(this, tr("Warning"), tr("No TIN data."));
-                return;
-            }
-            shown = reference = c->tinItem()->tin();
-        } else if (auto e = dynamic_cast<EditModeMainWindow*>(window)) {
-            shown = e->tinItem()->tin() ? e->tinItem()->tin() : &empty;
-            reference = e->baseTinItem()->tin() ? e->baseTinItem()->tin() : &empty;
-        } else {
+        const auto items = birdEyeTinItems(window);
+        if (!items.first) {
+            return;
+        }
+        auto c = dynamic_cast<CreateModeMainWindow*>(window);
+        if (c && c->isTinEmpty()) {
+            QMessageBox::warning(this, tr("Warning"), tr("No TIN data."));
             return;
         }
         if (!impl_->birdEyeView) {
@@ -873,11 +933,46 @@ void MainWindow::focusBirdEyeWindow()
                 BirdEyeMainWindow::openInMdiArea(impl_->project->elevationColorMapper(), impl_->mdiArea);
             impl_->birdEyeSubWindow = sub;
             impl_->birdEyeView = static_cast<BirdEyeMainWindow*>(sub->widget())->view();
+            // The view follows every change of the TINs it shows.
+            for (ReadOnlyTinItem* item : {items.first, items.second}) {
+                connect(item, &ReadOnlyTinItem::tinReplaced, this, &MainWindow::scheduleBirdEyeUpdate);
+                connect(item, &ReadOnlyTinItem::tinChanged, this, &MainWindow::scheduleBirdEyeUpdate);
+            }
         }
-        impl_->birdEyeView->setTins(*shown, *reference);
+        updateBirdEyeView();
         impl_->birdEyeSubWindow->show();
         impl_->birdEyeSubWindow->widget()->setFocus();
     });
+}
+
+void MainWindow::scheduleBirdEyeUpdate()
+{
+    // Many changes of one command or of one event make one update. A closed
+    // (hidden) window is brought up to date when it shows again.
+    if (!impl_->birdEyeView || !impl_->birdEyeSubWindow || !impl_->birdEyeSubWindow->isVisible() ||
+        impl_->birdEyeUpdatePending) {
+        return;
+    }
+    impl_->birdEyeUpdatePending = true;
+    QTimer::singleShot(0, this, [this] {
+        impl_->birdEyeUpdatePending = false;
+        mvc::util::ErrorReport::guard(this, [this] { updateBirdEyeView(); });
+    });
+}
+
+void MainWindow::updateBirdEyeView()
+{
+    if (!impl_->project || !impl_->birdEyeView) {
+        return;
+    }
+    const auto items = birdEyeTinItems(impl_->project->projectWindow());
+    const tin::core::Tin empty;
+    const tin::core::Tin* shown = items.first && items.first->tin() ? items.first->tin() : &empty;
+    const tin::core::Tin* reference = items.second && items.second->tin() ? items.second->tin() : &empty;
+    impl_->birdEyeView->setTins(*shown, *reference);
+    if (impl_->birdEyeView->isVisible()) {
+        impl_->birdEyeView->renderWindow()->Render();
+    }
 }
 
 void MainWindow::exportCommonMPGrid()

@@ -128,6 +128,10 @@ private:
     // Gives the sub window the whole MDI area.
     void fillArea(QMdiSubWindow* sub);
     void discardProject();
+    // Shows the project's current TINs in the bird's-eye view, if there is
+    // one (an empty surface when there is no TIN); no message.
+    void updateBirdEyeView();
+    void scheduleBirdEyeUpdate();
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

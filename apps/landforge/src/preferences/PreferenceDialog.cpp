@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDoubleValidator>
 #include <QGridLayout>
@@ -86,12 +87,11 @@ PreferencePageGeneral::PreferencePageGeneral(QWidget* parent) : PreferencePage(p
     layout->addWidget(dirGroup);
     layout->addStretch();
 
-    for (QLocale::Language language :
-         {QLocale::English, QLocale::Japanese, QLocale::Korean, QLocale::Thai, QLocale::Indonesian, QLocale::Chinese,
-          QLocale::French, QLocale::Spanish, QLocale::Russian}) {
-        const QLocale locale(language, QLocale::AnyCountry);
-        m_locales.push_back(locale);
-        m_languageComboBox->addItem(QLocale::languageToString(language), locale.name());
+    // Only languages that can be shown: a choice without its translation
+    // would be stored and ignored.
+    m_locales = offeredLocales(languagesFolder());
+    for (const QLocale& locale : m_locales) {
+        m_languageComboBox->addItem(QLocale::languageToString(locale.language()), locale.name());
     }
 
     QSettings settings;
@@ -105,6 +105,25 @@ PreferencePageGeneral::PreferencePageGeneral(QWidget* parent) : PreferencePage(p
     m_workDirWidget->setDirname(
         settings.value(QLatin1String(workspaceKey), QDir::home().absoluteFilePath(QStringLiteral(".kelpa_workspace")))
             .toString());
+}
+
+QDir languagesFolder()
+{
+    return QDir(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("languages")));
+}
+
+std::vector<QLocale> offeredLocales(const QDir& languages)
+{
+    std::vector<QLocale> locales{QLocale(QLocale::English, QLocale::AnyCountry)};
+    for (QLocale::Language language : {QLocale::Japanese, QLocale::Korean, QLocale::Thai, QLocale::Indonesian,
+                                       QLocale::Chinese, QLocale::French, QLocale::Spanish, QLocale::Russian}) {
+        const QLocale locale(language, QLocale::AnyCountry);
+        if (languages.exists() &&
+            !languages.entryList({QStringLiteral("*_%1.qm").arg(locale.name())}, QDir::Files).isEmpty()) {
+            locales.push_back(locale);
+        }
+    }
+    return locales;
 }
 
 QString PreferencePageGeneral::storedWorkspace()

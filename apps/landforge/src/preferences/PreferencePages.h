@@ -21,7 +21,17 @@ class DirnameEditWidget;
 }
 } // namespace guimisc
 
+class QDir;
+
 namespace landforge {
+
+// The folder of the translations, "languages" beside the program.
+QDir languagesFolder();
+// The locales the language list offers: English, which the program is
+// written in, then those of Japanese, Korean, Thai, Indonesian, Chinese,
+// French, Spanish and Russian whose translations ("*_<locale>.qm") lie in
+// the folder.
+std::vector<QLocale> offeredLocales(const QDir& languages);
 
 class PreferencePage : public QWidget {
     Q_OBJECT

@@ -112,6 +112,8 @@ void StartPageLinks::loadLinks(const QString& localeName)
     m_layout->addStretch();
 }
 
+bool StartPageLinks::isEmpty() const { return findChildren<StartPageLink*>().isEmpty(); }
+
 void StartPageLinks::addTitle(const QString& title)
 {
     auto label = new QLabel(title, this);
@@ -339,7 +341,17 @@ StartPageDialog::StartPageDialog(QWidget* parent)
 
 StartPageDialog::~StartPageDialog() = default;
 
-void StartPageDialog::loadLinks(const QString& localeName) { m_helpTab->links()->loadLinks(localeName); }
+void StartPageDialog::loadLinks(const QString& localeName)
+{
+    m_helpTab->links()->loadLinks(localeName);
+    // Without links the "Support" tab would be an empty pane: it is left out.
+    auto tabs = findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    const int index = tabs ? tabs->indexOf(m_helpTab) : -1;
+    if (index >= 0 && m_helpTab->links()->isEmpty()) {
+        tabs->removeTab(index);
+        m_helpTab->hide();
+    }
+}
 
 void StartPageDialog::handleNewCreateProjectButtonClick()
 {

@@ -20,6 +20,8 @@ public:
     // Reads ":/data/startpagelinks_<locale>.xml", or ":/data/startpagelinks.xml"
     // when the former does not exist; a missing or broken resource gives no links.
     void loadLinks(const QString& localeName);
+    // Whether it holds no link.
+    bool isEmpty() const;
     void addTitle(const QString& title);
     void addLink(const QString& title, const QString& url);
 

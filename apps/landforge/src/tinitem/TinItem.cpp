@@ -87,6 +87,7 @@ void ReadOnlyTinItem::setTin(tin::core::Tin* tin)
         m_tin = tin;
     }
     updateCaption();
+    emit tinReplaced();
 }
 
 void ReadOnlyTinItem::swapTin(tin::core::Tin* tin, tin::core::Tin& old)
@@ -100,6 +101,7 @@ void ReadOnlyTinItem::swapTin(tin::core::Tin* tin, tin::core::Tin& old)
     }
     m_tin = tin;
     updateCaption();
+    emit tinReplaced();
 }
 
 void ReadOnlyTinItem::setName(const QString& name) { m_name = name; }

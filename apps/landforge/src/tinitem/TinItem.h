@@ -41,7 +41,10 @@ public:
     QString itemTypeName() const override;
 
 signals:
+    // The changed part of the TIN after an edit in place.
     void tinChanged(const tin::core::Tin& partialTin);
+    // The TIN was replaced by another one (or by none).
+    void tinReplaced();
 
 private:
     void loadExternalData(const std::string& path) override;

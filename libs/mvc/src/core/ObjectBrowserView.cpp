@@ -1,5 +1,8 @@
 #include "mvc/core/ObjectBrowserView.h"
 
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include "mvc/core/ModelItem.h"
 #include "mvc/core/ModelItemController.h"
 
@@ -35,6 +38,26 @@ void ObjectBrowserView::mousePressEvent(QMouseEvent* event)
 }
 
 void ObjectBrowserView::handlePress(QModelIndex index) { emit pressed(index, m_pressGlobalPos); }
+
+bool ObjectBrowserView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid() && !index.data(Qt::ToolTipRole).isValid()) {
+            const QString text = index.data(Qt::DisplayRole).toString();
+            // The row's width as the view lays it out against what it shows.
+            const int needed = sizeHintForIndex(index).width();
+            if (visualRect(index).left() + needed > viewport()->width()) {
+                QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+            } else {
+                QToolTip::hideText();
+            }
+            return true;
+        }
+    }
+    return QTreeView::viewportEvent(event);
+}
 
 void ObjectBrowserView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {

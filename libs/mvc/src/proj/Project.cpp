@@ -23,11 +23,13 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <exception>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace mvc {
 namespace proj {
@@ -46,18 +48,22 @@ private:
     QString m_path;
 };
 
-bool copyFileContents(const QString& from, QSaveFile* to)
+// Copies the file into the open save file; *reason tells why it failed.
+bool copyFileContents(const QString& from, QSaveFile* to, QString* reason)
 {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly)) {
+        *reason = in.errorString();
         return false;
     }
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
+            *reason = in.errorString();
             return false;
         }
         if (to->write(chunk) != chunk.size()) {
+            *reason = to->errorString();
             return false;
         }
     }
@@ -81,6 +87,36 @@ QStringList listArchive(const QString& archive, bool* ok, QString* diagnostics =
         *ok = false;
         return QStringList();
     }
+}
+
+// Why no file can be made in the folder of path, as the system tells it (a
+// folder that is missing, no folder, or not writable); empty when nothing
+// there stands in the way.
+QString folderRefusal(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    struct stat info;
+    int error = 0;
+    if (::stat(folder.constData(), &info) != 0) {
+        error = errno;
+    } else if (!S_ISDIR(info.st_mode)) {
+        error = ENOTDIR;
+    } else if (::access(folder.constData(), W_OK | X_OK) != 0) {
+        error = errno;
+    }
+    return error ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+}
+
+// Whether the file begins as a ZIP archive does (a local file header, or the
+// end record of an empty archive).
+bool looksLikeZip(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray head = file.read(4);
+    return head == QByteArray("PK\x03\x04", 4) || head == QByteArray("PK\x05\x06", 4);
 }
 
 bool isRemovableFolder(const QString& path)
@@ -167,7 +203,8 @@ bool Project::save()
     try {
         ok = m_mainfile->save();
         if (!ok) {
-            error = tr("Could not write %1.").arg(QDir::toNativeSeparators(m_mainfile->absoluteFilename()));
+            error = tr("Could not write %1: %2")
+                        .arg(QDir::toNativeSeparators(m_mainfile->absoluteFilename()), m_mainfile->saveError());
         }
     } catch (const std::exception& e) {
         error = QString::fromLocal8Bit(e.what());
@@ -322,18 +359,29 @@ bool Project::zipTo(const QString& filename)
     }
 
     const QFileInfo targetInfo(target);
-    if (targetInfo.exists() || targetInfo.isSymLink()) {
+    const bool replacing = targetInfo.exists() || targetInfo.isSymLink();
+    if (replacing) {
         const bool writable =
             targetInfo.isFile() && targetInfo.isWritable() && (targetInfo.permissions() & QFileDevice::WriteOwner);
         if (!writable) {
-            showError(tr("Could not overwrite %1.").arg(nativeTarget));
+            const int reason = targetInfo.isDir() ? EISDIR : EACCES;
+            showError(
+                tr("Could not overwrite %1: %2").arg(nativeTarget, QString::fromLocal8Bit(std::strerror(reason))));
             return false;
         }
     }
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || !copyFileContents(archive, &out) || !out.commit()) {
+    QString reason;
+    if (!out.open(QIODevice::WriteOnly)) {
+        reason = folderRefusal(target);
+    }
+    if (!out.isOpen() || !copyFileContents(archive, &out, &reason) || !out.commit()) {
+        if (reason.isEmpty()) {
+            reason = out.errorString();
+        }
         out.cancelWriting();
-        showError(tr("Could not overwrite %1.").arg(nativeTarget));
+        showError(
+            (replacing ? tr("Could not overwrite %1: %2") : tr("Could not write %1: %2")).arg(nativeTarget, reason));
         return false;
     }
     m_filename = filename;
@@ -347,7 +395,10 @@ bool Project::unzipFrom(const QString& filename)
     QString diagnostics;
     const QStringList entries = listArchive(filename, &listed, &diagnostics);
     if (!listed) {
-        showError(withDiagnostics(tr("%1 is not a project file.").arg(nativeName), diagnostics));
+        // What unzip says of a file that is no ZIP archive at all (a text
+        // file, say) tells the user nothing more; that of a damaged archive may.
+        showError(looksLikeZip(filename) ? withDiagnostics(tr("%1 is not a project file.").arg(nativeName), diagnostics)
+                                         : tr("%1 is not a project file.").arg(nativeName));
         return false;
     }
     for (const QString& entry : entries) {

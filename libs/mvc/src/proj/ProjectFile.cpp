@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QSaveFile>
+#include <QUndoStack>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -29,8 +30,10 @@ QString ProjectFile::absoluteFilename() const
 
 bool ProjectFile::save()
 {
+    m_saveError.clear();
     QSaveFile file(absoluteFilename());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        m_saveError = file.errorString();
         return false;
     }
     QXmlStreamWriter writer(&file);
@@ -41,6 +44,7 @@ bool ProjectFile::save()
     writer.writeEndElement();
     writer.writeEndDocument();
     if (writer.hasError() || !file.commit()) {
+        m_saveError = file.errorString();
         return false;
     }
     setModified(false);
@@ -234,15 +238,40 @@ void ProjectFile::load()
     loadFromProjectMainFile(doc.documentElement());
 }
 
+const QString& ProjectFile::saveError() const { return m_saveError; }
+
 const VersionNumber& ProjectFile::projectVersion() const { return m_projectVersion; }
 
 void ProjectFile::setProjectVersion(const VersionNumber& version) { m_projectVersion = version; }
 
 Project* ProjectFile::project() const { return m_project; }
 
-bool ProjectFile::isModified() const { return m_modified; }
+QUndoStack* ProjectFile::undoStack() const { return m_project ? m_project->undoStack() : nullptr; }
 
-void ProjectFile::setModified(bool modified) { m_modified = modified; }
+bool ProjectFile::isModified() const
+{
+    if (m_modified) {
+        return true;
+    }
+    const QUndoStack* stack = undoStack();
+    return stack && !stack->isClean();
+}
+
+void ProjectFile::setModified(bool modified)
+{
+    const bool was = isModified();
+    m_modified = modified;
+    if (!modified) {
+        // The state at the top of the undo history is the saved one: undo or
+        // redo away from it modifies the project again.
+        if (QUndoStack* stack = undoStack()) {
+            stack->setClean();
+        }
+    }
+    if (was != isModified()) {
+        emit modifiedChanged(isModified());
+    }
+}
 
 std::string ProjectFile::relativeSubPath() const { return std::string(); }
 

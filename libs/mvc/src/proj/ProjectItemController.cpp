@@ -27,9 +27,8 @@ void ProjectItemController::pushModifyCommand(QUndoCommand* command)
     stack->push(new ModifyCommand(command, project->mainfile()));
 }
 
-ProjectItemController::ModifyCommand::ModifyCommand(QUndoCommand* command, ProjectFile* mainfile)
-    : QUndoCommand(command ? command->text() : QString()), m_wasModified(mainfile ? mainfile->isModified() : false),
-      m_command(command), m_mainfile(mainfile)
+ProjectItemController::ModifyCommand::ModifyCommand(QUndoCommand* command, ProjectFile* /*mainfile*/)
+    : QUndoCommand(command ? command->text() : QString()), m_command(command)
 {}
 
 ProjectItemController::ModifyCommand::~ModifyCommand() { delete m_command; }
@@ -39,10 +38,6 @@ void ProjectItemController::ModifyCommand::redo()
     const bool ok = util::ErrorReport::guard(nullptr, [this] { m_command->redo(); });
     if (!ok) {
         setObsolete(true);
-        return;
-    }
-    if (m_mainfile) {
-        m_mainfile->setModified(true);
     }
 }
 
@@ -51,10 +46,6 @@ void ProjectItemController::ModifyCommand::undo()
     const bool ok = util::ErrorReport::guard(nullptr, [this] { m_command->undo(); });
     if (!ok) {
         setObsolete(true);
-        return;
-    }
-    if (m_mainfile) {
-        m_mainfile->setModified(m_wasModified);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -69,12 +70,22 @@ void ColorEditWidget::mousePressEvent(QMouseEvent* e)
     QLabel::mousePressEvent(e);
 }
 
+void ColorEditWidget::paintEvent(QPaintEvent* e)
+{
+    {
+        QPainter painter(this);
+        painter.fillRect(contentsRect(), m_color.isValid() ? m_color : QColor(Qt::white));
+    }
+    QLabel::paintEvent(e);
+}
+
 void ColorEditWidget::updateLook()
 {
     QPalette p = palette();
     p.setColor(QPalette::Window, m_color.isValid() ? m_color : QColor(Qt::white));
     p.setColor(QPalette::WindowText, m_color.lightness() > 128 ? QColor(Qt::black) : QColor(Qt::white));
     setPalette(p);
+    update();
 }
 
 // RealNumberEditWidget

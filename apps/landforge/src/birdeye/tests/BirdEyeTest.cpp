@@ -85,6 +85,13 @@ struct Scene {
     Scene(const tin::core::Tin& tin, const tin::core::Tin& reference, const Setting& setting = Setting())
     {
         view.setTins(tin, reference);
+        // Colours are read head-on: the camera looks straight down (the
+        // first view is oblique, which the light shades).
+        vtkCamera* camera = view.renderer()->GetActiveCamera();
+        camera->SetFocalPoint(0, 0, 0);
+        camera->SetPosition(0, 0, 1);
+        camera->SetViewUp(0, 1, 0);
+        view.renderer()->ResetCamera();
         view.setSetting(setting);
         view.resize(300, 300);
         view.show();

@@ -125,6 +125,23 @@ TEST_F(PathEditJourney, DragVertexIsOneUndoableEdit)
     EXPECT_EQ(triangleSet(ed.edited()), before);
 }
 
+// Return ends the drawn path at its last clicked vertex, wherever the mouse
+// has gone since: the vertex that follows the cursor is not added.
+TEST_F(PathEditJourney, ReturnEndsThePathAtTheLastClick)
+{
+    ed.controller()->addAction()->trigger();
+    for (const QPointF& p : {QPointF(30, 50), QPointF(70, 50)}) {
+        move(ed.view(), ed.pixel(p.x(), p.y()));
+        QTest::mouseClick(ed.view(), Qt::LeftButton, Qt::NoModifier, ed.pixel(p.x(), p.y()));
+    }
+    move(ed.view(), ed.pixel(60, 70));
+    QTest::keyClick(ed.view(), Qt::Key_Return);
+    QTest::keyClick(ed.view(), Qt::Key_Escape);
+    QTest::keyClick(ed.view(), Qt::Key_Escape);
+    ASSERT_EQ(ed.group()->edits().size(), 1u);
+    EXPECT_EQ(plain(select()->path()), (Path{{30, 50, 0}, {70, 50, 0}}));
+}
+
 // Changing the older of two overlapping edits is refused before anything
 // happens; moving a path onto a newer edit is refused after the merge.
 // Both leave the item, the terrain and the undo stack as they were.
@@ -754,4 +771,20 @@ TEST_F(PathEditJourney, CrossingPathIsRefused)
     EXPECT_EQ(triangleSet(ed.edited()), terrain);
     EXPECT_EQ(plain(edit->path()), (Path{{30, 50, 0}, {70, 50, 0}, {60, 60, 0}, {50, 60, 0}}));
     EXPECT_EQ(plain(controllerOf(edit)->path()), plain(edit->path()));
+
+    // The command only tells why it refused: its redo opens no box, so undo
+    // and redo never stop on a dialog.
+    std::vector<Point> crossing = edit->path();
+    crossing.back() = Point(50, 40, crossing.back().elevation());
+    const std::vector<ReferenceLine> lines = controllerOf(edit)->helper()->savedReferenceLines();
+    GeoEditSurfaceItemController::EditCommand command(QStringLiteral("Edit"), crossing, edit->closed(),
+                                                      edit->moldName(), edit->mold(), edit, lines, lines);
+    DialogScript none;
+    command.redo();
+    EXPECT_EQ(none.unexpected, 0);
+    EXPECT_FALSE(command.applied());
+    EXPECT_FALSE(command.failure().critical);
+    EXPECT_EQ(command.failure().text, QStringLiteral("Invalid Tin shape."));
+    EXPECT_EQ(triangleSet(ed.edited()), terrain);
+    EXPECT_EQ(plain(edit->path()), (Path{{30, 50, 0}, {70, 50, 0}, {60, 60, 0}, {50, 60, 0}}));
 }

@@ -174,7 +174,10 @@ class Editor : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        w.resize(1000, 800);
+        // The project window is maximized in the area, whose height the
+        // main window's decides: an even height puts the view's centre on a
+        // pixel corner.
+        w.resize(1000, 801);
         w.show();
         w.newCreateProject();
         ASSERT_TRUE(createWindow(w));
@@ -893,11 +896,12 @@ TEST_F(Editor, AnUnwritableImageFileFailsTheSaveAndAMissingOneIsNamedAtOpen)
     imageAt(w, 0)->itemController()->pushSetSettingCommand(makeSetting(1, 2, 3, 4));
     {
         DialogScript script;
-        script.box(QMessageBox::Ok).box(QMessageBox::Ok);
+        script.box(QMessageBox::Ok);
         EXPECT_FALSE(w.saveProject());
         EXPECT_TRUE(script.done());
-        EXPECT_TRUE(script.texts.join(QStringLiteral("|")).contains(QStringLiteral("background1.png")))
-            << script.texts.join(QStringLiteral("|")).toStdString();
+        // One box, naming the file.
+        ASSERT_EQ(script.texts.size(), 1) << script.texts.join(QStringLiteral("|")).toStdString();
+        EXPECT_TRUE(script.texts[0].contains(QStringLiteral("background1.png"))) << script.texts[0].toStdString();
     }
     QFile f(cklp);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,7 @@ TEST(MainWindowJourney, StlOpenSaveReopenExportAndSaveAgain)
     EXPECT_EQ(w.actionManager()->mode(), landforge::MainWindowActionManager::EditMode);
     EXPECT_EQ(itemTriangles(window->baseTinItem()), expected);
     EXPECT_EQ(itemTriangles(window->tinItem()), expected);
-    EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("Untitled - Kelpa ")));
+    EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("Untitled[*] - Kelpa ")));
     EXPECT_TRUE(QSettings().value(QStringLiteral("general/recentprojects")).toStringList().isEmpty());
 
     const QString eklp = sandbox.path(QStringLiteral("x.eklp"));
@@ -115,7 +116,8 @@ TEST(MainWindowJourney, StlOpenSaveReopenExportAndSaveAgain)
         ASSERT_TRUE(QFileInfo(eklp).isFile());
         EXPECT_EQ(saveAs.unexpected, 0);
     }
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("x.eklp - Kelpa 0.1"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("x.eklp[*] - Kelpa 0.1"));
+    EXPECT_FALSE(w.isWindowModified());
     EXPECT_FALSE(w.project()->projectFile()->isModified());
 
     const QString listing = runTool(QStringLiteral("unzip"), {QStringLiteral("-l"), eklp});
@@ -221,10 +223,21 @@ struct Snapshot {
 Snapshot snapshot(landforge::MainWindow& w)
 {
     Snapshot s;
-    const bool modified = w.project()->projectFile()->isModified();
-    EXPECT_TRUE(w.project()->projectFile()->save());
-    w.project()->projectFile()->setModified(modified);
-    s.xml = canonical(w.project()->projectFile()->absoluteFilename());
+    // "project.xml" as a save writes it, into a file of its own: a save
+    // would make this state the saved one.
+    const QString file = w.project()->projectFile()->absoluteFilename() + QStringLiteral(".snapshot");
+    {
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        QXmlStreamWriter writer(&out);
+        writer.setAutoFormatting(true);
+        writer.writeStartDocument(QStringLiteral("1.0"));
+        writer.writeStartElement(QStringLiteral("Project"));
+        w.project()->projectFile()->saveToProjectMainFile(&writer);
+        writer.writeEndElement();
+        writer.writeEndDocument();
+    }
+    s.xml = canonical(file);
     landforge::EditModeMainWindow* e = editWindow(w);
     s.base = itemTriangles(e->baseTinItem());
     s.tin = itemTriangles(e->tinItem());
@@ -829,8 +842,7 @@ TEST(MainWindowBadInput, MessagesNameTheOpenedFileAndCarryTheReason)
         QString reason;
     };
     const Case cases[] = {
-        {garbage, QStringLiteral("%1 is not a project file.").arg(garbage),
-         QStringLiteral("End-of-central-directory signature not found")},
+        {garbage, QStringLiteral("%1 is not a project file.").arg(garbage), QString()},
         {badXml, QStringLiteral("Opening %1 failed.").arg(badXml),
          QStringLiteral("Parse error in project.xml at line 1")},
     };
@@ -841,6 +853,10 @@ TEST(MainWindowBadInput, MessagesNameTheOpenedFileAndCarryTheReason)
         const QStringList lines = script.texts[0].split(QLatin1Char('\n'));
         EXPECT_EQ(lines.front(), c.first);
         EXPECT_TRUE(script.texts[0].contains(c.reason)) << script.texts[0].toStdString();
+        // A text file gets the message alone, no raw output of unzip.
+        if (c.reason.isEmpty()) {
+            EXPECT_EQ(script.texts[0], c.first);
+        }
     }
 }
 
@@ -907,7 +923,11 @@ TEST(MainWindowBadInput, MissingFileAndFailedSave)
         DialogScript script;
         script.file(unwritable);
         EXPECT_FALSE(w.saveProjectAs());
-        EXPECT_TRUE(script.texts.contains(QStringLiteral("Saving project failed.")));
+        // One box, naming the file and why it could not be written.
+        ASSERT_EQ(script.texts.size(), 1) << script.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(script.texts[0].startsWith(QStringLiteral("Could not write "))) << script.texts[0].toStdString();
+        EXPECT_TRUE(script.texts[0].contains(QStringLiteral("x.eklp: No such file or directory")))
+            << script.texts[0].toStdString();
     }
     EXPECT_TRUE(project->projectFile()->isModified());
     EXPECT_TRUE(project->filename().isEmpty());

@@ -3,6 +3,7 @@
 // window of another size, the bird's-eye window opened from the main window,
 // the icons of the main tool bar. Pixels are read back from what is shown.
 
+#include "BirdEyeFrame.h"
 #include "EditorTestSupport.h"
 
 #include "birdeye/BirdEyeMainWindow.h"
@@ -48,24 +49,6 @@ landforge::EditModeMainWindow* editWindow(landforge::MainWindow& w)
     return w.project() ? dynamic_cast<landforge::EditModeMainWindow*>(w.project()->projectWindow()) : nullptr;
 }
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i) {
-        QApplication::processEvents();
-        QTest::qWait(20);
-    }
-}
-
-// Keeps the picture for a person to look at when KELPA_SCREENSHOT_DIR is set.
-void keep(const QImage& image, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("KELPA_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-        QDir().mkpath(dir);
-        image.save(QDir(dir).filePath(name));
-    }
-}
-
 // The share of the view's pixels that show the terrain (anything but the
 // view's dark gray ground).
 double terrainShare(mvc::core::View* view)
@@ -95,7 +78,7 @@ struct OpenedTerrain {
         w.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
         w.openProject(stl);
-        settle();
+        settleEvents();
     }
 };
 
@@ -116,7 +99,7 @@ TEST(MainWindowScreen, OpenedTerrainFillsTheFirstScreen)
     EXPECT_GE(view->width(), t.w.width() / 2) << view->width() << " of " << t.w.width();
     EXPECT_GT(view->height(), t.w.height() / 3);
     EXPECT_GT(terrainShare(view), 0.3);
-    keep(t.w.grab().toImage(), QStringLiteral("mainwindow.png"));
+    keepScreenshot(t.w.grab().toImage(), QStringLiteral("mainwindow.png"));
 }
 
 // Every icon of the main tool bar is drawn and differs from every other.
@@ -172,7 +155,7 @@ TEST(MainWindowScreen, ReopenedProjectShowsTheTerrainWhateverSizeSavedIt)
             w.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
             w.openProject(stl);
-            settle();
+            settleEvents();
             ASSERT_TRUE(w.saveProjectTo(w.project(), file));
             ASSERT_TRUE(w.closeProject());
         }
@@ -181,7 +164,7 @@ TEST(MainWindowScreen, ReopenedProjectShowsTheTerrainWhateverSizeSavedIt)
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         w.openProject(file);
-        settle();
+        settleEvents();
         landforge::EditModeMainWindow* e = editWindow(w);
         ASSERT_TRUE(e);
         mvc::core::View* view = e->view();
@@ -189,7 +172,7 @@ TEST(MainWindowScreen, ReopenedProjectShowsTheTerrainWhateverSizeSavedIt)
         const QRect shown = QRect(view->mapTo(w.mdiArea()->viewport(), QPoint(0, 0)), view->size()).intersected(area);
         EXPECT_GE(shown.width(), area.width() / 4) << n << ": " << shown.width() << " of " << area.width();
         EXPECT_GT(terrainShare(view), 0.3) << n;
-        keep(w.grab().toImage(), QStringLiteral("reopened%1.png").arg(n));
+        keepScreenshot(w.grab().toImage(), QStringLiteral("reopened%1.png").arg(n));
     }
 }
 
@@ -231,45 +214,22 @@ TEST(MainWindowScreen, ProjectWindowFitsTheAreaWithoutScrollBars)
 
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
     t.w.setGeometry(screen);
-    settle();
+    settleEvents();
     expectFitsTheArea(t.w, "main window as large as the screen", false);
 
     auto sub = qobject_cast<QMdiSubWindow*>(editWindow(t.w)->parentWidget());
     ASSERT_TRUE(sub);
     sub->showMaximized();
-    settle();
+    settleEvents();
     expectFitsTheArea(t.w, "maximized in the area");
     EXPECT_GE(editWindow(t.w)->view()->height(), opened.height());
-    keep(t.w.grab().toImage(), QStringLiteral("maximized.png"));
+    keepScreenshot(t.w.grab().toImage(), QStringLiteral("maximized.png"));
 }
 
 namespace {
 
 // The share of the bird's-eye frame that is not background.
-double surfaceShare(landforge::BirdEyeView* view)
-{
-    view->renderWindow()->Render();
-    auto filter = vtkSmartPointer<vtkWindowToImageFilter>::New();
-    filter->SetInput(view->renderWindow());
-    filter->SetInputBufferTypeToRGB();
-    filter->ReadFrontBufferOff();
-    filter->Update();
-    vtkImageData* image = filter->GetOutput();
-    int dims[3];
-    image->GetDimensions(dims);
-    double background[3];
-    view->renderer()->GetBackground(background);
-    long long surface = 0;
-    for (int y = 0; y < dims[1]; ++y) {
-        for (int x = 0; x < dims[0]; ++x) {
-            auto p = static_cast<unsigned char*>(image->GetScalarPointer(x, y, 0));
-            const bool ground = std::abs(p[0] - background[0] * 255) < 3 && std::abs(p[1] - background[1] * 255) < 3 &&
-                                std::abs(p[2] - background[2] * 255) < 3;
-            surface += !ground;
-        }
-    }
-    return dims[0] * dims[1] > 0 ? double(surface) / (double(dims[0]) * dims[1]) : 0;
-}
+double surfaceShare(landforge::BirdEyeView* view) { return renderedFrame(view).surface; }
 
 } // namespace
 
@@ -280,15 +240,15 @@ TEST(BirdEyeScreen, OpenedFromTheMainWindowShowsTheTin)
     OpenedTerrain t;
     const landforge::MainWindowActionManager::Actions& a = t.w.actionManager()->actions();
     a.birdEyeWindow->trigger();
-    settle();
+    settleEvents();
     auto windows = t.w.findChildren<landforge::BirdEyeMainWindow*>();
     ASSERT_EQ(windows.size(), 1);
     landforge::BirdEyeView* view = windows[0]->view();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
-    settle();
+    settleEvents();
     const double shown = surfaceShare(view);
     EXPECT_GT(shown, 0.1);
-    keep(t.w.grab().toImage(), QStringLiteral("birdeye.png"));
+    keepScreenshot(t.w.grab().toImage(), QStringLiteral("birdeye.png"));
 
     vtkCamera* camera = view->renderer()->GetActiveCamera();
     camera->SetPosition(1e7, 1e7, 1e7);
@@ -305,7 +265,7 @@ TEST(BirdEyeScreen, ToolBarFitsAndSwatchesAreWide)
 {
     OpenedTerrain t;
     t.w.actionManager()->actions().birdEyeWindow->trigger();
-    settle();
+    settleEvents();
     auto window = t.w.findChild<landforge::BirdEyeMainWindow*>();
     ASSERT_TRUE(window);
     const landforge::BirdEyeMainWindow::ToolBarWidgets& widgets = window->toolBarWidgets();

@@ -1,6 +1,7 @@
 #include "LandforgeTestSupport.h"
 #include "TestSupport.h"
 #include "preferences/PreferenceDialog.h"
+#include "preferences/PreferencePages.h"
 
 #include "guimisc/widget/DirnameEditWidget.h"
 
@@ -8,12 +9,14 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -211,19 +214,42 @@ TEST(Preferences, StoredLocaleSelectsItsLanguageOrEnglish)
         const char* shownLanguage;
         QLocale::Language storedAfterOk;
     };
-    for (const Case& c : {Case{"ja_JP", "Japanese", QLocale::Japanese}, Case{"de_DE", "English", QLocale::English},
-                          Case{"fr_CA", "English", QLocale::English}, Case{"ru_RU", "Russian", QLocale::Russian}}) {
+    // No translation lies beside the test program: English alone is offered,
+    // and a stored language without its translation shows English.
+    for (const Case& c : {Case{"ja_JP", "English", QLocale::English}, Case{"de_DE", "English", QLocale::English},
+                          Case{"fr_CA", "English", QLocale::English}, Case{"en_US", "English", QLocale::English}}) {
         SCOPED_TRACE(c.storedLocale);
         QSettings().setValue(QStringLiteral("general/locale"), QLatin1String(c.storedLocale));
         landforge::PreferenceDialog dialog(nullptr);
         auto combo = child<QComboBox>(&dialog, "languageComboBox");
-        EXPECT_EQ(combo->count(), 9);
+        ASSERT_FALSE(landforge::languagesFolder().exists());
+        EXPECT_EQ(combo->count(), 1);
         EXPECT_EQ(combo->currentText(), QLatin1String(c.shownLanguage));
         testsupport::BoxAnswerer boxes(QMessageBox::Ok);
         ASSERT_TRUE(dialog.validateAndSave());
         EXPECT_EQ(stored("general/locale"), QLocale(c.storedAfterOk, QLocale::AnyCountry).name());
         EXPECT_TRUE(boxes.texts.isEmpty());
     }
+}
+
+// The list offers English and the languages whose translations ship, in the
+// list's order; a file of another kind or locale adds nothing.
+TEST(Preferences, OfferedLanguagesAreThoseThatShip)
+{
+    QTemporaryDir dir;
+    const QDir languages(dir.path());
+    auto names = [&] {
+        QStringList out;
+        for (const QLocale& l : landforge::offeredLocales(languages)) out << l.name();
+        return out;
+    };
+    EXPECT_EQ(names(), QStringList{QStringLiteral("en_US")});
+    EXPECT_EQ(landforge::offeredLocales(QDir(dir.filePath(QStringLiteral("missing")))).size(), 1u);
+    for (const char* file : {"landforge_ru_RU.qm", "qtbase_ja_JP.qm", "landforge_de_DE.qm", "landforge_fr_FR.ts"}) {
+        QFile f(dir.filePath(QLatin1String(file)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("en_US"), QStringLiteral("ja_JP"), QStringLiteral("ru_RU")}));
 }
 
 TEST(Preferences, ChangedWorkingDirectoryWarnsOnceAndIsStored)

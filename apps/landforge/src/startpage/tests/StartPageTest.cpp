@@ -1,5 +1,7 @@
 #include "LandforgeTestSupport.h"
 #include "TestSupport.h"
+
+#include <QTabWidget>
 #include "startpage/StartPage.h"
 #include "startpage/StartPageLabel.h"
 #include "startpage/StartPageTabs.h"
@@ -179,5 +181,10 @@ TEST(StartPage, LinksComeFromTheLocaleResourceOrTheCommonOne)
         }
         EXPECT_EQ(titles, c.titles);
         EXPECT_EQ(linkTitles, c.links);
+        // No empty "Support" pane: the tab is there only with links.
+        auto tabs = dialog.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+        ASSERT_TRUE(tabs);
+        EXPECT_EQ(tabs->count(), c.links.isEmpty() ? 1 : 2);
+        EXPECT_EQ(tabs->tabText(0), QStringLiteral("Start Project"));
     }
 }

@@ -39,6 +39,9 @@ public slots:
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // A row whose name the view cuts short shows the whole name as its tool
+    // tip.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     using QTreeView::selectionChanged;

@@ -5,13 +5,18 @@
 
 #include <QString>
 
+class QUndoStack;
+
 namespace mvc {
 namespace proj {
 
 class Project;
 
 // The project main file "project.xml": root of the item tree and holder of
-// the project's one modified flag.
+// the project's modified state. The project is modified when a change was
+// made outside the undo history since the last save, or when the undo
+// history stands anywhere but at the saved state (the undo stack's clean
+// index, which a save moves to the current state).
 class ProjectFile : public ProjectItem {
     Q_OBJECT
 
@@ -26,6 +31,8 @@ public:
     // Writes "project.xml". Returns false when it cannot be written; the old
     // file is then left as it was.
     bool save();
+    // Why the last save failed, as the system told it.
+    const QString& saveError() const;
     // Reads "project.xml". Throws guimisc::ErrorMessage when it is missing,
     // unreadable or no well-formed XML.
     void load();
@@ -35,7 +42,14 @@ public:
 
     Project* project() const override;
     bool isModified() const override;
+    // true marks a change that undo cannot take back: the project stays
+    // modified until it is saved. false makes the current state the saved one.
     void setModified(bool modified) override;
+
+signals:
+    // Emitted when setModified changes isModified(); the undo stack's
+    // cleanChanged tells the rest.
+    void modifiedChanged(bool modified);
 
 protected:
     std::string relativeSubPath() const override;
@@ -45,9 +59,12 @@ protected:
     void doSaveToProjectMainFile(QXmlStreamWriter* writer) override;
 
 private:
+    QUndoStack* undoStack() const;
+
     VersionNumber m_projectVersion;
     Project* m_project;
     bool m_modified = false;
+    QString m_saveError;
 };
 
 } // namespace proj

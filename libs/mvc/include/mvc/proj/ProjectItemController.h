@@ -3,7 +3,6 @@
 #include "mvc/proj/ProjectFile.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QUndoCommand>
 
 namespace mvc {
@@ -20,9 +19,10 @@ public:
     explicit ProjectItemController(const ProjectItem* item);
     ~ProjectItemController() override;
 
-    // Marks the project modified on redo and restores the flag seen at
-    // construction on undo. An exception of the wrapped command is reported
-    // and the command dropped from the stack.
+    // A command of the project's undo stack: the stack's clean index tells
+    // whether the state it leads to is the saved one (ProjectFile). An
+    // exception of the wrapped command is reported and the command dropped
+    // from the stack.
     class ModifyCommand : public QUndoCommand {
     public:
         ModifyCommand(QUndoCommand* command, ProjectFile* mainfile);
@@ -35,10 +35,7 @@ public:
         QUndoCommand* command() const { return m_command; }
 
     private:
-        bool m_wasModified;
         QUndoCommand* m_command;
-        // The command may outlive its project on the main window's stack.
-        QPointer<ProjectFile> m_mainfile;
     };
 
 protected:

@@ -27,6 +27,10 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    // Fills the inside with the colour itself: a palette alone does not
+    // reach the screen under every style and parent (a tool bar of a
+    // window in an MDI area shows the window colour).
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void updateLook();
