@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "TinCheck.h"
+#include "tin/core/PointSet.h"
 #include "tin/core/Tin.h"
+#include "tin/util/PointSetToTin.h"
 #include "tin/util/TinModifier.h"
 
 using namespace tin::core;
@@ -119,8 +121,8 @@ Tin turnedGrid(int n, double size, double angle, double dx, double dy, std::mt19
     for (int i = 0; i <= n; ++i) {
         for (int j = 0; j <= n; ++j) {
             const double u = size * i / n, v = size * j / n;
-            p.emplace_back(dx + u * std::cos(angle) - v * std::sin(angle), dy + u * std::sin(angle) + v * std::cos(angle),
-                           z(*gen));
+            p.emplace_back(dx + u * std::cos(angle) - v * std::sin(angle),
+                           dy + u * std::sin(angle) + v * std::cos(angle), z(*gen));
         }
     }
     auto at = [&](int i, int j) { return p[i * (n + 1) + j]; };
@@ -206,15 +208,41 @@ TEST(OverlayCrossing, SliverWhereTheSurfacesCross)
     expectAllOperations(first, second);
 }
 
+// Delaunay TIN of n random points in [x0, x0 + size]^2 with random elevations.
+Tin randomTin(int n, double x0, double size, std::mt19937* gen)
+{
+    std::uniform_real_distribution<double> at(x0, x0 + size), z(-2, 2);
+    PointSet set;
+    for (int i = 0; i < n; ++i) set.addPoint(Point(at(*gen), at(*gen), z(*gen)));
+    return tin::util::PointSetToTin::convertCleanPointSet(set, false, false);
+}
+
 TEST(OverlayCrossing, RandomNonPlanarPairs)
 {
     for (unsigned seed = 1; seed <= 20; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 gen(seed);
         std::uniform_real_distribution<double> angle(0.1, 1.4), shift(-1, 1);
-        const Tin first = turnedGrid(3, 10, 0, 0, 0, &gen);
-        const Tin second = turnedGrid(4, 9, angle(gen), 5 + shift(gen), -2 + shift(gen), &gen);
-        expectAllOperations(first, second);
+        // Irregular on a turned grid, and irregular on irregular.
+        const Tin first = randomTin(25, 0, 10, &gen);
+        const Tin grid = turnedGrid(4, 9, angle(gen), 5 + shift(gen), -2 + shift(gen), &gen);
+        const Tin second = randomTin(25, 2 + shift(gen), 10, &gen);
+        {
+            SCOPED_TRACE("on a grid");
+            expectAllOperations(first, grid);
+        }
+        {
+            SCOPED_TRACE("on random points");
+            expectAllOperations(first, second);
+        }
+        // Both on one grid: the surfaces cross on shared sides and corners.
+        std::mt19937 g2(seed);
+        const Tin ga = turnedGrid(4, 9, 0.3, 0, 0, &g2);
+        const Tin gb = turnedGrid(4, 9, 0.3, 0, 0, &g2);
+        {
+            SCOPED_TRACE("same grid");
+            expectAllOperations(ga, gb);
+        }
     }
 }
 

@@ -56,8 +56,8 @@ PointSet setOf(const RegionCase& c)
     for (const Ring& h : c.holes) set.addHole(ringOf(set, h));
     for (const XYZ& p : c.points) set.addPoint(Point(p[0], p[1], p[2]));
     for (const auto& b : c.breaklines) {
-        set.addBreakline(set.addPoint(Point(b[0][0], b[0][1], b[0][2])),
-                         set.addPoint(Point(b[1][0], b[1][1], b[1][2])), true);
+        set.addBreakline(set.addPoint(Point(b[0][0], b[0][1], b[0][2])), set.addPoint(Point(b[1][0], b[1][1], b[1][2])),
+                         true);
     }
     return set;
 }
@@ -134,9 +134,9 @@ TEST_P(RegionFootprint, CoversTheRegionLessItsHolesAndKeepsTheInsideParts)
     EXPECT_NEAR(covered->getArea(), area, 1e-9 * area);
     EXPECT_LT(covered->symDifference(expected.get())->getArea(), 1e-9 * area);
     for (const auto& t : tin.allTriangles()) {
-        const std::unique_ptr<geos::geom::Point> centre(defaultGeometryFactory()->createPoint(geos::geom::Coordinate(
-            (t->point1()->x() + t->point2()->x() + t->point3()->x()) / 3,
-            (t->point1()->y() + t->point2()->y() + t->point3()->y()) / 3)));
+        const std::unique_ptr<geos::geom::Point> centre(defaultGeometryFactory()->createPoint(
+            geos::geom::Coordinate((t->point1()->x() + t->point2()->x() + t->point3()->x()) / 3,
+                                   (t->point1()->y() + t->point2()->y() + t->point3()->y()) / 3)));
         EXPECT_TRUE(expected->contains(centre.get())) << writeWkt(*centre);
     }
     for (const auto& part : c.parts) {
@@ -208,13 +208,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RegionFootprint, NotchCrossingPointsTakeTheRingsElevation)
 {
-    const RegionCase& notch = RegionCase{"",
-                                         {{0, 0, 1}, {10, 0, 1}, {10, 10, 1}, {6, 10, 1}, {5, 4, 1}, {4, 10, 1}, {0, 10, 1}},
-                                         {},
-                                         {{2, 8, 5}, {8, 8, 5}},
-                                         {{{{2, 8, 5}, {8, 8, 5}}}},
-                                         {},
-                                         ""};
+    const RegionCase& notch =
+        RegionCase{"",
+                   {{0, 0, 1}, {10, 0, 1}, {10, 10, 1}, {6, 10, 1}, {5, 4, 1}, {4, 10, 1}, {0, 10, 1}},
+                   {},
+                   {{2, 8, 5}, {8, 8, 5}},
+                   {{{{2, 8, 5}, {8, 8, 5}}}},
+                   {},
+                   ""};
     const Tin tin = PointSetToTin::convertCleanPointSet(setOf(notch), false, false);
     EXPECT_NEAR(tintest::planeArea(tin), 94, 1e-12);
     for (double x : {4 + 1.0 / 3, 5 + 2.0 / 3}) {

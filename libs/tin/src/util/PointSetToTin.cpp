@@ -361,10 +361,11 @@ Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, b
         const core::Polygon polygon = ring->toPolygon();
         // Breaklines that leave the region are cut at its ring and at its
         // holes' rings; the outside parts go.
-        const ClippedRegion region = clipToRegion(*ring, holesOfRegion(working, polygon),
-                                                  breaklinesNear(allBreaklines, ring->boundingRect()));
+        const ClippedRegion region =
+            clipToRegion(*ring, holesOfRegion(working, polygon), breaklinesNear(allBreaklines, ring->boundingRect()));
         auto regionPoints = [&]() {
-            return outlineOnly ? std::vector<PointPtr>() : pointsOutsideHoles(working.findPointsInPolygon(polygon), region.holes);
+            return outlineOnly ? std::vector<PointPtr>()
+                               : pointsOutsideHoles(working.findPointsInPolygon(polygon), region.holes);
         };
         reached = std::min(reached, triangulateRegionInto(result, region, regionPoints(), refine, regionPoints));
     }
