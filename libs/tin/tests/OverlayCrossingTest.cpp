@@ -167,31 +167,23 @@ void expectAllOperations(const Tin& first, const Tin& second)
     const SplitAreas exact = splitAreas(first, second);
     ASSERT_GT(exact.below, 0);
     ASSERT_GT(exact.above, 0);
-    {
-        SCOPED_TRACE("add");
-        expectOperation(
-            first, second, [](const Tin& a, const Tin& b, bool* ok, Tin* t) { return TinModifier::add(a, b, ok, t); },
-            true, exact.below);
-    }
-    {
-        SCOPED_TRACE("addOver");
-        expectOperation(
-            first, second,
-            [](const Tin& a, const Tin& b, bool* ok, Tin* t) { return TinModifier::addOver(a, b, ok, t); }, true,
-            exact.below);
-    }
-    {
-        SCOPED_TRACE("sub");
-        expectOperation(
-            first, second, [](const Tin& a, const Tin& b, bool* ok, Tin* t) { return TinModifier::sub(a, b, ok, t); },
-            false, exact.above);
-    }
-    {
-        SCOPED_TRACE("subOver");
-        expectOperation(
-            first, second,
-            [](const Tin& a, const Tin& b, bool* ok, Tin* t) { return TinModifier::subOver(a, b, ok, t); }, false,
-            exact.above);
+    // Add and addOver take the second surface where the first lies below it,
+    // sub and subOver where it lies above.
+    const struct {
+        const char* name;
+        Operation op;
+        bool higher;
+    } operations[] = {
+        {"add", [](const Tin& a, const Tin& b, bool* ok, Tin* t) { return TinModifier::add(a, b, ok, t); }, true},
+        {"addOver", [](const Tin& a, const Tin& b, bool* ok, Tin* t) { return TinModifier::addOver(a, b, ok, t); },
+         true},
+        {"sub", [](const Tin& a, const Tin& b, bool* ok, Tin* t) { return TinModifier::sub(a, b, ok, t); }, false},
+        {"subOver", [](const Tin& a, const Tin& b, bool* ok, Tin* t) { return TinModifier::subOver(a, b, ok, t); },
+         false},
+    };
+    for (const auto& o : operations) {
+        SCOPED_TRACE(o.name);
+        expectOperation(first, second, o.op, o.higher, o.higher ? exact.below : exact.above);
     }
 }
 

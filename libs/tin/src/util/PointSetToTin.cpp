@@ -65,15 +65,10 @@ std::vector<PointPtr> pointsOutsideHoles(std::vector<PointPtr> points,
                                          const std::vector<std::shared_ptr<core::PointRing>>& holes)
 {
     if (holes.empty()) return points;
-    std::vector<std::unique_ptr<RingLocator>> locators;
-    for (const auto& h : holes) locators.emplace_back(new RingLocator(*h));
-    auto inHole = [&](const PointPtr& p) {
-        for (const auto& l : locators) {
-            if (l->locate(p->x(), p->y()) == 1) return true;
-        }
-        return false;
-    };
-    points.erase(std::remove_if(points.begin(), points.end(), inHole), points.end());
+    const InsideRings inHole(holes);
+    points.erase(
+        std::remove_if(points.begin(), points.end(), [&](const PointPtr& p) { return inHole(p->x(), p->y()); }),
+        points.end());
     return points;
 }
 
@@ -82,15 +77,12 @@ std::vector<PointPtr> pointsOutsideHoles(std::vector<PointPtr> points,
 void dropTrianglesInHoles(triangleio_t* out, const std::vector<std::shared_ptr<core::PointRing>>& holes)
 {
     if (holes.empty()) return;
-    std::vector<std::unique_ptr<RingLocator>> locators;
-    for (const auto& h : holes) locators.emplace_back(new RingLocator(*h));
+    const InsideRings inHole(holes);
     int kept = 0;
     for (int t = 0; t < out->numberoftriangles; ++t) {
         const int* c = out->trianglelist + 3 * t;
         const Point2D centre = triangleCentroid(*out, c);
-        bool inHole = false;
-        for (const auto& l : locators) inHole = inHole || l->locate(centre.x(), centre.y()) == 1;
-        if (inHole) continue;
+        if (inHole(centre.x(), centre.y())) continue;
         std::copy(c, c + 3, out->trianglelist + 3 * kept);
         ++kept;
     }

@@ -43,6 +43,19 @@ int RingLocator::locate(double x, double y) const
     return l == geos::geom::Location::INTERIOR ? 1 : (l == geos::geom::Location::BOUNDARY ? 0 : -1);
 }
 
+InsideRings::InsideRings(const std::vector<RingPtr>& rings)
+{
+    for (const RingPtr& r : rings) m_locators.emplace_back(new RingLocator(*r));
+}
+
+bool InsideRings::operator()(double x, double y) const
+{
+    for (const auto& l : m_locators) {
+        if (l->locate(x, y) == 1) return true;
+    }
+    return false;
+}
+
 namespace {
 
 Coordinate at(const Point& p) { return Coordinate(p.x(), p.y()); }

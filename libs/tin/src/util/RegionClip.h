@@ -56,5 +56,15 @@ private:
     std::unique_ptr<geos::algorithm::locate::IndexedPointInAreaLocator> m_locator;
 };
 
+// Whether a point lies strictly inside one of the rings.
+class InsideRings {
+public:
+    explicit InsideRings(const std::vector<std::shared_ptr<core::PointRing>>& rings);
+    bool operator()(double x, double y) const;
+
+private:
+    std::vector<std::unique_ptr<RingLocator>> m_locators;
+};
+
 } // namespace util
 } // namespace tin
