@@ -147,10 +147,14 @@ TEST_P(RegionFootprint, CoversTheRegionLessItsHolesAndKeepsTheInsideParts)
     std::vector<Ring> rings{c.ring};
     rings.insert(rings.end(), c.holes.begin(), c.holes.end());
     expectRingElevations(tin, rings);
-    // The same from a reference surface: the corners on the rings are the ring's.
+    // The same from a reference surface, and as a quality mesh: the corners
+    // on the rings are the ring's.
     const Tin again = PointSetToTin::convert(setOf(c), tin, false);
     EXPECT_NEAR(tintest::planeArea(again), area, 1e-9 * area);
     expectRingElevations(again, rings);
+    const Tin refined = PointSetToTin::convertCleanPointSet(setOf(c), false, true);
+    EXPECT_NEAR(tintest::planeArea(refined), area, 1e-9 * area);
+    expectRingElevations(refined, rings);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -222,6 +226,32 @@ TEST(RegionFootprint, NotchCrossingPointsTakeTheRingsElevation)
         const auto found = tin.findPointsAt(Point2D(x, 8));
         ASSERT_EQ(found.size(), 1u) << x;
         EXPECT_DOUBLE_EQ(found.front()->elevation(), 1);
+    }
+}
+
+TEST(RegionFootprint, BreaklineIntoTheNeighbouringRegionMeetsItOnTheCommonSide)
+{
+    PointSet set;
+    auto p = [&](double x, double y, double z) { return set.addPoint(Point(x, y, z)); };
+    auto a0 = p(0, 0, 0), a1 = p(10, 0, 1), a2 = p(10, 10, 3), a3 = p(0, 10, 0), b1 = p(20, 0, 0), b2 = p(20, 10, 0);
+    set.addRegion(std::make_shared<PointRing>(std::vector<std::shared_ptr<Point>>{a0, a1, a2, a3, a0}));
+    set.addRegion(std::make_shared<PointRing>(std::vector<std::shared_ptr<Point>>{a1, b1, b2, a2, a1}));
+    set.addBreakline(p(5, 5, 4), p(15, 5, 4), true);
+    const Tin tin = PointSetToTin::convertCleanPointSet(set, false, false);
+    EXPECT_TRUE(tintest::isConsistent(tin));
+    EXPECT_NEAR(tintest::planeArea(tin), 200, 1e-12);
+    const auto crossing = tin.findPointsAt(Point2D(10, 5));
+    ASSERT_EQ(crossing.size(), 1u);
+    EXPECT_DOUBLE_EQ(crossing.front()->elevation(), 2);
+    EXPECT_NEAR(edgeLengthAlong(tin, {5, 5, 15, 5}), 10, 1e-12);
+    // One side between the two regions: every edge there has a triangle on each side.
+    for (const auto& t : tin.allTriangles()) {
+        for (int i = 0; i < 3; ++i) {
+            const auto& e = t->edge(i);
+            if (e->point1()->x() == 10 && e->point2()->x() == 10) {
+                EXPECT_EQ(tin.findTriangleFromEdge(e).size(), 2u);
+            }
+        }
     }
 }
 
