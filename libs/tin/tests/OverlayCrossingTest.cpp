@@ -238,4 +238,29 @@ TEST(OverlayCrossing, RandomNonPlanarPairs)
     }
 }
 
+// Two grids a tenth of a micrometre and 1e-8 rad apart: their sides run
+// side by side, nearly parallel, and the regions must still cover the
+// common ground and take the right surface (outside thin slivers along the
+// outlines, whose areas are of the order of the offsets).
+TEST(OverlayCrossing, NearlyCoincidentGrids)
+{
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 gen(seed);
+        const Tin first = turnedGrid(4, 9, 0.3, 0, 0, &gen);
+        const Tin second = turnedGrid(4, 9, 0.3 + 1e-8, 1e-7, -1e-7, &gen);
+        const SplitAreas exact = splitAreas(first, second);
+        for (bool add : {true, false}) {
+            bool ok = false;
+            Tin taken;
+            const Tin result =
+                add ? TinModifier::add(first, second, &ok, &taken) : TinModifier::sub(first, second, &ok, &taken);
+            ASSERT_TRUE(ok);
+            const double expected = static_cast<double>(add ? exact.below : exact.above);
+            EXPECT_NEAR(tintest::planeArea(taken), expected, 1e-7 * expected) << (add ? "add" : "sub");
+            EXPECT_NEAR(tintest::planeArea(result), 81, 1e-7 * 81);
+        }
+    }
+}
+
 } // namespace
