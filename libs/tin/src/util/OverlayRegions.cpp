@@ -41,8 +41,6 @@ using TrianglePtr = std::shared_ptr<Triangle>;
 
 const char* const SWITCHES = "epjzQ";
 const double CLOSE = 1e-8;
-const double SNAP_LOW = 1e-4;
-const double SNAP_HIGH = 0.9999;
 
 // Triangle output released on every path.
 struct TriangleRun {
@@ -156,13 +154,6 @@ TrianglePtr makeTriangle(const std::shared_ptr<core::Point>& a, const std::share
     if (a == b || b == c || c == a) return nullptr;
     core::EdgeFactory& edges = core::EdgeFactory::instance();
     return std::make_shared<Triangle>(a, b, c, edges.factory(b, c), edges.factory(c, a), edges.factory(a, b));
-}
-
-double snap(double f)
-{
-    if (f < SNAP_LOW) return 0;
-    if (f > SNAP_HIGH) return 1;
-    return f;
 }
 
 struct Merged {
@@ -295,7 +286,6 @@ struct Corner {
 
 PointPtr crossingPoint(Merged* m, double f, const Corner& a, const Corner& b)
 {
-    f = snap(f);
     const Point2D p(f * a.at.x() + (1 - f) * b.at.x(), f * a.at.y() + (1 - f) * b.at.y());
     return m->repository->addFuzzy(p, CLOSE);
 }

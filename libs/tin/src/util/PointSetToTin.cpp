@@ -16,6 +16,7 @@
 #include "common/exception/RuntimeException.h"
 #include "tin/core/PointFactory.h"
 #include "tin/util/PointSetModifier.h"
+#include "util/RegionClip.h"
 #include "util/TriangleBridge.h"
 
 namespace tin {
@@ -33,19 +34,59 @@ namespace {
 const char* const SWITCHES = "pjzQ";
 const char* const SWITCHES_REFINE = "pjzQq40";
 
-// Breaklines whose two ends lie in the region or on its ring.
-std::vector<BreaklinePtr> breaklinesOfRegion(const std::vector<BreaklinePtr>& breaklines, const core::Polygon& region)
+// Breaklines whose boxes meet the region's box.
+std::vector<BreaklinePtr> breaklinesNear(const std::vector<BreaklinePtr>& breaklines, const core::Rect& box)
 {
     std::vector<BreaklinePtr> result;
-    if (breaklines.empty()) return result;
-    core::GeosPreparedPtr prepared = core::geosPrepare(*region.geosGeometry());
     for (const BreaklinePtr& b : breaklines) {
-        if (core::geosPreparedCovers(*prepared, *b->point1()->geosPoint()) &&
-            core::geosPreparedCovers(*prepared, *b->point2()->geosPoint())) {
+        const core::Rect r = b->boundingRect();
+        if (r.xMin() <= box.xMax() && box.xMin() <= r.xMax() && r.yMin() <= box.yMax() && box.yMin() <= r.yMax()) {
             result.push_back(b);
         }
     }
     return result;
+}
+
+// The holes of the set that lie inside the region.
+std::vector<std::shared_ptr<core::PointRing>> holesOfRegion(const PointSet& set, const core::Polygon& region)
+{
+    std::vector<std::shared_ptr<core::PointRing>> result;
+    const std::vector<std::shared_ptr<core::PointRing>> holes = set.allHoles();
+    if (holes.empty()) return result;
+    core::GeosPreparedPtr prepared = core::geosPrepare(*region.geosGeometry());
+    for (const auto& h : holes) {
+        if (core::geosPreparedCovers(*prepared, *h->geosLinearRing())) result.push_back(h);
+    }
+    return result;
+}
+
+// The points that lie in none of the holes (on a hole's ring counts as outside).
+std::vector<PointPtr> pointsOutsideHoles(std::vector<PointPtr> points,
+                                         const std::vector<std::shared_ptr<core::PointRing>>& holes)
+{
+    if (holes.empty()) return points;
+    const InsideRings inHole(holes);
+    points.erase(
+        std::remove_if(points.begin(), points.end(), [&](const PointPtr& p) { return inHole(p->x(), p->y()); }),
+        points.end());
+    return points;
+}
+
+// Triangles of the output that lie in none of the holes, in output order;
+// the others are dropped from the triangle list.
+void dropTrianglesInHoles(triangleio_t* out, const std::vector<std::shared_ptr<core::PointRing>>& holes)
+{
+    if (holes.empty()) return;
+    const InsideRings inHole(holes);
+    int kept = 0;
+    for (int t = 0; t < out->numberoftriangles; ++t) {
+        const int* c = out->trianglelist + 3 * t;
+        const Point2D centre = triangleCentroid(*out, c);
+        if (inHole(centre.x(), centre.y())) continue;
+        std::copy(c, c + 3, out->trianglelist + 3 * kept);
+        ++kept;
+    }
+    out->numberoftriangles = kept;
 }
 
 // Elevation of a point that the engine inserted where constraint segments
@@ -140,13 +181,15 @@ struct RegionInput {
     std::vector<int> segments;
 };
 
-RegionInput regionInput(const core::PointRing& ring, const std::vector<PointPtr>& points,
-                        const std::vector<BreaklinePtr>& breaklines, std::vector<PointPtr>* indexList)
+RegionInput regionInput(const core::PointRing& ring, const std::vector<std::shared_ptr<core::PointRing>>& holes,
+                        const std::vector<PointPtr>& points, const std::vector<BreaklinePtr>& breaklines,
+                        std::vector<PointPtr>* indexList)
 {
     RegionInput in;
     std::vector<PointPtr> privateList;
     std::vector<PointPtr>& list = indexList ? *indexList : privateList;
-    const std::size_t r = static_cast<std::size_t>(ring.segmentCount());
+    std::size_t r = static_cast<std::size_t>(ring.segmentCount());
+    for (const auto& h : holes) r += static_cast<std::size_t>(h->segmentCount());
     const std::size_t p = points.size();
     const std::size_t b = breaklines.size();
     std::vector<int> markers;
@@ -158,11 +201,13 @@ RegionInput regionInput(const core::PointRing& ring, const std::vector<PointPtr>
     PositionMap positions;
     positions.reserve(p + r);
     registerRingPoints(ring, in.coordinates, list, positions);
+    for (const auto& h : holes) registerRingPoints(*h, in.coordinates, list, positions);
     registerPoints(points, in.coordinates, list, positions);
 
     SegmentSet segmentSet;
     segmentSet.reserve(b + r);
     addRingSegments(ring, 0, in.segments, markers, positions, segmentSet);
+    for (const auto& h : holes) addRingSegments(*h, 0, in.segments, markers, positions, segmentSet);
     addBreaklineSegments(breaklines, 0, in.segments, markers, positions, segmentSet);
     return in;
 }
@@ -192,11 +237,10 @@ bool refinementIncomplete(const meshworker::TriangleProcessError& e)
 
 // Quality mesh of a region into *out: the first bound of QUALITY_ANGLES that
 // the engine reaches. Returns that bound.
-double qualityRun(const core::PointRing& ring, const std::vector<PointPtr>& points,
-                  const std::vector<BreaklinePtr>& breaklines, triangleio_t* out)
+double qualityRun(const ClippedRegion& region, const std::vector<PointPtr>& points, triangleio_t* out)
 {
     static_assert(std::size(QUALITY_POINTS_PER_INPUT) + 1 == std::size(QUALITY_ANGLES), "one cap per attempt");
-    const RegionInput in = regionInput(ring, points, breaklines, nullptr);
+    const RegionInput in = regionInput(*region.ring, region.holes, points, region.breaklines, nullptr);
     const std::size_t inputs = in.coordinates.size() / 2;
     for (std::size_t i = 0;; ++i) {
         const bool last = i + 1 == std::size(QUALITY_ANGLES);
@@ -206,6 +250,7 @@ double qualityRun(const core::PointRing& ring, const std::vector<PointPtr>& poin
         if (!last) switches << 'S' << QUALITY_POINTS_PER_INPUT[i] * inputs + QUALITY_POINTS_ALLOWANCE;
         try {
             runEngine(switches.str(), in, out);
+            dropTrianglesInHoles(out, region.holes);
             return QUALITY_ANGLES[i];
         } catch (const meshworker::TriangleProcessError& e) {
             if (last || !refinementIncomplete(e)) throw;
@@ -219,7 +264,7 @@ void triangulateRegion(const core::PointRing& ring, const std::vector<PointPtr>&
                        const std::vector<BreaklinePtr>& breaklines, triangleio_t* out, std::vector<PointPtr>* indexList,
                        bool refine)
 {
-    const RegionInput in = regionInput(ring, points, breaklines, indexList);
+    const RegionInput in = regionInput(ring, {}, points, breaklines, indexList);
     runEngine(refine ? SWITCHES_REFINE : SWITCHES, in, out);
 }
 
@@ -229,8 +274,7 @@ namespace {
 // or, with refine, a quality mesh whose elevations come from that first TIN.
 // regionPoints gives the points again for the second run. Returns the
 // smallest-angle bound the quality mesh reached (0 without refine).
-double triangulateRegionInto(Tin& result, const core::PointRing& ring, std::vector<PointPtr> points,
-                             const std::vector<BreaklinePtr>& breaklines, bool refine,
+double triangulateRegionInto(Tin& result, const ClippedRegion& region, std::vector<PointPtr> points, bool refine,
                              const std::function<std::vector<PointPtr>()>& regionPoints)
 {
     Tin firstPass;
@@ -238,9 +282,10 @@ double triangulateRegionInto(Tin& result, const core::PointRing& ring, std::vect
     {
         OutputGuard run;
         std::vector<PointPtr> indexList;
-        triangulateRegion(ring, points, breaklines, &run.out, &indexList, false);
+        runEngine(SWITCHES, regionInput(*region.ring, region.holes, points, region.breaklines, &indexList), &run.out);
+        dropTrianglesInHoles(&run.out, region.holes);
         std::vector<PointPtr>().swap(points);
-        const std::vector<PointPtr> corners = outputPoints(run.out, indexList, breaklines);
+        const std::vector<PointPtr> corners = outputPoints(run.out, indexList, region.breaklines);
         std::vector<PointPtr>().swap(indexList);
         // The output positions are the corners' now, and the network finds
         // its neighbours itself: those arrays go before the network is filled.
@@ -254,7 +299,7 @@ double triangulateRegionInto(Tin& result, const core::PointRing& ring, std::vect
 
     points = regionPoints();
     OutputGuard run;
-    const double reached = qualityRun(ring, points, breaklines, &run.out);
+    const double reached = qualityRun(region, points, &run.out);
     // Each output point becomes a shared point once (the registry gives the
     // same point for the same value), then the triangles take them.
     std::vector<PointPtr> shared;
@@ -294,7 +339,10 @@ Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, b
             if (!ring->containsBreakline(*b)) breaklines.push_back(b);
         }
         if (outlineOnly) points.clear();
-        reached = triangulateRegionInto(result, *ring, std::move(points), breaklines, refine,
+        ClippedRegion region;
+        region.ring = ring;
+        region.breaklines = std::move(breaklines);
+        reached = triangulateRegionInto(result, region, std::move(points), refine,
                                         [&]() { return outlineOnly ? std::vector<PointPtr>() : set.allPoints(); });
         if (reachedAngle) *reachedAngle = reached;
         return result;
@@ -302,13 +350,16 @@ Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, b
     const PointSet working = PointSetModifier::cleanUpBreaklines(PointSet(set));
     const std::vector<BreaklinePtr> allBreaklines = working.allBreaklines();
     for (const std::shared_ptr<core::PointRing>& ring : working.allRegions()) {
-        const core::Polygon region = ring->toPolygon();
+        const core::Polygon polygon = ring->toPolygon();
+        // Breaklines that leave the region are cut at its ring and at its
+        // holes' rings; the outside parts go.
+        const ClippedRegion region =
+            clipToRegion(*ring, holesOfRegion(working, polygon), breaklinesNear(allBreaklines, ring->boundingRect()));
         auto regionPoints = [&]() {
-            return outlineOnly ? std::vector<PointPtr>() : working.findPointsInPolygon(region);
+            return outlineOnly ? std::vector<PointPtr>()
+                               : pointsOutsideHoles(working.findPointsInPolygon(polygon), region.holes);
         };
-        reached =
-            std::min(reached, triangulateRegionInto(result, *ring, regionPoints(),
-                                                    breaklinesOfRegion(allBreaklines, region), refine, regionPoints));
+        reached = std::min(reached, triangulateRegionInto(result, region, regionPoints(), refine, regionPoints));
     }
     if (reachedAngle) *reachedAngle = reached;
     return result;
@@ -319,20 +370,24 @@ Tin PointSetToTin::convert(const PointSet& set, const Tin& reference, bool outli
     PointSet working = PointSetModifier::cleanUpBreaklines(PointSetModifier::createRegion(set));
     Tin result;
     const std::vector<std::shared_ptr<core::PointRing>> regions = working.allRegions();
+    const std::vector<BreaklinePtr> allBreaklines = working.allBreaklines();
     for (const std::shared_ptr<core::PointRing>& ring : regions) {
+        const core::Rect box = ring->boundingRect();
         std::vector<PointPtr> points;
-        std::vector<BreaklinePtr> breaklines;
-        if (regions.size() == 1) {
-            if (!outlineOnly) points = working.allPoints();
-            breaklines = working.allBreaklines();
-        } else {
-            const core::Rect box = ring->boundingRect();
-            if (!outlineOnly) points = working.findPointsInRect(box);
-            breaklines = working.findBreaklinesInRect(box);
+        if (!outlineOnly) points = regions.size() == 1 ? working.allPoints() : working.findPointsInRect(box);
+        const ClippedRegion region =
+            clipToRegion(*ring, holesOfRegion(working, ring->toPolygon()), breaklinesNear(allBreaklines, box));
+        points = pointsOutsideHoles(std::move(points), region.holes);
+        // The corners made on the rings where breaklines cross them.
+        PositionMap ringPoints;
+        for (const auto& r : region.holes) {
+            for (const PointPtr& p : r->points()) ringPoints.emplace(Point2D(p->x(), p->y()), p);
         }
+        for (const PointPtr& p : region.ring->points()) ringPoints.emplace(Point2D(p->x(), p->y()), p);
 
         OutputGuard run;
-        triangulateRegion(*ring, points, breaklines, &run.out, nullptr, false);
+        runEngine(SWITCHES, regionInput(*region.ring, region.holes, points, region.breaklines, nullptr), &run.out);
+        dropTrianglesInHoles(&run.out, region.holes);
         const int* tri = run.out.trianglelist;
         for (int t = 0; t < run.out.numberoftriangles; ++t, tri += 3) {
             const Point2D hint = triangleCentroid(run.out, tri);
@@ -340,7 +395,12 @@ Tin PointSetToTin::convert(const PointSet& set, const Tin& reference, bool outli
             for (int k = 0; k < 3; ++k) {
                 const Point2D p = outputPoint(run.out, tri[k]);
                 const std::vector<PointPtr> found = working.findPointsAt(p);
-                corners[k] = found.size() == 1 ? found.front() : getOrCreatePoint(p, reference, hint);
+                if (found.size() == 1) {
+                    corners[k] = found.front();
+                    continue;
+                }
+                auto onRing = ringPoints.find(p);
+                corners[k] = onRing != ringPoints.end() ? onRing->second : getOrCreatePoint(p, reference, hint);
             }
             result.addTriangle(corners[0], corners[1], corners[2]);
         }

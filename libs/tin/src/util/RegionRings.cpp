@@ -1,6 +1,7 @@
 #include "util/RegionRings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <list>
 #include <set>
 #include <unordered_map>
@@ -35,6 +36,15 @@ void eraseFrom(std::vector<EdgePtr>* list, const EdgePtr& e)
     if (it != list->end()) list->erase(it);
 }
 
+// Counter-clockwise angle from a to b in [0, 2 pi), from their cross and
+// inner products: exact to rounding also for nearly parallel directions,
+// which an angle from the cosine alone cannot tell apart below about 1e-8.
+double counterClockwise(const Point2DI& a, const Point2DI& b)
+{
+    const double angle = std::atan2(a.x() * b.y() - a.y() * b.x(), a.x() * b.x() + a.y() * b.y());
+    return angle < 0 ? angle + 2 * M_PI : angle;
+}
+
 // Smallest counter-clockwise angle from the positive x axis.
 EdgePtr startEdge(const Adjacency& adjacency, const PointPtr& b)
 {
@@ -45,7 +55,7 @@ EdgePtr startEdge(const Adjacency& adjacency, const PointPtr& b)
     double bestAngle = 0;
     for (const EdgePtr& e : found->second) {
         const Point2D dir = *e->otherPoint(b.get()) - *b;
-        const double a = core::angleRadian(xAxis, dir);
+        const double a = counterClockwise(xAxis, dir);
         if (!best || a < bestAngle) {
             best = e;
             bestAngle = a;
@@ -150,7 +160,7 @@ private:
                 ranked.reserve(at.size());
                 for (const EdgePtr& f : at) {
                     const Point2D dir = *f->otherPoint(v.get()) - *v;
-                    ranked.emplace_back(core::angleRadian(back, dir), f);
+                    ranked.emplace_back(counterClockwise(back, dir), f);
                 }
                 if (leftMost) {
                     std::stable_sort(ranked.begin(), ranked.end(),

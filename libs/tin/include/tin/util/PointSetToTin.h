@@ -17,7 +17,10 @@ namespace tin {
 namespace util {
 
 // Point sets with breaklines, regions and holes to TINs by constrained
-// Delaunay triangulation, one engine run per region.
+// Delaunay triangulation, one engine run per region. The TIN covers each
+// region less the holes inside it; a breakline that leaves a region is cut
+// where it crosses the ring (or a hole's ring) and its parts inside are kept,
+// the points made there taking the ring's elevation.
 class PointSetToTin {
 public:
     // outlineOnly: only the regions' boundary points and the breaklines are

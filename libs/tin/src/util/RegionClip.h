@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "tin/core/Breakline.h"
+#include "tin/core/Point.h"
+#include "tin/core/PointRing.h"
+#include "tin/core/Rect.h"
+
+namespace geos {
+namespace geom {
+class Polygon;
+}
+namespace algorithm {
+namespace locate {
+class IndexedPointInAreaLocator;
+}
+} // namespace algorithm
+} // namespace geos
+
+// Breaklines cut to a region with holes, for one triangulation of the region.
+namespace tin {
+namespace util {
+
+struct ClippedRegion {
+    // The region's ring and its holes' rings, with a corner added wherever a
+    // breakline crosses a side or ends on it. An added corner takes the
+    // ring's elevation there, linear along the side.
+    std::shared_ptr<core::PointRing> ring;
+    std::vector<std::shared_ptr<core::PointRing>> holes;
+    // The parts of the breaklines inside the region and outside its holes:
+    // a breakline that stays inside is passed on as it is, one that crosses
+    // a ring is cut at the crossings; parts outside or along a ring go.
+    std::vector<std::shared_ptr<core::Breakline>> breaklines;
+};
+
+// Cuts the breaklines to the region inside ring and outside holes; the holes
+// lie inside the ring. Crossings are found with exact orientation tests.
+ClippedRegion clipToRegion(const core::PointRing& ring, const std::vector<std::shared_ptr<core::PointRing>>& holes,
+                           const std::vector<std::shared_ptr<core::Breakline>>& breaklines);
+
+// Where a point lies against a ring: 1 inside, 0 on it, -1 outside; the
+// ring's sides are indexed once.
+class RingLocator {
+public:
+    explicit RingLocator(const core::PointRing& ring);
+    ~RingLocator();
+    RingLocator(const RingLocator&) = delete;
+    RingLocator& operator=(const RingLocator&) = delete;
+    int locate(double x, double y) const;
+
+private:
+    core::Rect m_box;
+    std::unique_ptr<geos::geom::Polygon> m_polygon;
+    std::unique_ptr<geos::algorithm::locate::IndexedPointInAreaLocator> m_locator;
+};
+
+// Whether a point lies strictly inside one of the rings.
+class InsideRings {
+public:
+    explicit InsideRings(const std::vector<std::shared_ptr<core::PointRing>>& rings);
+    bool operator()(double x, double y) const;
+
+private:
+    std::vector<std::unique_ptr<RingLocator>> m_locators;
+};
+
+} // namespace util
+} // namespace tin
