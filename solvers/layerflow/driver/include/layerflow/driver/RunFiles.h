@@ -118,6 +118,33 @@ inline constexpr char kRunStateTag[] = "LAYERFLOW STATE2";
 // present form hold; such a run state is read as far as it goes.
 inline constexpr char kRunStateTagFirst[] = "LAYERFLOW STATE1";
 
+// The records that tie the run state to its run and seal the file, in the
+// layout of the run-state records (a name in 32 blank-padded bytes, then
+// the data), so that readers that know only the arrays pass over them: the
+// tie follows the tag (the counts, sums of the node coordinates, the
+// triangle table, the layer depths and the program's own run-state names,
+// with LAY_FRX), the seal ends the file (the RestartSum of the data of
+// every record before it). A run state that begins with the tie ends with
+// the seal.
+inline constexpr char kRunStateTieName[] = "RUN_STATE_TIE";
+inline constexpr char kRunStateSealName[] = "RUN_STATE_SUM";
+
+// A 64-bit sum of a stream of bytes that any change of a byte changes (not
+// a safeguard against intent): the seal of a restart file sums the data of
+// its records in their order, whatever pieces they are given in.
+class RestartSum {
+public:
+    void add(const void* data, std::size_t bytes);
+    std::uint64_t value() const;
+
+private:
+    void mix(std::uint64_t word);
+    std::uint64_t h_ = 0x9e3779b97f4a7c15ull;
+    std::uint64_t word_ = 0;
+    unsigned fill_ = 0;
+    std::uint64_t bytes_ = 0;
+};
+
 // The names of layerflow's run-state arrays in their order; those the
 // restart output of a run writes: the pressure only with the pressure
 // option (PRSS_FRX = 1), then the program's own (Variant::runState).
