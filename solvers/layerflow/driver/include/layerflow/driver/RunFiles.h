@@ -89,7 +89,11 @@ void closePlotFile(Run& r);
 // one-layer start (START_TIME = 0, LAY_FRX not 0, two or more layers, a
 // file of one layer). The file's time must agree with START_TIME, except in
 // the one-layer start and, with the variant's timeCheckAtZero off, at
-// START_TIME = 0.
+// START_TIME = 0. A continuation checks the tie and the seal of the run
+// state; after the reading (and again after the put-back) the flow state's
+// and the run state's integer tables are checked against their ranges and
+// each other: a file that fails stops with the reading message and a line
+// naming the file and what is wrong.
 void restartStage(Run& r);
 
 // The restart output of the last step: the time, layer count, flow state
@@ -99,9 +103,10 @@ void restartStage(Run& r);
 // model state is not changed.
 //
 // The run state follows the records of the file layout, so that readers of
-// that layout never reach it: a tag record (kRunStateTag, 16 bytes), then
-// one record per array of runStateArrays, its name in 32 blank-padded
-// bytes followed by its elements. It holds what the next step reads from
+// that layout never reach it: a tag record (kRunStateTag, 16 bytes), the
+// tie (kRunStateTieName), then one record per array of runStateArrays, its
+// name in 32 blank-padded bytes followed by its elements, and last the seal
+// (kRunStateSealName). It holds what the next step reads from
 // the last one besides the flow state and cannot rebuild from it: the
 // per-node wet/dry holds and limits, the active node layers and triangle
 // lists, the layer levels and re-layering fields, the edge directions, the
@@ -109,7 +114,10 @@ void restartStage(Run& r);
 // pass, the surface layer's own thickness, and the program's own arrays
 // that its Variant names. A continuation takes it back (a file without it
 // still continues, the start-up rebuilding those arrays from the flow
-// state).
+// state). A continuation refuses a run state whose tie is not that of its
+// run, a tied one without its seal or whose records do not give the seal's
+// sum; the integer tables of every file are checked before the start-up
+// uses them (restartStage).
 void restartOutput(Run& r);
 
 // The tag record that opens the run state of a restart file.
