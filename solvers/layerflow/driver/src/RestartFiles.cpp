@@ -341,7 +341,9 @@ public:
         if (form != kRunStateTag && form != kRunStateTagFirst) return false;
         sum_.add(tag, kTagBytes);
         if (pass_ != Pass::Check) {
-            if (takes) takeRunState(r);
+            // A sealed file is summed in the reading pass also when its run
+            // state is not taken.
+            if (takes || (pass_ == Pass::Read && hold_.tied)) takeRunState(r, takes);
             return true;
         }
         hold_.records.clear();
@@ -422,9 +424,9 @@ private:
     }
 
     // The run-state records the checking pass noted, each of an array this
-    // run keeps read straight into it; a record no longer as the checking
-    // pass found it stops the input.
-    void takeRunState(const Run& r)
+    // run keeps read straight into it when it `takes` them; a record no
+    // longer as the checking pass found it stops the input.
+    void takeRunState(const Run& r, bool takes)
     {
         char name[kNameBytes];
         // The reading pass of a sealed file sums every record before the
@@ -434,7 +436,7 @@ private:
         for (const StateRecord& rec : hold_.records) {
             const std::int64_t length = nextLength("run state");
             // The array as the model holds it now.
-            RecordItem target = stateArray(r, rec.name);
+            RecordItem target = takes ? stateArray(r, rec.name) : RecordItem(static_cast<void*>(nullptr), 0);
             const std::int64_t expected =
                 target.data == nullptr ? rec.length : static_cast<std::int64_t>(kNameBytes + target.bytes);
             if (length != expected) stateLengthError(rec.name, length, expected);
