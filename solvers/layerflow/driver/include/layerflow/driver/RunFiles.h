@@ -89,8 +89,8 @@ void closePlotFile(Run& r);
 // one-layer start (START_TIME = 0, LAY_FRX not 0, two or more layers, a
 // file of one layer). The file's time must agree with START_TIME, except in
 // the one-layer start and, with the variant's timeCheckAtZero off, at
-// START_TIME = 0. A continuation checks the tie and the seal of the run
-// state; after the reading (and again after the put-back) the flow state's
+// START_TIME = 0. A continuation checks the tie of the run state, a
+// continuation and a reset start its seal; after the reading (and again after the put-back) the flow state's
 // and the run state's integer tables are checked against their ranges and
 // each other: a file that fails stops with the reading message and a line
 // naming the file and what is wrong.
