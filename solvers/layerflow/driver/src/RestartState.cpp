@@ -155,37 +155,51 @@ std::string edgeListFault(const ModelArrays& m, I32 nnode, I32 nlayer)
 
 } // namespace
 
-void RestartSum::mix(std::uint64_t word)
+namespace {
+
+constexpr std::uint64_t kPrime1 = 0x9e3779b185ebca87ull, kPrime2 = 0xc2b2ae3d27d4eb4full;
+
+std::uint64_t word(const unsigned char* p)
 {
-    h_ ^= rotl(word * 0x87c37b91114253d5ull, 31) * 0x4cf5ad432745937full;
-    h_ = rotl(h_, 27) * 5 + 0x52dce729;
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+std::uint64_t round(std::uint64_t lane, std::uint64_t w) { return rotl(lane + w * kPrime2, 31) * kPrime1; }
+
+} // namespace
+
+void RestartSum::block(const unsigned char* p)
+{
+    for (int i = 0; i < 4; ++i) lanes_[i] = round(lanes_[i], word(p + 8 * i));
 }
 
 void RestartSum::add(const void* data, std::size_t bytes)
 {
     const unsigned char* p = static_cast<const unsigned char*>(data);
     bytes_ += bytes;
-    while (bytes > 0 && fill_ != 0) {
-        word_ |= static_cast<std::uint64_t>(*p++) << (8 * fill_);
-        --bytes;
-        if (++fill_ == 8) {
-            mix(word_);
-            word_ = 0;
-            fill_ = 0;
-        }
+    if (fill_ != 0) {
+        const std::size_t take = std::min<std::size_t>(32 - fill_, bytes);
+        std::memcpy(pending_ + fill_, p, take);
+        fill_ += static_cast<unsigned>(take);
+        p += take;
+        bytes -= take;
+        if (fill_ < 32) return;
+        block(pending_);
+        fill_ = 0;
     }
-    for (; bytes >= 8; bytes -= 8, p += 8) {
-        std::uint64_t w = 0;
-        for (unsigned b = 0; b < 8; ++b) w |= static_cast<std::uint64_t>(p[b]) << (8 * b);
-        mix(w);
-    }
-    for (; bytes > 0; --bytes) word_ |= static_cast<std::uint64_t>(*p++) << (8 * fill_++);
+    for (; bytes >= 32; bytes -= 32, p += 32) block(p);
+    if (bytes > 0) std::memcpy(pending_, p, bytes);
+    fill_ = static_cast<unsigned>(bytes);
 }
 
 std::uint64_t RestartSum::value() const
 {
-    std::uint64_t h = h_;
-    if (fill_ != 0) h ^= rotl(word_ * 0x87c37b91114253d5ull, 31) * 0x4cf5ad432745937full;
+    std::uint64_t h = rotl(lanes_[0], 1) + rotl(lanes_[1], 7) + rotl(lanes_[2], 12) + rotl(lanes_[3], 18);
+    unsigned char rest[32] = {};
+    std::memcpy(rest, pending_, fill_);
+    for (unsigned i = 0; i < fill_; i += 8) h = rotl(h ^ round(0, word(rest + i)), 27) * kPrime1 + kPrime2;
     return finish(h ^ bytes_);
 }
 

@@ -139,16 +139,17 @@ inline constexpr char kRunStateSealName[] = "RUN_STATE_SUM";
 
 // A 64-bit sum of a stream of bytes that any change of a byte changes (not
 // a safeguard against intent): the seal of a restart file sums the data of
-// its records in their order, whatever pieces they are given in.
+// its records in their order, whatever pieces they are given in. Four lanes
+// of 8 bytes (the rounds of xxHash64), so that it keeps up with reading.
 class RestartSum {
 public:
     void add(const void* data, std::size_t bytes);
     std::uint64_t value() const;
 
 private:
-    void mix(std::uint64_t word);
-    std::uint64_t h_ = 0x9e3779b97f4a7c15ull;
-    std::uint64_t word_ = 0;
+    void block(const unsigned char* p); // 32 bytes, one word a lane
+    std::uint64_t lanes_[4] = {0x60ea27eeadc0b5d6ull, 0xc2b2ae3d27d4eb4full, 0x0ull, 0x61c8864e7a143579ull};
+    unsigned char pending_[32] = {};
     unsigned fill_ = 0;
     std::uint64_t bytes_ = 0;
 };
