@@ -152,7 +152,8 @@ inline std::vector<DamageCase> restartDamageCases()
          Expect::Refusal},
         {"CutAfterTheTriangleList",
          [](const S& s) {
-             const auto& r = RestartRecords(s.good).named(s.good, "ACTIVE_ELEM_NLAYER");
+             const RestartRecords recs(s.good);
+             const RestartRecords::Record& r = recs.named(s.good, "ACTIVE_ELEM_NLAYER");
              return s.good.substr(0, r.data + r.bytes + 4);
          },
          Expect::Refusal},
