@@ -177,6 +177,7 @@ void RestartSum::block(const unsigned char* p)
 
 void RestartSum::add(const void* data, std::size_t bytes)
 {
+    if (bytes == 0) return; // an empty array may have no data at all
     const unsigned char* p = static_cast<const unsigned char*>(data);
     bytes_ += bytes;
     if (fill_ != 0) {
