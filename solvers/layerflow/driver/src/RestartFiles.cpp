@@ -10,6 +10,8 @@
 #include "layerflow/hydro/LayerLists.h"
 #include "layerflow/output/Steps.h"
 
+#include "RestartState.h"
+
 #include <solver/Format.h>
 #include <solver/RecordFile.h>
 
@@ -262,6 +264,10 @@ struct RestartHold {
     RecordFile file;
     std::vector<StateRecord> records;
     std::vector<const void*> taken;
+    // The tie and the seal of the run state, when the file holds them.
+    bool tied = false;
+    RunStateTie tie;
+    std::uint64_t seal = 0;
 };
 
 namespace {
@@ -307,7 +313,10 @@ public:
         const bool read = always || pass_ == Pass::Read || (pass_ == Pass::PutBack && again);
         guarded(what, [&] { read ? file_.readRecord(items) : file_.skipRecord(); });
         if (read && pass_ == Pass::Read) {
-            for (const RecordItem& it : items) hold_.taken.push_back(it.readOnly);
+            for (const RecordItem& it : items) {
+                hold_.taken.push_back(it.readOnly);
+                sum_.add(it.readOnly, it.bytes);
+            }
         }
         return true;
     }
@@ -330,28 +339,51 @@ public:
         guarded("run state", [&] { file_.readRecord({RecordItem(static_cast<void*>(tag), kTagBytes)}); });
         const std::string form(tag, kTagBytes);
         if (form != kRunStateTag && form != kRunStateTagFirst) return false;
+        sum_.add(tag, kTagBytes);
         if (pass_ != Pass::Check) {
-            if (takes) takeRunState(r);
+            // A sealed file is summed in the reading pass also when its run
+            // state is not taken.
+            if (takes || (pass_ == Pass::Read && hold_.tied)) takeRunState(r, takes);
             return true;
         }
         hold_.records.clear();
+        hold_.tied = false;
         for (;;) {
             const std::int64_t length = nextLength("run state");
-            if (length < 0) return true;
+            if (length < 0) break;
             char name[kNameBytes];
             if (length < static_cast<std::int64_t>(kNameBytes)) {
                 readingError(" File \"" + file_.path() + "\", record " + std::to_string(index_) +
                              " (run state): " + std::to_string(length) + " bytes; a run-state record holds at least " +
                              std::to_string(kNameBytes) + " bytes.");
             }
-            guarded("run state", [&] { file_.readRecord({RecordItem(static_cast<void*>(name), kNameBytes)}); });
+            // The tie and the seal are read whole (their data are small).
+            RunStateTie tie;
+            std::uint64_t seal = 0;
+            const std::int64_t data = length - static_cast<std::int64_t>(kNameBytes);
+            Items items = {RecordItem(static_cast<void*>(name), kNameBytes)};
+            if (data == static_cast<std::int64_t>(sizeof tie)) items.emplace_back(static_cast<void*>(&tie), sizeof tie);
+            if (data == static_cast<std::int64_t>(sizeof seal)) items.emplace_back(seal);
+            guarded("run state", [&] { file_.readRecord(items); });
             std::string key(name, kNameBytes);
             key.erase(key.find_last_not_of(' ') + 1);
+            sealRecord(key, data, tie, seal);
             const RecordItem target = stateArray(r, key);
             if (target.data != nullptr && length != static_cast<std::int64_t>(kNameBytes + target.bytes))
                 stateLengthError(key, length, static_cast<std::int64_t>(kNameBytes + target.bytes));
             hold_.records.push_back({std::move(key), target, length});
         }
+        // A run state that begins with the tie ends with the seal: a file cut
+        // between two of its records ends without it.
+        if (hold_.tied && (hold_.records.empty() || hold_.records.back().name != kRunStateSealName)) {
+            readingError(" File \"" + file_.path() + "\" ends before record " + std::to_string(index_) +
+                         " (run state " + kRunStateSealName + "), which closes its run state.");
+        }
+        if (hold_.tied && takes) {
+            const std::string other = tieMismatch(hold_.tie, runStateTie(r));
+            if (!other.empty()) readingError(" File \"" + file_.path() + "\": its run state belongs to " + other + ".");
+        }
+        return true;
     }
 
     void layerCountMismatch(I32 fileLayers, I32 runLayers)
@@ -361,28 +393,75 @@ public:
     }
 
 private:
+    // The tie (first after the tag) and the seal (after the tie, last) as the
+    // checking pass meets them: a record of either name in another place or
+    // of another length stops the input.
+    void sealRecord(const std::string& key, std::int64_t data, const RunStateTie& tie, std::uint64_t seal)
+    {
+        const bool isTie = key == kRunStateTieName, isSeal = key == kRunStateSealName;
+        if (!isTie && !isSeal) {
+            if (hold_.tied && !hold_.records.empty() && hold_.records.back().name == kRunStateSealName)
+                misplaced(kRunStateSealName, "ends the run state");
+            return;
+        }
+        const std::int64_t expected = isTie ? sizeof tie : sizeof seal;
+        if (data != expected) stateLengthError(key, data + kNameBytes, expected + kNameBytes);
+        if (isTie) {
+            if (!hold_.records.empty()) misplaced(kRunStateTieName, "follows the tag");
+            hold_.tied = true;
+            hold_.tie = tie;
+            return;
+        }
+        if (!hold_.tied || hold_.records.back().name == kRunStateSealName)
+            misplaced(kRunStateSealName, "follows the tie once");
+        hold_.seal = seal;
+    }
+
+    [[noreturn]] void misplaced(const char* key, const char* rule)
+    {
+        readingError(" File \"" + file_.path() + "\", record " + std::to_string(index_) + " (run state " + key +
+                     "): out of place; the record " + rule + ".");
+    }
+
     // The run-state records the checking pass noted, each of an array this
-    // run keeps read straight into it; a record no longer as the checking
-    // pass found it stops the input.
-    void takeRunState(const Run& r)
+    // run keeps read straight into it when it `takes` them; a record no
+    // longer as the checking pass found it stops the input.
+    void takeRunState(const Run& r, bool takes)
     {
         char name[kNameBytes];
+        // The reading pass of a sealed file sums every record before the
+        // seal: the records of other names are read for it too.
+        const bool summing = pass_ == Pass::Read && hold_.tied;
+        std::vector<char> other;
         for (const StateRecord& rec : hold_.records) {
             const std::int64_t length = nextLength("run state");
             // The array as the model holds it now.
-            const RecordItem target = stateArray(r, rec.name);
+            RecordItem target = takes ? stateArray(r, rec.name) : RecordItem(static_cast<void*>(nullptr), 0);
             const std::int64_t expected =
                 target.data == nullptr ? rec.length : static_cast<std::int64_t>(kNameBytes + target.bytes);
             if (length != expected) stateLengthError(rec.name, length, expected);
-            if (target.data == nullptr) {
+            const bool seal = rec.name == kRunStateSealName;
+            if (target.data == nullptr && (!summing || seal)) {
                 guarded("run state", [&] { file_.skipRecord(); });
                 continue;
+            }
+            if (target.data == nullptr) {
+                other.resize(static_cast<std::size_t>(length) - kNameBytes);
+                target = RecordItem(static_cast<void*>(other.data()), other.size());
             }
             guarded("run state", [&] { file_.readRecord({RecordItem(static_cast<void*>(name), kNameBytes), target}); });
             if (paddedName(rec.name) != std::string(name, kNameBytes)) {
                 readingError(" File \"" + file_.path() + "\", record " + std::to_string(index_) + " (run state " +
                              rec.name + "): the file changed while it was read.");
             }
+            if (summing) {
+                sum_.add(name, kNameBytes);
+                sum_.add(target.readOnly, target.bytes);
+            }
+        }
+        if (summing && sum_.value() != hold_.seal) {
+            readingError(" File \"" + file_.path() + "\": its records do not give the sum that its record " +
+                         std::to_string(index_) + " (run state " + kRunStateSealName + ") holds; the file is damaged.");
         }
     }
 
@@ -416,6 +495,7 @@ private:
     RecordFile& file_;
     Pass pass_;
     int index_ = 0;
+    RestartSum sum_; // of the records the reading pass read
 };
 
 // The records of the model blocks, in their order, each only when its model
@@ -552,6 +632,14 @@ bool restartPass(Run& r, RestartHold& hold, Pass p)
     return false;
 }
 
+// Stops the input when a table the file gave is out of its range or
+// disagrees with the others (restartStateFault).
+void checkTables(const Run& r, const std::string& path, bool runState)
+{
+    const std::string fault = restartStateFault(r, runState);
+    if (!fault.empty()) readingError(" File \"" + path + "\": " + fault + ".");
+}
+
 // The start-time rule of a run without restart input.
 void startTimeRule(Run& r)
 {
@@ -599,6 +687,7 @@ void restartStage(Run& r)
     restartPass(r, *hold, Pass::Check);
     hold->file.rewind();
     const bool oneLayer = restartPass(r, *hold, Pass::Read);
+    if (!oneLayer) checkTables(r, gc.IR_FILE, !r.carriedState.empty());
     hold->file.rewind();
     gc.TIME = gc.START_TIME;
     if (!oneLayer && continues(gc)) {
@@ -683,6 +772,7 @@ void restartRunState(Run& r, bool last)
         r.restartHold->file.rewind();
         restartPass(r, *r.restartHold, Pass::PutBack);
         r.restartHold = nullptr;
+        checkTables(r, r.gc.IR_FILE, true);
     }
     state = {};
 }
@@ -699,13 +789,19 @@ void restartOutput(Run& r)
         stopWith({"", kWriteError, std::string(" ") + e.what() + "."});
     }
     const solver::FArray<double, 2> thick = recordedThickness(m, r.d.NNODE);
+    // Every record but the seal is summed for the seal.
+    RestartSum sum;
+    auto put = [&file, &sum](const Items& items) {
+        for (const RecordItem& it : items) sum.add(it.readOnly, it.bytes);
+        file.writeRecord(items);
+    };
     try {
-        file.write(gc.TIME);
-        file.write(r.d.NLAYER);
-        file.write(m.NODE_NLAYER, m.U_VEL, m.V_VEL, m.W_VEL, thick, m.WET_LAYER);
-        auto block = [&file](I32 flag, const std::vector<Items>& records) {
-            file.write(flag);
-            for (const Items& items : records) file.writeRecord(items);
+        put({gc.TIME});
+        put({r.d.NLAYER});
+        put({m.NODE_NLAYER, m.U_VEL, m.V_VEL, m.W_VEL, thick, m.WET_LAYER});
+        auto block = [&put](I32 flag, const std::vector<Items>& records) {
+            put({flag});
+            for (const Items& items : records) put(items);
         };
         if (gc.densityModel()) block(c.DEN_FLAG, {densityData(m)});
         if (gc.waterQualityModel()) block(c.WQ_FLAG, waterQualityData(m, gc.waterQualityModelNumber()));
@@ -713,12 +809,19 @@ void restartOutput(Run& r)
             block(c.SED_FLAG, sedimentData(m, gc.NGRAIN));
             if (gc.suspendedLoad()) block(c.SUS_FLAG, suspendedData(m, gc.NGRAIN));
         }
-        // The run state, after every record of the layout.
-        file.writeRecord({RecordItem(static_cast<const void*>(kRunStateTag), kTagBytes)});
+        // The run state, after every record of the layout: the tag, the tie,
+        // the arrays, the seal.
+        put({RecordItem(static_cast<const void*>(kRunStateTag), kTagBytes)});
+        const RunStateTie tie = runStateTie(r);
+        const std::string tieName = paddedName(kRunStateTieName);
+        put({RecordItem(static_cast<const void*>(tieName.data()), kNameBytes), RecordItem(&tie, sizeof tie)});
         for (const std::string& name : runStateArrays(r)) {
             const std::string padded = paddedName(name);
-            file.writeRecord({RecordItem(static_cast<const void*>(padded.data()), kNameBytes), stateArray(r, name)});
+            put({RecordItem(static_cast<const void*>(padded.data()), kNameBytes), stateArray(r, name)});
         }
+        const std::uint64_t seal = sum.value();
+        const std::string sealName = paddedName(kRunStateSealName);
+        file.writeRecord({RecordItem(static_cast<const void*>(sealName.data()), kNameBytes), seal});
         // The file takes OR_FILE's name only now, when it is complete.
         file.close();
     } catch (const solver::RecordError& e) {

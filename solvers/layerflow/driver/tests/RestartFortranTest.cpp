@@ -309,8 +309,10 @@ TEST_F(RestartFortran, TheRunStateComesBackAfterTheLayout)
     EXPECT_TRUE(sameBits(m.LAYER_THICK, s->m->LAYER_THICK));
     EXPECT_TRUE(rs.run.carriedState.empty());
 
-    // The last run-state record one element short.
+    // The last run-state array one element short (the file without its
+    // seal, the record after it).
     std::string bytes = lftest::readText(path("state.rst"));
+    bytes.erase(bytes.size() - (4 + 32 + 8 + 4));
     const std::size_t last = 32 + m.POISSON_PRESSURE.bytes();
     ASSERT_EQ(runStateArrays().back(), "POISSON_PRESSURE");
     ASSERT_GT(bytes.size(), last + 8);

@@ -9,6 +9,7 @@
 // request and empty run.
 #include "layerflow/testsupport/ModelCase.h"
 #include "layerflow/testsupport/RunFilesCase.h"
+#include "layerflow/testsupport/RestartDamage.h"
 #include "layerflow/testsupport/SplitRunCase.h"
 
 #include "layerflow/testsupport/CaseFile.h"
@@ -259,10 +260,13 @@ protected:
         const std::string plot = readText(dir_ / (theirs + ".plt"));
         EXPECT_GT(plot.size(), 10000u);
         EXPECT_TRUE(plot == readText(dir_ / (mine + ".plt"))) << "plot files differ";
-        // The restart file of layerflow_eddy4 is layerflow's with one more
-        // run-state record: the triangle of each list position of its
-        // viscosities (VISC_LIST_ELEM, 4 bytes a triangle).
-        const std::string restart = readText(dir_ / (theirs + ".rst")), own = readText(dir_ / (mine + ".rst"));
+        // Without the tie and the seal of the run state (the tie names the
+        // program's own arrays), the restart file of layerflow_eddy4 is
+        // layerflow's with one more run-state record: the triangle of each
+        // list position of its viscosities (VISC_LIST_ELEM, 4 bytes a
+        // triangle).
+        const std::string restart = unsealed(readText(dir_ / (theirs + ".rst")));
+        const std::string own = unsealed(readText(dir_ / (mine + ".rst")));
         EXPECT_GT(restart.size(), 10000u);
         ASSERT_GT(own.size(), restart.size() + 8 + 32) << "restart files differ";
         EXPECT_TRUE(own.compare(0, restart.size(), restart) == 0) << "restart files differ";

@@ -6,6 +6,7 @@
 // refusal of restart files that do not fit.
 #include "../../../common/tests/GfortranRunner.h"
 #include "layerflow/testsupport/ModelCase.h"
+#include "layerflow/testsupport/RestartDamage.h"
 #include "layerflow/testsupport/RunFilesCase.h"
 
 #include "layerflow/core/Constants.h"
@@ -347,7 +348,7 @@ TEST_F(ZonewindFiles, TheTimeCheckCountsMilliseconds)
         SCOPED_TRACE(k.time);
         std::string patched = bytes;
         std::memcpy(patched.data() + 4, &k.time, 8); // record 1: the time, after its length
-        writeText(dir_ / "at.rst", patched);
+        writeText(dir_ / "at.rst", resealed(patched));
         FlowCase next = with(with(windyBasin(), restartInput("at.rst")), [&](CalcFile& f) {
             integer(f, "ICON_01", 0);
             f.writeString(Scope::top(), "PRINT_FILE", "print.txt");

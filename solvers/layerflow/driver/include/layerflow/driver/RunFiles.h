@@ -89,7 +89,11 @@ void closePlotFile(Run& r);
 // one-layer start (START_TIME = 0, LAY_FRX not 0, two or more layers, a
 // file of one layer). The file's time must agree with START_TIME, except in
 // the one-layer start and, with the variant's timeCheckAtZero off, at
-// START_TIME = 0.
+// START_TIME = 0. A continuation checks the tie of the run state, a
+// continuation and a reset start its seal; after the reading (and again after the put-back) the flow state's
+// and the run state's integer tables are checked against their ranges and
+// each other: a file that fails stops with the reading message and a line
+// naming the file and what is wrong.
 void restartStage(Run& r);
 
 // The restart output of the last step: the time, layer count, flow state
@@ -99,9 +103,10 @@ void restartStage(Run& r);
 // model state is not changed.
 //
 // The run state follows the records of the file layout, so that readers of
-// that layout never reach it: a tag record (kRunStateTag, 16 bytes), then
-// one record per array of runStateArrays, its name in 32 blank-padded
-// bytes followed by its elements. It holds what the next step reads from
+// that layout never reach it: a tag record (kRunStateTag, 16 bytes), the
+// tie (kRunStateTieName), then one record per array of runStateArrays, its
+// name in 32 blank-padded bytes followed by its elements, and last the seal
+// (kRunStateSealName). It holds what the next step reads from
 // the last one besides the flow state and cannot rebuild from it: the
 // per-node wet/dry holds and limits, the active node layers and triangle
 // lists, the layer levels and re-layering fields, the edge directions, the
@@ -109,7 +114,10 @@ void restartStage(Run& r);
 // pass, the surface layer's own thickness, and the program's own arrays
 // that its Variant names. A continuation takes it back (a file without it
 // still continues, the start-up rebuilding those arrays from the flow
-// state).
+// state). A continuation refuses a run state whose tie is not that of its
+// run, a tied one without its seal or whose records do not give the seal's
+// sum; the integer tables of every file are checked before the start-up
+// uses them (restartStage).
 void restartOutput(Run& r);
 
 // The tag record that opens the run state of a restart file.
@@ -117,6 +125,34 @@ inline constexpr char kRunStateTag[] = "LAYERFLOW STATE2";
 // The tag of the run state's first form, which files written before the
 // present form hold; such a run state is read as far as it goes.
 inline constexpr char kRunStateTagFirst[] = "LAYERFLOW STATE1";
+
+// The records that tie the run state to its run and seal the file, in the
+// layout of the run-state records (a name in 32 blank-padded bytes, then
+// the data), so that readers that know only the arrays pass over them: the
+// tie follows the tag (the counts, sums of the node coordinates, the
+// triangle table, the layer depths and the program's own run-state names,
+// with LAY_FRX), the seal ends the file (the RestartSum of the data of
+// every record before it). A run state that begins with the tie ends with
+// the seal.
+inline constexpr char kRunStateTieName[] = "RUN_STATE_TIE";
+inline constexpr char kRunStateSealName[] = "RUN_STATE_SUM";
+
+// A 64-bit sum of a stream of bytes that any change of a byte changes (not
+// a safeguard against intent): the seal of a restart file sums the data of
+// its records in their order, whatever pieces they are given in. Four lanes
+// of 8 bytes (the rounds of xxHash64), so that it keeps up with reading.
+class RestartSum {
+public:
+    void add(const void* data, std::size_t bytes);
+    std::uint64_t value() const;
+
+private:
+    void block(const unsigned char* p); // 32 bytes, one word a lane
+    std::uint64_t lanes_[4] = {0x60ea27eeadc0b5d6ull, 0xc2b2ae3d27d4eb4full, 0x0ull, 0x61c8864e7a143579ull};
+    unsigned char pending_[32] = {};
+    unsigned fill_ = 0;
+    std::uint64_t bytes_ = 0;
+};
 
 // The names of layerflow's run-state arrays in their order; those the
 // restart output of a run writes: the pressure only with the pressure

@@ -383,12 +383,14 @@ inline void expectSameOutputs(const Outputs& mine, const Outputs& theirs)
 
 // Rewrites a restart file of layerflow into the run state's first form, as
 // files written before the present form hold it: the tag "LAYERFLOW
-// STATE1" and only the arrays that form had (the records are framed by
-// their length in 4 bytes before and after).
+// STATE1" and only the arrays that form had, without the tie and the seal
+// of the run state (the records are framed by their length in 4 bytes
+// before and after).
 inline void toFirstRunStateForm(const std::string& file)
 {
-    const std::vector<std::string> added = {"CONT_RHS_EXTRA", "LAYER_THICK", "WATER_LEVEL", "LEVEL_RISE",
-                                            "NODE_SPEED",     "EDDY_VISC_X", "EDDY_VISC_Y", "POISSON_PRESSURE"};
+    const std::vector<std::string> added = {"CONT_RHS_EXTRA", "LAYER_THICK",  "WATER_LEVEL", "LEVEL_RISE",
+                                            "NODE_SPEED",     "EDDY_VISC_X",  "EDDY_VISC_Y", "POISSON_PRESSURE",
+                                            "RUN_STATE_TIE",  "RUN_STATE_SUM"};
     const std::string in = readText(file);
     std::string out;
     bool state = false;
