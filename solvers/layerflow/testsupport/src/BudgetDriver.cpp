@@ -7,15 +7,8 @@
 // --contents, then the contents of temperature, chlorinity and COD
 // (scalarContent, 0 for a field the run does not hold at every node).
 //   layerflow_budget_driver layerflow|layerflow_zonewind|layerflow_eddy4 FILE BUDGET [WEIGHTS] [--contents]
-#include "layerflow/driver/RunSolver.h"
-#include "layerflow/driver/SolverMain.h"
-#include "layerflow/driver/TimeLoop.h"
-#include "layerflow/driver/Variant.h"
-#include "layerflow/eddy4/RunSolver.h"
 #include "layerflow/testsupport/FlowBudget.h"
-#include "layerflow/zonewind/RunSolver.h"
-
-#include <solver/Stop.h>
+#include "layerflow/testsupport/HookedProgram.h"
 
 #include <cstdio>
 #include <fstream>
@@ -60,15 +53,5 @@ int main(int argc, char** argv)
                 std::fprintf(out.get(), " %.17g", lftest::scalarContent(r.m, *c));
         std::fputc('\n', out.get());
     };
-    char* args[] = {argv[0], argv[2]};
-    lf::eddy4::Eddy4Arrays e;
-    lf::Variant variant = program == "layerflow_eddy4" ? lf::eddy4::variant(e) : lf::Variant{};
-    variant.afterStep = afterStep;
-    return solver::runSolverMain([&] {
-        if (program == "layerflow_zonewind")
-            return lf::SOLVER_MAIN(
-                2, args, [&](lf::RunInput& in) { lf::zonewind::runSolver(in, afterStep); },
-                lf::zonewind::mainOptions());
-        return lf::SOLVER_MAIN(2, args, [&](lf::RunInput& in) { lf::RUN_SOLVER(in, variant); });
-    });
+    return lftest::runHookedProgram(program, argv[0], argv[2], afterStep);
 }

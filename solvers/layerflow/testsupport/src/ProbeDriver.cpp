@@ -10,15 +10,8 @@
 // HIGH in its chlorinity), and the densities of the surface layer and of
 // the lowest layer at node 1.
 //   layerflow_probe_driver PROGRAM FILE OUT NODE [WEIGHTS LOW HIGH]
-#include "layerflow/driver/RunSolver.h"
-#include "layerflow/driver/SolverMain.h"
-#include "layerflow/driver/TimeLoop.h"
-#include "layerflow/driver/Variant.h"
-#include "layerflow/eddy4/RunSolver.h"
 #include "layerflow/testsupport/FlowBudget.h"
-#include "layerflow/zonewind/RunSolver.h"
-
-#include <solver/Stop.h>
+#include "layerflow/testsupport/HookedProgram.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -80,15 +73,5 @@ int main(int argc, char** argv)
         }
         std::fputc('\n', out.get());
     };
-    char* args[] = {argv[0], argv[2]};
-    lf::eddy4::Eddy4Arrays e;
-    lf::Variant variant = program == "layerflow_eddy4" ? lf::eddy4::variant(e) : lf::Variant{};
-    variant.afterStep = afterStep;
-    return solver::runSolverMain([&] {
-        if (program == "layerflow_zonewind")
-            return lf::SOLVER_MAIN(
-                2, args, [&](lf::RunInput& in) { lf::zonewind::runSolver(in, afterStep); },
-                lf::zonewind::mainOptions());
-        return lf::SOLVER_MAIN(2, args, [&](lf::RunInput& in) { lf::RUN_SOLVER(in, variant); });
-    });
+    return lftest::runHookedProgram(program, argv[0], argv[2], afterStep);
 }
