@@ -431,6 +431,8 @@ GeoEditSurfaceGroupItemController::GeoEditSurfaceGroupItemController(const GeoEd
 
 GeoEditSurfaceGroupItemController::~GeoEditSurfaceGroupItemController() { delete m_browser.data(); }
 
+MoldsContainerBrowser* GeoEditSurfaceGroupItemController::moldsContainerBrowser() const { return m_browser; }
+
 MoldItem* GeoEditSurfaceGroupItemController::selectedMoldItem() const
 {
     return m_browser ? m_browser->moldsContainerWidget()->selectedMoldItem() : nullptr;

@@ -205,7 +205,7 @@ public:
     ~GeoEditSurfaceGroupItemController() override;
 
     GeoEditSurfaceGroupItem* groupItem() const { return item(); }
-    MoldsContainerBrowser* moldsContainerBrowser() const { return m_browser; }
+    MoldsContainerBrowser* moldsContainerBrowser() const;
     // The mold selected in the browser, or null.
     MoldItem* selectedMoldItem() const;
     // The item of the edited TIN.

@@ -2,7 +2,6 @@
 
 #include "draw/MainViewHelpers.h"
 #include "edits/GeoEditSurfaceGroupItem.h"
-#include "molds/MoldsContainerBrowser.h"
 #include "edits/PathEditGuides.h"
 #include "points/ScreenPicking.h"
 #include "tinitem/TinItem.h"
