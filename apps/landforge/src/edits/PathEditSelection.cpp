@@ -3,7 +3,7 @@
 #include "draw/MainViewHelpers.h"
 #include "edits/GeoEditSurfaceGroupItem.h"
 #include "edits/PathEditGuides.h"
-#include "points/ScreenPicking.h"
+#include "mousetools/ScreenPicking.h"
 #include "tinitem/TinItem.h"
 
 #include "mvc/core/View.h"
