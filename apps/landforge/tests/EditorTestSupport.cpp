@@ -1,5 +1,7 @@
 #include "EditorTestSupport.h"
 
+#include "mainwindow/MainWindow.h"
+
 #include <QImage>
 
 #include <QTest>
@@ -19,6 +21,8 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTextStream>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 
@@ -219,6 +223,39 @@ QString runTool(const QString& program, const QStringList& args, int* code)
         *code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void saveAs(landforge::MainWindow& w, const QString& file)
+{
+    DialogScript script;
+    script.file(file);
+    ASSERT_TRUE(w.saveProjectAs());
+    EXPECT_EQ(script.unexpected, 0);
+}
+
+QByteArray member(const QString& archive, const QString& name)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, name});
+    unzip.waitForFinished();
+    return unzip.readAllStandardOutput();
+}
+
+QString extract(const QString& archive, const QString& name, const QString& target)
+{
+    QProcess unzip;
+    unzip.setStandardOutputFile(target);
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, name});
+    unzip.waitForFinished();
+    return target;
+}
+
+QString canonical(const QString& file) { return runTool(QStringLiteral("xmllint"), {QStringLiteral("--c14n"), file}); }
+
+QString snapshot(landforge::MainWindow& w, const QString& archive)
+{
+    EXPECT_TRUE(w.saveProject());
+    return canonical(extract(archive, QStringLiteral("project.xml"), archive + QStringLiteral(".project.xml")));
 }
 
 QAction* findAction(QWidget* menuOrBar, const QString& text)

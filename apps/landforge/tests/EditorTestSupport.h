@@ -2,13 +2,15 @@
 
 // Support of the editor's main-window tests: an isolated settings store and
 // workspace, a script of answers to the modal dialogs that open, TINs
-// compared as sets of coordinate triples, STL files and outside tools.
+// compared as sets of coordinate triples, STL files, outside tools and the
+// saved project files.
 
 #include "LandforgeTestSupport.h"
 
 #include "tin/core/Tin.h"
 
 #include <QAction>
+#include <QByteArray>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -24,6 +26,10 @@
 
 // Readable failure messages for Qt strings.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace landforge {
+class MainWindow;
+}
 
 namespace landforgetest {
 
@@ -86,6 +92,20 @@ void writePlaneStl(const QString& path);
 
 // Runs a program; returns its standard output, and the exit code in code.
 QString runTool(const QString& program, const QStringList& args, int* code = nullptr);
+
+// Saves the window's project through Save As into the file, the file dialog
+// answered: the save succeeds and no other dialog opens.
+void saveAs(landforge::MainWindow& w, const QString& file);
+// The bytes of a member of a project file (unzip -p).
+QByteArray member(const QString& archive, const QString& name);
+// The member of a project file written to the target file; returns the
+// target.
+QString extract(const QString& archive, const QString& name, const QString& target);
+// The XML file in canonical form (xmllint --c14n).
+QString canonical(const QString& file);
+// Saves the window's project into its file (archive) and returns the saved
+// "project.xml" in canonical form (unpacked beside the archive).
+QString snapshot(landforge::MainWindow& w, const QString& archive);
 
 // The action of the menu (searched through submenus) with the text.
 QAction* findAction(QWidget* menuOrBar, const QString& text);

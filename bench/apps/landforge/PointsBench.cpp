@@ -17,9 +17,9 @@
 #include "mainwindow/MainWindow.h"
 #include "modelroots/CreateModeMainWindowModelRootItem.h"
 #include "modewindows/CreateModeMainWindow.h"
+#include "mousetools/ScreenPicking.h"
 #include "points/CoordinatePointsForTinItem.h"
 #include "project/Project.h"
-#include "points/ScreenPicking.h"
 
 #include "mvc/core/View.h"
 #include "tin/core/PointSet.h"

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "mvc/util/ErrorReport.h"
-#include "mvc/util/SelectionHelper.h"
+#include "mvc/mousetools/SelectionHelper.h"
 
 #include <QAction>
 #include <QApplication>
@@ -266,15 +266,15 @@ public:
 };
 
 // Stays on a press; hands over to a fresh helper on a release.
-class Mode : public mvc::util::SelectionHelperT<TestController> {
+class Mode : public mvc::mousetools::SelectionHelper {
 public:
-    Mode(TestController* c, mvc::core::View* view, int* alive) : SelectionHelperT(c), m_alive(alive)
+    Mode(TestController* c, mvc::core::View* view, int* alive) : m_controller(c), m_alive(alive)
     {
         ++*m_alive;
         viewHelpers().emplace_back(new Overlay(view));
     }
     ~Mode() override { --*m_alive; }
-    guimisc::helper::SelectionHelper* handOver = nullptr;
+    TestController* controller() const { return m_controller; }
     SelectionHelperT* mousePressEvent(QMouseEvent*, mvc::core::View*) override { return this; }
     SelectionHelperT* mouseReleaseEvent(QMouseEvent*, mvc::core::View* view) override
     {
@@ -282,6 +282,7 @@ public:
     }
 
 private:
+    TestController* m_controller;
     int* m_alive;
 };
 
@@ -326,12 +327,12 @@ TEST(Controller, HelperReplacedWhileHandlingAnEventKeepsTheSuccessor)
             return this;
         }
         int* alive = nullptr;
-        guimisc::helper::SelectionHelper** installed = nullptr;
+        mvc::mousetools::MainViewState** installed = nullptr;
     };
     Tree t;
     auto controller = controllerOf(t.a);
     int alive = 0;
-    guimisc::helper::SelectionHelper* installed = nullptr;
+    mvc::mousetools::MainViewState* installed = nullptr;
     auto first = new SelfReplacing(controller, t.f.view, &alive);
     first->alive = &alive;
     first->installed = &installed;

@@ -3,7 +3,7 @@
 #include "mvc/internal/ScaleBar.h"
 #include "mvc/core/ObjectBrowser.h"
 #include "mvc/util/AutoFitter.h"
-#include "mvc/util/SelectionHelper.h"
+#include "mvc/mousetools/SelectionHelper.h"
 #include "mvc/view/PrimitiveView.h"
 #include "mvc/window/ProjectMdiArea.h"
 #include "mvc/window/ProjectWindow.h"
@@ -210,7 +210,7 @@ public:
 
 mvc::core::ModelItemController* CountingItem::buildController() const { return new CountingController(this); }
 
-class ViewMode : public mvc::util::SelectionHelper {
+class ViewMode : public mvc::mousetools::SelectionHelper {
 public:
     int* wheels;
     explicit ViewMode(int* w) : wheels(w) {}
@@ -611,7 +611,7 @@ TEST(WindowInterfaces, AreFoundOnAWindow)
 namespace {
 
 // Ends itself on a press: the press then goes on to the selected item.
-class OneShotMode : public mvc::util::SelectionHelper {
+class OneShotMode : public mvc::mousetools::SelectionHelper {
 public:
     SelectionHelperT* mousePressEvent(QMouseEvent*, View* view) override
     {

@@ -18,7 +18,7 @@
 
 #include "tin/core/PointSet.h"
 #include "tin/core/Tin.h"
-#include "tin/util/AssertError.h"
+#include "tin/core/AssertError.h"
 #include "tin/util/PointSetToTin.h"
 
 using namespace tin::core;
@@ -573,7 +573,7 @@ TEST(PointSetToTin, ConvertWithoutReferenceElevationFails)
     set.addBreakline(a, b, true);
     set.addBreakline(c, d, true);
     Tin emptyReference;
-    EXPECT_THROW(PointSetToTin::convert(set, emptyReference, false), tin::util::AssertError);
+    EXPECT_THROW(PointSetToTin::convert(set, emptyReference, false), tin::core::AssertError);
 }
 
 namespace {

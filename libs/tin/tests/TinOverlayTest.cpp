@@ -17,7 +17,7 @@
 
 #include "TinCheck.h"
 #include "tin/core/MagnitudeRelationException.h"
-#include "tin/util/AssertError.h"
+#include "tin/core/AssertError.h"
 #include "util/OverlayRegions.h"
 #include "tin/util/PolygonToTin.h"
 #include "tin/util/TinModifier.h"

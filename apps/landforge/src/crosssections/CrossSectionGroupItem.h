@@ -1,11 +1,12 @@
 #pragma once
 
-#include "draw/StateEvents.h"
+#include "mousetools/MainViewSelectionHelperT.h"
+#include "mousetools/VoidState.h"
+
 #include "mvc/core/Commands.h"
 #include "mvc/core/ModelItem.h"
 #include "mvc/core/ModelItemController.h"
 #include "mvc/core/ModelItemView.h"
-#include "mvc/util/SelectionHelper.h"
 #include "tin/core/Point.h"
 
 #include <QPoint>
@@ -71,9 +72,9 @@ class CrossSectionGroupItemController : public mvc::core::ModelItemControllerT<C
     Q_OBJECT
 
 public:
-    using HelperBase = guimisc::helper::SelectionHelperT<mvc::core::View, mvc::util::MainViewHelperI>;
+    using HelperBase = mvc::mousetools::MainViewState;
 
-    class SelectionHelper : public mvc::util::MainViewSelectionHelperT<CrossSectionGroupItemController> {
+    class SelectionHelper : public MainViewSelectionHelperT<CrossSectionGroupItemController> {
     public:
         explicit SelectionHelper(CrossSectionGroupItemController* controller);
         // Takes over the previous helper's path.

@@ -4,7 +4,7 @@
 #include "crosssections/CrossSectionItemPathPropertyDialog.h"
 #include "draw/MainViewHelpers.h"
 #include "edits/PathPropertyDialog.h"
-#include "points/ScreenPicking.h"
+#include "mousetools/ScreenPicking.h"
 
 #include "mvc/core/Model.h"
 #include "mvc/core/ObjectBrowserView.h"

@@ -1,4 +1,5 @@
 #include "crosssectionwindow/CrossSectionDialog.h"
+#include "crosssectionwindow/CrossSectionWindowOpener.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -22,7 +23,6 @@
 #include "crosssections/CrossSectionItemController.h"
 #include "crosssections/CrossSectionLhTableModel.h"
 #include "edits/GeoEditSurfaceGroupItem.h"
-#include "molds/MoldsContainerBrowser.h"
 #include "geodata/GeoDataTopItem.h"
 #include "guimisc/MultiCellOperableTableView.h"
 #include "model/ProjectModel.h"

@@ -103,8 +103,4 @@ private:
     QCheckBox* m_showSlope;
 };
 
-// A new window of the section in a sub-window of the MDI area that holds the
-// project's window ("Cross Section Window: %1"), shown.
-QWidget* openCrossSectionWindow(CrossSectionItem* item);
-
 } // namespace landforge

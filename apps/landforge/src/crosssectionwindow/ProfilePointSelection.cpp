@@ -252,7 +252,8 @@ Controller::State* Controller::PointsInRectangleSelectionHelper::toggleAndFinish
 // Controller -----------------------------------------------------------------
 
 CrossSectionLhTableItemController::CrossSectionLhTableItemController(CrossSectionLhTableItem* item)
-    : mvc::proj::ProjectItemController(item), m_item(item)
+    : mvc::proj::ProjectItemController(item), m_item(item),
+      m_states(new InitSelectionHelper(this), [this] { return &m_item->overlays(); })
 {
     m_enableAction = new QAction(tr("Enable Points"), this);
     m_disableAction = new QAction(tr("Disable Points"), this);
@@ -260,25 +261,19 @@ CrossSectionLhTableItemController::CrossSectionLhTableItemController(CrossSectio
     connect(m_disableAction, &QAction::triggered, this, &CrossSectionLhTableItemController::disablePoints);
     m_menu.addAction(m_enableAction);
     m_menu.addAction(m_disableAction);
-    m_state = new InitSelectionHelper(this);
 }
 
-CrossSectionLhTableItemController::~CrossSectionLhTableItemController() { installState<SelectionHelper>(nullptr); }
-
-std::vector<CrossSectionLhViewHelper*>& CrossSectionLhTableItemController::stateOverlays()
-{
-    return m_item->overlays();
-}
+CrossSectionLhTableItemController::~CrossSectionLhTableItemController() { m_states.install(nullptr); }
 
 void CrossSectionLhTableItemController::setShowSlope(bool show)
 {
-    m_state->setShowSlope(show);
-    updateSelectionHelper(new WaitingSelectionHelper(m_state));
+    selectionHelper()->setShowSlope(show);
+    updateSelectionHelper(new WaitingSelectionHelper(selectionHelper()));
 }
 
 void CrossSectionLhTableItemController::selectPoints(const CrossSectionRowIndices& indices)
 {
-    m_state->selectPoints(indices);
+    selectionHelper()->selectPoints(indices);
 }
 
 void CrossSectionLhTableItemController::updateTableSelection(const CrossSectionRowIndices& indices)
@@ -298,12 +293,13 @@ void CrossSectionLhTableItemController::disablePoints() { setPointsEnabled(false
 
 void CrossSectionLhTableItemController::setPointsEnabled(bool enabled)
 {
-    if (m_state->selectedRows().empty()) {
+    if (selectionHelper()->selectedRows().empty()) {
         QMessageBox::warning(m_item->view(), tr("Warning"), tr("No point is selected."), QMessageBox::Ok);
         return;
     }
-    m_item->setPointsEnabled(CrossSectionRowIndices(m_state->selectedRows().begin(), m_state->selectedRows().end()),
-                             enabled);
+    m_item->setPointsEnabled(
+        CrossSectionRowIndices(selectionHelper()->selectedRows().begin(), selectionHelper()->selectedRows().end()),
+        enabled);
     m_item->view()->updateView();
 }
 

@@ -9,8 +9,9 @@
 // state.
 
 #include "draw/OtherViewHelpers.h"
-#include "draw/StateEvents.h"
-#include "guimisc/helper/SelectionHelperT.h"
+
+#include "mvc/mousetools/SelectionHelperT.h"
+#include "mvc/mousetools/StateDispatcher.h"
 #include "mvc/proj/ProjectItem.h"
 #include "mvc/proj/ProjectItemController.h"
 #include "tin/core/Polygon.h"
@@ -74,12 +75,11 @@ private:
 // Selects profile points by a click or a dragged rectangle (Shift, or Return
 // during the drag, toggles), mirrors the selection into the window's table
 // and back, and enables or disables the selected points from its menu.
-class CrossSectionLhTableItemController : public mvc::proj::ProjectItemController,
-                                          public StateEvents<CrossSectionLhTableItemController, CrossSectionLhView> {
+class CrossSectionLhTableItemController : public mvc::proj::ProjectItemController {
     Q_OBJECT
 
 public:
-    using State = guimisc::helper::SelectionHelperT<CrossSectionLhView, CrossSectionLhViewHelper>;
+    using State = mvc::mousetools::SelectionHelperT<CrossSectionLhView, CrossSectionLhViewHelper>;
 
     // The data every state shares; a state built from another takes it over
     // and leaves the other empty.
@@ -157,8 +157,10 @@ public:
 
     // Installs the state: the overlays of the current one leave the item's
     // list, it is destroyed, and those of the next are appended.
-    void updateSelectionHelper(State* next) { installState(next); }
-    SelectionHelper* selectionHelper() const { return m_state; }
+    void updateSelectionHelper(State* next) { m_states.install(next); }
+    SelectionHelper* selectionHelper() const { return m_states.state(); }
+    // The profile view's events go to the current state through it.
+    mvc::mousetools::StateDispatcher<SelectionHelper>& states() { return m_states; }
     CrossSectionLhTableItem* lhTableItem() const { return m_item; }
     QMenu* contextMenu() { return &m_menu; }
     void setDialog(CrossSectionDialog* window) { m_window = window; }
@@ -175,8 +177,6 @@ private slots:
     void disablePoints();
 
 private:
-    friend class StateEvents<CrossSectionLhTableItemController, CrossSectionLhView>;
-    std::vector<CrossSectionLhViewHelper*>& stateOverlays();
     void setPointsEnabled(bool enabled);
 
     CrossSectionLhTableItem* m_item;
@@ -184,7 +184,8 @@ private:
     QMenu m_menu;
     QAction* m_enableAction;
     QAction* m_disableAction;
-    SelectionHelper* m_state = nullptr;
+    // The states' overlays are those the item paints.
+    mvc::mousetools::StateDispatcher<SelectionHelper> m_states;
 };
 
 // Whether (l, h) lies strictly inside the convex polygon: on the same side

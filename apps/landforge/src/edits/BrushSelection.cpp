@@ -12,8 +12,6 @@
 #include "mvc/core/View.h"
 #include "tin/core/PointFactory.h"
 
-#include "molds/MoldsContainerBrowser.h"
-
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mvc/util/SelectionHelper.h"
+#include "mvc/mousetools/SelectionHelper.h"
 #include "tin/core/Point2D.h"
 #include "tin/core/Polygon.h"
 
@@ -21,10 +21,10 @@ class CalculateSoilVolumeDialog : public QDialog {
     Q_OBJECT
 
 public:
-    using HelperBase = guimisc::helper::SelectionHelperT<mvc::core::View, mvc::util::MainViewHelperI>;
+    using HelperBase = mvc::mousetools::MainViewState;
 
     // Holds the drawn region; finishing shows the dialog again.
-    class SelectionHelper : public mvc::util::SelectionHelper {
+    class SelectionHelper : public mvc::mousetools::SelectionHelper {
     public:
         explicit SelectionHelper(QWidget* dialog);
         explicit SelectionHelper(SelectionHelper* previous);

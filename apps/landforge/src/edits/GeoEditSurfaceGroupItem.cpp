@@ -1,14 +1,14 @@
 #include "edits/GeoEditSurfaceGroupItem.h"
 
+#include "draw/MainViewHelpers.h"
 #include "edits/BrushEditSettingDialog.h"
 #include "edits/GeoEditSurfaceByBrushItem.h"
-#include "draw/MainViewHelpers.h"
 #include "edits/GeoEditSurfaceItem.h"
 #include "model/ProjectModel.h"
 #include "molds/MoldItem.h"
 #include "molds/MoldsContainer.h"
 #include "molds/MoldsContainerBrowser.h"
-#include "points/ScreenPicking.h"
+#include "mousetools/ScreenPicking.h"
 #include "tinitem/TinItem.h"
 
 #include "common/exception/InvalidFileFormatException.h"
@@ -430,6 +430,8 @@ GeoEditSurfaceGroupItemController::GeoEditSurfaceGroupItemController(const GeoEd
 }
 
 GeoEditSurfaceGroupItemController::~GeoEditSurfaceGroupItemController() { delete m_browser.data(); }
+
+MoldsContainerBrowser* GeoEditSurfaceGroupItemController::moldsContainerBrowser() const { return m_browser; }
 
 MoldItem* GeoEditSurfaceGroupItemController::selectedMoldItem() const
 {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "draw/StateEvents.h"
+#include "mousetools/MainViewSelectionHelperT.h"
+#include "mousetools/VoidState.h"
+
 #include "mvc/core/ModelItem.h"
 #include "mvc/core/ModelItemController.h"
-#include "mvc/util/SelectionHelper.h"
 
 #include "tin/core/Point.h"
 #include "tin/core/Polygon.h"
@@ -69,7 +70,7 @@ class GeoEditSurfaceGroupItemController : public mvc::core::ModelItemControllerT
     Q_OBJECT
 
 public:
-    using HelperBase = guimisc::helper::SelectionHelperT<mvc::core::View, mvc::util::MainViewHelperI>;
+    using HelperBase = mvc::mousetools::MainViewState;
 
     // Working state that passes from helper to helper.
     struct HelperState {
@@ -85,7 +86,7 @@ public:
         tin::core::Rect brushRect;
     };
 
-    class SelectionHelper : public mvc::util::MainViewSelectionHelperT<GeoEditSurfaceGroupItemController> {
+    class SelectionHelper : public MainViewSelectionHelperT<GeoEditSurfaceGroupItemController> {
     public:
         explicit SelectionHelper(GeoEditSurfaceGroupItemController* controller);
         // Takes over the previous helper's point list, outline and press
@@ -205,7 +206,7 @@ public:
     ~GeoEditSurfaceGroupItemController() override;
 
     GeoEditSurfaceGroupItem* groupItem() const { return item(); }
-    MoldsContainerBrowser* moldsContainerBrowser() const { return m_browser; }
+    MoldsContainerBrowser* moldsContainerBrowser() const;
     // The mold selected in the browser, or null.
     MoldItem* selectedMoldItem() const;
     // The item of the edited TIN.

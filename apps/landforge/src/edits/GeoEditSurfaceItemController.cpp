@@ -1,7 +1,6 @@
 #include "edits/GeoEditSurfaceItemController.h"
 
 #include "edits/GeoEditSurfaceGroupItem.h"
-#include "molds/MoldsContainerBrowser.h"
 #include "preferences/Settings.h"
 #include "molds/MoldItem.h"
 #include "molds/MoldItemPropertyDialog.h"

@@ -1,12 +1,16 @@
 #pragma once
 
-#include "draw/StateEvents.h"
 #include "edits/GeoEditSurfaceItem.h"
 #include "edits/GeoEditSurfaceItemI.h"
-#include "points/PathPointStates.h"
+#include "mousetools/PathEntranceStateT.h"
+#include "mousetools/PathPointStateT.h"
+#include "mousetools/PathPointsInRectangleStateT.h"
+#include "mousetools/PathTranslationStateT.h"
+#include "mousetools/PathWaitingStateT.h"
+#include "mousetools/VoidState.h"
 
 #include "mold/core/Mold.h"
-#include "mvc/util/SelectionHelper.h"
+#include "mvc/mousetools/SelectionHelper.h"
 #include "tin/core/Point.h"
 #include "tin/core/Point2D.h"
 #include "tin/core/Polygon.h"

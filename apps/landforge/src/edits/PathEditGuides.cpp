@@ -1,8 +1,8 @@
 #include "edits/PathEditGuides.h"
 
 #include "draw/MainViewHelpers.h"
+#include "mousetools/ScreenPicking.h"
 #include "preferences/Settings.h"
-#include "points/ScreenPicking.h"
 
 #include "guimisc/restorer/QPainterFontChanger.h"
 #include "tin/core/PlaneGeometry.h"

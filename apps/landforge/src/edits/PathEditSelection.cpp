@@ -2,9 +2,8 @@
 
 #include "draw/MainViewHelpers.h"
 #include "edits/GeoEditSurfaceGroupItem.h"
-#include "molds/MoldsContainerBrowser.h"
 #include "edits/PathEditGuides.h"
-#include "points/ScreenPicking.h"
+#include "mousetools/ScreenPicking.h"
 #include "tinitem/TinItem.h"
 
 #include "mvc/core/View.h"

@@ -4,7 +4,7 @@
 #include "images/GeoreferenceDialog.h"
 
 #include "draw/MainViewHelpers.h"
-#include "points/ScreenPicking.h"
+#include "mousetools/ScreenPicking.h"
 
 #include "gdalimg/GdalImage.h"
 #include "gdalimg/GdalImageEditSettingDialog.h"

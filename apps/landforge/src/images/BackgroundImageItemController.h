@@ -7,11 +7,11 @@
 
 #include "images/GcpTable.h"
 #include "images/GeoreferenceDialog.h"
+#include "mousetools/MainViewSelectionHelperT.h"
 
 #include "gdalimg/GdalImageSetting.h"
 #include "mvc/core/ModelItemController.h"
 #include "mvc/util/MainViewHelperI.h"
-#include "mvc/util/SelectionHelper.h"
 #include "tin/core/Point.h"
 #include "tin/core/Polygon.h"
 #include "tin/core/Rect.h"
@@ -47,7 +47,7 @@ class BackgroundImageItemController : public mvc::core::ModelItemControllerT<Bac
     Q_OBJECT
 
 public:
-    using HelperBase = guimisc::helper::SelectionHelperT<mvc::core::View, mvc::util::MainViewHelperI>;
+    using HelperBase = mvc::mousetools::MainViewState;
 
     // What the modes hand on to each other.
     struct SelectionState {
@@ -56,7 +56,7 @@ public:
         std::vector<tin::core::Point> selectedPoints;
     };
 
-    class SelectionHelper : public mvc::util::MainViewSelectionHelperT<BackgroundImageItemController> {
+    class SelectionHelper : public MainViewSelectionHelperT<BackgroundImageItemController> {
     public:
         explicit SelectionHelper(BackgroundImageItemController* controller);
         explicit SelectionHelper(const SelectionHelper* previous);

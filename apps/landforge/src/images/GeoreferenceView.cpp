@@ -4,7 +4,7 @@
 #include "images/BackgroundImageItemController.h"
 #include "images/GeoreferenceDialog.h"
 
-#include "points/ScreenPicking.h"
+#include "mousetools/ScreenPicking.h"
 
 #include "gdalimg/GdalImage.h"
 #include "guimisc/restorer/QPainterPenBrushChanger.h"
@@ -117,7 +117,7 @@ void GeoreferenceView::mousePressEvent(QMouseEvent* event)
 {
     PrimitiveView::mousePressEvent(event);
     if (m_controller) {
-        mvc::util::ErrorReport::guard(window(), [&] { m_controller->mousePressEvent(event); });
+        mvc::util::ErrorReport::guard(window(), [&] { m_controller->states().mousePressEvent(event, this); });
     }
 }
 
@@ -127,7 +127,7 @@ void GeoreferenceView::mouseReleaseEvent(QMouseEvent* event)
     if (!m_controller) {
         return;
     }
-    mvc::util::ErrorReport::guard(window(), [&] { m_controller->mouseReleaseEvent(event); });
+    mvc::util::ErrorReport::guard(window(), [&] { m_controller->states().mouseReleaseEvent(event, this); });
     if (event->button() == Qt::RightButton && mvc::core::View::isClick(rightClickPos(), event->pos())) {
         m_controller->showContextMenu(event->globalPos());
     }
@@ -136,7 +136,7 @@ void GeoreferenceView::mouseReleaseEvent(QMouseEvent* event)
 void GeoreferenceView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (m_controller) {
-        mvc::util::ErrorReport::guard(window(), [&] { m_controller->mouseDoubleClickEvent(event); });
+        mvc::util::ErrorReport::guard(window(), [&] { m_controller->states().mouseDoubleClickEvent(event, this); });
     }
 }
 
@@ -144,7 +144,7 @@ void GeoreferenceView::mouseMoveEvent(QMouseEvent* event)
 {
     PrimitiveView::mouseMoveEvent(event);
     if (m_controller) {
-        mvc::util::ErrorReport::guard(window(), [&] { m_controller->mouseMoveEvent(event); });
+        mvc::util::ErrorReport::guard(window(), [&] { m_controller->states().mouseMoveEvent(event, this); });
     }
 }
 
@@ -152,14 +152,14 @@ void GeoreferenceView::wheelEvent(QWheelEvent* event)
 {
     PrimitiveView::wheelEvent(event);
     if (m_controller) {
-        mvc::util::ErrorReport::guard(window(), [&] { m_controller->wheelEvent(event); });
+        mvc::util::ErrorReport::guard(window(), [&] { m_controller->states().wheelEvent(event, this); });
     }
 }
 
 void GeoreferenceView::keyPressEvent(QKeyEvent* event)
 {
     if (m_controller) {
-        mvc::util::ErrorReport::guard(window(), [&] { m_controller->keyPressEvent(event); });
+        mvc::util::ErrorReport::guard(window(), [&] { m_controller->states().keyPressEvent(event, this); });
     }
     event->accept();
 }
@@ -430,7 +430,8 @@ ViewController::DestinationOperationWaitingSelectionHelper::DestinationOperation
 
 ViewController::ImageItemController(GeoreferenceView* view, BackgroundImageItem* item, AddibleGcpTableModel* model)
     : m_view(view), m_item(item), m_model(model), m_mainController(item->itemController()),
-      m_deleteAction(new QAction(QIcon(), tr("Delete Points"), this)), m_helper(new InitSelectionHelper(this))
+      m_deleteAction(new QAction(QIcon(), tr("Delete Points"), this)),
+      m_states(new InitSelectionHelper(this), {}, [this] { m_view->update(); })
 {
     m_menu.addAction(m_deleteAction);
     connect(m_deleteAction, &QAction::triggered, this, &ImageItemController::deletePoints);
@@ -463,57 +464,18 @@ void ViewController::showContextMenu(const QPoint& globalPos)
 std::vector<GeoreferenceViewHelper*> ViewController::viewHelpers() const
 {
     std::vector<GeoreferenceViewHelper*> list;
-    if (m_helper) {
-        for (const auto& h : m_helper->viewHelpers()) {
+    if (selectionHelper()) {
+        for (const auto& h : selectionHelper()->viewHelpers()) {
             list.push_back(h.get());
         }
     }
     return list;
 }
 
-void ViewController::updateSelectionHelper(HelperBase* helper)
-{
-    if (helper == m_helper.get()) {
-        return;
-    }
-    auto next = dynamic_cast<SelectionHelper*>(helper);
-    m_helper.reset(next);
-    m_view->update();
-}
-
-void ViewController::keyPressEvent(QKeyEvent* event)
-{
-    if (m_helper) {
-        updateSelectionHelper(m_helper->keyPressEvent(event, m_view));
-    }
-}
-
-void ViewController::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    updateSelectionHelper(m_helper->mouseDoubleClickEvent(event, m_view));
-}
-
-void ViewController::mouseMoveEvent(QMouseEvent* event)
-{
-    updateSelectionHelper(m_helper->mouseMoveEvent(event, m_view));
-}
-
-void ViewController::mousePressEvent(QMouseEvent* event)
-{
-    updateSelectionHelper(m_helper->mousePressEvent(event, m_view));
-}
-
-void ViewController::mouseReleaseEvent(QMouseEvent* event)
-{
-    updateSelectionHelper(m_helper->mouseReleaseEvent(event, m_view));
-}
-
-void ViewController::wheelEvent(QWheelEvent* event) { updateSelectionHelper(m_helper->wheelEvent(event, m_view)); }
-
 void ViewController::selectPoints(const std::unordered_set<std::size_t>& indices)
 {
-    if (m_helper) {
-        m_helper->selectPoints(indices);
+    if (selectionHelper()) {
+        selectionHelper()->selectPoints(indices);
     }
 }
 
@@ -529,7 +491,7 @@ void ViewController::updateTableSelection(const std::unordered_set<std::size_t>&
 
 void ViewController::deletePoints()
 {
-    if (!m_helper || m_helper->selectedPoints().empty()) {
+    if (!selectionHelper() || selectionHelper()->selectedPoints().empty()) {
         QMessageBox::warning(m_view, tr("Warning"), tr("No point is selected."), QMessageBox::Ok);
         return;
     }
@@ -537,16 +499,17 @@ void ViewController::deletePoints()
         QMessageBox::warning(m_view, tr("Warning"), tr("No point can be further deleted."), QMessageBox::Ok);
         return;
     }
-    m_helper->selectedPoints().clear();
-    std::vector<std::size_t> indices(m_helper->selectedIndices().begin(), m_helper->selectedIndices().end());
+    selectionHelper()->selectedPoints().clear();
+    std::vector<std::size_t> indices(selectionHelper()->selectedIndices().begin(),
+                                     selectionHelper()->selectedIndices().end());
     std::sort(indices.begin(), indices.end(), std::greater<std::size_t>());
     for (std::size_t i : indices) {
         if (i < gcpTableRows()->size()) {
             m_model->removeRows(static_cast<int>(i), 1);
         }
     }
-    m_helper->selectedIndices().clear();
-    m_helper->updateSelectedPoints();
+    selectionHelper()->selectedIndices().clear();
+    selectionHelper()->updateSelectedPoints();
     m_view->updateView();
 }
 
@@ -556,8 +519,8 @@ void ViewController::startGcpSelect(const QPointF& point)
         m_model->setDestinations({gcpTableRows()->size() - 1}, {point});
     }
     QMessageBox::information(m_view, tr("Information"), tr("Select a point on Georeference dialog."), QMessageBox::Ok);
-    if (m_helper) {
-        updateSelectionHelper(new WaitingSelectionHelper(m_helper.get()));
+    if (selectionHelper()) {
+        updateSelectionHelper(new WaitingSelectionHelper(selectionHelper()));
     }
 }
 

@@ -7,7 +7,8 @@
 #include "images/GcpTable.h"
 
 #include "draw/OtherViewHelpers.h"
-#include "guimisc/helper/SelectionHelperT.h"
+#include "mvc/mousetools/SelectionHelperT.h"
+#include "mvc/mousetools/StateDispatcher.h"
 #include "mvc/view/PrimitiveView.h"
 #include "tin/core/Polygon.h"
 #include "tin/core/Rect.h"
@@ -87,7 +88,7 @@ class GeoreferenceView::ImageItemController : public QObject {
 
 public:
     using Indices = std::unordered_set<std::size_t>;
-    using HelperBase = guimisc::helper::SelectionHelperT<GeoreferenceView, GeoreferenceViewHelper>;
+    using HelperBase = mvc::mousetools::SelectionHelperT<GeoreferenceView, GeoreferenceViewHelper>;
 
     struct SelectionState {
         QPoint pressPosition;
@@ -175,18 +176,14 @@ public:
     GeoreferenceView* view() const { return m_view; }
     AddibleGcpTableModel* gcpTableModel() const { return m_model; }
     std::vector<GcpTableRow>* gcpTableRows() const { return &m_model->rows(); }
-    SelectionHelper* selectionHelper() const { return m_helper.get(); }
+    SelectionHelper* selectionHelper() const { return m_states.state(); }
     QAction* deletePointsAction() const { return m_deleteAction; }
     void showContextMenu(const QPoint& globalPos);
     std::vector<GeoreferenceViewHelper*> viewHelpers() const;
 
-    void keyPressEvent(QKeyEvent* event);
-    void mouseDoubleClickEvent(QMouseEvent* event);
-    void mouseMoveEvent(QMouseEvent* event);
-    void mousePressEvent(QMouseEvent* event);
-    void mouseReleaseEvent(QMouseEvent* event);
-    void wheelEvent(QWheelEvent* event);
-    void updateSelectionHelper(HelperBase* helper);
+    // The view's events go to the current state through it.
+    mvc::mousetools::StateDispatcher<SelectionHelper>& states() { return m_states; }
+    void updateSelectionHelper(HelperBase* helper) { m_states.install(helper); }
 
 signals:
     void gcpDefined();
@@ -206,7 +203,8 @@ private:
     BackgroundImageItemGeoreferenceDialog* m_dialog = nullptr;
     QMenu m_menu;
     QAction* m_deleteAction;
-    std::unique_ptr<SelectionHelper> m_helper;
+    // The view draws the current state's overlays (viewHelpers()).
+    mvc::mousetools::StateDispatcher<SelectionHelper> m_states;
 };
 
 } // namespace landforge

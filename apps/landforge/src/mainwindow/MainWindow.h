@@ -117,6 +117,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A new project of the mode, empty, with the action manager in its
+    // mode and the project's signals connected; no window yet.
+    void createProject(bool editMode);
+    // New, after the open project closed (the user may refuse): the
+    // project's window shown.
+    void newProject(bool editMode);
+    // Saves the project to the file, updates the title and, on success,
+    // puts the file first in the recent list.
+    bool saveAndRemember(const QString& filename);
     void openProjectFile(const QString& filename);
     // The message of a failed open: the file the user opened, then the reason,
     // whose paths in the work folder become names of entries of that file.

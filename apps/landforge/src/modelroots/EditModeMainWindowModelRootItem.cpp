@@ -1,7 +1,7 @@
 #include "modelroots/EditModeMainWindowModelRootItem.h"
 
 #include "crosssections/CrossSectionGroupItem.h"
-#include "crosssectionwindow/CrossSectionDialog.h"
+#include "crosssectionwindow/CrossSectionWindowOpener.h"
 #include "edits/GeoEditSurfaceGroupItem.h"
 #include "geodata/GeoDataTopItem.h"
 #include "images/BackgroundImageGroupItem.h"
@@ -9,7 +9,6 @@
 #include "export/CommonMPExportItem.h"
 #include "export/LandXmlExportItem.h"
 #include "model/ChildElements.h"
-#include "molds/MoldsContainerBrowser.h"
 #include "tinitem/TinItem.h"
 
 #include "common/exception/RuntimeException.h"

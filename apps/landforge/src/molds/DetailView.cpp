@@ -61,7 +61,8 @@ void DetailView::mousePressEvent(QMouseEvent* event)
 {
     PrimitiveView::mousePressEvent(event);
     if (m_moldItem) {
-        mvc::util::ErrorReport::guard(window(), [&] { m_moldItem->controller()->mousePressEvent(event, this); });
+        mvc::util::ErrorReport::guard(window(),
+                                      [&] { m_moldItem->controller()->states().mousePressEvent(event, this); });
     }
 }
 
@@ -71,7 +72,7 @@ void DetailView::mouseReleaseEvent(QMouseEvent* event)
     if (!m_moldItem) {
         return;
     }
-    mvc::util::ErrorReport::guard(window(), [&] { m_moldItem->controller()->mouseReleaseEvent(event, this); });
+    mvc::util::ErrorReport::guard(window(), [&] { m_moldItem->controller()->states().mouseReleaseEvent(event, this); });
     if (m_rightClickMenuEnabled && event->button() == Qt::RightButton &&
         mvc::core::View::isClick(event->pos(), rightClickPos())) {
         m_moldItem->showRightClickMenu(event->globalPos());
@@ -81,7 +82,8 @@ void DetailView::mouseReleaseEvent(QMouseEvent* event)
 void DetailView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (m_moldItem) {
-        mvc::util::ErrorReport::guard(window(), [&] { m_moldItem->controller()->mouseDoubleClickEvent(event, this); });
+        mvc::util::ErrorReport::guard(window(),
+                                      [&] { m_moldItem->controller()->states().mouseDoubleClickEvent(event, this); });
     }
 }
 
@@ -89,7 +91,8 @@ void DetailView::mouseMoveEvent(QMouseEvent* event)
 {
     PrimitiveView::mouseMoveEvent(event);
     if (m_moldItem) {
-        mvc::util::ErrorReport::guard(window(), [&] { m_moldItem->controller()->mouseMoveEvent(event, this); });
+        mvc::util::ErrorReport::guard(window(),
+                                      [&] { m_moldItem->controller()->states().mouseMoveEvent(event, this); });
     }
 }
 
@@ -97,14 +100,14 @@ void DetailView::wheelEvent(QWheelEvent* event)
 {
     PrimitiveView::wheelEvent(event);
     if (m_moldItem) {
-        mvc::util::ErrorReport::guard(window(), [&] { m_moldItem->controller()->wheelEvent(event, this); });
+        mvc::util::ErrorReport::guard(window(), [&] { m_moldItem->controller()->states().wheelEvent(event, this); });
     }
 }
 
 void DetailView::keyPressEvent(QKeyEvent* event)
 {
     if (m_moldItem) {
-        mvc::util::ErrorReport::guard(window(), [&] { m_moldItem->controller()->keyPressEvent(event, this); });
+        mvc::util::ErrorReport::guard(window(), [&] { m_moldItem->controller()->states().keyPressEvent(event, this); });
     }
 }
 

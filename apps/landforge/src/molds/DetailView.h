@@ -1,7 +1,6 @@
 #pragma once
 
 #include "draw/OtherViewHelpers.h"
-#include "guimisc/helper/SelectionHelperT.h"
 #include "mvc/view/PrimitiveView.h"
 
 namespace landforge {
@@ -49,12 +48,6 @@ private:
     MoldItem* m_moldItem = nullptr;
     bool m_rightClickMenuEnabled = true;
     bool m_fitted = false;
-};
-
-// The base of the mouse states of the detail view.
-class SelectionHelper : public guimisc::helper::SelectionHelperT<DetailView, MoldDetailViewHelperI> {
-public:
-    SelectionHelper() = default;
 };
 
 } // namespace landforge

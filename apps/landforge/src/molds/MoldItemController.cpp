@@ -609,11 +609,21 @@ std::size_t insertionIndex(const MoldItem& item, const QPoint& pos, DetailView* 
 
 // ---- controller ----
 
-MoldItemController::MoldItemController(mvc::proj::ProjectItem* item)
-    : ProjectItemController(item), m_moldItem(static_cast<MoldItem*>(item))
+namespace {
+
+// The first state: idle, with an empty working item.
+MoldItemController::VoidSelectionHelper* idleState(MoldItemController* controller)
 {
-    SelectionHelper first(this, std::make_unique<MoldItem>(mold::core::Mold::Add, nullptr));
-    m_state = new VoidSelectionHelper(&first);
+    MoldItemController::SelectionHelper first(controller, std::make_unique<MoldItem>(mold::core::Mold::Add, nullptr));
+    return new MoldItemController::VoidSelectionHelper(&first);
+}
+
+} // namespace
+
+MoldItemController::MoldItemController(mvc::proj::ProjectItem* item)
+    : ProjectItemController(item), m_moldItem(static_cast<MoldItem*>(item)),
+      m_states(idleState(this), [this] { return &m_moldItem->view()->overlayHelpers(); })
+{
     m_addPointAction = new QAction(QIcon(), tr("Add Point"), this);
     m_deletePointsAction = new QAction(QIcon(), tr("Delete Points"), this);
     m_addPointAction->setEnabled(false);
@@ -627,7 +637,6 @@ MoldItemController::~MoldItemController()
     if (MoldItemView* view = m_moldItem->existingView()) {
         view->overlayHelpers().clear();
     }
-    delete m_state;
 }
 
 void MoldItemController::setupRightClickMenu()
@@ -647,8 +656,8 @@ void MoldItemController::handleMoldDefinition()
 
 void MoldItemController::update()
 {
-    m_state->copyWorkingMoldToItem();
-    m_state->refreshSelectedPositions();
+    selectionHelper()->copyWorkingMoldToItem();
+    selectionHelper()->refreshSelectedPositions();
 }
 
 void MoldItemController::addPoint()
@@ -658,13 +667,13 @@ void MoldItemController::addPoint()
         return;
     }
     view->setFocus(Qt::NoFocusReason);
-    setSelectionHelper(new AddPointSelectionHelper(m_state, view));
+    setSelectionHelper(new AddPointSelectionHelper(selectionHelper(), view));
 }
 
 void MoldItemController::deletePoints()
 {
-    const std::size_t n = m_state->selectedCount();
-    const std::size_t c = m_state->workingItem()->pointCount();
+    const std::size_t n = selectionHelper()->selectedCount();
+    const std::size_t c = selectionHelper()->workingItem()->pointCount();
     QString message;
     if (n == 0) {
         message = tr("No point is selected.");
@@ -678,41 +687,36 @@ void MoldItemController::deletePoints()
         QMessageBox::warning(view, tr("Warning"), message, QMessageBox::Ok);
         return;
     }
-    m_state->deleteSelectedPoints();
-    m_state->finish(view);
+    selectionHelper()->deleteSelectedPoints();
+    selectionHelper()->finish(view);
     repaint(view);
 }
 
 void MoldItemController::defineMold(const MoldItem* source)
 {
-    MoldItem* w = m_state->workingItem();
+    MoldItem* w = selectionHelper()->workingItem();
     w->clear();
     for (std::size_t i = 0; i < source->pointCount(); ++i) {
         w->pushbackLH(source->pointAt(i));
     }
     w->setBasePoint(source->baseL(), source->baseH());
     w->setEditType(source->editType());
-    setSelectionHelper(new WaitingSelectionHelper(m_state));
+    setSelectionHelper(new WaitingSelectionHelper(selectionHelper()));
 }
 
 void MoldItemController::startDefinition(mold::core::Mold::EditType type)
 {
-    MoldItem* w = m_state->workingItem();
+    MoldItem* w = selectionHelper()->workingItem();
     w->clear();
     w->setEditType(type);
-    setSelectionHelper(new LhSelectionHelper(m_state));
+    setSelectionHelper(new LhSelectionHelper(selectionHelper()));
 }
 
-void MoldItemController::setGridWidths(double l, double h) { m_state->setGridWidths(l, h); }
+void MoldItemController::setGridWidths(double l, double h) { selectionHelper()->setGridWidths(l, h); }
 
 void MoldItemController::attachTableModel(MoldItemPropertyDialog* dialog)
 {
-    dialog->tableModel()->setMoldItem(m_state->workingItem());
-}
-
-std::vector<MoldDetailViewHelperI*>& MoldItemController::stateOverlays()
-{
-    return m_moldItem->view()->overlayHelpers();
+    dialog->tableModel()->setMoldItem(selectionHelper()->workingItem());
 }
 
 } // namespace landforge

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "draw/StateEvents.h"
 #include "molds/DetailView.h"
+#include "mousetools/VoidState.h"
 
 #include "mold/core/Mold.h"
+#include "mvc/mousetools/SelectionHelperT.h"
+#include "mvc/mousetools/StateDispatcher.h"
 #include "mvc/proj/ProjectItemController.h"
 #include "tin/core/Polygon.h"
 #include "tin/core/Rect.h"
@@ -27,23 +29,19 @@ namespace landforge {
 class MoldItem;
 class MoldItemPropertyDialog;
 
-// The mouse-state base of a controller type.
-template <class Controller>
-class SelectionHelperT : public SelectionHelper {};
-
 // Edits the profile of the mold item shown in the detail view: draws a new
 // profile, selects, drags, inserts and deletes vertices on a working copy
 // and copies it into the item when a gesture is finished. Pushes no undo
 // command.
-class MoldItemController : public mvc::proj::ProjectItemController, public StateEvents<MoldItemController, DetailView> {
+class MoldItemController : public mvc::proj::ProjectItemController {
     Q_OBJECT
 
 public:
-    using State = guimisc::helper::SelectionHelperT<DetailView, MoldDetailViewHelperI>;
+    using State = mvc::mousetools::SelectionHelperT<DetailView, MoldDetailViewHelperI>;
 
     // The data every state shares; a new state takes it over from the one
     // it is made from.
-    class SelectionHelper : public SelectionHelperT<MoldItemController> {
+    class SelectionHelper : public State {
     public:
         SelectionHelper(MoldItemController* controller, std::unique_ptr<MoldItem> workingItem);
         explicit SelectionHelper(SelectionHelper* previous);
@@ -97,13 +95,15 @@ public:
     QAction* addPointAction() const { return m_addPointAction; }
     QAction* deletePointsAction() const { return m_deletePointsAction; }
     MoldItem* moldItem() const { return m_moldItem; }
-    SelectionHelper* selectionHelper() const { return m_state; }
+    SelectionHelper* selectionHelper() const { return m_states.state(); }
+    // The detail view's events go to the current state through it.
+    mvc::mousetools::StateDispatcher<SelectionHelper>& states() { return m_states; }
 
     void defineMold(const MoldItem* source);
     void startDefinition(mold::core::Mold::EditType type);
     void setGridWidths(double l, double h);
     void attachTableModel(MoldItemPropertyDialog* dialog);
-    void setSelectionHelper(State* next) { installState(next); }
+    void setSelectionHelper(State* next) { m_states.install(next); }
 
 public slots:
     void handleMoldDefinition();
@@ -114,14 +114,12 @@ private slots:
     void deletePoints();
 
 private:
-    friend class StateEvents<MoldItemController, DetailView>;
-    std::vector<MoldDetailViewHelperI*>& stateOverlays();
-
     MoldItem* m_moldItem;
     QMenu m_menu;
     QAction* m_addPointAction;
     QAction* m_deletePointsAction;
-    SelectionHelper* m_state = nullptr;
+    // The states' overlays are drawn by the item's view.
+    mvc::mousetools::StateDispatcher<SelectionHelper> m_states;
 };
 
 // The vertex of the points nearest to the widget position, searched in

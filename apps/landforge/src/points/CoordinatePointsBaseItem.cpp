@@ -2,7 +2,7 @@
 #include "points/CoordinatePointsBaseItemDialogs.h"
 
 #include "draw/MainViewHelpers.h"
-#include "points/ScreenPicking.h"
+#include "mousetools/ScreenPicking.h"
 #include "project/Project.h"
 
 #include "common/exception/InvalidFileFormatException.h"

@@ -5,6 +5,8 @@
 // and its controller (selection, selection modes, the undoable point
 // commands).
 
+#include "mousetools/MainViewSelectionHelperT.h"
+
 #include "guimisc/xml/BoolContainer.h"
 #include "guimisc/xml/ColorContainer.h"
 #include "guimisc/xml/CompositeContainer.h"
@@ -12,7 +14,6 @@
 #include "mvc/core/ModelItem.h"
 #include "mvc/core/ModelItemController.h"
 #include "mvc/core/ModelItemView.h"
-#include "mvc/util/SelectionHelper.h"
 #include "tin/core/Point.h"
 #include "tin/core/PointSet.h"
 #include "tin/core/Polygon.h"
@@ -112,7 +113,7 @@ class CoordinatePointsBaseItemController : public mvc::core::ModelItemController
 public:
     using PointPtr = std::shared_ptr<tin::core::Point>;
     using PointPtrSet = std::unordered_set<PointPtr>;
-    using HelperBase = guimisc::helper::SelectionHelperT<mvc::core::View, mvc::util::MainViewHelperI>;
+    using HelperBase = mvc::mousetools::MainViewState;
 
     // The state the selection modes hand on to each other.
     struct SelectionState {
@@ -124,7 +125,7 @@ public:
 
     // Base of the controller's selection modes; a helper built from another
     // one takes over its state.
-    class SelectionHelper : public mvc::util::MainViewSelectionHelperT<CoordinatePointsBaseItemController> {
+    class SelectionHelper : public MainViewSelectionHelperT<CoordinatePointsBaseItemController> {
     public:
         explicit SelectionHelper(CoordinatePointsBaseItemController* controller);
         explicit SelectionHelper(const SelectionHelper* previous);

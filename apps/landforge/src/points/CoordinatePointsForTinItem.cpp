@@ -2,8 +2,8 @@
 
 #include "draw/MainViewHelpers.h"
 #include "model/ProjectModel.h"
+#include "mousetools/ScreenPicking.h"
 #include "points/CoordinatePointsBaseItemDialogs.h"
-#include "points/ScreenPicking.h"
 #include "tinitem/TinItem.h"
 
 #include "mvc/core/Model.h"

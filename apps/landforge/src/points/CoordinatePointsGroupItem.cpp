@@ -4,8 +4,8 @@
 
 #include "draw/MainViewHelpers.h"
 #include "model/ProjectModel.h"
+#include "mousetools/InputGuard.h"
 #include "points/CoordinatePointsForTinItem.h"
-#include "points/InputGuard.h"
 #include "project/Project.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectProperty.h"

@@ -4,12 +4,12 @@
 // the import of JPGIS GML and text point files (and the region dragged on
 // the main view). The imported point items are in CoordinatePointsItem.h.
 
+#include "mousetools/MainViewSelectionHelperT.h"
 #include "points/CoordinatePointsBaseItem.h"
 
 #include "guimisc/xml/StringContainer.h"
 #include "mvc/core/ModelItem.h"
 #include "mvc/core/ModelItemController.h"
-#include "mvc/util/SelectionHelper.h"
 #include "tin/core/Rect.h"
 
 #include <QCoreApplication>
@@ -60,7 +60,7 @@ class CoordinatePointsGroupItemController : public mvc::core::ModelItemControlle
     Q_OBJECT
 
 public:
-    using HelperBase = guimisc::helper::SelectionHelperT<mvc::core::View, mvc::util::MainViewHelperI>;
+    using HelperBase = mvc::mousetools::MainViewState;
 
     // Where a waiting import learns that the region selection ended.
     struct RegionWait {
@@ -69,7 +69,7 @@ public:
     };
 
     // The region selection state.
-    class SelectionHelper : public mvc::util::MainViewSelectionHelperT<CoordinatePointsGroupItemController> {
+    class SelectionHelper : public MainViewSelectionHelperT<CoordinatePointsGroupItemController> {
     public:
         explicit SelectionHelper(CoordinatePointsGroupItemController* controller);
         explicit SelectionHelper(const SelectionHelper* previous);

@@ -1,6 +1,6 @@
 #include "points/TinSimplifier.h"
 
-#include "points/InputGuard.h"
+#include "mousetools/InputGuard.h"
 
 #include "common/exception/RuntimeException.h"
 #include "guimisc/FileDeleter.h"

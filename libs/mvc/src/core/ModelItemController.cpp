@@ -5,7 +5,6 @@
 #include "mvc/core/ModelItemView.h"
 #include "mvc/core/View.h"
 #include "mvc/util/ErrorReport.h"
-#include "mvc/util/SelectionHelper.h"
 
 #include <QDialog>
 #include <QMainWindow>
@@ -20,16 +19,19 @@ namespace core {
 
 ModelItemController::ModelItemController(const ModelItem* item) : ModelItemController(item, nullptr) {}
 
-ModelItemController::ModelItemController(const ModelItem* item, util::SelectionHelper* helper)
+ModelItemController::ModelItemController(const ModelItem* item, mousetools::SelectionHelper* helper)
     : proj::ProjectItemController(item), m_rightClickMenu(new QMenu(item ? item->mainWindow() : nullptr)),
-      m_selectionHelper(helper)
+      m_states(
+          helper, [this] { return &this->item()->view()->viewHelpers(); },
+          [this] {
+              Model* m = this->item()->model();
+              if (m && m->view()) {
+                  m->view()->update();
+              }
+          })
 {}
 
-ModelItemController::~ModelItemController()
-{
-    delete m_selectionHelper;
-    delete m_rightClickMenu.data();
-}
+ModelItemController::~ModelItemController() { delete m_rightClickMenu.data(); }
 
 void ModelItemController::setup() { addCustomMenuItems(m_rightClickMenu); }
 
@@ -44,7 +46,7 @@ bool ModelItemController::isSelected() const { return m_selected; }
 
 QMenu* ModelItemController::rightClickMenu() { return m_rightClickMenu; }
 
-util::SelectionHelper* ModelItemController::selectionHelper() const { return m_selectionHelper; }
+mousetools::SelectionHelper* ModelItemController::selectionHelper() const { return m_states.state(); }
 
 void ModelItemController::updateView()
 {
@@ -74,68 +76,16 @@ void ModelItemController::addCustomMenuItems(QMenu*) {}
 void ModelItemController::addToolBarButtons(QToolBar*) {}
 void ModelItemController::appendAddActionToMenu(QMenu*) const {}
 
-void ModelItemController::keyPressEvent(QKeyEvent* event, View* view)
-{
-    if (m_selectionHelper) {
-        util::SelectionHelper* asked = m_selectionHelper;
-        adoptAnswer(asked, asked->keyPressEvent(event, view));
-    }
-}
-
-void ModelItemController::keyReleaseEvent(QKeyEvent* event, View* view)
-{
-    if (m_selectionHelper) {
-        util::SelectionHelper* asked = m_selectionHelper;
-        adoptAnswer(asked, asked->keyReleaseEvent(event, view));
-    }
-}
-
+void ModelItemController::keyPressEvent(QKeyEvent* event, View* view) { m_states.keyPressEvent(event, view); }
+void ModelItemController::keyReleaseEvent(QKeyEvent* event, View* view) { m_states.keyReleaseEvent(event, view); }
 void ModelItemController::mouseDoubleClickEvent(QMouseEvent* event, View* view)
 {
-    if (m_selectionHelper) {
-        util::SelectionHelper* asked = m_selectionHelper;
-        adoptAnswer(asked, asked->mouseDoubleClickEvent(event, view));
-    }
+    m_states.mouseDoubleClickEvent(event, view);
 }
-
-void ModelItemController::mouseMoveEvent(QMouseEvent* event, View* view)
-{
-    if (m_selectionHelper) {
-        util::SelectionHelper* asked = m_selectionHelper;
-        adoptAnswer(asked, asked->mouseMoveEvent(event, view));
-    }
-}
-
-void ModelItemController::mousePressEvent(QMouseEvent* event, View* view)
-{
-    if (m_selectionHelper) {
-        util::SelectionHelper* asked = m_selectionHelper;
-        adoptAnswer(asked, asked->mousePressEvent(event, view));
-    }
-}
-
-void ModelItemController::mouseReleaseEvent(QMouseEvent* event, View* view)
-{
-    if (m_selectionHelper) {
-        util::SelectionHelper* asked = m_selectionHelper;
-        adoptAnswer(asked, asked->mouseReleaseEvent(event, view));
-    }
-}
-
-void ModelItemController::wheelEvent(QWheelEvent* event, View* view)
-{
-    if (m_selectionHelper) {
-        util::SelectionHelper* asked = m_selectionHelper;
-        adoptAnswer(asked, asked->wheelEvent(event, view));
-    }
-}
-
-void ModelItemController::adoptAnswer(util::SelectionHelper* asked, guimisc::helper::SelectionHelper* answer)
-{
-    if (m_selectionHelper == asked) {
-        updateSelectionHelper(answer);
-    }
-}
+void ModelItemController::mouseMoveEvent(QMouseEvent* event, View* view) { m_states.mouseMoveEvent(event, view); }
+void ModelItemController::mousePressEvent(QMouseEvent* event, View* view) { m_states.mousePressEvent(event, view); }
+void ModelItemController::mouseReleaseEvent(QMouseEvent* event, View* view) { m_states.mouseReleaseEvent(event, view); }
+void ModelItemController::wheelEvent(QWheelEvent* event, View* view) { m_states.wheelEvent(event, view); }
 
 void ModelItemController::restoreMouseCursorOnMainView(View*) {}
 
@@ -143,28 +93,7 @@ QDialog* ModelItemController::propertyDialog(QWidget*) { return nullptr; }
 
 QMainWindow* ModelItemController::mainWindow() const { return item()->mainWindow(); }
 
-void ModelItemController::updateSelectionHelper(guimisc::helper::SelectionHelper* next)
-{
-    auto helper = dynamic_cast<util::SelectionHelper*>(next);
-    if (!helper || helper == m_selectionHelper) {
-        return;
-    }
-    std::vector<util::MainViewHelperI*>& list = item()->view()->viewHelpers();
-    if (m_selectionHelper) {
-        for (const auto& h : m_selectionHelper->viewHelpers()) {
-            list.erase(std::remove(list.begin(), list.end(), h.get()), list.end());
-        }
-    }
-    delete m_selectionHelper;
-    m_selectionHelper = helper;
-    for (const auto& h : m_selectionHelper->viewHelpers()) {
-        list.push_back(h.get());
-    }
-    Model* m = item()->model();
-    if (m && m->view()) {
-        m->view()->update();
-    }
-}
+void ModelItemController::updateSelectionHelper(mousetools::MainViewState* next) { m_states.install(next); }
 
 void ModelItemController::pushUpdateViewCommand(QUndoCommand* command)
 {

@@ -6,7 +6,6 @@
 #include "mvc/core/ModelItemView.h"
 #include "mvc/internal/ScaleBar.h"
 #include "mvc/util/ErrorReport.h"
-#include "mvc/util/SelectionHelper.h"
 #include "vec/Vector2D.h"
 
 #include <QFontMetrics>
@@ -62,7 +61,9 @@ const int MIN_FIT_PIXELS = 8;
 
 View::View(QWidget* parent)
     : QWidget(parent), m_zoomCursor(QPixmap(QStringLiteral(":/libs/mvc/images/cursorZoom.png"))),
-      m_moveCursor(QPixmap(QStringLiteral(":/libs/mvc/images/cursorMove.png")))
+      m_moveCursor(QPixmap(QStringLiteral(":/libs/mvc/images/cursorMove.png"))),
+      m_states(
+          nullptr, [this] { return &m_viewHelpers; }, [this] { update(); })
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
@@ -70,11 +71,7 @@ View::View(QWidget* parent)
     updateTransform();
 }
 
-View::~View()
-{
-    delete m_selectionHelper;
-    m_selectionHelper = nullptr;
-}
+View::~View() = default;
 
 void View::setModel(Model* model) { m_model = model; }
 Model* View::model() const { return m_model; }
@@ -187,24 +184,9 @@ void View::repaintAfterChange()
 
 void View::updateView() { repaintAfterChange(); }
 
-util::SelectionHelper* View::selectionHelper() const { return m_selectionHelper; }
+mousetools::SelectionHelper* View::selectionHelper() const { return m_states.state(); }
 
-void View::updateSelectionHelper(guimisc::helper::SelectionHelper* helper)
-{
-    auto next = dynamic_cast<util::SelectionHelper*>(helper);
-    if (next == m_selectionHelper) {
-        return;
-    }
-    if (m_selectionHelper) {
-        deleteViewHelper(m_selectionHelper->viewHelpers());
-        delete m_selectionHelper;
-    }
-    m_selectionHelper = next;
-    if (m_selectionHelper) {
-        addViewHelper(m_selectionHelper->viewHelpers());
-    }
-    update();
-}
+void View::updateSelectionHelper(mousetools::MainViewState* helper) { m_states.install(helper); }
 
 void View::addViewHelper(const std::vector<std::unique_ptr<util::MainViewHelperI>>& helpers)
 {
@@ -315,17 +297,6 @@ ModelItemController* View::selectedController() const
     return item->controller();
 }
 
-// The helper may replace itself through updateSelectionHelper while it runs;
-// its answer then no longer counts.
-#define MVC_FEED_HELPER(call)                                                                                          \
-    do {                                                                                                               \
-        util::SelectionHelper* current = m_selectionHelper;                                                            \
-        auto next = current->call;                                                                                     \
-        if (m_selectionHelper == current) {                                                                            \
-            updateSelectionHelper(next);                                                                               \
-        }                                                                                                              \
-    } while (false)
-
 void View::mousePressEvent(QMouseEvent* event)
 {
     util::ErrorReport::guard(window(), [&] {
@@ -340,9 +311,9 @@ void View::mousePressEvent(QMouseEvent* event)
             }
             return;
         }
-        if (m_selectionHelper) {
-            MVC_FEED_HELPER(mousePressEvent(event, this));
-            if (m_selectionHelper) {
+        if (m_states.state()) {
+            m_states.mousePressEvent(event, this);
+            if (m_states.state()) {
                 return;
             }
         }
@@ -373,8 +344,8 @@ void View::mouseMoveEvent(QMouseEvent* event)
             update();
             return;
         }
-        if (m_selectionHelper) {
-            MVC_FEED_HELPER(mouseMoveEvent(event, this));
+        if (m_states.state()) {
+            m_states.mouseMoveEvent(event, this);
         } else if (ModelItemController* c = selectedController()) {
             c->mouseMoveEvent(event, this);
         }
@@ -394,8 +365,8 @@ void View::mouseReleaseEvent(QMouseEvent* event)
             repaintAfterChange();
             return;
         }
-        if (m_selectionHelper) {
-            MVC_FEED_HELPER(mouseReleaseEvent(event, this));
+        if (m_states.state()) {
+            m_states.mouseReleaseEvent(event, this);
             return;
         }
         if (ModelItemController* c = selectedController()) {
@@ -410,8 +381,8 @@ void View::mouseReleaseEvent(QMouseEvent* event)
 void View::mouseDoubleClickEvent(QMouseEvent* event)
 {
     util::ErrorReport::guard(window(), [&] {
-        if (m_selectionHelper) {
-            MVC_FEED_HELPER(mouseDoubleClickEvent(event, this));
+        if (m_states.state()) {
+            m_states.mouseDoubleClickEvent(event, this);
         } else if (ModelItemController* c = selectedController()) {
             c->mouseDoubleClickEvent(event, this);
         }
@@ -421,8 +392,8 @@ void View::mouseDoubleClickEvent(QMouseEvent* event)
 void View::keyPressEvent(QKeyEvent* event)
 {
     util::ErrorReport::guard(window(), [&] {
-        if (m_selectionHelper) {
-            MVC_FEED_HELPER(keyPressEvent(event, this));
+        if (m_states.state()) {
+            m_states.keyPressEvent(event, this);
         } else if (ModelItemController* c = selectedController()) {
             c->keyPressEvent(event, this);
         }
@@ -432,8 +403,8 @@ void View::keyPressEvent(QKeyEvent* event)
 void View::keyReleaseEvent(QKeyEvent* event)
 {
     util::ErrorReport::guard(window(), [&] {
-        if (m_selectionHelper) {
-            MVC_FEED_HELPER(keyReleaseEvent(event, this));
+        if (m_states.state()) {
+            m_states.keyReleaseEvent(event, this);
         } else if (ModelItemController* c = selectedController()) {
             c->keyReleaseEvent(event, this);
         }
@@ -443,9 +414,7 @@ void View::keyReleaseEvent(QKeyEvent* event)
 void View::wheelEvent(QWheelEvent* event)
 {
     util::ErrorReport::guard(window(), [&] {
-        if (m_selectionHelper) {
-            MVC_FEED_HELPER(wheelEvent(event, this));
-        }
+        m_states.wheelEvent(event, this);
         const int delta = event->angleDelta().y();
         if (delta < 0) {
             m_scale /= 2;
@@ -455,8 +424,6 @@ void View::wheelEvent(QWheelEvent* event)
         repaintAfterChange();
     });
 }
-
-#undef MVC_FEED_HELPER
 
 void View::paintEvent(QPaintEvent*)
 {

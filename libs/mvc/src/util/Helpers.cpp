@@ -2,15 +2,11 @@
 #include "mvc/core/View.h"
 #include "mvc/util/AutoFitter.h"
 #include "mvc/util/MainViewHelperI.h"
-#include "mvc/util/SelectionHelper.h"
 
 namespace mvc {
 namespace util {
 
 MainViewHelperI::~MainViewHelperI() = default;
-
-SelectionHelper::SelectionHelper() = default;
-SelectionHelper::~SelectionHelper() = default;
 
 AutoFitter::AutoFitter(core::Model* model) : m_wasEmpty(false), m_model(model)
 {

@@ -13,7 +13,7 @@
 #include <geos/geom/Point.h>
 
 #include "core/TinImpl.h"
-#include "tin/util/AssertError.h"
+#include "tin/core/AssertError.h"
 
 namespace tin {
 namespace core {
@@ -287,7 +287,7 @@ std::vector<RingPtr> chainRings(std::unordered_map<PointPtr, std::vector<Edge*>>
         do {
             auto it = map.find(current);
             if (it == map.end()) {
-                throw util::AssertError(atText("Open border chain in chainRings at (", current->x(), current->y()));
+                throw AssertError(atText("Open border chain in chainRings at (", current->x(), current->y()));
             }
             Edge* e = it->second.back();
             const PointPtr first = e->point1();

@@ -8,7 +8,7 @@
 #include <geos/geom/Polygon.h>
 
 #include "common/exception/RuntimeException.h"
-#include "tin/util/AssertError.h"
+#include "tin/core/AssertError.h"
 #include "tin/util/PointSetModifier.h"
 
 namespace tin {
@@ -130,7 +130,7 @@ std::shared_ptr<core::PointRing> PointSetModifier::convexHullRing(const std::vec
                 break;
             }
         }
-        if (!corner) throw AssertError("Hull corner is no point of the set.");
+        if (!corner) throw core::AssertError("Hull corner is no point of the set.");
         ring.push_back(corner);
     }
     return std::make_shared<core::PointRing>(ring);

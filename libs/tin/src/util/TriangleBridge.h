@@ -17,7 +17,7 @@
 #include "tin/core/PointSet.h"
 #include "tin/core/Tin.h"
 #include "tin/core/Triangle.h"
-#include "tin/util/AssertError.h"
+#include "tin/core/AssertError.h"
 
 // Between shared TIN objects and the flat arrays of the triangulation engine.
 namespace tin {

@@ -32,7 +32,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QStandardItem>
 #include <QTest>
 #include <QUndoStack>
@@ -144,31 +143,6 @@ protected:
         EXPECT_TRUE(script.done());
         EXPECT_EQ(script.unexpected, 0);
         return script.texts;
-    }
-
-    void saveAs(const QString& file)
-    {
-        DialogScript script;
-        script.file(file);
-        ASSERT_TRUE(w.saveProjectAs());
-        EXPECT_EQ(script.unexpected, 0);
-    }
-
-    QByteArray member(const QString& archive, const QString& name)
-    {
-        QProcess unzip;
-        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, name});
-        unzip.waitForFinished();
-        return unzip.readAllStandardOutput();
-    }
-
-    // The saved "project.xml" in canonical form (xmllint --c14n).
-    QString snapshot(const QString& archive)
-    {
-        EXPECT_TRUE(w.saveProject());
-        const QString xml = sandbox.path(QStringLiteral("p.xml"));
-        writeText(xml, member(archive, QStringLiteral("project.xml")));
-        return runTool(QStringLiteral("xmllint"), {QStringLiteral("--c14n"), xml});
     }
 
     EditorSandbox sandbox;
@@ -456,8 +430,8 @@ TEST_F(CrossSections, DragEndPoints)
 {
     CrossSectionItem* item = addSection({0, 0}, {10, 0});
     const QString eklp = sandbox.path(QStringLiteral("drag.eklp"));
-    saveAs(eklp);
-    const QString before = snapshot(eklp);
+    saveAs(w, eklp);
+    const QString before = snapshot(w, eklp);
     item->selectBrowserItem();
     mvc::core::View* v = view();
     const int count = stack()->count();
@@ -471,14 +445,14 @@ TEST_F(CrossSections, DragEndPoints)
     // The edit's first run keeps the picked end; undo and redo drop it.
     auto controller = item->itemController();
     EXPECT_EQ(controller->currentSelectionHelper()->selectedIndices().size(), 1u);
-    const QString after = snapshot(eklp);
+    const QString after = snapshot(w, eklp);
     EXPECT_NE(after, before);
     stack()->undo();
-    EXPECT_EQ(snapshot(eklp), before);
+    EXPECT_EQ(snapshot(w, eklp), before);
     EXPECT_TRUE(controller->currentSelectionHelper()->selectedIndices().empty());
     EXPECT_EQ(controller->pathPoints(), point2Ds({{0, 0}, {10, 0}}));
     stack()->redo();
-    EXPECT_EQ(snapshot(eklp), after);
+    EXPECT_EQ(snapshot(w, eklp), after);
     EXPECT_EQ(controller->pathPoints(), point2Ds({{0, 0}, {10, 3}}));
 
     // The start dragged onto the end: refused, and the drag goes on.
@@ -613,7 +587,7 @@ TEST_F(CrossSections, SaveAndReopen)
     section(1)->browserItem()->setText(QStringLiteral("Renamed"));
     EXPECT_EQ(section(1)->name(), QStringLiteral("Renamed"));
     const QString eklp = sandbox.path(QStringLiteral("sections.eklp"));
-    saveAs(eklp);
+    saveAs(w, eklp);
 
     QDomDocument doc;
     ASSERT_TRUE(doc.setContent(member(eklp, QStringLiteral("project.xml"))));
@@ -654,31 +628,31 @@ TEST_F(CrossSections, SaveAndReopen)
 TEST_F(CrossSections, UndoRedoGivesBackTheSavedFile)
 {
     const QString eklp = sandbox.path(QStringLiteral("undo.eklp"));
-    saveAs(eklp);
+    saveAs(w, eklp);
     // The additions open the group's row, which the file keeps too.
     group()->expandBrowserItem();
-    std::vector<QString> states{snapshot(eklp)};
+    std::vector<QString> states{snapshot(w, eklp)};
     addSection({0, 0}, {10, 0});
-    states.push_back(snapshot(eklp));
+    states.push_back(snapshot(w, eklp));
     importCsv("A,1,1,2,2\nB,3,3,4,5\n", 0);
-    states.push_back(snapshot(eklp));
+    states.push_back(snapshot(w, eklp));
     section(2)->itemController()->pushEditCommand(point2Ds({{1, 2}, {3, 4}}));
-    states.push_back(snapshot(eklp));
+    states.push_back(snapshot(w, eklp));
     section(1)->itemController()->deleteMeSilently();
-    states.push_back(snapshot(eklp));
+    states.push_back(snapshot(w, eklp));
     groupController()->deleteAllChildItemsSilently();
     EXPECT_TRUE(group()->childItems().empty());
-    states.push_back(snapshot(eklp));
+    states.push_back(snapshot(w, eklp));
     for (std::size_t i = 1; i < states.size(); ++i) {
         EXPECT_NE(states[i], states[i - 1]) << i;
     }
     for (std::size_t i = states.size() - 1; i > 0; --i) {
         stack()->undo();
-        EXPECT_EQ(snapshot(eklp), states[i - 1]) << "undo to " << i - 1;
+        EXPECT_EQ(snapshot(w, eklp), states[i - 1]) << "undo to " << i - 1;
     }
     for (std::size_t i = 1; i < states.size(); ++i) {
         stack()->redo();
-        EXPECT_EQ(snapshot(eklp), states[i]) << "redo to " << i;
+        EXPECT_EQ(snapshot(w, eklp), states[i]) << "redo to " << i;
     }
 }
 

@@ -15,7 +15,6 @@
 #include "crosssections/CrossSectionLhTableModel.h"
 #include "crosssectionwindow/CrossSectionDialog.h"
 #include "edits/GeoEditSurfaceGroupItem.h"
-#include "molds/MoldsContainerBrowser.h"
 #include "mainwindow/MainWindow.h"
 #include "modelroots/EditModeMainWindowModelRootItem.h"
 #include "modewindows/EditModeMainWindow.h"

@@ -17,7 +17,6 @@
 #include "modewindows/EditModeMainWindow.h"
 #include "molds/MoldItem.h"
 #include "molds/MoldsContainer.h"
-#include "molds/MoldsContainerBrowser.h"
 #include "project/Project.h"
 #include "tinitem/TinItem.h"
 

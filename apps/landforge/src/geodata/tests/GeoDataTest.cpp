@@ -164,30 +164,11 @@ protected:
         return polyline;
     }
 
-    void saveAs(const QString& file)
-    {
-        DialogScript script;
-        script.file(file);
-        ASSERT_TRUE(w.saveProjectAs());
-        EXPECT_EQ(script.unexpected, 0);
-    }
-
-    QByteArray member(const QString& archive, const QString& name)
-    {
-        QProcess unzip;
-        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, name});
-        unzip.waitForFinished();
-        return unzip.readAllStandardOutput();
-    }
-
     // The saved project as canonical "project.xml" followed by the geodata
     // files by name.
-    QString snapshot(const QString& archive)
+    QString savedWithGeoData(const QString& archive)
     {
-        EXPECT_TRUE(w.saveProject());
-        const QString xml = sandbox.path(QStringLiteral("p.xml"));
-        shptest::writeFile(xml, member(archive, QStringLiteral("project.xml")));
-        QString s = runTool(QStringLiteral("xmllint"), {QStringLiteral("--c14n"), xml});
+        QString s = snapshot(w, archive);
         const QStringList names = runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive}).split('\n');
         for (const QString& n : names) {
             if (n.startsWith(QLatin1String("geoData/")) && n.endsWith(QLatin1String(".dat"))) {
@@ -258,7 +239,7 @@ TEST_F(GeoData, DrawPolygonSaveDragInsertRemove)
 
     // Saved as the 52 bytes of the geodata file, which read back.
     const QString eklp = sandbox.path(QStringLiteral("geo.eklp"));
-    saveAs(eklp);
+    saveAs(w, eklp);
     QByteArray expected;
     {
         QDataStream out(&expected, QIODevice::WriteOnly);
@@ -390,7 +371,7 @@ TEST_F(GeoData, SaveAndReopenEveryGroupAndCreateModePolylines)
     drawPolygon("referenceinformation", {{0, 1}, {1, 1}, {1, 2}});
     const QString before = contents();
     const QString eklp = sandbox.path(QStringLiteral("all.eklp"));
-    saveAs(eklp);
+    saveAs(w, eklp);
     ASSERT_TRUE(w.closeProject());
     w.openProject(eklp);
     ASSERT_TRUE(editRoot());
@@ -405,7 +386,7 @@ TEST_F(GeoData, SaveAndReopenEveryGroupAndCreateModePolylines)
     group("referenceinformation")->childItems().front()->browserItem()->setText(QStringLiteral("C"));
     const QString created = contents();
     const QString cklp = sandbox.path(QStringLiteral("create.cklp"));
-    saveAs(cklp);
+    saveAs(w, cklp);
     ASSERT_TRUE(w.closeProject());
     w.openProject(cklp);
     EXPECT_EQ(contents(), created);
@@ -488,7 +469,7 @@ TEST_F(GeoData, ExportImportRoundTripWithOgr)
     ASSERT_EQ(source.features.size(), 2u);
     stack()->clear();
     drawPolygon("roughness", {{0, 0}, {1, 0}, {0, 1}}, [](QDialog* d) { d->accept(); });
-    saveAs(sandbox.path(QStringLiteral("import.eklp")));
+    saveAs(w, sandbox.path(QStringLiteral("import.eklp")));
     ASSERT_GT(stack()->count(), 0);
     ASSERT_FALSE(w.project()->mainfile()->isModified());
     {
@@ -578,13 +559,13 @@ TEST_F(GeoData, UndoAndRedoOfEveryCommandGiveBackTheSavedState)
         g->expandBrowserItem();
     }
     const QString eklp = sandbox.path(QStringLiteral("undo.eklp"));
-    saveAs(eklp);
+    saveAs(w, eklp);
     stack()->clear();
     std::vector<int> indexes;
     QStringList states;
     const auto record = [&] {
         indexes.push_back(stack()->index());
-        states << snapshot(eklp);
+        states << savedWithGeoData(eklp);
     };
     record();
     mvc::core::View* v = view();
@@ -655,11 +636,11 @@ TEST_F(GeoData, UndoAndRedoOfEveryCommandGiveBackTheSavedState)
     }
     for (int k = states.size() - 2; k >= 0; --k) {
         stack()->setIndex(indexes[k]);
-        EXPECT_EQ(snapshot(eklp), states[k]) << "undo to state " << k;
+        EXPECT_EQ(savedWithGeoData(eklp), states[k]) << "undo to state " << k;
     }
     for (int k = 1; k < states.size(); ++k) {
         stack()->setIndex(indexes[k]);
-        EXPECT_EQ(snapshot(eklp), states[k]) << "redo to state " << k;
+        EXPECT_EQ(savedWithGeoData(eklp), states[k]) << "redo to state " << k;
     }
 }
 
@@ -803,7 +784,7 @@ TEST_F(GeoData, GeodataFileOfWrongLengthFailsTheOpen)
     newEdit();
     drawPolygon("deadarea", {{0, 0}, {10, 0}, {0, 5}}, [](QDialog* d) { chooseEnum(d, 1); });
     const QString eklp = sandbox.path(QStringLiteral("bad.eklp"));
-    saveAs(eklp);
+    saveAs(w, eklp);
     ASSERT_TRUE(w.closeProject());
     // 51 bytes: one byte short of three vertices.
     const QString folder = sandbox.path(QStringLiteral("unpacked"));

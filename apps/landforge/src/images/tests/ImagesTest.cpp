@@ -38,7 +38,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -147,15 +146,6 @@ void importQuietly(landforge::MainWindow& w, const QString& file)
     importImage(w, file, script);
     EXPECT_TRUE(script.done());
     EXPECT_EQ(script.unexpected, 0) << script.texts.join(QStringLiteral("|")).toStdString();
-}
-
-QString extract(const QString& archive, const QString& member, const QString& target)
-{
-    QProcess unzip;
-    unzip.setStandardOutputFile(target);
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, member});
-    unzip.waitForFinished();
-    return target;
 }
 
 QImage argb(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); }
@@ -780,12 +770,7 @@ TEST_F(Editor, ImagesAreSavedAsNumberedPngsAndReadBack)
         placements.push_back(placementOf(imageAt(w, i)));
     }
     const QString cklp = sandbox.path(QStringLiteral("images.cklp"));
-    {
-        DialogScript script;
-        script.file(cklp);
-        EXPECT_TRUE(w.saveProjectAs());
-        EXPECT_EQ(script.unexpected, 0);
-    }
+    saveAs(w, cklp);
     for (int n = 1; n <= 3; ++n) {
         const QString member = QStringLiteral("backgroundImageGroup/background%1.png").arg(n);
         const QString file = extract(cklp, member, sandbox.path(QStringLiteral("x%1.png").arg(n)));
@@ -879,11 +864,7 @@ TEST_F(Editor, AnUnwritableImageFileFailsTheSaveAndAMissingOneIsNamedAtOpen)
 {
     importQuietly(w, writePng(QStringLiteral("keep.png"), cornerImage(30, 20)));
     const QString cklp = sandbox.path(QStringLiteral("keep.cklp"));
-    {
-        DialogScript script;
-        script.file(cklp);
-        EXPECT_TRUE(w.saveProjectAs());
-    }
+    saveAs(w, cklp);
     const QByteArray saved = [&] {
         QFile f(cklp);
         f.open(QIODevice::ReadOnly);

@@ -63,19 +63,6 @@ QString xpath(const QString& file, const QString& expression)
     return runTool(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), expression, file}).trimmed();
 }
 
-QString canonical(const QString& file) { return runTool(QStringLiteral("xmllint"), {QStringLiteral("--c14n"), file}); }
-
-// "project.xml" of a project file, unpacked next to it.
-QString extractProjectXml(const QString& projectFile, const QString& target)
-{
-    const QByteArray xml =
-        runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), projectFile, QStringLiteral("project.xml")}).toUtf8();
-    QFile f(target);
-    f.open(QIODevice::WriteOnly);
-    f.write(xml);
-    return target;
-}
-
 } // namespace
 
 // File > Open on an STL terrain, Save As, reopen from the recent list,
@@ -127,7 +114,7 @@ TEST(MainWindowJourney, StlOpenSaveReopenExportAndSaveAgain)
             << listing.toStdString();
     }
 
-    const QString xml1 = extractProjectXml(eklp, sandbox.path(QStringLiteral("project1.xml")));
+    const QString xml1 = extract(eklp, QStringLiteral("project.xml"), sandbox.path(QStringLiteral("project1.xml")));
     const QString dm = QStringLiteral("/Project/Windows/Window[@name='editMainWindow']/DataModel");
     EXPECT_EQ(xpath(xml1, QStringLiteral("count(%1/*)").arg(dm)), QStringLiteral("7"));
     const QStringList order = {"BaseTin",         "Tin",        "BackgroundImageGroup", "GeoEditSurfaceGroup",
@@ -187,7 +174,7 @@ TEST(MainWindowJourney, StlOpenSaveReopenExportAndSaveAgain)
 
     // Saving again gives the same "project.xml" in canonical form.
     actions.save->trigger();
-    const QString xml2 = extractProjectXml(eklp, sandbox.path(QStringLiteral("project2.xml")));
+    const QString xml2 = extract(eklp, QStringLiteral("project.xml"), sandbox.path(QStringLiteral("project2.xml")));
     EXPECT_EQ(canonical(xml1), canonical(xml2));
     EXPECT_FALSE(canonical(xml1).isEmpty());
     EXPECT_EQ(QSettings().value(QStringLiteral("general/recentprojects")).toStringList(), QStringList{eklp});
@@ -463,11 +450,7 @@ TEST(MainWindowMigration, CancelKeepsProjectAndSaveWritesBothTins)
     EXPECT_EQ(e->baseTinItem()->caption(), QStringLiteral("base TIN"));
     EXPECT_EQ(QSettings().value(QStringLiteral("general/recentprojects")).toStringList().value(0), eklp);
     for (const char* entry : {"readOnlyTin.tin", "tin.tin"}) {
-        const QString out = sandbox.path(QLatin1String(entry));
-        QProcess unzip;
-        unzip.setStandardOutputFile(out);
-        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), eklp, QLatin1String(entry)});
-        unzip.waitForFinished();
+        const QString out = extract(eklp, QLatin1String(entry), sandbox.path(QLatin1String(entry)));
         EXPECT_EQ(triangleSet(tin::io::TinTinImporter().importTin(QFile::encodeName(out).constData())),
                   triangleSet(tin))
             << entry;

@@ -24,7 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QUndoStack>
@@ -57,15 +56,6 @@ void importThroughAddMenu(landforge::MainWindow& w, const QString& file, DialogS
     ASSERT_TRUE(add);
     script.file(file);
     add->trigger();
-}
-
-QString extract(const QString& archive, const QString& member, const QString& target)
-{
-    QProcess unzip;
-    unzip.setStandardOutputFile(target);
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, member});
-    unzip.waitForFinished();
-    return target;
 }
 
 } // namespace
@@ -155,12 +145,7 @@ TEST(PointsJourney, ImportCopyBreaklineCreateTinSaveAndReopen)
 
     // Save, close, reopen.
     const QString cklp = sandbox.path(QStringLiteral("points.cklp"));
-    {
-        DialogScript script;
-        script.file(cklp);
-        EXPECT_TRUE(w.saveProjectAs());
-        EXPECT_EQ(script.unexpected, 0);
-    }
+    saveAs(w, cklp);
     const QString listing = runTool(QStringLiteral("unzip"), {QStringLiteral("-l"), cklp});
     for (const char* member :
          {"coordinatePointsGroup/coordinatePoints1.tpobin", "coordinatePointsForTin/coordinatePointsForTin.tpobin",
@@ -213,18 +198,13 @@ TEST(PointsJourney, ImportCopyBreaklineCreateTinSaveAndReopen)
     EXPECT_EQ(triangleSet(*root->tinItem()->tin()), triangles);
 
     const QString second = sandbox.path(QStringLiteral("second.cklp"));
-    {
-        DialogScript script;
-        script.file(second);
-        EXPECT_TRUE(w.saveProjectAs());
-    }
+    saveAs(w, second);
     const QString secondXml =
         extract(second, QStringLiteral("project.xml"), sandbox.path(QStringLiteral("second.xml")));
     // The view is fitted anew when a loaded project's window shows; the
     // rest of the file is the same.
     auto withoutView = [](const QString& file) {
-        return runTool(QStringLiteral("xmllint"), {QStringLiteral("--c14n"), file})
-            .remove(QRegularExpression(QStringLiteral("<View [^>]*></View>")));
+        return canonical(file).remove(QRegularExpression(QStringLiteral("<View [^>]*></View>")));
     };
     const QString c1 = withoutView(firstXml);
     EXPECT_TRUE(c1.contains(QStringLiteral("<Breakline caption=\"Breakline 1\"")));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "mvc/core/Commands.h"
+#include "mvc/mousetools/SelectionHelper.h"
+#include "mvc/mousetools/StateDispatcher.h"
 #include "mvc/proj/ProjectItemController.h"
 
 #include <QPointer>
@@ -18,16 +20,7 @@ class QToolBar;
 class QWheelEvent;
 class QWidget;
 
-namespace guimisc {
-namespace helper {
-class SelectionHelper;
-}
-} // namespace guimisc
-
 namespace mvc {
-namespace util {
-class SelectionHelper;
-}
 namespace core {
 
 class ModelItem;
@@ -90,10 +83,10 @@ public:
     virtual void appendAddActionToMenu(QMenu* menu) const;
     // Main-view input: called by the view for the selected item's controller
     // while no view-wide selection helper is active. The defaults pass the
-    // event to the controller's selection helper, if it has one, and install
-    // the helper that it answers with (the controller then owns it and
-    // deletes the previous one); without a helper they do nothing. The event
-    // and the view stay the caller's.
+    // event through the controller's state dispatcher to its selection
+    // helper, if it has one, and install the helper that it answers with
+    // (the controller then owns it and deletes the previous one); without a
+    // helper they do nothing. The event and the view stay the caller's.
     virtual void keyPressEvent(QKeyEvent* event, View* view);
     virtual void keyReleaseEvent(QKeyEvent* event, View* view);
     virtual void mouseDoubleClickEvent(QMouseEvent* event, View* view);
@@ -188,13 +181,18 @@ public slots:
     void showPropertyDialog();
 
 protected:
-    ModelItemController(const ModelItem* item, util::SelectionHelper* helper);
+    // helper: the first selection helper, or null; its overlays are not
+    // drawn until a helper takes its place.
+    ModelItemController(const ModelItem* item, mousetools::SelectionHelper* helper);
 
     void setupCustom();
-    util::SelectionHelper* selectionHelper() const;
+    mousetools::SelectionHelper* selectionHelper() const;
     void pushUpdateViewCommand(QUndoCommand* command);
     void pushAttachChildAtFrontCommand(const QString& text, ModelItem* child);
-    void updateSelectionHelper(guimisc::helper::SelectionHelper* next);
+    // Installs the helper: the overlays of the current one leave the item
+    // view's list, it is deleted, and those of next are appended; then the
+    // main view repaints. Null ends the helpers.
+    void updateSelectionHelper(mousetools::MainViewState* next);
 
     // The undoable command that deletes the item, made by deleteMeSilently;
     // the caller owns it (it goes onto the undo stack). Default: a
@@ -218,13 +216,9 @@ private:
     // nothing.
     virtual void handlePropertyDialogAccepted(QDialog* dialog);
 
-    // Installs the answer of the helper that was asked, unless that helper
-    // was replaced while it handled the event.
-    void adoptAnswer(util::SelectionHelper* asked, guimisc::helper::SelectionHelper* answer);
-
     QPointer<QMenu> m_rightClickMenu;
     bool m_selected = false;
-    util::SelectionHelper* m_selectionHelper = nullptr;
+    mousetools::StateDispatcher<mousetools::SelectionHelper> m_states;
 };
 
 // A controller typed on its item class.
@@ -236,7 +230,7 @@ public:
     Item* item() const { return static_cast<Item*>(ModelItemController::item()); }
 
 protected:
-    ModelItemControllerT(const Item* item, util::SelectionHelper* helper) : ModelItemController(item, helper) {}
+    ModelItemControllerT(const Item* item, mousetools::SelectionHelper* helper) : ModelItemController(item, helper) {}
 };
 
 } // namespace core

@@ -9,19 +9,15 @@
 #include <QTransform>
 #include <QWidget>
 
+#include "mvc/mousetools/SelectionHelper.h"
+#include "mvc/mousetools/StateDispatcher.h"
+
 #include <memory>
 #include <vector>
-
-namespace guimisc {
-namespace helper {
-class SelectionHelper;
-}
-} // namespace guimisc
 
 namespace mvc {
 namespace util {
 class MainViewHelperI;
-class SelectionHelper;
 } // namespace util
 namespace core {
 
@@ -70,8 +66,11 @@ public:
     bool inViewOperation() const;
     void updateView();
 
-    util::SelectionHelper* selectionHelper() const;
-    void updateSelectionHelper(guimisc::helper::SelectionHelper* helper);
+    // The view-wide mouse state, which takes the events before the selected
+    // item's controller; null when there is none.
+    mousetools::SelectionHelper* selectionHelper() const;
+    // Installs the view-wide state (null ends it) and repaints.
+    void updateSelectionHelper(mousetools::MainViewState* helper);
     void addViewHelper(const std::vector<std::unique_ptr<util::MainViewHelperI>>& helpers);
     void deleteViewHelper(const std::vector<std::unique_ptr<util::MainViewHelperI>>& helpers);
 
@@ -126,8 +125,8 @@ private:
     // A fit asked for while the view had no room, made again once it has.
     bool m_fitPending = false;
     QRectF m_pendingFit;
-    util::SelectionHelper* m_selectionHelper = nullptr;
     std::vector<util::MainViewHelperI*> m_viewHelpers;
+    mousetools::StateDispatcher<mousetools::SelectionHelper> m_states;
 };
 
 } // namespace core

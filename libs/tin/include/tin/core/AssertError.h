@@ -4,9 +4,9 @@
 #include <string>
 
 namespace tin {
-namespace util {
+namespace core {
 
-// A broken internal expectation of the library's utilities.
+// A broken internal expectation of the library (core and utilities alike).
 class AssertError : public std::logic_error {
 public:
     explicit AssertError(const std::string& message) : std::logic_error(message) {}
@@ -15,5 +15,5 @@ public:
     ~AssertError() override = default;
 };
 
-} // namespace util
+} // namespace core
 } // namespace tin

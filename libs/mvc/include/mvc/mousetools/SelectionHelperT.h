@@ -1,8 +1,5 @@
 #pragma once
 
-#include "SelectionHelper.h"
-
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -10,19 +7,23 @@ class QKeyEvent;
 class QMouseEvent;
 class QWheelEvent;
 
-namespace guimisc {
-namespace helper {
+namespace mvc {
+namespace mousetools {
 
-// A selection state of a view. It owns the overlays (ViewHelper) it shows.
-// Each event handler returns the helper that handles the next event: itself,
-// or a new helper it created to hand over to. Never null.
+// A mouse state of a view of type View. It owns the overlays (ViewHelper)
+// it shows. Each event handler returns the state that handles the next
+// event: itself, or a new state it created to hand over to. Never null.
 template <typename View, typename ViewHelper>
-class SelectionHelperT : public SelectionHelper {
+class SelectionHelperT {
 public:
+    using ViewType = View;
+    using ViewHelperType = ViewHelper;
     using ViewHelperList = std::vector<std::unique_ptr<ViewHelper>>;
 
     SelectionHelperT() {}
-    ~SelectionHelperT() override {}
+    SelectionHelperT(const SelectionHelperT&) = delete;
+    SelectionHelperT& operator=(const SelectionHelperT&) = delete;
+    virtual ~SelectionHelperT() {}
 
     virtual ViewHelperList& viewHelpers() { return m_viewHelpers; }
     virtual const ViewHelperList& viewHelpers() const { return m_viewHelpers; }
@@ -50,29 +51,5 @@ private:
     ViewHelperList m_viewHelpers;
 };
 
-// Makes next the current helper of a view whose overlay list mirrors the
-// current helper's overlays: those leave the list (every occurrence), the
-// current helper is deleted, and the overlays of next (none when null) are
-// appended. Nothing happens when next is the current helper.
-template <typename Helper, typename Overlay>
-void replaceSelectionHelper(Helper*& current, Helper* next, std::vector<Overlay*>& overlays)
-{
-    if (next == current) {
-        return;
-    }
-    if (current) {
-        for (const auto& helper : current->viewHelpers()) {
-            overlays.erase(std::remove(overlays.begin(), overlays.end(), helper.get()), overlays.end());
-        }
-        delete current;
-    }
-    current = next;
-    if (current) {
-        for (const auto& helper : current->viewHelpers()) {
-            overlays.push_back(helper.get());
-        }
-    }
-}
-
-} // namespace helper
-} // namespace guimisc
+} // namespace mousetools
+} // namespace mvc

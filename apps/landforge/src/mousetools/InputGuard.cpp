@@ -1,4 +1,4 @@
-#include "points/InputGuard.h"
+#include "mousetools/InputGuard.h"
 
 #include <QApplication>
 #include <QKeyEvent>

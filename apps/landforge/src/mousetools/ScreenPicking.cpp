@@ -1,4 +1,4 @@
-#include "points/ScreenPicking.h"
+#include "mousetools/ScreenPicking.h"
 
 #include "mvc/core/View.h"
 

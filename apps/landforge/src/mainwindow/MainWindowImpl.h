@@ -1,0 +1,51 @@
+#pragma once
+
+// What the files of the main window share: its private state and the keys
+// of the recent project list.
+
+#include "mainwindow/MainWindow.h"
+
+#include "mvc/proj/VersionNumber.h"
+
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <memory>
+
+class QUndoStack;
+
+namespace guimisc {
+class WindowConfigurationManager;
+}
+
+namespace landforge {
+
+// The setting that holds the recent project files, newest first, and their
+// number at the most.
+constexpr const char* RECENT_PROJECTS = "general/recentprojects";
+constexpr int MAX_RECENT_PROJECTS = 10;
+
+struct MainWindow::Impl {
+    guimisc::widget::MousePositionWidget* mousePosition = nullptr;
+    MainWindowMiscDialogManager* dialogManager = nullptr;
+    QUndoStack* undoStack = nullptr;
+    MainWindowActionManager* actionManager = nullptr;
+    ProjectWorkspace* workspace = nullptr;
+    Project* project = nullptr;
+    QLocale locale;
+    QPointer<QMdiSubWindow> lastActive;
+    bool busySaving = false;
+    mvc::proj::VersionNumber version;
+    mvc::window::ProjectMdiArea* mdiArea = nullptr;
+    QPointer<BirdEyeView> birdEyeView;
+    QPointer<QMdiSubWindow> birdEyeSubWindow;
+    bool birdEyeUpdatePending = false;
+    std::unique_ptr<guimisc::WindowConfigurationManager> configurationManager;
+    std::unique_ptr<guiproj::EllipseToPlaneProjectionPairBuilder> builder;
+    // Set while a migration runs whose question the user has answered.
+    bool migrationApproved = false;
+    bool terminationRequested = false;
+};
+
+} // namespace landforge

@@ -1,0 +1,182 @@
+// Saving the main window's project: save, save as, the packing into the
+// project file and the migration of a create-mode project to edit mode.
+
+#include "mainwindow/MainWindow.h"
+
+#include "images/BackgroundImageGroupItem.h"
+#include "images/BackgroundImageItem.h"
+#include "mainwindow/MainWindowActionManager.h"
+#include "mainwindow/MainWindowImpl.h"
+#include "modewindows/CreateModeMainWindow.h"
+#include "modewindows/EditModeMainWindow.h"
+#include "project/Project.h"
+#include "project/ProjectFile.h"
+#include "tinitem/TinItem.h"
+
+#include "gdalimg/GdalImage.h"
+#include "guimisc/LastIODirectory.h"
+#include "guimisc/WindowSupport.h"
+#include "guimisc/restorer/CursorChanger.h"
+#include "mvc/core/View.h"
+#include "mvc/util/ErrorReport.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QMessageBox>
+#include <QStatusBar>
+
+#include <vector>
+
+namespace landforge {
+
+namespace {
+
+// Restores a flag when the scope ends.
+class FlagRestorer {
+public:
+    FlagRestorer(bool* flag, bool value) : m_flag(flag), m_old(*flag) { *flag = value; }
+    ~FlagRestorer() { *m_flag = m_old; }
+
+private:
+    bool* m_flag;
+    bool m_old;
+};
+
+} // namespace
+
+bool MainWindow::saveProject()
+{
+    bool ok = false;
+    mvc::util::ErrorReport::guard(this, [&] {
+        if (!impl_->project) {
+            return;
+        }
+        const QString name = impl_->project->filename();
+        if (name.isEmpty()) {
+            ok = saveProjectAs();
+            return;
+        }
+        ok = saveAndRemember(name);
+    });
+    return ok;
+}
+
+bool MainWindow::saveProjectAs()
+{
+    bool ok = false;
+    mvc::util::ErrorReport::guard(this, [&] {
+        if (!impl_->project) {
+            return;
+        }
+        const QString filter = tr("project file (*.%1)").arg(QString::fromStdString(impl_->project->projectType()));
+        const QString file =
+            QFileDialog::getSaveFileName(this, tr("Save project file"), guimisc::LastIODirectory::get(), filter);
+        if (file.isEmpty()) {
+            return;
+        }
+        ok = saveAndRemember(file);
+    });
+    return ok;
+}
+
+bool MainWindow::saveAndRemember(const QString& filename)
+{
+    const bool ok = saveProjectTo(impl_->project, filename);
+    updateWindowTitle();
+    if (ok) {
+        addToRecentProjects(filename);
+    }
+    return ok;
+}
+
+bool MainWindow::saveProjectTo(Project* project, const QString& filename)
+{
+    guimisc::restorer::CursorChanger cursor(this, Qt::WaitCursor);
+    FlagRestorer busy(&impl_->busySaving, true);
+    const bool wasModified = project->projectFile()->isModified();
+    // The project names the file and the reason of a failure in its own
+    // message box.
+    if (!project->save()) {
+        return false;
+    }
+    if (!project->zipTo(filename)) {
+        // "project.xml" was written, but the project file was not: the
+        // changes are still unsaved.
+        project->projectFile()->setModified(wasModified);
+        return false;
+    }
+    project->setFilename(filename);
+    guimisc::LastIODirectory::set(QFileInfo(filename).absolutePath());
+    statusBar()->showMessage(tr("Project successfully saved to %1.").arg(QDir::toNativeSeparators(filename)),
+                             guimisc::WindowSupport::STATUSBAR_TIMEOUT);
+    return true;
+}
+
+bool MainWindow::saveProjectAsEdit()
+{
+    bool ok = false;
+    mvc::util::ErrorReport::guard(this, [&] {
+        if (!askSaveIfModified(tr("This Project is modified. Do you want to save it before migrating to Edit mode?"))) {
+            return;
+        }
+        const QString file =
+            QFileDialog::getSaveFileName(this, tr("Save project file"), guimisc::LastIODirectory::get(),
+                                         tr("project file (*.%1)").arg(QStringLiteral("eklp")));
+        if (file.isEmpty()) {
+            return;
+        }
+        FlagRestorer approved(&impl_->migrationApproved, true);
+        ok = migrateToEditMode(file);
+    });
+    return ok;
+}
+
+bool MainWindow::migrateToEditMode(const QString& filename)
+{
+    if (impl_->actionManager->mode() != MainWindowActionManager::CreateMode || !impl_->project) {
+        QMessageBox::warning(this, tr("Warning"), tr("Current mode is not Create mode."));
+        return false;
+    }
+    auto createWindow = dynamic_cast<CreateModeMainWindow*>(impl_->project->projectWindow());
+    if (!createWindow || createWindow->isTinEmpty()) {
+        QMessageBox::warning(this, tr("Warning"), tr("No relevant data is found for Edit mode."));
+        return false;
+    }
+    const tin::core::Tin tin(*createWindow->tinItem()->tin());
+    std::vector<QString> fileNames;
+    std::vector<QImage> images;
+    std::vector<gdalimg::GdalImageSetting> settings;
+    for (mvc::core::ModelItem* child : createWindow->backgroundImageGroupItem()->childItems()) {
+        auto image = dynamic_cast<BackgroundImageItem*>(child);
+        if (image && image->image()) {
+            fileNames.push_back(image->filename());
+            images.push_back(image->image()->image());
+            settings.push_back(image->image()->setting());
+        }
+    }
+
+    Project* old = impl_->project;
+    const bool wasModified = old->projectFile()->isModified();
+    if (impl_->migrationApproved) {
+        // The user has answered the save question: the old project closes
+        // without asking again.
+        old->projectFile()->setModified(false);
+    }
+    newEditProject();
+    if (impl_->project == old) {
+        old->projectFile()->setModified(wasModified);
+        return false;
+    }
+    auto editWindow = impl_->project ? dynamic_cast<EditModeMainWindow*>(impl_->project->projectWindow()) : nullptr;
+    if (!editWindow) {
+        return false;
+    }
+    editWindow->setBaseTinAndTin(tin);
+    editWindow->setBackgroundImages(fileNames, images, settings);
+    editWindow->view()->fit();
+    return saveAndRemember(filename);
+}
+
+} // namespace landforge
