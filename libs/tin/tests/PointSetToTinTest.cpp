@@ -573,7 +573,7 @@ TEST(PointSetToTin, ConvertWithoutReferenceElevationFails)
     set.addBreakline(a, b, true);
     set.addBreakline(c, d, true);
     Tin emptyReference;
-    EXPECT_THROW(PointSetToTin::convert(set, emptyReference, false), tin::core::AssertError);
+    EXPECT_THROW(PointSetToTin::convert(set, emptyReference, false), tin::util::AssertError);
 }
 
 namespace {

@@ -287,7 +287,7 @@ std::vector<RingPtr> chainRings(std::unordered_map<PointPtr, std::vector<Edge*>>
         do {
             auto it = map.find(current);
             if (it == map.end()) {
-                throw AssertError(atText("Open border chain in chainRings at (", current->x(), current->y()));
+                throw util::AssertError(atText("Open border chain in chainRings at (", current->x(), current->y()));
             }
             Edge* e = it->second.back();
             const PointPtr first = e->point1();

@@ -130,7 +130,7 @@ std::shared_ptr<core::PointRing> PointSetModifier::convexHullRing(const std::vec
                 break;
             }
         }
-        if (!corner) throw core::AssertError("Hull corner is no point of the set.");
+        if (!corner) throw AssertError("Hull corner is no point of the set.");
         ring.push_back(corner);
     }
     return std::make_shared<core::PointRing>(ring);

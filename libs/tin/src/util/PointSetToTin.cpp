@@ -143,7 +143,7 @@ std::vector<PointPtr> outputPoints(const triangleio_t& out, const std::vector<Po
         }
         double z = 0;
         if (!elevationOnBreaklines(p, breaklines, &z)) {
-            throw core::AssertError(located("No elevation for the point added at (", p.x(), p.y()));
+            throw AssertError(located("No elevation for the point added at (", p.x(), p.y()));
         }
         result[i] = core::PointFactory::instance().factory(Point(p.x(), p.y(), z), false);
     }

@@ -86,7 +86,7 @@ void addRingSegments(const core::PointRing& ring, int marker, std::vector<int>& 
 PointPtr getPointAt(const Point2D& p, const PositionMap& positions)
 {
     auto it = positions.find(p);
-    if (it == positions.end()) throw core::AssertError(located("Point not found in getPointAt at (", p.x(), p.y()));
+    if (it == positions.end()) throw AssertError(located("Point not found in getPointAt at (", p.x(), p.y()));
     return it->second;
 }
 
@@ -110,7 +110,7 @@ PointPtr getOrCreatePoint(const Point2D& p, const core::Tin& reference, const Po
     if (PointPtr found = reference.findPointAtWithHint(p, hint)) return found;
     double z = 0;
     if (!reference.interpolatedElevation(p, &z)) {
-        throw core::AssertError(located("Interpolation failed in getOrCreatePoint() at (", p.x(), p.y()));
+        throw AssertError(located("Interpolation failed in getOrCreatePoint() at (", p.x(), p.y()));
     }
     return core::PointFactory::instance().factory(Point(p.x(), p.y(), z), true);
 }
@@ -143,7 +143,7 @@ std::vector<Candidate> getOrCreatePoints(const Point2D& p, const core::Tin& refe
         result.emplace_back(q, std::vector<std::shared_ptr<core::Triangle>>{t});
     }
     if (result.empty()) {
-        throw core::AssertError(located("Interpolation failed in getOrCreatePoints while trying (", p.x(), p.y()));
+        throw AssertError(located("Interpolation failed in getOrCreatePoints while trying (", p.x(), p.y()));
     }
     return result;
 }
@@ -234,8 +234,7 @@ std::vector<std::shared_ptr<core::PointRing>> buildRingsFromEdgeMap(PointEdgesMa
             auto it = map.find(current);
             if (it == map.end()) {
                 // An open chain: the walk ends at a point with no edge left.
-                throw core::AssertError(
-                    located("Open edge chain in buildRingsFromEdgeMap at (", current->x(), current->y()));
+                throw AssertError(located("Open edge chain in buildRingsFromEdgeMap at (", current->x(), current->y()));
             }
             const std::shared_ptr<core::Edge> e = it->second.back();
             drop(e->point1(), e);

@@ -4,9 +4,11 @@
 #include <string>
 
 namespace tin {
-namespace core {
+namespace util {
 
-// A broken internal expectation of the library (core and utilities alike).
+// A broken internal expectation of the library. It is the utilities' exception
+// (tin::util), declared here, at the lowest floor that throws it, since the
+// TIN's own outline (core) throws it too.
 class AssertError : public std::logic_error {
 public:
     explicit AssertError(const std::string& message) : std::logic_error(message) {}
@@ -15,5 +17,5 @@ public:
     ~AssertError() override = default;
 };
 
-} // namespace core
+} // namespace util
 } // namespace tin
