@@ -2,7 +2,9 @@
 
 #include "layerflow/core/Messages.h"
 #include "layerflow/driver/ModelStages.h"
+#include "layerflow/driver/PassStages.h"
 #include "layerflow/driver/RunFiles.h"
+#include "layerflow/driver/StartUpStages.h"
 #include "layerflow/hydro/Continuity.h"
 #include "layerflow/hydro/EdgeLists.h"
 #include "layerflow/hydro/InflowPoints.h"

@@ -4,6 +4,7 @@
 #include "layerflow/testsupport/FlowCase.h"
 
 #include "layerflow/driver/RunSolver.h"
+#include "layerflow/driver/StartUpChecks.h"
 #include "layerflow/driver/TimeLoop.h"
 #include "layerflow/zonewind/RunSolver.h"
 #include "layerflow/zonewind/Stages.h"

@@ -34,6 +34,13 @@ struct RunStages {
 // layerflow's lists.
 RunStages baseStages();
 
+// The conditions that stages of the lists share (RunStage::when).
+bool densityOn(const Run& r);  // the density model
+bool qualityOn(const Run& r);  // one of the three water-quality models
+bool sedimentOn(const Run& r); // the sediment model
+bool layered(const Run& r);    // two or more layers
+bool relayered(const Run& r);  // two or more layers whose interfaces move ("LAY_FRX" 1 or 2)
+
 // The lists of the run's program: the base lists with the edits of
 // Variant::stages.
 RunStages programStages(const Variant& variant);
