@@ -25,12 +25,10 @@ StageList basePassStages()
 {
     return {
         {"wet/dry", [](Run& r) { WET_DRY_UPDATE(r.grid, r.m, r.gc, r.c); }},
-        {"layer targets",
-         [](Run& r) {
-             if (r.gc.LAYER_MODE == 1) SET_LAYER_TARGETS(r.m, r.gc);
-             if (r.gc.LAYER_MODE == 2) SMOOTH_NODE_VALUES(r.m, r.gc);
-         },
-         relayered},
+        // The interfaces' targets: the sections' levels of the level groups,
+        // or the smoothed surface that the layers follow.
+        {"layer targets", [](Run& r) { SET_LAYER_TARGETS(r.m, r.gc); }, sectionLayers},
+        {"surface targets", [](Run& r) { SMOOTH_NODE_VALUES(r.m, r.gc); }, surfaceLayers},
         {"flow remap",
          [](Run& r) {
              REMAP_FLOW_LAYERS(r.m, r.gc, r.c);
@@ -59,9 +57,10 @@ StageList basePassStages()
         // The arrays kept by position of the surface list follow the final
         // list.
         {"reference slopes", [](Run& r) { referenceSlopes(r.m, r.gc); }},
-        {"roughness", activeRoughness},
+        {"roughness", activeRoughness, [](const Run& r) { return r.gc.ROUGH_MODE == 3 || r.gc.ROUGH_MODE == 4; }},
         {"wind forces", [](Run& r) { refreshWindForces(r.m, r.gc); }},
         {"lumped weights", surfaceLumpedWeights},
+        {"lumped areas", surfaceLumpedAreas, pressureOption},
         {"inactive velocities", [](Run& r) { clearInactiveVelocities(r.m, r.d.NNODE, r.d.NLAYER); }},
         {"density", [](Run& r) { passDensity(r); }, densityOn},
         {"dry quality", passWaterQualityDryLayers, qualityOn},
@@ -91,7 +90,12 @@ void surfaceLumpedWeights(Run& r)
         const I32 e = m.ELEM_LIST(k);
         for (int j = 1; j <= 3; ++j) m.LUMPED_MASS(m.ELEM_LIST_NODES(k, j), 1) += m.ELEM_MATRIX_ROWSUM(e, j);
     }
-    if (r.gc.PRSS_FRX != 1) return;
+}
+
+void surfaceLumpedAreas(Run& r)
+{
+    ModelArrays& m = r.m;
+    const I32 nnode = r.d.NNODE;
     for (I32 i = 1; i <= nnode; ++i) m.LUMPED_AREA(i, 1) = 0.0;
     for (I32 k = 1; k <= m.LAYER_NELEM(1); ++k) {
         const I32 e = m.ELEM_LIST(k);
@@ -101,7 +105,6 @@ void surfaceLumpedWeights(Run& r)
 
 void activeRoughness(Run& r)
 {
-    if (r.gc.ROUGH_MODE != 3 && r.gc.ROUGH_MODE != 4) return;
     ModelArrays& m = r.m;
     for (I32 k = 1; k <= m.LAYER_NELEM(1); ++k) m.BED_FRICTION(k) = m.ELEM_MANNING(m.ELEM_LIST(k));
 }

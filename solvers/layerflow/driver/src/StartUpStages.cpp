@@ -85,11 +85,18 @@ StageList baseStateStages()
              restartStage(r);
              r.state.freshStart = !r.gc.restartInputOn() || r.gc.START_TIME == 0.0;
          }},
-        {"water level",
+        {"water level", [](Run& r) { surfaceWaterLevel(r.m, r.d.NNODE); }},
+        // The layers of the level groups: targets, the remap onto them and
+        // the interface levels.
+        {"layer set-up", startupLayerSetup, sectionLayers},
+        {"layer remap",
          [](Run& r) {
-             for (I32 i = 1; i <= r.d.NNODE; ++i) r.m.WATER_LEVEL(i) = r.m.H_SURF(i) + r.m.Z_BOT(i, 1);
-         }},
-        {"layer set-up", startupLayerSetup, [](const Run& r) { return r.d.NLAYER >= 2 && r.gc.LAYER_MODE == 1; }},
+             REMAP_FLOW_LAYERS(r.m, r.gc, r.c);
+             referenceSlopes(r.m, r.gc);
+             remapScalarLayers(r.m, r.gc, r.c);
+         },
+         sectionLayers},
+        {"interface levels", [](Run& r) { SETLY2(r.grid, r.m, r.gc, r.c); }, sectionLayers},
         {"model flags",
          [](Run& r) {
              // The model flags of the plot record.
@@ -107,19 +114,17 @@ StageList baseStateStages()
              startupWindStress(r.m, r.gc, r.c);
          }},
         {"start time", [](Run& r) { r.gc.TIME = r.gc.START_TIME; }},
+        {"boundary series", [](Run& r) { checkBoundarySeries(r.m, r.gc); }},
+        // The boundary values of a fresh start; a continuation keeps those of
+        // its restart file.
         {"level boundaries",
          [](Run& r) {
-             checkBoundarySeries(r.m, r.gc);
-             if (!r.state.freshStart) return;
              if (r.gc.NTIDE_BC > 0) SET_TIDE_LEVEL_BC(r.m, r.gc, r.c);
              if (r.gc.NLEVEL_BC > 0) SET_LEVEL_SERIES_BC(r.m, r.gc, r.c);
-         }},
-        {"density boundaries",
-         [](Run& r) {
-             densityDilutionFactors(r);
-             if (r.state.freshStart) startupDensityBoundary(r);
          },
-         densityOn},
+         startsFresh},
+        {"dilution factors", densityDilutionFactors, densityOn},
+        {"density boundaries", startupDensityBoundary, [](const Run& r) { return densityOn(r) && startsFresh(r); }},
         {"quality boundaries", startupWaterQualityBoundary, qualityOn},
         {"suspended boundaries", startupSuspendedBoundary, [](const Run& r) { return r.gc.suspendedLoad(); }},
         {"inflow points",
@@ -128,18 +133,18 @@ StageList baseStateStages()
              SET_INFLOW_POINTS(r.m, r.gc, r.c);
          },
          [](const Run& r) { return r.gc.inflowPointsOn(); }},
-        {"layer lists",
+        {"layer lists", [](Run& r) { SETLY1(r.grid, r.m, r.gc); }, layered},
+        {"edge directions",
          [](Run& r) {
-             if (r.d.NLAYER >= 2) SETLY1(r.grid, r.m, r.gc);
              LAYER_EDGE_DIRECTIONS(r.grid, r.m, r.gc, r.c);
              clearInactiveVelocities(r.m, r.d.NNODE, r.d.NLAYER);
          }},
         {"flow boundaries",
          [](Run& r) {
-             if (!r.state.freshStart) return;
              if (r.gc.NDISCH_BC > 0) SET_DISCHARGE_BC(r.m, r.gc, r.c);
              if (r.gc.NHQ_BC > 0) SET_HQ_BC(r.m, r.gc, r.c);
-         }},
+         },
+         startsFresh},
         {"surface thickness",
          [](Run& r) {
              for (I32 i = 1; i <= r.d.NNODE; ++i) r.m.H_SURF(i) = r.m.LAYER_THICK(i, 1);
@@ -149,7 +154,7 @@ StageList baseStateStages()
          [](Run& r) { inflowPositions(r, r.m.WQ_INFLOW_NODE, r.gc.NINFLOW_WQ, r.m.WQ_INFLOW_POS, false); },
          [](const Run& r) { return r.gc.inflowPointsOn() && r.gc.waterQualityAsked(); }},
         {"node speeds", [](Run& r) { nodeSpeeds(r.m, r.d.NNODE, r.d.NLAYER); }},
-        {"manning factors", manningFactors},
+        {"manning factors", manningFactors, [](const Run& r) { return r.gc.ROUGH_MODE == 1 || r.gc.ROUGH_MODE == 2; }},
         {"gravity density", [](Run& r) { elementGravityDensity(r, r.m.DENSITY); }, densityOn},
         {"start-up coefficients", [](Run& r) { INIT_STEP_COEFFICIENTS(r.grid, r.m, r.gc, r.c); }},
         {"layer flux", [](Run& r) { CORRECT_LAYER_FLUX(r.m, r.gc); }, layered},
@@ -196,10 +201,6 @@ void startupLayerSetup(Run& r)
     layerSectionChecks(m, gc);
     SECTION_LAYER_LEVELS(r.grid, m, gc);
     SET_LAYER_TARGETS(m, gc);
-    REMAP_FLOW_LAYERS(m, gc, r.c);
-    referenceSlopes(m, gc);
-    remapScalarLayers(m, gc, r.c);
-    SETLY2(r.grid, m, gc, r.c);
 }
 
 void layerSectionChecks(const ModelArrays& m, const GlobalConditions& gc)
@@ -236,7 +237,6 @@ void manningFactors(Run& r)
 {
     ModelArrays& m = r.m;
     const GlobalConditions& gc = r.gc;
-    if (gc.ROUGH_MODE != 1 && gc.ROUGH_MODE != 2) return;
     for (I32 e = 1; e <= r.d.NELEM; ++e) m.ELEM_GN2(e) = gc.GRAVITY * m.ELEM_MANNING(e) * m.ELEM_MANNING(e);
 }
 

@@ -52,6 +52,18 @@ bool onSchedule(I32 n, I32 first, I32 last, I32 interval, I32 count)
     return first <= n && n <= last && n == first + (count - 1) * interval;
 }
 
+// The plot record of the step (the program's own, when it has one) and the
+// next plot step.
+void plotRecord(Run& r)
+{
+    if (r.variant.writePlotRecord) {
+        r.variant.writePlotRecord(r);
+    } else {
+        writePlotRecord(r);
+    }
+    r.state.nextPlotStep += r.gc.PLT_DSTEP;
+}
+
 } // namespace
 
 StageList baseStepStages()
@@ -70,25 +82,23 @@ StageList baseStepStages()
              ModelArrays& m = r.m;
              parallelFill(m.MOM_RHS_U, 0.0);
              parallelFill(m.MOM_RHS_V, 0.0);
-             if (r.gc.densityModel()) clearDensityRates(r);
              const bool oneLayer = r.d.NLAYER == 1;
              parallelFor(I32{1}, r.d.NNODE + 1, [&](I32 i) {
                  m.COLUMN_HEIGHT(i, 1) = oneLayer ? m.H_SURF(i) : m.COLUMN_HEIGHT(i, 2) + m.H_SURF(i);
              });
          }},
-        {"friction",
-         [](Run& r) {
-             COMPUTE_FRICTION(r.m, r.gc, r.c);
-             // The level-gradient weights of the surface layer follow the
-             // thickness weights that the friction stage has just computed,
-             // as the continuity of the step takes them: weights kept from an
-             // older thickness make the level-gradient force and the surface
-             // layer's flux disagree, and a run of two or more layers gains
-             // energy. They also follow the surface list that a pass rebuilt.
-             if (r.gc.densityModel()) layerTensor4(r.m, 1, 1);
-             pressWeights(r.m, r.gc, 1, 1, false);
-         }},
+        {"density rates", clearDensityRates, densityOn},
+        {"friction", [](Run& r) { COMPUTE_FRICTION(r.m, r.gc, r.c); }},
+        // The level-gradient weights of the surface layer follow the
+        // thickness weights that the friction stage has just computed, as the
+        // continuity of the step takes them: weights kept from an older
+        // thickness make the level-gradient force and the surface layer's
+        // flux disagree, and a run of two or more layers gains energy. They
+        // also follow the surface list that a pass rebuilt.
+        {"surface density weights", [](Run& r) { layerTensor4(r.m, 1, 1); }, densityOn},
+        {"surface level weights", [](Run& r) { pressWeights(r.m, r.gc, 1, 1, false); }},
         {"wind", [](Run& r) { WIND_STRESS_NODES(r.m, r.gc, r.c); }, [](const Run& r) { return r.gc.windSeries(); }},
+        {"heat budget", heatBudgetStage, [](const Run& r) { return densityOn(r) && r.gc.HEAT_SERIES_MODE == 1; }},
         {"surface heat", surfaceHeatStage, densityOn},
         {"node volumes", [](Run& r) { surfaceNodeVolumes(r.m, r.gc, r.d.NNODE); }},
         {"eddy viscosity", [](Run& r) { EDDY_VISCOSITY(r.m, r.gc, r.c); }},
@@ -115,20 +125,19 @@ StageList baseStepStages()
          [](Run& r) {
              VELOCITY_CORRECTION(r.m, r.gc, r.c);
              flowBoundaries(r, true);
-             if (r.d.NLAYER >= 2) CORRECT_LAYER_FLUX(r.m, r.gc);
          },
-         [](const Run& r) { return r.gc.PRSS_FRX == 1; }},
+         pressureOption},
+        {"corrected layer flux", [](Run& r) { CORRECT_LAYER_FLUX(r.m, r.gc); },
+         [](const Run& r) { return pressureOption(r) && layered(r); }},
         {"richardson", [](Run& r) { RICHARDSON_KZ(r.m, r.gc, r.c); },
          [](const Run& r) { return r.gc.IDV_PARA == 3 || r.gc.IDVP_PARA == 3 || r.gc.DTYPE_SUS == 3; }},
-        {"scalars",
-         [](Run& r) {
-             const GlobalConditions& gc = r.gc;
-             scalarAdvectionMatrices(r.m);
-             if (gc.densityModel()) densityStage(r);
-             if (gc.singleSubstanceModel()) waterQualityStage1(r);
-             if (gc.simpleEcosystemModel()) waterQualityStage6(r);
-             if (gc.detailedEcosystemModel()) waterQualityStage10(r);
-         }},
+        // The scalars: the advection matrices of the step's velocities, then
+        // the density and the water-quality model that are on.
+        {"scalar matrices", [](Run& r) { scalarAdvectionMatrices(r.m); }},
+        {"density", densityStage, densityOn},
+        {"single substance", waterQualityStage1, [](const Run& r) { return r.gc.singleSubstanceModel(); }},
+        {"simple ecosystem", waterQualityStage6, [](const Run& r) { return r.gc.simpleEcosystemModel(); }},
+        {"detailed ecosystem", waterQualityStage10, [](const Run& r) { return r.gc.detailedEcosystemModel(); }},
         {"progress",
          [](Run& r) {
              progressReport(r);
@@ -143,7 +152,29 @@ StageList baseStepStages()
              nodeSpeeds(r.m, r.d.NNODE, r.d.NLAYER);
              nodeStepCounters(r.m, r.d.NNODE);
          }},
-        {"output", stepOutputs},
+        // The outputs of the step, each on its schedule.
+        {"results",
+         [](Run& r) {
+             ++r.state.resultCount;
+             resultStep(r.d, r.m, r.fid, r.ier, r.gc, r.variant.planktonCod);
+         },
+         [](const Run& r) {
+             const GlobalConditions& gc = r.gc;
+             return onSchedule(r.state.step, gc.RES_STEP1, gc.RES_STEPN, gc.RES_DSTEP, r.state.resultCount);
+         }},
+        {"print",
+         [](Run& r) {
+             ++r.state.printCount;
+             printStep(r.d, r.m, r.gc, r.c, r.variant.planktonCod);
+         },
+         [](const Run& r) {
+             const GlobalConditions& gc = r.gc;
+             return onSchedule(r.state.step, gc.PRN_STEP1, gc.PRN_STEPN, gc.PRN_DSTEP, r.state.printCount);
+         }},
+        {"plot record", plotRecord,
+         [](const Run& r) { return r.gc.plotFileOn() && r.state.step == r.state.nextPlotStep; }},
+        {"restart output", restartOutput,
+         [](const Run& r) { return r.state.step == r.state.nstep && r.gc.restartOutputOn(); }},
         {"divergence", endStepCheck},
     };
 }
@@ -248,30 +279,6 @@ ProgressText progressLine(std::int32_t n, std::int32_t surfaceElems, std::int32_
     return line;
 }
 
-void stepOutputs(Run& r)
-{
-    ModelArrays& m = r.m;
-    GlobalConditions& gc = r.gc;
-    const I32 n = r.state.step;
-    if (onSchedule(n, gc.RES_STEP1, gc.RES_STEPN, gc.RES_DSTEP, r.state.resultCount)) {
-        ++r.state.resultCount;
-        resultStep(r.d, m, r.fid, r.ier, gc, r.variant.planktonCod);
-    }
-    if (onSchedule(n, gc.PRN_STEP1, gc.PRN_STEPN, gc.PRN_DSTEP, r.state.printCount)) {
-        ++r.state.printCount;
-        printStep(r.d, m, gc, r.c, r.variant.planktonCod);
-    }
-    if (gc.plotFileOn() && n == r.state.nextPlotStep) {
-        if (r.variant.writePlotRecord) {
-            r.variant.writePlotRecord(r);
-        } else {
-            writePlotRecord(r);
-        }
-        r.state.nextPlotStep += gc.PLT_DSTEP;
-    }
-    if (n == r.state.nstep && gc.restartOutputOn()) restartOutput(r);
-}
-
 void endStepCheck(Run& r)
 {
     const auto [i, k] = divergentNodeLayer(r.m, r.d.NNODE);
@@ -322,6 +329,11 @@ std::pair<std::int32_t, std::int32_t> divergentNodeLayer(const ModelArrays& m, s
         }
     }
     return {0, 0};
+}
+
+void surfaceWaterLevel(ModelArrays& m, std::int32_t nnode)
+{
+    for (I32 i = 1; i <= nnode; ++i) m.WATER_LEVEL(i) = m.Z_BOT(i, 1) + m.H_SURF(i);
 }
 
 void refreshWaterLevel(ModelArrays& m, std::int32_t nnode)

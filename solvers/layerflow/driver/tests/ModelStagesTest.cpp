@@ -71,6 +71,7 @@ TEST(HeatStage, TakesTheBudgetOfTheSeriesAtTheStepTime)
     s->gc.HEAT_SERIES_MODE = 1;
     s->gc.TIME = 100.0;
     RunOf r(*s);
+    heatBudgetStage(r.run);
     surfaceHeatStage(r.run);
     const GlobalConditions& gc = s->gc;
     EXPECT_EQ(gc.AIR_TEMP, 20.0); // the later point of the zero-length interval

@@ -18,8 +18,13 @@ void clearInactiveVelocities(ModelArrays& m, std::int32_t nnode, std::int32_t nl
 // of the surface-layer list.
 void referenceSlopes(ModelArrays& m, const GlobalConditions& gc);
 
-// The surface-layer lumped weights over the current surface list.
+// The surface-layer lumped weights over the current surface list
+// (LUMPED_MASS(:, 1)).
 void surfaceLumpedWeights(Run& r);
+
+// The surface-layer lumped areas of the pressure correction over the current
+// surface list (LUMPED_AREA(:, 1)).
+void surfaceLumpedAreas(Run& r);
 
 // The roughness of roughness modes 3 and 4 by position of the surface list
 // (kept in BED_FRICTION, which the friction stage leaves alone for them).

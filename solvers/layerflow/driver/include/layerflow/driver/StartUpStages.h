@@ -18,8 +18,10 @@
 
 namespace layerflow {
 
-// The start-up layer set-up of the layer-level groups ("LAY_FRX" = 1 with
-// two or more layers): section checks, targets, remap and SETLY2.
+// The start of the layer set-up of the layer-level groups ("LAY_FRX" = 1
+// with two or more layers): the active layers of the wet ones, the section
+// checks, the section spans and the layer targets (the list's next stages
+// remap onto them and set the interface levels).
 void startupLayerSetup(Run& r);
 
 // The start-up layer set-up's section checks: a level group's section

@@ -35,6 +35,9 @@ void nodeSpeeds(ModelArrays& m, std::int32_t nnode, std::int32_t nlayer);
 // The wet/dry hold counters of the nodes, counted and reset at their limit.
 void nodeStepCounters(ModelArrays& m, std::int32_t nnode);
 
+// WATER_LEVEL = Z_BOT(:, 1) + H_SURF at every node.
+void surfaceWaterLevel(ModelArrays& m, std::int32_t nnode);
+
 // WATER_LEVEL = Z_BOT(:, 1) + H_SURF, LEVEL_RISE = WATER_LEVEL - REF_LEVEL,
 // at every node.
 void refreshWaterLevel(ModelArrays& m, std::int32_t nnode);
@@ -47,9 +50,6 @@ struct ProgressText {
     char text[80];
 };
 ProgressText progressLine(std::int32_t n, std::int32_t surfaceElems, std::int32_t vary);
-
-// The result, print, plot and restart outputs of step r.state.step.
-void stepOutputs(Run& r);
 
 // The divergence test at the end of a step: stops with the divergence
 // record at the first offending node layer.
