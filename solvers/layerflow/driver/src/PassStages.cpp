@@ -19,6 +19,18 @@ namespace {
 
 using I32 = std::int32_t;
 
+// sums(:, 1) = 0 at every node, then each triangle e of the surface list adds
+// value(e, j) at its corner j, in list order.
+template <class Value>
+void surfaceCornerSums(const ModelArrays& m, I32 nnode, solver::FArray<double, 2>& sums, const Value& value)
+{
+    for (I32 i = 1; i <= nnode; ++i) sums(i, 1) = 0.0;
+    for (I32 k = 1; k <= m.LAYER_NELEM(1); ++k) {
+        const I32 e = m.ELEM_LIST(k);
+        for (int j = 1; j <= 3; ++j) sums(m.ELEM_LIST_NODES(k, j), 1) += value(e, j);
+    }
+}
+
 } // namespace
 
 StageList basePassStages()
@@ -83,24 +95,14 @@ void clearInactiveVelocities(ModelArrays& m, I32 nnode, I32 nlayer)
 
 void surfaceLumpedWeights(Run& r)
 {
-    ModelArrays& m = r.m;
-    const I32 nnode = r.d.NNODE;
-    for (I32 i = 1; i <= nnode; ++i) m.LUMPED_MASS(i, 1) = 0.0;
-    for (I32 k = 1; k <= m.LAYER_NELEM(1); ++k) {
-        const I32 e = m.ELEM_LIST(k);
-        for (int j = 1; j <= 3; ++j) m.LUMPED_MASS(m.ELEM_LIST_NODES(k, j), 1) += m.ELEM_MATRIX_ROWSUM(e, j);
-    }
+    const ModelArrays& m = r.m;
+    surfaceCornerSums(r.m, r.d.NNODE, r.m.LUMPED_MASS, [&m](I32 e, int j) { return m.ELEM_MATRIX_ROWSUM(e, j); });
 }
 
 void surfaceLumpedAreas(Run& r)
 {
-    ModelArrays& m = r.m;
-    const I32 nnode = r.d.NNODE;
-    for (I32 i = 1; i <= nnode; ++i) m.LUMPED_AREA(i, 1) = 0.0;
-    for (I32 k = 1; k <= m.LAYER_NELEM(1); ++k) {
-        const I32 e = m.ELEM_LIST(k);
-        for (int j = 1; j <= 3; ++j) m.LUMPED_AREA(m.ELEM_LIST_NODES(k, j), 1) += m.ELEM_AREA3(e);
-    }
+    const ModelArrays& m = r.m;
+    surfaceCornerSums(r.m, r.d.NNODE, r.m.LUMPED_AREA, [&m](I32 e, int) { return m.ELEM_AREA3(e); });
 }
 
 void activeRoughness(Run& r)
