@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <new>
@@ -146,8 +147,8 @@ void BM_HundredSteps(benchmark::State& state)
         all += ms;
         state.counters["ms_" + e.name] = ms;
     }
-    for (const char* s : {"stop request", "clock", "counters", "cleared terms", "node volumes", "velocity update",
-                          "thickness hand-off", "level refresh", "node speeds", "divergence"})
+    for (const char* s : {"stop request", "clock", "counters", "cleared terms", "density rates", "node volumes",
+                          "velocity update", "thickness hand-off", "level refresh", "node speeds", "divergence"})
         inline_ += b.clock.seconds(s) * 1e3 / kSteps;
     const double eddy = b.clock.seconds("eddy viscosity") * 1e3 / kSteps;
     state.counters["ms_step"] = all;
@@ -207,11 +208,18 @@ void BM_ModelSteps(benchmark::State& state)
         r.clock = nullptr;
     }
     const double all = b.clock.total();
-    const double scalars = b.clock.seconds("scalars") * 1e3 / steps;
-    const double heat = b.clock.seconds("surface heat") * 1e3 / steps;
+    // The stages of a routine split over several entries of the list, summed.
+    auto stages = [&](std::initializer_list<const char*> names) {
+        double seconds = 0;
+        for (const char* n : names) seconds += b.clock.seconds(n);
+        return seconds * 1e3 / steps;
+    };
+    const double scalars =
+        stages({"scalar matrices", "density", "single substance", "simple ecosystem", "detailed ecosystem"});
+    const double heat = stages({"heat budget", "surface heat"});
     state.counters["ms_step"] = all * 1e3 / steps;
     state.counters["ms_eddy_viscosity"] = b.clock.seconds("eddy viscosity") * 1e3 / steps;
-    state.counters["ms_friction"] = b.clock.seconds("friction") * 1e3 / steps;
+    state.counters["ms_friction"] = stages({"friction", "surface density weights", "surface level weights"});
     state.counters["ms_scalars"] = scalars;
     state.counters["ms_surface_heat"] = heat;
     state.counters["allocs_per_step"] = static_cast<double>(allocations) / steps;

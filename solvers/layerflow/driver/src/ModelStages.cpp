@@ -182,11 +182,9 @@ void clearDensityRates(Run& r)
     r.m.CHLORINITY_LOSS.fill(0.0);
 }
 
-void surfaceHeatStage(Run& r)
-{
-    if (r.gc.HEAT_SERIES_MODE == 1) HEAT_BUDGET_AT_TIME(r.m, r.gc, r.c);
-    SURFACE_HEAT_EXCHANGE(r.m, r.gc, r.c);
-}
+void heatBudgetStage(Run& r) { HEAT_BUDGET_AT_TIME(r.m, r.gc, r.c); }
+
+void surfaceHeatStage(Run& r) { SURFACE_HEAT_EXCHANGE(r.m, r.gc, r.c); }
 
 void densityStage(Run& r)
 {

@@ -3,6 +3,7 @@
 #include "layerflow/core/Conditions.h"
 #include "layerflow/core/Constants.h"
 #include "layerflow/driver/RunFiles.h"
+#include "layerflow/driver/StartUpChecks.h"
 #include "layerflow/driver/TimeLoop.h"
 #include "layerflow/input/DensityConditions.h"
 #include "layerflow/input/InflowPoints.h"

@@ -42,16 +42,8 @@ TEST_F(ModelRuns, UniformDensityKeepsAnUnevenBasinAtRest)
 {
     for (const int pressure : {0, 1}) {
         SCOPED_TRACE("PRSS_FRX " + std::to_string(pressure));
-        FlowCase c = unevenBasin();
-        c.end = 2000.0; // 2000 steps, 20 re-layering passes
-        c.outputInterval = 1000.0;
-        c.extra = [&](CalcFile& f) {
-            integer(f, "PRSS_FRX", pressure);
-            writeDensity(f, {{12.0, 12.0}, {10.0, 10.0}});
-        };
-        const Results r = readResults(runCase(c), 2, flowAndDensity());
-        ASSERT_EQ(r.times, (std::vector<double>{1000, 2000}));
-        expectUniformDensityAtRest(c, r);
+        const FlowCase c = uniformDensityBasin([pressure](CalcFile& f) { integer(f, "PRSS_FRX", pressure); });
+        expectUniformDensityRun(c, runCase(c));
     }
 }
 
@@ -59,9 +51,7 @@ TEST_F(ModelRuns, StratifiedBasinStaysAtRestWhileItsLayersMix)
 {
     const double cl1 = 5.0, cl2 = 15.0;
     const FlowCase c = stratifiedBasin(cl1, cl2);
-    const Results r = readResults(runCase(c), 3, flowAndDensity());
-    ASSERT_EQ(r.times.size(), 3u);
-    expectStratifiedRest(c, r, cl1, cl2);
+    expectStratifiedRest(c, runCase(c), cl1, cl2);
 }
 
 TEST_F(ModelRuns, SurfaceHeatWarmsTheWaterAsTheFluxIntegrates)
@@ -107,30 +97,14 @@ TEST_F(ModelRuns, ACodLoadEntersWithTheDischargeThatCarriesIt)
 {
     const double load = 3.0;
     const FlowCase c = codLoadBasin(load);
-    const Results r = readResults(runCase(c), 2, {"COD(1st_lay) (g_m**3)", "Depth (m)"});
-    ASSERT_EQ(r.times, (std::vector<double>{1.0, 2.0}));
-    EXPECT_NEAR(nodeContent(c, r, "COD(1st_lay) (g_m**3)", 0), load * c.dt, 1e-3 * load * c.dt);
+    expectCodLoadEntered(c, runCase(c), load);
 }
 
 // A lock exchange in the flat basin: warm water in the west half, cold in
 // the east half (both layers), with decaying COD.
 void writeLockExchange(CalcFile& f)
 {
-    writeDensity(f, {{15.0, 15.0}, {0.0, 0.0}});
-    integer(f, "DEN_INT_P", 1);
-    f.writeInteger(Scope::complex("DEN_INT_PARA", 1), "DEN_INT_FX", 0);
-    const double temperature[] = {25.0, 5.0};
-    for (int g = 2; g <= 3; ++g) {
-        const Scope region = Scope::complex("DEN_INT_PARA", g);
-        f.writeInteger(region, "DEN_INT_FX", 1);
-        const double t = temperature[g - 2];
-        f.writeFunctional(region, "DEN_INT_SET",
-                          {{"LAY_DEN1", {1, 2}}, {"TMP1_INT", {t, t}}, {"SAL1_INT", {1.0, 1.0}}});
-    }
-    std::vector<int> region;
-    const Mesh mesh = hexagon();
-    for (int n = 0; n < mesh.nnode(); ++n) region.push_back(mesh.x[n] < 0.0 ? 2 : 3);
-    f.writeGridAttribute("DEN_INT_PARA", Location::Node, region);
+    writeWarmAndCold(f, hexagon(), 0.0, 25.0, 5.0);
     writeCod(f, 2, 5.0, 2.0);
 }
 

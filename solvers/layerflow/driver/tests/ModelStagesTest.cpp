@@ -2,12 +2,9 @@
 // budget of a step from the series, the re-layering pass's clearing of dry
 // layers, the reset start of the models, and a run of the sediment model
 // switched on by the test hook of RUN_SOLVER.
-#include "layerflow/testsupport/FlowCase.h"
+#include "layerflow/testsupport/SedimentRun.h"
 
 #include "layerflow/driver/ModelStages.h"
-#include "layerflow/driver/RunSolver.h"
-#include "layerflow/driver/SolverMain.h"
-#include "layerflow/driver/TimeLoop.h"
 #include "layerflow/mixing/Density.h"
 #include "layerflow/testsupport/CaseFile.h"
 #include "layerflow/testsupport/Startup.h"
@@ -71,6 +68,7 @@ TEST(HeatStage, TakesTheBudgetOfTheSeriesAtTheStepTime)
     s->gc.HEAT_SERIES_MODE = 1;
     s->gc.TIME = 100.0;
     RunOf r(*s);
+    heatBudgetStage(r.run);
     surfaceHeatStage(r.run);
     const GlobalConditions& gc = s->gc;
     EXPECT_EQ(gc.AIR_TEMP, 20.0); // the later point of the zero-length interval
@@ -212,58 +210,26 @@ class SedimentRun : public lftest::CaseTest {};
 
 TEST_F(SedimentRun, TheHookRunsTheBedSetUpAndTheBedStepsOnItsSchedule)
 {
-    lftest::FlowCase c;
-    c.mesh = lftest::gridMesh(11, 3, 10.0, 10.0);
-    c.bed.assign(static_cast<std::size_t>(c.mesh.nnode()), -2.0);
-    c.depth.assign(c.bed.size(), 2.0);
-    c.layerDepths = {};
-    c.end = 250.0;
-    c.outputInterval = 1000.0;
-    c.extra = [&](lftest::CalcFile& f) {
-        lftest::integer(f, "IDP_00", 1);
-        lftest::integer(f, "IBF_00", 1);
-        lftest::real(f, "DDM", 0.25);
-        lftest::real(f, "S_S", 1.65);
-        lftest::real(f, "RAMDA", 40.0);
-        const auto fixed = lftest::Scope::complex("IBF_COD", 1);
-        f.writeInteger(fixed, "IBF_TYP", 2);
-        f.writeReal(fixed, "BLHIT", -2.6);
-        f.writeGridAttribute("IBF_COD", lftest::Location::Node, std::vector<int>(c.bed.size(), 1));
-        const auto ex = lftest::Scope::complex("GRAIN_SIZE_EX", 1);
-        f.writeInteger(ex, "IG_PRT_EX", 1);
-        f.writeFunctional(ex, "IGS_CORD_EX", {{"DPAI_01_EX", {0.5, 1.0, 2.0}}, {"PCT_01_EX", {20, 70, 100}}});
-        f.writeGridAttribute("GRAIN_SIZE_EX", lftest::Location::Node, std::vector<int>(c.bed.size(), 1));
-    };
+    const lftest::FlowCase c = lftest::sedimentFlume({});
     const std::string file = makeCase([&](lftest::CalcFile& f) { lftest::writeFlowCase(f, c); });
-
-    Variant variant;
-    variant.sedimentTest = {true, false, 3};
     std::vector<double> thick;
     std::vector<int> bedSteps;
     double bedMoved = 0.0;
-    std::string arg0 = "layerflow", arg1 = file;
-    char* argv[] = {arg0.data(), arg1.data()};
-    SOLVER_MAIN(2, argv, [&](RunInput& in) {
-        applySedimentTest(in, variant.sedimentTest);
-        ModelArrays m;
-        startUpRun(in, m, variant);
-        const Grid grid = inputGrid(in);
-        layerflow::Run r{grid,   in.dims, m,          conditions(), constants(), variant,
-                         in.fid, in.ier,  RunState{}, nullptr,      nullptr};
-        startUpMesh(r);
-        startUpState(r);
-        for (int k = 1; k <= 5; ++k) thick.push_back(m.BED_LAYER_THICK(1, k));
-        const solver::FArray<double, 1> bed0 = m.BED_ELEV;
-        for (r.state.step = 1; r.state.step <= r.state.nstep; ++r.state.step) {
-            timeStep(r);
+    solver::FArray<double, 1> bed0;
+    lftest::runWithSedimentHook(
+        file, Variant{}, {true, false, 3}, {},
+        [&](layerflow::Run& r) {
+            for (int k = 1; k <= 5; ++k) thick.push_back(r.m.BED_LAYER_THICK(1, k));
+            bed0 = r.m.BED_ELEV;
+        },
+        [&](layerflow::Run& r) {
             if (r.gc.SED_STEP_COUNT == 0) bedSteps.push_back(r.state.step);
-        }
-        for (int i = 1; i <= in.dims.NNODE; ++i) {
-            bedMoved = std::max(bedMoved, std::fabs(m.BED_ELEV(i) - bed0(i)));
-            bedMoved = std::max(bedMoved, std::fabs(m.BED_CHANGE(i)));
-        }
-        releaseModelArrays(m);
-    });
+            if (r.state.step < r.state.nstep) return;
+            for (int i = 1; i <= r.d.NNODE; ++i) {
+                bedMoved = std::max(bedMoved, std::fabs(r.m.BED_ELEV(i) - bed0(i)));
+                bedMoved = std::max(bedMoved, std::fabs(r.m.BED_CHANGE(i)));
+            }
+        });
     ASSERT_EQ(thick.size(), 5u);
     EXPECT_EQ(thick[0], 0.25);
     EXPECT_EQ(thick[1], 0.25);

@@ -111,39 +111,20 @@ TEST_F(RunFiles, MeshFilesGiveBackTheGrid)
     // Plane coordinates of 300 km and more fill the node file's fields.
     for (const double x0 : {0.0, 300000.0}) {
         SCOPED_TRACE(x0);
-        FlowCase c = with(channel(1, x0, 4100000.0 * (x0 > 0.0)), [](CalcFile& f) {
-            integer(f, "ICON_05", 1);
-            f.writeString(Scope::top(), "PLOT_FILE", "out/plot.txt");
-            real(f, "FS_TIME", 0.0);
-            real(f, "DL_TIME", 5.0);
-        });
+        FlowCase c = with(channel(1, x0, 4100000.0 * (x0 > 0.0)), plotFile("out/plot.txt", 0.0, 5.0));
         c.end = 10.0;
         fs::create_directories(dir_ / "out");
         const std::string file = runOk(c, "mesh.cgn");
         ASSERT_TRUE(fs::exists(dir_ / "out" / "Meshdata.node"));
         ASSERT_TRUE(fs::exists(dir_ / "out" / "Meshdata.ele"));
         EXPECT_FALSE(fs::exists(dir_ / "Meshdata.node"));
-
-        // Boundary markers 1 exactly on the rim.
-        const int nx = 21, ny = 5;
-        std::vector<int> markers;
-        for (int node = 0; node < c.mesh.nnode(); ++node) {
-            const int i = node % nx, j = node / nx;
-            markers.push_back(i == 0 || j == 0 || i == nx - 1 || j == ny - 1 ? 1 : 0);
-        }
-        expectMeshFiles("out", c.mesh, markers);
+        expectMeshFiles("out", c.mesh, channelRimMarkers(c.mesh));
     }
 }
 
 TEST_F(RunFiles, APlotReaderFindsTheResults)
 {
-    FlowCase c = with(channel(3), [](CalcFile& f) {
-        f.writeFunctional(Scope::top(), "LAY_MNG", {{"LAY_NM4", {1, 2}}, {"FRIC_MNG", {0.01, 0.01}}});
-        integer(f, "ICON_05", 1);
-        f.writeString(Scope::top(), "PLOT_FILE", "plot.txt");
-        real(f, "FS_TIME", 10.0);
-        real(f, "DL_TIME", 10.0);
-    });
+    FlowCase c = with(with(channel(3), interfaceFriction(3)), plotFile("plot.txt", 10.0, 10.0));
     c.end = 30.0;
     c.firstOutput = 10.0;
     c.outputInterval = 10.0;
@@ -180,13 +161,7 @@ while pos < len(lines) - 1:
     std::string word;
     int records = 0;
     while (in >> word) {
-        ASSERT_EQ(word, "record");
-        double time = 0;
-        in >> time;
-        ++records;
-        double stored = 0;
-        ASSERT_TRUE(f.readSolutionTime(records, stored));
-        EXPECT_EQ(time, stored);
+        const double time = listedRecordTime(in, word, f, ++records);
         std::vector<double> u;
         ASSERT_TRUE(f.readSolutionValues(records, "Velocity(1st_lay) (m_s)_X", Location::Node, u));
         std::vector<int> wet(u.size());
@@ -199,9 +174,7 @@ while pos < len(lines) - 1:
             in >> plotted;
             if (wet[i] != 1) continue;
             ++active;
-            // Five significant digits: half a unit of the fifth.
-            const double unit = u[i] == 0.0 ? 0.0 : std::pow(10.0, std::floor(std::log10(std::fabs(u[i]))) - 4);
-            EXPECT_NEAR(plotted, u[i], 0.5 * unit * (1 + 1e-9)) << time << " node " << i + 1;
+            expectPlottedValue(plotted, u[i], time, i + 1);
         }
         EXPECT_EQ(active, c.mesh.nnode());
     }

@@ -2,6 +2,7 @@
 #include "layerflow/driver/Run.h"
 #include "layerflow/driver/Stages.h"
 #include "layerflow/driver/TimeLoop.h"
+#include "layerflow/testsupport/StageNames.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,35 @@ TEST(StageList, AMissingNameIsAFaultOfTheEdit)
     EXPECT_THROW(insertAfter(list, "e", {"x", [](layerflow::Run&) {}}), std::logic_error);
     EXPECT_THROW(moveBefore(list, "a", "e"), std::logic_error);
     EXPECT_EQ(stageNames(list), (Names{"a", "b", "c", "d"}));
+}
+
+// layerflow's four lists in their order.
+TEST(StageList, LayerflowRunsItsListsInThisOrder)
+{
+    const RunStages s = programStages(Variant{});
+    EXPECT_EQ(lftest::listed(s.mesh), "depth thresholds, output counters, initial scalars, boundary groups, "
+                                      "mesh checks, element geometry, sediment classes, topology, "
+                                      "boundary normals, initial layers, plot files");
+    EXPECT_EQ(lftest::listed(s.state), "step intervals, critical shear, echo, restart input, water level, "
+                                       "layer set-up, layer remap, interface levels, model flags, density field, "
+                                       "vegetation, wind, start time, boundary series, level boundaries, "
+                                       "dilution factors, density boundaries, quality boundaries, "
+                                       "suspended boundaries, inflow points, layer lists, edge directions, "
+                                       "flow boundaries, surface thickness, quality inflow points, node speeds, "
+                                       "manning factors, gravity density, start-up coefficients, layer flux, "
+                                       "sediment start-up, run state, step limits, loop set-up");
+    EXPECT_EQ(lftest::listed(s.step), "stop request, clock, counters, cleared terms, density rates, friction, "
+                                      "surface density weights, surface level weights, wind, heat budget, "
+                                      "surface heat, node volumes, eddy viscosity, velocity update, "
+                                      "flow boundaries, layer flux, continuity, water level, level boundaries, "
+                                      "thickness hand-off, pressure correction, corrected layer flux, richardson, "
+                                      "scalar matrices, density, single substance, simple ecosystem, "
+                                      "detailed ecosystem, progress, sediment, level refresh, re-layering, "
+                                      "node speeds, results, print, plot record, restart output, divergence");
+    EXPECT_EQ(lftest::listed(s.pass), "wet/dry, layer targets, surface targets, flow remap, interface levels, "
+                                      "level refresh, layer thickness, lower walls, layer flux, layer lists, walls, "
+                                      "reference slopes, roughness, wind forces, lumped weights, lumped areas, "
+                                      "inactive velocities, density, dry quality, water level, counter");
 }
 
 TEST(StageList, TheBaseListsHaveUniqueNames)

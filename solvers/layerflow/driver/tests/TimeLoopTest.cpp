@@ -1,6 +1,7 @@
 // The driver's own small rules: the progress line, the divergence test and
 // the cap of the per-node step limits.
-#include "layerflow/driver/TimeLoop.h"
+#include "layerflow/driver/StartUpStages.h"
+#include "layerflow/driver/StepStages.h"
 
 #include <gtest/gtest.h>
 

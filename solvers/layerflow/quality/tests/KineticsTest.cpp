@@ -236,14 +236,7 @@ TEST_F(Quality, SimpleModelWithoutDensityFieldsStops)
 void inflowPoint(ModelArrays& m, const std::vector<double>& t, const std::vector<double>& load)
 {
     conditions().NINFLOW_WQ = 1;
-    m.WQ_INFLOW_NODE(1) = 1;
-    m.WQ_INFLOW_POS(1) = 1;
-    m.BND_PREV(1) = 2;
-    m.BND_NEXT(1) = 3;
-    m.BND_DPREV(1) = 10.0;
-    m.BND_DNEXT(1) = 10.0;
-    m.BND_COS(1) = 1.0;
-    m.BND_SIN(1) = 0.0;
+    lftest::qualityInflowNode(m, 10.0, 10.0, 1.0, 0.0);
     m.INFLOW_WQ_NROW(1) = static_cast<int>(t.size());
     for (std::size_t s = 0; s < t.size(); ++s) {
         m.INFLOW_WQ_TIME(1, static_cast<int>(s) + 1) = t[s];
@@ -311,27 +304,9 @@ TEST_F(Quality, InflowLoadTakesOutWhatTheInflowCarries)
 void planktonAndNutrients(ModelArrays& m)
 {
     GlobalConditions& gc = conditions();
-    const double day = 1.0 / 86400.0;
     const double prc[3] = {2.0, 1.5, 1.2}, btm[3] = {18.0, 22.0, 25.0};
-    for (int g = 1; g <= 3; ++g) {
-        m.PRCA10_CHL(g) = prc[g - 1] * day;
-        m.PRCB10_CHL(g) = 0.03;
-        m.DTCA10_CHL(g) = 0.05 * day;
-        m.DTCB10_CHL(g) = 0.04;
-        m.BRTA10_CHL(g) = 0.1 * day;
-        m.BRTB10_CHL(g) = 0.05;
-        m.BTM10_CHL(g) = btm[g - 1];
-        m.FIS10_CHL(g) = 80.0;
-        m.EXR10_CHL(g) = 0.1;
-        m.RAT_DOCHL10(g) = 1.2;
-    }
-    for (int q = 1; q <= 2; ++q) {
-        m.ALZE_ZPN10(q) = (0.4 + 0.1 * q) * day;
-        m.BTZE_ZPN10(q) = 0.05;
-        m.ALZD_ZPN10(q) = 0.05 * day;
-        m.BTZD_ZPN10(q) = 0.03;
-        m.RAT_DOZP10(q) = 0.8;
-    }
+    for (int g = 1; g <= 3; ++g) lftest::phytoplanktonRates(m, g, prc[g - 1], btm[g - 1]);
+    for (int q = 1; q <= 2; ++q) lftest::zooplanktonRates(m, q);
     m.RTCL10_CHL.fill(40.0);
     m.RTPC_RIN10.fill(2.0);
     m.RTPZ_RIN10.fill(2.0);
@@ -345,31 +320,14 @@ TEST_F(Quality, DetailedModelConservesPhosphorusAndNitrogen)
     build(3, false, planktonAndNutrients);
     ModelArrays& m = *lm_.m;
     conditions().SOLAR_RAD = 60.0; // after the start-up pass, which clears it
-    lm_.setField(m.RIN10, [](double x, double, int k) { return 0.01 + 1e-5 * x + 0.002 * k; });
-    lm_.setField(m.RPO10, [](double, double y, int) { return 0.02 + 1e-4 * y; });
-    m.RDO10.fill(0.015);
-    lm_.setField(m.TNI10, [](double x, double y, int) { return 0.2 + 1e-4 * (x + y); });
-    m.TNPO10.fill(0.1);
-    lm_.setField(m.TNDO10, [](double, double, int k) { return 0.05 * k; });
-    m.DO10.fill(8.0);
+    lftest::detailedNutrientFields(lm_);
     for (int n = 1; n <= lm_.nnode(); ++n)
         for (int k = 1; k <= 3; ++k) {
             for (int g = 1; g <= 3; ++g) m.CHL10(n, k, g) = 4.0 + g + 0.01 * lm_.x(n) - k;
             for (int q = 1; q <= 2; ++q) m.ZPN10(n, k, q) = 2.0 * q + 0.005 * lm_.y(n);
         }
-    // The kinetics turn plankton into nutrient with 0.001 in single precision.
-    const double milli = widen(0.001f);
-    auto total = [&](const Real2& in, const Real2& part, const Real2& diss, const solver::FArray<double, 1>& rtpc,
-                     const solver::FArray<double, 1>& rtpz) {
-        return mass([&](int n, int k) {
-            double v = in(n, k) + part(n, k) + diss(n, k);
-            for (int g = 1; g <= 3; ++g) v += milli * m.CHL10(n, k, g) / rtpc(g);
-            for (int q = 1; q <= 2; ++q) v += milli * m.ZPN10(n, k, q) / rtpz(q);
-            return v;
-        });
-    };
-    auto totalP = [&] { return total(m.RIN10, m.RPO10, m.RDO10, m.RTPC_RIN10, m.RTPZ_RIN10); };
-    auto totalN = [&] { return total(m.TNI10, m.TNPO10, m.TNDO10, m.RTPC_TNT10, m.RTPZ_TNT10); };
+    auto totalP = [&] { return lftest::totalPhosphorus(lm_, 3); };
+    auto totalN = [&] { return lftest::totalNitrogen(lm_, 3); };
     const double p0 = totalP(), n0 = totalN(), z0 = mass(groupSlice(m.ZPN10, 1));
     const double r0 = mass(m.RDO10);
     for (int s = 1; s <= 1000; ++s) step(3);

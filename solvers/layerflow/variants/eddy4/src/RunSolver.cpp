@@ -5,7 +5,6 @@
 #include "layerflow/driver/Run.h"
 #include "layerflow/driver/RunSolver.h"
 #include "layerflow/eddy4/Viscosity.h"
-#include "layerflow/hydro/Continuity.h"
 #include "layerflow/hydro/VelocityCorrection.h"
 #include "layerflow/core/Extents.h"
 #include "layerflow/mixing/Richardson.h"
@@ -100,10 +99,8 @@ Variant variant(Eddy4Arrays& e)
                      [options = eddyOptions(e)](Run& r) { EDDY_VISCOSITY(r.m, r.gc, r.c, options); });
         // The pressure correction on held nodes, without the flow boundaries
         // again after it.
-        replaceStage(s.step, "pressure correction", [](Run& r) {
-            VELOCITY_CORRECTION(r.m, r.gc, r.c, CorrectionForm::HeldNodes);
-            if (r.d.NLAYER >= 2) CORRECT_LAYER_FLUX(r.m, r.gc);
-        });
+        replaceStage(s.step, "pressure correction",
+                     [](Run& r) { VELOCITY_CORRECTION(r.m, r.gc, r.c, CorrectionForm::HeldNodes); });
         replaceStage(s.step, "richardson", [](Run& r) { RICHARDSON_KZ(r.m, r.gc, r.c, RichardsonShear::Vector); });
     };
     // The triangle of each list position goes with the viscosities that the

@@ -10,6 +10,7 @@
 #include "layerflow/testsupport/ModelCase.h"
 #include "layerflow/testsupport/RunFilesCase.h"
 #include "layerflow/testsupport/RestartDamage.h"
+#include "layerflow/testsupport/SedimentRun.h"
 #include "layerflow/testsupport/SplitRunCase.h"
 
 #include "layerflow/testsupport/CaseFile.h"
@@ -190,27 +191,6 @@ FlowCase richCase()
     return c;
 }
 
-// The bed of the sediment model: three grain classes of 0.1, 0.5 and 2 mm,
-// bed layers of 0.25 m over a fixed bed at -3.5 m.
-Build sedimentBed(int nodes)
-{
-    return [nodes](CalcFile& f) {
-        integer(f, "IDP_00", 1);
-        integer(f, "IBF_00", 1);
-        real(f, "DDM", 0.25);
-        real(f, "S_S", 1.65);
-        real(f, "RAMDA", 40.0);
-        const Scope fixed = Scope::complex("IBF_COD", 1);
-        f.writeInteger(fixed, "IBF_TYP", 2);
-        f.writeReal(fixed, "BLHIT", -3.5);
-        f.writeGridAttribute("IBF_COD", Location::Node, std::vector<int>(static_cast<std::size_t>(nodes), 1));
-        const Scope grading = Scope::complex("GRAIN_SIZE_EX", 1);
-        f.writeInteger(grading, "IG_PRT_EX", 1);
-        f.writeFunctional(grading, "IGS_CORD_EX", {{"DPAI_01_EX", {0.1, 0.5, 2.0}}, {"PCT_01_EX", {20, 70, 100}}});
-        f.writeGridAttribute("GRAIN_SIZE_EX", Location::Node, std::vector<int>(static_cast<std::size_t>(nodes), 1));
-    };
-}
-
 // A print file with its clock times masked.
 std::string printText(const std::string& file)
 {
@@ -323,7 +303,7 @@ TEST_F(SameAsLayerflow, TheRichCaseGivesTheSameFilesWhereTheMethodsAgree)
 // the driver's test hook in both programs.
 TEST_F(SameAsLayerflow, TheSedimentModelOfTheTestHookGivesTheSameFiles)
 {
-    const FlowCase c = with(with(richCase(), eddyMethod(2, 0.5)), sedimentBed(126));
+    const FlowCase c = with(with(richCase(), eddyMethod(2, 0.5)), sedimentBed(126, -3.5, {0.1, 0.5, 2.0}));
     runCase(kHookDriver, {"sediment-eddy4"}, c, "eddy4");
     runCase(kHookDriver, {"sediment-base"}, c, "base");
     expectSameRunFiles("eddy4", "base");
@@ -433,13 +413,7 @@ TEST_F(Eddy4Program, TheStopRequestEndsTheRunWithItsResults)
     // every two steps: steps 2 .. 10 are written, step 11 stops.
     const std::string file = basinCase(100.0, 2.0);
     const RunResult r = run(kHookDriver, {"cancel", file}, dir_.string());
-    EXPECT_NE(r.status, 0);
-    const std::string message = lines({" Solver is stopped because the STOP button was clicked."});
-    ASSERT_GE(r.output.size(), message.size());
-    EXPECT_EQ(r.output.substr(r.output.size() - message.size()), message);
-    const Results res = readResults(file, 5, kTwoLayerFlow);
-    EXPECT_EQ(res.times, (std::vector<double>{2, 4, 6, 8, 10}));
-    EXPECT_EQ(res.values.size(), kTwoLayerFlow.size());
+    EXPECT_EQ(expectStoppedByTheHost(r, file).values.size(), kTwoLayerFlow.size());
 }
 
 TEST_F(Eddy4Program, NoStepsEndNormally)

@@ -3,11 +3,10 @@
 #include "layerflow/core/Messages.h"
 #include "layerflow/driver/ModelStages.h"
 #include "layerflow/driver/RunFiles.h"
+#include "layerflow/driver/StepStages.h"
 #include "layerflow/hydro/Continuity.h"
-#include "layerflow/hydro/EdgeLists.h"
 #include "layerflow/hydro/InflowPoints.h"
 #include "layerflow/hydro/OpenBoundaries.h"
-#include "layerflow/hydro/Relayering.h"
 #include "layerflow/hydro/SurfaceTarget.h"
 #include "layerflow/hydro/WetDry.h"
 #include "layerflow/mixing/Density.h"
@@ -37,25 +36,6 @@ namespace {
 
 using I32 = std::int32_t;
 using Real2 = solver::FArray<double, 2>;
-
-// WATER_LEVEL = Z_BOT(:, 1) + H_SURF at every node.
-void waterLevel(ModelArrays& m, I32 nnode)
-{
-    for (I32 i = 1; i <= nnode; ++i) m.WATER_LEVEL(i) = m.Z_BOT(i, 1) + m.H_SURF(i);
-}
-
-// The variant's start-up layer set-up of the level groups ("LAY_FRX" = 1,
-// two or more layers); its SETLY2 remaps the scalars itself.
-void startupLayerSetup(Run& r)
-{
-    ModelArrays& m = r.m;
-    for (I32 k = 1; k <= r.d.NLAYER; ++k)
-        for (I32 i = 1; i <= r.d.NNODE; ++i) m.ACTIVE_LAYER(i, k) = m.WET_LAYER(i, k);
-    layerSectionChecks(m, r.gc);
-    SECTION_LAYER_LEVELS(r.grid, m, r.gc);
-    SET_LAYER_TARGETS(m, r.gc);
-    zonewind::SETLY2(r.grid, m, r.gc, r.c);
-}
 
 // The water-quality boundary routine of the model, in its return form.
 void qualityBoundary(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc, int model)
@@ -225,54 +205,55 @@ void waterQualityStage(Run& r, ZonewindArrays& z, int model)
 
 void editStages(RunStages& s, ZonewindArrays& z)
 {
-    auto relayered = [](const Run& r) { return r.d.NLAYER >= 2 && r.gc.LAYER_MODE > 0; };
-    auto qualityOn = [](const Run& r) { return r.gc.waterQualityModel(); };
-    auto waterLevelOnly = [](Run& r) { waterLevel(r.m, r.d.NNODE); };
+    auto surfaceLevel = [](Run& r) { surfaceWaterLevel(r.m, r.d.NNODE); };
+    // Its layering: its own layer lists and interface levels (whose SETLY2
+    // remaps the scalars itself, so that the base's remaps are left out),
+    // its layer fluxes with the copy of the vertical velocities.
+    auto layerLists = [](Run& r) { zonewind::SETLY1(r.grid, r.m, r.gc); };
+    auto interfaceLevels = [](Run& r) { zonewind::SETLY2(r.grid, r.m, r.gc, r.c); };
+    auto layerFlux = [&z](Run& r) {
+        zonewind::CORRECT_LAYER_FLUX(r.m, z, r.gc);
+        refreshVerticalCopy(r.m, z);
+    };
 
     // Start-up of the mesh: its own initial scalars.
     replaceStage(s.mesh, "initial scalars", [&z](Run& r) { INIT_SCALARS(r.m, z, r.gc); });
 
     // Start-up of the state: its layer set-up and density field, the output
     // sums, the node wind speeds of the heat exchange (the wind of every
-    // triangle is fixed: its stress was formed after the readers), the
-    // return state of the water-quality groups before the first call of
-    // their boundary routine, its layer lists, the working copies of the
-    // start state, its start-up coefficients (with the heat budget of the
-    // constants) and first layer fluxes, and its continuation.
-    replaceStage(s.state, "layer set-up", startupLayerSetup);
+    // triangle is fixed: its stress was formed after the readers), its
+    // density boundaries without dilution, the return state of the
+    // water-quality groups before the first call of their boundary routine,
+    // its layer lists, the working copies of the start state, its start-up
+    // coefficients (with the heat budget of the constants) and first layer
+    // fluxes, and its continuation.
+    removeStage(s.state, "layer remap");
+    replaceStage(s.state, "interface levels", interfaceLevels);
     replaceStage(s.state, "density field", [](Run& r) { startupDensityField(r, DryLayers::DensityOnly); });
     insertAfter(s.state, "density field", {"quality output", startupQualityOutput, qualityOn});
     insertAfter(s.state, "vegetation", {"node wind speeds", [&z](Run& r) { nodeWindSpeeds(r.grid, r.m, z); }});
     removeStage(s.state, "wind");
-    // Its density boundaries without dilution, at a fresh start only.
-    replaceStage(s.state, "density boundaries", {"density boundaries", startupDensityBoundary, [](const Run& r) {
-                                                     return r.gc.densityModel() && r.state.freshStart;
-                                                 }});
+    removeStage(s.state, "dilution factors");
     replaceStage(s.state, "quality boundaries", [&z](Run& r) {
         setupReturnState(r.m, z, r.gc);
         qualityBoundary(r.m, z, r.gc, r.gc.waterQualityModelNumber());
     });
-    replaceStage(s.state, "layer lists", [](Run& r) {
-        if (r.d.NLAYER >= 2) zonewind::SETLY1(r.grid, r.m, r.gc);
-        LAYER_EDGE_DIRECTIONS(r.grid, r.m, r.gc, r.c);
-        clearInactiveVelocities(r.m, r.d.NNODE, r.d.NLAYER);
-    });
+    replaceStage(s.state, "layer lists", layerLists);
     removeStage(s.state, "surface thickness");
     insertBefore(s.state, "quality inflow points", {"working copies", [&z](Run& r) { startupWorkingCopies(r, z); }});
     removeStage(s.state, "gravity density");
     replaceStage(s.state, "start-up coefficients",
                  [&z](Run& r) { zonewind::INIT_STEP_COEFFICIENTS(r.grid, r.m, z, r.gc, r.c); });
-    replaceStage(s.state, "layer flux", [&z](Run& r) {
-        zonewind::CORRECT_LAYER_FLUX(r.m, z, r.gc);
-        refreshVerticalCopy(r.m, z);
-    });
+    replaceStage(s.state, "layer flux", layerFlux);
     replaceStage(s.state, "sediment start-up", [&z](Run& r) { zonewind::sedimentStartup(r, z); });
     replaceStage(s.state, "run state", [&z](Run& r) { restartContinuation(r, z); });
 
     // The step on the half-step clock: friction, momentum, the boundary
     // velocities, the layer fluxes of this step's velocities, continuity,
     // the water level and the scalar stages at the mid-step time; the level
-    // boundaries and the outputs at the end of the step.
+    // boundaries and the outputs at the end of the step. Its friction, heat
+    // exchange and momentum work on its arrays; the surface layer's weights
+    // stay those of the start-up and the last pass.
     removeStage(s.step, "clock");
     insertAfter(s.step, "counters", {"half-step clock", [](Run& r) { r.gc.TIME += 0.5 * r.gc.DT; }});
     insertAfter(s.step, "cleared terms", {"thickness copy", [&z](Run& r) {
@@ -280,50 +261,48 @@ void editStages(RunStages& s, ZonewindArrays& z)
                                                   z.LAYER_THICK_STEP(i, 1) = r.m.H_SURF(i);
                                           }});
     replaceStage(s.step, "friction", [&z](Run& r) { zonewind::COMPUTE_FRICTION(r.m, z, r.gc, r.c); });
+    removeStage(s.step, "surface density weights");
+    removeStage(s.step, "surface level weights");
     removeStage(s.step, "wind");
+    removeStage(s.step, "heat budget");
     replaceStage(s.step, "surface heat", [&z](Run& r) { zonewind::SURFACE_HEAT_EXCHANGE(r.m, z, r.gc, r.c); });
     replaceStage(s.step, "eddy viscosity", [&z](Run& r) { zonewind::EDDY_VISCOSITY(r.m, z, r.gc, r.c); });
-    // The scalars follow the water level: their transport carries the water
-    // that continuity moved in the step (the velocities and vertical fluxes
-    // it took) into the volumes it left, so that each scalar's content is
-    // kept.
-    replaceStage(s.step, "scalars", [&z](Run& r) {
-        scalarAdvectionMatrices(r.m);
-        if (r.gc.densityModel()) densityStage(r, z);
-        if (r.gc.waterQualityModel()) waterQualityStage(r, z, r.gc.waterQualityModelNumber());
-    });
-    moveBefore(s.step, "richardson", "level boundaries");
-    moveBefore(s.step, "scalars", "level boundaries");
-    insertBefore(s.step, "layer flux", {"velocity copies", [&z](Run& r) { refreshVelocityCopies(r.m, z); }});
-    insertBefore(s.step, "level boundaries", {"second half-step clock", [](Run& r) { r.gc.TIME += 0.5 * r.gc.DT; }});
     // The layer fluxes of this step's velocities before continuity, which
     // takes the surface layer's exchange with the layers below from them.
     // (Taken after the level boundaries instead, continuity would use the
     // fluxes of the step before: a run of two or more layers then swings up
     // until it diverges.)
-    replaceStage(s.step, "layer flux", [&z](Run& r) {
-        zonewind::CORRECT_LAYER_FLUX(r.m, z, r.gc);
-        refreshVerticalCopy(r.m, z);
-    });
+    insertBefore(s.step, "layer flux", {"velocity copies", [&z](Run& r) { refreshVelocityCopies(r.m, z); }});
+    replaceStage(s.step, "layer flux", layerFlux);
     removeStage(s.step, "pressure correction");
+    removeStage(s.step, "corrected layer flux");
+    // The scalars follow the water level: their transport carries the water
+    // that continuity moved in the step (the velocities and vertical fluxes
+    // it took) into the volumes it left, so that each scalar's content is
+    // kept. The level boundaries follow them, at the end of the step.
+    replaceStage(s.step, "density", [&z](Run& r) { densityStage(r, z); });
+    for (const char* model : {"single substance", "simple ecosystem", "detailed ecosystem"})
+        replaceStage(s.step, model, [&z](Run& r) { waterQualityStage(r, z, r.gc.waterQualityModelNumber()); });
+    moveBefore(s.step, "level boundaries", "progress");
+    moveBefore(s.step, "thickness hand-off", "progress");
+    insertBefore(s.step, "level boundaries", {"second half-step clock", [](Run& r) { r.gc.TIME += 0.5 * r.gc.DT; }});
     replaceStage(s.step, "sediment", [&z](Run& r) { zonewind::sedimentStage(r, z); });
     removeStage(s.step, "level refresh");
-    insertAfter(s.step, "node speeds", {"surface level", waterLevelOnly});
+    insertAfter(s.step, "node speeds", {"surface level", surfaceLevel});
 
     // The pass: the roughness before and after the layering, its layering
     // routines, the working copies after every change of their fields.
-    insertAfter(s.pass, "wet/dry", {"early roughness", activeRoughness});
-    insertBefore(s.pass, "layer targets", {"surface level", waterLevelOnly, relayered});
+    RunStage earlyRoughness = findStage(s.pass, "roughness");
+    earlyRoughness.name = "early roughness";
+    insertAfter(s.pass, "wet/dry", earlyRoughness);
+    insertBefore(s.pass, "layer targets", {"surface level", surfaceLevel, relayered});
     removeStage(s.pass, "flow remap");
-    replaceStage(s.pass, "interface levels", [](Run& r) { zonewind::SETLY2(r.grid, r.m, r.gc, r.c); });
+    replaceStage(s.pass, "interface levels", interfaceLevels);
     removeStage(s.pass, "level refresh");
     replaceStage(s.pass, "layer thickness", [&z](Run& r) { zonewind::ELEMENT_LAYER_THICKNESS(r.m, z, r.gc, r.c); });
     insertAfter(s.pass, "lower walls", {"velocity copies", [&z](Run& r) { refreshVelocityCopies(r.m, z); }, relayered});
-    replaceStage(s.pass, "layer flux", [&z](Run& r) {
-        zonewind::CORRECT_LAYER_FLUX(r.m, z, r.gc);
-        refreshVerticalCopy(r.m, z);
-    });
-    replaceStage(s.pass, "layer lists", [](Run& r) { zonewind::SETLY1(r.grid, r.m, r.gc); });
+    replaceStage(s.pass, "layer flux", layerFlux);
+    replaceStage(s.pass, "layer lists", layerLists);
     removeStage(s.pass, "reference slopes");
     removeStage(s.pass, "wind forces");
     insertAfter(s.pass, "inactive velocities",

@@ -65,26 +65,12 @@ protected:
         }
         lm_.setStandingLayers(kThick);
         lm_.setField(m.TEMPERATURE, [](double x, double, int k) { return 14.0 + 0.01 * x - k; });
-        const double day = 1.0 / 86400.0;
-        m.PRCA10_CHL(1) = 2.0 * day;
-        m.PRCB10_CHL(1) = 0.03;
-        m.DTCA10_CHL(1) = 0.05 * day;
-        m.DTCB10_CHL(1) = 0.04;
-        m.BRTA10_CHL(1) = 0.1 * day;
-        m.BRTB10_CHL(1) = 0.05;
-        m.BTM10_CHL(1) = 20.0;
-        m.FIS10_CHL(1) = 80.0;
-        m.EXR10_CHL(1) = 0.1;
-        m.RAT_DOCHL10(1) = 1.2;
+        lftest::phytoplanktonRates(m, 1, 2.0, 20.0);
         m.RTCL10_CHL(1) = rtcl;
         m.RTPC_RIN10(1) = 2.0;
         m.RTPC_TNT10(1) = 0.3;
         for (int q = 1; q <= 2; ++q) {
-            m.ALZE_ZPN10(q) = (0.4 + 0.1 * q) * day;
-            m.BTZE_ZPN10(q) = 0.05;
-            m.ALZD_ZPN10(q) = 0.05 * day;
-            m.BTZD_ZPN10(q) = 0.03;
-            m.RAT_DOZP10(q) = 0.8;
+            lftest::zooplanktonRates(m, q);
             m.RTPZ_RIN10(q) = rtcl * m.RTPC_RIN10(1);
             m.RTPZ_TNT10(q) = rtcl * m.RTPC_TNT10(1);
         }
@@ -95,13 +81,7 @@ protected:
         INIT_STEP_COEFFICIENTS(lm_.grid, m);
         gc.SOLAR_RAD = 60.0; // after the start-up pass, which clears it
 
-        lm_.setField(m.RIN10, [](double x, double, int k) { return 0.01 + 1e-5 * x + 0.002 * k; });
-        lm_.setField(m.RPO10, [](double, double y, int) { return 0.02 + 1e-4 * y; });
-        m.RDO10.fill(0.015);
-        lm_.setField(m.TNI10, [](double x, double y, int) { return 0.2 + 1e-4 * (x + y); });
-        m.TNPO10.fill(0.1);
-        lm_.setField(m.TNDO10, [](double, double, int k) { return 0.05 * k; });
-        m.DO10.fill(8.0);
+        lftest::detailedNutrientFields(lm_);
         for (int n = 1; n <= lm_.nnode(); ++n)
             for (int k = 1; k <= m.NODE_NLAYER(n); ++k) {
                 m.CHL10(n, k, 1) = 8.0 + 0.01 * lm_.x(n) - k;
@@ -133,30 +113,8 @@ protected:
         return s;
     }
 
-    // Total phosphorus or nitrogen: the three pools and the plankton with
-    // their 0.001 / ratio terms (0.001 in single precision, as the kinetics
-    // turn plankton into nutrient).
-    double total(const Real2& in, const Real2& part, const Real2& diss, const solver::FArray<double, 1>& rtpc,
-                 const solver::FArray<double, 1>& rtpz) const
-    {
-        const ModelArrays& m = *lm_.m;
-        const double milli = widen(0.001f);
-        return mass([&](int n, int k) {
-            double v = in(n, k) + part(n, k) + diss(n, k) + milli * m.CHL10(n, k, 1) / rtpc(1);
-            for (int q = 1; q <= 2; ++q) v += milli * m.ZPN10(n, k, q) / rtpz(q);
-            return v;
-        });
-    }
-    double totalP() const
-    {
-        const ModelArrays& m = *lm_.m;
-        return total(m.RIN10, m.RPO10, m.RDO10, m.RTPC_RIN10, m.RTPZ_RIN10);
-    }
-    double totalN() const
-    {
-        const ModelArrays& m = *lm_.m;
-        return total(m.TNI10, m.TNPO10, m.TNDO10, m.RTPC_TNT10, m.RTPZ_TNT10);
-    }
+    double totalP() const { return lftest::totalPhosphorus(lm_, kLayers); }
+    double totalN() const { return lftest::totalNitrogen(lm_, kLayers); }
 
     lftest::LayeredModel lm_;
 };
@@ -294,14 +252,7 @@ TEST_F(DetailedModel, NodeAndElementTermsAgreeWithTheirDirectEvaluation)
     // An inflow point at node 1 (neighbours 2 and 3), half-way along the
     // second interval of its load series.
     gc.NINFLOW_WQ = 1;
-    m.WQ_INFLOW_NODE(1) = 1;
-    m.WQ_INFLOW_POS(1) = 1;
-    m.BND_PREV(1) = 2;
-    m.BND_NEXT(1) = 3;
-    m.BND_DPREV(1) = 12.0;
-    m.BND_DNEXT(1) = 9.0;
-    m.BND_COS(1) = 0.6;
-    m.BND_SIN(1) = 0.8;
+    lftest::qualityInflowNode(m, 12.0, 9.0, 0.6, 0.8);
     m.H_SURF(2) = 1.5;
     m.U_VEL(1, 1) = 0.1;
     m.V_VEL(1, 1) = -0.05;

@@ -38,16 +38,6 @@ protected:
     }
 };
 
-Build plotFile(const std::string& name, double first, double interval)
-{
-    return [=](CalcFile& f) {
-        integer(f, "ICON_05", 1);
-        f.writeString(Scope::top(), "PLOT_FILE", name);
-        real(f, "FS_TIME", first);
-        real(f, "DL_TIME", interval);
-    };
-}
-
 // The simple ecosystem model with every rate 0 and uniform initial values
 // in `layers` layers: COD 5, RIN6 0.02, RON6 0.03, TIN6 0.4, TON6 0.5,
 // DO6 8. Transport alone keeps every constituent at its value.
@@ -111,17 +101,6 @@ Build codDecay(int layers, double c0)
             Scope::top(), "DIF_IPC1_FIX",
             {{"LAY_FIX12", numbers}, {"DCY1_FIX", each(0.5)}, {"PRC1_FIX", each(0)}, {"WSC1_FIX", each(0)}});
         real(f, "BRG1_FIX", 0.0);
-    };
-}
-
-// The interface friction of `layers` layers.
-Build interfaceFriction(int layers)
-{
-    return [layers](CalcFile& f) {
-        std::vector<double> numbers;
-        for (int k = 1; k < layers; ++k) numbers.push_back(k);
-        f.writeFunctional(Scope::top(), "LAY_MNG",
-                          {{"LAY_NM4", numbers}, {"FRIC_MNG", std::vector<double>(numbers.size(), 0.01)}});
     };
 }
 
@@ -196,20 +175,7 @@ FlowCase warmAndColdBasin()
     FlowCase c = windyBasin();
     const Mesh mesh = c.mesh;
     c.extra = [mesh](CalcFile& f) {
-        writeDensity(f, {{15.0, 15.0}, {0.0, 0.0}});
-        integer(f, "DEN_INT_P", 1);
-        f.writeInteger(Scope::complex("DEN_INT_PARA", 1), "DEN_INT_FX", 0);
-        const double temperature[] = {kWarm, kCold};
-        for (int g = 2; g <= 3; ++g) {
-            const Scope region = Scope::complex("DEN_INT_PARA", g);
-            f.writeInteger(region, "DEN_INT_FX", 1);
-            const double t = temperature[g - 2];
-            f.writeFunctional(region, "DEN_INT_SET",
-                              {{"LAY_DEN1", {1, 2}}, {"TMP1_INT", {t, t}}, {"SAL1_INT", {1.0, 1.0}}});
-        }
-        std::vector<int> region;
-        for (int n = 0; n < mesh.nnode(); ++n) region.push_back(mesh.x[n] < 60.0 ? 2 : 3);
-        f.writeGridAttribute("DEN_INT_PARA", Location::Node, region);
+        writeWarmAndCold(f, mesh, 60.0, kWarm, kCold);
         codDecay(2, kCod0)(f);
     };
     return c;
@@ -514,15 +480,7 @@ TEST_F(ZonewindFiles, MeshFilesGiveBackTheGrid)
     fs::create_directories(dir_ / "out");
     runOk(c, "mesh.cgn");
     EXPECT_FALSE(fs::exists(dir_ / "Meshdata.node"));
-    // Every rim node of the channel has a code (closed, open or the end of
-    // an open boundary): marker 1; the inner nodes 0.
-    const int nx = 21, ny = 5;
-    std::vector<int> markers;
-    for (int node = 0; node < c.mesh.nnode(); ++node) {
-        const int i = node % nx, j = node / nx;
-        markers.push_back(i == 0 || j == 0 || i == nx - 1 || j == ny - 1 ? 1 : 0);
-    }
-    expectMeshFiles("out", c.mesh, markers);
+    expectMeshFiles("out", c.mesh, channelRimMarkers(c.mesh));
 }
 
 // Three layers under wind over the uneven basin, the simple ecosystem model
@@ -588,13 +546,7 @@ while pos < len(lines) - 1:
     double moving = 0.0;
     std::string word;
     while (in >> word) {
-        ASSERT_EQ(word, "record");
-        double time = 0;
-        in >> time;
-        ++records;
-        double stored = 0;
-        ASSERT_TRUE(f.readSolutionTime(records, stored));
-        EXPECT_EQ(time, stored);
+        const double time = listedRecordTime(in, word, f, ++records);
         const std::vector<double> wet = values("wet", 3 * nn), u = values("u", nn);
         const std::vector<double> thick = values("thick", 3 * nn), temp = values("temperature", 3 * nn),
                                   chl = values("chlorinity", 3 * nn), tp = values("tp", 3 * nn),
@@ -603,10 +555,7 @@ while pos < len(lines) - 1:
         ASSERT_TRUE(f.readSolutionValues(records, "Velocity(1st_lay) (m_s)_X", Location::Node, result));
         for (std::size_t i = 0; i < nn; ++i) {
             if (wet[i] != 1) continue;
-            // Five significant digits: half a unit of the fifth.
-            const double unit =
-                result[i] == 0.0 ? 0.0 : std::pow(10.0, std::floor(std::log10(std::fabs(result[i]))) - 4);
-            EXPECT_NEAR(u[i], result[i], 0.5 * unit * (1 + 1e-9)) << time << " node " << i + 1;
+            expectPlottedValue(u[i], result[i], time, i + 1);
             moving = std::max(moving, std::fabs(u[i]));
         }
         for (std::size_t j = 0; j < 3 * nn; ++j) {

@@ -47,59 +47,9 @@ protected:
     }
 };
 
-// An equilateral basin of 200 m sides (corners of 60 degrees), 4 m deep,
-// its surface tilted by 0.1 m from west to east.
-FlowCase triangleBasin(bool tilted)
-{
-    FlowCase c;
-    c.mesh = meshPolygon({{0.0, 0.0}, {200.0, 0.0}, {100.0, 100.0 * std::sqrt(3.0)}}, 150.0);
-    for (int n = 0; n < c.mesh.nnode(); ++n) {
-        c.bed.push_back(-4.0);
-        c.depth.push_back(4.0 + (tilted ? 0.05 * (c.mesh.x[n] - 100.0) / 100.0 : 0.0));
-    }
-    c.layerDepths = {};
-    c.dt = 0.5;
-    c.end = 300.0; // 600 steps, 6 passes
-    c.outputInterval = 50.0;
-    return c;
-}
+TEST_F(ZonewindRuns, StillWaterStaysAtRest) { expectStillWaterAtRest(kZonewindProgram); }
 
-TEST_F(ZonewindRuns, StillWaterStaysAtRest)
-{
-    for (const int layFrx : {0, 2}) {
-        SCOPED_TRACE("LAY_FRX " + std::to_string(layFrx));
-        FlowCase c = unevenBasin();
-        c.layFrx = layFrx;
-        c.end = 2000.0; // 2000 steps, 20 re-layering passes
-        c.outputInterval = 500.0;
-        const std::string file = runCase(c);
-        const Results r = readResults(file, 4, kTwoLayerFlow);
-        ASSERT_EQ(r.times, (std::vector<double>{500, 1000, 1500, 2000}));
-        for (std::size_t t = 0; t < r.times.size(); ++t) {
-            for (std::size_t n = 0; n < c.bed.size(); ++n) {
-                EXPECT_NEAR(r.at("Water surface elevation (m)", t)[n], 0.0, 1e-9) << n;
-                for (std::size_t a = 2; a < kTwoLayerFlow.size(); ++a)
-                    EXPECT_LT(std::fabs(r.at(kTwoLayerFlow[a], t)[n]), 1e-9) << kTwoLayerFlow[a] << " " << n;
-            }
-        }
-    }
-}
-
-TEST_F(ZonewindRuns, VolumeIsKeptInAClosedBasin)
-{
-    FlowCase c = triangleBasin(true);
-    const std::string file = runCase(c);
-    const Results r = readResults(file, 6, {"Depth (m)", "Velocity(1st_lay) (m_s)_X"});
-    ASSERT_EQ(r.times.size(), 6u);
-    const std::vector<double> areas = lumpedAreas(c.mesh);
-    const double v0 = volume(areas, c.depth);
-    double moving = 0.0;
-    for (std::size_t t = 0; t < r.times.size(); ++t) {
-        EXPECT_NEAR(volume(areas, r.at("Depth (m)", t)) / v0, 1.0, 1e-9) << r.times[t];
-        for (double u : r.at("Velocity(1st_lay) (m_s)_X", t)) moving = std::max(moving, std::fabs(u));
-    }
-    EXPECT_GT(moving, 1e-3); // the tilted surface sets the water moving
-}
+TEST_F(ZonewindRuns, VolumeIsKeptInAClosedBasin) { expectVolumeKept(kZonewindProgram); }
 
 // The equilateral basin in three layers (1.5 m, 1.5 m and the rest). Its
 // corners (60 degrees) take no part in the lower layers, while their
@@ -107,8 +57,7 @@ TEST_F(ZonewindRuns, VolumeIsKeptInAClosedBasin)
 // step of a pass, in both programs. Outputs at every step.
 TEST_F(ZonewindRuns, ThreeLayersKeepTheVolumeInEveryStep)
 {
-    FlowCase c = triangleBasin(true);
-    c.layerDepths = {1.5, 1.5};
+    FlowCase c = triangleBasin(true, 3);
     c.end = 55.0; // 110 steps, one pass
     c.outputInterval = c.dt;
     c.extra = [](CalcFile& f) {
@@ -138,8 +87,7 @@ TEST_F(ZonewindRuns, ThreeLayersKeepTheVolumeInEveryStep)
 // between swings may stand a little above the tilt's 0.05 m at the corners.
 TEST_F(ZonewindRuns, TwoLayersSwingDown)
 {
-    FlowCase c = triangleBasin(true);
-    c.layerDepths = {1.5};
+    FlowCase c = triangleBasin(true, 2);
     c.end = 600.0;
     c.outputInterval = 10.0;
     const std::string file = runCase(c);
@@ -172,29 +120,13 @@ TEST_F(ZonewindRuns, TwoLayersSwingDown)
 // step 7 on; layerflow's sees the end of the step and adds it from step 6.
 TEST_F(ZonewindRuns, InflowStartsAtTheMidStepTime)
 {
-    FlowCase c = triangleBasin(false);
+    FlowCase c = triangleBasin(false, 1);
     c.dt = 1.0;
     c.end = 9.0;
     c.firstOutput = 5.0;
     c.outputInterval = 1.0;
-    int point = 0;
-    for (int n = 1; n < c.mesh.nnode(); ++n) {
-        if (std::hypot(c.mesh.x[n] - 100.0, c.mesh.y[n]) < std::hypot(c.mesh.x[point] - 100.0, c.mesh.y[point]))
-            point = n;
-    }
     const double q = 0.2;
-    c.extra = [&](CalcFile& f) {
-        integer(f, "ICON_10", 1);
-        f.writeInteger(Scope::complex("IN_OUT_FLOW_CB", 1), "ICB_PRT", 0);
-        const auto pt = Scope::complex("IN_OUT_FLOW_CB", 2);
-        f.writeInteger(pt, "ICB_PRT", 2);
-        f.writeFunctional(pt, "ETCBQQ_00", {{"ETSUT_01", {5.75, 1000.0}}, {"ETSUQ_01", {q, q}}});
-        f.writeReal(pt, "ETSCT_02", 15.0);
-        f.writeReal(pt, "ETSCC_02", 1.0);
-        std::vector<int> attribute(static_cast<std::size_t>(c.mesh.nnode()), 0);
-        attribute[static_cast<std::size_t>(point)] = 2;
-        f.writeGridAttribute("IN_OUT_FLOW_CB", Location::Node, attribute);
-    };
+    c.extra = inflowPoint(c.mesh.nnode(), nearestNode(c.mesh, 100.0, 0.0), q, 5.75);
     const std::vector<double> areas = lumpedAreas(c.mesh);
     const double v0 = volume(areas, c.depth);
     for (const auto& [exe, first] : {std::pair{kZonewindProgram, 7}, std::pair{kLayerflow, 6}}) {
@@ -226,62 +158,20 @@ TEST_F(ZonewindRuns, UniformFlowReachesManningsNormalDepthAsLayerflow)
     }
 }
 
-TEST_F(ZonewindRuns, ProgressLinesComeEveryHundredSteps)
-{
-    FlowCase c = unevenBasin();
-    c.end = 250.0;
-    c.outputInterval = 1000.0;
-    const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
-    const RunResult r = run(kZonewindProgram, {file}, dir_.string());
-    EXPECT_EQ(r.status, 0);
-    const std::size_t start = r.output.find(" TIME STEP");
-    ASSERT_NE(start, std::string::npos) << r.output;
-    EXPECT_EQ(r.output.substr(start), progressThenEnd({100, 200}, 72));
-}
+TEST_F(ZonewindRuns, ProgressLinesComeEveryHundredSteps) { expectProgressLines(kZonewindProgram); }
 
 TEST_F(ZonewindRuns, ResultsFollowTheirScheduleAndNoStepsEndNormally)
 {
-    FlowCase c = unevenBasin();
-    c.end = 20.0;
-    c.firstOutput = 3.0;
-    c.outputInterval = 5.0;
-    EXPECT_EQ(readResults(runCase(c), 4, {"Depth (m)"}).times, (std::vector<double>{3, 8, 13, 18}));
-    c.end = 0.0;
-    readResults(runCase(c, kZonewindProgram, "none.cgn"), 0, {});
+    expectResultSchedule(kZonewindProgram);
+    expectNoStepsEndNormally(kZonewindProgram, scheduledBasin(), "none.cgn");
 }
 
-// The host's stop request: the driver puts the "cancel" file beside the
-// case after step 10; results every two steps: steps 2 .. 10 are written
-// and readable, step 11 stops with the message and a non-zero status.
 TEST_F(ZonewindRuns, TheStopRequestEndsTheRunWithItsResults)
 {
-    FlowCase c = triangleBasin(true);
-    c.layerDepths = {1.5};
-    c.end = 100.0;
-    c.dt = 1.0;
-    c.outputInterval = 2.0;
-    const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
-    const RunResult r = run(KELPA_BINARY_DIR "/bin/layerflow_zonewind_cancel_driver", {file}, dir_.string());
-    EXPECT_EQ(r.status, 2);
-    const std::string message = lines({" Solver is stopped because the STOP button was clicked."});
-    ASSERT_GE(r.output.size(), message.size());
-    EXPECT_EQ(r.output.substr(r.output.size() - message.size()), message);
-    const Results res = readResults(file, 5, kTwoLayerFlow);
-    EXPECT_EQ(res.times, (std::vector<double>{2, 4, 6, 8, 10}));
+    expectStopRequestKeepsTheResults(KELPA_BINARY_DIR "/bin/layerflow_zonewind_cancel_driver");
 }
 
-TEST_F(ZonewindRuns, DivergenceStopsWithItsRecord)
-{
-    FlowCase c = triangleBasin(true);
-    c.layerDepths = {1.5};
-    c.dt = 60.0;
-    c.end = 6000.0;
-    c.outputInterval = 600.0;
-    const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
-    const RunResult r = run(kZonewindProgram, {file}, dir_.string());
-    EXPECT_EQ(r.status, 2);
-    expectDivergenceRecord(r.output);
-}
+TEST_F(ZonewindRuns, DivergenceStopsWithItsRecord) { expectDivergenceStop(kZonewindProgram); }
 
 // What the start-up refuses: a layer-interface mode other than 0, 1 or 2,
 // naming its key.
@@ -447,8 +337,7 @@ void writeTwoZones(CalcFile& f, const std::vector<int>& zones, double w, double 
 // sign).
 TEST_F(ZonewindRuns, TheCalmZoneOverEveryTriangleIsNoWind)
 {
-    FlowCase c = triangleBasin(true); // moving water
-    c.layerDepths = {1.5};
+    FlowCase c = triangleBasin(true, 2); // moving water
     c.outputInterval = 100.0;
     std::vector<Results> runs;
     for (const int mode : {0, 2}) {
@@ -471,15 +360,9 @@ TEST_F(ZonewindRuns, UniformDensityKeepsAnUnevenBasinAtRest)
 {
     for (const int layFrx : {0, 2}) {
         SCOPED_TRACE("LAY_FRX " + std::to_string(layFrx));
-        FlowCase c = unevenBasin();
+        FlowCase c = uniformDensityBasin();
         c.layFrx = layFrx;
-        c.end = 2000.0; // 2000 steps, 20 re-layering passes
-        c.outputInterval = 1000.0;
-        c.extra = [&](CalcFile& f) { writeDensity(f, {{12.0, 12.0}, {10.0, 10.0}}); };
-        const Results r =
-            readResults(runCase(c, kZonewindProgram, "uniform" + std::to_string(layFrx) + ".cgn"), 2, flowAndDensity());
-        ASSERT_EQ(r.times, (std::vector<double>{1000, 2000}));
-        expectUniformDensityAtRest(c, r);
+        expectUniformDensityRun(c, runCase(c, kZonewindProgram, "uniform" + std::to_string(layFrx) + ".cgn"));
     }
 }
 
@@ -490,9 +373,7 @@ TEST_F(ZonewindRuns, StratifiedBasinStaysAtRestWhileItsLayersMix)
 {
     const double cl1 = 5.0, cl2 = 15.0;
     const FlowCase c = stratifiedBasin(cl1, cl2);
-    const Results r = readResults(runCase(c), 3, flowAndDensity());
-    ASSERT_EQ(r.times.size(), 3u);
-    expectStratifiedRest(c, r, cl1, cl2);
+    expectStratifiedRest(c, runCase(c), cl1, cl2);
 }
 
 // The surface heat of a one-layer basin at rest under two wind zones: calm
@@ -590,9 +471,7 @@ TEST_F(ZonewindRuns, ACodLoadEntersWithTheDischargeThatCarriesIt)
 {
     const double load = 3.0;
     const FlowCase c = codLoadBasin(load);
-    const Results r = readResults(runCase(c), 2, {"COD(1st_lay) (g_m**3)", "Depth (m)"});
-    ASSERT_EQ(r.times, (std::vector<double>{1.0, 2.0}));
-    EXPECT_NEAR(nodeContent(c, r, "COD(1st_lay) (g_m**3)", 0), load * c.dt, 1e-3 * load * c.dt);
+    expectCodLoadEntered(c, runCase(c), load);
 }
 
 // The simple ecosystem model without the density model and with every rate

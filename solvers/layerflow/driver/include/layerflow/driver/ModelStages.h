@@ -29,7 +29,8 @@ void restartResetModels(Run& r);          // reset start from a restart file: te
 
 // Time step.
 void clearDensityRates(Run& r); // ICON(6) = 1: the rate arrays of temperature and chlorinity
-void surfaceHeatStage(Run& r);  // ICON(6) = 1: the heat budget of the step and the surface exchange
+void heatBudgetStage(Run& r);   // ICON(6) = 1 and a heat series: the heat budget at the step's time
+void surfaceHeatStage(Run& r);  // ICON(6) = 1: the surface exchange
 void densityStage(Run& r);      // ICON(6) = 1: temperature, chlorinity, density, ELEM_GRAV_DENSITY
 
 // ICON(6) = 1: ELEM_GRAV_DENSITY(j, k) of every position j of the surface

@@ -34,6 +34,17 @@ struct RunStages {
 // layerflow's lists.
 RunStages baseStages();
 
+// The conditions that stages of the lists share (RunStage::when).
+bool densityOn(const Run& r);      // the density model
+bool qualityOn(const Run& r);      // one of the three water-quality models
+bool sedimentOn(const Run& r);     // the sediment model
+bool layered(const Run& r);        // two or more layers
+bool relayered(const Run& r);      // two or more layers whose interfaces move ("LAY_FRX" 1 or 2)
+bool sectionLayers(const Run& r);  // two or more layers set by the level groups ("LAY_FRX" = 1)
+bool surfaceLayers(const Run& r);  // two or more layers that follow the surface ("LAY_FRX" = 2)
+bool startsFresh(const Run& r);    // no restart input, or START_TIME = 0
+bool pressureOption(const Run& r); // the pressure correction ("PRSS_FRX" = 1)
+
 // The lists of the run's program: the base lists with the edits of
 // Variant::stages.
 RunStages programStages(const Variant& variant);

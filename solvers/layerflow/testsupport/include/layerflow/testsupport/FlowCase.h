@@ -1,11 +1,12 @@
 #pragma once
 
 // Whole runs of layerflow on small flow cases: the case (mesh, bed, depth,
-// layers, times, output schedule) and its results read back with VTK's CGNS
-// reader.
+// layers, times, output schedule), its results read back with VTK's CGNS
+// reader, and the run checks that every program passes.
 #include "layerflow/testsupport/ProgramRun.h"
 
 #include "layerflow/testsupport/CaseFile.h"
+#include "layerflow/testsupport/DivergenceRecord.h"
 #include "layerflow/testsupport/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lftest {
@@ -149,6 +151,64 @@ inline void writeFlowCase(CalcFile& f, const FlowCase& c)
     if (c.extra) c.extra(f);
 }
 
+// An equilateral basin of 200 m sides (corners of 60 degrees), 4 m deep in
+// `layers` layers (the interfaces 1.5 m apart from the surface down), its
+// surface tilted by 0.1 m from west to east when `tilted`. Half-second steps
+// for 300 s (6 passes), outputs every 50 s.
+inline FlowCase triangleBasin(bool tilted, int layers)
+{
+    FlowCase c;
+    c.mesh = meshPolygon({{0.0, 0.0}, {200.0, 0.0}, {100.0, 100.0 * std::sqrt(3.0)}}, 150.0);
+    for (int n = 0; n < c.mesh.nnode(); ++n) {
+        c.bed.push_back(-4.0);
+        c.depth.push_back(4.0 + (tilted ? 0.05 * (c.mesh.x[n] - 100.0) / 100.0 : 0.0));
+    }
+    c.layerDepths.assign(static_cast<std::size_t>(layers - 1), 1.5);
+    c.dt = 0.5;
+    c.end = 300.0;
+    c.outputInterval = 50.0;
+    return c;
+}
+
+// The uneven basin over 20 steps with results from 3 s every 5 s.
+inline FlowCase scheduledBasin()
+{
+    FlowCase c = unevenBasin();
+    c.end = 20.0;
+    c.firstOutput = 3.0;
+    c.outputInterval = 5.0;
+    return c;
+}
+
+// The node of the mesh nearest (x, y) (0-based).
+inline int nearestNode(const Mesh& mesh, double x, double y)
+{
+    int best = 0;
+    for (int n = 1; n < mesh.nnode(); ++n) {
+        if (std::hypot(mesh.x[n] - x, mesh.y[n] - y) < std::hypot(mesh.x[best] - x, mesh.y[best] - y)) best = n;
+    }
+    return best;
+}
+
+// An inflow point at `node` (0-based, of a mesh of `nnode` nodes) taking in
+// q m3/s from the time `from` on (its series from `from` to 1000 s), of 15
+// degrees and chlorinity 1.
+inline Build inflowPoint(int nnode, int node, double q, double from)
+{
+    return [=](CalcFile& f) {
+        integer(f, "ICON_10", 1);
+        f.writeInteger(Scope::complex("IN_OUT_FLOW_CB", 1), "ICB_PRT", 0);
+        const auto pt = Scope::complex("IN_OUT_FLOW_CB", 2);
+        f.writeInteger(pt, "ICB_PRT", 2);
+        f.writeFunctional(pt, "ETCBQQ_00", {{"ETSUT_01", {from, 1000.0}}, {"ETSUQ_01", {q, q}}});
+        f.writeReal(pt, "ETSCT_02", 15.0);
+        f.writeReal(pt, "ETSCC_02", 1.0);
+        std::vector<int> attribute(static_cast<std::size_t>(nnode), 0);
+        attribute[static_cast<std::size_t>(node)] = 2;
+        f.writeGridAttribute("IN_OUT_FLOW_CB", Location::Node, attribute);
+    };
+}
+
 // A basin of 400 m by 60 m (21 x 4 nodes 20 m apart) whose bed rises from
 // -1.9 m at its west end to 2.1 m, wet up to the level 0; the level at its
 // west end rises from 0 to 1 m over two hours, falls back over two more and
@@ -217,6 +277,22 @@ inline FlowCase uniformChannel(double firstOutput)
     return c;
 }
 
+// A run that the host stopped after step 10, with results every two steps:
+// status 2, the stop message last on the console, and the results of steps
+// 2 .. 10 readable in `file` (returned).
+inline Results expectStoppedByTheHost(const RunResult& r, const std::string& file)
+{
+    EXPECT_EQ(r.status, 2);
+    const std::string message = lines({" Solver is stopped because the STOP button was clicked."});
+    EXPECT_GE(r.output.size(), message.size());
+    if (r.output.size() >= message.size()) {
+        EXPECT_EQ(r.output.substr(r.output.size() - message.size()), message);
+    }
+    Results res = readResults(file, 5, kTwoLayerFlow);
+    EXPECT_EQ(res.times, (std::vector<double>{2, 4, 6, 8, 10}));
+    return res;
+}
+
 // Whole runs of a program on flow cases in the test's folder (skipped
 // without a Python with VTK, which reads the results back).
 class FlowRunTest : public CaseTest {
@@ -235,6 +311,108 @@ protected:
         const RunResult r = run(exe, {file}, dir_.string());
         EXPECT_EQ(r.status, 0) << r.output.substr(0, 4000);
         return file;
+    }
+
+    // The checks that every program passes, on the program `exe`.
+
+    // Still water over the uneven basin stays at rest through 2000 steps
+    // and 20 re-layering passes, with fixed interfaces and with interfaces
+    // that follow the surface.
+    void expectStillWaterAtRest(const std::string& exe)
+    {
+        for (const int layFrx : {0, 2}) {
+            SCOPED_TRACE("LAY_FRX " + std::to_string(layFrx));
+            FlowCase c = unevenBasin();
+            c.layFrx = layFrx;
+            c.end = 2000.0;
+            c.outputInterval = 500.0;
+            const Results r = readResults(runCase(c, exe), 4, kTwoLayerFlow);
+            ASSERT_EQ(r.times, (std::vector<double>{500, 1000, 1500, 2000}));
+            for (std::size_t t = 0; t < r.times.size(); ++t) {
+                for (std::size_t n = 0; n < c.bed.size(); ++n) {
+                    EXPECT_NEAR(r.at("Water surface elevation (m)", t)[n], 0.0, 1e-9) << n;
+                    for (std::size_t a = 2; a < kTwoLayerFlow.size(); ++a)
+                        EXPECT_LT(std::fabs(r.at(kTwoLayerFlow[a], t)[n]), 1e-9) << kTwoLayerFlow[a] << " " << n;
+                }
+            }
+        }
+    }
+
+    // The tilted triangle basin in one layer keeps its volume to 1e-9 while
+    // its surface sets the water moving.
+    void expectVolumeKept(const std::string& exe)
+    {
+        const FlowCase c = triangleBasin(true, 1);
+        const Results r = readResults(runCase(c, exe), 6, {"Depth (m)", "Velocity(1st_lay) (m_s)_X"});
+        ASSERT_EQ(r.times.size(), 6u);
+        const std::vector<double> areas = lumpedAreas(c.mesh);
+        const double v0 = volume(areas, c.depth);
+        double moving = 0.0;
+        for (std::size_t t = 0; t < r.times.size(); ++t) {
+            EXPECT_NEAR(volume(areas, r.at("Depth (m)", t)) / v0, 1.0, 1e-9) << r.times[t];
+            for (double u : r.at("Velocity(1st_lay) (m_s)_X", t)) moving = std::max(moving, std::fabs(u));
+        }
+        EXPECT_GT(moving, 1e-3); // the tilted surface sets the water moving
+    }
+
+    // The progress line every 100 steps, then the end of the run.
+    void expectProgressLines(const std::string& exe)
+    {
+        FlowCase c = unevenBasin();
+        c.end = 250.0;
+        c.outputInterval = 1000.0;
+        const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
+        const RunResult r = run(exe, {file}, dir_.string());
+        EXPECT_EQ(r.status, 0);
+        const std::size_t start = r.output.find(" TIME STEP");
+        ASSERT_NE(start, std::string::npos) << r.output;
+        EXPECT_EQ(r.output.substr(start), progressThenEnd({100, 200}, 72));
+    }
+
+    // The results of scheduledBasin(): at 3, 8, 13 and 18 s.
+    void expectResultSchedule(const std::string& exe)
+    {
+        EXPECT_EQ(readResults(runCase(scheduledBasin(), exe), 4, {"Depth (m)"}).times,
+                  (std::vector<double>{3, 8, 13, 18}));
+    }
+
+    // The case `c` run for no steps (written to `name`) ends normally.
+    void expectNoStepsEndNormally(const std::string& exe, FlowCase c = unevenBasin(),
+                                  const std::string& name = "case.cgn")
+    {
+        c.end = 0.0;
+        readResults(runCase(c, exe, name), 0, {});
+    }
+
+    // The host's stop request: the driver `cancelDriver` puts the "cancel"
+    // file beside the case after step 10 of the tilted triangle basin in
+    // two layers, with results every two steps (expectStoppedByTheHost).
+    void expectStopRequestKeepsTheResults(const std::string& cancelDriver)
+    {
+        const auto [file, r] = runTiltedBasin(cancelDriver, 1.0, 100.0, 2.0);
+        expectStoppedByTheHost(r, file);
+    }
+
+    // Steps of 60 s on the tilted triangle basin in two layers stop the run
+    // with the divergence record and status 2.
+    void expectDivergenceStop(const std::string& exe)
+    {
+        const auto [file, r] = runTiltedBasin(exe, 60.0, 6000.0, 600.0);
+        EXPECT_EQ(r.status, 2);
+        expectDivergenceRecord(r.output);
+    }
+
+private:
+    // The tilted triangle basin in two layers with steps of dt to `end`,
+    // results every `interval` seconds, run by `exe`: its file and the run.
+    std::pair<std::string, RunResult> runTiltedBasin(const std::string& exe, double dt, double end, double interval)
+    {
+        FlowCase c = triangleBasin(true, 2);
+        c.dt = dt;
+        c.end = end;
+        c.outputInterval = interval;
+        const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
+        return {file, run(exe, {file}, dir_.string())};
     }
 };
 

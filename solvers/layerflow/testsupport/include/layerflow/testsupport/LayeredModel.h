@@ -177,4 +177,19 @@ inline void buildLayeredModel(LayeredModel& lm, double w, double h, double maxAr
     for (int k = 1; k <= 3; ++k) m.DEN_INT(k) = 1000.0;
 }
 
+// The water-quality inflow point 1 at node 1, between its boundary
+// neighbours 2 and 3 at `dprev` and `dnext` m, of outward direction
+// (cos, sin).
+inline void qualityInflowNode(layerflow::ModelArrays& m, double dprev, double dnext, double cos, double sin)
+{
+    m.WQ_INFLOW_NODE(1) = 1;
+    m.WQ_INFLOW_POS(1) = 1;
+    m.BND_PREV(1) = 2;
+    m.BND_NEXT(1) = 3;
+    m.BND_DPREV(1) = dprev;
+    m.BND_DNEXT(1) = dnext;
+    m.BND_COS(1) = cos;
+    m.BND_SIN(1) = sin;
+}
+
 } // namespace lftest

@@ -130,6 +130,51 @@ inline void expectUniformDensityAtRest(const FlowCase& c, const Results& r)
     }
 }
 
+// The uneven basin with uniform temperature (12 degrees) and chlorinity
+// (10) in its two layers, 2000 steps (20 re-layering passes), results at
+// 1000 and 2000 s; `more` writes its conditions before the density model's.
+inline FlowCase uniformDensityBasin(const Build& more = {})
+{
+    FlowCase c = unevenBasin();
+    c.end = 2000.0;
+    c.outputInterval = 1000.0;
+    c.extra = [more](CalcFile& f) {
+        if (more) more(f);
+        writeDensity(f, {{12.0, 12.0}, {10.0, 10.0}});
+    };
+    return c;
+}
+
+// The run of a uniform-density basin `c` written to `file` is at rest with
+// uniform density fields at both outputs.
+inline void expectUniformDensityRun(const FlowCase& c, const std::string& file)
+{
+    const Results r = readResults(file, 2, flowAndDensity());
+    ASSERT_EQ(r.times, (std::vector<double>{1000, 2000}));
+    expectUniformDensityAtRest(c, r);
+}
+
+// The density model over both layers of `mesh`: warm water (`warm` degrees)
+// west of x = `border`, cold (`cold`) east of it, chlorinity 1 (15 degrees
+// and chlorinity 0 outside the two regions).
+inline void writeWarmAndCold(CalcFile& f, const Mesh& mesh, double border, double warm, double cold)
+{
+    writeDensity(f, {{15.0, 15.0}, {0.0, 0.0}});
+    integer(f, "DEN_INT_P", 1);
+    f.writeInteger(Scope::complex("DEN_INT_PARA", 1), "DEN_INT_FX", 0);
+    const double temperature[] = {warm, cold};
+    for (int g = 2; g <= 3; ++g) {
+        const Scope region = Scope::complex("DEN_INT_PARA", g);
+        f.writeInteger(region, "DEN_INT_FX", 1);
+        const double t = temperature[g - 2];
+        f.writeFunctional(region, "DEN_INT_SET",
+                          {{"LAY_DEN1", {1, 2}}, {"TMP1_INT", {t, t}}, {"SAL1_INT", {1.0, 1.0}}});
+    }
+    std::vector<int> region;
+    for (int n = 0; n < mesh.nnode(); ++n) region.push_back(mesh.x[n] < border ? 2 : 3);
+    f.writeGridAttribute("DEN_INT_PARA", Location::Node, region);
+}
+
 // The flat basin stably stratified: warm fresher water (20 degrees,
 // chlorinity cl1) over cold saltier water (10 degrees, cl2), 600 steps.
 inline FlowCase stratifiedBasin(double cl1, double cl2)
@@ -141,11 +186,13 @@ inline FlowCase stratifiedBasin(double cl1, double cl2)
     return c;
 }
 
-// The stratified basin stays at rest with every field horizontally uniform
-// and each column's chlorinity content kept, while the vertical diffusion
-// mixes the layers.
-inline void expectStratifiedRest(const FlowCase& c, const Results& r, double cl1, double cl2)
+// The run of the stratified basin `c` written to `file` stays at rest with
+// every field horizontally uniform and each column's chlorinity content
+// kept at its three outputs, while the vertical diffusion mixes the layers.
+inline void expectStratifiedRest(const FlowCase& c, const std::string& file, double cl1, double cl2)
 {
+    const Results r = readResults(file, 3, flowAndDensity());
+    ASSERT_EQ(r.times.size(), 3u);
     const double content0 = 2.0 * cl1 + 2.0 * cl2;
     for (std::size_t t = 0; t < r.times.size(); ++t) {
         for (std::size_t a = 2; a < kTwoLayerFlow.size(); ++a)
@@ -237,6 +284,17 @@ inline double nodeContent(const FlowCase& c, const Results& r, const std::string
     double sum = 0.0;
     for (std::size_t n = 0; n < areas.size(); ++n) sum += r.at(name, t)[n] * areas[n] * r.at("Depth (m)", t)[n];
     return sum;
+}
+
+// The run of codLoadBasin(load) `c` written to `file`: results after the
+// first and second steps, the basin holding load DT of COD after the
+// second (the boundary writes the load at the end of a step, the next
+// update takes it).
+inline void expectCodLoadEntered(const FlowCase& c, const std::string& file, double load)
+{
+    const Results r = readResults(file, 2, {"COD(1st_lay) (g_m**3)", "Depth (m)"});
+    ASSERT_EQ(r.times, (std::vector<double>{1.0, 2.0}));
+    EXPECT_NEAR(nodeContent(c, r, "COD(1st_lay) (g_m**3)", 0), load * c.dt, 1e-3 * load * c.dt);
 }
 
 // The detailed model with two phytoplankton and two zooplankton groups, the

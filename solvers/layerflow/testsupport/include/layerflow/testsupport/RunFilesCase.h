@@ -59,6 +59,20 @@ inline FlowCase channel(int layers, double x0 = 0.0, double y0 = 0.0)
     return c;
 }
 
+// The boundary markers of the channel's mesh files: 1 at the nodes of its
+// rim (each has a code: closed, open or the end of an open boundary), 0 at
+// the inner nodes.
+inline std::vector<int> channelRimMarkers(const Mesh& mesh)
+{
+    const int nx = 21, ny = 5;
+    std::vector<int> markers;
+    for (int node = 0; node < mesh.nnode(); ++node) {
+        const int i = node % nx, j = node / nx;
+        markers.push_back(i == 0 || j == 0 || i == nx - 1 || j == ny - 1 ? 1 : 0);
+    }
+    return markers;
+}
+
 // The case with further conditions after its own.
 inline FlowCase with(FlowCase c, const Build& more)
 {
@@ -86,6 +100,29 @@ inline Build restartInput(const std::string& name)
     };
 }
 
+// The interface friction (0.01) of the interfaces of `layers` layers.
+inline Build interfaceFriction(int layers)
+{
+    return [layers](CalcFile& f) {
+        std::vector<double> numbers;
+        for (int k = 1; k < layers; ++k) numbers.push_back(k);
+        f.writeFunctional(Scope::top(), "LAY_MNG",
+                          {{"LAY_NM4", numbers}, {"FRIC_MNG", std::vector<double>(numbers.size(), 0.01)}});
+    };
+}
+
+// The plot file `name` (with the mesh files beside it), records from the
+// time `first` every `interval` seconds.
+inline Build plotFile(const std::string& name, double first, double interval)
+{
+    return [=](CalcFile& f) {
+        integer(f, "ICON_05", 1);
+        f.writeString(Scope::top(), "PLOT_FILE", name);
+        real(f, "FS_TIME", first);
+        real(f, "DL_TIME", interval);
+    };
+}
+
 // The start of a Python reader of "plot.txt" (run in the test folder): the
 // line reader take(), fields(count, per, width, kind) for the fixed-width
 // value lines, and the header, which leaves nl, ne, nn, ng set to its counts.
@@ -110,6 +147,28 @@ counts = take()
 assert len(counts) == 20
 nl, ne, nn, ng = [int(counts[j:j + 5]) for j in range(0, 20, 5)]
 )";
+
+// The next record of a plot reader's listing, a line "record <time>" (its
+// first word `word` already read): its time, which must be the time of the
+// calculation file's solution `record`.
+inline double listedRecordTime(std::istream& in, const std::string& word, CalcFile& f, int record)
+{
+    EXPECT_EQ(word, "record");
+    double time = 0, stored = 0;
+    in >> time;
+    EXPECT_TRUE(f.readSolutionTime(record, stored));
+    EXPECT_EQ(time, stored);
+    return time;
+}
+
+// A value of the plot file (five significant digits) against the result of
+// node `node` (1-based) at `time` that it stands for: within half a unit of
+// the fifth digit.
+inline void expectPlottedValue(double plotted, double result, double time, std::size_t node)
+{
+    const double unit = result == 0.0 ? 0.0 : std::pow(10.0, std::floor(std::log10(std::fabs(result))) - 4);
+    EXPECT_NEAR(plotted, result, 0.5 * unit * (1 + 1e-9)) << time << " node " << node;
+}
 
 struct Solution {
     double time = 0.0;

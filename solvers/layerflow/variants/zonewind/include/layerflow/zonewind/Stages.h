@@ -71,12 +71,13 @@ void waterQualityStage(Run& r, ZonewindArrays& z, int model);
 void startupWorkingCopies(Run& r, ZonewindArrays& z);
 
 // The program's edits of the base stage lists (driver/Stages.h), its own
-// entries working on z: its initial scalars; its start-up state (layer
-// set-up, density field without clearing temperature and chlorinity at dry
-// layers, the output sums, the node wind speeds, the return state of the
-// water-quality groups, its layer lists, the working copies of the start
-// state, its start-up coefficients and layer fluxes, its continuation);
-// its step on the half-step clock with the working copies; its pass.
+// entries working on z: its initial scalars; its start-up state (its
+// interface levels without the base's remaps, density field without
+// clearing temperature and chlorinity at dry layers, the output sums, the
+// node wind speeds, the return state of the water-quality groups, its layer
+// lists, the working copies of the start state, its start-up coefficients
+// and layer fluxes, its continuation); its step on the half-step clock with
+// the working copies; its pass.
 void editStages(RunStages& s, ZonewindArrays& z);
 
 } // namespace layerflow::zonewind
