@@ -194,7 +194,7 @@ void timeDensityStep(benchmark::State& state, Body body)
 void BM_DensityTransport(benchmark::State& state)
 {
     timeDensityStep(state, [](ModelArrays& a) {
-        DEN_DIFFUSION(a);
+        DEN_DIFFUSION(a, conditions());
         advanceScalars(a, static_cast<std::int32_t>(a.TEMPERATURE.extent(1)),
                        {{&a.CHLORINITY, &a.CHLORINITY_LOSS, nullptr, true},
                         {&a.TEMPERATURE, &a.TEMPERATURE_LOSS, nullptr, false}});
@@ -204,7 +204,7 @@ void BM_DensityTransport(benchmark::State& state)
 void BM_DensityTransportKnudsen(benchmark::State& state)
 {
     timeDensityStep(state, [](ModelArrays& a) {
-        DEN_DIFFUSION(a);
+        DEN_DIFFUSION(a, conditions());
         KNUDSEN_DENSITY_FIELD(a);
     });
 }
@@ -236,7 +236,7 @@ void BM_Wq10Transport(benchmark::State& state)
     const double before = bench::peakMegabytes();
     for (auto _ : state) {
         clearLosses(a, 3);
-        WQ10_DIFFUSION(a);
+        WQ10_DIFFUSION(a, conditions());
         WQ10_UPDATE(a);
         benchmark::ClobberMemory();
     }

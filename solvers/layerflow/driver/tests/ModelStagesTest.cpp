@@ -244,9 +244,9 @@ TEST_F(SedimentRun, TheHookRunsTheBedSetUpAndTheBedStepsOnItsSchedule)
     std::string arg0 = "layerflow", arg1 = file;
     char* argv[] = {arg0.data(), arg1.data()};
     SOLVER_MAIN(2, argv, [&](RunInput& in) {
-        applySedimentTest(in, variant.sedimentTest);
+        applySedimentTest(in, conditions(), variant.sedimentTest);
         ModelArrays m;
-        startUpRun(in, m, variant);
+        startUpRun(in, m, conditions(), constants(), variant);
         const Grid grid = inputGrid(in);
         layerflow::Run r{grid,   in.dims, m,          conditions(), constants(), variant,
                          in.fid, in.ier,  RunState{}, nullptr,      nullptr};

@@ -21,9 +21,8 @@ constexpr int kSurveyLinesMax = 9999;
 bool seriesOk(std::int32_t n) { return n >= 1 && n <= kSeriesMax; }
 
 // Boundary groups.
-void boundaryGroups(CalcAccess& calc, ConditionSizes& s)
+void boundaryGroups(CalcAccess& calc, ConditionSizes& s, GlobalConditions& gc)
 {
-    GlobalConditions& gc = conditions();
     calc.bcCount("IPON_PARM", gc.NBOUND);
     s.SERIES_LONGEST = 1;
     s.TIDE_LONGEST = 1;
@@ -95,9 +94,9 @@ std::int32_t groupSeries(CalcAccess& calc, int g, const char* item, std::int32_t
 }
 
 // Inflow/outflow points.
-void inflowPoints(CalcAccess& calc, std::int32_t NNODE, std::int32_t nphyto, std::int32_t nzoo, ConditionSizes& s)
+void inflowPoints(CalcAccess& calc, std::int32_t NNODE, std::int32_t nphyto, std::int32_t nzoo, ConditionSizes& s,
+                  const GlobalConditions& gc)
 {
-    const GlobalConditions& gc = conditions();
     s.NINFLOW_MAX = 0;
     if (!gc.inflowPointsOn()) return;
     std::int32_t count = 0;
@@ -183,9 +182,8 @@ int surveyDataLines(const std::string& path)
 }
 
 // Survey files.
-void surveyFiles(CalcAccess& calc, ConditionSizes& s)
+void surveyFiles(CalcAccess& calc, ConditionSizes& s, GlobalConditions& gc)
 {
-    GlobalConditions& gc = conditions();
     calc.integer("IBH_00", gc.SURVEY_MODE);
     if (gc.SURVEY_MODE != 1) {
         s.NAREA = 1;
@@ -213,9 +211,8 @@ void surveyFiles(CalcAccess& calc, ConditionSizes& s)
 }
 
 // Layer levels.
-void layerLevels(CalcAccess& calc, std::int32_t NNODE, ConditionSizes& s)
+void layerLevels(CalcAccess& calc, std::int32_t NNODE, ConditionSizes& s, GlobalConditions& gc)
 {
-    GlobalConditions& gc = conditions();
     calc.integer("LAY_FRX", gc.LAYER_MODE);
     if (gc.LAYER_MODE != 1) return;
     solver::FArray<double, 1> area(NNODE);
@@ -363,14 +360,14 @@ void meshNeighbourhoodWidths(const std::int32_t* N1, const std::int32_t* N2, con
 
 ConditionSizes READ_CONDITION_SIZES(const std::int32_t* ELEM_N1, const std::int32_t* ELEM_N2,
                                     const std::int32_t* ELEM_N3, std::int32_t NELEM, std::int32_t NNODE,
-                                    std::int32_t nphyto, std::int32_t nzoo, int fid, int& ier)
+                                    std::int32_t nphyto, std::int32_t nzoo, int fid, int& ier, GlobalConditions& gc)
 {
     CalcAccess calc(fid, ier);
     ConditionSizes s;
-    boundaryGroups(calc, s);
-    inflowPoints(calc, NNODE, nphyto, nzoo, s);
-    surveyFiles(calc, s);
-    layerLevels(calc, NNODE, s);
+    boundaryGroups(calc, s, gc);
+    inflowPoints(calc, NNODE, nphyto, nzoo, s, gc);
+    surveyFiles(calc, s, gc);
+    layerLevels(calc, NNODE, s, gc);
     meshNeighbourhoodWidths(ELEM_N1, ELEM_N2, ELEM_N3, NELEM, NNODE, s);
     return s;
 }

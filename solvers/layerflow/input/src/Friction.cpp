@@ -17,9 +17,8 @@ const std::string kBrowser = "「オブジェクトブラウザー：地理情�
 
 } // namespace
 
-void readUniformRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier)
+void readUniformRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier, const GlobalConditions& gc)
 {
-    const GlobalConditions& gc = conditions();
     CalcAccess calc(fid, ier);
     double value = 0.0;
     if (gc.ROUGH_MODE == 1) {
@@ -34,9 +33,8 @@ void readUniformRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier
     for (std::int32_t e = 1; e <= d.NELEM; ++e) a.ELEM_MANNING(e) = value;
 }
 
-void readInterfaceLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier)
+void readInterfaceLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier, GlobalConditions& gc)
 {
-    GlobalConditions& gc = conditions();
     CalcAccess calc(fid, ier);
     calc.integer("LAY_FRC_PARA", gc.LAY_FRC_PARA);
     if (gc.LAY_FRC_PARA != 0 && gc.LAY_FRC_PARA != 1) return;
@@ -55,9 +53,8 @@ void readInterfaceLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier)
     }
 }
 
-void readZonedRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier)
+void readZonedRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier, const GlobalConditions& gc)
 {
-    const GlobalConditions& gc = conditions();
     if (gc.ROUGH_MODE != 2 && gc.ROUGH_MODE != 4) return;
     CalcAccess calc(fid, ier);
     std::int32_t n = 0;
@@ -93,9 +90,8 @@ void readZonedRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier)
     }
 }
 
-void readZonedInterfaceShear(const Dimensions& d, ModelArrays& a, int fid, int& ier)
+void readZonedInterfaceShear(const Dimensions& d, ModelArrays& a, int fid, int& ier, const GlobalConditions& gc)
 {
-    const GlobalConditions& gc = conditions();
     if (gc.LAY_FRC_PARA != 2) return;
     CalcAccess calc(fid, ier);
     std::int32_t n = 0;
@@ -128,9 +124,8 @@ void readZonedInterfaceShear(const Dimensions& d, ModelArrays& a, int fid, int& 
         for (std::int32_t i = 1; i <= d.NLAYER - 1; ++i) a.INTER_STRESS_COEF(e, i) = s(zone(e), i);
 }
 
-void readVegetation(const Dimensions& d, ModelArrays& a, int fid, int& ier)
+void readVegetation(const Dimensions& d, ModelArrays& a, int fid, int& ier, const GlobalConditions& gc)
 {
-    const GlobalConditions& gc = conditions();
     if (!gc.vegetationInput()) {
         for (std::int32_t e = 1; e <= d.NELEM; ++e) {
             a.VEG_COEF(e) = 0.0;

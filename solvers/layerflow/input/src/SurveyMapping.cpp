@@ -201,9 +201,10 @@ void PROFILE_BED_ELEVATIONS(std::int32_t /*NNODE*/, std::int32_t NS, solver::FAr
 
 void MAP_SURVEY_SECTIONS(std::int32_t NNODE, const SurveySets& sets, const solver::FArray<double, 1>& NODE_X,
                          const solver::FArray<double, 1>& NODE_Y, solver::FArray<double, 1>& BED_ELEV,
-                         solver::FArray<double, 1>& INIT_DEPTH, const solver::FArray<std::int32_t, 1>& NODE_SURVEY_SET)
+                         solver::FArray<double, 1>& INIT_DEPTH, const solver::FArray<std::int32_t, 1>& NODE_SURVEY_SET,
+                         const Constants& c)
 {
-    const double hminSection = constants().HMIN_SECTION;
+    const double hminSection = c.HMIN_SECTION;
     const std::int32_t MAXROW = sets.MAXROW;
 
     SectionWork w;

@@ -87,7 +87,7 @@ struct Basin {
         gc.icon(14) = 1;
         z->ELEM_WIND_SPEED.fill(10.0);
         z->ELEM_WIND_DIR.fill(90.0);
-        zonewind::elementWindStress(s->d, *z, gc);
+        zonewind::elementWindStress(s->d, *z, gc, constants());
         variant.stages = [this](RunStages& lists) { zonewind::editStages(lists, *z); };
         startUpState(*run);
     }
@@ -164,7 +164,7 @@ struct ModelThreeBasin {
               z.allocate(ArrayExtents(s.d, FieldRows::Full), current);
               z.ELEM_WIND_SPEED.fill(10.0);
               z.ELEM_WIND_DIR.fill(90.0);
-              zonewind::elementWindStress(s.d, z, s.gc);
+              zonewind::elementWindStress(s.d, z, s.gc, constants());
           })
     {}
 };

@@ -92,7 +92,7 @@ protected:
         m.ELEM_GN2.fill(gc.GRAVITY * 0.0009);
         m.INTER_STRESS_COEF.fill(0.01);
         if (beforeStartUp) beforeStartUp(m);
-        INIT_STEP_COEFFICIENTS(lm_.grid, m);
+        INIT_STEP_COEFFICIENTS(lm_.grid, m, conditions(), constants());
         gc.SOLAR_RAD = 60.0; // after the start-up pass, which clears it
 
         lm_.setField(m.RIN10, [](double x, double, int k) { return 0.01 + 1e-5 * x + 0.002 * k; });
@@ -115,9 +115,9 @@ protected:
         conditions().TIME += conditions().DT;
         clearLosses(m, 3);
         if (form == ZooplanktonGain::OwnGrazing) {
-            zonewind::WQ10_KINETICS(m);
+            zonewind::WQ10_KINETICS(m, conditions());
         } else {
-            WQ10_KINETICS(m);
+            WQ10_KINETICS(m, conditions());
         }
         WQ10_UPDATE(m, UpdateLayers::Present);
         clearGains(m, 3);
@@ -200,11 +200,11 @@ TEST_F(DetailedModel, OneGroupOfRatioOneGivesTheBaseRates)
         return v;
     };
     clearLosses(m, 3);
-    WQ10_KINETICS(m);
+    WQ10_KINETICS(m, conditions());
     const std::vector<double> base = losses();
     const Real3 zooBase = m.ZOO_NET_RATE;
     clearLosses(m, 3);
-    zonewind::WQ10_KINETICS(m);
+    zonewind::WQ10_KINETICS(m, conditions());
     const std::vector<double> own = losses();
     ASSERT_EQ(own.size(), base.size());
     double largest = 0.0;
@@ -316,7 +316,7 @@ TEST_F(DetailedModel, NodeAndElementTermsAgreeWithTheirDirectEvaluation)
 
     clearLosses(m, 3);
     clearGains(m, 3);
-    zonewind::WQ10_KINETICS(m);
+    zonewind::WQ10_KINETICS(m, conditions());
 
     // Loads: L - c Q at the surface layer of the point's node, Q the
     // surface velocity across the section times its area.

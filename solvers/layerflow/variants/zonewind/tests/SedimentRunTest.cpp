@@ -70,9 +70,9 @@ void runWithHook(const std::string& file, const SedimentTest& test,
     SOLVER_MAIN(
         2, argv,
         [&](RunInput& in) {
-            applySedimentTest(in, variant.sedimentTest);
+            applySedimentTest(in, conditions(), variant.sedimentTest);
             ModelArrays m;
-            startUpRun(in, m, variant);
+            startUpRun(in, m, conditions(), constants(), variant);
             checkLayerMode(conditions());
             const Grid grid = inputGrid(in);
             layerflow::Run r{grid,   in.dims, m,          conditions(), constants(), variant,
