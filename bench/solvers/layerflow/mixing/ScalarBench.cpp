@@ -235,7 +235,7 @@ void BM_Wq10Transport(benchmark::State& state)
     ModelArrays& a = *c.m;
     const double before = bench::peakMegabytes();
     for (auto _ : state) {
-        clearLosses(a, 3);
+        clearLosses(a, WaterQualityModel::Detailed);
         WQ10_DIFFUSION(a, conditions());
         WQ10_UPDATE(a);
         benchmark::ClobberMemory();
@@ -282,7 +282,7 @@ void BM_Wq10Reference(benchmark::State& state)
     }
     const double before = bench::peakMegabytes();
     for (auto _ : state) {
-        clearLosses(a, 3);
+        clearLosses(a, WaterQualityModel::Detailed);
         SCATTER_ELEMENT_PRODUCTS(a.LAYER_NELEM, a.ACTIVE_ELEM_NLAYER, a.ELEM_LIST_NODES, scatter, a.ELEM_ADV_MAT,
                                  a.ELEM_DIFF_MAT_X, a.ELEM_DIFF_MAT_Y);
         BUILD_LAYER_ELEMENT_MATRICES(a.LAYER_NELEM, a.ACTIVE_ELEM_NLAYER, a.ELEM_LIST, a.ELEM_LIST_NODES, advection,

@@ -252,7 +252,7 @@ void prepareRun(RunInput& in, GlobalConditions& gc, const MainOptions& options)
     if (options.meteoSeries && gc.densityModel()) {
         calc.integer("QS_PARA", gc.HEAT_SERIES_MODE);
         si.HEAT_SERIES_MODE = gc.HEAT_SERIES_MODE;
-        if (gc.HEAT_SERIES_MODE == 1) {
+        if (gc.heatSeries()) {
             calc.integer("T_Q_SURF_NUMBER", si.T_Q_SURF_NUMBER);
             if (si.T_Q_SURF_NUMBER < 1) {
                 stopWith({" Key \"T_Q_SURF_NUMBER\": the heat series has" + iw(si.T_Q_SURF_NUMBER, 12) +

@@ -44,7 +44,7 @@ bool densityOn(const Run& r) { return r.gc.densityModel(); }
 bool qualityOn(const Run& r) { return r.gc.waterQualityModel(); }
 bool sedimentOn(const Run& r) { return r.gc.sedimentModel(); }
 bool layered(const Run& r) { return r.d.NLAYER >= 2; }
-bool relayered(const Run& r) { return r.d.NLAYER >= 2 && r.gc.LAYER_MODE > 0; }
+bool relayered(const Run& r) { return r.d.NLAYER >= 2 && r.gc.movingInterfaces(); }
 
 StageList meshStages()
 {
@@ -100,13 +100,13 @@ StageList stateStages()
          [](Run& r) {
              for (I32 i = 1; i <= r.d.NNODE; ++i) r.m.WATER_LEVEL(i) = r.m.H_SURF(i) + r.m.Z_BOT(i, 1);
          }},
-        {"layer set-up", startupLayerSetup, [](const Run& r) { return r.d.NLAYER >= 2 && r.gc.LAYER_MODE == 1; }},
+        {"layer set-up", startupLayerSetup, [](const Run& r) { return r.d.NLAYER >= 2 && r.gc.sectionInterfaces(); }},
         {"model flags",
          [](Run& r) {
              // The model flags of the plot record.
              const GlobalConditions& gc = r.gc;
              if (gc.densityModel()) r.c.DEN_FLAG = 1;
-             if (gc.waterQualityModel()) r.c.WQ_FLAG = gc.waterQualityModelNumber();
+             if (gc.waterQualityModel()) r.c.WQ_FLAG = modelNumber(gc.qualityModel());
              if (gc.suspendedLoad()) r.c.SUS_FLAG = 1;
              if (gc.sedimentModel()) r.c.SED_FLAG = 1;
          }},
@@ -252,9 +252,9 @@ StageList stepStages()
              flowBoundaries(r, true);
              if (r.d.NLAYER >= 2) CORRECT_LAYER_FLUX(r.m, r.gc);
          },
-         [](const Run& r) { return r.gc.PRSS_FRX == 1; }},
+         [](const Run& r) { return r.gc.poissonPressure(); }},
         {"richardson", [](Run& r) { RICHARDSON_KZ(r.m, r.gc, r.c); },
-         [](const Run& r) { return r.gc.IDV_PARA == 3 || r.gc.IDVP_PARA == 3 || r.gc.DTYPE_SUS == 3; }},
+         [](const Run& r) { return r.gc.richardsonDiffusion(); }},
         {"scalars",
          [](Run& r) {
              const GlobalConditions& gc = r.gc;
@@ -289,8 +289,8 @@ StageList passStages()
         {"wet/dry", [](Run& r) { WET_DRY_UPDATE(r.grid, r.m, r.gc, r.c); }},
         {"layer targets",
          [](Run& r) {
-             if (r.gc.LAYER_MODE == 1) SET_LAYER_TARGETS(r.m, r.gc);
-             if (r.gc.LAYER_MODE == 2) SMOOTH_NODE_VALUES(r.m, r.gc);
+             if (r.gc.sectionInterfaces()) SET_LAYER_TARGETS(r.m, r.gc);
+             if (r.gc.nodeInterfaces()) SMOOTH_NODE_VALUES(r.m, r.gc);
          },
          relayered},
         {"flow remap",

@@ -77,7 +77,7 @@ void surfaceLumpedWeights(Run& r)
         const I32 e = m.ELEM_LIST(k);
         for (int j = 1; j <= 3; ++j) m.LUMPED_MASS(m.ELEM_LIST_NODES(k, j), 1) += m.ELEM_MATRIX_ROWSUM(e, j);
     }
-    if (r.gc.PRSS_FRX != 1) return;
+    if (!r.gc.poissonPressure()) return;
     for (I32 i = 1; i <= nnode; ++i) m.LUMPED_AREA(i, 1) = 0.0;
     for (I32 k = 1; k <= m.LAYER_NELEM(1); ++k) {
         const I32 e = m.ELEM_LIST(k);
@@ -87,7 +87,7 @@ void surfaceLumpedWeights(Run& r)
 
 void activeRoughness(Run& r)
 {
-    if (r.gc.ROUGH_MODE != 3 && r.gc.ROUGH_MODE != 4) return;
+    if (!r.gc.coefficientRoughness()) return;
     ModelArrays& m = r.m;
     for (I32 k = 1; k <= m.LAYER_NELEM(1); ++k) m.BED_FRICTION(k) = m.ELEM_MANNING(m.ELEM_LIST(k));
 }
@@ -195,14 +195,14 @@ void runList(Run& r, const StageList& list, StageClock* clock)
 
 void checkLayerMode(const GlobalConditions& gc)
 {
-    if (gc.LAYER_MODE < 0 || gc.LAYER_MODE > 2) {
+    if (!gc.knownLayerMode()) {
         stopWith({" Key \"LAY_FRX\": the layer-interface mode is" + iw(gc.LAYER_MODE, 12) + "; it must be 0, 1 or 2."});
     }
 }
 
 void checkPressureOption(const GlobalConditions& gc)
 {
-    if (gc.PRSS_FRX != 1 || (gc.NBOUND == 0 && !gc.inflowPointsOn())) return;
+    if (!gc.poissonPressure() || (gc.NBOUND == 0 && !gc.inflowPointsOn())) return;
     stopWith({" Key \"PRSS_FRX\": the pressure option (1) runs closed basins only;",
               " this case has" + iw(gc.NBOUND, 4) + " open boundary groups and inflow points " +
                   (gc.inflowPointsOn() ? "on" : "off") + "."});
@@ -262,7 +262,7 @@ void manningFactors(Run& r)
 {
     ModelArrays& m = r.m;
     const GlobalConditions& gc = r.gc;
-    if (gc.ROUGH_MODE != 1 && gc.ROUGH_MODE != 2) return;
+    if (!gc.manningRoughness()) return;
     for (I32 e = 1; e <= r.d.NELEM; ++e) m.ELEM_GN2(e) = gc.GRAVITY * m.ELEM_MANNING(e) * m.ELEM_MANNING(e);
 }
 

@@ -76,14 +76,14 @@ void READ_HYDRAULIC_CONDITIONS(const Dimensions& d, ModelArrays& a, int fid, int
     hydraulic::readZonedInterfaceShear(d, a, fid, ier, gc);
     if (stages.windZones) stages.windZones();
 
-    if (gc.SURVEY_MODE == 1) {
+    if (gc.surveySections()) {
         if (!stages.surveySections) {
             stopWith({" Key \"IBH_00\" = 1: survey cross sections are not read by this build of the solver."});
         }
         stages.surveySections();
     }
     if (eddyOption == 1) hydraulic::readEddyZones(d, a, fid, ier, gc, stages.eddyMethods);
-    if (d.NLAYER >= 2 && gc.LAYER_MODE == 1) {
+    if (d.NLAYER >= 2 && gc.sectionInterfaces()) {
         if (!stages.referenceSections) {
             stopWith({" Key \"LAY_FRX\" = 1: variable-interface reference sections are not read by this build of"
                       " the solver."});

@@ -177,7 +177,7 @@ void singleSubstance(Reader& r)
 {
     r.calc.integer("DIF_PARA1_FIX", r.gc.WQ_GROUP_MODE);
     requireSwitch01("DIF_PARA1_FIX", r.gc.WQ_GROUP_MODE);
-    if (r.gc.WQ_GROUP_MODE == 0) fixedSet(r, singleSets(r, false).front(), r.d.NELEM_WQ);
+    if (r.gc.qualityGroupPass() == WaterQualityModel::None) fixedSet(r, singleSets(r, false).front(), r.d.NELEM_WQ);
 }
 
 // ---- Simple ecosystem model ----
@@ -265,7 +265,7 @@ void simpleEcosystem(Reader& r)
     gc.PADM_DO = gc.PADM_DO * r.k.PER_DAY;
     if (!keys.switchFirst) simpleSwitch(r);
     if (gc.DIF_PARA6_FIX == 1) {
-        gc.WQ_GROUP_MODE = 2;
+        gc.WQ_GROUP_MODE = modelNumber(WaterQualityModel::Simple);
         return;
     }
     for (const ParameterSet& s : simpleSets(r, false)) fixedSet(r, s, r.d.NELEM_WQ6);
@@ -414,7 +414,7 @@ void detailedNutrients(Reader& r)
     const double wscdP = r.real("WSCD_RIN10_FIX");
     r.calc.integer("DIF_PARA11_FIX", gc.DIF_PARA11_FIX);
     requireSwitch01("DIF_PARA11_FIX", gc.DIF_PARA11_FIX);
-    if (gc.DIF_PARA11_FIX == 1) gc.WQ_GROUP_MODE = 3;
+    if (gc.DIF_PARA11_FIX == 1) gc.WQ_GROUP_MODE = modelNumber(WaterQualityModel::Detailed);
     gc.PCYA_RIN10_FIX *= perDay;
     gc.DCYA_RIN10_FIX *= perDay;
     fillNodes(m.WSCD_RIN10, "WSCD_RIN10", NN, wscdP * perDay);
@@ -629,27 +629,27 @@ void READ_WQ_KINETICS(const Dimensions& d, ModelArrays& m, int fid, int& ier, Gl
     CalcAccess calc(fid, ier);
     Reader r{calc, gc, k, d, m, options, gc.NLAYER};
     gc.WQ_GROUP_MODE = 0;
-    switch (gc.waterQualityModelNumber()) {
-    case 1: singleSubstance(r); break;
-    case 2: simpleEcosystem(r); break;
-    case 3:
+    switch (gc.qualityModel()) {
+    case WaterQualityModel::Single: singleSubstance(r); break;
+    case WaterQualityModel::Simple: simpleEcosystem(r); break;
+    case WaterQualityModel::Detailed:
         detailedPlankton(r);
         detailedNutrients(r);
         break;
-    default: break;
+    case WaterQualityModel::None: break;
     }
     suspendedSolids(r);
-    switch (gc.WQ_GROUP_MODE) {
-    case 1:
+    switch (gc.qualityGroupPass()) {
+    case WaterQualityModel::Single:
         groupPass(r, "DIF_PARA_1", {kGeo + "物質拡散の緒係数（単一物質）に" + "データを設定してください。"},
                   singleSets(r, true), d.NELEM_WQ);
         break;
-    case 2:
+    case WaterQualityModel::Simple:
         groupPass(r, "DIF_PARA_6", {kGeo + "物質拡散の緒係数（生態系（一般）モデル）に" + "データを設定してください。"},
                   simpleSets(r, true), d.NELEM_WQ6);
         break;
-    case 3: detailedGroupPass(r); break;
-    default: break;
+    case WaterQualityModel::Detailed: detailedGroupPass(r); break;
+    case WaterQualityModel::None: break;
     }
 }
 

@@ -246,9 +246,9 @@ TEST_F(ScalarBoundary, LoadGroupBringsItsLoadIntoTheUpdate)
         m.COD.fill(cy.c);
         const solver::FArray<double, 2> before = m.COD;
         WQ1_BOUNDARY(m, conditions());
-        clearLosses(m, 1);
+        clearLosses(m, WaterQualityModel::Single);
         WQ1_UPDATE(m);
-        clearGains(m, 1);
+        clearGains(m, WaterQualityModel::Single);
         const double want = gc.DT * (cy.load - cy.c * Q);
         EXPECT_NEAR(gained(before), want, 1e-12 * std::fabs(want)) << cy.time;
         EXPECT_EQ(m.COD_GAIN(edge_[1], 1), 0.0);

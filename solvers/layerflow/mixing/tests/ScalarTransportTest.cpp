@@ -87,10 +87,10 @@ protected:
                                                                                         WQ10_DIFFUSION};
         const std::function<void(ModelArrays&, UpdateLayers)> update[] = {WQ1_UPDATE, WQ6_UPDATE, WQ10_UPDATE};
         for (int model = 1; model <= 3; ++model) {
-            clearLosses(m, model);
+            clearLosses(m, modelOfNumber(model));
             diffusion[model - 1](m, conditions());
             update[model - 1](m, UpdateLayers::Active);
-            clearGains(m, model);
+            clearGains(m, modelOfNumber(model));
         }
     }
 
@@ -197,7 +197,7 @@ TEST_F(ScalarTransport, StepProfileRelaxesMonotonicallyToItsMean)
     const double mean = mass(m.COD) / volume;
     double gap = layerMean(1) - layerMean(3);
     for (int it = 0; it < 1000; ++it) {
-        clearLosses(m, 1);
+        clearLosses(m, WaterQualityModel::Single);
         WQ1_DIFFUSION(m, conditions());
         WQ1_UPDATE(m);
         const double g = layerMean(1) - layerMean(3);

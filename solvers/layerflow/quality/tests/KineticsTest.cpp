@@ -63,7 +63,7 @@ protected:
     {
         ModelArrays& m = *lm_.m;
         conditions().TIME += conditions().DT;
-        clearLosses(m, model);
+        clearLosses(m, modelOfNumber(model));
         if (model == 1) {
             WQ1_KINETICS(m, conditions());
             WQ1_UPDATE(m);
@@ -74,7 +74,7 @@ protected:
             WQ10_KINETICS(m, conditions());
             WQ10_UPDATE(m);
         }
-        clearGains(m, model);
+        clearGains(m, modelOfNumber(model));
     }
 
     double mass(const Real2& c, int k1 = 1, int k2 = 3) const
@@ -296,7 +296,7 @@ TEST_F(Quality, InflowLoadTakesOutWhatTheInflowCarries)
     m.V_VEL(1, 1) = 0.05; // normal (-sin, cos) = (0, 1)
     const double A = 0.25 * ((kThick + kThick) * 10.0 + (kThick + kThick) * 10.0);
     conditions().TIME = 10.0;
-    clearLosses(m, 1);
+    clearLosses(m, WaterQualityModel::Single);
     WQ1_KINETICS(m, conditions());
     EXPECT_DOUBLE_EQ(m.COD_GAIN(1, 1), 3.0 - 2.0 * 0.05 * A);
     m.H_SURF(1) = 0.0; // dry: nothing
@@ -415,7 +415,7 @@ TEST_F(Quality, DetailedModelGrazingMovesChlorophyllBetweenPlanktonKinds)
         return s;
     };
     for (int s = 1; s <= 20; ++s) {
-        clearLosses(m, 3);
+        clearLosses(m, WaterQualityModel::Detailed);
         WQ10_KINETICS(m, conditions());
         const double lost = rate(m.CHL10_LOSS), gained = -rate(m.ZPN10_LOSS);
         ASSERT_GT(lost, 0.0);
@@ -461,7 +461,7 @@ TEST_F(Quality, DetailedModelGrowthFollowsLightTemperatureAndNutrients)
     const double C = 12.0;
     for (int n = 1; n <= lm_.nnode(); ++n)
         for (int k = 1; k <= 3; ++k) m.CHL10(n, k, 1) = C;
-    clearLosses(m, 3);
+    clearLosses(m, WaterQualityModel::Detailed);
     WQ10_KINETICS(m, conditions());
     const double fT = (T / btm) * std::exp(1.0 - T / btm);
     for (int k = 1; k <= 3; ++k) {
@@ -489,7 +489,7 @@ TEST_F(Quality, DetailedModelZeroConcentrationsGiveNoGrowthAndNoDecomposition)
     m.RPO10.fill(0.05);
     m.TNDO10.fill(0.05);
     for (int n = 1; n <= lm_.nnode(); ++n) m.CHL10(n, 1, 1) = 10.0;
-    clearLosses(m, 3);
+    clearLosses(m, WaterQualityModel::Detailed);
     WQ10_KINETICS(m, conditions());
     const double mort = std::exp(0.0) * 1e-6 * 10.0;
     for (int n = 1; n <= lm_.nnode(); ++n) {
@@ -522,7 +522,7 @@ TEST_F(Quality, SuspendedSolidsPickUpAndFallVelocity)
     // Rubey's fall velocity of fine grains is Stokes' law.
     const double d1 = 0.01;
     solids(d1, sigma, 1);
-    clearLosses(m, 3);
+    clearLosses(m, WaterQualityModel::Detailed);
     WQ10_KINETICS(m, conditions());
     const double stokes = -m.WQ10_SETTLE_DIV(1, 1, 3);
     EXPECT_NEAR(stokes / ((sigma - rho) / rho * g * 1e-10 / (18.0 * 1e-6)), 1.0, 1e-6);
@@ -556,7 +556,7 @@ TEST_F(Quality, SuspendedSolidsLeaveOnlyThroughTheBottomLayer)
     build(3, false, [](ModelArrays&) { solids(0.05, 2650.0, 0); });
     ModelArrays& m = *lm_.m;
     lm_.setField(m.SS10, [](double x, double y, int k) { return 5.0 + 0.01 * x + 0.02 * y + k; });
-    clearLosses(m, 3);
+    clearLosses(m, WaterQualityModel::Detailed);
     WQ10_KINETICS(m, conditions());
     const double w0 = -m.WQ10_SETTLE_DIV(1, 1, 3) / m.SS10(1, 1);
     for (int s = 1; s <= 5; ++s) {

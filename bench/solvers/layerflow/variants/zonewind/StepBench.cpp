@@ -259,12 +259,12 @@ void BM_ModelThreeSteps(benchmark::State& state)
     // and memcpy of the copies' bytes, in turns (medians of the turns).
     auto copies = [&] {
         zonewind::refreshDensityCopies(m, z);
-        zonewind::refreshQualityCopies(m, z, 3);
+        zonewind::refreshQualityCopies(m, z, WaterQualityModel::Detailed);
     };
     auto clearing = [&] {
         clearDensityRates(r);
-        clearLosses(m, 3);
-        clearGains(m, 3);
+        clearLosses(m, WaterQualityModel::Detailed);
+        clearGains(m, WaterQualityModel::Detailed);
     };
     std::vector<std::pair<const solver::FArray<double, 2>*, solver::FArray<double, 2>*>> pairs2 = {
         {&m.TEMPERATURE, &z.TEMPERATURE_PREV},

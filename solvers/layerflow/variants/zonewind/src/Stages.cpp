@@ -58,11 +58,14 @@ void startupLayerSetup(Run& r)
 }
 
 // The water-quality boundary routine of the model, in its return form.
-void qualityBoundary(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc, int model)
+void qualityBoundary(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc, WaterQualityModel model)
 {
-    if (model == 1) zonewind::WQ1_BOUNDARY(m, z, gc);
-    if (model == 2) zonewind::WQ6_BOUNDARY(m, z, gc);
-    if (model == 3) zonewind::WQ10_BOUNDARY(m, z, gc);
+    switch (model) {
+    case WaterQualityModel::None: break;
+    case WaterQualityModel::Single: zonewind::WQ1_BOUNDARY(m, z, gc); break;
+    case WaterQualityModel::Simple: zonewind::WQ6_BOUNDARY(m, z, gc); break;
+    case WaterQualityModel::Detailed: zonewind::WQ10_BOUNDARY(m, z, gc); break;
+    }
 }
 
 } // namespace
@@ -74,7 +77,7 @@ void startupWorkingCopies(Run& r, ZonewindArrays& z)
     refreshVelocityCopies(m, z);
     refreshVerticalCopy(m, z);
     if (r.gc.densityModel()) startupDensityCopies(r, z);
-    if (r.gc.waterQualityModel()) refreshQualityCopies(m, z, r.gc.waterQualityModelNumber());
+    if (r.gc.waterQualityModel()) refreshQualityCopies(m, z, r.gc.qualityModel());
 }
 
 void refreshPresentLayers(const Real2& field, Real2& copy, const solver::FArray<std::int32_t, 1>& NODE_NLAYER,
@@ -120,18 +123,21 @@ void refreshVerticalCopy(const ModelArrays& m, ZonewindArrays& z)
     refreshPresentLayers(m.W_VEL, z.W_VEL_LAYER, m.NODE_NLAYER, 1);
 }
 
-void refreshQualityCopies(const ModelArrays& m, ZonewindArrays& z, int model)
+void refreshQualityCopies(const ModelArrays& m, ZonewindArrays& z, WaterQualityModel model)
 {
     const auto& nl = m.NODE_NLAYER;
-    if (model == 1 || model == 2) refreshPresentLayers(m.COD, z.COD_PREV, nl);
-    if (model == 2) {
+    switch (model) {
+    case WaterQualityModel::None: break;
+    case WaterQualityModel::Single: refreshPresentLayers(m.COD, z.COD_PREV, nl); break;
+    case WaterQualityModel::Simple:
+        refreshPresentLayers(m.COD, z.COD_PREV, nl);
         refreshPresentLayers(m.RIN6, z.RIN6_PREV, nl);
         refreshPresentLayers(m.RON6, z.RON6_PREV, nl);
         refreshPresentLayers(m.TIN6, z.TIN6_PREV, nl);
         refreshPresentLayers(m.TON6, z.TON6_PREV, nl);
         refreshPresentLayers(m.DO6, z.DO6_PREV, nl);
-    }
-    if (model == 3) {
+        break;
+    case WaterQualityModel::Detailed:
         refreshPresentLayers(m.CHL10, z.CHL10_PREV, nl);
         refreshPresentLayers(m.ZPN10, z.ZPN10_PREV, nl);
         refreshPresentLayers(m.RIN10, z.RIN10_PREV, nl);
@@ -142,6 +148,7 @@ void refreshQualityCopies(const ModelArrays& m, ZonewindArrays& z, int model)
         refreshPresentLayers(m.TNDO10, z.TNDO10_PREV, nl);
         refreshPresentLayers(m.DO10, z.DO10_PREV, nl);
         refreshPresentLayers(m.SS10, z.SS10_PREV, nl);
+        break;
     }
 }
 
@@ -192,7 +199,7 @@ void startupQualityOutput(Run& r)
     }
 }
 
-void waterQualityStage(Run& r, ZonewindArrays& z, int model)
+void waterQualityStage(Run& r, ZonewindArrays& z, WaterQualityModel model)
 {
     ModelArrays& m = r.m;
     const GlobalConditions& gc = r.gc;
@@ -204,19 +211,24 @@ void waterQualityStage(Run& r, ZonewindArrays& z, int model)
     // the density model on they equal their copies on every present layer
     // here; with it off the copies hold one node.
     clearLosses(m, model);
-    if (model == 1) {
+    switch (model) {
+    case WaterQualityModel::Single:
         WQ1_DIFFUSION(m, gc);
         WQ1_KINETICS(m, gc);
         WQ1_UPDATE(m, UpdateLayers::Present);
-    } else if (model == 2) {
+        break;
+    case WaterQualityModel::Simple:
         WQ6_DIFFUSION(m, gc);
         WQ6_KINETICS(m, gc);
         WQ6_UPDATE(m, UpdateLayers::Present);
-    } else {
+        break;
+    case WaterQualityModel::Detailed:
         kineticsFrictionVelocity(r);
         WQ10_DIFFUSION(m, gc);
         zonewind::WQ10_KINETICS(m, gc);
         WQ10_UPDATE(m, UpdateLayers::Present);
+        break;
+    case WaterQualityModel::None: break;
     }
     clearGains(m, model);
     qualityBoundary(m, z, gc, model);
@@ -225,7 +237,7 @@ void waterQualityStage(Run& r, ZonewindArrays& z, int model)
 
 void editStages(RunStages& s, ZonewindArrays& z)
 {
-    auto relayered = [](const Run& r) { return r.d.NLAYER >= 2 && r.gc.LAYER_MODE > 0; };
+    auto relayered = [](const Run& r) { return r.d.NLAYER >= 2 && r.gc.movingInterfaces(); };
     auto qualityOn = [](const Run& r) { return r.gc.waterQualityModel(); };
     auto waterLevelOnly = [](Run& r) { waterLevel(r.m, r.d.NNODE); };
 
@@ -250,7 +262,7 @@ void editStages(RunStages& s, ZonewindArrays& z)
                                                  }});
     replaceStage(s.state, "quality boundaries", [&z](Run& r) {
         setupReturnState(r.m, z, r.gc);
-        qualityBoundary(r.m, z, r.gc, r.gc.waterQualityModelNumber());
+        qualityBoundary(r.m, z, r.gc, r.gc.qualityModel());
     });
     replaceStage(s.state, "layer lists", [](Run& r) {
         if (r.d.NLAYER >= 2) zonewind::SETLY1(r.grid, r.m, r.gc);
@@ -290,7 +302,7 @@ void editStages(RunStages& s, ZonewindArrays& z)
     replaceStage(s.step, "scalars", [&z](Run& r) {
         scalarAdvectionMatrices(r.m);
         if (r.gc.densityModel()) densityStage(r, z);
-        if (r.gc.waterQualityModel()) waterQualityStage(r, z, r.gc.waterQualityModelNumber());
+        if (r.gc.waterQualityModel()) waterQualityStage(r, z, r.gc.qualityModel());
     });
     moveBefore(s.step, "richardson", "level boundaries");
     moveBefore(s.step, "scalars", "level boundaries");
@@ -332,7 +344,7 @@ void editStages(RunStages& s, ZonewindArrays& z)
         passDensity(r, DryLayers::DensityOnly);
         refreshDensityCopies(r.m, z);
     });
-    replaceStage(s.pass, "dry quality", [&z](Run& r) { refreshQualityCopies(r.m, z, r.gc.waterQualityModelNumber()); });
+    replaceStage(s.pass, "dry quality", [&z](Run& r) { refreshQualityCopies(r.m, z, r.gc.qualityModel()); });
     removeStage(s.pass, "water level");
 }
 

@@ -113,14 +113,14 @@ protected:
     {
         ModelArrays& m = *lm_.m;
         conditions().TIME += conditions().DT;
-        clearLosses(m, 3);
+        clearLosses(m, WaterQualityModel::Detailed);
         if (form == ZooplanktonGain::OwnGrazing) {
             zonewind::WQ10_KINETICS(m, conditions());
         } else {
             WQ10_KINETICS(m, conditions());
         }
         WQ10_UPDATE(m, UpdateLayers::Present);
-        clearGains(m, 3);
+        clearGains(m, WaterQualityModel::Detailed);
     }
 
     // Sum of NODE_VOLUME times a node-layer value.
@@ -199,11 +199,11 @@ TEST_F(DetailedModel, OneGroupOfRatioOneGivesTheBaseRates)
             v.insert(v.end(), a->data(), a->data() + a->size());
         return v;
     };
-    clearLosses(m, 3);
+    clearLosses(m, WaterQualityModel::Detailed);
     WQ10_KINETICS(m, conditions());
     const std::vector<double> base = losses();
     const Real3 zooBase = m.ZOO_NET_RATE;
-    clearLosses(m, 3);
+    clearLosses(m, WaterQualityModel::Detailed);
     zonewind::WQ10_KINETICS(m, conditions());
     const std::vector<double> own = losses();
     ASSERT_EQ(own.size(), base.size());
@@ -314,8 +314,8 @@ TEST_F(DetailedModel, NodeAndElementTermsAgreeWithTheirDirectEvaluation)
     }
     gc.TIME = 150.0;
 
-    clearLosses(m, 3);
-    clearGains(m, 3);
+    clearLosses(m, WaterQualityModel::Detailed);
+    clearGains(m, WaterQualityModel::Detailed);
     zonewind::WQ10_KINETICS(m, conditions());
 
     // Loads: L - c Q at the surface layer of the point's node, Q the

@@ -71,10 +71,10 @@ protected:
     {
         ModelArrays& m = *lm_.m;
         conditions().TIME += conditions().DT;
-        clearLosses(m, 2);
+        clearLosses(m, WaterQualityModel::Simple);
         WQ6_KINETICS(m, conditions());
         WQ6_UPDATE(m, UpdateLayers::Present);
-        clearGains(m, 2);
+        clearGains(m, WaterQualityModel::Simple);
     }
 
     double mass(const Real2& c) const

@@ -13,7 +13,7 @@
 
 namespace layerflow {
 
-struct GlobalConditions : Switches<GlobalConditions> {
+struct GlobalConditions : Switches<GlobalConditions>, KeySwitches<GlobalConditions> {
     // Number of "LAY_LEVEL" groups; 0 unless LAYER_MODE = 1.
     std::int32_t NLEVEL_GROUP = 0;
     // Restart input file (key "IR_FILE"), read only when "ICON_03" = 1.

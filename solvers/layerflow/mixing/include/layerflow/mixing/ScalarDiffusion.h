@@ -28,8 +28,8 @@ struct TransportScalar {
 
 // How a model's diffusivities are formed.
 struct TransportCoefficients {
-    std::int32_t horizontal = 0; // 0, 1: upwind form; any other value: ratio form (times the eddy viscosity)
-    std::int32_t vertical = 0;   // 3: EDDY_DIFF_V is kept (Richardson); any other value: replaced
+    HorizontalDiffusion horizontal; // coefficients: upwind form; any other value: ratio form (times the eddy viscosity)
+    VerticalDiffusion vertical;     // richardson: EDDY_DIFF_V is kept; any other form: replaced
     const solver::FArray<double, 2>* DX = nullptr; // horizontal value x per element and layer
     const solver::FArray<double, 2>* DY = nullptr; // horizontal value y per element and layer
     const solver::FArray<double, 2>* DV = nullptr; // vertical ratio per element and layer

@@ -34,7 +34,7 @@ void setupReturnState(const ModelArrays& m, ZonewindArrays& z, const GlobalCondi
 // and BND_FLOW_DIR becomes 1 for un >= 0, -1 otherwise (a NaN too). Pass 2
 // sets dry layers to 0 and wet inflowing ones to their return values; wet
 // outflowing layers keep theirs.
-ReturnBranch returnBranch(ZonewindArrays& z, int model);
+ReturnBranch returnBranch(ZonewindArrays& z, WaterQualityModel model);
 
 // The water-quality boundary routines of layerflow_zonewind: the base
 // routines with returnBranch.
