@@ -53,7 +53,7 @@ struct ProgramBasin {
                   s.gc.icon(14) = 1;
                   z.ELEM_WIND_SPEED.fill(10.0);
                   z.ELEM_WIND_DIR.fill(90.0);
-                  zonewind::elementWindStress(s.d, z, s.gc);
+                  zonewind::elementWindStress(s.d, z, s.gc, constants());
               }
           })
     {}

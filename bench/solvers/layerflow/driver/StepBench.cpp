@@ -242,8 +242,8 @@ void BM_ModelSteps(benchmark::State& state)
         routines += timed(reps, [&] { WQ10_UPDATE(m); });
         routines += timed(reps, [&] { WQ10_BOUNDARY(m, gc); });
         own += timed(reps, [&] {
-            clearLosses(m, 3);
-            clearGains(m, 3);
+            clearLosses(m, WaterQualityModel::Detailed);
+            clearGains(m, WaterQualityModel::Detailed);
         });
         own += timed(reps, [&] { passWaterQualityDryLayers(r); }) / 100.0;
     }

@@ -56,7 +56,7 @@ void BM_MapSurveySections(benchmark::State& state)
 {
     Channel c(41, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 2);
     for (auto _ : state) {
-        MAP_SURVEY_SECTIONS(c.nnode, c.sets, c.X, c.Y, c.bed, c.depth, c.set);
+        MAP_SURVEY_SECTIONS(c.nnode, c.sets, c.X, c.Y, c.bed, c.depth, c.set, constants());
         benchmark::DoNotOptimize(c.depth.data());
     }
     state.SetItemsProcessed(state.iterations() * c.nnode);

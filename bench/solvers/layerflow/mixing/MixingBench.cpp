@@ -46,7 +46,7 @@ void eddyViscosity(benchmark::State& state, bool density)
     for (auto _ : state) {
         c.m->MOM_RHS_U.fill(0.0);
         c.m->MOM_RHS_V.fill(0.0);
-        EDDY_VISCOSITY(*c.m);
+        EDDY_VISCOSITY(*c.m, conditions(), constants());
         benchmark::ClobberMemory();
     }
     conditions().icon(6) = 1;
@@ -74,13 +74,13 @@ void BM_ScatterTwoScalars(benchmark::State& state)
 void BM_RichardsonKz(benchmark::State& state)
 {
     Case& c = sharedCase(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    for (auto _ : state) RICHARDSON_KZ(*c.m);
+    for (auto _ : state) RICHARDSON_KZ(*c.m, conditions(), constants());
 }
 
 void BM_SurfaceHeatExchange(benchmark::State& state)
 {
     Case& c = sharedCase(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    for (auto _ : state) SURFACE_HEAT_EXCHANGE(*c.m);
+    for (auto _ : state) SURFACE_HEAT_EXCHANGE(*c.m, conditions(), constants());
 }
 
 void BM_KnudsenDensityField(benchmark::State& state)

@@ -194,7 +194,7 @@ void timeDensityStep(benchmark::State& state, Body body)
 void BM_DensityTransport(benchmark::State& state)
 {
     timeDensityStep(state, [](ModelArrays& a) {
-        DEN_DIFFUSION(a);
+        DEN_DIFFUSION(a, conditions());
         advanceScalars(a, static_cast<std::int32_t>(a.TEMPERATURE.extent(1)),
                        {{&a.CHLORINITY, &a.CHLORINITY_LOSS, nullptr, true},
                         {&a.TEMPERATURE, &a.TEMPERATURE_LOSS, nullptr, false}});
@@ -204,7 +204,7 @@ void BM_DensityTransport(benchmark::State& state)
 void BM_DensityTransportKnudsen(benchmark::State& state)
 {
     timeDensityStep(state, [](ModelArrays& a) {
-        DEN_DIFFUSION(a);
+        DEN_DIFFUSION(a, conditions());
         KNUDSEN_DENSITY_FIELD(a);
     });
 }
@@ -235,8 +235,8 @@ void BM_Wq10Transport(benchmark::State& state)
     ModelArrays& a = *c.m;
     const double before = bench::peakMegabytes();
     for (auto _ : state) {
-        clearLosses(a, 3);
-        WQ10_DIFFUSION(a);
+        clearLosses(a, WaterQualityModel::Detailed);
+        WQ10_DIFFUSION(a, conditions());
         WQ10_UPDATE(a);
         benchmark::ClobberMemory();
     }
@@ -282,7 +282,7 @@ void BM_Wq10Reference(benchmark::State& state)
     }
     const double before = bench::peakMegabytes();
     for (auto _ : state) {
-        clearLosses(a, 3);
+        clearLosses(a, WaterQualityModel::Detailed);
         SCATTER_ELEMENT_PRODUCTS(a.LAYER_NELEM, a.ACTIVE_ELEM_NLAYER, a.ELEM_LIST_NODES, scatter, a.ELEM_ADV_MAT,
                                  a.ELEM_DIFF_MAT_X, a.ELEM_DIFF_MAT_Y);
         BUILD_LAYER_ELEMENT_MATRICES(a.LAYER_NELEM, a.ACTIVE_ELEM_NLAYER, a.ELEM_LIST, a.ELEM_LIST_NODES, advection,

@@ -159,7 +159,7 @@ void BM_ResultStep(benchmark::State& state)
         };
         const auto result = [&] {
             gc.TIME = time += 60.0;
-            resultStep(d, *m, fid, ier);
+            resultStep(d, *m, fid, ier, conditions());
         };
         const auto timed = [](const auto& f) {
             const auto t0 = clock::now();
@@ -200,7 +200,7 @@ void BM_PrintStep(benchmark::State& state)
         f = std::freopen(path.c_str(), "wb", f);
         setPrintFile(f);
         state.ResumeTiming();
-        printStep(d, *m);
+        printStep(d, *m, conditions(), constants());
         std::fflush(f);
     }
     setPrintFile(nullptr);
@@ -307,7 +307,7 @@ void BM_Echo(benchmark::State& state)
         f = std::freopen(path.c_str(), "wb", f);
         setPrintFile(f);
         state.ResumeTiming();
-        echoRunConditions(d, *m, grid);
+        echoRunConditions(d, *m, grid, conditions());
         std::fflush(f);
         state.PauseTiming();
         std::ifstream in(path);

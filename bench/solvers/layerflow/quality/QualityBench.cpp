@@ -219,7 +219,7 @@ void BM_WQ10Kinetics(benchmark::State& state)
     QualityCase& c = sharedCase();
     const double before = bench::peakMegabytes();
     for (auto _ : state) {
-        WQ10_KINETICS(*c.m);
+        WQ10_KINETICS(*c.m, conditions());
         benchmark::ClobberMemory();
     }
     report(state, c, before);
@@ -254,7 +254,7 @@ void BM_WQ1Kinetics(benchmark::State& state)
     QualityCase& c = sharedCase();
     const double before = bench::peakMegabytes();
     for (auto _ : state) {
-        WQ1_KINETICS(*c.m);
+        WQ1_KINETICS(*c.m, conditions());
         benchmark::ClobberMemory();
     }
     report(state, c, before);
@@ -265,7 +265,7 @@ void BM_WQ6Kinetics(benchmark::State& state)
     QualityCase& c = sharedCase();
     const double before = bench::peakMegabytes();
     for (auto _ : state) {
-        WQ6_KINETICS(*c.m);
+        WQ6_KINETICS(*c.m, conditions());
         benchmark::ClobberMemory();
     }
     report(state, c, before);

@@ -170,8 +170,9 @@ void BM_SuspendedReference(benchmark::State& state)
     TransportBatch b;
     b.nodes = nn;
     for (std::size_t s = 0; s < kSuspended; ++s) b.vertical.push_back({&c.terms[s], &c.field[s], &c.diffs[s]});
-    const TransportCoefficients co{gc.ITYPE_SUS,      gc.DTYPE_SUS,         &c.w.suspended.DX,   &c.w.suspended.DY,
-                                   &c.w.suspended.DV, &m.SUS_DIFFUSION_A21, &m.SUS_DIFFUSION_A22};
+    const TransportCoefficients co{gc.suspendedHorizontal(), gc.suspendedVertical(), &c.w.suspended.DX,
+                                   &c.w.suspended.DY,        &c.w.suspended.DV,      &m.SUS_DIFFUSION_A21,
+                                   &m.SUS_DIFFUSION_A22};
     const double before = bench::peakMegabytes();
     for (auto _ : state) {
         for (auto& t : c.terms) t.fill(0.0);

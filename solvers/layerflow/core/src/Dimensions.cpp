@@ -30,7 +30,7 @@ void applySwitchCounts(Dimensions& d, const SizingInputs& in)
     d.NGRAIN_SED = sed ? std::max(in.NGRAIN_MAX, 1) : 1;
     d.NBED_SED = sed ? 15 : 1;
     d.NINFLOW_PT = in.inflowPointsOn() ? in.NINFLOW : 1;
-    d.NHEAT_SERIES = den && in.HEAT_SERIES_MODE == 1 ? in.T_Q_SURF_NUMBER : 1;
+    d.NHEAT_SERIES = den && in.heatSeries() ? in.T_Q_SURF_NUMBER : 1;
     d.NWIND_SERIES = in.windSeries() ? in.T_WIND_NUMBER : 1;
 }
 

@@ -54,11 +54,11 @@ void wetLayerDensity(Run& r, DryLayers dry)
 // The water-quality boundary routine of the model in use.
 void qualityBoundary(Run& r)
 {
-    switch (r.gc.waterQualityModelNumber()) {
-    case 1: WQ1_BOUNDARY(r.m, r.gc); break;
-    case 2: WQ6_BOUNDARY(r.m, r.gc); break;
-    case 3: WQ10_BOUNDARY(r.m, r.gc); break;
-    default: break;
+    switch (r.gc.qualityModel()) {
+    case WaterQualityModel::Single: WQ1_BOUNDARY(r.m, r.gc); break;
+    case WaterQualityModel::Simple: WQ6_BOUNDARY(r.m, r.gc); break;
+    case WaterQualityModel::Detailed: WQ10_BOUNDARY(r.m, r.gc); break;
+    case WaterQualityModel::None: break;
     }
 }
 
@@ -130,9 +130,9 @@ void restartResetModels(Run& r)
         for (I32 k = 1; k <= nlayer; ++k)
             for (I32 i = 1; i <= nnode; ++i) m.DENSITY(i, k) = KNUDSEN_DENSITY(m.TEMPERATURE(i, k), m.CHLORINITY(i, k));
     }
-    switch (gc.waterQualityModelNumber()) {
-    case 1: copyField(m.COD, m.COD_INIT); break;
-    case 2:
+    switch (gc.qualityModel()) {
+    case WaterQualityModel::Single: copyField(m.COD, m.COD_INIT); break;
+    case WaterQualityModel::Simple:
         copyField(m.COD, m.COD_INIT);
         copyField(m.TIN6, m.TIN6_INIT);
         copyField(m.TON6, m.TON6_INIT);
@@ -140,7 +140,7 @@ void restartResetModels(Run& r)
         copyField(m.RON6, m.RON6_INIT);
         copyField(m.DO6, m.DO6_INIT);
         break;
-    case 3:
+    case WaterQualityModel::Detailed:
         copyField(m.CHL10, m.CHL10_INIT);
         copyField(m.ZPN10, m.ZPN10_INIT);
         copyField(m.RIN10, m.RIN10_INIT);
@@ -152,7 +152,7 @@ void restartResetModels(Run& r)
         copyField(m.DO10, m.DO10_INIT);
         copyField(m.SS10, m.SS10_INIT);
         break;
-    default: break;
+    case WaterQualityModel::None: break;
     }
     if (!gc.sedimentModel()) return;
     // The bed: no change yet, each class's erodible store from the exchange
@@ -226,21 +226,21 @@ void elementGravityDensity(Run& r, const solver::FArray<double, 2>& density)
 // writes last (and at start-up) enter the next update.
 void waterQualityStage1(Run& r)
 {
-    clearLosses(r.m, 1);
+    clearLosses(r.m, WaterQualityModel::Single);
     WQ1_DIFFUSION(r.m, r.gc);
     WQ1_KINETICS(r.m, r.gc);
     WQ1_UPDATE(r.m);
-    clearGains(r.m, 1);
+    clearGains(r.m, WaterQualityModel::Single);
     WQ1_BOUNDARY(r.m, r.gc);
 }
 
 void waterQualityStage6(Run& r)
 {
-    clearLosses(r.m, 2);
+    clearLosses(r.m, WaterQualityModel::Simple);
     WQ6_DIFFUSION(r.m, r.gc);
     WQ6_KINETICS(r.m, r.gc);
     WQ6_UPDATE(r.m);
-    clearGains(r.m, 2);
+    clearGains(r.m, WaterQualityModel::Simple);
     WQ6_BOUNDARY(r.m, r.gc);
 }
 
@@ -261,12 +261,12 @@ void kineticsFrictionVelocity(Run& r)
 void waterQualityStage10(Run& r)
 {
     ModelArrays& m = r.m;
-    clearLosses(m, 3);
+    clearLosses(m, WaterQualityModel::Detailed);
     kineticsFrictionVelocity(r);
     WQ10_DIFFUSION(m, r.gc);
     WQ10_KINETICS(m, r.gc);
     WQ10_UPDATE(m);
-    clearGains(m, 3);
+    clearGains(m, WaterQualityModel::Detailed);
     WQ10_BOUNDARY(m, r.gc);
 }
 
@@ -284,17 +284,17 @@ void passWaterQualityDryLayers(Run& r)
 {
     ModelArrays& m = r.m;
     const I32 nlayer = r.d.NLAYER;
-    switch (r.gc.waterQualityModelNumber()) {
-    case 1: clearDry(m, m.COD, nlayer); break;
-    case 2:
+    switch (r.gc.qualityModel()) {
+    case WaterQualityModel::Single: clearDry(m, m.COD, nlayer); break;
+    case WaterQualityModel::Simple:
         for (Real2* a : {&m.COD, &m.RIN6, &m.RON6, &m.TIN6, &m.TON6}) clearDry(m, *a, nlayer);
         break;
-    case 3:
+    case WaterQualityModel::Detailed:
         clearDry(m, m.CHL10, nlayer);
         clearDry(m, m.ZPN10, nlayer);
         for (Real2* a : {&m.RIN10, &m.RPO10, &m.RDO10, &m.TNI10, &m.TNPO10, &m.TNDO10}) clearDry(m, *a, nlayer);
         break;
-    default: break;
+    case WaterQualityModel::None: break;
     }
 }
 

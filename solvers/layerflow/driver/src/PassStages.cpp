@@ -69,7 +69,7 @@ StageList basePassStages()
         // The arrays kept by position of the surface list follow the final
         // list.
         {"reference slopes", [](Run& r) { referenceSlopes(r.m, r.gc); }},
-        {"roughness", activeRoughness, [](const Run& r) { return r.gc.ROUGH_MODE == 3 || r.gc.ROUGH_MODE == 4; }},
+        {"roughness", activeRoughness, [](const Run& r) { return r.gc.coefficientRoughness(); }},
         {"wind forces", [](Run& r) { refreshWindForces(r.m, r.gc); }},
         {"lumped weights", surfaceLumpedWeights},
         {"lumped areas", surfaceLumpedAreas, pressureOption},

@@ -85,10 +85,14 @@ void groupSlices(Items& items, A& a)
 // reading run lay them out.
 Items densityData(ModelArrays& m) { return {m.TEMPERATURE, m.CHLORINITY}; }
 
-std::vector<Items> waterQualityData(ModelArrays& m, I32 model)
+std::vector<Items> waterQualityData(ModelArrays& m, WaterQualityModel model)
 {
-    if (model == 1) return {{m.COD}};
-    if (model == 2) return {{m.COD, m.TIN6, m.TON6, m.RIN6, m.RON6, m.DO6}};
+    switch (model) {
+    case WaterQualityModel::None: return {};
+    case WaterQualityModel::Single: return {{m.COD}};
+    case WaterQualityModel::Simple: return {{m.COD, m.TIN6, m.TON6, m.RIN6, m.RON6, m.DO6}};
+    case WaterQualityModel::Detailed: break;
+    }
     Items chl, zpn;
     groupSlices(chl, m.CHL10);
     groupSlices(zpn, m.ZPN10);
@@ -521,12 +525,12 @@ void modelBlocks(Run& r, RestartPass& pass)
             if (flag == 1) dataRecords("temperature and chlorinity", {densityData(m)});
         }
     }
-    const I32 model = gc.waterQualityModelNumber();
-    if (model >= 1 && model <= 3) {
+    const WaterQualityModel model = gc.qualityModel();
+    if (model != WaterQualityModel::None) {
         I32 flag = 0;
         if (pass.flag("water-quality flag", flag)) {
             if (pass.reading()) c.WQ_FLAG = flag;
-            if (flag == model) dataRecords("water quality", waterQualityData(m, model), true);
+            if (flag == modelNumber(model)) dataRecords("water quality", waterQualityData(m, model), true);
         }
     }
     if (gc.sedimentModel()) {
@@ -591,7 +595,7 @@ bool restartPass(Run& r, RestartHold& hold, Pass p)
     I32 fileLayers = 0;
     pass.record("time", {fileTime}, false, true);
     pass.record("layer count", {fileLayers}, false, true);
-    const bool oneLayer = gc.START_TIME == 0.0 && gc.LAYER_MODE != 0 && nlayer >= 2 && fileLayers == 1;
+    const bool oneLayer = gc.START_TIME == 0.0 && !gc.fixedInterfaces() && nlayer >= 2 && fileLayers == 1;
     if (oneLayer) {
         // Only the depths are taken: NNODE integers, three velocity fields
         // and the closing NNODE integers are skipped.
@@ -724,7 +728,7 @@ std::vector<std::string> runStateArrays(const Run& r)
 {
     std::vector<std::string> names = runStateArrays();
     // Without the pressure option nothing reads the pressure.
-    if (r.gc.PRSS_FRX != 1) names.erase(std::remove(names.begin(), names.end(), "POISSON_PRESSURE"), names.end());
+    if (!r.gc.poissonPressure()) names.erase(std::remove(names.begin(), names.end(), "POISSON_PRESSURE"), names.end());
     names.insert(names.end(), r.variant.runState.begin(), r.variant.runState.end());
     return names;
 }
@@ -804,7 +808,7 @@ void restartOutput(Run& r)
             for (const Items& items : records) put(items);
         };
         if (gc.densityModel()) block(c.DEN_FLAG, {densityData(m)});
-        if (gc.waterQualityModel()) block(c.WQ_FLAG, waterQualityData(m, gc.waterQualityModelNumber()));
+        if (gc.waterQualityModel()) block(c.WQ_FLAG, waterQualityData(m, gc.qualityModel()));
         if (gc.sedimentModel()) {
             block(c.SED_FLAG, sedimentData(m, gc.NGRAIN));
             if (gc.suspendedLoad()) block(c.SUS_FLAG, suspendedData(m, gc.NGRAIN));

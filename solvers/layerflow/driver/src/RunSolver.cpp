@@ -20,45 +20,45 @@
 
 namespace layerflow {
 
-HydraulicStages surveyStages(RunInput& in, ModelArrays& m)
+HydraulicStages surveyStages(RunInput& in, ModelArrays& m, GlobalConditions& gc, const Constants& c)
 {
     HydraulicStages stages;
-    stages.surveySections = [&in, &m] {
+    stages.surveySections = [&in, &m, &c] {
         const Dimensions& d = in.dims;
         readSurveySections(d.NNODE, d.NSECTION_PT, in.NODE_X, in.NODE_Y, m.DEPTH_INIT, m.BED_ELEV, m.NODE_SURVEY_SET,
-                           in.fid, in.ier);
+                           in.fid, in.ier, c);
     };
-    stages.referenceSections = [&in, &m] {
+    stages.referenceSections = [&in, &m, &gc] {
         const Dimensions& d = in.dims;
         readReferenceSections(d.NNODE, d.NSECTION, d.NSECTION_PT, m.GROUP_NSECTION, m.SECTION_LEFT_NODE,
                               m.SECTION_RIGHT_NODE, m.SECTION_NNODE, m.SECTION_NODES, m.LAY_AREA, m.NODE_LAY_GROUP,
-                              m.LAY_DM_PAR, m.LAY_DM_LV, in.fid, in.ier);
+                              m.LAY_DM_PAR, m.LAY_DM_LV, in.fid, in.ier, gc);
     };
     return stages;
 }
 
-void readRunConditions(RunInput& in, ModelArrays& m, const Variant& variant)
+void readRunConditions(RunInput& in, ModelArrays& m, GlobalConditions& gc, Constants& c, const Variant& variant)
 {
-    HydraulicStages stages = surveyStages(in, m);
+    HydraulicStages stages = surveyStages(in, m, gc, c);
     stages.eddyMethods = variant.eddyMethods;
-    if (variant.hydraulicStages) variant.hydraulicStages(in, m, stages);
-    READ_HYDRAULIC_CONDITIONS(in.dims, m, in.fid, in.ier, stages);
-    if (conditions().inflowPointsOn()) READ_INFLOW_POINTS(in.dims, m, in.fid, in.ier);
-    READ_DENSITY_CONDITIONS(in.dims, m, in.fid, in.ier, conditions(), constants(), variant.density);
-    if (conditions().waterQualityAsked()) {
-        READ_WQ_INITIAL(in.dims, m, in.fid, in.ier, conditions(), variant.wqInitial);
-        READ_WQ_KINETICS(in.dims, m, in.fid, in.ier, conditions(), constants(), variant.wqKinetics);
-        READ_WQ_BOUNDARY(in.dims, m, in.fid, in.ier);
+    if (variant.hydraulicStages) variant.hydraulicStages(in, m, gc, stages);
+    READ_HYDRAULIC_CONDITIONS(in.dims, m, in.fid, in.ier, gc, stages);
+    if (gc.inflowPointsOn()) READ_INFLOW_POINTS(in.dims, m, in.fid, in.ier, gc);
+    READ_DENSITY_CONDITIONS(in.dims, m, in.fid, in.ier, gc, c, variant.density);
+    if (gc.waterQualityAsked()) {
+        READ_WQ_INITIAL(in.dims, m, in.fid, in.ier, gc, variant.wqInitial);
+        READ_WQ_KINETICS(in.dims, m, in.fid, in.ier, gc, c, variant.wqKinetics);
+        READ_WQ_BOUNDARY(in.dims, m, in.fid, in.ier, gc);
     }
-    if (conditions().sedimentModel()) READ_SEDIMENT(in.dims, m, in.fid, in.ier);
+    if (gc.sedimentModel()) READ_SEDIMENT(in.dims, m, in.fid, in.ier, gc, c);
 }
 
-void startUpRun(RunInput& in, ModelArrays& m, const Variant& variant)
+void startUpRun(RunInput& in, ModelArrays& m, GlobalConditions& gc, Constants& c, const Variant& variant)
 {
     allocateModelArrays(m, in.dims, false, variant.arrays);
-    setConstantsBlock(constants());
-    readRunConditions(in, m, variant);
-    if (variant.endOfStartUp) variant.endOfStartUp(in, m);
+    setConstantsBlock(c);
+    readRunConditions(in, m, gc, c, variant);
+    if (variant.endOfStartUp) variant.endOfStartUp(in, m, gc, c);
 }
 
 namespace {
@@ -81,10 +81,9 @@ Grid gridOf(Input&& in)
 
 Grid inputGrid(const RunInput& in) { return gridOf(in); }
 
-void applySedimentTest(RunInput& in, const SedimentTest& test)
+void applySedimentTest(RunInput& in, GlobalConditions& gc, const SedimentTest& test)
 {
     if (!test.bed) return;
-    GlobalConditions& gc = conditions();
     gc.icon(13) = 1;
     gc.icon(12) = test.suspended ? 1 : 0;
     SizingInputs si;
@@ -103,13 +102,17 @@ void applySedimentTest(RunInput& in, const SedimentTest& test)
 
 void RUN_SOLVER(RunInput& in, const Variant& variant)
 {
-    applySedimentTest(in, variant.sedimentTest);
+    // The run's records, handed down from here: the conditions that the
+    // main program filled and the constants block.
+    GlobalConditions& gc = conditions();
+    Constants& c = constants();
+    applySedimentTest(in, gc, variant.sedimentTest);
     ModelArrays m;
-    startUpRun(in, m, variant);
-    checkLayerMode(conditions());
-    checkPressureOption(conditions());
+    startUpRun(in, m, gc, c, variant);
+    checkLayerMode(gc);
+    checkPressureOption(gc);
     const Grid grid = gridOf(std::move(in));
-    Run run{grid, in.dims, m, conditions(), constants(), variant, in.fid, in.ier, RunState{}, nullptr, nullptr};
+    Run run{grid, in.dims, m, gc, c, variant, in.fid, in.ier, RunState{}, nullptr, nullptr};
     startUpMesh(run);
     startUpState(run);
     runTimeLoop(run);

@@ -78,12 +78,11 @@ void openPrintFile(const GlobalConditions& gc)
     g_print = gc.PRINT_FILE.empty() ? nullptr : std::fopen(gc.PRINT_FILE.c_str(), "wb");
     if (!g_print) stopWith({"", " EXTERNAL TEXT FILE ERROR . CHECK OUTPUT FILE . "});
     setPrintFile(g_print, gc.PRINT_FILE);
-    g_printHook = solver::addExitHook([] {
+    g_printHook = solver::addExitHook([name = gc.PRINT_FILE] {
         setPrintFile(nullptr);
         const int error = closePrint();
         if (error != 0 && !printWriteReported()) {
-            throw std::runtime_error("Write error on the print file \"" + conditions().PRINT_FILE +
-                                     "\": " + std::strerror(error));
+            throw std::runtime_error("Write error on the print file \"" + name + "\": " + std::strerror(error));
         }
     });
 }
@@ -98,9 +97,8 @@ void requirePositiveSteps(std::int32_t steps, const char* key)
     }
 }
 
-void readMesh(CalcAccess& calc, RunInput& in)
+void readMesh(CalcAccess& calc, RunInput& in, const GlobalConditions& gc)
 {
-    GlobalConditions& gc = conditions();
     const std::int32_t nn = std::max(gc.NNODE, 0), ne = std::max(gc.NELEM, 0);
     in.NODE_X.allocate(nn);
     in.NODE_Y.allocate(nn);
@@ -140,9 +138,8 @@ std::int32_t storedSwitch(int i, std::int32_t key)
     }
 }
 
-void readSwitches(CalcAccess& calc)
+void readSwitches(CalcAccess& calc, GlobalConditions& gc)
 {
-    GlobalConditions& gc = conditions();
     std::fill(std::begin(gc.ICON), std::end(gc.ICON), 0);
     static const int keys[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 14, 15};
     for (int i : keys) {
@@ -176,17 +173,15 @@ void openCalculationFile(RunInput& in, const std::string& path)
     UMBO_INITOPTION_F2C(&option, &in.ier);
 }
 
-void checkWindSwitch()
+void checkWindSwitch(const GlobalConditions& gc)
 {
-    const GlobalConditions& gc = conditions();
     if (!gc.noWind() && !gc.constantWind() && !gc.windSeries()) {
         stopWith({" Key \"ICON_14\": the wind switch is" + iw(gc.icon(14), 12) + "; it must be 0, 1 or 2."});
     }
 }
 
-void prepareRun(RunInput& in, const MainOptions& options)
+void prepareRun(RunInput& in, GlobalConditions& gc, const MainOptions& options)
 {
-    GlobalConditions& gc = conditions();
     CalcAccess calc(in.fid, in.ier);
 
     // Job start time.
@@ -213,10 +208,10 @@ void prepareRun(RunInput& in, const MainOptions& options)
     }
 
     // Mesh.
-    readMesh(calc, in);
+    readMesh(calc, in, gc);
 
     // Switches and the combinations they forbid.
-    readSwitches(calc);
+    readSwitches(calc, gc);
     if (gc.densityModel() && gc.noWind()) {
         stopWith({" 密度の拡散係数計算を行う場合は、水面せん断力（風向・風速）を設定してください"});
     }
@@ -226,7 +221,7 @@ void prepareRun(RunInput& in, const MainOptions& options)
     if (options.simpleModelNeedsDensity && gc.densityModelOff() && gc.simpleEcosystemModel()) {
         stopWith({" 生態系（簡易）モデル拡散計算を行う場合は、密度の拡散係数計算も行ってください"});
     }
-    checkWindSwitch();
+    checkWindSwitch(gc);
 
     // Counts of the switched models.
     SizingInputs si;
@@ -257,7 +252,7 @@ void prepareRun(RunInput& in, const MainOptions& options)
     if (options.meteoSeries && gc.densityModel()) {
         calc.integer("QS_PARA", gc.HEAT_SERIES_MODE);
         si.HEAT_SERIES_MODE = gc.HEAT_SERIES_MODE;
-        if (gc.HEAT_SERIES_MODE == 1) {
+        if (gc.heatSeries()) {
             calc.integer("T_Q_SURF_NUMBER", si.T_Q_SURF_NUMBER);
             if (si.T_Q_SURF_NUMBER < 1) {
                 stopWith({" Key \"T_Q_SURF_NUMBER\": the heat series has" + iw(si.T_Q_SURF_NUMBER, 12) +
@@ -270,7 +265,7 @@ void prepareRun(RunInput& in, const MainOptions& options)
     const std::int32_t nphyto = gc.detailedEcosystemModel() ? si.MPN_COUNT : 1;
     const std::int32_t nzoo = gc.detailedEcosystemModel() ? si.ZPN_COUNT : 1;
     in.sizes = READ_CONDITION_SIZES(in.ELEM_N1.data(), in.ELEM_N2.data(), in.ELEM_N3.data(), gc.NELEM, gc.NNODE, nphyto,
-                                    nzoo, in.fid, in.ier);
+                                    nzoo, in.fid, in.ier, gc);
     si.NINFLOW = in.sizes.NINFLOW_MAX;
     Dimensions& d = in.dims;
     applySwitchCounts(d, si);
@@ -358,7 +353,8 @@ int SOLVER_MAIN(int argc, char** argv, const RunSolverFn& run, const MainOptions
     if (argc != 2) stopWith({" Input File not specified."});
     RunInput in;
     openCalculationFile(in, argv[1]);
-    prepareRun(in, options);
+    // The process's conditions: filled here, then read by the run.
+    prepareRun(in, conditions(), options);
     if (run) run(in);
     finishRun(in);
     return 0;

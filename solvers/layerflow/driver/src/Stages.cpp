@@ -15,11 +15,11 @@ bool densityOn(const Run& r) { return r.gc.densityModel(); }
 bool qualityOn(const Run& r) { return r.gc.waterQualityModel(); }
 bool sedimentOn(const Run& r) { return r.gc.sedimentModel(); }
 bool layered(const Run& r) { return r.d.NLAYER >= 2; }
-bool relayered(const Run& r) { return r.d.NLAYER >= 2 && r.gc.LAYER_MODE > 0; }
-bool sectionLayers(const Run& r) { return r.d.NLAYER >= 2 && r.gc.LAYER_MODE == 1; }
-bool surfaceLayers(const Run& r) { return r.d.NLAYER >= 2 && r.gc.LAYER_MODE == 2; }
+bool relayered(const Run& r) { return r.d.NLAYER >= 2 && r.gc.movingInterfaces(); }
+bool sectionLayers(const Run& r) { return r.d.NLAYER >= 2 && r.gc.sectionInterfaces(); }
+bool surfaceLayers(const Run& r) { return r.d.NLAYER >= 2 && r.gc.nodeInterfaces(); }
 bool startsFresh(const Run& r) { return r.state.freshStart; }
-bool pressureOption(const Run& r) { return r.gc.PRSS_FRX == 1; }
+bool pressureOption(const Run& r) { return r.gc.poissonPressure(); }
 
 namespace {
 

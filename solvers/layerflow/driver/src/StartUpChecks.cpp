@@ -6,14 +6,14 @@ namespace layerflow {
 
 void checkLayerMode(const GlobalConditions& gc)
 {
-    if (gc.LAYER_MODE < 0 || gc.LAYER_MODE > 2) {
+    if (!gc.knownLayerMode()) {
         stopWith({" Key \"LAY_FRX\": the layer-interface mode is" + iw(gc.LAYER_MODE, 12) + "; it must be 0, 1 or 2."});
     }
 }
 
 void checkPressureOption(const GlobalConditions& gc)
 {
-    if (gc.PRSS_FRX != 1 || (gc.NBOUND == 0 && !gc.inflowPointsOn())) return;
+    if (!gc.poissonPressure() || (gc.NBOUND == 0 && !gc.inflowPointsOn())) return;
     stopWith({" Key \"PRSS_FRX\": the pressure option (1) runs closed basins only;",
               " this case has" + iw(gc.NBOUND, 4) + " open boundary groups and inflow points " +
                   (gc.inflowPointsOn() ? "on" : "off") + "."});

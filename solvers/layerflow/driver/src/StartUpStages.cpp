@@ -102,7 +102,7 @@ StageList baseStateStages()
              // The model flags of the plot record.
              const GlobalConditions& gc = r.gc;
              if (gc.densityModel()) r.c.DEN_FLAG = 1;
-             if (gc.waterQualityModel()) r.c.WQ_FLAG = gc.waterQualityModelNumber();
+             if (gc.waterQualityModel()) r.c.WQ_FLAG = modelNumber(gc.qualityModel());
              if (gc.suspendedLoad()) r.c.SUS_FLAG = 1;
              if (gc.sedimentModel()) r.c.SED_FLAG = 1;
          }},
@@ -154,7 +154,7 @@ StageList baseStateStages()
          [](Run& r) { inflowPositions(r, r.m.WQ_INFLOW_NODE, r.gc.NINFLOW_WQ, r.m.WQ_INFLOW_POS, false); },
          [](const Run& r) { return r.gc.inflowPointsOn() && r.gc.waterQualityAsked(); }},
         {"node speeds", [](Run& r) { nodeSpeeds(r.m, r.d.NNODE, r.d.NLAYER); }},
-        {"manning factors", manningFactors, [](const Run& r) { return r.gc.ROUGH_MODE == 1 || r.gc.ROUGH_MODE == 2; }},
+        {"manning factors", manningFactors, [](const Run& r) { return r.gc.manningRoughness(); }},
         {"gravity density", [](Run& r) { elementGravityDensity(r, r.m.DENSITY); }, densityOn},
         {"start-up coefficients", [](Run& r) { INIT_STEP_COEFFICIENTS(r.grid, r.m, r.gc, r.c); }},
         {"layer flux", [](Run& r) { CORRECT_LAYER_FLUX(r.m, r.gc); }, layered},

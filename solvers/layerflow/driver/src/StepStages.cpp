@@ -98,7 +98,7 @@ StageList baseStepStages()
         {"surface density weights", [](Run& r) { layerTensor4(r.m, 1, 1); }, densityOn},
         {"surface level weights", [](Run& r) { pressWeights(r.m, r.gc, 1, 1, false); }},
         {"wind", [](Run& r) { WIND_STRESS_NODES(r.m, r.gc, r.c); }, [](const Run& r) { return r.gc.windSeries(); }},
-        {"heat budget", heatBudgetStage, [](const Run& r) { return densityOn(r) && r.gc.HEAT_SERIES_MODE == 1; }},
+        {"heat budget", heatBudgetStage, [](const Run& r) { return densityOn(r) && r.gc.heatSeries(); }},
         {"surface heat", surfaceHeatStage, densityOn},
         {"node volumes", [](Run& r) { surfaceNodeVolumes(r.m, r.gc, r.d.NNODE); }},
         {"eddy viscosity", [](Run& r) { EDDY_VISCOSITY(r.m, r.gc, r.c); }},
@@ -130,7 +130,7 @@ StageList baseStepStages()
         {"corrected layer flux", [](Run& r) { CORRECT_LAYER_FLUX(r.m, r.gc); },
          [](const Run& r) { return pressureOption(r) && layered(r); }},
         {"richardson", [](Run& r) { RICHARDSON_KZ(r.m, r.gc, r.c); },
-         [](const Run& r) { return r.gc.IDV_PARA == 3 || r.gc.IDVP_PARA == 3 || r.gc.DTYPE_SUS == 3; }},
+         [](const Run& r) { return r.gc.richardsonDiffusion(); }},
         // The scalars: the advection matrices of the step's velocities, then
         // the density and the water-quality model that are on.
         {"scalar matrices", [](Run& r) { scalarAdvectionMatrices(r.m); }},

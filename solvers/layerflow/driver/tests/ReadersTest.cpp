@@ -42,13 +42,13 @@ protected:
     {
         const std::string file = makeCase(build);
         layerflow::openCalculationFile(in_, file);
-        layerflow::prepareRun(in_);
+        layerflow::prepareRun(in_, conditions());
     }
     void readAll(const Build& build)
     {
         prepare(build);
         layerflow::allocateModelArrays(a_, in_.dims, false);
-        layerflow::READ_HYDRAULIC_CONDITIONS(in_.dims, a_, in_.fid, in_.ier);
+        layerflow::READ_HYDRAULIC_CONDITIONS(in_.dims, a_, in_.fid, in_.ier, conditions());
     }
 
     RunInput in_;
@@ -407,7 +407,7 @@ TEST_F(Readers, SurveyDataLinesEndAtTheHashLine)
     ASSERT_EQ(c.ier, 0);
     const std::vector<std::int32_t> n1 = {1}, n2 = {2}, n3 = {3};
     const layerflow::ConditionSizes s =
-        layerflow::READ_CONDITION_SIZES(n1.data(), n2.data(), n3.data(), 1, kNodes, 1, 1, c.fid, c.ier);
+        layerflow::READ_CONDITION_SIZES(n1.data(), n2.data(), n3.data(), 1, kNodes, 1, 1, c.fid, c.ier, conditions());
     EXPECT_EQ(s.NAREA, 1);
     EXPECT_EQ(s.MAXROW, 3);
 }
@@ -440,7 +440,7 @@ TEST_F(Readers, SizesOfSurveyFilesAndLayerLevels)
     conditions().NNODE = kNodes;
     const std::vector<std::int32_t> n1 = {1}, n2 = {2}, n3 = {3};
     const layerflow::ConditionSizes s =
-        layerflow::READ_CONDITION_SIZES(n1.data(), n2.data(), n3.data(), 1, kNodes, 1, 1, c.fid, c.ier);
+        layerflow::READ_CONDITION_SIZES(n1.data(), n2.data(), n3.data(), 1, kNodes, 1, 1, c.fid, c.ier, conditions());
     EXPECT_EQ(conditions().SURVEY_MODE, 1);
     EXPECT_EQ(conditions().LAYER_MODE, 1);
     EXPECT_EQ(conditions().NLEVEL_GROUP, 2);

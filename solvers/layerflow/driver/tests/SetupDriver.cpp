@@ -12,7 +12,7 @@ int main(int argc, char** argv)
         return layerflow::SOLVER_MAIN(argc, argv, [](layerflow::RunInput& in) {
             layerflow::ModelArrays arrays;
             layerflow::allocateModelArrays(arrays, in.dims, false);
-            layerflow::READ_HYDRAULIC_CONDITIONS(in.dims, arrays, in.fid, in.ier);
+            layerflow::READ_HYDRAULIC_CONDITIONS(in.dims, arrays, in.fid, in.ier, layerflow::conditions());
         });
     });
 }

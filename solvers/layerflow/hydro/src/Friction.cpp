@@ -190,7 +190,7 @@ void COMPUTE_FRICTION(ModelArrays& m, const GlobalConditions& gc, const Constant
     layerThickness(m, c, 1, 1, in.thick);
     bedFriction(m, gc, c, BedFrictionForm::Step);
     frictionFactors(m, c, nact, roots);
-    if (gc.NLAYER >= 2 && gc.LAY_FRC_PARA == 0) interfaceFriction(m, gc, c, 1, 1, InterfaceBase::Stored);
+    if (gc.NLAYER >= 2 && gc.manningInterfaces()) interfaceFriction(m, gc, c, 1, 1, InterfaceBase::Stored);
     layerMassMatrices(m, 1, 1, in.thick);
     layerNodeWeights(m, 1, 1, in.thick);
     velocityRanges(m, nact, x.maxLayer);
@@ -206,7 +206,7 @@ void ELEMENT_LAYER_THICKNESS(ModelArrays& m, const GlobalConditions& gc, const C
         layerThickness(m, c, 2, nl);
         interfaceFriction(m, gc, c, 1, nl - 1, InterfaceBase::Stored);
         layerMassMatrices(m, 2, nl);
-        lumpNodeVolumes(m, gc, 2, gc.PRSS_FRX == 1);
+        lumpNodeVolumes(m, gc, 2, gc.poissonPressure());
         layerNodeWeights(m, 2, nl);
     }
     if (gc.densityModel()) {

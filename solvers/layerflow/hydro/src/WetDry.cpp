@@ -28,13 +28,16 @@ Scalars scalarsOf(ModelArrays& m, const GlobalConditions& gc)
 {
     Scalars s;
     if (gc.densityModel()) s.fields = {&m.CHLORINITY, &m.TEMPERATURE};
-    const std::int32_t wq = gc.waterQualityModelNumber();
-    if (wq == 1) s.fields.push_back(&m.COD);
-    if (wq == 2)
+    switch (gc.qualityModel()) {
+    case WaterQualityModel::None: break;
+    case WaterQualityModel::Single: s.fields.push_back(&m.COD); break;
+    case WaterQualityModel::Simple:
         for (Field2* f : {&m.COD, &m.TIN6, &m.TON6, &m.RIN6, &m.RON6, &m.DO6}) s.fields.push_back(f);
-    if (wq == 3) {
+        break;
+    case WaterQualityModel::Detailed:
         s.groups = {&m.CHL10, &m.ZPN10};
         for (Field2* f : {&m.RIN10, &m.RPO10, &m.RDO10, &m.TNI10, &m.TNPO10, &m.TNDO10, &m.DO10}) s.fields.push_back(f);
+        break;
     }
     if (gc.suspendedLoad()) s.sediment = &m.SUS_CONC;
     return s;

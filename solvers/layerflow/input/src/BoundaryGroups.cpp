@@ -53,9 +53,8 @@ void storeSeries(solver::FArray<double, 2>& time, solver::FArray<double, 2>& val
 
 } // namespace
 
-void readBoundaryGroups(const Dimensions& d, ModelArrays& a, int fid, int& ier)
+void readBoundaryGroups(const Dimensions& d, ModelArrays& a, int fid, int& ier, GlobalConditions& gc)
 {
-    GlobalConditions& gc = conditions();
     CalcAccess calc(fid, ier);
     gc.NTIDE_BC = gc.NLEVEL_BC = gc.NDISCH_BC = gc.NHQ_BC = 0;
     if (gc.NBOUND <= 0) return;

@@ -21,9 +21,8 @@ constexpr int kSurveyLinesMax = 9999;
 bool seriesOk(std::int32_t n) { return n >= 1 && n <= kSeriesMax; }
 
 // Boundary groups.
-void boundaryGroups(CalcAccess& calc, ConditionSizes& s)
+void boundaryGroups(CalcAccess& calc, ConditionSizes& s, GlobalConditions& gc)
 {
-    GlobalConditions& gc = conditions();
     calc.bcCount("IPON_PARM", gc.NBOUND);
     s.SERIES_LONGEST = 1;
     s.TIDE_LONGEST = 1;
@@ -95,9 +94,9 @@ std::int32_t groupSeries(CalcAccess& calc, int g, const char* item, std::int32_t
 }
 
 // Inflow/outflow points.
-void inflowPoints(CalcAccess& calc, std::int32_t NNODE, std::int32_t nphyto, std::int32_t nzoo, ConditionSizes& s)
+void inflowPoints(CalcAccess& calc, std::int32_t NNODE, std::int32_t nphyto, std::int32_t nzoo, ConditionSizes& s,
+                  const GlobalConditions& gc)
 {
-    const GlobalConditions& gc = conditions();
     s.NINFLOW_MAX = 0;
     if (!gc.inflowPointsOn()) return;
     std::int32_t count = 0;
@@ -113,22 +112,17 @@ void inflowPoints(CalcAccess& calc, std::int32_t NNODE, std::int32_t nphyto, std
         std::int32_t n =
             groupSeries(calc, g, "ETCBQQ_00", 1, {G + "  番目の流入出点に流入出量が" + "正しく設定されていません"});
         s.SERIES_LONGEST = std::max(s.SERIES_LONGEST, n);
-        const int wq = gc.waterQualityModelNumber();
-        if (wq == 0) continue;
+        if (!gc.waterQualityAsked()) continue;
         std::int32_t cod = 0;
         calc.complexInteger("IN_OUT_FLOW_CB", g, "INCOD_PRT", cod);
         if (cod == 0) stopWith({G + "  番目の流入出点に拡散計算の" + "負荷量が設定されていません"});
-        if (wq == 1 && cod != 1) {
-            stopWith({"単一物質の拡散計算が選択されています",
-                      G + "  番目の流入出点に単一物質の" + "負荷量を設定してください"});
-        }
-        if (wq == 2 && cod != 2) {
-            stopWith({"生態系（簡易）モデルの拡散計算が選択されています",
-                      G + "  番目の流入出点に生態系（簡易）モデルの" + "負荷量を設定してください"});
-        }
-        if (wq == 3 && cod != 3) {
-            stopWith({"生態系（詳細）モデルの拡散計算が選択されています",
-                      G + "  番目の流入出点に生態系（詳細）モデルの" + "負荷量を設定してください"});
+        // The loads of a group are those of the model: "INCOD_PRT" is its number.
+        const WaterQualityModel wq = gc.qualityModel();
+        if (wq != WaterQualityModel::None && cod != modelNumber(wq)) {
+            static const char* const kModelNames[] = {"単一物質", "生態系（簡易）モデル", "生態系（詳細）モデル"};
+            const std::string name = kModelNames[modelNumber(wq) - 1];
+            stopWith({name + "の拡散計算が選択されています",
+                      G + "  番目の流入出点に" + name + "の" + "負荷量を設定してください"});
         }
         if (cod == 1) {
             n = groupSeries(calc, g, "COD_CB_IN1", 1,
@@ -183,11 +177,10 @@ int surveyDataLines(const std::string& path)
 }
 
 // Survey files.
-void surveyFiles(CalcAccess& calc, ConditionSizes& s)
+void surveyFiles(CalcAccess& calc, ConditionSizes& s, GlobalConditions& gc)
 {
-    GlobalConditions& gc = conditions();
     calc.integer("IBH_00", gc.SURVEY_MODE);
-    if (gc.SURVEY_MODE != 1) {
+    if (!gc.surveySections()) {
         s.NAREA = 1;
         s.MAXROW = 1;
         return;
@@ -213,11 +206,10 @@ void surveyFiles(CalcAccess& calc, ConditionSizes& s)
 }
 
 // Layer levels.
-void layerLevels(CalcAccess& calc, std::int32_t NNODE, ConditionSizes& s)
+void layerLevels(CalcAccess& calc, std::int32_t NNODE, ConditionSizes& s, GlobalConditions& gc)
 {
-    GlobalConditions& gc = conditions();
     calc.integer("LAY_FRX", gc.LAYER_MODE);
-    if (gc.LAYER_MODE != 1) return;
+    if (!gc.sectionInterfaces()) return;
     solver::FArray<double, 1> area(NNODE);
     calc.nodeReals("LAY_AREA", area.data(), NNODE);
     std::int32_t k = 1;
@@ -363,14 +355,14 @@ void meshNeighbourhoodWidths(const std::int32_t* N1, const std::int32_t* N2, con
 
 ConditionSizes READ_CONDITION_SIZES(const std::int32_t* ELEM_N1, const std::int32_t* ELEM_N2,
                                     const std::int32_t* ELEM_N3, std::int32_t NELEM, std::int32_t NNODE,
-                                    std::int32_t nphyto, std::int32_t nzoo, int fid, int& ier)
+                                    std::int32_t nphyto, std::int32_t nzoo, int fid, int& ier, GlobalConditions& gc)
 {
     CalcAccess calc(fid, ier);
     ConditionSizes s;
-    boundaryGroups(calc, s);
-    inflowPoints(calc, NNODE, nphyto, nzoo, s);
-    surveyFiles(calc, s);
-    layerLevels(calc, NNODE, s);
+    boundaryGroups(calc, s, gc);
+    inflowPoints(calc, NNODE, nphyto, nzoo, s, gc);
+    surveyFiles(calc, s, gc);
+    layerLevels(calc, NNODE, s, gc);
     meshNeighbourhoodWidths(ELEM_N1, ELEM_N2, ELEM_N3, NELEM, NNODE, s);
     return s;
 }

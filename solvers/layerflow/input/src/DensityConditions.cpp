@@ -124,11 +124,11 @@ void regionalDiffusion(CalcAccess& calc, const GlobalConditions& gc, std::int32_
     for (std::int32_t e = 1; e <= NELEM_DEN; ++e) {
         const std::int32_t g = region(e);
         // Region 1 is the unset zone: its triangles keep the defaults.
-        if (g >= 2 && gc.IDH_PARA == 1 && kind(g) != 1) {
+        if (g >= 2 && gc.densityHorizontal().groupCoefficients() && kind(g) != 1) {
             stopWith({std::string("計算条件で密度の拡散係数は直接設定が") + "選択されています。",
                       std::string("「オブジェクトブラウザー：地理情報」でも") + "直接設定を選択してください"});
         }
-        if (g >= 2 && gc.IDH_PARA == 3 && kind(g) != 2) {
+        if (g >= 2 && gc.densityHorizontal().groupRatios() && kind(g) != 2) {
             stopWith({std::string("計算条件で密度の拡散係数は渦動粘性係数に対する倍率が") + "選択されています。",
                       std::string("「オブジェクトブラウザー：地理情報」でも") +
                           "渦動粘性係数に対する倍率を選択してください"});
@@ -228,7 +228,7 @@ void readLayerInitialValues(CalcAccess& calc, GlobalConditions& gc, std::int32_t
 {
     const std::int32_t NLAYER = gc.NLAYER;
     calc.integer("DEN_INT_P", gc.DEN_INT_P);
-    if (gc.DEN_INT_P == 0) {
+    if (gc.densityLayerInitial()) {
         const RowMessage m2 = [](std::int32_t l) {
             return Lines{" 第" + iw(l, 3) + " 層の密度の初期条件（水温・塩素量）が" + "正しく設定されていません"};
         };
@@ -255,9 +255,9 @@ void readDiffusionCoefficients(CalcAccess& calc, GlobalConditions& gc, std::int3
     calc.integer("IDV_PARA", gc.IDV_PARA);
     const auto vertical = [&]() {
         double v = kDefaultV;
-        if (gc.IDV_PARA == 1) {
+        if (gc.densityVertical().uniformRatio()) {
             calc.real("DEN_RAT_V", v);
-        } else if (gc.IDV_PARA == 2) {
+        } else if (gc.densityVertical().groupRatios()) {
             stopWith(
                 {"密度の水平拡散係数を「全領域一定」と設定した場合", "鉛直拡散係数も「全領域一定」と設定してください"});
         }
@@ -271,7 +271,7 @@ void readDiffusionCoefficients(CalcAccess& calc, GlobalConditions& gc, std::int3
             });
         }
     };
-    if (gc.IDH_PARA == 0) {
+    if (gc.densityHorizontal().uniformCoefficients()) {
         const RowMessage m3 = [](std::int32_t l) {
             return Lines{" 第" + iw(l, 3) + " 層の密度の水平拡散係数が正しく" + "設定されていません"};
         };
@@ -284,7 +284,7 @@ void readDiffusionCoefficients(CalcAccess& calc, GlobalConditions& gc, std::int3
                 DEN_DIFF_V(e, l) = v;
             });
         }
-    } else if (gc.IDH_PARA == 2) {
+    } else if (gc.densityHorizontal().uniformRatios()) {
         double h = kDefaultH;
         calc.real("IDH_RAT_H", h);
         const double v = vertical();
@@ -307,7 +307,7 @@ void readHeatBudget(CalcAccess& calc, const GlobalConditions& gc, const Constant
         requireExtent(HEAT_AIR_TEMP, "HEAT_AIR_TEMP", 1, rows);
         requireExtent(HEAT_HUMIDITY, "HEAT_HUMIDITY", 1, rows);
     };
-    if (gc.HEAT_SERIES_MODE == 1) {
+    if (gc.heatSeries()) {
         const std::int32_t n = T_Q_SURF_NUMBER;
         requireHeatRows(n);
         std::int32_t rows = 0;
@@ -456,7 +456,7 @@ void READ_DENSITY_CONDITIONS(const Dimensions& d, ModelArrays& m, int fid, int& 
 
     // Density model off.
     if (!gc.densityModel()) {
-        if (gc.PRSS_FRX == 1) stopText("圧力計算にポアソン方程式を選択した場合、密度計算を行ってください。");
+        if (gc.poissonPressure()) stopText("圧力計算にポアソン方程式を選択した場合、密度計算を行ってください。");
         readLayerDensities(calc, NLAYER, NNODE, LAYER_DENSITY, TEMP_INIT, CHL_INIT);
         return;
     }
@@ -485,9 +485,8 @@ void READ_DENSITY_CONDITIONS(const Dimensions& d, ModelArrays& m, int fid, int& 
     gc.RHO_WATER = 1000.0;
 
     // Regional values.
-    if (gc.IDH_PARA == 1 || gc.IDH_PARA == 3)
-        regionalDiffusion(calc, gc, NELEM_DEN, DEN_DIFF_H1, DEN_DIFF_H2, DEN_DIFF_V);
-    if (gc.DEN_INT_P == 1) regionalInitialValues(calc, gc, NNODE_DEN, TEMP_INIT, CHL_INIT);
+    if (gc.densityHorizontal().byGroups()) regionalDiffusion(calc, gc, NELEM_DEN, DEN_DIFF_H1, DEN_DIFF_H2, DEN_DIFF_V);
+    if (gc.densityRegionInitial()) regionalInitialValues(calc, gc, NNODE_DEN, TEMP_INIT, CHL_INIT);
 
     // Density boundary conditions of the open-boundary groups.
     if (NBOUND <= 0) return;

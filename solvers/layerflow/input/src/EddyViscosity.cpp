@@ -27,9 +27,9 @@ void preferLargeLayerPages(const Dimensions& d, ModelArrays& a)
 
 } // namespace
 
-void readEddyLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier, std::int32_t& option, EddyMethods numbering)
+void readEddyLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier, const GlobalConditions& gc,
+                    std::int32_t& option, EddyMethods numbering)
 {
-    const GlobalConditions& gc = conditions();
     CalcAccess calc(fid, ier);
     option = 0;
     calc.integer("EDDY_PAR", option);
@@ -55,9 +55,9 @@ void readEddyLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier, std:
     }
 }
 
-void readEddyZones(const Dimensions& d, ModelArrays& a, int fid, int& ier, EddyMethods numbering)
+void readEddyZones(const Dimensions& d, ModelArrays& a, int fid, int& ier, const GlobalConditions& gc,
+                   EddyMethods numbering)
 {
-    const GlobalConditions& gc = conditions();
     CalcAccess calc(fid, ier);
     std::int32_t n = 0;
     calc.complexCount("EDY_CO", n);

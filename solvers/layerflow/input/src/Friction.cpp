@@ -17,15 +17,14 @@ const std::string kBrowser = "「オブジェクトブラウザー：地理情�
 
 } // namespace
 
-void readUniformRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier)
+void readUniformRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier, const GlobalConditions& gc)
 {
-    const GlobalConditions& gc = conditions();
     CalcAccess calc(fid, ier);
     double value = 0.0;
-    if (gc.ROUGH_MODE == 1) {
+    if (gc.uniformManning()) {
         calc.real("ROUGH_CONST_MN", value);
         if (value == 0.0) value = solver::single(0.03f);
-    } else if (gc.ROUGH_MODE == 3) {
+    } else if (gc.uniformFrictionCoefficient()) {
         calc.real("ROUGH_CONST_CO", value);
         if (value == 0.0) value = solver::single(0.003f);
     } else {
@@ -34,13 +33,12 @@ void readUniformRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier
     for (std::int32_t e = 1; e <= d.NELEM; ++e) a.ELEM_MANNING(e) = value;
 }
 
-void readInterfaceLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier)
+void readInterfaceLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier, GlobalConditions& gc)
 {
-    GlobalConditions& gc = conditions();
     CalcAccess calc(fid, ier);
     calc.integer("LAY_FRC_PARA", gc.LAY_FRC_PARA);
-    if (gc.LAY_FRC_PARA != 0 && gc.LAY_FRC_PARA != 1) return;
-    const bool manning = gc.LAY_FRC_PARA == 0;
+    if (!gc.manningInterfaces() && !gc.coefficientInterfaces()) return;
+    const bool manning = gc.manningInterfaces();
     auto message = [](std::int32_t i) {
         return std::vector<std::string>{" 第" + iw(i, 3) + " 層の内部せん断力が" + "正しく設定されていません"};
     };
@@ -55,10 +53,9 @@ void readInterfaceLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier)
     }
 }
 
-void readZonedRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier)
+void readZonedRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier, const GlobalConditions& gc)
 {
-    const GlobalConditions& gc = conditions();
-    if (gc.ROUGH_MODE != 2 && gc.ROUGH_MODE != 4) return;
+    if (!gc.zonedRoughness()) return;
     CalcAccess calc(fid, ier);
     std::int32_t n = 0;
     calc.complexCount("ROUGH_MN", n);
@@ -77,7 +74,7 @@ void readZonedRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier)
         }
     }
     const solver::FArray<std::int32_t, 1> zone = cellZones(calc, "ROUGH_MN", d.NELEM, n);
-    const bool manning = gc.ROUGH_MODE == 2;
+    const bool manning = gc.manningRoughness();
     for (std::int32_t e = 1; e <= d.NELEM; ++e) {
         const std::int32_t g = zone(e);
         if (manning && mode(g) != 1) {
@@ -93,10 +90,9 @@ void readZonedRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier)
     }
 }
 
-void readZonedInterfaceShear(const Dimensions& d, ModelArrays& a, int fid, int& ier)
+void readZonedInterfaceShear(const Dimensions& d, ModelArrays& a, int fid, int& ier, const GlobalConditions& gc)
 {
-    const GlobalConditions& gc = conditions();
-    if (gc.LAY_FRC_PARA != 2) return;
+    if (!gc.zonedInterfaceShear()) return;
     CalcAccess calc(fid, ier);
     std::int32_t n = 0;
     calc.complexCount("INTER_STRESS", n);
@@ -128,9 +124,8 @@ void readZonedInterfaceShear(const Dimensions& d, ModelArrays& a, int fid, int& 
         for (std::int32_t i = 1; i <= d.NLAYER - 1; ++i) a.INTER_STRESS_COEF(e, i) = s(zone(e), i);
 }
 
-void readVegetation(const Dimensions& d, ModelArrays& a, int fid, int& ier)
+void readVegetation(const Dimensions& d, ModelArrays& a, int fid, int& ier, const GlobalConditions& gc)
 {
-    const GlobalConditions& gc = conditions();
     if (!gc.vegetationInput()) {
         for (std::int32_t e = 1; e <= d.NELEM; ++e) {
             a.VEG_COEF(e) = 0.0;

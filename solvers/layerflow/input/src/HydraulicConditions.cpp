@@ -11,9 +11,8 @@ namespace layerflow {
 
 namespace hydraulic {
 
-void readLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier)
+void readLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier, GlobalConditions& gc)
 {
-    GlobalConditions& gc = conditions();
     CalcAccess calc(fid, ier);
     gc.LAYER_MODE = 0;
     if (d.NLAYER < 2) return;
@@ -46,17 +45,17 @@ void readNodeAttributes(const Dimensions& d, ModelArrays& a, int fid, int& ier)
 
 } // namespace hydraulic
 
-void READ_HYDRAULIC_CONDITIONS(const Dimensions& d, ModelArrays& a, int fid, int& ier, const HydraulicStages& stages)
+void READ_HYDRAULIC_CONDITIONS(const Dimensions& d, ModelArrays& a, int fid, int& ier, GlobalConditions& gc,
+                               const HydraulicStages& stages)
 {
-    GlobalConditions& gc = conditions();
     CalcAccess calc(fid, ier);
 
-    hydraulic::readLayers(d, a, fid, ier);
+    hydraulic::readLayers(d, a, fid, ier, gc);
     gc.PRSS_FRX = 0;
     if (stages.pressureOption) calc.integer("PRSS_FRX", gc.PRSS_FRX);
     calc.real("LATITUDE", gc.LATITUDE);
     std::int32_t eddyOption = 0;
-    hydraulic::readEddyLayers(d, a, fid, ier, eddyOption, stages.eddyMethods);
+    hydraulic::readEddyLayers(d, a, fid, ier, gc, eddyOption, stages.eddyMethods);
 
     gc.IDH_PARA = 0;
     gc.DEN_INT_P = 0;
@@ -65,34 +64,34 @@ void READ_HYDRAULIC_CONDITIONS(const Dimensions& d, ModelArrays& a, int fid, int
     gc.CORIOLIS = 1.45444e-4 * std::sin(gc.LATITUDE * kPi / 180.0);
 
     gc.ROUGH_MODE = gc.roughnessMode();
-    hydraulic::readUniformRoughness(d, a, fid, ier);
-    hydraulic::readInterfaceLayers(d, a, fid, ier);
+    hydraulic::readUniformRoughness(d, a, fid, ier, gc);
+    hydraulic::readInterfaceLayers(d, a, fid, ier, gc);
     if (stages.wind) {
         stages.wind();
     } else {
-        hydraulic::readWind(d, a, fid, ier);
+        hydraulic::readWind(d, a, fid, ier, gc);
     }
     hydraulic::readNodeAttributes(d, a, fid, ier);
-    hydraulic::readZonedRoughness(d, a, fid, ier);
-    hydraulic::readZonedInterfaceShear(d, a, fid, ier);
+    hydraulic::readZonedRoughness(d, a, fid, ier, gc);
+    hydraulic::readZonedInterfaceShear(d, a, fid, ier, gc);
     if (stages.windZones) stages.windZones();
 
-    if (gc.SURVEY_MODE == 1) {
+    if (gc.surveySections()) {
         if (!stages.surveySections) {
             stopWith({" Key \"IBH_00\" = 1: survey cross sections are not read by this build of the solver."});
         }
         stages.surveySections();
     }
-    if (eddyOption == 1) hydraulic::readEddyZones(d, a, fid, ier, stages.eddyMethods);
-    if (d.NLAYER >= 2 && gc.LAYER_MODE == 1) {
+    if (eddyOption == 1) hydraulic::readEddyZones(d, a, fid, ier, gc, stages.eddyMethods);
+    if (d.NLAYER >= 2 && gc.sectionInterfaces()) {
         if (!stages.referenceSections) {
             stopWith({" Key \"LAY_FRX\" = 1: variable-interface reference sections are not read by this build of"
                       " the solver."});
         }
         stages.referenceSections();
     }
-    hydraulic::readVegetation(d, a, fid, ier);
-    hydraulic::readBoundaryGroups(d, a, fid, ier);
+    hydraulic::readVegetation(d, a, fid, ier, gc);
+    hydraulic::readBoundaryGroups(d, a, fid, ier, gc);
 }
 
 } // namespace layerflow

@@ -180,8 +180,8 @@ void READ_INFLOW_POINTS(const Dimensions& d, ModelArrays& m, int fid, int& ier, 
                &INFLOW_TNI10 = m.INFLOW_TNI10, &INFLOW_TNDO10 = m.INFLOW_TNDO10, &INFLOW_TNPO10 = m.INFLOW_TNPO10,
                &INFLOW_SS10 = m.INFLOW_SS10, &INFLOW_CHL10 = m.INFLOW_CHL10, &INFLOW_ZPN10 = m.INFLOW_ZPN10;
     const bool density = gc.densityModel();
-    const int wq = gc.waterQualityModelNumber();
-    const bool wqOn = wq == 1 || wq == 2 || wq == 3;
+    const WaterQualityModel wq = gc.qualityModel();
+    const bool wqOn = wq != WaterQualityModel::None;
     CalcAccess calc(fid, ier);
 
     // The groups from the second on.
@@ -226,24 +226,28 @@ void READ_INFLOW_POINTS(const Dimensions& d, ModelArrays& m, int fid, int& ier, 
         const char* name;
     };
     std::vector<Series> loads;
-    if (wq == 1) loads = {{&INFLOW_COD1, "INFLOW_COD1"}};
-    if (wq == 2) {
-        loads = {{&INFLOW_COD6, "INFLOW_COD6"},
-                 {&INFLOW_PI6, "INFLOW_PI6"},
-                 {&INFLOW_PO6, "INFLOW_PO6"},
-                 {&INFLOW_TNI6, "INFLOW_TNI6"},
-                 {&INFLOW_TNO6, "INFLOW_TNO6"}};
+    switch (wq) {
+    case WaterQualityModel::None: break;
+    case WaterQualityModel::Single: loads = std::vector<Series>{{&INFLOW_COD1, "INFLOW_COD1"}}; break;
+    case WaterQualityModel::Simple:
+        loads = std::vector<Series>{{&INFLOW_COD6, "INFLOW_COD6"},
+                                    {&INFLOW_PI6, "INFLOW_PI6"},
+                                    {&INFLOW_PO6, "INFLOW_PO6"},
+                                    {&INFLOW_TNI6, "INFLOW_TNI6"},
+                                    {&INFLOW_TNO6, "INFLOW_TNO6"}};
         requireExtent(INFLOW_DO6, "INFLOW_DO6", 1, entries);
-    }
-    if (wq == 3) {
-        loads = {{&INFLOW_PI10, "INFLOW_PI10"},   {&INFLOW_PDO10, "INFLOW_PDO10"},   {&INFLOW_PPO10, "INFLOW_PPO10"},
-                 {&INFLOW_TNI10, "INFLOW_TNI10"}, {&INFLOW_TNDO10, "INFLOW_TNDO10"}, {&INFLOW_TNPO10, "INFLOW_TNPO10"},
-                 {&INFLOW_SS10, "INFLOW_SS10"}};
+        break;
+    case WaterQualityModel::Detailed:
+        loads = std::vector<Series>{{&INFLOW_PI10, "INFLOW_PI10"},     {&INFLOW_PDO10, "INFLOW_PDO10"},
+                                    {&INFLOW_PPO10, "INFLOW_PPO10"},   {&INFLOW_TNI10, "INFLOW_TNI10"},
+                                    {&INFLOW_TNDO10, "INFLOW_TNDO10"}, {&INFLOW_TNPO10, "INFLOW_TNPO10"},
+                                    {&INFLOW_SS10, "INFLOW_SS10"}};
         requireExtent(INFLOW_DO10, "INFLOW_DO10", 1, entries);
         requireExtent(INFLOW_CHL10, "INFLOW_CHL10", 1, entries);
         requireExtent(INFLOW_CHL10, "INFLOW_CHL10", 2, MPN_COUNT);
         requireExtent(INFLOW_ZPN10, "INFLOW_ZPN10", 1, entries);
         requireExtent(INFLOW_ZPN10, "INFLOW_ZPN10", 2, ZPN_COUNT);
+        break;
     }
     if (wqOn) {
         requireExtent(INFLOW_WQ_NODE, "INFLOW_WQ_NODE", 1, entries);
@@ -279,11 +283,15 @@ void READ_INFLOW_POINTS(const Dimensions& d, ModelArrays& m, int fid, int& ier, 
             if (!wqOn) continue;
             INFLOW_WQ_NODE(e) = node;
             INFLOW_WQ_NROW(e) = g.nwq;
-            if (wq == 2) INFLOW_DO6(e) = g.dissolvedOxygen;
-            if (wq == 3) {
+            switch (wq) {
+            case WaterQualityModel::None:
+            case WaterQualityModel::Single: break;
+            case WaterQualityModel::Simple: INFLOW_DO6(e) = g.dissolvedOxygen; break;
+            case WaterQualityModel::Detailed:
                 INFLOW_DO10(e) = g.dissolvedOxygen;
                 for (std::int32_t i = 1; i <= MPN_COUNT; ++i) INFLOW_CHL10(e, i) = g.phyto[count(i - 1)];
                 for (std::int32_t j = 1; j <= ZPN_COUNT; ++j) INFLOW_ZPN10(e, j) = g.zoo[count(j - 1)];
+                break;
             }
             for (std::int32_t r = 1; r <= g.nwq; ++r) {
                 INFLOW_WQ_TIME(e, r) = g.wqtime[count(r - 1)];
@@ -297,7 +305,7 @@ void READ_INFLOW_POINTS(const Dimensions& d, ModelArrays& m, int fid, int& ier, 
 
     // Entry counts.
     gc.NINFLOW = e;
-    if (wq != 0) gc.NINFLOW_WQ = e;
+    if (gc.waterQualityAsked()) gc.NINFLOW_WQ = e;
 }
 
 } // namespace layerflow

@@ -47,9 +47,8 @@ void SET_LAYER_LEVEL_GROUPS(
     const solver::FArray<std::int32_t, 1>& LEVEL_MODE, const solver::FArray<double, 1>& LEVEL_VALUE,
     const solver::FArray<std::int32_t, 1>& NODE_LAY_GROUP, solver::FArray<std::int32_t, 2>& SEC_LEVEL_MODE,
     solver::FArray<double, 2>& SEC_LEVEL_VALUE, solver::FArray<std::int32_t, 2>& SEC_RANGE_NNODE,
-    solver::FArray<std::int32_t, 3>& SEC_RANGE_NODES)
+    solver::FArray<std::int32_t, 3>& SEC_RANGE_NODES, GlobalConditions& gc)
 {
-    GlobalConditions& gc = conditions();
     const std::int32_t ngroup = std::max(gc.NLEVEL_GROUP, 0);
     requireExtent(LEVEL_GROUP_NO, "LEVEL_GROUP_NO", 1, ngroup);
     requireExtent(LEVEL_SECTION_NO, "LEVEL_SECTION_NO", 1, ngroup);
@@ -113,9 +112,8 @@ void SET_SIDE_LAYER_LEVELS(std::int32_t NNODE, std::int32_t NAREA, std::int32_t 
                            solver::FArray<std::int32_t, 1>& AREA_NSEC, const solver::FArray<std::int32_t, 1>& GROUP_NO,
                            const solver::FArray<std::int32_t, 1>& SECTION_NO,
                            const solver::FArray<std::int32_t, 1>& NODE_GROUP,
-                           solver::FArray<std::int32_t, 2>& SEC_NODES)
+                           solver::FArray<std::int32_t, 2>& SEC_NODES, const GlobalConditions& gc)
 {
-    const GlobalConditions& gc = conditions();
     const std::int32_t ngroup = std::max(gc.NLEVEL_GROUP, 0);
     const std::int32_t nArea = std::max(gc.NLAY_AREA, 1);
     requireExtent(GROUP_NO, "GROUP_NO", 1, ngroup);
@@ -148,14 +146,16 @@ void SET_SIDE_LAYER_LEVELS(std::int32_t NNODE, std::int32_t NAREA, std::int32_t 
     }
 }
 
-void readReferenceSections(
-    std::int32_t NNODE, std::int32_t NAREA, std::int32_t NSEC, solver::FArray<std::int32_t, 1>& AREA_NSEC,
-    solver::FArray<std::int32_t, 2>& SEC_LEFT_NODES, solver::FArray<std::int32_t, 2>& SEC_RIGHT_NODES,
-    solver::FArray<std::int32_t, 2>& SEC_RANGE_NNODE, solver::FArray<std::int32_t, 3>& SEC_RANGE_NODES,
-    solver::FArray<std::int32_t, 1>& NODE_LAY_AREA, solver::FArray<std::int32_t, 1>& NODE_LAY_GROUP,
-    solver::FArray<std::int32_t, 2>& SEC_LEVEL_MODE, solver::FArray<double, 2>& SEC_LEVEL_VALUE, int fid, int& ier)
+void readReferenceSections(std::int32_t NNODE, std::int32_t NAREA, std::int32_t NSEC,
+                           solver::FArray<std::int32_t, 1>& AREA_NSEC, solver::FArray<std::int32_t, 2>& SEC_LEFT_NODES,
+                           solver::FArray<std::int32_t, 2>& SEC_RIGHT_NODES,
+                           solver::FArray<std::int32_t, 2>& SEC_RANGE_NNODE,
+                           solver::FArray<std::int32_t, 3>& SEC_RANGE_NODES,
+                           solver::FArray<std::int32_t, 1>& NODE_LAY_AREA,
+                           solver::FArray<std::int32_t, 1>& NODE_LAY_GROUP,
+                           solver::FArray<std::int32_t, 2>& SEC_LEVEL_MODE, solver::FArray<double, 2>& SEC_LEVEL_VALUE,
+                           int fid, int& ier, GlobalConditions& gc)
 {
-    GlobalConditions& gc = conditions();
     CalcAccess calc(fid, ier);
     const std::int32_t fileNodes = calc.gridNodeCount();
     const std::int32_t gridNodes = std::max({fileNodes, NNODE, 1});
@@ -257,11 +257,11 @@ void readReferenceSections(
     }
 
     SET_LAYER_LEVEL_GROUPS(NNODE, NAREA, NSEC, AREA_NSEC, LEVEL_GROUP_NO, LEVEL_SECTION_NO, LEVEL_MODE, LEVEL_VALUE,
-                           NODE_LAY_GROUP, SEC_LEVEL_MODE, SEC_LEVEL_VALUE, SEC_RANGE_NNODE, SEC_RANGE_NODES);
+                           NODE_LAY_GROUP, SEC_LEVEL_MODE, SEC_LEVEL_VALUE, SEC_RANGE_NNODE, SEC_RANGE_NODES, gc);
     SET_SIDE_LAYER_LEVELS(NNODE, NAREA, NSEC, AREA_NSEC, banks[0].GROUP_NO, banks[0].SECTION_NO, banks[0].NODE_GROUP,
-                          SEC_LEFT_NODES);
+                          SEC_LEFT_NODES, gc);
     SET_SIDE_LAYER_LEVELS(NNODE, NAREA, NSEC, AREA_NSEC, banks[1].GROUP_NO, banks[1].SECTION_NO, banks[1].NODE_GROUP,
-                          SEC_RIGHT_NODES);
+                          SEC_RIGHT_NODES, gc);
 }
 
 } // namespace layerflow

@@ -81,18 +81,18 @@ void suspendedOptions(Reader& r)
     gc.ICAS_00 = icas;
     // The vertical form 3 runs the Richardson diffusivity on DENSITY, which
     // has one row without the density model.
-    if (gc.DTYPE_SUS == 3 && !gc.densityModel()) {
+    if (gc.suspendedVertical().richardson() && !gc.densityModel()) {
         stopWith({" Key \"DTYPE_SUS\" is 3: the vertical diffusion of suspended sediment by the Richardson number "
                   "needs the density model (\"ICON_06\" = 1)."});
     }
     requireExtent(r.m.SUS_DIFF_H, "SUS_DIFF_H", 1, r.NELEM_S);
     requireExtent(r.m.SUS_DIFF_H2, "SUS_DIFF_H2", 1, r.NELEM_S);
     requireExtent(r.m.SUS_DIFF_V, "SUS_DIFF_V", 1, r.NELEM_S);
-    auto vertical = [&] { return gc.DTYPE_SUS != 0 ? kVerticalDefault : r.real("DFC_RAT_V"); };
-    if (gc.ITYPE_SUS == 0) {
+    auto vertical = [&] { return gc.suspendedUniformRatio() ? r.real("DFC_RAT_V") : kVerticalDefault; };
+    if (gc.suspendedHorizontal().uniformCoefficients()) {
         const double h = r.real("DFC_SUS", 1.0);
         fillDiffusion(r, h, vertical());
-    } else if (gc.ITYPE_SUS == 2) {
+    } else if (gc.suspendedHorizontal().uniformRatios()) {
         const double h = r.real("DFC_RAT_H");
         fillDiffusion(r, h, vertical());
     } else {
@@ -372,7 +372,7 @@ void READ_SEDIMENT(const Dimensions& d, ModelArrays& m, int fid, int& ier, Globa
     r.calc.nodeReals("REP_ANGLE", m.BED_ANGLE.data(), r.NNODE_S);
     r.calc.nodeReals("ERO_ANGLE", m.EROSION_ANGLE.data(), r.NNODE_S);
 
-    if (gc.ITYPE_SUS == 1 || gc.ITYPE_SUS == 3) diffusionGroups(r);
+    if (gc.suspendedHorizontal().byGroups()) diffusionGroups(r);
 
     fixedBed(r, IBF_00 == 1);
 

@@ -185,7 +185,7 @@ void SurveySets::store(std::int32_t s, const std::vector<SurveySection>& section
 void readSurveySections(std::int32_t NNODE, std::int32_t MAXROW, const solver::FArray<double, 1>& NODE_X,
                         const solver::FArray<double, 1>& NODE_Y, solver::FArray<double, 1>& INIT_DEPTH,
                         solver::FArray<double, 1>& BED_ELEV, solver::FArray<std::int32_t, 1>& NODE_SURVEY_SET, int fid,
-                        int& ier)
+                        int& ier, const Constants& c)
 {
     const char* kItems = "AREA_CORD";
     CalcAccess calc(fid, ier);
@@ -254,7 +254,7 @@ void readSurveySections(std::int32_t NNODE, std::int32_t MAXROW, const solver::F
         ss.SET_DSX(s) = in.dsx;
         ss.store(s, in.sections);
     }
-    MAP_SURVEY_SECTIONS(NNODE, ss, NODE_X, NODE_Y, BED_ELEV, INIT_DEPTH, NODE_SURVEY_SET);
+    MAP_SURVEY_SECTIONS(NNODE, ss, NODE_X, NODE_Y, BED_ELEV, INIT_DEPTH, NODE_SURVEY_SET, c);
 }
 
 } // namespace layerflow

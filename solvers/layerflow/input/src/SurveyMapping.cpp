@@ -201,9 +201,9 @@ void PROFILE_BED_ELEVATIONS(std::int32_t /*NNODE*/, std::int32_t NS, solver::FAr
 
 void MAP_SURVEY_SECTIONS(std::int32_t NNODE, const SurveySets& sets, const solver::FArray<double, 1>& NODE_X,
                          const solver::FArray<double, 1>& NODE_Y, solver::FArray<double, 1>& BED_ELEV,
-                         solver::FArray<double, 1>& INIT_DEPTH, const solver::FArray<std::int32_t, 1>& NODE_SURVEY_SET)
+                         solver::FArray<double, 1>& INIT_DEPTH, const solver::FArray<std::int32_t, 1>& NODE_SURVEY_SET,
+                         const Constants& consts)
 {
-    const double hminSection = constants().HMIN_SECTION;
     const std::int32_t MAXROW = sets.MAXROW;
 
     SectionWork w;
@@ -345,7 +345,7 @@ void MAP_SURVEY_SECTIONS(std::int32_t NNODE, const SurveySets& sets, const solve
         for (std::int32_t p = 1; p <= NNODE; ++p) {
             if (NODE_SURVEY_SET(p) != s) continue;
             const double d = w.NODE_LEVEL(p) - BED_ELEV(p);
-            INIT_DEPTH(p) = d >= hminSection ? d : 0.0;
+            INIT_DEPTH(p) = d >= consts.HMIN_SECTION ? d : 0.0;
         }
     }
 }

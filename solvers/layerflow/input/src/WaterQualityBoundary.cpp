@@ -145,9 +145,12 @@ std::vector<const BoundaryTable*> tablesOfKind(const Tables& t, std::int32_t kin
 
 std::int32_t modeOfKind(std::int32_t kind) { return kind == 7 ? 7 : (kind % 2 == 1 ? 1 : 2); }
 
-bool kindAllowed(std::int32_t model, std::int32_t kind)
+// The kinds of a model's groups: its two (2 n - 1 and 2 n for model number
+// n) and the return kind 7.
+bool kindAllowed(WaterQualityModel model, std::int32_t kind)
 {
-    return kind == 7 || kind == 2 * model - 1 || kind == 2 * model;
+    const std::int32_t n = modelNumber(model);
+    return kind == 7 || kind == 2 * n - 1 || kind == 2 * n;
 }
 
 void readTable(CalcAccess& calc, const BoundaryTable& b, std::int32_t ib, std::int32_t nlayer, std::int32_t nseries,
@@ -188,8 +191,8 @@ void readTable(CalcAccess& calc, const BoundaryTable& b, std::int32_t ib, std::i
 void READ_WQ_BOUNDARY(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc)
 {
     const std::int32_t NLAYER = gc.NLAYER, NBOUND = gc.NBOUND, NSERIES_MAX = d.NSERIES;
-    const std::int32_t model = gc.waterQualityModelNumber();
-    if (NBOUND <= 0 || model < 1 || model > 3) return;
+    const WaterQualityModel model = gc.qualityModel();
+    if (NBOUND <= 0 || model == WaterQualityModel::None) return;
     CalcAccess calc(fid, ier);
     const Tables tables = boundaryTables(d, m);
     const std::vector<Table2*> layerArrays = {&m.BC_COD,   &m.BC_PI6,   &m.BC_PO6,   &m.BC_NI6,   &m.BC_NO6,
@@ -230,8 +233,8 @@ void READ_WQ_BOUNDARY(const Dimensions& d, ModelArrays& m, int fid, int& ier, Gl
         std::int32_t kind = 0;
         calc.bcInteger("IPON_PARM", ib, "IBCON_07", kind);
         if (!kindAllowed(model, kind)) {
-            stopWith(
-                {mismatch[model - 1][0], iw(ib, 5) + mismatch[model - 1][1] + "拡散計算用境界条件を設定してください"});
+            const auto& words = mismatch[modelNumber(model) - 1];
+            stopWith({words[0], iw(ib, 5) + words[1] + "拡散計算用境界条件を設定してください"});
         }
         for (const BoundaryTable* b : tablesOfKind(tables, kind)) readTable(calc, *b, ib, NLAYER, NSERIES_MAX, m);
         m.WQ_BND_TYPE(ib) = modeOfKind(kind);

@@ -47,11 +47,11 @@ struct DiffusionTables {
 // The vertical value of the options 0 and 2.
 double verticalValue(CalcAccess& calc, const GlobalConditions& gc, const WqInitialOptions& options)
 {
-    if (gc.IDVP_PARA == 2) {
+    if (gc.qualityVertical().groupRatios()) {
         stopWith(
             {"物質拡散の水平拡散係数を「全領域一定」と設定した場合", "鉛直拡散係数も「全領域一定」と設定してください"});
     }
-    if (gc.IDVP_PARA != 1) return options.defaultVerticalRatio;
+    if (!gc.qualityVertical().uniformRatio()) return options.defaultVerticalRatio;
     double v = 0.0;
     calc.real("DIFF_RAT_V", v);
     return v;
@@ -104,11 +104,11 @@ void groupDiffusion(CalcAccess& calc, const GlobalConditions& gc, const WqInitia
     for (std::int32_t e = 1; e <= t.nelem; ++e) {
         const std::int32_t G = CELLGROUP(e);
         // Group 1 carries no setting: its triangles take the defaults.
-        if (G >= 2 && gc.IDHP_PARA == 1 && GMODE(G) != 1) {
+        if (G >= 2 && gc.qualityHorizontal().groupCoefficients() && GMODE(G) != 1) {
             stopWith({"計算条件で物質拡散の拡散係数は直接設定が選択されています。",
                       "「オブジェクトブラウザー：地理情報」でも直接設定を選択してください"});
         }
-        if (G >= 2 && gc.IDHP_PARA == 3 && GMODE(G) != 2) {
+        if (G >= 2 && gc.qualityHorizontal().groupRatios() && GMODE(G) != 2) {
             stopWith({"計算条件で物質拡散の拡散係数は渦動粘性係数に対する倍率が選択されています。",
                       "「オブジェクトブラウザー：地理情報」でも渦動粘性係数に対する倍率を選択してください"});
         }
@@ -125,7 +125,7 @@ void groupDiffusion(CalcAccess& calc, const GlobalConditions& gc, const WqInitia
 void readDiffusion(CalcAccess& calc, const GlobalConditions& gc, const WqInitialOptions& options, DiffusionTables& t)
 {
     const std::int32_t NLAYER = t.nlayer;
-    if (gc.IDHP_PARA == 0) {
+    if (gc.qualityHorizontal().uniformCoefficients()) {
         const LayerTable f = readLayerFunctional(calc, "DIFF_CO_H", {"LAY_DIF_H", "DIF_CNTCO_H"}, NLAYER);
         const double v = verticalValue(calc, gc, options);
         checkLayerRows(f, NLAYER, LayerTest::Range, [](std::int32_t k) {
@@ -134,14 +134,14 @@ void readDiffusion(CalcAccess& calc, const GlobalConditions& gc, const WqInitial
         for (std::int32_t k = 1; k <= NLAYER; ++k) {
             for (std::int32_t e = 1; e <= t.nelem; ++e) t.set(e, k, f(1, k), v);
         }
-    } else if (gc.IDHP_PARA == 2) {
+    } else if (gc.qualityHorizontal().uniformRatios()) {
         double h = 0.0;
         calc.real("DIFF_CNTRT_H", h);
         t.fill(h, verticalValue(calc, gc, options));
     } else {
         t.fill(kDefaultH, kFillV);
     }
-    if (gc.IDHP_PARA == 1 || gc.IDHP_PARA == 3) groupDiffusion(calc, gc, options, t);
+    if (gc.qualityHorizontal().byGroups()) groupDiffusion(calc, gc, options, t);
 }
 
 // ---- Initial values ----
@@ -190,12 +190,13 @@ std::vector<std::string> withLayer(const char* layer, const std::vector<std::str
     return v;
 }
 
-ModelInit modelInit(std::int32_t model, const Dimensions& d, ModelArrays& m)
+ModelInit modelInit(WaterQualityModel model, const Dimensions& d, ModelArrays& m)
 {
     const std::string sameLayer = " 層の初期値が正しく設定されていません";
     const std::string detail = "生態系（詳細）モデル拡散計算の第";
     const std::string setHead = std::string(kGeoInfo);
-    if (model == 1) {
+    switch (model) {
+    case WaterQualityModel::Single:
         return {"DIF_INT1_FIX",
                 d.NNODE_WQ,
                 {{"COD_INT1_FIX",
@@ -213,8 +214,7 @@ ModelInit modelInit(std::int32_t model, const Dimensions& d, ModelArrays& m)
                 "計算条件で単一拡散物質(COD)拡散計算が選択されています。",
                 setHead + "拡散計算の初期値の第",
                 " グループには は単一拡散物質(COD)を設定してください"};
-    }
-    if (model == 2) {
+    case WaterQualityModel::Simple:
         return {"DIF_INT6_FIX",
                 d.NNODE_WQ6,
                 {{"PARA_INT6_FIX",
@@ -232,6 +232,8 @@ ModelInit modelInit(std::int32_t model, const Dimensions& d, ModelArrays& m)
                 "計算条件で生態系（簡易）モデル拡散計算が選択されています。",
                 "「オブジェクトブラウザー：地理情報」でも拡散計算の初期値の第",
                 " グループには は生態系（簡易）モデルを設定してください"};
+    case WaterQualityModel::Detailed:
+    case WaterQualityModel::None: break;
     }
     const std::string detailHead = setHead + "生態系（詳細）モデル拡散計算、";
     InitFamily phyto{"DIF_INT_MPN01",
@@ -326,7 +328,7 @@ void constantInitialValues(CalcAccess& calc, const ModelInit& mi, std::int32_t n
     }
 }
 
-void groupInitialValues(CalcAccess& calc, const ModelInit& mi, std::int32_t model, std::int32_t nlayer)
+void groupInitialValues(CalcAccess& calc, const ModelInit& mi, WaterQualityModel model, std::int32_t nlayer)
 {
     const char* type = "DIF_INT";
     const std::int32_t n = readGroupCount(calc, type, {"物質拡散計算の初期値を設定してください"});
@@ -336,7 +338,7 @@ void groupInitialValues(CalcAccess& calc, const ModelInit& mi, std::int32_t mode
     for (std::int32_t g = 2; g <= n; ++g) {
         std::int32_t p = 0;
         calc.complexInteger(type, g, "DIF_INT_P", p);
-        if (p != model) stopWith({mi.mismatchFirst, mi.mismatchSecond + iw(g, 3) + mi.mismatchTail});
+        if (p != modelNumber(model)) stopWith({mi.mismatchFirst, mi.mismatchSecond + iw(g, 3) + mi.mismatchTail});
         for (std::size_t fi = 0; fi < mi.families.size(); ++fi) {
             const InitFamily& f = mi.families[fi];
             const LayerTable t = readGroupLayerFunctional(
@@ -376,7 +378,7 @@ void READ_WQ_INITIAL(const Dimensions& d, ModelArrays& m, int fid, int& ier, Glo
     gc.IDVP_PARA = 0;
     calc.integer("IDVP_PARA", gc.IDVP_PARA);
     // The Richardson diffusivity that option 3 runs reads the density.
-    if (gc.IDVP_PARA == 3 && !gc.densityModel()) {
+    if (gc.qualityVertical().richardson() && !gc.densityModel()) {
         stopWith({" Key \"IDVP_PARA\" is 3 (Richardson vertical diffusion), which needs the density model;"
                   " \"ICON_06\" is" +
                   iw(gc.icon(6), 3) + "."});
@@ -390,13 +392,13 @@ void READ_WQ_INITIAL(const Dimensions& d, ModelArrays& m, int fid, int& ier, Glo
     readDiffusion(calc, gc, options, diffusion);
 
     gc.WQ_INIT_MODE = 0;
-    const std::int32_t model = gc.waterQualityModelNumber();
-    if (model < 1 || model > 3) return;
+    const WaterQualityModel model = gc.qualityModel();
+    if (model == WaterQualityModel::None) return;
     const ModelInit mi = modelInit(model, d, m);
     calc.integer(mi.switchKey, gc.WQ_INIT_MODE);
     requireSwitch01(mi.switchKey, gc.WQ_INIT_MODE);
     requireOutputs(mi, NLAYER);
-    if (gc.WQ_INIT_MODE == 0) {
+    if (gc.qualityLayerInitial()) {
         constantInitialValues(calc, mi, NLAYER);
     } else {
         groupInitialValues(calc, mi, model, NLAYER);

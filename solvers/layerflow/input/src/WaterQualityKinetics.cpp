@@ -177,7 +177,7 @@ void singleSubstance(Reader& r)
 {
     r.calc.integer("DIF_PARA1_FIX", r.gc.WQ_GROUP_MODE);
     requireSwitch01("DIF_PARA1_FIX", r.gc.WQ_GROUP_MODE);
-    if (r.gc.WQ_GROUP_MODE == 0) fixedSet(r, singleSets(r, false).front(), r.d.NELEM_WQ);
+    if (r.gc.qualityGroupPass() == WaterQualityModel::None) fixedSet(r, singleSets(r, false).front(), r.d.NELEM_WQ);
 }
 
 // ---- Simple ecosystem model ----
@@ -265,7 +265,7 @@ void simpleEcosystem(Reader& r)
     gc.PADM_DO = gc.PADM_DO * r.k.PER_DAY;
     if (!keys.switchFirst) simpleSwitch(r);
     if (gc.DIF_PARA6_FIX == 1) {
-        gc.WQ_GROUP_MODE = 2;
+        gc.WQ_GROUP_MODE = modelNumber(WaterQualityModel::Simple);
         return;
     }
     for (const ParameterSet& s : simpleSets(r, false)) fixedSet(r, s, r.d.NELEM_WQ6);
@@ -398,6 +398,118 @@ void fillGroups(Table1& t, const char* name, std::int32_t count, double v)
     for (std::int32_t g = 1; g <= count; ++g) t(g) = v;
 }
 
+// A key and the field of the global conditions it is read into.
+struct ConditionKey {
+    const char* key;
+    double GlobalConditions::*field;
+};
+
+// A key and the per-node or per-group table (and its name) its value fills.
+struct TableKey {
+    const char* key;
+    Table1 ModelArrays::*table;
+    const char* name;
+};
+
+// The keys of one nutrient cycle of the detailed model, phosphorus or
+// nitrogen, in their reading order.
+struct NutrientKeys {
+    // Decomposition: the particulate rate (1/day) and its temperature
+    // coefficient, the surplus fraction, the dissolved rate (1/day) and its
+    // temperature coefficient.
+    ConditionKey particulateRate, particulateCoefficient, surplus, dissolvedRate, dissolvedCoefficient;
+    TableKey settling; // per node (1/day)
+    // The bed switch: 0 one bed release and surplus share over the whole
+    // mesh, 1 their values per group of "DIF_PARA_10".
+    const char* bedSwitchKey;
+    std::int32_t GlobalConditions::*bedSwitch;
+    bool bedGroupsRunGroupPass; // the switch of 1 runs the group pass (phosphorus)
+    bool surplusInPercent;      // the surplus fraction is given in percent (phosphorus)
+    TableKey bedRelease, bedSurplus;
+    ConditionKey releaseCoefficient, saturation;
+    TableKey phytoContent, zooContent; // per plankton group, positive
+    ConditionKey particulateCarbon, dissolvedCarbon;
+};
+
+const NutrientKeys kPhosphorus = {
+    {"PCYA_RIN10_FIX", &GlobalConditions::PCYA_RIN10_FIX},
+    {"PCYB_RIN10_FIX", &GlobalConditions::PCYB_RIN10_FIX},
+    {"PCYE_RIN10_FIX", &GlobalConditions::PCYE_RIN10_FIX},
+    {"DCYA_RIN10_FIX", &GlobalConditions::DCYA_RIN10_FIX},
+    {"DCYB_RIN10_FIX", &GlobalConditions::DCYB_RIN10_FIX},
+    {"WSCD_RIN10_FIX", &ModelArrays::WSCD_RIN10, "WSCD_RIN10"},
+    "DIF_PARA11_FIX",
+    &GlobalConditions::DIF_PARA11_FIX,
+    true, // bedGroupsRunGroupPass
+    true, // surplusInPercent
+    {"BRGAR_RIN10_FIX", &ModelArrays::BRG_RIN10, "BRG_RIN10"},
+    {"SPO_RIN10_FIX", &ModelArrays::SPO_RIN10, "SPO_RIN10"},
+    {"BRGBT_RIN10_FIX", &GlobalConditions::BRGBT_RIN10_FIX},
+    {"SAT_RIN_FIX10", &GlobalConditions::SAT_RIN_FIX10},
+    {"RTPC_RIN10_FIX", &ModelArrays::RTPC_RIN10, "RTPC_RIN10"},
+    {"RTPZ_RIN10_FIX", &ModelArrays::RTPZ_RIN10, "RTPZ_RIN10"},
+    {"RTPCP_RIN10_FIX", &GlobalConditions::RTPCP_RIN10_FIX},
+    {"RTDCP_RIN10_FIX", &GlobalConditions::RTDCP_RIN10_FIX},
+};
+
+const NutrientKeys kNitrogen = {
+    {"PCYA_TNT10_FIX", &GlobalConditions::PCYA_TNT10_FIX},
+    {"PCYB_TNT10_FIX", &GlobalConditions::PCYB_TNT10_FIX},
+    {"PCYE_TNT10_FIX", &GlobalConditions::PCYE_TNT10_FIX},
+    {"DCYA_TNT10_FIX", &GlobalConditions::DCYA_TNT10_FIX},
+    {"DCYB_TNT10_FIX", &GlobalConditions::DCYB_TNT10_FIX},
+    {"WSCD_TNT10_FIX", &ModelArrays::WSCD_TNT10, "WSCD_TNT10"},
+    "DIF_PARA12_FIX",
+    &GlobalConditions::DIF_PARA12_FIX,
+    false, // bedGroupsRunGroupPass
+    false, // surplusInPercent
+    {"BRGAR_TNT10_FIX", &ModelArrays::BRG_TNT10, "BRG_TNT10"},
+    {"SPO_TNT10_FIX", &ModelArrays::SPO_TNT10, "SPO_TNT10"},
+    {"BRGBT_TNT10_FIX", &GlobalConditions::BRGBT_TNT10_FIX},
+    {"SAT_TNT_FIX10", &GlobalConditions::SAT_TNT_FIX10},
+    {"RTPC_TNT10_FIX", &ModelArrays::RTPC_TNT10, "RTPC_TNT10"},
+    {"RTPZ_TNT10_FIX", &ModelArrays::RTPZ_TNT10, "RTPZ_TNT10"},
+    {"RTPCN_TNT10_FIX", &GlobalConditions::RTPCN_TNT10_FIX},
+    {"RTDCN_TNT10_FIX", &GlobalConditions::RTDCN_TNT10_FIX},
+};
+
+// One nutrient cycle: the decomposition rates per second, the settling per
+// node, the bed switch, the bed values of the switch 0, the plankton
+// contents per group and the carbon ratios.
+void nutrientCycle(Reader& r, const NutrientKeys& n)
+{
+    ModelArrays& m = r.m;
+    GlobalConditions& gc = r.gc;
+    const double perDay = r.k.PER_DAY, bed = kMilli * r.k.PER_DAY;
+    const std::int32_t NN = r.d.NNODE_WQ10;
+    for (const ConditionKey& c :
+         {n.particulateRate, n.particulateCoefficient, n.surplus, n.dissolvedRate, n.dissolvedCoefficient})
+        r.calc.real(c.key, gc.*c.field);
+    const double settling = r.real(n.settling.key);
+    std::int32_t& bedSwitch = gc.*n.bedSwitch;
+    r.calc.integer(n.bedSwitchKey, bedSwitch);
+    requireSwitch01(n.bedSwitchKey, bedSwitch);
+    if (n.bedGroupsRunGroupPass && bedSwitch == 1) gc.WQ_GROUP_MODE = modelNumber(WaterQualityModel::Detailed);
+    gc.*n.particulateRate.field *= perDay;
+    gc.*n.dissolvedRate.field *= perDay;
+    fillNodes(m.*n.settling.table, n.settling.name, NN, settling * perDay);
+    if (n.surplusInPercent) gc.*n.surplus.field *= kPercent;
+    if (bedSwitch == 0) {
+        const double brg = r.real(n.bedRelease.key), spo = r.real(n.bedSurplus.key);
+        fillNodes(m.*n.bedRelease.table, n.bedRelease.name, NN, brg * bed);
+        fillNodes(m.*n.bedSurplus.table, n.bedSurplus.name, NN, spo * kPercent);
+    }
+    r.calc.real(n.releaseCoefficient.key, gc.*n.releaseCoefficient.field);
+    r.calc.real(n.saturation.key, gc.*n.saturation.field);
+    for (const auto& [t, count] : {std::pair{n.phytoContent, r.d.NPHYTO}, std::pair{n.zooContent, r.d.NZOO}}) {
+        const double v = r.real(t.key);
+        requirePositive(t.key, v);
+        fillGroups(m.*t.table, t.name, count, v);
+    }
+    r.calc.real(n.particulateCarbon.key, gc.*n.particulateCarbon.field);
+    r.calc.real(n.dissolvedCarbon.key, gc.*n.dissolvedCarbon.field);
+}
+
 void detailedNutrients(Reader& r)
 {
     ModelArrays& m = r.m;
@@ -405,63 +517,8 @@ void detailedNutrients(Reader& r)
     const double perDay = r.k.PER_DAY, bed = kMilli * r.k.PER_DAY;
     const std::int32_t NN = r.d.NNODE_WQ10, MPN = r.d.NPHYTO, ZPN = r.d.NZOO;
 
-    // Phosphorus.
-    r.calc.real("PCYA_RIN10_FIX", gc.PCYA_RIN10_FIX);
-    r.calc.real("PCYB_RIN10_FIX", gc.PCYB_RIN10_FIX);
-    r.calc.real("PCYE_RIN10_FIX", gc.PCYE_RIN10_FIX);
-    r.calc.real("DCYA_RIN10_FIX", gc.DCYA_RIN10_FIX);
-    r.calc.real("DCYB_RIN10_FIX", gc.DCYB_RIN10_FIX);
-    const double wscdP = r.real("WSCD_RIN10_FIX");
-    r.calc.integer("DIF_PARA11_FIX", gc.DIF_PARA11_FIX);
-    requireSwitch01("DIF_PARA11_FIX", gc.DIF_PARA11_FIX);
-    if (gc.DIF_PARA11_FIX == 1) gc.WQ_GROUP_MODE = 3;
-    gc.PCYA_RIN10_FIX *= perDay;
-    gc.DCYA_RIN10_FIX *= perDay;
-    fillNodes(m.WSCD_RIN10, "WSCD_RIN10", NN, wscdP * perDay);
-    gc.PCYE_RIN10_FIX *= kPercent;
-    if (gc.DIF_PARA11_FIX == 0) {
-        const double brg = r.real("BRGAR_RIN10_FIX"), spo = r.real("SPO_RIN10_FIX");
-        fillNodes(m.BRG_RIN10, "BRG_RIN10", NN, brg * bed);
-        fillNodes(m.SPO_RIN10, "SPO_RIN10", NN, spo * kPercent);
-    }
-    r.calc.real("BRGBT_RIN10_FIX", gc.BRGBT_RIN10_FIX);
-    r.calc.real("SAT_RIN_FIX10", gc.SAT_RIN_FIX10);
-    const double rtpcP = r.real("RTPC_RIN10_FIX");
-    requirePositive("RTPC_RIN10_FIX", rtpcP);
-    fillGroups(m.RTPC_RIN10, "RTPC_RIN10", MPN, rtpcP);
-    const double rtpzP = r.real("RTPZ_RIN10_FIX");
-    requirePositive("RTPZ_RIN10_FIX", rtpzP);
-    fillGroups(m.RTPZ_RIN10, "RTPZ_RIN10", ZPN, rtpzP);
-    r.calc.real("RTPCP_RIN10_FIX", gc.RTPCP_RIN10_FIX);
-    r.calc.real("RTDCP_RIN10_FIX", gc.RTDCP_RIN10_FIX);
-
-    // Nitrogen.
-    r.calc.real("PCYA_TNT10_FIX", gc.PCYA_TNT10_FIX);
-    r.calc.real("PCYB_TNT10_FIX", gc.PCYB_TNT10_FIX);
-    r.calc.real("PCYE_TNT10_FIX", gc.PCYE_TNT10_FIX);
-    r.calc.real("DCYA_TNT10_FIX", gc.DCYA_TNT10_FIX);
-    r.calc.real("DCYB_TNT10_FIX", gc.DCYB_TNT10_FIX);
-    const double wscdN = r.real("WSCD_TNT10_FIX");
-    gc.PCYA_TNT10_FIX *= perDay;
-    gc.DCYA_TNT10_FIX *= perDay;
-    fillNodes(m.WSCD_TNT10, "WSCD_TNT10", NN, wscdN * perDay);
-    r.calc.integer("DIF_PARA12_FIX", gc.DIF_PARA12_FIX);
-    requireSwitch01("DIF_PARA12_FIX", gc.DIF_PARA12_FIX);
-    if (gc.DIF_PARA12_FIX == 0) {
-        const double brg = r.real("BRGAR_TNT10_FIX"), spo = r.real("SPO_TNT10_FIX");
-        fillNodes(m.BRG_TNT10, "BRG_TNT10", NN, brg * bed);
-        fillNodes(m.SPO_TNT10, "SPO_TNT10", NN, spo * kPercent);
-    }
-    r.calc.real("BRGBT_TNT10_FIX", gc.BRGBT_TNT10_FIX);
-    r.calc.real("SAT_TNT_FIX10", gc.SAT_TNT_FIX10);
-    const double rtpcN = r.real("RTPC_TNT10_FIX");
-    requirePositive("RTPC_TNT10_FIX", rtpcN);
-    fillGroups(m.RTPC_TNT10, "RTPC_TNT10", MPN, rtpcN);
-    const double rtpzN = r.real("RTPZ_TNT10_FIX");
-    requirePositive("RTPZ_TNT10_FIX", rtpzN);
-    fillGroups(m.RTPZ_TNT10, "RTPZ_TNT10", ZPN, rtpzN);
-    r.calc.real("RTPCN_TNT10_FIX", gc.RTPCN_TNT10_FIX);
-    r.calc.real("RTDCN_TNT10_FIX", gc.RTDCN_TNT10_FIX);
+    nutrientCycle(r, kPhosphorus);
+    nutrientCycle(r, kNitrogen);
 
     // Oxygen.
     r.calc.integer("DIF_PARA13_FIX", gc.DIF_PARA13_FIX);
@@ -629,27 +686,27 @@ void READ_WQ_KINETICS(const Dimensions& d, ModelArrays& m, int fid, int& ier, Gl
     CalcAccess calc(fid, ier);
     Reader r{calc, gc, k, d, m, options, gc.NLAYER};
     gc.WQ_GROUP_MODE = 0;
-    switch (gc.waterQualityModelNumber()) {
-    case 1: singleSubstance(r); break;
-    case 2: simpleEcosystem(r); break;
-    case 3:
+    switch (gc.qualityModel()) {
+    case WaterQualityModel::Single: singleSubstance(r); break;
+    case WaterQualityModel::Simple: simpleEcosystem(r); break;
+    case WaterQualityModel::Detailed:
         detailedPlankton(r);
         detailedNutrients(r);
         break;
-    default: break;
+    case WaterQualityModel::None: break;
     }
     suspendedSolids(r);
-    switch (gc.WQ_GROUP_MODE) {
-    case 1:
+    switch (gc.qualityGroupPass()) {
+    case WaterQualityModel::Single:
         groupPass(r, "DIF_PARA_1", {kGeo + "物質拡散の緒係数（単一物質）に" + "データを設定してください。"},
                   singleSets(r, true), d.NELEM_WQ);
         break;
-    case 2:
+    case WaterQualityModel::Simple:
         groupPass(r, "DIF_PARA_6", {kGeo + "物質拡散の緒係数（生態系（一般）モデル）に" + "データを設定してください。"},
                   simpleSets(r, true), d.NELEM_WQ6);
         break;
-    case 3: detailedGroupPass(r); break;
-    default: break;
+    case WaterQualityModel::Detailed: detailedGroupPass(r); break;
+    case WaterQualityModel::None: break;
     }
 }
 

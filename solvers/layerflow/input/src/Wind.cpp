@@ -18,9 +18,8 @@ void readUniformWind(int fid, int& ier, double& speed, double& direction)
     }
 }
 
-void readWind(const Dimensions& d, ModelArrays& a, int fid, int& ier)
+void readWind(const Dimensions& d, ModelArrays& a, int fid, int& ier, const GlobalConditions& gc)
 {
-    const GlobalConditions& gc = conditions();
     CalcAccess calc(fid, ier);
     if (gc.constantWind()) {
         double speed = 0.0, direction = 0.0;

@@ -43,7 +43,8 @@ struct AreaTables {
         conditions().NLEVEL_GROUP = static_cast<int>(area.size());
         NODE_LAY_GROUP = ints(nodeGroup);
         SET_LAYER_LEVEL_GROUPS(nnode, narea, nsec, AREA_NSEC, ints(area), ints(section), ints(mode), reals(level),
-                               NODE_LAY_GROUP, SEC_LEVEL_MODE, SEC_LEVEL_VALUE, SEC_RANGE_NNODE, SEC_RANGE_NODES);
+                               NODE_LAY_GROUP, SEC_LEVEL_MODE, SEC_LEVEL_VALUE, SEC_RANGE_NNODE, SEC_RANGE_NODES,
+                               conditions());
     }
 };
 
@@ -84,13 +85,13 @@ TEST(SetSideLayerLevels, LargestMarkedNodeAndBankCounts)
     // Bank entries: group 2 is section 2 of area 1, group 3 section 1 of
     // area 1, group 4 section 1 of area 2 (marks no node).
     SET_SIDE_LAYER_LEVELS(6, 2, 3, t.AREA_NSEC, ints({0, 1, 1, 2}), ints({0, 2, 1, 1}), ints({2, 3, 0, 2, 3, 3}),
-                          t.SEC_LEFT_NODES);
+                          t.SEC_LEFT_NODES, conditions());
     EXPECT_EQ(t.SEC_LEFT_NODES(1, 1), 6); // group 3: nodes 2, 5, 6
     EXPECT_EQ(t.SEC_LEFT_NODES(1, 2), 4); // group 2: nodes 1, 4
     EXPECT_EQ(t.SEC_LEFT_NODES(2, 1), 0); // no node marked
     // The right bank lists one section less in area 1: the counts follow it.
     SET_SIDE_LAYER_LEVELS(6, 2, 3, t.AREA_NSEC, ints({0, 1, 0, 2}), ints({0, 2, 0, 1}), ints({2, 0, 0, 4, 0, 0}),
-                          t.SEC_RIGHT_NODES);
+                          t.SEC_RIGHT_NODES, conditions());
     EXPECT_EQ(t.AREA_NSEC(1), 1);
     EXPECT_EQ(t.SEC_RIGHT_NODES(1, 1), 1);
     EXPECT_EQ(t.SEC_RIGHT_NODES(2, 1), 4);
@@ -165,7 +166,7 @@ void readCase(const fs::path& cgn, AreaTables& t)
     OpenCase c(cgn);
     readReferenceSections(t.nnode, t.narea, t.nsec, t.AREA_NSEC, t.SEC_LEFT_NODES, t.SEC_RIGHT_NODES, t.SEC_RANGE_NNODE,
                           t.SEC_RANGE_NODES, t.NODE_LAY_AREA, t.NODE_LAY_GROUP, t.SEC_LEVEL_MODE, t.SEC_LEVEL_VALUE,
-                          c.fid, c.ier);
+                          c.fid, c.ier, conditions());
 }
 
 } // namespace

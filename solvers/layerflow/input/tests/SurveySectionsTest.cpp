@@ -58,7 +58,7 @@ Result runSurvey(const fs::path& cgn, const Mesh& m, const std::vector<double>& 
     r.bed = reals(bed);
     r.depth = reals(std::vector<double>(static_cast<std::size_t>(n), depth0));
     r.set.allocate(n);
-    readSurveySections(n, 1, reals(m.x), reals(m.y), r.depth, r.bed, r.set, c.fid, c.ier);
+    readSurveySections(n, 1, reals(m.x), reals(m.y), r.depth, r.bed, r.set, c.fid, c.ier, constants());
     return r;
 }
 

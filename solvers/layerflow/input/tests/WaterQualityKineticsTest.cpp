@@ -9,6 +9,8 @@
 #include "layerflow/input/WaterQualityKinetics.h"
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -336,6 +338,57 @@ TEST_F(WqKinetics, DetailedFixedValuesAndFactors)
     EXPECT_EQ(m.ZPN_COD_RATIO(1), 5.0);
     EXPECT_EQ(m.RTPC_TNT10(2), 5.0);
     expectSettling(r);
+}
+
+// Each key of the phosphorus and nitrogen cycles, given a value of its own,
+// lands in its own field with its own factor.
+TEST_F(WqKinetics, EachNutrientKeyFillsItsOwnField)
+{
+    using R = const WqRun&;
+    struct Key {
+        const char* key;
+        double factor;
+        std::function<double(R)> stored;
+    };
+    const double bed = kMilli * kPerDay;
+    const std::vector<Key> keys = {
+        {"PCYA_RIN10_FIX", kPerDay, [](R r) { return r.gc.PCYA_RIN10_FIX; }},
+        {"PCYB_RIN10_FIX", 1.0, [](R r) { return r.gc.PCYB_RIN10_FIX; }},
+        {"PCYE_RIN10_FIX", kPercent, [](R r) { return r.gc.PCYE_RIN10_FIX; }},
+        {"DCYA_RIN10_FIX", kPerDay, [](R r) { return r.gc.DCYA_RIN10_FIX; }},
+        {"DCYB_RIN10_FIX", 1.0, [](R r) { return r.gc.DCYB_RIN10_FIX; }},
+        {"WSCD_RIN10_FIX", kPerDay, [](R r) { return r.m.WSCD_RIN10(kWqNodes); }},
+        {"BRGAR_RIN10_FIX", bed, [](R r) { return r.m.BRG_RIN10(kWqNodes); }},
+        {"SPO_RIN10_FIX", kPercent, [](R r) { return r.m.SPO_RIN10(kWqNodes); }},
+        {"BRGBT_RIN10_FIX", 1.0, [](R r) { return r.gc.BRGBT_RIN10_FIX; }},
+        {"SAT_RIN_FIX10", 1.0, [](R r) { return r.gc.SAT_RIN_FIX10; }},
+        {"RTPC_RIN10_FIX", 1.0, [](R r) { return r.m.RTPC_RIN10(2); }},
+        {"RTPZ_RIN10_FIX", 1.0, [](R r) { return r.m.RTPZ_RIN10(2); }},
+        {"RTPCP_RIN10_FIX", 1.0, [](R r) { return r.gc.RTPCP_RIN10_FIX; }},
+        {"RTDCP_RIN10_FIX", 1.0, [](R r) { return r.gc.RTDCP_RIN10_FIX; }},
+        {"PCYA_TNT10_FIX", kPerDay, [](R r) { return r.gc.PCYA_TNT10_FIX; }},
+        {"PCYB_TNT10_FIX", 1.0, [](R r) { return r.gc.PCYB_TNT10_FIX; }},
+        {"PCYE_TNT10_FIX", 1.0, [](R r) { return r.gc.PCYE_TNT10_FIX; }},
+        {"DCYA_TNT10_FIX", kPerDay, [](R r) { return r.gc.DCYA_TNT10_FIX; }},
+        {"DCYB_TNT10_FIX", 1.0, [](R r) { return r.gc.DCYB_TNT10_FIX; }},
+        {"WSCD_TNT10_FIX", kPerDay, [](R r) { return r.m.WSCD_TNT10(kWqNodes); }},
+        {"BRGAR_TNT10_FIX", bed, [](R r) { return r.m.BRG_TNT10(kWqNodes); }},
+        {"SPO_TNT10_FIX", kPercent, [](R r) { return r.m.SPO_TNT10(kWqNodes); }},
+        {"BRGBT_TNT10_FIX", 1.0, [](R r) { return r.gc.BRGBT_TNT10_FIX; }},
+        {"SAT_TNT_FIX10", 1.0, [](R r) { return r.gc.SAT_TNT_FIX10; }},
+        {"RTPC_TNT10_FIX", 1.0, [](R r) { return r.m.RTPC_TNT10(2); }},
+        {"RTPZ_TNT10_FIX", 1.0, [](R r) { return r.m.RTPZ_TNT10(2); }},
+        {"RTPCN_TNT10_FIX", 1.0, [](R r) { return r.gc.RTPCN_TNT10_FIX; }},
+        {"RTDCN_TNT10_FIX", 1.0, [](R r) { return r.gc.RTDCN_TNT10_FIX; }},
+    };
+    const WqRun r = run(3, [&](CalcFile& f) {
+        detailed(f);
+        for (std::size_t i = 0; i < keys.size(); ++i) real(f, keys[i].key, 101.0 + double(i));
+    });
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(keys[i].key);
+        expectRel(keys[i].stored(r), (101.0 + double(i)) * keys[i].factor);
+    }
 }
 
 TEST_F(WqKinetics, DetailedGroupsByTheNodeRule)

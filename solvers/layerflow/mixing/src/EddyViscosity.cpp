@@ -905,7 +905,7 @@ void EDDY_VISCOSITY(ModelArrays& m, const GlobalConditions& gc, const Constants&
     } else {
         uniformPressure(m, checkedList(m));
     }
-    if (gc.PRSS_FRX == 1) EDDY_PRSS_TERMS(m, gc);
+    if (gc.poissonPressure()) EDDY_PRSS_TERMS(m, gc);
     if (m.LAYER_NELEM.extent(1) >= 2) {
         VERTICAL_SHEAR(m);
         verticalExchange(m);

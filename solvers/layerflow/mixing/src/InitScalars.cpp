@@ -72,12 +72,14 @@ void INIT_SCALARS(ModelArrays& m, const GlobalConditions& gc, const InitScalarsO
                 m.DENSITY(n, k) = KNUDSEN_DENSITY(m.TEMPERATURE(n, k), m.CHLORINITY(n, k));
     }
 
-    const std::int32_t model = gc.waterQualityModelNumber();
-    if (model == 1) {
+    switch (gc.qualityModel()) {
+    case WaterQualityModel::Single: {
         copyInit(m.COD, m.COD_INIT, "COD_INIT");
         clear(m.COD_GAIN);
         clear(m.OUT_COD);
-    } else if (model == 2) {
+        break;
+    }
+    case WaterQualityModel::Simple: {
         for (auto* a : {&m.COD_GAIN, &m.RIN6_GAIN, &m.RON6_GAIN, &m.TIN6_GAIN, &m.TON6_GAIN}) clear(*a);
         copyInit(m.COD, m.COD_INIT, "COD_INIT");
         copyInit(m.RIN6, m.RIN6_INIT, "RIN6_INIT");
@@ -94,7 +96,9 @@ void INIT_SCALARS(ModelArrays& m, const GlobalConditions& gc, const InitScalarsO
                 m.OUT_TN(n, k) = m.TIN6(n, k) + m.TON6(n, k);
             }
         }
-    } else if (model == 3) {
+        break;
+    }
+    case WaterQualityModel::Detailed: {
         for (auto* a : {&m.CHL10, &m.CHL10_GAIN}) clear(*a);
         for (auto* a : {&m.ZPN10, &m.ZPN10_GAIN}) clear(*a);
         for (auto* a : {&m.RIN10, &m.RPO10, &m.RDO10, &m.TNI10, &m.TNPO10, &m.TNDO10, &m.DO10, &m.SS10, &m.RIN10_GAIN,
@@ -125,6 +129,9 @@ void INIT_SCALARS(ModelArrays& m, const GlobalConditions& gc, const InitScalarsO
                 m.OUT_TN(n, k) = m.TNI10(n, k) + m.TNPO10(n, k) + m.TNDO10(n, k);
             }
         }
+        break;
+    }
+    case WaterQualityModel::None: break;
     }
 }
 

@@ -20,7 +20,7 @@ void diffusivities(ModelArrays& m, const TransportCoefficients& co, std::int32_t
 {
     const RealArray2 &DX = *co.DX, &DV = *co.DV;
     RealArray2 &EX = *co.EX, &EY = *co.EY;
-    const bool upwind = co.horizontal == 0 || co.horizontal == 1;
+    const bool upwind = co.horizontal.coefficients();
     if (upwind) {
         UPWIND_DIFFUSIVITY_PAIR(nact, m.ELEM_LIST, m.ACTIVE_ELEM_NLAYER, DX, *co.DY, m.ELEM_UPEAK, m.ELEM_VPEAK, EX,
                                 EY);
@@ -38,7 +38,7 @@ void diffusivities(ModelArrays& m, const TransportCoefficients& co, std::int32_t
                 EY(i, k) = m.EDDY_VISC_Y(i, k) * DX(e, k);
             }
     }
-    if (co.vertical == 3) return;
+    if (co.vertical.richardson()) return;
     requireTable(DV, "vertical diffusion", x.maxElem, x.maxLayer);
     requireTable(m.EDDY_DIFF_V, "EDDY_DIFF_V", nact, x.maxLayer);
     if (!upwind) requireTable(m.EDY_PAR_H, "EDY_PAR_H", x.maxElem, x.maxLayer);
@@ -175,12 +175,14 @@ namespace {
 
 TransportCoefficients densityCoefficients(ModelArrays& m, const GlobalConditions& gc)
 {
-    return {gc.IDH_PARA, gc.IDV_PARA, &m.DEN_DIFF_H1, &m.DEN_DIFF_H2, &m.DEN_DIFF_V, &m.DEN_DIFF_EX, &m.DEN_DIFF_EY};
+    return {gc.densityHorizontal(), gc.densityVertical(), &m.DEN_DIFF_H1, &m.DEN_DIFF_H2,
+            &m.DEN_DIFF_V,          &m.DEN_DIFF_EX,       &m.DEN_DIFF_EY};
 }
 
 TransportCoefficients qualityCoefficients(ModelArrays& m, const GlobalConditions& gc)
 {
-    return {gc.IDHP_PARA, gc.IDVP_PARA, &m.WQ_DIFF_HX, &m.WQ_DIFF_HY, &m.WQ_DIFF_V, &m.WQ_DIFF_EX, &m.WQ_DIFF_EY};
+    return {gc.qualityHorizontal(), gc.qualityVertical(), &m.WQ_DIFF_HX, &m.WQ_DIFF_HY,
+            &m.WQ_DIFF_V,           &m.WQ_DIFF_EX,        &m.WQ_DIFF_EY};
 }
 
 std::int32_t rows(const RealArray2& a) { return static_cast<std::int32_t>(a.extent(1)); }

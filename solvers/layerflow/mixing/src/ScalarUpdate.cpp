@@ -74,40 +74,40 @@ void WQ10_UPDATE(ModelArrays& m, UpdateLayers layers)
     views.clear();
 }
 
-void clearLosses(ModelArrays& m, int model)
+void clearLosses(ModelArrays& m, WaterQualityModel model)
 {
     switch (model) {
-    case 1: m.COD_LOSS.fill(0.0); break;
-    case 2:
+    case WaterQualityModel::Single: m.COD_LOSS.fill(0.0); break;
+    case WaterQualityModel::Simple:
         for (Real2* a : {&m.COD_LOSS, &m.RIN6_LOSS, &m.RON6_LOSS, &m.TIN6_LOSS, &m.TON6_LOSS, &m.DO6_LOSS})
             a->fill(0.0);
         break;
-    case 3:
+    case WaterQualityModel::Detailed:
         m.CHL10_LOSS.fill(0.0);
         m.ZPN10_LOSS.fill(0.0);
         for (Real2* a : {&m.RIN10_LOSS, &m.RPO10_LOSS, &m.RDO10_LOSS, &m.TNI10_LOSS, &m.TNPO10_LOSS, &m.TNDO10_LOSS,
                          &m.DO10_LOSS, &m.SS10_LOSS})
             a->fill(0.0);
         break;
-    default: break;
+    case WaterQualityModel::None: break;
     }
 }
 
-void clearGains(ModelArrays& m, int model)
+void clearGains(ModelArrays& m, WaterQualityModel model)
 {
     switch (model) {
-    case 1: m.COD_GAIN.fill(0.0); break;
-    case 2:
+    case WaterQualityModel::Single: m.COD_GAIN.fill(0.0); break;
+    case WaterQualityModel::Simple:
         for (Real2* a : {&m.COD_GAIN, &m.RIN6_GAIN, &m.RON6_GAIN, &m.TIN6_GAIN, &m.TON6_GAIN}) a->fill(0.0);
         break;
-    case 3:
+    case WaterQualityModel::Detailed:
         m.CHL10_GAIN.fill(0.0);
         m.ZPN10_GAIN.fill(0.0);
         for (Real2* a :
              {&m.RIN10_GAIN, &m.RPO10_GAIN, &m.RDO10_GAIN, &m.TNI10_GAIN, &m.TNPO10_GAIN, &m.TNDO10_GAIN, &m.SS10_GAIN})
             a->fill(0.0);
         break;
-    default: break;
+    case WaterQualityModel::None: break;
     }
 }
 

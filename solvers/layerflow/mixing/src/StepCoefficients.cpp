@@ -142,10 +142,9 @@ void bedFriction(ModelArrays& m, const GlobalConditions& gc, const Constants& c,
     requireTable(m.COLUMN_HEIGHT, "COLUMN_HEIGHT", x.maxNode, 1);
     requireTable(m.ELEM_GN2, "ELEM_GN2", x.maxElem);
     requireTable(m.ELEM_MANNING, "ELEM_MANNING", x.maxElem);
-    const std::int32_t mode = gc.ROUGH_MODE;
+    const bool manning = gc.manningRoughness(), coefficient = gc.coefficientRoughness();
     parallelFor(1, nact + 1, [&](std::int32_t i) {
         const std::int32_t e = m.ELEM_LIST(i);
-        const bool manning = mode == 1 || mode == 2;
         if (manning || form == BedFrictionForm::Step) {
             m.ELEM_DEPTH(i) =
                 (m.COLUMN_HEIGHT(m.ELEM_LIST_NODES(i, 1), 1) + m.COLUMN_HEIGHT(m.ELEM_LIST_NODES(i, 2), 1) +
@@ -156,7 +155,7 @@ void bedFriction(ModelArrays& m, const GlobalConditions& gc, const Constants& c,
             m.BED_FRICTION(i) = std::pow(std::max(m.ELEM_DEPTH(i), c.HMIN), -c.ONE_THIRD) * m.ELEM_GN2(e);
         } else if (form == BedFrictionForm::Step) {
             // the driver keeps the roughness of modes 3 and 4 in BED_FRICTION
-        } else if (mode == 3 || mode == 4) {
+        } else if (coefficient) {
             m.BED_FRICTION(i) = m.ELEM_MANNING(e);
         } else {
             m.BED_FRICTION(i) = 0.0;
@@ -386,7 +385,7 @@ void interfaceFriction(ModelArrays& m, const GlobalConditions& gc, const Constan
         const std::int32_t e = m.ELEM_LIST(i);
         for (std::int32_t k = k1; k <= std::min(k2, m.ACTIVE_ELEM_NLAYER(i) - 1); ++k) {
             const double r = m.INTER_STRESS_COEF(e, k);
-            if (gc.LAY_FRC_PARA == 0) {
+            if (gc.manningInterfaces()) {
                 if (base == InterfaceBase::FromStress) m.IFACE_FRICTION_BASE(i, k) = gc.GRAVITY * (r * r);
                 m.IFACE_FRICTION(i, k) =
                     m.IFACE_FRICTION_BASE(i, k) * std::pow(std::max(m.ELEM_LAYER_THICK(i, k), c.HMIN), -c.ONE_THIRD);
@@ -523,17 +522,26 @@ void vegetatedHeights(ModelArrays& m, VegetationLayers layers)
     }
 }
 
+namespace {
+
+// Each triangle's bed rates times its ELEM_AREA3.
+void areaWeightedRates(ModelArrays& m, std::initializer_list<solver::FArray<double, 1>*> rates)
+{
+    for (solver::FArray<double, 1>* r : rates) {
+        const std::int64_t nelem = std::min(r->extent(1), m.ELEM_AREA3.extent(1));
+        for (std::int64_t e = 1; e <= nelem; ++e) (*r)(e) *= m.ELEM_AREA3(e);
+    }
+}
+
+} // namespace
+
 void waterQualityWeights(const Grid& grid, ModelArrays& m, const GlobalConditions& gc)
 {
-    const std::int32_t model = gc.waterQualityModelNumber();
-    if (model == 1 || model == 2) {
-        std::vector<solver::FArray<double, 1>*> rates{&m.BRG_COD};
-        if (model == 2) rates = {&m.BRG_COD, &m.BRG_RIN6, &m.BRG_TNT6, &m.CNB_DO6};
-        for (solver::FArray<double, 1>* r : rates) {
-            const std::int64_t nelem = std::min(r->extent(1), m.ELEM_AREA3.extent(1));
-            for (std::int64_t e = 1; e <= nelem; ++e) (*r)(e) *= m.ELEM_AREA3(e);
-        }
-    } else if (model == 3) {
+    switch (gc.qualityModel()) {
+    case WaterQualityModel::None: break;
+    case WaterQualityModel::Single: areaWeightedRates(m, {&m.BRG_COD}); break;
+    case WaterQualityModel::Simple: areaWeightedRates(m, {&m.BRG_COD, &m.BRG_RIN6, &m.BRG_TNT6, &m.CNB_DO6}); break;
+    case WaterQualityModel::Detailed: {
         const std::int32_t nelem = grid.nelem();
         requireTable(m.WQ10_BED_WEIGHT, "WQ10_BED_WEIGHT", nelem, 3);
         requireTable(m.ELEM_MATRIX, "ELEM_MATRIX", nelem, 3);
@@ -548,6 +556,8 @@ void waterQualityWeights(const Grid& grid, ModelArrays& m, const GlobalCondition
                                           m.ELEM_MATRIX(e, r, 3) * m.BED_DO_NODE(n[2]);
             }
         }
+        break;
+    }
     }
 }
 

@@ -69,10 +69,10 @@ protected:
     void run()
     {
         ModelArrays& m = *lm_->m;
-        INIT_STEP_COEFFICIENTS(lm_->grid, m);
+        INIT_STEP_COEFFICIENTS(lm_->grid, m, conditions(), constants());
         m.MOM_RHS_U.fill(0.0);
         m.MOM_RHS_V.fill(0.0);
-        EDDY_VISCOSITY(m);
+        EDDY_VISCOSITY(m, conditions(), constants());
     }
 
     double sumU(int k) const { return lm_->layerSum(lm_->m->MOM_RHS_U, k); }

@@ -50,7 +50,7 @@ protected:
         }
         m.ELEM_GN2.fill(gc.GRAVITY * 0.0009);
         m.INTER_STRESS_COEF.fill(0.01);
-        INIT_STEP_COEFFICIENTS(lm_.grid, m);
+        INIT_STEP_COEFFICIENTS(lm_.grid, m, conditions(), constants());
         const int nn = static_cast<int>(edge_.size());
         m.BND_NNODE(1) = nn;
         for (int j = 1; j <= nn; ++j) {
@@ -96,7 +96,7 @@ TEST_F(ScalarBoundary, ConcentrationGroupImposesOnWetInflowOnly)
         for (int g = 1; g <= 2; ++g) m.BC_CHL10(1, k, g) = 100.0 + 10 * g + k;
         m.BC_ZPN10(1, k, 1) = 200.0 + k;
     }
-    WQ10_BOUNDARY(m);
+    WQ10_BOUNDARY(m, conditions());
     for (int n : edge_) {
         if (n == dry) {
             EXPECT_EQ(m.RIN10(n, 1), 0.0);
@@ -127,7 +127,7 @@ TEST_F(ScalarBoundary, DensityDilutionHalvesTheDifferenceInThirtySteps)
     m.DEN_BND_TYPE(1) = 2;
     m.DEN_RATE(1) = 0.5;
     m.DEN_BND_TYPE(2) = 1; // a group without nodes
-    densityDilutionWeights(m);
+    densityDilutionWeights(m, conditions());
     EXPECT_DOUBLE_EQ(m.DEN_RATE(1), 1.0 - std::pow(0.5, 1.0 / 30.0));
     m.TTT_INT.fill(10.0);
     m.SAL_INT.fill(3.0);
@@ -135,7 +135,7 @@ TEST_F(ScalarBoundary, DensityDilutionHalvesTheDifferenceInThirtySteps)
     m.CHLORINITY.fill(1.0);
     edgeFlow(2, -0.1);
     m.WET_LAYER(edge_[1], 3) = 0;
-    for (int it = 0; it < 30; ++it) DEN_BOUNDARY(m);
+    for (int it = 0; it < 30; ++it) DEN_BOUNDARY(m, conditions());
     for (int n : edge_) {
         EXPECT_NEAR(m.TEMPERATURE(n, 1) - 10.0, 5.0, 1e-12);
         EXPECT_NEAR(m.CHLORINITY(n, 1) - 3.0, -1.0, 1e-12);
@@ -153,7 +153,7 @@ TEST_F(ScalarBoundary, QualityDilutionWeightAndTheSnap)
     m.WQ_BND_RATE(1) = 0.5;
     m.WQ_BND_TYPE(2) = 1;
     m.WQ_BND_RATE(2) = 0.5;
-    qualityDilutionWeights(m);
+    qualityDilutionWeights(m, conditions());
     const double w = 1.0 - std::pow(0.5, 1.0 / 120.0);
     EXPECT_EQ(m.WQ_BND_RATE(1), w);
     EXPECT_EQ(m.WQ_BND_RATE(2), 0.5);
@@ -162,10 +162,10 @@ TEST_F(ScalarBoundary, QualityDilutionWeightAndTheSnap)
     const int a = edge_[0], b = edge_[1];
     m.COD(a, 1) = 1.0e-5;
     m.COD(b, 1) = std::nextafter(1.0e-5, 1.0);
-    WQ1_BOUNDARY(m);
+    WQ1_BOUNDARY(m, conditions());
     EXPECT_EQ(m.COD(a, 1), 0.0);
     EXPECT_EQ(m.COD(b, 1), std::nextafter(1.0e-5, 1.0) - w * std::nextafter(1.0e-5, 1.0));
-    for (int it = 1; it < 120; ++it) WQ1_BOUNDARY(m);
+    for (int it = 1; it < 120; ++it) WQ1_BOUNDARY(m, conditions());
     EXPECT_NEAR(m.COD(a, 2), 2.0, 1e-12);
 }
 
@@ -193,11 +193,11 @@ TEST_F(ScalarBoundary, InflowPointsSetOxygenAndPlankton)
     m.DO10.fill(1.0);
     m.CHL10.fill(1.0);
     gc.TIME = 3600.5;
-    WQ6_BOUNDARY(m);
+    WQ6_BOUNDARY(m, conditions());
     EXPECT_EQ(m.DO6(n, 1), 1.0);
     gc.TIME = 3600.0;
-    WQ6_BOUNDARY(m);
-    WQ10_BOUNDARY(m);
+    WQ6_BOUNDARY(m, conditions());
+    WQ10_BOUNDARY(m, conditions());
     EXPECT_EQ(m.DO6(n, 1), 8.0);
     EXPECT_EQ(m.DO6(n, 2), 0.0);
     EXPECT_EQ(m.DO6(n, 3), 8.0);
@@ -245,10 +245,10 @@ TEST_F(ScalarBoundary, LoadGroupBringsItsLoadIntoTheUpdate)
         gc.TIME = cy.time;
         m.COD.fill(cy.c);
         const solver::FArray<double, 2> before = m.COD;
-        WQ1_BOUNDARY(m);
-        clearLosses(m, 1);
+        WQ1_BOUNDARY(m, conditions());
+        clearLosses(m, WaterQualityModel::Single);
         WQ1_UPDATE(m);
-        clearGains(m, 1);
+        clearGains(m, WaterQualityModel::Single);
         const double want = gc.DT * (cy.load - cy.c * Q);
         EXPECT_NEAR(gained(before), want, 1e-12 * std::fabs(want)) << cy.time;
         EXPECT_EQ(m.COD_GAIN(edge_[1], 1), 0.0);
@@ -270,7 +270,7 @@ TEST_F(ScalarBoundary, LoadGroupOxygenWithAndWithoutDischarge)
     }
     m.DO6.fill(1.0);
     m.COD.fill(1.0);
-    WQ6_BOUNDARY(m);
+    WQ6_BOUNDARY(m, conditions());
     EXPECT_EQ(m.DO6(edge_[0], 2), 6.0);
     EXPECT_EQ(m.COD(edge_[0], 2), 1.0);
     EXPECT_EQ(m.DO6(m.ELEM_LIST_NODES(1, 1), 1), 0.0);

@@ -48,7 +48,7 @@ protected:
         }
         m.ELEM_GN2.fill(gc.GRAVITY * 0.0009);
         m.INTER_STRESS_COEF.fill(0.01);
-        INIT_STEP_COEFFICIENTS(lm_.grid, m);
+        INIT_STEP_COEFFICIENTS(lm_.grid, m, conditions(), constants());
         m.DEN_DIFF_H1.fill(0.5);
         m.DEN_DIFF_H2.fill(0.5);
         m.DEN_DIFF_V.fill(0.01);
@@ -81,16 +81,16 @@ protected:
         ModelArrays& m = *lm_.m;
         m.TEMPERATURE_LOSS.fill(0.0);
         m.CHLORINITY_LOSS.fill(0.0);
-        DEN_DIFFUSION(m);
+        DEN_DIFFUSION(m, conditions());
         KNUDSEN_DENSITY_FIELD(m);
         const std::function<void(ModelArrays&, const GlobalConditions&)> diffusion[] = {WQ1_DIFFUSION, WQ6_DIFFUSION,
                                                                                         WQ10_DIFFUSION};
         const std::function<void(ModelArrays&, UpdateLayers)> update[] = {WQ1_UPDATE, WQ6_UPDATE, WQ10_UPDATE};
         for (int model = 1; model <= 3; ++model) {
-            clearLosses(m, model);
+            clearLosses(m, modelOfNumber(model));
             diffusion[model - 1](m, conditions());
             update[model - 1](m, UpdateLayers::Active);
-            clearGains(m, model);
+            clearGains(m, modelOfNumber(model));
         }
     }
 
@@ -197,8 +197,8 @@ TEST_F(ScalarTransport, StepProfileRelaxesMonotonicallyToItsMean)
     const double mean = mass(m.COD) / volume;
     double gap = layerMean(1) - layerMean(3);
     for (int it = 0; it < 1000; ++it) {
-        clearLosses(m, 1);
-        WQ1_DIFFUSION(m);
+        clearLosses(m, WaterQualityModel::Single);
+        WQ1_DIFFUSION(m, conditions());
         WQ1_UPDATE(m);
         const double g = layerMean(1) - layerMean(3);
         ASSERT_LE(g, gap) << it;
@@ -226,7 +226,7 @@ TEST_F(ScalarTransport, UndefinedDifferencesAreZero)
         m.DCL_VERT.fill(stale);
         m.TEMPERATURE_LOSS.fill(0.0);
         m.CHLORINITY_LOSS.fill(0.0);
-        DEN_DIFFUSION(m);
+        DEN_DIFFUSION(m, conditions());
         return std::make_pair(m.TEMPERATURE_LOSS, m.CHLORINITY_LOSS);
     };
     const auto clean = terms(0.0);
@@ -249,7 +249,7 @@ TEST_F(ScalarTransport, DiffusivitiesOfTheRatioForm)
     gc.IDV_PARA = 0;
     m.DEN_DIFF_H1.fill(0.5);
     m.DEN_DIFF_H2.fill(7.0); // not used by the ratio form
-    DEN_DIFFUSION(m);
+    DEN_DIFFUSION(m, conditions());
     for (int i = 1; i <= m.LAYER_NELEM(1); i += 97) {
         const int e = m.ELEM_LIST(i);
         EXPECT_EQ(m.DEN_DIFF_EX(i, 2), 0.8 * 0.5);
@@ -260,7 +260,7 @@ TEST_F(ScalarTransport, DiffusivitiesOfTheRatioForm)
     // The Richardson option keeps EDDY_DIFF_V as it stands.
     gc.IDV_PARA = 3;
     m.EDDY_DIFF_V.fill(-1.0);
-    DEN_DIFFUSION(m);
+    DEN_DIFFUSION(m, conditions());
     EXPECT_EQ(m.EDDY_DIFF_V(1, 1), -1.0);
 }
 
@@ -356,7 +356,7 @@ TEST(ScalarTransportOneLayer, HorizontalTermsOnlyAndDiffusivityReplaced)
     m->WQ_DIFF_HX.fill(0.5);
     m->WQ_DIFF_HY.fill(0.5);
     m->WQ_DIFF_V.fill(0.1);
-    WQ10_DIFFUSION(*m);
+    WQ10_DIFFUSION(*m, conditions());
     EXPECT_EQ(m->EDDY_DIFF_V(1, 1), 0.5 * 0.1);
     EXPECT_EQ(m->CHL10_LOSS(1, 1, 2), (2.0 * 1 - 2 - 3) * 0.5);
     EXPECT_EQ(m->CHL10_LOSS(1, 1, 1), 0.0);
@@ -365,7 +365,7 @@ TEST(ScalarTransportOneLayer, HorizontalTermsOnlyAndDiffusivityReplaced)
     m->BND_NODES(1, 2) = 2;
     m->WQ_BND_TYPE(1) = 1;
     m->BC_CHL10(1, 1, 2) = 9.0;
-    WQ10_BOUNDARY(*m);
+    WQ10_BOUNDARY(*m, conditions());
     EXPECT_EQ(m->CHL10(2, 1, 2), 9.0);
     EXPECT_EQ(m->CHL10(3, 1, 2), 3.0);
 }

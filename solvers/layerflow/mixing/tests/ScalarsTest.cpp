@@ -83,7 +83,7 @@ TEST(Richardson, NodeValuesAveragedOverTheTriangle)
     m->NODE_SPEED.fill(0.0);
     m->NODE_NLAYER(3) = 2; // node 3 ends at layer 2
     m->EDDY_DIFF_V.fill(-1.0);
-    RICHARDSON_KZ(*m);
+    RICHARDSON_KZ(*m, conditions(), constants());
     const double bg = widen(1.0e-4f), t = constants().ONE_THIRD;
     EXPECT_EQ(m->EDDY_DIFF_V(1, 1), 3.0 * bg * t);
     EXPECT_EQ(m->EDDY_DIFF_V(1, 2), 2.0 * bg * t); // node 3 has no interface below layer 2
@@ -127,7 +127,7 @@ TEST(Richardson, VectorShearMixesOpposingLayers)
     for (int n = 1; n <= 3; ++n) EXPECT_NEAR(m->KZ_NODE(n, 1), double(want), 1e-13 * double(want)) << n;
     EXPECT_NEAR(m->KZ_NODE(1, 1), 9.8789e-5, 5e-10);
     EXPECT_EQ(m->EDDY_DIFF_V(1, 1), 3.0 * m->KZ_NODE(1, 1) * constants().ONE_THIRD);
-    RICHARDSON_KZ(*m);
+    RICHARDSON_KZ(*m, conditions(), constants());
     EXPECT_EQ(m->KZ_NODE(1, 1), 0.0);
 }
 
@@ -135,7 +135,7 @@ TEST(Richardson, TooSmallOutputStops)
 {
     auto m = oneTriangle(2);
     m->ACTIVE_ELEM_NLAYER(1) = 3; // more layers than the tables hold
-    const std::string out = lftest::expectFatalStop([&] { RICHARDSON_KZ(*m); });
+    const std::string out = lftest::expectFatalStop([&] { RICHARDSON_KZ(*m, conditions(), constants()); });
     EXPECT_TRUE(lftest::holds(out, "KZ_NODE")) << out;
 }
 
@@ -212,7 +212,7 @@ TEST(HeatBudget, HandWorkedExchange)
     m->TEMPERATURE.fill(22.0);
     m->DENSITY.fill(1000.0);
     m->ELEM_AREA3(1) = 7.0;
-    SURFACE_HEAT_EXCHANGE(*m);
+    SURFACE_HEAT_EXCHANGE(*m, conditions(), constants());
     EXPECT_NEAR(m->HEAT_FLUX_NODE(1), 2.863147e-5, 2.863147e-5 * 1e-6);
     EXPECT_EQ(m->HEAT_FORCE(1, 2), m->HEAT_FLUX_NODE(2) * 7.0);
 
@@ -220,7 +220,7 @@ TEST(HeatBudget, HandWorkedExchange)
     m->HEAT_SER_QQS(1) = 0.0;
     startupHeatBudget(*m, gc, constants());
     EXPECT_EQ(gc.LW_COEF3, 0.0);
-    SURFACE_HEAT_EXCHANGE(*m);
+    SURFACE_HEAT_EXCHANGE(*m, conditions(), constants());
     EXPECT_EQ(m->HEAT_FLUX_NODE(1), 0.0);
 }
 
@@ -234,8 +234,8 @@ TEST(HeatBudget, HeatForceOverAMeshIsFluxTimesArea)
     m.DENSITY.fill(1000.0);
     lm.setThickness([](double, double, int) { return 1.0; });
     conditions().WIND_SPEED = 3.0;
-    INIT_STEP_COEFFICIENTS(lm.grid, m);
-    SURFACE_HEAT_EXCHANGE(m);
+    INIT_STEP_COEFFICIENTS(lm.grid, m, conditions(), constants());
+    SURFACE_HEAT_EXCHANGE(m, conditions(), constants());
     double sum = 0.0;
     for (int i = 1; i <= m.LAYER_NELEM(1); ++i)
         for (int r = 1; r <= 3; ++r) sum += m.HEAT_FORCE(i, r);
@@ -268,18 +268,18 @@ TEST(HeatBudget, SeriesInterpolatedAtTheTime)
     }
     GlobalConditions& gc = conditions();
     gc.TIME = 50.0;
-    HEAT_BUDGET_AT_TIME(*m);
+    HEAT_BUDGET_AT_TIME(*m, conditions(), constants());
     EXPECT_DOUBLE_EQ(gc.SOLAR_RAD, widen(0.93f) * 15.0);
     EXPECT_DOUBLE_EQ(gc.AIR_TEMP, 15.0);
     gc.TIME = 100.0; // on an entry: the interval that ends there
-    HEAT_BUDGET_AT_TIME(*m);
+    HEAT_BUDGET_AT_TIME(*m, conditions(), constants());
     EXPECT_EQ(gc.AIR_TEMP, 20.0);
     gc.TIME = 200.0; // a zero solar value is kept, the other terms computed
-    HEAT_BUDGET_AT_TIME(*m);
+    HEAT_BUDGET_AT_TIME(*m, conditions(), constants());
     EXPECT_EQ(gc.SOLAR_RAD, 0.0);
     EXPECT_EQ(gc.AIR_TEMP, 30.0);
     gc.TIME = 250.0; // outside the series
-    HEAT_BUDGET_AT_TIME(*m);
+    HEAT_BUDGET_AT_TIME(*m, conditions(), constants());
     EXPECT_EQ(gc.AIR_TEMP, 0.0);
     EXPECT_EQ(gc.LW_COEF3, 0.0);
 }
@@ -314,7 +314,7 @@ TEST(InitScalars, DensityAndWaterQualityStart)
     // The pressure of the Poisson pressure option starts at 0: the
     // hydrostatic pressure is the level's and the density's.
     m->POISSON_PRESSURE.fill(5.0);
-    INIT_SCALARS(*m);
+    INIT_SCALARS(*m, conditions());
     EXPECT_NEAR(m->DENSITY(1, 2), 1000.0623, 1e-4);
     EXPECT_EQ(m->POISSON_PRESSURE(1, 2), 0.0);
     EXPECT_EQ(m->POISSON_PRESSURE(2, 1), 0.0);
@@ -330,7 +330,7 @@ TEST(InitScalars, DensityAndWaterQualityStart)
     gc.icon(6) = 0;
     m->COD_INIT.fill(8.0);
     m->TEMPERATURE.fill(-1.0);
-    INIT_SCALARS(*m);
+    INIT_SCALARS(*m, conditions());
     EXPECT_EQ(m->COD(2, 1), 8.0);
     EXPECT_EQ(m->OUT_COD(2, 1), 0.0);
     EXPECT_EQ(m->TEMPERATURE(1, 1), -1.0); // density model off: untouched

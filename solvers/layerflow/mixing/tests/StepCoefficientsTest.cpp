@@ -39,7 +39,7 @@ protected:
 TEST_F(StepCoefficients, NodeVolumesSumToTheLayerVolumes)
 {
     ModelArrays& m = *lm_.m;
-    INIT_STEP_COEFFICIENTS(lm_.grid, m);
+    INIT_STEP_COEFFICIENTS(lm_.grid, m, conditions(), constants());
     double total3 = 0.0;
     for (double v : femIntegrals().m3) total3 += v;
     for (int k = 1; k <= 3; ++k) {
@@ -76,7 +76,7 @@ TEST_F(StepCoefficients, VegetatedHeightsFillTheColumnFromTheBed)
         m.VEG_TOP(e) = i % 5 == 0 ? below1 : frac(rng) * depth;
         if (i % 7 == 0) m.VEG_TOP(e) = 0.0;
     }
-    INIT_STEP_COEFFICIENTS(lm_.grid, m);
+    INIT_STEP_COEFFICIENTS(lm_.grid, m, conditions(), constants());
     for (int i = 1; i <= m.LAYER_NELEM(1); ++i) {
         const int e = m.ELEM_LIST(i), nl = m.ACTIVE_ELEM_NLAYER(i);
         double depth = 0.0, veg = 0.0;
@@ -105,7 +105,7 @@ TEST_F(StepCoefficients, ZeroThicknessAndDepthLeaveEveryCoefficientFinite)
         }
     }
     m.LAYER_THICK(lm_.grid.ELEM_N1(m.ELEM_LIST(1)), 2) = 0.0;
-    INIT_STEP_COEFFICIENTS(lm_.grid, m);
+    INIT_STEP_COEFFICIENTS(lm_.grid, m, conditions(), constants());
     auto finite = [](const auto& a, const char* name) {
         for (double v : a) ASSERT_TRUE(std::isfinite(v)) << name;
     };
@@ -126,12 +126,12 @@ TEST_F(StepCoefficients, FrictionForms)
     m.ELEM_MANNING.fill(0.02);
     gc.ROUGH_MODE = 3;
     gc.LAY_FRC_PARA = 1;
-    INIT_STEP_COEFFICIENTS(lm_.grid, m);
+    INIT_STEP_COEFFICIENTS(lm_.grid, m, conditions(), constants());
     EXPECT_EQ(m.BED_FRICTION(1), 0.02);
     EXPECT_EQ(m.IFACE_FRICTION(1, 1), 0.01);
     gc.ROUGH_MODE = 5;
     gc.LAY_FRC_PARA = 0;
-    INIT_STEP_COEFFICIENTS(lm_.grid, m);
+    INIT_STEP_COEFFICIENTS(lm_.grid, m, conditions(), constants());
     EXPECT_EQ(m.BED_FRICTION(1), 0.0);
     const double h = m.ELEM_LAYER_THICK(1, 1);
     EXPECT_DOUBLE_EQ(m.IFACE_FRICTION(1, 1), gc.GRAVITY * 1e-4 * std::pow(h, -constants().ONE_THIRD));

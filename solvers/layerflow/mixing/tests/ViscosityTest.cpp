@@ -93,7 +93,7 @@ TEST_F(ViscosityMethods, KEpsilonAtAFrictionVelocity)
 {
     const double ustar = 0.1;
     m_->FRIC_X(1, 1) = m_->FRIC_Y(1, 1) = ustar;
-    KEPS_VISCOSITY(*m_);
+    KEPS_VISCOSITY(*m_, constants());
     const double k = 2.07 * ustar * ustar, eps = 0.17 * std::pow(k, 1.5) / 10.0;
     EXPECT_NEAR(m_->EDDY_VISC_X(1, 1), 0.09 * k * k / eps, 1e-6);
     EXPECT_NEAR(m_->EDDY_VISC_X(1, 1), 0.7617, 1e-4);
@@ -107,12 +107,12 @@ TEST_F(ViscosityMethods, KEpsilonAtAFrictionVelocity)
     };
     for (Case c : {Case{0.5, 1.0, 1e-12}, Case{15.0, 2.0, 1e-7}, Case{20.0, 2.1074752, 1e-7}}) {
         m_->ELEM_URANGE(1, 1) = c.ratio * nu;
-        KEPS_VISCOSITY(*m_);
+        KEPS_VISCOSITY(*m_, constants());
         EXPECT_NEAR(m_->EDDY_VISC_X(1, 1) / nu, c.factor, c.tol) << c.ratio;
     }
     // Without a coefficient a large scale is added.
     m_->EDY_PAR_H(1, 1) = 0.0;
-    KEPS_VISCOSITY(*m_);
+    KEPS_VISCOSITY(*m_, constants());
     EXPECT_DOUBLE_EQ(m_->EDDY_VISC_X(1, 1), nu + 20.0 * nu);
 }
 
@@ -127,11 +127,11 @@ TEST_F(ViscosityMethods, ZeroEquationAndDirectInput)
     m_->ELEM_UPEAK(1, 1) = 1e6;
     m_->ELEM_VPEAK(1, 1) = 1e6;
     gc.icon(9) = 2;
-    EDDY_VISCOSITY(*m_);
+    EDDY_VISCOSITY(*m_, conditions(), constants());
     EXPECT_DOUBLE_EQ(m_->EDDY_VISC_X(1, 1), 0.5 * 0.2 * 2.0 * 3.0);
     for (int method : {0, 3, 4}) {
         gc.icon(9) = method;
-        EDDY_VISCOSITY(*m_);
+        EDDY_VISCOSITY(*m_, conditions(), constants());
         EXPECT_EQ(m_->EDDY_VISC_X(1, 1), 0.5 + 1e6) << method;
         EXPECT_EQ(m_->EDDY_VISC_Y(1, 1), 0.0) << method; // no direct value: none from the scale either
     }

@@ -44,38 +44,38 @@ void echoDensity(const Dimensions& d, const ModelArrays& m, const GlobalConditio
         return v;
     };
     put(R"L(/ / 10X "密度計算用パラメーター")L");
-    if (gc.DEN_INT_P == 0) {
+    if (gc.densityLayerInitial()) {
         put(R"L(/ / 15X "水温・塩素濃度の初期値" / 35X 12( "第" I3 " 層  " ))L", numbers(1, L));
         put(R"L(15X "水温 (℃)　　　： " 12F10.3)L", layerValues(m.TTT_INT, 1));
         put(R"L(15X "塩素量 (‰)　  ： " 12F10.3)L", layerValues(m.SAL_INT, 1));
     }
-    if (gc.IDH_PARA == 0) {
+    if (gc.densityHorizontal().uniformCoefficients()) {
         put(R"L(/ 15X "密度の水平拡散係数を　" Q " 直接入力する " Q " 　" "（全領域一定値）" / / 15X 12( "    第" I2 "   層" ))L",
             numbers(1, L));
         put(R"L(15X 12F12.4)L", layerValues(m.DEN_DIFF_H1, 1));
-    } else if (gc.IDH_PARA == 1) {
+    } else if (gc.densityHorizontal().groupCoefficients()) {
         put(R"L(/ 15X "密度の水平拡散係数を　" Q " 直接入力する " Q " 　" "（要素ごとに設定）")L");
-    } else if (gc.IDH_PARA == 2) {
+    } else if (gc.densityHorizontal().uniformRatios()) {
         put(R"L(/ 15X "密度の水平拡散係数を　" Q " 渦動粘性係数の倍率で指定する " Q " （" "全領域一定）" / / 15X 12( "    第" I2 "   層" ))L",
             numbers(1, L));
         put(R"L(15X 12F12.4)L", layerValues(m.DEN_DIFF_H1, 1));
-    } else if (gc.IDH_PARA == 3) {
+    } else if (gc.densityHorizontal().groupRatios()) {
         put(R"L(/ 15X "密度の水平拡散係数を　" Q " 渦動粘性係数と倍率で指定する " Q " （" "要素ごとに設定）")L");
     }
-    if (gc.IDV_PARA == 1) {
+    if (gc.densityVertical().uniformRatio()) {
         put(R"L(/ 15X "密度の鉛直拡散係数を　" " " Q " 水平方向の拡散係数の倍率　" Q " で指定する" "（全領域一定） " / / 15X 12( "    第" I2 "   層" ))L",
             numbers(1, L));
         put(R"L(15X 12F12.4)L", layerValues(m.DEN_DIFF_V, 1));
-    } else if (gc.IDV_PARA == 2) {
+    } else if (gc.densityVertical().groupRatios()) {
         put(R"L(/ 15X "密度の鉛直拡散係数を　" " " Q " 水平方向の拡散係数の倍率　" Q " で指定する " Q " （" "要素ごとに可変） " Q " ")L");
-    } else if (gc.IDV_PARA == 3) {
+    } else if (gc.densityVertical().richardson()) {
         put(R"L(/ 15X "密度の鉛直方法の拡散係数を " Q " Richardson 数から求める" Q " ")L");
     }
     // Surface heat budget; cloud cover and humidity are held as fractions.
     if (o.heldWind) {
         put(R"L(/ / 15X "完全晴天時の日射量 (cal/m*2/s)  =" F12.2 / 15X "雲量 (%)                        =" F12.2 / 15X "接水気層の温度 (℃)             =" F12.2 / 15X "接水気層の温度 (%)              =" F12.2)L",
             {m.HEAT_SER_QQS(1), m.HEAT_SER_QCL(1) * 100.0, m.HEAT_SER_QTMP(1), m.HEAT_SER_QSDP(1) * 100.0});
-    } else if (gc.HEAT_SERIES_MODE == 1) {
+    } else if (gc.heatSeries()) {
         put(R"L(/ / 15X "水面での熱収支（時系列データ）" / 26X "No.        時間      日射量 " "       雲量        温度        気温" / 42X " (cal/m*2/s)       (％)        (℃) " "       (％)")L");
         const I32 n = std::min<I32>(d.NHEAT_SERIES, static_cast<I32>(m.HEAT_SER_TIME.extent(1)));
         for (I32 i = 1; i <= n; ++i) {
@@ -175,10 +175,10 @@ void echoSediment(const ModelArrays& m, const GlobalConditions& gc)
     }
     const double horizontal = m.SUS_DIFF_H.extent(1) >= 1 ? m.SUS_DIFF_H(1) : 0.0;
     const double vertical = m.SUS_DIFF_V.extent(1) >= 1 ? m.SUS_DIFF_V(1) : 0.0;
-    if (gc.ITYPE_SUS == 0) {
+    if (gc.suspendedHorizontal().uniformCoefficients()) {
         put(R"L(/ 20X "拡散係数（直接入力・全領域一定） ：" "　　　水平方向　＝　" F12.3 "　、　　鉛直方向　＝　" E12.4)L",
             {horizontal, vertical});
-    } else if (gc.ITYPE_SUS == 2) {
+    } else if (gc.suspendedHorizontal().uniformRatios()) {
         put(R"L(/ 20X "拡散係数（" "渦動粘性系数に対する比率・全領域一定） ：" "　　　水平方向　＝　" F12.3 "　、　　鉛直方向　＝　" E12.4)L",
             {horizontal, vertical});
     }
@@ -389,9 +389,9 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
         {L, d.NELEM, d.NNODE, gc.NCODE1, gc.NBOUND, gc.NCODE2});
 
     // Layer interfaces.
-    if (gc.LAYER_MODE == 0) put(R"L(/ / 10X "境界層　：　固定")L");
-    if (gc.LAYER_MODE == 1) put(R"L(/ / 10X "境界層　：　断面間内挿方式の可動式")L");
-    if (gc.LAYER_MODE == 2) put(R"L(/ / 10X "境界層　：　節点ごとの可動式")L");
+    if (gc.fixedInterfaces()) put(R"L(/ / 10X "境界層　：　固定")L");
+    if (gc.sectionInterfaces()) put(R"L(/ / 10X "境界層　：　断面間内挿方式の可動式")L");
+    if (gc.nodeInterfaces()) put(R"L(/ / 10X "境界層　：　節点ごとの可動式")L");
 
     // Times, print steps.
     put(R"L(/ / / 15X "計算開始時間      = " F15.3 / 15X "タイムステップ    = " F15.3 / 15X "計算ステップ数　  = " I15)L",

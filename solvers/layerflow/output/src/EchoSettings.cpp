@@ -178,7 +178,7 @@ private:
 void SettingsEcho::nodes()
 {
     const ModelArrays& m = m_;
-    const bool group = L_ >= 2 && gc_.LAYER_MODE == 1;
+    const bool group = L_ >= 2 && gc_.sectionInterfaces();
     // Without the layer group the record ends after the area.
     const FastRecord& r = sized(group ? kNodeLine : "2I10 2F15.3 2F10.3 I10");
     put(kNodeHead);
@@ -240,7 +240,7 @@ void SettingsEcho::density()
 {
     const ModelArrays& m = m_;
     if (!gc_.densityModel()) return;
-    if (gc_.DEN_INT_P == 1) {
+    if (gc_.densityRegionInitial()) {
         put(kDenInitHead, numbers(1, L8_));
         put(kDenInitUnits);
         const FastRecord& r = sized("I10" + fields(2 * L8_, "F10.3"));
@@ -254,7 +254,7 @@ void SettingsEcho::density()
         }
     }
     const I32 nelem = rows(d_.NELEM_DEN, m.DEN_DIFF_H1);
-    if (gc_.IDH_PARA == 1) {
+    if (gc_.densityHorizontal().groupCoefficients()) {
         put(kDenDiffHead, numbers(1, L8_));
         put(kDenDiffUnits);
         const FastRecord& r = sized("I10" + groups(L8_, 8, R"L("  : " 2F10.3)L", R"L("  : ")L"));
@@ -266,7 +266,7 @@ void SettingsEcho::density()
             }
             line(r, kDenDiffLine);
         }
-    } else if (gc_.IDH_PARA == 3) {
+    } else if (gc_.densityHorizontal().groupRatios()) {
         put(kDenRatioHead);
         const FastRecord& r = printLayout(kRatioLine);
         for (I32 e = 1; e <= nelem; ++e) {
@@ -279,10 +279,9 @@ void SettingsEcho::density()
 void SettingsEcho::waterQuality()
 {
     const ModelArrays& m = m_;
-    const I32 model = gc_.waterQualityModelNumber();
-    if (model == 0) return;
+    if (!gc_.waterQualityAsked()) return;
     const I32 nelem = rows(d_.NELEM_WQ, m.WQ_DIFF_HX);
-    if (gc_.IDHP_PARA == 1) {
+    if (gc_.qualityHorizontal().groupCoefficients()) {
         put(kWqDiffHead, numbers(1, L8_));
         const FastRecord& r = sized("5X I10" + groups(L8_, 8, R"L("  :" 2F12.3)L", R"L("  :")L"));
         for (I32 e = 1; e <= nelem; ++e) {
@@ -293,7 +292,7 @@ void SettingsEcho::waterQuality()
             }
             line(r, kWqDiffLine);
         }
-    } else if (gc_.IDHP_PARA == 3) {
+    } else if (gc_.qualityHorizontal().groupRatios()) {
         put(kWqRatioHead);
         const FastRecord& r = printLayout(kRatioLine);
         for (I32 e = 1; e <= nelem; ++e) {
@@ -301,15 +300,18 @@ void SettingsEcho::waterQuality()
             line(r, kRatioLine);
         }
     }
-    if (model == 1) singleSubstance();
-    if (model == 2) simple();
-    if (model == 3) detailed();
+    switch (gc_.qualityModel()) {
+    case WaterQualityModel::None: break;
+    case WaterQualityModel::Single: singleSubstance(); break;
+    case WaterQualityModel::Simple: simple(); break;
+    case WaterQualityModel::Detailed: detailed(); break;
+    }
 }
 
 void SettingsEcho::singleSubstance()
 {
     const ModelArrays& m = m_;
-    if (gc_.WQ_INIT_MODE == 1) {
+    if (gc_.qualityGroupInitial()) {
         put(kCodInitHead, numbers(1, L8_));
         const FastRecord& r = sized("5X I10" + fields(L8_, "F10.4"));
         for (I32 j = 1; j <= rows(d_.NNODE, m.COD_INIT); ++j) {
@@ -318,7 +320,7 @@ void SettingsEcho::singleSubstance()
             line(r, kCodInitLine);
         }
     }
-    if (gc_.WQ_GROUP_MODE == 1) {
+    if (gc_.qualityGroupPass() == WaterQualityModel::Single) {
         put(kCodParamHead, numbers(1, L8_));
         put(kCodParamUnits);
         const FastRecord& r = sized("10X I10 4E12.4" + groups(L8_ - 1, 7, R"L(" :" 3E12.4)L", R"L(" :")L"));
@@ -337,7 +339,7 @@ void SettingsEcho::singleSubstance()
 void SettingsEcho::simple()
 {
     const ModelArrays& m = m_;
-    if (gc_.WQ_INIT_MODE == 1) {
+    if (gc_.qualityGroupInitial()) {
         put(kSimpleInitTitle);
         const FastRecord& r = printLayout(kSimpleInitLine);
         const I32 n = std::min(rows(d_.NNODE, m.COD_INIT), rows(d_.NNODE, m.RIN6_INIT));
@@ -356,9 +358,9 @@ void SettingsEcho::simple()
             }
         }
     }
-    if (gc_.WQ_GROUP_MODE == 2 && o_.COD6_PRC) {
+    if (gc_.qualityGroupPass() == WaterQualityModel::Simple && o_.COD6_PRC) {
         codParameters();
-    } else if (gc_.WQ_GROUP_MODE == 2) {
+    } else if (gc_.qualityGroupPass() == WaterQualityModel::Simple) {
         const I32 n = std::min(rows(d_.NELEM, m.BRG_COD), rows(d_.NELEM, m.BRG_RIN6));
         // Fourteen values in fifteen fields: the last stays empty.
         put(kSimpleParamHead1);
@@ -431,7 +433,7 @@ void SettingsEcho::detailed()
 {
     const ModelArrays& m = m_;
     const I32 n = rows(d_.NNODE, m.RIN10_INIT);
-    if (gc_.WQ_INIT_MODE == 1) {
+    if (gc_.qualityGroupInitial()) {
         const auto plankton = [&](const solver::FArray<double, 3>& a, I32 count) {
             const I32 groupCount = std::max<I32>(0, std::min<I32>({count, static_cast<I32>(a.extent(3)), 6}));
             const FastRecord& r = sized("10X I10" + fields(groupCount, "F12.5"));
@@ -465,7 +467,7 @@ void SettingsEcho::detailed()
             }
         }
     }
-    if (gc_.WQ_GROUP_MODE == 3) {
+    if (gc_.qualityGroupPass() == WaterQualityModel::Detailed) {
         put(kDetailedParamHead);
         // Seven values in nine fields.
         const FastRecord& r = sized("10X I10 7E12.4");
@@ -523,14 +525,14 @@ void SettingsEcho::sediment()
         }
     }
     if (!gc_.suspendedLoad()) return;
-    if (gc_.ITYPE_SUS == 1) {
+    if (gc_.suspendedHorizontal().groupCoefficients()) {
         put(kSusDiffHead);
         const FastRecord& r = printLayout(kSusDiffLine);
         for (I32 e = 1; e <= rows(d_.NELEM, m.SUS_DIFF_H); ++e) {
             v_ = {e, m.SUS_DIFF_H(e), m.SUS_DIFF_H2(e), m.SUS_DIFF_V(e)};
             line(r, kSusDiffLine);
         }
-    } else if (gc_.ITYPE_SUS == 3) {
+    } else if (gc_.suspendedHorizontal().groupRatios()) {
         put("");
     }
 }

@@ -78,7 +78,7 @@ public:
 
     void uniformDiffusion()
     {
-        if (gc_.IDHP_PARA != 0) return;
+        if (!gc_.qualityHorizontal().uniformCoefficients()) return;
         put(kUniformDiffusion, {m_.WQ_DIFF_HX(1, 1), m_.WQ_DIFF_HY(1, 1), m_.WQ_DIFF_V(1, 1)});
     }
 
@@ -103,11 +103,11 @@ void WqEcho::single()
     const ModelArrays& m = m_;
     put(R"L(/ 15X "１物質の拡散計算を行う")L");
     put(R"L(/ / / 10X "  １物質（COD）の拡散計算を行う。")L");
-    if (gc_.WQ_INIT_MODE == 0) {
+    if (gc_.qualityLayerInitial()) {
         put(R"L(/ / 15X "初期濃度（g/m**3）       " / 40X 10( "  第" I3 " 層" ))L", numbers(1, L_));
         put("40X 10F10.4", layers(m.COD_INIT));
     }
-    if (gc_.WQ_GROUP_MODE == 0) {
+    if (gc_.qualityGroupPass() == WaterQualityModel::None) {
         put(R"L(/ / 15X "緒係数を全領域一定とする" / 41X 10( "   第" I3 " 層 " ))L", numbers(1, L_));
         put(R"L(15X "浄化係数（1/s）          " 10E12.3)L", layers(m.DCY_COD));
         put(R"L(15X "内部生産量（g/m**2/s）   " 10E12.3)L", layers(m.PRC_COD));
@@ -156,7 +156,7 @@ void WqEcho::simple()
         put(R"L(/ / / 10X "生態系（簡易）モデルの拡散計算を行う。" / / / 15X "全有機物・有機態リン比 (TOC/OP)      " F12.3 / 15X "全有機物・有機態窒素比 (TOC/ON)      " F12.3 / 15X "COD・全有機物比 (COD/TOC)            " F12.3 / 15X "DO・全有機物比 (DO/TOC)              " F12.3 / 15X "溶存酸素量の再曝気係数 (1/s)         " E12.3)L",
             {gc_.RAT_TOCOP_FIX6, gc_.RAT_TOCON_FIX6, gc_.RAT_CODTOC_FIX6, gc_.RAT_DOTOC_FIX6, gc_.PADM_DO});
     }
-    if (gc_.WQ_INIT_MODE == 0) {
+    if (gc_.qualityLayerInitial()) {
         put(R"L(/ / 15X "初期濃度（g/m**3）       " / 40X 10( " 第" I3 " 層 " ))L", numbers(1, L_));
         put(R"L(15X "COD（g/m**3）            " 10F10.4)L", layers(m.COD_INIT));
         put(R"L(15X "無機態リン（g/m**3）     " 10F10.4)L", layers(m.RIN6_INIT));
@@ -165,7 +165,7 @@ void WqEcho::simple()
         put(R"L(15X "有機態窒素（g/m**3） 　  " 10F10.4)L", layers(m.TON6_INIT));
         put(R"L(15X "溶存酸素量（g/m**3)  　　" 10F10.4)L", layers(m.DO6_INIT));
     }
-    if (gc_.WQ_GROUP_MODE == 0) {
+    if (gc_.qualityGroupPass() == WaterQualityModel::None) {
         put(R"L(/ / 15X "緒係数を全領域一定とする" / 57X 10( "  第" I3 " 層  " ))L", numbers(1, L_));
         if (o_.COD6_PRC) put(R"L(15X "有機態CODの生産速度（1/s）               " 10E12.3)L", layers(*o_.COD6_PRC));
         put(R"L(15X "有機態CODの浄化係数（1/s）               " 10E12.3)L", layers(m.DCY_COD));
@@ -247,7 +247,7 @@ void WqEcho::detailed()
     // BC_DOP10, BC_NON10, particulate BC_NOP10, BC_PON10; loads: dissolved
     // BL_NOP10, BL_DON10, particulate BL_POP10, BL_NON10.
     put(R"L(/ / / 5X "生態系（詳細）モデルでの拡散計算を行う")L");
-    if (gc.WQ_INIT_MODE == 0) {
+    if (gc.qualityLayerInitial()) {
         put(R"L(/ / 15X "植物プランクトン初期濃度（mg/m**3）" "    種番号  " 10( " 第" I3 " 層 " ))L", numbers(1, L_));
         for (I32 p = 1; p <= nphyto_; ++p) put(kInitialPlanktonLine, planktonLine(m.CHL10_INIT, 1, p));
         put(R"L(/ / 15X "動物プランクトン初期濃度（mg/m**3）" "    種番号  " 10( " 第" I3 " 層 " ))L", numbers(1, L_));
@@ -261,7 +261,7 @@ void WqEcho::detailed()
         put(R"L(25X "懸濁態有機窒素（g/m**3）" 10F10.4)L", layers(m.TNPO10_INIT));
         put(R"L(25X "溶存酸素量（g/m**3)  　 " 10F10.4)L", layers(m.DO10_INIT));
     }
-    if (gc.WQ_GROUP_MODE == 0) {
+    if (gc.qualityGroupPass() == WaterQualityModel::None) {
         const I32 np = nphyto_, nz = nzoo_;
         put(R"L(/ / 15X "植物プランクトン諸係数" / 55X "  種番号  " 10I12)L", numbers(1, np));
         put(R"L(25X "０度での生物増殖速度（1/s）   " 10X 10E12.4)L", groupValues(m.PRCA10_CHL, np));
@@ -372,12 +372,13 @@ void WqEcho::detailed()
 void ECHO_WQ_PARAMETERS(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc, const EchoOptions& o)
 {
     WqEcho echo(d, m, gc, o);
-    switch (gc.waterQualityModelNumber()) {
-    case 0: echo.put(R"L(/ 15X "拡散計算を行わない")L"); break;
-    case 1: echo.single(); break;
-    case 2: echo.simple(); break;
-    case 3: echo.detailed(); break;
-    default: break;
+    switch (gc.qualityModel()) {
+    case WaterQualityModel::None:
+        if (!gc.waterQualityAsked()) echo.put(R"L(/ 15X "拡散計算を行わない")L");
+        break;
+    case WaterQualityModel::Single: echo.single(); break;
+    case WaterQualityModel::Simple: echo.simple(); break;
+    case WaterQualityModel::Detailed: echo.detailed(); break;
     }
 }
 

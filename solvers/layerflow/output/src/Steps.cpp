@@ -27,18 +27,39 @@ I32 clampCount(I32 count, std::initializer_list<std::int64_t> extents)
     return static_cast<I32>(std::max<std::int64_t>(n, 0));
 }
 
+// The flow listing of the nodes and layers LAYER_MASK marks (with the COD
+// of the single-substance model), then the listing of a nutrient model.
+void printQuality(const Dimensions& d, const ModelArrays& m, const solver::FArray<I32, 2>& LAYER_MASK,
+                  const GlobalConditions& gc, const Constants& c, PlanktonCod form)
+{
+    const WaterQualityModel wq = gc.qualityModel();
+    if (wq == WaterQualityModel::Single) {
+        PRINT_HYDRAULICS_COD(d, m, gc, c);
+    } else {
+        PRINT_HYDRAULICS(d, m, LAYER_MASK, gc);
+    }
+    switch (wq) {
+    case WaterQualityModel::None:
+    case WaterQualityModel::Single: break;
+    case WaterQualityModel::Simple: PRINT_WQ_SIMPLE(d, m, gc); break;
+    case WaterQualityModel::Detailed: PRINT_WQ_DETAILED(d, m, gc, form); break;
+    }
+}
+
 } // namespace
 
 void DERIVE_WQ_OUTPUT(const Dimensions& d, ModelArrays& m, const GlobalConditions& gc, PlanktonCod form)
 {
     const I32 L = d.NLAYER;
-    const int model = gc.waterQualityModelNumber();
-    if (model == 1) {
+    switch (gc.qualityModel()) {
+    case WaterQualityModel::Single: {
         const I32 N = clampCount(d.NNODE_WQ, {m.OUT_COD.extent(1), m.COD.extent(1), m.NODE_NLAYER.extent(1)});
         clearOutput(m.OUT_COD, N, L);
         for (I32 i = 1; i <= N; ++i)
             for (I32 k = 1; k <= std::min(m.NODE_NLAYER(i), L); ++k) m.OUT_COD(i, k) = m.COD(i, k);
-    } else if (model == 2) {
+        break;
+    }
+    case WaterQualityModel::Simple: {
         const I32 N =
             clampCount(d.NNODE_WQ6, {m.OUT_COD.extent(1), m.COD.extent(1), m.RIN6.extent(1), m.NODE_NLAYER.extent(1)});
         clearOutput(m.OUT_COD, N, L);
@@ -51,7 +72,9 @@ void DERIVE_WQ_OUTPUT(const Dimensions& d, ModelArrays& m, const GlobalCondition
                 m.OUT_TN(i, k) = m.TIN6(i, k) + m.TON6(i, k);
             }
         }
-    } else if (model == 3) {
+        break;
+    }
+    case WaterQualityModel::Detailed: {
         const I32 N = clampCount(d.NNODE_WQ10, {m.OUT_COD.extent(1), m.RIN10.extent(1), m.NODE_NLAYER.extent(1)});
         const I32 nphyto = clampCount(d.NPHYTO, {m.CHL10.extent(3), m.CHL_COD_RATIO.extent(1)});
         const I32 nzoo = clampCount(d.NZOO, {m.ZPN10.extent(3), m.ZPN_COD_RATIO.extent(1)});
@@ -70,19 +93,25 @@ void DERIVE_WQ_OUTPUT(const Dimensions& d, ModelArrays& m, const GlobalCondition
                 m.OUT_TN(i, k) = m.TNI10(i, k) + m.TNPO10(i, k) + m.TNDO10(i, k);
             }
         }
+        break;
+    }
+    case WaterQualityModel::None: break;
     }
 }
 
 void resultStep(const Dimensions& d, ModelArrays& m, int fid, int& ier, const GlobalConditions& gc, PlanktonCod form)
 {
-    const int wq = gc.waterQualityModelNumber();
-    if (wq >= 1 && wq <= 3) DERIVE_WQ_OUTPUT(d, m, gc, form);
+    const WaterQualityModel wq = gc.qualityModel();
+    if (wq != WaterQualityModel::None) DERIVE_WQ_OUTPUT(d, m, gc, form);
     startSolution(fid, ier, gc);
     WRITE_RESULT_FLOW(d, m, fid, ier, gc);
     if (gc.densityModel()) WRITE_RESULT_DENSITY(d, m, fid, ier, gc);
-    if (wq == 1) WRITE_RESULT_WQ1(d, m, fid, ier, gc);
-    if (wq == 2) WRITE_RESULT_WQ6(d, m, fid, ier, gc);
-    if (wq == 3) WRITE_RESULT_WQ10(d, m, fid, ier, gc);
+    switch (wq) {
+    case WaterQualityModel::None: break;
+    case WaterQualityModel::Single: WRITE_RESULT_WQ1(d, m, fid, ier, gc); break;
+    case WaterQualityModel::Simple: WRITE_RESULT_WQ6(d, m, fid, ier, gc); break;
+    case WaterQualityModel::Detailed: WRITE_RESULT_WQ10(d, m, fid, ier, gc); break;
+    }
     if (gc.sedimentModel()) WRITE_RESULT_SEDIMENT(d, m, fid, ier, gc);
     endSolution(fid, ier, gc);
 }
@@ -90,14 +119,7 @@ void resultStep(const Dimensions& d, ModelArrays& m, int fid, int& ier, const Gl
 void printStep(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc, const Constants& c,
                PlanktonCod form)
 {
-    const int wq = gc.waterQualityModelNumber();
-    if (wq == 1) {
-        PRINT_HYDRAULICS_COD(d, m, gc, c);
-    } else {
-        PRINT_HYDRAULICS(d, m, m.ACTIVE_LAYER, gc);
-    }
-    if (wq == 2) PRINT_WQ_SIMPLE(d, m, gc);
-    if (wq == 3) PRINT_WQ_DETAILED(d, m, gc, form);
+    printQuality(d, m, m.ACTIVE_LAYER, gc, c, form);
     if (gc.sedimentModel()) PRINT_BEDLOAD(d, m, gc);
 }
 
@@ -110,14 +132,7 @@ void restartListing(const Dimensions& d, const ModelArrays& m, const GlobalCondi
 {
     if (!gc.printFileOn()) return;
     writePrintRecord(R"L(/ / / 10X "Input from RESTART FILE ")L");
-    const int wq = gc.waterQualityModelNumber();
-    if (wq == 1) {
-        PRINT_HYDRAULICS_COD(d, m, gc, c);
-    } else {
-        PRINT_HYDRAULICS(d, m, m.WET_LAYER, gc);
-    }
-    if (wq == 2) PRINT_WQ_SIMPLE(d, m, gc);
-    if (wq == 3) PRINT_WQ_DETAILED(d, m, gc, form);
+    printQuality(d, m, m.WET_LAYER, gc, c, form);
 }
 
 } // namespace layerflow

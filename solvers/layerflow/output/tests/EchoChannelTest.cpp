@@ -120,9 +120,9 @@ TEST_F(Listings, EchoOfTheChannelExample)
     // boundary groups and node codes, the element geometry, the node check.
     RunInput in;
     openCalculationFile(in, calc);
-    prepareRun(in);
+    prepareRun(in, conditions());
     ModelArrays m;
-    startUpRun(in, m);
+    startUpRun(in, m, conditions(), constants());
     const Grid grid{in.ELEM_N1, in.ELEM_N2, in.ELEM_N3, in.NODE_X, in.NODE_Y};
     GlobalConditions& gc = conditions();
     SETUP_BOUNDARY_GROUPS(grid, m, gc);
@@ -135,7 +135,7 @@ TEST_F(Listings, EchoOfTheChannelExample)
     // The example runs without a print file; its echo as it would be.
     gc.icon(1) = 0;
     const ListingRun echo = capture("channel", [&] {
-        echoRunConditions(in.dims, m, {in.ELEM_N1, in.ELEM_N2, in.ELEM_N3, in.NODE_X, in.NODE_Y});
+        echoRunConditions(in.dims, m, {in.ELEM_N1, in.ELEM_N2, in.ELEM_N3, in.NODE_X, in.NODE_Y}, conditions());
     });
     const std::string& e = echo.bytes;
     const auto count = [](const char* label, int v) { return cp(label) + solver::formatInteger(v, 5) + "\n"; };

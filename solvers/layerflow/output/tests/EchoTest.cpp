@@ -26,7 +26,7 @@ TEST_F(Listings, EchoOfTheRunConditions)
     fillRichCase(rich, gc);
     rich.d.NNODE = 100000; // wider than its field
     std::vector<ListingRun> runs;
-    runs.push_back(capture("echo_rich", [&] { ECHO_RUN_CONDITIONS(rich.d, *rich.m); }));
+    runs.push_back(capture("echo_rich", [&] { ECHO_RUN_CONDITIONS(rich.d, *rich.m, conditions()); }));
     const std::string& e = runs.back().bytes;
 
     // Eleven layers: the header continues on a second line without the
@@ -55,7 +55,7 @@ TEST_F(Listings, EchoOfTheRunConditions)
     OutputModel one(1, [](Dimensions& d) { d.NWIND_SERIES = 0; });
     one.m->DEN_INT(1) = 1020.5;
     gc.icon(14) = 2;
-    runs.push_back(capture("echo_one", [&] { ECHO_RUN_CONDITIONS(one.d, *one.m); }));
+    runs.push_back(capture("echo_one", [&] { ECHO_RUN_CONDITIONS(one.d, *one.m, conditions()); }));
     const std::string& o = runs.back().bytes;
     EXPECT_NE(o.find(cp("\n          初期密度　　　：　  1020.500\n          各層の厚さ　　：　\n")),
               std::string::npos);
@@ -66,7 +66,7 @@ TEST_F(Listings, EchoOfTheRunConditions)
     // Eleven initial densities: two lines, each with the indent and label.
     gc.icon(14) = 0;
     rich.d.NNODE = kStripNodes;
-    runs.push_back(capture("echo_density_off", [&] { ECHO_RUN_CONDITIONS(rich.d, *rich.m); }));
+    runs.push_back(capture("echo_density_off", [&] { ECHO_RUN_CONDITIONS(rich.d, *rich.m, conditions()); }));
     EXPECT_NE(runs.back().bytes.find(cp("\n          初期密度　　　：　  1002.750\n")), std::string::npos);
 
     // Fifteen layers with the density model: its records show twelve.
@@ -81,7 +81,7 @@ TEST_F(Listings, EchoOfTheRunConditions)
     });
     fillRichCase(deep, gc);
     gc.HEAT_SERIES_MODE = 0, gc.IDH_PARA = 2, gc.IDV_PARA = 3;
-    runs.push_back(capture("echo_density15", [&] { ECHO_RUN_CONDITIONS(deep.d, *deep.m); }));
+    runs.push_back(capture("echo_density15", [&] { ECHO_RUN_CONDITIONS(deep.d, *deep.m, conditions()); }));
     const std::string& dd = runs.back().bytes;
     const std::string section = dd.substr(dd.find(cp("密度計算用パラメーター")));
     EXPECT_NE(section.find(cp("第 12 層  \n")), std::string::npos);
@@ -97,7 +97,7 @@ TEST_F(Listings, EchoOfTheRunConditions)
     other.m->WIND_SER_DIR(1) = 225.0, other.m->WIND_SER_SPEED(1) = 7.5;
     other.m->VEG_COEF(3) = 0.25;
     gc.icon(6) = 2, gc.icon(9) = 3, gc.icon(14) = 1, gc.icon(15) = 2, gc.LAYER_MODE = 2;
-    runs.push_back(capture("echo_switches", [&] { ECHO_RUN_CONDITIONS(other.d, *other.m); }));
+    runs.push_back(capture("echo_switches", [&] { ECHO_RUN_CONDITIONS(other.d, *other.m, conditions()); }));
     const std::string& sw = runs.back().bytes;
     EXPECT_NE(sw.find(cp("密度流計算を行う\n")), std::string::npos);
     EXPECT_NE(sw.find(cp("初期密度　　　：　  1001.500  1002.500  1003.500\n")), std::string::npos);
@@ -202,7 +202,7 @@ TEST_F(Listings, EchoOfTheWaterQualityParameters)
         resetConditions();
         OutputModel r = wqCase(c.wq, c.layers, c.groups, gc);
         if (!c.uniform) gc.WQ_INIT_MODE = 1, gc.WQ_GROUP_MODE = c.wq, gc.IDHP_PARA = 1;
-        runs.push_back(capture(c.name, [&] { ECHO_WQ_PARAMETERS(r.d, *r.m); }));
+        runs.push_back(capture(c.name, [&] { ECHO_WQ_PARAMETERS(r.d, *r.m, conditions()); }));
         const std::string& e = runs.back().bytes;
         // Values that vary by area are not listed here.
         EXPECT_EQ(e.find(cp("初期濃度")) == std::string::npos, !c.uniform) << c.name;
@@ -227,7 +227,7 @@ TEST_F(Listings, EchoOfTheWaterQualityParameters)
 
     resetConditions();
     OutputModel none(2);
-    runs.push_back(capture("wq0", [&] { ECHO_WQ_PARAMETERS(none.d, *none.m); }));
+    runs.push_back(capture("wq0", [&] { ECHO_WQ_PARAMETERS(none.d, *none.m, conditions()); }));
     EXPECT_EQ(runs.back().bytes, "\n" + std::string(15, ' ') + cp("拡散計算を行わない") + "\n");
     expectIconvClean(runs);
     expectFortranAgrees(runs);
@@ -291,7 +291,7 @@ TEST_F(Listings, EchoOfTheNodeElementAndWaterQualitySettings)
         gc.icon(7) = c.wq, gc.icon(14) = c.wind ? 2 : 0, gc.LAYER_MODE = c.layerMode, gc.ROUGH_MODE = c.roughMode;
         gc.DEN_INT_P = c.varying ? 1 : 0, gc.IDH_PARA = c.diffusion, gc.IDHP_PARA = c.diffusion;
         gc.WQ_INIT_MODE = c.varying ? 1 : 0, gc.WQ_GROUP_MODE = c.varying ? c.wq : 0;
-        runs.push_back(capture(c.name, [&] { ECHO_WQ_SETTINGS(filled.d, *filled.m, grid.grid()); }));
+        runs.push_back(capture(c.name, [&] { ECHO_WQ_SETTINGS(filled.d, *filled.m, grid.grid(), conditions()); }));
     }
     const auto has = [&](int run, const std::string& text) { return runs[run].bytes.find(text) != std::string::npos; };
     // One layer: the element heading ends in " 第", the rows carry no
@@ -359,7 +359,8 @@ TEST_F(Listings, EchoOfTheSedimentSettings)
             for (int i = 1; i <= 3; ++i) m.BND_SUS_CONC(g, i) = 1.25 * g + i;
         }
         m.BND_QPS_SS(3) = 2.5, m.BND_IQS_SS(3) = -4, m.BND_LINN_ES(4) = 1, m.SUS_BND_RATIO(4) = 0.8;
-        runs.push_back(capture("sediment_" + std::to_string(variant), [&] { ECHO_RUN_CONDITIONS(r.d, m); }));
+        runs.push_back(
+            capture("sediment_" + std::to_string(variant), [&] { ECHO_RUN_CONDITIONS(r.d, m, conditions()); }));
         // The bed tables and the suspended-load diffusion of the settings.
         for (int j = 1; j <= kStripNodes; ++j) {
             m.MOVABLE_DEPTH(j) = 0.5 * j, m.BED_ANGLE(j) = 30.0 + j, m.MEAN_DIAM(j) = 0.6;
@@ -371,7 +372,7 @@ TEST_F(Listings, EchoOfTheSedimentSettings)
         for (int e = 1; e <= r.d.NELEM; ++e) m.SUS_DIFF_H(e) = 0.25 * e, m.SUS_DIFF_H2(e) = 0.5, m.SUS_DIFF_V(e) = 1e-4;
         gc.ISDM = 1 - variant, gc.icon(12) = 1, gc.ITYPE_SUS = 1 + 2 * variant;
         runs.push_back(capture("sediment_settings_" + std::to_string(variant),
-                               [&] { ECHO_WQ_SETTINGS(r.d, m, StripGrid().grid()); }));
+                               [&] { ECHO_WQ_SETTINGS(r.d, m, StripGrid().grid(), conditions()); }));
     }
     const std::string& a = runs[0].bytes;
     const std::string& b = runs[2].bytes;
@@ -414,7 +415,7 @@ TEST_F(Listings, EchoAtStartUp)
         return -1;
     };
     gc.icon(8) = 1;
-    const ListingRun all = capture("all", [&] { echoRunConditions(r.d, *r.m, grid.grid()); });
+    const ListingRun all = capture("all", [&] { echoRunConditions(r.d, *r.m, grid.grid(), conditions()); });
     const int conditionsAt = firstOf(all, "層数"), parametersAt = firstOf(all, "生態系（一般）モデル"),
               settingsAt = firstOf(all, "節点番号　　コード");
     EXPECT_EQ(conditionsAt, 1);
@@ -422,16 +423,17 @@ TEST_F(Listings, EchoAtStartUp)
     EXPECT_LT(parametersAt, settingsAt);
 
     gc.icon(7) = 0;
-    const ListingRun noWq = capture("no_wq", [&] { echoRunConditions(r.d, *r.m, grid.grid()); });
+    const ListingRun noWq = capture("no_wq", [&] { echoRunConditions(r.d, *r.m, grid.grid(), conditions()); });
     EXPECT_EQ(firstOf(noWq, "拡散計算"), -1);
     EXPECT_GT(firstOf(noWq, "節点番号　　コード"), 0);
 
     gc.icon(8) = 0;
-    EXPECT_EQ(firstOf(capture("no_settings", [&] { echoRunConditions(r.d, *r.m, grid.grid()); }), "節点番号　　コード"),
+    EXPECT_EQ(firstOf(capture("no_settings", [&] { echoRunConditions(r.d, *r.m, grid.grid(), conditions()); }),
+                      "節点番号　　コード"),
               -1);
 
     gc.icon(1) = 1, gc.icon(8) = 1, gc.icon(7) = 2;
-    EXPECT_EQ(capture("off", [&] { echoRunConditions(r.d, *r.m, grid.grid()); }).bytes, "");
+    EXPECT_EQ(capture("off", [&] { echoRunConditions(r.d, *r.m, grid.grid(), conditions()); }).bytes, "");
 }
 
 } // namespace

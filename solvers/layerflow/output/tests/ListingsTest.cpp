@@ -131,8 +131,10 @@ TEST_F(Listings, HydraulicListingsMatchGfortran)
             gc.TIME = 3600.5;
             gc.icon(6) = density;
             const std::string tag = "L" + std::to_string(L) + (density ? "_density" : "");
-            runs.push_back(capture("hydraulics_" + tag, [&] { PRINT_HYDRAULICS(r.d, *r.m, r.m->ACTIVE_LAYER); }));
-            runs.push_back(capture("hydraulics_cod_" + tag, [&] { PRINT_HYDRAULICS_COD(r.d, *r.m); }));
+            runs.push_back(
+                capture("hydraulics_" + tag, [&] { PRINT_HYDRAULICS(r.d, *r.m, r.m->ACTIVE_LAYER, conditions()); }));
+            runs.push_back(
+                capture("hydraulics_cod_" + tag, [&] { PRINT_HYDRAULICS_COD(r.d, *r.m, conditions(), constants()); }));
 
             // Smoothed surface thickness: node 1 falls below HMIN, node 3
             // has no neighbour, node 5 takes the mean of nodes 4 and 6.
@@ -161,7 +163,7 @@ TEST_F(Listings, WaterQualityAndBedloadListingsMatchGfortran)
     {
         OutputModel r(3, [](Dimensions& d) { d.NNODE_WQ = d.NNODE_WQ6 = d.NNODE; });
         fillState(r);
-        runs.push_back(capture("simple", [&] { PRINT_WQ_SIMPLE(r.d, *r.m); }));
+        runs.push_back(capture("simple", [&] { PRINT_WQ_SIMPLE(r.d, *r.m, conditions()); }));
         EXPECT_DOUBLE_EQ(lineOf(runs.back(), "I10 F13.4", 1)[2].real(), 0.01 + 0.002);
     }
     for (int groups : {2, 6}) {
@@ -170,7 +172,8 @@ TEST_F(Listings, WaterQualityAndBedloadListingsMatchGfortran)
             d.NPHYTO = d.NZOO = groups;
         });
         fillState(r);
-        runs.push_back(capture("detailed_" + std::to_string(groups), [&] { PRINT_WQ_DETAILED(r.d, *r.m); }));
+        runs.push_back(
+            capture("detailed_" + std::to_string(groups), [&] { PRINT_WQ_DETAILED(r.d, *r.m, conditions()); }));
         if (groups == 2) {
             // COD of node 1, layer 1: 1 x 0.02 + 2 x 0.003 + 3 x 0.05 + 4 x 0.1
             // + 0.001 x (11 + 21) x 50 + 0.001 x (0.5 + 1) x 30.
@@ -202,7 +205,8 @@ TEST_F(Listings, WaterQualityAndBedloadListingsMatchGfortran)
             }
             for (int b = 1; b <= 3; ++b) m.BED_LAYER_THICK(j, b) = 0.05 * b;
         }
-        runs.push_back(capture(suspended ? "bedload_suspended" : "bedload", [&] { PRINT_BEDLOAD(r.d, m); }));
+        runs.push_back(
+            capture(suspended ? "bedload_suspended" : "bedload", [&] { PRINT_BEDLOAD(r.d, m, conditions()); }));
         if (suspended) {
             // The node without layers shows no suspended load; node 4 its
             // lowest layer's; the class sums stop at the suspended classes.
@@ -238,7 +242,7 @@ TEST_F(Listings, DetailedListingWithThePlanktonCodDivided)
         m.RPO10(1, 1) = m.RDO10(1, 1) = m.TNPO10(1, 1) = m.TNDO10(1, 1) = 0.0;
         const std::string name = "detailed_divided_" + std::to_string(groups);
         runs.push_back(capture(name, [&] { PRINT_WQ_DETAILED(r.d, m, gc, PlanktonCod::Divide); }));
-        const ListingRun base = capture("detailed_base", [&] { PRINT_WQ_DETAILED(r.d, m); });
+        const ListingRun base = capture("detailed_base", [&] { PRINT_WQ_DETAILED(r.d, m, conditions()); });
         const std::string& v = runs.back().bytes;
         const std::size_t at = v.find("         1      0.0006 :");
         ASSERT_NE(at, std::string::npos) << name;
@@ -273,7 +277,7 @@ TEST_F(Listings, PrintStepOrder)
         std::vector<std::string> firstLines; // first layout of each listing
     };
     gc.icon(7) = 2;
-    const ListingRun two = capture("step", [&] { printStep(r.d, *r.m); });
+    const ListingRun two = capture("step", [&] { printStep(r.d, *r.m, conditions(), constants()); });
     ASSERT_FALSE(two.records.empty());
     // hydraulic time record, clock, surface heading ... then the simple
     // listing's time record.
@@ -284,7 +288,7 @@ TEST_F(Listings, PrintStepOrder)
     ASSERT_EQ(timeRecords.size(), 2u);
     EXPECT_NE(two.records[timeRecords[1] + 2].layout.find("有機態(COD)"), std::string::npos);
     gc.icon(7) = 1;
-    const ListingRun one = capture("step1", [&] { printStep(r.d, *r.m); });
+    const ListingRun one = capture("step1", [&] { printStep(r.d, *r.m, conditions(), constants()); });
     EXPECT_NE(one.records[2].layout.find("濃度(COD)"), std::string::npos);
 }
 
@@ -303,8 +307,8 @@ TEST_F(Listings, RestartListing)
     r.m->WET_LAYER(3, 1) = 0;
     GlobalConditions& gc = conditions();
     gc.icon(7) = 2;
-    const ListingRun restart = capture("restart", [&] { restartListing(r.d, *r.m); });
-    const ListingRun step = capture("step", [&] { printStep(r.d, *r.m); });
+    const ListingRun restart = capture("restart", [&] { restartListing(r.d, *r.m, conditions(), constants()); });
+    const ListingRun step = capture("step", [&] { printStep(r.d, *r.m, conditions(), constants()); });
     const std::string notice = "\n\n\n          Input from RESTART FILE \n";
     ASSERT_EQ(restart.bytes.rfind(notice, 0), 0u);
     EXPECT_EQ(restart.bytes.substr(notice.size()).size(), step.bytes.size());
@@ -315,7 +319,7 @@ TEST_F(Listings, RestartListing)
     expectFortranAgrees({restart});
 
     gc.icon(1) = 1;
-    EXPECT_EQ(capture("off", [&] { restartListing(r.d, *r.m); }).bytes, "");
+    EXPECT_EQ(capture("off", [&] { restartListing(r.d, *r.m, conditions(), constants()); }).bytes, "");
 }
 
 // The detailed model's listing after a continuation, with the plankton COD

@@ -136,7 +136,7 @@ TEST_F(ResultOutput, FlowResultsReadBackByVtk)
             for (int s = 0; s < 3; ++s) {
                 fillState(r, s);
                 conditions().TIME = times[s];
-                resultStep(r.d, *r.m, f.fid, f.ier);
+                resultStep(r.d, *r.m, f.fid, f.ier, conditions());
             }
         }
         EXPECT_EQ(lftest::cgnsCheckFailure(calc), "");
@@ -202,7 +202,7 @@ TEST_F(ResultOutput, AverageSpeedOfTwoLayerHandCase)
     m.ACTIVE_LAYER(6, 1) = 0;                              // inactive surface: 0
     {
         lftest::OpenCase f(calc);
-        resultStep(r.d, m, f.fid, f.ier);
+        resultStep(r.d, m, f.fid, f.ier, conditions());
     }
     umbolib::CalcFile f(calc, umbolib::OpenMode::Read);
     std::vector<double> avg;
@@ -234,7 +234,7 @@ TEST_F(ResultOutput, EveryNameOfEveryOutput)
         for (int wq = 1; wq <= 3; ++wq) {
             gc.icon(7) = wq;
             gc.TIME = wq;
-            resultStep(r.d, *r.m, f.fid, f.ier);
+            resultStep(r.d, *r.m, f.fid, f.ier, conditions());
         }
     }
     const auto layers = [&](const char* l1, const char* l2, const char* l3, const char* prefix, const char* suffix) {
@@ -327,7 +327,7 @@ TEST_F(ResultOutput, ScalarValuesAndScales)
     }
     {
         lftest::OpenCase f(calc);
-        resultStep(r.d, m, f.fid, f.ier);
+        resultStep(r.d, m, f.fid, f.ier, conditions());
     }
     umbolib::CalcFile f(calc, umbolib::OpenMode::Read);
     const auto read = [&](const std::string& name) {
@@ -411,14 +411,14 @@ TEST_F(ResultOutput, FailedWriteStopsAndKeepsEarlierOutputs)
         lftest::OpenCase f(calc);
         for (double t : {0.0, 60.0}) {
             conditions().TIME = t;
-            resultStep(r.d, *r.m, f.fid, f.ier);
+            resultStep(r.d, *r.m, f.fid, f.ier, conditions());
         }
         // Outside a solution a node write is refused: the message names it.
         const std::string out = lftest::expectFatalStop([&] {
             conditions().TIME = 90.0;
             RESULT_NAME_TABLE t(21);
             t.fill(kVelocityXNames, 21, 21);
-            writeNodeResult(f.fid, f.ier, t.entry(21), kResultNameWidth, r.m->U_VEL.data());
+            writeNodeResult(f.fid, f.ier, t.entry(21), kResultNameWidth, r.m->U_VEL.data(), conditions());
         });
         EXPECT_EQ(out, lftest::stopLines({" Error in writing the result \"Velocity(21th_lay) (m_s)_X\" to the "
                                           "calculation file.",
@@ -435,7 +435,7 @@ TEST_F(ResultOutput, FailedWriteStopsAndKeepsEarlierOutputs)
         });
         conditions().TIME = 120.0;
         ier = 0;
-        resultStep(r.d, *r.m, fid, ier);
+        resultStep(r.d, *r.m, fid, ier, conditions());
     });
     EXPECT_TRUE(lftest::holds(out, " Error in writing")) << out;
     EXPECT_TRUE(lftest::holds(out, " TIME=    120.00  SEC")) << out;

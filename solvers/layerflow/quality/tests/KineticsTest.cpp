@@ -56,25 +56,25 @@ protected:
         m.ELEM_GN2.fill(gc.GRAVITY * 0.0009);
         m.INTER_STRESS_COEF.fill(0.01);
         params(m);
-        INIT_STEP_COEFFICIENTS(lm_.grid, m);
+        INIT_STEP_COEFFICIENTS(lm_.grid, m, conditions(), constants());
     }
 
     void step(int model)
     {
         ModelArrays& m = *lm_.m;
         conditions().TIME += conditions().DT;
-        clearLosses(m, model);
+        clearLosses(m, modelOfNumber(model));
         if (model == 1) {
-            WQ1_KINETICS(m);
+            WQ1_KINETICS(m, conditions());
             WQ1_UPDATE(m);
         } else if (model == 2) {
-            WQ6_KINETICS(m);
+            WQ6_KINETICS(m, conditions());
             WQ6_UPDATE(m);
         } else {
-            WQ10_KINETICS(m);
+            WQ10_KINETICS(m, conditions());
             WQ10_UPDATE(m);
         }
-        clearGains(m, model);
+        clearGains(m, modelOfNumber(model));
     }
 
     double mass(const Real2& c, int k1 = 1, int k2 = 3) const
@@ -228,7 +228,7 @@ TEST_F(Quality, SimpleModelWithoutDensityFieldsStops)
     build(2, true, [](ModelArrays&) {});
     ModelArrays& m = *lm_.m;
     m.TEMPERATURE.allocate(1, 3);
-    const std::string out = lftest::expectFatalStop([&] { WQ6_KINETICS(m); });
+    const std::string out = lftest::expectFatalStop([&] { WQ6_KINETICS(m, conditions()); });
     EXPECT_NE(out.find("TEMPERATURE"), std::string::npos) << out;
 }
 
@@ -289,11 +289,11 @@ TEST_F(Quality, InflowLoadTakesOutWhatTheInflowCarries)
     m.V_VEL(1, 1) = 0.05; // normal (-sin, cos) = (0, 1)
     const double A = 0.25 * ((kThick + kThick) * 10.0 + (kThick + kThick) * 10.0);
     conditions().TIME = 10.0;
-    clearLosses(m, 1);
-    WQ1_KINETICS(m);
+    clearLosses(m, WaterQualityModel::Single);
+    WQ1_KINETICS(m, conditions());
     EXPECT_DOUBLE_EQ(m.COD_GAIN(1, 1), 3.0 - 2.0 * 0.05 * A);
     m.H_SURF(1) = 0.0; // dry: nothing
-    WQ1_KINETICS(m);
+    WQ1_KINETICS(m, conditions());
     EXPECT_EQ(m.COD_GAIN(1, 1), 0.0);
 }
 
@@ -373,8 +373,8 @@ TEST_F(Quality, DetailedModelGrazingMovesChlorophyllBetweenPlanktonKinds)
         return s;
     };
     for (int s = 1; s <= 20; ++s) {
-        clearLosses(m, 3);
-        WQ10_KINETICS(m);
+        clearLosses(m, WaterQualityModel::Detailed);
+        WQ10_KINETICS(m, conditions());
         const double lost = rate(m.CHL10_LOSS), gained = -rate(m.ZPN10_LOSS);
         ASSERT_GT(lost, 0.0);
         ASSERT_NEAR(gained / lost, 1.0, 1e-12);
@@ -419,8 +419,8 @@ TEST_F(Quality, DetailedModelGrowthFollowsLightTemperatureAndNutrients)
     const double C = 12.0;
     for (int n = 1; n <= lm_.nnode(); ++n)
         for (int k = 1; k <= 3; ++k) m.CHL10(n, k, 1) = C;
-    clearLosses(m, 3);
-    WQ10_KINETICS(m);
+    clearLosses(m, WaterQualityModel::Detailed);
+    WQ10_KINETICS(m, conditions());
     const double fT = (T / btm) * std::exp(1.0 - T / btm);
     for (int k = 1; k <= 3; ++k) {
         const double eps = 0.0179 * C / rtcl + 0.1;
@@ -447,8 +447,8 @@ TEST_F(Quality, DetailedModelZeroConcentrationsGiveNoGrowthAndNoDecomposition)
     m.RPO10.fill(0.05);
     m.TNDO10.fill(0.05);
     for (int n = 1; n <= lm_.nnode(); ++n) m.CHL10(n, 1, 1) = 10.0;
-    clearLosses(m, 3);
-    WQ10_KINETICS(m);
+    clearLosses(m, WaterQualityModel::Detailed);
+    WQ10_KINETICS(m, conditions());
     const double mort = std::exp(0.0) * 1e-6 * 10.0;
     for (int n = 1; n <= lm_.nnode(); ++n) {
         EXPECT_EQ(m.PHY_RATE(n, 1, 1), -mort);
@@ -480,12 +480,12 @@ TEST_F(Quality, SuspendedSolidsPickUpAndFallVelocity)
     // Rubey's fall velocity of fine grains is Stokes' law.
     const double d1 = 0.01;
     solids(d1, sigma, 1);
-    clearLosses(m, 3);
-    WQ10_KINETICS(m);
+    clearLosses(m, WaterQualityModel::Detailed);
+    WQ10_KINETICS(m, conditions());
     const double stokes = -m.WQ10_SETTLE_DIV(1, 1, 3);
     EXPECT_NEAR(stokes / ((sigma - rho) / rho * g * 1e-10 / (18.0 * 1e-6)), 1.0, 1e-6);
     solids(d1, sigma, 0);
-    WQ10_KINETICS(m);
+    WQ10_KINETICS(m, conditions());
     EXPECT_NEAR(-m.WQ10_SETTLE_DIV(1, 1, 3) / stokes, 1.0, 0.01);
 
     // Itakura-Kishi pick-up above the threshold, none at or below it.
@@ -493,18 +493,18 @@ TEST_F(Quality, SuspendedSolidsPickUpAndFallVelocity)
     for (int form : {0, 1}) {
         solids(dmm, sigma, form);
         m.USTAR.fill(0.0);
-        WQ10_KINETICS(m);
+        WQ10_KINETICS(m, conditions());
         const double w0 = -m.WQ10_SETTLE_DIV(1, 1, 3);
         for (double u : {2.0 * w0, 0.05, 0.2}) {
             m.USTAR.fill(u);
-            WQ10_KINETICS(m);
+            WQ10_KINETICS(m, conditions());
             const double s = sigma / rho - 1.0, tau = u * u / (g * d * s);
             const double ik = widen(0.008f) * sigma *
                               (widen(0.14f) * ((sigma - rho) / sigma) * (g * d / u) * (14.0 * tau - widen(0.9f)) - w0);
             EXPECT_NEAR(m.WQ10_BED_TERMS(1, 5) / ik, 1.0, 1e-12) << "form " << form << " u* " << u;
         }
         m.USTAR.fill(1.0 * w0);
-        WQ10_KINETICS(m);
+        WQ10_KINETICS(m, conditions());
         EXPECT_EQ(m.WQ10_BED_TERMS(1, 5), 0.0);
     }
 }
@@ -514,8 +514,8 @@ TEST_F(Quality, SuspendedSolidsLeaveOnlyThroughTheBottomLayer)
     build(3, false, [](ModelArrays&) { solids(0.05, 2650.0, 0); });
     ModelArrays& m = *lm_.m;
     lm_.setField(m.SS10, [](double x, double y, int k) { return 5.0 + 0.01 * x + 0.02 * y + k; });
-    clearLosses(m, 3);
-    WQ10_KINETICS(m);
+    clearLosses(m, WaterQualityModel::Detailed);
+    WQ10_KINETICS(m, conditions());
     const double w0 = -m.WQ10_SETTLE_DIV(1, 1, 3) / m.SS10(1, 1);
     for (int s = 1; s <= 5; ++s) {
         double out = 0.0;

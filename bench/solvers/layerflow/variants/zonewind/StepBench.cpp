@@ -87,7 +87,7 @@ struct Basin {
         gc.icon(14) = 1;
         z->ELEM_WIND_SPEED.fill(10.0);
         z->ELEM_WIND_DIR.fill(90.0);
-        zonewind::elementWindStress(s->d, *z, gc);
+        zonewind::elementWindStress(s->d, *z, gc, constants());
         variant.stages = [this](RunStages& lists) { zonewind::editStages(lists, *z); };
         startUpState(*run);
     }
@@ -164,7 +164,7 @@ struct ModelThreeBasin {
               z.allocate(ArrayExtents(s.d, FieldRows::Full), current);
               z.ELEM_WIND_SPEED.fill(10.0);
               z.ELEM_WIND_DIR.fill(90.0);
-              zonewind::elementWindStress(s.d, z, s.gc);
+              zonewind::elementWindStress(s.d, z, s.gc, constants());
           })
     {}
 };
@@ -259,12 +259,12 @@ void BM_ModelThreeSteps(benchmark::State& state)
     // and memcpy of the copies' bytes, in turns (medians of the turns).
     auto copies = [&] {
         zonewind::refreshDensityCopies(m, z);
-        zonewind::refreshQualityCopies(m, z, 3);
+        zonewind::refreshQualityCopies(m, z, WaterQualityModel::Detailed);
     };
     auto clearing = [&] {
         clearDensityRates(r);
-        clearLosses(m, 3);
-        clearGains(m, 3);
+        clearLosses(m, WaterQualityModel::Detailed);
+        clearGains(m, WaterQualityModel::Detailed);
     };
     std::vector<std::pair<const solver::FArray<double, 2>*, solver::FArray<double, 2>*>> pairs2 = {
         {&m.TEMPERATURE, &z.TEMPERATURE_PREV},

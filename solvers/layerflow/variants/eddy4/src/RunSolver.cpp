@@ -17,7 +17,7 @@ namespace layerflow::eddy4 {
 
 void pressureStartValues(ModelArrays& m, Eddy4Arrays& e, const GlobalConditions& gc)
 {
-    if (gc.PRSS_FRX != 1) return;
+    if (!gc.poissonPressure()) return;
     const std::int32_t nnode = static_cast<std::int32_t>(m.LEVEL_RISE.extent(1)), nlayer = gc.NLAYER;
     for (const auto* a : {&m.DENSITY, &m.LAYER_THICK, &e.PRESSURE_STEP})
         requireTable(*a, "node layer table", nnode, nlayer);
@@ -28,25 +28,43 @@ void pressureStartValues(ModelArrays& m, Eddy4Arrays& e, const GlobalConditions&
     }
 }
 
+namespace {
+
+// The rows of the model's constituents.
+std::int64_t qualityNodes(const ModelArrays& m, WaterQualityModel model)
+{
+    switch (model) {
+    case WaterQualityModel::Single: return m.COD.extent(1);
+    case WaterQualityModel::Simple: return m.RIN6.extent(1);
+    case WaterQualityModel::Detailed:
+    case WaterQualityModel::None: break;
+    }
+    return m.RIN10.extent(1);
+}
+
+} // namespace
+
 void qualityStartSums(ModelArrays& m, const GlobalConditions& gc)
 {
-    const int model = gc.waterQualityModelNumber();
-    if (model < 1 || model > 3) return;
+    const WaterQualityModel model = gc.qualityModel();
+    if (model == WaterQualityModel::None) return;
     const std::int32_t nlayer = gc.NLAYER;
-    // The model's node count: the rows of its constituents.
-    const std::int64_t nnode = model == 1 ? m.COD.extent(1) : model == 2 ? m.RIN6.extent(1) : m.RIN10.extent(1);
+    const std::int64_t nnode = qualityNodes(m, model);
     requireTable(m.WET_LAYER, "WET_LAYER", nnode, nlayer);
     requireTable(m.OUT_COD, "OUT_COD", nnode, nlayer);
-    if (model >= 2) {
+    if (gc.nutrientModel()) {
         requireTable(m.OUT_TP, "OUT_TP", nnode, nlayer);
         requireTable(m.OUT_TN, "OUT_TN", nnode, nlayer);
     }
-    if (model == 1) requireTable(m.COD, "COD", nnode, nlayer);
-    if (model == 2)
+    std::int64_t nphyto = 0, nzoo = 0;
+    switch (model) {
+    case WaterQualityModel::None: break;
+    case WaterQualityModel::Single: requireTable(m.COD, "COD", nnode, nlayer); break;
+    case WaterQualityModel::Simple:
         for (const auto* a : {&m.COD, &m.RIN6, &m.RON6, &m.TIN6, &m.TON6})
             requireTable(*a, "quality table", nnode, nlayer);
-    std::int64_t nphyto = 0, nzoo = 0;
-    if (model == 3) {
+        break;
+    case WaterQualityModel::Detailed:
         for (const auto* a : {&m.RIN10, &m.RPO10, &m.RDO10, &m.TNI10, &m.TNPO10, &m.TNDO10})
             requireTable(*a, "quality table", nnode, nlayer);
         nphyto = std::min(m.CHL10.extent(3), m.CHL_COD_RATIO.extent(1));
@@ -55,28 +73,33 @@ void qualityStartSums(ModelArrays& m, const GlobalConditions& gc)
             requireExtent(*a, "plankton table", 1, nnode);
             requireExtent(*a, "plankton table", 2, nlayer);
         }
+        break;
     }
     const double* r = gc.COD10_RATIOS;
     for (std::int32_t k = 1; k <= nlayer; ++k) {
         for (std::int64_t i = 1; i <= nnode; ++i) {
-            const bool wet = m.WET_LAYER(i, k) == 1;
-            if (model == 1) {
-                m.OUT_COD(i, k) = wet ? m.COD(i, k) : 0.0;
+            if (m.WET_LAYER(i, k) != 1) {
+                m.OUT_COD(i, k) = 0.0;
+                if (model != WaterQualityModel::Single) m.OUT_TP(i, k) = m.OUT_TN(i, k) = 0.0;
                 continue;
             }
-            if (!wet) {
-                m.OUT_COD(i, k) = m.OUT_TP(i, k) = m.OUT_TN(i, k) = 0.0;
-            } else if (model == 2) {
+            switch (model) {
+            case WaterQualityModel::None: break;
+            case WaterQualityModel::Single: m.OUT_COD(i, k) = m.COD(i, k); break;
+            case WaterQualityModel::Simple:
                 m.OUT_COD(i, k) = m.COD(i, k);
                 m.OUT_TP(i, k) = m.RIN6(i, k) + m.RON6(i, k);
                 m.OUT_TN(i, k) = m.TIN6(i, k) + m.TON6(i, k);
-            } else {
+                break;
+            case WaterQualityModel::Detailed: {
                 const double c = planktonCod(PlanktonCod::Multiply, m.CHL10, m.CHL_COD_RATIO, i, k, nphyto);
                 const double z = planktonCod(PlanktonCod::Multiply, m.ZPN10, m.ZPN_COD_RATIO, i, k, nzoo);
                 m.OUT_COD(i, k) =
                     c + z + r[0] * m.RPO10(i, k) + r[1] * m.RDO10(i, k) + r[2] * m.TNPO10(i, k) + r[3] * m.TNDO10(i, k);
                 m.OUT_TP(i, k) = m.RIN10(i, k) + m.RPO10(i, k) + m.RDO10(i, k);
                 m.OUT_TN(i, k) = m.TNI10(i, k) + m.TNPO10(i, k) + m.TNDO10(i, k);
+                break;
+            }
             }
         }
     }

@@ -29,7 +29,7 @@ int main(int argc, char** argv)
 #else
             const lf::Variant v = lf::eddy4::variant(e);
 #endif
-            lf::startUpRun(in, *m, v);
+            lf::startUpRun(in, *m, lf::conditions(), lf::constants(), v);
             lf::Grid grid;
             grid.ELEM_N1 = in.ELEM_N1;
             grid.ELEM_N2 = in.ELEM_N2;

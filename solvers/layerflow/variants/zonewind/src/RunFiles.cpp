@@ -14,10 +14,10 @@ using I32 = std::int32_t;
 solver::FArray<double, 2> plotOutputFields(const Dimensions& d, ModelArrays& m, const GlobalConditions& gc)
 {
     solver::FArray<double, 2> oxygen = m.DO6;
-    const int model = gc.waterQualityModelNumber();
-    if (model < 1 || model > 3) return oxygen;
+    const WaterQualityModel model = gc.qualityModel();
+    if (model == WaterQualityModel::None) return oxygen;
     DERIVE_WQ_OUTPUT(d, m, gc, PlanktonCod::Divide);
-    if (model != 3) return oxygen;
+    if (model != WaterQualityModel::Detailed) return oxygen;
     oxygen.fill(0.0);
     const I32 nodes = static_cast<I32>(std::min({oxygen.extent(1), m.DO10.extent(1), m.NODE_NLAYER.extent(1)}));
     const I32 layers = static_cast<I32>(std::min(oxygen.extent(2), m.DO10.extent(2)));
@@ -58,8 +58,8 @@ void restartContinuation(Run& r, ZonewindArrays& z)
     refreshPresentLayers(m.LAYER_THICK, z.LAYER_THICK_STEP, m.NODE_NLAYER);
     refreshVelocityCopies(m, z);
     refreshVerticalCopy(m, z);
-    const int model = r.gc.waterQualityModelNumber();
-    if (model >= 1 && model <= 3) refreshQualityCopies(m, z, model);
+    const WaterQualityModel model = r.gc.qualityModel();
+    if (model != WaterQualityModel::None) refreshQualityCopies(m, z, model);
 }
 
 } // namespace layerflow::zonewind

@@ -23,10 +23,10 @@ Variant variant(ZonewindArrays& z)
 {
     Variant v;
     v.arrays = arrayOptions(z);
-    v.hydraulicStages = [&z](RunInput& in, ModelArrays&, HydraulicStages& stages) {
+    v.hydraulicStages = [&z](RunInput& in, ModelArrays&, const GlobalConditions& gc, HydraulicStages& stages) {
         stages.pressureOption = false;
-        stages.wind = [&in, &z] { readUniformWind(in.dims, z, in.fid, in.ier); };
-        stages.windZones = [&in, &z] { readWindZones(in.dims, z, in.fid, in.ier); };
+        stages.wind = [&in, &z, &gc] { readUniformWind(in.dims, z, in.fid, in.ier, gc); };
+        stages.windZones = [&in, &z, &gc] { readWindZones(in.dims, z, in.fid, in.ier, gc); };
     };
     v.density.dilution = false;
     v.wqInitial.defaultVerticalRatio = solver::single(1.0e-3f);
@@ -37,7 +37,9 @@ Variant variant(ZonewindArrays& z)
     v.echo.ELEM_WIND_SPEED = &z.ELEM_WIND_SPEED;
     v.echo.ELEM_WIND_DIR = &z.ELEM_WIND_DIR;
     v.stages = [&z](RunStages& s) { editStages(s, z); };
-    v.endOfStartUp = [&z](RunInput& in, ModelArrays&) { elementWindStress(in.dims, z); };
+    v.endOfStartUp = [&z](RunInput& in, ModelArrays&, const GlobalConditions& gc, const Constants& c) {
+        elementWindStress(in.dims, z, gc, c);
+    };
     v.writePlotRecord = zonewind::writePlotRecord;
     v.timeCheckAtZero = false;
     // The return state of the boundary groups of kind 7, which each step

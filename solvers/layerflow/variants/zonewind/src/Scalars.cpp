@@ -26,17 +26,22 @@ Real3 returnSlice(Real4& a, std::int64_t g)
 
 // The return arrays of the model in the order of its boundary fields
 // (BoundaryFields), nphyto and nzoo plankton groups first.
-std::vector<Real3> returnArrays(ZonewindArrays& z, int model, std::int64_t nphyto, std::int64_t nzoo)
+std::vector<Real3> returnArrays(ZonewindArrays& z, WaterQualityModel model, std::int64_t nphyto, std::int64_t nzoo)
 {
     std::vector<Real3> r;
     auto whole = [&r](Real3& a) { r.push_back(Real3::view(a.data(), a.extent(1), a.extent(2), a.extent(3))); };
-    if (model == 1) {
+    switch (model) {
+    case WaterQualityModel::Single: {
         whole(z.BND_RETURN_COD);
-    } else if (model == 2) {
+        break;
+    }
+    case WaterQualityModel::Simple: {
         for (Real3* a : {&z.BND_RETURN_COD, &z.BND_RETURN_RIN6, &z.BND_RETURN_RON6, &z.BND_RETURN_TIN6,
                          &z.BND_RETURN_TON6, &z.BND_RETURN_DO6})
             whole(*a);
-    } else if (model == 3) {
+        break;
+    }
+    case WaterQualityModel::Detailed: {
         requireExtent(z.BND_RETURN_CHL10, "BND_RETURN_CHL10", 4, nphyto);
         requireExtent(z.BND_RETURN_ZPN10, "BND_RETURN_ZPN10", 4, nzoo);
         for (std::int64_t g = 1; g <= nphyto; ++g) r.push_back(returnSlice(z.BND_RETURN_CHL10, g));
@@ -44,6 +49,9 @@ std::vector<Real3> returnArrays(ZonewindArrays& z, int model, std::int64_t nphyt
         for (Real3* a : {&z.BND_RETURN_RIN10, &z.BND_RETURN_RPO10, &z.BND_RETURN_RDO10, &z.BND_RETURN_TNI10,
                          &z.BND_RETURN_TNPO10, &z.BND_RETURN_TNDO10, &z.BND_RETURN_DO10, &z.BND_RETURN_SS10})
             whole(*a);
+        break;
+    }
+    case WaterQualityModel::None: break;
     }
     return r;
 }
@@ -83,23 +91,27 @@ void INIT_SCALARS(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc)
 
 void setupReturnState(const ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc)
 {
-    const int model = gc.waterQualityModelNumber();
-    if (gc.NBOUND < 1 || model < 1 || model > 3) return;
+    const WaterQualityModel model = gc.qualityModel();
+    if (gc.NBOUND < 1 || model == WaterQualityModel::None) return;
     ModelArrays& fields = const_cast<ModelArrays&>(m); // views only read below
-    const std::int64_t nphyto = model == 3 ? m.CHL10.extent(3) : 0, nzoo = model == 3 ? m.ZPN10.extent(3) : 0;
+    const bool detailed = model == WaterQualityModel::Detailed;
+    const std::int64_t nphyto = detailed ? m.CHL10.extent(3) : 0, nzoo = detailed ? m.ZPN10.extent(3) : 0;
     std::vector<Real2> views;
     views.reserve(static_cast<std::size_t>(nphyto + nzoo));
     BoundaryFields f;
-    if (model == 1) {
-        f = {&fields.COD};
-    } else if (model == 2) {
+    switch (model) {
+    case WaterQualityModel::None: break;
+    case WaterQualityModel::Single: f = {&fields.COD}; break;
+    case WaterQualityModel::Simple:
         f = {&fields.COD, &fields.RIN6, &fields.RON6, &fields.TIN6, &fields.TON6, &fields.DO6};
-    } else {
+        break;
+    case WaterQualityModel::Detailed:
         for (std::int64_t g = 1; g <= nphyto; ++g) f.push_back(&views.emplace_back(groupSlice(fields.CHL10, g)));
         for (std::int64_t g = 1; g <= nzoo; ++g) f.push_back(&views.emplace_back(groupSlice(fields.ZPN10, g)));
         for (Real2* a : {&fields.RIN10, &fields.RPO10, &fields.RDO10, &fields.TNI10, &fields.TNPO10, &fields.TNDO10,
                          &fields.DO10, &fields.SS10})
             f.push_back(a);
+        break;
     }
     std::vector<Real3> ret = returnArrays(z, model, nphyto, nzoo);
     const std::int32_t nlayer = gc.NLAYER;
@@ -119,11 +131,12 @@ void setupReturnState(const ModelArrays& m, ZonewindArrays& z, const GlobalCondi
     }
 }
 
-ReturnBranch returnBranch(ZonewindArrays& z, int model)
+ReturnBranch returnBranch(ZonewindArrays& z, WaterQualityModel model)
 {
     return [&z, model](ModelArrays& m, std::int32_t g, const BoundaryFields& fields) {
+        const bool detailed = model == WaterQualityModel::Detailed;
         std::vector<Real3> ret =
-            returnArrays(z, model, model == 3 ? m.CHL10.extent(3) : 0, model == 3 ? m.ZPN10.extent(3) : 0);
+            returnArrays(z, model, detailed ? m.CHL10.extent(3) : 0, detailed ? m.ZPN10.extent(3) : 0);
         if (ret.size() != fields.size())
             stopWith({" Return groups: " + std::to_string(fields.size()) + " boundary fields, " +
                       std::to_string(ret.size()) + " return arrays."});
@@ -174,17 +187,17 @@ ReturnBranch returnBranch(ZonewindArrays& z, int model)
 
 void WQ1_BOUNDARY(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc)
 {
-    layerflow::WQ1_BOUNDARY(m, gc, returnBranch(z, 1));
+    layerflow::WQ1_BOUNDARY(m, gc, returnBranch(z, WaterQualityModel::Single));
 }
 
 void WQ6_BOUNDARY(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc)
 {
-    layerflow::WQ6_BOUNDARY(m, gc, returnBranch(z, 2));
+    layerflow::WQ6_BOUNDARY(m, gc, returnBranch(z, WaterQualityModel::Simple));
 }
 
 void WQ10_BOUNDARY(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc)
 {
-    layerflow::WQ10_BOUNDARY(m, gc, returnBranch(z, 3));
+    layerflow::WQ10_BOUNDARY(m, gc, returnBranch(z, WaterQualityModel::Detailed));
 }
 
 void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc)

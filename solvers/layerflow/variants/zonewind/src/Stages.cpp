@@ -38,11 +38,14 @@ using I32 = std::int32_t;
 using Real2 = solver::FArray<double, 2>;
 
 // The water-quality boundary routine of the model, in its return form.
-void qualityBoundary(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc, int model)
+void qualityBoundary(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc, WaterQualityModel model)
 {
-    if (model == 1) zonewind::WQ1_BOUNDARY(m, z, gc);
-    if (model == 2) zonewind::WQ6_BOUNDARY(m, z, gc);
-    if (model == 3) zonewind::WQ10_BOUNDARY(m, z, gc);
+    switch (model) {
+    case WaterQualityModel::None: break;
+    case WaterQualityModel::Single: zonewind::WQ1_BOUNDARY(m, z, gc); break;
+    case WaterQualityModel::Simple: zonewind::WQ6_BOUNDARY(m, z, gc); break;
+    case WaterQualityModel::Detailed: zonewind::WQ10_BOUNDARY(m, z, gc); break;
+    }
 }
 
 } // namespace
@@ -54,7 +57,7 @@ void startupWorkingCopies(Run& r, ZonewindArrays& z)
     refreshVelocityCopies(m, z);
     refreshVerticalCopy(m, z);
     if (r.gc.densityModel()) startupDensityCopies(r, z);
-    if (r.gc.waterQualityModel()) refreshQualityCopies(m, z, r.gc.waterQualityModelNumber());
+    if (r.gc.waterQualityModel()) refreshQualityCopies(m, z, r.gc.qualityModel());
 }
 
 void refreshPresentLayers(const Real2& field, Real2& copy, const solver::FArray<std::int32_t, 1>& NODE_NLAYER,
@@ -100,18 +103,21 @@ void refreshVerticalCopy(const ModelArrays& m, ZonewindArrays& z)
     refreshPresentLayers(m.W_VEL, z.W_VEL_LAYER, m.NODE_NLAYER, 1);
 }
 
-void refreshQualityCopies(const ModelArrays& m, ZonewindArrays& z, int model)
+void refreshQualityCopies(const ModelArrays& m, ZonewindArrays& z, WaterQualityModel model)
 {
     const auto& nl = m.NODE_NLAYER;
-    if (model == 1 || model == 2) refreshPresentLayers(m.COD, z.COD_PREV, nl);
-    if (model == 2) {
+    switch (model) {
+    case WaterQualityModel::None: break;
+    case WaterQualityModel::Single: refreshPresentLayers(m.COD, z.COD_PREV, nl); break;
+    case WaterQualityModel::Simple:
+        refreshPresentLayers(m.COD, z.COD_PREV, nl);
         refreshPresentLayers(m.RIN6, z.RIN6_PREV, nl);
         refreshPresentLayers(m.RON6, z.RON6_PREV, nl);
         refreshPresentLayers(m.TIN6, z.TIN6_PREV, nl);
         refreshPresentLayers(m.TON6, z.TON6_PREV, nl);
         refreshPresentLayers(m.DO6, z.DO6_PREV, nl);
-    }
-    if (model == 3) {
+        break;
+    case WaterQualityModel::Detailed:
         refreshPresentLayers(m.CHL10, z.CHL10_PREV, nl);
         refreshPresentLayers(m.ZPN10, z.ZPN10_PREV, nl);
         refreshPresentLayers(m.RIN10, z.RIN10_PREV, nl);
@@ -122,6 +128,7 @@ void refreshQualityCopies(const ModelArrays& m, ZonewindArrays& z, int model)
         refreshPresentLayers(m.TNDO10, z.TNDO10_PREV, nl);
         refreshPresentLayers(m.DO10, z.DO10_PREV, nl);
         refreshPresentLayers(m.SS10, z.SS10_PREV, nl);
+        break;
     }
 }
 
@@ -172,7 +179,7 @@ void startupQualityOutput(Run& r)
     }
 }
 
-void waterQualityStage(Run& r, ZonewindArrays& z, int model)
+void waterQualityStage(Run& r, ZonewindArrays& z, WaterQualityModel model)
 {
     ModelArrays& m = r.m;
     const GlobalConditions& gc = r.gc;
@@ -184,19 +191,24 @@ void waterQualityStage(Run& r, ZonewindArrays& z, int model)
     // the density model on they equal their copies on every present layer
     // here; with it off the copies hold one node.
     clearLosses(m, model);
-    if (model == 1) {
+    switch (model) {
+    case WaterQualityModel::Single:
         WQ1_DIFFUSION(m, gc);
         WQ1_KINETICS(m, gc);
         WQ1_UPDATE(m, UpdateLayers::Present);
-    } else if (model == 2) {
+        break;
+    case WaterQualityModel::Simple:
         WQ6_DIFFUSION(m, gc);
         WQ6_KINETICS(m, gc);
         WQ6_UPDATE(m, UpdateLayers::Present);
-    } else {
+        break;
+    case WaterQualityModel::Detailed:
         kineticsFrictionVelocity(r);
         WQ10_DIFFUSION(m, gc);
         zonewind::WQ10_KINETICS(m, gc);
         WQ10_UPDATE(m, UpdateLayers::Present);
+        break;
+    case WaterQualityModel::None: break;
     }
     clearGains(m, model);
     qualityBoundary(m, z, gc, model);
@@ -236,7 +248,7 @@ void editStages(RunStages& s, ZonewindArrays& z)
     removeStage(s.state, "dilution factors");
     replaceStage(s.state, "quality boundaries", [&z](Run& r) {
         setupReturnState(r.m, z, r.gc);
-        qualityBoundary(r.m, z, r.gc, r.gc.waterQualityModelNumber());
+        qualityBoundary(r.m, z, r.gc, r.gc.qualityModel());
     });
     replaceStage(s.state, "layer lists", layerLists);
     removeStage(s.state, "surface thickness");
@@ -282,7 +294,7 @@ void editStages(RunStages& s, ZonewindArrays& z)
     // kept. The level boundaries follow them, at the end of the step.
     replaceStage(s.step, "density", [&z](Run& r) { densityStage(r, z); });
     for (const char* model : {"single substance", "simple ecosystem", "detailed ecosystem"})
-        replaceStage(s.step, model, [&z](Run& r) { waterQualityStage(r, z, r.gc.waterQualityModelNumber()); });
+        replaceStage(s.step, model, [&z](Run& r) { waterQualityStage(r, z, r.gc.qualityModel()); });
     moveBefore(s.step, "level boundaries", "progress");
     moveBefore(s.step, "thickness hand-off", "progress");
     insertBefore(s.step, "level boundaries", {"second half-step clock", [](Run& r) { r.gc.TIME += 0.5 * r.gc.DT; }});
@@ -311,7 +323,7 @@ void editStages(RunStages& s, ZonewindArrays& z)
         passDensity(r, DryLayers::DensityOnly);
         refreshDensityCopies(r.m, z);
     });
-    replaceStage(s.pass, "dry quality", [&z](Run& r) { refreshQualityCopies(r.m, z, r.gc.waterQualityModelNumber()); });
+    replaceStage(s.pass, "dry quality", [&z](Run& r) { refreshQualityCopies(r.m, z, r.gc.qualityModel()); });
     removeStage(s.pass, "water level");
 }
 

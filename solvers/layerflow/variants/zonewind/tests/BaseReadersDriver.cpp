@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     return solver::runSolverMain([&] {
         return layerflow::SOLVER_MAIN(argc == 3 ? 2 : argc, argv, [&](layerflow::RunInput& in) {
             auto m = std::make_unique<layerflow::ModelArrays>();
-            layerflow::startUpRun(in, *m);
+            layerflow::startUpRun(in, *m, layerflow::conditions(), layerflow::constants());
             lftest::DumpWriter dump(out);
             dump.modelRecord(*m);
             dump.conditionFields(layerflow::conditions());

@@ -78,7 +78,7 @@ protected:
         m.ELEM_GN2.fill(gc.GRAVITY * 0.0009);
         m.INTER_STRESS_COEF.fill(0.01);
         if (beforeStartUp) beforeStartUp(m);
-        INIT_STEP_COEFFICIENTS(lm_.grid, m);
+        INIT_STEP_COEFFICIENTS(lm_.grid, m, conditions(), constants());
         gc.SOLAR_RAD = 60.0; // after the start-up pass, which clears it
 
         lftest::detailedNutrientFields(lm_);
@@ -93,14 +93,14 @@ protected:
     {
         ModelArrays& m = *lm_.m;
         conditions().TIME += conditions().DT;
-        clearLosses(m, 3);
+        clearLosses(m, WaterQualityModel::Detailed);
         if (form == ZooplanktonGain::OwnGrazing) {
-            zonewind::WQ10_KINETICS(m);
+            zonewind::WQ10_KINETICS(m, conditions());
         } else {
-            WQ10_KINETICS(m);
+            WQ10_KINETICS(m, conditions());
         }
         WQ10_UPDATE(m, UpdateLayers::Present);
-        clearGains(m, 3);
+        clearGains(m, WaterQualityModel::Detailed);
     }
 
     // Sum of NODE_VOLUME times a node-layer value.
@@ -157,12 +157,12 @@ TEST_F(DetailedModel, OneGroupOfRatioOneGivesTheBaseRates)
             v.insert(v.end(), a->data(), a->data() + a->size());
         return v;
     };
-    clearLosses(m, 3);
-    WQ10_KINETICS(m);
+    clearLosses(m, WaterQualityModel::Detailed);
+    WQ10_KINETICS(m, conditions());
     const std::vector<double> base = losses();
     const Real3 zooBase = m.ZOO_NET_RATE;
-    clearLosses(m, 3);
-    zonewind::WQ10_KINETICS(m);
+    clearLosses(m, WaterQualityModel::Detailed);
+    zonewind::WQ10_KINETICS(m, conditions());
     const std::vector<double> own = losses();
     ASSERT_EQ(own.size(), base.size());
     double largest = 0.0;
@@ -265,9 +265,9 @@ TEST_F(DetailedModel, NodeAndElementTermsAgreeWithTheirDirectEvaluation)
     }
     gc.TIME = 150.0;
 
-    clearLosses(m, 3);
-    clearGains(m, 3);
-    zonewind::WQ10_KINETICS(m);
+    clearLosses(m, WaterQualityModel::Detailed);
+    clearGains(m, WaterQualityModel::Detailed);
+    zonewind::WQ10_KINETICS(m, conditions());
 
     // Loads: L - c Q at the surface layer of the point's node, Q the
     // surface velocity across the section times its area.

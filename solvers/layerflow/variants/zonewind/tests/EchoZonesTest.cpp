@@ -40,11 +40,11 @@ TEST_F(ZonewindEcho, ElementTableShowsTheWindOfEveryElementsZone)
 
     layerflow::RunInput in;
     layerflow::openCalculationFile(in, calc);
-    layerflow::prepareRun(in, layerflow::zonewind::mainOptions());
+    layerflow::prepareRun(in, layerflow::conditions(), layerflow::zonewind::mainOptions());
     layerflow::zonewind::ZonewindArrays z;
     const layerflow::Variant v = layerflow::zonewind::variant(z);
     layerflow::ModelArrays m;
-    layerflow::startUpRun(in, m, v);
+    layerflow::startUpRun(in, m, layerflow::conditions(), layerflow::constants(), v);
     int ier = 0;
     CG_UMBO_CLOSE_F2C(&in.fid, &ier);
     in.fid = 0;

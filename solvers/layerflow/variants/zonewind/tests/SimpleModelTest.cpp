@@ -52,7 +52,7 @@ protected:
         m.SAL_INT.fill(5.0);
         const solver::FArray<std::int32_t, 1> nelem = m.LAYER_NELEM;
         const solver::FArray<std::int32_t, 2> active = m.ACTIVE_LAYER;
-        zonewind::INIT_SCALARS(m, z_);
+        zonewind::INIT_SCALARS(m, z_, conditions());
         m.LAYER_NELEM = nelem;
         m.ACTIVE_LAYER = active;
         lm_.setThickness([](double, double, int) { return kThick; });
@@ -64,17 +64,17 @@ protected:
         m.ELEM_GN2.fill(gc.GRAVITY * 0.0009);
         m.INTER_STRESS_COEF.fill(0.01);
         params(m);
-        INIT_STEP_COEFFICIENTS(lm_.grid, m);
+        INIT_STEP_COEFFICIENTS(lm_.grid, m, conditions(), constants());
     }
 
     void step()
     {
         ModelArrays& m = *lm_.m;
         conditions().TIME += conditions().DT;
-        clearLosses(m, 2);
-        WQ6_KINETICS(m);
+        clearLosses(m, WaterQualityModel::Simple);
+        WQ6_KINETICS(m, conditions());
         WQ6_UPDATE(m, UpdateLayers::Present);
-        clearGains(m, 2);
+        clearGains(m, WaterQualityModel::Simple);
     }
 
     double mass(const Real2& c) const

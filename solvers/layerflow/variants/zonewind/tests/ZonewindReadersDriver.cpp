@@ -22,7 +22,7 @@ int main(int argc, char** argv)
             [&](layerflow::RunInput& in) {
                 auto m = std::make_unique<layerflow::ModelArrays>();
                 zw::ZonewindArrays z;
-                layerflow::startUpRun(in, *m, zw::variant(z));
+                layerflow::startUpRun(in, *m, layerflow::conditions(), layerflow::constants(), zw::variant(z));
                 lftest::DumpWriter dump(out);
                 dump.modelRecord(*m);
 #define LF_ARRAY(NAME, TYPE, RANK, EXTENTS) dump.array(#NAME, z.NAME);

@@ -2,9 +2,10 @@
 
 // The solver's global conditions: one process-wide record of run-wide
 // scalars (switches, counts, times, output schedules, auxiliary file names).
-// The main program and the sizes pass fill it before the run; afterwards
-// every routine reads it directly. Readers that own further fields add them
-// here, each with the routine that writes it.
+// The main program and the sizes pass fill it before the run, the readers
+// of the start-up after; every routine takes it as a parameter. Readers
+// that own further fields add them here, each with the routine that writes
+// it.
 
 #include "layerflow/core/Switches.h"
 
@@ -13,7 +14,7 @@
 
 namespace layerflow {
 
-struct GlobalConditions : Switches<GlobalConditions> {
+struct GlobalConditions : Switches<GlobalConditions>, KeySwitches<GlobalConditions> {
     // Number of "LAY_LEVEL" groups; 0 unless LAYER_MODE = 1.
     std::int32_t NLEVEL_GROUP = 0;
     // Restart input file (key "IR_FILE"), read only when "ICON_03" = 1.
@@ -280,7 +281,8 @@ struct GlobalConditions : Switches<GlobalConditions> {
     std::int32_t icon(int i) const { return ICON[i - 1]; }
 };
 
-// The record of this process, zero-filled at start.
+// The record of this process, zero-filled at start. Only a program's entry
+// takes it (SOLVER_MAIN, RUN_SOLVER), to hand it to the routines of its run.
 GlobalConditions& conditions();
 
 // Resets the record to its start state (zero-filled); for tests and for a

@@ -58,7 +58,8 @@ struct Constants {
     std::int32_t SED_FLAG = 0;
 };
 
-// The block of this process.
+// The block of this process. Only a program's entry takes it (RUN_SOLVER),
+// to hand it to the routines of its run.
 Constants& constants();
 
 // Stores every constant and clears the four block flags.

@@ -46,7 +46,7 @@ struct Dimensions {
 };
 
 // What the main program knows when it fills the model-switched counts.
-struct SizingInputs : Switches<SizingInputs> {
+struct SizingInputs : Switches<SizingInputs>, KeySwitches<SizingInputs> {
     std::int32_t NNODE = 0;
     std::int32_t NELEM = 0;
     std::int32_t NLAYER = 0;

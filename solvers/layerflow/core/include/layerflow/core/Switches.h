@@ -1,14 +1,28 @@
 #pragma once
 
-// What the model switches ICON(1) .. ICON(16) mean, as named tests. The
-// records that hold the switches (the global conditions and the sizing
-// inputs of the main program) take them from this base; code tests a
-// switch only through these. Each test keeps the exact values of its
-// switch: a value outside those named is neither on nor off unless said.
+// What the model switches ICON(1) .. ICON(16) and the run-wide option keys
+// mean, as named tests. The records that hold the switches (the global
+// conditions and the sizing inputs of the main program) take them from
+// these bases; code tests a switch or a key only through these. Each test
+// keeps the exact values of its switch: a value outside those named is
+// neither on nor off unless said.
 
 #include <cstdint>
 
 namespace layerflow {
+
+// The water-quality models of ICON(7); None also stands for a value that
+// names no model (see waterQualityAsked).
+enum class WaterQualityModel : std::int32_t { None = 0, Single = 1, Simple = 2, Detailed = 3 };
+
+// The number of a model (ICON(7), the block flag of the run files).
+constexpr std::int32_t modelNumber(WaterQualityModel model) { return static_cast<std::int32_t>(model); }
+
+// The model of number n, None for a number that names none.
+constexpr WaterQualityModel modelOfNumber(std::int32_t n)
+{
+    return n >= 1 && n <= 3 ? static_cast<WaterQualityModel>(n) : WaterQualityModel::None;
+}
 
 template <class Record>
 struct Switches {
@@ -32,7 +46,7 @@ struct Switches {
 
     // ICON(7): the water-quality model, 0 none, 1 the single substance,
     // 2 the simple ecosystem model, 3 the detailed ecosystem model.
-    std::int32_t waterQualityModelNumber() const { return sw(7); }
+    WaterQualityModel qualityModel() const { return modelOfNumber(sw(7)); }
     // One of the three models runs.
     bool waterQualityModel() const { return sw(7) >= 1 && sw(7) <= 3; }
     // Any value but 0: the water-quality conditions are read and echoed.
@@ -74,6 +88,114 @@ struct Switches {
 
 private:
     std::int32_t sw(int i) const { return static_cast<const Record&>(*this).ICON[i - 1]; }
+};
+
+// The forms of a horizontal-diffusion key: "IDH_PARA" (density),
+// "IDHP_PARA" (water quality), "ITYPE_SUS" (suspended load).
+struct HorizontalDiffusion {
+    std::int32_t key = 0;
+    // 0: a coefficient per layer over the whole mesh; 1: coefficients per
+    // element group; 2: a ratio to the eddy viscosity per layer over the
+    // whole mesh; 3: ratios per element group.
+    bool uniformCoefficients() const { return key == 0; }
+    bool groupCoefficients() const { return key == 1; }
+    bool uniformRatios() const { return key == 2; }
+    bool groupRatios() const { return key == 3; }
+    // 0 or 1: the values are diffusivities (any other value: ratios).
+    bool coefficients() const { return uniformCoefficients() || groupCoefficients(); }
+    // 1 or 3: the values of the element groups.
+    bool byGroups() const { return groupCoefficients() || groupRatios(); }
+};
+
+// The forms of a vertical-diffusion key: "IDV_PARA" (density), "IDVP_PARA"
+// (water quality), "DTYPE_SUS" (suspended load, whose uniform ratio is its
+// 0: suspendedUniformRatio).
+struct VerticalDiffusion {
+    std::int32_t key = 0;
+    // 1: a ratio to the horizontal value over the whole mesh; 2: ratios per
+    // element group; 3: the Richardson diffusivity.
+    bool uniformRatio() const { return key == 1; }
+    bool groupRatios() const { return key == 2; }
+    bool richardson() const { return key == 3; }
+};
+
+// What the run-wide option keys mean, as named tests on the record that
+// holds them (the global conditions; the sizing inputs hold "QS_PARA"
+// only). The readers store each key as read; production code tests a key
+// only through these, and each test keeps the exact values of its key.
+template <class Record>
+struct KeySwitches {
+    // "LAY_FRX" (LAYER_MODE): 0 fixed layer interfaces, 1 interfaces
+    // interpolated between the reference sections, 2 interfaces moved node
+    // by node; above 0 the interfaces move (the re-layering pass).
+    bool fixedInterfaces() const { return key(&Record::LAYER_MODE) == 0; }
+    bool sectionInterfaces() const { return key(&Record::LAYER_MODE) == 1; }
+    bool nodeInterfaces() const { return key(&Record::LAYER_MODE) == 2; }
+    bool movingInterfaces() const { return key(&Record::LAYER_MODE) > 0; }
+    bool knownLayerMode() const { return key(&Record::LAYER_MODE) >= 0 && key(&Record::LAYER_MODE) <= 2; }
+
+    // "PRSS_FRX" = 1: the pressure by a Poisson equation.
+    bool poissonPressure() const { return key(&Record::PRSS_FRX) == 1; }
+
+    // ROUGH_MODE (ICON(2)): 1 Manning's n over the whole mesh
+    // ("ROUGH_CONST_MN"), 2 Manning's n per element group, 3 a bed friction
+    // coefficient over the whole mesh ("ROUGH_CONST_CO"), 4 coefficients
+    // per element group ("ROUGH_MN" holds the groups of 2 and 4).
+    bool uniformManning() const { return key(&Record::ROUGH_MODE) == 1; }
+    bool uniformFrictionCoefficient() const { return key(&Record::ROUGH_MODE) == 3; }
+    bool manningRoughness() const { return uniformManning() || key(&Record::ROUGH_MODE) == 2; }
+    bool coefficientRoughness() const { return uniformFrictionCoefficient() || key(&Record::ROUGH_MODE) == 4; }
+    bool zonedRoughness() const { return key(&Record::ROUGH_MODE) == 2 || key(&Record::ROUGH_MODE) == 4; }
+
+    // "LAY_FRC_PARA": the interface friction, 0 Manning's n per layer
+    // interface, 1 a coefficient per interface, 2 per element group
+    // ("INTER_STRESS").
+    bool manningInterfaces() const { return key(&Record::LAY_FRC_PARA) == 0; }
+    bool coefficientInterfaces() const { return key(&Record::LAY_FRC_PARA) == 1; }
+    bool zonedInterfaceShear() const { return key(&Record::LAY_FRC_PARA) == 2; }
+
+    // "IBH_00" (SURVEY_MODE) = 1: survey cross sections give the depths.
+    bool surveySections() const { return key(&Record::SURVEY_MODE) == 1; }
+
+    // "QS_PARA" (HEAT_SERIES_MODE) = 1: the surface heat budget is a time
+    // series.
+    bool heatSeries() const { return key(&Record::HEAT_SERIES_MODE) == 1; }
+
+    // "DEN_INT_P": the initial temperature and chlorinity, 0 per layer,
+    // 1 per node region.
+    bool densityLayerInitial() const { return key(&Record::DEN_INT_P) == 0; }
+    bool densityRegionInitial() const { return key(&Record::DEN_INT_P) == 1; }
+
+    // WQ_INIT_MODE: the initial water quality, 0 per-layer constants, 1 node
+    // groups.
+    bool qualityLayerInitial() const { return key(&Record::WQ_INIT_MODE) == 0; }
+    bool qualityGroupInitial() const { return key(&Record::WQ_INIT_MODE) == 1; }
+
+    // WQ_GROUP_MODE: the model whose kinetic coefficients are read per
+    // element group (None: one set over the whole mesh).
+    WaterQualityModel qualityGroupPass() const { return modelOfNumber(key(&Record::WQ_GROUP_MODE)); }
+
+    // The diffusion forms of the density, the water quality and the
+    // suspended load.
+    HorizontalDiffusion densityHorizontal() const { return {key(&Record::IDH_PARA)}; }
+    VerticalDiffusion densityVertical() const { return {key(&Record::IDV_PARA)}; }
+    HorizontalDiffusion qualityHorizontal() const { return {key(&Record::IDHP_PARA)}; }
+    VerticalDiffusion qualityVertical() const { return {key(&Record::IDVP_PARA)}; }
+    HorizontalDiffusion suspendedHorizontal() const { return {key(&Record::ITYPE_SUS)}; }
+    VerticalDiffusion suspendedVertical() const { return {key(&Record::DTYPE_SUS)}; }
+    // "DTYPE_SUS" = 0: the suspended load's vertical ratio "DFC_RAT_V" over
+    // the whole mesh (else the default ratio).
+    bool suspendedUniformRatio() const { return key(&Record::DTYPE_SUS) == 0; }
+
+    // A vertical diffusivity by the Richardson number (density, water
+    // quality or suspended load): the step runs RICHARDSON_KZ.
+    bool richardsonDiffusion() const
+    {
+        return densityVertical().richardson() || qualityVertical().richardson() || suspendedVertical().richardson();
+    }
+
+private:
+    std::int32_t key(std::int32_t Record::*k) const { return static_cast<const Record&>(*this).*k; }
 };
 
 } // namespace layerflow

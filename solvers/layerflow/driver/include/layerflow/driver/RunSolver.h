@@ -22,29 +22,31 @@
 namespace layerflow {
 
 // The survey and reference-section stages of the hydraulic reader, working
-// on the model record m and the mesh of `in`.
-HydraulicStages surveyStages(RunInput& in, ModelArrays& m);
+// on the model record m, the mesh of `in` and the run's records.
+HydraulicStages surveyStages(RunInput& in, ModelArrays& m, GlobalConditions& gc, const Constants& c);
 
 // The condition readers of the start-up in the driver's order, on a model
-// record allocated with the extents of in.dims; the variant's hooks stand
-// in for the readers it replaces.
-void readRunConditions(RunInput& in, ModelArrays& m, const Variant& variant = {});
+// record allocated with the extents of in.dims, filling gc; the variant's
+// hooks stand in for the readers it replaces.
+void readRunConditions(RunInput& in, ModelArrays& m, GlobalConditions& gc, Constants& c, const Variant& variant = {});
 
 // The start-up of a run: allocates the model record (with the variant's
-// field rows and own arrays), sets the constants block, calls the condition
-// readers and the variant's end of start-up.
-void startUpRun(RunInput& in, ModelArrays& m, const Variant& variant = {});
+// field rows and own arrays), sets the constants block c, calls the
+// condition readers on gc and the variant's end of start-up.
+void startUpRun(RunInput& in, ModelArrays& m, GlobalConditions& gc, Constants& c, const Variant& variant = {});
 
 // The grid of the mesh that the main program read.
 Grid inputGrid(const RunInput& in);
 
-// The sediment test hook (Variant::sedimentTest): ICON(13) := 1 and
+// The sediment test hook (Variant::sedimentTest): ICON(13) of gc := 1 and
 // ICON(12) as asked, and the sediment extents of in.dims for that model and
 // its grain classes. Does nothing when the hook is off.
-void applySedimentTest(RunInput& in, const SedimentTest& test);
+void applySedimentTest(RunInput& in, GlobalConditions& gc, const SedimentTest& test);
 
 // The solver routine that SOLVER_MAIN calls once, for the program whose
-// differences `variant` holds (an empty record is layerflow itself).
+// differences `variant` holds (an empty record is layerflow itself). It
+// takes the process's conditions (as prepareRun filled them) and constants
+// block once and hands them to every routine of the run.
 void RUN_SOLVER(RunInput& in, const Variant& variant = {});
 
 } // namespace layerflow

@@ -3,6 +3,7 @@
 // The entry of the layered solver: command line, calculation file, switches,
 // array extents, time schedules and print file, then the run itself.
 
+#include "layerflow/core/Conditions.h"
 #include "layerflow/core/Dimensions.h"
 #include "layerflow/input/ConditionSizes.h"
 
@@ -57,7 +58,7 @@ struct MainOptions {
 
 // Stops the run when ICON(14) is not 0, 1 or 2: no reader fills the wind of
 // another value.
-void checkWindSwitch();
+void checkWindSwitch(const GlobalConditions& gc);
 
 // Opens the calculation file (mode 2) and writes its path;
 // a failed open stops the run. Until finishRun closes it, a fatal stop
@@ -66,8 +67,8 @@ void openCalculationFile(RunInput& in, const std::string& path);
 
 // Job start time, title, mesh, switches with their checks,
 // extents, the sizes pass, times and schedules, file names and the print
-// file. Stops the run on bad input.
-void prepareRun(RunInput& in, const MainOptions& options = {});
+// file, into `in` and the conditions gc. Stops the run on bad input.
+void prepareRun(RunInput& in, GlobalConditions& gc, const MainOptions& options = {});
 
 // Releases the mesh, writes the job times, closes the
 // print file and the calculation file.

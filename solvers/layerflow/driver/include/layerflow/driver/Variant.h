@@ -57,8 +57,8 @@ struct Variant {
     EddyMethods eddyMethods = EddyMethods::Three;
 
     // Adds the program's options and stages to those of the hydraulic
-    // reader (HydraulicStages).
-    std::function<void(RunInput&, ModelArrays&, HydraulicStages&)> hydraulicStages;
+    // reader (HydraulicStages); its stages read the run's conditions.
+    std::function<void(RunInput&, ModelArrays&, const GlobalConditions&, HydraulicStages&)> hydraulicStages;
     // The options of the density reader.
     DensityOptions density;
     // The options of the water-quality initial-value and kinetics readers.
@@ -71,7 +71,7 @@ struct Variant {
     // (layerflow_zonewind) by their COD ratios.
     PlanktonCod planktonCod = PlanktonCod::Multiply;
     // Runs at the end of the start-up, after the condition readers.
-    std::function<void(RunInput&, ModelArrays&)> endOfStartUp;
+    std::function<void(RunInput&, ModelArrays&, const GlobalConditions&, const Constants&)> endOfStartUp;
 
     // Switches the sediment model on in tests (SedimentTest).
     SedimentTest sedimentTest;

@@ -14,6 +14,6 @@ namespace layerflow {
 // (0 interior, 1 closed boundary, 2 open boundary, 3 end of an open group).
 // A group whose nodes form a closed ring, or that is not one chain of
 // boundary edges, stops the run with a message naming the group.
-void SETUP_BOUNDARY_GROUPS(const Grid& grid, ModelArrays& m, const GlobalConditions& gc = conditions());
+void SETUP_BOUNDARY_GROUPS(const Grid& grid, ModelArrays& m, const GlobalConditions& gc);
 
 } // namespace layerflow

@@ -33,7 +33,7 @@ struct LayerFluxInputs {
 // the discharge groups, before the layer above takes the face. Every
 // layer below the surface then keeps its volume, and the surface layer
 // takes the whole column's balance through W_VEL(:, 1).
-void CORRECT_LAYER_FLUX(ModelArrays& m, const GlobalConditions& gc = conditions(), const LayerFluxInputs& in = {});
+void CORRECT_LAYER_FLUX(ModelArrays& m, const GlobalConditions& gc, const LayerFluxInputs& in = {});
 
 // ASSEMBLE_CONTINUITY: adds to CONT_RHS(n) the integral of N_n div(h1 u1)
 // over the surface triangles (h1 = LAYER_THICK(:, 1) through
@@ -42,7 +42,7 @@ void CORRECT_LAYER_FLUX(ModelArrays& m, const GlobalConditions& gc = conditions(
 // (row sums of the element matrices) of the triangles with a second layer,
 // the weights from which CORRECT_LAYER_FLUX formed it: the surface takes
 // the balance of the column below it node by node.
-void ASSEMBLE_CONTINUITY(ModelArrays& m, const GlobalConditions& gc = conditions());
+void ASSEMBLE_CONTINUITY(ModelArrays& m, const GlobalConditions& gc);
 
 // UPDATE_WATER_LEVEL: H_SURF -= (CONT_RHS + CONT_RHS_EXTRA) * DT /
 // LUMPED_MASS(:, 1) at the active nodes with a lumped area; a node that
@@ -52,7 +52,6 @@ void ASSEMBLE_CONTINUITY(ModelArrays& m, const GlobalConditions& gc = conditions
 // below the floor), then from all wet triangles (pass 3, floored). What
 // finds no receiver is lost. SURF_RATE = (new - old) / DT at the updated
 // nodes, 0 elsewhere.
-void UPDATE_WATER_LEVEL(const Grid& grid, ModelArrays& m, const GlobalConditions& gc = conditions(),
-                        const Constants& c = constants());
+void UPDATE_WATER_LEVEL(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, const Constants& c);
 
 } // namespace layerflow

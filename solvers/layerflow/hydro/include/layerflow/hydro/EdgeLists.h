@@ -18,27 +18,24 @@ namespace layerflow {
 
 // LAYER_EDGE_DIRECTIONS: builds the lists of layers 1..NLAYER, then
 // switches the sharp-corner nodes of layers 2..NLAYER off in ACTIVE_LAYER.
-void LAYER_EDGE_DIRECTIONS(const Grid& grid, ModelArrays& m, const GlobalConditions& gc = conditions(),
-                           const Constants& c = constants());
+void LAYER_EDGE_DIRECTIONS(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, const Constants& c);
 
 // LAYER_SHORE_NODES: rebuilds the lists of layers 2..NLAYER.
-void LAYER_SHORE_NODES(const Grid& grid, ModelArrays& m, const GlobalConditions& gc = conditions(),
-                       const Constants& c = constants());
+void LAYER_SHORE_NODES(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, const Constants& c);
 
 // FIND_SHORE_NODES: rebuilds the list of layer 1 and sets the wet/dry hold
 // limit NODE_STEP_LIMIT of each shore node from the time the surface flow
 // of its inner neighbours takes to reach it (at most gc.NODE_STEP_CAP).
-void FIND_SHORE_NODES(const Grid& grid, ModelArrays& m, const GlobalConditions& gc = conditions(),
-                      const Constants& c = constants());
+void FIND_SHORE_NODES(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, const Constants& c);
 
 // WALL_TANGENT: at every edge node of layers 1..NLAYER keeps the velocity
 // (U, V) along the tangent; at a sharp corner sets it to 0.
 void WALL_TANGENT(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, solver::FArray<double, 2>& V,
-                  const GlobalConditions& gc = conditions(), const Constants& c = constants());
+                  const GlobalConditions& gc, const Constants& c);
 
 // WALL_TANGENT_LOWER: the same on layers 2..NLAYER; a corner node is also
 // switched off in ACTIVE_LAYER.
 void WALL_TANGENT_LOWER(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, solver::FArray<double, 2>& V,
-                        const GlobalConditions& gc = conditions(), const Constants& c = constants());
+                        const GlobalConditions& gc, const Constants& c);
 
 } // namespace layerflow

@@ -39,8 +39,7 @@ struct FrictionInputs {
     const solver::FArray<double, 2>* thick = nullptr; // LAYER_THICK unless given
 };
 
-void COMPUTE_FRICTION(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants(),
-                      const FrictionInputs& in = {});
+void COMPUTE_FRICTION(ModelArrays& m, const GlobalConditions& gc, const Constants& c, const FrictionInputs& in = {});
 
 // ELEMENT_LAYER_THICKNESS: after SETLY2, layers 2..L of the triangles with
 // two or more layers: the same thickness tables as COMPUTE_FRICTION, every
@@ -50,7 +49,6 @@ void COMPUTE_FRICTION(ModelArrays& m, const GlobalConditions& gc = conditions(),
 // or PRESS_WEIGHT of every layer (without it; cleared with it), and the
 // vegetated heights of layers 2..L (layer 1 cleared, left to
 // COMPUTE_FRICTION).
-void ELEMENT_LAYER_THICKNESS(ModelArrays& m, const GlobalConditions& gc = conditions(),
-                             const Constants& c = constants());
+void ELEMENT_LAYER_THICKNESS(ModelArrays& m, const GlobalConditions& gc, const Constants& c);
 
 } // namespace layerflow

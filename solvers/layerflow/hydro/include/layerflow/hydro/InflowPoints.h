@@ -21,8 +21,7 @@ namespace layerflow {
 
 // INFLOW_NODE_DIRECTIONS: builds the closed-boundary list of the nodes of
 // code 1 and 3 from the corners of the triangles at each node.
-void INFLOW_NODE_DIRECTIONS(const Grid& grid, ModelArrays& m, GlobalConditions& gc = conditions(),
-                            const Constants& c = constants());
+void INFLOW_NODE_DIRECTIONS(const Grid& grid, ModelArrays& m, GlobalConditions& gc, const Constants& c);
 
 // The driver's match after INFLOW_NODE_DIRECTIONS: pos(i) = the entry of
 // the closed-boundary list of node nodes(i), i = 1..count. A node that is
@@ -39,6 +38,6 @@ void matchInflowPoints(const ModelArrays& m, const GlobalConditions& gc, const s
 // have a flow area A, the normal component of the surface velocity becomes
 // Q / A (the tangential one is kept) and, with the density model, the node
 // takes the point's temperature and chlorinity when its item gives them.
-void SET_INFLOW_POINTS(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants());
+void SET_INFLOW_POINTS(ModelArrays& m, const GlobalConditions& gc, const Constants& c);
 
 } // namespace layerflow

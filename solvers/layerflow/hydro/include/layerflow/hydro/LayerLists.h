@@ -36,23 +36,22 @@ enum class ListCheckRecords {
 // triangle list (ELEM_LIST, ELEM_LIST_NODES, ACTIVE_ELEM_NLAYER,
 // LAYER_NELEM), ACTIVE_LAYER, BND_AREA_PREV/NEXT and REF_SLOPE_X/Y, and
 // gc.LAYER_REF = 0.2 * LAY_DEP(1).
-void INIT_LAYER_LEVELS(const Grid& grid, ModelArrays& m, GlobalConditions& gc = conditions(),
-                       const Constants& c = constants());
+void INIT_LAYER_LEVELS(const Grid& grid, ModelArrays& m, GlobalConditions& gc, const Constants& c);
 
 // SETLY1: keeps positions 1..LAYER_NELEM(2) of the list (all of it when
 // NLAYER = 1 keeps none), chooses the triangles active in layer 1 alone
 // again from WET_LAYER(:,1), appends the inactive rest and rebuilds
 // ACTIVE_LAYER(:,1) and LAYER_NELEM(1). A list that is not a permutation of
 // the triangles stops the run.
-void SETLY1(const Grid& grid, ModelArrays& m, const GlobalConditions& gc = conditions(),
+void SETLY1(const Grid& grid, ModelArrays& m, const GlobalConditions& gc,
             ListCheckRecords records = ListCheckRecords::Base);
 
 // SETLY2: installs the pending layering (REMAP_THICK, REMAP_NLAYER) and
 // rebuilds the levels, WET_LAYER(:, 2..), the bottom-layer node lists, the
 // whole triangle list, ACTIVE_LAYER and the boundary face areas; the
 // velocity of a bottom layer left without triangles moves one layer up.
-void SETLY2(const Grid& grid, ModelArrays& m, const GlobalConditions& gc = conditions(),
-            const Constants& c = constants(), ListCheckRecords records = ListCheckRecords::Base);
+void SETLY2(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, const Constants& c,
+            ListCheckRecords records = ListCheckRecords::Base);
 
 // The check of one layer's new triangle list (the `count` triangles of
 // elems[0..count - 1]): when it names a triangle twice, the run stops with

@@ -23,17 +23,17 @@ namespace layerflow {
 // or a series (its appended tail point included) that does not cover the
 // run from START_TIME to END_TIME, stop the run with a message naming the
 // boundary group and the series.
-void checkBoundarySeries(const ModelArrays& m, const GlobalConditions& gc = conditions());
+void checkBoundarySeries(const ModelArrays& m, const GlobalConditions& gc);
 
 // SET_TIDE_LEVEL_BC: at every node of every tide group the level
 // sum over k of AVRG_WELE + AMPLITUDE sin(TIDE_OMEGA (TIME - TIDE_PHASE_NODE));
 // a tide node dried on the re-layering step loses layer 1 only.
-void SET_TIDE_LEVEL_BC(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants());
+void SET_TIDE_LEVEL_BC(ModelArrays& m, const GlobalConditions& gc, const Constants& c);
 
 // SET_LEVEL_SERIES_BC: the level of the series TIME_EL_OUT/ELV_OUT at every
 // node of its group (types 2 and 5); a node dried on the re-layering step
 // loses the wet flag and velocity of every layer.
-void SET_LEVEL_SERIES_BC(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants());
+void SET_LEVEL_SERIES_BC(ModelArrays& m, const GlobalConditions& gc, const Constants& c);
 
 // SET_DISCHARGE_BC: the discharge of the hydrograph HYDRO_TIME/HYDRO_QQ as
 // velocities normal to the chord of its group, shared over the nodes by the
@@ -41,12 +41,12 @@ void SET_LEVEL_SERIES_BC(ModelArrays& m, const GlobalConditions& gc = conditions
 // layers of a node by log10(10 z / D + 1) of the height z of each layer top;
 // a type-3 group first takes the mean level of the active nodes next to it.
 // A group without wet cross-section or depth gets velocity 0.
-void SET_DISCHARGE_BC(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants());
+void SET_DISCHARGE_BC(ModelArrays& m, const GlobalConditions& gc, const Constants& c);
 
 // SET_HQ_BC: the discharge Q that the velocities carry out across each H-Q
 // group, the level sqrt(Q / H_Q_PARM_A) - H_Q_PARM_B at its wet nodes (HMIN
 // for a net inflow, 0 when H_Q_PARM_A = 0), and the surface velocities
 // scaled by old over new H_SURF (0 where the new H_SURF is 0).
-void SET_HQ_BC(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants());
+void SET_HQ_BC(ModelArrays& m, const GlobalConditions& gc, const Constants& c);
 
 } // namespace layerflow

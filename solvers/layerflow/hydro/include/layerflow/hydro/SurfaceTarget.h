@@ -11,6 +11,6 @@ namespace layerflow {
 // every node wet in layer 1, with a half the sum of WATER_LEVEL(i) and the
 // mean WATER_LEVEL of the wet nodes of NODE_RING2_LIST(i, 2..) (the node's
 // own level when it has none); a dry node's target is its bed.
-void SMOOTH_NODE_VALUES(ModelArrays& m, const GlobalConditions& gc = conditions());
+void SMOOTH_NODE_VALUES(ModelArrays& m, const GlobalConditions& gc);
 
 } // namespace layerflow

@@ -31,7 +31,7 @@ namespace layerflow {
 // the layers above the node's last). The layer-edge nodes are not held:
 // so held, the walls of a closed basin of two layers feed its seiche.
 enum class CorrectionForm { FreeNodes, HeldNodes };
-void VELOCITY_CORRECTION(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants(),
+void VELOCITY_CORRECTION(ModelArrays& m, const GlobalConditions& gc, const Constants& c,
                          CorrectionForm form = CorrectionForm::FreeNodes);
 
 // The hydrostatic pressure of node n in layers 1..nlayer into P(1..nlayer)

@@ -22,7 +22,6 @@ namespace layerflow {
 // the volume rate the next level update subtracts; volumes and rates take
 // the lumped weights (ELEM_MATRIX_ROWSUM) that update divides by, so that
 // it moves exactly the volume the changed triangles gain or lose.
-void WET_DRY_UPDATE(const Grid& grid, ModelArrays& m, const GlobalConditions& gc = conditions(),
-                    const Constants& c = constants());
+void WET_DRY_UPDATE(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, const Constants& c);
 
 } // namespace layerflow

@@ -3,6 +3,8 @@
 // The sizes pass: what fixes the extents of the model arrays, read before
 // any of them exists.
 
+#include "layerflow/core/Conditions.h"
+
 #include <cstdint>
 
 namespace layerflow {
@@ -30,12 +32,12 @@ void meshNeighbourhoodWidths(const std::int32_t* ELEM_N1, const std::int32_t* EL
                              std::int32_t nelem, std::int32_t nnode, ConditionSizes& sizes);
 
 // READ_CONDITION_SIZES: sets NBOUND, SURVEY_MODE, LAYER_MODE and
-// NLEVEL_GROUP of the global conditions and returns the extents. The
+// NLEVEL_GROUP of the global conditions gc and returns the extents. The
 // triangle node lists are 0-based arrays of 1-based node numbers. nphyto and
 // nzoo are the capped plankton group counts. Bad series sizes, a missing
 // survey file and a zero-node boundary group stop the run.
 ConditionSizes READ_CONDITION_SIZES(const std::int32_t* ELEM_N1, const std::int32_t* ELEM_N2,
                                     const std::int32_t* ELEM_N3, std::int32_t NELEM, std::int32_t NNODE,
-                                    std::int32_t nphyto, std::int32_t nzoo, int fid, int& ier);
+                                    std::int32_t nphyto, std::int32_t nzoo, int fid, int& ier, GlobalConditions& gc);
 
 } // namespace layerflow

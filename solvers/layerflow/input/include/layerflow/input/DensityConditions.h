@@ -39,8 +39,7 @@ struct DensityOptions {
     bool dilution = true;
 };
 
-void READ_DENSITY_CONDITIONS(const Dimensions& d, ModelArrays& m, int fid, int& ier,
-                             GlobalConditions& gc = conditions(), const Constants& k = constants(),
-                             const DensityOptions& options = {});
+void READ_DENSITY_CONDITIONS(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc,
+                             const Constants& k, const DensityOptions& options = {});
 
 } // namespace layerflow

@@ -5,8 +5,9 @@
 // pressure option, latitude and Coriolis parameter, eddy viscosity,
 // roughness, interface friction, wind, node attributes, vegetation and the
 // open-boundary groups. Switches and constants go to the global
-// conditions. Every error it finds ends the run.
+// conditions gc. Every error it finds ends the run.
 
+#include "layerflow/core/Conditions.h"
 #include "layerflow/core/Dimensions.h"
 #include "layerflow/core/EddyMethods.h"
 #include "layerflow/core/ModelArrays.h"
@@ -41,26 +42,27 @@ struct HydraulicStages {
     EddyMethods eddyMethods = EddyMethods::Three;
 };
 
-void READ_HYDRAULIC_CONDITIONS(const Dimensions& d, ModelArrays& a, int fid, int& ier,
+void READ_HYDRAULIC_CONDITIONS(const Dimensions& d, ModelArrays& a, int fid, int& ier, GlobalConditions& gc,
                                const HydraulicStages& stages = {});
 
 // The single stages, in the reader's order (each reads its own keys).
 namespace hydraulic {
-void readLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier);
-void readEddyLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier, std::int32_t& option,
-                    EddyMethods numbering = EddyMethods::Three);
-void readUniformRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier);
-void readInterfaceLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier);
-void readWind(const Dimensions& d, ModelArrays& a, int fid, int& ier);
+void readLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier, GlobalConditions& gc);
+void readEddyLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier, const GlobalConditions& gc,
+                    std::int32_t& option, EddyMethods numbering = EddyMethods::Three);
+void readUniformRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier, const GlobalConditions& gc);
+void readInterfaceLayers(const Dimensions& d, ModelArrays& a, int fid, int& ier, GlobalConditions& gc);
+void readWind(const Dimensions& d, ModelArrays& a, int fid, int& ier, const GlobalConditions& gc);
 // The uniform wind of ICON(14) = 1: "WIND_MAG" (m/s) and "WIND_DIR"
 // (degrees); a value that is not a finite number stops the run naming it.
 void readUniformWind(int fid, int& ier, double& speed, double& direction);
 void readNodeAttributes(const Dimensions& d, ModelArrays& a, int fid, int& ier);
-void readZonedRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier);
-void readZonedInterfaceShear(const Dimensions& d, ModelArrays& a, int fid, int& ier);
-void readEddyZones(const Dimensions& d, ModelArrays& a, int fid, int& ier, EddyMethods numbering = EddyMethods::Three);
-void readVegetation(const Dimensions& d, ModelArrays& a, int fid, int& ier);
-void readBoundaryGroups(const Dimensions& d, ModelArrays& a, int fid, int& ier);
+void readZonedRoughness(const Dimensions& d, ModelArrays& a, int fid, int& ier, const GlobalConditions& gc);
+void readZonedInterfaceShear(const Dimensions& d, ModelArrays& a, int fid, int& ier, const GlobalConditions& gc);
+void readEddyZones(const Dimensions& d, ModelArrays& a, int fid, int& ier, const GlobalConditions& gc,
+                   EddyMethods numbering = EddyMethods::Three);
+void readVegetation(const Dimensions& d, ModelArrays& a, int fid, int& ier, const GlobalConditions& gc);
+void readBoundaryGroups(const Dimensions& d, ModelArrays& a, int fid, int& ier, GlobalConditions& gc);
 } // namespace hydraulic
 
 } // namespace layerflow

@@ -28,6 +28,6 @@ using RealTable2 = solver::FArray<double, 2>;
 // INFLOW_CHL10 and INFLOW_ZPN10. Tables smaller than that, more entries
 // than NINFLOW_PT or a series longer than NSERIES - 1 stop the run instead
 // of writing past a table. The switches come from gc.
-void READ_INFLOW_POINTS(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc = conditions());
+void READ_INFLOW_POINTS(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc);
 
 } // namespace layerflow

@@ -32,7 +32,6 @@ namespace layerflow {
 // of one kind than bed layers, a distribution or a "VVS_ES" table with
 // more rows than grain classes, a "LINN_ES" outside 1 .. NBOUND, and
 // "DTYPE_SUS" = 3 without the density model.
-void READ_SEDIMENT(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc = conditions(),
-                   const Constants& c = constants());
+void READ_SEDIMENT(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc, const Constants& c);
 
 } // namespace layerflow

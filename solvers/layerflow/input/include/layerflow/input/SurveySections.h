@@ -5,6 +5,7 @@
 // gives the initial water depth (and, for "IAREA" = 2, the bed elevation)
 // of the nodes of every survey set.
 
+#include "layerflow/core/Constants.h"
 #include "layerflow/mesh/SectionGeometry.h"
 
 #include <solver/FArray.h>
@@ -105,12 +106,13 @@ void PROFILE_BED_ELEVATIONS(std::int32_t NNODE, std::int32_t NS, solver::FArray<
 // Places the sections of every survey set on the mesh: the interval and
 // position of each node of set s (NODE_SURVEY_SET = s), the bed elevation
 // for sets of "IAREA" 2, and INIT_DEPTH = level - bed, or 0 below
-// HMIN_SECTION. A section with dividing points out of order or outside the
+// HMIN_SECTION of consts. A section with dividing points out of order or outside the
 // profile, a section line of no length, or (for "IAREA" 2) a middle part of
 // no width stops the run with a message.
 void MAP_SURVEY_SECTIONS(std::int32_t NNODE, const SurveySets& sets, const solver::FArray<double, 1>& NODE_X,
                          const solver::FArray<double, 1>& NODE_Y, solver::FArray<double, 1>& BED_ELEV,
-                         solver::FArray<double, 1>& INIT_DEPTH, const solver::FArray<std::int32_t, 1>& NODE_SURVEY_SET);
+                         solver::FArray<double, 1>& INIT_DEPTH, const solver::FArray<std::int32_t, 1>& NODE_SURVEY_SET,
+                         const Constants& consts);
 
 // The survey step of the hydraulic-conditions reader (only when
 // SURVEY_MODE = 1): reads the "AREA_CORD" items and their survey files,
@@ -121,6 +123,6 @@ void MAP_SURVEY_SECTIONS(std::int32_t NNODE, const SurveySets& sets, const solve
 void readSurveySections(std::int32_t NNODE, std::int32_t MAXROW, const solver::FArray<double, 1>& NODE_X,
                         const solver::FArray<double, 1>& NODE_Y, solver::FArray<double, 1>& INIT_DEPTH,
                         solver::FArray<double, 1>& BED_ELEV, solver::FArray<std::int32_t, 1>& NODE_SURVEY_SET, int fid,
-                        int& ier);
+                        int& ier, const Constants& c);
 
 } // namespace layerflow

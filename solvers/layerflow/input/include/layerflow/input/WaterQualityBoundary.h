@@ -19,6 +19,6 @@ namespace layerflow {
 // 1 .. gc.NBOUND. Each group's per-layer values start at 0. A load series
 // longer than a row of the series arrays stops with its row-count message,
 // a table smaller than what the reader must write with a message naming it.
-void READ_WQ_BOUNDARY(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc = conditions());
+void READ_WQ_BOUNDARY(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc);
 
 } // namespace layerflow

@@ -36,7 +36,7 @@ struct WqInitialOptions {
 // grid attribute outside 1 .. the group count, a source switch other than
 // 0 or 1, IDVP_PARA = 3 without the density model, and tables smaller
 // than what the reader must write.
-void READ_WQ_INITIAL(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc = conditions(),
+void READ_WQ_INITIAL(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc,
                      const WqInitialOptions& options = {});
 
 } // namespace layerflow

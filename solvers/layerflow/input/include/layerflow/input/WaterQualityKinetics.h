@@ -81,7 +81,7 @@ WqKineticsOptions codBasedKinetics(solver::FArray<double, 2>& COD6_PRC);
 // third of each triangle's area (group 1 counting as 0), the triangles
 // being read from the calculation file's grid. GRAVITY comes from gc,
 // PER_DAY, KIN_VISCOSITY and ONE_THIRD from k.
-void READ_WQ_KINETICS(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc = conditions(),
-                      const Constants& k = constants(), const WqKineticsOptions& options = {});
+void READ_WQ_KINETICS(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc, const Constants& k,
+                      const WqKineticsOptions& options = {});
 
 } // namespace layerflow

@@ -58,6 +58,6 @@ void KNUDSEN_DENSITY_FIELD(ModelArrays& m, UpdateLayers layers = UpdateLayers::A
 // NODE_DT_VOLUME(n, k)) for the classes c = 1..NSUS_CLASS on the node
 // layers of `layers` (nodes 1..rows of SUS_CONC); the rest keep their
 // values.
-void SUS_UPDATE(ModelArrays& m, const GlobalConditions& gc = conditions(), UpdateLayers layers = UpdateLayers::Active);
+void SUS_UPDATE(ModelArrays& m, const GlobalConditions& gc, UpdateLayers layers = UpdateLayers::Active);
 
 } // namespace layerflow

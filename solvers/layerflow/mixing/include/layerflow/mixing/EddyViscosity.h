@@ -16,12 +16,12 @@ namespace layerflow {
 
 // KEPS_VISCOSITY: the simplified k-epsilon viscosity (ICON(9) = 1) of every
 // listed triangle and layer into EDDY_VISC_X/Y.
-void KEPS_VISCOSITY(ModelArrays& m, const Constants& c = constants());
+void KEPS_VISCOSITY(ModelArrays& m, const Constants& c);
 
 // MOMENTUM_FORCING: LEVEL_SLOPE_X/Y, the initial-slope force (REF_SLOPE_X/Y),
 // bed friction of the bottom layer (BED_FRICTION_FX/FY), wind on the surface
 // layer (ICON(14) >= 1) and Coriolis.
-void MOMENTUM_FORCING(ModelArrays& m, const GlobalConditions& gc = conditions());
+void MOMENTUM_FORCING(ModelArrays& m, const GlobalConditions& gc);
 
 // Bed friction of the bottom layer b of every listed surface triangle from
 // the friction products QX, QY: F(r) = sum_q ELEM_MATRIX_3D(e, r, q) *
@@ -51,14 +51,14 @@ void vegetationDrag(ModelArrays& m, std::int32_t form, solver::FArray<double, 2>
 // listed triangle and layer adds ELEM_NODE_THICK(i, r, k) times the
 // triangle's gradient of that layer's pressure, over the reference density
 // 1000 kg/m3, to the momentum terms of its corners r in the layer.
-void EDDY_PRSS_TERMS(ModelArrays& m, const GlobalConditions& gc = conditions());
+void EDDY_PRSS_TERMS(ModelArrays& m, const GlobalConditions& gc);
 
 // EDDY_DENSITY_TERMS: the hydrostatic pressure of the density field
 // (density model on) at the middle of each layer: the surface part and
 // half the layer's own density (half its node thicknesses, LAYER_THICK,
 // times its density gradient) in every layer, then the internal part of
 // the layers above (each by its nominal thickness), one position at a time.
-void EDDY_DENSITY_TERMS(ModelArrays& m, const GlobalConditions& gc = conditions());
+void EDDY_DENSITY_TERMS(ModelArrays& m, const GlobalConditions& gc);
 
 // VERTICAL_SHEAR: DU_IFACE, DV_IFACE, SHEAR_MAG and the interface shear
 // stress between adjacent layers.
@@ -109,7 +109,7 @@ struct EddyOptions {
 // EDDY_VISC_X/Y of the step by the method of ICON(9): 1 k-epsilon, 2
 // zero-equation, 3 and 4 the methods of `options` where given, other direct
 // input (EDY_PAR_H/A with the upwind factor).
-void eddyViscosityMethod(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants(),
+void eddyViscosityMethod(ModelArrays& m, const GlobalConditions& gc, const Constants& c,
                          const EddyOptions& options = {});
 
 // EDDY_VISCOSITY: EDDY_VISC_X/Y by the method of ICON(9) (1 k-epsilon,
@@ -118,7 +118,6 @@ void eddyViscosityMethod(ModelArrays& m, const GlobalConditions& gc = conditions
 // EDDY_VISCOSITY_A63/A64), pressure (Poisson, density or uniform
 // form), interface shear and vertical exchange (two or more layers), and the
 // element terms.
-void EDDY_VISCOSITY(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants(),
-                    const EddyOptions& options = {});
+void EDDY_VISCOSITY(ModelArrays& m, const GlobalConditions& gc, const Constants& c, const EddyOptions& options = {});
 
 } // namespace layerflow

@@ -27,7 +27,7 @@ void startupHeatBudget(const ModelArrays& m, GlobalConditions& gc, const Constan
 
 // HEAT_BUDGET_AT_TIME: the terms from the series interpolated at gc.TIME;
 // all 0 when TIME lies outside the series or it has fewer than two rows.
-void HEAT_BUDGET_AT_TIME(const ModelArrays& m, GlobalConditions& gc = conditions(), const Constants& c = constants());
+void HEAT_BUDGET_AT_TIME(const ModelArrays& m, GlobalConditions& gc, const Constants& c);
 
 // SURFACE_HEAT_EXCHANGE: the net surface heat flux per node (HEAT_FLUX_NODE)
 // from the surface layer's TEMPERATURE and DENSITY, spread to HEAT_FORCE per
@@ -46,7 +46,7 @@ struct HeatExchangeInputs {
     Tensor4Index index = Tensor4Index::Last;
 };
 
-void SURFACE_HEAT_EXCHANGE(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants(),
+void SURFACE_HEAT_EXCHANGE(ModelArrays& m, const GlobalConditions& gc, const Constants& c,
                            const HeatExchangeInputs& in = {});
 
 } // namespace layerflow

@@ -26,6 +26,6 @@ struct InitScalarsOptions {
 // CHLORINITY and DENSITY from TTT_INT and SAL_INT (density model on), and the constituents of the
 // water-quality model of ICON(7) from their initial values, clearing its
 // kinetics arrays and deriving OUT_COD, OUT_TP and OUT_TN.
-void INIT_SCALARS(ModelArrays& m, const GlobalConditions& gc = conditions(), const InitScalarsOptions& o = {});
+void INIT_SCALARS(ModelArrays& m, const GlobalConditions& gc, const InitScalarsOptions& o = {});
 
 } // namespace layerflow

@@ -29,7 +29,7 @@ enum class RichardsonShear { Speed, Vector };
 // the mean over the triangle's three nodes for the listed positions and
 // their layers. Without the density model (DENSITY of one row) the water
 // counts as uniform.
-void RICHARDSON_KZ(ModelArrays& m, const GlobalConditions& gc = conditions(), const Constants& c = constants(),
+void RICHARDSON_KZ(ModelArrays& m, const GlobalConditions& gc, const Constants& c,
                    RichardsonShear shear = RichardsonShear::Speed);
 
 } // namespace layerflow

@@ -52,31 +52,31 @@ using ReturnBranch = std::function<void(ModelArrays& m, std::int32_t g, const Bo
 // The density dilution weights, once per run before the start-up call of
 // DEN_BOUNDARY: DEN_RATE(g) := 1 - DEN_RATE(g)^(1 / (60 / DT)) for every
 // group with DEN_BND_TYPE(g) = 2.
-void densityDilutionWeights(ModelArrays& m, const GlobalConditions& gc = conditions());
+void densityDilutionWeights(ModelArrays& m, const GlobalConditions& gc);
 
 // The water-quality dilution weights, once per run before the start-up call
 // of the model's boundary routine: WQ_BND_RATE(g) := 1 - WQ_BND_RATE(g)^(1 /
 // (60 DT)) for every group with WQ_BND_TYPE(g) = 7.
-void qualityDilutionWeights(ModelArrays& m, const GlobalConditions& gc = conditions());
+void qualityDilutionWeights(ModelArrays& m, const GlobalConditions& gc);
 
 // DEN_BOUNDARY: TEMPERATURE and CHLORINITY from TMP_BND_NODE, SAL_BND_NODE
 // (kind 1, per group node and layer) or towards TTT_INT, SAL_INT (kind 2).
-void DEN_BOUNDARY(ModelArrays& m, const GlobalConditions& gc = conditions());
+void DEN_BOUNDARY(ModelArrays& m, const GlobalConditions& gc);
 
 // WQ1_BOUNDARY: COD (value BC_COD, load BL_COD into COD_GAIN, target COD_INIT).
-void WQ1_BOUNDARY(ModelArrays& m, const GlobalConditions& gc = conditions(), const ReturnBranch& ret = {});
+void WQ1_BOUNDARY(ModelArrays& m, const GlobalConditions& gc, const ReturnBranch& ret = {});
 
 // WQ6_BOUNDARY: COD, RIN6, RON6, TIN6, TON6 (loads BL_COD, BL_PI6, BL_PO6,
 // BL_NI6, BL_NO6), DO6 (value BC_DO6 also at load groups); then every active
 // inflow point sets DO6 = INFLOW_DO6 in its node's wet layers and 0 in the
 // dry ones.
-void WQ6_BOUNDARY(ModelArrays& m, const GlobalConditions& gc = conditions(), const ReturnBranch& ret = {});
+void WQ6_BOUNDARY(ModelArrays& m, const GlobalConditions& gc, const ReturnBranch& ret = {});
 
 // WQ10_BOUNDARY: the plankton groups (values also at load groups, kept where
 // dry or Q = 0), RIN10, RPO10, RDO10, TNI10, TNPO10, TNDO10, SS10 (loads),
 // DO10 (value also at load groups); then every active inflow point sets, in
 // layer 1 of its node only, DO10 = INFLOW_DO10 and the plankton groups to
 // INFLOW_CHL10, INFLOW_ZPN10 where wet, all of them 0 where dry.
-void WQ10_BOUNDARY(ModelArrays& m, const GlobalConditions& gc = conditions(), const ReturnBranch& ret = {});
+void WQ10_BOUNDARY(ModelArrays& m, const GlobalConditions& gc, const ReturnBranch& ret = {});
 
 } // namespace layerflow

@@ -28,8 +28,8 @@ struct TransportScalar {
 
 // How a model's diffusivities are formed.
 struct TransportCoefficients {
-    std::int32_t horizontal = 0; // 0, 1: upwind form; any other value: ratio form (times the eddy viscosity)
-    std::int32_t vertical = 0;   // 3: EDDY_DIFF_V is kept (Richardson); any other value: replaced
+    HorizontalDiffusion horizontal; // coefficients: upwind form; any other value: ratio form (times the eddy viscosity)
+    VerticalDiffusion vertical;     // richardson: EDDY_DIFF_V is kept; any other form: replaced
     const solver::FArray<double, 2>* DX = nullptr; // horizontal value x per element and layer
     const solver::FArray<double, 2>* DY = nullptr; // horizontal value y per element and layer
     const solver::FArray<double, 2>* DV = nullptr; // vertical ratio per element and layer
@@ -77,7 +77,7 @@ solver::FArray<double, 2> groupSlice(const solver::FArray<double, 3>& a, std::in
 // values DEN_DIFF_H1/H2/V, diffusivities DEN_DIFF_EX/EY, differences
 // DT_VERT, DCL_VERT) into TEMPERATURE_LOSS and CHLORINITY_LOSS, with the
 // surface heat HEAT_FORCE subtracted from the temperature terms.
-void DEN_DIFFUSION(ModelArrays& m, const GlobalConditions& gc = conditions());
+void DEN_DIFFUSION(ModelArrays& m, const GlobalConditions& gc);
 // The same on the given temperature and chlorinity (layerflow_zonewind
 // passes its copies TEMPERATURE_PREV, CHLORINITY_PREV).
 void DEN_DIFFUSION(ModelArrays& m, const GlobalConditions& gc, const solver::FArray<double, 2>& temperature,
@@ -85,14 +85,14 @@ void DEN_DIFFUSION(ModelArrays& m, const GlobalConditions& gc, const solver::FAr
 
 // WQ1_DIFFUSION: COD (options IDHP_PARA, IDVP_PARA, values WQ_DIFF_HX/HY/V,
 // diffusivities WQ_DIFF_EX/EY, differences COD_VERT) into COD_LOSS.
-void WQ1_DIFFUSION(ModelArrays& m, const GlobalConditions& gc = conditions());
+void WQ1_DIFFUSION(ModelArrays& m, const GlobalConditions& gc);
 
 // WQ6_DIFFUSION: COD, RIN6, RON6, TIN6, TON6, DO6 as WQ1_DIFFUSION.
-void WQ6_DIFFUSION(ModelArrays& m, const GlobalConditions& gc = conditions());
+void WQ6_DIFFUSION(ModelArrays& m, const GlobalConditions& gc);
 
 // WQ10_DIFFUSION: the phytoplankton groups CHL10 and zooplankton groups
 // ZPN10 (horizontal terms and vertical advection), then RIN10, RPO10,
 // RDO10, TNI10, TNPO10, TNDO10, DO10, SS10 (also vertical diffusion).
-void WQ10_DIFFUSION(ModelArrays& m, const GlobalConditions& gc = conditions());
+void WQ10_DIFFUSION(ModelArrays& m, const GlobalConditions& gc);
 
 } // namespace layerflow

@@ -9,6 +9,7 @@
 // every present layer with a volume.
 
 #include "layerflow/core/ModelArrays.h"
+#include "layerflow/core/Switches.h"
 #include "layerflow/mixing/Density.h"
 
 namespace layerflow {
@@ -26,11 +27,11 @@ void WQ6_UPDATE(ModelArrays& m, UpdateLayers layers = UpdateLayers::Active);
 // count of 0 leaves that kind of plankton alone.
 void WQ10_UPDATE(ModelArrays& m, UpdateLayers layers = UpdateLayers::Active);
 
-// The rate arrays of the model of ICON(7) = model (1, 2, 3) set to 0: its
+// The rate arrays of the water-quality model set to 0: its
 // loss arrays at the start of its block, its gain arrays right after its
 // update, so that the load terms that its boundary routine writes after the
 // update reach the next update.
-void clearLosses(ModelArrays& m, int model);
-void clearGains(ModelArrays& m, int model);
+void clearLosses(ModelArrays& m, WaterQualityModel model);
+void clearGains(ModelArrays& m, WaterQualityModel model);
 
 } // namespace layerflow

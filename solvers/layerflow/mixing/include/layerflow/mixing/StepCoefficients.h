@@ -126,7 +126,6 @@ void vegetatedHeights(ModelArrays& m, VegetationLayers layers = VegetationLayers
 // start-up heat budget (density model) and the water-quality bed weights,
 // once before the first step. The detailed model's bed weights run over
 // every triangle of grid.
-void INIT_STEP_COEFFICIENTS(const Grid& grid, ModelArrays& m, GlobalConditions& gc = conditions(),
-                            const Constants& c = constants());
+void INIT_STEP_COEFFICIENTS(const Grid& grid, ModelArrays& m, GlobalConditions& gc, const Constants& c);
 
 } // namespace layerflow

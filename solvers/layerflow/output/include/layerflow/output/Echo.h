@@ -51,7 +51,7 @@ struct EchoOptions {
 // density model on, its parameters, heat budget and boundaries (at most 12
 // layers), and with the sediment switch ICON(13) = 1 the sediment settings
 // (a formula value outside its table shows 26 blanks).
-void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions(),
+void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc,
                          const EchoOptions& o = {});
 
 // ECHO_WQ_PARAMETERS: the water-quality model of ICON(7) (1 single
@@ -61,7 +61,7 @@ void ECHO_RUN_CONDITIONS(const Dimensions& d, const ModelArrays& m, const Global
 // WQ_BND_TYPE (1, 2, 7) and the loads of the NINFLOW_WQ inflow points.
 // The per-group plankton lines of more than ten layers continue on further
 // lines under the first value. ICON(7) = 0 writes one line.
-void ECHO_WQ_PARAMETERS(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions(),
+void ECHO_WQ_PARAMETERS(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc,
                         const EchoOptions& o = {});
 
 // The mesh as the echo lists it: the three nodes of each triangle and the
@@ -82,15 +82,15 @@ struct EchoGrid {
 // water-quality diffusion, initial values and parameters of ICON(7); with
 // the sediment switch ICON(13) = 1 the graded bed (two classes or more)
 // and, with ICON(12) = 1, the suspended-load diffusion.
-void ECHO_WQ_SETTINGS(const Dimensions& d, const ModelArrays& m, const EchoGrid& grid,
-                      const GlobalConditions& gc = conditions(), const EchoOptions& o = {});
+void ECHO_WQ_SETTINGS(const Dimensions& d, const ModelArrays& m, const EchoGrid& grid, const GlobalConditions& gc,
+                      const EchoOptions& o = {});
 
 // The echo of the run conditions at start-up, after the mesh files and
 // before the restart input: with the print file on (ICON(1) = 0)
 // ECHO_RUN_CONDITIONS, then ECHO_WQ_PARAMETERS when ICON(7) is not 0, then
 // ECHO_WQ_SETTINGS when ICON(8) = 1; nothing with the print file off.
-void echoRunConditions(const Dimensions& d, const ModelArrays& m, const EchoGrid& grid,
-                       const GlobalConditions& gc = conditions(), const EchoOptions& o = {});
+void echoRunConditions(const Dimensions& d, const ModelArrays& m, const EchoGrid& grid, const GlobalConditions& gc,
+                       const EchoOptions& o = {});
 
 // The name of a boundary kind as the echo shows it: 40 bytes of CP932.
 std::string boundaryKindName(std::int32_t kind);

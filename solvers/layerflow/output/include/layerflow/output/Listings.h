@@ -26,30 +26,29 @@ namespace layerflow {
 // where NODE_NLAYER(j) < k), with density columns when ICON(6) = 1. The time
 // loop passes ACTIVE_LAYER as the mask, the restart listing WET_LAYER.
 void PRINT_HYDRAULICS(const Dimensions& d, const ModelArrays& m, const solver::FArray<std::int32_t, 2>& LAYER_MASK,
-                      const GlobalConditions& gc = conditions());
+                      const GlobalConditions& gc);
 
 // PRINT_HYDRAULICS_COD: the hydraulic tables with the COD column, the
 // surface thickness smoothed over the active neighbours (NODE_NNBR,
 // NODE_NBRS) and bounded below by HMIN.
-void PRINT_HYDRAULICS_COD(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions(),
-                          const Constants& c = constants());
+void PRINT_HYDRAULICS_COD(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc, const Constants& c);
 
 // PRINT_WQ_SIMPLE: COD, total, inorganic and organic phosphorus and
 // nitrogen, and dissolved oxygen of the simple ecosystem model per layer.
-void PRINT_WQ_SIMPLE(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions());
+void PRINT_WQ_SIMPLE(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc);
 
 // PRINT_WQ_DETAILED: per layer the phytoplankton and zooplankton groups and
 // the constituents of the detailed model with its COD, total P and total N;
 // the plankton COD by planktonCod of `form` (layerflow multiplies by the
 // COD ratios, layerflow_zonewind divides).
-void PRINT_WQ_DETAILED(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions(),
+void PRINT_WQ_DETAILED(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc,
                        PlanktonCod form = PlanktonCod::Multiply);
 
 // PRINT_BEDLOAD: the bedload table, the grain-size composition of the
 // three bed layers (NGRAIN >= 2) and, with ICON(12) = 1, the suspended
 // concentration per layer. A node without layers prints 0 as its
 // suspended load.
-void PRINT_BEDLOAD(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions());
+void PRINT_BEDLOAD(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc);
 
 // Writes one record with `layout` and `values` to the print channel; the
 // layout is a text that lives as long as the program (a literal).

@@ -17,14 +17,14 @@ namespace layerflow {
 // ICON(7) = 0 nothing runs. Detailed model: OUT_COD = Z + (P + X) with P, Z
 // the plankton terms (planktonCod of `form`: layerflow multiplies by the
 // COD ratios, layerflow_zonewind divides) and X the COD10_RATIOS terms.
-void DERIVE_WQ_OUTPUT(const Dimensions& d, ModelArrays& m, const GlobalConditions& gc = conditions(),
+void DERIVE_WQ_OUTPUT(const Dimensions& d, ModelArrays& m, const GlobalConditions& gc,
                       PlanktonCod form = PlanktonCod::Multiply);
 
 // The result step: the derivation, then one solution in the calculation
 // file holding the flow, density (ICON(6) = 1), water-quality (ICON(7)) and
 // sediment (ICON(13) = 1) results, in that order; the plankton COD of the
 // detailed model by `form`.
-void resultStep(const Dimensions& d, ModelArrays& m, int fid, int& ier, const GlobalConditions& gc = conditions(),
+void resultStep(const Dimensions& d, ModelArrays& m, int fid, int& ier, const GlobalConditions& gc,
                 PlanktonCod form = PlanktonCod::Multiply);
 
 // The print step: the hydraulic listing (with the COD column when
@@ -32,15 +32,15 @@ void resultStep(const Dimensions& d, ModelArrays& m, int fid, int& ier, const Gl
 // (ICON(7) = 2) or detailed (ICON(7) = 3) water-quality listing, then the
 // bedload listing (ICON(13) = 1); the plankton COD of the detailed listing
 // by `form`.
-void printStep(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions(),
-               const Constants& c = constants(), PlanktonCod form = PlanktonCod::Multiply);
+void printStep(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc, const Constants& c,
+               PlanktonCod form = PlanktonCod::Multiply);
 
 // The listing after a continuation start, called by the restart stage: the
 // notice "Input from RESTART FILE ", then the hydraulic listing (with
 // WET_LAYER as the layer mask of PRINT_HYDRAULICS) and the simple or
 // detailed water-quality listing (its plankton COD by `form`). Nothing is
 // written when the print file is off (ICON(1) not 0).
-void restartListing(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc = conditions(),
-                    const Constants& c = constants(), PlanktonCod form = PlanktonCod::Multiply);
+void restartListing(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc, const Constants& c,
+                    PlanktonCod form = PlanktonCod::Multiply);
 
 } // namespace layerflow

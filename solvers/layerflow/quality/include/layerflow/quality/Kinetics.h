@@ -45,12 +45,12 @@ void inflowLoads(ModelArrays& m, const GlobalConditions& gc, std::initializer_li
 
 // WQ1_KINETICS: decay, settling, production and bed release of COD and the
 // COD loads of the inflow points.
-void WQ1_KINETICS(ModelArrays& m, const GlobalConditions& gc = conditions());
+void WQ1_KINETICS(ModelArrays& m, const GlobalConditions& gc);
 
 // WQ6_KINETICS: production, decay and settling of the simple ecosystem
 // model, its bed terms, the reaeration of the surface layer and the loads
 // of the inflow points. Needs TEMPERATURE and CHLORINITY at every node.
-void WQ6_KINETICS(ModelArrays& m, const GlobalConditions& gc = conditions());
+void WQ6_KINETICS(ModelArrays& m, const GlobalConditions& gc);
 
 // WQ10_KINETICS: the detailed ecosystem model: phytoplankton growth,
 // respiration, mortality, excretion and settling; zooplankton grazing and
@@ -61,7 +61,6 @@ void WQ6_KINETICS(ModelArrays& m, const GlobalConditions& gc = conditions());
 // through the kept work arrays PHY_RATE ... WQ10_BED_TERMS of the model
 // record; nothing is allocated. `zooGain` is the zooplankton net rate's
 // form: Transfer for layerflow, OwnGrazing for layerflow_zonewind.
-void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc = conditions(),
-                   ZooplanktonGain zooGain = ZooplanktonGain::Transfer);
+void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc, ZooplanktonGain zooGain = ZooplanktonGain::Transfer);
 
 } // namespace layerflow

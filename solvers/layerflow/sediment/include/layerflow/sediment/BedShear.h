@@ -45,12 +45,12 @@ struct BedShearFields {
 // nothing, so a dry corner of zero depth gives no infinity.
 void FRICTION_VELOCITY(const ModelArrays& m, std::int32_t n, solver::FArray<double, 1>& ustar,
                        const solver::FArray<double, 1>& speed, const solver::FArray<double, 1>& depth,
-                       const Constants& c = constants());
+                       const Constants& c);
 
 // Fills f, USTAR, VEL_BOTTOM_X/Y and (with ICON(12) = 1) the u*/w0 ratios
 // SEDIMENT_TRANSPORT_A78 at the active nodes of 1 .. NNODE_SED; the other
 // nodes get 0. TAU_STAR is not cleared (the bed step clears it).
-void BED_SHEAR(const Dimensions& d, const Grid& grid, ModelArrays& m, BedShearFields& f,
-               const GlobalConditions& gc = conditions(), const Constants& c = constants());
+void BED_SHEAR(const Dimensions& d, const Grid& grid, ModelArrays& m, BedShearFields& f, const GlobalConditions& gc,
+               const Constants& c);
 
 } // namespace layerflow

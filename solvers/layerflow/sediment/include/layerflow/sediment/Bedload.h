@@ -43,11 +43,11 @@ double RESISTANCE_LAW(double tauStar, double R, double ustar, double Us);
 // 1 .. NNODE_SED with USTAR not 0 whose shear exceeds TAUSTAR_CK; the
 // other pairs keep what they hold (the bed step clears them).
 void BEDLOAD_RATES(const Dimensions& d, const ModelArrays& m, const BedShearFields& s, BedloadFields& q,
-                   const GlobalConditions& gc = conditions());
+                   const GlobalConditions& gc);
 
 // The bed change of every class over the bed step (SEDIMENT_TRANSPORT_A63,
 // cleared by the bed step), the rates as the erosion limits leave them and
 // BEDLOAD_X/Y, with EXNER_COEF.
-void BEDLOAD_VECTORS(const Dimensions& d, ModelArrays& m, BedloadFields& q, const GlobalConditions& gc = conditions());
+void BEDLOAD_VECTORS(const Dimensions& d, ModelArrays& m, BedloadFields& q, const GlobalConditions& gc);
 
 } // namespace layerflow

@@ -33,15 +33,14 @@ struct EntrainmentFields {
 // for Rouse-type number z (w0 / (kappa u*)) and speed ratio r (U_b / u*):
 // r/(6z) - 1/(3 kappa z) + 1/(6 kappa z^2)
 //   + exp(-6z) (-r/(6z) - 1/(6 kappa z) + 1/(36 kappa z^3)) - 1/(36 kappa z^3).
-double SUS_PROFILE_INTEGRAL(double r, double z, const Constants& c = constants());
+double SUS_PROFILE_INTEGRAL(double r, double z, const Constants& c);
 
 // The profile factor R of the reference concentration (C_b = ca R) at a
 // node with friction velocity ustar and near-bed speed ub for a class of
 // w0 / kappa = w0k: ICAS_00 = 2 Rouse, 1 Lane-Kalinske, 0 the modified
 // Lane-Kalinske form. Returns false for any other profile and, with
 // profile 0, where ub is 0 (no value).
-bool suspendedProfileFactor(int profile, double ustar, double ub, double w0k, double& R,
-                            const Constants& c = constants());
+bool suspendedProfileFactor(int profile, double ustar, double ub, double w0k, double& R, const Constants& c);
 
 // SUS_ENTRAINMENT: fills f, SEDIMENT_TRANSPORT_A89/_A90 (positions
 // 1 .. LAYER_NELEM(1)) and PRINT_BEDLOAD_A19/_A20 from the bed shear and
@@ -49,6 +48,6 @@ bool suspendedProfileFactor(int profile, double ustar, double ub, double w0k, do
 // SEDIMENT_TRANSPORT_A78, the exchange layer, EXPOSURE, GRAIN_STORE and the
 // bottom-layer concentrations.
 void SUS_ENTRAINMENT(const Dimensions& d, ModelArrays& m, const BedShearFields& s, const BedloadFields& q,
-                     EntrainmentFields& f, const GlobalConditions& gc = conditions(), const Constants& c = constants());
+                     EntrainmentFields& f, const GlobalConditions& gc, const Constants& c);
 
 } // namespace layerflow

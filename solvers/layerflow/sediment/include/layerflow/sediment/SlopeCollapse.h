@@ -44,14 +44,14 @@ void collapseAreas(const Grid& grid, const ModelArrays& m, CollapseFields& f);
 // lowering is at most 0.9 of the exchange layer (one class: of the
 // erodible thickness) and never below GRAIN_STORE per class; what each
 // class actually lost is spread. BED_ELEV is not changed.
-void WET_SLOPE_COLLAPSE(const Dimensions& d, ModelArrays& m, CollapseFields& f,
-                        const GlobalConditions& gc = conditions(), const Constants& c = constants());
+void WET_SLOPE_COLLAPSE(const Dimensions& d, ModelArrays& m, CollapseFields& f, const GlobalConditions& gc,
+                        const Constants& c);
 
 // BANK_SLOPE_COLLAPSE: dry bank nodes (that have been wet at a bed step)
 // next to wet toes; updates the bed layers of donors and receivers,
 // BED_CHANGE and BED_ELEV. A lowering of HSURF_MIN or less is ignored; a
 // donor with nothing to remove, or without receiving area, is skipped.
-void BANK_SLOPE_COLLAPSE(const Dimensions& d, ModelArrays& m, CollapseFields& f,
-                         const GlobalConditions& gc = conditions(), const Constants& c = constants());
+void BANK_SLOPE_COLLAPSE(const Dimensions& d, ModelArrays& m, CollapseFields& f, const GlobalConditions& gc,
+                         const Constants& c);
 
 } // namespace layerflow

@@ -44,8 +44,7 @@ struct SedimentWork {
 
     // Allocates every array for the extents of d (the suspended work for
     // NSUS_CLASS classes with ICON(12) = 1) and fills COLLAPSE_AREA.
-    void allocate(const Dimensions& d, const Grid& grid, const ModelArrays& m,
-                  const GlobalConditions& gc = conditions());
+    void allocate(const Dimensions& d, const Grid& grid, const ModelArrays& m, const GlobalConditions& gc);
 };
 
 // The bed set-up (after the element areas; ICON(13) = 1): one class takes
@@ -55,34 +54,32 @@ struct SedimentWork {
 // than 0.001), give layers 4 and deeper layer 3's fractions, and set
 // GRAIN_STORE from the exchange layer. The bed-boundary ratios and (with
 // ICON(12) = 1) the suspended boundary ratios go from percent to factors.
-void sedimentBedSetup(const Dimensions& d, ModelArrays& m, const GlobalConditions& gc = conditions());
+void sedimentBedSetup(const Dimensions& d, ModelArrays& m, const GlobalConditions& gc);
 
 // The start-up of the bed step (ICON(13) = 1): BED_DT, EXNER_COEF,
 // SLOPE_COEF, SGD_FIRST, with ICON(12) = 1 SETTLE_DIST and SETTLE_DEPOSIT,
 // TAUSTAR_C of every class, MEAN_DIAM and the per-node thresholds.
-void sedimentShearSetup(const Dimensions& d, ModelArrays& m, GlobalConditions& gc = conditions(),
-                        const Constants& c = constants());
+void sedimentShearSetup(const Dimensions& d, ModelArrays& m, GlobalConditions& gc, const Constants& c);
 
 // The suspended boundary values at start-up (ICON(12) = 1): every group
 // node's bottom-layer concentration into SUS_BND.
-void startupSuspendedBoundaryValues(const Dimensions& d, ModelArrays& m, const GlobalConditions& gc = conditions());
+void startupSuspendedBoundaryValues(const Dimensions& d, ModelArrays& m, const GlobalConditions& gc);
 
 // The initial state (ICON(13) = 1): USTAR from the bottom-layer speed, the
 // thresholds again with I_TAU = 1, BED_ANGLE in radians with IBK_00 = 1,
 // SUS_CONC cleared with ICON(12) = 1.
-void sedimentInitialState(const Dimensions& d, ModelArrays& m, SedimentWork& w,
-                          const GlobalConditions& gc = conditions(), const Constants& c = constants());
+void sedimentInitialState(const Dimensions& d, ModelArrays& m, SedimentWork& w, const GlobalConditions& gc,
+                          const Constants& c);
 
 // SEDIMENT_TRANSPORT: one bed step.
 void SEDIMENT_TRANSPORT(const Dimensions& d, const Grid& grid, ModelArrays& m, SedimentWork& w,
-                        const GlobalConditions& gc = conditions(), const Constants& c = constants());
+                        const GlobalConditions& gc, const Constants& c);
 
 // The sediment work of one time step (ICON(13) = 1): the step count, the
 // water depth, at the count SED_STEP_INTERVAL the bed step with the
 // surface-thickness record of the collapse, then with ICON(12) = 1 the
 // suspended step (with the options o).
-void sedimentTimeStep(const Dimensions& d, const Grid& grid, ModelArrays& m, SedimentWork& w,
-                      GlobalConditions& gc = conditions(), const Constants& c = constants(),
-                      const SuspendedOptions& o = {});
+void sedimentTimeStep(const Dimensions& d, const Grid& grid, ModelArrays& m, SedimentWork& w, GlobalConditions& gc,
+                      const Constants& c, const SuspendedOptions& o = {});
 
 } // namespace layerflow

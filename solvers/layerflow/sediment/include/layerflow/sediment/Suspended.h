@@ -55,32 +55,31 @@ struct SuspendedOptions {
 // ITYPE_SUS and DTYPE_SUS on SUS_DIFF_H, SUS_DIFF_H2 (x, y) and
 // SUS_DIFF_V; writes SUS_DIFFUSION_A15/_A21/_A22 and, unless DTYPE_SUS = 3,
 // EDDY_DIFF_V.
-void SUS_DIFFUSION(ModelArrays& m, SuspendedWork& w, const GlobalConditions& gc = conditions(),
+void SUS_DIFFUSION(ModelArrays& m, SuspendedWork& w, const GlobalConditions& gc,
                    const solver::FArray<double, 3>* C = nullptr);
 
 // SUS_ELEMENT_TERMS: the bed exchange w0 (ca - E) of the last bed step in
 // each listed triangle's bottom layer, and the settling w0 M C of every
 // layer into the layer below it, of the concentrations C (SUS_CONC when
 // none).
-void SUS_ELEMENT_TERMS(ModelArrays& m, const GlobalConditions& gc = conditions(),
-                       const solver::FArray<double, 3>* C = nullptr);
+void SUS_ELEMENT_TERMS(ModelArrays& m, const GlobalConditions& gc, const solver::FArray<double, 3>* C = nullptr);
 
 // copy := 0 at every node, class 1 .. NGRAIN and layer, then
 // copy(i, c, k) := SUS_CONC(i, c, k) for the classes 1 .. NSUS_CLASS on the
 // present layers k = 1 .. NODE_NLAYER(i) of the nodes 1 .. NNODE_SED.
 void suspendedCopy(const Dimensions& d, const ModelArrays& m, solver::FArray<double, 3>& copy,
-                   const GlobalConditions& gc = conditions());
+                   const GlobalConditions& gc);
 
 // SUS_BOUNDARY: the concentrations at the nodes of the open-boundary groups
 // by their kind BND_SUS_TYPE: 0 the equilibrium values SUS_BND of the bed
 // step, 1 BND_SUS_CONC, 2 the discharge curve BND_QPS_SS 10^BND_IQS_SS Q^2,
 // 3 what leaves through group BND_LINN_ES times SUS_BND_RATIO.
-void SUS_BOUNDARY(const Dimensions& d, ModelArrays& m, SuspendedWork& w, const GlobalConditions& gc = conditions());
+void SUS_BOUNDARY(const Dimensions& d, ModelArrays& m, SuspendedWork& w, const GlobalConditions& gc);
 
 // The suspended step: SUS_LOSS cleared, SUS_DIFFUSION, SUS_ELEMENT_TERMS,
 // SUS_UPDATE, SUS_BOUNDARY, then SUS_LOAD of every node's layers and, with
 // a copy in the options, the copy refilled.
-void suspendedStep(const Dimensions& d, ModelArrays& m, SuspendedWork& w, const GlobalConditions& gc = conditions(),
+void suspendedStep(const Dimensions& d, ModelArrays& m, SuspendedWork& w, const GlobalConditions& gc,
                    const SuspendedOptions& o = {});
 
 } // namespace layerflow

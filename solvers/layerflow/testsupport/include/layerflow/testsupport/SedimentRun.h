@@ -81,9 +81,9 @@ inline void runWithSedimentHook(const std::string& file, layerflow::Variant vari
     SOLVER_MAIN(
         2, argv,
         [&](RunInput& in) {
-            applySedimentTest(in, variant.sedimentTest);
+            applySedimentTest(in, conditions(), variant.sedimentTest);
             ModelArrays m;
-            startUpRun(in, m, variant);
+            startUpRun(in, m, conditions(), constants(), variant);
             checkLayerMode(conditions());
             const Grid grid = inputGrid(in);
             Run r{grid, in.dims, m, conditions(), constants(), variant, in.fid, in.ier, RunState{}, nullptr, nullptr};

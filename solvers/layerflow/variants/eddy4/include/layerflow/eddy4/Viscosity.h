@@ -24,12 +24,12 @@ namespace layerflow::eddy4 {
 //
 // MIXING_LENGTH_VISCOSITY (ICON(9) = 3): S = 1/3 sum_j |v_j dN_j/dx -
 // u_j dN_j/dy|, each nodal term taken in absolute value.
-void MIXING_LENGTH_VISCOSITY(ModelArrays& m, Eddy4Arrays& e, const Constants& c = constants());
+void MIXING_LENGTH_VISCOSITY(ModelArrays& m, Eddy4Arrays& e, const Constants& c);
 
 // SMAGORINSKY_VISCOSITY (ICON(9) = 4): S = sqrt(2 a^2 + 2 b^2 + c^2) with
 // a = 1/3 sum u_j dN_j/dx, b = 1/3 sum v_j dN_j/dy and
 // c = 1/3 sum (u_j dN_j/dy + v_j dN_j/dx).
-void SMAGORINSKY_VISCOSITY(ModelArrays& m, Eddy4Arrays& e, const Constants& c = constants());
+void SMAGORINSKY_VISCOSITY(ModelArrays& m, Eddy4Arrays& e, const Constants& c);
 
 // The options of EDDY_VISCOSITY that run the two methods on the squared
 // spans of e and keep EDDY_VISC_MIN (EDDY_VISCOSITY_A31) after every

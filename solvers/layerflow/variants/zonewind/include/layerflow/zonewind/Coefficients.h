@@ -15,8 +15,7 @@ namespace layerflow::zonewind {
 // products QX_SPEED, QY_SPEED from U_VEL_LAYER, V_VEL_LAYER and the surface
 // layer's thicknesses from LAYER_THICK_STEP(:, 1) (the velocity ranges keep
 // U_VEL, V_VEL).
-void COMPUTE_FRICTION(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc = conditions(),
-                      const Constants& c = constants());
+void COMPUTE_FRICTION(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc, const Constants& c);
 
 // ELEMENT_LAYER_THICKNESS of layerflow_zonewind, after a re-layering (two
 // or more layers): refreshes columns 2.. of LAYER_THICK_STEP from
@@ -29,7 +28,6 @@ void COMPUTE_FRICTION(ModelArrays& m, ZonewindArrays& z, const GlobalConditions&
 // on) or PRESS_WEIGHT of layers 2.. of the triangles of layer 2 (off; layer
 // 1 left alone); the vegetated heights of layers 2... No pressure-option
 // block.
-void ELEMENT_LAYER_THICKNESS(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc = conditions(),
-                             const Constants& c = constants());
+void ELEMENT_LAYER_THICKNESS(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc, const Constants& c);
 
 } // namespace layerflow::zonewind

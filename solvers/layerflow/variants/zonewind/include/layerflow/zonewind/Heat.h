@@ -21,7 +21,6 @@ void nodeWindSpeeds(const Grid& grid, const ModelArrays& m, ZonewindArrays& z);
 // TEMPERATURE_PREV, DENSITY_PREV and NODE_WIND_SPEED, HEAT_FORCE of the
 // listed surface triangles, and (two or more layers) the surface layer of
 // ELEM_TENSOR4_H from LAYER_THICK_STEP.
-void SURFACE_HEAT_EXCHANGE(ModelArrays& m, const ZonewindArrays& z, const GlobalConditions& gc = conditions(),
-                           const Constants& c = constants());
+void SURFACE_HEAT_EXCHANGE(ModelArrays& m, const ZonewindArrays& z, const GlobalConditions& gc, const Constants& c);
 
 } // namespace layerflow::zonewind

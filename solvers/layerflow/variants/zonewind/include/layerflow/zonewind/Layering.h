@@ -20,11 +20,11 @@ namespace layerflow::zonewind {
 // CORRECT_LAYER_FLUX of the variant: W_VEL cleared at every node and layer,
 // then computed from U_VEL_LAYER and V_VEL_LAYER by the shared routine (the
 // column from the bed up).
-void CORRECT_LAYER_FLUX(ModelArrays& m, const ZonewindArrays& z, const GlobalConditions& gc = conditions());
+void CORRECT_LAYER_FLUX(ModelArrays& m, const ZonewindArrays& z, const GlobalConditions& gc);
 
 // SETLY1 of the variant: the shared routine with the variant's record of a
 // failed list check ("SETLY1", positions filled, triangle count).
-void SETLY1(const Grid& grid, ModelArrays& m, const GlobalConditions& gc = conditions());
+void SETLY1(const Grid& grid, ModelArrays& m, const GlobalConditions& gc);
 
 // SETLY2 of the variant: the new layering of every wet node towards
 // TARGET_LEVEL with the velocities mapped onto it (REMAP_FLOW_LAYERS), the
@@ -35,7 +35,6 @@ void SETLY1(const Grid& grid, ModelArrays& m, const GlobalConditions& gc = condi
 // duplicate layer list, " IEL1(L) .NE. IEL0(L)"). The scalar remaps read the
 // layering from before its installation, as the flow remap does, so the
 // scalars move with the interfaces.
-void SETLY2(const Grid& grid, ModelArrays& m, const GlobalConditions& gc = conditions(),
-            const Constants& c = constants());
+void SETLY2(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, const Constants& c);
 
 } // namespace layerflow::zonewind

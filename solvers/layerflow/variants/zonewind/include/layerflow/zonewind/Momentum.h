@@ -31,15 +31,15 @@ void elementWindLoads(ModelArrays& m, const ZonewindArrays& z);
 // PRESS_WEIGHT of layers 2.. of the triangles of layer 2 (off). The heat
 // budget from its constants keeps AIR_TEMP when the radiation is not
 // positive.
-void INIT_STEP_COEFFICIENTS(const Grid& grid, ModelArrays& m, ZonewindArrays& z, GlobalConditions& gc = conditions(),
-                            const Constants& c = constants());
+void INIT_STEP_COEFFICIENTS(const Grid& grid, ModelArrays& m, ZonewindArrays& z, GlobalConditions& gc,
+                            const Constants& c);
 
 // STRAIN_RATES: ELEM_SLOPE_X/Y of WATER_LEVEL per listed triangle; GRAVITY
 // * slope * ELEM_NODE_THICK of layer 1 into layer 1; the bed friction of the
 // bottom layer (loads kept in ELEM_BED_LOADX/Y); the wind loads subtracted
 // in layer 1 (ICON(14) > 0); Coriolis of every layer on U_VEL_LAYER,
 // V_VEL_LAYER.
-void STRAIN_RATES(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc = conditions());
+void STRAIN_RATES(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc);
 
 // EDDY_DENSITY_TERMS (density model on, two or more layers): with
 // D(a, b, k) = ELEM_GRAV_DENSITY(i, k) * sum_c ELEM_TENSOR4_H(i, a, b, c, k),
@@ -57,7 +57,6 @@ void EDDY_DENSITY_TERMS(ModelArrays& m, ZonewindArrays& z);
 // interface exchange on the working copies followed by EDDY_DENSITY_TERMS
 // (density model on) or SCATTER_LUMPED_LAYERS of ELEM_SLOPE_X/Y times
 // PRESS_WEIGHT into layers 2.. (off); EDDY_ELEMENT_TERMS last.
-void EDDY_VISCOSITY(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc = conditions(),
-                    const Constants& c = constants());
+void EDDY_VISCOSITY(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc, const Constants& c);
 
 } // namespace layerflow::zonewind

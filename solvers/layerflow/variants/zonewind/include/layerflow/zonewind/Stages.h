@@ -38,7 +38,7 @@ void refreshVelocityCopies(const ModelArrays& m, ZonewindArrays& z);
 void refreshVerticalCopy(const ModelArrays& m, ZonewindArrays& z);
 
 // The *_PREV copies of the water-quality model of ICON(7).
-void refreshQualityCopies(const ModelArrays& m, ZonewindArrays& z, int model);
+void refreshQualityCopies(const ModelArrays& m, ZonewindArrays& z, WaterQualityModel model);
 
 // TEMPERATURE_PREV, CHLORINITY_PREV, DENSITY_PREV from their fields.
 void refreshDensityCopies(const ModelArrays& m, ZonewindArrays& z);
@@ -63,7 +63,7 @@ void startupQualityOutput(Run& r);
 // present layer, the gain arrays cleared (so that the loads the boundary
 // routine writes reach the next update), the variant's boundary routine,
 // the copies refreshed.
-void waterQualityStage(Run& r, ZonewindArrays& z, int model);
+void waterQualityStage(Run& r, ZonewindArrays& z, WaterQualityModel model);
 
 // The working copies of the start state: LAYER_THICK_STEP, the velocity
 // copies, the density copies (startupDensityCopies) and the water-quality
