@@ -83,25 +83,25 @@ double field(const std::string& name, const Node& n)
 {
     using Law = std::function<double(const Node&, const Turbulence&)>;
     static const std::map<std::string, Law> laws = {
-        {"VelocityX", [](const Node& n, const Turbulence&) { return n.u; }},
-        {"VelocityZ", [](const Node& n, const Turbulence&) { return n.w; }},
-        {"Dynamic_P", [](const Node& n, const Turbulence&) { return 1000.0 * 9.81 * n.eta; }},
+        {"VelocityX", [](const Node& p, const Turbulence&) { return p.u; }},
+        {"VelocityZ", [](const Node& p, const Turbulence&) { return p.w; }},
+        {"Dynamic_P", [](const Node& p, const Turbulence&) { return 1000.0 * 9.81 * p.eta; }},
         {"turb_k", [](const Node&, const Turbulence& t) { return t.k; }},
-        {"Water Elevation", [](const Node& n, const Turbulence&) { return n.eta; }},
-        {"Depth", [](const Node& n, const Turbulence&) { return n.h; }},
+        {"Water Elevation", [](const Node& p, const Turbulence&) { return p.eta; }},
+        {"Depth", [](const Node& p, const Turbulence&) { return p.h; }},
         {"Bed height", [](const Node&, const Turbulence&) { return -kDepth; }},
-        {"Vor.lateral", [](const Node& n, const Turbulence& t) { return n.u < 0 ? -t.shear : t.shear; }},
+        {"Vor.lateral", [](const Node& p, const Turbulence& t) { return p.u < 0 ? -t.shear : t.shear; }},
         {"Vorticity all", [](const Node&, const Turbulence& t) { return t.shear; }},
         {"Eddy vis.", [](const Node&, const Turbulence& t) { return t.nu; }},
         {"uu", [](const Node&, const Turbulence& t) { return t.k; }},
         {"vv", [](const Node&, const Turbulence& t) { return 0.5 * t.k; }},
         {"ww", [](const Node&, const Turbulence& t) { return 0.5 * t.k; }},
         {"wu",
-         [](const Node& n, const Turbulence&) { return -n.uStar * n.uStar * (1.0 - n.sigma) * (n.u < 0 ? -1 : 1); }},
-        {"Bed shear", [](const Node& n, const Turbulence&) { return 1000.0 * n.uStar * n.uStar; }},
-        {"Depth-ave velocity", [](const Node& n, const Turbulence&) { return n.ubar; }},
-        {"Velocity_stream", [](const Node& n, const Turbulence&) { return n.u; }},
-        {"Velocity_vertical", [](const Node& n, const Turbulence&) { return n.w; }},
+         [](const Node& p, const Turbulence&) { return -p.uStar * p.uStar * (1.0 - p.sigma) * (p.u < 0 ? -1 : 1); }},
+        {"Bed shear", [](const Node& p, const Turbulence&) { return 1000.0 * p.uStar * p.uStar; }},
+        {"Depth-ave velocity", [](const Node& p, const Turbulence&) { return p.ubar; }},
+        {"Velocity_stream", [](const Node& p, const Turbulence&) { return p.u; }},
+        {"Velocity_vertical", [](const Node& p, const Turbulence&) { return p.w; }},
     };
     const auto law = laws.find(name);
     return law == laws.end() ? 0.0 : law->second(n, turbulence(n));

@@ -72,23 +72,23 @@ struct Flat {
 const Flat& flat()
 {
     static const Flat f = [] {
-        Flat f;
+        Flat v;
         vtkPolyData* poly = tinvtk::TinToVtk::toVtkPolyData(tin(), reference());
-        for (const auto& t : tin().allTriangles()) f.interior.push_back(t->getInteriorPoint());
+        for (const auto& t : tin().allTriangles()) v.interior.push_back(t->getInteriorPoint());
         for (vtkIdType i = 0; i < poly->GetNumberOfPoints(); ++i) {
             double p[3];
             poly->GetPoint(i, p);
-            f.xyz.insert(f.xyz.end(), p, p + 3);
-            f.elevation.push_back(p[2]);
+            v.xyz.insert(v.xyz.end(), p, p + 3);
+            v.elevation.push_back(p[2]);
         }
         auto* offsets = poly->GetPolys()->GetOffsetsArray();
         auto* connectivity = poly->GetPolys()->GetConnectivityArray();
-        for (vtkIdType i = 0; i < offsets->GetNumberOfValues(); ++i) f.offsets.push_back(offsets->GetComponent(i, 0));
+        for (vtkIdType i = 0; i < offsets->GetNumberOfValues(); ++i) v.offsets.push_back(offsets->GetComponent(i, 0));
         for (vtkIdType i = 0; i < connectivity->GetNumberOfValues(); ++i) {
-            f.connectivity.push_back(connectivity->GetComponent(i, 0));
+            v.connectivity.push_back(connectivity->GetComponent(i, 0));
         }
         poly->Delete();
-        return f;
+        return v;
     }();
     return f;
 }

@@ -54,15 +54,15 @@ struct Setup {
             flow.writeSolutionValues("VelocityX", umbolib::Location::Node, one.data(), one.size());
             flow.writeSolutionValues("VelocityY", umbolib::Location::Node, zero.data(), zero.size());
             flow.endSolution();
-            umbolib::CalcFile project(projectPath, umbolib::OpenMode::Create);
-            project.writeStructuredGrid2d(kNi, kNj, x, y);
+            umbolib::CalcFile file(projectPath, umbolib::OpenMode::Create);
+            file.writeStructuredGrid2d(kNi, kNj, x, y);
             const auto top = umbolib::Scope::top();
-            project.writeInteger(top, "j_spread", 1);
-            project.writeInteger(top, "maxTracerNumber", kTracers);
-            project.writeInteger(top, "maxNumberInCell", 100);
-            project.writeInteger(top, "j_diff", 1);
-            project.writeReal(top, "a_diff", 1.0);
-            project.writeReal(top, "b_diff", 0.01);
+            file.writeInteger(top, "j_spread", 1);
+            file.writeInteger(top, "maxTracerNumber", kTracers);
+            file.writeInteger(top, "maxNumberInCell", 100);
+            file.writeInteger(top, "j_diff", 1);
+            file.writeReal(top, "a_diff", 1.0);
+            file.writeReal(top, "b_diff", 0.01);
         }
         int flowFile = 0, ier = 0, read = UMBO_MODE_READ, modify = UMBO_MODE_MODIFY;
         CG_UMBO_OPEN_F2C(flowPath.data(), &read, &flowFile, &ier, static_cast<int>(flowPath.size()));

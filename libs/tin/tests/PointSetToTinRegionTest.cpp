@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{{{-2, 0, 1}, {3, 0, 1.2}}}, {{{3, 0, 1.2}, {6, 6, 1}}}},
                    {{0, 0, 3, 0}, {3, 0, 6, 6}},
                    "POLYGON((0 0,10 0,10 10,0 10,0 0))"}),
-    [](const ::testing::TestParamInfo<RegionCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RegionCase>& p) { return std::string(p.param.name); });
 
 TEST(RegionFootprint, NotchCrossingPointsTakeTheRingsElevation)
 {

@@ -525,7 +525,7 @@ INSTANTIATE_TEST_SUITE_P(
             c.segments = boxSides(0, 0, 30, 10);
             return c;
         }),
-    [](const ::testing::TestParamInfo<QualityCase (*)()>& info) { return info.param().name; });
+    [](const ::testing::TestParamInfo<QualityCase (*)()>& p) { return p.param().name; });
 
 TEST(PointSetToTin, ReachedAngleIsZeroWithoutRefinement)
 {
@@ -628,4 +628,4 @@ std::vector<std::pair<double, double>> roundedSide()
 INSTANTIATE_TEST_SUITE_P(Cases, PointsOnHullSides,
                          ::testing::Values(HullCase{"grid", grid(7, 5, 2.5)}, HullCase{"diagonal", diagonalSide()},
                                            HullCase{"rounded", roundedSide()}),
-                         [](const ::testing::TestParamInfo<HullCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<HullCase>& p) { return std::string(p.param.name); });

@@ -210,15 +210,15 @@ struct CalcFile::Impl {
     std::size_t locationCount(Location loc, int z = 1);
 
     // ---- generic nodes below a path ----
-    bool go(const std::string& path);
-    void goOrThrow(const std::string& path);
-    std::string fullNameAt(const std::string& path, const std::string& node);
+    bool go(const std::string& nodePath);
+    void goOrThrow(const std::string& nodePath);
+    std::string fullNameAt(const std::string& nodePath, const std::string& node);
     std::vector<Child> children(const std::string& parent, ChildKind kind);
     std::optional<Child> findChild(const std::string& parent, const std::string& full, ChildKind kind);
 
     // Node name under which full is (or will be) stored below parent.
     std::string nameForWrite(const std::string& parent, const std::string& full, ChildKind kind, bool& exists);
-    void markFullName(const std::string& path, const std::string& node, const std::string& full);
+    void markFullName(const std::string& nodePath, const std::string& node, const std::string& full);
 
     // Creates (or finds) the user-data child for full below parent; returns its path.
     std::string ensureUserData(const std::string& parent, const std::string& full);

@@ -191,21 +191,21 @@ std::size_t CalcFile::Impl::locationCount(Location loc, int z)
 
 // ---- generic nodes below a path ----
 
-bool CalcFile::Impl::go(const std::string& path)
+bool CalcFile::Impl::go(const std::string& nodePath)
 {
-    syncFor(path);
-    return cg_gopath(fn, path.c_str()) == CG_OK;
+    syncFor(nodePath);
+    return cg_gopath(fn, nodePath.c_str()) == CG_OK;
 }
 
-void CalcFile::Impl::goOrThrow(const std::string& path)
+void CalcFile::Impl::goOrThrow(const std::string& nodePath)
 {
-    syncFor(path);
-    check(cg_gopath(fn, path.c_str()), "path " + path);
+    syncFor(nodePath);
+    check(cg_gopath(fn, nodePath.c_str()), "path " + nodePath);
 }
 
-std::string CalcFile::Impl::fullNameAt(const std::string& path, const std::string& node)
+std::string CalcFile::Impl::fullNameAt(const std::string& nodePath, const std::string& node)
 {
-    if (!go(path)) return node;
+    if (!go(nodePath)) return node;
     int n = 0;
     if (cg_ndescriptors(&n) != CG_OK) return node;
     for (int i = 1; i <= n; ++i) {
@@ -273,10 +273,10 @@ std::string CalcFile::Impl::nameForWrite(const std::string& parent, const std::s
     });
 }
 
-void CalcFile::Impl::markFullName(const std::string& path, const std::string& node, const std::string& full)
+void CalcFile::Impl::markFullName(const std::string& nodePath, const std::string& node, const std::string& full)
 {
     if (node == full) return;
-    goOrThrow(path);
+    goOrThrow(nodePath);
     check(cg_descriptor_write(kFullName, full.c_str()), "name of " + full);
 }
 

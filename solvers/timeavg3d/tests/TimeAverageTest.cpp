@@ -259,9 +259,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{1, 2, 7, true, true, true}, SwitchCase{0, 2, 0, false, false, false},
                       SwitchCase{2, 2, -1, false, false, false}, SwitchCase{1, 0, 1, true, false, true},
                       SwitchCase{1, 4, 0, true, false, false}),
-    [](const ::testing::TestParamInfo<SwitchCase>& info) {
+    [](const ::testing::TestParamInfo<SwitchCase>& p) {
         auto n = [](int v) { return v < 0 ? "minus" + std::to_string(-v) : std::to_string(v); };
-        return "m_bed" + n(info.param.m_bed) + "_i_SED" + n(info.param.i_SED) + "_i_DRIFT" + n(info.param.i_DRIFT);
+        return "m_bed" + n(p.param.m_bed) + "_i_SED" + n(p.param.i_SED) + "_i_DRIFT" + n(p.param.i_DRIFT);
     });
 
 TEST_F(TimeAverageRun, WindowEdgesAndOrderOfStoredTimes)

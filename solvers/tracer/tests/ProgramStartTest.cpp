@@ -216,7 +216,7 @@ TEST_P(ProgramStart, TranscriptAndExitStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramStart, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 TEST_F(TracerFilesTest, StopButtonEndsTheRunWithStatusZero)
 {

@@ -584,21 +584,21 @@ void BirdEyeView::applySetting()
     item->view()->setZScale(s.zScale.value());
     vtkActor* actor = item->view()->actor();
     auto mapper = vtkPolyDataMapper::SafeDownCast(actor->GetMapper());
-    vtkPolyData* data = item->polyData();
+    vtkPolyData* surface = item->polyData();
     const int mode = s.colorMode.value();
     if (mode == BirdEyeViewSetting::SingleColor) {
         mapper->ScalarVisibilityOff();
         const QColor c = s.singleColor.value();
         actor->GetProperty()->SetColor(c.redF(), c.greenF(), c.blueF());
-        mapper->SetInputData(data);
+        mapper->SetInputData(surface);
     } else if (mode == BirdEyeViewSetting::AddOrSub) {
-        applyAddOrSubColors(data, mapper);
+        applyAddOrSubColors(surface, mapper);
     } else if (mode == BirdEyeViewSetting::ColorMap) {
         const int mapMode = s.colorMapMode.value();
         if (mapMode == BirdEyeViewSetting::Continuous) {
-            applyContinuousColorMap(data, mapper);
+            applyContinuousColorMap(surface, mapper);
         } else if (mapMode == BirdEyeViewSetting::Discrete) {
-            applyDiscreteColorMap(data, mapper);
+            applyDiscreteColorMap(surface, mapper);
         }
     }
 }
@@ -626,21 +626,21 @@ void useScalars(vtkPolyDataMapper* mapper, vtkColorTransferFunction* colors, boo
 
 } // namespace
 
-void BirdEyeView::applyAddOrSubColors(vtkPolyData* data, vtkPolyDataMapper* mapper)
+void BirdEyeView::applyAddOrSubColors(vtkPolyData* surface, vtkPolyDataMapper* mapper)
 {
     const BirdEyeViewSetting& s = m_impl->setting;
-    data->GetCellData()->SetActiveScalars("addorsub");
+    surface->GetCellData()->SetActiveScalars("addorsub");
     auto colors = vtkSmartPointer<vtkColorTransferFunction>::New();
     addColor(colors, -1, s.addOrSubSubColor.value());
     addColor(colors, 0, s.addOrSubNormalColor.value());
     addColor(colors, 1, s.addOrSubAddColor.value());
     useScalars(mapper, colors, true);
-    mapper->SetInputData(data);
+    mapper->SetInputData(surface);
 }
 
-void BirdEyeView::applyContinuousColorMap(vtkPolyData* data, vtkPolyDataMapper* mapper)
+void BirdEyeView::applyContinuousColorMap(vtkPolyData* surface, vtkPolyDataMapper* mapper)
 {
-    data->GetPointData()->SetActiveScalars("elevation");
+    surface->GetPointData()->SetActiveScalars("elevation");
     auto colors = vtkSmartPointer<vtkColorTransferFunction>::New();
     if (m_impl->mapper) {
         for (const auto& entry : m_impl->mapper->colorMapper().colorMap()) {
@@ -648,15 +648,15 @@ void BirdEyeView::applyContinuousColorMap(vtkPolyData* data, vtkPolyDataMapper* 
         }
     }
     useScalars(mapper, colors, false);
-    mapper->SetInputData(data);
+    mapper->SetInputData(surface);
 }
 
-void BirdEyeView::applyDiscreteColorMap(vtkPolyData* data, vtkPolyDataMapper* mapper)
+void BirdEyeView::applyDiscreteColorMap(vtkPolyData* surface, vtkPolyDataMapper* mapper)
 {
     auto colors = vtkSmartPointer<vtkColorTransferFunction>::New();
     const guimisc::colormapper::ColorMapper empty;
     vtkSmartPointer<vtkPolyData> bands =
-        buildElevationBands(data, m_impl->setting.colorMapDistanceInterval.value(),
+        buildElevationBands(surface, m_impl->setting.colorMapDistanceInterval.value(),
                             m_impl->mapper ? m_impl->mapper->colorMapper() : empty, colors);
     mapper->SetInputData(bands);
     useScalars(mapper, colors, true);

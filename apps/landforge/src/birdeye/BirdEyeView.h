@@ -138,9 +138,9 @@ private:
     // Points the camera at the whole surface without rendering: the first
     // time obliquely from the south, later along its current direction.
     void frameCamera();
-    void applyAddOrSubColors(vtkPolyData* data, vtkPolyDataMapper* mapper);
-    void applyContinuousColorMap(vtkPolyData* data, vtkPolyDataMapper* mapper);
-    void applyDiscreteColorMap(vtkPolyData* data, vtkPolyDataMapper* mapper);
+    void applyAddOrSubColors(vtkPolyData* surface, vtkPolyDataMapper* mapper);
+    void applyContinuousColorMap(vtkPolyData* surface, vtkPolyDataMapper* mapper);
+    void applyDiscreteColorMap(vtkPolyData* surface, vtkPolyDataMapper* mapper);
 
     class Impl;
     std::unique_ptr<Impl> m_impl;

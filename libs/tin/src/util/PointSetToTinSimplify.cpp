@@ -31,13 +31,13 @@ public:
 
 class SimplifyByMaximumError : public SimplifyCondition {
 public:
-    explicit SimplifyByMaximumError(double maximumError) : maximumError(maximumError) {}
+    explicit SimplifyByMaximumError(double error) : maximumError(error) {}
     double maximumError;
 };
 
 class SimplifyByPointCount : public SimplifyCondition {
 public:
-    explicit SimplifyByPointCount(int pointCount) : pointCount(pointCount) {}
+    explicit SimplifyByPointCount(int count) : pointCount(count) {}
     int pointCount;
 };
 

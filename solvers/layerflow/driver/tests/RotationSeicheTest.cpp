@@ -70,7 +70,8 @@ class Programs : public CaseTest, public ::testing::WithParamInterface<std::stri
 TEST_P(Programs, AnInertialCurrentKeepsItsSpeedAndPeriod)
 {
     const std::string program = GetParam();
-    const double f = 1.45444e-4 * std::sin(45.0 * kPi / 180.0), period = 2.0 * kPi / f, windTime = 3.0 * 3600.0;
+    const double coriolis = 1.45444e-4 * std::sin(45.0 * kPi / 180.0), period = 2.0 * kPi / coriolis,
+                 windTime = 3.0 * 3600.0;
     for (const double dt : {60.0, 120.0}) {
         SCOPED_TRACE(program + ", steps of " + std::to_string(dt) + " s");
         FlowCase c;

@@ -212,13 +212,13 @@ void readLayerDensities(CalcAccess& calc, std::int32_t NLAYER, std::int32_t NNOD
     }
     // Tables of exactly these rows and layers are cleared without keeping
     // their pages: with the density model off no routine writes them again.
-    for (solver::FArray<double, 2>* t : {&TEMP_INIT, &CHL_INIT}) {
-        if (t->extent(1) == NNODE && t->extent(2) == NLAYER) {
-            t->zero();
+    for (solver::FArray<double, 2>* table : {&TEMP_INIT, &CHL_INIT}) {
+        if (table->extent(1) == NNODE && table->extent(2) == NLAYER) {
+            table->zero();
             continue;
         }
         for (std::int32_t l = 1; l <= NLAYER; ++l)
-            for (std::int32_t i = 1; i <= NNODE; ++i) (*t)(i, l) = 0.0;
+            for (std::int32_t i = 1; i <= NNODE; ++i) (*table)(i, l) = 0.0;
     }
 }
 
@@ -401,16 +401,15 @@ void readDensityBoundaries(CalcAccess& calc, const Dimensions& d, ModelArrays& m
         calc.bcInteger(bc, b, "IBCON_06", kind);
         if (kind == 1) {
             DEN_BC_KIND(b) = 1;
-            std::int32_t m = 0;
-            calc.bcFunctionalSize(bc, b, "TMP_SAL_SET", m);
-            if (m < NLAYER || m > kLayerRows) {
-                stopWith({"密度の境界条件、 第" + iw(b, 3) + " 番目の境界線の" + "境界条件が第" + iw(m, 3) +
+            std::int32_t setRows = 0;
+            calc.bcFunctionalSize(bc, b, "TMP_SAL_SET", setRows);
+            if (setRows < NLAYER || setRows > kLayerRows) {
+                stopWith({"密度の境界条件、 第" + iw(b, 3) + " 番目の境界線の" + "境界条件が第" + iw(setRows, 3) +
                           " 層までしか設定されていません"});
             }
-            const auto t =
-                readGroupSeries({"LAY_NM41", "TMP_BND", "SAL_BND"}, m, NLAYER, [&](const char* c, std::int32_t rows) {
-                    return calc.bcColumn(bc, b, "TMP_SAL_SET", c, rows);
-                });
+            const auto t = readGroupSeries(
+                {"LAY_NM41", "TMP_BND", "SAL_BND"}, setRows, NLAYER,
+                [&](const char* c, std::int32_t rows) { return calc.bcColumn(bc, b, "TMP_SAL_SET", c, rows); });
             for (std::int32_t l = 1; l <= NLAYER; ++l) {
                 DEN_BC_TEMP(b, l) = t[1](l);
                 DEN_BC_CHL(b, l) = t[2](l);

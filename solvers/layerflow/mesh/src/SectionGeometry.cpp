@@ -150,12 +150,12 @@ void SECTION_NODE_ANGLES(std::int32_t /*NNODE*/, std::int32_t /*NS*/, std::int32
                          const IntervalNodes& IVL_NODES, IntervalValues& IVL_OFFSET, const SectionReals& X,
                          const SectionReals& Y)
 {
-    const char* r = "SECTION_NODE_ANGLES";
+    const char* routine = "SECTION_NODE_ANGLES";
     requireExtent(IVL_NNODE, "IVL_NNODE", 1, N - 1);
     for (std::int32_t i = 1; i <= N - 1; ++i) {
         if (IVL_NNODE(i) > IVL_NODES.extent(2) || IVL_NNODE(i) > IVL_OFFSET.extent(2) || i > IVL_NODES.extent(1) ||
             i > IVL_OFFSET.extent(1)) {
-            stopWith({std::string(" ") + r + ": THE NODE TABLES CANNOT HOLD THE" + iw(IVL_NNODE(i), 9) +
+            stopWith({std::string(" ") + routine + ": THE NODE TABLES CANNOT HOLD THE" + iw(IVL_NNODE(i), 9) +
                       " NODES OF INTERVAL" + iw(i, 6)});
         }
     }

@@ -199,7 +199,7 @@ struct RandomCase {
         const RealArray2 U = U0, KV = KV0;
         const int nact = nelem(2);
         auto rowTimes = [&](int i, int k, int j) {
-            auto mean = [&](int q) { return 0.5 * (r(i, k, q, j) + r(i, k, q, j + 1)); };
+            auto mean = [&](int corner) { return 0.5 * (r(i, k, corner, j) + r(i, k, corner, j + 1)); };
             return mean(1) * U(nodes(i, 1), j) + mean(2) * U(nodes(i, 2), j) + mean(3) * U(nodes(i, 3), j);
         };
         for (int i = 1; i <= nact; ++i)

@@ -637,8 +637,8 @@ void VERTICAL_SHEAR(ModelArrays& m, const solver::FArray<double, 2>* U, const so
             const double *du = below ? col(m.DU_IFACE, k) : nullptr, *dv = below ? col(m.DV_IFACE, k) : nullptr;
             for (std::int64_t j = j0; j < j1; ++j) {
                 const std::int32_t i = pos[j];
-                const std::int32_t nl = v.nl[i];
-                if (nl < 2 || nl < k) continue;
+                const std::int32_t layers = v.nl[i];
+                if (layers < 2 || layers < k) continue;
                 const std::int32_t e = v.elem[i] - 1;
                 const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
                 const bool mine[3] = {own.owns(th, n[0]), own.owns(th, n[1]), own.owns(th, n[2])};
@@ -650,7 +650,7 @@ void VERTICAL_SHEAR(ModelArrays& m, const solver::FArray<double, 2>* U, const so
                         rv[n[r]] -= t[3 + r];
                     }
                 }
-                if (k <= nl - 1) {
+                if (k <= layers - 1) {
                     for (int r = 0; r < 3; ++r) {
                         if (!mine[r]) continue;
                         double tx = 0.0, ty = 0.0;

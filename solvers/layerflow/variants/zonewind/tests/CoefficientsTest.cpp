@@ -118,7 +118,7 @@ TEST_P(VariantForms, WithCopiesEqualToTheStateEqualTheBaseFormsBitForBit)
 }
 
 INSTANTIATE_TEST_SUITE_P(DensityModel, VariantForms, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "On" : "Off"; });
+                         [](const auto& p) { return p.param ? "On" : "Off"; });
 
 // Start-up with a shallow half (two layers), then a re-layering that gives
 // every triangle three layers: every interface of option 0 takes

@@ -246,7 +246,7 @@ TEST_P(LakeTerms, AUniformVelocityGivesEachLayerTheCoriolisForceOfItsVolume)
 }
 
 INSTANTIATE_TEST_SUITE_P(DensityModel, LakeTerms, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "On" : "Off"; });
+                         [](const auto& p) { return p.param ? "On" : "Off"; });
 
 // A density gradient G in the surface layer alone: layer k takes
 // G * sum over triangles of ELEM_GRAV_DENSITY * integral of h_k h_1, the
