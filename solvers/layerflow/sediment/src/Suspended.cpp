@@ -66,8 +66,8 @@ void SUS_DIFFUSION(ModelArrays& m, SuspendedWork& w, const GlobalConditions& gc,
         w.terms[s].fill(0.0);
         b.vertical.push_back({&w.terms[s], &w.field[s], &w.diffs[s]});
     }
-    const TransportCoefficients co{gc.ITYPE_SUS,         gc.DTYPE_SUS,        &w.DX, &w.DY, &w.DV,
-                                   &m.SUS_DIFFUSION_A21, &m.SUS_DIFFUSION_A22};
+    const TransportCoefficients co{gc.ITYPE_SUS,         gc.DTYPE_SUS,         &w.DX, &w.DY, &w.DV,
+                                   &m.SUS_DIFFUSION_A21, &m.SUS_DIFFUSION_A22, gc.DT};
     diffuseScalars(m, co, b);
     for (I32 c = 1; c <= ns; ++c) {
         const std::size_t s = static_cast<std::size_t>(c - 1);
