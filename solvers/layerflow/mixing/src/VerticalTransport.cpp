@@ -250,42 +250,44 @@ __attribute__((target_clones("avx2", "default"))) void advectBlock(const ColumnB
     RealArray2& t = *s.terms;
     const I32 n0 = cb.n0, nb = cb.nb, top = cb.top;
     const double* zero = wk.zero();
-    // The upwind terms: the layer the water enters takes the flux times its
-    // difference from the layer it comes from.
-    for (I32 k = 1; k < top; ++k) {
-        const double *f = cb.fluxes(k), *dk = &d(n0, k);
-        double *tk = &t(n0, k), *tl = &t(n0, k + 1);
-        for (I32 b = 0; b < nb; ++b) {
-            const double q = f[b] * dk[b];
-            tk[b] += f[b] > 0.0 ? q : 0.0;
-            tl[b] += f[b] < 0.0 ? q : 0.0;
-        }
-    }
-    // The values the terms leave.
+    // Interface by interface from the surface down: the upwind terms (the
+    // layer the water enters takes the flux times its difference from the
+    // layer it comes from), which complete the terms of the layer above,
+    // and so its values after them; and the corrections, the flux times the
+    // third-order value less the upwind one: 3/8 of the difference across
+    // the interface and 1/8 of the one behind the upwind layer (half the
+    // difference where that layer is the surface's or the bed's: no layer
+    // beyond it has a rate).
     for (I32 k = 1; k <= top; ++k) {
-        const double *r = cb.rates(k), *ck = &c(n0, k), *tk = &t(n0, k);
-        double* low = wk.at(wk.low, k);
-        for (I32 b = 0; b < nb; ++b) low[b] = ck[b] - r[b] * tk[b];
-    }
-    // The corrections: the flux times the third-order value less the upwind
-    // one, 3/8 of the difference across the interface and 1/8 of the one
-    // behind the upwind layer (half the difference where that layer is the
-    // surface's or the bed's: no layer beyond it has a rate).
-    for (I32 k = 1; k < top; ++k) {
+        const double *r = cb.rates(k), *ck = &c(n0, k);
+        double *tk = &t(n0, k), *low = wk.at(wk.low, k);
+        if (k == top) {
+            for (I32 b = 0; b < nb; ++b) low[b] = ck[b] - r[b] * tk[b];
+            break;
+        }
         const double *f = cb.fluxes(k), *dk = &d(n0, k);
         const double *dn = k + 1 < top ? &d(n0, k + 1) : dk, *rn = k + 1 < top ? cb.rates(k + 2) : zero;
         const double *dp = k > 1 ? &d(n0, k - 1) : dk, *rp = k > 1 ? cb.rates(k - 1) : zero;
-        double* a = wk.at(wk.a, k);
+        double *tl = &t(n0, k + 1), *a = wk.at(wk.a, k);
+        // The rows written are a field's own layers or the block's work:
+        // none is read here under another name.
+#pragma GCC ivdep
         for (I32 b = 0; b < nb; ++b) {
+            const double q = f[b] * dk[b];
+            const double tkb = tk[b] + (f[b] > 0.0 ? q : 0.0);
+            tk[b] = tkb;
+            tl[b] += f[b] < 0.0 ? q : 0.0;
+            low[b] = ck[b] - r[b] * tkb;
             const double half = 0.5 * dk[b], upwards = 0.375 * dk[b] + 0.125 * dn[b],
                          downwards = -(0.375 * dk[b] + 0.125 * dp[b]);
             const double up = rn[b] > 0.0 ? upwards : half, down = rp[b] > 0.0 ? downwards : -half;
             a[b] = f[b] * (f[b] > 0.0 ? up : down);
         }
     }
-    // What each layer admits: the gains up to the largest old or upwind
-    // value of itself and its neighbours (those with a rate), the losses
-    // down to the smallest.
+    // Layer by layer, what each admits: the gains up to the largest old or
+    // upwind value of itself and its neighbours (those with a rate), the
+    // losses down to the smallest; then the corrections through the
+    // interface above it, each the smaller share its two layers admit.
     for (I32 k = 1; k <= top; ++k) {
         const double *r = cb.rates(k), *ck = &c(n0, k), *low = wk.at(wk.low, k);
         const double *cu = k > 1 ? &c(n0, k - 1) : ck, *lu = k > 1 ? wk.at(wk.low, k - 1) : low;
@@ -293,7 +295,8 @@ __attribute__((target_clones("avx2", "default"))) void advectBlock(const ColumnB
         const double* rl = k < top ? cb.rates(k + 1) : zero;
         const double *below = k < top ? wk.at(wk.a, k) : zero, *above = k > 1 ? wk.at(wk.a, k - 1) : zero;
         double *up = wk.at(wk.up, k), *down = wk.at(wk.down, k);
-        // The work rows are the block's own: no input shares their memory.
+        const double *upu = k > 1 ? wk.at(wk.up, k - 1) : up, *downu = k > 1 ? wk.at(wk.down, k - 1) : down;
+        double *tu = k > 1 ? &t(n0, k - 1) : nullptr, *tk = &t(n0, k);
 #pragma GCC ivdep
         for (I32 b = 0; b < nb; ++b) {
             const double hiUp = larger(larger(ck[b], low[b]), larger(cu[b], lu[b]));
@@ -307,16 +310,14 @@ __attribute__((target_clones("avx2", "default"))) void advectBlock(const ColumnB
             up[b] = pg > qg ? sg : (pg > 0.0 ? 1.0 : 0.0);
             down[b] = pl > ql ? sl : (pl > 0.0 ? 1.0 : 0.0);
         }
-    }
-    for (I32 k = 1; k < top; ++k) {
-        const double *a = wk.at(wk.a, k), *up = wk.at(wk.up, k), *down = wk.at(wk.down, k);
-        const double *upl = wk.at(wk.up, k + 1), *downl = wk.at(wk.down, k + 1);
-        double *tk = &t(n0, k), *tl = &t(n0, k + 1);
+        if (!tu) continue;
+            // Interface k - 1: layer k - 1 gains a, layer k gives it.
+#pragma GCC ivdep
         for (I32 b = 0; b < nb; ++b) {
-            const double gain = smaller(up[b], downl[b]), loss = smaller(down[b], upl[b]);
-            const double g = (a[b] > 0.0 ? gain : loss) * a[b];
-            tk[b] -= g;
-            tl[b] += g;
+            const double gain = smaller(upu[b], down[b]), loss = smaller(downu[b], up[b]);
+            const double g = (above[b] > 0.0 ? gain : loss) * above[b];
+            tu[b] -= g;
+            tk[b] += g;
         }
     }
 }
