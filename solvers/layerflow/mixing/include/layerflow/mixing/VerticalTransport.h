@@ -82,7 +82,8 @@ void implicitVerticalDiffusion(const ModelArrays& m, const std::vector<std::int3
 // corrected towards the third-order upwind-biased value (the mean of the
 // two layers next to the surface and the bed) as far as no layer of the
 // column then goes beyond the values of itself and its neighbours, old and
-// after the upwind terms (Zalesak's limiter): no new extremum.
+// after every term with the upwind value (Zalesak's limiter): no new
+// extremum where those terms make none.
 void verticalAdvection(const ModelArrays& m, const solver::FArray<double, 2>& w, std::int32_t nodes,
                        const std::vector<TransportScalar>& s);
 
