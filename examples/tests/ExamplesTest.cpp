@@ -66,12 +66,13 @@ protected:
 // The estuary's tide (case.txt): 0.8 m about 0; the river raises the level
 // up the reach by a few centimetres.
 constexpr double kTide = 0.8, kSetUp = 0.3;
-// Sea water at the mouth: chlorinity 18, salinity 0.03 + 1.805 x 18. The
-// scalar transport is not bounded: where the lower layer wells up, its
-// salinity rises by up to 2 above the sea's in the first hours (and its
-// temperature falls below the coldest water given); salinity stays within a
-// tenth of the sea's over and under.
-constexpr double kSeaSalinity = 0.03 + 1.805 * 18.0, kOvershoot = 0.1 * kSeaSalinity;
+// Salinity 0.03 + 1.805 x chlorinity, with the single-precision constants
+// of the results: the river's fresh water (chlorinity 0) and the sea's
+// (chlorinity 18 below, 12 above). Every wet layer's salinity lies between
+// them, to round-off.
+const double kRiverSalinity = static_cast<double>(0.03f);
+const double kSeaSalinity = static_cast<double>(1.805f) * 18.0 + kRiverSalinity;
+const double kRoundOff = 1e-9 * (kSeaSalinity - kRiverSalinity);
 
 TEST_F(Example, EstuaryShowsTheTideTheRiverAndTheSaltWedge)
 {
@@ -91,8 +92,8 @@ TEST_F(Example, EstuaryShowsTheTideTheRiverAndTheSaltWedge)
         ASSERT_EQ(o.salinity.size(), 2u);
         for (const Range& s : o.speed) EXPECT_LT(s.max, 1.5) << o.time;
         for (const Range& s : o.salinity) {
-            EXPECT_GE(s.min, -kOvershoot) << o.time;
-            EXPECT_LE(s.max, kSeaSalinity + kOvershoot) << o.time;
+            EXPECT_GE(s.min, kRiverSalinity - kRoundOff) << o.time;
+            EXPECT_LE(s.max, kSeaSalinity + kRoundOff) << o.time;
         }
         level.add(o.level);
     }

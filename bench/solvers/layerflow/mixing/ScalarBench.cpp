@@ -52,7 +52,9 @@ struct ScalarCase {
         a.LAYER_NELEM.allocate(nl);
         a.NODE_NLAYER.allocate(nn);
         a.ACTIVE_LAYER.allocate(nn, nl);
-        for (auto* t : {&a.NODE_VOLUME, &a.NODE_DT_VOLUME, &a.W_VEL}) t->allocate(nn, nl);
+        for (auto* t : {&a.NODE_VOLUME, &a.NODE_DT_VOLUME, &a.W_VEL, &a.LUMPED_MASS, &a.LAYER_THICK})
+            t->allocate(nn, nl);
+        a.H_SURF.allocate(nn);
         for (auto* t : {&a.ELEM_UPEAK, &a.ELEM_VPEAK, &a.EDDY_VISC_X, &a.EDDY_VISC_Y, &a.EDY_PAR_H, &a.EDDY_DIFF_V,
                         &a.DEN_DIFF_H1, &a.DEN_DIFF_H2, &a.DEN_DIFF_V, &a.DEN_DIFF_EX, &a.DEN_DIFF_EY, &a.WQ_DIFF_HX,
                         &a.WQ_DIFF_HY, &a.WQ_DIFF_V, &a.WQ_DIFF_EX, &a.WQ_DIFF_EY})
@@ -104,10 +106,15 @@ struct ScalarCase {
             }
         }
         for (std::int32_t k = 1; k <= nl; ++k) a.LAYER_NELEM(k) = ne;
+        // Node layers of 1 m over a lumped area of 100 m2: the volumes after
+        // the level update are those at the start of the step.
         for (std::int32_t n = 1; n <= nn; ++n) {
             a.NODE_NLAYER(n) = nl;
+            a.H_SURF(n) = 1.0;
             for (std::int32_t k = 1; k <= nl; ++k) {
                 a.ACTIVE_LAYER(n, k) = 1;
+                a.LUMPED_MASS(n, k) = 100.0;
+                a.LAYER_THICK(n, k) = 1.0;
                 a.NODE_VOLUME(n, k) = 100.0;
                 a.NODE_DT_VOLUME(n, k) = 0.01;
                 a.W_VEL(n, k) = 1e-4;

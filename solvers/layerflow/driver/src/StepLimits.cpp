@@ -2,6 +2,7 @@
 
 #include "layerflow/core/Messages.h"
 #include "layerflow/core/PrintFile.h"
+#include "layerflow/mixing/VerticalTransport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,25 +120,20 @@ double verticalDiffusionNumber(const Run& r, std::int32_t i, std::int32_t k)
     if (!transported || r.d.NLAYER < 2 || m.LAYER_NELEM.extent(1) < 2) return 0.0;
     const I32 positions = std::min<I32>(m.LAYER_NELEM(1), m.LAYER_NELEM(2));
     const I32 layers = std::min<I32>(r.d.NLAYER, k + 1);
-    if (positions < 1 || !holdsExchangeTables(m, positions, layers)) return 0.0;
-    // The interfaces k - 1 (above layer k) and k (below it): at each, the
-    // corner rows of the two layers' weights over their node volumes.
+    if (positions < 1 || !holdsExchangeTables(m, positions, layers) || m.ELEM_LIST_NODES.extent(1) < 1) return 0.0;
+    // The interfaces k - 1 (above layer k) and k (below it): the weights of
+    // the interface's matrix, as the transport takes them, over the two
+    // layers' node volumes.
+    I32 nodes = i;
+    for (I32 p = 1; p <= positions; ++p)
+        for (int c = 1; c <= 3; ++c) nodes = std::max(nodes, m.ELEM_LIST_NODES(p, c));
+    solver::FArray<double, 2> weights(nodes, layers - 1);
+    verticalDiffusionWeights(m, nodes, layers, weights);
     double number = 0.0;
     for (const I32 j : {k - 1, k}) {
         if (j < 1 || j >= layers) continue;
-        double sum = 0.0;
-        for (I32 p = 1; p <= positions; ++p) {
-            if (m.ACTIVE_ELEM_NLAYER(p) < j + 1) continue;
-            for (int c = 1; c <= 3; ++c) {
-                if (m.ELEM_LIST_NODES(p, c) != i) continue;
-                for (const I32 layer : {j, j + 1}) {
-                    double row = 0.0;
-                    for (int q = 1; q <= 3; ++q) row += m.ELEM_MASS_INVH(p, c, q, layer);
-                    sum += m.EDDY_DIFF_V(p, j) * row * m.NODE_DT_VOLUME(i, layer);
-                }
-            }
-        }
-        number = std::max(number, std::fabs(sum));
+        number = std::max(number, std::fabs(interfaceDiffusionNumber(weights(i, j), m.NODE_DT_VOLUME(i, j),
+                                                                     m.NODE_DT_VOLUME(i, j + 1))));
     }
     return number;
 }

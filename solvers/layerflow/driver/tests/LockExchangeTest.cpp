@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -169,10 +171,13 @@ TEST_F(LockExchange, KeepsItsSaltAndSendsTwoEqualFronts)
             lr.content.push_back(cl);
         }
         ASSERT_EQ(lr.content.size(), 3601u);
+        double drift = 0.0;
         for (std::size_t s = 0; s < lr.content.size(); ++s) {
             ASSERT_NEAR(lr.volume[s] / lr.volume[0], 1.0, 1e-12) << s;
             ASSERT_NEAR(lr.content[s] / lr.content[0], 1.0, 1e-9) << "step " << s;
+            drift = std::max(drift, std::fabs(lr.content[s] / lr.content[0] - 1.0));
         }
+        std::printf("%s: salt content within %.2g of the start's\n", name, drift);
         lr.results = readResults((here / "case.cgn").string(), kOutputs, {surface, bottom});
         ASSERT_EQ(lr.results.times.size(), static_cast<std::size_t>(kOutputs));
     }
@@ -198,6 +203,8 @@ TEST_F(LockExchange, KeepsItsSaltAndSendsTwoEqualFronts)
             EXPECT_LT(f, 0.6);
         }
         EXPECT_NEAR(fronts[p][0] / fronts[p][1], 1.0, 0.05);
+        std::printf("%s: fronts at %.4f (bottom) and %.4f (surface) of sqrt(g' H)\n", programs[p], fronts[p][0],
+                    fronts[p][1]);
     }
     for (int f = 0; f < 2; ++f) EXPECT_NEAR(fronts[1][f] / fronts[0][f], 1.0, 0.01) << f;
 }

@@ -137,9 +137,6 @@ TEST_P(Programs, AnInertialCurrentKeepsItsSpeedAndPeriod)
     }
 }
 
-// The interface height of the narrow basin at rest in its first mode, by x.
-double interfaceAt(double x, double length) { return -5.0 + 0.5 * std::cos(kPi * x / length); }
-
 // The internal seiche of a basin one element wide. A closed basin 500 m x
 // 25 m (21 x 2 nodes: every node on a wall), flat, 10 m deep, in 20 layers
 // of 0.5 m; chlorinity 10 above and 11.46 below an interface at -5 m +
@@ -149,55 +146,19 @@ double interfaceAt(double x, double length) { return -5.0 + 0.5 * std::cos(kPi *
 // No horizontal diffusion of the density, the vertical 1e-6 m2/s. The
 // interface height after every step (each column's heavier water over its
 // bed) projected on cos(pi x / L) with the lumped areas: it rings within
-// 8 % of that period (+4.6 % in layerflow and layerflow_eddy4, +5.3 % in
+// 8 % of that period (+6.05 % in layerflow and layerflow_eddy4, +6.79 % in
 // layerflow_zonewind), and its largest value in the tenth period is at
-// least 0.45 of that in the first after the start (0.51 and 0.49: the
-// shared scheme's loss; bed and interface friction take no part in it).
+// least 0.45 of that in the first after the start (0.461 and 0.459: the
+// shared scheme's loss, the bounded vertical advection's share of it
+// included; bed and interface friction take no part in it).
 // (In layerflow the two corners of one triangle, which the walls take out
 // of the lower layers, kept the density they started with: the mode fell
 // to 0.09 of its first swing in the tenth period, +7.4 %.)
 TEST_P(Programs, TheInternalSeicheOfABasinOneElementWideKeepsRinging)
 {
     const std::string program = GetParam();
-    const double L = 500.0, depth = 10.0, low = 10.0, high = 11.46, amplitude = 0.5;
-    const int nx = 21, layers = 20;
-    FlowCase c;
-    c.mesh = gridMesh(nx, 2, L / (nx - 1), 25.0);
-    c.bed.assign(std::size_t(c.mesh.nnode()), -depth);
-    c.depth.assign(std::size_t(c.mesh.nnode()), depth);
-    c.layerDepths.assign(std::size_t(layers - 1), 0.5);
-    c.manning = 0.002;
-    c.latitude = 0.0;
-    c.dt = 2.0;
-    c.extra = [&](CalcFile& f) {
-        const std::vector<double> numbers = [&] {
-            std::vector<double> v;
-            for (int k = 1; k <= layers; ++k) v.push_back(k);
-            return v;
-        }();
-        const std::vector<double> interfaces(numbers.begin(), numbers.end() - 1);
-        f.writeFunctional(Scope::top(), "LAY_MNG",
-                          {{"LAY_NM4", interfaces}, {"FRIC_MNG", std::vector<double>(interfaces.size(), 0.002)}});
-        writeDensity(f, {std::vector<double>(layers, 15.0), std::vector<double>(layers, low), 0.0, 1.0e-6});
-        integer(f, "DEN_INT_P", 1);
-        f.writeInteger(Scope::complex("DEN_INT_PARA", 1), "DEN_INT_FX", 0);
-        std::vector<int> region;
-        for (int n = 0; n < c.mesh.nnode(); ++n) region.push_back(n % nx + 2);
-        for (int i = 0; i < nx; ++i) {
-            const double z = interfaceAt(c.mesh.x[std::size_t(i)], L);
-            std::vector<double> chl;
-            for (int k = 1; k <= layers; ++k) {
-                const double bottom = -0.5 * k, share = std::clamp((z - bottom) / 0.5, 0.0, 1.0);
-                chl.push_back(low + (high - low) * share);
-            }
-            const Scope g = Scope::complex("DEN_INT_PARA", i + 2);
-            f.writeInteger(g, "DEN_INT_FX", 1);
-            f.writeFunctional(
-                g, "DEN_INT_SET",
-                {{"LAY_DEN1", numbers}, {"TMP1_INT", std::vector<double>(layers, 15.0)}, {"SAL1_INT", chl}});
-        }
-        f.writeGridAttribute("DEN_INT_PARA", Location::Node, region);
-    };
+    const double L = kSeicheLength, depth = 10.0, low = kSeicheLow, high = kSeicheHigh, amplitude = 0.5;
+    const FlowCase c = internalSeicheBasin(2, 0.0);
     // The densities of the two waters first, from a run of one step.
     const std::vector<double> areas = lumpedAreas(c.mesh);
     double norm = 0.0;

@@ -404,43 +404,90 @@ struct ScatterBlock {
     const double *const *h, *const *g, *const *c; // per lane, this layer
     double* const* out;
     std::size_t ns;
-    double* work; // 9 rows of kScatterRow
-    bool gShared; // one G array for the whole batch
+    double* work;  // 9 rows of kScatterRow
+    bool gShared;  // one G array for the whole batch
+    bool hgShared; // one H and one G array for the whole batch: one operator for every lane
+    bool bounded;  // ScatterForm::Bounded
 };
 
 constexpr std::int32_t kScatterBlock = 512;
 constexpr std::int64_t kScatterRow = kScatterBlock + 8;
 constexpr std::int32_t kScatterAhead = 64;
 
+// ScatterForm::Bounded on one operator A(k, m) (the term of corner k is
+// sum_m A(k, m) c_m), lane by lane: each pair of corners whose two entries
+// are not both at or below 0 takes the symmetric exchange d (c_k - c_m), d
+// the larger entry, which leaves no positive entry off the diagonal (the
+// terms then move a corner only towards its neighbours' values); row and
+// column sums stay. Lanes whose diffusivities H and G are both 0 are left
+// as they are, and so is an operator without a positive entry off its
+// diagonal. The pairs (1, 2), (1, 3), (2, 3) in this order.
+template <typename V, typename On>
+KERNEL_INLINE void boundPair(V& km, V& mk, V& kk, V& mm, On on, V zero)
+{
+    V d = km > mk ? km : mk;
+    d = on & (d > zero) ? d : zero;
+    km -= d;
+    mk -= d;
+    kk += d;
+    mm += d;
+}
+
+template <typename V>
+KERNEL_INLINE void boundOperator(V& a00, V& a01, V& a02, V& a10, V& a11, V& a12, V& a20, V& a21, V& a22, V H, V G,
+                                 V zero)
+{
+    const auto on = (H != zero) | (G != zero);
+    boundPair(a01, a10, a00, a11, on, zero);
+    boundPair(a02, a20, a00, a22, on, zero);
+    boundPair(a12, a21, a11, a22, on, zero);
+}
+
+KERNEL_INLINE bool positiveOffDiagonal(double a, double b, double c, double d, double e, double f)
+{
+    return (a > 0.0) | (b > 0.0) | (c > 0.0) | (d > 0.0) | (e > 0.0) | (f > 0.0);
+}
+
+// The operators of a block's positions, A(k, m) of block index b at (k + 3 m)
+// kScatterRow + b, from one H and one G array, a few table rows at a time;
+// in the bounded form each pair of corners (Bounded, boundOperator) row by
+// row over the block.
+KERNEL_INLINE void blockOperators(const ScatterBlock& s)
+{
+    const double* h = s.h[0] + s.i0;
+    const double* g = s.g[0] + s.i0;
+    for (int km = 0; km < 9; ++km) {
+        const double *pp = s.rows[km], *pq = s.rows[9 + km], *pr = s.rows[18 + km];
+        double* a = s.work + km * kScatterRow;
+        for (std::int32_t b = 0; b < s.nb; ++b) a[b] = (pp[b] * h[b] + pq[b] * g[b]) + pr[b];
+    }
+    if (!s.bounded) return;
+    // Most blocks have no positive entry off the diagonal: nothing to do.
+    bool positive = false;
+    for (const int km : {3, 6, 1, 7, 2, 5}) {
+        const double* a = s.work + km * kScatterRow;
+        for (std::int32_t b = 0; b < s.nb; ++b) positive |= a[b] > 0.0;
+    }
+    if (!positive) return;
+    double* const A[9] = {s.work,
+                          s.work + kScatterRow,
+                          s.work + 2 * kScatterRow,
+                          s.work + 3 * kScatterRow,
+                          s.work + 4 * kScatterRow,
+                          s.work + 5 * kScatterRow,
+                          s.work + 6 * kScatterRow,
+                          s.work + 7 * kScatterRow,
+                          s.work + 8 * kScatterRow}; // A(k, m) at A[k + 3 m]
+    for (std::int32_t b = 0; b < s.nb; ++b)
+        boundOperator(A[0][b], A[3][b], A[6][b], A[1][b], A[4][b], A[7][b], A[2][b], A[5][b], A[8][b], h[b], g[b], 0.0);
+}
+
+// A group of lanes at a time over the block, its lane pointers held
+// throughout; the block's table rows stay in cache between groups.
 template <int W>
-KERNEL_INLINE void scatterBlockT(const ScatterBlock& s)
+KERNEL_INLINE void scatterLanes(const ScatterBlock& s)
 {
     using V = typename LaneType<W>::type;
-    if constexpr (W == 1) {
-        // One scalar: the operators of the block first, a few table rows
-        // at a time, then the sums.
-        const double* h = s.h[0] + s.i0;
-        const double* g = s.g[0] + s.i0;
-        for (int km = 0; km < 9; ++km) {
-            const double *pp = s.rows[km], *pq = s.rows[9 + km], *pr = s.rows[18 + km];
-            double* a = s.work + km * kScatterRow;
-            for (std::int32_t b = 0; b < s.nb; ++b) a[b] = (pp[b] * h[b] + pq[b] * g[b]) + pr[b];
-        }
-        const double* c = s.c[0];
-        double* out = s.out[0];
-        for (std::int32_t n = 0; n < s.nin; ++n) {
-            const double* A = s.work + s.at[n];
-            const std::int64_t ak[3] = {s.a1[n], s.a2[n], s.a3[n]};
-            const double c1 = c[ak[0]], c2 = c[ak[1]], c3 = c[ak[2]];
-            for (int k = 0; k < 3; ++k) {
-                double& t = out[ak[k]];
-                t = A[k * kScatterRow] * c1 + (A[(k + 3) * kScatterRow] * c2 + (A[(k + 6) * kScatterRow] * c3 + t));
-            }
-        }
-        return;
-    }
-    // A group of lanes at a time over the block, its lane pointers held
-    // throughout; the block's table rows stay in cache between groups.
     for (std::size_t q0 = 0; q0 < s.ns; q0 += W) {
         const double* const h[4] = {s.h[q0], s.h[q0 + (W > 1)], s.h[q0 + 2 * (W > 2)], s.h[q0 + 3 * (W > 3)]};
         const double* const g[4] = {s.g[q0], s.g[q0 + (W > 1)], s.g[q0 + 2 * (W > 2)], s.g[q0 + 3 * (W > 3)]};
@@ -456,22 +503,50 @@ KERNEL_INLINE void scatterBlockT(const ScatterBlock& s)
                 for (int r = 0; r < 27; ++r) __builtin_prefetch(s.rows[r] + b + kScatterAhead);
                 for (std::size_t q = 0; q < s.ns; ++q) __builtin_prefetch(s.h[q] + i + kScatterAhead);
             }
-            const V H = gather<W>(h, i), G = s.gShared ? splat<W>(g[0][i]) : gather<W>(g, i);
             const V c1 = gather<W>(c, ak[0]), c2 = gather<W>(c, ak[1]), c3 = gather<W>(c, ak[2]);
+            const V H = gather<W>(h, i), G = s.gShared ? splat<W>(g[0][i]) : gather<W>(g, i);
+            const auto entry = [&](int km) {
+                return (splat<W>(s.rows[km][b]) * H + splat<W>(s.rows[9 + km][b]) * G) + splat<W>(s.rows[18 + km][b]);
+            };
+            // A(k, m) as akm.
+            V a00 = entry(0), a10 = entry(1), a20 = entry(2), a01 = entry(3), a11 = entry(4), a21 = entry(5),
+              a02 = entry(6), a12 = entry(7), a22 = entry(8);
+            // With one operator for every lane, the first lane tells whether
+            // there is anything to bound.
+            if (s.bounded && (!s.hgShared || positiveOffDiagonal(a01[0], a10[0], a02[0], a20[0], a12[0], a21[0])))
+                boundOperator(a00, a01, a02, a10, a11, a12, a20, a21, a22, H, G, splat<W>(0.0));
+            const V rows[3][3] = {{a00, a01, a02}, {a10, a11, a12}, {a20, a21, a22}};
             for (int k = 0; k < 3; ++k) {
-                V A[3]; // A(k, m), row k only
-                for (int m = 0; m < 3; ++m) {
-                    const int km = k + 3 * m;
-                    A[m] =
-                        (splat<W>(s.rows[km][b]) * H + splat<W>(s.rows[9 + km][b]) * G) + splat<W>(s.rows[18 + km][b]);
-                }
                 V t = gather<W>(out, ak[k]);
-                t = A[0] * c1 + (A[1] * c2 + (A[2] * c3 + t));
+                t = rows[k][0] * c1 + (rows[k][1] * c2 + (rows[k][2] * c3 + t));
                 scatter<W>(out, ak[k], t, live);
             }
         }
     }
 }
+
+template <int W>
+KERNEL_INLINE void scatterBlockT(const ScatterBlock& s)
+{
+    if constexpr (W == 1) {
+        // One scalar: the operators of the block first, then the sums.
+        blockOperators(s);
+        const double* c = s.c[0];
+        double* out = s.out[0];
+        for (std::int32_t n = 0; n < s.nin; ++n) {
+            const double* A = s.work + s.at[n];
+            const std::int64_t ak[3] = {s.a1[n], s.a2[n], s.a3[n]};
+            const double c1 = c[ak[0]], c2 = c[ak[1]], c3 = c[ak[2]];
+            for (int k = 0; k < 3; ++k) {
+                double& t = out[ak[k]];
+                t = A[k * kScatterRow] * c1 + (A[(k + 3) * kScatterRow] * c2 + (A[(k + 6) * kScatterRow] * c3 + t));
+            }
+        }
+    } else {
+        scatterLanes<W>(s);
+    }
+}
+
 KERNEL_WIDTHS(scatterBlock, (const ScatterBlock& s), (s))
 
 // BUILD_LAYER_ELEMENT_MATRICES. Slot of a rank: V(k, j) of lane q at
@@ -670,7 +745,7 @@ void runSweep(Sweep& s, Copy&& copy, Values&& values, Finish&& finish)
 
 void SCATTER_ELEMENT_PRODUCTS(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
                               const IntArray2& ELEM_LIST_NODES, const std::vector<ScatterTerms>& scalars,
-                              const RealArray4& R, const RealArray4& P, const RealArray4& Q)
+                              const RealArray4& R, const RealArray4& P, const RealArray4& Q, ScatterForm form)
 {
     const std::int32_t nact = LAYER_NELEM(1);
     if (nact <= 0 || scalars.empty()) return;
@@ -705,6 +780,8 @@ void SCATTER_ELEMENT_PRODUCTS(const IntArray1& LAYER_NELEM, const IntArray1& ACT
     double* const work = ws.block.data();
     std::int32_t at[kScatterBlock];
     std::int64_t a1[kScatterBlock], a2[kScatterBlock], a3[kScatterBlock];
+    const bool gShared = sharedArray(scalars, &ScatterTerms::G),
+               hgShared = gShared && sharedArray(scalars, &ScatterTerms::H);
     // Layer by layer: every sum of a layer gets its terms in list order.
     for (std::int32_t j = 1; j <= lmax; ++j) {
         const std::int64_t lj = 9 * std::int64_t(j - 1);
@@ -727,8 +804,8 @@ void SCATTER_ELEMENT_PRODUCTS(const IntArray1& LAYER_NELEM, const IntArray1& ACT
                 rows[9 + km] = Q.data() + nq * (km + lj) + i0;
                 rows[18 + km] = R.data() + nr * (km + lj) + i0;
             }
-            scatterBlock({i0, nb, nin, at, a1, a2, a3, rows, &h[lo], &g[lo], &c[lo], &out[lo], ns, work,
-                          sharedArray(scalars, &ScatterTerms::G)});
+            scatterBlock({i0, nb, nin, at, a1, a2, a3, rows, &h[lo], &g[lo], &c[lo], &out[lo], ns, work, gShared,
+                          hgShared, form == ScatterForm::Bounded});
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -286,6 +288,100 @@ TEST(Kernels, BatchedScalarsMatchTheirOwnSweepsExactly)
         for (int s = 0; s < c.nscalar; ++s) t.exchange(want[s], t.field[s], *coef(t.kv, s));
         SUM_LAYER_NODE_WEIGHTS(t.nelem, t.nlayer, t.nodes, ex, t.r);
         for (int s = 0; s < c.nscalar; ++s) expectSame(got[s], want[s], "exchange");
+    }
+}
+
+// The bounded form on operators whose rows add up to 0 (as the transport's
+// do: a uniform field takes no terms): a node whose value is at least that
+// of every node it shares a triangle with takes terms of at least 0 (the
+// update can only lower it), one at most that of all of them terms of at
+// most 0; the Galerkin form breaks this on the same case. Column sums stay
+// (the sum of the terms is the Galerkin one), a batch of one to three
+// scalars equals each scalar's own call bit for bit, and operators without
+// a positive entry off the diagonal, or with both diffusivities 0, are
+// taken as they are.
+TEST(Kernels, BoundedScatterMovesNoCornerBeyondItsNeighbours)
+{
+    RandomCase t(600, 150, 3, 3, true);
+    for (int i = 1; i <= t.ne; ++i)
+        for (int j = 1; j <= t.nl; ++j)
+            for (int k = 1; k <= 3; ++k) {
+                double row = 0.0;
+                for (int m = 1; m <= 3; ++m)
+                    row += (t.p(i, k, m, j) * t.h[0](i, j) + t.q(i, k, m, j) * t.g[0](i, j)) + t.r(i, k, m, j);
+                t.r(i, k, k, j) -= row;
+            }
+    auto terms = [&](ScatterForm form, int scalars) {
+        std::vector<RealArray2> acc(std::size_t(scalars), RealArray2(t.nn, t.nl));
+        std::vector<ScatterTerms> sc;
+        for (int s = 0; s < scalars; ++s)
+            sc.push_back({&acc[std::size_t(s)], &t.field[std::size_t(s)], &t.h[0], &t.g[0]});
+        SCATTER_ELEMENT_PRODUCTS(t.nelem, t.nlayer, t.nodes, sc, t.r, t.p, t.q, form);
+        return acc;
+    };
+    // Nodes above or below every neighbour, with the sign their terms must have.
+    auto extremesBroken = [&](const RealArray2& acc, const RealArray2& c) {
+        int broken = 0;
+        for (int j = 1; j <= t.nl; ++j) {
+            std::vector<double> hi(std::size_t(t.nn + 1), -1e300), lo(std::size_t(t.nn + 1), 1e300);
+            for (int i = 1; i <= t.nelem(1); ++i) {
+                if (t.nlayer(i) < j) continue;
+                for (int k = 1; k <= 3; ++k)
+                    for (int m = 1; m <= 3; ++m) {
+                        const std::size_t a = std::size_t(t.nodes(i, k));
+                        hi[a] = std::max(hi[a], c(t.nodes(i, m), j));
+                        lo[a] = std::min(lo[a], c(t.nodes(i, m), j));
+                    }
+            }
+            for (int a = 1; a <= t.nn; ++a) {
+                if (hi[std::size_t(a)] < lo[std::size_t(a)]) continue;
+                if (c(a, j) >= hi[std::size_t(a)] && acc(a, j) < -1e-9) ++broken;
+                if (c(a, j) <= lo[std::size_t(a)] && acc(a, j) > 1e-9) ++broken;
+            }
+        }
+        return broken;
+    };
+    const std::vector<RealArray2> bounded = terms(ScatterForm::Bounded, 3), galerkin = terms(ScatterForm::Galerkin, 3);
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_EQ(extremesBroken(bounded[std::size_t(s)], t.field[std::size_t(s)]), 0) << s;
+        EXPECT_GT(extremesBroken(galerkin[std::size_t(s)], t.field[std::size_t(s)]), 0) << s;
+        double sumBounded = 0.0, sumGalerkin = 0.0;
+        for (std::int64_t n = 0; n < bounded[std::size_t(s)].size(); ++n) {
+            sumBounded += bounded[std::size_t(s)].data()[n];
+            sumGalerkin += galerkin[std::size_t(s)].data()[n];
+        }
+        EXPECT_NEAR(sumBounded, sumGalerkin, 1e-9 * std::fabs(sumGalerkin) + 1e-9);
+    }
+    for (int scalars = 1; scalars <= 2; ++scalars) {
+        const std::vector<RealArray2> batch = terms(ScatterForm::Bounded, scalars);
+        for (int s = 0; s < scalars; ++s) expectSame(batch[std::size_t(s)], bounded[std::size_t(s)], "batch");
+    }
+    // Scalars with diffusivities of their own (lane by lane) as in their
+    // own calls.
+    {
+        std::vector<RealArray2> own(3, RealArray2(t.nn, t.nl)), batch = own;
+        std::vector<ScatterTerms> sc;
+        for (std::size_t s = 0; s < 3; ++s) {
+            sc.push_back({&batch[s], &t.field[s], &t.h[s], &t.g[s]});
+            SCATTER_ELEMENT_PRODUCTS(t.nelem, t.nlayer, t.nodes, {ScatterTerms{&own[s], &t.field[s], &t.h[s], &t.g[s]}},
+                                     t.r, t.p, t.q, ScatterForm::Bounded);
+        }
+        SCATTER_ELEMENT_PRODUCTS(t.nelem, t.nlayer, t.nodes, sc, t.r, t.p, t.q, ScatterForm::Bounded);
+        for (std::size_t s = 0; s < 3; ++s) expectSame(batch[s], own[s], "own diffusivities");
+    }
+    // Without positive entries off the diagonal (every one made negative),
+    // and with both diffusivities 0, the Galerkin form bit for bit.
+    for (const bool diffusivities : {true, false}) {
+        for (int i = 1; i <= t.ne; ++i)
+            for (int j = 1; j <= t.nl; ++j) {
+                if (!diffusivities) t.h[0](i, j) = t.g[0](i, j) = 0.0;
+                for (int k = 1; k <= 3; ++k)
+                    for (int m = 1; m <= 3; ++m)
+                        if (diffusivities && k != m)
+                            t.p(i, k, m, j) = t.q(i, k, m, j) = 0.0, t.r(i, k, m, j) = -std::fabs(t.r(i, k, m, j));
+            }
+        const std::vector<RealArray2> b = terms(ScatterForm::Bounded, 3), g = terms(ScatterForm::Galerkin, 3);
+        for (int s = 0; s < 3; ++s) expectSame(b[std::size_t(s)], g[std::size_t(s)], "as it is");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "layerflow/mixing/Upwind.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace layerflow {
 
@@ -15,8 +16,8 @@ std::int32_t listCount(const ModelArrays& m, int k) { return m.LAYER_NELEM.exten
 
 // Steps 1 and 2: the effective horizontal diffusivities and, unless the
 // vertical option is 3, the vertical diffusivity of every listed position
-// and layer.
-void diffusivities(ModelArrays& m, const TransportCoefficients& co, std::int32_t nact, const ListExtent& x)
+// and layer; the largest vertical one in size (-1 where it is kept).
+double diffusivities(ModelArrays& m, const TransportCoefficients& co, std::int32_t nact, const ListExtent& x)
 {
     const RealArray2 &DX = *co.DX, &DV = *co.DV;
     RealArray2 &EX = *co.EX, &EY = *co.EY;
@@ -38,19 +39,23 @@ void diffusivities(ModelArrays& m, const TransportCoefficients& co, std::int32_t
                 EY(i, k) = m.EDDY_VISC_Y(i, k) * DX(e, k);
             }
     }
-    if (co.vertical.richardson()) return;
+    if (co.vertical.richardson()) return -1.0;
     requireTable(DV, "vertical diffusion", x.maxElem, x.maxLayer);
     requireTable(m.EDDY_DIFF_V, "EDDY_DIFF_V", nact, x.maxLayer);
     if (!upwind) requireTable(m.EDY_PAR_H, "EDY_PAR_H", x.maxElem, x.maxLayer);
+    double largest = 0.0;
     for (std::int32_t k = 1; k <= x.maxLayer; ++k)
         for (std::int32_t i = 1; i <= nact; ++i) {
             if (m.ACTIVE_ELEM_NLAYER(i) < k) continue;
             const std::int32_t e = m.ELEM_LIST(i);
+            double& v = m.EDDY_DIFF_V(i, k);
             if (upwind || m.EDY_PAR_H(e, k) == 0.0)
-                m.EDDY_DIFF_V(i, k) = EX(i, k) * DV(e, k);
+                v = EX(i, k) * DV(e, k);
             else
-                m.EDDY_DIFF_V(i, k) = EX(i, k) / m.EDY_PAR_H(e, k) * DV(e, k);
+                v = EX(i, k) / m.EDY_PAR_H(e, k) * DV(e, k);
+            largest = std::max(largest, std::fabs(v));
         }
+    return largest;
 }
 
 // The vertical differences of one scalar: interface k of node n holds
@@ -69,24 +74,6 @@ void verticalDifferences(const ModelArrays& m, const TransportScalar& s, std::in
         double* dk = d.data() + nd * (k - 1);
         for (std::int32_t n = 0; n < nodes; ++n) dk[n] = k < nl[n] ? ck[n] - ck1[n] : 0.0;
     }
-}
-
-// The vertical advection of one scalar (differences d, terms t): the flow
-// through interface k of node n is the flux from which CORRECT_LAYER_FLUX
-// formed W (the node's lumped area below the interface, LUMPED_MASS(n,
-// k + 1), times W(n, k)), carrying the mean of the two layers' values out
-// of one layer into the other; in the update's form both layers take half
-// the flux times c(n, k) - c(n, k + 1). Continuity balances every node
-// layer with the same flux, so the scalar's content is kept.
-void verticalAdvection(const ModelArrays& m, const RealArray2& w, const RealArray2& d, RealArray2& t,
-                       std::int32_t nodes)
-{
-    for (std::int32_t n = 1; n <= nodes; ++n)
-        for (std::int32_t k = 1; k < m.NODE_NLAYER(n); ++k) {
-            const double q = 0.5 * (m.LUMPED_MASS(n, k + 1) * w(n, k)) * d(n, k);
-            t(n, k) += q;
-            t(n, k + 1) += q;
-        }
 }
 
 } // namespace
@@ -111,19 +98,17 @@ void transportTerms(ModelArrays& m, const TransportCoefficients& co, const Trans
     const std::int32_t nact = listCount(m, 1);
     const ListExtent x = listExtent(m, nact, true);
     if (nact < 1) return;
-    diffusivities(m, co, nact, x);
+    const double largestDiffusivity = diffusivities(m, co, nact, x);
 
     // The term lists are kept between calls, so that a step allocates nothing.
     thread_local std::vector<ScatterTerms> horizontal;
-    thread_local std::vector<InterfaceTerms> advection;
     thread_local std::vector<ExchangeTerms> exchange;
     horizontal.clear();
-    advection.clear();
     exchange.clear();
     for (const auto* list : {&batch.advectedOnly, &batch.vertical})
         for (const TransportScalar& s : *list) horizontal.push_back({s.terms, s.field, co.EX, co.EY});
     SCATTER_ELEMENT_PRODUCTS(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST_NODES, horizontal, m.ELEM_ADV_MAT,
-                             m.ELEM_DIFF_MAT_X, m.ELEM_DIFF_MAT_Y);
+                             m.ELEM_DIFF_MAT_X, m.ELEM_DIFF_MAT_Y, ScatterForm::Bounded);
     if (batch.surfaceHeat && !batch.vertical.empty()) {
         const RealArray2& heat = *batch.surfaceHeat;
         RealArray2& t = *batch.vertical.front().terms;
@@ -150,13 +135,30 @@ void transportTerms(ModelArrays& m, const TransportCoefficients& co, const Trans
             requireTable(*s.diffs, "vertical differences", batch.nodes, top);
             requireTable(*s.terms, "scalar terms", batch.nodes, top);
             verticalDifferences(m, s, batch.nodes, top);
-            advection.push_back({s.terms, s.diffs, w});
         }
     for (const TransportScalar& s : batch.vertical) exchange.push_back({s.terms, s.diffs, &m.EDDY_DIFF_V});
     requireTable(m.LUMPED_MASS, "LUMPED_MASS", batch.nodes, top);
     requireTable(*w, "vertical velocity", batch.nodes, top);
-    for (const InterfaceTerms& a : advection) verticalAdvection(m, *a.G, *a.F, *a.acc, batch.nodes);
+    for (const auto* t : {&m.NODE_VOLUME, &m.NODE_DT_VOLUME, &m.LAYER_THICK})
+        requireTable(*t, "node volumes", batch.nodes, top);
+    requireTable(m.H_SURF, "H_SURF", batch.nodes);
+
+    // The vertical diffusion, explicit but in the columns where that would
+    // not hold: their terms are kept and solved implicitly instead.
+    thread_local solver::FArray<double, 2> weights;
+    thread_local std::vector<std::int32_t> implicit;
+    thread_local ColumnTerms kept;
+    implicit.clear();
+    if (!batch.vertical.empty())
+        implicitDiffusionColumns(m, co.dt, largestDiffusivity, batch.nodes, top, weights, implicit);
+    if (!implicit.empty()) kept.keep(m, implicit, batch.vertical);
     SUM_LAYER_NODE_WEIGHTS(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST_NODES, exchange, m.ELEM_MASS_INVH);
+    if (!implicit.empty()) {
+        kept.restore(m, implicit, batch.vertical);
+        implicitVerticalDiffusion(m, implicit, weights, batch.vertical);
+    }
+    // The vertical advection last: its bounds take every other term.
+    for (const auto* list : {&batch.advectedOnly, &batch.vertical}) verticalAdvection(m, *w, batch.nodes, *list);
 }
 
 } // namespace
@@ -176,13 +178,13 @@ namespace {
 TransportCoefficients densityCoefficients(ModelArrays& m, const GlobalConditions& gc)
 {
     return {gc.densityHorizontal(), gc.densityVertical(), &m.DEN_DIFF_H1, &m.DEN_DIFF_H2,
-            &m.DEN_DIFF_V,          &m.DEN_DIFF_EX,       &m.DEN_DIFF_EY};
+            &m.DEN_DIFF_V,          &m.DEN_DIFF_EX,       &m.DEN_DIFF_EY, gc.DT};
 }
 
 TransportCoefficients qualityCoefficients(ModelArrays& m, const GlobalConditions& gc)
 {
     return {gc.qualityHorizontal(), gc.qualityVertical(), &m.WQ_DIFF_HX, &m.WQ_DIFF_HY,
-            &m.WQ_DIFF_V,           &m.WQ_DIFF_EX,        &m.WQ_DIFF_EY};
+            &m.WQ_DIFF_V,           &m.WQ_DIFF_EX,        &m.WQ_DIFF_EY, gc.DT};
 }
 
 std::int32_t rows(const RealArray2& a) { return static_cast<std::int32_t>(a.extent(1)); }

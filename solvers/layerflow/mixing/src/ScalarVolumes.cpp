@@ -27,10 +27,8 @@ void transportIntoNewVolumes(const ModelArrays& m, std::int32_t nodes,
         const double* vol = &m.NODE_VOLUME(1, k);
         const double* area = &m.LUMPED_MASS(1, k);
         const double* h = k == 1 ? m.H_SURF.data() : &m.LAYER_THICK(1, k);
-        for (std::int32_t n = 0; n < nodes; ++n) {
-            const double v = area[n] * h[n];
-            f[static_cast<std::size_t>(n)] = nl[n] >= k && v > 0.0 && vol[n] != 0.0 ? vol[n] / v : 1.0;
-        }
+        for (std::int32_t n = 0; n < nodes; ++n)
+            f[static_cast<std::size_t>(n)] = newVolumeFactor(nl[n] >= k, vol[n], area[n] * h[n]);
         for (auto* t : terms) {
             double* tk = &(*t)(1, k);
             for (std::int32_t n = 0; n < nodes; ++n) tk[n] *= f[static_cast<std::size_t>(n)];

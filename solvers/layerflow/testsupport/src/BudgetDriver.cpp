@@ -5,8 +5,11 @@
 // (FlowBudget.h); with a file of node weights (one number a node, in node
 // order), also the sum of the weights times the water levels; with
 // --contents, then the contents of temperature, chlorinity and COD
-// (scalarContent, 0 for a field the run does not hold at every node).
+// (scalarContent, 0 for a field the run does not hold at every node); with
+// --extremes, then the smallest and largest temperature, chlorinity and COD
+// of the wet node layers (scalarRange).
 //   layerflow_budget_driver layerflow|layerflow_zonewind|layerflow_eddy4 FILE BUDGET [WEIGHTS] [--contents]
+//                           [--extremes]
 #include "layerflow/testsupport/FlowBudget.h"
 #include "layerflow/testsupport/HookedProgram.h"
 
@@ -19,18 +22,19 @@
 int main(int argc, char** argv)
 {
     namespace lf = layerflow;
-    if (argc < 4 || argc > 6) {
-        std::fprintf(stderr, "usage: layerflow_budget_driver PROGRAM FILE BUDGET [WEIGHTS] [--contents]\n");
+    if (argc < 4 || argc > 7) {
+        std::fprintf(stderr,
+                     "usage: layerflow_budget_driver PROGRAM FILE BUDGET [WEIGHTS] [--contents] [--extremes]\n");
         return 2;
     }
     const std::string program = argv[1];
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(argv[3], "w"), &std::fclose);
     if (!out) return 2;
     std::vector<double> weights;
-    bool contents = false;
+    bool contents = false, extremes = false;
     for (int a = 4; a < argc; ++a) {
-        if (std::string(argv[a]) == "--contents") {
-            contents = true;
+        if (std::string(argv[a]) == "--contents" || std::string(argv[a]) == "--extremes") {
+            (std::string(argv[a]) == "--contents" ? contents : extremes) = true;
             continue;
         }
         std::ifstream in(argv[a]);
@@ -51,6 +55,11 @@ int main(int argc, char** argv)
         if (contents)
             for (const auto* c : {&r.m.TEMPERATURE, &r.m.CHLORINITY, &r.m.COD})
                 std::fprintf(out.get(), " %.17g", lftest::scalarContent(r.m, *c));
+        if (extremes)
+            for (const auto* c : {&r.m.TEMPERATURE, &r.m.CHLORINITY, &r.m.COD}) {
+                const lftest::ScalarRange range = lftest::scalarRange(r.m, *c);
+                std::fprintf(out.get(), " %.17g %.17g", range.low, range.high);
+            }
         std::fputc('\n', out.get());
     };
     return lftest::runHookedProgram(program, argv[0], argv[2], afterStep);

@@ -46,4 +46,22 @@ double scalarContent(const layerflow::ModelArrays& m, const solver::FArray<doubl
     return s;
 }
 
+ScalarRange scalarRange(const layerflow::ModelArrays& m, const solver::FArray<double, 2>& c)
+{
+    const std::int64_t nnode = m.H_SURF.extent(1);
+    ScalarRange r;
+    if (c.extent(1) < nnode) return r;
+    const std::int64_t nlayer = std::min(c.extent(2), m.WET_LAYER.extent(2));
+    bool seen = false;
+    for (std::int64_t n = 1; n <= nnode; ++n)
+        for (std::int64_t k = 1; k <= nlayer && k <= m.NODE_NLAYER(n); ++k) {
+            if (m.WET_LAYER(n, k) != 1) continue;
+            const double v = c(n, k);
+            r.low = seen ? std::min(r.low, v) : v;
+            r.high = seen ? std::max(r.high, v) : v;
+            seen = true;
+        }
+    return r;
+}
+
 } // namespace lftest

@@ -42,11 +42,23 @@ struct ScatterTerms {
     const RealArray2* G;
 };
 
+// How the batched form below applies each triangle's operator A: as it is
+// (Galerkin), or with the least symmetric exchange between two corners
+// that leaves no positive entry off its diagonal (Bounded: the terms then
+// move a corner only towards its neighbours' values, so that the transport
+// makes no new extremum; a triangle whose diffusivities H and G are both 0
+// is taken as it is). Row and column sums, and so a uniform field and the
+// content, are kept; an operator without positive entries off its diagonal
+// is the same bit for bit.
+enum class ScatterForm { Galerkin, Bounded };
+
 // The same for several scalars at once: every element table is read once,
-// and each scalar's sums come out exactly as from its own call above.
+// and each scalar's sums come out exactly as from its own call above (in
+// the Galerkin form).
 void SCATTER_ELEMENT_PRODUCTS(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
                               const IntArray2& ELEM_LIST_NODES, const std::vector<ScatterTerms>& scalars,
-                              const RealArray4& R, const RealArray4& P, const RealArray4& Q);
+                              const RealArray4& R, const RealArray4& P, const RealArray4& Q,
+                              ScatterForm form = ScatterForm::Galerkin);
 
 // BUILD_LAYER_ELEMENT_MATRICES: per listed triangle with two or more layers
 // (the first LAYER_NELEM(2)) and interface j, half the integral of a shape

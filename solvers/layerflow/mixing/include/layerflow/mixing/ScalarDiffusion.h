@@ -10,6 +10,7 @@
 
 #include "layerflow/core/Conditions.h"
 #include "layerflow/core/ModelArrays.h"
+#include "layerflow/mixing/VerticalTransport.h"
 
 #include <solver/FArray.h>
 
@@ -17,14 +18,6 @@
 #include <vector>
 
 namespace layerflow {
-
-// A scalar: its field, its terms (added to) and its vertical differences
-// (written).
-struct TransportScalar {
-    solver::FArray<double, 2>* terms;
-    const solver::FArray<double, 2>* field;
-    solver::FArray<double, 2>* diffs;
-};
 
 // How a model's diffusivities are formed.
 struct TransportCoefficients {
@@ -35,6 +28,7 @@ struct TransportCoefficients {
     const solver::FArray<double, 2>* DV = nullptr; // vertical ratio per element and layer
     solver::FArray<double, 2>* EX = nullptr;       // effective diffusivity x per position and layer (written)
     solver::FArray<double, 2>* EY = nullptr;       // effective diffusivity y per position and layer (written)
+    double dt = 0.0; // the step DT (which columns the vertical diffusion takes implicitly)
 };
 
 // The scalars of one routine. `vertical` scalars get horizontal terms,
@@ -60,13 +54,16 @@ struct TransportBatch {
 // Unless vertical = 3, EDDY_DIFF_V(i, k) = EX(i, k) DV(e, k) (upwind
 //    form), EX(i, k) / EDY_PAR_H(e, k) DV(e, k) (ratio form, without the
 //    division where EDY_PAR_H is 0).
-// Horizontal terms of every scalar (SCATTER_ELEMENT_PRODUCTS), then the
-//    surface heat.
+// Horizontal terms of every scalar (SCATTER_ELEMENT_PRODUCTS, bounded
+//    form), then the surface heat.
 // With two or more layers: vertical differences c(n, k) - c(n, k + 1) of
 //    every scalar at the interfaces of each node's layers and 0 at every
-//    other interface that a listed triangle reaches; vertical advection of
-//    every scalar (BUILD_LAYER_ELEMENT_MATRICES) and vertical diffusion of
-//    the vertical ones (SUM_LAYER_NODE_WEIGHTS).
+//    other interface that a listed triangle reaches; vertical diffusion of
+//    the vertical ones (SUM_LAYER_NODE_WEIGHTS, implicit in the columns
+//    where that would not hold: VerticalTransport.h), then the bounded
+//    vertical advection of every scalar (verticalAdvection).
+// Then every scalar's terms taken into the new volumes
+//    (transportIntoNewVolumes).
 void diffuseScalars(ModelArrays& m, const TransportCoefficients& co, const TransportBatch& batch);
 
 // The (node, layer) view of group g of a (node, layer, group) array.

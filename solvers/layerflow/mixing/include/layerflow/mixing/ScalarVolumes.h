@@ -27,4 +27,28 @@ namespace layerflow {
 void transportIntoNewVolumes(const ModelArrays& m, std::int32_t nodes,
                              const std::vector<solver::FArray<double, 2>*>& terms);
 
+// The factor transportIntoNewVolumes applies to a node layer's terms: its
+// volume at the start of the step `vol` over its volume `v` after the level
+// update; 1 for a layer the node does not have or without either volume.
+inline double newVolumeFactor(bool present, double vol, double v)
+{
+    return present && v > 0.0 && vol != 0.0 ? vol / v : 1.0;
+}
+
+// The layer's volume after the level update: the lumped area times H_SURF
+// in layer 1, LAYER_THICK below.
+inline double newVolume(const ModelArrays& m, std::int32_t n, std::int32_t k)
+{
+    return m.LUMPED_MASS(n, k) * (k == 1 ? m.H_SURF(n) : m.LAYER_THICK(n, k));
+}
+
+// What the update moves node n's layer k per unit of a term the transport
+// added, once transportIntoNewVolumes has taken the terms in: NODE_DT_VOLUME
+// (DT over the volume at the start of the step) times that factor, so DT
+// over the new volume.
+inline double transportRate(const ModelArrays& m, std::int32_t n, std::int32_t k)
+{
+    return m.NODE_DT_VOLUME(n, k) * newVolumeFactor(m.NODE_NLAYER(n) >= k, m.NODE_VOLUME(n, k), newVolume(m, n, k));
+}
+
 } // namespace layerflow

@@ -41,4 +41,12 @@ private:
 // have every node.
 double scalarContent(const layerflow::ModelArrays& m, const solver::FArray<double, 2>& c);
 
+// The smallest and largest value of a scalar c (node, layer) over the wet
+// present node layers (WET_LAYER 1, layers down to NODE_NLAYER); both 0 for
+// a field that does not have every node or a state without a wet layer.
+struct ScalarRange {
+    double low = 0.0, high = 0.0;
+};
+ScalarRange scalarRange(const layerflow::ModelArrays& m, const solver::FArray<double, 2>& c);
+
 } // namespace lftest

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -339,6 +340,74 @@ inline void writeDetailed(CalcFile& f, const double (&phyto)[2] = kPhyto, const 
         real(f, k, 1.0);
     real(f, "RAT_CDCHL_FIX10", chlCod);
     real(f, "RAT_CDZP_FIX10", zooCod);
+}
+
+// The Manning roughness n of every interface of `layers` layers (LAY_MNG).
+inline void writeInterfaceFriction(CalcFile& f, int layers, double n)
+{
+    std::vector<double> interfaces;
+    for (int k = 1; k < layers; ++k) interfaces.push_back(k);
+    f.writeFunctional(Scope::top(), "LAY_MNG",
+                      {{"LAY_NM4", interfaces}, {"FRIC_MNG", std::vector<double>(interfaces.size(), n)}});
+}
+
+// Two waters at 15 degrees on a grid mesh of nx nodes a row
+// (gridMesh(nx, ...)), chlorinity `low` over `high`, their interface at the
+// height z(x) of each column of nodes, in `layers` layers of `thick` m from
+// the level 0 down (the layer the interface crosses mixed by its share): the
+// initial fields by regions (DEN_INT_P 1), one region a column. The density
+// conditions (writeDensity) come first.
+inline void writeTwoWaters(CalcFile& f, const Mesh& mesh, int nx, int layers, double thick, double low, double high,
+                           const std::function<double(double)>& z)
+{
+    std::vector<double> numbers;
+    for (int k = 1; k <= layers; ++k) numbers.push_back(k);
+    integer(f, "DEN_INT_P", 1);
+    f.writeInteger(Scope::complex("DEN_INT_PARA", 1), "DEN_INT_FX", 0);
+    std::vector<int> region;
+    for (int n = 0; n < mesh.nnode(); ++n) region.push_back(n % nx + 2);
+    for (int i = 0; i < nx; ++i) {
+        const double height = z(mesh.x[std::size_t(i)]);
+        std::vector<double> chl;
+        for (int k = 1; k <= layers; ++k) {
+            const double bottom = -thick * k, share = std::clamp((height - bottom) / thick, 0.0, 1.0);
+            chl.push_back(low + (high - low) * share);
+        }
+        const Scope g = Scope::complex("DEN_INT_PARA", i + 2);
+        f.writeInteger(g, "DEN_INT_FX", 1);
+        f.writeFunctional(
+            g, "DEN_INT_SET",
+            {{"LAY_DEN1", numbers}, {"TMP1_INT", std::vector<double>(std::size_t(layers), 15.0)}, {"SAL1_INT", chl}});
+    }
+    f.writeGridAttribute("DEN_INT_PARA", Location::Node, region);
+}
+
+// The internal seiches of the run tests: a closed flat basin 500 m long of
+// `rows` rows of 21 nodes 25 m apart, 10 m deep in 20 layers of 0.5 m, at
+// rest, Manning 0.002 at the bed and between the layers, no Coriolis,
+// two-second steps; chlorinity 10 above and 11.46 below an interface at
+// -5 m + 0.5 m cos(pi x / 500 m) (writeTwoWaters), 15 degrees, horizontal
+// diffusivity `kh`, the vertical ratio 1e-6.
+inline constexpr double kSeicheLength = 500.0, kSeicheLow = 10.0, kSeicheHigh = 11.46;
+inline double seicheInterface(double x) { return -5.0 + 0.5 * std::cos(M_PI * x / kSeicheLength); }
+
+inline FlowCase internalSeicheBasin(int rows, double kh)
+{
+    const int nx = 21, layers = 20;
+    FlowCase c;
+    c.mesh = gridMesh(nx, rows, kSeicheLength / (nx - 1), 25.0);
+    c.bed.assign(std::size_t(c.mesh.nnode()), -10.0);
+    c.depth.assign(std::size_t(c.mesh.nnode()), 10.0);
+    c.layerDepths.assign(std::size_t(layers - 1), 0.5);
+    c.manning = 0.002;
+    c.latitude = 0.0;
+    c.dt = 2.0;
+    c.extra = [mesh = c.mesh, kh](CalcFile& f) {
+        writeInterfaceFriction(f, layers, 0.002);
+        writeDensity(f, {std::vector<double>(layers, 15.0), std::vector<double>(layers, kSeicheLow), kh, 1.0e-6});
+        writeTwoWaters(f, mesh, nx, layers, 0.5, kSeicheLow, kSeicheHigh, seicheInterface);
+    };
+    return c;
 }
 
 // The basin of the pressure option's (PRSS_FRX = 1) run tests.

@@ -83,19 +83,21 @@ inline Build referenceSections(const Mesh& mesh)
     };
 }
 
-// The density model on the one-layer tidal beach: 15 degrees and
+// The density model on the tidal beach of `layers` layers: 15 degrees and
 // chlorinity 10 in the water and at the mouth, the heat budget of sunshine
 // (864 in the units of "QQS_SURF") and air at 25 degrees warming it, most
-// where it is shallow. (With two layers, the first 2 or 3 m thick, the
-// density model stops the beach with "DO NOT CONVERGE" within 130 s in all
-// three programs, where the lower layer thins out.)
-inline Build densityWithHeatBudget()
+// where it is shallow.
+inline Build densityWithHeatBudget(int layers = 1)
 {
-    return [](CalcFile& f) {
-        writeDensity(f, {{15.0}, {10.0}, 0.1, 0.01, 864.0, 50.0, 25.0, 70.0});
+    return [layers](CalcFile& f) {
+        const auto each = [layers](double v) { return std::vector<double>(static_cast<std::size_t>(layers), v); };
+        std::vector<double> numbers;
+        for (int k = 1; k <= layers; ++k) numbers.push_back(k);
+        writeDensity(f, {each(15.0), each(10.0), 0.1, 0.01, 864.0, 50.0, 25.0, 70.0});
         const Scope mouth = Scope::bc("IPON_PARM", 1);
         f.writeInteger(mouth, "IBCON_06", 1);
-        f.writeFunctional(mouth, "TMP_SAL_SET", {{"LAY_NM41", {1}}, {"TMP_BND", {15.0}}, {"SAL_BND", {10.0}}});
+        f.writeFunctional(mouth, "TMP_SAL_SET",
+                          {{"LAY_NM41", numbers}, {"TMP_BND", each(15.0)}, {"SAL_BND", each(10.0)}});
     };
 }
 
@@ -126,6 +128,7 @@ inline std::vector<SplitCase> sharedSplitCases()
     sections.flow = with(sections.flow, referenceSections(sections.flow.mesh));
     cases.push_back(sections);
     cases.push_back({"DensityWithHeatBudget", with(tidalBeach(1), densityWithHeatBudget())});
+    cases.push_back({"DensityInTwoLayers", with(tidalBeach(2), densityWithHeatBudget(2))});
     cases.push_back({"WaterQuality", with(tidalBeach(2), codAtTheMouth())});
     return cases;
 }

@@ -1,0 +1,291 @@
+// The vertical passes of the scalar transport on node columns: the
+// advection through the interfaces keeps the content and a uniform field,
+// makes no new extremum and keeps a front sharper than the upwind value
+// alone; the vertical diffusion of columns with thin layers is implicit,
+// keeps the content and the bounds where the explicit update swings.
+
+#include "layerflow/testsupport/LayeredModel.h"
+
+#include "layerflow/mixing/Density.h"
+#include "layerflow/mixing/ScalarDiffusion.h"
+#include "layerflow/mixing/ScalarVolumes.h"
+#include "layerflow/mixing/StepCoefficients.h"
+#include "layerflow/mixing/VerticalTransport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace layerflow;
+using Real2 = solver::FArray<double, 2>;
+
+// Node columns without a mesh: `layers` of each node, lumped areas,
+// thicknesses and the volumes the update divides by (those at the start of
+// the step equal to the new ones), a vertical velocity and one scalar.
+struct Columns {
+    ModelArrays m;
+    Real2 w, c, d, t;
+    int nodes, top;
+
+    Columns(const std::vector<int>& layers, std::mt19937& gen, double courant)
+        : nodes(static_cast<int>(layers.size())), top(*std::max_element(layers.begin(), layers.end()))
+    {
+        m.NODE_NLAYER.allocate(nodes);
+        for (auto* a : {&m.LUMPED_MASS, &m.LAYER_THICK, &m.NODE_VOLUME, &m.NODE_DT_VOLUME}) a->allocate(nodes, top);
+        m.H_SURF.allocate(nodes);
+        for (auto* a : {&w, &c, &d, &t}) a->allocate(nodes, top);
+        std::uniform_real_distribution<double> u(0.0, 1.0);
+        const double dt = 10.0;
+        for (int n = 1; n <= nodes; ++n) {
+            m.NODE_NLAYER(n) = layers[std::size_t(n - 1)];
+            for (int k = 1; k <= m.NODE_NLAYER(n); ++k) {
+                m.LUMPED_MASS(n, k) = 50.0 + 50.0 * u(gen);
+                m.LAYER_THICK(n, k) = 0.2 + 2.0 * u(gen);
+                if (k == 1) m.H_SURF(n) = m.LAYER_THICK(n, k);
+                m.NODE_VOLUME(n, k) = newVolume(m, n, k);
+                m.NODE_DT_VOLUME(n, k) = dt / m.NODE_VOLUME(n, k);
+            }
+            // Fluxes of either sign, at most `courant` of the thinner layer
+            // beside the interface per step.
+            for (int k = 1; k < m.NODE_NLAYER(n); ++k) {
+                const double v = std::min(newVolume(m, n, k), newVolume(m, n, k + 1));
+                w(n, k) = (2.0 * u(gen) - 1.0) * courant * v / dt / m.LUMPED_MASS(n, k + 1);
+            }
+        }
+    }
+
+    void differences()
+    {
+        d.fill(0.0);
+        for (int n = 1; n <= nodes; ++n)
+            for (int k = 1; k < m.NODE_NLAYER(n); ++k) d(n, k) = c(n, k) - c(n, k + 1);
+    }
+
+    // The terms of the vertical advection alone.
+    void advect()
+    {
+        differences();
+        t.fill(0.0);
+        verticalAdvection(m, w, nodes, {{&t, &c, &d}});
+    }
+
+    // The update: every layer moved by its rate times its terms.
+    void update()
+    {
+        for (int n = 1; n <= nodes; ++n)
+            for (int k = 1; k <= m.NODE_NLAYER(n); ++k) c(n, k) -= transportRate(m, n, k) * t(n, k);
+    }
+};
+
+std::vector<int> randomLayers(std::mt19937& gen, int nodes)
+{
+    std::uniform_int_distribution<int> layers(1, 9);
+    std::vector<int> v;
+    for (int n = 0; n < nodes; ++n) v.push_back(layers(gen));
+    return v;
+}
+
+TEST(VerticalAdvection, KeepsTheContentAndAUniformField)
+{
+    std::mt19937 gen(5);
+    Columns col(randomLayers(gen, 300), gen, 0.5);
+    col.c.fill(3.25);
+    col.advect();
+    for (double v : col.t) EXPECT_EQ(v, 0.0);
+    // Any field: what a layer gives the other takes, so the column's terms
+    // add up to the advective change of its content, the sum of each
+    // interface's flux times its difference (whatever the interface value).
+    std::normal_distribution<double> z(10.0, 3.0);
+    for (double& v : col.c) v = z(gen);
+    col.advect();
+    for (int n = 1; n <= col.nodes; ++n) {
+        double terms = 0.0, flow = 0.0;
+        for (int k = 1; k <= col.m.NODE_NLAYER(n); ++k) terms += col.t(n, k);
+        for (int k = 1; k < col.m.NODE_NLAYER(n); ++k) flow += col.m.LUMPED_MASS(n, k + 1) * col.w(n, k) * col.d(n, k);
+        EXPECT_NEAR(terms, flow, 1e-12 * (std::fabs(flow) + 1.0)) << n;
+    }
+}
+
+// Random columns, fluxes up to half the thinner layer per step: after the
+// step every layer lies within the old values of the layers up to two
+// away (its bounds are the old and upwind values of itself and its
+// neighbours, and an upwind value lies within those of its layer's
+// neighbours), so no column leaves its range.
+TEST(VerticalAdvection, MakesNoNewExtremum)
+{
+    std::mt19937 gen(11);
+    std::normal_distribution<double> z(10.0, 3.0);
+    for (int round = 0; round < 20; ++round) {
+        Columns col(randomLayers(gen, 200), gen, 0.5);
+        for (double& v : col.c) v = z(gen);
+        const Real2 old = col.c;
+        col.advect();
+        col.update();
+        for (int n = 1; n <= col.nodes; ++n) {
+            const int nl = col.m.NODE_NLAYER(n);
+            for (int k = 1; k <= nl; ++k) {
+                double lo = old(n, k), hi = old(n, k);
+                for (int j = std::max(1, k - 2); j <= std::min(nl, k + 2); ++j)
+                    lo = std::min(lo, old(n, j)), hi = std::max(hi, old(n, j));
+                ASSERT_GE(col.c(n, k), lo - 1e-12 * std::fabs(lo)) << n << ", " << k;
+                ASSERT_LE(col.c(n, k), hi + 1e-12 * std::fabs(hi)) << n << ", " << k;
+            }
+        }
+    }
+}
+
+// A front carried up a column of 40 equal layers at a fifth of a layer a
+// step for 50 steps (ten layers): it stays within its two values and
+// spreads over fewer layers than with the upwind value alone, and its
+// middle moves ten layers.
+TEST(VerticalAdvection, KeepsAFrontSharperThanTheUpwindValue)
+{
+    std::mt19937 gen(3);
+    Columns col(std::vector<int>(2, 40), gen, 0.0);
+    for (int n = 1; n <= 2; ++n)
+        for (int k = 1; k <= 40; ++k) {
+            col.m.LUMPED_MASS(n, k) = 100.0;
+            col.m.LAYER_THICK(n, k) = 1.0;
+            col.m.H_SURF(n) = 1.0;
+            col.m.NODE_VOLUME(n, k) = 100.0;
+            col.m.NODE_DT_VOLUME(n, k) = 1.0 / 100.0;
+            col.c(n, k) = k > 25 ? 1.0 : 0.0;
+            if (k < 40) col.w(n, k) = 0.2; // one step of 1 s: a fifth of a layer
+        }
+    Real2 upwind = col.c;
+    for (int step = 0; step < 50; ++step) {
+        col.advect();
+        col.update();
+        for (int n = 1; n <= 2; ++n) {
+            const Real2 before = upwind;
+            for (int k = 1; k < 40; ++k) upwind(n, k) += 0.2 * (before(n, k + 1) - before(n, k));
+        }
+    }
+    auto spread = [](const Real2& a) {
+        int between = 0, filled = 0;
+        for (int k = 1; k <= 40; ++k) {
+            between += a(1, k) > 0.01 && a(1, k) < 0.99;
+            filled += a(1, k) >= 0.5;
+        }
+        return std::make_pair(between, filled);
+    };
+    for (int k = 1; k <= 40; ++k) {
+        EXPECT_GE(col.c(1, k), -1e-12);
+        EXPECT_LE(col.c(1, k), 1.0 + 1e-12);
+    }
+    const auto limited = spread(col.c), plain = spread(upwind);
+    EXPECT_EQ(limited.second, 25);
+    EXPECT_LT(limited.first, plain.first / 2) << plain.first;
+}
+
+// The layered basin of the transport tests (three layers of 1.5 m), its
+// lowest layer thinned to 2 cm over part of it, the vertical diffusivity
+// raised so that those columns' explicit diffusion number is far above
+// its limit.
+class ThinLayers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        lftest::buildLayeredModel(lm_, 600.0, 300.0, 60.0);
+        ModelArrays& m = *lm_.m;
+        GlobalConditions& gc = conditions();
+        gc.ROUGH_MODE = 1;
+        gc.IDH_PARA = 0;
+        gc.IDV_PARA = 1;
+        lm_.setThickness([](double x, double, int k) { return k == 3 && x > 400.0 ? 0.02 : 1.5; });
+        for (int n = 1; n <= lm_.nnode(); ++n) {
+            m.COLUMN_HEIGHT(n, 1) = m.LAYER_THICK(n, 1) + m.LAYER_THICK(n, 2) + m.LAYER_THICK(n, 3);
+            m.H_SURF(n) = m.LAYER_THICK(n, 1);
+        }
+        m.ELEM_GN2.fill(gc.GRAVITY * 0.0009);
+        m.INTER_STRESS_COEF.fill(0.01);
+        INIT_STEP_COEFFICIENTS(lm_.grid, m, conditions(), constants());
+        m.DEN_DIFF_H1.fill(0.5);
+        m.DEN_DIFF_H2.fill(0.5);
+        m.DEN_DIFF_V.fill(0.02);
+        m.W_VEL.fill(0.0);
+        m.ELEM_ADV_MAT.fill(0.0);
+        m.ELEM_UPEAK.fill(0.0);
+        m.ELEM_VPEAK.fill(0.0);
+        m.HEAT_FORCE.fill(0.0);
+        lm_.setField(m.CHLORINITY, [](double, double, int k) { return k == 3 ? 12.0 : 2.0; });
+        m.TEMPERATURE.fill(15.0);
+    }
+
+    // The largest explicit diffusion number of a layer, from the weights.
+    double largestNumber()
+    {
+        ModelArrays& m = *lm_.m;
+        Real2 W(lm_.nnode(), 2);
+        verticalDiffusionWeights(m, lm_.nnode(), 3, W);
+        double largest = 0.0;
+        for (int n = 1; n <= lm_.nnode(); ++n)
+            for (int k = 1; k <= 3; ++k)
+                largest =
+                    std::max(largest, transportRate(m, n, k) * ((k > 1 ? W(n, k - 1) : 0.0) + (k < 3 ? W(n, k) : 0.0)));
+        return largest;
+    }
+
+    double content(const Real2& c)
+    {
+        const ModelArrays& m = *lm_.m;
+        double s = 0.0;
+        for (int n = 1; n <= lm_.nnode(); ++n)
+            for (int k = 1; k <= 3; ++k) s += newVolume(m, n, k) * c(n, k);
+        return s;
+    }
+
+    lftest::LayeredModel lm_;
+};
+
+TEST_F(ThinLayers, TheColumnsThatWouldSwingDiffuseImplicitly)
+{
+    ModelArrays& m = *lm_.m;
+    DEN_DIFFUSION(m, conditions()); // the diffusivities
+    const double largest = largestNumber();
+    EXPECT_GT(largest, 10.0);
+    Real2 W;
+    std::vector<std::int32_t> columns;
+    implicitDiffusionColumns(m, conditions().DT, -1.0, lm_.nnode(), 3, W, columns);
+    // Exactly the columns with a layer whose number is above 1: those over
+    // the thin layer, and none where every layer is 1.5 m thick.
+    ASSERT_FALSE(columns.empty());
+    for (const std::int32_t n : columns) EXPECT_GT(lm_.x(n), 350.0) << n;
+    const double before = content(m.CHLORINITY);
+    for (int step = 0; step < 200; ++step) {
+        m.TEMPERATURE_LOSS.fill(0.0);
+        m.CHLORINITY_LOSS.fill(0.0);
+        DEN_DIFFUSION(m, conditions());
+        KNUDSEN_DENSITY_FIELD(m);
+        for (int n = 1; n <= lm_.nnode(); ++n)
+            for (int k = 1; k <= 3; ++k) {
+                ASSERT_GE(m.CHLORINITY(n, k), 2.0 - 1e-9) << step << ": " << n << ", " << k;
+                ASSERT_LE(m.CHLORINITY(n, k), 12.0 + 1e-9) << step << ": " << n << ", " << k;
+                ASSERT_NEAR(m.TEMPERATURE(n, k), 15.0, 1e-9);
+            }
+    }
+    EXPECT_NEAR(content(m.CHLORINITY) / before, 1.0, 1e-12);
+    // The thin layer took the water above it within its first steps.
+    for (const std::int32_t n : columns) EXPECT_LT(m.CHLORINITY(n, 3), 12.0 - 1.0) << n;
+}
+
+// Where every column's explicit update holds, the implicit pass is not
+// taken: the bound of the numbers spares the weights.
+TEST_F(ThinLayers, NoColumnIsImplicitWhereTheExplicitUpdateHolds)
+{
+    ModelArrays& m = *lm_.m;
+    m.DEN_DIFF_V.fill(1e-6);
+    DEN_DIFFUSION(m, conditions());
+    EXPECT_LT(largestNumber(), 1.0);
+    Real2 W;
+    std::vector<std::int32_t> columns = {7};
+    implicitDiffusionColumns(m, conditions().DT, -1.0, lm_.nnode(), 3, W, columns);
+    EXPECT_TRUE(columns.empty());
+}
+
+} // namespace
