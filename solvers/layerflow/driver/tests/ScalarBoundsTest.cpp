@@ -200,17 +200,21 @@ TEST_P(ScalarBounds, AStratifiedFlowOverASill)
 // deep in 20 layers of 0.5 m, at rest: chlorinity 10 above and 11.46 below
 // an interface at -5 m + 0.5 m cos(pi x / 500 m) (density 2e-3 apart),
 // Manning 0.002 at the bed and between the layers, horizontal diffusivity
-// 0.1 m2/s with the vertical ratio 1e-6; two periods of its internal
-// seiche (9000 s of 2-s steps). Before, the chlorinity left its range by
-// 45 % of it below and above. (The temperature, 15 degrees everywhere,
-// moves only by the surface heat exchange.)
+// 0.1 m2/s and 0 (plain advection), the vertical ratio 1e-6; two periods of
+// its internal seiche (9000 s of 2-s steps). Before, the chlorinity left its
+// range by 45 % of it below and above with 0.1 m2/s, and still by 0.39 %
+// with 0 once the vertical advection was bounded. (The temperature, 15
+// degrees everywhere, moves only by the surface heat exchange.)
 TEST_P(ScalarBounds, AnInternalSeicheInTwentyLayers)
 {
-    FlowCase c = internalSeicheBasin(5, 0.1);
-    c.end = 9000.0;
-    c.outputInterval = 9000.0;
-    const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
-    expectWithin(runCase(file, 4500), nullptr, {kSeicheLow, kSeicheHigh});
+    for (const double horizontal : {0.1, 0.0}) {
+        SCOPED_TRACE("horizontal diffusivity " + std::to_string(horizontal));
+        FlowCase c = internalSeicheBasin(5, horizontal);
+        c.end = 9000.0;
+        c.outputInterval = 9000.0;
+        const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
+        expectWithin(runCase(file, 4500), nullptr, {kSeicheLow, kSeicheHigh});
+    }
 }
 
 // The two-layer tidal beach of the split runs (1000 m, bed -5 to +1 m, a

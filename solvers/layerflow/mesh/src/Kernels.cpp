@@ -419,14 +419,13 @@ constexpr std::int32_t kScatterAhead = 64;
 // are not both at or below 0 takes the symmetric exchange d (c_k - c_m), d
 // the larger entry, which leaves no positive entry off the diagonal (the
 // terms then move a corner only towards its neighbours' values); row and
-// column sums stay. Lanes whose diffusivities H and G are both 0 are left
-// as they are, and so is an operator without a positive entry off its
-// diagonal. The pairs (1, 2), (1, 3), (2, 3) in this order.
-template <typename V, typename On>
-KERNEL_INLINE void boundPair(V& km, V& mk, V& kk, V& mm, On on, V zero)
+// column sums stay. An operator without a positive entry off its diagonal
+// is left as it is. The pairs (1, 2), (1, 3), (2, 3) in this order.
+template <typename V>
+KERNEL_INLINE void boundPair(V& km, V& mk, V& kk, V& mm, V zero)
 {
     V d = km > mk ? km : mk;
-    d = on & (d > zero) ? d : zero;
+    d = d > zero ? d : zero;
     km -= d;
     mk -= d;
     kk += d;
@@ -434,13 +433,11 @@ KERNEL_INLINE void boundPair(V& km, V& mk, V& kk, V& mm, On on, V zero)
 }
 
 template <typename V>
-KERNEL_INLINE void boundOperator(V& a00, V& a01, V& a02, V& a10, V& a11, V& a12, V& a20, V& a21, V& a22, V H, V G,
-                                 V zero)
+KERNEL_INLINE void boundOperator(V& a00, V& a01, V& a02, V& a10, V& a11, V& a12, V& a20, V& a21, V& a22, V zero)
 {
-    const auto on = (H != zero) | (G != zero);
-    boundPair(a01, a10, a00, a11, on, zero);
-    boundPair(a02, a20, a00, a22, on, zero);
-    boundPair(a12, a21, a11, a22, on, zero);
+    boundPair(a01, a10, a00, a11, zero);
+    boundPair(a02, a20, a00, a22, zero);
+    boundPair(a12, a21, a11, a22, zero);
 }
 
 KERNEL_INLINE bool positiveOffDiagonal(double a, double b, double c, double d, double e, double f)
@@ -479,7 +476,7 @@ KERNEL_INLINE void blockOperators(const ScatterBlock& s)
                           s.work + 7 * kScatterRow,
                           s.work + 8 * kScatterRow}; // A(k, m) at A[k + 3 m]
     for (std::int32_t b = 0; b < s.nb; ++b)
-        boundOperator(A[0][b], A[3][b], A[6][b], A[1][b], A[4][b], A[7][b], A[2][b], A[5][b], A[8][b], h[b], g[b], 0.0);
+        boundOperator(A[0][b], A[3][b], A[6][b], A[1][b], A[4][b], A[7][b], A[2][b], A[5][b], A[8][b], 0.0);
 }
 
 // A group of lanes at a time over the block, its lane pointers held
@@ -514,7 +511,7 @@ KERNEL_INLINE void scatterLanes(const ScatterBlock& s)
             // With one operator for every lane, the first lane tells whether
             // there is anything to bound.
             if (s.bounded && (!s.hgShared || positiveOffDiagonal(a01[0], a10[0], a02[0], a20[0], a12[0], a21[0])))
-                boundOperator(a00, a01, a02, a10, a11, a12, a20, a21, a22, H, G, splat<W>(0.0));
+                boundOperator(a00, a01, a02, a10, a11, a12, a20, a21, a22, splat<W>(0.0));
             const V rows[3][3] = {{a00, a01, a02}, {a10, a11, a12}, {a20, a21, a22}};
             for (int k = 0; k < 3; ++k) {
                 V t = gather<W>(out, ak[k]);

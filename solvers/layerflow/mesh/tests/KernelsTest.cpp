@@ -298,8 +298,8 @@ TEST(Kernels, BatchedScalarsMatchTheirOwnSweepsExactly)
 // most 0; the Galerkin form breaks this on the same case. Column sums stay
 // (the sum of the terms is the Galerkin one), a batch of one to three
 // scalars equals each scalar's own call bit for bit, and operators without
-// a positive entry off the diagonal, or with both diffusivities 0, are
-// taken as they are.
+// a positive entry off the diagonal are taken as they are. Without
+// diffusivities (plain Galerkin advection) the same holds.
 TEST(Kernels, BoundedScatterMovesNoCornerBeyondItsNeighbours)
 {
     RandomCase t(600, 150, 3, 3, true);
@@ -369,20 +369,33 @@ TEST(Kernels, BoundedScatterMovesNoCornerBeyondItsNeighbours)
         SCATTER_ELEMENT_PRODUCTS(t.nelem, t.nlayer, t.nodes, sc, t.r, t.p, t.q, ScatterForm::Bounded);
         for (std::size_t s = 0; s < 3; ++s) expectSame(batch[s], own[s], "own diffusivities");
     }
-    // Without positive entries off the diagonal (every one made negative),
-    // and with both diffusivities 0, the Galerkin form bit for bit.
-    for (const bool diffusivities : {true, false}) {
+    // With both diffusivities 0 the advection alone (its rows summing to 0
+    // again), bounded as well.
+    {
+        t.h[0].fill(0.0);
+        t.g[0].fill(0.0);
         for (int i = 1; i <= t.ne; ++i)
-            for (int j = 1; j <= t.nl; ++j) {
-                if (!diffusivities) t.h[0](i, j) = t.g[0](i, j) = 0.0;
-                for (int k = 1; k <= 3; ++k)
-                    for (int m = 1; m <= 3; ++m)
-                        if (diffusivities && k != m)
-                            t.p(i, k, m, j) = t.q(i, k, m, j) = 0.0, t.r(i, k, m, j) = -std::fabs(t.r(i, k, m, j));
-            }
-        const std::vector<RealArray2> b = terms(ScatterForm::Bounded, 3), g = terms(ScatterForm::Galerkin, 3);
-        for (int s = 0; s < 3; ++s) expectSame(b[std::size_t(s)], g[std::size_t(s)], "as it is");
+            for (int j = 1; j <= t.nl; ++j)
+                for (int k = 1; k <= 3; ++k) {
+                    double row = 0.0;
+                    for (int m = 1; m <= 3; ++m) row += t.r(i, k, m, j);
+                    t.r(i, k, k, j) -= row;
+                }
+        const std::vector<RealArray2> b = terms(ScatterForm::Bounded, 3), g0 = terms(ScatterForm::Galerkin, 3);
+        for (int s = 0; s < 3; ++s) {
+            EXPECT_EQ(extremesBroken(b[std::size_t(s)], t.field[std::size_t(s)]), 0) << s;
+            EXPECT_GT(extremesBroken(g0[std::size_t(s)], t.field[std::size_t(s)]), 0) << s;
+        }
     }
+    // Without positive entries off the diagonal (every one made negative)
+    // the Galerkin form bit for bit.
+    for (int i = 1; i <= t.ne; ++i)
+        for (int j = 1; j <= t.nl; ++j)
+            for (int k = 1; k <= 3; ++k)
+                for (int m = 1; m <= 3; ++m)
+                    if (k != m) t.p(i, k, m, j) = t.q(i, k, m, j) = 0.0, t.r(i, k, m, j) = -std::fabs(t.r(i, k, m, j));
+    const std::vector<RealArray2> b = terms(ScatterForm::Bounded, 3), g = terms(ScatterForm::Galerkin, 3);
+    for (int s = 0; s < 3; ++s) expectSame(b[std::size_t(s)], g[std::size_t(s)], "as it is");
 }
 
 // A field that is also an accumulator is read as it was on entry; two

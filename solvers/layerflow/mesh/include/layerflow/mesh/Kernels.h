@@ -46,10 +46,10 @@ struct ScatterTerms {
 // (Galerkin), or with the least symmetric exchange between two corners
 // that leaves no positive entry off its diagonal (Bounded: the terms then
 // move a corner only towards its neighbours' values, so that the transport
-// makes no new extremum; a triangle whose diffusivities H and G are both 0
-// is taken as it is). Row and column sums, and so a uniform field and the
-// content, are kept; an operator without positive entries off its diagonal
-// is the same bit for bit.
+// makes no new extremum, whatever the diffusivities H and G, 0 included).
+// Row and column sums, and so a uniform field and the content, are kept; an
+// operator without positive entries off its diagonal is the same bit for
+// bit.
 enum class ScatterForm { Galerkin, Bounded };
 
 // The same for several scalars at once: every element table is read once,
