@@ -229,25 +229,35 @@ double loadAverage()
 // Arg 0: no other work; arg 1: as many busy loops as cores in this process
 // group. Runs `layerflow` for 24 steps on 317 x 317 nodes (100,489 nodes)
 // on one thread (OMP_NUM_THREADS=1) and with the default thread set-up
-// (none of the thread variables set), twice each, alternating; the
+// (none of the thread variables set), alternating, twice each with the busy
+// loops and six times without (its runs are short, and they spread by a
+// third on a shared machine from one run to the next); the
 // counters are the shorter of each, their ratio and the load average at
-// the start and the end.
+// the start and the end. Without busy loops also the runtime's own waiting
+// (GOMP_SPINCOUNT at the runtime's 300,000, every core) in the same turns,
+// and the share of its speed-up that the default keeps.
 void BM_ThreadDefault(benchmark::State& state)
 {
     const int loops = state.range(0) == 0 ? 0 : static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));
     const fs::path dir = lfbench::benchFolder("lfthreads");
     const fs::path calc = lfbench::writeBasinCase(dir, 317, 24);
     const std::vector<std::string> one = threadEnvironment({"OMP_NUM_THREADS=1"}), fallback = threadEnvironment({});
-    double oneThread = 1e30, byDefault = 1e30;
+    const std::vector<std::string> runtime = threadEnvironment({"GOMP_SPINCOUNT=300000"});
+    double oneThread = 1e30, byDefault = 1e30, byRuntime = 1e30;
     bool failed = false;
     state.counters["load_start"] = loadAverage();
     for (auto _ : state) {
         BusyLoops busy(loops);
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < (loops == 0 ? 6 : 2); ++i) {
             const double a = programSeconds(calc, one), b = programSeconds(calc, fallback);
             failed = failed || a < 0.0 || b < 0.0;
             oneThread = std::min(oneThread, a);
             byDefault = std::min(byDefault, b);
+            if (loops == 0) {
+                const double c = programSeconds(calc, runtime);
+                failed = failed || c < 0.0;
+                byRuntime = std::min(byRuntime, c);
+            }
         }
     }
     state.counters["load_end"] = loadAverage();
@@ -257,6 +267,10 @@ void BM_ThreadDefault(benchmark::State& state)
     state.counters["one_thread_s"] = oneThread;
     state.counters["default_s"] = byDefault;
     state.counters["speed_up"] = oneThread / byDefault;
+    if (loops == 0) {
+        state.counters["runtime_s"] = byRuntime;
+        state.counters["kept_of_runtime"] = byRuntime / byDefault;
+    }
 }
 
 } // namespace
