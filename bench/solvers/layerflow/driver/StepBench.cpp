@@ -27,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -129,6 +130,23 @@ Basin& basin()
     return b;
 }
 
+// The milliseconds per step of the named stages of `clock`, summed; a name
+// that is not in the step list ends the benchmark with an error (the clock
+// holds every listed stage, also one whose condition never held), so that
+// a renamed stage cannot leave a counter at 0.
+double msPerStep(benchmark::State& state, const StageClock& clock, std::initializer_list<const char*> names,
+                 int steps)
+{
+    double seconds = 0;
+    for (const char* n : names) {
+        const bool listed = std::any_of(clock.stages.begin(), clock.stages.end(),
+                                        [&](const StageClock::Entry& e) { return e.name == n; });
+        if (!listed) state.SkipWithError((std::string("no stage named ") + n).c_str());
+        seconds += clock.seconds(n);
+    }
+    return seconds * 1e3 / steps;
+}
+
 void BM_HundredSteps(benchmark::State& state)
 {
     Basin& b = basin();
@@ -140,17 +158,18 @@ void BM_HundredSteps(benchmark::State& state)
         runTimeLoop(r);
         benchmark::ClobberMemory();
     }
-    const double iterations = static_cast<double>(state.iterations());
-    double all = 0, inline_ = 0;
+    double all = 0;
     for (const StageClock::Entry& e : b.clock.stages) {
         const double ms = e.seconds * 1e3 / kSteps;
         all += ms;
         state.counters["ms_" + e.name] = ms;
     }
-    for (const char* s : {"stop request", "clock", "counters", "cleared terms", "density rates", "node volumes",
-                          "velocity update", "thickness hand-off", "level refresh", "node speeds", "divergence"})
-        inline_ += b.clock.seconds(s) * 1e3 / kSteps;
-    const double eddy = b.clock.seconds("eddy viscosity") * 1e3 / kSteps;
+    const double inline_ = msPerStep(state, b.clock,
+                                     {"stop request", "clock", "counters", "cleared terms", "density rates",
+                                      "node volumes", "velocity update", "thickness hand-off", "level refresh",
+                                      "node speeds", "divergence"},
+                                     kSteps);
+    const double eddy = msPerStep(state, b.clock, {"eddy viscosity"}, kSteps);
     state.counters["ms_step"] = all;
     state.counters["ms_without_eddy"] = all - eddy;
     state.counters["ms_inline"] = inline_;
@@ -158,7 +177,6 @@ void BM_HundredSteps(benchmark::State& state)
     state.counters["nodes"] = b.s->grid.nnode();
     state.counters["triangles"] = b.s->grid.nelem();
     state.counters["model_MB"] = static_cast<double>(allocatedBytes(*b.s->m)) / 1e6;
-    (void)iterations;
 }
 
 // The peak resident memory of the process (MiB).
@@ -209,16 +227,12 @@ void BM_ModelSteps(benchmark::State& state)
     }
     const double all = b.clock.total();
     // The stages of a routine split over several entries of the list, summed.
-    auto stages = [&](std::initializer_list<const char*> names) {
-        double seconds = 0;
-        for (const char* n : names) seconds += b.clock.seconds(n);
-        return seconds * 1e3 / steps;
-    };
+    auto stages = [&](std::initializer_list<const char*> names) { return msPerStep(state, b.clock, names, steps); };
     const double scalars =
         stages({"scalar matrices", "density", "single substance", "simple ecosystem", "detailed ecosystem"});
     const double heat = stages({"heat budget", "surface heat"});
     state.counters["ms_step"] = all * 1e3 / steps;
-    state.counters["ms_eddy_viscosity"] = b.clock.seconds("eddy viscosity") * 1e3 / steps;
+    state.counters["ms_eddy_viscosity"] = stages({"eddy viscosity"});
     state.counters["ms_friction"] = stages({"friction", "surface density weights", "surface level weights"});
     state.counters["ms_scalars"] = scalars;
     state.counters["ms_surface_heat"] = heat;
