@@ -134,8 +134,7 @@ Basin& basin()
 // that is not in the step list ends the benchmark with an error (the clock
 // holds every listed stage, also one whose condition never held), so that
 // a renamed stage cannot leave a counter at 0.
-double msPerStep(benchmark::State& state, const StageClock& clock, std::initializer_list<const char*> names,
-                 int steps)
+double msPerStep(benchmark::State& state, const StageClock& clock, std::initializer_list<const char*> names, int steps)
 {
     double seconds = 0;
     for (const char* n : names) {
@@ -164,11 +163,11 @@ void BM_HundredSteps(benchmark::State& state)
         all += ms;
         state.counters["ms_" + e.name] = ms;
     }
-    const double inline_ = msPerStep(state, b.clock,
-                                     {"stop request", "clock", "counters", "cleared terms", "density rates",
-                                      "node volumes", "velocity update", "thickness hand-off", "level refresh",
-                                      "node speeds", "divergence"},
-                                     kSteps);
+    const double inline_ =
+        msPerStep(state, b.clock,
+                  {"stop request", "clock", "counters", "cleared terms", "density rates", "node volumes",
+                   "velocity update", "thickness hand-off", "level refresh", "node speeds", "divergence"},
+                  kSteps);
     const double eddy = msPerStep(state, b.clock, {"eddy viscosity"}, kSteps);
     state.counters["ms_step"] = all;
     state.counters["ms_without_eddy"] = all - eddy;
