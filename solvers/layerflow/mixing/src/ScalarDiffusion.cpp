@@ -100,13 +100,16 @@ void transportTerms(ModelArrays& m, const TransportCoefficients& co, const Trans
     if (nact < 1) return;
     const double largestDiffusivity = diffusivities(m, co, nact, x);
 
-    // The term lists are kept between calls, so that a step allocates nothing.
+    // The term lists are kept between calls, so that a step allocates
+    // nothing. Every scalar, the advected-only ones first.
+    thread_local std::vector<TransportScalar> all;
     thread_local std::vector<ScatterTerms> horizontal;
     thread_local std::vector<ExchangeTerms> exchange;
+    all.assign(batch.advectedOnly.begin(), batch.advectedOnly.end());
+    all.insert(all.end(), batch.vertical.begin(), batch.vertical.end());
     horizontal.clear();
     exchange.clear();
-    for (const auto* list : {&batch.advectedOnly, &batch.vertical})
-        for (const TransportScalar& s : *list) horizontal.push_back({s.terms, s.field, co.EX, co.EY});
+    for (const TransportScalar& s : all) horizontal.push_back({s.terms, s.field, co.EX, co.EY});
     SCATTER_ELEMENT_PRODUCTS(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST_NODES, horizontal, m.ELEM_ADV_MAT,
                              m.ELEM_DIFF_MAT_X, m.ELEM_DIFF_MAT_Y, ScatterForm::Bounded);
     if (batch.surfaceHeat && !batch.vertical.empty()) {
@@ -129,13 +132,12 @@ void transportTerms(ModelArrays& m, const TransportCoefficients& co, const Trans
     for (std::int32_t n = 1; n <= batch.nodes; ++n) top = std::max(top, m.NODE_NLAYER(n));
     top = std::min(top, nlayer);
     const RealArray2* w = batch.verticalVelocity ? batch.verticalVelocity : &m.W_VEL;
-    for (const auto* list : {&batch.advectedOnly, &batch.vertical})
-        for (const TransportScalar& s : *list) {
-            requireTable(*s.field, "scalar", batch.nodes, top);
-            requireTable(*s.diffs, "vertical differences", batch.nodes, top);
-            requireTable(*s.terms, "scalar terms", batch.nodes, top);
-            verticalDifferences(m, s, batch.nodes, top);
-        }
+    for (const TransportScalar& s : all) {
+        requireTable(*s.field, "scalar", batch.nodes, top);
+        requireTable(*s.diffs, "vertical differences", batch.nodes, top);
+        requireTable(*s.terms, "scalar terms", batch.nodes, top);
+        verticalDifferences(m, s, batch.nodes, top);
+    }
     for (const TransportScalar& s : batch.vertical) exchange.push_back({s.terms, s.diffs, &m.EDDY_DIFF_V});
     requireTable(m.LUMPED_MASS, "LUMPED_MASS", batch.nodes, top);
     requireTable(*w, "vertical velocity", batch.nodes, top);
@@ -158,7 +160,7 @@ void transportTerms(ModelArrays& m, const TransportCoefficients& co, const Trans
         implicitVerticalDiffusion(m, implicit, weights, batch.vertical);
     }
     // The vertical advection last: its bounds take every other term.
-    for (const auto* list : {&batch.advectedOnly, &batch.vertical}) verticalAdvection(m, *w, batch.nodes, *list);
+    verticalAdvection(m, *w, batch.nodes, all);
 }
 
 } // namespace

@@ -38,16 +38,10 @@ protected:
             d.NPHYTO = 2;
             d.NZOO = 2;
         });
-        GlobalConditions& gc = conditions();
-        gc.ROUGH_MODE = 1;
         ModelArrays& m = *lm_.m;
-        lm_.setThickness([](double, double, int) { return kThick; });
-        for (int n = 1; n <= lm_.nnode(); ++n) {
-            m.COLUMN_HEIGHT(n, 1) = 3 * kThick;
-            m.H_SURF(n) = kThick; // the surface layer's thickness after the step's level
-        }
-        m.ELEM_GN2.fill(gc.GRAVITY * 0.0009);
-        m.INTER_STRESS_COEF.fill(0.01);
+        // H_SURF: the surface layer's thickness after the step's level.
+        lm_.setColumns([](double, double, int) { return kThick; });
+        lm_.setStepFriction(conditions());
         INIT_STEP_COEFFICIENTS(lm_.grid, m, conditions(), constants());
         m.DEN_DIFF_H1.fill(0.5);
         m.DEN_DIFF_H2.fill(0.5);

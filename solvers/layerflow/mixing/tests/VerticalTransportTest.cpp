@@ -194,16 +194,10 @@ protected:
         lftest::buildLayeredModel(lm_, 600.0, 300.0, 60.0);
         ModelArrays& m = *lm_.m;
         GlobalConditions& gc = conditions();
-        gc.ROUGH_MODE = 1;
         gc.IDH_PARA = 0;
         gc.IDV_PARA = 1;
-        lm_.setThickness([](double x, double, int k) { return k == 3 && x > 400.0 ? 0.02 : 1.5; });
-        for (int n = 1; n <= lm_.nnode(); ++n) {
-            m.COLUMN_HEIGHT(n, 1) = m.LAYER_THICK(n, 1) + m.LAYER_THICK(n, 2) + m.LAYER_THICK(n, 3);
-            m.H_SURF(n) = m.LAYER_THICK(n, 1);
-        }
-        m.ELEM_GN2.fill(gc.GRAVITY * 0.0009);
-        m.INTER_STRESS_COEF.fill(0.01);
+        lm_.setColumns([](double x, double, int k) { return k == 3 && x > 400.0 ? 0.02 : 1.5; });
+        lm_.setStepFriction(gc);
         INIT_STEP_COEFFICIENTS(lm_.grid, m, conditions(), constants());
         m.DEN_DIFF_H1.fill(0.5);
         m.DEN_DIFF_H2.fill(0.5);

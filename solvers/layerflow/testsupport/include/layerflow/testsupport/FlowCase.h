@@ -121,6 +121,15 @@ inline FlowCase unevenBasin()
     return c;
 }
 
+// The Manning roughness n of every interface of `layers` layers (LAY_MNG).
+inline void writeInterfaceFriction(CalcFile& f, int layers, double n)
+{
+    std::vector<double> interfaces;
+    for (int k = 1; k < layers; ++k) interfaces.push_back(k);
+    f.writeFunctional(Scope::top(), "LAY_MNG",
+                      {{"LAY_NM4", interfaces}, {"FRIC_MNG", std::vector<double>(interfaces.size(), n)}});
+}
+
 inline void writeFlowCase(CalcFile& f, const FlowCase& c)
 {
     f.writeUnstructuredGrid2d(c.mesh.x, c.mesh.y, c.mesh.triangles);

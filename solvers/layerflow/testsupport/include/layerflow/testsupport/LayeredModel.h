@@ -39,6 +39,28 @@ struct LayeredModel {
             for (int k = 1; k <= m->NODE_NLAYER(n); ++k) m->LAYER_THICK(n, k) = h(x(n), y(n), k);
     }
 
+    // Layers of thickness h(x, y, k) at every present node layer, with the
+    // column heights and the surface layer's thickness that go with them.
+    void setColumns(const std::function<double(double, double, int)>& h)
+    {
+        setThickness(h);
+        for (int n = 1; n <= nnode(); ++n) {
+            double column = 0.0;
+            for (int k = 1; k <= m->NODE_NLAYER(n); ++k) column += m->LAYER_THICK(n, k);
+            m->COLUMN_HEIGHT(n, 1) = column;
+            m->H_SURF(n) = m->LAYER_THICK(n, 1);
+        }
+    }
+
+    // The bed and interface friction of the step coefficients' tests:
+    // Manning's form, g n^2 with n = 0.03, an interface stress of 0.01.
+    void setStepFriction(layerflow::GlobalConditions& gc)
+    {
+        gc.ROUGH_MODE = 1;
+        m->ELEM_GN2.fill(gc.GRAVITY * 0.0009);
+        m->INTER_STRESS_COEF.fill(0.01);
+    }
+
     // Still, wet water of fresh density in layers of thickness `thick` at
     // every present node layer: the thicknesses, column heights, surface
     // layer, wet flags and layer bottoms.

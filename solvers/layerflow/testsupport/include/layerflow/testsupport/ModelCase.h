@@ -342,15 +342,6 @@ inline void writeDetailed(CalcFile& f, const double (&phyto)[2] = kPhyto, const 
     real(f, "RAT_CDZP_FIX10", zooCod);
 }
 
-// The Manning roughness n of every interface of `layers` layers (LAY_MNG).
-inline void writeInterfaceFriction(CalcFile& f, int layers, double n)
-{
-    std::vector<double> interfaces;
-    for (int k = 1; k < layers; ++k) interfaces.push_back(k);
-    f.writeFunctional(Scope::top(), "LAY_MNG",
-                      {{"LAY_NM4", interfaces}, {"FRIC_MNG", std::vector<double>(interfaces.size(), n)}});
-}
-
 // Two waters at 15 degrees on a grid mesh of nx nodes a row
 // (gridMesh(nx, ...)), chlorinity `low` over `high`, their interface at the
 // height z(x) of each column of nodes, in `layers` layers of `thick` m from

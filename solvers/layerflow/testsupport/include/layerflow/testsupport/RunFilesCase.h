@@ -103,12 +103,7 @@ inline Build restartInput(const std::string& name)
 // The interface friction (0.01) of the interfaces of `layers` layers.
 inline Build interfaceFriction(int layers)
 {
-    return [layers](CalcFile& f) {
-        std::vector<double> numbers;
-        for (int k = 1; k < layers; ++k) numbers.push_back(k);
-        f.writeFunctional(Scope::top(), "LAY_MNG",
-                          {{"LAY_NM4", numbers}, {"FRIC_MNG", std::vector<double>(numbers.size(), 0.01)}});
-    };
+    return [layers](CalcFile& f) { writeInterfaceFriction(f, layers, 0.01); };
 }
 
 // The plot file `name` (with the mesh files beside it), records from the

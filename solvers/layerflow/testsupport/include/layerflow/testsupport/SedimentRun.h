@@ -55,12 +55,7 @@ inline FlowCase sedimentFlume(const std::vector<double>& depths)
     c.outputInterval = 1000.0;
     const Build bed = sedimentBed(c.mesh.nnode(), -2.6, {0.5, 1.0, 2.0});
     c.extra = [depths, bed](CalcFile& f) {
-        if (!depths.empty()) {
-            std::vector<double> interfaces;
-            for (std::size_t k = 1; k <= depths.size(); ++k) interfaces.push_back(static_cast<double>(k));
-            f.writeFunctional(Scope::top(), "LAY_MNG",
-                              {{"LAY_NM4", interfaces}, {"FRIC_MNG", std::vector<double>(interfaces.size(), 0.01)}});
-        }
+        if (!depths.empty()) writeInterfaceFriction(f, static_cast<int>(depths.size()) + 1, 0.01);
         bed(f);
     };
     return c;
