@@ -243,10 +243,10 @@ QByteArray member(const QString& archive, const QString& name)
 
 QString extract(const QString& archive, const QString& name, const QString& target)
 {
-    QProcess unzip;
-    unzip.setStandardOutputFile(target);
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, name});
-    unzip.waitForFinished();
+    const QByteArray bytes = member(archive, name);
+    QFile file(target);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush())
+        << "cannot write " << target.toStdString();
     return target;
 }
 

@@ -6,20 +6,13 @@
 
 namespace {
 
-struct FakeView {
-    int updates = 0;
-    void updateView() { ++updates; }
-};
+struct FakeView {};
 
 class Overlay : public guimisc::helper::ViewHelperT<FakeView> {
 public:
-    Overlay(FakeView* v, int* deleted) : ViewHelperT<FakeView>(v, QPen(Qt::red)), m_deleted{deleted} {}
-    ~Overlay() override { ++*m_deleted; }
+    explicit Overlay(FakeView* v) : ViewHelperT<FakeView>(v, QPen(Qt::red)) {}
     void paint(QPainter*, const QTransform&, const QRectF&) override {}
     FakeView* theView() const { return view(); }
-
-private:
-    int* m_deleted;
 };
 
 } // namespace
@@ -27,8 +20,7 @@ private:
 TEST(ViewHelperT, PenBrushAndView)
 {
     FakeView view;
-    int deleted = 0;
-    Overlay o(&view, &deleted);
+    Overlay o(&view);
     const Overlay& c = o;
     EXPECT_EQ(QColor(Qt::red), c.pen().color());
     EXPECT_EQ(Qt::NoBrush, c.brush().style());

@@ -64,9 +64,6 @@ public:
     bool saveProjectTo(Project* project, const QString& filename);
     bool migrateToEditMode(const QString& filename);
     bool askSaveIfModified(const QString& question);
-    void createCreateModeProject();
-    void createEditModeProject();
-    void connectProjectSignals();
     void addToRecentProjects(const QString& filename);
     void removeFromRecentProjects(const QString& filename);
     void updateWindowTitle();

@@ -63,10 +63,15 @@ void MainWindow::focusBirdEyeWindow()
                 BirdEyeMainWindow::openInMdiArea(impl_->project->elevationColorMapper(), impl_->mdiArea);
             impl_->birdEyeSubWindow = sub;
             impl_->birdEyeView = static_cast<BirdEyeMainWindow*>(sub->widget())->view();
-            // The view follows every change of the TINs it shows.
-            for (ReadOnlyTinItem* item : {items.first, items.second}) {
+            // The view follows every change of the TINs it shows; the one
+            // item of create mode is followed once.
+            const auto follow = [this](ReadOnlyTinItem* item) {
                 connect(item, &ReadOnlyTinItem::tinReplaced, this, &MainWindow::scheduleBirdEyeUpdate);
                 connect(item, &ReadOnlyTinItem::tinChanged, this, &MainWindow::scheduleBirdEyeUpdate);
+            };
+            follow(items.first);
+            if (items.second != items.first) {
+                follow(items.second);
             }
         }
         updateBirdEyeView();

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the files of the main window share: its private state and the keys
+// What the files of the main window share: its private state and the key
 // of the recent project list.
 
 #include "mainwindow/MainWindow.h"
@@ -21,10 +21,8 @@ class WindowConfigurationManager;
 
 namespace landforge {
 
-// The setting that holds the recent project files, newest first, and their
-// number at the most.
+// The setting that holds the recent project files, newest first.
 constexpr const char* RECENT_PROJECTS = "general/recentprojects";
-constexpr int MAX_RECENT_PROJECTS = 10;
 
 struct MainWindow::Impl {
     guimisc::widget::MousePositionWidget* mousePosition = nullptr;

@@ -36,41 +36,23 @@
 
 namespace landforge {
 
-void MainWindow::createCreateModeProject()
+void MainWindow::createProject(bool editMode)
 {
     const QString folder = mvc::proj::Project::newWorkfolderName(impl_->workspace->workspace().absolutePath());
-    impl_->project = new CreateModeProject(folder, this);
+    impl_->project =
+        editMode ? static_cast<Project*>(new EditModeProject(folder, this)) : new CreateModeProject(folder, this);
     connect(this, &MainWindow::preferenceChanged, impl_->project, &Project::updateElevationColorMapper);
     impl_->project->projectFile()->setProjectVersion(impl_->version);
-}
-
-void MainWindow::createEditModeProject()
-{
-    const QString folder = mvc::proj::Project::newWorkfolderName(impl_->workspace->workspace().absolutePath());
-    impl_->project = new EditModeProject(folder, this);
-    connect(this, &MainWindow::preferenceChanged, impl_->project, &Project::updateElevationColorMapper);
-    impl_->project->projectFile()->setProjectVersion(impl_->version);
-}
-
-void MainWindow::connectProjectSignals()
-{
+    if (editMode) {
+        impl_->actionManager->setEditMode();
+    } else {
+        impl_->actionManager->setCreateMode();
+    }
     connect(impl_->project->projectFile(), &ProjectFile::offsetUpdated, impl_->mousePosition,
             &guimisc::widget::MousePositionWidget::setOffset);
     connect(this, &MainWindow::preferenceChanged, this, &MainWindow::setMousePositionPrecision, Qt::UniqueConnection);
     connect(impl_->project->projectFile(), &mvc::proj::ProjectFile::modifiedChanged, this,
             &MainWindow::updateWindowTitle);
-}
-
-void MainWindow::createProject(bool editMode)
-{
-    if (editMode) {
-        createEditModeProject();
-        impl_->actionManager->setEditMode();
-    } else {
-        createCreateModeProject();
-        impl_->actionManager->setCreateMode();
-    }
-    connectProjectSignals();
 }
 
 void MainWindow::newProject(bool editMode)
@@ -103,16 +85,11 @@ void MainWindow::openProject()
 
 void MainWindow::openProject(QString filename)
 {
-    bool opened = false;
-    const bool ok = mvc::util::ErrorReport::guard(this, [&] {
-        openProjectFile(filename);
-        opened = true;
-    });
+    const bool ok = mvc::util::ErrorReport::guard(this, [&] { openProjectFile(filename); });
     if (!ok && impl_->project) {
         // What the failed open made goes without a question.
         discardProject();
     }
-    Q_UNUSED(opened);
 }
 
 QString MainWindow::openingFailed(const QString& filename, const QString& reason) const
@@ -281,7 +258,6 @@ void MainWindow::discardProject()
         return;
     }
     impl_->undoStack->clear();
-    impl_->undoStack->setClean();
     // The bird's-eye window goes with the others and no longer follows the
     // project while they close.
     impl_->birdEyeView.clear();

@@ -16,28 +16,32 @@
 
 namespace landforge {
 
-void MainWindow::addToRecentProjects(const QString& filename)
+namespace {
+
+// The number of recent project files kept and listed at the most.
+constexpr int MAX_RECENT_PROJECTS = 10;
+
+// Rewrites the recent project list without filename, with it first when
+// prepend is set, cut to its length at the most.
+void storeRecentProjects(const QString& filename, bool prepend)
 {
     QSettings settings;
     QStringList list = settings.value(QLatin1String(RECENT_PROJECTS)).toStringList();
     list.removeAll(filename);
-    list.prepend(filename);
+    if (prepend) {
+        list.prepend(filename);
+    }
     while (list.size() > MAX_RECENT_PROJECTS) {
         list.removeLast();
     }
     settings.setValue(QLatin1String(RECENT_PROJECTS), list);
 }
 
-void MainWindow::removeFromRecentProjects(const QString& filename)
-{
-    QSettings settings;
-    QStringList list = settings.value(QLatin1String(RECENT_PROJECTS)).toStringList();
-    list.removeAll(filename);
-    while (list.size() > MAX_RECENT_PROJECTS) {
-        list.removeLast();
-    }
-    settings.setValue(QLatin1String(RECENT_PROJECTS), list);
-}
+} // namespace
+
+void MainWindow::addToRecentProjects(const QString& filename) { storeRecentProjects(filename, true); }
+
+void MainWindow::removeFromRecentProjects(const QString& filename) { storeRecentProjects(filename, false); }
 
 void MainWindow::setupRecentProjectsMenu()
 {

@@ -19,7 +19,15 @@ std::vector<std::size_t> pointIndicesInConvexPolygon(Position position, std::siz
     std::vector<std::size_t> result;
     const std::vector<tin::core::Point2D>& ring = polygon.points();
     const std::size_t m = ring.size();
-    if (m == 0) {
+    std::size_t edges = 0;
+    for (std::size_t k = 0; k < m; ++k) {
+        const tin::core::Point2D& a = ring[k];
+        const tin::core::Point2D& b = ring[(k + 1) % m];
+        if (a.x() != b.x() || a.y() != b.y()) {
+            ++edges;
+        }
+    }
+    if (edges < 3) {
         return result;
     }
     for (std::size_t i = 0; i < n; ++i) {
@@ -27,14 +35,10 @@ std::vector<std::size_t> pointIndicesInConvexPolygon(Position position, std::siz
         const double px = p.x();
         const double py = p.y();
         bool outside = false;
-        int edges = 0;
         double previous = 0;
         for (std::size_t k = 0; k < m; ++k) {
             const tin::core::Point2D& a = ring[k];
             const tin::core::Point2D& b = ring[(k + 1) % m];
-            if (a.x() != b.x() || a.y() != b.y()) {
-                ++edges;
-            }
             const double c = (py - a.y()) * (b.x() - a.x()) - (px - a.x()) * (b.y() - a.y());
             if (k > 0 && c * previous <= 0) {
                 outside = true;
@@ -42,7 +46,7 @@ std::vector<std::size_t> pointIndicesInConvexPolygon(Position position, std::siz
             }
             previous = c;
         }
-        if (!outside && edges >= 3) {
+        if (!outside) {
             result.push_back(i);
         }
     }

@@ -15,9 +15,9 @@ public:
 
     Controller* controller() const { return m_controller; }
 
-    // The main view the helper works on. Default: the main view of the
-    // controller's model, or null outside a model. Not owned.
-    virtual mvc::core::View* mainView() const
+    // The main view the helper works on: the main view of the controller's
+    // model, or null outside a model. Not owned.
+    mvc::core::View* mainView() const
     {
         auto m = this->controller()->item()->model();
         return m ? m->view() : nullptr;

@@ -4,7 +4,6 @@
 #include "mousetools/NearestOnScreen.h"
 #include "mousetools/RubberBand.h"
 
-#include "mvc/core/View.h"
 #include "tin/core/Point.h"
 #include "tin/core/PointSet.h"
 #include "tin/core/Polygon.h"
@@ -14,6 +13,10 @@
 #include <cstddef>
 #include <memory>
 #include <vector>
+
+namespace mvc::core {
+class View;
+}
 
 namespace landforge {
 
