@@ -31,6 +31,30 @@ void surfaceCornerSums(const ModelArrays& m, I32 nnode, solver::FArray<double, 2
     }
 }
 
+// The surface-layer lumped weights over the current surface list
+// (LUMPED_MASS(:, 1)).
+void surfaceLumpedWeights(Run& r)
+{
+    const ModelArrays& m = r.m;
+    surfaceCornerSums(r.m, r.d.NNODE, r.m.LUMPED_MASS, [&m](I32 e, int j) { return m.ELEM_MATRIX_ROWSUM(e, j); });
+}
+
+// The surface-layer lumped areas of the pressure correction over the current
+// surface list (LUMPED_AREA(:, 1)).
+void surfaceLumpedAreas(Run& r)
+{
+    const ModelArrays& m = r.m;
+    surfaceCornerSums(r.m, r.d.NNODE, r.m.LUMPED_AREA, [&m](I32 e, int) { return m.ELEM_AREA3(e); });
+}
+
+// The roughness of roughness modes 3 and 4 by position of the surface list
+// (kept in BED_FRICTION, which the friction stage leaves alone for them).
+void activeRoughness(Run& r)
+{
+    ModelArrays& m = r.m;
+    for (I32 k = 1; k <= m.LAYER_NELEM(1); ++k) m.BED_FRICTION(k) = m.ELEM_MANNING(m.ELEM_LIST(k));
+}
+
 } // namespace
 
 StageList basePassStages()
@@ -91,24 +115,6 @@ void clearInactiveVelocities(ModelArrays& m, I32 nnode, I32 nlayer)
             }
         }
     }
-}
-
-void surfaceLumpedWeights(Run& r)
-{
-    const ModelArrays& m = r.m;
-    surfaceCornerSums(r.m, r.d.NNODE, r.m.LUMPED_MASS, [&m](I32 e, int j) { return m.ELEM_MATRIX_ROWSUM(e, j); });
-}
-
-void surfaceLumpedAreas(Run& r)
-{
-    const ModelArrays& m = r.m;
-    surfaceCornerSums(r.m, r.d.NNODE, r.m.LUMPED_AREA, [&m](I32 e, int) { return m.ELEM_AREA3(e); });
-}
-
-void activeRoughness(Run& r)
-{
-    ModelArrays& m = r.m;
-    for (I32 k = 1; k <= m.LAYER_NELEM(1); ++k) m.BED_FRICTION(k) = m.ELEM_MANNING(m.ELEM_LIST(k));
 }
 
 void referenceSlopes(ModelArrays& m, const GlobalConditions& gc)

@@ -33,6 +33,95 @@ namespace {
 
 using I32 = std::int32_t;
 
+// NODE_STEP_CAP and the per-node step limits and counters.
+void nodeStepLimits(Run& r)
+{
+    GlobalConditions& gc = r.gc;
+    ModelArrays& m = r.m;
+    gc.NODE_STEP_CAP = nodeStepCap(gc.DT);
+    for (I32 i = 1; i <= r.d.NNODE; ++i) {
+        const I32 limit =
+            10 * static_cast<I32>((0.5 * gc.NODE_STEP_CAP + 2.0 * m.NODE_RING_REACH(i) / gc.DT) / 10.0 + widen(0.05f));
+        m.NODE_STEP_COUNT(i) = 1;
+        m.NODE_STEP_LIMIT(i) = std::min(limit, gc.NODE_STEP_CAP);
+    }
+}
+
+// The closed-boundary list and the positions of the inflow points in it.
+void inflowPositions(Run& r, const solver::FArray<std::int32_t, 1>& nodes, std::int32_t count,
+                     solver::FArray<std::int32_t, 1>& pos, bool series)
+{
+    INFLOW_NODE_DIRECTIONS(r.grid, r.m, r.gc, r.c);
+    matchInflowPoints(r.m, r.gc, nodes, count, pos, series);
+}
+
+// The start-up layer set-up's section checks: a level group's section
+// without its left or right reference node, or with a node number 0, stops
+// the run.
+void layerSectionChecks(const ModelArrays& m, const GlobalConditions& gc)
+{
+    const I32 groups = std::min<I32>(std::max<I32>(gc.NLAY_AREA, 1), static_cast<I32>(m.GROUP_NSECTION.extent(1)));
+    auto missing = [](I32 g, const char* label, I32 s, const char* tail) {
+        stopWith({" GROUP = " + iw(g, 12) + " " + label + " " + iw(s, 12) + tail});
+    };
+    for (I32 g = 1; g <= groups; ++g) {
+        const I32 sections = std::min<I32>(m.GROUP_NSECTION(g), static_cast<I32>(m.SECTION_LEFT_NODE.extent(2)));
+        for (I32 s = 1; s <= sections; ++s) {
+            if (m.SECTION_LEFT_NODE(g, s) == 0) missing(g, "左岸基準点", s, " 0");
+            if (m.SECTION_RIGHT_NODE(g, s) == 0) missing(g, "右岸基準点", s, " 0");
+            const I32 count = std::min<I32>(m.SECTION_NNODE(g, s), static_cast<I32>(m.SECTION_NODES.extent(3)));
+            for (I32 k = 1; k <= count; ++k) {
+                if (m.SECTION_NODES(g, s, k) == 0) missing(g, "水位指定断面", s, " 節点番号 0");
+            }
+        }
+    }
+}
+
+// The start of the layer set-up of the layer-level groups ("LAY_FRX" = 1
+// with two or more layers): the active layers of the wet ones, the section
+// checks, the section spans and the layer targets (the list's next stages
+// remap onto them and set the interface levels).
+void startupLayerSetup(Run& r)
+{
+    ModelArrays& m = r.m;
+    GlobalConditions& gc = r.gc;
+    const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
+    for (I32 k = 1; k <= nlayer; ++k)
+        for (I32 i = 1; i <= nnode; ++i) m.ACTIVE_LAYER(i, k) = m.WET_LAYER(i, k);
+    layerSectionChecks(m, gc);
+    SECTION_LAYER_LEVELS(r.grid, m, gc);
+    SET_LAYER_TARGETS(m, gc);
+}
+
+// The vegetation coefficients of ICON(15) = 1 (halved) or 2 (GRAVITY / c^2).
+void vegetationCoefficients(Run& r)
+{
+    ModelArrays& m = r.m;
+    const GlobalConditions& gc = r.gc;
+    for (I32 e = 1; e <= r.d.NELEM; ++e) {
+        if (gc.treeDensityVegetation()) m.VEG_COEF(e) = 0.5 * m.VEG_COEF(e);
+        if (gc.permeabilityVegetation())
+            m.VEG_COEF(e) = m.VEG_COEF(e) != 0.0 ? gc.GRAVITY / (m.VEG_COEF(e) * m.VEG_COEF(e)) : 0.0;
+    }
+}
+
+// ELEM_GN2 = GRAVITY n^2 of every triangle (roughness modes 1 and 2).
+void manningFactors(Run& r)
+{
+    ModelArrays& m = r.m;
+    const GlobalConditions& gc = r.gc;
+    for (I32 e = 1; e <= r.d.NELEM; ++e) m.ELEM_GN2(e) = gc.GRAVITY * m.ELEM_MANNING(e) * m.ELEM_MANNING(e);
+}
+
+// The echo of the run conditions with the variant's options.
+void startupEcho(Run& r)
+{
+    EchoOptions echo = r.variant.echo;
+    echo.methods = r.variant.eddyMethods;
+    echoRunConditions(r.d, r.m, {r.grid.ELEM_N1, r.grid.ELEM_N2, r.grid.ELEM_N3, r.grid.NODE_X, r.grid.NODE_Y}, r.gc,
+                      echo);
+}
+
 } // namespace
 
 StageList baseMeshStages()
@@ -169,83 +258,6 @@ StageList baseStateStages()
              r.state.step = 1;
          }},
     };
-}
-
-void nodeStepLimits(Run& r)
-{
-    GlobalConditions& gc = r.gc;
-    ModelArrays& m = r.m;
-    gc.NODE_STEP_CAP = nodeStepCap(gc.DT);
-    for (I32 i = 1; i <= r.d.NNODE; ++i) {
-        const I32 limit =
-            10 * static_cast<I32>((0.5 * gc.NODE_STEP_CAP + 2.0 * m.NODE_RING_REACH(i) / gc.DT) / 10.0 + widen(0.05f));
-        m.NODE_STEP_COUNT(i) = 1;
-        m.NODE_STEP_LIMIT(i) = std::min(limit, gc.NODE_STEP_CAP);
-    }
-}
-
-void inflowPositions(Run& r, const solver::FArray<std::int32_t, 1>& nodes, std::int32_t count,
-                     solver::FArray<std::int32_t, 1>& pos, bool series)
-{
-    INFLOW_NODE_DIRECTIONS(r.grid, r.m, r.gc, r.c);
-    matchInflowPoints(r.m, r.gc, nodes, count, pos, series);
-}
-
-void startupLayerSetup(Run& r)
-{
-    ModelArrays& m = r.m;
-    GlobalConditions& gc = r.gc;
-    const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
-    for (I32 k = 1; k <= nlayer; ++k)
-        for (I32 i = 1; i <= nnode; ++i) m.ACTIVE_LAYER(i, k) = m.WET_LAYER(i, k);
-    layerSectionChecks(m, gc);
-    SECTION_LAYER_LEVELS(r.grid, m, gc);
-    SET_LAYER_TARGETS(m, gc);
-}
-
-void layerSectionChecks(const ModelArrays& m, const GlobalConditions& gc)
-{
-    const I32 groups = std::min<I32>(std::max<I32>(gc.NLAY_AREA, 1), static_cast<I32>(m.GROUP_NSECTION.extent(1)));
-    auto missing = [](I32 g, const char* label, I32 s, const char* tail) {
-        stopWith({" GROUP = " + iw(g, 12) + " " + label + " " + iw(s, 12) + tail});
-    };
-    for (I32 g = 1; g <= groups; ++g) {
-        const I32 sections = std::min<I32>(m.GROUP_NSECTION(g), static_cast<I32>(m.SECTION_LEFT_NODE.extent(2)));
-        for (I32 s = 1; s <= sections; ++s) {
-            if (m.SECTION_LEFT_NODE(g, s) == 0) missing(g, "左岸基準点", s, " 0");
-            if (m.SECTION_RIGHT_NODE(g, s) == 0) missing(g, "右岸基準点", s, " 0");
-            const I32 count = std::min<I32>(m.SECTION_NNODE(g, s), static_cast<I32>(m.SECTION_NODES.extent(3)));
-            for (I32 k = 1; k <= count; ++k) {
-                if (m.SECTION_NODES(g, s, k) == 0) missing(g, "水位指定断面", s, " 節点番号 0");
-            }
-        }
-    }
-}
-
-void vegetationCoefficients(Run& r)
-{
-    ModelArrays& m = r.m;
-    const GlobalConditions& gc = r.gc;
-    for (I32 e = 1; e <= r.d.NELEM; ++e) {
-        if (gc.treeDensityVegetation()) m.VEG_COEF(e) = 0.5 * m.VEG_COEF(e);
-        if (gc.permeabilityVegetation())
-            m.VEG_COEF(e) = m.VEG_COEF(e) != 0.0 ? gc.GRAVITY / (m.VEG_COEF(e) * m.VEG_COEF(e)) : 0.0;
-    }
-}
-
-void manningFactors(Run& r)
-{
-    ModelArrays& m = r.m;
-    const GlobalConditions& gc = r.gc;
-    for (I32 e = 1; e <= r.d.NELEM; ++e) m.ELEM_GN2(e) = gc.GRAVITY * m.ELEM_MANNING(e) * m.ELEM_MANNING(e);
-}
-
-void startupEcho(Run& r)
-{
-    EchoOptions echo = r.variant.echo;
-    echo.methods = r.variant.eddyMethods;
-    echoRunConditions(r.d, r.m, {r.grid.ELEM_N1, r.grid.ELEM_N2, r.grid.ELEM_N3, r.grid.NODE_X, r.grid.NODE_Y}, r.gc,
-                      echo);
 }
 
 std::int32_t nodeStepCap(double DT)

@@ -120,15 +120,13 @@ double verticalDiffusionNumber(const Run& r, std::int32_t i, std::int32_t k)
     if (!transported || r.d.NLAYER < 2 || m.LAYER_NELEM.extent(1) < 2) return 0.0;
     const I32 positions = std::min<I32>(m.LAYER_NELEM(1), m.LAYER_NELEM(2));
     const I32 layers = std::min<I32>(r.d.NLAYER, k + 1);
-    if (positions < 1 || !holdsExchangeTables(m, positions, layers) || m.ELEM_LIST_NODES.extent(1) < 1) return 0.0;
+    if (positions < 1 || !holdsExchangeTables(m, positions, layers)) return 0.0;
     // The interfaces k - 1 (above layer k) and k (below it): the weights of
     // the interface's matrix, as the transport takes them, over the two
-    // layers' node volumes.
-    I32 nodes = i;
-    for (I32 p = 1; p <= positions; ++p)
-        for (int c = 1; c <= 3; ++c) nodes = std::max(nodes, m.ELEM_LIST_NODES(p, c));
-    solver::FArray<double, 2> weights(nodes, layers - 1);
-    verticalDiffusionWeights(m, nodes, layers, weights);
+    // layers' node volumes. Only nodes 1 .. i are summed: node i's weights
+    // are those of the whole mesh.
+    solver::FArray<double, 2> weights(i, layers - 1);
+    verticalDiffusionWeights(m, i, layers, weights);
     double number = 0.0;
     for (const I32 j : {k - 1, k}) {
         if (j < 1 || j >= layers) continue;

@@ -64,6 +64,119 @@ void plotRecord(Run& r)
     r.state.nextPlotStep += r.gc.PLT_DSTEP;
 }
 
+// The host's stop request: a `cancel` file stops the run with its message.
+void checkCancel(Run& r)
+{
+    r.state.cancelStatus = 0;
+    UMBO_CHECK_CANCEL_F2C(&r.state.cancelStatus);
+    if (r.state.cancelStatus == 1) stopWith({" Solver is stopped because the STOP button was clicked."});
+}
+
+// CONT_RHS = 0, the surface-layer node volumes NODE_VOLUME(:, 1) from the
+// row sums of LAYER_ELEM_MASS over the surface list, NODE_DT_VOLUME(:, 1).
+void surfaceNodeVolumes(ModelArrays& m, const GlobalConditions& gc, std::int32_t nnode)
+{
+    parallelFor(I32{1}, nnode + 1, [&](I32 i) {
+        m.CONT_RHS(i) = 0.0;
+        m.NODE_VOLUME(i, 1) = 0.0;
+    });
+    // Each node takes its triangles' terms in list order (mesh/Threads.h).
+    const CornerOwners& own = cornerOwners(m);
+    eachOwner(own, [&](int t) {
+        for (const std::int32_t *p = own.begin(t), *last = own.end(t); p < last; ++p) {
+            const I32 e = *p + 1;
+            for (int j = 1; j <= 3; ++j) {
+                const I32 node = m.ELEM_LIST_NODES(e, j);
+                if (!own.owns(t, node - 1)) continue;
+                m.NODE_VOLUME(node, 1) =
+                    ((m.NODE_VOLUME(node, 1) + m.LAYER_ELEM_MASS(e, j, 1, 1)) + m.LAYER_ELEM_MASS(e, j, 2, 1)) +
+                    m.LAYER_ELEM_MASS(e, j, 3, 1);
+            }
+        }
+    });
+    parallelFor(I32{1}, nnode + 1, [&](I32 i) {
+        m.NODE_DT_VOLUME(i, 1) = m.NODE_VOLUME(i, 1) != 0.0 ? gc.DT / m.NODE_VOLUME(i, 1) : 0.0;
+    });
+}
+
+// The explicit velocity update of the present node layers (0 where the
+// node layer has no volume or is not active). With halfTurn = CORIOLIS *
+// DT / 2 not 0 the Coriolis force, which the momentum terms take from the
+// velocities of the step's start, is taken as the mean of the start's and
+// the end's (trapezoidal): a uniform current turns by 2 atan(halfTurn) a
+// step and keeps its speed, where the start's force alone raised it by
+// sqrt(1 + (CORIOLIS DT)^2) a step; no current gains energy from it.
+// Without rotation (halfTurn 0) the update is the plain explicit one.
+void explicitVelocityUpdate(ModelArrays& m, std::int32_t nnode, std::int32_t nlayer, double halfTurn)
+{
+    if (halfTurn == 0.0) {
+        parallelLayers(I32{1}, nnode + 1, nlayer, [&](I32 i, I32 k) {
+            if (k > m.NODE_NLAYER(i)) return;
+            if (m.NODE_VOLUME(i, k) != 0.0 && m.ACTIVE_LAYER(i, k) == 1) {
+                m.U_VEL(i, k) -= m.MOM_RHS_U(i, k) * m.NODE_DT_VOLUME(i, k);
+                m.V_VEL(i, k) -= m.MOM_RHS_V(i, k) * m.NODE_DT_VOLUME(i, k);
+            } else {
+                m.U_VEL(i, k) = 0.0;
+                m.V_VEL(i, k) = 0.0;
+            }
+        });
+        return;
+    }
+    // The forces hold the Coriolis force of the start velocities U0; the
+    // step takes it as the mean of the start's and the end's instead:
+    // U = U* - a J U0 + a J U, J (u, v) = (v, -u), solved node by node.
+    const double a = halfTurn, scale = 1.0 / (1.0 + a * a);
+    parallelLayers(I32{1}, nnode + 1, nlayer, [&](I32 i, I32 k) {
+        if (k > m.NODE_NLAYER(i)) return;
+        if (m.NODE_VOLUME(i, k) != 0.0 && m.ACTIVE_LAYER(i, k) == 1) {
+            const double u0 = m.U_VEL(i, k), v0 = m.V_VEL(i, k);
+            const double yu = u0 - m.MOM_RHS_U(i, k) * m.NODE_DT_VOLUME(i, k) - a * v0;
+            const double yv = v0 - m.MOM_RHS_V(i, k) * m.NODE_DT_VOLUME(i, k) + a * u0;
+            m.U_VEL(i, k) = (yu + a * yv) * scale;
+            m.V_VEL(i, k) = (yv - a * yu) * scale;
+        } else {
+            m.U_VEL(i, k) = 0.0;
+            m.V_VEL(i, k) = 0.0;
+        }
+    });
+}
+
+// The wet/dry hold counters of the nodes, counted and reset at their limit.
+void nodeStepCounters(ModelArrays& m, std::int32_t nnode)
+{
+    for (I32 i = 1; i <= nnode; ++i) {
+        if (m.NODE_STEP_COUNT(i) > 0) ++m.NODE_STEP_COUNT(i);
+        if (m.NODE_STEP_COUNT(i) > m.NODE_STEP_LIMIT(i)) m.NODE_STEP_COUNT(i) = 0;
+    }
+}
+
+// The progress line of step r.state.step on standard output.
+void progressReport(Run& r)
+{
+    const I32 surface = r.m.LAYER_NELEM(1);
+    std::puts(progressLine(r.state.step, surface, surface - r.state.startupSurface).text);
+    std::fflush(stdout);
+}
+
+// The divergence record of node layer (i, k), which stops the run.
+[[noreturn]] void divergenceStop(Run& r, I32 i, I32 k)
+{
+    const std::string b = "     ";
+    stopWith({"", "", "", b + " TIME  = " + solver::formatFixed(r.gc.TIME, 12, 2), b + " DO NOT CONVERGE !! ",
+              b + "NODE NUMBER = " + iw(i, 7) + "     LAYER = " + iw(k, 3),
+              b + "X-CORD =" + solver::formatFixed(r.grid.NODE_X(i), 11, 3) + b +
+                  "Y-CORD =" + solver::formatFixed(r.grid.NODE_Y(i), 11, 3),
+              b + " CALCULATION STOP !! ", b + " GOOD LUCK  !! ", divergenceAdvice(r, i, k)});
+}
+
+// The divergence test at the end of a step: stops with the divergence
+// record at the first offending node layer.
+void endStepCheck(Run& r)
+{
+    const auto [i, k] = divergentNodeLayer(r.m, r.d.NNODE);
+    if (i != 0) divergenceStop(r, i, k);
+}
+
 } // namespace
 
 StageList baseStepStages()
@@ -179,72 +292,6 @@ StageList baseStepStages()
     };
 }
 
-void checkCancel(Run& r)
-{
-    r.state.cancelStatus = 0;
-    UMBO_CHECK_CANCEL_F2C(&r.state.cancelStatus);
-    if (r.state.cancelStatus == 1) stopWith({" Solver is stopped because the STOP button was clicked."});
-}
-
-void surfaceNodeVolumes(ModelArrays& m, const GlobalConditions& gc, std::int32_t nnode)
-{
-    parallelFor(I32{1}, nnode + 1, [&](I32 i) {
-        m.CONT_RHS(i) = 0.0;
-        m.NODE_VOLUME(i, 1) = 0.0;
-    });
-    // Each node takes its triangles' terms in list order (mesh/Threads.h).
-    const CornerOwners& own = cornerOwners(m);
-    eachOwner(own, [&](int t) {
-        for (const std::int32_t *p = own.begin(t), *last = own.end(t); p < last; ++p) {
-            const I32 e = *p + 1;
-            for (int j = 1; j <= 3; ++j) {
-                const I32 node = m.ELEM_LIST_NODES(e, j);
-                if (!own.owns(t, node - 1)) continue;
-                m.NODE_VOLUME(node, 1) =
-                    ((m.NODE_VOLUME(node, 1) + m.LAYER_ELEM_MASS(e, j, 1, 1)) + m.LAYER_ELEM_MASS(e, j, 2, 1)) +
-                    m.LAYER_ELEM_MASS(e, j, 3, 1);
-            }
-        }
-    });
-    parallelFor(I32{1}, nnode + 1, [&](I32 i) {
-        m.NODE_DT_VOLUME(i, 1) = m.NODE_VOLUME(i, 1) != 0.0 ? gc.DT / m.NODE_VOLUME(i, 1) : 0.0;
-    });
-}
-
-void explicitVelocityUpdate(ModelArrays& m, std::int32_t nnode, std::int32_t nlayer, double halfTurn)
-{
-    if (halfTurn == 0.0) {
-        parallelLayers(I32{1}, nnode + 1, nlayer, [&](I32 i, I32 k) {
-            if (k > m.NODE_NLAYER(i)) return;
-            if (m.NODE_VOLUME(i, k) != 0.0 && m.ACTIVE_LAYER(i, k) == 1) {
-                m.U_VEL(i, k) -= m.MOM_RHS_U(i, k) * m.NODE_DT_VOLUME(i, k);
-                m.V_VEL(i, k) -= m.MOM_RHS_V(i, k) * m.NODE_DT_VOLUME(i, k);
-            } else {
-                m.U_VEL(i, k) = 0.0;
-                m.V_VEL(i, k) = 0.0;
-            }
-        });
-        return;
-    }
-    // The forces hold the Coriolis force of the start velocities U0; the
-    // step takes it as the mean of the start's and the end's instead:
-    // U = U* - a J U0 + a J U, J (u, v) = (v, -u), solved node by node.
-    const double a = halfTurn, scale = 1.0 / (1.0 + a * a);
-    parallelLayers(I32{1}, nnode + 1, nlayer, [&](I32 i, I32 k) {
-        if (k > m.NODE_NLAYER(i)) return;
-        if (m.NODE_VOLUME(i, k) != 0.0 && m.ACTIVE_LAYER(i, k) == 1) {
-            const double u0 = m.U_VEL(i, k), v0 = m.V_VEL(i, k);
-            const double yu = u0 - m.MOM_RHS_U(i, k) * m.NODE_DT_VOLUME(i, k) - a * v0;
-            const double yv = v0 - m.MOM_RHS_V(i, k) * m.NODE_DT_VOLUME(i, k) + a * u0;
-            m.U_VEL(i, k) = (yu + a * yv) * scale;
-            m.V_VEL(i, k) = (yv - a * yu) * scale;
-        } else {
-            m.U_VEL(i, k) = 0.0;
-            m.V_VEL(i, k) = 0.0;
-        }
-    });
-}
-
 void nodeSpeeds(ModelArrays& m, I32 nnode, I32 nlayer)
 {
     parallelLayers(I32{1}, nnode + 1, nlayer, [&](I32 i, I32 k) {
@@ -252,21 +299,6 @@ void nodeSpeeds(ModelArrays& m, I32 nnode, I32 nlayer)
         const double u = m.U_VEL(i, k), v = m.V_VEL(i, k);
         m.NODE_SPEED(i, k) = m.ACTIVE_LAYER(i, k) == 1 && (u != 0.0 || v != 0.0) ? std::sqrt(u * u + v * v) : 0.0;
     });
-}
-
-void nodeStepCounters(ModelArrays& m, std::int32_t nnode)
-{
-    for (I32 i = 1; i <= nnode; ++i) {
-        if (m.NODE_STEP_COUNT(i) > 0) ++m.NODE_STEP_COUNT(i);
-        if (m.NODE_STEP_COUNT(i) > m.NODE_STEP_LIMIT(i)) m.NODE_STEP_COUNT(i) = 0;
-    }
-}
-
-void progressReport(Run& r)
-{
-    const I32 surface = r.m.LAYER_NELEM(1);
-    std::puts(progressLine(r.state.step, surface, surface - r.state.startupSurface).text);
-    std::fflush(stdout);
 }
 
 ProgressText progressLine(std::int32_t n, std::int32_t surfaceElems, std::int32_t vary)
@@ -277,22 +309,6 @@ ProgressText progressLine(std::int32_t n, std::int32_t surfaceElems, std::int32_
     std::snprintf(line.text, sizeof line.text, " TIME STEP = %10d   : AVAILABLE ELEMENTS = %8d   : VARY  =%8d",
                   static_cast<int>(n), static_cast<int>(surfaceElems), static_cast<int>(vary));
     return line;
-}
-
-void endStepCheck(Run& r)
-{
-    const auto [i, k] = divergentNodeLayer(r.m, r.d.NNODE);
-    if (i != 0) divergenceStop(r, i, k);
-}
-
-void divergenceStop(Run& r, I32 i, I32 k)
-{
-    const std::string b = "     ";
-    stopWith({"", "", "", b + " TIME  = " + solver::formatFixed(r.gc.TIME, 12, 2), b + " DO NOT CONVERGE !! ",
-              b + "NODE NUMBER = " + iw(i, 7) + "     LAYER = " + iw(k, 3),
-              b + "X-CORD =" + solver::formatFixed(r.grid.NODE_X(i), 11, 3) + b +
-                  "Y-CORD =" + solver::formatFixed(r.grid.NODE_Y(i), 11, 3),
-              b + " CALCULATION STOP !! ", b + " GOOD LUCK  !! ", divergenceAdvice(r, i, k)});
 }
 
 std::pair<std::int32_t, std::int32_t> divergentNodeLayer(const ModelArrays& m, std::int32_t nnode)

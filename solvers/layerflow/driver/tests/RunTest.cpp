@@ -4,17 +4,9 @@
 // stop request and divergence stop.
 #include "layerflow/testsupport/FlowCase.h"
 
-#include "layerflow/testsupport/CaseFile.h"
-#include "layerflow/testsupport/DivergenceRecord.h"
-#include "layerflow/testsupport/Fixtures.h"
-
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <map>
-#include <sstream>
 
 namespace {
 

@@ -197,9 +197,9 @@ void SettingsEcho::elements()
     // Each element's wind (layerflow_zonewind): two more columns.
     const bool elementWind = o_.ELEM_WIND_SPEED && o_.ELEM_WIND_DIR;
     if (elementWind) {
-        put(gc_.ROUGH_MODE > 2 ? kElemHeadShearWind : kElemHeadWind, numbers(1, faces));
+        put(gc_.frictionCoefficientModes() ? kElemHeadShearWind : kElemHeadWind, numbers(1, faces));
     } else {
-        put(gc_.ROUGH_MODE > 2 ? kElemHeadShear : kElemHead, numbers(1, faces));
+        put(gc_.frictionCoefficientModes() ? kElemHeadShear : kElemHead, numbers(1, faces));
     }
     const bool calm = gc_.noWind();
     const char* const vegLayout = calm ? kElemCalmVeg : elementWind ? kElemVegWind : kElemWindVeg;

@@ -102,7 +102,7 @@ void DERIVE_WQ_OUTPUT(const Dimensions& d, ModelArrays& m, const GlobalCondition
 void resultStep(const Dimensions& d, ModelArrays& m, int fid, int& ier, const GlobalConditions& gc, PlanktonCod form)
 {
     const WaterQualityModel wq = gc.qualityModel();
-    if (wq != WaterQualityModel::None) DERIVE_WQ_OUTPUT(d, m, gc, form);
+    DERIVE_WQ_OUTPUT(d, m, gc, form);
     startSolution(fid, ier, gc);
     WRITE_RESULT_FLOW(d, m, fid, ier, gc);
     if (gc.densityModel()) WRITE_RESULT_DENSITY(d, m, fid, ier, gc);

@@ -58,8 +58,7 @@ void restartContinuation(Run& r, ZonewindArrays& z)
     refreshPresentLayers(m.LAYER_THICK, z.LAYER_THICK_STEP, m.NODE_NLAYER);
     refreshVelocityCopies(m, z);
     refreshVerticalCopy(m, z);
-    const WaterQualityModel model = r.gc.qualityModel();
-    if (model != WaterQualityModel::None) refreshQualityCopies(m, z, model);
+    refreshQualityCopies(m, z, r.gc.qualityModel());
 }
 
 } // namespace layerflow::zonewind

@@ -1,19 +1,10 @@
 #include "layerflow/zonewind/Stages.h"
 
-#include "layerflow/core/Messages.h"
-#include "layerflow/driver/ModelStages.h"
-#include "layerflow/driver/RunFiles.h"
-#include "layerflow/driver/StepStages.h"
-#include "layerflow/hydro/Continuity.h"
-#include "layerflow/hydro/InflowPoints.h"
-#include "layerflow/hydro/OpenBoundaries.h"
-#include "layerflow/hydro/SurfaceTarget.h"
-#include "layerflow/hydro/WetDry.h"
-#include "layerflow/mixing/Density.h"
-#include "layerflow/mixing/EddyViscosity.h"
 #include "layerflow/core/Extents.h"
+#include "layerflow/driver/ModelStages.h"
+#include "layerflow/driver/StepStages.h"
+#include "layerflow/mixing/Density.h"
 #include "layerflow/mixing/ScalarBoundary.h"
-#include "layerflow/mixing/Richardson.h"
 #include "layerflow/mixing/ScalarDiffusion.h"
 #include "layerflow/mixing/ScalarUpdate.h"
 #include "layerflow/output/Steps.h"
@@ -57,7 +48,7 @@ void startupWorkingCopies(Run& r, ZonewindArrays& z)
     refreshVelocityCopies(m, z);
     refreshVerticalCopy(m, z);
     if (r.gc.densityModel()) startupDensityCopies(r, z);
-    if (r.gc.waterQualityModel()) refreshQualityCopies(m, z, r.gc.qualityModel());
+    refreshQualityCopies(m, z, r.gc.qualityModel());
 }
 
 void refreshPresentLayers(const Real2& field, Real2& copy, const solver::FArray<std::int32_t, 1>& NODE_NLAYER,

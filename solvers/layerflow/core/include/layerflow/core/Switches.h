@@ -146,6 +146,10 @@ struct KeySwitches {
     bool manningRoughness() const { return uniformManning() || key(&Record::ROUGH_MODE) == 2; }
     bool coefficientRoughness() const { return uniformFrictionCoefficient() || key(&Record::ROUGH_MODE) == 4; }
     bool zonedRoughness() const { return key(&Record::ROUGH_MODE) == 2 || key(&Record::ROUGH_MODE) == 4; }
+    // Modes above 2 (3, 4 and any higher value): the roughness is a bed
+    // friction coefficient, headed "せん断力" in the element table of the
+    // echo rather than a Manning's n.
+    bool frictionCoefficientModes() const { return key(&Record::ROUGH_MODE) > 2; }
 
     // "LAY_FRC_PARA": the interface friction, 0 Manning's n per layer
     // interface, 1 a coefficient per interface, 2 per element group
