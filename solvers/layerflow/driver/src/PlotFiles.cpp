@@ -281,7 +281,7 @@ void writePlotRecord(Run& r)
     const GlobalConditions& gc = r.gc;
     const Constants& c = r.c;
     const I32 nnode = r.d.NNODE, nlayer = r.d.NLAYER;
-    if (gc.waterQualityModel()) DERIVE_WQ_OUTPUT(r.d, m, gc);
+    DERIVE_WQ_OUTPUT(r.d, m, gc);
     PlotRecord p(*r.plotFile);
     p.time(gc.TIME);
     p.flags(m.WET_LAYER, "WET_LAYER", nnode, nlayer);
