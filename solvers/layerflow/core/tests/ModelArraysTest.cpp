@@ -54,7 +54,7 @@ TEST(ModelArrays, ExtentsFollowTheSwitches)
 {
     struct Case {
         int icon6, icon7, mpn, zpn;
-        Ext temperature, elemMass4, cod, rin6, brgRin6, chl10, zpn10, outCod, susConc;
+        Ext temperature, tensor4, cod, rin6, brgRin6, chl10, zpn10, outCod, susConc;
     } cases[] = {
         // density off and on, water quality off
         {0,
@@ -62,7 +62,7 @@ TEST(ModelArrays, ExtentsFollowTheSwitches)
          1,
          1,
          {1, kLayers},
-         {1, 3, 3, 3, 3},
+         {1, 3, 3, 3, kLayers},
          {1, kLayers},
          {1, kLayers},
          {1},
@@ -75,7 +75,7 @@ TEST(ModelArrays, ExtentsFollowTheSwitches)
          1,
          1,
          {kNodes, kLayers},
-         {kElems, 3, 3, 3, 3},
+         {kElems, 3, 3, 3, kLayers},
          {1, kLayers},
          {1, kLayers},
          {1},
@@ -89,7 +89,7 @@ TEST(ModelArrays, ExtentsFollowTheSwitches)
          1,
          1,
          {1, kLayers},
-         {1, 3, 3, 3, 3},
+         {1, 3, 3, 3, kLayers},
          {kNodes, kLayers},
          {1, kLayers},
          {1},
@@ -103,7 +103,7 @@ TEST(ModelArrays, ExtentsFollowTheSwitches)
          1,
          1,
          {1, kLayers},
-         {1, 3, 3, 3, 3},
+         {1, 3, 3, 3, kLayers},
          {kNodes, kLayers},
          {kNodes, kLayers},
          {kElems},
@@ -117,7 +117,7 @@ TEST(ModelArrays, ExtentsFollowTheSwitches)
          9,
          4,
          {kNodes, kLayers},
-         {kElems, 3, 3, 3, 3},
+         {kElems, 3, 3, 3, kLayers},
          {kNodes, kLayers},
          {1, kLayers},
          {1},
@@ -132,7 +132,7 @@ TEST(ModelArrays, ExtentsFollowTheSwitches)
         allocateModelArrays(*m, dimsFor(c.icon6, c.icon7, c.mpn, c.zpn));
         EXPECT_EQ(extents(m->TEMPERATURE, 2), c.temperature);
         EXPECT_EQ(extents(m->DENSITY, 2), c.temperature);
-        EXPECT_EQ(extents(m->ELEM_MASS4, 5), c.elemMass4);
+        EXPECT_EQ(extents(m->ELEM_TENSOR4_H, 5), c.tensor4);
         EXPECT_EQ(extents(m->COD, 2), c.cod);
         EXPECT_EQ(extents(m->RIN6, 2), c.rin6);
         EXPECT_EQ(extents(m->BRG_RIN6, 1), c.brgRin6);
@@ -143,7 +143,7 @@ TEST(ModelArrays, ExtentsFollowTheSwitches)
         EXPECT_EQ(extents(m->TTT_INT, 2), (Ext{kNodes, kLayers}));
         EXPECT_EQ(extents(m->SUS_CONC, 3), c.susConc);
         EXPECT_EQ(extents(m->USTAR, 1), Ext{kNodes});
-        EXPECT_EQ(extents(m->ELEM_MATRIX, 3), (Ext{kElems, 3, 3}));
+        EXPECT_EQ(extents(m->ELEM_MATRIX_ROWSUM, 2), (Ext{kElems, 3}));
         EXPECT_EQ(extents(m->DISCH_INNER_NODES, 2), (Ext{2, 8}));
     }
 }
@@ -320,7 +320,7 @@ TEST(ModelArrays, AllocatedSizeEqualsTheReportedSum)
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find(std::to_string(total) + " BYTES"), std::string::npos);
     EXPECT_EQ(allocatedBytes(*m), total);
-    EXPECT_EQ(static_cast<std::int64_t>(m->ELEM_MASS4.bytes()), std::int64_t(1990) * 81 * 8);
+    EXPECT_EQ(static_cast<std::int64_t>(m->ELEM_TENSOR4_H.bytes()), std::int64_t(1990) * 27 * 10 * 8);
 }
 
 TEST(ModelArraysDeathTest, SizeThatCannotBeHadStopsBeforeAllocating)
@@ -409,4 +409,50 @@ TEST(ModelArrays, FullFieldRowsWidenOnlyTheFourFields)
     EXPECT_EQ(m->TEMPERATURE_LOSS.extent(1), 1);
     EXPECT_EQ(m->RIN6.extent(1), 1);
     EXPECT_EQ(modelArraysBytes(d, nullptr, o) - modelArraysBytes(d), 4 * 8 * (kNodes - 1) * kLayers);
+}
+
+TEST(ModelArrays, FrictionTermsOfTheEddyMethodsOnlyWhereAMethodReadsThem)
+{
+    // The methods that compute the viscosity from "Parameter A" read the
+    // friction terms and velocity ranges; direct input and no method do not.
+    struct Case {
+        int method;
+        EddyMethods numbering;
+        std::int32_t positions;
+    } cases[] = {{0, EddyMethods::Three, 1},     {1, EddyMethods::Three, kElems}, {2, EddyMethods::Three, kElems},
+                 {3, EddyMethods::Three, 1},     {4, EddyMethods::Three, 1},      {3, EddyMethods::Five, kElems},
+                 {4, EddyMethods::Five, kElems}, {5, EddyMethods::Five, 1},       {6, EddyMethods::Five, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.method) + (c.numbering == EddyMethods::Five ? " of five" : " of three"));
+        Dimensions d = dimsFor(0, 0);
+        d.NELEM_EDDY = eddyTermPositions(c.method, c.numbering, kElems);
+        EXPECT_EQ(d.NELEM_EDDY, c.positions);
+        ModelArrays m;
+        allocateModelArrays(m, d, false);
+        for (const auto* a : {&m.FRIC_X, &m.FRIC_Y, &m.ELEM_URANGE, &m.ELEM_VRANGE})
+            EXPECT_EQ(extents(*a, 2), (Ext{c.positions, kLayers}));
+        EXPECT_EQ(extents(m.ELEM_UPEAK, 2), (Ext{kElems, kLayers}));
+    }
+}
+
+TEST(ModelArrays, ElementMatricesOfACopyAreFormedFromItsOwnTriangles)
+{
+    auto m = std::make_unique<ModelArrays>();
+    allocateModelArrays(*m, dimsFor(0, 0), false);
+    // Zero until the element integrals are bound, as a cleared table.
+    m->ELEM_AREA(2) = 4.0;
+    EXPECT_EQ(m->ELEM_MATRIX(2, 1, 1), 0.0);
+    const double m2[9] = {1.0 / 6, 1.0 / 12, 1.0 / 12, 1.0 / 12, 1.0 / 6, 1.0 / 12, 1.0 / 12, 1.0 / 12, 1.0 / 6};
+    m->ELEM_MATRIX.bind(m->ELEM_AREA, m2);
+    m->ELEM_AREA3(2) = 4.0 / 3.0;
+    m->ELEM_DNDX(2, 1) = 0.3;
+    m->ELEM_DNDX(2, 3) = -0.7;
+    ModelArrays copy = *m;
+    copy.ELEM_AREA(2) = 8.0;
+    copy.ELEM_DNDX(2, 1) = 0.6;
+    m.reset(); // the copy must not look at the original's storage
+    EXPECT_EQ(copy.ELEM_MATRIX(2, 1, 2), 8.0 * (1.0 / 12));
+    EXPECT_EQ(copy.ELEM_MATRIX(2, 3, 3), 8.0 * (1.0 / 6));
+    EXPECT_EQ(copy.ELEM_KXX(2, 1, 3), 4.0 / 3.0 * 0.6 * -0.7);
+    EXPECT_EQ(copy.ELEM_MASS3(2, 1, 2, 3), 0.0);
 }

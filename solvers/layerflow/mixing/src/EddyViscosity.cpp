@@ -97,24 +97,27 @@ double* workBuffer(int slot, std::size_t size)
 }
 
 // MOM_RHS_U/V of each corner's node layer += the corner's weight (a table
-// by position, corner and layer) times the position's slope, for every
-// position of the list in every layer it reaches, in blocks of positions.
-void scatterCornerSlopes(ModelArrays& m, const ListView& v, const solver::FArray<double, 3>& weight, const double* sx,
-                         const double* sy)
+// by position, corner and layer, times the layer's factor where given)
+// times the position's slope, for every position of the list in every
+// layer it reaches, in blocks of positions.
+void scatterCornerSlopes(ModelArrays& m, const ListView& v, const solver::FArray<double, 3>& weight,
+                         const double* factor, const double* sx, const double* sy)
 {
     const CornerOwners& own = cornerOwners(m);
     ownedBlocks(own, v.nact, [&](int t, const std::int32_t* pos, std::int64_t j0, std::int64_t j1) {
         for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
             double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
             const double* w[3] = {col(weight, 1, k), col(weight, 2, k), col(weight, 3, k)};
+            const double f = factor ? factor[k - 1] : 1.0;
             for (std::int64_t j = j0; j < j1; ++j) {
                 const std::int32_t i = pos[j];
                 if (v.nl[i] < k) continue;
                 const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
                 for (int r = 0; r < 3; ++r) {
                     if (!own.owns(t, n[r])) continue;
-                    ru[n[r]] += w[r][i] * sx[i];
-                    rv[n[r]] += w[r][i] * sy[i];
+                    const double wr = factor ? w[r][i] * f : w[r][i];
+                    ru[n[r]] += wr * sx[i];
+                    rv[n[r]] += wr * sy[i];
                 }
             }
         }
@@ -254,11 +257,13 @@ namespace {
 void uniformPressure(ModelArrays& m, const ListExtent& x)
 {
     const std::int32_t nact = surfaceCount(m);
-    requireTable(m.PRESS_WEIGHT, "PRESS_WEIGHT", nact, x.maxLayer);
+    requireTable(m.ELEM_NODE_THICK, "PRESS_WEIGHT", nact, x.maxLayer);
+    requireTable(m.LAYER_GRAV_RATIO, "LAYER_GRAV_RATIO", x.maxLayer);
     requireTable(m.LEVEL_SLOPE_X, "LEVEL_SLOPE_X", nact);
     requireTable(m.LEVEL_SLOPE_Y, "LEVEL_SLOPE_Y", nact);
-    scatterCornerSlopes(m, ListView(m, nact, x.maxLayer), m.PRESS_WEIGHT, m.LEVEL_SLOPE_X.data(),
-                        m.LEVEL_SLOPE_Y.data());
+    // PRESS_WEIGHT = ELEM_NODE_THICK * LAYER_GRAV_RATIO, formed here.
+    scatterCornerSlopes(m, ListView(m, nact, x.maxLayer), m.PRESS_WEIGHT.table(), m.PRESS_WEIGHT.factor().data(),
+                        m.LEVEL_SLOPE_X.data(), m.LEVEL_SLOPE_Y.data());
 }
 
 } // namespace
@@ -335,7 +340,7 @@ void MOMENTUM_FORCING(ModelArrays& m, const GlobalConditions& gc)
 
     // The initial-slope force of every layer, then the bed friction, the
     // wind (surface layer) and Coriolis, each a sweep over the positions.
-    scatterCornerSlopes(m, v, m.ELEM_NODE_THICK, m.REF_SLOPE_X.data(), m.REF_SLOPE_Y.data());
+    scatterCornerSlopes(m, v, m.ELEM_NODE_THICK, nullptr, m.REF_SLOPE_X.data(), m.REF_SLOPE_Y.data());
     bedFrictionForces(m, m.QX_SPEED, m.QY_SPEED, m.MOM_RHS_U, m.MOM_RHS_V, m.BED_FRICTION_FX, m.BED_FRICTION_FY);
     if (wind) {
         double *ru = col(m.MOM_RHS_U, 1), *rv = col(m.MOM_RHS_V, 1);
@@ -373,9 +378,11 @@ void bedFrictionForces(ModelArrays& m, const solver::FArray<double, 2>& QX, cons
     if (nact < 1) return;
     const ListView v(m, nact, x.maxLayer);
     const double* bf = m.BED_FRICTION.data();
-    const double* bed[3][3];
+    // ELEM_MATRIX_3D(e, r, q) = bedArea(e) * bed[r][q].
+    const double* bedArea = m.ELEM_MATRIX_3D.measure();
+    double bed[3][3];
     for (int r = 0; r < 3; ++r)
-        for (int q = 0; q < 3; ++q) bed[r][q] = col(m.ELEM_MATRIX_3D, r + 1, q + 1);
+        for (int q = 0; q < 3; ++q) bed[r][q] = m.ELEM_MATRIX_3D.constant(r + 3 * q);
     const CornerOwners& own = cornerOwners(m);
     eachOwner(own, [&](int t) {
         for (const std::int32_t *p = own.begin(t), *last = own.end(t, nact); p < last; ++p) {
@@ -389,11 +396,12 @@ void bedFrictionForces(ModelArrays& m, const solver::FArray<double, 2>& QX, cons
             const double fx[3] = {qx[n[0]] * bf[i], qx[n[1]] * bf[i], qx[n[2]] * bf[i]};
             const double fy[3] = {qy[n[0]] * bf[i], qy[n[1]] * bf[i], qy[n[2]] * bf[i]};
             const bool lead = own.leads(t, i);
+            const double a = bedArea[e];
             for (int r = 0; r < 3; ++r) {
                 double tx = 0.0, ty = 0.0;
                 for (int q = 0; q < 3; ++q) {
-                    tx += bed[r][q][e] * fx[q];
-                    ty += bed[r][q][e] * fy[q];
+                    tx += (a * bed[r][q]) * fx[q];
+                    ty += (a * bed[r][q]) * fy[q];
                 }
                 if (lead) {
                     loadX(i + 1, r + 1) = tx;
@@ -618,9 +626,11 @@ void VERTICAL_SHEAR(ModelArrays& m, const solver::FArray<double, 2>* U, const so
     requireTable(m.DV_IFACE, "DV_IFACE", x.maxNode, x.maxLayer);
     if (ndeep < 1) return;
     const ListView v(m, ndeep, x.maxLayer);
-    const double* M[3][3];
+    // ELEM_MATRIX(e, r, q) = area(e) * M[r][q].
+    const double* area = m.ELEM_MATRIX.measure();
+    double M[3][3];
     for (int r = 0; r < 3; ++r)
-        for (int q = 0; q < 3; ++q) M[r][q] = col(m.ELEM_MATRIX, r + 1, q + 1);
+        for (int q = 0; q < 3; ++q) M[r][q] = m.ELEM_MATRIX.constant(r + 3 * q);
     // The stress of the interface above layer k, kept from the previous
     // layer, so that each accumulator takes, position by position, the
     // interface above it and then the one below.
@@ -655,7 +665,7 @@ void VERTICAL_SHEAR(ModelArrays& m, const solver::FArray<double, 2>* U, const so
                         if (!mine[r]) continue;
                         double tx = 0.0, ty = 0.0;
                         for (int q = 0; q < 3; ++q) {
-                            const double w = M[r][q][e] * f[i] * sm[n[q]];
+                            const double w = (area[e] * M[r][q]) * f[i] * sm[n[q]];
                             tx += w * du[n[q]];
                             ty += w * dv[n[q]];
                         }
@@ -681,9 +691,10 @@ void verticalExchange(ModelArrays& m, const solver::FArray<double, 2>* Win)
     requireTable(m.ELEM_MASS3, "ELEM_MASS3", x.maxElem, 3);
     if (ndeep < 1 || x.maxLayer < 2) return;
     const ListView v(m, ndeep, x.maxLayer);
-    // mass[k + 3 l + 9 q]: ELEM_MASS3(e, k + 1, l + 1, q + 1) of row e.
-    const double* mass[27];
-    for (int r = 0; r < 27; ++r) mass[r] = col(m.ELEM_MASS3, r % 3 + 1, r / 3 % 3 + 1, r / 9 + 1);
+    // ELEM_MASS3(e, k + 1, l + 1, q + 1) = area(e) * mass[k + 3 l + 9 q].
+    const double* area = m.ELEM_MASS3.measure();
+    double mass[27];
+    for (int r = 0; r < 27; ++r) mass[r] = m.ELEM_MASS3.constant(r);
     const CornerOwners& own = cornerOwners(m);
     // The terms of one position: (u, v) of corner k at interface j in
     // out[6 (j - 1) + 2 k], corners of other threads left out.
@@ -693,7 +704,7 @@ void verticalExchange(ModelArrays& m, const solver::FArray<double, 2>* Win)
         const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
         const bool mine[3] = {own.owns(t, n[0]), own.owns(t, n[1]), own.owns(t, n[2])};
         double mk[27];
-        for (int r = 0; r < 27; ++r) mk[r] = mass[r][e];
+        for (int r = 0; r < 27; ++r) mk[r] = area[e] * mass[r];
         for (std::int32_t j = 1; j <= v.nl[i] - 1; ++j) {
             const double *w = col(W, j), *du = col(m.DU_IFACE, j), *dv = col(m.DV_IFACE, j);
             const double f[3] = {w[n[0]], w[n[1]], w[n[2]]};
@@ -823,12 +834,7 @@ void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* Uin, co
     // The diffusion matrices of the layer, ELEM_DIFF_MAT_X/Y = ELEM_KXX/KYY
     // times the sum of the node thicknesses, formed here by the same
     // product from the triangle's matrices.
-    const double *KX[3][3], *KY[3][3];
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) {
-            KX[r][c] = col(m.ELEM_KXX, r + 1, c + 1);
-            KY[r][c] = col(m.ELEM_KYY, r + 1, c + 1);
-        }
+    const GradientTable &KX = m.ELEM_KXX, &KY = m.ELEM_KYY;
     // Blocks of positions, each through every layer (see kPositions).
     const CornerOwners& own = cornerOwners(m);
     ownedBlocks(own, nact, [&](int t, const std::int32_t* pos, std::int64_t j0, std::int64_t j1) {
@@ -854,7 +860,7 @@ void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* Uin, co
                     if (!own.owns(t, n[r])) continue;
                     double au = 0.0, av = 0.0, xu = 0.0, xv = 0.0, yu = 0.0, yv = 0.0;
                     for (int c = 0; c < 3; ++c) {
-                        const double px = KX[r][c][e] * h, py = KY[r][c][e] * h;
+                        const double px = KX(e + 1, r + 1, c + 1) * h, py = KY(e + 1, r + 1, c + 1) * h;
                         au += adv[r][c] * uu[c];
                         av += adv[r][c] * vn[c];
                         xu += px * uu[c];

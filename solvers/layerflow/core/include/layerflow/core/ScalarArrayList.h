@@ -23,7 +23,6 @@ LF_ARRAY(HEAT_FLUX_NODE, double, 1, (NNODE_DEN))            // surface heat flux
 LF_ARRAY(DEN_PRESS_SUM, double, 3, (NELEM_DEN, 3, NLAYER))  // (g/1000) row sums of ELEM_TENSOR4_H, by position
 LF_ARRAY(DEN_GRAD_X, double, 2, (NELEM_DEN, NLAYER))        // x gradient of DENSITY per position and layer
 LF_ARRAY(DEN_GRAD_Y, double, 2, (NELEM_DEN, NLAYER))        // y gradient of DENSITY per position and layer
-LF_ARRAY(ELEM_MASS4, double, 5, (NELEM_DEN, 3, 3, 3, 3))    // four-index mass table A * M4 (density model)
 LF_ARRAY(ELEM_TENSOR4_H, double, 5,
          (NELEM_DEN, 3, 3, 3, NLAYER))            // ELEM_MASS4 weighted by the layer thickness (density model)
 LF_ARRAY(TTT_INT, double, 2, (NNODE, NLAYER))     // initial temperature per node and layer

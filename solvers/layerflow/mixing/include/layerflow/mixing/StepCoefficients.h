@@ -99,8 +99,10 @@ enum class PressLayers {
           // LAYER_GRAV_RATIO(1) = 0 (layerflow_zonewind: layer 1 takes its slope force elsewhere)
 };
 
-// LAYER_GRAV_RATIO (unless refreshRatios is false: then as it stands) and
-// PRESS_WEIGHT of layers k1..k2.
+// LAYER_GRAV_RATIO (unless refreshRatios is false: then as it stands) for
+// PRESS_WEIGHT of layers k1..k2, which the record forms where it is read as
+// ELEM_NODE_THICK times LAYER_GRAV_RATIO (the weights of the positions and
+// layers set here; the formula fills no table).
 void pressWeights(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1, std::int32_t k2,
                   bool refreshRatios = true, PressLayers layers = PressLayers::All);
 

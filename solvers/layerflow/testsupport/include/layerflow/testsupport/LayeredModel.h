@@ -157,6 +157,7 @@ inline void buildLayeredModel(LayeredModel& lm, double w, double h, double maxAr
     d.NELEM = gc.NELEM = nelem;
     d.NLAYER = 3;
     d.NODE_ELEM_W = d.NODE_ADJ_W2 = d.NODE_ADJ_W3 = d.ELEM_ADJ_W1 = d.ELEM_ADJ_W2 = d.ELEM_ADJ_W3 = 1;
+    d.NELEM_EDDY = nelem; // every eddy method's terms
     if (density) {
         d.NNODE_DEN = d.NNODE;
         d.NELEM_DEN = d.NELEM;
