@@ -4,6 +4,7 @@
 #include "FlowHarness.h"
 
 #include "layerflow/mesh/MeshChecks.h"
+#include "layerflow/mesh/Topology.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,9 @@ TEST_F(Friction, ThreePlacesAgree)
 TEST_F(Friction, VelocityRangesOverTheActiveStencilNodes)
 {
     ModelArrays& m = *s_->m;
+    // The stencils in full (a run keeps no table of them).
+    m.STENCIL1_NODES.allocate(s_->grid.nelem(), s_->d.ELEM_ADJ_W1);
+    MESH_TOPOLOGY(s_->grid, m, s_->c);
     std::mt19937 rng(11);
     std::uniform_real_distribution<double> u(-1.0, 1.0);
     std::uniform_int_distribution<int> off(0, 6);

@@ -37,7 +37,11 @@ struct Big {
         buildCgalMesh(mesh, 160, 3000.0, 2000.0);
         setConstantsBlock(c);
         gc.GRADIENT_CODE = 1;
-        allocateModelArrays(*m, meshDims(mesh.grid));
+        const Dimensions d = meshDims(mesh.grid);
+        allocateModelArrays(*m, d);
+        // The rings and stencils a run keeps no table of, in full.
+        m->RING4_ELEMS.allocate(d.NELEM, d.ELEM_ADJ_W3);
+        m->STENCIL1_NODES.allocate(d.NELEM, d.ELEM_ADJ_W1);
         boundaryCodes(mesh.grid, m->NODE_CODE);
         for (int i = 1; i <= mesh.grid.nnode(); ++i) m->DEPTH_INIT(i) = 2.0;
         ELEMENT_AREAS_GRADIENTS(mesh.grid, *m, gc, c);
@@ -491,8 +495,11 @@ TEST(MeshTopology, ListsComeOutInTheOrderOfTheLiteralScans)
     CgalMesh mesh;
     buildCgalMesh(mesh, 24, 50.0, 40.0, 11);
     const Grid& g = mesh.grid;
-    const auto m =
-        topologyOf(g, [](ModelArrays& a, const Dimensions& d) { a.ELEM_RING_NODES.allocate(d.NELEM, d.ELEM_ADJ_W2); });
+    const auto m = topologyOf(g, [](ModelArrays& a, const Dimensions& d) {
+        a.ELEM_RING_NODES.allocate(d.NELEM, d.ELEM_ADJ_W2);
+        a.RING4_ELEMS.allocate(d.NELEM, d.ELEM_ADJ_W3);
+    });
+    TriangleRing4 formed; // the rows the wet/dry pass forms
 
     // Triangle rings by the plain scans: one step over shared nodes, then
     // three growth steps over every listed entry.
@@ -521,6 +528,7 @@ TEST(MeshTopology, ListsComeOutInTheOrderOfTheLiteralScans)
         }
         ASSERT_EQ(m->RING4_NELEM(e), static_cast<int>(ring.size())) << e;
         for (std::size_t k = 0; k < ring.size(); ++k) ASSERT_EQ(m->RING4_ELEMS(e, k + 1), ring[k]) << e;
+        ASSERT_EQ(formed.of(g, *m, e), ring) << e;
         // Two-step stencil: own nodes, then the nodes of ring2 in order.
         std::vector<int> st{g.ELEM_N1(e), g.ELEM_N2(e), g.ELEM_N3(e)};
         for (int f : ring2)
