@@ -37,9 +37,9 @@ DialogScript::DialogScript()
 
 DialogScript::~DialogScript() = default;
 
-DialogScript& DialogScript::box(QMessageBox::StandardButton answer)
+DialogScript& DialogScript::box(QMessageBox::StandardButton answer, std::function<void()> whileUp)
 {
-    m_steps.push_back([this, answer](QWidget* w) {
+    m_steps.push_back([this, answer, whileUp](QWidget* w) {
         auto box = qobject_cast<QMessageBox*>(w);
         if (!box) {
             ++unexpected;
@@ -50,6 +50,9 @@ DialogScript& DialogScript::box(QMessageBox::StandardButton answer)
         }
         texts << box->text();
         titles << box->windowTitle();
+        if (whileUp) {
+            whileUp();
+        }
         QAbstractButton* b = box->button(answer);
         if (!b) {
             b = box->buttons().value(0);

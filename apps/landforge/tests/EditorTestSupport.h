@@ -40,7 +40,8 @@ public:
     ~DialogScript() override;
 
     // A message box: the button is clicked; its text is kept in texts.
-    DialogScript& box(QMessageBox::StandardButton answer);
+    // whileUp, when given, runs first, with the box shown.
+    DialogScript& box(QMessageBox::StandardButton answer, std::function<void()> whileUp = {});
     // A file dialog: the file is chosen (an empty name cancels).
     DialogScript& file(const QString& path);
     // Any other dialog: the routine answers it (and closes it).

@@ -217,7 +217,20 @@ void MainWindow::updateWindowTitle()
         impl_->project->filename().isEmpty() ? tr("Untitled") : QFileInfo(impl_->project->filename()).fileName();
     // "[*]" shows where the window system marks unsaved changes.
     setWindowTitle(tr("%1 - Kelpa %2").arg(name + QStringLiteral("[*]"), version));
-    setWindowModified(impl_->project->projectFile()->isModified());
+    setWindowModified(projectModified());
+}
+
+bool MainWindow::projectModified() const { return impl_->project && impl_->project->projectFile()->isModified(); }
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    ProjectMainWindowI::changeEvent(event);
+    // A maximized MDI sub window sets the mark of the main window's title
+    // to its own and clears it when it is restored; the mark is the
+    // project's.
+    if (event->type() == QEvent::ModifiedChange && isWindowModified() != projectModified()) {
+        setWindowModified(projectModified());
+    }
 }
 
 // The end

@@ -62,8 +62,7 @@ bool copyFileContents(const QString& from, QSaveFile* to, QString* reason)
             *reason = in.errorString();
             return false;
         }
-        if (to->write(chunk) != chunk.size()) {
-            *reason = to->errorString();
+        if (!guimisc::FileSupport::writeAll(to, chunk.constData(), chunk.size(), reason)) {
             return false;
         }
     }
@@ -375,7 +374,7 @@ bool Project::zipTo(const QString& filename)
     if (!out.open(QIODevice::WriteOnly)) {
         reason = folderRefusal(target);
     }
-    if (!out.isOpen() || !copyFileContents(archive, &out, &reason) || !out.commit()) {
+    if (!out.isOpen() || !copyFileContents(archive, &out, &reason) || !guimisc::FileSupport::commit(&out, &reason)) {
         if (reason.isEmpty()) {
             reason = out.errorString();
         }

@@ -46,8 +46,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 using namespace landforgetest;
@@ -407,6 +412,154 @@ TEST_F(Session, FailedSaveNamesTheFileAndTheReason)
         EXPECT_TRUE(shownTitle().contains(QLatin1Char('*'))) << shownTitle().toStdString();
     }
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// The title marks unsaved changes whatever the windows do: a section's
+// window maximized, restored or minimized, the project's window maximized,
+// a box up that tells why a save failed; after a save no state marks them.
+TEST_F(Session, ModifiedMarkFollowsTheProjectInEveryWindowState)
+{
+    openTerrain();
+    landforge::CrossSectionDialog* dialog = showSection(addSection());
+    ASSERT_TRUE(dialog);
+    auto sectionSub = qobject_cast<QMdiSubWindow*>(dialog->parentWidget());
+    auto projectSub = qobject_cast<QMdiSubWindow*>(editWindow()->parentWidget());
+    ASSERT_TRUE(sectionSub && projectSub);
+    QFile plain(sandbox.path(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+
+    const auto titleAfter = [this](const std::function<void()>& change) {
+        change();
+        settleEvents();
+        return shownTitle();
+    };
+    struct State {
+        const char* name;
+        std::function<QString()> title;
+    };
+    const State states[] = {
+        {"section maximized", [&] { return titleAfter([&] { sectionSub->showMaximized(); }); }},
+        {"section restored", [&] { return titleAfter([&] { sectionSub->showNormal(); }); }},
+        {"section minimized", [&] { return titleAfter([&] { sectionSub->showMinimized(); }); }},
+        {"project maximized",
+         [&] {
+             return titleAfter([&] {
+                 sectionSub->showNormal();
+                 projectSub->showMaximized();
+             });
+         }},
+        {"save failure told",
+         [&] {
+             QString title;
+             DialogScript script;
+             script.box(QMessageBox::Ok, [&] { title = shownTitle(); });
+             EXPECT_FALSE(w.saveProjectTo(w.project(), sandbox.path(QStringLiteral("plain/river.eklp"))));
+             EXPECT_TRUE(script.done());
+             return title;
+         }},
+    };
+    for (bool saved : {false, true}) {
+        if (saved) {
+            saveAs(w, sandbox.path(QStringLiteral("river.eklp")));
+        }
+        for (const State& state : states) {
+            SCOPED_TRACE(std::string(state.name) + (saved ? ", saved" : ", modified"));
+            const QString title = state.title();
+            EXPECT_EQ(title.contains(QLatin1Char('*')), !saved) << title.toStdString();
+            EXPECT_EQ(modified(), !saved);
+        }
+        projectSub->showNormal();
+        settleEvents();
+    }
+}
+
+namespace {
+
+// A small tmpfs mounted on a new folder, seen only by this thread (a mount
+// namespace of its own, which the editor's child programs inherit); no
+// folder when the system does not let this process mount one.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const QString& folder, const char* size, bool readOnly)
+    {
+        static const bool own =
+            ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        QDir().mkpath(folder);
+        const QByteArray path = QFile::encodeName(folder);
+        const QByteArray options = QByteArray("size=") + size;
+        if (own && ::mount("tmpfs", path.constData(), "tmpfs", readOnly ? MS_RDONLY : 0, options.constData()) == 0) {
+            m_folder = folder;
+        }
+    }
+    ~SmallFileSystem()
+    {
+        if (!m_folder.isEmpty()) {
+            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+        }
+    }
+    const QString& folder() const { return m_folder; }
+
+private:
+    QString m_folder;
+};
+
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+} // namespace
+
+// A save onto a file system that is full or mounted read-only shows one box
+// with the file and the system's own reason, leaves nothing there, and the
+// project stays modified.
+TEST_F(Session, SaveOntoAFullOrReadOnlyFileSystemNamesTheSystemsReason)
+{
+    SmallFileSystem full(sandbox.path(QStringLiteral("full")), "120k", false);
+    SmallFileSystem readOnly(sandbox.path(QStringLiteral("readonly")), "120k", true);
+    if (full.folder().isEmpty() || readOnly.folder().isEmpty()) {
+        GTEST_SKIP() << "this process may not mount a file system";
+    }
+    // 112 KiB of the 120 KiB taken, as on a nearly full disk.
+    QFile filler(full.folder() + QStringLiteral("/filler"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    ASSERT_EQ(filler.write(QByteArray(112 * 1024, 'x')), 112 * 1024);
+    filler.close();
+
+    openTerrain();
+    addSection();
+    const QString saved = sandbox.path(QStringLiteral("river.eklp"));
+    saveAs(w, saved);
+    struct statvfs room;
+    ASSERT_EQ(::statvfs(QFile::encodeName(full.folder()).constData(), &room), 0);
+    // The project file does not fit into what is left.
+    ASSERT_GT(QFileInfo(saved).size(), static_cast<qint64>(room.f_bavail * room.f_frsize));
+    addSection();
+
+    struct Case {
+        QString folder;
+        QString reason;
+        QStringList left;
+    };
+    const Case cases[] = {
+        {full.folder(), systemReason(ENOSPC), {QStringLiteral("filler")}},
+        {readOnly.folder(), systemReason(EROFS), {}},
+    };
+    for (const Case& c : cases) {
+        const QString target = c.folder + QStringLiteral("/river.eklp");
+        SCOPED_TRACE(c.reason.toStdString());
+        DialogScript script;
+        script.box(QMessageBox::Ok);
+        EXPECT_FALSE(w.saveProjectTo(w.project(), target));
+        EXPECT_TRUE(script.done());
+        ASSERT_EQ(script.texts.size(), 1) << script.texts.join(QLatin1Char('|')).toStdString();
+        const QString text = script.texts.front();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(target))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+        EXPECT_EQ(QDir(c.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  c.left);
+        EXPECT_TRUE(modified());
+        EXPECT_TRUE(shownTitle().contains(QLatin1Char('*'))) << shownTitle().toStdString();
+    }
+    EXPECT_EQ(w.project()->filename(), saved);
 }
 
 // The example opens with its project window filling the area and every name
