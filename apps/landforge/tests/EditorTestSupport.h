@@ -88,6 +88,9 @@ int writeStlTerrain(const QString& path, int nx, int ny, double x0 = 1000, doubl
 // The same grid with z(i, j) at the corner of cell column i and row j.
 int writeStlTerrain(const QString& path, int nx, int ny, double x0, double y0,
                     const std::function<double(int, int)>& z);
+// A binary STL terrain of n by n cells of 1 x 1 m from the origin, two
+// facets each, over hills from -50 to 150 m. Returns the facet count.
+int writeLargeStlTerrain(const QString& path, int n);
 // A plane z = 10 + 0.01 x over 0..100 in cells of 10 m (from the origin).
 void writePlaneStl(const QString& path);
 

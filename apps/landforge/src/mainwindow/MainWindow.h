@@ -137,6 +137,10 @@ private:
     // Gives the sub window the whole MDI area.
     void fillArea(QMdiSubWindow* sub);
     void discardProject();
+    // While it lives the status bar tells that a long operation runs (its
+    // message and a busy bar), the menus and the tool bar are greyed and a
+    // close of the window is put off; then the status bar says "Ready".
+    class WorkShown;
     // Whether the title should mark the project as modified.
     bool projectModified() const;
     // Shows the project's current TINs in the bird's-eye view, if there is
