@@ -214,7 +214,9 @@ void paintTinColors(QPainter* painter, const QRectF& drawnArea, const tin::core:
         }
         if (drawEdges) {
             const QPointF u = corners[1] - corners[0], v = corners[2] - corners[0], w = corners[2] - corners[1];
-            const double perimeter = std::hypot(u.x(), u.y()) + std::hypot(v.x(), v.y()) + std::hypot(w.x(), w.y());
+            const double perimeter = std::sqrt(u.x() * u.x() + u.y() * u.y()) +
+                                     std::sqrt(v.x() * v.x() + v.y() * v.y()) +
+                                     std::sqrt(w.x() * w.x() + w.y() * w.y());
             const double twiceArea = std::abs(u.x() * v.y() - u.y() * v.x());
             const double radius = perimeter > 0 ? twiceArea / perimeter : 0;
             const double share = (radius - GONE_RADIUS) / (SOLID_RADIUS - GONE_RADIUS);

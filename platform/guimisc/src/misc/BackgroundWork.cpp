@@ -7,6 +7,10 @@
 #include <future>
 #include <system_error>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace guimisc {
 
 void runWhileResponsive(const std::function<void()>& work)
@@ -25,6 +29,11 @@ void runWhileResponsive(const std::function<void()>& work)
         slice = std::chrono::milliseconds(40);
     }
     done.get();
+#ifdef __GLIBC__
+    // The work's thread allocated from a heap of its own, which keeps what
+    // the work freed (a read's buffers) resident until asked to give it back.
+    malloc_trim(0);
+#endif
 }
 
 } // namespace guimisc
