@@ -4,6 +4,7 @@
 #include "draw/MainViewHelpers.h"
 #include "project/Project.h"
 
+#include "guimisc/BackgroundWork.h"
 #include "guimisc/LastIODirectory.h"
 #include "guimisc/TmpFileCopyerToAscii.h"
 #include "guimisc/colormapper/ElevationColorMapper.h"
@@ -132,7 +133,11 @@ void ReadOnlyTinItem::loadExternalData(const std::string& path)
     if (!QFileInfo(QString::fromLocal8Bit(path.c_str())).isFile()) {
         return;
     }
-    auto loaded = new tin::core::Tin(tin::io::TinTinImporter().importTin(path.c_str()));
+    // Read beside the GUI thread, which goes on painting meanwhile.
+    std::unique_ptr<tin::core::Tin> read;
+    guimisc::runWhileResponsive(
+        [&] { read.reset(new tin::core::Tin(tin::io::TinTinImporter().importTin(path.c_str()))); });
+    tin::core::Tin* loaded = read.release();
     setTin(loaded);
     if (loaded->empty()) {
         return;
