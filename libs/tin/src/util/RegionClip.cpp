@@ -138,133 +138,157 @@ void addPointsOn(const Point& end, std::vector<OnSegment>* on, std::vector<Point
 // Rings (closed point lists) and breaklines brought together where they meet
 // within the rounding of their coordinates, so that exact tests find them
 // meeting: a breakline end on a ring's side becomes a corner of the ring
-// there (it keeps its elevation), and a breakline is cut at a ring corner or
-// at the end of another breakline that lies on it. A breakline that is not
-// cut stays the same object.
-void meetWithinRounding(std::vector<std::vector<PointPtr>>* rings, std::vector<BreaklinePtr>* breaklines)
-{
-    if (breaklines->empty()) return;
-    std::vector<PointPtr> ends;
+// there (it keeps its elevation), a breakline is cut at a ring corner or at
+// the end of another breakline that lies on it, and a breakline or a part
+// of one between two points of one ring side goes, the ring's sides carrying
+// it. A breakline that is neither cut nor along a side stays the same object.
+class RoundingMeeting {
+public:
+    RoundingMeeting(std::vector<std::vector<PointPtr>>* rings, std::vector<BreaklinePtr>* breaklines)
+        : m_rings(*rings), m_breaklines(*breaklines)
     {
         std::unordered_set<const Point*> seen;
-        for (const BreaklinePtr& b : *breaklines) {
+        double size = 0;
+        for (const BreaklinePtr& b : m_breaklines) {
             for (const PointPtr& p : {b->point1(), b->point2()}) {
-                if (seen.insert(p.get()).second) ends.push_back(p);
+                if (seen.insert(p.get()).second) m_ends.push_back(p);
+                size = std::max(size, magnitude(*p));
             }
         }
+        for (const auto& ring : m_rings) {
+            for (const PointPtr& p : ring) size = std::max(size, magnitude(*p));
+        }
+        // Boxes widened by the largest tolerance find every candidate.
+        m_widen = static_cast<double>(roundingTolerance(size)) * 2;
     }
-    double size = 0;
-    for (const PointPtr& p : ends) size = std::max(size, magnitude(*p));
-    for (const auto& ring : *rings) {
-        for (const PointPtr& p : ring) size = std::max(size, magnitude(*p));
-    }
-    // Boxes widened by the largest tolerance find every candidate.
-    const double widen = static_cast<double>(roundingTolerance(size)) * 2;
-    auto around = [widen](const Point& p) {
-        return geos::geom::Envelope(p.x() - widen, p.x() + widen, p.y() - widen, p.y() + widen);
-    };
 
-    // Breakline ends on ring sides: each on the side it lies closest to.
-    std::vector<std::pair<std::size_t, std::size_t>> sides;
-    geos::index::strtree::TemplateSTRtree<std::size_t> sideIndex;
-    for (std::size_t r = 0; r < rings->size(); ++r) {
-        const std::vector<PointPtr>& pts = (*rings)[r];
-        for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
-            sideIndex.insert(geos::geom::Envelope(pts[i]->x(), pts[i + 1]->x(), pts[i]->y(), pts[i + 1]->y()),
+    void run()
+    {
+        putEndsOnSides();
+        cutBreaklines();
+    }
+
+private:
+    using Side = std::pair<std::size_t, std::size_t>;
+
+    geos::geom::Envelope around(const Point& p) const
+    {
+        return geos::geom::Envelope(p.x() - m_widen, p.x() + m_widen, p.y() - m_widen, p.y() + m_widen);
+    }
+
+    // Each breakline end that lies on ring sides becomes a corner of the one
+    // it lies closest to.
+    void putEndsOnSides()
+    {
+        std::vector<Side> sides;
+        geos::index::strtree::TemplateSTRtree<std::size_t> index;
+        for (std::size_t r = 0; r < m_rings.size(); ++r) {
+            const std::vector<PointPtr>& pts = m_rings[r];
+            for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+                index.insert(geos::geom::Envelope(pts[i]->x(), pts[i + 1]->x(), pts[i]->y(), pts[i + 1]->y()),
                              sides.size());
-            sides.emplace_back(r, i);
-        }
-    }
-    std::map<std::pair<std::size_t, std::size_t>, std::vector<OnSegment>> onSides;
-    for (const PointPtr& p : ends) {
-        std::pair<std::size_t, std::size_t> best;
-        Real bestOff = -1, bestT = -1;
-        sideIndex.query(around(*p), [&](std::size_t k) {
-            const std::pair<std::size_t, std::size_t>& side = sides[k];
-            const Point& a = *(*rings)[side.first][side.second];
-            const Point& b = *(*rings)[side.first][side.second + 1];
-            const Real t = onSegment(a, b, *p);
-            if (t < 0) return;
-            const Real off =
-                std::fabs(cross(Real(p->x()) - a.x(), Real(p->y()) - a.y(), Real(b.x()) - a.x(), Real(b.y()) - a.y())) /
-                std::hypot(Real(b.x()) - a.x(), Real(b.y()) - a.y());
-            if (bestOff < 0 || off < bestOff || (off == bestOff && side < best)) {
-                best = side;
-                bestOff = off;
-                bestT = t;
+                sides.emplace_back(r, i);
             }
-        });
-        if (bestOff >= 0) onSides[best].push_back(OnSegment{bestT, p});
-    }
-    // The sides each ring point lies on, numbered through all rings.
-    std::unordered_map<const Point*, std::vector<std::size_t>> sidesAt;
-    for (std::size_t r = 0, first = 0; r < rings->size(); ++r) {
-        std::vector<PointPtr>& pts = (*rings)[r];
-        const std::size_t n = pts.size() - 1;
-        std::vector<PointPtr> closed;
-        closed.reserve(pts.size());
-        for (std::size_t i = 0; i < n; ++i) {
-            sidesAt[pts[i].get()].push_back(first + i);
-            sidesAt[pts[i + 1].get()].push_back(first + i);
-            closed.push_back(pts[i]);
-            auto found = onSides.find(std::make_pair(r, i));
-            if (found == onSides.end()) continue;
-            addPointsOn(*pts[i + 1], &found->second, &closed);
-            for (const OnSegment& m : found->second) sidesAt[m.point.get()].push_back(first + i);
         }
-        closed.push_back(closed.front());
-        pts.swap(closed);
-        first += n;
+        std::map<Side, std::vector<OnSegment>> onSides;
+        for (const PointPtr& p : m_ends) {
+            Side best;
+            Real bestOff = -1, bestT = -1;
+            index.query(around(*p), [&](std::size_t k) {
+                const Point& a = *m_rings[sides[k].first][sides[k].second];
+                const Point& b = *m_rings[sides[k].first][sides[k].second + 1];
+                const Real t = onSegment(a, b, *p);
+                if (t < 0) return;
+                const Real dx = Real(b.x()) - a.x(), dy = Real(b.y()) - a.y();
+                const Real off =
+                    std::fabs(cross(Real(p->x()) - a.x(), Real(p->y()) - a.y(), dx, dy)) / std::hypot(dx, dy);
+                if (bestOff < 0 || off < bestOff || (off == bestOff && sides[k] < best)) {
+                    best = sides[k];
+                    bestOff = off;
+                    bestT = t;
+                }
+            });
+            if (bestOff >= 0) onSides[best].push_back(OnSegment{bestT, p});
+        }
+        // The sides, numbered through all rings, that each ring point lies on.
+        for (std::size_t r = 0, first = 0; r < m_rings.size(); ++r) {
+            std::vector<PointPtr>& pts = m_rings[r];
+            const std::size_t n = pts.size() - 1;
+            std::vector<PointPtr> closed;
+            closed.reserve(pts.size());
+            for (std::size_t i = 0; i < n; ++i) {
+                m_sidesAt[pts[i].get()].push_back(first + i);
+                m_sidesAt[pts[i + 1].get()].push_back(first + i);
+                closed.push_back(pts[i]);
+                auto found = onSides.find(Side(r, i));
+                if (found == onSides.end()) continue;
+                addPointsOn(*pts[i + 1], &found->second, &closed);
+                for (const OnSegment& m : found->second) m_sidesAt[m.point.get()].push_back(first + i);
+            }
+            closed.push_back(closed.front());
+            pts.swap(closed);
+            first += n;
+        }
     }
-    // A breakline, or a part of one, between two points of one side runs
-    // along it: the ring's sides carry it.
-    auto alongASide = [&](const Point* u, const Point* v) {
-        auto a = sidesAt.find(u);
-        auto b = sidesAt.find(v);
-        if (a == sidesAt.end() || b == sidesAt.end()) return false;
+
+    bool alongASide(const Point* u, const Point* v) const
+    {
+        auto a = m_sidesAt.find(u);
+        auto b = m_sidesAt.find(v);
+        if (a == m_sidesAt.end() || b == m_sidesAt.end()) return false;
         for (std::size_t side : a->second) {
             if (std::find(b->second.begin(), b->second.end(), side) != b->second.end()) return true;
         }
         return false;
-    };
+    }
 
-    // Breaklines cut at ring corners and at breakline ends that lie on them.
-    geos::index::strtree::TemplateSTRtree<std::size_t> lines;
-    for (std::size_t k = 0; k < breaklines->size(); ++k) {
-        const Point& a = *(*breaklines)[k]->point1();
-        const Point& b = *(*breaklines)[k]->point2();
-        lines.insert(geos::geom::Envelope(a.x(), b.x(), a.y(), b.y()), k);
-    }
-    std::map<std::size_t, std::vector<OnSegment>> onLines;
-    auto cutAt = [&](const PointPtr& p) {
-        lines.query(around(*p), [&](std::size_t k) {
-            const Real t = onSegment(*(*breaklines)[k]->point1(), *(*breaklines)[k]->point2(), *p);
-            if (t >= 0) onLines[k].push_back(OnSegment{t, p});
-        });
-    };
-    for (const auto& ring : *rings) {
-        for (std::size_t i = 0; i + 1 < ring.size(); ++i) cutAt(ring[i]);
-    }
-    for (const PointPtr& p : ends) cutAt(p);
-    std::vector<BreaklinePtr> result;
-    result.reserve(breaklines->size() + onLines.size());
-    for (std::size_t k = 0; k < breaklines->size(); ++k) {
-        const BreaklinePtr& b = (*breaklines)[k];
-        auto found = onLines.find(k);
-        if (found == onLines.end()) {
-            if (!alongASide(b->point1().get(), b->point2().get())) result.push_back(b);
-            continue;
+    // Breaklines cut at the ring corners and breakline ends on them; the
+    // parts along a ring side go.
+    void cutBreaklines()
+    {
+        geos::index::strtree::TemplateSTRtree<std::size_t> index;
+        for (std::size_t k = 0; k < m_breaklines.size(); ++k) {
+            const Point& a = *m_breaklines[k]->point1();
+            const Point& b = *m_breaklines[k]->point2();
+            index.insert(geos::geom::Envelope(a.x(), b.x(), a.y(), b.y()), k);
         }
-        std::vector<PointPtr> chain{b->point1()};
-        addPointsOn(*b->point2(), &found->second, &chain);
-        chain.push_back(b->point2());
-        for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
-            if (alongASide(chain[i].get(), chain[i + 1].get())) continue;
-            result.push_back(std::make_shared<core::Breakline>(chain[i], chain[i + 1]));
+        std::map<std::size_t, std::vector<OnSegment>> onLines;
+        auto cutAt = [&](const PointPtr& p) {
+            index.query(around(*p), [&](std::size_t k) {
+                const Real t = onSegment(*m_breaklines[k]->point1(), *m_breaklines[k]->point2(), *p);
+                if (t >= 0) onLines[k].push_back(OnSegment{t, p});
+            });
+        };
+        for (const auto& ring : m_rings) {
+            for (std::size_t i = 0; i + 1 < ring.size(); ++i) cutAt(ring[i]);
         }
+        for (const PointPtr& p : m_ends) cutAt(p);
+        std::vector<BreaklinePtr> result;
+        result.reserve(m_breaklines.size() + onLines.size());
+        for (std::size_t k = 0; k < m_breaklines.size(); ++k) {
+            const BreaklinePtr& b = m_breaklines[k];
+            auto found = onLines.find(k);
+            if (found == onLines.end()) {
+                if (!alongASide(b->point1().get(), b->point2().get())) result.push_back(b);
+                continue;
+            }
+            std::vector<PointPtr> chain{b->point1()};
+            addPointsOn(*b->point2(), &found->second, &chain);
+            chain.push_back(b->point2());
+            for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+                if (alongASide(chain[i].get(), chain[i + 1].get())) continue;
+                result.push_back(std::make_shared<core::Breakline>(chain[i], chain[i + 1]));
+            }
+        }
+        m_breaklines.swap(result);
     }
-    breaklines->swap(result);
-}
+
+    std::vector<std::vector<PointPtr>>& m_rings;
+    std::vector<BreaklinePtr>& m_breaklines;
+    std::vector<PointPtr> m_ends;
+    double m_widen = 0;
+    std::unordered_map<const Point*, std::vector<std::size_t>> m_sidesAt;
+};
 
 // A point on a ring side.
 struct SideMark {
@@ -471,7 +495,7 @@ ClippedRegion clipToRegion(const core::PointRing& ring, const std::vector<RingPt
     std::vector<std::vector<PointPtr>> lists{ring.points()};
     for (const RingPtr& h : holes) lists.push_back(h->points());
     std::vector<BreaklinePtr> met = breaklines;
-    meetWithinRounding(&lists, &met);
+    if (!met.empty()) RoundingMeeting(&lists, &met).run();
     Clipper clipper(std::move(lists));
     ClippedRegion result;
     result.breaklines.reserve(met.size());
