@@ -1,4 +1,5 @@
 // The case builder program: valid CGNS that VTK loads, and clear failures.
+#include "ClosedConsole.h"
 #include "ToolCheck.h"
 
 #include "umbolib/CalcFile.h"
@@ -211,9 +212,9 @@ TEST_F(CaseBuilderTest, ExistingFilesAreKeptUnlessAskedOtherwise)
 // ended 0. No temporary file stays.
 TEST_F(CaseBuilderTest, TwoBuildersOfOneOutputEachEndWithItsOwnCaseOrNonZero)
 {
-    std::string grid = "grid2d 120 120\n";
-    for (int j = 0; j < 120; ++j)
-        for (int i = 0; i < 120; ++i) grid += std::to_string(i) + " " + std::to_string(j) + "\n";
+    std::string grid = "grid2d 250 250\n";
+    for (int j = 0; j < 250; ++j)
+        for (int i = 0; i < 250; ++i) grid += std::to_string(i) + " " + std::to_string(j) + "\n";
     for (int who = 1; who <= 2; ++who)
         std::ofstream(file("case" + std::to_string(who) + ".txt")) << grid << "integer WHO " << who << "\n";
     const std::string out = file("out.cgn");
@@ -247,6 +248,21 @@ TEST_F(CaseBuilderTest, TwoBuildersOfOneOutputEachEndWithItsOwnCaseOrNonZero)
             }
             EXPECT_EQ(leftBeside(out), "");
         }
+    }
+}
+
+// A closed console (each standard descriptor alone, and all three) changes
+// neither the file built nor the status.
+TEST_F(CaseBuilderTest, AClosedConsoleChangesNoFileAndNoStatus)
+{
+    const std::string command = shq(UMBO_CASEBUILDER) + " --force " + shq(kData + "/case.txt") + " built.cgn";
+    for (const closedconsole::Mode& mode : closedconsole::modes()) {
+        SCOPED_TRACE(mode.name);
+        EXPECT_EQ(closedconsole::run(dir_.string(), command, mode), 0);
+        if (mode.name == "open")
+            std::filesystem::copy_file(file("built.cgn"), file("open.cgn"));
+        else
+            EXPECT_EQ(run("h5diff -q " + shq(file("built.cgn")) + " " + shq(file("open.cgn"))), 0);
     }
 }
 
