@@ -153,7 +153,7 @@ TEST_F(CaseBuilderTest, BadCaseLinesFailWithTheirPlaceAndLeaveNoFile)
         {"mesh sq3.node ok.ele\n", "sq3.node:5: more lines than the 3 nodes of the count line (line 1)"},
         {"mesh wide.node ok.ele\n", "wide.node:2: a node line needs id, x, y and its attributes and marker"},
         {"mesh tri.node wide.ele\n", "wide.ele:2: a triangle line needs id, its nodes and its attributes"},
-        {"mesh tri.node last.ele\n", "last.ele:2: triangle node outside the node list: 2147483647"},
+        {"mesh tri0.node last.ele\n", "last.ele:2: triangle node outside the node list: 2147483647"},
     };
     std::ofstream(file("sq.node")) << "4 2 0 0\n1 0 0\n2 1 0\n3 1 1\n4 0 1\n";
     std::ofstream(file("sq3.node")) << "3 2 0 0\n1 0 0\n2 1 0\n3 1 1\n4 0 1\n";
@@ -161,7 +161,8 @@ TEST_F(CaseBuilderTest, BadCaseLinesFailWithTheirPlaceAndLeaveNoFile)
     std::ofstream(file("noted.ele")) << "# one triangle\n1 3 0\n1 1 2 3\n2 1 3 4\n";
     std::ofstream(file("wide.node")) << "3 2 2147483647 1\n1 0 0\n2 1 0\n3 0 1\n";
     std::ofstream(file("wide.ele")) << "1 3 2147483647\n1 1 2 3\n";
-    std::ofstream(file("last.ele")) << "1 3 0\n1 1 2 2147483647\n";
+    std::ofstream(file("tri0.node")) << "3 2 0 0\n0 0 0\n1 1 0\n2 0 1\n";
+    std::ofstream(file("last.ele")) << "1 3 0\n1 0 1 2147483647\n";
     expectFailures(cases);
 }
 
