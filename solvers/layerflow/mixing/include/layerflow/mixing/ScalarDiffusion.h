@@ -65,9 +65,12 @@ struct TransportBatch {
 // With two or more layers: vertical differences c(n, k) - c(n, k + 1) of
 //    every scalar at the interfaces of each node's layers and 0 at every
 //    other interface that a listed triangle reaches; vertical diffusion of
-//    the vertical ones (SUM_LAYER_NODE_WEIGHTS, implicit in the columns
-//    where that would not hold: VerticalTransport.h), then the bounded
-//    vertical advection of every scalar (verticalAdvection).
+//    the vertical ones on the interfaces' lumped weights (explicit, but
+//    implicit in the columns where that would not hold:
+//    VerticalTransport.h), then the bounded vertical advection of every
+//    scalar (verticalAdvection).
+// With HorizontalTerms::FluxCorrected, last the flux correction of the
+//    horizontal terms (correctHorizontalTerms, HorizontalCorrection.h).
 // Then every scalar's terms taken into the new volumes
 //    (transportIntoNewVolumes).
 void diffuseScalars(ModelArrays& m, const TransportCoefficients& co, const TransportBatch& batch);
