@@ -4,6 +4,7 @@
 #include "draw/MainViewHelpers.h"
 #include "edits/BrushRefinement.h"
 #include "edits/GeoEditSurfaceGroupItem.h"
+#include "edits/GeoEditSurfaceGroupItemController.h"
 #include "project/Project.h"
 #include "tinitem/TinItem.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edits/GeoEditSurfaceItem.h"
+#include "edits/GeoEditSurfaceItemControllerBase.h"
 #include "edits/GeoEditSurfaceItemI.h"
 #include "mousetools/PathEntranceStateT.h"
 #include "mousetools/PathPointStateT.h"

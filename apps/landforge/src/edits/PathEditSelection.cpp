@@ -2,6 +2,7 @@
 
 #include "draw/MainViewHelpers.h"
 #include "edits/GeoEditSurfaceGroupItem.h"
+#include "edits/GeoEditSurfaceGroupItemController.h"
 #include "edits/PathEditGuides.h"
 #include "mousetools/ScreenPicking.h"
 #include "tinitem/TinItem.h"

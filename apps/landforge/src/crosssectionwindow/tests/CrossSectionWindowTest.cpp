@@ -15,6 +15,7 @@
 #include "crosssections/CrossSectionLhTableModel.h"
 #include "crosssectionwindow/CrossSectionDialog.h"
 #include "edits/GeoEditSurfaceGroupItem.h"
+#include "edits/GeoEditSurfaceGroupItemController.h"
 #include "mainwindow/MainWindow.h"
 #include "modelroots/EditModeMainWindowModelRootItem.h"
 #include "modewindows/EditModeMainWindow.h"

@@ -19,6 +19,7 @@
 #include "modelroots/EditModeMainWindowModelRootItem.h"
 #include "modewindows/EditModeMainWindow.h"
 #include "project/Project.h"
+#include "tinitem/ReadOnlyTinItemController.h"
 #include "tinitem/TinItem.h"
 
 #include "gdalimg/GdalImage.h"
