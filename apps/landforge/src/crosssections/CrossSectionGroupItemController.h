@@ -5,7 +5,7 @@
 
 #include "crosssections/CrossSectionGroupItem.h"
 #include "mousetools/MainViewSelectionHelperT.h"
-#include "mousetools/VoidState.h"
+#include "mousetools/VoidSelectionHelperT.h"
 
 #include "mvc/core/Commands.h"
 #include "mvc/core/ModelItemController.h"
@@ -31,7 +31,7 @@ class CrossSectionGroupItemController : public mvc::core::ModelItemControllerT<C
     Q_OBJECT
 
 public:
-    using HelperBase = mvc::mousetools::MainViewState;
+    using HelperBase = mvc::mousetools::MainViewSelectionHelperBase;
 
     class SelectionHelper : public MainViewSelectionHelperT<CrossSectionGroupItemController> {
     public:
@@ -53,7 +53,7 @@ public:
         bool m_repeat = false;
     };
 
-    using VoidSelectionHelper = VoidState<SelectionHelper>;
+    using VoidSelectionHelper = VoidSelectionHelperT<SelectionHelper>;
 
     // Two clicks make a section; a floating end follows the cursor; Escape
     // drops the first click, and ends the input on an empty path.

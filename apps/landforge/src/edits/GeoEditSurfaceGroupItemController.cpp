@@ -33,19 +33,19 @@ using tin::core::Tin;
 // Selection helpers
 
 GeoEditSurfaceGroupItemController::SelectionHelper::SelectionHelper(GeoEditSurfaceGroupItemController* controller)
-    : MainViewSelectionHelperT(controller), m_state(std::make_shared<HelperState>())
+    : MainViewSelectionHelperT(controller), m_data(std::make_shared<HelperData>())
 {}
 
 GeoEditSurfaceGroupItemController::SelectionHelper::SelectionHelper(SelectionHelper* previous)
-    : MainViewSelectionHelperT(previous->controller()), m_state(previous->m_state)
+    : MainViewSelectionHelperT(previous->controller()), m_data(previous->m_data)
 {}
 
 GeoEditSurfaceGroupItemController::SelectionHelper::~SelectionHelper() = default;
 
 void GeoEditSurfaceGroupItemController::SelectionHelper::doFinishSelection(mvc::core::View*)
 {
-    const std::vector<Point> points = m_state->points;
-    m_state->points.clear();
+    const std::vector<Point> points = m_data->points;
+    m_data->points.clear();
     controller()->createGeoEditSurfaceFromPath(points);
 }
 

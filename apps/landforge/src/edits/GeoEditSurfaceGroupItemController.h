@@ -6,7 +6,7 @@
 
 #include "edits/GeoEditSurfaceGroupItem.h"
 #include "mousetools/MainViewSelectionHelperT.h"
-#include "mousetools/VoidState.h"
+#include "mousetools/VoidSelectionHelperT.h"
 
 #include "mvc/core/ModelItemController.h"
 #include "tin/core/Point.h"
@@ -39,10 +39,10 @@ class GeoEditSurfaceGroupItemController : public mvc::core::ModelItemControllerT
     Q_OBJECT
 
 public:
-    using HelperBase = mvc::mousetools::MainViewState;
+    using HelperBase = mvc::mousetools::MainViewSelectionHelperBase;
 
-    // Working state that passes from helper to helper.
-    struct HelperState {
+    // Working data that passes from helper to helper.
+    struct HelperData {
         std::vector<tin::core::Point> points;
         tin::core::Polygon outline;
         QPoint pressPosition;
@@ -63,11 +63,11 @@ public:
         explicit SelectionHelper(SelectionHelper* previous);
         ~SelectionHelper() override;
 
-        std::vector<tin::core::Point>& points() const { return m_state->points; }
-        tin::core::Polygon& outline() const { return m_state->outline; }
-        QPoint& pressPosition() const { return m_state->pressPosition; }
+        std::vector<tin::core::Point>& points() const { return m_data->points; }
+        tin::core::Polygon& outline() const { return m_data->outline; }
+        QPoint& pressPosition() const { return m_data->pressPosition; }
         bool keepActive() const { return m_keepActive; }
-        HelperState& state() const { return *m_state; }
+        HelperData& data() const { return *m_data; }
         // The square of the brush size around the point.
         void updateBrushRect(const tin::core::Point& p);
         virtual bool hasPendingBrushEdit() const { return false; }
@@ -77,10 +77,10 @@ public:
         bool m_keepActive = false;
 
     private:
-        std::shared_ptr<HelperState> m_state;
+        std::shared_ptr<HelperData> m_data;
     };
 
-    using VoidSelectionHelper = VoidState<SelectionHelper>;
+    using VoidSelectionHelper = VoidSelectionHelperT<SelectionHelper>;
 
     // Picks the path of a new path edit: clicks add vertices (elevation of
     // the edited TIN), a trailing vertex follows the cursor, Return or a
@@ -110,7 +110,7 @@ public:
         HelperBase* keyPressEvent(QKeyEvent* event, mvc::core::View* view) override;
         HelperBase* mouseMoveEvent(QMouseEvent* event, mvc::core::View* view) override;
         HelperBase* mousePressEvent(QMouseEvent* event, mvc::core::View* view) override;
-        bool hasPendingBrushEdit() const override { return !state().addedTin.empty(); }
+        bool hasPendingBrushEdit() const override { return !data().addedTin.empty(); }
         void repairPeriphery();
     };
 
@@ -120,7 +120,7 @@ public:
         explicit BrushSelectionHelper(SelectionHelper* previous);
         HelperBase* mouseMoveEvent(QMouseEvent* event, mvc::core::View* view) override;
         HelperBase* mouseReleaseEvent(QMouseEvent* event, mvc::core::View* view) override;
-        bool hasPendingBrushEdit() const override { return !state().addedTin.empty(); }
+        bool hasPendingBrushEdit() const override { return !data().addedTin.empty(); }
 
     private:
         // A stretch of the stroke (end set) leaves the points on the square

@@ -16,20 +16,20 @@ namespace landforge {
 // Selection helpers
 
 CoordinatePointsBaseItemController::SelectionHelper::SelectionHelper(CoordinatePointsBaseItemController* controller)
-    : MainViewSelectionHelperT(controller), m_state(std::make_shared<SelectionState>())
+    : MainViewSelectionHelperT(controller), m_data(std::make_shared<SelectionData>())
 {}
 
 CoordinatePointsBaseItemController::SelectionHelper::SelectionHelper(const SelectionHelper* previous)
-    : MainViewSelectionHelperT(previous->controller()), m_state(previous->m_state)
+    : MainViewSelectionHelperT(previous->controller()), m_data(previous->m_data)
 {}
 
 CoordinatePointsBaseItemController::SelectionHelper::~SelectionHelper() = default;
 
 void CoordinatePointsBaseItemController::SelectionHelper::reset()
 {
-    m_state->polygon.clear();
-    m_state->selectedPoints.clear();
-    m_state->newPoints.clear();
+    m_data->polygon.clear();
+    m_data->selectedPoints.clear();
+    m_data->newPoints.clear();
 }
 
 void CoordinatePointsBaseItemController::SelectionHelper::doFinishSelection(mvc::core::View*) { reset(); }

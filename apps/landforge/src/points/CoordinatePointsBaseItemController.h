@@ -31,18 +31,18 @@ class CoordinatePointsBaseItemController : public mvc::core::ModelItemController
 public:
     using PointPtr = std::shared_ptr<tin::core::Point>;
     using PointPtrSet = std::unordered_set<PointPtr>;
-    using HelperBase = mvc::mousetools::MainViewState;
+    using HelperBase = mvc::mousetools::MainViewSelectionHelperBase;
 
-    // The state the selection modes hand on to each other.
-    struct SelectionState {
+    // The data the selection helpers hand on to each other.
+    struct SelectionData {
         tin::core::Polygon polygon;
         std::vector<PointPtr> selectedPoints;
         std::vector<tin::core::Point> newPoints;
         QPoint pressPosition;
     };
 
-    // Base of the controller's selection modes; a helper built from another
-    // one takes over its state.
+    // Base of the controller's selection helpers; a helper built from
+    // another one takes over its data.
     class SelectionHelper : public MainViewSelectionHelperT<CoordinatePointsBaseItemController> {
     public:
         explicit SelectionHelper(CoordinatePointsBaseItemController* controller);
@@ -50,16 +50,16 @@ public:
         ~SelectionHelper() override;
 
         void reset();
-        tin::core::Polygon& polygon() const { return m_state->polygon; }
-        std::vector<PointPtr>& selectedPoints() const { return m_state->selectedPoints; }
-        std::vector<tin::core::Point>& newPoints() const { return m_state->newPoints; }
-        QPoint& pressPosition() const { return m_state->pressPosition; }
+        tin::core::Polygon& polygon() const { return m_data->polygon; }
+        std::vector<PointPtr>& selectedPoints() const { return m_data->selectedPoints; }
+        std::vector<tin::core::Point>& newPoints() const { return m_data->newPoints; }
+        QPoint& pressPosition() const { return m_data->pressPosition; }
 
     protected:
         void doFinishSelection(mvc::core::View* view) override;
 
     private:
-        std::shared_ptr<SelectionState> m_state;
+        std::shared_ptr<SelectionData> m_data;
     };
 
     // Idle: any press starts a rectangle.

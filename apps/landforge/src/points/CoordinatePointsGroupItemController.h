@@ -25,7 +25,7 @@ class CoordinatePointsGroupItemController : public mvc::core::ModelItemControlle
     Q_OBJECT
 
 public:
-    using HelperBase = mvc::mousetools::MainViewState;
+    using HelperBase = mvc::mousetools::MainViewSelectionHelperBase;
 
     // Where a waiting import learns that the region selection ended.
     struct RegionWait {
@@ -33,7 +33,7 @@ public:
         tin::core::Rect region;
     };
 
-    // The region selection state.
+    // The selection helper of the region.
     class SelectionHelper : public MainViewSelectionHelperT<CoordinatePointsGroupItemController> {
     public:
         explicit SelectionHelper(CoordinatePointsGroupItemController* controller);
