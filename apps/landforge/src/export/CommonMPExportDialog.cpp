@@ -140,15 +140,14 @@ CommonMPExportSetting CommonMPExportDialog::setting() const
 std::optional<CommonMPExportSetting> askCommonMPExportSetting(mvc::core::UserQuestions& questions,
                                                               const CommonMPExportSetting& shown)
 {
-    std::optional<CommonMPExportSetting> accepted;
-    questions.runDialog(
+    return mvc::core::askWithDialog<CommonMPExportDialog>(
+        questions,
         [&](QWidget* parent) {
             auto dialog = new CommonMPExportDialog(parent);
             dialog->setSetting(shown);
             return dialog;
         },
-        [&](QDialog* dialog) { accepted = static_cast<CommonMPExportDialog*>(dialog)->setting(); });
-    return accepted;
+        [](const CommonMPExportDialog& dialog) { return dialog.setting(); });
 }
 
 } // namespace landforge

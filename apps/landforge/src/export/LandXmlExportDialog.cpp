@@ -276,15 +276,14 @@ void LandXmlExportDialog::clearDifferTp(bool on)
 std::optional<LandXmlExportSetting> askLandXmlExportSetting(mvc::core::UserQuestions& questions,
                                                             const proj::ProjectionPair* pair)
 {
-    std::optional<LandXmlExportSetting> accepted;
-    questions.runDialog(
+    return mvc::core::askWithDialog<LandXmlExportDialog>(
+        questions,
         [&](QWidget* parent) {
             auto dialog = new LandXmlExportDialog(parent);
             dialog->setProjectionPair(pair);
             return dialog;
         },
-        [&](QDialog* dialog) { accepted = static_cast<LandXmlExportDialog*>(dialog)->setting(); });
-    return accepted;
+        [](const LandXmlExportDialog& dialog) { return dialog.setting(); });
 }
 
 } // namespace landforge

@@ -60,14 +60,10 @@ int CoordinatePointsGroupItemImportSettingDialog::step() const { return m_step->
 
 std::optional<int> askImportStep(mvc::core::UserQuestions& questions)
 {
-    int step = 1;
-    const bool accepted = questions.runDialog(
-        [](QWidget* parent) { return new CoordinatePointsGroupItemImportSettingDialog(parent); },
-        [&](QDialog* dialog) { step = static_cast<CoordinatePointsGroupItemImportSettingDialog*>(dialog)->step(); });
-    if (!accepted) {
-        return std::nullopt;
-    }
-    return step;
+    using Dialog = CoordinatePointsGroupItemImportSettingDialog;
+    return mvc::core::askWithDialog<Dialog>(
+        questions, [](QWidget* parent) { return new Dialog(parent); },
+        [](const Dialog& dialog) { return dialog.step(); });
 }
 
 } // namespace landforge

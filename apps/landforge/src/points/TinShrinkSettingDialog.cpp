@@ -191,17 +191,15 @@ void CoordinatePointsForTinItem::TinShrinkSettingDialog::check()
 std::optional<TinCreationSetting> askTinCreationSetting(mvc::core::UserQuestions& questions, const tin::core::Tin* tin,
                                                         mvc::proj::Project* project)
 {
-    TinCreationSetting s;
-    const bool accepted = questions.runDialog(
-        [&](QWidget* parent) { return new CoordinatePointsForTinItem::TinShrinkSettingDialog(tin, project, parent); },
-        [&](QDialog* dialog) {
-            static_cast<CoordinatePointsForTinItem::TinShrinkSettingDialog*>(dialog)->setting(
-                &s.execute, &s.interval, &s.subDivision, &s.minArea, &s.threshold1, &s.threshold2, &s.threshold3);
+    using Dialog = CoordinatePointsForTinItem::TinShrinkSettingDialog;
+    return mvc::core::askWithDialog<Dialog>(
+        questions, [&](QWidget* parent) { return new Dialog(tin, project, parent); },
+        [](const Dialog& dialog) {
+            TinCreationSetting s;
+            dialog.setting(&s.execute, &s.interval, &s.subDivision, &s.minArea, &s.threshold1, &s.threshold2,
+                           &s.threshold3);
+            return s;
         });
-    if (!accepted) {
-        return std::nullopt;
-    }
-    return s;
 }
 
 } // namespace landforge

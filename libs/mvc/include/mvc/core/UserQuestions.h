@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class QDialog;
 class QWidget;
@@ -50,6 +52,18 @@ public:
 // The door of the questions asked outside a model: Qt's boxes and dialogs
 // without a parent.
 UserQuestions& questionsWithoutWindow();
+
+// Asks through the door with a dialog of type Dialog, which make builds for
+// the parent it is given: what read takes from the dialog the user
+// accepted, none after Cancel.
+template <class Dialog, class Make, class Read>
+auto askWithDialog(UserQuestions& questions, Make make, Read read)
+{
+    std::optional<decltype(read(std::declval<const Dialog&>()))> answer;
+    questions.runDialog([&](QWidget* parent) -> QDialog* { return make(parent); },
+                        [&](QDialog* dialog) { answer = read(static_cast<const Dialog&>(*dialog)); });
+    return answer;
+}
 
 } // namespace core
 } // namespace mvc
