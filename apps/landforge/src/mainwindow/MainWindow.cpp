@@ -16,6 +16,7 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectProperty.h"
 #include "project/ProjectPropertyEditDialog.h"
+#include "project/ProjectPropertyEditWidget.h"
 #include "project/ProjectWorkspace.h"
 
 #include "guimisc/LastIODirectory.h"

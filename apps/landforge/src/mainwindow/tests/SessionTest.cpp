@@ -10,6 +10,7 @@
 #include "birdeye/BirdEyeMainWindow.h"
 #include "birdeye/BirdEyeView.h"
 #include "crosssections/CrossSectionGroupItem.h"
+#include "crosssections/CrossSectionGroupItemController.h"
 #include "crosssections/CrossSectionItem.h"
 #include "crosssections/CrossSectionItemController.h"
 #include "crosssectionwindow/CrossSectionDialog.h"
@@ -26,6 +27,7 @@
 #include "project/Project.h"
 #include "project/ProjectFile.h"
 #include "tinitem/TinItem.h"
+#include "points/CoordinatePointsForTinItemController.h"
 
 #include "guimisc/colormapper/ElevationColorMapper.h"
 #include "guimisc/widget/ColorEditWidget.h"
