@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <omp.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -113,19 +115,20 @@ void BM_StartUp(benchmark::State& state)
     }
     fs::remove_all(dir);
     state.counters["nodes"] = static_cast<double>(side) * side;
+    state.counters["threads"] = omp_get_max_threads();
     state.counters["startup_s"] = startUp;
     state.counters["read_and_mesh_s"] = reference;
     state.counters["ratio"] = startUp / reference;
 }
 
-// Arg: nodes on a side (317: 100,489 nodes, 199,712 triangles). Runs the
-// program `layerflow` for 4 steps as a process of its own and reads its peak
-// resident memory.
+// Args: nodes on a side (317: 100,489 nodes, 199,712 triangles) and the
+// density model (0 off, 1 on). Runs the program `layerflow` for 4 steps as a
+// process of its own and reads its peak resident memory.
 void BM_ProgramMemory(benchmark::State& state)
 {
     const int side = static_cast<int>(state.range(0));
     const fs::path dir = lfbench::benchFolder("lfmemory");
-    const fs::path calc = lfbench::writeBasinCase(dir, side, 4);
+    const fs::path calc = lfbench::writeBasinCase(dir, side, 4, state.range(1) != 0);
     double peakBytes = 0, seconds = 0;
     int status = -1;
     for (auto _ : state) {
@@ -151,6 +154,7 @@ void BM_ProgramMemory(benchmark::State& state)
     const double nodes = static_cast<double>(side) * side;
     if (status != 0) state.SkipWithError("layerflow did not end normally");
     state.counters["nodes"] = nodes;
+    state.counters["density"] = static_cast<double>(state.range(1));
     state.counters["peak_MB"] = peakBytes / 1e6;
     state.counters["kB_per_node"] = peakBytes / 1e3 / nodes;
     state.counters["run_s"] = seconds;
@@ -276,5 +280,22 @@ void BM_ThreadDefault(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ThreadDefault)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_ProgramMemory)->Arg(317)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_StartUp)->Arg(633)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The basin of 1001 x 1001 nodes (1,002,001 nodes) as well where
+// LFBENCH_MILLION is set: its run takes about 7 GB without models (see
+// run-goals); with the density model about 20 GB, so that case is there
+// only where LFBENCH_MILLION is "density".
+const bool registered = [] {
+    const char* value = std::getenv("LFBENCH_MILLION");
+    const bool million = value != nullptr;
+    const bool millionDensity = million && std::string(value) == "density";
+    auto* memory = benchmark::RegisterBenchmark("BM_ProgramMemory", BM_ProgramMemory)->Args({317, 0})->Args({317, 1});
+    auto* startUp = benchmark::RegisterBenchmark("BM_StartUp", BM_StartUp)->Arg(633);
+    if (million) {
+        memory->Args({1001, 0});
+        if (millionDensity) memory->Args({1001, 1});
+        startUp->Arg(1001);
+    }
+    for (auto* b : {memory, startUp}) b->Unit(benchmark::kSecond)->Iterations(1);
+    return true;
+}();
