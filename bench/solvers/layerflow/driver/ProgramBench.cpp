@@ -63,18 +63,39 @@ private:
     int saved_;
 };
 
+// The time of the first call of the run's afterStep hook, which comes at the
+// end of the start-up, before the first step.
+std::chrono::steady_clock::time_point g_firstStep;
+bool g_firstStepSeen = false;
+
 // Wall seconds of the program's main on a fresh copy of `calc` with `run` as
-// its solver routine.
-double mainSeconds(const fs::path& calc, const RunSolverFn& run)
+// its solver routine: to its end, or where `toFirstStep`, to the end of its
+// start-up (the first call of the afterStep hook).
+double mainSeconds(const fs::path& calc, const RunSolverFn& run, bool toFirstStep = false)
 {
     const fs::path copy = calc.parent_path() / "run.cgn";
     fs::copy_file(calc, copy, fs::copy_options::overwrite_existing);
     std::string program = "layerflow", path = copy.string();
     char* argv[] = {program.data(), path.data(), nullptr};
     QuietOutput quiet;
+    g_firstStepSeen = false;
     const auto t0 = std::chrono::steady_clock::now();
     SOLVER_MAIN(2, argv, run);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const auto t1 = toFirstStep && g_firstStepSeen ? g_firstStep : std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
+// The program's solver routine with a hook that marks the end of the
+// start-up (layerflow itself otherwise: the hook reads nothing).
+void runMarkingTheStartUp(RunInput& in)
+{
+    Variant variant;
+    variant.afterStep = [](const Run&) {
+        if (g_firstStepSeen) return;
+        g_firstStep = std::chrono::steady_clock::now();
+        g_firstStepSeen = true;
+    };
+    RUN_SOLVER(in, variant);
 }
 
 // The mesh tables of MESH_TOPOLOGY, allocated with the extents of the run
@@ -99,18 +120,19 @@ void meshTablesOnly(RunInput& in)
 }
 
 // Arg: nodes on a side (633: 400,689 nodes, 798,728 triangles). Each
-// iteration runs the reference and the start-up (no step) twice, alternating;
-// the counters are the shorter of each.
+// iteration runs the reference and the program twice, alternating; the
+// program's case has one step (a run needs one), its start-up is timed to
+// the start of that step. The counters are the shorter of each.
 void BM_StartUp(benchmark::State& state)
 {
     const int side = static_cast<int>(state.range(0));
     const fs::path dir = lfbench::benchFolder("lfstartup");
-    const fs::path calc = lfbench::writeBasinCase(dir, side, 0);
+    const fs::path calc = lfbench::writeBasinCase(dir, side, 1);
     double reference = 1e30, startUp = 1e30;
     for (auto _ : state) {
         for (int i = 0; i < 2; ++i) {
             reference = std::min(reference, mainSeconds(calc, meshTablesOnly));
-            startUp = std::min(startUp, mainSeconds(calc, [](RunInput& in) { RUN_SOLVER(in); }));
+            startUp = std::min(startUp, mainSeconds(calc, runMarkingTheStartUp, true));
         }
     }
     fs::remove_all(dir);

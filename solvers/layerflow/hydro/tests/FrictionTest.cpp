@@ -232,21 +232,34 @@ TEST_F(Friction, DensityModelContractsTheTensorAndLeavesThePressureRatios)
 {
     ModelArrays& m = *s_->m;
     const int nelem = s_->grid.nelem();
-    m.ELEM_TENSOR4_H.allocate(nelem, 3, 3, 3, 3);
+    m.ELEM_TENSOR4_H.allocate(nelem, kTensor4Slots, 3);
     layerTensor4(m, 1, 3);
-    const solver::FArray<double, 5> t4 = m.ELEM_TENSOR4_H;
+    const solver::FArray<double, 3> t4 = m.ELEM_TENSOR4_H;
     m.ELEM_TENSOR4_H.fill(-1.0);
     m.LAYER_GRAV_RATIO.fill(-2.0);
     s_->gc.icon(6) = 1;
     ELEMENT_LAYER_THICKNESS(m, s_->gc, s_->c);
-    int bad = 0, kept = 0;
+    int bad = 0, offFormula = 0, kept = 0, compared = 0;
     for (int i = 1; i <= m.LAYER_NELEM(1); ++i)
-        for (int k = 2; k <= m.ACTIVE_ELEM_NLAYER(i); ++k)
+        for (int k = 2; k <= m.ACTIVE_ELEM_NLAYER(i); ++k) {
+            for (int q = 1; q <= kTensor4Slots; ++q) bad += m.ELEM_TENSOR4_H(i, q, k) != t4(i, q, k);
+            // Every order of the three corners: sum_m ELEM_MASS4(e, a, b, c, m) h(n_m, k) in its slot.
+            const int e = m.ELEM_LIST(i);
+            const double h1 = m.LAYER_THICK(m.ELEM_LIST_NODES(i, 1), k), h2 = m.LAYER_THICK(m.ELEM_LIST_NODES(i, 2), k),
+                         h3 = m.LAYER_THICK(m.ELEM_LIST_NODES(i, 3), k);
             for (int a = 1; a <= 3; ++a)
                 for (int b = 1; b <= 3; ++b)
-                    for (int c = 1; c <= 3; ++c) bad += m.ELEM_TENSOR4_H(i, a, b, c, k) != t4(i, a, b, c, k);
+                    for (int c = 1; c <= 3; ++c) {
+                        const double want = m.ELEM_MASS4(e, a, b, c, 1) * h1 + m.ELEM_MASS4(e, a, b, c, 2) * h2 +
+                                            m.ELEM_MASS4(e, a, b, c, 3) * h3;
+                        offFormula += m.ELEM_TENSOR4_H(i, tensor4Slot(a, b, c), k) != want;
+                        ++compared;
+                    }
+        }
     for (const double r : m.LAYER_GRAV_RATIO) kept += r == -2.0;
+    ASSERT_GT(compared, 0);
     EXPECT_EQ(bad, 0) << "the four-corner table is symmetric: either index gives the same numbers";
+    EXPECT_EQ(offFormula, 0) << "each slot holds the contraction of every order of its corners";
     EXPECT_EQ(kept, m.LAYER_GRAV_RATIO.size()) << "the density form takes no level weights";
 }
 

@@ -545,9 +545,9 @@ void EDDY_DENSITY_TERMS(ModelArrays& m, const GlobalConditions& gc)
     for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
         for (int b = 0; b < 3; ++b) {
             for (int a = 0; a < 3; ++a) {
-                const double* t1 = col(m.ELEM_TENSOR4_H, a + 1, b + 1, 1, k);
-                const double* t2 = col(m.ELEM_TENSOR4_H, a + 1, b + 1, 2, k);
-                const double* t3 = col(m.ELEM_TENSOR4_H, a + 1, b + 1, 3, k);
+                const double* t1 = col(m.ELEM_TENSOR4_H, tensor4Slot(a + 1, b + 1, 1), k);
+                const double* t2 = col(m.ELEM_TENSOR4_H, tensor4Slot(a + 1, b + 1, 2), k);
+                const double* t3 = col(m.ELEM_TENSOR4_H, tensor4Slot(a + 1, b + 1, 3), k);
                 double* w = w1 + (a + 3 * b) * na;
                 for (std::size_t i = 0; i < na; ++i) w[i] = g0 * (t1[i] + t2[i] + t3[i]);
             }

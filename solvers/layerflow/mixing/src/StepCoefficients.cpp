@@ -427,13 +427,15 @@ void layerTensor4(ModelArrays& m, std::int32_t k1, std::int32_t k2, Tensor4Index
             for (int q = 0; q < 3; ++q)
                 hbuf[q * na + i] = H(m.ELEM_LIST_NODES.data()[i + q * m.ELEM_LIST_NODES.extent(1)], k);
         const double *h1 = hbuf.data(), *h2 = h1 + na, *h3 = h2 + na, *ar = abuf.data();
-        for (int cc = 1; cc <= 3; ++cc)
-            for (int b = 1; b <= 3; ++b)
-                for (int a = 1; a <= 3; ++a) {
+        // One slot per corner triple a <= b <= cc (the entry of every order
+        // of the three corners is the same, bit for bit).
+        for (int a = 1; a <= 3; ++a)
+            for (int b = a; b <= 3; ++b)
+                for (int cc = b; cc <= 3; ++cc) {
                     const double t1 = second ? integral(a, 1, b, cc) : integral(a, b, cc, 1);
                     const double t2 = second ? integral(a, 2, b, cc) : integral(a, b, cc, 2);
                     const double t3 = second ? integral(a, 3, b, cc) : integral(a, b, cc, 3);
-                    double* out = &m.ELEM_TENSOR4_H(1, a, b, cc, k);
+                    double* out = &m.ELEM_TENSOR4_H(1, tensor4Slot(a, b, cc), k);
                     for (std::size_t i = 0; i < na; ++i)
                         if (nl[i] >= k) out[i] = (ar[i] * t1) * h1[i] + (ar[i] * t2) * h2[i] + (ar[i] * t3) * h3[i];
                 }

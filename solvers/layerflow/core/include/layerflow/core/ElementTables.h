@@ -14,6 +14,12 @@
 //   layer (PRESS_WEIGHT(i, r, k) = ELEM_NODE_THICK(i, r, k) *
 //   LAYER_GRAV_RATIO(k)).
 //
+// ELEM_TENSOR4_H, ELEM_MASS4 contracted with the corner thicknesses of a
+// layer, is the same for every order of its three corner indices (each
+// integral of ELEM_MASS4 depends only on how often each corner appears among
+// its indices), so it holds the ten corner triples a <= b <= c:
+// tensor4Slot(a, b, c) is the slot of corners a, b, c (1..3, in any order).
+//
 // A table looks at the arrays it was bound to (their storage as it is at
 // each read); the record binds its tables to its own arrays again when it
 // is copied or moved.
@@ -25,6 +31,18 @@
 #include <cstdint>
 
 namespace layerflow {
+
+constexpr int kTensor4Slots = 10;
+
+// 1 (1, 1, 1), 2 (1, 1, 2), 3 (1, 1, 3), 4 (1, 2, 2), 5 (1, 2, 3), 6 (1, 3, 3),
+// 7 (2, 2, 2), 8 (2, 2, 3), 9 (2, 3, 3), 10 (3, 3, 3).
+constexpr int tensor4Slot(int a, int b, int c)
+{
+    const int x = std::min(a, std::min(b, c)), z = std::max(a, std::max(b, c)), y = a + b + c - x - z;
+    int slot = x == 1 ? 0 : x == 2 ? 6 : 9; // the triples of a smaller first corner
+    for (int q = x; q < y; ++q) slot += 4 - q;
+    return slot + (z - y) + 1;
+}
 
 template <int R>
 class ScaledTable {

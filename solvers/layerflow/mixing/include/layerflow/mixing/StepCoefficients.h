@@ -88,7 +88,9 @@ enum class Tensor4Index {
     Second // ELEM_TENSOR4_H(i, a, b, c, k) = sum_m ELEM_MASS4(e, a, m, b, c) h(n_m, k)
 };
 
-// ELEM_TENSOR4_H of layers k1..k2.
+// ELEM_TENSOR4_H of layers k1..k2, entry (i, a, b, c, k) in the slot
+// tensor4Slot(a, b, c) (both index forms give every order of a, b, c the
+// same value).
 void layerTensor4(ModelArrays& m, std::int32_t k1, std::int32_t k2, Tensor4Index index = Tensor4Index::Last,
                   const solver::FArray<double, 2>* thick = nullptr);
 
