@@ -260,20 +260,28 @@ void lumpNodeVolumes(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1
             m.NODE_VOLUME(n, l) = 0.0;
         });
     }
-    for (std::int32_t l = first; l <= nlayer; ++l) {
-        const std::int32_t count = std::min(m.LAYER_NELEM(l), surfaceCount(m));
-        for (std::int32_t i = 1; i <= count; ++i) {
-            if (m.ACTIVE_ELEM_NLAYER(i) < l) continue; // a list out of order adds no absent layer
-            const std::int32_t e = m.ELEM_LIST(i);
-            for (int r = 1; r <= 3; ++r) {
-                const std::int32_t n = m.ELEM_LIST_NODES(i, r);
-                if (areas) m.LUMPED_AREA(n, l) += m.ELEM_AREA3(e);
-                m.LUMPED_MASS(n, l) += m.ELEM_MATRIX_ROWSUM(e, r);
-                m.NODE_VOLUME(n, l) +=
-                    m.LAYER_ELEM_MASS(i, r, 1, l) + m.LAYER_ELEM_MASS(i, r, 2, l) + m.LAYER_ELEM_MASS(i, r, 3, l);
+    // Each node takes its triangles' terms in list order (mesh/Threads.h):
+    // every thread adds, layer by layer, the positions with a corner at one
+    // of its nodes into those nodes only.
+    const CornerOwners& own = cornerOwners(m);
+    eachOwner(own, [&](int t) {
+        for (std::int32_t l = first; l <= nlayer; ++l) {
+            const std::int32_t count = std::min(m.LAYER_NELEM(l), surfaceCount(m));
+            for (const std::int32_t *p = own.begin(t), *last = own.end(t, count); p < last; ++p) {
+                const std::int32_t i = *p + 1;
+                if (m.ACTIVE_ELEM_NLAYER(i) < l) continue; // a list out of order adds no absent layer
+                const std::int32_t e = m.ELEM_LIST(i);
+                for (int r = 1; r <= 3; ++r) {
+                    const std::int32_t n = m.ELEM_LIST_NODES(i, r);
+                    if (!own.owns(t, n - 1)) continue;
+                    if (areas) m.LUMPED_AREA(n, l) += m.ELEM_AREA3(e);
+                    m.LUMPED_MASS(n, l) += m.ELEM_MATRIX_ROWSUM(e, r);
+                    m.NODE_VOLUME(n, l) +=
+                        m.LAYER_ELEM_MASS(i, r, 1, l) + m.LAYER_ELEM_MASS(i, r, 2, l) + m.LAYER_ELEM_MASS(i, r, 3, l);
+                }
             }
         }
-    }
+    });
     for (std::int64_t l = first; l <= nlayer; ++l) {
         parallelFor(std::int64_t{1}, nnode + 1, [&](std::int64_t n) {
             const double v = m.NODE_VOLUME(n, l);
