@@ -1,5 +1,6 @@
 #include "MeshFixture.h"
 #include "layerflow/testsupport/FatalStop.h"
+#include "layerflow/testsupport/ThreadCount.h"
 
 #include "layerflow/core/Conditions.h"
 #include "layerflow/core/PrintFile.h"
@@ -422,6 +423,30 @@ TEST(MeshChecks, SameElementsMatchOnlyInTheSameCyclicOrder)
               (std::pair<int, int>{3, 2}));
     EXPECT_EQ(findSameElements(makeGrid(xy9, {{7, 8, 9}, {1, 2, 3}, {9, 7, 8}, {2, 3, 1}})),
               (std::pair<int, int>{3, 1}));
+}
+
+TEST(MeshChecks, TheThreadsFindTheSamePairsAsOneThread)
+{
+    // Thousands of nodes on 40 positions and triangles of 12 nodes, in a
+    // scrambled order: long enough for the sorts to run on the threads.
+    std::vector<std::pair<double, double>> xy;
+    std::vector<std::array<int, 3>> tri;
+    for (int i = 0; i < 3000; ++i) {
+        const int q = (i * 7919) % 40;
+        xy.push_back({q % 5 == 0 ? -0.0 : double(q % 8), double(q / 8)});
+    }
+    for (int e = 0; e < 3000; ++e) {
+        const int a = 1 + (e * 31) % 12, b = 1 + (e * 17 + 5) % 12, c = 1 + (e * 13 + 7) % 12;
+        tri.push_back({a, b, c});
+    }
+    const Grid g = makeGrid(xy, tri);
+    const auto pairs = findSamePositionNodes(g.NODE_X, g.NODE_Y);
+    const auto same = findSameElements(g);
+    ASSERT_FALSE(pairs.empty());
+    ASSERT_NE(same.first, 0);
+    const lftest::OnThreads threads(4);
+    EXPECT_EQ(findSamePositionNodes(g.NODE_X, g.NODE_Y), pairs);
+    EXPECT_EQ(findSameElements(g), same);
 }
 
 TEST(MeshChecksDeathTest, SameElementsAndBadCodesStopTheRun)
