@@ -204,6 +204,23 @@ TEST(ElementGeometryDeathTest, ClockwiseTriangleAndBadOptionStopTheRun)
                 testing::HasSubstr("GRADIENT CODE ERROR"));
 }
 
+TEST(ElementGeometryDeathTest, OnTheThreadsTheFirstBadTriangleStopsTheRun)
+{
+    std::vector<std::array<int, 3>> tri(60, std::array<int, 3>{1, 2, 3});
+    for (const int e : {45, 7, 30}) tri[static_cast<std::size_t>(e - 1)] = {2, 3, 4};
+    const Grid g = makeGrid({{0, 0}, {1, 0}, {0, 1}, {1, 1}}, tri);
+    Constants c;
+    setConstantsBlock(c);
+    GlobalConditions gc;
+    gc.GRADIENT_CODE = 1;
+    auto m = std::make_unique<ModelArrays>();
+    allocateModelArrays(*m, meshDims(g));
+    const lftest::OnThreads threads(3);
+    const std::string out = expectFatalStop([&] { ELEMENT_AREAS_GRADIENTS(g, *m, gc, c); });
+    EXPECT_THAT(out, testing::HasSubstr(" AREA OF ELEMENT(    7) IS NEGATIVE OR ZERO ... STOP"));
+    EXPECT_THAT(out, testing::Not(testing::HasSubstr("(   30)")));
+}
+
 TEST(MeshTopology, RingsAgreeWithTheCounterClockwiseNeighbours)
 {
     Big& b = big();
