@@ -662,8 +662,10 @@ TEST_P(RotatedGridQuality, CoversTheRegionWithItsSegmentsAndTheReachedBound)
         ASSERT_EQ(found.size(), 1u) << p->x() << " " << p->y();
         EXPECT_EQ(found[0].get(), p) << p->x() << " " << p->y();
     }
-    for (const auto& p : g.set.allPoints()) {
-        for (const auto& q : tin.findPointsAt(Point2D(p->x(), p->y()))) EXPECT_EQ(q->elevation(), p->elevation());
+    // The surface is a plane: every point refinement added lies on it, also
+    // where the first triangulation has thin triangles along the sides.
+    for (const Point* p : verticesOf(tin)) {
+        EXPECT_NEAR(p->elevation(), plane(p->x() - c.x0, p->y() - c.y0), 1e-9) << p->x() << " " << p->y();
     }
 }
 

@@ -16,6 +16,7 @@
 #include <meshworker/TriangleProcess.h>
 
 #include "common/exception/RuntimeException.h"
+#include "core/TriangleChoice.h"
 #include "tin/core/PointFactory.h"
 #include "tin/util/PointSetModifier.h"
 #include "util/RegionClip.h"
@@ -158,13 +159,80 @@ std::vector<PointPtr> outputPoints(const triangleio_t& out, const std::vector<Po
     });
 }
 
-// Elevation at p on tin; near its border, where rounding puts p just outside,
-// the triangle that p lies least outside of is extended.
+// Distance from p to the triangle t (0 inside or on it).
+long double distanceTo(const core::Triangle& t, const Point2D& p)
+{
+    using Real = long double;
+    Real nearest = std::numeric_limits<Real>::infinity();
+    bool inside = true;
+    for (int i = 0; i < 3; ++i) {
+        const Point& a = *t.point(i);
+        const Point& b = *t.point((i + 1) % 3);
+        const Real dx = Real(b.x()) - a.x(), dy = Real(b.y()) - a.y();
+        const Real wx = Real(p.x()) - a.x(), wy = Real(p.y()) - a.y();
+        inside = inside && dx * wy - dy * wx >= 0;
+        const Real len2 = dx * dx + dy * dy;
+        const Real s = len2 > 0 ? std::min(Real(1), std::max(Real(0), (wx * dx + wy * dy) / len2)) : Real(0);
+        nearest = std::min(nearest, std::hypot(wx - s * dx, wy - s * dy));
+    }
+    return inside ? 0 : nearest;
+}
+
+// How far t is from flat: twice its area over its longest side squared.
+double shapeOf(const core::Triangle& t)
+{
+    double longest = 0;
+    for (int i = 0; i < 3; ++i) {
+        const Point& a = *t.point(i);
+        const Point& b = *t.point((i + 1) % 3);
+        longest = std::max(longest, (b.x() - a.x()) * (b.x() - a.x()) + (b.y() - a.y()) * (b.y() - a.y()));
+    }
+    const Point& a = *t.point(0);
+    const Point& b = *t.point(1);
+    const Point& c = *t.point(2);
+    const double twiceArea = std::fabs((b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x()));
+    return longest > 0 ? twiceArea / longest : 0;
+}
+
+// Elevation on t's plane at p, a corner's own at that corner.
+bool elevationOnPlane(const core::Triangle& t, const Point2D& p, double* z)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (t.point(i)->x() == p.x() && t.point(i)->y() == p.y()) {
+            *z = t.point(i)->elevation();
+            return true;
+        }
+    }
+    double s, u, v;
+    if (!t.calcSTU(p, &s, &u, &v)) return false;
+    *z = u * t.point2()->elevation() + s * t.point1()->elevation() + v * t.point3()->elevation();
+    return std::isfinite(*z);
+}
+
+// Elevation at p on tin: on the plane of the best-shaped triangle that
+// holds p to the rounding of its coordinates. A thin triangle, as points
+// within rounding of a segment leave along it, has weights that rounding
+// spoils, and its neighbour across the segment holds p as well. Farther out,
+// where rounding put p just past the border, the triangle that p lies least
+// outside of is extended.
 double elevationOrNearest(const Tin& tin, const Point2D& p)
 {
     double z = 0;
-    if (tin.interpolatedElevation(p, &z)) return z;
-    const double eps = 1e-6 * (1 + std::max(std::fabs(p.x()), std::fabs(p.y())));
+    const double size = 1 + std::max(std::fabs(p.x()), std::fabs(p.y()));
+    const double reach = 256 * std::numeric_limits<double>::epsilon() * size;
+    std::shared_ptr<core::Triangle> holder;
+    double holderShape = -1;
+    for (const auto& t :
+         tin.findTrianglesIntersectRect(core::Rect(p.x() - reach, p.y() - reach, p.x() + reach, p.y() + reach))) {
+        if (distanceTo(*t, p) > reach) continue;
+        const double shape = shapeOf(*t);
+        if (shape > holderShape || (shape == holderShape && core::cornersBefore(*t, *holder))) {
+            holder = t;
+            holderShape = shape;
+        }
+    }
+    if (holder && elevationOnPlane(*holder, p, &z)) return z;
+    const double eps = 1e-6 * size;
     double best = -std::numeric_limits<double>::infinity();
     for (const auto& t :
          tin.findTrianglesIntersectRect(core::Rect(p.x() - eps, p.y() - eps, p.x() + eps, p.y() + eps))) {
