@@ -712,17 +712,27 @@ PointSet closeFeatures(double gap)
 } // namespace
 
 // Features closer together than refinement can resolve, or than the network
-// tells points apart: the quality build fails with a message, the plain one
-// builds.
+// tells points apart: the quality build fails with a message where the mesh
+// would turn over on the shared points; where the registry only makes two
+// mesh points one, it builds without the triangles between them. The plain
+// build always builds.
 TEST(PointSetToTin, QualityMeshOfFeaturesTooCloseFailsWithAMessage)
 {
-    for (double gap : {1e-15, 1e-13, 1e-12, 1e-10, -1e-13}) {
-        SCOPED_TRACE(gap);
-        const PointSet set = closeFeatures(gap);
+    const struct {
+        double gap;
+        bool builds;
+    } cases[] = {{1e-15, false},  {1e-13, false},  {1e-12, false}, {1e-9, true},
+                 {-1e-13, false}, {-1e-10, false}, {-1e-8, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gap);
+        const PointSet set = closeFeatures(c.gap);
         try {
-            PointSetToTin::convertCleanPointSet(set, false, true);
-            ADD_FAILURE() << "built";
+            const Tin tin = PointSetToTin::convertCleanPointSet(set, false, true);
+            EXPECT_TRUE(c.builds);
+            EXPECT_TRUE(isConsistent(tin));
+            EXPECT_NEAR(planeArea(tin), 100, 1e-9);
         } catch (const meshworker::TriangleProcessError& e) {
+            EXPECT_FALSE(c.builds);
             EXPECT_NE(std::string(e.what()).find("The quality mesh"), std::string::npos) << e.what();
         }
         const Tin plain = PointSetToTin::convertCleanPointSet(set, false, false);

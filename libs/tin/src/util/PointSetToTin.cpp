@@ -400,10 +400,11 @@ bool refinementIncomplete(const meshworker::TriangleProcessError& e)
 
 // The points of a quality mesh as shared points, in output order: the
 // input points at their places, the points refinement added with their
-// elevations on firstPass. Empty when the network cannot hold the mesh:
-// where refinement went finer than the registry tells points apart, two of
-// its points become one, or a triangle turns over on the points it gets;
-// *where is then a corner of such a triangle.
+// elevations on firstPass. Where refinement went finer than the registry
+// tells points apart, two of them become one, and the triangles between
+// them, left with a repeated corner, are not added to the network. Empty
+// when a triangle of three corners turns over or goes flat on the points
+// it gets: the network cannot hold the mesh; *where is then one of them.
 std::vector<PointPtr> qualityPoints(const triangleio_t& out, const std::vector<PointPtr>& indexList,
                                     const Tin& firstPass, Point2D* where)
 {
@@ -413,6 +414,9 @@ std::vector<PointPtr> qualityPoints(const triangleio_t& out, const std::vector<P
     });
     const int* tri = out.trianglelist;
     for (int t = 0; t < out.numberoftriangles; ++t, tri += 3) {
+        if (shared[tri[0]] == shared[tri[1]] || shared[tri[1]] == shared[tri[2]] || shared[tri[2]] == shared[tri[0]]) {
+            continue;
+        }
         const Point& a = *shared[tri[0]];
         const Point& b = *shared[tri[1]];
         const Point& c = *shared[tri[2]];
