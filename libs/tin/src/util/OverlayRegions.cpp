@@ -84,6 +84,7 @@ struct TriangleInput {
     std::vector<double> points;
     std::vector<int> segments;
     std::vector<EdgePtr> edges;
+    std::vector<PointPtr> inputPoints;
 
     TriangleInput(std::vector<PointPtr> pointList, std::vector<EdgePtr> edgeList, const Point2D& centre)
     {
@@ -114,6 +115,14 @@ struct TriangleInput {
             segments.push_back(e->point2()->id());
         }
         edges = std::move(edgeList);
+        inputPoints = std::move(pointList);
+    }
+
+    // Whether p is one of the input points (ids are input indices).
+    bool holds(const PointPtr& p) const
+    {
+        const int id = p->id();
+        return id >= 0 && id < static_cast<int>(inputPoints.size()) && inputPoints[static_cast<std::size_t>(id)] == p;
     }
 
     std::vector<int> markers() const
@@ -155,6 +164,45 @@ TrianglePtr makeTriangle(const std::shared_ptr<core::Point>& a, const std::share
     core::EdgeFactory& edges = core::EdgeFactory::instance();
     return std::make_shared<Triangle>(a, b, c, edges.factory(b, c), edges.factory(c, a), edges.factory(a, b));
 }
+
+// The triangle of tin that holds ip, looked for first on the TIN edges
+// under the plane sides with the given ids (sides in corner order of a
+// plane triangle, as Triangle2D::edge), then around ip.
+TrianglePtr sourceTriangleAt(const Point2D& ip, const int ids[3], const Tin& tin, const Tin2D& plane,
+                             const EdgeIdRange& range)
+{
+    std::vector<TrianglePtr> candidates;
+    for (int i = 0; i < 3; ++i) {
+        if (!range.contains(ids[i])) continue;
+        EdgePtr own = plane.getEdgeById(ids[i]);
+        if (!own) continue;
+        for (const auto& edge : plane.originalEdges(own)) {
+            const std::vector<TrianglePtr> onEdge = tin.findTriangleFromEdge(edge);
+            candidates.insert(candidates.end(), onEdge.begin(), onEdge.end());
+        }
+    }
+    if (TrianglePtr found = core::deepestHolder(candidates, ip, true)) return found;
+    return core::deepestHolder(tin.findTrianglesIntersectRect(ip.boundingRect()), ip, true);
+}
+
+// A triangle of the merged triangulation: its corners and the ids of its
+// sides (side i opposite corner i).
+struct MergedTriangle {
+    const PointPtr* corner[3];
+    int sideId[3];
+
+    const PointPtr& point(int i) const { return *corner[i]; }
+    Point2D interiorPoint() const
+    {
+        return Point2D((point(0)->x() + point(1)->x() + point(2)->x()) / 3,
+                       (point(0)->y() + point(1)->y() + point(2)->y()) / 3, -1);
+    }
+};
+
+struct MergedTriangulation {
+    std::vector<PointPtr> points;
+    std::vector<MergedTriangle> triangles;
+};
 
 struct Merged {
     Point2DIRepository* repository = nullptr;
@@ -233,7 +281,53 @@ void collectEdgeSplits(Merged* m, const Tin2D& plane, const std::vector<EdgePtr>
     }
 }
 
-void buildMergedTriangulation(Merged* m, Tin2D* merged)
+// The edge splits of one plane TIN read from the markers of the merged
+// run: where no two edges of the two TINs overlap, every piece carries the
+// id of the one TIN edge it lies on, or of an edge both TINs share.
+void splitsFromMarkers(Merged* m, const Tin2D& plane, const triangleio_t& out,
+                       const std::vector<PointPtr>& outputPoints, const std::vector<char>& shared)
+{
+    const bool first = &plane == m->firstPlane;
+    for (int s = 0; s < out.numberofsegments; ++s) {
+        const int marker = out.segmentmarkerlist[s];
+        const bool own = first ? m->firstRange.contains(marker)
+                               : m->secondRange.contains(marker) ||
+                                     (m->firstRange.contains(marker) && shared[marker - m->firstRange.low]);
+        if (!own) continue;
+        const EdgePtr edge = m->tinEdgeById(marker);
+        const PointPtr& a = outputPoints[out.segmentlist[2 * s]];
+        const PointPtr& b = outputPoints[out.segmentlist[2 * s + 1]];
+        if (!first && m->firstRange.contains(marker)) {
+            // A piece of a shared edge splits that edge for each TIN.
+            EdgePtr piece = m->factory->factory(a, b);
+            if (piece) m->pieceOwners[piece] = {edge, edge};
+        }
+        for (const PointPtr* end : {&a, &b}) {
+            if (*end == edge->point1() || *end == edge->point2()) continue;
+            m->splits.push_back(EdgeSplit{*end, positionAlong(**end, *edge), edge});
+        }
+    }
+}
+
+// Whether the markers of the merged run tell every piece's TIN edges: no
+// piece ends at an input point inside the TIN edge it names, which is
+// where edges of the two TINs overlap (or a corner of one lies on an edge
+// of the other).
+bool markersTellOwners(const Merged& m, const triangleio_t& out, const std::vector<PointPtr>& outputPoints,
+                       const TriangleInput& input)
+{
+    for (int s = 0; s < out.numberofsegments; ++s) {
+        const EdgePtr edge = m.tinEdgeById(out.segmentmarkerlist[s]);
+        if (!edge) return false;
+        for (int k = 0; k < 2; ++k) {
+            const PointPtr& end = outputPoints[out.segmentlist[2 * s + k]];
+            if (end != edge->point1() && end != edge->point2() && input.holds(end)) return false;
+        }
+    }
+    return true;
+}
+
+void buildMergedTriangulation(Merged* m, MergedTriangulation* merged)
 {
     UniqueList<Point2DI> points;
     UniqueList<Edge2D> edges;
@@ -253,29 +347,49 @@ void buildMergedTriangulation(Merged* m, Tin2D* merged)
     m->secondRange = EdgeIdRange{firstNext, secondNext - 1};
 
     TriangleInput input(points.items(), edges.items(), Point2D(0, 0));
-    std::vector<PointPtr> outputPoints;
-    {
-        TriangleRun run;
-        run.execute(input.points, input.segments, input.markers());
-        outputPoints.reserve(run.out.numberofpoints);
-        for (int i = 0; i < run.out.numberofpoints; ++i) {
-            outputPoints.push_back(m->repository->addFuzzy(run.point(i), CLOSE));
-        }
-        for (int s = 0; s < run.out.numberofsegments; ++s) {
-            EdgePtr e = m->factory->factory(outputPoints[run.out.segmentlist[2 * s]],
-                                            outputPoints[run.out.segmentlist[2 * s + 1]]);
-            if (e) e->setId(run.out.segmentmarkerlist[s]);
-        }
-        for (int t = 0; t < run.out.numberoftriangles; ++t) {
-            const int* c = run.out.trianglelist + 3 * t;
-            merged->addTriangle(outputPoints[c[0]], outputPoints[c[1]], outputPoints[c[2]]);
-        }
+    std::vector<PointPtr>& outputPoints = merged->points;
+    TriangleRun run;
+    run.execute(input.points, input.segments, input.markers());
+    outputPoints.reserve(run.out.numberofpoints);
+    for (int i = 0; i < run.out.numberofpoints; ++i) {
+        outputPoints.push_back(m->repository->addFuzzy(run.point(i), CLOSE));
     }
-    collectEdgeSplits(m, *m->firstPlane, input.edges, input.points, input.segments, outputPoints);
-    collectEdgeSplits(m, *m->secondPlane, input.edges, input.points, input.segments, outputPoints);
+    for (int s = 0; s < run.out.numberofsegments; ++s) {
+        EdgePtr e =
+            m->factory->factory(outputPoints[run.out.segmentlist[2 * s]], outputPoints[run.out.segmentlist[2 * s + 1]]);
+        if (e) e->setId(run.out.segmentmarkerlist[s]);
+    }
+    if (markersTellOwners(*m, run.out, outputPoints, input)) {
+        std::vector<char> shared(static_cast<std::size_t>(firstNext - 2), 0);
+        for (const auto& t : m->secondPlane->triangles()) {
+            for (int i = 0; i < 3; ++i) {
+                const int id = t->edge(i)->id();
+                if (m->firstRange.contains(id)) shared[static_cast<std::size_t>(id - 2)] = 1;
+            }
+        }
+        splitsFromMarkers(m, *m->firstPlane, run.out, outputPoints, shared);
+        splitsFromMarkers(m, *m->secondPlane, run.out, outputPoints, shared);
+    } else {
+        collectEdgeSplits(m, *m->firstPlane, input.edges, input.points, input.segments, outputPoints);
+        collectEdgeSplits(m, *m->secondPlane, input.edges, input.points, input.segments, outputPoints);
+    }
     for (const EdgePtr& e : input.edges) e->setId(0);
     m->firstPlane->restoreEdgeIds();
     m->secondPlane->restoreEdgeIds();
+
+    // The triangles with the ids their sides carry now; a side that is no
+    // piece of a TIN edge has none.
+    merged->triangles.reserve(run.out.numberoftriangles);
+    for (int t = 0; t < run.out.numberoftriangles; ++t) {
+        const int* c = run.out.trianglelist + 3 * t;
+        MergedTriangle tri{{&outputPoints[c[0]], &outputPoints[c[1]], &outputPoints[c[2]]}, {0, 0, 0}};
+        if (tri.point(0) == tri.point(1) || tri.point(1) == tri.point(2) || tri.point(2) == tri.point(0)) continue;
+        for (int i = 0; i < 3; ++i) {
+            const EdgePtr side = m->factory->find(tri.point((i + 1) % 3), tri.point((i + 2) % 3));
+            tri.sideId[i] = side ? side->id() : 0;
+        }
+        merged->triangles.push_back(tri);
+    }
 }
 
 struct Corner {
@@ -296,11 +410,12 @@ void addCrossing(Merged* m, const PointPtr& a, const PointPtr& b)
     if (e) m->crossings.push_back(e);
 }
 
-void crossingSegment(Merged* m, const Triangle2D& t, const Tin& firstCrop, const Tin& secondCrop)
+void crossingSegment(Merged* m, const MergedTriangle& t, const Tin& firstCrop, const Tin& secondCrop)
 {
-    TrianglePtr a = findSourceTriangle(t, firstCrop, *m->firstPlane, m->firstRange);
+    const Point2D ip = t.interiorPoint();
+    TrianglePtr a = sourceTriangleAt(ip, t.sideId, firstCrop, *m->firstPlane, m->firstRange);
     if (!a) return;
-    TrianglePtr b = findSourceTriangle(t, secondCrop, *m->secondPlane, m->secondRange);
+    TrianglePtr b = sourceTriangleAt(ip, t.sideId, secondCrop, *m->secondPlane, m->secondRange);
     if (!b) return;
     Corner c[3];
     for (int i = 0; i < 3; ++i) {
@@ -350,9 +465,9 @@ void crossingSegment(Merged* m, const Triangle2D& t, const Tin& firstCrop, const
 
 void collectSplitsAndCrossings(Merged* m, const Tin& firstCrop, const Tin& secondCrop)
 {
-    Tin2D merged(m->repository, m->factory);
+    MergedTriangulation merged;
     buildMergedTriangulation(m, &merged);
-    for (const auto& t : merged.triangles()) crossingSegment(m, *t, firstCrop, secondCrop);
+    for (const MergedTriangle& t : merged.triangles) crossingSegment(m, t, firstCrop, secondCrop);
 }
 
 void forEachNode(const RegionList& regions, const std::function<void(const Point2DIRingTree&)>& f)
@@ -395,20 +510,8 @@ core::Point2D regionInteriorPoint(const Point2DIRingTree& region)
 
 TrianglePtr findSourceTriangle(const Triangle2D& t, const Tin& tin, const Tin2D& plane, const EdgeIdRange& range)
 {
-    const Point2D ip = t.getInteriorPoint();
-    std::vector<TrianglePtr> candidates;
-    for (int i = 0; i < 3; ++i) {
-        const int id = t.edge(i)->id();
-        if (!range.contains(id)) continue;
-        EdgePtr own = plane.getEdgeById(id);
-        if (!own) continue;
-        for (const auto& edge : plane.originalEdges(own)) {
-            const std::vector<TrianglePtr> onEdge = tin.findTriangleFromEdge(edge);
-            candidates.insert(candidates.end(), onEdge.begin(), onEdge.end());
-        }
-    }
-    if (TrianglePtr found = core::deepestHolder(candidates, ip, true)) return found;
-    return core::deepestHolder(tin.findTrianglesIntersectRect(ip.boundingRect()), ip, true);
+    const int ids[3] = {t.edge(0)->id(), t.edge(1)->id(), t.edge(2)->id()};
+    return sourceTriangleAt(t.getInteriorPoint(), ids, tin, plane, range);
 }
 
 SplitMap buildSplitMap(const std::vector<EdgeSplit>& splits, Edge2DFactory* factory)

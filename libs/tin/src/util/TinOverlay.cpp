@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <vector>
 
 #include <geos/util/TopologyException.h>
 #include <meshworker/TriangleProcessError.h>
@@ -369,11 +370,17 @@ void TinModifier::calculateDifferences(const Tin& first, const Tin& second, bool
                         differences.emplace(node.get(), tinVolume(b->second) - tinVolume(a->second));
                     }
                 }
-                for (const auto& entry : differences) {
-                    if (entry.second > 0) {
-                        above += entry.second;
+                // Summed from the smallest magnitude up, so that the sums do
+                // not depend on where the region nodes lie in memory.
+                std::vector<double> values;
+                values.reserve(differences.size());
+                for (const auto& entry : differences) values.push_back(entry.second);
+                std::sort(values.begin(), values.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+                for (double v : values) {
+                    if (v > 0) {
+                        above += v;
                     } else {
-                        below += entry.second;
+                        below += v;
                     }
                 }
             }
