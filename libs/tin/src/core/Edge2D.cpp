@@ -5,6 +5,7 @@
 
 #include "tin/core/Point2DIRepository.h"
 
+#include "core/BulkMemory.h"
 #include "core/FlatMap.h"
 
 namespace tin {
@@ -73,7 +74,8 @@ std::shared_ptr<Edge2D> Edge2DFactory::factory(const std::shared_ptr<Point2DI>& 
     Key key(first.get(), second.get());
     auto it = m_impl->edges.find(key);
     if (it != m_impl->edges.end()) return it->second;
-    auto edge = std::make_shared<Edge2D>(first, second);
+    // Plane edges are made by the million and die with their registry.
+    auto edge = makeBulkShared<Edge2D>(first, second);
     m_impl->edges.emplace(key, edge);
     return edge;
 }

@@ -8,6 +8,8 @@
 #include "tin/core/PointFactory.h"
 #include "tin/core/Tin.h"
 
+#include "core/BulkMemory.h"
+
 namespace tin {
 namespace core {
 
@@ -65,7 +67,7 @@ Tin2D::Tin2D(const Tin& tin, Point2DIRepository* repository, Edge2DFactory* fact
             if (e[i]) sides.push_back(OriginalRecord{e[i], {t->edge(i), nullptr}});
         }
         if (e[0] && e[1] && e[2])
-            m_impl->triangles.push_back(std::make_shared<Triangle2D>(p[0], p[1], p[2], e[0], e[1], e[2]));
+            m_impl->triangles.push_back(makeBulkShared<Triangle2D>(p[0], p[1], p[2], e[0], e[1], e[2]));
     }
     std::stable_sort(sides.begin(), sides.end(), recordLess);
     m_impl->originalEdges.reserve(static_cast<std::size_t>(0.6 * sides.size()));
@@ -104,7 +106,7 @@ void Tin2D::addTriangle(const std::shared_ptr<Point2DI>& a, const std::shared_pt
     std::shared_ptr<Edge2D> e1 = m_impl->factory->factory(b, c);
     std::shared_ptr<Edge2D> e2 = m_impl->factory->factory(c, a);
     std::shared_ptr<Edge2D> e3 = m_impl->factory->factory(a, b);
-    m_impl->triangles.push_back(std::make_shared<Triangle2D>(a, b, c, e1, e2, e3));
+    m_impl->triangles.push_back(makeBulkShared<Triangle2D>(a, b, c, e1, e2, e3));
 }
 
 void Tin2D::addTriangle(const Point2DI& a, const Point2DI& b, const Point2DI& c)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -16,6 +17,8 @@
 #include "tin/core/Geometry.h"
 #include "tin/core/PlaneGeometry.h"
 #include "tin/core/PointFactory.h"
+#include "core/BulkMemory.h"
+#include "core/FlatMap.h"
 #include "core/TriangleChoice.h"
 #include "util/RegionRings.h"
 
@@ -63,7 +66,7 @@ class UniqueList {
 public:
     bool insert(const std::shared_ptr<T>& p)
     {
-        if (!p || !m_seen.insert(p.get()).second) return false;
+        if (!p || !m_seen.emplace(p.get(), 1).second) return false;
         m_items.push_back(p);
         return true;
     }
@@ -71,11 +74,29 @@ public:
     std::vector<std::shared_ptr<T>>& items() { return m_items; }
 
 private:
-    std::unordered_set<T*> m_seen;
+    core::FlatMap<const T*, char> m_seen;
     std::vector<std::shared_ptr<T>> m_items;
 };
 
-bool positionLess(const PointPtr& a, const PointPtr& b) { return *a < *b; }
+// The permutation that sorts the keys, ties in their order.
+template <class Key>
+std::vector<std::uint32_t> sortingOrder(const std::vector<Key>& keys)
+{
+    std::vector<std::uint32_t> order(keys.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b] || (!(keys[b] < keys[a]) && a < b); });
+    return order;
+}
+
+template <class T>
+std::vector<T> permuted(std::vector<T>* items, const std::vector<std::uint32_t>& order)
+{
+    std::vector<T> result;
+    result.reserve(order.size());
+    for (std::uint32_t i : order) result.push_back(std::move((*items)[i]));
+    return result;
+}
 
 // Triangle input from points and constraint edges. Points are ordered by
 // position so that the input does not depend on object addresses; each
@@ -88,31 +109,46 @@ struct TriangleInput {
 
     TriangleInput(std::vector<PointPtr> pointList, std::vector<EdgePtr> edgeList, const Point2D& centre)
     {
-        // Every segment end is an input point.
-        std::unordered_set<Point2DI*> listed;
-        for (const PointPtr& p : pointList) listed.insert(p.get());
+        // Every segment end is an input point: the ends not listed are
+        // told by a mark in their ids, which are set anew below.
+        const int unlisted = -3, listed = -2;
+        for (const EdgePtr& e : edgeList) {
+            for (int k = 0; k < 2; ++k) e->point(k)->setId(unlisted);
+        }
+        for (const PointPtr& p : pointList) p->setId(listed);
         for (const EdgePtr& e : edgeList) {
             for (int k = 0; k < 2; ++k) {
-                if (listed.insert(e->point(k).get()).second) pointList.push_back(e->point(k));
+                if (e->point(k)->id() != unlisted) continue;
+                e->point(k)->setId(listed);
+                pointList.push_back(e->point(k));
             }
         }
-        std::stable_sort(pointList.begin(), pointList.end(), positionLess);
+        // Sorted by position, as Point2DI's order, on the values laid out in
+        // one block rather than through the scattered points.
+        std::vector<std::pair<double, double>> at;
+        at.reserve(pointList.size());
+        for (const PointPtr& p : pointList) at.emplace_back(p->x(), p->y());
+        const std::vector<std::uint32_t> pointOrder = sortingOrder(at);
+        pointList = permuted(&pointList, pointOrder);
         points.reserve(2 * pointList.size());
         for (std::size_t i = 0; i < pointList.size(); ++i) {
             pointList[i]->setId(static_cast<int>(i));
-            points.push_back(pointList[i]->x() - centre.x());
-            points.push_back(pointList[i]->y() - centre.y());
+            points.push_back(at[pointOrder[i]].first - centre.x());
+            points.push_back(at[pointOrder[i]].second - centre.y());
         }
-        auto key = [](const EdgePtr& e) {
-            return std::make_pair(std::min(e->point1()->id(), e->point2()->id()),
-                                  std::max(e->point1()->id(), e->point2()->id()));
-        };
-        std::stable_sort(edgeList.begin(), edgeList.end(),
-                         [&](const EdgePtr& a, const EdgePtr& b) { return key(a) < key(b); });
+        std::vector<std::pair<int, int>> ends;
+        ends.reserve(edgeList.size());
+        for (const EdgePtr& e : edgeList) ends.emplace_back(e->point1()->id(), e->point2()->id());
+        std::vector<std::pair<int, int>> keys(ends.size());
+        for (std::size_t i = 0; i < ends.size(); ++i) {
+            keys[i] = std::make_pair(std::min(ends[i].first, ends[i].second), std::max(ends[i].first, ends[i].second));
+        }
+        const std::vector<std::uint32_t> edgeOrder = sortingOrder(keys);
+        edgeList = permuted(&edgeList, edgeOrder);
         segments.reserve(2 * edgeList.size());
-        for (const EdgePtr& e : edgeList) {
-            segments.push_back(e->point1()->id());
-            segments.push_back(e->point2()->id());
+        for (std::uint32_t i : edgeOrder) {
+            segments.push_back(ends[i].first);
+            segments.push_back(ends[i].second);
         }
         edges = std::move(edgeList);
         inputPoints = std::move(pointList);
@@ -162,28 +198,52 @@ TrianglePtr makeTriangle(const std::shared_ptr<core::Point>& a, const std::share
 {
     if (a == b || b == c || c == a) return nullptr;
     core::EdgeFactory& edges = core::EdgeFactory::instance();
-    return std::make_shared<Triangle>(a, b, c, edges.factory(b, c), edges.factory(c, a), edges.factory(a, b));
+    return core::makeBulkShared<Triangle>(a, b, c, edges.factory(b, c), edges.factory(c, a), edges.factory(a, b));
 }
 
-// The triangle of tin that holds ip, looked for first on the TIN edges
-// under the plane sides with the given ids (sides in corner order of a
-// plane triangle, as Triangle2D::edge), then around ip.
-TrianglePtr sourceTriangleAt(const Point2D& ip, const int ids[3], const Tin& tin, const Tin2D& plane,
-                             const EdgeIdRange& range)
-{
-    std::vector<TrianglePtr> candidates;
-    for (int i = 0; i < 3; ++i) {
-        if (!range.contains(ids[i])) continue;
-        EdgePtr own = plane.getEdgeById(ids[i]);
-        if (!own) continue;
-        for (const auto& edge : plane.originalEdges(own)) {
-            const std::vector<TrianglePtr> onEdge = tin.findTriangleFromEdge(edge);
-            candidates.insert(candidates.end(), onEdge.begin(), onEdge.end());
+// Finds the source triangles of plane triangles in one TIN: the triangle
+// of the TIN that holds a point, looked for first on the TIN edges under the
+// plane sides with ids in the TIN's range (sides in the order of
+// Triangle2D::edge), then around the point. The TIN edges under each plane
+// edge id come from a table made once; the candidate lists keep their room.
+class SourceFinder {
+public:
+    SourceFinder(const Tin& tin, const Tin2D& plane, const EdgeIdRange& range)
+        : m_tin(tin), m_range(range),
+          m_edges(range.high >= range.low ? static_cast<std::size_t>(range.high - range.low + 1) : 0)
+    {
+        for (int id = range.low; id <= range.high; ++id) {
+            EdgePtr own = plane.getEdgeById(id);
+            if (!own) continue;
+            std::size_t k = 0;
+            for (const auto& edge : plane.originalEdges(own)) {
+                if (k < 2) m_edges[static_cast<std::size_t>(id - range.low)][k++] = edge.get();
+            }
         }
     }
-    if (TrianglePtr found = core::deepestHolder(candidates, ip, true)) return found;
-    return core::deepestHolder(tin.findTrianglesIntersectRect(ip.boundingRect()), ip, true);
-}
+
+    TrianglePtr find(const Point2D& ip, const int ids[3])
+    {
+        m_candidates.clear();
+        for (int i = 0; i < 3; ++i) {
+            if (!m_range.contains(ids[i])) continue;
+            for (const core::Edge* edge : m_edges[static_cast<std::size_t>(ids[i] - m_range.low)]) {
+                if (!edge) break;
+                m_tin.findTriangleFromEdge(edge, m_onEdge);
+                m_candidates.insert(m_candidates.end(), m_onEdge.begin(), m_onEdge.end());
+            }
+        }
+        if (TrianglePtr found = core::deepestHolder(m_candidates, ip, true)) return found;
+        return core::deepestHolder(m_tin.findTrianglesIntersectRect(ip.boundingRect()), ip, true);
+    }
+
+private:
+    const Tin& m_tin;
+    EdgeIdRange m_range;
+    std::vector<std::array<const core::Edge*, 2>> m_edges;
+    std::vector<TrianglePtr> m_candidates;
+    std::vector<TrianglePtr> m_onEdge;
+};
 
 // A triangle of the merged triangulation: its corners and the ids of its
 // sides (side i opposite corner i).
@@ -217,7 +277,7 @@ struct Merged {
     // first computed: the triangles around a corner must agree on it, or
     // their crossing points on a shared side drift apart where the surfaces
     // are nearly parallel and the crossing line breaks.
-    std::unordered_map<Point2DI*, double> differences;
+    core::FlatMap<const Point2DI*, double> differences;
     // For each piece of the merged triangulation, the TIN edges it lies on.
     std::unordered_map<EdgePtr, std::vector<EdgePtr>> pieceOwners;
 
@@ -410,12 +470,12 @@ void addCrossing(Merged* m, const PointPtr& a, const PointPtr& b)
     if (e) m->crossings.push_back(e);
 }
 
-void crossingSegment(Merged* m, const MergedTriangle& t, const Tin& firstCrop, const Tin& secondCrop)
+void crossingSegment(Merged* m, const MergedTriangle& t, SourceFinder* first, SourceFinder* second)
 {
     const Point2D ip = t.interiorPoint();
-    TrianglePtr a = sourceTriangleAt(ip, t.sideId, firstCrop, *m->firstPlane, m->firstRange);
+    TrianglePtr a = first->find(ip, t.sideId);
     if (!a) return;
-    TrianglePtr b = sourceTriangleAt(ip, t.sideId, secondCrop, *m->secondPlane, m->secondRange);
+    TrianglePtr b = second->find(ip, t.sideId);
     if (!b) return;
     Corner c[3];
     for (int i = 0; i < 3; ++i) {
@@ -467,7 +527,9 @@ void collectSplitsAndCrossings(Merged* m, const Tin& firstCrop, const Tin& secon
 {
     MergedTriangulation merged;
     buildMergedTriangulation(m, &merged);
-    for (const MergedTriangle& t : merged.triangles) crossingSegment(m, t, firstCrop, secondCrop);
+    SourceFinder first(firstCrop, *m->firstPlane, m->firstRange);
+    SourceFinder second(secondCrop, *m->secondPlane, m->secondRange);
+    for (const MergedTriangle& t : merged.triangles) crossingSegment(m, t, &first, &second);
 }
 
 void forEachNode(const RegionList& regions, const std::function<void(const Point2DIRingTree&)>& f)
@@ -485,12 +547,12 @@ void forEachNode(const RegionList& regions, const std::function<void(const Point
 
 void insertWithPieces(const EdgePtr& edge, const SplitMap& splits, UniqueList<Edge2D>* target)
 {
-    auto found = splits.find(edge);
-    if (found == splits.end()) {
+    const SplitMap::Pieces found = splits.find(edge.get());
+    if (found.empty()) {
         target->insert(edge);
         return;
     }
-    for (const EdgePtr& piece : found->second) {
+    for (const EdgePtr& piece : found) {
         piece->setId(edge->id());
         target->insert(piece);
     }
@@ -511,33 +573,59 @@ core::Point2D regionInteriorPoint(const Point2DIRingTree& region)
 TrianglePtr findSourceTriangle(const Triangle2D& t, const Tin& tin, const Tin2D& plane, const EdgeIdRange& range)
 {
     const int ids[3] = {t.edge(0)->id(), t.edge(1)->id(), t.edge(2)->id()};
-    return sourceTriangleAt(t.getInteriorPoint(), ids, tin, plane, range);
+    return SourceFinder(tin, plane, range).find(t.getInteriorPoint(), ids);
+}
+
+SplitMap::Pieces SplitMap::find(const Edge2D* e) const
+{
+    auto found = m_index.find(e);
+    if (found == m_index.end()) return Pieces();
+    const EdgePtr* first = m_pieces.data() + found->second.first;
+    return Pieces{first, first + found->second.second};
+}
+
+void SplitMap::close(const Edge2D* e, std::size_t firstPiece)
+{
+    m_index.emplace(e, std::make_pair(static_cast<std::uint32_t>(firstPiece),
+                                      static_cast<std::uint32_t>(m_pieces.size() - firstPiece)));
 }
 
 SplitMap buildSplitMap(const std::vector<EdgeSplit>& splits, Edge2DFactory* factory)
 {
-    std::unordered_map<EdgePtr, std::vector<EdgeSplit>> byEdge;
-    for (const EdgeSplit& s : splits) byEdge[s.edge].push_back(s);
+    // The splits by edge, each edge's by position, ties in their order.
+    std::vector<std::uint32_t> order(splits.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const EdgeSplit& x = splits[a];
+        const EdgeSplit& y = splits[b];
+        if (x.edge != y.edge) return std::less<Edge2D*>()(x.edge.get(), y.edge.get());
+        if (x.position != y.position) return x.position < y.position;
+        return a < b;
+    });
     SplitMap map;
-    for (auto& entry : byEdge) {
-        const EdgePtr& e = entry.first;
-        std::vector<EdgeSplit>& list = entry.second;
-        std::stable_sort(list.begin(), list.end(),
-                         [](const EdgeSplit& a, const EdgeSplit& b) { return a.position < b.position; });
-        std::vector<EdgePtr> pieces;
+    for (std::size_t i = 0; i < order.size();) {
+        const EdgePtr& e = splits[order[i]].edge;
+        std::size_t j = i;
+        const std::size_t first = map.pieceCount();
         PointPtr current = e->point1();
-        for (const EdgeSplit& s : list) {
+        for (; j < order.size() && splits[order[j]].edge == e; ++j) {
+            const EdgeSplit& s = splits[order[j]];
             if (s.point == current) continue;
             EdgePtr piece = factory->factory(current, s.point);
-            if (piece) pieces.push_back(piece);
+            if (piece) map.addPiece(piece);
             current = s.point;
         }
+        i = j;
         if (current != e->point2()) {
             EdgePtr piece = factory->factory(current, e->point2());
-            if (piece) pieces.push_back(piece);
+            if (piece) map.addPiece(piece);
         }
-        if (pieces.size() == 1 && pieces.front() == e) continue;
-        map.emplace(e, std::move(pieces));
+        // One piece that is the edge itself: the edge is not split.
+        if (map.pieceCount() == first + 1 && map.lastPiece() == e) {
+            map.dropPieces(first);
+            continue;
+        }
+        map.close(e.get(), first);
     }
     return map;
 }
@@ -550,20 +638,20 @@ void addSplitEdge(const EdgePtr& edge, const SplitMap& splits, std::unordered_se
         EdgePtr e = stack.back();
         stack.pop_back();
         if (!e) continue;
-        auto found = splits.find(e);
-        if (found == splits.end() || !expanded.insert(e.get()).second) {
+        const SplitMap::Pieces found = splits.find(e.get());
+        if (found.empty() || !expanded.insert(e.get()).second) {
             target->insert(e);
             continue;
         }
-        for (auto it = found->second.rbegin(); it != found->second.rend(); ++it) stack.push_back(*it);
+        for (const EdgePtr* it = found.end(); it != found.begin();) stack.push_back(*--it);
     }
 }
 
 std::vector<EdgeSplit> filterSplitsToRegions(const std::vector<EdgeSplit>& splits, const RegionList& regions)
 {
-    std::unordered_set<Point2DI*> ringPoints;
+    core::FlatMap<const Point2DI*, char> ringPoints;
     forEachNode(regions, [&](const Point2DIRingTree& node) {
-        for (const auto& p : node.ring()->points()) ringPoints.insert(p.get());
+        for (const auto& p : node.ring()->points()) ringPoints.emplace(p.get(), 1);
     });
     std::vector<EdgeSplit> kept;
     for (const EdgeSplit& s : splits) {
@@ -717,10 +805,12 @@ RegionTinMap retriangulateInRegions(const RegionList& regions, const Tin2D& plan
         core::PointFactory& pointFactory = core::PointFactory::instance();
         made.plane = retriangulated.triangles();
         made.made.reserve(made.plane.size());
+        SourceFinder finder(crop, plane, range);
         for (std::size_t k = 0; k < made.plane.size(); ++k) {
             const Triangle2D& t = *made.plane[k];
             for (int i = 0; i < 3; ++i) made.onEdge[t.edge(i).get()].push_back(k);
-            TrianglePtr source = findSourceTriangle(t, crop, plane, range);
+            const int ids[3] = {t.edge(0)->id(), t.edge(1)->id(), t.edge(2)->id()};
+            TrianglePtr source = finder.find(t.getInteriorPoint(), ids);
             TrianglePtr triangle;
             if (source) {
                 std::shared_ptr<core::Point> p[3];
@@ -738,6 +828,9 @@ RegionTinMap retriangulateInRegions(const RegionList& regions, const Tin2D& plan
 
 OverlayRegions buildOverlayRegions(const Tin& firstCrop, const Tin& secondCrop, const RegionSelector& selector)
 {
+    // The plane objects of the call and the points, edges and triangles of
+    // the re-triangulated TINs come by the hundred thousand.
+    core::BulkScope bulk;
     Point2DIRepository repository;
     Edge2DFactory factory(&repository);
     Tin2D firstPlane(firstCrop, &repository, &factory);

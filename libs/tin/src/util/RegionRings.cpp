@@ -113,19 +113,32 @@ public:
             // A walk out and back along one edge closes no area.
             if (path.size() < 4) continue;
             auto ring = std::make_shared<Point2DIRing>(path);
+            // Rings kept so far with the same points in the same order, looked
+            // up by a hash of that order.
+            const std::size_t key = sequenceHash(*ring);
             bool known = false;
-            for (const auto& k : kept) {
-                if (core::isSameRing(*k, *ring)) {
+            for (auto range = m_keptByHash.equal_range(key); range.first != range.second; ++range.first) {
+                if (core::isSameRing(*kept[range.first->second], *ring)) {
                     known = true;
                     break;
                 }
             }
-            if (!known) kept.push_back(ring);
+            if (!known) {
+                m_keptByHash.emplace(key, kept.size());
+                kept.push_back(ring);
+            }
         }
         return kept;
     }
 
 private:
+    static std::size_t sequenceHash(const Point2DIRing& ring)
+    {
+        std::size_t h = 0;
+        for (const PointPtr& p : ring.points()) h = (h ^ std::hash<const Point2DI*>()(p.get())) * 0x100000001B3ull;
+        return h;
+    }
+
     void markWalked(const EdgePtr& e)
     {
         auto once = m_walkedOnce.find(e);
@@ -159,8 +172,8 @@ private:
                 next = at.front();
             } else {
                 const Point2D back = *u - *v;
-                std::vector<std::pair<double, EdgePtr>> ranked;
-                ranked.reserve(at.size());
+                std::vector<std::pair<double, EdgePtr>>& ranked = m_ranked;
+                ranked.clear();
                 for (const EdgePtr& f : at) {
                     const Point2D dir = *f->otherPoint(v.get()) - *v;
                     ranked.emplace_back(counterClockwise(back, dir), f);
@@ -182,6 +195,8 @@ private:
     EdgeSet m_unwalked;
     EdgeSet m_walkedOnce;
     Adjacency m_adjacency;
+    std::unordered_multimap<std::size_t, std::size_t> m_keptByHash;
+    std::vector<std::pair<double, EdgePtr>> m_ranked;
 };
 
 // ---------------------------------------------------------------- nesting
