@@ -189,10 +189,11 @@ void Tin2D::restoreEdgeIds()
     }
 }
 
-std::shared_ptr<Edge2D> Tin2D::getEdgeById(int id) const
+const std::shared_ptr<Edge2D>& Tin2D::getEdgeById(int id) const
 {
+    static const std::shared_ptr<Edge2D> none;
     const long k = static_cast<long>(id) - m_impl->firstId;
-    if (k < 0 || k >= static_cast<long>(m_impl->idEdges.size())) return nullptr;
+    if (k < 0 || k >= static_cast<long>(m_impl->idEdges.size())) return none;
     return m_impl->idEdges[static_cast<std::size_t>(k)];
 }
 

@@ -245,11 +245,9 @@ private:
     std::vector<TrianglePtr> m_onEdge;
 };
 
-// A triangle of the merged triangulation: its corners and the ids of its
-// sides (side i opposite corner i).
+// A triangle of the merged triangulation by its corners.
 struct MergedTriangle {
     const PointPtr* corner[3];
-    int sideId[3];
 
     const PointPtr& point(int i) const { return *corner[i]; }
     Point2D interiorPoint() const
@@ -281,11 +279,9 @@ struct Merged {
     // For each piece of the merged triangulation, the TIN edges it lies on.
     std::unordered_map<EdgePtr, std::vector<EdgePtr>> pieceOwners;
 
-    EdgePtr tinEdgeById(int id) const
+    const EdgePtr& tinEdgeById(int id) const
     {
-        if (firstRange.contains(id)) return firstPlane->getEdgeById(id);
-        if (secondRange.contains(id)) return secondPlane->getEdgeById(id);
-        return nullptr;
+        return firstRange.contains(id) ? firstPlane->getEdgeById(id) : secondPlane->getEdgeById(id);
     }
 
     // A crossing point on the merged edge between two corners.
@@ -341,49 +337,49 @@ void collectEdgeSplits(Merged* m, const Tin2D& plane, const std::vector<EdgePtr>
     }
 }
 
-// The edge splits of one plane TIN read from the markers of the merged
+// The edge splits of both plane TINs read from the markers of the merged
 // run: where no two edges of the two TINs overlap, every piece carries the
-// id of the one TIN edge it lies on, or of an edge both TINs share.
-void splitsFromMarkers(Merged* m, const Tin2D& plane, const triangleio_t& out,
-                       const std::vector<PointPtr>& outputPoints, const std::vector<char>& shared)
+// id of the one TIN edge it lies on, or of an edge both TINs share (shared
+// flags the first TIN's ids of such edges). The markers do not tell where
+// a piece ends at an input point inside the TIN edge it names, which is
+// where edges of the two TINs overlap (or a corner of one lies on an edge
+// of the other): then nothing is recorded and the result is false.
+bool splitsFromMarkers(Merged* m, const triangleio_t& out, const std::vector<PointPtr>& outputPoints,
+                       const TriangleInput& input, const std::vector<char>& shared)
 {
-    const bool first = &plane == m->firstPlane;
+    std::vector<EdgeSplit> ofFirst;
+    std::vector<EdgeSplit> ofSecond;
+    std::vector<std::pair<EdgePtr, EdgePtr>> sharedPieces;
     for (int s = 0; s < out.numberofsegments; ++s) {
         const int marker = out.segmentmarkerlist[s];
-        const bool own = first ? m->firstRange.contains(marker)
-                               : m->secondRange.contains(marker) ||
-                                     (m->firstRange.contains(marker) && shared[marker - m->firstRange.low]);
-        if (!own) continue;
-        const EdgePtr edge = m->tinEdgeById(marker);
+        const EdgePtr& edge = m->tinEdgeById(marker);
+        if (!edge) return false;
         const PointPtr& a = outputPoints[out.segmentlist[2 * s]];
         const PointPtr& b = outputPoints[out.segmentlist[2 * s + 1]];
-        if (!first && m->firstRange.contains(marker)) {
+        for (const PointPtr* end : {&a, &b}) {
+            if (*end != edge->point1() && *end != edge->point2() && input.holds(*end)) return false;
+        }
+        const bool inFirst = m->firstRange.contains(marker);
+        const bool inBoth = inFirst && shared[static_cast<std::size_t>(marker - m->firstRange.low)];
+        if (inBoth) {
             // A piece of a shared edge splits that edge for each TIN.
             EdgePtr piece = m->factory->factory(a, b);
-            if (piece) m->pieceOwners[piece] = {edge, edge};
+            if (piece) sharedPieces.emplace_back(piece, edge);
         }
         for (const PointPtr* end : {&a, &b}) {
             if (*end == edge->point1() || *end == edge->point2()) continue;
-            m->splits.push_back(EdgeSplit{*end, positionAlong(**end, *edge), edge});
+            const EdgeSplit split{*end, positionAlong(**end, *edge), edge};
+            if (inFirst) ofFirst.push_back(split);
+            if (!inFirst || inBoth) ofSecond.push_back(split);
         }
     }
-}
-
-// Whether the markers of the merged run tell every piece's TIN edges: no
-// piece ends at an input point inside the TIN edge it names, which is
-// where edges of the two TINs overlap (or a corner of one lies on an edge
-// of the other).
-bool markersTellOwners(const Merged& m, const triangleio_t& out, const std::vector<PointPtr>& outputPoints,
-                       const TriangleInput& input)
-{
-    for (int s = 0; s < out.numberofsegments; ++s) {
-        const EdgePtr edge = m.tinEdgeById(out.segmentmarkerlist[s]);
-        if (!edge) return false;
-        for (int k = 0; k < 2; ++k) {
-            const PointPtr& end = outputPoints[out.segmentlist[2 * s + k]];
-            if (end != edge->point1() && end != edge->point2() && input.holds(end)) return false;
-        }
+    if (m->splits.empty()) {
+        m->splits = std::move(ofFirst);
+    } else {
+        m->splits.insert(m->splits.end(), ofFirst.begin(), ofFirst.end());
     }
+    m->splits.insert(m->splits.end(), ofSecond.begin(), ofSecond.end());
+    for (const auto& entry : sharedPieces) m->pieceOwners[entry.first] = {entry.second, entry.second};
     return true;
 }
 
@@ -419,17 +415,14 @@ void buildMergedTriangulation(Merged* m, MergedTriangulation* merged)
             m->factory->factory(outputPoints[run.out.segmentlist[2 * s]], outputPoints[run.out.segmentlist[2 * s + 1]]);
         if (e) e->setId(run.out.segmentmarkerlist[s]);
     }
-    if (markersTellOwners(*m, run.out, outputPoints, input)) {
-        std::vector<char> shared(static_cast<std::size_t>(firstNext - 2), 0);
-        for (const auto& t : m->secondPlane->triangles()) {
-            for (int i = 0; i < 3; ++i) {
-                const int id = t->edge(i)->id();
-                if (m->firstRange.contains(id)) shared[static_cast<std::size_t>(id - 2)] = 1;
-            }
+    std::vector<char> shared(static_cast<std::size_t>(firstNext - 2), 0);
+    for (const auto& t : m->secondPlane->triangles()) {
+        for (int i = 0; i < 3; ++i) {
+            const int id = t->edge(i)->id();
+            if (m->firstRange.contains(id)) shared[static_cast<std::size_t>(id - 2)] = 1;
         }
-        splitsFromMarkers(m, *m->firstPlane, run.out, outputPoints, shared);
-        splitsFromMarkers(m, *m->secondPlane, run.out, outputPoints, shared);
-    } else {
+    }
+    if (!splitsFromMarkers(m, run.out, outputPoints, input, shared)) {
         collectEdgeSplits(m, *m->firstPlane, input.edges, input.points, input.segments, outputPoints);
         collectEdgeSplits(m, *m->secondPlane, input.edges, input.points, input.segments, outputPoints);
     }
@@ -437,30 +430,24 @@ void buildMergedTriangulation(Merged* m, MergedTriangulation* merged)
     m->firstPlane->restoreEdgeIds();
     m->secondPlane->restoreEdgeIds();
 
-    // The triangles with the ids their sides carry now; a side that is no
-    // piece of a TIN edge has none.
     merged->triangles.reserve(run.out.numberoftriangles);
     for (int t = 0; t < run.out.numberoftriangles; ++t) {
         const int* c = run.out.trianglelist + 3 * t;
-        MergedTriangle tri{{&outputPoints[c[0]], &outputPoints[c[1]], &outputPoints[c[2]]}, {0, 0, 0}};
+        const MergedTriangle tri{{&outputPoints[c[0]], &outputPoints[c[1]], &outputPoints[c[2]]}};
         if (tri.point(0) == tri.point(1) || tri.point(1) == tri.point(2) || tri.point(2) == tri.point(0)) continue;
-        for (int i = 0; i < 3; ++i) {
-            const EdgePtr side = m->factory->find(tri.point((i + 1) % 3), tri.point((i + 2) % 3));
-            tri.sideId[i] = side ? side->id() : 0;
-        }
         merged->triangles.push_back(tri);
     }
 }
 
 struct Corner {
-    PointPtr shared;
-    Point2D at;
+    const PointPtr* shared;
     double d;
+    const Point2DI& at() const { return **shared; }
 };
 
 PointPtr crossingPoint(Merged* m, double f, const Corner& a, const Corner& b)
 {
-    const Point2D p(f * a.at.x() + (1 - f) * b.at.x(), f * a.at.y() + (1 - f) * b.at.y());
+    const Point2D p(f * a.at().x() + (1 - f) * b.at().x(), f * a.at().y() + (1 - f) * b.at().y());
     return m->repository->addFuzzy(p, CLOSE);
 }
 
@@ -470,55 +457,84 @@ void addCrossing(Merged* m, const PointPtr& a, const PointPtr& b)
     if (e) m->crossings.push_back(e);
 }
 
+// The case number of the corners' differences, the corners sorted by
+// difference (ties in corner order; NaN last, as a positive difference).
+int crossingCase(Corner c[3])
+{
+    auto key = [](double d) { return std::isnan(d) ? std::numeric_limits<double>::infinity() : d; };
+    for (int i = 1; i < 3; ++i) {
+        for (int j = i; j > 0 && key(c[j].d) < key(c[j - 1].d); --j) std::swap(c[j], c[j - 1]);
+    }
+    auto kind = [](double d) { return d < 0 ? 0 : (d == 0 ? 1 : 2); };
+    return 9 * kind(c[0].d) + 3 * kind(c[1].d) + kind(c[2].d);
+}
+
+bool drawsSegment(int code) { return code == 2 || code == 8 || code == 5 || code == 4 || code == 14; }
+
 void crossingSegment(Merged* m, const MergedTriangle& t, SourceFinder* first, SourceFinder* second)
 {
-    const Point2D ip = t.interiorPoint();
-    TrianglePtr a = first->find(ip, t.sideId);
-    if (!a) return;
-    TrianglePtr b = second->find(ip, t.sideId);
-    if (!b) return;
     Corner c[3];
+    bool known = true;
     for (int i = 0; i < 3; ++i) {
-        const Point2D at(*t.point(i));
-        auto known = m->differences.find(t.point(i).get());
-        if (known == m->differences.end()) {
-            double d = elevationOn(*a, at, true) - elevationOn(*b, at, true);
-            // Surfaces at the same elevation meet there: no crossing line from rounding noise.
-            if (std::fabs(d) < SAME_ELEVATION) d = 0;
-            known = m->differences.emplace(t.point(i).get(), d).first;
-        }
-        c[i] = Corner{t.point(i), at, known->second};
+        auto found = m->differences.find(t.point(i).get());
+        known = known && found != m->differences.end();
+        c[i] = Corner{&t.point(i), known ? found->second : 0.0};
     }
-    // NaN sorts last, as a positive difference.
-    auto key = [](double d) { return std::isnan(d) ? std::numeric_limits<double>::infinity() : d; };
-    std::stable_sort(c, c + 3, [&](const Corner& x, const Corner& y) { return key(x.d) < key(y.d); });
-    auto kind = [](double d) { return d < 0 ? 0 : (d == 0 ? 1 : 2); };
-    const int code = 9 * kind(c[0].d) + 3 * kind(c[1].d) + kind(c[2].d);
+    // A triangle whose corners are all known draws nothing unless their
+    // differences change sign; only then do its source triangles matter.
+    int code = known ? crossingCase(c) : -1;
+    if (known && !drawsSegment(code)) return;
+    // The ids the triangle's sides carry; a side that is no piece of a TIN
+    // edge has none.
+    int sideId[3];
+    for (int i = 0; i < 3; ++i) {
+        const EdgePtr side = m->factory->find(t.point((i + 1) % 3), t.point((i + 2) % 3));
+        sideId[i] = side ? side->id() : 0;
+    }
+    const Point2D ip = t.interiorPoint();
+    TrianglePtr a = first->find(ip, sideId);
+    if (!a) return;
+    TrianglePtr b = second->find(ip, sideId);
+    if (!b) return;
+    if (!known) {
+        for (int i = 0; i < 3; ++i) {
+            auto found = m->differences.find(t.point(i).get());
+            if (found == m->differences.end()) {
+                const Point2D at(*t.point(i));
+                double d = elevationOn(*a, at, true) - elevationOn(*b, at, true);
+                // Surfaces at the same elevation meet there: no crossing line from rounding noise.
+                if (std::fabs(d) < SAME_ELEVATION) d = 0;
+                found = m->differences.emplace(t.point(i).get(), d).first;
+            }
+            c[i] = Corner{&t.point(i), found->second};
+        }
+        code = crossingCase(c);
+    }
     switch (code) {
     case 2: {
         PointPtr x = crossingPoint(m, c[2].d / (c[2].d - c[0].d), c[0], c[2]);
         PointPtr y = crossingPoint(m, c[2].d / (c[2].d - c[1].d), c[1], c[2]);
-        m->recordSplit(x, c[0].shared, c[2].shared);
-        m->recordSplit(y, c[1].shared, c[2].shared);
+        m->recordSplit(x, *c[0].shared, *c[2].shared);
+        m->recordSplit(y, *c[1].shared, *c[2].shared);
         addCrossing(m, x, y);
         break;
     }
     case 8: {
         PointPtr x = crossingPoint(m, c[1].d / (c[1].d - c[0].d), c[0], c[1]);
         PointPtr y = crossingPoint(m, c[2].d / (c[2].d - c[0].d), c[0], c[2]);
-        m->recordSplit(x, c[0].shared, c[1].shared);
-        m->recordSplit(y, c[0].shared, c[2].shared);
+        m->recordSplit(x, *c[0].shared, *c[1].shared);
+        m->recordSplit(y, *c[0].shared, *c[2].shared);
         addCrossing(m, x, y);
         break;
     }
     case 5: {
         PointPtr x = crossingPoint(m, c[2].d / (c[2].d - c[0].d), c[0], c[2]);
-        m->recordSplit(x, c[0].shared, c[2].shared);
-        addCrossing(m, x, c[1].shared);
+        m->recordSplit(x, *c[0].shared, *c[2].shared);
+        addCrossing(m, x, *c[1].shared);
         break;
     }
-    case 4: addCrossing(m, c[1].shared, c[2].shared); break;
-    case 14: addCrossing(m, c[0].shared, c[1].shared); break;
+    case 4: addCrossing(m, *c[1].shared, *c[2].shared); break;
+    case 14: addCrossing(m, *c[0].shared, *c[1].shared); break;
     default: break;
     }
 }
@@ -662,29 +678,23 @@ std::vector<EdgeSplit> filterSplitsToRegions(const std::vector<EdgeSplit>& split
 
 namespace {
 
-using PointPair = std::pair<Point2DI*, Point2DI*>;
+using PointPair = std::pair<const void*, const void*>;
+using PairSet = core::FlatMap<PointPair, char>;
 
-struct PointPairHash {
-    std::size_t operator()(const PointPair& p) const
-    {
-        return std::hash<Point2DI*>()(p.first) * 31 + std::hash<Point2DI*>()(p.second);
-    }
-};
-
-PointPair unordered(Point2DI* a, Point2DI* b)
+PointPair unordered(const Point2DI* a, const Point2DI* b)
 {
-    return std::less<Point2DI*>()(a, b) ? PointPair(a, b) : PointPair(b, a);
+    return std::less<const Point2DI*>()(a, b) ? PointPair(a, b) : PointPair(b, a);
 }
 
 // Sides of the region's ring and of its children's rings. Every pair of
 // consecutive ring points counts, also where a ring passes a point twice.
-std::unordered_set<PointPair, PointPairHash> boundaryPairs(const Point2DIRingTree& region)
+PairSet boundaryPairs(const Point2DIRingTree& region)
 {
-    std::unordered_set<PointPair, PointPairHash> pairs;
+    PairSet pairs;
     auto add = [&](const core::Point2DIRing& ring) {
-        const auto points = ring.points();
+        const auto& points = ring.points();
         for (std::size_t i = 0; i + 1 < points.size(); ++i)
-            pairs.insert(unordered(points[i].get(), points[i + 1].get()));
+            pairs.emplace(unordered(points[i].get(), points[i + 1].get()), 1);
     };
     add(*region.ring());
     for (const auto& child : region.childRings()) add(*child->ring());
@@ -692,6 +702,20 @@ std::unordered_set<PointPair, PointPairHash> boundaryPairs(const Point2DIRingTre
 }
 
 } // namespace
+
+void RegionTriangles::indexSides()
+{
+    const std::size_t sides = 3 * plane.size();
+    sideOrder.resize(sides);
+    for (std::size_t s = 0; s < sides; ++s) sideOrder[s] = static_cast<std::uint32_t>(s);
+    std::sort(sideOrder.begin(), sideOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const Edge2D* x = edgeOf(a);
+        const Edge2D* y = edgeOf(b);
+        return x != y ? std::less<const Edge2D*>()(x, y) : a < b;
+    });
+    sidePlace.resize(sides);
+    for (std::size_t at = 0; at < sides; ++at) sidePlace[sideOrder[at]] = static_cast<std::uint32_t>(at);
+}
 
 bool edgeOnRegionBoundary(const Edge2D& edge, const Point2DIRingTree& region)
 {
@@ -701,22 +725,22 @@ bool edgeOnRegionBoundary(const Edge2D& edge, const Point2DIRingTree& region)
 std::vector<std::size_t> collectRegionTriangles(const RegionTriangles& triangles, std::size_t seed,
                                                 const Point2DIRingTree& region, std::vector<bool>* taken)
 {
-    const std::unordered_set<PointPair, PointPairHash> boundary = boundaryPairs(region);
+    const PairSet boundary = boundaryPairs(region);
     std::vector<std::size_t> collected{seed};
     (*taken)[seed] = true;
     for (std::size_t next = 0; next < collected.size(); ++next) {
-        const Triangle2D& t = *triangles.plane[collected[next]];
+        const std::size_t k = collected[next];
+        const Triangle2D& t = *triangles.plane[k];
         for (int i = 0; i < 3; ++i) {
             const EdgePtr& edge = t.edge(i);
             if (boundary.count(unordered(edge->point1().get(), edge->point2().get()))) continue;
-            auto neighbours = triangles.onEdge.find(edge.get());
-            if (neighbours == triangles.onEdge.end()) continue;
-            for (std::size_t k : neighbours->second) {
-                if (!(*taken)[k] && triangles.made[k]) {
-                    (*taken)[k] = true;
-                    collected.push_back(k);
-                }
-            }
+            triangles.forEachOnEdge(static_cast<std::uint32_t>(3 * k + static_cast<std::size_t>(i)),
+                                    [&](std::size_t n) {
+                                        if (!(*taken)[n] && triangles.made[n]) {
+                                            (*taken)[n] = true;
+                                            collected.push_back(n);
+                                        }
+                                    });
         }
     }
     std::sort(collected.begin(), collected.end());
@@ -725,13 +749,17 @@ std::vector<std::size_t> collectRegionTriangles(const RegionTriangles& triangles
 
 RegionTinMap partitionByRegions(const RegionTriangles& triangles, const RegionList& regions)
 {
-    Tin all;
-    std::unordered_map<const Triangle*, std::size_t> indexOf;
+    // Seeds are looked for among the triangles whose boxes meet the region's
+    // interior point, as in a network of all of them.
+    core::QuadtreeContainerT<Triangle> all;
+    core::FlatMap<const Triangle*, std::size_t> indexOf;
+    all.reserve(triangles.made.size());
     for (std::size_t k = 0; k < triangles.made.size(); ++k) {
         if (!triangles.made[k]) continue;
-        all.addTriangle(triangles.made[k]);
+        all.append(triangles.made[k]);
         indexOf.emplace(triangles.made[k].get(), k);
     }
+    all.rebuildIndex();
     std::vector<bool> taken(triangles.made.size(), false);
     RegionTinMap map;
     forEachNode(regions, [&](const Point2DIRingTree& node) {
@@ -740,22 +768,28 @@ RegionTinMap partitionByRegions(const RegionTriangles& triangles, const RegionLi
         // the assembly puts into them.
         const Point2D ip = regionInteriorPoint(node);
         std::vector<TrianglePtr> candidates;
-        for (const TrianglePtr& t : all.findTrianglesIntersectRect(ip.boundingRect())) {
-            if (!taken[indexOf.at(t.get())]) candidates.push_back(t);
+        if (!triangles.made.empty()) {
+            for (const TrianglePtr& t : all.findIntersectRect(ip.boundingRect())) {
+                if (!taken[indexOf.find(t.get())->second]) candidates.push_back(t);
+            }
         }
         const TrianglePtr seed = core::deepestHolder(candidates, ip, true);
         if (!seed) return;
-        Tin part;
-        for (std::size_t k : collectRegionTriangles(triangles, indexOf.at(seed.get()), node, &taken)) {
-            part.addTriangle(triangles.made[k]);
+        std::vector<TrianglePtr> members;
+        for (std::size_t k : collectRegionTriangles(triangles, indexOf.find(seed.get())->second, node, &taken)) {
+            members.push_back(triangles.made[k]);
         }
+        Tin part;
+        part.addTriangles(members);
         map.emplace(node.ring().get(), std::move(part));
     });
-    Tin rest;
+    std::vector<TrianglePtr> rest;
     for (std::size_t k = 0; k < triangles.made.size(); ++k) {
-        if (triangles.made[k] && !taken[k]) rest.addTriangle(triangles.made[k]);
+        if (triangles.made[k] && !taken[k]) rest.push_back(triangles.made[k]);
     }
-    map.emplace(nullptr, std::move(rest));
+    Tin restTin;
+    restTin.addTriangles(rest);
+    map.emplace(nullptr, std::move(restTin));
     return map;
 }
 
@@ -788,27 +822,45 @@ RegionTinMap retriangulateInRegions(const RegionList& regions, const Tin2D& plan
         const Point2D centre((box.xMin() + box.xMax()) / 2, (box.yMin() + box.yMax()) / 2);
         TriangleInput input(points.items(), constraints.items(), centre);
         Tin2D retriangulated(repository, factory);
+        // Output corner indices of each plane triangle kept.
+        std::vector<int> cornerIndex;
+        std::size_t outputCount = 0;
         {
             TriangleRun run;
             run.execute(input.points, input.segments, input.markers());
-            std::vector<PointPtr> corners(run.out.numberofpoints);
+            outputCount = static_cast<std::size_t>(run.out.numberofpoints);
+            std::vector<PointPtr> corners(outputCount);
             for (int i = 0; i < run.out.numberofpoints; ++i) {
                 const Point2D at(centre.x() + run.out.pointlist[2 * i], centre.y() + run.out.pointlist[2 * i + 1]);
+                // The input point of the same number, where it lies exactly
+                // there, is the repository's point there.
+                const std::size_t k = static_cast<std::size_t>(i);
+                if (k < input.inputPoints.size() && input.inputPoints[k]->x() == at.x() &&
+                    input.inputPoints[k]->y() == at.y()) {
+                    corners[k] = input.inputPoints[k];
+                    continue;
+                }
                 PointPtr exact = repository->get(at);
-                corners[i] = exact ? exact : repository->getFuzzy(at, static_cast<double*>(nullptr));
+                corners[k] = exact ? exact : repository->getFuzzy(at, static_cast<double*>(nullptr));
             }
+            cornerIndex.reserve(3 * static_cast<std::size_t>(run.out.numberoftriangles));
             for (int t = 0; t < run.out.numberoftriangles; ++t) {
                 const int* c = run.out.trianglelist + 3 * t;
+                const std::size_t before = retriangulated.triangles().size();
                 retriangulated.addTriangle(corners[c[0]], corners[c[1]], corners[c[2]]);
+                if (retriangulated.triangles().size() > before) cornerIndex.insert(cornerIndex.end(), c, c + 3);
             }
         }
-        core::PointFactory& pointFactory = core::PointFactory::instance();
         made.plane = retriangulated.triangles();
+        made.indexSides();
         made.made.reserve(made.plane.size());
         SourceFinder finder(crop, plane, range);
+        // The network point last made at each output corner, with its
+        // elevation: the registry gives the same point for the same values.
+        std::vector<std::pair<double, std::shared_ptr<core::Point>>> madeAt(outputCount);
+        core::PointFactory& pointFactory = core::PointFactory::instance();
         for (std::size_t k = 0; k < made.plane.size(); ++k) {
             const Triangle2D& t = *made.plane[k];
-            for (int i = 0; i < 3; ++i) made.onEdge[t.edge(i).get()].push_back(k);
             const int ids[3] = {t.edge(0)->id(), t.edge(1)->id(), t.edge(2)->id()};
             TrianglePtr source = finder.find(t.getInteriorPoint(), ids);
             TrianglePtr triangle;
@@ -816,7 +868,12 @@ RegionTinMap retriangulateInRegions(const RegionList& regions, const Tin2D& plan
                 std::shared_ptr<core::Point> p[3];
                 for (int i = 0; i < 3; ++i) {
                     const Point2DI& at = *t.point(i);
-                    p[i] = pointFactory.factory(core::Point(at.x(), at.y(), elevationOn(*source, at, false)), false);
+                    const double z = elevationOn(*source, at, false);
+                    auto& cached = madeAt[static_cast<std::size_t>(cornerIndex[3 * k + static_cast<std::size_t>(i)])];
+                    if (!cached.second || !(cached.first == z)) {
+                        cached = std::make_pair(z, pointFactory.factory(core::Point(at.x(), at.y(), z), false));
+                    }
+                    p[i] = cached.second;
                 }
                 triangle = makeTriangle(p[0], p[1], p[2]);
             }

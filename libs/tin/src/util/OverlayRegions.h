@@ -115,7 +115,24 @@ RegionTinMap retriangulateInRegions(const RegionList& regions, const core::Tin2D
 struct RegionTriangles {
     std::vector<std::shared_ptr<core::Triangle2D>> plane;
     std::vector<std::shared_ptr<core::Triangle>> made;
-    std::unordered_map<const core::Edge2D*, std::vector<std::size_t>> onEdge;
+    // The sides of the plane triangles (3 k + i for side i of triangle k) in
+    // the order of their plane edges, and the place of each side in it: the
+    // sides on one edge stand together.
+    std::vector<std::uint32_t> sideOrder;
+    std::vector<std::uint32_t> sidePlace;
+
+    // Fills sideOrder and sidePlace from plane.
+    void indexSides();
+    // Calls f with each triangle on the edge of side s, s's own included.
+    template <class F>
+    void forEachOnEdge(std::uint32_t s, F f) const
+    {
+        const core::Edge2D* e = edgeOf(s);
+        std::uint32_t at = sidePlace[s];
+        while (at > 0 && edgeOf(sideOrder[at - 1]) == e) --at;
+        for (; at < sideOrder.size() && edgeOf(sideOrder[at]) == e; ++at) f(sideOrder[at] / 3);
+    }
+    const core::Edge2D* edgeOf(std::uint32_t s) const { return plane[s / 3]->edge(static_cast<int>(s % 3)).get(); }
 };
 
 // The network triangles in one TIN per region, in plane order; the rest
