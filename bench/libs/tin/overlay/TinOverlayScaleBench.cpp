@@ -8,9 +8,15 @@
 // closed loops (islands) and along lines that wind through the whole
 // overlap, at the same density per triangle at every size.
 //
-// us_per_nlogn is the CPU time of one call over n log2 n (n the triangles of
-// one TIN); peak_growth_MB the peak resident growth of the call; the pair is
-// built once per size and kept for the operations of that size.
+// Argument 0 is the operation (0 the yardstick, building both TINs from
+// their points; 1 to 7 add, sub, addOver, subOver, overwrite,
+// overwrite_deleteLonelyRegions, cut and fill), argument 1 the triangles of
+// each TIN. us_per_nlogn is the CPU time of one call over n log2 n (n the
+// triangles of one TIN); x_yardstick its CPU time over that of building the
+// pair when it was made; peak_growth_MB the peak resident growth of the
+// call. The pair is built once per size and kept for that size's cases; run
+// the sizes in separate processes for their own peak_rss_MB, the 1M size
+// under flock (several GB).
 #include <time.h>
 
 #include <cmath>
@@ -72,8 +78,17 @@ PointSet pointSet(int points, double side, double angle, unsigned seed, const st
     return set;
 }
 
+double cpuSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + 1e-9 * t.tv_nsec;
+}
+
 struct Pair {
     int triangles = 0;
+    // CPU seconds of building both TINs from their points.
+    double buildSeconds = 0;
     PointSet firstPoints;
     PointSet secondPoints;
     std::unique_ptr<Tin> first;
@@ -92,21 +107,16 @@ Pair& pair(int triangles)
     const double side = std::sqrt(static_cast<double>(points));
     p->firstPoints = pointSet(points, side, 0, 1, firstSurface);
     p->secondPoints = pointSet(points, side, TURN, 2, secondSurface);
+    const double start = cpuSeconds();
     p->first.reset(new Tin(PointSetToTin::convertCleanPointSet(p->firstPoints, false, false)));
     p->second.reset(new Tin(PointSetToTin::convertCleanPointSet(p->secondPoints, false, false)));
+    p->buildSeconds = cpuSeconds() - start;
     // Spatial indexes are made once, as in an editor session.
     double z = 0;
     p->first->interpolatedElevation(Point(side / 2, side / 2, 0), &z);
     p->second->interpolatedElevation(Point(side / 2, side / 2, 0), &z);
     kept = std::move(p);
     return *kept;
-}
-
-double cpuSeconds()
-{
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec + 1e-9 * t.tv_nsec;
 }
 
 // Times body once per iteration; what it leaves behind is freed apart.
@@ -133,6 +143,7 @@ void timed(benchmark::State& state, const Pair& p, const std::function<std::uniq
     state.counters["triangles"] = n;
     state.counters["resultTriangles"] = static_cast<double>(size);
     state.counters["us_per_nlogn"] = 1e6 * cpu / (n * std::log2(n));
+    state.counters["x_yardstick"] = cpu / p.buildSeconds;
     state.counters["peak_growth_MB"] = growth;
     state.counters["peak_rss_MB"] = bench::peakMegabytes();
 }
@@ -179,14 +190,27 @@ void BM_Overlay(benchmark::State& state)
     }
 }
 
-// Size by size, the yardstick first, then every operation on the same pair.
-void sizes(benchmark::internal::Benchmark* b)
+// Size by size, the yardstick first, then every operation on the same pair;
+// the small sizes are run more than once (the mean is reported).
+int iterationsFor(int op, int n)
+{
+    if (n <= 10000) return op == BUILD ? 20 : 3;
+    if (n <= 100000) return op == BUILD ? 5 : 1;
+    return 1;
+}
+
+void registerAll()
 {
     for (int n : {10000, 100000, 300000, 1000000}) {
-        for (int op = BUILD; op <= CUT_AND_FILL; ++op) b->Args({op, n});
+        for (int op = BUILD; op <= CUT_AND_FILL; ++op) {
+            benchmark::RegisterBenchmark("BM_Overlay", BM_Overlay)
+                ->Args({op, n})
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(iterationsFor(op, n));
+        }
     }
 }
 
-} // namespace
+const bool REGISTERED = (registerAll(), true);
 
-BENCHMARK(BM_Overlay)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
+} // namespace

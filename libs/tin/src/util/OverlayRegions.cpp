@@ -17,7 +17,6 @@
 #include "tin/core/Geometry.h"
 #include "tin/core/PlaneGeometry.h"
 #include "tin/core/PointFactory.h"
-#include "core/BulkMemory.h"
 #include "core/FlatMap.h"
 #include "core/TriangleChoice.h"
 #include "util/RegionRings.h"
@@ -198,7 +197,7 @@ TrianglePtr makeTriangle(const std::shared_ptr<core::Point>& a, const std::share
 {
     if (a == b || b == c || c == a) return nullptr;
     core::EdgeFactory& edges = core::EdgeFactory::instance();
-    return core::makeBulkShared<Triangle>(a, b, c, edges.factory(b, c), edges.factory(c, a), edges.factory(a, b));
+    return std::make_shared<Triangle>(a, b, c, edges.factory(b, c), edges.factory(c, a), edges.factory(a, b));
 }
 
 // Finds the source triangles of plane triangles in one TIN: the triangle
@@ -885,9 +884,6 @@ RegionTinMap retriangulateInRegions(const RegionList& regions, const Tin2D& plan
 
 OverlayRegions buildOverlayRegions(const Tin& firstCrop, const Tin& secondCrop, const RegionSelector& selector)
 {
-    // The plane objects of the call and the points, edges and triangles of
-    // the re-triangulated TINs come by the hundred thousand.
-    core::BulkScope bulk;
     Point2DIRepository repository;
     Edge2DFactory factory(&repository);
     Tin2D firstPlane(firstCrop, &repository, &factory);
