@@ -12,6 +12,7 @@
 #include "modewindows/CreateModeMainWindow.h"
 #include "modewindows/EditModeMainWindow.h"
 #include "points/CoordinatePointsForTinItem.h"
+#include "points/CoordinatePointsForTinItemController.h"
 #include "project/Project.h"
 #include "tinitem/TinItem.h"
 

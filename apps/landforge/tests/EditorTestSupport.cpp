@@ -25,6 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace landforgetest {
 
@@ -37,9 +40,9 @@ DialogScript::DialogScript()
 
 DialogScript::~DialogScript() = default;
 
-DialogScript& DialogScript::box(QMessageBox::StandardButton answer)
+DialogScript& DialogScript::box(QMessageBox::StandardButton answer, std::function<void()> whileUp)
 {
-    m_steps.push_back([this, answer](QWidget* w) {
+    m_steps.push_back([this, answer, whileUp](QWidget* w) {
         auto box = qobject_cast<QMessageBox*>(w);
         if (!box) {
             ++unexpected;
@@ -50,6 +53,9 @@ DialogScript& DialogScript::box(QMessageBox::StandardButton answer)
         }
         texts << box->text();
         titles << box->windowTitle();
+        if (whileUp) {
+            whileUp();
+        }
         QAbstractButton* b = box->button(answer);
         if (!b) {
             b = box->buttons().value(0);
@@ -207,6 +213,34 @@ int writeStlTerrain(const QString& path, int nx, int ny, double x0, double y0, c
     }
     out << "endsolid terrain\n";
     return facets;
+}
+
+int writeLargeStlTerrain(const QString& path, int n)
+{
+    auto z = [](int i, int j) { return float(50 + 100 * std::sin(i / 70.0) * std::cos(j / 90.0)); };
+    const quint32 facets = 2u * n * n;
+    std::vector<char> bytes(84 + 50 * std::size_t(facets), '\0');
+    std::memcpy(bytes.data() + 80, &facets, 4);
+    char* record = bytes.data() + 84;
+    auto facet = [&](const std::array<std::array<int, 2>, 3>& corners) {
+        float values[12] = {0, 0, 1};
+        for (int k = 0; k < 3; ++k) {
+            values[3 + 3 * k] = float(corners[k][0]);
+            values[4 + 3 * k] = float(corners[k][1]);
+            values[5 + 3 * k] = z(corners[k][0], corners[k][1]);
+        }
+        std::memcpy(record, values, sizeof values);
+        record += 50;
+    };
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            facet({{{i, j}, {i + 1, j}, {i + 1, j + 1}}});
+            facet({{{i, j}, {i + 1, j + 1}, {i, j + 1}}});
+        }
+    }
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()));
+    return int(facets);
 }
 
 void writePlaneStl(const QString& path)

@@ -40,7 +40,8 @@ public:
     ~DialogScript() override;
 
     // A message box: the button is clicked; its text is kept in texts.
-    DialogScript& box(QMessageBox::StandardButton answer);
+    // whileUp, when given, runs first, with the box shown.
+    DialogScript& box(QMessageBox::StandardButton answer, std::function<void()> whileUp = {});
     // A file dialog: the file is chosen (an empty name cancels).
     DialogScript& file(const QString& path);
     // Any other dialog: the routine answers it (and closes it).
@@ -87,6 +88,9 @@ int writeStlTerrain(const QString& path, int nx, int ny, double x0 = 1000, doubl
 // The same grid with z(i, j) at the corner of cell column i and row j.
 int writeStlTerrain(const QString& path, int nx, int ny, double x0, double y0,
                     const std::function<double(int, int)>& z);
+// A binary STL terrain of n by n cells of 1 x 1 m from the origin, two
+// facets each, over hills from -50 to 150 m. Returns the facet count.
+int writeLargeStlTerrain(const QString& path, int n);
 // A plane z = 10 + 0.01 x over 0..100 in cells of 10 m (from the origin).
 void writePlaneStl(const QString& path);
 

@@ -8,6 +8,7 @@
 
 #include "edits/CalculateSoilVolumeDialog.h"
 #include "edits/GeoEditSurfaceGroupItem.h"
+#include "edits/GeoEditSurfaceGroupItemController.h"
 #include "edits/GeoEditSurfaceItem.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowActionManager.h"

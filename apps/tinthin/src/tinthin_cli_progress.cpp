@@ -5,12 +5,14 @@
 #include <QVariant>
 
 #include "CommandLine.h"
+#include "common/process/StandardDescriptors.h"
 #include "Runner.h"
 #include "Translations.h"
 #include "tinshrink/StatusContainerGui.h"
 
 int main(int argc, char** argv)
 {
+    common::process::openClosedStandardDescriptors();
     return runWithCommandLine(argc, argv, [&argc, argv](const CommandLine& line) {
         StatusContainerGui status;
         QApplication app(argc, argv);

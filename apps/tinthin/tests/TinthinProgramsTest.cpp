@@ -23,6 +23,7 @@
 #include <geos/geom/Polygon.h>
 #include <geos/operation/union/CascadedPolygonUnion.h>
 
+#include "ClosedConsole.h"
 #include "StlTestSupport.h"
 #include "tin/io/StlTinImporter.h"
 
@@ -247,5 +248,33 @@ TEST(TinthinProgramsTest, MissingInputLeavesNoOutputEvenOverAStaleOne)
         std::ofstream(out) << "an old result";
         EXPECT_EQ(c.status, run(c.program, {missing, out, "1", "1", "0", "0.2", "5", "135"}).status);
         EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+// A closed console (each standard descriptor alone, and all three) changes
+// neither the thinned file nor the status of either program.
+TEST(TinthinProgramsTest, AClosedConsoleChangesNoFileAndNoStatus)
+{
+    const std::string input = (workDir() / "small.stl").string();
+    ASSERT_EQ(
+        0,
+        std::system(
+            ("/usr/bin/python3 " KELPA_SOURCE_DIR "/apps/tinthin/tests/make_terrain_stl.py " + input + " 40").c_str()));
+    for (const std::string program : {"tinthin_cli", "tinthin_cli_progress"}) {
+        std::vector<std::vector<double>> reference;
+        for (const closedconsole::Mode& mode : closedconsole::modes()) {
+            SCOPED_TRACE(program + ", " + mode.name);
+            const fs::path out = workDir() / "closed.stl";
+            fs::remove(out);
+            const std::string command = binDir + program + " '" + input + "' '" + out.string() + "' 1 1 0 0.2 5 135";
+            EXPECT_EQ(closedconsole::run(workDir().string(), command, mode), 0);
+            // The same facets (the engine writes them in an order of its own).
+            const auto thinned = canonical(stltest::readBinaryStl(out.string()));
+            EXPECT_FALSE(thinned.empty());
+            if (mode.name == "open")
+                reference = thinned;
+            else
+                EXPECT_TRUE(thinned == reference);
+        }
     }
 }

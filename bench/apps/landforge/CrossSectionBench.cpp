@@ -14,6 +14,7 @@
 #include "modelroots/EditModeMainWindowModelRootItem.h"
 #include "modewindows/EditModeMainWindow.h"
 #include "project/Project.h"
+#include "crosssections/CrossSectionGroupItemController.h"
 
 #include "tin/core/Tin.h"
 

@@ -17,6 +17,7 @@
 #include "edits/GeoEditSurfaceItemController.h"
 #include "project/Project.h"
 #include "tinitem/TinItem.h"
+#include "edits/GeoEditSurfaceGroupItemController.h"
 
 #include "mvc/core/Model.h"
 #include "mvc/core/View.h"

@@ -91,7 +91,8 @@ Files& files()
     return f;
 }
 
-// From the project file to the first painted frame of the fitted view. The
+// From the project file to the first painted frame of the fitted view (a
+// grab afterwards checks it, outside the timing). The
 // counters are the medians over the iterations; the ratios are taken within
 // each iteration first.
 void BM_OpenEditProject(benchmark::State& state)
@@ -100,7 +101,8 @@ void BM_OpenEditProject(benchmark::State& state)
     landforge::MainWindow w;
     w.resize(1280, 900);
     w.show();
-    std::vector<double> read, open, timeRatio, residentRead, residentOpen, memoryRatio, peakRead, peakOpen, peakRatio;
+    std::vector<double> read, open, afterOpen, timeRatio, residentRead, residentOpen, memoryRatio, peakRead, peakOpen,
+        peakRatio;
     for (auto _ : state) {
         // Each phase starts from a trimmed heap, so that neither reuses pages
         // the other (or the last iteration) left resident and its growth is
@@ -119,9 +121,14 @@ void BM_OpenEditProject(benchmark::State& state)
         QElapsedTimer t;
         t.start();
         w.openProject(f.eklp);
+        // Up to the first frame of the fitted view: the open paints it before
+        // it ends, or leaves it to the next turn of the event loop.
+        const qint64 opened = t.nsecsElapsed();
+        QCoreApplication::processEvents();
+        open.push_back(t.nsecsElapsed() * 1e-9);
+        afterOpen.push_back((t.nsecsElapsed() - opened) * 1e-9);
         auto window = dynamic_cast<landforge::EditModeMainWindow*>(w.project()->projectWindow());
         QImage frame = window->view()->grab().toImage();
-        open.push_back(t.nsecsElapsed() * 1e-9);
         benchmark::DoNotOptimize(frame.bits());
         residentOpen.push_back(bench::residentMegabytes() - before);
         peakOpen.push_back(bench::growthSince(before));
@@ -136,6 +143,7 @@ void BM_OpenEditProject(benchmark::State& state)
     state.counters["load"] = load[0];
     state.counters["read_two_archives_s"] = bench::median(read);
     state.counters["open_s"] = bench::median(open);
+    state.counters["events_after_open_s"] = bench::median(afterOpen);
     state.counters["open_to_limit"] = bench::median(timeRatio);
     state.counters["resident_read_mb"] = bench::median(residentRead);
     state.counters["resident_open_mb"] = bench::median(residentOpen);

@@ -1,6 +1,7 @@
 // Helper program: reads one triangulation request from standard input, runs
 // the engine with the switch string given as the only argument and writes
 // the reply to standard output.
+#include <common/process/StandardDescriptors.h>
 #include <meshworker/MeshWorker.h>
 
 #include <exception>
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv)
 {
+    common::process::openClosedStandardDescriptors();
     if (argc != 2) {
         std::cerr << "usage: meshworker <switches> < request > reply" << std::endl;
         return 2;

@@ -327,12 +327,12 @@ TEST(Controller, HelperReplacedWhileHandlingAnEventKeepsTheSuccessor)
             return this;
         }
         int* alive = nullptr;
-        mvc::mousetools::MainViewState** installed = nullptr;
+        mvc::mousetools::MainViewSelectionHelperBase** installed = nullptr;
     };
     Tree t;
     auto controller = controllerOf(t.a);
     int alive = 0;
-    mvc::mousetools::MainViewState* installed = nullptr;
+    mvc::mousetools::MainViewSelectionHelperBase* installed = nullptr;
     auto first = new SelfReplacing(controller, t.f.view, &alive);
     first->alive = &alive;
     first->installed = &installed;

@@ -1,5 +1,9 @@
 #include "TestSupport.h"
 
+#include "mvc/util/WindowQuestions.h"
+
+#include <QMainWindow>
+
 #include <QBuffer>
 #include <QDomDocument>
 #include <QStandardItem>
@@ -221,4 +225,59 @@ TEST(ModelItem, ChildCaptionsAreSortedAndUnique)
     f.addItem("b", group);
     const std::set<QString> expected{"a", "b"};
     EXPECT_EQ(group->childItemCaptions(), expected);
+}
+
+TEST(Questions, ItemsAskThroughTheDoorOfTheirModel)
+{
+    Fixture f;
+    TestItem* item = f.addItem("a", f.root());
+    // Until the application gives one, the model's door is its main window.
+    EXPECT_EQ(item->questions().windowParent(), f.window.get());
+    auto door = std::make_unique<RecordingQuestions>();
+    RecordingQuestions* recorded = door.get();
+    f.model->setQuestions(std::move(door));
+    item->questions().warning("Warning", "told");
+    EXPECT_EQ(recorded->told, QStringList{"Warning: told"});
+
+    TestItem outside("outside", nullptr);
+    EXPECT_EQ(&outside.questions(), &mvc::core::questionsWithoutWindow());
+    EXPECT_EQ(outside.questions().windowParent(), nullptr);
+}
+
+TEST(Questions, TheWindowsDoorShowsEverythingOverItsWindow)
+{
+    QMainWindow window;
+    mvc::util::WindowQuestions door(&window);
+    {
+        BoxAnswerer answerer(QMessageBox::Ok);
+        door.information("Information", "i");
+        door.warning("Warning", "w");
+        door.critical("Error", "c");
+        EXPECT_EQ(answerer.titles, (QStringList{"Information", "Warning", "Error"}));
+        EXPECT_EQ(answerer.texts, (QStringList{"i", "w", "c"}));
+        EXPECT_EQ(answerer.icons,
+                  (QList<QMessageBox::Icon>{QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical}));
+        EXPECT_EQ(answerer.parents, (QList<QWidget*>{&window, &window, &window}));
+    }
+    for (const bool accept : {true, false}) {
+        QWidget* parent = nullptr;
+        int acceptedCalls = 0;
+        const bool answered = door.runDialog(
+            [&](QWidget* p) {
+                parent = p;
+                auto dialog = new QDialog(p);
+                QTimer::singleShot(0, dialog, accept ? &QDialog::accept : &QDialog::reject);
+                return dialog;
+            },
+            [&](QDialog*) { ++acceptedCalls; });
+        EXPECT_EQ(answered, accept);
+        EXPECT_EQ(parent, &window);
+        EXPECT_EQ(acceptedCalls, accept ? 1 : 0);
+    }
+    EXPECT_EQ(window.findChildren<QDialog*>().size(), 0);
+
+    auto gone = new QWidget;
+    mvc::util::WindowQuestions orphan(gone);
+    delete gone;
+    EXPECT_EQ(orphan.windowParent(), nullptr);
 }

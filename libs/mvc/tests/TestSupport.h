@@ -6,6 +6,7 @@
 #include "mvc/core/ModelItemView.h"
 #include "mvc/core/ModelRootItem.h"
 #include "mvc/core/ObjectBrowserView.h"
+#include "mvc/core/UserQuestions.h"
 #include "mvc/core/View.h"
 #include "mvc/proj/Project.h"
 #include "mvc/proj/ProjectFile.h"
@@ -14,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -23,6 +25,34 @@
 #include <memory>
 
 namespace testsupport {
+
+// A door of the questions to the user that shows nothing: it keeps what it
+// was told ("Title: text") and the dialogs asked (built without parent,
+// never shown), and accepts them when told to.
+class RecordingQuestions : public mvc::core::UserQuestions {
+public:
+    void tell(Kind, const QString& title, const QString& text) override { told << title + QStringLiteral(": ") + text; }
+    void tellUnlessSilenced(const QString& title, const QString& text, const QString& key) override
+    {
+        told << title + QStringLiteral(": ") + text + QStringLiteral(" [") + key + QStringLiteral("]");
+    }
+    bool runDialog(const std::function<QDialog*(QWidget*)>& make,
+                   const std::function<void(QDialog*)>& accepted) override
+    {
+        std::unique_ptr<QDialog> dialog(make(nullptr));
+        dialogs << dialog->windowTitle();
+        if (!accept) {
+            return false;
+        }
+        accepted(dialog.get());
+        return true;
+    }
+    QWidget* windowParent() const override { return nullptr; }
+
+    QStringList told;
+    QStringList dialogs;
+    bool accept = false;
+};
 
 // Answers every message box that opens while it lives, and keeps the texts.
 class BoxAnswerer : public QObject {
@@ -37,6 +67,8 @@ public:
             }
             texts << box->text();
             titles << box->windowTitle();
+            parents << box->parentWidget();
+            icons << box->icon();
             QAbstractButton* b = box->button(m_answer);
             if (!b) {
                 b = box->buttons().value(0);
@@ -48,6 +80,8 @@ public:
 
     QStringList texts;
     QStringList titles;
+    QList<QWidget*> parents;
+    QList<QMessageBox::Icon> icons;
 
 private:
     QMessageBox::StandardButton m_answer;

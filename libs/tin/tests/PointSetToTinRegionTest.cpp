@@ -3,15 +3,19 @@
 #include "GeosTestSupport.h"
 #include "TinCheck.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <geos/algorithm/Orientation.h>
 #include <geos/geom/GeometryFactory.h>
+#include <geos/geom/LinearRing.h>
 #include <geos/geom/Point.h>
 #include <geos/geom/Polygon.h>
 
@@ -28,7 +32,9 @@ using XYZ = std::array<double, 3>;
 using Ring = std::vector<XYZ>;
 
 // A region with holes and breaklines, the breakline parts that must become
-// edges, and the covered area in well-known text.
+// edges, and the covered area in well-known text (none: the region less its
+// holes). With hull, the ring is convex and its corners are only points of
+// the set, which has no region: the convex hull is the region.
 struct RegionCase {
     const char* name;
     Ring ring;
@@ -37,6 +43,7 @@ struct RegionCase {
     std::vector<std::array<XYZ, 2>> breaklines;
     std::vector<std::array<double, 4>> parts;
     const char* footprint;
+    bool hull = false;
 };
 
 void PrintTo(const RegionCase& c, std::ostream* os) { *os << c.name; }
@@ -52,7 +59,11 @@ std::shared_ptr<PointRing> ringOf(PointSet& set, const Ring& ring)
 PointSet setOf(const RegionCase& c)
 {
     PointSet set;
-    set.addRegion(ringOf(set, c.ring));
+    if (c.hull) {
+        for (const XYZ& p : c.ring) set.addPoint(Point(p[0], p[1], p[2]));
+    } else {
+        set.addRegion(ringOf(set, c.ring));
+    }
     for (const Ring& h : c.holes) set.addHole(ringOf(set, h));
     for (const XYZ& p : c.points) set.addPoint(Point(p[0], p[1], p[2]));
     for (const auto& b : c.breaklines) {
@@ -98,6 +109,45 @@ double edgeLengthAlong(const Tin& tin, const std::array<double, 4>& part)
     return total;
 }
 
+// Parameter along the side from a to b of the point (x, y) when it lies on
+// the side within 1e-9; -1 otherwise.
+double onSide(const XYZ& a, const XYZ& b, double x, double y)
+{
+    const double dx = b[0] - a[0], dy = b[1] - a[1];
+    const double len2 = dx * dx + dy * dy;
+    const double s = ((x - a[0]) * dx + (y - a[1]) * dy) / len2;
+    const double off = ((x - a[0]) * dy - (y - a[1]) * dx) / std::sqrt(len2);
+    return std::fabs(off) > 1e-9 || s < -1e-12 || s > 1 + 1e-12 ? -1 : s;
+}
+
+// The rings with every input point that lies on a side as a corner there,
+// in order along the side: such a point keeps its elevation.
+std::vector<Ring> ringsWithPointsOnSides(const RegionCase& c)
+{
+    std::vector<XYZ> inputs = c.points;
+    for (const auto& b : c.breaklines) inputs.insert(inputs.end(), b.begin(), b.end());
+    std::vector<Ring> rings{c.ring};
+    rings.insert(rings.end(), c.holes.begin(), c.holes.end());
+    for (Ring& ring : rings) {
+        Ring cornered;
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const XYZ& a = ring[i];
+            const XYZ& b = ring[(i + 1) % ring.size()];
+            std::vector<std::pair<double, XYZ>> on;
+            for (const XYZ& p : inputs) {
+                const double s = onSide(a, b, p[0], p[1]);
+                if (s > 0 && s < 1 && !(p[0] == b[0] && p[1] == b[1])) on.emplace_back(s, p);
+            }
+            std::sort(on.begin(), on.end());
+            on.erase(std::unique(on.begin(), on.end()), on.end());
+            cornered.push_back(a);
+            for (const auto& p : on) cornered.push_back(p.second);
+        }
+        ring = cornered;
+    }
+    return rings;
+}
+
 // Every TIN vertex on a ring's side has the elevation of the side there.
 void expectRingElevations(const Tin& tin, const std::vector<Ring>& rings)
 {
@@ -108,16 +158,29 @@ void expectRingElevations(const Tin& tin, const std::vector<Ring>& rings)
                 for (std::size_t i = 0; i < ring.size(); ++i) {
                     const XYZ& a = ring[i];
                     const XYZ& b = ring[(i + 1) % ring.size()];
-                    const double dx = b[0] - a[0], dy = b[1] - a[1];
-                    const double len2 = dx * dx + dy * dy;
-                    const double s = ((p.x() - a[0]) * dx + (p.y() - a[1]) * dy) / len2;
-                    const double off = ((p.x() - a[0]) * dy - (p.y() - a[1]) * dx) / std::sqrt(len2);
-                    if (std::fabs(off) > 1e-9 || s < -1e-12 || s > 1 + 1e-12) continue;
+                    const double s = onSide(a, b, p.x(), p.y());
+                    if (s < 0) continue;
                     EXPECT_NEAR(p.elevation(), a[2] + s * (b[2] - a[2]), 1e-9) << p.x() << " " << p.y();
                 }
             }
         }
     }
+}
+
+// The region less its holes.
+std::unique_ptr<geos::geom::Geometry> regionLessHoles(const RegionCase& c)
+{
+    const geos::geom::GeometryFactory* factory = defaultGeometryFactory();
+    auto linearRing = [&](const Ring& ring) {
+        std::vector<geos::geom::Coordinate> coordinates;
+        for (std::size_t i = 0; i <= ring.size(); ++i) {
+            coordinates.emplace_back(ring[i % ring.size()][0], ring[i % ring.size()][1]);
+        }
+        return factory->createLinearRing(std::move(coordinates));
+    };
+    std::vector<std::unique_ptr<geos::geom::LinearRing>> holes;
+    for (const Ring& h : c.holes) holes.push_back(linearRing(h));
+    return factory->createPolygon(linearRing(c.ring), std::move(holes));
 }
 
 class RegionFootprint : public ::testing::TestWithParam<RegionCase> {};
@@ -127,7 +190,7 @@ TEST_P(RegionFootprint, CoversTheRegionLessItsHolesAndKeepsTheInsideParts)
     const RegionCase& c = GetParam();
     const Tin tin = PointSetToTin::convertCleanPointSet(setOf(c), false, false);
     ASSERT_TRUE(tintest::isConsistent(tin));
-    const std::unique_ptr<geos::geom::Geometry> expected = readWkt(c.footprint);
+    const std::unique_ptr<geos::geom::Geometry> expected = c.footprint ? readWkt(c.footprint) : regionLessHoles(c);
     const double area = expected->getArea();
     EXPECT_NEAR(tintest::planeArea(tin), area, 1e-9 * area);
     const std::unique_ptr<geos::geom::Geometry> covered = triangleUnion(tin);
@@ -144,8 +207,7 @@ TEST_P(RegionFootprint, CoversTheRegionLessItsHolesAndKeepsTheInsideParts)
         EXPECT_NEAR(edgeLengthAlong(tin, part), len, 1e-9 * len)
             << part[0] << " " << part[1] << " - " << part[2] << " " << part[3];
     }
-    std::vector<Ring> rings{c.ring};
-    rings.insert(rings.end(), c.holes.begin(), c.holes.end());
+    const std::vector<Ring> rings = ringsWithPointsOnSides(c);
     expectRingElevations(tin, rings);
     // The same from a reference surface, and as a quality mesh: the corners
     // on the rings are the ring's.
@@ -208,6 +270,120 @@ INSTANTIATE_TEST_SUITE_P(
                    {{{{-2, 0, 1}, {3, 0, 1.2}}}, {{{3, 0, 1.2}, {6, 6, 1}}}},
                    {{0, 0, 3, 0}, {3, 0, 6, 6}},
                    "POLYGON((0 0,10 0,10 10,0 10,0 0))"}),
+    [](const ::testing::TestParamInfo<RegionCase>& p) { return std::string(p.param.name); });
+
+// The point at parameter t of the line from a to b, as the coordinates'
+// rounding gives it, moved by the fewest steps of that rounding until it lies
+// left of the line (where 1; inside a counter-clockwise ring), right of it
+// (-1) or either (0); its elevation is linear along the line.
+XYZ nearLine(const XYZ& a, const XYZ& b, double t, int where)
+{
+    const XYZ p{a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2])};
+    if (where == 0) return p;
+    auto step = [](double v, int n) {
+        for (; n > 0; --n) v = std::nextafter(v, INFINITY);
+        for (; n < 0; ++n) v = std::nextafter(v, -INFINITY);
+        return v;
+    };
+    for (int k = 0;; ++k) {
+        for (int i = -k; i <= k; ++i) {
+            for (int j = -k; j <= k; ++j) {
+                if (std::max(std::abs(i), std::abs(j)) != k) continue;
+                const geos::geom::Coordinate q(step(p[0], i), step(p[1], j));
+                const int side = geos::algorithm::Orientation::index({a[0], a[1]}, {b[0], b[1]}, q);
+                if (side == where) return XYZ{q.x, q.y, p[2]};
+            }
+        }
+    }
+}
+
+// A quadrilateral and a triangular hole, counter-clockwise, with sides of
+// every direction; the same a million metres away.
+const Ring QUAD{{3.1, 1.7, 2}, {41.3, 6.9, 3}, {37.7, 33.1, 5}, {7.3, 29.9, 4}};
+const Ring HOLE{{15.1, 12.3, 1}, {27.9, 13.7, 2}, {24.3, 21.1, 3}};
+Ring shifted(const Ring& ring)
+{
+    Ring result;
+    for (const XYZ& p : ring) result.push_back(XYZ{p[0] + 1e6, p[1] + 2e6, p[2]});
+    return result;
+}
+const Ring FAR_QUAD = shifted(QUAD);
+const Ring FAR_HOLE = shifted(HOLE);
+
+// Point at t on side i of a ring, to the given side of it.
+XYZ onRingSide(const Ring& ring, std::size_t i, double t, int where)
+{
+    return nearLine(ring[i], ring[(i + 1) % ring.size()], t, where);
+}
+
+std::array<double, 4> partOf(const XYZ& a, const XYZ& b) { return {a[0], a[1], b[0], b[1]}; }
+
+// Two breaklines along each other, the second from t0 to t1 of the first,
+// its ends to the given sides of it.
+RegionCase alongEachOther(const char* name, const Ring& ring, const XYZ& a, const XYZ& b, double t0, double t1)
+{
+    const XYZ c = nearLine(a, b, t0, 1);
+    const XYZ d = nearLine(a, b, t1, -1);
+    return RegionCase{name, ring, {}, {}, {{{a, b}}, {{c, d}}}, {partOf(a, b), partOf(c, d)}, nullptr};
+}
+
+// A breakline whose ends lie on a side of the ring, a hole's or another
+// breakline to the coordinates' rounding, off the side's line on either side.
+RegionCase onASide(const char* name, const Ring& ring, const std::vector<Ring>& holes, const XYZ& a, const XYZ& b,
+                   bool inside = true)
+{
+    return RegionCase{
+        name,       ring,
+        holes,      {},
+        {{{a, b}}}, inside ? std::vector<std::array<double, 4>>{partOf(a, b)} : std::vector<std::array<double, 4>>{},
+        nullptr};
+}
+
+RegionCase inTheHull(RegionCase c, const char* name)
+{
+    c.name = name;
+    c.hull = true;
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WithinRounding, RegionFootprint,
+    ::testing::Values(
+        // A thin triangle and a breakline along its second side, from just
+        // outside to just inside.
+        onASide("CrossesASideAtRoundingsAngle",
+                {{52.890963236173832, 44.574887956262771, 10.305739040619192},
+                 {21.997357491726447, 11.976689143094291, 10.115085702658916},
+                 {25.146220237865858, 8.2421230777346466, 12.120959457036129}},
+                {}, {23.203588051604218, 10.546094011108234, 12.280717227179876},
+                {24.180181198841503, 9.3878499333672654, 10.994739875434053}),
+        onASide("AlongASideFromInside", QUAD, {}, onRingSide(QUAD, 1, 0.2, 1), onRingSide(QUAD, 1, 0.7, 1)),
+        onASide("AlongASideFromOutside", QUAD, {}, onRingSide(QUAD, 1, 0.2, -1), onRingSide(QUAD, 1, 0.7, -1)),
+        onASide("AlongASideOutsideToInside", QUAD, {}, onRingSide(QUAD, 2, 0.3, -1), onRingSide(QUAD, 2, 0.6, 1)),
+        onASide("AlongASideAsRounded", QUAD, {}, onRingSide(QUAD, 3, 0.15, 0), onRingSide(QUAD, 3, 0.85, 0)),
+        onASide("AcrossTheWholeSide", QUAD, {}, onRingSide(QUAD, 0, -0.3, 0), onRingSide(QUAD, 0, 1.4, 0), false),
+        onASide("FromACornerAlongASide", QUAD, {}, QUAD[1], onRingSide(QUAD, 1, 0.5, -1)),
+        onASide("FromASideInwards", QUAD, {}, onRingSide(QUAD, 0, 0.4, -1), {20, 20, 7}),
+        onASide("FromASideOutwards", QUAD, {}, onRingSide(QUAD, 0, 0.4, 1), {20, -20, 7}, false),
+        onASide("AlongAHolesSideFromOutside", QUAD, {HOLE}, onRingSide(HOLE, 0, 0.25, -1),
+                onRingSide(HOLE, 0, 0.75, -1)),
+        onASide("AlongAHolesSideFromInside", QUAD, {HOLE}, onRingSide(HOLE, 1, 0.25, 1), onRingSide(HOLE, 1, 0.75, 1)),
+        onASide("AlongAHolesSideIntoIt", QUAD, {HOLE}, onRingSide(HOLE, 2, 0.2, -1), onRingSide(HOLE, 2, 0.8, 1)),
+        alongEachOther("TwoBreaklinesAlongEachOther", QUAD, {9, 8, 3}, {33, 27, 6}, 0.25, 0.75),
+        alongEachOther("TwoBreaklinesOverlapping", QUAD, {9, 8, 3}, {33, 27, 6}, 0.5, 1.2),
+        alongEachOther("TwoBreaklinesAlongASide", QUAD, QUAD[1], QUAD[2], 0.3, 0.6),
+        onASide("AlongASideFarAway", FAR_QUAD, {FAR_HOLE}, onRingSide(FAR_QUAD, 1, 0.2, -1),
+                onRingSide(FAR_QUAD, 1, 0.7, 1)),
+        onASide("AlongAHolesSideFarAway", FAR_QUAD, {FAR_HOLE}, onRingSide(FAR_HOLE, 0, 0.3, 1),
+                onRingSide(FAR_HOLE, 0, 0.6, -1)),
+        alongEachOther("TwoBreaklinesFarAway", FAR_QUAD, {1e6 + 9, 2e6 + 8, 3}, {1e6 + 33, 2e6 + 27, 6}, 0.3, 1.1),
+        inTheHull(alongEachOther("", QUAD, {9, 8, 3}, {33, 27, 6}, 0.25, 0.75), "TwoBreaklinesInTheHull"),
+        inTheHull(alongEachOther("", FAR_QUAD, {1e6 + 9, 2e6 + 8, 3}, {1e6 + 33, 2e6 + 27, 6}, 0.5, 1.2),
+                  "TwoBreaklinesOverlappingInTheHullFarAway"),
+        inTheHull(onASide("", QUAD, {}, onRingSide(QUAD, 1, 0.2, 1), onRingSide(QUAD, 1, 0.7, 1)),
+                  "AlongTheHullFromInside"),
+        inTheHull(onASide("", FAR_QUAD, {}, onRingSide(FAR_QUAD, 2, 0.2, 1), onRingSide(FAR_QUAD, 2, 0.7, 1)),
+                  "AlongTheHullFromInsideFarAway")),
     [](const ::testing::TestParamInfo<RegionCase>& p) { return std::string(p.param.name); });
 
 TEST(RegionFootprint, NotchCrossingPointsTakeTheRingsElevation)

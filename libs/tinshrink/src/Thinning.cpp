@@ -191,15 +191,18 @@ private:
         return std::fabs(a.z + s * (b.z - a.z) + t * (c.z - a.z) - p.z);
     }
 
-    // Puts vertex i into the record of the face that holds it; returns that
-    // face, a hint for the next search while the triangulation stays as it is.
-    FaceHandle place(int i, FaceHandle hint)
+    // Puts vertex i into the record of a face whose closed triangle holds it;
+    // of the two faces at a side it lies on, the one with a record numbered
+    // from newest on, when the other is older. Returns that face, a hint for
+    // the next search while the triangulation stays as it is.
+    FaceHandle place(int i, FaceHandle hint, int newest = 0)
     {
         const Vertex& v = m_tin.vertices[i];
         Cdt::Locate_type type;
         int li = 0;
-        const FaceHandle f = m_cdt.locate(Point(v.x, v.y, v.z), type, li, hint);
+        FaceHandle f = m_cdt.locate(Point(v.x, v.y, v.z), type, li, hint);
         const bool onConstraint = type == Cdt::EDGE && f->is_constrained(li);
+        if (type == Cdt::EDGE && !onConstraint && f->info() < newest) f = f->neighbor(li);
         if (type == Cdt::VERTEX || onConstraint || (type != Cdt::FACE && type != Cdt::EDGE) || m_cdt.is_infinite(f) ||
             f->info() < 0 || !m_faces[f->info()].alive) {
             // No face can take it: it counts only if it is off the surface.
@@ -275,13 +278,17 @@ private:
         h->info() = i;
         m_vertexOf[i] = h;
 
+        // The faces made take the vertices of the faces they replace; one on
+        // a side of the region they cover lies in a face made as well as in an
+        // older one, and goes to the one made, which is ranked below.
+        const int firstCreated = static_cast<int>(m_faces.size());
         std::vector<int> created;
         auto circulator = m_cdt.incident_faces(h);
         const auto end = circulator;
         do {
             created.push_back(addFace(circulator));
         } while (++circulator != end);
-        for (int c : moved) place(c, h->face());
+        for (int c : moved) place(c, h->face(), firstCreated);
         for (int newId : created) rank(newId);
     }
 

@@ -282,3 +282,102 @@ TEST_F(TinShrinkTest, FoldedFacetsEndInAnErrorCode)
         EXPECT_TRUE(strayFiles({"in.stl"}).empty());
     }
 }
+
+namespace {
+
+using Vertex3 = std::array<double, 3>;
+
+// Largest vertical distance of the points from the facets, each point
+// measured in every facet whose closed triangle holds it in plan (on a side
+// or a corner as well as inside); infinity for a point that no facet holds.
+double largestDistanceFromFacets(const std::vector<Vertex3>& points, const std::vector<Facet>& facets)
+{
+    double largest = 0;
+    for (const Vertex3& p : points) {
+        bool held = false;
+        for (const Facet& f : facets) {
+            const double* a = f.v[0];
+            const double* b = f.v[1];
+            const double* c = f.v[2];
+            const double d = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
+            if (d == 0) continue;
+            const double u = ((b[0] - p[0]) * (c[1] - p[1]) - (c[0] - p[0]) * (b[1] - p[1])) / d;
+            const double v = ((c[0] - p[0]) * (a[1] - p[1]) - (a[0] - p[0]) * (c[1] - p[1])) / d;
+            const double w = ((a[0] - p[0]) * (b[1] - p[1]) - (b[0] - p[0]) * (a[1] - p[1])) / d;
+            const double slack = -1e-12;
+            if (u < slack || v < slack || w < slack) continue;
+            held = true;
+            largest = std::max(largest, std::fabs(u * a[2] + v * b[2] + w * c[2] - p[2]));
+        }
+        if (!held) return INFINITY;
+    }
+    return largest;
+}
+
+std::vector<Vertex3> cornersOf(const std::vector<Facet>& facets)
+{
+    std::vector<Vertex3> corners;
+    for (const Facet& f : facets) {
+        for (const auto& v : f.v) corners.push_back({v[0], v[1], v[2]});
+    }
+    std::sort(corners.begin(), corners.end());
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    return corners;
+}
+
+} // namespace
+
+// Grids of 2 m with centimetres of seeded noise on a gentle slope or on
+// hills: the thinned surface's nodes lie on the sides and corners of its
+// triangles in many places. Every node stays within the bound, wherever it
+// falls.
+TEST_F(TinShrinkTest, NoisyGridsKeepEveryPointWithinTheBound)
+{
+    const struct {
+        int cells;
+        unsigned seed;
+        double noise;
+        double hills;
+    } grids[] = {{16, 1, 0.03, 0}, {16, 2, 0.05, 0}, {16, 3, 0.08, 1},
+                 {40, 4, 0.04, 0}, {40, 5, 0.05, 2}, {64, 6, 0.05, 0.5}};
+    for (const auto& g : grids) {
+        std::mt19937 random(g.seed);
+        std::uniform_real_distribution<double> noise(-g.noise, g.noise);
+        std::vector<double> heights((g.cells + 1) * (g.cells + 1));
+        for (double& h : heights) h = noise(random);
+        const std::vector<Facet> input = stltest::gridFacets(g.cells, g.cells, 2, [&](double x, double y) {
+            const int i = static_cast<int>(std::lround(x / 2)), j = static_cast<int>(std::lround(y / 2));
+            return 10 + 0.004 * x + 0.002 * y + g.hills * std::sin(x / 9) * std::cos(y / 13) +
+                   heights[i * (g.cells + 1) + j];
+        });
+        stltest::writeAsciiStl(path("in.stl"), input);
+        const std::vector<Vertex3> nodes = cornersOf(input);
+        for (double bound : {0.02, 0.05, 0.1}) {
+            SCOPED_TRACE(::testing::Message() << g.cells << " cells, seed " << g.seed << ", bound " << bound);
+            ASSERT_EQ(TINSHRINK_OK, tinshrink_main(path("in.stl"), path("out.stl"), 1, 1, 0, bound, -1, -1, nullptr));
+            const std::vector<Facet> output = stltest::readBinaryStl(path("out.stl"));
+            EXPECT_LT(output.size(), input.size());
+            EXPECT_LE(largestDistanceFromFacets(nodes, output), bound + 1e-6);
+        }
+    }
+}
+
+// The bundled relief (14,000 facets on a 10 m grid): within each bound, with
+// no more facets than the thinning gave before it held vertices on the sides
+// of its triangles to the bound.
+TEST_F(TinShrinkTest, BundledReliefKeepsItsBoundAndItsFacetCounts)
+{
+    const std::string relief = KELPA_SOURCE_DIR "/examples/terrain/relief.stl";
+    const std::vector<Vertex3> nodes = cornersOf(stltest::readBinaryStl(relief));
+    const struct {
+        double bound;
+        std::size_t facets;
+    } cases[] = {{1, 940}, {0.25, 2696}, {0.05, 8546}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bound);
+        ASSERT_EQ(TINSHRINK_OK, tinshrink_main(relief, path("out.stl"), 1, 1, 0, c.bound, -1, -1, nullptr));
+        const std::vector<Facet> output = stltest::readBinaryStl(path("out.stl"));
+        EXPECT_LE(output.size(), c.facets);
+        EXPECT_LE(largestDistanceFromFacets(nodes, output), c.bound + 1e-6);
+    }
+}

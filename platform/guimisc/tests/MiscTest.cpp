@@ -1,3 +1,5 @@
+#include "guimisc/BackgroundWork.h"
+#include "guimisc/FileSupport.h"
 #include "guimisc/LastIODirectory.h"
 #include "guimisc/MouseSupport.h"
 #include "guimisc/QUndoCommandSupport.h"
@@ -18,13 +20,20 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QSaveFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <stdexcept>
 
 using namespace guimisc;
 
@@ -261,4 +270,56 @@ TEST(MouseAndKeyboardSupport, NearAndEnter)
     EXPECT_TRUE(KeyboardSupport::isEnterKey(Qt::Key_Return));
     EXPECT_TRUE(KeyboardSupport::isEnterKey(Qt::Key_Enter));
     EXPECT_FALSE(KeyboardSupport::isEnterKey(Qt::Key_Space));
+}
+
+// A write the system refuses tells the system's reason: a device that is
+// always full gives the text of ENOSPC, where Qt's own buffered write tells
+// no reason.
+TEST(FileSupport, WriteAllTellsTheSystemsReason)
+{
+    QFile full(QStringLiteral("/dev/full"));
+    if (!full.open(QIODevice::WriteOnly)) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    const QByteArray bytes(1 << 16, 'x');
+    QString reason;
+    EXPECT_FALSE(FileSupport::writeAll(&full, bytes.constData(), bytes.size(), &reason));
+    EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+
+    // A save file that took every byte replaces its target; nothing else stays.
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("target"));
+    writeFile(target, "old");
+    QSaveFile save(target);
+    ASSERT_TRUE(save.open(QIODevice::WriteOnly));
+    reason.clear();
+    EXPECT_TRUE(FileSupport::writeAll(&save, bytes.constData(), bytes.size(), &reason));
+    EXPECT_TRUE(FileSupport::commit(&save, &reason)) << reason.toStdString();
+    EXPECT_EQ(readFile(target), bytes);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("target")});
+}
+
+// Long work runs beside the GUI thread, whose timers go on firing; what the
+// work throws reaches the caller; work that ends at once sees no event.
+TEST(BackgroundWork, TimersRunMeanwhileAndFailuresPassOn)
+{
+    ensureApp();
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    std::atomic<bool> elsewhere{false};
+    const QThread* gui = QThread::currentThread();
+    runWhileResponsive([&] {
+        elsewhere = QThread::currentThread() != gui;
+        QThread::msleep(600);
+    });
+    EXPECT_TRUE(elsewhere);
+    EXPECT_GE(ticks, 5);
+
+    ticks = 0;
+    runWhileResponsive([] {});
+    EXPECT_EQ(ticks, 0);
+
+    EXPECT_THROW(runWhileResponsive([] { throw std::runtime_error("unreadable"); }), std::runtime_error);
 }

@@ -19,10 +19,13 @@ inline QApplication* ensureHostTestApp()
 }
 
 // Runs handle on the next modal dialog as soon as it shows (the caller then
-// opens it with exec()); it waits for at most about two seconds.
-inline void whenModalShows(std::function<void(QWidget*)> handle)
+// opens it with exec()); it waits for at most about two seconds, and no
+// longer than `owner` lives (the test's own object): a watcher left from a
+// test whose dialog never came would otherwise take the dialog of the next
+// test, with the references of one that has ended.
+inline void whenModalShows(QObject* owner, std::function<void(QWidget*)> handle)
 {
-    auto timer = new QTimer();
+    auto timer = new QTimer(owner);
     auto tries = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, tries, handle]() {
         QWidget* modal = QApplication::activeModalWidget();

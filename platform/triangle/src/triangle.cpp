@@ -726,6 +726,9 @@ private:
         if (m_sw.noBoundarySteiner) {
             return refineInside(limit);
         }
+        if (constraintsAlongEachOther()) {
+            return TRI_FAILURE;
+        }
         Mesher mesher(m_tri, Criteria(sin2Bound(m_sw.minAngle), m_sw.maxArea));
         mesher.init(true);
         const size_t start = m_tri.number_of_vertices();
@@ -740,6 +743,62 @@ private:
             }
         }
         return TRI_OK;
+    }
+
+    // Whether w lies off the line through a and b by no more than the
+    // distance refinement can resolve at these coordinates (a few hundred
+    // units of their rounding); with inside, also strictly between a and b.
+    static bool nearLine(const Point& a, const Point& b, const Point& w, bool inside)
+    {
+        typedef long double Real;
+        const Real dx = Real(b.x()) - a.x(), dy = Real(b.y()) - a.y();
+        const Real wx = Real(w.x()) - a.x(), wy = Real(w.y()) - a.y();
+        const Real len2 = dx * dx + dy * dy;
+        const Real t = wx * dx + wy * dy;
+        if (inside && !(t > 0 && t < len2)) {
+            return false;
+        }
+        const double size = std::max({std::fabs(a.x()), std::fabs(a.y()), std::fabs(b.x()), std::fabs(b.y()),
+                                      std::fabs(w.x()), std::fabs(w.y())});
+        const Real tolerance = 256 * Real(std::numeric_limits<double>::epsilon()) * size;
+        const Real off = wx * dy - wy * dx;
+        return off * off <= tolerance * tolerance * len2;
+    }
+
+    // Whether two constraints run along each other within the rounding of
+    // their coordinates: an end of one lies on the other's interior to that
+    // rounding, and the constraint from it goes along the other's line. The
+    // mesher would split both down to the rounding, which it cannot. Such an
+    // end is the apex of a face at the other constraint.
+    bool constraintsAlongEachOther() const
+    {
+        for (auto e = m_tri.finite_edges_begin(); e != m_tri.finite_edges_end(); ++e) {
+            const Face_handle f = e->first;
+            const int i = e->second;
+            if (!f->is_constrained(i)) {
+                continue;
+            }
+            const Vertex_handle a = f->vertex(Tri::ccw(i)), b = f->vertex(Tri::cw(i));
+            const Face_handle g = f->neighbor(i);
+            for (const Vertex_handle w : {f->vertex(i), g->vertex(m_tri.mirror_index(f, i))}) {
+                if (m_tri.is_infinite(w) || !nearLine(a->point(), b->point(), w->point(), true)) {
+                    continue;
+                }
+                typename Tri::Edge_circulator c = m_tri.incident_edges(w), done(c);
+                do {
+                    if (m_tri.is_infinite(*c) || !c->first->is_constrained(c->second)) {
+                        continue;
+                    }
+                    const Vertex_handle x = c->first->vertex(Tri::ccw(c->second)) == w
+                                                ? c->first->vertex(Tri::cw(c->second))
+                                                : c->first->vertex(Tri::ccw(c->second));
+                    if (x == a || x == b || nearLine(a->point(), b->point(), x->point(), false)) {
+                        return true;
+                    }
+                } while (++c != done);
+            }
+        }
+        return false;
     }
 
     // Whether added vertices exceed the cap of the S switch.

@@ -458,6 +458,42 @@ TEST(Engine, DuplicatePointsShareOneVertex)
     EXPECT_EQ(r.segmentMarkerAt(0, 0, 10, 0), 1);
 }
 
+// A quadrilateral with two points near its second side, a few units of the
+// coordinates' rounding inside it, and the segments of each case among them:
+// where two segments run along each other at that distance a quality run
+// ends with a failure, as no mesh can resolve it; elsewhere it meshes.
+TEST(Engine, SegmentsAlongEachOtherWithinRoundingFailRefinementCleanly)
+{
+    std::vector<double> pts = {3.1, 1.7, 41.3, 6.9, 37.7, 33.1, 7.3, 29.9};
+    for (double t : {0.2, 0.7}) {
+        const double x = pts[2] + t * (pts[4] - pts[2]), y = pts[3] + t * (pts[5] - pts[3]);
+        pts.push_back(std::nextafter(std::nextafter(x, 0.0), 0.0));
+        pts.push_back(y);
+    }
+    const struct {
+        const char* name;
+        std::vector<int> segments;
+        int code;
+    } cases[] = {
+        {"a segment along a side", {0, 1, 1, 2, 2, 3, 3, 0, 4, 5}, TRI_FAILURE},
+        {"a side and two segments beside it", {0, 1, 1, 4, 4, 2, 1, 2, 2, 3, 3, 0}, TRI_FAILURE},
+        {"a side through both points", {0, 1, 1, 4, 4, 5, 5, 2, 2, 3, 3, 0}, TRI_OK},
+        {"segments away from a side", {0, 1, 1, 2, 2, 3, 3, 0, 4, 3, 5, 0}, TRI_OK},
+        {"points beside a side", {0, 1, 1, 2, 2, 3, 3, 0}, TRI_OK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MeshRun quality = MeshRun::run("pjzQq20", pts, c.segments);
+        EXPECT_EQ(quality.createCode, c.code);
+        if (quality.createCode == TRI_OK) {
+            EXPECT_NEAR(quality.totalArea(), 931.7, 1e-9);
+        }
+        const MeshRun plain = MeshRun::run("pjzQ", pts, c.segments);
+        ASSERT_EQ(plain.createCode, TRI_OK);
+        EXPECT_NEAR(plain.totalArea(), 931.7, 1e-9);
+    }
+}
+
 } // namespace
 
 // Many segments crossing each other, several near one another and some from

@@ -58,12 +58,17 @@ CalcFile::CalcFile(const std::string& path, OpenMode mode) : d(std::make_unique<
         if (cg_is_cgns(path.c_str(), &type) != CG_OK) throw Error("not a CGNS file: " + path);
         cgmode = mode == OpenMode::Modify ? CG_MODE_MODIFY : CG_MODE_READ;
     }
+    // A writer holds its file first: a file that another process writes is
+    // neither emptied nor opened.
+    struct stat st;
+    if (mode != OpenMode::Read && ::stat(path.c_str(), &st) == 0) d->hold = holdForWriting(path);
     int fn = -1;
     if (cgmode == CG_MODE_WRITE) {
         // A new file is made empty, then opened for reading and writing.
         check(cg_open(path.c_str(), CG_MODE_WRITE, &fn), "create " + path);
         check(cg_close(fn), "create " + path);
         cgmode = CG_MODE_MODIFY;
+        if (!d->hold) d->hold = holdForWriting(path);
     }
     forgetWriteFailure(path);
     check(cg_open(path.c_str(), cgmode, &fn), "open " + path);
@@ -82,6 +87,7 @@ CalcFile::~CalcFile()
     try {
         close();
     } catch (...) {}
+    d->hold.reset();
 }
 
 void CalcFile::close()
@@ -108,9 +114,11 @@ void CalcFile::close()
         // later close of another file crashes), and HDF5 has nothing to
         // write to it any more (its descriptor is read-only).
         d->fn = -1;
+        d->hold.reset();
         throw Error(d->path + ": " + d->failure);
     }
     int rc = d->closeWhole();
+    d->hold.reset();
     if (rc != CG_OK) throw Error(std::string("close: ") + cg_get_error());
     if (!err.empty()) throw Error(err);
 }

@@ -1,5 +1,7 @@
 #include "CalcFileImpl.h"
 
+#include <common/process/Valgrind.h>
+
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
@@ -18,7 +20,8 @@ namespace {
 // vfork makes it, but on a stack of its own) runs the commit while the
 // writer waits for it. A kill of the writer ends only the writer; the child
 // goes on to the end of the commit and then ends. Without a child (clone
-// refused) the commit runs in the writer. Made for single-threaded writers
+// refused, or valgrind, which runs no child that shares the caller's
+// memory) the commit runs in the writer. Made for single-threaded writers
 // (every solver is): other threads would run on beside the child.
 struct WholeRun {
     const std::function<void()>* commit = nullptr;
@@ -55,10 +58,11 @@ void runWhole(const std::function<void()>& commit, bool shareFiles = false)
     static const std::size_t kStackBytes = 8 << 20;
     static void* stack = ::mmap(nullptr, kStackBytes, PROT_READ | PROT_WRITE,
                                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK | MAP_NORESERVE, -1, 0);
+    static const bool inWriter = common::process::runningOnValgrind();
     WholeRun run;
     run.commit = &commit;
     pid_t pid = -1;
-    if (stack != MAP_FAILED)
+    if (stack != MAP_FAILED && !inWriter)
         pid = ::clone(runWholeChild, static_cast<char*>(stack) + kStackBytes,
                       CLONE_VM | CLONE_VFORK | (shareFiles ? CLONE_FILES : 0) | SIGCHLD, &run);
     if (pid < 0) {

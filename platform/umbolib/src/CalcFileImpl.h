@@ -160,6 +160,8 @@ struct CalcFile::Impl {
     std::string path;
     OpenMode mode = OpenMode::Read;
     int fn = -1;
+    // Held from the open to the close of a file open for writing.
+    std::shared_ptr<WriteHold> hold;
 
     // Stored solutions.
     std::vector<double> times;

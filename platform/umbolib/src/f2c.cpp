@@ -524,6 +524,15 @@ void CG_UMBO_READ_SOL_BASEITERATIVE_REAL_F2C(const int* fid, const int* step, co
 
 // ---- writing one solution ----
 
+void CG_UMBO_REMOVE_SOL_AFTER_F2C(const int* fid, const double* time, int* ier)
+{
+    guarded(ier, [&] {
+        if (!time) return false;
+        lookup(fid).removeSolutionsAfter(*time);
+        return true;
+    });
+}
+
 void CG_UMBO_WRITE_SOL_START_F2C(const int* fid, int* ier)
 {
     guarded(ier, [&] {
@@ -731,13 +740,39 @@ void CG_UMBO_WRITE_SOL_POLYDATA_INTEGER_F2C(const int* fid, const char* name, co
 
 void umbolib::openProbed(const std::string& path, int mode, int* fid, int* ier)
 {
-    const std::string why = probeCalcFile(text(path.data(), int(path.size())));
+    const std::string p = text(path.data(), int(path.size()));
+    // A writer holds the file before the probe reads it: the file of
+    // another run is refused as such, not read half way through a commit.
+    std::shared_ptr<WriteHold> hold;
+    std::string why;
+    struct stat st;
+    if (mode == UMBO_MODE_MODIFY && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        try {
+            hold = holdForWriting(p);
+        } catch (const Error& e) {
+            why = e.what();
+        }
+    }
+    if (why.empty()) why = probeCalcFile(p);
     if (!why.empty()) {
         std::fprintf(stderr, "%s\n", why.c_str());
         if (ier) *ier = 1;
         return;
     }
     CG_UMBO_OPEN_F2C(path.data(), &mode, fid, ier, int(path.size()));
+}
+
+void umbolib::removeEarlierResults(int fid, double time, const std::string& readFrom, int* ier)
+{
+    guarded(ier, [&] {
+        CalcFile& f = lookup(&fid);
+        struct stat own, read;
+        if (::stat(f.path().c_str(), &own) == 0 && ::stat(readFrom.c_str(), &read) == 0 && own.st_dev == read.st_dev &&
+            own.st_ino == read.st_ino)
+            return true;
+        f.removeSolutionsAfter(time);
+        return true;
+    });
 }
 
 void umbolib::openProbedForReading(const std::string& path, int* fid, int* ier)

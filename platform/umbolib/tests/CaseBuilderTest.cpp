@@ -1,10 +1,12 @@
 // The case builder program: valid CGNS that VTK loads, and clear failures.
+#include "ClosedConsole.h"
 #include "ToolCheck.h"
 
 #include "umbolib/CalcFile.h"
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -38,8 +40,19 @@ protected:
             EXPECT_EQ(build(shq(file("bad.txt")) + " " + shq(out), prefix), 1) << text;
             EXPECT_NE(err_.find(message), std::string::npos) << text << " gave: " << err_;
             EXPECT_FALSE(std::filesystem::exists(out)) << text;
-            EXPECT_FALSE(std::filesystem::exists(out + ".part")) << text;
+            EXPECT_EQ(leftBeside(out), "") << text;
         }
+    }
+
+    // The names of files beside `out` that begin with its name and ".part"
+    // (the builder's temporary files), blank-separated.
+    std::string leftBeside(const std::string& out) const
+    {
+        std::string left;
+        const std::string prefix = std::filesystem::path(out).filename().string() + ".part";
+        for (const auto& e : std::filesystem::directory_iterator(dir_))
+            if (e.path().filename().string().rfind(prefix, 0) == 0) left += e.path().filename().string() + " ";
+        return left;
     }
 
     std::string err_;
@@ -133,7 +146,23 @@ TEST_F(CaseBuilderTest, BadCaseLinesFailWithTheirPlaceAndLeaveNoFile)
         {"grid2d 2 2\n0 0 1 0 0 1 1 1 5\n", "more values than"},
         {"bc IPON_PARM 1 nodes 1\n", "boundary conditions need a grid"},
         {"complex G 2 integer A 1\n", "written before group 1"},
+        // Count lines that disagree with the lines that follow, and counts
+        // and node numbers at the end of 32 bits.
+        {"mesh sq.node two.ele\n", "two.ele:3: more lines than the 1 triangles of the count line (line 1)"},
+        {"mesh sq.node noted.ele\n", "noted.ele:4: more lines than the 1 triangles of the count line (line 2)"},
+        {"mesh sq3.node ok.ele\n", "sq3.node:5: more lines than the 3 nodes of the count line (line 1)"},
+        {"mesh wide.node ok.ele\n", "wide.node:2: a node line needs id, x, y and its attributes and marker"},
+        {"mesh tri.node wide.ele\n", "wide.ele:2: a triangle line needs id, its nodes and its attributes"},
+        {"mesh tri0.node last.ele\n", "last.ele:2: triangle node outside the node list: 2147483647"},
     };
+    std::ofstream(file("sq.node")) << "4 2 0 0\n1 0 0\n2 1 0\n3 1 1\n4 0 1\n";
+    std::ofstream(file("sq3.node")) << "3 2 0 0\n1 0 0\n2 1 0\n3 1 1\n4 0 1\n";
+    std::ofstream(file("two.ele")) << "1 3 0\n1 1 2 3\n2 1 3 4\n# Triangle's own comment\n";
+    std::ofstream(file("noted.ele")) << "# one triangle\n1 3 0\n1 1 2 3\n2 1 3 4\n";
+    std::ofstream(file("wide.node")) << "3 2 2147483647 1\n1 0 0\n2 1 0\n3 0 1\n";
+    std::ofstream(file("wide.ele")) << "1 3 2147483647\n1 1 2 3\n";
+    std::ofstream(file("tri0.node")) << "3 2 0 0\n0 0 0\n1 1 0\n2 0 1\n";
+    std::ofstream(file("last.ele")) << "1 3 0\n1 0 1 2147483647\n";
     expectFailures(cases);
 }
 
@@ -176,6 +205,89 @@ TEST_F(CaseBuilderTest, ExistingFilesAreKeptUnlessAskedOtherwise)
     EXPECT_EQ(build("--append " + shq(file("d.txt")) + " " + shq(file("none.cgn"))), 1);
     EXPECT_EQ(build(shq(file("d.txt"))), 2);
     EXPECT_EQ(build("--bogus " + shq(file("d.txt")) + " " + shq(out)), 2);
+}
+
+// Two builders of one output started together, 20 times: each ends 0 with
+// its own case in the file, or non-zero. Without --force exactly one of
+// them makes the file; with it, the file holds the whole case of one that
+// ended 0. No temporary file stays.
+TEST_F(CaseBuilderTest, TwoBuildersOfOneOutputEachEndWithItsOwnCaseOrNonZero)
+{
+    std::string grid = "grid2d 250 250\n";
+    for (int j = 0; j < 250; ++j)
+        for (int i = 0; i < 250; ++i) grid += std::to_string(i) + " " + std::to_string(j) + "\n";
+    for (int who = 1; who <= 2; ++who)
+        std::ofstream(file("case" + std::to_string(who) + ".txt")) << grid << "integer WHO " << who << "\n";
+    const std::string out = file("out.cgn");
+    for (const std::string force : {"", "--force "}) {
+        for (int attempt = 1; attempt <= 20; ++attempt) {
+            SCOPED_TRACE(force + "attempt " + std::to_string(attempt));
+            if (force.empty()) std::filesystem::remove(out);
+            std::string both;
+            for (int who = 1; who <= 2; ++who) {
+                const std::string w = std::to_string(who);
+                both += "(" + shq(UMBO_CASEBUILDER) + " " + force + shq(file("case" + w + ".txt")) + " " + shq(out) +
+                        " 2> " + shq(file("err" + w)) + "; echo $? > " + shq(file("rc" + w)) + ") & ";
+            }
+            ASSERT_EQ(std::system((both + "wait").c_str()), 0);
+            int status[3] = {}, zero = 0;
+            for (int who = 1; who <= 2; ++who) {
+                std::ifstream(file("rc" + std::to_string(who))) >> status[who];
+                zero += status[who] == 0 ? 1 : 0;
+            }
+            int holds = 0;
+            CalcFile f(out, OpenMode::Read);
+            ASSERT_TRUE(f.readInteger(Scope::top(), "WHO", holds));
+            EXPECT_EQ(status[holds], 0);
+            if (force.empty()) {
+                EXPECT_EQ(zero, 1);
+                const int other = 3 - holds;
+                EXPECT_EQ(status[other], 1);
+                std::ifstream err(file("err" + std::to_string(other)));
+                const std::string why((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+                EXPECT_NE(why.find("exists"), std::string::npos) << why;
+            }
+            EXPECT_EQ(leftBeside(out), "");
+        }
+    }
+}
+
+// A closed console (each standard descriptor alone, and all three) changes
+// neither the file built nor the status.
+TEST_F(CaseBuilderTest, AClosedConsoleChangesNoFileAndNoStatus)
+{
+    const std::string command = shq(UMBO_CASEBUILDER) + " --force " + shq(kData + "/case.txt") + " built.cgn";
+    for (const closedconsole::Mode& mode : closedconsole::modes()) {
+        SCOPED_TRACE(mode.name);
+        EXPECT_EQ(closedconsole::run(dir_.string(), command, mode), 0);
+        if (mode.name == "open")
+            std::filesystem::copy_file(file("built.cgn"), file("open.cgn"));
+        else
+            EXPECT_EQ(run("h5diff -q " + shq(file("built.cgn")) + " " + shq(file("open.cgn"))), 0);
+    }
+}
+
+// A file that another program writes (held here, as a run holds it) is
+// neither replaced nor appended to, and stays as it was.
+TEST_F(CaseBuilderTest, AFileThatARunWritesIsNotReplaced)
+{
+    std::ofstream(file("c.txt")) << "integer N 1\n";
+    std::ofstream(file("d.txt")) << "integer N 2\n";
+    const std::string out = file("c.cgn");
+    ASSERT_EQ(build(shq(file("c.txt")) + " " + shq(out)), 0) << err_;
+    {
+        const std::shared_ptr<WriteHold> held = holdForWriting(out);
+        for (const std::string mode : {"--force ", "--append "}) {
+            EXPECT_EQ(build(mode + shq(file("d.txt")) + " " + shq(out)), 1) << mode;
+            EXPECT_NE(err_.find(out + " is in use"), std::string::npos) << err_;
+        }
+        CalcFile f(out, OpenMode::Read);
+        int n = 0;
+        EXPECT_TRUE(f.readInteger(Scope::top(), "N", n));
+        EXPECT_EQ(n, 1);
+        EXPECT_EQ(leftBeside(out), "");
+    }
+    EXPECT_EQ(build("--force " + shq(file("d.txt")) + " " + shq(out)), 0) << err_;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -194,6 +195,82 @@ TEST_F(HistoryTest, OutputsAppendedOneSessionEachGrowTheFileLinearly)
     EXPECT_LE(sizes[2] - sizes[1], sizes[1] - sizes[0] + 2048) << sizes[0] << " " << sizes[1] << " " << sizes[2];
     EXPECT_LE(sizes[2], kFixedBytes + outputs * kBytesPerOutput * 2);
     expectHistory(p, outputs, firstCell);
+}
+
+// A run that starts at a time takes over the history up to it: the outputs
+// after it go (nodes, pointers, base-iterative values, particles), the new
+// ones follow under their numbers; with no time left, the file takes the
+// form of one without outputs. The history reads back whole to umbolib and
+// to the CGNS library, and a file taken over again and again keeps its size.
+TEST_F(HistoryTest, RemovedOutputsLeaveAHistoryThatGoesOnFromTheirStart)
+{
+    const int firstCell = 3;
+    std::string p = makeGrid("over.cgn");
+    {
+        CalcFile f(p, OpenMode::Modify);
+        for (int s = 1; s <= 8; ++s) writeOutput(f, s, firstCell);
+        f.startSolution();
+        f.writeSolutionTime(timeAt(9));
+        f.writeParticles({0.5}, {0.5});
+        f.endSolution();
+    }
+    {
+        CalcFile f(p, OpenMode::Modify);
+        f.removeSolutionsAfter(timeAt(4) + 1.0);
+        EXPECT_EQ(f.solutionCount(), 4);
+        for (int s = 5; s <= 9; ++s) writeOutput(f, s, firstCell);
+    }
+    expectHistory(p, 9, firstCell);
+    std::vector<std::string> pointers, solutions, expected;
+    for (int s = 1; s <= 9; ++s) expected.push_back(solutionName(s));
+    readSolutionNames(p, pointers, solutions);
+    EXPECT_EQ(pointers, expected);
+    EXPECT_EQ(solutions, expected);
+    {
+        // The particles of the removed output 9 are not the new one's.
+        CalcFile f(p, OpenMode::Read);
+        ParticleSet particles;
+        EXPECT_FALSE(f.readParticles(9, particles));
+    }
+    expectCgnsCheckClean(p);
+    expectVtkLoads(p, 9, "Depth");
+
+    // All removed: a file of no outputs, as one that never had any.
+    {
+        CalcFile f(p, OpenMode::Modify);
+        f.removeSolutionsAfter(-std::numeric_limits<double>::infinity());
+    }
+    {
+        CalcFile f(p, OpenMode::Read);
+        EXPECT_EQ(f.solutionCount(), 0);
+    }
+    expectCgnsCheckClean(p);
+    expectVtkLoads(p, 0, "");
+
+    // Taken over whole in the session that writes the new outputs, as a
+    // run takes its file: each round reuses part of the space it freed, and
+    // grows the file by less than the same outputs take in a new file.
+    std::string fresh = makeGrid("fresh.cgn");
+    const std::uintmax_t empty = std::filesystem::file_size(fresh);
+    {
+        CalcFile f(fresh, OpenMode::Modify);
+        for (int s = 1; s <= 9; ++s) writeOutput(f, s, firstCell);
+    }
+    const std::uintmax_t outputsBytes = std::filesystem::file_size(fresh) - empty;
+    std::uintmax_t afterFirst = 0;
+    for (int round = 1; round <= 5; ++round) {
+        {
+            CalcFile f(p, OpenMode::Modify);
+            f.removeSolutionsAfter(-std::numeric_limits<double>::infinity());
+            EXPECT_EQ(f.solutionCount(), 0);
+            for (int s = 1; s <= 9; ++s) writeOutput(f, s, firstCell);
+        }
+        expectHistory(p, 9, firstCell);
+        if (round == 1) afterFirst = std::filesystem::file_size(p);
+    }
+    expectCgnsCheckClean(p);
+    const std::uintmax_t perRound = (std::filesystem::file_size(p) - afterFirst) / 4;
+    EXPECT_LT(perRound, outputsBytes) << outputsBytes;
 }
 
 // A file written before the history became extendible (contiguous arrays):

@@ -51,6 +51,8 @@ public:
     }
 
     const std::string& path() const { return path_; }
+    // Number of the line read last.
+    int line() const { return lineNo_; }
 
 private:
     std::vector<std::string> split(const std::string& line)
@@ -250,6 +252,18 @@ void solutionBlock(CalcFile& f, Lines& in, const std::vector<std::string>& head)
     f.endSolution();
 }
 
+// After the `count` items of the count line (line `countLine`), nothing
+// but comments may follow: a count below the lines would drop the items
+// after it.
+void countHoldsAll(Lines& in, int count, const char* items, int countLine)
+{
+    std::vector<std::string> t;
+    if (in.next(t)) {
+        in.fail("more lines than the " + std::to_string(count) + " " + items + " of the count line (line " +
+                std::to_string(countLine) + ")");
+    }
+}
+
 } // namespace
 
 void writeTriangleMesh(CalcFile& file, const std::string& nodePath, const std::string& elePath)
@@ -257,6 +271,7 @@ void writeTriangleMesh(CalcFile& file, const std::string& nodePath, const std::s
     Lines nodes(nodePath);
     std::vector<std::string> t;
     if (!nodes.next(t) || t.size() < 2) nodes.fail("expected: node count, dimension, attribute count, marker count");
+    const int nodeCountLine = nodes.line();
     int n = toInt(nodes, t[0]);
     int dim = toInt(nodes, t[1]);
     int nattr = t.size() > 2 ? toInt(nodes, t[2]) : 0;
@@ -269,7 +284,7 @@ void writeTriangleMesh(CalcFile& file, const std::string& nodePath, const std::s
     int base = 0;
     for (int i = 0; i < n; ++i) {
         if (!nodes.next(t)) nodes.fail("file ends before node " + std::to_string(i + 1));
-        if (t.size() != std::size_t(3 + nattr + nmark))
+        if (t.size() != 3 + std::size_t(nattr) + std::size_t(nmark))
             nodes.fail("a node line needs id, x, y and its attributes and marker");
         int id = toInt(nodes, t[0]);
         if (i == 0) {
@@ -280,9 +295,11 @@ void writeTriangleMesh(CalcFile& file, const std::string& nodePath, const std::s
         x.push_back(toReal(nodes, t[1]));
         y.push_back(toReal(nodes, t[2]));
     }
+    countHoldsAll(nodes, n, "nodes", nodeCountLine);
 
     Lines eles(elePath);
     if (!eles.next(t) || t.size() < 2) eles.fail("expected: triangle count, nodes per triangle, attribute count");
+    const int eleCountLine = eles.line();
     int ne = toInt(eles, t[0]);
     int per = toInt(eles, t[1]);
     int eattr = t.size() > 2 ? toInt(eles, t[2]) : 0;
@@ -292,14 +309,15 @@ void writeTriangleMesh(CalcFile& file, const std::string& nodePath, const std::s
     tri.reserve(eles.atMost(std::size_t(ne), 8) * 3);
     for (int i = 0; i < ne; ++i) {
         if (!eles.next(t)) eles.fail("file ends before triangle " + std::to_string(i + 1));
-        if (t.size() != std::size_t(1 + per + eattr))
+        if (t.size() != 1 + std::size_t(per) + std::size_t(eattr))
             eles.fail("a triangle line needs id, its nodes and its attributes");
         for (int k = 1; k <= 3; ++k) {
-            int v = toInt(eles, t[std::size_t(k)]) - base + 1;
+            const long long v = (long long)toInt(eles, t[std::size_t(k)]) - base + 1;
             if (v < 1 || v > n) eles.fail("triangle node outside the node list: " + t[std::size_t(k)]);
-            tri.push_back(v);
+            tri.push_back(int(v));
         }
     }
+    countHoldsAll(eles, ne, "triangles", eleCountLine);
     file.writeUnstructuredGrid2d(x, y, tri);
 }
 

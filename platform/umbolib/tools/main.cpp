@@ -1,9 +1,18 @@
 // umbo_casebuilder: makes a calculation file from a case description.
 #include "CaseBuilder.h"
 
+#include <common/process/StandardDescriptors.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -14,10 +23,78 @@ const char* const kUsage = "usage: umbo_casebuilder [--append | --force] CASE_FI
                            "  --append  adds to an existing calculation file (for example results)\n"
                            "  --force   replaces an existing CALC_FILE\n";
 
+// A new file of its own beside `out`: "OUT.part-XXXXXX", with the mode a
+// file made there gets (the process's umask).
+std::string temporaryBeside(const std::string& out)
+{
+    std::string name = out + ".part-XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) throw umbolib::Error("cannot make a file beside " + out + ": " + std::strerror(errno));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    ::close(fd);
+    return name;
+}
+
+// Puts the whole file `part` in place of `out`; without `replace` an
+// existing `out` is kept (and refused), also one that appears meanwhile.
+void putInPlace(const std::string& part, const std::string& out, bool replace)
+{
+    if (replace) {
+        if (std::rename(part.c_str(), out.c_str()) != 0)
+            throw umbolib::Error("cannot rename " + part + " to " + out + ": " + std::strerror(errno));
+        return;
+    }
+    // A link fails on an existing name, however late it came.
+    if (::link(part.c_str(), out.c_str()) != 0) {
+        if (errno == EEXIST) throw umbolib::Error(out + " exists; use --force to replace it or --append");
+        throw umbolib::Error("cannot make " + out + ": " + std::strerror(errno));
+    }
+    ::unlink(part.c_str());
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Builds a new file through a temporary one beside it: the output shows
+// either what it held before or the whole new case, and holds this build's
+// case when the program ends 0.
+int buildNew(const std::vector<std::string>& args, bool force)
+{
+    const std::string& casePath = args[0];
+    const std::string& out = args[1];
+    std::string part;
+    try {
+        // The file a run or another build writes is not replaced.
+        std::shared_ptr<umbolib::WriteHold> held;
+        struct stat st;
+        if (force && ::stat(out.c_str(), &st) == 0 && S_ISREG(st.st_mode)) held = umbolib::holdForWriting(out);
+        part = temporaryBeside(out);
+        {
+            umbolib::CalcFile file(part, umbolib::OpenMode::Create);
+            if (args.size() == 4) umbolib::writeTriangleMesh(file, args[2], args[3]);
+            umbolib::applyCase(file, casePath);
+            file.close();
+        }
+        struct stat built, placed;
+        if (::stat(part.c_str(), &built) != 0) throw umbolib::Error("the built file " + part + " is gone");
+        putInPlace(part, out, force);
+        part.clear();
+        if (::stat(out.c_str(), &placed) != 0 || !sameFile(built, placed))
+            throw umbolib::Error(out + " was replaced by another program as this build ended");
+    } catch (const std::exception& e) {
+        if (!part.empty()) ::unlink(part.c_str());
+        std::cerr << "umbo_casebuilder: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    common::process::openClosedStandardDescriptors();
     std::vector<std::string> args(argv + 1, argv + argc);
     bool append = false, force = false;
     while (!args.empty() && args.front().rfind("--", 0) == 0) {
@@ -43,31 +120,23 @@ int main(int argc, char** argv)
         std::cerr << "umbo_casebuilder: " << out << " exists; use --force to replace it or --append\n";
         return 1;
     }
-    if (append && !exists) {
+    if (!append) return buildNew(args, force);
+    if (!exists) {
         std::cerr << "umbo_casebuilder: " << out << " does not exist\n";
         return 1;
     }
     // An existing file is opened once the CGNS library has opened it whole
-    // in a child process: a damaged file is refused, not crashed on.
-    if (append) {
-        const std::string why = umbolib::probeCalcFile(out);
-        if (!why.empty()) {
-            std::cerr << "umbo_casebuilder: " << why << "\n";
-            return 1;
-        }
-    }
-    // A new file is built beside its target and put in place only when whole.
-    std::string target = append ? out : out + ".part";
+    // in a child process: a damaged file is refused, not crashed on. The
+    // file that a run writes is refused first.
     try {
-        {
-            umbolib::CalcFile file(target, append ? umbolib::OpenMode::Modify : umbolib::OpenMode::Create);
-            if (args.size() == 4) umbolib::writeTriangleMesh(file, args[2], args[3]);
-            umbolib::applyCase(file, casePath);
-            file.close();
-        }
-        if (!append) std::filesystem::rename(target, out);
+        std::shared_ptr<umbolib::WriteHold> held = umbolib::holdForWriting(out);
+        const std::string why = umbolib::probeCalcFile(out);
+        if (!why.empty()) throw umbolib::Error(why);
+        umbolib::CalcFile file(out, umbolib::OpenMode::Modify);
+        if (args.size() == 4) umbolib::writeTriangleMesh(file, args[2], args[3]);
+        umbolib::applyCase(file, casePath);
+        file.close();
     } catch (const std::exception& e) {
-        if (!append) std::filesystem::remove(target, ec);
         std::cerr << "umbo_casebuilder: " << e.what() << "\n";
         return 1;
     }

@@ -117,7 +117,7 @@ protected:
     // Picks the entry of the selection dialog, after noting its entries.
     void pickInDialog(int entry)
     {
-        whenModalShows([this, entry](QWidget* modal) {
+        whenModalShows(&watchers, [this, entry](QWidget* modal) {
             auto dialog = qobject_cast<ItemSelectingDialog*>(modal);
             ASSERT_NE(nullptr, dialog);
             dialogTitle = dialog->windowTitle();
@@ -173,6 +173,8 @@ protected:
     QStringList dialogEntries;
     QString dialogTitle;
     int dialogFirstCurrent = -2;
+    // Owns the dialog watchers of the test, which end with it.
+    QObject watchers;
 };
 
 TEST_F(PostCrosssectionWindowTest, WindowOnChosenZoneIsSavedAndRestored)
@@ -250,7 +252,7 @@ TEST_F(PostCrosssectionWindowTest, SingleCandidateTakenWithoutDialog)
     info.addZoneContainer(PostSolutionInfo::dim3D, zone("u", "U", std::make_unique<v4Unstructured2dGrid>()));
     auto item = newItem(1);
     bool dialogShown = false;
-    whenModalShows([&dialogShown](QWidget* modal) {
+    whenModalShows(&watchers, [&dialogShown](QWidget* modal) {
         dialogShown = true;
         static_cast<QDialog*>(modal)->reject();
     });
@@ -262,7 +264,6 @@ TEST_F(PostCrosssectionWindowTest, SingleCandidateTakenWithoutDialog)
     EXPECT_EQ(AbstractCrosssectionWindow::dirI, internal(item)->controller()->targetDirection());
     EXPECT_EQ(0, internal(item)->controller()->targetIndex());
     EXPECT_EQ(3u, internal(item)->currentValues().size());
-    QApplication::processEvents(); // drain the waiting helper
 }
 
 TEST_F(PostCrosssectionWindowTest, NoCandidateWarns)
@@ -270,7 +271,7 @@ TEST_F(PostCrosssectionWindowTest, NoCandidateWarns)
     info.addZoneContainer(PostSolutionInfo::dim3D, zone("u", "U", std::make_unique<v4Unstructured2dGrid>()));
     auto item = newItem(1);
     QString title, text;
-    whenModalShows([&](QWidget* modal) {
+    whenModalShows(&watchers, [&](QWidget* modal) {
         auto box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(nullptr, box);
         title = box->windowTitle();

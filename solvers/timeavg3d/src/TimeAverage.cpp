@@ -57,6 +57,15 @@ bool closeFile(int fid)
     return ier == 0;
 }
 
+// The results of an earlier run on the project file give way to the mean
+// of this one (the results stay where the project file is the result file).
+bool takeOverProjectFile(int projectFile, const std::string& resultPath)
+{
+    int ier = 0;
+    umbolib::removeEarlierResults(projectFile, -std::numeric_limits<double>::infinity(), resultPath, &ier);
+    return ier == 0;
+}
+
 [[noreturn]] void writeFailed(const std::string& projectPath)
 {
     solver::fatalStop({" Write error on the project file \"" + projectPath +
@@ -122,7 +131,7 @@ int runTimeAverage(int argc, char** argv)
     // project file is left as it was.
     if (state.itime == 0) solver::fatalStop({" No stored solution lies in the time window: nothing was written."});
 
-    if (!averageAndWrite(state, projectFile)) writeFailed(projectPath);
+    if (!takeOverProjectFile(projectFile, resultPath) || !averageAndWrite(state, projectFile)) writeFailed(projectPath);
 
     solver::removeExitHook(resultHook);
     solver::removeExitHook(projectHook);

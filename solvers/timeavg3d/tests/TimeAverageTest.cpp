@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "ClosedConsole.h"
 #include "LimitedRun.h"
 #include "solver/Format.h"
 #include "timeavg3d/TimeAverage.h"
@@ -403,6 +404,42 @@ TEST_F(TimeAverageRun, AFullDiskEndsWithAMessageAndKeepsTheProjectFile)
     std::string input;
     EXPECT_TRUE(f.readString(umbolib::Scope::top(), "inputfile", input));
     EXPECT_EQ(input, file("result.cgn"));
+}
+
+// A closed console (each standard descriptor alone, and all three) changes
+// neither the project file nor the status; a project file that another
+// program writes is refused by name; a run on the file of an earlier one
+// takes its mean over, so that the file holds this run's mean alone.
+TEST_F(TimeAverageRun, AClosedConsoleAHeldFileAndAnEarlierRun)
+{
+    buildResults({0, 10, 20, 30, 40}, 1, 3, 1);
+    const std::string command = shq(TIMEAVG3D) + " " + shq(file("project.cgn"));
+    for (const closedconsole::Mode& mode : closedconsole::modes()) {
+        SCOPED_TRACE(mode.name);
+        fs::remove(file("project.cgn"));
+        buildProject("real stime 10\nreal etime 30\n");
+        EXPECT_EQ(closedconsole::run(dir_.string(), command, mode), 0);
+        if (mode.name == "open")
+            fs::copy_file(file("project.cgn"), file("open.cgn"));
+        else
+            EXPECT_EQ(shell("h5diff -q " + shq(file("project.cgn")) + " " + shq(file("open.cgn"))), 0);
+    }
+    for (const char* window : {"real stime 20\nreal etime 40\n", "real stime 10\nreal etime 30\n"}) {
+        std::ofstream(file("window.txt")) << window;
+        ASSERT_EQ(
+            shell(shq(UMBO_CASEBUILDER) + " --append " + shq(file("window.txt")) + " " + shq(file("project.cgn"))), 0);
+        ASSERT_EQ(run().status, 0);
+    }
+    EXPECT_EQ(shell("h5diff -q " + shq(file("project.cgn")) + " " + shq(file("open.cgn")) + " /umboBase/umboZone"), 0);
+    {
+        umbolib::CalcFile f(file("project.cgn"), umbolib::OpenMode::Read);
+        EXPECT_EQ(f.solutionCount(), 1);
+    }
+    const auto held = umbolib::holdForWriting(file("project.cgn"));
+    std::string out;
+    EXPECT_EQ(shell(command, &out), 2);
+    EXPECT_NE(out.find("*** Open error of CGNS file ***"), std::string::npos) << out;
+    EXPECT_NE(out.find(file("project.cgn") + " is in use"), std::string::npos) << out;
 }
 
 // A project file that the CGNS library cannot open whole (four bytes of an

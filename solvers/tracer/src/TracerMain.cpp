@@ -9,6 +9,7 @@
 #include <solver/TextFile.h>
 
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace tracer {
@@ -75,6 +76,31 @@ std::string readWholeString(int fid, const std::string& key)
 
 void open(const std::string& path, int mode, int& fid, int& ier) { umbolib::openProbed(path, mode, &fid, &ier); }
 
+// "end_time" ends the run: a missing key, or one of another kind (a text),
+// is refused naming it, never a run that ends at its second solution.
+void readEndTime(int fid, double& value)
+{
+    if (readReal(fid, "end_time", value) == 0) return;
+    std::string text(1024, ' ');
+    int ier = 0;
+    CG_UMBO_READ_STRING_F2C(&fid, "end_time", text.data(), &ier, 8, len(text));
+    if (ier != 0) stopRun({"end_time is missing: the run needs the time at which it ends"});
+    text.erase(text.find_last_not_of(' ') + 1);
+    stopRun({"end_time is not a real number: \"" + text + "\""});
+}
+
+// The results of an earlier run on the project file give way to this run's,
+// so that its outputs never run back in time (the flow results stay where
+// the project file is the flow file itself).
+void takeOverProjectFile(int projectFile, const std::string& projectPath, const std::string& flowPath)
+{
+    int ier = 0;
+    umbolib::removeEarlierResults(projectFile, -std::numeric_limits<double>::infinity(), flowPath, &ier);
+    if (ier != 0)
+        throw std::runtime_error("Write error on the project file \"" + projectPath +
+                                 "\": the results of an earlier run could not be removed.");
+}
+
 [[noreturn]] void finish(Model& m)
 {
     printStored("*********************************** Finish !! ***********************************");
@@ -122,7 +148,7 @@ int TRACER_MAIN(Model& m, int argc, char** argv)
     readReal(projectFile, "ddt", m.ddt);
     readReal(projectFile, "cr_depth", m.cr_depth);
     readInteger(projectFile, "j_treat", m.j_treat);
-    readReal(projectFile, "end_time", m.end_time);
+    readEndTime(projectFile, m.end_time);
     readInteger(projectFile, "moi", m.moi);
     readReal(projectFile, "spread_start", m.spread_start);
     readReal(projectFile, "spread_end", m.spread_end);
@@ -154,6 +180,8 @@ int TRACER_MAIN(Model& m, int argc, char** argv)
     CG_UMBO_READ_SOL_COUNT_F2C(&flowFile, &solutionCount, &ier);
     solver::console().write("(A35, I8)", {"Completed!! solution number is ", solutionCount});
 
+    takeOverProjectFile(projectFile, projectPath, m.inputfile);
+
     double tFirst = 0.0, tRel = 0.0, tPrevRel = 0.0, dtFlow = 0.0;
     int outputCount = 0;
     double supplyClock = m.spread_interval;
@@ -181,6 +209,9 @@ int TRACER_MAIN(Model& m, int argc, char** argv)
         if (solutionIndex == 1) continue;
 
         dtFlow = tRel - tPrevRel;
+        // A count past 32 bits would be cut to the largest one.
+        if (!(dtFlow / m.ddt + 0.5 < 2147483648.0) && dtFlow > 0.0)
+            stopRun({"ddt gives more sub-steps than can be counted: flow interval and ddt", dtFlow, m.ddt});
         const int subStepCount = solver::truncInt32(dtFlow / m.ddt + 0.5);
         const int stepsPerBlock = subStepCount / m.moi;
         if (subStepCount == 0 || stepsPerBlock == 0) stopRun({"ddt > dt: Please use smaller ddt"});

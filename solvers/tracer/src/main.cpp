@@ -2,11 +2,13 @@
 // stored results of a two-dimensional flow solver.
 #include "tracer/Routines.h"
 
+#include <common/process/StandardDescriptors.h>
 #include <solver/FloatingPoint.h>
 #include <solver/Stop.h>
 
 int main(int argc, char** argv)
 {
+    common::process::openClosedStandardDescriptors();
     solver::enableFlushToZero();
     return solver::runSolverMain([&] {
         static tracer::Model model;

@@ -2,6 +2,7 @@
 // in a uniform flow, cell results against counts of the written particles,
 // a run with every switch on read back with cgnscheck and VTK's CGNS
 // reader, and a run stopped by the capacity.
+#include "ClosedConsole.h"
 #include "LimitedRun.h"
 #include "TracerFiles.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -279,4 +281,36 @@ TEST_F(ProgramRun, ADamagedProjectFileIsRefused)
     const umbotest::Ended e = umbotest::runLimited(kTracerSolver, {"damaged.cgn"}, dir_.string(), -1);
     EXPECT_EQ(e.status, 2) << e.output;
     EXPECT_NE(e.output.find("damaged.cgn"), std::string::npos) << e.output;
+}
+
+// A closed console (each standard descriptor alone, and all three) changes
+// neither the project file nor the status; a project file that another
+// program writes is refused by name; a run on the file of an earlier one
+// takes its outputs over, so that the file holds this run's alone.
+TEST_F(ProgramRun, AClosedConsoleAHeldFileAndAnEarlierRun)
+{
+    build("flow.cgn", flowFile({0, 10, 20}));
+    const std::string run = shq(kTracerSolver) + " project.cgn";
+    for (const closedconsole::Mode& mode : closedconsole::modes()) {
+        SCOPED_TRACE(mode.name);
+        build("project.cgn", uniformProject());
+        EXPECT_EQ(closedconsole::run(dir_.string(), run, mode), 0);
+        if (mode.name == "open") {
+            std::filesystem::copy_file(file("project.cgn"), file("open.cgn"));
+        } else {
+            EXPECT_EQ(runIn(dir_.string(), "h5diff -q project.cgn open.cgn").status, 0);
+        }
+    }
+    ASSERT_EQ(runSolver({"project.cgn"}).status, 0);
+    EXPECT_EQ(runIn(dir_.string(), "h5diff -q project.cgn open.cgn").status, 0);
+    {
+        const auto held = umbolib::holdForWriting(file("project.cgn"));
+        const RunResult r = runIn(dir_.string(), "{ " + run + " 2> err.txt; }");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.output.find("*** Open error of CGNS file for input ***"), std::string::npos) << r.output;
+        std::ifstream err(file("err.txt"));
+        const std::string why((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+        EXPECT_NE(why.find("project.cgn is in use"), std::string::npos) << why;
+    }
+    EXPECT_EQ(runIn(dir_.string(), "h5diff -q project.cgn open.cgn").status, 0);
 }

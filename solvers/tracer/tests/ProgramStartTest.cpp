@@ -51,6 +51,8 @@ std::string reading(int i, int n)
 const std::string kFinish =
     lines({"*********************************** Finish !! ***********************************"});
 
+const std::string kRunKeys = "real ddt 1\ninteger moi 1\nreal end_time 1000\n";
+
 struct Case {
     const char* name;
     std::string projectExtra; // condition lines added to the base project
@@ -60,6 +62,7 @@ struct Case {
     std::string expected;
     int status = 0;
     bool removeFlow = false;
+    std::string runKeys = kRunKeys; // ddt, moi and end_time
 };
 
 std::string solutions(std::initializer_list<double> times)
@@ -143,6 +146,37 @@ std::vector<Case> cases()
                  {"project.cgn"},
                  kStart + kOpened + lines({" ddt must be greater than 0:        0.0000000000000000"}),
                  2});
+    // A run without its end, or with a sub-step count past 32 bits, is
+    // refused: never a run that ends at its second solution, or one cut to
+    // the largest count.
+    c.push_back({"EndTimeMissing",
+                 "",
+                 solutions({0, 10}),
+                 kNi,
+                 {"project.cgn"},
+                 kStart + kOpened + lines({" end_time is missing: the run needs the time at which it ends"}),
+                 2,
+                 false,
+                 "real ddt 1\ninteger moi 1\n"});
+    c.push_back({"EndTimeText",
+                 "",
+                 solutions({0, 10}),
+                 kNi,
+                 {"project.cgn"},
+                 kStart + kOpened + lines({" end_time is not a real number: \"300\""}),
+                 2,
+                 false,
+                 "real ddt 1\ninteger moi 1\nstring end_time 300\n"});
+    c.push_back(
+        {"SubStepsPastTheCounters",
+         "real ddt 1e-9\n",
+         solutions({0, 10}),
+         kNi,
+         {"project.cgn"},
+         kStart + kOpened + kGrid + kLabels + counted(2) + reading(1, 2) + reading(2, 2) +
+             lines({" ddt gives more sub-steps than can be counted: flow interval and ddt        10.000000000000000   "
+                    "1.0000000000000001E-009"}),
+         2});
     c.push_back({"DepthSpellings",
                  "",
                  "solution 0\n" + constNode("Depth(m)", kNi, kNj, 1) + constNode("Depth", kNi, kNj, 1) +
@@ -205,9 +239,9 @@ TEST_P(ProgramStart, TranscriptAndExitStatus)
 {
     const Case& k = GetParam();
     build("flow.cgn", gridText(kNi, kNj, 10, 5) + k.flow);
-    build("project.cgn",
-          gridText(k.projectNi, kNj, 10, 5) + cellAttribute("Obstacle", k.projectNi, kNj, [](int, int) { return 0; }) +
-              "string inputfile flow.cgn\nreal ddt 1\ninteger moi 1\nreal end_time 1000\n" + k.projectExtra);
+    build("project.cgn", gridText(k.projectNi, kNj, 10, 5) +
+                             cellAttribute("Obstacle", k.projectNi, kNj, [](int, int) { return 0; }) +
+                             "string inputfile flow.cgn\n" + k.runKeys + k.projectExtra);
     if (k.removeFlow) std::filesystem::remove(file("flow.cgn"));
     const RunResult r = runSolver(k.args);
     EXPECT_EQ(r.output, k.expected);

@@ -1,12 +1,12 @@
 #pragma once
 
 // The bird's-eye window: a main window around a BirdEyeView with a tool bar
-// for the background colour, the z scale and the colour mode, and the two
-// dialogs of the add/sub colours and of the colour map.
+// for the background colour, the z scale and the colour mode; its two
+// dialogs of the add/sub colours and of the colour map are in
+// BirdEyeSettingDialogs.h.
 
 #include "birdeye/BirdEyeView.h"
 
-#include <QDialog>
 #include <QMainWindow>
 
 #include <memory>
@@ -41,31 +41,11 @@ public:
         QPushButton* colorMapSettingButton;
     };
 
-    class AddOrSubSettingDialog : public QDialog {
-    public:
-        explicit AddOrSubSettingDialog(QWidget* parent);
-        ~AddOrSubSettingDialog() override;
-        void setSetting(const BirdEyeViewSetting& setting);
-        BirdEyeViewSetting setting() const;
+    // The add/sub colours (BirdEyeSettingDialogs.h).
+    class AddOrSubSettingDialog;
 
-    private:
-        struct Form;
-        std::unique_ptr<Form> m_form;
-        BirdEyeViewSetting m_setting;
-    };
-
-    class ColorMapSettingDialog : public QDialog {
-    public:
-        explicit ColorMapSettingDialog(QWidget* parent);
-        ~ColorMapSettingDialog() override;
-        void setSetting(const BirdEyeViewSetting& setting);
-        BirdEyeViewSetting setting() const;
-
-    private:
-        struct Form;
-        std::unique_ptr<Form> m_form;
-        BirdEyeViewSetting m_setting;
-    };
+    // The colour-map mode and band interval (BirdEyeSettingDialogs.h).
+    class ColorMapSettingDialog;
 
     BirdEyeMainWindow(guimisc::colormapper::ElevationColorMapper* mapper, QWidget* parent);
     ~BirdEyeMainWindow() override;

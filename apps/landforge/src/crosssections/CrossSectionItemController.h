@@ -1,12 +1,12 @@
 #pragma once
 
 #include "crosssections/CrossSectionItem.h"
-#include "mousetools/PathEntranceStateT.h"
-#include "mousetools/PathPointStateT.h"
-#include "mousetools/PathPointsInRectangleStateT.h"
-#include "mousetools/PathTranslationStateT.h"
-#include "mousetools/PathWaitingStateT.h"
-#include "mousetools/VoidState.h"
+#include "mousetools/PathEntranceSelectionHelperT.h"
+#include "mousetools/PathPointSelectionHelperT.h"
+#include "mousetools/PathPointsInRectangleSelectionHelperT.h"
+#include "mousetools/PathTranslationSelectionHelperT.h"
+#include "mousetools/PathWaitingSelectionHelperT.h"
+#include "mousetools/VoidSelectionHelperT.h"
 
 #include "mvc/core/Commands.h"
 #include "mvc/core/ModelItemController.h"
@@ -37,13 +37,13 @@ class CrossSectionItemController : public mvc::core::ModelItemControllerT<CrossS
     Q_OBJECT
 
 public:
-    using HelperBase = PathState;
+    using HelperBase = MainViewSelectionHelperBase;
 
-    // The base of the mouse states: the working path with its selection
-    // (shared with the path edit's states) and the hooks they call.
-    class SelectionHelper : public PathPointStateT<CrossSectionItemController> {
+    // The base of the selection helpers: the working path with its selection
+    // (shared with the path edit's helpers) and the hooks they call.
+    class SelectionHelper : public PathPointSelectionHelperT<CrossSectionItemController> {
     public:
-        using PathPointStateT::PathPointStateT;
+        using PathPointSelectionHelperT::PathPointSelectionHelperT;
 
         // path := the item's {start, end}.
         void loadPathFromItem();
@@ -65,14 +65,14 @@ public:
         void doFinishSelection(mvc::core::View* view) override;
     };
 
-    // The states: none; the item's path until the first press; the resting
-    // state (Return and a double click commit, Escape clears the
+    // The helpers: none; the item's path until the first press; the resting
+    // helper (Return and a double click commit, Escape clears the
     // selection); the rubber band; the drag of the selected ends.
-    using VoidSelectionHelper = VoidState<SelectionHelper>;
-    using EntranceSelectionHelper = PathEntranceStateT<SelectionHelper>;
-    using WaitingSelectionHelper = PathWaitingStateT<SelectionHelper>;
-    using PointsInRectangleSelectionHelper = PathPointsInRectangleStateT<SelectionHelper>;
-    using TranslationSelectionHelper = PathTranslationStateT<SelectionHelper>;
+    using VoidSelectionHelper = VoidSelectionHelperT<SelectionHelper>;
+    using EntranceSelectionHelper = PathEntranceSelectionHelperT<SelectionHelper>;
+    using WaitingSelectionHelper = PathWaitingSelectionHelperT<SelectionHelper>;
+    using PointsInRectangleSelectionHelper = PathPointsInRectangleSelectionHelperT<SelectionHelper>;
+    using TranslationSelectionHelper = PathTranslationSelectionHelperT<SelectionHelper>;
 
     // Sets the section's ends to the first and last point of the new path.
     class EditCommand : public QUndoCommand {
@@ -113,7 +113,7 @@ public:
     // Pushes an EditCommand "Edit %1" (the caption) for the path.
     void pushEditCommand(const std::vector<tin::core::Point2D>& path);
 
-    // The working path of the current mouse state, for the path table.
+    // The working path of the current selection helper, for the path table.
     std::vector<tin::core::Point2D> pathPoints() const;
     void setPathPoint(std::size_t index, const tin::core::Point2D& point);
     void insertPathPoint(std::size_t index, const tin::core::Point2D& point);

@@ -23,6 +23,7 @@
 #include "crosssections/CrossSectionItemController.h"
 #include "crosssections/CrossSectionLhTableModel.h"
 #include "edits/GeoEditSurfaceGroupItem.h"
+#include "edits/GeoEditSurfaceGroupItemController.h"
 #include "geodata/GeoDataTopItem.h"
 #include "guimisc/MultiCellOperableTableView.h"
 #include "model/ProjectModel.h"

@@ -217,7 +217,7 @@ void CrossSectionLhView::paintProfile(QPainter* painter)
     painter->setPen(QPen(Qt::black, 2));
     painter->drawRect(rect());
     drawAxes(painter, plot);
-    // The overlays of the selection state, in order.
+    // The overlays of the selection helper, in order.
     if (m_item) {
         for (CrossSectionLhViewHelper* overlay : m_item->overlays()) overlay->paint(painter, transform(), drawnArea());
     }
@@ -335,13 +335,13 @@ void CrossSectionLhView::drawPolylineLs(QPainter* painter, double plotTop)
 void CrossSectionLhView::mousePressEvent(QMouseEvent* event)
 {
     PrimitiveView::mousePressEvent(event);
-    if (m_item && !inViewOperation()) m_item->controller()->states().mousePressEvent(event, this);
+    if (m_item && !inViewOperation()) m_item->controller()->selectionHelpers().mousePressEvent(event, this);
 }
 
 void CrossSectionLhView::mouseMoveEvent(QMouseEvent* event)
 {
     PrimitiveView::mouseMoveEvent(event);
-    if (m_item && !inViewOperation()) m_item->controller()->states().mouseMoveEvent(event, this);
+    if (m_item && !inViewOperation()) m_item->controller()->selectionHelpers().mouseMoveEvent(event, this);
 }
 
 void CrossSectionLhView::mouseReleaseEvent(QMouseEvent* event)
@@ -349,7 +349,7 @@ void CrossSectionLhView::mouseReleaseEvent(QMouseEvent* event)
     const bool dragged = inViewOperation();
     PrimitiveView::mouseReleaseEvent(event);
     if (!m_item || dragged) return;
-    m_item->controller()->states().mouseReleaseEvent(event, this);
+    m_item->controller()->selectionHelpers().mouseReleaseEvent(event, this);
     if (event->button() == Qt::RightButton && mvc::core::View::isClick(event->pos(), rightClickPos())) {
         QMenu* menu = contextMenu();
         menu->move(event->globalPos());
@@ -359,18 +359,18 @@ void CrossSectionLhView::mouseReleaseEvent(QMouseEvent* event)
 
 void CrossSectionLhView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (m_item) m_item->controller()->states().mouseDoubleClickEvent(event, this);
+    if (m_item) m_item->controller()->selectionHelpers().mouseDoubleClickEvent(event, this);
 }
 
 void CrossSectionLhView::wheelEvent(QWheelEvent* event)
 {
     PrimitiveView::wheelEvent(event);
-    if (m_item) m_item->controller()->states().wheelEvent(event, this);
+    if (m_item) m_item->controller()->selectionHelpers().wheelEvent(event, this);
 }
 
 void CrossSectionLhView::keyPressEvent(QKeyEvent* event)
 {
-    if (m_item) m_item->controller()->states().keyPressEvent(event, this);
+    if (m_item) m_item->controller()->selectionHelpers().keyPressEvent(event, this);
 }
 
 void CrossSectionLhView::resizeEvent(QResizeEvent* event)

@@ -8,7 +8,7 @@
 #include <QRectF>
 #include <QVector>
 
-#include "crosssectionwindow/ProfilePointSelection.h"
+#include "crosssectionwindow/CrossSectionLhTableItem.h"
 #include "draw/OtherViewHelpers.h"
 #include "mvc/view/PrimitiveView.h"
 
@@ -27,7 +27,7 @@ using PolylineIntersectionLs = std::unordered_map<GeoDataPolylineItem*, std::vec
 // and under a running brush stroke (magenta), and where the checked geodata
 // polylines cross the section. Its one item (the section and the table's
 // rows) takes the mouse and key events through its controller, which selects
-// points (ProfilePointSelection.h); the overlays of the controller's state
+// points (CrossSectionLhTableItem.h); the overlays of the controller's helper
 // are painted over the profile. The view reads the window's data sets at
 // each paint.
 class CrossSectionLhView : public mvc::view::PrimitiveView {
@@ -54,7 +54,7 @@ public:
     using LhTableItemController = CrossSectionLhTableItemController;
     // Null until setLhTable.
     LhTableItem* lhTableItem() const { return m_item.get(); }
-    // The rows the current selection state holds (none without an item).
+    // The rows the current selection helper holds (none without an item).
     CrossSectionRowIndices selectedRows() const;
     QMenu* contextMenu();
     // The label margins of the plot area in pixels, from the painter's font.
@@ -69,7 +69,7 @@ public:
     const QVector<QRectF>& axisLabelBoxes() const { return m_labelBoxes; }
 
 public slots:
-    // The rows selected in the table, handed to the selection state.
+    // The rows selected in the table, handed to the selection helper.
     void selectPoints(const CrossSectionRowIndices& indices);
 
 protected:

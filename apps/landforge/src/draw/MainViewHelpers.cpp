@@ -174,13 +174,21 @@ void paintTinColors(QPainter* painter, const QRectF& drawnArea, const tin::core:
     if (triangles.empty()) {
         return;
     }
-    QPen pen;
-    if (drawEdges) {
-        pen.setColor(Qt::black);
-    } else {
-        pen.setStyle(Qt::NoPen);
+    // The edges, when asked for, are black where they lie apart on the
+    // screen. Where they crowd they would only blacken the faces: a
+    // triangle's outline covers about 1 / r of it, r being the radius of
+    // its inscribed circle in pixels, so its pen fades with r from solid
+    // (r of 3 pixels, edges about 10 pixels apart) to none (r of 1 pixel,
+    // edges about 3.5 pixels apart), in a few steps.
+    constexpr double SOLID_RADIUS = 3.0, GONE_RADIUS = 1.0;
+    constexpr int STEPS = 8;
+    QPen pens[STEPS + 1];
+    pens[0].setStyle(Qt::NoPen);
+    for (int step = 1; step <= STEPS; ++step) {
+        pens[step].setColor(QColor(0, 0, 0, 255 * step / STEPS));
     }
-    guimisc::restorer::QPainterPenBrushChanger changer(painter, pen, QBrush(Qt::SolidPattern));
+    int shownStep = drawEdges ? STEPS : 0;
+    guimisc::restorer::QPainterPenBrushChanger changer(painter, pens[shownStep], QBrush(Qt::SolidPattern));
     // Neighbouring triangles share their corners and the query returns them
     // close together, so a small cache of corner colours (by point) spares
     // most colour-map look-ups.
@@ -203,6 +211,20 @@ void paintTinColors(QPainter* painter, const QRectF& drawnArea, const tin::core:
             r += c.r;
             g += c.g;
             b += c.b;
+        }
+        if (drawEdges) {
+            const QPointF u = corners[1] - corners[0], v = corners[2] - corners[0], w = corners[2] - corners[1];
+            const double perimeter = std::sqrt(u.x() * u.x() + u.y() * u.y()) +
+                                     std::sqrt(v.x() * v.x() + v.y() * v.y()) +
+                                     std::sqrt(w.x() * w.x() + w.y() * w.y());
+            const double twiceArea = std::abs(u.x() * v.y() - u.y() * v.x());
+            const double radius = perimeter > 0 ? twiceArea / perimeter : 0;
+            const double share = (radius - GONE_RADIUS) / (SOLID_RADIUS - GONE_RADIUS);
+            const int step = share >= 1 ? STEPS : share <= 0 ? 0 : static_cast<int>(std::ceil(share * STEPS));
+            if (step != shownStep) {
+                shownStep = step;
+                painter->setPen(pens[step]);
+            }
         }
         painter->setBrush(QColor(r / 3, g / 3, b / 3, 255));
         painter->drawPolygon(corners, 3, Qt::OddEvenFill);

@@ -21,7 +21,7 @@ class CalculateSoilVolumeDialog : public QDialog {
     Q_OBJECT
 
 public:
-    using HelperBase = mvc::mousetools::MainViewState;
+    using HelperBase = mvc::mousetools::MainViewSelectionHelperBase;
 
     // Holds the drawn region; finishing shows the dialog again.
     class SelectionHelper : public mvc::mousetools::SelectionHelper {

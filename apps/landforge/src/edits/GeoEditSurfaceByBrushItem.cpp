@@ -3,6 +3,7 @@
 #include "draw/MainViewHelpers.h"
 #include "edits/EditArchive.h"
 #include "project/Project.h"
+#include "edits/GeoEditSurfaceItemControllerBase.h"
 
 #include "mvc/core/Model.h"
 #include "mvc/core/ObjectBrowserView.h"

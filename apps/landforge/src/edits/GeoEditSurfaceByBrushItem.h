@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edits/GeoEditSurfaceItemControllerBase.h"
 #include "edits/GeoEditSurfaceItemI.h"
 
 #include "mvc/core/ModelItemView.h"

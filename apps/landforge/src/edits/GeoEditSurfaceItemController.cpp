@@ -1,11 +1,13 @@
 #include "edits/GeoEditSurfaceItemController.h"
 
 #include "edits/GeoEditSurfaceGroupItem.h"
+#include "edits/GeoEditSurfaceGroupItemController.h"
 #include "preferences/Settings.h"
 #include "molds/MoldItem.h"
 #include "molds/MoldItemPropertyDialog.h"
 #include "edits/PathPropertyDialog.h"
 #include "tinitem/TinItem.h"
+#include "edits/GeoEditSurfaceItemControllerBase.h"
 
 #include "mvc/core/Model.h"
 #include "mvc/core/ObjectBrowserView.h"

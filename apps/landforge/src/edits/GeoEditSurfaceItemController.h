@@ -1,13 +1,14 @@
 #pragma once
 
 #include "edits/GeoEditSurfaceItem.h"
+#include "edits/GeoEditSurfaceItemControllerBase.h"
 #include "edits/GeoEditSurfaceItemI.h"
-#include "mousetools/PathEntranceStateT.h"
-#include "mousetools/PathPointStateT.h"
-#include "mousetools/PathPointsInRectangleStateT.h"
-#include "mousetools/PathTranslationStateT.h"
-#include "mousetools/PathWaitingStateT.h"
-#include "mousetools/VoidState.h"
+#include "mousetools/PathEntranceSelectionHelperT.h"
+#include "mousetools/PathPointSelectionHelperT.h"
+#include "mousetools/PathPointsInRectangleSelectionHelperT.h"
+#include "mousetools/PathTranslationSelectionHelperT.h"
+#include "mousetools/PathWaitingSelectionHelperT.h"
+#include "mousetools/VoidSelectionHelperT.h"
 
 #include "mold/core/Mold.h"
 #include "mvc/mousetools/SelectionHelper.h"
@@ -39,7 +40,7 @@ struct ReferenceLine {
     bool userDefined = false;
 };
 
-// The controller of one path edit. Its mouse states (the selection helpers
+// The controller of one path edit. Its selection helpers (the selection helpers
 // below) reshape a working copy of the path; each change reaches the item
 // as one undoable EditCommand, at once or, with "Batch Apply", when the
 // user applies it. Changes that would conflict with newer edits of the
@@ -48,12 +49,12 @@ class GeoEditSurfaceItemController : public GeoEditSurfaceItemControllerT<GeoEdi
     Q_OBJECT
 
 public:
-    using HelperBase = PathState;
+    using HelperBase = MainViewSelectionHelperBase;
 
-    // The base of the mouse states: the working path with its selection
-    // (shared with the cross section's states), the reference lines and the
-    // outline, and the hooks the shared states call.
-    class SelectionHelper : public PathPointStateT<GeoEditSurfaceItemController> {
+    // The base of the selection helpers: the working path with its selection
+    // (shared with the cross section's helpers), the reference lines and the
+    // outline, and the hooks the shared helpers call.
+    class SelectionHelper : public PathPointSelectionHelperT<GeoEditSurfaceItemController> {
     public:
         explicit SelectionHelper(GeoEditSurfaceItemController* controller);
         // Takes over the previous helper's working data.
@@ -83,7 +84,7 @@ public:
         void doFinishSelection(mvc::core::View* view) override;
         using HelperBase::finishSelection;
 
-        // The path, outline and guide overlays every state shows first.
+        // The path, outline and guide overlays every helper shows first.
         void addPathOverlays();
         static QPen selectionRectPen();
         static void refreshView(mvc::core::View* view);
@@ -117,17 +118,17 @@ public:
 
     class GuideMainViewHelper;
 
-    // No state; the item's path until the first press (which enters
-    // editing unless a newer edit overlaps this one); the resting state
+    // No helper; the item's path until the first press (which enters
+    // editing unless a newer edit overlaps this one); the resting helper
     // (select, start drags, apply with Return or a double click, revert
     // with Escape).
-    using VoidSelectionHelper = VoidState<SelectionHelper>;
-    using EntranceSelectionHelper = PathEntranceStateT<SelectionHelper>;
-    using WaitingSelectionHelper = PathWaitingStateT<SelectionHelper>;
+    using VoidSelectionHelper = VoidSelectionHelperT<SelectionHelper>;
+    using EntranceSelectionHelper = PathEntranceSelectionHelperT<SelectionHelper>;
+    using WaitingSelectionHelper = PathWaitingSelectionHelperT<SelectionHelper>;
 
     // Drags the selected vertices; their elevations keep their height above
     // the ground under the edit.
-    class TranslationSelectionHelper : public PathTranslationStateT<SelectionHelper> {
+    class TranslationSelectionHelper : public PathTranslationSelectionHelperT<SelectionHelper> {
     public:
         explicit TranslationSelectionHelper(SelectionHelper* previous);
         HelperBase* mouseReleaseEvent(QMouseEvent* event, mvc::core::View* view) override;
@@ -165,7 +166,7 @@ public:
     };
 
     // The rubber band that toggles the vertices inside it.
-    using PointsInRectangleSelectionHelper = PathPointsInRectangleStateT<SelectionHelper>;
+    using PointsInRectangleSelectionHelper = PathPointsInRectangleSelectionHelperT<SelectionHelper>;
 
     // Picks the vertex whose reference line the user sets next.
     class ReferenceLineSelectionHelper : public SelectionHelper {

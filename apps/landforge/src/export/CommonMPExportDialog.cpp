@@ -1,5 +1,9 @@
 #include "export/CommonMPExportDialog.h"
 
+#include "export/ExportQuestions.h"
+
+#include "mvc/core/UserQuestions.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -47,29 +51,6 @@ QHBoxLayout* comboRow(QComboBox* combo)
 }
 
 } // namespace
-
-// Setting
-
-CommonMPExportSetting::CommonMPExportSetting()
-    : folderName(QStringLiteral("folderName")), surveyDate(QStringLiteral("surveyDate")),
-      riverName(QStringLiteral("riverName")), coordinateSystem(QStringLiteral("coordinateSystem"), 1),
-      systemNumber(QStringLiteral("systemNumber"), 1)
-{
-    setContainers({&folderName, &surveyDate, &riverName, &coordinateSystem, &systemNumber});
-}
-
-CommonMPExportSetting::CommonMPExportSetting(const CommonMPExportSetting& other) : CommonMPExportSetting()
-{
-    copyValue(other);
-}
-
-CommonMPExportSetting& CommonMPExportSetting::operator=(const CommonMPExportSetting& other)
-{
-    copyValue(other);
-    return *this;
-}
-
-CommonMPExportSetting::~CommonMPExportSetting() = default;
 
 // Dialog
 
@@ -154,6 +135,19 @@ CommonMPExportSetting CommonMPExportDialog::setting() const
     s.coordinateSystem.setValue(m_csComboBox->currentIndex() + 1);
     s.systemNumber.setValue(m_systemNumberComboBox->currentIndex() + 1);
     return s;
+}
+
+std::optional<CommonMPExportSetting> askCommonMPExportSetting(mvc::core::UserQuestions& questions,
+                                                              const CommonMPExportSetting& shown)
+{
+    return mvc::core::askWithDialog<CommonMPExportDialog>(
+        questions,
+        [&](QWidget* parent) {
+            auto dialog = new CommonMPExportDialog(parent);
+            dialog->setSetting(shown);
+            return dialog;
+        },
+        [](const CommonMPExportDialog& dialog) { return dialog.setting(); });
 }
 
 } // namespace landforge

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include "export/CommonMPExportSetting.h"
 
-#include "guimisc/xml/CompositeContainer.h"
-#include "guimisc/xml/IntContainer.h"
-#include "guimisc/xml/StringContainer.h"
+#include <QDialog>
 
 class QComboBox;
 class QLineEdit;
@@ -16,21 +14,6 @@ class DirnameEditWidget;
 } // namespace guimisc
 
 namespace landforge {
-
-// The five values of the CommonMP grid export, kept with the project.
-class CommonMPExportSetting : public guimisc::xml::CompositeContainer {
-public:
-    CommonMPExportSetting();
-    CommonMPExportSetting(const CommonMPExportSetting& other);
-    CommonMPExportSetting& operator=(const CommonMPExportSetting& other);
-    ~CommonMPExportSetting() override;
-
-    guimisc::xml::StringContainer folderName;
-    guimisc::xml::StringContainer surveyDate;
-    guimisc::xml::StringContainer riverName;
-    guimisc::xml::IntContainer coordinateSystem; // 1 to 6
-    guimisc::xml::IntContainer systemNumber;     // zone; 0 when none is chosen
-};
 
 // "Export CommonMP Grid": folder, river name, survey date, coordinate system
 // and zone number. Nothing is validated.

@@ -1,10 +1,11 @@
 #include "export/CommonMPExportItem.h"
 
-#include <QDir>
-#include <QMainWindow>
-#include <QMessageBox>
-
 #include "export/CommonMPGridExporter.h"
+#include "export/ExportQuestions.h"
+
+#include "mvc/core/UserQuestions.h"
+
+#include <QDir>
 
 namespace landforge {
 
@@ -16,14 +17,14 @@ CommonMPExportItem::~CommonMPExportItem() = default;
 
 void CommonMPExportItem::exportCommonMPGrid()
 {
-    CommonMPExportDialog dialog(mainWindow());
-    dialog.setSetting(m_setting);
-    if (dialog.exec() != QDialog::Accepted) return;
+    mvc::core::UserQuestions& user = questions();
+    const std::optional<CommonMPExportSetting> asked = askCommonMPExportSetting(user, m_setting);
+    if (!asked) return;
     // Stored before the export runs, so it stays when a check stops it.
-    m_setting = dialog.setting();
+    m_setting = *asked;
     if (!CommonMPGridExporter::exportFiles(m_setting, model())) return;
-    QMessageBox::information(
-        mainWindow(), tr("Information"),
+    user.information(
+        tr("Information"),
         tr("Grid data is successfully exported to %1.").arg(QDir::toNativeSeparators(m_setting.folderName.value())));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "export/CommonMPExportDialog.h"
+#include "export/CommonMPExportSetting.h"
+
 #include "mvc/core/ModelItem.h"
 
 namespace landforge {

@@ -8,7 +8,7 @@
 #include <QTextCodec>
 #include <QTextStream>
 
-#include "export/CommonMPExportDialog.h"
+#include "export/CommonMPExportSetting.h"
 
 // The editor's resources live in its static library; the header templates
 // must be registered also when no main window has done it.

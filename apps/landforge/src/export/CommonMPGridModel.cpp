@@ -3,21 +3,22 @@
 
 #include "export/CommonMPGridExporter.h"
 
-#include <QMainWindow>
-#include <QMessageBox>
 #include <QStandardItem>
 
 #include <geos/geom/Geometry.h>
 
 #include "crosssections/CrossSectionGroupItem.h"
 #include "crosssections/CrossSectionItem.h"
-#include "export/CommonMPExportDialog.h"
+#include "export/CommonMPExportSetting.h"
 #include "export/ExportSupport.h"
 #include "geodata/GeoDataPolylineItem.h"
 #include "model/ProjectModel.h"
 #include "tin/core/Polygon.h"
 #include "tin/core/Tin.h"
 #include "tinitem/TinItem.h"
+
+#include "mvc/core/Model.h"
+#include "mvc/core/UserQuestions.h"
 
 namespace landforge {
 
@@ -40,20 +41,20 @@ CommonMPGridExporter::ReferencePolylines CommonMPGridExporter::referencePolyline
 bool CommonMPGridExporter::checkPolylines(mvc::core::Model* model)
 {
     EditModeProjectModel* root = editModeProjectModel(model);
-    QWidget* window = root ? model->mainWindow() : nullptr;
+    mvc::core::UserQuestions& user = root ? model->questions() : mvc::core::questionsWithoutWindow();
     const ReferencePolylines lines = referencePolylines(model);
     QStringList missing;
     for (int i = 0; i < 5; ++i) {
         if (!lines[i]) missing << QString::fromLatin1(REFERENCE_TEXTS[i]);
     }
     if (!missing.isEmpty()) {
-        QMessageBox::warning(window, tr("Warning"), tr("Polylines %1 does not exists.").arg(missing.join(", ")));
+        user.warning(tr("Warning"), tr("Polylines %1 does not exists.").arg(missing.join(", ")));
         return false;
     }
     for (int i = 0; i < 5; ++i) {
         for (int j = i + 1; j < 5; ++j) {
             if (linesMeet(*lines[i]->polyline(), *lines[j]->polyline())) {
-                QMessageBox::warning(window, tr("Warning"), tr("The five polylines should not have cross sections."));
+                user.warning(tr("Warning"), tr("The five polylines should not have cross sections."));
                 return false;
             }
         }
@@ -68,9 +69,8 @@ bool CommonMPGridExporter::checkPolylines(mvc::core::Model* model)
         }
     }
     if (!entries.isEmpty()) {
-        QMessageBox::warning(window, tr("Warning"),
-                             tr("The following pairs of polylines and cross sections does not intersects: \n%1")
-                                 .arg(entries.join('\n')));
+        user.warning(tr("Warning"), tr("The following pairs of polylines and cross sections does not intersects: \n%1")
+                                        .arg(entries.join('\n')));
         return false;
     }
     return true;
@@ -107,10 +107,10 @@ bool CommonMPGridExporter::exportFiles(const CommonMPExportSetting& setting, mvc
 {
     EditModeProjectModel* root = editModeProjectModel(model);
     if (!root) return false;
-    QWidget* window = model->mainWindow();
+    mvc::core::UserQuestions& user = model->questions();
     const tin::core::Tin* tin = root->tinItem()->tin();
     if (!tin) {
-        QMessageBox::warning(window, tr("Warning"), tr("The project has no TIN; there is nothing to export."));
+        user.warning(tr("Warning"), tr("The project has no TIN; there is nothing to export."));
         return false;
     }
     if (!checkPolylines(model)) return false;
@@ -121,7 +121,7 @@ bool CommonMPGridExporter::exportFiles(const CommonMPExportSetting& setting, mvc
     }
     QString error;
     if (!writeFiles(setting, sections, &error)) {
-        QMessageBox::critical(window, tr("Error"), error);
+        user.critical(tr("Error"), error);
         return false;
     }
     return true;

@@ -12,7 +12,7 @@
 #include <QXmlStreamWriter>
 
 #include "common/exception/RuntimeException.h"
-#include "export/LandXmlExportDialog.h"
+#include "export/LandXmlExportSetting.h"
 #include "tin/core/Edge.h"
 #include "tin/core/Polygon.h"
 #include "tin/core/Tin.h"

@@ -1,5 +1,9 @@
 #include "export/LandXmlExportDialog.h"
 
+#include "export/ExportQuestions.h"
+
+#include "mvc/core/UserQuestions.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -82,32 +86,6 @@ QHBoxLayout* rowOf(std::initializer_list<QWidget*> widgets)
 }
 
 } // namespace
-
-// Setting
-
-LandXmlExportSetting::LandXmlExportSetting()
-    : filename(QStringLiteral("filename")), projectName(QStringLiteral("projectName")),
-      horizontalDatum(QStringLiteral("horizontalDatum")), verticalDatum(QStringLiteral("verticalDatum")),
-      horizontalCoordinateSystemName(QStringLiteral("horizontalCoordinateSystemName")),
-      differTp(QStringLiteral("differTp")), alignmentName(QStringLiteral("alignmentName")),
-      alignmentLength(QStringLiteral("alignmentLength")), alignmentStaStart(QStringLiteral("alignmentStaStart"))
-{
-    setContainers({&filename, &projectName, &horizontalDatum, &verticalDatum, &horizontalCoordinateSystemName,
-                   &differTp, &alignmentName, &alignmentLength, &alignmentStaStart});
-}
-
-LandXmlExportSetting::LandXmlExportSetting(const LandXmlExportSetting& other) : LandXmlExportSetting()
-{
-    copyValue(other);
-}
-
-LandXmlExportSetting& LandXmlExportSetting::operator=(const LandXmlExportSetting& other)
-{
-    copyValue(other);
-    return *this;
-}
-
-LandXmlExportSetting::~LandXmlExportSetting() = default;
 
 LandXmlEpsgZone landXmlEpsgZone(int epsgCode)
 {
@@ -293,6 +271,19 @@ void LandXmlExportDialog::applyVerticalDatumPreset(bool on)
 void LandXmlExportDialog::clearDifferTp(bool on)
 {
     if (on) m_differTpLineEdit->clear();
+}
+
+std::optional<LandXmlExportSetting> askLandXmlExportSetting(mvc::core::UserQuestions& questions,
+                                                            const proj::ProjectionPair* pair)
+{
+    return mvc::core::askWithDialog<LandXmlExportDialog>(
+        questions,
+        [&](QWidget* parent) {
+            auto dialog = new LandXmlExportDialog(parent);
+            dialog->setProjectionPair(pair);
+            return dialog;
+        },
+        [](const LandXmlExportDialog& dialog) { return dialog.setting(); });
 }
 
 } // namespace landforge

@@ -1,14 +1,10 @@
 #include "export/LandXmlExportItem.h"
 
-#include <QDir>
-#include <QMainWindow>
-#include <QMessageBox>
-
 #include "crosssections/CrossSectionGroupItem.h"
 #include "crosssections/CrossSectionItem.h"
+#include "export/ExportQuestions.h"
 #include "export/ExportSupport.h"
 #include "export/LandXmlDocument.h"
-#include "export/LandXmlExportDialog.h"
 #include "geodata/GeoDataPolylineItem.h"
 #include "model/ProjectModel.h"
 #include "project/Project.h"
@@ -17,6 +13,10 @@
 #include "tin/core/Polygon.h"
 #include "tin/core/Tin.h"
 #include "tinitem/TinItem.h"
+
+#include "mvc/core/UserQuestions.h"
+
+#include <QDir>
 
 namespace landforge {
 
@@ -38,7 +38,7 @@ bool LandXmlExportItem::collectContent(const LandXmlExportSetting& setting, Land
     const tin::core::Tin* original = root ? root->baseTinItem()->tin() : nullptr;
     const tin::core::Tin* designed = root ? root->tinItem()->tin() : nullptr;
     if (!original || !designed) {
-        QMessageBox::warning(mainWindow(), tr("Warning"), tr("The project has no TIN; there is nothing to export."));
+        questions().warning(tr("Warning"), tr("The project has no TIN; there is nothing to export."));
         return false;
     }
     content->setting = &setting;
@@ -71,21 +71,22 @@ void LandXmlExportItem::exportLandXml()
 {
     auto* project = dynamic_cast<Project*>(this->project());
     ProjectProperty* property = project && project->projectFile() ? project->projectFile()->property() : nullptr;
-    LandXmlExportDialog dialog(mainWindow());
-    dialog.setProjectionPair(property ? property->projectionPair() : nullptr);
-    if (dialog.exec() != QDialog::Accepted) return;
-    m_impl->setting = dialog.setting();
+    mvc::core::UserQuestions& user = questions();
+    const std::optional<LandXmlExportSetting> asked =
+        askLandXmlExportSetting(user, property ? property->projectionPair() : nullptr);
+    if (!asked) return;
+    m_impl->setting = *asked;
 
     LandXmlContent content;
     if (!collectContent(m_impl->setting, &content)) return;
     content.written = QDateTime::currentDateTime();
     const QString filename = m_impl->setting.filename.value();
     if (!writeLandXmlFile(filename, content)) {
-        QMessageBox::critical(mainWindow(), tr("Error"), tr("LandXML export failed."));
+        user.critical(tr("Error"), tr("LandXML export failed."));
         return;
     }
-    QMessageBox::information(mainWindow(), tr("Information"),
-                             tr("LandXML successfully exported to %1.").arg(QDir::toNativeSeparators(filename)));
+    user.information(tr("Information"),
+                     tr("LandXML successfully exported to %1.").arg(QDir::toNativeSeparators(filename)));
 }
 
 void LandXmlExportItem::doLoadFromProjectMainFile(const QDomElement& element) { m_impl->setting.load(element); }

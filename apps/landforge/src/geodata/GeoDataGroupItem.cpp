@@ -1,78 +1,18 @@
 #include "geodata/GeoDataGroupItem.h"
 
 #include "geodata/GeoDataGroupItemController.h"
+#include "geodata/GeoDataGroupValueEditWidgets.h"
 #include "geodata/GeoDataPolygonItem.h"
 #include "geodata/GeoDataPolylineItem.h"
 #include "geodata/GeoDataTopItem.h"
 
-#include "guimisc/widget/RealNumberEditWidget.h"
-#include "guimisc/widget/WidgetContainerWidget.h"
-
-#include <QDialogButtonBox>
 #include <QDomElement>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QStandardItem>
-#include <QVBoxLayout>
 #include <QXmlStreamWriter>
 
 namespace landforge {
 
 GeoDataGroupValueEditWidget::~GeoDataGroupValueEditWidget() = default;
-
-// Value editors
-
-GeoDataGroupItem::EnumValueEditWidget::EnumValueEditWidget(const ValueList& values) : QComboBox(nullptr)
-{
-    for (const auto& v : values) {
-        addItem(v.second);
-        m_values.push_back(v.first);
-    }
-}
-
-GeoDataGroupItem::EnumValueEditWidget::~EnumValueEditWidget() = default;
-
-QVariant GeoDataGroupItem::EnumValueEditWidget::value() const
-{
-    const int i = currentIndex();
-    return QVariant(i >= 0 && i < static_cast<int>(m_values.size()) ? m_values[i] : 0);
-}
-
-void GeoDataGroupItem::EnumValueEditWidget::setValue(const QVariant& value)
-{
-    const int v = value.toInt();
-    for (std::size_t i = 0; i < m_values.size(); ++i) {
-        if (m_values[i] == v) {
-            setCurrentIndex(static_cast<int>(i));
-            return;
-        }
-    }
-    setCurrentIndex(0);
-}
-
-GeoDataGroupItem::RealValueEditWidget::RealValueEditWidget(const QString& unit) : QWidget(nullptr)
-{
-    setObjectName(QStringLiteral("GeoDataGroupItem_RealValueEditWidget"));
-    resize(139, 38);
-    setWindowTitle(tr("Form"));
-    auto layout = new QHBoxLayout(this);
-    layout->setObjectName(QStringLiteral("horizontalLayout"));
-    m_edit = new guimisc::widget::RealNumberEditWidget(this);
-    m_edit->setObjectName(QStringLiteral("realEdit"));
-    m_unit = new QLabel(tr("m"), this);
-    m_unit->setObjectName(QStringLiteral("unitLabel"));
-    layout->addWidget(m_edit);
-    layout->addWidget(m_unit);
-    m_unit->setText(unit);
-}
-
-GeoDataGroupItem::RealValueEditWidget::~RealValueEditWidget() = default;
-
-QVariant GeoDataGroupItem::RealValueEditWidget::value() const { return QVariant(m_edit->value()); }
-
-void GeoDataGroupItem::RealValueEditWidget::setValue(const QVariant& value) { m_edit->setValue(value.toDouble()); }
-
-QString GeoDataGroupItem::RealValueEditWidget::unitText() const { return m_unit->text(); }
 
 // Group
 
@@ -243,52 +183,5 @@ mvc::core::ModelItemController* GeoDataGroupItem::buildController() const
 
 GeoDataGroupItemView::GeoDataGroupItemView(const GeoDataGroupItem* item) : ModelItemViewT(item) {}
 GeoDataGroupItemView::~GeoDataGroupItemView() = default;
-
-// Value dialog
-
-GeoDataGroupValueEditDialog::GeoDataGroupValueEditDialog(QWidget* parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("GeoDataGroupValueEditDialog"));
-    resize(248, 66);
-    setWindowTitle(tr("Edit value"));
-    auto layout = new QVBoxLayout(this);
-    layout->setObjectName(QStringLiteral("verticalLayout"));
-    m_container = new guimisc::widget::WidgetContainerWidget(this);
-    m_container->setObjectName(QStringLiteral("widgetContainer"));
-    layout->addWidget(m_container);
-    layout->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    auto buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setObjectName(QStringLiteral("buttonBox"));
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &GeoDataGroupValueEditDialog::reject);
-}
-
-// The editor is a child widget of the container, deleted with it.
-GeoDataGroupValueEditDialog::~GeoDataGroupValueEditDialog() = default;
-
-void GeoDataGroupValueEditDialog::setWidget(GeoDataGroupValueEditWidget* widget)
-{
-    m_widget = widget;
-    m_container->setWidget(dynamic_cast<QWidget*>(widget));
-}
-
-void GeoDataGroupValueEditDialog::setValue(const QVariant& value)
-{
-    if (m_widget) {
-        m_widget->setValue(value);
-    }
-}
-
-QVariant GeoDataGroupValueEditDialog::value() const { return m_widget ? m_widget->value() : QVariant(0); }
-
-void GeoDataGroupValueEditDialog::disableCancel() { m_cancelDisabled = true; }
-
-void GeoDataGroupValueEditDialog::reject()
-{
-    if (!m_cancelDisabled) {
-        QDialog::reject();
-    }
-}
 
 } // namespace landforge

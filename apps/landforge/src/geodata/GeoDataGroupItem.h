@@ -1,25 +1,17 @@
 #pragma once
 
+// The geodata groups and their view; the editors of a polygon's value are in
+// GeoDataGroupValueEditWidgets.h, their dialog in
+// GeoDataGroupValueEditDialog.h.
+
 #include "mvc/core/ModelItem.h"
 #include "mvc/core/ModelItemView.h"
 
-#include <QComboBox>
-#include <QDialog>
 #include <QPair>
 #include <QVariant>
-#include <QWidget>
 
 #include <set>
 #include <vector>
-
-class QLabel;
-
-namespace guimisc {
-namespace widget {
-class RealNumberEditWidget;
-class WidgetContainerWidget;
-} // namespace widget
-} // namespace guimisc
 
 namespace landforge {
 
@@ -45,29 +37,9 @@ public:
     enum ValueType { ValueNone = 0, ValueEnumeration = 1, ValueReal = 2 };
     using ValueList = std::vector<QPair<int, QString>>;
 
-    class EnumValueEditWidget : public QComboBox, public GeoDataGroupValueEditWidget {
-    public:
-        explicit EnumValueEditWidget(const ValueList& values);
-        ~EnumValueEditWidget() override;
-        QVariant value() const override;
-        void setValue(const QVariant& value) override;
-
-    private:
-        std::vector<int> m_values;
-    };
-
-    class RealValueEditWidget : public QWidget, public GeoDataGroupValueEditWidget {
-    public:
-        explicit RealValueEditWidget(const QString& unit);
-        ~RealValueEditWidget() override;
-        QVariant value() const override;
-        void setValue(const QVariant& value) override;
-        QString unitText() const;
-
-    private:
-        guimisc::widget::RealNumberEditWidget* m_edit;
-        QLabel* m_unit;
-    };
+    // The value editors the group builds (GeoDataGroupValueEditWidgets.h).
+    class EnumValueEditWidget;
+    class RealValueEditWidget;
 
     GeoDataGroupItem(const QString& name, const QString& caption, mvc::core::ModelItem* parent);
     GeoDataGroupItem(const QString& name, const QString& caption, const QString& unit, mvc::core::ModelItem* parent);
@@ -115,29 +87,6 @@ class GeoDataGroupItemView : public mvc::core::ModelItemViewT<GeoDataGroupItem> 
 public:
     explicit GeoDataGroupItemView(const GeoDataGroupItem* item);
     ~GeoDataGroupItemView() override;
-};
-
-// The dialog around a value editor; with cancel disabled only OK ends it.
-class GeoDataGroupValueEditDialog : public QDialog {
-    Q_OBJECT
-
-public:
-    explicit GeoDataGroupValueEditDialog(QWidget* parent);
-    ~GeoDataGroupValueEditDialog() override;
-
-    // Takes ownership of the editor (a QWidget as well).
-    void setWidget(GeoDataGroupValueEditWidget* widget);
-    void setValue(const QVariant& value);
-    QVariant value() const;
-    void disableCancel();
-
-public slots:
-    void reject() override;
-
-private:
-    GeoDataGroupValueEditWidget* m_widget = nullptr;
-    bool m_cancelDisabled = false;
-    guimisc::widget::WidgetContainerWidget* m_container;
 };
 
 } // namespace landforge

@@ -2,10 +2,7 @@
 
 #include "mvc/core/ModelItemController.h"
 
-#include <QDialog>
-
 class QAction;
-class QRadioButton;
 
 namespace landforge {
 
@@ -22,17 +19,8 @@ public:
         AttachChildAtFrontCommand(const QString& text, mvc::core::ModelItem* child, GeoDataGroupItem* group);
     };
 
-    // Polygons or polylines, asked when a group holds both.
-    class ExportTypeSelectDialog : public QDialog {
-    public:
-        explicit ExportTypeSelectDialog(QWidget* parent);
-        ~ExportTypeSelectDialog() override;
-        bool isPolylineSelected() const;
-
-    private:
-        QRadioButton* m_polygon;
-        QRadioButton* m_polyline;
-    };
+    // "Select Export Data Type" (ExportTypeSelectDialog.h).
+    class ExportTypeSelectDialog;
 
     explicit GeoDataGroupItemController(const GeoDataGroupItem* item);
     ~GeoDataGroupItemController() override;

@@ -1,4 +1,5 @@
 #include "images/BackgroundImageGroupItem.h"
+#include "images/BackgroundImageGroupItemController.h"
 
 #include "images/BackgroundImageItem.h"
 
@@ -6,21 +7,13 @@
 #include "gdalimg/GdalImage.h"
 #include "gdalimg/GdalImageLoadError.h"
 #include "gdalimg/GdalImageLoader.h"
-#include "guimisc/LastIODirectory.h"
 #include "guimisc/TmpFileCopyerToAscii.h"
 #include "mvc/core/Model.h"
 #include "mvc/proj/Project.h"
-#include "mvc/util/AutoFitter.h"
 
-#include <QAction>
 #include <QDomElement>
-#include <QFileDialog>
-#include <QMainWindow>
 #include <QFileInfo>
-#include <QMenu>
-#include <QMessageBox>
 #include <QStandardItem>
-#include <QToolBar>
 #include <QXmlStreamWriter>
 
 namespace landforge {
@@ -90,57 +83,6 @@ void BackgroundImageGroupItem::doSaveToProjectMainFile(QXmlStreamWriter* writer)
 mvc::core::ModelItemController* BackgroundImageGroupItem::buildController() const
 {
     return new BackgroundImageGroupItemController(this);
-}
-
-BackgroundImageGroupItemController::BackgroundImageGroupItemController(const BackgroundImageGroupItem* item)
-    : ModelItemControllerT(item)
-{
-    m_importAction = new QAction(QIcon(QStringLiteral(":/images/iconImport.png")), tr("Import"), this);
-    m_addAction = new QAction(QIcon(QStringLiteral(":/images/iconImport.png")), tr("Background image"), this);
-    m_deleteAllAction = new QAction(QIcon(QStringLiteral(":/images/iconDeleteItem.png")), tr("Delete all"), this);
-    connect(m_importAction, &QAction::triggered, this, &BackgroundImageGroupItemController::importImage);
-    connect(m_addAction, &QAction::triggered, this, &BackgroundImageGroupItemController::importImage);
-    connect(m_deleteAllAction, &QAction::triggered, this, &ModelItemController::deleteAllChildItems);
-}
-
-BackgroundImageGroupItemController::~BackgroundImageGroupItemController() = default;
-
-void BackgroundImageGroupItemController::addCustomMenuItems(QMenu* menu)
-{
-    menu->addAction(m_importAction);
-    menu->addSeparator();
-    menu->addAction(m_deleteAllAction);
-}
-
-void BackgroundImageGroupItemController::addToolBarButtons(QToolBar* toolBar)
-{
-    toolBar->addAction(m_importAction);
-    toolBar->addAction(m_deleteAllAction);
-}
-
-void BackgroundImageGroupItemController::appendAddActionToMenu(QMenu* menu) const { menu->addAction(m_addAction); }
-
-void BackgroundImageGroupItemController::importImage()
-{
-    QWidget* parent = mainWindow();
-    const QString path =
-        QFileDialog::getOpenFileName(parent, tr("Add background image"), guimisc::LastIODirectory::get(),
-                                     tr("Image files(*.jpg *.jpeg *.png *.tif)"));
-    if (path.isNull()) {
-        return;
-    }
-    try {
-        BackgroundImageItem* image = item()->loadImageItem(path);
-        mvc::util::AutoFitter fitter(item()->model());
-        pushAttachChildAtFrontCommand(tr("Add new background image"), image);
-        item()->expandBrowserItem();
-        image->selectBrowserItem();
-        guimisc::LastIODirectory::setFromAbsoluteFileName(path);
-    } catch (const common::exception::RuntimeException& e) {
-        QMessageBox::critical(parent, tr("Error"),
-                              tr("Error occured while loading %1 : %2").arg(path, QString::fromLocal8Bit(e.what())),
-                              QMessageBox::Ok);
-    }
 }
 
 } // namespace landforge

@@ -1,12 +1,10 @@
 #pragma once
 
 // The background images of a project window (element "BackgroundImageGroup"
-// of both roots) and the import of image files.
+// of both roots) and the loading of image files; the import command is the
+// controller's (BackgroundImageGroupItemController.h).
 
 #include "mvc/core/ModelItem.h"
-#include "mvc/core/ModelItemController.h"
-
-class QAction;
 
 namespace landforge {
 
@@ -31,29 +29,6 @@ private:
     void doLoadFromProjectMainFile(const QDomElement& element) override;
     void doSaveToProjectMainFile(QXmlStreamWriter* writer) override;
     mvc::core::ModelItemController* buildController() const override;
-};
-
-class BackgroundImageGroupItemController : public mvc::core::ModelItemControllerT<BackgroundImageGroupItem> {
-    Q_OBJECT
-
-public:
-    explicit BackgroundImageGroupItemController(const BackgroundImageGroupItem* item);
-    ~BackgroundImageGroupItemController() override;
-
-    void addCustomMenuItems(QMenu* menu) override;
-    void addToolBarButtons(QToolBar* toolBar) override;
-    void appendAddActionToMenu(QMenu* menu) const override;
-
-    QAction* importAction() const { return m_importAction; }
-    QAction* addAction() const { return m_addAction; }
-
-public slots:
-    void importImage();
-
-private:
-    QAction* m_importAction;
-    QAction* m_addAction;
-    QAction* m_deleteAllAction;
 };
 
 } // namespace landforge

@@ -6,13 +6,12 @@
 #include "gdalimg/GdalImage.h"
 #include "gdalimg/GdalImageSetting.h"
 #include "mvc/core/Model.h"
+#include "mvc/core/UserQuestions.h"
 #include "mvc/core/View.h"
 
 #include <QDomElement>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QMainWindow>
-#include <QMessageBox>
 #include <QPainter>
 #include <QXmlStreamWriter>
 
@@ -148,9 +147,8 @@ void BackgroundImageItem::loadExternalData(const std::string& path)
     if (loaded.isNull()) {
         // The item keeps its name and placement; the user learns which file
         // is missing instead of losing the image silently at the next save.
-        QMessageBox::warning(mainWindow(), tr("Warning"),
-                             tr("The background image file %1 could not be read: %2")
-                                 .arg(QFileInfo(file).fileName(), reader.errorString()));
+        questions().warning(tr("Warning"), tr("The background image file %1 could not be read: %2")
+                                               .arg(QFileInfo(file).fileName(), reader.errorString()));
     }
 }
 

@@ -155,11 +155,11 @@ bool hitsSelectionGeometry(const tin::core::Rect& box, const QPointF& q, double 
 // ---------------------------------------------------------------- modes
 
 Controller::SelectionHelper::SelectionHelper(BackgroundImageItemController* controller)
-    : MainViewSelectionHelperT(controller), m_state(std::make_shared<SelectionState>())
+    : MainViewSelectionHelperT(controller), m_data(std::make_shared<SelectionData>())
 {}
 
 Controller::SelectionHelper::SelectionHelper(const SelectionHelper* previous)
-    : MainViewSelectionHelperT(previous->controller()), m_state(previous->m_state)
+    : MainViewSelectionHelperT(previous->controller()), m_data(previous->m_data)
 {}
 
 Controller::SelectionHelper::~SelectionHelper() = default;

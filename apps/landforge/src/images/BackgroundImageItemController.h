@@ -47,10 +47,10 @@ class BackgroundImageItemController : public mvc::core::ModelItemControllerT<Bac
     Q_OBJECT
 
 public:
-    using HelperBase = mvc::mousetools::MainViewState;
+    using HelperBase = mvc::mousetools::MainViewSelectionHelperBase;
 
     // What the modes hand on to each other.
-    struct SelectionState {
+    struct SelectionData {
         QPoint pressPosition;
         GcpIndices selectedIndices;
         std::vector<tin::core::Point> selectedPoints;
@@ -62,9 +62,9 @@ public:
         explicit SelectionHelper(const SelectionHelper* previous);
         ~SelectionHelper() override;
 
-        QPoint& pressPosition() const { return m_state->pressPosition; }
-        GcpIndices& selectedIndices() const { return m_state->selectedIndices; }
-        std::vector<tin::core::Point>& selectedPoints() const { return m_state->selectedPoints; }
+        QPoint& pressPosition() const { return m_data->pressPosition; }
+        GcpIndices& selectedIndices() const { return m_data->selectedIndices; }
+        std::vector<tin::core::Point>& selectedPoints() const { return m_data->selectedPoints; }
         virtual void selectPoints(const GcpIndices& indices);
 
     protected:
@@ -72,7 +72,7 @@ public:
         void updateSelectedPoints() const;
 
     private:
-        std::shared_ptr<SelectionState> m_state;
+        std::shared_ptr<SelectionData> m_data;
     };
 
     class WaitingSelectionHelper : public SelectionHelper {

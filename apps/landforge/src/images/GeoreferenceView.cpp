@@ -117,7 +117,7 @@ void GeoreferenceView::mousePressEvent(QMouseEvent* event)
 {
     PrimitiveView::mousePressEvent(event);
     if (m_controller) {
-        mvc::util::ErrorReport::guard(window(), [&] { m_controller->states().mousePressEvent(event, this); });
+        mvc::util::ErrorReport::guard(window(), [&] { m_controller->selectionHelpers().mousePressEvent(event, this); });
     }
 }
 
@@ -127,7 +127,7 @@ void GeoreferenceView::mouseReleaseEvent(QMouseEvent* event)
     if (!m_controller) {
         return;
     }
-    mvc::util::ErrorReport::guard(window(), [&] { m_controller->states().mouseReleaseEvent(event, this); });
+    mvc::util::ErrorReport::guard(window(), [&] { m_controller->selectionHelpers().mouseReleaseEvent(event, this); });
     if (event->button() == Qt::RightButton && mvc::core::View::isClick(rightClickPos(), event->pos())) {
         m_controller->showContextMenu(event->globalPos());
     }
@@ -136,7 +136,8 @@ void GeoreferenceView::mouseReleaseEvent(QMouseEvent* event)
 void GeoreferenceView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (m_controller) {
-        mvc::util::ErrorReport::guard(window(), [&] { m_controller->states().mouseDoubleClickEvent(event, this); });
+        mvc::util::ErrorReport::guard(window(),
+                                      [&] { m_controller->selectionHelpers().mouseDoubleClickEvent(event, this); });
     }
 }
 
@@ -144,7 +145,7 @@ void GeoreferenceView::mouseMoveEvent(QMouseEvent* event)
 {
     PrimitiveView::mouseMoveEvent(event);
     if (m_controller) {
-        mvc::util::ErrorReport::guard(window(), [&] { m_controller->states().mouseMoveEvent(event, this); });
+        mvc::util::ErrorReport::guard(window(), [&] { m_controller->selectionHelpers().mouseMoveEvent(event, this); });
     }
 }
 
@@ -152,14 +153,14 @@ void GeoreferenceView::wheelEvent(QWheelEvent* event)
 {
     PrimitiveView::wheelEvent(event);
     if (m_controller) {
-        mvc::util::ErrorReport::guard(window(), [&] { m_controller->states().wheelEvent(event, this); });
+        mvc::util::ErrorReport::guard(window(), [&] { m_controller->selectionHelpers().wheelEvent(event, this); });
     }
 }
 
 void GeoreferenceView::keyPressEvent(QKeyEvent* event)
 {
     if (m_controller) {
-        mvc::util::ErrorReport::guard(window(), [&] { m_controller->states().keyPressEvent(event, this); });
+        mvc::util::ErrorReport::guard(window(), [&] { m_controller->selectionHelpers().keyPressEvent(event, this); });
     }
     event->accept();
 }
@@ -199,11 +200,11 @@ QPixmap GeoreferenceView::drawModel()
 // ---------------------------------------------------------------- helpers
 
 ViewController::SelectionHelper::SelectionHelper(ImageItemController* controller)
-    : m_controller(controller), m_state(std::make_shared<SelectionState>())
+    : m_controller(controller), m_data(std::make_shared<SelectionData>())
 {}
 
 ViewController::SelectionHelper::SelectionHelper(const SelectionHelper* previous)
-    : m_controller(previous->m_controller), m_state(previous->m_state)
+    : m_controller(previous->m_controller), m_data(previous->m_data)
 {}
 
 void ViewController::SelectionHelper::selectPoints(const Indices&) {}
@@ -431,7 +432,7 @@ ViewController::DestinationOperationWaitingSelectionHelper::DestinationOperation
 ViewController::ImageItemController(GeoreferenceView* view, BackgroundImageItem* item, AddibleGcpTableModel* model)
     : m_view(view), m_item(item), m_model(model), m_mainController(item->itemController()),
       m_deleteAction(new QAction(QIcon(), tr("Delete Points"), this)),
-      m_states(new InitSelectionHelper(this), {}, [this] { m_view->update(); })
+      m_helpers(new InitSelectionHelper(this), {}, [this] { m_view->update(); })
 {
     m_menu.addAction(m_deleteAction);
     connect(m_deleteAction, &QAction::triggered, this, &ImageItemController::deletePoints);

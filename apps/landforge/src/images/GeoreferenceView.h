@@ -8,7 +8,7 @@
 
 #include "draw/OtherViewHelpers.h"
 #include "mvc/mousetools/SelectionHelperT.h"
-#include "mvc/mousetools/StateDispatcher.h"
+#include "mvc/mousetools/SelectionHelperDispatcher.h"
 #include "mvc/view/PrimitiveView.h"
 #include "tin/core/Polygon.h"
 #include "tin/core/Rect.h"
@@ -90,7 +90,7 @@ public:
     using Indices = std::unordered_set<std::size_t>;
     using HelperBase = mvc::mousetools::SelectionHelperT<GeoreferenceView, GeoreferenceViewHelper>;
 
-    struct SelectionState {
+    struct SelectionData {
         QPoint pressPosition;
         Indices selectedIndices;
         std::vector<QPointF> selectedPoints;
@@ -101,21 +101,21 @@ public:
         explicit SelectionHelper(ImageItemController* controller);
         explicit SelectionHelper(const SelectionHelper* previous);
         ImageItemController* controller() const { return m_controller; }
-        QPoint& pressPosition() const { return m_state->pressPosition; }
-        Indices& selectedIndices() const { return m_state->selectedIndices; }
-        std::vector<QPointF>& selectedPoints() const { return m_state->selectedPoints; }
+        QPoint& pressPosition() const { return m_data->pressPosition; }
+        Indices& selectedIndices() const { return m_data->selectedIndices; }
+        std::vector<QPointF>& selectedPoints() const { return m_data->selectedPoints; }
         virtual void selectPoints(const Indices& indices);
         void updateSelectedPoints() const;
 
     protected:
-        // The overlays of the states: sources, then the selection and the
-        // figure the state shows.
+        // The overlays of the helpers: sources, then the selection and the
+        // figure the helper shows.
         void addOverlays(bool selection, const tin::core::Rect* box, const std::vector<QPointF>* moved,
                          const tin::core::Polygon* polygon);
 
     private:
         ImageItemController* m_controller;
-        std::shared_ptr<SelectionState> m_state;
+        std::shared_ptr<SelectionData> m_data;
     };
 
     class InitSelectionHelper : public SelectionHelper {
@@ -176,14 +176,14 @@ public:
     GeoreferenceView* view() const { return m_view; }
     AddibleGcpTableModel* gcpTableModel() const { return m_model; }
     std::vector<GcpTableRow>* gcpTableRows() const { return &m_model->rows(); }
-    SelectionHelper* selectionHelper() const { return m_states.state(); }
+    SelectionHelper* selectionHelper() const { return m_helpers.helper(); }
     QAction* deletePointsAction() const { return m_deleteAction; }
     void showContextMenu(const QPoint& globalPos);
     std::vector<GeoreferenceViewHelper*> viewHelpers() const;
 
-    // The view's events go to the current state through it.
-    mvc::mousetools::StateDispatcher<SelectionHelper>& states() { return m_states; }
-    void updateSelectionHelper(HelperBase* helper) { m_states.install(helper); }
+    // The view's events go to the current helper through it.
+    mvc::mousetools::SelectionHelperDispatcher<SelectionHelper>& selectionHelpers() { return m_helpers; }
+    void updateSelectionHelper(HelperBase* helper) { m_helpers.install(helper); }
 
 signals:
     void gcpDefined();
@@ -203,8 +203,8 @@ private:
     BackgroundImageItemGeoreferenceDialog* m_dialog = nullptr;
     QMenu m_menu;
     QAction* m_deleteAction;
-    // The view draws the current state's overlays (viewHelpers()).
-    mvc::mousetools::StateDispatcher<SelectionHelper> m_states;
+    // The view draws the current helper's overlays (viewHelpers()).
+    mvc::mousetools::SelectionHelperDispatcher<SelectionHelper> m_helpers;
 };
 
 } // namespace landforge

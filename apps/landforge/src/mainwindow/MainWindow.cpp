@@ -16,6 +16,7 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectProperty.h"
 #include "project/ProjectPropertyEditDialog.h"
+#include "project/ProjectPropertyEditWidget.h"
 #include "project/ProjectWorkspace.h"
 
 #include "guimisc/LastIODirectory.h"
@@ -35,6 +36,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -191,6 +193,17 @@ bool MainWindow::checkWorkspacePath()
 
 void MainWindow::setupStatusBar()
 {
+    impl_->workBar = new QProgressBar(this);
+    impl_->workBar->setObjectName(QStringLiteral("workBar"));
+    // No end known: the bar runs to and fro.
+    impl_->workBar->setRange(0, 0);
+    impl_->workBar->setTextVisible(false);
+    impl_->workBar->setMaximumWidth(160);
+    // As high as a line of text: the status bar keeps its height, and with
+    // it the area of the project windows.
+    impl_->workBar->setMaximumHeight(fontMetrics().height());
+    impl_->workBar->hide();
+    statusBar()->addPermanentWidget(impl_->workBar);
     impl_->mousePosition = new guimisc::widget::MousePositionWidget(this);
     impl_->mousePosition->clear();
     statusBar()->addPermanentWidget(impl_->mousePosition);
@@ -217,7 +230,20 @@ void MainWindow::updateWindowTitle()
         impl_->project->filename().isEmpty() ? tr("Untitled") : QFileInfo(impl_->project->filename()).fileName();
     // "[*]" shows where the window system marks unsaved changes.
     setWindowTitle(tr("%1 - Kelpa %2").arg(name + QStringLiteral("[*]"), version));
-    setWindowModified(impl_->project->projectFile()->isModified());
+    setWindowModified(projectModified());
+}
+
+bool MainWindow::projectModified() const { return impl_->project && impl_->project->projectFile()->isModified(); }
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    ProjectMainWindowI::changeEvent(event);
+    // A maximized MDI sub window sets the mark of the main window's title
+    // to its own and clears it when it is restored; the mark is the
+    // project's.
+    if (event->type() == QEvent::ModifiedChange && isWindowModified() != projectModified()) {
+        setWindowModified(projectModified());
+    }
 }
 
 // The end
@@ -235,7 +261,7 @@ bool MainWindow::terminationRequested() const { return impl_->terminationRequest
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     bool closed = false;
-    if (!impl_->busySaving) {
+    if (!impl_->busySaving && !impl_->busyOpening) {
         mvc::util::ErrorReport::guard(this, [&] { closed = closeProject(); });
     }
     if (closed) {

@@ -112,6 +112,9 @@ private slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Keeps the modified mark of the title with the project when Qt sets it
+    // (a maximized project window hands its own to the main window).
+    void changeEvent(QEvent* event) override;
 
 private:
     // A new project of the mode, empty, with the action manager in its
@@ -134,6 +137,12 @@ private:
     // Gives the sub window the whole MDI area.
     void fillArea(QMdiSubWindow* sub);
     void discardProject();
+    // While it lives the status bar tells that a long operation runs (its
+    // message and a busy bar), the menus and the tool bar are greyed and a
+    // close of the window is put off; then the status bar says "Ready".
+    class WorkShown;
+    // Whether the title should mark the project as modified.
+    bool projectModified() const;
     // Shows the project's current TINs in the bird's-eye view, if there is
     // one (an empty surface when there is no TIN); no message.
     void updateBirdEyeView();

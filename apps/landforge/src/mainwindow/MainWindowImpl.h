@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class QProgressBar;
 class QUndoStack;
 
 namespace guimisc {
@@ -34,6 +35,10 @@ struct MainWindow::Impl {
     QLocale locale;
     QPointer<QMdiSubWindow> lastActive;
     bool busySaving = false;
+    // Set while a project or an STL file opens.
+    bool busyOpening = false;
+    // The status bar's busy bar, shown while a long operation runs.
+    QProgressBar* workBar = nullptr;
     mvc::proj::VersionNumber version;
     mvc::window::ProjectMdiArea* mdiArea = nullptr;
     QPointer<BirdEyeView> birdEyeView;

@@ -14,9 +14,11 @@
 #include "startpage/StartPage.h"
 #include "tinitem/TinStlFiles.h"
 
+#include "guimisc/BackgroundWork.h"
 #include "guimisc/ErrorMessage.h"
 #include "guimisc/LastIODirectory.h"
 #include "guimisc/Termination.h"
+#include "guimisc/WindowSupport.h"
 #include "guimisc/WindowConfigurationManager.h"
 #include "guimisc/restorer/CursorChanger.h"
 #include "guimisc/widget/MousePositionWidget.h"
@@ -27,14 +29,45 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QStatusBar>
 #include <QUndoStack>
 
 namespace landforge {
+
+class MainWindow::WorkShown {
+public:
+    WorkShown(MainWindow* window, const QString& message) : m_window(window), m_wasOpening(window->impl_->busyOpening)
+    {
+        window->impl_->busyOpening = true;
+        window->enterModelessDialogMode();
+        window->statusBar()->showMessage(message);
+        window->impl_->workBar->show();
+        // Shown at once, before the work holds the thread.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ~WorkShown()
+    {
+        // What the work left to paint (the opened TIN) is painted first.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_window->impl_->workBar->hide();
+        m_window->exitModelessDialogMode();
+        m_window->impl_->busyOpening = m_wasOpening;
+        m_window->statusBar()->showMessage(tr("Ready"), guimisc::WindowSupport::STATUSBAR_TIMEOUT);
+    }
+    WorkShown(const WorkShown&) = delete;
+    WorkShown& operator=(const WorkShown&) = delete;
+
+private:
+    MainWindow* m_window;
+    bool m_wasOpening;
+};
 
 void MainWindow::createProject(bool editMode)
 {
@@ -120,6 +153,7 @@ void MainWindow::openProjectFile(const QString& filename)
         return;
     }
     guimisc::restorer::CursorChanger cursor(this, Qt::WaitCursor);
+    WorkShown work(this, tr("Opening %1...").arg(QDir::toNativeSeparators(filename)));
 
     if (QFileInfo(filename).suffix() == QLatin1String("stl")) {
         newEditProject();
@@ -130,7 +164,7 @@ void MainWindow::openProjectFile(const QString& filename)
         tin::core::Tin tin;
         try {
             TinImporter importer(impl_->project);
-            tin = importer.importTin(filename);
+            guimisc::runWhileResponsive([&] { tin = importer.importTin(filename); });
         } catch (const std::exception& e) {
             QMessageBox::critical(this, tr("Error"), QString::fromUtf8(e.what()));
             discardProject();
@@ -149,6 +183,8 @@ void MainWindow::openProjectFile(const QString& filename)
         discardProject();
         return;
     }
+    // The unpacking gave the menus back; the loading is part of the open.
+    enterModelessDialogMode();
     try {
         impl_->project->load();
     } catch (const guimisc::ErrorMessage& e) {

@@ -101,12 +101,13 @@ bool MainWindow::saveProjectTo(Project* project, const QString& filename)
     if (!project->save()) {
         return false;
     }
+    // "project.xml" is written, but the changes stay unsaved until the
+    // project file holds them, also while a box tells why it does not.
+    project->projectFile()->setModified(wasModified);
     if (!project->zipTo(filename)) {
-        // "project.xml" was written, but the project file was not: the
-        // changes are still unsaved.
-        project->projectFile()->setModified(wasModified);
         return false;
     }
+    project->projectFile()->setModified(false);
     project->setFilename(filename);
     guimisc::LastIODirectory::set(QFileInfo(filename).absolutePath());
     statusBar()->showMessage(tr("Project successfully saved to %1.").arg(QDir::toNativeSeparators(filename)),

@@ -13,12 +13,15 @@
 
 #include "common/exception/RuntimeException.h"
 #include "gdalimg/GdalImage.h"
+#include "guimisc/BackgroundWork.h"
 #include "guimisc/xml/XmlSupport.h"
 #include "mvc/core/Model.h"
 
 #include <QDomElement>
 #include <QStandardItemModel>
 #include <QXmlStreamWriter>
+
+#include <memory>
 
 namespace landforge {
 
@@ -69,8 +72,21 @@ LandXmlExportItem* EditModeMainWindowModelRootItem::landXmlExportItem() const { 
 
 void EditModeMainWindowModelRootItem::setBaseTinAndTin(const tin::core::Tin& tin)
 {
-    impl_.baseTin->setTin(new tin::core::Tin(tin));
-    impl_.tin->setTin(new tin::core::Tin(tin));
+    // The copies, and the spatial indexes that their first paint needs, are
+    // made beside the GUI thread, which goes on painting meanwhile.
+    std::unique_ptr<tin::core::Tin> base, edited;
+    guimisc::runWhileResponsive([&] {
+        base.reset(new tin::core::Tin(tin));
+        edited.reset(new tin::core::Tin(tin));
+        if (!tin.empty()) {
+            const tin::core::Rect box = tin.boundingRect();
+            const tin::core::Rect corner(box.xMin(), box.yMin(), box.xMin(), box.yMin());
+            base->findTrianglesIntersectRect(corner);
+            edited->findTrianglesIntersectRect(corner);
+        }
+    });
+    impl_.baseTin->setTin(base.release());
+    impl_.tin->setTin(edited.release());
 }
 
 void EditModeMainWindowModelRootItem::setBackgroundImages(const std::vector<QString>& fileNames,

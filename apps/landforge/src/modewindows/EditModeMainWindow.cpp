@@ -6,6 +6,7 @@
 #include "crosssections/CrossSectionGroupItem.h"
 #include "geodata/GeoDataTopItem.h"
 #include "edits/GeoEditSurfaceGroupItem.h"
+#include "edits/GeoEditSurfaceGroupItemController.h"
 #include "export/LandXmlExportItem.h"
 #include "modewindows/ModeWindowSupport.h"
 #include "molds/MoldsContainer.h"

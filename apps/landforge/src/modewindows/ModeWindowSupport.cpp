@@ -8,6 +8,7 @@
 #include "mvc/core/ModelRootItem.h"
 #include "mvc/core/ObjectBrowser.h"
 #include "mvc/core/View.h"
+#include "mvc/util/WindowQuestions.h"
 #include "mvc/window/ProjectWindow.h"
 #include "mvc/xml/ViewSettingContainer.h"
 
@@ -86,6 +87,8 @@ void setupModeWindow(QMainWindow* window, mvc::core::View* view, mvc::core::Obje
     window->setCentralWidget(view);
     window->addDockWidget(Qt::LeftDockWidgetArea, browser);
     view->setModel(model);
+    // The items of the model ask the user through the window.
+    model->setQuestions(std::make_unique<mvc::util::WindowQuestions>(window));
     window->setWindowIcon(QIcon(QStringLiteral(":/images/iconMainWindow.png")));
 }
 

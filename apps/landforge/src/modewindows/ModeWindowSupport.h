@@ -55,8 +55,8 @@ struct ModeWindowState {
 // add actions to the menu.
 void appendAddActions(mvc::core::Model* model, QMenu* menu);
 
-// Central view, the object browser docked left and the
-// window icon; the model is bound to the view.
+// Central view, the object browser docked left and the window icon; the
+// model is bound to the view and asks the user through the window.
 void setupModeWindow(QMainWindow* window, mvc::core::View* view, mvc::core::ObjectBrowser* browser,
                      mvc::core::Model* model);
 

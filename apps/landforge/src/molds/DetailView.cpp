@@ -61,8 +61,8 @@ void DetailView::mousePressEvent(QMouseEvent* event)
 {
     PrimitiveView::mousePressEvent(event);
     if (m_moldItem) {
-        mvc::util::ErrorReport::guard(window(),
-                                      [&] { m_moldItem->controller()->states().mousePressEvent(event, this); });
+        mvc::util::ErrorReport::guard(
+            window(), [&] { m_moldItem->controller()->selectionHelpers().mousePressEvent(event, this); });
     }
 }
 
@@ -72,7 +72,8 @@ void DetailView::mouseReleaseEvent(QMouseEvent* event)
     if (!m_moldItem) {
         return;
     }
-    mvc::util::ErrorReport::guard(window(), [&] { m_moldItem->controller()->states().mouseReleaseEvent(event, this); });
+    mvc::util::ErrorReport::guard(window(),
+                                  [&] { m_moldItem->controller()->selectionHelpers().mouseReleaseEvent(event, this); });
     if (m_rightClickMenuEnabled && event->button() == Qt::RightButton &&
         mvc::core::View::isClick(event->pos(), rightClickPos())) {
         m_moldItem->showRightClickMenu(event->globalPos());
@@ -82,8 +83,8 @@ void DetailView::mouseReleaseEvent(QMouseEvent* event)
 void DetailView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (m_moldItem) {
-        mvc::util::ErrorReport::guard(window(),
-                                      [&] { m_moldItem->controller()->states().mouseDoubleClickEvent(event, this); });
+        mvc::util::ErrorReport::guard(
+            window(), [&] { m_moldItem->controller()->selectionHelpers().mouseDoubleClickEvent(event, this); });
     }
 }
 
@@ -91,8 +92,8 @@ void DetailView::mouseMoveEvent(QMouseEvent* event)
 {
     PrimitiveView::mouseMoveEvent(event);
     if (m_moldItem) {
-        mvc::util::ErrorReport::guard(window(),
-                                      [&] { m_moldItem->controller()->states().mouseMoveEvent(event, this); });
+        mvc::util::ErrorReport::guard(
+            window(), [&] { m_moldItem->controller()->selectionHelpers().mouseMoveEvent(event, this); });
     }
 }
 
@@ -100,14 +101,16 @@ void DetailView::wheelEvent(QWheelEvent* event)
 {
     PrimitiveView::wheelEvent(event);
     if (m_moldItem) {
-        mvc::util::ErrorReport::guard(window(), [&] { m_moldItem->controller()->states().wheelEvent(event, this); });
+        mvc::util::ErrorReport::guard(window(),
+                                      [&] { m_moldItem->controller()->selectionHelpers().wheelEvent(event, this); });
     }
 }
 
 void DetailView::keyPressEvent(QKeyEvent* event)
 {
     if (m_moldItem) {
-        mvc::util::ErrorReport::guard(window(), [&] { m_moldItem->controller()->states().keyPressEvent(event, this); });
+        mvc::util::ErrorReport::guard(window(),
+                                      [&] { m_moldItem->controller()->selectionHelpers().keyPressEvent(event, this); });
     }
 }
 

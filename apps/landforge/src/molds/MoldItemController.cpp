@@ -39,14 +39,12 @@ bool nearPress(const QPoint& a, const QPoint& b) { return std::abs(a.x() - b.x()
 
 } // namespace
 
-// ---- states ----
-
-using State = MoldItemController::State;
+// ---- selection helpers ----
 
 class MoldItemController::WaitingSelectionHelper : public MoldItemController::SelectionHelper {
 public:
     explicit WaitingSelectionHelper(SelectionHelper* previous);
-    State* mousePressEvent(QMouseEvent* event, DetailView* view) override;
+    HelperBase* mousePressEvent(QMouseEvent* event, DetailView* view) override;
 
 private:
     bool hitsSelection(const QPoint& pos, DetailView* view) const;
@@ -56,22 +54,22 @@ private:
 class MoldItemController::LhSelectionHelper : public MoldItemController::SelectionHelper {
 public:
     explicit LhSelectionHelper(SelectionHelper* previous);
-    State* mouseMoveEvent(QMouseEvent* event, DetailView* view) override;
-    State* mousePressEvent(QMouseEvent* event, DetailView* view) override;
-    State* mouseDoubleClickEvent(QMouseEvent* event, DetailView* view) override;
-    State* keyPressEvent(QKeyEvent* event, DetailView* view) override;
+    HelperBase* mouseMoveEvent(QMouseEvent* event, DetailView* view) override;
+    HelperBase* mousePressEvent(QMouseEvent* event, DetailView* view) override;
+    HelperBase* mouseDoubleClickEvent(QMouseEvent* event, DetailView* view) override;
+    HelperBase* keyPressEvent(QKeyEvent* event, DetailView* view) override;
 
 private:
-    State* tryFinish(DetailView* view);
+    HelperBase* tryFinish(DetailView* view);
     QPointF m_lastFixed;
 };
 
 class MoldItemController::PointsInRectangleSelectionHelper : public MoldItemController::SelectionHelper {
 public:
     explicit PointsInRectangleSelectionHelper(SelectionHelper* previous);
-    State* mouseMoveEvent(QMouseEvent* event, DetailView* view) override;
-    State* mouseReleaseEvent(QMouseEvent* event, DetailView* view) override;
-    State* keyPressEvent(QKeyEvent* event, DetailView* view) override;
+    HelperBase* mouseMoveEvent(QMouseEvent* event, DetailView* view) override;
+    HelperBase* mouseReleaseEvent(QMouseEvent* event, DetailView* view) override;
+    HelperBase* keyPressEvent(QKeyEvent* event, DetailView* view) override;
 
 private:
     tin::core::Polygon m_polygon;
@@ -80,9 +78,9 @@ private:
 class MoldItemController::TranslationSelectionHelper : public MoldItemController::SelectionHelper {
 public:
     explicit TranslationSelectionHelper(SelectionHelper* previous);
-    State* mouseMoveEvent(QMouseEvent* event, DetailView* view) override;
-    State* mouseReleaseEvent(QMouseEvent* event, DetailView* view) override;
-    State* release(DetailView* view);
+    HelperBase* mouseMoveEvent(QMouseEvent* event, DetailView* view) override;
+    HelperBase* mouseReleaseEvent(QMouseEvent* event, DetailView* view) override;
+    HelperBase* release(DetailView* view);
 
 private:
     std::vector<QPointF> m_startPositions;
@@ -92,9 +90,9 @@ private:
 class MoldItemController::AddPointSelectionHelper : public MoldItemController::SelectionHelper {
 public:
     AddPointSelectionHelper(SelectionHelper* previous, DetailView* view);
-    State* mouseMoveEvent(QMouseEvent* event, DetailView* view) override;
-    State* mousePressEvent(QMouseEvent* event, DetailView* view) override;
-    State* keyPressEvent(QKeyEvent* event, DetailView* view) override;
+    HelperBase* mouseMoveEvent(QMouseEvent* event, DetailView* view) override;
+    HelperBase* mousePressEvent(QMouseEvent* event, DetailView* view) override;
+    HelperBase* keyPressEvent(QKeyEvent* event, DetailView* view) override;
 
 private:
     std::vector<QPointF> m_previewLine;
@@ -102,7 +100,7 @@ private:
     std::size_t m_index = 0;
 };
 
-// ---- shared state data ----
+// ---- the data the selection helpers share ----
 
 MoldItemController::SelectionHelper::SelectionHelper(MoldItemController* controller,
                                                      std::unique_ptr<MoldItem> workingItem)
@@ -121,7 +119,7 @@ MoldItemController::SelectionHelper::SelectionHelper(SelectionHelper* previous)
 
 MoldItemController::SelectionHelper::~SelectionHelper() = default;
 
-State* MoldItemController::SelectionHelper::mousePressEvent(QMouseEvent* event, DetailView*)
+MoldItemController::HelperBase* MoldItemController::SelectionHelper::mousePressEvent(QMouseEvent* event, DetailView*)
 {
     if (event->button() == Qt::LeftButton) {
         m_pressPosition = event->pos();
@@ -205,10 +203,10 @@ void MoldItemController::SelectionHelper::toggleInside(const tin::core::Polygon&
 
 namespace {
 
-void addWorkingOverlays(MoldItemController::SelectionHelper* state, MoldItem* working, DetailView* view)
+void addWorkingOverlays(MoldItemController::SelectionHelper* helper, MoldItem* working, DetailView* view)
 {
-    state->viewHelpers().push_back(std::make_unique<MoldMoldDetailViewHelper>(working, view));
-    state->viewHelpers().push_back(
+    helper->viewHelpers().push_back(std::make_unique<MoldMoldDetailViewHelper>(working, view));
+    helper->viewHelpers().push_back(
         std::make_unique<MultipleSlopeMoldDetailViewHelper>(working, view, QPen(Qt::magenta)));
 }
 
@@ -226,7 +224,8 @@ MoldItemController::LhSelectionHelper::LhSelectionHelper(SelectionHelper* previo
     addWorkingOverlays(this, workingItem(), detailView());
 }
 
-State* MoldItemController::LhSelectionHelper::mouseMoveEvent(QMouseEvent* event, DetailView* view)
+MoldItemController::HelperBase* MoldItemController::LhSelectionHelper::mouseMoveEvent(QMouseEvent* event,
+                                                                                      DetailView* view)
 {
     MoldItem* w = workingItem();
     if (!w->empty()) {
@@ -243,7 +242,8 @@ State* MoldItemController::LhSelectionHelper::mouseMoveEvent(QMouseEvent* event,
     return this;
 }
 
-State* MoldItemController::LhSelectionHelper::mousePressEvent(QMouseEvent* event, DetailView* view)
+MoldItemController::HelperBase* MoldItemController::LhSelectionHelper::mousePressEvent(QMouseEvent* event,
+                                                                                       DetailView* view)
 {
     if (event->button() != Qt::LeftButton) {
         return this;
@@ -267,13 +267,14 @@ State* MoldItemController::LhSelectionHelper::mousePressEvent(QMouseEvent* event
     return this;
 }
 
-State* MoldItemController::LhSelectionHelper::mouseDoubleClickEvent(QMouseEvent* event, DetailView* view)
+MoldItemController::HelperBase* MoldItemController::LhSelectionHelper::mouseDoubleClickEvent(QMouseEvent* event,
+                                                                                             DetailView* view)
 {
     m_pressPosition = event->pos();
     return tryFinish(view);
 }
 
-State* MoldItemController::LhSelectionHelper::keyPressEvent(QKeyEvent* event, DetailView* view)
+MoldItemController::HelperBase* MoldItemController::LhSelectionHelper::keyPressEvent(QKeyEvent* event, DetailView* view)
 {
     if (event->key() == Qt::Key_Return) {
         return tryFinish(view);
@@ -285,7 +286,7 @@ State* MoldItemController::LhSelectionHelper::keyPressEvent(QKeyEvent* event, De
     return this;
 }
 
-State* MoldItemController::LhSelectionHelper::tryFinish(DetailView* view)
+MoldItemController::HelperBase* MoldItemController::LhSelectionHelper::tryFinish(DetailView* view)
 {
     MoldItem* w = workingItem();
     std::size_t n = w->pointCount();
@@ -352,7 +353,8 @@ bool MoldItemController::WaitingSelectionHelper::hitsSelection(const QPoint& pos
     return std::abs(p.x() - centre.x()) / tx + std::abs(p.y() - centre.y()) / ty <= 1;
 }
 
-State* MoldItemController::WaitingSelectionHelper::mousePressEvent(QMouseEvent* event, DetailView* view)
+MoldItemController::HelperBase* MoldItemController::WaitingSelectionHelper::mousePressEvent(QMouseEvent* event,
+                                                                                            DetailView* view)
 {
     if (event->button() != Qt::LeftButton) {
         return this;
@@ -389,14 +391,16 @@ MoldItemController::PointsInRectangleSelectionHelper::PointsInRectangleSelection
     viewHelpers().push_back(std::make_unique<PolygonMoldDetailViewHelper>(&m_polygon, view));
 }
 
-State* MoldItemController::PointsInRectangleSelectionHelper::mouseMoveEvent(QMouseEvent* event, DetailView* view)
+MoldItemController::HelperBase* MoldItemController::PointsInRectangleSelectionHelper::mouseMoveEvent(QMouseEvent* event,
+                                                                                                     DetailView* view)
 {
     m_polygon = screenRect(QPointF(m_pressPosition), QPointF(event->pos()), view);
     repaint(view);
     return this;
 }
 
-State* MoldItemController::PointsInRectangleSelectionHelper::mouseReleaseEvent(QMouseEvent* event, DetailView* view)
+MoldItemController::HelperBase*
+MoldItemController::PointsInRectangleSelectionHelper::mouseReleaseEvent(QMouseEvent* event, DetailView* view)
 {
     if (!(event->modifiers() & Qt::ShiftModifier)) {
         m_selectedIndices.clear();
@@ -412,7 +416,8 @@ State* MoldItemController::PointsInRectangleSelectionHelper::mouseReleaseEvent(Q
     return new WaitingSelectionHelper(this);
 }
 
-State* MoldItemController::PointsInRectangleSelectionHelper::keyPressEvent(QKeyEvent* event, DetailView* view)
+MoldItemController::HelperBase* MoldItemController::PointsInRectangleSelectionHelper::keyPressEvent(QKeyEvent* event,
+                                                                                                    DetailView* view)
 {
     if (event->key() != Qt::Key_Return) {
         return this;
@@ -440,7 +445,8 @@ MoldItemController::TranslationSelectionHelper::TranslationSelectionHelper(Selec
     viewHelpers().push_back(std::make_unique<RectMoldDetailViewHelper>(m_rect, view, QPen(Qt::DotLine)));
 }
 
-State* MoldItemController::TranslationSelectionHelper::mouseMoveEvent(QMouseEvent* event, DetailView* view)
+MoldItemController::HelperBase* MoldItemController::TranslationSelectionHelper::mouseMoveEvent(QMouseEvent* event,
+                                                                                               DetailView* view)
 {
     QPointF d = view->rconv(QPointF(event->pos())) - view->rconv(QPointF(m_pressPosition));
     if (event->modifiers() != Qt::AltModifier) {
@@ -455,12 +461,13 @@ State* MoldItemController::TranslationSelectionHelper::mouseMoveEvent(QMouseEven
     return this;
 }
 
-State* MoldItemController::TranslationSelectionHelper::mouseReleaseEvent(QMouseEvent*, DetailView* view)
+MoldItemController::HelperBase* MoldItemController::TranslationSelectionHelper::mouseReleaseEvent(QMouseEvent*,
+                                                                                                  DetailView* view)
 {
     return release(view);
 }
 
-State* MoldItemController::TranslationSelectionHelper::release(DetailView* view)
+MoldItemController::HelperBase* MoldItemController::TranslationSelectionHelper::release(DetailView* view)
 {
     finishSelection(view);
     return new WaitingSelectionHelper(this);
@@ -481,7 +488,8 @@ MoldItemController::AddPointSelectionHelper::AddPointSelectionHelper(SelectionHe
         std::make_unique<PolylineMoldDetailViewHelper>(m_previewLine, view, QBrush(Qt::SolidPattern)));
 }
 
-State* MoldItemController::AddPointSelectionHelper::mouseMoveEvent(QMouseEvent* event, DetailView* view)
+MoldItemController::HelperBase* MoldItemController::AddPointSelectionHelper::mouseMoveEvent(QMouseEvent* event,
+                                                                                            DetailView* view)
 {
     MoldItem* w = workingItem();
     m_newPoint = snapped(event->pos(), event->modifiers(), view);
@@ -501,7 +509,8 @@ State* MoldItemController::AddPointSelectionHelper::mouseMoveEvent(QMouseEvent* 
     return this;
 }
 
-State* MoldItemController::AddPointSelectionHelper::mousePressEvent(QMouseEvent* event, DetailView* view)
+MoldItemController::HelperBase* MoldItemController::AddPointSelectionHelper::mousePressEvent(QMouseEvent* event,
+                                                                                             DetailView* view)
 {
     if (event->button() != Qt::LeftButton) {
         return this;
@@ -514,7 +523,8 @@ State* MoldItemController::AddPointSelectionHelper::mousePressEvent(QMouseEvent*
     return new TranslationSelectionHelper(this);
 }
 
-State* MoldItemController::AddPointSelectionHelper::keyPressEvent(QKeyEvent* event, DetailView* view)
+MoldItemController::HelperBase* MoldItemController::AddPointSelectionHelper::keyPressEvent(QKeyEvent* event,
+                                                                                           DetailView* view)
 {
     if (event->key() == Qt::Key_Return) {
         workingItem()->insertLH(m_index, m_newPoint);
@@ -611,8 +621,8 @@ std::size_t insertionIndex(const MoldItem& item, const QPoint& pos, DetailView* 
 
 namespace {
 
-// The first state: idle, with an empty working item.
-MoldItemController::VoidSelectionHelper* idleState(MoldItemController* controller)
+// The first selection helper: idle, with an empty working item.
+MoldItemController::VoidSelectionHelper* idleSelectionHelper(MoldItemController* controller)
 {
     MoldItemController::SelectionHelper first(controller, std::make_unique<MoldItem>(mold::core::Mold::Add, nullptr));
     return new MoldItemController::VoidSelectionHelper(&first);
@@ -622,7 +632,7 @@ MoldItemController::VoidSelectionHelper* idleState(MoldItemController* controlle
 
 MoldItemController::MoldItemController(mvc::proj::ProjectItem* item)
     : ProjectItemController(item), m_moldItem(static_cast<MoldItem*>(item)),
-      m_states(idleState(this), [this] { return &m_moldItem->view()->overlayHelpers(); })
+      m_helpers(idleSelectionHelper(this), [this] { return &m_moldItem->view()->overlayHelpers(); })
 {
     m_addPointAction = new QAction(QIcon(), tr("Add Point"), this);
     m_deletePointsAction = new QAction(QIcon(), tr("Delete Points"), this);

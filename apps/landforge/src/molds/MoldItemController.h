@@ -1,11 +1,11 @@
 #pragma once
 
 #include "molds/DetailView.h"
-#include "mousetools/VoidState.h"
+#include "mousetools/VoidSelectionHelperT.h"
 
 #include "mold/core/Mold.h"
 #include "mvc/mousetools/SelectionHelperT.h"
-#include "mvc/mousetools/StateDispatcher.h"
+#include "mvc/mousetools/SelectionHelperDispatcher.h"
 #include "mvc/proj/ProjectItemController.h"
 #include "tin/core/Polygon.h"
 #include "tin/core/Rect.h"
@@ -37,17 +37,17 @@ class MoldItemController : public mvc::proj::ProjectItemController {
     Q_OBJECT
 
 public:
-    using State = mvc::mousetools::SelectionHelperT<DetailView, MoldDetailViewHelperI>;
+    using HelperBase = mvc::mousetools::SelectionHelperT<DetailView, MoldDetailViewHelperI>;
 
-    // The data every state shares; a new state takes it over from the one
+    // The data every helper shares; a new helper takes it over from the one
     // it is made from.
-    class SelectionHelper : public State {
+    class SelectionHelper : public HelperBase {
     public:
         SelectionHelper(MoldItemController* controller, std::unique_ptr<MoldItem> workingItem);
         explicit SelectionHelper(SelectionHelper* previous);
         ~SelectionHelper() override;
 
-        State* mousePressEvent(QMouseEvent* event, DetailView* view) override;
+        HelperBase* mousePressEvent(QMouseEvent* event, DetailView* view) override;
 
         MoldItemController* controller() const { return m_controller; }
         MoldItem* workingItem() const { return m_workingItem.get(); }
@@ -80,7 +80,7 @@ public:
         double m_gridWidthH = 1.0;
     };
 
-    using VoidSelectionHelper = VoidState<SelectionHelper>;
+    using VoidSelectionHelper = VoidSelectionHelperT<SelectionHelper>;
     class LhSelectionHelper;
     class WaitingSelectionHelper;
     class PointsInRectangleSelectionHelper;
@@ -95,15 +95,15 @@ public:
     QAction* addPointAction() const { return m_addPointAction; }
     QAction* deletePointsAction() const { return m_deletePointsAction; }
     MoldItem* moldItem() const { return m_moldItem; }
-    SelectionHelper* selectionHelper() const { return m_states.state(); }
-    // The detail view's events go to the current state through it.
-    mvc::mousetools::StateDispatcher<SelectionHelper>& states() { return m_states; }
+    SelectionHelper* selectionHelper() const { return m_helpers.helper(); }
+    // The detail view's events go to the current helper through it.
+    mvc::mousetools::SelectionHelperDispatcher<SelectionHelper>& selectionHelpers() { return m_helpers; }
 
     void defineMold(const MoldItem* source);
     void startDefinition(mold::core::Mold::EditType type);
     void setGridWidths(double l, double h);
     void attachTableModel(MoldItemPropertyDialog* dialog);
-    void setSelectionHelper(State* next) { m_states.install(next); }
+    void setSelectionHelper(HelperBase* next) { m_helpers.install(next); }
 
 public slots:
     void handleMoldDefinition();
@@ -118,8 +118,8 @@ private:
     QMenu m_menu;
     QAction* m_addPointAction;
     QAction* m_deletePointsAction;
-    // The states' overlays are drawn by the item's view.
-    mvc::mousetools::StateDispatcher<SelectionHelper> m_states;
+    // The helpers' overlays are drawn by the item's view.
+    mvc::mousetools::SelectionHelperDispatcher<SelectionHelper> m_helpers;
 };
 
 // The vertex of the points nearest to the widget position, searched in

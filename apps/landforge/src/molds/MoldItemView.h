@@ -31,7 +31,7 @@ public:
 };
 
 // The painter of a mold item: frame, profile and the overlays of the
-// controller's current mouse state.
+// controller's current selection helper.
 class MoldItemView {
 public:
     explicit MoldItemView(MoldItem* item);

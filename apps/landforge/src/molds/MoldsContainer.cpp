@@ -5,6 +5,7 @@
 
 #include "common/exception/RuntimeException.h"
 #include "mvc/core/ModelItem.h"
+#include "mvc/core/UserQuestions.h"
 
 #include <QDomElement>
 #include <QXmlStreamWriter>
@@ -47,10 +48,10 @@ MoldGroupItem::MoldGroupItem(int editType, MoldsContainer* parent) : ProjectItem
 
 MoldGroupItem::~MoldGroupItem() = default;
 
-QMainWindow* MoldGroupItem::mainWindow() const
+mvc::core::UserQuestions& MoldGroupItem::questions() const
 {
     auto container = static_cast<MoldsContainer*>(parent());
-    return container ? container->mainWindow() : nullptr;
+    return container ? container->questions() : mvc::core::questionsWithoutWindow();
 }
 
 void MoldGroupItem::insertAtFront(MoldItem* item) { m_moldItems.insert(m_moldItems.begin(), item); }
@@ -135,10 +136,10 @@ MoldGroupItem* MoldsContainer::moldGroupItem(int editType) const
         mold::core::Mold::editTypeString(static_cast<mold::core::Mold::EditType>(editType)) + " not handled.");
 }
 
-QMainWindow* MoldsContainer::mainWindow() const
+mvc::core::UserQuestions& MoldsContainer::questions() const
 {
     auto owner = qobject_cast<mvc::core::ModelItem*>(parent());
-    return owner ? owner->mainWindow() : nullptr;
+    return owner ? owner->questions() : mvc::core::questionsWithoutWindow();
 }
 
 std::vector<std::string> MoldsContainer::containedFiles() const

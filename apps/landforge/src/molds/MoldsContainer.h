@@ -3,10 +3,14 @@
 #include "mold/core/Mold.h"
 #include "mvc/proj/ProjectItem.h"
 
-#include <QMainWindow>
-
 #include <memory>
 #include <vector>
+
+namespace mvc {
+namespace core {
+class UserQuestions;
+}
+} // namespace mvc
 
 namespace landforge {
 
@@ -28,8 +32,9 @@ public:
     const std::vector<MoldItem*>& moldItems() const { return m_moldItems; }
     MoldGroupItemWidget* widget() const { return m_widget; }
     void setWidget(MoldGroupItemWidget* widget) { m_widget = widget; }
-    // The main window of the surface-edit group that holds the container.
-    QMainWindow* mainWindow() const;
+    // The door of the questions to the user of the surface-edit group that
+    // holds the container.
+    mvc::core::UserQuestions& questions() const;
 
     void insertAtFront(MoldItem* item);
     void insertAt(MoldItem* item, int index);
@@ -62,8 +67,9 @@ public:
     // 0 the Add group, 1 the Sub group; other types throw
     // common::exception::RuntimeException "<type> not handled.".
     MoldGroupItem* moldGroupItem(int editType) const;
-    // The main window of the item that owns the container, or null.
-    QMainWindow* mainWindow() const;
+    // The door of the questions to the user of the item that owns the
+    // container (one without window when none does).
+    mvc::core::UserQuestions& questions() const;
 
     std::vector<std::string> containedFiles() const override;
 

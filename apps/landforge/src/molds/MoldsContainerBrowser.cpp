@@ -7,6 +7,7 @@
 #include "molds/MoldsContainer.h"
 
 #include "common/exception/RuntimeException.h"
+#include "mvc/core/UserQuestions.h"
 #include "mvc/core/View.h"
 #include "mvc/proj/Project.h"
 #include "mvc/proj/ProjectFile.h"
@@ -279,7 +280,7 @@ void MoldGroupItemWidget::addNewMold(MoldItem* item)
 void MoldGroupItemWidget::addMold()
 {
     const auto type = static_cast<mold::core::Mold::EditType>(m_group->editType());
-    auto dialog = std::make_unique<MoldItemPropertyDialog>(type, m_group->mainWindow());
+    auto dialog = std::make_unique<MoldItemPropertyDialog>(type, m_group->questions().windowParent());
     dialog->startDefinition();
     if (dialog->exec() != QDialog::Accepted) {
         return;
@@ -305,7 +306,7 @@ void MoldGroupItemWidget::editMold()
     if (!item || !item->mold()) {
         return;
     }
-    MoldItemPropertyDialog dialog(item->name(), *item->mold(), m_group->mainWindow());
+    MoldItemPropertyDialog dialog(item->name(), *item->mold(), m_group->questions().windowParent());
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
@@ -321,9 +322,10 @@ void MoldGroupItemWidget::editMold()
 
 void MoldGroupItemWidget::deleteChild(MoldItem* moldItem)
 {
-    const QMessageBox::StandardButton answer = QMessageBox::warning(
-        m_group->mainWindow(), tr("Warning"), tr("Are you sure you want to delete %1?").arg(moldItem->name()),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const QMessageBox::StandardButton answer =
+        QMessageBox::warning(m_group->questions().windowParent(), tr("Warning"),
+                             tr("Are you sure you want to delete %1?").arg(moldItem->name()),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::No) {
         deleteChildSilently(moldItem);
     }
@@ -507,7 +509,7 @@ void MoldsContainerWidget::runOnCurrentGroup(void (MoldGroupItemWidget::*operati
 {
     MoldGroupItemWidget* widget = currentGroupWidget();
     if (!widget) {
-        QMessageBox::warning(m_container ? m_container->mainWindow() : nullptr, tr("Warning"),
+        QMessageBox::warning(m_container ? m_container->questions().windowParent() : nullptr, tr("Warning"),
                              tr("Mold type is not selected."));
         return;
     }

@@ -6,7 +6,7 @@
 
 namespace landforge {
 
-// A mouse state of the main view that serves one controller and knows the
+// A selection helper of the main view that serves one controller and knows the
 // main view of the controller's model.
 template <class Controller>
 class MainViewSelectionHelperT : public mvc::mousetools::SelectionHelper {

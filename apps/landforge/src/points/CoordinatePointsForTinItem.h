@@ -1,34 +1,18 @@
 #pragma once
 
 // The points from which the TIN of a create-mode project is built, with
-// their breaklines, the TIN creation (boundary slivers removed, optional
-// thinning by the simplifier program) and the controller's create-mode
-// commands.
+// their breaklines and the TIN creation (boundary slivers removed, optional
+// thinning by the simplifier program); their controller with the
+// create-mode commands is in CoordinatePointsForTinItemController.h.
 
 #include "points/BreaklineItem.h"
 #include "points/CoordinatePointsBaseItem.h"
-#include "points/TinSimplifier.h"
 
 #include "tin/core/Tin.h"
-
-#include <QCoreApplication>
-#include <QDialog>
 
 #include <memory>
 #include <optional>
 #include <vector>
-
-class QAction;
-class QCheckBox;
-class QDoubleSpinBox;
-class QLabel;
-class QSpinBox;
-
-namespace mvc {
-namespace proj {
-class Project;
-}
-} // namespace mvc
 
 namespace landforge {
 
@@ -51,31 +35,8 @@ class CoordinatePointsForTinItem : public CoordinatePointsBaseItem {
     Q_OBJECT
 
 public:
-    // The "TIN Creation Setting" dialog: whether to thin the TIN and with
-    // which values, and a trial run of the simplifier.
-    class TinShrinkSettingDialog : public QDialog {
-        Q_DECLARE_TR_FUNCTIONS(CoordinatePointsForTinItem_TinShrinkSettingDialog)
-
-    public:
-        TinShrinkSettingDialog(const tin::core::Tin* tin, mvc::proj::Project* project, QWidget* parent);
-        ~TinShrinkSettingDialog() override;
-
-        void setting(bool* execute, double* interval, int* subDivision, double* minArea, double* threshold1,
-                     double* threshold2, double* threshold3) const;
-        // A threshold whose "Enable" box is off is -1.
-        void condition(double* interval, int* subDivision, double* minArea, double* threshold1, double* threshold2,
-                       double* threshold3) const;
-
-        // Runs the simplifier once with the current values and shows the
-        // point counts before and after.
-        void check();
-
-    private:
-        struct Form;
-        const tin::core::Tin* m_tin;
-        TinSimplifier m_simplifier;
-        std::unique_ptr<Form> m_form;
-    };
+    // The "TIN Creation Setting" dialog (TinShrinkSettingDialog.h).
+    class TinShrinkSettingDialog;
 
     explicit CoordinatePointsForTinItem(mvc::core::ModelItem* parent);
     ~CoordinatePointsForTinItem() override;
@@ -106,64 +67,5 @@ public:
 };
 
 CoordinatePointsForTinItemView* coordinatePointsForTinItemView(mvc::core::ModelItem* item);
-
-class CoordinatePointsForTinItemController : public CoordinatePointsBaseItemController {
-    Q_OBJECT
-
-public:
-    // Draws a breakline over existing points.
-    class BreaklineSelectionHelper : public SelectionHelper {
-    public:
-        explicit BreaklineSelectionHelper(const SelectionHelper* previous);
-        HelperBase* keyPressEvent(QKeyEvent* event, mvc::core::View* view) override;
-        HelperBase* mouseDoubleClickEvent(QMouseEvent* event, mvc::core::View* view) override;
-        HelperBase* mouseMoveEvent(QMouseEvent* event, mvc::core::View* view) override;
-        HelperBase* mousePressEvent(QMouseEvent* event, mvc::core::View* view) override;
-
-    private:
-        CoordinatePointsForTinItemController* forTin() const;
-        PointPtr m_lastFixed;
-    };
-
-    // Collects clicked new points.
-    class NewPointsSelectionHelper : public SelectionHelper {
-    public:
-        explicit NewPointsSelectionHelper(const SelectionHelper* previous);
-        HelperBase* keyPressEvent(QKeyEvent* event, mvc::core::View* view) override;
-        HelperBase* mouseDoubleClickEvent(QMouseEvent* event, mvc::core::View* view) override;
-        HelperBase* mousePressEvent(QMouseEvent* event, mvc::core::View* view) override;
-
-    private:
-        CoordinatePointsForTinItemController* forTin() const;
-    };
-
-    explicit CoordinatePointsForTinItemController(const CoordinatePointsForTinItem* item);
-    ~CoordinatePointsForTinItemController() override;
-
-    CoordinatePointsForTinItem* forTinItem() const;
-    void addBreaklineFromPoints(const std::vector<PointPtr>& path);
-
-    void addCustomMenuItems(QMenu* menu) override;
-    void appendAddActionToMenu(QMenu* menu) const override;
-
-    QAction* editElevationAction() const;
-    QAction* removeAction() const;
-    QAction* addNewPointsAction() const;
-    QAction* addBreaklineAction() const;
-    QAction* createTinAction() const;
-
-public slots:
-    void editPointsElevation();
-    void removeSelectedPoints();
-    void startNewPointsAddition();
-    void startBreaklineAddition();
-    void addNewPoints();
-    void addBreakline();
-    void createTin();
-
-private:
-    struct Actions;
-    std::unique_ptr<Actions> m_actions;
-};
 
 } // namespace landforge

@@ -3,7 +3,7 @@
 // One imported point file: the item, its view and its controller with the
 // copy of the selected points into the points for the TIN.
 
-#include "points/CoordinatePointsBaseItem.h"
+#include "points/CoordinatePointsBaseItemController.h"
 
 #include "guimisc/xml/StringContainer.h"
 

@@ -5,7 +5,11 @@
 // (20 scalars). Each beside its reference in the same run: the same batched
 // kernel calls made directly on the same arrays plus a plain loop applying
 // the update rule; and a plain triad loop for the machine's bandwidth.
-// Only the arrays these routines use are allocated.
+// Only the arrays these routines use are allocated. The argument of the
+// transport benchmarks picks the element tables: 0 the fixed matrices of
+// every triangle (no entry of an operator off its diagonal positive), 1
+// those of the mesh's triangles carrying a current of (0.3, 0.1) m/s, whose
+// operators have such entries across the triangles' diagonals.
 
 #include "BenchSupport.h"
 #include "Rectangle.h"
@@ -32,6 +36,8 @@ constexpr int kSide = 317, kLayers = 10, kPhyto = 6, kZoo = 6;
 
 struct ScalarCase {
     std::unique_ptr<ModelArrays> m = std::make_unique<ModelArrays>();
+    Grid grid;
+    int tables = -1; // the element tables in place (the benchmarks' argument)
     double allocatedMb = 0;
     std::vector<solver::FArray<double, 2>> views; // plankton groups of fields, losses, gains, differences
 
@@ -42,7 +48,8 @@ struct ScalarCase {
         gc.DT = 1.0;
         gc.IDH_PARA = gc.IDHP_PARA = 0;
         gc.IDV_PARA = gc.IDVP_PARA = 1;
-        const Grid g = lfbench::rectangle(kSide);
+        grid = lfbench::rectangle(kSide);
+        const Grid& g = grid;
         const std::int32_t nn = static_cast<std::int32_t>(g.nnode()), ne = static_cast<std::int32_t>(g.nelem()),
                            nl = kLayers;
         ModelArrays& a = *m;
@@ -89,16 +96,6 @@ struct ScalarCase {
                         a.ELEM_MASS3(e, r, s, t) = (r == s && s == t ? 6.0 : 2.0) * 50.0 / 60.0;
             }
             for (std::int32_t k = 1; k <= nl; ++k) {
-                for (int r = 1; r <= 3; ++r)
-                    for (int s = 1; s <= 3; ++s) {
-                        const double d = r == s ? 1.0 : -0.5;
-                        a.ELEM_DIFF_MAT_X(e, r, s, k) = 0.5 * d;
-                        a.ELEM_DIFF_MAT_Y(e, r, s, k) = 0.4 * d;
-                        a.ELEM_ADV_MAT(e, r, s, k) = 0.1 * (s - 2) * (r == s ? 1.0 : 0.5);
-                        a.ELEM_MASS_INVH(e, r, s, k) = (r == s ? 2.0 : 1.0) * 50.0 / 12.0;
-                    }
-                a.ELEM_UPEAK(e, k) = 5.0 + 0.1 * (k % 3);
-                a.ELEM_VPEAK(e, k) = 1.0;
                 a.EDDY_VISC_X(e, k) = a.EDDY_VISC_Y(e, k) = 0.3;
                 a.EDY_PAR_H(e, k) = 0.1;
                 a.DEN_DIFF_H1(e, k) = a.DEN_DIFF_H2(e, k) = a.WQ_DIFF_HX(e, k) = a.WQ_DIFF_HY(e, k) = 0.5;
@@ -106,6 +103,23 @@ struct ScalarCase {
             }
         }
         for (std::int32_t k = 1; k <= nl; ++k) a.LAYER_NELEM(k) = ne;
+        // Each node's neighbours (entries 2 .. count - 1 of its ring; their
+        // order left as the triangles give them).
+        a.NODE_RING_COUNT.allocate(nn);
+        a.NODE_RING.allocate(nn, 10);
+        for (std::int32_t n = 1; n <= nn; ++n) a.NODE_RING_COUNT(n) = 2;
+        for (std::int32_t e = 1; e <= ne; ++e) {
+            const std::int32_t c3[3] = {g.ELEM_N1(e), g.ELEM_N2(e), g.ELEM_N3(e)};
+            for (int r = 0; r < 3; ++r)
+                for (int q = 0; q < 3; ++q) {
+                    const std::int32_t n = c3[r], v = c3[q];
+                    bool listed = n == v;
+                    for (std::int32_t k = 2; k < a.NODE_RING_COUNT(n) && !listed; ++k) listed = a.NODE_RING(n, k) == v;
+                    if (listed) continue;
+                    a.NODE_RING(n, a.NODE_RING_COUNT(n)) = v;
+                    ++a.NODE_RING_COUNT(n);
+                }
+        }
         // Node layers of 1 m over a lumped area of 100 m2: the volumes after
         // the level update are those at the start of the step.
         for (std::int32_t n = 1; n <= nn; ++n) {
@@ -124,6 +138,52 @@ struct ScalarCase {
         for (auto* arr : {&a.CHL10, &a.CHL10_LOSS, &a.CHL10_GAIN, &a.CHL10_VERT, &a.ZPN10, &a.ZPN10_LOSS, &a.ZPN10_GAIN,
                           &a.ZPN10_VERT})
             for (std::int64_t gr = 1; gr <= arr->extent(3); ++gr) views.push_back(groupSlice(*arr, gr));
+    }
+
+    // The element tables of `which` (the benchmarks' argument).
+    void elementTables(int which)
+    {
+        if (which == tables) return;
+        tables = which;
+        ModelArrays& a = *m;
+        const std::int32_t ne = static_cast<std::int32_t>(grid.nelem());
+        const double u = 0.3, v = 0.1;
+        for (std::int32_t e = 1; e <= ne; ++e) {
+            const std::int32_t n[3] = {grid.ELEM_N1(e), grid.ELEM_N2(e), grid.ELEM_N3(e)};
+            double b[3], c[3];
+            double area2 = 0.0;
+            for (int r = 0; r < 3; ++r) {
+                const std::int32_t j = n[(r + 1) % 3], l = n[(r + 2) % 3];
+                b[r] = grid.NODE_Y(j) - grid.NODE_Y(l);
+                c[r] = grid.NODE_X(l) - grid.NODE_X(j);
+                area2 += grid.NODE_X(n[r]) * b[r];
+            }
+            const double area = 0.5 * area2;
+            for (int r = 0; r < 3; ++r) {
+                b[r] /= area2;
+                c[r] /= area2;
+            }
+            for (std::int32_t k = 1; k <= kLayers; ++k) {
+                for (int r = 1; r <= 3; ++r)
+                    for (int q = 1; q <= 3; ++q) {
+                        const double d = r == q ? 1.0 : -0.5;
+                        if (which == 0) {
+                            a.ELEM_DIFF_MAT_X(e, r, q, k) = 0.5 * d;
+                            a.ELEM_DIFF_MAT_Y(e, r, q, k) = 0.4 * d;
+                            a.ELEM_ADV_MAT(e, r, q, k) = 0.1 * (q - 2) * (r == q ? 1.0 : 0.5);
+                        } else {
+                            // Layers of 1 m: the integrals of the shape
+                            // functions' gradients and of N_r u.grad N_q.
+                            a.ELEM_DIFF_MAT_X(e, r, q, k) = area * b[r - 1] * b[q - 1];
+                            a.ELEM_DIFF_MAT_Y(e, r, q, k) = area * c[r - 1] * c[q - 1];
+                            a.ELEM_ADV_MAT(e, r, q, k) = area / 3.0 * (u * b[q - 1] + v * c[q - 1]);
+                        }
+                        a.ELEM_MASS_INVH(e, r, q, k) = (r == q ? 2.0 : 1.0) * 50.0 / 12.0;
+                    }
+                a.ELEM_UPEAK(e, k) = which == 0 ? 5.0 + 0.1 * (k % 3) : u * 10.0;
+                a.ELEM_VPEAK(e, k) = which == 0 ? 1.0 : v * 10.0;
+            }
+        }
     }
 
     std::vector<solver::FArray<double, 2>*> constituents()
@@ -186,6 +246,7 @@ template <typename Body>
 void timeDensityStep(benchmark::State& state, Body body)
 {
     ScalarCase& c = sharedCase();
+    c.elementTables(static_cast<int>(state.range(0)));
     c.fillFields();
     ModelArrays& a = *c.m;
     const double before = bench::peakMegabytes();
@@ -238,6 +299,7 @@ void BM_DensityReference(benchmark::State& state)
 void BM_Wq10Transport(benchmark::State& state)
 {
     ScalarCase& c = sharedCase();
+    c.elementTables(static_cast<int>(state.range(0)));
     c.fillFields();
     ModelArrays& a = *c.m;
     const double before = bench::peakMegabytes();
@@ -253,6 +315,7 @@ void BM_Wq10Transport(benchmark::State& state)
 void BM_Wq10Reference(benchmark::State& state)
 {
     ScalarCase& c = sharedCase();
+    c.elementTables(static_cast<int>(state.range(0)));
     c.fillFields();
     ModelArrays& a = *c.m;
     using R2 = solver::FArray<double, 2>;
@@ -324,8 +387,11 @@ const bool registered = [] {
           {"BM_DensityTransportKnudsen", BM_DensityTransportKnudsen},
           {"BM_Wq10Transport", BM_Wq10Transport},
           {"BM_Wq10Reference", BM_Wq10Reference},
-          {"BM_Triad", BM_Triad}})
-        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
+          {"BM_Triad", BM_Triad}}) {
+        benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(name, fn);
+        if (fn != BM_Triad) b->Arg(0)->Arg(1);
+        b->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
     return true;
 }();
 

@@ -8,6 +8,7 @@
 #include "mvc/core/View.h"
 #include "mvc/proj/ProjectMainWindowI.h"
 #include "mvc/util/ErrorReport.h"
+#include "mvc/util/WindowQuestions.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -70,6 +71,16 @@ void Model::deleteRootItem()
 
 View* Model::view() const { return m_view; }
 QMainWindow* Model::mainWindow() const { return m_mainWindow; }
+
+UserQuestions& Model::questions() const
+{
+    if (!m_questions) {
+        m_questions = std::make_unique<util::WindowQuestions>(m_mainWindow);
+    }
+    return *m_questions;
+}
+
+void Model::setQuestions(std::unique_ptr<UserQuestions> questions) { m_questions = std::move(questions); }
 ObjectBrowserView* Model::objectBrowserView() const { return m_objectBrowserView; }
 QToolBar* Model::operationToolBar() { return m_operationToolBar; }
 ModelItem* Model::selectedItem() const { return m_selectedItem; }

@@ -4,6 +4,7 @@
 #include "mvc/core/ModelItemController.h"
 #include "mvc/core/ModelItemView.h"
 #include "mvc/core/ObjectBrowserView.h"
+#include "mvc/core/UserQuestions.h"
 #include "guimisc/xml/XmlSupport.h"
 
 #include <QStandardItem>
@@ -121,6 +122,12 @@ QMainWindow* ModelItem::mainWindow() const
 {
     Model* m = model();
     return m ? m->mainWindow() : nullptr;
+}
+
+UserQuestions& ModelItem::questions() const
+{
+    Model* m = model();
+    return m ? m->questions() : questionsWithoutWindow();
 }
 
 ModelItemController* ModelItem::controller() const

@@ -21,7 +21,7 @@ ModelItemController::ModelItemController(const ModelItem* item) : ModelItemContr
 
 ModelItemController::ModelItemController(const ModelItem* item, mousetools::SelectionHelper* helper)
     : proj::ProjectItemController(item), m_rightClickMenu(new QMenu(item ? item->mainWindow() : nullptr)),
-      m_states(
+      m_helpers(
           helper, [this] { return &this->item()->view()->viewHelpers(); },
           [this] {
               Model* m = this->item()->model();
@@ -46,7 +46,7 @@ bool ModelItemController::isSelected() const { return m_selected; }
 
 QMenu* ModelItemController::rightClickMenu() { return m_rightClickMenu; }
 
-mousetools::SelectionHelper* ModelItemController::selectionHelper() const { return m_states.state(); }
+mousetools::SelectionHelper* ModelItemController::selectionHelper() const { return m_helpers.helper(); }
 
 void ModelItemController::updateView()
 {
@@ -76,16 +76,19 @@ void ModelItemController::addCustomMenuItems(QMenu*) {}
 void ModelItemController::addToolBarButtons(QToolBar*) {}
 void ModelItemController::appendAddActionToMenu(QMenu*) const {}
 
-void ModelItemController::keyPressEvent(QKeyEvent* event, View* view) { m_states.keyPressEvent(event, view); }
-void ModelItemController::keyReleaseEvent(QKeyEvent* event, View* view) { m_states.keyReleaseEvent(event, view); }
+void ModelItemController::keyPressEvent(QKeyEvent* event, View* view) { m_helpers.keyPressEvent(event, view); }
+void ModelItemController::keyReleaseEvent(QKeyEvent* event, View* view) { m_helpers.keyReleaseEvent(event, view); }
 void ModelItemController::mouseDoubleClickEvent(QMouseEvent* event, View* view)
 {
-    m_states.mouseDoubleClickEvent(event, view);
+    m_helpers.mouseDoubleClickEvent(event, view);
 }
-void ModelItemController::mouseMoveEvent(QMouseEvent* event, View* view) { m_states.mouseMoveEvent(event, view); }
-void ModelItemController::mousePressEvent(QMouseEvent* event, View* view) { m_states.mousePressEvent(event, view); }
-void ModelItemController::mouseReleaseEvent(QMouseEvent* event, View* view) { m_states.mouseReleaseEvent(event, view); }
-void ModelItemController::wheelEvent(QWheelEvent* event, View* view) { m_states.wheelEvent(event, view); }
+void ModelItemController::mouseMoveEvent(QMouseEvent* event, View* view) { m_helpers.mouseMoveEvent(event, view); }
+void ModelItemController::mousePressEvent(QMouseEvent* event, View* view) { m_helpers.mousePressEvent(event, view); }
+void ModelItemController::mouseReleaseEvent(QMouseEvent* event, View* view)
+{
+    m_helpers.mouseReleaseEvent(event, view);
+}
+void ModelItemController::wheelEvent(QWheelEvent* event, View* view) { m_helpers.wheelEvent(event, view); }
 
 void ModelItemController::restoreMouseCursorOnMainView(View*) {}
 
@@ -93,7 +96,10 @@ QDialog* ModelItemController::propertyDialog(QWidget*) { return nullptr; }
 
 QMainWindow* ModelItemController::mainWindow() const { return item()->mainWindow(); }
 
-void ModelItemController::updateSelectionHelper(mousetools::MainViewState* next) { m_states.install(next); }
+void ModelItemController::updateSelectionHelper(mousetools::MainViewSelectionHelperBase* next)
+{
+    m_helpers.install(next);
+}
 
 void ModelItemController::pushUpdateViewCommand(QUndoCommand* command)
 {

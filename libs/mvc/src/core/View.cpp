@@ -62,7 +62,7 @@ const int MIN_FIT_PIXELS = 8;
 View::View(QWidget* parent)
     : QWidget(parent), m_zoomCursor(QPixmap(QStringLiteral(":/libs/mvc/images/cursorZoom.png"))),
       m_moveCursor(QPixmap(QStringLiteral(":/libs/mvc/images/cursorMove.png"))),
-      m_states(
+      m_helpers(
           nullptr, [this] { return &m_viewHelpers; }, [this] { update(); })
 {
     setMouseTracking(true);
@@ -184,9 +184,9 @@ void View::repaintAfterChange()
 
 void View::updateView() { repaintAfterChange(); }
 
-mousetools::SelectionHelper* View::selectionHelper() const { return m_states.state(); }
+mousetools::SelectionHelper* View::selectionHelper() const { return m_helpers.helper(); }
 
-void View::updateSelectionHelper(mousetools::MainViewState* helper) { m_states.install(helper); }
+void View::updateSelectionHelper(mousetools::MainViewSelectionHelperBase* helper) { m_helpers.install(helper); }
 
 void View::addViewHelper(const std::vector<std::unique_ptr<util::MainViewHelperI>>& helpers)
 {
@@ -311,9 +311,9 @@ void View::mousePressEvent(QMouseEvent* event)
             }
             return;
         }
-        if (m_states.state()) {
-            m_states.mousePressEvent(event, this);
-            if (m_states.state()) {
+        if (m_helpers.helper()) {
+            m_helpers.mousePressEvent(event, this);
+            if (m_helpers.helper()) {
                 return;
             }
         }
@@ -344,8 +344,8 @@ void View::mouseMoveEvent(QMouseEvent* event)
             update();
             return;
         }
-        if (m_states.state()) {
-            m_states.mouseMoveEvent(event, this);
+        if (m_helpers.helper()) {
+            m_helpers.mouseMoveEvent(event, this);
         } else if (ModelItemController* c = selectedController()) {
             c->mouseMoveEvent(event, this);
         }
@@ -365,8 +365,8 @@ void View::mouseReleaseEvent(QMouseEvent* event)
             repaintAfterChange();
             return;
         }
-        if (m_states.state()) {
-            m_states.mouseReleaseEvent(event, this);
+        if (m_helpers.helper()) {
+            m_helpers.mouseReleaseEvent(event, this);
             return;
         }
         if (ModelItemController* c = selectedController()) {
@@ -381,8 +381,8 @@ void View::mouseReleaseEvent(QMouseEvent* event)
 void View::mouseDoubleClickEvent(QMouseEvent* event)
 {
     util::ErrorReport::guard(window(), [&] {
-        if (m_states.state()) {
-            m_states.mouseDoubleClickEvent(event, this);
+        if (m_helpers.helper()) {
+            m_helpers.mouseDoubleClickEvent(event, this);
         } else if (ModelItemController* c = selectedController()) {
             c->mouseDoubleClickEvent(event, this);
         }
@@ -392,8 +392,8 @@ void View::mouseDoubleClickEvent(QMouseEvent* event)
 void View::keyPressEvent(QKeyEvent* event)
 {
     util::ErrorReport::guard(window(), [&] {
-        if (m_states.state()) {
-            m_states.keyPressEvent(event, this);
+        if (m_helpers.helper()) {
+            m_helpers.keyPressEvent(event, this);
         } else if (ModelItemController* c = selectedController()) {
             c->keyPressEvent(event, this);
         }
@@ -403,8 +403,8 @@ void View::keyPressEvent(QKeyEvent* event)
 void View::keyReleaseEvent(QKeyEvent* event)
 {
     util::ErrorReport::guard(window(), [&] {
-        if (m_states.state()) {
-            m_states.keyReleaseEvent(event, this);
+        if (m_helpers.helper()) {
+            m_helpers.keyReleaseEvent(event, this);
         } else if (ModelItemController* c = selectedController()) {
             c->keyReleaseEvent(event, this);
         }
@@ -414,7 +414,7 @@ void View::keyReleaseEvent(QKeyEvent* event)
 void View::wheelEvent(QWheelEvent* event)
 {
     util::ErrorReport::guard(window(), [&] {
-        m_states.wheelEvent(event, this);
+        m_helpers.wheelEvent(event, this);
         const int delta = event->angleDelta().y();
         if (delta < 0) {
             m_scale /= 2;

@@ -14,6 +14,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -62,8 +63,7 @@ bool copyFileContents(const QString& from, QSaveFile* to, QString* reason)
             *reason = in.errorString();
             return false;
         }
-        if (to->write(chunk) != chunk.size()) {
-            *reason = to->errorString();
+        if (!guimisc::FileSupport::writeAll(to, chunk.constData(), chunk.size(), reason)) {
             return false;
         }
     }
@@ -223,10 +223,11 @@ bool Project::save()
 
 namespace {
 
-// Waits for a child program to end: up to three seconds without a word, then
-// behind a wait dialog whose Cancel sets *canceled. finishedWithin(ms) waits
-// at most ms and tells whether the child has ended. A request to end the
-// program cancels the wait within a slice of 200 ms. False when canceled.
+// Waits for a child program to end: up to three seconds without a word (the
+// windows paint meanwhile, user input waits), then behind a wait dialog
+// whose Cancel sets *canceled. finishedWithin(ms) waits at most ms and
+// tells whether the child has ended. A request to end the program cancels
+// the wait within a slice of 200 ms. False when canceled.
 bool waitForChild(const std::function<bool(int)>& finishedWithin, QWidget* parent, const QString& message,
                   bool* canceled)
 {
@@ -234,6 +235,9 @@ bool waitForChild(const std::function<bool(int)>& finishedWithin, QWidget* paren
     bool finished = false;
     for (int waited = 0; !finished && waited < 3000 && !guimisc::Termination::requested(); waited += 200) {
         finished = finishedWithin(200);
+        if (!finished) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
     }
     QCoreApplication::processEvents();
     finished = finished || finishedWithin(0);
@@ -375,7 +379,7 @@ bool Project::zipTo(const QString& filename)
     if (!out.open(QIODevice::WriteOnly)) {
         reason = folderRefusal(target);
     }
-    if (!out.isOpen() || !copyFileContents(archive, &out, &reason) || !out.commit()) {
+    if (!out.isOpen() || !copyFileContents(archive, &out, &reason) || !guimisc::FileSupport::commit(&out, &reason)) {
         if (reason.isEmpty()) {
             reason = out.errorString();
         }

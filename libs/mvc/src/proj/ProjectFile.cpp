@@ -1,6 +1,7 @@
 #include "mvc/proj/ProjectFile.h"
 
 #include "guimisc/ErrorMessage.h"
+#include "guimisc/FileSupport.h"
 #include "guimisc/Termination.h"
 #include "guimisc/xml/XmlSupport.h"
 #include "mvc/proj/Project.h"
@@ -36,15 +37,19 @@ bool ProjectFile::save()
         m_saveError = file.errorString();
         return false;
     }
-    QXmlStreamWriter writer(&file);
+    // Written whole in memory first: the file then gets its bytes in one
+    // write that tells the system's reason when the disk is full.
+    QByteArray text;
+    QXmlStreamWriter writer(&text);
     writer.setAutoFormatting(true);
     writer.writeStartDocument(QStringLiteral("1.0"));
     writer.writeStartElement(QStringLiteral("Project"));
     saveToProjectMainFile(&writer);
     writer.writeEndElement();
     writer.writeEndDocument();
-    if (writer.hasError() || !file.commit()) {
-        m_saveError = file.errorString();
+    if (!guimisc::FileSupport::writeAll(&file, text.constData(), text.size(), &m_saveError) ||
+        !guimisc::FileSupport::commit(&file, &m_saveError)) {
+        file.cancelWriting();
         return false;
     }
     setModified(false);

@@ -19,7 +19,7 @@ namespace io {
 namespace {
 void writeShape(const char* path, const core::PlaneShape& shape)
 {
-    std::ofstream out = common::io::IoUtil::openOutBinary(path);
+    std::ofstream out = detail::openOutput(path, true);
     Poco::BinaryWriter writer(out, Poco::BinaryWriter::NATIVE_BYTE_ORDER);
     const std::vector<Point2D>& points = shape.points();
     writer << static_cast<std::int32_t>(points.size());

@@ -3,10 +3,13 @@
 #include "core/AddressSort.h"
 
 #include "common/exception/RuntimeException.h"
+#include "common/io/IoUtil.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <locale>
@@ -121,10 +124,25 @@ bool parseNumber(const std::string& text, double* value)
     return true;
 }
 
+std::ofstream openOutput(const char* path, bool binary)
+{
+    std::ofstream out = binary ? common::io::IoUtil::openOutBinary(path) : common::io::IoUtil::openOutAscii(path);
+    errno = 0;
+    return out;
+}
+
+std::string systemReason()
+{
+    const int code = errno;
+    return code == 0 ? std::string() : std::string(": ") + std::strerror(code);
+}
+
 void closeOutput(std::ofstream& out, const char* path)
 {
     out.close();
-    if (out.fail()) throw common::exception::RuntimeException(std::string("Cannot write file: ") + path);
+    if (out.fail()) {
+        throw common::exception::RuntimeException(std::string("Cannot write file: ") + path + systemReason());
+    }
 }
 
 void setNumberFormat(std::ostream& out, int precision)

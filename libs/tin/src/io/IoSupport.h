@@ -48,8 +48,17 @@ bool parseNumber(const std::string& text, double* value);
 // Whether every value is finite.
 inline bool finite3(double a, double b, double c) { return a - a == 0.0 && b - b == 0.0 && c - c == 0.0; }
 
+// Opens a file for writing (common::io::IoUtil's openers) and clears errno,
+// so that a write that fails later leaves the system's reason there.
+std::ofstream openOutput(const char* path, bool binary);
+
+// ": " and the system's reason of the last failed call (errno), or nothing
+// when errno holds none.
+std::string systemReason();
+
 // Closes a written file; a write that failed (a full disk, say) throws
-// common::exception::RuntimeException naming the path.
+// common::exception::RuntimeException naming the path and the system's
+// reason.
 void closeOutput(std::ofstream& out, const char* path);
 
 // Text form of numbers: general notation with the given significant digits.

@@ -72,7 +72,7 @@ Facet facetOf(const Triangle& t)
 
 void writeAscii(const char* path, const Tin& tin)
 {
-    std::ofstream out = common::io::IoUtil::openOutAscii(path);
+    std::ofstream out = detail::openOutput(path, false);
     // The locale is set before the first byte: changing it later is not
     // allowed on every kind of file.
     detail::setNumberFormat(out, 10);
@@ -95,7 +95,7 @@ void putFloat(char*& cursor, double value)
 
 void writeBinary(const char* path, const Tin& tin)
 {
-    std::ofstream out = common::io::IoUtil::openOutBinary(path);
+    std::ofstream out = detail::openOutput(path, true);
     Poco::BinaryWriter writer(out, Poco::BinaryWriter::NATIVE_BYTE_ORDER);
     common::io::IoUtil::writeWithSize(&writer, StlTinExporter::BINARY_TITLE, BINARY_HEADER);
     writer << static_cast<std::uint32_t>(tin.allTriangles().size());

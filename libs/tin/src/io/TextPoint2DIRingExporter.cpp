@@ -9,7 +9,7 @@ namespace io {
 void TextPoint2DIRingExporter::exportPoint2DIRing(const char* path, const core::Point2DIRing& ring, Mode mode) const
 {
     m_mode = mode;
-    std::ofstream out = common::io::IoUtil::openOutAscii(path);
+    std::ofstream out = detail::openOutput(path, false);
     detail::setNumberFormat(out, m_precision);
     exportRing(&out, "", ring, -1);
     detail::closeOutput(out, path);
@@ -20,7 +20,7 @@ void TextPoint2DIRingExporter::exportPoint2DIRings(const char* path,
                                                    Mode mode) const
 {
     m_mode = mode;
-    std::ofstream out = common::io::IoUtil::openOutAscii(path);
+    std::ofstream out = detail::openOutput(path, false);
     detail::setNumberFormat(out, m_precision);
     int number = 1;
     for (const std::shared_ptr<core::Point2DIRing>& ring : rings) {

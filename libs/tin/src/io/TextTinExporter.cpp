@@ -9,7 +9,7 @@ namespace io {
 void TextTinExporter::exportTin(const char* path, const core::Tin& tin, Mode mode) const
 {
     m_mode = mode;
-    std::ofstream out = common::io::IoUtil::openOutAscii(path);
+    std::ofstream out = detail::openOutput(path, false);
     detail::setNumberFormat(out, m_precision);
     long long number = 1;
     for (const core::Triangle* t : detail::walkOrder(tin)) {

@@ -2,6 +2,7 @@
 #include "tin/io/TinTinImporter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <unordered_set>
@@ -177,15 +178,16 @@ void TinTinExporter::exportTin(Poco::BinaryWriter* writer, const Tin& tin) const
 
 void TinTinExporter::exportTin(std::ofstream* stream, const Tin& tin) const
 {
+    errno = 0;
     Poco::BinaryWriter writer(*stream, Poco::BinaryWriter::NATIVE_BYTE_ORDER);
     exportTin(&writer, tin);
     writer.flush();
-    if (stream->fail()) throw RuntimeException("Cannot write the TIN archive");
+    if (stream->fail()) throw RuntimeException("Cannot write the TIN archive" + detail::systemReason());
 }
 
 void TinTinExporter::exportTin(const char* path, const Tin& tin) const
 {
-    std::ofstream out = common::io::IoUtil::openOutBinary(path);
+    std::ofstream out = detail::openOutput(path, true);
     exportTin(&out, tin);
     detail::closeOutput(out, path);
 }

@@ -6,13 +6,21 @@
 
 #include "IoSupport.h"
 #include "common/exception/InvalidFileFormatException.h"
+#include "common/io/IoUtil.h"
 
 using common::exception::InvalidFileFormatException;
 
 namespace tin {
 namespace io {
 
-void TpoPointContainerExporter::setFormat(std::ostream& out) const { detail::setNumberFormat(out, m_precision); }
+std::ofstream TpoPointContainerExporter::open(const char* path) const
+{
+    std::ofstream out = detail::openOutput(path, false);
+    detail::setNumberFormat(out, m_precision);
+    return out;
+}
+
+void TpoPointContainerExporter::close(std::ofstream& out, const char* path) const { detail::closeOutput(out, path); }
 
 void TpoPointSetExporter::exportPointSet(const char* path, const core::PointSet& set) const
 {

@@ -339,9 +339,14 @@ Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, b
             if (!ring->containsBreakline(*b)) breaklines.push_back(b);
         }
         if (outlineOnly) points.clear();
+        // Breaklines that meet the hull or each other within the rounding
+        // of the coordinates are made to meet there.
         ClippedRegion region;
-        region.ring = ring;
-        region.breaklines = std::move(breaklines);
+        if (breaklines.empty()) {
+            region.ring = ring;
+        } else {
+            region = clipToRegion(*ring, {}, breaklines);
+        }
         reached = triangulateRegionInto(result, region, std::move(points), refine,
                                         [&]() { return outlineOnly ? std::vector<PointPtr>() : set.allPoints(); });
         if (reachedAngle) *reachedAngle = reached;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -25,11 +28,23 @@ using RingPtr = std::shared_ptr<core::PointRing>;
 using BreaklinePtr = std::shared_ptr<core::Breakline>;
 using geos::geom::Coordinate;
 
-RingLocator::RingLocator(const core::PointRing& ring)
+RingLocator::RingLocator(const core::PointRing& ring) : RingLocator(ring.points()) {}
+
+RingLocator::RingLocator(const std::vector<PointPtr>& closed)
 {
-    m_box = ring.boundingRect();
+    std::vector<Coordinate> coordinates;
+    coordinates.reserve(closed.size());
+    double x0 = closed.front()->x(), x1 = x0, y0 = closed.front()->y(), y1 = y0;
+    for (const PointPtr& p : closed) {
+        coordinates.emplace_back(p->x(), p->y());
+        x0 = std::min(x0, p->x());
+        x1 = std::max(x1, p->x());
+        y0 = std::min(y0, p->y());
+        y1 = std::max(y1, p->y());
+    }
+    m_box = core::Rect(x0, y0, x1, y1);
     const geos::geom::GeometryFactory* factory = core::defaultGeometryFactory();
-    m_polygon = factory->createPolygon(ring.geosLinearRing()->clone());
+    m_polygon = factory->createPolygon(factory->createLinearRing(std::move(coordinates)));
     m_locator.reset(new geos::algorithm::locate::IndexedPointInAreaLocator(*m_polygon));
 }
 
@@ -82,24 +97,218 @@ Real along(const Point& a, const Point& b, const Point& q)
     return ((Real(q.x()) - a.x()) * dx + (Real(q.y()) - a.y()) * dy) / len;
 }
 
+// How far off a line a point may lie and still be taken as on it: a few
+// units of the rounding of coordinates of the given size.
+Real roundingTolerance(double size) { return 8 * Real(std::numeric_limits<double>::epsilon()) * size; }
+
+double magnitude(const Point& p) { return std::max(std::fabs(p.x()), std::fabs(p.y())); }
+
+// Parameter along a-b of p when p lies on that segment within the rounding
+// of the coordinates, strictly between its ends; -1 otherwise.
+Real onSegment(const Point& a, const Point& b, const Point& p)
+{
+    if (samePosition(p, a) || samePosition(p, b)) return -1;
+    const Real dx = Real(b.x()) - a.x(), dy = Real(b.y()) - a.y();
+    const Real len2 = dx * dx + dy * dy;
+    if (!(len2 > 0)) return -1;
+    const Real px = Real(p.x()) - a.x(), py = Real(p.y()) - a.y();
+    const Real t = (px * dx + py * dy) / len2;
+    if (!(t > 0 && t < 1)) return -1;
+    const Real off = cross(px, py, dx, dy);
+    const Real tolerance = roundingTolerance(std::max({magnitude(a), magnitude(b), magnitude(p)}));
+    return off * off <= tolerance * tolerance * len2 ? t : -1;
+}
+
+// A point found on a segment, at its parameter along the segment.
+struct OnSegment {
+    Real t;
+    PointPtr point;
+};
+
+// Appends to a list that ends at a segment's first point the points found on
+// the segment, in order along it, each position once and none at its end.
+void addPointsOn(const Point& end, std::vector<OnSegment>* on, std::vector<PointPtr>* list)
+{
+    std::stable_sort(on->begin(), on->end(), [](const OnSegment& x, const OnSegment& y) { return x.t < y.t; });
+    for (const OnSegment& m : *on) {
+        if (!samePosition(*m.point, *list->back()) && !samePosition(*m.point, end)) list->push_back(m.point);
+    }
+}
+
+// Rings (closed point lists) and breaklines brought together where they meet
+// within the rounding of their coordinates, so that exact tests find them
+// meeting: a breakline end on a ring's side becomes a corner of the ring
+// there (it keeps its elevation), a breakline is cut at a ring corner or at
+// the end of another breakline that lies on it, and a breakline or a part
+// of one between two points of one ring side goes, the ring's sides carrying
+// it. A breakline that is neither cut nor along a side stays the same object.
+class RoundingMeeting {
+public:
+    RoundingMeeting(std::vector<std::vector<PointPtr>>* rings, std::vector<BreaklinePtr>* breaklines)
+        : m_rings(*rings), m_breaklines(*breaklines)
+    {
+        std::unordered_set<const Point*> seen;
+        double size = 0;
+        for (const BreaklinePtr& b : m_breaklines) {
+            for (const PointPtr& p : {b->point1(), b->point2()}) {
+                if (seen.insert(p.get()).second) m_ends.push_back(p);
+                size = std::max(size, magnitude(*p));
+            }
+        }
+        for (const auto& ring : m_rings) {
+            for (const PointPtr& p : ring) size = std::max(size, magnitude(*p));
+        }
+        // Boxes widened by the largest tolerance find every candidate.
+        m_widen = static_cast<double>(roundingTolerance(size)) * 2;
+    }
+
+    void run()
+    {
+        putEndsOnSides();
+        cutBreaklines();
+    }
+
+private:
+    using Side = std::pair<std::size_t, std::size_t>;
+
+    geos::geom::Envelope around(const Point& p) const
+    {
+        return geos::geom::Envelope(p.x() - m_widen, p.x() + m_widen, p.y() - m_widen, p.y() + m_widen);
+    }
+
+    // Each breakline end that lies on ring sides becomes a corner of the one
+    // it lies closest to.
+    void putEndsOnSides()
+    {
+        std::vector<Side> sides;
+        geos::index::strtree::TemplateSTRtree<std::size_t> index;
+        for (std::size_t r = 0; r < m_rings.size(); ++r) {
+            const std::vector<PointPtr>& pts = m_rings[r];
+            for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+                index.insert(geos::geom::Envelope(pts[i]->x(), pts[i + 1]->x(), pts[i]->y(), pts[i + 1]->y()),
+                             sides.size());
+                sides.emplace_back(r, i);
+            }
+        }
+        std::map<Side, std::vector<OnSegment>> onSides;
+        for (const PointPtr& p : m_ends) {
+            Side best;
+            Real bestOff = -1, bestT = -1;
+            index.query(around(*p), [&](std::size_t k) {
+                const Point& a = *m_rings[sides[k].first][sides[k].second];
+                const Point& b = *m_rings[sides[k].first][sides[k].second + 1];
+                const Real t = onSegment(a, b, *p);
+                if (t < 0) return;
+                const Real dx = Real(b.x()) - a.x(), dy = Real(b.y()) - a.y();
+                const Real off =
+                    std::fabs(cross(Real(p->x()) - a.x(), Real(p->y()) - a.y(), dx, dy)) / std::hypot(dx, dy);
+                if (bestOff < 0 || off < bestOff || (off == bestOff && sides[k] < best)) {
+                    best = sides[k];
+                    bestOff = off;
+                    bestT = t;
+                }
+            });
+            if (bestOff >= 0) onSides[best].push_back(OnSegment{bestT, p});
+        }
+        // The sides, numbered through all rings, that each ring point lies on.
+        for (std::size_t r = 0, first = 0; r < m_rings.size(); ++r) {
+            std::vector<PointPtr>& pts = m_rings[r];
+            const std::size_t n = pts.size() - 1;
+            std::vector<PointPtr> closed;
+            closed.reserve(pts.size());
+            for (std::size_t i = 0; i < n; ++i) {
+                m_sidesAt[pts[i].get()].push_back(first + i);
+                m_sidesAt[pts[i + 1].get()].push_back(first + i);
+                closed.push_back(pts[i]);
+                auto found = onSides.find(Side(r, i));
+                if (found == onSides.end()) continue;
+                addPointsOn(*pts[i + 1], &found->second, &closed);
+                for (const OnSegment& m : found->second) m_sidesAt[m.point.get()].push_back(first + i);
+            }
+            closed.push_back(closed.front());
+            pts.swap(closed);
+            first += n;
+        }
+    }
+
+    bool alongASide(const Point* u, const Point* v) const
+    {
+        auto a = m_sidesAt.find(u);
+        auto b = m_sidesAt.find(v);
+        if (a == m_sidesAt.end() || b == m_sidesAt.end()) return false;
+        for (std::size_t side : a->second) {
+            if (std::find(b->second.begin(), b->second.end(), side) != b->second.end()) return true;
+        }
+        return false;
+    }
+
+    // Breaklines cut at the ring corners and breakline ends on them; the
+    // parts along a ring side go.
+    void cutBreaklines()
+    {
+        geos::index::strtree::TemplateSTRtree<std::size_t> index;
+        for (std::size_t k = 0; k < m_breaklines.size(); ++k) {
+            const Point& a = *m_breaklines[k]->point1();
+            const Point& b = *m_breaklines[k]->point2();
+            index.insert(geos::geom::Envelope(a.x(), b.x(), a.y(), b.y()), k);
+        }
+        std::map<std::size_t, std::vector<OnSegment>> onLines;
+        auto cutAt = [&](const PointPtr& p) {
+            index.query(around(*p), [&](std::size_t k) {
+                const Real t = onSegment(*m_breaklines[k]->point1(), *m_breaklines[k]->point2(), *p);
+                if (t >= 0) onLines[k].push_back(OnSegment{t, p});
+            });
+        };
+        for (const auto& ring : m_rings) {
+            for (std::size_t i = 0; i + 1 < ring.size(); ++i) cutAt(ring[i]);
+        }
+        for (const PointPtr& p : m_ends) cutAt(p);
+        std::vector<BreaklinePtr> result;
+        result.reserve(m_breaklines.size() + onLines.size());
+        for (std::size_t k = 0; k < m_breaklines.size(); ++k) {
+            const BreaklinePtr& b = m_breaklines[k];
+            auto found = onLines.find(k);
+            if (found == onLines.end()) {
+                if (!alongASide(b->point1().get(), b->point2().get())) result.push_back(b);
+                continue;
+            }
+            std::vector<PointPtr> chain{b->point1()};
+            addPointsOn(*b->point2(), &found->second, &chain);
+            chain.push_back(b->point2());
+            for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+                if (alongASide(chain[i].get(), chain[i + 1].get())) continue;
+                result.push_back(std::make_shared<core::Breakline>(chain[i], chain[i + 1]));
+            }
+        }
+        m_breaklines.swap(result);
+    }
+
+    std::vector<std::vector<PointPtr>>& m_rings;
+    std::vector<BreaklinePtr>& m_breaklines;
+    std::vector<PointPtr> m_ends;
+    double m_widen = 0;
+    std::unordered_map<const Point*, std::vector<std::size_t>> m_sidesAt;
+};
+
 // A point on a ring side.
 struct SideMark {
     Real t;
     PointPtr point;
 };
 
-// A point where a breakline is cut.
+// A point where a breakline is cut; on a ring when it is a ring's corner or
+// lies on a side.
 struct Cut {
     Real s;
     PointPtr point;
+    bool onRing;
 };
 
 class Clipper {
 public:
-    Clipper(const core::PointRing& ring, const std::vector<RingPtr>& holes)
+    // The region's ring and then its holes' rings, as closed point lists.
+    explicit Clipper(std::vector<std::vector<PointPtr>> rings) : m_rings(std::move(rings))
     {
-        addRing(ring);
-        for (const RingPtr& h : holes) addRing(*h);
         for (std::size_t r = 0; r < m_rings.size(); ++r) {
             const std::vector<PointPtr>& pts = m_rings[r];
             for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
@@ -108,8 +317,7 @@ public:
                 m_sides.emplace_back(r, i);
             }
         }
-        m_locators.emplace_back(new RingLocator(ring));
-        for (const RingPtr& h : holes) m_locators.emplace_back(new RingLocator(*h));
+        for (const auto& r : m_rings) m_locators.emplace_back(new RingLocator(r));
     }
 
     // The parts of b inside the region, added to *result.
@@ -118,14 +326,18 @@ public:
         const Point& p = *b->point1();
         const Point& q = *b->point2();
         if (samePosition(p, q)) return;
-        std::vector<Cut> cuts{Cut{0, b->point1()}, Cut{1, b->point2()}};
+        std::vector<Cut> cuts{Cut{0, b->point1(), false}, Cut{1, b->point2(), false}};
         std::vector<std::pair<Real, Real>> alongRing;
         const geos::geom::Envelope box(p.x(), q.x(), p.y(), q.y());
         m_index.query(box, [&](std::size_t k) { meet(b, m_sides[k].first, m_sides[k].second, &cuts, &alongRing); });
         std::stable_sort(cuts.begin(), cuts.end(), [](const Cut& x, const Cut& y) { return x.s < y.s; });
         std::vector<Cut> distinct;
         for (const Cut& c : cuts) {
-            if (distinct.empty() || !samePosition(*distinct.back().point, *c.point)) distinct.push_back(c);
+            if (distinct.empty() || !samePosition(*distinct.back().point, *c.point)) {
+                distinct.push_back(c);
+            } else {
+                distinct.back().onRing = distinct.back().onRing || c.onRing;
+            }
         }
         const std::size_t before = result->size();
         for (std::size_t k = 0; k + 1 < distinct.size(); ++k) {
@@ -135,6 +347,12 @@ public:
             bool onRing = false;
             for (const auto& span : alongRing) onRing = onRing || (span.first <= middle && middle <= span.second);
             if (onRing) continue;
+            // Both ends must be points of the triangulation: on a ring, or
+            // inside the region.
+            if (!(u.onRing || inside(u.point->x(), u.point->y())) ||
+                !(v.onRing || inside(v.point->x(), v.point->y()))) {
+                continue;
+            }
             if (!inside((u.point->x() + v.point->x()) / 2, (u.point->y() + v.point->y()) / 2)) continue;
             result->push_back(std::make_shared<core::Breakline>(u.point, v.point));
         }
@@ -179,8 +397,6 @@ private:
         }
     };
 
-    void addRing(const core::PointRing& ring) { m_rings.push_back(ring.points()); }
-
     bool inside(double x, double y) const
     {
         if (m_locators[0]->locate(x, y) != 1) return false;
@@ -220,6 +436,7 @@ private:
     }
 
     // Records where b meets the side from point i to point i + 1 of ring r.
+    // The breakline's ends are cuts 0 and 1.
     void meet(const BreaklinePtr& b, std::size_t r, std::size_t i, std::vector<Cut>* cuts,
               std::vector<std::pair<Real, Real>>* alongRing)
     {
@@ -235,24 +452,31 @@ private:
             const Real low = std::max(Real(0), std::min(sa, sc)), high = std::min(Real(1), std::max(sa, sc));
             if (!(low < high)) return;
             alongRing->emplace_back(low, high);
-            if (sa > 0 && sa < 1) cuts->push_back(Cut{sa, a});
-            if (sc > 0 && sc < 1) cuts->push_back(Cut{sc, c});
+            if (sa > 0 && sa < 1) cuts->push_back(Cut{sa, a, true});
+            if (sc > 0 && sc < 1) cuts->push_back(Cut{sc, c, true});
             const Real tp = along(*a, *c, p), tq = along(*a, *c, q);
-            if (tp > 0 && tp < 1) mark(r, i, b->point1());
-            if (tq > 0 && tq < 1) mark(r, i, b->point2());
+            if (tp >= 0 && tp <= 1) onRing(r, i, b->point1(), &(*cuts)[0]);
+            if (tq >= 0 && tq <= 1) onRing(r, i, b->point2(), &(*cuts)[1]);
             return;
         }
         if (op * oq > 0 || oa * oc > 0) return;
-        if (oa == 0) cuts->push_back(Cut{along(p, q, *a), a});
-        if (oc == 0) cuts->push_back(Cut{along(p, q, *c), c});
-        if (op == 0) mark(r, i, b->point1());
-        if (oq == 0) mark(r, i, b->point2());
+        if (oa == 0) cuts->push_back(Cut{along(p, q, *a), a, true});
+        if (oc == 0) cuts->push_back(Cut{along(p, q, *c), c, true});
+        if (op == 0) onRing(r, i, b->point1(), &(*cuts)[0]);
+        if (oq == 0) onRing(r, i, b->point2(), &(*cuts)[1]);
         if (op != 0 && oq != 0 && oa != 0 && oc != 0) {
             Real s = 0;
             const PointPtr x = crossing(p, q, a, c, &s);
-            cuts->push_back(Cut{s, x});
+            cuts->push_back(Cut{s, x, true});
             mark(r, i, x);
         }
+    }
+
+    // A breakline end on the side from point i to point i + 1 of ring r.
+    void onRing(std::size_t r, std::size_t i, const PointPtr& end, Cut* cut)
+    {
+        mark(r, i, end);
+        cut->onRing = true;
     }
 
     std::vector<std::vector<PointPtr>> m_rings;
@@ -268,10 +492,14 @@ private:
 ClippedRegion clipToRegion(const core::PointRing& ring, const std::vector<RingPtr>& holes,
                            const std::vector<BreaklinePtr>& breaklines)
 {
-    Clipper clipper(ring, holes);
+    std::vector<std::vector<PointPtr>> lists{ring.points()};
+    for (const RingPtr& h : holes) lists.push_back(h->points());
+    std::vector<BreaklinePtr> met = breaklines;
+    if (!met.empty()) RoundingMeeting(&lists, &met).run();
+    Clipper clipper(std::move(lists));
     ClippedRegion result;
-    result.breaklines.reserve(breaklines.size());
-    for (const BreaklinePtr& b : breaklines) clipper.clip(b, &result.breaklines);
+    result.breaklines.reserve(met.size());
+    for (const BreaklinePtr& b : met) clipper.clip(b, &result.breaklines);
     std::vector<RingPtr> rings = clipper.rings();
     result.ring = rings.front();
     result.holes.assign(rings.begin() + 1, rings.end());

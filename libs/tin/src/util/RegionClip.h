@@ -25,8 +25,10 @@ namespace util {
 
 struct ClippedRegion {
     // The region's ring and its holes' rings, with a corner added wherever a
-    // breakline crosses a side or ends on it. An added corner takes the
-    // ring's elevation there, linear along the side.
+    // breakline crosses a side or ends on it. A corner made where a breakline
+    // crosses takes the ring's elevation there, linear along the side; a
+    // breakline end on a side (also one off it by no more than the rounding
+    // of the coordinates) is the corner itself.
     std::shared_ptr<core::PointRing> ring;
     std::vector<std::shared_ptr<core::PointRing>> holes;
     // The parts of the breaklines inside the region and outside its holes:
@@ -36,7 +38,10 @@ struct ClippedRegion {
 };
 
 // Cuts the breaklines to the region inside ring and outside holes; the holes
-// lie inside the ring. Crossings are found with exact orientation tests.
+// lie inside the ring. Where a breakline end lies on a side, or a ring corner
+// or another breakline's end lies on a breakline, to the rounding of the
+// coordinates, they are made to meet there; crossings are then found with
+// exact orientation tests.
 ClippedRegion clipToRegion(const core::PointRing& ring, const std::vector<std::shared_ptr<core::PointRing>>& holes,
                            const std::vector<std::shared_ptr<core::Breakline>>& breaklines);
 
@@ -45,6 +50,8 @@ ClippedRegion clipToRegion(const core::PointRing& ring, const std::vector<std::s
 class RingLocator {
 public:
     explicit RingLocator(const core::PointRing& ring);
+    // From a closed list of points.
+    explicit RingLocator(const std::vector<std::shared_ptr<core::Point>>& closed);
     ~RingLocator();
     RingLocator(const RingLocator&) = delete;
     RingLocator& operator=(const RingLocator&) = delete;

@@ -1,6 +1,8 @@
 // Damaged files of every format: truncated, garbage, empty and randomly
 // changed bytes. Each read ends in success or InvalidFileFormatException,
 // never in another exception or a crash.
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -180,7 +182,8 @@ TEST_F(DamagedFilesTest, ChangedBytes)
     }
 }
 
-// A write that fails (here: a full device) is reported, not passed as success.
+// A write that fails (here: a full device) is reported with the system's
+// reason, not passed as success.
 TEST(FailedWriteTest, WritersReportAFullDevice)
 {
     if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no /dev/full";
@@ -199,8 +202,14 @@ TEST(FailedWriteTest, WritersReportAFullDevice)
         [&] { BinPolygonExporter().exportPolygon(full, Polygon(shape)); },
     };
     int index = 0;
+    const std::string reason = std::strerror(ENOSPC);
     for (const auto& write : writes) {
         SCOPED_TRACE(index++);
-        EXPECT_THROW(write(), common::exception::RuntimeException);
+        try {
+            write();
+            ADD_FAILURE() << "the write to a full device passed";
+        } catch (const common::exception::RuntimeException& e) {
+            EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+        }
     }
 }

@@ -6,6 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace guimisc {
 
@@ -47,6 +52,55 @@ bool FileSupport::rmdirRecursively(const QString& path)
         return QFile::remove(path);
     }
     return QDir(path).removeRecursively();
+}
+
+namespace {
+
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+} // namespace
+
+bool FileSupport::writeAll(QFileDevice* file, const char* data, qint64 size, QString* reason)
+{
+    const int fd = file->handle();
+    if (fd < 0) {
+        *reason = systemReason(EBADF);
+        return false;
+    }
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            *reason = systemReason(errno);
+            return false;
+        }
+        if (written == 0) {
+            *reason = systemReason(EIO);
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool FileSupport::commit(QSaveFile* file, QString* reason)
+{
+    const int fd = file->handle();
+    // A file system that cannot sync (EINVAL) has nothing waiting to fail.
+    if (fd >= 0 && ::fsync(fd) != 0 && errno != EINVAL) {
+        *reason = systemReason(errno);
+        file->cancelWriting();
+        file->commit(); // removes the temporary file
+        return false;
+    }
+    if (!file->commit()) {
+        *reason = file->errorString();
+        return false;
+    }
+    return true;
 }
 
 FileDeleter::FileDeleter(const QStringList& names) : m_names(names) {}

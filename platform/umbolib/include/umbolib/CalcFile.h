@@ -133,6 +133,13 @@ public:
     void addPolyShape(PolyData::ShapeType type, const std::vector<double>& x, const std::vector<double>& y);
     void writePolyShapeValue(const std::string& name, double value, bool integer);
 
+    // Removes the stored solutions from the first one whose time lies after
+    // `time` on (all of them with -infinity) and commits at once; nothing
+    // happens when none lies after it. A run that starts at `time` so
+    // continues the outputs of the runs before it and never leaves a
+    // history whose times go back.
+    void removeSolutionsAfter(double time);
+
     // Stored solutions, step = 1 .. solutionCount().
     int solutionCount();
     bool readSolutionTime(int step, double& time);
@@ -156,6 +163,18 @@ public:
 private:
     std::unique_ptr<Impl> d;
 };
+
+/// The hold of this process on a calculation file that it writes: while one
+/// lives, no other process gets one on the same file, so a file takes one
+/// writer (a run, a build) at a time. Writers of one process share it. It
+/// goes with the process: a killed writer leaves no hold behind (a lock of
+/// the open file, not a file of its own).
+class WriteHold;
+
+/// Takes the hold on the existing file at path (or shares the one this
+/// process has); throws Error naming the file when another process holds
+/// it. Every CalcFile open for writing holds its file.
+std::shared_ptr<WriteHold> holdForWriting(const std::string& path);
 
 /// Opens the calculation file at path for reading, as CalcFile does, in a
 /// child process whose processor time (60 s) and memory (4 GiB) are bounded.

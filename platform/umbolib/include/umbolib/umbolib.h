@@ -109,6 +109,10 @@ void CG_UMBO_READ_SOL_BASEITERATIVE_REAL_F2C(const int* fid, const int* step, co
                                              int nameLen);
 
 /* ---- writing one solution: START, the values, END ---- */
+/* Removes the stored solutions from the first one whose time lies after
+ * *time on (-infinity: all), committed at once: how a run starting at *time
+ * takes over a file that holds the outputs of earlier runs. */
+void CG_UMBO_REMOVE_SOL_AFTER_F2C(const int* fid, const double* time, int* ier);
 void CG_UMBO_WRITE_SOL_START_F2C(const int* fid, int* ier);
 void CG_UMBO_WRITE_SOL_END_F2C(const int* fid, int* ier);
 void CG_UMBO_WRITE_SOL_TIME_F2C(const int* fid, const double* time, int* ier);
@@ -154,8 +158,15 @@ namespace umbolib {
  * not opened: the reason, naming the file, goes to standard error and the
  * error flag is set. */
 void openProbedForReading(const std::string& path, int* fid, int* ier);
-/* The same in any mode: how a program opens its own calculation file. */
+/* The same in any mode: how a program opens its own calculation file. In
+ * mode UMBO_MODE_MODIFY the file is held first (holdForWriting, CalcFile.h):
+ * a file that another process writes is refused the same way. */
 void openProbed(const std::string& path, int mode, int* fid, int* ier);
+/* The results of earlier runs in the file open at fid go, as
+ * CG_UMBO_REMOVE_SOL_AFTER_F2C takes them after *time; nothing goes when
+ * that file is the one at `readFrom` too (a program that reads results from
+ * its own file keeps them). */
+void removeEarlierResults(int fid, double time, const std::string& readFrom, int* ier);
 } // namespace umbolib
 #endif
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace layerflow;
 
 namespace {
@@ -23,24 +25,29 @@ TEST(StepNumbers, RoundWithinAThousandthOfAStep)
         double t;
         int step;
     } cases[] = {{3600.0, 3600}, {3599.9995, 3600}, {3599.99, 3599}, {0.0, 1 * 0}, {-5.0, -4}};
-    for (const Case& c : cases) EXPECT_EQ(stepOfTime(c.t, gc), c.step) << c.t;
+    for (const Case& c : cases) EXPECT_EQ(stepOfTime(c.t, gc), std::optional<std::int32_t>(c.step)) << c.t;
 }
 
 TEST(StepNumbers, IntervalShorterThanStepGivesZero)
 {
     GlobalConditions gc = hourRun();
     gc.DT = 10.0;
-    EXPECT_EQ(stepsOfInterval(9.0, gc), 0);
-    EXPECT_EQ(stepsOfInterval(600.0, gc), 60);
+    EXPECT_EQ(stepsOfInterval(9.0, gc), std::optional<std::int32_t>(0));
+    EXPECT_EQ(stepsOfInterval(600.0, gc), std::optional<std::int32_t>(60));
 }
 
-TEST(StepNumbers, ZeroStepOrHugeQuotientGivesZero)
+// A step number that does not fit 32 bits is none, never a number that a
+// run would take for its count: the rounding's own thousandth carries
+// 2147483647 s of 1-s steps past the limit.
+TEST(StepNumbers, ZeroStepOrHugeQuotientGivesNone)
 {
     GlobalConditions gc = hourRun();
+    EXPECT_EQ(stepOfTime(2147483000.0, gc), std::optional<std::int32_t>(2147483102));
+    for (double t : {2147483647.0, 4294967296.0, 1e10, -1e10, std::nan("")}) EXPECT_FALSE(stepOfTime(t, gc)) << t;
     gc.DT = 0.0;
-    EXPECT_EQ(stepOfTime(10.0, gc), 0);
+    EXPECT_FALSE(stepOfTime(10.0, gc));
     gc.DT = 1e-12;
-    EXPECT_EQ(stepOfTime(10.0, gc), 0);
+    EXPECT_FALSE(stepOfTime(10.0, gc));
 }
 
 TEST(GlobalConditions, StartsZeroFilledAndIconIsOneBased)

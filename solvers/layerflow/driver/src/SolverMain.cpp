@@ -87,14 +87,76 @@ void openPrintFile(const GlobalConditions& gc)
     });
 }
 
-// A step count that must be positive: an interval of no steps would never
-// advance its schedule.
-void requirePositiveSteps(std::int32_t steps, const char* key)
+// The largest step number or count of steps a run takes: the step loop
+// and the output schedules add a count to a step number in 32 bits.
+constexpr std::int32_t kStepsMax = 1073741823;
+
+std::string keyText(const char* key) { return std::string(" Key \"") + key + "\""; }
+
+// A time in seconds as given, with up to 15 digits.
+std::string seconds(double t)
 {
-    if (steps <= 0) {
-        stopWith({std::string(" Key \"") + key + "\": the interval gives" + iw(steps, 12) +
+    char text[40];
+    std::snprintf(text, sizeof text, " %.15g s", t);
+    return text;
+}
+
+// A time key (seconds): a value of another kind is refused naming the key
+// and the value; a missing key leaves `value` as it is, unless `required`.
+void readTime(CalcAccess& calc, const char* key, double& value, bool required)
+{
+    calc.ier() = 0;
+    calc.real(key, value);
+    if (calc.ier() == 0) return;
+    calc.ier() = 0;
+    std::string text;
+    calc.text(key, text);
+    if (calc.ier() == 0) stopWith({keyText(key) + ": the value \"" + text + "\" is not a number of seconds."});
+    calc.ier() = 0;
+    if (required) stopWith({keyText(key) + " is missing; the run needs it (seconds)."});
+}
+
+// The step number of time t for the key that gave it, refused when it does
+// not fit the step counters.
+std::int32_t stepOfKey(double t, const char* key, const GlobalConditions& gc)
+{
+    const std::optional<std::int32_t> n = stepOfTime(t, gc);
+    if (n && *n <= kStepsMax) return *n;
+    stopWith({keyText(key) + ": the time" + seconds(t) + " lies more than" + iw(kStepsMax, 11) +
+              " time steps of DLETA_T =" + seconds(gc.DT) + " after START_TIME =" + seconds(gc.START_TIME) + "."});
+}
+
+// The run's steps from START_TIME to END_TIME: at least one, and no more
+// than the counters hold.
+std::int32_t runSteps(const GlobalConditions& gc)
+{
+    if (!(gc.END_TIME > gc.START_TIME)) {
+        stopWith({" Key \"END_TIME\": the end time" + seconds(gc.END_TIME) +
+                  " is not after START_TIME =" + seconds(gc.START_TIME) + "."});
+    }
+    const std::int32_t n = stepOfKey(gc.END_TIME, "END_TIME", gc);
+    if (n < 1) {
+        stopWith({" Key \"END_TIME\": the run from START_TIME =" + seconds(gc.START_TIME) + " to" +
+                  seconds(gc.END_TIME) + " takes" + iw(n, 12) + " time steps of DLETA_T =" + seconds(gc.DT) +
+                  "; it needs one at least."});
+    }
+    return n;
+}
+
+// An interval's count of steps: at least one (an interval of no steps would
+// never advance its schedule) and no more than the counters hold.
+std::int32_t intervalSteps(double d, const char* key, const GlobalConditions& gc)
+{
+    const std::optional<std::int32_t> n = stepsOfInterval(d, gc);
+    if (!n || *n > kStepsMax) {
+        stopWith({keyText(key) + ": the interval" + seconds(d) + " is more than" + iw(kStepsMax, 11) +
+                  " time steps of DLETA_T =" + seconds(gc.DT) + "."});
+    }
+    if (*n <= 0) {
+        stopWith({keyText(key) + ": the interval gives" + iw(*n, 12) +
                   " time steps; it must be at least one step (DLETA_T)."});
     }
+    return *n;
 }
 
 void readMesh(CalcAccess& calc, RunInput& in, const GlobalConditions& gc)
@@ -283,23 +345,23 @@ void prepareRun(RunInput& in, GlobalConditions& gc, const MainOptions& options)
     d.ELEM_ADJ_W3 = in.sizes.RING4_WIDTH;
 
     // Times and the result schedule.
-    calc.real("START_TIME", gc.START_TIME);
-    calc.real("DLETA_T", gc.DT);
-    calc.real("END_TIME", gc.END_TIME);
+    readTime(calc, "START_TIME", gc.START_TIME, false);
+    readTime(calc, "DLETA_T", gc.DT, false);
+    readTime(calc, "END_TIME", gc.END_TIME, true);
     if (!(gc.DT > 0.0)) {
         stopWith({" Key \"DLETA_T\": the time step is" + f12(gc.DT) + "; it must be greater than 0."});
     }
     gc.GRADIENT_CODE = 1;
-    gc.NSTEP = stepOfTime(gc.END_TIME, gc);
+    gc.NSTEP = runSteps(gc);
     auto schedule = [&](const char* firstKey, const char* intervalKey, std::int32_t& first, std::int32_t& interval,
                         std::int32_t& last) {
         double t1 = 0.0, dt = 0.0;
-        calc.real(firstKey, t1);
-        calc.real(intervalKey, dt);
-        last = stepOfTime(gc.END_TIME, gc);
-        interval = stepsOfInterval(dt, gc);
-        requirePositiveSteps(interval, intervalKey);
-        const std::int32_t n1 = stepOfTime(t1, gc);
+        readTime(calc, firstKey, t1, false);
+        readTime(calc, intervalKey, dt, false);
+        last = gc.NSTEP;
+        interval = intervalSteps(dt, intervalKey, gc);
+        // A first time at or before the start (however far) gives the interval.
+        const std::int32_t n1 = t1 > gc.START_TIME ? stepOfKey(t1, firstKey, gc) : 0;
         first = n1 > 0 ? n1 : interval;
     };
     schedule("UMBO_STR_TIME", "UMBO_DLT_TIME", gc.RES_STEP1, gc.RES_DSTEP, gc.RES_STEPN);

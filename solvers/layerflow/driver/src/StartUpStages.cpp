@@ -24,8 +24,10 @@
 #include "layerflow/mixing/InitScalars.h"
 #include "layerflow/mixing/StepCoefficients.h"
 #include "layerflow/output/Echo.h"
+#include "layerflow/output/ResultOutput.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace layerflow {
 
@@ -40,10 +42,12 @@ void nodeStepLimits(Run& r)
     ModelArrays& m = r.m;
     gc.NODE_STEP_CAP = nodeStepCap(gc.DT);
     for (I32 i = 1; i <= r.d.NNODE; ++i) {
-        const I32 limit =
-            10 * static_cast<I32>((0.5 * gc.NODE_STEP_CAP + 2.0 * m.NODE_RING_REACH(i) / gc.DT) / 10.0 + widen(0.05f));
+        // Taken in reals up to the cap, so that a short step over a wide
+        // ring does not overflow the count.
+        const double limit =
+            10.0 * std::trunc((0.5 * gc.NODE_STEP_CAP + 2.0 * m.NODE_RING_REACH(i) / gc.DT) / 10.0 + widen(0.05f));
         m.NODE_STEP_COUNT(i) = 1;
-        m.NODE_STEP_LIMIT(i) = std::min(limit, gc.NODE_STEP_CAP);
+        m.NODE_STEP_LIMIT(i) = static_cast<I32>(std::min(limit, static_cast<double>(gc.NODE_STEP_CAP)));
     }
 }
 
@@ -256,13 +260,15 @@ StageList baseStateStages()
          [](Run& r) {
              r.state.nstep = r.gc.NSTEP;
              r.state.step = 1;
+             takeOverResults(r.fid, r.ier, r.gc);
          }},
     };
 }
 
 std::int32_t nodeStepCap(double DT)
 {
-    const I32 bracket = static_cast<I32>(60.0 / DT / 100.0 + widen(0.51f));
+    // At most 2e7 brackets (a cap of 2e9 steps, more than any run takes).
+    const I32 bracket = static_cast<I32>(std::min(60.0 / DT / 100.0 + widen(0.51f), 2.0e7));
     return 100 * std::max<I32>(1, bracket);
 }
 

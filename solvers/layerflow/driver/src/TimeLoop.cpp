@@ -1,6 +1,7 @@
 #include "layerflow/driver/TimeLoop.h"
 
 #include "layerflow/driver/Stages.h"
+#include "layerflow/output/Steps.h"
 
 #include <chrono>
 #include <memory>
@@ -54,6 +55,9 @@ void runTimeLoop(Run& r)
         timeStep(r);
         if (r.variant.afterStep) r.variant.afterStep(r);
     }
+    // The state after the last step, also where it fell between two results.
+    DERIVE_WQ_OUTPUT(r.d, r.m, r.gc, r.variant.planktonCod);
+    requireFiniteState(r.d, r.m, r.gc);
 }
 
 void relayeringPass(Run& r) { runList(r, runStages(r).pass, nullptr); }

@@ -131,7 +131,11 @@ const std::vector<Case>& cases()
 {
     static const std::vector<Case> table = {
         {"Valid", [](CalcFile& f) { real(f, "END_TIME", 60.0); }, {kCourantLine}, 0, false},
-        {"NoSteps", [](CalcFile& f) { real(f, "END_TIME", 0.0); }, {kCourantLine}, 0, false},
+        {"NoSteps",
+         [](CalcFile& f) { real(f, "END_TIME", 0.0); },
+         {" Key \"END_TIME\": the end time 0 s is not after START_TIME = 0 s."},
+         2,
+         false},
         {"StartTimeWithoutRestart",
          [](CalcFile& f) {
              real(f, "START_TIME", 3600.0);

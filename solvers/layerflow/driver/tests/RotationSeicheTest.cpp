@@ -146,12 +146,12 @@ TEST_P(Programs, AnInertialCurrentKeepsItsSpeedAndPeriod)
 // No horizontal diffusion of the density, the vertical 1e-6 m2/s. The
 // interface height after every step (each column's heavier water over its
 // bed) projected on cos(pi x / L) with the lumped areas: it rings within
-// 8 % of that period (+6.06 % in layerflow and layerflow_eddy4, +6.80 % in
+// 8 % of that period (+6.05 % in layerflow and layerflow_eddy4, +6.79 % in
 // layerflow_zonewind), and its largest value in the tenth period is at
-// least 0.44 of that in the first after the start (0.450 and 0.448: the
-// shared scheme's loss, the bounded vertical advection's and horizontal
-// terms' share of it included; bed and interface friction take no part in
-// it).
+// least 0.44 of that in the first after the start (0.460 and 0.459: the
+// shared scheme's loss, the bounded vertical advection's share of it
+// included; 0.450 and 0.448 with the horizontal terms bounded but not
+// corrected; bed and interface friction take no part in it).
 // (In layerflow the two corners of one triangle, which the walls take out
 // of the lower layers, kept the density they started with: the mode fell
 // to 0.09 of its first swing in the tenth period, +7.4 %.)

@@ -106,7 +106,7 @@ TEST_F(Runs, ProgressLinesComeEveryHundredSteps) { expectProgressLines(kLayerflo
 
 TEST_F(Runs, ResultsFollowTheirSchedule) { expectResultSchedule(kLayerflow); }
 
-TEST_F(Runs, NoStepsEndNormally) { expectNoStepsEndNormally(kLayerflow); }
+TEST_F(Runs, NoStepsAreRefused) { expectNoStepsAreRefused(kLayerflow); }
 
 TEST_F(Runs, TheStopRequestEndsTheRunWithItsResults) { expectStopRequestKeepsTheResults(kCancelDriver); }
 

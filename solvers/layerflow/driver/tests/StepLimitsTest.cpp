@@ -102,7 +102,7 @@ TEST_F(StepLimits, StartUpReportsTheCourantNumberAndWarnsAboveTheLimit)
         }
         fc.layerDepths.assign(static_cast<std::size_t>(s.layers - 1), 1.0);
         fc.dt = s.dt;
-        fc.end = 0.0;
+        fc.end = s.dt; // one step: the start-up's lines, no progress line
         const std::string print = (dir_ / "case.prt").string();
         fc.extra = [&](CalcFile& f) {
             if (!s.printFile) return;

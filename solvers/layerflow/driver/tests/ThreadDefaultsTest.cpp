@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -17,27 +18,72 @@
 
 namespace {
 
-using layerflow::defaultThreadVariables;
 using layerflow::kDefaultSpinCount;
 using Added = std::vector<std::pair<std::string, std::string>>;
 
-TEST(ThreadDefaults, AddedOnlyWhenTheUserSetNoThreadVariable)
+// The default set-up comes when the user set none of the thread variables
+// to a value the runtime can use; a value it cannot use is left out (with
+// its line), one it can use stays and keeps the default away.
+TEST(ThreadDefaults, AddedOnlyWhenTheUserSetNoUsableThreadVariable)
 {
     const Added spin = {{"GOMP_SPINCOUNT", kDefaultSpinCount}, {layerflow::kThreadDefaultMark, "1"}};
-    const std::pair<std::map<std::string, std::string>, Added> cases[] = {
-        {{}, spin},
-        {{{"OMP_SCHEDULE", "static"}, {"OMP_PROC_BIND", "true"}}, spin},
-        {{{"OMP_NUM_THREADS", "4"}}, {}},
-        {{{"OMP_WAIT_POLICY", "active"}}, {}},
-        {{{"GOMP_SPINCOUNT", "0"}}, {}},
-        {{{"OMP_NUM_THREADS", ""}}, {}},
+    struct Case {
+        std::map<std::string, std::string> env;
+        Added added;
+        std::vector<std::string> leftOut;
     };
-    for (const auto& [env, added] : cases) {
-        const auto lookup = [&env = env](const char* name) -> const char* {
-            const auto at = env.find(name);
+    const Case cases[] = {
+        {{}, spin, {}},
+        {{{"OMP_SCHEDULE", "static"}, {"OMP_PROC_BIND", "true"}}, spin, {}},
+        {{{"OMP_NUM_THREADS", "4"}}, {}, {}},
+        {{{"OMP_NUM_THREADS", " 4,2 "}}, {}, {}},
+        {{{"OMP_NUM_THREADS", "1000"}}, {}, {}},
+        {{{"OMP_WAIT_POLICY", "active"}}, {}, {}},
+        {{{"OMP_WAIT_POLICY", "PASSIVE"}}, {}, {}},
+        {{{"GOMP_SPINCOUNT", "0"}}, {}, {}},
+        {{{"GOMP_SPINCOUNT", "10k"}}, {}, {}},
+        {{{"GOMP_SPINCOUNT", "infinite"}}, {}, {}},
+        {{{"OMP_NUM_THREADS", ""}}, spin, {"OMP_NUM_THREADS"}},
+        {{{"OMP_NUM_THREADS", "0"}}, spin, {"OMP_NUM_THREADS"}},
+        {{{"OMP_NUM_THREADS", "-1"}}, spin, {"OMP_NUM_THREADS"}},
+        {{{"OMP_NUM_THREADS", "abc"}}, spin, {"OMP_NUM_THREADS"}},
+        {{{"OMP_NUM_THREADS", "4,0"}}, spin, {"OMP_NUM_THREADS"}},
+        {{{"OMP_NUM_THREADS", "1001"}}, spin, {"OMP_NUM_THREADS"}},
+        {{{"OMP_NUM_THREADS", "100000"}}, spin, {"OMP_NUM_THREADS"}},
+        {{{"OMP_NUM_THREADS", "99999999999999999999"}}, spin, {"OMP_NUM_THREADS"}},
+        {{{"OMP_WAIT_POLICY", "sometimes"}}, spin, {"OMP_WAIT_POLICY"}},
+        {{{"GOMP_SPINCOUNT", "many"}}, spin, {"GOMP_SPINCOUNT"}},
+        {{{"OMP_WAIT_POLICY", "passive"}, {"OMP_NUM_THREADS", "abc"}}, {}, {"OMP_NUM_THREADS"}},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        for (const auto& [key, value] : c.env) name += key + "=\"" + value + "\" ";
+        SCOPED_TRACE(name);
+        const auto lookup = [&env = c.env](const char* key) -> const char* {
+            const auto at = env.find(key);
             return at == env.end() ? nullptr : at->second.c_str();
         };
-        EXPECT_EQ(defaultThreadVariables(lookup), added) << env.size();
+        const layerflow::ThreadSetUp setUp = layerflow::threadSetUp(lookup, 1000);
+        EXPECT_EQ(setUp.added, c.added);
+        std::vector<std::string> leftOut;
+        for (const auto& [key, line] : setUp.leftOut) {
+            leftOut.push_back(key);
+            EXPECT_EQ(line.rfind(" Thread variable " + key + "=\"" + c.env.at(key) + "\": ", 0), 0u) << line;
+            EXPECT_NE(line.find("; it is left out."), std::string::npos) << line;
+        }
+        EXPECT_EQ(leftOut, c.leftOut);
+    }
+}
+
+// No system starts more threads than it has process numbers.
+TEST(ThreadDefaults, TheSystemStartsFewerThreadsThanItHasProcessNumbers)
+{
+    const long startable = layerflow::startableThreads();
+    EXPECT_GE(startable, 1);
+    std::ifstream pidMax("/proc/sys/kernel/pid_max");
+    long numbers = 0;
+    if (pidMax >> numbers) {
+        EXPECT_LT(startable, numbers);
     }
 }
 
@@ -97,6 +143,17 @@ TEST(ThreadDefaults, TheProgramsRuntimeTakesTheDefaultAndKeepsWhatTheUserSet)
     EXPECT_NE(shown(three, "GOMP_SPINCOUNT"), std::vector<std::string>{kDefaultSpinCount}) << three;
     const std::string spin = runtimeSettings("GOMP_SPINCOUNT=123");
     EXPECT_EQ(shown(spin, "GOMP_SPINCOUNT"), std::vector<std::string>{"123"}) << spin;
+
+    // A value the runtime cannot use: its line, then the new start of the
+    // default set-up without it.
+    for (const std::string value : {"0", "-1", "abc", "", "100000"}) {
+        const std::string text = runtimeSettings("OMP_NUM_THREADS='" + value + "'");
+        SCOPED_TRACE(value);
+        EXPECT_NE(text.find(" Thread variable OMP_NUM_THREADS=\"" + value + "\": "), std::string::npos) << text;
+        ASSERT_EQ(shown(text, "GOMP_SPINCOUNT").size(), 2u) << text;
+        EXPECT_EQ(shown(text, "GOMP_SPINCOUNT")[1], kDefaultSpinCount);
+        EXPECT_NE(text.find(" Input File not specified."), std::string::npos) << text;
+    }
 }
 
 } // namespace

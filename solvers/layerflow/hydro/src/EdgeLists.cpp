@@ -249,6 +249,9 @@ void FIND_SHORE_NODES(const Grid& grid, ModelArrays& m, const GlobalConditions& 
 {
     buildLayerEdges(grid, m, 1, 1, c.HALF_PI);
     const I32 cap = gc.NODE_STEP_CAP;
+    // The least speed and the half step of the rounding: the solver's
+    // single-precision 0.05.
+    const double least = widen(0.05f), half = widen(0.05f);
     for (I32 j = 1; j <= m.LAYER_EDGE_COUNT(1); ++j) {
         const I32 n = m.LAYER_EDGE_NODE(j, 1);
         const I32 x = m.NODE_RING_COUNT(n);
@@ -256,9 +259,9 @@ void FIND_SHORE_NODES(const Grid& grid, ModelArrays& m, const GlobalConditions& 
         for (I32 k = 2; k <= x - 1; ++k) {
             const I32 v = m.NODE_RING(n, k);
             if (m.ACTIVE_LAYER(v, 1) != 1 || m.LAYER_EDGE_FLAG(v, 1) != 0) continue;
-            const double s = std::max(0.05, std::sqrt(m.U_VEL(v, 1) * m.U_VEL(v, 1) + m.V_VEL(v, 1) * m.V_VEL(v, 1)));
+            const double s = std::max(least, std::sqrt(m.U_VEL(v, 1) * m.U_VEL(v, 1) + m.V_VEL(v, 1) * m.V_VEL(v, 1)));
             const double steps = m.NODE_RING_DIST(n, k) / s / gc.DT;
-            const double ten = std::trunc(steps / 10.0 + 0.05);
+            const double ten = std::trunc(steps / 10.0 + half);
             // A crossing slower than the cap cannot lower it.
             if (ten * 10.0 < static_cast<double>(t)) t = static_cast<I32>(ten) * 10;
         }

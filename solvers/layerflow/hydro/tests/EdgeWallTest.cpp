@@ -251,6 +251,9 @@ TEST(EdgeLists, ShoreHoldLimitFollowsTheInnerFlow)
         {0.01, 1.0, 100}, // slower than the cap: the cap (0.05 m/s floor gives 200 steps)
         {1.0, 0.5, 20},   // 10 m at 1 m/s in steps of 0.5 s
         {1.0, 2.0, 7},    // under 9.5 steps: t = 0 keeps the old limit
+        // 49.5 steps less 3e-9: the rounding's half step is the single-
+        // precision 0.05, 7.45e-10 above the double 0.05 (which gives 40).
+        {1.0, 10.0 / (49.5 - 3e-9), 50},
     };
     for (const auto& c : cases) {
         lftest::StartupInput in;

@@ -1,6 +1,8 @@
 #include "LayerFunctional.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace layerflow {
 
@@ -75,6 +77,21 @@ std::int32_t readGroupCount(CalcAccess& calc, const std::string& type, const Lin
     calc.complexCount(type, n);
     if (n <= 1) stopWith(missing);
     return n;
+}
+
+void requireInitialValues(const LayerTable& table, const std::vector<std::string>& columns, std::int32_t nlayer,
+                          const std::string& where)
+{
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        for (std::int32_t k = 1; k <= nlayer; ++k) {
+            const double v = table(c + 1, k);
+            if (std::fabs(v) <= kInitialValueMax) continue;
+            char value[32];
+            std::snprintf(value, sizeof value, "%g", v);
+            stopWith({" " + where + ", \"" + columns[c] + "\" of layer" + iw(k, 4) + ": the initial value " + value +
+                      " lies beyond +-1e150; no finite state follows from it."});
+        }
+    }
 }
 
 void requireSwitch01(const char* key, std::int32_t value)

@@ -64,6 +64,18 @@ void checkLayerRows(const LayerTable& table, std::int32_t nlayer, LayerTest test
 // is never read) stops the run with `missing`.
 std::int32_t readGroupCount(CalcAccess& calc, const std::string& type, const Lines& missing);
 
+// The largest magnitude of an initial concentration: products of two such
+// values, and of one with a mesh's masses, stay finite in the transport and
+// the kinetics (1e308 and -1e308 do not: their first step overflows).
+constexpr double kInitialValueMax = 1.0e150;
+
+// Rows 1 .. NLAYER of the value columns 1 .. columns.size() (named by
+// `columns`) of an initial-value table: a value that is not finite or lies
+// beyond kInitialValueMax stops the run with a message naming `where` (the
+// key, and the group) and the column, layer and value.
+void requireInitialValues(const LayerTable& table, const std::vector<std::string>& columns, std::int32_t nlayer,
+                          const std::string& where);
+
 // A switch that selects one of two forms: any value but 0 or 1 stops the
 // run with a message naming the key.
 void requireSwitch01(const char* key, std::int32_t value);

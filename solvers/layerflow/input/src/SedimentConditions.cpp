@@ -98,7 +98,7 @@ void suspendedOptions(Reader& r)
     } else {
         fillDiffusion(r, 1.0, kVerticalDefault);
     }
-    if (gc.IEES_00 == 3) {
+    if (gc.erosionRateEntrainment()) {
         gc.IEES_ALF = r.real("IEES_ALF", gc.IEES_ALF);
         gc.IEES_RWC = r.real("IEES_RWC", gc.IEES_RWC);
     }
@@ -274,7 +274,7 @@ void classProperties(Reader& r)
         r.m.GRAIN_INV2D(i) = 1.0 / (2.0 * d);
         r.m.GRAIN_SGD(i) = sg * d;
         r.m.GRAIN_SQRT_SGD3(i) = std::sqrt(sg * d * d * d);
-        if (r.gc.WWW_PAR == 1) {
+        if (r.gc.stokesSettling()) {
             r.m.FALL_VELOCITY(i) = sg * d * d / (18.0 * nu);
         } else {
             const double q = 36.0 * nu * nu / (sg * d * d * d);
@@ -338,7 +338,7 @@ void READ_SEDIMENT(const Dimensions& d, ModelArrays& m, int fid, int& ier, Globa
     gc.I_TAU = 0;
 
     gc.SNS_PAR = r.integer("SNS_PAR", gc.SNS_PAR);
-    if (gc.SNS_PAR == 1) gc.SNS = r.real("SNS", gc.SNS);
+    if (gc.secondaryFlow()) gc.SNS = r.real("SNS", gc.SNS);
     gc.S_S = r.real("S_S", gc.S_S);
     gc.RAMDA = r.real("RAMDA", gc.RAMDA);
 
@@ -378,7 +378,7 @@ void READ_SEDIMENT(const Dimensions& d, ModelArrays& m, int fid, int& ier, Globa
 
     if (IDP_00 == 1) {
         distributions(r, "EX", 1, cumulative);
-        if (gc.ISDM == 1) {
+        if (gc.separateBedDistributions()) {
             Table2 transition(r.NGRAIN_MAX, r.NBEDLAYER_MAX), substrate(r.NGRAIN_MAX, r.NBEDLAYER_MAX);
             distributions(r, "TR", 2, transition);
             distributions(r, "SB", 3, substrate);

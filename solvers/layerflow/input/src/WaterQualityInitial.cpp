@@ -322,6 +322,7 @@ void constantInitialValues(CalcAccess& calc, const ModelInit& mi, std::int32_t n
         const LayerTable t = readLayerFunctional(calc, f.fixKey, withLayer(f.fixLayer, f.fixColumns), nlayer);
         checkLayerRows(t, nlayer, f.fixTest,
                        [&](std::int32_t k) { return Lines{f.fixMessage + iw(k, 3) + f.fixTail}; });
+        requireInitialValues(t, f.fixColumns, nlayer, "Key \"" + std::string(f.fixKey) + "\"");
         for (std::int32_t k = 1; k <= nlayer; ++k) {
             storeLayer(f, mi.nnode, k, [&](std::size_t c, std::int32_t) { return t(c + 1, k); });
         }
@@ -350,6 +351,8 @@ void groupInitialValues(CalcAccess& calc, const ModelInit& mi, WaterQualityModel
                 return Lines{f.setHead,
                              "第" + iw(g, 3) + " グループ第" + iw(k, 3) + " 層の初期値が正しく設定されていません"};
             });
+            requireInitialValues(t, f.setColumns, nlayer,
+                                 std::string("Key \"") + type + "\" group" + iw(g, 4) + ", \"" + f.setKey + "\"");
             for (std::size_t c = 0; c < f.setColumns.size(); ++c) {
                 for (std::int32_t k = 1; k <= nlayer; ++k) GROUPVAL[fi][c](g, k) = t(c + 1, k);
             }

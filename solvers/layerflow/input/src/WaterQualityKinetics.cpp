@@ -264,7 +264,7 @@ void simpleEcosystem(Reader& r)
     }
     gc.PADM_DO = gc.PADM_DO * r.k.PER_DAY;
     if (!keys.switchFirst) simpleSwitch(r);
-    if (gc.DIF_PARA6_FIX == 1) {
+    if (gc.simpleGroupCoefficients()) {
         gc.WQ_GROUP_MODE = modelNumber(WaterQualityModel::Simple);
         return;
     }
@@ -489,12 +489,13 @@ void nutrientCycle(Reader& r, const NutrientKeys& n)
     std::int32_t& bedSwitch = gc.*n.bedSwitch;
     r.calc.integer(n.bedSwitchKey, bedSwitch);
     requireSwitch01(n.bedSwitchKey, bedSwitch);
-    if (n.bedGroupsRunGroupPass && bedSwitch == 1) gc.WQ_GROUP_MODE = modelNumber(WaterQualityModel::Detailed);
+    const BedValues bedValues{bedSwitch};
+    if (n.bedGroupsRunGroupPass && bedValues.byGroups()) gc.WQ_GROUP_MODE = modelNumber(WaterQualityModel::Detailed);
     gc.*n.particulateRate.field *= perDay;
     gc.*n.dissolvedRate.field *= perDay;
     fillNodes(m.*n.settling.table, n.settling.name, NN, settling * perDay);
     if (n.surplusInPercent) gc.*n.surplus.field *= kPercent;
-    if (bedSwitch == 0) {
+    if (bedValues.uniform()) {
         const double brg = r.real(n.bedRelease.key), spo = r.real(n.bedSurplus.key);
         fillNodes(m.*n.bedRelease.table, n.bedRelease.name, NN, brg * bed);
         fillNodes(m.*n.bedSurplus.table, n.bedSurplus.name, NN, spo * kPercent);
@@ -524,14 +525,14 @@ void detailedNutrients(Reader& r)
     r.calc.integer("DIF_PARA13_FIX", gc.DIF_PARA13_FIX);
     requireSwitch01("DIF_PARA13_FIX", gc.DIF_PARA13_FIX);
     // Group values of nitrogen or oxygen come only with the group pass.
-    for (const auto& [key, value] :
-         {std::pair{"DIF_PARA12_FIX", gc.DIF_PARA12_FIX}, std::pair{"DIF_PARA13_FIX", gc.DIF_PARA13_FIX}}) {
-        if (value == 1 && gc.DIF_PARA11_FIX != 1) {
+    for (const auto& [key, bedValues] :
+         {std::pair{"DIF_PARA12_FIX", gc.nitrogenBed()}, std::pair{"DIF_PARA13_FIX", gc.oxygenBed()}}) {
+        if (bedValues.byGroups() && !gc.phosphorusBed().byGroups()) {
             stopWith({std::string(" Key \"") + key + "\" is 1 (groups of \"DIF_PARA_10\") while \"DIF_PARA11_FIX\" is" +
                       iw(gc.DIF_PARA11_FIX, 3) + "; the group values are read only when it is 1."});
         }
     }
-    if (gc.DIF_PARA13_FIX == 0) fillNodes(m.BED_DO_NODE, "BED_DO_NODE", NN, r.real("CNB_DO_FIX10") * bed);
+    if (gc.oxygenBed().uniform()) fillNodes(m.BED_DO_NODE, "BED_DO_NODE", NN, r.real("CNB_DO_FIX10") * bed);
     gc.PADM_DO = r.real("PADM_DO_FIX10");
     gc.PADM_DO = gc.PADM_DO * perDay;
     r.calc.real("SAT_DO_FIX10", gc.SAT_DO_FIX10);
@@ -580,9 +581,9 @@ void detailedGroupPass(Reader& r)
     const Value values[] = {
         {"SPOP_RIN_PARA10", kPercent, &m.SPO_RIN10, true},
         {"BRG_RIN_PARA10", bed, &m.BRG_RIN10, true},
-        {"SPON_TNT_PARA10", kPercent, &m.SPO_TNT10, gc.DIF_PARA12_FIX == 1},
-        {"BRG_TNT_PARA10", bed, &m.BRG_TNT10, gc.DIF_PARA12_FIX == 1},
-        {"CNB_DO_10", bed, &m.BED_DO_NODE, gc.DIF_PARA13_FIX == 1},
+        {"SPON_TNT_PARA10", kPercent, &m.SPO_TNT10, gc.nitrogenBed().byGroups()},
+        {"BRG_TNT_PARA10", bed, &m.BRG_TNT10, gc.nitrogenBed().byGroups()},
+        {"CNB_DO_10", bed, &m.BED_DO_NODE, gc.oxygenBed().byGroups()},
     };
     std::vector<Table1> perGroup(std::size(values), Table1(n));
     for (std::int32_t g = 2; g <= n; ++g) {

@@ -392,6 +392,39 @@ struct Sweep {
         }                                                                                                              \
     }
 
+// The pairs taken so far; room for three a position is made before each
+// block. The tables keep their size between calls (start tells how many
+// entries hold pairs).
+struct PairRecord {
+    ScatterExchanges* x;
+    std::size_t count;
+
+    void reserve(std::int32_t positions)
+    {
+        const std::size_t need = count + 3 * static_cast<std::size_t>(positions);
+        if (x->exchange.size() >= need) return;
+        const std::size_t size = std::max(need, 2 * x->exchange.size());
+        x->pair.resize(size);
+        x->exchange.resize(size);
+    }
+};
+
+// Records the pairs of position i (0-based) whose exchange d is above 0:
+// every pair is written, the count moves on past those kept.
+KERNEL_INLINE void recordPairs(PairRecord& r, std::int64_t i, const double d[3])
+{
+    std::int32_t* pair = r.x->pair.data();
+    double* exchange = r.x->exchange.data();
+    const std::int32_t code = static_cast<std::int32_t>(4 * i);
+    std::size_t c = r.count;
+    for (int p = 0; p < 3; ++p) {
+        pair[c] = code + p;
+        exchange[c] = d[p];
+        c += d[p] > 0.0;
+    }
+    r.count = c;
+}
+
 // SCATTER_ELEMENT_PRODUCTS over the listed positions of one block in one
 // layer. Nothing waits here: each sum is updated in place, positions in
 // list order, so that the tables need no slots.
@@ -404,10 +437,11 @@ struct ScatterBlock {
     const double *const *h, *const *g, *const *c; // per lane, this layer
     double* const* out;
     std::size_t ns;
-    double* work;  // 9 rows of kScatterRow
-    bool gShared;  // one G array for the whole batch
-    bool hgShared; // one H and one G array for the whole batch: one operator for every lane
-    bool bounded;  // ScatterForm::Bounded
+    double* work;          // 12 rows of kScatterRow
+    bool gShared;          // one G array for the whole batch
+    bool hgShared;         // one H and one G array for the whole batch: one operator for every lane
+    bool bounded;          // ScatterForm::Bounded
+    PairRecord* exchanges; // the pairs' exchanges taken, or nullptr
 };
 
 constexpr std::int32_t kScatterBlock = 512;
@@ -422,7 +456,7 @@ constexpr std::int32_t kScatterAhead = 64;
 // column sums stay. An operator without a positive entry off its diagonal
 // is left as it is. The pairs (1, 2), (1, 3), (2, 3) in this order.
 template <typename V>
-KERNEL_INLINE void boundPair(V& km, V& mk, V& kk, V& mm, V zero)
+KERNEL_INLINE V boundPair(V& km, V& mk, V& kk, V& mm, V zero)
 {
     V d = km > mk ? km : mk;
     d = d > zero ? d : zero;
@@ -430,19 +464,16 @@ KERNEL_INLINE void boundPair(V& km, V& mk, V& kk, V& mm, V zero)
     mk -= d;
     kk += d;
     mm += d;
+    return d;
 }
 
+// Returns the exchanges of the pairs (1, 2), (1, 3), (2, 3) in d.
 template <typename V>
-KERNEL_INLINE void boundOperator(V& a00, V& a01, V& a02, V& a10, V& a11, V& a12, V& a20, V& a21, V& a22, V zero)
+KERNEL_INLINE void boundOperator(V& a00, V& a01, V& a02, V& a10, V& a11, V& a12, V& a20, V& a21, V& a22, V zero, V d[3])
 {
-    boundPair(a01, a10, a00, a11, zero);
-    boundPair(a02, a20, a00, a22, zero);
-    boundPair(a12, a21, a11, a22, zero);
-}
-
-KERNEL_INLINE bool positiveOffDiagonal(double a, double b, double c, double d, double e, double f)
-{
-    return (a > 0.0) | (b > 0.0) | (c > 0.0) | (d > 0.0) | (e > 0.0) | (f > 0.0);
+    d[0] = boundPair(a01, a10, a00, a11, zero);
+    d[1] = boundPair(a02, a20, a00, a22, zero);
+    d[2] = boundPair(a12, a21, a11, a22, zero);
 }
 
 // The operators of a block's positions, A(k, m) of block index b at (k + 3 m)
@@ -475,12 +506,26 @@ KERNEL_INLINE void blockOperators(const ScatterBlock& s)
                           s.work + 6 * kScatterRow,
                           s.work + 7 * kScatterRow,
                           s.work + 8 * kScatterRow}; // A(k, m) at A[k + 3 m]
-    for (std::int32_t b = 0; b < s.nb; ++b)
-        boundOperator(A[0][b], A[3][b], A[6][b], A[1][b], A[4][b], A[7][b], A[2][b], A[5][b], A[8][b], 0.0);
+    // The exchanges of the block's positions, when they are recorded.
+    double* x = s.exchanges ? s.work + 9 * kScatterRow : nullptr;
+    for (std::int32_t b = 0; b < s.nb; ++b) {
+        double d[3];
+        boundOperator(A[0][b], A[3][b], A[6][b], A[1][b], A[4][b], A[7][b], A[2][b], A[5][b], A[8][b], 0.0, d);
+        if (x)
+            for (int p = 0; p < 3; ++p) x[p * kScatterRow + b] = d[p];
+    }
+    if (!x) return;
+    for (std::int32_t n = 0; n < s.nin; ++n) {
+        const std::int32_t b = s.at[n];
+        const double d[3] = {x[b], x[kScatterRow + b], x[2 * kScatterRow + b]};
+        recordPairs(*s.exchanges, s.i0 + b, d);
+    }
 }
 
 // A group of lanes at a time over the block, its lane pointers held
-// throughout; the block's table rows stay in cache between groups.
+// throughout; the block's table rows stay in cache between groups. (A batch
+// of one operator takes the block's operators once instead,
+// scatterBlockT.)
 template <int W>
 KERNEL_INLINE void scatterLanes(const ScatterBlock& s)
 {
@@ -508,10 +553,10 @@ KERNEL_INLINE void scatterLanes(const ScatterBlock& s)
             // A(k, m) as akm.
             V a00 = entry(0), a10 = entry(1), a20 = entry(2), a01 = entry(3), a11 = entry(4), a21 = entry(5),
               a02 = entry(6), a12 = entry(7), a22 = entry(8);
-            // With one operator for every lane, the first lane tells whether
-            // there is anything to bound.
-            if (s.bounded && (!s.hgShared || positiveOffDiagonal(a01[0], a10[0], a02[0], a20[0], a12[0], a21[0])))
-                boundOperator(a00, a01, a02, a10, a11, a12, a20, a21, a22, splat<W>(0.0));
+            if (s.bounded) {
+                V d[3];
+                boundOperator(a00, a01, a02, a10, a11, a12, a20, a21, a22, splat<W>(0.0), d);
+            }
             const V rows[3][3] = {{a00, a01, a02}, {a10, a11, a12}, {a20, a21, a22}};
             for (int k = 0; k < 3; ++k) {
                 V t = gather<W>(out, ak[k]);
@@ -537,6 +582,27 @@ KERNEL_INLINE void scatterBlockT(const ScatterBlock& s)
             for (int k = 0; k < 3; ++k) {
                 double& t = out[ak[k]];
                 t = A[k * kScatterRow] * c1 + (A[(k + 3) * kScatterRow] * c2 + (A[(k + 6) * kScatterRow] * c3 + t));
+            }
+        }
+    } else if (s.hgShared) {
+        // One operator for every lane: the block's operators once, then the
+        // sums of each group of lanes from them.
+        using V = typename LaneType<W>::type;
+        blockOperators(s);
+        for (std::size_t q0 = 0; q0 < s.ns; q0 += W) {
+            const double* const c[4] = {s.c[q0], s.c[q0 + (W > 1)], s.c[q0 + 2 * (W > 2)], s.c[q0 + 3 * (W > 3)]};
+            double* const out[4] = {s.out[q0], s.out[q0 + (W > 1)], s.out[q0 + 2 * (W > 2)], s.out[q0 + 3 * (W > 3)]};
+            const std::size_t live = std::min<std::size_t>(W, s.ns - q0);
+            for (std::int32_t n = 0; n < s.nin; ++n) {
+                const double* A = s.work + s.at[n];
+                const std::int64_t ak[3] = {s.a1[n], s.a2[n], s.a3[n]};
+                const V c1 = gather<W>(c, ak[0]), c2 = gather<W>(c, ak[1]), c3 = gather<W>(c, ak[2]);
+                for (int k = 0; k < 3; ++k) {
+                    V t = gather<W>(out, ak[k]);
+                    t = splat<W>(A[k * kScatterRow]) * c1 +
+                        (splat<W>(A[(k + 3) * kScatterRow]) * c2 + (splat<W>(A[(k + 6) * kScatterRow]) * c3 + t));
+                    scatter<W>(out, ak[k], t, live);
+                }
             }
         }
     } else {
@@ -742,7 +808,8 @@ void runSweep(Sweep& s, Copy&& copy, Values&& values, Finish&& finish)
 
 void SCATTER_ELEMENT_PRODUCTS(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
                               const IntArray2& ELEM_LIST_NODES, const std::vector<ScatterTerms>& scalars,
-                              const RealArray4& R, const RealArray4& P, const RealArray4& Q, ScatterForm form)
+                              const RealArray4& R, const RealArray4& P, const RealArray4& Q, ScatterForm form,
+                              ScatterExchanges* exchanges)
 {
     const std::int32_t nact = LAYER_NELEM(1);
     if (nact <= 0 || scalars.empty()) return;
@@ -773,12 +840,17 @@ void SCATTER_ELEMENT_PRODUCTS(const IntArray1& LAYER_NELEM, const IntArray1& ACT
     const std::int64_t nr = R.extent(1), np = P.extent(1), nq = Q.extent(1);
     const std::int32_t* nodes = ELEM_LIST_NODES.data();
     const double* rows[27];
-    ws.block.resize(9 * kScatterRow);
+    ws.block.resize(12 * kScatterRow); // 9 rows of the operators, 3 of the exchanges
     double* const work = ws.block.data();
     std::int32_t at[kScatterBlock];
     std::int64_t a1[kScatterBlock], a2[kScatterBlock], a3[kScatterBlock];
     const bool gShared = sharedArray(scalars, &ScatterTerms::G),
                hgShared = gShared && sharedArray(scalars, &ScatterTerms::H);
+    PairRecord record{exchanges, 0};
+    if (exchanges) {
+        require(form == ScatterForm::Bounded && hgShared, "the exchanges need the bounded form of one operator");
+        exchanges->start.assign(1, 0);
+    }
     // Layer by layer: every sum of a layer gets its terms in list order.
     for (std::int32_t j = 1; j <= lmax; ++j) {
         const std::int64_t lj = 9 * std::int64_t(j - 1);
@@ -801,9 +873,11 @@ void SCATTER_ELEMENT_PRODUCTS(const IntArray1& LAYER_NELEM, const IntArray1& ACT
                 rows[9 + km] = Q.data() + nq * (km + lj) + i0;
                 rows[18 + km] = R.data() + nr * (km + lj) + i0;
             }
+            if (exchanges) record.reserve(nin);
             scatterBlock({i0, nb, nin, at, a1, a2, a3, rows, &h[lo], &g[lo], &c[lo], &out[lo], ns, work, gShared,
-                          hgShared, form == ScatterForm::Bounded});
+                          hgShared, form == ScatterForm::Bounded, exchanges ? &record : nullptr});
         }
+        if (exchanges) exchanges->start.push_back(static_cast<std::int64_t>(record.count));
     }
 }
 

@@ -398,6 +398,52 @@ TEST(Kernels, BoundedScatterMovesNoCornerBeyondItsNeighbours)
     for (int s = 0; s < 3; ++s) expectSame(b[std::size_t(s)], g[std::size_t(s)], "as it is");
 }
 
+// The exchanges the bounded form hands over are what it added to the
+// Galerkin terms: those plus d (c_a - c_b) at corner a and d (c_b - c_a) at
+// corner b of every recorded pair give the bounded terms; every pair is a
+// position of its layer with d above 0, and a batch of one operator records
+// the same pairs as one scalar alone.
+TEST(Kernels, BoundedScatterHandsOverTheExchangesItTook)
+{
+    RandomCase t(600, 150, 3, 3, true);
+    const auto run = [&](ScatterForm form, int scalars, ScatterExchanges* x) {
+        std::vector<RealArray2> acc(std::size_t(scalars), RealArray2(t.nn, t.nl));
+        std::vector<ScatterTerms> sc;
+        for (int s = 0; s < scalars; ++s)
+            sc.push_back({&acc[std::size_t(s)], &t.field[std::size_t(s)], &t.h[0], &t.g[0]});
+        SCATTER_ELEMENT_PRODUCTS(t.nelem, t.nlayer, t.nodes, sc, t.r, t.p, t.q, form, x);
+        return acc;
+    };
+    ScatterExchanges x, one;
+    const std::vector<RealArray2> bounded = run(ScatterForm::Bounded, 3, &x),
+                                  galerkin = run(ScatterForm::Galerkin, 3, nullptr);
+    run(ScatterForm::Bounded, 1, &one);
+    ASSERT_EQ(x.start.size(), 4u); // the largest layer count, 3, plus 1
+    EXPECT_EQ(x.start, one.start);
+    const int corner[3][2] = {{1, 2}, {1, 3}, {2, 3}};
+    for (int s = 0; s < 3; ++s) {
+        RealArray2 sum = galerkin[std::size_t(s)];
+        const RealArray2& c = t.field[std::size_t(s)];
+        for (int j = 1; j <= 3; ++j)
+            for (std::int64_t p = x.start[std::size_t(j - 1)]; p < x.start[std::size_t(j)]; ++p) {
+                const int i = x.pair[std::size_t(p)] / 4 + 1, k = x.pair[std::size_t(p)] % 4;
+                const double d = x.exchange[std::size_t(p)];
+                ASSERT_LT(k, 3);
+                ASSERT_GE(t.nlayer(i), j);
+                ASSERT_GT(d, 0.0);
+                EXPECT_EQ(x.pair[std::size_t(p)], one.pair[std::size_t(p)]);
+                EXPECT_EQ(d, one.exchange[std::size_t(p)]);
+                const int a = t.nodes(i, corner[k][0]), b = t.nodes(i, corner[k][1]);
+                sum(a, j) += d * (c(a, j) - c(b, j));
+                sum(b, j) += d * (c(b, j) - c(a, j));
+            }
+        for (std::int64_t n = 0; n < sum.size(); ++n)
+            ASSERT_NEAR(sum.data()[n], bounded[std::size_t(s)].data()[n], 1e-9 * (1.0 + std::fabs(sum.data()[n])))
+                << s << " at " << n;
+    }
+    EXPECT_GT(x.start.back(), 0);
+}
+
 // A field that is also an accumulator is read as it was on entry; two
 // scalars may not share an accumulator.
 TEST(Kernels, AccumulatorAsFieldReadsEntryValues)

@@ -2,6 +2,7 @@
 
 #include "layerflow/mesh/Kernels.h"
 #include "layerflow/core/Extents.h"
+#include "layerflow/mixing/HorizontalCorrection.h"
 #include "layerflow/mixing/ScalarVolumes.h"
 #include "layerflow/mixing/Upwind.h"
 
@@ -16,8 +17,8 @@ std::int32_t listCount(const ModelArrays& m, int k) { return m.LAYER_NELEM.exten
 
 // Steps 1 and 2: the effective horizontal diffusivities and, unless the
 // vertical option is 3, the vertical diffusivity of every listed position
-// and layer; the largest vertical one in size (-1 where it is kept).
-double diffusivities(ModelArrays& m, const TransportCoefficients& co, std::int32_t nact, const ListExtent& x)
+// and layer.
+void diffusivities(ModelArrays& m, const TransportCoefficients& co, std::int32_t nact, const ListExtent& x)
 {
     const RealArray2 &DX = *co.DX, &DV = *co.DV;
     RealArray2 &EX = *co.EX, &EY = *co.EY;
@@ -39,11 +40,10 @@ double diffusivities(ModelArrays& m, const TransportCoefficients& co, std::int32
                 EY(i, k) = m.EDDY_VISC_Y(i, k) * DX(e, k);
             }
     }
-    if (co.vertical.richardson()) return -1.0;
+    if (co.vertical.richardson()) return;
     requireTable(DV, "vertical diffusion", x.maxElem, x.maxLayer);
     requireTable(m.EDDY_DIFF_V, "EDDY_DIFF_V", nact, x.maxLayer);
     if (!upwind) requireTable(m.EDY_PAR_H, "EDY_PAR_H", x.maxElem, x.maxLayer);
-    double largest = 0.0;
     for (std::int32_t k = 1; k <= x.maxLayer; ++k)
         for (std::int32_t i = 1; i <= nact; ++i) {
             if (m.ACTIVE_ELEM_NLAYER(i) < k) continue;
@@ -53,9 +53,7 @@ double diffusivities(ModelArrays& m, const TransportCoefficients& co, std::int32
                 v = EX(i, k) * DV(e, k);
             else
                 v = EX(i, k) / m.EDY_PAR_H(e, k) * DV(e, k);
-            largest = std::max(largest, std::fabs(v));
         }
-    return largest;
 }
 
 // The vertical differences of one scalar: interface k of node n holds
@@ -98,20 +96,23 @@ void transportTerms(ModelArrays& m, const TransportCoefficients& co, const Trans
     const std::int32_t nact = listCount(m, 1);
     const ListExtent x = listExtent(m, nact, true);
     if (nact < 1) return;
-    const double largestDiffusivity = diffusivities(m, co, nact, x);
+    diffusivities(m, co, nact, x);
 
     // The term lists are kept between calls, so that a step allocates
     // nothing. Every scalar, the advected-only ones first.
     thread_local std::vector<TransportScalar> all;
     thread_local std::vector<ScatterTerms> horizontal;
-    thread_local std::vector<ExchangeTerms> exchange;
     all.assign(batch.advectedOnly.begin(), batch.advectedOnly.end());
     all.insert(all.end(), batch.vertical.begin(), batch.vertical.end());
     horizontal.clear();
-    exchange.clear();
     for (const TransportScalar& s : all) horizontal.push_back({s.terms, s.field, co.EX, co.EY});
+    // The exchanges the bounded form takes, kept for the correction.
+    thread_local ScatterExchanges exchanges;
+    const bool corrected = co.horizontalTerms == HorizontalTerms::FluxCorrected;
+    exchanges.start.clear();
     SCATTER_ELEMENT_PRODUCTS(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST_NODES, horizontal, m.ELEM_ADV_MAT,
-                             m.ELEM_DIFF_MAT_X, m.ELEM_DIFF_MAT_Y, ScatterForm::Bounded);
+                             m.ELEM_DIFF_MAT_X, m.ELEM_DIFF_MAT_Y, ScatterForm::Bounded,
+                             corrected ? &exchanges : nullptr);
     if (batch.surfaceHeat && !batch.vertical.empty()) {
         const RealArray2& heat = *batch.surfaceHeat;
         RealArray2& t = *batch.vertical.front().terms;
@@ -122,7 +123,16 @@ void transportTerms(ModelArrays& m, const TransportCoefficients& co, const Trans
     }
 
     const std::int32_t nlayer = static_cast<std::int32_t>(m.LAYER_NELEM.extent(1));
-    if (nlayer < 2) return;
+    // What the update moves each node layer per unit of its terms.
+    thread_local solver::FArray<double, 2> rates;
+    // The horizontal correction last: its bounds take every other term.
+    const auto correct = [&] {
+        if (corrected) correctHorizontalTerms(m, exchanges, rates, batch.nodes, all);
+    };
+    if (nlayer < 2) {
+        transportRates(m, batch.nodes, 1, rates);
+        return correct();
+    }
 
     // Interfaces the vertical kernels reach, and those of the nodes.
     const std::int32_t n2 = std::min(listCount(m, 2), nact);
@@ -138,29 +148,28 @@ void transportTerms(ModelArrays& m, const TransportCoefficients& co, const Trans
         requireTable(*s.terms, "scalar terms", batch.nodes, top);
         verticalDifferences(m, s, batch.nodes, top);
     }
-    for (const TransportScalar& s : batch.vertical) exchange.push_back({s.terms, s.diffs, &m.EDDY_DIFF_V});
     requireTable(m.LUMPED_MASS, "LUMPED_MASS", batch.nodes, top);
     requireTable(*w, "vertical velocity", batch.nodes, top);
     for (const auto* t : {&m.NODE_VOLUME, &m.NODE_DT_VOLUME, &m.LAYER_THICK})
         requireTable(*t, "node volumes", batch.nodes, top);
     requireTable(m.H_SURF, "H_SURF", batch.nodes);
+    transportRates(m, batch.nodes, top, rates);
 
-    // The vertical diffusion, explicit but in the columns where that would
-    // not hold: their terms are kept and solved implicitly instead.
-    thread_local solver::FArray<double, 2> weights;
-    thread_local std::vector<std::int32_t> implicit;
-    thread_local ColumnTerms kept;
-    implicit.clear();
-    if (!batch.vertical.empty())
-        implicitDiffusionColumns(m, co.dt, largestDiffusivity, batch.nodes, top, weights, implicit);
-    if (!implicit.empty()) kept.keep(m, implicit, batch.vertical);
-    SUM_LAYER_NODE_WEIGHTS(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST_NODES, exchange, m.ELEM_MASS_INVH);
-    if (!implicit.empty()) {
-        kept.restore(m, implicit, batch.vertical);
+    // The vertical diffusion on the interfaces' lumped weights, explicit but
+    // implicit in the columns where the explicit update would swing.
+    if (!batch.vertical.empty() && top >= 2) {
+        thread_local solver::FArray<double, 2> weights;
+        thread_local std::vector<std::int32_t> implicit;
+        if (weights.extent(1) < batch.nodes || weights.extent(2) < top - 1) weights.allocate(batch.nodes, top - 1);
+        verticalDiffusionWeights(m, batch.nodes, top, weights);
+        implicitDiffusionColumns(m, weights, rates, batch.nodes, top, implicit);
         implicitVerticalDiffusion(m, implicit, weights, batch.vertical);
+        explicitVerticalDiffusion(m, weights, batch.nodes, top, implicit, batch.vertical);
     }
-    // The vertical advection last: its bounds take every other term.
+    // The vertical advection next: its bounds take every term but the
+    // horizontal correction.
     verticalAdvection(m, *w, batch.nodes, all);
+    correct();
 }
 
 } // namespace
@@ -180,13 +189,13 @@ namespace {
 TransportCoefficients densityCoefficients(ModelArrays& m, const GlobalConditions& gc)
 {
     return {gc.densityHorizontal(), gc.densityVertical(), &m.DEN_DIFF_H1, &m.DEN_DIFF_H2,
-            &m.DEN_DIFF_V,          &m.DEN_DIFF_EX,       &m.DEN_DIFF_EY, gc.DT};
+            &m.DEN_DIFF_V,          &m.DEN_DIFF_EX,       &m.DEN_DIFF_EY};
 }
 
 TransportCoefficients qualityCoefficients(ModelArrays& m, const GlobalConditions& gc)
 {
     return {gc.qualityHorizontal(), gc.qualityVertical(), &m.WQ_DIFF_HX, &m.WQ_DIFF_HY,
-            &m.WQ_DIFF_V,           &m.WQ_DIFF_EX,        &m.WQ_DIFF_EY, gc.DT};
+            &m.WQ_DIFF_V,           &m.WQ_DIFF_EX,        &m.WQ_DIFF_EY};
 }
 
 std::int32_t rows(const RealArray2& a) { return static_cast<std::int32_t>(a.extent(1)); }

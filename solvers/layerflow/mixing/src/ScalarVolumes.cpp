@@ -36,4 +36,22 @@ void transportIntoNewVolumes(const ModelArrays& m, std::int32_t nodes,
     }
 }
 
+void transportRates(const ModelArrays& m, std::int32_t nodes, std::int32_t top, solver::FArray<double, 2>& rates)
+{
+    if (nodes < 1 || top < 1) return;
+    if (rates.extent(1) < nodes || rates.extent(2) < top) rates.allocate(nodes, top);
+    requireTable(m.NODE_NLAYER, "NODE_NLAYER", nodes);
+    for (const auto* t : {&m.NODE_VOLUME, &m.NODE_DT_VOLUME, &m.LUMPED_MASS, &m.LAYER_THICK})
+        requireTable(*t, "node volumes", nodes, top);
+    requireTable(m.H_SURF, "H_SURF", nodes);
+    const std::int32_t* nl = m.NODE_NLAYER.data();
+    for (std::int32_t k = 1; k <= top; ++k) {
+        const double *dtv = &m.NODE_DT_VOLUME(1, k), *vol = &m.NODE_VOLUME(1, k), *area = &m.LUMPED_MASS(1, k);
+        const double* h = k == 1 ? m.H_SURF.data() : &m.LAYER_THICK(1, k);
+        double* r = &rates(1, k);
+        for (std::int32_t n = 0; n < nodes; ++n)
+            r[n] = nl[n] >= k ? dtv[n] * newVolumeFactor(true, vol[n], area[n] * h[n]) : 0.0;
+    }
+}
+
 } // namespace layerflow

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace layerflow {
 
@@ -18,51 +17,6 @@ I32 positionsWithTwoLayers(const ModelArrays& m)
 {
     if (m.LAYER_NELEM.extent(1) < 2) return 0;
     return std::min(m.LAYER_NELEM(1), m.LAYER_NELEM(2));
-}
-
-// A sufficient bound of every layer's explicit diffusion number: 4 DT
-// times the largest EDDY_DIFF_V over the square of the thinnest layer (of
-// LAYER_THICK and H_SURF, in columns of two layers or more). A row of a
-// triangle's ELEM_MASS_INVH is at most its lumped area over the thinnest of
-// its corners, the lumped areas of a node's triangles add up to its
-// LUMPED_MASS, the rate of a layer is DT over that area times its
-// thickness, and a layer takes the weights of its two interfaces: the
-// number is at most half the bound (the other half allows for thicknesses
-// that the matrices took earlier in the step).
-double diffusionNumberBound(const ModelArrays& m, double dt, double largest, I32 nodes, I32 top)
-{
-    // Four running extremes at a time, so that the sweeps need not wait on
-    // one comparison after the other.
-    if (largest < 0.0) {
-        const I32 n2 = positionsWithTwoLayers(m);
-        const I32* layers = m.ACTIVE_ELEM_NLAYER.data();
-        double kmax[4] = {0.0, 0.0, 0.0, 0.0};
-        for (I32 j = 1; j < top; ++j) {
-            const double* kv = &m.EDDY_DIFF_V(1, j);
-            for (I32 i = 0; i < n2; ++i) {
-                const double k = layers[i] > j ? std::fabs(kv[i]) : 0.0;
-                double& at = kmax[i & 3];
-                at = k > at ? k : at;
-            }
-        }
-        largest = std::max(std::max(kmax[0], kmax[1]), std::max(kmax[2], kmax[3]));
-    }
-    if (!(largest > 0.0)) return 0.0;
-    const I32* nl = m.NODE_NLAYER.data();
-    const double none = std::numeric_limits<double>::infinity();
-    double hmin[4] = {none, none, none, none};
-    const auto thinnest = [&](const double* h, I32 least) {
-        for (I32 n = 0; n < nodes; ++n) {
-            const bool counts = (nl[n] >= least) & (h[n] > 0.0);
-            const double v = counts ? h[n] : none;
-            double& at = hmin[n & 3];
-            at = v < at ? v : at;
-        }
-    };
-    thinnest(m.H_SURF.data(), 2);
-    for (I32 k = 1; k <= top; ++k) thinnest(&m.LAYER_THICK(1, k), std::max(k, 2));
-    const double h = std::min(std::min(hmin[0], hmin[1]), std::min(hmin[2], hmin[3]));
-    return h < none ? 4.0 * dt * largest / (h * h) : 0.0;
 }
 
 // The layers' rates of node n's column, rates[1 .. nl].
@@ -83,56 +37,82 @@ void verticalDiffusionWeights(const ModelArrays& m, std::int32_t nodes, std::int
     const ListExtent x = listExtent(m, n2, false);
     requireTable(m.EDDY_DIFF_V, "EDDY_DIFF_V", n2, std::min(x.maxLayer, top) - 1);
     requireTable(m.ELEM_MASS_INVH, "ELEM_MASS_INVH", n2, std::min(x.maxLayer, top));
-    for (I32 j = 1; j < top; ++j)
-        for (I32 i = 1; i <= n2; ++i) {
-            if (m.ACTIVE_ELEM_NLAYER(i) <= j) continue;
-            const double kv = m.EDDY_DIFF_V(i, j);
-            for (int c = 1; c <= 3; ++c) {
-                const I32 n = m.ELEM_LIST_NODES(i, c);
+    if (n2 < 1) return;
+    // Along the columns of the tables: the interface's matrix by its nine
+    // entries of the two layers.
+    const I32* layers = m.ACTIVE_ELEM_NLAYER.data();
+    const I32* corner[3] = {&m.ELEM_LIST_NODES(1, 1), &m.ELEM_LIST_NODES(1, 2), &m.ELEM_LIST_NODES(1, 3)};
+    for (I32 j = 1; j < std::min(top, x.maxLayer); ++j) {
+        const double* kv = &m.EDDY_DIFF_V(1, j);
+        double* w = &W(1, j) - 1;
+        const double *upper[3][3], *lower[3][3];
+        for (int c = 0; c < 3; ++c)
+            for (int q = 0; q < 3; ++q) {
+                upper[c][q] = &m.ELEM_MASS_INVH(1, c + 1, q + 1, j);
+                lower[c][q] = &m.ELEM_MASS_INVH(1, c + 1, q + 1, j + 1);
+            }
+        for (I32 i = 0; i < n2; ++i) {
+            if (layers[i] <= j) continue;
+            for (int c = 0; c < 3; ++c) {
+                const I32 n = corner[c][i];
                 if (n < 1 || n > nodes) continue;
                 double row = 0.0;
-                for (int q = 1; q <= 3; ++q)
-                    row += 0.5 * (m.ELEM_MASS_INVH(i, c, q, j) + m.ELEM_MASS_INVH(i, c, q, j + 1));
-                W(n, j) += row * kv;
-            }
-        }
-}
-
-void implicitDiffusionColumns(const ModelArrays& m, double dt, double largest, std::int32_t nodes, std::int32_t top,
-                              RealArray2& W, std::vector<std::int32_t>& columns)
-{
-    columns.clear();
-    if (top < 2 || nodes < 1 || diffusionNumberBound(m, dt, largest, nodes, top) <= 1.0) return;
-    if (W.extent(1) < nodes || W.extent(2) < top - 1) W.allocate(nodes, top - 1);
-    verticalDiffusionWeights(m, nodes, top, W);
-    for (I32 n = 1; n <= nodes; ++n) {
-        const I32 nl = std::min(m.NODE_NLAYER(n), top);
-        for (I32 k = 1; k <= nl && nl >= 2; ++k) {
-            const double w = (k > 1 ? W(n, k - 1) : 0.0) + (k < nl ? W(n, k) : 0.0);
-            if (transportRate(m, n, k) * w > 1.0) {
-                columns.push_back(n);
-                break;
+                for (int q = 0; q < 3; ++q) row += 0.5 * (upper[c][q][i] + lower[c][q][i]);
+                w[n] += row * kv[i];
             }
         }
     }
 }
 
-void ColumnTerms::keep(const ModelArrays& m, const std::vector<std::int32_t>& columns,
-                       const std::vector<TransportScalar>& s)
+void implicitDiffusionColumns(const ModelArrays& m, const RealArray2& W, const RealArray2& rates, std::int32_t nodes,
+                              std::int32_t top, std::vector<std::int32_t>& columns)
 {
-    kept_.clear();
-    for (const TransportScalar& c : s)
-        for (const I32 n : columns)
-            for (I32 k = 1; k <= m.NODE_NLAYER(n); ++k) kept_.push_back((*c.terms)(n, k));
+    columns.clear();
+    if (top < 2 || nodes < 1) return;
+    requireTable(W, "vertical diffusion weights", nodes, top - 1);
+    requireTable(rates, "transport rates", nodes, top);
+    // Layer by layer, the nodes with a number above 1 marked.
+    thread_local std::vector<char> swings;
+    swings.assign(static_cast<std::size_t>(nodes), 0);
+    const I32* nl = m.NODE_NLAYER.data();
+    for (I32 k = 1; k <= top; ++k) {
+        const double *r = &rates(1, k), *above = k > 1 ? &W(1, k - 1) : nullptr, *below = k < top ? &W(1, k) : nullptr;
+        for (I32 n = 0; n < nodes; ++n) {
+            const I32 layers = std::min(nl[n], top);
+            if (layers < 2 || k > layers) continue;
+            const double w = (k > 1 ? above[n] : 0.0) + (k < layers ? below[n] : 0.0);
+            swings[static_cast<std::size_t>(n)] |= r[n] * w > 1.0;
+        }
+    }
+    for (I32 n = 0; n < nodes; ++n)
+        if (swings[static_cast<std::size_t>(n)]) columns.push_back(n + 1);
 }
 
-void ColumnTerms::restore(const ModelArrays& m, const std::vector<std::int32_t>& columns,
-                          const std::vector<TransportScalar>& s) const
+void explicitVerticalDiffusion(const ModelArrays& m, const RealArray2& W, std::int32_t nodes, std::int32_t top,
+                               const std::vector<std::int32_t>& columns, const std::vector<TransportScalar>& s)
 {
-    std::size_t at = 0;
-    for (const TransportScalar& c : s)
-        for (const I32 n : columns)
-            for (I32 k = 1; k <= m.NODE_NLAYER(n); ++k) (*c.terms)(n, k) = kept_[at++];
+    if (top < 2 || nodes < 1 || s.empty()) return;
+    requireTable(W, "vertical diffusion weights", nodes, top - 1);
+    // The interfaces each node takes: those above its last layer, none in
+    // the implicit columns.
+    thread_local std::vector<I32> last;
+    last.resize(static_cast<std::size_t>(nodes));
+    for (I32 n = 0; n < nodes; ++n) last[static_cast<std::size_t>(n)] = std::min(m.NODE_NLAYER.data()[n], top) - 1;
+    for (const I32 n : columns) last[static_cast<std::size_t>(n - 1)] = 0;
+    for (const TransportScalar& c : s) {
+        RealArray2& t = *c.terms;
+        const RealArray2& d = *c.diffs;
+        for (I32 k = 1; k < top; ++k) {
+            const double *wk = &W(1, k), *dk = &d(1, k);
+            double *tk = &t(1, k), *tl = &t(1, k + 1);
+            for (I32 n = 0; n < nodes; ++n) {
+                if (k > last[static_cast<std::size_t>(n)]) continue;
+                const double f = wk[n] * dk[n];
+                tk[n] += f;
+                tl[n] -= f;
+            }
+        }
+    }
 }
 
 void implicitVerticalDiffusion(const ModelArrays& m, const std::vector<std::int32_t>& columns, const RealArray2& W,

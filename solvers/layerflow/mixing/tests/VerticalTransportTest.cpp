@@ -243,9 +243,12 @@ TEST_F(ThinLayers, TheColumnsThatWouldSwingDiffuseImplicitly)
     DEN_DIFFUSION(m, conditions()); // the diffusivities
     const double largest = largestNumber();
     EXPECT_GT(largest, 10.0);
-    Real2 W;
+    Real2 W(lm_.nnode(), 2);
+    verticalDiffusionWeights(m, lm_.nnode(), 3, W);
+    Real2 rates;
+    transportRates(m, lm_.nnode(), 3, rates);
     std::vector<std::int32_t> columns;
-    implicitDiffusionColumns(m, conditions().DT, -1.0, lm_.nnode(), 3, W, columns);
+    implicitDiffusionColumns(m, W, rates, lm_.nnode(), 3, columns);
     // Exactly the columns with a layer whose number is above 1: those over
     // the thin layer, and none where every layer is 1.5 m thick.
     ASSERT_FALSE(columns.empty());
@@ -269,16 +272,19 @@ TEST_F(ThinLayers, TheColumnsThatWouldSwingDiffuseImplicitly)
 }
 
 // Where every column's explicit update holds, the implicit pass is not
-// taken: the bound of the numbers spares the weights.
+// taken.
 TEST_F(ThinLayers, NoColumnIsImplicitWhereTheExplicitUpdateHolds)
 {
     ModelArrays& m = *lm_.m;
     m.DEN_DIFF_V.fill(1e-6);
     DEN_DIFFUSION(m, conditions());
     EXPECT_LT(largestNumber(), 1.0);
-    Real2 W;
+    Real2 W(lm_.nnode(), 2);
+    verticalDiffusionWeights(m, lm_.nnode(), 3, W);
+    Real2 rates;
+    transportRates(m, lm_.nnode(), 3, rates);
     std::vector<std::int32_t> columns = {7};
-    implicitDiffusionColumns(m, conditions().DT, -1.0, lm_.nnode(), 3, W, columns);
+    implicitDiffusionColumns(m, W, rates, lm_.nnode(), 3, columns);
     EXPECT_TRUE(columns.empty());
 }
 

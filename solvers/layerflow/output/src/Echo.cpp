@@ -151,13 +151,13 @@ void echoSediment(const ModelArrays& m, const GlobalConditions& gc)
         }
     }
     if (gc.NFIXED_ELEM > 0) put(R"L(/ 20X "部分河床変動　　" I5 "  要素　　：　　洗堀不可")L", {gc.NFIXED_ELEM});
-    if (gc.IBK_00 == 1) put(R"L(/ 20X "斜面崩壊を考慮する")L");
-    if (gc.I_TAU == 1) put(R"L(/ 20X "遮蔽効果を考慮する")L");
+    if (gc.slopeCollapse()) put(R"L(/ 20X "斜面崩壊を考慮する")L");
+    if (gc.hidingEffect()) put(R"L(/ 20X "遮蔽効果を考慮する")L");
     if (gc.suspendedLoad()) {
         put(R"L(/ / 15X "浮遊砂データ" / / 20X "　  　初期濃度　　　水中比重" / 20X F14.4 F14.3 / / 20X "使用する浮遊砂巻き上げ速度式　：　" A26 / 20X "使用する浮遊砂基準点濃度式　　：　" A26)L",
             {gc.SUS_INIT_CONC, gc.SED_SPECIFIC_GRAVITY, formulaName(entrainment, 4, gc.IEES_00),
              formulaName(reference, 3, gc.ICAS_00)});
-        if (gc.IEES_00 == 3) {
+        if (gc.erosionRateEntrainment()) {
             put(R"L(/ 20X "α ＝　" F10.3 5X "水含有率 ＝　" F10.3)L", {gc.IEES_ALF, gc.IEES_RWC});
         }
         // The class diameters in mm.
@@ -165,7 +165,7 @@ void echoSediment(const ModelArrays& m, const GlobalConditions& gc)
         for (I32 i = 1; i <= std::min<I32>(gc.NSUS_CLASS, static_cast<I32>(m.GRAIN_DIAM.extent(1))); ++i)
             diam.add(1000.0 * m.GRAIN_DIAM(i));
         put(R"L(/ 20X "浮遊砂粒径(mm)   ＝ " 20F12.5)L", diam);
-        if (gc.WWW_PAR == 1) {
+        if (gc.stokesSettling()) {
             put(R"L(/ 20X "沈降速度算出に Stokes式 を使用" / 20X "沈降速度(m/s)    ＝ " 20E12.4)L",
                 classValues(m.FALL_VELOCITY, gc.NSUS_CLASS));
         } else {

@@ -507,7 +507,7 @@ void SettingsEcho::sediment()
             for (I32 i = 1; i <= grains; ++i) v_.push_back(m.BED_FRACTION(j, i, 1));
             line(r, kBedLine);
         }
-        if (gc_.ISDM == 1) {
+        if (gc_.separateBedDistributions()) {
             const FastRecord& deeper = sized("I10" + fields(2 + grains, "F10.3"));
             const I32 layers = std::min<I32>(static_cast<I32>(m.BED_FRACTION.extent(3)),
                                              static_cast<I32>(m.BED_LAYER_THICK.extent(2)));

@@ -108,6 +108,18 @@ void endSolution(int fid, int& ier, const GlobalConditions& gc)
     if (ier != 0) writeFailed("the end of a solution", gc);
 }
 
+void takeOverResults(int fid, int& ier, const GlobalConditions& gc)
+{
+    if (gc.RES_STEP1 > std::min(gc.RES_STEPN, gc.NSTEP)) return;
+    ier = 0;
+    const double start = gc.TIME;
+    CG_UMBO_REMOVE_SOL_AFTER_F2C(&fid, &start, &ier);
+    if (ier != 0) {
+        stopWith({" Error in removing the results of an earlier run from the calculation file.",
+                  " TIME=" + solver::formatFixed(gc.TIME, 10, 2) + "  SEC"});
+    }
+}
+
 void WRITE_RESULT_FLOW(const Dimensions& d, const ModelArrays& m, int fid, int& ier, const GlobalConditions& gc)
 {
     const I32 N = d.NNODE;

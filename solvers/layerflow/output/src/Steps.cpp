@@ -4,7 +4,12 @@
 #include "layerflow/output/Listings.h"
 #include "layerflow/output/ResultOutput.h"
 
+#include "layerflow/core/Messages.h"
+
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace layerflow {
 
@@ -46,7 +51,76 @@ void printQuality(const Dimensions& d, const ModelArrays& m, const solver::FArra
     }
 }
 
+[[noreturn]] void nonFiniteStop(const char* name, I32 i, I32 k, double v, const GlobalConditions& gc)
+{
+    char value[32];
+    std::snprintf(value, sizeof value, "%g", v);
+    stopWith({"",
+              " " + std::string(name) + " is not a finite number (" + value + ") at node" + iw(i, 8) +
+                  (k > 0 ? ", layer" + iw(k, 4) : std::string()) + ", TIME =" + solver::formatFixed(gc.TIME, 12, 2) +
+                  " s.",
+              " CALCULATION STOP !! The run's state is no longer finite: check the case's values of " +
+                  std::string(name) + " and the time step (DLETA_T)."});
+}
+
+// The first value of nodes 1..count of `a` that is not finite stops the
+// run; layers 1..NODE_NLAYER(i) - shift of each node (shift 1: interfaces).
+void scanLayers(const char* name, const solver::FArray<double, 2>& a, I32 count, const ModelArrays& m, I32 shift,
+                const GlobalConditions& gc)
+{
+    const I32 n = clampCount(count, {a.extent(1), m.NODE_NLAYER.extent(1)});
+    const I32 L = static_cast<I32>(std::min<std::int64_t>(a.extent(2), gc.NLAYER));
+    for (I32 i = 1; i <= n; ++i) {
+        const I32 top = std::min(m.NODE_NLAYER(i) - shift, L);
+        for (I32 k = 1; k <= top; ++k)
+            if (!std::isfinite(a(i, k))) nonFiniteStop(name, i, k, a(i, k), gc);
+    }
+}
+
+void scanNodes(const char* name, const solver::FArray<double, 1>& a, I32 count, const GlobalConditions& gc)
+{
+    const I32 n = clampCount(count, {a.extent(1)});
+    for (I32 i = 1; i <= n; ++i)
+        if (!std::isfinite(a(i))) nonFiniteStop(name, i, 0, a(i), gc);
+}
+
 } // namespace
+
+void requireFiniteState(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc)
+{
+    scanNodes("H_SURF", m.H_SURF, d.NNODE, gc);
+    scanLayers("U_VEL", m.U_VEL, d.NNODE, m, 0, gc);
+    scanLayers("V_VEL", m.V_VEL, d.NNODE, m, 0, gc);
+    scanLayers("W_VEL", m.W_VEL, d.NNODE, m, 1, gc);
+    scanLayers("LAYER_THICK", m.LAYER_THICK, d.NNODE, m, 0, gc);
+    if (gc.densityModel()) {
+        scanLayers("DENSITY", m.DENSITY, d.NNODE_DEN, m, 0, gc);
+        scanLayers("TEMPERATURE", m.TEMPERATURE, d.NNODE_DEN, m, 0, gc);
+        scanLayers("CHLORINITY", m.CHLORINITY, d.NNODE_DEN, m, 0, gc);
+    }
+    switch (gc.qualityModel()) {
+    case WaterQualityModel::None: break;
+    case WaterQualityModel::Single: scanLayers("COD", m.COD, d.NNODE_WQ, m, 0, gc); break;
+    case WaterQualityModel::Simple:
+    case WaterQualityModel::Detailed: {
+        // The output sums of the model's fields (the COD itself in the
+        // simple model).
+        const bool simple = gc.qualityModel() == WaterQualityModel::Simple;
+        const I32 count = simple ? d.NNODE_WQ6 : d.NNODE_WQ10;
+        scanLayers(simple ? "COD" : "OUT_COD", simple ? m.COD : m.OUT_COD, count, m, 0, gc);
+        scanLayers("OUT_TP", m.OUT_TP, count, m, 0, gc);
+        scanLayers("OUT_TN", m.OUT_TN, count, m, 0, gc);
+        scanLayers(simple ? "DO6" : "DO10", simple ? m.DO6 : m.DO10, count, m, 0, gc);
+        if (!simple) scanLayers("SS10", m.SS10, count, m, 0, gc);
+        break;
+    }
+    }
+    if (gc.sedimentModel()) {
+        for (auto [name, a] : {std::pair{"BED_ELEV", &m.BED_ELEV}, std::pair{"BED_CHANGE", &m.BED_CHANGE},
+                               std::pair{"BEDLOAD_X", &m.BEDLOAD_X}, std::pair{"BEDLOAD_Y", &m.BEDLOAD_Y}})
+            scanNodes(name, *a, d.NNODE_SED, gc);
+    }
+}
 
 void DERIVE_WQ_OUTPUT(const Dimensions& d, ModelArrays& m, const GlobalConditions& gc, PlanktonCod form)
 {
@@ -103,6 +177,7 @@ void resultStep(const Dimensions& d, ModelArrays& m, int fid, int& ier, const Gl
 {
     const WaterQualityModel wq = gc.qualityModel();
     DERIVE_WQ_OUTPUT(d, m, gc, form);
+    requireFiniteState(d, m, gc);
     startSolution(fid, ier, gc);
     WRITE_RESULT_FLOW(d, m, fid, ier, gc);
     if (gc.densityModel()) WRITE_RESULT_DENSITY(d, m, fid, ier, gc);

@@ -115,7 +115,7 @@ void suspendedSolids(const GlobalConditions& gc, double rho, double ss, double u
     const double r = rho / sigma;
     const double s = 1.0 / r - 1.0;
     double w0;
-    if (gc.DIF_SS_FORM == 1) {
+    if (gc.stokesSolidsSettling()) {
         w0 = s * gc.SS_STOKES_COEF;
     } else {
         const double X = 36.0 / (s * gc.SS_RUBEY_COEF);

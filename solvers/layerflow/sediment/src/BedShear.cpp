@@ -194,7 +194,7 @@ void nearBedFlow(ModelArrays& m, BedShearFields& f, const GlobalConditions& gc, 
 
     // Without the secondary-flow model, multi-layer nodes take the
     // near-bed flow from their bottom layer.
-    if (gc.SNS_PAR == 0) {
+    if (gc.secondaryFlowOff()) {
         for (I32 i = 1; i <= ns; ++i) {
             const I32 b = f.BOTTOM_LAYER(i);
             if (b < 2) continue;

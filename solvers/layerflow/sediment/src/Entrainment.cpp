@@ -97,22 +97,22 @@ void SUS_ENTRAINMENT(const Dimensions& d, ModelArrays& m, const BedShearFields& 
             if (!suspended(i, k)) continue;
             const double F = m.BED_FRACTION(i, k, 1), X = m.EXPOSURE(i, k), ts = s.TAU_STAR(i, k);
             double e = 0.0;
-            switch (gc.IEES_00) {
-            case 0:
+            switch (gc.entrainmentFormula()) {
+            case EntrainmentFormula::ItakuraKishi:
                 if (ts > 0.0) e = 0.008 * F * X * (m.GRAIN_COEF_W0S(k) * us * (14.0 * ts - widen(0.9f)) / ts - 1.0);
                 break;
-            case 1: {
+            case EntrainmentFormula::GarciaParker: {
                 const double z5 = m.GRAIN_RP3_BY_W5(k) * (us * (us * us) * (us * us));
                 e = F * X * kGpA * z5 / (1.0 + kGpASat * z5);
                 break;
             }
-            case 2: {
+            case EntrainmentFormula::Einstein: {
                 const double qb =
                     std::sqrt(q.QB_CLASS_X(i, k) * q.QB_CLASS_X(i, k) + q.QB_CLASS_Y(i, k) * q.QB_CLASS_Y(i, k));
                 e = m.GRAIN_INV2D(k) / (widen(11.6f) * us) * F * X * qb;
                 break;
             }
-            case 3: {
+            case EntrainmentFormula::ErosionRate: {
                 const double rwc = gc.IEES_RWC;
                 e = std::sqrt(rwc) * widen(0.1f) * rwc * rwc * gc.IEES_ALF * (us * us * us) / m.FALL_VELOCITY(k);
                 break;
@@ -135,7 +135,7 @@ void SUS_ENTRAINMENT(const Dimensions& d, ModelArrays& m, const BedShearFields& 
     elementIntegrals(m, ns, E, m.SEDIMENT_TRANSPORT_A89, ero);
 
     // Reference concentration.
-    if (gc.ICAS_00 >= 0 && gc.ICAS_00 <= 2) {
+    if (gc.knownReferenceProfile()) {
         for (I32 i = 1; i <= nn; ++i) {
             if (!active(i)) continue;
             const double us = m.USTAR(i), ub = s.NEAR_BED_SPEED(i);
@@ -143,7 +143,7 @@ void SUS_ENTRAINMENT(const Dimensions& d, ModelArrays& m, const BedShearFields& 
                 const double cb = bottomConc(i, k);
                 if (us == 0.0 || !suspended(i, k)) {
                     ca(i, k) = cb;
-                } else if (gc.ICAS_00 == 0) {
+                } else if (gc.modifiedLaneKalinskeProfile()) {
                     const double z = m.FALL_VEL_BY_KARMAN(k) / us;
                     ca(i, k) = std::max(0.0, ub * cb / (us * SUS_PROFILE_INTEGRAL(ub / us, z, c)));
                 } else {

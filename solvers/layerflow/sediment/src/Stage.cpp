@@ -132,7 +132,7 @@ void sedimentShearSetup(const Dimensions& d, ModelArrays& m, GlobalConditions& g
     for (I32 k = 1; k <= gc.NGRAIN; ++k)
         m.TAUSTAR_C(k) = CRIT_SHEAR_IWAGAKI(gc.S_S, m.GRAIN_DIAM(k), gc.GRAVITY, c.KIN_VISCOSITY) / m.GRAIN_SGD(k);
     meanDiameter(d, m, gc);
-    if (gc.I_TAU == 1) {
+    if (gc.hidingEffect()) {
         CRIT_SHEAR_EGIAZAROFF(d, m, gc, c);
     } else {
         CRIT_SHEAR_DM(d, m, gc, c);
@@ -158,18 +158,18 @@ void sedimentInitialState(const Dimensions& d, ModelArrays& m, SedimentWork& w, 
         return m.ACTIVE_LAYER(i, 1) == 1 ? std::sqrt(m.U_VEL(i, b) * m.U_VEL(i, b) + m.V_VEL(i, b) * m.V_VEL(i, b))
                                          : 0.0;
     };
-    if (gc.SNS_PAR == 1) {
+    if (gc.secondaryFlow()) {
         for (I32 i = 1; i <= n; ++i) m.BOTTOM_SPEED(i) = bottomSpeed(i);
         m.USTAR.fill(0.0);
         FRICTION_VELOCITY(m, n, m.USTAR, m.BOTTOM_SPEED, m.DEPTH_INIT, c);
     } else {
         for (I32 i = 1; i <= n; ++i) m.USTAR(i) = bottomSpeed(i) / kNearBed;
     }
-    if (gc.I_TAU == 1) {
+    if (gc.hidingEffect()) {
         meanDiameter(d, m, gc);
         CRIT_SHEAR_EGIAZAROFF(d, m, gc, c);
     }
-    if (gc.IBK_00 == 1) {
+    if (gc.slopeCollapse()) {
         for (I32 i = 1; i <= n; ++i) m.BED_ANGLE(i) = c.PI * m.BED_ANGLE(i) / 180.0;
     }
     if (gc.suspendedLoad()) {
@@ -323,7 +323,7 @@ void suspendedExchange(const Dimensions& d, ModelArrays& m, SedimentWork& w, con
             if (q.SUPPLY_FLAG(n) != 1) continue;
             for (I32 k = 1; k <= ngrain; ++k) m.PRINT_BEDLOAD_A20(n, k) = m.PRINT_BEDLOAD_A19(n, k);
         }
-        if (gc.ICAS_00 < 0 || gc.ICAS_00 > 2) continue;
+        if (!gc.knownReferenceProfile()) continue;
         for (I32 j = 1; j <= m.BND_NNODE(g); ++j) {
             const I32 n = m.BND_NODES(g, j);
             for (I32 k = 1; k <= gc.NSUS_CLASS; ++k) {
@@ -459,16 +459,16 @@ void SEDIMENT_TRANSPORT(const Dimensions& d, const Grid& grid, ModelArrays& m, S
     erodibleAfter(d, m, gc, s.DZ);
 
     if (gc.suspendedLoad()) suspendedExchange(d, m, w, s, gc, c, nn, ngrain);
-    if (gc.IBK_00 == 1) wetSlopeCollapse(d, m, w.collapse, s, gc, c, nn, ngrain);
+    if (gc.slopeCollapse()) wetSlopeCollapse(d, m, w.collapse, s, gc, c, nn, ngrain);
     if (ngrain >= 2) gradeBedLayers(d, m, s, gc, nn, ngrain);
     // Bank collapse.
-    if (gc.IBK_00 == 1) BANK_SLOPE_COLLAPSE(d, m, w.collapse, gc, c);
+    if (gc.slopeCollapse()) BANK_SLOPE_COLLAPSE(d, m, w.collapse, gc, c);
     // Mean diameter.
     meanDiameter(d, m, gc);
 
     followBedWithLayers(m, w, s.STEP, c, nn, nlayer);
     // Thresholds of the new exchange layer.
-    if (gc.I_TAU == 1) CRIT_SHEAR_EGIAZAROFF(d, m, gc, c);
+    if (gc.hidingEffect()) CRIT_SHEAR_EGIAZAROFF(d, m, gc, c);
 }
 
 void sedimentTimeStep(const Dimensions& d, const Grid& grid, ModelArrays& m, SedimentWork& w, GlobalConditions& gc,
@@ -479,14 +479,14 @@ void sedimentTimeStep(const Dimensions& d, const Grid& grid, ModelArrays& m, Sed
     for (I32 i = 1; i <= n; ++i)
         m.COLUMN_HEIGHT(i, 1) = d.NLAYER == 1 ? m.H_SURF(i) : m.COLUMN_HEIGHT(i, 2) + m.H_SURF(i);
     if (gc.SED_STEP_COUNT == gc.SED_STEP_INTERVAL) {
-        if (gc.IBK_00 == 1) {
+        if (gc.slopeCollapse()) {
             for (I32 i = 1; i <= n; ++i) {
                 m.SURF_THICK_MAX(i) = std::max(m.SURF_THICK_MAX(i), m.H_SURF(i));
                 if (m.H_SURF(i) != 0.0 && m.DRY_MARK(i) == 1) m.DRY_MARK(i) = 0;
             }
         }
         SEDIMENT_TRANSPORT(d, grid, m, w, gc, c);
-        if (gc.IBK_00 == 1) {
+        if (gc.slopeCollapse()) {
             for (I32 i = 1; i <= n; ++i) m.SURF_THICK_MAX(i) = 0.0;
         }
         gc.SED_STEP_COUNT = 0;

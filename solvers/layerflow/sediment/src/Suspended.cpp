@@ -67,7 +67,7 @@ void SUS_DIFFUSION(ModelArrays& m, SuspendedWork& w, const GlobalConditions& gc,
         b.vertical.push_back({&w.terms[s], &w.field[s], &w.diffs[s]});
     }
     const TransportCoefficients co{gc.suspendedHorizontal(), gc.suspendedVertical(), &w.DX, &w.DY, &w.DV,
-                                   &m.SUS_DIFFUSION_A21,     &m.SUS_DIFFUSION_A22,   gc.DT};
+                                   &m.SUS_DIFFUSION_A21,     &m.SUS_DIFFUSION_A22};
     diffuseScalars(m, co, b);
     for (I32 c = 1; c <= ns; ++c) {
         const std::size_t s = static_cast<std::size_t>(c - 1);

@@ -8,8 +8,11 @@
 // of their interface at each node (the bed plus the height of the heavier
 // water in the column: the thickness of every layer times the share of
 // HIGH in its chlorinity), and the densities of the surface layer and of
-// the lowest layer at node 1.
+// the lowest layer at node 1. With --levels, every EVERY steps (and at the
+// end of the start-up) one line of the time and the water level of every
+// node in node order, "nan" where its surface layer is dry.
 //   layerflow_probe_driver PROGRAM FILE OUT NODE [WEIGHTS LOW HIGH]
+//   layerflow_probe_driver PROGRAM FILE OUT --levels EVERY
 #include "layerflow/testsupport/FlowBudget.h"
 #include "layerflow/testsupport/HookedProgram.h"
 
@@ -42,13 +45,32 @@ double interfaceHeight(const layerflow::ModelArrays& m, std::int64_t n, double l
 int main(int argc, char** argv)
 {
     namespace lf = layerflow;
-    if (argc != 5 && argc != 8) {
-        std::fprintf(stderr, "usage: layerflow_probe_driver PROGRAM FILE OUT NODE [WEIGHTS LOW HIGH]\n");
+    const bool levels = argc == 6 && std::string(argv[4]) == "--levels";
+    if (argc != 5 && argc != 8 && !levels) {
+        std::fprintf(stderr, "usage: layerflow_probe_driver PROGRAM FILE OUT NODE [WEIGHTS LOW HIGH]\n"
+                             "       layerflow_probe_driver PROGRAM FILE OUT --levels EVERY\n");
         return 2;
     }
     const std::string program = argv[1];
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(argv[3], "w"), &std::fclose);
     if (!out) return 2;
+    if (levels) {
+        const long every = std::atol(argv[5]);
+        if (every < 1) return 2;
+        long calls = 0;
+        return lftest::runHookedProgram(program, argv[0], argv[2], [&](const lf::Run& r) {
+            if (calls++ % every != 0) return;
+            const lf::ModelArrays& m = r.m;
+            std::fprintf(out.get(), "%.17g", r.gc.TIME);
+            for (std::int64_t n = 1; n <= m.H_SURF.extent(1); ++n) {
+                if (m.WET_LAYER(n, 1) == 1)
+                    std::fprintf(out.get(), " %.10g", m.Z_BOT(n, 1) + m.H_SURF(n));
+                else
+                    std::fputs(" nan", out.get());
+            }
+            std::fputc('\n', out.get());
+        });
+    }
     const std::int64_t node = std::atoll(argv[4]);
     std::vector<double> weights;
     double low = 0.0, high = 1.0;

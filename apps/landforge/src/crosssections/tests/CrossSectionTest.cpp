@@ -8,6 +8,7 @@
 #include "PointsTestSupport.h"
 
 #include "crosssections/CrossSectionGroupItem.h"
+#include "crosssections/CrossSectionGroupItemController.h"
 #include "crosssections/CrossSectionItem.h"
 #include "crosssections/CrossSectionItemController.h"
 #include "crosssections/CrossSectionItemPathPropertyDialog.h"

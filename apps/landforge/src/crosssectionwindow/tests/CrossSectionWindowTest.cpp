@@ -15,6 +15,7 @@
 #include "crosssections/CrossSectionLhTableModel.h"
 #include "crosssectionwindow/CrossSectionDialog.h"
 #include "edits/GeoEditSurfaceGroupItem.h"
+#include "edits/GeoEditSurfaceGroupItemController.h"
 #include "mainwindow/MainWindow.h"
 #include "modelroots/EditModeMainWindowModelRootItem.h"
 #include "modewindows/EditModeMainWindow.h"
@@ -459,7 +460,7 @@ TEST_F(CrossSectionWindow, GridWidthLabelsAndAxisTitlesAreReadable)
     EXPECT_GE(bands(columns), 2) << seen;
 }
 
-// The profile view's selection states, as the user drives them over the
+// The profile view's selection helpers, as the user drives them over the
 // rising section along x (every row at its own L and H).
 class ProfilePointSelection : public CrossSectionWindow {
 protected:
@@ -478,7 +479,7 @@ protected:
     }
 
     landforge::CrossSectionLhView* view() { return d->view(); }
-    Controller::SelectionHelper* state() { return view()->lhTableItem()->controller()->selectionHelper(); }
+    Controller::SelectionHelper* helper() { return view()->lhTableItem()->controller()->selectionHelper(); }
     QPointF pixel(std::size_t row) { return view()->conv(QPointF(d->lhTable()[row].l, d->lhTable()[row].h)); }
     std::set<int> tableRows()
     {
@@ -508,27 +509,27 @@ protected:
 
 // Init until the mouse first moves over the view (a table selection is not
 // taken over and the first move clears it), Waiting, a rectangle from a left
-// press, Waiting again at the release; the rows pass from state to state.
-TEST_F(ProfilePointSelection, StatesFollowEachOtherAndHandOverTheRows)
+// press, Waiting again at the release; the rows pass from helper to helper.
+TEST_F(ProfilePointSelection, HelpersFollowEachOtherAndHandOverTheRows)
 {
-    EXPECT_TRUE(dynamic_cast<Controller::InitSelectionHelper*>(state()));
+    EXPECT_TRUE(dynamic_cast<Controller::InitSelectionHelper*>(helper()));
     d->selectTableRows({1, 2});
     EXPECT_TRUE(view()->selectedRows().empty());
     EXPECT_EQ(tableRows(), (std::set<int>{1, 2}));
     hover(view());
-    EXPECT_TRUE(dynamic_cast<Controller::WaitingSelectionHelper*>(state()));
+    EXPECT_TRUE(dynamic_cast<Controller::WaitingSelectionHelper*>(helper()));
     EXPECT_TRUE(tableRows().empty());
     d->selectTableRows({1, 2});
     EXPECT_EQ(view()->selectedRows(), (landforge::CrossSectionRowIndices{1, 2}));
 
     drag(pixel(3) + QPointF(-4, 4), pixel(4) + QPointF(4, -4));
-    auto rectangle = dynamic_cast<Controller::PointsInRectangleSelectionHelper*>(state());
+    auto rectangle = dynamic_cast<Controller::PointsInRectangleSelectionHelper*>(helper());
     ASSERT_TRUE(rectangle);
     EXPECT_EQ(rectangle->rubberBand().points().size(), 4u);
-    // The rows travel with the state; the table is not touched during the drag.
+    // The rows travel with the helper; the table is not touched during the drag.
     EXPECT_EQ(view()->selectedRows(), (landforge::CrossSectionRowIndices{1, 2}));
     QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, (pixel(4) + QPointF(4, -4)).toPoint());
-    EXPECT_TRUE(dynamic_cast<Controller::WaitingSelectionHelper*>(state()));
+    EXPECT_TRUE(dynamic_cast<Controller::WaitingSelectionHelper*>(helper()));
     EXPECT_EQ(view()->selectedRows(), (landforge::CrossSectionRowIndices{3, 4}));
     EXPECT_EQ(tableRows(), (std::set<int>{3, 4}));
 
@@ -544,12 +545,12 @@ TEST_F(ProfilePointSelection, StatesFollowEachOtherAndHandOverTheRows)
     QTest::mouseClick(view(), Qt::LeftButton, Qt::NoModifier, pixel(2).toPoint());
     EXPECT_EQ(view()->selectedRows(), (landforge::CrossSectionRowIndices{2}));
 
-    // The slope switch makes a new Waiting state that keeps the rows and
+    // The slope switch makes a new Waiting helper that keeps the rows and
     // selects them in the table again.
-    const Controller::SelectionHelper* before = state();
+    const Controller::SelectionHelper* before = helper();
     d->findChild<QCheckBox*>("showSlopeCheckBox")->setChecked(true);
-    EXPECT_NE(state(), before);
-    EXPECT_TRUE(dynamic_cast<Controller::WaitingSelectionHelper*>(state()));
+    EXPECT_NE(helper(), before);
+    EXPECT_TRUE(dynamic_cast<Controller::WaitingSelectionHelper*>(helper()));
     EXPECT_EQ(view()->selectedRows(), (landforge::CrossSectionRowIndices{2}));
     EXPECT_EQ(tableRows(), (std::set<int>{2}));
 }
@@ -563,9 +564,9 @@ TEST_F(ProfilePointSelection, ReturnDuringADragTogglesThePointsInTheRectangle)
     ASSERT_EQ(view()->selectedRows(), (landforge::CrossSectionRowIndices{1, 2}));
     drag(pixel(2) + QPointF(-4, 4), pixel(4) + QPointF(4, -4));
     QTest::keyClick(view(), Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_TRUE(dynamic_cast<Controller::PointsInRectangleSelectionHelper*>(state()));
+    EXPECT_TRUE(dynamic_cast<Controller::PointsInRectangleSelectionHelper*>(helper()));
     QTest::keyClick(view(), Qt::Key_Return);
-    EXPECT_TRUE(dynamic_cast<Controller::WaitingSelectionHelper*>(state()));
+    EXPECT_TRUE(dynamic_cast<Controller::WaitingSelectionHelper*>(helper()));
     EXPECT_EQ(view()->selectedRows(), (landforge::CrossSectionRowIndices{1, 3, 4}));
     EXPECT_EQ(tableRows(), (std::set<int>{1, 3, 4}));
     // The release after Return starts nothing new: Waiting ignores it.
@@ -616,7 +617,7 @@ TEST_F(ProfilePointSelection, SelectionIsShownInADottedBox)
     };
     const std::vector<int> before = aroundPoints();
     dragOver(1, 4);
-    auto waiting = dynamic_cast<Controller::WaitingSelectionHelper*>(state());
+    auto waiting = dynamic_cast<Controller::WaitingSelectionHelper*>(helper());
     ASSERT_TRUE(waiting);
     const tin::core::Rect box = waiting->boundingRect();
     ASSERT_TRUE(box.isValid());
@@ -648,7 +649,7 @@ TEST_F(ProfilePointSelection, SelectionIsShownInADottedBox)
     const std::vector<int> filled = aroundPoints();
     for (std::size_t i = 0; i < before.size(); ++i) EXPECT_GT(filled[i], before[i] + 4) << i;
     QTest::mouseClick(view(), Qt::LeftButton, Qt::NoModifier, (pixel(0) + QPointF(0, -60)).toPoint());
-    auto after = dynamic_cast<Controller::WaitingSelectionHelper*>(state());
+    auto after = dynamic_cast<Controller::WaitingSelectionHelper*>(helper());
     ASSERT_TRUE(after);
     EXPECT_FALSE(after->boundingRect().isValid());
     std::tie(black, other, changes) = topEdge();

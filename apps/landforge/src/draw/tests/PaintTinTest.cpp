@@ -143,3 +143,41 @@ TEST(PaintTin, DegenerateInputDrawsNothingWrong)
     });
     EXPECT_EQ(countNonWhite(image), 0);
 }
+
+// Edges are black where they lie far apart on the screen, fainter where
+// they crowd and left out where they would only blacken the faces, which
+// keep their colour at every scale.
+TEST(PaintTin, EdgesFadeWhereTheyCrowdOnTheScreen)
+{
+    // A flat grid of 40 x 40 unit squares, two triangles each, all red.
+    tin::core::Tin tin;
+    for (int i = 0; i < 40; ++i) {
+        for (int j = 0; j < 40; ++j) {
+            tin.addTriangle(tin::core::Point(i, j, 0.0), tin::core::Point(i + 1, j, 0.0),
+                            tin::core::Point(i + 1, j + 1, 0.0));
+            tin.addTriangle(tin::core::Point(i, j, 0.0), tin::core::Point(i + 1, j + 1, 0.0),
+                            tin::core::Point(i, j + 1, 0.0));
+        }
+    }
+    const auto map = rgbMap();
+    auto view = makeMainView();
+    view->setCenterPoint(QPointF(20, 20));
+    struct Case {
+        double pixelsPerUnit;
+        bool black;
+        bool faint;
+    };
+    for (const Case& c : {Case{2, false, false}, Case{6, false, true}, Case{30, true, false}}) {
+        SCOPED_TRACE(c.pixelsPerUnit);
+        view->setScale(c.pixelsPerUnit);
+        view->updateView();
+        const QImage image = paintImage(view->size(), [&](QPainter* p) {
+            landforge::paintTinColors(p, view->drawnRegion(), tin, map, view.get(), true);
+        });
+        const int face = countColor(image, qRgb(255, 0, 0));
+        const int black = countColor(image, qRgb(0, 0, 0));
+        EXPECT_GT(face, 5000);
+        EXPECT_EQ(black > 0, c.black);
+        EXPECT_EQ(countNonWhite(image) > face + black, c.faint);
+    }
+}

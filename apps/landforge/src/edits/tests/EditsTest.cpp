@@ -11,6 +11,7 @@
 #include "edits/EditArchive.h"
 #include "edits/GeoEditSurfaceByBrushItem.h"
 #include "edits/GeoEditSurfaceGroupItem.h"
+#include "edits/GeoEditSurfaceGroupItemController.h"
 #include "edits/GeoEditSurfaceItem.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowActionManager.h"

@@ -255,7 +255,7 @@ TEST_F(PathEditJourney, DeleteVerticesAndWarnings)
     EXPECT_EQ(plain(c->path()), plain(edit->path()));
 }
 
-// The resting state's hit test of a selection, in world units: a diamond of
+// The resting helper's hit test of a selection, in world units: a diamond of
 // half-diagonal 3 around one vertex; the bounding box when it is wider and
 // higher than 6, else a diamond around its centre.
 TEST_F(PathEditJourney, WaitingHitTests)

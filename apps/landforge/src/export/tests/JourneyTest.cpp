@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 
 #include "crosssections/CrossSectionGroupItem.h"
+#include "crosssections/CrossSectionGroupItemController.h"
 #include "export/CommonMPExportDialog.h"
 #include "export/CommonMPGridExporter.h"
 #include "export/LandXmlDocument.h"
@@ -22,6 +23,7 @@
 #include "points/CoordinatePointsForTinItem.h"
 #include "points/CoordinatePointsGroupItem.h"
 #include "points/CoordinatePointsItem.h"
+#include "points/CoordinatePointsForTinItemController.h"
 
 #include "tin/core/Polygon.h"
 

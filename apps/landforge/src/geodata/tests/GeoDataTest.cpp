@@ -18,6 +18,8 @@
 #include "modelroots/EditModeMainWindowModelRootItem.h"
 #include "modewindows/EditModeMainWindow.h"
 #include "project/Project.h"
+#include "geodata/GeoDataPolygonItemController.h"
+#include "geodata/GeoDataShapeEditor.h"
 
 #include "guimisc/dialog/InformationDialog.h"
 #include "guimisc/widget/RealNumberEditWidget.h"

@@ -19,6 +19,7 @@
 #include "modelroots/EditModeMainWindowModelRootItem.h"
 #include "modewindows/EditModeMainWindow.h"
 #include "project/Project.h"
+#include "tinitem/ReadOnlyTinItemController.h"
 #include "tinitem/TinItem.h"
 
 #include "gdalimg/GdalImage.h"
@@ -979,7 +980,7 @@ TEST_F(Editor, SourcePointsAreSelectedDraggedAndDeletedInTheImageView)
     typeRows(d, {{true, 10, -10, 0, 0}, {true, 20, -14, 1, 0}, {true, 80, -40, 2, 0}, {true, 50, -25, 3, 0}});
     landforge::GeoreferenceView* gv = d->georeferenceView();
     auto at = [&](double x, double y) { return gv->conv(QPointF(x, y)).toPoint(); };
-    sendMove(gv, at(1, -1)); // leaves the first, inert state
+    sendMove(gv, at(1, -1)); // leaves the first, inert helper
 
     // A rubber band around the first two sources selects exactly them, in
     // the table too.

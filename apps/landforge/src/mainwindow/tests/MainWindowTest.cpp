@@ -15,6 +15,7 @@
 #include "project/ProjectProperty.h"
 #include "guimisc/LastIODirectory.h"
 #include "guiproj/EllipseToPlaneProjectionPairBuilder.h"
+#include "tinitem/ReadOnlyTinItemController.h"
 #include "tinitem/TinItem.h"
 
 #include "gdalimg/GdalImageSetting.h"

@@ -10,6 +10,7 @@
 #include "birdeye/BirdEyeMainWindow.h"
 #include "birdeye/BirdEyeView.h"
 #include "crosssections/CrossSectionGroupItem.h"
+#include "crosssections/CrossSectionGroupItemController.h"
 #include "crosssections/CrossSectionItem.h"
 #include "crosssections/CrossSectionItemController.h"
 #include "crosssectionwindow/CrossSectionDialog.h"
@@ -26,16 +27,25 @@
 #include "project/Project.h"
 #include "project/ProjectFile.h"
 #include "tinitem/TinItem.h"
+#include "points/CoordinatePointsForTinItemController.h"
 
+#include "guimisc/colormapper/ElevationColorMapper.h"
 #include "guimisc/widget/ColorEditWidget.h"
+#include "mvc/core/View.h"
+#include "tin/core/Rect.h"
+#include "tin/core/Triangle.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QProgressBar>
 #include <QProcess>
+#include <QSettings>
+#include <QStatusBar>
 #include <QTest>
 #include <QUndoStack>
 #include <QWindow>
@@ -46,8 +56,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 using namespace landforgetest;
@@ -407,6 +422,267 @@ TEST_F(Session, FailedSaveNamesTheFileAndTheReason)
         EXPECT_TRUE(shownTitle().contains(QLatin1Char('*'))) << shownTitle().toStdString();
     }
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// The title marks unsaved changes whatever the windows do: a section's
+// window maximized, restored or minimized, the project's window maximized,
+// a box up that tells why a save failed; after a save no state marks them.
+TEST_F(Session, ModifiedMarkFollowsTheProjectInEveryWindowState)
+{
+    openTerrain();
+    landforge::CrossSectionDialog* dialog = showSection(addSection());
+    ASSERT_TRUE(dialog);
+    auto sectionSub = qobject_cast<QMdiSubWindow*>(dialog->parentWidget());
+    auto projectSub = qobject_cast<QMdiSubWindow*>(editWindow()->parentWidget());
+    ASSERT_TRUE(sectionSub && projectSub);
+    QFile plain(sandbox.path(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+
+    const auto titleAfter = [this](const std::function<void()>& change) {
+        change();
+        settleEvents();
+        return shownTitle();
+    };
+    struct State {
+        const char* name;
+        std::function<QString()> title;
+    };
+    const State states[] = {
+        {"section maximized", [&] { return titleAfter([&] { sectionSub->showMaximized(); }); }},
+        {"section restored", [&] { return titleAfter([&] { sectionSub->showNormal(); }); }},
+        {"section minimized", [&] { return titleAfter([&] { sectionSub->showMinimized(); }); }},
+        {"project maximized",
+         [&] {
+             return titleAfter([&] {
+                 sectionSub->showNormal();
+                 projectSub->showMaximized();
+             });
+         }},
+        {"save failure told",
+         [&] {
+             QString title;
+             DialogScript script;
+             script.box(QMessageBox::Ok, [&] { title = shownTitle(); });
+             EXPECT_FALSE(w.saveProjectTo(w.project(), sandbox.path(QStringLiteral("plain/river.eklp"))));
+             EXPECT_TRUE(script.done());
+             return title;
+         }},
+    };
+    for (bool saved : {false, true}) {
+        if (saved) {
+            saveAs(w, sandbox.path(QStringLiteral("river.eklp")));
+        }
+        for (const State& state : states) {
+            SCOPED_TRACE(std::string(state.name) + (saved ? ", saved" : ", modified"));
+            const QString title = state.title();
+            EXPECT_EQ(title.contains(QLatin1Char('*')), !saved) << title.toStdString();
+            EXPECT_EQ(modified(), !saved);
+        }
+        projectSub->showNormal();
+        settleEvents();
+    }
+}
+
+namespace {
+
+// A small tmpfs mounted on a new folder, seen only by this thread (a mount
+// namespace of its own, which the editor's child programs inherit); no
+// folder when the system does not let this process mount one.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const QString& folder, const char* size, bool readOnly)
+    {
+        static const bool own =
+            ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        QDir().mkpath(folder);
+        const QByteArray path = QFile::encodeName(folder);
+        const QByteArray options = QByteArray("size=") + size;
+        if (own && ::mount("tmpfs", path.constData(), "tmpfs", readOnly ? MS_RDONLY : 0, options.constData()) == 0) {
+            m_folder = folder;
+        }
+    }
+    ~SmallFileSystem()
+    {
+        if (!m_folder.isEmpty()) {
+            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+        }
+    }
+    const QString& folder() const { return m_folder; }
+
+private:
+    QString m_folder;
+};
+
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+} // namespace
+
+// A save onto a file system that is full or mounted read-only shows one box
+// with the file and the system's own reason, leaves nothing there, and the
+// project stays modified.
+TEST_F(Session, SaveOntoAFullOrReadOnlyFileSystemNamesTheSystemsReason)
+{
+    SmallFileSystem full(sandbox.path(QStringLiteral("full")), "120k", false);
+    SmallFileSystem readOnly(sandbox.path(QStringLiteral("readonly")), "120k", true);
+    if (full.folder().isEmpty() || readOnly.folder().isEmpty()) {
+        GTEST_SKIP() << "this process may not mount a file system";
+    }
+    // 112 KiB of the 120 KiB taken, as on a nearly full disk.
+    QFile filler(full.folder() + QStringLiteral("/filler"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    ASSERT_EQ(filler.write(QByteArray(112 * 1024, 'x')), 112 * 1024);
+    filler.close();
+
+    openTerrain();
+    addSection();
+    const QString saved = sandbox.path(QStringLiteral("river.eklp"));
+    saveAs(w, saved);
+    struct statvfs room;
+    ASSERT_EQ(::statvfs(QFile::encodeName(full.folder()).constData(), &room), 0);
+    // The project file does not fit into what is left.
+    ASSERT_GT(QFileInfo(saved).size(), static_cast<qint64>(room.f_bavail * room.f_frsize));
+    addSection();
+
+    struct Case {
+        QString folder;
+        QString reason;
+        QStringList left;
+    };
+    const Case cases[] = {
+        {full.folder(), systemReason(ENOSPC), {QStringLiteral("filler")}},
+        {readOnly.folder(), systemReason(EROFS), {}},
+    };
+    for (const Case& c : cases) {
+        const QString target = c.folder + QStringLiteral("/river.eklp");
+        SCOPED_TRACE(c.reason.toStdString());
+        DialogScript script;
+        script.box(QMessageBox::Ok);
+        EXPECT_FALSE(w.saveProjectTo(w.project(), target));
+        EXPECT_TRUE(script.done());
+        ASSERT_EQ(script.texts.size(), 1) << script.texts.join(QLatin1Char('|')).toStdString();
+        const QString text = script.texts.front();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(target))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+        EXPECT_EQ(QDir(c.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  c.left);
+        EXPECT_TRUE(modified());
+        EXPECT_TRUE(shownTitle().contains(QLatin1Char('*'))) << shownTitle().toStdString();
+    }
+    EXPECT_EQ(w.project()->filename(), saved);
+}
+
+// A terrain of a million triangles: while its STL file opens, the status bar
+// tells so within the first second and the window paints; at the end it
+// says "Ready" and the terrain is in the view, where it reads as terrain (its
+// colours, not its edges); zoomed in until its edges lie far apart, they are
+// drawn black over the faces' colours.
+TEST_F(Session, LargeTerrainShowsItsOpeningAndReadsAsTerrain)
+{
+    QSettings().setValue(QStringLiteral("graphics/show_tin_edges"), true);
+    const QString stl = sandbox.path(QStringLiteral("large.stl"));
+    const int facets = writeLargeStlTerrain(stl, 708);
+    auto bar = w.statusBar()->findChild<QProgressBar*>();
+    ASSERT_TRUE(bar);
+    settleEvents();
+    // What the widgets paint (the screen of the shared virtual X server may
+    // show windows of other tests over them).
+    const auto statusShown = [this] { return w.statusBar()->grab().toImage(); };
+    const QImage statusBefore = statusShown();
+
+    struct Look {
+        qint64 ms;
+        QString message;
+        bool busy;
+        bool shown;
+    };
+    std::vector<Look> looks;
+    QElapsedTimer clock;
+    QTimer probe;
+    probe.setInterval(100);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        looks.push_back(
+            {clock.elapsed(), w.statusBar()->currentMessage(), bar->isVisible(), statusShown() != statusBefore});
+    });
+    clock.start();
+    probe.start();
+    w.openProject(stl);
+    probe.stop();
+    ASSERT_GE(looks.size(), 2u);
+    EXPECT_LT(looks.front().ms, 1000);
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.ms);
+        EXPECT_TRUE(look.message.contains(QStringLiteral("Opening"))) << look.message.toStdString();
+        EXPECT_TRUE(look.busy);
+        EXPECT_TRUE(look.shown);
+    }
+    EXPECT_EQ(w.statusBar()->currentMessage(), QStringLiteral("Ready"));
+    EXPECT_FALSE(bar->isVisible());
+    ASSERT_TRUE(editWindow() && editWindow()->tinItem()->tin());
+    const tin::core::Tin& tin = *editWindow()->tinItem()->tin();
+    EXPECT_EQ(tin.allTriangles().size(), std::size_t(facets));
+
+    mvc::core::View* view = editWindow()->view();
+    const QRgb ground = QColor(Qt::darkGray).rgb(), edge = qRgb(0, 0, 0);
+    const auto shares = [&](const QImage& image) {
+        long long terrain = 0, edges = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                terrain += line[x] != ground;
+                edges += line[x] == edge;
+            }
+        }
+        return std::make_pair(double(terrain) / (double(image.width()) * image.height()),
+                              terrain ? double(edges) / double(terrain) : 1.0);
+    };
+    const QImage whole = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    keepScreenshot(whole, QStringLiteral("large-terrain-whole.png"));
+    const auto [terrain, edges] = shares(whole);
+    EXPECT_GT(terrain, 0.5);
+    EXPECT_LT(edges, 1.0 / 3);
+
+    // On a slope, where the faces' colours change.
+    view->setCenterPoint(QPointF(110, 135));
+    for (int i = 0; i < 5; ++i) {
+        view->zoomIn();
+    }
+    settleEvents();
+    const QImage near = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    keepScreenshot(near, QStringLiteral("large-terrain-near.png"));
+    const QRectF area = view->drawnRegion();
+    const auto visible =
+        tin.findTrianglesIntersectRect(tin::core::Rect(area.left(), area.top(), area.right(), area.bottom()));
+    const guimisc::colormapper::ElevationColorMapper* mapper = w.project()->elevationColorMapper();
+    // Off the scale bar in the lower right corner.
+    const QRect checked = near.rect().adjusted(3, 3, -120, -50);
+    int edgesChecked = 0, facesChecked = 0;
+    for (std::size_t k = 0; k < visible.size(); k += 37) {
+        QPointF corners[3];
+        int rgb[3] = {0, 0, 0};
+        for (int c = 0; c < 3; ++c) {
+            const tin::core::Point& p = *visible[k]->point(c);
+            corners[c] = view->conv(QPointF(p.x(), p.y()));
+            const QColor colour = mapper->color(p.elevation());
+            rgb[0] += colour.red();
+            rgb[1] += colour.green();
+            rgb[2] += colour.blue();
+        }
+        for (int c = 0; c < 3; ++c) {
+            const QPointF middle = (corners[c] + corners[(c + 1) % 3]) / 2;
+            if (checked.contains(middle.toPoint())) {
+                EXPECT_TRUE(colorNear(near, middle, edge)) << middle.x() << ' ' << middle.y();
+                ++edgesChecked;
+            }
+        }
+        const QPointF centre = (corners[0] + corners[1] + corners[2]) / 3;
+        if (checked.contains(centre.toPoint())) {
+            EXPECT_EQ(near.pixel(centre.toPoint()), qRgb(rgb[0] / 3, rgb[1] / 3, rgb[2] / 3));
+            ++facesChecked;
+        }
+    }
+    EXPECT_GT(edgesChecked, 50);
+    EXPECT_GT(facesChecked, 20);
 }
 
 // The example opens with its project window filling the area and every name

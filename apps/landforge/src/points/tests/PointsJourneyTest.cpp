@@ -14,6 +14,7 @@
 #include "points/TinSimplifier.h"
 #include "project/Project.h"
 #include "tinitem/TinItem.h"
+#include "points/CoordinatePointsForTinItemController.h"
 
 #include "mvc/core/Model.h"
 #include "mvc/core/View.h"

@@ -5,6 +5,7 @@
 #include "EditorTestSupport.h"
 #include "LandforgeTestSupport.h"
 #include "PointsTestSupport.h"
+#include "TestSupport.h"
 
 #include "mainwindow/MainWindow.h"
 #include "modelroots/CreateModeMainWindowModelRootItem.h"
@@ -24,6 +25,9 @@
 #include "mvc/core/Model.h"
 #include "mvc/core/View.h"
 #include "project/ProjectProperty.h"
+#include "points/CoordinatePointsBaseItemController.h"
+#include "points/CoordinatePointsForTinItemController.h"
+#include "points/CoordinatePointsGroupItemController.h"
 #include "tin/core/PointFactory.h"
 #include "tin/core/Triangle.h"
 #include "tin/io/StlTinExporter.h"
@@ -821,6 +825,36 @@ TEST(CreateTin, SimplifierRunsAndFailuresLeaveTheTin)
         EXPECT_EQ(stack->count(), 1);
     }
     landforge::TinSimplifier::setDefaultProgram(QString());
+}
+
+// The points for the TIN ask through the door that their window gave the
+// model: its warning, then its "TIN Creation Setting", declined and then
+// accepted without thinning; no window of their own opens.
+TEST(CreateTin, AsksThroughTheDoorOfItsModel)
+{
+    CreateProject p;
+    mvc::core::Model* model = p.forTin->model();
+    EXPECT_EQ(model->questions().windowParent(), p.window.project()->projectWindow());
+    auto door = std::make_unique<testsupport::RecordingQuestions>();
+    testsupport::RecordingQuestions* asked = door.get();
+    model->setQuestions(std::move(door));
+    DialogScript script;
+    EXPECT_FALSE(p.forTin->createTinFromPoints());
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 5; ++i) {
+            p.add(10 * i, 10 * j, i + j);
+        }
+    }
+    EXPECT_FALSE(p.forTin->createTinFromPoints());
+    asked->accept = true;
+    const std::optional<tin::core::Tin> tin = p.forTin->createTinFromPoints();
+    ASSERT_TRUE(tin);
+    EXPECT_EQ(tin->pointCount(), 20);
+    EXPECT_EQ(eulerCharacteristic(*tin), 1);
+    EXPECT_EQ(asked->told, QStringList{QStringLiteral("Warning: No point is found for creating TIN.")});
+    EXPECT_EQ(asked->dialogs,
+              (QStringList{QStringLiteral("TIN Creation Setting"), QStringLiteral("TIN Creation Setting")}));
+    EXPECT_EQ(script.unexpected, 0);
 }
 
 TEST(PointImport, BadFilesAddNothingAndLeaveTheGroupIdle)

@@ -9,6 +9,8 @@
 #include <QStandardItemModel>
 #include <QTransform>
 
+#include <memory>
+
 class QMainWindow;
 class QMenu;
 class QPainter;
@@ -21,6 +23,7 @@ namespace core {
 class ModelItem;
 class ModelRootItem;
 class ObjectBrowserView;
+class UserQuestions;
 class View;
 
 // Ties one item tree to the object browser, the main view and the operation
@@ -37,6 +40,11 @@ public:
 
     View* view() const;
     QMainWindow* mainWindow() const;
+    // The door through which the model's items and their commands ask the
+    // user: the one the application gave, else one over the main window.
+    UserQuestions& questions() const;
+    // The application gives the model its door (owned from then on).
+    void setQuestions(std::unique_ptr<UserQuestions> questions);
     ObjectBrowserView* objectBrowserView() const;
     QToolBar* operationToolBar();
     ModelItem* selectedItem() const;
@@ -84,6 +92,7 @@ private:
     void addSeparatorIfNeeded();
 
     QMainWindow* m_mainWindow;
+    mutable std::unique_ptr<UserQuestions> m_questions;
     QPointer<View> m_view;
     QPointer<ObjectBrowserView> m_objectBrowserView;
     QStandardItemModel m_itemModel;

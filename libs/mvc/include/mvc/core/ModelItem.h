@@ -19,6 +19,7 @@ class Model;
 class ModelItemController;
 class ModelItemView;
 class ObjectBrowserView;
+class UserQuestions;
 
 // A node of the editor's item tree, mirrored by one row of the object
 // browser. Owns its children, its controller and its view.
@@ -41,6 +42,9 @@ public:
     std::set<QString> childItemCaptions() const;
 
     QMainWindow* mainWindow() const;
+    // The door through which the item and its commands ask the user: its
+    // model's, else (outside a model) one whose boxes have no parent.
+    UserQuestions& questions() const;
     ModelItemController* controller() const;
     ModelItemView* view() const;
 

@@ -2,7 +2,7 @@
 
 #include "mvc/core/Commands.h"
 #include "mvc/mousetools/SelectionHelper.h"
-#include "mvc/mousetools/StateDispatcher.h"
+#include "mvc/mousetools/SelectionHelperDispatcher.h"
 #include "mvc/proj/ProjectItemController.h"
 
 #include <QPointer>
@@ -83,8 +83,8 @@ public:
     virtual void appendAddActionToMenu(QMenu* menu) const;
     // Main-view input: called by the view for the selected item's controller
     // while no view-wide selection helper is active. The defaults pass the
-    // event through the controller's state dispatcher to its selection
-    // helper, if it has one, and install the helper that it answers with
+    // event through the controller's dispatcher to its selection helper, if
+    // it has one, and install the helper that it answers with
     // (the controller then owns it and deletes the previous one); without a
     // helper they do nothing. The event and the view stay the caller's.
     virtual void keyPressEvent(QKeyEvent* event, View* view);
@@ -192,7 +192,7 @@ protected:
     // Installs the helper: the overlays of the current one leave the item
     // view's list, it is deleted, and those of next are appended; then the
     // main view repaints. Null ends the helpers.
-    void updateSelectionHelper(mousetools::MainViewState* next);
+    void updateSelectionHelper(mousetools::MainViewSelectionHelperBase* next);
 
     // The undoable command that deletes the item, made by deleteMeSilently;
     // the caller owns it (it goes onto the undo stack). Default: a
@@ -218,7 +218,7 @@ private:
 
     QPointer<QMenu> m_rightClickMenu;
     bool m_selected = false;
-    mousetools::StateDispatcher<mousetools::SelectionHelper> m_states;
+    mousetools::SelectionHelperDispatcher<mousetools::SelectionHelper> m_helpers;
 };
 
 // A controller typed on its item class.

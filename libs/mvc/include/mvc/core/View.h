@@ -10,7 +10,7 @@
 #include <QWidget>
 
 #include "mvc/mousetools/SelectionHelper.h"
-#include "mvc/mousetools/StateDispatcher.h"
+#include "mvc/mousetools/SelectionHelperDispatcher.h"
 
 #include <memory>
 #include <vector>
@@ -36,28 +36,49 @@ public:
     void setModel(Model* model);
     Model* model() const;
 
+    // The world point at the widget's centre, the scale in pixels per world
+    // unit and the rotation in degrees; the setters do not rebuild the
+    // transform (updateView does).
     QPointF centerPoint() const;
     void setCenterPoint(const QPointF& center);
     double scale() const;
     void setScale(double scale);
     double angleDegree() const;
     void setAngleDegree(double angle);
+    // The world point that the local coordinates start from (the centre of
+    // the last fit): the transform maps (x - ox, -(y - oy)), numbers near
+    // the view whatever the size of the survey's coordinates.
     QPointF localOrigin() const;
 
+    // From local coordinates (above) to pixels.
     QTransform transform() const;
+    // The world length of one pixel (1 / scale).
     double pixel() const;
 
+    // The pixel position of a world point.
     QPointF conv(const QPointF& world) const;
+    // The world position of a pixel position (the inverse of conv).
     QPointF rconv(const QPointF& pixel) const;
     QPointF rconv(const QPoint& pixel) const;
+    // rconv of a widget pixel, as the mouse events give it.
     QPointF drawnPos(const QPoint& pixel) const;
+    // The world rectangle the widget shows.
     QRectF drawnRegion() const;
+    // The pixel of the last right press, where a right click opens the menu.
     QPoint rightClickPos() const;
 
+    // The world rectangle that a widget shows through a transform from the
+    // local coordinates of origin (the bounding rectangle when the view is
+    // turned), and the transform from pixels to world that gives it.
     static QRectF drawnArea(const QWidget& widget, const QTransform& transform, const QPointF& origin);
     static QTransform drawnAreaTransform(const QTransform& transform, const QPointF& origin);
+    // The transform of a widget of the size that shows center in its
+    // middle, turned by angle degrees, sx and sy pixels per unit. flag false
+    // (what every caller passes) makes y point up on the screen; flag true
+    // keeps y down.
     static QTransform getTransform(const QSize& size, const QPointF& center, double sx, double sy, double angle,
                                    bool flag);
+    // Whether a press and a release 3 pixels apart at most make a click.
     static bool isClick(const QPoint& a, const QPoint& b);
     static void paintEvent(QWidget* widget, const QPixmap& picture, const QColor& background);
     static void paintEvent(QWidget* widget, const QPixmap& picture, const QColor& background,
@@ -66,11 +87,11 @@ public:
     bool inViewOperation() const;
     void updateView();
 
-    // The view-wide mouse state, which takes the events before the selected
-    // item's controller; null when there is none.
+    // The view-wide selection helper, which takes the events before the
+    // selected item's controller; null when there is none.
     mousetools::SelectionHelper* selectionHelper() const;
-    // Installs the view-wide state (null ends it) and repaints.
-    void updateSelectionHelper(mousetools::MainViewState* helper);
+    // Installs the view-wide helper (null ends it) and repaints.
+    void updateSelectionHelper(mousetools::MainViewSelectionHelperBase* helper);
     void addViewHelper(const std::vector<std::unique_ptr<util::MainViewHelperI>>& helpers);
     void deleteViewHelper(const std::vector<std::unique_ptr<util::MainViewHelperI>>& helpers);
 
@@ -126,7 +147,7 @@ private:
     bool m_fitPending = false;
     QRectF m_pendingFit;
     std::vector<util::MainViewHelperI*> m_viewHelpers;
-    mousetools::StateDispatcher<mousetools::SelectionHelper> m_states;
+    mousetools::SelectionHelperDispatcher<mousetools::SelectionHelper> m_helpers;
 };
 
 } // namespace core

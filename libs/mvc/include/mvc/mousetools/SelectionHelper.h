@@ -9,12 +9,12 @@ class View;
 }
 namespace mousetools {
 
-// What the event handlers of the main view's states answer with.
-using MainViewState = SelectionHelperT<core::View, util::MainViewHelperI>;
+// What the event handlers of the main view's selection helpers answer with.
+using MainViewSelectionHelperBase = SelectionHelperT<core::View, util::MainViewHelperI>;
 
-// Base of every mouse state of the main view: of the view itself and of
-// the selected item's controller.
-class SelectionHelper : public MainViewState {
+// Base of every selection helper of the main view: of the view itself and
+// of the selected item's controller.
+class SelectionHelper : public MainViewSelectionHelperBase {
 public:
     SelectionHelper();
     ~SelectionHelper() override;

@@ -10,9 +10,10 @@ class QWheelEvent;
 namespace mvc {
 namespace mousetools {
 
-// A mouse state of a view of type View. It owns the overlays (ViewHelper)
-// it shows. Each event handler returns the state that handles the next
-// event: itself, or a new state it created to hand over to. Never null.
+// A selection helper of a view of type View: the mode in which the view's
+// mouse and keys act. It owns the overlays (ViewHelper) it shows. Each event
+// handler returns the helper that handles the next event: itself, or a new
+// helper it created to hand over to. Never null.
 template <typename View, typename ViewHelper>
 class SelectionHelperT {
 public:

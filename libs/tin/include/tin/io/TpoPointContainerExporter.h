@@ -1,11 +1,10 @@
 #pragma once
 
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 
-#include "common/exception/RuntimeException.h"
-#include "common/io/IoUtil.h"
 #include "tin/core/Point.h"
 #include "tin/io/PointContainerExporter.h"
 
@@ -24,18 +23,20 @@ public:
     template <class It>
     void exportPoints(const char* path, It first, It last) const
     {
-        std::ofstream out = common::io::IoUtil::openOutAscii(path);
-        setFormat(out);
+        std::ofstream out = open(path);
         for (; first != last; ++first) {
             const std::shared_ptr<core::Point>& p = *first;
             out << p->x() << ',' << p->y() << ',' << p->elevation() << '\n';
         }
-        out.close();
-        if (out.fail()) throw common::exception::RuntimeException(std::string("Cannot write file: ") + path);
+        close(out, path);
     }
 
 private:
-    void setFormat(std::ostream& out) const;
+    // The new file, in the text form of the numbers.
+    std::ofstream open(const char* path) const;
+    // Closes the file; a write that failed throws naming the path and the
+    // system's reason.
+    void close(std::ofstream& out, const char* path) const;
 
     int m_precision;
 };

@@ -416,13 +416,14 @@ TEST_F(Eddy4Program, TheStopRequestEndsTheRunWithItsResults)
     EXPECT_EQ(expectStoppedByTheHost(r, file).values.size(), kTwoLayerFlow.size());
 }
 
-TEST_F(Eddy4Program, NoStepsEndNormally)
+TEST_F(Eddy4Program, NoStepsAreRefused)
 {
     const std::string file = basinCase(0.0, 50.0);
     const RunResult r = run(kEddy4, {file}, dir_.string());
-    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.status, 2) << r.output;
     EXPECT_EQ(r.output.find(" TIME STEP"), std::string::npos);
-    EXPECT_EQ(r.output.substr(r.output.size() - runEndLines().size()), runEndLines());
+    EXPECT_NE(r.output.find(" Key \"END_TIME\": the end time 0 s is not after START_TIME = 0 s.\n"), std::string::npos)
+        << r.output;
     readResults(file, 0, {});
 }
 

@@ -160,10 +160,10 @@ TEST_F(ZonewindRuns, UniformFlowReachesManningsNormalDepthAsLayerflow)
 
 TEST_F(ZonewindRuns, ProgressLinesComeEveryHundredSteps) { expectProgressLines(kZonewindProgram); }
 
-TEST_F(ZonewindRuns, ResultsFollowTheirScheduleAndNoStepsEndNormally)
+TEST_F(ZonewindRuns, ResultsFollowTheirScheduleAndNoStepsAreRefused)
 {
     expectResultSchedule(kZonewindProgram);
-    expectNoStepsEndNormally(kZonewindProgram, scheduledBasin(), "none.cgn");
+    expectNoStepsAreRefused(kZonewindProgram, scheduledBasin(), "none.cgn");
 }
 
 TEST_F(ZonewindRuns, TheStopRequestEndsTheRunWithItsResults)

@@ -10,6 +10,7 @@
 #include "layerflow/core/Switches.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace layerflow {
@@ -291,10 +292,11 @@ void resetConditions();
 
 // Step number of time t: trunc(((t - START_TIME) / DT * 1000 + 1) * c) with c
 // the single-precision 0.001 widened, so a time up to a thousandth of a step
-// short of a step boundary reaches it.
-std::int32_t stepOfTime(double t, const GlobalConditions& gc);
+// short of a step boundary reaches it. None when the number does not fit 32
+// bits (or is not a number: DT 0, a time that is not finite).
+std::optional<std::int32_t> stepOfTime(double t, const GlobalConditions& gc);
 
 // Number of steps of an interval d: the same rounding without START_TIME.
-std::int32_t stepsOfInterval(double d, const GlobalConditions& gc);
+std::optional<std::int32_t> stepsOfInterval(double d, const GlobalConditions& gc);
 
 } // namespace layerflow

@@ -119,6 +119,21 @@ struct VerticalDiffusion {
     bool richardson() const { return key == 3; }
 };
 
+// The forms of a bed switch of the detailed model: "DIF_PARA11_FIX"
+// (phosphorus release and surplus share), "DIF_PARA12_FIX" (nitrogen),
+// "DIF_PARA13_FIX" (oxygen consumption).
+struct BedValues {
+    std::int32_t key = 0;
+    // 0: one value over the whole mesh; 1: values per group of
+    // "DIF_PARA_10".
+    bool uniform() const { return key == 0; }
+    bool byGroups() const { return key == 1; }
+};
+
+// The entrainment formulas of suspended sediment ("IEES_00"); a value that
+// names none picks nothing up.
+enum class EntrainmentFormula : std::int32_t { ItakuraKishi = 0, GarciaParker = 1, Einstein = 2, ErosionRate = 3 };
+
 // What the run-wide option keys mean, as named tests on the record that
 // holds them (the global conditions; the sizing inputs hold "QS_PARA"
 // only). The readers store each key as read; production code tests a key
@@ -190,6 +205,44 @@ struct KeySwitches {
     // "DTYPE_SUS" = 0: the suspended load's vertical ratio "DFC_RAT_V" over
     // the whole mesh (else the default ratio).
     bool suspendedUniformRatio() const { return key(&Record::DTYPE_SUS) == 0; }
+
+    // The sediment options. "IBK_00" = 1: the slope collapse of the bed
+    // step (BED_ANGLE in radians). "I_TAU" = 1: the hiding effect, the
+    // critical shear by Egiazaroff. "ISDM" = 1: transition and substrate
+    // layers with distributions of their own.
+    bool slopeCollapse() const { return key(&Record::IBK_00) == 1; }
+    bool hidingEffect() const { return key(&Record::I_TAU) == 1; }
+    bool separateBedDistributions() const { return key(&Record::ISDM) == 1; }
+    // "SNS_PAR": 1 the secondary flow (strength "SNS", the start-up's
+    // friction velocity by FRICTION_VELOCITY), 0 none (multi-layer nodes
+    // take the near-bed flow from their bottom layer); any other value is
+    // neither.
+    bool secondaryFlow() const { return key(&Record::SNS_PAR) == 1; }
+    bool secondaryFlowOff() const { return key(&Record::SNS_PAR) == 0; }
+
+    // The suspended-sediment options. "WWW_PAR" = 1: the settling velocity
+    // by Stokes (else Rubey).
+    bool stokesSettling() const { return key(&Record::WWW_PAR) == 1; }
+    // "IEES_00": the entrainment formula; 3, the erosion-rate formula, reads
+    // "IEES_ALF" and "IEES_RWC".
+    EntrainmentFormula entrainmentFormula() const { return static_cast<EntrainmentFormula>(key(&Record::IEES_00)); }
+    bool erosionRateEntrainment() const { return key(&Record::IEES_00) == 3; }
+    // "ICAS_00": the profile of the reference concentration, 0 the modified
+    // Lane-Kalinske form, 1 Lane-Kalinske, 2 Rouse; with any other value no
+    // reference concentration is formed.
+    bool knownReferenceProfile() const { return key(&Record::ICAS_00) >= 0 && key(&Record::ICAS_00) <= 2; }
+    bool modifiedLaneKalinskeProfile() const { return key(&Record::ICAS_00) == 0; }
+
+    // The water-quality kinetics. "DIF_PARA6_FIX" = 1: the simple model's
+    // coefficients per element group of "DIF_PARA_6" (the group pass).
+    bool simpleGroupCoefficients() const { return key(&Record::DIF_PARA6_FIX) == 1; }
+    // The bed switches of the detailed model.
+    BedValues phosphorusBed() const { return {key(&Record::DIF_PARA11_FIX)}; }
+    BedValues nitrogenBed() const { return {key(&Record::DIF_PARA12_FIX)}; }
+    BedValues oxygenBed() const { return {key(&Record::DIF_PARA13_FIX)}; }
+    // "DIF_SS_FORM" = 1: the settling of suspended solids by Stokes (else
+    // Rubey).
+    bool stokesSolidsSettling() const { return key(&Record::DIF_SS_FORM) == 1; }
 
     // A vertical diffusivity by the Richardson number (density, water
     // quality or suspended load): the step runs RICHARDSON_KZ.

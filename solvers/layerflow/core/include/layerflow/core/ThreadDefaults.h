@@ -8,7 +8,8 @@
 // every core) the step ran up to three times slower than on one thread
 // whenever the machine had other work
 // (bench/solvers/layerflow/driver/README.md: "The default thread set-up").
-// What the user sets stays in force.
+// What the user sets, where the runtime can use it, stays in force; a value
+// it cannot use is left out with a line on standard output.
 
 #include <functional>
 #include <string>
@@ -17,8 +18,8 @@
 
 namespace layerflow {
 
-// The variables that decide the threads; a user who sets any of them keeps
-// the runtime's behaviour for the rest.
+// The variables that decide the threads; a user who sets any of them to a
+// value the runtime can use keeps the runtime's behaviour for the rest.
 extern const char* const kThreadVariables[3];
 
 // The spins of a waiting thread before it sleeps (GOMP_SPINCOUNT).
@@ -29,19 +30,39 @@ extern const char* const kThreadDefaultMark;
 
 using EnvironmentLookup = std::function<const char*(const char*)>;
 
-// The variables and values the default set-up adds to an environment seen
-// through `lookup` (getenv): the spin count and the mark, none when the user
-// has set any of kThreadVariables (even to an empty value).
-std::vector<std::pair<std::string, std::string>> defaultThreadVariables(const EnvironmentLookup& lookup);
+// Why the runtime cannot use `value` of the thread variable `name`, empty
+// when it can: OMP_NUM_THREADS a list of positive numbers of threads, none
+// above `startable`; OMP_WAIT_POLICY "active" or "passive"; GOMP_SPINCOUNT a
+// count (with a k, M, G or T) or "infinite". An empty value is never one.
+std::string unusableThreadValue(const std::string& name, const std::string& value, long startable);
 
-// To be called first in main, before any parallel region: when the default
-// set-up adds variables, puts them in the environment and starts the program
-// again with the same arguments (the runtime reads them only when it is
-// loaded). In the start that carries the mark (and still none of the
-// user's thread variables) it sets the number of threads to
-// threadsForLoad(cores, other runnable tasks). Returns when nothing is to be
-// added, or when the new start fails (the run then goes on with the
-// runtime's own default).
+// What the set-up does to an environment seen through `lookup` (getenv).
+struct ThreadSetUp {
+    // The variables set to a value the runtime cannot use, each with its
+    // line: they are left out, as if the user had not set them.
+    std::vector<std::pair<std::string, std::string>> leftOut;
+    // The variables and values the default set-up adds (the spin count and
+    // the mark): none when a variable of kThreadVariables is set to a value
+    // the runtime can use.
+    std::vector<std::pair<std::string, std::string>> added;
+};
+ThreadSetUp threadSetUp(const EnvironmentLookup& lookup, long startable);
+
+// The threads the system can start now: the kernel's limits on threads and
+// process numbers less the tasks that run, the memory mappings their stacks
+// take, the user's process limit; at least 1.
+long startableThreads();
+
+// To be called first in main, before any parallel region: writes the lines
+// of the variables it leaves out; when the default set-up adds variables,
+// puts them in the environment and starts the program's own file again
+// with the same arguments (the runtime reads them only when it is loaded;
+// the process keeps its name). In the start that carries the mark (and
+// still none of the user's thread variables) it sets the number of threads
+// to threadsForLoad(cores, other runnable tasks). Under valgrind, which
+// follows no such start, and where the new start fails, the program goes on
+// in this start with the threads of the default set-up, or the runtime's
+// own for what the user set.
 void applyThreadDefaults(char** argv);
 
 // Threads for a machine of `cores` cores on which `others` tasks besides

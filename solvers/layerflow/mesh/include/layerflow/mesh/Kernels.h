@@ -52,13 +52,25 @@ struct ScatterTerms {
 // bit.
 enum class ScatterForm { Galerkin, Bounded };
 
+// The exchanges the bounded form took, layer by layer: the pairs of layer j
+// are p = start[j - 1] .. start[j] - 1, in list order, each two corners of
+// a listed position, pair[p] = 4 (position - 1) + k for the corners (1, 2),
+// (1, 3), (2, 3) at k = 0, 1, 2, and its exchange d (above 0). The tables
+// may hold more entries than start counts.
+struct ScatterExchanges {
+    std::vector<std::int32_t> pair;
+    std::vector<double> exchange;
+    std::vector<std::int64_t> start;
+};
+
 // The same for several scalars at once: every element table is read once,
 // and each scalar's sums come out exactly as from its own call above (in
-// the Galerkin form).
+// the Galerkin form). In the bounded form of one operator (one H and one G
+// for the batch), `exchanges`, when given, receives the exchanges taken.
 void SCATTER_ELEMENT_PRODUCTS(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
                               const IntArray2& ELEM_LIST_NODES, const std::vector<ScatterTerms>& scalars,
                               const RealArray4& R, const RealArray4& P, const RealArray4& Q,
-                              ScatterForm form = ScatterForm::Galerkin);
+                              ScatterForm form = ScatterForm::Galerkin, ScatterExchanges* exchanges = nullptr);
 
 // BUILD_LAYER_ELEMENT_MATRICES: per listed triangle with two or more layers
 // (the first LAYER_NELEM(2)) and interface j, half the integral of a shape

@@ -19,6 +19,12 @@
 
 namespace layerflow {
 
+// The horizontal terms: each triangle's operator in its bounded form
+// (ScatterForm::Bounded) alone, or that form with the flux correction that
+// takes back, where the bounds allow, what it adds to the Galerkin
+// operator (HorizontalCorrection.h).
+enum class HorizontalTerms { Bounded, FluxCorrected };
+
 // How a model's diffusivities are formed.
 struct TransportCoefficients {
     HorizontalDiffusion horizontal; // coefficients: upwind form; any other value: ratio form (times the eddy viscosity)
@@ -28,7 +34,7 @@ struct TransportCoefficients {
     const solver::FArray<double, 2>* DV = nullptr; // vertical ratio per element and layer
     solver::FArray<double, 2>* EX = nullptr;       // effective diffusivity x per position and layer (written)
     solver::FArray<double, 2>* EY = nullptr;       // effective diffusivity y per position and layer (written)
-    double dt = 0.0; // the step DT (which columns the vertical diffusion takes implicitly)
+    HorizontalTerms horizontalTerms = HorizontalTerms::FluxCorrected;
 };
 
 // The scalars of one routine. `vertical` scalars get horizontal terms,
@@ -59,9 +65,12 @@ struct TransportBatch {
 // With two or more layers: vertical differences c(n, k) - c(n, k + 1) of
 //    every scalar at the interfaces of each node's layers and 0 at every
 //    other interface that a listed triangle reaches; vertical diffusion of
-//    the vertical ones (SUM_LAYER_NODE_WEIGHTS, implicit in the columns
-//    where that would not hold: VerticalTransport.h), then the bounded
-//    vertical advection of every scalar (verticalAdvection).
+//    the vertical ones on the interfaces' lumped weights (explicit, but
+//    implicit in the columns where that would not hold:
+//    VerticalTransport.h), then the bounded vertical advection of every
+//    scalar (verticalAdvection).
+// With HorizontalTerms::FluxCorrected, last the flux correction of the
+//    horizontal terms (correctHorizontalTerms, HorizontalCorrection.h).
 // Then every scalar's terms taken into the new volumes
 //    (transportIntoNewVolumes).
 void diffuseScalars(ModelArrays& m, const TransportCoefficients& co, const TransportBatch& batch);

@@ -51,4 +51,9 @@ inline double transportRate(const ModelArrays& m, std::int32_t n, std::int32_t k
     return m.NODE_DT_VOLUME(n, k) * newVolumeFactor(m.NODE_NLAYER(n) >= k, m.NODE_VOLUME(n, k), newVolume(m, n, k));
 }
 
+// transportRate of the layers 1 .. top of the first `nodes` nodes into
+// rates(n, k), 0 in the layers below a node's last (rates is sized here
+// when it is smaller).
+void transportRates(const ModelArrays& m, std::int32_t nodes, std::int32_t top, solver::FArray<double, 2>& rates);
+
 } // namespace layerflow

@@ -31,7 +31,8 @@ struct TransportScalar {
 // triangles with layer j + 1 (the first LAYER_NELEM(2) positions) of
 // EDDY_DIFF_V(i, j) times the row of the triangle's corner at n in the
 // interface's matrix, the mean of ELEM_MASS_INVH of layers j and j + 1 (the
-// matrix SUM_LAYER_NODE_WEIGHTS takes). W is written on those interfaces.
+// interface matrix of SUM_LAYER_NODE_WEIGHTS, lumped). W is written on
+// those interfaces.
 void verticalDiffusionWeights(const ModelArrays& m, std::int32_t nodes, std::int32_t top, solver::FArray<double, 2>& W);
 
 // The vertical diffusion number of an interface of weight w between two
@@ -44,25 +45,21 @@ inline double interfaceDiffusionNumber(double w, double ru, double rl) { return 
 // its neighbours: a layer k with transportRate(m, n, k) (W(n, k - 1) +
 // W(n, k)) above 1 (a column of two layers: the interface's diffusion
 // number above 1; every column is stable while each layer's number is at
-// most 1), in `columns` (emptied first). A bound of those numbers from the
-// step dt, the largest EDDY_DIFF_V of the interfaces (`largest`, or any
-// value above it; below 0: found here) and the thinnest layer spares the
-// weights where no column comes near it; W is sized and filled where the
-// columns are looked at.
-void implicitDiffusionColumns(const ModelArrays& m, double dt, double largest, std::int32_t nodes, std::int32_t top,
-                              solver::FArray<double, 2>& W, std::vector<std::int32_t>& columns);
+// most 1), in ascending order in `columns` (emptied first); W the weights
+// of verticalDiffusionWeights, `rates` those of transportRates.
+void implicitDiffusionColumns(const ModelArrays& m, const solver::FArray<double, 2>& W,
+                              const solver::FArray<double, 2>& rates, std::int32_t nodes, std::int32_t top,
+                              std::vector<std::int32_t>& columns);
 
-// The terms of the given columns' layers, kept so that the explicit
-// vertical diffusion can be taken out of them again.
-class ColumnTerms {
-public:
-    void keep(const ModelArrays& m, const std::vector<std::int32_t>& columns, const std::vector<TransportScalar>& s);
-    void restore(const ModelArrays& m, const std::vector<std::int32_t>& columns,
-                 const std::vector<TransportScalar>& s) const;
-
-private:
-    std::vector<double> kept_;
-};
+// The explicit vertical diffusion of every scalar of the first `nodes`
+// nodes but the given columns (ascending): at each interface k of node n
+// above its last layer, layer k gives W(n, k) times the scalar's vertical
+// difference (c(n, k) - c(n, k + 1)) to layer k + 1, which takes it: each
+// node layer moves only towards the layers above and below it, and what
+// one layer gives the other takes.
+void explicitVerticalDiffusion(const ModelArrays& m, const solver::FArray<double, 2>& W, std::int32_t nodes,
+                               std::int32_t top, const std::vector<std::int32_t>& columns,
+                               const std::vector<TransportScalar>& s);
 
 // The implicit (backward) vertical diffusion of the columns: each column's
 // lumped diffusion (weights W, the layers' transportRate) solved with the

@@ -56,4 +56,11 @@ void writeNodeResult(int fid, int& ier, const char* name, int length, const doub
 void startSolution(int fid, int& ier, const GlobalConditions& gc);
 void endSolution(int fid, int& ier, const GlobalConditions& gc);
 
+// Before the first step of a run that writes results: the results of
+// earlier runs that lie after the run's start (gc.TIME) leave the file, so
+// that its outputs run on from the start without going back; a run from
+// the beginning so starts afresh, a continuation keeps the outputs up to
+// its restart time. A failure stops the run.
+void takeOverResults(int fid, int& ier, const GlobalConditions& gc);
+
 } // namespace layerflow

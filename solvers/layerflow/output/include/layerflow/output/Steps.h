@@ -20,10 +20,18 @@ namespace layerflow {
 void DERIVE_WQ_OUTPUT(const Dimensions& d, ModelArrays& m, const GlobalConditions& gc,
                       PlanktonCod form = PlanktonCod::Multiply);
 
-// The result step: the derivation, then one solution in the calculation
-// file holding the flow, density (ICON(6) = 1), water-quality (ICON(7)) and
-// sediment (ICON(13) = 1) results, in that order; the plankton COD of the
-// detailed model by `form`.
+// The check of the state at result times and at the end of the run: every
+// value that the results hold (the flow on the present layers of every
+// node, the density fields, the water-quality output arrays, the bed
+// arrays of the models that are on) must be finite. The first one that is
+// not stops the run, naming the array, the node, the layer and gc.TIME,
+// before anything of it is written.
+void requireFiniteState(const Dimensions& d, const ModelArrays& m, const GlobalConditions& gc);
+
+// The result step: the derivation, the check of the state, then one
+// solution in the calculation file holding the flow, density (ICON(6) = 1),
+// water-quality (ICON(7)) and sediment (ICON(13) = 1) results, in that
+// order; the plankton COD of the detailed model by `form`.
 void resultStep(const Dimensions& d, ModelArrays& m, int fid, int& ier, const GlobalConditions& gc,
                 PlanktonCod form = PlanktonCod::Multiply);
 

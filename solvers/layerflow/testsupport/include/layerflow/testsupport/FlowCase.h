@@ -385,12 +385,19 @@ protected:
                   (std::vector<double>{3, 8, 13, 18}));
     }
 
-    // The case `c` run for no steps (written to `name`) ends normally.
-    void expectNoStepsEndNormally(const std::string& exe, FlowCase c = unevenBasin(),
-                                  const std::string& name = "case.cgn")
+    // The case `c` with its end at its start (written to `name`) is refused
+    // naming END_TIME, status 2, and writes no result.
+    void expectNoStepsAreRefused(const std::string& exe, FlowCase c = unevenBasin(),
+                                 const std::string& name = "case.cgn")
     {
         c.end = 0.0;
-        readResults(runCase(c, exe, name), 0, {});
+        const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); }, name);
+        const RunResult r = run(exe, {file}, dir_.string());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.output.find(" Key \"END_TIME\": the end time 0 s is not after START_TIME = 0 s.\n"),
+                  std::string::npos)
+            << r.output;
+        readResults(file, 0, {});
     }
 
     // The host's stop request: the driver `cancelDriver` puts the "cancel"

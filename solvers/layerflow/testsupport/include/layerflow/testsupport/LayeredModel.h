@@ -2,7 +2,8 @@
 
 // A layered model on a triangulated rectangle for the mixing, quality and
 // zoned-wind tests: the mesh by the triangulation engine, its element tables
-// by the mesh stage, and an active list in which the triangles left of
+// and neighbourhood tables by the mesh stage (the node codes of a closed
+// mesh), and an active list in which the triangles left of
 // xSplit have three layers and the others `shallowLayers`, deep ones first.
 
 #include "layerflow/core/Conditions.h"
@@ -12,6 +13,8 @@
 #include "layerflow/mesh/Geometry.h"
 #include "layerflow/mesh/Grid.h"
 #include "layerflow/mesh/MeshChecks.h"
+#include "layerflow/mesh/Topology.h"
+#include "layerflow/hydro/BoundaryGroups.h"
 #include "layerflow/testsupport/Fixtures.h"
 
 #include <algorithm>
@@ -117,12 +120,11 @@ struct LayeredModel {
     }
 };
 
-// Builds the model on [0, w] x [0, h] with triangles of at most maxArea.
+// Builds the model on the given mesh (counter-clockwise triangles).
 // `sizes` may set further counts (the water-quality models) before the
 // arrays are allocated.
-inline void buildLayeredModel(LayeredModel& lm, double w, double h, double maxArea, double xSplit = 1e30,
-                              int shallowLayers = 3, bool density = true,
-                              const std::function<void(layerflow::Dimensions&)>& sizes = {})
+inline void buildLayeredModel(LayeredModel& lm, const Mesh& mesh, double xSplit = 1e30, int shallowLayers = 3,
+                              bool density = true, const std::function<void(layerflow::Dimensions&)>& sizes = {})
 {
     using namespace layerflow;
     resetGlobals();
@@ -134,9 +136,8 @@ inline void buildLayeredModel(LayeredModel& lm, double w, double h, double maxAr
     gc.RHO_WATER = 1000.0;
     gc.NLAYER = 3;
     if (density) gc.icon(6) = 1;
-    const Mesh mesh = meshPolygon({{0, 0}, {w, 0}, {w, h}, {0, h}}, maxArea);
-    lm.width = w;
-    lm.height = h;
+    lm.width = *std::max_element(mesh.x.begin(), mesh.x.end()) - *std::min_element(mesh.x.begin(), mesh.x.end());
+    lm.height = *std::max_element(mesh.y.begin(), mesh.y.end()) - *std::min_element(mesh.y.begin(), mesh.y.end());
     lm.grid.NODE_X.allocate(mesh.nnode());
     lm.grid.NODE_Y.allocate(mesh.nnode());
     for (int n = 1; n <= mesh.nnode(); ++n) {
@@ -156,7 +157,21 @@ inline void buildLayeredModel(LayeredModel& lm, double w, double h, double maxAr
     d.NNODE = gc.NNODE = mesh.nnode();
     d.NELEM = gc.NELEM = nelem;
     d.NLAYER = 3;
-    d.NODE_ELEM_W = d.NODE_ADJ_W2 = d.NODE_ADJ_W3 = d.ELEM_ADJ_W1 = d.ELEM_ADJ_W2 = d.ELEM_ADJ_W3 = 1;
+    // The node codes of the closed mesh and the widths of its neighbourhood
+    // tables.
+    ModelArrays pre;
+    pre.NODE_CODE.allocate(mesh.nnode());
+    pre.BND_NNODE.allocate(1);
+    pre.BND_NODES.allocate(1, 1);
+    gc.NBOUND = 0;
+    SETUP_BOUNDARY_GROUPS(lm.grid, pre, gc);
+    const TopologyWidths tw = topologyWidths(lm.grid, pre.NODE_CODE, c);
+    d.NODE_ELEM_W = std::max(1, tw.NODE_ELEM_W);
+    d.NODE_ADJ_W2 = std::max(1, tw.NODE_ADJ_W2);
+    d.NODE_ADJ_W3 = std::max(1, tw.NODE_ADJ_W3);
+    d.ELEM_ADJ_W1 = std::max(1, tw.ELEM_ADJ_W1);
+    d.ELEM_ADJ_W2 = std::max(1, tw.ELEM_ADJ_W2);
+    d.ELEM_ADJ_W3 = std::max(1, tw.ELEM_ADJ_W3);
     if (density) {
         d.NNODE_DEN = d.NNODE;
         d.NELEM_DEN = d.NELEM;
@@ -164,7 +179,9 @@ inline void buildLayeredModel(LayeredModel& lm, double w, double h, double maxAr
     if (sizes) sizes(d);
     ModelArrays& m = *lm.m;
     allocateModelArrays(m, d, false);
+    m.NODE_CODE = pre.NODE_CODE;
     ELEMENT_AREAS_GRADIENTS(lm.grid, m, gc, c);
+    MESH_TOPOLOGY(lm.grid, m, c);
     FEM_CONSTANTS(femIntegrals());
     BOUNDARY_NORMALS(lm.grid, m, gc, c, femIntegrals());
 
@@ -197,6 +214,17 @@ inline void buildLayeredModel(LayeredModel& lm, double w, double h, double maxAr
     m.LAY_DEP(1) = 2.0;
     m.LAY_DEP(2) = 3.0;
     for (int k = 1; k <= 3; ++k) m.DEN_INT(k) = 1000.0;
+}
+
+// The same on [0, w] x [0, h] with triangles of at most maxArea.
+inline void buildLayeredModel(LayeredModel& lm, double w, double h, double maxArea, double xSplit = 1e30,
+                              int shallowLayers = 3, bool density = true,
+                              const std::function<void(layerflow::Dimensions&)>& sizes = {})
+{
+    buildLayeredModel(lm, meshPolygon({{0, 0}, {w, 0}, {w, h}, {0, h}}, maxArea), xSplit, shallowLayers, density,
+                      sizes);
+    lm.width = w;
+    lm.height = h;
 }
 
 // The water-quality inflow point 1 at node 1, between its boundary

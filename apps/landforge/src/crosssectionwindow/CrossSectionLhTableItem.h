@@ -2,16 +2,16 @@
 
 // The point selection of the profile view: the view's one item (the section
 // and the rows of its L-H table), the item's controller, which hands the
-// view's mouse and key events to its current selection state, and the three
-// states Init, Waiting and PointsInRectangle, each built from the one before
-// and taking over its selected rows. Each state owns the overlays that show
+// view's mouse and key events to its current selection helper, and the three
+// helpers Init, Waiting and PointsInRectangle, each built from the one before
+// and taking over its selected rows. Each helper owns the overlays that show
 // it; the item keeps the view's overlay list equal to those of the current
-// state.
+// helper.
 
 #include "draw/OtherViewHelpers.h"
 
 #include "mvc/mousetools/SelectionHelperT.h"
-#include "mvc/mousetools/StateDispatcher.h"
+#include "mvc/mousetools/SelectionHelperDispatcher.h"
 #include "mvc/proj/ProjectItem.h"
 #include "mvc/proj/ProjectItemController.h"
 #include "tin/core/Polygon.h"
@@ -59,7 +59,7 @@ public:
     void setPointsEnabled(const CrossSectionRowIndices& rows, bool enabled);
     // Built on first use.
     CrossSectionLhTableItemController* controller();
-    // The overlays of the controller's current state, painted in order over
+    // The overlays of the controller's current helper, painted in order over
     // the profile.
     std::vector<CrossSectionLhViewHelper*>& overlays() { return m_overlays; }
 
@@ -79,17 +79,17 @@ class CrossSectionLhTableItemController : public mvc::proj::ProjectItemControlle
     Q_OBJECT
 
 public:
-    using State = mvc::mousetools::SelectionHelperT<CrossSectionLhView, CrossSectionLhViewHelper>;
+    using HelperBase = mvc::mousetools::SelectionHelperT<CrossSectionLhView, CrossSectionLhViewHelper>;
 
-    // The data every state shares; a state built from another takes it over
+    // The data every helper shares; a helper built from another takes it over
     // and leaves the other empty.
-    class SelectionHelper : public State {
+    class SelectionHelper : public HelperBase {
     public:
         explicit SelectionHelper(CrossSectionLhTableItemController* controller);
         explicit SelectionHelper(SelectionHelper* previous);
         ~SelectionHelper() override;
 
-        // The rows selected in the table; only the Waiting state takes them.
+        // The rows selected in the table; only the Waiting helper takes them.
         virtual void selectPoints(const CrossSectionRowIndices& indices);
 
         CrossSectionLhTableItemController* controller() const { return m_controller; }
@@ -117,7 +117,7 @@ public:
     class InitSelectionHelper : public SelectionHelper {
     public:
         using SelectionHelper::SelectionHelper;
-        State* mouseMoveEvent(QMouseEvent* event, CrossSectionLhView* view) override;
+        HelperBase* mouseMoveEvent(QMouseEvent* event, CrossSectionLhView* view) override;
     };
 
     // The selection shown with its dotted bounding box; a left press starts
@@ -125,7 +125,7 @@ public:
     class WaitingSelectionHelper : public SelectionHelper {
     public:
         explicit WaitingSelectionHelper(SelectionHelper* previous);
-        State* mousePressEvent(QMouseEvent* event, CrossSectionLhView* view) override;
+        HelperBase* mousePressEvent(QMouseEvent* event, CrossSectionLhView* view) override;
         void selectPoints(const CrossSectionRowIndices& indices) override;
         const tin::core::Rect& boundingRect() const { return m_rect; }
 
@@ -139,32 +139,32 @@ public:
     class PointsInRectangleSelectionHelper : public SelectionHelper {
     public:
         explicit PointsInRectangleSelectionHelper(SelectionHelper* previous);
-        State* mouseMoveEvent(QMouseEvent* event, CrossSectionLhView* view) override;
-        State* mouseReleaseEvent(QMouseEvent* event, CrossSectionLhView* view) override;
-        State* keyPressEvent(QKeyEvent* event, CrossSectionLhView* view) override;
+        HelperBase* mouseMoveEvent(QMouseEvent* event, CrossSectionLhView* view) override;
+        HelperBase* mouseReleaseEvent(QMouseEvent* event, CrossSectionLhView* view) override;
+        HelperBase* keyPressEvent(QKeyEvent* event, CrossSectionLhView* view) override;
         const tin::core::Polygon& rubberBand() const { return m_polygon; }
 
     private:
         // The rectangle between two widget positions, in (L, H).
         void setRectangle(const QPointF& a, const QPointF& b);
         // Toggles the rows inside the rubber band and hands over to Waiting.
-        State* toggleAndFinish(CrossSectionLhView* view);
+        HelperBase* toggleAndFinish(CrossSectionLhView* view);
         tin::core::Polygon m_polygon;
     };
 
     explicit CrossSectionLhTableItemController(CrossSectionLhTableItem* item);
     ~CrossSectionLhTableItemController() override;
 
-    // Installs the state: the overlays of the current one leave the item's
+    // Installs the helper: the overlays of the current one leave the item's
     // list, it is destroyed, and those of the next are appended.
-    void updateSelectionHelper(State* next) { m_states.install(next); }
-    SelectionHelper* selectionHelper() const { return m_states.state(); }
-    // The profile view's events go to the current state through it.
-    mvc::mousetools::StateDispatcher<SelectionHelper>& states() { return m_states; }
+    void updateSelectionHelper(HelperBase* next) { m_helpers.install(next); }
+    SelectionHelper* selectionHelper() const { return m_helpers.helper(); }
+    // The profile view's events go to the current helper through it.
+    mvc::mousetools::SelectionHelperDispatcher<SelectionHelper>& selectionHelpers() { return m_helpers; }
     CrossSectionLhTableItem* lhTableItem() const { return m_item; }
     QMenu* contextMenu() { return &m_menu; }
     void setDialog(CrossSectionDialog* window) { m_window = window; }
-    // Shows or hides the slope marks: a new Waiting state from the current one.
+    // Shows or hides the slope marks: a new Waiting helper from the current one.
     void setShowSlope(bool show);
 
 public slots:
@@ -184,8 +184,8 @@ private:
     QMenu m_menu;
     QAction* m_enableAction;
     QAction* m_disableAction;
-    // The states' overlays are those the item paints.
-    mvc::mousetools::StateDispatcher<SelectionHelper> m_states;
+    // The helpers' overlays are those the item paints.
+    mvc::mousetools::SelectionHelperDispatcher<SelectionHelper> m_helpers;
 };
 
 // Whether (l, h) lies strictly inside the convex polygon: on the same side

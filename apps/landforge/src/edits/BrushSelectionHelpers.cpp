@@ -1,9 +1,10 @@
-// The brush of the surface-edit group: the two brushing states, the stroke
+// The brush of the surface-edit group: the two brushing helpers, the stroke
 // applied to the pending edit, and the repair of its border at commit.
 
 #include "draw/MainViewHelpers.h"
 #include "edits/BrushRefinement.h"
 #include "edits/GeoEditSurfaceGroupItem.h"
+#include "edits/GeoEditSurfaceGroupItemController.h"
 #include "project/Project.h"
 #include "tinitem/TinItem.h"
 
@@ -67,9 +68,8 @@ void addBrushViewHelpers(Controller::SelectionHelper* helper)
 {
     mvc::core::View* v = helper->mainView();
     helper->viewHelpers().push_back(
-        std::make_unique<TinMainViewHelper>(helper->state().addedTin, v, mapperOf(helper->controller()->item())));
-    helper->viewHelpers().push_back(
-        std::make_unique<RectMainViewHelper>(helper->state().brushRect, v, QPen(Qt::black)));
+        std::make_unique<TinMainViewHelper>(helper->data().addedTin, v, mapperOf(helper->controller()->item())));
+    helper->viewHelpers().push_back(std::make_unique<RectMainViewHelper>(helper->data().brushRect, v, QPen(Qt::black)));
 }
 
 } // namespace
@@ -77,13 +77,13 @@ void addBrushViewHelpers(Controller::SelectionHelper* helper)
 void Controller::SelectionHelper::updateBrushRect(const Point& p)
 {
     const double h = controller()->brushSize() / 2;
-    m_state->brushRect = tin::core::Rect(p.x() - h, p.y() - h, p.x() + h, p.y() + h);
+    m_data->brushRect = tin::core::Rect(p.x() - h, p.y() - h, p.x() + h, p.y() + h);
 }
 
 void Controller::regionBrush()
 {
     SelectionHelper* current = currentSelectionHelper();
-    HelperState& s = current->state();
+    HelperData& s = current->data();
     s.addedTin.clear();
     s.removedTin.clear();
     s.ownPoints.clear();
@@ -101,7 +101,7 @@ Controller::BrushWaitingSelectionHelper::BrushWaitingSelectionHelper(SelectionHe
 
 Controller::HelperBase* Controller::BrushWaitingSelectionHelper::keyPressEvent(QKeyEvent* event, mvc::core::View* view)
 {
-    HelperState& s = state();
+    HelperData& s = data();
     if (event->key() == Qt::Key_Return) {
         if (s.removedTin.empty()) {
             return controller()->voidSelectionHelper();
@@ -137,7 +137,7 @@ Controller::HelperBase* Controller::BrushWaitingSelectionHelper::mousePressEvent
 
 void Controller::BrushWaitingSelectionHelper::repairPeriphery()
 {
-    HelperState& st = state();
+    HelperData& st = data();
     ReadOnlyTinItem* tinItem = controller()->tinItem();
     const Tin& edited = *tinItem->tin();
     const double s = controller()->brushSize();
@@ -230,7 +230,7 @@ Controller::HelperBase* Controller::BrushSelectionHelper::mouseReleaseEvent(QMou
 
 bool Controller::BrushSelectionHelper::takeOutAndRefine(const tin::core::Polygon& polygon)
 {
-    HelperState& st = state();
+    HelperData& st = data();
     const Tin& edited = *controller()->tinItem()->tin();
     const double s = controller()->brushSize();
     std::vector<TrianglePtr> list;
@@ -266,7 +266,7 @@ void Controller::BrushSelectionHelper::raiseOrLower(const tin::core::Polygon& po
     const Controller* c = controller();
     const double u = c->brushEditUnit();
     const double g = raise ? u : -u;
-    for (const PointPtr& p : pointsToChange(state().addedTin, polygon, end, c->brushSize())) {
+    for (const PointPtr& p : pointsToChange(data().addedTin, polygon, end, c->brushSize())) {
         const double z = p->elevation();
         const double h = z + g;
         if (!raise || !c->brushLimitEnabled()) {
@@ -281,7 +281,7 @@ void Controller::BrushSelectionHelper::raiseOrLower(const tin::core::Polygon& po
             }
         }
     }
-    emit controller()->brushEditAddedTinChanged(&state().addedTin, &state().removedTin);
+    emit controller()->brushEditAddedTinChanged(&data().addedTin, &data().removedTin);
 }
 
 void Controller::BrushSelectionHelper::levelOff(const tin::core::Polygon& polygon, const Point* end)
@@ -289,7 +289,7 @@ void Controller::BrushSelectionHelper::levelOff(const tin::core::Polygon& polygo
     if (!takeOutAndRefine(polygon)) {
         return;
     }
-    const std::vector<PointPtr> inside = pointsToChange(state().addedTin, polygon, end, controller()->brushSize());
+    const std::vector<PointPtr> inside = pointsToChange(data().addedTin, polygon, end, controller()->brushSize());
     if (inside.empty()) {
         return;
     }
@@ -317,12 +317,12 @@ void Controller::BrushSelectionHelper::levelOff(const tin::core::Polygon& polygo
             }
         }
     }
-    emit controller()->brushEditAddedTinChanged(&state().addedTin, &state().removedTin);
+    emit controller()->brushEditAddedTinChanged(&data().addedTin, &data().removedTin);
 }
 
 void Controller::BrushSelectionHelper::subdivideAndModifyElevation(const PointPtr& p, double z)
 {
-    HelperState& st = state();
+    HelperData& st = data();
     // Only a point that this pending edit made itself changes in place; any
     // other point may belong to the edited TIN, to other edits or to the
     // undo history, and gets a new point instead.

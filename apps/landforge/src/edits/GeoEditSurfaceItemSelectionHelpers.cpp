@@ -2,6 +2,7 @@
 
 #include "draw/MainViewHelpers.h"
 #include "edits/GeoEditSurfaceGroupItem.h"
+#include "edits/GeoEditSurfaceGroupItemController.h"
 #include "edits/PathEditGuides.h"
 #include "mousetools/ScreenPicking.h"
 #include "tinitem/TinItem.h"
@@ -44,13 +45,13 @@ Tin* editedTin(const GeoEditSurfaceItem* item)
 // SelectionHelper
 
 Controller::SelectionHelper::SelectionHelper(Controller* controller)
-    : PathPointStateT(controller), m_referenceLines(std::make_unique<std::vector<ReferenceLine>>()),
+    : PathPointSelectionHelperT(controller), m_referenceLines(std::make_unique<std::vector<ReferenceLine>>()),
       m_savedReferenceLines(std::make_unique<std::vector<ReferenceLine>>()),
       m_outline(std::make_unique<tin::core::Polygon>())
 {}
 
 Controller::SelectionHelper::SelectionHelper(SelectionHelper* previous)
-    : PathPointStateT(previous), m_referenceLines(std::move(previous->m_referenceLines)),
+    : PathPointSelectionHelperT(previous), m_referenceLines(std::move(previous->m_referenceLines)),
       m_savedReferenceLines(std::move(previous->m_savedReferenceLines)), m_outline(std::move(previous->m_outline))
 {
     if (m_savedReferenceLines->empty()) {
@@ -253,7 +254,7 @@ Controller::PathSnapshot::~PathSnapshot()
     }
 }
 
-// The hooks of the shared states
+// The hooks of the shared helpers
 
 bool Controller::SelectionHelper::mayEdit() const { return controller()->checkNotOverlapped(); }
 
@@ -297,7 +298,7 @@ void Controller::SelectionHelper::escape(mvc::core::View* view)
 // Translation
 
 Controller::TranslationSelectionHelper::TranslationSelectionHelper(SelectionHelper* previous)
-    : PathTranslationStateT(previous)
+    : PathTranslationSelectionHelperT(previous)
 {
     mvc::core::View* v = mainView();
     const std::size_t n = path().size();
@@ -394,7 +395,7 @@ Controller::HelperBase* Controller::TranslationSelectionHelper::mouseReleaseEven
                                                                                   mvc::core::View* view)
 {
     controller()->markEdited();
-    return PathTranslationStateT::mouseReleaseEvent(event, view);
+    return PathTranslationSelectionHelperT::mouseReleaseEvent(event, view);
 }
 
 Controller::HelperBase* Controller::TranslationSelectionHelper::finishTranslation(mvc::core::View* view)

@@ -1,5 +1,5 @@
 #include "mvc/mousetools/SelectionHelperT.h"
-#include "mvc/mousetools/StateDispatcher.h"
+#include "mvc/mousetools/SelectionHelperDispatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ struct FakeView {
     void updateView() { ++updates; }
 };
 
-// What a state shows; counts its deletions.
+// What a helper shows; counts its deletions.
 struct Overlay {
     explicit Overlay(int* deleted) : m_deleted(deleted) {}
     ~Overlay() { ++*m_deleted; }
@@ -37,7 +37,7 @@ protected:
     }
 };
 
-// Counts the states alive; a release hands over to a fresh one.
+// Counts the helpers alive; a release hands over to a fresh one.
 class Counted : public Base {
 public:
     Counted(int* alive, int* deleted) : m_alive(alive), m_deleted(deleted)
@@ -82,35 +82,35 @@ TEST(SelectionHelperT, DefaultsReturnSelfAndOwnOverlays)
     EXPECT_EQ(2, deleted);
 }
 
-// A secondary view draws its state's overlays itself: the dispatcher keeps
-// no list, owns one state at a time, tells each change and drops the events
-// while it has no state.
-TEST(StateDispatcher, OwnsOneStateAndTellsEachChange)
+// A secondary view draws its helper's overlays itself: the dispatcher keeps
+// no list, owns one helper at a time, tells each change and drops the events
+// while it has no helper.
+TEST(SelectionHelperDispatcher, OwnsOneHelperAndTellsEachChange)
 {
     FakeView view;
     int alive = 0;
     int deleted = 0;
     int installed = 0;
     {
-        mvc::mousetools::StateDispatcher<Counted> states(new Counted(&alive, &deleted), {},
-                                                         [&installed] { ++installed; });
-        Counted* first = states.state();
-        states.mousePressEvent(nullptr, &view);
-        EXPECT_EQ(states.state(), first);
+        mvc::mousetools::SelectionHelperDispatcher<Counted> helpers(new Counted(&alive, &deleted), {},
+                                                                    [&installed] { ++installed; });
+        Counted* first = helpers.helper();
+        helpers.mousePressEvent(nullptr, &view);
+        EXPECT_EQ(helpers.helper(), first);
         EXPECT_EQ(installed, 0);
-        states.mouseReleaseEvent(nullptr, &view);
-        EXPECT_NE(states.state(), first);
+        helpers.mouseReleaseEvent(nullptr, &view);
+        EXPECT_NE(helpers.helper(), first);
         EXPECT_EQ(alive, 1);
         EXPECT_EQ(deleted, 1);
         EXPECT_EQ(installed, 1);
-        states.install(nullptr);
-        EXPECT_EQ(states.state(), nullptr);
+        helpers.install(nullptr);
+        EXPECT_EQ(helpers.helper(), nullptr);
         EXPECT_EQ(alive, 0);
         EXPECT_EQ(installed, 2);
-        states.mouseReleaseEvent(nullptr, &view);
-        EXPECT_EQ(states.state(), nullptr);
+        helpers.mouseReleaseEvent(nullptr, &view);
+        EXPECT_EQ(helpers.helper(), nullptr);
         EXPECT_EQ(installed, 2);
-        states.install(new Counted(&alive, &deleted));
+        helpers.install(new Counted(&alive, &deleted));
         EXPECT_EQ(installed, 3);
     }
     EXPECT_EQ(alive, 0);

@@ -1,4 +1,4 @@
-#include "crosssectionwindow/ProfilePointSelection.h"
+#include "crosssectionwindow/CrossSectionLhTableItem.h"
 
 #include "crosssections/CrossSectionLhTableModel.h"
 #include "crosssectionwindow/CrossSectionDialog.h"
@@ -58,7 +58,7 @@ CrossSectionLhTableItem::CrossSectionLhTableItem(CrossSectionLhView* view, Cross
 
 CrossSectionLhTableItem::~CrossSectionLhTableItem()
 {
-    // The state's overlays go with the controller: the list must not
+    // The helper's overlays go with the controller: the list must not
     // outlive them.
     m_controller.reset();
 }
@@ -91,7 +91,7 @@ CrossSectionLhTableItemController* CrossSectionLhTableItem::controller()
     return m_controller.get();
 }
 
-// States -------------------------------------------------------------------
+// Selection helpers -------------------------------------------------------------------
 
 using Controller = CrossSectionLhTableItemController;
 
@@ -133,7 +133,7 @@ void Controller::SelectionHelper::addSlopeOverlay()
         new MultipleSlopeCrossSectionLhViewHelper(m_controller->lhTableItem()->rows(), view(), QPen(Qt::magenta)));
 }
 
-Controller::State* Controller::InitSelectionHelper::mouseMoveEvent(QMouseEvent*, CrossSectionLhView*)
+Controller::HelperBase* Controller::InitSelectionHelper::mouseMoveEvent(QMouseEvent*, CrossSectionLhView*)
 {
     return new WaitingSelectionHelper(this);
 }
@@ -159,7 +159,7 @@ void Controller::WaitingSelectionHelper::updateBoundingRect()
     m_rect = tin::core::Rect(points);
 }
 
-Controller::State* Controller::WaitingSelectionHelper::mousePressEvent(QMouseEvent* event, CrossSectionLhView*)
+Controller::HelperBase* Controller::WaitingSelectionHelper::mousePressEvent(QMouseEvent* event, CrossSectionLhView*)
 {
     if (event->button() != Qt::LeftButton) {
         return this;
@@ -201,16 +201,16 @@ void Controller::PointsInRectangleSelectionHelper::setRectangle(const QPointF& a
     m_polygon = tin::core::Polygon(corners);
 }
 
-Controller::State* Controller::PointsInRectangleSelectionHelper::mouseMoveEvent(QMouseEvent* event,
-                                                                                CrossSectionLhView* view)
+Controller::HelperBase* Controller::PointsInRectangleSelectionHelper::mouseMoveEvent(QMouseEvent* event,
+                                                                                     CrossSectionLhView* view)
 {
     setRectangle(m_pressPosition, event->pos());
     view->update();
     return this;
 }
 
-Controller::State* Controller::PointsInRectangleSelectionHelper::mouseReleaseEvent(QMouseEvent* event,
-                                                                                   CrossSectionLhView* view)
+Controller::HelperBase* Controller::PointsInRectangleSelectionHelper::mouseReleaseEvent(QMouseEvent* event,
+                                                                                        CrossSectionLhView* view)
 {
     if (!(event->modifiers() & Qt::ShiftModifier)) {
         m_selectedRows.clear();
@@ -223,8 +223,8 @@ Controller::State* Controller::PointsInRectangleSelectionHelper::mouseReleaseEve
     return toggleAndFinish(view);
 }
 
-Controller::State* Controller::PointsInRectangleSelectionHelper::keyPressEvent(QKeyEvent* event,
-                                                                               CrossSectionLhView* view)
+Controller::HelperBase* Controller::PointsInRectangleSelectionHelper::keyPressEvent(QKeyEvent* event,
+                                                                                    CrossSectionLhView* view)
 {
     if (event->key() != Qt::Key_Return) {
         return this;
@@ -232,7 +232,7 @@ Controller::State* Controller::PointsInRectangleSelectionHelper::keyPressEvent(Q
     return toggleAndFinish(view);
 }
 
-Controller::State* Controller::PointsInRectangleSelectionHelper::toggleAndFinish(CrossSectionLhView* view)
+Controller::HelperBase* Controller::PointsInRectangleSelectionHelper::toggleAndFinish(CrossSectionLhView* view)
 {
     const std::vector<CrossSectionLhTableRow>& rows = m_controller->lhTableItem()->rows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -253,7 +253,7 @@ Controller::State* Controller::PointsInRectangleSelectionHelper::toggleAndFinish
 
 CrossSectionLhTableItemController::CrossSectionLhTableItemController(CrossSectionLhTableItem* item)
     : mvc::proj::ProjectItemController(item), m_item(item),
-      m_states(new InitSelectionHelper(this), [this] { return &m_item->overlays(); })
+      m_helpers(new InitSelectionHelper(this), [this] { return &m_item->overlays(); })
 {
     m_enableAction = new QAction(tr("Enable Points"), this);
     m_disableAction = new QAction(tr("Disable Points"), this);
@@ -263,7 +263,7 @@ CrossSectionLhTableItemController::CrossSectionLhTableItemController(CrossSectio
     m_menu.addAction(m_disableAction);
 }
 
-CrossSectionLhTableItemController::~CrossSectionLhTableItemController() { m_states.install(nullptr); }
+CrossSectionLhTableItemController::~CrossSectionLhTableItemController() { m_helpers.install(nullptr); }
 
 void CrossSectionLhTableItemController::setShowSlope(bool show)
 {
@@ -282,7 +282,7 @@ void CrossSectionLhTableItemController::updateTableSelection(const CrossSectionR
         return;
     }
     // Clearing and selecting the table comes back through selectPoints to
-    // the state still current, which is not the one that asked.
+    // the helper still current, which is not the one that asked.
     m_window->clearTableSelection();
     m_window->selectTableRows(indices);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "draw/MainViewHelpers.h"
-#include "mousetools/PathPointStateT.h"
+#include "mousetools/PathPointSelectionHelperT.h"
 #include "mousetools/ScreenPicking.h"
 
 #include "mvc/core/View.h"
@@ -21,11 +21,11 @@ namespace landforge {
 // The rubber band from the press position: the release (or Return) toggles
 // the vertices inside it, without Shift from an empty selection; a click
 // without a drag takes a 6-pixel square around the press. Then the resting
-// state.
+// helper.
 template <class Helper>
-class PathPointsInRectangleStateT : public Helper {
+class PathPointsInRectangleSelectionHelperT : public Helper {
 public:
-    explicit PathPointsInRectangleStateT(Helper* previous) : Helper(previous)
+    explicit PathPointsInRectangleSelectionHelperT(Helper* previous) : Helper(previous)
     {
         this->addPathOverlays();
         if (mvc::core::View* v = this->mainView()) {
@@ -34,14 +34,14 @@ public:
         }
     }
 
-    PathState* mouseMoveEvent(QMouseEvent* event, mvc::core::View* view) override
+    MainViewSelectionHelperBase* mouseMoveEvent(QMouseEvent* event, mvc::core::View* view) override
     {
         rectanglePolygonFromScreenPoints(&m_rubberBand, QPointF(this->m_pressPosition), QPointF(event->pos()), view);
         this->refreshView(view);
         return this;
     }
 
-    PathState* mouseReleaseEvent(QMouseEvent* event, mvc::core::View* view) override
+    MainViewSelectionHelperBase* mouseReleaseEvent(QMouseEvent* event, mvc::core::View* view) override
     {
         if (!(event->modifiers() & Qt::ShiftModifier)) {
             this->m_selectedIndices.clear();
@@ -55,7 +55,7 @@ public:
         return toggleInside(view);
     }
 
-    PathState* keyPressEvent(QKeyEvent* event, mvc::core::View* view) override
+    MainViewSelectionHelperBase* keyPressEvent(QKeyEvent* event, mvc::core::View* view) override
     {
         if (event->key() == Qt::Key_Return) {
             return toggleInside(view);
@@ -64,7 +64,7 @@ public:
     }
 
 private:
-    PathState* toggleInside(mvc::core::View* view)
+    MainViewSelectionHelperBase* toggleInside(mvc::core::View* view)
     {
         for (std::size_t i : pathPointIndicesInPolygon(this->path(), m_rubberBand)) {
             if (!this->m_selectedIndices.erase(i)) {

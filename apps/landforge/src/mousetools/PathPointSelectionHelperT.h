@@ -1,24 +1,25 @@
 #pragma once
 
-// The mouse states that edit the points of a path on the main view, shared
-// by the controllers that reshape one (a cross section, a path edit):
-// PathPointStateT holds the working data every state carries; the entrance
-// (PathEntranceStateT.h), the resting state (PathWaitingStateT.h), the
-// rubber band (PathPointsInRectangleStateT.h) and the drag
-// (PathTranslationStateT.h) are written once over it. A controller's state
-// base derives from PathPointStateT and gives the states what differs
-// through small hooks they call on it:
-//   addPathOverlays()            the overlays of the path every state shows first
+// The selection helpers that edit the points of a path on the main view,
+// shared by the controllers that reshape one (a cross section, a path edit):
+// PathPointSelectionHelperT holds the working data every helper carries; the
+// entrance (PathEntranceSelectionHelperT.h), the resting helper
+// (PathWaitingSelectionHelperT.h), the rubber band
+// (PathPointsInRectangleSelectionHelperT.h) and the drag
+// (PathTranslationSelectionHelperT.h) are written once over it. A
+// controller's helper base derives from PathPointSelectionHelperT and gives
+// the helpers what differs through small hooks they call on it:
+//   addPathOverlays()            the overlays of the path every helper shows first
 //   selectionRectPen()           the pen of the selection's box
 //   refreshView(view)            the repaint after a rubber band or drag move
 //   selectionHit(rect, world)    whether a press at the world point falls on the selection
-//   escape(view)                 Escape in the resting state
+//   escape(view)                 Escape in the resting helper
 //   loadPathFromItem()           the working path from the item
 //   mayEdit()                    whether the first press may start editing
-// The controller names the states EntranceSelectionHelper,
+// The controller names the helpers EntranceSelectionHelper,
 // WaitingSelectionHelper, PointsInRectangleSelectionHelper and
 // TranslationSelectionHelper: the templates, or classes derived from them
-// where a state does more.
+// where a helper does more.
 
 #include "draw/MainViewHelpers.h"
 #include "mousetools/MainViewSelectionHelperT.h"
@@ -41,22 +42,22 @@
 
 namespace landforge {
 
-// What every state's event handlers return: the next state.
-using PathState = mvc::mousetools::MainViewState;
+// What every helper's event handlers return: the next helper.
+using MainViewSelectionHelperBase = mvc::mousetools::MainViewSelectionHelperBase;
 
-// The working data of the path point states of controller C: the path, the
-// press position and the selected vertices. A state built from another takes
-// them over.
+// The working data of the path point helpers of controller C: the path, the
+// press position and the selected vertices. A helper built from another
+// takes them over.
 template <class C>
-class PathPointStateT : public MainViewSelectionHelperT<C> {
+class PathPointSelectionHelperT : public MainViewSelectionHelperT<C> {
 public:
     using Controller = C;
-    using HelperBase = PathState;
+    using HelperBase = MainViewSelectionHelperBase;
 
-    explicit PathPointStateT(C* controller)
+    explicit PathPointSelectionHelperT(C* controller)
         : MainViewSelectionHelperT<C>(controller), m_path(std::make_unique<std::vector<tin::core::Point>>())
     {}
-    explicit PathPointStateT(PathPointStateT* previous)
+    explicit PathPointSelectionHelperT(PathPointSelectionHelperT* previous)
         : MainViewSelectionHelperT<C>(previous->controller()), m_pressPosition(previous->m_pressPosition),
           m_selectedIndices(std::move(previous->m_selectedIndices)),
           m_selectedPoints(std::move(previous->m_selectedPoints)), m_path(std::move(previous->m_path)),
@@ -118,7 +119,7 @@ public:
         }
     }
 
-    // Forgets the selection's box (the resting state keeps one).
+    // Forgets the selection's box (the resting helper keeps one).
     virtual void clearSelectionRect(mvc::core::View*) {}
 
 protected:
@@ -130,7 +131,7 @@ private:
     std::unique_ptr<std::vector<tin::core::Point>> m_path;
 
 protected:
-    // Whether a finished edit keeps the current state.
+    // Whether a finished edit keeps the current helper.
     bool m_remainAfterFinish = false;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mousetools/PathPointStateT.h"
+#include "mousetools/PathPointSelectionHelperT.h"
 #include "mousetools/ScreenPicking.h"
 
 #include "mvc/core/View.h"
@@ -16,14 +16,14 @@
 
 namespace landforge {
 
-// The resting state: Return and a double click finish the path (two
+// The resting helper: Return and a double click finish the path (two
 // vertices at least), Escape goes to the controller; a left press with Shift
 // starts a rubber band, on the selection a drag, on a lone vertex (within 3
 // pixels) selects it and drags, elsewhere a rubber band.
 template <class Helper>
-class PathWaitingStateT : public Helper {
+class PathWaitingSelectionHelperT : public Helper {
 public:
-    explicit PathWaitingStateT(Helper* previous) : Helper(previous)
+    explicit PathWaitingSelectionHelperT(Helper* previous) : Helper(previous)
     {
         this->template addSelectionOverlays<Helper>(m_selectionRect);
         this->refreshSelectedPoints();
@@ -31,7 +31,7 @@ public:
         this->m_remainAfterFinish = true;
     }
 
-    PathState* keyPressEvent(QKeyEvent* event, mvc::core::View* view) override
+    MainViewSelectionHelperBase* keyPressEvent(QKeyEvent* event, mvc::core::View* view) override
     {
         if (event->key() == Qt::Key_Return) {
             if (this->path().size() >= 2) {
@@ -43,7 +43,7 @@ public:
         return this;
     }
 
-    PathState* mouseDoubleClickEvent(QMouseEvent* event, mvc::core::View* view) override
+    MainViewSelectionHelperBase* mouseDoubleClickEvent(QMouseEvent* event, mvc::core::View* view) override
     {
         this->m_pressPosition = event->pos();
         if (this->path().size() >= 2) {
@@ -52,7 +52,7 @@ public:
         return this;
     }
 
-    PathState* mousePressEvent(QMouseEvent* event, mvc::core::View* view) override
+    MainViewSelectionHelperBase* mousePressEvent(QMouseEvent* event, mvc::core::View* view) override
     {
         using Rubber = typename Helper::Controller::PointsInRectangleSelectionHelper;
         using Drag = typename Helper::Controller::TranslationSelectionHelper;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mousetools/PathPointStateT.h"
+#include "mousetools/PathPointSelectionHelperT.h"
 
 #include "mvc/core/View.h"
 #include "tin/core/Point.h"
@@ -30,19 +30,19 @@ inline bool hasDuplicatePosition(const std::vector<tin::core::Point>& path)
 
 // Drags the selected vertices by the mouse's way from the press; the
 // release refuses a path with two vertices on one position, else the
-// controller's state finishes the drag (by default: the edit is finished,
-// then the resting state).
+// controller's helper finishes the drag (by default: the edit is finished,
+// then the resting helper).
 template <class Helper>
-class PathTranslationStateT : public Helper {
+class PathTranslationSelectionHelperT : public Helper {
 public:
-    explicit PathTranslationStateT(Helper* previous) : Helper(previous), m_dragStartPath(this->path())
+    explicit PathTranslationSelectionHelperT(Helper* previous) : Helper(previous), m_dragStartPath(this->path())
     {
         this->template addSelectionOverlays<Helper>(m_selectionRect);
         this->updateSelectionRect(&m_selectionRect);
         this->m_remainAfterFinish = false;
     }
 
-    PathState* mouseMoveEvent(QMouseEvent* event, mvc::core::View* view) override
+    MainViewSelectionHelperBase* mouseMoveEvent(QMouseEvent* event, mvc::core::View* view) override
     {
         const QPointF d = QPointF(event->pos() - this->m_pressPosition);
         for (std::size_t i : this->m_selectedIndices) {
@@ -60,7 +60,7 @@ public:
         return this;
     }
 
-    PathState* mouseReleaseEvent(QMouseEvent*, mvc::core::View* view) override
+    MainViewSelectionHelperBase* mouseReleaseEvent(QMouseEvent*, mvc::core::View* view) override
     {
         if (hasDuplicatePosition(this->path())) {
             QMessageBox::critical(this->controller()->mainWindow(), Helper::Controller::tr("Error"),
@@ -80,7 +80,7 @@ protected:
     // After the vertices of one move have moved.
     virtual void verticesMoved() {}
     // The release of a path without coinciding vertices.
-    virtual PathState* finishTranslation(mvc::core::View* view)
+    virtual MainViewSelectionHelperBase* finishTranslation(mvc::core::View* view)
     {
         this->finishSelection(view);
         return new typename Helper::Controller::WaitingSelectionHelper(this);

@@ -1,0 +1,40 @@
+#pragma once
+
+// The flux correction of the horizontal scalar terms. The bounded form of
+// each triangle's operator (ScatterForm::Bounded of mesh/Kernels.h) is the
+// Galerkin operator A = (P H + Q G) + R with, for each pair of corners a, b
+// whose entries A(a, b), A(b, a) are not both at or below 0, the symmetric
+// exchange d (c_a - c_b), d = max(A(a, b), A(b, a)): the low order. The
+// Galerkin operator is the high order; what the exchange added is the
+// antidiffusive flux g = d (c_a - c_b), which raises c_a and lowers c_b.
+// Each node layer admits of the fluxes into it as much as keeps it within
+// the largest and smallest value after every other term of itself and its
+// neighbours in the layer (Zalesak's limiter, as the vertical advection has
+// along the columns); a pair takes the smaller share its two corners
+// admit. The content is kept (what one
+// corner gains the other gives), a uniform field stays uniform, and no
+// node layer goes beyond the values around it.
+
+#include "layerflow/core/ModelArrays.h"
+#include "layerflow/mesh/Kernels.h"
+#include "layerflow/mixing/VerticalTransport.h"
+
+#include <solver/FArray.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace layerflow {
+
+// Adds to the terms of every scalar the limited antidiffusive fluxes of the
+// pairs of corners whose exchanges SCATTER_ELEMENT_PRODUCTS took (`x`,
+// layer by layer), the terms holding every other term of the transport on
+// entry. The update moves node n's layer k by rates(n, k) times its terms
+// (transportRates of ScalarVolumes.h); a node takes part in layer k where
+// that rate is above 0, and its bounds are the largest and smallest value
+// after the other terms of itself and of the ring neighbours (NODE_RING)
+// that take part. A node that takes no part takes no flux.
+void correctHorizontalTerms(const ModelArrays& m, const ScatterExchanges& x, const solver::FArray<double, 2>& rates,
+                            std::int32_t nodes, const std::vector<TransportScalar>& s);
+
+} // namespace layerflow
