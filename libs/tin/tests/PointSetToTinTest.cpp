@@ -7,14 +7,20 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
+#include <geos/geom/Coordinate.h>
 #include <geos/geom/GeometryCollection.h>
+#include <geos/geom/GeometryFactory.h>
 #include <geos/geom/Polygon.h>
 #include <geos/triangulate/DelaunayTriangulationBuilder.h>
 #include <geos/triangulate/quadedge/QuadEdgeSubdivision.h>
+#include <meshworker/TriangleProcessError.h>
 
 #include "tin/core/PointSet.h"
 #include "tin/core/Tin.h"
@@ -526,6 +532,214 @@ INSTANTIATE_TEST_SUITE_P(
             return c;
         }),
     [](const ::testing::TestParamInfo<QualityCase (*)()>& p) { return p.param().name; });
+
+namespace {
+
+// How the region of a turned grid is given.
+enum class GridRing {
+    Corners,  // a ring of the grid's four corners
+    Boundary, // a ring through every point of the grid's boundary
+    Hull,     // no region: the convex hull
+};
+
+// A square grid of n x n points, spacing 1, turned by angle degrees about
+// its first corner at (x0, y0); with breaklines, the middle row and the
+// middle column are breaklines from side to side. Points on a side or on a
+// breakline lie on it only to the rounding of the turned coordinates.
+struct RotatedGridCase {
+    const char* name;
+    int n;
+    double angle;
+    GridRing ring;
+    bool breaklines;
+    double x0 = 0;
+    double y0 = 0;
+};
+
+void PrintTo(const RotatedGridCase& c, std::ostream* os) { *os << c.name; }
+
+struct RotatedGrid {
+    PointSet set;
+    // The ring's sides and the breaklines.
+    std::vector<std::array<double, 4>> segments;
+    std::vector<geos::geom::Coordinate> ring;
+};
+
+RotatedGrid rotatedGrid(const RotatedGridCase& c)
+{
+    RotatedGrid g;
+    const double a = c.angle * M_PI / 180, ca = std::cos(a), sa = std::sin(a);
+    std::vector<std::vector<std::shared_ptr<Point>>> at(c.n);
+    for (int i = 0; i < c.n; ++i) {
+        for (int j = 0; j < c.n; ++j) {
+            const double x = c.x0 + ca * i - sa * j, y = c.y0 + sa * i + ca * j;
+            at[i].push_back(g.set.addPoint(Point(x, y, plane(x - c.x0, y - c.y0))));
+        }
+    }
+    const int m = c.n - 1, h = c.n / 2;
+    auto segment = [&](const std::shared_ptr<Point>& p, const std::shared_ptr<Point>& q) {
+        g.segments.push_back({p->x(), p->y(), q->x(), q->y()});
+    };
+    std::vector<std::shared_ptr<Point>> ring;
+    if (c.ring == GridRing::Boundary) {
+        for (int i = 0; i < m; ++i) ring.push_back(at[i][0]);
+        for (int j = 0; j < m; ++j) ring.push_back(at[m][j]);
+        for (int i = m; i > 0; --i) ring.push_back(at[i][m]);
+        for (int j = m; j > 0; --j) ring.push_back(at[0][j]);
+    } else {
+        ring = {at[0][0], at[m][0], at[m][m], at[0][m]};
+    }
+    ring.push_back(ring.front());
+    for (std::size_t k = 0; k + 1 < ring.size(); ++k) segment(ring[k], ring[k + 1]);
+    for (const auto& p : ring) g.ring.emplace_back(p->x(), p->y());
+    if (c.ring != GridRing::Hull) g.set.addRegion(std::make_shared<PointRing>(ring));
+    if (c.breaklines) {
+        g.set.addBreakline(at[0][h], at[m][h], true);
+        g.set.addBreakline(at[h][0], at[h][m], true);
+        segment(at[0][h], at[m][h]);
+        segment(at[h][0], at[h][m]);
+    }
+    return g;
+}
+
+// Length of the TIN's edges that lie on the segment s (within 1e-9).
+double edgeLengthOn(const Tin& tin, const std::array<double, 4>& s)
+{
+    const double dx = s[2] - s[0], dy = s[3] - s[1], len = std::hypot(dx, dy);
+    auto along = [&](const Point& p, double* t) {
+        *t = ((p.x() - s[0]) * dx + (p.y() - s[1]) * dy) / (len * len);
+        return std::fabs(((p.x() - s[0]) * dy - (p.y() - s[1]) * dx) / len) < 1e-9 && *t > -1e-12 && *t < 1 + 1e-12;
+    };
+    std::set<const Edge*> seen;
+    double total = 0;
+    for (const auto& t : tin.allTriangles()) {
+        for (int i = 0; i < 3; ++i) {
+            const auto& e = t->edge(i);
+            double ta = 0, tb = 0;
+            if (seen.insert(e.get()).second && along(*e->point1(), &ta) && along(*e->point2(), &tb)) {
+                total += std::fabs(tb - ta) * len;
+            }
+        }
+    }
+    return total;
+}
+
+} // namespace
+
+class RotatedGridQuality : public ::testing::TestWithParam<RotatedGridCase> {};
+
+// Grid points lie on the region's sides and on the breaklines only to the
+// rounding of their coordinates; refinement must not chase that distance.
+TEST_P(RotatedGridQuality, CoversTheRegionWithItsSegmentsAndTheReachedBound)
+{
+    const RotatedGridCase& c = GetParam();
+    const RotatedGrid g = rotatedGrid(c);
+    double reached = -1;
+    const Tin tin = PointSetToTin::convertCleanPointSet(g.set, false, true, &reached);
+    EXPECT_TRUE(isConsistent(tin));
+    const std::set<double> bounds = {40, 33, 30, 25, 20.7};
+    EXPECT_TRUE(bounds.count(reached)) << reached;
+    const std::unique_ptr<geos::geom::Polygon> region =
+        defaultGeometryFactory()->createPolygon(std::vector<geos::geom::Coordinate>(g.ring));
+    const double area = c.ring == GridRing::Hull ? g.set.geosGeometry()->convexHull()->getArea() : region->getArea();
+    EXPECT_NEAR(planeArea(tin), area, 1e-9 * area);
+    for (const auto& s : g.segments) {
+        const double len = std::hypot(s[2] - s[0], s[3] - s[1]);
+        EXPECT_NEAR(edgeLengthOn(tin, s), len, 1e-9 * len) << s[0] << " " << s[1] << " - " << s[2] << " " << s[3];
+    }
+    for (const auto& t : tin.allTriangles()) {
+        bool inputAngle = false;
+        const double angle = smallestAngle(*t, g.segments, &inputAngle);
+        if (!inputAngle) {
+            EXPECT_GE(angle, reached - 1e-6) << t->point1()->x() << " " << t->point1()->y();
+        }
+    }
+    // Every point the build without refinement uses is a corner, the set's
+    // own point with its elevation.
+    const Tin plain = PointSetToTin::convertCleanPointSet(g.set, false, false);
+    for (const Point* p : verticesOf(plain)) {
+        const std::vector<std::shared_ptr<Point>> found = tin.findPointsAt(Point2D(p->x(), p->y()));
+        ASSERT_EQ(found.size(), 1u) << p->x() << " " << p->y();
+        EXPECT_EQ(found[0].get(), p) << p->x() << " " << p->y();
+    }
+    // The surface is a plane: every point refinement added lies on it, also
+    // where the first triangulation has thin triangles along the sides.
+    for (const Point* p : verticesOf(tin)) {
+        EXPECT_NEAR(p->elevation(), plane(p->x() - c.x0, p->y() - c.y0), 1e-9) << p->x() << " " << p->y();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RotatedGridQuality,
+    ::testing::Values(RotatedGridCase{"Grid21Turned0_001Corners", 21, 1e-3, GridRing::Corners, false},
+                      RotatedGridCase{"Grid21Turned0_001CornersBreaklines", 21, 1e-3, GridRing::Corners, true},
+                      RotatedGridCase{"Grid21Turned0_1Corners", 21, 0.1, GridRing::Corners, false},
+                      RotatedGridCase{"Grid21Turned0_1CornersBreaklines", 21, 0.1, GridRing::Corners, true},
+                      RotatedGridCase{"Grid21Turned0_1BoundaryBreaklines", 21, 0.1, GridRing::Boundary, true},
+                      RotatedGridCase{"Grid21Turned0_1HullBreaklines", 21, 0.1, GridRing::Hull, true},
+                      RotatedGridCase{"Grid21Turned1CornersBreaklines", 21, 1, GridRing::Corners, true},
+                      RotatedGridCase{"Grid21Turned7BoundaryBreaklines", 21, 7, GridRing::Boundary, true},
+                      RotatedGridCase{"Grid11Turned0_01CornersBreaklines", 11, 0.01, GridRing::Corners, true},
+                      RotatedGridCase{"Grid11Turned0_3Boundary", 11, 0.3, GridRing::Boundary, false},
+                      RotatedGridCase{"Grid31Turned0_05HullBreaklines", 31, 0.05, GridRing::Hull, true},
+                      RotatedGridCase{"Grid21Turned0_1CornersFarAway", 21, 0.1, GridRing::Corners, true, 5e5, 6e6}),
+    [](const ::testing::TestParamInfo<RotatedGridCase>& p) { return std::string(p.param.name); });
+
+namespace {
+
+// A 10 x 10 square with, where gap > 0, three breaklines that would meet at
+// (5, 5.3) but pass that point gap apart, and otherwise two points of
+// different elevation -gap apart there.
+PointSet closeFeatures(double gap)
+{
+    PointSet set;
+    for (const auto& xy : std::vector<std::pair<double, double>>{{0, 0}, {10, 0}, {10, 10}, {0, 10}}) {
+        set.addPoint(Point(xy.first, xy.second, 0.0));
+    }
+    if (gap < 0) {
+        set.addPoint(Point(5, 5.3, 1.0));
+        set.addPoint(Point(5 - gap, 5.3, 2.0));
+        return set;
+    }
+    int k = 0;
+    for (double a : {0.1, 1.3, 2.2}) {
+        const double x = 5 + gap * k++, y = 5.3, dx = 4 * std::cos(a), dy = 4 * std::sin(a);
+        set.addBreakline(set.addPoint(Point(x + dx, y + dy, 1.0)), set.addPoint(Point(x - dx, y - dy, 1.0)), true);
+    }
+    return set;
+}
+
+} // namespace
+
+// Features closer together than refinement can resolve, or than the network
+// tells points apart: the quality build fails with a message where the mesh
+// would turn over on the shared points; where the registry only makes two
+// mesh points one, it builds without the triangles between them. The plain
+// build always builds.
+TEST(PointSetToTin, QualityMeshOfFeaturesTooCloseFailsWithAMessage)
+{
+    const struct {
+        double gap;
+        bool builds;
+    } cases[] = {{1e-15, false},  {1e-13, false},  {1e-12, false}, {1e-9, true},
+                 {-1e-13, false}, {-1e-10, false}, {-1e-8, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gap);
+        const PointSet set = closeFeatures(c.gap);
+        try {
+            const Tin tin = PointSetToTin::convertCleanPointSet(set, false, true);
+            EXPECT_TRUE(c.builds);
+            EXPECT_TRUE(isConsistent(tin));
+            EXPECT_NEAR(planeArea(tin), 100, 1e-9);
+        } catch (const meshworker::TriangleProcessError& e) {
+            EXPECT_FALSE(c.builds);
+            EXPECT_NE(std::string(e.what()).find("The quality mesh"), std::string::npos) << e.what();
+        }
+        const Tin plain = PointSetToTin::convertCleanPointSet(set, false, false);
+        EXPECT_TRUE(isConsistent(plain));
+        EXPECT_NEAR(planeArea(plain), 100, 1e-9);
+    }
+}
 
 TEST(PointSetToTin, ReachedAngleIsZeroWithoutRefinement)
 {

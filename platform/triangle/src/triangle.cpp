@@ -76,7 +76,72 @@ typedef CGAL::Delaunay_mesh_face_base_2<K, MeshFbbb> MeshFbb;
 typedef CGAL::Triangulation_face_base_with_info_2<FaceInfo, K, MeshFbb> MeshFb;
 typedef CGAL::Triangulation_data_structure_2<MeshVb, MeshFb> MeshTds;
 typedef CGAL::Constrained_Delaunay_triangulation_2<K, MeshTds, CGAL::Exact_predicates_tag> MeshCdt;
-typedef CGAL::Constrained_triangulation_plus_2<MeshCdt> MeshTri;
+typedef CGAL::Constrained_triangulation_plus_2<MeshCdt> MeshTriBase;
+
+// Thrown when the mesher would insert a point that its cavity cannot take.
+struct CavityRefused {};
+
+// The triangulation of refining runs. The mesher inserts each new point by
+// joining it to the sides of the cavity it computed for it. A point that
+// rounding put outside that cavity, or on the line of one of its sides,
+// would leave folded or flat triangles, on which every later step goes
+// astray; such an insertion is refused before the triangles change.
+class MeshTri : public MeshTriBase {
+public:
+    template <class EdgeIt, class FaceIt>
+    Vertex_handle star_hole(const Point& p, EdgeIt edgeBegin, EdgeIt edgeEnd, FaceIt faceBegin, FaceIt faceEnd)
+    {
+        if (!starShaped(p, edgeBegin, edgeEnd)) {
+            throw CavityRefused();
+        }
+        return MeshTriBase::star_hole(p, edgeBegin, edgeEnd, faceBegin, faceEnd);
+    }
+
+private:
+    // Whether each new triangle, from p to a side of the cavity (given as
+    // the face beyond it and the index there), turns counter-clockwise, and
+    // where the cavity reaches past the convex hull, whether the hull stays
+    // convex at p and at its neighbours on it.
+    template <class EdgeIt>
+    bool starShaped(const Point& p, EdgeIt begin, EdgeIt end) const
+    {
+        size_t sides = 0;
+        Vertex_handle before, after; // p's neighbours on the hull, in hull order
+        for (EdgeIt it = begin; it != end; ++it, ++sides) {
+            const Face_handle beyond = it->first;
+            const int j = it->second;
+            const Vertex_handle a = beyond->vertex(ccw(j)), b = beyond->vertex(cw(j));
+            const Point& c = beyond->vertex(j)->point();
+            if (is_infinite(b)) {
+                // The hull runs p, a, c.
+                if (after != Vertex_handle() || !convexTurn(p, a->point(), c)) {
+                    return false;
+                }
+                after = a;
+            } else if (is_infinite(a)) {
+                // The hull runs c, b, p.
+                if (before != Vertex_handle() || !convexTurn(c, b->point(), p)) {
+                    return false;
+                }
+                before = b;
+            } else if (orientation(b->point(), a->point(), p) != CGAL::LEFT_TURN) {
+                return false;
+            }
+        }
+        if ((before == Vertex_handle()) != (after == Vertex_handle())) {
+            return false;
+        }
+        return sides >= 3 && (before == Vertex_handle() || convexTurn(before->point(), p, after->point()));
+    }
+
+    // Whether u, v, w turn left at v, or run straight on through v.
+    bool convexTurn(const Point& u, const Point& v, const Point& w) const
+    {
+        const CGAL::Orientation o = orientation(u, v, w);
+        return o == CGAL::LEFT_TURN ||
+               (o == CGAL::COLLINEAR && CGAL::collinear_are_strictly_ordered_along_line(u, v, w));
+    }
+};
 
 // The triangulation of runs without refinement: the plain bases, so that
 // vertices are as small as can be; whether a face is in the mesh is its
@@ -733,14 +798,19 @@ private:
         mesher.init(true);
         const size_t start = m_tri.number_of_vertices();
         size_t steps = 0;
-        while (!mesher.is_refinement_done()) {
-            if (steps++ >= limit) {
-                return TRI_FAILURE;
+        try {
+            while (!mesher.is_refinement_done()) {
+                if (steps++ >= limit) {
+                    return TRI_FAILURE;
+                }
+                mesher.step_by_step_refine_mesh();
+                if (overSteinerCap(m_tri.number_of_vertices() - start)) {
+                    return TRI_FAILURE;
+                }
             }
-            mesher.step_by_step_refine_mesh();
-            if (overSteinerCap(m_tri.number_of_vertices() - start)) {
-                return TRI_FAILURE;
-            }
+        } catch (const CavityRefused&) {
+            // Refinement came down to the rounding of the coordinates.
+            return TRI_FAILURE;
         }
         return TRI_OK;
     }

@@ -494,6 +494,35 @@ TEST(Engine, SegmentsAlongEachOtherWithinRoundingFailRefinementCleanly)
     }
 }
 
+// A grid of n x n points, spacing 1, turned by an angle, with its four
+// corners as the ring: the points of each side lie on it only to the
+// coordinates' rounding, and splitting a side to keep them off it comes down
+// to that rounding. A quality run ends there with a failure instead of going
+// on into triangles that rounding folded; a run without refinement meshes.
+TEST(Engine, PointsWithinRoundingOfASideEndRefinementCleanly)
+{
+    for (const int n : {11, 21}) {
+        for (const double degrees : {0.01, 0.3, 7.0}) {
+            SCOPED_TRACE(std::to_string(n) + " points a side, turned " + std::to_string(degrees));
+            const double a = degrees * M_PI / 180, ca = std::cos(a), sa = std::sin(a);
+            std::vector<double> pts;
+            for (int i = 0; i < n; ++i) {
+                for (int j = 0; j < n; ++j) {
+                    pts.push_back(ca * i - sa * j);
+                    pts.push_back(sa * i + ca * j);
+                }
+            }
+            const int m = n - 1;
+            const std::vector<int> ring = {0, m * n, m * n, m * n + m, m * n + m, m, m, 0};
+            EXPECT_EQ(MeshRun::run("pjzQq20.7", pts, ring).createCode, TRI_FAILURE);
+            EXPECT_EQ(MeshRun::run("pjzQq40S2000", pts, ring).createCode, TRI_FAILURE);
+            const MeshRun plain = MeshRun::run("pjzQ", pts, ring);
+            ASSERT_EQ(plain.createCode, TRI_OK);
+            EXPECT_NEAR(plain.totalArea(), m * m, 1e-9 * m * m);
+        }
+    }
+}
+
 } // namespace
 
 // Many segments crossing each other, several near one another and some from

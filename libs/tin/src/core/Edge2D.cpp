@@ -1,12 +1,12 @@
 #include "tin/core/Edge2D.h"
 
-#include <cstdint>
-#include <cstring>
-#include <map>
-#include <unordered_map>
+#include <functional>
 #include <utility>
 
 #include "tin/core/Point2DIRepository.h"
+
+#include "core/BulkMemory.h"
+#include "core/FlatMap.h"
 
 namespace tin {
 namespace core {
@@ -34,40 +34,48 @@ double Edge2D::lengthSqr() const
 }
 
 namespace {
-using Key = std::pair<const Point2DI*, const Point2DI*>;
-struct KeyHash {
-    std::size_t operator()(const Key& k) const
-    {
-        unsigned char bytes[16];
-        std::uint64_t a = reinterpret_cast<std::uintptr_t>(k.first);
-        std::uint64_t b = reinterpret_cast<std::uintptr_t>(k.second);
-        std::memcpy(bytes, &a, 8);
-        std::memcpy(bytes + 8, &b, 8);
-        return fnv1aFolded(bytes, 16);
-    }
-};
+using Key = std::pair<const void*, const void*>;
 } // namespace
 
+// Open addressing: one slot per edge instead of a node, as an overlay makes
+// millions of them.
 struct Edge2DFactory::Impl {
-    std::unordered_map<Key, std::shared_ptr<Edge2D>, KeyHash> edges;
+    FlatMap<Key, std::shared_ptr<Edge2D>> edges;
     Point2DIRepository* repository;
 };
 
 Edge2DFactory::Edge2DFactory(Point2DIRepository* repository) : m_impl(new Impl{{}, repository}) {}
 Edge2DFactory::~Edge2DFactory() = default;
 
+namespace {
+// The lesser point first; for equal positions the lower address decides,
+// so that both argument orders give one key.
+bool firstOfPair(const Point2DI* a, const Point2DI* b)
+{
+    return *a < *b || (!(*b < *a) && std::less<const Point2DI*>()(a, b));
+}
+} // namespace
+
+std::shared_ptr<Edge2D> Edge2DFactory::find(const std::shared_ptr<Point2DI>& a,
+                                            const std::shared_ptr<Point2DI>& b) const
+{
+    if (!a || !b || a == b) return nullptr;
+    const bool aFirst = firstOfPair(a.get(), b.get());
+    auto it = m_impl->edges.find(aFirst ? Key(a.get(), b.get()) : Key(b.get(), a.get()));
+    return it == m_impl->edges.end() ? nullptr : it->second;
+}
+
 std::shared_ptr<Edge2D> Edge2DFactory::factory(const std::shared_ptr<Point2DI>& a, const std::shared_ptr<Point2DI>& b)
 {
     if (!a || !b || a == b) return nullptr;
-    // The lesser point first; for equal positions the lower address decides,
-    // so that both argument orders give one key.
-    bool aFirst = *a < *b || (!(*b < *a) && std::less<Point2DI*>()(a.get(), b.get()));
+    const bool aFirst = firstOfPair(a.get(), b.get());
     const std::shared_ptr<Point2DI>& first = aFirst ? a : b;
     const std::shared_ptr<Point2DI>& second = aFirst ? b : a;
     Key key(first.get(), second.get());
     auto it = m_impl->edges.find(key);
     if (it != m_impl->edges.end()) return it->second;
-    auto edge = std::make_shared<Edge2D>(first, second);
+    // Plane edges are made by the million and die with their registry.
+    auto edge = makeBulkShared<Edge2D>(first, second);
     m_impl->edges.emplace(key, edge);
     return edge;
 }

@@ -187,9 +187,12 @@ public:
     // Whether n entries fit without growth.
     bool fits(std::size_t n) const { return n * 4 <= m_capacity * 3; }
 
+    // Room for n entries. A table that must grow takes at least twice its
+    // entries, so that a run of reserves for a few more entries each (small
+    // batches into a large network) grows it a few times, not at every one.
     void reserve(std::size_t n)
     {
-        if (n * 4 > m_capacity * 3) grow(n);
+        if (n * 4 > m_capacity * 3) grow(std::max(n, 2 * m_size));
     }
 
     void clear()

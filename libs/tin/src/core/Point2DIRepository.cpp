@@ -10,6 +10,8 @@
 #include "tin/core/MagnitudeRelationException.h"
 #include "tin/core/SpatialIndexContainer.h"
 
+#include "core/BulkMemory.h"
+
 namespace tin {
 namespace core {
 
@@ -63,7 +65,7 @@ std::shared_ptr<Point2DI> Point2DIRepository::add(const std::shared_ptr<Point2DI
 std::shared_ptr<Point2DI> Point2DIRepository::add(const Point2DI& p)
 {
     if (std::shared_ptr<Point2DI> held = get(p)) return held;
-    std::shared_ptr<Point2DI> made = std::make_shared<Point2D>(p.x(), p.y());
+    std::shared_ptr<Point2DI> made = makeBulkShared<Point2D>(p.x(), p.y());
     m_impl->registerPoint(made);
     return made;
 }

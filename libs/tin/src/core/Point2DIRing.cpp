@@ -87,7 +87,7 @@ Point2DIRing& Point2DIRing::operator=(const Point2DIRing& other)
 
 Point2DIRing::~Point2DIRing() = default;
 
-std::vector<std::shared_ptr<Point2DI>> Point2DIRing::points() const { return m_impl->entries; }
+const std::vector<std::shared_ptr<Point2DI>>& Point2DIRing::points() const { return m_impl->entries; }
 
 int Point2DIRing::segmentCount() const { return static_cast<int>(m_impl->entries.size()) - 1; }
 
@@ -179,7 +179,7 @@ Point2DIRingTree::~Point2DIRingTree() = default;
 
 std::shared_ptr<Point2DIRing> Point2DIRingTree::ring() const { return m_impl->ring; }
 
-std::vector<std::shared_ptr<Point2DIRingTree>> Point2DIRingTree::childRings() const { return m_impl->children; }
+const std::vector<std::shared_ptr<Point2DIRingTree>>& Point2DIRingTree::childRings() const { return m_impl->children; }
 
 void Point2DIRingTree::addChildRing(const std::shared_ptr<Point2DIRingTree>& child)
 {

@@ -93,7 +93,12 @@ void Tin::Impl::addNew(const std::vector<TrianglePtr>& made, std::size_t edges)
 {
     std::vector<const Triangle*> entered;
     entered.reserve(made.size());
-    triangles.reserve(triangles.size() + made.size());
+    // Grown at least twofold, so that many small batches into a large
+    // network rehash it a few times only.
+    const std::size_t needed = triangles.size() + made.size();
+    if (needed > triangles.bucket_count() * triangles.max_load_factor()) {
+        triangles.reserve(std::max(needed, 2 * triangles.size()));
+    }
     for (const TrianglePtr& t : made) {
         if (!t) continue;
         triangles.insert(t);

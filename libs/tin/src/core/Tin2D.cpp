@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
-#include <unordered_map>
 #include <utility>
 
 #include "tin/core/PointFactory.h"
 #include "tin/core/Tin.h"
+
+#include "core/BulkMemory.h"
 
 namespace tin {
 namespace core {
@@ -38,7 +39,6 @@ bool recordLess(const OriginalRecord& a, const OriginalRecord& b)
 
 struct Tin2D::Impl {
     std::vector<std::shared_ptr<Triangle2D>> triangles;
-    std::unordered_map<std::shared_ptr<Edge2D>, std::vector<std::shared_ptr<Triangle2D>>> edgeTriangles2D;
     std::vector<OriginalRecord> originalEdges;
     std::vector<std::shared_ptr<Edge2D>> idEdges;
     int firstId = 0;
@@ -61,11 +61,13 @@ Tin2D::Tin2D(const Tin& tin, Point2DIRepository* repository, Edge2DFactory* fact
     for (const std::shared_ptr<Triangle>& t : all) {
         std::shared_ptr<Point2DI> p[3];
         for (int i = 0; i < 3; ++i) p[i] = repository->add(std::shared_ptr<Point2DI>(t->point(i)));
+        std::shared_ptr<Edge2D> e[3];
         for (int i = 0; i < 3; ++i) {
-            std::shared_ptr<Edge2D> plane = factory->factory(p[(i + 1) % 3], p[(i + 2) % 3]);
-            if (plane) sides.push_back(OriginalRecord{plane, {t->edge(i), nullptr}});
+            e[i] = factory->factory(p[(i + 1) % 3], p[(i + 2) % 3]);
+            if (e[i]) sides.push_back(OriginalRecord{e[i], {t->edge(i), nullptr}});
         }
-        addTriangle(p[0], p[1], p[2]);
+        if (e[0] && e[1] && e[2])
+            m_impl->triangles.push_back(makeBulkShared<Triangle2D>(p[0], p[1], p[2], e[0], e[1], e[2]));
     }
     std::stable_sort(sides.begin(), sides.end(), recordLess);
     m_impl->originalEdges.reserve(static_cast<std::size_t>(0.6 * sides.size()));
@@ -104,11 +106,7 @@ void Tin2D::addTriangle(const std::shared_ptr<Point2DI>& a, const std::shared_pt
     std::shared_ptr<Edge2D> e1 = m_impl->factory->factory(b, c);
     std::shared_ptr<Edge2D> e2 = m_impl->factory->factory(c, a);
     std::shared_ptr<Edge2D> e3 = m_impl->factory->factory(a, b);
-    auto t = std::make_shared<Triangle2D>(a, b, c, e1, e2, e3);
-    m_impl->triangles.push_back(t);
-    m_impl->edgeTriangles2D[e1].push_back(t);
-    m_impl->edgeTriangles2D[e2].push_back(t);
-    m_impl->edgeTriangles2D[e3].push_back(t);
+    m_impl->triangles.push_back(makeBulkShared<Triangle2D>(a, b, c, e1, e2, e3));
 }
 
 void Tin2D::addTriangle(const Point2DI& a, const Point2DI& b, const Point2DI& c)
@@ -143,9 +141,18 @@ Rect Tin2D::boundingRect() const
 
 std::vector<Edge2D*> Tin2D::outerEdges() const
 {
+    std::vector<Edge2D*> sides;
+    sides.reserve(3 * m_impl->triangles.size());
+    for (const auto& t : m_impl->triangles) {
+        for (int i = 0; i < 3; ++i) sides.push_back(t->edge(i).get());
+    }
+    std::sort(sides.begin(), sides.end(), std::less<Edge2D*>());
     std::vector<Edge2D*> result;
-    for (const auto& entry : m_impl->edgeTriangles2D) {
-        if (entry.second.size() % 2 == 1) result.push_back(entry.first.get());
+    for (std::size_t i = 0; i < sides.size();) {
+        std::size_t j = i + 1;
+        while (j < sides.size() && sides[j] == sides[i]) ++j;
+        if ((j - i) % 2 == 1) result.push_back(sides[i]);
+        i = j;
     }
     return result;
 }
@@ -182,10 +189,11 @@ void Tin2D::restoreEdgeIds()
     }
 }
 
-std::shared_ptr<Edge2D> Tin2D::getEdgeById(int id) const
+const std::shared_ptr<Edge2D>& Tin2D::getEdgeById(int id) const
 {
+    static const std::shared_ptr<Edge2D> none;
     const long k = static_cast<long>(id) - m_impl->firstId;
-    if (k < 0 || k >= static_cast<long>(m_impl->idEdges.size())) return nullptr;
+    if (k < 0 || k >= static_cast<long>(m_impl->idEdges.size())) return none;
     return m_impl->idEdges[static_cast<std::size_t>(k)];
 }
 

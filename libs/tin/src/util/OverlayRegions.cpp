@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -16,6 +17,7 @@
 #include "tin/core/Geometry.h"
 #include "tin/core/PlaneGeometry.h"
 #include "tin/core/PointFactory.h"
+#include "core/FlatMap.h"
 #include "core/TriangleChoice.h"
 #include "util/RegionRings.h"
 
@@ -63,7 +65,7 @@ class UniqueList {
 public:
     bool insert(const std::shared_ptr<T>& p)
     {
-        if (!p || !m_seen.insert(p.get()).second) return false;
+        if (!p || !m_seen.emplace(p.get(), 1).second) return false;
         m_items.push_back(p);
         return true;
     }
@@ -71,11 +73,29 @@ public:
     std::vector<std::shared_ptr<T>>& items() { return m_items; }
 
 private:
-    std::unordered_set<T*> m_seen;
+    core::FlatMap<const T*, char> m_seen;
     std::vector<std::shared_ptr<T>> m_items;
 };
 
-bool positionLess(const PointPtr& a, const PointPtr& b) { return *a < *b; }
+// The permutation that sorts the keys, ties in their order.
+template <class Key>
+std::vector<std::uint32_t> sortingOrder(const std::vector<Key>& keys)
+{
+    std::vector<std::uint32_t> order(keys.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b] || (!(keys[b] < keys[a]) && a < b); });
+    return order;
+}
+
+template <class T>
+std::vector<T> permuted(std::vector<T>* items, const std::vector<std::uint32_t>& order)
+{
+    std::vector<T> result;
+    result.reserve(order.size());
+    for (std::uint32_t i : order) result.push_back(std::move((*items)[i]));
+    return result;
+}
 
 // Triangle input from points and constraint edges. Points are ordered by
 // position so that the input does not depend on object addresses; each
@@ -84,36 +104,60 @@ struct TriangleInput {
     std::vector<double> points;
     std::vector<int> segments;
     std::vector<EdgePtr> edges;
+    std::vector<PointPtr> inputPoints;
 
     TriangleInput(std::vector<PointPtr> pointList, std::vector<EdgePtr> edgeList, const Point2D& centre)
     {
-        // Every segment end is an input point.
-        std::unordered_set<Point2DI*> listed;
-        for (const PointPtr& p : pointList) listed.insert(p.get());
+        // Every segment end is an input point: the ends not listed are
+        // told by a mark in their ids, which are set anew below.
+        const int unlisted = -3, listed = -2;
+        for (const EdgePtr& e : edgeList) {
+            for (int k = 0; k < 2; ++k) e->point(k)->setId(unlisted);
+        }
+        for (const PointPtr& p : pointList) p->setId(listed);
         for (const EdgePtr& e : edgeList) {
             for (int k = 0; k < 2; ++k) {
-                if (listed.insert(e->point(k).get()).second) pointList.push_back(e->point(k));
+                if (e->point(k)->id() != unlisted) continue;
+                e->point(k)->setId(listed);
+                pointList.push_back(e->point(k));
             }
         }
-        std::stable_sort(pointList.begin(), pointList.end(), positionLess);
+        // Sorted by position, as Point2DI's order, on the values laid out in
+        // one block rather than through the scattered points.
+        std::vector<std::pair<double, double>> at;
+        at.reserve(pointList.size());
+        for (const PointPtr& p : pointList) at.emplace_back(p->x(), p->y());
+        const std::vector<std::uint32_t> pointOrder = sortingOrder(at);
+        pointList = permuted(&pointList, pointOrder);
         points.reserve(2 * pointList.size());
         for (std::size_t i = 0; i < pointList.size(); ++i) {
             pointList[i]->setId(static_cast<int>(i));
-            points.push_back(pointList[i]->x() - centre.x());
-            points.push_back(pointList[i]->y() - centre.y());
+            points.push_back(at[pointOrder[i]].first - centre.x());
+            points.push_back(at[pointOrder[i]].second - centre.y());
         }
-        auto key = [](const EdgePtr& e) {
-            return std::make_pair(std::min(e->point1()->id(), e->point2()->id()),
-                                  std::max(e->point1()->id(), e->point2()->id()));
-        };
-        std::stable_sort(edgeList.begin(), edgeList.end(),
-                         [&](const EdgePtr& a, const EdgePtr& b) { return key(a) < key(b); });
+        std::vector<std::pair<int, int>> ends;
+        ends.reserve(edgeList.size());
+        for (const EdgePtr& e : edgeList) ends.emplace_back(e->point1()->id(), e->point2()->id());
+        std::vector<std::pair<int, int>> keys(ends.size());
+        for (std::size_t i = 0; i < ends.size(); ++i) {
+            keys[i] = std::make_pair(std::min(ends[i].first, ends[i].second), std::max(ends[i].first, ends[i].second));
+        }
+        const std::vector<std::uint32_t> edgeOrder = sortingOrder(keys);
+        edgeList = permuted(&edgeList, edgeOrder);
         segments.reserve(2 * edgeList.size());
-        for (const EdgePtr& e : edgeList) {
-            segments.push_back(e->point1()->id());
-            segments.push_back(e->point2()->id());
+        for (std::uint32_t i : edgeOrder) {
+            segments.push_back(ends[i].first);
+            segments.push_back(ends[i].second);
         }
         edges = std::move(edgeList);
+        inputPoints = std::move(pointList);
+    }
+
+    // Whether p is one of the input points (ids are input indices).
+    bool holds(const PointPtr& p) const
+    {
+        const int id = p->id();
+        return id >= 0 && id < static_cast<int>(inputPoints.size()) && inputPoints[static_cast<std::size_t>(id)] == p;
     }
 
     std::vector<int> markers() const
@@ -156,6 +200,67 @@ TrianglePtr makeTriangle(const std::shared_ptr<core::Point>& a, const std::share
     return std::make_shared<Triangle>(a, b, c, edges.factory(b, c), edges.factory(c, a), edges.factory(a, b));
 }
 
+// Finds the source triangles of plane triangles in one TIN: the triangle
+// of the TIN that holds a point, looked for first on the TIN edges under the
+// plane sides with ids in the TIN's range (sides in the order of
+// Triangle2D::edge), then around the point. The TIN edges under each plane
+// edge id come from a table made once; the candidate lists keep their room.
+class SourceFinder {
+public:
+    SourceFinder(const Tin& tin, const Tin2D& plane, const EdgeIdRange& range)
+        : m_tin(tin), m_range(range),
+          m_edges(range.high >= range.low ? static_cast<std::size_t>(range.high - range.low + 1) : 0)
+    {
+        for (int id = range.low; id <= range.high; ++id) {
+            EdgePtr own = plane.getEdgeById(id);
+            if (!own) continue;
+            std::size_t k = 0;
+            for (const auto& edge : plane.originalEdges(own)) {
+                if (k < 2) m_edges[static_cast<std::size_t>(id - range.low)][k++] = edge.get();
+            }
+        }
+    }
+
+    TrianglePtr find(const Point2D& ip, const int ids[3])
+    {
+        m_candidates.clear();
+        for (int i = 0; i < 3; ++i) {
+            if (!m_range.contains(ids[i])) continue;
+            for (const core::Edge* edge : m_edges[static_cast<std::size_t>(ids[i] - m_range.low)]) {
+                if (!edge) break;
+                m_tin.findTriangleFromEdge(edge, m_onEdge);
+                m_candidates.insert(m_candidates.end(), m_onEdge.begin(), m_onEdge.end());
+            }
+        }
+        if (TrianglePtr found = core::deepestHolder(m_candidates, ip, true)) return found;
+        return core::deepestHolder(m_tin.findTrianglesIntersectRect(ip.boundingRect()), ip, true);
+    }
+
+private:
+    const Tin& m_tin;
+    EdgeIdRange m_range;
+    std::vector<std::array<const core::Edge*, 2>> m_edges;
+    std::vector<TrianglePtr> m_candidates;
+    std::vector<TrianglePtr> m_onEdge;
+};
+
+// A triangle of the merged triangulation by its corners.
+struct MergedTriangle {
+    const PointPtr* corner[3];
+
+    const PointPtr& point(int i) const { return *corner[i]; }
+    Point2D interiorPoint() const
+    {
+        return Point2D((point(0)->x() + point(1)->x() + point(2)->x()) / 3,
+                       (point(0)->y() + point(1)->y() + point(2)->y()) / 3, -1);
+    }
+};
+
+struct MergedTriangulation {
+    std::vector<PointPtr> points;
+    std::vector<MergedTriangle> triangles;
+};
+
 struct Merged {
     Point2DIRepository* repository = nullptr;
     Edge2DFactory* factory = nullptr;
@@ -169,15 +274,13 @@ struct Merged {
     // first computed: the triangles around a corner must agree on it, or
     // their crossing points on a shared side drift apart where the surfaces
     // are nearly parallel and the crossing line breaks.
-    std::unordered_map<Point2DI*, double> differences;
+    core::FlatMap<const Point2DI*, double> differences;
     // For each piece of the merged triangulation, the TIN edges it lies on.
     std::unordered_map<EdgePtr, std::vector<EdgePtr>> pieceOwners;
 
-    EdgePtr tinEdgeById(int id) const
+    const EdgePtr& tinEdgeById(int id) const
     {
-        if (firstRange.contains(id)) return firstPlane->getEdgeById(id);
-        if (secondRange.contains(id)) return secondPlane->getEdgeById(id);
-        return nullptr;
+        return firstRange.contains(id) ? firstPlane->getEdgeById(id) : secondPlane->getEdgeById(id);
     }
 
     // A crossing point on the merged edge between two corners.
@@ -233,7 +336,53 @@ void collectEdgeSplits(Merged* m, const Tin2D& plane, const std::vector<EdgePtr>
     }
 }
 
-void buildMergedTriangulation(Merged* m, Tin2D* merged)
+// The edge splits of both plane TINs read from the markers of the merged
+// run: where no two edges of the two TINs overlap, every piece carries the
+// id of the one TIN edge it lies on, or of an edge both TINs share (shared
+// flags the first TIN's ids of such edges). The markers do not tell where
+// a piece ends at an input point inside the TIN edge it names, which is
+// where edges of the two TINs overlap (or a corner of one lies on an edge
+// of the other): then nothing is recorded and the result is false.
+bool splitsFromMarkers(Merged* m, const triangleio_t& out, const std::vector<PointPtr>& outputPoints,
+                       const TriangleInput& input, const std::vector<char>& shared)
+{
+    std::vector<EdgeSplit> ofFirst;
+    std::vector<EdgeSplit> ofSecond;
+    std::vector<std::pair<EdgePtr, EdgePtr>> sharedPieces;
+    for (int s = 0; s < out.numberofsegments; ++s) {
+        const int marker = out.segmentmarkerlist[s];
+        const EdgePtr& edge = m->tinEdgeById(marker);
+        if (!edge) return false;
+        const PointPtr& a = outputPoints[out.segmentlist[2 * s]];
+        const PointPtr& b = outputPoints[out.segmentlist[2 * s + 1]];
+        for (const PointPtr* end : {&a, &b}) {
+            if (*end != edge->point1() && *end != edge->point2() && input.holds(*end)) return false;
+        }
+        const bool inFirst = m->firstRange.contains(marker);
+        const bool inBoth = inFirst && shared[static_cast<std::size_t>(marker - m->firstRange.low)];
+        if (inBoth) {
+            // A piece of a shared edge splits that edge for each TIN.
+            EdgePtr piece = m->factory->factory(a, b);
+            if (piece) sharedPieces.emplace_back(piece, edge);
+        }
+        for (const PointPtr* end : {&a, &b}) {
+            if (*end == edge->point1() || *end == edge->point2()) continue;
+            const EdgeSplit split{*end, positionAlong(**end, *edge), edge};
+            if (inFirst) ofFirst.push_back(split);
+            if (!inFirst || inBoth) ofSecond.push_back(split);
+        }
+    }
+    if (m->splits.empty()) {
+        m->splits = std::move(ofFirst);
+    } else {
+        m->splits.insert(m->splits.end(), ofFirst.begin(), ofFirst.end());
+    }
+    m->splits.insert(m->splits.end(), ofSecond.begin(), ofSecond.end());
+    for (const auto& entry : sharedPieces) m->pieceOwners[entry.first] = {entry.second, entry.second};
+    return true;
+}
+
+void buildMergedTriangulation(Merged* m, MergedTriangulation* merged)
 {
     UniqueList<Point2DI> points;
     UniqueList<Edge2D> edges;
@@ -253,40 +402,51 @@ void buildMergedTriangulation(Merged* m, Tin2D* merged)
     m->secondRange = EdgeIdRange{firstNext, secondNext - 1};
 
     TriangleInput input(points.items(), edges.items(), Point2D(0, 0));
-    std::vector<PointPtr> outputPoints;
-    {
-        TriangleRun run;
-        run.execute(input.points, input.segments, input.markers());
-        outputPoints.reserve(run.out.numberofpoints);
-        for (int i = 0; i < run.out.numberofpoints; ++i) {
-            outputPoints.push_back(m->repository->addFuzzy(run.point(i), CLOSE));
-        }
-        for (int s = 0; s < run.out.numberofsegments; ++s) {
-            EdgePtr e = m->factory->factory(outputPoints[run.out.segmentlist[2 * s]],
-                                            outputPoints[run.out.segmentlist[2 * s + 1]]);
-            if (e) e->setId(run.out.segmentmarkerlist[s]);
-        }
-        for (int t = 0; t < run.out.numberoftriangles; ++t) {
-            const int* c = run.out.trianglelist + 3 * t;
-            merged->addTriangle(outputPoints[c[0]], outputPoints[c[1]], outputPoints[c[2]]);
+    std::vector<PointPtr>& outputPoints = merged->points;
+    TriangleRun run;
+    run.execute(input.points, input.segments, input.markers());
+    outputPoints.reserve(run.out.numberofpoints);
+    for (int i = 0; i < run.out.numberofpoints; ++i) {
+        outputPoints.push_back(m->repository->addFuzzy(run.point(i), CLOSE));
+    }
+    for (int s = 0; s < run.out.numberofsegments; ++s) {
+        EdgePtr e =
+            m->factory->factory(outputPoints[run.out.segmentlist[2 * s]], outputPoints[run.out.segmentlist[2 * s + 1]]);
+        if (e) e->setId(run.out.segmentmarkerlist[s]);
+    }
+    std::vector<char> shared(static_cast<std::size_t>(firstNext - 2), 0);
+    for (const auto& t : m->secondPlane->triangles()) {
+        for (int i = 0; i < 3; ++i) {
+            const int id = t->edge(i)->id();
+            if (m->firstRange.contains(id)) shared[static_cast<std::size_t>(id - 2)] = 1;
         }
     }
-    collectEdgeSplits(m, *m->firstPlane, input.edges, input.points, input.segments, outputPoints);
-    collectEdgeSplits(m, *m->secondPlane, input.edges, input.points, input.segments, outputPoints);
+    if (!splitsFromMarkers(m, run.out, outputPoints, input, shared)) {
+        collectEdgeSplits(m, *m->firstPlane, input.edges, input.points, input.segments, outputPoints);
+        collectEdgeSplits(m, *m->secondPlane, input.edges, input.points, input.segments, outputPoints);
+    }
     for (const EdgePtr& e : input.edges) e->setId(0);
     m->firstPlane->restoreEdgeIds();
     m->secondPlane->restoreEdgeIds();
+
+    merged->triangles.reserve(run.out.numberoftriangles);
+    for (int t = 0; t < run.out.numberoftriangles; ++t) {
+        const int* c = run.out.trianglelist + 3 * t;
+        const MergedTriangle tri{{&outputPoints[c[0]], &outputPoints[c[1]], &outputPoints[c[2]]}};
+        if (tri.point(0) == tri.point(1) || tri.point(1) == tri.point(2) || tri.point(2) == tri.point(0)) continue;
+        merged->triangles.push_back(tri);
+    }
 }
 
 struct Corner {
-    PointPtr shared;
-    Point2D at;
+    const PointPtr* shared;
     double d;
+    const Point2DI& at() const { return **shared; }
 };
 
 PointPtr crossingPoint(Merged* m, double f, const Corner& a, const Corner& b)
 {
-    const Point2D p(f * a.at.x() + (1 - f) * b.at.x(), f * a.at.y() + (1 - f) * b.at.y());
+    const Point2D p(f * a.at().x() + (1 - f) * b.at().x(), f * a.at().y() + (1 - f) * b.at().y());
     return m->repository->addFuzzy(p, CLOSE);
 }
 
@@ -296,63 +456,95 @@ void addCrossing(Merged* m, const PointPtr& a, const PointPtr& b)
     if (e) m->crossings.push_back(e);
 }
 
-void crossingSegment(Merged* m, const Triangle2D& t, const Tin& firstCrop, const Tin& secondCrop)
+// The case number of the corners' differences, the corners sorted by
+// difference (ties in corner order; NaN last, as a positive difference).
+int crossingCase(Corner c[3])
 {
-    TrianglePtr a = findSourceTriangle(t, firstCrop, *m->firstPlane, m->firstRange);
-    if (!a) return;
-    TrianglePtr b = findSourceTriangle(t, secondCrop, *m->secondPlane, m->secondRange);
-    if (!b) return;
-    Corner c[3];
-    for (int i = 0; i < 3; ++i) {
-        const Point2D at(*t.point(i));
-        auto known = m->differences.find(t.point(i).get());
-        if (known == m->differences.end()) {
-            double d = elevationOn(*a, at, true) - elevationOn(*b, at, true);
-            // Surfaces at the same elevation meet there: no crossing line from rounding noise.
-            if (std::fabs(d) < SAME_ELEVATION) d = 0;
-            known = m->differences.emplace(t.point(i).get(), d).first;
-        }
-        c[i] = Corner{t.point(i), at, known->second};
-    }
-    // NaN sorts last, as a positive difference.
     auto key = [](double d) { return std::isnan(d) ? std::numeric_limits<double>::infinity() : d; };
-    std::stable_sort(c, c + 3, [&](const Corner& x, const Corner& y) { return key(x.d) < key(y.d); });
+    for (int i = 1; i < 3; ++i) {
+        for (int j = i; j > 0 && key(c[j].d) < key(c[j - 1].d); --j) std::swap(c[j], c[j - 1]);
+    }
     auto kind = [](double d) { return d < 0 ? 0 : (d == 0 ? 1 : 2); };
-    const int code = 9 * kind(c[0].d) + 3 * kind(c[1].d) + kind(c[2].d);
+    return 9 * kind(c[0].d) + 3 * kind(c[1].d) + kind(c[2].d);
+}
+
+bool drawsSegment(int code) { return code == 2 || code == 8 || code == 5 || code == 4 || code == 14; }
+
+void crossingSegment(Merged* m, const MergedTriangle& t, SourceFinder* first, SourceFinder* second)
+{
+    Corner c[3];
+    bool known = true;
+    for (int i = 0; i < 3; ++i) {
+        auto found = m->differences.find(t.point(i).get());
+        known = known && found != m->differences.end();
+        c[i] = Corner{&t.point(i), known ? found->second : 0.0};
+    }
+    // A triangle whose corners are all known draws nothing unless their
+    // differences change sign; only then do its source triangles matter.
+    int code = known ? crossingCase(c) : -1;
+    if (known && !drawsSegment(code)) return;
+    // The ids the triangle's sides carry; a side that is no piece of a TIN
+    // edge has none.
+    int sideId[3];
+    for (int i = 0; i < 3; ++i) {
+        const EdgePtr side = m->factory->find(t.point((i + 1) % 3), t.point((i + 2) % 3));
+        sideId[i] = side ? side->id() : 0;
+    }
+    const Point2D ip = t.interiorPoint();
+    TrianglePtr a = first->find(ip, sideId);
+    if (!a) return;
+    TrianglePtr b = second->find(ip, sideId);
+    if (!b) return;
+    if (!known) {
+        for (int i = 0; i < 3; ++i) {
+            auto found = m->differences.find(t.point(i).get());
+            if (found == m->differences.end()) {
+                const Point2D at(*t.point(i));
+                double d = elevationOn(*a, at, true) - elevationOn(*b, at, true);
+                // Surfaces at the same elevation meet there: no crossing line from rounding noise.
+                if (std::fabs(d) < SAME_ELEVATION) d = 0;
+                found = m->differences.emplace(t.point(i).get(), d).first;
+            }
+            c[i] = Corner{&t.point(i), found->second};
+        }
+        code = crossingCase(c);
+    }
     switch (code) {
     case 2: {
         PointPtr x = crossingPoint(m, c[2].d / (c[2].d - c[0].d), c[0], c[2]);
         PointPtr y = crossingPoint(m, c[2].d / (c[2].d - c[1].d), c[1], c[2]);
-        m->recordSplit(x, c[0].shared, c[2].shared);
-        m->recordSplit(y, c[1].shared, c[2].shared);
+        m->recordSplit(x, *c[0].shared, *c[2].shared);
+        m->recordSplit(y, *c[1].shared, *c[2].shared);
         addCrossing(m, x, y);
         break;
     }
     case 8: {
         PointPtr x = crossingPoint(m, c[1].d / (c[1].d - c[0].d), c[0], c[1]);
         PointPtr y = crossingPoint(m, c[2].d / (c[2].d - c[0].d), c[0], c[2]);
-        m->recordSplit(x, c[0].shared, c[1].shared);
-        m->recordSplit(y, c[0].shared, c[2].shared);
+        m->recordSplit(x, *c[0].shared, *c[1].shared);
+        m->recordSplit(y, *c[0].shared, *c[2].shared);
         addCrossing(m, x, y);
         break;
     }
     case 5: {
         PointPtr x = crossingPoint(m, c[2].d / (c[2].d - c[0].d), c[0], c[2]);
-        m->recordSplit(x, c[0].shared, c[2].shared);
-        addCrossing(m, x, c[1].shared);
+        m->recordSplit(x, *c[0].shared, *c[2].shared);
+        addCrossing(m, x, *c[1].shared);
         break;
     }
-    case 4: addCrossing(m, c[1].shared, c[2].shared); break;
-    case 14: addCrossing(m, c[0].shared, c[1].shared); break;
+    case 4: addCrossing(m, *c[1].shared, *c[2].shared); break;
+    case 14: addCrossing(m, *c[0].shared, *c[1].shared); break;
     default: break;
     }
 }
 
 void collectSplitsAndCrossings(Merged* m, const Tin& firstCrop, const Tin& secondCrop)
 {
-    Tin2D merged(m->repository, m->factory);
+    MergedTriangulation merged;
     buildMergedTriangulation(m, &merged);
-    for (const auto& t : merged.triangles()) crossingSegment(m, *t, firstCrop, secondCrop);
+    SourceFinder first(firstCrop, *m->firstPlane, m->firstRange);
+    SourceFinder second(secondCrop, *m->secondPlane, m->secondRange);
+    for (const MergedTriangle& t : merged.triangles) crossingSegment(m, t, &first, &second);
 }
 
 void forEachNode(const RegionList& regions, const std::function<void(const Point2DIRingTree&)>& f)
@@ -370,12 +562,12 @@ void forEachNode(const RegionList& regions, const std::function<void(const Point
 
 void insertWithPieces(const EdgePtr& edge, const SplitMap& splits, UniqueList<Edge2D>* target)
 {
-    auto found = splits.find(edge);
-    if (found == splits.end()) {
+    const SplitMap::Pieces found = splits.find(edge.get());
+    if (found.empty()) {
         target->insert(edge);
         return;
     }
-    for (const EdgePtr& piece : found->second) {
+    for (const EdgePtr& piece : found) {
         piece->setId(edge->id());
         target->insert(piece);
     }
@@ -395,46 +587,60 @@ core::Point2D regionInteriorPoint(const Point2DIRingTree& region)
 
 TrianglePtr findSourceTriangle(const Triangle2D& t, const Tin& tin, const Tin2D& plane, const EdgeIdRange& range)
 {
-    const Point2D ip = t.getInteriorPoint();
-    std::vector<TrianglePtr> candidates;
-    for (int i = 0; i < 3; ++i) {
-        const int id = t.edge(i)->id();
-        if (!range.contains(id)) continue;
-        EdgePtr own = plane.getEdgeById(id);
-        if (!own) continue;
-        for (const auto& edge : plane.originalEdges(own)) {
-            const std::vector<TrianglePtr> onEdge = tin.findTriangleFromEdge(edge);
-            candidates.insert(candidates.end(), onEdge.begin(), onEdge.end());
-        }
-    }
-    if (TrianglePtr found = core::deepestHolder(candidates, ip, true)) return found;
-    return core::deepestHolder(tin.findTrianglesIntersectRect(ip.boundingRect()), ip, true);
+    const int ids[3] = {t.edge(0)->id(), t.edge(1)->id(), t.edge(2)->id()};
+    return SourceFinder(tin, plane, range).find(t.getInteriorPoint(), ids);
+}
+
+SplitMap::Pieces SplitMap::find(const Edge2D* e) const
+{
+    auto found = m_index.find(e);
+    if (found == m_index.end()) return Pieces();
+    const EdgePtr* first = m_pieces.data() + found->second.first;
+    return Pieces{first, first + found->second.second};
+}
+
+void SplitMap::close(const Edge2D* e, std::size_t firstPiece)
+{
+    m_index.emplace(e, std::make_pair(static_cast<std::uint32_t>(firstPiece),
+                                      static_cast<std::uint32_t>(m_pieces.size() - firstPiece)));
 }
 
 SplitMap buildSplitMap(const std::vector<EdgeSplit>& splits, Edge2DFactory* factory)
 {
-    std::unordered_map<EdgePtr, std::vector<EdgeSplit>> byEdge;
-    for (const EdgeSplit& s : splits) byEdge[s.edge].push_back(s);
+    // The splits by edge, each edge's by position, ties in their order.
+    std::vector<std::uint32_t> order(splits.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const EdgeSplit& x = splits[a];
+        const EdgeSplit& y = splits[b];
+        if (x.edge != y.edge) return std::less<Edge2D*>()(x.edge.get(), y.edge.get());
+        if (x.position != y.position) return x.position < y.position;
+        return a < b;
+    });
     SplitMap map;
-    for (auto& entry : byEdge) {
-        const EdgePtr& e = entry.first;
-        std::vector<EdgeSplit>& list = entry.second;
-        std::stable_sort(list.begin(), list.end(),
-                         [](const EdgeSplit& a, const EdgeSplit& b) { return a.position < b.position; });
-        std::vector<EdgePtr> pieces;
+    for (std::size_t i = 0; i < order.size();) {
+        const EdgePtr& e = splits[order[i]].edge;
+        std::size_t j = i;
+        const std::size_t first = map.pieceCount();
         PointPtr current = e->point1();
-        for (const EdgeSplit& s : list) {
+        for (; j < order.size() && splits[order[j]].edge == e; ++j) {
+            const EdgeSplit& s = splits[order[j]];
             if (s.point == current) continue;
             EdgePtr piece = factory->factory(current, s.point);
-            if (piece) pieces.push_back(piece);
+            if (piece) map.addPiece(piece);
             current = s.point;
         }
+        i = j;
         if (current != e->point2()) {
             EdgePtr piece = factory->factory(current, e->point2());
-            if (piece) pieces.push_back(piece);
+            if (piece) map.addPiece(piece);
         }
-        if (pieces.size() == 1 && pieces.front() == e) continue;
-        map.emplace(e, std::move(pieces));
+        // One piece that is the edge itself: the edge is not split.
+        if (map.pieceCount() == first + 1 && map.lastPiece() == e) {
+            map.dropPieces(first);
+            continue;
+        }
+        map.close(e.get(), first);
     }
     return map;
 }
@@ -447,20 +653,20 @@ void addSplitEdge(const EdgePtr& edge, const SplitMap& splits, std::unordered_se
         EdgePtr e = stack.back();
         stack.pop_back();
         if (!e) continue;
-        auto found = splits.find(e);
-        if (found == splits.end() || !expanded.insert(e.get()).second) {
+        const SplitMap::Pieces found = splits.find(e.get());
+        if (found.empty() || !expanded.insert(e.get()).second) {
             target->insert(e);
             continue;
         }
-        for (auto it = found->second.rbegin(); it != found->second.rend(); ++it) stack.push_back(*it);
+        for (const EdgePtr* it = found.end(); it != found.begin();) stack.push_back(*--it);
     }
 }
 
 std::vector<EdgeSplit> filterSplitsToRegions(const std::vector<EdgeSplit>& splits, const RegionList& regions)
 {
-    std::unordered_set<Point2DI*> ringPoints;
+    core::FlatMap<const Point2DI*, char> ringPoints;
     forEachNode(regions, [&](const Point2DIRingTree& node) {
-        for (const auto& p : node.ring()->points()) ringPoints.insert(p.get());
+        for (const auto& p : node.ring()->points()) ringPoints.emplace(p.get(), 1);
     });
     std::vector<EdgeSplit> kept;
     for (const EdgeSplit& s : splits) {
@@ -471,29 +677,23 @@ std::vector<EdgeSplit> filterSplitsToRegions(const std::vector<EdgeSplit>& split
 
 namespace {
 
-using PointPair = std::pair<Point2DI*, Point2DI*>;
+using PointPair = std::pair<const void*, const void*>;
+using PairSet = core::FlatMap<PointPair, char>;
 
-struct PointPairHash {
-    std::size_t operator()(const PointPair& p) const
-    {
-        return std::hash<Point2DI*>()(p.first) * 31 + std::hash<Point2DI*>()(p.second);
-    }
-};
-
-PointPair unordered(Point2DI* a, Point2DI* b)
+PointPair unordered(const Point2DI* a, const Point2DI* b)
 {
-    return std::less<Point2DI*>()(a, b) ? PointPair(a, b) : PointPair(b, a);
+    return std::less<const Point2DI*>()(a, b) ? PointPair(a, b) : PointPair(b, a);
 }
 
 // Sides of the region's ring and of its children's rings. Every pair of
 // consecutive ring points counts, also where a ring passes a point twice.
-std::unordered_set<PointPair, PointPairHash> boundaryPairs(const Point2DIRingTree& region)
+PairSet boundaryPairs(const Point2DIRingTree& region)
 {
-    std::unordered_set<PointPair, PointPairHash> pairs;
+    PairSet pairs;
     auto add = [&](const core::Point2DIRing& ring) {
-        const auto points = ring.points();
+        const auto& points = ring.points();
         for (std::size_t i = 0; i + 1 < points.size(); ++i)
-            pairs.insert(unordered(points[i].get(), points[i + 1].get()));
+            pairs.emplace(unordered(points[i].get(), points[i + 1].get()), 1);
     };
     add(*region.ring());
     for (const auto& child : region.childRings()) add(*child->ring());
@@ -501,6 +701,20 @@ std::unordered_set<PointPair, PointPairHash> boundaryPairs(const Point2DIRingTre
 }
 
 } // namespace
+
+void RegionTriangles::indexSides()
+{
+    const std::size_t sides = 3 * plane.size();
+    sideOrder.resize(sides);
+    for (std::size_t s = 0; s < sides; ++s) sideOrder[s] = static_cast<std::uint32_t>(s);
+    std::sort(sideOrder.begin(), sideOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const Edge2D* x = edgeOf(a);
+        const Edge2D* y = edgeOf(b);
+        return x != y ? std::less<const Edge2D*>()(x, y) : a < b;
+    });
+    sidePlace.resize(sides);
+    for (std::size_t at = 0; at < sides; ++at) sidePlace[sideOrder[at]] = static_cast<std::uint32_t>(at);
+}
 
 bool edgeOnRegionBoundary(const Edge2D& edge, const Point2DIRingTree& region)
 {
@@ -510,22 +724,22 @@ bool edgeOnRegionBoundary(const Edge2D& edge, const Point2DIRingTree& region)
 std::vector<std::size_t> collectRegionTriangles(const RegionTriangles& triangles, std::size_t seed,
                                                 const Point2DIRingTree& region, std::vector<bool>* taken)
 {
-    const std::unordered_set<PointPair, PointPairHash> boundary = boundaryPairs(region);
+    const PairSet boundary = boundaryPairs(region);
     std::vector<std::size_t> collected{seed};
     (*taken)[seed] = true;
     for (std::size_t next = 0; next < collected.size(); ++next) {
-        const Triangle2D& t = *triangles.plane[collected[next]];
+        const std::size_t k = collected[next];
+        const Triangle2D& t = *triangles.plane[k];
         for (int i = 0; i < 3; ++i) {
             const EdgePtr& edge = t.edge(i);
             if (boundary.count(unordered(edge->point1().get(), edge->point2().get()))) continue;
-            auto neighbours = triangles.onEdge.find(edge.get());
-            if (neighbours == triangles.onEdge.end()) continue;
-            for (std::size_t k : neighbours->second) {
-                if (!(*taken)[k] && triangles.made[k]) {
-                    (*taken)[k] = true;
-                    collected.push_back(k);
-                }
-            }
+            triangles.forEachOnEdge(static_cast<std::uint32_t>(3 * k + static_cast<std::size_t>(i)),
+                                    [&](std::size_t n) {
+                                        if (!(*taken)[n] && triangles.made[n]) {
+                                            (*taken)[n] = true;
+                                            collected.push_back(n);
+                                        }
+                                    });
         }
     }
     std::sort(collected.begin(), collected.end());
@@ -534,13 +748,17 @@ std::vector<std::size_t> collectRegionTriangles(const RegionTriangles& triangles
 
 RegionTinMap partitionByRegions(const RegionTriangles& triangles, const RegionList& regions)
 {
-    Tin all;
-    std::unordered_map<const Triangle*, std::size_t> indexOf;
+    // Seeds are looked for among the triangles whose boxes meet the region's
+    // interior point, as in a network of all of them.
+    core::QuadtreeContainerT<Triangle> all;
+    core::FlatMap<const Triangle*, std::size_t> indexOf;
+    all.reserve(triangles.made.size());
     for (std::size_t k = 0; k < triangles.made.size(); ++k) {
         if (!triangles.made[k]) continue;
-        all.addTriangle(triangles.made[k]);
+        all.append(triangles.made[k]);
         indexOf.emplace(triangles.made[k].get(), k);
     }
+    all.rebuildIndex();
     std::vector<bool> taken(triangles.made.size(), false);
     RegionTinMap map;
     forEachNode(regions, [&](const Point2DIRingTree& node) {
@@ -549,22 +767,28 @@ RegionTinMap partitionByRegions(const RegionTriangles& triangles, const RegionLi
         // the assembly puts into them.
         const Point2D ip = regionInteriorPoint(node);
         std::vector<TrianglePtr> candidates;
-        for (const TrianglePtr& t : all.findTrianglesIntersectRect(ip.boundingRect())) {
-            if (!taken[indexOf.at(t.get())]) candidates.push_back(t);
+        if (!triangles.made.empty()) {
+            for (const TrianglePtr& t : all.findIntersectRect(ip.boundingRect())) {
+                if (!taken[indexOf.find(t.get())->second]) candidates.push_back(t);
+            }
         }
         const TrianglePtr seed = core::deepestHolder(candidates, ip, true);
         if (!seed) return;
-        Tin part;
-        for (std::size_t k : collectRegionTriangles(triangles, indexOf.at(seed.get()), node, &taken)) {
-            part.addTriangle(triangles.made[k]);
+        std::vector<TrianglePtr> members;
+        for (std::size_t k : collectRegionTriangles(triangles, indexOf.find(seed.get())->second, node, &taken)) {
+            members.push_back(triangles.made[k]);
         }
+        Tin part;
+        part.addTriangles(members);
         map.emplace(node.ring().get(), std::move(part));
     });
-    Tin rest;
+    std::vector<TrianglePtr> rest;
     for (std::size_t k = 0; k < triangles.made.size(); ++k) {
-        if (triangles.made[k] && !taken[k]) rest.addTriangle(triangles.made[k]);
+        if (triangles.made[k] && !taken[k]) rest.push_back(triangles.made[k]);
     }
-    map.emplace(nullptr, std::move(rest));
+    Tin restTin;
+    restTin.addTriangles(rest);
+    map.emplace(nullptr, std::move(restTin));
     return map;
 }
 
@@ -597,33 +821,58 @@ RegionTinMap retriangulateInRegions(const RegionList& regions, const Tin2D& plan
         const Point2D centre((box.xMin() + box.xMax()) / 2, (box.yMin() + box.yMax()) / 2);
         TriangleInput input(points.items(), constraints.items(), centre);
         Tin2D retriangulated(repository, factory);
+        // Output corner indices of each plane triangle kept.
+        std::vector<int> cornerIndex;
+        std::size_t outputCount = 0;
         {
             TriangleRun run;
             run.execute(input.points, input.segments, input.markers());
-            std::vector<PointPtr> corners(run.out.numberofpoints);
+            outputCount = static_cast<std::size_t>(run.out.numberofpoints);
+            std::vector<PointPtr> corners(outputCount);
             for (int i = 0; i < run.out.numberofpoints; ++i) {
                 const Point2D at(centre.x() + run.out.pointlist[2 * i], centre.y() + run.out.pointlist[2 * i + 1]);
+                // The input point of the same number, where it lies exactly
+                // there, is the repository's point there.
+                const std::size_t k = static_cast<std::size_t>(i);
+                if (k < input.inputPoints.size() && input.inputPoints[k]->x() == at.x() &&
+                    input.inputPoints[k]->y() == at.y()) {
+                    corners[k] = input.inputPoints[k];
+                    continue;
+                }
                 PointPtr exact = repository->get(at);
-                corners[i] = exact ? exact : repository->getFuzzy(at, static_cast<double*>(nullptr));
+                corners[k] = exact ? exact : repository->getFuzzy(at, static_cast<double*>(nullptr));
             }
+            cornerIndex.reserve(3 * static_cast<std::size_t>(run.out.numberoftriangles));
             for (int t = 0; t < run.out.numberoftriangles; ++t) {
                 const int* c = run.out.trianglelist + 3 * t;
+                const std::size_t before = retriangulated.triangles().size();
                 retriangulated.addTriangle(corners[c[0]], corners[c[1]], corners[c[2]]);
+                if (retriangulated.triangles().size() > before) cornerIndex.insert(cornerIndex.end(), c, c + 3);
             }
         }
-        core::PointFactory& pointFactory = core::PointFactory::instance();
         made.plane = retriangulated.triangles();
+        made.indexSides();
         made.made.reserve(made.plane.size());
+        SourceFinder finder(crop, plane, range);
+        // The network point last made at each output corner, with its
+        // elevation: the registry gives the same point for the same values.
+        std::vector<std::pair<double, std::shared_ptr<core::Point>>> madeAt(outputCount);
+        core::PointFactory& pointFactory = core::PointFactory::instance();
         for (std::size_t k = 0; k < made.plane.size(); ++k) {
             const Triangle2D& t = *made.plane[k];
-            for (int i = 0; i < 3; ++i) made.onEdge[t.edge(i).get()].push_back(k);
-            TrianglePtr source = findSourceTriangle(t, crop, plane, range);
+            const int ids[3] = {t.edge(0)->id(), t.edge(1)->id(), t.edge(2)->id()};
+            TrianglePtr source = finder.find(t.getInteriorPoint(), ids);
             TrianglePtr triangle;
             if (source) {
                 std::shared_ptr<core::Point> p[3];
                 for (int i = 0; i < 3; ++i) {
                     const Point2DI& at = *t.point(i);
-                    p[i] = pointFactory.factory(core::Point(at.x(), at.y(), elevationOn(*source, at, false)), false);
+                    const double z = elevationOn(*source, at, false);
+                    auto& cached = madeAt[static_cast<std::size_t>(cornerIndex[3 * k + static_cast<std::size_t>(i)])];
+                    if (!cached.second || !(cached.first == z)) {
+                        cached = std::make_pair(z, pointFactory.factory(core::Point(at.x(), at.y(), z), false));
+                    }
+                    p[i] = cached.second;
                 }
                 triangle = makeTriangle(p[0], p[1], p[2]);
             }

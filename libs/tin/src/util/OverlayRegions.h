@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +15,8 @@
 #include "tin/core/Tin.h"
 #include "tin/core/Tin2D.h"
 #include "tin/core/Triangle.h"
+
+#include "core/FlatMap.h"
 
 // Region machinery of the TIN overlay: the common ground of two TINs is cut
 // along both outlines and along the lines where the surfaces cross; each TIN
@@ -32,7 +35,33 @@ using RegionList = std::vector<std::shared_ptr<core::Point2DIRingTree>>;
 // holds the triangles no region claimed.
 using RegionTinMap = std::map<const core::Point2DIRing*, core::Tin>;
 using RegionSelector = std::function<void(RegionList* regions, const core::Tin& first, const core::Tin& second)>;
-using SplitMap = std::unordered_map<std::shared_ptr<core::Edge2D>, std::vector<std::shared_ptr<core::Edge2D>>>;
+
+// The split edges with their pieces, from each edge's first point to its
+// second; an edge without an entry is not split.
+class SplitMap {
+public:
+    struct Pieces {
+        const std::shared_ptr<core::Edge2D>* first = nullptr;
+        const std::shared_ptr<core::Edge2D>* last = nullptr;
+        const std::shared_ptr<core::Edge2D>* begin() const { return first; }
+        const std::shared_ptr<core::Edge2D>* end() const { return last; }
+        bool empty() const { return first == last; }
+    };
+
+    // The pieces of e; none when e is not split.
+    Pieces find(const core::Edge2D* e) const;
+    // Gives e the pieces added since the count was pieceCount().
+    void close(const core::Edge2D* e, std::size_t firstPiece);
+    void addPiece(const std::shared_ptr<core::Edge2D>& piece) { m_pieces.push_back(piece); }
+    std::size_t pieceCount() const { return m_pieces.size(); }
+    const std::shared_ptr<core::Edge2D>& lastPiece() const { return m_pieces.back(); }
+    // Drops the pieces added since the count was pieceCount().
+    void dropPieces(std::size_t firstPiece) { m_pieces.resize(firstPiece); }
+
+private:
+    core::FlatMap<const core::Edge2D*, std::pair<std::uint32_t, std::uint32_t>> m_index;
+    std::vector<std::shared_ptr<core::Edge2D>> m_pieces;
+};
 
 // Ids of one plane TIN's edges, both ends included.
 struct EdgeIdRange {
@@ -86,7 +115,24 @@ RegionTinMap retriangulateInRegions(const RegionList& regions, const core::Tin2D
 struct RegionTriangles {
     std::vector<std::shared_ptr<core::Triangle2D>> plane;
     std::vector<std::shared_ptr<core::Triangle>> made;
-    std::unordered_map<const core::Edge2D*, std::vector<std::size_t>> onEdge;
+    // The sides of the plane triangles (3 k + i for side i of triangle k) in
+    // the order of their plane edges, and the place of each side in it: the
+    // sides on one edge stand together.
+    std::vector<std::uint32_t> sideOrder;
+    std::vector<std::uint32_t> sidePlace;
+
+    // Fills sideOrder and sidePlace from plane.
+    void indexSides();
+    // Calls f with each triangle on the edge of side s, s's own included.
+    template <class F>
+    void forEachOnEdge(std::uint32_t s, F f) const
+    {
+        const core::Edge2D* e = edgeOf(s);
+        std::uint32_t at = sidePlace[s];
+        while (at > 0 && edgeOf(sideOrder[at - 1]) == e) --at;
+        for (; at < sideOrder.size() && edgeOf(sideOrder[at]) == e; ++at) f(sideOrder[at] / 3);
+    }
+    const core::Edge2D* edgeOf(std::uint32_t s) const { return plane[s / 3]->edge(static_cast<int>(s % 3)).get(); }
 };
 
 // The network triangles in one TIN per region, in plane order; the rest

@@ -11,9 +11,12 @@
 #include <unordered_set>
 #include <utility>
 
+#include <geos/algorithm/Orientation.h>
+#include <geos/geom/Coordinate.h>
 #include <meshworker/TriangleProcess.h>
 
 #include "common/exception/RuntimeException.h"
+#include "core/TriangleChoice.h"
 #include "tin/core/PointFactory.h"
 #include "tin/util/PointSetModifier.h"
 #include "util/RegionClip.h"
@@ -116,12 +119,12 @@ std::string located(const std::string& text, double x, double y)
     return s.str();
 }
 
-// Shared points of the output, in output order. When the output points are
-// the registered ones in order, the index list is used as it is; otherwise
-// points are found by position, and points the engine added get their
-// elevation from the breaklines.
+// Shared points of the output, in output order: the registered point at
+// each position of the index list (the list itself when the output points
+// are its points in order), and for each point the engine added, what added
+// gives at its position.
 std::vector<PointPtr> outputPoints(const triangleio_t& out, const std::vector<PointPtr>& indexList,
-                                   const std::vector<BreaklinePtr>& breaklines)
+                                   const std::function<PointPtr(const Point2D&)>& added)
 {
     const std::size_t n = static_cast<std::size_t>(out.numberofpoints);
     bool same = n == indexList.size();
@@ -137,26 +140,99 @@ std::vector<PointPtr> outputPoints(const triangleio_t& out, const std::vector<Po
     for (std::size_t i = 0; i < n; ++i) {
         const Point2D p = outputPoint(out, static_cast<int>(i));
         auto it = positions.find(p);
-        if (it != positions.end()) {
-            result[i] = it->second;
-            continue;
-        }
-        double z = 0;
-        if (!elevationOnBreaklines(p, breaklines, &z)) {
-            throw AssertError(located("No elevation for the point added at (", p.x(), p.y()));
-        }
-        result[i] = core::PointFactory::instance().factory(Point(p.x(), p.y(), z), false);
+        result[i] = it != positions.end() ? it->second : added(p);
     }
     return result;
 }
 
-// Elevation at p on tin; near its border, where rounding puts p just outside,
-// the triangle that p lies least outside of is extended.
+// The points of a triangulation without refinement: points the engine added
+// where constraint segments cross get their elevation from the breaklines.
+std::vector<PointPtr> outputPoints(const triangleio_t& out, const std::vector<PointPtr>& indexList,
+                                   const std::vector<BreaklinePtr>& breaklines)
+{
+    return outputPoints(out, indexList, [&](const Point2D& p) {
+        double z = 0;
+        if (!elevationOnBreaklines(p, breaklines, &z)) {
+            throw AssertError(located("No elevation for the point added at (", p.x(), p.y()));
+        }
+        return core::PointFactory::instance().factory(Point(p.x(), p.y(), z), false);
+    });
+}
+
+// Distance from p to the triangle t (0 inside or on it).
+long double distanceTo(const core::Triangle& t, const Point2D& p)
+{
+    using Real = long double;
+    Real nearest = std::numeric_limits<Real>::infinity();
+    bool inside = true;
+    for (int i = 0; i < 3; ++i) {
+        const Point& a = *t.point(i);
+        const Point& b = *t.point((i + 1) % 3);
+        const Real dx = Real(b.x()) - a.x(), dy = Real(b.y()) - a.y();
+        const Real wx = Real(p.x()) - a.x(), wy = Real(p.y()) - a.y();
+        inside = inside && dx * wy - dy * wx >= 0;
+        const Real len2 = dx * dx + dy * dy;
+        const Real s = len2 > 0 ? std::min(Real(1), std::max(Real(0), (wx * dx + wy * dy) / len2)) : Real(0);
+        nearest = std::min(nearest, std::hypot(wx - s * dx, wy - s * dy));
+    }
+    return inside ? 0 : nearest;
+}
+
+// How far t is from flat: twice its area over its longest side squared.
+double shapeOf(const core::Triangle& t)
+{
+    double longest = 0;
+    for (int i = 0; i < 3; ++i) {
+        const Point& a = *t.point(i);
+        const Point& b = *t.point((i + 1) % 3);
+        longest = std::max(longest, (b.x() - a.x()) * (b.x() - a.x()) + (b.y() - a.y()) * (b.y() - a.y()));
+    }
+    const Point& a = *t.point(0);
+    const Point& b = *t.point(1);
+    const Point& c = *t.point(2);
+    const double twiceArea = std::fabs((b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x()));
+    return longest > 0 ? twiceArea / longest : 0;
+}
+
+// Elevation on t's plane at p, a corner's own at that corner.
+bool elevationOnPlane(const core::Triangle& t, const Point2D& p, double* z)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (t.point(i)->x() == p.x() && t.point(i)->y() == p.y()) {
+            *z = t.point(i)->elevation();
+            return true;
+        }
+    }
+    double s, u, v;
+    if (!t.calcSTU(p, &s, &u, &v)) return false;
+    *z = u * t.point2()->elevation() + s * t.point1()->elevation() + v * t.point3()->elevation();
+    return std::isfinite(*z);
+}
+
+// Elevation at p on tin: on the plane of the best-shaped triangle that
+// holds p to the rounding of its coordinates. A thin triangle, as points
+// within rounding of a segment leave along it, has weights that rounding
+// spoils, and its neighbour across the segment holds p as well. Farther out,
+// where rounding put p just past the border, the triangle that p lies least
+// outside of is extended.
 double elevationOrNearest(const Tin& tin, const Point2D& p)
 {
     double z = 0;
-    if (tin.interpolatedElevation(p, &z)) return z;
-    const double eps = 1e-6 * (1 + std::max(std::fabs(p.x()), std::fabs(p.y())));
+    const double size = 1 + std::max(std::fabs(p.x()), std::fabs(p.y()));
+    const double reach = 256 * std::numeric_limits<double>::epsilon() * size;
+    std::shared_ptr<core::Triangle> holder;
+    double holderShape = -1;
+    for (const auto& t :
+         tin.findTrianglesIntersectRect(core::Rect(p.x() - reach, p.y() - reach, p.x() + reach, p.y() + reach))) {
+        if (distanceTo(*t, p) > reach) continue;
+        const double shape = shapeOf(*t);
+        if (shape > holderShape || (shape == holderShape && core::cornersBefore(*t, *holder))) {
+            holder = t;
+            holderShape = shape;
+        }
+    }
+    if (holder && elevationOnPlane(*holder, p, &z)) return z;
+    const double eps = 1e-6 * size;
     double best = -std::numeric_limits<double>::infinity();
     for (const auto& t :
          tin.findTrianglesIntersectRect(core::Rect(p.x() - eps, p.y() - eps, p.x() + eps, p.y() + eps))) {
@@ -212,6 +288,93 @@ RegionInput regionInput(const core::PointRing& ring, const std::vector<std::shar
     return in;
 }
 
+// Input points of a quality mesh that lie no farther than this from a
+// segment's interior are taken onto the segment: refinement would resolve
+// that distance with mesh points closer together than the point registry
+// tells apart (1e-8 per axis).
+const double QUALITY_ON_SEGMENT = 1e-7;
+
+// The input points that lie within QUALITY_ON_SEGMENT of each segment's
+// interior become corners of the segment, in order along it.
+void takePointsOntoSegments(RegionInput* in)
+{
+    const std::vector<double>& xy = in->coordinates;
+    const std::size_t n = xy.size() / 2;
+    if (n == 0 || in->segments.empty()) return;
+    double xMin = xy[0], xMax = xy[0], yMin = xy[1], yMax = xy[1];
+    for (std::size_t i = 1; i < n; ++i) {
+        xMin = std::min(xMin, xy[2 * i]);
+        xMax = std::max(xMax, xy[2 * i]);
+        yMin = std::min(yMin, xy[2 * i + 1]);
+        yMax = std::max(yMax, xy[2 * i + 1]);
+    }
+    // Cells of about one point each, no smaller than the band around a
+    // segment, so that the points near a segment lie in the cells its
+    // samples fall in or next to.
+    const double span = std::max(xMax - xMin, yMax - yMin);
+    const double cell = std::max(span / std::sqrt(static_cast<double>(n)), 4 * QUALITY_ON_SEGMENT);
+    const long long columns = static_cast<long long>(span / cell) + 3;
+    auto cellOf = [&](double x, double y) {
+        return std::make_pair(static_cast<long long>((x - xMin) / cell) + 1,
+                              static_cast<long long>((y - yMin) / cell) + 1);
+    };
+    std::vector<std::pair<long long, int>> byCell;
+    byCell.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto c = cellOf(xy[2 * i], xy[2 * i + 1]);
+        byCell.emplace_back(c.first * columns + c.second, static_cast<int>(i));
+    }
+    std::sort(byCell.begin(), byCell.end());
+
+    using Real = long double;
+    std::vector<int> segments;
+    segments.reserve(in->segments.size());
+    std::vector<long long> keys;
+    std::vector<std::pair<Real, int>> near;
+    for (std::size_t s = 0; s + 1 < in->segments.size(); s += 2) {
+        const int a = in->segments[s], b = in->segments[s + 1];
+        const Real ax = xy[2 * a], ay = xy[2 * a + 1];
+        const Real dx = xy[2 * b] - ax, dy = xy[2 * b + 1] - ay;
+        const Real len2 = dx * dx + dy * dy;
+        const Real length = std::sqrt(len2);
+        keys.clear();
+        near.clear();
+        const long long steps = static_cast<long long>(std::ceil(2 * static_cast<double>(length) / cell)) + 1;
+        for (long long k = 0; k <= steps; ++k) {
+            const Real t = static_cast<Real>(k) / static_cast<Real>(steps);
+            const auto c = cellOf(static_cast<double>(ax + t * dx), static_cast<double>(ay + t * dy));
+            for (long long i = -1; i <= 1; ++i) {
+                for (long long j = -1; j <= 1; ++j) keys.push_back((c.first + i) * columns + c.second + j);
+            }
+        }
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        for (long long key : keys) {
+            auto it = std::lower_bound(byCell.begin(), byCell.end(), std::make_pair(key, -1));
+            for (; it != byCell.end() && it->first == key; ++it) {
+                const int w = it->second;
+                if (w == a || w == b) continue;
+                const Real wx = xy[2 * w] - ax, wy = xy[2 * w + 1] - ay;
+                const Real along = wx * dx + wy * dy;
+                const Real off = wx * dy - wy * dx;
+                if (along > 0 && along < len2 && std::fabs(off) <= QUALITY_ON_SEGMENT * length) {
+                    near.emplace_back(along, w);
+                }
+            }
+        }
+        std::sort(near.begin(), near.end());
+        int from = a;
+        for (const auto& w : near) {
+            segments.push_back(from);
+            segments.push_back(w.second);
+            from = w.second;
+        }
+        segments.push_back(from);
+        segments.push_back(b);
+    }
+    in->segments.swap(segments);
+}
+
 void runEngine(const std::string& switches, const RegionInput& in, triangleio_t* out)
 {
     meshworker::TriangleProcess::execute(switches, in.coordinates, std::vector<int>(), in.segments, std::vector<int>(),
@@ -235,12 +398,48 @@ bool refinementIncomplete(const meshworker::TriangleProcessError& e)
     return std::string(e.what()) == "triangle_mesh_create failed: " + std::to_string(TRI_FAILURE);
 }
 
-// Quality mesh of a region into *out: the first bound of QUALITY_ANGLES that
-// the engine reaches. Returns that bound.
-double qualityRun(const ClippedRegion& region, const std::vector<PointPtr>& points, triangleio_t* out)
+// The points of a quality mesh as shared points, in output order: the
+// input points at their places, the points refinement added with their
+// elevations on firstPass. Where refinement went finer than the registry
+// tells points apart, two of them become one, and the triangles between
+// them, left with a repeated corner, are not added to the network. Empty
+// when a triangle of three corners turns over or goes flat on the points
+// it gets: the network cannot hold the mesh; *where is then one of them.
+std::vector<PointPtr> qualityPoints(const triangleio_t& out, const std::vector<PointPtr>& indexList,
+                                    const Tin& firstPass, Point2D* where)
+{
+    core::PointFactory& registry = core::PointFactory::instance();
+    std::vector<PointPtr> shared = outputPoints(out, indexList, [&](const Point2D& at) {
+        return registry.factory(Point(at.x(), at.y(), elevationOrNearest(firstPass, at)), false);
+    });
+    const int* tri = out.trianglelist;
+    for (int t = 0; t < out.numberoftriangles; ++t, tri += 3) {
+        if (shared[tri[0]] == shared[tri[1]] || shared[tri[1]] == shared[tri[2]] || shared[tri[2]] == shared[tri[0]]) {
+            continue;
+        }
+        const Point& a = *shared[tri[0]];
+        const Point& b = *shared[tri[1]];
+        const Point& c = *shared[tri[2]];
+        if (geos::algorithm::Orientation::index(
+                geos::geom::Coordinate(a.x(), a.y()), geos::geom::Coordinate(b.x(), b.y()),
+                geos::geom::Coordinate(c.x(), c.y())) != geos::algorithm::Orientation::COUNTERCLOCKWISE) {
+            *where = outputPoint(out, tri[0]);
+            return {};
+        }
+    }
+    return shared;
+}
+
+// Quality mesh of a region into *out and its shared points into *shared:
+// the first bound of QUALITY_ANGLES that the engine reaches with a mesh
+// that the network can hold. Returns that bound.
+double qualityRun(const ClippedRegion& region, const std::vector<PointPtr>& points, const Tin& firstPass,
+                  triangleio_t* out, std::vector<PointPtr>* shared)
 {
     static_assert(std::size(QUALITY_POINTS_PER_INPUT) + 1 == std::size(QUALITY_ANGLES), "one cap per attempt");
-    const RegionInput in = regionInput(*region.ring, region.holes, points, region.breaklines, nullptr);
+    std::vector<PointPtr> indexList;
+    RegionInput in = regionInput(*region.ring, region.holes, points, region.breaklines, &indexList);
+    takePointsOntoSegments(&in);
     const std::size_t inputs = in.coordinates.size() / 2;
     for (std::size_t i = 0;; ++i) {
         const bool last = i + 1 == std::size(QUALITY_ANGLES);
@@ -250,11 +449,28 @@ double qualityRun(const ClippedRegion& region, const std::vector<PointPtr>& poin
         if (!last) switches << 'S' << QUALITY_POINTS_PER_INPUT[i] * inputs + QUALITY_POINTS_ALLOWANCE;
         try {
             runEngine(switches.str(), in, out);
-            dropTrianglesInHoles(out, region.holes);
-            return QUALITY_ANGLES[i];
         } catch (const meshworker::TriangleProcessError& e) {
-            if (last || !refinementIncomplete(e)) throw;
+            if (!refinementIncomplete(e)) throw;
+            if (last) {
+                std::ostringstream text;
+                text.imbue(std::locale::classic());
+                text << "The quality mesh cannot be finished: points, breaklines or region sides lie too close "
+                        "together to be meshed at "
+                     << QUALITY_ANGLES[i] << " degrees.";
+                throw meshworker::TriangleProcessError(text.str());
+            }
+            continue;
         }
+        dropTrianglesInHoles(out, region.holes);
+        Point2D where;
+        *shared = qualityPoints(*out, indexList, firstPass, &where);
+        if (!shared->empty()) return QUALITY_ANGLES[i];
+        if (last) {
+            throw meshworker::TriangleProcessError(
+                located("The quality mesh needs points closer together than the network tells apart, near (", where.x(),
+                        where.y()));
+        }
+        freeTriangleOutput(*out);
     }
 }
 
@@ -299,16 +515,8 @@ double triangulateRegionInto(Tin& result, const ClippedRegion& region, std::vect
 
     points = regionPoints();
     OutputGuard run;
-    const double reached = qualityRun(region, points, &run.out);
-    // Each output point becomes a shared point once (the registry gives the
-    // same point for the same value), then the triangles take them.
     std::vector<PointPtr> shared;
-    shared.reserve(static_cast<std::size_t>(run.out.numberofpoints));
-    core::PointFactory& registry = core::PointFactory::instance();
-    for (int i = 0; i < run.out.numberofpoints; ++i) {
-        const Point2D at = outputPoint(run.out, i);
-        shared.push_back(registry.factory(Point(at.x(), at.y(), elevationOrNearest(firstPass, at)), false));
-    }
+    const double reached = qualityRun(region, points, firstPass, &run.out, &shared);
     const int* tri = run.out.trianglelist;
     for (int t = 0; t < run.out.numberoftriangles; ++t, tri += 3) {
         result.addTriangle(shared[tri[0]], shared[tri[1]], shared[tri[2]]);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <vector>
 
 #include <geos/util/TopologyException.h>
 #include <meshworker/TriangleProcessError.h>
@@ -66,29 +67,43 @@ CornerTriple cornersOf(const Triangle& t)
 // lacks to removed; then a pair with the same three corners drops out of both.
 void changeOutputs(const Tin& base, const Tin& part, Tin* added, Tin* removed)
 {
-    std::unordered_set<TrianglePtr> kept;
+    std::vector<TrianglePtr> fresh;
+    std::unordered_set<const Triangle*> kept;
     for (const TrianglePtr& t : part.allTriangles()) {
         if (base.containsTriangle(t)) {
-            kept.insert(t);
+            kept.insert(t.get());
         } else {
-            added->addTriangle(t);
+            fresh.push_back(t);
         }
     }
+    std::vector<TrianglePtr> gone;
     for (const TrianglePtr& t : base.allTriangles()) {
-        if (!kept.count(t)) removed->addTriangle(t);
+        if (!kept.count(t.get())) gone.push_back(t);
     }
-    std::map<CornerTriple, std::vector<TrianglePtr>> index;
-    for (const TrianglePtr& t : removed->allTriangles()) index[cornersOf(*t)].push_back(t);
-    std::vector<TrianglePtr> addedMatches;
-    std::vector<TrianglePtr> removedMatches;
-    for (const TrianglePtr& t : added->allTriangles()) {
-        auto found = index.find(cornersOf(*t));
-        if (found == index.end()) continue;
-        addedMatches.push_back(t);
-        removedMatches.insert(removedMatches.end(), found->second.begin(), found->second.end());
+    // The gone triangles by corner triple, for the look-up of each fresh one.
+    std::vector<std::pair<CornerTriple, std::size_t>> byCorners;
+    byCorners.reserve(gone.size());
+    for (std::size_t k = 0; k < gone.size(); ++k) byCorners.emplace_back(cornersOf(*gone[k]), k);
+    std::sort(byCorners.begin(), byCorners.end());
+    std::vector<char> goneMatched(gone.size(), 0);
+    std::vector<TrianglePtr> addedKept;
+    addedKept.reserve(fresh.size());
+    for (const TrianglePtr& t : fresh) {
+        const CornerTriple c = cornersOf(*t);
+        auto it = std::lower_bound(byCorners.begin(), byCorners.end(), std::make_pair(c, std::size_t(0)));
+        if (it == byCorners.end() || it->first != c) {
+            addedKept.push_back(t);
+            continue;
+        }
+        for (; it != byCorners.end() && it->first == c; ++it) goneMatched[it->second] = 1;
     }
-    for (const TrianglePtr& t : addedMatches) added->removeTriangle(t);
-    for (const TrianglePtr& t : removedMatches) removed->removeTriangle(t);
+    std::vector<TrianglePtr> removedKept;
+    removedKept.reserve(gone.size());
+    for (std::size_t k = 0; k < gone.size(); ++k) {
+        if (!goneMatched[k]) removedKept.push_back(gone[k]);
+    }
+    added->addTriangles(addedKept);
+    removed->addTriangles(removedKept);
 }
 
 // The first TIN less the crop's triangles. Its tables are copied whole
@@ -369,11 +384,17 @@ void TinModifier::calculateDifferences(const Tin& first, const Tin& second, bool
                         differences.emplace(node.get(), tinVolume(b->second) - tinVolume(a->second));
                     }
                 }
-                for (const auto& entry : differences) {
-                    if (entry.second > 0) {
-                        above += entry.second;
+                // Summed from the smallest magnitude up, so that the sums do
+                // not depend on where the region nodes lie in memory.
+                std::vector<double> values;
+                values.reserve(differences.size());
+                for (const auto& entry : differences) values.push_back(entry.second);
+                std::sort(values.begin(), values.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+                for (double v : values) {
+                    if (v > 0) {
+                        above += v;
                     } else {
-                        below += entry.second;
+                        below += v;
                     }
                 }
             }

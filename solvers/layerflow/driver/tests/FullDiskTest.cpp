@@ -173,9 +173,8 @@ TEST_P(FullDisk, ADamagedCalculationFileIsRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, FullDisk,
-                         ::testing::Values(Program{"layerflow", kLayerflow},
-                                           Program{"zonewind", KELPA_BINARY_DIR "/bin/layerflow_zonewind"},
-                                           Program{"eddy4", KELPA_BINARY_DIR "/bin/layerflow_eddy4"}),
+                         ::testing::Values(Program{"layerflow", kLayerflow}, Program{"zonewind", kZonewind},
+                                           Program{"eddy4", kEddy4}),
                          [](const ::testing::TestParamInfo<Program>& p) { return std::string(p.param.name); });
 
 } // namespace

@@ -198,9 +198,17 @@ TEST_F(ProgramStart, ARunKilledLeavesAFileThatRunsAgain)
     int status = 0;
     ::waitpid(a, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
-    {
-        CalcFile f(file, OpenMode::Modify);
-        f.writeReal(Scope::top(), "END_TIME", 3600.0);
+    // A commit under way when the run was killed ends in a child of its own,
+    // which holds the file until then: the file is in use for that moment.
+    for (int wait = 0;; ++wait) {
+        try {
+            CalcFile f(file, OpenMode::Modify);
+            f.writeReal(Scope::top(), "END_TIME", 3600.0);
+            break;
+        } catch (const umbolib::Error& e) {
+            if (wait == 500 || std::string(e.what()).find(" is in use") == std::string::npos) throw;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
     const Outcome again = shell(kBin + "layerflow c.cgn");
     EXPECT_EQ(again.status, 0) << again.out << again.err;

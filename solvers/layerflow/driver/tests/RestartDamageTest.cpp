@@ -6,11 +6,8 @@ namespace {
 
 using namespace lftest;
 
-class LayerflowRestartDamage : public RestartDamageTest {};
+using LayerflowRestartDamage = RestartDamageTest;
 
-TEST_F(LayerflowRestartDamage, IsRefusedOrContinuesTheRun)
-{
-    expectRefusalOrSameRun(KELPA_BINARY_DIR "/bin/layerflow_zonewind");
-}
+TEST_F(LayerflowRestartDamage, IsRefusedOrContinuesTheRun) { expectRefusalOrSameRun(kZonewind); }
 
 } // namespace

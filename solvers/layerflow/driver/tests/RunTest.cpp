@@ -1,12 +1,16 @@
 // Whole runs of layerflow on small cases, their results read back with
 // VTK's CGNS reader: still water, volume, uniform flow against Manning's
 // normal depth, wetting and drying on a beach, and the program's schedules,
-// stop request and divergence stop.
+// stop request and divergence stop; the progress lines of layerflow and
+// layerflow_eddy4.
 #include "layerflow/testsupport/FlowCase.h"
+#include "layerflow/testsupport/RunFilesCase.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -17,7 +21,7 @@ using Runs = FlowRunTest;
 TEST_F(Runs, StillWaterStaysAtRest) { expectStillWaterAtRest(kLayerflow); }
 
 // One layer: the lower layers lose volume at the sharp corners, which take
-// no part in them (see the README of this folder).
+// no part in them (FINDINGS.md: "A basin one element wide").
 TEST_F(Runs, VolumeIsKeptInAClosedBasin) { expectVolumeKept(kLayerflow); }
 
 TEST_F(Runs, VolumeGrowsByTheInflow)
@@ -102,8 +106,6 @@ TEST_F(Runs, ABeachWetsAndDriesWithTheTide)
     }
 }
 
-TEST_F(Runs, ProgressLinesComeEveryHundredSteps) { expectProgressLines(kLayerflow); }
-
 TEST_F(Runs, ResultsFollowTheirSchedule) { expectResultSchedule(kLayerflow); }
 
 TEST_F(Runs, NoStepsAreRefused) { expectNoStepsAreRefused(kLayerflow); }
@@ -111,5 +113,26 @@ TEST_F(Runs, NoStepsAreRefused) { expectNoStepsAreRefused(kLayerflow); }
 TEST_F(Runs, TheStopRequestEndsTheRunWithItsResults) { expectStopRequestKeepsTheResults(kCancelDriver); }
 
 TEST_F(Runs, DivergenceStopsWithItsRecord) { expectDivergenceStop(kLayerflow); }
+
+// The progress line every 100 steps, then the end of the run, on the
+// uneven basin: in layerflow, and in layerflow_eddy4 with the Smagorinsky
+// method (Parameter A 0.1).
+struct ProgressCase {
+    const char* name;
+    std::string program;
+    FlowCase flow;
+};
+
+void PrintTo(const ProgressCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgressLines : public FlowRunTest, public ::testing::WithParamInterface<ProgressCase> {};
+
+TEST_P(ProgressLines, ComeEveryHundredSteps) { expectProgressLines(GetParam().program, GetParam().flow); }
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgressLines,
+                         ::testing::Values(ProgressCase{"Layerflow", kLayerflow, unevenBasin()},
+                                           ProgressCase{"Eddy4Smagorinsky", kEddy4,
+                                                        with(unevenBasin(), eddyMethod(4, 0.1))}),
+                         [](const ::testing::TestParamInfo<ProgressCase>& i) { return std::string(i.param.name); });
 
 } // namespace

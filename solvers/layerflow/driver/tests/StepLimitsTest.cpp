@@ -21,9 +21,6 @@ namespace {
 using namespace lftest;
 using namespace layerflow;
 
-const std::string kZonewind = KELPA_BINARY_DIR "/bin/layerflow_zonewind";
-const std::string kEddy4 = KELPA_BINARY_DIR "/bin/layerflow_eddy4";
-
 // GRAVITY as the programs hold it (9.8 in single precision).
 const double kGravity = static_cast<double>(9.8f);
 

@@ -40,6 +40,8 @@ public:
 
     // Empty when a and b are the same object.
     std::shared_ptr<Edge2D> factory(const std::shared_ptr<Point2DI>& a, const std::shared_ptr<Point2DI>& b);
+    // The edge between a and b if one was made, else empty; makes none.
+    std::shared_ptr<Edge2D> find(const std::shared_ptr<Point2DI>& a, const std::shared_ptr<Point2DI>& b) const;
     // Between the registered points at exactly these positions; empty when
     // either position is not registered.
     std::shared_ptr<Edge2D> factory(const Point2DI& a, const Point2DI& b);

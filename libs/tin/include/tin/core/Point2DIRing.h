@@ -27,7 +27,7 @@ public:
     Point2DIRing& operator=(const Point2DIRing& other);
     ~Point2DIRing() override;
 
-    std::vector<std::shared_ptr<Point2DI>> points() const;
+    const std::vector<std::shared_ptr<Point2DI>>& points() const;
     int segmentCount() const;
     bool contains(Point2DI* p) const;
     bool containsEdge(const Edge2D& e) const;
@@ -57,7 +57,7 @@ public:
     ~Point2DIRingTree() override;
 
     std::shared_ptr<Point2DIRing> ring() const;
-    std::vector<std::shared_ptr<Point2DIRingTree>> childRings() const;
+    const std::vector<std::shared_ptr<Point2DIRingTree>>& childRings() const;
     void addChildRing(const std::shared_ptr<Point2DIRingTree>& child);
     void clearChildRings();
     // All nodes below this one, post-order.

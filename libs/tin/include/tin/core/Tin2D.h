@@ -71,7 +71,8 @@ public:
     void clearEdgeIds();
     // Gives the numbered sides their ids of the last setEdgeIds again.
     void restoreEdgeIds();
-    std::shared_ptr<Edge2D> getEdgeById(int id) const;
+    // The numbered side with this id; an empty pointer for any other id.
+    const std::shared_ptr<Edge2D>& getEdgeById(int id) const;
     // The TIN edges the plane edge was made from (at most two).
     std::vector<std::shared_ptr<Edge>> originalEdges(const std::shared_ptr<Edge2D>& e) const;
 

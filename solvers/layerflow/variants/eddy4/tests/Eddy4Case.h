@@ -11,7 +11,6 @@
 
 namespace lftest {
 
-inline const std::string kEddy4 = KELPA_BINARY_DIR "/bin/layerflow_eddy4";
 inline const std::string kEddy4Dump = KELPA_BINARY_DIR "/bin/layerflow_eddy4_setup_dump";
 inline const std::string kBaseDump = KELPA_BINARY_DIR "/bin/layerflow_base_setup_dump";
 

@@ -5,8 +5,8 @@
 // split by a restart file and runs with every optional output against the
 // run in one piece, on the cases every program shares and with each
 // eddy-viscosity method; the pressure option of both programs in a closed
-// basin and the cases it refuses; and the program's progress lines, stop
-// request and empty run.
+// basin and the cases it refuses; and the program's stop request and empty
+// run (its progress lines are in the table of the driver's run tests).
 #include "layerflow/testsupport/ModelCase.h"
 #include "layerflow/testsupport/RunFilesCase.h"
 #include "layerflow/testsupport/RestartDamage.h"
@@ -31,20 +31,7 @@ namespace {
 
 using namespace lftest;
 
-const std::string kEddy4 = KELPA_BINARY_DIR "/bin/layerflow_eddy4";
 const std::string kHookDriver = KELPA_BINARY_DIR "/bin/layerflow_eddy4_hook_driver";
-
-// The eddy-viscosity method `icon9` with both per-layer tables of three
-// layers: Parameter A and the viscosity of the direct input.
-Build eddyMethod(int icon9, double parameterA)
-{
-    return [icon9, parameterA](CalcFile& f) {
-        integer(f, "ICON_09", icon9);
-        f.writeFunctional(Scope::top(), "EDY_PAR_H",
-                          {{"LAY_PA", {1, 2, 3}}, {"EDY_PAR_A", {parameterA, parameterA, parameterA}}});
-        f.writeFunctional(Scope::top(), "EDY_CO_H", {{"LAY_CH", {1, 2, 3}}, {"EDY_CO_DI", {0.02, 0.015, 0.01}}});
-    };
-}
 
 // Print, plot and restart output into files of the stem `stem`.
 Build runFiles(const std::string& stem)
@@ -210,14 +197,8 @@ std::string withoutBedEvolutionLine(std::string print)
     return {};
 }
 
-class SameAsLayerflow : public CaseTest {
+class SameAsLayerflow : public FlowRunTest {
 protected:
-    void SetUp() override
-    {
-        CaseTest::SetUp();
-        if (kVtkPython.empty()) GTEST_SKIP() << "no Python with VTK";
-    }
-
     // Runs `exe` with `args` (the calculation file last) on the case; its
     // run files take the stem `stem`.
     std::string runCase(const std::string& exe, const std::vector<std::string>& args, const FlowCase& c,
@@ -347,14 +328,7 @@ TEST_F(SameAsLayerflow, ARunSplitByARestartFileContinuesExactly)
 // two-layer tidal beach: k-epsilon, zero-equation, mixing length and
 // Smagorinsky with Parameter A 0.5 and 0 (the viscosities the last two
 // carry from step to step), and the direct input; and the pressure option.
-class Eddy4SplitRuns : public SplitRunTest {
-protected:
-    void SetUp() override
-    {
-        SplitRunTest::SetUp();
-        program_ = kEddy4;
-    }
-};
+using Eddy4SplitRuns = OnProgram<SplitRunTest, kEddy4>;
 
 TEST_P(Eddy4SplitRuns, ContinueExactlyWhateverTheyWrite)
 {
@@ -382,13 +356,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Eddy4SplitRuns, ::testing::ValuesIn(eddy4SplitCa
 
 // The program as layerflow: the closed basin of the driver's run tests in
 // two layers with the Smagorinsky method.
-class Eddy4Program : public CaseTest {
+class Eddy4Program : public FlowRunTest {
 protected:
-    void SetUp() override
-    {
-        CaseTest::SetUp();
-        if (kVtkPython.empty()) GTEST_SKIP() << "no Python with VTK";
-    }
     std::string basinCase(double end, double outputInterval)
     {
         FlowCase c = unevenBasin();
@@ -397,15 +366,6 @@ protected:
         return makeCase([&](CalcFile& f) { writeFlowCase(f, with(c, eddyMethod(4, 0.1))); });
     }
 };
-
-TEST_F(Eddy4Program, ProgressLinesComeEveryHundredSteps)
-{
-    const RunResult r = run(kEddy4, {basinCase(250.0, 1000.0)}, dir_.string());
-    EXPECT_EQ(r.status, 0);
-    const std::size_t start = r.output.find(" TIME STEP");
-    ASSERT_NE(start, std::string::npos) << r.output;
-    EXPECT_EQ(r.output.substr(start), progressThenEnd({100, 200}, 72));
-}
 
 TEST_F(Eddy4Program, TheStopRequestEndsTheRunWithItsResults)
 {

@@ -7,6 +7,7 @@
 #include "OutputFixture.h"
 
 #include "layerflow/testsupport/Fixtures.h"
+#include "layerflow/testsupport/Programs.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,6 @@
 namespace {
 
 using namespace lftest;
-
-const std::string kEddy4 = KELPA_BINARY_DIR "/bin/layerflow_eddy4";
-const std::string kLayerflow = KELPA_BINARY_DIR "/bin/layerflow";
 
 // A flow case: the mesh (written as basin.node/.ele or the given stem),
 // bed and initial depth per node, layers, times, roughness and latitude,

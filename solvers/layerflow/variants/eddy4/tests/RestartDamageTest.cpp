@@ -7,14 +7,7 @@ namespace {
 
 using namespace lftest;
 
-class Eddy4RestartDamage : public RestartDamageTest {
-protected:
-    void SetUp() override
-    {
-        RestartDamageTest::SetUp();
-        program_ = KELPA_BINARY_DIR "/bin/layerflow_eddy4";
-    }
-};
+using Eddy4RestartDamage = OnProgram<RestartDamageTest, kEddy4>;
 
 TEST_F(Eddy4RestartDamage, IsRefusedOrContinuesTheRun) { expectRefusalOrSameRun(kLayerflow); }
 

@@ -29,14 +29,7 @@ namespace {
 
 using namespace lftest;
 
-class ZonewindFiles : public RunFilesTest {
-protected:
-    void SetUp() override
-    {
-        RunFilesTest::SetUp();
-        program_ = KELPA_BINARY_DIR "/bin/layerflow_zonewind";
-    }
-};
+using ZonewindFiles = OnProgram<RunFilesTest, kZonewind>;
 
 // The simple ecosystem model with every rate 0 and uniform initial values
 // in `layers` layers: COD 5, RIN6 0.02, RON6 0.03, TIN6 0.4, TON6 0.5,

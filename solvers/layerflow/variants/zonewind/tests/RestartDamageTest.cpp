@@ -7,14 +7,7 @@ namespace {
 
 using namespace lftest;
 
-class ZonewindRestartDamage : public RestartDamageTest {
-protected:
-    void SetUp() override
-    {
-        RestartDamageTest::SetUp();
-        program_ = KELPA_BINARY_DIR "/bin/layerflow_zonewind";
-    }
-};
+using ZonewindRestartDamage = OnProgram<RestartDamageTest, kZonewind>;
 
 TEST_F(ZonewindRestartDamage, IsRefusedOrContinuesTheRun) { expectRefusalOrSameRun(kLayerflow); }
 

@@ -22,15 +22,8 @@ namespace {
 
 using namespace lftest;
 
-const std::string kZonewindProgram = KELPA_BINARY_DIR "/bin/layerflow_zonewind";
-
-class ZonewindRuns : public FlowRunTest {
+class ZonewindRuns : public OnProgram<FlowRunTest, kZonewind> {
 protected:
-    std::string runCase(const FlowCase& c, const std::string& exe = kZonewindProgram, const std::string& name = "")
-    {
-        return FlowRunTest::runCase(c, exe, name.empty() ? "case.cgn" : name);
-    }
-
     // Runs the case with one output, at 500 s, where every value of each
     // named array must be the given value (to 1e-13 relative).
     void expectValuesAtTheEnd(const FlowCase& c, const std::vector<std::pair<std::string, double>>& expected)
@@ -47,9 +40,9 @@ protected:
     }
 };
 
-TEST_F(ZonewindRuns, StillWaterStaysAtRest) { expectStillWaterAtRest(kZonewindProgram); }
+TEST_F(ZonewindRuns, StillWaterStaysAtRest) { expectStillWaterAtRest(kZonewind); }
 
-TEST_F(ZonewindRuns, VolumeIsKeptInAClosedBasin) { expectVolumeKept(kZonewindProgram); }
+TEST_F(ZonewindRuns, VolumeIsKeptInAClosedBasin) { expectVolumeKept(kZonewind); }
 
 // The equilateral basin in three layers (1.5 m, 1.5 m and the rest). Its
 // corners (60 degrees) take no part in the lower layers, while their
@@ -65,7 +58,7 @@ TEST_F(ZonewindRuns, ThreeLayersKeepTheVolumeInEveryStep)
     };
     const std::vector<double> areas = lumpedAreas(c.mesh);
     const double v0 = volume(areas, c.depth);
-    for (const std::string& exe : {kZonewindProgram, kLayerflow}) {
+    for (const std::string& exe : {kZonewind, kLayerflow}) {
         SCOPED_TRACE(exe);
         const Results r = readResults(runCase(c, exe, exe == kLayerflow ? "base.cgn" : "case.cgn"), 110,
                                       {"Depth (m)", "Vertical_V(2nd_lay) (m_s)"});
@@ -129,7 +122,7 @@ TEST_F(ZonewindRuns, InflowStartsAtTheMidStepTime)
     c.extra = inflowPoint(c.mesh.nnode(), nearestNode(c.mesh, 100.0, 0.0), q, 5.75);
     const std::vector<double> areas = lumpedAreas(c.mesh);
     const double v0 = volume(areas, c.depth);
-    for (const auto& [exe, first] : {std::pair{kZonewindProgram, 7}, std::pair{kLayerflow, 6}}) {
+    for (const auto& [exe, first] : {std::pair{kZonewind, 7}, std::pair{kLayerflow, 6}}) {
         SCOPED_TRACE(exe);
         const Results r = readResults(runCase(c, exe, "case" + std::to_string(first) + ".cgn"), 5, {"Depth (m)"});
         ASSERT_EQ(r.times, (std::vector<double>{5, 6, 7, 8, 9}));
@@ -147,7 +140,7 @@ TEST_F(ZonewindRuns, UniformFlowReachesManningsNormalDepthAsLayerflow)
     const double slope = 1e-3, n = 0.025, q = 50.0, width = 50.0;
     const double hn = std::pow(q * n / (width * std::sqrt(slope)), 0.6);
     FlowCase c = uniformChannel(3600.0);
-    const Results variant = readResults(runCase(c, kZonewindProgram, "variant.cgn"), 1, {"Depth (m)"});
+    const Results variant = readResults(runCase(c, kZonewind, "variant.cgn"), 1, {"Depth (m)"});
     const Results base = readResults(runCase(c, kLayerflow, "base.cgn"), 1, {"Depth (m)"});
     ASSERT_EQ(variant.times, (std::vector<double>{3600}));
     ASSERT_EQ(base.times, variant.times);
@@ -158,12 +151,12 @@ TEST_F(ZonewindRuns, UniformFlowReachesManningsNormalDepthAsLayerflow)
     }
 }
 
-TEST_F(ZonewindRuns, ProgressLinesComeEveryHundredSteps) { expectProgressLines(kZonewindProgram); }
+TEST_F(ZonewindRuns, ProgressLinesComeEveryHundredSteps) { expectProgressLines(kZonewind); }
 
 TEST_F(ZonewindRuns, ResultsFollowTheirScheduleAndNoStepsAreRefused)
 {
-    expectResultSchedule(kZonewindProgram);
-    expectNoStepsAreRefused(kZonewindProgram, scheduledBasin(), "none.cgn");
+    expectResultSchedule(kZonewind);
+    expectNoStepsAreRefused(kZonewind, scheduledBasin(), "none.cgn");
 }
 
 TEST_F(ZonewindRuns, TheStopRequestEndsTheRunWithItsResults)
@@ -171,7 +164,7 @@ TEST_F(ZonewindRuns, TheStopRequestEndsTheRunWithItsResults)
     expectStopRequestKeepsTheResults(KELPA_BINARY_DIR "/bin/layerflow_zonewind_cancel_driver");
 }
 
-TEST_F(ZonewindRuns, DivergenceStopsWithItsRecord) { expectDivergenceStop(kZonewindProgram); }
+TEST_F(ZonewindRuns, DivergenceStopsWithItsRecord) { expectDivergenceStop(kZonewind); }
 
 // What the start-up refuses: a layer-interface mode other than 0, 1 or 2,
 // naming its key.
@@ -181,7 +174,7 @@ TEST_F(ZonewindRuns, StartUpStopsNameTheirKey)
     c.end = 10.0;
     c.layFrx = 3;
     const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); }, "LAY_FRX.cgn");
-    const RunResult r = run(kZonewindProgram, {file}, dir_.string());
+    const RunResult r = run(kZonewind, {file}, dir_.string());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.output.find(" Key \"LAY_FRX\": the layer-interface mode is           3"), std::string::npos)
         << r.output;
@@ -288,8 +281,7 @@ TEST_F(ZonewindRuns, OneZoneOverEveryTriangleIsTheUniformWind)
             f.writeReal(Scope::complex("SURF_STRESS", 2), "WIND_DIR_FRX", 90.0);
             f.writeGridAttribute("SURF_STRESS", Location::Cell, std::vector<int>(static_cast<std::size_t>(elems), 2));
         };
-        const Results r =
-            readResults(runCase(c, kZonewindProgram, "wind" + std::to_string(mode) + ".cgn"), 3, kTwoLayerFlow);
+        const Results r = readResults(runCase(c, kZonewind, "wind" + std::to_string(mode) + ".cgn"), 3, kTwoLayerFlow);
         ASSERT_EQ(r.times, (std::vector<double>{100, 200, 300}));
         std::vector<std::vector<double>> all;
         for (const std::string& name : kTwoLayerFlow)
@@ -344,8 +336,7 @@ TEST_F(ZonewindRuns, TheCalmZoneOverEveryTriangleIsNoWind)
         c.extra = [&](CalcFile& f) {
             if (mode == 2) writeTwoZones(f, std::vector<int>(c.mesh.triangles.size() / 3, 1), 3.0, 90.0);
         };
-        runs.push_back(
-            readResults(runCase(c, kZonewindProgram, "calm" + std::to_string(mode) + ".cgn"), 3, kTwoLayerFlow));
+        runs.push_back(readResults(runCase(c, kZonewind, "calm" + std::to_string(mode) + ".cgn"), 3, kTwoLayerFlow));
     }
     ASSERT_EQ(runs[0].times, (std::vector<double>{100, 200, 300}));
     ASSERT_EQ(runs[1].times, runs[0].times);
@@ -362,7 +353,7 @@ TEST_F(ZonewindRuns, UniformDensityKeepsAnUnevenBasinAtRest)
         SCOPED_TRACE("LAY_FRX " + std::to_string(layFrx));
         FlowCase c = uniformDensityBasin();
         c.layFrx = layFrx;
-        expectUniformDensityRun(c, runCase(c, kZonewindProgram, "uniform" + std::to_string(layFrx) + ".cgn"));
+        expectUniformDensityRun(c, runCase(c, kZonewind, "uniform" + std::to_string(layFrx) + ".cgn"));
     }
 }
 

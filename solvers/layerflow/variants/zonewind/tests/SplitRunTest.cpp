@@ -7,14 +7,7 @@ namespace {
 
 using namespace lftest;
 
-class ZonewindSplitRuns : public SplitRunTest {
-protected:
-    void SetUp() override
-    {
-        SplitRunTest::SetUp();
-        program_ = KELPA_BINARY_DIR "/bin/layerflow_zonewind";
-    }
-};
+using ZonewindSplitRuns = OnProgram<SplitRunTest, kZonewind>;
 
 TEST_P(ZonewindSplitRuns, ContinueExactlyWhateverTheyWrite) { expectExactRuns(GetParam().flow, 200, 300); }
 

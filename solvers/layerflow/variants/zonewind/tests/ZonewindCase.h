@@ -9,6 +9,7 @@
 
 #include "layerflow/testsupport/CaseFile.h"
 #include "layerflow/testsupport/Fixtures.h"
+#include "layerflow/testsupport/Programs.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,6 @@
 
 namespace lftest {
 
-inline const std::string kLayerflow = KELPA_BINARY_DIR "/bin/layerflow";
-inline const std::string kZonewind = KELPA_BINARY_DIR "/bin/layerflow_zonewind";
 inline const std::string kBaseDriver = KELPA_BINARY_DIR "/bin/layerflow_readers_dump";
 inline const std::string kZonewindDriver = KELPA_BINARY_DIR "/bin/layerflow_zonewind_readers_dump";
 inline const std::string kCaseBuilder = KELPA_BINARY_DIR "/bin/umbo_casebuilder";

@@ -18,7 +18,7 @@ namespace layerflow {
 // a node's triangles) that runs keep: the bundled estuary refined to 641 x
 // 41 nodes ran an hour at 1.74 and stopped with "DO NOT CONVERGE" at 1.78
 // (after 2218 s), 1.81 (944 s) and 1.88 (57 s); the estuary itself ran its
-// 15.5 hours at 1.97 and stopped at 1.99 (solvers/layerflow/README.md).
+// 15.5 hours at 1.97 and stopped at 1.99 (solvers/layerflow/docs/running.md).
 constexpr double kCourantLimit = 1.7;
 
 // The explicit vertical diffusion of a scalar is stable while DT (r_k +

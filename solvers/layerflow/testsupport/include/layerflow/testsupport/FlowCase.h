@@ -302,19 +302,23 @@ inline Results expectStoppedByTheHost(const RunResult& r, const std::string& fil
     return res;
 }
 
-// Whole runs of a program on flow cases in the test's folder (skipped
-// without a Python with VTK, which reads the results back).
+// Whole runs of a program (layerflow unless a test sets program_) on flow
+// cases in the test's folder (skipped without a Python with VTK, which
+// reads the results back).
 class FlowRunTest : public CaseTest {
 protected:
+    std::string program_ = kLayerflow;
+
     void SetUp() override
     {
         CaseTest::SetUp();
         if (kVtkPython.empty()) GTEST_SKIP() << "no Python with VTK";
     }
 
-    // Runs the program `exe` on the case written to `name`; expects a
-    // normal end.
-    std::string runCase(const FlowCase& c, const std::string& exe = kLayerflow, const std::string& name = "case.cgn")
+    // Runs the program `exe` (program_ when not given) on the case written
+    // to `name`; expects a normal end.
+    std::string runCase(const FlowCase& c) { return runCase(c, program_); }
+    std::string runCase(const FlowCase& c, const std::string& exe, const std::string& name = "case.cgn")
     {
         const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); }, name);
         const RunResult r = run(exe, {file}, dir_.string());
@@ -364,10 +368,10 @@ protected:
         EXPECT_GT(moving, 1e-3); // the tilted surface sets the water moving
     }
 
-    // The progress line every 100 steps, then the end of the run.
-    void expectProgressLines(const std::string& exe)
+    // The progress line every 100 steps, then the end of the run, of the
+    // case `c` to 250 s.
+    void expectProgressLines(const std::string& exe, FlowCase c = unevenBasin())
     {
-        FlowCase c = unevenBasin();
         c.end = 250.0;
         c.outputInterval = 1000.0;
         const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });

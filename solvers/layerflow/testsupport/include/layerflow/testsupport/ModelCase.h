@@ -73,8 +73,8 @@ inline void writeCod(CalcFile& f, int layers, double c0, double decay)
 
 // A closed hexagonal basin of 70 m radius, flat bed at -4 m, level 0, in
 // two layers of 2 m. Every wall node has two triangles or more: a corner
-// held by one triangle takes no part in the lower layer (see the README of
-// this folder), which would hold its scalars there.
+// held by one triangle takes no part in the lower layer (FINDINGS.md: "A
+// basin one element wide"), which would hold its scalars there.
 inline Mesh hexagon()
 {
     std::vector<std::pair<double, double>> outline;

@@ -3,6 +3,8 @@
 // Runs of the programs on calculation files: the console output decoded
 // from CP932 with clock times masked, and the exit status.
 
+#include "layerflow/testsupport/Programs.h"
+
 #include <array>
 #include <cstdio>
 #include <iconv.h>
@@ -12,8 +14,6 @@
 #include <vector>
 
 namespace lftest {
-
-const std::string kLayerflow = KELPA_BINARY_DIR "/bin/layerflow";
 
 inline std::string decodeCp932(const std::string& bytes)
 {

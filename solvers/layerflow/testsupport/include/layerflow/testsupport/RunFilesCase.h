@@ -84,6 +84,18 @@ inline FlowCase with(FlowCase c, const Build& more)
     return c;
 }
 
+// The eddy-viscosity method `icon9` with both per-layer tables of three
+// layers: Parameter A and the viscosity of the direct input.
+inline Build eddyMethod(int icon9, double parameterA)
+{
+    return [icon9, parameterA](CalcFile& f) {
+        integer(f, "ICON_09", icon9);
+        f.writeFunctional(Scope::top(), "EDY_PAR_H",
+                          {{"LAY_PA", {1, 2, 3}}, {"EDY_PAR_A", {parameterA, parameterA, parameterA}}});
+        f.writeFunctional(Scope::top(), "EDY_CO_H", {{"LAY_CH", {1, 2, 3}}, {"EDY_CO_DI", {0.02, 0.015, 0.01}}});
+    };
+}
+
 inline Build restartOutput(const std::string& name)
 {
     return [name](CalcFile& f) {
