@@ -42,6 +42,9 @@ inline lftest::StartupInput basinInput()
     // A surface tilted by 2 cm over the basin sets the water moving.
     for (std::size_t i = 0; i < nn; ++i) in.depth[i] = 12.0 + 0.02 * in.mesh.x[i] / (10.0 * (side - 1));
     in.layerDepths.assign(kLayers - 1, 1.0);
+    // Sized as the program sizes a case of ICON_09 = 0: no friction terms
+    // of the eddy methods.
+    in.dimensions = [](Dimensions& d) { d.NELEM_EDDY = 1; };
     return in;
 }
 
@@ -61,6 +64,7 @@ struct ModelBasin {
     {
         lftest::StartupInput in = basinInput();
         in.dimensions = [models](Dimensions& d) {
+            d.NELEM_EDDY = 1;
             if (models >= 1) {
                 d.NNODE_DEN = d.NNODE;
                 d.NELEM_DEN = d.NELEM;

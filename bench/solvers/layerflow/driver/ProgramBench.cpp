@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <omp.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -61,18 +63,39 @@ private:
     int saved_;
 };
 
+// The time of the first call of the run's afterStep hook, which comes at the
+// end of the start-up, before the first step.
+std::chrono::steady_clock::time_point g_firstStep;
+bool g_firstStepSeen = false;
+
 // Wall seconds of the program's main on a fresh copy of `calc` with `run` as
-// its solver routine.
-double mainSeconds(const fs::path& calc, const RunSolverFn& run)
+// its solver routine: to its end, or where `toFirstStep`, to the end of its
+// start-up (the first call of the afterStep hook).
+double mainSeconds(const fs::path& calc, const RunSolverFn& run, bool toFirstStep = false)
 {
     const fs::path copy = calc.parent_path() / "run.cgn";
     fs::copy_file(calc, copy, fs::copy_options::overwrite_existing);
     std::string program = "layerflow", path = copy.string();
     char* argv[] = {program.data(), path.data(), nullptr};
     QuietOutput quiet;
+    g_firstStepSeen = false;
     const auto t0 = std::chrono::steady_clock::now();
     SOLVER_MAIN(2, argv, run);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const auto t1 = toFirstStep && g_firstStepSeen ? g_firstStep : std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
+// The program's solver routine with a hook that marks the end of the
+// start-up (layerflow itself otherwise: the hook reads nothing).
+void runMarkingTheStartUp(RunInput& in)
+{
+    Variant variant;
+    variant.afterStep = [](const Run&) {
+        if (g_firstStepSeen) return;
+        g_firstStep = std::chrono::steady_clock::now();
+        g_firstStepSeen = true;
+    };
+    RUN_SOLVER(in, variant);
 }
 
 // The mesh tables of MESH_TOPOLOGY, allocated with the extents of the run
@@ -97,35 +120,37 @@ void meshTablesOnly(RunInput& in)
 }
 
 // Arg: nodes on a side (633: 400,689 nodes, 798,728 triangles). Each
-// iteration runs the reference and the start-up (no step) twice, alternating;
-// the counters are the shorter of each.
+// iteration runs the reference and the program twice, alternating; the
+// program's case has one step (a run needs one), its start-up is timed to
+// the start of that step. The counters are the shorter of each.
 void BM_StartUp(benchmark::State& state)
 {
     const int side = static_cast<int>(state.range(0));
     const fs::path dir = lfbench::benchFolder("lfstartup");
-    const fs::path calc = lfbench::writeBasinCase(dir, side, 0);
+    const fs::path calc = lfbench::writeBasinCase(dir, side, 1);
     double reference = 1e30, startUp = 1e30;
     for (auto _ : state) {
         for (int i = 0; i < 2; ++i) {
             reference = std::min(reference, mainSeconds(calc, meshTablesOnly));
-            startUp = std::min(startUp, mainSeconds(calc, [](RunInput& in) { RUN_SOLVER(in); }));
+            startUp = std::min(startUp, mainSeconds(calc, runMarkingTheStartUp, true));
         }
     }
     fs::remove_all(dir);
     state.counters["nodes"] = static_cast<double>(side) * side;
+    state.counters["threads"] = omp_get_max_threads();
     state.counters["startup_s"] = startUp;
     state.counters["read_and_mesh_s"] = reference;
     state.counters["ratio"] = startUp / reference;
 }
 
-// Arg: nodes on a side (317: 100,489 nodes, 199,712 triangles). Runs the
-// program `layerflow` for 4 steps as a process of its own and reads its peak
-// resident memory.
+// Args: nodes on a side (317: 100,489 nodes, 199,712 triangles) and the
+// density model (0 off, 1 on). Runs the program `layerflow` for 4 steps as a
+// process of its own and reads its peak resident memory.
 void BM_ProgramMemory(benchmark::State& state)
 {
     const int side = static_cast<int>(state.range(0));
     const fs::path dir = lfbench::benchFolder("lfmemory");
-    const fs::path calc = lfbench::writeBasinCase(dir, side, 4);
+    const fs::path calc = lfbench::writeBasinCase(dir, side, 4, state.range(1) != 0);
     double peakBytes = 0, seconds = 0;
     int status = -1;
     for (auto _ : state) {
@@ -151,6 +176,7 @@ void BM_ProgramMemory(benchmark::State& state)
     const double nodes = static_cast<double>(side) * side;
     if (status != 0) state.SkipWithError("layerflow did not end normally");
     state.counters["nodes"] = nodes;
+    state.counters["density"] = static_cast<double>(state.range(1));
     state.counters["peak_MB"] = peakBytes / 1e6;
     state.counters["kB_per_node"] = peakBytes / 1e3 / nodes;
     state.counters["run_s"] = seconds;
@@ -276,5 +302,22 @@ void BM_ThreadDefault(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ThreadDefault)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_ProgramMemory)->Arg(317)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_StartUp)->Arg(633)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The basin of 1001 x 1001 nodes (1,002,001 nodes) as well where
+// LFBENCH_MILLION is set: its run takes about 7 GB without models (see
+// run-goals); with the density model about 20 GB, so that case is there
+// only where LFBENCH_MILLION is "density".
+const bool registered = [] {
+    const char* value = std::getenv("LFBENCH_MILLION");
+    const bool million = value != nullptr;
+    const bool millionDensity = million && std::string(value) == "density";
+    auto* memory = benchmark::RegisterBenchmark("BM_ProgramMemory", BM_ProgramMemory)->Args({317, 0})->Args({317, 1});
+    auto* startUp = benchmark::RegisterBenchmark("BM_StartUp", BM_StartUp)->Arg(633);
+    if (million) {
+        memory->Args({1001, 0});
+        if (millionDensity) memory->Args({1001, 1});
+        startUp->Arg(1001);
+    }
+    for (auto* b : {memory, startUp}) b->Unit(benchmark::kSecond)->Iterations(1);
+    return true;
+}();

@@ -27,6 +27,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <omp.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -84,6 +86,10 @@ struct Basin {
 
     // Bytes each stage must read or write at least once (8-byte reals,
     // 4-byte integers; P list positions = triangles, L layers, N nodes).
+    // The element matrices of the geometry (ELEM_MATRIX, ELEM_MASS3, the
+    // gradient products) and the pressure weights are formed where they are
+    // read from the triangle tables (area, bed area, area third, gradients)
+    // and ELEM_NODE_THICK, so only those count.
     void estimateBytes(double N, double P)
     {
         const double L = kLayers, d = 8, i4 = 4;
@@ -91,29 +97,31 @@ struct Basin {
         // Momentum right-hand sides cleared, column heights.
         at("cleared terms") = N * L * 2 * d + N * 3 * d;
         // Friction: U, V, speed read and QX, QY written per node layer; the
-        // six position x layer tables; the layer-1 slice of the 3 x 3 mass
-        // table (the inverse mass, gradient and diffusion matrices are kept
-        // only where a scalar is transported or not at all); the element
-        // mass tables; list and corners.
-        at("friction") = N * L * 5 * d + P * L * 6 * d + P * 9 * d + P * (27 + 9) * d + P * 4 * i4;
+        // two velocity peaks by position and layer (the friction terms and
+        // velocity ranges that only an eddy method of Parameter A reads are
+        // not formed); the layer-1 slice of the 3 x 3 mass table; the areas
+        // the element mass tables are formed from; list and corners.
+        at("friction") = N * L * 5 * d + P * L * 2 * d + P * 9 * d + P * 2 * d + P * 4 * i4;
         // Layer-1 mass slice, node volumes and quotients, CONT_RHS.
         at("node volumes") = P * 9 * d + N * 3 * d + P * 3 * i4;
         // The momentum terms: the (position, 3, 3, layer) mass table (the
-        // diffusion matrices are formed from the element tables, the
-        // advection matrices kept only where a scalar is transported), two
-        // (position, 3, layer) tables (node thicknesses, pressure weights)
-        // and about fifteen (position, layer) tables, ten node-layer arrays
-        // read or written, the element tables (mass, three-index mass, the
-        // two diffusion matrices and about twenty more values).
-        at("eddy viscosity") = P * 9 * L * d + P * 3 * L * 2 * d + P * L * 15 * d + N * L * 10 * d +
-                               P * (9 + 27 + 18 + 20) * d + P * 4 * i4;
+        // diffusion matrices are formed from the triangle tables, the
+        // advection matrices kept only where a scalar is transported), the
+        // node thicknesses (position, 3, layer; the pressure weights are
+        // formed from them) and about fifteen (position, layer) tables, ten
+        // node-layer arrays read or written, the triangle tables (the three
+        // areas the element matrices are formed from and about twenty more
+        // values).
+        at("eddy viscosity") =
+            P * 9 * L * d + P * 3 * L * d + P * L * 15 * d + N * L * 10 * d + P * (3 + 20) * d + P * 4 * i4;
         // U, V, right-hand sides, quotients read; U, V written; volumes, flags.
         at("velocity update") = N * L * (8 * d + 2 * i4);
         // Walls: the edge nodes of every layer (the 4 sides of the basin).
         at("flow boundaries") = 4 * basinSide() * L * 6 * d;
-        // Lower layers: U, V, W, lumped mass, flags; the divergence tables.
-        at("layer flux") = N * L * (4 * d + i4) + P * L * 3 * 3 * d + P * (6 + 9) * d;
-        at("continuity") = N * 3 * d + P * (9 + 6 + 3 * 3) * d + P * 4 * i4;
+        // Lower layers: U, V, W, lumped mass, flags; the divergence tables;
+        // the gradients, row sums and area.
+        at("layer flux") = N * L * (4 * d + i4) + P * L * 3 * 3 * d + P * (6 + 1) * d;
+        at("continuity") = N * 3 * d + P * (1 + 6 + 3 * 3) * d + P * 4 * i4;
         at("water level") = N * 8 * d + N * i4;
         at("thickness hand-off") = N * 3 * d;
         at("level refresh") = N * 6 * d;
@@ -265,6 +273,52 @@ void BM_ModelSteps(benchmark::State& state)
     state.counters["ms_dispatch"] = scalars - routines - own; // what the stage functions add around the routines
 }
 
+// Steps of the basin on one thread and on `threads` threads (the argument),
+// alternating: after one step on the new count (its thread shares are
+// built), `kSpeedSteps` timed steps each, three turns; the counters are the
+// shortest turn of each (ms per step), their ratio and the load average at
+// the start and the end.
+constexpr int kSpeedSteps = 10;
+
+double loadAverageNow()
+{
+    double load[1] = {0.0};
+    return ::getloadavg(load, 1) == 1 ? load[0] : -1.0;
+}
+
+void BM_ThreadSpeedUp(benchmark::State& state)
+{
+    Basin& b = basin();
+    Run& r = *b.run;
+    const int threads = static_cast<int>(state.range(0));
+    const int before = omp_get_max_threads();
+    auto msPerStep = [&](int count) {
+        omp_set_num_threads(count);
+        r.state.step = 2;
+        timeStep(r);
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int n = 1; n <= kSpeedSteps; ++n) {
+            r.state.step = n + 2;
+            timeStep(r);
+        }
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / kSpeedSteps;
+    };
+    double one = 1e30, many = 1e30;
+    state.counters["load_start"] = loadAverageNow();
+    for (auto _ : state) {
+        for (int turn = 0; turn < 3; ++turn) {
+            one = std::min(one, msPerStep(1));
+            many = std::min(many, msPerStep(threads));
+        }
+    }
+    omp_set_num_threads(before);
+    state.counters["load_end"] = loadAverageNow();
+    state.counters["threads"] = threads;
+    state.counters["ms_one_thread"] = one;
+    state.counters["ms_threads"] = many;
+    state.counters["speed_up"] = one / many;
+}
+
 // A triad a = b + s c over three arrays that hold the bytes of one step.
 void BM_StreamOneStep(benchmark::State& state)
 {
@@ -284,6 +338,7 @@ void BM_StreamOneStep(benchmark::State& state)
 
 BENCHMARK(BM_HundredSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StreamOneStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThreadSpeedUp)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
 // Arguments: the models (0 off, 1 density, 3 density and detailed water
 // quality with 6 + 6 groups) and the number of steps timed.
 BENCHMARK(BM_ModelSteps)->Args({0, 10})->Args({1, 10})->Args({3, 10})->Unit(benchmark::kMillisecond)->Iterations(1);

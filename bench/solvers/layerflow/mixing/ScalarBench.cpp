@@ -40,6 +40,7 @@ struct ScalarCase {
     int tables = -1; // the element tables in place (the benchmarks' argument)
     double allocatedMb = 0;
     std::vector<solver::FArray<double, 2>> views; // plankton groups of fields, losses, gains, differences
+    solver::FArray<double, 4> mass3;              // the three-index mass table of the kernel
 
     ScalarCase()
     {
@@ -68,7 +69,7 @@ struct ScalarCase {
             t->allocate(ne, nl);
         for (auto* t : {&a.ELEM_DIFF_MAT_X, &a.ELEM_DIFF_MAT_Y, &a.ELEM_ADV_MAT, &a.ELEM_MASS_INVH})
             t->allocate(ne, 3, 3, nl);
-        a.ELEM_MASS3.allocate(ne, 3, 3, 3);
+        mass3.allocate(ne, 3, 3, 3);
         a.HEAT_FORCE.allocate(ne, 3);
         for (auto* t : {&a.TEMPERATURE, &a.CHLORINITY, &a.DENSITY, &a.TEMPERATURE_LOSS, &a.CHLORINITY_LOSS, &a.DT_VERT,
                         &a.DCL_VERT})
@@ -92,8 +93,7 @@ struct ScalarCase {
             for (int r = 1; r <= 3; ++r) {
                 a.HEAT_FORCE(e, r) = 1e-3;
                 for (int s = 1; s <= 3; ++s)
-                    for (int t = 1; t <= 3; ++t)
-                        a.ELEM_MASS3(e, r, s, t) = (r == s && s == t ? 6.0 : 2.0) * 50.0 / 60.0;
+                    for (int t = 1; t <= 3; ++t) mass3(e, r, s, t) = (r == s && s == t ? 6.0 : 2.0) * 50.0 / 60.0;
             }
             for (std::int32_t k = 1; k <= nl; ++k) {
                 a.EDDY_VISC_X(e, k) = a.EDDY_VISC_Y(e, k) = 0.3;
@@ -286,7 +286,8 @@ void BM_DensityReference(benchmark::State& state)
                                  a.ELEM_ADV_MAT, a.ELEM_DIFF_MAT_X, a.ELEM_DIFF_MAT_Y);
         BUILD_LAYER_ELEMENT_MATRICES(
             a.LAYER_NELEM, a.ACTIVE_ELEM_NLAYER, a.ELEM_LIST, a.ELEM_LIST_NODES,
-            {{&a.TEMPERATURE_LOSS, &a.DT_VERT, &a.W_VEL}, {&a.CHLORINITY_LOSS, &a.DCL_VERT, &a.W_VEL}}, a.ELEM_MASS3);
+            {{&a.TEMPERATURE_LOSS, &a.DT_VERT, &a.W_VEL}, {&a.CHLORINITY_LOSS, &a.DCL_VERT, &a.W_VEL}},
+            sharedCase().mass3);
         SUM_LAYER_NODE_WEIGHTS(
             a.LAYER_NELEM, a.ACTIVE_ELEM_NLAYER, a.ELEM_LIST_NODES,
             {{&a.TEMPERATURE_LOSS, &a.DT_VERT, &a.EDDY_DIFF_V}, {&a.CHLORINITY_LOSS, &a.DCL_VERT, &a.EDDY_DIFF_V}},
@@ -356,7 +357,7 @@ void BM_Wq10Reference(benchmark::State& state)
         SCATTER_ELEMENT_PRODUCTS(a.LAYER_NELEM, a.ACTIVE_ELEM_NLAYER, a.ELEM_LIST_NODES, scatter, a.ELEM_ADV_MAT,
                                  a.ELEM_DIFF_MAT_X, a.ELEM_DIFF_MAT_Y);
         BUILD_LAYER_ELEMENT_MATRICES(a.LAYER_NELEM, a.ACTIVE_ELEM_NLAYER, a.ELEM_LIST, a.ELEM_LIST_NODES, advection,
-                                     a.ELEM_MASS3);
+                                     c.mass3);
         SUM_LAYER_NODE_WEIGHTS(a.LAYER_NELEM, a.ACTIVE_ELEM_NLAYER, a.ELEM_LIST_NODES, exchange, a.ELEM_MASS_INVH);
         for (std::size_t q = 0; q < groups; ++q) plainUpdate(a, *field[q], *loss[q], gain[q], true);
         for (std::size_t q = 0; q < cs.size(); ++q) plainUpdate(a, *cs[q], *cl[q], cg[q], true);

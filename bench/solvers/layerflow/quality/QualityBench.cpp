@@ -52,7 +52,7 @@ struct QualityCase {
         a.LAYER_NELEM.allocate(nl);
         a.NODE_NLAYER.allocate(nn);
         a.WET_LAYER.allocate(nn, nl);
-        a.ELEM_MATRIX.allocate(ne, 3, 3);
+        a.ELEM_AREA.allocate(ne);
         a.LAYER_ELEM_MASS.allocate(ne, 3, 3, nl);
         a.ELEM_NODE_THICK.allocate(ne, 3, nl);
         a.ELEM_AREA3.allocate(ne);
@@ -87,6 +87,9 @@ struct QualityCase {
         for (auto* t : {&a.WSCD_RIN10, &a.BRG_RIN10, &a.SPO_RIN10, &a.WSCD_TNT10, &a.BRG_TNT10, &a.SPO_TNT10})
             t->allocate(nn);
         allocatedMb = allocatedBytes(a) / 1048576.0;
+        const double m2[9] = {2.0 / 12.0, 1.0 / 12.0, 1.0 / 12.0, 1.0 / 12.0, 2.0 / 12.0,
+                              1.0 / 12.0, 1.0 / 12.0, 1.0 / 12.0, 2.0 / 12.0};
+        a.ELEM_MATRIX.bind(a.ELEM_AREA, m2);
 
         for (std::int32_t e = 1; e <= ne; ++e) {
             a.ELEM_LIST(e) = e;
@@ -95,10 +98,10 @@ struct QualityCase {
             a.ELEM_LIST_NODES(e, 3) = g.ELEM_N3(e);
             a.ACTIVE_ELEM_NLAYER(e) = nl;
             a.ELEM_AREA3(e) = kArea / 3.0;
+            a.ELEM_AREA(e) = kArea;
             for (int r = 1; r <= 3; ++r) {
                 a.WQ10_BED_WEIGHT(e, r) = 1e-6;
                 for (int s = 1; s <= 3; ++s) {
-                    a.ELEM_MATRIX(e, r, s) = (r == s ? 2.0 : 1.0) * kArea / 12.0;
                     for (std::int32_t k = 1; k <= nl; ++k)
                         a.LAYER_ELEM_MASS(e, r, s, k) = kThick * a.ELEM_MATRIX(e, r, s);
                 }

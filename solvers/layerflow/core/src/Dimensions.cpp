@@ -34,4 +34,9 @@ void applySwitchCounts(Dimensions& d, const SizingInputs& in)
     d.NWIND_SERIES = in.windSeries() ? in.T_WIND_NUMBER : 1;
 }
 
+std::int32_t eddyTermPositions(std::int32_t method, EddyMethods numbering, std::int32_t nelem)
+{
+    return eddyTable(method, numbering) == EddyTable::ParameterA ? nelem : 1;
+}
+
 } // namespace layerflow

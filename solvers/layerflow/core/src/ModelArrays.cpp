@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 #include <new>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ ArrayExtents::ArrayExtents(const Dimensions& d, FieldRows rows)
     NZOO = c(d.NZOO);
     NNODE_SED = c(d.NNODE_SED);
     NELEM_SED = c(d.NELEM_SED);
+    NELEM_EDDY = c(d.NELEM_EDDY);
     NGRAIN_SED = c(d.NGRAIN_SED);
     NBED_SED = c(d.NBED_SED);
     NSECTION = c(d.NSECTION);
@@ -66,6 +68,54 @@ ArrayExtents::ArrayExtents(const Dimensions& d, FieldRows rows)
     NNODE_DEN_FIELD = full ? NNODE : NNODE_DEN;
     NNODE_WQ6_FIELD = full ? NNODE : NNODE_WQ6;
     NELEM_SCALAR = std::max({NELEM_DEN, NELEM_WQ, NELEM_SED});
+}
+
+ModelArrays::ModelArrays(const ModelArrays& o) { *this = o; }
+
+ModelArrays& ModelArrays::operator=(const ModelArrays& o)
+{
+    if (this == &o) return *this;
+#define LF_ARRAY(NAME, TYPE, RANK, EXTENTS) NAME = o.NAME;
+#include "layerflow/core/ModelArrayList.h"
+#undef LF_ARRAY
+    listGeneration = o.listGeneration;
+    bindFormedTables(o);
+    return *this;
+}
+
+ModelArrays::ModelArrays(ModelArrays&& o) noexcept { *this = std::move(o); }
+
+ModelArrays& ModelArrays::operator=(ModelArrays&& o) noexcept
+{
+    if (this == &o) return *this;
+#define LF_ARRAY(NAME, TYPE, RANK, EXTENTS) NAME = std::move(o.NAME);
+#include "layerflow/core/ModelArrayList.h"
+#undef LF_ARRAY
+    listGeneration = o.listGeneration;
+    bindFormedTables(o);
+    return *this;
+}
+
+void ModelArrays::bindFormedTables(const ModelArrays& o)
+{
+    ELEM_MATRIX.rebind(o.ELEM_MATRIX, ELEM_AREA);
+    ELEM_MATRIX_3D.rebind(o.ELEM_MATRIX_3D, ELEM_AREA_BED);
+    ELEM_MASS3.rebind(o.ELEM_MASS3, ELEM_AREA);
+    ELEM_MASS4.rebind(o.ELEM_MASS4, ELEM_AREA);
+    auto gradients = [&](GradientTable& t, const GradientTable& from, const solver::FArray<double, 2>& a,
+                         const solver::FArray<double, 2>& b) {
+        if (from.bound())
+            t.bind(ELEM_AREA3, a, b);
+        else
+            t.release();
+    };
+    gradients(ELEM_KXX, o.ELEM_KXX, ELEM_DNDX, ELEM_DNDX);
+    gradients(ELEM_KYY, o.ELEM_KYY, ELEM_DNDY, ELEM_DNDY);
+    gradients(ELEM_KXY, o.ELEM_KXY, ELEM_DNDX, ELEM_DNDY);
+    if (o.PRESS_WEIGHT.bound())
+        PRESS_WEIGHT.bind(ELEM_NODE_THICK, LAYER_GRAV_RATIO);
+    else
+        PRESS_WEIGHT.release();
 }
 
 void forEachArraySize(const Dimensions& d, const ArraySizeVisitor& f, const ArrayOptions& o)
@@ -158,11 +208,28 @@ void allocateModelArrays(ModelArrays& m, const Dimensions& d, bool report, const
     } catch (const solver::ArrayAllocationError& e) {
         stopWith({" MODEL ARRAYS: " + std::string(current) + ": " + e.what(), " MODEL ARRAYS CANNOT BE ALLOCATED"});
     }
+    // The element matrices read as zero until BOUNDARY_NORMALS gives them
+    // the element integrals, the gradient products until the geometry pass
+    // has filled the gradients.
+    static const double zeros[ScaledTable<5>::kEntries] = {};
+    m.ELEM_MATRIX.bind(m.ELEM_AREA, zeros);
+    m.ELEM_MATRIX_3D.bind(m.ELEM_AREA_BED, zeros);
+    m.ELEM_MASS3.bind(m.ELEM_AREA, zeros);
+    m.ELEM_MASS4.bind(m.ELEM_AREA, zeros);
+    m.ELEM_KXX.bind(m.ELEM_AREA3, m.ELEM_DNDX, m.ELEM_DNDX);
+    m.ELEM_KYY.bind(m.ELEM_AREA3, m.ELEM_DNDY, m.ELEM_DNDY);
+    m.ELEM_KXY.bind(m.ELEM_AREA3, m.ELEM_DNDX, m.ELEM_DNDY);
+    m.PRESS_WEIGHT.bind(m.ELEM_NODE_THICK, m.LAYER_GRAV_RATIO);
 }
 
 void releaseModelArrays(ModelArrays& m, const ArrayOptions& o)
 {
     m.listGeneration = 0;
+    for (auto* t : {&m.ELEM_MATRIX, &m.ELEM_MATRIX_3D}) t->release();
+    m.ELEM_MASS3.release();
+    m.ELEM_MASS4.release();
+    for (auto* t : {&m.ELEM_KXX, &m.ELEM_KYY, &m.ELEM_KXY}) t->release();
+    m.PRESS_WEIGHT.release();
 #define LF_ARRAY(NAME, TYPE, RANK, EXTENTS) m.NAME.deallocate();
 #include "layerflow/core/ModelArrayList.h"
 #undef LF_ARRAY

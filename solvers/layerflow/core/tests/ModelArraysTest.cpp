@@ -54,7 +54,7 @@ TEST(ModelArrays, ExtentsFollowTheSwitches)
 {
     struct Case {
         int icon6, icon7, mpn, zpn;
-        Ext temperature, elemMass4, cod, rin6, brgRin6, chl10, zpn10, outCod, susConc;
+        Ext temperature, tensor4, cod, rin6, brgRin6, chl10, zpn10, outCod, susConc;
     } cases[] = {
         // density off and on, water quality off
         {0,
@@ -62,7 +62,7 @@ TEST(ModelArrays, ExtentsFollowTheSwitches)
          1,
          1,
          {1, kLayers},
-         {1, 3, 3, 3, 3},
+         {1, 10, kLayers},
          {1, kLayers},
          {1, kLayers},
          {1},
@@ -75,7 +75,7 @@ TEST(ModelArrays, ExtentsFollowTheSwitches)
          1,
          1,
          {kNodes, kLayers},
-         {kElems, 3, 3, 3, 3},
+         {kElems, 10, kLayers},
          {1, kLayers},
          {1, kLayers},
          {1},
@@ -89,7 +89,7 @@ TEST(ModelArrays, ExtentsFollowTheSwitches)
          1,
          1,
          {1, kLayers},
-         {1, 3, 3, 3, 3},
+         {1, 10, kLayers},
          {kNodes, kLayers},
          {1, kLayers},
          {1},
@@ -103,7 +103,7 @@ TEST(ModelArrays, ExtentsFollowTheSwitches)
          1,
          1,
          {1, kLayers},
-         {1, 3, 3, 3, 3},
+         {1, 10, kLayers},
          {kNodes, kLayers},
          {kNodes, kLayers},
          {kElems},
@@ -117,7 +117,7 @@ TEST(ModelArrays, ExtentsFollowTheSwitches)
          9,
          4,
          {kNodes, kLayers},
-         {kElems, 3, 3, 3, 3},
+         {kElems, 10, kLayers},
          {kNodes, kLayers},
          {1, kLayers},
          {1},
@@ -132,7 +132,7 @@ TEST(ModelArrays, ExtentsFollowTheSwitches)
         allocateModelArrays(*m, dimsFor(c.icon6, c.icon7, c.mpn, c.zpn));
         EXPECT_EQ(extents(m->TEMPERATURE, 2), c.temperature);
         EXPECT_EQ(extents(m->DENSITY, 2), c.temperature);
-        EXPECT_EQ(extents(m->ELEM_MASS4, 5), c.elemMass4);
+        EXPECT_EQ(extents(m->ELEM_TENSOR4_H, 3), c.tensor4);
         EXPECT_EQ(extents(m->COD, 2), c.cod);
         EXPECT_EQ(extents(m->RIN6, 2), c.rin6);
         EXPECT_EQ(extents(m->BRG_RIN6, 1), c.brgRin6);
@@ -143,9 +143,27 @@ TEST(ModelArrays, ExtentsFollowTheSwitches)
         EXPECT_EQ(extents(m->TTT_INT, 2), (Ext{kNodes, kLayers}));
         EXPECT_EQ(extents(m->SUS_CONC, 3), c.susConc);
         EXPECT_EQ(extents(m->USTAR, 1), Ext{kNodes});
-        EXPECT_EQ(extents(m->ELEM_MATRIX, 3), (Ext{kElems, 3, 3}));
+        EXPECT_EQ(extents(m->ELEM_MATRIX_ROWSUM, 2), (Ext{kElems, 3}));
         EXPECT_EQ(extents(m->DISCH_INNER_NODES, 2), (Ext{2, 8}));
     }
+}
+
+TEST(ModelArrays, TheTensorSlotsAreTheTenCornerTriplesInEveryOrder)
+{
+    // The ten triples a <= b <= c take the slots 1..10 in turn; every order
+    // of a triple's corners gives its slot.
+    int next = 1;
+    for (int a = 1; a <= 3; ++a)
+        for (int b = a; b <= 3; ++b)
+            for (int c = b; c <= 3; ++c) {
+                SCOPED_TRACE(std::to_string(a) + std::to_string(b) + std::to_string(c));
+                EXPECT_EQ(tensor4Slot(a, b, c), next++);
+                for (const auto& p :
+                     {std::array<int, 3>{a, c, b}, std::array<int, 3>{b, a, c}, std::array<int, 3>{b, c, a},
+                      std::array<int, 3>{c, a, b}, std::array<int, 3>{c, b, a}})
+                    EXPECT_EQ(tensor4Slot(p[0], p[1], p[2]), tensor4Slot(a, b, c));
+            }
+    EXPECT_EQ(next - 1, kTensor4Slots);
 }
 
 TEST(ModelArrays, SedimentExtentsFollowTheSedimentSwitchAlone)
@@ -297,14 +315,14 @@ TEST(ModelArrays, ReportsTheTotalOfALargeCase)
     EXPECT_EQ(total, sum);
     EXPECT_EQ(modelArraysBytes(d), sum);
     EXPECT_EQ(out.rfind(" MODEL ARRAYS: " + std::to_string(sum) + " BYTES (", 0), 0u) << out;
-    // One (NELEM, 3, 3, NLAYER) table and the five-index density table by hand.
+    // One (NELEM, 3, 3, NLAYER) table and the density table of corner triples by hand.
     std::int64_t layerMass = 0, table58 = 0;
     forEachArraySize(d, [&](const ArraySize& s) {
         if (std::string(s.name) == "LAYER_ELEM_MASS") layerMass = s.bytes;
         if (std::string(s.name) == "ELEM_TENSOR4_H") table58 = s.bytes;
     });
     EXPECT_EQ(layerMass, std::int64_t(199000) * 9 * 10 * 8);
-    EXPECT_EQ(table58, std::int64_t(199000) * 27 * 10 * 8);
+    EXPECT_EQ(table58, std::int64_t(199000) * 10 * 10 * 8);
 }
 
 TEST(ModelArrays, AllocatedSizeEqualsTheReportedSum)
@@ -320,7 +338,7 @@ TEST(ModelArrays, AllocatedSizeEqualsTheReportedSum)
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find(std::to_string(total) + " BYTES"), std::string::npos);
     EXPECT_EQ(allocatedBytes(*m), total);
-    EXPECT_EQ(static_cast<std::int64_t>(m->ELEM_MASS4.bytes()), std::int64_t(1990) * 81 * 8);
+    EXPECT_EQ(static_cast<std::int64_t>(m->ELEM_TENSOR4_H.bytes()), std::int64_t(1990) * 10 * 10 * 8);
 }
 
 TEST(ModelArraysDeathTest, SizeThatCannotBeHadStopsBeforeAllocating)
@@ -409,4 +427,50 @@ TEST(ModelArrays, FullFieldRowsWidenOnlyTheFourFields)
     EXPECT_EQ(m->TEMPERATURE_LOSS.extent(1), 1);
     EXPECT_EQ(m->RIN6.extent(1), 1);
     EXPECT_EQ(modelArraysBytes(d, nullptr, o) - modelArraysBytes(d), 4 * 8 * (kNodes - 1) * kLayers);
+}
+
+TEST(ModelArrays, FrictionTermsOfTheEddyMethodsOnlyWhereAMethodReadsThem)
+{
+    // The methods that compute the viscosity from "Parameter A" read the
+    // friction terms and velocity ranges; direct input and no method do not.
+    struct Case {
+        int method;
+        EddyMethods numbering;
+        std::int32_t positions;
+    } cases[] = {{0, EddyMethods::Three, 1},     {1, EddyMethods::Three, kElems}, {2, EddyMethods::Three, kElems},
+                 {3, EddyMethods::Three, 1},     {4, EddyMethods::Three, 1},      {3, EddyMethods::Five, kElems},
+                 {4, EddyMethods::Five, kElems}, {5, EddyMethods::Five, 1},       {6, EddyMethods::Five, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.method) + (c.numbering == EddyMethods::Five ? " of five" : " of three"));
+        Dimensions d = dimsFor(0, 0);
+        d.NELEM_EDDY = eddyTermPositions(c.method, c.numbering, kElems);
+        EXPECT_EQ(d.NELEM_EDDY, c.positions);
+        ModelArrays m;
+        allocateModelArrays(m, d, false);
+        for (const auto* a : {&m.FRIC_X, &m.FRIC_Y, &m.ELEM_URANGE, &m.ELEM_VRANGE})
+            EXPECT_EQ(extents(*a, 2), (Ext{c.positions, kLayers}));
+        EXPECT_EQ(extents(m.ELEM_UPEAK, 2), (Ext{kElems, kLayers}));
+    }
+}
+
+TEST(ModelArrays, ElementMatricesOfACopyAreFormedFromItsOwnTriangles)
+{
+    auto m = std::make_unique<ModelArrays>();
+    allocateModelArrays(*m, dimsFor(0, 0), false);
+    // Zero until the element integrals are bound, as a cleared table.
+    m->ELEM_AREA(2) = 4.0;
+    EXPECT_EQ(m->ELEM_MATRIX(2, 1, 1), 0.0);
+    const double m2[9] = {1.0 / 6, 1.0 / 12, 1.0 / 12, 1.0 / 12, 1.0 / 6, 1.0 / 12, 1.0 / 12, 1.0 / 12, 1.0 / 6};
+    m->ELEM_MATRIX.bind(m->ELEM_AREA, m2);
+    m->ELEM_AREA3(2) = 4.0 / 3.0;
+    m->ELEM_DNDX(2, 1) = 0.3;
+    m->ELEM_DNDX(2, 3) = -0.7;
+    ModelArrays copy = *m;
+    copy.ELEM_AREA(2) = 8.0;
+    copy.ELEM_DNDX(2, 1) = 0.6;
+    m.reset(); // the copy must not look at the original's storage
+    EXPECT_EQ(copy.ELEM_MATRIX(2, 1, 2), 8.0 * (1.0 / 12));
+    EXPECT_EQ(copy.ELEM_MATRIX(2, 3, 3), 8.0 * (1.0 / 6));
+    EXPECT_EQ(copy.ELEM_KXX(2, 1, 3), 4.0 / 3.0 * 0.6 * -0.7);
+    EXPECT_EQ(copy.ELEM_MASS3(2, 1, 2, 3), 0.0);
 }

@@ -107,6 +107,7 @@ void RUN_SOLVER(RunInput& in, const Variant& variant)
     GlobalConditions& gc = conditions();
     Constants& c = constants();
     applySedimentTest(in, gc, variant.sedimentTest);
+    in.dims.NELEM_EDDY = eddyTermPositions(gc.eddyMethod(), variant.eddyMethods, in.dims.NELEM);
     ModelArrays m;
     startUpRun(in, m, gc, c, variant);
     checkLayerMode(gc);

@@ -19,21 +19,21 @@ std::int32_t layerCount(const ModelArrays& m, std::int32_t k)
 // Raw views of the tables the Galerkin sweeps read (the checks run first).
 struct Sweep {
     const std::int32_t *list, *corner;
-    std::int64_t lstride, estride, rstride, dstride, nstride, pstride, tstride;
-    const double *u, *v, *w, *gx, *gy, *nodeThick, *matrix, *rowsum, *dndx, *dndy;
+    std::int64_t lstride, rstride, dstride, nstride, pstride, tstride;
+    const double *u, *v, *w, *gx, *gy, *nodeThick, *area, *rowsum, *dndx, *dndy;
+    const ScaledTable<3>& matrix;
 
     // The velocity tables have the extents of U_VEL.
     explicit Sweep(const ModelArrays& m, const double* uvel = nullptr, const double* vvel = nullptr)
         : list(m.ELEM_LIST.data()), corner(m.ELEM_LIST_NODES.data()), lstride(m.ELEM_LIST_NODES.extent(1)),
-          estride(m.ELEM_MATRIX.extent(1)), rstride(m.ELEM_MATRIX_ROWSUM.extent(1)), dstride(m.ELEM_DNDX.extent(1)),
-          nstride(m.U_VEL.extent(1)), pstride(m.THICK_SLOPE_X.extent(1)), tstride(m.ELEM_NODE_THICK.extent(1)),
-          u(uvel ? uvel : m.U_VEL.data()), v(vvel ? vvel : m.V_VEL.data()), w(m.W_VEL.data()),
-          gx(m.THICK_SLOPE_X.data()), gy(m.THICK_SLOPE_Y.data()), nodeThick(m.ELEM_NODE_THICK.data()),
-          matrix(m.ELEM_MATRIX.data()), rowsum(m.ELEM_MATRIX_ROWSUM.data()), dndx(m.ELEM_DNDX.data()),
-          dndy(m.ELEM_DNDY.data())
+          rstride(m.ELEM_MATRIX_ROWSUM.extent(1)), dstride(m.ELEM_DNDX.extent(1)), nstride(m.U_VEL.extent(1)),
+          pstride(m.THICK_SLOPE_X.extent(1)), tstride(m.ELEM_NODE_THICK.extent(1)), u(uvel ? uvel : m.U_VEL.data()),
+          v(vvel ? vvel : m.V_VEL.data()), w(m.W_VEL.data()), gx(m.THICK_SLOPE_X.data()), gy(m.THICK_SLOPE_Y.data()),
+          nodeThick(m.ELEM_NODE_THICK.data()), area(m.ELEM_MATRIX.measure()), rowsum(m.ELEM_MATRIX_ROWSUM.data()),
+          dndx(m.ELEM_DNDX.data()), dndy(m.ELEM_DNDY.data()), matrix(m.ELEM_MATRIX)
     {}
     // M(e, a, b), a and b from 0.
-    double M(std::int64_t e, int a, int b) const { return matrix[(e - 1) + (a + 3 * b) * estride]; }
+    double M(std::int64_t e, int a, int b) const { return area[e - 1] * matrix.constant(a + 3 * b); }
     // The row sum of row a of M(e).
     double rowSum(std::int64_t e, int a) const { return rowsum[(e - 1) + a * rstride]; }
 };

@@ -32,16 +32,18 @@ RootWork& rootWork(std::int64_t nnode, std::int64_t nlayer)
     return w;
 }
 
-// QX_SPEED, QY_SPEED and their roots at every present node layer.
-void nodeFluxes(ModelArrays& m, RootWork& w, const solver::FArray<double, 2>& U, const solver::FArray<double, 2>& V)
+// QX_SPEED, QY_SPEED at every present node layer, and their roots where the
+// friction terms are kept (roots given).
+void nodeFluxes(ModelArrays& m, RootWork* w, const solver::FArray<double, 2>& U, const solver::FArray<double, 2>& V)
 {
-    const std::int64_t nnode = m.NODE_NLAYER.extent(1), nlayer = w.rx.extent(2);
+    const std::int64_t nnode = m.NODE_NLAYER.extent(1), nlayer = m.U_VEL.extent(2);
     parallelLayers(std::int64_t{1}, nnode + 1, static_cast<std::int32_t>(nlayer), [&](std::int64_t n, std::int32_t k) {
         if (k > m.NODE_NLAYER(n)) return;
         m.QX_SPEED(n, k) = U(n, k) * m.NODE_SPEED(n, k);
         m.QY_SPEED(n, k) = V(n, k) * m.NODE_SPEED(n, k);
-        w.rx(n, k) = std::sqrt(std::fabs(m.QX_SPEED(n, k)));
-        w.ry(n, k) = std::sqrt(std::fabs(m.QY_SPEED(n, k)));
+        if (!w) return;
+        w->rx(n, k) = std::sqrt(std::fabs(m.QX_SPEED(n, k)));
+        w->ry(n, k) = std::sqrt(std::fabs(m.QY_SPEED(n, k)));
     });
 }
 
@@ -105,12 +107,12 @@ void nodeRanges(const ModelArrays& m, RangeWork& w, std::int32_t nlayer)
     });
 }
 
-// ELEM_URANGE/VRANGE and ELEM_UPEAK/VPEAK of every layer of the listed
-// surface triangles.
-void velocityRanges(ModelArrays& m, std::int32_t nact, std::int32_t nlayer)
+// ELEM_UPEAK/VPEAK, and ELEM_URANGE/VRANGE where they are kept (`ranges`),
+// of every layer of the listed surface triangles.
+void velocityRanges(ModelArrays& m, std::int32_t nact, std::int32_t nlayer, bool ranges)
 {
-    RangeWork& w = rangeWork(m.U_VEL.extent(1), nlayer);
-    nodeRanges(m, w, nlayer);
+    RangeWork* w = ranges ? &rangeWork(m.U_VEL.extent(1), nlayer) : nullptr;
+    if (w) nodeRanges(m, *w, nlayer);
     const std::int64_t nstride = m.U_VEL.extent(1);
     const std::int32_t *list = m.ELEM_LIST.data(), *layers = m.ACTIVE_ELEM_NLAYER.data();
     const std::int64_t ldn = m.ELEM_LIST_NODES.extent(1);
@@ -123,21 +125,12 @@ void velocityRanges(ModelArrays& m, std::int32_t nact, std::int32_t nlayer)
         const std::int32_t i0 = b * kBlock, i1 = std::min(nact, i0 + kBlock);
         for (std::int32_t k = 1; k <= nlayer; ++k) {
             const double *u = m.U_VEL.data() + (k - 1) * nstride - 1, *v = m.V_VEL.data() + (k - 1) * nstride - 1;
-            const double *umin = &w.umin(1, k) - 1, *umax = &w.umax(1, k) - 1;
-            const double *vmin = &w.vmin(1, k) - 1, *vmax = &w.vmax(1, k) - 1;
-            double *ur = &m.ELEM_URANGE(1, k), *vr = &m.ELEM_VRANGE(1, k);
             double *up = &m.ELEM_UPEAK(1, k), *vp = &m.ELEM_VPEAK(1, k);
             for (std::int32_t i = i0; i < i1; ++i) {
                 if (layers[i] < k) continue;
                 const std::int32_t e = list[i] - 1;
                 const std::int32_t n[3] = {nodes[i], nodes[i + ldn], nodes[i + 2 * ldn]};
                 const double sx = spanX[e], sy = spanY[e];
-                ur[i] = std::fabs(std::max({umax[n[0]], umax[n[1]], umax[n[2]]}) -
-                                  std::min({umin[n[0]], umin[n[1]], umin[n[2]]})) *
-                        sx;
-                vr[i] = std::fabs(std::max({vmax[n[0]], vmax[n[1]], vmax[n[2]]}) -
-                                  std::min({vmin[n[0]], vmin[n[1]], vmin[n[2]]})) *
-                        sy;
                 double uPeak = 0.0, vPeak = 0.0;
                 for (int c = 0; c < 3; ++c) {
                     uPeak = std::max(uPeak, std::fabs(u[n[c]]));
@@ -146,8 +139,32 @@ void velocityRanges(ModelArrays& m, std::int32_t nact, std::int32_t nlayer)
                 up[i] = uPeak * sx;
                 vp[i] = vPeak * sy;
             }
+            if (!w) continue;
+            const double *umin = &w->umin(1, k) - 1, *umax = &w->umax(1, k) - 1;
+            const double *vmin = &w->vmin(1, k) - 1, *vmax = &w->vmax(1, k) - 1;
+            double *ur = &m.ELEM_URANGE(1, k), *vr = &m.ELEM_VRANGE(1, k);
+            for (std::int32_t i = i0; i < i1; ++i) {
+                if (layers[i] < k) continue;
+                const std::int32_t e = list[i] - 1;
+                const std::int32_t n[3] = {nodes[i], nodes[i + ldn], nodes[i + 2 * ldn]};
+                ur[i] = std::fabs(std::max({umax[n[0]], umax[n[1]], umax[n[2]]}) -
+                                  std::min({umin[n[0]], umin[n[1]], umin[n[2]]})) *
+                        spanX[e];
+                vr[i] = std::fabs(std::max({vmax[n[0]], vmax[n[1]], vmax[n[2]]}) -
+                                  std::min({vmin[n[0]], vmin[n[1]], vmin[n[2]]})) *
+                        spanY[e];
+            }
         }
     });
+}
+
+// Whether the friction terms and velocity ranges of the eddy methods are
+// kept: their tables hold every listed position and layer (NELEM_EDDY).
+bool eddyTermsKept(const ModelArrays& m, std::int32_t nact, std::int32_t layers)
+{
+    for (const auto* a : {&m.FRIC_X, &m.FRIC_Y, &m.ELEM_URANGE, &m.ELEM_VRANGE})
+        if (!holdsTable(*a, nact, layers)) return false;
+    return true;
 }
 
 // The tables the per-step sweeps of this file read, checked once.
@@ -156,8 +173,7 @@ ListExtent checkStepTables(const ModelArrays& m, std::int32_t nact)
     const ListExtent x = listExtent(m, nact, true);
     for (const auto* a : {&m.U_VEL, &m.V_VEL, &m.NODE_SPEED, &m.QX_SPEED, &m.QY_SPEED})
         requireTable(*a, "node layer table", m.NODE_NLAYER.extent(1), x.maxLayer);
-    for (const auto* a : {&m.FRIC_X, &m.FRIC_Y, &m.ELEM_URANGE, &m.ELEM_VRANGE, &m.ELEM_UPEAK, &m.ELEM_VPEAK})
-        requireTable(*a, "position layer table", nact, x.maxLayer);
+    for (const auto* a : {&m.ELEM_UPEAK, &m.ELEM_VPEAK}) requireTable(*a, "position layer table", nact, x.maxLayer);
     requireTable(m.BED_FRICTION, "BED_FRICTION", nact);
     requireTable(m.ACTIVE_LAYER, "ACTIVE_LAYER", m.NODE_NLAYER.extent(1), x.maxLayer);
     requireTable(m.ELEM_SPAN_X, "ELEM_SPAN_X", x.maxElem);
@@ -183,24 +199,25 @@ void COMPUTE_FRICTION(ModelArrays& m, const GlobalConditions& gc, const Constant
     requireTable(U, "U_VEL", m.NODE_NLAYER.extent(1), top);
     requireTable(V, "V_VEL", m.NODE_NLAYER.extent(1), top);
     // The node fluxes run whatever the active count; with no surface
-    // triangle there is no layer-2 triangle either.
-    RootWork& roots = rootWork(m.U_VEL.extent(1), m.U_VEL.extent(2));
+    // triangle there is no layer-2 triangle either. The friction terms and
+    // velocity ranges only where an eddy method reads them.
+    const bool eddyTerms = eddyTermsKept(m, nact, x.maxLayer);
+    RootWork* roots = eddyTerms ? &rootWork(m.U_VEL.extent(1), m.U_VEL.extent(2)) : nullptr;
     nodeFluxes(m, roots, U, V);
     if (nact < 1) return;
     layerThickness(m, c, 1, 1, in.thick);
     bedFriction(m, gc, c, BedFrictionForm::Step);
-    frictionFactors(m, c, nact, roots);
+    if (roots) frictionFactors(m, c, nact, *roots);
     if (gc.NLAYER >= 2 && gc.manningInterfaces()) interfaceFriction(m, gc, c, 1, 1, InterfaceBase::Stored);
     layerMassMatrices(m, 1, 1, in.thick);
     layerNodeWeights(m, 1, 1, in.thick);
-    velocityRanges(m, nact, x.maxLayer);
+    velocityRanges(m, nact, x.maxLayer, eddyTerms);
     if (gc.vegetationDrag()) vegetatedHeights(m, VegetationLayers::Surface);
 }
 
 void ELEMENT_LAYER_THICKNESS(ModelArrays& m, const GlobalConditions& gc, const Constants& c)
 {
     const std::int32_t nl = gc.NLAYER;
-    parallelFill(m.PRESS_WEIGHT, 0.0);
     parallelFill(m.IFACE_FRICTION, 0.0);
     if (nl >= 2) {
         layerThickness(m, c, 2, nl);

@@ -2,6 +2,7 @@
 
 #include "layerflow/core/Extents.h"
 #include "layerflow/core/Messages.h"
+#include "layerflow/mesh/Threads.h"
 
 #include <solver/Format.h>
 
@@ -17,6 +18,9 @@ namespace {
 using I32 = std::int32_t;
 using IntArray1 = solver::FArray<I32, 1>;
 using IntArray2 = solver::FArray<I32, 2>;
+
+// Nodes per block of the node sweeps that run on the threads.
+constexpr I32 kNodeBlock = 4096;
 
 // Integer work tables kept per thread between calls, so that the layer
 // routines allocate nothing once the tables have their sizes: each slot is
@@ -93,33 +97,37 @@ std::string freeLine(const solver::FormatValues& v)
 // setNodeLayers the bottom layer found is also stored in NODE_NLAYER.
 void installLevels(ModelArrays& m, I32 nnode, I32 NL, double hmin, I32 kWetFrom, bool setNodeLayers)
 {
-    for (I32 n = 1; n <= nnode; ++n) m.Z_BOT(n, NL) = m.BED_ELEV(n);
-    for (I32 k = NL; k >= 2; --k)
-        for (I32 n = 1; n <= nnode; ++n) {
-            const double t = m.LAYER_THICK(n, k);
-            m.Z_BOT(n, k - 1) = t > 0.0 ? m.Z_BOT(n, k) + t : m.Z_BOT(n, k);
-        }
-    for (I32 n = 1; n <= nnode; ++n) m.COLUMN_HEIGHT(n, NL) = m.LAYER_THICK(n, NL);
-    for (I32 k = NL - 1; k >= 1; --k)
-        for (I32 n = 1; n <= nnode; ++n) {
-            const double t = m.LAYER_THICK(n, k);
-            m.COLUMN_HEIGHT(n, k) = t > 0.0 ? m.COLUMN_HEIGHT(n, k + 1) + t : m.COLUMN_HEIGHT(n, k + 1);
-        }
-    for (I32 n = 1; n <= nnode; ++n) m.LAYER_BOT_DEPTH(n, 1) = 0.0;
-    for (I32 k = 2; k <= NL; ++k)
-        for (I32 n = 1; n <= nnode; ++n) {
-            const double t = m.LAYER_THICK(n, k);
-            m.LAYER_BOT_DEPTH(n, k) = t > 0.0 ? m.LAYER_BOT_DEPTH(n, k - 1) + t : m.LAYER_BOT_DEPTH(n, k - 1);
-        }
-    for (I32 k = kWetFrom; k <= NL; ++k)
-        for (I32 n = 1; n <= nnode; ++n) m.WET_LAYER(n, k) = m.LAYER_THICK(n, k) >= hmin ? 1 : 0;
-
     // Bottom layer: 1 when layer 2 is exactly 0, else the deepest layer of
     // at least HMIN below the surface layer (none when there is no such).
     IntArray1& bottom = work1(kBottom, nnode);
-    for (I32 k = 2; k <= NL; ++k)
-        for (I32 n = 1; n <= nnode; ++n)
-            if (m.LAYER_THICK(n, k) >= hmin) bottom(n) = k;
+    // Every node on its own, block by block of nodes on the threads, each
+    // block through its layers in the order of the recurrences.
+    parallelBlocks(nnode, kNodeBlock, [&](I32 b) {
+        const I32 n0 = b * kNodeBlock + 1, n1 = std::min(nnode, n0 + kNodeBlock - 1);
+        for (I32 n = n0; n <= n1; ++n) m.Z_BOT(n, NL) = m.BED_ELEV(n);
+        for (I32 k = NL; k >= 2; --k)
+            for (I32 n = n0; n <= n1; ++n) {
+                const double t = m.LAYER_THICK(n, k);
+                m.Z_BOT(n, k - 1) = t > 0.0 ? m.Z_BOT(n, k) + t : m.Z_BOT(n, k);
+            }
+        for (I32 n = n0; n <= n1; ++n) m.COLUMN_HEIGHT(n, NL) = m.LAYER_THICK(n, NL);
+        for (I32 k = NL - 1; k >= 1; --k)
+            for (I32 n = n0; n <= n1; ++n) {
+                const double t = m.LAYER_THICK(n, k);
+                m.COLUMN_HEIGHT(n, k) = t > 0.0 ? m.COLUMN_HEIGHT(n, k + 1) + t : m.COLUMN_HEIGHT(n, k + 1);
+            }
+        for (I32 n = n0; n <= n1; ++n) m.LAYER_BOT_DEPTH(n, 1) = 0.0;
+        for (I32 k = 2; k <= NL; ++k)
+            for (I32 n = n0; n <= n1; ++n) {
+                const double t = m.LAYER_THICK(n, k);
+                m.LAYER_BOT_DEPTH(n, k) = t > 0.0 ? m.LAYER_BOT_DEPTH(n, k - 1) + t : m.LAYER_BOT_DEPTH(n, k - 1);
+            }
+        for (I32 k = kWetFrom; k <= NL; ++k)
+            for (I32 n = n0; n <= n1; ++n) m.WET_LAYER(n, k) = m.LAYER_THICK(n, k) >= hmin ? 1 : 0;
+        for (I32 k = 2; k <= NL; ++k)
+            for (I32 n = n0; n <= n1; ++n)
+                if (m.LAYER_THICK(n, k) >= hmin) bottom(n) = k;
+    });
     for (I32 k = 1; k <= NL; ++k) m.LAYER_BOT_NNODE(k) = 0;
     for (I32 n = 1; n <= nnode; ++n) {
         const I32 b = NL == 1 || m.LAYER_THICK(n, 2) == 0.0 ? 1 : bottom(n);
@@ -132,15 +140,19 @@ void installLevels(ModelArrays& m, I32 nnode, I32 NL, double hmin, I32 kWetFrom,
 // pinch(n, k) = 1 for the pinch nodes of layers 1..NL.
 void pinchNodes(const ModelArrays& m, I32 nnode, I32 NL, IntArray2& pinch)
 {
-    static thread_local std::vector<I32> ring;
-    ring.resize(static_cast<std::size_t>(m.NODE_RING.extent(2)) + 1);
-    for (I32 n = 1; n <= nnode; ++n) {
-        const I32 x = m.NODE_RING_COUNT(n);
-        for (I32 i = 1; i <= x; ++i) ring[static_cast<std::size_t>(i)] = m.NODE_RING(n, i);
-        const bool boundary = isBoundaryCode(m.NODE_CODE(n));
-        for (I32 k = 1; k <= NL; ++k)
-            if (m.WET_LAYER(n, k) == 1 && ringRuns(ring.data(), x, boundary, &m.WET_LAYER(1, k)) >= 2) pinch(n, k) = 1;
-    }
+    // Every node on its own, block by block on the threads.
+    parallelBlocks(nnode, kNodeBlock, [&](I32 b) {
+        std::vector<I32> ring(static_cast<std::size_t>(m.NODE_RING.extent(2)) + 1);
+        const I32 n0 = b * kNodeBlock + 1, n1 = std::min(nnode, n0 + kNodeBlock - 1);
+        for (I32 n = n0; n <= n1; ++n) {
+            const I32 x = m.NODE_RING_COUNT(n);
+            for (I32 i = 1; i <= x; ++i) ring[static_cast<std::size_t>(i)] = m.NODE_RING(n, i);
+            const bool boundary = isBoundaryCode(m.NODE_CODE(n));
+            for (I32 k = 1; k <= NL; ++k)
+                if (m.WET_LAYER(n, k) == 1 && ringRuns(ring.data(), x, boundary, &m.WET_LAYER(1, k)) >= 2)
+                    pinch(n, k) = 1;
+        }
+    });
 }
 
 // Appends every triangle not flagged in `placed`, ascending, from position
@@ -175,17 +187,18 @@ void buildElementLists(const Grid& grid, ModelArrays& m, I32 NL, const char* rou
     // in that layer).
     IntArray1& count = work1(kCount, NL);
     IntArray1& layers = work1(kLayers, nelem);
-    for (I32 e = 1; e <= nelem; ++e) {
+    parallelFor(I32{1}, nelem + 1, [&](I32 e) {
         const I32 a = grid.ELEM_N1(e), b = grid.ELEM_N2(e), c = grid.ELEM_N3(e);
         for (I32 k = NL; k >= 1; --k) {
             if (m.WET_LAYER(a, k) * m.WET_LAYER(b, k) * m.WET_LAYER(c, k) == 1 &&
                 pinch(a, k) + pinch(b, k) + pinch(c, k) == 0) {
                 layers(e) = k;
-                ++count(k);
                 break;
             }
         }
-    }
+    });
+    for (I32 e = 1; e <= nelem; ++e)
+        if (layers(e) > 0) ++count(layers(e));
     IntArray1& next = work1(kNext, NL);
     m.LAYER_NELEM(NL) = count(NL);
     next(NL) = 1;
@@ -208,8 +221,7 @@ void buildElementLists(const Grid& grid, ModelArrays& m, I32 NL, const char* rou
     IntArray1& flags = work1(kFlags, nelem);
     for (I32 k = 1; k <= NL; ++k)
         if (count(k) > 0) checkLayerListDistinct(&m.ELEM_LIST(next(k) - count(k)), count(k), k, flags, records);
-    for (I32 k = 1; k <= NL; ++k)
-        for (I32 n = 1; n <= nnode; ++n) m.ACTIVE_LAYER(n, k) = 0;
+    parallelLayers(I32{1}, nnode + 1, NL, [&](I32 n, I32 k) { m.ACTIVE_LAYER(n, k) = 0; });
     for (I32 p = 1; p <= m.LAYER_NELEM(1); ++p)
         for (I32 k = 1; k <= m.ACTIVE_ELEM_NLAYER(p); ++k)
             for (int a = 1; a <= 3; ++a) m.ACTIVE_LAYER(m.ELEM_LIST_NODES(p, a), k) = 1;
@@ -267,16 +279,14 @@ void INIT_LAYER_LEVELS(const Grid& grid, ModelArrays& m, GlobalConditions& gc, c
     const I32 nnode = grid.nnode();
     const I32 nelem = grid.nelem();
     const I32 NL = gc.NLAYER;
-    for (I32 k = 1; k <= NL; ++k) {
-        for (I32 n = 1; n <= nnode; ++n) {
-            m.WET_LAYER(n, k) = 0;
-            m.LAYER_THICK(n, k) = 0.0;
-            m.COLUMN_HEIGHT(n, k) = 0.0;
-            m.LAYER_BOT_DEPTH(n, k) = 0.0;
-        }
-    }
-    for (I32 n = 1; n <= nnode; ++n) m.NODE_NLAYER(n) = 1;
-    for (I32 p = 1; p <= nelem; ++p) m.ACTIVE_ELEM_NLAYER(p) = 0;
+    parallelLayers(I32{1}, nnode + 1, NL, [&](I32 n, I32 k) {
+        m.WET_LAYER(n, k) = 0;
+        m.LAYER_THICK(n, k) = 0.0;
+        m.COLUMN_HEIGHT(n, k) = 0.0;
+        m.LAYER_BOT_DEPTH(n, k) = 0.0;
+    });
+    parallelFor(I32{1}, nnode + 1, [&](I32 n) { m.NODE_NLAYER(n) = 1; });
+    parallelFor(I32{1}, nelem + 1, [&](I32 p) { m.ACTIVE_ELEM_NLAYER(p) = 0; });
 
     gc.LAYER_REF = widen(0.2f) * m.LAY_DEP(1);
     solver::FArray<double, 1> cum(NL);
@@ -284,11 +294,11 @@ void INIT_LAYER_LEVELS(const Grid& grid, ModelArrays& m, GlobalConditions& gc, c
         cum(1) = m.LAY_DEP(1);
         for (I32 k = 2; k <= NL - 1; ++k) cum(k) = cum(k - 1) + m.LAY_DEP(k);
     }
-    for (I32 n = 1; n <= nnode; ++n) {
+    parallelFor(I32{1}, nnode + 1, [&](I32 n) {
         const double d = m.DEPTH_INIT(n);
         if (NL == 1 || d <= m.LAY_DEP(1)) {
             m.LAYER_THICK(n, 1) = d;
-            continue;
+            return;
         }
         m.LAYER_THICK(n, 1) = m.LAY_DEP(1);
         for (I32 k = 2; k <= NL - 1; ++k) {
@@ -296,18 +306,18 @@ void INIT_LAYER_LEVELS(const Grid& grid, ModelArrays& m, GlobalConditions& gc, c
             m.LAYER_THICK(n, k) = t >= c.HMIN ? t : 0.0;
         }
         if (d > cum(NL - 1)) m.LAYER_THICK(n, NL) = d - cum(NL - 1);
-    }
-    for (I32 n = 1; n <= nnode; ++n) m.H_SURF(n) = m.LAYER_THICK(n, 1);
+    });
+    parallelFor(I32{1}, nnode + 1, [&](I32 n) { m.H_SURF(n) = m.LAYER_THICK(n, 1); });
     installLevels(m, nnode, NL, c.HMIN, 1, true);
-    for (I32 n = 1; n <= nnode; ++n) {
+    parallelFor(I32{1}, nnode + 1, [&](I32 n) {
         m.REF_LEVEL(n) = m.Z_BOT(n, 1) + m.LAYER_THICK(n, 1);
         m.LEVEL_RISE(n) = 0.0;
-    }
+    });
 
     buildElementLists(grid, m, NL, "INIT_LAYER_LEVELS", ListCheckRecords::Base);
     boundaryAreas(m, gc, NL);
 
-    for (I32 p = 1; p <= m.LAYER_NELEM(1); ++p) {
+    parallelFor(I32{1}, m.LAYER_NELEM(1) + 1, [&](I32 p) {
         const I32 e = m.ELEM_LIST(p);
         double sx = 0.0, sy = 0.0;
         for (int j = 1; j <= 3; ++j) {
@@ -317,7 +327,7 @@ void INIT_LAYER_LEVELS(const Grid& grid, ModelArrays& m, GlobalConditions& gc, c
         }
         m.REF_SLOPE_X(p) = gc.GRAVITY * sx;
         m.REF_SLOPE_Y(p) = gc.GRAVITY * sy;
-    }
+    });
 }
 
 void SETLY1(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, ListCheckRecords records)

@@ -1,6 +1,7 @@
 #include "layerflow/hydro/WetDry.h"
 
 #include "layerflow/core/Extents.h"
+#include "layerflow/mesh/Topology.h"
 
 #include <algorithm>
 #include <vector>
@@ -48,6 +49,7 @@ struct WetDryWork {
     std::vector<std::int32_t> wetNodes, dryNodes, wetElems, dryElems, receive;
     std::vector<double> wetVolume, dryVolume, rateWet, rateDry;
     std::vector<char> flag;
+    TriangleRing4 ring4; // the four-step rings of the changed triangles
 };
 
 WetDryWork& wetDryWork()
@@ -94,17 +96,18 @@ double lumpedArea(const ModelArrays& m, std::int32_t e)
     return m.ELEM_MATRIX_ROWSUM(e, 1) + m.ELEM_MATRIX_ROWSUM(e, 2) + m.ELEM_MATRIX_ROWSUM(e, 3);
 }
 
-// Spreads the volume of each changed triangle over its receivers' rates.
+// Spreads the volume of each changed triangle over its receivers' rates,
+// the triangles of its four-step ring (the RING4_ELEMS row, formed here).
 template <typename Receives>
-void spreadVolumes(const ModelArrays& m, const std::vector<std::int32_t>& elems, const std::vector<double>& volume,
-                   std::vector<double>& rate, double dt, Receives receives, std::vector<std::int32_t>& receive)
+void spreadVolumes(const Grid& grid, const ModelArrays& m, const std::vector<std::int32_t>& elems,
+                   const std::vector<double>& volume, std::vector<double>& rate, double dt, Receives receives,
+                   std::vector<std::int32_t>& receive, TriangleRing4& ring4)
 {
     for (std::size_t q = 0; q < elems.size(); ++q) {
         const std::int32_t e = elems[q];
         receive.clear();
         double s = 0.0;
-        for (std::int32_t j = 1; j <= m.RING4_NELEM(e); ++j) {
-            const std::int32_t f = m.RING4_ELEMS(e, j);
+        for (const std::int32_t f : ring4.of(grid, m, e)) {
             if (receives(f)) {
                 receive.push_back(f);
                 s += lumpedArea(m, f);
@@ -122,15 +125,15 @@ Scalars checkWetDryTables(const Grid& grid, ModelArrays& m, const GlobalConditio
     const std::int32_t nnode = grid.nnode(), nelem = grid.nelem(), nl = gc.NLAYER;
     requireTable(m.WET_LAYER, "WET_LAYER", nnode, nl);
     requireTable(m.NODE_RING, "NODE_RING", nnode);
-    requireTable(m.RING4_ELEMS, "RING4_ELEMS", nelem);
+    requireTable(m.NODE_ELEM_LIST, "NODE_ELEM_LIST", nnode);
     requireTable(m.CONT_RHS_EXTRA, "CONT_RHS_EXTRA", nnode);
     requireTable(m.ELEM_MATRIX_ROWSUM, "ELEM_MATRIX_ROWSUM", nelem, 3);
     for (std::int32_t n = 1; n <= nnode; ++n)
         if (m.NODE_RING_COUNT(n) > m.NODE_RING.extent(2))
             requireExtent(m.NODE_RING, "NODE_RING", 2, m.NODE_RING_COUNT(n));
-    for (std::int32_t e = 1; e <= nelem; ++e)
-        if (m.RING4_NELEM(e) > m.RING4_ELEMS.extent(2))
-            requireExtent(m.RING4_ELEMS, "RING4_ELEMS", 2, m.RING4_NELEM(e));
+    for (std::int32_t n = 1; n <= nnode; ++n)
+        if (m.NODE_ELEM_COUNT(n) > m.NODE_ELEM_LIST.extent(2))
+            requireExtent(m.NODE_ELEM_LIST, "NODE_ELEM_LIST", 2, m.NODE_ELEM_COUNT(n));
     const Scalars s = scalarsOf(m, gc);
     for (Field2* f : s.fields) requireTable(*f, "scalar field", nnode, nl);
     // (node, layer, group) and (node, class, layer) fields: only their node
@@ -258,19 +261,19 @@ void WET_DRY_UPDATE(const Grid& grid, ModelArrays& m, const GlobalConditions& gc
         return test(grid.ELEM_N1(e)) && test(grid.ELEM_N2(e)) && test(grid.ELEM_N3(e));
     };
     spreadVolumes(
-        m, w.wetElems, w.wetVolume, w.rateWet, gc.DT,
-        [&](std::int32_t f) { return corners(f, [&](std::int32_t q) { return m.H_SURF(q) > c.HMIN_WET; }); },
-        w.receive);
+        grid, m, w.wetElems, w.wetVolume, w.rateWet, gc.DT,
+        [&](std::int32_t f) { return corners(f, [&](std::int32_t q) { return m.H_SURF(q) > c.HMIN_WET; }); }, w.receive,
+        w.ring4);
     // The water of a triangle that turns dry goes to the active triangles
     // around it that stay wet: a corner that turns dry in this pass leaves
     // the surface list, and the next level update would skip the share
     // given to it.
     spreadVolumes(
-        m, w.dryElems, w.dryVolume, w.rateDry, gc.DT,
+        grid, m, w.dryElems, w.dryVolume, w.rateDry, gc.DT,
         [&](std::int32_t f) {
             return corners(f, [&](std::int32_t q) { return m.ACTIVE_LAYER(q, 1) == 1 && m.WET_LAYER(q, 1) == 1; });
         },
-        w.receive);
+        w.receive, w.ring4);
     // Volumes and rates take the lumped weights of the level update, so
     // that it moves exactly the volume the changed triangles gain or lose.
     for (std::int32_t e = 1; e <= nelem; ++e) {

@@ -4,6 +4,7 @@
 #include "FlowHarness.h"
 
 #include "layerflow/mesh/MeshChecks.h"
+#include "layerflow/mesh/Topology.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,10 @@ TEST_F(Friction, ThreePlacesAgree)
     const std::vector<double> bed(m.BED_FRICTION.data(), m.BED_FRICTION.data() + m.BED_FRICTION.size());
     const std::vector<double> depth(m.ELEM_DEPTH.data(), m.ELEM_DEPTH.data() + m.ELEM_DEPTH.size());
     const solver::FArray<double, 2> iface = m.IFACE_FRICTION, veg = m.VEG_HEIGHT;
-    const solver::FArray<double, 3> press = m.PRESS_WEIGHT;
+    solver::FArray<double, 3> press(m.ELEM_NODE_THICK.extent(1), 3, m.ELEM_NODE_THICK.extent(3));
+    for (int k = 1; k <= press.extent(3); ++k)
+        for (int r = 1; r <= 3; ++r)
+            for (int i = 1; i <= press.extent(1); ++i) press(i, r, k) = m.PRESS_WEIGHT(i, r, k);
     const solver::FArray<double, 2> vol = m.NODE_VOLUME, mass = m.LUMPED_MASS, dtvol = m.NODE_DT_VOLUME;
 
     // The surface layer, every step.
@@ -142,7 +146,6 @@ TEST_F(Friction, ThreePlacesAgree)
     m.NODE_DT_VOLUME.fill(-1.0);
     for (int n = 1; n <= s_->grid.nnode(); ++n)
         for (int k = 2; k <= s_->NLAYER(); ++k) m.LUMPED_MASS(n, k) = -1.0;
-    m.PRESS_WEIGHT.fill(-1.0);
     expectRebuilt(m, 2, 3, [&] { ELEMENT_LAYER_THICKNESS(m, s_->gc, s_->c); });
     for (int i = 1; i <= nact; ++i) {
         const int e = m.ELEM_LIST(i), nl = m.ACTIVE_ELEM_NLAYER(i);
@@ -167,6 +170,9 @@ TEST_F(Friction, ThreePlacesAgree)
 TEST_F(Friction, VelocityRangesOverTheActiveStencilNodes)
 {
     ModelArrays& m = *s_->m;
+    // The stencils in full (a run keeps no table of them).
+    m.STENCIL1_NODES.allocate(s_->grid.nelem(), s_->d.ELEM_ADJ_W1);
+    MESH_TOPOLOGY(s_->grid, m, s_->c);
     std::mt19937 rng(11);
     std::uniform_real_distribution<double> u(-1.0, 1.0);
     std::uniform_int_distribution<int> off(0, 6);
@@ -194,32 +200,67 @@ TEST_F(Friction, VelocityRangesOverTheActiveStencilNodes)
     }
 }
 
-TEST_F(Friction, DensityModelContractsTheTensorAndClearsThePressureWeights)
+TEST_F(Friction, WithoutAnEddyMethodsTermsThePeaksAloneAreFormed)
+{
+    // A record sized for direct input (NELEM_EDDY = 1) keeps one position of
+    // the friction terms and velocity ranges: the stage leaves them as they
+    // are and forms the same peaks and node fluxes.
+    ModelArrays& m = *s_->m;
+    std::mt19937 rng(12);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    for (int n = 1; n <= s_->grid.nnode(); ++n)
+        for (int k = 1; k <= m.NODE_NLAYER(n); ++k) {
+            m.U_VEL(n, k) = u(rng);
+            m.V_VEL(n, k) = u(rng);
+        }
+    COMPUTE_FRICTION(m, s_->gc, s_->c);
+    const ModelArrays full = m;
+    for (auto* a : {&m.FRIC_X, &m.FRIC_Y, &m.ELEM_URANGE, &m.ELEM_VRANGE}) {
+        a->allocate(1, full.FRIC_X.extent(2));
+        a->fill(-7.0);
+    }
+    m.ELEM_UPEAK.fill(0.0);
+    m.QX_SPEED.fill(0.0);
+    COMPUTE_FRICTION(m, s_->gc, s_->c);
+    for (const auto* a : {&m.FRIC_X, &m.FRIC_Y, &m.ELEM_URANGE, &m.ELEM_VRANGE})
+        for (const double v : *a) EXPECT_EQ(v, -7.0);
+    EXPECT_EQ(std::memcmp(m.ELEM_UPEAK.data(), full.ELEM_UPEAK.data(), sizeof(double) * m.ELEM_UPEAK.size()), 0);
+    EXPECT_EQ(std::memcmp(m.QX_SPEED.data(), full.QX_SPEED.data(), sizeof(double) * m.QX_SPEED.size()), 0);
+}
+
+TEST_F(Friction, DensityModelContractsTheTensorAndLeavesThePressureRatios)
 {
     ModelArrays& m = *s_->m;
     const int nelem = s_->grid.nelem();
-    m.ELEM_MASS4.allocate(nelem, 3, 3, 3, 3);
-    m.ELEM_TENSOR4_H.allocate(nelem, 3, 3, 3, 3);
-    for (int e = 1; e <= nelem; ++e)
-        for (int l = 1; l <= 3; ++l)
-            for (int k = 1; k <= 3; ++k)
-                for (int j = 1; j <= 3; ++j)
-                    for (int i = 1; i <= 3; ++i)
-                        m.ELEM_MASS4(e, i, j, k, l) = m.ELEM_AREA(e) * femIntegrals().M4(i, j, k, l);
+    m.ELEM_TENSOR4_H.allocate(nelem, kTensor4Slots, 3);
     layerTensor4(m, 1, 3);
-    const solver::FArray<double, 5> t4 = m.ELEM_TENSOR4_H;
+    const solver::FArray<double, 3> t4 = m.ELEM_TENSOR4_H;
     m.ELEM_TENSOR4_H.fill(-1.0);
+    m.LAYER_GRAV_RATIO.fill(-2.0);
     s_->gc.icon(6) = 1;
     ELEMENT_LAYER_THICKNESS(m, s_->gc, s_->c);
-    int bad = 0, zero = 0;
+    int bad = 0, offFormula = 0, kept = 0, compared = 0;
     for (int i = 1; i <= m.LAYER_NELEM(1); ++i)
-        for (int k = 2; k <= m.ACTIVE_ELEM_NLAYER(i); ++k)
+        for (int k = 2; k <= m.ACTIVE_ELEM_NLAYER(i); ++k) {
+            for (int q = 1; q <= kTensor4Slots; ++q) bad += m.ELEM_TENSOR4_H(i, q, k) != t4(i, q, k);
+            // Every order of the three corners: sum_m ELEM_MASS4(e, a, b, c, m) h(n_m, k) in its slot.
+            const int e = m.ELEM_LIST(i);
+            const double h1 = m.LAYER_THICK(m.ELEM_LIST_NODES(i, 1), k), h2 = m.LAYER_THICK(m.ELEM_LIST_NODES(i, 2), k),
+                         h3 = m.LAYER_THICK(m.ELEM_LIST_NODES(i, 3), k);
             for (int a = 1; a <= 3; ++a)
                 for (int b = 1; b <= 3; ++b)
-                    for (int c = 1; c <= 3; ++c) bad += m.ELEM_TENSOR4_H(i, a, b, c, k) != t4(i, a, b, c, k);
-    for (std::int64_t j = 0; j < m.PRESS_WEIGHT.size(); ++j) zero += m.PRESS_WEIGHT.data()[j] == 0.0;
+                    for (int c = 1; c <= 3; ++c) {
+                        const double want = m.ELEM_MASS4(e, a, b, c, 1) * h1 + m.ELEM_MASS4(e, a, b, c, 2) * h2 +
+                                            m.ELEM_MASS4(e, a, b, c, 3) * h3;
+                        offFormula += m.ELEM_TENSOR4_H(i, tensor4Slot(a, b, c), k) != want;
+                        ++compared;
+                    }
+        }
+    for (const double r : m.LAYER_GRAV_RATIO) kept += r == -2.0;
+    ASSERT_GT(compared, 0);
     EXPECT_EQ(bad, 0) << "the four-corner table is symmetric: either index gives the same numbers";
-    EXPECT_EQ(zero, m.PRESS_WEIGHT.size());
+    EXPECT_EQ(offFormula, 0) << "each slot holds the contraction of every order of its corners";
+    EXPECT_EQ(kept, m.LAYER_GRAV_RATIO.size()) << "the density form takes no level weights";
 }
 
 // One triangle pair with every layer of uniform thickness: analytic values.

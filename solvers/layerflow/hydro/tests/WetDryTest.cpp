@@ -6,6 +6,8 @@
 #include "layerflow/hydro/WetDry.h"
 #include "layerflow/mixing/StepCoefficients.h"
 
+#include "layerflow/mesh/Topology.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -126,9 +128,10 @@ TEST_F(Beach, NodesChangeByTheTriangleRuleAndTheVolumeIsExchanged)
     // whose corners all stay wet.
     auto all3 = [&](int e, auto ok) { return ok(g.ELEM_N1(e)) && ok(g.ELEM_N2(e)) && ok(g.ELEM_N3(e)); };
     auto any3 = [&](int e, const std::vector<int>& f) { return f[g.ELEM_N1(e)] || f[g.ELEM_N2(e)] || f[g.ELEM_N3(e)]; };
+    TriangleRing4 ring4;
     auto hasReceiver = [&](int e, auto ok) {
-        for (int j = 1; j <= m.RING4_NELEM(e); ++j)
-            if (all3(m.RING4_ELEMS(e, j), ok)) return true;
+        for (const int f : ring4.of(g, m, e))
+            if (all3(f, ok)) return true;
         return false;
     };
     auto lumped = [&](int e, const std::vector<double>& h) {

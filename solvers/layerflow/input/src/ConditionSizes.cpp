@@ -3,11 +3,15 @@
 #include "layerflow/core/Messages.h"
 #include "layerflow/core/Conditions.h"
 #include "layerflow/core/CalcAccess.h"
+#include "layerflow/core/LoopThreads.h"
 
 #include <solver/FloatingPoint.h>
 #include <solver/ListReader.h>
 
+#include <omp.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -225,6 +229,43 @@ void layerLevels(CalcAccess& calc, std::int32_t NNODE, ConditionSizes& s, Global
 
 } // namespace
 
+namespace {
+
+// Membership marks over items 0..n that need no clearing between rows.
+struct Stamps {
+    std::vector<std::uint32_t> mark;
+    std::uint32_t now = 0;
+    explicit Stamps(std::size_t n) : mark(n + 1, 0) {}
+    void next()
+    {
+        if (++now == 0) {
+            std::fill(mark.begin(), mark.end(), 0);
+            now = 1;
+        }
+    }
+    // Marks v; true when it was not marked yet.
+    bool add(std::size_t v)
+    {
+        if (mark[v] == now) return false;
+        mark[v] = now;
+        return true;
+    }
+};
+
+// The largest of values seen by each thread of a loop.
+struct ThreadLargest {
+    std::vector<std::int32_t> best;
+    explicit ThreadLargest(int threads) : best(static_cast<std::size_t>(threads), 0) {}
+    void see(int t, std::int32_t v)
+    {
+        std::int32_t& b = best[static_cast<std::size_t>(t)];
+        b = std::max(b, v);
+    }
+    std::int32_t largest() const { return *std::max_element(best.begin(), best.end()); }
+};
+
+} // namespace
+
 void meshNeighbourhoodWidths(const std::int32_t* N1, const std::int32_t* N2, const std::int32_t* N3, std::int32_t nelem,
                              std::int32_t nnode, ConditionSizes& s)
 {
@@ -245,112 +286,95 @@ void meshNeighbourhoodWidths(const std::int32_t* N1, const std::int32_t* N2, con
     for (std::size_t e = 0; e < ne; ++e)
         for (int k = 0; k < 3; ++k) elemsAt[fill[corner(e, k)]++] = e;
     // A node listed twice in one triangle would list the triangle twice at
-    // it; the counts below use marks, so duplicates do no harm.
+    // it; the counts below use marks, so duplicates do no harm. Every node
+    // and every triangle is counted on its own, on the threads (the widths
+    // are the largest counts, whatever the order).
 
-    std::vector<std::size_t> nodeMark(nn + 1, 0), elemMark(ne, 0);
-    std::size_t stamp = 0;
-
-    std::int32_t ringMax = 0, nbr2Max = 0, elemsMax = 0;
-    std::vector<std::size_t> a;
-    for (std::size_t n = 1; n <= nn; ++n) {
-        // C(n)
-        ++stamp;
-        std::int32_t c = 0;
-        for (std::size_t i = start[n]; i < start[n + 1]; ++i) {
-            if (elemMark[elemsAt[i]] != stamp) {
-                elemMark[elemsAt[i]] = stamp;
-                ++c;
-            }
-        }
-        elemsMax = std::max(elemsMax, c);
-        // A(n)
-        ++stamp;
-        a.clear();
-        nodeMark[n] = stamp;
-        a.push_back(n);
-        for (std::size_t i = start[n]; i < start[n + 1]; ++i) {
-            for (int k = 0; k < 3; ++k) {
-                const std::size_t m = corner(elemsAt[i], k);
-                if (nodeMark[m] != stamp) {
-                    nodeMark[m] = stamp;
-                    a.push_back(m);
-                }
-            }
-        }
-        ringMax = std::max(ringMax, static_cast<std::int32_t>(a.size()));
-        // B(n): A(m) for every m in A(n); A(n) is already marked.
-        std::int32_t b = static_cast<std::int32_t>(a.size());
-        for (std::size_t j = 0, na = a.size(); j < na; ++j) {
-            const std::size_t m = a[j];
-            for (std::size_t i = start[m]; i < start[m + 1]; ++i) {
+    const int nodeThreads = loopThreads(static_cast<std::int64_t>(nn));
+    ThreadLargest ringMax(nodeThreads), nbr2Max(nodeThreads), elemsMax(nodeThreads);
+#pragma omp parallel num_threads(nodeThreads) if (nodeThreads > 1)
+    {
+        const int t = nodeThreads > 1 ? omp_get_thread_num() : 0;
+        Stamps nodeMark(nn), elemMark(ne);
+        std::vector<std::size_t> a;
+#pragma omp for schedule(static, 4096)
+        for (std::int64_t q = 1; q <= static_cast<std::int64_t>(nn); ++q) {
+            const std::size_t n = static_cast<std::size_t>(q);
+            // C(n)
+            elemMark.next();
+            std::int32_t c = 0;
+            for (std::size_t i = start[n]; i < start[n + 1]; ++i) c += elemMark.add(elemsAt[i]);
+            elemsMax.see(t, c);
+            // A(n)
+            nodeMark.next();
+            a.clear();
+            nodeMark.add(n);
+            a.push_back(n);
+            for (std::size_t i = start[n]; i < start[n + 1]; ++i)
                 for (int k = 0; k < 3; ++k) {
-                    const std::size_t p = corner(elemsAt[i], k);
-                    if (nodeMark[p] != stamp) {
-                        nodeMark[p] = stamp;
-                        ++b;
-                    }
+                    const std::size_t m = corner(elemsAt[i], k);
+                    if (nodeMark.add(m)) a.push_back(m);
                 }
+            ringMax.see(t, static_cast<std::int32_t>(a.size()));
+            // B(n): A(m) for every m in A(n); A(n) is already marked.
+            std::int32_t b = static_cast<std::int32_t>(a.size());
+            for (std::size_t j = 0, na = a.size(); j < na; ++j) {
+                const std::size_t m = a[j];
+                for (std::size_t i = start[m]; i < start[m + 1]; ++i)
+                    for (int k = 0; k < 3; ++k) b += nodeMark.add(corner(elemsAt[i], k));
             }
+            nbr2Max.see(t, b);
         }
-        nbr2Max = std::max(nbr2Max, b);
     }
 
     // Triangle rings: R1 .. R4 by breadth-first steps through shared nodes.
-    std::int32_t p1Max = 0, p2Max = 0, r4Max = 0;
-    std::vector<std::size_t> frontier, next, members;
-    for (std::size_t e = 0; e < ne; ++e) {
-        ++stamp;
-        elemMark[e] = stamp;
-        frontier.assign(1, e);
-        members.clear();
-        for (int step = 1; step <= 4; ++step) {
-            next.clear();
-            for (std::size_t m : frontier) {
-                for (int k = 0; k < 3; ++k) {
-                    const std::size_t n = corner(m, k);
-                    for (std::size_t i = start[n]; i < start[n + 1]; ++i) {
-                        const std::size_t t = elemsAt[i];
-                        if (elemMark[t] != stamp) {
-                            elemMark[t] = stamp;
-                            next.push_back(t);
-                        }
-                    }
-                }
-            }
-            members.insert(members.end(), next.begin(), next.end());
-            if (step == 1 || step == 2) {
-                // Nodes of e and of the ring so far.
-                const std::size_t nodeStamp = ++stamp;
-                std::int32_t count = 0;
-                auto addNodes = [&](std::size_t t) {
+    // A node whose triangles a step has taken once adds nothing when reached
+    // again, so each node is expanded once per triangle.
+    const int elemThreads = loopThreads(static_cast<std::int64_t>(ne));
+    ThreadLargest p1Max(elemThreads), p2Max(elemThreads), r4Max(elemThreads);
+#pragma omp parallel num_threads(elemThreads) if (elemThreads > 1)
+    {
+        const int t = elemThreads > 1 ? omp_get_thread_num() : 0;
+        Stamps elemMark(ne), expanded(nn), ringNodes(nn);
+        std::vector<std::size_t> frontier, next;
+#pragma omp for schedule(static, 4096)
+        for (std::int64_t q = 0; q < static_cast<std::int64_t>(ne); ++q) {
+            const std::size_t e = static_cast<std::size_t>(q);
+            elemMark.next();
+            expanded.next();
+            ringNodes.next();
+            elemMark.add(e);
+            frontier.assign(1, e);
+            std::int32_t members = 0, nodes = 0;
+            for (int k = 0; k < 3; ++k) nodes += ringNodes.add(corner(e, k));
+            for (int step = 1; step <= 4; ++step) {
+                next.clear();
+                for (std::size_t m : frontier)
                     for (int k = 0; k < 3; ++k) {
-                        const std::size_t p = corner(t, k);
-                        if (nodeMark[p] != nodeStamp) {
-                            nodeMark[p] = nodeStamp;
-                            ++count;
-                        }
+                        const std::size_t n = corner(m, k);
+                        if (!expanded.add(n)) continue;
+                        for (std::size_t i = start[n]; i < start[n + 1]; ++i)
+                            if (elemMark.add(elemsAt[i])) next.push_back(elemsAt[i]);
                     }
-                };
-                addNodes(e);
-                for (std::size_t t : members) addNodes(t);
-                (step == 1 ? p1Max : p2Max) = std::max(step == 1 ? p1Max : p2Max, count);
-                // Keep the triangle marks of this element's search valid.
-                const std::size_t elemStamp = nodeStamp + 1;
-                stamp = elemStamp;
-                elemMark[e] = elemStamp;
-                for (std::size_t t : members) elemMark[t] = elemStamp;
+                members += static_cast<std::int32_t>(next.size());
+                if (step <= 2) {
+                    // Nodes of e and of the ring so far.
+                    for (std::size_t f : next)
+                        for (int k = 0; k < 3; ++k) nodes += ringNodes.add(corner(f, k));
+                    (step == 1 ? p1Max : p2Max).see(t, nodes);
+                }
+                frontier.swap(next);
             }
-            frontier.swap(next);
+            r4Max.see(t, members);
         }
-        r4Max = std::max(r4Max, static_cast<std::int32_t>(members.size()));
     }
 
-    s.RING_WIDTH = nn == 0 ? 2 : std::max(1, 1 + ringMax);
-    s.NBR2_WIDTH = std::max(1, nbr2Max);
-    s.NODE_ELEMS_WIDTH = std::max(1, elemsMax);
-    s.STENCIL1_WIDTH = std::max(1, p1Max);
-    s.STENCIL2_WIDTH = std::max(1, p2Max);
-    s.RING4_WIDTH = std::max(1, r4Max);
+    s.RING_WIDTH = nn == 0 ? 2 : std::max(1, 1 + ringMax.largest());
+    s.NBR2_WIDTH = std::max(1, nbr2Max.largest());
+    s.NODE_ELEMS_WIDTH = std::max(1, elemsMax.largest());
+    s.STENCIL1_WIDTH = std::max(1, p1Max.largest());
+    s.STENCIL2_WIDTH = std::max(1, p2Max.largest());
+    s.RING4_WIDTH = std::max(1, r4Max.largest());
 }
 
 ConditionSizes READ_CONDITION_SIZES(const std::int32_t* ELEM_N1, const std::int32_t* ELEM_N2,

@@ -81,37 +81,23 @@ void BOUNDARY_NORMALS(const Grid& grid, ModelArrays& m, const GlobalConditions& 
         }
     }
 
+    // The element matrices are formed where they are read from the triangle
+    // tables and the element integrals; only the diagonals of the gradient
+    // products are stored.
+    m.ELEM_MASS3.bind(m.ELEM_AREA, fem.m3);
+    m.ELEM_MATRIX.bind(m.ELEM_AREA, fem.m2);
+    m.ELEM_MATRIX_3D.bind(m.ELEM_AREA_BED, fem.m2);
+    m.ELEM_KXX.bind(m.ELEM_AREA3, m.ELEM_DNDX, m.ELEM_DNDX);
+    m.ELEM_KYY.bind(m.ELEM_AREA3, m.ELEM_DNDY, m.ELEM_DNDY);
+    m.ELEM_KXY.bind(m.ELEM_AREA3, m.ELEM_DNDX, m.ELEM_DNDY);
+    m.ELEM_MASS4.bind(m.ELEM_AREA, fem.m4);
     const std::int32_t nelem = grid.nelem();
-    const bool density = gc.densityModel();
-    auto largePages = [nelem](auto& a) {
-        solver::preferLargePages(a, nelem, 0, a.size() / std::max<std::int64_t>(a.extent(1), 1));
-    };
-    for (auto* a : {&m.ELEM_MATRIX, &m.ELEM_MATRIX_3D, &m.ELEM_KXX, &m.ELEM_KYY, &m.ELEM_KXY}) largePages(*a);
-    for (auto* a : {&m.ELEM_GRADMASS1, &m.ELEM_GRADMASS2, &m.ELEM_GRADMASS3}) largePages(*a);
-    largePages(m.ELEM_MASS3);
-    if (density) largePages(m.ELEM_MASS4);
-    // The element tables block by block of elements on the threads; every
-    // entry of an element depends on that element alone.
+    for (auto* a : {&m.ELEM_GRADMASS1, &m.ELEM_GRADMASS2, &m.ELEM_GRADMASS3}) solver::preferLargePages(*a, nelem, 0, 1);
+    // The diagonals block by block of elements on the threads; every entry
+    // of an element depends on that element alone.
     constexpr std::int32_t block = 1024;
     parallelBlocks(nelem, block, [&](std::int32_t b) {
         const std::int32_t e0 = b * block + 1, e1 = std::min(nelem, e0 + block - 1);
-        for (int k = 1; k <= 3; ++k)
-            for (int j = 1; j <= 3; ++j)
-                for (int i = 1; i <= 3; ++i) {
-                    const double v = fem.M3(i, j, k);
-                    for (std::int32_t e = e0; e <= e1; ++e) m.ELEM_MASS3(e, i, j, k) = m.ELEM_AREA(e) * v;
-                }
-        for (int j = 1; j <= 3; ++j)
-            for (int i = 1; i <= 3; ++i) {
-                const double v = fem.M2(i, j);
-                for (std::int32_t e = e0; e <= e1; ++e) {
-                    m.ELEM_MATRIX(e, i, j) = m.ELEM_AREA(e) * v;
-                    m.ELEM_MATRIX_3D(e, i, j) = m.ELEM_AREA_BED(e) * v;
-                    m.ELEM_KXX(e, i, j) = m.ELEM_AREA3(e) * m.ELEM_DNDX(e, i) * m.ELEM_DNDX(e, j);
-                    m.ELEM_KYY(e, i, j) = m.ELEM_AREA3(e) * m.ELEM_DNDY(e, i) * m.ELEM_DNDY(e, j);
-                    m.ELEM_KXY(e, i, j) = m.ELEM_AREA3(e) * m.ELEM_DNDX(e, i) * m.ELEM_DNDY(e, j);
-                }
-            }
         solver::FArray<double, 1>* diag[3] = {&m.ELEM_GRADMASS1, &m.ELEM_GRADMASS2, &m.ELEM_GRADMASS3};
         for (int i = 1; i <= 3; ++i) {
             for (std::int32_t e = e0; e <= e1; ++e) {
@@ -123,14 +109,6 @@ void BOUNDARY_NORMALS(const Grid& grid, ModelArrays& m, const GlobalConditions& 
                 (*diag[i - 1])(e) = s;
             }
         }
-        if (!density) return;
-        for (int l = 1; l <= 3; ++l)
-            for (int k = 1; k <= 3; ++k)
-                for (int j = 1; j <= 3; ++j)
-                    for (int i = 1; i <= 3; ++i) {
-                        const double v = fem.M4(i, j, k, l);
-                        for (std::int32_t e = e0; e <= e1; ++e) m.ELEM_MASS4(e, i, j, k, l) = m.ELEM_AREA(e) * v;
-                    }
     });
 }
 

@@ -2,10 +2,12 @@
 
 #include "layerflow/core/Messages.h"
 #include "layerflow/core/PrintFile.h"
+#include "layerflow/mesh/Threads.h"
 
 #include <solver/Stop.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -35,17 +37,19 @@ void ELEMENT_AREAS_GRADIENTS(const Grid& grid, ModelArrays& m, const GlobalCondi
 
     if (static_cast<std::uint32_t>(gc.GRADIENT_CODE) > 2u) stopText("GRADIENT CODE ERROR");
 
-    for (std::int32_t e = 1; e <= nelem; ++e) {
+    // Every triangle on its own, on the threads; the first triangle in
+    // number order without a positive area stops the run.
+    std::atomic<std::int32_t> firstBad{0};
+    parallelFor(std::int32_t{1}, nelem + 1, [&](std::int32_t e) {
         const double x1 = X(N1(e)), x2 = X(N2(e)), x3 = X(N3(e));
         const double y1 = Y(N1(e)), y2 = Y(N2(e)), y3 = Y(N3(e));
         const double d = x1 * (y2 - y3) + x2 * (y3 - y1) + x3 * (y1 - y2);
         m.ELEM_AREA(e) = 0.5 * d;
         m.ELEM_AREA3(e) = m.ELEM_AREA(e) * c.ONE_THIRD;
         if (!(d > 0.0)) {
-            printLine("");
-            printLine(" AREA OF ELEMENT(" + iw(e, 5) + ") IS NEGATIVE OR ZERO ... STOP");
-            std::fflush(printFile());
-            stopWith({});
+            std::int32_t seen = firstBad.load();
+            while ((seen == 0 || e < seen) && !firstBad.compare_exchange_weak(seen, e)) {}
+            return;
         }
         const double r = 1.0 / d;
         m.ELEM_DNDX(e, 1) = (y2 - y3) * r;
@@ -56,10 +60,17 @@ void ELEMENT_AREAS_GRADIENTS(const Grid& grid, ModelArrays& m, const GlobalCondi
         m.ELEM_DNDY(e, 3) = (x2 - x1) * r;
         m.ELEM_SPAN_X(e) = std::max({std::fabs(x2 - x3), std::fabs(x3 - x1), std::fabs(x1 - x2)});
         m.ELEM_SPAN_Y(e) = std::max({std::fabs(y2 - y3), std::fabs(y3 - y1), std::fabs(y1 - y2)});
+    });
+    if (const std::int32_t e = firstBad.load(); e != 0) {
+        printLine("");
+        printLine(" AREA OF ELEMENT(" + iw(e, 5) + ") IS NEGATIVE OR ZERO ... STOP");
+        std::fflush(printFile());
+        stopWith({});
     }
 
     double amin = 1e10;
-    for (std::int32_t e = 1; e <= nelem; ++e) {
+    for (std::int32_t e = 1; e <= nelem; ++e) amin = std::min(amin, m.ELEM_AREA(e));
+    parallelFor(std::int32_t{1}, nelem + 1, [&](std::int32_t e) {
         const double sx = m.ELEM_SPAN_X(e), sy = m.ELEM_SPAN_Y(e);
         if (mode == ExtentOutput::Doubled) {
             m.ELEM_SPAN2_X(e) = 2.0 * sx;
@@ -70,11 +81,10 @@ void ELEMENT_AREAS_GRADIENTS(const Grid& grid, ModelArrays& m, const GlobalCondi
             if (squares.spanSquareX) (*squares.spanSquareX)(e) = sx * sx;
             if (squares.spanSquareY) (*squares.spanSquareY)(e) = sy * sy;
         }
-        amin = std::min(amin, m.ELEM_AREA(e));
-    }
-    for (std::int32_t e = 1; e <= nelem; ++e) m.ELEM_AREA_REL(e) = m.ELEM_AREA(e) / amin;
+        m.ELEM_AREA_REL(e) = m.ELEM_AREA(e) / amin;
+    });
 
-    for (std::int32_t e = 1; e <= nelem; ++e) {
+    parallelFor(std::int32_t{1}, nelem + 1, [&](std::int32_t e) {
         const std::int32_t n[3] = {N1(e), N2(e), N3(e)};
         double p[3][3];
         for (int k = 0; k < 3; ++k) {
@@ -90,7 +100,7 @@ void ELEMENT_AREAS_GRADIENTS(const Grid& grid, ModelArrays& m, const GlobalCondi
         const double s = (a + b + cc) * 0.5;
         // A sliver can round Heron's product just below 0: its area is 0, not NaN.
         m.ELEM_AREA_BED(e) = std::sqrt(std::max(0.0, (s - a) * s * (s - b) * (s - cc)));
-    }
+    });
 
     // Boundary-edge lengths and group lengths.
     const std::int32_t nbound = gc.NBOUND;

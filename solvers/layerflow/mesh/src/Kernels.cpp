@@ -1115,19 +1115,6 @@ void SUM_LAYER_NODE_WEIGHTS(const IntArray1& LAYER_NELEM, const IntArray1& ACTIV
     SUM_LAYER_NODE_WEIGHTS(LAYER_NELEM, ACTIVE_ELEM_NLAYER, ELEM_LIST_NODES, {ExchangeTerms{&acc, &U, &KV}}, D);
 }
 
-void SCATTER_LUMPED_LAYERS(std::int32_t nact, const IntArray1& ACTIVE_ELEM_NLAYER, const IntArray2& ELEM_LIST_NODES,
-                           RealArray2& acc1, RealArray2& acc2, const RealArray1& S1, const RealArray1& S2,
-                           const RealArray3& E, std::int32_t firstLayer)
-{
-    for (std::int32_t i = 1; i <= nact; ++i)
-        for (std::int32_t j = firstLayer; j <= ACTIVE_ELEM_NLAYER(i); ++j)
-            for (int k = 1; k <= 3; ++k) {
-                const std::int32_t a = ELEM_LIST_NODES(i, k);
-                acc2(a, j) += S2(i) * E(i, k, j);
-                acc1(a, j) += E(i, k, j) * S1(i);
-            }
-}
-
 namespace {
 
 bool switchedOn(double w)

@@ -2,6 +2,7 @@
 
 #include "layerflow/core/Messages.h"
 #include "layerflow/core/Constants.h"
+#include "layerflow/core/LoopThreads.h"
 #include "layerflow/core/PrintFile.h"
 
 #include <solver/Stop.h>
@@ -10,8 +11,25 @@
 #include <array>
 #include <cmath>
 #include <numeric>
+#include <parallel/algorithm>
 
 namespace layerflow {
+
+namespace {
+
+// Sorts on the threads of a long range. The orders sorted here are strict
+// and total (ties broken by number), so the result is the one of std::sort.
+template <typename It, typename Less>
+void sortOnThreads(It first, It last, Less less)
+{
+    const int threads = loopThreads(static_cast<std::int64_t>(last - first));
+    if (threads > 1)
+        __gnu_parallel::sort(first, last, less, __gnu_parallel::parallel_tag(threads));
+    else
+        std::sort(first, last, less);
+}
+
+} // namespace
 
 std::vector<std::pair<std::int32_t, std::int32_t>> findSamePositionNodes(const solver::FArray<double, 1>& NODE_X,
                                                                          const solver::FArray<double, 1>& NODE_Y)
@@ -24,7 +42,7 @@ std::vector<std::pair<std::int32_t, std::int32_t>> findSamePositionNodes(const s
     }
     // Equal positions become neighbours; -0.0 and 0.0 compare equal, as in
     // the pairwise comparison.
-    std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+    sortOnThreads(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
         if (NODE_X(a) != NODE_X(b)) return NODE_X(a) < NODE_X(b);
         if (NODE_Y(a) != NODE_Y(b)) return NODE_Y(a) < NODE_Y(b);
         return a < b;
@@ -95,7 +113,7 @@ std::pair<std::int32_t, std::int32_t> findSameElements(const Grid& grid)
     for (std::int32_t i = 1; i <= n; ++i) {
         entries.push_back({cyclicKey(grid.ELEM_N1(i), grid.ELEM_N2(i), grid.ELEM_N3(i)), i});
     }
-    std::sort(entries.begin(), entries.end());
+    sortOnThreads(entries.begin(), entries.end(), std::less<Entry>());
     std::pair<std::int32_t, std::int32_t> best{0, 0};
     for (std::size_t q = 1; q < entries.size(); ++q) {
         if (entries[q].key != entries[q - 1].key) continue;

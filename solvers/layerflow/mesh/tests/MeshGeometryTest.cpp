@@ -1,5 +1,6 @@
 #include "MeshFixture.h"
 #include "layerflow/testsupport/FatalStop.h"
+#include "layerflow/testsupport/ThreadCount.h"
 
 #include "layerflow/core/Conditions.h"
 #include "layerflow/core/PrintFile.h"
@@ -37,7 +38,11 @@ struct Big {
         buildCgalMesh(mesh, 160, 3000.0, 2000.0);
         setConstantsBlock(c);
         gc.GRADIENT_CODE = 1;
-        allocateModelArrays(*m, meshDims(mesh.grid));
+        const Dimensions d = meshDims(mesh.grid);
+        allocateModelArrays(*m, d);
+        // The rings and stencils a run keeps no table of, in full.
+        m->RING4_ELEMS.allocate(d.NELEM, d.ELEM_ADJ_W3);
+        m->STENCIL1_NODES.allocate(d.NELEM, d.ELEM_ADJ_W1);
         boundaryCodes(mesh.grid, m->NODE_CODE);
         for (int i = 1; i <= mesh.grid.nnode(); ++i) m->DEPTH_INIT(i) = 2.0;
         ELEMENT_AREAS_GRADIENTS(mesh.grid, *m, gc, c);
@@ -197,6 +202,23 @@ TEST(ElementGeometryDeathTest, ClockwiseTriangleAndBadOptionStopTheRun)
     gc.GRADIENT_CODE = -1;
     EXPECT_THAT(expectFatalStop([&] { ELEMENT_AREAS_GRADIENTS(g, *m, gc, c); }),
                 testing::HasSubstr("GRADIENT CODE ERROR"));
+}
+
+TEST(ElementGeometryDeathTest, OnTheThreadsTheFirstBadTriangleStopsTheRun)
+{
+    std::vector<std::array<int, 3>> tri(60, std::array<int, 3>{1, 2, 3});
+    for (const int e : {45, 7, 30}) tri[static_cast<std::size_t>(e - 1)] = {2, 3, 4};
+    const Grid g = makeGrid({{0, 0}, {1, 0}, {0, 1}, {1, 1}}, tri);
+    Constants c;
+    setConstantsBlock(c);
+    GlobalConditions gc;
+    gc.GRADIENT_CODE = 1;
+    auto m = std::make_unique<ModelArrays>();
+    allocateModelArrays(*m, meshDims(g));
+    const lftest::OnThreads threads(3);
+    const std::string out = expectFatalStop([&] { ELEMENT_AREAS_GRADIENTS(g, *m, gc, c); });
+    EXPECT_THAT(out, testing::HasSubstr(" AREA OF ELEMENT(    7) IS NEGATIVE OR ZERO ... STOP"));
+    EXPECT_THAT(out, testing::Not(testing::HasSubstr("(   30)")));
 }
 
 TEST(MeshTopology, RingsAgreeWithTheCounterClockwiseNeighbours)
@@ -420,6 +442,30 @@ TEST(MeshChecks, SameElementsMatchOnlyInTheSameCyclicOrder)
               (std::pair<int, int>{3, 1}));
 }
 
+TEST(MeshChecks, TheThreadsFindTheSamePairsAsOneThread)
+{
+    // Thousands of nodes on 40 positions and triangles of 12 nodes, in a
+    // scrambled order: long enough for the sorts to run on the threads.
+    std::vector<std::pair<double, double>> xy;
+    std::vector<std::array<int, 3>> tri;
+    for (int i = 0; i < 3000; ++i) {
+        const int q = (i * 7919) % 40;
+        xy.push_back({q % 5 == 0 ? -0.0 : double(q % 8), double(q / 8)});
+    }
+    for (int e = 0; e < 3000; ++e) {
+        const int a = 1 + (e * 31) % 12, b = 1 + (e * 17 + 5) % 12, c = 1 + (e * 13 + 7) % 12;
+        tri.push_back({a, b, c});
+    }
+    const Grid g = makeGrid(xy, tri);
+    const auto pairs = findSamePositionNodes(g.NODE_X, g.NODE_Y);
+    const auto same = findSameElements(g);
+    ASSERT_FALSE(pairs.empty());
+    ASSERT_NE(same.first, 0);
+    const lftest::OnThreads threads(4);
+    EXPECT_EQ(findSamePositionNodes(g.NODE_X, g.NODE_Y), pairs);
+    EXPECT_EQ(findSameElements(g), same);
+}
+
 TEST(MeshChecksDeathTest, SameElementsAndBadCodesStopTheRun)
 {
     const Grid g = makeGrid({{0, 0}, {1, 0}, {0, 1}}, {{1, 2, 3}, {2, 3, 1}});
@@ -491,8 +537,11 @@ TEST(MeshTopology, ListsComeOutInTheOrderOfTheLiteralScans)
     CgalMesh mesh;
     buildCgalMesh(mesh, 24, 50.0, 40.0, 11);
     const Grid& g = mesh.grid;
-    const auto m =
-        topologyOf(g, [](ModelArrays& a, const Dimensions& d) { a.ELEM_RING_NODES.allocate(d.NELEM, d.ELEM_ADJ_W2); });
+    const auto m = topologyOf(g, [](ModelArrays& a, const Dimensions& d) {
+        a.ELEM_RING_NODES.allocate(d.NELEM, d.ELEM_ADJ_W2);
+        a.RING4_ELEMS.allocate(d.NELEM, d.ELEM_ADJ_W3);
+    });
+    TriangleRing4 formed; // the rows the wet/dry pass forms
 
     // Triangle rings by the plain scans: one step over shared nodes, then
     // three growth steps over every listed entry.
@@ -521,6 +570,7 @@ TEST(MeshTopology, ListsComeOutInTheOrderOfTheLiteralScans)
         }
         ASSERT_EQ(m->RING4_NELEM(e), static_cast<int>(ring.size())) << e;
         for (std::size_t k = 0; k < ring.size(); ++k) ASSERT_EQ(m->RING4_ELEMS(e, k + 1), ring[k]) << e;
+        ASSERT_EQ(formed.of(g, *m, e), ring) << e;
         // Two-step stencil: own nodes, then the nodes of ring2 in order.
         std::vector<int> st{g.ELEM_N1(e), g.ELEM_N2(e), g.ELEM_N3(e)};
         for (int f : ring2)

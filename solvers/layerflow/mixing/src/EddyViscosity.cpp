@@ -6,6 +6,8 @@
 #include "layerflow/mixing/StepCoefficients.h"
 #include "layerflow/mixing/Upwind.h"
 
+#include "PositionBlocks.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -97,26 +99,35 @@ double* workBuffer(int slot, std::size_t size)
 }
 
 // MOM_RHS_U/V of each corner's node layer += the corner's weight (a table
-// by position, corner and layer) times the position's slope, for every
-// position of the list in every layer it reaches, in blocks of positions.
-void scatterCornerSlopes(ModelArrays& m, const ListView& v, const solver::FArray<double, 3>& weight, const double* sx,
-                         const double* sy)
+// by position, corner and layer, times the layer's factor where given)
+// times the position's slope, for every position of the list in every
+// layer it reaches, in blocks of positions.
+void scatterCornerSlopes(ModelArrays& m, const ListView& v, const solver::FArray<double, 3>& weight,
+                         const double* factor, const double* sx, const double* sy)
 {
-    const CornerOwners& own = cornerOwners(m);
-    ownedBlocks(own, v.nact, [&](int t, const std::int32_t* pos, std::int64_t j0, std::int64_t j1) {
-        for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
-            double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
-            const double* w[3] = {col(weight, 1, k), col(weight, 2, k), col(weight, 3, k)};
-            for (std::int64_t j = j0; j < j1; ++j) {
-                const std::int32_t i = pos[j];
-                if (v.nl[i] < k) continue;
-                const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-                for (int r = 0; r < 3; ++r) {
-                    if (!own.owns(t, n[r])) continue;
-                    ru[n[r]] += w[r][i] * sx[i];
-                    rv[n[r]] += w[r][i] * sy[i];
-                }
+    blocks::eachBlock(m, cornerOwners(m), v.nact, [&](const blocks::PositionBlock& b) {
+        alignas(64) blocks::Lane lanes[5], tx[3], ty[3];
+        const double* gx = b.rows(sx, lanes[3]);
+        const double* gy = b.rows(sy, lanes[4]);
+        for (std::int32_t k = 1; k <= b.deepest; ++k) {
+            const double* w[3];
+            for (int r = 0; r < 3; ++r) w[r] = b.rows(col(weight, r + 1, k), lanes[r]);
+            if (factor) {
+                const double f = factor[k - 1];
+                for (int r = 0; r < 3; ++r)
+                    for (std::int32_t j = 0; j < b.count; ++j) {
+                        const double wr = w[r][j] * f;
+                        tx[r][j] = wr * gx[j];
+                        ty[r][j] = wr * gy[j];
+                    }
+            } else {
+                for (int r = 0; r < 3; ++r)
+                    for (std::int32_t j = 0; j < b.count; ++j) {
+                        tx[r][j] = w[r][j] * gx[j];
+                        ty[r][j] = w[r][j] * gy[j];
+                    }
             }
+            b.add(k, tx, ty, col(m.MOM_RHS_U, k), col(m.MOM_RHS_V, k));
         }
     });
 }
@@ -254,11 +265,13 @@ namespace {
 void uniformPressure(ModelArrays& m, const ListExtent& x)
 {
     const std::int32_t nact = surfaceCount(m);
-    requireTable(m.PRESS_WEIGHT, "PRESS_WEIGHT", nact, x.maxLayer);
+    requireTable(m.ELEM_NODE_THICK, "PRESS_WEIGHT", nact, x.maxLayer);
+    requireTable(m.LAYER_GRAV_RATIO, "LAYER_GRAV_RATIO", x.maxLayer);
     requireTable(m.LEVEL_SLOPE_X, "LEVEL_SLOPE_X", nact);
     requireTable(m.LEVEL_SLOPE_Y, "LEVEL_SLOPE_Y", nact);
-    scatterCornerSlopes(m, ListView(m, nact, x.maxLayer), m.PRESS_WEIGHT, m.LEVEL_SLOPE_X.data(),
-                        m.LEVEL_SLOPE_Y.data());
+    // PRESS_WEIGHT = ELEM_NODE_THICK * LAYER_GRAV_RATIO, formed here.
+    scatterCornerSlopes(m, ListView(m, nact, x.maxLayer), m.PRESS_WEIGHT.table(), m.PRESS_WEIGHT.factor().data(),
+                        m.LEVEL_SLOPE_X.data(), m.LEVEL_SLOPE_Y.data());
 }
 
 } // namespace
@@ -335,7 +348,7 @@ void MOMENTUM_FORCING(ModelArrays& m, const GlobalConditions& gc)
 
     // The initial-slope force of every layer, then the bed friction, the
     // wind (surface layer) and Coriolis, each a sweep over the positions.
-    scatterCornerSlopes(m, v, m.ELEM_NODE_THICK, m.REF_SLOPE_X.data(), m.REF_SLOPE_Y.data());
+    scatterCornerSlopes(m, v, m.ELEM_NODE_THICK, nullptr, m.REF_SLOPE_X.data(), m.REF_SLOPE_Y.data());
     bedFrictionForces(m, m.QX_SPEED, m.QY_SPEED, m.MOM_RHS_U, m.MOM_RHS_V, m.BED_FRICTION_FX, m.BED_FRICTION_FY);
     if (wind) {
         double *ru = col(m.MOM_RHS_U, 1), *rv = col(m.MOM_RHS_V, 1);
@@ -373,9 +386,11 @@ void bedFrictionForces(ModelArrays& m, const solver::FArray<double, 2>& QX, cons
     if (nact < 1) return;
     const ListView v(m, nact, x.maxLayer);
     const double* bf = m.BED_FRICTION.data();
-    const double* bed[3][3];
+    // ELEM_MATRIX_3D(e, r, q) = bedArea(e) * bed[r][q].
+    const double* bedArea = m.ELEM_MATRIX_3D.measure();
+    double bed[3][3];
     for (int r = 0; r < 3; ++r)
-        for (int q = 0; q < 3; ++q) bed[r][q] = col(m.ELEM_MATRIX_3D, r + 1, q + 1);
+        for (int q = 0; q < 3; ++q) bed[r][q] = m.ELEM_MATRIX_3D.constant(r + 3 * q);
     const CornerOwners& own = cornerOwners(m);
     eachOwner(own, [&](int t) {
         for (const std::int32_t *p = own.begin(t), *last = own.end(t, nact); p < last; ++p) {
@@ -389,11 +404,12 @@ void bedFrictionForces(ModelArrays& m, const solver::FArray<double, 2>& QX, cons
             const double fx[3] = {qx[n[0]] * bf[i], qx[n[1]] * bf[i], qx[n[2]] * bf[i]};
             const double fy[3] = {qy[n[0]] * bf[i], qy[n[1]] * bf[i], qy[n[2]] * bf[i]};
             const bool lead = own.leads(t, i);
+            const double a = bedArea[e];
             for (int r = 0; r < 3; ++r) {
                 double tx = 0.0, ty = 0.0;
                 for (int q = 0; q < 3; ++q) {
-                    tx += bed[r][q][e] * fx[q];
-                    ty += bed[r][q][e] * fy[q];
+                    tx += (a * bed[r][q]) * fx[q];
+                    ty += (a * bed[r][q]) * fy[q];
                 }
                 if (lead) {
                     loadX(i + 1, r + 1) = tx;
@@ -407,6 +423,26 @@ void bedFrictionForces(ModelArrays& m, const solver::FArray<double, 2>& QX, cons
     });
 }
 
+namespace {
+
+// The Coriolis terms of one layer for the positions of a block: ty = f
+// (M U)(r), tx = -f (M V)(r) (added, as subtracted from the x terms).
+__attribute__((target_clones("avx2", "default"))) void coriolisLanes(std::int32_t n, double f, const blocks::Lane* uu,
+                                                                     const blocks::Lane* vn, const double* const* M,
+                                                                     blocks::Lane* tx, blocks::Lane* ty)
+{
+#pragma omp simd
+    for (std::int32_t j = 0; j < n; ++j)
+        for (int r = 0; r < 3; ++r) {
+            const double mu = M[r][j] * uu[0][j] + M[r + 3][j] * uu[1][j] + M[r + 6][j] * uu[2][j];
+            const double mv = M[r][j] * vn[0][j] + M[r + 3][j] * vn[1][j] + M[r + 6][j] * vn[2][j];
+            ty[r][j] = f * mu;
+            tx[r][j] = -(f * mv);
+        }
+}
+
+} // namespace
+
 void coriolisForces(ModelArrays& m, const GlobalConditions& gc, const solver::FArray<double, 2>& U,
                     const solver::FArray<double, 2>& V, solver::FArray<double, 2>& accX,
                     solver::FArray<double, 2>& accY)
@@ -419,30 +455,18 @@ void coriolisForces(ModelArrays& m, const GlobalConditions& gc, const solver::FA
     requireTable(accY, "y momentum forces", x.maxNode, x.maxLayer);
     requireTable(m.LAYER_ELEM_MASS, "LAYER_ELEM_MASS", nact, x.maxLayer);
     if (nact < 1) return;
-    const ListView v(m, nact, x.maxLayer);
     const double f = gc.CORIOLIS;
-    const CornerOwners& own = cornerOwners(m);
-    ownedBlocks(own, nact, [&](int t, const std::int32_t* pos, std::int64_t j0, std::int64_t j1) {
-        for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
-            double *ru = col(accX, k), *rv = col(accY, k);
-            const double *u = col(U, k), *vv = col(V, k);
-            const double* M[3][3];
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 3; ++c) M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
-            for (std::int64_t j = j0; j < j1; ++j) {
-                const std::int32_t i = pos[j];
-                if (v.nl[i] < k) continue;
-                const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-                const double uu[3] = {u[n[0]], u[n[1]], u[n[2]]};
-                const double vn[3] = {vv[n[0]], vv[n[1]], vv[n[2]]};
-                for (int r = 0; r < 3; ++r) {
-                    if (!own.owns(t, n[r])) continue;
-                    const double mu = M[r][0][i] * uu[0] + M[r][1][i] * uu[1] + M[r][2][i] * uu[2];
-                    const double mv = M[r][0][i] * vn[0] + M[r][1][i] * vn[1] + M[r][2][i] * vn[2];
-                    rv[n[r]] += f * mu;
-                    ru[n[r]] -= f * mv;
-                }
-            }
+    blocks::eachBlock(m, cornerOwners(m), nact, [&](const blocks::PositionBlock& b) {
+        alignas(64) blocks::Lane uu[3], vn[3], lanes[9], tx[3], ty[3];
+        const double* M[9];
+        for (std::int32_t k = 1; k <= b.deepest; ++k) {
+            b.gatherCorners(col(U, k), uu);
+            b.gatherCorners(col(V, k), vn);
+            for (int c = 0; c < 3; ++c)
+                for (int r = 0; r < 3; ++r)
+                    M[r + 3 * c] = b.rows(col(m.LAYER_ELEM_MASS, r + 1, c + 1, k), lanes[r + 3 * c]);
+            coriolisLanes(b.count, f, uu, vn, M, tx, ty);
+            b.add(k, tx, ty, col(accX, k), col(accY, k));
         }
     });
 }
@@ -521,9 +545,9 @@ void EDDY_DENSITY_TERMS(ModelArrays& m, const GlobalConditions& gc)
     for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
         for (int b = 0; b < 3; ++b) {
             for (int a = 0; a < 3; ++a) {
-                const double* t1 = col(m.ELEM_TENSOR4_H, a + 1, b + 1, 1, k);
-                const double* t2 = col(m.ELEM_TENSOR4_H, a + 1, b + 1, 2, k);
-                const double* t3 = col(m.ELEM_TENSOR4_H, a + 1, b + 1, 3, k);
+                const double* t1 = col(m.ELEM_TENSOR4_H, tensor4Slot(a + 1, b + 1, 1), k);
+                const double* t2 = col(m.ELEM_TENSOR4_H, tensor4Slot(a + 1, b + 1, 2), k);
+                const double* t3 = col(m.ELEM_TENSOR4_H, tensor4Slot(a + 1, b + 1, 3), k);
                 double* w = w1 + (a + 3 * b) * na;
                 for (std::size_t i = 0; i < na; ++i) w[i] = g0 * (t1[i] + t2[i] + t3[i]);
             }
@@ -595,6 +619,30 @@ void EDDY_DENSITY_TERMS(ModelArrays& m, const GlobalConditions& gc)
     }
 }
 
+namespace {
+
+// The shear stress of the interface below a layer at the corners of a
+// block's positions: sum over q of area M(r, q) f sm(q) du(q) (dv likewise).
+__attribute__((target_clones("avx2", "default"))) void
+shearLanes(std::int32_t n, const double* M, const blocks::Lane& area, const double* f, const blocks::Lane* sm,
+           const blocks::Lane* du, const blocks::Lane* dv, blocks::Lane* tx, blocks::Lane* ty)
+{
+#pragma omp simd
+    for (std::int32_t j = 0; j < n; ++j)
+        for (int r = 0; r < 3; ++r) {
+            double x = 0.0, y = 0.0;
+            for (int q = 0; q < 3; ++q) {
+                const double w = (area[j] * M[r + 3 * q]) * f[j] * sm[q][j];
+                x += w * du[q][j];
+                y += w * dv[q][j];
+            }
+            tx[r][j] = x;
+            ty[r][j] = y;
+        }
+}
+
+} // namespace
+
 void VERTICAL_SHEAR(ModelArrays& m, const solver::FArray<double, 2>* U, const solver::FArray<double, 2>* V)
 {
     interfaceDifferences(m, U, V);
@@ -617,58 +665,77 @@ void VERTICAL_SHEAR(ModelArrays& m, const solver::FArray<double, 2>* U, const so
     requireTable(m.DU_IFACE, "DU_IFACE", x.maxNode, x.maxLayer);
     requireTable(m.DV_IFACE, "DV_IFACE", x.maxNode, x.maxLayer);
     if (ndeep < 1) return;
-    const ListView v(m, ndeep, x.maxLayer);
-    const double* M[3][3];
-    for (int r = 0; r < 3; ++r)
-        for (int q = 0; q < 3; ++q) M[r][q] = col(m.ELEM_MATRIX, r + 1, q + 1);
+    // ELEM_MATRIX(e, r, q) = area(e) * M[r][q].
+    const double* area = m.ELEM_MATRIX.measure();
+    double M[9];
+    for (int q = 0; q < 9; ++q) M[q] = m.ELEM_MATRIX.constant(q);
+    const std::int32_t layers = x.maxLayer;
     // The stress of the interface above layer k, kept from the previous
     // layer, so that each accumulator takes, position by position, the
     // interface above it and then the one below.
-    // Each thread keeps the stresses of its positions in slots of its own.
-    const CornerOwners& own = cornerOwners(m);
-    double* above = workBuffer(1, 6 * own.entries());
-    ownedBlocks(own, ndeep, [&](int th, const std::int32_t* pos, std::int64_t j0, std::int64_t j1) {
-        double* slots = above + 6 * own.slot(pos);
-        for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
+    blocks::eachBlock(m, cornerOwners(m), ndeep, [&](const blocks::PositionBlock& b) {
+        alignas(64) blocks::Lane a, lanes, sm[3], du[3], dv[3], tx[3], ty[3], ax[3], ay[3];
+        b.gatherElements(area, a);
+        for (std::int32_t k = 1; k <= std::min(layers, b.deepest); ++k) {
+            const bool below = k <= layers - 1;
+            if (below) {
+                b.gatherCorners(col(m.SHEAR_MAG, k), sm);
+                b.gatherCorners(col(m.DU_IFACE, k), du);
+                b.gatherCorners(col(m.DV_IFACE, k), dv);
+                shearLanes(b.count, M, a, b.rows(col(m.IFACE_FRICTION, k), lanes), sm, du, dv, tx, ty);
+            }
             double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
-            const bool below = k <= v.maxLayer - 1;
-            const double* f = below ? col(m.IFACE_FRICTION, k) : nullptr;
-            const double* sm = below ? col(m.SHEAR_MAG, k) : nullptr;
-            const double *du = below ? col(m.DU_IFACE, k) : nullptr, *dv = below ? col(m.DV_IFACE, k) : nullptr;
-            for (std::int64_t j = j0; j < j1; ++j) {
-                const std::int32_t i = pos[j];
-                const std::int32_t layers = v.nl[i];
-                if (layers < 2 || layers < k) continue;
-                const std::int32_t e = v.elem[i] - 1;
-                const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-                const bool mine[3] = {own.owns(th, n[0]), own.owns(th, n[1]), own.owns(th, n[2])};
-                double* t = slots + 6 * static_cast<std::size_t>(j);
+            for (std::int32_t j = 0; j < b.count; ++j) {
+                const std::int32_t count = b.layers[j];
+                if (count < 2 || count < k) continue;
+                const std::uint8_t mine = b.mine[j];
                 if (k >= 2) {
                     for (int r = 0; r < 3; ++r) {
-                        if (!mine[r]) continue;
-                        ru[n[r]] -= t[r];
-                        rv[n[r]] -= t[3 + r];
+                        if (!(mine >> r & 1)) continue;
+                        ru[b.node[r][j]] -= ax[r][j];
+                        rv[b.node[r][j]] -= ay[r][j];
                     }
                 }
-                if (k <= layers - 1) {
+                if (k <= count - 1) {
                     for (int r = 0; r < 3; ++r) {
-                        if (!mine[r]) continue;
-                        double tx = 0.0, ty = 0.0;
-                        for (int q = 0; q < 3; ++q) {
-                            const double w = M[r][q][e] * f[i] * sm[n[q]];
-                            tx += w * du[n[q]];
-                            ty += w * dv[n[q]];
-                        }
-                        t[r] = tx;
-                        t[3 + r] = ty;
-                        ru[n[r]] += tx;
-                        rv[n[r]] += ty;
+                        ax[r][j] = tx[r][j];
+                        ay[r][j] = ty[r][j];
+                        if (!(mine >> r & 1)) continue;
+                        ru[b.node[r][j]] += tx[r][j];
+                        rv[b.node[r][j]] += ty[r][j];
                     }
                 }
             }
         }
     });
 }
+
+namespace {
+
+// The vertical exchange terms of one interface at the corners of a block's
+// positions: out[2 k] and out[2 k + 1] = half of (K du) and (K dv) at corner
+// k, K(l) = sum over q of mk(k + 3 l + 9 q) f(q).
+__attribute__((target_clones("avx2", "default"))) void exchangeLanes(std::int32_t n, const blocks::Lane* mk,
+                                                                     const blocks::Lane* f, const blocks::Lane* du,
+                                                                     const blocks::Lane* dv, blocks::Lane* out)
+{
+#pragma omp simd
+    for (std::int32_t j = 0; j < n; ++j)
+        for (int k = 0; k < 3; ++k) {
+            double K[3];
+            for (int l = 0; l < 3; ++l) {
+                double s = 0.0;
+                s += mk[k + 3 * l][j] * f[0][j];
+                s += mk[k + 3 * l + 9][j] * f[1][j];
+                s += mk[k + 3 * l + 18][j] * f[2][j];
+                K[l] = s;
+            }
+            out[2 * k][j] = 0.5 * (K[0] * du[0][j] + K[1] * du[1][j] + K[2] * du[2][j]);
+            out[2 * k + 1][j] = 0.5 * (K[0] * dv[0][j] + K[1] * dv[1][j] + K[2] * dv[2][j]);
+        }
+}
+
+} // namespace
 
 void verticalExchange(ModelArrays& m, const solver::FArray<double, 2>* Win)
 {
@@ -681,69 +748,81 @@ void verticalExchange(ModelArrays& m, const solver::FArray<double, 2>* Win)
     requireTable(m.ELEM_MASS3, "ELEM_MASS3", x.maxElem, 3);
     if (ndeep < 1 || x.maxLayer < 2) return;
     const ListView v(m, ndeep, x.maxLayer);
-    // mass[k + 3 l + 9 q]: ELEM_MASS3(e, k + 1, l + 1, q + 1) of row e.
-    const double* mass[27];
-    for (int r = 0; r < 27; ++r) mass[r] = col(m.ELEM_MASS3, r % 3 + 1, r / 3 % 3 + 1, r / 9 + 1);
+    // ELEM_MASS3(e, k + 1, l + 1, q + 1) = area(e) * mass[k + 3 l + 9 q].
+    const double* area = m.ELEM_MASS3.measure();
+    double mass[27];
+    for (int r = 0; r < 27; ++r) mass[r] = m.ELEM_MASS3.constant(r);
     const CornerOwners& own = cornerOwners(m);
-    // The terms of one position: (u, v) of corner k at interface j in
-    // out[6 (j - 1) + 2 k], corners of other threads left out.
-    const std::size_t slotSize = 6 * static_cast<std::size_t>(x.maxLayer - 1);
-    auto terms = [&](int t, std::int32_t i, double* out) {
-        const std::int32_t e = v.elem[i] - 1;
-        const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-        const bool mine[3] = {own.owns(t, n[0]), own.owns(t, n[1]), own.owns(t, n[2])};
-        double mk[27];
-        for (int r = 0; r < 27; ++r) mk[r] = mass[r][e];
-        for (std::int32_t j = 1; j <= v.nl[i] - 1; ++j) {
-            const double *w = col(W, j), *du = col(m.DU_IFACE, j), *dv = col(m.DV_IFACE, j);
-            const double f[3] = {w[n[0]], w[n[1]], w[n[2]]};
-            for (int k = 0; k < 3; ++k) {
-                if (!mine[k]) continue;
-                double K[3];
-                for (int l = 0; l < 3; ++l) {
-                    double s = 0.0;
-                    s += mk[k + 3 * l] * f[0];
-                    s += mk[k + 3 * l + 9] * f[1];
-                    s += mk[k + 3 * l + 18] * f[2];
-                    K[l] = s;
-                }
-                double* o = out + 6 * (j - 1) + 2 * k;
-                o[0] = 0.5 * (K[0] * du[n[0]] + K[1] * du[n[1]] + K[2] * du[n[2]]);
-                o[1] = 0.5 * (K[0] * dv[n[0]] + K[1] * dv[n[1]] + K[2] * dv[n[2]]);
-            }
-        }
+    const std::int32_t nif = x.maxLayer - 1;
+    // The accumulators of every layer.
+    std::vector<double*> ru(static_cast<std::size_t>(x.maxLayer) + 1), rv(ru.size());
+    for (std::int32_t k = 1; k <= x.maxLayer; ++k) {
+        ru[static_cast<std::size_t>(k)] = col(m.MOM_RHS_U, k);
+        rv[static_cast<std::size_t>(k)] = col(m.MOM_RHS_V, k);
+    }
+    // A block of positions with its terms: (u, v) of corner c at interface
+    // k in terms[6 (k - 1) + 2 c] and the next lane (all corners; those of
+    // other threads are not added).
+    struct TermBlock {
+        blocks::PositionBlock b;
+        std::vector<double> store; // lanes of kPositions
+        blocks::Lane* terms() { return reinterpret_cast<blocks::Lane*>(store.data()); }
+        const blocks::Lane* terms() const { return reinterpret_cast<const blocks::Lane*>(store.data()); }
     };
-    // Adds a position's terms into the layer above each interface (below =
-    // 0) or the one below it (below = 1).
-    auto add = [&](int t, std::int32_t i, const double* in, int below) {
-        const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-        for (std::int32_t j = 1; j <= v.nl[i] - 1; ++j) {
-            double *ru = col(m.MOM_RHS_U, j + below), *rv = col(m.MOM_RHS_V, j + below);
-            for (int k = 0; k < 3; ++k) {
-                if (!own.owns(t, n[k])) continue;
-                ru[n[k]] += in[6 * (j - 1) + 2 * k];
-                rv[n[k]] += in[6 * (j - 1) + 2 * k + 1];
+    // Adds the terms of lane q of a block into the layer above each
+    // interface (below = 0) or the one below it (below = 1).
+    auto add = [&](const TermBlock& tb, std::int32_t q, int below) {
+        const blocks::PositionBlock& b = tb.b;
+        const std::uint8_t mine = b.mine[q];
+        for (std::int32_t k = 1; k <= b.layers[q] - 1; ++k) {
+            double *u = ru[static_cast<std::size_t>(k + below)], *w = rv[static_cast<std::size_t>(k + below)];
+            const blocks::Lane* t = tb.terms() + 6 * (k - 1);
+            for (int c = 0; c < 3; ++c) {
+                if (!(mine >> c & 1)) continue;
+                u[b.node[c][q]] += t[2 * c][q];
+                w[b.node[c][q]] += t[2 * c + 1][q];
             }
         }
     };
     // Every node takes all its terms into the layers above the interfaces
     // before any into those below. Each thread runs that second sweep
-    // window(t) entries behind the first and keeps the terms in between in
-    // a ring (a few hundred positions on a mesh in grid order).
+    // window(t) entries behind the first and keeps the blocks of terms in
+    // between in a ring (a few hundred positions on a mesh in grid order);
+    // the first sweep forms the terms of a block of positions at a time.
     eachOwner(own, [&](int t) {
         const std::int32_t* p = own.begin(t);
         const std::int32_t len = static_cast<std::int32_t>(own.end(t, ndeep) - p);
-        const std::int32_t slots = std::min(len, own.window(t) + 1);
-        double* ring = workBuffer(2, static_cast<std::size_t>(std::max(slots, 1)) * slotSize);
-        auto slot = [&](std::int32_t j) { return ring + static_cast<std::size_t>(j % slots) * slotSize; };
+        constexpr std::int32_t B = blocks::kPositions;
+        const std::int32_t window = own.window(t);
+        const std::size_t count = static_cast<std::size_t>((window + B) / B + 2);
+        static thread_local std::vector<TermBlock> ring;
+        if (ring.size() < count) ring.resize(count);
+        const std::size_t lanes = 6 * static_cast<std::size_t>(nif) * blocks::kPositions;
+        for (TermBlock& tb : ring)
+            if (tb.store.size() < lanes) tb.store.resize(lanes);
+        alignas(64) blocks::Lane a, mk[27], f[3], du[3], dv[3];
         std::int32_t ahead = 0;
         for (std::int32_t j = 0; j < len; ++j) {
-            for (const std::int32_t to = std::min(len, j + slots); ahead < to; ++ahead) {
-                if (v.nl[p[ahead]] < 2) continue;
-                terms(t, p[ahead], slot(ahead));
-                add(t, p[ahead], slot(ahead), 0);
+            const std::int32_t need = std::min(len, j + window + 1);
+            while (ahead < need) {
+                TermBlock& tb = ring[static_cast<std::size_t>(ahead / B) % count];
+                blocks::PositionBlock& b = tb.b;
+                b.fill(m, own, t, p, ahead, std::min(len, ahead + B));
+                b.gatherElements(area, a);
+                for (int r = 0; r < 27; ++r)
+                    for (std::int32_t q = 0; q < b.count; ++q) mk[r][q] = a[q] * mass[r];
+                for (std::int32_t k = 1; k <= b.deepest - 1; ++k) {
+                    b.gatherCorners(col(W, k), f);
+                    b.gatherCorners(col(m.DU_IFACE, k), du);
+                    b.gatherCorners(col(m.DV_IFACE, k), dv);
+                    exchangeLanes(b.count, mk, f, du, dv, tb.terms() + 6 * (k - 1));
+                }
+                for (std::int32_t q = 0; q < b.count; ++q)
+                    if (b.layers[q] >= 2) add(tb, q, 0);
+                ahead += b.count;
             }
-            if (v.nl[p[j]] >= 2) add(t, p[j], slot(j), 1);
+            const TermBlock& tb = ring[static_cast<std::size_t>(j / B) % count];
+            if (tb.b.layers[j % B] >= 2) add(tb, j % B, 1);
         }
     });
 }
@@ -802,6 +881,47 @@ void scalarAdvectionMatrices(ModelArrays& m)
     });
 }
 
+namespace {
+
+using blocks::Lane;
+
+// The element terms of one layer for the positions of a block, lane by
+// lane: the advection operator (as advectionOperator forms it) and the
+// diffusion matrices KX/KY * h applied to the corner velocities.
+// M: the rows of LAYER_ELEM_MASS at r + 3 c; a3: ELEM_AREA3, so that
+// ELEM_KXX = a3 dx[r] dx[c] (ELEM_KYY likewise with dy).
+__attribute__((target_clones("avx2", "default"))) void
+elementTermLanes(std::int32_t n, const Lane& a3, const Lane* uu, const Lane* vn, const double* const* M, const Lane* dx,
+                 const Lane* dy, const double* ex, const double* ey, const double* h, Lane* tu, Lane* tv)
+{
+#pragma omp simd
+    for (std::int32_t j = 0; j < n; ++j) {
+        double adv[3][3];
+        for (int c = 0; c < 3; ++c) {
+            const double qx = dx[c][j], qy = dy[c][j];
+            const double q[3] = {qx * uu[0][j] + qy * vn[0][j], qx * uu[1][j] + qy * vn[1][j],
+                                 qx * uu[2][j] + qy * vn[2][j]};
+            for (int r = 0; r < 3; ++r) adv[r][c] = M[r][j] * q[0] + M[r + 3][j] * q[1] + M[r + 6][j] * q[2];
+        }
+        for (int r = 0; r < 3; ++r) {
+            double au = 0.0, av = 0.0, xu = 0.0, xv = 0.0, yu = 0.0, yv = 0.0;
+            for (int c = 0; c < 3; ++c) {
+                const double px = a3[j] * dx[r][j] * dx[c][j] * h[j], py = a3[j] * dy[r][j] * dy[c][j] * h[j];
+                au += adv[r][c] * uu[c][j];
+                av += adv[r][c] * vn[c][j];
+                xu += px * uu[c][j];
+                xv += px * vn[c][j];
+                yu += py * uu[c][j];
+                yv += py * vn[c][j];
+            }
+            tu[r][j] = au + ex[j] * xu + ey[j] * yu;
+            tv[r][j] = av + ex[j] * xv + ey[j] * yv;
+        }
+    }
+}
+
+} // namespace
+
 void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* Uin, const solver::FArray<double, 2>* Vin)
 {
     const ListExtent x = checkedList(m);
@@ -817,55 +937,33 @@ void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* Uin, co
     requireTable(m.EDDY_VISC_X, "EDDY_VISC_X", nact, x.maxLayer);
     requireTable(m.EDDY_VISC_Y, "EDDY_VISC_Y", nact, x.maxLayer);
     if (nact < 1) return;
-    const ListView v(m, nact, x.maxLayer);
-    const double* dndx[3] = {col(m.ELEM_DNDX, 1), col(m.ELEM_DNDX, 2), col(m.ELEM_DNDX, 3)};
-    const double* dndy[3] = {col(m.ELEM_DNDY, 1), col(m.ELEM_DNDY, 2), col(m.ELEM_DNDY, 3)};
     // The diffusion matrices of the layer, ELEM_DIFF_MAT_X/Y = ELEM_KXX/KYY
     // times the sum of the node thicknesses, formed here by the same
     // product from the triangle's matrices.
-    const double *KX[3][3], *KY[3][3];
-    for (int r = 0; r < 3; ++r)
+    const double* a3 = m.ELEM_KXX.third();
+    const double* dndx[3] = {col(m.ELEM_DNDX, 1), col(m.ELEM_DNDX, 2), col(m.ELEM_DNDX, 3)};
+    const double* dndy[3] = {col(m.ELEM_DNDY, 1), col(m.ELEM_DNDY, 2), col(m.ELEM_DNDY, 3)};
+    // Blocks of positions, each through every layer.
+    blocks::eachBlock(m, cornerOwners(m), nact, [&](const blocks::PositionBlock& b) {
+        const std::int32_t n = b.count;
+        alignas(64) Lane third, dx[3], dy[3], uu[3], vn[3], lanes[12], tu[3], tv[3];
+        const double* M[9];
+        b.gatherElements(a3, third);
         for (int c = 0; c < 3; ++c) {
-            KX[r][c] = col(m.ELEM_KXX, r + 1, c + 1);
-            KY[r][c] = col(m.ELEM_KYY, r + 1, c + 1);
+            b.gatherElements(dndx[c], dx[c]);
+            b.gatherElements(dndy[c], dy[c]);
         }
-    // Blocks of positions, each through every layer (see kPositions).
-    const CornerOwners& own = cornerOwners(m);
-    ownedBlocks(own, nact, [&](int t, const std::int32_t* pos, std::int64_t j0, std::int64_t j1) {
-        for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
-            const double *u = col(U, k), *vv = col(V, k);
-            const double *exk = col(m.EDDY_VISC_X, k), *eyk = col(m.EDDY_VISC_Y, k);
-            const double* hs = col(m.ELEM_LAYER_THICK_SUM, k);
-            double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
-            const double* M[3][3];
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 3; ++c) M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
-            for (std::int64_t j = j0; j < j1; ++j) {
-                const std::int32_t i = pos[j];
-                if (v.nl[i] < k) continue;
-                const std::int32_t e = v.elem[i] - 1;
-                const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-                const double uu[3] = {u[n[0]], u[n[1]], u[n[2]]};
-                const double vn[3] = {vv[n[0]], vv[n[1]], vv[n[2]]};
-                double adv[3][3];
-                advectionOperator(M, i, dndx, dndy, e, uu, vn, adv);
-                const double ex = exk[i], ey = eyk[i], h = hs[i];
-                for (int r = 0; r < 3; ++r) {
-                    if (!own.owns(t, n[r])) continue;
-                    double au = 0.0, av = 0.0, xu = 0.0, xv = 0.0, yu = 0.0, yv = 0.0;
-                    for (int c = 0; c < 3; ++c) {
-                        const double px = KX[r][c][e] * h, py = KY[r][c][e] * h;
-                        au += adv[r][c] * uu[c];
-                        av += adv[r][c] * vn[c];
-                        xu += px * uu[c];
-                        xv += px * vn[c];
-                        yu += py * uu[c];
-                        yv += py * vn[c];
-                    }
-                    ru[n[r]] += au + ex * xu + ey * yu;
-                    rv[n[r]] += av + ex * xv + ey * yv;
-                }
-            }
+        for (std::int32_t k = 1; k <= b.deepest; ++k) {
+            b.gatherCorners(col(U, k), uu);
+            b.gatherCorners(col(V, k), vn);
+            for (int c = 0; c < 3; ++c)
+                for (int r = 0; r < 3; ++r)
+                    M[r + 3 * c] = b.rows(col(m.LAYER_ELEM_MASS, r + 1, c + 1, k), lanes[r + 3 * c]);
+            const double* ex = b.rows(col(m.EDDY_VISC_X, k), lanes[9]);
+            const double* ey = b.rows(col(m.EDDY_VISC_Y, k), lanes[10]);
+            const double* h = b.rows(col(m.ELEM_LAYER_THICK_SUM, k), lanes[11]);
+            elementTermLanes(n, third, uu, vn, M, dx, dy, ex, ey, h, tu, tv);
+            b.add(k, tu, tv, col(m.MOM_RHS_U, k), col(m.MOM_RHS_V, k));
         }
     });
 }

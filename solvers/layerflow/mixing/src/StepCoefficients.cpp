@@ -72,7 +72,6 @@ void preferLargeStartUpPages(ModelArrays& m, std::int32_t nlayer)
     preferLargeLayerPages(m.LAYER_ELEM_MASS, m, nlayer);
     preferLargeLayerPages(m.ELEM_MASS_INVH, m, nlayer);
     preferLargeLayerPages(m.ELEM_NODE_THICK, m, nlayer);
-    preferLargeLayerPages(m.PRESS_WEIGHT, m, nlayer);
     for (auto* a : {&m.ELEM_LAYER_THICK, &m.ELEM_LAYER_THICK_SUM, &m.THICK_SLOPE_X, &m.THICK_SLOPE_Y})
         preferLargeLayerPages(*a, m, nlayer);
     for (auto* a : {&m.IFACE_FRICTION, &m.IFACE_FRICTION_BASE}) preferLargeLayerPages(*a, m, nlayer - 1, 1);
@@ -181,10 +180,13 @@ void layerMassMatrices(ModelArrays& m, std::int32_t k1, std::int32_t k2, const s
     const std::int32_t* list = m.ELEM_LIST.data();
     const std::int32_t* layers = m.ACTIVE_ELEM_NLAYER.data();
     const std::int32_t* corner[3] = {&m.ELEM_LIST_NODES(1, 1), &m.ELEM_LIST_NODES(1, 2), &m.ELEM_LIST_NODES(1, 3)};
-    const double* t[9][3]; // entry (r, cc), corner q: by element number
+    // ELEM_MASS3(e, r, cc, q) = area(e) * t[(cc - 1) * 3 + r - 1][q - 1].
+    const double* area = m.ELEM_MASS3.measure() - 1; // by element number
+    double t[9][3];
     for (int cc = 1; cc <= 3; ++cc)
         for (int r = 1; r <= 3; ++r)
-            for (int q = 1; q <= 3; ++q) t[(cc - 1) * 3 + r - 1][q - 1] = &m.ELEM_MASS3(1, r, cc, q) - 1;
+            for (int q = 1; q <= 3; ++q)
+                t[(cc - 1) * 3 + r - 1][q - 1] = m.ELEM_MASS3.constant(ScaledTable<4>::flat(r, cc, q));
     parallelBlocks(nact, kPositionBlock, [&](std::int32_t b) {
         const std::int32_t i0 = b * kPositionBlock, i1 = std::min(nact, i0 + kPositionBlock);
         double h[3][kPositionBlock];
@@ -195,16 +197,17 @@ void layerMassMatrices(ModelArrays& m, std::int32_t k1, std::int32_t k2, const s
                     for (int q = 0; q < 3; ++q) h[q][i - i0] = Hk[corner[q][i]];
             for (int cc = 1; cc <= 3; ++cc) {
                 for (int r = 1; r <= 3; ++r) {
-                    const double* const* tq = t[(cc - 1) * 3 + r - 1];
+                    const double* tq = t[(cc - 1) * 3 + r - 1];
                     double* mass = &m.LAYER_ELEM_MASS(1, r, cc, k);
                     if (!inverse) {
                         for (std::int32_t i = i0; i < i1; ++i) {
                             if (layers[i] < k) continue;
                             const std::int32_t e = list[i], j = i - i0;
+                            const double a = area[e];
                             double s = 0.0;
-                            s += tq[0][e] * h[0][j];
-                            s += tq[1][e] * h[1][j];
-                            s += tq[2][e] * h[2][j];
+                            s += (a * tq[0]) * h[0][j];
+                            s += (a * tq[1]) * h[1][j];
+                            s += (a * tq[2]) * h[2][j];
                             mass[i] = s;
                         }
                         continue;
@@ -213,10 +216,11 @@ void layerMassMatrices(ModelArrays& m, std::int32_t k1, std::int32_t k2, const s
                     for (std::int32_t i = i0; i < i1; ++i) {
                         if (layers[i] < k) continue;
                         const std::int32_t e = list[i], j = i - i0;
+                        const double a = area[e];
                         double s = 0.0, inv = 0.0;
                         for (int q = 0; q < 3; ++q) {
-                            s += tq[q][e] * h[q][j];
-                            if (h[q][j] != 0.0) inv += tq[q][e] / h[q][j];
+                            s += (a * tq[q]) * h[q][j];
+                            if (h[q][j] != 0.0) inv += (a * tq[q]) / h[q][j];
                         }
                         mass[i] = s;
                         invh[i] = inv;
@@ -256,20 +260,28 @@ void lumpNodeVolumes(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1
             m.NODE_VOLUME(n, l) = 0.0;
         });
     }
-    for (std::int32_t l = first; l <= nlayer; ++l) {
-        const std::int32_t count = std::min(m.LAYER_NELEM(l), surfaceCount(m));
-        for (std::int32_t i = 1; i <= count; ++i) {
-            if (m.ACTIVE_ELEM_NLAYER(i) < l) continue; // a list out of order adds no absent layer
-            const std::int32_t e = m.ELEM_LIST(i);
-            for (int r = 1; r <= 3; ++r) {
-                const std::int32_t n = m.ELEM_LIST_NODES(i, r);
-                if (areas) m.LUMPED_AREA(n, l) += m.ELEM_AREA3(e);
-                m.LUMPED_MASS(n, l) += m.ELEM_MATRIX_ROWSUM(e, r);
-                m.NODE_VOLUME(n, l) +=
-                    m.LAYER_ELEM_MASS(i, r, 1, l) + m.LAYER_ELEM_MASS(i, r, 2, l) + m.LAYER_ELEM_MASS(i, r, 3, l);
+    // Each node takes its triangles' terms in list order (mesh/Threads.h):
+    // every thread adds, layer by layer, the positions with a corner at one
+    // of its nodes into those nodes only.
+    const CornerOwners& own = cornerOwners(m);
+    eachOwner(own, [&](int t) {
+        for (std::int32_t l = first; l <= nlayer; ++l) {
+            const std::int32_t count = std::min(m.LAYER_NELEM(l), surfaceCount(m));
+            for (const std::int32_t *p = own.begin(t), *last = own.end(t, count); p < last; ++p) {
+                const std::int32_t i = *p + 1;
+                if (m.ACTIVE_ELEM_NLAYER(i) < l) continue; // a list out of order adds no absent layer
+                const std::int32_t e = m.ELEM_LIST(i);
+                for (int r = 1; r <= 3; ++r) {
+                    const std::int32_t n = m.ELEM_LIST_NODES(i, r);
+                    if (!own.owns(t, n - 1)) continue;
+                    if (areas) m.LUMPED_AREA(n, l) += m.ELEM_AREA3(e);
+                    m.LUMPED_MASS(n, l) += m.ELEM_MATRIX_ROWSUM(e, r);
+                    m.NODE_VOLUME(n, l) +=
+                        m.LAYER_ELEM_MASS(i, r, 1, l) + m.LAYER_ELEM_MASS(i, r, 2, l) + m.LAYER_ELEM_MASS(i, r, 3, l);
+                }
             }
         }
-    }
+    });
     for (std::int64_t l = first; l <= nlayer; ++l) {
         parallelFor(std::int64_t{1}, nnode + 1, [&](std::int64_t n) {
             const double v = m.NODE_VOLUME(n, l);
@@ -304,7 +316,7 @@ void layerNodeWeights(ModelArrays& m, std::int32_t k1, std::int32_t k2, const so
     // position (the run keeps one entry; the diffusion matrices are full
     // with a scalar transported).
     struct Weighted {
-        const solver::FArray<double, 3>* k;
+        const GradientTable* k;
         solver::FArray<double, 4>* out;
         const solver::FArray<double, 2>* h;
     };
@@ -343,10 +355,10 @@ void layerNodeWeights(ModelArrays& m, std::int32_t k1, std::int32_t k2, const so
                 const double* h = &(*t->h)(1, k);
                 for (int cc = 1; cc <= 3; ++cc)
                     for (int r = 1; r <= 3; ++r) {
-                        const double* kk = &(*t->k)(1, r, cc) - 1;
+                        const GradientTable& kk = *t->k;
                         double* out = &(*t->out)(1, r, cc, k);
                         for (std::int32_t i = i0; i < i1; ++i)
-                            if (layers[i] >= k) out[i] = kk[list[i]] * h[i];
+                            if (layers[i] >= k) out[i] = kk(list[i], r, cc) * h[i];
                     }
             }
         }
@@ -407,41 +419,33 @@ void layerTensor4(ModelArrays& m, std::int32_t k1, std::int32_t k2, Tensor4Index
     requireTable(m.ELEM_TENSOR4_H, "ELEM_TENSOR4_H", nact, kmax);
     if (nact < 1) return;
     // Layer by layer, one entry of the 27 at a time over all positions, so
-    // that every table is read as contiguous runs.
+    // that every table is read as contiguous runs; ELEM_MASS4 is the area
+    // times the element integral.
     const std::size_t na = static_cast<std::size_t>(nact);
-    static thread_local std::vector<double> hbuf;
-    static thread_local std::vector<std::int32_t> ebuf;
+    static thread_local std::vector<double> hbuf, abuf;
     hbuf.resize(3 * na);
-    ebuf.resize(na);
-    bool consecutive = true;
-    for (std::size_t i = 0; i < na; ++i) {
-        ebuf[i] = m.ELEM_LIST.data()[i] - 1;
-        consecutive = consecutive && ebuf[i] == ebuf[0] + static_cast<std::int32_t>(i);
-    }
+    abuf.resize(na);
+    const double* area = m.ELEM_MASS4.measure();
+    for (std::size_t i = 0; i < na; ++i) abuf[i] = area[m.ELEM_LIST.data()[i] - 1];
+    const bool second = index == Tensor4Index::Second;
+    auto integral = [&](int a, int b, int c, int d) { return m.ELEM_MASS4.constant(ScaledTable<5>::flat(a, b, c, d)); };
+    const std::int32_t* nl = m.ACTIVE_ELEM_NLAYER.data();
     for (std::int32_t k = std::max(k1, 1); k <= kmax; ++k) {
         for (std::size_t i = 0; i < na; ++i)
             for (int q = 0; q < 3; ++q)
                 hbuf[q * na + i] = H(m.ELEM_LIST_NODES.data()[i + q * m.ELEM_LIST_NODES.extent(1)], k);
-        const double *h1 = hbuf.data(), *h2 = h1 + na, *h3 = h2 + na;
-        for (int cc = 1; cc <= 3; ++cc)
-            for (int b = 1; b <= 3; ++b)
-                for (int a = 1; a <= 3; ++a) {
-                    const bool second = index == Tensor4Index::Second;
-                    const double* t1 = second ? &m.ELEM_MASS4(1, a, 1, b, cc) : &m.ELEM_MASS4(1, a, b, cc, 1);
-                    const double* t2 = second ? &m.ELEM_MASS4(1, a, 2, b, cc) : &m.ELEM_MASS4(1, a, b, cc, 2);
-                    const double* t3 = second ? &m.ELEM_MASS4(1, a, 3, b, cc) : &m.ELEM_MASS4(1, a, b, cc, 3);
-                    double* out = &m.ELEM_TENSOR4_H(1, a, b, cc, k);
-                    const std::int32_t* nl = m.ACTIVE_ELEM_NLAYER.data();
-                    if (consecutive) {
-                        const std::int32_t e0 = ebuf[0];
-                        for (std::size_t i = 0; i < na; ++i)
-                            if (nl[i] >= k) out[i] = t1[e0 + i] * h1[i] + t2[e0 + i] * h2[i] + t3[e0 + i] * h3[i];
-                    } else {
-                        for (std::size_t i = 0; i < na; ++i) {
-                            const std::int32_t e = ebuf[i];
-                            if (nl[i] >= k) out[i] = t1[e] * h1[i] + t2[e] * h2[i] + t3[e] * h3[i];
-                        }
-                    }
+        const double *h1 = hbuf.data(), *h2 = h1 + na, *h3 = h2 + na, *ar = abuf.data();
+        // One slot per corner triple a <= b <= cc (the entry of every order
+        // of the three corners is the same, bit for bit).
+        for (int a = 1; a <= 3; ++a)
+            for (int b = a; b <= 3; ++b)
+                for (int cc = b; cc <= 3; ++cc) {
+                    const double t1 = second ? integral(a, 1, b, cc) : integral(a, b, cc, 1);
+                    const double t2 = second ? integral(a, 2, b, cc) : integral(a, b, cc, 2);
+                    const double t3 = second ? integral(a, 3, b, cc) : integral(a, b, cc, 3);
+                    double* out = &m.ELEM_TENSOR4_H(1, tensor4Slot(a, b, cc), k);
+                    for (std::size_t i = 0; i < na; ++i)
+                        if (nl[i] >= k) out[i] = (ar[i] * t1) * h1[i] + (ar[i] * t2) * h2[i] + (ar[i] * t3) * h3[i];
                 }
     }
 }
@@ -457,28 +461,13 @@ void pressWeights(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1, s
     requireTable(m.DEN_INT, "DEN_INT", nlayer);
     requireTable(m.LAYER_GRAV_RATIO, "LAYER_GRAV_RATIO", kmax);
     requireTable(m.ELEM_NODE_THICK, "ELEM_NODE_THICK", nact, kmax);
-    requireTable(m.PRESS_WEIGHT, "PRESS_WEIGHT", nact, kmax);
     for (std::int64_t k = 1; refreshRatios && k <= nlayer; ++k) {
         // A layer without a reference density has no pressure weight (no division by 0).
         m.LAYER_GRAV_RATIO(k) =
             m.DEN_INT(k) == 0.0 || (lower && k == 1) ? 0.0 : gc.GRAVITY * m.DEN_INT(1) / m.DEN_INT(k);
     }
-    const std::int32_t count = lower ? std::min(m.LAYER_NELEM.extent(1) >= 2 ? m.LAYER_NELEM(2) : 0, nact) : nact;
-    const std::int32_t kfirst = lower ? std::max(k1, 2) : k1;
-    const std::int32_t* nl = m.ACTIVE_ELEM_NLAYER.data();
-    // Block by block of positions, each layer and corner as a contiguous run.
-    parallelBlocks(count, kPositionBlock, [&](std::int32_t b) {
-        const std::int32_t i0 = b * kPositionBlock, i1 = std::min(count, i0 + kPositionBlock);
-        for (std::int32_t k = kfirst; k <= kmax; ++k) {
-            const double ratio = m.LAYER_GRAV_RATIO(k);
-            for (int r = 1; r <= 3; ++r) {
-                const double* thick = &m.ELEM_NODE_THICK(1, r, k) - 1;
-                double* weight = &m.PRESS_WEIGHT(1, r, k) - 1;
-                for (std::int32_t i = i0 + 1; i <= i1; ++i)
-                    if (k <= nl[i - 1]) weight[i] = thick[i] * ratio;
-            }
-        }
-    });
+    // The weights ELEM_NODE_THICK * LAYER_GRAV_RATIO themselves are formed
+    // where they are read.
 }
 
 void vegetatedHeights(ModelArrays& m, VegetationLayers layers)

@@ -115,7 +115,8 @@ TEST_F(StepCoefficients, ZeroThicknessAndDepthLeaveEveryCoefficientFinite)
     finite(m.BED_FRICTION, "BED_FRICTION");
     finite(m.NODE_DT_VOLUME, "NODE_DT_VOLUME");
     finite(m.ELEM_TENSOR4_H, "ELEM_TENSOR4_H");
-    finite(m.PRESS_WEIGHT, "PRESS_WEIGHT");
+    finite(m.ELEM_NODE_THICK, "ELEM_NODE_THICK");
+    finite(m.LAYER_GRAV_RATIO, "LAYER_GRAV_RATIO"); // PRESS_WEIGHT is their product
     finite(m.VEG_HEIGHT, "VEG_HEIGHT");
 }
 

@@ -46,6 +46,18 @@ void shuffleList(ModelArrays& m, std::int32_t first, std::int32_t last, std::mt1
     }
 }
 
+// The three-index mass table the record forms from its areas, stored.
+solver::FArray<double, 4> storedMass3(const ModelArrays& m)
+{
+    const std::int64_t n = m.ELEM_MASS3.extent(1);
+    solver::FArray<double, 4> t(n, 3, 3, 3);
+    for (int q = 1; q <= 3; ++q)
+        for (int l = 1; l <= 3; ++l)
+            for (int k = 1; k <= 3; ++k)
+                for (std::int64_t e = 1; e <= n; ++e) t(e, k, l, q) = m.ELEM_MASS3(e, k, l, q);
+    return t;
+}
+
 struct Case {
     int threads;
     bool shuffled;
@@ -66,13 +78,13 @@ TEST_P(VerticalExchange, AddsWhatTheLayerMatrixKernelAddsBitForBit)
     }
     for (auto* f : {&m.W_VEL, &m.DU_IFACE, &m.DV_IFACE, &m.MOM_RHS_U, &m.MOM_RHS_V})
         scramble(rng, f->data(), static_cast<std::size_t>(f->size()));
-    scramble(rng, m.ELEM_MASS3.data(), static_cast<std::size_t>(m.ELEM_MASS3.size()));
+    scramble(rng, m.ELEM_AREA.data(), static_cast<std::size_t>(m.ELEM_AREA.size()));
     const ModelArrays start = m;
 
     BUILD_LAYER_ELEMENT_MATRICES(
         m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST, m.ELEM_LIST_NODES,
         {InterfaceTerms{&m.MOM_RHS_U, &m.W_VEL, &m.DU_IFACE}, InterfaceTerms{&m.MOM_RHS_V, &m.W_VEL, &m.DV_IFACE}},
-        m.ELEM_MASS3);
+        storedMass3(m));
     const ModelArrays kernel = m;
 
     m = start;

@@ -418,7 +418,7 @@ void bedAndSurfaceTerms(ModelArrays& m, const GlobalConditions& gc, std::int32_t
 // The bed and surface terms of every listed triangle into the loss arrays.
 void bedSurfaceIntegrals(ModelArrays& m, std::int32_t nact)
 {
-    const Real3& MA = m.ELEM_MATRIX;
+    const ScaledTable<3>& MA = m.ELEM_MATRIX;
     const solver::FArray<double, 4>& MV = m.LAYER_ELEM_MASS;
     auto bed = [&](int c) { return [&m, c](std::int32_t n) { return m.WQ10_BED_TERMS(n, c); }; };
     for (std::int32_t i = 1; i <= nact; ++i) {
@@ -441,13 +441,13 @@ void bedSurfaceIntegrals(ModelArrays& m, std::int32_t nact)
 // The volume and area terms of every listed triangle into the loss arrays.
 void volumeAreaIntegrals(ModelArrays& m, const ListExtent& x, std::int32_t nact, std::int32_t nphy, std::int32_t nzoo)
 {
-    const Real3& MA = m.ELEM_MATRIX;
+    const ScaledTable<3>& MA = m.ELEM_MATRIX;
     const solver::FArray<double, 4>& MV = m.LAYER_ELEM_MASS;
     Real2* const netLoss[] = {&m.RIN10_LOSS,  &m.RPO10_LOSS,  &m.RDO10_LOSS, &m.TNI10_LOSS,
                               &m.TNPO10_LOSS, &m.TNDO10_LOSS, &m.DO10_LOSS};
     // Layer by layer over the list: each entry still collects the
     // triangles in list order, and a layer's columns stay in cache.
-    const std::int64_t ma1 = MA.extent(1), mv1 = MV.extent(1), ln1 = m.ELEM_LIST_NODES.extent(1);
+    const std::int64_t mv1 = MV.extent(1), ln1 = m.ELEM_LIST_NODES.extent(1);
     const std::int32_t *list = m.ELEM_LIST.data(), *layers = m.ACTIVE_ELEM_NLAYER.data(),
                        *listNodes = m.ELEM_LIST_NODES.data();
     for (std::int32_t k = 1; k <= x.maxLayer; ++k) {
@@ -471,7 +471,7 @@ void volumeAreaIntegrals(ModelArrays& m, const ListExtent& x, std::int32_t nact,
             div[c - 1] = &m.WQ10_SETTLE_DIV(1, k, c);
             divLoss[c - 1] = &(*settling[c - 1])(1, k);
         }
-        const double *ma = MA.data(), *mv = &MV(1, 1, 1, k);
+        const double *ma = MA.measure(), *mv = &MV(1, 1, 1, k);
         for (std::int32_t i = 0; i < nact; ++i) {
             if (layers[i] < k) continue;
             const Corners cn{{listNodes[i], listNodes[i + ln1], listNodes[i + 2 * ln1]}};
@@ -479,7 +479,7 @@ void volumeAreaIntegrals(ModelArrays& m, const ListExtent& x, std::int32_t nact,
             Matrix3 area, vol;
             for (int r = 0; r < 3; ++r)
                 for (int c = 0; c < 3; ++c) {
-                    area.a[r][c] = ma[e + (r + 3 * c) * ma1];
+                    area.a[r][c] = ma[e] * MA.constant(r + 3 * c);
                     vol.a[r][c] = mv[i + (r + 3 * c) * mv1];
                 }
             double v[3], a[3];

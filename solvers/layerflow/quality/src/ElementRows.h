@@ -9,7 +9,6 @@
 namespace layerflow::kinetics {
 
 using Real2 = solver::FArray<double, 2>;
-using Real3 = solver::FArray<double, 3>;
 
 // Checks the list and the element tables a kinetics pass reads and
 // returns the listed extent.
@@ -38,7 +37,7 @@ struct Corners {
 // (M v)_r over the 3x3 matrix M(e, r, s) of a triangle, v a node value
 // v(n), summed over s in order.
 template <typename V>
-inline double massRowOf(const Real3& M, std::int32_t e, int r, const Corners& cn, const V& v)
+inline double massRowOf(const ScaledTable<3>& M, std::int32_t e, int r, const Corners& cn, const V& v)
 {
     return M(e, r, 1) * v(cn.n[0]) + M(e, r, 2) * v(cn.n[1]) + M(e, r, 3) * v(cn.n[2]);
 }
@@ -51,7 +50,7 @@ inline double layerRowOf(const solver::FArray<double, 4>& B, std::int32_t i, int
     return B(i, r, 1, k) * v(cn.n[0]) + B(i, r, 2, k) * v(cn.n[1]) + B(i, r, 3, k) * v(cn.n[2]);
 }
 
-inline double massRow(const Real3& M, std::int32_t e, int r, const Real2& c, const Corners& cn, std::int32_t k)
+inline double massRow(const ScaledTable<3>& M, std::int32_t e, int r, const Real2& c, const Corners& cn, std::int32_t k)
 {
     return massRowOf(M, e, r, cn, [&](std::int32_t n) { return c(n, k); });
 }

@@ -106,9 +106,7 @@ void SUS_ELEMENT_TERMS(ModelArrays& m, const GlobalConditions& gc, const solver:
     I32 top = 0;
     for (I32 i = 1; i <= n2; ++i) top = std::max(top, m.ACTIVE_ELEM_NLAYER(i));
     const std::int64_t nl = m.ELEM_LIST_NODES.extent(1);
-    const double* M[3][3];
-    for (int a = 0; a < 3; ++a)
-        for (int b = 0; b < 3; ++b) M[a][b] = &m.ELEM_MATRIX(1, a + 1, b + 1) - 1; // by triangle number
+    const double* area = m.ELEM_MATRIX.measure() - 1; // by triangle number
     const I32* corner[3] = {m.ELEM_LIST_NODES.data() - 1, m.ELEM_LIST_NODES.data() + nl - 1,
                             m.ELEM_LIST_NODES.data() + 2 * nl - 1}; // by position
     const I32* elem = m.ELEM_LIST.data() - 1;
@@ -125,7 +123,7 @@ void SUS_ELEMENT_TERMS(ModelArrays& m, const GlobalConditions& gc, const solver:
             const I32 p[3] = {corner[0][i], corner[1][i], corner[2][i]};
             double Me[3][3];
             for (int a = 0; a < 3; ++a)
-                for (int b = 0; b < 3; ++b) Me[a][b] = M[a][b][e];
+                for (int b = 0; b < 3; ++b) Me[a][b] = area[e] * m.ELEM_MATRIX.constant(a + 3 * b);
             for (I32 c = 0; c < ns; ++c) {
                 const double w0 = m.FALL_VELOCITY(c + 1);
                 const double* Cc = Ck + cs * c;

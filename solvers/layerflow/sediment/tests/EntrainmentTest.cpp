@@ -35,9 +35,12 @@ struct Triangle {
         m.LAYER_NELEM(1) = 1;
         m.ELEM_LIST(1) = 1;
         const double area = 0.5;
+        m.ELEM_AREA(1) = area;
+        const double m2[9] = {1.0 / 6.0,  1.0 / 12.0, 1.0 / 12.0, 1.0 / 12.0, 1.0 / 6.0,
+                              1.0 / 12.0, 1.0 / 12.0, 1.0 / 12.0, 1.0 / 6.0};
+        m.ELEM_MATRIX.bind(m.ELEM_AREA, m2);
         for (int a = 1; a <= 3; ++a) {
             m.ELEM_LIST_NODES(1, a) = a;
-            for (int b = 1; b <= 3; ++b) m.ELEM_MATRIX(1, a, b) = area * (a == b ? 1.0 / 6.0 : 1.0 / 12.0);
             m.NODE_NLAYER(a) = 1;
             m.ACTIVE_LAYER(a, 1) = 1;
             m.LAYER_THICK(a, 1) = h;

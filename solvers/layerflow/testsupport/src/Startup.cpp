@@ -174,6 +174,7 @@ std::unique_ptr<Startup> startUp(const StartupInput& in)
     d.NBND_NODE_MAX = bndMax;
     d.NSECTION = std::max(1, in.sectionGroups);
     d.NSECTION_PT = std::max(1, in.sectionsPerGroup);
+    d.NELEM_EDDY = nelem; // every eddy method's terms, whatever ICON_09 a test sets
 
     // The node codes first: the adjacency widths depend on them.
     {

@@ -45,6 +45,7 @@ struct ViscosityCase {
         in.NELEM = nelem;
         in.NLAYER = layers;
         lf::applySwitchCounts(d, in);
+        d.NELEM_EDDY = nelem; // every method's terms
         lf::allocateModelArrays(*m, d, false, v.arrays);
         lf::Grid grid;
         grid.ELEM_N1.allocate(nelem), grid.ELEM_N2.allocate(nelem), grid.ELEM_N3.allocate(nelem);

@@ -25,11 +25,8 @@ void ELEMENT_LAYER_THICKNESS(ModelArrays& m, ZonewindArrays& z, const GlobalCond
     requireTable(z.LAYER_THICK_STEP, "LAYER_THICK_STEP", nnode, nl);
     requireTable(m.LAYER_THICK, "LAYER_THICK", nnode, nl);
     requireTable(m.PRESS_WEIGHT, "PRESS_WEIGHT", 1, nl);
-    for (std::int32_t k = 2; k <= nl; ++k) {
-        for (std::int64_t i = 1; i <= m.PRESS_WEIGHT.extent(1); ++i)
-            for (int r = 1; r <= 3; ++r) m.PRESS_WEIGHT(i, r, k) = 0.0;
+    for (std::int32_t k = 2; k <= nl; ++k)
         for (std::int64_t n = 1; n <= nnode; ++n) z.LAYER_THICK_STEP(n, k) = 0.0;
-    }
     m.IFACE_FRICTION.fill(0.0);
     for (std::int64_t n = 1; n <= nnode; ++n)
         for (std::int32_t k = 2; k <= m.NODE_NLAYER(n); ++k) z.LAYER_THICK_STEP(n, k) = m.LAYER_THICK(n, k);

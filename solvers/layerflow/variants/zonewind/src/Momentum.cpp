@@ -184,7 +184,7 @@ void EDDY_DENSITY_TERMS(ModelArrays& m, ZonewindArrays& z)
         Tensor T{};
         for (int a = 0; a < 3; ++a)
             for (int b = 0; b < 3; ++b)
-                for (int c = 0; c < 3; ++c) T.t[a][b][c] = col(m.ELEM_TENSOR4_H, a + 1, b + 1, c + 1, k);
+                for (int c = 0; c < 3; ++c) T.t[a][b][c] = col(m.ELEM_TENSOR4_H, tensor4Slot(a + 1, b + 1, c + 1), k);
         T.g = col(m.ELEM_GRAV_DENSITY, k);
         return T;
     };

@@ -47,7 +47,7 @@ TEST(ZonewindHeat, AUniformWindGivesTheBaseHeatSourcesBitForBit)
     SURFACE_HEAT_EXCHANGE(m, gc, c.s->c);
     const solver::FArray<double, 1> flux = m.HEAT_FLUX_NODE;
     const solver::FArray<double, 2> force = m.HEAT_FORCE;
-    const solver::FArray<double, 5> tensor = m.ELEM_TENSOR4_H;
+    const solver::FArray<double, 3> tensor = m.ELEM_TENSOR4_H;
     m.HEAT_FLUX_NODE.fill(0.0);
     m.HEAT_FORCE.fill(0.0);
     zonewind::SURFACE_HEAT_EXCHANGE(m, *c.z, gc, c.s->c);

@@ -20,12 +20,13 @@ namespace layerflow {
 // DO6: NNODE_DEN and NNODE_WQ6, or NNODE where the program keeps these
 // fields at full size (FieldRows::Full). NELEM_SCALAR is NELEM when the
 // density, a water-quality or the sediment model transports a scalar (the
-// largest of NELEM_DEN, NELEM_WQ, NELEM_SED), else 1.
+// largest of NELEM_DEN, NELEM_WQ, NELEM_SED), else 1. NELEM_EDDY is NELEM
+// where the eddy method reads the friction terms and velocity ranges.
 struct ArrayExtents {
     std::int64_t NNODE, NELEM, NLAYER, NBOUND, NBND_NODE_MAX, NNODE_DEN, NELEM_DEN, NNODE_WQ, NELEM_WQ, NNODE_WQ6,
-        NELEM_WQ6, NNODE_WQ10, NELEM_WQ10, NPHYTO, NZOO, NNODE_SED, NELEM_SED, NGRAIN_SED, NBED_SED, NSECTION,
-        NSECTION_PT, NINFLOW_PT, NSERIES, NTIDE_CONST, NODE_ELEM_W, NODE_ADJ_W2, NODE_ADJ_W3, ELEM_ADJ_W1, ELEM_ADJ_W2,
-        ELEM_ADJ_W3, NHEAT_SERIES, NWIND_SERIES, NNODE_DEN_FIELD, NNODE_WQ6_FIELD, NELEM_SCALAR;
+        NELEM_WQ6, NNODE_WQ10, NELEM_WQ10, NPHYTO, NZOO, NNODE_SED, NELEM_SED, NELEM_EDDY, NGRAIN_SED, NBED_SED,
+        NSECTION, NSECTION_PT, NINFLOW_PT, NSERIES, NTIDE_CONST, NODE_ELEM_W, NODE_ADJ_W2, NODE_ADJ_W3, ELEM_ADJ_W1,
+        ELEM_ADJ_W2, ELEM_ADJ_W3, NHEAT_SERIES, NWIND_SERIES, NNODE_DEN_FIELD, NNODE_WQ6_FIELD, NELEM_SCALAR;
 
     ArrayExtents(const Dimensions& d, FieldRows rows);
 };
@@ -70,15 +71,15 @@ void allocateArray(A& array, E... extents)
                                         NELEM_DEN = x.NELEM_DEN, NNODE_WQ = x.NNODE_WQ, NELEM_WQ = x.NELEM_WQ,         \
                                         NNODE_WQ6 = x.NNODE_WQ6, NELEM_WQ6 = x.NELEM_WQ6, NNODE_WQ10 = x.NNODE_WQ10,   \
                                         NELEM_WQ10 = x.NELEM_WQ10, NPHYTO = x.NPHYTO, NZOO = x.NZOO,                   \
-                                        NNODE_SED = x.NNODE_SED, NELEM_SED = x.NELEM_SED, NGRAIN_SED = x.NGRAIN_SED,   \
-                                        NBED_SED = x.NBED_SED, NSECTION = x.NSECTION, NSECTION_PT = x.NSECTION_PT,     \
-                                        NINFLOW_PT = x.NINFLOW_PT, NSERIES = x.NSERIES, NTIDE_CONST = x.NTIDE_CONST,   \
-                                        NODE_ELEM_W = x.NODE_ELEM_W, NODE_ADJ_W2 = x.NODE_ADJ_W2,                      \
-                                        NODE_ADJ_W3 = x.NODE_ADJ_W3, ELEM_ADJ_W1 = x.ELEM_ADJ_W1,                      \
-                                        ELEM_ADJ_W2 = x.ELEM_ADJ_W2, ELEM_ADJ_W3 = x.ELEM_ADJ_W3,                      \
-                                        NHEAT_SERIES = x.NHEAT_SERIES, NWIND_SERIES = x.NWIND_SERIES,                  \
-                                        NNODE_DEN_FIELD = x.NNODE_DEN_FIELD, NNODE_WQ6_FIELD = x.NNODE_WQ6_FIELD,      \
-                                        NELEM_SCALAR = x.NELEM_SCALAR
+                                        NNODE_SED = x.NNODE_SED, NELEM_SED = x.NELEM_SED, NELEM_EDDY = x.NELEM_EDDY,   \
+                                        NGRAIN_SED = x.NGRAIN_SED, NBED_SED = x.NBED_SED, NSECTION = x.NSECTION,       \
+                                        NSECTION_PT = x.NSECTION_PT, NINFLOW_PT = x.NINFLOW_PT, NSERIES = x.NSERIES,   \
+                                        NTIDE_CONST = x.NTIDE_CONST, NODE_ELEM_W = x.NODE_ELEM_W,                      \
+                                        NODE_ADJ_W2 = x.NODE_ADJ_W2, NODE_ADJ_W3 = x.NODE_ADJ_W3,                      \
+                                        ELEM_ADJ_W1 = x.ELEM_ADJ_W1, ELEM_ADJ_W2 = x.ELEM_ADJ_W2,                      \
+                                        ELEM_ADJ_W3 = x.ELEM_ADJ_W3, NHEAT_SERIES = x.NHEAT_SERIES,                    \
+                                        NWIND_SERIES = x.NWIND_SERIES, NNODE_DEN_FIELD = x.NNODE_DEN_FIELD,            \
+                                        NNODE_WQ6_FIELD = x.NNODE_WQ6_FIELD, NELEM_SCALAR = x.NELEM_SCALAR
 
 // Inside an LF_ARRAY definition: the size of the array NAME, and its
 // allocation in the record `r`.

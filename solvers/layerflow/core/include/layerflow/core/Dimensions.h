@@ -4,6 +4,7 @@
 // program hands to the run driver and from which every model array is
 // sized. A count that belongs to a switched-off model is 1.
 
+#include "layerflow/core/EddyMethods.h"
 #include "layerflow/core/Switches.h"
 
 #include <cstdint>
@@ -28,6 +29,7 @@ struct Dimensions {
     std::int32_t NZOO = 1;          // zooplankton groups (detailed model, at most 6)
     std::int32_t NNODE_SED = 1;     // NNODE with the sediment model, else 1
     std::int32_t NELEM_SED = 1;     // NELEM with the sediment model, else 1
+    std::int32_t NELEM_EDDY = 1;    // NELEM with an eddy method that reads the friction terms, else 1
     std::int32_t NGRAIN_SED = 1;    // grain-size classes of the sediment model
     std::int32_t NBED_SED = 1;      // bed layers of the graded bed (15)
     std::int32_t NSECTION = 1;      // first size of the layer-level section tables
@@ -65,9 +67,16 @@ struct SizingInputs : Switches<SizingInputs>, KeySwitches<SizingInputs> {
 // 10: ICON(7) = 3, plankton groups capped at 6); sediment ICON(13) = 1,
 // whatever water-quality model runs (15 bed layers); inflow points ICON(10) = 1; heat series
 // ICON(6) = 1 and QS_PARA = 1; wind series ICON(14) = 2. The counts
-// NBOUND, NBND_NODE_MAX, NSECTION, NSECTION_PT, NSERIES, NTIDE_CONST and the six
+// NBOUND, NBND_NODE_MAX, NSECTION, NSECTION_PT, NSERIES, NTIDE_CONST, NELEM_EDDY
+// (which the run sets from its program's numbering of the eddy methods:
+// eddyTermPositions) and the six
 // table
 // widths are left as they are (the sizes pass computes them).
 void applySwitchCounts(Dimensions& d, const SizingInputs& in);
+
+// NELEM_EDDY of a run: NELEM when its eddy method (ICON(9) in the
+// program's numbering) computes the viscosity from "Parameter A", the
+// friction terms FRIC_X/Y and the velocity ranges ELEM_URANGE/VRANGE, else 1.
+std::int32_t eddyTermPositions(std::int32_t method, EddyMethods numbering, std::int32_t nelem);
 
 } // namespace layerflow

@@ -63,6 +63,25 @@ void requireTable(const solver::FArray<T, R>& a, const char* name, std::int64_t 
     for (int d = 2; d < R; ++d) requireExtent(a, name, d, 3);
 }
 
+// Stops unless element table a holds need1 triangles (it is formed where
+// read, every triangle of the tables it was bound to).
+template <int R>
+void requireTable(const ScaledTable<R>& a, const char* name, std::int64_t need1, std::int64_t = 0)
+{
+    requireExtent(a, name, 1, need1);
+}
+inline void requireTable(const GradientTable& a, const char* name, std::int64_t need1, std::int64_t = 0)
+{
+    requireExtent(a, name, 1, need1);
+}
+// The same for a table by position, corner and layer formed from another
+// (its positions and layers, and the layers of its factor).
+inline void requireTable(const LayerScaledTable& a, const char* name, std::int64_t need1, std::int64_t needLast = 0)
+{
+    requireExtent(a, name, 1, need1);
+    requireExtent(a, name, 3, needLast);
+}
+
 // True when table a holds need1 entries in its first dimension, needLast in
 // its last and 3 in every dimension between: a table that a run allocates
 // in full only where something reads it is filled only then.

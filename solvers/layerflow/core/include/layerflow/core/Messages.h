@@ -32,8 +32,8 @@ inline std::string f12(double v) { return solver::formatFixed(v, 12, 3); }
 
 // Stops the run unless dimension `dim` of table `name` holds at least
 // `need` entries (a table too small for what the routine must write).
-template <typename T, int R>
-void requireExtent(const solver::FArray<T, R>& table, const char* name, int dim, std::int64_t need)
+template <typename Table>
+void requireExtent(const Table& table, const char* name, int dim, std::int64_t need)
 {
     if (need > 0 && table.extent(dim) < need) {
         stopWith({std::string(" Table ") + name + " holds" + iw(table.extent(dim), 10) + " entries in dimension" +

@@ -10,12 +10,19 @@
 // (NNODE_DEN, NNODE_WQ, ...), so every call list stays the same. The
 // tables read only by the scalar transport (ELEM_MASS_INVH, ELEM_ADV_MAT,
 // ELEM_DIFF_MAT_X/Y) have NELEM_SCALAR positions, ELEM_RING_NODES (read
-// only by the density model) NELEM_DEN triangles; the tables no routine
+// only by the density model) NELEM_DEN triangles, the friction terms and
+// velocity ranges that only the eddy methods 1 to 4 read (FRIC_X/Y,
+// ELEM_URANGE/VRANGE) NELEM_EDDY positions; the tables no routine
 // reads (marked (*)) hold one entry in every dimension but those of 3, and
 // the formulas that fill them fill them only where a table holds every
-// listed entry (tests allocate them in full to check them). Names of
+// listed entry (tests allocate them in full to check them); so does
+// RING4_ELEMS, whose rows the wet/dry pass forms where it needs them. Names of
 // the form ROUTINE_Ak are arrays known only as argument k of that routine
-// until its own code names them.
+// until its own code names them. The element matrices of the geometry
+// (ELEM_MATRIX, ELEM_MATRIX_3D, ELEM_KXX/KYY/KXY, ELEM_MASS3, ELEM_MASS4)
+// and the pressure weights PRESS_WEIGHT are no arrays of this list: the
+// record forms them where they are read from the triangle tables and
+// ELEM_NODE_THICK (ModelArrays.h, ElementTables.h).
 
 // ---- Mesh and geometry, per node ----
 LF_ARRAY(NODE_CODE, std::int32_t, 1, (NNODE))       // boundary code: 0 interior, 1, 2, 3 (boundary groups 2 and 3)
@@ -49,38 +56,31 @@ LF_ARRAY(BND_DPREV, double, 1, (NNODE))             // distance to BND_PREV
 LF_ARRAY(BND_DNEXT, double, 1, (NNODE))             // distance to BND_NEXT
 
 // ---- Mesh and geometry, per triangle ----
-LF_ARRAY(ELEM_AREA, double, 1, (NELEM))                      // triangle area
-LF_ARRAY(ELEM_AREA3, double, 1, (NELEM))                     // ELEM_AREA * ONE_THIRD
-LF_ARRAY(ELEM_DNDX, double, 2, (NELEM, 3))                   // x derivatives of the three shape functions
-LF_ARRAY(ELEM_DNDY, double, 2, (NELEM, 3))                   // y derivatives of the three shape functions
-LF_ARRAY(ELEM_SPAN_X, double, 1, (NELEM))                    // largest |dx| between two nodes of the triangle
-LF_ARRAY(ELEM_SPAN_Y, double, 1, (NELEM))                    // largest |dy| between two nodes of the triangle
-LF_ARRAY(ELEM_SPAN2_X, double, 1, (NELEM))                   // 2 * ELEM_SPAN_X (the span itself in layerflow_eddy4)
-LF_ARRAY(ELEM_SPAN2_Y, double, 1, (NELEM))                   // 2 * ELEM_SPAN_Y (the span itself in layerflow_eddy4)
-LF_ARRAY(ELEM_SLOPE_X, double, 1, (NELEM))                   // sine of the x slope of the initial water surface
-LF_ARRAY(ELEM_SLOPE_Y, double, 1, (NELEM))                   // sine of the y slope of the initial water surface
-LF_ARRAY(ELEM_AREA_BED, double, 1, (NELEM))                  // area of the triangle draped on the bed (3-D)
-LF_ARRAY(ELEM_AREA_REL, double, 1, (NELEM))                  // ELEM_AREA over the smallest area (at most 1e10)
-LF_ARRAY(ELEM_MANNING, double, 1, (NELEM))                   // roughness of the triangle
-LF_ARRAY(ELEM_GN2, double, 1, (NELEM))                       // GRAVITY * n^2 from ELEM_MANNING
-LF_ARRAY(VEG_COEF, double, 1, (NELEM))                       // vegetation coefficient ("TR_EFCT")
-LF_ARRAY(VEG_TOP, double, 1, (NELEM))                        // vegetation height per triangle
-LF_ARRAY(ELEM_MATRIX, double, 3, (NELEM, 3, 3))              // consistent mass matrix A * M2
-LF_ARRAY(ELEM_MATRIX_ROWSUM, double, 2, (NELEM, 3))          // row sums of ELEM_MATRIX
-LF_ARRAY(ELEM_KXX, double, 3, (NELEM, 3, 3))                 // A/3 * dNi/dx dNj/dx
-LF_ARRAY(ELEM_KYY, double, 3, (NELEM, 3, 3))                 // A/3 * dNi/dy dNj/dy
-LF_ARRAY(ELEM_KXY, double, 3, (NELEM, 3, 3))                 // A/3 * dNi/dx dNj/dy (not symmetric)
-LF_ARRAY(ELEM_MATRIX_3D, double, 3, (NELEM, 3, 3))           // ELEM_AREA_BED * M2
-LF_ARRAY(ELEM_SPARE_MATRIX, double, 3, (1, 3, 3))            // passed along, read by no routine: one triangle
-LF_ARRAY(ELEM_MASS3, double, 4, (NELEM, 3, 3, 3))            // three-index mass table A * M3
-LF_ARRAY(ELEM_GRADMASS1, double, 1, (NELEM))                 // first diagonal entry of (grad product) x M2
-LF_ARRAY(ELEM_GRADMASS2, double, 1, (NELEM))                 // second diagonal entry
-LF_ARRAY(ELEM_GRADMASS3, double, 1, (NELEM))                 // third diagonal entry
-LF_ARRAY(RING4_NELEM, std::int32_t, 1, (NELEM))              // triangles within four steps
-LF_ARRAY(RING4_ELEMS, std::int32_t, 2, (NELEM, ELEM_ADJ_W3)) // those triangles
-LF_ARRAY(STENCIL1_NNODE, std::int32_t, 1, (NELEM))           // nodes of the one-step stencil
-LF_ARRAY(STENCIL1_NODES, std::int32_t, 2,
-         (NELEM, ELEM_ADJ_W1))                      // own three nodes, then the nodes of the triangles one step away
+LF_ARRAY(ELEM_AREA, double, 1, (NELEM))             // triangle area
+LF_ARRAY(ELEM_AREA3, double, 1, (NELEM))            // ELEM_AREA * ONE_THIRD
+LF_ARRAY(ELEM_DNDX, double, 2, (NELEM, 3))          // x derivatives of the three shape functions
+LF_ARRAY(ELEM_DNDY, double, 2, (NELEM, 3))          // y derivatives of the three shape functions
+LF_ARRAY(ELEM_SPAN_X, double, 1, (NELEM))           // largest |dx| between two nodes of the triangle
+LF_ARRAY(ELEM_SPAN_Y, double, 1, (NELEM))           // largest |dy| between two nodes of the triangle
+LF_ARRAY(ELEM_SPAN2_X, double, 1, (NELEM))          // 2 * ELEM_SPAN_X (the span itself in layerflow_eddy4)
+LF_ARRAY(ELEM_SPAN2_Y, double, 1, (NELEM))          // 2 * ELEM_SPAN_Y (the span itself in layerflow_eddy4)
+LF_ARRAY(ELEM_SLOPE_X, double, 1, (NELEM))          // sine of the x slope of the initial water surface
+LF_ARRAY(ELEM_SLOPE_Y, double, 1, (NELEM))          // sine of the y slope of the initial water surface
+LF_ARRAY(ELEM_AREA_BED, double, 1, (NELEM))         // area of the triangle draped on the bed (3-D)
+LF_ARRAY(ELEM_AREA_REL, double, 1, (NELEM))         // ELEM_AREA over the smallest area (at most 1e10)
+LF_ARRAY(ELEM_MANNING, double, 1, (NELEM))          // roughness of the triangle
+LF_ARRAY(ELEM_GN2, double, 1, (NELEM))              // GRAVITY * n^2 from ELEM_MANNING
+LF_ARRAY(VEG_COEF, double, 1, (NELEM))              // vegetation coefficient ("TR_EFCT")
+LF_ARRAY(VEG_TOP, double, 1, (NELEM))               // vegetation height per triangle
+LF_ARRAY(ELEM_MATRIX_ROWSUM, double, 2, (NELEM, 3)) // row sums of ELEM_MATRIX
+LF_ARRAY(ELEM_SPARE_MATRIX, double, 3, (1, 3, 3))   // passed along, read by no routine: one triangle
+LF_ARRAY(ELEM_GRADMASS1, double, 1, (NELEM))        // first diagonal entry of (grad product) x M2
+LF_ARRAY(ELEM_GRADMASS2, double, 1, (NELEM))        // second diagonal entry
+LF_ARRAY(ELEM_GRADMASS3, double, 1, (NELEM))        // third diagonal entry
+LF_ARRAY(RING4_NELEM, std::int32_t, 1, (NELEM))     // triangles within four steps
+LF_ARRAY(RING4_ELEMS, std::int32_t, 2, (1, 1))      // those triangles (*: the wet/dry pass forms its rows)
+LF_ARRAY(STENCIL1_NNODE, std::int32_t, 1, (NELEM))  // nodes of the one-step stencil
+LF_ARRAY(STENCIL1_NODES, std::int32_t, 2, (1, 1))   // own three nodes, then those of the triangles one step away (*)
 LF_ARRAY(ELEM_RING_COUNT, std::int32_t, 1, (NELEM)) // nodes of the two-step stencil
 LF_ARRAY(ELEM_RING_NODES, std::int32_t, 2,
          (NELEM_DEN, ELEM_ADJ_W2)) // own three nodes, then the nodes of the triangles two steps away (density model)
@@ -159,7 +159,6 @@ LF_ARRAY(ELEM_ADV_MAT, double, 4,
          (NELEM_SCALAR, 3, 3,
           NLAYER)) // advection matrix per list position and layer, rebuilt every step, read by the diffusion routines
 LF_ARRAY(ELEM_NODE_THICK, double, 3, (NELEM, 3, NLAYER)) // sum over m of ELEM_MATRIX(e, r, m) * LAYER_THICK(n_m, k)
-LF_ARRAY(PRESS_WEIGHT, double, 3, (NELEM, 3, NLAYER))    // ELEM_NODE_THICK * LAYER_GRAV_RATIO (pressure weights)
 LF_ARRAY(ELEM_LAYER_THICK_SUM, double, 2,
          (NELEM, NLAYER))                              // sum of the three node thicknesses per list position and layer
 LF_ARRAY(ELEM_LAYER_THICK, double, 2, (NELEM, NLAYER)) // ELEM_LAYER_THICK_SUM * ONE_THIRD
@@ -171,10 +170,10 @@ LF_ARRAY(IFACE_FRICTION_BASE, double, 2, (NELEM, NLAYER)) // GRAVITY * INTER_STR
 LF_ARRAY(ELEM_DEPTH, double, 1, (NELEM))                  // mean water depth of the three nodes, by position
 LF_ARRAY(BED_FRICTION, double, 1, (NELEM))                // bed friction factor, by position
 LF_ARRAY(LAYER_GRAV_RATIO, double, 1, (NLAYER))           // GRAVITY * reference density of layer 1 / that of layer k
-LF_ARRAY(FRIC_X, double, 2, (NELEM, NLAYER))              // friction term x, read by EDDY_VISCOSITY
-LF_ARRAY(FRIC_Y, double, 2, (NELEM, NLAYER))              // friction term y, read by EDDY_VISCOSITY
-LF_ARRAY(ELEM_URANGE, double, 2, (NELEM, NLAYER))         // friction term, read by EDDY_VISCOSITY
-LF_ARRAY(ELEM_VRANGE, double, 2, (NELEM, NLAYER))         // friction term, read by EDDY_VISCOSITY
+LF_ARRAY(FRIC_X, double, 2, (NELEM_EDDY, NLAYER))         // friction term x, read by the eddy methods 1 and 2
+LF_ARRAY(FRIC_Y, double, 2, (NELEM_EDDY, NLAYER))         // friction term y, read by the eddy methods 1 and 2
+LF_ARRAY(ELEM_URANGE, double, 2, (NELEM_EDDY, NLAYER))    // velocity range x, read by the eddy methods 1 to 4
+LF_ARRAY(ELEM_VRANGE, double, 2, (NELEM_EDDY, NLAYER))    // velocity range y, read by the eddy methods 1 to 4
 LF_ARRAY(ELEM_UPEAK, double, 2, (NELEM, NLAYER)) // friction term, read by EDDY_VISCOSITY and the diffusion routines
 LF_ARRAY(ELEM_VPEAK, double, 2, (NELEM, NLAYER)) // friction term, read by EDDY_VISCOSITY and the diffusion routines
 LF_ARRAY(EDDY_VISC_X, double, 2,

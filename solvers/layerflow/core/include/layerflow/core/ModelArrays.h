@@ -6,6 +6,7 @@
 // arrays take those arrays as arguments.
 
 #include "layerflow/core/Dimensions.h"
+#include "layerflow/core/ElementTables.h"
 
 #include <solver/FArray.h>
 
@@ -19,12 +20,40 @@ struct ModelArrays {
 #define LF_ARRAY(NAME, TYPE, RANK, EXTENTS) solver::FArray<TYPE, RANK> NAME;
 #include "layerflow/core/ModelArrayList.h"
 #undef LF_ARRAY
+    // The element matrices of the geometry, formed where they are read from
+    // the triangle tables above (ElementTables.h): the element integrals
+    // read as zero from the allocation until BOUNDARY_NORMALS binds them.
+    ScaledTable<3> ELEM_MATRIX;    // consistent mass matrix ELEM_AREA * M2
+    ScaledTable<3> ELEM_MATRIX_3D; // ELEM_AREA_BED * M2
+    ScaledTable<4> ELEM_MASS3;     // three-index mass table ELEM_AREA * M3
+    ScaledTable<5> ELEM_MASS4;     // four-index mass table ELEM_AREA * M4 (density model)
+    GradientTable ELEM_KXX;        // ELEM_AREA3 * dNi/dx * dNj/dx
+    GradientTable ELEM_KYY;        // ELEM_AREA3 * dNi/dy * dNj/dy
+    GradientTable ELEM_KXY;        // ELEM_AREA3 * dNi/dx * dNj/dy (not symmetric)
+    // The pressure weights ELEM_NODE_THICK * LAYER_GRAV_RATIO, formed where
+    // they are read: every writer of either table writes both, so that the
+    // products are those the weights held when they were stored.
+    LayerScaledTable PRESS_WEIGHT;
+
     // The generation of the active triangle lists (LAYER_NELEM, ELEM_LIST,
     // ELEM_LIST_NODES, ACTIVE_ELEM_NLAYER): a number no other rebuild in the
     // process has had, given by listsRebuilt (Extents.h) whenever they are
     // written; 0 while no rebuild has marked them, and what is kept per
     // generation is then computed on every call.
     std::uint64_t listGeneration = 0;
+
+    ModelArrays() = default;
+    // A copy holds copies of every array, its formed tables looking at its
+    // own arrays; a moved record's tables follow its arrays.
+    ModelArrays(const ModelArrays& o);
+    ModelArrays& operator=(const ModelArrays& o);
+    ModelArrays(ModelArrays&& o) noexcept;
+    ModelArrays& operator=(ModelArrays&& o) noexcept;
+
+private:
+    // Binds the formed tables to this record's arrays, with the constants
+    // of o's.
+    void bindFormedTables(const ModelArrays& o);
 };
 
 // Size of one array as the allocation pass computes it.

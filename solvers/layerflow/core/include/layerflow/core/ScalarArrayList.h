@@ -23,16 +23,16 @@ LF_ARRAY(HEAT_FLUX_NODE, double, 1, (NNODE_DEN))            // surface heat flux
 LF_ARRAY(DEN_PRESS_SUM, double, 3, (NELEM_DEN, 3, NLAYER))  // (g/1000) row sums of ELEM_TENSOR4_H, by position
 LF_ARRAY(DEN_GRAD_X, double, 2, (NELEM_DEN, NLAYER))        // x gradient of DENSITY per position and layer
 LF_ARRAY(DEN_GRAD_Y, double, 2, (NELEM_DEN, NLAYER))        // y gradient of DENSITY per position and layer
-LF_ARRAY(ELEM_MASS4, double, 5, (NELEM_DEN, 3, 3, 3, 3))    // four-index mass table A * M4 (density model)
-LF_ARRAY(ELEM_TENSOR4_H, double, 5,
-         (NELEM_DEN, 3, 3, 3, NLAYER))            // ELEM_MASS4 weighted by the layer thickness (density model)
-LF_ARRAY(TTT_INT, double, 2, (NNODE, NLAYER))     // initial temperature per node and layer
-LF_ARRAY(SAL_INT, double, 2, (NNODE, NLAYER))     // initial chlorinity per node and layer
-LF_ARRAY(DEN_INT, double, 1, (NLAYER))            // initial (constant) density per layer
-LF_ARRAY(DEN_BND_TYPE, std::int32_t, 1, (NBOUND)) // density boundary kind ("IBCON_06")
-LF_ARRAY(DEN_RATE, double, 1, (NBOUND))           // dilution coefficient per group
-LF_ARRAY(TMP_BND, double, 2, (NBOUND, NLAYER))    // boundary temperature per group and layer
-LF_ARRAY(SAL_BND, double, 2, (NBOUND, NLAYER))    // boundary chlorinity per group and layer
+LF_ARRAY(ELEM_TENSOR4_H, double, 3,
+         (NELEM_DEN, 10,
+          NLAYER)) // ELEM_MASS4 weighted by the layer thickness, by corner triple (tensor4Slot; density model)
+LF_ARRAY(TTT_INT, double, 2, (NNODE, NLAYER))                      // initial temperature per node and layer
+LF_ARRAY(SAL_INT, double, 2, (NNODE, NLAYER))                      // initial chlorinity per node and layer
+LF_ARRAY(DEN_INT, double, 1, (NLAYER))                             // initial (constant) density per layer
+LF_ARRAY(DEN_BND_TYPE, std::int32_t, 1, (NBOUND))                  // density boundary kind ("IBCON_06")
+LF_ARRAY(DEN_RATE, double, 1, (NBOUND))                            // dilution coefficient per group
+LF_ARRAY(TMP_BND, double, 2, (NBOUND, NLAYER))                     // boundary temperature per group and layer
+LF_ARRAY(SAL_BND, double, 2, (NBOUND, NLAYER))                     // boundary chlorinity per group and layer
 LF_ARRAY(TMP_BND_NODE, double, 3, (NBOUND, NBND_NODE_MAX, NLAYER)) // boundary temperature per group node and layer
 LF_ARRAY(SAL_BND_NODE, double, 3, (NBOUND, NBND_NODE_MAX, NLAYER)) // boundary chlorinity per group node and layer
 

@@ -25,6 +25,7 @@ namespace layerflow {
 //   NSECTION, NSECTION_PT                  20, 21 (sizes results 9, 10)
 //   NINFLOW_PT, NSERIES                    22, 23 (NSERIES = longest series + 1)
 //   NTIDE_CONST                            the tide tables' columns (sizes result TIDE_LONGEST)
+//   NELEM_EDDY                             the positions of the eddy methods' friction terms (ICON_09)
 //   NODE_ELEM_W .. ELEM_ADJ_W3             24 .. 29 (sizes results 11 .. 16)
 //   ELEM_N1 .. NODE_Y                      30 .. 34
 //   NHEAT_SERIES, NWIND_SERIES             35, 36 (layerflow only)

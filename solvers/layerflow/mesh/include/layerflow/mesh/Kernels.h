@@ -137,10 +137,23 @@ void SUM_LAYER_NODE_WEIGHTS(const IntArray1& LAYER_NELEM, const IntArray1& ACTIV
 // SCATTER_LUMPED_LAYERS: acc2(ak, j) += S2(i) E(i, k, j), then
 // acc1(ak, j) += E(i, k, j) S1(i), over nact positions and their layers
 // firstLayer.. (layerflow_zonewind: 2, its layer 1 takes the slope force
-// elsewhere; positions with fewer layers add nothing).
+// elsewhere; positions with fewer layers add nothing). E is any table by
+// position, corner and layer (a RealArray3, or PRESS_WEIGHT formed where
+// read).
+template <typename Table>
 void SCATTER_LUMPED_LAYERS(std::int32_t nact, const IntArray1& ACTIVE_ELEM_NLAYER, const IntArray2& ELEM_LIST_NODES,
                            RealArray2& acc1, RealArray2& acc2, const RealArray1& S1, const RealArray1& S2,
-                           const RealArray3& E, std::int32_t firstLayer = 1);
+                           const Table& E, std::int32_t firstLayer = 1)
+{
+    for (std::int32_t i = 1; i <= nact; ++i)
+        for (std::int32_t j = firstLayer; j <= ACTIVE_ELEM_NLAYER(i); ++j)
+            for (int k = 1; k <= 3; ++k) {
+                const std::int32_t a = ELEM_LIST_NODES(i, k);
+                const double e = E(i, k, j);
+                acc2(a, j) += S2(i) * e;
+                acc1(a, j) += e * S1(i);
+            }
+}
 
 // SCATTER_ELEMENT_PRODUCTS_B: where W(e, j) is not 0, X1 and X2 at the
 // corners times S2(e) S1(e) W(e, j) go to acc1 and acc2; L1 and L2 keep the

@@ -88,7 +88,9 @@ enum class Tensor4Index {
     Second // ELEM_TENSOR4_H(i, a, b, c, k) = sum_m ELEM_MASS4(e, a, m, b, c) h(n_m, k)
 };
 
-// ELEM_TENSOR4_H of layers k1..k2.
+// ELEM_TENSOR4_H of layers k1..k2, entry (i, a, b, c, k) in the slot
+// tensor4Slot(a, b, c) (both index forms give every order of a, b, c the
+// same value).
 void layerTensor4(ModelArrays& m, std::int32_t k1, std::int32_t k2, Tensor4Index index = Tensor4Index::Last,
                   const solver::FArray<double, 2>* thick = nullptr);
 
@@ -99,8 +101,10 @@ enum class PressLayers {
           // LAYER_GRAV_RATIO(1) = 0 (layerflow_zonewind: layer 1 takes its slope force elsewhere)
 };
 
-// LAYER_GRAV_RATIO (unless refreshRatios is false: then as it stands) and
-// PRESS_WEIGHT of layers k1..k2.
+// LAYER_GRAV_RATIO (unless refreshRatios is false: then as it stands) for
+// PRESS_WEIGHT of layers k1..k2, which the record forms where it is read as
+// ELEM_NODE_THICK times LAYER_GRAV_RATIO (the weights of the positions and
+// layers set here; the formula fills no table).
 void pressWeights(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1, std::int32_t k2,
                   bool refreshRatios = true, PressLayers layers = PressLayers::All);
 

@@ -172,6 +172,7 @@ inline void buildLayeredModel(LayeredModel& lm, const Mesh& mesh, double xSplit 
     d.ELEM_ADJ_W1 = std::max(1, tw.ELEM_ADJ_W1);
     d.ELEM_ADJ_W2 = std::max(1, tw.ELEM_ADJ_W2);
     d.ELEM_ADJ_W3 = std::max(1, tw.ELEM_ADJ_W3);
+    d.NELEM_EDDY = nelem; // every eddy method's terms
     if (density) {
         d.NNODE_DEN = d.NNODE;
         d.NELEM_DEN = d.NELEM;
