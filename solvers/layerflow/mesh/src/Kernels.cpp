@@ -1,4 +1,5 @@
 #include "layerflow/mesh/Kernels.h"
+#include "layerflow/mesh/Lanes.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -256,30 +257,12 @@ std::int32_t finishedNodes(const Incidence& inc, const std::int32_t* nodes, std:
     return c;
 }
 
-// The scalars of a batch go through the arithmetic W at a time, one per
-// lane; every lane performs exactly the operations of the plain sweep.
-template <int W>
-struct LaneType;
-// `unaligned` is the same vector at any double's address; as a vector of
-// doubles it may alias doubles only, so stores through it leave pointers
-// and counts in registers.
-template <>
-struct LaneType<1> {
-    typedef double type;
-    typedef double unaligned;
-};
-template <>
-struct LaneType<2> {
-    typedef double type __attribute__((vector_size(16)));
-    typedef double unaligned __attribute__((vector_size(16), aligned(8)));
-};
-template <>
-struct LaneType<4> {
-    typedef double type __attribute__((vector_size(32)));
-    typedef double unaligned __attribute__((vector_size(32), aligned(8)));
-};
+using lanes::gather;
+using lanes::LaneType;
+using lanes::load;
+using lanes::put;
 
-#define KERNEL_INLINE inline __attribute__((always_inline))
+#define KERNEL_INLINE LAYERFLOW_LANE_INLINE
 
 template <int W>
 KERNEL_INLINE typename LaneType<W>::type splat(double x)
@@ -291,31 +274,6 @@ KERNEL_INLINE typename LaneType<W>::type splat(double x)
         for (int q = 0; q < W; ++q) v[q] = x;
         return v;
     }
-}
-
-// Lane q from p[q][off].
-template <int W>
-KERNEL_INLINE typename LaneType<W>::type gather(const double* const* p, std::int64_t off)
-{
-    if constexpr (W == 1) {
-        return p[0][off];
-    } else {
-        typename LaneType<W>::type v;
-        for (int q = 0; q < W; ++q) v[q] = p[q][off];
-        return v;
-    }
-}
-
-template <int W>
-KERNEL_INLINE typename LaneType<W>::type load(const double* from)
-{
-    return *reinterpret_cast<const typename LaneType<W>::unaligned*>(from);
-}
-
-template <int W>
-KERNEL_INLINE void put(double* to, typename LaneType<W>::type v)
-{
-    *reinterpret_cast<typename LaneType<W>::unaligned*>(to) = v;
 }
 
 // The first `live` lanes to p[q][off].

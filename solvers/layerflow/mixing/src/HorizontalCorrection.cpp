@@ -2,6 +2,7 @@
 
 #include "layerflow/core/Extents.h"
 #include "layerflow/mesh/Kernels.h"
+#include "layerflow/mesh/Lanes.h"
 
 #include <algorithm>
 
@@ -12,46 +13,17 @@ namespace {
 using I32 = std::int32_t;
 using RealArray2 = solver::FArray<double, 2>;
 
-// W scalars side by side: one value of each, as one vector (W = 1: a
-// double). `Unaligned` is the same vector at any double's address.
-template <int W>
-struct Lanes {
-    typedef double V __attribute__((vector_size(8 * W)));
-    typedef double Unaligned __attribute__((vector_size(8 * W), aligned(8)));
-};
-template <>
-struct Lanes<1> {
-    typedef double V;
-    typedef double Unaligned;
-};
+using lanes::gather;
+using lanes::LaneType;
+using lanes::load;
+using lanes::put;
 
+// W copies of x, each as 0 + x.
 template <int W>
-inline typename Lanes<W>::V load(const double* p)
+inline typename LaneType<W>::type splat(double x)
 {
-    return *reinterpret_cast<const typename Lanes<W>::Unaligned*>(p);
-}
-template <int W>
-inline void store(double* p, typename Lanes<W>::V v)
-{
-    *reinterpret_cast<typename Lanes<W>::Unaligned*>(p) = v;
-}
-template <int W>
-inline typename Lanes<W>::V splat(double x)
-{
-    typename Lanes<W>::V v = {};
+    typename LaneType<W>::type v = {};
     return v + x;
-}
-// Lane q from p[q][n].
-template <int W>
-inline typename Lanes<W>::V gather(const double* const* p, I32 n)
-{
-    if constexpr (W == 1) {
-        return p[0][n];
-    } else {
-        typename Lanes<W>::V v;
-        for (int q = 0; q < W; ++q) v[q] = p[q][n];
-        return v;
-    }
 }
 // The larger and the smaller of two, by lanes.
 template <typename V>
@@ -85,7 +57,7 @@ inline __attribute__((always_inline)) void correctGroupT(const ModelArrays& m, c
                                                          const RealArray2& rates, I32 nodes, I32 j,
                                                          const TransportScalar* s, LayerWork& w)
 {
-    using V = typename Lanes<W>::V;
+    using V = typename LaneType<W>::type;
     const std::size_t nw = static_cast<std::size_t>(W);
     const double* rate = &rates(1, j) - 1;
     double *after = w.after.data(), *up = w.up.data(), *down = w.down.data(), *change = w.change.data();
@@ -124,12 +96,12 @@ inline __attribute__((always_inline)) void correctGroupT(const ModelArrays& m, c
         corners(p, a, b);
         const std::size_t ka = static_cast<std::size_t>(a) * nw, kb = static_cast<std::size_t>(b) * nw;
         const V g = splat<W>(exchange[p]) * (gather<W>(c, a) - gather<W>(c, b));
-        store<W>(flux + p * nw, g);
+        put<W>(flux + p * nw, g);
         const V rise = larger(g, zero), fall = larger(-g, zero);
-        store<W>(up + ka, load<W>(up + ka) + rise);
-        store<W>(down + ka, load<W>(down + ka) + fall);
-        store<W>(up + kb, load<W>(up + kb) + fall);
-        store<W>(down + kb, load<W>(down + kb) + rise);
+        put<W>(up + ka, load<W>(up + ka) + rise);
+        put<W>(down + ka, load<W>(down + ka) + fall);
+        put<W>(up + kb, load<W>(up + kb) + fall);
+        put<W>(down + kb, load<W>(down + kb) + rise);
     }
     // The bounds, the largest and smallest value after the other terms of
     // the node and its ring neighbours that take part in the layer, and the
@@ -141,8 +113,8 @@ inline __attribute__((always_inline)) void correctGroupT(const ModelArrays& m, c
     for (I32 n = 1; n <= nodes; ++n) {
         const std::size_t k = static_cast<std::size_t>(n) * nw;
         if (!(rate[n] > 0.0)) {
-            store<W>(up + k, zero);
-            store<W>(down + k, zero);
+            put<W>(up + k, zero);
+            put<W>(down + k, zero);
             continue;
         }
         const V a = load<W>(after + k);
@@ -160,8 +132,8 @@ inline __attribute__((always_inline)) void correctGroupT(const ModelArrays& m, c
         V su = pu > zero ? (hi - a) / pu : zero, sd = pd > zero ? (a - lo) / pd : zero;
         su = smaller(su > zero ? su : zero, one);
         sd = smaller(sd > zero ? sd : zero, one);
-        store<W>(up + k, su);
-        store<W>(down + k, sd);
+        put<W>(up + k, su);
+        put<W>(down + k, sd);
     }
     // Each pair takes the smaller share its corners admit.
     for (std::size_t p = 0; p < np; ++p) {
@@ -172,8 +144,8 @@ inline __attribute__((always_inline)) void correctGroupT(const ModelArrays& m, c
         const V share =
             g > zero ? smaller(load<W>(up + ka), load<W>(down + kb)) : smaller(load<W>(down + ka), load<W>(up + kb));
         const V f = share * g;
-        store<W>(change + ka, load<W>(change + ka) - f);
-        store<W>(change + kb, load<W>(change + kb) + f);
+        put<W>(change + ka, load<W>(change + ka) - f);
+        put<W>(change + kb, load<W>(change + kb) + f);
     }
     for (I32 n = 1; n <= nodes; ++n) {
         const std::size_t k = static_cast<std::size_t>(n) * nw;
