@@ -186,14 +186,6 @@ void CORRECT_LAYER_FLUX(ModelArrays& m, const GlobalConditions& gc, const LayerF
             if (c <= m.NODE_NLAYER(n) - 1 && m.LUMPED_MASS(n, k) != 0.0)
                 m.W_VEL(n, c) = -work(n, k) / m.LUMPED_MASS(n, k);
         });
-        // The nodes of the discharge groups carry no vertical flow.
-        for (std::int32_t j = 1; j <= gc.NDISCH_BC; ++j) {
-            const std::int32_t g = m.DISCH_GROUP(j);
-            for (std::int32_t q = 1; q <= m.BND_NNODE(g); ++q) {
-                const std::int32_t n = m.BND_NODES(g, q);
-                if (c <= m.NODE_NLAYER(n) - 1) m.W_VEL(n, c) = 0.0;
-            }
-        }
     }
 }
 

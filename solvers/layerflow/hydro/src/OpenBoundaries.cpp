@@ -1,5 +1,6 @@
 #include "layerflow/hydro/OpenBoundaries.h"
 
+#include "layerflow/core/Extents.h"
 #include "layerflow/core/Messages.h"
 #include "layerflow/core/Series.h"
 
@@ -83,6 +84,133 @@ void checkSeries(const solver::FArray<double, 2>& times, const char* table, I32 
     }
 }
 
+// The discharge condition of group g, or 0.
+I32 dischargeOf(const ModelArrays& m, const GlobalConditions& gc, I32 g)
+{
+    I32 found = 0;
+    for (I32 d = 1; d <= gc.NDISCH_BC && d <= m.DISCH_GROUP.extent(1); ++d)
+        if (m.DISCH_GROUP(d) == g) found = d;
+    return found;
+}
+
+// Gives the volume dv (m3; taken where negative) to the active nodes next to
+// the group of discharge condition d (DISCH_INNER_NODES), one level change
+// over their lumped areas; with `thickness` their surface layer follows.
+void giveToNeighbours(ModelArrays& m, I32 d, double dv, bool thickness)
+{
+    if (dv == 0.0) return;
+    const I32 count = m.DISCH_INNER_NNODE(d);
+    requireExtent(m.DISCH_INNER_NODES, "DISCH_INNER_NODES", 2, count);
+    double area = 0.0;
+    for (I32 k = 1; k <= count; ++k) {
+        const I32 node = m.DISCH_INNER_NODES(d, k);
+        if (m.ACTIVE_LAYER(node, 1) == 1) area += m.LUMPED_MASS(node, 1);
+    }
+    if (!(area > 0.0)) return;
+    const double rise = dv / area;
+    for (I32 k = 1; k <= count; ++k) {
+        const I32 node = m.DISCH_INNER_NODES(d, k);
+        if (m.ACTIVE_LAYER(node, 1) != 1) continue;
+        m.H_SURF(node) += rise;
+        if (thickness) m.LAYER_THICK(node, 1) = m.H_SURF(node);
+    }
+}
+
+// A pure discharge boundary (condition d, group g) takes the mean level of
+// the active nodes next to it; the water that this takes from (or gives to)
+// the group's nodes goes to those nodes, so that the level keeps the volume.
+void neighbourLevel(ModelArrays& m, const Constants& c, I32 d, I32 g)
+{
+    const I32 count = m.DISCH_INNER_NNODE(d);
+    requireExtent(m.DISCH_INNER_NODES, "DISCH_INNER_NODES", 2, count);
+    double sum = 0.0;
+    I32 active = 0;
+    for (I32 k = 1; k <= count; ++k) {
+        const I32 node = m.DISCH_INNER_NODES(d, k);
+        if (m.ACTIVE_LAYER(node, 1) != 1) continue;
+        sum += m.Z_BOT(node, 1) + m.H_SURF(node);
+        ++active;
+    }
+    const double zeta = active > 0 ? sum / active : 0.0;
+    double dv = 0.0;
+    for (I32 j = 1; j <= m.BND_NNODE(g); ++j) {
+        const I32 node = m.BND_NODES(g, j);
+        if (m.ACTIVE_LAYER(node, 1) != 1) continue;
+        const double z = m.Z_BOT(node, 1);
+        const double h = zeta - c.HMIN < z ? c.HMIN : zeta - z;
+        dv += m.LUMPED_MASS(node, 1) * (m.H_SURF(node) - h);
+        m.H_SURF(node) = h;
+        m.LAYER_THICK(node, 1) = h;
+    }
+    giveToNeighbours(m, d, dv, true);
+}
+
+// The entry of node n in the edge list of layer L (ascending nodes), or 0.
+I32 edgeEntry(const ModelArrays& m, I32 n, I32 L)
+{
+    if (m.LAYER_EDGE_FLAG.extent(1) < n || m.LAYER_EDGE_FLAG.extent(2) < L || m.LAYER_EDGE_FLAG(n, L) != 1) return 0;
+    I32 lo = 1, hi = m.LAYER_EDGE_COUNT(L);
+    while (lo <= hi) {
+        const I32 mid = lo + (hi - lo) / 2;
+        const I32 at = m.LAYER_EDGE_NODE(mid, L);
+        if (at == n) return mid;
+        if (at < n)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    return 0;
+}
+
+// The velocities of group g scaled so that its faces carry Q into the
+// domain: first the wall condition at the group's ends (an edge entry
+// that ends at the node itself keeps the velocity along its tangent, as
+// WALL_TANGENT leaves it), then the inflow of the faces, each half segment
+// with the inward normal velocity of the node next to it, and the factor
+// Q / inflow on every node layer of the group. Nothing is scaled while the
+// faces carry no inflow.
+void deliverDischarge(ModelArrays& m, I32 g, I32 NL, double Q, solver::FArray<double, 2>& w)
+{
+    const I32 n = m.BND_NNODE(g);
+    auto b = [&](I32 j) { return m.BND_NODES(g, j); };
+    const double nx = -m.BND_CHORD_SIN(g), ny = m.BND_CHORD_COS(g);
+    w.allocate(std::max(n, 1), NL);
+    for (I32 j = 1; j <= n; ++j) {
+        const I32 node = b(j);
+        for (I32 k = 1; k <= std::min(NL, m.NODE_NLAYER(node)); ++k) {
+            const I32 e = edgeEntry(m, node, k);
+            if (e != 0 && (m.LAYER_EDGE_END1(e, k) == node || m.LAYER_EDGE_END2(e, k) == node)) {
+                const double cs = m.LAYER_EDGE_COS(e, k), sn = m.LAYER_EDGE_SIN(e, k);
+                const double t = m.U_VEL(node, k) * cs + m.V_VEL(node, k) * sn;
+                m.U_VEL(node, k) = cs * t;
+                m.V_VEL(node, k) = sn * t;
+            }
+            if (m.ACTIVE_LAYER(node, k) == 1) w(j, k) = nx * m.U_VEL(node, k) + ny * m.V_VEL(node, k);
+        }
+    }
+    double inflow = 0.0;
+    for (I32 s = 1; s <= n - 1; ++s) {
+        const I32 p = b(s), q = b(s + 1);
+        if (m.ACTIVE_LAYER(p, 1) != 1 || m.ACTIVE_LAYER(q, 1) != 1) continue;
+        const double half = 0.25 * m.BND_SEG_LEN(g, s) * (m.H_SURF(p) + m.H_SURF(q));
+        inflow += (w(s, 1) + w(s + 1, 1)) * half;
+        for (I32 k = 2; k <= std::min(NL, m.NODE_NLAYER(q)); ++k)
+            if (m.ACTIVE_LAYER(p, k) == 1 && m.ACTIVE_LAYER(q, k) == 1)
+                inflow += w(s + 1, k) * m.BND_AREA_PREV(g, s + 1, k);
+        for (I32 k = 2; k <= std::min(NL, m.NODE_NLAYER(p)); ++k)
+            if (m.ACTIVE_LAYER(p, k) == 1 && m.ACTIVE_LAYER(q, k) == 1) inflow += w(s, k) * m.BND_AREA_NEXT(g, s, k);
+    }
+    if (Q == 0.0 || !(inflow * Q > 0.0)) return;
+    const double factor = Q / inflow;
+    for (I32 j = 1; j <= n; ++j) {
+        const I32 node = b(j);
+        for (I32 k = 1; k <= std::min(NL, m.NODE_NLAYER(node)); ++k) {
+            m.U_VEL(node, k) *= factor;
+            m.V_VEL(node, k) *= factor;
+        }
+    }
+}
+
 } // namespace
 
 void checkBoundarySeries(const ModelArrays& m, const GlobalConditions& gc)
@@ -130,7 +258,20 @@ void SET_LEVEL_SERIES_BC(ModelArrays& m, const GlobalConditions& gc, const Const
         const I32 g = groupOf(m, gc, m.LEVEL_GROUP(q), "LEVEL_GROUP", q);
         const double eta = seriesValue(SeriesRow(m.TIME_EL_OUT, q, "TIME_EL_OUT"), SeriesRow(m.ELV_OUT, q, "ELV_OUT"),
                                        m.LEVEL_SER_LEN(q), gc.TIME, SeriesPick::Last, true);
-        for (I32 j = 1; j <= m.BND_NNODE(g); ++j) imposeLevel(m, gc, c, m.BND_NODES(g, j), eta, Drying::AllLayers);
+        // A level and discharge boundary keeps the volume: the water its
+        // level takes from (or gives to) the group's wet nodes goes to the
+        // nodes next to it.
+        const I32 d = m.BND_TYPE(g) == 5 ? dischargeOf(m, gc, g) : 0;
+        if (d != 0) requireTable(m.LUMPED_MASS, "LUMPED_MASS", m.H_SURF.extent(1), 1);
+        double dv = 0.0;
+        for (I32 j = 1; j <= m.BND_NNODE(g); ++j) {
+            const I32 node = m.BND_NODES(g, j);
+            const double before = m.H_SURF(node);
+            const bool active = m.ACTIVE_LAYER(node, 1) == 1;
+            imposeLevel(m, gc, c, node, eta, Drying::AllLayers);
+            if (d != 0 && active && m.H_SURF(node) > 0.0) dv += m.LUMPED_MASS(node, 1) * (before - m.H_SURF(node));
+        }
+        if (d != 0) giveToNeighbours(m, d, dv, false);
     }
 }
 
@@ -142,7 +283,9 @@ void SET_DISCHARGE_BC(ModelArrays& m, const GlobalConditions& gc, const Constant
     requireConditions(m.DISCH_INNER_NNODE, "DISCH_INNER_NNODE", gc.NDISCH_BC);
     solver::FArray<I32, 2> flag;
     solver::FArray<double, 1> depth, weight, phi;
+    solver::FArray<double, 2> inward;
     phi.allocate(NL);
+    requireTable(m.LUMPED_MASS, "LUMPED_MASS", m.H_SURF.extent(1), 1);
     for (I32 d = 1; d <= gc.NDISCH_BC; ++d) {
         const I32 g = groupOf(m, gc, m.DISCH_GROUP(d), "DISCH_GROUP", d);
         const I32 n = m.BND_NNODE(g);
@@ -150,29 +293,7 @@ void SET_DISCHARGE_BC(ModelArrays& m, const GlobalConditions& gc, const Constant
         const double Q = seriesValue(SeriesRow(m.HYDRO_TIME, d, "HYDRO_TIME"), SeriesRow(m.HYDRO_QQ, d, "HYDRO_QQ"),
                                      m.DISCH_SER_LEN(d), gc.TIME, SeriesPick::Last);
 
-        // A pure discharge boundary takes the mean level of the active
-        // nodes next to it.
-        if (m.BND_TYPE(g) == 3) {
-            const I32 count = m.DISCH_INNER_NNODE(d);
-            requireExtent(m.DISCH_INNER_NODES, "DISCH_INNER_NODES", 2, count);
-            double sum = 0.0;
-            I32 active = 0;
-            for (I32 k = 1; k <= count; ++k) {
-                const I32 node = m.DISCH_INNER_NODES(d, k);
-                if (m.ACTIVE_LAYER(node, 1) != 1) continue;
-                sum += m.Z_BOT(node, 1) + m.H_SURF(node);
-                ++active;
-            }
-            const double zeta = active > 0 ? sum / active : 0.0;
-            for (I32 j = 1; j <= n; ++j) {
-                const I32 node = b(j);
-                if (m.ACTIVE_LAYER(node, 1) != 1) continue;
-                const double z = m.Z_BOT(node, 1);
-                const double h = zeta - c.HMIN < z ? c.HMIN : zeta - z;
-                m.H_SURF(node) = h;
-                m.LAYER_THICK(node, 1) = h;
-            }
-        }
+        if (m.BND_TYPE(g) == 3) neighbourLevel(m, c, d, g);
 
         // Layers of a node that meet the same layer of a group neighbour.
         flag.allocate(std::max(n, 1), NL);
@@ -246,6 +367,7 @@ void SET_DISCHARGE_BC(ModelArrays& m, const GlobalConditions& gc, const Constant
                 m.V_VEL(node, k) = ny * u;
             }
         }
+        deliverDischarge(m, g, NL, Q, inward);
     }
 }
 

@@ -232,7 +232,9 @@ TEST(LayerFlux, TwoLayersAndTheDischargeNodes)
         *s, [&](double x, double, int k) { return k == 2 ? a * x : 0.0; }, [](double, double, int) { return 0.0; });
     // A node switched off in layer 2 whose triangles stay listed (a corner
     // of the walls) takes its balance up like any other; a node without a
-    // lumped area there keeps its old value; a discharge node gets 0.
+    // lumped area there keeps its old value; a discharge node takes its
+    // balance up like any other (the water its lower layer takes in
+    // reaches the surface layer).
     const int off = 5, none = 6, disch = 7;
     m.ACTIVE_LAYER(off, 2) = 0;
     m.LUMPED_MASS(none, 2) = 0.0;
@@ -245,7 +247,7 @@ TEST(LayerFlux, TwoLayersAndTheDischargeNodes)
     for (int n = 1; n <= s->grid.nnode(); ++n) {
         // Layer 2, 2.5 m thick everywhere, spreads at rate a: it draws
         // a * 2.5 m/s down through its top face, at every node exactly.
-        const double want = n == none ? 0.25 : n == disch ? 0.0 : -a * 2.5;
+        const double want = n == none ? 0.25 : -a * 2.5;
         EXPECT_NEAR(m.W_VEL(n, 1), want, 1e-13) << n;
     }
 }

@@ -385,32 +385,45 @@ TEST(DischargeBoundary, TwoEqualLayersStandAsTheLogProfile)
             if (k <= std::min(m.NODE_NLAYER(b[i]), m.NODE_NLAYER(b[i + 1])))
                 area += 0.25 * len * (thick(m, b[i], k) + thick(m, b[i + 1], k)) * (weight(b[i]) + weight(b[i + 1]));
     }
-    const double c = weight(mid) * 70.0 / area;
+    // Each node carries c D, times one factor for the whole group that
+    // makes the faces (half segments of unequal layers) carry Q: here
+    // within 1 % of 1.
     ASSERT_EQ(depth(mid), 2.0);
-    EXPECT_NEAR(m.U_VEL(mid, 1) * m.H_SURF(mid) + m.U_VEL(mid, 2) * m.LAYER_THICK(mid, 2), c * 2.0, 1e-13);
+    auto carried = [&](int n) {
+        double sum = 0.0;
+        for (int k = 1; k <= m.NODE_NLAYER(n); ++k) sum += m.U_VEL(n, k) * thick(m, n, k);
+        return sum / (weight(n) * 70.0 / area * depth(n));
+    };
+    const double factor = carried(mid);
+    EXPECT_NEAR(factor, 1.0, 0.01);
+    for (int n : b)
+        if (depth(n) > 0.0) {
+            EXPECT_NEAR(carried(n), factor, 1e-12) << n;
+        }
 }
 
-TEST(DischargeBoundary, PureDischargeGroupTakesTheMeanLevelOfItsInnerNeighbours)
+// A pure discharge group takes the mean level of its inner neighbours, and
+// the water this takes from its nodes goes to those neighbours: the volume
+// over the lumped areas is kept (before, the level made or lost water).
+TEST(DischargeBoundary, PureDischargeGroupTakesTheMeanLevelOfItsInnerNeighboursAndKeepsTheVolume)
 {
     const StartupPtr s = dischargeChannel(1, 3);
     ModelArrays& m = *s->m;
-    // Levels along x = 20 m: -0.4, -0.2, ..., 0.4.
-    double sum = 0.0;
-    int count = 0;
-    for (int n = 1; n <= s->grid.nnode(); ++n)
-        if (s->grid.NODE_X(n) == 20.0) {
-            const double level = -0.4 + 0.02 * s->grid.NODE_Y(n) + 0.05 * count;
-            m.H_SURF(n) = level - m.Z_BOT(n, 1);
-            sum += level;
-            ++count;
-        }
-    ASSERT_EQ(count, 5);
+    auto volume = [&] {
+        double v = 0.0;
+        for (int n = 1; n <= s->grid.nnode(); ++n) v += m.LUMPED_MASS(n, 1) * m.H_SURF(n);
+        return v;
+    };
+    for (int n : groupNodes(m, 1)) m.H_SURF(n) += 0.3 + 0.01 * s->grid.NODE_Y(n);
+    const double before = volume();
     s->gc.TIME = 0.0;
     SET_DISCHARGE_BC(m, s->gc, s->c);
-    for (int n : groupNodes(m, 1)) {
-        EXPECT_NEAR(m.Z_BOT(n, 1) + m.H_SURF(n), sum / count, 1e-14) << n;
-        EXPECT_EQ(m.LAYER_THICK(n, 1), m.H_SURF(n));
+    const auto b = groupNodes(m, 1);
+    for (std::size_t i = 1; i < b.size(); ++i) {
+        EXPECT_NEAR(m.Z_BOT(b[i], 1) + m.H_SURF(b[i]), m.Z_BOT(b[0], 1) + m.H_SURF(b[0]), 1e-14);
+        EXPECT_EQ(m.LAYER_THICK(b[i], 1), m.H_SURF(b[i]));
     }
+    EXPECT_NEAR(volume(), before, 1e-12 * before);
     EXPECT_NEAR(faceDischarge(*s, 1, 1.0, 0.0), 10.0, 1e-12 * 10.0);
 }
 

@@ -159,9 +159,10 @@ void qualityGroups(ModelArrays& m, const GlobalConditions& gc, const std::vector
         const std::int32_t mode = m.WQ_BND_TYPE(g);
         const std::int32_t nn = m.BND_NNODE(g);
         if (mode == 1) {
+            const GroupInflow inflow(m, gc, g);
             for (std::int32_t j = 1; j <= nn; ++j) {
                 const std::int32_t n = m.BND_NODES(g, j);
-                for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k) un(j, k) = boundaryInflow(m, g, j, n, k);
+                for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k) un(j, k) = inflow.enters(m, j, n, k) ? 1.0 : -1.0;
             }
             for (std::int32_t j = 1; j <= nn; ++j) {
                 const std::int32_t n = m.BND_NODES(g, j);
@@ -202,6 +203,7 @@ void qualityGroups(ModelArrays& m, const GlobalConditions& gc, const std::vector
             ret(m, g, fields);
         } else if (mode == 7) {
             const double w = m.WQ_BND_RATE(g);
+            const GroupInflow inflow(m, gc, g);
             for (std::int32_t j = 1; j <= nn; ++j) {
                 const std::int32_t n = m.BND_NODES(g, j);
                 for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k) {
@@ -209,8 +211,7 @@ void qualityGroups(ModelArrays& m, const GlobalConditions& gc, const std::vector
                         for (const Member& f : members) (*f.c)(n, k) = 0.0;
                         continue;
                     }
-                    un(j, k) = boundaryInflow(m, g, j, n, k);
-                    if (un(j, k) < 0.0) continue;
+                    if (!inflow.enters(m, j, n, k)) continue;
                     for (const Member& f : members) relax((*f.c)(n, k), (*f.target)(n, k), w);
                 }
             }
@@ -247,6 +248,24 @@ double boundaryInflow(const ModelArrays& m, std::int32_t g, std::int32_t j, std:
     return m.U_VEL(n, k) * m.BND_NX(g, j) + widen(1.0e-7f) + m.V_VEL(n, k) * m.BND_NY(g, j);
 }
 
+GroupInflow::GroupInflow(const ModelArrays& m, const GlobalConditions& gc, std::int32_t g) : g_(g)
+{
+    // The last condition of the group sets its velocities.
+    for (std::int32_t d = 1; d <= gc.NDISCH_BC && d <= m.DISCH_GROUP.extent(1); ++d) {
+        if (m.DISCH_GROUP(d) != g) continue;
+        requireTable(m.DISCH_SER_LEN, "DISCH_SER_LEN", d);
+        discharge_ = true;
+        q_ = seriesValue(SeriesRow(m.HYDRO_TIME, d, "HYDRO_TIME"), SeriesRow(m.HYDRO_QQ, d, "HYDRO_QQ"),
+                         m.DISCH_SER_LEN(d), gc.TIME, SeriesPick::Last);
+    }
+}
+
+bool GroupInflow::enters(const ModelArrays& m, std::int32_t j, std::int32_t n, std::int32_t k) const
+{
+    if (!discharge_) return boundaryInflow(m, g_, j, n, k) >= 0.0;
+    return q_ > 0.0 && m.U_VEL(n, k) * m.BND_NX(g_, j) + m.V_VEL(n, k) * m.BND_NY(g_, j) > kEntering;
+}
+
 void densityDilutionWeights(ModelArrays& m, const GlobalConditions& gc)
 {
     if (gc.NBOUND < 1) return;
@@ -278,12 +297,13 @@ void DEN_BOUNDARY(ModelArrays& m, const GlobalConditions& gc)
         requireTable(*a, "density field", nodeRows, top);
     requireGroupNodeTable(m.TMP_BND_NODE, "TMP_BND_NODE", gc.NBOUND, width, top);
     requireGroupNodeTable(m.SAL_BND_NODE, "SAL_BND_NODE", gc.NBOUND, width, top);
-    Real2 un(std::max(width, 1), std::max(top, 1));
+    Int2 in(std::max(width, 1), std::max(top, 1));
     for (std::int32_t g = 1; g <= gc.NBOUND; ++g) {
         const std::int32_t nn = m.BND_NNODE(g), kind = m.DEN_BND_TYPE(g);
+        const GroupInflow inflow(m, gc, g);
         for (std::int32_t j = 1; j <= nn; ++j) {
             const std::int32_t n = m.BND_NODES(g, j);
-            for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k) un(j, k) = boundaryInflow(m, g, j, n, k);
+            for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k) in(j, k) = inflow.enters(m, j, n, k) ? 1 : 0;
         }
         if (kind != 1 && kind != 2) continue;
         for (std::int32_t j = 1; j <= nn; ++j) {
@@ -293,7 +313,7 @@ void DEN_BOUNDARY(ModelArrays& m, const GlobalConditions& gc)
                 if (m.WET_LAYER(n, k) != 1) {
                     t = 0.0;
                     cl = 0.0;
-                } else if (un(j, k) >= 0.0) {
+                } else if (in(j, k) == 1) {
                     if (kind == 1) {
                         t = m.TMP_BND_NODE(g, j, k);
                         cl = m.SAL_BND_NODE(g, j, k);

@@ -119,6 +119,48 @@ TEST_F(ScalarBoundary, ConcentrationGroupImposesOnWetInflowOnly)
     }
 }
 
+// The same edge as the group of a discharge condition: chlorinity 0 in the
+// river, 16 in the basin. Its node layers take the river's value only
+// where water enters (a positive discharge and an inward velocity); at
+// rest, flowing out, or with no discharge they keep what the transport
+// gave them. Without the condition (a level group) a layer at rest still
+// counts as inflow.
+TEST_F(ScalarBoundary, AtADischargeGroupOnlyEnteringWaterTakesTheRiversValue)
+{
+    struct Case {
+        const char* name;
+        bool discharge;
+        double q;
+        double held[3]; // chlorinity expected in layers 1 (in), 2 (out), 3 (at rest)
+    };
+    for (const Case& c :
+         {Case{"discharge 50 m3/s", true, 50.0, {0.0, 16.0, 16.0}}, Case{"no discharge", true, 0.0, {16.0, 16.0, 16.0}},
+          Case{"no discharge condition", false, 0.0, {0.0, 16.0, 0.0}}}) {
+        SCOPED_TRACE(c.name);
+        ModelArrays& m = *lm_.m;
+        GlobalConditions& gc = conditions();
+        gc.NDISCH_BC = c.discharge ? 1 : 0;
+        m.DISCH_GROUP(1) = 1;
+        m.DISCH_SER_LEN(1) = 2;
+        m.HYDRO_TIME(1, 1) = 0.0;
+        m.HYDRO_TIME(1, 2) = 1.0e7;
+        m.HYDRO_QQ(1, 1) = m.HYDRO_QQ(1, 2) = c.q;
+        gc.TIME = 100.0;
+        m.DEN_BND_TYPE(1) = 1;
+        m.DEN_BND_TYPE(2) = 0;
+        m.CHLORINITY.fill(16.0);
+        m.TEMPERATURE.fill(15.0);
+        m.SAL_BND_NODE.fill(0.0);
+        m.TMP_BND_NODE.fill(15.0);
+        edgeFlow(1, 0.3);
+        edgeFlow(2, -0.3);
+        edgeFlow(3, 0.0);
+        DEN_BOUNDARY(m, gc);
+        for (int n : edge_)
+            for (int k = 1; k <= 3; ++k) EXPECT_EQ(m.CHLORINITY(n, k), c.held[k - 1]) << n << " " << k;
+    }
+}
+
 TEST_F(ScalarBoundary, DensityDilutionHalvesTheDifferenceInThirtySteps)
 {
     ModelArrays& m = *lm_.m;

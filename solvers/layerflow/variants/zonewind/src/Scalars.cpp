@@ -131,9 +131,9 @@ void setupReturnState(const ModelArrays& m, ZonewindArrays& z, const GlobalCondi
     }
 }
 
-ReturnBranch returnBranch(ZonewindArrays& z, WaterQualityModel model)
+ReturnBranch returnBranch(ZonewindArrays& z, const GlobalConditions& gc, WaterQualityModel model)
 {
-    return [&z, model](ModelArrays& m, std::int32_t g, const BoundaryFields& fields) {
+    return [&z, &gc, model](ModelArrays& m, std::int32_t g, const BoundaryFields& fields) {
         const bool detailed = model == WaterQualityModel::Detailed;
         std::vector<Real3> ret =
             returnArrays(z, model, detailed ? m.CHL10.extent(3) : 0, detailed ? m.ZPN10.extent(3) : 0);
@@ -156,11 +156,12 @@ ReturnBranch returnBranch(ZonewindArrays& z, WaterQualityModel model)
         };
         thread_local std::vector<Entry> list;
         list.clear();
+        const GroupInflow in(m, gc, g);
         for (std::int32_t k = 1; k <= top; ++k) {
             for (std::int32_t i = 1; i <= nn; ++i) {
                 const std::int32_t n = m.BND_NODES(g, i);
                 if (k > m.NODE_NLAYER(n)) continue;
-                const bool inflow = boundaryInflow(m, g, i, n, k) >= 0.0;
+                const bool inflow = in.enters(m, i, n, k);
                 std::int32_t& dir = z.BND_FLOW_DIR(g, i, k);
                 list.push_back({n, k, i, inflow && dir == -1, m.WET_LAYER(n, k) != 1, inflow});
                 dir = inflow ? 1 : -1;
@@ -187,17 +188,17 @@ ReturnBranch returnBranch(ZonewindArrays& z, WaterQualityModel model)
 
 void WQ1_BOUNDARY(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc)
 {
-    layerflow::WQ1_BOUNDARY(m, gc, returnBranch(z, WaterQualityModel::Single));
+    layerflow::WQ1_BOUNDARY(m, gc, returnBranch(z, gc, WaterQualityModel::Single));
 }
 
 void WQ6_BOUNDARY(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc)
 {
-    layerflow::WQ6_BOUNDARY(m, gc, returnBranch(z, WaterQualityModel::Simple));
+    layerflow::WQ6_BOUNDARY(m, gc, returnBranch(z, gc, WaterQualityModel::Simple));
 }
 
 void WQ10_BOUNDARY(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc)
 {
-    layerflow::WQ10_BOUNDARY(m, gc, returnBranch(z, WaterQualityModel::Detailed));
+    layerflow::WQ10_BOUNDARY(m, gc, returnBranch(z, gc, WaterQualityModel::Detailed));
 }
 
 void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc)

@@ -166,8 +166,6 @@ TEST(ZonewindLayering, LayerFluxIsTheBaseWhereComputedAndZeroElsewhereAndSetly1I
         m.ACTIVE_LAYER(deep[0], 2) = 0;
         gc.NDISCH_BC = 1;
         m.DISCH_GROUP(1) = 1;
-        std::vector<char> disch(static_cast<std::size_t>(nnode) + 1, 0);
-        for (int q = 1; q <= m.BND_NNODE(1); ++q) disch[static_cast<std::size_t>(m.BND_NODES(1, q))] = 1;
         refreshVelocityCopies(st);
         refreshVerticalCopy(st);
         const Field2 entry = m.W_VEL;
@@ -179,8 +177,8 @@ TEST(ZonewindLayering, LayerFluxIsTheBaseWhereComputedAndZeroElsewhereAndSetly1I
         int computed = 0, cleared = 0;
         for (int n = 1; n <= nnode; ++n)
             for (int c = 1; c <= nl; ++c) {
-                const bool computes =
-                    c <= m.NODE_NLAYER(n) - 1 && m.LUMPED_MASS(n, c + 1) != 0.0 && !disch[static_cast<std::size_t>(n)];
+                // The discharge group's nodes take their balance up too.
+                const bool computes = c <= m.NODE_NLAYER(n) - 1 && m.LUMPED_MASS(n, c + 1) != 0.0;
                 if (computes) {
                     ++computed;
                     ASSERT_EQ(m.W_VEL(n, c), baseW(n, c)) << n << " " << c;

@@ -29,8 +29,9 @@ struct LayerFluxInputs {
 // 1..NODE_NLAYER(n) - 1 where the node has a lumped area in layer c + 1
 // (a corner that the walls switched off in that layer included: its
 // balance goes up through the face above it); elsewhere W_VEL keeps its
-// value, or holds 0 with clearAll. 0 at every interface of the nodes of
-// the discharge groups, before the layer above takes the face. Every
+// value, or holds 0 with clearAll. The nodes of the discharge groups are
+// no exception: the water their lower layers take in goes up to the
+// surface layer as at any node. Every
 // layer below the surface then keeps its volume, and the surface layer
 // takes the whole column's balance through W_VEL(:, 1).
 void CORRECT_LAYER_FLUX(ModelArrays& m, const GlobalConditions& gc, const LayerFluxInputs& in = {});

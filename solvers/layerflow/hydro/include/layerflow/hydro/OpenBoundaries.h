@@ -32,15 +32,27 @@ void SET_TIDE_LEVEL_BC(ModelArrays& m, const GlobalConditions& gc, const Constan
 
 // SET_LEVEL_SERIES_BC: the level of the series TIME_EL_OUT/ELV_OUT at every
 // node of its group (types 2 and 5); a node dried on the re-layering step
-// loses the wet flag and velocity of every layer.
+// loses the wet flag and velocity of every layer. A type-5 group keeps the
+// volume: the water its level takes from (or gives to) the group's wet
+// nodes goes to the active nodes next to the group (DISCH_INNER_NODES), one
+// level change over their lumped areas, so that the basin gains what the
+// group's discharge brings.
 void SET_LEVEL_SERIES_BC(ModelArrays& m, const GlobalConditions& gc, const Constants& c);
 
 // SET_DISCHARGE_BC: the discharge of the hydrograph HYDRO_TIME/HYDRO_QQ as
 // velocities normal to the chord of its group, shared over the nodes by the
 // weight log10(D + 1) / log10(Dmax + 1) of their depth D and over the
-// layers of a node by log10(10 z / D + 1) of the height z of each layer top;
-// a type-3 group first takes the mean level of the active nodes next to it.
-// A group without wet cross-section or depth gets velocity 0.
+// layers of a node by log10(10 z / D + 1) of the height z of each layer top.
+// A group without wet cross-section or depth gets velocity 0. The group's
+// velocities are then scaled so that its faces carry the discharge (each
+// half segment with the inward normal velocity of the node next to it),
+// with the group's ends as the wall condition leaves them (along the wall):
+// the ends of a mouth in a straight coast carry nothing, and the factor
+// goes to every node layer of the group. A type-3 group first takes the
+// mean level of the active nodes next to it (DISCH_INNER_NODES), and the
+// water that this takes from (or gives to) the group's nodes goes to those
+// nodes, one level change over their lumped areas, so that the level keeps
+// the volume.
 void SET_DISCHARGE_BC(ModelArrays& m, const GlobalConditions& gc, const Constants& c);
 
 // SET_HQ_BC: the discharge Q that the velocities carry out across each H-Q

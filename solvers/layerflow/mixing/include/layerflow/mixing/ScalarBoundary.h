@@ -7,7 +7,9 @@
 //
 // At group g, node position j (node n = BND_NODES(g, j)) and each layer k of
 // the node, un = U_VEL(n, k) BND_NX(g, j) + 1.0e-7 + V_VEL(n, k) BND_NY(g, j)
-// (>= 0: inflow, so that water at rest counts as inflow); a layer is wet
+// (>= 0: inflow, so that water at rest counts as inflow; at the groups of
+// a discharge condition, inflow only where water enters, GroupInflow
+// below); a layer is wet
 // where WET_LAYER(n, k) = 1. By the group's mode (WQ_BND_TYPE; for density
 // DEN_BND_TYPE 1 and 2 are modes 1 and 7):
 // - 1, concentration: wet inflowing layers take the group's value per
@@ -37,6 +39,27 @@ namespace layerflow {
 
 // un of group g, node position j, its node n and layer k (>= 0: inflow).
 double boundaryInflow(const ModelArrays& m, std::int32_t g, std::int32_t j, std::int32_t n, std::int32_t k);
+
+// Where the boundary values of group g act at TIME. At a group of a
+// discharge condition (DISCH_GROUP; IPON_IN 3 and 5) a node layer takes
+// them only while water enters there: the discharge of the condition at
+// TIME is positive and the normal velocity U BND_NX + V BND_NY exceeds
+// kEntering (1.0e-7 m/s, the size of un's offset) into the domain; a node
+// layer at rest or letting water out is left to the transport, so that no
+// salt leaves a basin through a group that gives no water. At the other
+// groups (tide, level series) un >= 0 is inflow (boundaryInflow).
+class GroupInflow {
+public:
+    static constexpr double kEntering = 1.0e-7;
+    GroupInflow(const ModelArrays& m, const GlobalConditions& gc, std::int32_t g);
+    // Water enters node position j (node n), layer k.
+    bool enters(const ModelArrays& m, std::int32_t j, std::int32_t n, std::int32_t k) const;
+
+private:
+    std::int32_t g_;
+    bool discharge_ = false;
+    double q_ = 0.0;
+};
 
 // The fields of a water-quality boundary routine in its order: WQ1 COD;
 // WQ6 COD, RIN6, RON6, TIN6, TON6, DO6; WQ10 the phytoplankton groups

@@ -28,13 +28,15 @@ void setupReturnState(const ModelArrays& m, ZonewindArrays& z, const GlobalCondi
 
 // The kind-7 branch of the water-quality boundary routines for the model of
 // ICON(7) = model, on the return state of z. For group g, pass 1 takes, at
-// every node position i (node n) and present layer k, un (boundaryInflow);
-// where un >= 0 and BND_FLOW_DIR(g, i, k) = -1 the return value of every
-// field becomes WQ_BND_RATE(g) ("IPON_RATE") x its present concentration,
-// and BND_FLOW_DIR becomes 1 for un >= 0, -1 otherwise (a NaN too). Pass 2
+// every node position i (node n) and present layer k, whether water enters
+// there (GroupInflow: un >= 0, or at a discharge group a positive discharge
+// and a normal velocity into the domain); where it enters and
+// BND_FLOW_DIR(g, i, k) = -1 the return value of every field becomes
+// WQ_BND_RATE(g) ("IPON_RATE") x its present concentration, and
+// BND_FLOW_DIR becomes 1 where it enters, -1 otherwise (a NaN too). Pass 2
 // sets dry layers to 0 and wet inflowing ones to their return values; wet
 // outflowing layers keep theirs.
-ReturnBranch returnBranch(ZonewindArrays& z, WaterQualityModel model);
+ReturnBranch returnBranch(ZonewindArrays& z, const GlobalConditions& gc, WaterQualityModel model);
 
 // The water-quality boundary routines of layerflow_zonewind: the base
 // routines with returnBranch.
