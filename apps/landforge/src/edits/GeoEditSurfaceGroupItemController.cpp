@@ -291,7 +291,7 @@ GeoEditSurfaceGroupItemController::GeoEditSurfaceGroupItemController(const GeoEd
       m_setBrushAction(new QAction(tr("Set brush"), this))
 {
     updateSelectionHelper(new VoidSelectionHelper(currentSelectionHelper()));
-    QMainWindow* window = item->mainWindow();
+    QMainWindow* window = mainWindow();
     m_browser = new MoldsContainerBrowser(window);
     if (window) {
         window->addDockWidget(Qt::RightDockWidgetArea, m_browser);
