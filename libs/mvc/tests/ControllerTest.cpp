@@ -32,14 +32,19 @@ namespace {
 
 TestController* controllerOf(TestItem* item) { return static_cast<TestController*>(item->controller()); }
 
+// Three items in a group; the model asks through a recording door.
 struct Tree {
     Fixture f;
+    RecordingQuestions* asked;
     TestItem* group;
     TestItem* a;
     TestItem* b;
     TestItem* c;
     Tree()
     {
+        auto door = std::make_unique<RecordingQuestions>();
+        asked = door.get();
+        f.model->setQuestions(std::move(door));
         group = f.addItem("group", f.root());
         a = f.addItem("A", group);
         b = f.addItem("B", group);
@@ -52,10 +57,8 @@ struct Tree {
 TEST(Controller, DeleteAnsweredNoPushesNothing)
 {
     Tree t;
-    BoxAnswerer answer(QMessageBox::No);
     controllerOf(t.b)->deleteMe();
-    ASSERT_EQ(answer.texts, QStringList{"Are you sure you want to delete Item B?"});
-    EXPECT_EQ(answer.titles, QStringList{"Warning"});
+    EXPECT_EQ(t.asked->told, QStringList{"Warning: Are you sure you want to delete Item B? [Yes/No]"});
     EXPECT_EQ(t.f.project->stack.count(), 0);
     EXPECT_EQ(childCaptions(t.group), (QStringList{"A", "B", "C"}));
 }
@@ -64,10 +67,8 @@ TEST(Controller, DeleteUndoRedoRestoresRowsAndMap)
 {
     Tree t;
     QStandardItem* row = t.b->browserItem();
-    {
-        BoxAnswerer answer(QMessageBox::Yes);
-        controllerOf(t.b)->deleteMe();
-    }
+    t.asked->yes = true;
+    controllerOf(t.b)->deleteMe();
     ASSERT_EQ(t.f.project->stack.count(), 1);
     EXPECT_EQ(t.f.project->stack.text(0), "Delete Item B");
     EXPECT_EQ(rowTexts(t.group->browserItem()), (QStringList{"A", "C"}));
@@ -90,10 +91,9 @@ TEST(Controller, DeleteUndoRedoRestoresRowsAndMap)
 TEST(Controller, DeleteAllWithoutChildrenAsksNothing)
 {
     Tree t;
-    BoxAnswerer answer(QMessageBox::Yes);
+    t.asked->yes = true;
     controllerOf(t.a)->deleteAllChildItems();
-    QApplication::processEvents();
-    EXPECT_TRUE(answer.texts.isEmpty());
+    EXPECT_TRUE(t.asked->told.isEmpty());
     EXPECT_EQ(t.f.project->stack.count(), 0);
 }
 
@@ -101,11 +101,9 @@ TEST(Controller, DeleteAllUndoRestoresOrder)
 {
     Tree t;
     QPointer<TestItem> a = t.a;
-    {
-        BoxAnswerer answer(QMessageBox::Yes);
-        controllerOf(t.group)->deleteAllChildItems();
-        EXPECT_EQ(answer.texts, QStringList{"Are you sure you want to delete all Items?"});
-    }
+    t.asked->yes = true;
+    controllerOf(t.group)->deleteAllChildItems();
+    EXPECT_EQ(t.asked->told, QStringList{"Warning: Are you sure you want to delete all Items? [Yes/No]"});
     EXPECT_TRUE(t.group->childItems().empty());
     EXPECT_EQ(t.group->browserItem()->rowCount(), 0);
     t.f.project->stack.undo();

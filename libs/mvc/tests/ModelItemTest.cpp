@@ -259,6 +259,14 @@ TEST(Questions, TheWindowsDoorShowsEverythingOverItsWindow)
                   (QList<QMessageBox::Icon>{QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical}));
         EXPECT_EQ(answerer.parents, (QList<QWidget*>{&window, &window, &window}));
     }
+    for (const auto answer : {QMessageBox::Yes, QMessageBox::No}) {
+        BoxAnswerer answerer(answer);
+        EXPECT_EQ(door.askYesNo("Warning", "sure?"), answer == QMessageBox::Yes);
+        EXPECT_EQ(answerer.titles, QStringList{"Warning"});
+        EXPECT_EQ(answerer.texts, QStringList{"sure?"});
+        EXPECT_EQ(answerer.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
+        EXPECT_EQ(answerer.parents, QList<QWidget*>{&window});
+    }
     for (const bool accept : {true, false}) {
         QWidget* parent = nullptr;
         int acceptedCalls = 0;

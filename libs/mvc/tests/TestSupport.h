@@ -27,14 +27,20 @@
 namespace testsupport {
 
 // A door of the questions to the user that shows nothing: it keeps what it
-// was told ("Title: text") and the dialogs asked (built without parent,
-// never shown), and accepts them when told to.
+// was told ("Title: text", a yes/no question with " [Yes/No]") and the
+// dialogs asked (built without parent, never shown); it accepts the dialogs
+// when told to (accept) and answers Yes when told to (yes), else No.
 class RecordingQuestions : public mvc::core::UserQuestions {
 public:
     void tell(Kind, const QString& title, const QString& text) override { told << title + QStringLiteral(": ") + text; }
     void tellUnlessSilenced(const QString& title, const QString& text, const QString& key) override
     {
         told << title + QStringLiteral(": ") + text + QStringLiteral(" [") + key + QStringLiteral("]");
+    }
+    bool askYesNo(const QString& title, const QString& text) override
+    {
+        told << title + QStringLiteral(": ") + text + QStringLiteral(" [Yes/No]");
+        return yes;
     }
     bool runDialog(const std::function<QDialog*(QWidget*)>& make,
                    const std::function<void(QDialog*)>& accepted) override
@@ -52,6 +58,7 @@ public:
     QStringList told;
     QStringList dialogs;
     bool accept = false;
+    bool yes = false;
 };
 
 // Answers every message box that opens while it lives, and keeps the texts.

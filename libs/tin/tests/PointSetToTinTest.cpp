@@ -482,6 +482,9 @@ double smallestAngle(const Triangle& t, const std::vector<std::array<double, 4>>
     return best;
 }
 
+// A case of the quality option prints as its name.
+void PrintTo(QualityCase (*make)(), std::ostream* os) { *os << make().name; }
+
 } // namespace
 
 class QualityOption : public ::testing::TestWithParam<QualityCase (*)()> {};
@@ -796,6 +799,8 @@ struct HullCase {
     const char* name;
     std::vector<std::pair<double, double>> points;
 };
+
+void PrintTo(const HullCase& c, std::ostream* os) { *os << c.name; }
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -232,6 +233,14 @@ struct SwitchCase {
     bool elevationChange, suspendedLoad, driftwood;
 };
 
+// The case's switches, as its test is named.
+std::string switchName(const SwitchCase& c)
+{
+    auto n = [](int v) { return v < 0 ? "minus" + std::to_string(-v) : std::to_string(v); };
+    return "m_bed" + n(c.m_bed) + "_i_SED" + n(c.i_SED) + "_i_DRIFT" + n(c.i_DRIFT);
+}
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << switchName(c); }
+
 class SwitchTable : public TimeAverageRun, public ::testing::WithParamInterface<SwitchCase> {};
 
 TEST_P(SwitchTable, DecidesTheRowsReadAndWrittenInTableOrder)
@@ -260,10 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{1, 2, 7, true, true, true}, SwitchCase{0, 2, 0, false, false, false},
                       SwitchCase{2, 2, -1, false, false, false}, SwitchCase{1, 0, 1, true, false, true},
                       SwitchCase{1, 4, 0, true, false, false}),
-    [](const ::testing::TestParamInfo<SwitchCase>& p) {
-        auto n = [](int v) { return v < 0 ? "minus" + std::to_string(-v) : std::to_string(v); };
-        return "m_bed" + n(p.param.m_bed) + "_i_SED" + n(p.param.i_SED) + "_i_DRIFT" + n(p.param.i_DRIFT);
-    });
+    [](const ::testing::TestParamInfo<SwitchCase>& p) { return switchName(p.param); });
 
 TEST_F(TimeAverageRun, WindowEdgesAndOrderOfStoredTimes)
 {

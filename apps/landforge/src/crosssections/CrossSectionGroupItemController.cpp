@@ -306,7 +306,8 @@ std::vector<CrossSectionItem*> CrossSectionGroupItemController::readCsvFile(Cros
                 ok = parseCoordinate(fields[i + 1], &values[i]);
             }
             if (!ok) {
-                QMessageBox::warning(group->mainWindow(), tr("Warning"), tr("Parse failed at line %1").arg(lineNumber));
+                QMessageBox::warning(group->controller()->mainWindow(), tr("Warning"),
+                                     tr("Parse failed at line %1").arg(lineNumber));
                 break;
             }
             sections.push_back(

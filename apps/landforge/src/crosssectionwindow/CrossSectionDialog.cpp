@@ -354,7 +354,7 @@ void CrossSectionDialog::closeEvent(QCloseEvent* event)
 
 QWidget* openCrossSectionWindow(CrossSectionItem* item)
 {
-    QMainWindow* window = item->mainWindow();
+    QMainWindow* window = item->itemController()->mainWindow();
     auto* dialog = new CrossSectionDialog(item, window ? window->centralWidget() : nullptr);
     QMdiArea* area = nullptr;
     for (QWidget* p = window; p && !area; p = p->parentWidget()) area = qobject_cast<QMdiArea*>(p);

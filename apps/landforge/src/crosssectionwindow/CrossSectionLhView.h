@@ -8,7 +8,7 @@
 #include <QRectF>
 #include <QVector>
 
-#include "crosssectionwindow/CrossSectionLhTableItem.h"
+#include "crosssectionwindow/CrossSectionLhTableItemController.h"
 #include "draw/OtherViewHelpers.h"
 #include "mvc/view/PrimitiveView.h"
 

@@ -203,20 +203,15 @@ void GeoEditSurfaceGroupItemController::AttachChildAtFrontAndSetTinCommand::redo
     } else {
         ReadOnlyTinItem* tinItem = m_group->groupController()->tinItem();
         bool ok = false;
-        auto path = dynamic_cast<GeoEditSurfaceItem*>(m_item);
         if (tinItem && tinItem->tin()) {
             try {
-                if (path) {
-                    path->mergeInto(*tinItem->tin(), &ok);
-                } else {
-                    m_item->applyToTin(*tinItem->tin(), &ok);
-                }
+                m_item->mergeInto(*tinItem->tin(), &ok);
             } catch (const std::exception&) {
                 ok = false;
             }
         }
         if (!ok) {
-            m_group->questions().critical(QObject::tr("Error"), QObject::tr("Tin creation failed."));
+            m_failed = true;
             return;
         }
         // The edited TIN becomes the merge result as the edit records it:
@@ -291,7 +286,7 @@ GeoEditSurfaceGroupItemController::GeoEditSurfaceGroupItemController(const GeoEd
       m_setBrushAction(new QAction(tr("Set brush"), this))
 {
     updateSelectionHelper(new VoidSelectionHelper(currentSelectionHelper()));
-    QMainWindow* window = item->mainWindow();
+    QMainWindow* window = mainWindow();
     m_browser = new MoldsContainerBrowser(window);
     if (window) {
         window->addDockWidget(Qt::RightDockWidgetArea, m_browser);
@@ -417,12 +412,16 @@ void GeoEditSurfaceGroupItemController::deleteAllChildItemsSilently()
 
 void GeoEditSurfaceGroupItemController::runAndPush(AttachChildAtFrontAndSetTinCommand* command)
 {
+    // The first redo runs here, so that an edit that cannot be applied is
+    // never pushed; the push's own redo is then skipped once.
     std::unique_ptr<AttachChildAtFrontAndSetTinCommand> owned(command);
     owned->redo();
     owned->setSkipRedo(true);
     if (owned->built()) {
         pushUpdateViewCommand(owned.release());
         item()->expandBrowserItem();
+    } else if (owned->failed()) {
+        item()->questions().critical(QObject::tr("Error"), QObject::tr("Tin creation failed."));
     }
 }
 

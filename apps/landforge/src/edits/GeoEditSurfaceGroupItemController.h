@@ -135,7 +135,8 @@ public:
 
     // Attaches an edit at the front of the group and applies it: a built
     // edit through its stored triangles, a new path edit through
-    // applyToTin. Owns the edit while it is not attached.
+    // mergeInto. Owns the edit while it is not attached. A merge that fails
+    // is recorded (failed()); the command shows no message itself.
     class AttachChildAtFrontAndSetTinCommand : public QUndoCommand {
     public:
         AttachChildAtFrontAndSetTinCommand(const QString& text, GeoEditSurfaceItemI* item,
@@ -144,6 +145,7 @@ public:
         void redo() override;
         void undo() override;
         bool built() const { return m_built; }
+        bool failed() const { return m_failed; }
         void setSkipRedo(bool skip) { m_skipRedo = skip; }
 
     private:
@@ -152,6 +154,7 @@ public:
         bool m_built;
         bool m_skipRedo = false;
         bool m_attached = false;
+        bool m_failed = false;
     };
 
     // Detaches every edit and makes the edited TIN a copy of the base TIN;

@@ -102,21 +102,6 @@ void GeoEditSurfaceItem::updateTins()
     impl_->extendedTin.reset(extendedMold.createTin(extendedPath, closed, indices));
 }
 
-Tin GeoEditSurfaceItem::applyToTin(const Tin& current, bool* ok)
-{
-    if (!mergeInto(current, ok)) {
-        return Tin();
-    }
-    Tin result(current);
-    for (const auto& t : removedTin()->allTriangles()) {
-        result.removeTriangle(t);
-    }
-    for (const auto& t : addedTin()->allTriangles()) {
-        result.addTriangle(t);
-    }
-    return result;
-}
-
 bool GeoEditSurfaceItem::mergeInto(const Tin& current, bool* ok)
 {
     if (!impl_->tin || !impl_->extendedTin) {

@@ -44,10 +44,7 @@ public:
     // Rebuilds valid, tin and extendedtin from path, mold and closed.
     void updateTins();
 
-    tin::core::Tin applyToTin(const tin::core::Tin& current, bool* ok) override;
-    // Fills the added and removed TINs of the merge into current without
-    // making the whole new TIN; answers *ok.
-    bool mergeInto(const tin::core::Tin& current, bool* ok);
+    bool mergeInto(const tin::core::Tin& current, bool* ok) override;
     const QString& filenamePattern() const override;
 
     // The archive; read and written in the entry order of the format.

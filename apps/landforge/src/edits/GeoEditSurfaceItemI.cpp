@@ -162,7 +162,7 @@ void GeoEditSurfaceItemI::replaceInRootTin(const Tin& toRemove, const Tin& toAdd
     emit rootTinChanged(toAdd);
 }
 
-Tin GeoEditSurfaceItemI::applyToTin(const Tin&, bool*) { return Tin(); }
+bool GeoEditSurfaceItemI::mergeInto(const Tin&, bool*) { return false; }
 
 void GeoEditSurfaceItemI::setFileIndex(int index) { setFilename(QString(filenamePattern()).arg(index).toStdString()); }
 

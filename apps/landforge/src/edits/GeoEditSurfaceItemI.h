@@ -51,10 +51,10 @@ public:
     // Removes toRemove from the edited TIN, adds toAdd, emits rootTinChanged.
     void replaceInRootTin(const tin::core::Tin& toRemove, const tin::core::Tin& toAdd);
 
-    // The whole edited TIN that results from applying the edit to current;
-    // fills the added and removed TINs. The base returns an empty TIN and
-    // leaves ok untouched.
-    virtual tin::core::Tin applyToTin(const tin::core::Tin& current, bool* ok);
+    // Fills the added and removed TINs of the edit's merge into current
+    // (the whole new TIN is not made); answers *ok. The base merges nothing
+    // and leaves ok untouched.
+    virtual bool mergeInto(const tin::core::Tin& current, bool* ok);
     // The archive name with %1 for the index.
     virtual const QString& filenamePattern() const = 0;
     void setFileIndex(int index);

@@ -39,6 +39,10 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace landforge {
 
@@ -289,122 +293,168 @@ void GeoDataGroupItemController::exportGeoData()
     });
 }
 
+// The file, its kind and the wizard of an import; the value widget goes
+// before the wizard that shows it.
+struct GeoDataGroupItemController::ImportChoice {
+    QString name;
+    std::string path;
+    bool polyline = false;
+    std::unique_ptr<tinshp::ShpImportSettingWizard> wizard;
+    QPointer<QWidget> editor;
+
+    ~ImportChoice() { delete editor.data(); }
+};
+
+// A shape of the file with the name and (for a polygon) the value of its item.
+struct GeoDataGroupItemController::ImportedShape {
+    std::unique_ptr<tin::core::PlaneShape> shape;
+    QString caption;
+    QVariant value;
+};
+
 void GeoDataGroupItemController::importGeoData()
 {
     mvc::util::ErrorReport::guard(mainWindow(), [this] {
-        GeoDataGroupItem* group = item();
-        const QString name = askFileName(false);
-        if (name.isEmpty()) {
+        ImportChoice choice;
+        if (!askImport(&choice)) {
             return;
         }
-        const std::string path = QFile::encodeName(name).toStdString();
-        int type = 0;
-        if (!tinshp::ShpUtil::shapeType(path, &type)) {
-            QMessageBox::critical(mainWindow(), tr("Error"), tr("File open error"));
-            return;
-        }
-        if (type == kPolylineType && group->valueType() != GeoDataGroupItem::ValueNone) {
-            QMessageBox::warning(mainWindow(), tr("Warning"), tr("Polylines can not be imported to this group."));
-            return;
-        }
-        if (type != kPolylineType && type != kPolygonType) {
-            QMessageBox::warning(mainWindow(), tr("Warning"),
-                                 tr("Only polygons or polylines can be imported from shape file."));
-            return;
-        }
-        const bool polyline = type == kPolylineType;
-
-        tinshp::ShpImportSettingWizard wizard(path, mainWindow());
-        QPointer<QWidget> editor(dynamic_cast<QWidget*>(group->buildValueEditWidget()));
-        if (editor) {
-            wizard.setValueSpecifyWidget(editor);
-        }
-        wizard.setValueType(static_cast<tinshp::ShpImportSettingWizard::ValueType>(group->valueType()));
-        if (mvc::core::Model* model = group->model()) {
-            if (mvc::core::View* view = model->view()) {
-                const QRectF r = view->drawnRegion();
-                wizard.setDefaultRegion(r.x(), r.x() + r.width(), r.y(), r.y() + r.height());
-            }
-        }
-        if (wizard.exec() != QDialog::Accepted) {
-            delete editor.data();
-            return;
-        }
-        const QVariant specified =
-            editor ? dynamic_cast<GeoDataGroupValueEditWidget*>(editor.data())->value() : QVariant(0);
-        const QVariant fallback = defaultValue(group);
-
-        std::unique_ptr<tinshp::ShpReader> reader(polyline
-                                                      ? static_cast<tinshp::ShpReader*>(new tinshp::ShpPolylineReader())
-                                                      : new tinshp::ShpPolygonReader());
-        if (!reader->open(path)) {
-            delete editor.data();
-            QMessageBox::critical(mainWindow(), tr("Error"), tr("File open error"));
-            return;
-        }
-        reader->setCodec(wizard.codecName());
-        std::set<QString> taken = group->childItemCaptions();
-        const QString pattern = polyline ? tr("Polyline%1") : tr("Polygon%1");
-        int next = 1;
-        int imported = 0;
+        std::vector<ImportedShape> shapes;
         int skipped = 0;
-        const int count = reader->count();
-        for (int i = 0; i < count; ++i) {
-            std::unique_ptr<tin::core::PlaneShape> shape;
-            if (polyline) {
-                shape.reset(static_cast<tinshp::ShpPolylineReader*>(reader.get())->getPolyline(i));
-            } else {
-                auto polygon = static_cast<tinshp::ShpPolygonReader*>(reader.get())->getPolygon(i);
-                openRing(polygon);
-                shape.reset(polygon);
-            }
-            if (shape->empty() || !allFinite(shape->points())) {
-                ++skipped;
-                continue;
-            }
-            if (!wizard.isTarget(i, shape.get())) {
-                continue;
-            }
-            QString caption;
-            const bool loadName = wizard.nameSetting() == tinshp::ShpImportSettingWizard::NameLoad &&
-                                  !wizard.getValue(i, wizard.nameIndex()).isNull();
-            if (loadName) {
-                caption = reader->getStringAttribute(i, wizard.nameIndex());
-            } else {
-                caption = nextFreeName(pattern, &taken, &next);
-            }
-            taken.insert(caption);
-            if (polyline) {
-                GeoDataPolylineItem* item = group->createPolylineItem(caption);
-                item->setPolyline(static_cast<tin::core::Polyline*>(shape.release()));
-                group->attachChildAtFront(item);
-            } else {
-                GeoDataPolygonItem* item = group->createPolygonItem(caption);
-                item->setPolygon(static_cast<tin::core::Polygon*>(shape.release()));
-                if (wizard.valueSetting() == tinshp::ShpImportSettingWizard::ValueSpecify) {
-                    item->setValue(specified);
-                } else {
-                    const QVariant cell = wizard.getValue(i, wizard.valueIndex());
-                    item->setValue(cell.isNull() ? fallback : cell);
-                }
-                group->attachChildAtFront(item);
-            }
-            ++imported;
+        if (!readImport(choice, &shapes, &skipped)) {
+            return;
         }
-        reader->close();
-        if (mvc::proj::Project* project = group->project()) {
-            project->undoStack()->clear();
-        }
-        group->markModified();
-        delete editor.data();
-        updateView();
-        QString message = tr("Data successfully imported from %1").arg(QDir::toNativeSeparators(name));
-        if (skipped > 0) {
-            message +=
-                tr(" (%1 items imported, %2 records without a readable shape skipped)").arg(imported).arg(skipped);
-        }
-        showStatus(message);
+        attachImport(choice, &shapes, skipped);
     });
+}
+
+bool GeoDataGroupItemController::askImport(ImportChoice* choice)
+{
+    GeoDataGroupItem* group = item();
+    choice->name = askFileName(false);
+    if (choice->name.isEmpty()) {
+        return false;
+    }
+    choice->path = QFile::encodeName(choice->name).toStdString();
+    int type = 0;
+    if (!tinshp::ShpUtil::shapeType(choice->path, &type)) {
+        QMessageBox::critical(mainWindow(), tr("Error"), tr("File open error"));
+        return false;
+    }
+    if (type == kPolylineType && group->valueType() != GeoDataGroupItem::ValueNone) {
+        QMessageBox::warning(mainWindow(), tr("Warning"), tr("Polylines can not be imported to this group."));
+        return false;
+    }
+    if (type != kPolylineType && type != kPolygonType) {
+        QMessageBox::warning(mainWindow(), tr("Warning"),
+                             tr("Only polygons or polylines can be imported from shape file."));
+        return false;
+    }
+    choice->polyline = type == kPolylineType;
+
+    choice->wizard = std::make_unique<tinshp::ShpImportSettingWizard>(choice->path, mainWindow());
+    tinshp::ShpImportSettingWizard& wizard = *choice->wizard;
+    choice->editor = dynamic_cast<QWidget*>(group->buildValueEditWidget());
+    if (choice->editor) {
+        wizard.setValueSpecifyWidget(choice->editor);
+    }
+    wizard.setValueType(static_cast<tinshp::ShpImportSettingWizard::ValueType>(group->valueType()));
+    if (mvc::core::Model* model = group->model()) {
+        if (mvc::core::View* view = model->view()) {
+            const QRectF r = view->drawnRegion();
+            wizard.setDefaultRegion(r.x(), r.x() + r.width(), r.y(), r.y() + r.height());
+        }
+    }
+    return wizard.exec() == QDialog::Accepted;
+}
+
+bool GeoDataGroupItemController::readImport(const ImportChoice& choice, std::vector<ImportedShape>* shapes,
+                                            int* skipped)
+{
+    GeoDataGroupItem* group = item();
+    tinshp::ShpImportSettingWizard& wizard = *choice.wizard;
+    const bool polyline = choice.polyline;
+    const QVariant specified =
+        choice.editor ? dynamic_cast<GeoDataGroupValueEditWidget*>(choice.editor.data())->value() : QVariant(0);
+    const QVariant fallback = defaultValue(group);
+
+    std::unique_ptr<tinshp::ShpReader> reader(
+        polyline ? static_cast<tinshp::ShpReader*>(new tinshp::ShpPolylineReader()) : new tinshp::ShpPolygonReader());
+    if (!reader->open(choice.path)) {
+        QMessageBox::critical(mainWindow(), tr("Error"), tr("File open error"));
+        return false;
+    }
+    reader->setCodec(wizard.codecName());
+    std::set<QString> taken = group->childItemCaptions();
+    const QString pattern = polyline ? tr("Polyline%1") : tr("Polygon%1");
+    int next = 1;
+    const int count = reader->count();
+    for (int i = 0; i < count; ++i) {
+        ImportedShape imported;
+        if (polyline) {
+            imported.shape.reset(static_cast<tinshp::ShpPolylineReader*>(reader.get())->getPolyline(i));
+        } else {
+            auto polygon = static_cast<tinshp::ShpPolygonReader*>(reader.get())->getPolygon(i);
+            openRing(polygon);
+            imported.shape.reset(polygon);
+        }
+        if (imported.shape->empty() || !allFinite(imported.shape->points())) {
+            ++*skipped;
+            continue;
+        }
+        if (!wizard.isTarget(i, imported.shape.get())) {
+            continue;
+        }
+        const bool loadName = wizard.nameSetting() == tinshp::ShpImportSettingWizard::NameLoad &&
+                              !wizard.getValue(i, wizard.nameIndex()).isNull();
+        if (loadName) {
+            imported.caption = reader->getStringAttribute(i, wizard.nameIndex());
+        } else {
+            imported.caption = nextFreeName(pattern, &taken, &next);
+        }
+        taken.insert(imported.caption);
+        if (!polyline) {
+            if (wizard.valueSetting() == tinshp::ShpImportSettingWizard::ValueSpecify) {
+                imported.value = specified;
+            } else {
+                const QVariant cell = wizard.getValue(i, wizard.valueIndex());
+                imported.value = cell.isNull() ? fallback : cell;
+            }
+        }
+        shapes->push_back(std::move(imported));
+    }
+    reader->close();
+    return true;
+}
+
+void GeoDataGroupItemController::attachImport(const ImportChoice& choice, std::vector<ImportedShape>* shapes,
+                                              int skipped)
+{
+    GeoDataGroupItem* group = item();
+    for (ImportedShape& imported : *shapes) {
+        if (choice.polyline) {
+            GeoDataPolylineItem* item = group->createPolylineItem(imported.caption);
+            item->setPolyline(static_cast<tin::core::Polyline*>(imported.shape.release()));
+            group->attachChildAtFront(item);
+        } else {
+            GeoDataPolygonItem* item = group->createPolygonItem(imported.caption);
+            item->setPolygon(static_cast<tin::core::Polygon*>(imported.shape.release()));
+            item->setValue(imported.value);
+            group->attachChildAtFront(item);
+        }
+    }
+    if (mvc::proj::Project* project = group->project()) {
+        project->undoStack()->clear();
+    }
+    group->markModified();
+    updateView();
+    QString message = tr("Data successfully imported from %1").arg(QDir::toNativeSeparators(choice.name));
+    if (skipped > 0) {
+        message += tr(" (%1 items imported, %2 records without a readable shape skipped)")
+                       .arg(static_cast<int>(shapes->size()))
+                       .arg(skipped);
+    }
+    showStatus(message);
 }
 
 } // namespace landforge

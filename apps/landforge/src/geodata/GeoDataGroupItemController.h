@@ -2,6 +2,8 @@
 
 #include "mvc/core/ModelItemController.h"
 
+#include <vector>
+
 class QAction;
 
 namespace landforge {
@@ -43,6 +45,16 @@ private:
     QUndoCommand* attachChildAtFrontCommand(const QString& text, mvc::core::ModelItem* child) override;
     // An ASCII file name from the file dialog, or empty when cancelled.
     QString askFileName(bool save);
+    // The shapefile import in its three steps: the file and the wizard's
+    // settings the user chose (false after a refusal or a cancel); the
+    // shapes of the file that the settings take, with their names and
+    // values, and the count of the unreadable ones (false when the file
+    // cannot be opened); their items attached to the group.
+    struct ImportChoice;
+    struct ImportedShape;
+    bool askImport(ImportChoice* choice);
+    bool readImport(const ImportChoice& choice, std::vector<ImportedShape>* shapes, int* skipped);
+    void attachImport(const ImportChoice& choice, std::vector<ImportedShape>* shapes, int skipped);
     void showStatus(const QString& message) const;
 
     QAction* m_import;

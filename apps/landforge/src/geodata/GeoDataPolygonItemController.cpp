@@ -61,7 +61,7 @@ void GeoDataPolygonItemController::SetSettingCommand::redo() { m_item->setSettin
 void GeoDataPolygonItemController::SetSettingCommand::undo() { m_item->setSetting(m_oldSetting); }
 
 GeoDataPolygonItemController::GeoDataPolygonItemController(const GeoDataPolygonItem* item)
-    : ModelItemControllerT(item), m_editValue(new QAction(tr("Edit &value"), this)),
+    : GeoDataShapeItemControllerT(item), m_editValue(new QAction(tr("Edit &value"), this)),
       m_addVertex(new QAction(QIcon(QStringLiteral(":images/iconAddPolygonVertex.png")), tr("&Add Vertex"), this)),
       m_removeVertex(
           new QAction(QIcon(QStringLiteral(":images/iconRemovePolygonVertex.png")), tr("&Remove Vertex"), this)),
@@ -80,8 +80,6 @@ GeoDataPolygonItemController::GeoDataPolygonItemController(const GeoDataPolygonI
 }
 
 GeoDataPolygonItemController::~GeoDataPolygonItemController() = default;
-
-GeoDataShapeEditor::EditMode GeoDataPolygonItemController::mode() const { return m_editor.mode(); }
 
 void GeoDataPolygonItemController::addCustomMenuItems(QMenu* menu)
 {
@@ -127,10 +125,6 @@ void GeoDataPolygonItemController::editValue()
     pushUpdateViewCommand(new EditValueCommand(value, item()));
 }
 
-void GeoDataPolygonItemController::addPointMode(bool on) { m_editor.addPointMode(on); }
-void GeoDataPolygonItemController::removePointMode(bool on) { m_editor.removePointMode(on); }
-void GeoDataPolygonItemController::editCoordinates() {}
-
 void GeoDataPolygonItemController::finishDefinition(mvc::core::View* view)
 {
     QVariant value;
@@ -142,37 +136,6 @@ void GeoDataPolygonItemController::finishDefinition(mvc::core::View* view)
         [polygon, old] { polygon->setValue(old); });
     mvc::proj::Project* project = polygon->project();
     m_editor.finishDefinition(end, view, project ? project->undoStack() : nullptr);
-}
-
-void GeoDataPolygonItemController::keyPressEvent(QKeyEvent* event, mvc::core::View* view)
-{
-    if (m_editor.keyPressEvent(event)) {
-        finishDefinition(view);
-    }
-}
-
-void GeoDataPolygonItemController::keyReleaseEvent(QKeyEvent*, mvc::core::View*) {}
-
-void GeoDataPolygonItemController::mouseDoubleClickEvent(QMouseEvent* event, mvc::core::View* view)
-{
-    if (m_editor.mouseDoubleClickEvent(event)) {
-        finishDefinition(view);
-    }
-}
-
-void GeoDataPolygonItemController::mouseMoveEvent(QMouseEvent* event, mvc::core::View* view)
-{
-    m_editor.mouseMoveEvent(event, view);
-}
-
-void GeoDataPolygonItemController::mousePressEvent(QMouseEvent* event, mvc::core::View* view)
-{
-    m_editor.mousePressEvent(event, view);
-}
-
-void GeoDataPolygonItemController::mouseReleaseEvent(QMouseEvent* event, mvc::core::View* view)
-{
-    m_editor.mouseReleaseEvent(event, view);
 }
 
 QDialog* GeoDataPolygonItemController::propertyDialog(QWidget* parent)
@@ -188,9 +151,5 @@ void GeoDataPolygonItemController::handlePropertyDialogAccepted(QDialog* dialog)
     static_cast<GeoDataPolygonSettingDialog*>(dialog)->getSetting(&setting);
     pushUpdateViewCommand(new SetSettingCommand(setting, item()));
 }
-
-void GeoDataPolygonItemController::doInformSelection(mvc::core::View* view) { m_editor.informSelection(view); }
-
-void GeoDataPolygonItemController::doInformDeselection(mvc::core::View* view) { m_editor.informDeselection(view); }
 
 } // namespace landforge

@@ -5,9 +5,8 @@
 
 #include "geodata/GeoDataPolygonItem.h"
 #include "geodata/GeoDataShapeEditor.h"
+#include "geodata/GeoDataShapeItemControllerT.h"
 #include "geodata/GeoDataShapeSetting.h"
-
-#include "mvc/core/ModelItemController.h"
 
 #include <QUndoCommand>
 #include <QVariant>
@@ -23,19 +22,10 @@ namespace landforge {
 
 // Draws and edits a geodata polygon on the main view; every change is one
 // undoable command, drags and point-by-point drawing merged into one step.
-class GeoDataPolygonItemController : public mvc::core::ModelItemControllerT<GeoDataPolygonItem> {
+class GeoDataPolygonItemController : public GeoDataShapeItemControllerT<GeoDataPolygonItem> {
     Q_OBJECT
 
 public:
-    using EditMode = GeoDataShapeEditor::EditMode;
-    using DefineStartCommand = GeoDataShapeEditor::DefineStartCommand;
-    using DefineAddPointCommand = GeoDataShapeEditor::DefineAddPointCommand;
-    using DefineEndCommand = GeoDataShapeEditor::DefineEndCommand;
-    using InsertPointCommand = GeoDataShapeEditor::InsertPointCommand;
-    using MovePointCommand = GeoDataShapeEditor::MovePointCommand;
-    using DeletePointCommand = GeoDataShapeEditor::DeletePointCommand;
-    using UpdateMouseCursorCommand = GeoDataShapeEditor::UpdateMouseCursorCommand;
-
     class EditValueCommand : public QUndoCommand {
     public:
         EditValueCommand(const QVariant& value, GeoDataPolygonItem* item);
@@ -63,7 +53,6 @@ public:
     explicit GeoDataPolygonItemController(const GeoDataPolygonItem* item);
     ~GeoDataPolygonItemController() override;
 
-    GeoDataShapeEditor::EditMode mode() const;
     QAction* editValueAction() const { return m_editValue; }
     QAction* addVertexAction() const { return m_addVertex; }
     QAction* removeVertexAction() const { return m_removeVertex; }
@@ -73,25 +62,16 @@ public:
     bool askValue(QVariant* value, bool cancelDisabled);
 
     void addCustomMenuItems(QMenu* menu) override;
-    void keyPressEvent(QKeyEvent* event, mvc::core::View* view) override;
-    void keyReleaseEvent(QKeyEvent* event, mvc::core::View* view) override;
-    void mouseDoubleClickEvent(QMouseEvent* event, mvc::core::View* view) override;
-    void mouseMoveEvent(QMouseEvent* event, mvc::core::View* view) override;
-    void mousePressEvent(QMouseEvent* event, mvc::core::View* view) override;
-    void mouseReleaseEvent(QMouseEvent* event, mvc::core::View* view) override;
     QDialog* propertyDialog(QWidget* parent) override;
 
 private slots:
     void editValue();
-    void addPointMode(bool on);
-    void removePointMode(bool on);
-    void editCoordinates();
 
 private:
-    void doInformSelection(mvc::core::View* view) override;
-    void doInformDeselection(mvc::core::View* view) override;
     void handlePropertyDialogAccepted(QDialog* dialog) override;
-    void finishDefinition(mvc::core::View* view);
+    GeoDataShapeEditor& editor() override { return m_editor; }
+    const GeoDataShapeEditor& editor() const override { return m_editor; }
+    void finishDefinition(mvc::core::View* view) override;
 
     QAction* m_editValue;
     QAction* m_addVertex;

@@ -80,7 +80,7 @@ void GeoDataPolylineItemController::DeleteMeCommand::undo()
 }
 
 GeoDataPolylineItemController::GeoDataPolylineItemController(const GeoDataPolylineItem* item)
-    : ModelItemControllerT(item),
+    : GeoDataShapeItemControllerT(item),
       m_addVertex(new QAction(QIcon(QStringLiteral(":images/iconAddPolygonVertex.png")), tr("&Add Vertex"), this)),
       m_removeVertex(
           new QAction(QIcon(QStringLiteral(":images/iconRemovePolygonVertex.png")), tr("&Remove Vertex"), this)),
@@ -100,8 +100,6 @@ GeoDataPolylineItemController::GeoDataPolylineItemController(const GeoDataPolyli
 
 GeoDataPolylineItemController::~GeoDataPolylineItemController() = default;
 
-GeoDataShapeEditor::EditMode GeoDataPolylineItemController::mode() const { return m_editor.mode(); }
-
 void GeoDataPolylineItemController::handleStandardItemChange() { emit item()->geoDataPolylineChanged(); }
 
 void GeoDataPolylineItemController::addCustomMenuItems(QMenu* menu)
@@ -111,46 +109,11 @@ void GeoDataPolylineItemController::addCustomMenuItems(QMenu* menu)
     menu->addAction(m_editCoordinates);
 }
 
-void GeoDataPolylineItemController::addPointMode(bool on) { m_editor.addPointMode(on); }
-void GeoDataPolylineItemController::removePointMode(bool on) { m_editor.removePointMode(on); }
-void GeoDataPolylineItemController::editCoordinates() {}
-
 void GeoDataPolylineItemController::finishDefinition(mvc::core::View* view)
 {
     auto end = new DefineEndCommand(m_editor.kind().defineEndText, &m_editor, nullptr, nullptr);
     mvc::proj::Project* project = item()->project();
     m_editor.finishDefinition(end, view, project ? project->undoStack() : nullptr);
-}
-
-void GeoDataPolylineItemController::keyPressEvent(QKeyEvent* event, mvc::core::View* view)
-{
-    if (m_editor.keyPressEvent(event)) {
-        finishDefinition(view);
-    }
-}
-
-void GeoDataPolylineItemController::keyReleaseEvent(QKeyEvent*, mvc::core::View*) {}
-
-void GeoDataPolylineItemController::mouseDoubleClickEvent(QMouseEvent* event, mvc::core::View* view)
-{
-    if (m_editor.mouseDoubleClickEvent(event)) {
-        finishDefinition(view);
-    }
-}
-
-void GeoDataPolylineItemController::mouseMoveEvent(QMouseEvent* event, mvc::core::View* view)
-{
-    m_editor.mouseMoveEvent(event, view);
-}
-
-void GeoDataPolylineItemController::mousePressEvent(QMouseEvent* event, mvc::core::View* view)
-{
-    m_editor.mousePressEvent(event, view);
-}
-
-void GeoDataPolylineItemController::mouseReleaseEvent(QMouseEvent* event, mvc::core::View* view)
-{
-    m_editor.mouseReleaseEvent(event, view);
 }
 
 QDialog* GeoDataPolylineItemController::propertyDialog(QWidget* parent)
@@ -171,9 +134,5 @@ QUndoCommand* GeoDataPolylineItemController::deleteMeCommand(const QString& text
 {
     return new DeleteMeCommand(text, item());
 }
-
-void GeoDataPolylineItemController::doInformSelection(mvc::core::View* view) { m_editor.informSelection(view); }
-
-void GeoDataPolylineItemController::doInformDeselection(mvc::core::View* view) { m_editor.informDeselection(view); }
 
 } // namespace landforge

@@ -5,10 +5,10 @@
 
 #include "geodata/GeoDataPolylineItem.h"
 #include "geodata/GeoDataShapeEditor.h"
+#include "geodata/GeoDataShapeItemControllerT.h"
 #include "geodata/GeoDataShapeSetting.h"
 
 #include "mvc/core/Commands.h"
-#include "mvc/core/ModelItemController.h"
 
 #include <QUndoCommand>
 
@@ -22,19 +22,10 @@ class QWidget;
 namespace landforge {
 
 // The polygon's editing without a value, on an open line.
-class GeoDataPolylineItemController : public mvc::core::ModelItemControllerT<GeoDataPolylineItem> {
+class GeoDataPolylineItemController : public GeoDataShapeItemControllerT<GeoDataPolylineItem> {
     Q_OBJECT
 
 public:
-    using Command = GeoDataShapeEditor::Command;
-    using DefineStartCommand = GeoDataShapeEditor::DefineStartCommand;
-    using DefineAddPointCommand = GeoDataShapeEditor::DefineAddPointCommand;
-    using DefineEndCommand = GeoDataShapeEditor::DefineEndCommand;
-    using InsertPointCommand = GeoDataShapeEditor::InsertPointCommand;
-    using MovePointCommand = GeoDataShapeEditor::MovePointCommand;
-    using DeletePointCommand = GeoDataShapeEditor::DeletePointCommand;
-    using UpdateMouseCursorCommand = GeoDataShapeEditor::UpdateMouseCursorCommand;
-
     class SetSettingCommand : public QUndoCommand {
     public:
         SetSettingCommand(const GeoDataPolylineSetting& setting, GeoDataPolylineItem* item);
@@ -61,32 +52,20 @@ public:
     explicit GeoDataPolylineItemController(const GeoDataPolylineItem* item);
     ~GeoDataPolylineItemController() override;
 
-    GeoDataShapeEditor::EditMode mode() const;
     QAction* addVertexAction() const { return m_addVertex; }
     QAction* removeVertexAction() const { return m_removeVertex; }
     QAction* editCoordinatesAction() const { return m_editCoordinates; }
 
     void handleStandardItemChange() override;
     void addCustomMenuItems(QMenu* menu) override;
-    void keyPressEvent(QKeyEvent* event, mvc::core::View* view) override;
-    void keyReleaseEvent(QKeyEvent* event, mvc::core::View* view) override;
-    void mouseDoubleClickEvent(QMouseEvent* event, mvc::core::View* view) override;
-    void mouseMoveEvent(QMouseEvent* event, mvc::core::View* view) override;
-    void mousePressEvent(QMouseEvent* event, mvc::core::View* view) override;
-    void mouseReleaseEvent(QMouseEvent* event, mvc::core::View* view) override;
     QDialog* propertyDialog(QWidget* parent) override;
-
-private slots:
-    void addPointMode(bool on);
-    void removePointMode(bool on);
-    void editCoordinates();
 
 private:
     QUndoCommand* deleteMeCommand(const QString& text) override;
-    void doInformSelection(mvc::core::View* view) override;
-    void doInformDeselection(mvc::core::View* view) override;
     void handlePropertyDialogAccepted(QDialog* dialog) override;
-    void finishDefinition(mvc::core::View* view);
+    GeoDataShapeEditor& editor() override { return m_editor; }
+    const GeoDataShapeEditor& editor() const override { return m_editor; }
+    void finishDefinition(mvc::core::View* view) override;
 
     QAction* m_addVertex;
     QAction* m_removeVertex;

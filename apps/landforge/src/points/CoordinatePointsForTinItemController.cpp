@@ -26,27 +26,24 @@ namespace landforge {
 
 // Selection helpers
 
-CoordinatePointsForTinItemController::BreaklineSelectionHelper::BreaklineSelectionHelper(
-    const SelectionHelper* previous)
-    : SelectionHelper(previous)
-{
-    if (mvc::core::View* v = mainView()) {
-        viewHelpers().push_back(std::make_unique<PolylineMainViewHelper>(selectedPoints(), v));
-    }
-}
-
-CoordinatePointsForTinItemController* CoordinatePointsForTinItemController::BreaklineSelectionHelper::forTin() const
+CoordinatePointsForTinItemController* CoordinatePointsForTinItemController::AdditionSelectionHelper::forTin() const
 {
     return static_cast<CoordinatePointsForTinItemController*>(controller());
 }
 
 CoordinatePointsBaseItemController::HelperBase*
-CoordinatePointsForTinItemController::BreaklineSelectionHelper::keyPressEvent(QKeyEvent* event, mvc::core::View* view)
+CoordinatePointsForTinItemController::AdditionSelectionHelper::addAndFinish(mvc::core::View* view)
+{
+    add();
+    finishSelection(view);
+    return new VoidSelectionHelper(this);
+}
+
+CoordinatePointsBaseItemController::HelperBase*
+CoordinatePointsForTinItemController::AdditionSelectionHelper::keyPressEvent(QKeyEvent* event, mvc::core::View* view)
 {
     if (event->key() == Qt::Key_Return) {
-        forTin()->addBreakline();
-        finishSelection(view);
-        return new VoidSelectionHelper(this);
+        return addAndFinish(view);
     }
     if (event->key() == Qt::Key_Escape) {
         reset();
@@ -56,14 +53,23 @@ CoordinatePointsForTinItemController::BreaklineSelectionHelper::keyPressEvent(QK
     return this;
 }
 
+CoordinatePointsForTinItemController::BreaklineSelectionHelper::BreaklineSelectionHelper(
+    const SelectionHelper* previous)
+    : AdditionSelectionHelper(previous)
+{
+    if (mvc::core::View* v = mainView()) {
+        viewHelpers().push_back(std::make_unique<PolylineMainViewHelper>(selectedPoints(), v));
+    }
+}
+
+void CoordinatePointsForTinItemController::BreaklineSelectionHelper::add() { forTin()->addBreakline(); }
+
 CoordinatePointsBaseItemController::HelperBase*
 CoordinatePointsForTinItemController::BreaklineSelectionHelper::mouseDoubleClickEvent(QMouseEvent* event,
                                                                                       mvc::core::View* view)
 {
     pressPosition() = event->pos();
-    forTin()->addBreakline();
-    finishSelection(view);
-    return new VoidSelectionHelper(this);
+    return addAndFinish(view);
 }
 
 CoordinatePointsBaseItemController::HelperBase*
@@ -109,41 +115,20 @@ CoordinatePointsForTinItemController::BreaklineSelectionHelper::mousePressEvent(
 
 CoordinatePointsForTinItemController::NewPointsSelectionHelper::NewPointsSelectionHelper(
     const SelectionHelper* previous)
-    : SelectionHelper(previous)
+    : AdditionSelectionHelper(previous)
 {
     if (mvc::core::View* v = mainView()) {
         viewHelpers().push_back(std::make_unique<PointsMainViewHelper>(newPoints(), v, QBrush(Qt::SolidPattern)));
     }
 }
 
-CoordinatePointsForTinItemController* CoordinatePointsForTinItemController::NewPointsSelectionHelper::forTin() const
-{
-    return static_cast<CoordinatePointsForTinItemController*>(controller());
-}
-
-CoordinatePointsBaseItemController::HelperBase*
-CoordinatePointsForTinItemController::NewPointsSelectionHelper::keyPressEvent(QKeyEvent* event, mvc::core::View* view)
-{
-    if (event->key() == Qt::Key_Return) {
-        forTin()->addNewPoints();
-        finishSelection(view);
-        return new VoidSelectionHelper(this);
-    }
-    if (event->key() == Qt::Key_Escape) {
-        reset();
-        view->update();
-        return new VoidSelectionHelper(this);
-    }
-    return this;
-}
+void CoordinatePointsForTinItemController::NewPointsSelectionHelper::add() { forTin()->addNewPoints(); }
 
 CoordinatePointsBaseItemController::HelperBase*
 CoordinatePointsForTinItemController::NewPointsSelectionHelper::mouseDoubleClickEvent(QMouseEvent*,
                                                                                       mvc::core::View* view)
 {
-    forTin()->addNewPoints();
-    finishSelection(view);
-    return new VoidSelectionHelper(this);
+    return addAndFinish(view);
 }
 
 CoordinatePointsBaseItemController::HelperBase*

@@ -21,30 +21,46 @@ class CoordinatePointsForTinItemController : public CoordinatePointsBaseItemCont
     Q_OBJECT
 
 public:
+    // A helper that gathers points for an addition: Return adds them and
+    // ends the selection, Escape drops them; both hand over to the idle
+    // helper.
+    class AdditionSelectionHelper : public SelectionHelper {
+    public:
+        using SelectionHelper::SelectionHelper;
+        HelperBase* keyPressEvent(QKeyEvent* event, mvc::core::View* view) override;
+
+    protected:
+        CoordinatePointsForTinItemController* forTin() const;
+        // Adds what the helper gathered, ends the selection and hands over
+        // to the idle helper.
+        HelperBase* addAndFinish(mvc::core::View* view);
+
+    private:
+        virtual void add() = 0;
+    };
+
     // Draws a breakline over existing points.
-    class BreaklineSelectionHelper : public SelectionHelper {
+    class BreaklineSelectionHelper : public AdditionSelectionHelper {
     public:
         explicit BreaklineSelectionHelper(const SelectionHelper* previous);
-        HelperBase* keyPressEvent(QKeyEvent* event, mvc::core::View* view) override;
         HelperBase* mouseDoubleClickEvent(QMouseEvent* event, mvc::core::View* view) override;
         HelperBase* mouseMoveEvent(QMouseEvent* event, mvc::core::View* view) override;
         HelperBase* mousePressEvent(QMouseEvent* event, mvc::core::View* view) override;
 
     private:
-        CoordinatePointsForTinItemController* forTin() const;
+        void add() override;
         PointPtr m_lastFixed;
     };
 
     // Collects clicked new points.
-    class NewPointsSelectionHelper : public SelectionHelper {
+    class NewPointsSelectionHelper : public AdditionSelectionHelper {
     public:
         explicit NewPointsSelectionHelper(const SelectionHelper* previous);
-        HelperBase* keyPressEvent(QKeyEvent* event, mvc::core::View* view) override;
         HelperBase* mouseDoubleClickEvent(QMouseEvent* event, mvc::core::View* view) override;
         HelperBase* mousePressEvent(QMouseEvent* event, mvc::core::View* view) override;
 
     private:
-        CoordinatePointsForTinItemController* forTin() const;
+        void add() override;
     };
 
     explicit CoordinatePointsForTinItemController(const CoordinatePointsForTinItem* item);

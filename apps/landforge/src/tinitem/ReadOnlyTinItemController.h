@@ -45,6 +45,8 @@ public:
     void addCustomMenuItems(QMenu* menu) override;
     void addToolBarButtons(QToolBar* toolBar) override;
 
+    // Import and Delete stand in no menu or tool bar (Export alone does);
+    // the tests trigger them to load a TIN into the item and to clear it.
     QAction* importAction() const;
     QAction* exportAction() const;
     QAction* deleteAction() const;

@@ -118,12 +118,6 @@ std::set<QString> ModelItem::childItemCaptions() const
     return captions;
 }
 
-QMainWindow* ModelItem::mainWindow() const
-{
-    Model* m = model();
-    return m ? m->mainWindow() : nullptr;
-}
-
 UserQuestions& ModelItem::questions() const
 {
     Model* m = model();

@@ -3,13 +3,13 @@
 #include "mvc/core/Model.h"
 #include "mvc/core/ModelItem.h"
 #include "mvc/core/ModelItemView.h"
+#include "mvc/core/UserQuestions.h"
 #include "mvc/core/View.h"
 #include "mvc/util/ErrorReport.h"
 
 #include <QDialog>
 #include <QMainWindow>
 #include <QMenu>
-#include <QMessageBox>
 #include <QStandardItem>
 
 #include <algorithm>
@@ -20,7 +20,8 @@ namespace core {
 ModelItemController::ModelItemController(const ModelItem* item) : ModelItemController(item, nullptr) {}
 
 ModelItemController::ModelItemController(const ModelItem* item, mousetools::SelectionHelper* helper)
-    : proj::ProjectItemController(item), m_rightClickMenu(new QMenu(item ? item->mainWindow() : nullptr)),
+    : proj::ProjectItemController(item),
+      m_rightClickMenu(new QMenu(item && item->model() ? item->model()->mainWindow() : nullptr)),
       m_helpers(
           helper, [this] { return &this->item()->view()->viewHelpers(); },
           [this] {
@@ -94,7 +95,11 @@ void ModelItemController::restoreMouseCursorOnMainView(View*) {}
 
 QDialog* ModelItemController::propertyDialog(QWidget*) { return nullptr; }
 
-QMainWindow* ModelItemController::mainWindow() const { return item()->mainWindow(); }
+QMainWindow* ModelItemController::mainWindow() const
+{
+    Model* m = item()->model();
+    return m ? m->mainWindow() : nullptr;
+}
 
 void ModelItemController::updateSelectionHelper(mousetools::MainViewSelectionHelperBase* next)
 {
@@ -136,9 +141,7 @@ void ModelItemController::moveDown()
 void ModelItemController::deleteMe()
 {
     const QString text = tr("Are you sure you want to delete %1 %2?").arg(item()->itemTypeName(), item()->caption());
-    const auto answer =
-        QMessageBox::warning(mainWindow(), tr("Warning"), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer == QMessageBox::No) {
+    if (!item()->questions().askYesNo(tr("Warning"), text)) {
         return;
     }
     deleteMeSilently();
@@ -157,9 +160,7 @@ void ModelItemController::deleteAllChildItems()
         return;
     }
     const QString text = tr("Are you sure you want to delete all %1s?").arg(item()->itemTypeName());
-    const auto answer =
-        QMessageBox::warning(mainWindow(), tr("Warning"), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer == QMessageBox::No) {
+    if (!item()->questions().askYesNo(tr("Warning"), text)) {
         return;
     }
     deleteAllChildItemsSilently();

@@ -8,6 +8,7 @@
 #include "mvc/proj/ProjectFile.h"
 #include "mvc/proj/ProjectMainWindowI.h"
 #include "mvc/proj/ProjectWorkspace.h"
+#include "mvc/util/WindowQuestions.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -17,7 +18,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QSaveFile>
 #include <QSet>
 #include <QTime>
@@ -487,10 +487,7 @@ void Project::unlock()
     QFile::remove(absoluteFileName(QString::fromLatin1(LOCKFILENAME)));
 }
 
-void Project::showError(const QString& text) const
-{
-    QMessageBox::critical(m_mainWindow, tr("Error"), text, QMessageBox::Ok);
-}
+void Project::showError(const QString& text) const { util::WindowQuestions(m_mainWindow).critical(tr("Error"), text); }
 
 } // namespace proj
 } // namespace mvc

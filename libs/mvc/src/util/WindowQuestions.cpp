@@ -38,6 +38,12 @@ void WindowQuestions::tellUnlessSilenced(const QString& title, const QString& te
     guimisc::dialog::InformationDialog::information(m_window, title, text, key);
 }
 
+bool WindowQuestions::askYesNo(const QString& title, const QString& text)
+{
+    return QMessageBox::warning(m_window, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
+           QMessageBox::No;
+}
+
 bool WindowQuestions::runDialog(const std::function<QDialog*(QWidget* parent)>& make,
                                 const std::function<void(QDialog* dialog)>& accepted)
 {

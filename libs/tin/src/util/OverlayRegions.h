@@ -103,7 +103,8 @@ void addSplitEdge(const std::shared_ptr<core::Edge2D>& edge, const SplitMap& spl
 
 std::vector<EdgeSplit> filterSplitsToRegions(const std::vector<EdgeSplit>& splits, const RegionList& regions);
 
-// Re-triangulates X with the region rings as constraints and splits it per region.
+// Re-triangulates the plane TIN, its edges split as the split map says, with
+// the region rings as constraints, and splits the result per region.
 RegionTinMap retriangulateInRegions(const RegionList& regions, const core::Tin2D& plane, const SplitMap& splits,
                                     const core::Tin& crop, const EdgeIdRange& range,
                                     core::Point2DIRepository* repository, core::Edge2DFactory* factory);

@@ -10,6 +10,7 @@
 #include <geos/algorithm/Orientation.h>
 #include <geos/geom/Coordinate.h>
 
+#include "tin/core/AssertError.h"
 #include "tin/core/Geometry.h"
 #include "tin/core/PlaneGeometry.h"
 
@@ -450,8 +451,11 @@ private:
             (m_sides[k].entering ? m_entering : m_exiting).push_back(m_sides[k].ring);
         }
         int beyond = left;
-        for (std::size_t steps = 0; beyond >= 0 && steps <= m_exiting.size(); ++steps) {
+        for (std::size_t steps = 0; beyond >= 0; ++steps) {
             if (std::find(m_exiting.begin(), m_exiting.end(), beyond) == m_exiting.end()) break;
+            // Each step leaves one of the exiting rings: one step more would
+            // be a ring around itself.
+            if (steps == m_exiting.size()) throw AssertError("Cycle in the ring nesting in crossEdge");
             beyond = m_container[beyond] == UNKNOWN ? NO_RING : m_container[beyond];
         }
         if (m_entering.empty()) return beyond;
@@ -532,7 +536,10 @@ std::vector<std::shared_ptr<Point2DIRingTree>> nestRings(const std::vector<std::
     for (std::size_t r : order) {
         int parent = container[r];
         for (std::size_t steps = 0; parent >= 0 && position[static_cast<std::size_t>(parent)] > position[r]; ++steps) {
-            parent = steps < rings.size() ? container[static_cast<std::size_t>(parent)] : NO_RING;
+            // A chain of containers longer than the rings would be a ring
+            // around itself.
+            if (steps == rings.size()) throw AssertError("Cycle in the ring nesting in nestRings");
+            parent = container[static_cast<std::size_t>(parent)];
         }
         if (parent >= 0) {
             nodes[static_cast<std::size_t>(parent)]->addChildRing(nodes[r]);

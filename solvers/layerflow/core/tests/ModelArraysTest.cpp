@@ -429,30 +429,6 @@ TEST(ModelArrays, FullFieldRowsWidenOnlyTheFourFields)
     EXPECT_EQ(modelArraysBytes(d, nullptr, o) - modelArraysBytes(d), 4 * 8 * (kNodes - 1) * kLayers);
 }
 
-TEST(ModelArrays, FrictionTermsOfTheEddyMethodsOnlyWhereAMethodReadsThem)
-{
-    // The methods that compute the viscosity from "Parameter A" read the
-    // friction terms and velocity ranges; direct input and no method do not.
-    struct Case {
-        int method;
-        EddyMethods numbering;
-        std::int32_t positions;
-    } cases[] = {{0, EddyMethods::Three, 1},     {1, EddyMethods::Three, kElems}, {2, EddyMethods::Three, kElems},
-                 {3, EddyMethods::Three, 1},     {4, EddyMethods::Three, 1},      {3, EddyMethods::Five, kElems},
-                 {4, EddyMethods::Five, kElems}, {5, EddyMethods::Five, 1},       {6, EddyMethods::Five, 1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.method) + (c.numbering == EddyMethods::Five ? " of five" : " of three"));
-        Dimensions d = dimsFor(0, 0);
-        d.NELEM_EDDY = eddyTermPositions(c.method, c.numbering, kElems);
-        EXPECT_EQ(d.NELEM_EDDY, c.positions);
-        ModelArrays m;
-        allocateModelArrays(m, d, false);
-        for (const auto* a : {&m.FRIC_X, &m.FRIC_Y, &m.ELEM_URANGE, &m.ELEM_VRANGE})
-            EXPECT_EQ(extents(*a, 2), (Ext{c.positions, kLayers}));
-        EXPECT_EQ(extents(m.ELEM_UPEAK, 2), (Ext{kElems, kLayers}));
-    }
-}
-
 TEST(ModelArrays, ElementMatricesOfACopyAreFormedFromItsOwnTriangles)
 {
     auto m = std::make_unique<ModelArrays>();

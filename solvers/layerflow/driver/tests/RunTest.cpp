@@ -1,8 +1,9 @@
 // Whole runs of layerflow on small cases, their results read back with
-// VTK's CGNS reader: still water, volume, uniform flow against Manning's
-// normal depth, wetting and drying on a beach, and the program's schedules,
-// stop request and divergence stop; the progress lines of layerflow and
-// layerflow_eddy4.
+// VTK's CGNS reader: the inflow's volume, uniform flow against Manning's
+// normal depth, wetting and drying on a beach; the checks that layerflow and
+// layerflow_zonewind both pass (still water, volume, the schedules, the
+// refused run without steps, the stop request and the divergence stop); the
+// progress lines of the three programs.
 #include "layerflow/testsupport/FlowCase.h"
 #include "layerflow/testsupport/RunFilesCase.h"
 
@@ -18,11 +19,39 @@ using namespace lftest;
 
 using Runs = FlowRunTest;
 
-TEST_F(Runs, StillWaterStaysAtRest) { expectStillWaterAtRest(kLayerflow); }
+// A program and the driver that runs it with the host's stop request.
+struct ProgramCase {
+    const char* name;
+    std::string program;
+    std::string cancelDriver;
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramRuns : public FlowRunTest, public ::testing::WithParamInterface<ProgramCase> {};
+
+TEST_P(ProgramRuns, StillWaterStaysAtRest) { expectStillWaterAtRest(GetParam().program); }
 
 // One layer: the lower layers lose volume at the sharp corners, which take
 // no part in them (FINDINGS.md: "A basin one element wide").
-TEST_F(Runs, VolumeIsKeptInAClosedBasin) { expectVolumeKept(kLayerflow); }
+TEST_P(ProgramRuns, VolumeIsKeptInAClosedBasin) { expectVolumeKept(GetParam().program); }
+
+TEST_P(ProgramRuns, ResultsFollowTheirSchedule) { expectResultSchedule(GetParam().program); }
+
+TEST_P(ProgramRuns, NoStepsAreRefused) { expectNoStepsAreRefused(GetParam().program); }
+
+TEST_P(ProgramRuns, TheStopRequestEndsTheRunWithItsResults)
+{
+    expectStopRequestKeepsTheResults(GetParam().cancelDriver);
+}
+
+TEST_P(ProgramRuns, DivergenceStopsWithItsRecord) { expectDivergenceStop(GetParam().program); }
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramRuns,
+                         ::testing::Values(ProgramCase{"Layerflow", kLayerflow, kCancelDriver},
+                                           ProgramCase{"Zonewind", kZonewind,
+                                                       KELPA_BINARY_DIR "/bin/layerflow_zonewind_cancel_driver"}),
+                         [](const ::testing::TestParamInfo<ProgramCase>& i) { return std::string(i.param.name); });
 
 TEST_F(Runs, VolumeGrowsByTheInflow)
 {
@@ -106,17 +135,9 @@ TEST_F(Runs, ABeachWetsAndDriesWithTheTide)
     }
 }
 
-TEST_F(Runs, ResultsFollowTheirSchedule) { expectResultSchedule(kLayerflow); }
-
-TEST_F(Runs, NoStepsAreRefused) { expectNoStepsAreRefused(kLayerflow); }
-
-TEST_F(Runs, TheStopRequestEndsTheRunWithItsResults) { expectStopRequestKeepsTheResults(kCancelDriver); }
-
-TEST_F(Runs, DivergenceStopsWithItsRecord) { expectDivergenceStop(kLayerflow); }
-
 // The progress line every 100 steps, then the end of the run, on the
-// uneven basin: in layerflow, and in layerflow_eddy4 with the Smagorinsky
-// method (Parameter A 0.1).
+// uneven basin: in layerflow and layerflow_zonewind, and in layerflow_eddy4
+// with the Smagorinsky method (Parameter A 0.1).
 struct ProgressCase {
     const char* name;
     std::string program;
@@ -131,6 +152,7 @@ TEST_P(ProgressLines, ComeEveryHundredSteps) { expectProgressLines(GetParam().pr
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgressLines,
                          ::testing::Values(ProgressCase{"Layerflow", kLayerflow, unevenBasin()},
+                                           ProgressCase{"Zonewind", kZonewind, unevenBasin()},
                                            ProgressCase{"Eddy4Smagorinsky", kEddy4,
                                                         with(unevenBasin(), eddyMethod(4, 0.1))}),
                          [](const ::testing::TestParamInfo<ProgressCase>& i) { return std::string(i.param.name); });

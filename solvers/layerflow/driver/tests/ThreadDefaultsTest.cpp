@@ -8,13 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -75,15 +77,20 @@ TEST(ThreadDefaults, AddedOnlyWhenTheUserSetNoUsableThreadVariable)
     }
 }
 
-// No system starts more threads than it has process numbers.
-TEST(ThreadDefaults, TheSystemStartsFewerThreadsThanItHasProcessNumbers)
+// The user's process limit bounds the threads the system can start: with it
+// lowered to 3 the count is 3, with it at 0 the count is still one.
+TEST(ThreadDefaults, TheUsersProcessLimitBoundsTheStartableThreads)
 {
-    const long startable = layerflow::startableThreads();
-    EXPECT_GE(startable, 1);
-    std::ifstream pidMax("/proc/sys/kernel/pid_max");
-    long numbers = 0;
-    if (pidMax >> numbers) {
-        EXPECT_LT(startable, numbers);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NPROC, &saved), 0);
+    for (const rlim_t limit : {rlim_t{3}, rlim_t{0}}) {
+        if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < limit) continue;
+        rlimit lowered = saved;
+        lowered.rlim_cur = limit;
+        ASSERT_EQ(::setrlimit(RLIMIT_NPROC, &lowered), 0);
+        const long startable = layerflow::startableThreads();
+        ASSERT_EQ(::setrlimit(RLIMIT_NPROC, &saved), 0);
+        EXPECT_EQ(startable, std::max(1L, static_cast<long>(limit))) << limit;
     }
 }
 

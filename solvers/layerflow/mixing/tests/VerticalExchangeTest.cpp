@@ -15,7 +15,9 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -63,6 +65,12 @@ struct Case {
     bool shuffled;
 };
 
+std::string caseName(const Case& c)
+{
+    return "Threads" + std::to_string(c.threads) + (c.shuffled ? "Shuffled" : "InOrder");
+}
+void PrintTo(const Case& c, std::ostream* os) { *os << caseName(c); }
+
 class VerticalExchange : public ::testing::TestWithParam<Case> {};
 
 TEST_P(VerticalExchange, AddsWhatTheLayerMatrixKernelAddsBitForBit)
@@ -107,6 +115,7 @@ TEST_P(VerticalExchange, AddsWhatTheLayerMatrixKernelAddsBitForBit)
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadsAndOrder, VerticalExchange,
-                         ::testing::Values(Case{1, false}, Case{3, false}, Case{1, true}, Case{3, true}));
+                         ::testing::Values(Case{1, false}, Case{3, false}, Case{1, true}, Case{3, true}),
+                         [](const ::testing::TestParamInfo<Case>& p) { return caseName(p.param); });
 
 } // namespace

@@ -1,6 +1,7 @@
 // The upwind factor and the eddy-viscosity methods.
 
 #include "layerflow/core/Constants.h"
+#include "layerflow/core/Dimensions.h"
 #include "layerflow/core/ModelArrays.h"
 #include "layerflow/mixing/EddyViscosity.h"
 #include "layerflow/mixing/Upwind.h"
@@ -9,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -134,6 +138,52 @@ TEST_F(ViscosityMethods, ZeroEquationAndDirectInput)
         EDDY_VISCOSITY(*m_, conditions(), constants());
         EXPECT_EQ(m_->EDDY_VISC_X(1, 1), 0.5 + 1e6) << method;
         EXPECT_EQ(m_->EDDY_VISC_Y(1, 1), 0.0) << method; // no direct value: none from the scale either
+    }
+}
+
+// The friction terms and velocity ranges (FRIC_X/Y, ELEM_URANGE/VRANGE) of
+// two triangles sized for each method by eddyTermPositions: every method of
+// both numberings runs on them (a method that reads them stops on a table
+// too small); those of no method and of the direct input hold one position.
+// The methods 3 and 4 of layerflow_eddy4 are stood for by methods of the
+// options that do nothing (the tables they need are checked before).
+TEST(ViscosityTables, EveryMethodRunsOnTheEddyTermsSizedForIt)
+{
+    const auto none = [](ModelArrays&, const Constants&) {};
+    struct Case {
+        EddyMethods numbering;
+        int methods;
+        EddyOptions options;
+        std::vector<int> onePosition;
+    };
+    const Case cases[] = {{EddyMethods::Three, 4, {}, {0, 3, 4}},
+                          {EddyMethods::Five, 6, {none, none, false}, {0, 5, 6}}};
+    for (const Case& c : cases) {
+        for (int method = 0; method <= c.methods; ++method) {
+            SCOPED_TRACE(std::to_string(method) + (c.numbering == EddyMethods::Five ? " of five" : " of three"));
+            lftest::resetGlobals();
+            Dimensions d;
+            d.NNODE = 4;
+            d.NELEM = 2;
+            d.NLAYER = 1;
+            d.NELEM_EDDY = eddyTermPositions(method, c.numbering, d.NELEM);
+            auto m = std::make_unique<ModelArrays>();
+            allocateModelArrays(*m, d, false);
+            m->LAYER_NELEM(1) = 2;
+            const int nodes[2][3] = {{1, 2, 3}, {2, 4, 3}};
+            for (int e = 1; e <= 2; ++e) {
+                m->ELEM_LIST(e) = e;
+                m->ACTIVE_ELEM_NLAYER(e) = 1;
+                m->ELEM_SPAN2_X(e) = m->ELEM_SPAN2_Y(e) = 10.0;
+                for (int r = 1; r <= 3; ++r) m->ELEM_LIST_NODES(e, r) = nodes[e - 1][r - 1];
+            }
+            conditions().icon(9) = method;
+            eddyViscosityMethod(*m, conditions(), constants(), c.options);
+            EXPECT_TRUE(std::isfinite(m->EDDY_VISC_X(2, 1)));
+            const bool one = std::find(c.onePosition.begin(), c.onePosition.end(), method) != c.onePosition.end();
+            for (const auto* a : {&m->FRIC_X, &m->FRIC_Y, &m->ELEM_URANGE, &m->ELEM_VRANGE})
+                EXPECT_EQ(a->extent(1), one ? 1 : 2);
+        }
     }
 }
 

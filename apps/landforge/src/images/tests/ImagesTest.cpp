@@ -949,7 +949,7 @@ TEST_F(Editor, DragShowsItsCursorAndHideButtonTogglesTheImage)
     landforge::BackgroundImageItem* item = imageAt(w, 0);
     item->selectBrowserItem();
     mvc::core::View* view = mainViewOf(w);
-    QWidget* frame = item->mainWindow();
+    QWidget* frame = item->controller()->mainWindow();
     ASSERT_TRUE(frame);
     const Qt::CursorShape before = frame->cursor().shape();
     press(view, Qt::LeftButton, QPoint(300, 300));

@@ -41,7 +41,6 @@ public:
     QString caption() const;
     std::set<QString> childItemCaptions() const;
 
-    QMainWindow* mainWindow() const;
     // The door through which the item and its commands ask the user: its
     // model's, else (outside a model) one whose boxes have no parent.
     UserQuestions& questions() const;

@@ -35,6 +35,9 @@ public:
     // the user ticked it, the message of this key is not shown again (the
     // choice is kept in the settings).
     virtual void tellUnlessSilenced(const QString& title, const QString& text, const QString& key) = 0;
+    // A warning box with the title, the text and the buttons Yes and No (No
+    // the default); returns false only when the user answered No.
+    virtual bool askYesNo(const QString& title, const QString& text) = 0;
     // Runs the dialog that make builds for the parent it is given, modally.
     // A dialog the user accepts is handed to accepted before it is deleted;
     // returns whether it was accepted.

@@ -18,6 +18,7 @@ public:
 
     void tell(Kind kind, const QString& title, const QString& text) override;
     void tellUnlessSilenced(const QString& title, const QString& text, const QString& key) override;
+    bool askYesNo(const QString& title, const QString& text) override;
     bool runDialog(const std::function<QDialog*(QWidget* parent)>& make,
                    const std::function<void(QDialog* dialog)>& accepted) override;
     QWidget* windowParent() const override;

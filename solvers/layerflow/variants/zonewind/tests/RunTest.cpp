@@ -1,12 +1,12 @@
 // Whole runs of layerflow_zonewind on the small flow cases of layerflow's
-// run tests, their results read back with VTK's CGNS reader: still water,
-// volume, the half-step clock of an inflow point, uniform flow against
-// Manning's normal depth and against layerflow, the schedules, the
-// divergence stop and the start-up stops of what this build does not run;
+// run tests, their results read back with VTK's CGNS reader (the checks
+// that both programs pass are layerflow's run tests, driver/tests/RunTest.cpp):
+// the volume of three layers, the half-step clock of an inflow point, uniform
+// flow against Manning's normal depth and against layerflow, the start-up
+// stops of what this build does not run;
 // the density model at rest and stratified, the surface heat under two wind
 // zones against a forward-Euler integration of the heat flux, the detailed
 // water-quality model without rates.
-#include "layerflow/testsupport/DivergenceRecord.h"
 #include "layerflow/testsupport/ModelCase.h"
 
 #include <gtest/gtest.h>
@@ -39,10 +39,6 @@ protected:
         }
     }
 };
-
-TEST_F(ZonewindRuns, StillWaterStaysAtRest) { expectStillWaterAtRest(kZonewind); }
-
-TEST_F(ZonewindRuns, VolumeIsKeptInAClosedBasin) { expectVolumeKept(kZonewind); }
 
 // The equilateral basin in three layers (1.5 m, 1.5 m and the rest). Its
 // corners (60 degrees) take no part in the lower layers, while their
@@ -150,21 +146,6 @@ TEST_F(ZonewindRuns, UniformFlowReachesManningsNormalDepthAsLayerflow)
         EXPECT_NEAR(variant.at("Depth (m)", 0)[i], base.at("Depth (m)", 0)[i], 1e-4 * hn) << i;
     }
 }
-
-TEST_F(ZonewindRuns, ProgressLinesComeEveryHundredSteps) { expectProgressLines(kZonewind); }
-
-TEST_F(ZonewindRuns, ResultsFollowTheirScheduleAndNoStepsAreRefused)
-{
-    expectResultSchedule(kZonewind);
-    expectNoStepsAreRefused(kZonewind, scheduledBasin(), "none.cgn");
-}
-
-TEST_F(ZonewindRuns, TheStopRequestEndsTheRunWithItsResults)
-{
-    expectStopRequestKeepsTheResults(KELPA_BINARY_DIR "/bin/layerflow_zonewind_cancel_driver");
-}
-
-TEST_F(ZonewindRuns, DivergenceStopsWithItsRecord) { expectDivergenceStop(kZonewind); }
 
 // What the start-up refuses: a layer-interface mode other than 0, 1 or 2,
 // naming its key.
