@@ -15,27 +15,11 @@ using RealArray2 = solver::FArray<double, 2>;
 
 using lanes::gather;
 using lanes::LaneType;
+using lanes::larger;
 using lanes::load;
 using lanes::put;
-
-// W copies of x, each as 0 + x.
-template <int W>
-inline typename LaneType<W>::type splat(double x)
-{
-    typename LaneType<W>::type v = {};
-    return v + x;
-}
-// The larger and the smaller of two, by lanes.
-template <typename V>
-inline V larger(V a, V b)
-{
-    return a > b ? a : b;
-}
-template <typename V>
-inline V smaller(V a, V b)
-{
-    return a < b ? a : b;
-}
+using lanes::smaller;
+using lanes::splat;
 
 // The work of one layer, kept between calls: for a group of scalars side by
 // side, node by node, the value after the other terms, the sums of the
@@ -197,10 +181,12 @@ void correctHorizontalTerms(const ModelArrays& m, const ScatterExchanges& x, con
         requireTable(*c.field, "scalar", nodes, layers);
         requireTable(*c.terms, "scalar terms", nodes, layers);
     }
-    // The listed positions' corners are nodes of the scalars (the scatter
-    // refused any other list).
+    // The listed positions' corners are nodes of the scalars, as the ring
+    // entries are: a list beyond them stops the run like a ring beyond them.
     const I32 nact = m.LAYER_NELEM.extent(1) >= 1 ? m.LAYER_NELEM(1) : 0;
-    if (listExtent(m, nact, true).maxNode > nodes) return;
+    const I32 reach = listExtent(m, nact, true).maxNode;
+    if (reach > nodes)
+        stopWith({" The triangle list holds node" + iw(reach, 8) + ", beyond the scalars'" + iw(nodes, 8) + " nodes."});
 
     thread_local LayerWork w;
     w.size(nodes, static_cast<int>(std::min<std::size_t>(s.size(), 4)));
