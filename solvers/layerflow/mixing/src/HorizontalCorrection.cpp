@@ -60,7 +60,7 @@ inline __attribute__((always_inline)) void verticalPairsT(const ModelArrays& m, 
     using V = typename LaneType<W>::type;
     const std::size_t nw = static_cast<std::size_t>(W);
     double *up = w.up.data(), *down = w.down.data();
-    w.vertical.assign(static_cast<std::size_t>(vp.positions) * 3 * nw, 0.0);
+    w.vertical.resize(static_cast<std::size_t>(vp.positions) * 3 * nw);
     double* flux = w.vertical.data();
     V mask = splat<W>(1.0);
     for (int q = 0; q < fromLane && q < W; ++q) {
@@ -72,35 +72,42 @@ inline __attribute__((always_inline)) void verticalPairsT(const ModelArrays& m, 
     const I32* layers = m.ACTIVE_ELEM_NLAYER.data();
     const I32* corner[3] = {&m.ELEM_LIST_NODES(1, 1), &m.ELEM_LIST_NODES(1, 2), &m.ELEM_LIST_NODES(1, 3)};
     const int pairA[3] = {0, 0, 1}, pairB[3] = {1, 2, 2};
+    // The interfaces next to layer j, the one below it (l = j, where layer j
+    // is the upper layer) after the one above it (l = j - 1).
+    struct Side {
+        I32 l;
+        double sign;
+        const double* kv;
+        const double *upper[3], *lower[3];
+        const double* u[W];
+    } side[2];
+    int sides = 0;
     for (const I32 l : {j - 1, j}) {
         if (l < 1 || l >= vp.top) continue;
-        const double sign = l == j ? 1.0 : -1.0;
-        const double* kv = &m.EDDY_DIFF_V(1, l);
-        const double *upper[3], *lower[3];
+        Side& sd = side[sides++];
+        sd.l = l;
+        sd.sign = l == j ? 1.0 : -1.0;
+        sd.kv = &m.EDDY_DIFF_V(1, l);
         for (int p = 0; p < 3; ++p) {
-            upper[p] = &m.ELEM_MASS_INVH(1, pairA[p] + 1, pairB[p] + 1, l);
-            lower[p] = &m.ELEM_MASS_INVH(1, pairA[p] + 1, pairB[p] + 1, l + 1);
+            sd.upper[p] = &m.ELEM_MASS_INVH(1, pairA[p] + 1, pairB[p] + 1, l);
+            sd.lower[p] = &m.ELEM_MASS_INVH(1, pairA[p] + 1, pairB[p] + 1, l + 1);
         }
-        const double* u[W];
-        for (int q = 0; q < W; ++q) u[q] = &(*s[q].diffs)(1, l) - 1;
-        for (I32 i = 0; i < vp.positions; ++i) {
-            if (layers[i] <= l) continue;
-            for (int p = 0; p < 3; ++p) {
-                const I32 a = corner[pairA[p]][i], b = corner[pairB[p]][i];
-                if (vp.last[a] < l || vp.last[b] < l) continue;
-                const double d = sign * (kv[i] * (0.5 * (upper[p][i] + lower[p][i])));
-                double* f = flux + (static_cast<std::size_t>(i) * 3 + static_cast<std::size_t>(p)) * nw;
-                put<W>(f, load<W>(f) + mask * (splat<W>(d) * (gather<W>(u, a) - gather<W>(u, b))));
-            }
-        }
+        for (int q = 0; q < W; ++q) sd.u[q] = &(*s[q].diffs)(1, l) - 1;
     }
     const V zero = splat<W>(0.0);
     for (I32 i = 0; i < vp.positions; ++i) {
         if (layers[i] < 2 || layers[i] < j) continue;
         for (int p = 0; p < 3; ++p) {
-            const std::size_t ka = static_cast<std::size_t>(corner[pairA[p]][i]) * nw,
-                              kb = static_cast<std::size_t>(corner[pairB[p]][i]) * nw;
-            const V g = load<W>(flux + (static_cast<std::size_t>(i) * 3 + static_cast<std::size_t>(p)) * nw);
+            const I32 a = corner[pairA[p]][i], b = corner[pairB[p]][i];
+            V g = zero;
+            for (int e = 0; e < sides; ++e) {
+                const Side& sd = side[e];
+                if (layers[i] <= sd.l || vp.last[a] < sd.l || vp.last[b] < sd.l) continue;
+                const double d = sd.sign * (sd.kv[i] * (0.5 * (sd.upper[p][i] + sd.lower[p][i])));
+                g = g + mask * (splat<W>(d) * (gather<W>(sd.u, a) - gather<W>(sd.u, b)));
+            }
+            put<W>(flux + (static_cast<std::size_t>(i) * 3 + static_cast<std::size_t>(p)) * nw, g);
+            const std::size_t ka = static_cast<std::size_t>(a) * nw, kb = static_cast<std::size_t>(b) * nw;
             const V rise = larger(g, zero), fall = larger(-g, zero);
             put<W>(up + ka, load<W>(up + ka) + rise);
             put<W>(down + ka, load<W>(down + ka) + fall);
