@@ -1,6 +1,7 @@
 // A lock exchange in a closed flat channel, run by the three programs
 // through the budget driver: the salt content of the water is kept to
-// round-off in every step, the dense water runs out along the bed and the
+// round-off in every step, its chlorinity within the two waters' values to
+// 1e-12 of their difference, the dense water runs out along the bed and the
 // light water along the surface at the same speed, near half the long
 // internal wave speed (U / sqrt(g' H) of a Boussinesq lock exchange), in
 // layerflow and layerflow_zonewind alike; layerflow_eddy4 runs layerflow's
@@ -95,6 +96,7 @@ std::string lockText(const Mesh& mesh)
 struct LockRun {
     std::string budget;                  // the budget driver's lines
     std::vector<double> volume, content; // water and chlorinity content, start and every step
+    double below = 0.0, above = 0.0;     // the chlorinity beyond its range, in shares of it
     Results results;                     // surface and bottom salinity at the outputs
 };
 
@@ -157,20 +159,32 @@ TEST_F(LockExchange, KeepsItsSaltAndSendsTwoEqualFronts)
         writeText(here / "case.txt", lockText(mesh));
         const RunResult built = run(kBasinCaseBuilder, {"--force", "case.txt", "case.cgn"}, here.string());
         ASSERT_EQ(built.status, 0) << built.output;
-        const RunResult r = run(kBudgetDriver, {program, "case.cgn", "budget.txt", "--contents"}, here.string());
+        const RunResult r =
+            run(kBudgetDriver, {program, "case.cgn", "budget.txt", "--contents", "--extremes"}, here.string());
         ASSERT_EQ(r.status, 0) << r.output.substr(0, 2000);
         LockRun& lr = runs[program];
         std::ifstream in(here / "budget.txt");
         std::stringstream text;
         text << in.rdbuf();
         lr.budget = text.str();
+        // The time, volume, energies, contents of temperature, chlorinity
+        // and COD, then the smallest and largest of each.
         std::istringstream lines(lr.budget);
-        double t, v, k, p, heat, cl, cod;
-        while (lines >> t >> v >> k >> p >> heat >> cl >> cod) {
-            lr.volume.push_back(v);
-            lr.content.push_back(cl);
+        const double range = salty() - kFresh;
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream f(line);
+            std::vector<double> v;
+            for (double x; f >> x;) v.push_back(x);
+            ASSERT_EQ(v.size(), 13u) << line;
+            lr.volume.push_back(v[1]);
+            lr.content.push_back(v[5]);
+            lr.below = std::max(lr.below, (kFresh - v[9]) / range);
+            lr.above = std::max(lr.above, (v[10] - salty()) / range);
         }
         ASSERT_EQ(lr.content.size(), 3601u);
+        std::printf("%s: chlorinity %.3g below, %.3g above its range\n", name, lr.below, lr.above);
+        EXPECT_LE(lr.below, 1e-12);
+        EXPECT_LE(lr.above, 1e-12);
         double drift = 0.0;
         for (std::size_t s = 0; s < lr.content.size(); ++s) {
             ASSERT_NEAR(lr.volume[s] / lr.volume[0], 1.0, 1e-12) << s;

@@ -94,14 +94,14 @@ protected:
     }
 
     // Chlorinity and, where the case has a range for it, temperature within
-    // their ranges to 1e-9 of each range in every state.
+    // their ranges to 1e-12 of each range in every state.
     void expectWithin(const ScalarRun& s, const Range* temperature, Range chlorinity)
     {
         const Excess cl = excess(s.clLow, s.clHigh, chlorinity);
         const Excess t = temperature ? excess(s.tLow, s.tHigh, *temperature) : Excess{};
         std::printf("%s: chlorinity %.3g below, %.3g above its range; temperature %.3g below, %.3g above\n",
                     GetParam().c_str(), cl.below, cl.above, t.below, t.above);
-        for (const double e : {cl.below, cl.above, t.below, t.above}) EXPECT_LE(e, 1e-9);
+        for (const double e : {cl.below, cl.above, t.below, t.above}) EXPECT_LE(e, 1e-12);
     }
 
     // The bundled estuary (15.5 hours of 3-s steps) with the lower layer's
@@ -145,6 +145,10 @@ TEST_P(ScalarBounds, TheEstuaryFromASaltierStart) { expectEstuaryWithin(18.0); }
 // below and 5.9 % above; with the upwind interface value alone, the
 // horizontal terms still by 6.9e-6 and 6.4e-6 (the pairs of corners that
 // no directional diffusivity couples, across the triangles' diagonals).
+// With the explicit vertical diffusion on the interfaces' consistent
+// matrices taken before the horizontal flux correction, whose bounds then
+// held the new extrema it made, the chlorinity crept 2.2e-7 below and 3.7e-7
+// above; its consistent part is now limited with the correction.
 TEST_P(ScalarBounds, AStratifiedFlowOverASill)
 {
     const int nx = 61, ny = 3, layers = 10;
@@ -244,7 +248,7 @@ TEST_P(ScalarBounds, TheTwoLayerBeachWithTheHeatBudgetRunsThrough)
                 warmest, chlorinity);
     EXPECT_GT(coldest, 14.0);
     EXPECT_LT(warmest, 16.0);
-    EXPECT_LE(chlorinity, 1e-9 * 10.0);
+    EXPECT_LE(chlorinity, 1e-12 * 10.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreePrograms, ScalarBounds,

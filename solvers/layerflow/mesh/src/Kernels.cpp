@@ -259,22 +259,12 @@ std::int32_t finishedNodes(const Incidence& inc, const std::int32_t* nodes, std:
 
 using lanes::gather;
 using lanes::LaneType;
+using lanes::larger;
 using lanes::load;
 using lanes::put;
+using lanes::splat;
 
 #define KERNEL_INLINE LAYERFLOW_LANE_INLINE
-
-template <int W>
-KERNEL_INLINE typename LaneType<W>::type splat(double x)
-{
-    if constexpr (W == 1) {
-        return x;
-    } else {
-        typename LaneType<W>::type v;
-        for (int q = 0; q < W; ++q) v[q] = x;
-        return v;
-    }
-}
 
 // The first `live` lanes to p[q][off].
 template <int W>
@@ -416,8 +406,7 @@ constexpr std::int32_t kScatterAhead = 64;
 template <typename V>
 KERNEL_INLINE V boundPair(V& km, V& mk, V& kk, V& mm, V zero)
 {
-    V d = km > mk ? km : mk;
-    d = d > zero ? d : zero;
+    const V d = larger(larger(km, mk), zero);
     km -= d;
     mk -= d;
     kk += d;

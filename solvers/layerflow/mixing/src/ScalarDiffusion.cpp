@@ -125,13 +125,10 @@ void transportTerms(ModelArrays& m, const TransportCoefficients& co, const Trans
     const std::int32_t nlayer = static_cast<std::int32_t>(m.LAYER_NELEM.extent(1));
     // What the update moves each node layer per unit of its terms.
     thread_local solver::FArray<double, 2> rates;
-    // The horizontal correction last: its bounds take every other term.
-    const auto correct = [&] {
-        if (corrected) correctHorizontalTerms(m, exchanges, rates, batch.nodes, all);
-    };
     if (nlayer < 2) {
         transportRates(m, batch.nodes, 1, rates);
-        return correct();
+        if (corrected) correctHorizontalTerms(m, exchanges, rates, batch.nodes, all);
+        return;
     }
 
     // Interfaces the vertical kernels reach, and those of the nodes.
@@ -157,9 +154,11 @@ void transportTerms(ModelArrays& m, const TransportCoefficients& co, const Trans
 
     // The vertical diffusion on the interfaces' lumped weights, explicit but
     // implicit in the columns where the explicit update would swing.
-    if (!batch.vertical.empty() && top >= 2) {
+    thread_local std::vector<std::int32_t> implicit;
+    implicit.clear();
+    const bool diffuses = !batch.vertical.empty() && top >= 2;
+    if (diffuses) {
         thread_local solver::FArray<double, 2> weights;
-        thread_local std::vector<std::int32_t> implicit;
         if (weights.extent(1) < batch.nodes || weights.extent(2) < top - 1) weights.allocate(batch.nodes, top - 1);
         verticalDiffusionWeights(m, batch.nodes, top, weights);
         implicitDiffusionColumns(m, weights, rates, batch.nodes, top, implicit);
@@ -169,7 +168,12 @@ void transportTerms(ModelArrays& m, const TransportCoefficients& co, const Trans
     // The vertical advection next: its bounds take every term but the
     // horizontal correction.
     verticalAdvection(m, *w, batch.nodes, all);
-    correct();
+    // The horizontal correction last, its bounds the values after every
+    // other term; with it the explicit vertical diffusion's consistent part
+    // (the interfaces' matrices where the lumped weights stood).
+    if (!corrected) return;
+    const ConsistentVerticalDiffusion consistent{top, &implicit, batch.advectedOnly.size()};
+    correctHorizontalTerms(m, exchanges, rates, batch.nodes, all, diffuses ? &consistent : nullptr);
 }
 
 } // namespace

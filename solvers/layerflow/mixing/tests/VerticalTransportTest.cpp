@@ -2,10 +2,14 @@
 // advection through the interfaces keeps the content and a uniform field,
 // makes no new extremum and keeps a front sharper than the upwind value
 // alone; the vertical diffusion of columns with thin layers is implicit,
-// keeps the content and the bounds where the explicit update swings.
+// keeps the content and the bounds where the explicit update swings; the
+// explicit vertical diffusion takes the interfaces' consistent matrices
+// where the bounds allow, and keeps the bounds where they would not.
 
+#include "layerflow/testsupport/Fixtures.h"
 #include "layerflow/testsupport/LayeredModel.h"
 
+#include "layerflow/mesh/Kernels.h"
 #include "layerflow/mixing/Density.h"
 #include "layerflow/mixing/ScalarDiffusion.h"
 #include "layerflow/mixing/ScalarVolumes.h"
@@ -16,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -286,6 +291,162 @@ TEST_F(ThinLayers, NoColumnIsImplicitWhereTheExplicitUpdateHolds)
     std::vector<std::int32_t> columns = {7};
     implicitDiffusionColumns(m, W, rates, lm_.nnode(), 3, columns);
     EXPECT_TRUE(columns.empty());
+}
+
+// A basin of 15 x 6 nodes 40 m apart (right triangles), three layers of
+// 1.5 m, at rest; the density model with a small horizontal diffusivity and
+// a large vertical one (1e-2 m2/s), 10-s steps. On right triangles the
+// horizontal terms have no pair of corners to bound, so that the flux
+// correction holds the vertical diffusion's consistent part alone.
+class ConsistentVertical : public ::testing::Test {
+protected:
+    static constexpr int kNx = 15, kNy = 6;
+    static constexpr double kDx = 40.0;
+
+    void SetUp() override
+    {
+        lftest::buildLayeredModel(lm_, lftest::gridMesh(kNx, kNy, kDx, kDx));
+        ModelArrays& m = *lm_.m;
+        GlobalConditions& gc = conditions();
+        gc.DT = 10.0;
+        gc.IDH_PARA = 0;
+        gc.IDV_PARA = 1;
+        lm_.setColumns([](double, double, int) { return 1.5; });
+        lm_.setStepFriction(gc);
+        INIT_STEP_COEFFICIENTS(lm_.grid, m, conditions(), constants());
+        m.DEN_DIFF_H1.fill(1e-3);
+        m.DEN_DIFF_H2.fill(1e-3);
+        m.DEN_DIFF_V.fill(10.0);
+        m.W_VEL.fill(0.0);
+        m.ELEM_ADV_MAT.fill(0.0);
+        m.ELEM_UPEAK.fill(0.0);
+        m.ELEM_VPEAK.fill(0.0);
+        m.HEAT_FORCE.fill(0.0);
+        m.TEMPERATURE.fill(15.0);
+    }
+
+    // The chlorinity terms of one transport step with the given horizontal
+    // terms (the bounded form alone: the vertical diffusion on the lumped
+    // weights only).
+    Real2 terms(HorizontalTerms form)
+    {
+        ModelArrays& m = *lm_.m;
+        const GlobalConditions& gc = conditions();
+        TransportBatch b;
+        b.vertical = {{&m.TEMPERATURE_LOSS, &m.TEMPERATURE, &m.DT_VERT},
+                      {&m.CHLORINITY_LOSS, &m.CHLORINITY, &m.DCL_VERT}};
+        b.nodes = lm_.nnode();
+        b.surfaceHeat = &m.HEAT_FORCE;
+        TransportCoefficients co{gc.densityHorizontal(), gc.densityVertical(), &m.DEN_DIFF_H1, &m.DEN_DIFF_H2,
+                                 &m.DEN_DIFF_V,          &m.DEN_DIFF_EX,       &m.DEN_DIFF_EY};
+        co.horizontalTerms = form;
+        m.TEMPERATURE_LOSS.fill(0.0);
+        m.CHLORINITY_LOSS.fill(0.0);
+        diffuseScalars(m, co, b);
+        return m.CHLORINITY_LOSS;
+    }
+
+    // What the consistent vertical diffusion (SUM_LAYER_NODE_WEIGHTS) adds to
+    // the lumped one, on the differences and diffusivities of the last step.
+    Real2 consistentPart()
+    {
+        ModelArrays& m = *lm_.m;
+        Real2 consistent(lm_.nnode(), 3), lumped(lm_.nnode(), 3), W(lm_.nnode(), 2);
+        consistent.fill(0.0);
+        lumped.fill(0.0);
+        SUM_LAYER_NODE_WEIGHTS(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST_NODES, consistent, m.DCL_VERT,
+                               m.EDDY_DIFF_V, m.ELEM_MASS_INVH);
+        verticalDiffusionWeights(m, lm_.nnode(), 3, W);
+        explicitVerticalDiffusion(m, W, lm_.nnode(), 3, {}, {{&lumped, &m.CHLORINITY, &m.DCL_VERT}});
+        for (int n = 1; n <= lm_.nnode(); ++n)
+            for (int k = 1; k <= 3; ++k) consistent(n, k) -= lumped(n, k);
+        return consistent;
+    }
+
+    double content(const Real2& c)
+    {
+        const ModelArrays& m = *lm_.m;
+        double s = 0.0;
+        for (int n = 1; n <= lm_.nnode(); ++n)
+            for (int k = 1; k <= 3; ++k) s += newVolume(m, n, k) * c(n, k);
+        return s;
+    }
+
+    lftest::LayeredModel lm_;
+};
+
+// Chlorinity 5 + x / 400 m in the top layer, and differences across the
+// interfaces that grow along x (1 + x / 200 m and 2 + x / 100 m): no node
+// layer away from the basin's two ends is an extremum of its ring, and
+// there the terms are the lumped ones plus all of the consistent part
+// (the consistent form of the vertical diffusion, within round-off).
+TEST_F(ConsistentVertical, TakesTheConsistentFormWhereTheBoundsAllow)
+{
+    ModelArrays& m = *lm_.m;
+    lm_.setField(m.CHLORINITY, [](double x, double, int k) {
+        const double top = 5.0 + x / 400.0;
+        return k == 1 ? top : k == 2 ? top + 1.0 + x / 200.0 : top + 3.0 + x / 200.0 + x / 100.0;
+    });
+    const Real2 lumped = terms(HorizontalTerms::Bounded);
+    const Real2 part = consistentPart();
+    const Real2 corrected = terms(HorizontalTerms::FluxCorrected);
+    double largest = 0.0, off = 0.0, lumpedLargest = 0.0, sum = 0.0, sumAbs = 0.0;
+    for (int n = 1; n <= lm_.nnode(); ++n)
+        for (int k = 1; k <= 3; ++k) {
+            sum += corrected(n, k) - lumped(n, k);
+            sumAbs += std::fabs(corrected(n, k) - lumped(n, k));
+            if (lm_.x(n) < 2.0 * kDx - 1.0 || lm_.x(n) > (kNx - 3) * kDx + 1.0) continue;
+            largest = std::max(largest, std::fabs(part(n, k)));
+            lumpedLargest = std::max(lumpedLargest, std::fabs(lumped(n, k)));
+            off = std::max(off, std::fabs(corrected(n, k) - lumped(n, k) - part(n, k)));
+        }
+    // The consistent part is no round-off here, and the correction takes it
+    // all (to the round-off of the terms: a share of 0.999 would be off by
+    // 1e-3 of the part); what it moves stays in the layer (the content is
+    // kept).
+    EXPECT_GT(largest, 1e-3 * lumpedLargest);
+    EXPECT_LE(off, 1e-9 * lumpedLargest) << largest;
+    EXPECT_LE(std::fabs(sum), 1e-12 * sumAbs);
+}
+
+// Chlorinity 2 everywhere but one column in the middle of the basin, 12
+// below its top layer: the consistent form takes from the neighbours'
+// second layers what the column's difference gives them, below the 2 they
+// hold (the lumped weights move a node layer only towards the layers above
+// and below it). With the correction the chlorinity stays within 2 and 12
+// to 1e-12 of the range in every step, and the content is kept.
+TEST_F(ConsistentVertical, KeepsTheBoundsWhereTheConsistentFormWouldNot)
+{
+    ModelArrays& m = *lm_.m;
+    const double mx = 7 * kDx, my = 3 * kDx;
+    lm_.setField(m.CHLORINITY,
+                 [&](double x, double y, int k) { return std::hypot(x - mx, y - my) < 1.0 && k > 1 ? 12.0 : 2.0; });
+    // One step with the whole consistent form: a neighbour below 2.
+    const Real2 lumped = terms(HorizontalTerms::Bounded);
+    const Real2 part = consistentPart();
+    double lowest = 2.0;
+    for (int n = 1; n <= lm_.nnode(); ++n)
+        for (int k = 1; k <= 3; ++k)
+            lowest = std::min(lowest, m.CHLORINITY(n, k) - transportRate(m, n, k) * (lumped(n, k) + part(n, k)));
+    EXPECT_LT(lowest, 2.0 - 1e-3);
+    const double before = content(m.CHLORINITY);
+    double below = 0.0, above = 0.0;
+    for (int step = 0; step < 50; ++step) {
+        terms(HorizontalTerms::FluxCorrected);
+        KNUDSEN_DENSITY_FIELD(m);
+        for (int n = 1; n <= lm_.nnode(); ++n)
+            for (int k = 1; k <= 3; ++k) {
+                below = std::max(below, (2.0 - m.CHLORINITY(n, k)) / 10.0);
+                above = std::max(above, (m.CHLORINITY(n, k) - 12.0) / 10.0);
+            }
+    }
+    std::printf("the consistent form alone: %.3g below 2; corrected: %.3g below, %.3g above the range\n", lowest, below,
+                above);
+    EXPECT_LE(below, 1e-12);
+    EXPECT_LE(above, 1e-12);
+    EXPECT_NEAR(content(m.CHLORINITY) / before, 1.0, 1e-12);
+    // The column has given its neighbours salt.
+    EXPECT_LT(m.CHLORINITY(7 * 1 + 3 * kNx + 1, 2), 12.0 - 1e-3);
 }
 
 } // namespace

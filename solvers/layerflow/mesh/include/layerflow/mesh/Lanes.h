@@ -23,6 +23,32 @@ struct LaneType<1> {
     typedef double unaligned;
 };
 
+// W copies of x.
+template <int W>
+LAYERFLOW_LANE_INLINE typename LaneType<W>::type splat(double x)
+{
+    if constexpr (W == 1) {
+        return x;
+    } else {
+        typename LaneType<W>::type v;
+        for (int q = 0; q < W; ++q) v[q] = x;
+        return v;
+    }
+}
+
+// The larger and the smaller of two, lane by lane (b where they compare
+// equal or either is not a number).
+template <typename V>
+LAYERFLOW_LANE_INLINE V larger(V a, V b)
+{
+    return a > b ? a : b;
+}
+template <typename V>
+LAYERFLOW_LANE_INLINE V smaller(V a, V b)
+{
+    return a < b ? a : b;
+}
+
 // Lane q from p[q][off].
 template <int W>
 LAYERFLOW_LANE_INLINE typename LaneType<W>::type gather(const double* const* p, std::int64_t off)

@@ -34,7 +34,29 @@ namespace layerflow {
 // that rate is above 0, and its bounds are the largest and smallest value
 // after the other terms of itself and of the ring neighbours (NODE_RING)
 // that take part. A node that takes no part takes no flux.
+//
+// With `vertical`, the explicit vertical diffusion's consistent part is
+// limited with them: the terms hold the vertical diffusion on the lumped
+// weights of the interfaces (verticalDiffusionWeights, the low order); the
+// consistent form (the interface's matrix, the mean of ELEM_MASS_INVH of
+// its two layers, applied to the vertical differences, weighted by
+// EDDY_DIFF_V: SUM_LAYER_NODE_WEIGHTS) is the high order. What it adds to
+// the lumped form is, pair by pair of a triangle's corners a, b in the
+// layer above interface l, KV D_ab (U_a - U_b) raising c_a and lowering
+// c_b (U = c(., l) - c(., l + 1), the scalar's vertical differences), and
+// the opposite in the layer below; those pair fluxes are admitted with the
+// horizontal ones under the same bounds, so that the terms take the
+// consistent form wherever the bounds allow and no node layer goes beyond
+// the values around it after the low-order terms. A pair takes part at
+// interface l where both corners take that interface in the explicit
+// diffusion (below their last layer, not in an implicit column).
+struct ConsistentVerticalDiffusion {
+    std::int32_t top = 0;                                       // interfaces 1 .. top - 1
+    const std::vector<std::int32_t>* implicitColumns = nullptr; // nodes diffused implicitly (ascending)
+    std::size_t first = 0;                                      // s[first ..] diffuse vertically
+};
 void correctHorizontalTerms(const ModelArrays& m, const ScatterExchanges& x, const solver::FArray<double, 2>& rates,
-                            std::int32_t nodes, const std::vector<TransportScalar>& s);
+                            std::int32_t nodes, const std::vector<TransportScalar>& s,
+                            const ConsistentVerticalDiffusion* vertical = nullptr);
 
 } // namespace layerflow

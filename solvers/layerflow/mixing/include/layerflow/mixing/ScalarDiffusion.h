@@ -22,7 +22,8 @@ namespace layerflow {
 // The horizontal terms: each triangle's operator in its bounded form
 // (ScatterForm::Bounded) alone, or that form with the flux correction that
 // takes back, where the bounds allow, what it adds to the Galerkin
-// operator (HorizontalCorrection.h).
+// operator, and adds what the consistent vertical diffusion adds to the
+// lumped one (HorizontalCorrection.h).
 enum class HorizontalTerms { Bounded, FluxCorrected };
 
 // How a model's diffusivities are formed.
@@ -70,7 +71,10 @@ struct TransportBatch {
 //    VerticalTransport.h), then the bounded vertical advection of every
 //    scalar (verticalAdvection).
 // With HorizontalTerms::FluxCorrected, last the flux correction of the
-//    horizontal terms (correctHorizontalTerms, HorizontalCorrection.h).
+//    horizontal terms and of the explicit vertical diffusion's consistent
+//    part, the interfaces' matrices of SUM_LAYER_NODE_WEIGHTS less their
+//    lumped weights (correctHorizontalTerms, HorizontalCorrection.h); the
+//    bounded form alone keeps the lumped weights.
 // Then every scalar's terms taken into the new volumes
 //    (transportIntoNewVolumes).
 void diffuseScalars(ModelArrays& m, const TransportCoefficients& co, const TransportBatch& batch);
