@@ -131,9 +131,8 @@ void GmlFiles::unpack(const std::string& archive)
         const auto headers = std::distance(entries.headerBegin(), entries.headerEnd());
         const auto listed = std::distance(entries.fileInfoBegin(), entries.fileInfoEnd());
         if (errors.count > 0 || headers != listed || !hasDirectoryEnd(in)) {
-            throw InvalidFileFormatException(std::string(INVALID_FILE_FORMAT) +
-                                                 ": the ZIP archive is damaged or incomplete",
-                                             archive);
+            throw InvalidFileFormatException(
+                std::string(INVALID_FILE_FORMAT) + ": the ZIP archive is damaged or incomplete", archive);
         }
         // Errors name an entry inside the archive, never the unpacked copy.
         for (const auto& entry : decompress.mapping()) {
@@ -141,9 +140,9 @@ void GmlFiles::unpack(const std::string& archive)
             m_xmlFiles.push_back({folder + "/" + entry.first, archive + "/" + entry.first});
         }
     } catch (const Poco::Exception& e) {
-        throw InvalidFileFormatException(
-            std::string(INVALID_FILE_FORMAT) + ": the ZIP archive cannot be unpacked (" + e.displayText() + ")",
-            archive);
+        throw InvalidFileFormatException(std::string(INVALID_FILE_FORMAT) + ": the ZIP archive cannot be unpacked (" +
+                                             e.displayText() + ")",
+                                         archive);
     } catch (const std::bad_alloc&) {
         throw InvalidFileFormatException(std::string(INVALID_FILE_FORMAT) + ": the ZIP archive cannot be unpacked",
                                          archive);

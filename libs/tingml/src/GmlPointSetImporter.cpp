@@ -209,8 +209,8 @@ bool GmlPointSetImporter::boundingBox(const char* path, double* xMin, double* yM
     if (noPoints && withValues == 0) {
         const std::size_t n = files.xmlFiles().size();
         const std::string where = n == 1 ? "" : " in any of its " + std::to_string(n) + " .xml files";
-        *noPoints = withoutList == n ? "no tag gml:tupleList was found" + where
-                                     : "no tag gml:tupleList holds values" + where;
+        *noPoints =
+            withoutList == n ? "no tag gml:tupleList was found" + where : "no tag gml:tupleList holds values" + where;
     }
     double x1, y1, x2, y2;
     if (!m_impl->pair->map(lonMin, latMin, &x1, &y1) || !m_impl->pair->map(lonMax, latMax, &x2, &y2)) {

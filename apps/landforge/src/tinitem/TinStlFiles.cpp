@@ -59,8 +59,9 @@ void copyToTarget(const QString& written, const QString& target)
 {
     QFile in(written);
     if (!in.open(QIODevice::ReadOnly)) {
-        writeFailed(target, QObject::tr("the TIN written first to the work folder cannot be read back: %1")
-                                .arg(in.errorString()));
+        writeFailed(
+            target,
+            QObject::tr("the TIN written first to the work folder cannot be read back: %1").arg(in.errorString()));
     }
     const QFileInfo info(target);
     if (info.exists() && !info.isFile() && !info.isDir()) {
@@ -117,10 +118,12 @@ tin::core::Tin TinImporter::importTin(const QString& filename)
     const QFileInfo info(filename);
     const QString name = native(filename);
     if (!info.exists()) {
-        throw guimisc::exception::QStringRuntimeError(tr("The STL file %1 cannot be read: it does not exist.").arg(name));
+        throw guimisc::exception::QStringRuntimeError(
+            tr("The STL file %1 cannot be read: it does not exist.").arg(name));
     }
     if (info.isFile() && info.size() == 0) {
-        throw guimisc::exception::QStringRuntimeError(tr("The STL file %1 cannot be read: the file is empty.").arg(name));
+        throw guimisc::exception::QStringRuntimeError(
+            tr("The STL file %1 cannot be read: the file is empty.").arg(name));
     }
     guimisc::TmpFileCopyerToAscii copy(filename, project->workFolder(), false);
     try {

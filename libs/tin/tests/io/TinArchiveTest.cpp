@@ -262,9 +262,8 @@ TEST_P(TinArchiveCutTest, NamesTheFileTheEntryAndTheCut)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cuts, TinArchiveCutTest,
-                         ::testing::Values(CutCase{"InThePoints", BLOCK + padded(37) + BLOCK + H + 4 + 30,
-                                                   TinTinExporter::POINTS_NAME},
-                                           CutCase{"InTheTriangles", trianglesOffset(9) + 20,
-                                                   TinTinExporter::TRIANGLES_NAME}),
-                         [](const ::testing::TestParamInfo<CutCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, TinArchiveCutTest,
+    ::testing::Values(CutCase{"InThePoints", BLOCK + padded(37) + BLOCK + H + 4 + 30, TinTinExporter::POINTS_NAME},
+                      CutCase{"InTheTriangles", trianglesOffset(9) + 20, TinTinExporter::TRIANGLES_NAME}),
+    [](const ::testing::TestParamInfo<CutCase>& param) { return std::string(param.param.name); });
