@@ -107,6 +107,25 @@ TEST(View, FitHandlesDegenerateRectangles)
     EXPECT_NEAR(shown.top(), 15 - 75, 1e-9);
 }
 
+// Zoom all leaves 16 pixels free at the sides that the model's box fills,
+// so that marks drawn at its border are seen whole; a fit to a given
+// rectangle fills the view.
+TEST(View, FitOfTheModelKeepsAMargin)
+{
+    Fixture f;
+    View* v = f.view; // 400 x 300
+    f.addItem("Area", f.root())->box = QRectF(0, 0, 100, 50);
+    v->fit();
+    const QRectF shown = QRectF(v->conv(QPointF(0, 0)), v->conv(QPointF(100, 50))).normalized();
+    EXPECT_NEAR(shown.left(), 16, 1e-9);
+    EXPECT_NEAR(shown.right(), 400 - 16, 1e-9);
+    EXPECT_GT(shown.top(), 16);
+    EXPECT_LT(shown.bottom(), 300 - 16);
+    EXPECT_DOUBLE_EQ(v->scale(), (400.0 - 32) / 100);
+    v->fit(QRectF(0, 0, 100, 50));
+    EXPECT_DOUBLE_EQ(v->scale(), 4.0);
+}
+
 TEST(View, ScaleBarRoundsDownToOneDigit)
 {
     struct Case {

@@ -56,6 +56,9 @@ namespace {
 
 // The smallest width and height (pixels) for which a fit is kept.
 const int MIN_FIT_PIXELS = 8;
+// Zoom all keeps this many pixels free at each side, so that what is drawn
+// at the model's border (points, their marks) is seen whole.
+const int FIT_MARGIN_PIXELS = 16;
 
 } // namespace
 
@@ -202,7 +205,7 @@ void View::deleteViewHelper(const std::vector<std::unique_ptr<util::MainViewHelp
     }
 }
 
-void View::paramsFit(const QRectF& rect)
+void View::paramsFit(const QRectF& rect, int margin)
 {
     double w = std::abs(rect.width());
     double h = std::abs(rect.height());
@@ -215,8 +218,11 @@ void View::paramsFit(const QRectF& rect)
     // when the view is resized to a usable size.
     m_fitPending = width() < MIN_FIT_PIXELS || height() < MIN_FIT_PIXELS;
     m_pendingFit = rect;
-    const double W = std::max(1, width());
-    const double H = std::max(1, height());
+    m_pendingMargin = margin;
+    // The margin only where the view has room for it (a quarter of each size at most).
+    const int m = std::min(margin, std::min(width(), height()) / 8);
+    const double W = std::max(1, width() - 2 * m);
+    const double H = std::max(1, height() - 2 * m);
     const double sw = w > 0 ? W / w : std::numeric_limits<double>::infinity();
     const double sh = h > 0 ? H / h : std::numeric_limits<double>::infinity();
     const double s = std::min(sw, sh);
@@ -231,7 +237,7 @@ void View::paramsFit(const QRectF& rect)
 void View::fit()
 {
     if (m_model) {
-        paramsFit(m_model->boundingBox());
+        paramsFit(m_model->boundingBox(), FIT_MARGIN_PIXELS);
     }
 }
 
@@ -437,7 +443,7 @@ void View::paintEvent(QPaintEvent*)
 void View::resizeEvent(QResizeEvent*)
 {
     if (m_fitPending && width() >= MIN_FIT_PIXELS && height() >= MIN_FIT_PIXELS) {
-        paramsFit(m_pendingFit);
+        paramsFit(m_pendingFit, m_pendingMargin);
     }
 }
 

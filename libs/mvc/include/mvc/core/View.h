@@ -99,7 +99,9 @@ signals:
     void positionChanged(QPointF pos);
 
 public slots:
+    // The model's box with 16 pixels free at each side (zoom all).
     void fit();
+    // The rectangle, filling the view.
     void fit(QRectF rect);
     void zoomIn();
     void zoomOut();
@@ -124,7 +126,8 @@ protected:
 private:
     void updateTransform();
     void repaintAfterChange();
-    void paramsFit(const QRectF& rect);
+    // margin: pixels kept free at each side, where the view is large enough.
+    void paramsFit(const QRectF& rect, int margin = 0);
     QPixmap drawModel();
     void drawScale(QPainter* painter);
     ModelItemController* selectedController() const;
@@ -146,6 +149,7 @@ private:
     // A fit asked for while the view had no room, made again once it has.
     bool m_fitPending = false;
     QRectF m_pendingFit;
+    int m_pendingMargin = 0;
     std::vector<util::MainViewHelperI*> m_viewHelpers;
     mousetools::SelectionHelperDispatcher<mousetools::SelectionHelper> m_helpers;
 };
