@@ -78,7 +78,9 @@ TEST_F(DialogFixture, CaptionsAreNotCut)
     int widest = 0;
     for (int i = 0; i < list->count(); ++i) {
         widest = std::max(widest, metrics.horizontalAdvance(list->item(i)->text()));
-        if (i > 0) ASSERT_EQ(list->item(i)->text(), list->item(i)->toolTip()) << i;
+        if (i > 0) {
+            ASSERT_EQ(list->item(i)->text(), list->item(i)->toolTip()) << i;
+        }
     }
     ASSERT_GT(widest, 400);
     const int limit = dialog.screen()->availableGeometry().width() * 9 / 10;

@@ -42,19 +42,4 @@ QString reasonOnly(const QString& text, const QString& copy, const QString& user
     return result;
 }
 
-QString namingUserFile(const QString& text, const QString& copy, const QString& userFile)
-{
-    if (copy.isEmpty()) {
-        return text;
-    }
-    const QString user = QDir::toNativeSeparators(userFile);
-    QString result = withoutNote(text, copy);
-    result.replace(QDir::toNativeSeparators(copy), user);
-    result.replace(copy, user);
-    if (!result.contains(user)) {
-        result = QStringLiteral("%1 (file: %2)").arg(result, user);
-    }
-    return result;
-}
-
 } // namespace landforge

@@ -56,9 +56,16 @@ namespace {
 
 // The smallest width and height (pixels) for which a fit is kept.
 const int MIN_FIT_PIXELS = 8;
-// Zoom all keeps this many pixels free at each side, so that what is drawn
-// at the model's border (points, their marks) is seen whole.
-const int FIT_MARGIN_PIXELS = 16;
+// Zoom all keeps a fiftieth of the view's smaller size free at each side,
+// from 4 to 16 pixels, so that what is drawn at the model's border (points,
+// their marks) is seen whole.
+int fitMargin(int width, int height)
+{
+    const int small = std::min(width, height);
+    // No margin where the view has no room for it.
+    if (small < 32) return 0;
+    return std::min(16, std::max(4, small / 50));
+}
 
 } // namespace
 
@@ -205,7 +212,7 @@ void View::deleteViewHelper(const std::vector<std::unique_ptr<util::MainViewHelp
     }
 }
 
-void View::paramsFit(const QRectF& rect, int margin)
+void View::paramsFit(const QRectF& rect, bool withMargin)
 {
     double w = std::abs(rect.width());
     double h = std::abs(rect.height());
@@ -218,9 +225,8 @@ void View::paramsFit(const QRectF& rect, int margin)
     // when the view is resized to a usable size.
     m_fitPending = width() < MIN_FIT_PIXELS || height() < MIN_FIT_PIXELS;
     m_pendingFit = rect;
-    m_pendingMargin = margin;
-    // The margin only where the view has room for it (a quarter of each size at most).
-    const int m = std::min(margin, std::min(width(), height()) / 8);
+    m_pendingWithMargin = withMargin;
+    const int m = withMargin ? fitMargin(width(), height()) : 0;
     const double W = std::max(1, width() - 2 * m);
     const double H = std::max(1, height() - 2 * m);
     const double sw = w > 0 ? W / w : std::numeric_limits<double>::infinity();
@@ -237,7 +243,7 @@ void View::paramsFit(const QRectF& rect, int margin)
 void View::fit()
 {
     if (m_model) {
-        paramsFit(m_model->boundingBox(), FIT_MARGIN_PIXELS);
+        paramsFit(m_model->boundingBox(), true);
     }
 }
 
@@ -443,7 +449,7 @@ void View::paintEvent(QPaintEvent*)
 void View::resizeEvent(QResizeEvent*)
 {
     if (m_fitPending && width() >= MIN_FIT_PIXELS && height() >= MIN_FIT_PIXELS) {
-        paramsFit(m_pendingFit, m_pendingMargin);
+        paramsFit(m_pendingFit, m_pendingWithMargin);
     }
 }
 

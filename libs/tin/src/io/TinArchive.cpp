@@ -267,11 +267,12 @@ Tin TinTinImporter::importTin(Poco::BinaryReader* reader, unsigned long long len
 
 namespace {
 
-// The failure of an archive read from a file in words: which entry failed
-// and, when the reader ran into the end of the file, that the file is cut
-// short.
+// The failure of an archive read from a file in words: the reader's text
+// without its label, which entry failed and, when the reader ran into the end
+// of the file, that the file is cut short.
 std::string archiveFailure(const std::string& message, bool atEnd, std::uint64_t length)
 {
+    const std::string text = message.substr(0, message.find(" (file: "));
     std::string what;
     if (message.find(POINTS_CONTEXT) != std::string::npos) {
         what = std::string("the points (entry ") + TinTinExporter::POINTS_NAME + ")";
@@ -281,10 +282,9 @@ std::string archiveFailure(const std::string& message, bool atEnd, std::uint64_t
     if (atEnd) {
         const std::string cut = "the file ends after " + std::to_string(length) +
                                 " bytes, before the end its entries announce (it is cut short)";
-        return what.empty() ? cut : what + " end early: " + cut;
+        return text + ": " + (what.empty() ? cut : what + " end early: " + cut);
     }
-    const std::string reason = message.substr(0, message.find(" (file: "));
-    return what.empty() ? reason : what + ": " + reason;
+    return what.empty() ? text : text + ": " + what;
 }
 
 } // namespace

@@ -228,6 +228,8 @@ struct CutCase {
     // Bytes kept of an archive of 9 points and 8 triangles.
     std::size_t kept;
     const char* entry;
+    // The reader's own text, which the message starts with.
+    const char* reader;
 };
 
 class TinArchiveCutTest : public TinArchiveTest, public ::testing::WithParamInterface<CutCase> {};
@@ -259,11 +261,14 @@ TEST_P(TinArchiveCutTest, NamesTheFileTheEntryAndTheCut)
         EXPECT_NE(text.find(std::to_string(c.kept) + " bytes"), std::string::npos) << text;
         EXPECT_NE(text.find(c.entry), std::string::npos) << text;
         EXPECT_EQ(text.find("loading points of Tin"), std::string::npos) << text;
+        EXPECT_EQ(text.find(c.reader), 0u) << text;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cuts, TinArchiveCutTest,
-    ::testing::Values(CutCase{"InThePoints", BLOCK + padded(37) + BLOCK + H + 4 + 30, TinTinExporter::POINTS_NAME},
-                      CutCase{"InTheTriangles", trianglesOffset(9) + 20, TinTinExporter::TRIANGLES_NAME}),
-    [](const ::testing::TestParamInfo<CutCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cuts, TinArchiveCutTest,
+                         ::testing::Values(CutCase{"InThePoints", BLOCK + padded(37) + BLOCK + H + 4 + 30,
+                                                   TinTinExporter::POINTS_NAME, "Invalid file format: "},
+                                           CutCase{"InTheTriangles", trianglesOffset(9) + 20,
+                                                   TinTinExporter::TRIANGLES_NAME,
+                                                   "Invalide file format (in readTrianglesContent): "}),
+                         [](const ::testing::TestParamInfo<CutCase>& param) { return std::string(param.param.name); });

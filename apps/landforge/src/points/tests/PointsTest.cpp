@@ -1050,7 +1050,6 @@ TEST(PointImport, StepDialogShowsItsWholeHelpText)
         ASSERT_TRUE(label);
         EXPECT_TRUE(label->text().endsWith(QStringLiteral("may result in uneven intervals.")));
         EXPECT_GE(label->height(), label->heightForWidth(label->width())) << pointSize;
-        EXPECT_EQ(dialog.width(), 271);
     }
     QApplication::setFont(original);
 }

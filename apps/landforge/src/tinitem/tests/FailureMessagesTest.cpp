@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -214,6 +216,36 @@ QString brokenHeaderTag(Editor& e, std::optional<DialogScript>& script)
     return gml;
 }
 
+QString malformedTupleAfterTheRegion(Editor& e, std::optional<DialogScript>& script)
+{
+    landforge::CoordinatePointsGroupItemController* controller = e.pointImport();
+    const QString gml = e.sandbox.path(QStringLiteral("tile.xml"));
+    writeBytes(gml, gmlTile([](QByteArray& t) { t.replace("ground,11.5", "ground,x"); }));
+    const QImage before = e.view->grab().toImage();
+    const QPointF center = e.view->centerPoint();
+    const double scale = e.view->scale();
+    mvc::core::View* view = e.view;
+    bool regionShown = false;
+    script.emplace();
+    // The step is accepted; while the region is awaited the data region is
+    // drawn; a click without a drag takes the whole file.
+    script->file(gml)
+        .dialog([&](QDialog* d) {
+            d->accept();
+            QTimer::singleShot(50, [&, view] {
+                regionShown = view->grab().toImage() != before;
+                QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+            });
+        })
+        .box(QMessageBox::Ok);
+    controller->importAction()->trigger();
+    EXPECT_TRUE(regionShown);
+    EXPECT_EQ(e.view->centerPoint(), center);
+    EXPECT_EQ(e.view->scale(), scale);
+    EXPECT_EQ(e.view->grab().toImage(), before);
+    return gml;
+}
+
 QString geoTiffToPointImport(Editor& e, std::optional<DialogScript>& script)
 {
     landforge::CoordinatePointsGroupItemController* controller = e.pointImport();
@@ -265,8 +297,8 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"TruncatedTinInProject",
                     truncatedTinInProject,
                     "Error",
-                    {QStringLiteral("The TIN tin.tin in the project"), QStringLiteral("coordinatePoints.tpobin"),
-                     QStringLiteral("it is cut short")}},
+                    {QStringLiteral("The TIN tin.tin in the project cannot be read: Invalid file format: "),
+                     QStringLiteral("coordinatePoints.tpobin"), QStringLiteral("it is cut short")}},
         MessageCase{"MisspeltTupleList",
                     misspeltTupleList,
                     "Warning",
@@ -276,6 +308,11 @@ INSTANTIATE_TEST_SUITE_P(
                     brokenHeaderTag,
                     "Error",
                     {QStringLiteral("Invalid file format"), QStringLiteral("no tag gml:lowerCorner was found")}},
+        MessageCase{"MalformedTupleAfterTheRegion",
+                    malformedTupleAfterTheRegion,
+                    "Error",
+                    {QStringLiteral("Error occured while importing"),
+                     QStringLiteral("the tuple \"ground,x\" in gml:tupleList is not \"type,number\"")}},
         MessageCase{"GeoTiffToPointImport",
                     geoTiffToPointImport,
                     "Warning",

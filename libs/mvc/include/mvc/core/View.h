@@ -99,7 +99,8 @@ signals:
     void positionChanged(QPointF pos);
 
 public slots:
-    // The model's box with 16 pixels free at each side (zoom all).
+    // The model's box with a margin at each side (zoom all): a fiftieth of
+    // the view's smaller size, from 4 to 16 pixels.
     void fit();
     // The rectangle, filling the view.
     void fit(QRectF rect);
@@ -126,8 +127,8 @@ protected:
 private:
     void updateTransform();
     void repaintAfterChange();
-    // margin: pixels kept free at each side, where the view is large enough.
-    void paramsFit(const QRectF& rect, int margin = 0);
+    // withMargin: a few pixels kept free at each side (zoom all).
+    void paramsFit(const QRectF& rect, bool withMargin = false);
     QPixmap drawModel();
     void drawScale(QPainter* painter);
     ModelItemController* selectedController() const;
@@ -149,7 +150,7 @@ private:
     // A fit asked for while the view had no room, made again once it has.
     bool m_fitPending = false;
     QRectF m_pendingFit;
-    int m_pendingMargin = 0;
+    bool m_pendingWithMargin = false;
     std::vector<util::MainViewHelperI*> m_viewHelpers;
     mousetools::SelectionHelperDispatcher<mousetools::SelectionHelper> m_helpers;
 };
