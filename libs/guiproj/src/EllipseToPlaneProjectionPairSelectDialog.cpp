@@ -8,7 +8,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QGuiApplication>
 #include <QListWidget>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -71,6 +74,29 @@ void EllipseToPlaneProjectionPairSelectDialog::setBuilder(const EllipseToPlanePr
 {
     m_builder = builder;
     updateList();
+    widenForCaptions();
+}
+
+void EllipseToPlaneProjectionPairSelectDialog::widenForCaptions()
+{
+    if (!m_builder) return;
+    QListWidget* list = m_form->listWidget;
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (proj::ProjectionPair* pair : m_builder->projectionPairs()) {
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(pair->caption())));
+    }
+    // Room beside the text: the list's frame and vertical scroll bar, the
+    // item's margins and the dialog's own margins.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    m_form->verticalLayout->getContentsMargins(&left, &top, &right, &bottom);
+    const int extra = 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) +
+                      2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 16 + left + right;
+    // No wider than most of the screen; longer names scroll and show whole in their tool tip.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int limit = screen ? screen->availableGeometry().width() * 9 / 10 : widest + extra;
+    const int wanted = std::min(limit, widest + extra);
+    if (wanted > width()) resize(wanted, height());
 }
 
 void EllipseToPlaneProjectionPairSelectDialog::setProjectionPair(proj::ProjectionPair* pair)
@@ -94,7 +120,9 @@ void EllipseToPlaneProjectionPairSelectDialog::updateList()
     if (m_builder) {
         for (proj::ProjectionPair* pair : m_builder->projectionPairs()) {
             if (pair->searchTarget().find(key) == std::string::npos) continue;
-            list->addItem(QString::fromStdString(pair->caption()));
+            const QString caption = QString::fromStdString(pair->caption());
+            list->addItem(caption);
+            list->item(list->count() - 1)->setToolTip(caption);
             m_shownPairs.push_back(pair);
         }
     }

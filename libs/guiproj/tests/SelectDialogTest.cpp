@@ -3,7 +3,12 @@
 #include "proj/ProjectionPair.h"
 
 #include <QApplication>
+#include <algorithm>
+
 #include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QScreen>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -54,11 +59,37 @@ TEST_F(DialogFixture, FormAndFullList)
     ASSERT_NE(nullptr, search);
     ASSERT_NE(nullptr, list);
     EXPECT_EQ("Select Coordinate System", dialog.windowTitle());
-    EXPECT_EQ(QSize(400, 472), dialog.size());
+    // 400 x 472, widened for the longest caption.
+    EXPECT_GE(dialog.width(), 400);
+    EXPECT_EQ(472, dialog.height());
     EXPECT_EQ(3855, list->count());
     EXPECT_EQ("(Not Specified)", list->item(0)->text());
     EXPECT_EQ(0, list->currentRow());
     EXPECT_EQ(nullptr, dialog.projectionPair());
+}
+
+// Every caption is shown whole: the dialog is as wide as the longest one
+// needs, within most of the screen; each row carries its caption as a tool tip.
+TEST_F(DialogFixture, CaptionsAreNotCut)
+{
+    dialog.show();
+    QApplication::processEvents();
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        widest = std::max(widest, metrics.horizontalAdvance(list->item(i)->text()));
+        if (i > 0) {
+            ASSERT_EQ(list->item(i)->text(), list->item(i)->toolTip()) << i;
+        }
+    }
+    ASSERT_GT(widest, 400);
+    const int limit = dialog.screen()->availableGeometry().width() * 9 / 10;
+    if (dialog.width() < limit) {
+        EXPECT_GE(list->viewport()->width(), widest);
+        EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+    } else {
+        EXPECT_EQ(dialog.width(), limit);
+    }
 }
 
 TEST_F(DialogFixture, CurrentPairIsSelected)

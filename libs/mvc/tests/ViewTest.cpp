@@ -107,6 +107,33 @@ TEST(View, FitHandlesDegenerateRectangles)
     EXPECT_NEAR(shown.top(), 15 - 75, 1e-9);
 }
 
+// Zoom all leaves a fiftieth of the view's smaller size (from 4 to 16
+// pixels) free at the sides that the model's box fills, so that marks drawn
+// at its border are seen whole; a fit to a given rectangle fills the view.
+TEST(View, FitOfTheModelKeepsAMargin)
+{
+    Fixture f;
+    View* v = f.view; // 400 x 300
+    f.addItem("Area", f.root())->box = QRectF(0, 0, 100, 50);
+    v->fit();
+    const QRectF shown = QRectF(v->conv(QPointF(0, 0)), v->conv(QPointF(100, 50))).normalized();
+    EXPECT_NEAR(shown.left(), 6, 1e-9);
+    EXPECT_NEAR(shown.right(), 400 - 6, 1e-9);
+    EXPECT_GT(shown.top(), 6);
+    EXPECT_LT(shown.bottom(), 300 - 6);
+    EXPECT_DOUBLE_EQ(v->scale(), (400.0 - 12) / 100);
+    v->fit(QRectF(0, 0, 100, 50));
+    EXPECT_DOUBLE_EQ(v->scale(), 4.0);
+    // A large view keeps 16 pixels, a small one 4.
+    for (const auto& c : {std::make_pair(QSize(1600, 1200), 16), std::make_pair(QSize(150, 100), 4)}) {
+        v->resize(c.first);
+        v->fit();
+        const QRectF box = QRectF(v->conv(QPointF(0, 0)), v->conv(QPointF(100, 50))).normalized();
+        EXPECT_NEAR(box.left(), c.second, 1e-9) << c.first.width();
+        EXPECT_NEAR(box.right(), c.first.width() - c.second, 1e-9) << c.first.width();
+    }
+}
+
 TEST(View, ScaleBarRoundsDownToOneDigit)
 {
     struct Case {
@@ -339,7 +366,8 @@ TEST(AutoFitter, FitsOnlyAModelThatWasEmpty)
         item->box = QRectF(100, 100, 40, 30);
     }
     EXPECT_EQ(f.view->centerPoint(), QPointF(120, 115));
-    EXPECT_DOUBLE_EQ(f.view->scale(), 10);
+    // The box's height fills the 300 pixels less the margins of 300 / 50.
+    EXPECT_DOUBLE_EQ(f.view->scale(), (300.0 - 2 * 6) / 30);
     {
         mvc::util::AutoFitter fitter(f.model);
         item->box = QRectF(0, 0, 400, 300);

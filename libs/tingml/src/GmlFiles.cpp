@@ -114,7 +114,12 @@ void GmlFiles::unpack(const std::string& archive)
     EntryErrors errors;
     try {
         // Names are compared before anything is written.
-        if (!namesAgree(Poco::Zip::ZipArchive(in))) throw InvalidFileFormatException(INVALID_FILE_FORMAT, archive);
+        if (!namesAgree(Poco::Zip::ZipArchive(in))) {
+            throw InvalidFileFormatException(std::string(INVALID_FILE_FORMAT) +
+                                                 ": the ZIP archive names an entry otherwise in its local header "
+                                                 "than in its central directory",
+                                             archive);
+        }
         in.clear();
         in.seekg(0);
         Poco::Zip::Decompress decompress(in, out, false, false);
@@ -126,17 +131,21 @@ void GmlFiles::unpack(const std::string& archive)
         const auto headers = std::distance(entries.headerBegin(), entries.headerEnd());
         const auto listed = std::distance(entries.fileInfoBegin(), entries.fileInfoEnd());
         if (errors.count > 0 || headers != listed || !hasDirectoryEnd(in)) {
-            throw InvalidFileFormatException(INVALID_FILE_FORMAT, archive);
+            throw InvalidFileFormatException(
+                std::string(INVALID_FILE_FORMAT) + ": the ZIP archive is damaged or incomplete", archive);
         }
+        // Errors name an entry inside the archive, never the unpacked copy.
         for (const auto& entry : decompress.mapping()) {
             if (!hasSuffix(entry.first, ".xml")) continue;
-            const std::string file = folder + "/" + entry.first;
-            m_xmlFiles.push_back({file, file});
+            m_xmlFiles.push_back({folder + "/" + entry.first, archive + "/" + entry.first});
         }
-    } catch (const Poco::Exception&) {
-        throw InvalidFileFormatException(INVALID_FILE_FORMAT, archive);
+    } catch (const Poco::Exception& e) {
+        throw InvalidFileFormatException(std::string(INVALID_FILE_FORMAT) + ": the ZIP archive cannot be unpacked (" +
+                                             e.displayText() + ")",
+                                         archive);
     } catch (const std::bad_alloc&) {
-        throw InvalidFileFormatException(INVALID_FILE_FORMAT, archive);
+        throw InvalidFileFormatException(std::string(INVALID_FILE_FORMAT) + ": the ZIP archive cannot be unpacked",
+                                         archive);
     }
 }
 

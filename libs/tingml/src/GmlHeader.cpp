@@ -7,7 +7,9 @@
 #include <QList>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace tingml {
@@ -33,7 +35,9 @@ public:
 
     void characters(const QStringRef& text)
     {
-        if (m_collecting && m_keepText) m_text += text.toUtf8();
+        if (!m_collecting) return;
+        if (m_keepText) m_text += text.toUtf8();
+        if (!m_hasText && !text.trimmed().isEmpty()) m_hasText = true;
     }
 
     void end(int depth)
@@ -46,12 +50,30 @@ public:
 
     const QByteArray& text() const { return m_text; }
 
+    // Whether the last element of the chain was found, and whether its text
+    // holds anything but white space (also when the text is not kept).
+    bool found() const { return m_depths.size() == m_names.size(); }
+    bool hasText() const { return m_hasText; }
+
+    // The first name of the chain that was not found, after the one found
+    // before it: "no tag gml:Envelope was found (inside gml:boundedBy)".
+    std::string missing() const
+    {
+        const std::size_t n = m_depths.size();
+        std::string text = std::string("no tag ") + m_names[std::min(n, m_names.size() - 1)] + " was found";
+        if (n > 0 && n < m_names.size()) text += std::string(" (inside ") + m_names[n - 1] + ")";
+        return text;
+    }
+
+    const char* leaf() const { return m_names.back(); }
+
 private:
     std::vector<const char*> m_names;
     bool m_keepText;
     std::vector<int> m_depths;
     bool m_collecting = false;
     bool m_done = false;
+    bool m_hasText = false;
     QByteArray m_text;
 };
 
@@ -123,16 +145,36 @@ GmlHeader readGmlHeader(const std::string& readPath, const std::string& reportPa
         default: break;
         }
     }
-    if (reader.hasError()) throw InvalidFileFormatException("Invalid file format", reportPath);
+    if (reader.hasError()) {
+        throw InvalidFileFormatException("Invalid file format: the XML is broken at line " +
+                                             std::to_string(reader.lineNumber()) + ": " +
+                                             reader.errorString().toStdString(),
+                                         reportPath);
+    }
 
+    auto invalid = [&](const std::string& reason) {
+        throw InvalidFileFormatException("Invalid file format: " + reason, reportPath);
+    };
+    // A tag that is missing, or that holds other than two numbers.
+    auto check = [&](const TagChain& chain, bool read, const char* what) {
+        if (read) return;
+        if (!chain.found()) invalid(chain.missing());
+        invalid(std::string("the tag ") + chain.leaf() + " holds \"" + chain.text().trimmed().toStdString() +
+                "\", not " + what);
+    };
     GmlHeader h;
-    bool valid = twoDoubles(lower.text(), &h.latMin, &h.lonMin) && twoDoubles(upper.text(), &h.latMax, &h.lonMax) &&
-                 twoInts(low.text(), &h.firstColumn, &h.firstRow) && twoInts(high.text(), &h.lastColumn, &h.lastRow);
+    check(lower, twoDoubles(lower.text(), &h.latMin, &h.lonMin), "two numbers");
+    check(upper, twoDoubles(upper.text(), &h.latMax, &h.lonMax), "two numbers");
+    check(low, twoInts(low.text(), &h.firstColumn, &h.firstRow), "two whole numbers");
+    check(high, twoInts(high.text(), &h.lastColumn, &h.lastRow), "two whole numbers");
     // A grid whose last cell lies before its first has no cell size.
-    valid = valid && h.lastColumn >= h.firstColumn && h.lastRow >= h.firstRow;
-    if (valid && !start.text().trimmed().isEmpty()) valid = twoInts(start.text(), &h.startColumn, &h.startRow);
-    if (!valid) throw InvalidFileFormatException("Invalid file format", reportPath);
+    if (h.lastColumn < h.firstColumn || h.lastRow < h.firstRow) invalid("the grid's gml:high lies below its gml:low");
+    if (!start.text().trimmed().isEmpty()) {
+        check(start, twoInts(start.text(), &h.startColumn, &h.startRow), "two whole numbers");
+    }
     h.tupleList = tuples.text();
+    h.tupleListFound = tuples.found();
+    h.tupleListHasText = tuples.hasText();
     return h;
 }
 

@@ -14,12 +14,14 @@ struct GmlHeader {
     int lastColumn = 0, lastRow = 0;   // gml:high
     int startColumn = 0, startRow = 0; // gml:startPoint, (0, 0) when absent
     QByteArray tupleList;              // UTF-8, only when asked for
+    bool tupleListFound = false;       // the tag gml:tupleList is there
+    bool tupleListHasText = false;     // and holds more than white space
 };
 
 // Reads the file's header (and its tuple list when withTuples). Throws
 // FileOpenException when the file cannot be opened and
-// InvalidFileFormatException ("Invalid file format", reportPath) when it is
-// not well-formed XML or its header is broken.
+// InvalidFileFormatException ("Invalid file format" and the reason in words,
+// reportPath) when it is not well-formed XML or its header is broken.
 GmlHeader readGmlHeader(const std::string& readPath, const std::string& reportPath, bool withTuples);
 
 } // namespace io

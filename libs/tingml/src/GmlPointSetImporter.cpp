@@ -130,11 +130,18 @@ void GmlPointSetImporter::Impl::importFile(const GmlFiles::File& file, const Lon
         while (e > b && isBlank(e[-1])) --e;
         if (b == e) continue;
 
-        if (cell >= cells) throw InvalidFileFormatException("Invalid file format", file.reportPath);
+        if (cell >= cells) {
+            throw InvalidFileFormatException("Invalid file format: gml:tupleList holds more tuples than the grid's " +
+                                                 std::to_string(cells) + " cells",
+                                             file.reportPath);
+        }
         double value = 0;
         bool noData = false;
-        if (!parseTuple(b, e, &value, &noData))
-            throw InvalidFileFormatException("Invalid file format", file.reportPath);
+        if (!parseTuple(b, e, &value, &noData)) {
+            throw InvalidFileFormatException("Invalid file format: the tuple \"" + std::string(b, e) +
+                                                 "\" in gml:tupleList is not \"type,number\"",
+                                             file.reportPath);
+        }
         const std::int64_t row = h.firstRow + cell / columns;
         const std::int64_t column = h.firstColumn + cell % columns;
         ++cell;
@@ -169,19 +176,41 @@ void GmlPointSetImporter::setProjectionPair(proj::ProjectionPair* pair) { m_impl
 
 bool GmlPointSetImporter::boundingBox(const char* path, double* xMin, double* yMin, double* xMax, double* yMax) const
 {
+    return boundingBox(path, xMin, yMin, xMax, yMax, nullptr);
+}
+
+bool GmlPointSetImporter::boundingBox(const char* path, double* xMin, double* yMin, double* xMax, double* yMax,
+                                      std::string* noPoints) const
+{
     m_impl->checkSettings();
+    if (noPoints) noPoints->clear();
     const Kind kind = kindOf(path);
-    if (kind == Kind::None) return false;
+    if (kind == Kind::None) {
+        if (noPoints) *noPoints = "the file name ends neither in .xml nor in .zip";
+        return false;
+    }
     const GmlFiles files(path, kind == Kind::Archive, m_impl->tempFolder);
-    if (files.xmlFiles().empty()) return false;
+    if (files.xmlFiles().empty()) {
+        if (noPoints) *noPoints = "the archive holds no .xml file";
+        return false;
+    }
     const double big = std::numeric_limits<double>::max();
     double lonMin = big, latMin = big, lonMax = -big, latMax = -big;
+    std::size_t withoutList = 0, withValues = 0;
     for (const GmlFiles::File& file : files.xmlFiles()) {
         const GmlHeader h = readGmlHeader(file.readPath, file.reportPath, false);
         lonMin = std::min(lonMin, h.lonMin);
         latMin = std::min(latMin, h.latMin);
         lonMax = std::max(lonMax, h.lonMax);
         latMax = std::max(latMax, h.latMax);
+        withoutList += h.tupleListFound ? 0 : 1;
+        withValues += h.tupleListHasText ? 1 : 0;
+    }
+    if (noPoints && withValues == 0) {
+        const std::size_t n = files.xmlFiles().size();
+        const std::string where = n == 1 ? "" : " in any of its " + std::to_string(n) + " .xml files";
+        *noPoints =
+            withoutList == n ? "no tag gml:tupleList was found" + where : "no tag gml:tupleList holds values" + where;
     }
     double x1, y1, x2, y2;
     if (!m_impl->pair->map(lonMin, latMin, &x1, &y1) || !m_impl->pair->map(lonMax, latMax, &x2, &y2)) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -323,32 +324,87 @@ TEST_F(GmlImport, BadDocumentsAreInvalidFileFormat)
         EXPECT_NE(std::string::npos, at) << from;
         return t.replace(at, from.size(), to);
     };
-    const std::pair<const char*, std::string> cases[] = {
-        {"not XML", "elevation 12.5 13.0"},
-        {"truncated", tile.substr(0, tile.size() / 2)},
-        {"corner of three numbers", edited("35.6 139.705<", "35.6 139.705 0<")},
-        {"corner not a number", edited("35.6 139.705<", "35.6 east<")},
-        {"missing upper corner", edited("<gml:upperCorner>35.6025 139.71</gml:upperCorner>", "")},
-        {"low not an integer", edited("<gml:low>0 0<", "<gml:low>0.5 0<")},
-        {"high below low", edited("<gml:high>4 3<", "<gml:high>-1 3<")},
-        {"start point of one number", edited("<gml:startPoint>0 0<", "<gml:startPoint>0<")},
-        {"tuple of three parts", edited("地表面,21.25", "地表面,21.25,1")},
-        {"tuple without a number", edited("地表面,21.25", "地表面,")},
-        {"tuple with text", edited("地表面,21.25", "地表面,21.2.5")},
-        {"surplus tuple", edited("地表面,24.75", "地表面,24.75\n地表面,25.00")},
-        {"start point past the grid", edited("<gml:startPoint>0 0<", "<gml:startPoint>0 4<")},
+    struct Case {
+        const char* name;
+        std::string text;
+        // The reason in words that the message gives.
+        const char* reason;
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.first);
+    const Case cases[] = {
+        {"not XML", "elevation 12.5 13.0", "the XML is broken at line 1"},
+        {"truncated", tile.substr(0, tile.size() / 2), "the XML is broken at line"},
+        {"corner of three numbers", edited("35.6 139.705<", "35.6 139.705 0<"),
+         "the tag gml:lowerCorner holds \"35.6 139.705 0\", not two numbers"},
+        {"corner not a number", edited("35.6 139.705<", "35.6 east<"), "gml:lowerCorner holds \"35.6 east\""},
+        {"missing upper corner", edited("<gml:upperCorner>35.6025 139.71</gml:upperCorner>", ""),
+         "no tag gml:upperCorner was found (inside gml:Envelope)"},
+        {"misspelt envelope",
+         [&] {
+             std::string t = edited("<gml:Envelope", "<gml:Envelop");
+             return t.replace(t.find("</gml:Envelope>"), 15, "</gml:Envelop>");
+         }(),
+         "no tag gml:Envelope was found (inside gml:boundedBy)"},
+        {"low not an integer", edited("<gml:low>0 0<", "<gml:low>0.5 0<"), "gml:low holds \"0.5 0\", not two whole"},
+        {"high below low", edited("<gml:high>4 3<", "<gml:high>-1 3<"), "gml:high lies below its gml:low"},
+        {"start point of one number", edited("<gml:startPoint>0 0<", "<gml:startPoint>0<"), "gml:startPoint"},
+        {"tuple of three parts", edited("地表面,21.25", "地表面,21.25,1"),
+         "the tuple \"地表面,21.25,1\" in gml:tupleList is not \"type,number\""},
+        {"tuple without a number", edited("地表面,21.25", "地表面,"), "the tuple \"地表面,\""},
+        {"tuple with text", edited("地表面,21.25", "地表面,21.2.5"), "the tuple \"地表面,21.2.5\""},
+        {"surplus tuple", edited("地表面,24.75", "地表面,24.75\n地表面,25.00"),
+         "gml:tupleList holds more tuples than the grid's 20 cells"},
+        {"start point past the grid", edited("<gml:startPoint>0 0<", "<gml:startPoint>0 4<"),
+         "more tuples than the grid's"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const fs::path file = root / "bad.xml";
-        writeText(file, c.second);
+        writeText(file, c.text);
         try {
             importer.importPointSet(file.c_str());
             ADD_FAILURE() << "no exception";
         } catch (const InvalidFileFormatException& e) {
-            EXPECT_NE(std::string::npos, std::string(e.what()).find("Invalid file format"));
-            EXPECT_NE(std::string::npos, std::string(e.what()).find(file.string()));
+            const std::string text = e.what();
+            EXPECT_EQ(0u, text.find("Invalid file format: ")) << text;
+            EXPECT_NE(std::string::npos, text.find(file.string())) << text;
+            EXPECT_NE(std::string::npos, text.find(c.reason)) << text;
         }
+    }
+}
+
+// An input whose headers show that it gives no point says so before any import.
+TEST_F(GmlImport, NoPointsReasonFromTheHeaders)
+{
+    const std::string tile = readText(east);
+    const size_t open = tile.find("<gml:tupleList>") + std::strlen("<gml:tupleList>");
+    const std::string emptyList = tile.substr(0, open) + "\n  " + tile.substr(tile.find("</gml:tupleList>"));
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string reason;
+    };
+    const auto write = [&](const std::string& name, const std::string& text) {
+        writeText(root / name, text);
+        return (root / name).string();
+    };
+    std::string misspelt = tile;
+    for (size_t at = misspelt.find("gml:tupleList"); at != std::string::npos; at = misspelt.find("gml:tupleList"))
+        misspelt.replace(at, 13, "gml:tupleLst");
+    const Case cases[] = {
+        {"good tile", east, ""},
+        {"misspelt tag", write("misspelt.xml", misspelt), "no tag gml:tupleList was found"},
+        {"empty list", write("empty.xml", emptyList), "no tag gml:tupleList holds values"},
+        {"archive of two without lists", zipped("none.zip", {{"a.xml", misspelt}, {"b.xml", misspelt}}),
+         "no tag gml:tupleList was found in any of its 2 .xml files"},
+        {"archive with one good tile", zipped("one.zip", {{"a.xml", misspelt}, {"b.xml", tile}}), ""},
+        {"archive without tiles", zipped("no.zip", {{"readme.txt", "text"}}), "the archive holds no .xml file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        std::string reason = "not set";
+        importer.boundingBox(c.path.c_str(), &x1, &y1, &x2, &y2, &reason);
+        EXPECT_EQ(c.reason, reason);
     }
 }
 

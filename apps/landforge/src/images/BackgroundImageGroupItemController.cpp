@@ -1,11 +1,14 @@
 #include "images/BackgroundImageGroupItemController.h"
 #include "images/BackgroundImageItem.h"
 
+#include "gdalimg/GdalImage.h"
+
 #include "common/exception/RuntimeException.h"
 #include "guimisc/LastIODirectory.h"
 #include "mvc/util/AutoFitter.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QMenu>
@@ -58,6 +61,15 @@ void BackgroundImageGroupItemController::importImage()
         item()->expandBrowserItem();
         image->selectBrowserItem();
         guimisc::LastIODirectory::setFromAbsoluteFileName(path);
+        if (image->image() && !image->image()->isSettingLoaded()) {
+            // The user is told that the editor chose the placement.
+            QMessageBox::information(
+                parent, tr("Information"),
+                tr("%1 has no georeference (no GeoTIFF tags, no world file). It is placed at %2 m per pixel. Move "
+                   "and scale it, or georeference it with ground control points, to put it in place.")
+                    .arg(QDir::toNativeSeparators(path), QString::number(image->image()->setting().scale, 'g', 6)),
+                QMessageBox::Ok);
+        }
     } catch (const common::exception::RuntimeException& e) {
         QMessageBox::critical(parent, tr("Error"),
                               tr("Error occured while loading %1 : %2").arg(path, QString::fromLocal8Bit(e.what())),

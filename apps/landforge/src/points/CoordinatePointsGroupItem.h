@@ -27,9 +27,14 @@ public:
         // The filters: all, JPGIS ZIP, JPGIS XML, tpo.
         static const QStringList& filters();
         // The new item, or null when the file gave no points or the user
-        // cancelled. Reader failures throw.
+        // cancelled; *noPoints (when given) then gets why the file gave none,
+        // in words, or stays empty. Reader failures throw, their texts
+        // naming the chosen file.
         static CoordinatePointsItem* importFile(CoordinatePointsGroupItem* group, const QString& path,
-                                                const QString& selectedFilter);
+                                                const QString& selectedFilter, QString* noPoints = nullptr);
+        // What kind of raster the file is ("GeoTIFF", "PNG image", ...), read
+        // from its first bytes; empty for other files.
+        static QString rasterKind(const QString& path);
     };
 
     explicit CoordinatePointsGroupItem(mvc::core::ModelItem* parent);

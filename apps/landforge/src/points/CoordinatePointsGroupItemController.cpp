@@ -179,14 +179,32 @@ void CoordinatePointsGroupItemController::importData()
     if (path.isNull()) {
         return;
     }
+    mvc::core::Model* model = item()->model();
+    mvc::core::View* view = model ? model->view() : nullptr;
+    // A failed import gives the view back as it was: its place, and no data region drawn.
+    const QPointF center = view ? view->centerPoint() : QPointF();
+    const double scale = view ? view->scale() : 1.0;
+    auto restoreView = [&] {
+        if (SelectionHelper* h = currentSelectionHelper()) {
+            h->dataRegion = tin::core::Rect();
+            h->selectedRegion = tin::core::Rect();
+        }
+        installSelectionHelper(new VoidSelectionHelper(currentSelectionHelper()));
+        if (view) {
+            view->setCenterPoint(center);
+            view->setScale(scale);
+            view->updateView();
+        }
+    };
     installSelectionHelper(new RectangleSelectionHelper(currentSelectionHelper()));
     static const Qt::GlobalColor palette[] = {Qt::cyan,     Qt::magenta,  Qt::yellow,      Qt::red,
                                               Qt::green,    Qt::blue,     Qt::darkRed,     Qt::darkGreen,
                                               Qt::darkBlue, Qt::darkCyan, Qt::darkMagenta, Qt::darkYellow};
     const QColor color = palette[item()->childItems().size() % 12];
     try {
+        QString why;
         CoordinatePointsItem* imported =
-            CoordinatePointsGroupItem::ImportUtil::importFile(item(), path, selectedFilter);
+            CoordinatePointsGroupItem::ImportUtil::importFile(item(), path, selectedFilter, &why);
         if (imported && !imported->pointSet()->empty()) {
             if (auto v = imported->pointsView()) {
                 CoordinatePointsBaseItemViewSetting setting = v->setting();
@@ -202,18 +220,20 @@ void CoordinatePointsGroupItemController::importData()
             }
         } else {
             delete imported;
-            QMessageBox::warning(parent, tr("Warning"), tr("No points were imported."), QMessageBox::Ok);
+            restoreView();
+            const QString text = tr("No points were imported.");
+            QMessageBox::warning(parent, tr("Warning"), why.isEmpty() ? text : text + QLatin1Char('\n') + why,
+                                 QMessageBox::Ok);
         }
     } catch (const std::exception& e) {
+        restoreView();
         QMessageBox::critical(parent, tr("Error"),
                               tr("Error occured while importing %1 : %2").arg(path, QString::fromLocal8Bit(e.what())),
                               QMessageBox::Ok);
     }
     installSelectionHelper(new VoidSelectionHelper(currentSelectionHelper()));
-    if (mvc::core::Model* m = item()->model()) {
-        if (m->view()) {
-            m->view()->updateView();
-        }
+    if (view) {
+        view->updateView();
     }
 }
 

@@ -12,6 +12,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace landforge {
 
 CoordinatePointsGroupItemImportSettingDialog::CoordinatePointsGroupItemImportSettingDialog(QWidget* parent)
@@ -52,6 +54,8 @@ CoordinatePointsGroupItemImportSettingDialog::CoordinatePointsGroupItemImportSet
     explanation->setText(
         tr("Please specify the step for downsampling. Step=1 means importing all points. For JPGIS ZIP files that "
            "contain multiple XML files, downsampling may result in uneven intervals."));
+    // The wrapped help text takes the lines it needs at the dialog's width.
+    resize(width(), std::max(height(), heightForWidth(width())));
 }
 
 CoordinatePointsGroupItemImportSettingDialog::~CoordinatePointsGroupItemImportSettingDialog() = default;

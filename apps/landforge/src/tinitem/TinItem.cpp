@@ -3,10 +3,12 @@
 #include "tinitem/TinStlFiles.h"
 
 #include "draw/MainViewHelpers.h"
+#include "model/FileMessages.h"
 #include "project/Project.h"
 
 #include "guimisc/BackgroundWork.h"
 #include "guimisc/colormapper/ElevationColorMapper.h"
+#include "guimisc/exception/QStringRuntimeError.h"
 #include "mvc/core/Model.h"
 #include "mvc/proj/Project.h"
 #include "tin/io/TinTinExporter.h"
@@ -25,6 +27,20 @@ namespace {
 
 const char* const READONLY_TIN_FILENAME = "readOnlyTin.tin";
 const char* const TIN_FILENAME = "tin.tin";
+
+// The TIN of a data file of the project; a failure names the file by its
+// name in the project and gives the reader's reason without the work folder.
+tin::core::Tin* readDataFile(const std::string& path)
+{
+    try {
+        return new tin::core::Tin(tin::io::TinTinImporter().importTin(path.c_str()));
+    } catch (const std::exception& e) {
+        const QString file = QString::fromLocal8Bit(path.c_str());
+        throw guimisc::exception::QStringRuntimeError(
+            ReadOnlyTinItem::tr("The TIN %1 in the project cannot be read: %2.")
+                .arg(QFileInfo(file).fileName(), reasonOnly(QString::fromLocal8Bit(e.what()), file)));
+    }
+}
 
 } // namespace
 
@@ -114,8 +130,7 @@ void ReadOnlyTinItem::loadExternalData(const std::string& path)
     }
     // Read beside the GUI thread, which goes on painting meanwhile.
     std::unique_ptr<tin::core::Tin> read;
-    guimisc::runWhileResponsive(
-        [&] { read.reset(new tin::core::Tin(tin::io::TinTinImporter().importTin(path.c_str()))); });
+    guimisc::runWhileResponsive([&] { read.reset(readDataFile(path)); });
     tin::core::Tin* loaded = read.release();
     setTin(loaded);
     if (loaded->empty()) {

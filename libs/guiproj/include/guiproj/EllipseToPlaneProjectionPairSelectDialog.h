@@ -33,6 +33,9 @@ private slots:
     void updateCurrent(int row);
 
 private:
+    // Wide enough for the longest caption, within most of the screen's width.
+    void widenForCaptions();
+
     struct Form;
     std::unique_ptr<Form> m_form;
     const EllipseToPlaneProjectionPairBuilder* m_builder = nullptr;

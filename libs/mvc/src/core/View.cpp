@@ -56,6 +56,16 @@ namespace {
 
 // The smallest width and height (pixels) for which a fit is kept.
 const int MIN_FIT_PIXELS = 8;
+// Zoom all keeps a fiftieth of the view's smaller size free at each side,
+// from 4 to 16 pixels, so that what is drawn at the model's border (points,
+// their marks) is seen whole.
+int fitMargin(int width, int height)
+{
+    const int small = std::min(width, height);
+    // No margin where the view has no room for it.
+    if (small < 32) return 0;
+    return std::min(16, std::max(4, small / 50));
+}
 
 } // namespace
 
@@ -202,7 +212,7 @@ void View::deleteViewHelper(const std::vector<std::unique_ptr<util::MainViewHelp
     }
 }
 
-void View::paramsFit(const QRectF& rect)
+void View::paramsFit(const QRectF& rect, bool withMargin)
 {
     double w = std::abs(rect.width());
     double h = std::abs(rect.height());
@@ -215,8 +225,10 @@ void View::paramsFit(const QRectF& rect)
     // when the view is resized to a usable size.
     m_fitPending = width() < MIN_FIT_PIXELS || height() < MIN_FIT_PIXELS;
     m_pendingFit = rect;
-    const double W = std::max(1, width());
-    const double H = std::max(1, height());
+    m_pendingWithMargin = withMargin;
+    const int m = withMargin ? fitMargin(width(), height()) : 0;
+    const double W = std::max(1, width() - 2 * m);
+    const double H = std::max(1, height() - 2 * m);
     const double sw = w > 0 ? W / w : std::numeric_limits<double>::infinity();
     const double sh = h > 0 ? H / h : std::numeric_limits<double>::infinity();
     const double s = std::min(sw, sh);
@@ -231,7 +243,7 @@ void View::paramsFit(const QRectF& rect)
 void View::fit()
 {
     if (m_model) {
-        paramsFit(m_model->boundingBox());
+        paramsFit(m_model->boundingBox(), true);
     }
 }
 
@@ -437,7 +449,7 @@ void View::paintEvent(QPaintEvent*)
 void View::resizeEvent(QResizeEvent*)
 {
     if (m_fitPending && width() >= MIN_FIT_PIXELS && height() >= MIN_FIT_PIXELS) {
-        paramsFit(m_pendingFit);
+        paramsFit(m_pendingFit, m_pendingWithMargin);
     }
 }
 

@@ -265,16 +265,41 @@ Tin TinTinImporter::importTin(Poco::BinaryReader* reader, unsigned long long len
     return tin;
 }
 
+namespace {
+
+// The failure of an archive read from a file in words: the reader's text
+// without its label, which entry failed and, when the reader ran into the end
+// of the file, that the file is cut short.
+std::string archiveFailure(const std::string& message, bool atEnd, std::uint64_t length)
+{
+    const std::string text = message.substr(0, message.find(" (file: "));
+    std::string what;
+    if (message.find(POINTS_CONTEXT) != std::string::npos) {
+        what = std::string("the points (entry ") + TinTinExporter::POINTS_NAME + ")";
+    } else if (message == TRIANGLES_ERROR) {
+        what = std::string("the triangles (entry ") + TinTinExporter::TRIANGLES_NAME + ")";
+    }
+    if (atEnd) {
+        const std::string cut = "the file ends after " + std::to_string(length) +
+                                " bytes, before the end its entries announce (it is cut short)";
+        return text + ": " + (what.empty() ? cut : what + " end early: " + cut);
+    }
+    return what.empty() ? text : text + ": " + what;
+}
+
+} // namespace
+
 Tin TinTinImporter::importTin(const char* path) const
 {
     std::ifstream in = common::io::IoUtil::openInBinary(path);
+    const std::uint64_t length = detail::streamLength(in);
     Poco::BinaryReader reader(in, Poco::BinaryReader::NATIVE_BYTE_ORDER);
     try {
         Tin tin = importTin(&reader);
         in.close();
         return tin;
     } catch (const InvalidFileFormatException& e) {
-        throw InvalidFileFormatException(e.what(), path);
+        throw InvalidFileFormatException(archiveFailure(e.what(), in.eof(), length), path);
     }
 }
 

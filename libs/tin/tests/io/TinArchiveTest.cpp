@@ -221,3 +221,54 @@ TEST_F(TinArchiveTest, MissingFileIsAnOpenError)
     const std::string p = path("none.tin");
     EXPECT_THROW(TinTinImporter().importTin(p.c_str()), common::exception::FileOpenException);
 }
+
+namespace {
+struct CutCase {
+    const char* name;
+    // Bytes kept of an archive of 9 points and 8 triangles.
+    std::size_t kept;
+    const char* entry;
+    // The reader's own text, which the message starts with.
+    const char* reader;
+};
+
+class TinArchiveCutTest : public TinArchiveTest, public ::testing::WithParamInterface<CutCase> {};
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+} // namespace
+
+// A file cut short names the file once, the entry it failed in and that the file ends early.
+TEST_P(TinArchiveCutTest, NamesTheFileTheEntryAndTheCut)
+{
+    const CutCase c = GetParam();
+    const std::string p = exportTin(gridTin(10800, 2, 2));
+    const Bytes b = readBytes(p);
+    ASSERT_LT(c.kept, b.size());
+    writeBytes(p, Bytes(b.begin(), b.begin() + static_cast<long>(c.kept)));
+    try {
+        TinTinImporter().importTin(p.c_str());
+        ADD_FAILURE() << "a cut archive was read";
+    } catch (const common::exception::InvalidFileFormatException& e) {
+        const std::string text = e.what();
+        EXPECT_EQ(occurrences(text, "(file: "), 1u) << text;
+        EXPECT_EQ(occurrences(text, p), 1u) << text;
+        EXPECT_NE(text.find("cut short"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::to_string(c.kept) + " bytes"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.entry), std::string::npos) << text;
+        EXPECT_EQ(text.find("loading points of Tin"), std::string::npos) << text;
+        EXPECT_EQ(text.find(c.reader), 0u) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, TinArchiveCutTest,
+                         ::testing::Values(CutCase{"InThePoints", BLOCK + padded(37) + BLOCK + H + 4 + 30,
+                                                   TinTinExporter::POINTS_NAME, "Invalid file format: "},
+                                           CutCase{"InTheTriangles", trianglesOffset(9) + 20,
+                                                   TinTinExporter::TRIANGLES_NAME,
+                                                   "Invalide file format (in readTrianglesContent): "}),
+                         [](const ::testing::TestParamInfo<CutCase>& param) { return std::string(param.param.name); });

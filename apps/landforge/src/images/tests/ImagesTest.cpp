@@ -141,12 +141,24 @@ void importImage(landforge::MainWindow& w, const QString& file, DialogScript& sc
     add->trigger();
 }
 
-void importQuietly(landforge::MainWindow& w, const QString& file)
+enum class PlacedBy { Editor, ItsFile };
+
+// An image placed by the editor comes with a word that says so and names
+// the scale; one placed by its file's georeference comes without any.
+void importQuietly(landforge::MainWindow& w, const QString& file, PlacedBy placedBy = PlacedBy::Editor)
 {
     DialogScript script;
-    importImage(w, file, script);
+    importImage(w, file, script, [placedBy](DialogScript& s) {
+        if (placedBy == PlacedBy::Editor) s.box(QMessageBox::Ok);
+    });
     EXPECT_TRUE(script.done());
     EXPECT_EQ(script.unexpected, 0) << script.texts.join(QStringLiteral("|")).toStdString();
+    if (placedBy == PlacedBy::Editor) {
+        ASSERT_EQ(script.titles, QStringList{QStringLiteral("Information")});
+        EXPECT_TRUE(script.texts[0].startsWith(QStringLiteral("%1 has no georeference").arg(file)))
+            << script.texts[0].toStdString();
+        EXPECT_TRUE(script.texts[0].contains(QStringLiteral(" m per pixel"))) << script.texts[0].toStdString();
+    }
 }
 
 QImage argb(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); }
@@ -375,7 +387,7 @@ TEST_F(Editor, GeoTiffFromGdalTranslateLoadsAtItsCornerAndDrawsThere)
              QStringLiteral("1000"), QStringLiteral("2150"), QStringLiteral("1200"), QStringLiteral("2000"), png, tif},
             &code);
     ASSERT_EQ(code, 0);
-    importQuietly(w, tif);
+    importQuietly(w, tif, PlacedBy::ItsFile);
     ASSERT_EQ(groupOf(w)->childItems().size(), 1u);
     landforge::BackgroundImageItem* item = imageAt(w, 0);
     EXPECT_EQ(item->caption(), QStringLiteral("placed.tif"));
@@ -411,7 +423,7 @@ TEST_F(Editor, WorldFileTurnsTheImageBy30Degrees)
                     .arg(F, 0, 'g', 17)
                     .toLatin1());
     world.close();
-    importQuietly(w, png);
+    importQuietly(w, png, PlacedBy::ItsFile);
     ASSERT_EQ(groupOf(w)->childItems().size(), 1u);
     landforge::BackgroundImageItem* item = imageAt(w, 0);
     const Placement p = placementOf(item);
@@ -855,7 +867,7 @@ TEST_F(Editor, NonAsciiNameIsReadWithItsWorldFile)
     ASSERT_TRUE(world.open(QIODevice::WriteOnly | QIODevice::Text));
     world.write("3\n0\n0\n-3\n101.5\n201.5\n");
     world.close();
-    importQuietly(w, png);
+    importQuietly(w, png, PlacedBy::ItsFile);
     ASSERT_EQ(groupOf(w)->childItems().size(), 1u);
     EXPECT_EQ(imageAt(w, 0)->caption(), QString::fromUtf8("航空写真.png"));
     EXPECT_EQ(placementOf(imageAt(w, 0)), (Placement{100, 203, 0, 3}));

@@ -13,6 +13,7 @@
 #include "points/BreaklineItem.h"
 #include "points/CoordinatePointsForTinItem.h"
 #include "points/CoordinatePointsGroupItem.h"
+#include "points/CoordinatePointsGroupItemImportSettingDialog.h"
 #include "points/CoordinatePointsItem.h"
 #include "points/TinSimplifier.h"
 #include "project/Project.h"
@@ -41,6 +42,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QLabel>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -1030,4 +1032,24 @@ TEST(PointImport, JpgisRegionSelectionImportsThePointsOfTheDraggedRectangle)
     EXPECT_EQ(group->childItems().size(), 1u);
     EXPECT_TRUE(dynamic_cast<landforge::CoordinatePointsGroupItemController::VoidSelectionHelper*>(
         controller->currentSelectionHelper()));
+}
+
+// The step dialog shows its whole help text: the wrapped label gets the
+// height its lines need at the dialog's width, whatever the font.
+TEST(PointImport, StepDialogShowsItsWholeHelpText)
+{
+    const QFont original = QApplication::font();
+    for (int pointSize : {9, 12, 16}) {
+        QFont font = original;
+        font.setPointSize(pointSize);
+        QApplication::setFont(font);
+        landforge::CoordinatePointsGroupItemImportSettingDialog dialog(nullptr);
+        dialog.show();
+        QApplication::processEvents();
+        auto label = dialog.findChild<QLabel*>(QStringLiteral("explanationLabel"));
+        ASSERT_TRUE(label);
+        EXPECT_TRUE(label->text().endsWith(QStringLiteral("may result in uneven intervals.")));
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << pointSize;
+    }
+    QApplication::setFont(original);
 }

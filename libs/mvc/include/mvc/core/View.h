@@ -99,7 +99,10 @@ signals:
     void positionChanged(QPointF pos);
 
 public slots:
+    // The model's box with a margin at each side (zoom all): a fiftieth of
+    // the view's smaller size, from 4 to 16 pixels.
     void fit();
+    // The rectangle, filling the view.
     void fit(QRectF rect);
     void zoomIn();
     void zoomOut();
@@ -124,7 +127,8 @@ protected:
 private:
     void updateTransform();
     void repaintAfterChange();
-    void paramsFit(const QRectF& rect);
+    // withMargin: a few pixels kept free at each side (zoom all).
+    void paramsFit(const QRectF& rect, bool withMargin = false);
     QPixmap drawModel();
     void drawScale(QPainter* painter);
     ModelItemController* selectedController() const;
@@ -146,6 +150,7 @@ private:
     // A fit asked for while the view had no room, made again once it has.
     bool m_fitPending = false;
     QRectF m_pendingFit;
+    bool m_pendingWithMargin = false;
     std::vector<util::MainViewHelperI*> m_viewHelpers;
     mousetools::SelectionHelperDispatcher<mousetools::SelectionHelper> m_helpers;
 };

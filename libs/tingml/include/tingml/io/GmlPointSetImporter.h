@@ -3,6 +3,7 @@
 #include "tingml/io/PointSetImporter.h"
 
 #include <memory>
+#include <string>
 
 namespace proj {
 class ProjectionPair;
@@ -21,9 +22,10 @@ namespace io {
 // Each call unpacks or copies its input into a fresh private folder inside the
 // temp folder (the system's when none is set) and removes only that folder.
 // Errors are common::exception::RuntimeException and its subclasses:
-// InvalidFileFormatException ("Invalid file format" and the path) for an
-// unreadable archive or document, a broken header, a malformed tuple or
-// surplus tuples; FileOpenException for an input that cannot be opened.
+// InvalidFileFormatException ("Invalid file format", the reason in words and
+// the path) for an unreadable archive or document, a broken header, a
+// malformed tuple or surplus tuples; FileOpenException for an input that
+// cannot be opened.
 class TINGML_EXPORT GmlPointSetImporter : public PointSetImporter {
 public:
     GmlPointSetImporter();
@@ -40,6 +42,11 @@ public:
     // The plane rectangle of the tiles' extent; false for a path of another
     // kind or an archive without XML files (the outputs are then not written).
     bool boundingBox(const char* path, double* xMin, double* yMin, double* xMax, double* yMax) const;
+    // The same, and *noPoints gets why the input can give no point whatever
+    // the step and the rectangle, in words ("no tag gml:tupleList was found"),
+    // or an empty text when a tuple list holds values.
+    bool boundingBox(const char* path, double* xMin, double* yMin, double* xMax, double* yMax,
+                     std::string* noPoints) const;
     tin::core::PointSet importPointSet(const char* path) const override;
     // Only the cells whose centres lie in the plane rectangle.
     tin::core::PointSet importPointSet(const char* path, double xMin, double yMin, double xMax, double yMax) const;
