@@ -20,7 +20,8 @@ inline double single(float v) { return static_cast<double>(v); }
 
 // The density model: temperature and chlorinity per layer, wind on at speed
 // 0, uniform horizontal diffusivity `kh` with the vertical ratio `ratio`,
-// and the constant heat budget (solar value 0: no heat input).
+// and the constant heat budget (solar value 0: no sun, the losses at the
+// surface only).
 struct Density {
     std::vector<double> temperature, chlorinity; // per layer
     double kh = 0.1, ratio = 0.01;
@@ -226,7 +227,7 @@ inline double surfaceFlux(double ts, const Density& d, double wind = 0.0)
     const double solar = single(0.93f) * S * (1.0 - single(0.67f) * C);
     const double vapour = es(Ta) * RH;
     const double lw4 =
-        (single(0.49f) - single(0.066f) * vapour) * single(0.97f) * (1.0 - single(0.65f) * C * C) * sigma;
+        (single(0.49f) - single(0.066f) * std::sqrt(vapour)) * single(0.97f) * (1.0 - single(0.65f) * C * C) * sigma;
     const double lw3 = single(3.88f) * sigma;
     const double hs = (single(0.272f) * wind + single(0.48f)) * single(2.77f);
     const double de = es(ts) - vapour, dt = ts - Ta;
@@ -241,7 +242,8 @@ inline double surfaceFlux(double ts, const Density& d, double wind = 0.0)
     const double B = (single(18.03f) - single(0.8164f) * ts + single(0.01667f) * ts * ts) * single(1.0e-6f);
     const double c = single(0.1324f);
     const double rho = single(1000.0f) - sigmaT + (sigma0 + c) * ((-A + B * (sigma0 - c)) * ts + 1.0);
-    return (solar - (lw4 * tk * tk * tk * tk + lw3 * tk * tk * tk * dt + qh + qe) * perDay) / rho / 1000.0;
+    // Every term in cal/m2/s, the losses by night as by day.
+    return (solar - (lw4 * tk * tk * tk * tk + lw3 * tk * tk * tk * dt + qh + qe)) / rho / 1000.0;
 }
 
 // One layer of the flat basin; its west edge takes in 1 m3/s carrying a COD
