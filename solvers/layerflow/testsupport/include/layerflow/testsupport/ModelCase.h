@@ -132,9 +132,29 @@ inline void expectUniformDensityAtRest(const FlowCase& c, const Results& r)
     }
 }
 
+// The density model of `d` under a sky that leaves the surface alone: air
+// at the surface layer's temperature, saturated (no sensible term, and the
+// latent term, which the Bowen ratio gives in full as soon as the water is
+// off the air's temperature by any round-off, vanishes with the vapour
+// pressure difference), and the sunshine that makes up for the long-wave
+// loss there.
+inline Density neutralSky(Density d)
+{
+    const double sigma = single(1.3551625e-8f), C = d.cloud * single(0.01f), Ta = d.temperature.front();
+    d.air = Ta;
+    d.humidity = 1.0 / single(0.01f);
+    const double es = single(6.1078f) * std::pow(10.0, single(7.5f) * Ta / (single(237.3f) + Ta));
+    const double lw4 = (single(0.49f) - single(0.066f) * std::sqrt(es * (d.humidity * single(0.01f)))) * single(0.97f) *
+                       (1.0 - single(0.65f) * C * C) * sigma;
+    const double tk = Ta + single(273.2f);
+    d.solar = lw4 * tk * tk * tk * tk / (single(0.93f) * (1.0 - single(0.67f) * C)) / (1.0e4 * single(1.0f / 86400.0f));
+    return d;
+}
+
 // The uneven basin with uniform temperature (12 degrees) and chlorinity
-// (10) in its two layers, 2000 steps (20 re-layering passes), results at
-// 1000 and 2000 s; `more` writes its conditions before the density model's.
+// (10) in its two layers under a neutral sky, 2000 steps (20 re-layering
+// passes), results at 1000 and 2000 s; `more` writes its conditions before
+// the density model's.
 inline FlowCase uniformDensityBasin(const Build& more = {})
 {
     FlowCase c = unevenBasin();
@@ -142,7 +162,7 @@ inline FlowCase uniformDensityBasin(const Build& more = {})
     c.outputInterval = 1000.0;
     c.extra = [more](CalcFile& f) {
         if (more) more(f);
-        writeDensity(f, {{12.0, 12.0}, {10.0, 10.0}});
+        writeDensity(f, neutralSky({{12.0, 12.0}, {10.0, 10.0}}));
     };
     return c;
 }
