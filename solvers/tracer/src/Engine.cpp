@@ -141,16 +141,29 @@ namespace {
     stopRun({text, index, c.I, c.J, m.nx, m.ny, xi, eta});
 }
 
+// The largest eta whose cell lies in the grid: the place of a tracer that
+// the walk leaves on the closed side eta = 1.
+double lastEtaInGrid(const Model& m)
+{
+    double eta = 1.0;
+    while (eta > 0.0 && locate(m, 0.0, eta).J >= m.ny) eta = std::nextafter(eta, 0.0);
+    return eta;
+}
+
 } // namespace
 
 void moveTracers(Model& m, Group g, int j_rep, double cr_depth, int j_treat, double ddt)
 {
     Family f = family(m, g);
+    // The sides xi = 0 and xi = 1 are open: a tracer there has left. The
+    // sides eta = 0 and eta = 1 are closed walls: the walk reflects a tracer
+    // there and it stays in the grid.
     const double upper = single(0.999f);
+    const double etaTop = lastEtaInGrid(m);
     int kept = 0;
     for (int p = 1; p <= f.n; ++p) {
         const double xi = f.xi(p), eta = f.eta(p);
-        if (!(0.0 < xi && xi < upper && 0.0 < eta && eta < upper)) {
+        if (!(0.0 < xi && xi < upper)) {
             f.moving(p) = 0;
             f.alive(p) = 0;
             f.generation(p) = 0;
@@ -173,6 +186,7 @@ void moveTracers(Model& m, Group g, int j_rep, double cr_depth, int j_treat, dou
             }
             if (etaNew >= 1.0) etaNew = 2.0 - etaNew;
             if (etaNew <= 0.0) etaNew = -etaNew;
+            if (etaNew > etaTop) etaNew = etaTop;
             f.xi(p) = xiNew;
             f.eta(p) = etaNew;
             if (0.0 <= xiNew && xiNew <= 1.0 && 0.0 <= etaNew && etaNew <= 1.0) {

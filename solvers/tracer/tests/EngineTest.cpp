@@ -7,6 +7,7 @@
 
 #include <solver/FloatingPoint.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -59,6 +60,63 @@ TEST_F(Engine, TracersLeaveAtTheUpperBoundOrWrapWithPeriodicXi)
         if (r.survivors) {
             EXPECT_NEAR(m.xiPrimary(1), r.xi, 1e-12);
             EXPECT_EQ(m.etaPrimary(1), 0.5);
+        }
+        removeFiles();
+    }
+}
+
+// A channel 4 m wide (eta) and 200 m long with closed side walls: 40
+// tracers started next to the walls, 20 within 1 mm of eta = 1 and 20
+// within 1 mm of eta = 0, walk at 0.05 m2/s for 2000 s (spread 14 m, so
+// every tracer meets the walls many times) and all stay inside.
+TEST_F(Engine, ClosedWallsKeepTheirTracersThroughARandomWalk)
+{
+    const int n = 40, steps = 2000;
+    Model m;
+    setUpModel(m, 201, 5, 1.0, 1.0, "integer maxTracerNumber 40\ninteger j_diff 1\nreal a_diff 0\nreal b_diff 0.05\n",
+               flowSolution(0, 201, 5, 1.0, 0.0, 0.0), 1.0, 1, 0.0, 1.0);
+    for (int k = 0; k < n / 2; ++k) {
+        addPrimary(m, 0.5, 1.0 - 5e-5 * (k + 1));
+        addPrimary(m, 0.5, 5e-5 * k);
+    }
+    double low = 1.0, high = 0.0;
+    for (int s = 0; s < steps; ++s) {
+        tracer::moveTracers(m, Group::Primary, 0, 0.0, 0, 1.0);
+        ASSERT_EQ(m.nPrimary, n) << "after " << s + 1 << " s";
+        for (int k = 1; k <= n; ++k) {
+            ASSERT_GE(m.etaPrimary(k), 0.0);
+            ASSERT_LT(m.etaPrimary(k), 1.0);
+            low = std::min(low, m.etaPrimary(k));
+            high = std::max(high, m.etaPrimary(k));
+        }
+    }
+    EXPECT_LT(low, 1e-3); // the walk did reach both walls
+    EXPECT_GT(high, 0.999);
+}
+
+// Open sides let a tracer out, closed walls turn it back: per sub-step the
+// flow carries it by (dxi, deta) from (xi, eta).
+TEST_F(Engine, TracersLeaveThroughOpenSidesOnly)
+{
+    struct Row {
+        const char* side;
+        double xi, eta, dxi, deta;
+        int survivors;
+        double etaAfter;
+    };
+    for (const Row& r :
+         {Row{"xi = 0", 0.01, 0.5, -0.02, 0.0, 0, 0.0}, Row{"xi = 1", 0.99, 0.5, 0.02, 0.0, 0, 0.0},
+          Row{"eta = 1", 0.5, 0.9, 0.0, 0.3, 1, 0.8}, Row{"eta = 0", 0.5, 0.1, 0.0, -0.3, 1, 0.2},
+          Row{"on eta = 1", 0.5, 0.9995, 0.0, 0.0, 1, 0.9995}, Row{"on eta = 0", 0.5, 0.0, 0.0, 0.0, 1, 0.0}}) {
+        Model m;
+        setUp(m, "integer maxTracerNumber 4\n", 0.0);
+        m.nodeVelXi.fill(r.dxi);
+        m.nodeVelEta.fill(r.deta);
+        addPrimary(m, r.xi, r.eta);
+        tracer::moveTracers(m, Group::Primary, 0, 0.0, 0, 1.0);
+        ASSERT_EQ(m.nPrimary, r.survivors) << r.side;
+        if (r.survivors) {
+            EXPECT_NEAR(m.etaPrimary(1), r.etaAfter, 1e-12) << r.side;
         }
         removeFiles();
     }

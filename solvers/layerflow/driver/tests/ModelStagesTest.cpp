@@ -74,9 +74,11 @@ TEST(HeatStage, TakesTheBudgetOfTheSeriesAtTheStepTime)
     EXPECT_EQ(gc.AIR_TEMP, 20.0); // the later point of the zero-length interval
     EXPECT_EQ(gc.SOLAR_RAD, 0.0);
     EXPECT_NEAR(gc.AIR_VAPOR, 0.5 * 23.38, 0.005); // Tetens: 23.38 hPa at 20 degrees
-    EXPECT_LT(gc.LW_COEF4, 0.0);
+    EXPECT_GT(gc.LW_COEF4, 0.0);                   // the long-wave balance is a loss
+    // No sun: water of 15 degrees under air of 20 and 50 % loses more by
+    // long-wave radiation and evaporation than it gains by conduction.
     for (int e = 1; e <= m.LAYER_NELEM(1); ++e)
-        for (int j = 1; j <= 3; ++j) EXPECT_EQ(m.HEAT_FORCE(e, j), 0.0); // no solar input: no flux
+        for (int j = 1; j <= 3; ++j) EXPECT_LT(m.HEAT_FORCE(e, j), 0.0);
 }
 
 TEST(PassStages, DryLayersLoseTheirScalars)

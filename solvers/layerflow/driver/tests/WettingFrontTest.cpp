@@ -1,6 +1,6 @@
-// Thacker's planar oscillation in a frictionless paraboloid, run by each of
-// the three programs through the probe driver (layerflow_probe_driver with
-// --levels): the bed -h0 (1 - r^2 / a^2), one layer, the water at rest on a
+// Thacker's planar oscillation in a paraboloid with next to no friction
+// (Manning 1e-5), run by each of the three programs through the probe
+// driver (layerflow_probe_driver with --levels): the bed -h0 (1 - r^2 / a^2), one layer, the water at rest on a
 // tilted plane at the start. The exact solution keeps the surface plane,
 //   level(x, t) = eta h0 / a^2 (2 x cos(w t) - eta cos^2(w t)),
 // with the uniform velocity u = -eta w sin(w t) and w = sqrt(2 g h0) / a; its
@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,13 +55,25 @@ struct FrontFigures {
     std::vector<double> rms, westShort, eastShort;
 };
 
-class WettingFront : public CaseTest, public ::testing::WithParamInterface<std::string> {
+// A program, the step it runs the basin with, and the figures it keeps
+// in each of three periods.
+struct FrontRun {
+    std::string program;
+    double dt;
+    double rms[3], westShort[3], eastShort[3];
+};
+
+void PrintTo(const FrontRun& r, std::ostream* os) { *os << r.program << " at " << r.dt << " s"; }
+
+class WettingFront : public CaseTest, public ::testing::WithParamInterface<FrontRun> {
 protected:
     // Runs the basin on a square grid of `spacing` over |x|, |y| <= a + eta
-    // + 2 spacings for `periods` periods of 2-s steps, the levels every 10
-    // steps.
+    // + 2 spacings for `periods` periods of the parameter's steps, the levels
+    // every 20 s.
     FrontFigures runBasin(double spacing, int periods)
     {
+        const std::string program = GetParam().program;
+        const double dt = GetParam().dt;
         const Paraboloid p;
         const int half = static_cast<int>(std::ceil((p.a + p.eta) / spacing)) + 2, n = 2 * half + 1;
         FlowCase c;
@@ -73,13 +86,15 @@ protected:
             c.depth.push_back(std::max(0.0, p.level(c.mesh.x[i], 0.0) - bed));
         }
         c.layerDepths.clear();
-        c.manning = 0.0;
+        c.manning = 1e-5; // next to none (a Manning of 0 reads as 0.03)
         c.latitude = 0.0;
-        c.dt = 2.0;
+        c.dt = dt;
         c.end = c.dt * std::ceil(periods * p.period() / c.dt);
         c.outputInterval = c.end;
         const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
-        const RunResult r = run(kProbeDriver, {GetParam(), file, "levels.txt", "--levels", "10"}, dir_.string());
+        const int every = static_cast<int>(std::lround(20.0 / dt));
+        const RunResult r =
+            run(kProbeDriver, {program, file, "levels.txt", "--levels", std::to_string(every)}, dir_.string());
         EXPECT_EQ(r.status, 0) << r.output.substr(0, 2000);
 
         FrontFigures fig;
@@ -113,37 +128,55 @@ protected:
                 if (t > 0.5 * T) east[std::size_t(eastPeriod)] = std::max(east[std::size_t(eastPeriod)], x);
             }
         }
-        EXPECT_EQ(states, static_cast<std::size_t>(c.end / c.dt) / 10 + 1);
+        EXPECT_EQ(states, static_cast<std::size_t>(std::lround(c.end / c.dt)) / every + 1);
         for (int q = 0; q < periods; ++q) {
             const std::size_t k = std::size_t(q);
             fig.rms[k] = count[k] > 0.0 ? std::sqrt(sum[k] / count[k]) / p.amplitude() : 1.0;
             fig.westShort[k] = p.a + p.eta + west[k];
             fig.eastShort[k] = p.a + p.eta - east[k];
-            std::printf("%s, %.0f m: period %d: level %.2f %% of the amplitude, front %.0f m short to the west, "
-                        "%.0f m to the east\n",
-                        GetParam().c_str(), spacing, q + 1, 100.0 * fig.rms[k], fig.westShort[k], fig.eastShort[k]);
+            std::printf(
+                "%s, %.1f s, %.0f m: period %d: level %.2f %% of the amplitude, front %.0f m short to the west, "
+                "%.0f m to the east\n",
+                program.c_str(), dt, spacing, q + 1, 100.0 * fig.rms[k], fig.westShort[k], fig.eastShort[k]);
         }
         return fig;
     }
 };
 
-// 200-m spacing, three periods: the level's error grows from period to
-// period (14.6, 23.1 and 27.0 % of the amplitude in each of the three
-// programs) and the front stays two nodes (400 m) short of the exact
-// shoreline's reach on either side, in every period.
+// 200-m spacing, three periods, next to no friction: the level's error
+// grows from period to period, and the front stays one or two nodes (200 or
+// 400 m) short of the exact shoreline's reach. Shorter steps halve the
+// error: the wet and dry pass runs every 100 steps, so its moves of the
+// front come four times as often at 0.5-s steps as at 2-s steps.
 TEST_P(WettingFront, FollowsThackersPlanarOscillationAsThePassAllows)
 {
+    const FrontRun& want = GetParam();
     const FrontFigures f = runBasin(200.0, 3);
     ASSERT_EQ(f.rms.size(), 3u);
-    const double rms[3] = {0.1458, 0.2312, 0.2703};
     for (std::size_t p = 0; p < 3; ++p) {
-        EXPECT_NEAR(f.rms[p], rms[p], 0.005) << "period " << p + 1;
-        EXPECT_EQ(f.westShort[p], 400.0) << "period " << p + 1;
-        EXPECT_EQ(f.eastShort[p], 400.0) << "period " << p + 1;
+        EXPECT_NEAR(f.rms[p], want.rms[p], 0.005) << "period " << p + 1;
+        EXPECT_EQ(f.westShort[p], want.westShort[p]) << "period " << p + 1;
+        EXPECT_EQ(f.eastShort[p], want.eastShort[p]) << "period " << p + 1;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ThreePrograms, WettingFront,
-                         ::testing::Values("layerflow", "layerflow_zonewind", "layerflow_eddy4"));
+// The three programs alike at 2-s steps; layerflow at 0.5-s steps.
+const FrontRun kTwoSeconds{"", 2.0, {0.0962, 0.1532, 0.1900}, {200.0, 200.0, 400.0}, {200.0, 400.0, 400.0}};
+
+FrontRun at2s(const std::string& program)
+{
+    FrontRun r = kTwoSeconds;
+    r.program = program;
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ThreePrograms, WettingFront,
+    ::testing::Values(at2s("layerflow"), at2s("layerflow_zonewind"), at2s("layerflow_eddy4"),
+                      FrontRun{
+                          "layerflow", 0.5, {0.0514, 0.0820, 0.1149}, {200.0, 200.0, 200.0}, {200.0, 200.0, 200.0}}),
+    [](const ::testing::TestParamInfo<FrontRun>& i) {
+        return i.param.program + "_" + std::to_string(static_cast<int>(i.param.dt * 10.0)) + "ds";
+    });
 
 } // namespace

@@ -14,8 +14,10 @@ void heatBudgetTerms(double S, double C, double Ta, double RH, GlobalConditions&
 {
     gc.SOLAR_RAD = widen(0.93f) * S * (1.0 - widen(0.67f) * C);
     gc.AIR_VAPOR = SAT_VAPOR_PRESSURE(Ta) * RH;
-    gc.LW_COEF4 = (widen(0.49f) - widen(0.066f) * gc.AIR_VAPOR) * widen(0.97f) * (1.0 - widen(0.65f) * C * C) *
-                  c.STEFAN_BOLTZMANN;
+    // Brunt's net long-wave factor, with the square root of the air's vapour
+    // pressure in hPa.
+    gc.LW_COEF4 = (widen(0.49f) - widen(0.066f) * std::sqrt(gc.AIR_VAPOR)) * widen(0.97f) *
+                  (1.0 - widen(0.65f) * C * C) * c.STEFAN_BOLTZMANN;
     gc.LW_COEF3 = widen(3.88f) * c.STEFAN_BOLTZMANN;
     gc.AIR_TEMP = Ta;
 }
@@ -35,10 +37,6 @@ void startupHeatBudget(const ModelArrays& m, GlobalConditions& gc, const Constan
     requireTable(m.HEAT_SER_QCL, "HEAT_SER_QCL", 1);
     requireTable(m.HEAT_SER_QTMP, "HEAT_SER_QTMP", 1);
     requireTable(m.HEAT_SER_QSDP, "HEAT_SER_QSDP", 1);
-    if (m.HEAT_SER_QQS(1) <= 0.0) {
-        clearHeatBudget(gc);
-        return;
-    }
     heatBudgetTerms(m.HEAT_SER_QQS(1), m.HEAT_SER_QCL(1), m.HEAT_SER_QTMP(1), m.HEAT_SER_QSDP(1), gc, c);
 }
 
@@ -57,7 +55,8 @@ void HEAT_BUDGET_AT_TIME(const ModelArrays& m, GlobalConditions& gc, const Const
     heatBudgetTerms(p.at(m.HEAT_SER_QQS), p.at(m.HEAT_SER_QCL), p.at(m.HEAT_SER_QTMP), p.at(m.HEAT_SER_QSDP), gc, c);
 }
 
-void SURFACE_HEAT_EXCHANGE(ModelArrays& m, const GlobalConditions& gc, const Constants& c, const HeatExchangeInputs& in)
+void SURFACE_HEAT_EXCHANGE(ModelArrays& m, const GlobalConditions& gc, const Constants& /*c*/,
+                           const HeatExchangeInputs& in)
 {
     const solver::FArray<double, 2>& T = in.temperature ? *in.temperature : m.TEMPERATURE;
     const solver::FArray<double, 2>& D = in.density ? *in.density : m.DENSITY;
@@ -70,7 +69,7 @@ void SURFACE_HEAT_EXCHANGE(ModelArrays& m, const GlobalConditions& gc, const Con
     const double hsRun = sensible(gc.WIND_SPEED);
     for (std::int32_t n = 1; n <= nnode; ++n) {
         const double rho = D(n, 1);
-        if (rho == 0.0 || gc.SOLAR_RAD == 0.0) {
+        if (rho == 0.0) {
             m.HEAT_FLUX_NODE(n) = 0.0;
             continue;
         }
@@ -82,9 +81,10 @@ void SURFACE_HEAT_EXCHANGE(ModelArrays& m, const GlobalConditions& gc, const Con
         const double qe = (de != 0.0 && dt != 0.0) ? qh / (widen(0.66f) * dt / de) : 0.0;
         const double tk = ts + widen(273.2f);
         const double tk3 = tk * tk * tk;
+        // All terms in cal/m2/s (the solar input and STEFAN_BOLTZMANN are
+        // already in those units); the exchange runs by night as by day.
         m.HEAT_FLUX_NODE(n) =
-            (gc.SOLAR_RAD - (gc.LW_COEF4 * (tk3 * tk) + gc.LW_COEF3 * tk3 * dt + qh + qe) * c.PER_DAY) / rho /
-            gc.RHO_WATER;
+            (gc.SOLAR_RAD - (gc.LW_COEF4 * (tk3 * tk) + gc.LW_COEF3 * tk3 * dt + qh + qe)) / rho / gc.RHO_WATER;
     }
 
     const std::int32_t nact = m.LAYER_NELEM.extent(1) >= 1 ? m.LAYER_NELEM(1) : 0;

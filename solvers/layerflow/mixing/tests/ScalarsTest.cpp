@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 
@@ -204,7 +205,7 @@ TEST(HeatBudget, HandWorkedExchange)
     startupHeatBudget(*m, gc, constants());
     EXPECT_NEAR(gc.SOLAR_RAD, 28.63194, 28.63194 * 1e-6);
     EXPECT_NEAR(gc.AIR_VAPOR, 14.02856, 14.02856 * 1e-6);
-    EXPECT_NEAR(gc.LW_COEF4, -4.798658e-9, 4.798658e-9 * 1e-6);
+    EXPECT_NEAR(gc.LW_COEF4, 2.672973e-9, 2.672973e-9 * 1e-6); // (0.49 - 0.066 sqrt(e)): a loss
     EXPECT_NEAR(gc.LW_COEF3, 5.258031e-8, 5.258031e-8 * 1e-6);
     EXPECT_EQ(gc.AIR_TEMP, 20.0);
 
@@ -213,15 +214,18 @@ TEST(HeatBudget, HandWorkedExchange)
     m->DENSITY.fill(1000.0);
     m->ELEM_AREA3(1) = 7.0;
     SURFACE_HEAT_EXCHANGE(*m, conditions(), constants());
-    EXPECT_NEAR(m->HEAT_FLUX_NODE(1), 2.863147e-5, 2.863147e-5 * 1e-6);
+    // Solar 28.63 cal/m2/s against the losses long-wave 20.30 + 2.71,
+    // sensible 7.18, latent 67.49 (cal/m2/s), over rho and 1000.
+    EXPECT_NEAR(m->HEAT_FLUX_NODE(1), -6.904472e-5, 6.904472e-5 * 1e-6);
     EXPECT_EQ(m->HEAT_FORCE(1, 2), m->HEAT_FLUX_NODE(2) * 7.0);
 
-    // No solar input switches the whole exchange off.
+    // Without the sun the losses stay: the water cools.
     m->HEAT_SER_QQS(1) = 0.0;
     startupHeatBudget(*m, gc, constants());
-    EXPECT_EQ(gc.LW_COEF3, 0.0);
+    EXPECT_EQ(gc.SOLAR_RAD, 0.0);
+    EXPECT_NEAR(gc.LW_COEF3, 5.258031e-8, 5.258031e-8 * 1e-6);
     SURFACE_HEAT_EXCHANGE(*m, conditions(), constants());
-    EXPECT_EQ(m->HEAT_FLUX_NODE(1), 0.0);
+    EXPECT_NEAR(m->HEAT_FLUX_NODE(1), -9.767666e-5, 9.767666e-5 * 1e-6);
 }
 
 TEST(HeatBudget, HeatForceOverAMeshIsFluxTimesArea)
@@ -240,7 +244,37 @@ TEST(HeatBudget, HeatForceOverAMeshIsFluxTimesArea)
     for (int i = 1; i <= m.LAYER_NELEM(1); ++i)
         for (int r = 1; r <= 3; ++r) sum += m.HEAT_FORCE(i, r);
     const double want = m.HEAT_FLUX_NODE(1) * lm.area() * 3.0 * constants().ONE_THIRD;
-    EXPECT_NEAR(sum, want, 1e-12 * want);
+    EXPECT_NEAR(sum, want, 1e-12 * std::abs(want));
+}
+
+// The exchange coefficient: the change of the net surface flux per kelvin
+// of surface temperature, water and air at 20 degrees, humidity 70 %, no
+// cloud, by night, in W/m2/K (4.1868 J per cal). The field's textbooks give
+// 15-50 W/m2/K. It grows with the wind through the sensible and latent
+// terms; their wind function (0.272 W + 0.48) * 2.77 gives 54.8 at 3 m/s.
+TEST(HeatBudget, ExchangeCoefficientPerKelvin)
+{
+    auto m = oneTriangle(1);
+    m->HEAT_SER_QQS(1) = 0.0;
+    m->HEAT_SER_QCL(1) = 0.0;
+    m->HEAT_SER_QTMP(1) = 20.0;
+    m->HEAT_SER_QSDP(1) = 70.0 * widen(0.01f);
+    m->DENSITY.fill(1000.0);
+    startupHeatBudget(*m, conditions(), constants());
+    const auto netFlux = [&](double ts) { // W/m2, into the water
+        m->TEMPERATURE.fill(ts);
+        SURFACE_HEAT_EXCHANGE(*m, conditions(), constants());
+        return m->HEAT_FLUX_NODE(1) * 1000.0 * 1000.0 * 4.1868;
+    };
+    double previous = 0.0;
+    for (const double wind : {0.0, 3.0}) {
+        conditions().WIND_SPEED = wind;
+        const double k = (netFlux(19.5) - netFlux(20.5)) / 1.0;
+        std::printf("exchange coefficient at %.0f m/s: %.1f W/m2/K\n", wind, k);
+        EXPECT_GT(k, wind == 0.0 ? 15.0 : previous) << wind;
+        EXPECT_LT(k, wind == 0.0 ? 50.0 : 60.0) << wind;
+        previous = k;
+    }
 }
 
 TEST(HeatBudget, TetensAgreesWithBuck)

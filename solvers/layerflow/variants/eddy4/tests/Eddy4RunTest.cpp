@@ -58,8 +58,10 @@ std::string flowText(const FlowText& f)
 
 // The density model: temperature and chlorinity per layer, wind on at speed
 // 0, horizontal diffusivity 0.1 m2/s, vertical option `idv` (ratio 0.01 for
-// option 1), no solar heat.
-std::string densityText(const std::vector<double>& temperature, const std::vector<double>& chlorinity, int idv)
+// option 1), the constant heat budget of sunshine `solar` (none unless
+// given), cloud 50 %, air at `air` degrees and humidity `humidity` %.
+std::string densityText(const std::vector<double>& temperature, const std::vector<double>& chlorinity, int idv,
+                        double solar = 0.0, double air = 20.0, double humidity = 70.0)
 {
     std::ostringstream s;
     s.precision(17);
@@ -70,8 +72,24 @@ std::string densityText(const std::vector<double>& temperature, const std::vecto
     s << "end\ninteger IDH_PARA 0\ninteger IDV_PARA " << idv
       << "\nreal DEN_RAT_V 0.01\nfunctional IDH_DEN_H LAY_DEN_H DEN_CO_DH\n";
     for (std::size_t k = 0; k < temperature.size(); ++k) s << "  " << k + 1 << " 0.1\n";
-    s << "end\nreal QQS_SURF 0\nreal QCL_SURF 50\nreal QTMP_SURF 20\nreal QSDP_SURF 70\n";
+    s << "end\nreal QQS_SURF " << solar << "\nreal QCL_SURF 50\nreal QTMP_SURF " << air << "\nreal QSDP_SURF "
+      << humidity << "\n";
     return s.str();
+}
+
+// A sky that leaves a surface at `t` degrees alone: air at `t`, saturated
+// (the humidity whose stored fraction is 1), cloud 50 %, and the sunshine
+// (in the units of "QQS_SURF") that makes up for the long-wave loss.
+const double kSaturated = 1.0 / static_cast<double>(0.01f);
+double neutralSun(double t)
+{
+    const auto single = [](float v) { return static_cast<double>(v); };
+    const double C = 50.0 * single(0.01f);
+    const double es = single(6.1078f) * std::pow(10.0, single(7.5f) * t / (single(237.3f) + t));
+    const double lw4 = (single(0.49f) - single(0.066f) * std::sqrt(es * (kSaturated * single(0.01f)))) * single(0.97f) *
+                       (1.0 - single(0.65f) * C * C) * single(1.3551625e-8f);
+    const double tk = t + single(273.2f);
+    return lw4 * tk * tk * tk * tk / (single(0.93f) * (1.0 - single(0.67f) * C)) / (1.0e4 * single(1.0f / 86400.0f));
 }
 
 // The closed basin of 7 x 7 nodes 20 m apart with an uneven bed 4.5 to 7.5
@@ -159,7 +177,8 @@ TEST_F(Eddy4Runs, PoissonPressureKeepsAnUnevenBasinAtRest)
     FlowText f = unevenBasin(mesh);
     writeTriangleFiles((dir_ / "basin").string(), mesh);
     f.outputInterval = 1000.0;
-    f.extra = "integer PRSS_FRX 1\n" + densityText({12.0, 12.0}, {10.0, 10.0}, 1);
+    // Under a sky that leaves the surface alone: a uniform density throughout.
+    f.extra = "integer PRSS_FRX 1\n" + densityText({12.0, 12.0}, {10.0, 10.0}, 1, neutralSun(12.0), 12.0, kSaturated);
     std::vector<std::string> names = kTwoLayerFlow;
     names.insert(names.end(), kDensityFields.begin(), kDensityFields.end());
     const VtkView v = readWithVtk(runCase(kEddy4, "pressure", flowText(f)), 2, names);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -33,8 +34,11 @@ TEST(ZonewindHeat, AUniformWindGivesTheBaseHeatSourcesBitForBit)
             m.DENSITY(n, k) = KNUDSEN_DENSITY(m.TEMPERATURE(n, k), 5.0);
         }
     zwtest::refreshCopies(c);
+    for (int n = 1; n <= c.nnode(); ++n)
+        for (int k = 1; k <= m.NODE_NLAYER(n); ++k) c.z->TEMPERATURE_PREV(n, k) = m.TEMPERATURE(n, k);
     for (int e = 1; e <= c.nelem(); ++e) c.z->ELEM_WIND_SPEED(e) = 6.5;
     gc.WIND_SPEED = 6.5;
+    gc.RHO_WATER = 1000.0; // the heat capacity the density-condition reader sets
     // The constants of the density conditions, as the reader stores them.
     m.HEAT_SER_QQS(1) = 300.0 * 10000.0 * c.s->c.PER_DAY;
     m.HEAT_SER_QCL(1) = 0.4;
@@ -52,6 +56,7 @@ TEST(ZonewindHeat, AUniformWindGivesTheBaseHeatSourcesBitForBit)
     m.HEAT_FORCE.fill(0.0);
     zonewind::SURFACE_HEAT_EXCHANGE(m, *c.z, gc, c.s->c);
     ASSERT_NE(flux(1), 0.0);
+    ASSERT_TRUE(std::isfinite(flux(1)));
     EXPECT_EQ(std::memcmp(flux.data(), m.HEAT_FLUX_NODE.data(), flux.size() * sizeof(double)), 0);
     EXPECT_EQ(std::memcmp(force.data(), m.HEAT_FORCE.data(), force.size() * sizeof(double)), 0);
     EXPECT_EQ(std::memcmp(tensor.data(), m.ELEM_TENSOR4_H.data(), tensor.size() * sizeof(double)), 0);

@@ -21,16 +21,18 @@ void heatBudgetTerms(double S, double C, double Ta, double RH, GlobalConditions&
 // Sets the five terms to 0.
 void clearHeatBudget(GlobalConditions& gc);
 
-// The start-up form: the terms from entry 1 of the HEAT_SER_* series, all 0
-// when that solar value is not positive.
+// The start-up form: the terms from entry 1 of the HEAT_SER_* series (a
+// solar value of 0 gives SOLAR_RAD 0 and the other four terms).
 void startupHeatBudget(const ModelArrays& m, GlobalConditions& gc, const Constants& c);
 
 // HEAT_BUDGET_AT_TIME: the terms from the series interpolated at gc.TIME;
 // all 0 when TIME lies outside the series or it has fewer than two rows.
 void HEAT_BUDGET_AT_TIME(const ModelArrays& m, GlobalConditions& gc, const Constants& c);
 
-// SURFACE_HEAT_EXCHANGE: the net surface heat flux per node (HEAT_FLUX_NODE)
-// from the surface layer's TEMPERATURE and DENSITY, spread to HEAT_FORCE per
+// SURFACE_HEAT_EXCHANGE: the net surface heat flux per node (HEAT_FLUX_NODE;
+// the solar, long-wave, sensible and latent terms in cal/m2/s over DENSITY
+// and RHO_WATER, at every node whose surface DENSITY is not 0, with or
+// without sun) from the surface layer's TEMPERATURE and DENSITY, spread to HEAT_FORCE per
 // listed surface triangle and corner (times ELEM_AREA3); with more than one
 // layer it also refreshes the surface layer of ELEM_TENSOR4_H.
 //

@@ -20,7 +20,8 @@ inline double single(float v) { return static_cast<double>(v); }
 
 // The density model: temperature and chlorinity per layer, wind on at speed
 // 0, uniform horizontal diffusivity `kh` with the vertical ratio `ratio`,
-// and the constant heat budget (solar value 0: no heat input).
+// and the constant heat budget (solar value 0: no sun, the losses at the
+// surface only).
 struct Density {
     std::vector<double> temperature, chlorinity; // per layer
     double kh = 0.1, ratio = 0.01;
@@ -131,9 +132,29 @@ inline void expectUniformDensityAtRest(const FlowCase& c, const Results& r)
     }
 }
 
+// The density model of `d` under a sky that leaves the surface alone: air
+// at the surface layer's temperature, saturated (no sensible term, and the
+// latent term, which the Bowen ratio gives in full as soon as the water is
+// off the air's temperature by any round-off, vanishes with the vapour
+// pressure difference), and the sunshine that makes up for the long-wave
+// loss there.
+inline Density neutralSky(Density d)
+{
+    const double sigma = single(1.3551625e-8f), C = d.cloud * single(0.01f), Ta = d.temperature.front();
+    d.air = Ta;
+    d.humidity = 1.0 / single(0.01f);
+    const double es = single(6.1078f) * std::pow(10.0, single(7.5f) * Ta / (single(237.3f) + Ta));
+    const double lw4 = (single(0.49f) - single(0.066f) * std::sqrt(es * (d.humidity * single(0.01f)))) * single(0.97f) *
+                       (1.0 - single(0.65f) * C * C) * sigma;
+    const double tk = Ta + single(273.2f);
+    d.solar = lw4 * tk * tk * tk * tk / (single(0.93f) * (1.0 - single(0.67f) * C)) / (1.0e4 * single(1.0f / 86400.0f));
+    return d;
+}
+
 // The uneven basin with uniform temperature (12 degrees) and chlorinity
-// (10) in its two layers, 2000 steps (20 re-layering passes), results at
-// 1000 and 2000 s; `more` writes its conditions before the density model's.
+// (10) in its two layers under a neutral sky, 2000 steps (20 re-layering
+// passes), results at 1000 and 2000 s; `more` writes its conditions before
+// the density model's.
 inline FlowCase uniformDensityBasin(const Build& more = {})
 {
     FlowCase c = unevenBasin();
@@ -141,7 +162,7 @@ inline FlowCase uniformDensityBasin(const Build& more = {})
     c.outputInterval = 1000.0;
     c.extra = [more](CalcFile& f) {
         if (more) more(f);
-        writeDensity(f, {{12.0, 12.0}, {10.0, 10.0}});
+        writeDensity(f, neutralSky({{12.0, 12.0}, {10.0, 10.0}}));
     };
     return c;
 }
@@ -226,7 +247,7 @@ inline double surfaceFlux(double ts, const Density& d, double wind = 0.0)
     const double solar = single(0.93f) * S * (1.0 - single(0.67f) * C);
     const double vapour = es(Ta) * RH;
     const double lw4 =
-        (single(0.49f) - single(0.066f) * vapour) * single(0.97f) * (1.0 - single(0.65f) * C * C) * sigma;
+        (single(0.49f) - single(0.066f) * std::sqrt(vapour)) * single(0.97f) * (1.0 - single(0.65f) * C * C) * sigma;
     const double lw3 = single(3.88f) * sigma;
     const double hs = (single(0.272f) * wind + single(0.48f)) * single(2.77f);
     const double de = es(ts) - vapour, dt = ts - Ta;
@@ -241,7 +262,8 @@ inline double surfaceFlux(double ts, const Density& d, double wind = 0.0)
     const double B = (single(18.03f) - single(0.8164f) * ts + single(0.01667f) * ts * ts) * single(1.0e-6f);
     const double c = single(0.1324f);
     const double rho = single(1000.0f) - sigmaT + (sigma0 + c) * ((-A + B * (sigma0 - c)) * ts + 1.0);
-    return (solar - (lw4 * tk * tk * tk * tk + lw3 * tk * tk * tk * dt + qh + qe) * perDay) / rho / 1000.0;
+    // Every term in cal/m2/s, the losses by night as by day.
+    return (solar - (lw4 * tk * tk * tk * tk + lw3 * tk * tk * tk * dt + qh + qe)) / rho / 1000.0;
 }
 
 // One layer of the flat basin; its west edge takes in 1 m3/s carrying a COD
