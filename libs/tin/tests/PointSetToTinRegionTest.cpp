@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -18,6 +19,7 @@
 #include <geos/geom/LinearRing.h>
 #include <geos/geom/Point.h>
 #include <geos/geom/Polygon.h>
+#include <geos/operation/polygonize/Polygonizer.h>
 
 #include "tin/core/PointSet.h"
 #include "tin/core/Tin.h"
@@ -430,5 +432,147 @@ TEST(RegionFootprint, BreaklineIntoTheNeighbouringRegionMeetsItOnTheCommonSide)
         }
     }
 }
+
+} // namespace
+
+namespace {
+
+// A survey grid of n x n nodes 1 m apart, turned by an angle about its first
+// node, with z = 10 + 0.8 sin(x'/5) + 0.6 cos(y'/7) in its own frame; the
+// region runs through the nodes from first to last (in both directions) of
+// the grid's own frame, so that every node on that square's sides lies on
+// the region's sides but for the rounding of the turned coordinates.
+struct SideGridCase {
+    const char* name;
+    int nodes;
+    double degrees;
+    int first;
+    int last;
+    bool refine;
+};
+
+void PrintTo(const SideGridCase& c, std::ostream* os) { *os << c.name; }
+
+class SurveyPointsOnSides : public ::testing::TestWithParam<SideGridCase> {};
+
+// The area the TIN's border edges (those of one triangle) enclose, as GEOS
+// polygonizes them.
+std::unique_ptr<geos::geom::Geometry> borderArea(const Tin& tin)
+{
+    const geos::geom::GeometryFactory* factory = defaultGeometryFactory();
+    std::vector<std::unique_ptr<geos::geom::LineString>> lines;
+    std::set<const Edge*> seen;
+    for (const auto& t : tin.allTriangles()) {
+        for (int i = 0; i < 3; ++i) {
+            const Edge* e = t->edge(i).get();
+            if (!seen.insert(e).second || tin.triangleCountOfEdge(e) != 1) continue;
+            lines.push_back(factory->createLineString(std::vector<geos::geom::Coordinate>{
+                {e->point1()->x(), e->point1()->y()}, {e->point2()->x(), e->point2()->y()}}));
+        }
+    }
+    geos::operation::polygonize::Polygonizer polygonizer;
+    for (const auto& line : lines) polygonizer.add(static_cast<const geos::geom::Geometry*>(line.get()));
+    std::vector<std::unique_ptr<geos::geom::Geometry>> faces;
+    for (auto& face : polygonizer.getPolygons()) faces.push_back(std::move(face));
+    return factory->createGeometryCollection(std::move(faces))->Union();
+}
+
+TEST_P(SurveyPointsOnSides, AreCornersWithTheirOwnElevations)
+{
+    const SideGridCase& c = GetParam();
+    const double angle = c.degrees * std::acos(-1.0) / 180;
+    const double cs = std::cos(angle), sn = std::sin(angle);
+    PointSet set;
+    std::vector<std::shared_ptr<Point>> nodes;
+    for (int i = 0; i < c.nodes; ++i) {
+        for (int j = 0; j < c.nodes; ++j) {
+            const double u = i, v = j;
+            nodes.push_back(set.addPoint(
+                Point(u * cs - v * sn, u * sn + v * cs, 10 + 0.8 * std::sin(u / 5) + 0.6 * std::cos(v / 7))));
+        }
+    }
+    auto node = [&](int i, int j) { return nodes[static_cast<std::size_t>(i * c.nodes + j)]; };
+    const std::vector<std::shared_ptr<Point>> corners{node(c.first, c.first), node(c.last, c.first),
+                                                      node(c.last, c.last), node(c.first, c.last),
+                                                      node(c.first, c.first)};
+    set.addRegion(std::make_shared<PointRing>(corners));
+
+    // The nodes on the sides, each within the rounding of its side (in long
+    // double), and how many lie outside it as rounded.
+    std::vector<std::shared_ptr<Point>> onSides;
+    int outside = 0;
+    for (int k = 0; k < 4; ++k) {
+        const Point& a = *corners[k];
+        const Point& b = *corners[k + 1];
+        for (int s = c.first + 1; s < c.last; ++s) {
+            const int i = k == 0 ? s : k == 1 ? c.last : k == 2 ? c.last + c.first - s : c.first;
+            const int j = k == 0 ? c.first : k == 1 ? s : k == 2 ? c.last : c.last + c.first - s;
+            const auto p = node(i, j);
+            const long double dx = (long double)b.x() - a.x(), dy = (long double)b.y() - a.y();
+            const long double off = (dx * ((long double)p->y() - a.y()) - dy * ((long double)p->x() - a.x())) /
+                                    std::sqrt(dx * dx + dy * dy);
+            ASSERT_LE(std::fabs(off), 8 * std::numeric_limits<double>::epsilon() * c.nodes);
+            outside += geos::algorithm::Orientation::index({a.x(), a.y()}, {b.x(), b.y()}, {p->x(), p->y()}) < 0;
+            onSides.push_back(p);
+        }
+    }
+    if (c.degrees > 0.5 || c.nodes > 3) {
+        EXPECT_GT(outside, 0);
+    }
+
+    const Tin tin = PointSetToTin::convertCleanPointSet(set, false, c.refine);
+    ASSERT_TRUE(tintest::isConsistent(tin));
+    for (const auto& p : onSides) {
+        const std::vector<std::shared_ptr<Point>> found = tin.findPointsAt(Point2D(p->x(), p->y()));
+        ASSERT_EQ(found.size(), 1u) << p->x() << " " << p->y();
+        EXPECT_EQ(found.front()->x(), p->x());
+        EXPECT_EQ(found.front()->y(), p->y());
+        EXPECT_EQ(found.front()->elevation(), p->elevation()) << p->x() << " " << p->y();
+    }
+    std::set<const Point*> vertices;
+    for (const auto& t : tin.allTriangles()) {
+        for (int k = 0; k < 3; ++k) vertices.insert(t->point(k).get());
+    }
+    const std::size_t inRegion = static_cast<std::size_t>((c.last - c.first + 1) * (c.last - c.first + 1));
+    if (c.refine) {
+        EXPECT_GE(vertices.size(), inRegion);
+    } else {
+        EXPECT_EQ(vertices.size(), inRegion);
+    }
+
+    // The footprint is the region, drawn through its four corners.
+    const geos::geom::GeometryFactory* factory = defaultGeometryFactory();
+    std::vector<geos::geom::Coordinate> ring;
+    for (const auto& p : corners) ring.emplace_back(p->x(), p->y());
+    const std::unique_ptr<geos::geom::Polygon> region = factory->createPolygon(std::move(ring));
+    const double area = region->getArea();
+    EXPECT_NEAR(tintest::planeArea(tin), area, 1e-9 * area);
+    const std::unique_ptr<geos::geom::Geometry> covered = borderArea(tin);
+    EXPECT_NEAR(covered->getArea(), area, 1e-9 * area);
+    EXPECT_LT(covered->symDifference(region.get())->getArea(), 1e-9 * area);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, SurveyPointsOnSides,
+                         ::testing::Values(SideGridCase{"Small1Degree", 3, 1, 0, 2, false},
+                                           SideGridCase{"Small1DegreeQuality", 3, 1, 0, 2, true},
+                                           SideGridCase{"SmallTenthDegree", 3, 0.1, 0, 2, false},
+                                           SideGridCase{"SmallTenthDegreeQuality", 3, 0.1, 0, 2, true},
+                                           SideGridCase{"Corners0001Degree", 201, 0.001, 0, 200, false},
+                                           SideGridCase{"Corners0001DegreeQuality", 201, 0.001, 0, 200, true},
+                                           SideGridCase{"CornersTenthDegree", 201, 0.1, 0, 200, false},
+                                           SideGridCase{"CornersTenthDegreeQuality", 201, 0.1, 0, 200, true},
+                                           SideGridCase{"Corners5Degrees", 201, 5, 0, 200, false},
+                                           SideGridCase{"Corners5DegreesQuality", 201, 5, 0, 200, true},
+                                           SideGridCase{"Corners17Degrees", 201, 17, 0, 200, false},
+                                           SideGridCase{"Corners17DegreesQuality", 201, 17, 0, 200, true},
+                                           SideGridCase{"Fence0001Degree", 201, 0.001, 20, 180, false},
+                                           SideGridCase{"Fence0001DegreeQuality", 201, 0.001, 20, 180, true},
+                                           SideGridCase{"FenceTenthDegree", 201, 0.1, 20, 180, false},
+                                           SideGridCase{"FenceTenthDegreeQuality", 201, 0.1, 20, 180, true},
+                                           SideGridCase{"Fence5Degrees", 201, 5, 20, 180, false},
+                                           SideGridCase{"Fence5DegreesQuality", 201, 5, 20, 180, true},
+                                           SideGridCase{"Fence17Degrees", 201, 17, 20, 180, false},
+                                           SideGridCase{"Fence17DegreesQuality", 201, 17, 20, 180, true}),
+                         [](const ::testing::TestParamInfo<SideGridCase>& p) { return std::string(p.param.name); });
 
 } // namespace

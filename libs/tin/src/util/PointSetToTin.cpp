@@ -8,6 +8,7 @@
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -110,6 +111,48 @@ bool elevationOnBreaklines(const Point2D& p, const std::vector<BreaklinePtr>& br
         return true;
     }
     return false;
+}
+
+// The set's points that may lie on the sides of a ring to the rounding of
+// the coordinates (those in its box, widened by the rounding), with their
+// places in the set, counted when first asked for.
+class SetPointsNearRings {
+public:
+    explicit SetPointsNearRings(const PointSet& set) : m_set(set) {}
+
+    SidePoints near(const core::Rect& box)
+    {
+        const double size =
+            std::max({std::fabs(box.xMin()), std::fabs(box.xMax()), std::fabs(box.yMin()), std::fabs(box.yMax())});
+        const double widen = 32 * std::numeric_limits<double>::epsilon() * size;
+        SidePoints result;
+        result.candidates = m_set.findPointsIntersectRect(
+            core::Rect(box.xMin() - widen, box.yMin() - widen, box.xMax() + widen, box.yMax() + widen));
+        result.order = [this](const Point& p) {
+            if (m_places.empty()) {
+                const std::vector<PointPtr> all = m_set.allPoints();
+                m_places.reserve(all.size());
+                for (std::size_t i = 0; i < all.size(); ++i) m_places.emplace(all[i].get(), i);
+            }
+            auto it = m_places.find(&p);
+            return it != m_places.end() ? it->second : m_places.size();
+        };
+        return result;
+    }
+
+private:
+    const PointSet& m_set;
+    std::unordered_map<const Point*, std::size_t> m_places;
+};
+
+// The points without those the clip left off the rings' sides.
+std::vector<PointPtr> withoutLeftOff(std::vector<PointPtr> points, const ClippedRegion& region)
+{
+    if (region.leftOff.empty()) return points;
+    points.erase(std::remove_if(points.begin(), points.end(),
+                                [&](const PointPtr& p) { return region.leftOff.count(p.get()) > 0; }),
+                 points.end());
+    return points;
 }
 
 std::string located(const std::string& text, double x, double y)
@@ -562,15 +605,19 @@ Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, b
     }
     const PointSet working = PointSetModifier::cleanUpBreaklines(PointSet(set));
     const std::vector<BreaklinePtr> allBreaklines = working.allBreaklines();
+    SetPointsNearRings nearRings(working);
     for (const std::shared_ptr<core::PointRing>& ring : working.allRegions()) {
         const core::Polygon polygon = ring->toPolygon();
         // Breaklines that leave the region are cut at its ring and at its
-        // holes' rings; the outside parts go.
+        // holes' rings; the outside parts go. The set's points on the sides
+        // become corners of the rings.
         const ClippedRegion region =
-            clipToRegion(*ring, holesOfRegion(working, polygon), breaklinesNear(allBreaklines, ring->boundingRect()));
+            clipToRegion(*ring, holesOfRegion(working, polygon), breaklinesNear(allBreaklines, ring->boundingRect()),
+                         outlineOnly ? SidePoints() : nearRings.near(ring->boundingRect()));
         auto regionPoints = [&]() {
-            return outlineOnly ? std::vector<PointPtr>()
-                               : pointsOutsideHoles(working.findPointsInPolygon(polygon), region.holes);
+            return outlineOnly
+                       ? std::vector<PointPtr>()
+                       : withoutLeftOff(pointsOutsideHoles(working.findPointsInPolygon(polygon), region.holes), region);
         };
         reached = std::min(reached, triangulateRegionInto(result, region, regionPoints(), refine, regionPoints));
     }
@@ -584,13 +631,15 @@ Tin PointSetToTin::convert(const PointSet& set, const Tin& reference, bool outli
     Tin result;
     const std::vector<std::shared_ptr<core::PointRing>> regions = working.allRegions();
     const std::vector<BreaklinePtr> allBreaklines = working.allBreaklines();
+    SetPointsNearRings nearRings(working);
     for (const std::shared_ptr<core::PointRing>& ring : regions) {
         const core::Rect box = ring->boundingRect();
         std::vector<PointPtr> points;
         if (!outlineOnly) points = regions.size() == 1 ? working.allPoints() : working.findPointsInRect(box);
         const ClippedRegion region =
-            clipToRegion(*ring, holesOfRegion(working, ring->toPolygon()), breaklinesNear(allBreaklines, box));
-        points = pointsOutsideHoles(std::move(points), region.holes);
+            clipToRegion(*ring, holesOfRegion(working, ring->toPolygon()), breaklinesNear(allBreaklines, box),
+                         outlineOnly ? SidePoints() : nearRings.near(box));
+        points = withoutLeftOff(pointsOutsideHoles(std::move(points), region.holes), region);
         // The corners made on the rings where breaklines cross them.
         PositionMap ringPoints;
         for (const auto& r : region.holes) {
