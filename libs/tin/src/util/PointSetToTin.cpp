@@ -14,6 +14,8 @@
 
 #include <geos/algorithm/Orientation.h>
 #include <geos/geom/Coordinate.h>
+#include <geos/geom/Envelope.h>
+#include <geos/index/strtree/TemplateSTRtree.h>
 #include <meshworker/TriangleProcess.h>
 
 #include "common/exception/RuntimeException.h"
@@ -294,10 +296,12 @@ double elevationOrNearest(const Tin& tin, const Point2D& p)
 
 namespace {
 
-// Engine input of a region: coordinates and constraint segments.
+// Engine input of a region: coordinates and constraint segments, the rings'
+// sides first.
 struct RegionInput {
     std::vector<double> coordinates;
     std::vector<int> segments;
+    std::size_t sideSegments = 0;
 };
 
 RegionInput regionInput(const core::PointRing& ring, const std::vector<std::shared_ptr<core::PointRing>>& holes,
@@ -327,6 +331,7 @@ RegionInput regionInput(const core::PointRing& ring, const std::vector<std::shar
     segmentSet.reserve(b + r);
     addRingSegments(ring, 0, in.segments, markers, positions, segmentSet);
     for (const auto& h : holes) addRingSegments(*h, 0, in.segments, markers, positions, segmentSet);
+    in.sideSegments = in.segments.size() / 2;
     addBreaklineSegments(breaklines, 0, in.segments, markers, positions, segmentSet);
     return in;
 }
@@ -336,6 +341,61 @@ RegionInput regionInput(const core::PointRing& ring, const std::vector<std::shar
 // that distance with mesh points closer together than the point registry
 // tells apart (1e-8 per axis).
 const double QUALITY_ON_SEGMENT = 1e-7;
+// How far from a line a point the quality mesh adds may lie and be taken as
+// on it: a segment between points taken onto the line runs that far off it.
+const double QUALITY_ON_SEGMENT_REACH = 1.01 * QUALITY_ON_SEGMENT;
+
+// The lines of a region's input (the rings' sides between their corners,
+// the breaklines' parts) with the elevations of their ends, for the points
+// a quality mesh adds on them.
+class SegmentLines {
+public:
+    SegmentLines(const RegionInput& in, const std::vector<PointPtr>& indexList)
+        : m_segments(in.segments), m_sides(in.sideSegments), m_points(indexList)
+    {
+        for (std::size_t k = 0; k + 1 < m_segments.size(); k += 2) {
+            const Point& a = *m_points[static_cast<std::size_t>(m_segments[k])];
+            const Point& b = *m_points[static_cast<std::size_t>(m_segments[k + 1])];
+            m_index.insert(geos::geom::Envelope(a.x(), b.x(), a.y(), b.y()), k / 2);
+        }
+    }
+
+    // The elevation at p of the line that passes closest to it, within
+    // reach: linear between the line's ends. Of lines that pass equally
+    // close, a breakline goes before a side, then the one given first.
+    bool elevationAt(const Point2D& p, double reach, double* z)
+    {
+        using Real = long double;
+        Real best = -1;
+        std::size_t bestLine = 0;
+        const geos::geom::Envelope around(p.x() - reach, p.x() + reach, p.y() - reach, p.y() + reach);
+        m_index.query(around, [&](std::size_t k) {
+            const Point& a = *m_points[static_cast<std::size_t>(m_segments[2 * k])];
+            const Point& b = *m_points[static_cast<std::size_t>(m_segments[2 * k + 1])];
+            const Real dx = Real(b.x()) - a.x(), dy = Real(b.y()) - a.y();
+            const Real len2 = dx * dx + dy * dy;
+            if (!(len2 > 0)) return;
+            const Real wx = Real(p.x()) - a.x(), wy = Real(p.y()) - a.y();
+            const Real t = std::min(Real(1), std::max(Real(0), (wx * dx + wy * dy) / len2));
+            const Real off = std::hypot(wx - t * dx, wy - t * dy);
+            if (off > reach) return;
+            const bool before = best < 0 || off < best ||
+                                (off == best && ((k >= m_sides) > (bestLine >= m_sides) ||
+                                                 ((k >= m_sides) == (bestLine >= m_sides) && k < bestLine)));
+            if (!before) return;
+            best = off;
+            bestLine = k;
+            *z = static_cast<double>(a.elevation() + t * (Real(b.elevation()) - a.elevation()));
+        });
+        return best >= 0;
+    }
+
+private:
+    std::vector<int> m_segments;
+    std::size_t m_sides;
+    const std::vector<PointPtr>& m_points;
+    geos::index::strtree::TemplateSTRtree<std::size_t> m_index;
+};
 
 // The input points that lie within QUALITY_ON_SEGMENT of each segment's
 // interior become corners of the segment, in order along it.
@@ -449,11 +509,17 @@ bool refinementIncomplete(const meshworker::TriangleProcessError& e)
 // when a triangle of three corners turns over or goes flat on the points
 // it gets: the network cannot hold the mesh; *where is then one of them.
 std::vector<PointPtr> qualityPoints(const triangleio_t& out, const std::vector<PointPtr>& indexList,
-                                    const Tin& firstPass, Point2D* where)
+                                    const Tin& firstPass, SegmentLines* lines, Point2D* where)
 {
     core::PointFactory& registry = core::PointFactory::instance();
     std::vector<PointPtr> shared = outputPoints(out, indexList, [&](const Point2D& at) {
-        return registry.factory(Point(at.x(), at.y(), elevationOrNearest(firstPass, at)), false);
+        // A point on a line (a side, a breakline, or the part of one that
+        // runs to an input point taken onto it) takes the line's elevation;
+        // the first pass's triangles there may be as thin as the distance
+        // from that point to the line, and their planes mix other lines in.
+        double z = 0;
+        if (!lines->elevationAt(at, QUALITY_ON_SEGMENT_REACH, &z)) z = elevationOrNearest(firstPass, at);
+        return registry.factory(Point(at.x(), at.y(), z), false);
     });
     const int* tri = out.trianglelist;
     for (int t = 0; t < out.numberoftriangles; ++t, tri += 3) {
@@ -482,6 +548,7 @@ double qualityRun(const ClippedRegion& region, const std::vector<PointPtr>& poin
     static_assert(std::size(QUALITY_POINTS_PER_INPUT) + 1 == std::size(QUALITY_ANGLES), "one cap per attempt");
     std::vector<PointPtr> indexList;
     RegionInput in = regionInput(*region.ring, region.holes, points, region.breaklines, &indexList);
+    SegmentLines lines(in, indexList);
     takePointsOntoSegments(&in);
     const std::size_t inputs = in.coordinates.size() / 2;
     for (std::size_t i = 0;; ++i) {
@@ -506,7 +573,7 @@ double qualityRun(const ClippedRegion& region, const std::vector<PointPtr>& poin
         }
         dropTrianglesInHoles(out, region.holes);
         Point2D where;
-        *shared = qualityPoints(*out, indexList, firstPass, &where);
+        *shared = qualityPoints(*out, indexList, firstPass, &lines, &where);
         if (!shared->empty()) return QUALITY_ANGLES[i];
         if (last) {
             throw meshworker::TriangleProcessError(
