@@ -494,6 +494,9 @@ const double QUALITY_ANGLES[] = {40, 33, 30, 25, 20.7};
 // about what the one that succeeds does.
 const std::size_t QUALITY_POINTS_PER_INPUT[] = {2, 4, 4, 4};
 const std::size_t QUALITY_POINTS_ALLOWANCE = 1000;
+// Triangles a quality mesh may have unless the caller sets the bound: so
+// many times those of the region's plain triangulation.
+const std::size_t QUALITY_TRIANGLES_PER_PLAIN = 100;
 
 // Whether the engine stopped because refinement did not complete.
 bool refinementIncomplete(const meshworker::TriangleProcessError& e)
@@ -539,36 +542,107 @@ std::vector<PointPtr> qualityPoints(const triangleio_t& out, const std::vector<P
     return shared;
 }
 
+// The point registry makes points within 1e-8 per axis one; a quality mesh
+// around two corners closer than half that needs points the registry makes
+// one throughout.
+const double CORNERS_TOO_CLOSE = 0.5e-8;
+
+// The smallest feature of a first-pass network: its shortest edge, or the
+// shortest distance from a corner to a constraint segment of a triangle it
+// lies on (beyond the distance at which the quality mesh takes it onto the
+// segment), whichever is smaller; at its middle.
+struct Feature {
+    double size = std::numeric_limits<double>::infinity();
+    Point2D at;
+    bool edge = false;
+};
+
+Feature smallestFeature(const Tin& firstPass, const RegionInput& in, const std::vector<PointPtr>& indexList)
+{
+    using Key = std::pair<const Point*, const Point*>;
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const
+        {
+            return std::hash<const Point*>()(k.first) * 1000003u ^ std::hash<const Point*>()(k.second);
+        }
+    };
+    auto key = [](const Point* a, const Point* b) { return a < b ? Key(a, b) : Key(b, a); };
+    std::unordered_set<Key, KeyHash> constraints;
+    constraints.reserve(in.segments.size() / 2);
+    for (std::size_t k = 0; k + 1 < in.segments.size(); k += 2) {
+        constraints.insert(key(indexList[static_cast<std::size_t>(in.segments[k])].get(),
+                               indexList[static_cast<std::size_t>(in.segments[k + 1])].get()));
+    }
+    Feature f;
+    for (const auto& t : firstPass.allTriangles()) {
+        for (int i = 0; i < 3; ++i) {
+            const Point& a = *t->point((i + 1) % 3);
+            const Point& b = *t->point((i + 2) % 3);
+            const Point& w = *t->point(i);
+            const double dx = b.x() - a.x(), dy = b.y() - a.y();
+            const double length = std::hypot(dx, dy);
+            if (length < f.size) f = Feature{length, Point2D((a.x() + b.x()) / 2, (a.y() + b.y()) / 2), true};
+            if (!(length > 0) || !constraints.count(key(&a, &b))) continue;
+            const double s = ((w.x() - a.x()) * dx + (w.y() - a.y()) * dy) / (length * length);
+            const double off = std::fabs((w.x() - a.x()) * dy - (w.y() - a.y()) * dx) / length;
+            if (s > 0 && s < 1 && off > QUALITY_ON_SEGMENT && off < f.size) {
+                f = Feature{off,
+                            Point2D(w.x() - (w.x() - (a.x() + s * dx)) / 2, w.y() - (w.y() - (a.y() + s * dy)) / 2),
+                            false};
+            }
+        }
+    }
+    return f;
+}
+
+std::string refusal(std::size_t bound, const Feature& f)
+{
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << "The quality mesh cannot be finished within " << bound
+         << " triangles: points, breaklines or region sides lie too close together to be meshed at "
+         << QUALITY_ANGLES[std::size(QUALITY_ANGLES) - 1] << " degrees, near (";
+    return located(text.str(), f.at.x(), f.at.y());
+}
+
 // Quality mesh of a region into *out and its shared points into *shared:
-// the first bound of QUALITY_ANGLES that the engine reaches with a mesh
-// that the network can hold. Returns that bound.
+// the first bound of QUALITY_ANGLES that the engine reaches, within bound
+// triangles, with a mesh that the network can hold. Returns that bound.
+// Two corners of the first pass closer together than the registry tells
+// apart are refused before any refinement.
 double qualityRun(const ClippedRegion& region, const std::vector<PointPtr>& points, const Tin& firstPass,
-                  triangleio_t* out, std::vector<PointPtr>* shared)
+                  std::size_t bound, triangleio_t* out, std::vector<PointPtr>* shared)
 {
     static_assert(std::size(QUALITY_POINTS_PER_INPUT) + 1 == std::size(QUALITY_ANGLES), "one cap per attempt");
     std::vector<PointPtr> indexList;
     RegionInput in = regionInput(*region.ring, region.holes, points, region.breaklines, &indexList);
+    const Feature feature = smallestFeature(firstPass, in, indexList);
+    if (feature.edge && feature.size < CORNERS_TOO_CLOSE) {
+        throw meshworker::TriangleProcessError(
+            located("The quality mesh needs points closer together than the network tells apart, near (",
+                    feature.at.x(), feature.at.y()));
+    }
     SegmentLines lines(in, indexList);
     takePointsOntoSegments(&in);
     const std::size_t inputs = in.coordinates.size() / 2;
+    // A network of v points has fewer than 2 v triangles.
+    const std::size_t budget = bound / 2 > inputs ? bound / 2 - inputs : 0;
     for (std::size_t i = 0;; ++i) {
         const bool last = i + 1 == std::size(QUALITY_ANGLES);
         std::ostringstream switches;
         switches.imbue(std::locale::classic());
-        switches << SWITCHES << 'q' << QUALITY_ANGLES[i];
-        if (!last) switches << 'S' << QUALITY_POINTS_PER_INPUT[i] * inputs + QUALITY_POINTS_ALLOWANCE;
+        switches << SWITCHES << 'q' << QUALITY_ANGLES[i] << 'S'
+                 << (last ? budget : std::min(budget, QUALITY_POINTS_PER_INPUT[i] * inputs + QUALITY_POINTS_ALLOWANCE));
         try {
             runEngine(switches.str(), in, out);
         } catch (const meshworker::TriangleProcessError& e) {
             if (!refinementIncomplete(e)) throw;
-            if (last) {
-                std::ostringstream text;
-                text.imbue(std::locale::classic());
-                text << "The quality mesh cannot be finished: points, breaklines or region sides lie too close "
-                        "together to be meshed at "
-                     << QUALITY_ANGLES[i] << " degrees.";
-                throw meshworker::TriangleProcessError(text.str());
-            }
+            if (last) throw meshworker::TriangleProcessError(refusal(bound, feature));
+            continue;
+        }
+        if (static_cast<std::size_t>(out->numberoftriangles) > bound) {
+            freeTriangleOutput(*out);
+            if (last) throw meshworker::TriangleProcessError(refusal(bound, feature));
             continue;
         }
         dropTrianglesInHoles(out, region.holes);
@@ -601,7 +675,7 @@ namespace {
 // regionPoints gives the points again for the second run. Returns the
 // smallest-angle bound the quality mesh reached (0 without refine).
 double triangulateRegionInto(Tin& result, const ClippedRegion& region, std::vector<PointPtr> points, bool refine,
-                             const std::function<std::vector<PointPtr>()>& regionPoints)
+                             const std::function<std::vector<PointPtr>()>& regionPoints, std::size_t maxTriangles)
 {
     Tin firstPass;
     Tin& target = refine ? firstPass : result;
@@ -626,7 +700,10 @@ double triangulateRegionInto(Tin& result, const ClippedRegion& region, std::vect
     points = regionPoints();
     OutputGuard run;
     std::vector<PointPtr> shared;
-    const double reached = qualityRun(region, points, firstPass, &run.out, &shared);
+    const std::size_t before = result.allTriangles().size();
+    std::size_t bound = QUALITY_TRIANGLES_PER_PLAIN * firstPass.allTriangles().size();
+    if (maxTriangles > 0) bound = maxTriangles > before ? maxTriangles - before : 0;
+    const double reached = qualityRun(region, points, firstPass, bound, &run.out, &shared);
     const int* tri = run.out.trianglelist;
     for (int t = 0; t < run.out.numberoftriangles; ++t, tri += 3) {
         result.addTriangle(shared[tri[0]], shared[tri[1]], shared[tri[2]]);
@@ -641,7 +718,8 @@ Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, b
     return convertCleanPointSet(set, outlineOnly, refine, nullptr);
 }
 
-Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, bool refine, double* reachedAngle)
+Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, bool refine, double* reachedAngle,
+                                        std::size_t maxTriangles)
 {
     Tin result;
     double reached = refine ? QUALITY_ANGLES[0] : 0;
@@ -665,8 +743,9 @@ Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, b
         } else {
             region = clipToRegion(*ring, {}, breaklines);
         }
-        reached = triangulateRegionInto(result, region, std::move(points), refine,
-                                        [&]() { return outlineOnly ? std::vector<PointPtr>() : set.allPoints(); });
+        reached = triangulateRegionInto(
+            result, region, std::move(points), refine,
+            [&]() { return outlineOnly ? std::vector<PointPtr>() : set.allPoints(); }, maxTriangles);
         if (reachedAngle) *reachedAngle = reached;
         return result;
     }
@@ -686,7 +765,8 @@ Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, b
                        ? std::vector<PointPtr>()
                        : withoutLeftOff(pointsOutsideHoles(working.findPointsInPolygon(polygon), region.holes), region);
         };
-        reached = std::min(reached, triangulateRegionInto(result, region, regionPoints(), refine, regionPoints));
+        reached = std::min(reached,
+                           triangulateRegionInto(result, region, regionPoints(), refine, regionPoints, maxTriangles));
     }
     if (reachedAngle) *reachedAngle = reached;
     return result;
