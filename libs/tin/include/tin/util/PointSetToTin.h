@@ -21,7 +21,9 @@ namespace util {
 // Delaunay triangulation, one engine run per region. The TIN covers each
 // region less the holes inside it; a breakline that leaves a region is cut
 // where it crosses the ring (or a hole's ring) and its parts inside are kept,
-// the points made there taking the ring's elevation.
+// the points made there taking the ring's elevation. The set's points on a
+// ring's side, to the rounding of the coordinates, become corners of the
+// ring with their own elevations.
 class PointSetToTin {
 public:
     // outlineOnly: only the regions' boundary points and the breaklines are
