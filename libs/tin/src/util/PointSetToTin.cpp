@@ -115,21 +115,33 @@ bool elevationOnBreaklines(const Point2D& p, const std::vector<BreaklinePtr>& br
     return false;
 }
 
-// The set's points that may lie on the sides of a ring to the rounding of
-// the coordinates (those in its box, widened by the rounding), with their
-// places in the set, counted when first asked for.
+// The set's points that may lie on the sides of rings to the rounding of
+// the coordinates (those in the sides' boxes, widened by the rounding), with
+// their places in the set, counted when first asked for.
 class SetPointsNearRings {
 public:
     explicit SetPointsNearRings(const PointSet& set) : m_set(set) {}
 
-    SidePoints near(const core::Rect& box)
+    SidePoints near(const core::PointRing& ring, const std::vector<std::shared_ptr<core::PointRing>>& holes)
     {
-        const double size =
-            std::max({std::fabs(box.xMin()), std::fabs(box.xMax()), std::fabs(box.yMin()), std::fabs(box.yMax())});
-        const double widen = 32 * std::numeric_limits<double>::epsilon() * size;
         SidePoints result;
-        result.candidates = m_set.findPointsIntersectRect(
-            core::Rect(box.xMin() - widen, box.yMin() - widen, box.xMax() + widen, box.yMax() + widen));
+        std::unordered_set<const Point*> seen;
+        auto sidesOf = [&](const core::PointRing& r) {
+            const std::vector<PointPtr>& pts = r.points();
+            for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+                const Point& a = *pts[i];
+                const Point& b = *pts[i + 1];
+                const double size = std::max({std::fabs(a.x()), std::fabs(a.y()), std::fabs(b.x()), std::fabs(b.y())});
+                const double widen = 32 * std::numeric_limits<double>::epsilon() * size;
+                const core::Rect box(std::min(a.x(), b.x()) - widen, std::min(a.y(), b.y()) - widen,
+                                     std::max(a.x(), b.x()) + widen, std::max(a.y(), b.y()) + widen);
+                for (const PointPtr& p : m_set.findPointsIntersectRect(box)) {
+                    if (seen.insert(p.get()).second) result.candidates.push_back(p);
+                }
+            }
+        };
+        sidesOf(ring);
+        for (const auto& h : holes) sidesOf(*h);
         result.order = [this](const Point& p) {
             if (m_places.empty()) {
                 const std::vector<PointPtr> all = m_set.allPoints();
@@ -757,9 +769,9 @@ Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, b
         // Breaklines that leave the region are cut at its ring and at its
         // holes' rings; the outside parts go. The set's points on the sides
         // become corners of the rings.
-        const ClippedRegion region =
-            clipToRegion(*ring, holesOfRegion(working, polygon), breaklinesNear(allBreaklines, ring->boundingRect()),
-                         outlineOnly ? SidePoints() : nearRings.near(ring->boundingRect()));
+        const std::vector<std::shared_ptr<core::PointRing>> holes = holesOfRegion(working, polygon);
+        const ClippedRegion region = clipToRegion(*ring, holes, breaklinesNear(allBreaklines, ring->boundingRect()),
+                                                  outlineOnly ? SidePoints() : nearRings.near(*ring, holes));
         auto regionPoints = [&]() {
             return outlineOnly
                        ? std::vector<PointPtr>()
@@ -783,9 +795,9 @@ Tin PointSetToTin::convert(const PointSet& set, const Tin& reference, bool outli
         const core::Rect box = ring->boundingRect();
         std::vector<PointPtr> points;
         if (!outlineOnly) points = regions.size() == 1 ? working.allPoints() : working.findPointsInRect(box);
-        const ClippedRegion region =
-            clipToRegion(*ring, holesOfRegion(working, ring->toPolygon()), breaklinesNear(allBreaklines, box),
-                         outlineOnly ? SidePoints() : nearRings.near(box));
+        const std::vector<std::shared_ptr<core::PointRing>> holes = holesOfRegion(working, ring->toPolygon());
+        const ClippedRegion region = clipToRegion(*ring, holes, breaklinesNear(allBreaklines, box),
+                                                  outlineOnly ? SidePoints() : nearRings.near(*ring, holes));
         points = withoutLeftOff(pointsOutsideHoles(std::move(points), region.holes), region);
         // The corners made on the rings where breaklines cross them.
         PositionMap ringPoints;
