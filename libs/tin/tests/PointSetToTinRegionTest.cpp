@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,10 +20,12 @@
 #include <geos/geom/LinearRing.h>
 #include <geos/geom/Point.h>
 #include <geos/geom/Polygon.h>
+#include <geos/operation/polygonize/Polygonizer.h>
 
 #include "tin/core/PointSet.h"
 #include "tin/core/Tin.h"
 #include "tin/util/PointSetToTin.h"
+#include <meshworker/TriangleProcessError.h>
 
 using namespace tin::core;
 using tin::util::PointSetToTin;
@@ -430,5 +434,323 @@ TEST(RegionFootprint, BreaklineIntoTheNeighbouringRegionMeetsItOnTheCommonSide)
         }
     }
 }
+
+} // namespace
+
+namespace {
+
+// A survey grid of n x n nodes 1 m apart, turned by an angle about its first
+// node, with z = 10 + 0.8 sin(x'/5) + 0.6 cos(y'/7) in its own frame; the
+// region runs through the nodes from first to last (in both directions) of
+// the grid's own frame, so that every node on that square's sides lies on
+// the region's sides but for the rounding of the turned coordinates.
+struct SideGridCase {
+    const char* name;
+    int nodes;
+    double degrees;
+    int first;
+    int last;
+    bool refine;
+};
+
+void PrintTo(const SideGridCase& c, std::ostream* os) { *os << c.name; }
+
+class SurveyPointsOnSides : public ::testing::TestWithParam<SideGridCase> {};
+
+// The area the TIN's border edges (those of one triangle) enclose, as GEOS
+// polygonizes them.
+std::unique_ptr<geos::geom::Geometry> borderArea(const Tin& tin)
+{
+    const geos::geom::GeometryFactory* factory = defaultGeometryFactory();
+    std::vector<std::unique_ptr<geos::geom::LineString>> lines;
+    std::set<const Edge*> seen;
+    for (const auto& t : tin.allTriangles()) {
+        for (int i = 0; i < 3; ++i) {
+            const Edge* e = t->edge(i).get();
+            if (!seen.insert(e).second || tin.triangleCountOfEdge(e) != 1) continue;
+            lines.push_back(factory->createLineString(std::vector<geos::geom::Coordinate>{
+                {e->point1()->x(), e->point1()->y()}, {e->point2()->x(), e->point2()->y()}}));
+        }
+    }
+    geos::operation::polygonize::Polygonizer polygonizer;
+    for (const auto& line : lines) polygonizer.add(static_cast<const geos::geom::Geometry*>(line.get()));
+    std::vector<std::unique_ptr<geos::geom::Geometry>> faces;
+    for (auto& face : polygonizer.getPolygons()) faces.push_back(std::move(face));
+    return factory->createGeometryCollection(std::move(faces))->Union();
+}
+
+TEST_P(SurveyPointsOnSides, AreCornersWithTheirOwnElevations)
+{
+    const SideGridCase& c = GetParam();
+    const double angle = c.degrees * std::acos(-1.0) / 180;
+    const double cs = std::cos(angle), sn = std::sin(angle);
+    PointSet set;
+    std::vector<std::shared_ptr<Point>> nodes;
+    for (int i = 0; i < c.nodes; ++i) {
+        for (int j = 0; j < c.nodes; ++j) {
+            const double u = i, v = j;
+            nodes.push_back(set.addPoint(
+                Point(u * cs - v * sn, u * sn + v * cs, 10 + 0.8 * std::sin(u / 5) + 0.6 * std::cos(v / 7))));
+        }
+    }
+    auto node = [&](int i, int j) { return nodes[static_cast<std::size_t>(i * c.nodes + j)]; };
+    const std::vector<std::shared_ptr<Point>> corners{node(c.first, c.first), node(c.last, c.first),
+                                                      node(c.last, c.last), node(c.first, c.last),
+                                                      node(c.first, c.first)};
+    set.addRegion(std::make_shared<PointRing>(corners));
+
+    // The nodes on the sides, each within the rounding of its side (in long
+    // double), and how many lie outside it as rounded.
+    std::vector<std::shared_ptr<Point>> onSides;
+    int outside = 0;
+    for (int k = 0; k < 4; ++k) {
+        const Point& a = *corners[k];
+        const Point& b = *corners[k + 1];
+        for (int s = c.first + 1; s < c.last; ++s) {
+            const int i = k == 0 ? s : k == 1 ? c.last : k == 2 ? c.last + c.first - s : c.first;
+            const int j = k == 0 ? c.first : k == 1 ? s : k == 2 ? c.last : c.last + c.first - s;
+            const auto p = node(i, j);
+            const long double dx = (long double)b.x() - a.x(), dy = (long double)b.y() - a.y();
+            const long double off = (dx * ((long double)p->y() - a.y()) - dy * ((long double)p->x() - a.x())) /
+                                    std::sqrt(dx * dx + dy * dy);
+            ASSERT_LE(std::fabs(off), 8 * std::numeric_limits<double>::epsilon() * c.nodes);
+            outside += geos::algorithm::Orientation::index({a.x(), a.y()}, {b.x(), b.y()}, {p->x(), p->y()}) < 0;
+            onSides.push_back(p);
+        }
+    }
+    if (c.degrees > 0.5 || c.nodes > 3) {
+        EXPECT_GT(outside, 0);
+    }
+
+    const Tin tin = PointSetToTin::convertCleanPointSet(set, false, c.refine);
+    ASSERT_TRUE(tintest::isConsistent(tin));
+    for (const auto& p : onSides) {
+        const std::vector<std::shared_ptr<Point>> found = tin.findPointsAt(Point2D(p->x(), p->y()));
+        ASSERT_EQ(found.size(), 1u) << p->x() << " " << p->y();
+        EXPECT_EQ(found.front()->x(), p->x());
+        EXPECT_EQ(found.front()->y(), p->y());
+        EXPECT_EQ(found.front()->elevation(), p->elevation()) << p->x() << " " << p->y();
+    }
+    std::set<const Point*> vertices;
+    for (const auto& t : tin.allTriangles()) {
+        for (int k = 0; k < 3; ++k) vertices.insert(t->point(k).get());
+    }
+    const std::size_t inRegion = static_cast<std::size_t>((c.last - c.first + 1) * (c.last - c.first + 1));
+    if (c.refine) {
+        EXPECT_GE(vertices.size(), inRegion);
+    } else {
+        EXPECT_EQ(vertices.size(), inRegion);
+    }
+
+    // The footprint is the region, drawn through its four corners.
+    const geos::geom::GeometryFactory* factory = defaultGeometryFactory();
+    std::vector<geos::geom::Coordinate> ring;
+    for (const auto& p : corners) ring.emplace_back(p->x(), p->y());
+    const std::unique_ptr<geos::geom::Polygon> region = factory->createPolygon(std::move(ring));
+    const double area = region->getArea();
+    EXPECT_NEAR(tintest::planeArea(tin), area, 1e-9 * area);
+    const std::unique_ptr<geos::geom::Geometry> covered = borderArea(tin);
+    EXPECT_NEAR(covered->getArea(), area, 1e-9 * area);
+    EXPECT_LT(covered->symDifference(region.get())->getArea(), 1e-9 * area);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, SurveyPointsOnSides,
+                         ::testing::Values(SideGridCase{"Small1Degree", 3, 1, 0, 2, false},
+                                           SideGridCase{"Small1DegreeQuality", 3, 1, 0, 2, true},
+                                           SideGridCase{"SmallTenthDegree", 3, 0.1, 0, 2, false},
+                                           SideGridCase{"SmallTenthDegreeQuality", 3, 0.1, 0, 2, true},
+                                           SideGridCase{"Corners0001Degree", 201, 0.001, 0, 200, false},
+                                           SideGridCase{"Corners0001DegreeQuality", 201, 0.001, 0, 200, true},
+                                           SideGridCase{"CornersTenthDegree", 201, 0.1, 0, 200, false},
+                                           SideGridCase{"CornersTenthDegreeQuality", 201, 0.1, 0, 200, true},
+                                           SideGridCase{"Corners5Degrees", 201, 5, 0, 200, false},
+                                           SideGridCase{"Corners5DegreesQuality", 201, 5, 0, 200, true},
+                                           SideGridCase{"Corners17Degrees", 201, 17, 0, 200, false},
+                                           SideGridCase{"Corners17DegreesQuality", 201, 17, 0, 200, true},
+                                           SideGridCase{"Fence0001Degree", 201, 0.001, 20, 180, false},
+                                           SideGridCase{"Fence0001DegreeQuality", 201, 0.001, 20, 180, true},
+                                           SideGridCase{"FenceTenthDegree", 201, 0.1, 20, 180, false},
+                                           SideGridCase{"FenceTenthDegreeQuality", 201, 0.1, 20, 180, true},
+                                           SideGridCase{"Fence5Degrees", 201, 5, 20, 180, false},
+                                           SideGridCase{"Fence5DegreesQuality", 201, 5, 20, 180, true},
+                                           SideGridCase{"Fence17Degrees", 201, 17, 20, 180, false},
+                                           SideGridCase{"Fence17DegreesQuality", 201, 17, 20, 180, true}),
+                         [](const ::testing::TestParamInfo<SideGridCase>& p) { return std::string(p.param.name); });
+
+} // namespace
+
+namespace {
+
+// A square region and two breaklines that pass within a distance of each
+// other close to its bottom side: crossing the side that far apart, crossing
+// each other that far inside it, or ending that far apart just inside or
+// outside it (2.4e-7 of the region's size off the side, beyond the rounding).
+enum class NearMeeting {
+    CrossTheSide,
+    CrossEachOther,
+    EndInside,
+    EndOutside,
+    OneEndsAtACrossing,
+    EndsOnTheOther,
+    BothOffTheSide
+};
+
+struct NearMeetingCase {
+    const char* name;
+    NearMeeting kind;
+    double distance;
+};
+
+void PrintTo(const NearMeetingCase& c, std::ostream* os) { *os << c.name; }
+
+class NearMeetingCorners : public ::testing::TestWithParam<NearMeetingCase> {};
+
+// Ring and breaklines of a case.
+RegionCase nearMeeting(const NearMeetingCase& c)
+{
+    const Ring square{{0, 0, 10.2}, {40, 0, 11.9}, {40, 40, 9.1}, {0, 40, 10.7}};
+    const double d = c.distance, off = 2.4e-7 * 40;
+    XYZ a1{20.3, 10.1, 8.1}, a2{29.7, 12.9, 13.3}, b1, b2;
+    // The lines from a1 and a2 through points near (24.3986, 0), extended
+    // past them by the factor ahead.
+    auto through = [](const XYZ& from, double x, double y, double ahead, double z) {
+        return XYZ{from[0] + ahead * (x - from[0]), from[1] + ahead * (y - from[1]), z};
+    };
+    const double x = 24.3986;
+    switch (c.kind) {
+    case NearMeeting::CrossTheSide:
+        b1 = through(a1, x, 0, 1.2, 6.3);
+        b2 = through(a2, x + d, 0, 1.2, 14.9);
+        break;
+    case NearMeeting::CrossEachOther:
+        b1 = through(a1, x, d, 1.2, 6.3);
+        b2 = through(a2, x, d, 1.2, 14.9);
+        break;
+    case NearMeeting::EndInside:
+        b1 = through(a1, x, off, 1, 6.3);
+        b2 = through(a2, x + d, off, 1, 14.9);
+        break;
+    case NearMeeting::EndOutside:
+        b1 = through(a1, x, -off, 1, 6.3);
+        b2 = through(a2, x + d, -off, 1, 14.9);
+        break;
+    case NearMeeting::OneEndsAtACrossing:
+        b1 = through(a1, x, 0, 1.2, 6.3);
+        b2 = through(a2, x + d, off, 1, 14.9);
+        break;
+    case NearMeeting::EndsOnTheOther:
+    case NearMeeting::BothOffTheSide: {
+        // The first from a1 across the side, or ending the distance inside
+        // it; the second ending the distance beside the first's middle.
+        b1 = c.kind == NearMeeting::EndsOnTheOther ? through(a1, x, 0, 1.2, 6.3) : through(a1, x, d, 1, 6.3);
+        const double mx = (a1[0] + b1[0]) / 2, my = (a1[1] + b1[1]) / 2;
+        const double len = std::hypot(b1[0] - a1[0], b1[1] - a1[1]);
+        b2 = XYZ{mx + d * (b1[1] - a1[1]) / len, my - d * (b1[0] - a1[0]) / len, 14.9};
+        break;
+    }
+    }
+    return RegionCase{c.name, square, {}, {}, {{{a1, b1}}, {{a2, b2}}}, {}, nullptr};
+}
+
+// Distance from p to the segment a-b and the elevation on it there.
+double towards(const XYZ& a, const XYZ& b, const Point& p, double* z)
+{
+    const long double dx = (long double)b[0] - a[0], dy = (long double)b[1] - a[1];
+    const long double wx = (long double)p.x() - a[0], wy = (long double)p.y() - a[1];
+    long double t = (wx * dx + wy * dy) / (dx * dx + dy * dy);
+    t = std::min<long double>(1, std::max<long double>(0, t));
+    *z = static_cast<double>(a[2] + t * ((long double)b[2] - a[2]));
+    return static_cast<double>(std::hypot(wx - t * dx, wy - t * dy));
+}
+
+TEST_P(NearMeetingCorners, TakeTheElevationOfALineThroughThem)
+{
+    const RegionCase r = nearMeeting(GetParam());
+    // The sides, and the breaklines as the region holds them: one that
+    // leaves it across the bottom side is cut there, the side's elevation
+    // at the cut.
+    std::vector<std::array<XYZ, 2>> lines;
+    for (std::size_t i = 0; i < r.ring.size(); ++i) lines.push_back({r.ring[i], r.ring[(i + 1) % r.ring.size()]});
+    for (std::array<XYZ, 2> b : r.breaklines) {
+        if (b[1][1] < 0) {
+            const double t = b[0][1] / (b[0][1] - b[1][1]);
+            const double x = b[0][0] + t * (b[1][0] - b[0][0]);
+            b[1] = XYZ{x, 0, r.ring[0][2] + x / 40 * (r.ring[1][2] - r.ring[0][2])};
+        }
+        lines.push_back(b);
+    }
+    for (bool refine : {false, true}) {
+        const PointSet set = setOf(r);
+        Tin tin;
+        try {
+            tin = PointSetToTin::convertCleanPointSet(set, false, refine);
+        } catch (const meshworker::TriangleProcessError& e) {
+            // Lines closer together than the network tells points apart:
+            // the quality mesh may be refused, naming the place.
+            EXPECT_TRUE(refine);
+            EXPECT_NE(std::string(e.what()).find(" near (24.3986, "), std::string::npos) << e.what();
+            continue;
+        }
+        ASSERT_TRUE(tintest::isConsistent(tin));
+        // Summed from cross products: the network's own area loses digits
+        // on triangles as thin as the lines' distance.
+        double area = 0;
+        for (const auto& t : tin.allTriangles()) {
+            const Point& a = *t->point1();
+            const Point& b = *t->point2();
+            const Point& c = *t->point3();
+            area += std::fabs((b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x())) / 2;
+        }
+        // The quality mesh takes input points within 1e-7 of a side onto it.
+        EXPECT_NEAR(area, 1600, refine ? 40 * 1e-7 : 1e-9) << (refine ? "quality" : "plain");
+        std::set<const Point*> seen;
+        for (const auto& t : tin.allTriangles()) {
+            for (int k = 0; k < 3; ++k) {
+                const Point& p = *t->point(k);
+                if (!seen.insert(&p).second || !set.findPointsAt(Point2D(p.x(), p.y())).empty()) continue;
+                // A corner the build made on a line (or a refinement point
+                // next to one) has the elevation of one of the lines there.
+                bool near = false, onOne = false;
+                std::ostringstream elevations;
+                for (const auto& line : lines) {
+                    double z = 0;
+                    if (towards(line[0], line[1], p, &z) > 1e-9) continue;
+                    near = true;
+                    onOne = onOne || std::fabs(z - p.elevation()) < 1e-6;
+                    elevations << " " << z;
+                }
+                if (near) {
+                    EXPECT_TRUE(onOne) << (refine ? "quality " : "plain ") << p.x() << " " << p.y() << " has "
+                                       << p.elevation() << ", the lines" << elevations.str();
+                }
+            }
+        }
+    }
+}
+
+std::vector<NearMeetingCase> nearMeetingCases()
+{
+    static const char* const kinds[] = {"CrossTheSide",       "CrossEachOther", "EndInside",     "EndOutside",
+                                        "OneEndsAtACrossing", "EndsOnTheOther", "BothOffTheSide"};
+    static const char* const distances[] = {"1em12", "1em10", "1em9", "1em8", "1em7", "1em6"};
+    static std::vector<std::string> names;
+    std::vector<NearMeetingCase> cases;
+    if (names.empty()) {
+        for (const char* k : kinds) {
+            for (const char* d : distances) names.push_back(std::string(k) + "Within" + d);
+        }
+    }
+    const double values[] = {1e-12, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6};
+    for (int k = 0; k < 7; ++k) {
+        for (int d = 0; d < 6; ++d) {
+            cases.push_back(NearMeetingCase{names[static_cast<std::size_t>(k * 6 + d)].c_str(),
+                                            static_cast<NearMeeting>(k), values[d]});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, NearMeetingCorners, ::testing::ValuesIn(nearMeetingCases()),
+                         [](const ::testing::TestParamInfo<NearMeetingCase>& p) { return std::string(p.param.name); });
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -848,3 +849,68 @@ INSTANTIATE_TEST_SUITE_P(Cases, PointsOnHullSides,
                          ::testing::Values(HullCase{"grid", grid(7, 5, 2.5)}, HullCase{"diagonal", diagonalSide()},
                                            HullCase{"rounded", roundedSide()}),
                          [](const ::testing::TestParamInfo<HullCase>& p) { return std::string(p.param.name); });
+
+namespace {
+
+// A 40 m square region with 15 points inside and a 20 m breakline along its
+// bottom side, the offset inside it; the quality mesh within the bound
+// (0: the default, 100 times the plain triangles).
+struct CloseBreaklineCase {
+    const char* name;
+    double offset;
+    std::size_t bound;
+};
+
+void PrintTo(const CloseBreaklineCase& c, std::ostream* os) { *os << c.name; }
+
+class QualityMeshNearASide : public ::testing::TestWithParam<CloseBreaklineCase> {};
+
+TEST_P(QualityMeshNearASide, IsBuiltWithinTheBoundOrRefusedNamingThePlace)
+{
+    const CloseBreaklineCase& c = GetParam();
+    PointSet set;
+    std::vector<std::shared_ptr<Point>> ring;
+    for (const auto& xy : std::vector<std::pair<double, double>>{{0, 0}, {40, 0}, {40, 40}, {0, 40}}) {
+        ring.push_back(set.addPoint(Point(xy.first, xy.second, 10 + 0.05 * xy.first)));
+    }
+    ring.push_back(ring.front());
+    set.addRegion(std::make_shared<PointRing>(ring));
+    for (int k = 0; k < 15; ++k) {
+        const double x = 6 + 9.1 * (k % 4), y = 7 + 8.7 * (k / 4);
+        set.addPoint(Point(x, y, 10 + 0.05 * x + 0.02 * y));
+    }
+    set.addBreakline(set.addPoint(Point(10, c.offset, 9.5)), set.addPoint(Point(30, c.offset, 10.5)), true);
+
+    const Tin plain = PointSetToTin::convertCleanPointSet(set, false, false);
+    const std::size_t bound = c.bound ? c.bound : 100 * plain.allTriangles().size();
+    try {
+        const Tin tin = PointSetToTin::convertCleanPointSet(set, false, true, nullptr, c.bound);
+        EXPECT_LE(tin.allTriangles().size(), bound);
+        EXPECT_TRUE(isConsistent(tin));
+        EXPECT_NEAR(planeArea(tin), 1600, 40 * c.offset + 1e-9);
+    } catch (const meshworker::TriangleProcessError& e) {
+        // The message names a place at the breakline.
+        const std::string text = e.what();
+        const std::size_t near = text.find(" near (");
+        ASSERT_NE(near, std::string::npos) << text;
+        std::istringstream at(text.substr(near + 7));
+        double x = 0, y = 0;
+        char comma = 0;
+        at >> x >> comma >> y;
+        EXPECT_GE(x, 10 - 1e-3) << text;
+        EXPECT_LE(x, 30 + 1e-3) << text;
+        EXPECT_LE(std::fabs(y), 2 * c.offset + 1e-6) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Offsets, QualityMeshNearASide,
+    ::testing::Values(CloseBreaklineCase{"Offset1em7", 1e-7, 0}, CloseBreaklineCase{"Offset3em7", 3e-7, 0},
+                      CloseBreaklineCase{"Offset1em6", 1e-6, 0}, CloseBreaklineCase{"Offset1em5", 1e-5, 0},
+                      CloseBreaklineCase{"Offset1em4", 1e-4, 0}, CloseBreaklineCase{"Offset1em3", 1e-3, 0},
+                      CloseBreaklineCase{"Offset1em3Within500", 1e-3, 500},
+                      CloseBreaklineCase{"Offset1em2Within500", 1e-2, 500},
+                      CloseBreaklineCase{"Offset1Within500", 1, 500}),
+    [](const ::testing::TestParamInfo<CloseBreaklineCase>& p) { return std::string(p.param.name); });
+
+} // namespace

@@ -727,3 +727,79 @@ TEST(TinOverlayTest, RegionAlongTerrainEdgesCutsTheTerrainExactly)
         EXPECT_NEAR(v.below, 0, 1e-9);
     }
 }
+
+namespace {
+
+// Two regular grids of n x n cells (71: 10082 triangles each) from one
+// origin, the second turned by 0.3 rad about a point; elevations over the
+// position relative to the origin: the second surface its own, or the
+// first's (the two then cross along many lines close to the corners).
+struct TurnedPairCase {
+    const char* name;
+    int cells;
+    double spacing;
+    double x0;
+    double y0;
+    // The turning point in cells from the origin.
+    double turnI;
+    double turnJ;
+    bool sameSurface;
+};
+
+void PrintTo(const TurnedPairCase& c, std::ostream* os) { *os << c.name; }
+
+class TurnedGridPairs : public ::testing::TestWithParam<TurnedPairCase> {};
+
+double firstSurface(double x, double y) { return 2 * std::sin(0.05 * x) + 1.5 * std::cos(0.07 * y); }
+
+TEST_P(TurnedGridPairs, OverlaysSucceedAndKeepAreaAndVolume)
+{
+    const TurnedPairCase& c = GetParam();
+    const int n = c.cells;
+    const double h = c.spacing;
+    auto cells = [&](const std::function<Point(int, int)>& at) {
+        Tin t;
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < n; ++j) {
+                t.addTriangle(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+                t.addTriangle(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+            }
+        }
+        return t;
+    };
+    const Tin first =
+        cells([&](int i, int j) { return Point(c.x0 + i * h, c.y0 + j * h, firstSurface(i * h, j * h)); });
+    const double cs = std::cos(0.3), sn = std::sin(0.3);
+    const Tin second = cells([&](int i, int j) {
+        const double u = (i - c.turnI) * h, v = (j - c.turnJ) * h;
+        const double x = c.turnI * h + u * cs - v * sn, y = c.turnJ * h + u * sn + v * cs;
+        const double z = c.sameSurface ? firstSurface(x, y) : 1.8 * std::sin(0.06 * y + 0.5) + 0.01 * (x - n * h / 2);
+        return Point(c.x0 + x, c.y0 + y, z);
+    });
+    bool okAdd = false, okSub = false;
+    const Tin added = TinModifier::add(first, second, &okAdd);
+    const Tin subbed = TinModifier::sub(first, second, &okSub);
+    const Differences d = differences(first, second);
+    ASSERT_TRUE(okAdd && okSub && d.ok);
+    EXPECT_TRUE(isConsistent(added));
+    EXPECT_TRUE(isConsistent(subbed));
+    const double area = planeArea(first);
+    EXPECT_NEAR(planeArea(added), area, 1e-9 * area);
+    EXPECT_NEAR(planeArea(subbed), area, 1e-9 * area);
+    // Where both lie, add keeps the higher surface and sub the lower: the
+    // two results hold both volumes there, which cut and fill splits.
+    const double expected = 2 * tinVolume(first) + d.above + d.below;
+    EXPECT_NEAR(tinVolume(added) + tinVolume(subbed), expected, 1e-7 * (1 + std::abs(expected)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turned03, TurnedGridPairs,
+    ::testing::Values(TurnedPairCase{"AboutTheCentre", 71, 1, 0, 0, 35.5, 35.5, false},
+                      TurnedPairCase{"AboutTheFirstNode", 71, 1, 0, 0, 0, 0, false},
+                      TurnedPairCase{"AboutAnInnerNode", 71, 1, 0, 0, 17, 17, false},
+                      TurnedPairCase{"TenthsFarAwayAboutAnInnerNode", 71, 10.0 / 71, 5e5, 5.2e6, 17, 40, false},
+                      TurnedPairCase{"SameSurfaceAboutTheCentre", 36, 1, 0, 0, 18, 18, true},
+                      TurnedPairCase{"SameSurfaceFarAwayAboutTheFirstNode", 36, 2, 3.2e5, 5.8e6, 0, 0, true}),
+    [](const ::testing::TestParamInfo<TurnedPairCase>& p) { return std::string(p.param.name); });
+
+} // namespace

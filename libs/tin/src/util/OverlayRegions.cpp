@@ -830,15 +830,16 @@ RegionTinMap retriangulateInRegions(const RegionList& regions, const Tin2D& plan
             outputCount = static_cast<std::size_t>(run.out.numberofpoints);
             std::vector<PointPtr> corners(outputCount);
             for (int i = 0; i < run.out.numberofpoints; ++i) {
-                const Point2D at(centre.x() + run.out.pointlist[2 * i], centre.y() + run.out.pointlist[2 * i + 1]);
-                // The input point of the same number, where it lies exactly
-                // there, is the repository's point there.
+                const double x = run.out.pointlist[2 * i], y = run.out.pointlist[2 * i + 1];
+                // The input point of the same number, where the engine gives
+                // back its coordinates (relative to the centre: adding the
+                // centre back need not give the point's own), is itself.
                 const std::size_t k = static_cast<std::size_t>(i);
-                if (k < input.inputPoints.size() && input.inputPoints[k]->x() == at.x() &&
-                    input.inputPoints[k]->y() == at.y()) {
+                if (k < input.inputPoints.size() && input.points[2 * k] == x && input.points[2 * k + 1] == y) {
                     corners[k] = input.inputPoints[k];
                     continue;
                 }
+                const Point2D at(centre.x() + x, centre.y() + y);
                 PointPtr exact = repository->get(at);
                 corners[k] = exact ? exact : repository->getFuzzy(at, static_cast<double*>(nullptr));
             }

@@ -8,11 +8,14 @@
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 #include <geos/algorithm/Orientation.h>
 #include <geos/geom/Coordinate.h>
+#include <geos/geom/Envelope.h>
+#include <geos/index/strtree/TemplateSTRtree.h>
 #include <meshworker/TriangleProcess.h>
 
 #include "common/exception/RuntimeException.h"
@@ -110,6 +113,60 @@ bool elevationOnBreaklines(const Point2D& p, const std::vector<BreaklinePtr>& br
         return true;
     }
     return false;
+}
+
+// The set's points that may lie on the sides of rings to the rounding of
+// the coordinates (those in the sides' boxes, widened by the rounding), with
+// their places in the set, counted when first asked for.
+class SetPointsNearRings {
+public:
+    explicit SetPointsNearRings(const PointSet& set) : m_set(set) {}
+
+    SidePoints near(const core::PointRing& ring, const std::vector<std::shared_ptr<core::PointRing>>& holes)
+    {
+        SidePoints result;
+        std::unordered_set<const Point*> seen;
+        auto sidesOf = [&](const core::PointRing& r) {
+            const std::vector<PointPtr>& pts = r.points();
+            for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+                const Point& a = *pts[i];
+                const Point& b = *pts[i + 1];
+                const double size = std::max({std::fabs(a.x()), std::fabs(a.y()), std::fabs(b.x()), std::fabs(b.y())});
+                const double widen = 32 * std::numeric_limits<double>::epsilon() * size;
+                const core::Rect box(std::min(a.x(), b.x()) - widen, std::min(a.y(), b.y()) - widen,
+                                     std::max(a.x(), b.x()) + widen, std::max(a.y(), b.y()) + widen);
+                for (const PointPtr& p : m_set.findPointsIntersectRect(box)) {
+                    if (seen.insert(p.get()).second) result.candidates.push_back(p);
+                }
+            }
+        };
+        sidesOf(ring);
+        for (const auto& h : holes) sidesOf(*h);
+        result.order = [this](const Point& p) {
+            if (m_places.empty()) {
+                const std::vector<PointPtr> all = m_set.allPoints();
+                m_places.reserve(all.size());
+                for (std::size_t i = 0; i < all.size(); ++i) m_places.emplace(all[i].get(), i);
+            }
+            auto it = m_places.find(&p);
+            return it != m_places.end() ? it->second : m_places.size();
+        };
+        return result;
+    }
+
+private:
+    const PointSet& m_set;
+    std::unordered_map<const Point*, std::size_t> m_places;
+};
+
+// The points without those the clip left off the rings' sides.
+std::vector<PointPtr> withoutLeftOff(std::vector<PointPtr> points, const ClippedRegion& region)
+{
+    if (region.leftOff.empty()) return points;
+    points.erase(std::remove_if(points.begin(), points.end(),
+                                [&](const PointPtr& p) { return region.leftOff.count(p.get()) > 0; }),
+                 points.end());
+    return points;
 }
 
 std::string located(const std::string& text, double x, double y)
@@ -251,10 +308,12 @@ double elevationOrNearest(const Tin& tin, const Point2D& p)
 
 namespace {
 
-// Engine input of a region: coordinates and constraint segments.
+// Engine input of a region: coordinates and constraint segments, the rings'
+// sides first.
 struct RegionInput {
     std::vector<double> coordinates;
     std::vector<int> segments;
+    std::size_t sideSegments = 0;
 };
 
 RegionInput regionInput(const core::PointRing& ring, const std::vector<std::shared_ptr<core::PointRing>>& holes,
@@ -284,6 +343,7 @@ RegionInput regionInput(const core::PointRing& ring, const std::vector<std::shar
     segmentSet.reserve(b + r);
     addRingSegments(ring, 0, in.segments, markers, positions, segmentSet);
     for (const auto& h : holes) addRingSegments(*h, 0, in.segments, markers, positions, segmentSet);
+    in.sideSegments = in.segments.size() / 2;
     addBreaklineSegments(breaklines, 0, in.segments, markers, positions, segmentSet);
     return in;
 }
@@ -293,6 +353,61 @@ RegionInput regionInput(const core::PointRing& ring, const std::vector<std::shar
 // that distance with mesh points closer together than the point registry
 // tells apart (1e-8 per axis).
 const double QUALITY_ON_SEGMENT = 1e-7;
+// How far from a line a point the quality mesh adds may lie and be taken as
+// on it: a segment between points taken onto the line runs that far off it.
+const double QUALITY_ON_SEGMENT_REACH = 1.01 * QUALITY_ON_SEGMENT;
+
+// The lines of a region's input (the rings' sides between their corners,
+// the breaklines' parts) with the elevations of their ends, for the points
+// a quality mesh adds on them.
+class SegmentLines {
+public:
+    SegmentLines(const RegionInput& in, const std::vector<PointPtr>& indexList)
+        : m_segments(in.segments), m_sides(in.sideSegments), m_points(indexList)
+    {
+        for (std::size_t k = 0; k + 1 < m_segments.size(); k += 2) {
+            const Point& a = *m_points[static_cast<std::size_t>(m_segments[k])];
+            const Point& b = *m_points[static_cast<std::size_t>(m_segments[k + 1])];
+            m_index.insert(geos::geom::Envelope(a.x(), b.x(), a.y(), b.y()), k / 2);
+        }
+    }
+
+    // The elevation at p of the line that passes closest to it, within
+    // reach: linear between the line's ends. Of lines that pass equally
+    // close, a breakline goes before a side, then the one given first.
+    bool elevationAt(const Point2D& p, double reach, double* z)
+    {
+        using Real = long double;
+        Real best = -1;
+        std::size_t bestLine = 0;
+        const geos::geom::Envelope around(p.x() - reach, p.x() + reach, p.y() - reach, p.y() + reach);
+        m_index.query(around, [&](std::size_t k) {
+            const Point& a = *m_points[static_cast<std::size_t>(m_segments[2 * k])];
+            const Point& b = *m_points[static_cast<std::size_t>(m_segments[2 * k + 1])];
+            const Real dx = Real(b.x()) - a.x(), dy = Real(b.y()) - a.y();
+            const Real len2 = dx * dx + dy * dy;
+            if (!(len2 > 0)) return;
+            const Real wx = Real(p.x()) - a.x(), wy = Real(p.y()) - a.y();
+            const Real t = std::min(Real(1), std::max(Real(0), (wx * dx + wy * dy) / len2));
+            const Real off = std::hypot(wx - t * dx, wy - t * dy);
+            if (off > reach) return;
+            const bool before = best < 0 || off < best ||
+                                (off == best && ((k >= m_sides) > (bestLine >= m_sides) ||
+                                                 ((k >= m_sides) == (bestLine >= m_sides) && k < bestLine)));
+            if (!before) return;
+            best = off;
+            bestLine = k;
+            *z = static_cast<double>(a.elevation() + t * (Real(b.elevation()) - a.elevation()));
+        });
+        return best >= 0;
+    }
+
+private:
+    std::vector<int> m_segments;
+    std::size_t m_sides;
+    const std::vector<PointPtr>& m_points;
+    geos::index::strtree::TemplateSTRtree<std::size_t> m_index;
+};
 
 // The input points that lie within QUALITY_ON_SEGMENT of each segment's
 // interior become corners of the segment, in order along it.
@@ -391,6 +506,9 @@ const double QUALITY_ANGLES[] = {40, 33, 30, 25, 20.7};
 // about what the one that succeeds does.
 const std::size_t QUALITY_POINTS_PER_INPUT[] = {2, 4, 4, 4};
 const std::size_t QUALITY_POINTS_ALLOWANCE = 1000;
+// Triangles a quality mesh may have unless the caller sets the bound: so
+// many times those of the region's plain triangulation.
+const std::size_t QUALITY_TRIANGLES_PER_PLAIN = 100;
 
 // Whether the engine stopped because refinement did not complete.
 bool refinementIncomplete(const meshworker::TriangleProcessError& e)
@@ -406,11 +524,17 @@ bool refinementIncomplete(const meshworker::TriangleProcessError& e)
 // when a triangle of three corners turns over or goes flat on the points
 // it gets: the network cannot hold the mesh; *where is then one of them.
 std::vector<PointPtr> qualityPoints(const triangleio_t& out, const std::vector<PointPtr>& indexList,
-                                    const Tin& firstPass, Point2D* where)
+                                    const Tin& firstPass, SegmentLines* lines, Point2D* where)
 {
     core::PointFactory& registry = core::PointFactory::instance();
     std::vector<PointPtr> shared = outputPoints(out, indexList, [&](const Point2D& at) {
-        return registry.factory(Point(at.x(), at.y(), elevationOrNearest(firstPass, at)), false);
+        // A point on a line (a side, a breakline, or the part of one that
+        // runs to an input point taken onto it) takes the line's elevation;
+        // the first pass's triangles there may be as thin as the distance
+        // from that point to the line, and their planes mix other lines in.
+        double z = 0;
+        if (!lines->elevationAt(at, QUALITY_ON_SEGMENT_REACH, &z)) z = elevationOrNearest(firstPass, at);
+        return registry.factory(Point(at.x(), at.y(), z), false);
     });
     const int* tri = out.trianglelist;
     for (int t = 0; t < out.numberoftriangles; ++t, tri += 3) {
@@ -430,40 +554,112 @@ std::vector<PointPtr> qualityPoints(const triangleio_t& out, const std::vector<P
     return shared;
 }
 
+// The point registry makes points within 1e-8 per axis one; a quality mesh
+// around two corners closer than half that needs points the registry makes
+// one throughout.
+const double CORNERS_TOO_CLOSE = 0.5e-8;
+
+// The smallest feature of a first-pass network: its shortest edge, or the
+// shortest distance from a corner to a constraint segment of a triangle it
+// lies on (beyond the distance at which the quality mesh takes it onto the
+// segment), whichever is smaller; at its middle.
+struct Feature {
+    double size = std::numeric_limits<double>::infinity();
+    Point2D at;
+    bool edge = false;
+};
+
+Feature smallestFeature(const Tin& firstPass, const RegionInput& in, const std::vector<PointPtr>& indexList)
+{
+    using Key = std::pair<const Point*, const Point*>;
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const
+        {
+            return std::hash<const Point*>()(k.first) * 1000003u ^ std::hash<const Point*>()(k.second);
+        }
+    };
+    auto key = [](const Point* a, const Point* b) { return a < b ? Key(a, b) : Key(b, a); };
+    std::unordered_set<Key, KeyHash> constraints;
+    constraints.reserve(in.segments.size() / 2);
+    for (std::size_t k = 0; k + 1 < in.segments.size(); k += 2) {
+        constraints.insert(key(indexList[static_cast<std::size_t>(in.segments[k])].get(),
+                               indexList[static_cast<std::size_t>(in.segments[k + 1])].get()));
+    }
+    Feature f;
+    for (const auto& t : firstPass.allTriangles()) {
+        for (int i = 0; i < 3; ++i) {
+            const Point& a = *t->point((i + 1) % 3);
+            const Point& b = *t->point((i + 2) % 3);
+            const Point& w = *t->point(i);
+            const double dx = b.x() - a.x(), dy = b.y() - a.y();
+            const double length = std::hypot(dx, dy);
+            if (length < f.size) f = Feature{length, Point2D((a.x() + b.x()) / 2, (a.y() + b.y()) / 2), true};
+            if (!(length > 0) || !constraints.count(key(&a, &b))) continue;
+            const double s = ((w.x() - a.x()) * dx + (w.y() - a.y()) * dy) / (length * length);
+            const double off = std::fabs((w.x() - a.x()) * dy - (w.y() - a.y()) * dx) / length;
+            if (s > 0 && s < 1 && off > QUALITY_ON_SEGMENT && off < f.size) {
+                f = Feature{off,
+                            Point2D(w.x() - (w.x() - (a.x() + s * dx)) / 2, w.y() - (w.y() - (a.y() + s * dy)) / 2),
+                            false};
+            }
+        }
+    }
+    return f;
+}
+
+std::string refusal(std::size_t bound, const Feature& f)
+{
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << "The quality mesh cannot be finished within " << bound
+         << " triangles: points, breaklines or region sides lie too close together to be meshed at "
+         << QUALITY_ANGLES[std::size(QUALITY_ANGLES) - 1] << " degrees, near (";
+    return located(text.str(), f.at.x(), f.at.y());
+}
+
 // Quality mesh of a region into *out and its shared points into *shared:
-// the first bound of QUALITY_ANGLES that the engine reaches with a mesh
-// that the network can hold. Returns that bound.
+// the first bound of QUALITY_ANGLES that the engine reaches, within bound
+// triangles, with a mesh that the network can hold. Returns that bound.
+// Two corners of the first pass closer together than the registry tells
+// apart are refused before any refinement.
 double qualityRun(const ClippedRegion& region, const std::vector<PointPtr>& points, const Tin& firstPass,
-                  triangleio_t* out, std::vector<PointPtr>* shared)
+                  std::size_t bound, triangleio_t* out, std::vector<PointPtr>* shared)
 {
     static_assert(std::size(QUALITY_POINTS_PER_INPUT) + 1 == std::size(QUALITY_ANGLES), "one cap per attempt");
     std::vector<PointPtr> indexList;
     RegionInput in = regionInput(*region.ring, region.holes, points, region.breaklines, &indexList);
+    const Feature feature = smallestFeature(firstPass, in, indexList);
+    if (feature.edge && feature.size < CORNERS_TOO_CLOSE) {
+        throw meshworker::TriangleProcessError(
+            located("The quality mesh needs points closer together than the network tells apart, near (",
+                    feature.at.x(), feature.at.y()));
+    }
+    SegmentLines lines(in, indexList);
     takePointsOntoSegments(&in);
     const std::size_t inputs = in.coordinates.size() / 2;
+    // A network of v points has fewer than 2 v triangles.
+    const std::size_t budget = bound / 2 > inputs ? bound / 2 - inputs : 0;
     for (std::size_t i = 0;; ++i) {
         const bool last = i + 1 == std::size(QUALITY_ANGLES);
         std::ostringstream switches;
         switches.imbue(std::locale::classic());
-        switches << SWITCHES << 'q' << QUALITY_ANGLES[i];
-        if (!last) switches << 'S' << QUALITY_POINTS_PER_INPUT[i] * inputs + QUALITY_POINTS_ALLOWANCE;
+        switches << SWITCHES << 'q' << QUALITY_ANGLES[i] << 'S'
+                 << (last ? budget : std::min(budget, QUALITY_POINTS_PER_INPUT[i] * inputs + QUALITY_POINTS_ALLOWANCE));
         try {
             runEngine(switches.str(), in, out);
         } catch (const meshworker::TriangleProcessError& e) {
             if (!refinementIncomplete(e)) throw;
-            if (last) {
-                std::ostringstream text;
-                text.imbue(std::locale::classic());
-                text << "The quality mesh cannot be finished: points, breaklines or region sides lie too close "
-                        "together to be meshed at "
-                     << QUALITY_ANGLES[i] << " degrees.";
-                throw meshworker::TriangleProcessError(text.str());
-            }
+            if (last) throw meshworker::TriangleProcessError(refusal(bound, feature));
+            continue;
+        }
+        if (static_cast<std::size_t>(out->numberoftriangles) > bound) {
+            freeTriangleOutput(*out);
+            if (last) throw meshworker::TriangleProcessError(refusal(bound, feature));
             continue;
         }
         dropTrianglesInHoles(out, region.holes);
         Point2D where;
-        *shared = qualityPoints(*out, indexList, firstPass, &where);
+        *shared = qualityPoints(*out, indexList, firstPass, &lines, &where);
         if (!shared->empty()) return QUALITY_ANGLES[i];
         if (last) {
             throw meshworker::TriangleProcessError(
@@ -491,7 +687,7 @@ namespace {
 // regionPoints gives the points again for the second run. Returns the
 // smallest-angle bound the quality mesh reached (0 without refine).
 double triangulateRegionInto(Tin& result, const ClippedRegion& region, std::vector<PointPtr> points, bool refine,
-                             const std::function<std::vector<PointPtr>()>& regionPoints)
+                             const std::function<std::vector<PointPtr>()>& regionPoints, std::size_t maxTriangles)
 {
     Tin firstPass;
     Tin& target = refine ? firstPass : result;
@@ -516,7 +712,10 @@ double triangulateRegionInto(Tin& result, const ClippedRegion& region, std::vect
     points = regionPoints();
     OutputGuard run;
     std::vector<PointPtr> shared;
-    const double reached = qualityRun(region, points, firstPass, &run.out, &shared);
+    const std::size_t before = result.allTriangles().size();
+    std::size_t bound = QUALITY_TRIANGLES_PER_PLAIN * firstPass.allTriangles().size();
+    if (maxTriangles > 0) bound = maxTriangles > before ? maxTriangles - before : 0;
+    const double reached = qualityRun(region, points, firstPass, bound, &run.out, &shared);
     const int* tri = run.out.trianglelist;
     for (int t = 0; t < run.out.numberoftriangles; ++t, tri += 3) {
         result.addTriangle(shared[tri[0]], shared[tri[1]], shared[tri[2]]);
@@ -531,7 +730,8 @@ Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, b
     return convertCleanPointSet(set, outlineOnly, refine, nullptr);
 }
 
-Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, bool refine, double* reachedAngle)
+Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, bool refine, double* reachedAngle,
+                                        std::size_t maxTriangles)
 {
     Tin result;
     double reached = refine ? QUALITY_ANGLES[0] : 0;
@@ -555,24 +755,30 @@ Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, b
         } else {
             region = clipToRegion(*ring, {}, breaklines);
         }
-        reached = triangulateRegionInto(result, region, std::move(points), refine,
-                                        [&]() { return outlineOnly ? std::vector<PointPtr>() : set.allPoints(); });
+        reached = triangulateRegionInto(
+            result, region, std::move(points), refine,
+            [&]() { return outlineOnly ? std::vector<PointPtr>() : set.allPoints(); }, maxTriangles);
         if (reachedAngle) *reachedAngle = reached;
         return result;
     }
     const PointSet working = PointSetModifier::cleanUpBreaklines(PointSet(set));
     const std::vector<BreaklinePtr> allBreaklines = working.allBreaklines();
+    SetPointsNearRings nearRings(working);
     for (const std::shared_ptr<core::PointRing>& ring : working.allRegions()) {
         const core::Polygon polygon = ring->toPolygon();
         // Breaklines that leave the region are cut at its ring and at its
-        // holes' rings; the outside parts go.
-        const ClippedRegion region =
-            clipToRegion(*ring, holesOfRegion(working, polygon), breaklinesNear(allBreaklines, ring->boundingRect()));
+        // holes' rings; the outside parts go. The set's points on the sides
+        // become corners of the rings.
+        const std::vector<std::shared_ptr<core::PointRing>> holes = holesOfRegion(working, polygon);
+        const ClippedRegion region = clipToRegion(*ring, holes, breaklinesNear(allBreaklines, ring->boundingRect()),
+                                                  outlineOnly ? SidePoints() : nearRings.near(*ring, holes));
         auto regionPoints = [&]() {
-            return outlineOnly ? std::vector<PointPtr>()
-                               : pointsOutsideHoles(working.findPointsInPolygon(polygon), region.holes);
+            return outlineOnly
+                       ? std::vector<PointPtr>()
+                       : withoutLeftOff(pointsOutsideHoles(working.findPointsInPolygon(polygon), region.holes), region);
         };
-        reached = std::min(reached, triangulateRegionInto(result, region, regionPoints(), refine, regionPoints));
+        reached = std::min(reached,
+                           triangulateRegionInto(result, region, regionPoints(), refine, regionPoints, maxTriangles));
     }
     if (reachedAngle) *reachedAngle = reached;
     return result;
@@ -584,13 +790,15 @@ Tin PointSetToTin::convert(const PointSet& set, const Tin& reference, bool outli
     Tin result;
     const std::vector<std::shared_ptr<core::PointRing>> regions = working.allRegions();
     const std::vector<BreaklinePtr> allBreaklines = working.allBreaklines();
+    SetPointsNearRings nearRings(working);
     for (const std::shared_ptr<core::PointRing>& ring : regions) {
         const core::Rect box = ring->boundingRect();
         std::vector<PointPtr> points;
         if (!outlineOnly) points = regions.size() == 1 ? working.allPoints() : working.findPointsInRect(box);
-        const ClippedRegion region =
-            clipToRegion(*ring, holesOfRegion(working, ring->toPolygon()), breaklinesNear(allBreaklines, box));
-        points = pointsOutsideHoles(std::move(points), region.holes);
+        const std::vector<std::shared_ptr<core::PointRing>> holes = holesOfRegion(working, ring->toPolygon());
+        const ClippedRegion region = clipToRegion(*ring, holes, breaklinesNear(allBreaklines, box),
+                                                  outlineOnly ? SidePoints() : nearRings.near(*ring, holes));
+        points = withoutLeftOff(pointsOutsideHoles(std::move(points), region.holes), region);
         // The corners made on the rings where breaklines cross them.
         PositionMap ringPoints;
         for (const auto& r : region.holes) {

@@ -144,8 +144,9 @@ void addPointsOn(const Point& end, std::vector<OnSegment>* on, std::vector<Point
 // it. A breakline that is neither cut nor along a side stays the same object.
 class RoundingMeeting {
 public:
-    RoundingMeeting(std::vector<std::vector<PointPtr>>* rings, std::vector<BreaklinePtr>* breaklines)
-        : m_rings(*rings), m_breaklines(*breaklines)
+    RoundingMeeting(std::vector<std::vector<PointPtr>>* rings, std::vector<BreaklinePtr>* breaklines,
+                    const SidePoints& sidePoints)
+        : m_rings(*rings), m_breaklines(*breaklines), m_sidePoints(sidePoints)
     {
         std::unordered_set<const Point*> seen;
         double size = 0;
@@ -155,6 +156,7 @@ public:
                 size = std::max(size, magnitude(*p));
             }
         }
+        for (const PointPtr& p : m_sidePoints.candidates) size = std::max(size, magnitude(*p));
         for (const auto& ring : m_rings) {
             for (const PointPtr& p : ring) size = std::max(size, magnitude(*p));
         }
@@ -162,10 +164,12 @@ public:
         m_widen = static_cast<double>(roundingTolerance(size)) * 2;
     }
 
-    void run()
+    // The set's points that lie on a side but were not made corners of it.
+    std::unordered_set<const Point*> run()
     {
         putEndsOnSides();
         cutBreaklines();
+        return std::move(m_leftOff);
     }
 
 private:
@@ -176,8 +180,67 @@ private:
         return geos::geom::Envelope(p.x() - m_widen, p.x() + m_widen, p.y() - m_widen, p.y() + m_widen);
     }
 
+    // The side that p lies on closest, with p's parameter along it; false
+    // when p lies on none.
+    bool closestSide(geos::index::strtree::TemplateSTRtree<std::size_t>& index, const std::vector<Side>& sides,
+                     const Point& p, Side* best, Real* bestT) const
+    {
+        Real bestOff = -1;
+        index.query(around(p), [&](std::size_t k) {
+            const Point& a = *m_rings[sides[k].first][sides[k].second];
+            const Point& b = *m_rings[sides[k].first][sides[k].second + 1];
+            const Real t = onSegment(a, b, p);
+            if (t < 0) return;
+            const Real dx = Real(b.x()) - a.x(), dy = Real(b.y()) - a.y();
+            const Real off = std::fabs(cross(Real(p.x()) - a.x(), Real(p.y()) - a.y(), dx, dy)) / std::hypot(dx, dy);
+            if (bestOff < 0 || off < bestOff || (off == bestOff && sides[k] < *best)) {
+                *best = sides[k];
+                bestOff = off;
+                *bestT = t;
+            }
+        });
+        return bestOff >= 0;
+    }
+
+    // The set's points that lie on a side within the rounding of the
+    // coordinates join that side's breakline ends, in the set's order; one
+    // that lies within the rounding of a corner of the side, of a breakline
+    // end on it or of a point taken before is left off.
+    void putSetPointsOnSides(geos::index::strtree::TemplateSTRtree<std::size_t>& index, const std::vector<Side>& sides,
+                             std::map<Side, std::vector<OnSegment>>* onSides)
+    {
+        std::vector<std::pair<std::size_t, std::pair<Side, OnSegment>>> found;
+        std::unordered_set<const Point*> ends;
+        for (const PointPtr& p : m_ends) ends.insert(p.get());
+        for (const PointPtr& p : m_sidePoints.candidates) {
+            Side side;
+            Real t = -1;
+            if (ends.count(p.get()) || !closestSide(index, sides, *p, &side, &t)) continue;
+            found.emplace_back(m_sidePoints.order(*p), std::make_pair(side, OnSegment{t, p}));
+        }
+        std::sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        auto tooClose = [](const Point& u, const Point& v) {
+            const Real dx = Real(u.x()) - v.x(), dy = Real(u.y()) - v.y();
+            const Real tolerance = roundingTolerance(std::max(magnitude(u), magnitude(v)));
+            return dx * dx + dy * dy <= tolerance * tolerance;
+        };
+        for (const auto& f : found) {
+            const Side& side = f.second.first;
+            const PointPtr& p = f.second.second.point;
+            bool apart = !tooClose(*p, *m_rings[side.first][side.second]) &&
+                         !tooClose(*p, *m_rings[side.first][side.second + 1]);
+            std::vector<OnSegment>& taken = (*onSides)[side];
+            for (std::size_t k = 0; apart && k < taken.size(); ++k) apart = !tooClose(*p, *taken[k].point);
+            if (apart) {
+                taken.push_back(f.second.second);
+            } else {
+                m_leftOff.insert(p.get());
+            }
+        }
+    }
+
     // Each breakline end that lies on ring sides becomes a corner of the one
-    // it lies closest to.
+    // it lies closest to, and so does each of the set's points on a side.
     void putEndsOnSides()
     {
         std::vector<Side> sides;
@@ -193,23 +256,10 @@ private:
         std::map<Side, std::vector<OnSegment>> onSides;
         for (const PointPtr& p : m_ends) {
             Side best;
-            Real bestOff = -1, bestT = -1;
-            index.query(around(*p), [&](std::size_t k) {
-                const Point& a = *m_rings[sides[k].first][sides[k].second];
-                const Point& b = *m_rings[sides[k].first][sides[k].second + 1];
-                const Real t = onSegment(a, b, *p);
-                if (t < 0) return;
-                const Real dx = Real(b.x()) - a.x(), dy = Real(b.y()) - a.y();
-                const Real off =
-                    std::fabs(cross(Real(p->x()) - a.x(), Real(p->y()) - a.y(), dx, dy)) / std::hypot(dx, dy);
-                if (bestOff < 0 || off < bestOff || (off == bestOff && sides[k] < best)) {
-                    best = sides[k];
-                    bestOff = off;
-                    bestT = t;
-                }
-            });
-            if (bestOff >= 0) onSides[best].push_back(OnSegment{bestT, p});
+            Real bestT = -1;
+            if (closestSide(index, sides, *p, &best, &bestT)) onSides[best].push_back(OnSegment{bestT, p});
         }
+        if (!m_sidePoints.candidates.empty()) putSetPointsOnSides(index, sides, &onSides);
         // The sides, numbered through all rings, that each ring point lies on.
         for (std::size_t r = 0, first = 0; r < m_rings.size(); ++r) {
             std::vector<PointPtr>& pts = m_rings[r];
@@ -285,6 +335,8 @@ private:
 
     std::vector<std::vector<PointPtr>>& m_rings;
     std::vector<BreaklinePtr>& m_breaklines;
+    const SidePoints& m_sidePoints;
+    std::unordered_set<const Point*> m_leftOff;
     std::vector<PointPtr> m_ends;
     double m_widen = 0;
     std::unordered_map<const Point*, std::vector<std::size_t>> m_sidesAt;
@@ -490,14 +542,16 @@ private:
 } // namespace
 
 ClippedRegion clipToRegion(const core::PointRing& ring, const std::vector<RingPtr>& holes,
-                           const std::vector<BreaklinePtr>& breaklines)
+                           const std::vector<BreaklinePtr>& breaklines, const SidePoints& sidePoints)
 {
     std::vector<std::vector<PointPtr>> lists{ring.points()};
     for (const RingPtr& h : holes) lists.push_back(h->points());
     std::vector<BreaklinePtr> met = breaklines;
-    if (!met.empty()) RoundingMeeting(&lists, &met).run();
-    Clipper clipper(std::move(lists));
     ClippedRegion result;
+    if (!met.empty() || !sidePoints.candidates.empty()) {
+        result.leftOff = RoundingMeeting(&lists, &met, sidePoints).run();
+    }
+    Clipper clipper(std::move(lists));
     result.breaklines.reserve(met.size());
     for (const BreaklinePtr& b : met) clipper.clip(b, &result.breaklines);
     std::vector<RingPtr> rings = clipper.rings();

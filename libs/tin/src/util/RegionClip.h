@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "tin/core/Breakline.h"
@@ -35,15 +38,29 @@ struct ClippedRegion {
     // a breakline that stays inside is passed on as it is, one that crosses
     // a ring is cut at the crossings; parts outside or along a ring go.
     std::vector<std::shared_ptr<core::Breakline>> breaklines;
+    // The set's points that lie on a side within the rounding but as close
+    // to one of its corners, a breakline end on it or another of the set's
+    // points taken before: they are not triangulated.
+    std::unordered_set<const core::Point*> leftOff;
+};
+
+// Points of the set that may lie on the rings' sides, and their place in
+// the set (the point the set holds first stays where two lie within the
+// rounding of each other).
+struct SidePoints {
+    std::vector<std::shared_ptr<core::Point>> candidates;
+    std::function<std::size_t(const core::Point&)> order;
 };
 
 // Cuts the breaklines to the region inside ring and outside holes; the holes
-// lie inside the ring. Where a breakline end lies on a side, or a ring corner
-// or another breakline's end lies on a breakline, to the rounding of the
-// coordinates, they are made to meet there; crossings are then found with
+// lie inside the ring. Where a breakline end or a point of the set lies on a
+// side, or a ring corner or another breakline's end lies on a breakline, to
+// the rounding of the coordinates, they are made to meet there (the point a
+// corner of the side, with its own elevation); crossings are then found with
 // exact orientation tests.
 ClippedRegion clipToRegion(const core::PointRing& ring, const std::vector<std::shared_ptr<core::PointRing>>& holes,
-                           const std::vector<std::shared_ptr<core::Breakline>>& breaklines);
+                           const std::vector<std::shared_ptr<core::Breakline>>& breaklines,
+                           const SidePoints& sidePoints = SidePoints());
 
 // Where a point lies against a ring: 1 inside, 0 on it, -1 outside; the
 // ring's sides are indexed once.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -20,7 +21,9 @@ namespace util {
 // Delaunay triangulation, one engine run per region. The TIN covers each
 // region less the holes inside it; a breakline that leaves a region is cut
 // where it crosses the ring (or a hole's ring) and its parts inside are kept,
-// the points made there taking the ring's elevation.
+// the points made there taking the ring's elevation. The set's points on a
+// ring's side, to the rounding of the coordinates, become corners of the
+// ring with their own elevations.
 class PointSetToTin {
 public:
     // outlineOnly: only the regions' boundary points and the breaklines are
@@ -29,10 +32,14 @@ public:
     // where refinement cannot get there it settles for the best of 33, 30,
     // 25 and 20.7 degrees that it reaches (20.7 always is). reachedAngle, when
     // not null, receives the bound every region's mesh meets (angles between
-    // two input segments aside), or 0 without refine.
+    // two input segments aside), or 0 without refine. The quality mesh has
+    // no more than maxTriangles triangles (0: no more than 100 times those
+    // of each region's plain triangulation); where it would need more, or
+    // points closer together than the network tells apart, the build throws
+    // meshworker::TriangleProcessError with a message that names the place.
     static core::Tin convertCleanPointSet(const core::PointSet& set, bool outlineOnly, bool refine);
     static core::Tin convertCleanPointSet(const core::PointSet& set, bool outlineOnly, bool refine,
-                                          double* reachedAngle);
+                                          double* reachedAngle, std::size_t maxTriangles = 0);
     // Corners that are not a single point of the set come from the reference
     // TIN (taken there or interpolated on it).
     static core::Tin convert(const core::PointSet& set, const core::Tin& reference, bool outlineOnly);
