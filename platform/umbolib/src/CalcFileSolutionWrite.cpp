@@ -9,15 +9,28 @@ void CalcFile::startSolution()
     d->requireWritable();
     if (d->current) endSolution();
     if (d->gridInfo().type == GridType::None) throw Error("results need a grid");
+    if (d->pendingKeep) {
+        // The earlier solutions go with this one's commit.
+        const std::size_t keep = *d->pendingKeep;
+        d->pendingKeep.reset();
+        try {
+            d->runRemoval(keep);
+        } catch (const Error& e) {
+            d->keepLastCommit(e.what());
+            throw Error(d->path + ": " + d->failure);
+        }
+    }
     SolutionBuffer s;
     s.step = int(d->times.size()) + 1;
     d->current = s;
     // The vertex solution exists from the start, so that values go straight
     // to the file.
     std::string zp = d->zonePath();
-    for (const std::string& n :
-         {stepName("FlowSolution", s.step), cellSolutionName(s.step), stepName("GridCoordinates", s.step)})
-        d->dropLeftover(zp, n);
+    if (!d->removalOpen) {
+        for (const std::string& n :
+             {stepName("FlowSolution", s.step), cellSolutionName(s.step), stepName("GridCoordinates", s.step)})
+            d->dropLeftover(zp, n);
+    }
     d->newZoneChild(zp, stepName("FlowSolution", s.step), "FlowSolution_t");
 }
 
@@ -282,55 +295,9 @@ void CalcFile::endSolution()
     d->gridPtrs.push_back(buf.hasCoords ? stepName("GridCoordinates", step) : std::string());
     d->writeIterationData();
     // Each finished solution reaches the disk, so that a run that stops
-    // keeps what it wrote.
-    flush();
-}
-
-} // namespace umbolib
-
-namespace umbolib {
-
-// ---- removing stored solutions ----
-
-void CalcFile::removeSolutionsAfter(double time)
-{
-    d->requireWritable();
-    if (d->current) throw Error("a solution is open");
-    std::size_t keep = 0;
-    while (keep < d->times.size() && !(d->times[keep] > time)) ++keep;
-    if (keep == d->times.size()) return;
-    d->syncTree();
-    const std::string zp = d->zonePath();
-    // Nodes of the removed steps that no kept step names.
-    std::set<std::string> kept;
-    for (std::size_t s = 0; s < keep; ++s)
-        for (const auto* names : {&d->nodeSols, &d->cellSols, &d->gridPtrs})
-            if (s < names->size()) kept.insert((*names)[s]);
-    for (std::size_t s = keep; s < d->times.size(); ++s) {
-        const int step = int(s) + 1;
-        std::vector<std::string> nodes = {stepName("ParticleSolution", step), stepName("ParticleGroupSolution", step),
-                                          stepName("PolyDataSolution", step)};
-        for (const auto* names : {&d->nodeSols, &d->cellSols, &d->gridPtrs})
-            if (s < names->size() && !(*names)[s].empty() && (*names)[s] != kBaseGrid) nodes.push_back((*names)[s]);
-        for (const std::string& n : nodes)
-            if (!kept.count(n)) d->dropLeftover(zp, n);
-    }
-    d->times.resize(keep);
-    for (auto* names : {&d->nodeSols, &d->cellSols, &d->gridPtrs}) names->resize(std::min(names->size(), keep));
-    for (auto& a : d->biter) a.values.resize(keep);
-    if (keep > 0) {
-        d->writeIterationData();
-    } else {
-        // No output left: the file takes the form of one that never had one.
-        const int b = d->gridBase();
-        char name[33];
-        int steps = 0;
-        if (cg_biter_read(d->fn, b, name, &steps) == CG_OK) d->dropLeftover("/" + d->baseName(b), name);
-        if (cg_ziter_read(d->fn, b, 1, name) == CG_OK) d->dropLeftover(zp, name);
-        d->biter.clear();
-        d->hasCellSols = d->hasGridPtrs = false;
-        d->countOnDisk = 0;
-    }
+    // keeps what it wrote; the first one after a removal takes the removal
+    // with it.
+    d->removalOpen = false;
     flush();
 }
 
