@@ -161,46 +161,57 @@ void writeRunOutput(int fid, int s, const std::vector<double>& nodes, const std:
     CG_UMBO_WRITE_SOL_END_F2C(&fid, &ier);
 }
 
-// A run of `outputs` outputs on path; seconds to the end of its second
-// output and to its close. A rerun first hands the earlier results over.
-void timedRun(const std::string& path, int outputs, bool rerun, double& twoOutputs, double& whole, int& ier)
+struct RunTimes {
+    double open = 0;       // the open of the file
+    double twoOutputs = 0; // from the open's end to the end of the second output
+    double whole = 0;      // open to close
+};
+
+// A run of `outputs` outputs on path. A rerun first hands the earlier
+// results over.
+void timedRun(const std::string& path, int outputs, bool rerun, RunTimes& times, int& ier)
 {
     using Clock = std::chrono::steady_clock;
     const std::vector<double> nodes(800, 1.5), cells(399 * 2, 0.25);
     const auto start = Clock::now();
     int mode = UMBO_MODE_MODIFY, fid = 0;
     CG_UMBO_OPEN_F2C(path.c_str(), &mode, &fid, &ier, int(path.size()));
+    const auto opened = Clock::now();
+    times.open = std::chrono::duration<double>(opened - start).count();
     if (rerun) {
         const double all = -HUGE_VAL;
         CG_UMBO_REMOVE_SOL_AFTER_F2C(&fid, &all, &ier);
     }
     for (int s = 1; s <= outputs && ier == 0; ++s) {
         writeRunOutput(fid, s, nodes, cells, ier);
-        if (s == 2) twoOutputs = std::chrono::duration<double>(Clock::now() - start).count();
+        if (s == 2) times.twoOutputs = std::chrono::duration<double>(Clock::now() - opened).count();
     }
     CG_UMBO_CLOSE_F2C(&fid, &ier);
-    whole = std::chrono::duration<double>(Clock::now() - start).count();
+    times.whole = std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // A finished file run again unchanged: the rerun's removal of the earlier
-// outputs (its first two outputs against the first run's) per removed
-// output, and the rerun against the first run.
+// outputs (its first two outputs, which carry the removal and the reading of
+// the CGNS library's tree after it, against the first run's) per removed
+// output, the open of the finished file, and the rerun against the first
+// run.
 void BM_UmbolibRerun(benchmark::State& state)
 {
     const int outputs = int(state.range(0));
     const std::string path = tempFile("rerun.cgn");
-    double firstTwo = 0, first = 0, rerunTwo = 0, rerun = 0;
+    RunTimes first, rerun;
     for (auto _ : state) {
         writeGrid(path, 800);
         int ier = 0;
-        timedRun(path, outputs, false, firstTwo, first, ier);
-        timedRun(path, outputs, true, rerunTwo, rerun, ier);
+        timedRun(path, outputs, false, first, ier);
+        timedRun(path, outputs, true, rerun, ier);
         if (ier != 0) state.SkipWithError("write failed");
     }
-    state.counters["first_s"] = first;
-    state.counters["rerun_s"] = rerun;
-    state.counters["rerun_over_first"] = rerun / first;
-    state.counters["removal_us_per_output"] = 1e6 * std::max(0.0, rerunTwo - firstTwo) / outputs;
+    state.counters["first_s"] = first.whole;
+    state.counters["rerun_s"] = rerun.whole;
+    state.counters["rerun_over_first"] = rerun.whole / first.whole;
+    state.counters["rerun_open_s"] = rerun.open;
+    state.counters["removal_us_per_output"] = 1e6 * std::max(0.0, rerun.twoOutputs - first.twoOutputs) / outputs;
     std::filesystem::remove(path);
 }
 
