@@ -420,6 +420,15 @@ struct CalcFile::Impl {
     // Unlinks name below the HDF5 group, holding the object; false when
     // there is no such link.
     bool unlinkHeld(hid_t parent, const std::string& name);
+    // Puts a new zone group in place of the zone below base, holding its
+    // children but the dropped ones.
+    void rebuildZone(hid_t base, const std::string& zoneName, const std::set<std::string>& dropped);
+    // While the CGNS library's tree is stale, the user data of a solution is
+    // written at the node level: a child of parent named for full (its
+    // stored name taken in used), and real or integer arrays below it.
+    std::unique_ptr<NodeId> userDataNode(const NodeId& parent, ArrayNames& used, const std::string& full);
+    void namedNode(const NodeId& parent, ArrayNames& used, const std::string& full, const double* v, std::size_t n,
+                   bool integer);
     // Lets HDF5 free what the commit just made unreachable.
     void releaseUnlinked();
     // One line on standard error, once a removal has taken a second.

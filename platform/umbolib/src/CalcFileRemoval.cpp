@@ -6,14 +6,39 @@ namespace umbolib {
 
 namespace {
 
-// Holds every object below (and including) the one visited, so that HDF5
-// frees none of them while the handles are open.
-herr_t holdObject(hid_t obj, const char* name, const H5O_info_t*, void* data)
+// Copies every attribute of one object to another.
+herr_t copyAttribute(hid_t from, const char* name, const H5A_info_t*, void* to)
 {
-    hid_t h = H5Oopen(obj, name, H5P_DEFAULT);
-    if (h < 0) return -1;
-    static_cast<std::vector<hid_t>*>(data)->push_back(h);
-    return 0;
+    hid_t a = H5Aopen(from, name, H5P_DEFAULT);
+    hid_t type = a < 0 ? -1 : H5Aget_type(a), space = a < 0 ? -1 : H5Aget_space(a);
+    herr_t rc = -1;
+    if (type >= 0 && space >= 0) {
+        std::vector<char> buf(H5Aget_storage_size(a) + H5Tget_size(type));
+        hid_t b = H5Acreate2(*static_cast<hid_t*>(to), name, type, space, H5P_DEFAULT, H5P_DEFAULT);
+        if (b >= 0 && H5Aread(a, type, buf.data()) >= 0 && H5Awrite(b, type, buf.data()) >= 0) rc = 0;
+        if (b >= 0) H5Aclose(b);
+    }
+    if (space >= 0) H5Sclose(space);
+    if (type >= 0) H5Tclose(type);
+    if (a >= 0) H5Aclose(a);
+    return rc;
+}
+
+struct ZoneCopy {
+    hid_t from = -1, to = -1;
+    const std::set<std::string>* dropped = nullptr;
+    std::size_t links = 0;
+    CalcFile::Impl::RemovalNote* note = nullptr;
+};
+
+// Links every child of the old zone that stays into the new one.
+herr_t linkKept(hid_t, const char* name, const H5L_info_t*, void* data)
+{
+    auto* z = static_cast<ZoneCopy*>(data);
+    if (z->dropped->count(name)) return 0;
+    ++z->links;
+    z->note->tick();
+    return H5Lcreate_hard(z->from, name, z->to, name, H5P_DEFAULT, H5P_DEFAULT) < 0 ? -1 : 0;
 }
 
 } // namespace
@@ -60,63 +85,105 @@ void CalcFile::Impl::releaseUnlinked()
     note.active = false;
 }
 
+void CalcFile::Impl::rebuildZone(hid_t base, const std::string& zoneName, const std::set<std::string>& dropped)
+{
+    // Each unlink has HDF5 look through every open object (the CGNS library
+    // keeps one open per node) to rename it: the zone is made anew with the
+    // children that stay, and only the old zone is unlinked. The old zone
+    // and the removed nodes stay whole (the CGNS library holds it open)
+    // until the reopen after the commit, which frees them.
+    Hid old(H5Gopen2(base, zoneName.c_str(), H5P_DEFAULT), H5Gclose);
+    Hid oldPlist(old < 0 ? -1 : H5Gget_create_plist(old), H5Pclose);
+    Hid gcpl(H5Pcreate(H5P_GROUP_CREATE), H5Pclose);
+    unsigned linkOrder = 0, attrOrder = 0;
+    if (oldPlist < 0 || gcpl < 0 || H5Pget_link_creation_order(oldPlist, &linkOrder) < 0 ||
+        H5Pget_attr_creation_order(oldPlist, &attrOrder) < 0 || H5Pset_link_creation_order(gcpl, linkOrder) < 0 ||
+        H5Pset_attr_creation_order(gcpl, attrOrder) < 0)
+        throw Error("cannot remove the results of " + zoneName);
+    Hid fresh(H5Gcreate_anon(base, gcpl, H5P_DEFAULT), H5Gclose);
+    hid_t to = fresh;
+    const H5_index_t order = (linkOrder & H5P_CRT_ORDER_TRACKED) ? H5_INDEX_CRT_ORDER : H5_INDEX_NAME;
+    const H5_index_t attrIndex = (attrOrder & H5P_CRT_ORDER_TRACKED) ? H5_INDEX_CRT_ORDER : H5_INDEX_NAME;
+    ZoneCopy z{old, fresh, &dropped, 0, &note};
+    if (fresh < 0 || H5Aiterate2(old, attrIndex, H5_ITER_INC, nullptr, copyAttribute, &to) < 0 ||
+        H5Literate(old, order, H5_ITER_INC, nullptr, linkKept, &z) < 0 ||
+        H5Ldelete(base, zoneName.c_str(), H5P_DEFAULT) < 0 ||
+        H5Olink(fresh, base, zoneName.c_str(), H5P_DEFAULT, H5P_DEFAULT) < 0)
+        throw Error("cannot remove the results of " + zoneName);
+    // The old zone, held until the commit (the CGNS library may not hold it).
+    unlinked.push_back(H5Oopen(old, ".", H5P_DEFAULT));
+}
+
+std::unique_ptr<CalcFile::Impl::NodeId> CalcFile::Impl::userDataNode(const NodeId& parent, ArrayNames& used,
+                                                                     const std::string& full)
+{
+    bool exists = false;
+    const std::string node = used.pick(full, exists);
+    used.nodes[full] = node;
+    auto n = childNode(parent, node, "UserDefinedData_t");
+    if (!exists && node != full) nodeText(*childNode(*n, kFullName, "Descriptor_t"), full);
+    return n;
+}
+
+void CalcFile::Impl::namedNode(const NodeId& parent, ArrayNames& used, const std::string& full, const double* v,
+                               std::size_t n, bool integer)
+{
+    bool exists = false;
+    const std::string node = used.pick(full, exists);
+    used.nodes[full] = node;
+    const cgsize_t dim = cgsize_t(n);
+    if (!integer) {
+        nodeArray(parent, node, full, {dim}, v);
+        return;
+    }
+    std::vector<int> iv(v, v + n);
+    auto a = childNode(parent, node, "DataArray_t");
+    nodeData(*a, "I4", 1, &dim, iv.data());
+    if (node != full) nodeText(*childNode(*a, kFullName, "Descriptor_t"), full);
+}
+
 void CalcFile::Impl::runRemoval(std::size_t keep)
 {
     syncTree();
     removalOpen = true;
     const std::string zp = zonePath();
     const int b = gridBase();
-    auto zone = nodeAt(zp);
+    const std::string zoneName = zp.substr(zp.rfind('/') + 1);
     auto base = nodeAt("/" + baseName(b));
-    const hid_t zg = hdfGroup(zone->id), bg = hdfGroup(base->id);
+    const hid_t bg = hdfGroup(base->id);
     // Nodes of the removed steps that no kept step names.
     std::set<std::string> kept;
     for (std::size_t s = 0; s < keep; ++s)
         for (const auto* names : {&nodeSols, &cellSols, &gridPtrs})
             if (s < names->size()) kept.insert((*names)[s]);
-    std::vector<std::string> nodes;
+    std::set<std::string> dropped;
     for (std::size_t s = keep; s < times.size(); ++s) {
         const int step = int(s) + 1;
         for (const char* prefix : {"ParticleSolution", "ParticleGroupSolution", "PolyDataSolution"})
-            nodes.push_back(stepName(prefix, step));
+            dropped.insert(stepName(prefix, step));
         for (const auto* names : {&nodeSols, &cellSols, &gridPtrs})
-            if (s < names->size() && !(*names)[s].empty() && (*names)[s] != kBaseGrid) nodes.push_back((*names)[s]);
+            if (s < names->size() && !(*names)[s].empty() && (*names)[s] != kBaseGrid) dropped.insert((*names)[s]);
     }
+    for (const std::string& n : kept) dropped.erase(n);
     // What a run that ended inside the next solution left of it.
     const int next = int(keep) + 1;
-    for (const std::string& n :
-         {stepName("FlowSolution", next), cellSolutionName(next), stepName("GridCoordinates", next)})
-        nodes.push_back(n);
+    for (const char* prefix :
+         {"FlowSolution", "GridCoordinates", "ParticleSolution", "ParticleGroupSolution", "PolyDataSolution"})
+        dropped.insert(stepName(prefix, next));
+    dropped.insert(cellSolutionName(next));
     char biterName[33] = {}, ziterName[33] = {};
     int steps = 0;
     const bool hasBiter = cg_biter_read(fn, b, biterName, &steps) == CG_OK;
-    const bool hasZiter = cg_ziter_read(fn, b, 1, ziterName) == CG_OK;
+    if (cg_ziter_read(fn, b, 1, ziterName) == CG_OK) dropped.insert(ziterName);
     note.start(path, times.size() - keep, keep > 0 ? times[keep - 1] : -HUGE_VAL);
-    if (zg < 0 || bg < 0) {
+    if (bg < 0) {
         // Not HDF5: node by node through the CGNS library.
-        for (const std::string& n : nodes)
-            if (!kept.count(n)) dropLeftover(zp, n);
+        for (const std::string& n : dropped) dropLeftover(zp, n);
         if (hasBiter) dropLeftover("/" + baseName(b), biterName);
-        if (hasZiter) dropLeftover(zp, ziterName);
     } else {
-        // The user data the next solution writes goes through the CGNS
-        // library, which must not know the old nodes of those names: they
-        // leave its tree too (held whole, so that nothing is freed yet).
-        for (const char* prefix : {"ParticleSolution", "ParticleGroupSolution", "PolyDataSolution"}) {
-            const std::string n = stepName(prefix, next);
-            if (H5Lexists(zg, n.c_str(), H5P_DEFAULT) <= 0) continue;
-            Hid top(H5Oopen(zg, n.c_str(), H5P_DEFAULT), H5Oclose);
-            if (top < 0 || H5Ovisit2(top, H5_INDEX_NAME, H5_ITER_NATIVE, holdObject, &unlinked, H5O_INFO_BASIC) < 0)
-                throw Error("cannot remove " + n);
-            dropLeftover(zp, n);
-        }
-        for (const std::string& n : nodes) {
-            if (!kept.count(n)) unlinkHeld(zg, n);
-            note.tick();
-        }
+        rebuildZone(bg, zoneName, dropped);
         // The history is made anew from what is kept, with the next output.
         if (hasBiter) unlinkHeld(bg, biterName);
-        if (hasZiter) unlinkHeld(zg, ziterName);
         treeStale = true;
     }
     times.resize(keep);

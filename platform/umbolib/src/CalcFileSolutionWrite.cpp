@@ -222,6 +222,60 @@ void CalcFile::writePolyShapeValue(const std::string& name, double value, bool i
     setValue(p.values, name, integer, p.types.size(), p.types.size() - 1, &value, 1);
 }
 
+namespace {
+
+// The particles, particle groups and poly data of a solution, written at the
+// node level (as the CGNS library writes them) while its tree is stale: the
+// first solution after a removal.
+void writeNodeLevelUserData(CalcFile::Impl& d, const SolutionBuffer& buf, const std::string& zp)
+{
+    const int step = buf.step;
+    auto values = [&](const CalcFile::Impl::NodeId& parent, const std::vector<NamedValues>& list) {
+        ArrayNames used;
+        auto vp = d.userDataNode(parent, used, "Values");
+        ArrayNames inner;
+        for (auto& nv : list) d.namedNode(*vp, inner, nv.name, nv.values.data(), nv.values.size(), nv.integer);
+    };
+    auto coordinates = [&](const CalcFile::Impl::NodeId& parent, ArrayNames& used, const std::vector<double>& x,
+                           const std::vector<double>& y) {
+        d.namedNode(parent, used, "CoordinateX", x.data(), x.size(), false);
+        d.namedNode(parent, used, "CoordinateY", y.data(), y.size(), false);
+    };
+    if (!buf.particles.x.empty()) {
+        auto p = d.newZoneChild(zp, stepName("ParticleSolution", step), "UserDefinedData_t");
+        ArrayNames used;
+        coordinates(*p, used, buf.particles.x, buf.particles.y);
+        if (!buf.particles.values.empty()) values(*p, buf.particles.values);
+    }
+    if (!buf.groups.empty()) {
+        auto p = d.newZoneChild(zp, stepName("ParticleGroupSolution", step), "UserDefinedData_t");
+        ArrayNames groups;
+        for (auto& g : buf.groups) {
+            auto gp = d.userDataNode(*p, groups, g.name);
+            ArrayNames used;
+            if (!g.x.empty()) coordinates(*gp, used, g.x, g.y);
+            values(*gp, g.values);
+        }
+    }
+    if (!buf.polys.empty()) {
+        auto p = d.newZoneChild(zp, stepName("PolyDataSolution", step), "UserDefinedData_t");
+        ArrayNames polys;
+        for (auto& pd : buf.polys) {
+            auto gp = d.userDataNode(*p, polys, pd.name);
+            ArrayNames used;
+            if (!pd.types.empty()) {
+                std::vector<double> types(pd.types.begin(), pd.types.end()), sizes(pd.sizes.begin(), pd.sizes.end());
+                d.namedNode(*gp, used, "Type", types.data(), types.size(), true);
+                d.namedNode(*gp, used, "Size", sizes.data(), sizes.size(), true);
+                coordinates(*gp, used, pd.x, pd.y);
+            }
+            values(*gp, pd.values);
+        }
+    }
+}
+
+} // namespace
+
 void CalcFile::endSolution()
 {
     auto& s = openSolution(*d);
@@ -231,7 +285,9 @@ void CalcFile::endSolution()
     int step = buf.step;
 
     // Particles and poly data.
-    if (!buf.particles.x.empty()) {
+    if (d->removalOpen) {
+        writeNodeLevelUserData(*d, buf, zp);
+    } else if (!buf.particles.x.empty()) {
         std::string p = d->freshUserData(zp, stepName("ParticleSolution", step));
         d->writeDoubles(p, "CoordinateX", buf.particles.x.data(), buf.particles.x.size());
         d->writeDoubles(p, "CoordinateY", buf.particles.y.data(), buf.particles.y.size());
@@ -240,7 +296,7 @@ void CalcFile::endSolution()
             for (auto& nv : buf.particles.values) d->writeNamed(vp, nv);
         }
     }
-    if (!buf.groups.empty()) {
+    if (!d->removalOpen && !buf.groups.empty()) {
         std::string p = d->freshUserData(zp, stepName("ParticleGroupSolution", step));
         for (auto& g : buf.groups) {
             std::string gp = d->ensureUserData(p, g.name);
@@ -252,7 +308,7 @@ void CalcFile::endSolution()
             for (auto& nv : g.values) d->writeNamed(vp, nv);
         }
     }
-    if (!buf.polys.empty()) {
+    if (!d->removalOpen && !buf.polys.empty()) {
         std::string p = d->freshUserData(zp, stepName("PolyDataSolution", step));
         for (auto& pd : buf.polys) {
             std::string gp = d->ensureUserData(p, pd.name);
