@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -126,10 +127,18 @@ std::int32_t stepOfKey(double t, const char* key, const GlobalConditions& gc)
               " time steps of DLETA_T =" + seconds(gc.DT) + " after START_TIME =" + seconds(gc.START_TIME) + "."});
 }
 
-// The run's steps from START_TIME to END_TIME: at least one, and no more
+// The run's steps from START_TIME to END_TIME: none when the end is the
+// start (the run does its start-up only), else at least one, and no more
 // than the counters hold.
 std::int32_t runSteps(const GlobalConditions& gc)
 {
+    if (std::isnan(gc.START_TIME)) stopWith({" Key \"START_TIME\": the start time is not a number."});
+    if (std::isnan(gc.END_TIME)) stopWith({" Key \"END_TIME\": the end time is not a number."});
+    if (gc.END_TIME == gc.START_TIME) {
+        consoleLine(" END_TIME = START_TIME =" + seconds(gc.START_TIME) +
+                    ": no time step was asked for; the run ends after its start-up.");
+        return 0;
+    }
     if (!(gc.END_TIME > gc.START_TIME)) {
         stopWith({" Key \"END_TIME\": the end time" + seconds(gc.END_TIME) +
                   " is not after START_TIME =" + seconds(gc.START_TIME) + "."});

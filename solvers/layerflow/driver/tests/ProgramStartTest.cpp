@@ -350,8 +350,6 @@ TEST_F(ProgramStart, TimesCountsAndValuesThatCannotRunAreRefused)
          ends + "the time 10000000000 s lies more than 1073741823 time steps of DLETA_T = 1 s after START_TIME = 0 s."},
         {"end of 2147483647 s in 1-s steps", "real DLETA_T 1\nreal END_TIME 2147483647\n",
          ends + "the time 2147483647 s lies more than 1073741823 time steps of DLETA_T = 1 s after START_TIME = 0 s."},
-        {"end at the start", "real START_TIME 100\nreal END_TIME 100\n",
-         ends + "the end time 100 s is not after START_TIME = 100 s."},
         {"end before the start", "real END_TIME -5\n", ends + "the end time -5 s is not after START_TIME = 0 s."},
         {"end within the first step", "real END_TIME 1\n",
          ends + "the run from START_TIME = 0 s to 1 s takes           0 time steps of DLETA_T = 2 s; it needs one at "

@@ -108,7 +108,7 @@ TEST_F(Runs, ABeachWetsAndDriesWithTheTide)
 
 TEST_F(Runs, ResultsFollowTheirSchedule) { expectResultSchedule(kLayerflow); }
 
-TEST_F(Runs, NoStepsAreRefused) { expectNoStepsAreRefused(kLayerflow); }
+TEST_F(Runs, NoStepsRunTheStartUpOnly) { expectStartUpOnly(kLayerflow); }
 
 TEST_F(Runs, TheStopRequestEndsTheRunWithItsResults) { expectStopRequestKeepsTheResults(kCancelDriver); }
 

@@ -153,10 +153,10 @@ TEST_F(ZonewindRuns, UniformFlowReachesManningsNormalDepthAsLayerflow)
 
 TEST_F(ZonewindRuns, ProgressLinesComeEveryHundredSteps) { expectProgressLines(kZonewind); }
 
-TEST_F(ZonewindRuns, ResultsFollowTheirScheduleAndNoStepsAreRefused)
+TEST_F(ZonewindRuns, ResultsFollowTheirScheduleAndNoStepsRunTheStartUpOnly)
 {
     expectResultSchedule(kZonewind);
-    expectNoStepsAreRefused(kZonewind, scheduledBasin(), "none.cgn");
+    expectStartUpOnly(kZonewind, scheduledBasin(), "none.cgn");
 }
 
 TEST_F(ZonewindRuns, TheStopRequestEndsTheRunWithItsResults)
