@@ -177,7 +177,13 @@ void readMesh(CalcAccess& calc, RunInput& in, const GlobalConditions& gc)
     in.ELEM_N1.allocate(ne);
     in.ELEM_N2.allocate(ne);
     in.ELEM_N3.allocate(ne);
+    calc.ier() = 0;
     calc.coordinates(in.NODE_X.data(), in.NODE_Y.data(), nn);
+    // Without them every node would lie at the origin.
+    if (calc.ier() != 0) {
+        stopWith({" The grid coordinates of the" + iw(nn, 10) +
+                  " nodes are missing from the calculation file (or do not match the node count)."});
+    }
     calc.triangles(ELEM_NODES.data(), ne);
     for (std::int32_t i = 1; i <= ne; ++i) {
         in.ELEM_N1(i) = ELEM_NODES(3 * i - 2);
@@ -270,7 +276,15 @@ void prepareRun(RunInput& in, GlobalConditions& gc, const MainOptions& options)
     if (in.ier != 0) stopText("*** Open ereror of zone_read ***");
 
     // Number of layers.
+    in.ier = 0;
     calc.integer("LYER_NUMBER", gc.NLAYER);
+    if (in.ier != 0) {
+        in.ier = 0;
+        std::string text;
+        calc.text("LYER_NUMBER", text);
+        if (in.ier == 0) stopWith({" Key \"LYER_NUMBER\": the value \"" + text + "\" is not a number of layers."});
+        stopWith({" Key \"LYER_NUMBER\" is missing; the run needs the number of layers (1 to 100)."});
+    }
     if (gc.NLAYER > kLayersMax) {
         stopWith({"層数が" + iw(gc.NLAYER, 5) + "設定されています。" + " 層数は最大 100層までです"});
     }
@@ -355,7 +369,7 @@ void prepareRun(RunInput& in, GlobalConditions& gc, const MainOptions& options)
 
     // Times and the result schedule.
     readTime(calc, "START_TIME", gc.START_TIME, false);
-    readTime(calc, "DLETA_T", gc.DT, false);
+    readTime(calc, "DLETA_T", gc.DT, true);
     readTime(calc, "END_TIME", gc.END_TIME, true);
     if (!(gc.DT > 0.0)) {
         stopWith({" Key \"DLETA_T\": the time step is" + f12(gc.DT) + "; it must be greater than 0."});

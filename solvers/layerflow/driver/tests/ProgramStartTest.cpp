@@ -9,9 +9,12 @@
 
 #include <umbolib/CalcFile.h>
 
+#include <cgnslib.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -66,6 +69,21 @@ protected:
         const Outcome b = shell(kBin + "umbo_casebuilder case.txt " + name);
         EXPECT_EQ(b.status, 0) << b.err;
         return path(name);
+    }
+
+    // The key made NaN, or the grid coordinates removed (what).
+    static void damage(const std::string& file, const std::string& what)
+    {
+        if (what != "GridCoordinates") {
+            umbolib::CalcFile f(file, umbolib::OpenMode::Modify);
+            f.writeReal(umbolib::Scope::top(), what, std::nan(""));
+            return;
+        }
+        int fn = -1;
+        ASSERT_EQ(cg_open(file.c_str(), CG_MODE_MODIFY, &fn), CG_OK) << cg_get_error();
+        ASSERT_EQ(cg_goto(fn, 1, "Zone_t", 1, "end"), CG_OK) << cg_get_error();
+        ASSERT_EQ(cg_delete_node("GridCoordinates"), CG_OK) << cg_get_error();
+        cg_close(fn);
     }
 
     // A command line run in the test's folder: status, output and errors.
@@ -355,6 +373,14 @@ TEST_F(ProgramStart, TimesCountsAndValuesThatCannotRunAreRefused)
          ends + "the run from START_TIME = 0 s to 1 s takes           0 time steps of DLETA_T = 2 s; it needs one at "
                 "least."},
         {"end missing", "-END_TIME\n", " Key \"END_TIME\" is missing; the run needs it (seconds)."},
+        {"step missing", "-DLETA_T\n", " Key \"DLETA_T\" is missing; the run needs it (seconds)."},
+        {"layers missing", "-LYER_NUMBER\n",
+         " Key \"LYER_NUMBER\" is missing; the run needs the number of layers (1 to 100)."},
+        {"start not a number", "!START_TIME\n", " Key \"START_TIME\": the start time is not a number."},
+        {"end not a number", "!END_TIME\n", " Key \"END_TIME\": the end time is not a number."},
+        {"grid coordinates removed", "!GridCoordinates\n",
+         " The grid coordinates of the       105 nodes are missing from the calculation file (or do not match the "
+         "node count)."},
         {"end a text", "-END_TIME\nstring END_TIME 300\n", ends + "the value \"300\" is not a number of seconds."},
         {"output interval past the counters", "real UMBO_DLT_TIME 1e30\n",
          " Key \"UMBO_DLT_TIME\": the interval 1e+30 s is more than 1073741823 time steps of DLETA_T = 2 s."},
@@ -370,7 +396,11 @@ TEST_F(ProgramStart, TimesCountsAndValuesThatCannotRunAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string file = channel(c.edits);
+        // "!KEY": the key made NaN; "!GridCoordinates": the grid's
+        // coordinates removed.
+        const bool damaged = c.edits[0] == '!';
+        const std::string file = channel(damaged ? std::string() : c.edits);
+        if (damaged) damage(file, c.edits.substr(1, c.edits.size() - 2));
         const Outcome r = shell(kBin + "layerflow c.cgn");
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.out.find(c.line + "\n"), std::string::npos) << r.out;
