@@ -13,7 +13,10 @@
 #include <csignal>
 #include <cstring>
 #include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <sys/prctl.h>
@@ -481,6 +484,45 @@ std::string checkWide(const std::string& path, int n)
 }
 
 } // namespace
+
+// A rerun onto a full disk (a file-size limit at the file's size) keeps every
+// earlier output, and its line on standard error gives their count.
+TEST_F(KillTest, ARerunOnAFullDiskKeepsAndCountsTheEarlierOutputs)
+{
+    const std::string path = file("full.cgn"), err = file("err.txt");
+    ASSERT_EQ(makeGrid(path, 6), "");
+    const std::string before = inChild([&] { return std::to_string(std::filesystem::file_size(path)); });
+    std::string report = inChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (!std::freopen(err.c_str(), "w", stderr)) return std::string("no stderr");
+        const rlim_t size = rlim_t(std::filesystem::file_size(path));
+        rlimit lim = {size, size};
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        std::string error;
+        try {
+            CalcFile f(path, OpenMode::Modify);
+            f.replaceSolutionsAfter(-std::numeric_limits<double>::infinity());
+            for (int step = 1; step <= 3; ++step) {
+                std::vector<double> big(100000, 1.0 * step);
+                f.startSolution();
+                f.writeSolutionTime(10.0 * step);
+                f.writeSolutionValues("Value0", Location::Node, big.data(), 4);
+                f.writeBaseIterative("Discharge", 0.5 * step, false);
+                f.endSolution();
+            }
+            f.close();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        std::fflush(stderr);
+        return error;
+    });
+    EXPECT_NE(report.find(std::strerror(EFBIG)), std::string::npos) << report;
+    std::ifstream in(err);
+    const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(line.find("the file keeps the 6 outputs finished before"), std::string::npos) << line;
+    EXPECT_EQ(countChecked(path, 6), "6");
+}
 
 // Writes that fail (a file-size limit: every write past it fails with EFBIG,
 // as on a full disk) end in an error naming the file and its cause, and the
