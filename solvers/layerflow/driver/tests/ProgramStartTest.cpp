@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -262,6 +263,69 @@ TEST_F(ProgramStart, AFileOfAnEarlierRunTakesTheOutputsOfTheNewOne)
         ASSERT_EQ(continued.status, 0) << continued.out;
         EXPECT_EQ(outputTimes(name), kChannelTimes);
         EXPECT_TRUE(sameResults(name, file, true));
+    }
+}
+
+// A rerun on a finished file that writes no output keeps its results byte
+// for byte: one refused at its checks, and one that runs its start-up alone
+// (END_TIME = START_TIME). One killed before its first output keeps them
+// too; one killed after it holds its own outputs alone (fewer, from 600 s).
+TEST_F(ProgramStart, ARerunKeepsTheEarlierResultsUntilItsFirstOutput)
+{
+    const std::string file = channel();
+    ASSERT_EQ(shell(kBin + "layerflow c.cgn").status, 0);
+    struct Rerun {
+        const char* name;
+        double end;
+        int status;
+    };
+    for (const Rerun& k : {Rerun{"end before the start", -5.0, 2}, Rerun{"start-up only", 0.0, 0}}) {
+        SCOPED_TRACE(k.name);
+        {
+            CalcFile f(file, OpenMode::Modify);
+            f.writeReal(Scope::top(), "END_TIME", k.end);
+        }
+        const std::string edited = readText(file);
+        const Outcome r = shell(kBin + "layerflow c.cgn");
+        EXPECT_EQ(r.status, k.status) << r.out;
+        EXPECT_TRUE(readText(file) == edited);
+        EXPECT_EQ(outputTimes(file), kChannelTimes);
+    }
+    // A first output far off (step 150,000), killed at step 600; then one
+    // every 600 s (step 300 on), killed at step 900.
+    for (bool afterFirst : {false, true}) {
+        SCOPED_TRACE(afterFirst ? "killed after the first output" : "killed before the first output");
+        {
+            CalcFile f(file, OpenMode::Modify);
+            f.writeReal(Scope::top(), "END_TIME", 360000.0);
+            f.writeReal(Scope::top(), "UMBO_STR_TIME", afterFirst ? 600.0 : 300000.0);
+        }
+        const std::string out = path(afterFirst ? "after.out" : "before.out");
+        const pid_t a = spawn(kBin + "layerflow", file, out, path("a.err"));
+        ASSERT_GT(a, 0);
+        const std::string mark = afterFirst ? "TIME STEP =        900" : "TIME STEP =        600";
+        for (int wait = 0; wait < 1000 && readText(out).find(mark) == std::string::npos; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ::kill(a, SIGKILL);
+        int status = 0;
+        ::waitpid(a, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        for (int wait = 0; wait < 500; ++wait) {
+            try {
+                CalcFile f(file, OpenMode::Modify);
+                break;
+            } catch (const umbolib::Error&) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        if (afterFirst) {
+            const std::vector<double> times = outputTimes(file);
+            ASSERT_FALSE(times.empty());
+            EXPECT_LT(times.size(), kChannelTimes.size());
+            EXPECT_TRUE(std::equal(times.begin(), times.end(), kChannelTimes.begin()));
+        } else {
+            EXPECT_EQ(outputTimes(file), kChannelTimes);
+        }
     }
 }
 
