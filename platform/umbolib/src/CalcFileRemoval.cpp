@@ -32,13 +32,17 @@ struct ZoneCopy {
 };
 
 // Links every child of the old zone that stays into the new one.
-herr_t linkKept(hid_t, const char* name, const H5L_info_t*, void* data)
+herr_t linkKept(hid_t, const char* name, const H5L_info_t* info, void* data)
 {
     auto* z = static_cast<ZoneCopy*>(data);
     if (z->dropped->count(name)) return 0;
     ++z->links;
     z->note->tick();
-    return H5Lcreate_hard(z->from, name, z->to, name, H5P_DEFAULT, H5P_DEFAULT) < 0 ? -1 : 0;
+    // Soft and external links (CGNS links) are copied as they are.
+    const herr_t rc = info && info->type != H5L_TYPE_HARD
+                          ? H5Lcopy(z->from, name, z->to, name, H5P_DEFAULT, H5P_DEFAULT)
+                          : H5Lcreate_hard(z->from, name, z->to, name, H5P_DEFAULT, H5P_DEFAULT);
+    return rc < 0 ? -1 : 0;
 }
 
 } // namespace

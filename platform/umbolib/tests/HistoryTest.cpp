@@ -345,7 +345,14 @@ TEST_F(HistoryTest, ReplacedOutputsStayUntilTheFirstNewOutputEnds)
     expectVtkLoads(p, 9, "Depth");
 
     // All replaced, with particles in the first new output (its name was the
-    // old output's).
+    // old output's); a CGNS link in the zone stays one.
+    {
+        int fn = -1;
+        ASSERT_EQ(cg_open(p.c_str(), CG_MODE_MODIFY, &fn), CG_OK) << cg_get_error();
+        ASSERT_EQ(cg_goto(fn, 1, "Zone_t", 1, "end"), CG_OK) << cg_get_error();
+        ASSERT_EQ(cg_link_write("LinkedGrid", "", "/umboBase/umboZone/GridCoordinates"), CG_OK) << cg_get_error();
+        cg_close(fn);
+    }
     {
         CalcFile f(p, OpenMode::Modify);
         f.replaceSolutionsAfter(-std::numeric_limits<double>::infinity());
@@ -364,6 +371,12 @@ TEST_F(HistoryTest, ReplacedOutputsStayUntilTheFirstNewOutputEnds)
     std::vector<double> v;
     ASSERT_TRUE(f.readSolutionValues(2, "Depth", Location::Node, v));
     EXPECT_EQ(v, depthAt(2));
+    int fn = -1, pathLength = 0;
+    ASSERT_EQ(cg_open(p.c_str(), CG_MODE_READ, &fn), CG_OK) << cg_get_error();
+    ASSERT_EQ(cg_gopath(fn, "/umboBase/umboZone/LinkedGrid"), CG_OK) << cg_get_error();
+    EXPECT_EQ(cg_is_link(&pathLength), CG_OK);
+    EXPECT_GT(pathLength, 0);
+    cg_close(fn);
     expectCgnsCheckClean(p);
 }
 
