@@ -6,7 +6,10 @@
 #include <benchmark/benchmark.h>
 #include <hdf5.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -143,6 +146,92 @@ void BM_UmbolibHistory(benchmark::State& state)
     std::filesystem::remove(path);
 }
 
+// One output as a solver writes it: four node arrays, a cell array and two
+// base-iterative values.
+void writeRunOutput(int fid, int s, const std::vector<double>& nodes, const std::vector<double>& cells, int& ier)
+{
+    double t = 10.0 * s, q = 0.5 * s;
+    CG_UMBO_WRITE_SOL_START_F2C(&fid, &ier);
+    CG_UMBO_WRITE_SOL_TIME_F2C(&fid, &t, &ier);
+    for (const char* name : {"Depth", "Elevation", "VelocityX", "VelocityY"})
+        CG_UMBO_WRITE_SOL_NODE_REAL_F2C(&fid, name, nodes.data(), &ier, int(std::strlen(name)));
+    CG_UMBO_WRITE_SOL_CELL_REAL_F2C(&fid, "Shear", cells.data(), &ier, 5);
+    CG_UMBO_WRITE_SOL_BASEITERATIVE_REAL_F2C(&fid, "Discharge", &q, &ier, 9);
+    CG_UMBO_WRITE_SOL_BASEITERATIVE_INTEGER_F2C(&fid, "Iterations", &s, &ier, 10);
+    CG_UMBO_WRITE_SOL_END_F2C(&fid, &ier);
+}
+
+struct RunTimes {
+    double open = 0;       // the open of the file
+    double twoOutputs = 0; // from the open's end to the end of the second output
+    double whole = 0;      // open to close
+};
+
+// A run of `outputs` outputs on path. A rerun first hands the earlier
+// results over.
+void timedRun(const std::string& path, int outputs, bool rerun, RunTimes& times, int& ier)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::vector<double> nodes(800, 1.5), cells(399 * 2, 0.25);
+    const auto start = Clock::now();
+    int mode = UMBO_MODE_MODIFY, fid = 0;
+    CG_UMBO_OPEN_F2C(path.c_str(), &mode, &fid, &ier, int(path.size()));
+    const auto opened = Clock::now();
+    times.open = std::chrono::duration<double>(opened - start).count();
+    if (rerun) {
+        const double all = -HUGE_VAL;
+        CG_UMBO_REMOVE_SOL_AFTER_F2C(&fid, &all, &ier);
+    }
+    for (int s = 1; s <= outputs && ier == 0; ++s) {
+        writeRunOutput(fid, s, nodes, cells, ier);
+        if (s == 2) times.twoOutputs = std::chrono::duration<double>(Clock::now() - opened).count();
+    }
+    CG_UMBO_CLOSE_F2C(&fid, &ier);
+    times.whole = std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A finished file run again unchanged: the rerun's removal of the earlier
+// outputs (its first two outputs, which carry the removal and the reading of
+// the CGNS library's tree after it, against the first run's) per removed
+// output, the open of the finished file, and the rerun against the first
+// run.
+void BM_UmbolibRerun(benchmark::State& state)
+{
+    const int outputs = int(state.range(0));
+    const std::string path = tempFile("rerun.cgn");
+    RunTimes first, rerun;
+    for (auto _ : state) {
+        writeGrid(path, 800);
+        int ier = 0;
+        timedRun(path, outputs, false, first, ier);
+        timedRun(path, outputs, true, rerun, ier);
+        if (ier != 0) state.SkipWithError("write failed");
+    }
+    state.counters["first_s"] = first.whole;
+    state.counters["rerun_s"] = rerun.whole;
+    state.counters["rerun_over_first"] = rerun.whole / first.whole;
+    state.counters["rerun_open_s"] = rerun.open;
+    state.counters["removal_us_per_output"] = 1e6 * std::max(0.0, rerun.twoOutputs - first.twoOutputs) / outputs;
+    std::filesystem::remove(path);
+}
+
+// Files of 1,000 and 4,000 outputs as well, when asked for
+// (UMBOLIB_BENCH_LARGE=1): they take about a minute.
+int registerLargeReruns()
+{
+    const char* large = std::getenv("UMBOLIB_BENCH_LARGE");
+    if (large && std::strcmp(large, "1") == 0) {
+        benchmark::RegisterBenchmark("BM_UmbolibRerun", BM_UmbolibRerun)
+            ->Arg(1000)
+            ->Arg(4000)
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond)
+            ->UseRealTime();
+    }
+    return 0;
+}
+const int g_largeReruns = registerLargeReruns();
+
 } // namespace
 
 // 100 outputs of 30 arrays on a 100k-node grid.
@@ -157,3 +246,5 @@ BENCHMARK(BM_UmbolibHistory)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// A rerun of a file of 250 outputs (more with UMBOLIB_BENCH_LARGE=1, above).
+BENCHMARK(BM_UmbolibRerun)->Arg(250)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -117,6 +117,7 @@ void CalcFile::close()
         d->hold.reset();
         throw Error(d->path + ": " + d->failure);
     }
+    d->releaseUnlinked();
     int rc = d->closeWhole();
     d->hold.reset();
     if (rc != CG_OK) throw Error(std::string("close: ") + cg_get_error());

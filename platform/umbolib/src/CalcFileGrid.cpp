@@ -59,6 +59,9 @@ void CalcFile::writeStructuredGrid3d(int ni, int nj, int nk, const std::vector<d
     int b = d->gridBase();
     int zi = 1, c = 0;
     if (!(b && g.type == GridType::Structured3D && g.ni == ni && g.nj == nj && g.nk == nk)) {
+        // Results waiting to be replaced whole do not fit the new grid: they
+        // go now, so that the grid can change.
+        if (d->pendingKeep && *d->pendingKeep == 0) removeSolutionsAfter(-HUGE_VAL);
         b = prepareGridBase(*d, 3);
         cgsize_t size[9] = {ni, nj, nk, ni - 1, nj - 1, nk - 1, 0, 0, 0};
         check(cg_zone_write(d->fn, b, kZone, size, CGNS_ENUMV(Structured), &zi), "zone");

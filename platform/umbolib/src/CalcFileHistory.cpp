@@ -540,6 +540,13 @@ void CalcFile::Impl::commit()
 {
     if (fn < 0 || mode == OpenMode::Read) return;
     if (failed()) throw Error(path + ": " + failure);
+    if (removalOpen) {
+        // The removal of earlier solutions is committed with the solution
+        // that replaces them, never before it.
+        if (current) return;
+        keepLastCommit("the removal of earlier results was not finished");
+        throw Error(path + ": " + failure);
+    }
     std::string why;
     try {
         // Room first: a full disk then refuses the commit before anything
@@ -555,6 +562,7 @@ void CalcFile::Impl::commit()
         throw Error(path + ": " + failure);
     }
     releaseReserve();
+    if (!unlinked.empty()) releaseUnlinked();
     trimCache();
 }
 
@@ -570,10 +578,21 @@ int CalcFile::Impl::closeWhole()
     return rc;
 }
 
+int CalcFile::Impl::openWhole()
+{
+    // An open for writing marks the file in place (the superblock): carried
+    // to its end like a commit.
+    int rc = CG_ERROR, file = -1;
+    runWhole([&] { rc = cg_open(path.c_str(), CG_MODE_MODIFY, &file); }, true);
+    fn = file;
+    return rc;
+}
+
 void CalcFile::Impl::commitNow()
 {
     int n = int(times.size());
-    if (n != countOnDisk) {
+    // A file whose outputs all went has no count left to write.
+    if (n != countOnDisk && n > 0) {
         cgsize_t one = 1;
         nodeData(*nodeAt("/" + baseName(gridBase()) + "/" + kBiter), "I4", 1, &one, &n);
     }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -372,6 +373,8 @@ struct CalcFile::Impl {
     void commitNow();
     // Closes the file (fn = -1), its writes carried to their end as a commit's.
     int closeWhole();
+    // Opens the file for writing again (fn), its writes carried to their end.
+    int openWhole();
 
     // Why a write to the file failed (HDF5's low-level write error, or a
     // commit without room), empty while none did. After a failure the
@@ -396,6 +399,48 @@ struct CalcFile::Impl {
 
     // Removes what a run that ended inside a solution left of it.
     void dropLeftover(const std::string& parent, const std::string& name);
+
+    // ---- removing stored solutions (CalcFileRemoval.cpp) ----
+    // Solutions kept when the next one starts (replaceSolutionsAfter).
+    std::optional<std::size_t> pendingKeep;
+    // The removal ran in memory; it reaches the disk with the commit of the
+    // solution now open, and no commit comes before that one.
+    bool removalOpen = false;
+    // The mid-level library's tree still names removed nodes: it is read
+    // anew (reopen) before the next use that needs it.
+    bool treeStale = false;
+    // Objects unlinked since the last commit, held open: HDF5 frees their
+    // space only when the last handle goes, so nothing written before the
+    // commit lands on space the file on disk still uses.
+    std::vector<hid_t> unlinked;
+    // Takes out the solutions after the first `keep` ones, their nodes and
+    // the history arrays, in one pass of unlinks (the history is made anew
+    // from what is kept). Nothing is written in place.
+    void runRemoval(std::size_t keep);
+    // Unlinks name below the HDF5 group, holding the object; false when
+    // there is no such link.
+    bool unlinkHeld(hid_t parent, const std::string& name);
+    // Puts a new zone group in place of the zone below base, holding its
+    // children but the dropped ones.
+    void rebuildZone(hid_t base, const std::string& zoneName, const std::set<std::string>& dropped);
+    // While the CGNS library's tree is stale, the user data of a solution is
+    // written at the node level: a child of parent named for full (its
+    // stored name taken in used), and real or integer arrays below it.
+    std::unique_ptr<NodeId> userDataNode(const NodeId& parent, ArrayNames& used, const std::string& full);
+    void namedNode(const NodeId& parent, ArrayNames& used, const std::string& full, const double* v, std::size_t n,
+                   bool integer);
+    // Lets HDF5 free what the commit just made unreachable.
+    void releaseUnlinked();
+    // One line on standard error, once a removal has taken a second.
+    struct RemovalNote {
+        std::string path;
+        std::size_t outputs = 0;
+        double time = 0;
+        std::chrono::steady_clock::time_point begun;
+        bool shown = false, active = false;
+        void start(const std::string& file, std::size_t count, double after);
+        void tick();
+    } note;
     bool stepValid(int step) const { return step >= 1 && std::size_t(step) <= times.size(); }
 
     std::string solutionPath(int step, Location loc, int z = 1);

@@ -77,11 +77,17 @@ int CalcFile::Impl::condBase(bool create)
 
 void CalcFile::Impl::syncTree()
 {
-    if (!unlisted.empty()) reopen();
+    // Not while a removal waits for its commit: the reopen would write it.
+    if (removalOpen) return;
+    if (!unlisted.empty() || treeStale) reopen();
 }
 
 void CalcFile::Impl::syncFor(const std::string& p)
 {
+    if (treeStale) {
+        syncTree();
+        return;
+    }
     const std::string& zp = unlistedParent;
     if (unlisted.empty() || p.size() <= zp.size() || p.compare(0, zp.size(), zp) != 0 || p[zp.size()] != '/') return;
     std::string child = p.substr(zp.size() + 1);
@@ -91,9 +97,10 @@ void CalcFile::Impl::syncFor(const std::string& p)
 void CalcFile::Impl::reopen()
 {
     unlisted.clear();
+    treeStale = false;
     commit();
     check(closeWhole(), "close " + path);
-    check(cg_open(path.c_str(), CG_MODE_MODIFY, &fn), "open " + path);
+    check(openWhole(), "open " + path);
     watchWriteFailures();
     gridCache.reset();
     boundCache();

@@ -9,15 +9,28 @@ void CalcFile::startSolution()
     d->requireWritable();
     if (d->current) endSolution();
     if (d->gridInfo().type == GridType::None) throw Error("results need a grid");
+    if (d->pendingKeep) {
+        // The earlier solutions go with this one's commit.
+        const std::size_t keep = *d->pendingKeep;
+        d->pendingKeep.reset();
+        try {
+            d->runRemoval(keep);
+        } catch (const Error& e) {
+            d->keepLastCommit(e.what());
+            throw Error(d->path + ": " + d->failure);
+        }
+    }
     SolutionBuffer s;
     s.step = int(d->times.size()) + 1;
     d->current = s;
     // The vertex solution exists from the start, so that values go straight
     // to the file.
     std::string zp = d->zonePath();
-    for (const std::string& n :
-         {stepName("FlowSolution", s.step), cellSolutionName(s.step), stepName("GridCoordinates", s.step)})
-        d->dropLeftover(zp, n);
+    if (!d->removalOpen) {
+        for (const std::string& n :
+             {stepName("FlowSolution", s.step), cellSolutionName(s.step), stepName("GridCoordinates", s.step)})
+            d->dropLeftover(zp, n);
+    }
     d->newZoneChild(zp, stepName("FlowSolution", s.step), "FlowSolution_t");
 }
 
@@ -209,6 +222,60 @@ void CalcFile::writePolyShapeValue(const std::string& name, double value, bool i
     setValue(p.values, name, integer, p.types.size(), p.types.size() - 1, &value, 1);
 }
 
+namespace {
+
+// The particles, particle groups and poly data of a solution, written at the
+// node level (as the CGNS library writes them) while its tree is stale: the
+// first solution after a removal.
+void writeNodeLevelUserData(CalcFile::Impl& d, const SolutionBuffer& buf, const std::string& zp)
+{
+    const int step = buf.step;
+    auto values = [&](const CalcFile::Impl::NodeId& parent, const std::vector<NamedValues>& list) {
+        ArrayNames used;
+        auto vp = d.userDataNode(parent, used, "Values");
+        ArrayNames inner;
+        for (auto& nv : list) d.namedNode(*vp, inner, nv.name, nv.values.data(), nv.values.size(), nv.integer);
+    };
+    auto coordinates = [&](const CalcFile::Impl::NodeId& parent, ArrayNames& used, const std::vector<double>& x,
+                           const std::vector<double>& y) {
+        d.namedNode(parent, used, "CoordinateX", x.data(), x.size(), false);
+        d.namedNode(parent, used, "CoordinateY", y.data(), y.size(), false);
+    };
+    if (!buf.particles.x.empty()) {
+        auto p = d.newZoneChild(zp, stepName("ParticleSolution", step), "UserDefinedData_t");
+        ArrayNames used;
+        coordinates(*p, used, buf.particles.x, buf.particles.y);
+        if (!buf.particles.values.empty()) values(*p, buf.particles.values);
+    }
+    if (!buf.groups.empty()) {
+        auto p = d.newZoneChild(zp, stepName("ParticleGroupSolution", step), "UserDefinedData_t");
+        ArrayNames groups;
+        for (auto& g : buf.groups) {
+            auto gp = d.userDataNode(*p, groups, g.name);
+            ArrayNames used;
+            if (!g.x.empty()) coordinates(*gp, used, g.x, g.y);
+            values(*gp, g.values);
+        }
+    }
+    if (!buf.polys.empty()) {
+        auto p = d.newZoneChild(zp, stepName("PolyDataSolution", step), "UserDefinedData_t");
+        ArrayNames polys;
+        for (auto& pd : buf.polys) {
+            auto gp = d.userDataNode(*p, polys, pd.name);
+            ArrayNames used;
+            if (!pd.types.empty()) {
+                std::vector<double> types(pd.types.begin(), pd.types.end()), sizes(pd.sizes.begin(), pd.sizes.end());
+                d.namedNode(*gp, used, "Type", types.data(), types.size(), true);
+                d.namedNode(*gp, used, "Size", sizes.data(), sizes.size(), true);
+                coordinates(*gp, used, pd.x, pd.y);
+            }
+            values(*gp, pd.values);
+        }
+    }
+}
+
+} // namespace
+
 void CalcFile::endSolution()
 {
     auto& s = openSolution(*d);
@@ -218,7 +285,9 @@ void CalcFile::endSolution()
     int step = buf.step;
 
     // Particles and poly data.
-    if (!buf.particles.x.empty()) {
+    if (d->removalOpen) {
+        writeNodeLevelUserData(*d, buf, zp);
+    } else if (!buf.particles.x.empty()) {
         std::string p = d->freshUserData(zp, stepName("ParticleSolution", step));
         d->writeDoubles(p, "CoordinateX", buf.particles.x.data(), buf.particles.x.size());
         d->writeDoubles(p, "CoordinateY", buf.particles.y.data(), buf.particles.y.size());
@@ -227,7 +296,7 @@ void CalcFile::endSolution()
             for (auto& nv : buf.particles.values) d->writeNamed(vp, nv);
         }
     }
-    if (!buf.groups.empty()) {
+    if (!d->removalOpen && !buf.groups.empty()) {
         std::string p = d->freshUserData(zp, stepName("ParticleGroupSolution", step));
         for (auto& g : buf.groups) {
             std::string gp = d->ensureUserData(p, g.name);
@@ -239,7 +308,7 @@ void CalcFile::endSolution()
             for (auto& nv : g.values) d->writeNamed(vp, nv);
         }
     }
-    if (!buf.polys.empty()) {
+    if (!d->removalOpen && !buf.polys.empty()) {
         std::string p = d->freshUserData(zp, stepName("PolyDataSolution", step));
         for (auto& pd : buf.polys) {
             std::string gp = d->ensureUserData(p, pd.name);
@@ -282,55 +351,9 @@ void CalcFile::endSolution()
     d->gridPtrs.push_back(buf.hasCoords ? stepName("GridCoordinates", step) : std::string());
     d->writeIterationData();
     // Each finished solution reaches the disk, so that a run that stops
-    // keeps what it wrote.
-    flush();
-}
-
-} // namespace umbolib
-
-namespace umbolib {
-
-// ---- removing stored solutions ----
-
-void CalcFile::removeSolutionsAfter(double time)
-{
-    d->requireWritable();
-    if (d->current) throw Error("a solution is open");
-    std::size_t keep = 0;
-    while (keep < d->times.size() && !(d->times[keep] > time)) ++keep;
-    if (keep == d->times.size()) return;
-    d->syncTree();
-    const std::string zp = d->zonePath();
-    // Nodes of the removed steps that no kept step names.
-    std::set<std::string> kept;
-    for (std::size_t s = 0; s < keep; ++s)
-        for (const auto* names : {&d->nodeSols, &d->cellSols, &d->gridPtrs})
-            if (s < names->size()) kept.insert((*names)[s]);
-    for (std::size_t s = keep; s < d->times.size(); ++s) {
-        const int step = int(s) + 1;
-        std::vector<std::string> nodes = {stepName("ParticleSolution", step), stepName("ParticleGroupSolution", step),
-                                          stepName("PolyDataSolution", step)};
-        for (const auto* names : {&d->nodeSols, &d->cellSols, &d->gridPtrs})
-            if (s < names->size() && !(*names)[s].empty() && (*names)[s] != kBaseGrid) nodes.push_back((*names)[s]);
-        for (const std::string& n : nodes)
-            if (!kept.count(n)) d->dropLeftover(zp, n);
-    }
-    d->times.resize(keep);
-    for (auto* names : {&d->nodeSols, &d->cellSols, &d->gridPtrs}) names->resize(std::min(names->size(), keep));
-    for (auto& a : d->biter) a.values.resize(keep);
-    if (keep > 0) {
-        d->writeIterationData();
-    } else {
-        // No output left: the file takes the form of one that never had one.
-        const int b = d->gridBase();
-        char name[33];
-        int steps = 0;
-        if (cg_biter_read(d->fn, b, name, &steps) == CG_OK) d->dropLeftover("/" + d->baseName(b), name);
-        if (cg_ziter_read(d->fn, b, 1, name) == CG_OK) d->dropLeftover(zp, name);
-        d->biter.clear();
-        d->hasCellSols = d->hasGridPtrs = false;
-        d->countOnDisk = 0;
-    }
+    // keeps what it wrote; the first one after a removal takes the removal
+    // with it.
+    d->removalOpen = false;
     flush();
 }
 

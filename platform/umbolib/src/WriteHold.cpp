@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,7 +38,8 @@ std::map<FileId, std::weak_ptr<WriteHold>>& holds()
 }
 
 // Whether the lock call failed because the file system keeps no such locks
-// (the file is then written unlocked, as before locks were taken).
+// (the file is then written unlocked, as before locks were taken, when it
+// keeps no flock locks either).
 bool locksUnsupported(int error) { return error == EINVAL || error == ENOLCK || error == EOPNOTSUPP; }
 
 } // namespace
@@ -61,7 +63,14 @@ std::shared_ptr<WriteHold> holdForWriting(const std::string& path)
     struct flock lock = {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0 && !locksUnsupported(errno)) {
+    int rc = ::fcntl(fd, F_OFD_SETLK, &lock);
+    // Where the file system keeps no such locks, a whole-file flock (held
+    // by the open file description as well) keeps writers apart.
+    if (rc != 0 && locksUnsupported(errno)) {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+        if (rc != 0 && errno == EWOULDBLOCK) errno = EAGAIN;
+    }
+    if (rc != 0 && !locksUnsupported(errno)) {
         const int error = errno;
         ::close(fd);
         if (error == EAGAIN || error == EACCES)

@@ -528,7 +528,7 @@ void CG_UMBO_REMOVE_SOL_AFTER_F2C(const int* fid, const double* time, int* ier)
 {
     guarded(ier, [&] {
         if (!time) return false;
-        lookup(fid).removeSolutionsAfter(*time);
+        lookup(fid).replaceSolutionsAfter(*time);
         return true;
     });
 }
@@ -770,7 +770,7 @@ void umbolib::removeEarlierResults(int fid, double time, const std::string& read
         if (::stat(f.path().c_str(), &own) == 0 && ::stat(readFrom.c_str(), &read) == 0 && own.st_dev == read.st_dev &&
             own.st_ino == read.st_ino)
             return true;
-        f.removeSolutionsAfter(time);
+        f.replaceSolutionsAfter(time);
         return true;
     });
 }

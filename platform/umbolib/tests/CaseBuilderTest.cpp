@@ -4,11 +4,14 @@
 
 #include "umbolib/CalcFile.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 using namespace umbolib;
 
@@ -305,3 +308,43 @@ TEST_F(CaseBuilderTest, AppendRefusesADamagedFile)
     EXPECT_NE(err_.find(damaged), std::string::npos) << err_;
     EXPECT_EQ(std::filesystem::file_size(damaged), before);
 }
+
+namespace {
+
+// A builder stopped by a signal while it reads its case (a FIFO that no one
+// writes holds it there, after its temporary file is made) leaves no
+// temporary and no output, and ends by that signal.
+struct StopCase {
+    const char* name;
+    int signal;
+};
+
+class CaseBuilderStopped : public CaseBuilderTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(CaseBuilderStopped, LeavesNoTemporary)
+{
+    const std::string fifo = file("case.fifo"), out = file("out.cgn");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl(UMBO_CASEBUILDER, UMBO_CASEBUILDER, fifo.c_str(), out.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    for (int k = 0; k < 1000 && leftBeside(out).empty(); ++k) ::usleep(10000);
+    EXPECT_NE(leftBeside(out), "");
+    ::usleep(100000); // into the read of the case
+    ::kill(pid, GetParam().signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam().signal) << status;
+    EXPECT_EQ(leftBeside(out), "");
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CaseBuilderStopped,
+                         ::testing::Values(StopCase{"Terminate", SIGTERM}, StopCase{"Interrupt", SIGINT},
+                                           StopCase{"HangUp", SIGHUP}),
+                         [](const ::testing::TestParamInfo<StopCase>& p) { return std::string(p.param.name); });
+
+} // namespace

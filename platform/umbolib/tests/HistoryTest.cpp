@@ -273,6 +273,113 @@ TEST_F(HistoryTest, RemovedOutputsLeaveAHistoryThatGoesOnFromTheirStart)
     EXPECT_LT(perRound, outputsBytes) << outputsBytes;
 }
 
+std::string bytesOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A rerun's removal waits for its first output: a session that writes none
+// (a refused run, one that ends before its first output, a removal after
+// no time at all) leaves the file as it was, byte for byte; the first
+// output then takes the removal with it in one commit, and the history
+// reads back as after a removal at once.
+TEST_F(HistoryTest, ReplacedOutputsStayUntilTheFirstNewOutputEnds)
+{
+    const int firstCell = 3;
+    std::string p = makeGrid("replace.cgn");
+    {
+        CalcFile f(p, OpenMode::Modify);
+        for (int s = 1; s <= 8; ++s) writeOutput(f, s, firstCell);
+        f.startSolution();
+        f.writeSolutionTime(timeAt(9));
+        f.writeParticles({0.5}, {0.5});
+        f.endSolution();
+    }
+    const std::string before = bytesOf(p);
+    for (double time :
+         {-std::numeric_limits<double>::infinity(), timeAt(4) + 1.0, 0.0, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE("after " + std::to_string(time));
+        {
+            CalcFile f(p, OpenMode::Modify);
+            f.replaceSolutionsAfter(time);
+            EXPECT_EQ(f.solutionCount(), 9);
+            f.flush();
+        }
+        EXPECT_TRUE(bytesOf(p) == before);
+    }
+    {
+        CalcFile f(p, OpenMode::Modify);
+        f.replaceSolutionsAfter(timeAt(6) + 1.0);
+        f.replaceSolutionsAfter(timeAt(4) + 1.0); // the earlier time holds
+        f.startSolution();
+        // Until the new output ends, the file on disk is the old one (but
+        // for the superblock, which marks the file open for writing).
+        f.flush();
+        const std::size_t kSuperblock = 48;
+        EXPECT_TRUE(bytesOf(p).substr(kSuperblock) == before.substr(kSuperblock));
+        f.writeSolutionTime(timeAt(5));
+        auto v = depthAt(5);
+        f.writeSolutionValues("Depth", Location::Node, v.data(), v.size());
+        auto c = shearAt(5);
+        f.writeSolutionValues("Shear", Location::Cell, c.data(), c.size());
+        f.writeBaseIterative("Discharge", 0.25 * 5, false);
+        f.endSolution();
+        EXPECT_EQ(f.solutionCount(), 5);
+        for (int s = 6; s <= 9; ++s) writeOutput(f, s, firstCell);
+    }
+    expectHistory(p, 9, firstCell);
+    std::vector<std::string> pointers, solutions, expected;
+    for (int s = 1; s <= 9; ++s) expected.push_back(solutionName(s));
+    readSolutionNames(p, pointers, solutions);
+    EXPECT_EQ(pointers, expected);
+    EXPECT_EQ(solutions, expected);
+    {
+        CalcFile f(p, OpenMode::Read);
+        ParticleSet particles;
+        EXPECT_FALSE(f.readParticles(9, particles));
+    }
+    expectCgnsCheckClean(p);
+    expectVtkLoads(p, 9, "Depth");
+
+    // All replaced, with particles in the first new output (its name was the
+    // old output's); a CGNS link in the zone stays one.
+    {
+        int fn = -1;
+        ASSERT_EQ(cg_open(p.c_str(), CG_MODE_MODIFY, &fn), CG_OK) << cg_get_error();
+        ASSERT_EQ(cg_goto(fn, 1, "Zone_t", 1, "end"), CG_OK) << cg_get_error();
+        ASSERT_EQ(cg_link_write("LinkedGrid", "", "/umboBase/umboZone/GridCoordinates"), CG_OK) << cg_get_error();
+        cg_close(fn);
+    }
+    {
+        CalcFile f(p, OpenMode::Modify);
+        f.replaceSolutionsAfter(-std::numeric_limits<double>::infinity());
+        f.startSolution();
+        f.writeSolutionTime(1.0);
+        f.writeParticles({0.25, 0.75}, {0.5, 0.5});
+        f.endSolution();
+        writeOutput(f, 2, firstCell);
+    }
+    CalcFile f(p, OpenMode::Read);
+    ASSERT_EQ(f.solutionCount(), 2);
+    ParticleSet particles;
+    ASSERT_TRUE(f.readParticles(1, particles));
+    EXPECT_EQ(particles.x, (std::vector<double>{0.25, 0.75}));
+    EXPECT_FALSE(f.readParticles(2, particles));
+    std::vector<double> v;
+    ASSERT_TRUE(f.readSolutionValues(2, "Depth", Location::Node, v));
+    EXPECT_EQ(v, depthAt(2));
+    int fn = -1, pathLength = 0;
+    ASSERT_EQ(cg_open(p.c_str(), CG_MODE_READ, &fn), CG_OK) << cg_get_error();
+    ASSERT_EQ(cg_gopath(fn, "/umboBase/umboZone/LinkedGrid"), CG_OK) << cg_get_error();
+    EXPECT_EQ(cg_is_link(&pathLength), CG_OK);
+    EXPECT_GT(pathLength, 0);
+    cg_close(fn);
+    expectCgnsCheckClean(p);
+}
+
 // A file written before the history became extendible (contiguous arrays):
 // it opens, takes further outputs and stays valid CGNS.
 TEST_F(HistoryTest, FileOfTheEarlierLayoutTakesMoreOutputs)

@@ -13,7 +13,10 @@
 #include <csignal>
 #include <cstring>
 #include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <sys/prctl.h>
@@ -90,15 +93,20 @@ const std::vector<int> kTriangles = {1, 2, 3, 1, 3, 4};
 // Every output's contents follow from its number, so that a check tells
 // each one apart: node values, cell values from the second output on,
 // base-iterative values (one of them from the third output on), particles.
-std::vector<double> nodeValues(int step, int k) { return {step + 0.1 * k, -1.0 * step, step * 0.5, 1e3 + step + k}; }
+// A rerun writes its outputs with values of another generation.
+std::vector<double> nodeValues(int step, int k, int generation = 0)
+{
+    const double g = 1e5 * generation;
+    return {g + step + 0.1 * k, g - 1.0 * step, g + step * 0.5, g + 1e3 + step + k};
+}
 std::vector<double> cellValues(int step) { return {step * 2.0, step * -2.0}; }
 
-void writeOutput(CalcFile& f, int step)
+void writeOutput(CalcFile& f, int step, int generation = 0)
 {
     f.startSolution();
     f.writeSolutionTime(10.0 * step);
     for (int k = 0; k < 3; ++k) {
-        auto v = nodeValues(step, k);
+        auto v = nodeValues(step, k, generation);
         f.writeSolutionValues("Value" + std::to_string(k), Location::Node, v.data(), v.size());
     }
     if (step >= 2) {
@@ -356,6 +364,72 @@ TEST_F(KillTest, AWriterCutAtEveryWriteKeepsEveryFinishedOutput)
     }
 }
 
+// A rerun that keeps the outputs up to `kept`, cut at each write of the file
+// in turn: the file holds either the earlier outputs as they were, or the
+// kept ones and then the rerun's, each as written (at least the first).
+TEST_F(KillTest, ARerunCutAtEveryWriteKeepsTheEarlierOutputsUntilItsFirstOne)
+{
+    const int earlier = 4;
+    for (int kept : {0, 2}) {
+        SCOPED_TRACE("outputs kept " + std::to_string(kept));
+        const std::string base = file("earlier.cgn"), path = file("rerun.cgn");
+        std::filesystem::remove(base);
+        ASSERT_EQ(makeGrid(base, earlier), "");
+        // The rerun writes two outputs; returns how many it finished and its
+        // count of writes, or what failed.
+        auto rerun = [&](long cutAt, bool torn) {
+            std::filesystem::remove(path);
+            std::filesystem::copy_file(base, path);
+            return inChild([&] {
+                struct stat st;
+                if (::stat(path.c_str(), &st) == 0) cut = {::getpid(), st.st_dev, st.st_ino, cutAt, torn, 0, false};
+                CalcFile f(path, OpenMode::Modify);
+                f.replaceSolutionsAfter(kept > 0 ? 10.0 * kept + 5.0 : -std::numeric_limits<double>::infinity());
+                writeOutput(f, kept + 1, 1);
+                writeOutput(f, kept + 2, 1);
+                f.close();
+                cut.armed = 0;
+                return std::to_string(cut.count);
+            });
+        };
+        // Empty when the file holds the earlier outputs or the kept ones and
+        // 1.. of the rerun's.
+        auto check = [&] {
+            return inChild([&]() -> std::string {
+                CalcFile f(path, OpenMode::Read);
+                const int n = f.solutionCount();
+                const bool old = n == earlier && [&] {
+                    std::vector<double> v;
+                    return f.readSolutionValues(kept + 1, "Value0", Location::Node, v) && v == nodeValues(kept + 1, 0);
+                }();
+                for (int s = 1; s <= n; ++s) {
+                    const int generation = old || s <= kept ? 0 : 1;
+                    for (int k = 0; k < 3; ++k) {
+                        std::vector<double> v;
+                        double t = 0;
+                        if (!f.readSolutionValues(s, "Value" + std::to_string(k), Location::Node, v) ||
+                            v != nodeValues(s, k, generation) || !f.readSolutionTime(s, t) || t != 10.0 * s)
+                            return "output " + std::to_string(s) + " of " + std::to_string(n);
+                    }
+                }
+                if (!old && (n < kept + 1 || n > kept + 2)) return std::to_string(n) + " outputs";
+                return {};
+            });
+        };
+        std::string whole = rerun(std::numeric_limits<long>::max(), false);
+        ASSERT_EQ(whole.find_first_not_of("0123456789"), std::string::npos) << whole;
+        const long writes = std::stol(whole);
+        ASSERT_GT(writes, 10);
+        ASSERT_EQ(check(), "");
+        for (long k = 1; k <= writes; ++k) {
+            SCOPED_TRACE("cut at write " + std::to_string(k) + " of " + std::to_string(writes));
+            rerun(k, k % 2 == 0);
+            reapLeftovers();
+            EXPECT_EQ(check(), "");
+        }
+    }
+}
+
 } // namespace
 
 namespace {
@@ -410,6 +484,45 @@ std::string checkWide(const std::string& path, int n)
 }
 
 } // namespace
+
+// A rerun onto a full disk (a file-size limit at the file's size) keeps every
+// earlier output, and its line on standard error gives their count.
+TEST_F(KillTest, ARerunOnAFullDiskKeepsAndCountsTheEarlierOutputs)
+{
+    const std::string path = file("full.cgn"), err = file("err.txt");
+    ASSERT_EQ(makeGrid(path, 6), "");
+    const std::string before = inChild([&] { return std::to_string(std::filesystem::file_size(path)); });
+    std::string report = inChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (!std::freopen(err.c_str(), "w", stderr)) return std::string("no stderr");
+        const rlim_t size = rlim_t(std::filesystem::file_size(path));
+        rlimit lim = {size, size};
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        std::string error;
+        try {
+            CalcFile f(path, OpenMode::Modify);
+            f.replaceSolutionsAfter(-std::numeric_limits<double>::infinity());
+            for (int step = 1; step <= 3; ++step) {
+                std::vector<double> big(100000, 1.0 * step);
+                f.startSolution();
+                f.writeSolutionTime(10.0 * step);
+                f.writeSolutionValues("Value0", Location::Node, big.data(), 4);
+                f.writeBaseIterative("Discharge", 0.5 * step, false);
+                f.endSolution();
+            }
+            f.close();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        std::fflush(stderr);
+        return error;
+    });
+    EXPECT_NE(report.find(std::strerror(EFBIG)), std::string::npos) << report;
+    std::ifstream in(err);
+    const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(line.find("the file keeps the 6 outputs finished before"), std::string::npos) << line;
+    EXPECT_EQ(countChecked(path, 6), "6");
+}
 
 // Writes that fail (a file-size limit: every write past it fails with EFBIG,
 // as on a full disk) end in an error naming the file and its cause, and the

@@ -4,6 +4,7 @@
 #include <common/process/StandardDescriptors.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,13 +24,61 @@ const char* const kUsage = "usage: umbo_casebuilder [--append | --force] CASE_FI
                            "  --append  adds to an existing calculation file (for example results)\n"
                            "  --force   replaces an existing CALC_FILE\n";
 
+// The temporary file of the build, removed when the builder is stopped by
+// a signal (and on every error path by its caller): empty when none.
+char g_temporary[8192];
+
+void removeTemporaryAndStop(int sig)
+{
+    if (g_temporary[0] != '\0') ::unlink(g_temporary);
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+const int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Blocks the stop signals while the temporary's name changes.
+struct StopSignalsHeld {
+    sigset_t old;
+    StopSignalsHeld()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : kStopSignals) sigaddset(&set, sig);
+        ::sigprocmask(SIG_BLOCK, &set, &old);
+    }
+    ~StopSignalsHeld() { ::sigprocmask(SIG_SETMASK, &old, nullptr); }
+};
+
+void watchStopSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = removeTemporaryAndStop;
+    sigemptyset(&action.sa_mask);
+    for (int sig : kStopSignals) {
+        struct sigaction before = {};
+        // A signal ignored by the caller stays ignored.
+        if (::sigaction(sig, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        ::sigaction(sig, &action, nullptr);
+    }
+}
+
+void forgetTemporary()
+{
+    StopSignalsHeld held;
+    g_temporary[0] = '\0';
+}
+
 // A new file of its own beside `out`: "OUT.part-XXXXXX", with the mode a
 // file made there gets (the process's umask).
 std::string temporaryBeside(const std::string& out)
 {
     std::string name = out + ".part-XXXXXX";
+    if (name.size() >= sizeof g_temporary) throw umbolib::Error("the path " + out + " is too long");
+    StopSignalsHeld held;
     const int fd = ::mkstemp(name.data());
     if (fd < 0) throw umbolib::Error("cannot make a file beside " + out + ": " + std::strerror(errno));
+    std::memcpy(g_temporary, name.c_str(), name.size() + 1);
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
@@ -79,11 +128,13 @@ int buildNew(const std::vector<std::string>& args, bool force)
         struct stat built, placed;
         if (::stat(part.c_str(), &built) != 0) throw umbolib::Error("the built file " + part + " is gone");
         putInPlace(part, out, force);
+        forgetTemporary();
         part.clear();
         if (::stat(out.c_str(), &placed) != 0 || !sameFile(built, placed))
             throw umbolib::Error(out + " was replaced by another program as this build ended");
     } catch (const std::exception& e) {
         if (!part.empty()) ::unlink(part.c_str());
+        forgetTemporary();
         std::cerr << "umbo_casebuilder: " << e.what() << "\n";
         return 1;
     }
@@ -120,7 +171,10 @@ int main(int argc, char** argv)
         std::cerr << "umbo_casebuilder: " << out << " exists; use --force to replace it or --append\n";
         return 1;
     }
-    if (!append) return buildNew(args, force);
+    if (!append) {
+        watchStopSignals();
+        return buildNew(args, force);
+    }
     if (!exists) {
         std::cerr << "umbo_casebuilder: " << out << " does not exist\n";
         return 1;

@@ -8,6 +8,7 @@
 #include <solver/Stop.h>
 #include <solver/TextFile.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -76,11 +77,17 @@ std::string readWholeString(int fid, const std::string& key)
 
 void open(const std::string& path, int mode, int& fid, int& ier) { umbolib::openProbed(path, mode, &fid, &ier); }
 
-// "end_time" ends the run: a missing key, or one of another kind (a text),
-// is refused naming it, never a run that ends at its second solution.
+// "end_time" ends the run: a missing key, one of another kind (a text) or
+// one that is not a number is refused naming it, never a run that ends at
+// its second solution or one that never ends.
 void readEndTime(int fid, double& value)
 {
-    if (readReal(fid, "end_time", value) == 0) return;
+    double read = value;
+    if (readReal(fid, "end_time", read) == 0) {
+        if (std::isnan(read)) stopRun({"end_time is not a number (NaN): the run needs the time at which it ends"});
+        value = read;
+        return;
+    }
     std::string text(1024, ' ');
     int ier = 0;
     CG_UMBO_READ_STRING_F2C(&fid, "end_time", text.data(), &ier, 8, len(text));
@@ -91,7 +98,8 @@ void readEndTime(int fid, double& value)
 
 // The results of an earlier run on the project file give way to this run's,
 // so that its outputs never run back in time (the flow results stay where
-// the project file is the flow file itself).
+// the project file is the flow file itself). They go with the commit of the
+// run's first output: a run that writes none keeps them.
 void takeOverProjectFile(int projectFile, const std::string& projectPath, const std::string& flowPath)
 {
     int ier = 0;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
@@ -47,6 +48,74 @@ std::string uniformProject(const std::string& extra = "")
 }
 
 using ProgramRun = TracerFilesTest;
+
+std::string bytesOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A rerun on a finished project file that writes no output (an end_time of
+// 0 or below ends it at the second flow solution; NaN is refused) keeps the
+// earlier results byte for byte; one that writes outputs replaces them.
+struct RerunCase {
+    const char* name;
+    double endTime;
+    int status;
+    const char* last; // the transcript's last line
+};
+
+class FinishedRerun : public TracerFilesTest, public ::testing::WithParamInterface<RerunCase> {};
+
+TEST_P(FinishedRerun, KeepsTheEarlierResultsUntilItWritesAnOutput)
+{
+    const RerunCase& k = GetParam();
+    build("flow.cgn", flowFile({0, 10, 20}));
+    build("project.cgn", uniformProject());
+    ASSERT_EQ(runSolver({"project.cgn"}).status, 0);
+    {
+        CalcFile f(file("project.cgn"), OpenMode::Modify);
+        ASSERT_EQ(f.solutionCount(), 4);
+        f.writeReal(umbolib::Scope::top(), "end_time", k.endTime);
+    }
+    const std::string before = bytesOf(file("project.cgn"));
+    const RunResult r = runSolver({"project.cgn"});
+    EXPECT_EQ(r.status, k.status) << r.output;
+    EXPECT_NE(r.output.find(std::string(k.last) + "\n"), std::string::npos) << r.output;
+    EXPECT_TRUE(bytesOf(file("project.cgn")) == before);
+    expectCgnsCheckClean("project.cgn");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EndTimes, FinishedRerun,
+    ::testing::Values(RerunCase{"Zero", 0.0, 0,
+                                "*********************************** Finish !! ***********************************"},
+                      RerunCase{"BelowZero", -10.0, 0,
+                                "*********************************** Finish !! ***********************************"},
+                      RerunCase{"NotANumber", std::nan(""), 2,
+                                " end_time is not a number (NaN): the run needs the time at which it ends"}),
+    [](const ::testing::TestParamInfo<RerunCase>& p) { return std::string(p.param.name); });
+
+TEST_F(ProgramRun, ARerunThatWritesOutputsReplacesTheEarlierOnes)
+{
+    build("flow.cgn", flowFile({0, 10, 20}));
+    build("project.cgn", uniformProject());
+    ASSERT_EQ(runSolver({"project.cgn"}).status, 0);
+    {
+        CalcFile f(file("project.cgn"), OpenMode::Modify);
+        f.writeReal(umbolib::Scope::top(), "end_time", 10.0);
+    }
+    const RunResult r = runSolver({"project.cgn"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    CalcFile f(file("project.cgn"), OpenMode::Read);
+    ASSERT_EQ(f.solutionCount(), 2);
+    for (int s = 1; s <= 2; ++s) {
+        double t = -1;
+        ASSERT_TRUE(f.readSolutionTime(s, t));
+        EXPECT_EQ(t, 5.0 * (s + 1)) << r.output; // as the first run wrote them
+    }
+    expectCgnsCheckClean("project.cgn");
+}
 
 TEST_F(ProgramRun, SuppliedTracersMoveWithTheUniformFlow)
 {

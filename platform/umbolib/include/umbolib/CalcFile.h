@@ -135,10 +135,16 @@ public:
 
     // Removes the stored solutions from the first one whose time lies after
     // `time` on (all of them with -infinity) and commits at once; nothing
-    // happens when none lies after it. A run that starts at `time` so
-    // continues the outputs of the runs before it and never leaves a
-    // history whose times go back.
+    // happens when none lies after it.
     void removeSolutionsAfter(double time);
+    // The same removal, made part of the next solution's commit: the file
+    // keeps the solutions until that solution ends, and a file closed before
+    // one is written keeps them all. A run that starts at `time` so continues
+    // the outputs of the runs before it, never leaves a history whose times
+    // go back, and loses no results when it writes none. solutionCount()
+    // gives the stored solutions until then; the next solution takes the
+    // number after the last one kept.
+    void replaceSolutionsAfter(double time);
 
     // Stored solutions, step = 1 .. solutionCount().
     int solutionCount();

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -126,10 +127,18 @@ std::int32_t stepOfKey(double t, const char* key, const GlobalConditions& gc)
               " time steps of DLETA_T =" + seconds(gc.DT) + " after START_TIME =" + seconds(gc.START_TIME) + "."});
 }
 
-// The run's steps from START_TIME to END_TIME: at least one, and no more
+// The run's steps from START_TIME to END_TIME: none when the end is the
+// start (the run does its start-up only), else at least one, and no more
 // than the counters hold.
 std::int32_t runSteps(const GlobalConditions& gc)
 {
+    if (std::isnan(gc.START_TIME)) stopWith({" Key \"START_TIME\": the start time is not a number."});
+    if (std::isnan(gc.END_TIME)) stopWith({" Key \"END_TIME\": the end time is not a number."});
+    if (gc.END_TIME == gc.START_TIME) {
+        consoleLine(" END_TIME = START_TIME =" + seconds(gc.START_TIME) +
+                    ": no time step was asked for; the run ends after its start-up.");
+        return 0;
+    }
     if (!(gc.END_TIME > gc.START_TIME)) {
         stopWith({" Key \"END_TIME\": the end time" + seconds(gc.END_TIME) +
                   " is not after START_TIME =" + seconds(gc.START_TIME) + "."});
@@ -168,7 +177,13 @@ void readMesh(CalcAccess& calc, RunInput& in, const GlobalConditions& gc)
     in.ELEM_N1.allocate(ne);
     in.ELEM_N2.allocate(ne);
     in.ELEM_N3.allocate(ne);
+    calc.ier() = 0;
     calc.coordinates(in.NODE_X.data(), in.NODE_Y.data(), nn);
+    // Without them every node would lie at the origin.
+    if (calc.ier() != 0) {
+        stopWith({" The grid coordinates of the" + iw(nn, 10) +
+                  " nodes are missing from the calculation file (or do not match the node count)."});
+    }
     calc.triangles(ELEM_NODES.data(), ne);
     for (std::int32_t i = 1; i <= ne; ++i) {
         in.ELEM_N1(i) = ELEM_NODES(3 * i - 2);
@@ -261,7 +276,15 @@ void prepareRun(RunInput& in, GlobalConditions& gc, const MainOptions& options)
     if (in.ier != 0) stopText("*** Open ereror of zone_read ***");
 
     // Number of layers.
+    in.ier = 0;
     calc.integer("LYER_NUMBER", gc.NLAYER);
+    if (in.ier != 0) {
+        in.ier = 0;
+        std::string text;
+        calc.text("LYER_NUMBER", text);
+        if (in.ier == 0) stopWith({" Key \"LYER_NUMBER\": the value \"" + text + "\" is not a number of layers."});
+        stopWith({" Key \"LYER_NUMBER\" is missing; the run needs the number of layers (1 to 100)."});
+    }
     if (gc.NLAYER > kLayersMax) {
         stopWith({"層数が" + iw(gc.NLAYER, 5) + "設定されています。" + " 層数は最大 100層までです"});
     }
@@ -346,7 +369,7 @@ void prepareRun(RunInput& in, GlobalConditions& gc, const MainOptions& options)
 
     // Times and the result schedule.
     readTime(calc, "START_TIME", gc.START_TIME, false);
-    readTime(calc, "DLETA_T", gc.DT, false);
+    readTime(calc, "DLETA_T", gc.DT, true);
     readTime(calc, "END_TIME", gc.END_TIME, true);
     if (!(gc.DT > 0.0)) {
         stopWith({" Key \"DLETA_T\": the time step is" + f12(gc.DT) + "; it must be greater than 0."});

@@ -9,9 +9,13 @@
 
 #include <umbolib/CalcFile.h>
 
+#include <cgnslib.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -66,6 +70,21 @@ protected:
         const Outcome b = shell(kBin + "umbo_casebuilder case.txt " + name);
         EXPECT_EQ(b.status, 0) << b.err;
         return path(name);
+    }
+
+    // The key made NaN, or the grid coordinates removed (what).
+    static void damage(const std::string& file, const std::string& what)
+    {
+        if (what != "GridCoordinates") {
+            umbolib::CalcFile f(file, umbolib::OpenMode::Modify);
+            f.writeReal(umbolib::Scope::top(), what, std::nan(""));
+            return;
+        }
+        int fn = -1;
+        ASSERT_EQ(cg_open(file.c_str(), CG_MODE_MODIFY, &fn), CG_OK) << cg_get_error();
+        ASSERT_EQ(cg_goto(fn, 1, "Zone_t", 1, "end"), CG_OK) << cg_get_error();
+        ASSERT_EQ(cg_delete_node("GridCoordinates"), CG_OK) << cg_get_error();
+        cg_close(fn);
     }
 
     // A command line run in the test's folder: status, output and errors.
@@ -247,6 +266,69 @@ TEST_F(ProgramStart, AFileOfAnEarlierRunTakesTheOutputsOfTheNewOne)
     }
 }
 
+// A rerun on a finished file that writes no output keeps its results byte
+// for byte: one refused at its checks, and one that runs its start-up alone
+// (END_TIME = START_TIME). One killed before its first output keeps them
+// too; one killed after it holds its own outputs alone (fewer, from 600 s).
+TEST_F(ProgramStart, ARerunKeepsTheEarlierResultsUntilItsFirstOutput)
+{
+    const std::string file = channel();
+    ASSERT_EQ(shell(kBin + "layerflow c.cgn").status, 0);
+    struct Rerun {
+        const char* name;
+        double end;
+        int status;
+    };
+    for (const Rerun& k : {Rerun{"end before the start", -5.0, 2}, Rerun{"start-up only", 0.0, 0}}) {
+        SCOPED_TRACE(k.name);
+        {
+            CalcFile f(file, OpenMode::Modify);
+            f.writeReal(Scope::top(), "END_TIME", k.end);
+        }
+        const std::string edited = readText(file);
+        const Outcome r = shell(kBin + "layerflow c.cgn");
+        EXPECT_EQ(r.status, k.status) << r.out;
+        EXPECT_TRUE(readText(file) == edited);
+        EXPECT_EQ(outputTimes(file), kChannelTimes);
+    }
+    // A first output far off (step 150,000), killed at step 600; then one
+    // every 600 s (step 300 on), killed at step 900.
+    for (bool afterFirst : {false, true}) {
+        SCOPED_TRACE(afterFirst ? "killed after the first output" : "killed before the first output");
+        {
+            CalcFile f(file, OpenMode::Modify);
+            f.writeReal(Scope::top(), "END_TIME", 360000.0);
+            f.writeReal(Scope::top(), "UMBO_STR_TIME", afterFirst ? 600.0 : 300000.0);
+        }
+        const std::string out = path(afterFirst ? "after.out" : "before.out");
+        const pid_t a = spawn(kBin + "layerflow", file, out, path("a.err"));
+        ASSERT_GT(a, 0);
+        const std::string mark = afterFirst ? "TIME STEP =        900" : "TIME STEP =        600";
+        for (int wait = 0; wait < 1000 && readText(out).find(mark) == std::string::npos; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ::kill(a, SIGKILL);
+        int status = 0;
+        ::waitpid(a, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        for (int wait = 0; wait < 500; ++wait) {
+            try {
+                CalcFile f(file, OpenMode::Modify);
+                break;
+            } catch (const umbolib::Error&) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        if (afterFirst) {
+            const std::vector<double> times = outputTimes(file);
+            ASSERT_FALSE(times.empty());
+            EXPECT_LT(times.size(), kChannelTimes.size());
+            EXPECT_TRUE(std::equal(times.begin(), times.end(), kChannelTimes.begin()));
+        } else {
+            EXPECT_EQ(outputTimes(file), kChannelTimes);
+        }
+    }
+}
+
 // The process keeps the name of the program file through the new start of
 // the default thread set-up (a name of 15 characters at most).
 TEST_F(ProgramStart, TheDefaultStartKeepsTheProgramsName)
@@ -350,13 +432,19 @@ TEST_F(ProgramStart, TimesCountsAndValuesThatCannotRunAreRefused)
          ends + "the time 10000000000 s lies more than 1073741823 time steps of DLETA_T = 1 s after START_TIME = 0 s."},
         {"end of 2147483647 s in 1-s steps", "real DLETA_T 1\nreal END_TIME 2147483647\n",
          ends + "the time 2147483647 s lies more than 1073741823 time steps of DLETA_T = 1 s after START_TIME = 0 s."},
-        {"end at the start", "real START_TIME 100\nreal END_TIME 100\n",
-         ends + "the end time 100 s is not after START_TIME = 100 s."},
         {"end before the start", "real END_TIME -5\n", ends + "the end time -5 s is not after START_TIME = 0 s."},
         {"end within the first step", "real END_TIME 1\n",
          ends + "the run from START_TIME = 0 s to 1 s takes           0 time steps of DLETA_T = 2 s; it needs one at "
                 "least."},
         {"end missing", "-END_TIME\n", " Key \"END_TIME\" is missing; the run needs it (seconds)."},
+        {"step missing", "-DLETA_T\n", " Key \"DLETA_T\" is missing; the run needs it (seconds)."},
+        {"layers missing", "-LYER_NUMBER\n",
+         " Key \"LYER_NUMBER\" is missing; the run needs the number of layers (1 to 100)."},
+        {"start not a number", "!START_TIME\n", " Key \"START_TIME\": the start time is not a number."},
+        {"end not a number", "!END_TIME\n", " Key \"END_TIME\": the end time is not a number."},
+        {"grid coordinates removed", "!GridCoordinates\n",
+         " The grid coordinates of the       105 nodes are missing from the calculation file (or do not match the "
+         "node count)."},
         {"end a text", "-END_TIME\nstring END_TIME 300\n", ends + "the value \"300\" is not a number of seconds."},
         {"output interval past the counters", "real UMBO_DLT_TIME 1e30\n",
          " Key \"UMBO_DLT_TIME\": the interval 1e+30 s is more than 1073741823 time steps of DLETA_T = 2 s."},
@@ -372,7 +460,11 @@ TEST_F(ProgramStart, TimesCountsAndValuesThatCannotRunAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string file = channel(c.edits);
+        // "!KEY": the key made NaN; "!GridCoordinates": the grid's
+        // coordinates removed.
+        const bool damaged = c.edits[0] == '!';
+        const std::string file = channel(damaged ? std::string() : c.edits);
+        if (damaged) damage(file, c.edits.substr(1, c.edits.size() - 2));
         const Outcome r = shell(kBin + "layerflow c.cgn");
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.out.find(c.line + "\n"), std::string::npos) << r.out;

@@ -131,10 +131,11 @@ const std::vector<Case>& cases()
 {
     static const std::vector<Case> table = {
         {"Valid", [](CalcFile& f) { real(f, "END_TIME", 60.0); }, {kCourantLine}, 0, false},
+        // The start-up alone: its lines, no step and a normal end.
         {"NoSteps",
          [](CalcFile& f) { real(f, "END_TIME", 0.0); },
-         {" Key \"END_TIME\": the end time 0 s is not after START_TIME = 0 s."},
-         2,
+         {" END_TIME = START_TIME = 0 s: no time step was asked for; the run ends after its start-up.", kCourantLine},
+         0,
          false},
         {"StartTimeWithoutRestart",
          [](CalcFile& f) {

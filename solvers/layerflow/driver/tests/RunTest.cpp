@@ -38,7 +38,7 @@ TEST_P(ProgramRuns, VolumeIsKeptInAClosedBasin) { expectVolumeKept(GetParam().pr
 
 TEST_P(ProgramRuns, ResultsFollowTheirSchedule) { expectResultSchedule(GetParam().program); }
 
-TEST_P(ProgramRuns, NoStepsAreRefused) { expectNoStepsAreRefused(GetParam().program); }
+TEST_P(ProgramRuns, NoStepsRunTheStartUpOnly) { expectStartUpOnly(GetParam().program); }
 
 TEST_P(ProgramRuns, TheStopRequestEndsTheRunWithItsResults)
 {

@@ -376,14 +376,17 @@ TEST_F(Eddy4Program, TheStopRequestEndsTheRunWithItsResults)
     EXPECT_EQ(expectStoppedByTheHost(r, file).values.size(), kTwoLayerFlow.size());
 }
 
-TEST_F(Eddy4Program, NoStepsAreRefused)
+TEST_F(Eddy4Program, NoStepsRunTheStartUpOnly)
 {
     const std::string file = basinCase(0.0, 50.0);
     const RunResult r = run(kEddy4, {file}, dir_.string());
-    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output.find(" TIME STEP"), std::string::npos);
-    EXPECT_NE(r.output.find(" Key \"END_TIME\": the end time 0 s is not after START_TIME = 0 s.\n"), std::string::npos)
+    EXPECT_NE(r.output.find(" END_TIME = START_TIME = 0 s: no time step was asked for; the run ends after its "
+                            "start-up.\n"),
+              std::string::npos)
         << r.output;
+    EXPECT_NE(r.output.find("JOB END TIME IS"), std::string::npos) << r.output;
     readResults(file, 0, {});
 }
 

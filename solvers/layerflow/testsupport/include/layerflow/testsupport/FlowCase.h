@@ -389,18 +389,21 @@ protected:
                   (std::vector<double>{3, 8, 13, 18}));
     }
 
-    // The case `c` with its end at its start (written to `name`) is refused
-    // naming END_TIME, status 2, and writes no result.
-    void expectNoStepsAreRefused(const std::string& exe, FlowCase c = unevenBasin(),
-                                 const std::string& name = "case.cgn")
+    // The case `c` with its end at its start (written to `name`) runs its
+    // start-up alone: the line that no step was asked for, the start-up's
+    // lines up to the job's end, no step, no result, status 0.
+    void expectStartUpOnly(const std::string& exe, FlowCase c = unevenBasin(), const std::string& name = "case.cgn")
     {
         c.end = 0.0;
         const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); }, name);
         const RunResult r = run(exe, {file}, dir_.string());
-        EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.output.find(" Key \"END_TIME\": the end time 0 s is not after START_TIME = 0 s.\n"),
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find(" END_TIME = START_TIME = 0 s: no time step was asked for; the run ends after its "
+                                "start-up.\n"),
                   std::string::npos)
             << r.output;
+        EXPECT_NE(r.output.find("JOB END TIME IS"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find(" TIME STEP"), std::string::npos) << r.output;
         readResults(file, 0, {});
     }
 
