@@ -22,23 +22,6 @@ std::int32_t listCount(const ModelArrays& m, std::int32_t k)
 // Positions of layer 2: a prefix of those of layer 1.
 std::int32_t deepCount(const ModelArrays& m) { return std::min(listCount(m, 2), listCount(m, 1)); }
 
-// The heat budget from the constants of the density conditions (entry 1 of
-// the HEAT_SER_* tables); without radiation the four terms are 0 and
-// AIR_TEMP is the air temperature read.
-void constantHeatBudget(const ModelArrays& m, GlobalConditions& gc, const Constants& c)
-{
-    requireTable(m.HEAT_SER_QQS, "HEAT_SER_QQS", 1);
-    requireTable(m.HEAT_SER_QCL, "HEAT_SER_QCL", 1);
-    requireTable(m.HEAT_SER_QTMP, "HEAT_SER_QTMP", 1);
-    requireTable(m.HEAT_SER_QSDP, "HEAT_SER_QSDP", 1);
-    if (m.HEAT_SER_QQS(1) > 0.0) {
-        heatBudgetTerms(m.HEAT_SER_QQS(1), m.HEAT_SER_QCL(1), m.HEAT_SER_QTMP(1), m.HEAT_SER_QSDP(1), gc, c);
-        return;
-    }
-    clearHeatBudget(gc);
-    gc.AIR_TEMP = m.HEAT_SER_QTMP(1);
-}
-
 } // namespace
 
 void elementWindLoads(ModelArrays& m, const ZonewindArrays& z)
@@ -69,7 +52,7 @@ void INIT_STEP_COEFFICIENTS(const Grid& grid, ModelArrays& m, ZonewindArrays& z,
     layerMassMatrices(m, 1, nlayer, H);
     lumpNodeVolumes(m, gc, 1, false);
     layerNodeWeights(m, 1, nlayer, H);
-    if (gc.densityModel()) constantHeatBudget(m, gc, c);
+    if (gc.densityModel()) startupHeatBudget(m, gc, c);
     if (nlayer >= 2) {
         interfaceDifferences(m, &z.U_VEL_LAYER, &z.V_VEL_LAYER);
         interfaceFriction(m, gc, c, 1, nlayer - 1);

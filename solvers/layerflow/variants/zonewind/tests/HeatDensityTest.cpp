@@ -62,7 +62,7 @@ TEST(ZonewindHeat, AUniformWindGivesTheBaseHeatSourcesBitForBit)
     EXPECT_EQ(std::memcmp(tensor.data(), m.ELEM_TENSOR4_H.data(), tensor.size() * sizeof(double)), 0);
 }
 
-TEST(ZonewindHeat, WithoutRadiationTheBudgetIsOffAndKeepsTheAirTemperatureRead)
+TEST(ZonewindHeat, WithoutRadiationTheLossTermsStillRunWithTheAirRead)
 {
     zwtest::CaseInput in;
     in.mesh = lftest::meshPolygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, 400.0);
@@ -73,8 +73,14 @@ TEST(ZonewindHeat, WithoutRadiationTheBudgetIsOffAndKeepsTheAirTemperatureRead)
     c.m().HEAT_SER_QTMP(1) = 18.5;
     c.gc().LW_COEF4 = 1.0;
     zwtest::startupPass(c);
+    // The same terms as the base program's start-up: no sun, the long-wave,
+    // sensible and latent terms from the air read.
+    GlobalConditions base = c.gc();
+    startupHeatBudget(c.m(), base, c.s->c);
     EXPECT_EQ(c.gc().SOLAR_RAD, 0.0);
-    EXPECT_EQ(c.gc().LW_COEF4, 0.0);
+    EXPECT_GT(c.gc().LW_COEF4, 0.0);
+    EXPECT_EQ(c.gc().LW_COEF4, base.LW_COEF4);
+    EXPECT_EQ(c.gc().AIR_VAPOR, base.AIR_VAPOR);
     EXPECT_EQ(c.gc().AIR_TEMP, 18.5);
 }
 

@@ -29,8 +29,8 @@ void elementWindLoads(ModelArrays& m, const ZonewindArrays& z);
 // with two or more layers the interface friction, then ELEM_TENSOR4_H of
 // every layer (density model on) or LAYER_GRAV_RATIO (layer 1: 0) and
 // PRESS_WEIGHT of layers 2.. of the triangles of layer 2 (off). The heat
-// budget from its constants keeps AIR_TEMP when the radiation is not
-// positive.
+// budget from its constants as the base program's start-up forms it (by
+// night as by day).
 void INIT_STEP_COEFFICIENTS(const Grid& grid, ModelArrays& m, ZonewindArrays& z, GlobalConditions& gc,
                             const Constants& c);
 
