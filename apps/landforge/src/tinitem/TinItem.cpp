@@ -1,5 +1,6 @@
 #include "tinitem/TinItem.h"
 #include "tinitem/ReadOnlyTinItemController.h"
+#include "tinitem/TinReadAhead.h"
 #include "tinitem/TinStlFiles.h"
 
 #include "draw/MainViewHelpers.h"
@@ -17,6 +18,9 @@
 #include <QSettings>
 #include <QStandardItem>
 
+#include <map>
+#include <mutex>
+
 #include <system_error>
 
 namespace landforge {
@@ -26,7 +30,39 @@ namespace {
 const char* const READONLY_TIN_FILENAME = "readOnlyTin.tin";
 const char* const TIN_FILENAME = "tin.tin";
 
+std::mutex g_readAheadMutex;
+std::map<std::string, std::unique_ptr<tin::core::Tin>> g_readAhead;
+
 } // namespace
+
+QStringList tinDataFileNames()
+{
+    return {QString::fromLatin1(READONLY_TIN_FILENAME), QString::fromLatin1(TIN_FILENAME)};
+}
+
+void offerReadAhead(const std::string& path, std::unique_ptr<tin::core::Tin> tin)
+{
+    std::lock_guard<std::mutex> lock(g_readAheadMutex);
+    g_readAhead[path] = std::move(tin);
+}
+
+std::unique_ptr<tin::core::Tin> takeReadAhead(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(g_readAheadMutex);
+    auto it = g_readAhead.find(path);
+    if (it == g_readAhead.end()) {
+        return nullptr;
+    }
+    std::unique_ptr<tin::core::Tin> tin = std::move(it->second);
+    g_readAhead.erase(it);
+    return tin;
+}
+
+void clearReadAhead()
+{
+    std::lock_guard<std::mutex> lock(g_readAheadMutex);
+    g_readAhead.clear();
+}
 
 ReadOnlyTinItem::ReadOnlyTinItem(mvc::core::ModelItem* parent)
     : ModelItem(QIcon(QStringLiteral(":/images/iconTin.png")), tr("TIN"), parent, 0), m_name(tr("TIN"))
@@ -112,10 +148,13 @@ void ReadOnlyTinItem::loadExternalData(const std::string& path)
     if (!QFileInfo(QString::fromLocal8Bit(path.c_str())).isFile()) {
         return;
     }
-    // Read beside the GUI thread, which goes on painting meanwhile.
-    std::unique_ptr<tin::core::Tin> read;
-    guimisc::runWhileResponsive(
-        [&] { read.reset(new tin::core::Tin(tin::io::TinTinImporter().importTin(path.c_str()))); });
+    // Read ahead by the open, else beside the GUI thread, which goes on
+    // painting meanwhile.
+    std::unique_ptr<tin::core::Tin> read = takeReadAhead(path);
+    if (!read) {
+        guimisc::runWhileResponsive(
+            [&] { read.reset(new tin::core::Tin(tin::io::TinTinImporter().importTin(path.c_str()))); });
+    }
     tin::core::Tin* loaded = read.release();
     setTin(loaded);
     if (loaded->empty()) {
