@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <thread>
 
 using namespace testsupport;
@@ -340,6 +341,8 @@ struct DamagedZip {
     bool cut;           // cut in half instead
     const char* words;  // what the message says of the archive
 };
+
+void PrintTo(const DamagedZip& c, std::ostream* os) { *os << c.name; }
 
 class DamagedProjectFile : public ::testing::TestWithParam<DamagedZip> {};
 

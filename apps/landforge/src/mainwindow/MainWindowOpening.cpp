@@ -26,12 +26,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMessageBox>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -39,11 +39,10 @@
 
 #include <chrono>
 #include <exception>
-#include <future>
+#include <functional>
 #include <memory>
-#include <mutex>
+#include <future>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -52,60 +51,51 @@ namespace landforge {
 namespace {
 
 // Runs work on a thread of its own while the GUI thread delivers every
-// event (the caller guards the user's input), until the work ends or
-// canceled() holds. True when the work ended (what it threw is thrown
-// again); false when cancelled: the work then runs on to its end unseen and
-// must own all it uses, and afterCanceled, when given, runs on the GUI
-// thread after it.
-bool runUnlessCanceled(const std::function<void()>& work, const std::function<bool()>& canceled,
-                       std::function<void()> afterCanceled = {})
+// event (the caller guards the user's input) and returns once it has ended.
+// True when it ran to its end (what it threw is thrown again); false when
+// canceled() held first: from then on stop() runs at every turn until the
+// work has ended (a file it cuts short may still be in the making), and
+// what the work gives or throws after it is dropped.
+bool runStoppable(const std::function<void()>& work, const std::function<bool()>& canceled,
+                  const std::function<void()>& stop)
 {
-    struct State {
-        std::mutex mutex;
-        bool finished = false;
-        bool abandoned = false;
-        std::exception_ptr error;
-        std::function<void()> afterCanceled;
-    };
-    auto state = std::make_shared<State>();
+    std::future<void> done;
     try {
-        std::thread([state, work] {
-            std::exception_ptr error;
-            try {
-                work();
-            } catch (...) {
-                error = std::current_exception();
-            }
-            std::lock_guard<std::mutex> lock(state->mutex);
-            state->finished = true;
-            state->error = error;
-            if (state->abandoned && state->afterCanceled && QCoreApplication::instance()) {
-                QMetaObject::invokeMethod(QCoreApplication::instance(), state->afterCanceled, Qt::QueuedConnection);
-            }
-        }).detach();
+        done = std::async(std::launch::async, work);
     } catch (const std::system_error&) {
         work();
         return true;
     }
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> lock(state->mutex);
-            if (state->finished) {
-                break;
-            }
-            if (canceled()) {
-                state->abandoned = true;
-                state->afterCanceled = std::move(afterCanceled);
-                return false;
-            }
-        }
+    bool stopped = false;
+    while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
-        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        stopped = stopped || canceled();
+        if (stopped) {
+            stop();
+        }
     }
-    if (state->error) {
-        std::rethrow_exception(state->error);
+    stopped = stopped || canceled();
+    if (stopped) {
+        try {
+            done.get();
+        } catch (...) {
+            // Cut short on purpose.
+        }
+        return false;
     }
+    done.get();
     return true;
+}
+
+// Cuts every file in the folder (the work folder of a project being read,
+// which holds only copies) to nothing, so that a reader of one of them
+// stops at its next read.
+void cutFilesShort(const QString& folder)
+{
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile::resize(it.next(), 0);
+    }
 }
 
 // Drops the TINs read ahead that no item took when the scope ends.
@@ -310,9 +300,10 @@ bool MainWindow::readProjectFile(const QString& filename, Project* project, Work
     if (!unpacked) {
         return false;
     }
-    // The TIN archives, the bulk of a large project, are read ahead, each on
-    // a thread of its own, while the open can still be cancelled; the items
-    // take them when they load.
+    // The TIN archives, the bulk of a large project, are read ahead on a
+    // thread while the open can still be cancelled (one after the other:
+    // the TIN library's point factory serves one reader at a time); the
+    // items take them when they load.
     using Read = std::pair<std::string, std::unique_ptr<tin::core::Tin>>;
     auto reads = std::make_shared<std::vector<Read>>();
     for (const QString& name : tinDataFileNames()) {
@@ -322,27 +313,18 @@ bool MainWindow::readProjectFile(const QString& filename, Project* project, Work
         }
     }
     const auto readAll = [reads] {
-        const auto readOne = [](Read* read) {
-            try {
-                read->second.reset(new tin::core::Tin(tin::io::TinTinImporter().importTin(read->first.c_str())));
-            } catch (...) {
-                // The item reads the file again and tells what is wrong.
-                read->second.reset();
-            }
-        };
-        std::vector<std::future<void>> running;
         for (Read& read : *reads) {
             try {
-                running.push_back(std::async(std::launch::async, readOne, &read));
-            } catch (const std::system_error&) {
-                readOne(&read);
+                read.second.reset(new tin::core::Tin(tin::io::TinTinImporter().importTin(read.first.c_str())));
+            } catch (...) {
+                // The item reads the file again and tells what is wrong.
+                read.second.reset();
             }
         }
-        for (std::future<void>& r : running) {
-            r.get();
-        }
     };
-    if (!reads->empty() && !runUnlessCanceled(readAll, [work] { return work->canceled(); })) {
+    const QString folder = project->workFolder();
+    if (!reads->empty() && !runStoppable(
+                               readAll, [work] { return work->canceled(); }, [folder] { cutFilesShort(folder); })) {
         return false;
     }
     for (Read& read : *reads) {
@@ -355,24 +337,25 @@ bool MainWindow::readProjectFile(const QString& filename, Project* project, Work
 
 void MainWindow::openStlFile(const QString& filename, std::unique_ptr<Project> opened, WorkShown* work)
 {
-    // Read through a copy in the new project's work folder; a cancelled read
-    // ends unseen, and the project goes after it.
-    auto importer = new TinImporter(opened.get());
-    auto tin = std::make_shared<tin::core::Tin>();
+    // Read through a copy in the new project's work folder, which a cancel
+    // cuts short.
+    TinImporter importer(opened.get());
+    tin::core::Tin tin;
     bool done = false;
     try {
-        QPointer<Project> project(opened.get());
-        done = runUnlessCanceled([importer, tin, filename] { *tin = importer->importTin(filename); },
-                                 [work] { return work->canceled(); }, [project] { delete project.data(); });
+        const QString folder = opened->workFolder();
+        done = runStoppable([&] { tin = importer.importTin(filename); }, [work] { return work->canceled(); },
+                            [folder] { cutFilesShort(folder); });
     } catch (const std::exception& e) {
         QMessageBox::critical(this, tr("Error"), QString::fromUtf8(e.what()));
         return;
     }
     if (!done) {
-        opened.release();
         return;
     }
     work->endCancellable();
+    // The importer is the new project's child and goes before it changes hands.
+    importer.setParent(nullptr);
     discardProject();
     adoptProject(opened.release(), true);
     showProjectWindow(true);
@@ -380,7 +363,7 @@ void MainWindow::openStlFile(const QString& filename, std::unique_ptr<Project> o
     if (!window) {
         return;
     }
-    window->setBaseTinAndTin(*tin);
+    window->setBaseTinAndTin(tin);
     window->view()->fit();
 }
 

@@ -132,9 +132,26 @@ bool MainWindow::saveProjectTo(Project* project, const QString& filename)
 {
     // Another editor's file and a file changed since it was read are not
     // overwritten without the user's word.
+    const QString previousLock = project->lockedFile();
     if (!mayOverwrite(project, filename)) {
         return false;
     }
+    // A failed save leaves no lock at the target: the project holds the
+    // lock it held before.
+    struct LockBack {
+        Project* project;
+        QString previous;
+        bool saved = false;
+        ~LockBack()
+        {
+            if (!saved && project->lockedFile() != previous) {
+                project->releaseProjectFileLock();
+                if (!previous.isEmpty()) {
+                    project->lockProjectFile(previous);
+                }
+            }
+        }
+    } lockBack{project, previousLock};
     guimisc::restorer::CursorChanger cursor(this, Qt::WaitCursor);
     FlagRestorer busy(&impl_->busySaving, true);
     const bool wasModified = project->projectFile()->isModified();
@@ -149,6 +166,7 @@ bool MainWindow::saveProjectTo(Project* project, const QString& filename)
     if (!project->zipTo(filename)) {
         return false;
     }
+    lockBack.saved = true;
     project->projectFile()->setModified(false);
     project->setFilename(filename);
     // It holds the lock of the file it now names.
