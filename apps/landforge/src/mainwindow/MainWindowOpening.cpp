@@ -46,6 +46,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace landforge {
 
 namespace {
@@ -74,6 +78,11 @@ bool runStoppable(const std::function<void()>& work, const std::function<bool()>
             stop();
         }
     }
+#ifdef __GLIBC__
+    // The work's thread allocated from a heap of its own, which keeps what
+    // the work freed (a read's buffers) resident until asked to give it back.
+    malloc_trim(0);
+#endif
     stopped = stopped || canceled();
     if (stopped) {
         try {

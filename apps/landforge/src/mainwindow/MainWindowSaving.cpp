@@ -130,14 +130,8 @@ bool MainWindow::mayOverwrite(Project* project, const QString& filename)
 
 bool MainWindow::saveProjectTo(Project* project, const QString& filename)
 {
-    // Another editor's file and a file changed since it was read are not
-    // overwritten without the user's word.
-    const QString previousLock = project->lockedFile();
-    if (!mayOverwrite(project, filename)) {
-        return false;
-    }
-    // A failed save leaves no lock at the target: the project holds the
-    // lock it held before.
+    // A failed or refused save leaves no lock at the target: the project
+    // holds the lock it held before.
     struct LockBack {
         Project* project;
         QString previous;
@@ -151,7 +145,12 @@ bool MainWindow::saveProjectTo(Project* project, const QString& filename)
                 }
             }
         }
-    } lockBack{project, previousLock};
+    } lockBack{project, project->lockedFile()};
+    // Another editor's file and a file changed since it was read are not
+    // overwritten without the user's word.
+    if (!mayOverwrite(project, filename)) {
+        return false;
+    }
     guimisc::restorer::CursorChanger cursor(this, Qt::WaitCursor);
     FlagRestorer busy(&impl_->busySaving, true);
     const bool wasModified = project->projectFile()->isModified();
