@@ -10,6 +10,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QPushButton>
 #include <QSettings>
 #include <QXmlStreamWriter>
 
@@ -622,6 +626,43 @@ TEST(Project, TerminationRequestCancelsTheUnpackingAndStopsTheParse)
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// An unpacking with an interruption delivers the user's input meanwhile (a
+// click on the caller's Cancel) and ends quietly when it asks, the file's
+// name unset; without it the input waits.
+TEST(Project, InterruptedUnpackingEndsQuietlyAndTakesInputMeanwhile)
+{
+    ProjectEnv env;
+    std::unique_ptr<ModelProject> p(env.newProject());
+    ThreeItems items(p.get());
+    ASSERT_TRUE(p->save());
+    const QString file = env.dir.filePath("slow.cklp");
+    ASSERT_TRUE(p->zipTo(file));
+    // Listing passes through; unpacking takes half a minute.
+    env.fakeProgram("unzip", "case \"$1\" in -Z*) exec /usr/bin/unzip \"$@\";; esac\nexec sleep 30");
+    std::unique_ptr<ModelProject> q(env.newProject());
+    QPushButton cancel("Cancel");
+    cancel.show();
+    bool canceled = false;
+    QObject::connect(&cancel, &QPushButton::clicked, [&] { canceled = true; });
+    QTimer::singleShot(300, [&] {
+        const QPoint centre = cancel.rect().center();
+        QApplication::postEvent(
+            &cancel, new QMouseEvent(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QApplication::postEvent(
+            &cancel, new QMouseEvent(QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    });
+    q->setInterruption([&] { return canceled; });
+    BoxAnswerer answer(QMessageBox::Ok);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(q->unzipFrom(file));
+    EXPECT_TRUE(canceled);
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_TRUE(answer.texts.isEmpty());
+    EXPECT_TRUE(q->filename().isEmpty());
+    EXPECT_EQ(env.window->modeDepth, 0);
 }
 
 TEST(Project, DestroyingRemovesTheWorkFolderOnly)
