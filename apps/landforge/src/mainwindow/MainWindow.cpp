@@ -273,6 +273,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
     bool closed = false;
     if (!impl_->busySaving && !impl_->busyOpening) {
         mvc::util::ErrorReport::guard(this, [&] { closed = closeProject(); });
+    } else if (impl_->busyOpening) {
+        // Put off, and said so.
+        statusBar()->showMessage(tr("The editor is busy opening a file; close it once that is done."));
     }
     if (closed) {
         event->accept();

@@ -359,6 +359,8 @@ TEST_P(CancelledOpen, LeavesTheOpenProjectAsItWas)
     EXPECT_FALSE(cancelButton->isVisible());
     bool shown = false;
     QString busy;
+    bool closeRefused = false;
+    QString closeMessage;
     QTimer timer;
     timer.setInterval(50);
     int ticks = 0;
@@ -374,8 +376,12 @@ TEST_P(CancelledOpen, LeavesTheOpenProjectAsItWas)
             QWidget* area = w.findChild<QMdiArea*>();
             QApplication::postEvent(area, new QMouseEvent(QEvent::MouseButtonPress, QPointF(20, 20), Qt::LeftButton,
                                                           Qt::LeftButton, Qt::NoModifier));
-        } else if (ticks == 3) {
+        } else if (ticks == 2) {
             busy = w.statusBar()->currentMessage();
+            // Closing the window meanwhile is put off, and said so.
+            closeRefused = !w.close();
+            closeMessage = w.statusBar()->currentMessage();
+        } else if (ticks == 3) {
             GetParam().cancel(w);
             timer.stop();
         }
@@ -391,6 +397,9 @@ TEST_P(CancelledOpen, LeavesTheOpenProjectAsItWas)
     }
     EXPECT_TRUE(shown);
     EXPECT_TRUE(busy.contains(QStringLiteral("busy"))) << busy.toStdString();
+    EXPECT_TRUE(closeRefused);
+    EXPECT_TRUE(closeMessage.contains(QStringLiteral("busy"))) << closeMessage.toStdString();
+    EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(cancelButton->isVisible());
     EXPECT_TRUE(w.statusBar()->currentMessage().contains(QStringLiteral("cancelled")))
         << w.statusBar()->currentMessage().toStdString();
