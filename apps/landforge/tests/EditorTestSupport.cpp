@@ -288,7 +288,8 @@ QString canonical(const QString& file) { return runTool(QStringLiteral("xmllint"
 
 QString snapshot(landforge::MainWindow& w, const QString& archive)
 {
-    EXPECT_TRUE(w.saveProject());
+    // Written also when unmodified (Save would leave the file as it is).
+    EXPECT_TRUE(w.saveProjectTo(w.project(), archive));
     return canonical(extract(archive, QStringLiteral("project.xml"), archive + QStringLiteral(".project.xml")));
 }
 

@@ -10,6 +10,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QPushButton>
 #include <QSettings>
 #include <QXmlStreamWriter>
 
@@ -18,6 +22,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <thread>
 
 using namespace testsupport;
@@ -329,34 +334,146 @@ TEST(Project, OpeningRejectsFilesThatAreNoProject)
     EXPECT_FALSE(QFileInfo::exists(QDir(env.workspace).filePath("escape.txt")));
 }
 
-// An archive whose data unzip cannot inflate: the message carries unzip's
-// own words after it.
-TEST(Project, UnpackingFailureCarriesTheToolsWords)
+namespace {
+
+// A project file of "project.xml" and "tin.tin" (stored or deflated, without
+// extra fields), with one byte of the member's data flipped, or cut short.
+struct DamagedZip {
+    const char* name;
+    const char* method; // zip's option: "-0" stored, "-6" deflated
+    int offset;         // of the flipped byte in the member's data
+    bool cut;           // cut in half instead
+    const char* words;  // what the message says of the archive
+};
+
+void PrintTo(const DamagedZip& c, std::ostream* os) { *os << c.name; }
+
+class DamagedProjectFile : public ::testing::TestWithParam<DamagedZip> {};
+
+} // namespace
+
+// A damaged project file is named with what is wrong in words, never with
+// unzip's own lines or the work folder's path.
+TEST_P(DamagedProjectFile, IsNamedWithTheDamageInWords)
 {
+    const DamagedZip& c = GetParam();
     ProjectEnv env;
-    const QString corrupt = env.dir.filePath("corrupt.cklp");
-    {
-        QByteArray body(5000, 'x');
-        QDir().mkpath(env.dir.filePath("cz"));
-        writeFile(env.dir.filePath("cz/project.xml"), "<Project>" + body + "</Project>");
-        // Without extra fields the deflated data follows the entry's name.
-        QProcess::execute("zip", {"-q", "-X", "-j", corrupt, env.dir.filePath("cz/project.xml")});
-        QFile f(corrupt);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        QByteArray bytes = f.readAll();
-        const int data = bytes.indexOf("project.xml") + 11 + 4;
-        bytes[data] = static_cast<char>(bytes[data] ^ 0xff);
-        f.seek(0);
-        f.write(bytes);
+    const QString file = env.dir.filePath("damaged.cklp");
+    QDir().mkpath(env.dir.filePath("cz"));
+    writeFile(env.dir.filePath("cz/project.xml"), "<Project/>");
+    QByteArray body;
+    for (int i = 0; i < 2000; ++i) {
+        body += QByteArray::number(i * 7919 % 10007) + ' ';
     }
+    writeFile(env.dir.filePath("cz/tin.tin"), body);
+    QProcess zip;
+    zip.setWorkingDirectory(env.dir.filePath("cz"));
+    zip.start("zip", {"-q", "-X", c.method, file, "project.xml", "tin.tin"});
+    ASSERT_TRUE(zip.waitForFinished());
+    QByteArray bytes = readAll(file);
+    if (c.cut) {
+        bytes.truncate(bytes.size() / 2);
+    } else {
+        // The member's data follows its name in the local header.
+        const int data = bytes.indexOf("tin.tin") + 7 + c.offset;
+        bytes[data] = static_cast<char>(bytes[data] ^ 0x5a);
+    }
+    writeFile(file, bytes);
+
     std::unique_ptr<ModelProject> p(env.newProject());
     BoxAnswerer answer(QMessageBox::Ok);
-    EXPECT_FALSE(p->unzipFrom(corrupt));
+    EXPECT_FALSE(p->unzipFrom(file));
     ASSERT_EQ(answer.texts.size(), 1);
-    EXPECT_TRUE(answer.texts[0].startsWith(QString("Could not unpack %1.\n").arg(corrupt)))
-        << answer.texts[0].toStdString();
-    EXPECT_TRUE(answer.texts[0].contains("invalid compressed data")) << answer.texts[0].toStdString();
+    EXPECT_TRUE(answer.texts[0].contains(file)) << answer.texts[0].toStdString();
+    EXPECT_TRUE(answer.texts[0].endsWith(QString::fromLatin1(c.words))) << answer.texts[0].toStdString();
+    EXPECT_FALSE(answer.texts[0].contains(env.workspace)) << answer.texts[0].toStdString();
+    EXPECT_FALSE(answer.texts[0].contains("CRC")) << answer.texts[0].toStdString();
+    EXPECT_FALSE(answer.texts[0].contains('\n')) << answer.texts[0].toStdString();
     EXPECT_TRUE(p->filename().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Project, DamagedProjectFile,
+    ::testing::Values(
+        DamagedZip{"StoredMember", "-0", 40, false, "the archive is damaged: member tin.tin fails its check."},
+        DamagedZip{"DeflatedData", "-6", 40, false, "the archive is damaged: member tin.tin fails its check."},
+        DamagedZip{"DeflatedStream", "-6", 4, false, "the archive is damaged: member tin.tin cannot be unpacked."},
+        DamagedZip{"CutShort", "-6", 0, true, "the archive is damaged: its table of contents is missing or broken."}),
+    [](const ::testing::TestParamInfo<DamagedZip>& param) { return std::string(param.param.name); });
+
+// One project at a time holds a project file's lock; who holds it is told;
+// the lock goes with the project or to the file it is saved as next.
+TEST(Project, ProjectFileLockIsHeldByOneProjectAtATime)
+{
+    ProjectEnv env;
+    const QString file = env.dir.filePath("p.cklp");
+    const QString other = env.dir.filePath("q.cklp");
+    std::unique_ptr<ModelProject> a(env.newProject());
+    std::unique_ptr<ModelProject> b(env.newProject());
+    EXPECT_EQ(a->lockProjectFile(file), Project::LockResult::Taken);
+    EXPECT_EQ(a->lockedFile(), file);
+    EXPECT_TRUE(QFileInfo(Project::lockFileName(file)).isFile());
+    mvc::proj::ProjectLockHolder holder;
+    EXPECT_EQ(b->lockProjectFile(file, &holder), Project::LockResult::HeldElsewhere);
+    EXPECT_EQ(holder.pid, QCoreApplication::applicationPid());
+    EXPECT_FALSE(holder.application.isEmpty());
+    EXPECT_LE(std::abs(holder.since.secsTo(QDateTime::currentDateTime())), 60);
+    EXPECT_TRUE(b->lockedFile().isEmpty());
+
+    // A's lock moves to the other file: the first is free for B.
+    EXPECT_EQ(a->lockProjectFile(other), Project::LockResult::Taken);
+    EXPECT_EQ(b->lockProjectFile(file), Project::LockResult::Taken);
+    EXPECT_EQ(b->lockProjectFile(other), Project::LockResult::HeldElsewhere);
+    EXPECT_EQ(b->lockedFile(), file);
+    a.reset();
+    EXPECT_FALSE(QFileInfo::exists(Project::lockFileName(other)));
+    EXPECT_EQ(b->lockProjectFile(other), Project::LockResult::Taken);
+
+    // No lock where no file can be made.
+    const QString closed = env.dir.filePath("closed");
+    QDir().mkpath(closed);
+    QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (!QFileInfo(closed).isWritable()) {
+        EXPECT_EQ(b->lockProjectFile(closed + "/p.cklp"), Project::LockResult::Impossible);
+        EXPECT_EQ(b->lockedFile(), other);
+    }
+    QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// The file a project read or wrote is known again by its size, time and
+// bytes: a change of any is seen, also one that keeps size and time.
+TEST(Project, ChangeOnDiskOfTheReadOrWrittenFileIsSeen)
+{
+    ProjectEnv env;
+    const QString file = env.dir.filePath("p.cklp");
+    std::unique_ptr<ModelProject> p(env.newProject());
+    ThreeItems items(p.get());
+    ASSERT_TRUE(p->save());
+    ASSERT_TRUE(p->zipTo(file));
+    EXPECT_FALSE(p->changedOnDisk(file));
+    EXPECT_FALSE(p->changedOnDisk(env.dir.filePath("never.cklp")));
+
+    std::unique_ptr<ModelProject> q(env.newProject());
+    ASSERT_TRUE(q->unzipFrom(file));
+    EXPECT_FALSE(q->changedOnDisk(file));
+
+    // Same size and time, one byte else.
+    const QDateTime time = QFileInfo(file).lastModified();
+    QByteArray bytes = readAll(file);
+    bytes[bytes.size() - 3] = static_cast<char>(bytes[bytes.size() - 3] ^ 1);
+    writeFile(file, bytes);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(QFileInfo(file).lastModified(), time);
+    EXPECT_TRUE(p->changedOnDisk(file));
+    EXPECT_TRUE(q->changedOnDisk(file));
+    // Written again, it is the project's own file.
+    ASSERT_TRUE(q->zipTo(file));
+    EXPECT_FALSE(q->changedOnDisk(file));
+    EXPECT_TRUE(p->changedOnDisk(file));
 }
 
 TEST(Project, LoadingWithoutMainFileThrows)
@@ -509,6 +626,43 @@ TEST(Project, TerminationRequestCancelsTheUnpackingAndStopsTheParse)
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// An unpacking with an interruption delivers the user's input meanwhile (a
+// click on the caller's Cancel) and ends quietly when it asks, the file's
+// name unset; without it the input waits.
+TEST(Project, InterruptedUnpackingEndsQuietlyAndTakesInputMeanwhile)
+{
+    ProjectEnv env;
+    std::unique_ptr<ModelProject> p(env.newProject());
+    ThreeItems items(p.get());
+    ASSERT_TRUE(p->save());
+    const QString file = env.dir.filePath("slow.cklp");
+    ASSERT_TRUE(p->zipTo(file));
+    // Listing passes through; unpacking takes half a minute.
+    env.fakeProgram("unzip", "case \"$1\" in -Z*) exec /usr/bin/unzip \"$@\";; esac\nexec sleep 30");
+    std::unique_ptr<ModelProject> q(env.newProject());
+    QPushButton cancel("Cancel");
+    cancel.show();
+    bool canceled = false;
+    QObject::connect(&cancel, &QPushButton::clicked, [&] { canceled = true; });
+    QTimer::singleShot(300, [&] {
+        const QPoint centre = cancel.rect().center();
+        QApplication::postEvent(
+            &cancel, new QMouseEvent(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QApplication::postEvent(
+            &cancel, new QMouseEvent(QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    });
+    q->setInterruption([&] { return canceled; });
+    BoxAnswerer answer(QMessageBox::Ok);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(q->unzipFrom(file));
+    EXPECT_TRUE(canceled);
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_TRUE(answer.texts.isEmpty());
+    EXPECT_TRUE(q->filename().isEmpty());
+    EXPECT_EQ(env.window->modeDepth, 0);
 }
 
 TEST(Project, DestroyingRemovesTheWorkFolderOnly)

@@ -37,6 +37,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -204,6 +205,12 @@ void MainWindow::setupStatusBar()
     impl_->workBar->setMaximumHeight(fontMetrics().height());
     impl_->workBar->hide();
     statusBar()->addPermanentWidget(impl_->workBar);
+    impl_->cancelButton = new QPushButton(tr("Cancel"), this);
+    impl_->cancelButton->setObjectName(QStringLiteral("cancelOpening"));
+    impl_->cancelButton->setFocusPolicy(Qt::NoFocus);
+    impl_->cancelButton->setMaximumHeight(fontMetrics().height() + 6);
+    impl_->cancelButton->hide();
+    statusBar()->addPermanentWidget(impl_->cancelButton);
     impl_->mousePosition = new guimisc::widget::MousePositionWidget(this);
     impl_->mousePosition->clear();
     statusBar()->addPermanentWidget(impl_->mousePosition);
@@ -226,8 +233,11 @@ void MainWindow::updateWindowTitle()
         setWindowModified(false);
         return;
     }
-    const QString name =
+    QString name =
         impl_->project->filename().isEmpty() ? tr("Untitled") : QFileInfo(impl_->project->filename()).fileName();
+    if (impl_->project->isReadOnly()) {
+        name = tr("%1 (read-only)").arg(name);
+    }
     // "[*]" shows where the window system marks unsaved changes.
     setWindowTitle(tr("%1 - Kelpa %2").arg(name + QStringLiteral("[*]"), version));
     setWindowModified(projectModified());
@@ -263,6 +273,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
     bool closed = false;
     if (!impl_->busySaving && !impl_->busyOpening) {
         mvc::util::ErrorReport::guard(this, [&] { closed = closeProject(); });
+    } else if (impl_->busyOpening) {
+        // Put off, and said so.
+        statusBar()->showMessage(tr("The editor is busy opening a file; close it once that is done."));
     }
     if (closed) {
         event->accept();

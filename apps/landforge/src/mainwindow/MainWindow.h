@@ -24,6 +24,9 @@ namespace guiproj {
 class EllipseToPlaneProjectionPairBuilder;
 }
 namespace mvc {
+namespace proj {
+struct ProjectLockHolder;
+}
 namespace window {
 class ProjectMdiArea;
 }
@@ -120,13 +123,41 @@ private:
     // A new project of the mode, empty, with the action manager in its
     // mode and the project's signals connected; no window yet.
     void createProject(bool editMode);
+    // A new empty project of the mode in a new work folder, not yet the
+    // window's.
+    Project* makeProject(bool editMode);
+    // Makes the project the window's open one: the action manager in its
+    // mode, its signals connected.
+    void adoptProject(Project* project, bool editMode);
     // New, after the open project closed (the user may refuse): the
     // project's window shown.
     void newProject(bool editMode);
     // Saves the project to the file, updates the title and, on success,
     // puts the file first in the recent list.
     bool saveAndRemember(const QString& filename);
+    // Whether the project may be written into the file: not while another
+    // editor holds the file's lock (the lock is taken for the project), and
+    // only after the user's yes when the file changed on disk since the
+    // project read or wrote it.
+    bool mayOverwrite(Project* project, const QString& filename);
     void openProjectFile(const QString& filename);
+    class WorkShown;
+    // Takes the lock of the project file for the project; when another
+    // editor holds it, asks whether to open the file read-only (true, the
+    // project marked read-only) or not at all (false).
+    bool takeProjectLock(Project* project, const QString& filename);
+    // The words that tell who holds the lock of a project file.
+    QString heldElsewhere(const QString& filename, const mvc::proj::ProjectLockHolder& holder) const;
+    // Unpacks the project file into the project's work folder and reads its
+    // TIN archives ahead; false when that failed (after a message) or the
+    // user cancelled it.
+    bool readProjectFile(const QString& filename, Project* project, WorkShown* work);
+    // Reads the STL file into a new edit-mode project that replaces the open
+    // one once the file is read; a cancel keeps the open one.
+    void openStlFile(const QString& filename, std::unique_ptr<Project> opened, WorkShown* work);
+    // Loads the unpacked project that the window has made its own and shows
+    // its window; a failure closes it after a message.
+    void loadOpenedProject(const QString& filename, bool editMode);
     // The message of a failed open: the file the user opened, then the reason,
     // whose paths in the work folder become names of entries of that file.
     QString openingFailed(const QString& filename, const QString& reason) const;
@@ -137,10 +168,6 @@ private:
     // Gives the sub window the whole MDI area.
     void fillArea(QMdiSubWindow* sub);
     void discardProject();
-    // While it lives the status bar tells that a long operation runs (its
-    // message and a busy bar), the menus and the tool bar are greyed and a
-    // close of the window is put off; then the status bar says "Ready".
-    class WorkShown;
     // Whether the title should mark the project as modified.
     bool projectModified() const;
     // Shows the project's current TINs in the bird's-eye view, if there is

@@ -14,6 +14,7 @@
 #include <memory>
 
 class QProgressBar;
+class QPushButton;
 class QUndoStack;
 
 namespace guimisc {
@@ -39,6 +40,8 @@ struct MainWindow::Impl {
     bool busyOpening = false;
     // The status bar's busy bar, shown while a long operation runs.
     QProgressBar* workBar = nullptr;
+    // Beside it, while an open can still be stopped.
+    QPushButton* cancelButton = nullptr;
     mvc::proj::VersionNumber version;
     mvc::window::ProjectMdiArea* mdiArea = nullptr;
     QPointer<BirdEyeView> birdEyeView;

@@ -41,39 +41,17 @@
 
 namespace landforge {
 
-class MainWindow::WorkShown {
-public:
-    WorkShown(MainWindow* window, const QString& message) : m_window(window), m_wasOpening(window->impl_->busyOpening)
-    {
-        window->impl_->busyOpening = true;
-        window->enterModelessDialogMode();
-        window->statusBar()->showMessage(message);
-        window->impl_->workBar->show();
-        // Shown at once, before the work holds the thread.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    ~WorkShown()
-    {
-        // What the work left to paint (the opened TIN) is painted first.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        m_window->impl_->workBar->hide();
-        m_window->exitModelessDialogMode();
-        m_window->impl_->busyOpening = m_wasOpening;
-        m_window->statusBar()->showMessage(tr("Ready"), guimisc::WindowSupport::STATUSBAR_TIMEOUT);
-    }
-    WorkShown(const WorkShown&) = delete;
-    WorkShown& operator=(const WorkShown&) = delete;
-
-private:
-    MainWindow* m_window;
-    bool m_wasOpening;
-};
-
-void MainWindow::createProject(bool editMode)
+Project* MainWindow::makeProject(bool editMode)
 {
     const QString folder = mvc::proj::Project::newWorkfolderName(impl_->workspace->workspace().absolutePath());
-    impl_->project =
-        editMode ? static_cast<Project*>(new EditModeProject(folder, this)) : new CreateModeProject(folder, this);
+    return editMode ? static_cast<Project*>(new EditModeProject(folder, this)) : new CreateModeProject(folder, this);
+}
+
+void MainWindow::createProject(bool editMode) { adoptProject(makeProject(editMode), editMode); }
+
+void MainWindow::adoptProject(Project* project, bool editMode)
+{
+    impl_->project = project;
     connect(this, &MainWindow::preferenceChanged, impl_->project, &Project::updateElevationColorMapper);
     impl_->project->projectFile()->setProjectVersion(impl_->version);
     if (editMode) {
@@ -140,101 +118,6 @@ QString MainWindow::openingFailed(const QString& filename, const QString& reason
         return text;
     }
     return tr("Opening %1 failed.\n%2").arg(name, text);
-}
-
-void MainWindow::openProjectFile(const QString& filename)
-{
-    if (!QFileInfo::exists(filename)) {
-        QMessageBox::warning(this, tr("Warning"), tr("Project file %1 does not exists.").arg(filename));
-        removeFromRecentProjects(filename);
-        return;
-    }
-    if (!closeProject()) {
-        return;
-    }
-    guimisc::restorer::CursorChanger cursor(this, Qt::WaitCursor);
-    WorkShown work(this, tr("Opening %1...").arg(QDir::toNativeSeparators(filename)));
-
-    if (QFileInfo(filename).suffix() == QLatin1String("stl")) {
-        newEditProject();
-        auto window = impl_->project ? dynamic_cast<EditModeMainWindow*>(impl_->project->projectWindow()) : nullptr;
-        if (!window) {
-            return;
-        }
-        tin::core::Tin tin;
-        try {
-            TinImporter importer(impl_->project);
-            guimisc::runWhileResponsive([&] { tin = importer.importTin(filename); });
-        } catch (const std::exception& e) {
-            QMessageBox::critical(this, tr("Error"), QString::fromUtf8(e.what()));
-            discardProject();
-            return;
-        }
-        window->setBaseTinAndTin(tin);
-        window->view()->fit();
-        return;
-    }
-
-    const bool editMode = QFileInfo(filename).suffix() != QLatin1String("cklp");
-    createProject(editMode);
-    QCoreApplication::processEvents();
-
-    if (!impl_->project->unzipFrom(filename)) {
-        discardProject();
-        return;
-    }
-    // The unpacking gave the menus back; the loading is part of the open.
-    enterModelessDialogMode();
-    try {
-        impl_->project->load();
-    } catch (const guimisc::ErrorMessage& e) {
-        // A read cut short because the program is ending needs no word.
-        if (!guimisc::Termination::requested()) {
-            QMessageBox::warning(this, tr("Error"), openingFailed(filename, e.message()));
-        }
-        discardProject();
-        return;
-    } catch (const std::exception& e) {
-        QMessageBox::warning(this, tr("Error"), openingFailed(filename, QString::fromUtf8(e.what())));
-        discardProject();
-        return;
-    }
-    QWidget* window = impl_->project->projectWindow();
-    if (!window) {
-        QMessageBox::warning(
-            this, tr("Error"),
-            tr("%1 holds no window of a %2 project.")
-                .arg(QDir::toNativeSeparators(filename), QString::fromStdString(impl_->project->projectType())));
-        discardProject();
-        return;
-    }
-    auto sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-    if (sub) {
-        // The project's window takes the whole area, as for a new project:
-        // the geometry it was saved with belongs to another screen or main
-        // window. A window saved maximized stays so.
-        sub->show();
-        if (!sub->isMaximized()) {
-            fillArea(sub);
-        }
-        arrangeProjectWindow(sub);
-        impl_->configurationManager->init(sub);
-        activeSubwindowChanged(sub);
-    }
-    // The window was fitted while it had no size yet; fit it as shown.
-    if (auto withView = dynamic_cast<mvc::window::WindowWithViewI*>(window)) {
-        withView->view()->fit();
-    }
-    if (editMode) {
-        impl_->actionManager->handleEditProjectOpen();
-    } else {
-        impl_->actionManager->handleCreateProjectOpen();
-    }
-    updateWindowTitle();
-
-    impl_->undoStack->clear();
-    guimisc::LastIODirectory::setFromAbsoluteFileName(filename);
-    addToRecentProjects(filename);
 }
 
 void MainWindow::openRecentProject()

@@ -18,6 +18,7 @@
 #include "guimisc/WindowSupport.h"
 #include "guimisc/restorer/CursorChanger.h"
 #include "mvc/core/View.h"
+#include "mvc/proj/Project.h"
 #include "mvc/util/ErrorReport.h"
 
 #include <QDir>
@@ -58,6 +59,21 @@ bool MainWindow::saveProject()
             ok = saveProjectAs();
             return;
         }
+        if (impl_->project->isReadOnly()) {
+            statusBar()->showMessage(tr("%1 was opened read-only: save the project under another name.")
+                                         .arg(QDir::toNativeSeparators(name)));
+            ok = saveProjectAs();
+            return;
+        }
+        // A file that holds the project as shown is not written again: it
+        // may hold what another editor saved since.
+        if (!impl_->project->projectFile()->isModified() && QFileInfo::exists(name)) {
+            statusBar()->showMessage(
+                tr("Nothing to save: %1 holds the project as shown.").arg(QDir::toNativeSeparators(name)),
+                guimisc::WindowSupport::STATUSBAR_TIMEOUT);
+            ok = true;
+            return;
+        }
         ok = saveAndRemember(name);
     });
     return ok;
@@ -91,8 +107,50 @@ bool MainWindow::saveAndRemember(const QString& filename)
     return ok;
 }
 
+bool MainWindow::mayOverwrite(Project* project, const QString& filename)
+{
+    const QString native = QDir::toNativeSeparators(filename);
+    mvc::proj::ProjectLockHolder holder;
+    if (project->lockProjectFile(filename, &holder) == mvc::proj::Project::LockResult::HeldElsewhere) {
+        QMessageBox::critical(this, tr("Error"),
+                              tr("%1\nThe project was not saved there; save it under another name.")
+                                  .arg(heldElsewhere(filename, holder)));
+        return false;
+    }
+    if (!project->changedOnDisk(filename)) {
+        return true;
+    }
+    const auto answer = QMessageBox::warning(this, tr("Warning"),
+                                             tr("%1 was changed on disk since this editor read or saved it.\n"
+                                                "Overwrite it with this project? What the file holds now is lost.")
+                                                 .arg(native),
+                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes;
+}
+
 bool MainWindow::saveProjectTo(Project* project, const QString& filename)
 {
+    // A failed or refused save leaves no lock at the target: the project
+    // holds the lock it held before.
+    struct LockBack {
+        Project* project;
+        QString previous;
+        bool saved = false;
+        ~LockBack()
+        {
+            if (!saved && project->lockedFile() != previous) {
+                project->releaseProjectFileLock();
+                if (!previous.isEmpty()) {
+                    project->lockProjectFile(previous);
+                }
+            }
+        }
+    } lockBack{project, project->lockedFile()};
+    // Another editor's file and a file changed since it was read are not
+    // overwritten without the user's word.
+    if (!mayOverwrite(project, filename)) {
+        return false;
+    }
     guimisc::restorer::CursorChanger cursor(this, Qt::WaitCursor);
     FlagRestorer busy(&impl_->busySaving, true);
     const bool wasModified = project->projectFile()->isModified();
@@ -107,8 +165,11 @@ bool MainWindow::saveProjectTo(Project* project, const QString& filename)
     if (!project->zipTo(filename)) {
         return false;
     }
+    lockBack.saved = true;
     project->projectFile()->setModified(false);
     project->setFilename(filename);
+    // It holds the lock of the file it now names.
+    project->setReadOnly(false);
     guimisc::LastIODirectory::set(QFileInfo(filename).absolutePath());
     statusBar()->showMessage(tr("Project successfully saved to %1.").arg(QDir::toNativeSeparators(filename)),
                              guimisc::WindowSupport::STATUSBAR_TIMEOUT);

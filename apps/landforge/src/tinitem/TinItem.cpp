@@ -1,5 +1,6 @@
 #include "tinitem/TinItem.h"
 #include "tinitem/ReadOnlyTinItemController.h"
+#include "tinitem/TinReadAhead.h"
 #include "tinitem/TinStlFiles.h"
 
 #include "draw/MainViewHelpers.h"
@@ -18,6 +19,9 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardItem>
+
+#include <map>
+#include <mutex>
 
 #include <system_error>
 
@@ -42,7 +46,39 @@ tin::core::Tin* readDataFile(const std::string& path)
     }
 }
 
+std::mutex g_readAheadMutex;
+std::map<std::string, std::unique_ptr<tin::core::Tin>> g_readAhead;
+
 } // namespace
+
+QStringList tinDataFileNames()
+{
+    return {QString::fromLatin1(READONLY_TIN_FILENAME), QString::fromLatin1(TIN_FILENAME)};
+}
+
+void offerReadAhead(const std::string& path, std::unique_ptr<tin::core::Tin> tin)
+{
+    std::lock_guard<std::mutex> lock(g_readAheadMutex);
+    g_readAhead[path] = std::move(tin);
+}
+
+std::unique_ptr<tin::core::Tin> takeReadAhead(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(g_readAheadMutex);
+    auto it = g_readAhead.find(path);
+    if (it == g_readAhead.end()) {
+        return nullptr;
+    }
+    std::unique_ptr<tin::core::Tin> tin = std::move(it->second);
+    g_readAhead.erase(it);
+    return tin;
+}
+
+void clearReadAhead()
+{
+    std::lock_guard<std::mutex> lock(g_readAheadMutex);
+    g_readAhead.clear();
+}
 
 ReadOnlyTinItem::ReadOnlyTinItem(mvc::core::ModelItem* parent)
     : ModelItem(QIcon(QStringLiteral(":/images/iconTin.png")), tr("TIN"), parent, 0), m_name(tr("TIN"))
@@ -128,9 +164,10 @@ void ReadOnlyTinItem::loadExternalData(const std::string& path)
     if (!QFileInfo(QString::fromLocal8Bit(path.c_str())).isFile()) {
         return;
     }
-    // Read beside the GUI thread, which goes on painting meanwhile.
-    std::unique_ptr<tin::core::Tin> read;
-    guimisc::runWhileResponsive([&] { read.reset(readDataFile(path)); });
+    // Read ahead by the open, else beside the GUI thread, which goes on
+    // painting meanwhile.
+    std::unique_ptr<tin::core::Tin> read = takeReadAhead(path);
+    if (!read) guimisc::runWhileResponsive([&] { read.reset(readDataFile(path)); });
     tin::core::Tin* loaded = read.release();
     setTin(loaded);
     if (loaded->empty()) {

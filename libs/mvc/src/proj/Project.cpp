@@ -18,7 +18,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTime>
 #include <QUrl>
@@ -28,6 +30,8 @@
 #include <functional>
 #include <memory>
 #include <exception>
+#include <future>
+#include <system_error>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -49,8 +53,9 @@ private:
     QString m_path;
 };
 
-// Copies the file into the open save file; *reason tells why it failed.
-bool copyFileContents(const QString& from, QSaveFile* to, QString* reason)
+// Copies the file into the open save file, feeding its bytes to hash;
+// *reason tells why it failed.
+bool copyFileContents(const QString& from, QSaveFile* to, QCryptographicHash* hash, QString* reason)
 {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -66,8 +71,48 @@ bool copyFileContents(const QString& from, QSaveFile* to, QString* reason)
         if (!guimisc::FileSupport::writeAll(to, chunk.constData(), chunk.size(), reason)) {
             return false;
         }
+        hash->addData(chunk);
     }
     return true;
+}
+
+// The SHA-1 of a file's bytes; empty when it cannot be read.
+QByteArray hashOf(const QString& path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        return QByteArray();
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    return hash.addData(&in) ? hash.result() : QByteArray();
+}
+
+// What unzip's words on standard error say of the archive, in words: the
+// member whose check fails or that cannot be unpacked, named inside the
+// archive (the work folder's path goes).
+QString unpackingFailureInWords(const QString& diagnostics, const QString& workFolder)
+{
+    const QString folder = QDir(workFolder).absolutePath() + QLatin1Char('/');
+    if (diagnostics.contains(QLatin1String("disk full"))) {
+        return Project::tr("there is no space left on the disk of the workspace.");
+    }
+    for (const QString& line : diagnostics.split(QLatin1Char('\n'))) {
+        const int at = line.indexOf(folder);
+        if (at < 0) {
+            continue;
+        }
+        QString member = line.mid(at + folder.size());
+        const int end = member.indexOf(QRegularExpression(QStringLiteral("\\s{2,}|\\s+bad CRC|\\s*$")));
+        member = member.left(end).trimmed();
+        if (member.isEmpty()) {
+            continue;
+        }
+        if (line.contains(QLatin1String("bad CRC"))) {
+            return Project::tr("the archive is damaged: member %1 fails its check.").arg(member);
+        }
+        return Project::tr("the archive is damaged: member %1 cannot be unpacked.").arg(member);
+    }
+    return Project::tr("the archive is damaged: it cannot be unpacked.");
 }
 
 // Entry names of an archive; ok is false when it cannot be listed, and
@@ -141,6 +186,7 @@ Project::Project(ProjectFile* mainfile, const QString& workFolder, ProjectMainWi
 
 Project::~Project()
 {
+    releaseProjectFileLock();
     delete m_mainfile;
     m_mainfile = nullptr;
     unlock();
@@ -229,19 +275,23 @@ namespace {
 // tells whether the child has ended. A request to end the program cancels
 // the wait within a slice of 200 ms. False when canceled.
 bool waitForChild(const std::function<bool(int)>& finishedWithin, QWidget* parent, const QString& message,
-                  bool* canceled)
+                  bool* canceled, const std::function<bool()>& interrupted)
 {
     *canceled = false;
     bool finished = false;
-    for (int waited = 0; !finished && waited < 3000 && !guimisc::Termination::requested(); waited += 200) {
+    // With an interruption the caller guards the user's input and lets it
+    // through (its Cancel), else the input waits for the end.
+    const auto flags = interrupted ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+    const auto stop = [&interrupted] { return guimisc::Termination::requested() || (interrupted && interrupted()); };
+    for (int waited = 0; !finished && waited < 3000 && !stop(); waited += 200) {
         finished = finishedWithin(200);
         if (!finished) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            QCoreApplication::processEvents(flags);
         }
     }
     QCoreApplication::processEvents();
     finished = finished || finishedWithin(0);
-    if (!finished && guimisc::Termination::requested()) {
+    if (!finished && stop()) {
         *canceled = true;
     }
     if (!finished && !*canceled) {
@@ -256,7 +306,7 @@ bool waitForChild(const std::function<bool(int)>& finishedWithin, QWidget* paren
         int progress = 10;
         while (!finished && !*canceled) {
             QCoreApplication::processEvents();
-            if (guimisc::Termination::requested()) {
+            if (stop()) {
                 *canceled = true;
             }
             if (*canceled) {
@@ -276,11 +326,11 @@ bool waitForChild(const std::function<bool(int)>& finishedWithin, QWidget* paren
 // it ended with status 0, *diagnostics gets what it wrote to standard error.
 // False when canceled.
 bool finishChild(std::unique_ptr<guimisc::ZipProcess> process, QWidget* parent, const QString& message, bool* canceled,
-                 bool* succeeded, QString* diagnostics)
+                 bool* succeeded, QString* diagnostics, const std::function<bool()>& interrupted = {})
 {
     guimisc::ZipProcess* child = process.get();
-    const bool completed =
-        waitForChild([child](int msecs) { return child->waitForFinished(msecs); }, parent, message, canceled);
+    const bool completed = waitForChild([child](int msecs) { return child->waitForFinished(msecs); }, parent, message,
+                                        canceled, interrupted);
     if (!completed) {
         process->kill();
         process->waitForFinished(5000);
@@ -379,7 +429,9 @@ bool Project::zipTo(const QString& filename)
     if (!out.open(QIODevice::WriteOnly)) {
         reason = folderRefusal(target);
     }
-    if (!out.isOpen() || !copyFileContents(archive, &out, &reason) || !guimisc::FileSupport::commit(&out, &reason)) {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (!out.isOpen() || !copyFileContents(archive, &out, &hash, &reason) ||
+        !guimisc::FileSupport::commit(&out, &reason)) {
         if (reason.isEmpty()) {
             reason = out.errorString();
         }
@@ -389,6 +441,8 @@ bool Project::zipTo(const QString& filename)
         return false;
     }
     m_filename = filename;
+    const QFileInfo written(target);
+    m_stamp = ProjectFileStamp{target, written.size(), written.lastModified(), hash.result()};
     return true;
 }
 
@@ -399,10 +453,13 @@ bool Project::unzipFrom(const QString& filename)
     QString diagnostics;
     const QStringList entries = listArchive(filename, &listed, &diagnostics);
     if (!listed) {
-        // What unzip says of a file that is no ZIP archive at all (a text
-        // file, say) tells the user nothing more; that of a damaged archive may.
-        showError(looksLikeZip(filename) ? withDiagnostics(tr("%1 is not a project file.").arg(nativeName), diagnostics)
-                                         : tr("%1 is not a project file.").arg(nativeName));
+        // A file that begins as a ZIP archive but cannot be listed is a
+        // damaged archive; unzip's own lines would tell the user nothing more.
+        showError(looksLikeZip(filename)
+                      ? tr("%1 is not a project file: the archive is damaged: its table of contents is missing or "
+                           "broken.")
+                            .arg(nativeName)
+                      : tr("%1 is not a project file.").arg(nativeName));
         return false;
     }
     for (const QString& entry : entries) {
@@ -428,17 +485,27 @@ bool Project::unzipFrom(const QString& filename)
     if (m_mainWindow) {
         m_mainWindow->enterModelessDialogMode();
     }
+    // The file's stamp is taken while it unpacks, from the same bytes.
+    std::future<QByteArray> hashing;
+    const QString absolute = QFileInfo(filename).absoluteFilePath();
+    try {
+        hashing = std::async(std::launch::async, [absolute] { return hashOf(absolute); });
+    } catch (const std::system_error&) {
+        hashing = std::async(std::launch::deferred, [absolute] { return hashOf(absolute); });
+    }
+    const QFileInfo before(absolute);
     bool unpacked = false;
     const bool completed = finishChild(std::move(process), m_mainWindow, tr("Loading project file..."), &m_canceled,
-                                       &unpacked, &diagnostics);
+                                       &unpacked, &diagnostics, m_interrupted);
     if (m_mainWindow) {
         m_mainWindow->exitModelessDialogMode();
     }
     if (!completed) {
         return false;
     }
+    const QByteArray hash = hashing.get();
     if (!unpacked) {
-        showError(withDiagnostics(tr("Could not unpack %1.").arg(nativeName), diagnostics));
+        showError(tr("Could not unpack %1: %2").arg(nativeName, unpackingFailureInWords(diagnostics, m_workFolder)));
         return false;
     }
     QDirIterator it(m_workFolder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
@@ -457,12 +524,70 @@ bool Project::unzipFrom(const QString& filename)
         return false;
     }
     m_filename = filename;
+    m_stamp = ProjectFileStamp{absolute, before.size(), before.lastModified(), hash};
     return true;
+}
+
+Project::LockResult Project::lockProjectFile(const QString& filename, ProjectLockHolder* holder)
+{
+    const QString absolute = QFileInfo(filename).absoluteFilePath();
+    if (m_fileLock && m_lockedFile == absolute) {
+        return LockResult::Taken;
+    }
+    auto lock = std::make_unique<QLockFile>(lockFileName(absolute));
+    // Only an ended holder makes a lock stale, however old it is.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        m_fileLock = std::move(lock);
+        m_lockedFile = absolute;
+        return LockResult::Taken;
+    }
+    if (lock->error() != QLockFile::LockFailedError) {
+        return LockResult::Impossible;
+    }
+    if (holder) {
+        *holder = ProjectLockHolder();
+        lock->getLockInfo(&holder->pid, &holder->host, &holder->application);
+        holder->since = QFileInfo(lockFileName(absolute)).lastModified();
+    }
+    return LockResult::HeldElsewhere;
+}
+
+QString Project::lockedFile() const { return m_fileLock ? m_lockedFile : QString(); }
+
+void Project::releaseProjectFileLock()
+{
+    m_fileLock.reset();
+    m_lockedFile.clear();
+}
+
+QString Project::lockFileName(const QString& filename)
+{
+    return QFileInfo(filename).absoluteFilePath() + QStringLiteral(".lock");
+}
+
+bool Project::isReadOnly() const { return m_readOnly; }
+
+void Project::setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
+bool Project::changedOnDisk(const QString& filename) const
+{
+    const QString absolute = QFileInfo(filename).absoluteFilePath();
+    if (m_stamp.path.isEmpty() || m_stamp.path != absolute || !QFileInfo::exists(absolute)) {
+        return false;
+    }
+    const QFileInfo now(absolute);
+    if (now.size() != m_stamp.size || now.lastModified() != m_stamp.modified) {
+        return true;
+    }
+    return hashOf(absolute) != m_stamp.hash;
 }
 
 void Project::openWorkFolder() { QDesktopServices::openUrl(QUrl::fromLocalFile(m_workFolder)); }
 
 void Project::cancel() { m_canceled = true; }
+
+void Project::setInterruption(std::function<bool()> interrupted) { m_interrupted = std::move(interrupted); }
 
 bool Project::lock()
 {

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class QFile;
+class QLockFile;
 class QUndoStack;
 
 namespace mvc {
@@ -11,6 +17,23 @@ namespace proj {
 
 class ProjectFile;
 class ProjectMainWindowI;
+
+// Who holds the lock of a project file: the process, its host and program,
+// and since when (the time the lock was written).
+struct ProjectLockHolder {
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    QDateTime since;
+};
+
+// What a project file was when a project read or wrote it last.
+struct ProjectFileStamp {
+    QString path;
+    qint64 size = -1;
+    QDateTime modified;
+    QByteArray hash;
+};
 
 // An open project: a locked work folder holding "project.xml" and the items'
 // data files, packed into and unpacked from one ZIP project file. The work
@@ -49,6 +72,36 @@ public:
     // Unpacks a project file into the work folder. Returns false, after an
     // error message, when the file is no project file or unpacking fails.
     bool unzipFrom(const QString& filename);
+    // While set, the unpacking also delivers the user's input (the caller
+    // guards it) and ends as cancelled once interrupted() turns true.
+    void setInterruption(std::function<bool()> interrupted);
+
+    // The lock of a project file, beside it ("FILE.lock", a QLockFile): one
+    // editor at a time holds it. A lock left by an editor that ended without
+    // releasing it (a crash, a kill) is taken over.
+    enum class LockResult {
+        Taken,         // this project holds it now
+        HeldElsewhere, // another editor holds it; holder tells who
+        Impossible     // no lock can be made there (a read-only folder, say)
+    };
+    // Takes the lock of filename. A lock this project held for another
+    // file is released once the new one is taken (kept when it is not).
+    LockResult lockProjectFile(const QString& filename, ProjectLockHolder* holder = nullptr);
+    // The project file whose lock this project holds; empty for none.
+    QString lockedFile() const;
+    void releaseProjectFileLock();
+    // The lock file's name for a project file.
+    static QString lockFileName(const QString& filename);
+
+    // A read-only project is saved only under another name.
+    bool isReadOnly() const;
+    void setReadOnly(bool readOnly);
+
+    // Whether filename is a file other than the one this project read or
+    // last wrote there: its size, modification time or content hash
+    // differs. False when the project neither read nor wrote that file, or
+    // when no file is there now.
+    bool changedOnDisk(const QString& filename) const;
 
     virtual QUndoStack* undoStack() = 0;
 
@@ -69,6 +122,11 @@ private:
     QFile* m_lockFile = nullptr;
     ProjectMainWindowI* m_mainWindow;
     bool m_canceled = false;
+    std::unique_ptr<QLockFile> m_fileLock;
+    QString m_lockedFile;
+    bool m_readOnly = false;
+    ProjectFileStamp m_stamp;
+    std::function<bool()> m_interrupted;
 };
 
 } // namespace proj

@@ -1,0 +1,434 @@
+// Two editors on one project file: the lock beside the file, the read-only
+// open of a held file, the check before a save overwrites a file changed on
+// disk, the lock of a killed editor, and an open that the user cancels.
+
+#include "EditorTestSupport.h"
+
+#include "crosssections/CrossSectionGroupItem.h"
+#include "crosssections/CrossSectionGroupItemController.h"
+#include "mainwindow/MainWindow.h"
+#include "modelroots/EditModeMainWindowModelRootItem.h"
+#include "modewindows/EditModeMainWindow.h"
+#include "project/Project.h"
+#include "project/ProjectFile.h"
+#include "tin/io/StlTinImporter.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QProcess>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QSysInfo>
+#include <QThread>
+#include <QTimer>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+using namespace landforgetest;
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+landforge::EditModeMainWindow* editWindow(landforge::MainWindow& w)
+{
+    return w.project() ? dynamic_cast<landforge::EditModeMainWindow*>(w.project()->projectWindow()) : nullptr;
+}
+
+landforge::CrossSectionGroupItem* sections(landforge::MainWindow& w)
+{
+    return landforge::editModeRootItem(editWindow(w)->model())->crossSectionGroupItem();
+}
+
+// Adds a cross section as the user adds one (an undoable command).
+void addSection(landforge::MainWindow& w, double x)
+{
+    auto controller = dynamic_cast<landforge::CrossSectionGroupItemController*>(sections(w)->controller());
+    ASSERT_TRUE(controller);
+    controller->addCrossSection(tin::core::Point(x, 2010, 0), tin::core::Point(x + 20, 2180, 0));
+    settleEvents();
+}
+
+// The number of cross sections that the project file holds, read by an
+// editor of its own.
+int sectionsIn(const QString& file)
+{
+    landforge::MainWindow w;
+    DialogScript script;
+    w.openProject(file);
+    EXPECT_EQ(script.texts, QStringList());
+    const int n = editWindow(w) ? static_cast<int>(sections(w)->crossSections().size()) : -1;
+    EXPECT_TRUE(w.closeProject());
+    return n;
+}
+
+// An edit-mode project of a terrain of 20 x 20 cells from (1000, 2000),
+// saved by an editor into the sandbox.
+QString writeProject(const EditorSandbox& sandbox, const QString& name)
+{
+    const QString stl = sandbox.path(QStringLiteral("terrain.stl"));
+    writeStlTerrain(stl, 20, 20);
+    const QString eklp = sandbox.path(name);
+    landforge::MainWindow w;
+    w.newEditProject();
+    editWindow(w)->setBaseTinAndTin(tin::io::StlTinImporter().importTin(stl.toLocal8Bit().constData()));
+    EXPECT_TRUE(w.saveProjectTo(w.project(), eklp));
+    EXPECT_TRUE(w.closeProject());
+    return eklp;
+}
+
+} // namespace
+
+// The journey of two editors on one file: the second is told who holds it
+// and opens it read-only; its saves go to another file, those of the first
+// to the file; at the end every section of both is in a file.
+TEST(TwoEditors, SecondIsToldAndNothingIsLostInTheJourney)
+{
+    EditorSandbox sandbox;
+    const QString file = writeProject(sandbox, QStringLiteral("p.eklp"));
+    const QString copy = sandbox.path(QStringLiteral("b.eklp"));
+    {
+        landforge::MainWindow a;
+        landforge::MainWindow b;
+        {
+            DialogScript script;
+            a.openProject(file);
+            EXPECT_EQ(script.texts, QStringList());
+        }
+        ASSERT_TRUE(editWindow(a));
+        EXPECT_EQ(a.project()->lockedFile(), file);
+        EXPECT_FALSE(a.project()->isReadOnly());
+
+        // Not at all: B stays without a project, the file as it was.
+        const QByteArray before = bytesOf(file);
+        {
+            DialogScript script;
+            script.box(QMessageBox::Cancel);
+            b.openProject(file);
+            EXPECT_TRUE(script.done());
+            EXPECT_EQ(b.project(), nullptr);
+        }
+        // Read-only: the box named the file, the holder and the time.
+        {
+            DialogScript script;
+            script.box(QMessageBox::Yes);
+            b.openProject(file);
+            ASSERT_TRUE(script.done());
+            const QString text = script.texts.at(0);
+            EXPECT_TRUE(text.contains(file)) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("process %1").arg(QCoreApplication::applicationPid())))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(QSysInfo::machineHostName())) << text.toStdString();
+            EXPECT_TRUE(text.contains(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd"))))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("read-only"))) << text.toStdString();
+        }
+        ASSERT_TRUE(editWindow(b));
+        EXPECT_TRUE(b.project()->isReadOnly());
+        EXPECT_TRUE(b.windowTitle().contains(QStringLiteral("(read-only)"))) << b.windowTitle().toStdString();
+
+        // B adds a section and saves: Save As; over A's file it is refused.
+        addSection(b, 1050);
+        {
+            DialogScript script;
+            script.file(file).box(QMessageBox::Ok);
+            EXPECT_FALSE(b.saveProject());
+            ASSERT_TRUE(script.done());
+            EXPECT_TRUE(script.texts.at(0).contains(QStringLiteral("is open in another editor")))
+                << script.texts.at(0).toStdString();
+        }
+        EXPECT_EQ(bytesOf(file), before);
+        EXPECT_TRUE(b.project()->projectFile()->isModified());
+        {
+            DialogScript script;
+            script.file(copy);
+            EXPECT_TRUE(b.saveProject());
+            EXPECT_TRUE(script.done());
+            EXPECT_EQ(script.unexpected, 0);
+        }
+        EXPECT_EQ(bytesOf(file), before);
+        EXPECT_FALSE(b.project()->isReadOnly());
+        EXPECT_EQ(b.project()->lockedFile(), copy);
+
+        // A edits and saves into its file, without a question.
+        addSection(a, 1100);
+        {
+            DialogScript script;
+            EXPECT_TRUE(a.saveProject());
+            EXPECT_EQ(script.texts, QStringList());
+            EXPECT_EQ(script.unexpected, 0);
+        }
+        // B adds another section and saves into its own file.
+        addSection(b, 1150);
+        {
+            DialogScript script;
+            EXPECT_TRUE(b.saveProject());
+            EXPECT_EQ(script.texts, QStringList());
+            EXPECT_EQ(script.unexpected, 0);
+        }
+        EXPECT_FALSE(a.project()->projectFile()->isModified());
+        EXPECT_FALSE(b.project()->projectFile()->isModified());
+        EXPECT_TRUE(a.closeProject());
+        EXPECT_TRUE(b.closeProject());
+    }
+    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".lock")));
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral(".lock")));
+    EXPECT_EQ(sectionsIn(file), 1);
+    EXPECT_EQ(sectionsIn(copy), 2);
+}
+
+// A file changed on disk since the editor read or saved it is overwritten
+// only after the user's yes; Save on an unmodified project writes nothing.
+TEST(TwoEditors, SaveOverAFileChangedOnDiskAsks)
+{
+    EditorSandbox sandbox;
+    const QString file = writeProject(sandbox, QStringLiteral("p.eklp"));
+    const QString other = writeProject(sandbox, QStringLiteral("other.eklp"));
+    landforge::MainWindow w;
+    {
+        DialogScript script;
+        w.openProject(file);
+        EXPECT_EQ(script.texts, QStringList());
+    }
+    ASSERT_TRUE(editWindow(w));
+
+    // Unmodified: nothing is written, also when the file changed meanwhile.
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::copy(other, file));
+    const QByteArray foreign = bytesOf(file);
+    {
+        DialogScript script;
+        EXPECT_TRUE(w.saveProject());
+        EXPECT_EQ(script.texts, QStringList());
+    }
+    EXPECT_EQ(bytesOf(file), foreign);
+
+    addSection(w, 1050);
+    {
+        DialogScript script;
+        script.box(QMessageBox::No);
+        EXPECT_FALSE(w.saveProject());
+        ASSERT_TRUE(script.done());
+        EXPECT_TRUE(script.texts.at(0).contains(file)) << script.texts.at(0).toStdString();
+        EXPECT_TRUE(script.texts.at(0).contains(QStringLiteral("changed on disk"))) << script.texts.at(0).toStdString();
+    }
+    EXPECT_EQ(bytesOf(file), foreign);
+    EXPECT_TRUE(w.project()->projectFile()->isModified());
+    EXPECT_TRUE(w.isWindowModified());
+    {
+        DialogScript script;
+        script.box(QMessageBox::Yes);
+        EXPECT_TRUE(w.saveProject());
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_NE(bytesOf(file), foreign);
+    EXPECT_FALSE(w.project()->projectFile()->isModified());
+    // Its own file now: the next save asks nothing.
+    addSection(w, 1100);
+    {
+        DialogScript script;
+        EXPECT_TRUE(w.saveProject());
+        EXPECT_EQ(script.texts, QStringList());
+    }
+    EXPECT_TRUE(w.closeProject());
+    EXPECT_EQ(sectionsIn(file), 2);
+}
+
+// The lock of a running editor (the program, a second process) is told; that
+// of a killed one is taken over without a word.
+TEST(TwoEditors, LockOfAKilledEditorIsTakenOver)
+{
+    EditorSandbox sandbox;
+    const QString file = writeProject(sandbox, QStringLiteral("p.eklp"));
+    const QString home = sandbox.path(QStringLiteral("home"));
+    QDir().mkpath(home);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(LANDFORGE_PROGRAM), {file});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QString lock = file + QStringLiteral(".lock");
+    for (int i = 0; i < 300 && !QFileInfo::exists(lock); ++i) {
+        QThread::msleep(100);
+    }
+    ASSERT_TRUE(QFileInfo::exists(lock));
+
+    landforge::MainWindow w;
+    {
+        DialogScript script;
+        script.box(QMessageBox::Cancel);
+        w.openProject(file);
+        ASSERT_TRUE(script.done());
+        EXPECT_TRUE(script.texts.at(0).contains(QStringLiteral("process %1").arg(program.processId())))
+            << script.texts.at(0).toStdString();
+        EXPECT_EQ(w.project(), nullptr);
+    }
+    program.kill();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_TRUE(QFileInfo::exists(lock));
+    {
+        DialogScript script;
+        w.openProject(file);
+        EXPECT_EQ(script.texts, QStringList());
+    }
+    ASSERT_TRUE(editWindow(w));
+    EXPECT_FALSE(w.project()->isReadOnly());
+    EXPECT_EQ(w.project()->lockedFile(), file);
+    addSection(w, 1050);
+    {
+        DialogScript script;
+        EXPECT_TRUE(w.saveProject());
+        EXPECT_EQ(script.texts, QStringList());
+    }
+    EXPECT_TRUE(w.closeProject());
+    EXPECT_FALSE(QFileInfo::exists(lock));
+}
+
+namespace {
+
+struct CancelCase {
+    const char* name;
+    // Stops the running open of the window.
+    std::function<void(landforge::MainWindow&)> cancel;
+    // The large TIN comes in a project file (else in an STL file).
+    bool inProject;
+};
+
+void pressEscape(landforge::MainWindow& w)
+{
+    QApplication::postEvent(&w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+}
+
+void clickCancel(landforge::MainWindow& w) { w.findChild<QPushButton*>(QStringLiteral("cancelOpening"))->click(); }
+
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+
+class CancelledOpen : public ::testing::TestWithParam<CancelCase> {};
+
+} // namespace
+
+// Cancelling the open of a large TIN leaves the window and its project as
+// they were; input meanwhile is refused in the status bar; the editor goes
+// on working.
+TEST_P(CancelledOpen, LeavesTheOpenProjectAsItWas)
+{
+    EditorSandbox sandbox;
+    const QString file = writeProject(sandbox, QStringLiteral("p.eklp"));
+    const QString stl = sandbox.path(QStringLiteral("large.stl"));
+    writeLargeStlTerrain(stl, 700);
+    QString large = stl;
+    if (GetParam().inProject) {
+        large = sandbox.path(QStringLiteral("large.eklp"));
+        landforge::MainWindow maker;
+        maker.newEditProject();
+        editWindow(maker)->setBaseTinAndTin(tin::io::StlTinImporter().importTin(stl.toLocal8Bit().constData()));
+        ASSERT_TRUE(maker.saveProjectTo(maker.project(), large));
+        ASSERT_TRUE(maker.closeProject());
+    }
+    landforge::MainWindow w;
+    w.show();
+    {
+        DialogScript script;
+        w.openProject(file);
+        EXPECT_EQ(script.texts, QStringList());
+    }
+    ASSERT_TRUE(editWindow(w));
+    addSection(w, 1050);
+    landforge::Project* project = w.project();
+    const QString title = w.windowTitle();
+    const int commands = w.undoStack()->count();
+
+    auto cancelButton = w.findChild<QPushButton*>(QStringLiteral("cancelOpening"));
+    ASSERT_TRUE(cancelButton);
+    EXPECT_FALSE(cancelButton->isVisible());
+    bool shown = false;
+    QString busy;
+    bool closeRefused = false;
+    QString closeMessage;
+    QTimer timer;
+    timer.setInterval(50);
+    int ticks = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        // Counted from the moment the open shows its Cancel button.
+        if (!cancelButton->isVisible()) {
+            return;
+        }
+        ++ticks;
+        if (ticks == 1) {
+            shown = true;
+            // A click into the view meanwhile is refused in words.
+            QWidget* area = w.findChild<QMdiArea*>();
+            QApplication::postEvent(area, new QMouseEvent(QEvent::MouseButtonPress, QPointF(20, 20), Qt::LeftButton,
+                                                          Qt::LeftButton, Qt::NoModifier));
+        } else if (ticks == 2) {
+            busy = w.statusBar()->currentMessage();
+            // Closing the window meanwhile is put off, and said so.
+            closeRefused = !w.close();
+            closeMessage = w.statusBar()->currentMessage();
+        } else if (ticks == 3) {
+            GetParam().cancel(w);
+            timer.stop();
+        }
+    });
+    timer.start();
+    {
+        // The save question of the modified project: No.
+        DialogScript script;
+        script.box(QMessageBox::No);
+        w.openProject(large);
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(script.unexpected, 0);
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(busy.contains(QStringLiteral("busy"))) << busy.toStdString();
+    EXPECT_TRUE(closeRefused);
+    EXPECT_TRUE(closeMessage.contains(QStringLiteral("busy"))) << closeMessage.toStdString();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(cancelButton->isVisible());
+    EXPECT_TRUE(w.statusBar()->currentMessage().contains(QStringLiteral("cancelled")))
+        << w.statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(w.project(), project);
+    EXPECT_EQ(w.windowTitle(), title);
+    EXPECT_TRUE(w.project()->projectFile()->isModified());
+    EXPECT_EQ(w.undoStack()->count(), commands);
+    EXPECT_EQ(sections(w)->crossSections().size(), 1u);
+    EXPECT_EQ(w.project()->lockedFile(), file);
+
+    // Usable: undo, redo and a save; the cancelled read's work folder is gone.
+    w.undoStack()->undo();
+    EXPECT_EQ(sections(w)->crossSections().size(), 0u);
+    w.undoStack()->redo();
+    {
+        DialogScript script;
+        EXPECT_TRUE(w.saveProject());
+        EXPECT_EQ(script.texts, QStringList());
+    }
+    EXPECT_EQ(workFolders(sandbox.workspace()).size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(large + QStringLiteral(".lock")));
+    EXPECT_TRUE(w.closeProject());
+    EXPECT_EQ(sectionsIn(file), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoEditors, CancelledOpen,
+                         ::testing::Values(CancelCase{"StlByEscape", pressEscape, false},
+                                           CancelCase{"StlByCancelButton", clickCancel, false},
+                                           CancelCase{"ProjectByEscape", pressEscape, true}),
+                         [](const ::testing::TestParamInfo<CancelCase>& param) {
+                             return std::string(param.param.name);
+                         });
