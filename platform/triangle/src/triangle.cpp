@@ -12,6 +12,7 @@
 #include <CGAL/Spatial_sort_traits_adapter_2.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#include <CGAL/hilbert_sort.h>
 #include <CGAL/property_map.h>
 #include <CGAL/spatial_sort.h>
 
@@ -617,15 +618,26 @@ private:
         }
         std::sort(pairs.begin(), pairs.end());
         pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-        Face_handle hint;
-        for (const auto& pr : pairs) {
-            const auto& e = ends[pr.first];
-            const auto& f = ends[pr.second];
+        // The crossing points go in along a Hilbert curve, so that each
+        // point location walks from a near neighbour rather than across the
+        // whole triangulation from the last crossing of the previous segment.
+        typedef std::pair<Point, std::uint32_t> Crossing; // point, pair
+        std::vector<Crossing> crossings;
+        crossings.reserve(pairs.size());
+        for (size_t k = 0; k < pairs.size(); ++k) {
+            const auto& e = ends[pairs[k].first];
+            const auto& f = ends[pairs[k].second];
             const Point x = crossingPoint(e.first->point(), e.second->point(), f.first->point(), f.second->point());
-            if (!finitePoint(x)) {
-                continue;
+            if (finitePoint(x)) {
+                crossings.emplace_back(x, static_cast<std::uint32_t>(k));
             }
-            Vertex_handle v = m_tri.insert(x, hint);
+        }
+        typedef CGAL::Spatial_sort_traits_adapter_2<K, CGAL::First_of_pair_property_map<Crossing>> SortTraits;
+        CGAL::hilbert_sort(crossings.begin(), crossings.end(), SortTraits());
+        Face_handle hint;
+        for (const Crossing& c : crossings) {
+            const auto& pr = pairs[c.second];
+            Vertex_handle v = m_tri.insert(c.first, hint);
             hint = v->face();
             result[pr.first].push_back(v);
             result[pr.second].push_back(v);
