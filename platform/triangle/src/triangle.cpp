@@ -152,7 +152,25 @@ typedef CGAL::Constrained_triangulation_face_base_2<K> PlainFbb;
 typedef CGAL::Triangulation_face_base_with_info_2<FaceInfo, K, PlainFbb> PlainFb;
 typedef CGAL::Triangulation_data_structure_2<PlainVb, PlainFb> PlainTds;
 typedef CGAL::Constrained_Delaunay_triangulation_2<K, PlainTds, CGAL::Exact_predicates_tag> PlainCdt;
-typedef CGAL::Constrained_triangulation_plus_2<PlainCdt> PlainTri;
+typedef CGAL::Constrained_triangulation_plus_2<PlainCdt> PlainTriBase;
+
+// Takes the pieces of one input segment as one constraint, as CGAL's own
+// insertion of a polyline does but from vertices already in place: the
+// constraint records of a segment are shared by its pieces instead of made
+// for each of them.
+class PlainTri : public PlainTriBase {
+public:
+    Constraint_id insertChain(const std::vector<Vertex_handle>& chain)
+    {
+        Constraint_id cid = hierarchy.insert_constraint(chain[0], chain[1]);
+        insert_subconstraint(chain[0], chain[1]);
+        for (size_t k = 1; k + 1 < chain.size(); ++k) {
+            hierarchy.append_constraint(cid, chain[k], chain[k + 1]);
+            insert_subconstraint(chain[k], chain[k + 1]);
+        }
+        return cid;
+    }
+};
 
 // Smallest-angle (squared sine) and area bounds for the CGAL mesher.
 template <class Tr>
@@ -466,6 +484,21 @@ private:
         }
     }
 
+    // The chain's pieces as one constraint; a chain whose ends are one
+    // vertex makes none.
+    void addChain(const std::vector<Vertex_handle>& chain, int order, int marker)
+    {
+        if constexpr (!REFINES) {
+            if (chain.size() < 2 || chain.front() == chain.back()) {
+                return;
+            }
+            typename Tri::Constraint_id cid = m_tri.insertChain(chain);
+            if (cid.vl_ptr() != nullptr) {
+                m_constraints.emplace(static_cast<const void*>(cid.vl_ptr()), ConstraintInfo{order, marker});
+            }
+        }
+    }
+
     // The vertices from a to b that lie exactly on the segment ab, in order.
     std::vector<Vertex_handle> vertexChain(Vertex_handle a, Vertex_handle b)
     {
@@ -685,12 +718,18 @@ private:
                     chains[i] = chain;
                 }
             }
+            std::vector<std::vector<Vertex_handle>>().swap(crossings);
             for (int i = 0; i < m_in->numberofsegments; ++i) {
                 const int marker = m_in->segmentmarkerlist != nullptr ? m_in->segmentmarkerlist[i] : 0;
-                for (size_t k = 0; k + 1 < chains[i].size(); ++k) {
-                    addConstraint(chains[i][k], chains[i][k + 1], i, marker);
+                if constexpr (REFINES) {
+                    for (size_t k = 0; k + 1 < chains[i].size(); ++k) {
+                        addConstraint(chains[i][k], chains[i][k + 1], i, marker);
+                    }
+                } else {
+                    addChain(chains[i], i, marker);
                 }
             }
+            std::vector<std::vector<Vertex_handle>>().swap(chains);
         } else {
             // Without a segment graph the convex hull bounds the mesh, with marker 1.
             std::vector<std::pair<Vertex_handle, Vertex_handle>> hull;

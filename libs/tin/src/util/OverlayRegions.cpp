@@ -547,6 +547,13 @@ void collectSplitsAndCrossings(Merged* m, const Tin& firstCrop, const Tin& secon
     for (const MergedTriangle& t : merged.triangles) crossingSegment(m, t, &first, &second);
 }
 
+void releaseMergedFindings(Merged* m)
+{
+    std::vector<EdgeSplit>().swap(m->splits);
+    std::unordered_map<EdgePtr, std::vector<EdgePtr>>().swap(m->pieceOwners);
+    m->differences = core::FlatMap<const Point2DI*, double>();
+}
+
 void forEachNode(const RegionList& regions, const std::function<void(const Point2DIRingTree&)>& f)
 {
     std::vector<const Point2DIRingTree*> stack;
@@ -904,10 +911,18 @@ OverlayRegions buildOverlayRegions(const Tin& firstCrop, const Tin& secondCrop, 
             if (e) addSplitEdge(e, splitMap, &result.boundaryEdges);
         }
     }
-    result.crossingSegments = m.crossings;
+    splitMap = SplitMap();
+    result.crossingSegments = std::move(m.crossings);
     result.regions = nestRings(traceRings(result.boundaryEdges, result.crossingSegments));
     if (selector) selector(&result.regions, firstCrop, secondCrop);
-    splitMap = buildSplitMap(filterSplitsToRegions(m.splits, result.regions), &factory);
+    {
+        // What the merged run found is no longer needed once the splits on
+        // the regions' rings are picked: released before the
+        // re-triangulations, which make the most.
+        std::vector<EdgeSplit> kept = filterSplitsToRegions(m.splits, result.regions);
+        releaseMergedFindings(&m);
+        splitMap = buildSplitMap(kept, &factory);
+    }
     result.first =
         retriangulateInRegions(result.regions, firstPlane, splitMap, firstCrop, m.firstRange, &repository, &factory);
     result.second =
