@@ -894,18 +894,19 @@ OverlayRegions buildOverlayRegions(const Tin& firstCrop, const Tin& secondCrop, 
 {
     Point2DIRepository repository;
     Edge2DFactory factory(&repository);
-    Tin2D firstPlane(firstCrop, &repository, &factory);
+    // The first plane TIN is released once its TIN is re-triangulated.
+    std::unique_ptr<Tin2D> firstPlane(new Tin2D(firstCrop, &repository, &factory));
     Tin2D secondPlane(secondCrop, &repository, &factory);
     Merged m;
     m.repository = &repository;
     m.factory = &factory;
-    m.firstPlane = &firstPlane;
+    m.firstPlane = firstPlane.get();
     m.secondPlane = &secondPlane;
     collectSplitsAndCrossings(&m, firstCrop, secondCrop);
     SplitMap splitMap = buildSplitMap(m.splits, &factory);
 
     OverlayRegions result;
-    for (const Tin2D* plane : {&firstPlane, &secondPlane}) {
+    for (const Tin2D* plane : {firstPlane.get(), &secondPlane}) {
         for (Edge2D* outer : plane->outerEdges()) {
             EdgePtr e = factory.factory(outer->point1(), outer->point2());
             if (e) addSplitEdge(e, splitMap, &result.boundaryEdges);
@@ -924,7 +925,9 @@ OverlayRegions buildOverlayRegions(const Tin& firstCrop, const Tin& secondCrop, 
         splitMap = buildSplitMap(kept, &factory);
     }
     result.first =
-        retriangulateInRegions(result.regions, firstPlane, splitMap, firstCrop, m.firstRange, &repository, &factory);
+        retriangulateInRegions(result.regions, *firstPlane, splitMap, firstCrop, m.firstRange, &repository, &factory);
+    firstPlane.reset();
+    m.firstPlane = nullptr;
     result.second =
         retriangulateInRegions(result.regions, secondPlane, splitMap, secondCrop, m.secondRange, &repository, &factory);
     return result;
