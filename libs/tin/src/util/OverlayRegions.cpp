@@ -890,7 +890,22 @@ RegionTinMap retriangulateInRegions(const RegionList& regions, const Tin2D& plan
     return partitionByRegions(made, regions);
 }
 
-OverlayRegions buildOverlayRegions(const Tin& firstCrop, const Tin& secondCrop, const RegionSelector& selector)
+namespace {
+
+// Drops the entries of the regions whose triangles come from the other TIN.
+void keepTaken(RegionTinMap* map, const core::FlatMap<const core::Point2DIRing*, char>& takesSecond, bool second)
+{
+    for (auto it = map->begin(); it != map->end();) {
+        auto found = it->first ? takesSecond.find(it->first) : takesSecond.end();
+        const bool taken = it->first ? (found != takesSecond.end() && (found->second != 0) == second) : !second;
+        it = taken ? std::next(it) : map->erase(it);
+    }
+}
+
+} // namespace
+
+OverlayRegions buildOverlayRegions(const Tin& firstCrop, const Tin& secondCrop, const RegionSelector& selector,
+                                   const RegionSource& source)
 {
     Point2DIRepository repository;
     Edge2DFactory factory(&repository);
@@ -924,12 +939,20 @@ OverlayRegions buildOverlayRegions(const Tin& firstCrop, const Tin& secondCrop, 
         releaseMergedFindings(&m);
         splitMap = buildSplitMap(kept, &factory);
     }
+    core::FlatMap<const core::Point2DIRing*, char> takesSecond;
+    if (source) {
+        forEachNode(result.regions, [&](const Point2DIRingTree& node) {
+            takesSecond.emplace(node.ring().get(), source(node) ? 1 : 0);
+        });
+    }
     result.first =
         retriangulateInRegions(result.regions, *firstPlane, splitMap, firstCrop, m.firstRange, &repository, &factory);
+    if (source) keepTaken(&result.first, takesSecond, false);
     firstPlane.reset();
     m.firstPlane = nullptr;
     result.second =
         retriangulateInRegions(result.regions, secondPlane, splitMap, secondCrop, m.secondRange, &repository, &factory);
+    if (source) keepTaken(&result.second, takesSecond, true);
     return result;
 }
 

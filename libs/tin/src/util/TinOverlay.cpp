@@ -288,7 +288,10 @@ Tin overlayTins(const Tin& first, const Tin& second, const RegionSelector& selec
         Tin assembled;
         {
             // The regions' triangles are released once assembled.
-            OverlayRegions regions = buildOverlayRegions(firstCrop, secondCrop, selector);
+            OverlayRegions regions =
+                buildOverlayRegions(firstCrop, secondCrop, selector, [&](const Point2DIRingTree& node) {
+                    return regionTakesSecond(firstCrop, secondCrop, node, comparison, keepRest);
+                });
             assembled = assembleOverlay(firstCrop, secondCrop, regions.regions, regions.first, regions.second,
                                         comparison, keepRest, taken);
         }
