@@ -651,9 +651,11 @@ private:
         }
         std::sort(pairs.begin(), pairs.end());
         pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-        // The crossing points go in along a Hilbert curve, so that each
-        // point location walks from a near neighbour rather than across the
-        // whole triangulation from the last crossing of the previous segment.
+        // Without refinement the crossing points go in along a Hilbert
+        // curve, so that each point location walks from a near neighbour
+        // rather than across the whole triangulation from the last crossing
+        // of the previous segment; a refining run keeps the segments' order,
+        // on which its refinement builds.
         typedef std::pair<Point, std::uint32_t> Crossing; // point, pair
         std::vector<Crossing> crossings;
         crossings.reserve(pairs.size());
@@ -666,7 +668,9 @@ private:
             }
         }
         typedef CGAL::Spatial_sort_traits_adapter_2<K, CGAL::First_of_pair_property_map<Crossing>> SortTraits;
-        CGAL::hilbert_sort(crossings.begin(), crossings.end(), SortTraits());
+        if constexpr (!REFINES) {
+            CGAL::hilbert_sort(crossings.begin(), crossings.end(), SortTraits());
+        }
         Face_handle hint;
         for (const Crossing& c : crossings) {
             const auto& pr = pairs[c.second];
