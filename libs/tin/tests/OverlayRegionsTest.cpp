@@ -115,6 +115,47 @@ TEST(OverlayRegionsTest, RegionVolumesSumToTinVolume)
     EXPECT_LT(r.second.size(), allNodes(r.regions).size() + 1);
 }
 
+TEST(OverlayRegionsTest, SourceKeepsOnlyTheRegionsTakenFromEachTin)
+{
+    Tin first = grid(0, 0, 10, 10, 7, wave);
+    Tin second = grid(4, 3, 14, 13, 5, tilted);
+    const OverlayRegions all = buildOverlayRegions(first, second, KEEP_ALL);
+    // Regions of an odd number of corners on the left half come from the second TIN.
+    auto takesSecond = [](const Point2DIRingTree& node) {
+        return (node.ring()->points().size() % 2 == 1) == (regionInteriorPoint(node).x() < 7);
+    };
+    const OverlayRegions part = buildOverlayRegions(first, second, KEEP_ALL, takesSecond);
+    ASSERT_EQ(nodeAreas(part.regions), nodeAreas(all.regions));
+    std::size_t fromFirst = 0, fromSecond = 0;
+    for (const auto& node : allNodes(part.regions)) {
+        const bool fromTheSecond = takesSecond(*node);
+        const RegionTinMap& kept = fromTheSecond ? part.second : part.first;
+        const RegionTinMap& dropped = fromTheSecond ? part.first : part.second;
+        const RegionTinMap& whole = fromTheSecond ? all.second : all.first;
+        const Point2DIRing* ring = node->ring().get();
+        EXPECT_EQ(dropped.count(ring), 0u);
+        // The same region of the full run, found by its area.
+        const double area = geosArea(node->geosPolygon());
+        double wholeVolume = std::nan("");
+        for (const auto& other : allNodes(all.regions)) {
+            auto found = whole.find(other->ring().get());
+            if (found != whole.end() && std::abs(geosArea(other->geosPolygon()) - area) < 1e-9) {
+                wholeVolume = tinVolume(found->second);
+            }
+        }
+        auto found = kept.find(ring);
+        if (found == kept.end()) continue;
+        (fromTheSecond ? fromSecond : fromFirst) += 1;
+        EXPECT_NEAR(tinVolume(found->second), wholeVolume, 1e-9) << area;
+    }
+    EXPECT_GT(fromFirst, 0u);
+    EXPECT_GT(fromSecond, 0u);
+    // The rest stays with the first TIN only.
+    EXPECT_EQ(part.first.count(nullptr), 1u);
+    EXPECT_EQ(part.second.count(nullptr), 0u);
+    EXPECT_NEAR(tinVolume(part.first.at(nullptr)), tinVolume(all.first.at(nullptr)), 1e-9);
+}
+
 TEST(OverlayRegionsTest, RepeatedRunGivesSameRegions)
 {
     Tin first = grid(0, 0, 10, 10, 6, wave);

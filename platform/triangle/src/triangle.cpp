@@ -12,6 +12,7 @@
 #include <CGAL/Spatial_sort_traits_adapter_2.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#include <CGAL/hilbert_sort.h>
 #include <CGAL/property_map.h>
 #include <CGAL/spatial_sort.h>
 
@@ -151,7 +152,25 @@ typedef CGAL::Constrained_triangulation_face_base_2<K> PlainFbb;
 typedef CGAL::Triangulation_face_base_with_info_2<FaceInfo, K, PlainFbb> PlainFb;
 typedef CGAL::Triangulation_data_structure_2<PlainVb, PlainFb> PlainTds;
 typedef CGAL::Constrained_Delaunay_triangulation_2<K, PlainTds, CGAL::Exact_predicates_tag> PlainCdt;
-typedef CGAL::Constrained_triangulation_plus_2<PlainCdt> PlainTri;
+typedef CGAL::Constrained_triangulation_plus_2<PlainCdt> PlainTriBase;
+
+// Takes the pieces of one input segment as one constraint, as CGAL's own
+// insertion of a polyline does but from vertices already in place: the
+// constraint records of a segment are shared by its pieces instead of made
+// for each of them.
+class PlainTri : public PlainTriBase {
+public:
+    Constraint_id insertChain(const std::vector<Vertex_handle>& chain)
+    {
+        Constraint_id cid = hierarchy.insert_constraint(chain[0], chain[1]);
+        insert_subconstraint(chain[0], chain[1]);
+        for (size_t k = 1; k + 1 < chain.size(); ++k) {
+            hierarchy.append_constraint(cid, chain[k], chain[k + 1]);
+            insert_subconstraint(chain[k], chain[k + 1]);
+        }
+        return cid;
+    }
+};
 
 // Smallest-angle (squared sine) and area bounds for the CGAL mesher.
 template <class Tr>
@@ -465,6 +484,21 @@ private:
         }
     }
 
+    // The chain's pieces as one constraint; a chain whose ends are one
+    // vertex makes none.
+    void addChain(const std::vector<Vertex_handle>& chain, int order, int marker)
+    {
+        if constexpr (!REFINES) {
+            if (chain.size() < 2 || chain.front() == chain.back()) {
+                return;
+            }
+            typename Tri::Constraint_id cid = m_tri.insertChain(chain);
+            if (cid.vl_ptr() != nullptr) {
+                m_constraints.emplace(static_cast<const void*>(cid.vl_ptr()), ConstraintInfo{order, marker});
+            }
+        }
+    }
+
     // The vertices from a to b that lie exactly on the segment ab, in order.
     std::vector<Vertex_handle> vertexChain(Vertex_handle a, Vertex_handle b)
     {
@@ -617,15 +651,30 @@ private:
         }
         std::sort(pairs.begin(), pairs.end());
         pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-        Face_handle hint;
-        for (const auto& pr : pairs) {
-            const auto& e = ends[pr.first];
-            const auto& f = ends[pr.second];
+        // Without refinement the crossing points go in along a Hilbert
+        // curve, so that each point location walks from a near neighbour
+        // rather than across the whole triangulation from the last crossing
+        // of the previous segment; a refining run keeps the segments' order,
+        // on which its refinement builds.
+        typedef std::pair<Point, std::uint32_t> Crossing; // point, pair
+        std::vector<Crossing> crossings;
+        crossings.reserve(pairs.size());
+        for (size_t k = 0; k < pairs.size(); ++k) {
+            const auto& e = ends[pairs[k].first];
+            const auto& f = ends[pairs[k].second];
             const Point x = crossingPoint(e.first->point(), e.second->point(), f.first->point(), f.second->point());
-            if (!finitePoint(x)) {
-                continue;
+            if (finitePoint(x)) {
+                crossings.emplace_back(x, static_cast<std::uint32_t>(k));
             }
-            Vertex_handle v = m_tri.insert(x, hint);
+        }
+        typedef CGAL::Spatial_sort_traits_adapter_2<K, CGAL::First_of_pair_property_map<Crossing>> SortTraits;
+        if constexpr (!REFINES) {
+            CGAL::hilbert_sort(crossings.begin(), crossings.end(), SortTraits());
+        }
+        Face_handle hint;
+        for (const Crossing& c : crossings) {
+            const auto& pr = pairs[c.second];
+            Vertex_handle v = m_tri.insert(c.first, hint);
             hint = v->face();
             result[pr.first].push_back(v);
             result[pr.second].push_back(v);
@@ -673,12 +722,18 @@ private:
                     chains[i] = chain;
                 }
             }
+            std::vector<std::vector<Vertex_handle>>().swap(crossings);
             for (int i = 0; i < m_in->numberofsegments; ++i) {
                 const int marker = m_in->segmentmarkerlist != nullptr ? m_in->segmentmarkerlist[i] : 0;
-                for (size_t k = 0; k + 1 < chains[i].size(); ++k) {
-                    addConstraint(chains[i][k], chains[i][k + 1], i, marker);
+                if constexpr (REFINES) {
+                    for (size_t k = 0; k + 1 < chains[i].size(); ++k) {
+                        addConstraint(chains[i][k], chains[i][k + 1], i, marker);
+                    }
+                } else {
+                    addChain(chains[i], i, marker);
                 }
             }
+            std::vector<std::vector<Vertex_handle>>().swap(chains);
         } else {
             // Without a segment graph the convex hull bounds the mesh, with marker 1.
             std::vector<std::pair<Vertex_handle, Vertex_handle>> hull;

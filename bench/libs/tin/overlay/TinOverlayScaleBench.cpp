@@ -16,14 +16,18 @@
 // pair when it was made; peak_growth_MB the peak resident growth of the
 // call. The pair is built once per size and kept for that size's cases; run
 // the sizes in separate processes for their own peak_rss_MB, the 1M size
-// under flock (several GB).
+// under flock (several GB); the 300k and 1M sizes are registered only with
+// TINOVERLAY_BENCH_LARGE=1.
 #include <time.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -199,9 +203,14 @@ int iterationsFor(int op, int n)
     return 1;
 }
 
+// The 300k and 1M sizes (3 and 8 GB, minutes each) only on request
+// (TINOVERLAY_BENCH_LARGE=1), so that a plain run stays quick.
 void registerAll()
 {
-    for (int n : {10000, 100000, 300000, 1000000}) {
+    std::vector<int> sizes{10000, 100000};
+    const char* large = std::getenv("TINOVERLAY_BENCH_LARGE");
+    if (large && std::strcmp(large, "1") == 0) sizes.insert(sizes.end(), {300000, 1000000});
+    for (int n : sizes) {
         for (int op = BUILD; op <= CUT_AND_FILL; ++op) {
             benchmark::RegisterBenchmark("BM_Overlay", BM_Overlay)
                 ->Args({op, n})

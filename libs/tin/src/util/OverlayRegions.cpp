@@ -547,6 +547,13 @@ void collectSplitsAndCrossings(Merged* m, const Tin& firstCrop, const Tin& secon
     for (const MergedTriangle& t : merged.triangles) crossingSegment(m, t, &first, &second);
 }
 
+void releaseMergedFindings(Merged* m)
+{
+    std::vector<EdgeSplit>().swap(m->splits);
+    std::unordered_map<EdgePtr, std::vector<EdgePtr>>().swap(m->pieceOwners);
+    m->differences = core::FlatMap<const Point2DI*, double>();
+}
+
 void forEachNode(const RegionList& regions, const std::function<void(const Point2DIRingTree&)>& f)
 {
     std::vector<const Point2DIRingTree*> stack;
@@ -883,35 +890,69 @@ RegionTinMap retriangulateInRegions(const RegionList& regions, const Tin2D& plan
     return partitionByRegions(made, regions);
 }
 
-OverlayRegions buildOverlayRegions(const Tin& firstCrop, const Tin& secondCrop, const RegionSelector& selector)
+namespace {
+
+// Drops the entries of the regions whose triangles come from the other TIN.
+void keepTaken(RegionTinMap* map, const core::FlatMap<const core::Point2DIRing*, char>& takesSecond, bool second)
+{
+    for (auto it = map->begin(); it != map->end();) {
+        auto found = it->first ? takesSecond.find(it->first) : takesSecond.end();
+        const bool taken = it->first ? (found != takesSecond.end() && (found->second != 0) == second) : !second;
+        it = taken ? std::next(it) : map->erase(it);
+    }
+}
+
+} // namespace
+
+OverlayRegions buildOverlayRegions(const Tin& firstCrop, const Tin& secondCrop, const RegionSelector& selector,
+                                   const RegionSource& source)
 {
     Point2DIRepository repository;
     Edge2DFactory factory(&repository);
-    Tin2D firstPlane(firstCrop, &repository, &factory);
+    // The first plane TIN is released once its TIN is re-triangulated.
+    std::unique_ptr<Tin2D> firstPlane(new Tin2D(firstCrop, &repository, &factory));
     Tin2D secondPlane(secondCrop, &repository, &factory);
     Merged m;
     m.repository = &repository;
     m.factory = &factory;
-    m.firstPlane = &firstPlane;
+    m.firstPlane = firstPlane.get();
     m.secondPlane = &secondPlane;
     collectSplitsAndCrossings(&m, firstCrop, secondCrop);
     SplitMap splitMap = buildSplitMap(m.splits, &factory);
 
     OverlayRegions result;
-    for (const Tin2D* plane : {&firstPlane, &secondPlane}) {
+    for (const Tin2D* plane : {firstPlane.get(), &secondPlane}) {
         for (Edge2D* outer : plane->outerEdges()) {
             EdgePtr e = factory.factory(outer->point1(), outer->point2());
             if (e) addSplitEdge(e, splitMap, &result.boundaryEdges);
         }
     }
-    result.crossingSegments = m.crossings;
+    splitMap = SplitMap();
+    result.crossingSegments = std::move(m.crossings);
     result.regions = nestRings(traceRings(result.boundaryEdges, result.crossingSegments));
     if (selector) selector(&result.regions, firstCrop, secondCrop);
-    splitMap = buildSplitMap(filterSplitsToRegions(m.splits, result.regions), &factory);
+    {
+        // What the merged run found is no longer needed once the splits on
+        // the regions' rings are picked: released before the
+        // re-triangulations, which make the most.
+        std::vector<EdgeSplit> kept = filterSplitsToRegions(m.splits, result.regions);
+        releaseMergedFindings(&m);
+        splitMap = buildSplitMap(kept, &factory);
+    }
+    core::FlatMap<const core::Point2DIRing*, char> takesSecond;
+    if (source) {
+        forEachNode(result.regions, [&](const Point2DIRingTree& node) {
+            takesSecond.emplace(node.ring().get(), source(node) ? 1 : 0);
+        });
+    }
     result.first =
-        retriangulateInRegions(result.regions, firstPlane, splitMap, firstCrop, m.firstRange, &repository, &factory);
+        retriangulateInRegions(result.regions, *firstPlane, splitMap, firstCrop, m.firstRange, &repository, &factory);
+    if (source) keepTaken(&result.first, takesSecond, false);
+    firstPlane.reset();
+    m.firstPlane = nullptr;
     result.second =
         retriangulateInRegions(result.regions, secondPlane, splitMap, secondCrop, m.secondRange, &repository, &factory);
+    if (source) keepTaken(&result.second, takesSecond, true);
     return result;
 }
 

@@ -87,9 +87,15 @@ struct OverlayRegions {
     std::vector<std::shared_ptr<core::Edge2D>> crossingSegments;
 };
 
-// Regions of two cropped TINs, the selector applied, and both region TIN maps.
+// Whether a region's triangles come from the second TIN in the result.
+using RegionSource = std::function<bool(const core::Point2DIRingTree& region)>;
+
+// Regions of two cropped TINs, the selector applied, and both region TIN
+// maps. With a source, each map keeps only the regions taken from its TIN
+// (and the first map the rest under the null key): the others are released
+// as soon as their TIN is re-triangulated.
 OverlayRegions buildOverlayRegions(const core::Tin& firstCrop, const core::Tin& secondCrop,
-                                   const RegionSelector& selector);
+                                   const RegionSelector& selector, const RegionSource& source = RegionSource());
 
 // The triangle of tin that holds the plane triangle's interior point, or none.
 std::shared_ptr<core::Triangle> findSourceTriangle(const core::Triangle2D& t, const core::Tin& tin,

@@ -118,6 +118,17 @@ Tin firstWithout(const Tin& first, const Tin& crop)
     return result;
 }
 
+// The triangles of tin that meet the box: tin itself when that is all of
+// them, so that no second copy of a whole input is held, else a TIN of
+// them kept in storage.
+const Tin& cropOf(const Tin& tin, const core::Rect& box, Tin* storage)
+{
+    std::vector<TrianglePtr> inBox = tin.findTrianglesIntersectRect(box);
+    if (inBox.size() == tin.allTriangles().size()) return tin;
+    *storage = Tin(inBox);
+    return *storage;
+}
+
 // The TINs share no ground when their boxes do not overlap or when one of
 // them has no triangle in the overlap.
 bool shareNoGround(const Tin& first, const Tin& second)
@@ -265,22 +276,35 @@ Tin overlayTins(const Tin& first, const Tin& second, const RegionSelector& selec
             return;
         }
         const core::Rect box = core::intersectionRect(first.boundingRect(), second.boundingRect());
-        const Tin firstCrop(first.findTrianglesIntersectRect(box));
-        const Tin secondCrop(second.findTrianglesIntersectRect(box));
+        Tin firstPart;
+        Tin secondPart;
+        const Tin& firstCrop = cropOf(first, box, &firstPart);
+        const Tin& secondCrop = cropOf(second, box, &secondPart);
         if (firstCrop.empty() || secondCrop.empty()) {
             if (keepRest) result = firstWithout(first, Tin());
             *ok = true;
             return;
         }
-        OverlayRegions regions = buildOverlayRegions(firstCrop, secondCrop, selector);
-        Tin assembled = assembleOverlay(firstCrop, secondCrop, regions.regions, regions.first, regions.second,
+        Tin assembled;
+        {
+            // The regions' triangles are released once assembled.
+            OverlayRegions regions =
+                buildOverlayRegions(firstCrop, secondCrop, selector, [&](const Point2DIRingTree& node) {
+                    return regionTakesSecond(firstCrop, secondCrop, node, comparison, keepRest);
+                });
+            assembled = assembleOverlay(firstCrop, secondCrop, regions.regions, regions.first, regions.second,
                                         comparison, keepRest, taken);
+        }
         if (keepRest) {
             // Outside the crop the result is the first TIN itself, so only
             // the crop can lose or gain triangles.
             changeOutputs(firstCrop, assembled, added, removed);
-            result = firstWithout(first, firstCrop);
-            addAll(&result, assembled);
+            if (&firstCrop == &first) {
+                result = std::move(assembled);
+            } else {
+                result = firstWithout(first, firstCrop);
+                addAll(&result, assembled);
+            }
         } else {
             changeOutputs(first, assembled, added, removed);
             result = std::move(assembled);
@@ -370,8 +394,10 @@ void TinModifier::calculateDifferences(const Tin& first, const Tin& second, bool
     guarded(ok, false, [&]() {
         if (!shareNoGround(first, second)) {
             const core::Rect box = core::intersectionRect(first.boundingRect(), second.boundingRect());
-            const Tin firstCrop(first.findTrianglesIntersectRect(box));
-            const Tin secondCrop(second.findTrianglesIntersectRect(box));
+            Tin firstPart;
+            Tin secondPart;
+            const Tin& firstCrop = cropOf(first, box, &firstPart);
+            const Tin& secondCrop = cropOf(second, box, &secondPart);
             if (!firstCrop.empty() && !secondCrop.empty()) {
                 OverlayRegions regions = buildOverlayRegions(firstCrop, secondCrop, filterRegionsCoveredByBoth());
                 std::map<const Point2DIRingTree*, double> differences;
