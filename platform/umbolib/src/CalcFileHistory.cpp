@@ -598,14 +598,22 @@ void CalcFile::Impl::reopenWhole()
     // that the space of the removed outputs, freed by that close, serves
     // the outputs that follow.
     if (heldFile < 0) heldFile = hdfFile();
-    check(closeWhole(), "close " + path);
-    check(openWhole(), "open " + path);
+    std::string why;
+    if (closeWhole() != CG_OK)
+        why = "close " + path + ": " + cg_get_error();
+    else if (openWhole() != CG_OK)
+        why = "open " + path + ": " + cg_get_error();
+    if (why.empty()) return;
+    // The file is not open again: the handle's close is the file's close.
+    releaseHeldFile();
+    throw Error(why);
 }
 
 void CalcFile::Impl::releaseHeldFile()
 {
     // The close of a handle flushes the file: done when all is committed,
-    // it writes nothing; carried to its end all the same.
+    // it writes nothing; carried to its end all the same (it closes the file
+    // when the CGNS library does not hold it).
     const hid_t held = heldFile;
     heldFile = H5I_INVALID_HID;
     if (held >= 0) runWhole([held] { H5Fclose(held); }, true);
