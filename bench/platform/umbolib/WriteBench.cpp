@@ -193,20 +193,26 @@ void timedRun(const std::string& path, int outputs, bool rerun, RunTimes& times,
 // A finished file run again unchanged: the rerun's removal of the earlier
 // outputs (its first two outputs, which carry the removal and the reading of
 // the CGNS library's tree after it, against the first run's) per removed
-// output, the open of the finished file, and the rerun against the first
-// run.
+// output, the open of the finished file, the rerun against the first run,
+// and what the rerun adds to the file against what the first run's outputs
+// take (the space of the removed outputs reused).
 void BM_UmbolibRerun(benchmark::State& state)
 {
     const int outputs = int(state.range(0));
     const std::string path = tempFile("rerun.cgn");
     RunTimes first, rerun;
+    double growth = 0;
     for (auto _ : state) {
         writeGrid(path, 800);
+        const double empty = double(std::filesystem::file_size(path));
         int ier = 0;
         timedRun(path, outputs, false, first, ier);
+        const double finished = double(std::filesystem::file_size(path));
         timedRun(path, outputs, true, rerun, ier);
         if (ier != 0) state.SkipWithError("write failed");
+        growth = (double(std::filesystem::file_size(path)) - finished) / (finished - empty);
     }
+    state.counters["rerun_growth_over_outputs"] = growth;
     state.counters["first_s"] = first.whole;
     state.counters["rerun_s"] = rerun.whole;
     state.counters["rerun_over_first"] = rerun.whole / first.whole;

@@ -118,6 +118,7 @@ void CalcFile::close()
         throw Error(d->path + ": " + d->failure);
     }
     d->releaseUnlinked();
+    d->releaseHeldFile();
     int rc = d->closeWhole();
     d->hold.reset();
     if (rc != CG_OK) throw Error(std::string("close: ") + cg_get_error());

@@ -562,6 +562,7 @@ void CalcFile::Impl::commit()
         throw Error(path + ": " + failure);
     }
     releaseReserve();
+    if (heldFile >= 0) releaseHeldFile();
     if (!unlinked.empty()) releaseUnlinked();
     trimCache();
 }
@@ -586,6 +587,36 @@ int CalcFile::Impl::openWhole()
     runWhole([&] { rc = cg_open(path.c_str(), CG_MODE_MODIFY, &file); }, true);
     fn = file;
     return rc;
+}
+
+void CalcFile::Impl::reopenWhole()
+{
+    // HDF5 frees an unlinked object when its last handle closes (the CGNS
+    // library holds one per node until its close) and forgets its free
+    // space when it closes the file. A handle of its own keeps the file
+    // open in HDF5 while the CGNS library closes and opens it again, so
+    // that the space of the removed outputs, freed by that close, serves
+    // the outputs that follow.
+    if (heldFile < 0) heldFile = hdfFile();
+    std::string why;
+    if (closeWhole() != CG_OK)
+        why = "close " + path + ": " + cg_get_error();
+    else if (openWhole() != CG_OK)
+        why = "open " + path + ": " + cg_get_error();
+    if (why.empty()) return;
+    // The file is not open again: the handle's close is the file's close.
+    releaseHeldFile();
+    throw Error(why);
+}
+
+void CalcFile::Impl::releaseHeldFile()
+{
+    // The close of a handle flushes the file: done when all is committed,
+    // it writes nothing; carried to its end all the same (it closes the file
+    // when the CGNS library does not hold it).
+    const hid_t held = heldFile;
+    heldFile = H5I_INVALID_HID;
+    if (held >= 0) runWhole([held] { H5Fclose(held); }, true);
 }
 
 void CalcFile::Impl::commitNow()

@@ -375,6 +375,14 @@ struct CalcFile::Impl {
     int closeWhole();
     // Opens the file for writing again (fn), its writes carried to their end.
     int openWhole();
+    // Closes and opens the file again (the CGNS library's tree read anew).
+    // HDF5 keeps the file open between the two through heldFile, and with
+    // it the free space it has: what the close frees (the removed outputs)
+    // serves the writes that follow. The handle goes after the next
+    // commit, so that its close has nothing to write.
+    void reopenWhole();
+    hid_t heldFile = H5I_INVALID_HID;
+    void releaseHeldFile();
 
     // Why a write to the file failed (HDF5's low-level write error, or a
     // commit without room), empty while none did. After a failure the

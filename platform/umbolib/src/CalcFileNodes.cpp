@@ -99,8 +99,7 @@ void CalcFile::Impl::reopen()
     unlisted.clear();
     treeStale = false;
     commit();
-    check(closeWhole(), "close " + path);
-    check(openWhole(), "open " + path);
+    reopenWhole();
     watchWriteFailures();
     gridCache.reset();
     boundCache();

@@ -201,7 +201,7 @@ TEST_F(HistoryTest, OutputsAppendedOneSessionEachGrowTheFileLinearly)
 // after it go (nodes, pointers, base-iterative values, particles), the new
 // ones follow under their numbers; with no time left, the file takes the
 // form of one without outputs. The history reads back whole to umbolib and
-// to the CGNS library, and a file taken over again and again keeps its size.
+// to the CGNS library.
 TEST_F(HistoryTest, RemovedOutputsLeaveAHistoryThatGoesOnFromTheirStart)
 {
     const int firstCell = 3;
@@ -246,32 +246,51 @@ TEST_F(HistoryTest, RemovedOutputsLeaveAHistoryThatGoesOnFromTheirStart)
     }
     expectCgnsCheckClean(p);
     expectVtkLoads(p, 0, "");
+}
 
-    // Taken over whole in the session that writes the new outputs, as a
-    // run takes its file: each round reuses part of the space it freed, and
-    // grows the file by less than the same outputs take in a new file.
-    std::string fresh = makeGrid("fresh.cgn");
+// A file taken over whole, again and again, in the session that writes the
+// new outputs, as a run takes its file: at once (removeSolutionsAfter) or
+// with the first new output (replaceSolutionsAfter, as the solvers do).
+// Each round reuses the space that the outputs it removes took: it grows
+// the file by a fraction of what the same outputs take in a new file.
+struct TakeOver {
+    const char* name;
+    bool withFirstOutput;
+};
+
+class HistoryTakeOverTest : public HistoryTest, public ::testing::WithParamInterface<TakeOver> {};
+
+TEST_P(HistoryTakeOverTest, EachRoundReusesTheSpaceOfTheOutputsItRemoves)
+{
+    const int firstCell = 3, outputs = 20, rounds = 5;
+    std::string fresh = makeGrid("fresh.cgn"), p = makeGrid("again.cgn");
     const std::uintmax_t empty = std::filesystem::file_size(fresh);
-    {
-        CalcFile f(fresh, OpenMode::Modify);
-        for (int s = 1; s <= 9; ++s) writeOutput(f, s, firstCell);
+    for (const std::string& path : {fresh, p}) {
+        CalcFile f(path, OpenMode::Modify);
+        for (int s = 1; s <= outputs; ++s) writeOutput(f, s, firstCell);
     }
     const std::uintmax_t outputsBytes = std::filesystem::file_size(fresh) - empty;
-    std::uintmax_t afterFirst = 0;
-    for (int round = 1; round <= 5; ++round) {
+    const std::uintmax_t before = std::filesystem::file_size(p);
+    for (int round = 1; round <= rounds; ++round) {
         {
             CalcFile f(p, OpenMode::Modify);
-            f.removeSolutionsAfter(-std::numeric_limits<double>::infinity());
-            EXPECT_EQ(f.solutionCount(), 0);
-            for (int s = 1; s <= 9; ++s) writeOutput(f, s, firstCell);
+            if (GetParam().withFirstOutput)
+                f.replaceSolutionsAfter(-std::numeric_limits<double>::infinity());
+            else
+                f.removeSolutionsAfter(-std::numeric_limits<double>::infinity());
+            EXPECT_EQ(f.solutionCount(), GetParam().withFirstOutput ? outputs : 0);
+            for (int s = 1; s <= outputs; ++s) writeOutput(f, s, firstCell);
         }
-        expectHistory(p, 9, firstCell);
-        if (round == 1) afterFirst = std::filesystem::file_size(p);
+        expectHistory(p, outputs, firstCell);
     }
     expectCgnsCheckClean(p);
-    const std::uintmax_t perRound = (std::filesystem::file_size(p) - afterFirst) / 4;
-    EXPECT_LT(perRound, outputsBytes) << outputsBytes;
+    const std::uintmax_t perRound = (std::filesystem::file_size(p) - before) / rounds;
+    EXPECT_LE(perRound, outputsBytes / 3) << perRound << " bytes a round; the outputs take " << outputsBytes;
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, HistoryTakeOverTest,
+                         ::testing::Values(TakeOver{"AtOnce", false}, TakeOver{"WithTheFirstOutput", true}),
+                         [](const ::testing::TestParamInfo<TakeOver>& form) { return std::string(form.param.name); });
 
 std::string bytesOf(const std::string& path)
 {
