@@ -307,11 +307,12 @@ void ReadOnlyTinItemView::prepareLayers(const std::vector<const ReadOnlyTinItemV
         const guimisc::colormapper::ColorMapper* colors;
         mvc::core::View* mainView;
         std::unique_ptr<QImage> layers[2];
+        std::size_t triangles = 0;
     };
     std::vector<Job> jobs;
     for (const ReadOnlyTinItemView* v : views) {
         if (plain && v && v->item()->isChecked() && v->view()) {
-            jobs.push_back(Job{v, &v->mapper().colorMapper(), v->view(), {}});
+            jobs.push_back(Job{v, &v->mapper().colorMapper(), v->view(), {}, 0});
         }
     }
     if (jobs.size() < 2) {
@@ -338,6 +339,7 @@ void ReadOnlyTinItemView::prepareLayers(const std::vector<const ReadOnlyTinItemV
             return;
         }
         const auto triangles = tinTrianglesToPaint(area, *tin);
+        job.triangles = triangles.size();
         const auto paintPart = [&](int part, std::size_t begin, std::size_t end) {
             QPainter layerPainter(job.layers[part].get());
             layerPainter.setRenderHints(hints);
@@ -365,12 +367,18 @@ void ReadOnlyTinItemView::prepareLayers(const std::vector<const ReadOnlyTinItemV
     } catch (...) {
         failure = std::current_exception();
     }
-    const auto trim = [] {
+    const auto trim = [&jobs] {
 #ifdef __GLIBC__
         // The threads allocated from heaps of their own, which keep what the
         // paints freed (their triangle lists) resident until asked to give
-        // it back.
-        malloc_trim(0);
+        // it back; small lists are not worth the walk through the heaps.
+        std::size_t triangles = 0;
+        for (const Job& job : jobs) {
+            triangles += job.triangles;
+        }
+        if (triangles >= 100000) {
+            malloc_trim(0);
+        }
 #endif
     };
     try {
