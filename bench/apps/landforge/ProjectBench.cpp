@@ -132,7 +132,7 @@ void BM_OpenEditProject(benchmark::State& state)
         benchmark::DoNotOptimize(frame.bits());
         residentOpen.push_back(bench::residentMegabytes() - before);
         peakOpen.push_back(bench::growthSince(before));
-        timeRatio.push_back(open.back() / (1.25 * read.back() + 2));
+        timeRatio.push_back(open.back() / (1.25 * read.back() + 1));
         memoryRatio.push_back(residentRead.back() > 0 ? residentOpen.back() / residentRead.back() : 0);
         peakRatio.push_back(peakRead.back() > 0 ? peakOpen.back() / peakRead.back() : 0);
         state.SetIterationTime(open.back());

@@ -164,14 +164,27 @@ void paintTin(QPainter* painter, const QTransform&, const QRectF& drawnArea, con
 void paintTinColors(QPainter* painter, const QRectF& drawnArea, const tin::core::Tin& tin,
                     const guimisc::colormapper::ColorMapper& colors, mvc::core::View* view, bool drawEdges)
 {
+    const auto triangles = tinTrianglesToPaint(drawnArea, tin);
+    paintTinTriangles(painter, triangles.data(), triangles.data() + triangles.size(), colors, view, drawEdges);
+}
+
+std::vector<std::shared_ptr<tin::core::Triangle>> tinTrianglesToPaint(const QRectF& drawnArea,
+                                                                      const tin::core::Tin& tin)
+{
     const double x1 = drawnArea.x(), x2 = drawnArea.x() + drawnArea.width();
     const double y1 = drawnArea.y(), y2 = drawnArea.y() + drawnArea.height();
     if (!std::isfinite(x1) || !std::isfinite(x2) || !std::isfinite(y1) || !std::isfinite(y2)) {
-        return;
+        return {};
     }
     const tin::core::Rect rect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
-    const auto triangles = tin.findTrianglesIntersectRect(rect);
-    if (triangles.empty()) {
+    return tin.findTrianglesIntersectRect(rect);
+}
+
+void paintTinTriangles(QPainter* painter, const std::shared_ptr<tin::core::Triangle>* first,
+                       const std::shared_ptr<tin::core::Triangle>* last,
+                       const guimisc::colormapper::ColorMapper& colors, mvc::core::View* view, bool drawEdges)
+{
+    if (first == last) {
         return;
     }
     // The edges, when asked for, are black where they lie apart on the
@@ -198,7 +211,8 @@ void paintTinColors(QPainter* painter, const QRectF& drawnArea, const tin::core:
     };
     std::vector<CachedColor> cache(4096);
     QPointF corners[3];
-    for (const auto& t : triangles) {
+    for (const std::shared_ptr<tin::core::Triangle>* it = first; it != last; ++it) {
+        const auto& t = *it;
         int r = 0, g = 0, b = 0;
         for (int i = 0; i < 3; ++i) {
             const tin::core::Point* p = t->point(i).get();

@@ -8,6 +8,7 @@
 #include "mvc/core/View.h"
 #include "tin/core/Edge.h"
 #include "tin/core/Point.h"
+#include "tin/core/Triangle.h"
 
 #include <memory>
 #include <vector>
@@ -147,6 +148,14 @@ void paintTinColors(QPainter* painter, const QRectF& drawnArea, const tin::core:
                     const guimisc::colormapper::ColorMapper& colors, mvc::core::View* view, bool drawEdges);
 void paintTinFaces(QPainter* painter, const QTransform& transform, const QRectF& drawnArea, const tin::core::Tin& tin,
                    const guimisc::colormapper::ElevationColorMapper& mapper, mvc::core::View* view);
+// The triangles that paintTinColors draws for the drawn area, in its order.
+std::vector<std::shared_ptr<tin::core::Triangle>> tinTrianglesToPaint(const QRectF& drawnArea,
+                                                                      const tin::core::Tin& tin);
+// Draws the triangles [first, last) of that list as paintTinColors does:
+// painted in turn, parts of the list give the same pixels as the whole.
+void paintTinTriangles(QPainter* painter, const std::shared_ptr<tin::core::Triangle>* first,
+                       const std::shared_ptr<tin::core::Triangle>* last,
+                       const guimisc::colormapper::ColorMapper& colors, mvc::core::View* view, bool drawEdges);
 
 // The TIN with its colours; edges when "graphics/show_tin_edges" is set.
 class TinMainViewHelper : public mvc::util::MainViewHelperI {

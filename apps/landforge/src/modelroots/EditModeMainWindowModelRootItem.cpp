@@ -22,6 +22,8 @@
 #include <QXmlStreamWriter>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace landforge {
 
@@ -152,11 +154,34 @@ EditModeMainWindowModelRootItemView::EditModeMainWindowModelRootItemView(const E
 
 EditModeMainWindowModelRootItemView::~EditModeMainWindowModelRootItemView() = default;
 
+namespace {
+
+// Drops the TIN layers that no paint took (a paint that threw).
+class LayerDropper {
+public:
+    explicit LayerDropper(std::vector<const ReadOnlyTinItemView*> views) : m_views(std::move(views)) {}
+    ~LayerDropper() { ReadOnlyTinItemView::dropLayers(m_views); }
+    LayerDropper(const LayerDropper&) = delete;
+    LayerDropper& operator=(const LayerDropper&) = delete;
+
+private:
+    std::vector<const ReadOnlyTinItemView*> m_views;
+};
+
+} // namespace
+
 void EditModeMainWindowModelRootItemView::paintMainView(QPainter* painter, const QTransform& transform,
                                                         const QRectF& area) const
 {
     doPaintMainView(painter, transform, area);
     auto root = static_cast<const EditModeMainWindowModelRootItem*>(item());
+    // The two TINs, the bulk of the frame, are painted side by side on
+    // threads; each is drawn in its turn below.
+    const std::vector<const ReadOnlyTinItemView*> tins{
+        dynamic_cast<const ReadOnlyTinItemView*>(root->baseTinItem()->view()),
+        dynamic_cast<const ReadOnlyTinItemView*>(root->tinItem()->view())};
+    ReadOnlyTinItemView::prepareLayers(tins, painter, transform, area);
+    const LayerDropper dropper(tins);
     for (mvc::core::ModelItem* child : std::initializer_list<mvc::core::ModelItem*>{
              root->backgroundImageGroupItem(), root->baseTinItem(), root->tinItem(), root->geoEditSurfaceGroupItem(),
              root->crossSectionGroupItem(), root->geoDataTopItem()}) {

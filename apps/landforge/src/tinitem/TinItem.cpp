@@ -17,13 +17,21 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPaintDevice>
+#include <QPainter>
 #include <QSettings>
 #include <QStandardItem>
 
+#include <exception>
+#include <functional>
 #include <map>
 #include <mutex>
 
 #include <system_error>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace landforge {
 
@@ -229,15 +237,172 @@ ReadOnlyTinItemView::~ReadOnlyTinItemView() = default;
 
 void ReadOnlyTinItemView::doPaintMainView(QPainter* painter, const QTransform& transform, const QRectF& area) const
 {
+    if (!m_layers.empty()) {
+        const std::vector<std::unique_ptr<QImage>> layers = std::move(m_layers);
+        m_layers.clear();
+        for (const std::unique_ptr<QImage>& layer : layers) {
+            painter->drawImage(0, 0, *layer);
+        }
+        return;
+    }
+    paintTinOf(painter, transform, area);
+}
+
+const guimisc::colormapper::ElevationColorMapper& ReadOnlyTinItemView::mapper() const
+{
+    static const guimisc::colormapper::ElevationColorMapper fallback;
+    auto project = dynamic_cast<Project*>(item()->project());
+    return project ? *project->elevationColorMapper() : fallback;
+}
+
+void ReadOnlyTinItemView::paintTinOf(QPainter* painter, const QTransform& transform, const QRectF& area) const
+{
     const tin::core::Tin* tin = item()->tin();
     if (!tin) {
         return;
     }
     const bool edges = QSettings().value(QStringLiteral("graphics/show_tin_edges"), false).toBool();
-    static const guimisc::colormapper::ElevationColorMapper fallback;
-    auto project = dynamic_cast<Project*>(item()->project());
-    const guimisc::colormapper::ElevationColorMapper& mapper = project ? *project->elevationColorMapper() : fallback;
-    paintTin(painter, transform, area, *tin, mapper, view(), edges);
+    paintTin(painter, transform, area, *tin, mapper(), view(), edges);
+}
+
+namespace {
+
+// Runs work on a thread of its own (here, when no thread can be had).
+std::future<void> startThread(std::function<void()> work)
+{
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, std::move(work));
+    }
+}
+
+// Waits for every task and throws again what the first that failed threw.
+void joinAll(std::vector<std::future<void>>& tasks, std::exception_ptr failure)
+{
+    for (std::future<void>& task : tasks) {
+        try {
+            task.get();
+        } catch (...) {
+            failure = failure ? failure : std::current_exception();
+        }
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+} // namespace
+
+void ReadOnlyTinItemView::prepareLayers(const std::vector<const ReadOnlyTinItemView*>& views, QPainter* painter,
+                                        const QTransform&, const QRectF& area)
+{
+    QPaintDevice* device = painter->device();
+    const bool plain = device && device->devicePixelRatioF() == 1 && painter->worldTransform().isIdentity() &&
+                       painter->compositionMode() == QPainter::CompositionMode_SourceOver && painter->opacity() == 1 &&
+                       !painter->hasClipping();
+    const bool edges = QSettings().value(QStringLiteral("graphics/show_tin_edges"), false).toBool();
+    struct Job {
+        const ReadOnlyTinItemView* view;
+        const guimisc::colormapper::ColorMapper* colors;
+        mvc::core::View* mainView;
+        std::unique_ptr<QImage> layers[2];
+        std::size_t triangles = 0;
+    };
+    std::vector<Job> jobs;
+    for (const ReadOnlyTinItemView* v : views) {
+        if (plain && v && v->item()->isChecked() && v->view()) {
+            jobs.push_back(Job{v, &v->mapper().colorMapper(), v->view(), {}, 0});
+        }
+    }
+    if (jobs.size() < 2) {
+        return;
+    }
+    // The layers start transparent, and an opaque face gives its pixels
+    // over the picture as it does painted on it.
+    for (Job& job : jobs) {
+        for (std::unique_ptr<QImage>& layer : job.layers) {
+            layer = std::make_unique<QImage>(device->width(), device->height(), QImage::Format_ARGB32_Premultiplied);
+            if (layer->isNull()) {
+                return;
+            }
+            layer->fill(Qt::transparent);
+        }
+    }
+    const QPainter::RenderHints hints = painter->renderHints();
+    // Each job reads only its own item's TIN (settled on its thread) and the
+    // main view's transform, which the GUI thread leaves alone until all
+    // have ended.
+    const auto paintJob = [&](Job& job) {
+        const tin::core::Tin* tin = job.view->item()->tin();
+        if (!tin) {
+            return;
+        }
+        const auto triangles = tinTrianglesToPaint(area, *tin);
+        job.triangles = triangles.size();
+        const auto paintPart = [&](int part, std::size_t begin, std::size_t end) {
+            QPainter layerPainter(job.layers[part].get());
+            layerPainter.setRenderHints(hints);
+            paintTinTriangles(&layerPainter, triangles.data() + begin, triangles.data() + end, *job.colors,
+                              job.mainView, edges);
+        };
+        const std::size_t half = triangles.size() / 2;
+        std::vector<std::future<void>> second;
+        second.push_back(startThread([&] { paintPart(1, half, triangles.size()); }));
+        std::exception_ptr failure;
+        try {
+            paintPart(0, 0, half);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        joinAll(second, failure);
+    };
+    std::vector<std::future<void>> others;
+    for (std::size_t i = 1; i < jobs.size(); ++i) {
+        others.push_back(startThread([&, i] { paintJob(jobs[i]); }));
+    }
+    std::exception_ptr failure;
+    try {
+        paintJob(jobs[0]);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    const auto trim = [&jobs] {
+#ifdef __GLIBC__
+        // The threads allocated from heaps of their own, which keep what the
+        // paints freed (their triangle lists) resident until asked to give
+        // it back; small lists are not worth the walk through the heaps.
+        std::size_t triangles = 0;
+        for (const Job& job : jobs) {
+            triangles += job.triangles;
+        }
+        if (triangles >= 100000) {
+            malloc_trim(0);
+        }
+#endif
+    };
+    try {
+        joinAll(others, failure);
+    } catch (...) {
+        trim();
+        throw;
+    }
+    trim();
+    for (Job& job : jobs) {
+        job.view->m_layers.clear();
+        for (std::unique_ptr<QImage>& layer : job.layers) {
+            job.view->m_layers.push_back(std::move(layer));
+        }
+    }
+}
+
+void ReadOnlyTinItemView::dropLayers(const std::vector<const ReadOnlyTinItemView*>& views)
+{
+    for (const ReadOnlyTinItemView* v : views) {
+        if (v) {
+            v->m_layers.clear();
+        }
+    }
 }
 
 } // namespace landforge

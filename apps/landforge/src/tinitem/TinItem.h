@@ -8,11 +8,20 @@
 
 #include "tin/core/Tin.h"
 
+#include <QImage>
 #include <QObject>
 #include <QRectF>
 #include <QString>
 
 #include <future>
+#include <memory>
+#include <vector>
+
+namespace guimisc {
+namespace colormapper {
+class ElevationColorMapper;
+}
+} // namespace guimisc
 
 namespace landforge {
 
@@ -78,8 +87,27 @@ public:
     explicit ReadOnlyTinItemView(const ReadOnlyTinItem* item);
     ~ReadOnlyTinItemView() override;
 
+    // Paints the TINs of the checked views into layers, on threads side by
+    // side (each TIN's triangles in two halves, each half a layer), for the
+    // painter's device (a plain image or pixmap drawn without transform);
+    // each view's next paint draws its layers in turn instead of its
+    // triangles, so the caller paints the views in its order right after.
+    // The faces are opaque, so the layers give the pixels that painting
+    // the triangles in turn gives (where faded edges overlap across layers
+    // their blend may round one step apart). With fewer than two such
+    // views, or with a painter that is not plain, nothing is prepared and
+    // the views paint as usual.
+    static void prepareLayers(const std::vector<const ReadOnlyTinItemView*>& views, QPainter* painter,
+                              const QTransform& transform, const QRectF& area);
+    // Drops the layers that no paint used.
+    static void dropLayers(const std::vector<const ReadOnlyTinItemView*>& views);
+
 private:
     void doPaintMainView(QPainter* painter, const QTransform& transform, const QRectF& area) const override;
+    void paintTinOf(QPainter* painter, const QTransform& transform, const QRectF& area) const;
+    const guimisc::colormapper::ElevationColorMapper& mapper() const;
+
+    mutable std::vector<std::unique_ptr<QImage>> m_layers;
 };
 
 } // namespace landforge
