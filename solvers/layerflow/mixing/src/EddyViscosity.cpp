@@ -881,6 +881,32 @@ void scalarAdvectionMatrices(ModelArrays& m)
     });
 }
 
+void scalarAdvectionRows(const ModelArrays& m, std::int32_t k, std::int32_t i0, std::int32_t nb, double* const A[9])
+{
+    const std::int32_t nact = surfaceCount(m);
+    const ListView v(m, nact, k);
+    const double* dndx[3] = {col(m.ELEM_DNDX, 1), col(m.ELEM_DNDX, 2), col(m.ELEM_DNDX, 3)};
+    const double* dndy[3] = {col(m.ELEM_DNDY, 1), col(m.ELEM_DNDY, 2), col(m.ELEM_DNDY, 3)};
+    const double *u = col(m.U_VEL, k), *vv = col(m.V_VEL, k);
+    const double* M[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
+    for (std::int32_t b = 0; b < nb; ++b) {
+        const std::int32_t i = i0 + b;
+        if (v.nl[i] < k) {
+            for (int rc = 0; rc < 9; ++rc) A[rc][b] = 0.0;
+            continue;
+        }
+        const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+        const double uu[3] = {u[n[0]], u[n[1]], u[n[2]]};
+        const double vn[3] = {vv[n[0]], vv[n[1]], vv[n[2]]};
+        double adv[3][3];
+        advectionOperator(M, i, dndx, dndy, v.elem[i] - 1, uu, vn, adv);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) A[r + 3 * c][b] = adv[r][c];
+    }
+}
+
 namespace {
 
 using blocks::Lane;

@@ -2,6 +2,7 @@
 
 #include "layerflow/mesh/Kernels.h"
 #include "layerflow/core/Extents.h"
+#include "layerflow/mixing/EddyViscosity.h"
 #include "layerflow/mixing/HorizontalCorrection.h"
 #include "layerflow/mixing/ScalarVolumes.h"
 #include "layerflow/mixing/Upwind.h"
@@ -110,9 +111,37 @@ void transportTerms(ModelArrays& m, const TransportCoefficients& co, const Trans
     thread_local ScatterExchanges exchanges;
     const bool corrected = co.horizontalTerms == HorizontalTerms::FluxCorrected;
     exchanges.start.clear();
-    SCATTER_ELEMENT_PRODUCTS(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST_NODES, horizontal, m.ELEM_ADV_MAT,
-                             m.ELEM_DIFF_MAT_X, m.ELEM_DIFF_MAT_Y, ScatterForm::Bounded,
-                             corrected ? &exchanges : nullptr);
+    // The advection operators and the diffusion matrices (ELEM_KXX/KYY times
+    // ELEM_LAYER_THICK_SUM) formed block by block where the kernel reads
+    // them, the entries ELEM_ADV_MAT and ELEM_DIFF_MAT_X/Y would hold.
+    requireTable(m.LAYER_ELEM_MASS, "LAYER_ELEM_MASS", nact, x.maxLayer);
+    requireTable(m.ELEM_LAYER_THICK_SUM, "ELEM_LAYER_THICK_SUM", nact, x.maxLayer);
+    requireTable(m.ELEM_KXX, "ELEM_KXX", x.maxElem, 3);
+    requireTable(m.ELEM_KYY, "ELEM_KYY", x.maxElem, 3);
+    const std::int32_t* list = m.ELEM_LIST.data();
+    const auto formRows = [&m, list](std::int32_t j, std::int32_t i0, std::int32_t nb, double* const rows[27]) {
+        const double* h = &m.ELEM_LAYER_THICK_SUM(1, j) + i0;
+        const GradientTable &kx = m.ELEM_KXX, &ky = m.ELEM_KYY;
+        const std::int64_t sx = kx.stride(), sy = ky.stride();
+        // Entry (e, r, cc) = (third(e) * first(e, r)) * second(e, cc), as
+        // the tables give it.
+        const double *ax = kx.third() - 1, *ay = ky.third() - 1;
+        for (int cc = 1; cc <= 3; ++cc)
+            for (int r = 1; r <= 3; ++r) {
+                const double *xr = kx.first() + (r - 1) * sx - 1, *xc = kx.second() + (cc - 1) * sx - 1;
+                const double *yr = ky.first() + (r - 1) * sy - 1, *yc = ky.second() + (cc - 1) * sy - 1;
+                double* px = rows[r - 1 + 3 * (cc - 1)];
+                double* py = rows[9 + r - 1 + 3 * (cc - 1)];
+                const std::int32_t* e = list + i0;
+                for (std::int32_t b = 0; b < nb; ++b) {
+                    px[b] = ax[e[b]] * xr[e[b]] * xc[e[b]] * h[b];
+                    py[b] = ay[e[b]] * yr[e[b]] * yc[e[b]] * h[b];
+                }
+            }
+        scalarAdvectionRows(m, j, i0, nb, rows + 18);
+    };
+    SCATTER_ELEMENT_PRODUCTS(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST_NODES, horizontal, formRows,
+                             ScatterForm::Bounded, corrected ? &exchanges : nullptr);
     if (batch.surfaceHeat && !batch.vertical.empty()) {
         const RealArray2& heat = *batch.surfaceHeat;
         RealArray2& t = *batch.vertical.front().terms;

@@ -199,7 +199,9 @@ void layerMassMatrices(ModelArrays& m, std::int32_t k1, std::int32_t k2, const s
                 for (int r = 1; r <= 3; ++r) {
                     const double* tq = t[(cc - 1) * 3 + r - 1];
                     double* mass = &m.LAYER_ELEM_MASS(1, r, cc, k);
-                    if (!inverse) {
+                    // The inverse form by its six symmetric entries: the
+                    // entries (r, cc) and (cc, r) are the same bit for bit.
+                    if (!inverse || r > cc) {
                         for (std::int32_t i = i0; i < i1; ++i) {
                             if (layers[i] < k) continue;
                             const std::int32_t e = list[i], j = i - i0;
@@ -212,7 +214,7 @@ void layerMassMatrices(ModelArrays& m, std::int32_t k1, std::int32_t k2, const s
                         }
                         continue;
                     }
-                    double* invh = &m.ELEM_MASS_INVH(1, r, cc, k);
+                    double* invh = &m.ELEM_MASS_INVH(1, symmetricSlot(r, cc), k);
                     for (std::int32_t i = i0; i < i1; ++i) {
                         if (layers[i] < k) continue;
                         const std::int32_t e = list[i], j = i - i0;
