@@ -221,7 +221,7 @@ TEST(ModelArrays, ScalarTransportTablesHaveEveryPositionOnlyWithAScalarModel)
         for (const auto* a : {&m->ELEM_GRADH_XX, &m->ELEM_GRADH_YY, &m->ELEM_GRADH_XY, &m->ELEM_DIFF_MAT_X,
                               &m->ELEM_DIFF_MAT_Y, &m->ELEM_DIFF_MAT_XY, &m->ELEM_ADV_MAT})
             EXPECT_EQ(extents(*a, 4), (Ext{1, 3, 3, 1}));
-        EXPECT_EQ(extents(m->LAYER_ELEM_MASS, 4), (Ext{kElems, 3, 3, kLayers}));
+        EXPECT_EQ(extents(m->LAYER_ELEM_MASS, 3), (Ext{kElems, 6, kLayers}));
     }
 }
 
@@ -316,13 +316,13 @@ TEST(ModelArrays, ReportsTheTotalOfALargeCase)
     EXPECT_EQ(total, sum);
     EXPECT_EQ(modelArraysBytes(d), sum);
     EXPECT_EQ(out.rfind(" MODEL ARRAYS: " + std::to_string(sum) + " BYTES (", 0), 0u) << out;
-    // One (NELEM, 3, 3, NLAYER) table and the density table of corner triples by hand.
+    // One (NELEM, 6, NLAYER) table and the density table of corner triples by hand.
     std::int64_t layerMass = 0, table58 = 0;
     forEachArraySize(d, [&](const ArraySize& s) {
         if (std::string(s.name) == "LAYER_ELEM_MASS") layerMass = s.bytes;
         if (std::string(s.name) == "ELEM_TENSOR4_H") table58 = s.bytes;
     });
-    EXPECT_EQ(layerMass, std::int64_t(199000) * 9 * 10 * 8);
+    EXPECT_EQ(layerMass, std::int64_t(199000) * 6 * 10 * 8);
     EXPECT_EQ(table58, std::int64_t(199000) * 10 * 10 * 8);
 }
 

@@ -221,7 +221,7 @@ void vegetationDrag(ModelArrays& m, std::int32_t form, solver::FArray<double, 2>
         double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
         const double* M[3][3];
         for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
+            for (int c = 0; c < 3; ++c) M[r][c] = col(m.LAYER_ELEM_MASS, symmetricSlot(r + 1, c + 1), k);
         for (std::int32_t i = 0; i < nact; ++i) {
             if (v.nl[i] < k) continue;
             const std::int32_t e = v.elem[i] - 1;
@@ -464,7 +464,7 @@ void coriolisForces(ModelArrays& m, const GlobalConditions& gc, const solver::FA
             b.gatherCorners(col(V, k), vn);
             for (int c = 0; c < 3; ++c)
                 for (int r = 0; r < 3; ++r)
-                    M[r + 3 * c] = b.rows(col(m.LAYER_ELEM_MASS, r + 1, c + 1, k), lanes[r + 3 * c]);
+                    M[r + 3 * c] = b.rows(col(m.LAYER_ELEM_MASS, symmetricSlot(r + 1, c + 1), k), lanes[r + 3 * c]);
             coriolisLanes(b.count, f, uu, vn, M, tx, ty);
             b.add(k, tx, ty, col(accX, k), col(accY, k));
         }
@@ -864,7 +864,7 @@ void scalarAdvectionMatrices(ModelArrays& m)
             double* A[3][3];
             for (int r = 0; r < 3; ++r)
                 for (int c = 0; c < 3; ++c) {
-                    M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
+                    M[r][c] = col(m.LAYER_ELEM_MASS, symmetricSlot(r + 1, c + 1), k);
                     A[r][c] = col(m.ELEM_ADV_MAT, r + 1, c + 1, k);
                 }
             for (std::int32_t i = i0; i < i1; ++i) {
@@ -890,7 +890,7 @@ void scalarAdvectionRows(const ModelArrays& m, std::int32_t k, std::int32_t i0, 
     const double *u = col(m.U_VEL, k), *vv = col(m.V_VEL, k);
     const double* M[3][3];
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
+        for (int c = 0; c < 3; ++c) M[r][c] = col(m.LAYER_ELEM_MASS, symmetricSlot(r + 1, c + 1), k);
     for (std::int32_t b = 0; b < nb; ++b) {
         const std::int32_t i = i0 + b;
         if (v.nl[i] < k) {
@@ -984,7 +984,7 @@ void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* Uin, co
             b.gatherCorners(col(V, k), vn);
             for (int c = 0; c < 3; ++c)
                 for (int r = 0; r < 3; ++r)
-                    M[r + 3 * c] = b.rows(col(m.LAYER_ELEM_MASS, r + 1, c + 1, k), lanes[r + 3 * c]);
+                    M[r + 3 * c] = b.rows(col(m.LAYER_ELEM_MASS, symmetricSlot(r + 1, c + 1), k), lanes[r + 3 * c]);
             const double* ex = b.rows(col(m.EDDY_VISC_X, k), lanes[9]);
             const double* ey = b.rows(col(m.EDDY_VISC_Y, k), lanes[10]);
             const double* h = b.rows(col(m.ELEM_LAYER_THICK_SUM, k), lanes[11]);

@@ -124,20 +124,21 @@ void transportTerms(ModelArrays& m, const TransportCoefficients& co, const Trans
         const GradientTable &kx = m.ELEM_KXX, &ky = m.ELEM_KYY;
         const std::int64_t sx = kx.stride(), sy = ky.stride();
         // Entry (e, r, cc) = (third(e) * first(e, r)) * second(e, cc), as
-        // the tables give it.
+        // the tables give it, each triangle's factors read once.
         const double *ax = kx.third() - 1, *ay = ky.third() - 1;
-        for (int cc = 1; cc <= 3; ++cc)
-            for (int r = 1; r <= 3; ++r) {
-                const double *xr = kx.first() + (r - 1) * sx - 1, *xc = kx.second() + (cc - 1) * sx - 1;
-                const double *yr = ky.first() + (r - 1) * sy - 1, *yc = ky.second() + (cc - 1) * sy - 1;
-                double* px = rows[r - 1 + 3 * (cc - 1)];
-                double* py = rows[9 + r - 1 + 3 * (cc - 1)];
-                const std::int32_t* e = list + i0;
-                for (std::int32_t b = 0; b < nb; ++b) {
-                    px[b] = ax[e[b]] * xr[e[b]] * xc[e[b]] * h[b];
-                    py[b] = ay[e[b]] * yr[e[b]] * yc[e[b]] * h[b];
+        const double *xf = kx.first() - 1, *xs = kx.second() - 1, *yf = ky.first() - 1, *ys = ky.second() - 1;
+        const std::int32_t* e = list + i0;
+        for (std::int32_t b = 0; b < nb; ++b) {
+            const std::int64_t t = e[b];
+            const double hb = h[b];
+            const double x1[3] = {xf[t], xf[t + sx], xf[t + 2 * sx]}, x2[3] = {xs[t], xs[t + sx], xs[t + 2 * sx]};
+            const double y1[3] = {yf[t], yf[t + sy], yf[t + 2 * sy]}, y2[3] = {ys[t], ys[t + sy], ys[t + 2 * sy]};
+            for (int cc = 0; cc < 3; ++cc)
+                for (int r = 0; r < 3; ++r) {
+                    rows[r + 3 * cc][b] = ax[t] * x1[r] * x2[cc] * hb;
+                    rows[9 + r + 3 * cc][b] = ay[t] * y1[r] * y2[cc] * hb;
                 }
-            }
+        }
         scalarAdvectionRows(m, j, i0, nb, rows + 18);
     };
     SCATTER_ELEMENT_PRODUCTS(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST_NODES, horizontal, formRows,

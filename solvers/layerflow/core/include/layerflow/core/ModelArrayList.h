@@ -145,13 +145,14 @@ LF_ARRAY(INTER_STRESS_COEF, double, 2, (NELEM, NLAYER))     // interlayer stress
 LF_ARRAY(EDY_PAR_H, double, 2, (NELEM, NLAYER))             // eddy-viscosity parameter (horizontal)
 LF_ARRAY(EDY_PAR_A, double, 2, (NELEM, NLAYER))             // eddy-viscosity parameter (second)
 LF_ARRAY(EDDY_DIFF_V, double, 2, (NELEM, NLAYER)) // vertical diffusivity of the scalars per list position and interface
-LF_ARRAY(LAYER_ELEM_MASS, double, 4, (NELEM, 3, 3, NLAYER)) // thickness-weighted element matrix per layer
-LF_ARRAY(ELEM_GRADH_XX, double, 4, (1, 3, 3, 1))            // ELEM_KXX weighted by the mean layer thickness (*)
-LF_ARRAY(ELEM_GRADH_YY, double, 4, (1, 3, 3, 1))            // ELEM_KYY weighted by the mean layer thickness (*)
-LF_ARRAY(ELEM_GRADH_XY, double, 4, (1, 3, 3, 1))            // ELEM_KXY weighted by the mean layer thickness (*)
-LF_ARRAY(ELEM_DIFF_MAT_X, double, 4, (1, 3, 3, 1))          // ELEM_KXX times ELEM_LAYER_THICK_SUM (*)
-LF_ARRAY(ELEM_DIFF_MAT_Y, double, 4, (1, 3, 3, 1))          // ELEM_KYY times ELEM_LAYER_THICK_SUM (*)
-LF_ARRAY(ELEM_DIFF_MAT_XY, double, 4, (1, 3, 3, 1))         // mixed diffusion matrix (*)
+LF_ARRAY(LAYER_ELEM_MASS, double, 3,
+         (NELEM, 6, NLAYER)) // thickness-weighted element matrix per layer, its six symmetric entries (symmetricSlot)
+LF_ARRAY(ELEM_GRADH_XX, double, 4, (1, 3, 3, 1))    // ELEM_KXX weighted by the mean layer thickness (*)
+LF_ARRAY(ELEM_GRADH_YY, double, 4, (1, 3, 3, 1))    // ELEM_KYY weighted by the mean layer thickness (*)
+LF_ARRAY(ELEM_GRADH_XY, double, 4, (1, 3, 3, 1))    // ELEM_KXY weighted by the mean layer thickness (*)
+LF_ARRAY(ELEM_DIFF_MAT_X, double, 4, (1, 3, 3, 1))  // ELEM_KXX times ELEM_LAYER_THICK_SUM (*)
+LF_ARRAY(ELEM_DIFF_MAT_Y, double, 4, (1, 3, 3, 1))  // ELEM_KYY times ELEM_LAYER_THICK_SUM (*)
+LF_ARRAY(ELEM_DIFF_MAT_XY, double, 4, (1, 3, 3, 1)) // mixed diffusion matrix (*)
 LF_ARRAY(ELEM_MASS_INVH, double, 3,
          (NELEM_SCALAR, 6, NLAYER)) // element matrix divided by the layer thicknesses, its six symmetric entries
                                     // (symmetricSlot), read by the diffusion routines
