@@ -856,10 +856,12 @@ void SCATTER_ELEMENT_PRODUCTS(const IntArray1& LAYER_NELEM, const IntArray1& ACT
                               const IntArray2& ELEM_LIST_NODES, const std::vector<ScatterTerms>& scalars,
                               const ScatterRows& formRows, ScatterForm form, ScatterExchanges* exchanges)
 {
+    // Rows kScatterRow apart, as the operators' rows: 27 rows a power of two
+    // apart would share the cache's sets.
     std::vector<double>& buffer = workspace().formed;
-    buffer.resize(27 * static_cast<std::size_t>(kScatterBlock));
+    buffer.resize(27 * static_cast<std::size_t>(kScatterRow));
     double* formed[27];
-    for (int r = 0; r < 27; ++r) formed[r] = buffer.data() + r * kScatterBlock;
+    for (int r = 0; r < 27; ++r) formed[r] = buffer.data() + r * kScatterRow;
     scatterProducts(
         LAYER_NELEM, ACTIVE_ELEM_NLAYER, ELEM_LIST_NODES, scalars, form, exchanges, [](std::int32_t) {},
         [&](std::int32_t j, std::int32_t i0, std::int32_t nb, const double* rows[27]) {
