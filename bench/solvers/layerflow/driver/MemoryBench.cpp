@@ -1,8 +1,10 @@
-// The model record of the step benchmarks' basin (100,489 nodes, 10 layers,
-// no models) after its start-up and two steps: its bytes per node, the
-// bytes of its arrays that the run has written (resident), and the process's
-// resident memory beside it; its largest arrays are listed on standard
-// error.
+// The model record of the step benchmarks' basin (100,489 nodes, 10 layers;
+// arg: no models 0, the density model 1, the density model and the detailed
+// water-quality model 3) after its start-up and two steps: its bytes per
+// node, the bytes of its arrays that the run has written (resident), and the
+// process's resident memory and its peak beside it (the peak is that of the
+// case only when the case runs alone); its largest arrays are listed on
+// standard error.
 
 #include "BenchSupport.h"
 #include "ModelBasin.h"
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -67,9 +70,12 @@ void BM_ModelMemory(benchmark::State& state)
     state.counters["model_MB"] = bytes / 1e6;
     state.counters["model_resident_MB"] = resident / 1e6;
     state.counters["process_resident_MiB"] = bench::residentMegabytes();
+    struct rusage use {};
+    ::getrusage(RUSAGE_SELF, &use);
+    state.counters["process_peak_MB"] = static_cast<double>(use.ru_maxrss) * 1024.0 / 1e6;
     state.counters["kB_per_node"] = bytes / 1e3 / nodes;
 }
 
 } // namespace
 
-BENCHMARK(BM_ModelMemory)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ModelMemory)->Arg(0)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);

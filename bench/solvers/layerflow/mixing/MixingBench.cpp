@@ -62,6 +62,13 @@ void BM_ScatterTwoScalars(benchmark::State& state)
     ModelArrays& m = *c.m;
     const std::vector<ScatterTerms> scalars = {{&m.TEMPERATURE_LOSS, &m.TEMPERATURE, &m.DEN_DIFF_EX, &m.DEN_DIFF_EY},
                                                {&m.CHLORINITY_LOSS, &m.CHLORINITY, &m.DEN_DIFF_EX, &m.DEN_DIFF_EY}};
+    // The kernel's three tables in full (a run's transport forms their rows
+    // where it reads them and holds one entry of each).
+    const std::int64_t positions = m.ELEM_LIST.extent(1), layers = m.LAYER_NELEM.extent(1);
+    for (auto* t : {&m.ELEM_ADV_MAT, &m.ELEM_DIFF_MAT_X, &m.ELEM_DIFF_MAT_Y})
+        if (t->extent(1) < positions) t->allocate(positions, 3, 3, layers);
+    layerNodeWeights(m, 1, static_cast<std::int32_t>(layers));
+    scalarAdvectionMatrices(m);
     const double before = bench::peakMegabytes();
     for (auto _ : state) {
         SCATTER_ELEMENT_PRODUCTS(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST_NODES, scalars, m.ELEM_ADV_MAT,

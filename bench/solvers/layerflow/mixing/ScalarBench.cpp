@@ -41,6 +41,7 @@ struct ScalarCase {
     double allocatedMb = 0;
     std::vector<solver::FArray<double, 2>> views; // plankton groups of fields, losses, gains, differences
     solver::FArray<double, 4> mass3;              // the three-index mass table of the kernel
+    solver::FArray<double, 4> invh;               // ELEM_MASS_INVH by its nine entries, as the kernel takes it
 
     ScalarCase()
     {
@@ -67,8 +68,8 @@ struct ScalarCase {
                         &a.DEN_DIFF_H1, &a.DEN_DIFF_H2, &a.DEN_DIFF_V, &a.DEN_DIFF_EX, &a.DEN_DIFF_EY, &a.WQ_DIFF_HX,
                         &a.WQ_DIFF_HY, &a.WQ_DIFF_V, &a.WQ_DIFF_EX, &a.WQ_DIFF_EY})
             t->allocate(ne, nl);
-        for (auto* t : {&a.ELEM_DIFF_MAT_X, &a.ELEM_DIFF_MAT_Y, &a.ELEM_ADV_MAT, &a.ELEM_MASS_INVH})
-            t->allocate(ne, 3, 3, nl);
+        for (auto* t : {&a.ELEM_DIFF_MAT_X, &a.ELEM_DIFF_MAT_Y, &a.ELEM_ADV_MAT, &invh}) t->allocate(ne, 3, 3, nl);
+        a.ELEM_MASS_INVH.allocate(ne, 6, nl);
         mass3.allocate(ne, 3, 3, 3);
         a.HEAT_FORCE.allocate(ne, 3);
         for (auto* t : {&a.TEMPERATURE, &a.CHLORINITY, &a.DENSITY, &a.TEMPERATURE_LOSS, &a.CHLORINITY_LOSS, &a.DT_VERT,
@@ -178,7 +179,8 @@ struct ScalarCase {
                             a.ELEM_DIFF_MAT_Y(e, r, q, k) = area * c[r - 1] * c[q - 1];
                             a.ELEM_ADV_MAT(e, r, q, k) = area / 3.0 * (u * b[q - 1] + v * c[q - 1]);
                         }
-                        a.ELEM_MASS_INVH(e, r, q, k) = (r == q ? 2.0 : 1.0) * 50.0 / 12.0;
+                        invh(e, r, q, k) = (r == q ? 2.0 : 1.0) * 50.0 / 12.0;
+                        a.ELEM_MASS_INVH(e, symmetricSlot(r, q), k) = invh(e, r, q, k);
                     }
                 a.ELEM_UPEAK(e, k) = which == 0 ? 5.0 + 0.1 * (k % 3) : u * 10.0;
                 a.ELEM_VPEAK(e, k) = which == 0 ? 1.0 : v * 10.0;
@@ -291,7 +293,7 @@ void BM_DensityReference(benchmark::State& state)
         SUM_LAYER_NODE_WEIGHTS(
             a.LAYER_NELEM, a.ACTIVE_ELEM_NLAYER, a.ELEM_LIST_NODES,
             {{&a.TEMPERATURE_LOSS, &a.DT_VERT, &a.EDDY_DIFF_V}, {&a.CHLORINITY_LOSS, &a.DCL_VERT, &a.EDDY_DIFF_V}},
-            a.ELEM_MASS_INVH);
+            sharedCase().invh);
         plainUpdate(a, a.CHLORINITY, a.CHLORINITY_LOSS, nullptr, true);
         plainUpdate(a, a.TEMPERATURE, a.TEMPERATURE_LOSS, nullptr, false);
     });
@@ -358,7 +360,7 @@ void BM_Wq10Reference(benchmark::State& state)
                                  a.ELEM_DIFF_MAT_X, a.ELEM_DIFF_MAT_Y);
         BUILD_LAYER_ELEMENT_MATRICES(a.LAYER_NELEM, a.ACTIVE_ELEM_NLAYER, a.ELEM_LIST, a.ELEM_LIST_NODES, advection,
                                      c.mass3);
-        SUM_LAYER_NODE_WEIGHTS(a.LAYER_NELEM, a.ACTIVE_ELEM_NLAYER, a.ELEM_LIST_NODES, exchange, a.ELEM_MASS_INVH);
+        SUM_LAYER_NODE_WEIGHTS(a.LAYER_NELEM, a.ACTIVE_ELEM_NLAYER, a.ELEM_LIST_NODES, exchange, c.invh);
         for (std::size_t q = 0; q < groups; ++q) plainUpdate(a, *field[q], *loss[q], gain[q], true);
         for (std::size_t q = 0; q < cs.size(); ++q) plainUpdate(a, *cs[q], *cl[q], cg[q], true);
         benchmark::ClobberMemory();

@@ -53,7 +53,7 @@ struct QualityCase {
         a.NODE_NLAYER.allocate(nn);
         a.WET_LAYER.allocate(nn, nl);
         a.ELEM_AREA.allocate(ne);
-        a.LAYER_ELEM_MASS.allocate(ne, 3, 3, nl);
+        a.LAYER_ELEM_MASS.allocate(ne, 6, nl);
         a.ELEM_NODE_THICK.allocate(ne, 3, nl);
         a.ELEM_AREA3.allocate(ne);
         a.WQ10_BED_WEIGHT.allocate(ne, 3);
@@ -101,9 +101,9 @@ struct QualityCase {
             a.ELEM_AREA(e) = kArea;
             for (int r = 1; r <= 3; ++r) {
                 a.WQ10_BED_WEIGHT(e, r) = 1e-6;
-                for (int s = 1; s <= 3; ++s) {
+                for (int s = r; s <= 3; ++s) {
                     for (std::int32_t k = 1; k <= nl; ++k)
-                        a.LAYER_ELEM_MASS(e, r, s, k) = kThick * a.ELEM_MATRIX(e, r, s);
+                        a.LAYER_ELEM_MASS(e, symmetricSlot(r, s), k) = kThick * a.ELEM_MATRIX(e, r, s);
                 }
                 for (std::int32_t k = 1; k <= nl; ++k) a.ELEM_NODE_THICK(e, r, k) = kThick * kArea / 3.0;
             }

@@ -194,9 +194,11 @@ TEST(ModelArrays, SedimentExtentsFollowTheSedimentSwitchAlone)
 
 TEST(ModelArrays, ScalarTransportTablesHaveEveryPositionOnlyWithAScalarModel)
 {
-    // The tables only the scalar transport reads: full with density, any
+    // The table only the scalar transport reads: full with density, any
     // water-quality model or the sediment model, one position without; the
-    // tables no routine reads: one position whatever runs.
+    // tables no routine reads (the advection and diffusion matrices the
+    // transport forms where it reads them among them): one position whatever
+    // runs.
     struct Case {
         int icon6, icon7, icon13;
         bool full;
@@ -215,12 +217,11 @@ TEST(ModelArrays, ScalarTransportTablesHaveEveryPositionOnlyWithAScalarModel)
         applySwitchCounts(d, in);
         auto m = std::make_unique<ModelArrays>();
         allocateModelArrays(*m, d, false);
-        const Ext scalar = {c.full ? kElems : 1, 3, 3, kLayers};
-        for (const auto* a : {&m->ELEM_DIFF_MAT_X, &m->ELEM_DIFF_MAT_Y, &m->ELEM_ADV_MAT, &m->ELEM_MASS_INVH})
-            EXPECT_EQ(extents(*a, 4), scalar);
-        for (const auto* a : {&m->ELEM_GRADH_XX, &m->ELEM_GRADH_YY, &m->ELEM_GRADH_XY, &m->ELEM_DIFF_MAT_XY})
+        EXPECT_EQ(extents(m->ELEM_MASS_INVH, 3), (Ext{c.full ? kElems : 1, 6, kLayers}));
+        for (const auto* a : {&m->ELEM_GRADH_XX, &m->ELEM_GRADH_YY, &m->ELEM_GRADH_XY, &m->ELEM_DIFF_MAT_X,
+                              &m->ELEM_DIFF_MAT_Y, &m->ELEM_DIFF_MAT_XY, &m->ELEM_ADV_MAT})
             EXPECT_EQ(extents(*a, 4), (Ext{1, 3, 3, 1}));
-        EXPECT_EQ(extents(m->LAYER_ELEM_MASS, 4), (Ext{kElems, 3, 3, kLayers}));
+        EXPECT_EQ(extents(m->LAYER_ELEM_MASS, 3), (Ext{kElems, 6, kLayers}));
     }
 }
 
@@ -315,13 +316,13 @@ TEST(ModelArrays, ReportsTheTotalOfALargeCase)
     EXPECT_EQ(total, sum);
     EXPECT_EQ(modelArraysBytes(d), sum);
     EXPECT_EQ(out.rfind(" MODEL ARRAYS: " + std::to_string(sum) + " BYTES (", 0), 0u) << out;
-    // One (NELEM, 3, 3, NLAYER) table and the density table of corner triples by hand.
+    // One (NELEM, 6, NLAYER) table and the density table of corner triples by hand.
     std::int64_t layerMass = 0, table58 = 0;
     forEachArraySize(d, [&](const ArraySize& s) {
         if (std::string(s.name) == "LAYER_ELEM_MASS") layerMass = s.bytes;
         if (std::string(s.name) == "ELEM_TENSOR4_H") table58 = s.bytes;
     });
-    EXPECT_EQ(layerMass, std::int64_t(199000) * 9 * 10 * 8);
+    EXPECT_EQ(layerMass, std::int64_t(199000) * 6 * 10 * 8);
     EXPECT_EQ(table58, std::int64_t(199000) * 10 * 10 * 8);
 }
 

@@ -27,7 +27,7 @@ std::string number(double v, int decimals)
 bool holdsExchangeTables(const ModelArrays& m, I32 positions, I32 layers)
 {
     return m.EDDY_DIFF_V.extent(1) >= positions && m.EDDY_DIFF_V.extent(2) >= layers - 1 &&
-           m.ELEM_MASS_INVH.extent(1) >= positions && m.ELEM_MASS_INVH.extent(4) >= layers &&
+           m.ELEM_MASS_INVH.extent(1) >= positions && m.ELEM_MASS_INVH.extent(3) >= layers &&
            m.ACTIVE_ELEM_NLAYER.extent(1) >= positions && m.ELEM_LIST_NODES.extent(1) >= positions &&
            m.NODE_DT_VOLUME.extent(2) >= layers;
 }

@@ -88,9 +88,9 @@ void surfaceNodeVolumes(ModelArrays& m, const GlobalConditions& gc, std::int32_t
             for (int j = 1; j <= 3; ++j) {
                 const I32 node = m.ELEM_LIST_NODES(e, j);
                 if (!own.owns(t, node - 1)) continue;
-                m.NODE_VOLUME(node, 1) =
-                    ((m.NODE_VOLUME(node, 1) + m.LAYER_ELEM_MASS(e, j, 1, 1)) + m.LAYER_ELEM_MASS(e, j, 2, 1)) +
-                    m.LAYER_ELEM_MASS(e, j, 3, 1);
+                m.NODE_VOLUME(node, 1) = ((m.NODE_VOLUME(node, 1) + m.LAYER_ELEM_MASS(e, symmetricSlot(j, 1), 1)) +
+                                          m.LAYER_ELEM_MASS(e, symmetricSlot(j, 2), 1)) +
+                                         m.LAYER_ELEM_MASS(e, symmetricSlot(j, 3), 1);
             }
         }
     });

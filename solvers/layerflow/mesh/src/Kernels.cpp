@@ -2,6 +2,7 @@
 #include "layerflow/mesh/Lanes.h"
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -144,7 +145,7 @@ private:
 struct Workspace {
     std::vector<const double*> in[3];
     std::vector<double*> out;
-    std::vector<double> block, slots, sums;
+    std::vector<double> block, slots, sums, formed;
     std::vector<std::int32_t> rankPos, rankN, lastRank, start, inc, slotOf;
 };
 
@@ -753,10 +754,15 @@ void runSweep(Sweep& s, Copy&& copy, Values&& values, Finish&& finish)
 
 } // namespace
 
-void SCATTER_ELEMENT_PRODUCTS(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
-                              const IntArray2& ELEM_LIST_NODES, const std::vector<ScatterTerms>& scalars,
-                              const RealArray4& R, const RealArray4& P, const RealArray4& Q, ScatterForm form,
-                              ScatterExchanges* exchanges)
+namespace {
+
+// The frame of both forms of the batched SCATTER_ELEMENT_PRODUCTS: rowsOf(j,
+// i0, nb, rows) points rows[0..26] at the P, Q and R rows of the block of nb
+// positions from list index i0 in layer j.
+template <typename RowsOf>
+void scatterProducts(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
+                     const IntArray2& ELEM_LIST_NODES, const std::vector<ScatterTerms>& scalars, ScatterForm form,
+                     ScatterExchanges* exchanges, const std::function<void(std::int32_t)>& requireRows, RowsOf&& rowsOf)
 {
     const std::int32_t nact = LAYER_NELEM(1);
     if (nact <= 0 || scalars.empty()) return;
@@ -766,7 +772,7 @@ void SCATTER_ELEMENT_PRODUCTS(const IntArray1& LAYER_NELEM, const IntArray1& ACT
     if (lmax < 1) return;
     const std::int64_t nn = requireNodeFields(scalars, {&ScatterTerms::C}, lmax);
     requireListFits(ACTIVE_ELEM_NLAYER, ELEM_LIST_NODES, nact, 1, nn);
-    for (const RealArray4* t : {&R, &P, &Q}) requireTable(*t, nact, lmax, "matrix table smaller than the list");
+    requireRows(lmax);
     for (const auto& sc : scalars) {
         requireTable(*sc.H, nact, lmax, "weight table H smaller than the list");
         requireTable(*sc.G, nact, lmax, "weight table G smaller than the list");
@@ -784,7 +790,6 @@ void SCATTER_ELEMENT_PRODUCTS(const IntArray1& LAYER_NELEM, const IntArray1& ACT
     const auto& out =
         laneLayers(ws.out, ns, nsPad, lmax, [&](std::size_t s) -> RealArray2& { return *scalars[s].acc; });
     const std::int64_t ne = ELEM_LIST_NODES.extent(1);
-    const std::int64_t nr = R.extent(1), np = P.extent(1), nq = Q.extent(1);
     const std::int32_t* nodes = ELEM_LIST_NODES.data();
     const double* rows[27];
     ws.block.resize(12 * kScatterRow); // 9 rows of the operators, 3 of the exchanges
@@ -800,7 +805,6 @@ void SCATTER_ELEMENT_PRODUCTS(const IntArray1& LAYER_NELEM, const IntArray1& ACT
     }
     // Layer by layer: every sum of a layer gets its terms in list order.
     for (std::int32_t j = 1; j <= lmax; ++j) {
-        const std::int64_t lj = 9 * std::int64_t(j - 1);
         const std::size_t lo = static_cast<std::size_t>(j - 1) * nsPad;
         for (std::int32_t i0 = 0; i0 < nact; i0 += kScatterBlock) {
             const std::int32_t nb = std::min(nact - i0, kScatterBlock);
@@ -815,17 +819,55 @@ void SCATTER_ELEMENT_PRODUCTS(const IntArray1& LAYER_NELEM, const IntArray1& ACT
                 ++nin;
             }
             if (nin == 0) continue;
-            for (std::int64_t km = 0; km < 9; ++km) {
-                rows[km] = P.data() + np * (km + lj) + i0;
-                rows[9 + km] = Q.data() + nq * (km + lj) + i0;
-                rows[18 + km] = R.data() + nr * (km + lj) + i0;
-            }
+            rowsOf(j, i0, nb, rows);
             if (exchanges) record.reserve(nin);
             scatterBlock({i0, nb, nin, at, a1, a2, a3, rows, &h[lo], &g[lo], &c[lo], &out[lo], ns, work, gShared,
                           hgShared, form == ScatterForm::Bounded, exchanges ? &record : nullptr});
         }
         if (exchanges) exchanges->start.push_back(static_cast<std::int64_t>(record.count));
     }
+}
+
+} // namespace
+
+void SCATTER_ELEMENT_PRODUCTS(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
+                              const IntArray2& ELEM_LIST_NODES, const std::vector<ScatterTerms>& scalars,
+                              const RealArray4& R, const RealArray4& P, const RealArray4& Q, ScatterForm form,
+                              ScatterExchanges* exchanges)
+{
+    const std::int64_t nr = R.extent(1), np = P.extent(1), nq = Q.extent(1);
+    scatterProducts(
+        LAYER_NELEM, ACTIVE_ELEM_NLAYER, ELEM_LIST_NODES, scalars, form, exchanges,
+        [&](std::int32_t lmax) {
+            for (const RealArray4* t : {&R, &P, &Q})
+                requireTable(*t, LAYER_NELEM(1), lmax, "matrix table smaller than the list");
+        },
+        [&](std::int32_t j, std::int32_t i0, std::int32_t, const double* rows[27]) {
+            const std::int64_t lj = 9 * std::int64_t(j - 1);
+            for (std::int64_t km = 0; km < 9; ++km) {
+                rows[km] = P.data() + np * (km + lj) + i0;
+                rows[9 + km] = Q.data() + nq * (km + lj) + i0;
+                rows[18 + km] = R.data() + nr * (km + lj) + i0;
+            }
+        });
+}
+
+void SCATTER_ELEMENT_PRODUCTS(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
+                              const IntArray2& ELEM_LIST_NODES, const std::vector<ScatterTerms>& scalars,
+                              const ScatterRows& formRows, ScatterForm form, ScatterExchanges* exchanges)
+{
+    // Rows kScatterRow apart, as the operators' rows: 27 rows a power of two
+    // apart would share the cache's sets.
+    std::vector<double>& buffer = workspace().formed;
+    buffer.resize(27 * static_cast<std::size_t>(kScatterRow));
+    double* formed[27];
+    for (int r = 0; r < 27; ++r) formed[r] = buffer.data() + r * kScatterRow;
+    scatterProducts(
+        LAYER_NELEM, ACTIVE_ELEM_NLAYER, ELEM_LIST_NODES, scalars, form, exchanges, [](std::int32_t) {},
+        [&](std::int32_t j, std::int32_t i0, std::int32_t nb, const double* rows[27]) {
+            formRows(j, i0, nb, formed);
+            for (int r = 0; r < 27; ++r) rows[r] = formed[r];
+        });
 }
 
 void SCATTER_ELEMENT_PRODUCTS(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,

@@ -221,7 +221,7 @@ void vegetationDrag(ModelArrays& m, std::int32_t form, solver::FArray<double, 2>
         double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
         const double* M[3][3];
         for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
+            for (int c = 0; c < 3; ++c) M[r][c] = col(m.LAYER_ELEM_MASS, symmetricSlot(r + 1, c + 1), k);
         for (std::int32_t i = 0; i < nact; ++i) {
             if (v.nl[i] < k) continue;
             const std::int32_t e = v.elem[i] - 1;
@@ -464,7 +464,7 @@ void coriolisForces(ModelArrays& m, const GlobalConditions& gc, const solver::FA
             b.gatherCorners(col(V, k), vn);
             for (int c = 0; c < 3; ++c)
                 for (int r = 0; r < 3; ++r)
-                    M[r + 3 * c] = b.rows(col(m.LAYER_ELEM_MASS, r + 1, c + 1, k), lanes[r + 3 * c]);
+                    M[r + 3 * c] = b.rows(col(m.LAYER_ELEM_MASS, symmetricSlot(r + 1, c + 1), k), lanes[r + 3 * c]);
             coriolisLanes(b.count, f, uu, vn, M, tx, ty);
             b.add(k, tx, ty, col(accX, k), col(accY, k));
         }
@@ -864,7 +864,7 @@ void scalarAdvectionMatrices(ModelArrays& m)
             double* A[3][3];
             for (int r = 0; r < 3; ++r)
                 for (int c = 0; c < 3; ++c) {
-                    M[r][c] = col(m.LAYER_ELEM_MASS, r + 1, c + 1, k);
+                    M[r][c] = col(m.LAYER_ELEM_MASS, symmetricSlot(r + 1, c + 1), k);
                     A[r][c] = col(m.ELEM_ADV_MAT, r + 1, c + 1, k);
                 }
             for (std::int32_t i = i0; i < i1; ++i) {
@@ -879,6 +879,32 @@ void scalarAdvectionMatrices(ModelArrays& m)
             }
         }
     });
+}
+
+void scalarAdvectionRows(const ModelArrays& m, std::int32_t k, std::int32_t i0, std::int32_t nb, double* const A[9])
+{
+    const std::int32_t nact = surfaceCount(m);
+    const ListView v(m, nact, k);
+    const double* dndx[3] = {col(m.ELEM_DNDX, 1), col(m.ELEM_DNDX, 2), col(m.ELEM_DNDX, 3)};
+    const double* dndy[3] = {col(m.ELEM_DNDY, 1), col(m.ELEM_DNDY, 2), col(m.ELEM_DNDY, 3)};
+    const double *u = col(m.U_VEL, k), *vv = col(m.V_VEL, k);
+    const double* M[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) M[r][c] = col(m.LAYER_ELEM_MASS, symmetricSlot(r + 1, c + 1), k);
+    for (std::int32_t b = 0; b < nb; ++b) {
+        const std::int32_t i = i0 + b;
+        if (v.nl[i] < k) {
+            for (int rc = 0; rc < 9; ++rc) A[rc][b] = 0.0;
+            continue;
+        }
+        const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+        const double uu[3] = {u[n[0]], u[n[1]], u[n[2]]};
+        const double vn[3] = {vv[n[0]], vv[n[1]], vv[n[2]]};
+        double adv[3][3];
+        advectionOperator(M, i, dndx, dndy, v.elem[i] - 1, uu, vn, adv);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) A[r + 3 * c][b] = adv[r][c];
+    }
 }
 
 namespace {
@@ -958,7 +984,7 @@ void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* Uin, co
             b.gatherCorners(col(V, k), vn);
             for (int c = 0; c < 3; ++c)
                 for (int r = 0; r < 3; ++r)
-                    M[r + 3 * c] = b.rows(col(m.LAYER_ELEM_MASS, r + 1, c + 1, k), lanes[r + 3 * c]);
+                    M[r + 3 * c] = b.rows(col(m.LAYER_ELEM_MASS, symmetricSlot(r + 1, c + 1), k), lanes[r + 3 * c]);
             const double* ex = b.rows(col(m.EDDY_VISC_X, k), lanes[9]);
             const double* ey = b.rows(col(m.EDDY_VISC_Y, k), lanes[10]);
             const double* h = b.rows(col(m.ELEM_LAYER_THICK_SUM, k), lanes[11]);

@@ -89,8 +89,8 @@ inline __attribute__((always_inline)) void verticalPairsT(const ModelArrays& m, 
         sd.sign = l == j ? 1.0 : -1.0;
         sd.kv = &m.EDDY_DIFF_V(1, l);
         for (int p = 0; p < 3; ++p) {
-            sd.upper[p] = &m.ELEM_MASS_INVH(1, pairA[p] + 1, pairB[p] + 1, l);
-            sd.lower[p] = &m.ELEM_MASS_INVH(1, pairA[p] + 1, pairB[p] + 1, l + 1);
+            sd.upper[p] = &m.ELEM_MASS_INVH(1, symmetricSlot(pairA[p] + 1, pairB[p] + 1), l);
+            sd.lower[p] = &m.ELEM_MASS_INVH(1, symmetricSlot(pairA[p] + 1, pairB[p] + 1), l + 1);
         }
         for (int q = 0; q < W; ++q) sd.u[q] = &(*s[q].diffs)(1, l) - 1;
     }

@@ -2,6 +2,7 @@
 
 #include "layerflow/mesh/Kernels.h"
 #include "layerflow/core/Extents.h"
+#include "layerflow/mixing/EddyViscosity.h"
 #include "layerflow/mixing/HorizontalCorrection.h"
 #include "layerflow/mixing/ScalarVolumes.h"
 #include "layerflow/mixing/Upwind.h"
@@ -110,9 +111,38 @@ void transportTerms(ModelArrays& m, const TransportCoefficients& co, const Trans
     thread_local ScatterExchanges exchanges;
     const bool corrected = co.horizontalTerms == HorizontalTerms::FluxCorrected;
     exchanges.start.clear();
-    SCATTER_ELEMENT_PRODUCTS(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST_NODES, horizontal, m.ELEM_ADV_MAT,
-                             m.ELEM_DIFF_MAT_X, m.ELEM_DIFF_MAT_Y, ScatterForm::Bounded,
-                             corrected ? &exchanges : nullptr);
+    // The advection operators and the diffusion matrices (ELEM_KXX/KYY times
+    // ELEM_LAYER_THICK_SUM) formed block by block where the kernel reads
+    // them, the entries ELEM_ADV_MAT and ELEM_DIFF_MAT_X/Y would hold.
+    requireTable(m.LAYER_ELEM_MASS, "LAYER_ELEM_MASS", nact, x.maxLayer);
+    requireTable(m.ELEM_LAYER_THICK_SUM, "ELEM_LAYER_THICK_SUM", nact, x.maxLayer);
+    requireTable(m.ELEM_KXX, "ELEM_KXX", x.maxElem, 3);
+    requireTable(m.ELEM_KYY, "ELEM_KYY", x.maxElem, 3);
+    const std::int32_t* list = m.ELEM_LIST.data();
+    const auto formRows = [&m, list](std::int32_t j, std::int32_t i0, std::int32_t nb, double* const rows[27]) {
+        const double* h = &m.ELEM_LAYER_THICK_SUM(1, j) + i0;
+        const GradientTable &kx = m.ELEM_KXX, &ky = m.ELEM_KYY;
+        const std::int64_t sx = kx.stride(), sy = ky.stride();
+        // Entry (e, r, cc) = (third(e) * first(e, r)) * second(e, cc), as
+        // the tables give it, each triangle's factors read once.
+        const double *ax = kx.third() - 1, *ay = ky.third() - 1;
+        const double *xf = kx.first() - 1, *xs = kx.second() - 1, *yf = ky.first() - 1, *ys = ky.second() - 1;
+        const std::int32_t* e = list + i0;
+        for (std::int32_t b = 0; b < nb; ++b) {
+            const std::int64_t t = e[b];
+            const double hb = h[b];
+            const double x1[3] = {xf[t], xf[t + sx], xf[t + 2 * sx]}, x2[3] = {xs[t], xs[t + sx], xs[t + 2 * sx]};
+            const double y1[3] = {yf[t], yf[t + sy], yf[t + 2 * sy]}, y2[3] = {ys[t], ys[t + sy], ys[t + 2 * sy]};
+            for (int cc = 0; cc < 3; ++cc)
+                for (int r = 0; r < 3; ++r) {
+                    rows[r + 3 * cc][b] = ax[t] * x1[r] * x2[cc] * hb;
+                    rows[9 + r + 3 * cc][b] = ay[t] * y1[r] * y2[cc] * hb;
+                }
+        }
+        scalarAdvectionRows(m, j, i0, nb, rows + 18);
+    };
+    SCATTER_ELEMENT_PRODUCTS(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST_NODES, horizontal, formRows,
+                             ScatterForm::Bounded, corrected ? &exchanges : nullptr);
     if (batch.surfaceHeat && !batch.vertical.empty()) {
         const RealArray2& heat = *batch.surfaceHeat;
         RealArray2& t = *batch.vertical.front().terms;

@@ -197,8 +197,11 @@ void layerMassMatrices(ModelArrays& m, std::int32_t k1, std::int32_t k2, const s
                     for (int q = 0; q < 3; ++q) h[q][i - i0] = Hk[corner[q][i]];
             for (int cc = 1; cc <= 3; ++cc) {
                 for (int r = 1; r <= 3; ++r) {
+                    // Both tables by their six symmetric entries: the
+                    // entries (r, cc) and (cc, r) are the same bit for bit.
+                    if (r > cc) continue;
                     const double* tq = t[(cc - 1) * 3 + r - 1];
-                    double* mass = &m.LAYER_ELEM_MASS(1, r, cc, k);
+                    double* mass = &m.LAYER_ELEM_MASS(1, symmetricSlot(r, cc), k);
                     if (!inverse) {
                         for (std::int32_t i = i0; i < i1; ++i) {
                             if (layers[i] < k) continue;
@@ -212,7 +215,7 @@ void layerMassMatrices(ModelArrays& m, std::int32_t k1, std::int32_t k2, const s
                         }
                         continue;
                     }
-                    double* invh = &m.ELEM_MASS_INVH(1, r, cc, k);
+                    double* invh = &m.ELEM_MASS_INVH(1, symmetricSlot(r, cc), k);
                     for (std::int32_t i = i0; i < i1; ++i) {
                         if (layers[i] < k) continue;
                         const std::int32_t e = list[i], j = i - i0;
@@ -276,8 +279,9 @@ void lumpNodeVolumes(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1
                     if (!own.owns(t, n - 1)) continue;
                     if (areas) m.LUMPED_AREA(n, l) += m.ELEM_AREA3(e);
                     m.LUMPED_MASS(n, l) += m.ELEM_MATRIX_ROWSUM(e, r);
-                    m.NODE_VOLUME(n, l) +=
-                        m.LAYER_ELEM_MASS(i, r, 1, l) + m.LAYER_ELEM_MASS(i, r, 2, l) + m.LAYER_ELEM_MASS(i, r, 3, l);
+                    m.NODE_VOLUME(n, l) += m.LAYER_ELEM_MASS(i, symmetricSlot(r, 1), l) +
+                                           m.LAYER_ELEM_MASS(i, symmetricSlot(r, 2), l) +
+                                           m.LAYER_ELEM_MASS(i, symmetricSlot(r, 3), l);
                 }
             }
         }

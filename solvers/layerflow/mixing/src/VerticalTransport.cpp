@@ -48,8 +48,8 @@ void verticalDiffusionWeights(const ModelArrays& m, std::int32_t nodes, std::int
         const double *upper[3][3], *lower[3][3];
         for (int c = 0; c < 3; ++c)
             for (int q = 0; q < 3; ++q) {
-                upper[c][q] = &m.ELEM_MASS_INVH(1, c + 1, q + 1, j);
-                lower[c][q] = &m.ELEM_MASS_INVH(1, c + 1, q + 1, j + 1);
+                upper[c][q] = &m.ELEM_MASS_INVH(1, symmetricSlot(c + 1, q + 1), j);
+                lower[c][q] = &m.ELEM_MASS_INVH(1, symmetricSlot(c + 1, q + 1), j + 1);
             }
         for (I32 i = 0; i < n2; ++i) {
             if (layers[i] <= j) continue;

@@ -345,14 +345,23 @@ TEST(ScalarTransportOneLayer, HorizontalTermsOnlyAndDiffusivityReplaced)
         m->NODE_NLAYER(r) = 1;
         m->ACTIVE_LAYER(r, 1) = m->WET_LAYER(r, 1) = 1;
         m->CHL10(r, 1, 2) = r;
-        for (int c = 1; c <= 3; ++c) m->ELEM_DIFF_MAT_X(1, r, c, 1) = r == c ? 2.0 : -1.0;
     }
+    // The right triangle (0, 0), (1, 0), (0, 1) with a third of its area 1
+    // and thickness sum 1: with HX = HY = 0.5 the first row of its
+    // diffusion operator is (1, -0.5, -0.5).
+    m->ELEM_AREA3(1) = 1.0;
+    const double dx[3] = {-1.0, 1.0, 0.0}, dy[3] = {-1.0, 0.0, 1.0};
+    for (int r = 1; r <= 3; ++r) {
+        m->ELEM_DNDX(1, r) = dx[r - 1];
+        m->ELEM_DNDY(1, r) = dy[r - 1];
+    }
+    m->ELEM_LAYER_THICK_SUM(1, 1) = 1.0;
     m->WQ_DIFF_HX.fill(0.5);
     m->WQ_DIFF_HY.fill(0.5);
     m->WQ_DIFF_V.fill(0.1);
     WQ10_DIFFUSION(*m, conditions());
     EXPECT_EQ(m->EDDY_DIFF_V(1, 1), 0.5 * 0.1);
-    EXPECT_EQ(m->CHL10_LOSS(1, 1, 2), (2.0 * 1 - 2 - 3) * 0.5);
+    EXPECT_EQ(m->CHL10_LOSS(1, 1, 2), 1.0 * 1 - 0.5 * 2 - 0.5 * 3);
     EXPECT_EQ(m->CHL10_LOSS(1, 1, 1), 0.0);
     m->BND_NNODE(1) = 2;
     m->BND_NODES(1, 1) = 1;

@@ -4,6 +4,7 @@
 #include "layerflow/testsupport/LayeredModel.h"
 
 #include "layerflow/mixing/StepCoefficients.h"
+#include "layerflow/testsupport/Startup.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,35 @@ TEST_F(StepCoefficients, ZeroThicknessAndDepthLeaveEveryCoefficientFinite)
     finite(m.ELEM_NODE_THICK, "ELEM_NODE_THICK");
     finite(m.LAYER_GRAV_RATIO, "LAYER_GRAV_RATIO"); // PRESS_WEIGHT is their product
     finite(m.VEG_HEIGHT, "VEG_HEIGHT");
+}
+
+// ELEM_MASS_INVH by its six symmetric entries: each is the sum of the nine
+// entry formula in both orders of its corners, bit for bit (the integrals of
+// ELEM_MASS3 are symmetric in the two corners).
+TEST_F(StepCoefficients, InverseMassHoldsBothOrdersOfEveryCornerPair)
+{
+    ModelArrays& m = *lm_.m;
+    lftest::fullLayerTables(m);
+    m.LAYER_THICK(lm_.grid.ELEM_N1(m.ELEM_LIST(1)), 2) = 0.0;
+    INIT_STEP_COEFFICIENTS(lm_.grid, m, conditions(), constants());
+    int checked = 0;
+    for (int i = 1; i <= m.LAYER_NELEM(1); ++i) {
+        const int e = m.ELEM_LIST(i);
+        const int n[3] = {m.ELEM_LIST_NODES(i, 1), m.ELEM_LIST_NODES(i, 2), m.ELEM_LIST_NODES(i, 3)};
+        for (int k = 1; k <= m.ACTIVE_ELEM_NLAYER(i); ++k)
+            for (int r = 1; r <= 3; ++r)
+                for (int c = 1; c <= 3; ++c) {
+                    double inv = 0.0;
+                    for (int q = 1; q <= 3; ++q) {
+                        const double h = m.LAYER_THICK(n[q - 1], k);
+                        if (h != 0.0) inv += m.ELEM_MASS3(e, r, c, q) / h;
+                    }
+                    ASSERT_EQ(m.ELEM_MASS_INVH(i, symmetricSlot(r, c), k), inv)
+                        << i << " " << r << " " << c << " " << k;
+                    ++checked;
+                }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST_F(StepCoefficients, FrictionForms)

@@ -354,8 +354,16 @@ protected:
         Real2 consistent(lm_.nnode(), 3), lumped(lm_.nnode(), 3), W(lm_.nnode(), 2);
         consistent.fill(0.0);
         lumped.fill(0.0);
+        // The kernel takes the matrices by their nine entries.
+        const auto& invh = m.ELEM_MASS_INVH;
+        solver::FArray<double, 4> full(invh.extent(1), 3, 3, invh.extent(3));
+        for (std::int64_t k = 1; k <= invh.extent(3); ++k)
+            for (int c = 1; c <= 3; ++c)
+                for (int r = 1; r <= 3; ++r)
+                    for (std::int64_t i = 1; i <= invh.extent(1); ++i)
+                        full(i, r, c, k) = invh(i, symmetricSlot(r, c), k);
         SUM_LAYER_NODE_WEIGHTS(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST_NODES, consistent, m.DCL_VERT,
-                               m.EDDY_DIFF_V, m.ELEM_MASS_INVH);
+                               m.EDDY_DIFF_V, full);
         verticalDiffusionWeights(m, lm_.nnode(), 3, W);
         explicitVerticalDiffusion(m, W, lm_.nnode(), 3, {}, {{&lumped, &m.CHLORINITY, &m.DCL_VERT}});
         for (int n = 1; n <= lm_.nnode(); ++n)

@@ -419,7 +419,7 @@ void bedAndSurfaceTerms(ModelArrays& m, const GlobalConditions& gc, std::int32_t
 void bedSurfaceIntegrals(ModelArrays& m, std::int32_t nact)
 {
     const ScaledTable<3>& MA = m.ELEM_MATRIX;
-    const solver::FArray<double, 4>& MV = m.LAYER_ELEM_MASS;
+    const solver::FArray<double, 3>& MV = m.LAYER_ELEM_MASS;
     auto bed = [&](int c) { return [&m, c](std::int32_t n) { return m.WQ10_BED_TERMS(n, c); }; };
     for (std::int32_t i = 1; i <= nact; ++i) {
         const Corners cn = corners(m, i);
@@ -442,7 +442,7 @@ void bedSurfaceIntegrals(ModelArrays& m, std::int32_t nact)
 void volumeAreaIntegrals(ModelArrays& m, const ListExtent& x, std::int32_t nact, std::int32_t nphy, std::int32_t nzoo)
 {
     const ScaledTable<3>& MA = m.ELEM_MATRIX;
-    const solver::FArray<double, 4>& MV = m.LAYER_ELEM_MASS;
+    const solver::FArray<double, 3>& MV = m.LAYER_ELEM_MASS;
     Real2* const netLoss[] = {&m.RIN10_LOSS,  &m.RPO10_LOSS,  &m.RDO10_LOSS, &m.TNI10_LOSS,
                               &m.TNPO10_LOSS, &m.TNDO10_LOSS, &m.DO10_LOSS};
     // Layer by layer over the list: each entry still collects the
@@ -471,7 +471,7 @@ void volumeAreaIntegrals(ModelArrays& m, const ListExtent& x, std::int32_t nact,
             div[c - 1] = &m.WQ10_SETTLE_DIV(1, k, c);
             divLoss[c - 1] = &(*settling[c - 1])(1, k);
         }
-        const double *ma = MA.measure(), *mv = &MV(1, 1, 1, k);
+        const double *ma = MA.measure(), *mv = &MV(1, 1, k);
         for (std::int32_t i = 0; i < nact; ++i) {
             if (layers[i] < k) continue;
             const Corners cn{{listNodes[i], listNodes[i + ln1], listNodes[i + 2 * ln1]}};
@@ -480,7 +480,7 @@ void volumeAreaIntegrals(ModelArrays& m, const ListExtent& x, std::int32_t nact,
             for (int r = 0; r < 3; ++r)
                 for (int c = 0; c < 3; ++c) {
                     area.a[r][c] = ma[e] * MA.constant(r + 3 * c);
-                    vol.a[r][c] = mv[i + (r + 3 * c) * mv1];
+                    vol.a[r][c] = mv[i + (symmetricSlot(r + 1, c + 1) - 1) * mv1];
                 }
             double v[3], a[3];
             for (int g = 0; g < nphy; ++g) {

@@ -44,10 +44,11 @@ inline double massRowOf(const ScaledTable<3>& M, std::int32_t e, int r, const Co
 
 // The same over the matrix B(i, r, s, k) of list entry i in layer k.
 template <typename V>
-inline double layerRowOf(const solver::FArray<double, 4>& B, std::int32_t i, int r, std::int32_t k, const Corners& cn,
+inline double layerRowOf(const solver::FArray<double, 3>& B, std::int32_t i, int r, std::int32_t k, const Corners& cn,
                          const V& v)
 {
-    return B(i, r, 1, k) * v(cn.n[0]) + B(i, r, 2, k) * v(cn.n[1]) + B(i, r, 3, k) * v(cn.n[2]);
+    return B(i, symmetricSlot(r, 1), k) * v(cn.n[0]) + B(i, symmetricSlot(r, 2), k) * v(cn.n[1]) +
+           B(i, symmetricSlot(r, 3), k) * v(cn.n[2]);
 }
 
 inline double massRow(const ScaledTable<3>& M, std::int32_t e, int r, const Real2& c, const Corners& cn, std::int32_t k)
@@ -55,7 +56,7 @@ inline double massRow(const ScaledTable<3>& M, std::int32_t e, int r, const Real
     return massRowOf(M, e, r, cn, [&](std::int32_t n) { return c(n, k); });
 }
 
-inline double layerRow(const solver::FArray<double, 4>& B, std::int32_t i, int r, const Real2& c, const Corners& cn,
+inline double layerRow(const solver::FArray<double, 3>& B, std::int32_t i, int r, const Real2& c, const Corners& cn,
                        std::int32_t k)
 {
     return layerRowOf(B, i, r, k, cn, [&](std::int32_t n) { return c(n, k); });

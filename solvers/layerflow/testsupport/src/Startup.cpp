@@ -233,8 +233,9 @@ void fullLayerTables(layerflow::ModelArrays& m)
 {
     const std::int64_t positions = m.ELEM_LIST.extent(1), layers = m.LAYER_NELEM.extent(1);
     for (auto* t : {&m.ELEM_GRADH_XX, &m.ELEM_GRADH_YY, &m.ELEM_GRADH_XY, &m.ELEM_DIFF_MAT_X, &m.ELEM_DIFF_MAT_Y,
-                    &m.ELEM_DIFF_MAT_XY, &m.ELEM_MASS_INVH, &m.ELEM_ADV_MAT})
+                    &m.ELEM_DIFF_MAT_XY, &m.ELEM_ADV_MAT})
         t->allocate(positions, 3, 3, layers);
+    m.ELEM_MASS_INVH.allocate(positions, 6, layers);
 }
 
 } // namespace lftest

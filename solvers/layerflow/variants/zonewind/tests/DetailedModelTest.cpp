@@ -403,7 +403,7 @@ TEST_F(DetailedModel, NodeAndElementTermsAgreeWithTheirDirectEvaluation)
         for (int r = 1; r <= 3; ++r) {
             const int n = nodes[r - 1];
             double reaerRow = 0.0;
-            for (int c = 1; c <= 3; ++c) reaerRow += m.LAYER_ELEM_MASS(e, r, c, 1) * reaer[nodes[c - 1]];
+            for (int c = 1; c <= 3; ++c) reaerRow += m.LAYER_ELEM_MASS(e, symmetricSlot(r, c), 1) * reaer[nodes[c - 1]];
             want.add(want.tni, n, nb, -bedRow(r, nRel));
             want.add(want.rin, n, nb, -bedRow(r, pRel));
             want.add(want.tnpo, n, nb, -bedRow(r, nRes));
@@ -421,7 +421,7 @@ TEST_F(DetailedModel, NodeAndElementTermsAgreeWithTheirDirectEvaluation)
             for (int l = 1; l <= nb; ++l) {
                 auto vol = [&](const Real2& f) {
                     double v = 0.0;
-                    for (int c = 1; c <= 3; ++c) v += m.LAYER_ELEM_MASS(e, r, c, l) * f(nodes[c - 1], l);
+                    for (int c = 1; c <= 3; ++c) v += m.LAYER_ELEM_MASS(e, symmetricSlot(r, c), l) * f(nodes[c - 1], l);
                     return v;
                 };
                 auto area = [&](const Real2& f, int layer) {

@@ -19,6 +19,8 @@
 // integral of ELEM_MASS4 depends only on how often each corner appears among
 // its indices), so it holds the ten corner triples a <= b <= c:
 // tensor4Slot(a, b, c) is the slot of corners a, b, c (1..3, in any order).
+// LAYER_ELEM_MASS and ELEM_MASS_INVH hold their symmetric (r, c) entries
+// once (symmetricSlot).
 //
 // A table looks at the arrays it was bound to (their storage as it is at
 // each read); the record binds its tables to its own arrays again when it
@@ -42,6 +44,18 @@ constexpr int tensor4Slot(int a, int b, int c)
     int slot = x == 1 ? 0 : x == 2 ? 6 : 9; // the triples of a smaller first corner
     for (int q = x; q < y; ++q) slot += 4 - q;
     return slot + (z - y) + 1;
+}
+
+// The slot of the corner pair (r, c) (1..3, in either order) in a table
+// that holds a symmetric 3 x 3 matrix by its six distinct entries r <= c:
+// 1 (1, 1), 2 (1, 2), 3 (1, 3), 4 (2, 2), 5 (2, 3), 6 (3, 3).
+// LAYER_ELEM_MASS and ELEM_MASS_INVH are held so: each entry is a sum over
+// the corners q of the integral of N_r N_c N_q (ELEM_MASS3, the same for
+// both orders of r and c bit for bit) times or over a thickness.
+constexpr int symmetricSlot(int r, int c)
+{
+    const int a = std::min(r, c), b = std::max(r, c);
+    return a == 1 ? b : a == 2 ? b + 2 : 6;
 }
 
 template <int R>

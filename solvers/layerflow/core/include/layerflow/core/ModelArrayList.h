@@ -8,8 +8,10 @@
 //
 // Arrays of a switched-off model get extent 1 through their model counts
 // (NNODE_DEN, NNODE_WQ, ...), so every call list stays the same. The
-// tables read only by the scalar transport (ELEM_MASS_INVH, ELEM_ADV_MAT,
-// ELEM_DIFF_MAT_X/Y) have NELEM_SCALAR positions, ELEM_RING_NODES (read
+// table read only by the scalar transport (ELEM_MASS_INVH) has NELEM_SCALAR
+// positions (the transport forms the advection and diffusion matrices
+// ELEM_ADV_MAT, ELEM_DIFF_MAT_X/Y block by block where it reads them, so
+// that their tables are no longer read), ELEM_RING_NODES (read
 // only by the density model) NELEM_DEN triangles, the friction terms and
 // velocity ranges that only the eddy methods 1 to 4 read (FRIC_X/Y,
 // ELEM_URANGE/VRANGE) NELEM_EDDY positions; the tables no routine
@@ -143,21 +145,18 @@ LF_ARRAY(INTER_STRESS_COEF, double, 2, (NELEM, NLAYER))     // interlayer stress
 LF_ARRAY(EDY_PAR_H, double, 2, (NELEM, NLAYER))             // eddy-viscosity parameter (horizontal)
 LF_ARRAY(EDY_PAR_A, double, 2, (NELEM, NLAYER))             // eddy-viscosity parameter (second)
 LF_ARRAY(EDDY_DIFF_V, double, 2, (NELEM, NLAYER)) // vertical diffusivity of the scalars per list position and interface
-LF_ARRAY(LAYER_ELEM_MASS, double, 4, (NELEM, 3, 3, NLAYER)) // thickness-weighted element matrix per layer
-LF_ARRAY(ELEM_GRADH_XX, double, 4, (1, 3, 3, 1))            // ELEM_KXX weighted by the mean layer thickness (*)
-LF_ARRAY(ELEM_GRADH_YY, double, 4, (1, 3, 3, 1))            // ELEM_KYY weighted by the mean layer thickness (*)
-LF_ARRAY(ELEM_GRADH_XY, double, 4, (1, 3, 3, 1))            // ELEM_KXY weighted by the mean layer thickness (*)
-LF_ARRAY(ELEM_DIFF_MAT_X, double, 4,
-         (NELEM_SCALAR, 3, 3, NLAYER)) // ELEM_KXX times ELEM_LAYER_THICK_SUM, read by the diffusion routines
-LF_ARRAY(ELEM_DIFF_MAT_Y, double, 4,
-         (NELEM_SCALAR, 3, 3, NLAYER)) // ELEM_KYY times ELEM_LAYER_THICK_SUM, read by the diffusion routines
+LF_ARRAY(LAYER_ELEM_MASS, double, 3,
+         (NELEM, 6, NLAYER)) // thickness-weighted element matrix per layer, its six symmetric entries (symmetricSlot)
+LF_ARRAY(ELEM_GRADH_XX, double, 4, (1, 3, 3, 1))    // ELEM_KXX weighted by the mean layer thickness (*)
+LF_ARRAY(ELEM_GRADH_YY, double, 4, (1, 3, 3, 1))    // ELEM_KYY weighted by the mean layer thickness (*)
+LF_ARRAY(ELEM_GRADH_XY, double, 4, (1, 3, 3, 1))    // ELEM_KXY weighted by the mean layer thickness (*)
+LF_ARRAY(ELEM_DIFF_MAT_X, double, 4, (1, 3, 3, 1))  // ELEM_KXX times ELEM_LAYER_THICK_SUM (*)
+LF_ARRAY(ELEM_DIFF_MAT_Y, double, 4, (1, 3, 3, 1))  // ELEM_KYY times ELEM_LAYER_THICK_SUM (*)
 LF_ARRAY(ELEM_DIFF_MAT_XY, double, 4, (1, 3, 3, 1)) // mixed diffusion matrix (*)
-LF_ARRAY(ELEM_MASS_INVH, double, 4,
-         (NELEM_SCALAR, 3, 3,
-          NLAYER)) // element matrix divided by the layer thicknesses, read by the diffusion routines
-LF_ARRAY(ELEM_ADV_MAT, double, 4,
-         (NELEM_SCALAR, 3, 3,
-          NLAYER)) // advection matrix per list position and layer, rebuilt every step, read by the diffusion routines
+LF_ARRAY(ELEM_MASS_INVH, double, 3,
+         (NELEM_SCALAR, 6, NLAYER)) // element matrix divided by the layer thicknesses, its six symmetric entries
+                                    // (symmetricSlot), read by the diffusion routines
+LF_ARRAY(ELEM_ADV_MAT, double, 4, (1, 3, 3, 1))          // advection matrix per list position and layer (*)
 LF_ARRAY(ELEM_NODE_THICK, double, 3, (NELEM, 3, NLAYER)) // sum over m of ELEM_MATRIX(e, r, m) * LAYER_THICK(n_m, k)
 LF_ARRAY(ELEM_LAYER_THICK_SUM, double, 2,
          (NELEM, NLAYER))                              // sum of the three node thicknesses per list position and layer

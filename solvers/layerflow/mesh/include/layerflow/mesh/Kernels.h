@@ -16,6 +16,7 @@
 #include <solver/FArray.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace layerflow {
@@ -71,6 +72,19 @@ void SCATTER_ELEMENT_PRODUCTS(const IntArray1& LAYER_NELEM, const IntArray1& ACT
                               const IntArray2& ELEM_LIST_NODES, const std::vector<ScatterTerms>& scalars,
                               const RealArray4& R, const RealArray4& P, const RealArray4& Q,
                               ScatterForm form = ScatterForm::Galerkin, ScatterExchanges* exchanges = nullptr);
+
+// The same with R, P and Q formed where they are read, one block of listed
+// positions in one layer at a time: formRows(j, i0, nb, rows) writes, for
+// the nb positions from list index i0 (0-based) in layer j, P(k, m) of block
+// index b at rows[k - 1 + 3 (m - 1)][b], Q at rows[9 + ..] and R at
+// rows[18 + ..] (entries of positions with fewer than j layers are read but
+// count for nothing). The sums are those of the tables holding the same
+// values, bit for bit.
+using ScatterRows = std::function<void(std::int32_t j, std::int32_t i0, std::int32_t nb, double* const rows[27])>;
+void SCATTER_ELEMENT_PRODUCTS(const IntArray1& LAYER_NELEM, const IntArray1& ACTIVE_ELEM_NLAYER,
+                              const IntArray2& ELEM_LIST_NODES, const std::vector<ScatterTerms>& scalars,
+                              const ScatterRows& formRows, ScatterForm form = ScatterForm::Galerkin,
+                              ScatterExchanges* exchanges = nullptr);
 
 // BUILD_LAYER_ELEMENT_MATRICES: per listed triangle with two or more layers
 // (the first LAYER_NELEM(2)) and interface j, half the integral of a shape

@@ -86,13 +86,20 @@ void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* U = nul
 
 // The advection matrices of the scalar transport, ELEM_ADV_MAT of every
 // listed position and layer (nothing where the table does not hold them
-// all: no scalar transported): the rows of LAYER_ELEM_MASS times the
+// all, as in a run: the transport forms the same entries where it reads
+// them, scalarAdvectionRows below): the rows of LAYER_ELEM_MASS times the
 // triangle's shape-function gradients dotted with U_VEL, V_VEL at its
 // corners (the operator EDDY_ELEMENT_TERMS applies to the momentum). Run
 // with the velocities and thickness weights from which the continuity of
 // the step formed the volumes, so that the transport of a scalar carries
 // the water continuity moves (its column sums are that divergence).
 void scalarAdvectionMatrices(ModelArrays& m);
+
+// The same operators where the transport reads them, for the nb listed
+// positions from list index i0 (0-based) in layer k: entry (r, c) of block
+// index b at A[r - 1 + 3 (c - 1)][b], bit for bit the entries of
+// ELEM_ADV_MAT; 0 for the positions with fewer than k layers.
+void scalarAdvectionRows(const ModelArrays& m, std::int32_t k, std::int32_t i0, std::int32_t nb, double* const A[9]);
 
 // The methods a program adds for ICON(9) = 3 and 4 (layerflow_eddy4:
 // mixing length and Smagorinsky). Without them (layerflow) these values

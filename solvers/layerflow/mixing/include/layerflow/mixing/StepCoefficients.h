@@ -45,7 +45,8 @@ void bedFriction(ModelArrays& m, const GlobalConditions& gc, const Constants& c,
 // LAYER_ELEM_MASS = sum_m ELEM_MASS3(e, r, c, m) h(n_m, k) and ELEM_MASS_INVH
 // = sum_m ELEM_MASS3(e, r, c, m) / h(n_m, k), a node without thickness in
 // the layer adding nothing to the latter (ELEM_MASS_INVH only where its table
-// holds every listed position and layer).
+// holds every listed position and layer, its entries r <= c at
+// symmetricSlot(r, c)).
 void layerMassMatrices(ModelArrays& m, std::int32_t k1, std::int32_t k2,
                        const solver::FArray<double, 2>* thick = nullptr);
 
