@@ -89,17 +89,28 @@ const QStringList& CoordinatePointsGroupItem::ImportUtil::filters()
 
 namespace {
 
+// A GML importer over the projection pair whose temporary files go to a new
+// folder of the project, removed with it.
+struct GmlImport {
+    QString tmp;
+    guimisc::FolderDeleter deleter;
+    tingml::io::GmlPointSetImporter importer;
+
+    GmlImport(Project* project, proj::ProjectionPair* pair) : tmp(project->tmpFileName()), deleter(tmp)
+    {
+        QDir().mkpath(tmp);
+        importer.setTempFolder(guimisc::StringSupport::toStr(tmp).c_str());
+        importer.setProjectionPair(pair);
+    }
+};
+
 // The plane rectangle of a GML file and why it can give no point (empty when
 // it may give some).
 tin::core::Rect gmlDataRegion(Project* project, proj::ProjectionPair* pair, const std::string& file,
                               std::string* noPoints)
 {
-    const QString tmp = project->tmpFileName();
-    QDir().mkpath(tmp);
-    guimisc::FolderDeleter deleter(tmp);
-    tingml::io::GmlPointSetImporter importer;
-    importer.setTempFolder(guimisc::StringSupport::toStr(tmp).c_str());
-    importer.setProjectionPair(pair);
+    GmlImport gml(project, pair);
+    tingml::io::GmlPointSetImporter& importer = gml.importer;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     importer.boundingBox(file.c_str(), &x1, &y1, &x2, &y2, noPoints);
     return tin::core::Rect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
@@ -108,12 +119,8 @@ tin::core::Rect gmlDataRegion(Project* project, proj::ProjectionPair* pair, cons
 std::unique_ptr<tin::core::PointSet> importGml(Project* project, proj::ProjectionPair* pair, const std::string& file,
                                                int step, const tin::core::Rect& region)
 {
-    const QString tmp = project->tmpFileName();
-    QDir().mkpath(tmp);
-    guimisc::FolderDeleter deleter(tmp);
-    tingml::io::GmlPointSetImporter importer;
-    importer.setTempFolder(guimisc::StringSupport::toStr(tmp).c_str());
-    importer.setProjectionPair(pair);
+    GmlImport gml(project, pair);
+    tingml::io::GmlPointSetImporter& importer = gml.importer;
     importer.setStep(step);
     if (region.isValid()) {
         return std::make_unique<tin::core::PointSet>(

@@ -852,31 +852,15 @@ void scalarAdvectionMatrices(ModelArrays& m)
     requireTable(m.LAYER_ELEM_MASS, "LAYER_ELEM_MASS", nact, x.maxLayer);
     // The table holds every position only with a scalar transported.
     if (nact < 1 || !holdsTable(m.ELEM_ADV_MAT, nact, x.maxLayer)) return;
-    const ListView v(m, nact, x.maxLayer);
-    const double* dndx[3] = {col(m.ELEM_DNDX, 1), col(m.ELEM_DNDX, 2), col(m.ELEM_DNDX, 3)};
-    const double* dndy[3] = {col(m.ELEM_DNDY, 1), col(m.ELEM_DNDY, 2), col(m.ELEM_DNDY, 3)};
+    // Each block of positions in each layer as the transport forms it.
     constexpr std::int32_t kBlock = 512;
     parallelBlocks(nact, kBlock, [&](std::int32_t b) {
-        const std::int32_t i0 = b * kBlock, i1 = std::min(nact, i0 + kBlock);
-        for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
-            const double *u = col(m.U_VEL, k), *vv = col(m.V_VEL, k);
-            const double* M[3][3];
-            double* A[3][3];
+        const std::int32_t i0 = b * kBlock, nb = std::min(nact, i0 + kBlock) - i0;
+        for (std::int32_t k = 1; k <= x.maxLayer; ++k) {
+            double* A[9];
             for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 3; ++c) {
-                    M[r][c] = col(m.LAYER_ELEM_MASS, symmetricSlot(r + 1, c + 1), k);
-                    A[r][c] = col(m.ELEM_ADV_MAT, r + 1, c + 1, k);
-                }
-            for (std::int32_t i = i0; i < i1; ++i) {
-                if (v.nl[i] < k) continue;
-                const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-                const double uu[3] = {u[n[0]], u[n[1]], u[n[2]]};
-                const double vn[3] = {vv[n[0]], vv[n[1]], vv[n[2]]};
-                double adv[3][3];
-                advectionOperator(M, i, dndx, dndy, v.elem[i] - 1, uu, vn, adv);
-                for (int r = 0; r < 3; ++r)
-                    for (int c = 0; c < 3; ++c) A[r][c][i] = adv[r][c];
-            }
+                for (int c = 0; c < 3; ++c) A[r + 3 * c] = col(m.ELEM_ADV_MAT, r + 1, c + 1, k) + i0;
+            scalarAdvectionRows(m, k, i0, nb, A);
         }
     });
 }
