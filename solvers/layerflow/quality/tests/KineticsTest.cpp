@@ -346,6 +346,38 @@ TEST_F(Quality, DetailedModelConservesPhosphorusAndNitrogen)
         }
 }
 
+// The record holds the plankton gains as one entry (no stage writes them):
+// every group of both kinds still moves by its own loss, c - loss DT / V.
+TEST_F(Quality, DetailedUpdateMovesEveryPlanktonGroupByItsLoss)
+{
+    build(3, false, [](ModelArrays&) {});
+    ModelArrays& m = *lm_.m;
+    ASSERT_EQ(m.CHL10_GAIN.size(), 1);
+    ASSERT_EQ(m.ZPN10_GAIN.size(), 1);
+    m.CHL10_GAIN.fill(1e3);
+    m.ZPN10_GAIN.fill(1e3);
+    auto loss = [](int n, int k, int g) { return 1e-4 * (n + 10 * k + 100 * g); };
+    for (int n = 1; n <= lm_.nnode(); ++n)
+        for (int k = 1; k <= 3; ++k) {
+            for (int g = 1; g <= 3; ++g) {
+                m.CHL10(n, k, g) = 5.0;
+                m.CHL10_LOSS(n, k, g) = loss(n, k, g);
+            }
+            for (int q = 1; q <= 2; ++q) {
+                m.ZPN10(n, k, q) = 6.0;
+                m.ZPN10_LOSS(n, k, q) = -loss(n, k, q);
+            }
+        }
+    WQ10_UPDATE(m);
+    for (int n = 1; n <= lm_.nnode(); ++n)
+        for (int k = 1; k <= 3; ++k) {
+            const double f = m.NODE_DT_VOLUME(n, k);
+            ASSERT_GT(f, 0.0);
+            for (int g = 1; g <= 3; ++g) ASSERT_EQ(m.CHL10(n, k, g), 5.0 - loss(n, k, g) * f) << n << " " << k;
+            for (int q = 1; q <= 2; ++q) ASSERT_EQ(m.ZPN10(n, k, q), 6.0 + loss(n, k, q) * f) << n << " " << k;
+        }
+}
+
 TEST_F(Quality, DetailedModelGrazingMovesChlorophyllBetweenPlanktonKinds)
 {
     // Only grazing: the zooplankton keep all they graze.

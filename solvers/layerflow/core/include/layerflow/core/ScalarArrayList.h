@@ -108,6 +108,8 @@ LF_ARRAY(OUT_TN, double, 2, (NNODE, NLAYER))        // total nitrogen as written
 LF_ARRAY(OUT_TP, double, 2, (NNODE, NLAYER))        // total phosphorus as written (models 2 and 3)
 
 // ---- Detailed ecosystem model (NNODE_WQ10, NELEM_WQ10, NPHYTO, NZOO) ----
+// (*) No stage of a run writes the plankton gains: they hold one entry, and
+// WQ10_UPDATE applies them only where a record holds them in full.
 LF_ARRAY(CHL10, double, 3, (NNODE_WQ10, NLAYER, NPHYTO))      // phytoplankton per group
 LF_ARRAY(ZPN10, double, 3, (NNODE_WQ10, NLAYER, NZOO))        // zooplankton per group
 LF_ARRAY(RIN10, double, 2, (NNODE_WQ10, NLAYER))              // inorganic phosphorus
@@ -120,8 +122,8 @@ LF_ARRAY(DO10, double, 2, (NNODE_WQ10, NLAYER))               // dissolved oxyge
 LF_ARRAY(SS10, double, 2, (NNODE_WQ10, NLAYER))               // suspended solids
 LF_ARRAY(CHL10_LOSS, double, 3, (NNODE_WQ10, NLAYER, NPHYTO)) // rate arrays of the plankton groups
 LF_ARRAY(ZPN10_LOSS, double, 3, (NNODE_WQ10, NLAYER, NZOO))   // loss rate of ZPN10 (zooplankton)
-LF_ARRAY(CHL10_GAIN, double, 3, (NNODE_WQ10, NLAYER, NPHYTO)) // gain rate of CHL10 (phytoplankton)
-LF_ARRAY(ZPN10_GAIN, double, 3, (NNODE_WQ10, NLAYER, NZOO))   // gain rate of ZPN10 (zooplankton)
+LF_ARRAY(CHL10_GAIN, double, 3, (1, 1, 1))                    // gain rate of CHL10 (phytoplankton) (*)
+LF_ARRAY(ZPN10_GAIN, double, 3, (1, 1, 1))                    // gain rate of ZPN10 (zooplankton) (*)
 LF_ARRAY(RIN10_LOSS, double, 2, (NNODE_WQ10, NLAYER))         // loss arrays (DO10_LOSS is the net rate)
 LF_ARRAY(RPO10_LOSS, double, 2, (NNODE_WQ10, NLAYER))         // loss rate of RPO10 (particulate organic phosphorus)
 LF_ARRAY(RDO10_LOSS, double, 2, (NNODE_WQ10, NLAYER))         // loss rate of RDO10 (dissolved organic phosphorus)
