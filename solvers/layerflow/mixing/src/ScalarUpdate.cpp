@@ -48,20 +48,26 @@ void WQ10_UPDATE(ModelArrays& m, UpdateLayers layers)
     s.clear();
     const std::int64_t nphyto = m.CHL10.extent(3), nzoo = m.ZPN10.extent(3);
     views.reserve(static_cast<std::size_t>(3 * (nphyto + nzoo)));
+    // The plankton gains are 0 in a run and held as one entry: a group is
+    // then advanced by its loss alone (c - loss f, the same value as
+    // c - (loss - 0) f); a record holding them in full has them applied.
     auto groups = [&](Real3& c, const Real3& loss, const Real3& gain, std::int64_t count) {
+        const bool held = gain.extent(1) >= c.extent(1) && gain.extent(2) >= c.extent(2) && gain.extent(3) >= count;
         for (std::int64_t g = 1; g <= count; ++g) {
             views.push_back(groupSlice(c, g));
             Real2* cg = &views.back();
             views.push_back(groupSlice(loss, g));
             const Real2* lg = &views.back();
-            views.push_back(groupSlice(gain, g));
-            s.push_back({cg, lg, &views.back(), true});
+            const Real2* gg = nullptr;
+            if (held) {
+                views.push_back(groupSlice(gain, g));
+                gg = &views.back();
+            }
+            s.push_back({cg, lg, gg, true});
         }
     };
-    groups(m.CHL10, m.CHL10_LOSS, m.CHL10_GAIN,
-           std::min(nphyto, std::min(m.CHL10_LOSS.extent(3), m.CHL10_GAIN.extent(3))));
-    groups(m.ZPN10, m.ZPN10_LOSS, m.ZPN10_GAIN,
-           std::min(nzoo, std::min(m.ZPN10_LOSS.extent(3), m.ZPN10_GAIN.extent(3))));
+    groups(m.CHL10, m.CHL10_LOSS, m.CHL10_GAIN, std::min(nphyto, m.CHL10_LOSS.extent(3)));
+    groups(m.ZPN10, m.ZPN10_LOSS, m.ZPN10_GAIN, std::min(nzoo, m.ZPN10_LOSS.extent(3)));
     for (ScalarRates r :
          {gaining(m.RIN10, m.RIN10_LOSS, m.RIN10_GAIN), gaining(m.RPO10, m.RPO10_LOSS, m.RPO10_GAIN),
           gaining(m.RDO10, m.RDO10_LOSS, m.RDO10_GAIN), gaining(m.TNI10, m.TNI10_LOSS, m.TNI10_GAIN),

@@ -307,6 +307,8 @@ TEST(ScalarUpdate, NoPhytoplanktonGroupsLeaveTheRestWorking)
     m.NODE_DT_VOLUME.fill(0.5);
     EXPECT_EQ(m.CHL10.size(), 0);
     m.ZPN10.fill(1.0);
+    // A record holding the plankton gains in full has them applied.
+    m.ZPN10_GAIN.allocate(m.ZPN10.extent(1), m.ZPN10.extent(2), m.ZPN10.extent(3));
     m.ZPN10_GAIN.fill(1.0);
     m.DO10.fill(1.0);
     m.DO10_LOSS.fill(1.0);

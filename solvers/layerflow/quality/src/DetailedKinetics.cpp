@@ -286,20 +286,23 @@ void checkKineticsTables(const ModelArrays& m, const ListExtent& x, std::int32_t
     requireTable(m.NODE_NLAYER, "NODE_NLAYER", nnode);
     requireTable(m.USTAR, "USTAR", nnode);
     requireTable(m.WQ10_BED_WEIGHT, "WQ10_BED_WEIGHT", x.maxElem, 3);
-    for (const solver::FArray<double, 3>* a : {&m.CHL10, &m.CHL10_LOSS, &m.PHY_RATE, &m.PHY_SETTLE_DIV}) {
-        requireExtent(*a, "phytoplankton table", 1, nnode);
-        requireExtent(*a, "phytoplankton table", 2, nlayer);
-        requireExtent(*a, "phytoplankton table", 3, nphy);
-    }
-    for (const solver::FArray<double, 3>* a : {&m.ZPN10, &m.ZPN10_LOSS, &m.ZOO_NET_RATE}) {
-        requireExtent(*a, "zooplankton table", 1, nnode);
-        requireExtent(*a, "zooplankton table", 2, nlayer);
-        requireExtent(*a, "zooplankton table", 3, nzoo);
-    }
-    requireExtent(m.WQ10_NET_RATE, "WQ10_NET_RATE", 1, nnode);
-    requireExtent(m.WQ10_NET_RATE, "WQ10_NET_RATE", 2, nlayer);
-    requireExtent(m.WQ10_SETTLE_DIV, "WQ10_SETTLE_DIV", 1, nnode);
-    requireExtent(m.WQ10_SETTLE_DIV, "WQ10_SETTLE_DIV", 2, nlayer);
+    // The node tables hold every layer; the work tables one layer (the
+    // settling tables two: the exchange and the flux out of the layer above).
+    auto groupTable = [&](const solver::FArray<double, 3>& a, const char* name, std::int32_t layers,
+                          std::int32_t groups) {
+        requireExtent(a, name, 1, nnode);
+        requireExtent(a, name, 2, layers);
+        requireExtent(a, name, 3, groups);
+    };
+    groupTable(m.CHL10, "CHL10", nlayer, nphy);
+    groupTable(m.CHL10_LOSS, "CHL10_LOSS", nlayer, nphy);
+    groupTable(m.ZPN10, "ZPN10", nlayer, nzoo);
+    groupTable(m.ZPN10_LOSS, "ZPN10_LOSS", nlayer, nzoo);
+    groupTable(m.PHY_RATE, "PHY_RATE", 1, nphy);
+    groupTable(m.PHY_SETTLE_DIV, "PHY_SETTLE_DIV", 2, nphy);
+    groupTable(m.ZOO_NET_RATE, "ZOO_NET_RATE", 1, nzoo);
+    groupTable(m.WQ10_NET_RATE, "WQ10_NET_RATE", 1, 7);
+    groupTable(m.WQ10_SETTLE_DIV, "WQ10_SETTLE_DIV", 2, 3);
     requireExtent(m.WQ10_BED_TERMS, "WQ10_BED_TERMS", 1, nnode);
     for (const solver::FArray<double, 1>* a :
          {&m.PRCA10_CHL, &m.PRCB10_CHL, &m.DTCA10_CHL, &m.DTCB10_CHL, &m.BRTA10_CHL, &m.BRTB10_CHL, &m.BTM10_CHL,
@@ -313,80 +316,84 @@ void checkKineticsTables(const ModelArrays& m, const ListExtent& x, std::int32_t
         requireTable(*a, "detailed-model node parameter", nnode);
 }
 
-// The rates of every wet node layer, and the settling flux out of it, layer
-// by layer over the node columns, held in the exchange columns until the
-// layer below is done.
-void nodeLayerRates(ModelArrays& m, const GlobalConditions& gc, const Wq10Params& p, std::int32_t nnode,
-                    std::int32_t nlayer, std::int32_t nphy, std::int32_t nzoo)
+// The resuspension of the solids at the lowest layer of every node where it
+// is wet, before any layer's terms: the bed terms it feeds are added to the
+// loss arrays first.
+void lowestLayerResuspension(ModelArrays& m, const GlobalConditions& gc, std::int32_t nnode, std::int32_t nlayer)
 {
-    for (std::int32_t k = 1; k <= nlayer; ++k) {
-        const double *T = &m.TEMPERATURE(1, k), *Z = &m.LAYER_BOT_DEPTH(1, k), *RIN = &m.RIN10(1, k),
-                     *TNI = &m.TNI10(1, k), *DOX = &m.DO10(1, k), *RPO = &m.RPO10(1, k), *RDO = &m.RDO10(1, k),
-                     *TNPO = &m.TNPO10(1, k), *TNDO = &m.TNDO10(1, k), *RHO = &m.DENSITY(1, k), *SS = &m.SS10(1, k);
-        const std::int32_t* wetK = &m.WET_LAYER(1, k);
-        const double *chl[kMaxGroups], *zpn[kMaxGroups];
-        double *phyRate[kMaxGroups], *zooRate[kMaxGroups], *net[7], *flux[kMaxGroups + 3];
-        for (std::int32_t g = 1; g <= nphy; ++g) {
-            chl[g - 1] = &m.CHL10(1, k, g);
-            phyRate[g - 1] = &m.PHY_RATE(1, k, g);
-            flux[g - 1] = &m.PHY_SETTLE_DIV(1, k, g);
-        }
-        for (std::int32_t q = 1; q <= nzoo; ++q) {
-            zpn[q - 1] = &m.ZPN10(1, k, q);
-            zooRate[q - 1] = &m.ZOO_NET_RATE(1, k, q);
-        }
-        for (int c = kRin; c <= kDo; ++c) net[c - 1] = &m.WQ10_NET_RATE(1, k, c);
-        for (int c = kSettlePo; c <= kSettleSs; ++c) flux[kMaxGroups + c - 1] = &m.WQ10_SETTLE_DIV(1, k, c);
-        const double *wscdP = m.WSCD_RIN10.data(), *wscdN = m.WSCD_TNT10.data(), *ustar = m.USTAR.data();
-        const std::int32_t* nodeLayers = m.NODE_NLAYER.data();
-        double* resusp = &m.WQ10_BED_TERMS(1, kResuspSs);
-        for (std::int32_t i = 0; i < nnode; ++i) {
-            const std::int32_t nl = std::min(nodeLayers[i], nlayer);
-            LayerRates r = {};
-            double settle[kMaxGroups + 3] = {};
-            if (k <= nl && wetK[i] == 1) {
-                LayerState st{T[i], Z[i], RIN[i], TNI[i], DOX[i], RPO[i], RDO[i], TNPO[i], TNDO[i], {}, {}};
-                for (int g = 0; g < nphy; ++g) st.chl[g] = chl[g][i];
-                for (int q = 0; q < nzoo; ++q) st.zpn[q] = zpn[q][i];
-                layerRates(p, st, r);
-                std::copy(r.settle, r.settle + nphy, settle);
-                // Settling of the particulate organic pools and the solids.
-                settle[kMaxGroups] = wscdP[i] * st.rpo;
-                settle[kMaxGroups + 1] = wscdN[i] * st.tnpo;
-                suspendedSolids(gc, RHO[i], SS[i], ustar[i], k == nl, settle[kMaxGroups + 2], resusp[i]);
-            }
-            for (int g = 0; g < nphy; ++g) phyRate[g][i] = r.phy[g];
-            for (int q = 0; q < nzoo; ++q) zooRate[q][i] = r.zoo[q];
-            for (int c = 0; c < 7; ++c) net[c][i] = r.net[c];
-            for (int g = 0; g < nphy; ++g) flux[g][i] = settle[g];
-            for (int c = kMaxGroups; c < kMaxGroups + 3; ++c) flux[c][i] = settle[c];
-        }
+    for (std::int32_t n = 1; n <= nnode; ++n) {
+        const std::int32_t nl = std::min(m.NODE_NLAYER(n), nlayer);
+        m.WQ10_BED_TERMS(n, kResuspSs) = 0.0;
+        if (nl < 1 || m.WET_LAYER(n, nl) != 1) continue;
+        double flux = 0.0;
+        suspendedSolids(gc, m.DENSITY(n, nl), m.SS10(n, nl), m.USTAR(n), true, flux, m.WQ10_BED_TERMS(n, kResuspSs));
     }
 }
 
-// Settling exchange, from the bottom up while the columns above still
-// hold their fluxes: what leaves the layer, plus what settles out of the
-// layer above; 0 at layers a node does not have.
-void settlingExchange(ModelArrays& m, std::int32_t nnode, std::int32_t nlayer, std::int32_t nphy)
+// The rates of every wet node of layer k and its settling exchange: what
+// settles out of the node layer, plus what settles out of the layer above
+// (kept from the call for layer k - 1 in layer slot 2 of the settling
+// tables); 0 at a layer the node does not have. The work tables hold the
+// layer in layer slot 1.
+void nodeLayerRates(ModelArrays& m, const GlobalConditions& gc, const Wq10Params& p, std::int32_t nnode,
+                    std::int32_t nlayer, std::int32_t k)
 {
-    auto exchange = [&](double* f, std::int32_t n, std::int32_t k, std::int32_t stride) {
-        if (k > std::min(m.NODE_NLAYER(n), nlayer)) {
-            f[0] = 0.0;
-            return;
+    const std::int32_t nphy = p.nphy, nzoo = p.nzoo;
+    const double *T = &m.TEMPERATURE(1, k), *Z = &m.LAYER_BOT_DEPTH(1, k), *RIN = &m.RIN10(1, k), *TNI = &m.TNI10(1, k),
+                 *DOX = &m.DO10(1, k), *RPO = &m.RPO10(1, k), *RDO = &m.RDO10(1, k), *TNPO = &m.TNPO10(1, k),
+                 *TNDO = &m.TNDO10(1, k), *RHO = &m.DENSITY(1, k), *SS = &m.SS10(1, k);
+    const std::int32_t* wetK = &m.WET_LAYER(1, k);
+    const double *chl[kMaxGroups], *zpn[kMaxGroups];
+    double *phyRate[kMaxGroups], *zooRate[kMaxGroups], *net[7], *div[kMaxGroups + 3], *above[kMaxGroups + 3];
+    for (std::int32_t g = 1; g <= nphy; ++g) {
+        chl[g - 1] = &m.CHL10(1, k, g);
+        phyRate[g - 1] = &m.PHY_RATE(1, 1, g);
+        div[g - 1] = &m.PHY_SETTLE_DIV(1, 1, g);
+        above[g - 1] = &m.PHY_SETTLE_DIV(1, 2, g);
+    }
+    for (std::int32_t q = 1; q <= nzoo; ++q) {
+        zpn[q - 1] = &m.ZPN10(1, k, q);
+        zooRate[q - 1] = &m.ZOO_NET_RATE(1, 1, q);
+    }
+    for (int c = kRin; c <= kDo; ++c) net[c - 1] = &m.WQ10_NET_RATE(1, 1, c);
+    for (int c = kSettlePo; c <= kSettleSs; ++c) {
+        div[kMaxGroups + c - 1] = &m.WQ10_SETTLE_DIV(1, 1, c);
+        above[kMaxGroups + c - 1] = &m.WQ10_SETTLE_DIV(1, 2, c);
+    }
+    const double *wscdP = m.WSCD_RIN10.data(), *wscdN = m.WSCD_TNT10.data(), *ustar = m.USTAR.data();
+    const std::int32_t* nodeLayers = m.NODE_NLAYER.data();
+    auto exchange = [&](int c, std::int32_t i, std::int32_t nl, double f) {
+        if (k > nl) {
+            div[c][i] = 0.0;
+        } else {
+            double d = -f;
+            if (k >= 2) d += above[c][i];
+            div[c][i] = d;
         }
-        double div = -f[0];
-        if (k >= 2) div += f[-stride];
-        f[0] = div;
+        above[c][i] = f;
     };
-    for (std::int32_t k = nlayer; k >= 1; --k) {
-        for (std::int32_t g = 1; g <= nphy; ++g) {
-            double* f = &m.PHY_SETTLE_DIV(1, k, g);
-            for (std::int32_t n = 1; n <= nnode; ++n) exchange(f + (n - 1), n, k, m.PHY_SETTLE_DIV.extent(1));
+    for (std::int32_t i = 0; i < nnode; ++i) {
+        const std::int32_t nl = std::min(nodeLayers[i], nlayer);
+        LayerRates r = {};
+        double settle[kMaxGroups + 3] = {};
+        if (k <= nl && wetK[i] == 1) {
+            LayerState st{T[i], Z[i], RIN[i], TNI[i], DOX[i], RPO[i], RDO[i], TNPO[i], TNDO[i], {}, {}};
+            for (int g = 0; g < nphy; ++g) st.chl[g] = chl[g][i];
+            for (int q = 0; q < nzoo; ++q) st.zpn[q] = zpn[q][i];
+            layerRates(p, st, r);
+            std::copy(r.settle, r.settle + nphy, settle);
+            // Settling of the particulate organic pools and the solids (the
+            // resuspension is the lowest layer's, formed before).
+            settle[kMaxGroups] = wscdP[i] * st.rpo;
+            settle[kMaxGroups + 1] = wscdN[i] * st.tnpo;
+            double unused = 0.0;
+            suspendedSolids(gc, RHO[i], SS[i], ustar[i], false, settle[kMaxGroups + 2], unused);
         }
-        for (int c = kSettlePo; c <= kSettleSs; ++c) {
-            double* f = &m.WQ10_SETTLE_DIV(1, k, c);
-            for (std::int32_t n = 1; n <= nnode; ++n) exchange(f + (n - 1), n, k, m.WQ10_SETTLE_DIV.extent(1));
-        }
+        for (int g = 0; g < nphy; ++g) phyRate[g][i] = r.phy[g];
+        for (int q = 0; q < nzoo; ++q) zooRate[q][i] = r.zoo[q];
+        for (int c = 0; c < 7; ++c) net[c][i] = r.net[c];
+        for (int g = 0; g < nphy; ++g) exchange(g, i, nl, settle[g]);
+        for (int c = kMaxGroups; c < kMaxGroups + 3; ++c) exchange(c, i, nl, settle[c]);
     }
 }
 
@@ -438,37 +445,37 @@ void bedSurfaceIntegrals(ModelArrays& m, std::int32_t nact)
     }
 }
 
-// The volume and area terms of every listed triangle into the loss arrays.
-void volumeAreaIntegrals(ModelArrays& m, const ListExtent& x, std::int32_t nact, std::int32_t nphy, std::int32_t nzoo)
+// The volume and area terms of every listed triangle in layer k (the work
+// tables' layer slot 1) into the loss arrays: each entry still collects the
+// triangles in list order, and a layer's columns stay in cache.
+void volumeAreaIntegrals(ModelArrays& m, std::int32_t nact, std::int32_t nphy, std::int32_t nzoo, std::int32_t k)
 {
     const ScaledTable<3>& MA = m.ELEM_MATRIX;
     const solver::FArray<double, 3>& MV = m.LAYER_ELEM_MASS;
     Real2* const netLoss[] = {&m.RIN10_LOSS,  &m.RPO10_LOSS,  &m.RDO10_LOSS, &m.TNI10_LOSS,
                               &m.TNPO10_LOSS, &m.TNDO10_LOSS, &m.DO10_LOSS};
-    // Layer by layer over the list: each entry still collects the
-    // triangles in list order, and a layer's columns stay in cache.
     const std::int64_t mv1 = MV.extent(1), ln1 = m.ELEM_LIST_NODES.extent(1);
     const std::int32_t *list = m.ELEM_LIST.data(), *layers = m.ACTIVE_ELEM_NLAYER.data(),
                        *listNodes = m.ELEM_LIST_NODES.data();
-    for (std::int32_t k = 1; k <= x.maxLayer; ++k) {
+    {
         const double *phyRate[kMaxGroups], *phyDiv[kMaxGroups], *zooRate[kMaxGroups], *net[7], *div[3];
         double *phyLoss[kMaxGroups], *zooLoss[kMaxGroups], *netLossK[7], *divLoss[3];
         for (std::int32_t g = 1; g <= nphy; ++g) {
-            phyRate[g - 1] = &m.PHY_RATE(1, k, g);
-            phyDiv[g - 1] = &m.PHY_SETTLE_DIV(1, k, g);
+            phyRate[g - 1] = &m.PHY_RATE(1, 1, g);
+            phyDiv[g - 1] = &m.PHY_SETTLE_DIV(1, 1, g);
             phyLoss[g - 1] = &m.CHL10_LOSS(1, k, g);
         }
         for (std::int32_t q = 1; q <= nzoo; ++q) {
-            zooRate[q - 1] = &m.ZOO_NET_RATE(1, k, q);
+            zooRate[q - 1] = &m.ZOO_NET_RATE(1, 1, q);
             zooLoss[q - 1] = &m.ZPN10_LOSS(1, k, q);
         }
         for (int c = kRin; c <= kDo; ++c) {
-            net[c - 1] = &m.WQ10_NET_RATE(1, k, c);
+            net[c - 1] = &m.WQ10_NET_RATE(1, 1, c);
             netLossK[c - 1] = &(*netLoss[c - 1])(1, k);
         }
         Real2* const settling[] = {&m.RPO10_LOSS, &m.TNPO10_LOSS, &m.SS10_LOSS};
         for (int c = kSettlePo; c <= kSettleSs; ++c) {
-            div[c - 1] = &m.WQ10_SETTLE_DIV(1, k, c);
+            div[c - 1] = &m.WQ10_SETTLE_DIV(1, 1, c);
             divLoss[c - 1] = &(*settling[c - 1])(1, k);
         }
         const double *ma = MA.measure(), *mv = &MV(1, 1, k);
@@ -527,20 +534,24 @@ void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc, ZooplanktonGain z
                  {&m.INFLOW_SS10, &m.SS10, &m.SS10_GAIN}},
                 false);
 
-    // Node terms: biology, decomposition, settling, bed and surface
-    // terms, net rates and settling exchange, column by column. Every
-    // kept entry is rewritten; layers a node does not have hold 0.
+    // Node terms: the bed and surface terms per node first; then, layer by
+    // layer, biology, decomposition, settling, net rates and settling
+    // exchange into the one-layer work tables (layers a node does not have
+    // hold 0), each layer integrated before the next is formed.
     Wq10Params p = wq10Params(m, gc, nphy, nzoo);
     p.zooGain = zooGain;
-    for (std::int32_t n = 1; n <= nnode; ++n) m.WQ10_BED_TERMS(n, kResuspSs) = 0.0;
-    nodeLayerRates(m, gc, p, nnode, nlayer, nphy, nzoo);
-    settlingExchange(m, nnode, nlayer, nphy);
+    lowestLayerResuspension(m, gc, nnode, nlayer);
     bedAndSurfaceTerms(m, gc, nnode, nlayer);
 
-    // Element integrals into the loss arrays: first the bed and
-    // surface terms of every listed triangle, then the volume and area terms.
+    // Element integrals into the loss arrays: first the bed and surface
+    // terms of every listed triangle, then layer by layer from the surface
+    // down the node terms of the layer and their volume and area terms (no
+    // listed triangle reaches below x.maxLayer, so no layer there is read).
     bedSurfaceIntegrals(m, nact);
-    volumeAreaIntegrals(m, x, nact, nphy, nzoo);
+    for (std::int32_t k = 1; k <= x.maxLayer; ++k) {
+        nodeLayerRates(m, gc, p, nnode, nlayer, k);
+        volumeAreaIntegrals(m, nact, nphy, nzoo, k);
+    }
 }
 
 } // namespace layerflow

@@ -346,6 +346,38 @@ TEST_F(Quality, DetailedModelConservesPhosphorusAndNitrogen)
         }
 }
 
+// The record holds the plankton gains as one entry (no stage writes them):
+// every group of both kinds still moves by its own loss, c - loss DT / V.
+TEST_F(Quality, DetailedUpdateMovesEveryPlanktonGroupByItsLoss)
+{
+    build(3, false, [](ModelArrays&) {});
+    ModelArrays& m = *lm_.m;
+    ASSERT_EQ(m.CHL10_GAIN.size(), 1);
+    ASSERT_EQ(m.ZPN10_GAIN.size(), 1);
+    m.CHL10_GAIN.fill(1e3);
+    m.ZPN10_GAIN.fill(1e3);
+    auto loss = [](int n, int k, int g) { return 1e-4 * (n + 10 * k + 100 * g); };
+    for (int n = 1; n <= lm_.nnode(); ++n)
+        for (int k = 1; k <= 3; ++k) {
+            for (int g = 1; g <= 3; ++g) {
+                m.CHL10(n, k, g) = 5.0;
+                m.CHL10_LOSS(n, k, g) = loss(n, k, g);
+            }
+            for (int q = 1; q <= 2; ++q) {
+                m.ZPN10(n, k, q) = 6.0;
+                m.ZPN10_LOSS(n, k, q) = -loss(n, k, q);
+            }
+        }
+    WQ10_UPDATE(m);
+    for (int n = 1; n <= lm_.nnode(); ++n)
+        for (int k = 1; k <= 3; ++k) {
+            const double f = m.NODE_DT_VOLUME(n, k);
+            ASSERT_GT(f, 0.0);
+            for (int g = 1; g <= 3; ++g) ASSERT_EQ(m.CHL10(n, k, g), 5.0 - loss(n, k, g) * f) << n << " " << k;
+            for (int q = 1; q <= 2; ++q) ASSERT_EQ(m.ZPN10(n, k, q), 6.0 + loss(n, k, q) * f) << n << " " << k;
+        }
+}
+
 TEST_F(Quality, DetailedModelGrazingMovesChlorophyllBetweenPlanktonKinds)
 {
     // Only grazing: the zooplankton keep all they graze.
@@ -421,15 +453,25 @@ TEST_F(Quality, DetailedModelGrowthFollowsLightTemperatureAndNutrients)
         for (int k = 1; k <= 3; ++k) m.CHL10(n, k, 1) = C;
     clearLosses(m, WaterQualityModel::Detailed);
     WQ10_KINETICS(m, conditions());
+    // Nothing settles, so each layer loses -G times its volume (each
+    // triangle's mass entries sum to its volume in the layer).
     const double fT = (T / btm) * std::exp(1.0 - T / btm);
     for (int k = 1; k <= 3; ++k) {
         const double eps = 0.0179 * C / rtcl + 0.1;
         const double light = I / fis * std::exp(-eps * (k - 1) * kThick);
         const double steele = light * std::exp(1.0 - light);
         const double G = prca * std::exp(prcb * T) * fT * fT * fT * steele * (0.02 / 0.03) * C;
-        EXPECT_NEAR(m.PHY_RATE(1, k, 1) / G, 1.0, 1e-6) << "layer " << k;
-        EXPECT_EQ(m.PHY_RATE(1, k, 2), 0.0);
+        double loss = 0.0;
+        for (int n = 1; n <= lm_.nnode(); ++n) {
+            loss += m.CHL10_LOSS(n, k, 1);
+            EXPECT_EQ(m.CHL10_LOSS(n, k, 2), 0.0);
+        }
+        EXPECT_NEAR(loss / (-G * mass([](int, int) { return 1.0; }, k, k)), 1.0, 1e-6) << "layer " << k;
     }
+    // The work table holds the lowest layer's rates after the call.
+    const double light = I / fis * std::exp(-(0.0179 * C / rtcl + 0.1) * 2 * kThick);
+    const double G3 = prca * std::exp(prcb * T) * fT * fT * fT * light * std::exp(1.0 - light) * (0.02 / 0.03) * C;
+    EXPECT_NEAR(m.PHY_RATE(1, 1, 1) / G3, 1.0, 1e-6);
 }
 
 TEST_F(Quality, DetailedModelZeroConcentrationsGiveNoGrowthAndNoDecomposition)
@@ -516,7 +558,9 @@ TEST_F(Quality, SuspendedSolidsLeaveOnlyThroughTheBottomLayer)
     lm_.setField(m.SS10, [](double x, double y, int k) { return 5.0 + 0.01 * x + 0.02 * y + k; });
     clearLosses(m, WaterQualityModel::Detailed);
     WQ10_KINETICS(m, conditions());
-    const double w0 = -m.WQ10_SETTLE_DIV(1, 1, 3) / m.SS10(1, 1);
+    // The work table holds the lowest layer's exchange: what settles into
+    // it from the layer above less what settles out of it.
+    const double w0 = -m.WQ10_SETTLE_DIV(1, 1, 3) / (m.SS10(1, 3) - m.SS10(1, 2));
     for (int s = 1; s <= 5; ++s) {
         double out = 0.0;
         for (int n = 1; n <= lm_.nnode(); ++n) out += w0 * m.LUMPED_AREA(n, 3) * m.SS10(n, 3);

@@ -108,6 +108,8 @@ LF_ARRAY(OUT_TN, double, 2, (NNODE, NLAYER))        // total nitrogen as written
 LF_ARRAY(OUT_TP, double, 2, (NNODE, NLAYER))        // total phosphorus as written (models 2 and 3)
 
 // ---- Detailed ecosystem model (NNODE_WQ10, NELEM_WQ10, NPHYTO, NZOO) ----
+// (*) No stage of a run writes the plankton gains: they hold one entry, and
+// WQ10_UPDATE applies them only where a record holds them in full.
 LF_ARRAY(CHL10, double, 3, (NNODE_WQ10, NLAYER, NPHYTO))      // phytoplankton per group
 LF_ARRAY(ZPN10, double, 3, (NNODE_WQ10, NLAYER, NZOO))        // zooplankton per group
 LF_ARRAY(RIN10, double, 2, (NNODE_WQ10, NLAYER))              // inorganic phosphorus
@@ -120,8 +122,8 @@ LF_ARRAY(DO10, double, 2, (NNODE_WQ10, NLAYER))               // dissolved oxyge
 LF_ARRAY(SS10, double, 2, (NNODE_WQ10, NLAYER))               // suspended solids
 LF_ARRAY(CHL10_LOSS, double, 3, (NNODE_WQ10, NLAYER, NPHYTO)) // rate arrays of the plankton groups
 LF_ARRAY(ZPN10_LOSS, double, 3, (NNODE_WQ10, NLAYER, NZOO))   // loss rate of ZPN10 (zooplankton)
-LF_ARRAY(CHL10_GAIN, double, 3, (NNODE_WQ10, NLAYER, NPHYTO)) // gain rate of CHL10 (phytoplankton)
-LF_ARRAY(ZPN10_GAIN, double, 3, (NNODE_WQ10, NLAYER, NZOO))   // gain rate of ZPN10 (zooplankton)
+LF_ARRAY(CHL10_GAIN, double, 3, (1, 1, 1))                    // gain rate of CHL10 (phytoplankton) (*)
+LF_ARRAY(ZPN10_GAIN, double, 3, (1, 1, 1))                    // gain rate of ZPN10 (zooplankton) (*)
 LF_ARRAY(RIN10_LOSS, double, 2, (NNODE_WQ10, NLAYER))         // loss arrays (DO10_LOSS is the net rate)
 LF_ARRAY(RPO10_LOSS, double, 2, (NNODE_WQ10, NLAYER))         // loss rate of RPO10 (particulate organic phosphorus)
 LF_ARRAY(RDO10_LOSS, double, 2, (NNODE_WQ10, NLAYER))         // loss rate of RDO10 (dissolved organic phosphorus)
@@ -188,35 +190,37 @@ LF_ARRAY(BRG_TNT10, double, 1, (NNODE_WQ10))   // nitrogen bed release per node
 LF_ARRAY(SPO_TNT10, double, 1, (NNODE_WQ10))   // nitrogen parameter per node
 LF_ARRAY(BED_DO_NODE, double, 1, (NNODE_WQ10)) // bed oxygen demand per node
 LF_ARRAY(WQ10_BED_WEIGHT, double, 2, (NELEM_WQ10, 3)) // bed exchange weight per triangle and corner (detailed model)
-// Kept work of WQ10_KINETICS, rewritten at every node and layer in each call:
-// the net volume rate of each phytoplankton and zooplankton group, the
-// settling exchange of each phytoplankton group, the net volume rates of
-// RIN10, RPO10, RDO10, TNI10, TNPO10, TNDO10, DO10 (WQ10_NET_RATE columns 1-7),
-// the settling exchange of RPO10, TNPO10, SS10 (WQ10_SETTLE_DIV columns 1-3)
-// and the bed and surface terms per node (WQ10_BED_TERMS columns: bed release
-// of phosphorus and nitrogen, phosphorus and nitrogen carried up with the
+// Kept work of WQ10_KINETICS, one layer at a time (the layer it integrates,
+// rewritten at every node for each layer in each call): the net volume rate
+// of each phytoplankton and zooplankton group, the settling exchange of each
+// phytoplankton group, the net volume rates of RIN10, RPO10, RDO10, TNI10,
+// TNPO10, TNDO10, DO10 (WQ10_NET_RATE columns 1-7), the settling exchange of
+// RPO10, TNPO10, SS10 (WQ10_SETTLE_DIV columns 1-3; layer slot 2 of the two
+// settling tables holds the settling flux out of the layer above) and the bed
+// and surface terms per node (WQ10_BED_TERMS columns: bed release of
+// phosphorus and nitrogen, phosphorus and nitrogen carried up with the
 // solids, resuspension of the solids, reaeration).
-LF_ARRAY(PHY_RATE, double, 3, (NNODE_WQ10, NLAYER, NPHYTO))       // net volume rate per phytoplankton group
-LF_ARRAY(PHY_SETTLE_DIV, double, 3, (NNODE_WQ10, NLAYER, NPHYTO)) // settling exchange per phytoplankton group
-LF_ARRAY(ZOO_NET_RATE, double, 3, (NNODE_WQ10, NLAYER, NZOO))     // net volume rate per zooplankton group
-LF_ARRAY(WQ10_NET_RATE, double, 3, (NNODE_WQ10, NLAYER, 7))       // net volume rates of the other constituents
-LF_ARRAY(WQ10_SETTLE_DIV, double, 3, (NNODE_WQ10, NLAYER, 3))     // settling exchange of the settling constituents
-LF_ARRAY(WQ10_BED_TERMS, double, 2, (NNODE_WQ10, 6))              // bed and surface fluxes per node
-LF_ARRAY(BL_IP10, double, 2, (NBOUND, NSERIES))                   // boundary load series per group
-LF_ARRAY(BL_NOP10, double, 2, (NBOUND, NSERIES))                  // boundary load series: organic phosphorus (detailed)
-LF_ARRAY(BL_POP10, double, 2, (NBOUND, NSERIES)) // boundary load series: particulate organic phosphorus
-LF_ARRAY(BL_IN10, double, 2, (NBOUND, NSERIES))  // boundary load series: inorganic nitrogen
-LF_ARRAY(BL_NON10, double, 2, (NBOUND, NSERIES)) // boundary load series: organic nitrogen
-LF_ARRAY(BL_DON10, double, 2, (NBOUND, NSERIES)) // boundary load series: dissolved organic nitrogen
-LF_ARRAY(BL_SS10, double, 2, (NBOUND, NSERIES))  // boundary load series: suspended solids
-LF_ARRAY(BC_IP10, double, 2, (NBOUND, NLAYER))   // constant boundary values per group and layer
-LF_ARRAY(BC_NOP10, double, 2, (NBOUND, NLAYER))  // organic phosphorus boundary value per group and layer
-LF_ARRAY(BC_DOP10, double, 2, (NBOUND, NLAYER))  // dissolved organic phosphorus boundary value per group and layer
-LF_ARRAY(BC_IN10, double, 2, (NBOUND, NLAYER))   // inorganic nitrogen boundary value per group and layer
-LF_ARRAY(BC_NON10, double, 2, (NBOUND, NLAYER))  // organic nitrogen boundary value per group and layer
-LF_ARRAY(BC_PON10, double, 2, (NBOUND, NLAYER))  // particulate organic nitrogen boundary value per group and layer
-LF_ARRAY(BC_DO10, double, 2, (NBOUND, NLAYER))   // dissolved oxygen boundary value per group and layer
-LF_ARRAY(BC_SS10, double, 2, (NBOUND, NLAYER))   // suspended solids boundary value per group and layer
+LF_ARRAY(PHY_RATE, double, 3, (NNODE_WQ10, 1, NPHYTO))       // net volume rate per phytoplankton group
+LF_ARRAY(PHY_SETTLE_DIV, double, 3, (NNODE_WQ10, 2, NPHYTO)) // settling exchange and flux per phytoplankton group
+LF_ARRAY(ZOO_NET_RATE, double, 3, (NNODE_WQ10, 1, NZOO))     // net volume rate per zooplankton group
+LF_ARRAY(WQ10_NET_RATE, double, 3, (NNODE_WQ10, 1, 7))       // net volume rates of the other constituents
+LF_ARRAY(WQ10_SETTLE_DIV, double, 3, (NNODE_WQ10, 2, 3))     // settling exchange and flux of the settling constituents
+LF_ARRAY(WQ10_BED_TERMS, double, 2, (NNODE_WQ10, 6))         // bed and surface fluxes per node
+LF_ARRAY(BL_IP10, double, 2, (NBOUND, NSERIES))              // boundary load series per group
+LF_ARRAY(BL_NOP10, double, 2, (NBOUND, NSERIES))             // boundary load series: organic phosphorus (detailed)
+LF_ARRAY(BL_POP10, double, 2, (NBOUND, NSERIES))             // boundary load series: particulate organic phosphorus
+LF_ARRAY(BL_IN10, double, 2, (NBOUND, NSERIES))              // boundary load series: inorganic nitrogen
+LF_ARRAY(BL_NON10, double, 2, (NBOUND, NSERIES))             // boundary load series: organic nitrogen
+LF_ARRAY(BL_DON10, double, 2, (NBOUND, NSERIES))             // boundary load series: dissolved organic nitrogen
+LF_ARRAY(BL_SS10, double, 2, (NBOUND, NSERIES))              // boundary load series: suspended solids
+LF_ARRAY(BC_IP10, double, 2, (NBOUND, NLAYER))               // constant boundary values per group and layer
+LF_ARRAY(BC_NOP10, double, 2, (NBOUND, NLAYER))              // organic phosphorus boundary value per group and layer
+LF_ARRAY(BC_DOP10, double, 2, (NBOUND, NLAYER)) // dissolved organic phosphorus boundary value per group and layer
+LF_ARRAY(BC_IN10, double, 2, (NBOUND, NLAYER))  // inorganic nitrogen boundary value per group and layer
+LF_ARRAY(BC_NON10, double, 2, (NBOUND, NLAYER)) // organic nitrogen boundary value per group and layer
+LF_ARRAY(BC_PON10, double, 2, (NBOUND, NLAYER)) // particulate organic nitrogen boundary value per group and layer
+LF_ARRAY(BC_DO10, double, 2, (NBOUND, NLAYER))  // dissolved oxygen boundary value per group and layer
+LF_ARRAY(BC_SS10, double, 2, (NBOUND, NLAYER))  // suspended solids boundary value per group and layer
 LF_ARRAY(BC_CHL10, double, 3,
          (NBOUND, NLAYER, NPHYTO))                    // phytoplankton boundary values per group, layer, plankton group
 LF_ARRAY(BC_ZPN10, double, 3, (NBOUND, NLAYER, NZOO)) // zooplankton boundary values per group, layer, plankton group

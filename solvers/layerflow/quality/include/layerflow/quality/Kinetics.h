@@ -59,7 +59,8 @@ void WQ6_KINETICS(ModelArrays& m, const GlobalConditions& gc);
 // demand; settling and resuspension of the suspended solids; the loads of
 // the inflow points. USTAR must be set for the step. The per-node terms go
 // through the kept work arrays PHY_RATE ... WQ10_BED_TERMS of the model
-// record; nothing is allocated. `zooGain` is the zooplankton net rate's
+// record, one layer at a time (they hold the lowest listed layer after the
+// call); nothing is allocated. `zooGain` is the zooplankton net rate's
 // form: Transfer for layerflow, OwnGrazing for layerflow_zonewind.
 void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc, ZooplanktonGain zooGain = ZooplanktonGain::Transfer);
 
