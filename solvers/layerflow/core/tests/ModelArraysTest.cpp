@@ -54,7 +54,7 @@ TEST(ModelArrays, ExtentsFollowTheSwitches)
 {
     struct Case {
         int icon6, icon7, mpn, zpn;
-        Ext temperature, tensor4, cod, rin6, brgRin6, chl10, zpn10, outCod, susConc;
+        Ext temperature, denGrad, cod, rin6, brgRin6, chl10, zpn10, outCod, susConc;
     } cases[] = {
         // density off and on, water quality off
         {0,
@@ -62,7 +62,7 @@ TEST(ModelArrays, ExtentsFollowTheSwitches)
          1,
          1,
          {1, kLayers},
-         {1, 10, kLayers},
+         {1, kLayers},
          {1, kLayers},
          {1, kLayers},
          {1},
@@ -75,7 +75,7 @@ TEST(ModelArrays, ExtentsFollowTheSwitches)
          1,
          1,
          {kNodes, kLayers},
-         {kElems, 10, kLayers},
+         {kElems, kLayers},
          {1, kLayers},
          {1, kLayers},
          {1},
@@ -89,7 +89,7 @@ TEST(ModelArrays, ExtentsFollowTheSwitches)
          1,
          1,
          {1, kLayers},
-         {1, 10, kLayers},
+         {1, kLayers},
          {kNodes, kLayers},
          {1, kLayers},
          {1},
@@ -103,7 +103,7 @@ TEST(ModelArrays, ExtentsFollowTheSwitches)
          1,
          1,
          {1, kLayers},
-         {1, 10, kLayers},
+         {1, kLayers},
          {kNodes, kLayers},
          {kNodes, kLayers},
          {kElems},
@@ -117,7 +117,7 @@ TEST(ModelArrays, ExtentsFollowTheSwitches)
          9,
          4,
          {kNodes, kLayers},
-         {kElems, 10, kLayers},
+         {kElems, kLayers},
          {kNodes, kLayers},
          {1, kLayers},
          {1},
@@ -132,7 +132,11 @@ TEST(ModelArrays, ExtentsFollowTheSwitches)
         allocateModelArrays(*m, dimsFor(c.icon6, c.icon7, c.mpn, c.zpn));
         EXPECT_EQ(extents(m->TEMPERATURE, 2), c.temperature);
         EXPECT_EQ(extents(m->DENSITY, 2), c.temperature);
-        EXPECT_EQ(extents(m->ELEM_TENSOR4_H, 3), c.tensor4);
+        EXPECT_EQ(extents(m->DEN_GRAD_X, 2), c.denGrad);
+        // The density terms form the corner-triple table and its row sums
+        // where they read them.
+        EXPECT_EQ(extents(m->ELEM_TENSOR4_H, 3), (Ext{1, 10, 1}));
+        EXPECT_EQ(extents(m->DEN_PRESS_SUM, 3), (Ext{1, 3, 1}));
         EXPECT_EQ(extents(m->COD, 2), c.cod);
         EXPECT_EQ(extents(m->RIN6, 2), c.rin6);
         EXPECT_EQ(extents(m->BRG_RIN6, 1), c.brgRin6);
@@ -316,14 +320,15 @@ TEST(ModelArrays, ReportsTheTotalOfALargeCase)
     EXPECT_EQ(total, sum);
     EXPECT_EQ(modelArraysBytes(d), sum);
     EXPECT_EQ(out.rfind(" MODEL ARRAYS: " + std::to_string(sum) + " BYTES (", 0), 0u) << out;
-    // One (NELEM, 6, NLAYER) table and the density table of corner triples by hand.
+    // One (NELEM, 6, NLAYER) table and the density table of corner triples
+    // (formed where it is read: its ten slots alone) by hand.
     std::int64_t layerMass = 0, table58 = 0;
     forEachArraySize(d, [&](const ArraySize& s) {
         if (std::string(s.name) == "LAYER_ELEM_MASS") layerMass = s.bytes;
         if (std::string(s.name) == "ELEM_TENSOR4_H") table58 = s.bytes;
     });
     EXPECT_EQ(layerMass, std::int64_t(199000) * 6 * 10 * 8);
-    EXPECT_EQ(table58, std::int64_t(199000) * 10 * 10 * 8);
+    EXPECT_EQ(table58, std::int64_t(10) * 8);
 }
 
 TEST(ModelArrays, AllocatedSizeEqualsTheReportedSum)
@@ -339,7 +344,7 @@ TEST(ModelArrays, AllocatedSizeEqualsTheReportedSum)
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find(std::to_string(total) + " BYTES"), std::string::npos);
     EXPECT_EQ(allocatedBytes(*m), total);
-    EXPECT_EQ(static_cast<std::int64_t>(m->ELEM_TENSOR4_H.bytes()), std::int64_t(1990) * 10 * 10 * 8);
+    EXPECT_EQ(static_cast<std::int64_t>(m->DEN_GRAD_X.bytes()), std::int64_t(1990) * 10 * 8);
 }
 
 TEST(ModelArraysDeathTest, SizeThatCannotBeHadStopsBeforeAllocating)

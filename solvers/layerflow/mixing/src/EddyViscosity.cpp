@@ -523,8 +523,7 @@ void EDDY_DENSITY_TERMS(ModelArrays& m, const GlobalConditions& gc)
     requireTable(m.LEVEL_RISE, "LEVEL_RISE", x.maxNode);
     requireTable(m.LEVEL_SLOPE_X, "LEVEL_SLOPE_X", nact);
     requireTable(m.LEVEL_SLOPE_Y, "LEVEL_SLOPE_Y", nact);
-    requireTable(m.ELEM_TENSOR4_H, "ELEM_TENSOR4_H", nact, x.maxLayer);
-    requireTable(m.DEN_PRESS_SUM, "DEN_PRESS_SUM", nact, x.maxLayer);
+    requireTable(m.ELEM_MASS4, "ELEM_MASS4", x.maxElem, 3);
     requireTable(m.DEN_GRAD_X, "DEN_GRAD_X", nact, x.maxLayer);
     requireTable(m.DEN_GRAD_Y, "DEN_GRAD_Y", nact, x.maxLayer);
     requireTable(m.LAY_DEP, "LAY_DEP", x.maxLayer - 1);
@@ -536,66 +535,73 @@ void EDDY_DENSITY_TERMS(ModelArrays& m, const GlobalConditions& gc)
     const double* dndy[3] = {col(m.ELEM_DNDY, 1), col(m.ELEM_DNDY, 2), col(m.ELEM_DNDY, 3)};
     const double *rise = m.LEVEL_RISE.data(), *rho1 = col(m.DENSITY, 1);
     const double *slx = m.LEVEL_SLOPE_X.data(), *sly = m.LEVEL_SLOPE_Y.data();
-    const std::size_t na = static_cast<std::size_t>(nact);
-    double* w1 = workBuffer(0, 9 * na); // (g/1000) sums over the last index, (a, b) runs of nact
+    const std::size_t na = static_cast<std::size_t>(nact), nd = static_cast<std::size_t>(std::max(ndeep, 0));
+    constexpr std::size_t B = kTensor4Block;
+    // ELEM_TENSOR4_H of a block (ten slots) and its (g/1000) sums over the
+    // last index ((a, b) runs of the block); DEN_PRESS_SUM of one layer by
+    // position (corner runs of nact); the internal sums of a layer.
+    double* t4 = workBuffer(0, 19 * B);
+    double* w1 = t4 + 10 * B;
+    double* psum = workBuffer(2, 3 * na);
+    double* acc = workBuffer(1, 6 * nd);
 
-    // Surface part: the level change weighted by the surface density; and
-    // the layer's own density down to its middle: half its thickness times
-    // its own density gradient.
     for (std::int32_t k = 1; k <= v.maxLayer; ++k) {
-        for (int b = 0; b < 3; ++b) {
-            for (int a = 0; a < 3; ++a) {
-                const double* t1 = col(m.ELEM_TENSOR4_H, tensor4Slot(a + 1, b + 1, 1), k);
-                const double* t2 = col(m.ELEM_TENSOR4_H, tensor4Slot(a + 1, b + 1, 2), k);
-                const double* t3 = col(m.ELEM_TENSOR4_H, tensor4Slot(a + 1, b + 1, 3), k);
-                double* w = w1 + (a + 3 * b) * na;
-                for (std::size_t i = 0; i < na; ++i) w[i] = g0 * (t1[i] + t2[i] + t3[i]);
-            }
-        }
+        // Surface part: the level change weighted by the surface density;
+        // and the layer's own density down to its middle: half its
+        // thickness times its own density gradient.
         const double *rho = col(m.DENSITY, k), *hk = col(m.LAYER_THICK, k);
         double *gxk = col(m.DEN_GRAD_X, k), *gyk = col(m.DEN_GRAD_Y, k);
         const double *gx1 = col(m.DEN_GRAD_X, 1), *gy1 = col(m.DEN_GRAD_Y, 1);
-        double* ps[3] = {col(m.DEN_PRESS_SUM, 1, k), col(m.DEN_PRESS_SUM, 2, k), col(m.DEN_PRESS_SUM, 3, k)};
+        double* ps[3] = {psum, psum + na, psum + 2 * na};
         double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
-        for (std::int32_t i = 0; i < nact; ++i) {
-            if (v.nl[i] < k) continue;
-            const std::int32_t e = v.elem[i] - 1;
-            const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
-            double gx = 0.0, gy = 0.0;
-            for (int r = 0; r < 3; ++r) {
-                gx += dndx[r][e] * rho[n[r]];
-                gy += dndy[r][e] * rho[n[r]];
-            }
-            gxk[i] = gx;
-            gyk[i] = gy;
-            const double r1[3] = {rho1[n[0]], rho1[n[1]], rho1[n[2]]};
-            const double dz[3] = {rise[n[0]], rise[n[1]], rise[n[2]]};
-            const double h[3] = {hk[n[0]], hk[n[1]], hk[n[2]]};
-            for (int r = 0; r < 3; ++r) {
-                double w2 = 0.0, w3 = 0.0, s = 0.0, own = 0.0;
-                for (int b = 0; b < 3; ++b) {
-                    const double w = w1[(r + 3 * b) * na + static_cast<std::size_t>(i)];
-                    w2 += w * r1[b];
-                    w3 += w * dz[b];
-                    own += w * h[b];
-                    s += w;
+        for (std::int32_t i0 = 0; i0 < nact; i0 += kTensor4Block) {
+            const std::int32_t nb = std::min(kTensor4Block, nact - i0);
+            tensor4Block(m, m.LAYER_THICK, k, i0, nb, Tensor4Index::Last, t4, B);
+            for (int b = 0; b < 3; ++b) {
+                for (int a = 0; a < 3; ++a) {
+                    const double* t1 = t4 + (tensor4Slot(a + 1, b + 1, 1) - 1) * B;
+                    const double* t2 = t4 + (tensor4Slot(a + 1, b + 1, 2) - 1) * B;
+                    const double* t3 = t4 + (tensor4Slot(a + 1, b + 1, 3) - 1) * B;
+                    double* w = w1 + (a + 3 * b) * B;
+                    for (std::int32_t p = 0; p < nb; ++p) w[p] = g0 * (t1[p] + t2[p] + t3[p]);
                 }
-                ps[r][i] = s;
-                own *= 0.5;
-                ru[n[r]] += w2 * slx[i] + w3 * gx1[i] + own * gx;
-                rv[n[r]] += w2 * sly[i] + w3 * gy1[i] + own * gy;
+            }
+            for (std::int32_t p = 0; p < nb; ++p) {
+                const std::int32_t i = i0 + p;
+                if (v.nl[i] < k) continue;
+                const std::int32_t e = v.elem[i] - 1;
+                const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};
+                double gx = 0.0, gy = 0.0;
+                for (int r = 0; r < 3; ++r) {
+                    gx += dndx[r][e] * rho[n[r]];
+                    gy += dndy[r][e] * rho[n[r]];
+                }
+                gxk[i] = gx;
+                gyk[i] = gy;
+                const double r1[3] = {rho1[n[0]], rho1[n[1]], rho1[n[2]]};
+                const double dz[3] = {rise[n[0]], rise[n[1]], rise[n[2]]};
+                const double h[3] = {hk[n[0]], hk[n[1]], hk[n[2]]};
+                for (int r = 0; r < 3; ++r) {
+                    double w2 = 0.0, w3 = 0.0, s = 0.0, own = 0.0;
+                    for (int b = 0; b < 3; ++b) {
+                        const double w = w1[(r + 3 * b) * B + static_cast<std::size_t>(p)];
+                        w2 += w * r1[b];
+                        w3 += w * dz[b];
+                        own += w * h[b];
+                        s += w;
+                    }
+                    ps[r][i] = s;
+                    own *= 0.5;
+                    ru[n[r]] += w2 * slx[i] + w3 * gx1[i] + own * gx;
+                    rv[n[r]] += w2 * sly[i] + w3 * gy1[i] + own * gy;
+                }
             }
         }
-    }
+        if (k < 2 || ndeep < 1) continue;
 
-    // Internal part: the density gradients of the layers above, each by its
-    // nominal thickness, summed layer by layer from the top.
-    if (ndeep < 1) return;
-    const std::size_t nd = static_cast<std::size_t>(ndeep);
-    double* acc = workBuffer(1, 6 * nd);
-    for (std::int32_t k = 2; k <= v.maxLayer; ++k) {
+        // Internal part: the density gradients of the layers above, each by
+        // its nominal thickness, summed layer by layer from the top.
         std::fill(acc, acc + 6 * nd, 0.0);
-        const double* ps[3] = {col(m.DEN_PRESS_SUM, 1, k), col(m.DEN_PRESS_SUM, 2, k), col(m.DEN_PRESS_SUM, 3, k)};
         for (std::int32_t q = 1; q <= k - 1; ++q) {
             const double dz = m.LAY_DEP(q);
             const double *gx = col(m.DEN_GRAD_X, q), *gy = col(m.DEN_GRAD_Y, q);
@@ -607,7 +613,6 @@ void EDDY_DENSITY_TERMS(ModelArrays& m, const GlobalConditions& gc)
                 }
             }
         }
-        double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
         for (std::int32_t i = 0; i < ndeep; ++i) {
             if (v.nl[i] < k) continue;
             const std::int32_t n[3] = {v.n1[i] - 1, v.n2[i] - 1, v.n3[i] - 1};

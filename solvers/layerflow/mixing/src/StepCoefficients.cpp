@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 namespace layerflow {
@@ -412,6 +413,41 @@ void interfaceFriction(ModelArrays& m, const GlobalConditions& gc, const Constan
     });
 }
 
+void tensor4Block(const ModelArrays& m, const solver::FArray<double, 2>& H, std::int32_t k, std::int32_t i0,
+                  std::int32_t nb, Tensor4Index index, double* out, std::size_t ld)
+{
+    if (nb < 1) return;
+    if (nb > kTensor4Block) throw std::invalid_argument("tensor4Block: more positions than a block holds");
+    // ELEM_MASS4 is the area times the element integral; every table is
+    // read as contiguous runs of the block's positions.
+    double ar[kTensor4Block], h1[kTensor4Block], h2[kTensor4Block], h3[kTensor4Block];
+    const double* area = m.ELEM_MASS4.measure();
+    const std::int32_t* list = m.ELEM_LIST.data() + i0;
+    const std::int64_t ldn = m.ELEM_LIST_NODES.extent(1);
+    const std::int32_t* nodes = m.ELEM_LIST_NODES.data() + i0;
+    const double* hk = &H(1, k) - 1; // 1-based node rows
+    for (std::int32_t p = 0; p < nb; ++p) {
+        ar[p] = area[list[p] - 1];
+        h1[p] = hk[nodes[p]];
+        h2[p] = hk[nodes[p + ldn]];
+        h3[p] = hk[nodes[p + 2 * ldn]];
+    }
+    const bool second = index == Tensor4Index::Second;
+    auto integral = [&](int a, int b, int c, int d) { return m.ELEM_MASS4.constant(ScaledTable<5>::flat(a, b, c, d)); };
+    // One slot per corner triple a <= b <= cc (the entry of every order of
+    // the three corners is the same, bit for bit).
+    for (int a = 1; a <= 3; ++a)
+        for (int b = a; b <= 3; ++b)
+            for (int cc = b; cc <= 3; ++cc) {
+                const double t1 = second ? integral(a, 1, b, cc) : integral(a, b, cc, 1);
+                const double t2 = second ? integral(a, 2, b, cc) : integral(a, b, cc, 2);
+                const double t3 = second ? integral(a, 3, b, cc) : integral(a, b, cc, 3);
+                double* o = out + static_cast<std::size_t>(tensor4Slot(a, b, cc) - 1) * ld;
+                for (std::int32_t p = 0; p < nb; ++p)
+                    o[p] = (ar[p] * t1) * h1[p] + (ar[p] * t2) * h2[p] + (ar[p] * t3) * h3[p];
+            }
+}
+
 void layerTensor4(ModelArrays& m, std::int32_t k1, std::int32_t k2, Tensor4Index index,
                   const solver::FArray<double, 2>* thick)
 {
@@ -420,38 +456,21 @@ void layerTensor4(ModelArrays& m, std::int32_t k1, std::int32_t k2, Tensor4Index
     const std::int32_t nact = surfaceCount(m);
     const std::int32_t kmax = std::min(k2, x.maxLayer);
     requireTable(m.ELEM_MASS4, "ELEM_MASS4", x.maxElem, 3);
-    requireTable(m.ELEM_TENSOR4_H, "ELEM_TENSOR4_H", nact, kmax);
-    if (nact < 1) return;
-    // Layer by layer, one entry of the 27 at a time over all positions, so
-    // that every table is read as contiguous runs; ELEM_MASS4 is the area
-    // times the element integral.
-    const std::size_t na = static_cast<std::size_t>(nact);
-    static thread_local std::vector<double> hbuf, abuf;
-    hbuf.resize(3 * na);
-    abuf.resize(na);
-    const double* area = m.ELEM_MASS4.measure();
-    for (std::size_t i = 0; i < na; ++i) abuf[i] = area[m.ELEM_LIST.data()[i] - 1];
-    const bool second = index == Tensor4Index::Second;
-    auto integral = [&](int a, int b, int c, int d) { return m.ELEM_MASS4.constant(ScaledTable<5>::flat(a, b, c, d)); };
+    if (nact < 1 || !holdsTable(m.ELEM_TENSOR4_H, nact, kmax)) return;
+    // Layer by layer, block by block, as the density terms form them.
+    static thread_local std::vector<double> tbuf;
+    tbuf.resize(10 * static_cast<std::size_t>(kTensor4Block));
     const std::int32_t* nl = m.ACTIVE_ELEM_NLAYER.data();
-    for (std::int32_t k = std::max(k1, 1); k <= kmax; ++k) {
-        for (std::size_t i = 0; i < na; ++i)
-            for (int q = 0; q < 3; ++q)
-                hbuf[q * na + i] = H(m.ELEM_LIST_NODES.data()[i + q * m.ELEM_LIST_NODES.extent(1)], k);
-        const double *h1 = hbuf.data(), *h2 = h1 + na, *h3 = h2 + na, *ar = abuf.data();
-        // One slot per corner triple a <= b <= cc (the entry of every order
-        // of the three corners is the same, bit for bit).
-        for (int a = 1; a <= 3; ++a)
-            for (int b = a; b <= 3; ++b)
-                for (int cc = b; cc <= 3; ++cc) {
-                    const double t1 = second ? integral(a, 1, b, cc) : integral(a, b, cc, 1);
-                    const double t2 = second ? integral(a, 2, b, cc) : integral(a, b, cc, 2);
-                    const double t3 = second ? integral(a, 3, b, cc) : integral(a, b, cc, 3);
-                    double* out = &m.ELEM_TENSOR4_H(1, tensor4Slot(a, b, cc), k);
-                    for (std::size_t i = 0; i < na; ++i)
-                        if (nl[i] >= k) out[i] = (ar[i] * t1) * h1[i] + (ar[i] * t2) * h2[i] + (ar[i] * t3) * h3[i];
-                }
-    }
+    const std::int64_t ld = m.ELEM_TENSOR4_H.extent(1);
+    for (std::int32_t k = std::max(k1, 1); k <= kmax; ++k)
+        for (std::int32_t i0 = 0; i0 < nact; i0 += kTensor4Block) {
+            const std::int32_t nb = std::min(kTensor4Block, nact - i0);
+            tensor4Block(m, H, k, i0, nb, index, tbuf.data(), kTensor4Block);
+            double* out = &m.ELEM_TENSOR4_H(1, 1, k) + i0;
+            for (int s = 0; s < 10; ++s)
+                for (std::int32_t p = 0; p < nb; ++p)
+                    if (nl[i0 + p] >= k) out[s * ld + p] = tbuf[static_cast<std::size_t>(s * kTensor4Block + p)];
+        }
 }
 
 void pressWeights(ModelArrays& m, const GlobalConditions& gc, std::int32_t k1, std::int32_t k2, bool refreshRatios,

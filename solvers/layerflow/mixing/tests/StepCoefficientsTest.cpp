@@ -10,7 +10,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <ostream>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -167,5 +171,57 @@ TEST_F(StepCoefficients, FrictionForms)
     const double h = m.ELEM_LAYER_THICK(1, 1);
     EXPECT_DOUBLE_EQ(m.IFACE_FRICTION(1, 1), gc.GRAVITY * 1e-4 * std::pow(h, -constants().ONE_THIRD));
 }
+
+// The density terms form ELEM_TENSOR4_H block by block where they read it:
+// a block of any start and length holds the entries of the full table, bit
+// for bit, in either index form.
+struct Tensor4Case {
+    const char* name;
+    Tensor4Index index;
+    std::int32_t block;
+};
+
+void PrintTo(const Tensor4Case& c, std::ostream* os) { *os << c.name; }
+
+class Tensor4Blocks : public StepCoefficients, public ::testing::WithParamInterface<Tensor4Case> {};
+
+TEST_P(Tensor4Blocks, HoldTheEntriesOfTheFullTable)
+{
+    ModelArrays& m = *lm_.m;
+    const std::int32_t nact = m.LAYER_NELEM(1), block = GetParam().block;
+    m.ELEM_TENSOR4_H.allocate(nact, 10, 3);
+    m.ELEM_TENSOR4_H.fill(-1.0);
+    layerTensor4(m, 1, 3, GetParam().index);
+    std::vector<double> t(10 * static_cast<std::size_t>(block), 0.0);
+    int checked = 0;
+    for (std::int32_t k = 1; k <= 3; ++k)
+        for (std::int32_t i0 = 0; i0 < nact; i0 += block) {
+            const std::int32_t nb = std::min(block, nact - i0);
+            tensor4Block(m, m.LAYER_THICK, k, i0, nb, GetParam().index, t.data(), static_cast<std::size_t>(block));
+            for (std::int32_t p = 0; p < nb; ++p) {
+                const std::int32_t i = i0 + p + 1;
+                if (m.ACTIVE_ELEM_NLAYER(i) < k) continue;
+                for (int s = 1; s <= 10; ++s) {
+                    ASSERT_EQ(t[static_cast<std::size_t>((s - 1) * block + p)], m.ELEM_TENSOR4_H(i, s, k))
+                        << i << " " << s << " " << k;
+                    ++checked;
+                }
+            }
+        }
+    EXPECT_GT(checked, 10 * nact);
+    EXPECT_GT(m.ELEM_TENSOR4_H(1, 1, 1), 0.0);
+    // Neither form depends on which corner index takes the thickness.
+    const solver::FArray<double, 3> table = m.ELEM_TENSOR4_H;
+    layerTensor4(m, 1, 3, GetParam().index == Tensor4Index::Last ? Tensor4Index::Second : Tensor4Index::Last);
+    EXPECT_EQ(
+        std::memcmp(table.data(), m.ELEM_TENSOR4_H.data(), sizeof(double) * static_cast<std::size_t>(table.size())), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FormsAndBlocks, Tensor4Blocks,
+                         ::testing::Values(Tensor4Case{"LastWholeBlocks", Tensor4Index::Last, kTensor4Block},
+                                           Tensor4Case{"SecondWholeBlocks", Tensor4Index::Second, kTensor4Block},
+                                           Tensor4Case{"LastBlocksOfSeven", Tensor4Index::Last, 7},
+                                           Tensor4Case{"SecondSinglePositions", Tensor4Index::Second, 1}),
+                         [](const ::testing::TestParamInfo<Tensor4Case>& p) { return std::string(p.param.name); });
 
 } // namespace

@@ -130,25 +130,27 @@ void EDDY_DENSITY_TERMS(ModelArrays& m, ZonewindArrays& z)
     requireTable(z.ELEM_SLOPE_X, "ELEM_SLOPE_X", ndeep);
     requireTable(z.ELEM_SLOPE_Y, "ELEM_SLOPE_Y", ndeep);
     requireTable(m.ELEM_GRAV_DENSITY, "ELEM_GRAV_DENSITY", nact, x.maxLayer);
-    requireTable(m.ELEM_TENSOR4_H, "ELEM_TENSOR4_H", nact, x.maxLayer);
+    requireTable(m.ELEM_MASS4, "ELEM_MASS4", x.maxElem, 3);
     requireTable(m.ELEM_DNDX, "ELEM_DNDX", x.maxElem, 3);
     requireTable(m.ELEM_DNDY, "ELEM_DNDY", x.maxElem, 3);
 
     // The positions run in blocks: per block the density gradients and the
-    // node thicknesses of every layer, then layer by layer the matrices D
-    // from the tables (stored position first, so read as contiguous runs).
-    // Each force sum of layer k still takes its terms position by position
-    // in list order. The work holds a few values per position and layer of
-    // one block and is kept between calls.
+    // node thicknesses of every layer, then layer by layer the entries of
+    // ELEM_TENSOR4_H, formed from LAYER_THICK_STEP, and the matrices D from
+    // them. Each force sum of layer k still takes its terms position by
+    // position in list order. The work holds a few values per position and
+    // layer of one block and is kept between calls.
     constexpr std::int32_t kBlock = 256;
+    static_assert(kBlock <= kTensor4Block, "a block of positions fits the tensor's block");
     const std::int32_t nlayer = std::max(x.maxLayer, 1);
     static thread_local std::vector<double> work;
-    const std::size_t need = static_cast<std::size_t>(kBlock) * static_cast<std::size_t>(nlayer) * 5;
+    const std::size_t need = static_cast<std::size_t>(kBlock) * (static_cast<std::size_t>(nlayer) * 5 + 10);
     if (work.size() < need) work.resize(need);
     const std::size_t B = kBlock;
-    double* gxb = work.data();      // (position, layer) gradients, x
-    double* gyb = gxb + B * nlayer; // y
-    double* hb = gyb + B * nlayer;  // (position, corner, layer) thicknesses
+    double* gxb = work.data();        // (position, layer) gradients, x
+    double* gyb = gxb + B * nlayer;   // y
+    double* hb = gyb + B * nlayer;    // (position, corner, layer) thicknesses
+    double* t4 = hb + 3 * B * nlayer; // ELEM_TENSOR4_H of one layer, ten slots
     const std::int32_t* nl = m.ACTIVE_ELEM_NLAYER.data();
     const std::int32_t* list = m.ELEM_LIST.data();
     const std::int64_t ld = m.ELEM_LIST_NODES.extent(1);
@@ -158,40 +160,46 @@ void EDDY_DENSITY_TERMS(ModelArrays& m, ZonewindArrays& z)
     const double* dndx[3] = {col(m.ELEM_DNDX, 1), col(m.ELEM_DNDX, 2), col(m.ELEM_DNDX, 3)};
     const double* dndy[3] = {col(m.ELEM_DNDY, 1), col(m.ELEM_DNDY, 2), col(m.ELEM_DNDY, 3)};
 
-    // D(a, b) of layer k for the positions from i0: the 27 table columns.
+    // D(a, b) of layer k for the positions i0..i1: the block's entries by
+    // offset p = i - i0, ELEM_GRAV_DENSITY by 1-based row i.
     struct Tensor {
         const double* t[3][3][3];
         const double* g;
     };
-    const auto tensor = [&](std::int32_t k) {
+    const auto tensor = [&](std::int32_t k, std::int32_t i0, std::int32_t i1) {
+        tensor4Block(m, z.LAYER_THICK_STEP, k, i0 - 1, i1 - i0 + 1, Tensor4Index::Second, t4, B);
         Tensor T{};
         for (int a = 0; a < 3; ++a)
             for (int b = 0; b < 3; ++b)
-                for (int c = 0; c < 3; ++c) T.t[a][b][c] = col(m.ELEM_TENSOR4_H, tensor4Slot(a + 1, b + 1, c + 1), k);
+                for (int c = 0; c < 3; ++c)
+                    T.t[a][b][c] = t4 + static_cast<std::size_t>(tensor4Slot(a + 1, b + 1, c + 1) - 1) * B;
         T.g = col(m.ELEM_GRAV_DENSITY, k);
         return T;
     };
-    const auto densityMass = [](const Tensor& T, std::int32_t i, double D[3][3]) {
+    const auto densityMass = [](const Tensor& T, std::int32_t i, std::size_t p, double D[3][3]) {
         for (int a = 0; a < 3; ++a)
-            for (int b = 0; b < 3; ++b) D[a][b] = T.g[i] * (T.t[a][b][0][i] + T.t[a][b][1][i] + T.t[a][b][2][i]);
+            for (int b = 0; b < 3; ++b) D[a][b] = T.g[i] * (T.t[a][b][0][p] + T.t[a][b][1][p] + T.t[a][b][2][p]);
     };
 
     // Slope force of layers 2..K, weighted with the surface density.
     const double* rho1 = col(z.DENSITY_PREV, 1);
     const double *slx = z.ELEM_SLOPE_X.data() - 1, *sly = z.ELEM_SLOPE_Y.data() - 1;
     for (std::int32_t k = 2; k <= x.maxLayer; ++k) {
-        const Tensor T = tensor(k);
         double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
-        for (std::int32_t i = 1; i <= ndeep; ++i) {
-            if (nl[i - 1] < k) continue;
-            const std::int32_t n[3] = {nodes[0][i - 1], nodes[1][i - 1], nodes[2][i - 1]};
-            const double rho[3] = {rho1[n[0]], rho1[n[1]], rho1[n[2]]};
-            double D[3][3];
-            densityMass(T, i, D);
-            for (int a = 0; a < 3; ++a) {
-                const double w = D[a][0] * rho[0] + D[a][1] * rho[1] + D[a][2] * rho[2];
-                ru[n[a]] += w * slx[i];
-                rv[n[a]] += w * sly[i];
+        for (std::int32_t i0 = 1; i0 <= ndeep; i0 += kBlock) {
+            const std::int32_t i1 = std::min(ndeep, i0 + kBlock - 1);
+            const Tensor T = tensor(k, i0, i1);
+            for (std::int32_t i = i0; i <= i1; ++i) {
+                if (nl[i - 1] < k) continue;
+                const std::int32_t n[3] = {nodes[0][i - 1], nodes[1][i - 1], nodes[2][i - 1]};
+                const double rho[3] = {rho1[n[0]], rho1[n[1]], rho1[n[2]]};
+                double D[3][3];
+                densityMass(T, i, static_cast<std::size_t>(i - i0), D);
+                for (int a = 0; a < 3; ++a) {
+                    const double w = D[a][0] * rho[0] + D[a][1] * rho[1] + D[a][2] * rho[2];
+                    ru[n[a]] += w * slx[i];
+                    rv[n[a]] += w * sly[i];
+                }
             }
         }
     }
@@ -223,13 +231,13 @@ void EDDY_DENSITY_TERMS(ModelArrays& m, ZonewindArrays& z)
             }
         }
         for (std::int32_t k = 1; k <= kmax; ++k) {
-            const Tensor T = tensor(k);
+            const Tensor T = tensor(k, i0, i1);
             double *ru = col(m.MOM_RHS_U, k), *rv = col(m.MOM_RHS_V, k);
             for (std::int32_t i = i0; i <= i1; ++i) {
                 if (nl[i - 1] < k) continue;
                 const std::size_t p = static_cast<std::size_t>(i - i0);
                 double D[3][3];
-                densityMass(T, i, D);
+                densityMass(T, i, p, D);
                 for (int a = 0; a < 3; ++a) {
                     double fx = 0.0, fy = 0.0;
                     for (std::int32_t j = 1; j <= k; ++j) {

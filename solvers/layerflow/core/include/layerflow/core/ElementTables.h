@@ -19,6 +19,8 @@
 // integral of ELEM_MASS4 depends only on how often each corner appears among
 // its indices), so it holds the ten corner triples a <= b <= c:
 // tensor4Slot(a, b, c) is the slot of corners a, b, c (1..3, in any order).
+// The density terms form it block by block where they read it, so the
+// record's table holds the ten slots of one entry (tests allocate it in full).
 // LAYER_ELEM_MASS and ELEM_MASS_INVH hold their symmetric (r, c) entries
 // once (symmetricSlot).
 //

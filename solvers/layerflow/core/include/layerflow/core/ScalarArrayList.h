@@ -20,12 +20,11 @@ LF_ARRAY(DEN_DIFF_V, double, 2, (NELEM_DEN, NLAYER))  // vertical diffusion valu
 LF_ARRAY(ELEM_GRAV_DENSITY, double, 2, (NELEM_DEN, NLAYER)) // GRAVITY / mean density per active triangle and layer
 LF_ARRAY(HEAT_FORCE, double, 2, (NELEM_DEN, 3))             // surface heat term per surface list position and corner
 LF_ARRAY(HEAT_FLUX_NODE, double, 1, (NNODE_DEN))            // surface heat flux per node, work of SURFACE_HEAT_EXCHANGE
-LF_ARRAY(DEN_PRESS_SUM, double, 3, (NELEM_DEN, 3, NLAYER))  // (g/1000) row sums of ELEM_TENSOR4_H, by position
+LF_ARRAY(DEN_PRESS_SUM, double, 3, (1, 3, 1))               // (g/1000) row sums of ELEM_TENSOR4_H, by position (*)
 LF_ARRAY(DEN_GRAD_X, double, 2, (NELEM_DEN, NLAYER))        // x gradient of DENSITY per position and layer
 LF_ARRAY(DEN_GRAD_Y, double, 2, (NELEM_DEN, NLAYER))        // y gradient of DENSITY per position and layer
 LF_ARRAY(ELEM_TENSOR4_H, double, 3,
-         (NELEM_DEN, 10,
-          NLAYER)) // ELEM_MASS4 weighted by the layer thickness, by corner triple (tensor4Slot; density model)
+         (1, 10, 1)) // ELEM_MASS4 weighted by the layer thickness, by corner triple (tensor4Slot; density model) (*)
 LF_ARRAY(TTT_INT, double, 2, (NNODE, NLAYER))                      // initial temperature per node and layer
 LF_ARRAY(SAL_INT, double, 2, (NNODE, NLAYER))                      // initial chlorinity per node and layer
 LF_ARRAY(DEN_INT, double, 1, (NLAYER))                             // initial (constant) density per layer

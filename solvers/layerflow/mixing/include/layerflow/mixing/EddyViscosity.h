@@ -58,6 +58,9 @@ void EDDY_PRSS_TERMS(ModelArrays& m, const GlobalConditions& gc);
 // half the layer's own density (half its node thicknesses, LAYER_THICK,
 // times its density gradient) in every layer, then the internal part of
 // the layers above (each by its nominal thickness), one position at a time.
+// ELEM_TENSOR4_H of LAYER_THICK is formed block by block where it is read
+// (tensor4Block), and DEN_PRESS_SUM, its row sums, one layer at a time in
+// a work buffer: the layer's internal part follows its surface part.
 void EDDY_DENSITY_TERMS(ModelArrays& m, const GlobalConditions& gc);
 
 // VERTICAL_SHEAR: DU_IFACE, DV_IFACE, SHEAR_MAG and the interface shear

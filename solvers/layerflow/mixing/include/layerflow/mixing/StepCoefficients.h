@@ -91,9 +91,22 @@ enum class Tensor4Index {
 
 // ELEM_TENSOR4_H of layers k1..k2, entry (i, a, b, c, k) in the slot
 // tensor4Slot(a, b, c) (both index forms give every order of a, b, c the
-// same value).
+// same value). The density terms form the entries where they read them
+// (tensor4Block), so the formula fills the table only where it holds every
+// listed position and layer (tests allocate it in full to check it).
 void layerTensor4(ModelArrays& m, std::int32_t k1, std::int32_t k2, Tensor4Index index = Tensor4Index::Last,
                   const solver::FArray<double, 2>* thick = nullptr);
+
+// The most positions tensor4Block forms at once.
+constexpr std::int32_t kTensor4Block = 512;
+
+// The ten entries of ELEM_TENSOR4_H of layer k for the list positions
+// i0 + 1 .. i0 + nb (nb <= kTensor4Block) from the corner thicknesses
+// H(n_m, k), by the products and sums layerTensor4 takes: the entry of slot
+// s of position i0 + 1 + p at out[(s - 1) * ld + p]. Positions without
+// layer k get values no one is to read.
+void tensor4Block(const ModelArrays& m, const solver::FArray<double, 2>& H, std::int32_t k, std::int32_t i0,
+                  std::int32_t nb, Tensor4Index index, double* out, std::size_t ld);
 
 // Which triangles and layers pressWeights sets.
 enum class PressLayers {

@@ -48,7 +48,9 @@ void STRAIN_RATES(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& gc)
 // takes the pressure at its middle: the sum over j = 1..k - 1 of the
 // density gradient of layer j times D of layer k applied to the node
 // thicknesses of layer j, plus half that term of layer k. Formed one triangle
-// at a time in a few values per layer (nothing is allocated per call).
+// at a time in a few values per layer (nothing is allocated per call);
+// ELEM_TENSOR4_H of LAYER_THICK_STEP block by block where it is read
+// (tensor4Block, contracted over the second corner index).
 void EDDY_DENSITY_TERMS(ModelArrays& m, ZonewindArrays& z);
 
 // EDDY_VISCOSITY of layerflow_zonewind: the viscosity of ICON(9), then
