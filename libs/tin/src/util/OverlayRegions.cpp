@@ -244,21 +244,33 @@ private:
     std::vector<TrianglePtr> m_onEdge;
 };
 
-// A triangle of the merged triangulation by its corners.
+// A triangle of the merged triangulation by its corners' numbers: the
+// first number of the output point that each corner is.
 struct MergedTriangle {
-    const PointPtr* corner[3];
+    std::uint32_t corner[3];
+};
 
-    const PointPtr& point(int i) const { return *corner[i]; }
-    Point2D interiorPoint() const
-    {
-        return Point2D((point(0)->x() + point(1)->x() + point(2)->x()) / 3,
-                       (point(0)->y() + point(1)->y() + point(2)->y()) / 3, -1);
-    }
+// A piece of an input segment in the merged run, between two corners by
+// their numbers (the smaller first), with the segment's marker.
+struct MergedPiece {
+    std::uint32_t low;
+    std::uint32_t high;
+    int marker;
+    bool operator<(const MergedPiece& o) const { return low != o.low ? low < o.low : high < o.high; }
 };
 
 struct MergedTriangulation {
     std::vector<PointPtr> points;
     std::vector<MergedTriangle> triangles;
+
+    const PointPtr& point(const MergedTriangle& t, int i) const { return points[t.corner[i]]; }
+    Point2D interiorPoint(const MergedTriangle& t) const
+    {
+        const Point2DI& a = *point(t, 0);
+        const Point2DI& b = *point(t, 1);
+        const Point2DI& c = *point(t, 2);
+        return Point2D((a.x() + b.x() + c.x()) / 3, (a.y() + b.y() + c.y()) / 3, -1);
+    }
 };
 
 struct Merged {
@@ -270,12 +282,18 @@ struct Merged {
     EdgeIdRange secondRange{0, -1};
     std::vector<EdgeSplit> splits;
     std::vector<EdgePtr> crossings;
-    // Elevation difference at each corner of the merged triangulation, as
-    // first computed: the triangles around a corner must agree on it, or
-    // their crossing points on a shared side drift apart where the surfaces
-    // are nearly parallel and the crossing line breaks.
-    core::FlatMap<const Point2DI*, double> differences;
-    // For each piece of the merged triangulation, the TIN edges it lies on.
+    // The merged run's pieces sorted by their corners' numbers; no edge
+    // objects are made for them.
+    std::vector<MergedPiece> pieces;
+    // Elevation difference at each corner of the merged triangulation (by
+    // its number), as first computed: the triangles around a corner must
+    // agree on it, or their crossing points on a shared side drift apart
+    // where the surfaces are nearly parallel and the crossing line breaks.
+    std::vector<double> difference;
+    std::vector<char> differenceKnown;
+    // For each piece of the merged triangulation made as an edge (where a
+    // piece lies on edges of both TINs, or the TINs' edges overlap), the TIN
+    // edges it lies on.
     std::unordered_map<EdgePtr, std::vector<EdgePtr>> pieceOwners;
 
     const EdgePtr& tinEdgeById(int id) const
@@ -283,22 +301,49 @@ struct Merged {
         return firstRange.contains(id) ? firstPlane->getEdgeById(id) : secondPlane->getEdgeById(id);
     }
 
-    // A crossing point on the merged edge between two corners.
-    void recordSplit(const PointPtr& point, const PointPtr& a, const PointPtr& b)
+    // The marker of the piece between corners a and b; 0 when none is.
+    int pieceMarker(std::uint32_t a, std::uint32_t b) const
     {
-        EdgePtr merged = factory->factory(a, b);
-        if (!merged) return;
+        const MergedPiece key{std::min(a, b), std::max(a, b), 0};
+        auto it = std::lower_bound(pieces.begin(), pieces.end(), key);
+        return it != pieces.end() && !(key < *it) ? it->marker : 0;
+    }
+
+    // The id of the merged side between corners a and b: the marker of its
+    // piece, else the id of an edge made between them, else 0.
+    int sideId(const MergedTriangulation& merged, std::uint32_t a, std::uint32_t b) const
+    {
+        const int marker = pieceMarker(a, b);
+        if (marker != 0) return marker;
+        const EdgePtr side = factory->find(merged.points[a], merged.points[b]);
+        return side ? side->id() : 0;
+    }
+
+    // A crossing point on the merged side between corners a and b.
+    void recordSplit(const MergedTriangulation& merged, const PointPtr& point, std::uint32_t a, std::uint32_t b)
+    {
+        const PointPtr& pa = merged.points[a];
+        const PointPtr& pb = merged.points[b];
+        if (pa == pb) return;
         // A piece on edges of both TINs splits each of them, so that the two
         // outlines stay made of the same pieces.
-        auto owners = pieceOwners.find(merged);
-        if (owners != pieceOwners.end() && !owners->second.empty()) {
-            for (const EdgePtr& owner : owners->second) {
-                splits.push_back(EdgeSplit{point, positionAlong(*point, *owner), owner});
+        if (!pieceOwners.empty()) {
+            auto owners = pieceOwners.find(factory->find(pa, pb));
+            if (owners != pieceOwners.end() && !owners->second.empty()) {
+                for (const EdgePtr& owner : owners->second) {
+                    splits.push_back(EdgeSplit{point, positionAlong(*point, *owner), owner});
+                }
+                return;
             }
-            return;
         }
-        EdgePtr target = merged->id() != 0 ? tinEdgeById(merged->id()) : nullptr;
-        if (!target) target = merged;
+        int id = pieceMarker(a, b);
+        EdgePtr side;
+        if (id == 0) {
+            side = factory->factory(pa, pb);
+            id = side->id();
+        }
+        EdgePtr target = id != 0 ? tinEdgeById(id) : nullptr;
+        if (!target) target = side ? side : factory->factory(pa, pb);
         splits.push_back(EdgeSplit{point, positionAlong(*point, *target), target});
     }
 };
@@ -406,14 +451,30 @@ void buildMergedTriangulation(Merged* m, MergedTriangulation* merged)
     TriangleRun run;
     run.execute(input.points, input.segments, input.markers());
     outputPoints.reserve(run.out.numberofpoints);
-    for (int i = 0; i < run.out.numberofpoints; ++i) {
-        outputPoints.push_back(m->repository->addFuzzy(run.point(i), CLOSE));
+    // Each output point's number is that of the first output point that is
+    // the same point (the repository merges points within CLOSE).
+    std::vector<std::uint32_t> number(static_cast<std::size_t>(run.out.numberofpoints));
+    {
+        core::FlatMap<const Point2DI*, std::uint32_t> first;
+        first.reserve(number.size());
+        for (int i = 0; i < run.out.numberofpoints; ++i) {
+            outputPoints.push_back(m->repository->addFuzzy(run.point(i), CLOSE));
+            number[static_cast<std::size_t>(i)] =
+                first.emplace(outputPoints.back().get(), static_cast<std::uint32_t>(i)).first->second;
+        }
     }
+    // Of a pair of corners given twice, the last piece's marker holds.
+    m->pieces.reserve(static_cast<std::size_t>(run.out.numberofsegments));
     for (int s = 0; s < run.out.numberofsegments; ++s) {
-        EdgePtr e =
-            m->factory->factory(outputPoints[run.out.segmentlist[2 * s]], outputPoints[run.out.segmentlist[2 * s + 1]]);
-        if (e) e->setId(run.out.segmentmarkerlist[s]);
+        const std::uint32_t a = number[static_cast<std::size_t>(run.out.segmentlist[2 * s])];
+        const std::uint32_t b = number[static_cast<std::size_t>(run.out.segmentlist[2 * s + 1])];
+        if (a != b) m->pieces.push_back(MergedPiece{std::min(a, b), std::max(a, b), run.out.segmentmarkerlist[s]});
     }
+    std::reverse(m->pieces.begin(), m->pieces.end());
+    std::stable_sort(m->pieces.begin(), m->pieces.end());
+    m->pieces.erase(std::unique(m->pieces.begin(), m->pieces.end(),
+                                [](const MergedPiece& x, const MergedPiece& y) { return !(x < y) && !(y < x); }),
+                    m->pieces.end());
     std::vector<char> shared(static_cast<std::size_t>(firstNext - 2), 0);
     for (const auto& t : m->secondPlane->triangles()) {
         for (int i = 0; i < 3; ++i) {
@@ -432,13 +493,18 @@ void buildMergedTriangulation(Merged* m, MergedTriangulation* merged)
     merged->triangles.reserve(run.out.numberoftriangles);
     for (int t = 0; t < run.out.numberoftriangles; ++t) {
         const int* c = run.out.trianglelist + 3 * t;
-        const MergedTriangle tri{{&outputPoints[c[0]], &outputPoints[c[1]], &outputPoints[c[2]]}};
-        if (tri.point(0) == tri.point(1) || tri.point(1) == tri.point(2) || tri.point(2) == tri.point(0)) continue;
+        const MergedTriangle tri{{number[static_cast<std::size_t>(c[0])], number[static_cast<std::size_t>(c[1])],
+                                  number[static_cast<std::size_t>(c[2])]}};
+        if (tri.corner[0] == tri.corner[1] || tri.corner[1] == tri.corner[2] || tri.corner[2] == tri.corner[0])
+            continue;
         merged->triangles.push_back(tri);
     }
+    m->difference.assign(outputPoints.size(), 0.0);
+    m->differenceKnown.assign(outputPoints.size(), 0);
 }
 
 struct Corner {
+    std::uint32_t number;
     const PointPtr* shared;
     double d;
     const Point2DI& at() const { return **shared; }
@@ -470,14 +536,15 @@ int crossingCase(Corner c[3])
 
 bool drawsSegment(int code) { return code == 2 || code == 8 || code == 5 || code == 4 || code == 14; }
 
-void crossingSegment(Merged* m, const MergedTriangle& t, SourceFinder* first, SourceFinder* second)
+void crossingSegment(Merged* m, const MergedTriangulation& merged, const MergedTriangle& t, SourceFinder* first,
+                     SourceFinder* second)
 {
     Corner c[3];
     bool known = true;
     for (int i = 0; i < 3; ++i) {
-        auto found = m->differences.find(t.point(i).get());
-        known = known && found != m->differences.end();
-        c[i] = Corner{&t.point(i), known ? found->second : 0.0};
+        const std::uint32_t n = t.corner[i];
+        known = known && m->differenceKnown[n];
+        c[i] = Corner{n, &merged.points[n], known ? m->difference[n] : 0.0};
     }
     // A triangle whose corners are all known draws nothing unless their
     // differences change sign; only then do its source triangles matter.
@@ -486,26 +553,24 @@ void crossingSegment(Merged* m, const MergedTriangle& t, SourceFinder* first, So
     // The ids the triangle's sides carry; a side that is no piece of a TIN
     // edge has none.
     int sideId[3];
-    for (int i = 0; i < 3; ++i) {
-        const EdgePtr side = m->factory->find(t.point((i + 1) % 3), t.point((i + 2) % 3));
-        sideId[i] = side ? side->id() : 0;
-    }
-    const Point2D ip = t.interiorPoint();
+    for (int i = 0; i < 3; ++i) sideId[i] = m->sideId(merged, t.corner[(i + 1) % 3], t.corner[(i + 2) % 3]);
+    const Point2D ip = merged.interiorPoint(t);
     TrianglePtr a = first->find(ip, sideId);
     if (!a) return;
     TrianglePtr b = second->find(ip, sideId);
     if (!b) return;
     if (!known) {
         for (int i = 0; i < 3; ++i) {
-            auto found = m->differences.find(t.point(i).get());
-            if (found == m->differences.end()) {
-                const Point2D at(*t.point(i));
+            const std::uint32_t n = t.corner[i];
+            if (!m->differenceKnown[n]) {
+                const Point2D at(*merged.points[n]);
                 double d = elevationOn(*a, at, true) - elevationOn(*b, at, true);
                 // Surfaces at the same elevation meet there: no crossing line from rounding noise.
                 if (std::fabs(d) < SAME_ELEVATION) d = 0;
-                found = m->differences.emplace(t.point(i).get(), d).first;
+                m->difference[n] = d;
+                m->differenceKnown[n] = 1;
             }
-            c[i] = Corner{&t.point(i), found->second};
+            c[i] = Corner{n, &merged.points[n], m->difference[n]};
         }
         code = crossingCase(c);
     }
@@ -513,22 +578,22 @@ void crossingSegment(Merged* m, const MergedTriangle& t, SourceFinder* first, So
     case 2: {
         PointPtr x = crossingPoint(m, c[2].d / (c[2].d - c[0].d), c[0], c[2]);
         PointPtr y = crossingPoint(m, c[2].d / (c[2].d - c[1].d), c[1], c[2]);
-        m->recordSplit(x, *c[0].shared, *c[2].shared);
-        m->recordSplit(y, *c[1].shared, *c[2].shared);
+        m->recordSplit(merged, x, c[0].number, c[2].number);
+        m->recordSplit(merged, y, c[1].number, c[2].number);
         addCrossing(m, x, y);
         break;
     }
     case 8: {
         PointPtr x = crossingPoint(m, c[1].d / (c[1].d - c[0].d), c[0], c[1]);
         PointPtr y = crossingPoint(m, c[2].d / (c[2].d - c[0].d), c[0], c[2]);
-        m->recordSplit(x, *c[0].shared, *c[1].shared);
-        m->recordSplit(y, *c[0].shared, *c[2].shared);
+        m->recordSplit(merged, x, c[0].number, c[1].number);
+        m->recordSplit(merged, y, c[0].number, c[2].number);
         addCrossing(m, x, y);
         break;
     }
     case 5: {
         PointPtr x = crossingPoint(m, c[2].d / (c[2].d - c[0].d), c[0], c[2]);
-        m->recordSplit(x, *c[0].shared, *c[2].shared);
+        m->recordSplit(merged, x, c[0].number, c[2].number);
         addCrossing(m, x, *c[1].shared);
         break;
     }
@@ -544,14 +609,16 @@ void collectSplitsAndCrossings(Merged* m, const Tin& firstCrop, const Tin& secon
     buildMergedTriangulation(m, &merged);
     SourceFinder first(firstCrop, *m->firstPlane, m->firstRange);
     SourceFinder second(secondCrop, *m->secondPlane, m->secondRange);
-    for (const MergedTriangle& t : merged.triangles) crossingSegment(m, t, &first, &second);
+    for (const MergedTriangle& t : merged.triangles) crossingSegment(m, merged, t, &first, &second);
 }
 
 void releaseMergedFindings(Merged* m)
 {
     std::vector<EdgeSplit>().swap(m->splits);
     std::unordered_map<EdgePtr, std::vector<EdgePtr>>().swap(m->pieceOwners);
-    m->differences = core::FlatMap<const Point2DI*, double>();
+    std::vector<MergedPiece>().swap(m->pieces);
+    std::vector<double>().swap(m->difference);
+    std::vector<char>().swap(m->differenceKnown);
 }
 
 void forEachNode(const RegionList& regions, const std::function<void(const Point2DIRingTree&)>& f)
@@ -612,7 +679,11 @@ void SplitMap::close(const Edge2D* e, std::size_t firstPiece)
                                       static_cast<std::uint32_t>(m_pieces.size() - firstPiece)));
 }
 
-SplitMap buildSplitMap(const std::vector<EdgeSplit>& splits, Edge2DFactory* factory)
+namespace {
+
+// Adds the pieces of the splits' edges to the map (no edge of the splits
+// may have pieces in it yet).
+void appendSplits(SplitMap* target, const std::vector<EdgeSplit>& splits, Edge2DFactory* factory)
 {
     // The splits by edge, each edge's by position, ties in their order.
     std::vector<std::uint32_t> order(splits.size());
@@ -624,7 +695,7 @@ SplitMap buildSplitMap(const std::vector<EdgeSplit>& splits, Edge2DFactory* fact
         if (x.position != y.position) return x.position < y.position;
         return a < b;
     });
-    SplitMap map;
+    SplitMap& map = *target;
     for (std::size_t i = 0; i < order.size();) {
         const EdgePtr& e = splits[order[i]].edge;
         std::size_t j = i;
@@ -648,6 +719,51 @@ SplitMap buildSplitMap(const std::vector<EdgeSplit>& splits, Edge2DFactory* fact
             continue;
         }
         map.close(e.get(), first);
+    }
+}
+
+} // namespace
+
+SplitMap buildSplitMap(const std::vector<EdgeSplit>& splits, Edge2DFactory* factory)
+{
+    SplitMap map;
+    appendSplits(&map, splits, factory);
+    return map;
+}
+
+SplitMap buildSplitMapOf(const std::vector<EdgeSplit>& splits, const std::vector<EdgePtr>& edges,
+                         Edge2DFactory* factory)
+{
+    // The split edges, to tell which pieces are split again.
+    std::vector<const Edge2D*> split;
+    split.reserve(splits.size());
+    for (const EdgeSplit& s : splits) split.push_back(s.edge.get());
+    std::sort(split.begin(), split.end(), std::less<const Edge2D*>());
+    split.erase(std::unique(split.begin(), split.end()), split.end());
+    auto isSplit = [&](const Edge2D* e) {
+        return std::binary_search(split.begin(), split.end(), e, std::less<const Edge2D*>());
+    };
+    core::FlatMap<const Edge2D*, char> wanted;
+    std::vector<const Edge2D*> pending;
+    for (const EdgePtr& e : edges) {
+        if (e && isSplit(e.get()) && wanted.emplace(e.get(), 1).second) pending.push_back(e.get());
+    }
+    SplitMap map;
+    while (!pending.empty()) {
+        core::FlatMap<const Edge2D*, char> round;
+        for (const Edge2D* e : pending) round.emplace(e, 1);
+        std::vector<EdgeSplit> part;
+        for (const EdgeSplit& s : splits) {
+            if (round.count(s.edge.get())) part.push_back(s);
+        }
+        appendSplits(&map, part, factory);
+        std::vector<const Edge2D*> next;
+        for (const Edge2D* e : pending) {
+            for (const EdgePtr& piece : map.find(e)) {
+                if (isSplit(piece.get()) && wanted.emplace(piece.get(), 1).second) next.push_back(piece.get());
+            }
+        }
+        pending.swap(next);
     }
     return map;
 }
@@ -918,15 +1034,19 @@ OverlayRegions buildOverlayRegions(const Tin& firstCrop, const Tin& secondCrop, 
     m.firstPlane = firstPlane.get();
     m.secondPlane = &secondPlane;
     collectSplitsAndCrossings(&m, firstCrop, secondCrop);
-    SplitMap splitMap = buildSplitMap(m.splits, &factory);
-
+    // The outlines cut at their splits: only the outline edges' pieces are
+    // made here.
     OverlayRegions result;
+    std::vector<EdgePtr> outline;
     for (const Tin2D* plane : {firstPlane.get(), &secondPlane}) {
         for (Edge2D* outer : plane->outerEdges()) {
             EdgePtr e = factory.factory(outer->point1(), outer->point2());
-            if (e) addSplitEdge(e, splitMap, &result.boundaryEdges);
+            if (e) outline.push_back(e);
         }
     }
+    SplitMap splitMap = buildSplitMapOf(m.splits, outline, &factory);
+    for (const EdgePtr& e : outline) addSplitEdge(e, splitMap, &result.boundaryEdges);
+    std::vector<EdgePtr>().swap(outline);
     splitMap = SplitMap();
     result.crossingSegments = std::move(m.crossings);
     result.regions = nestRings(traceRings(result.boundaryEdges, result.crossingSegments));
