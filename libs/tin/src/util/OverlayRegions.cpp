@@ -273,6 +273,17 @@ struct MergedTriangulation {
     }
 };
 
+// An edge split of the merged run by numbers: the point (an output point of
+// the run, or after them a crossing point) and the edge (a TIN edge by its
+// id, or with OTHER_EDGE set an edge of Merged::otherEdges).
+struct PackedSplit {
+    std::uint32_t point;
+    std::uint32_t edge;
+    double position;
+};
+
+const std::uint32_t OTHER_EDGE = 0x80000000u;
+
 struct Merged {
     Point2DIRepository* repository = nullptr;
     Edge2DFactory* factory = nullptr;
@@ -280,7 +291,12 @@ struct Merged {
     Tin2D* secondPlane = nullptr;
     EdgeIdRange firstRange{0, -1};
     EdgeIdRange secondRange{0, -1};
-    std::vector<EdgeSplit> splits;
+    std::vector<PackedSplit> splits;
+    // The merged run's output points, the crossing points that split an
+    // edge, and the split edges that are no TIN edge by their id.
+    std::vector<PointPtr> outputPoints;
+    std::vector<PointPtr> crossingPoints;
+    std::vector<EdgePtr> otherEdges;
     std::vector<EdgePtr> crossings;
     // The merged run's pieces sorted by their corners' numbers; no edge
     // objects are made for them.
@@ -299,6 +315,36 @@ struct Merged {
     const EdgePtr& tinEdgeById(int id) const
     {
         return firstRange.contains(id) ? firstPlane->getEdgeById(id) : secondPlane->getEdgeById(id);
+    }
+
+    // The number of a split edge: its id where that finds it, else its
+    // place in otherEdges.
+    std::uint32_t edgeNumber(const EdgePtr& e)
+    {
+        const int id = e->id();
+        if (id > 0 && (firstRange.contains(id) || secondRange.contains(id)) && tinEdgeById(id) == e) {
+            return static_cast<std::uint32_t>(id);
+        }
+        otherEdges.push_back(e);
+        return OTHER_EDGE | static_cast<std::uint32_t>(otherEdges.size() - 1);
+    }
+    const EdgePtr& splitEdge(std::uint32_t n) const
+    {
+        return (n & OTHER_EDGE) ? otherEdges[n & ~OTHER_EDGE] : tinEdgeById(static_cast<int>(n));
+    }
+    const PointPtr& splitPoint(std::uint32_t n) const
+    {
+        return n < outputPoints.size() ? outputPoints[n] : crossingPoints[n - outputPoints.size()];
+    }
+    EdgeSplit resolved(const PackedSplit& s) const
+    {
+        return EdgeSplit{splitPoint(s.point), s.position, splitEdge(s.edge)};
+    }
+
+    // A split at output point n (a number into the run's output).
+    void addSplit(std::uint32_t n, const PointPtr& point, const EdgePtr& edge)
+    {
+        splits.push_back(PackedSplit{n, edgeNumber(edge), positionAlong(*point, *edge)});
     }
 
     // The marker of the piece between corners a and b; 0 when none is.
@@ -325,14 +371,14 @@ struct Merged {
         const PointPtr& pa = merged.points[a];
         const PointPtr& pb = merged.points[b];
         if (pa == pb) return;
+        const std::uint32_t n = static_cast<std::uint32_t>(merged.points.size() + crossingPoints.size());
+        crossingPoints.push_back(point);
         // A piece on edges of both TINs splits each of them, so that the two
         // outlines stay made of the same pieces.
         if (!pieceOwners.empty()) {
             auto owners = pieceOwners.find(factory->find(pa, pb));
             if (owners != pieceOwners.end() && !owners->second.empty()) {
-                for (const EdgePtr& owner : owners->second) {
-                    splits.push_back(EdgeSplit{point, positionAlong(*point, *owner), owner});
-                }
+                for (const EdgePtr& owner : owners->second) addSplit(n, point, owner);
                 return;
             }
         }
@@ -344,7 +390,7 @@ struct Merged {
         }
         EdgePtr target = id != 0 ? tinEdgeById(id) : nullptr;
         if (!target) target = side ? side : factory->factory(pa, pb);
-        splits.push_back(EdgeSplit{point, positionAlong(*point, *target), target});
+        addSplit(n, point, target);
     }
 };
 
@@ -374,9 +420,10 @@ void collectEdgeSplits(Merged* m, const Tin2D& plane, const std::vector<EdgePtr>
             m->factory->factory(outputPoints[run.out.segmentlist[2 * s]], outputPoints[run.out.segmentlist[2 * s + 1]]);
         if (piece) m->pieceOwners[piece].push_back(edge);
         for (int k = 0; k < 2; ++k) {
-            const PointPtr& end = outputPoints[run.out.segmentlist[2 * s + k]];
+            const int n = run.out.segmentlist[2 * s + k];
+            const PointPtr& end = outputPoints[n];
             if (end == edge->point1() || end == edge->point2()) continue;
-            m->splits.push_back(EdgeSplit{end, positionAlong(*end, *edge), edge});
+            m->addSplit(static_cast<std::uint32_t>(n), end, edge);
         }
     }
 }
@@ -391,17 +438,24 @@ void collectEdgeSplits(Merged* m, const Tin2D& plane, const std::vector<EdgePtr>
 bool splitsFromMarkers(Merged* m, const triangleio_t& out, const std::vector<PointPtr>& outputPoints,
                        const TriangleInput& input, const std::vector<char>& shared)
 {
-    std::vector<EdgeSplit> ofFirst;
-    std::vector<EdgeSplit> ofSecond;
+    // The splits of a TIN edge stand in the order of its pieces, those of a
+    // shared edge twice (once for each TIN).
+    const std::size_t before = m->splits.size();
     std::vector<std::pair<EdgePtr, EdgePtr>> sharedPieces;
     for (int s = 0; s < out.numberofsegments; ++s) {
         const int marker = out.segmentmarkerlist[s];
         const EdgePtr& edge = m->tinEdgeById(marker);
-        if (!edge) return false;
+        if (!edge) {
+            m->splits.resize(before);
+            return false;
+        }
         const PointPtr& a = outputPoints[out.segmentlist[2 * s]];
         const PointPtr& b = outputPoints[out.segmentlist[2 * s + 1]];
         for (const PointPtr* end : {&a, &b}) {
-            if (*end != edge->point1() && *end != edge->point2() && input.holds(*end)) return false;
+            if (*end != edge->point1() && *end != edge->point2() && input.holds(*end)) {
+                m->splits.resize(before);
+                return false;
+            }
         }
         const bool inFirst = m->firstRange.contains(marker);
         const bool inBoth = inFirst && shared[static_cast<std::size_t>(marker - m->firstRange.low)];
@@ -410,19 +464,15 @@ bool splitsFromMarkers(Merged* m, const triangleio_t& out, const std::vector<Poi
             EdgePtr piece = m->factory->factory(a, b);
             if (piece) sharedPieces.emplace_back(piece, edge);
         }
-        for (const PointPtr* end : {&a, &b}) {
-            if (*end == edge->point1() || *end == edge->point2()) continue;
-            const EdgeSplit split{*end, positionAlong(**end, *edge), edge};
-            if (inFirst) ofFirst.push_back(split);
-            if (!inFirst || inBoth) ofSecond.push_back(split);
+        for (int k = 0; k < 2; ++k) {
+            const PointPtr& end = k == 0 ? a : b;
+            if (end == edge->point1() || end == edge->point2()) continue;
+            const PackedSplit split{static_cast<std::uint32_t>(out.segmentlist[2 * s + k]),
+                                    static_cast<std::uint32_t>(marker), positionAlong(*end, *edge)};
+            m->splits.push_back(split);
+            if (inBoth) m->splits.push_back(split);
         }
     }
-    if (m->splits.empty()) {
-        m->splits = std::move(ofFirst);
-    } else {
-        m->splits.insert(m->splits.end(), ofFirst.begin(), ofFirst.end());
-    }
-    m->splits.insert(m->splits.end(), ofSecond.begin(), ofSecond.end());
     for (const auto& entry : sharedPieces) m->pieceOwners[entry.first] = {entry.second, entry.second};
     return true;
 }
@@ -610,11 +660,16 @@ void collectSplitsAndCrossings(Merged* m, const Tin& firstCrop, const Tin& secon
     SourceFinder first(firstCrop, *m->firstPlane, m->firstRange);
     SourceFinder second(secondCrop, *m->secondPlane, m->secondRange);
     for (const MergedTriangle& t : merged.triangles) crossingSegment(m, merged, t, &first, &second);
+    // The splits name the output points by number.
+    m->outputPoints = std::move(merged.points);
 }
 
 void releaseMergedFindings(Merged* m)
 {
-    std::vector<EdgeSplit>().swap(m->splits);
+    std::vector<PackedSplit>().swap(m->splits);
+    std::vector<PointPtr>().swap(m->outputPoints);
+    std::vector<PointPtr>().swap(m->crossingPoints);
+    std::vector<EdgePtr>().swap(m->otherEdges);
     std::unordered_map<EdgePtr, std::vector<EdgePtr>>().swap(m->pieceOwners);
     std::vector<MergedPiece>().swap(m->pieces);
     std::vector<double>().swap(m->difference);
@@ -731,13 +786,16 @@ SplitMap buildSplitMap(const std::vector<EdgeSplit>& splits, Edge2DFactory* fact
     return map;
 }
 
-SplitMap buildSplitMapOf(const std::vector<EdgeSplit>& splits, const std::vector<EdgePtr>& edges,
-                         Edge2DFactory* factory)
+namespace {
+
+// The split map of the given edges only, and of their pieces that are split
+// edges again: the pieces of other split edges are not made.
+SplitMap buildSplitMapOf(const Merged& m, const std::vector<EdgePtr>& edges, Edge2DFactory* factory)
 {
     // The split edges, to tell which pieces are split again.
     std::vector<const Edge2D*> split;
-    split.reserve(splits.size());
-    for (const EdgeSplit& s : splits) split.push_back(s.edge.get());
+    split.reserve(m.splits.size());
+    for (const PackedSplit& s : m.splits) split.push_back(m.splitEdge(s.edge).get());
     std::sort(split.begin(), split.end(), std::less<const Edge2D*>());
     split.erase(std::unique(split.begin(), split.end()), split.end());
     auto isSplit = [&](const Edge2D* e) {
@@ -753,8 +811,8 @@ SplitMap buildSplitMapOf(const std::vector<EdgeSplit>& splits, const std::vector
         core::FlatMap<const Edge2D*, char> round;
         for (const Edge2D* e : pending) round.emplace(e, 1);
         std::vector<EdgeSplit> part;
-        for (const EdgeSplit& s : splits) {
-            if (round.count(s.edge.get())) part.push_back(s);
+        for (const PackedSplit& s : m.splits) {
+            if (round.count(m.splitEdge(s.edge).get())) part.push_back(m.resolved(s));
         }
         appendSplits(&map, part, factory);
         std::vector<const Edge2D*> next;
@@ -767,6 +825,22 @@ SplitMap buildSplitMapOf(const std::vector<EdgeSplit>& splits, const std::vector
     }
     return map;
 }
+
+// The splits at points of the regions' rings.
+std::vector<EdgeSplit> splitsOnRings(const Merged& m, const RegionList& regions)
+{
+    core::FlatMap<const Point2DI*, char> ringPoints;
+    forEachNode(regions, [&](const Point2DIRingTree& node) {
+        for (const auto& p : node.ring()->points()) ringPoints.emplace(p.get(), 1);
+    });
+    std::vector<EdgeSplit> kept;
+    for (const PackedSplit& s : m.splits) {
+        if (ringPoints.count(m.splitPoint(s.point).get())) kept.push_back(m.resolved(s));
+    }
+    return kept;
+}
+
+} // namespace
 
 void addSplitEdge(const EdgePtr& edge, const SplitMap& splits, std::unordered_set<EdgePtr>* target)
 {
@@ -1044,7 +1118,7 @@ OverlayRegions buildOverlayRegions(const Tin& firstCrop, const Tin& secondCrop, 
             if (e) outline.push_back(e);
         }
     }
-    SplitMap splitMap = buildSplitMapOf(m.splits, outline, &factory);
+    SplitMap splitMap = buildSplitMapOf(m, outline, &factory);
     for (const EdgePtr& e : outline) addSplitEdge(e, splitMap, &result.boundaryEdges);
     std::vector<EdgePtr>().swap(outline);
     splitMap = SplitMap();
@@ -1055,7 +1129,7 @@ OverlayRegions buildOverlayRegions(const Tin& firstCrop, const Tin& secondCrop, 
         // What the merged run found is no longer needed once the splits on
         // the regions' rings are picked: released before the
         // re-triangulations, which make the most.
-        std::vector<EdgeSplit> kept = filterSplitsToRegions(m.splits, result.regions);
+        std::vector<EdgeSplit> kept = splitsOnRings(m, result.regions);
         releaseMergedFindings(&m);
         splitMap = buildSplitMap(kept, &factory);
     }

@@ -102,10 +102,6 @@ std::shared_ptr<core::Triangle> findSourceTriangle(const core::Triangle2D& t, co
                                                    const core::Tin2D& plane, const EdgeIdRange& range);
 
 SplitMap buildSplitMap(const std::vector<EdgeSplit>& splits, core::Edge2DFactory* factory);
-// The split map of the given edges only, and of their pieces that are split
-// edges again: the pieces of other split edges are not made.
-SplitMap buildSplitMapOf(const std::vector<EdgeSplit>& splits, const std::vector<std::shared_ptr<core::Edge2D>>& edges,
-                         core::Edge2DFactory* factory);
 
 // Inserts the edge, or its pieces (recursively) when the split map has them.
 void addSplitEdge(const std::shared_ptr<core::Edge2D>& edge, const SplitMap& splits,
