@@ -41,7 +41,9 @@ using EdgePtr = std::shared_ptr<Edge2D>;
 using PointPtr = std::shared_ptr<Point2DI>;
 using TrianglePtr = std::shared_ptr<Triangle>;
 
-const char* const SWITCHES = "epjzQ";
+// The runs read points, triangles and segments with their markers; no edge
+// list is asked for.
+const char* const SWITCHES = "pjzQ";
 const double CLOSE = 1e-8;
 
 // Triangle output released on every path.
@@ -477,11 +479,13 @@ bool splitsFromMarkers(Merged* m, const triangleio_t& out, const std::vector<Poi
     return true;
 }
 
-void buildMergedTriangulation(Merged* m, MergedTriangulation* merged)
+// The merged run's input: the points and edges of both plane TINs, each
+// once; the lists that tell them apart are gone before the run.
+TriangleInput mergedInput(const Merged& m)
 {
     UniqueList<Point2DI> points;
     UniqueList<Edge2D> edges;
-    for (const Tin2D* plane : {m->firstPlane, m->secondPlane}) {
+    for (const Tin2D* plane : {m.firstPlane, m.secondPlane}) {
         for (const auto& t : plane->triangles()) {
             for (int i = 0; i < 3; ++i) {
                 points.insert(t->point(i));
@@ -489,6 +493,11 @@ void buildMergedTriangulation(Merged* m, MergedTriangulation* merged)
             }
         }
     }
+    return TriangleInput(std::move(points.items()), std::move(edges.items()), Point2D(0, 0));
+}
+
+void buildMergedTriangulation(Merged* m, MergedTriangulation* merged)
+{
     m->firstPlane->clearEdgeIds();
     m->secondPlane->clearEdgeIds();
     const int firstNext = m->firstPlane->setEdgeIds(2);
@@ -496,21 +505,29 @@ void buildMergedTriangulation(Merged* m, MergedTriangulation* merged)
     m->firstRange = EdgeIdRange{2, firstNext - 1};
     m->secondRange = EdgeIdRange{firstNext, secondNext - 1};
 
-    TriangleInput input(points.items(), edges.items(), Point2D(0, 0));
+    TriangleInput input = mergedInput(*m);
     std::vector<PointPtr>& outputPoints = merged->points;
     TriangleRun run;
     run.execute(input.points, input.segments, input.markers());
     outputPoints.reserve(run.out.numberofpoints);
     // Each output point's number is that of the first output point that is
     // the same point (the repository merges points within CLOSE).
-    std::vector<std::uint32_t> number(static_cast<std::size_t>(run.out.numberofpoints));
+    for (int i = 0; i < run.out.numberofpoints; ++i)
+        outputPoints.push_back(m->repository->addFuzzy(run.point(i), CLOSE));
+    std::vector<std::uint32_t> number(outputPoints.size());
     {
-        core::FlatMap<const Point2DI*, std::uint32_t> first;
-        first.reserve(number.size());
-        for (int i = 0; i < run.out.numberofpoints; ++i) {
-            outputPoints.push_back(m->repository->addFuzzy(run.point(i), CLOSE));
-            number[static_cast<std::size_t>(i)] =
-                first.emplace(outputPoints.back().get(), static_cast<std::uint32_t>(i)).first->second;
+        std::vector<std::pair<const Point2DI*, std::uint32_t>> byPoint(outputPoints.size());
+        for (std::size_t i = 0; i < outputPoints.size(); ++i) {
+            byPoint[i] = std::make_pair(outputPoints[i].get(), static_cast<std::uint32_t>(i));
+        }
+        std::sort(
+            byPoint.begin(), byPoint.end(),
+            [](const std::pair<const Point2DI*, std::uint32_t>& a, const std::pair<const Point2DI*, std::uint32_t>& b) {
+                return a.first != b.first ? std::less<const Point2DI*>()(a.first, b.first) : a.second < b.second;
+            });
+        for (std::size_t k = 0; k < byPoint.size(); ++k) {
+            const bool first = k == 0 || byPoint[k - 1].first != byPoint[k].first;
+            number[byPoint[k].second] = first ? byPoint[k].second : number[byPoint[k - 1].second];
         }
     }
     // Of a pair of corners given twice, the last piece's marker holds.
