@@ -41,7 +41,9 @@ using EdgePtr = std::shared_ptr<Edge2D>;
 using PointPtr = std::shared_ptr<Point2DI>;
 using TrianglePtr = std::shared_ptr<Triangle>;
 
-const char* const SWITCHES = "epjzQ";
+// The runs read points, triangles and segments with their markers; no edge
+// list is asked for.
+const char* const SWITCHES = "pjzQ";
 const double CLOSE = 1e-8;
 
 // Triangle output released on every path.
@@ -244,22 +246,45 @@ private:
     std::vector<TrianglePtr> m_onEdge;
 };
 
-// A triangle of the merged triangulation by its corners.
+// A triangle of the merged triangulation by its corners' numbers: the
+// first number of the output point that each corner is.
 struct MergedTriangle {
-    const PointPtr* corner[3];
+    std::uint32_t corner[3];
+};
 
-    const PointPtr& point(int i) const { return *corner[i]; }
-    Point2D interiorPoint() const
-    {
-        return Point2D((point(0)->x() + point(1)->x() + point(2)->x()) / 3,
-                       (point(0)->y() + point(1)->y() + point(2)->y()) / 3, -1);
-    }
+// A piece of an input segment in the merged run, between two corners by
+// their numbers (the smaller first), with the segment's marker.
+struct MergedPiece {
+    std::uint32_t low;
+    std::uint32_t high;
+    int marker;
+    bool operator<(const MergedPiece& o) const { return low != o.low ? low < o.low : high < o.high; }
 };
 
 struct MergedTriangulation {
     std::vector<PointPtr> points;
     std::vector<MergedTriangle> triangles;
+
+    const PointPtr& point(const MergedTriangle& t, int i) const { return points[t.corner[i]]; }
+    Point2D interiorPoint(const MergedTriangle& t) const
+    {
+        const Point2DI& a = *point(t, 0);
+        const Point2DI& b = *point(t, 1);
+        const Point2DI& c = *point(t, 2);
+        return Point2D((a.x() + b.x() + c.x()) / 3, (a.y() + b.y() + c.y()) / 3, -1);
+    }
 };
+
+// An edge split of the merged run by numbers: the point (an output point of
+// the run, or after them a crossing point) and the edge (a TIN edge by its
+// id, or with OTHER_EDGE set an edge of Merged::otherEdges).
+struct PackedSplit {
+    std::uint32_t point;
+    std::uint32_t edge;
+    double position;
+};
+
+const std::uint32_t OTHER_EDGE = 0x80000000u;
 
 struct Merged {
     Point2DIRepository* repository = nullptr;
@@ -268,14 +293,25 @@ struct Merged {
     Tin2D* secondPlane = nullptr;
     EdgeIdRange firstRange{0, -1};
     EdgeIdRange secondRange{0, -1};
-    std::vector<EdgeSplit> splits;
+    std::vector<PackedSplit> splits;
+    // The merged run's output points, the crossing points that split an
+    // edge, and the split edges that are no TIN edge by their id.
+    std::vector<PointPtr> outputPoints;
+    std::vector<PointPtr> crossingPoints;
+    std::vector<EdgePtr> otherEdges;
     std::vector<EdgePtr> crossings;
-    // Elevation difference at each corner of the merged triangulation, as
-    // first computed: the triangles around a corner must agree on it, or
-    // their crossing points on a shared side drift apart where the surfaces
-    // are nearly parallel and the crossing line breaks.
-    core::FlatMap<const Point2DI*, double> differences;
-    // For each piece of the merged triangulation, the TIN edges it lies on.
+    // The merged run's pieces sorted by their corners' numbers; no edge
+    // objects are made for them.
+    std::vector<MergedPiece> pieces;
+    // Elevation difference at each corner of the merged triangulation (by
+    // its number), as first computed: the triangles around a corner must
+    // agree on it, or their crossing points on a shared side drift apart
+    // where the surfaces are nearly parallel and the crossing line breaks.
+    std::vector<double> difference;
+    std::vector<char> differenceKnown;
+    // For each piece of the merged triangulation made as an edge (where a
+    // piece lies on edges of both TINs, or the TINs' edges overlap), the TIN
+    // edges it lies on.
     std::unordered_map<EdgePtr, std::vector<EdgePtr>> pieceOwners;
 
     const EdgePtr& tinEdgeById(int id) const
@@ -283,23 +319,80 @@ struct Merged {
         return firstRange.contains(id) ? firstPlane->getEdgeById(id) : secondPlane->getEdgeById(id);
     }
 
-    // A crossing point on the merged edge between two corners.
-    void recordSplit(const PointPtr& point, const PointPtr& a, const PointPtr& b)
+    // The number of a split edge: its id where that finds it, else its
+    // place in otherEdges.
+    std::uint32_t edgeNumber(const EdgePtr& e)
     {
-        EdgePtr merged = factory->factory(a, b);
-        if (!merged) return;
+        const int id = e->id();
+        if (id > 0 && (firstRange.contains(id) || secondRange.contains(id)) && tinEdgeById(id) == e) {
+            return static_cast<std::uint32_t>(id);
+        }
+        otherEdges.push_back(e);
+        return OTHER_EDGE | static_cast<std::uint32_t>(otherEdges.size() - 1);
+    }
+    const EdgePtr& splitEdge(std::uint32_t n) const
+    {
+        return (n & OTHER_EDGE) ? otherEdges[n & ~OTHER_EDGE] : tinEdgeById(static_cast<int>(n));
+    }
+    const PointPtr& splitPoint(std::uint32_t n) const
+    {
+        return n < outputPoints.size() ? outputPoints[n] : crossingPoints[n - outputPoints.size()];
+    }
+    EdgeSplit resolved(const PackedSplit& s) const
+    {
+        return EdgeSplit{splitPoint(s.point), s.position, splitEdge(s.edge)};
+    }
+
+    // A split at output point n (a number into the run's output).
+    void addSplit(std::uint32_t n, const PointPtr& point, const EdgePtr& edge)
+    {
+        splits.push_back(PackedSplit{n, edgeNumber(edge), positionAlong(*point, *edge)});
+    }
+
+    // The marker of the piece between corners a and b; 0 when none is.
+    int pieceMarker(std::uint32_t a, std::uint32_t b) const
+    {
+        const MergedPiece key{std::min(a, b), std::max(a, b), 0};
+        auto it = std::lower_bound(pieces.begin(), pieces.end(), key);
+        return it != pieces.end() && !(key < *it) ? it->marker : 0;
+    }
+
+    // The id of the merged side between corners a and b: the marker of its
+    // piece, else the id of an edge made between them, else 0.
+    int sideId(const MergedTriangulation& merged, std::uint32_t a, std::uint32_t b) const
+    {
+        const int marker = pieceMarker(a, b);
+        if (marker != 0) return marker;
+        const EdgePtr side = factory->find(merged.points[a], merged.points[b]);
+        return side ? side->id() : 0;
+    }
+
+    // A crossing point on the merged side between corners a and b.
+    void recordSplit(const MergedTriangulation& merged, const PointPtr& point, std::uint32_t a, std::uint32_t b)
+    {
+        const PointPtr& pa = merged.points[a];
+        const PointPtr& pb = merged.points[b];
+        if (pa == pb) return;
+        const std::uint32_t n = static_cast<std::uint32_t>(merged.points.size() + crossingPoints.size());
+        crossingPoints.push_back(point);
         // A piece on edges of both TINs splits each of them, so that the two
         // outlines stay made of the same pieces.
-        auto owners = pieceOwners.find(merged);
-        if (owners != pieceOwners.end() && !owners->second.empty()) {
-            for (const EdgePtr& owner : owners->second) {
-                splits.push_back(EdgeSplit{point, positionAlong(*point, *owner), owner});
+        if (!pieceOwners.empty()) {
+            auto owners = pieceOwners.find(factory->find(pa, pb));
+            if (owners != pieceOwners.end() && !owners->second.empty()) {
+                for (const EdgePtr& owner : owners->second) addSplit(n, point, owner);
+                return;
             }
-            return;
         }
-        EdgePtr target = merged->id() != 0 ? tinEdgeById(merged->id()) : nullptr;
-        if (!target) target = merged;
-        splits.push_back(EdgeSplit{point, positionAlong(*point, *target), target});
+        int id = pieceMarker(a, b);
+        EdgePtr side;
+        if (id == 0) {
+            side = factory->factory(pa, pb);
+            id = side->id();
+        }
+        EdgePtr target = id != 0 ? tinEdgeById(id) : nullptr;
+        if (!target) target = side ? side : factory->factory(pa, pb);
+        addSplit(n, point, target);
     }
 };
 
@@ -329,9 +422,10 @@ void collectEdgeSplits(Merged* m, const Tin2D& plane, const std::vector<EdgePtr>
             m->factory->factory(outputPoints[run.out.segmentlist[2 * s]], outputPoints[run.out.segmentlist[2 * s + 1]]);
         if (piece) m->pieceOwners[piece].push_back(edge);
         for (int k = 0; k < 2; ++k) {
-            const PointPtr& end = outputPoints[run.out.segmentlist[2 * s + k]];
+            const int n = run.out.segmentlist[2 * s + k];
+            const PointPtr& end = outputPoints[n];
             if (end == edge->point1() || end == edge->point2()) continue;
-            m->splits.push_back(EdgeSplit{end, positionAlong(*end, *edge), edge});
+            m->addSplit(static_cast<std::uint32_t>(n), end, edge);
         }
     }
 }
@@ -346,17 +440,24 @@ void collectEdgeSplits(Merged* m, const Tin2D& plane, const std::vector<EdgePtr>
 bool splitsFromMarkers(Merged* m, const triangleio_t& out, const std::vector<PointPtr>& outputPoints,
                        const TriangleInput& input, const std::vector<char>& shared)
 {
-    std::vector<EdgeSplit> ofFirst;
-    std::vector<EdgeSplit> ofSecond;
+    // The splits of a TIN edge stand in the order of its pieces, those of a
+    // shared edge twice (once for each TIN).
+    const std::size_t before = m->splits.size();
     std::vector<std::pair<EdgePtr, EdgePtr>> sharedPieces;
     for (int s = 0; s < out.numberofsegments; ++s) {
         const int marker = out.segmentmarkerlist[s];
         const EdgePtr& edge = m->tinEdgeById(marker);
-        if (!edge) return false;
+        if (!edge) {
+            m->splits.resize(before);
+            return false;
+        }
         const PointPtr& a = outputPoints[out.segmentlist[2 * s]];
         const PointPtr& b = outputPoints[out.segmentlist[2 * s + 1]];
         for (const PointPtr* end : {&a, &b}) {
-            if (*end != edge->point1() && *end != edge->point2() && input.holds(*end)) return false;
+            if (*end != edge->point1() && *end != edge->point2() && input.holds(*end)) {
+                m->splits.resize(before);
+                return false;
+            }
         }
         const bool inFirst = m->firstRange.contains(marker);
         const bool inBoth = inFirst && shared[static_cast<std::size_t>(marker - m->firstRange.low)];
@@ -365,28 +466,26 @@ bool splitsFromMarkers(Merged* m, const triangleio_t& out, const std::vector<Poi
             EdgePtr piece = m->factory->factory(a, b);
             if (piece) sharedPieces.emplace_back(piece, edge);
         }
-        for (const PointPtr* end : {&a, &b}) {
-            if (*end == edge->point1() || *end == edge->point2()) continue;
-            const EdgeSplit split{*end, positionAlong(**end, *edge), edge};
-            if (inFirst) ofFirst.push_back(split);
-            if (!inFirst || inBoth) ofSecond.push_back(split);
+        for (int k = 0; k < 2; ++k) {
+            const PointPtr& end = k == 0 ? a : b;
+            if (end == edge->point1() || end == edge->point2()) continue;
+            const PackedSplit split{static_cast<std::uint32_t>(out.segmentlist[2 * s + k]),
+                                    static_cast<std::uint32_t>(marker), positionAlong(*end, *edge)};
+            m->splits.push_back(split);
+            if (inBoth) m->splits.push_back(split);
         }
     }
-    if (m->splits.empty()) {
-        m->splits = std::move(ofFirst);
-    } else {
-        m->splits.insert(m->splits.end(), ofFirst.begin(), ofFirst.end());
-    }
-    m->splits.insert(m->splits.end(), ofSecond.begin(), ofSecond.end());
     for (const auto& entry : sharedPieces) m->pieceOwners[entry.first] = {entry.second, entry.second};
     return true;
 }
 
-void buildMergedTriangulation(Merged* m, MergedTriangulation* merged)
+// The merged run's input: the points and edges of both plane TINs, each
+// once; the lists that tell them apart are gone before the run.
+TriangleInput mergedInput(const Merged& m)
 {
     UniqueList<Point2DI> points;
     UniqueList<Edge2D> edges;
-    for (const Tin2D* plane : {m->firstPlane, m->secondPlane}) {
+    for (const Tin2D* plane : {m.firstPlane, m.secondPlane}) {
         for (const auto& t : plane->triangles()) {
             for (int i = 0; i < 3; ++i) {
                 points.insert(t->point(i));
@@ -394,6 +493,11 @@ void buildMergedTriangulation(Merged* m, MergedTriangulation* merged)
             }
         }
     }
+    return TriangleInput(std::move(points.items()), std::move(edges.items()), Point2D(0, 0));
+}
+
+void buildMergedTriangulation(Merged* m, MergedTriangulation* merged)
+{
     m->firstPlane->clearEdgeIds();
     m->secondPlane->clearEdgeIds();
     const int firstNext = m->firstPlane->setEdgeIds(2);
@@ -401,19 +505,43 @@ void buildMergedTriangulation(Merged* m, MergedTriangulation* merged)
     m->firstRange = EdgeIdRange{2, firstNext - 1};
     m->secondRange = EdgeIdRange{firstNext, secondNext - 1};
 
-    TriangleInput input(points.items(), edges.items(), Point2D(0, 0));
+    TriangleInput input = mergedInput(*m);
     std::vector<PointPtr>& outputPoints = merged->points;
     TriangleRun run;
     run.execute(input.points, input.segments, input.markers());
     outputPoints.reserve(run.out.numberofpoints);
-    for (int i = 0; i < run.out.numberofpoints; ++i) {
+    // Each output point's number is that of the first output point that is
+    // the same point (the repository merges points within CLOSE).
+    for (int i = 0; i < run.out.numberofpoints; ++i)
         outputPoints.push_back(m->repository->addFuzzy(run.point(i), CLOSE));
+    std::vector<std::uint32_t> number(outputPoints.size());
+    {
+        std::vector<std::pair<const Point2DI*, std::uint32_t>> byPoint(outputPoints.size());
+        for (std::size_t i = 0; i < outputPoints.size(); ++i) {
+            byPoint[i] = std::make_pair(outputPoints[i].get(), static_cast<std::uint32_t>(i));
+        }
+        std::sort(
+            byPoint.begin(), byPoint.end(),
+            [](const std::pair<const Point2DI*, std::uint32_t>& a, const std::pair<const Point2DI*, std::uint32_t>& b) {
+                return a.first != b.first ? std::less<const Point2DI*>()(a.first, b.first) : a.second < b.second;
+            });
+        for (std::size_t k = 0; k < byPoint.size(); ++k) {
+            const bool first = k == 0 || byPoint[k - 1].first != byPoint[k].first;
+            number[byPoint[k].second] = first ? byPoint[k].second : number[byPoint[k - 1].second];
+        }
     }
+    // Of a pair of corners given twice, the last piece's marker holds.
+    m->pieces.reserve(static_cast<std::size_t>(run.out.numberofsegments));
     for (int s = 0; s < run.out.numberofsegments; ++s) {
-        EdgePtr e =
-            m->factory->factory(outputPoints[run.out.segmentlist[2 * s]], outputPoints[run.out.segmentlist[2 * s + 1]]);
-        if (e) e->setId(run.out.segmentmarkerlist[s]);
+        const std::uint32_t a = number[static_cast<std::size_t>(run.out.segmentlist[2 * s])];
+        const std::uint32_t b = number[static_cast<std::size_t>(run.out.segmentlist[2 * s + 1])];
+        if (a != b) m->pieces.push_back(MergedPiece{std::min(a, b), std::max(a, b), run.out.segmentmarkerlist[s]});
     }
+    std::reverse(m->pieces.begin(), m->pieces.end());
+    std::stable_sort(m->pieces.begin(), m->pieces.end());
+    m->pieces.erase(std::unique(m->pieces.begin(), m->pieces.end(),
+                                [](const MergedPiece& x, const MergedPiece& y) { return !(x < y) && !(y < x); }),
+                    m->pieces.end());
     std::vector<char> shared(static_cast<std::size_t>(firstNext - 2), 0);
     for (const auto& t : m->secondPlane->triangles()) {
         for (int i = 0; i < 3; ++i) {
@@ -432,13 +560,18 @@ void buildMergedTriangulation(Merged* m, MergedTriangulation* merged)
     merged->triangles.reserve(run.out.numberoftriangles);
     for (int t = 0; t < run.out.numberoftriangles; ++t) {
         const int* c = run.out.trianglelist + 3 * t;
-        const MergedTriangle tri{{&outputPoints[c[0]], &outputPoints[c[1]], &outputPoints[c[2]]}};
-        if (tri.point(0) == tri.point(1) || tri.point(1) == tri.point(2) || tri.point(2) == tri.point(0)) continue;
+        const MergedTriangle tri{{number[static_cast<std::size_t>(c[0])], number[static_cast<std::size_t>(c[1])],
+                                  number[static_cast<std::size_t>(c[2])]}};
+        if (tri.corner[0] == tri.corner[1] || tri.corner[1] == tri.corner[2] || tri.corner[2] == tri.corner[0])
+            continue;
         merged->triangles.push_back(tri);
     }
+    m->difference.assign(outputPoints.size(), 0.0);
+    m->differenceKnown.assign(outputPoints.size(), 0);
 }
 
 struct Corner {
+    std::uint32_t number;
     const PointPtr* shared;
     double d;
     const Point2DI& at() const { return **shared; }
@@ -470,14 +603,15 @@ int crossingCase(Corner c[3])
 
 bool drawsSegment(int code) { return code == 2 || code == 8 || code == 5 || code == 4 || code == 14; }
 
-void crossingSegment(Merged* m, const MergedTriangle& t, SourceFinder* first, SourceFinder* second)
+void crossingSegment(Merged* m, const MergedTriangulation& merged, const MergedTriangle& t, SourceFinder* first,
+                     SourceFinder* second)
 {
     Corner c[3];
     bool known = true;
     for (int i = 0; i < 3; ++i) {
-        auto found = m->differences.find(t.point(i).get());
-        known = known && found != m->differences.end();
-        c[i] = Corner{&t.point(i), known ? found->second : 0.0};
+        const std::uint32_t n = t.corner[i];
+        known = known && m->differenceKnown[n];
+        c[i] = Corner{n, &merged.points[n], known ? m->difference[n] : 0.0};
     }
     // A triangle whose corners are all known draws nothing unless their
     // differences change sign; only then do its source triangles matter.
@@ -486,26 +620,24 @@ void crossingSegment(Merged* m, const MergedTriangle& t, SourceFinder* first, So
     // The ids the triangle's sides carry; a side that is no piece of a TIN
     // edge has none.
     int sideId[3];
-    for (int i = 0; i < 3; ++i) {
-        const EdgePtr side = m->factory->find(t.point((i + 1) % 3), t.point((i + 2) % 3));
-        sideId[i] = side ? side->id() : 0;
-    }
-    const Point2D ip = t.interiorPoint();
+    for (int i = 0; i < 3; ++i) sideId[i] = m->sideId(merged, t.corner[(i + 1) % 3], t.corner[(i + 2) % 3]);
+    const Point2D ip = merged.interiorPoint(t);
     TrianglePtr a = first->find(ip, sideId);
     if (!a) return;
     TrianglePtr b = second->find(ip, sideId);
     if (!b) return;
     if (!known) {
         for (int i = 0; i < 3; ++i) {
-            auto found = m->differences.find(t.point(i).get());
-            if (found == m->differences.end()) {
-                const Point2D at(*t.point(i));
+            const std::uint32_t n = t.corner[i];
+            if (!m->differenceKnown[n]) {
+                const Point2D at(*merged.points[n]);
                 double d = elevationOn(*a, at, true) - elevationOn(*b, at, true);
                 // Surfaces at the same elevation meet there: no crossing line from rounding noise.
                 if (std::fabs(d) < SAME_ELEVATION) d = 0;
-                found = m->differences.emplace(t.point(i).get(), d).first;
+                m->difference[n] = d;
+                m->differenceKnown[n] = 1;
             }
-            c[i] = Corner{&t.point(i), found->second};
+            c[i] = Corner{n, &merged.points[n], m->difference[n]};
         }
         code = crossingCase(c);
     }
@@ -513,22 +645,22 @@ void crossingSegment(Merged* m, const MergedTriangle& t, SourceFinder* first, So
     case 2: {
         PointPtr x = crossingPoint(m, c[2].d / (c[2].d - c[0].d), c[0], c[2]);
         PointPtr y = crossingPoint(m, c[2].d / (c[2].d - c[1].d), c[1], c[2]);
-        m->recordSplit(x, *c[0].shared, *c[2].shared);
-        m->recordSplit(y, *c[1].shared, *c[2].shared);
+        m->recordSplit(merged, x, c[0].number, c[2].number);
+        m->recordSplit(merged, y, c[1].number, c[2].number);
         addCrossing(m, x, y);
         break;
     }
     case 8: {
         PointPtr x = crossingPoint(m, c[1].d / (c[1].d - c[0].d), c[0], c[1]);
         PointPtr y = crossingPoint(m, c[2].d / (c[2].d - c[0].d), c[0], c[2]);
-        m->recordSplit(x, *c[0].shared, *c[1].shared);
-        m->recordSplit(y, *c[0].shared, *c[2].shared);
+        m->recordSplit(merged, x, c[0].number, c[1].number);
+        m->recordSplit(merged, y, c[0].number, c[2].number);
         addCrossing(m, x, y);
         break;
     }
     case 5: {
         PointPtr x = crossingPoint(m, c[2].d / (c[2].d - c[0].d), c[0], c[2]);
-        m->recordSplit(x, *c[0].shared, *c[2].shared);
+        m->recordSplit(merged, x, c[0].number, c[2].number);
         addCrossing(m, x, *c[1].shared);
         break;
     }
@@ -544,14 +676,21 @@ void collectSplitsAndCrossings(Merged* m, const Tin& firstCrop, const Tin& secon
     buildMergedTriangulation(m, &merged);
     SourceFinder first(firstCrop, *m->firstPlane, m->firstRange);
     SourceFinder second(secondCrop, *m->secondPlane, m->secondRange);
-    for (const MergedTriangle& t : merged.triangles) crossingSegment(m, t, &first, &second);
+    for (const MergedTriangle& t : merged.triangles) crossingSegment(m, merged, t, &first, &second);
+    // The splits name the output points by number.
+    m->outputPoints = std::move(merged.points);
 }
 
 void releaseMergedFindings(Merged* m)
 {
-    std::vector<EdgeSplit>().swap(m->splits);
+    std::vector<PackedSplit>().swap(m->splits);
+    std::vector<PointPtr>().swap(m->outputPoints);
+    std::vector<PointPtr>().swap(m->crossingPoints);
+    std::vector<EdgePtr>().swap(m->otherEdges);
     std::unordered_map<EdgePtr, std::vector<EdgePtr>>().swap(m->pieceOwners);
-    m->differences = core::FlatMap<const Point2DI*, double>();
+    std::vector<MergedPiece>().swap(m->pieces);
+    std::vector<double>().swap(m->difference);
+    std::vector<char>().swap(m->differenceKnown);
 }
 
 void forEachNode(const RegionList& regions, const std::function<void(const Point2DIRingTree&)>& f)
@@ -612,7 +751,11 @@ void SplitMap::close(const Edge2D* e, std::size_t firstPiece)
                                       static_cast<std::uint32_t>(m_pieces.size() - firstPiece)));
 }
 
-SplitMap buildSplitMap(const std::vector<EdgeSplit>& splits, Edge2DFactory* factory)
+namespace {
+
+// Adds the pieces of the splits' edges to the map (no edge of the splits
+// may have pieces in it yet).
+void appendSplits(SplitMap* target, const std::vector<EdgeSplit>& splits, Edge2DFactory* factory)
 {
     // The splits by edge, each edge's by position, ties in their order.
     std::vector<std::uint32_t> order(splits.size());
@@ -624,7 +767,7 @@ SplitMap buildSplitMap(const std::vector<EdgeSplit>& splits, Edge2DFactory* fact
         if (x.position != y.position) return x.position < y.position;
         return a < b;
     });
-    SplitMap map;
+    SplitMap& map = *target;
     for (std::size_t i = 0; i < order.size();) {
         const EdgePtr& e = splits[order[i]].edge;
         std::size_t j = i;
@@ -649,8 +792,72 @@ SplitMap buildSplitMap(const std::vector<EdgeSplit>& splits, Edge2DFactory* fact
         }
         map.close(e.get(), first);
     }
+}
+
+} // namespace
+
+SplitMap buildSplitMap(const std::vector<EdgeSplit>& splits, Edge2DFactory* factory)
+{
+    SplitMap map;
+    appendSplits(&map, splits, factory);
     return map;
 }
+
+namespace {
+
+// The split map of the given edges only, and of their pieces that are split
+// edges again: the pieces of other split edges are not made.
+SplitMap buildSplitMapOf(const Merged& m, const std::vector<EdgePtr>& edges, Edge2DFactory* factory)
+{
+    // The split edges, to tell which pieces are split again.
+    std::vector<const Edge2D*> split;
+    split.reserve(m.splits.size());
+    for (const PackedSplit& s : m.splits) split.push_back(m.splitEdge(s.edge).get());
+    std::sort(split.begin(), split.end(), std::less<const Edge2D*>());
+    split.erase(std::unique(split.begin(), split.end()), split.end());
+    auto isSplit = [&](const Edge2D* e) {
+        return std::binary_search(split.begin(), split.end(), e, std::less<const Edge2D*>());
+    };
+    core::FlatMap<const Edge2D*, char> wanted;
+    std::vector<const Edge2D*> pending;
+    for (const EdgePtr& e : edges) {
+        if (e && isSplit(e.get()) && wanted.emplace(e.get(), 1).second) pending.push_back(e.get());
+    }
+    SplitMap map;
+    while (!pending.empty()) {
+        core::FlatMap<const Edge2D*, char> round;
+        for (const Edge2D* e : pending) round.emplace(e, 1);
+        std::vector<EdgeSplit> part;
+        for (const PackedSplit& s : m.splits) {
+            if (round.count(m.splitEdge(s.edge).get())) part.push_back(m.resolved(s));
+        }
+        appendSplits(&map, part, factory);
+        std::vector<const Edge2D*> next;
+        for (const Edge2D* e : pending) {
+            for (const EdgePtr& piece : map.find(e)) {
+                if (isSplit(piece.get()) && wanted.emplace(piece.get(), 1).second) next.push_back(piece.get());
+            }
+        }
+        pending.swap(next);
+    }
+    return map;
+}
+
+// The splits at points of the regions' rings.
+std::vector<EdgeSplit> splitsOnRings(const Merged& m, const RegionList& regions)
+{
+    core::FlatMap<const Point2DI*, char> ringPoints;
+    forEachNode(regions, [&](const Point2DIRingTree& node) {
+        for (const auto& p : node.ring()->points()) ringPoints.emplace(p.get(), 1);
+    });
+    std::vector<EdgeSplit> kept;
+    for (const PackedSplit& s : m.splits) {
+        if (ringPoints.count(m.splitPoint(s.point).get())) kept.push_back(m.resolved(s));
+    }
+    return kept;
+}
+
+} // namespace
 
 void addSplitEdge(const EdgePtr& edge, const SplitMap& splits, std::unordered_set<EdgePtr>* target)
 {
@@ -918,15 +1125,19 @@ OverlayRegions buildOverlayRegions(const Tin& firstCrop, const Tin& secondCrop, 
     m.firstPlane = firstPlane.get();
     m.secondPlane = &secondPlane;
     collectSplitsAndCrossings(&m, firstCrop, secondCrop);
-    SplitMap splitMap = buildSplitMap(m.splits, &factory);
-
+    // The outlines cut at their splits: only the outline edges' pieces are
+    // made here.
     OverlayRegions result;
+    std::vector<EdgePtr> outline;
     for (const Tin2D* plane : {firstPlane.get(), &secondPlane}) {
         for (Edge2D* outer : plane->outerEdges()) {
             EdgePtr e = factory.factory(outer->point1(), outer->point2());
-            if (e) addSplitEdge(e, splitMap, &result.boundaryEdges);
+            if (e) outline.push_back(e);
         }
     }
+    SplitMap splitMap = buildSplitMapOf(m, outline, &factory);
+    for (const EdgePtr& e : outline) addSplitEdge(e, splitMap, &result.boundaryEdges);
+    std::vector<EdgePtr>().swap(outline);
     splitMap = SplitMap();
     result.crossingSegments = std::move(m.crossings);
     result.regions = nestRings(traceRings(result.boundaryEdges, result.crossingSegments));
@@ -935,7 +1146,7 @@ OverlayRegions buildOverlayRegions(const Tin& firstCrop, const Tin& secondCrop, 
         // What the merged run found is no longer needed once the splits on
         // the regions' rings are picked: released before the
         // re-triangulations, which make the most.
-        std::vector<EdgeSplit> kept = filterSplitsToRegions(m.splits, result.regions);
+        std::vector<EdgeSplit> kept = splitsOnRings(m, result.regions);
         releaseMergedFindings(&m);
         splitMap = buildSplitMap(kept, &factory);
     }
