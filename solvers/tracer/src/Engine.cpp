@@ -6,6 +6,7 @@
 
 #include <solver/FloatingPoint.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tracer {
@@ -141,16 +142,20 @@ namespace {
     stopRun({text, index, c.I, c.J, m.nx, m.ny, xi, eta});
 }
 
-// The largest eta whose cell lies in the grid: the place of a tracer that
-// the walk leaves on the closed side eta = 1.
+} // namespace
+
+// The rows end at eta = (ny - 1) * deta. The cell size is a
+// single-precision value, so that product is exact in double precision
+// (below 2^29 rows): where it is at most 1, locate's quotient is ny - 1 and
+// the double below the product is the last eta inside; where it is above 1
+// (the cell size rounded high), eta = 1 is inside or the double below it
+// is. At most one step of one double down.
 double lastEtaInGrid(const Model& m)
 {
-    double eta = 1.0;
+    double eta = std::min(1.0, (m.ny - 1) * m.deta);
     while (eta > 0.0 && locate(m, 0.0, eta).J >= m.ny) eta = std::nextafter(eta, 0.0);
     return eta;
 }
-
-} // namespace
 
 void moveTracers(Model& m, Group g, int j_rep, double cr_depth, int j_treat, double ddt)
 {
@@ -159,7 +164,7 @@ void moveTracers(Model& m, Group g, int j_rep, double cr_depth, int j_treat, dou
     // sides eta = 0 and eta = 1 are closed walls: the walk reflects a tracer
     // there and it stays in the grid.
     const double upper = single(0.999f);
-    const double etaTop = lastEtaInGrid(m);
+    const double etaTop = m.etaLastInGrid;
     int kept = 0;
     for (int p = 1; p <= f.n; ++p) {
         const double xi = f.xi(p), eta = f.eta(p);

@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -92,6 +96,70 @@ TEST_F(Engine, ClosedWallsKeepTheirTracersThroughARandomWalk)
     }
     EXPECT_LT(low, 1e-3); // the walk did reach both walls
     EXPECT_GT(high, 0.999);
+}
+
+// The last eta in the grid against its definition, the largest eta in
+// [0, 1] with trunc(eta / deta) + 1 < ny, found by bisection over the
+// ordered doubles of [0, 1]: row counts from 2 to 10^6, each with the
+// grid's own cell size (single-precision 1 / (ny - 1), which rounds low or
+// high), its single-precision neighbours and a cell size drawn at random
+// near it (the rows then end well inside or beyond eta = 1).
+TEST_F(Engine, LastEtaInTheGridIsTheLargestWhoseRowLiesInTheGrid)
+{
+    const auto inside = [](double eta, double deta, int ny) { return static_cast<int>(eta / deta) + 1 < ny; };
+    const auto bisected = [&](double deta, int ny) {
+        std::uint64_t in = 0, out; // bit patterns: in the grid, not in it
+        const double one = 1.0;
+        std::memcpy(&out, &one, sizeof out);
+        if (inside(1.0, deta, ny)) return 1.0;
+        while (out - in > 1) {
+            const std::uint64_t mid = in + (out - in) / 2;
+            double eta;
+            std::memcpy(&eta, &mid, sizeof eta);
+            (inside(eta, deta, ny) ? in : out) = mid;
+        }
+        double eta;
+        std::memcpy(&eta, &in, sizeof eta);
+        return eta;
+    };
+    std::mt19937_64 draw(7);
+    std::uniform_real_distribution<double> logRows(std::log(2.0), std::log(1e6)), spread(0.5, 2.0);
+    std::vector<int> rows = {2, 3, 5, 9, 21, 51, 61, 101, 201, 1001, 65537};
+    for (int k = 0; k < 2000; ++k) rows.push_back(static_cast<int>(std::exp(logRows(draw))));
+    int low = 0, high = 0;
+    for (int ny : rows) {
+        const float own = 1.0f / static_cast<float>(ny - 1);
+        if (static_cast<double>(own) * (ny - 1) < 1.0) ++low;
+        if (static_cast<double>(own) * (ny - 1) > 1.0) ++high;
+        const double random = static_cast<double>(static_cast<float>(spread(draw) / (ny - 1)));
+        for (double deta : {static_cast<double>(own), static_cast<double>(std::nextafter(own, 0.0f)),
+                            static_cast<double>(std::nextafter(own, 1.0f)), random}) {
+            Model m;
+            m.ny = ny;
+            m.deta = deta;
+            const double eta = tracer::lastEtaInGrid(m);
+            ASSERT_EQ(eta, bisected(deta, ny)) << ny << " " << deta;
+            ASSERT_TRUE(inside(eta, deta, ny)) << ny << " " << deta;
+        }
+    }
+    EXPECT_GT(low, 500);
+    EXPECT_GT(high, 500);
+}
+
+// On 101 rows the cell size rounds low and the rows end short of eta = 1:
+// a tracer carried onto eta = 1 stays at the end of the last row.
+TEST_F(Engine, ATracerCarriedOntoTheTopWallStaysInTheLastRow)
+{
+    Model m;
+    setUp(m, "integer maxTracerNumber 4\n", 0.0, 1.0, 11, 101);
+    ASSERT_LT(m.deta * 100, 1.0);
+    m.nodeVelEta.fill(0.01);
+    addPrimary(m, 0.5, 0.99);
+    tracer::moveTracers(m, Group::Primary, 0, 0.0, 0, 1.0);
+    ASSERT_EQ(m.nPrimary, 1);
+    EXPECT_EQ(m.etaPrimary(1), m.etaLastInGrid);
+    EXPECT_GT(m.etaPrimary(1), 1.0 - 3e-8);
+    EXPECT_LT(static_cast<int>(m.etaPrimary(1) / m.deta) + 1, 101);
 }
 
 // Open sides let a tracer out, closed walls turn it back: per sub-step the
