@@ -306,6 +306,26 @@ TEST(TwoEditors, LockOfAKilledEditorIsTakenOver)
 
 namespace {
 
+// A terrain of 980,000 triangles in an STL file, or saved as the base TIN
+// and the TIN of a project; its path (empty when the project could not be
+// saved).
+QString writeLargeTerrain(const EditorSandbox& sandbox, bool inProject)
+{
+    const QString stl = sandbox.path(QStringLiteral("large.stl"));
+    writeLargeStlTerrain(stl, 700);
+    if (!inProject) {
+        return stl;
+    }
+    const QString project = sandbox.path(QStringLiteral("large.eklp"));
+    landforge::MainWindow maker;
+    maker.newEditProject();
+    editWindow(maker)->setBaseTinAndTin(tin::io::StlTinImporter().importTin(stl.toLocal8Bit().constData()));
+    const bool saved = maker.saveProjectTo(maker.project(), project);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(maker.closeProject());
+    return saved ? project : QString();
+}
+
 struct CancelCase {
     const char* name;
     // Stops the running open of the window.
@@ -334,17 +354,8 @@ TEST_P(CancelledOpen, LeavesTheOpenProjectAsItWas)
 {
     EditorSandbox sandbox;
     const QString file = writeProject(sandbox, QStringLiteral("p.eklp"));
-    const QString stl = sandbox.path(QStringLiteral("large.stl"));
-    writeLargeStlTerrain(stl, 700);
-    QString large = stl;
-    if (GetParam().inProject) {
-        large = sandbox.path(QStringLiteral("large.eklp"));
-        landforge::MainWindow maker;
-        maker.newEditProject();
-        editWindow(maker)->setBaseTinAndTin(tin::io::StlTinImporter().importTin(stl.toLocal8Bit().constData()));
-        ASSERT_TRUE(maker.saveProjectTo(maker.project(), large));
-        ASSERT_TRUE(maker.closeProject());
-    }
+    const QString large = writeLargeTerrain(sandbox, GetParam().inProject);
+    ASSERT_FALSE(large.isEmpty());
     landforge::MainWindow w;
     w.show();
     {
@@ -460,17 +471,8 @@ TEST_P(LateCancel, IsToldAndCancelIsGone)
 {
     EditorSandbox sandbox;
     const QString file = writeProject(sandbox, QStringLiteral("p.eklp"));
-    const QString stl = sandbox.path(QStringLiteral("large.stl"));
-    writeLargeStlTerrain(stl, 700);
-    QString large = stl;
-    if (GetParam().inProject) {
-        large = sandbox.path(QStringLiteral("large.eklp"));
-        landforge::MainWindow maker;
-        maker.newEditProject();
-        editWindow(maker)->setBaseTinAndTin(tin::io::StlTinImporter().importTin(stl.toLocal8Bit().constData()));
-        ASSERT_TRUE(maker.saveProjectTo(maker.project(), large));
-        ASSERT_TRUE(maker.closeProject());
-    }
+    const QString large = writeLargeTerrain(sandbox, GetParam().inProject);
+    ASSERT_FALSE(large.isEmpty());
     landforge::MainWindow w;
     w.show();
     {
