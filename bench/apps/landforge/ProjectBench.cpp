@@ -220,7 +220,13 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
     bool started() const { return m_pid > 0; }
-    bool running() const { return m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
+    // False once it has ended (and been reaped, so that no other process is
+    // signalled in its place).
+    bool running()
+    {
+        if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) != 0) m_pid = -1;
+        return m_pid > 0;
+    }
 
 private:
     pid_t m_pid = -1;
@@ -236,7 +242,7 @@ struct ScreenTimes {
 // Polls the whole screen until it has stayed still for quiet seconds after
 // the terrain showed (the status bar's "Ready" goes 3 s after it came, which
 // a shorter quiet leaves out), or until limit seconds have passed.
-ScreenTimes pollScreen(const QElapsedTimer& sinceStart, const Program& program, double quiet, double limit)
+ScreenTimes pollScreen(const QElapsedTimer& sinceStart, Program& program, double quiet, double limit)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     ScreenTimes times;
