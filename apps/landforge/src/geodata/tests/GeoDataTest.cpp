@@ -39,10 +39,13 @@
 #include <QDataStream>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -803,25 +806,121 @@ TEST_F(GeoData, GeodataFileOfWrongLengthFailsTheOpen)
     EXPECT_TRUE(script.texts.join('|').contains(QLatin1String("geodata1.dat"))) << script.texts.join('|').toStdString();
 }
 
+namespace {
+
+// Clicks the wizard's Next as the user does; a warning it gives is closed
+// and its text kept (empty when none came).
+QString clickNext(QWizard* wizard)
+{
+    QString warning;
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            return;
+        }
+        closer.stop();
+        box->setProperty("dialogScriptAnswered", true);
+        warning = box->windowTitle() + QStringLiteral(": ") + box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    closer.start();
+    wizard->button(QWizard::NextButton)->click();
+    return warning;
+}
+
+} // namespace
+
+// The user imports polygons with a text and a number field into a group of
+// numeric values: the wizard's Value stands at the text field, whose values
+// would all become 0; Next says so and stays, the number field goes on, and
+// every polygon gets its number.
+TEST_F(GeoData, TextFieldIsRefusedAsANumericValue)
+{
+    struct Case {
+        const char* group;
+        const char* field;
+        const char* refusal;
+        std::vector<double> values; // of the records in file order
+    };
+    const std::vector<Case> cases = {
+        {"vegetationheight", "depth", "which is not a number.", {1.25, 3.5}},
+        {"deadarea", "kind", "which is not an integer.", {1, 0}},
+    };
+    newEdit();
+    const QString shp = sandbox.path(QStringLiteral("polys.shp"));
+    writeShp(shp, SHPT_POLYGON, {{{0, 0}, {0, 4}, {4, 4}, {0, 0}}, {{5, 0}, {5, 4}, {9, 4}, {5, 0}}});
+    shptest::writeFile(sandbox.path(QStringLiteral("polys.dbf")),
+                       shptest::dbfBytes({{"name", 'C', 10, 0}, {"depth", 'N', 10, 2}, {"kind", 'N', 3, 0}},
+                                         {{"north", "1.25", "1"}, {"south", "3.50", "0"}}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        QStringList warnings;
+        QString defaultField;
+        {
+            DialogScript script;
+            script.file(shp).dialog([&](QDialog* d) {
+                auto wizard = qobject_cast<QWizard*>(d);
+                auto value = wizard->findChild<QComboBox*>(QStringLiteral("valueComboBox"));
+                defaultField = value->currentText();
+                warnings << clickNext(wizard);
+                EXPECT_EQ(wizard->currentId(), 0);
+                value->setCurrentIndex(value->findText(QLatin1String(c.field)));
+                warnings << clickNext(wizard);
+                EXPECT_EQ(wizard->currentId(), 1);
+                wizard->button(QWizard::FinishButton)->click();
+            });
+            groupController(c.group)->importAction()->trigger();
+            EXPECT_TRUE(script.done());
+            EXPECT_EQ(script.unexpected, 0) << script.texts.join('|').toStdString();
+        }
+        EXPECT_EQ(defaultField, QStringLiteral("name"));
+        ASSERT_EQ(warnings.size(), 2);
+        EXPECT_EQ(warnings[0], QStringLiteral("Warning: Record 1 of the field \"name\" holds \"north\", %1 Choose a "
+                                              "field of numbers for the value, or \"Specify value\".")
+                                   .arg(QLatin1String(c.refusal)));
+        EXPECT_EQ(warnings[1], QString());
+        const std::vector<mvc::core::ModelItem*> items = group(c.group)->childItems();
+        ASSERT_EQ(items.size(), 2u);
+        // The last record comes first.
+        for (std::size_t i = 0; i < 2; ++i) {
+            auto polygon = dynamic_cast<GeoDataPolygonItem*>(items[1 - i]);
+            ASSERT_TRUE(polygon);
+            EXPECT_EQ(polygon->caption(), i == 0 ? QStringLiteral("north") : QStringLiteral("south"));
+            EXPECT_EQ(polygon->value().toDouble(), c.values[i]) << i;
+        }
+    }
+}
+
+// Numbers held as text are taken as the value (kept as the text) and export
+// as their integer conversion; a text that is no integer is refused.
 TEST_F(GeoData, StringValuesExportAsTheirIntegerConversion)
 {
     newEdit();
     const QString shp = sandbox.path(QStringLiteral("kinds.shp"));
     writeShp(shp, SHPT_POLYGON, {{{0, 0}, {0, 4}, {4, 4}, {0, 0}}, {{5, 0}, {5, 4}, {9, 4}, {5, 0}}});
     shptest::writeFile(sandbox.path(QStringLiteral("kinds.dbf")),
-                       shptest::dbfBytes({{"label", 'C', 10, 0}, {"kind", 'C', 5, 0}}, {{"p", "1"}, {"q", "x"}}));
+                       shptest::dbfBytes({{"label", 'C', 10, 0}, {"kind", 'C', 5, 0}, {"code", 'C', 5, 0}},
+                                         {{"p", "1", "1"}, {"q", "x", "0"}}));
+    QString refusal;
     {
         DialogScript script;
-        script.file(shp).dialog([](QDialog* d) {
-            d->findChild<QComboBox*>(QStringLiteral("valueComboBox"))->setCurrentIndex(1);
+        script.file(shp).dialog([&](QDialog* d) {
+            auto wizard = qobject_cast<QWizard*>(d);
+            auto value = wizard->findChild<QComboBox*>(QStringLiteral("valueComboBox"));
+            value->setCurrentIndex(1);
+            refusal = clickNext(wizard);
+            value->setCurrentIndex(2);
             answerWizard(d, true, true);
         });
         groupController("deadarea")->importAction()->trigger();
         EXPECT_TRUE(script.done());
     }
+    EXPECT_TRUE(refusal.contains(QLatin1String("Record 2 of the field \"kind\" holds \"x\""))) << refusal.toStdString();
     GeoDataGroupItem* deadarea = group("deadarea");
     ASSERT_EQ(deadarea->childItems().size(), 2u);
-    EXPECT_EQ(static_cast<GeoDataPolygonItem*>(deadarea->childItems()[0])->value(), QVariant(QStringLiteral("x")));
+    EXPECT_EQ(static_cast<GeoDataPolygonItem*>(deadarea->childItems()[0])->value(), QVariant(QStringLiteral("0")));
     EXPECT_EQ(static_cast<GeoDataPolygonItem*>(deadarea->childItems()[1])->value(), QVariant(QStringLiteral("1")));
     const QString out = sandbox.path(QStringLiteral("kindsout.shp"));
     {

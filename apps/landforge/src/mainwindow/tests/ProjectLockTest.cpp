@@ -20,13 +20,17 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QProcess>
+#include <QScreen>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
 #include <QUndoStack>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -302,6 +306,26 @@ TEST(TwoEditors, LockOfAKilledEditorIsTakenOver)
 
 namespace {
 
+// A terrain of 980,000 triangles in an STL file, or saved as the base TIN
+// and the TIN of a project; its path (empty when the project could not be
+// saved).
+QString writeLargeTerrain(const EditorSandbox& sandbox, bool inProject)
+{
+    const QString stl = sandbox.path(QStringLiteral("large.stl"));
+    writeLargeStlTerrain(stl, 700);
+    if (!inProject) {
+        return stl;
+    }
+    const QString project = sandbox.path(QStringLiteral("large.eklp"));
+    landforge::MainWindow maker;
+    maker.newEditProject();
+    editWindow(maker)->setBaseTinAndTin(tin::io::StlTinImporter().importTin(stl.toLocal8Bit().constData()));
+    const bool saved = maker.saveProjectTo(maker.project(), project);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(maker.closeProject());
+    return saved ? project : QString();
+}
+
 struct CancelCase {
     const char* name;
     // Stops the running open of the window.
@@ -330,17 +354,8 @@ TEST_P(CancelledOpen, LeavesTheOpenProjectAsItWas)
 {
     EditorSandbox sandbox;
     const QString file = writeProject(sandbox, QStringLiteral("p.eklp"));
-    const QString stl = sandbox.path(QStringLiteral("large.stl"));
-    writeLargeStlTerrain(stl, 700);
-    QString large = stl;
-    if (GetParam().inProject) {
-        large = sandbox.path(QStringLiteral("large.eklp"));
-        landforge::MainWindow maker;
-        maker.newEditProject();
-        editWindow(maker)->setBaseTinAndTin(tin::io::StlTinImporter().importTin(stl.toLocal8Bit().constData()));
-        ASSERT_TRUE(maker.saveProjectTo(maker.project(), large));
-        ASSERT_TRUE(maker.closeProject());
-    }
+    const QString large = writeLargeTerrain(sandbox, GetParam().inProject);
+    ASSERT_FALSE(large.isEmpty());
     landforge::MainWindow w;
     w.show();
     {
@@ -432,3 +447,102 @@ INSTANTIATE_TEST_SUITE_P(TwoEditors, CancelledOpen,
                          [](const ::testing::TestParamInfo<CancelCase>& param) {
                              return std::string(param.param.name);
                          });
+
+namespace {
+
+struct LateCase {
+    const char* name;
+    bool inProject;
+    // A click where Cancel was (else Escape).
+    bool click;
+};
+
+void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
+
+class LateCancel : public ::testing::TestWithParam<LateCase> {};
+
+} // namespace
+
+// Once the open can no longer be stopped, Cancel goes from the screen at
+// once (before the project loads and the title changes), and Escape or a
+// click where Cancel was is told that it came too late; the opened project
+// stays open (the one before, whose changes the user gave up, is gone).
+TEST_P(LateCancel, IsToldAndCancelIsGone)
+{
+    EditorSandbox sandbox;
+    const QString file = writeProject(sandbox, QStringLiteral("p.eklp"));
+    const QString large = writeLargeTerrain(sandbox, GetParam().inProject);
+    ASSERT_FALSE(large.isEmpty());
+    landforge::MainWindow w;
+    w.show();
+    {
+        DialogScript script;
+        w.openProject(file);
+    }
+    ASSERT_TRUE(editWindow(w));
+    addSection(w, 1050);
+    const QString title = w.windowTitle();
+
+    auto cancelButton = w.findChild<QPushButton*>(QStringLiteral("cancelOpening"));
+    ASSERT_TRUE(cancelButton);
+    // What the screen shows (the window's flushed pixels) where Cancel is.
+    QRect cancelArea;
+    const auto shownAtCancel = [&] {
+        return w.windowHandle()->screen()->grabWindow(w.winId(), cancelArea.x(), cancelArea.y(), cancelArea.width(),
+                                                      cancelArea.height());
+    };
+    QImage withCancel;
+    QTimer timer;
+    timer.setInterval(50);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (cancelButton->isVisible() && withCancel.isNull()) {
+            cancelArea = QRect(cancelButton->mapTo(&w, QPoint(0, 0)), cancelButton->size());
+            withCancel = shownAtCancel().toImage();
+            timer.stop();
+        }
+    });
+    timer.start();
+    bool cancelShownAtTitle = true;
+    QImage atTitle;
+    const QMetaObject::Connection titled = QObject::connect(&w, &QWidget::windowTitleChanged, [&] {
+        cancelShownAtTitle = cancelButton->isVisible();
+        atTitle = shownAtCancel().toImage();
+        // The user presses as the title changes.
+        if (GetParam().click) {
+            const QPoint at = cancelArea.center();
+            QWidget* under = w.childAt(at);
+            ASSERT_TRUE(under);
+            const QPoint local = under->mapFrom(&w, at);
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QApplication::postEvent(under, new QMouseEvent(type, local, w.mapToGlobal(at), Qt::LeftButton,
+                                                               Qt::LeftButton, Qt::NoModifier));
+            }
+        } else {
+            QApplication::postEvent(&w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        }
+    });
+    {
+        DialogScript script;
+        script.box(QMessageBox::No);
+        w.openProject(large);
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(script.unexpected, 0);
+    }
+    QObject::disconnect(titled);
+    ASSERT_FALSE(withCancel.isNull());
+    EXPECT_FALSE(cancelShownAtTitle);
+    EXPECT_NE(atTitle, withCancel);
+    EXPECT_FALSE(cancelButton->isVisible());
+    EXPECT_EQ(w.statusBar()->currentMessage(),
+              QStringLiteral("Too late to cancel: the open of %1 had finished.").arg(QDir::toNativeSeparators(large)));
+    EXPECT_NE(w.windowTitle(), title);
+    ASSERT_TRUE(editWindow(w));
+    EXPECT_EQ(sections(w)->crossSections().size(), 0u);
+    EXPECT_TRUE(w.closeProject());
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoEditors, LateCancel,
+                         ::testing::Values(LateCase{"ProjectByEscape", true, false},
+                                           LateCase{"ProjectByClick", true, true},
+                                           LateCase{"StlByEscape", false, false}),
+                         [](const ::testing::TestParamInfo<LateCase>& param) { return std::string(param.param.name); });
