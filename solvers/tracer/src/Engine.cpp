@@ -142,20 +142,24 @@ namespace {
     stopRun({text, index, c.I, c.J, m.nx, m.ny, xi, eta});
 }
 
+// The grid lines of one direction end at (nodes - 1) * spacing. The spacing
+// is a single-precision value, so that product is exact in double precision
+// (below 2^29 nodes): where it is at most 1, locate's quotient is nodes - 1
+// and the double below the product is the last coordinate inside; where it
+// is above 1 (the spacing rounded high), 1 is inside or the double below it
+// is. At most one step of one double down.
+double lastInGrid(int nodes, double spacing)
+{
+    double v = std::min(1.0, (nodes - 1) * spacing);
+    while (v > 0.0 && truncIndex(v / spacing) + 1 >= nodes) v = std::nextafter(v, 0.0);
+    return v;
+}
+
 } // namespace
 
-// The rows end at eta = (ny - 1) * deta. The cell size is a
-// single-precision value, so that product is exact in double precision
-// (below 2^29 rows): where it is at most 1, locate's quotient is ny - 1 and
-// the double below the product is the last eta inside; where it is above 1
-// (the cell size rounded high), eta = 1 is inside or the double below it
-// is. At most one step of one double down.
-double lastEtaInGrid(const Model& m)
-{
-    double eta = std::min(1.0, (m.ny - 1) * m.deta);
-    while (eta > 0.0 && locate(m, 0.0, eta).J >= m.ny) eta = std::nextafter(eta, 0.0);
-    return eta;
-}
+double lastEtaInGrid(const Model& m) { return lastInGrid(m.ny, m.deta); }
+
+double lastXiInGrid(const Model& m) { return lastInGrid(m.nx, m.dxi); }
 
 void moveTracers(Model& m, Group g, int j_rep, double cr_depth, int j_treat, double ddt)
 {
@@ -230,11 +234,13 @@ void moveTrajectories(Model& m, double cr_depth, double ddt)
         }
         double xiNew, etaNew;
         advectDiffuse(m, xi, eta, c, U, V, ddt, xiNew, etaNew);
+        // The closed side eta = 1 reflects; a tracer that moves on keeps a
+        // cell for its next step.
         if (etaNew >= 1.0) etaNew = 2.0 - etaNew;
-        etaNew = std::fabs(etaNew);
+        etaNew = intoLastCell(std::fabs(etaNew), m.etaLastInGrid);
         m.etaTrj(e) = etaNew;
         if (0.0 <= xiNew && xiNew <= 1.0 && 0.0 <= etaNew && etaNew <= 1.0) {
-            m.xiTrj(e) = xiNew;
+            m.xiTrj(e) = intoLastCell(xiNew, m.xiLastInGrid);
             m.aliveTrj(e) = 1;
         } else {
             m.xiTrj(e) = std::max(0.0, std::min(xiNew, 1.0));

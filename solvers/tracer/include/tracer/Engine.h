@@ -20,6 +20,10 @@ double CELL_INTERP(const Model& m, double f1, double f2, double f3, double f4, d
 // model.
 double lastEtaInGrid(const Model& m);
 
+// The same along xi: the largest xi in [0, 1] whose cell column I lies in
+// the grid (I < nx), from nx and dxi.
+double lastXiInGrid(const Model& m);
+
 // Advances every marker over the flow interval that ends at solution
 // solutionIndex and writes moi result solutions into the project file.
 void ADVANCE_TRACERS(Model& m, int projectFile, double tRel, int solutionIndex, int& outputCount, double dtFlow,
