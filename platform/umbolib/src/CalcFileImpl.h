@@ -427,7 +427,9 @@ struct CalcFile::Impl {
                    bool integer);
     // Lets HDF5 free what the commit just made unreachable.
     void releaseUnlinked();
-    // One line on standard error, once a removal has taken a second.
+    // One line on standard error when a removal begins that takes a while
+    // (kLongRemoval outputs or more), else once it has taken a second.
+    static const std::size_t kLongRemoval = 100;
     struct RemovalNote {
         std::string path;
         std::size_t outputs = 0;
@@ -436,6 +438,7 @@ struct CalcFile::Impl {
         bool shown = false, active = false;
         void start(const std::string& file, std::size_t count, double after);
         void tick();
+        void show();
     } note;
     bool stepValid(int step) const { return step >= 1 && std::size_t(step) <= times.size(); }
 

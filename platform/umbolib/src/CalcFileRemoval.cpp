@@ -55,12 +55,20 @@ void CalcFile::Impl::RemovalNote::start(const std::string& file, std::size_t cou
     begun = std::chrono::steady_clock::now();
     shown = false;
     active = true;
+    // A removal of this many outputs takes a while (its reading of their
+    // nodes and the freeing of their space): said before it begins.
+    if (count >= kLongRemoval) show();
 }
 
 void CalcFile::Impl::RemovalNote::tick()
 {
     if (!active || shown) return;
     if (std::chrono::steady_clock::now() - begun < std::chrono::seconds(1)) return;
+    show();
+}
+
+void CalcFile::Impl::RemovalNote::show()
+{
     shown = true;
     if (std::isinf(time) && time < 0)
         std::fprintf(stderr, "%s: removing the %zu outputs of an earlier run\n", path.c_str(), outputs);

@@ -3,6 +3,8 @@
 
 #include "umbolib/CalcFile.h"
 
+#include "GuardedOpen.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -741,8 +743,8 @@ void CG_UMBO_WRITE_SOL_POLYDATA_INTEGER_F2C(const int* fid, const char* name, co
 void umbolib::openProbed(const std::string& path, int mode, int* fid, int* ier)
 {
     const std::string p = text(path.data(), int(path.size()));
-    // A writer holds the file before the probe reads it: the file of
-    // another run is refused as such, not read half way through a commit.
+    // A writer holds the file before it reads it: the file of another run is
+    // refused as such, not read half way through a commit.
     std::shared_ptr<WriteHold> hold;
     std::string why;
     struct stat st;
@@ -752,6 +754,10 @@ void umbolib::openProbed(const std::string& path, int mode, int* fid, int* ier)
         } catch (const Error& e) {
             why = e.what();
         }
+        // The program's own file is read once: in this process, within the
+        // bounds the probe's child has.
+        if (why.empty()) why = openGuarded(p, [&] { CG_UMBO_OPEN_F2C(path.data(), &mode, fid, ier, int(path.size())); });
+        if (why.empty()) return;
     }
     if (why.empty()) why = probeCalcFile(p);
     if (!why.empty()) {
