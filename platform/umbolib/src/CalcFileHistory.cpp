@@ -12,7 +12,6 @@
 
 namespace umbolib {
 
-
 // ---- iteration data, written at the node level: the mid-level writers
 // grow slower with every stored solution ----
 

@@ -102,10 +102,10 @@ std::string openGuarded(const std::string& path, const std::function<void()>& op
         return {};
     }
     g_bounds.restore();
-    const std::string why = g_signal == SIGXCPU
-                                ? "the CGNS library did not finish opening " + path + " within " +
-                                      std::to_string(kSeconds) + " s of processor time"
-                                : "the CGNS library crashed opening " + path + " (signal " + std::to_string(g_signal) + ")";
+    const std::string why =
+        g_signal == SIGXCPU ? "the CGNS library did not finish opening " + path + " within " +
+                                  std::to_string(kSeconds) + " s of processor time"
+                            : "the CGNS library crashed opening " + path + " (signal " + std::to_string(g_signal) + ")";
     journal::abandon(path, why);
     return why;
 }

@@ -264,10 +264,10 @@ struct File {
     haddr_t cut = 0;
     haddr_t physical = 0; // the file's size on disk
     Pieces waiting;
-    bool unsynced = false;  // written past base, or a flush's own writes, since the last sync
+    bool unsynced = false; // written past base, or a flush's own writes, since the last sync
     int journalFd = -1;
-    bool applyCut = false;  // a flush ended during its writes into the file: its journal stays
-    bool again = false;     // opened again while open for writing (HDF5 drops it)
+    bool applyCut = false; // a flush ended during its writes into the file: its journal stays
+    bool again = false;    // opened again while open for writing (HDF5 drops it)
     std::string failure;
 };
 

@@ -756,7 +756,8 @@ void umbolib::openProbed(const std::string& path, int mode, int* fid, int* ier)
         }
         // The program's own file is read once: in this process, within the
         // bounds the probe's child has.
-        if (why.empty()) why = openGuarded(p, [&] { CG_UMBO_OPEN_F2C(path.data(), &mode, fid, ier, int(path.size())); });
+        if (why.empty())
+            why = openGuarded(p, [&] { CG_UMBO_OPEN_F2C(path.data(), &mode, fid, ier, int(path.size())); });
         if (why.empty()) return;
     }
     if (why.empty()) why = probeCalcFile(p);

@@ -44,8 +44,8 @@ namespace {
 // file's last sync a seeded choice is lost, as a disk keeps any part of
 // what it was not told to keep; then the process ends.
 struct Change {
-    int file = 0;            // 0 the calculation file, 1 its journal
-    off_t at = 0;            // written at (pwrite), or the new size (ftruncate)
+    int file = 0; // 0 the calculation file, 1 its journal
+    off_t at = 0; // written at (pwrite), or the new size (ftruncate)
     bool resize = false;
     std::vector<char> bytes; // written
     off_t sizeBefore = 0;
@@ -676,8 +676,9 @@ TEST_P(RerunKilledTest, WithItsGroupAtEveryWriteFromACommitOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commits, RerunKilledTest,
-                         ::testing::Values(CutFrom{"AllRemovedFirstCommit", 0, 1}, CutFrom{"AllRemovedSecondCommit", 0, 2},
-                                           CutFrom{"TwoKeptFirstCommit", 2, 1}, CutFrom{"TwoKeptSecondCommit", 2, 2}),
+                         ::testing::Values(CutFrom{"AllRemovedFirstCommit", 0, 1},
+                                           CutFrom{"AllRemovedSecondCommit", 0, 2}, CutFrom{"TwoKeptFirstCommit", 2, 1},
+                                           CutFrom{"TwoKeptSecondCommit", 2, 2}),
                          [](const ::testing::TestParamInfo<CutFrom>& p) { return std::string(p.param.name); });
 
 class RerunPowerCutTest : public RerunCutTest, public ::testing::WithParamInterface<CutFrom> {};
