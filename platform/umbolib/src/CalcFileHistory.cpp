@@ -449,6 +449,7 @@ void CalcFile::Impl::commitNow()
     }
     int cgio = 0;
     check(cg_get_cgio(fn, &cgio), "flush");
+    journal::Commit committed;
     if (cgio_flush_to_disk(cgio) != CG_OK) throw Error("flush failed");
     countOnDisk = n;
 }

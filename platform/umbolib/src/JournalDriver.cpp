@@ -18,6 +18,7 @@ namespace umbolib::journal {
 namespace {
 
 thread_local int g_opens = 0;
+thread_local int g_commits = 0;
 
 std::mutex g_mutex;
 
@@ -573,7 +574,11 @@ herr_t commit(File& f, const char* func)
     return 0;
 }
 
-herr_t driverFlush(H5FD_t* file, hid_t, hbool_t) { return commit(*self(file), "umbolib journal flush"); }
+herr_t driverFlush(H5FD_t* file, hid_t, hbool_t)
+{
+    if (g_commits == 0) return 0;
+    return commit(*self(file), "umbolib journal flush");
+}
 
 herr_t driverLock(H5FD_t* file, hbool_t rw)
 {
@@ -675,6 +680,8 @@ Fn realFunction(const char* name)
 
 Opens::Opens() { ++g_opens; }
 Opens::~Opens() { --g_opens; }
+Commit::Commit() { ++g_commits; }
+Commit::~Commit() { --g_commits; }
 
 std::string pathOf(const std::string& file) { return file + ".journal"; }
 

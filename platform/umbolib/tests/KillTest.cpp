@@ -777,12 +777,17 @@ std::string checkWide(const std::string& path, int n)
 } // namespace
 
 // A rerun onto a full disk (a file-size limit at the file's size) keeps every
-// earlier output, and its line on standard error gives their count.
+// earlier output, and its line on standard error gives their count; it
+// leaves the file byte for byte and no journal.
 TEST_F(KillTest, ARerunOnAFullDiskKeepsAndCountsTheEarlierOutputs)
 {
     const std::string path = file("full.cgn"), err = file("err.txt");
     ASSERT_EQ(makeGrid(path, 6), "");
-    const std::string before = inChild([&] { return std::to_string(std::filesystem::file_size(path)); });
+    auto bytes = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string before = bytes();
     std::string report = inChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         if (!std::freopen(err.c_str(), "w", stderr)) return std::string("no stderr");
@@ -812,6 +817,8 @@ TEST_F(KillTest, ARerunOnAFullDiskKeepsAndCountsTheEarlierOutputs)
     std::ifstream in(err);
     const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(line.find("the file keeps the 6 outputs finished before"), std::string::npos) << line;
+    EXPECT_TRUE(bytes() == before) << "the file changed";
+    EXPECT_FALSE(std::filesystem::exists(journalOf(path)));
     EXPECT_EQ(countChecked(path, 6), "6");
 }
 
