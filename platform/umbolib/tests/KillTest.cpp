@@ -319,13 +319,15 @@ protected:
     }
 
     // Runs fn in a child process (this one keeps no HDF5 state of the
-    // files); its text comes back.
-    static std::string inChild(const std::function<std::string()>& fn)
+    // files), in a process group of its own with ownGroup; its text comes
+    // back.
+    static std::string inChild(const std::function<std::string()>& fn, bool ownGroup = false)
     {
         int fds[2];
         if (::pipe(fds) != 0) return "no pipe";
         pid_t pid = ::fork();
         if (pid == 0) {
+            if (ownGroup) ::setpgid(0, 0);
             ::close(fds[0]);
             std::string text;
             try {
@@ -547,14 +549,8 @@ protected:
         std::filesystem::remove(path);
         std::filesystem::remove(journalOf(path));
         std::filesystem::copy_file(base, path);
-        int fds[2];
-        if (::pipe(fds) != 0) return "no pipe";
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::setpgid(0, 0);
-            ::close(fds[0]);
-            std::string text;
-            try {
+        const std::string text = inChild(
+            [&] {
                 CalcFile f(path, OpenMode::Modify);
                 f.replaceSolutionsAfter(keepAfter(kept));
                 for (int k = 1; k <= 2; ++k) {
@@ -563,17 +559,9 @@ protected:
                 }
                 f.close();
                 cut.armed = 0;
-                text = std::to_string(cut.count) + " " + std::to_string(cut.bytes);
-            } catch (const std::exception& e) {
-                text = std::string("exception: ") + e.what();
-            }
-            (void)!::write(fds[1], text.data(), text.size());
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        std::string text = readAll(fds[0]);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+                return std::to_string(cut.count) + " " + std::to_string(cut.bytes);
+            },
+            true);
         reapLeftovers();
         return text;
     }
