@@ -340,6 +340,12 @@ struct CalcFile::Impl {
                    const std::vector<cgsize_t>& dims, const double* values);
 
     static void textAttribute(hid_t obj, const char* name, const char* text, std::size_t size);
+    // While the CGNS library's tree is stale (after a removal), the user data of a solution is
+    // written at the node level: a child of parent named for full (its
+    // stored name taken in used), and real or integer arrays below it.
+    std::unique_ptr<NodeId> userDataNode(const NodeId& parent, ArrayNames& used, const std::string& full);
+    void namedNode(const NodeId& parent, ArrayNames& used, const std::string& full, const double* v, std::size_t n,
+                   bool integer);
 
     // Adds an empty child of the zone at path zp, in the form the node layer
     // gives its nodes. The node layer's own create looks through all of the
@@ -397,7 +403,7 @@ struct CalcFile::Impl {
     void dropLeftover(const std::string& parent, const std::string& name);
 
     // ---- removing stored solutions (CalcFileRemoval.cpp) ----
-    // Solutions kept when the next one starts (replaceSolutionsAfter).
+    // Solutions kept when the next one starts (removeSolutionsAtNextCommit).
     std::optional<std::size_t> pendingKeep;
     // The removal ran in memory; it reaches the disk with the commit of the
     // solution now open, and no commit comes before that one.
@@ -409,6 +415,9 @@ struct CalcFile::Impl {
     // space only when the last handle goes, so nothing written before the
     // commit lands on space the file on disk still uses.
     std::vector<hid_t> unlinked;
+    // Runs the removal that pendingKeep holds (with the history arrays made
+    // anew when `history`); a failure keeps the last commit and throws.
+    void runPendingRemoval(bool history);
     // Takes out the solutions after the first `keep` ones, their nodes and
     // the history arrays, in one pass of unlinks (the history is made anew
     // from what is kept). Nothing is written in place.
@@ -419,12 +428,6 @@ struct CalcFile::Impl {
     // Puts a new zone group in place of the zone below base, holding its
     // children but the dropped ones.
     void rebuildZone(hid_t base, const std::string& zoneName, const std::set<std::string>& dropped);
-    // While the CGNS library's tree is stale, the user data of a solution is
-    // written at the node level: a child of parent named for full (its
-    // stored name taken in used), and real or integer arrays below it.
-    std::unique_ptr<NodeId> userDataNode(const NodeId& parent, ArrayNames& used, const std::string& full);
-    void namedNode(const NodeId& parent, ArrayNames& used, const std::string& full, const double* v, std::size_t n,
-                   bool integer);
     // Lets HDF5 free what the commit just made unreachable.
     void releaseUnlinked();
     // One line on standard error when a removal begins that takes a while

@@ -530,7 +530,7 @@ void CG_UMBO_REMOVE_SOL_AFTER_F2C(const int* fid, const double* time, int* ier)
 {
     guarded(ier, [&] {
         if (!time) return false;
-        lookup(fid).replaceSolutionsAfter(*time);
+        lookup(fid).removeSolutionsAtNextCommit(*time);
         return true;
     });
 }
@@ -777,7 +777,7 @@ void umbolib::removeEarlierResults(int fid, double time, const std::string& read
         if (::stat(f.path().c_str(), &own) == 0 && ::stat(readFrom.c_str(), &read) == 0 && own.st_dev == read.st_dev &&
             own.st_ino == read.st_ino)
             return true;
-        f.replaceSolutionsAfter(time);
+        f.removeSolutionsAtNextCommit(time);
         return true;
     });
 }

@@ -552,7 +552,7 @@ protected:
         const std::string text = inChild(
             [&] {
                 CalcFile f(path, OpenMode::Modify);
-                f.replaceSolutionsAfter(keepAfter(kept));
+                f.removeSolutionsAtNextCommit(keepAfter(kept));
                 for (int k = 1; k <= 2; ++k) {
                     if (k == armAt) armCut();
                     writeOutput(f, kept + k, 1);
@@ -785,7 +785,7 @@ TEST_F(KillTest, ARerunOnAFullDiskKeepsAndCountsTheEarlierOutputs)
         std::string error;
         try {
             CalcFile f(path, OpenMode::Modify);
-            f.replaceSolutionsAfter(-std::numeric_limits<double>::infinity());
+            f.removeSolutionsAtNextCommit(-std::numeric_limits<double>::infinity());
             for (int step = 1; step <= 3; ++step) {
                 std::vector<double> big(100000, 1.0 * step);
                 f.startSolution();
