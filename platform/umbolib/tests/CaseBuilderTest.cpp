@@ -58,6 +58,19 @@ protected:
         return left;
     }
 
+    // Waits for the temporary of a builder of out that then reads its case
+    // (the CGNS library makes the file anew first: it is gone for an
+    // instant); returns leftBeside(out).
+    std::string waitForTemporary(const std::string& out) const
+    {
+        for (int round = 0; round < 2; ++round) {
+            for (int k = 0; k < 1000 && leftBeside(out).empty(); ++k) ::usleep(10000);
+            ::usleep(200000); // into the read of the case
+        }
+        for (int k = 0; k < 1000 && leftBeside(out).empty(); ++k) ::usleep(10000);
+        return leftBeside(out);
+    }
+
     std::string err_;
 };
 
@@ -331,9 +344,7 @@ TEST_P(CaseBuilderStopped, LeavesNoTemporary)
         ::_exit(127);
     }
     ASSERT_GT(pid, 0);
-    for (int k = 0; k < 1000 && leftBeside(out).empty(); ++k) ::usleep(10000);
-    EXPECT_NE(leftBeside(out), "");
-    ::usleep(100000); // into the read of the case
+    EXPECT_NE(waitForTemporary(out), "");
     ::kill(pid, GetParam().signal);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -378,9 +389,7 @@ TEST_F(CaseBuilderTest, AKilledBuildersTemporaryGoesWithTheNextBuild)
         std::filesystem::remove(out);
         const pid_t waiting = startWaitingBuilder(fifo, out);
         ASSERT_GT(waiting, 0);
-        for (int k = 0; k < 1000 && leftBeside(out).empty(); ++k) ::usleep(10000);
-        ::usleep(200000); // into the read of the case
-        const std::string theirs = leftBeside(out);
+        const std::string theirs = waitForTemporary(out);
         ASSERT_NE(theirs, "");
         // A build beside a builder at work keeps that builder's file.
         EXPECT_EQ(build(shq(good) + " " + shq(out)), 0) << err_;
