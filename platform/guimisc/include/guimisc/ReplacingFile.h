@@ -2,6 +2,7 @@
 
 #include "GuimiscExport.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QIODevice>
 #include <QSaveFile>
@@ -11,13 +12,16 @@
 
 namespace guimisc {
 
-// A file that the user sees written whole or not at all. Its bytes go to a
-// temporary file beside the target (QSaveFile) through the descriptor, so
-// that a failure tells the system's reason (the errno text of a full disk,
-// where Qt's buffered write says "Unknown error"); commit() puts it in the
+// A file that the user sees written whole or not at all. Its bytes go, in
+// blocks of 64 KiB, to a temporary file beside the target (QSaveFile)
+// through the descriptor, so that a failure tells the system's reason (the
+// errno text of a full disk, where Qt's buffered write says "Unknown
+// error"); a failure shows at the write that sends a block out, at the
+// latest at finish(). commit() puts it in the
 // target's place once every byte is on disk. Until then, and after any
 // failure or a cancel, the earlier file stays byte for byte. An existing
-// target that is no regular file (a device, a pipe) is written in place.
+// target that is a device is written in place; a pipe or a socket is
+// refused.
 // Writers stream into it as into any QIODevice.
 class GUIMISC_EXPORT ReplacingFile : public QIODevice {
     Q_OBJECT
@@ -65,11 +69,14 @@ protected:
 
 private:
     QFileDevice* file() const;
+    // Writes what the buffer holds; false, with the reason, when that fails.
+    bool writeOut();
     void fail(const QString& reason);
 
     QString m_target;
     std::unique_ptr<QSaveFile> m_save;
     std::unique_ptr<QFile> m_direct;
+    QByteArray m_buffer;
     QString m_reason;
     bool m_replacing = false;
     bool m_finished = false;

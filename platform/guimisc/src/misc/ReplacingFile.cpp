@@ -16,6 +16,10 @@ namespace {
 
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+// Bytes gathered before they go to the file in one write: writers such as
+// QXmlStreamWriter hand on every element in pieces of a few bytes.
+const int BUFFER_SIZE = 1 << 16;
+
 } // namespace
 
 ReplacingFile::ReplacingFile(const QString& target) : m_target(target) {}
@@ -35,6 +39,13 @@ bool ReplacingFile::open(OpenMode mode)
     }
     const OpenMode fileMode = QIODevice::WriteOnly | (mode & QIODevice::Text);
     if (info.exists() && !info.isFile()) {
+        // A pipe or a socket would keep the editor waiting for a reader.
+        struct stat status;
+        if (::stat(QFile::encodeName(m_target).constData(), &status) != 0 ||
+            !(S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))) {
+            fail(tr("it is no file that can be written"));
+            return false;
+        }
         m_direct = std::make_unique<QFile>(m_target);
         if (!m_direct->open(fileMode | QIODevice::Unbuffered)) {
             fail(m_direct->errorString());
@@ -75,6 +86,9 @@ bool ReplacingFile::finish()
     }
     if (m_finished) {
         return true;
+    }
+    if (!writeOut()) {
+        return false;
     }
     const int fd = file()->handle();
     // A file system that cannot sync (EINVAL) has nothing waiting to fail.
@@ -122,6 +136,7 @@ bool ReplacingFile::commit()
 
 void ReplacingFile::cancel()
 {
+    m_buffer.clear();
     if (m_save) {
         // A cancelled save file removes its temporary file at its commit.
         m_save->cancelWriting();
@@ -175,12 +190,36 @@ qint64 ReplacingFile::writeData(const char* data, qint64 size)
     if (!m_reason.isEmpty() || !file()) {
         return -1;
     }
-    QString reason;
-    if (!FileSupport::writeAll(file(), data, size, &reason)) {
-        fail(reason);
+    if (m_buffer.size() + size > BUFFER_SIZE && !writeOut()) {
         return -1;
     }
+    if (size >= BUFFER_SIZE) {
+        QString reason;
+        if (!FileSupport::writeAll(file(), data, size, &reason)) {
+            fail(reason);
+            return -1;
+        }
+        return size;
+    }
+    if (m_buffer.capacity() < BUFFER_SIZE) {
+        m_buffer.reserve(BUFFER_SIZE);
+    }
+    m_buffer.append(data, static_cast<int>(size));
     return size;
+}
+
+bool ReplacingFile::writeOut()
+{
+    if (m_buffer.isEmpty()) {
+        return true;
+    }
+    QString reason;
+    const bool written = FileSupport::writeAll(file(), m_buffer.constData(), m_buffer.size(), &reason);
+    m_buffer.clear();
+    if (!written) {
+        fail(reason);
+    }
+    return written;
 }
 
 QFileDevice* ReplacingFile::file() const
