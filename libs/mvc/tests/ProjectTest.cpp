@@ -27,6 +27,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
@@ -555,17 +556,24 @@ TEST(Project, FileReplacedWhileItUnpacksIsChangedOnDisk)
     }
     const QDateTime time = QFileInfo(file).lastModified();
     std::unique_ptr<ModelProject> q(env.newProject());
+    // Another program's project, put in its place at once (renamed over it)
+    // with the same time.
+    const QString next = env.dir.filePath("next.cklp");
+    ASSERT_TRUE(QFile::copy(other, next));
+    {
+        QFile f(next);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+    }
     bool replaced = false;
     q->setInterruption([&] {
         if (!replaced) {
-            // Another program saves its own project there, at once.
-            replaced = QFile::remove(file) && QFile::copy(other, file);
-            QFile f(file);
-            if (f.open(QIODevice::ReadWrite)) f.setFileTime(time, QFileDevice::FileModificationTime);
+            replaced = ::rename(QFile::encodeName(next).constData(), QFile::encodeName(file).constData()) == 0;
         }
         return false;
     });
-    ASSERT_TRUE(q->unzipFrom(file));
+    BoxAnswerer answer(QMessageBox::Ok);
+    ASSERT_TRUE(q->unzipFrom(file)) << answer.texts.join('|').toStdString();
     q->setInterruption({});
     ASSERT_TRUE(replaced);
     EXPECT_TRUE(q->changedOnDisk(file));

@@ -47,11 +47,18 @@ SAFile hookOpen(const char* name, const char* access)
 
 SAOffset hookRead(void* data, SAOffset size, SAOffset count, SAFile file)
 {
+    if (size == 0 || count == 0) {
+        return 0;
+    }
     return std::fread(data, size, count, hooked(file)->file);
 }
 
 SAOffset hookWrite(void* data, SAOffset size, SAOffset count, SAFile file)
 {
+    // Nothing to write (a table without fields hands no field array).
+    if (size == 0 || count == 0) {
+        return 0;
+    }
     errno = 0;
     const SAOffset written = std::fwrite(data, size, count, hooked(file)->file);
     if (written < count) {

@@ -507,7 +507,7 @@ bool Project::unzipFrom(const QString& filename)
 
 namespace {
 
-// Takes the lock of the project file into *lock, or tells who holds it.
+// Takes the lock of the project file into *taken, or tells who holds it.
 Project::LockResult takeLock(const QString& absolute, ProjectLockHolder* holder, std::unique_ptr<QLockFile>* taken)
 {
     auto lock = std::make_unique<QLockFile>(Project::lockFileName(absolute));
@@ -570,7 +570,7 @@ Project::LockResult Project::lockSaveTarget(const QString& filename, ProjectLock
 void Project::endSaveLock(bool saved)
 {
     if (saved && m_saveTargetLock) {
-        // The earlier lock goes only now, with the old pointer's object.
+        // The earlier lock is let go only now, by this assignment.
         m_projectFileLock = std::move(m_saveTargetLock);
         m_lockedFile = m_saveTarget;
     } else if (saved && !m_saveTarget.isEmpty() && m_lockedFile != m_saveTarget) {
