@@ -194,8 +194,25 @@ void wallTangent(const Grid& grid, const ModelArrays& m, I32 j, I32 L, double& c
     sn = ty / t;
 }
 
+// The nodes of the discharge groups of two nodes (DISCH_GROUP): both are
+// the group's ends, on the wall, and the discharge enters across them along
+// the inward normal of the group's chord (SET_DISCHARGE_BC), which the wall
+// condition leaves to them. Ascending.
+std::vector<I32> twoNodeDischargeEnds(const ModelArrays& m, const GlobalConditions& gc)
+{
+    std::vector<I32> ends;
+    for (I32 d = 1; d <= gc.NDISCH_BC && d <= m.DISCH_GROUP.extent(1); ++d) {
+        const I32 g = m.DISCH_GROUP(d);
+        if (g < 1 || g > m.BND_NNODE.extent(1) || m.BND_NNODE(g) != 2) continue;
+        ends.push_back(m.BND_NODES(g, 1));
+        ends.push_back(m.BND_NODES(g, 2));
+    }
+    std::sort(ends.begin(), ends.end());
+    return ends;
+}
+
 void applyWall(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, solver::FArray<double, 2>& V,
-               I32 firstLayer, I32 NL, bool switchOff, const Constants& c)
+               I32 firstLayer, I32 NL, bool switchOff, const Constants& c, const std::vector<I32>& chordEnds)
 {
     const CornerTest corner(grid, m, c);
     // Each entry sets its own node of the layer (a layer lists a node once)
@@ -212,6 +229,10 @@ void applyWall(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, s
 #pragma omp for schedule(static) nowait
         for (I32 j = 1; j <= count; ++j) {
             const I32 n = m.LAYER_EDGE_NODE(j, L);
+            // A group end's entry ends at the node itself.
+            if ((m.LAYER_EDGE_END1(j, L) == n || m.LAYER_EDGE_END2(j, L) == n) &&
+                std::binary_search(chordEnds.begin(), chordEnds.end(), n))
+                continue;
             if (corner.isCorner(j, L)) {
                 U(n, L) = 0.0;
                 V(n, L) = 0.0;
@@ -272,13 +293,13 @@ void FIND_SHORE_NODES(const Grid& grid, ModelArrays& m, const GlobalConditions& 
 void WALL_TANGENT(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, solver::FArray<double, 2>& V,
                   const GlobalConditions& gc, const Constants& c)
 {
-    applyWall(grid, m, U, V, 1, gc.NLAYER, false, c);
+    applyWall(grid, m, U, V, 1, gc.NLAYER, false, c, twoNodeDischargeEnds(m, gc));
 }
 
 void WALL_TANGENT_LOWER(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, solver::FArray<double, 2>& V,
                         const GlobalConditions& gc, const Constants& c)
 {
-    applyWall(grid, m, U, V, 2, gc.NLAYER, true, c);
+    applyWall(grid, m, U, V, 2, gc.NLAYER, true, c, twoNodeDischargeEnds(m, gc));
 }
 
 } // namespace layerflow

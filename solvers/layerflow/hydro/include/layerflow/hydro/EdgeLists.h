@@ -29,12 +29,15 @@ void LAYER_SHORE_NODES(const Grid& grid, ModelArrays& m, const GlobalConditions&
 void FIND_SHORE_NODES(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, const Constants& c);
 
 // WALL_TANGENT: at every edge node of layers 1..NLAYER keeps the velocity
-// (U, V) along the tangent; at a sharp corner sets it to 0.
+// (U, V) along the tangent; at a sharp corner sets it to 0. The two nodes
+// of a discharge group of two nodes (both its ends) keep their velocity:
+// the group's discharge enters across them along the inward normal of its
+// chord (SET_DISCHARGE_BC), the only direction that carries it.
 void WALL_TANGENT(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, solver::FArray<double, 2>& V,
                   const GlobalConditions& gc, const Constants& c);
 
-// WALL_TANGENT_LOWER: the same on layers 2..NLAYER; a corner node is also
-// switched off in ACTIVE_LAYER.
+// WALL_TANGENT_LOWER: the same on layers 2..NLAYER (with the same two-node
+// discharge ends); a corner node is also switched off in ACTIVE_LAYER.
 void WALL_TANGENT_LOWER(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, solver::FArray<double, 2>& V,
                         const GlobalConditions& gc, const Constants& c);
 
