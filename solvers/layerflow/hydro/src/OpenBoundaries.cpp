@@ -3,6 +3,7 @@
 #include "layerflow/core/Extents.h"
 #include "layerflow/core/Messages.h"
 #include "layerflow/core/Series.h"
+#include "layerflow/hydro/EdgeLists.h"
 #include "layerflow/mixing/HeldValues.h"
 #include "layerflow/mixing/ScalarDiffusion.h"
 
@@ -246,26 +247,28 @@ void giveToNeighbours(ModelArrays& m, const GlobalConditions& gc, const LevelWat
     const TransportedScalars own = transportedScalars(m, gc);
     requireCarried(own, moved);
     requireCarried(copies, moved);
-    std::vector<HeldNode>& held = heldNodeList();
-    held.clear();
-    if (lw.gives) {
+    std::deque<solver::FArray<double, 2>> views;
+    if (!lw.gives) {
+        carryScalars(moved, own, nullptr, views);
+        carryScalars(moved, copies, nullptr, views);
+    } else {
+        std::vector<HeldNode>& held = heldNodeList();
         heldNodes(m, lw.g, held);
         for (MovedWater& w : moved)
             w.held = std::any_of(held.begin(), held.end(), [&](const HeldNode& h) { return h.node == w.node; });
         requireHeldTables(m, held, {});
+        // The excess goes back over the water each node's scalars stand for
+        // once the water has moved: a node that moved water, its base less
+        // what it gave; any other, its base.
+        BasinReturn back(m, held, true, [&](I32 n) {
+            for (const MovedWater& w : moved)
+                if (w.node == n) return w.base - w.volume;
+            return carriedBase(m, n, area(n), lw.pending);
+        });
+        carryScalars(moved, own, &back, views);
+        carryScalars(moved, copies, &back, views);
+        back.finish();
     }
-    // The excess goes back over the water each node's scalars stand for
-    // once the water has moved: a node that moved water, its base less what
-    // it gave; any other, its base.
-    BasinReturn back(m, held, true, [&](I32 n) {
-        for (const MovedWater& w : moved)
-            if (w.node == n) return w.base - w.volume;
-        return carriedBase(m, n, area(n), lw.pending);
-    });
-    std::deque<solver::FArray<double, 2>> views;
-    carryScalars(moved, own, lw.gives ? &back : nullptr, views);
-    carryScalars(moved, copies, lw.gives ? &back : nullptr, views);
-    back.finish();
     for (I32 k = 1; k <= count; ++k) {
         const I32 node = m.DISCH_INNER_NODES(lw.d, k);
         if (m.ACTIVE_LAYER(node, 1) != 1) continue;
@@ -306,23 +309,6 @@ void neighbourLevel(ModelArrays& m, const GlobalConditions& gc, const Constants&
     giveToNeighbours(m, gc, {d, g, Q > 0.0, true, false}, moved, area, carried.copies);
 }
 
-// The entry of node n in the edge list of layer L (ascending nodes), or 0.
-I32 edgeEntry(const ModelArrays& m, I32 n, I32 L)
-{
-    if (m.LAYER_EDGE_FLAG.extent(1) < n || m.LAYER_EDGE_FLAG.extent(2) < L || m.LAYER_EDGE_FLAG(n, L) != 1) return 0;
-    I32 lo = 1, hi = m.LAYER_EDGE_COUNT(L);
-    while (lo <= hi) {
-        const I32 mid = lo + (hi - lo) / 2;
-        const I32 at = m.LAYER_EDGE_NODE(mid, L);
-        if (at == n) return mid;
-        if (at < n)
-            lo = mid + 1;
-        else
-            hi = mid - 1;
-    }
-    return 0;
-}
-
 // The wall edge at group end `node` in layer L: the wall neighbour and the
 // edge's length and inward normal, from the node's edge entry (a group end's
 // entry runs along the wall edge, in boundary order); none (neighbour 0)
@@ -336,9 +322,8 @@ WallFace wallFace(const ModelArrays& m, I32 node, I32 L)
 {
     WallFace f;
     const I32 e = edgeEntry(m, node, L);
-    if (e == 0) return f;
+    if (e == 0 || !endsAtItsNode(m, e, L)) return f;
     const I32 p = m.LAYER_EDGE_END1(e, L), q = m.LAYER_EDGE_END2(e, L);
-    if (p != node && q != node) return f;
     const I32 other = p == node ? q : p;
     for (I32 r = 1; r <= m.NODE_RING_COUNT(node); ++r)
         if (m.NODE_RING(node, r) == other) f.length = m.NODE_RING_DIST(node, r);
@@ -346,6 +331,44 @@ WallFace wallFace(const ModelArrays& m, I32 node, I32 L)
     f.nx = -m.LAYER_EDGE_SIN(e, L);
     f.ny = m.LAYER_EDGE_COS(e, L);
     return f;
+}
+
+// One half of a segment of a group in one layer, the half next to the node
+// at group position j: in the surface layer a quarter of the segment's
+// `length` (BND_SEG_LEN) times the `thicknesses` of its two ends (H_SURF
+// summed), `area` = 0.25 length thicknesses; below, `area` is the node's
+// BND_AREA_PREV or BND_AREA_NEXT.
+struct HalfFace {
+    I32 j, k;
+    double length, thicknesses, area;
+};
+
+// The half faces of group g's segments in layers 1 .. NL, where both ends
+// of the segment are active in the layer, in the order the group's sums
+// take them: the halves next to the later end of each segment (s = 1 ..
+// n - 1), then those next to the earlier end (s = n - 1 .. 1), each the
+// surface layer first, then the layers 2 .. NODE_NLAYER of the node the
+// half is next to. The weighted area and the inflow of SET_DISCHARGE_BC
+// and the outflow of SET_HQ_BC are sums over them, each with its own
+// products. (A node active in a layer below the surface is active in the
+// surface layer: the triangles of a layer are a prefix of those above it.)
+template <typename F>
+void eachHalfFace(const ModelArrays& m, I32 g, I32 NL, F&& f)
+{
+    const I32 n = m.BND_NNODE(g);
+    auto b = [&](I32 j) { return m.BND_NODES(g, j); };
+    auto half = [&](I32 s, I32 j, I32 node, bool later) {
+        const I32 p = b(s), q = b(s + 1);
+        if (m.ACTIVE_LAYER(p, 1) == 1 && m.ACTIVE_LAYER(q, 1) == 1) {
+            const double length = m.BND_SEG_LEN(g, s), thicknesses = m.H_SURF(p) + m.H_SURF(q);
+            f(HalfFace{j, 1, length, thicknesses, 0.25 * length * thicknesses});
+        }
+        for (I32 k = 2; k <= std::min(NL, m.NODE_NLAYER(node)); ++k)
+            if (m.ACTIVE_LAYER(p, k) == 1 && m.ACTIVE_LAYER(q, k) == 1)
+                f(HalfFace{j, k, 0.0, 0.0, later ? m.BND_AREA_PREV(g, j, k) : m.BND_AREA_NEXT(g, j, k)});
+    };
+    for (I32 s = 1; s <= n - 1; ++s) half(s, s + 1, b(s + 1), true);
+    for (I32 s = n - 1; s >= 1; --s) half(s, s, b(s), false);
 }
 
 // The thickness of layer k at node n as continuity takes it.
@@ -374,22 +397,7 @@ FaceFlow groupFaceFlow(const ModelArrays& m, I32 g, I32 NL)
         f.inflow += (ex * u + ey * v) * area;
         f.capacity += std::sqrt(u * u + v * v) * area;
     };
-    // The halves next to the later ends, then (backwards) those next to the
-    // earlier ones, as the weighted area sums them.
-    for (I32 s = 1; s <= n - 1; ++s) {
-        const I32 p = b(s), q = b(s + 1);
-        if (m.ACTIVE_LAYER(p, 1) == 1 && m.ACTIVE_LAYER(q, 1) == 1)
-            add(q, 1, nx, ny, 0.25 * m.BND_SEG_LEN(g, s) * (m.H_SURF(p) + m.H_SURF(q)));
-        for (I32 k = 2; k <= std::min(NL, m.NODE_NLAYER(q)); ++k)
-            if (m.ACTIVE_LAYER(p, k) == 1 && m.ACTIVE_LAYER(q, k) == 1) add(q, k, nx, ny, m.BND_AREA_PREV(g, s + 1, k));
-    }
-    for (I32 s = n - 1; s >= 1; --s) {
-        const I32 p = b(s), q = b(s + 1);
-        if (m.ACTIVE_LAYER(p, 1) == 1 && m.ACTIVE_LAYER(q, 1) == 1)
-            add(p, 1, nx, ny, 0.25 * m.BND_SEG_LEN(g, s) * (m.H_SURF(p) + m.H_SURF(q)));
-        for (I32 k = 2; k <= std::min(NL, m.NODE_NLAYER(p)); ++k)
-            if (m.ACTIVE_LAYER(p, k) == 1 && m.ACTIVE_LAYER(q, k) == 1) add(p, k, nx, ny, m.BND_AREA_NEXT(g, s, k));
-    }
+    eachHalfFace(m, g, NL, [&](const HalfFace& h) { add(b(h.j), h.k, nx, ny, h.area); });
     for (const I32 end : {b(1), b(n)}) {
         for (I32 k = 1; k <= std::min(NL, m.NODE_NLAYER(end)); ++k) {
             const WallFace w = wallFace(m, end, k);
@@ -410,11 +418,10 @@ FaceFlow groupFaceFlow(const ModelArrays& m, I32 g, I32 NL)
 constexpr double kLeastCarriedShare = 1.0e-3;
 
 // The velocities of group g scaled so that its faces carry Q into the
-// domain: first the wall condition at the group's ends (an edge entry that
-// ends at the node itself keeps the velocity along its tangent, as
-// WALL_TANGENT leaves it; the two ends of a group of two nodes, which are
-// all it has, keep the inward normal of the chord, which WALL_TANGENT
-// leaves to them too), then the factor Q / inflow (groupFaceFlow) on every
+// domain: first the wall condition at the group's ends as WALL_TANGENT
+// leaves it (alongGroupEndWall; the two ends of a group of two nodes,
+// which are all it has, keep the inward normal of the chord, which
+// WALL_TANGENT leaves to them too), then the factor Q / inflow (groupFaceFlow) on every
 // node layer of the group. Nothing is scaled while the faces carry less
 // than kLeastCarriedShare of what they could or no inflow.
 void deliverDischarge(ModelArrays& m, I32 g, I32 NL, double Q)
@@ -422,16 +429,9 @@ void deliverDischarge(ModelArrays& m, I32 g, I32 NL, double Q)
     const I32 n = m.BND_NNODE(g);
     auto b = [&](I32 j) { return m.BND_NODES(g, j); };
     if (n >= 3) {
-        for (const I32 node : {b(1), b(n)}) {
-            for (I32 k = 1; k <= std::min(NL, m.NODE_NLAYER(node)); ++k) {
-                const I32 e = edgeEntry(m, node, k);
-                if (e == 0 || (m.LAYER_EDGE_END1(e, k) != node && m.LAYER_EDGE_END2(e, k) != node)) continue;
-                const double cs = m.LAYER_EDGE_COS(e, k), sn = m.LAYER_EDGE_SIN(e, k);
-                const double t = m.U_VEL(node, k) * cs + m.V_VEL(node, k) * sn;
-                m.U_VEL(node, k) = cs * t;
-                m.V_VEL(node, k) = sn * t;
-            }
-        }
+        for (const I32 node : {b(1), b(n)})
+            for (I32 k = 1; k <= std::min(NL, m.NODE_NLAYER(node)); ++k)
+                alongGroupEndWall(m, node, k, m.U_VEL(node, k), m.V_VEL(node, k));
     }
     const FaceFlow f = groupFaceFlow(m, g, NL);
     if (Q == 0.0 || !(f.inflow * Q > 0.0) || !(std::fabs(f.inflow) >= kLeastCarriedShare * f.capacity)) return;
@@ -569,21 +569,7 @@ void SET_DISCHARGE_BC(ModelArrays& m, const GlobalConditions& gc, const Constant
 
         // Weighted flow area: each segment's halves next to its two nodes.
         double A = 0.0;
-        for (I32 s = 1; s <= n - 1; ++s) {
-            const I32 p = b(s), q = b(s + 1);
-            if (m.ACTIVE_LAYER(p, 1) != 1 || m.ACTIVE_LAYER(q, 1) != 1) continue;
-            A += 0.25 * m.BND_SEG_LEN(g, s) * (m.H_SURF(p) + m.H_SURF(q)) * weight(s + 1);
-            for (I32 k = 2; k <= m.NODE_NLAYER(q); ++k)
-                if (m.ACTIVE_LAYER(p, k) == 1 && m.ACTIVE_LAYER(q, k) == 1)
-                    A += weight(s + 1) * m.BND_AREA_PREV(g, s + 1, k);
-        }
-        for (I32 s = n - 1; s >= 1; --s) {
-            const I32 p = b(s), q = b(s + 1);
-            if (m.ACTIVE_LAYER(p, 1) != 1 || m.ACTIVE_LAYER(q, 1) != 1) continue;
-            A += 0.25 * m.BND_SEG_LEN(g, s) * (m.H_SURF(p) + m.H_SURF(q)) * weight(s);
-            for (I32 k = 2; k <= m.NODE_NLAYER(p); ++k)
-                if (m.ACTIVE_LAYER(p, k) == 1 && m.ACTIVE_LAYER(q, k) == 1) A += weight(s) * m.BND_AREA_NEXT(g, s, k);
-        }
+        eachHalfFace(m, g, NL, [&](const HalfFace& h) { A += h.area * weight(h.j); });
 
         // Velocities along the inward normal of the chord.
         const double nx = -m.BND_CHORD_SIN(g), ny = m.BND_CHORD_COS(g);
@@ -644,21 +630,9 @@ void SET_HQ_BC(ModelArrays& m, const GlobalConditions& gc, const Constants& c)
 
         // Outflow: each half segment carries the normal velocity of its end.
         double Q = 0.0;
-        for (I32 s = 1; s <= n - 1; ++s) {
-            const I32 p = b(s), q = b(s + 1);
-            if (m.ACTIVE_LAYER(p, 1) == 1 && m.ACTIVE_LAYER(q, 1) == 1)
-                Q -= w(s + 1, 1) * 0.25 * m.BND_SEG_LEN(g, s) * (m.H_SURF(p) + m.H_SURF(q));
-            for (I32 k = 2; k <= std::min(NL, m.NODE_NLAYER(q)); ++k)
-                if (m.ACTIVE_LAYER(p, k) == 1 && m.ACTIVE_LAYER(q, k) == 1)
-                    Q -= w(s + 1, k) * m.BND_AREA_PREV(g, s + 1, k);
-        }
-        for (I32 s = n - 1; s >= 1; --s) {
-            const I32 p = b(s), q = b(s + 1);
-            if (m.ACTIVE_LAYER(p, 1) == 1 && m.ACTIVE_LAYER(q, 1) == 1)
-                Q -= w(s, 1) * 0.25 * m.BND_SEG_LEN(g, s) * (m.H_SURF(p) + m.H_SURF(q));
-            for (I32 k = 2; k <= std::min(NL, m.NODE_NLAYER(p)); ++k)
-                if (m.ACTIVE_LAYER(p, k) == 1 && m.ACTIVE_LAYER(q, k) == 1) Q -= w(s, k) * m.BND_AREA_NEXT(g, s, k);
-        }
+        eachHalfFace(m, g, NL, [&](const HalfFace& f) {
+            Q -= f.k == 1 ? w(f.j, 1) * 0.25 * f.length * f.thicknesses : w(f.j, f.k) * f.area;
+        });
 
         // Level of the rating curve Q = A (H + B)^2; a net inflow (Q / A < 0)
         // has no level and the wet nodes take HMIN.
