@@ -307,10 +307,8 @@ void appendSplitCorners(std::vector<Mouth>& table, bool fresh)
 // side) into the basin of chlorinity kSea, with horizontal diffusion
 // coefficients 0 and 0.1, on a coast turned by 30 degrees, in both programs
 // (layerflow_zonewind up to five nodes: with 17 nodes and over the whole
-// side it keeps the salt to 4.5e-9 to 1.2e-7 only, from its first steps:
-// what its held node layers take in its first step finds no room around
-// and stays in them, and the river's water enters at their value;
-// FINDINGS.md, "Discharge groups").
+// side it keeps the salt to 4.5e-9 to 1.2e-7 only, in the transport of its
+// second step; FINDINGS.md, "Discharge groups").
 std::vector<Mouth> freshTable()
 {
     std::vector<Mouth> table;
