@@ -41,9 +41,10 @@ void flowBoundaries(Run& r, bool afterCorrection)
 {
     ModelArrays& m = r.m;
     const GlobalConditions& gc = r.gc;
+    if (!afterCorrection) keepWeightSurface(r.m, r.state.weightSurface);
     if (gc.NDISCH_BC > 0) SET_DISCHARGE_BC(m, gc, r.c);
     if (afterCorrection && gc.NHQ_BC > 0) SET_HQ_BC(m, gc, r.c);
-    WALL_TANGENT(r.grid, m, m.U_VEL, m.V_VEL, gc, r.c);
+    WALL_TANGENT(r.grid, m, m.U_VEL, m.V_VEL, gc, r.c, &r.state.weightSurface);
     if (gc.inflowPointsOn()) SET_INFLOW_POINTS(m, gc, r.c);
 }
 
@@ -290,6 +291,14 @@ StageList baseStepStages()
          [](const Run& r) { return r.state.step == r.state.nstep && r.gc.restartOutputOn(); }},
         {"divergence", endStepCheck},
     };
+}
+
+void keepWeightSurface(const ModelArrays& m, solver::FArray<double, 1>& surface)
+{
+    const std::int64_t nodes = m.LAYER_THICK.extent(1);
+    if (surface.extent(1) != nodes) surface.allocate(nodes);
+    if (nodes < 1 || m.LAYER_THICK.extent(2) < 1) return;
+    std::copy(&m.LAYER_THICK(1, 1), &m.LAYER_THICK(1, 1) + nodes, &surface(1));
 }
 
 void nodeSpeeds(ModelArrays& m, I32 nnode, I32 nlayer)

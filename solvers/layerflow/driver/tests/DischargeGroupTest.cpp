@@ -30,11 +30,9 @@ using namespace lftest;
 // minutes. The mouth lies in the middle of the west side (a whole side: all
 // 21 nodes, its ends the basin's corners), and the mesh is turned about its
 // south-west corner. Every corner of the basin is held by one triangle, so
-// that the wall condition holds its velocity at 0: a corner of 90 degrees
-// between two triangles keeps its velocity along the diagonal, and the two
-// walls' halves there let water in at one and out at the other, each with
-// the salt of its side (FINDINGS.md, "Discharge groups"), a leak of the
-// basin's walls and not of the mouth.
+// that the wall condition holds its velocity at 0, but for the mouths next
+// to corners of two triangles (appendSplitCorners), whose velocity stays
+// along the diagonal.
 constexpr int kNx = 9, kNy = 21, kLayers = 2;
 constexpr double kDx = 100.0, kDepth = 5.0, kDt = 5.0, kEnd = 1800.0;
 constexpr double kArea = (kNx - 1) * kDx * (kNy - 1) * kDx;
@@ -80,17 +78,21 @@ struct Mouth {
     double angle = 0.0; // degrees, anticlockwise
     int kind = 3;       // IPON_IN
     Series series = Series::Steady;
-    double discharge = 100.0; // m3/s
-    double swing = 0.0;       // m: the level at rest a cos(pi x / L)
-    bool salt = false;        // density model on: chlorinity kSea in the basin, the river 0
-    double kh = 0.0;          // its horizontal diffusion coefficient
+    double discharge = 100.0;  // m3/s
+    double swing = 0.0;        // m: the level at rest a cos(pi x / L)
+    bool salt = false;         // density model on: chlorinity kSea in the basin, the river 0
+    double kh = 0.0;           // its horizontal diffusion coefficient
+    bool splitCorners = false; // the south-west and north-east corners split into two triangles
+    bool atCorner = false;     // the mouth's south end next to the south-west corner
 };
 
 std::string describe(const Mouth& m)
 {
     char text[160];
-    std::snprintf(text, sizeof text, "%s, %d nodes, %g degrees, IPON_IN %d, %s, Q %g, kh %g", m.program.c_str(),
-                  m.nodes, m.angle, m.kind, m.series == Series::Steady ? "steady" : "stepping", m.discharge, m.kh);
+    std::snprintf(text, sizeof text, "%s, %d nodes%s, %g degrees, IPON_IN %d, %s, Q %g, kh %g%s", m.program.c_str(),
+                  m.nodes, m.atCorner ? " at the corner" : "", m.angle, m.kind,
+                  m.series == Series::Steady ? "steady" : "stepping", m.discharge, m.kh,
+                  m.splitCorners ? ", corners of two triangles" : "");
     return text;
 }
 
@@ -102,14 +104,16 @@ std::string caseName(const Mouth& m)
     name += "Nodes" + std::to_string(m.nodes) + "Turn" + std::to_string(static_cast<int>(m.angle)) + "IponIn" +
             std::to_string(m.kind) + (m.series == Series::Steady ? "Steady" : "Stepping");
     if (m.salt) name += m.kh == 0.0 ? "NoDiffusion" : "Diffusion";
+    if (m.atCorner) name += "AtTheCorner";
+    if (m.splitCorners) name += "SplitCorners";
     return name;
 }
 
 // The group's nodes (1-based) from north to south, so that the basin lies
 // on their left.
-std::vector<int> mouthNodes(int count)
+std::vector<int> mouthNodes(int count, bool atCorner)
 {
-    const int top = count == kWholeSide ? kNy - 1 : (kNy - 1) / 2 + count / 2;
+    const int top = count == kWholeSide ? kNy - 1 : atCorner ? count : (kNy - 1) / 2 + count / 2;
     std::vector<int> nodes;
     for (int j = top; j > top - count; --j) nodes.push_back(j * kNx + 1);
     return nodes;
@@ -122,6 +126,7 @@ FlowCase mouthBasin(const Mouth& mouth)
     // The cells at the south-west and north-east corners take the other
     // diagonal.
     for (const int cell : {0, (kNy - 1) * (kNx - 1) - 1}) {
+        if (mouth.splitCorners) break;
         const int a = (cell / (kNx - 1)) * kNx + cell % (kNx - 1) + 1, b = a + 1, d = a + kNx, e = d + 1;
         const std::vector<int> pair{a, b, d, b, e, d};
         std::copy(pair.begin(), pair.end(), c.mesh.triangles.begin() + 6 * cell);
@@ -146,7 +151,7 @@ FlowCase mouthBasin(const Mouth& mouth)
         for (int k = 1; k <= kLayers; ++k) numbers.push_back(k);
         const std::vector<double> temperature(kLayers, 15.0);
         if (mouth.salt) writeDensity(f, {temperature, std::vector<double>(kLayers, kSea), mouth.kh, 1e-5});
-        f.writeBcNodes("IPON_PARM", 1, mouthNodes(mouth.nodes));
+        f.writeBcNodes("IPON_PARM", 1, mouthNodes(mouth.nodes, mouth.atCorner));
         const Scope in = Scope::bc("IPON_PARM", 1);
         f.writeInteger(in, "IPON_IN", mouth.kind);
         const std::vector<double> times = seriesTimes(mouth.series),
@@ -265,12 +270,45 @@ TEST_P(Delivery, TheBasinGainsTheDischarge)
 INSTANTIATE_TEST_SUITE_P(Mouths, Delivery, ::testing::ValuesIn(deliveryTable()),
                          [](const ::testing::TestParamInfo<Mouth>& p) { return caseName(p.param); });
 
+// Mouths whose south end is the neighbour of the basin's south-west corner,
+// with both corners split into two triangles (a corner of 90 degrees
+// between two triangles keeps its velocity along the diagonal): a fresh
+// river (`fresh`) or a still one, on an unturned coast and one turned by
+// 30 degrees, in both programs. Before, the wall condition weighed the bends
+// next to the mouth with the surface thickness that the group's level rule
+// and the level update had moved since continuity's weights were formed:
+// the velocity kept at the bend carried water across the walls, and with it
+// the salt of each wall's side: a fresh river moved the salt by 5.4e-4 to
+// 1.3e-3 in 30 minutes, a still one the water and the salt by 8e-9 to
+// 1.2e-8.
+void appendSplitCorners(std::vector<Mouth>& table, bool fresh)
+{
+    for (const std::string program : {"layerflow", "layerflow_zonewind"})
+        for (const int nodes : {2, 5})
+            for (const double angle : {0.0, 30.0}) {
+                Mouth m;
+                m.program = program;
+                m.nodes = nodes;
+                m.angle = angle;
+                m.kind = 3;
+                m.salt = true;
+                m.kh = 0.1;
+                m.splitCorners = true;
+                m.atCorner = true;
+                if (!fresh) {
+                    m.discharge = 0.0;
+                    m.swing = 0.2;
+                }
+                table.push_back(m);
+            }
+}
+
 // A fresh river (1.5 m/s over two nodes down to 1 cm/s over the whole
 // side) into the basin of chlorinity kSea, with horizontal diffusion
 // coefficients 0 and 0.1, on a coast turned by 30 degrees, in both programs
 // (layerflow_zonewind up to five nodes: with 17 nodes and over the whole
-// side it keeps the salt to 5.7e-9 and 1.2e-7 only, from its first steps;
-// FINDINGS.md, "Discharge groups").
+// side it keeps the salt to 4.5e-9 to 1.2e-7 only, in the transport of its
+// second step; FINDINGS.md, "Discharge groups").
 std::vector<Mouth> freshTable()
 {
     std::vector<Mouth> table;
@@ -288,6 +326,7 @@ std::vector<Mouth> freshTable()
                     m.kh = kh;
                     table.push_back(m);
                 }
+    appendSplitCorners(table, true);
     return table;
 }
 
@@ -342,6 +381,7 @@ std::vector<Mouth> stillTable()
                 m.kh = 0.1;
                 table.push_back(m);
             }
+    appendSplitCorners(table, false);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "layerflow/hydro/EdgeLists.h"
 
+#include "layerflow/core/Extents.h"
 #include "layerflow/core/LoopThreads.h"
 #include "layerflow/mesh/Geometry.h"
 
@@ -188,10 +189,12 @@ void alongTangent(double cs, double sn, double& u, double& v)
 // line, or h_p = h_q, that is the stored tangent from p to q; at a bend
 // between edges of unequal thickness it turns away from it, so that the
 // velocity kept at the bend carries no flow out of the layer.
-void wallTangent(const Grid& grid, const ModelArrays& m, I32 j, I32 L, double& cs, double& sn)
+void wallTangent(const Grid& grid, const ModelArrays& m, I32 j, I32 L, const solver::FArray<double, 1>* surface,
+                 double& cs, double& sn)
 {
     const I32 n = m.LAYER_EDGE_NODE(j, L), p = m.LAYER_EDGE_END1(j, L), q = m.LAYER_EDGE_END2(j, L);
-    const double hn = m.LAYER_THICK(n, L), hp = m.LAYER_THICK(p, L), hq = m.LAYER_THICK(q, L);
+    const auto h = [&](I32 i) { return L == 1 && surface ? (*surface)(i) : m.LAYER_THICK(i, L); };
+    const double hn = h(n), hp = h(p), hq = h(q);
     if (hp == hq) return;
     const double ax = grid.NODE_X(n) - grid.NODE_X(p), ay = grid.NODE_Y(n) - grid.NODE_Y(p);
     const double bx = grid.NODE_X(q) - grid.NODE_X(n), by = grid.NODE_Y(q) - grid.NODE_Y(n);
@@ -224,7 +227,8 @@ std::vector<I32> twoNodeDischargeEnds(const ModelArrays& m, const GlobalConditio
 }
 
 void applyWall(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, solver::FArray<double, 2>& V,
-               I32 firstLayer, I32 NL, bool switchOff, const Constants& c, const std::vector<I32>& chordEnds)
+               I32 firstLayer, I32 NL, bool switchOff, const Constants& c, const std::vector<I32>& chordEnds,
+               const solver::FArray<double, 1>* surface = nullptr)
 {
     const CornerTest corner(grid, m, c);
     // Each entry sets its own node of the layer (a layer lists a node once)
@@ -252,7 +256,7 @@ void applyWall(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, s
                 continue;
             }
             double cs = m.LAYER_EDGE_COS(j, L), sn = m.LAYER_EDGE_SIN(j, L);
-            wallTangent(grid, m, j, L, cs, sn);
+            wallTangent(grid, m, j, L, surface, cs, sn);
             alongTangent(cs, sn, U(n, L), V(n, L));
         }
     }
@@ -331,9 +335,10 @@ bool alongGroupEndWall(const ModelArrays& m, I32 n, I32 L, double& u, double& v)
 }
 
 void WALL_TANGENT(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, solver::FArray<double, 2>& V,
-                  const GlobalConditions& gc, const Constants& c)
+                  const GlobalConditions& gc, const Constants& c, const solver::FArray<double, 1>* surface)
 {
-    applyWall(grid, m, U, V, 1, gc.NLAYER, false, c, twoNodeDischargeEnds(m, gc));
+    if (surface) requireTable(*surface, "surface thickness of the weights", m.LAYER_THICK.extent(1));
+    applyWall(grid, m, U, V, 1, gc.NLAYER, false, c, twoNodeDischargeEnds(m, gc), surface);
 }
 
 void WALL_TANGENT_LOWER(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, solver::FArray<double, 2>& V,

@@ -294,8 +294,9 @@ void editStages(RunStages& s, ZonewindArrays& z)
     // temperature and chlorinity with their water too; the level boundaries
     // come after the scalar stages.
     replaceStage(s.step, "flow boundaries", [&z](Run& r) {
+        keepWeightSurface(r.m, r.state.weightSurface);
         if (r.gc.NDISCH_BC > 0) SET_DISCHARGE_BC(r.m, r.gc, r.c, carriedCopies(r, z, true));
-        WALL_TANGENT(r.grid, r.m, r.m.U_VEL, r.m.V_VEL, r.gc, r.c);
+        WALL_TANGENT(r.grid, r.m, r.m.U_VEL, r.m.V_VEL, r.gc, r.c, &r.state.weightSurface);
         if (r.gc.inflowPointsOn()) SET_INFLOW_POINTS(r.m, r.gc, r.c);
     });
     replaceStage(s.step, "level boundaries", [&z](Run& r) {

@@ -34,6 +34,11 @@ struct RunState {
     std::int32_t startupSurface = 0; // LAYER_NELEM(1) after the initial layer levels
     int cancelStatus = 0;            // the host's stop request (1 = stop)
     bool freshStart = true;          // no restart input, or START_TIME = 0
+    // LAYER_THICK(:, 1) as the flow boundaries of the step found it: the
+    // surface thickness continuity's weights of the step were formed from,
+    // which the wall condition of the step weighs the bends with
+    // (flowBoundaries).
+    solver::FArray<double, 1> weightSurface;
 };
 
 // Wall time spent in each stage of the step list, by position in the list

@@ -21,6 +21,11 @@ void surfaceWaterLevel(ModelArrays& m, std::int32_t nnode);
 // at every node.
 void refreshWaterLevel(ModelArrays& m, std::int32_t nnode);
 
+// Keeps LAYER_THICK(:, 1) in `surface` (RunState::weightSurface): at the
+// start of the step's flow boundaries it is the surface thickness that
+// continuity's weights of the step were formed from.
+void keepWeightSurface(const ModelArrays& m, solver::FArray<double, 1>& surface);
+
 // The 77-character progress line of step n, made without allocating.
 struct ProgressText {
     char text[80];

@@ -51,9 +51,16 @@ bool alongGroupEndWall(const ModelArrays& m, std::int32_t n, std::int32_t L, dou
 // (U, V) along the tangent; at a sharp corner sets it to 0. The two nodes
 // of a discharge group of two nodes (both its ends) keep their velocity:
 // the group's discharge enters across them along the inward normal of its
-// chord (SET_DISCHARGE_BC), the only direction that carries it.
+// chord (SET_DISCHARGE_BC), the only direction that carries it. The
+// direction at a bend weighs its edges with the layer's thicknesses
+// (wallTangent in EdgeLists.cpp); `surface`, where given, holds those of
+// the surface layer in place of LAYER_THICK(:, 1): the thicknesses that
+// continuity's weights of the step were formed from, which the level rule
+// of a discharge group (its nodes and the nodes next to it) and the level
+// update have moved since, so that the velocity kept at a bend carries no
+// water across the walls in the continuity and the transport of the step.
 void WALL_TANGENT(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, solver::FArray<double, 2>& V,
-                  const GlobalConditions& gc, const Constants& c);
+                  const GlobalConditions& gc, const Constants& c, const solver::FArray<double, 1>* surface = nullptr);
 
 // WALL_TANGENT_LOWER: the same on layers 2..NLAYER (with the same two-node
 // discharge ends); a corner node is also switched off in ACTIVE_LAYER.
