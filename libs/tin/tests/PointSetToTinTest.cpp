@@ -877,12 +877,15 @@ namespace {
 // it to the offset inside: a crossing at a shallow angle in its middle);
 // the quality mesh within the bound (0: the default, 100 times the plain
 // triangles). The square's corner at the origin, or at survey coordinates.
+// Where the mesh is known to fit (the engine makes 41,850 triangles beside
+// 1e-3, 5,211 beside 1e-2), a bound a quarter above that must build it.
 struct CloseBreaklineCase {
     const char* name;
     double offset;
     std::size_t bound;
     bool crossing = false;
     bool survey = false;
+    bool fits = false;
 };
 
 void PrintTo(const CloseBreaklineCase& c, std::ostream* os) { *os << c.name; }
@@ -915,6 +918,7 @@ TEST_P(QualityMeshNearASide, IsBuiltWithinTheBoundOrRefusedNamingThePlace)
         EXPECT_TRUE(isConsistent(tin));
         EXPECT_NEAR(planeArea(tin), 1600, 40 * c.offset + 1e-9);
     } catch (const meshworker::TriangleProcessError& e) {
+        EXPECT_FALSE(c.fits) << e.what();
         // The message names a place at the breakline, in full also at
         // survey coordinates.
         const std::string text = e.what();
@@ -940,6 +944,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseBreaklineCase{"Offset1em3Within500", 1e-3, 500},
                       CloseBreaklineCase{"Offset1em2Within500", 1e-2, 500},
                       CloseBreaklineCase{"Offset1Within500", 1, 500},
+                      CloseBreaklineCase{"Offset1em3Within52000", 1e-3, 52000, false, false, true},
+                      CloseBreaklineCase{"Offset1em2Within6500", 1e-2, 6500, false, false, true},
                       CloseBreaklineCase{"Offset1em6AtSurveyCoordinates", 1e-6, 0, false, true},
                       CloseBreaklineCase{"Crossing2em7", 2e-7, 0, true},
                       CloseBreaklineCase{"Crossing2em7AtSurveyCoordinates", 2e-7, 0, true, true},

@@ -1,4 +1,7 @@
 #include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -153,3 +156,56 @@ TEST(PolygonTest, PointCoverage)
     EXPECT_TRUE(Point(0, 1).isInPolygon(square));
     EXPECT_FALSE(Point(3, 1).isInPolygon(square));
 }
+
+namespace {
+
+// A vertex list of an outer ring and holes, each ring closed by its first
+// vertex but the last (closed or not), at the origin or at survey
+// coordinates: the GEOS form is the outer ring with the holes, valid, of
+// the outer ring's area less the holes'.
+struct RingsCase {
+    const char* name;
+    std::vector<std::vector<std::pair<double, double>>> rings;
+    bool lastClosed;
+    bool survey;
+    double area;
+};
+
+void PrintTo(const RingsCase& c, std::ostream* os) { *os << c.name; }
+
+class PolygonWithHoles : public ::testing::TestWithParam<RingsCase> {};
+
+TEST_P(PolygonWithHoles, GeosFormIsTheOuterRingWithItsHoles)
+{
+    const RingsCase& c = GetParam();
+    const double ox = c.survey ? 512375 : 0, oy = c.survey ? 5212350 : 0;
+    std::vector<Point2D> points;
+    for (std::size_t r = 0; r < c.rings.size(); ++r) {
+        for (const auto& xy : c.rings[r]) points.emplace_back(ox + xy.first, oy + xy.second);
+        if (r + 1 < c.rings.size() || c.lastClosed)
+            points.emplace_back(ox + c.rings[r][0].first, oy + c.rings[r][0].second);
+    }
+    const Polygon polygon(points);
+    const geos::geom::Polygon* g = polygon.geosPolygon();
+    EXPECT_TRUE(g->isValid());
+    EXPECT_EQ(g->getNumInteriorRing(), c.rings.size() - 1);
+    EXPECT_NEAR(g->getArea(), c.area, 1e-6);
+}
+
+const std::vector<std::pair<double, double>> kOuter{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+const std::vector<std::pair<double, double>> kHole{{2, 2}, {2, 4}, {4, 4}, {4, 2}};
+const std::vector<std::pair<double, double>> kTriangleHole{{6, 6}, {8, 6}, {8, 8}};
+// A hole that touches the outer ring at one corner: still valid.
+const std::vector<std::pair<double, double>> kTouchingHole{{0, 5}, {3, 6}, {3, 4}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rings, PolygonWithHoles,
+    ::testing::Values(RingsCase{"OuterOnly", {kOuter}, false, false, 100},
+                      RingsCase{"OneHole", {kOuter, kHole}, false, false, 96},
+                      RingsCase{"OneHoleClosed", {kOuter, kHole}, true, false, 96},
+                      RingsCase{"TwoHoles", {kOuter, kHole, kTriangleHole}, false, false, 94},
+                      RingsCase{"HoleTouchingTheOuterRing", {kOuter, kTouchingHole}, false, false, 97},
+                      RingsCase{"TwoHolesAtSurveyCoordinates", {kOuter, kHole, kTriangleHole}, true, true, 94}),
+    [](const ::testing::TestParamInfo<RingsCase>& p) { return std::string(p.param.name); });
+
+} // namespace

@@ -30,6 +30,7 @@
 #include "tin/io/TinTinExporter.h"
 #include "tin/util/PointSetToTin.h"
 #include "tin/util/TinModifier.h"
+#include "tin/util/TinToPointSet.h"
 
 extern char** environ;
 
@@ -201,11 +202,37 @@ std::string archiveOf(const Tin& tin)
     return bytes;
 }
 
-// The plain TIN's archive and the quality TIN's (or the quality build's
-// refusal).
+// A point set as bytes: its points, its breaklines' ends, its regions' and
+// holes' corners, each in the set's order.
+std::string setBytes(const PointSet& set)
+{
+    std::string bytes;
+    auto add = [&](const Point& p) {
+        const double xyz[3] = {p.x(), p.y(), p.elevation()};
+        bytes.append(reinterpret_cast<const char*>(xyz), sizeof xyz);
+    };
+    auto addRings = [&](const std::vector<std::shared_ptr<PointRing>>& rings) {
+        for (const auto& r : rings) {
+            bytes += 'R';
+            for (const PointPtr& p : r->points()) add(*p);
+        }
+    };
+    for (const PointPtr& p : set.allPoints()) add(*p);
+    for (const auto& b : set.allBreaklines()) {
+        add(*b->point1());
+        add(*b->point2());
+    }
+    addRings(set.allRegions());
+    addRings(set.allHoles());
+    return bytes;
+}
+
+// The plain TIN's archive and the point set it turns back into, then the
+// quality TIN's (or the quality build's refusal).
 std::string builds(const PointSet& set)
 {
-    std::string bytes = archiveOf(PointSetToTin::convertCleanPointSet(set, false, false));
+    const Tin plain = PointSetToTin::convertCleanPointSet(set, false, false);
+    std::string bytes = archiveOf(plain) + setBytes(tin::util::TinToPointSet::convert(plain));
     try {
         bytes += archiveOf(PointSetToTin::convertCleanPointSet(set, false, true));
     } catch (const meshworker::TriangleProcessError& e) {
@@ -229,7 +256,7 @@ std::string overlays(unsigned seed)
     std::string bytes;
     bool ok = false;
     const Tin added = tin::util::TinModifier::add(a, b, &ok, nullptr, nullptr, nullptr);
-    bytes += ok ? archiveOf(added) : std::string("add failed");
+    bytes += ok ? archiveOf(added) + setBytes(tin::util::TinToPointSet::convert(added)) : std::string("add failed");
     const Tin subtracted = tin::util::TinModifier::sub(a, b, &ok, nullptr, nullptr, nullptr);
     bytes += ok ? archiveOf(subtracted) : std::string("sub failed");
     return bytes;
@@ -297,7 +324,8 @@ private:
 };
 
 // Plain and quality TINs of the named cases and of the random regions, and
-// overlays of random regions' TINs, as archive bytes: the same in a child
+// overlays of random regions' TINs, as archive bytes, with the point sets
+// that plain TINs and sums turn back into: the same in a child
 // process with other heap addresses, and again in this process once other
 // objects took the memory the first builds had.
 TEST(SameTin, OneTinInEveryProcess)

@@ -2,10 +2,14 @@
 
 #include "TinCheck.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "TinEditFixtures.h"
 #include "common/exception/RuntimeException.h"
@@ -112,13 +116,19 @@ PointSet convertBySideAndCleanUp(const Tin& tin)
 
 using Rings = std::set<std::vector<const Point*>>;
 
+// Each ring as its cycle of corners, whatever corner it starts from and
+// whichever way it runs.
 Rings ringSet(const std::vector<std::shared_ptr<PointRing>>& rings)
 {
     Rings out;
     for (const auto& r : rings) {
         std::vector<const Point*> pts;
         for (const auto& p : r->points()) pts.push_back(p.get());
-        out.insert(pts);
+        pts.pop_back();
+        std::rotate(pts.begin(), std::min_element(pts.begin(), pts.end()), pts.end());
+        std::vector<const Point*> back(pts.rbegin(), pts.rend());
+        std::rotate(back.begin(), back.end() - 1, back.end());
+        out.insert(std::min(pts, back));
     }
     return out;
 }
@@ -140,8 +150,13 @@ TEST(TinToPointSet, LargeNetworkGivesTheSameSetsAsTheCleanUp)
         for (const auto& p : want.allPoints()) wantPoints.insert(p.get());
         EXPECT_EQ(gotPoints, wantPoints);
         std::set<std::pair<const Point*, const Point*>> gotLines, wantLines;
-        for (const auto& b : got.allBreaklines()) gotLines.insert({b->point1().get(), b->point2().get()});
-        for (const auto& b : want.allBreaklines()) wantLines.insert({b->point1().get(), b->point2().get()});
+        auto ends = [](const Breakline& b) {
+            const Point* p = b.point1().get();
+            const Point* q = b.point2().get();
+            return std::less<const Point*>()(p, q) ? std::make_pair(p, q) : std::make_pair(q, p);
+        };
+        for (const auto& b : got.allBreaklines()) gotLines.insert(ends(*b));
+        for (const auto& b : want.allBreaklines()) wantLines.insert(ends(*b));
         EXPECT_EQ(gotLines.size(), got.allBreaklines().size());
         EXPECT_EQ(gotLines, wantLines);
         // Each breakline is listed at both of its ends and nowhere else.

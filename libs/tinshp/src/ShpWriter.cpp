@@ -31,8 +31,6 @@ void appendObject(SHPHandle shp, SHPObject* object)
     SHPWriteObject(shp, -1, object);
 }
 
-bool samePlace(const tin::core::Point2D& a, const tin::core::Point2D& b) { return a.x() == b.x() && a.y() == b.y(); }
-
 } // namespace
 
 struct ShpWriter::Impl {
@@ -180,7 +178,7 @@ SHPObject* ShpWriter::onePartObject(int shapeType, int id, const std::vector<tin
 
 SHPObject* ShpWriter::ringsObject(int shapeType, int id, const std::vector<tin::core::Point2D>& points)
 {
-    const std::vector<int> starts = polygonRingStarts(points);
+    const std::vector<int> starts = tin::core::polygonRingStarts(points);
     if (starts.size() == 1) return onePartObject(shapeType, id, points, true);
     // Each ring but the last stands closed in the list; the last is closed
     // by its first vertex again, as a ring of one part is.
@@ -200,18 +198,7 @@ SHPObject* ShpWriter::ringsObject(int shapeType, int id, const std::vector<tin::
 
 std::vector<int> polygonRingStarts(const std::vector<tin::core::Point2D>& points)
 {
-    std::vector<int> starts{0};
-    const int n = static_cast<int>(points.size());
-    int start = 0;
-    for (int i = 1; i + 1 < n; ++i) {
-        if (i - start >= 3 && samePlace(points[static_cast<size_t>(i)], points[static_cast<size_t>(start)])) {
-            start = i + 1;
-            starts.push_back(start);
-            ++i;
-        }
-    }
-    if (n - starts.back() < 3) return {0};
-    return starts;
+    return tin::core::polygonRingStarts(points);
 }
 
 ShpPolygonWriter::~ShpPolygonWriter() = default;

@@ -592,10 +592,13 @@ private:
             yMax = std::max({yMax, a.y(), b.y()});
             lengths.push_back(std::hypot(b.x() - a.x(), b.y() - a.y()));
         }
-        std::nth_element(lengths.begin(), lengths.begin() + count / 2, lengths.end());
+        // The typical length is the median, taken from a copy: each segment
+        // is sampled below by its own length.
+        std::vector<double> sorted(lengths);
+        std::nth_element(sorted.begin(), sorted.begin() + count / 2, sorted.end());
         // At most about 4096 cells a side, and at least the typical length.
         const double span = std::max(xMax - xMin, yMax - yMin);
-        double cell = std::max(lengths[count / 2], span / 4096.0);
+        double cell = std::max(sorted[count / 2], span / 4096.0);
         if (!(cell > 0) || !std::isfinite(cell)) {
             return entries;
         }

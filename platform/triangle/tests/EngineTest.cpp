@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <random>
+#include <ostream>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -571,3 +575,99 @@ TEST(Engine, CrossingPiecesStayOnTheirSegments)
         }
     }
 }
+
+namespace {
+
+// Long segments through nearly one point (each passes within the spread of
+// the centre), listed first, and more than three times as many short ones
+// near the sides: the typical segment is short, and each long one must be
+// searched along its own length for the crossings at the centre. The
+// square's corner at the origin or at survey coordinates.
+struct StarCase {
+    const char* name;
+    double spread;
+    bool survey;
+    const char* switches;
+};
+
+void PrintTo(const StarCase& c, std::ostream* os) { *os << c.name; }
+
+class CrossingStar : public ::testing::TestWithParam<StarCase> {};
+
+TEST_P(CrossingStar, EveryCrossingGetsItsOwnVertexAtItsPlace)
+{
+    const StarCase& c = GetParam();
+    const double ox = c.survey ? 512375 : 0, oy = c.survey ? 5212350 : 0;
+    // The rounding of the coordinates: two units of the last digit.
+    const double rounding = 2 * std::ldexp(std::numeric_limits<double>::epsilon(), std::ilogb(ox + oy + 100));
+    const int longCount = 8;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 gen(seed);
+        std::uniform_real_distribution<double> u(0, 1);
+        std::vector<double> pts = {ox, oy, ox + 100, oy, ox + 100, oy + 100, ox, oy + 100};
+        std::vector<int> segs = kSquareRing;
+        std::vector<int> markers = {1, 1, 1, 1};
+        auto addSegment = [&](double ax, double ay, double bx, double by) {
+            pts.insert(pts.end(), {ax, ay, bx, by});
+            const int n = static_cast<int>(pts.size() / 2);
+            segs.insert(segs.end(), {n - 2, n - 1});
+            markers.push_back(static_cast<int>(markers.size()) + 1);
+        };
+        for (int k = 0; k < longCount; ++k) {
+            const double a = M_PI * (k + 0.5 * u(gen)) / longCount;
+            const double cx = ox + 50 + c.spread * (u(gen) - 0.5), cy = oy + 50 + c.spread * (u(gen) - 0.5);
+            addSegment(cx - 45 * std::cos(a), cy - 45 * std::sin(a), cx + 45 * std::cos(a), cy + 45 * std::sin(a));
+        }
+        for (int i = 0; i < 3 * longCount + 10; ++i) {
+            const double x = ox + 2 + 15 * u(gen) + (i % 2 ? 80 : 0), y = oy + 2 + 95 * u(gen);
+            addSegment(x, y, x + 0.01, y + 0.013);
+        }
+        MeshRun r = MeshRun::run(c.switches, pts, segs, markers);
+        ASSERT_EQ(r.createCode, TRI_OK);
+        // The crossings of the long segments, computed from their ends.
+        std::vector<std::array<long double, 2>> crossings;
+        for (int i = 0; i < longCount; ++i) {
+            for (int j = i + 1; j < longCount; ++j) {
+                const double* a = &pts[8 + 4 * i];
+                const double* b = &pts[8 + 4 * j];
+                const long double ux = (long double)a[2] - a[0], uy = (long double)a[3] - a[1];
+                const long double vx = (long double)b[2] - b[0], vy = (long double)b[3] - b[1];
+                const long double wx = (long double)b[0] - a[0], wy = (long double)b[1] - a[1];
+                const long double t = (wx * vy - wy * vx) / (ux * vy - uy * vx);
+                crossings.push_back({a[0] + t * ux, a[1] + t * uy});
+            }
+        }
+        // Each has a vertex within the rounding, none of a crossing that
+        // lies further away.
+        std::map<int, std::array<long double, 2>> taken;
+        for (const auto& x : crossings) {
+            int nearest = -1;
+            long double best = std::numeric_limits<long double>::max();
+            for (int v = static_cast<int>(pts.size() / 2); v < r.pointCount(); ++v) {
+                const long double d = std::hypot(r.x(v) - x[0], r.y(v) - x[1]);
+                if (d < best) {
+                    best = d;
+                    nearest = v;
+                }
+            }
+            EXPECT_LE(best, rounding) << "crossing at (" << (double)x[0] << ", " << (double)x[1] << ")";
+            const auto other = taken.emplace(nearest, x).first->second;
+            EXPECT_LE(std::hypot(other[0] - x[0], other[1] - x[1]), 2 * rounding)
+                << "two crossings share vertex " << nearest;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Spreads, CrossingStar,
+                         ::testing::Values(StarCase{"Spread1em3", 1e-3, false, "pjzQ"},
+                                           StarCase{"Spread1em6", 1e-6, false, "pjzQ"},
+                                           StarCase{"Spread1em9", 1e-9, false, "pjzQ"},
+                                           StarCase{"Spread1em12", 1e-12, false, "pjzQ"},
+                                           StarCase{"Spread1em6Refined", 1e-6, false, "pjzQq25"},
+                                           StarCase{"Spread1em3Refined", 1e-3, false, "pjzQq25"},
+                                           StarCase{"Spread1em3AtSurveyCoordinates", 1e-3, true, "pjzQ"},
+                                           StarCase{"Spread1em6AtSurveyCoordinates", 1e-6, true, "pjzQ"}),
+                         [](const ::testing::TestParamInfo<StarCase>& p) { return std::string(p.param.name); });
+
+} // namespace

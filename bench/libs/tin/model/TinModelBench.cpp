@@ -3,8 +3,9 @@
 // the quality conversion (which tries 40 degrees first and settles for the
 // best bound the engine reaches) against one engine run at 33 degrees
 // ("pjzQq33"): at most 3 times its time. A quality build that no mesh within
-// its bound can finish (a breakline crossing a side at a shallow angle) is
-// refused in under 0.1 s, against the plain conversion of the same set.
+// its bound can finish (a breakline crossing a side at a shallow angle, or
+// running close beside it) is refused in under 0.1 s, against the plain
+// conversion of the same set.
 // peak_rss_MB is the process peak: run each benchmark in its own process.
 #include <cmath>
 #include <exception>
@@ -102,34 +103,42 @@ void BM_QualityConversion(benchmark::State& state)
 }
 
 // A 40 m square region with random points 1 m or more inside it, and a
-// breakline 10 m long that crosses the square's bottom side at a shallow
-// angle, from 2e-7 m outside it to 2e-7 m inside: no quality mesh within the
-// bound can resolve the wedge between the two, and the build refuses it.
-// (At survey coordinates the engine meets the rounding of the coordinates
-// within milliseconds and gives up; at the origin it refines until its cap.)
-tin::core::PointSet shallowCrossingSet(int n)
+// breakline from a to b (x along the bottom side, y above it) that no
+// quality mesh within the bound can resolve, and the build refuses it.
+tin::core::PointSet nearSideSet(int n, std::pair<double, double> a, std::pair<double, double> b)
 {
-    const double ox = 0, oy = 0;
     tin::core::PointSet set;
     std::vector<std::shared_ptr<tin::core::Point>> ring;
     for (const auto& xy : std::vector<std::pair<double, double>>{{0, 0}, {40, 0}, {40, 40}, {0, 40}}) {
-        ring.push_back(set.addPoint(tin::core::Point(ox + xy.first, oy + xy.second, 10 + 0.05 * xy.first)));
+        ring.push_back(set.addPoint(tin::core::Point(xy.first, xy.second, 10 + 0.05 * xy.first)));
     }
     ring.push_back(ring.front());
     set.addRegion(std::make_shared<tin::core::PointRing>(ring));
     const std::vector<double> xy = randomPoints(n);
     for (std::size_t i = 8; i < xy.size(); i += 2) {
         const double x = 1 + 0.038 * xy[i], y = 1 + 0.038 * xy[i + 1];
-        set.addPoint(tin::core::Point(ox + x, oy + y, 10 + 0.025 * x - 0.01 * y));
+        set.addPoint(tin::core::Point(x, y, 10 + 0.025 * x - 0.01 * y));
     }
-    set.addBreakline(set.addPoint(tin::core::Point(ox + 15, oy - 2e-7, 9.5)),
-                     set.addPoint(tin::core::Point(ox + 25, oy + 2e-7, 10.5)), true);
+    set.addBreakline(set.addPoint(tin::core::Point(a.first, a.second, 9.5)),
+                     set.addPoint(tin::core::Point(b.first, b.second, 10.5)), true);
     return set;
 }
 
-void BM_QualityRefusedAtAShallowCrossing(benchmark::State& state)
+// A breakline 10 m long that crosses the bottom side at 4e-8 rad, from 2e-7
+// m outside it to 2e-7 m inside. (At survey coordinates the engine meets
+// the rounding of the coordinates within milliseconds and gives up; at the
+// origin it refines until its cap.)
+tin::core::PointSet shallowCrossingSet(int n) { return nearSideSet(n, {15, -2e-7}, {25, 2e-7}); }
+
+// A breakline 1 m long that runs the given number of micrometres beside the
+// bottom side, inside.
+tin::core::PointSet besideSideSet(int n, int micrometres)
 {
-    const tin::core::PointSet set = shallowCrossingSet(static_cast<int>(state.range(0)));
+    return nearSideSet(n, {15, 1e-6 * micrometres}, {16, 1e-6 * micrometres});
+}
+
+void qualityRefused(benchmark::State& state, const tin::core::PointSet& set)
+{
     for (auto _ : state) {
         bool refused = false;
         try {
@@ -141,14 +150,33 @@ void BM_QualityRefusedAtAShallowCrossing(benchmark::State& state)
     }
 }
 
-void BM_PlainAtAShallowCrossing(benchmark::State& state)
+void plain(benchmark::State& state, const tin::core::PointSet& set)
 {
-    const tin::core::PointSet set = shallowCrossingSet(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         tin::core::Tin tin = tin::util::PointSetToTin::convertCleanPointSet(set, false, false);
         benchmark::DoNotOptimize(tin.allTriangles().size());
         state.counters["triangles"] = static_cast<double>(tin.allTriangles().size());
     }
+}
+
+void BM_QualityRefusedAtAShallowCrossing(benchmark::State& state)
+{
+    qualityRefused(state, shallowCrossingSet(static_cast<int>(state.range(0))));
+}
+
+void BM_PlainAtAShallowCrossing(benchmark::State& state)
+{
+    plain(state, shallowCrossingSet(static_cast<int>(state.range(0))));
+}
+
+void BM_QualityRefusedBesideASide(benchmark::State& state)
+{
+    qualityRefused(state, besideSideSet(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+}
+
+void BM_PlainBesideASide(benchmark::State& state)
+{
+    plain(state, besideSideSet(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
 }
 
 void engineRun(benchmark::State& state, const char* switches)
@@ -173,3 +201,11 @@ BENCHMARK(BM_QualityConversion)->Arg(20000)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(BM_EngineQ33)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QualityRefusedAtAShallowCrossing)->Arg(400)->Arg(2000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_PlainAtAShallowCrossing)->Arg(400)->Arg(2000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+// 10 micrometres beside the side with 400 points, 2 with 2,000 (whose bound
+// is five times as large).
+BENCHMARK(BM_QualityRefusedBesideASide)
+    ->Args({400, 10})
+    ->Args({2000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
+BENCHMARK(BM_PlainBesideASide)->Args({400, 10})->Args({2000, 2})->Unit(benchmark::kMillisecond)->Repetitions(5);

@@ -1,5 +1,6 @@
 #include "tin/core/Polygon.h"
 
+#include <iterator>
 #include <utility>
 
 #include <geos/geom/Point.h>
@@ -133,22 +134,49 @@ const geos::geom::Polygon* Polygon::geosPolygon() const
     return static_cast<const geos::geom::Polygon*>(geosGeometry());
 }
 
+std::vector<int> polygonRingStarts(const std::vector<Point2D>& points)
+{
+    std::vector<int> starts{0};
+    const int n = static_cast<int>(points.size());
+    int start = 0;
+    for (int i = 1; i + 1 < n; ++i) {
+        const Point2D& p = points[static_cast<std::size_t>(i)];
+        const Point2D& first = points[static_cast<std::size_t>(start)];
+        if (i - start >= 3 && p.x() == first.x() && p.y() == first.y()) {
+            start = i + 1;
+            starts.push_back(start);
+            ++i;
+        }
+    }
+    if (n - starts.back() < 3) return {0};
+    return starts;
+}
+
 std::unique_ptr<geos::geom::Geometry> Polygon::buildGeos(const std::vector<Point2D>& points) const
 {
     const geos::geom::GeometryFactory* factory = defaultGeometryFactory();
     if (points.empty()) {
         return geosRun("create polygon", [&] { return factory->createPolygon(); });
     }
-    const std::size_t n = points.size();
-    std::unique_ptr<geos::geom::CoordinateSequence> seq = geosCoordSeq(n + 1);
-    for (std::size_t i = 0; i <= n; ++i) {
-        const Point2D& p = points[i % n];
-        seq->setAt(geos::geom::Coordinate(p.x(), p.y()), i);
+    // Each ring but the last ends with its closing vertex; the last one is
+    // closed here.
+    std::vector<int> starts = polygonRingStarts(points);
+    starts.push_back(static_cast<int>(points.size()));
+    std::vector<std::unique_ptr<geos::geom::LinearRing>> rings;
+    for (std::size_t r = 0; r + 1 < starts.size(); ++r) {
+        const std::size_t from = static_cast<std::size_t>(starts[r]), to = static_cast<std::size_t>(starts[r + 1]);
+        const bool last = r + 2 == starts.size();
+        std::unique_ptr<geos::geom::CoordinateSequence> seq = geosCoordSeq(to - from + (last ? 1 : 0));
+        for (std::size_t i = from; i < to; ++i)
+            seq->setAt(geos::geom::Coordinate(points[i].x(), points[i].y()), i - from);
+        if (last) seq->setAt(geos::geom::Coordinate(points[from].x(), points[from].y()), to - from);
+        rings.push_back(geosRun("create linear ring", [&] { return factory->createLinearRing(std::move(seq)); }));
     }
-    std::unique_ptr<geos::geom::LinearRing> shell =
-        geosRun("create linear ring", [&] { return factory->createLinearRing(std::move(seq)); });
+    std::unique_ptr<geos::geom::LinearRing> shell = std::move(rings.front());
+    std::vector<std::unique_ptr<geos::geom::LinearRing>> holes(std::make_move_iterator(rings.begin() + 1),
+                                                               std::make_move_iterator(rings.end()));
     std::unique_ptr<geos::geom::Polygon> polygon =
-        geosRun("create polygon", [&] { return factory->createPolygon(std::move(shell)); });
+        geosRun("create polygon", [&] { return factory->createPolygon(std::move(shell), std::move(holes)); });
     geosRun("normalize", [&] { polygon->normalize(); });
     return polygon;
 }

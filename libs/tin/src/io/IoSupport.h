@@ -12,15 +12,6 @@ namespace tin {
 namespace io {
 namespace detail {
 
-// The triangles of tin in the order they were made (Triangle::serial), the
-// order in which the writers walk them: a network built or read the same
-// way is written the same way in every process, whatever the addresses of
-// its objects. Triangles made one after another mostly lie side by side in
-// memory, and so do their corners, where the hash order of the triangle set
-// jumps across the whole network at every step; the order also keeps a
-// written file's neighbours close together for its reader.
-std::vector<const core::Triangle*> walkOrder(const core::Tin& tin);
-
 // Bytes from the stream's position to its end; false when the stream cannot
 // seek. The position is kept.
 bool remainingBytes(std::istream& in, std::uint64_t* bytes);

@@ -20,6 +20,7 @@
 #include "common/io/IoUtil.h"
 #include "core/BulkMemory.h"
 #include "core/FlatMap.h"
+#include "core/MadeOrder.h"
 #include "tin/core/PointFactory.h"
 
 using common::exception::InvalidFileFormatException;
@@ -77,7 +78,7 @@ void writeAscii(const char* path, const Tin& tin)
     // allowed on every kind of file.
     detail::setNumberFormat(out, 10);
     out << StlTinExporter::ASCII_TITLE << '\n';
-    for (const Triangle* t : detail::walkOrder(tin)) {
+    for (const Triangle* t : core::madeOrder(tin)) {
         const Facet f = facetOf(*t);
         out << "facet normal " << f.normal.x << ' ' << f.normal.y << ' ' << f.normal.z << '\n' << "outer loop\n";
         for (const Vec3& p : f.p) out << "vertex " << p.x << ' ' << p.y << ' ' << p.z << '\n';
@@ -104,7 +105,7 @@ void writeBinary(const char* path, const Tin& tin)
     const std::size_t BLOCK = 4096;
     std::vector<char> buffer(BLOCK * FACET_BYTES);
     std::size_t filled = 0;
-    for (const Triangle* t : detail::walkOrder(tin)) {
+    for (const Triangle* t : core::madeOrder(tin)) {
         const Facet f = facetOf(*t);
         char* cursor = buffer.data() + filled * FACET_BYTES;
         putFloat(cursor, f.normal.x);

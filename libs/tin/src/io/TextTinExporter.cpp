@@ -1,6 +1,7 @@
 #include "tin/io/TextTinExporter.h"
 
 #include "IoSupport.h"
+#include "core/MadeOrder.h"
 #include "common/io/IoUtil.h"
 
 namespace tin {
@@ -12,7 +13,7 @@ void TextTinExporter::exportTin(const char* path, const core::Tin& tin, Mode mod
     std::ofstream out = detail::openOutput(path, false);
     detail::setNumberFormat(out, m_precision);
     long long number = 1;
-    for (const core::Triangle* t : detail::walkOrder(tin)) {
+    for (const core::Triangle* t : core::madeOrder(tin)) {
         out << "Triangle " << number++ << '\n';
         for (int i = 0; i < 3; ++i) {
             const core::Point& p = *t->point(i);

@@ -14,6 +14,7 @@
 
 #include "IoSupport.h"
 #include "core/BulkMemory.h"
+#include "core/MadeOrder.h"
 #include "common/exception/InvalidFileFormatException.h"
 #include "common/file/TarHeaderBlock.h"
 #include "common/io/IoUtil.h"
@@ -70,7 +71,7 @@ void writePadding(Poco::BinaryWriter* writer, unsigned long long size)
 std::vector<std::shared_ptr<Point>> numberCorners(const Tin& tin, std::vector<std::int32_t>* cornerIds)
 {
     const int UNSEEN = std::numeric_limits<int>::min();
-    const std::vector<const Triangle*> order = detail::walkOrder(tin);
+    const std::vector<const Triangle*> order = core::madeOrder(tin);
     for (const Triangle* t : order) {
         for (int i = 0; i < 3; ++i) t->point(i)->setId(UNSEEN);
     }

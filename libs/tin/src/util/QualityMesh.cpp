@@ -393,6 +393,14 @@ const double CHANNEL_SINE = 0.5;
 // width h needs 0.38 l / h triangles at least, and each of its two sides
 // counts it.
 const double CHANNEL_SHARE = 0.19;
+// A 20.7-degree mesh puts several times as many triangles along a channel
+// beside a line as fit in it: the sizes grade out from the channel's width
+// on the line's far side too, and few triangles are the largest that fit.
+// Along breaklines 3e-7 to 1e-2 beside a side, 1 to 30 long, the engine made
+// 5 to 11 times as many (the rest of the mesh not counted). A channel
+// between lines that meet or cross counts as it fits: the engine keeps the
+// angle at its narrow end, which no refinement widens, with few triangles.
+const double CHANNEL_BESIDE_FACTOR = 4;
 
 // The integral of 1 / max(g, floor) along a length over which g runs
 // linearly from g0 to g1: the number of widths along a channel.
@@ -423,7 +431,7 @@ double channelWidths(double length, double g0, double g1, double floor)
 // has a piece for a side and its opposite corner ends a piece that runs
 // nearly along it, the mesh must resolve their distance along the length
 // that the two have side by side, with some triangles for each width of the
-// channel there. Widths up to QUALITY_ON_SEGMENT count as that distance:
+// channel there (CHANNEL_BESIDE_FACTOR times as many beside a line). Widths up to QUALITY_ON_SEGMENT count as that distance:
 // the quality run takes input points so close onto the segment. Returns the
 // place where the channel that needs the most narrows most. A need beyond
 // the bound is known so before the engine runs into it.
@@ -468,7 +476,13 @@ Feature channelDemand(const Tin& firstPass, const std::vector<Piece>& pieces, do
                 // changes sign where the two cross.
                 auto offset = [&](double s) { return gw + (gv - gw) * (s - sw) / (sv - sw); };
                 const double g0 = offset(from), g1 = offset(to);
-                const double need = channelWidths(to - from, g0, g1, QUALITY_ON_SEGMENT);
+                // Beside the side all along: no common end, on one side of
+                // its line and farther from it than the quality run takes
+                // points onto a segment, with room for rounding.
+                const bool beside =
+                    v != a && v != b && g0 * g1 > 0 && std::min(std::fabs(g0), std::fabs(g1)) > 2 * QUALITY_ON_SEGMENT;
+                const double need =
+                    (beside ? CHANNEL_BESIDE_FACTOR : 1) * channelWidths(to - from, g0, g1, QUALITY_ON_SEGMENT);
                 if (!(need > 0)) continue;
                 needs.push_back(need);
                 // Where the channel narrows most (where the two cross).

@@ -1,10 +1,14 @@
 #include "tin/util/TinToPointSet.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/AddressSort.h"
+#include "core/MadeOrder.h"
 #include "core/TinOutline.h"
 
 namespace tin {
@@ -12,53 +16,131 @@ namespace util {
 
 namespace {
 
-// How many objects ahead of the one in hand are asked for. The loops below
-// each read objects scattered through memory, one after the other: asking
-// for those further on first lets their reads overlap.
-const std::size_t AHEAD = 8;
-
-// The addresses a shared pointer holds (its object's and its count's), read
-// from its representation. Asking for both to be fetched needs no knowledge
-// of which is which.
-struct Held {
-    const void* words[2];
+// A corner or a side of the network with the first place at which the
+// triangles, in the order made, name it (three places a triangle).
+template <class Object>
+struct Placed {
+    const Object* object;
+    std::size_t place;
 };
-static_assert(sizeof(std::shared_ptr<core::Point>) == sizeof(Held), "a shared pointer holds two addresses");
 
-Held heldBy(const std::shared_ptr<core::Point>& p)
+// Each object of the list once, with its first place, in address order;
+// *counts (when given) how often the list names each. The sort is a radix
+// sort, linear in the count, that keeps equal objects in their order.
+template <class Object>
+std::vector<Placed<Object>> firstPlaces(std::vector<Placed<Object>> named, std::vector<std::size_t>* counts)
 {
-    Held h;
-    std::memcpy(&h, &p, sizeof h);
-    return h;
+    core::sortByAddress(named, [](const Placed<Object>& p) { return p.object; });
+    std::vector<Placed<Object>> once;
+    once.reserve(named.size() / 2);
+    for (const Placed<Object>& p : named) {
+        if (!once.empty() && once.back().object == p.object) {
+            if (counts) ++counts->back();
+            continue;
+        }
+        once.push_back(p);
+        if (counts) counts->push_back(1);
+    }
+    return once;
 }
 
-// Asks for what p holds to be fetched for writing.
-void prefetchHeld(const Held& p)
+// The first place of each corner, by address: looked up for the sides' and
+// rings' corners.
+class CornerPlaces {
+public:
+    explicit CornerPlaces(std::vector<Placed<core::Point>> byAddress) : m_byAddress(std::move(byAddress)) {}
+
+    std::size_t of(const core::Point* p) const
+    {
+        const auto at = std::lower_bound(m_byAddress.begin(), m_byAddress.end(), p,
+                                         [](const Placed<core::Point>& c, const core::Point* q) {
+                                             return std::less<const core::Point*>()(c.object, q);
+                                         });
+        return at != m_byAddress.end() && at->object == p ? at->place : static_cast<std::size_t>(-1);
+    }
+
+private:
+    std::vector<Placed<core::Point>> m_byAddress;
+};
+
+// The ring from its corner named first in the network, on towards that
+// corner's neighbour named first: the same ring whatever corner and
+// direction the outline's tracing started from.
+std::shared_ptr<core::PointRing> fromFirstCorner(const core::PointRing& ring, const CornerPlaces& places)
 {
-    __builtin_prefetch(p.words[0], 1);
-    __builtin_prefetch(p.words[1], 1);
+    std::vector<std::shared_ptr<core::Point>> pts = ring.points();
+    if (pts.size() > 1 && pts.front() == pts.back()) pts.pop_back();
+    const std::size_t n = pts.size();
+    if (n < 3) return std::make_shared<core::PointRing>(ring.points());
+    std::size_t first = 0;
+    for (std::size_t i = 1; i < n; ++i) {
+        if (places.of(pts[i].get()) < places.of(pts[first].get())) first = i;
+    }
+    const bool forward = places.of(pts[(first + 1) % n].get()) < places.of(pts[(first + n - 1) % n].get());
+    std::vector<std::shared_ptr<core::Point>> ordered;
+    ordered.reserve(n + 1);
+    for (std::size_t k = 0; k < n; ++k) ordered.push_back(pts[forward ? (first + k) % n : (first + n - k) % n]);
+    ordered.push_back(ordered.front());
+    return std::make_shared<core::PointRing>(ordered);
 }
 
-// A side of the network, with what its ends hold read once from it.
-struct Side {
-    Held held1;
-    Held held2;
-    const core::Edge* edge;
-    // Side of one triangle (or of more than two): it may lie on a ring.
-    bool bounding;
-};
-
-// A corner, with its point's address beside it: the sort reads the address
-// from here on every pass instead of from the side object.
-struct Corner {
-    const core::Point* point;
-    const std::shared_ptr<core::Point>* shared;
-};
+// The rings from their first corners, in the order of those corners (of
+// the second ones where two rings touch at their first).
+std::vector<std::shared_ptr<core::PointRing>> inNetworkOrder(const std::vector<std::shared_ptr<core::PointRing>>& rings,
+                                                             const CornerPlaces& places)
+{
+    std::vector<std::pair<std::pair<std::size_t, std::size_t>, std::shared_ptr<core::PointRing>>> keyed;
+    keyed.reserve(rings.size());
+    for (const auto& r : rings) {
+        std::shared_ptr<core::PointRing> ring = fromFirstCorner(*r, places);
+        const std::vector<std::shared_ptr<core::Point>> pts = ring->points();
+        const std::size_t second = pts.size() > 1 ? places.of(pts[1].get()) : 0;
+        keyed.emplace_back(std::make_pair(places.of(pts.front().get()), second), std::move(ring));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::shared_ptr<core::PointRing>> ordered;
+    ordered.reserve(keyed.size());
+    for (auto& k : keyed) ordered.push_back(std::move(k.second));
+    return ordered;
+}
 
 } // namespace
 
 core::PointSet TinToPointSet::convert(const core::Tin& tin)
 {
+    // Everything in the network's own order (the triangles as made, each
+    // triangle's corners and sides as it holds them), so that the same TIN
+    // gives the same point set in every process.
+    const std::vector<const core::Triangle*> order = core::madeOrder(tin);
+    std::vector<Placed<core::Point>> namedCorners;
+    std::vector<Placed<core::Edge>> namedSides;
+    namedCorners.reserve(3 * order.size());
+    namedSides.reserve(3 * order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        for (int k = 0; k < 3; ++k) {
+            namedCorners.push_back(Placed<core::Point>{order[i]->point(k).get(), 3 * i + k});
+            namedSides.push_back(Placed<core::Edge>{order[i]->edge(k).get(), 3 * i + k});
+        }
+    }
+    std::vector<Placed<core::Point>> corners = firstPlaces(std::move(namedCorners), nullptr);
+    // The number of triangles at each side.
+    std::vector<std::size_t> counts;
+    counts.reserve(namedSides.size() / 2);
+    const std::vector<Placed<core::Edge>> sidesByAddress = firstPlaces(std::move(namedSides), &counts);
+    struct Side {
+        std::size_t place;
+        const core::Edge* edge;
+        bool bounding; // of one triangle (or of more than two): it may lie on a ring
+    };
+    std::vector<Side> sides;
+    sides.reserve(sidesByAddress.size());
+    for (std::size_t i = 0; i < sidesByAddress.size(); ++i) {
+        sides.push_back(Side{sidesByAddress[i].place, sidesByAddress[i].object, counts[i] != 2});
+    }
+    const CornerPlaces places(corners);
+    core::sortByNumber(corners, [](const Placed<core::Point>& c) { return c.place; });
+    core::sortByNumber(sides, [](const Side& s) { return s.place; });
+
     std::vector<std::shared_ptr<core::PointRing>> regions;
     std::vector<std::shared_ptr<core::PointRing>> holes;
     tin.regionsAndHoles(regions, holes);
@@ -67,55 +149,29 @@ core::PointSet TinToPointSet::convert(const core::Tin& tin)
     for (const auto& r : regions) core::addRingSegments(*r, ringSides);
     for (const auto& h : holes) core::addRingSegments(*h, ringSides);
 
-    // Each side once, in address order: the sides are read where they lie
-    // in memory. Every corner ends a side of its triangle, so the sides'
-    // ends are the corners.
-    std::vector<std::pair<const core::Edge*, std::size_t>> edges = tin.edgesWithTriangleCounts();
-    core::sortByAddress(edges, [](const std::pair<const core::Edge*, std::size_t>& e) { return e.first; });
-    std::vector<Side> sides;
-    sides.reserve(edges.size());
-    std::vector<Corner> corners;
-    corners.reserve(2 * edges.size());
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-        if (i + AHEAD < edges.size()) __builtin_prefetch(edges[i + AHEAD].first);
-        const core::Edge* e = edges[i].first;
-        const core::Point* a = e->point1().get();
-        const core::Point* b = e->point2().get();
-        sides.push_back(Side{heldBy(e->point1()), heldBy(e->point2()), e, edges[i].second != 2});
-        corners.push_back(Corner{a, &e->point1()});
-        corners.push_back(Corner{b, &e->point2()});
-    }
-    // Each corner once, in address order: the set takes every point in one
-    // insertion instead of one attempt per side that ends at it.
-    core::sortByAddress(corners, [](const Corner& c) { return c.point; });
-    corners.erase(std::unique(corners.begin(), corners.end(),
-                              [](const Corner& a, const Corner& b) { return a.point == b.point; }),
-                  corners.end());
-
     core::PointSet result(core::ContainerType::Quadtree);
     result.reserve(corners.size(), sides.size());
-    for (const Corner& c : corners) result.addPoint(*c.shared);
+    // The shared pointers of the corners, from the triangles that name them.
+    for (const Placed<core::Point>& c : corners) result.addPoint(order[c.place / 3]->point(c.place % 3));
     // The breaklines are made side by side in one block that they share as
     // owner: no allocation each, and they lie in memory in the order made.
     // It has room for every side, so it never moves, and it goes when the
-    // last of them is no longer held. Each holds its two points, so making
-    // it writes to both; the points, and the side objects that hold them,
-    // of sides further on are asked for first.
+    // last of them is no longer held. Each runs as the triangle that names
+    // it first runs round its corners.
     auto lines = std::make_shared<std::vector<core::Breakline>>();
     lines->reserve(sides.size());
-    for (std::size_t i = 0; i < sides.size(); ++i) {
-        if (i + AHEAD < sides.size()) {
-            prefetchHeld(sides[i + AHEAD].held1);
-            prefetchHeld(sides[i + AHEAD].held2);
-            __builtin_prefetch(sides[i + AHEAD].edge);
-        }
-        const Side& s = sides[i];
-        if (s.bounding && core::onRing(ringSides, *s.edge)) continue;
-        lines->emplace_back(s.edge->point1(), s.edge->point2());
+    for (const Side& s : sides) {
+        const core::Edge& e = *s.edge;
+        if (s.bounding && core::onRing(ringSides, e)) continue;
+        const core::Triangle& t = *order[s.place / 3];
+        const bool along = t.point(0) == e.point1()   ? t.point(1) == e.point2()
+                           : t.point(1) == e.point1() ? t.point(2) == e.point2()
+                                                      : t.point(0) == e.point2();
+        lines->emplace_back(along ? e.point1() : e.point2(), along ? e.point2() : e.point1());
         result.addBreakline(std::shared_ptr<core::Breakline>(lines, &lines->back()), true);
     }
-    for (const auto& r : regions) result.addRegion(r);
-    for (const auto& h : holes) result.addHole(h);
+    for (const auto& r : inNetworkOrder(regions, places)) result.addRegion(r);
+    for (const auto& h : inNetworkOrder(holes, places)) result.addHole(h);
     return result;
 }
 

@@ -12,11 +12,8 @@ class Polygon;
 
 namespace tinshp {
 
-// Where the rings of a polygon's vertex list begin: a ring ends where a
-// vertex comes back to the ring's first one and more vertices follow (the
-// list of a polygon with holes, as a read gives it: the outer ring, then
-// each inner ring, each closed). A list whose pieces would not all be rings
-// of three vertices or more is one ring, {0}.
+// Where the rings of a polygon's vertex list begin
+// (tin::core::polygonRingStarts): the outer ring, then each inner ring.
 TINSHP_EXPORT std::vector<int> polygonRingStarts(const std::vector<tin::core::Point2D>& points);
 
 class TINSHP_EXPORT ShpPolygonWriter : public ShpWriter {

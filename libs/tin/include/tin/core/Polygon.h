@@ -54,7 +54,15 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-// Area outline; the list is not closed, the GEOS polygon closes it.
+// Where the rings of a polygon's vertex list begin: a ring ends where a
+// vertex comes back to the ring's first one and more vertices follow (the
+// list of a polygon with holes, as a read gives it: the outer ring, then
+// each inner ring, each closed). A list whose pieces would not all be rings
+// of three vertices or more is one ring, {0}.
+std::vector<int> polygonRingStarts(const std::vector<Point2D>& points);
+
+// Area outline; the list is not closed, the GEOS polygon closes it. A list
+// of several rings (polygonRingStarts) is the outer ring and its holes.
 class Polygon : public PlaneShape {
 public:
     Polygon();
