@@ -16,6 +16,7 @@
 
 #include "guimisc/ErrorMessage.h"
 #include "guimisc/LastIODirectory.h"
+#include "guimisc/ReplacingFile.h"
 #include "guimisc/Termination.h"
 #include "guimisc/WindowConfigurationManager.h"
 #include "guimisc/WindowSupport.h"
@@ -266,8 +267,17 @@ bool MainWindow::takeProjectLock(Project* project, const QString& filename)
 {
     mvc::proj::ProjectLockHolder holder;
     const auto result = project->lockProjectFile(filename, &holder);
-    // Where no lock can be made (a read-only folder), no other editor can
-    // save either: the project opens as before.
+    const QString native = QDir::toNativeSeparators(filename);
+    if (result == mvc::proj::Project::LockResult::Impossible &&
+        !guimisc::ReplacingFile::folderRefusal(filename).isEmpty()) {
+        // No editor can save there, so none needs the lock; the user learns
+        // now where the work can be saved.
+        QMessageBox::warning(
+            this, tr("Warning"),
+            tr("%1 opens read-only: it can be saved only under another name: the folder is read-only.").arg(native));
+        project->setReadOnly(true);
+        return true;
+    }
     if (result != mvc::proj::Project::LockResult::HeldElsewhere) {
         return true;
     }
@@ -279,6 +289,7 @@ bool MainWindow::takeProjectLock(Project* project, const QString& filename)
     box.button(QMessageBox::Cancel)->setText(tr("Do Not Open"));
     box.setDefaultButton(QMessageBox::Cancel);
     if (box.exec() != QMessageBox::Yes) {
+        statusBar()->showMessage(tr("%1 was not opened: it is open in another editor.").arg(native));
         return false;
     }
     project->setReadOnly(true);

@@ -27,6 +27,7 @@
 #include "mvc/core/View.h"
 #include "tin/core/Polygon.h"
 #include "tin/io/BinPolygonImporter.h"
+#include "tinshp/ShpPolygonWriter.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -49,6 +50,11 @@
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <geos/geom/Geometry.h>
+#include <geos/io/WKTReader.h>
+
+#include <memory>
 
 using namespace landforgetest;
 using landforge::GeoDataGroupItem;
@@ -936,4 +942,75 @@ TEST_F(GeoData, StringValuesExportAsTheirIntegerConversion)
     EXPECT_EQ(shptest::ogrValue(layer.features[0], QStringLiteral("Name")), QStringLiteral("q"));
     EXPECT_EQ(shptest::ogrValue(layer.features[0], QStringLiteral("Value")), QStringLiteral("0"));
     EXPECT_EQ(shptest::ogrValue(layer.features[1], QStringLiteral("Value")), QStringLiteral("1"));
+}
+
+// A polygon with a hole, as ogr2ogr writes one, comes in with its hole (the
+// hole is not painted), goes out as its outer ring and its hole, which GEOS
+// finds valid, and comes in and goes out again as the same rings.
+TEST_F(GeoData, PolygonWithAHoleRoundTripsWithItsHole)
+{
+    newEdit();
+    const QString csv = sandbox.path(QStringLiteral("donut.csv"));
+    shptest::writeFile(csv, "WKT,label,coef\n"
+                            "\"POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2))\",donut,0.03\n");
+    const QString donut = sandbox.path(QStringLiteral("donut.shp"));
+    shptest::runTool(QStringLiteral("ogr2ogr"),
+                     {QStringLiteral("-q"), QStringLiteral("-f"), QStringLiteral("ESRI Shapefile"), donut, csv,
+                      QStringLiteral("-oo"), QStringLiteral("GEOM_POSSIBLE_NAMES=WKT"), QStringLiteral("-oo"),
+                      QStringLiteral("KEEP_GEOM_COLUMNS=NO"), QStringLiteral("-oo"),
+                      QStringLiteral("AUTODETECT_TYPE=YES")});
+    const shptest::OgrLayer source = shptest::ogrinfo(donut);
+    ASSERT_EQ(source.features.size(), 1u);
+    ASSERT_EQ(source.features[0].rings.size(), 2u);
+    GeoDataPolygonItem* imported[2] = {};
+    XYs first;
+    const QString exported[2] = {sandbox.path(QStringLiteral("out1.shp")), sandbox.path(QStringLiteral("out2.shp"))};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        {
+            DialogScript script;
+            script.file(round == 0 ? donut : exported[0]).dialog([](QDialog* d) {
+                auto wizard = qobject_cast<QWizard*>(d);
+                ASSERT_TRUE(wizard);
+                auto value = wizard->findChild<QComboBox*>(QStringLiteral("valueComboBox"));
+                value->setCurrentIndex(value->findText(QStringLiteral("coef")));
+                wizard->next();
+                wizard->findChild<QRadioButton*>(QStringLiteral("allRadioButton"))->setChecked(true);
+                wizard->button(QWizard::FinishButton)->click();
+            });
+            groupController("roughness")->importAction()->trigger();
+            ASSERT_TRUE(script.done());
+            EXPECT_EQ(script.unexpected, 0) << script.texts.join('|').toStdString();
+        }
+        imported[round] = dynamic_cast<GeoDataPolygonItem*>(group("roughness")->childItems().front());
+        ASSERT_TRUE(imported[round]);
+        EXPECT_EQ(tinshp::polygonRingStarts(imported[round]->polygon()->points()).size(), 2u);
+
+        DialogScript out;
+        out.file(exported[round]);
+        groupController("roughness")->exportAction()->trigger();
+        ASSERT_TRUE(out.done());
+        const shptest::OgrLayer back = shptest::ogrinfo(exported[round]);
+        ASSERT_EQ(back.features.size(), 1u);
+        EXPECT_EQ(back.features[0].geometryType, QStringLiteral("POLYGON"));
+        EXPECT_EQ(back.features[0].rings, source.features[0].rings);
+        const std::unique_ptr<geos::geom::Geometry> g = geos::io::WKTReader().read(back.features[0].wkt.toStdString());
+        EXPECT_TRUE(g->isValid()) << back.features[0].wkt.toStdString();
+        EXPECT_DOUBLE_EQ(g->getArea(), 96);
+        if (round == 0) {
+            // The next import comes in alone.
+            first = xys(*imported[0]->polygon());
+            delete imported[0];
+        }
+    }
+    EXPECT_EQ(xys(*imported[1]->polygon()), first);
+
+    // Painted with its hole open: the hole shows what lies outside.
+    mvc::core::View* v = view();
+    v->update();
+    settleEvents();
+    const QImage shown = v->grab().toImage();
+    const auto at = [&](double x, double y) { return shown.pixel(pixelOf(v, x, y)); };
+    EXPECT_EQ(at(3, 3), at(13, 5));
+    EXPECT_NE(at(7, 7), at(13, 5));
 }
