@@ -1,5 +1,6 @@
 #include "CalcFileImpl.h"
 #include "JournalDriver.h"
+#include "UnreadOutputs.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -81,7 +82,15 @@ CalcFile::CalcFile(const std::string& path, OpenMode mode) : d(std::make_unique<
         cgmode = CG_MODE_MODIFY;
     }
     journal::forgetFailure(path);
-    check(cg_open(path.c_str(), cgmode, &fn), "open " + path);
+    std::map<std::string, std::set<std::string>> unread;
+    {
+        // A file opened for writing is read without the nodes of its
+        // outputs (UnreadOutputs.h): a rerun removes them unread.
+        std::optional<unread::Outputs> outputs;
+        if (mode == OpenMode::Modify) outputs.emplace();
+        check(cg_open(path.c_str(), cgmode, &fn), "open " + path);
+        if (outputs) unread = outputs->leftOut();
+    }
     d->fn = fn;
     if (cgmode == CG_MODE_MODIFY) {
         // Commits are whole only through the journal driver.
@@ -92,10 +101,19 @@ CalcFile::CalcFile(const std::string& path, OpenMode mode) : d(std::make_unique<
         }
         d->boundCache();
     }
+    const auto load = [&] {
+        try {
+            d->loadSolutions();
+        } catch (const Error&) {
+            d->times.clear();
+        }
+    };
+    load();
     try {
-        d->loadSolutions();
+        if (d->takeUnread(unread)) load();
     } catch (const Error&) {
-        d->times.clear();
+        if (d->isOpen()) d->closeWhole();
+        throw;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "CalcFileImpl.h"
+#include "GuardedOpen.h"
 #include "JournalDriver.h"
 
 #include <csignal>
@@ -419,10 +420,22 @@ void CalcFile::Impl::reopenWhole()
     // the outputs that follow.
     if (heldFile < 0) heldFile = hdfFile();
     std::string why;
-    if (closeWhole() != CG_OK)
+    int rc = CG_OK;
+    if (closeWhole() != CG_OK) {
         why = "close " + path + ": " + cg_get_error();
-    else if (openWhole() != CG_OK)
-        why = "open " + path + ": " + cg_get_error();
+    } else if (!hidden.empty()) {
+        // Nodes that the first open left unread are read within the bounds
+        // of that open (a crash of the CGNS library caught): the file then
+        // keeps its last commit and takes no more writes.
+        why = openGuarded(path, [&] { rc = openWhole(); });
+        if (!why.empty()) {
+            heldFile = H5I_INVALID_HID;
+            throw Error(why);
+        }
+    } else {
+        rc = openWhole();
+    }
+    if (why.empty() && rc != CG_OK) why = "open " + path + ": " + cg_get_error();
     if (why.empty()) return;
     // The file is not open again: the handle's close is the file's close.
     releaseHeldFile();

@@ -192,6 +192,16 @@ struct CalcFile::Impl {
     // them until the file is opened again.
     std::set<std::string> unlisted;
     std::string unlistedParent;
+    // Zone children (of the zone at unlistedParent) that the open of a file
+    // for writing did not read: the nodes of its stored outputs, which a run
+    // that takes the file over removes unread (unread::Outputs). The first
+    // use below one of them reads the tree anew, whole.
+    std::set<std::string> hidden;
+    // Takes up what the open left out of the tree (by zone path), once the
+    // history is loaded. When that is not only outputs that the history of
+    // zone 1 names, the tree is read whole at once instead: then true (the
+    // history is to be loaded again).
+    bool takeUnread(const std::map<std::string, std::set<std::string>>& left);
 
     // Reopens the file when the mid-level library misses nodes.
     void syncTree();

@@ -79,7 +79,7 @@ void CalcFile::Impl::syncTree()
 {
     // Not while a removal waits for its commit: the reopen would write it.
     if (removalOpen) return;
-    if (!unlisted.empty() || treeStale) reopen();
+    if (!unlisted.empty() || !hidden.empty() || treeStale) reopen();
 }
 
 void CalcFile::Impl::syncFor(const std::string& p)
@@ -89,9 +89,12 @@ void CalcFile::Impl::syncFor(const std::string& p)
         return;
     }
     const std::string& zp = unlistedParent;
-    if (unlisted.empty() || p.size() <= zp.size() || p.compare(0, zp.size(), zp) != 0 || p[zp.size()] != '/') return;
+    if ((unlisted.empty() && hidden.empty()) || p.size() <= zp.size() || p.compare(0, zp.size(), zp) != 0 ||
+        p[zp.size()] != '/')
+        return;
     std::string child = p.substr(zp.size() + 1);
-    if (unlisted.count(child.substr(0, child.find('/')))) syncTree();
+    child.resize(std::min(child.size(), child.find('/')));
+    if (unlisted.count(child) || hidden.count(child)) syncTree();
 }
 
 void CalcFile::Impl::reopen()
@@ -100,8 +103,36 @@ void CalcFile::Impl::reopen()
     treeStale = false;
     commit();
     reopenWhole();
+    hidden.clear();
     gridCache.reset();
     boundCache();
+}
+
+bool CalcFile::Impl::takeUnread(const std::map<std::string, std::set<std::string>>& left)
+{
+    if (left.empty()) return false;
+    std::string zp;
+    try {
+        zp = zonePath();
+    } catch (const Error&) {}
+    std::set<std::string> named;
+    for (const auto* names : {&nodeSols, &cellSols, &gridPtrs}) named.insert(names->begin(), names->end());
+    // Particles and poly data go by their step; solutions and moving grids
+    // by the history's pointers.
+    const auto accounted = [&](const std::string& n) {
+        return n.compare(0, 8, "Particle") == 0 || n.compare(0, 8, "PolyData") == 0 || named.count(n) > 0;
+    };
+    bool whole = left.size() == 1 && left.begin()->first == zp;
+    if (whole) whole = std::all_of(left.begin()->second.begin(), left.begin()->second.end(), accounted);
+    if (whole) {
+        hidden = left.begin()->second;
+        unlistedParent = zp;
+        return false;
+    }
+    // Not all of them named by the history (a file of another writer): the
+    // tree is read whole, and the history is to be taken from it again.
+    reopen();
+    return true;
 }
 
 int CalcFile::Impl::gridBaseFor(int cellDim)

@@ -128,7 +128,9 @@ void CalcFile::Impl::rebuildZone(hid_t base, const std::string& zoneName, const 
 
 void CalcFile::Impl::runRemoval(std::size_t keep)
 {
-    syncTree();
+    // The outputs that the open left unread stay so: the removal works on
+    // the HDF5 groups, and the history nodes are in the tree.
+    if (!unlisted.empty() || treeStale) syncTree();
     removalOpen = true;
     const std::string zp = zonePath();
     const int b = gridBase();
