@@ -175,7 +175,6 @@ OpenMode CalcFile::mode() const { return d->mode; }
 std::string probeCalcFile(const std::string& path)
 {
     const rlim_t kSeconds = 60;
-    const rlim_t kBytes = rlim_t(4) << 30;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return {};
     pid_t pid = ::fork();
@@ -185,6 +184,7 @@ std::string probeCalcFile(const std::string& path)
         ::setrlimit(RLIMIT_CPU, &cpu);
 #if !defined(__SANITIZE_ADDRESS__)
         // AddressSanitizer reserves far more address space than this.
+        const rlim_t kBytes = rlim_t(4) << 30;
         rlimit memory = {kBytes, kBytes};
         ::setrlimit(RLIMIT_AS, &memory);
 #endif

@@ -33,6 +33,7 @@ rlim_t processorSeconds()
     return rlim_t(use.ru_utime.tv_sec + use.ru_stime.tv_sec + 1);
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 rlim_t addressSpace()
 {
     long pages = 0;
@@ -42,6 +43,7 @@ rlim_t addressSpace()
     }
     return rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
 }
+#endif
 
 // The bounds and handlers of the open, and those they replace.
 struct Bounds {
