@@ -85,7 +85,7 @@ functional LAY_MNG LAY_NM4 FRIC_MNG
   1 0.01
 end
 
-# Density from temperature and chlorinity, no sun (the surface exchanges heat with air of 18 C), no wind.
+# Density from temperature and chlorinity, no heat input, no wind.
 integer ICON_06 1
 integer ICON_14 1
 real WIND_MAG 0.0

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 #include <shapefil.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "tin/core/Polygon.h"
@@ -106,6 +107,34 @@ void BM_WriteShapelib(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * TOTAL_VERTICES);
 }
 
+// The reference with the files put on the disk before they count as
+// written (fsync), as a file that replaces an earlier one must be.
+void BM_WriteShapelibSynced(benchmark::State& state)
+{
+    const RingSet& set = ringSet(static_cast<int>(state.range(0)));
+    const std::string shp = benchPath("_synced.shp");
+    const int partStart = 0;
+    for (auto _ : state) {
+        SHPHandle h = SHPCreate(shp.c_str(), SHPT_POLYGON);
+        for (size_t i = 0; i < set.xs.size(); ++i) {
+            SHPObject* o = SHPCreateObject(SHPT_POLYGON, static_cast<int>(i), 1, &partStart, nullptr,
+                                           static_cast<int>(set.xs[i].size()), set.xs[i].data(), set.ys[i].data(),
+                                           nullptr, nullptr);
+            SHPWriteObject(h, -1, o);
+            SHPDestroyObject(o);
+        }
+        SHPClose(h);
+        const std::string base = shp.substr(0, shp.size() - 4);
+        for (const char* ext : {".shp", ".shx"}) {
+            const int fd = ::open((base + ext).c_str(), O_WRONLY);
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+    removeSet(shp);
+    state.SetItemsProcessed(state.iterations() * TOTAL_VERTICES);
+}
+
 // The read files go when the program ends.
 struct ReadFiles {
     ~ReadFiles()
@@ -167,6 +196,7 @@ void BM_ReadShapelib(benchmark::State& state)
 
 // Argument: the number of rings.
 BENCHMARK(BM_WriteShapelib)->Arg(1)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteShapelibSynced)->Arg(1)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteTinshp)->Arg(1)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadShapelib)->Arg(1)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTinshp)->Arg(1)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -4,11 +4,14 @@
 #include "guimisc/Termination.h"
 #include "guimisc/dialog/WaitDialog.h"
 #include "guimisc/xml/XmlSupport.h"
+#include "mvc/proj/ProjectWorkspace.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QApplication>
 #include <QMouseEvent>
@@ -19,7 +22,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
@@ -235,7 +243,9 @@ TEST(Project, RefusedTargetIsReportedWithTheReasonAndKept)
     const Case cases[] = {
         {readOnly, QString("Could not overwrite %1: Permission denied").arg(QDir::toNativeSeparators(readOnly))},
         {folder, QString("Could not overwrite %1: Is a directory").arg(QDir::toNativeSeparators(folder))},
-        {underFile, QString("Could not write %1: Not a directory").arg(QDir::toNativeSeparators(underFile))},
+        // The folder is the cause, and named.
+        {underFile, QString("Could not write %1: no file can be made in its folder %2: Not a directory")
+                        .arg(QDir::toNativeSeparators(underFile), QDir::toNativeSeparators(env.dir.filePath("plain")))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target.toStdString());
@@ -438,6 +448,135 @@ TEST(Project, ProjectFileLockIsHeldByOneProjectAtATime)
         EXPECT_EQ(b->lockedFile(), other);
     }
     QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// The lock of the file a save writes is taken beside the project's own: both
+// are held until the save ends; a saved file keeps its lock and the earlier
+// one goes, a failed save leaves the earlier one held alone.
+TEST(Project, SaveTargetLockIsHeldBesideTheProjectsOwnUntilTheSaveEnds)
+{
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "saved" : "failed");
+        ProjectEnv env;
+        const QString file = env.dir.filePath("p.cklp");
+        const QString target = env.dir.filePath("q.cklp");
+        std::unique_ptr<ModelProject> a(env.newProject());
+        std::unique_ptr<ModelProject> b(env.newProject());
+        ASSERT_EQ(a->lockProjectFile(file), Project::LockResult::Taken);
+        // The file already held is no new lock.
+        EXPECT_EQ(a->lockSaveTarget(file), Project::LockResult::Taken);
+        ASSERT_EQ(a->lockSaveTarget(target), Project::LockResult::Taken);
+        EXPECT_EQ(b->lockProjectFile(file), Project::LockResult::HeldElsewhere);
+        EXPECT_EQ(b->lockSaveTarget(target), Project::LockResult::HeldElsewhere);
+        EXPECT_EQ(a->lockedFile(), file);
+        a->endSaveLock(saved);
+        EXPECT_EQ(a->lockedFile(), saved ? target : file);
+        EXPECT_EQ(b->lockProjectFile(saved ? target : file), Project::LockResult::HeldElsewhere);
+        EXPECT_EQ(b->lockProjectFile(saved ? file : target), Project::LockResult::Taken);
+        EXPECT_EQ(QFileInfo::exists(Project::lockFileName(file)), true);
+    }
+}
+
+// Whether another open file holds the system's advisory lock on the file.
+static bool heldElsewhere(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+// The work folders that editors left behind when they ended without
+// removing them (their "lock" held by no process) go; those of live projects,
+// here and in another process, stay.
+TEST(Project, WorkFoldersLeftByEndedEditorsAreRemoved)
+{
+    ProjectEnv env;
+    std::unique_ptr<ModelProject> live(env.newProject());
+    ThreeItems items(live.get());
+    ASSERT_TRUE(live->save());
+    const QDir workspace(env.workspace);
+    // Another editor's, held by a process of its own, and one whose process
+    // has ended.
+    const QString other = workspace.absoluteFilePath(QString(32, 'a'));
+    const QString ended = workspace.absoluteFilePath(QString(32, 'b'));
+    // Not a work folder: another name, or no lock.
+    const QString foreign = workspace.absoluteFilePath("notes");
+    const QString unlocked = workspace.absoluteFilePath(QString(32, 'c'));
+    for (const QString& folder : {other, ended, foreign, unlocked}) {
+        ASSERT_TRUE(QDir().mkpath(folder + "/points"));
+        writeFile(folder + "/project.xml", "<Project/>");
+    }
+    for (const QString& folder : {other, ended, foreign}) {
+        writeFile(folder + "/" + Project::LOCKFILENAME, QByteArray());
+    }
+    QProcess holder;
+    holder.start("flock", {"-x", "--no-fork", other + "/" + Project::LOCKFILENAME, "sleep", "60"});
+    ASSERT_TRUE(holder.waitForStarted(5000));
+    // Held once flock has taken the lock and runs its command.
+    for (int i = 0; i < 250 && !heldElsewhere(other + "/" + Project::LOCKFILENAME); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(heldElsewhere(other + "/" + Project::LOCKFILENAME));
+
+    mvc::proj::ProjectWorkspace* space = env.window->projectWorkspace();
+    EXPECT_EQ(space->removeStaleWorkFolders(), 1);
+    EXPECT_FALSE(QFileInfo::exists(ended));
+    for (const QString& folder : {live->workFolder(), other, foreign, unlocked}) {
+        EXPECT_TRUE(QFileInfo::exists(folder)) << folder.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(live->absoluteFileName("points/b.dat")));
+
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(5000));
+    EXPECT_EQ(space->removeStaleWorkFolders(), 1);
+    EXPECT_FALSE(QFileInfo::exists(other));
+    EXPECT_TRUE(QFileInfo::exists(live->workFolder()));
+    // The live project works on.
+    ASSERT_TRUE(live->save());
+    ASSERT_TRUE(live->zipTo(env.dir.filePath("live.cklp")));
+}
+
+// A project file replaced while it unpacks is another file than the one
+// read: the next save asks before it overwrites that one.
+TEST(Project, FileReplacedWhileItUnpacksIsChangedOnDisk)
+{
+    ProjectEnv env;
+    const QString file = env.dir.filePath("p.cklp");
+    const QString other = env.dir.filePath("other.cklp");
+    {
+        std::unique_ptr<ModelProject> p(env.newProject());
+        ThreeItems items(p.get());
+        ASSERT_TRUE(p->save());
+        ASSERT_TRUE(p->zipTo(file));
+        p->model()->rootItem()->attachChildAtBack(new TestItem("more", p->model()->rootItem()));
+        ASSERT_TRUE(p->save());
+        ASSERT_TRUE(p->zipTo(other));
+    }
+    const QDateTime time = QFileInfo(file).lastModified();
+    std::unique_ptr<ModelProject> q(env.newProject());
+    // Another program's project, put in its place at once (renamed over it)
+    // with the same time.
+    const QString next = env.dir.filePath("next.cklp");
+    ASSERT_TRUE(QFile::copy(other, next));
+    {
+        QFile f(next);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+    bool replaced = false;
+    q->setInterruption([&] {
+        if (!replaced) {
+            replaced = ::rename(QFile::encodeName(next).constData(), QFile::encodeName(file).constData()) == 0;
+        }
+        return false;
+    });
+    BoxAnswerer answer(QMessageBox::Ok);
+    ASSERT_TRUE(q->unzipFrom(file)) << answer.texts.join('|').toStdString();
+    q->setInterruption({});
+    ASSERT_TRUE(replaced);
+    EXPECT_TRUE(q->changedOnDisk(file));
 }
 
 // The file a project read or wrote is known again by its size, time and

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QSet>
 #include <QSpacerItem>
@@ -22,6 +23,8 @@
 #include <QVBoxLayout>
 #include <QWizardPage>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace tinshp {
@@ -66,6 +69,33 @@ namespace {
 
 const char VALUE_FORM[] = "ShpImportSettingWizard_ValueSettingPage";
 const char ITEM_FORM[] = "ShpImportSettingWizard_ItemSettingPage";
+
+// Whether the cell reads as a value of the type, as the caller will convert
+// it: an integer for enumerations, a finite number for reals.
+bool holdsValueOf(ShpImportSettingWizard::ValueType type, const QVariant& cell)
+{
+    bool ok = false;
+    if (type == ShpImportSettingWizard::ValueEnumeration) {
+        cell.toInt(&ok);
+        return ok;
+    }
+    return std::isfinite(cell.toDouble(&ok)) && ok;
+}
+
+// v rounded down (or up) to a multiple of 10^exponent, as the double nearest
+// to that decimal; a v that is one already, but for the error of the
+// division, stays.
+double roundedTo(double v, int exponent, bool up)
+{
+    const double step = std::pow(10.0, exponent);
+    const double n = v / step;
+    const double nearest = std::round(n);
+    double whole = up ? std::ceil(n) : std::floor(n);
+    if (std::abs(n - nearest) <= 1e-9 + std::abs(n) * 1e-15) {
+        whole = nearest;
+    }
+    return QString::number(whole * step, 'f', std::max(0, -exponent)).toDouble();
+}
 
 } // namespace
 
@@ -217,6 +247,14 @@ bool ShpImportSettingWizard::isTarget(int record, tin::core::Geometry* geometry)
 
 void ShpImportSettingWizard::setDefaultRegion(double xMin, double xMax, double yMin, double yMax)
 {
+    const double side = std::max(std::abs(xMax - xMin), std::abs(yMax - yMin));
+    if (std::isfinite(side) && side > 0) {
+        const int exponent = static_cast<int>(std::floor(std::log10(side / 1000)));
+        xMin = roundedTo(xMin, exponent, false);
+        yMin = roundedTo(yMin, exponent, false);
+        xMax = roundedTo(xMax, exponent, true);
+        yMax = roundedTo(yMax, exponent, true);
+    }
     m_impl->itemPage->xMinLineEdit->setValue(xMin);
     m_impl->itemPage->xMaxLineEdit->setValue(xMax);
     m_impl->itemPage->yMinLineEdit->setValue(yMin);
@@ -229,6 +267,32 @@ void ShpImportSettingWizard::setValueSpecifyWidget(QWidget* widget)
 }
 
 void ShpImportSettingWizard::setValueType(ValueType type) { m_impl->valueType = type; }
+
+bool ShpImportSettingWizard::validateCurrentPage()
+{
+    if (currentPage() == m_impl->valuePage && valueSetting() == ValueLoad && m_impl->valueType != ValueNone) {
+        const int column = valueIndex();
+        const QList<QList<QVariant>>& rows = m_impl->valuePage->rows;
+        for (int record = 0; column >= 0 && record < rows.size(); ++record) {
+            const QVariant cell = getValue(record, column);
+            if (holdsValueOf(m_impl->valueType, cell)) {
+                continue;
+            }
+            const QString field = m_impl->valuePage->groups.valueComboBox->currentText();
+            const QString what =
+                !cell.isNull() ? tr("Record %1 of the field \"%2\" holds \"%3\", which is not %4.")
+                                     .arg(record + 1)
+                                     .arg(field, cell.toString(),
+                                          m_impl->valueType == ValueEnumeration ? tr("an integer") : tr("a number"))
+                               : tr("The field \"%1\" holds no numbers.").arg(field);
+            QMessageBox::warning(this, tr("Warning"),
+                                 what + QLatin1Char(' ') +
+                                     tr("Choose a field of numbers for the value, or \"Specify value\"."));
+            return false;
+        }
+    }
+    return QWizard::validateCurrentPage();
+}
 
 QString ShpImportSettingWizard::codecName() const { return QString::fromLatin1(m_impl->codec->name()); }
 

@@ -2,8 +2,10 @@
 #include "tinshp/ShpPolygonWriter.h"
 #include "tinshp/ShpPolylineWriter.h"
 
+#include "ShpFileSet.h"
 #include "ShpFiles.h"
 
+#include "guimisc/ReplacingFile.h"
 #include "tin/core/Polygon.h"
 
 #include <QTextCodec>
@@ -29,11 +31,18 @@ void appendObject(SHPHandle shp, SHPObject* object)
     SHPWriteObject(shp, -1, object);
 }
 
+bool samePlace(const tin::core::Point2D& a, const tin::core::Point2D& b) { return a.x() == b.x() && a.y() == b.y(); }
+
 } // namespace
 
 struct ShpWriter::Impl {
     SHPHandle shp = nullptr;
     DBFHandle dbf = nullptr;
+    // The set being written under temporary names, its failures and the
+    // message of the last failed open or close.
+    std::unique_ptr<detail::ShpFileSet> set;
+    detail::WriteErrors errors;
+    QString error;
     QTextCodec* codec = QTextCodec::codecForLocale();
     // Coordinate buffers reused from shape to shape.
     std::vector<double> xs;
@@ -51,41 +60,55 @@ ShpWriter::~ShpWriter()
 bool ShpWriter::open(const std::string& path, int shapeType)
 {
     close();
-    m_impl->shp = SHPCreate(path.c_str(), shapeType);
-    if (m_impl->shp == nullptr) return false;
-    m_impl->dbf = DBFCreate(detail::dbfPath(path).c_str());
-    return m_impl->dbf != nullptr;
+    m_impl->error.clear();
+    m_impl->errors = detail::WriteErrors();
+    m_impl->set = std::make_unique<detail::ShpFileSet>(path);
+    detail::WriteErrorScope scope(&m_impl->errors);
+    m_impl->shp = SHPCreateLL(m_impl->set->temporaryShp().c_str(), shapeType, detail::writeHooks());
+    if (m_impl->shp != nullptr) {
+        m_impl->dbf = DBFCreateLL(m_impl->set->temporaryDbf().c_str(), "LDID/87", detail::writeHooks());
+    }
+    if (m_impl->shp != nullptr && m_impl->dbf != nullptr) return true;
+    const QString refusal = guimisc::ReplacingFile::folderRefusal(m_impl->set->target());
+    fail(refusal.isEmpty() ? m_impl->errors.reason() : refusal);
+    return false;
 }
 
 void ShpWriter::addIntAttribute(std::string name, int width)
 {
+    detail::WriteErrorScope scope(&m_impl->errors);
     if (m_impl->dbf != nullptr) DBFAddField(m_impl->dbf, name.c_str(), FTInteger, width, 0);
 }
 
 void ShpWriter::addDoubleAttribute(std::string name, int width, int decimals)
 {
+    detail::WriteErrorScope scope(&m_impl->errors);
     if (m_impl->dbf != nullptr) DBFAddField(m_impl->dbf, name.c_str(), FTDouble, width, decimals);
 }
 
 void ShpWriter::addStringAttribute(std::string name)
 {
+    detail::WriteErrorScope scope(&m_impl->errors);
     if (m_impl->dbf != nullptr) DBFAddField(m_impl->dbf, name.c_str(), FTString, STRING_WIDTH, 0);
 }
 
 void ShpWriter::writeIntAttribute(int record, int field, int value)
 {
+    detail::WriteErrorScope scope(&m_impl->errors);
     if (m_impl->dbf == nullptr || field < 0 || field >= DBFGetFieldCount(m_impl->dbf)) return;
     DBFWriteIntegerAttribute(m_impl->dbf, record, field, value);
 }
 
 void ShpWriter::writeDoubleAttribute(int record, int field, double value)
 {
+    detail::WriteErrorScope scope(&m_impl->errors);
     if (m_impl->dbf == nullptr || field < 0 || field >= DBFGetFieldCount(m_impl->dbf)) return;
     DBFWriteDoubleAttribute(m_impl->dbf, record, field, value);
 }
 
 void ShpWriter::writeStringAttribute(int record, int field, QString value)
 {
+    detail::WriteErrorScope scope(&m_impl->errors);
     if (m_impl->dbf == nullptr || field < 0 || field >= DBFGetFieldCount(m_impl->dbf)) return;
     int width = 0;
     DBFGetFieldInfo(m_impl->dbf, field, nullptr, &width, nullptr);
@@ -95,11 +118,38 @@ void ShpWriter::writeStringAttribute(int record, int field, QString value)
 
 void ShpWriter::setCodec(const QString& name) { m_impl->codec = detail::codecOrDefault(name, m_impl->codec); }
 
-void ShpWriter::close()
+bool ShpWriter::close()
 {
-    detail::closeFiles(m_impl->shp, m_impl->dbf);
+    {
+        detail::WriteErrorScope scope(&m_impl->errors);
+        detail::closeFiles(m_impl->shp, m_impl->dbf);
+    }
     std::vector<double>().swap(m_impl->xs);
     std::vector<double>().swap(m_impl->ys);
+    if (!m_impl->set) return m_impl->error.isEmpty();
+    QString reason;
+    if (m_impl->errors.failed()) {
+        fail(m_impl->errors.reason());
+        return false;
+    }
+    if (!m_impl->set->commit(&reason)) {
+        fail(reason);
+        return false;
+    }
+    m_impl->set.reset();
+    return true;
+}
+
+const QString& ShpWriter::errorString() const { return m_impl->error; }
+
+void ShpWriter::fail(const QString& reason)
+{
+    detail::closeFiles(m_impl->shp, m_impl->dbf);
+    if (m_impl->set) {
+        m_impl->error = guimisc::ReplacingFile::failure(m_impl->set->target(), m_impl->set->replacing(), reason);
+        m_impl->set->discard();
+        m_impl->set.reset();
+    }
 }
 
 SHPInfo* ShpWriter::shpHandle() const { return m_impl->shp; }
@@ -128,6 +178,42 @@ SHPObject* ShpWriter::onePartObject(int shapeType, int id, const std::vector<tin
                            nullptr, nullptr);
 }
 
+SHPObject* ShpWriter::ringsObject(int shapeType, int id, const std::vector<tin::core::Point2D>& points)
+{
+    const std::vector<int> starts = polygonRingStarts(points);
+    if (starts.size() == 1) return onePartObject(shapeType, id, points, true);
+    // Each ring but the last stands closed in the list; the last is closed
+    // by its first vertex again, as a ring of one part is.
+    std::vector<double>& xs = m_impl->xs;
+    std::vector<double>& ys = m_impl->ys;
+    xs.clear();
+    ys.clear();
+    for (const tin::core::Point2D& p : points) {
+        xs.push_back(p.x());
+        ys.push_back(p.y());
+    }
+    xs.push_back(points[static_cast<size_t>(starts.back())].x());
+    ys.push_back(points[static_cast<size_t>(starts.back())].y());
+    return SHPCreateObject(shapeType, id, static_cast<int>(starts.size()), starts.data(), nullptr,
+                           static_cast<int>(xs.size()), xs.data(), ys.data(), nullptr, nullptr);
+}
+
+std::vector<int> polygonRingStarts(const std::vector<tin::core::Point2D>& points)
+{
+    std::vector<int> starts{0};
+    const int n = static_cast<int>(points.size());
+    int start = 0;
+    for (int i = 1; i + 1 < n; ++i) {
+        if (i - start >= 3 && samePlace(points[static_cast<size_t>(i)], points[static_cast<size_t>(start)])) {
+            start = i + 1;
+            starts.push_back(start);
+            ++i;
+        }
+    }
+    if (n - starts.back() < 3) return {0};
+    return starts;
+}
+
 ShpPolygonWriter::~ShpPolygonWriter() = default;
 
 bool ShpPolygonWriter::open(const std::string& path) { return ShpWriter::open(path, POLYGON_TYPE); }
@@ -139,7 +225,7 @@ void ShpPolygonWriter::writePolygon(int id, tin::core::Polygon* polygon)
 
 SHPObject* ShpPolygonWriter::getSHPObject(int id, tin::core::Polygon* polygon)
 {
-    return onePartObject(POLYGON_TYPE, id, polygon->points(), true);
+    return ringsObject(POLYGON_TYPE, id, polygon->points());
 }
 
 ShpPolylineWriter::~ShpPolylineWriter() = default;

@@ -1,4 +1,5 @@
 #include "ShpTestSupport.h"
+#include "SmallFileSystem.h"
 
 #include "tinshp/ShpPolygonReader.h"
 #include "tinshp/ShpPolygonWriter.h"
@@ -11,8 +12,14 @@
 #include <QFileInfo>
 #include <QTextCodec>
 
+#include <geos/geom/Geometry.h>
+#include <geos/io/WKTReader.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 
 using namespace shptest;
@@ -481,4 +488,136 @@ TEST_F(ShpFile, CountIsTheShapeRecordsWhateverTheTableHolds)
     EXPECT_EQ(QString(), r.getStringAttribute(2, 0));
     EXPECT_EQ(4, std::unique_ptr<Polygon>(r.getPolygon(2))->pointsCount());
     r.close();
+}
+
+namespace {
+
+struct RingsCase {
+    const char* name;
+    std::vector<Point2D> points;
+    int rings;
+    const char* geometry;
+    double area;
+};
+
+void PrintTo(const RingsCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<Point2D> joined(const std::vector<std::vector<Point2D>>& parts)
+{
+    std::vector<Point2D> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+const std::vector<Point2D> OUTER = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+const std::vector<Point2D> HOLE = {{2, 2}, {2, 4}, {4, 4}, {4, 2}};
+const std::vector<Point2D> HOLE_CLOSED = {{2, 2}, {2, 4}, {4, 4}, {4, 2}, {2, 2}};
+const std::vector<Point2D> SECOND_HOLE = {{6, 6}, {8, 6}, {8, 8}, {6, 8}};
+
+class PolygonRings : public ScratchTest, public ::testing::WithParamInterface<RingsCase> {};
+
+} // namespace
+
+// A vertex list that comes back to its first vertex and goes on is written
+// as its rings: the outer ring clockwise, each hole counter-clockwise, a
+// geometry GEOS finds valid with the area of the outer ring less the holes;
+// a list whose rest is no ring stays one ring.
+TEST_P(PolygonRings, AreWrittenAsTheirParts)
+{
+    const RingsCase& c = GetParam();
+    {
+        ShpPolygonWriter w;
+        ASSERT_TRUE(w.open(spath("rings.shp")));
+        w.addIntAttribute("Value", 10);
+        Polygon p(c.points);
+        w.writePolygon(0, &p);
+        w.writeIntAttribute(0, 0, 1);
+        ASSERT_TRUE(w.close()) << w.errorString().toStdString();
+    }
+    const OgrLayer layer = ogrinfo(path("rings.shp"));
+    ASSERT_EQ(1u, layer.features.size());
+    const OgrFeature& f = layer.features[0];
+    EXPECT_EQ(c.geometry, f.geometryType);
+    ASSERT_EQ(static_cast<size_t>(c.rings), f.rings.size());
+    if (c.area > 0) {
+        const std::unique_ptr<geos::geom::Geometry> g = geos::io::WKTReader().read(f.wkt.toStdString());
+        EXPECT_TRUE(g->isValid()) << f.wkt.toStdString();
+        EXPECT_NEAR(c.area, g->getArea(), 1e-9);
+    }
+    if (f.geometryType == "POLYGON") {
+        EXPECT_LT(signedArea(f.rings[0]), 0);
+        for (size_t i = 1; i < f.rings.size(); ++i) EXPECT_GT(signedArea(f.rings[i]), 0) << i;
+    }
+    // Read back, the list of a polygon of rings gives the same rings again.
+    const auto read = readPolygons(spath("rings.shp"));
+    ASSERT_EQ(1u, read.size());
+    if (c.area > 0) {
+        EXPECT_EQ(static_cast<size_t>(c.rings), tinshp::polygonRingStarts(read[0]->points()).size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShpFile, PolygonRings,
+    ::testing::Values(RingsCase{"OneRing", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 1, "POLYGON", 100},
+                      RingsCase{"Hole", joined({OUTER, HOLE}), 2, "POLYGON", 96},
+                      RingsCase{"HoleWithItsClosingVertex", joined({OUTER, HOLE_CLOSED}), 2, "POLYGON", 96},
+                      RingsCase{"TwoHoles", joined({OUTER, HOLE_CLOSED, SECOND_HOLE}), 3, "POLYGON", 92},
+                      RingsCase{"TwoApart", joined({{{0, 0}, {4, 0}, {4, 4}, {0, 0}}, {{10, 10}, {12, 10}, {12, 12}}}),
+                                2, "MULTIPOLYGON", 10},
+                      RingsCase{"RestIsNoRing", joined({OUTER, {{5, 5}, {6, 5}}}), 1, "POLYGON", 0}),
+    [](const ::testing::TestParamInfo<RingsCase>& param) { return std::string(param.param.name); });
+
+// A disk that fills while a shapefile is written: close() fails naming the
+// file and the system's reason, the earlier set stays byte for byte and
+// nothing else is left; with room again the set is replaced as a whole and
+// the spatial index of the earlier set goes.
+TEST_F(ShpFile, FullDiskKeepsTheEarlierSetAndNamesTheReason)
+{
+    testsupport::SmallFileSystem disk(path("disk"), "512k");
+    SKIP_WITHOUT_SMALL_FILE_SYSTEM(disk);
+    const auto write = [&](int count, QString* error) {
+        ShpPolygonWriter w;
+        if (!w.open(disk.path("area.shp").toStdString())) {
+            *error = w.errorString();
+            return false;
+        }
+        w.addStringAttribute("Name");
+        for (int i = 0; i < count; ++i) {
+            std::vector<Point2D> ring;
+            for (int k = 0; k < 20; ++k) {
+                ring.emplace_back(100 * i + std::cos(k * 0.3), std::sin(k * 0.3), -1);
+            }
+            Polygon p(ring);
+            w.writePolygon(i, &p);
+            w.writeStringAttribute(i, 0, QString("p%1").arg(i));
+        }
+        const bool closed = w.close();
+        *error = w.errorString();
+        return closed;
+    };
+    QString error;
+    ASSERT_TRUE(write(2, &error)) << error.toStdString();
+    writeFile(disk.path("area.qix"), "index");
+    const QStringList set = {"area.dbf", "area.qix", "area.shp", "area.shx"};
+    std::vector<QByteArray> before;
+    for (const QString& name : set) before.push_back(readFile(disk.path(name)));
+
+    ASSERT_TRUE(disk.leaveFree(16 * 1024));
+    EXPECT_FALSE(write(300, &error));
+    EXPECT_TRUE(error.contains(disk.path("area.shp"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << error.toStdString();
+    EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden), set + QStringList{"filler"});
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(before[i], readFile(disk.path(set[int(i)]))) << i;
+
+    ASSERT_TRUE(QFile::remove(disk.path("filler")));
+    ASSERT_TRUE(write(300, &error)) << error.toStdString();
+    EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"area.dbf", "area.shp", "area.shx"}));
+    EXPECT_EQ(300u, ogrinfo(disk.path("area.shp")).features.size());
+
+    // No folder: the message names it as the cause.
+    ShpPolylineWriter w;
+    EXPECT_FALSE(w.open(path("none/lines.shp").toStdString()));
+    EXPECT_TRUE(w.errorString().contains("no file can be made in its folder " + path("none")))
+        << w.errorString().toStdString();
 }

@@ -90,6 +90,7 @@ using Ring = std::vector<std::pair<double, double>>;
 struct OgrFeature {
     QStringList attributes; // "Name (String) = x"
     QString geometryType;   // "POLYGON", "LINESTRING", ...
+    QString wkt;            // the geometry as ogrinfo prints it
     std::vector<Ring> rings;
 };
 
@@ -134,6 +135,7 @@ inline OgrLayer ogrinfo(const QString& shp)
                 f.attributes << t;
             } else if (!t.isEmpty() && t.at(0).isUpper()) {
                 f.geometryType = t.section(' ', 0, 0);
+                f.wkt = t;
                 f.rings = wktRings(t);
             }
         }

@@ -21,7 +21,9 @@
 #include <QTextCodec>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
+#include <random>
 
 using namespace shptest;
 using guimisc::widget::RealNumberEditWidget;
@@ -76,26 +78,27 @@ void clickRadio(QRadioButton* button)
 void whenModal(std::function<void()> f) { QTimer::singleShot(0, f); }
 
 // Closes the next message box with its default button; its title and text
-// are kept.
+// are kept. The polling stops with the closer.
 struct MessageBoxCloser {
     QString title;
     QString text;
     int seen = 0;
+    QTimer timer;
 
-    void arm()
+    MessageBoxCloser()
     {
-        QTimer::singleShot(10, [this]() {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this]() {
             auto box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr) {
-                arm();
-                return;
-            }
+            if (box == nullptr) return;
+            timer.stop();
             title = box->windowTitle();
             text = box->text();
             ++seen;
             box->button(QMessageBox::Ok)->click();
         });
     }
+    void arm() { timer.start(); }
 };
 
 class ShpImport : public ScratchTest {
@@ -382,4 +385,149 @@ TEST_F(ShpImport, DialogRefusesTheSameColumnForNameAndValue)
     ShpImportSettingDialog plain(mixedFixture(), nullptr);
     whenModal([&]() { child<QDialogButtonBox>(&plain, "buttonBox")->button(QDialogButtonBox::Ok)->click(); });
     EXPECT_EQ(QDialog::Accepted, plain.exec());
+}
+
+namespace {
+
+// The number of significant digits of a field's text.
+int significantDigits(const QString& text)
+{
+    QString mantissa = text.section(QLatin1Char('e'), 0, 0);
+    mantissa.remove(QLatin1Char('-')).remove(QLatin1Char('.'));
+    while (mantissa.startsWith(QLatin1Char('0'))) mantissa.remove(0, 1);
+    while (mantissa.endsWith(QLatin1Char('0'))) mantissa.chop(1);
+    return mantissa.size();
+}
+
+} // namespace
+
+// The view's rectangle comes with every digit of a double; the fields show a
+// few, rounded outward, so that the region still holds the whole view.
+TEST_F(ShpImport, RegionFieldsShowTheViewRoundedOutward)
+{
+    ShpImportSettingWizard wizard(mixedFixture(), nullptr);
+    const char* names[] = {"xMinLineEdit", "xMaxLineEdit", "yMinLineEdit", "yMaxLineEdit"};
+    const auto texts = [&] {
+        QStringList t;
+        for (const char* n : names) t << child<RealNumberEditWidget>(&wizard, n)->text();
+        return t;
+    };
+    wizard.setDefaultRegion(-12.3456789012345, 1222.22222222222, 5432100.123456789, 5432700.987654321);
+    EXPECT_EQ(texts(), (QStringList{"-13", "1223", "5432100", "5432701"}));
+    wizard.setDefaultRegion(0.123456789, 0.623456789, 10.00001, 10.1);
+    EXPECT_EQ(texts(), (QStringList{"0.1234", "0.6235", "10", "10.1"}));
+    // A region of no size is kept as given.
+    wizard.setDefaultRegion(1.23456789, 1.23456789, 2, 2);
+    EXPECT_EQ(texts(), (QStringList{"1.23456789", "1.23456789", "2", "2"}));
+
+    std::mt19937 gen(2024);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int k = 0; k < 300; ++k) {
+        const double side = std::pow(10.0, -3 + 9 * unit(gen));
+        const double offset = (unit(gen) < 0.5 ? -1 : 1) * std::pow(10.0, 7 * unit(gen));
+        const double x0 = offset + side * unit(gen), y0 = offset - side * unit(gen);
+        const double given[] = {x0, x0 + side, y0, y0 + side * unit(gen)};
+        wizard.setDefaultRegion(given[0], given[1], given[2], given[3]);
+        for (int i = 0; i < 4; ++i) {
+            auto field = child<RealNumberEditWidget>(&wizard, names[i]);
+            const double v = field->value();
+            SCOPED_TRACE(QString("case %1, %2: given %3, shown %4")
+                             .arg(k)
+                             .arg(names[i], QString::number(given[i], 'g', 17), field->text())
+                             .toStdString());
+            EXPECT_EQ(v, field->text().toDouble());
+            // Outward (but for the last bit of a bound that was round
+            // already), by less than a two-hundredth of the side.
+            EXPECT_TRUE(i % 2 == 0 ? v <= given[i] + side * 1e-12 : v >= given[i] - side * 1e-12);
+            EXPECT_LE(std::abs(v - given[i]), side / 200);
+            // The digits that tell the bound apart within the side, and four.
+            const double digitsToSide = std::ceil(std::log10(std::max(std::abs(given[i]), side) / side));
+            EXPECT_LE(significantDigits(field->text()), digitsToSide + 4);
+        }
+    }
+}
+
+namespace {
+
+struct ValueFieldCase {
+    ShpImportSettingWizard::ValueType type;
+    const char* field;
+    // The warning the Next button gives; empty when the wizard goes on.
+    const char* refusal;
+};
+
+void PrintTo(const ValueFieldCase& c, std::ostream* os) { *os << c.type << " " << c.field; }
+
+const char CHOOSE[] = " Choose a field of numbers for the value, or \"Specify value\".";
+
+} // namespace
+
+// A value loaded from a field that holds anything but numbers would become
+// 0 on import: the first page refuses it in words and stays; a field of
+// numbers (or numbers as text) goes on to Finish.
+TEST_F(ShpImport, ValueFieldMustHoldNumbersOfTheValueType)
+{
+    const std::string shp =
+        writeFixture("kinds", dbfBytes({{"NAME", 'C', 10, 0},
+                                        {"COUNT", 'N', 5, 0},
+                                        {"LEVEL", 'N', 10, 3},
+                                        {"FLAG", 'L', 1, 0},
+                                        {"DAY", 'D', 8, 0},
+                                        {"DIGITS", 'C', 6, 0},
+                                        {"DECIMALS", 'C', 8, 0},
+                                        {"GAPS", 'C', 6, 0}},
+                                       {{"river", "12", "3.500", "T", "20240105", "7", "0.5", "1"},
+                                        {"bank", "-4", "-0.250", "F", "20231231", "-2", "1e3", ""},
+                                        {"pond", "0", "10.125", "?", "19991231", "12", "-2.25", "3"}}));
+    using W = ShpImportSettingWizard;
+    const std::vector<ValueFieldCase> cases = {
+        {W::ValueReal, "NAME", "Record 1 of the field \"NAME\" holds \"river\", which is not a number."},
+        {W::ValueReal, "COUNT", ""},
+        {W::ValueReal, "LEVEL", ""},
+        {W::ValueReal, "FLAG", "Record 1 of the field \"FLAG\" holds \"T\", which is not a number."},
+        {W::ValueReal, "DAY", "The field \"DAY\" holds no numbers."},
+        {W::ValueReal, "DIGITS", ""},
+        {W::ValueReal, "DECIMALS", ""},
+        {W::ValueReal, "GAPS", "Record 2 of the field \"GAPS\" holds \"\", which is not a number."},
+        {W::ValueEnumeration, "NAME", "Record 1 of the field \"NAME\" holds \"river\", which is not an integer."},
+        {W::ValueEnumeration, "COUNT", ""},
+        {W::ValueEnumeration, "LEVEL", ""},
+        {W::ValueEnumeration, "DIGITS", ""},
+        {W::ValueEnumeration, "DECIMALS", "Record 1 of the field \"DECIMALS\" holds \"0.5\", which is not an integer."},
+        {W::ValueNone, "NAME", ""},
+        {W::ValueNone, "DAY", ""},
+    };
+    for (const ValueFieldCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c));
+        ShpImportSettingWizard wizard(shp, nullptr);
+        wizard.setValueSpecifyWidget(new RealNumberEditWidget());
+        wizard.setValueType(c.type);
+        QComboBox* valueBox = child<QComboBox>(&wizard, "valueComboBox");
+        MessageBoxCloser closer;
+        bool onFirstPage = false;
+        whenModal([&]() {
+            valueBox->setCurrentIndex(valueBox->findText(c.field));
+            closer.arm();
+            wizard.button(QWizard::NextButton)->click();
+            onFirstPage = wizard.currentId() == 0;
+            if (onFirstPage) {
+                // Told, the user takes "Specify value" instead.
+                clickRadio(child<QRadioButton>(&wizard, "valueSpecifyRadioButton"));
+                wizard.button(QWizard::NextButton)->click();
+            }
+            wizard.button(QWizard::FinishButton)->click();
+        });
+        ASSERT_EQ(QDialog::Accepted, wizard.exec());
+        const bool refused = *c.refusal != '\0';
+        EXPECT_EQ(refused, onFirstPage);
+        EXPECT_EQ(refused ? 1 : 0, closer.seen);
+        if (refused) {
+            EXPECT_EQ("Warning", closer.title);
+            EXPECT_EQ(QString(c.refusal) + CHOOSE, closer.text);
+            EXPECT_EQ(ShpImportSettingWizard::ValueSpecify, wizard.valueSetting());
+        } else {
+            EXPECT_EQ(ShpImportSettingWizard::ValueLoad, wizard.valueSetting());
+            EXPECT_EQ(valueBox->findText(c.field), wizard.valueIndex());
+        }
+    }
 }

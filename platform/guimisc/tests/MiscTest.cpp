@@ -3,6 +3,7 @@
 #include "guimisc/LastIODirectory.h"
 #include "guimisc/MouseSupport.h"
 #include "guimisc/QUndoCommandSupport.h"
+#include "guimisc/ReplacingFile.h"
 #include "guimisc/StringSupport.h"
 #include "guimisc/TmpFileCopyerToAscii.h"
 #include "guimisc/colormapper/ElevationColorMapper.h"
@@ -13,6 +14,7 @@
 #include "guimisc/restorer/QPainterRotateChanger.h"
 #include "guimisc/restorer/QPainterTranslateChanger.h"
 
+#include "SmallFileSystem.h"
 #include "TestApp.h"
 
 #include <QDir>
@@ -32,6 +34,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -297,6 +300,70 @@ TEST(FileSupport, WriteAllTellsTheSystemsReason)
     EXPECT_TRUE(FileSupport::commit(&save, &reason)) << reason.toStdString();
     EXPECT_EQ(readFile(target), bytes);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("target")});
+}
+
+// A replacement takes the target's place only when every byte is on disk:
+// onto a disk that fills during the write, into a folder where no file can be
+// made, onto a file marked read-only and onto a device that is always full,
+// it fails with the system's reason, naming the file (and the folder when that
+// is the cause), and the earlier file stays byte for byte, alone.
+TEST(ReplacingFile, FailureKeepsTheEarlierFileAndTellsTheReason)
+{
+    QTemporaryDir dir;
+    testsupport::SmallFileSystem disk(dir.filePath(QStringLiteral("disk")), "256k");
+    SKIP_WITHOUT_SMALL_FILE_SYSTEM(disk);
+    const QByteArray bytes(64 * 1024, 'n');
+    struct Case {
+        QString target;
+        std::function<void()> prepare;
+        QString failure;
+    };
+    const QString full = disk.path(QStringLiteral("full.dat"));
+    const QString readOnly = dir.filePath(QStringLiteral("readonly.dat"));
+    const QString missing = dir.filePath(QStringLiteral("missing/new.dat"));
+    const auto native = [](const QString& path) { return QDir::toNativeSeparators(path); };
+    const auto reason = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+    const Case cases[] = {
+        {full, [&] { ASSERT_TRUE(disk.leaveFree(16 * 1024)); },
+         QStringLiteral("Could not overwrite %1: %2").arg(native(full), reason(ENOSPC))},
+        {readOnly, [&] { QFile::setPermissions(readOnly, QFileDevice::ReadOwner); },
+         QStringLiteral("Could not overwrite %1: %2").arg(native(readOnly), reason(EACCES))},
+        {missing, [] {},
+         QStringLiteral("Could not write %1: no file can be made in its folder %2: %3")
+             .arg(native(missing), native(dir.filePath(QStringLiteral("missing"))), reason(ENOENT))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        if (QFileInfo(c.target).absoluteDir().exists()) writeFile(c.target, "earlier");
+        const QStringList entries = QFileInfo(c.target).absoluteDir().entryList(QDir::Files | QDir::Hidden);
+        c.prepare();
+        ReplacingFile file(c.target);
+        const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+        EXPECT_FALSE(written);
+        EXPECT_EQ(file.failure(), c.failure);
+        if (!entries.isEmpty()) {
+            EXPECT_EQ(readFile(c.target), "earlier");
+            QStringList now = QFileInfo(c.target).absoluteDir().entryList(QDir::Files | QDir::Hidden);
+            now.removeAll(QStringLiteral("filler"));
+            EXPECT_EQ(now, entries);
+        }
+    }
+    // A device is written in place.
+    if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
+        ReplacingFile device(QStringLiteral("/dev/full"));
+        ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+        EXPECT_NE(device.write(bytes), bytes.size());
+        EXPECT_FALSE(device.commit());
+        EXPECT_EQ(device.reason(), reason(ENOSPC));
+    }
+    // With room, the target is replaced; nothing else stays.
+    ASSERT_TRUE(QFile::remove(disk.path(QStringLiteral("filler"))));
+    ReplacingFile file(full);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_EQ(file.write(bytes), bytes.size());
+    EXPECT_TRUE(file.commit()) << file.reason().toStdString();
+    EXPECT_EQ(readFile(full), bytes);
+    EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("full.dat")});
 }
 
 // Long work runs beside the GUI thread, whose timers go on firing; what the

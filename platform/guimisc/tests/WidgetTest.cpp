@@ -3,6 +3,7 @@
 #include "TestApp.h"
 
 #include <QPushButton>
+#include <QFileDialog>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -118,6 +119,34 @@ TEST(Widgets, EditOneValue)
     file.setFilter("CSV (*.csv)");
     file.setFilename("/tmp/out.xml");
     EXPECT_EQ(QString("/tmp/out.xml"), file.filename());
+}
+
+// A name the save dialog gave (the dialog asked before an existing file was
+// chosen) is told apart from a name typed or changed since.
+TEST(Widgets, FileNameTellsWhetherTheSaveDialogGaveIt)
+{
+    ensureApp();
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath("chosen.xml");
+    FilenameEditWidget file;
+    file.setSaveMode(true);
+    file.setFilename(chosen);
+    EXPECT_FALSE(file.replacementConfirmed());
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            d->setOption(QFileDialog::DontConfirmOverwrite);
+            d->selectFile(chosen);
+            QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+        }
+    });
+    answer.start(20);
+    file.findChild<QPushButton*>()->click();
+    answer.stop();
+    EXPECT_EQ(file.filename(), chosen);
+    EXPECT_TRUE(file.replacementConfirmed());
+    file.findChild<QLineEdit*>()->setText(dir.filePath("typed.xml"));
+    EXPECT_FALSE(file.replacementConfirmed());
 }
 
 TEST(Widgets, ContainerReplacesAndDeletes)

@@ -1,4 +1,5 @@
 #include "CalcFileImpl.h"
+#include "JournalDriver.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -33,7 +34,7 @@ void CalcFile::Impl::requireWritable() const
 {
     requireOpen();
     if (mode == OpenMode::Read) throw Error("calculation file is open read-only");
-    std::string cause = failure.empty() ? writeFailureOf(path) : failure;
+    std::string cause = failure.empty() ? journal::failureOf(path) : failure;
     if (!cause.empty()) throw Error(path + ": " + cause);
 }
 
@@ -47,6 +48,8 @@ CalcFile::CalcFile(const std::string& path, OpenMode mode) : d(std::make_unique<
     ::setenv("HDF5_USE_FILE_LOCKING", "FALSE", 0);
     d->path = path;
     d->mode = mode;
+    // The CGNS library opens the file through the journal driver.
+    journal::Opens journaled;
     int cgmode = CG_MODE_READ;
     if (mode == OpenMode::Create) {
         cgmode = CG_MODE_WRITE;
@@ -66,15 +69,29 @@ CalcFile::CalcFile(const std::string& path, OpenMode mode) : d(std::make_unique<
     if (cgmode == CG_MODE_WRITE) {
         // A new file is made empty, then opened for reading and writing.
         check(cg_open(path.c_str(), CG_MODE_WRITE, &fn), "create " + path);
+        // The CGNS library makes the file anew (a file of its own): held
+        // from here on.
+        try {
+            d->hold = holdForWriting(path);
+        } catch (const Error&) {
+            cg_close(fn);
+            throw;
+        }
         check(cg_close(fn), "create " + path);
         cgmode = CG_MODE_MODIFY;
-        if (!d->hold) d->hold = holdForWriting(path);
     }
-    forgetWriteFailure(path);
+    journal::forgetFailure(path);
     check(cg_open(path.c_str(), cgmode, &fn), "open " + path);
-    watchWriteFailures();
     d->fn = fn;
-    if (cgmode == CG_MODE_MODIFY) d->boundCache();
+    if (cgmode == CG_MODE_MODIFY) {
+        // Commits are whole only through the journal driver.
+        Impl::Hid file(d->hdfFile(), H5Fclose);
+        if (file < 0 || !journal::journaled(file)) {
+            d->closeWhole();
+            throw Error("open " + path + ": the file is not opened through umbolib's journal driver");
+        }
+        d->boundCache();
+    }
     try {
         d->loadSolutions();
     } catch (const Error&) {

@@ -1,6 +1,5 @@
 #include "CalcFileImpl.h"
-
-#include <common/process/Valgrind.h>
+#include "JournalDriver.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -12,69 +11,6 @@
 #include <unistd.h>
 
 namespace umbolib {
-
-namespace {
-
-// Runs a commit so that it ends whole even when the writing process is
-// killed during it. A child process that shares the writer's memory (as
-// vfork makes it, but on a stack of its own) runs the commit while the
-// writer waits for it. A kill of the writer ends only the writer; the child
-// goes on to the end of the commit and then ends. Without a child (clone
-// refused, or valgrind, which runs no child that shares the caller's
-// memory) the commit runs in the writer. Made for single-threaded writers
-// (every solver is): other threads would run on beside the child.
-struct WholeRun {
-    const std::function<void()>* commit = nullptr;
-    std::string failure;
-    bool ran = false;
-};
-
-int runWholeChild(void* arg)
-{
-    auto* run = static_cast<WholeRun*>(arg);
-    // The child outlives a writer stopped by a signal to its group.
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) ::sigaction(sig, &ignore, nullptr);
-    try {
-        (*run->commit)();
-    } catch (const std::exception& e) {
-        run->failure = e.what();
-    } catch (...) {
-        run->failure = "commit failed";
-    }
-    run->ran = true;
-    // The return ends the child through clone's own exit call: no exit
-    // handlers run, and no end-of-program call unwinds the writer's stack
-    // (which a sanitizer build would do and warn about).
-    return 0;
-}
-
-// shareFiles: the child works on the writer's descriptor table (a close
-// there closes the writer's descriptor).
-void runWhole(const std::function<void()>& commit, bool shareFiles = false)
-{
-    // The child's stack, made once and kept.
-    static const std::size_t kStackBytes = 8 << 20;
-    static void* stack = ::mmap(nullptr, kStackBytes, PROT_READ | PROT_WRITE,
-                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK | MAP_NORESERVE, -1, 0);
-    static const bool inWriter = common::process::runningOnValgrind();
-    WholeRun run;
-    run.commit = &commit;
-    pid_t pid = -1;
-    if (stack != MAP_FAILED && !inWriter)
-        pid = ::clone(runWholeChild, static_cast<char*>(stack) + kStackBytes,
-                      CLONE_VM | CLONE_VFORK | (shareFiles ? CLONE_FILES : 0) | SIGCHLD, &run);
-    if (pid < 0) {
-        commit();
-        return;
-    }
-    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
-    if (!run.ran) throw Error("commit ended early");
-    if (!run.failure.empty()) throw Error(run.failure);
-}
-
-} // namespace
 
 // ---- iteration data, written at the node level: the mid-level writers
 // grow slower with every stored solution ----
@@ -400,73 +336,10 @@ void CalcFile::Impl::writeIterationData()
 
 // ---- write failures ----
 
-namespace {
-
-std::mutex g_failuresMutex;
-
-std::map<std::string, std::string>& writeFailures()
-{
-    static auto* failures = new std::map<std::string, std::string>; // kept for exit handlers
-    return *failures;
-}
-
-// The quoted field `key = '...'` of an HDF5 error text.
-std::string quotedField(const char* text, const char* key)
-{
-    const char* at = text ? std::strstr(text, key) : nullptr;
-    if (!at) return {};
-    at += std::strlen(key);
-    const char* end = std::strchr(at, '\'');
-    return end ? std::string(at, end) : std::string();
-}
-
-herr_t noteIoError(unsigned, const H5E_error2_t* e, void*)
-{
-    if (e->maj_num != H5E_IO) return 0;
-    // The POSIX driver names the file and the cause of a failed write.
-    std::string file = quotedField(e->desc, "filename = '");
-    std::string cause = quotedField(e->desc, "error message = '");
-    if (file.empty()) return 0;
-    if (cause.empty()) cause = e->desc ? e->desc : "write error";
-    std::lock_guard<std::mutex> lock(g_failuresMutex);
-    writeFailures().emplace(file, cause);
-    return 0;
-}
-
-herr_t noteFailedCall(hid_t stack, void*)
-{
-    H5Ewalk2(stack, H5E_WALK_DOWNWARD, noteIoError, nullptr);
-    return 0;
-}
-
-} // namespace
-
-void watchWriteFailures()
-{
-    // The CGNS library sets its own (silent) handler when it opens a file.
-    H5E_auto2_t func = nullptr;
-    void* data = nullptr;
-    if (H5Eget_auto2(H5E_DEFAULT, &func, &data) >= 0 && func == noteFailedCall) return;
-    H5Eset_auto2(H5E_DEFAULT, noteFailedCall, nullptr);
-}
-
-std::string writeFailureOf(const std::string& path)
-{
-    std::lock_guard<std::mutex> lock(g_failuresMutex);
-    auto it = writeFailures().find(path);
-    return it == writeFailures().end() ? std::string() : it->second;
-}
-
-void forgetWriteFailure(const std::string& path)
-{
-    std::lock_guard<std::mutex> lock(g_failuresMutex);
-    writeFailures().erase(path);
-}
-
 bool CalcFile::Impl::failed()
 {
     if (failure.empty() && mode != OpenMode::Read) {
-        std::string cause = writeFailureOf(path);
+        std::string cause = journal::failureOf(path);
         if (!cause.empty()) keepLastCommit(cause);
     }
     return !failure.empty();
@@ -476,13 +349,9 @@ void CalcFile::Impl::keepLastCommit(const std::string& cause)
 {
     if (!failure.empty()) return;
     failure = cause;
-    // HDF5's descriptor now reads the file as before but writes nothing.
-    int fd = hdfDescriptor();
-    int readOnly = fd >= 0 ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
-    if (readOnly >= 0) {
-        ::dup3(readOnly, fd, O_CLOEXEC);
-        ::close(readOnly);
-    }
+    // The journal driver drops what waits for the next commit and takes no
+    // more writes: the file stays as the last commit left it.
+    journal::abandon(path, cause);
     std::fprintf(stderr, "%s: write failed (%s); the file keeps the %d outputs finished before\n", path.c_str(),
                  cause.c_str(), countOnDisk);
 }
@@ -493,45 +362,6 @@ hid_t CalcFile::Impl::hdfFile()
     if (fn < 0 || cg_root_id(fn, &root) != CG_OK) return H5I_INVALID_HID;
     hid_t g = hdfGroup(root);
     return g < 0 ? H5I_INVALID_HID : H5Iget_file_id(g);
-}
-
-int CalcFile::Impl::hdfDescriptor()
-{
-    Hid file(hdfFile(), H5Fclose);
-    if (file < 0) return -1;
-    Hid fapl(H5Fget_access_plist(file), H5Pclose);
-    void* handle = nullptr;
-    if (fapl < 0 || H5Pget_driver(fapl) != H5FD_SEC2 || H5Fget_vfd_handle(file, fapl, &handle) < 0 || !handle)
-        return -1;
-    return *static_cast<int*>(handle);
-}
-
-void CalcFile::Impl::reserveCommit()
-{
-    Hid file(hdfFile(), H5Fclose);
-    int fd = hdfDescriptor();
-    haddr_t eoa = 0;
-    std::size_t maxSize = 0, minClean = 0, cacheSize = 0;
-    int entries = 0;
-    if (file < 0 || fd < 0 || H5Fget_eoa(file, &eoa) < 0 ||
-        H5Fget_mdc_size(file, &maxSize, &minClean, &cacheSize, &entries) < 0)
-        return;
-    // New metadata gets its final place in the file when it is flushed.
-    const off_t need = off_t(eoa + cacheSize + kMetadataCacheBytes);
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || st.st_size >= need) return;
-    int rc = ::posix_fallocate(fd, st.st_size, need - st.st_size);
-    if (rc != 0) throw Error(std::strerror(rc));
-}
-
-void CalcFile::Impl::releaseReserve()
-{
-    Hid file(hdfFile(), H5Fclose);
-    int fd = hdfDescriptor();
-    haddr_t eoa = 0;
-    struct stat st;
-    if (file < 0 || fd < 0 || H5Fget_eoa(file, &eoa) < 0 || ::fstat(fd, &st) != 0) return;
-    if (st.st_size > off_t(eoa) && ::ftruncate(fd, off_t(eoa)) != 0) return;
 }
 
 // ---- commits ----
@@ -549,10 +379,7 @@ void CalcFile::Impl::commit()
     }
     std::string why;
     try {
-        // Room first: a full disk then refuses the commit before anything
-        // is written in place.
-        reserveCommit();
-        runWhole([this] { commitNow(); });
+        commitNow();
     } catch (const Error& e) {
         why = e.what();
     }
@@ -561,7 +388,6 @@ void CalcFile::Impl::commit()
         keepLastCommit(why);
         throw Error(path + ": " + failure);
     }
-    releaseReserve();
     if (heldFile >= 0) releaseHeldFile();
     if (!unlinked.empty()) releaseUnlinked();
     trimCache();
@@ -569,22 +395,16 @@ void CalcFile::Impl::commit()
 
 int CalcFile::Impl::closeWhole()
 {
-    // The close still writes in place (the superblock's open flag): it is
-    // carried to its end like a commit.
-    int rc = CG_ERROR;
     const int file = fn;
     fn = -1;
-    if (mode == OpenMode::Read) return cg_close(file);
-    runWhole([&] { rc = cg_close(file); }, true);
-    return rc;
+    return cg_close(file);
 }
 
 int CalcFile::Impl::openWhole()
 {
-    // An open for writing marks the file in place (the superblock): carried
-    // to its end like a commit.
-    int rc = CG_ERROR, file = -1;
-    runWhole([&] { rc = cg_open(path.c_str(), CG_MODE_MODIFY, &file); }, true);
+    journal::Opens journaled;
+    int file = -1;
+    const int rc = cg_open(path.c_str(), CG_MODE_MODIFY, &file);
     fn = file;
     return rc;
 }
@@ -612,11 +432,11 @@ void CalcFile::Impl::reopenWhole()
 void CalcFile::Impl::releaseHeldFile()
 {
     // The close of a handle flushes the file: done when all is committed,
-    // it writes nothing; carried to its end all the same (it closes the file
-    // when the CGNS library does not hold it).
+    // it writes nothing (it closes the file when the CGNS library does not
+    // hold it).
     const hid_t held = heldFile;
     heldFile = H5I_INVALID_HID;
-    if (held >= 0) runWhole([held] { H5Fclose(held); }, true);
+    if (held >= 0) H5Fclose(held);
 }
 
 void CalcFile::Impl::commitNow()
@@ -629,6 +449,7 @@ void CalcFile::Impl::commitNow()
     }
     int cgio = 0;
     check(cg_get_cgio(fn, &cgio), "flush");
+    journal::Commit committed;
     if (cgio_flush_to_disk(cgio) != CG_OK) throw Error("flush failed");
     countOnDisk = n;
 }

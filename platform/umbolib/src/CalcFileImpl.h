@@ -48,12 +48,6 @@ const std::size_t kHistoryChunkBytes = 1024;
 // Metadata cache of a file open for writing (see boundCache).
 const std::size_t kMetadataCacheBytes = 64 * 1024;
 
-// Low-level write errors HDF5 reported since the file was opened (cause,
-// e.g. "No space left on device"), by file path (CalcFileHistory.cpp).
-void watchWriteFailures();
-std::string writeFailureOf(const std::string& path);
-void forgetWriteFailure(const std::string& path);
-
 inline void check(int rc, const std::string& what)
 {
     if (rc != CG_OK) throw Error(what + ": " + cg_get_error());
@@ -346,6 +340,12 @@ struct CalcFile::Impl {
                    const std::vector<cgsize_t>& dims, const double* values);
 
     static void textAttribute(hid_t obj, const char* name, const char* text, std::size_t size);
+    // While the CGNS library's tree is stale (after a removal), the user data of a solution is
+    // written at the node level: a child of parent named for full (its
+    // stored name taken in used), and real or integer arrays below it.
+    std::unique_ptr<NodeId> userDataNode(const NodeId& parent, ArrayNames& used, const std::string& full);
+    void namedNode(const NodeId& parent, ArrayNames& used, const std::string& full, const double* v, std::size_t n,
+                   bool integer);
 
     // Adds an empty child of the zone at path zp, in the form the node layer
     // gives its nodes. The node layer's own create looks through all of the
@@ -364,16 +364,17 @@ struct CalcFile::Impl {
     // left it: HDF5 keeps changed nodes in its metadata cache (see
     // boundCache); raw data goes to new space or past the visible end of the
     // history arrays; the output count, the one value written in place, is
-    // held back (writeIterationData). The commit writes the count and
-    // flushes: many writes in place, which runWhole carries to their end
-    // when the writer is killed among them.
+    // held back (writeIterationData); what HDF5 writes over anyway waits in
+    // the journal driver (JournalDriver.h). The commit writes the count and
+    // flushes: the journal driver makes the flush one step that a kill or
+    // a power cut leaves either undone or done.
     int countOnDisk = 0; // the output count as the last commit left it
 
     void commit();
     void commitNow();
-    // Closes the file (fn = -1), its writes carried to their end as a commit's.
+    // Closes the file (fn = -1).
     int closeWhole();
-    // Opens the file for writing again (fn), its writes carried to their end.
+    // Opens the file for writing again (fn).
     int openWhole();
     // Closes and opens the file again (the CGNS library's tree read anew).
     // HDF5 keeps the file open between the two through heldFile, and with
@@ -384,32 +385,25 @@ struct CalcFile::Impl {
     hid_t heldFile = H5I_INVALID_HID;
     void releaseHeldFile();
 
-    // Why a write to the file failed (HDF5's low-level write error, or a
-    // commit without room), empty while none did. After a failure the
-    // uncommitted changes are not written: HDF5's descriptor of the file is
-    // made read-only (keepLastCommit), so neither a commit nor the close
-    // changes what is on disk, and the file stays as the last commit left
-    // it, as it does when the writer is killed.
+    // Why a write to the file failed (a full disk, a file-size limit, an I/O
+    // error, as the journal driver met it; a commit that failed), empty
+    // while none did. After a failure the uncommitted changes are not
+    // written (keepLastCommit): neither a commit nor the close changes what
+    // is on disk, and the file stays as the last commit left it, as it does
+    // when the writer is killed.
     std::string failure;
-    // Takes up a write failure that HDF5 met on this file since it was
-    // opened; true when the file has failed.
+    // Takes up a write failure that the journal driver met on this file since
+    // it was opened; true when the file has failed.
     bool failed();
     void keepLastCommit(const std::string& cause);
-    // The HDF5 file and its descriptor (-1 when not a POSIX file).
+    // The HDF5 file (invalid when not HDF5).
     hid_t hdfFile();
-    int hdfDescriptor();
-    // Makes room on disk for what the next flush writes (the space HDF5 has
-    // handed out, the metadata cache and a margin) before anything is
-    // written in place: a full disk refuses the commit whole.
-    void reserveCommit();
-    // Cuts the room reserveCommit made and the flush did not use.
-    void releaseReserve();
 
     // Removes what a run that ended inside a solution left of it.
     void dropLeftover(const std::string& parent, const std::string& name);
 
     // ---- removing stored solutions (CalcFileRemoval.cpp) ----
-    // Solutions kept when the next one starts (replaceSolutionsAfter).
+    // Solutions kept when the next one starts (removeSolutionsAtNextCommit).
     std::optional<std::size_t> pendingKeep;
     // The removal ran in memory; it reaches the disk with the commit of the
     // solution now open, and no commit comes before that one.
@@ -421,6 +415,9 @@ struct CalcFile::Impl {
     // space only when the last handle goes, so nothing written before the
     // commit lands on space the file on disk still uses.
     std::vector<hid_t> unlinked;
+    // Runs the removal that pendingKeep holds (with the history arrays made
+    // anew when `history`); a failure keeps the last commit and throws.
+    void runPendingRemoval(bool history);
     // Takes out the solutions after the first `keep` ones, their nodes and
     // the history arrays, in one pass of unlinks (the history is made anew
     // from what is kept). Nothing is written in place.
@@ -431,15 +428,11 @@ struct CalcFile::Impl {
     // Puts a new zone group in place of the zone below base, holding its
     // children but the dropped ones.
     void rebuildZone(hid_t base, const std::string& zoneName, const std::set<std::string>& dropped);
-    // While the CGNS library's tree is stale, the user data of a solution is
-    // written at the node level: a child of parent named for full (its
-    // stored name taken in used), and real or integer arrays below it.
-    std::unique_ptr<NodeId> userDataNode(const NodeId& parent, ArrayNames& used, const std::string& full);
-    void namedNode(const NodeId& parent, ArrayNames& used, const std::string& full, const double* v, std::size_t n,
-                   bool integer);
     // Lets HDF5 free what the commit just made unreachable.
     void releaseUnlinked();
-    // One line on standard error, once a removal has taken a second.
+    // One line on standard error when a removal begins that takes a while
+    // (kLongRemoval outputs or more), else once it has taken a second.
+    static const std::size_t kLongRemoval = 100;
     struct RemovalNote {
         std::string path;
         std::size_t outputs = 0;
@@ -448,6 +441,7 @@ struct CalcFile::Impl {
         bool shown = false, active = false;
         void start(const std::string& file, std::size_t count, double after);
         void tick();
+        void show();
     } note;
     bool stepValid(int step) const { return step >= 1 && std::size_t(step) <= times.size(); }
 

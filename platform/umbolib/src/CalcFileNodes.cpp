@@ -100,7 +100,6 @@ void CalcFile::Impl::reopen()
     treeStale = false;
     commit();
     reopenWhole();
-    watchWriteFailures();
     gridCache.reset();
     boundCache();
 }

@@ -55,12 +55,20 @@ void CalcFile::Impl::RemovalNote::start(const std::string& file, std::size_t cou
     begun = std::chrono::steady_clock::now();
     shown = false;
     active = true;
+    // A removal of this many outputs takes a while (its reading of their
+    // nodes and the freeing of their space): said before it begins.
+    if (count >= kLongRemoval) show();
 }
 
 void CalcFile::Impl::RemovalNote::tick()
 {
     if (!active || shown) return;
     if (std::chrono::steady_clock::now() - begun < std::chrono::seconds(1)) return;
+    show();
+}
+
+void CalcFile::Impl::RemovalNote::show()
+{
     shown = true;
     if (std::isinf(time) && time < 0)
         std::fprintf(stderr, "%s: removing the %zu outputs of an earlier run\n", path.c_str(), outputs);
@@ -116,34 +124,6 @@ void CalcFile::Impl::rebuildZone(hid_t base, const std::string& zoneName, const 
         throw Error("cannot remove the results of " + zoneName);
     // The old zone, held until the commit (the CGNS library may not hold it).
     unlinked.push_back(H5Oopen(old, ".", H5P_DEFAULT));
-}
-
-std::unique_ptr<CalcFile::Impl::NodeId> CalcFile::Impl::userDataNode(const NodeId& parent, ArrayNames& used,
-                                                                     const std::string& full)
-{
-    bool exists = false;
-    const std::string node = used.pick(full, exists);
-    used.nodes[full] = node;
-    auto n = childNode(parent, node, "UserDefinedData_t");
-    if (!exists && node != full) nodeText(*childNode(*n, kFullName, "Descriptor_t"), full);
-    return n;
-}
-
-void CalcFile::Impl::namedNode(const NodeId& parent, ArrayNames& used, const std::string& full, const double* v,
-                               std::size_t n, bool integer)
-{
-    bool exists = false;
-    const std::string node = used.pick(full, exists);
-    used.nodes[full] = node;
-    const cgsize_t dim = cgsize_t(n);
-    if (!integer) {
-        nodeArray(parent, node, full, {dim}, v);
-        return;
-    }
-    std::vector<int> iv(v, v + n);
-    auto a = childNode(parent, node, "DataArray_t");
-    nodeData(*a, "I4", 1, &dim, iv.data());
-    if (node != full) nodeText(*childNode(*a, kFullName, "Descriptor_t"), full);
 }
 
 void CalcFile::Impl::runRemoval(std::size_t keep)
@@ -202,11 +182,26 @@ void CalcFile::Impl::runRemoval(std::size_t keep)
 
 // ---- removing stored solutions ----
 
-void CalcFile::replaceSolutionsAfter(double time)
+void CalcFile::Impl::runPendingRemoval(bool history)
+{
+    const std::size_t keep = *pendingKeep;
+    pendingKeep.reset();
+    try {
+        runRemoval(keep);
+        if (history && keep > 0) writeIterationData();
+    } catch (const Error& e) {
+        keepLastCommit(e.what());
+        throw Error(path + ": " + failure);
+    }
+}
+
+void CalcFile::removeSolutionsAtNextCommit(double time)
 {
     d->requireWritable();
     if (d->current) throw Error("a solution is open");
     std::size_t keep = 0;
+    // Solutions up to time stay; a NaN time is after none of them (every
+    // comparison with it is false), so it removes nothing.
     while (keep < d->times.size() && !(d->times[keep] > time)) ++keep;
     if (d->pendingKeep) keep = std::min(keep, *d->pendingKeep);
     if (keep < d->times.size()) d->pendingKeep = keep;
@@ -214,17 +209,9 @@ void CalcFile::replaceSolutionsAfter(double time)
 
 void CalcFile::removeSolutionsAfter(double time)
 {
-    replaceSolutionsAfter(time);
+    removeSolutionsAtNextCommit(time);
     if (!d->pendingKeep) return;
-    const std::size_t keep = *d->pendingKeep;
-    d->pendingKeep.reset();
-    try {
-        d->runRemoval(keep);
-        if (keep > 0) d->writeIterationData();
-    } catch (const Error& e) {
-        d->keepLastCommit(e.what());
-        throw Error(d->path + ": " + d->failure);
-    }
+    d->runPendingRemoval(true);
     d->removalOpen = false;
     flush();
 }

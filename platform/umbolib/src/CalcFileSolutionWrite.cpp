@@ -2,6 +2,36 @@
 
 namespace umbolib {
 
+// ---- nodes of a solution's user data, at the node level ----
+
+std::unique_ptr<CalcFile::Impl::NodeId> CalcFile::Impl::userDataNode(const NodeId& parent, ArrayNames& used,
+                                                                     const std::string& full)
+{
+    bool exists = false;
+    const std::string node = used.pick(full, exists);
+    used.nodes[full] = node;
+    auto n = childNode(parent, node, "UserDefinedData_t");
+    if (!exists && node != full) nodeText(*childNode(*n, kFullName, "Descriptor_t"), full);
+    return n;
+}
+
+void CalcFile::Impl::namedNode(const NodeId& parent, ArrayNames& used, const std::string& full, const double* v,
+                               std::size_t n, bool integer)
+{
+    bool exists = false;
+    const std::string node = used.pick(full, exists);
+    used.nodes[full] = node;
+    const cgsize_t dim = cgsize_t(n);
+    if (!integer) {
+        nodeArray(parent, node, full, {dim}, v);
+        return;
+    }
+    std::vector<int> iv(v, v + n);
+    auto a = childNode(parent, node, "DataArray_t");
+    nodeData(*a, "I4", 1, &dim, iv.data());
+    if (node != full) nodeText(*childNode(*a, kFullName, "Descriptor_t"), full);
+}
+
 // ---- writing solutions ----
 
 void CalcFile::startSolution()
@@ -9,17 +39,8 @@ void CalcFile::startSolution()
     d->requireWritable();
     if (d->current) endSolution();
     if (d->gridInfo().type == GridType::None) throw Error("results need a grid");
-    if (d->pendingKeep) {
-        // The earlier solutions go with this one's commit.
-        const std::size_t keep = *d->pendingKeep;
-        d->pendingKeep.reset();
-        try {
-            d->runRemoval(keep);
-        } catch (const Error& e) {
-            d->keepLastCommit(e.what());
-            throw Error(d->path + ": " + d->failure);
-        }
-    }
+    // The earlier solutions go with this one's commit.
+    if (d->pendingKeep) d->runPendingRemoval(false);
     SolutionBuffer s;
     s.step = int(d->times.size()) + 1;
     d->current = s;

@@ -3,6 +3,8 @@
 
 #include "umbolib/CalcFile.h"
 
+#include "GuardedOpen.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -528,7 +530,7 @@ void CG_UMBO_REMOVE_SOL_AFTER_F2C(const int* fid, const double* time, int* ier)
 {
     guarded(ier, [&] {
         if (!time) return false;
-        lookup(fid).replaceSolutionsAfter(*time);
+        lookup(fid).removeSolutionsAtNextCommit(*time);
         return true;
     });
 }
@@ -741,8 +743,8 @@ void CG_UMBO_WRITE_SOL_POLYDATA_INTEGER_F2C(const int* fid, const char* name, co
 void umbolib::openProbed(const std::string& path, int mode, int* fid, int* ier)
 {
     const std::string p = text(path.data(), int(path.size()));
-    // A writer holds the file before the probe reads it: the file of
-    // another run is refused as such, not read half way through a commit.
+    // A writer holds the file before it reads it: the file of another run is
+    // refused as such, not read half way through a commit.
     std::shared_ptr<WriteHold> hold;
     std::string why;
     struct stat st;
@@ -752,6 +754,11 @@ void umbolib::openProbed(const std::string& path, int mode, int* fid, int* ier)
         } catch (const Error& e) {
             why = e.what();
         }
+        // The program's own file is read once: in this process, within the
+        // bounds the probe's child has.
+        if (why.empty())
+            why = openGuarded(p, [&] { CG_UMBO_OPEN_F2C(path.data(), &mode, fid, ier, int(path.size())); });
+        if (why.empty()) return;
     }
     if (why.empty()) why = probeCalcFile(p);
     if (!why.empty()) {
@@ -770,7 +777,7 @@ void umbolib::removeEarlierResults(int fid, double time, const std::string& read
         if (::stat(f.path().c_str(), &own) == 0 && ::stat(readFrom.c_str(), &read) == 0 && own.st_dev == read.st_dev &&
             own.st_ino == read.st_ino)
             return true;
-        f.replaceSolutionsAfter(time);
+        f.removeSolutionsAtNextCommit(time);
         return true;
     });
 }

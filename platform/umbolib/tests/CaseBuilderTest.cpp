@@ -58,6 +58,19 @@ protected:
         return left;
     }
 
+    // Waits for the temporary of a builder of out that then reads its case
+    // (the CGNS library makes the file anew first: it is gone for an
+    // instant); returns leftBeside(out).
+    std::string waitForTemporary(const std::string& out) const
+    {
+        for (int round = 0; round < 2; ++round) {
+            for (int k = 0; k < 1000 && leftBeside(out).empty(); ++k) ::usleep(10000);
+            ::usleep(200000); // into the read of the case
+        }
+        for (int k = 0; k < 1000 && leftBeside(out).empty(); ++k) ::usleep(10000);
+        return leftBeside(out);
+    }
+
     std::string err_;
 };
 
@@ -331,9 +344,7 @@ TEST_P(CaseBuilderStopped, LeavesNoTemporary)
         ::_exit(127);
     }
     ASSERT_GT(pid, 0);
-    for (int k = 0; k < 1000 && leftBeside(out).empty(); ++k) ::usleep(10000);
-    EXPECT_NE(leftBeside(out), "");
-    ::usleep(100000); // into the read of the case
+    EXPECT_NE(waitForTemporary(out), "");
     ::kill(pid, GetParam().signal);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -348,3 +359,50 @@ INSTANTIATE_TEST_SUITE_P(Signals, CaseBuilderStopped,
                          [](const ::testing::TestParamInfo<StopCase>& p) { return std::string(p.param.name); });
 
 } // namespace
+
+namespace {
+
+// Starts a builder of out that waits in the read of its case (a FIFO that no
+// one writes), once its temporary file is there; returns its process.
+pid_t startWaitingBuilder(const std::string& fifo, const std::string& out)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl(UMBO_CASEBUILDER, UMBO_CASEBUILDER, fifo.c_str(), out.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+} // namespace
+
+// A builder killed by SIGKILL leaves its temporary file; the next build of
+// the same output removes it, but never the temporary of a builder still at
+// work.
+TEST_F(CaseBuilderTest, AKilledBuildersTemporaryGoesWithTheNextBuild)
+{
+    const std::string fifo = file("case.fifo"), out = file("out.cgn"), good = file("good.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(good) << "integer N 1\n";
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::filesystem::remove(out);
+        const pid_t waiting = startWaitingBuilder(fifo, out);
+        ASSERT_GT(waiting, 0);
+        const std::string theirs = waitForTemporary(out);
+        ASSERT_NE(theirs, "");
+        // A build beside a builder at work keeps that builder's file.
+        EXPECT_EQ(build(shq(good) + " " + shq(out)), 0) << err_;
+        EXPECT_EQ(leftBeside(out), theirs);
+        ::kill(waiting, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(waiting, &status, 0), waiting);
+        EXPECT_EQ(leftBeside(out), theirs);
+        EXPECT_EQ(build("--force " + shq(good) + " " + shq(out)), 0) << err_;
+        EXPECT_EQ(leftBeside(out), "");
+    }
+    // A journal whose temporary is gone goes too.
+    std::ofstream(out + ".part-AbCdEf.journal") << "left";
+    EXPECT_EQ(build("--force " + shq(good) + " " + shq(out)), 0) << err_;
+    EXPECT_EQ(leftBeside(out), "");
+}

@@ -250,7 +250,7 @@ TEST_F(HistoryTest, RemovedOutputsLeaveAHistoryThatGoesOnFromTheirStart)
 
 // A file taken over whole, again and again, in the session that writes the
 // new outputs, as a run takes its file: at once (removeSolutionsAfter) or
-// with the first new output (replaceSolutionsAfter, as the solvers do).
+// with the first new output (removeSolutionsAtNextCommit, as the solvers do).
 // Each round reuses the space that the outputs it removes took: it grows
 // the file by a fraction of what the same outputs take in a new file.
 struct TakeOver {
@@ -275,7 +275,7 @@ TEST_P(HistoryTakeOverTest, EachRoundReusesTheSpaceOfTheOutputsItRemoves)
         {
             CalcFile f(p, OpenMode::Modify);
             if (GetParam().withFirstOutput)
-                f.replaceSolutionsAfter(-std::numeric_limits<double>::infinity());
+                f.removeSolutionsAtNextCommit(-std::numeric_limits<double>::infinity());
             else
                 f.removeSolutionsAfter(-std::numeric_limits<double>::infinity());
             EXPECT_EQ(f.solutionCount(), GetParam().withFirstOutput ? outputs : 0);
@@ -323,7 +323,7 @@ TEST_F(HistoryTest, ReplacedOutputsStayUntilTheFirstNewOutputEnds)
         SCOPED_TRACE("after " + std::to_string(time));
         {
             CalcFile f(p, OpenMode::Modify);
-            f.replaceSolutionsAfter(time);
+            f.removeSolutionsAtNextCommit(time);
             EXPECT_EQ(f.solutionCount(), 9);
             f.flush();
         }
@@ -331,8 +331,8 @@ TEST_F(HistoryTest, ReplacedOutputsStayUntilTheFirstNewOutputEnds)
     }
     {
         CalcFile f(p, OpenMode::Modify);
-        f.replaceSolutionsAfter(timeAt(6) + 1.0);
-        f.replaceSolutionsAfter(timeAt(4) + 1.0); // the earlier time holds
+        f.removeSolutionsAtNextCommit(timeAt(6) + 1.0);
+        f.removeSolutionsAtNextCommit(timeAt(4) + 1.0); // the earlier time holds
         f.startSolution();
         // Until the new output ends, the file on disk is the old one (but
         // for the superblock, which marks the file open for writing).
@@ -374,7 +374,7 @@ TEST_F(HistoryTest, ReplacedOutputsStayUntilTheFirstNewOutputEnds)
     }
     {
         CalcFile f(p, OpenMode::Modify);
-        f.replaceSolutionsAfter(-std::numeric_limits<double>::infinity());
+        f.removeSolutionsAtNextCommit(-std::numeric_limits<double>::infinity());
         f.startSolution();
         f.writeSolutionTime(1.0);
         f.writeParticles({0.25, 0.75}, {0.5, 0.5});

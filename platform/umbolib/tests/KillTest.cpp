@@ -9,16 +9,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
+#include <set>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -30,45 +34,166 @@ using namespace umbolib;
 
 namespace {
 
-// The writes of one process to one file, counted; at write number `limit`
-// the process dies as at a kill: before the write, or after half of it when
-// torn. A child sharing the writer's memory (umbolib's commits) sees the
-// same count; when the cut falls to it, the writer is killed and the child
-// writes on, as it does when the writer is killed during a commit.
+// The writes of one process to one file and its journal, counted; at write
+// number `limit` the process dies as at a kill: before the write, or after
+// half of it when torn. With `group` the whole process group is killed.
+//
+// With `powerAt` set the process is cut as by a power cut at byte powerAt
+// of what it writes to the two files (counted from the first write): the
+// write that holds that byte is cut there, and of every change since each
+// file's last sync a seeded choice is lost, as a disk keeps any part of
+// what it was not told to keep; then the process ends.
+struct Change {
+    int file = 0; // 0 the calculation file, 1 its journal
+    off_t at = 0; // written at (pwrite), or the new size (ftruncate)
+    bool resize = false;
+    std::vector<char> bytes; // written
+    off_t sizeBefore = 0;
+    std::vector<char> before; // what the write covered, or what the cut removed
+};
+
 struct WriteCut {
     pid_t armed = 0;
     dev_t dev = 0;
     ino_t ino = 0;
+    char journal[4096] = {};
     long limit = -1;
     bool torn = false;
+    bool group = false;
     long count = 0;
     bool fired = false;
+    long long powerAt = -1;
+    long long bytes = 0;
+    unsigned seed = 0;
+    std::vector<Change>* unsynced = nullptr;
 } cut;
+
+// Which watched file fd is: 0 the calculation file, 1 its journal, -1 none.
+int watched(int fd)
+{
+    if (cut.armed == 0 || cut.fired || ::getpid() != cut.armed) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return -1;
+    if (st.st_dev == cut.dev && st.st_ino == cut.ino) return 0;
+    char link[64], target[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(link, target, sizeof target - 1);
+    if (n <= 0) return -1;
+    target[n] = '\0';
+    return std::strcmp(target, cut.journal) == 0 ? 1 : -1;
+}
 
 template <typename Real>
 void passCut(int fd, Real real)
 {
-    if (cut.armed == 0 || cut.fired) return;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || st.st_dev != cut.dev || st.st_ino != cut.ino) return;
+    if (cut.powerAt >= 0 || watched(fd) < 0) return;
     if (++cut.count < cut.limit || cut.limit < 0) return;
     cut.fired = true;
-    if (::getpid() == cut.armed) {
-        if (cut.torn) real();
-        ::_exit(77);
+    if (cut.torn) real();
+    if (cut.group) ::kill(-::getpgrp(), SIGKILL);
+    ::_exit(77);
+}
+
+using Pwrite = ssize_t (*)(int, const void*, size_t, off_t);
+using Ftruncate = int (*)(int, off_t);
+Pwrite realPwrite() { return reinterpret_cast<Pwrite>(dlsym(RTLD_NEXT, "pwrite")); }
+Ftruncate realFtruncate() { return reinterpret_cast<Ftruncate>(dlsym(RTLD_NEXT, "ftruncate")); }
+
+std::string journalOf(const std::string& path) { return path + ".journal"; }
+
+// Arms the cut for this process on the file at path and its journal.
+void arm(const std::string& path, long limit, bool torn)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return;
+    cut = WriteCut();
+    cut.armed = ::getpid();
+    cut.dev = st.st_dev;
+    cut.ino = st.st_ino;
+    std::snprintf(cut.journal, sizeof cut.journal, "%s", std::filesystem::absolute(journalOf(path)).c_str());
+    cut.limit = limit;
+    cut.torn = torn;
+}
+
+// What the disk holds after the cut: each file as at its last sync, then,
+// in order, the seeded choice of the changes since.
+[[noreturn]] void losePower(const std::string& calcPath)
+{
+    cut.fired = true;
+    std::mt19937 random(cut.seed);
+    const std::string paths[2] = {calcPath, cut.journal};
+    int fds[2] = {::open(paths[0].c_str(), O_RDWR), ::open(paths[1].c_str(), O_RDWR)};
+    auto& changes = *cut.unsynced;
+    for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+        const int fd = fds[it->file];
+        if (fd < 0) continue;
+        if (it->resize) {
+            realFtruncate()(fd, it->sizeBefore);
+            realPwrite()(fd, it->before.data(), it->before.size(), it->at);
+        } else {
+            realPwrite()(fd, it->before.data(), it->before.size(), it->at);
+            realFtruncate()(fd, it->sizeBefore);
+        }
     }
-    ::kill(cut.armed, SIGKILL);
+    for (const Change& c : changes) {
+        const int fd = fds[c.file];
+        if (fd < 0 || random() % 2 == 0) continue;
+        if (c.resize)
+            realFtruncate()(fd, c.at);
+        else
+            realPwrite()(fd, c.bytes.data(), c.bytes.size(), c.at);
+    }
+    ::_exit(77);
+}
+
+std::string g_calcPath;
+
+// Notes a change of a watched file before it is made; false when the power
+// goes at it (the part before the cut byte then made).
+bool noteChange(int fd, int which, const void* buf, std::size_t& n, off_t at, bool resize)
+{
+    Change c;
+    c.file = which;
+    c.at = at;
+    c.resize = resize;
+    struct stat st;
+    ::fstat(fd, &st);
+    c.sizeBefore = st.st_size;
+    if (resize) {
+        if (at < st.st_size) {
+            c.before.resize(std::size_t(st.st_size - at));
+            (void)!::pread(fd, c.before.data(), c.before.size(), at);
+        }
+    } else {
+        c.before.resize(n);
+        const ssize_t got = ::pread(fd, c.before.data(), n, at);
+        c.before.resize(std::size_t(std::max<ssize_t>(0, got)));
+    }
+    const long long room = cut.powerAt - cut.bytes;
+    const bool lost = !resize && (long long)n > room;
+    if (lost) n = std::size_t(std::max(0ll, room));
+    if (!resize) c.bytes.assign(static_cast<const char*>(buf), static_cast<const char*>(buf) + n);
+    cut.bytes += (long long)n;
+    cut.unsynced->push_back(std::move(c));
+    return !lost;
 }
 
 } // namespace
 
-// HDF5 writes through these three; the test program's own definitions come
-// first for every library.
+// HDF5 and the journal driver write through these; the test program's own
+// definitions come first for every library.
 extern "C" ssize_t pwrite(int fd, const void* buf, size_t n, off_t at)
 {
-    static auto real = reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(dlsym(RTLD_NEXT, "pwrite"));
-    passCut(fd, [&] { real(fd, buf, n / 2, at); });
-    return real(fd, buf, n, at);
+    const int which = cut.powerAt >= 0 ? watched(fd) : -1;
+    if (which >= 0) {
+        std::size_t keep = n;
+        const bool whole = noteChange(fd, which, buf, keep, at, false);
+        realPwrite()(fd, buf, keep, at);
+        if (!whole) losePower(g_calcPath);
+        return ssize_t(n);
+    }
+    passCut(fd, [&] { realPwrite()(fd, buf, n / 2, at); });
+    return realPwrite()(fd, buf, n, at);
 }
 
 extern "C" ssize_t write(int fd, const void* buf, size_t n)
@@ -80,9 +205,27 @@ extern "C" ssize_t write(int fd, const void* buf, size_t n)
 
 extern "C" int ftruncate(int fd, off_t length)
 {
-    static auto real = reinterpret_cast<int (*)(int, off_t)>(dlsym(RTLD_NEXT, "ftruncate"));
+    const int which = cut.powerAt >= 0 ? watched(fd) : -1;
+    if (which >= 0) {
+        std::size_t none = 0;
+        noteChange(fd, which, nullptr, none, length, true);
+    }
     passCut(fd, [] {});
-    return real(fd, length);
+    return realFtruncate()(fd, length);
+}
+
+// A sync keeps what its file was told so far.
+extern "C" int fdatasync(int fd)
+{
+    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
+    const int which = cut.powerAt >= 0 ? watched(fd) : -1;
+    if (which >= 0) {
+        auto& changes = *cut.unsynced;
+        changes.erase(std::remove_if(changes.begin(), changes.end(), [&](const Change& c) { return c.file == which; }),
+                      changes.end());
+    }
+    passCut(fd, [] {});
+    return real(fd);
 }
 
 namespace {
@@ -176,13 +319,15 @@ protected:
     }
 
     // Runs fn in a child process (this one keeps no HDF5 state of the
-    // files); its text comes back.
-    static std::string inChild(const std::function<std::string()>& fn)
+    // files), in a process group of its own with ownGroup; its text comes
+    // back.
+    static std::string inChild(const std::function<std::string()>& fn, bool ownGroup = false)
     {
         int fds[2];
         if (::pipe(fds) != 0) return "no pipe";
         pid_t pid = ::fork();
         if (pid == 0) {
+            if (ownGroup) ::setpgid(0, 0);
             ::close(fds[0]);
             std::string text;
             try {
@@ -223,8 +368,24 @@ protected:
 
     // The output count of the file when it opens and holds least or
     // least + 1 outputs, each as written; else what is wrong.
+    // umbolib reads the file first through a journal its writer left; the
+    // next writer's open writes the journal into the file, which the CGNS
+    // library then reads as it is. When a kill fell between the journal's
+    // end and the file's, only the open by a writer makes the file whole
+    // for other readers.
     static std::string countChecked(const std::string& path, int least)
     {
+        const std::string read = inChild([&]() -> std::string {
+            CalcFile f(path, OpenMode::Read);
+            const int n = f.solutionCount();
+            return n < least || n > least + 1 ? std::to_string(n) + " outputs read through umbolib" : "";
+        });
+        if (!read.empty()) return read;
+        const std::string opened = inChild([&] {
+            CalcFile(path, OpenMode::Modify).close();
+            return std::string();
+        });
+        if (!opened.empty()) return "the next writer's open: " + opened;
         return inChild([&] {
             int n = 0;
             std::string wrong = checkFile(path, least, n);
@@ -253,10 +414,7 @@ protected:
         pid_t pid = ::fork();
         if (pid == 0) {
             ::close(fds[0]);
-            struct stat st;
-            if (cutAt >= 0 && ::stat(path.c_str(), &st) == 0) {
-                cut = {::getpid(), st.st_dev, st.st_ino, cutAt, torn, 0, false};
-            }
+            if (cutAt >= 0) arm(path, cutAt, torn);
             try {
                 CalcFile f(path, OpenMode::Modify);
                 (void)!::write(fds[1], "r", 1);
@@ -364,71 +522,192 @@ TEST_F(KillTest, AWriterCutAtEveryWriteKeepsEveryFinishedOutput)
     }
 }
 
-// A rerun that keeps the outputs up to `kept`, cut at each write of the file
-// in turn: the file holds either the earlier outputs as they were, or the
-// kept ones and then the rerun's, each as written (at least the first).
-TEST_F(KillTest, ARerunCutAtEveryWriteKeepsTheEarlierOutputsUntilItsFirstOne)
-{
-    const int earlier = 4;
-    for (int kept : {0, 2}) {
-        SCOPED_TRACE("outputs kept " + std::to_string(kept));
-        const std::string base = file("earlier.cgn"), path = file("rerun.cgn");
-        std::filesystem::remove(base);
-        ASSERT_EQ(makeGrid(base, earlier), "");
-        // The rerun writes two outputs; returns how many it finished and its
-        // count of writes, or what failed.
-        auto rerun = [&](long cutAt, bool torn) {
-            std::filesystem::remove(path);
-            std::filesystem::copy_file(base, path);
-            return inChild([&] {
-                struct stat st;
-                if (::stat(path.c_str(), &st) == 0) cut = {::getpid(), st.st_dev, st.st_ino, cutAt, torn, 0, false};
+// Reruns that keep the outputs up to `kept` of four and write two of their
+// own, cut in their first commit (which takes the removal with it) or their
+// second: killed with their whole process group at each write and sync of
+// the file and its journal in turn (before it, or half way through it), or
+// cut by a power cut at bytes of that commit. Each file then opens, through
+// umbolib (the journal read through) and, once the next writer has opened
+// it, through the CGNS library and h5dump; it holds the earlier outputs as
+// they were, or the kept ones and the rerun's finished ones (at least those
+// before the cut commit); and the next run adds an output and ends well.
+class RerunCutTest : public KillTest {
+protected:
+    static const int kEarlier = 4;
+
+    static double keepAfter(int kept)
+    {
+        return kept > 0 ? 10.0 * kept + 5.0 : -std::numeric_limits<double>::infinity();
+    }
+
+    // Runs the rerun on a copy of base in a child of its own process group;
+    // arm sets the cut up before the output numbered `armAt` (1 or 2) of the
+    // rerun. Returns the child's report: the cut's counts, or what failed.
+    std::string rerun(const std::string& base, const std::string& path, int kept, int armAt,
+                      const std::function<void()>& armCut)
+    {
+        std::filesystem::remove(path);
+        std::filesystem::remove(journalOf(path));
+        std::filesystem::copy_file(base, path);
+        const std::string text = inChild(
+            [&] {
                 CalcFile f(path, OpenMode::Modify);
-                f.replaceSolutionsAfter(kept > 0 ? 10.0 * kept + 5.0 : -std::numeric_limits<double>::infinity());
-                writeOutput(f, kept + 1, 1);
-                writeOutput(f, kept + 2, 1);
+                f.removeSolutionsAtNextCommit(keepAfter(kept));
+                for (int k = 1; k <= 2; ++k) {
+                    if (k == armAt) armCut();
+                    writeOutput(f, kept + k, 1);
+                }
                 f.close();
                 cut.armed = 0;
-                return std::to_string(cut.count);
-            });
-        };
-        // Empty when the file holds the earlier outputs or the kept ones and
-        // 1.. of the rerun's.
-        auto check = [&] {
-            return inChild([&]() -> std::string {
-                CalcFile f(path, OpenMode::Read);
-                const int n = f.solutionCount();
-                const bool old = n == earlier && [&] {
-                    std::vector<double> v;
-                    return f.readSolutionValues(kept + 1, "Value0", Location::Node, v) && v == nodeValues(kept + 1, 0);
-                }();
-                for (int s = 1; s <= n; ++s) {
-                    const int generation = old || s <= kept ? 0 : 1;
-                    for (int k = 0; k < 3; ++k) {
-                        std::vector<double> v;
-                        double t = 0;
-                        if (!f.readSolutionValues(s, "Value" + std::to_string(k), Location::Node, v) ||
-                            v != nodeValues(s, k, generation) || !f.readSolutionTime(s, t) || t != 10.0 * s)
-                            return "output " + std::to_string(s) + " of " + std::to_string(n);
-                    }
-                }
-                if (!old && (n < kept + 1 || n > kept + 2)) return std::to_string(n) + " outputs";
-                return {};
-            });
-        };
-        std::string whole = rerun(std::numeric_limits<long>::max(), false);
-        ASSERT_EQ(whole.find_first_not_of("0123456789"), std::string::npos) << whole;
-        const long writes = std::stol(whole);
-        ASSERT_GT(writes, 10);
-        ASSERT_EQ(check(), "");
-        for (long k = 1; k <= writes; ++k) {
-            SCOPED_TRACE("cut at write " + std::to_string(k) + " of " + std::to_string(writes));
-            rerun(k, k % 2 == 0);
-            reapLeftovers();
-            EXPECT_EQ(check(), "");
+                return std::to_string(cut.count) + " " + std::to_string(cut.bytes);
+            },
+            true);
+        reapLeftovers();
+        return text;
+    }
+
+    // The outputs that umbolib reads: "old" for the earlier ones as they
+    // were, else their count; or what is wrong.
+    static std::string readOutputs(const std::string& path, int kept)
+    {
+        CalcFile f(path, OpenMode::Read);
+        const int n = f.solutionCount();
+        const bool old = n == kEarlier && [&] {
+            std::vector<double> v;
+            return f.readSolutionValues(kept + 1, "Value0", Location::Node, v) && v == nodeValues(kept + 1, 0);
+        }();
+        for (int s = 1; s <= n; ++s) {
+            const int generation = old || s <= kept ? 0 : 1;
+            for (int k = 0; k < 3; ++k) {
+                std::vector<double> v;
+                double t = 0;
+                if (!f.readSolutionValues(s, "Value" + std::to_string(k), Location::Node, v) ||
+                    v != nodeValues(s, k, generation) || !f.readSolutionTime(s, t) || t != 10.0 * s)
+                    return "output " + std::to_string(s) + " of " + std::to_string(n);
+            }
         }
+        return old ? "old" : std::to_string(n);
+    }
+
+    // Empty when the cut file holds what it must, for a cut from the rerun's
+    // commit `cutIn` on; else what is wrong.
+    std::string checkCut(const std::string& path, int kept, int cutIn)
+    {
+        const std::string seen = inChild([&] { return readOutputs(path, kept); });
+        std::set<std::string> allowed = {std::to_string(kept + 1), std::to_string(kept + 2)};
+        if (cutIn == 1) allowed.insert("old");
+        if (!allowed.count(seen)) return "umbolib reads " + seen;
+        // The next writer takes up the journal; the file is then plain.
+        const std::string opened = inChild([&] {
+            CalcFile f(path, OpenMode::Modify);
+            f.close();
+            return std::string();
+        });
+        if (!opened.empty()) return "the next open: " + opened;
+        if (std::filesystem::exists(journalOf(path))) return "the journal is left after a whole open and close";
+        const std::string plain = inChild([&]() -> std::string {
+            int fn = -1;
+            char name[33];
+            if (cg_open(path.c_str(), CG_MODE_READ, &fn) != CG_OK) return std::string("cg_open: ") + cg_get_error();
+            int n = 0;
+            const bool ok = cg_biter_read(fn, 1, name, &n) == CG_OK;
+            cg_close(fn);
+            return std::to_string(ok ? n : 0);
+        });
+        if (plain != (seen == "old" ? std::to_string(kEarlier) : seen)) return "the CGNS library reads " + plain;
+        const std::string dump = "h5dump " + path + " > /dev/null 2>&1";
+        if (std::system(dump.c_str()) != 0) return "h5dump fails on the file";
+        const std::string next = inChild([&] {
+            CalcFile f(path, OpenMode::Modify);
+            const int n = f.solutionCount();
+            writeOutput(f, n + 1, n < kept + 1 ? 0 : 1);
+            const int added = f.solutionCount() - n;
+            f.close();
+            return added == 1 ? std::string() : std::string("no output added");
+        });
+        return next.empty() ? std::string() : "the next run: " + next;
+    }
+
+    void armKill(const std::string& path, long at)
+    {
+        arm(path, at, at % 2 == 0);
+        cut.group = true;
+    }
+};
+
+// Where the cut begins: the outputs the rerun keeps, and its commit
+// (1, the one that takes the removal with it; 2, the next).
+struct CutFrom {
+    const char* name;
+    int kept;
+    int commit;
+};
+
+class RerunKilledTest : public RerunCutTest, public ::testing::WithParamInterface<CutFrom> {};
+
+TEST_P(RerunKilledTest, WithItsGroupAtEveryWriteFromACommitOn)
+{
+    const std::string base = file("earlier.cgn"), path = file("rerun.cgn");
+    const int kept = GetParam().kept, commit = GetParam().commit;
+    ASSERT_EQ(makeGrid(base, kEarlier), "");
+    const std::string whole = rerun(base, path, kept, commit, [&] { armKill(path, std::numeric_limits<long>::max()); });
+    ASSERT_EQ(whole.find_first_not_of("0123456789 "), std::string::npos) << whole;
+    // The writes and syncs of the armed commit and of the rest of the rerun.
+    const long writes = std::stol(whole);
+    ASSERT_GT(writes, 6);
+    ASSERT_EQ(checkCut(path, kept, 2), "");
+    for (long k = 1; k <= writes; ++k) {
+        SCOPED_TRACE("killed at write " + std::to_string(k) + " of " + std::to_string(writes));
+        rerun(base, path, kept, commit, [&] { armKill(path, k); });
+        ASSERT_EQ(checkCut(path, kept, commit), "");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Commits, RerunKilledTest,
+                         ::testing::Values(CutFrom{"AllRemovedFirstCommit", 0, 1},
+                                           CutFrom{"AllRemovedSecondCommit", 0, 2}, CutFrom{"TwoKeptFirstCommit", 2, 1},
+                                           CutFrom{"TwoKeptSecondCommit", 2, 2}),
+                         [](const ::testing::TestParamInfo<CutFrom>& p) { return std::string(p.param.name); });
+
+class RerunPowerCutTest : public RerunCutTest, public ::testing::WithParamInterface<CutFrom> {};
+
+TEST_P(RerunPowerCutTest, AtBytesFromACommitOn)
+{
+    // The bytes cut at: every 503rd of what the commit and the rest of the
+    // rerun write to the two files (a prime step, so that the cuts fall at
+    // every place within writes and disk sectors) and the last one, each
+    // with a seed of its own for what the disk keeps of the unsynced
+    // changes. Every byte would take hours.
+    const std::string base = file("earlier.cgn"), path = file("rerun.cgn");
+    const int kept = GetParam().kept, commit = GetParam().commit;
+    ASSERT_EQ(makeGrid(base, kEarlier), "");
+    auto armPower = [&](long long at, unsigned seed) {
+        return [&, at, seed] {
+            arm(path, -1, false);
+            cut.powerAt = at;
+            cut.seed = seed;
+            cut.unsynced = new std::vector<Change>;
+            g_calcPath = path;
+        };
+    };
+    const std::string whole = rerun(base, path, kept, commit, armPower(std::numeric_limits<long long>::max(), 0));
+    ASSERT_EQ(whole.find_first_not_of("0123456789 "), std::string::npos) << whole;
+    const long long bytes = std::stoll(whole.substr(whole.find(' ') + 1));
+    ASSERT_GT(bytes, 1000);
+    ASSERT_EQ(checkCut(path, kept, 2), "");
+    std::vector<long long> cuts;
+    for (long long at = 0; at < bytes; at += 503) cuts.push_back(at);
+    cuts.push_back(bytes - 1);
+    for (std::size_t k = 0; k < cuts.size(); ++k) {
+        SCOPED_TRACE("power cut at byte " + std::to_string(cuts[k]) + " of " + std::to_string(bytes));
+        rerun(base, path, kept, commit, armPower(cuts[k], unsigned(k + 1)));
+        ASSERT_EQ(checkCut(path, kept, commit), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commits, RerunPowerCutTest,
+                         ::testing::Values(CutFrom{"TwoKeptFirstCommit", 2, 1}, CutFrom{"TwoKeptSecondCommit", 2, 2}),
+                         [](const ::testing::TestParamInfo<CutFrom>& p) { return std::string(p.param.name); });
 
 } // namespace
 
@@ -486,12 +765,17 @@ std::string checkWide(const std::string& path, int n)
 } // namespace
 
 // A rerun onto a full disk (a file-size limit at the file's size) keeps every
-// earlier output, and its line on standard error gives their count.
+// earlier output, and its line on standard error gives their count; it
+// leaves the file byte for byte and no journal.
 TEST_F(KillTest, ARerunOnAFullDiskKeepsAndCountsTheEarlierOutputs)
 {
     const std::string path = file("full.cgn"), err = file("err.txt");
     ASSERT_EQ(makeGrid(path, 6), "");
-    const std::string before = inChild([&] { return std::to_string(std::filesystem::file_size(path)); });
+    auto bytes = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string before = bytes();
     std::string report = inChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         if (!std::freopen(err.c_str(), "w", stderr)) return std::string("no stderr");
@@ -501,7 +785,7 @@ TEST_F(KillTest, ARerunOnAFullDiskKeepsAndCountsTheEarlierOutputs)
         std::string error;
         try {
             CalcFile f(path, OpenMode::Modify);
-            f.replaceSolutionsAfter(-std::numeric_limits<double>::infinity());
+            f.removeSolutionsAtNextCommit(-std::numeric_limits<double>::infinity());
             for (int step = 1; step <= 3; ++step) {
                 std::vector<double> big(100000, 1.0 * step);
                 f.startSolution();
@@ -521,6 +805,8 @@ TEST_F(KillTest, ARerunOnAFullDiskKeepsAndCountsTheEarlierOutputs)
     std::ifstream in(err);
     const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(line.find("the file keeps the 6 outputs finished before"), std::string::npos) << line;
+    EXPECT_TRUE(bytes() == before) << "the file changed";
+    EXPECT_FALSE(std::filesystem::exists(journalOf(path)));
     EXPECT_EQ(countChecked(path, 6), "6");
 }
 

@@ -2,20 +2,37 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QMessageBox>
 #include <exception>
 
+#include "guimisc/ReplacingFile.h"
 #include "guimisc/exception/QStringRuntimeError.h"
 
-bool guardedExport(QFile* file, QWidget* parent, const char* translationContext, const std::function<void()>& write)
+namespace {
+
+void showFailure(const QString& fileName, QWidget* parent, const char* translationContext, const QString& cause)
 {
+    QMessageBox::critical(parent, QCoreApplication::translate(translationContext, "Error"),
+                          QCoreApplication::translate(translationContext, "Error occured while exporting to %1")
+                                  .arg(QDir::toNativeSeparators(fileName)) +
+                              "\n" + cause);
+}
+
+} // namespace
+
+bool guardedExport(const QString& fileName, QWidget* parent, const char* translationContext, bool tellOpenFailure,
+                   const std::function<void(QIODevice*)>& write)
+{
+    guimisc::ReplacingFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        if (tellOpenFailure) showFailure(fileName, parent, translationContext, file.reason());
+        return false;
+    }
     QString cause;
     try {
-        write();
-        file->flush();
-        if (file->error() == QFileDevice::NoError) return true;
-        cause = file->errorString();
+        write(&file);
+        if (file.commit()) return true;
+        cause = file.reason();
     } catch (const guimisc::exception::QStringRuntimeError& e) {
         cause = e.message();
     } catch (const std::exception& e) {
@@ -23,12 +40,9 @@ bool guardedExport(QFile* file, QWidget* parent, const char* translationContext,
     } catch (...) {
         cause = QCoreApplication::translate(translationContext, "Unknown error.");
     }
-    const QString name = file->fileName();
-    file->close();
-    file->remove();
-    QMessageBox::critical(parent, QCoreApplication::translate(translationContext, "Error"),
-                          QCoreApplication::translate(translationContext, "Error occured while exporting to %1")
-                                  .arg(QDir::toNativeSeparators(name)) +
-                              "\n" + cause);
+    // A write that failed tells the system's reason rather than the writer's.
+    if (!file.reason().isEmpty()) cause = file.reason();
+    file.cancel();
+    showFailure(fileName, parent, translationContext, cause);
     return false;
 }

@@ -2,11 +2,17 @@
 
 #include <functional>
 
-class QFile;
+class QIODevice;
+class QString;
 class QWidget;
 
-// Runs write on the opened file. When write throws or the file reports a
-// write error, removes the file, shows an error box ("Error", "Error occured
-// while exporting to <file>" and the cause, translated in the given context)
-// and returns false; no exception leaves the call.
-bool guardedExport(QFile* file, QWidget* parent, const char* translationContext, const std::function<void()>& write);
+// Writes the file named fileName through a file beside it that replaces it
+// only once every byte is on disk (guimisc::ReplacingFile); write gets the
+// open device. When that file cannot be made, returns false, after the error
+// box when tellOpenFailure is set. When write throws or a write fails, drops
+// what was written, so that the earlier file stays byte for byte, shows the
+// error box and returns false. The error box: "Error", "Error occured while
+// exporting to <file>" and the system's reason (or the exception's text),
+// translated in the given context. No exception leaves the call.
+bool guardedExport(const QString& fileName, QWidget* parent, const char* translationContext, bool tellOpenFailure,
+                   const std::function<void(QIODevice*)>& write);

@@ -1,6 +1,6 @@
 #include "HecRasGridSaver.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QTextStream>
 
 #include "ExportGuard.h"
@@ -146,12 +146,11 @@ QStringList HecRasGridSaver::fileFilters() const { return QStringList() << QObje
 bool HecRasGridSaver::exportGrid(v4InputGrid* grid, const QString& fileName, const QString& /*selectedFilter*/,
                                  CoordinateSystem* /*cs*/, QWidget* parent)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
-    return guardedExport(&file, parent, "HecRasGridSaver", [&] {
-        QTextStream out(&file);
+    // A file that cannot be made gives false without a message.
+    return guardedExport(fileName, parent, "HecRasGridSaver", false, [&](QIODevice* file) {
+        QTextStream out(file);
         writeGeometry(out, grid);
         out.flush();
-        if (out.status() != QTextStream::Ok) throw QStringRuntimeError(file.errorString());
+        if (out.status() != QTextStream::Ok) throw QStringRuntimeError(file->errorString());
     });
 }

@@ -1,8 +1,7 @@
 #include "LandXmlGridSaver.h"
 
 #include <QDir>
-#include <QFile>
-#include <QMessageBox>
+#include <QIODevice>
 #include <QXmlStreamWriter>
 #include <stdexcept>
 #include <vtkDataArray.h>
@@ -89,17 +88,11 @@ QStringList LandXmlGridSaver::fileFilters() const { return QStringList() << QObj
 bool LandXmlGridSaver::exportGrid(v4InputGrid* grid, const QString& fileName, const QString& /*selectedFilter*/,
                                   CoordinateSystem* cs, QWidget* parent)
 {
-    const QString failure = tr("Error occured while exporting to %1").arg(QDir::toNativeSeparators(fileName));
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        QMessageBox::critical(parent, tr("Error"), failure);
-        return false;
-    }
-    return guardedExport(&file, parent, "LandXmlGridSaver", [&] {
+    return guardedExport(fileName, parent, "LandXmlGridSaver", true, [&](QIODevice* file) {
         InformationDialog::warning(parent, tr("Warning"),
                                    tr("LandXml files export only elevation defined at grid nodes as attributes."),
                                    "landxml_export");
-        QXmlStreamWriter w(&file);
+        QXmlStreamWriter w(file);
         w.writeStartDocument("1.0");
         LandXmlUtil::writeStartLandXml(&w);
         LandXmlUtil::writeProjectForMlit(&w, "grid");
@@ -108,6 +101,6 @@ bool LandXmlGridSaver::exportGrid(v4InputGrid* grid, const QString& fileName, co
         LandXmlUtil::writeUnits(&w);
         writeSurface(w, grid->grid()->vtkData()->data());
         w.writeEndDocument();
-        if (w.hasError()) throw std::runtime_error(file.errorString().toStdString());
+        if (w.hasError()) throw std::runtime_error(file->errorString().toStdString());
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
@@ -7,8 +9,13 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
+
+#include "GridExporterI.h"
+#include "SmallFileSystem.h"
 
 // The application of the test program, with its settings and its temporary
 // folder (TMPDIR) in a folder of its own.
@@ -60,3 +67,29 @@ inline QStringList withBoxesAnswered(const std::function<void()>& work)
 }
 
 inline int runCommand(const std::string& command) { return std::system(command.c_str()); }
+
+// Exports the grid onto a disk that fills during the write, over an earlier
+// file of that name: false, the last box names the file and the system's
+// reason, and the earlier file stays byte for byte, alone beside the filler.
+inline void expectFullDiskKeepsTheEarlierFile(GridExporterI* saver, v4InputGrid* grid, const QString& name)
+{
+    testsupport::SmallFileSystem disk(testFolder().filePath("disk-" + name), "1m");
+    SKIP_WITHOUT_SMALL_FILE_SYSTEM(disk);
+    const QString path = disk.path(name);
+    {
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("EARLIER");
+    }
+    ASSERT_TRUE(disk.leaveFree(16 * 1024));
+    bool ok = true;
+    const QStringList boxes = withBoxesAnswered([&] { ok = saver->exportGrid(grid, path, "", nullptr, nullptr); });
+    EXPECT_FALSE(ok);
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.back(), "Error: Error occured while exporting to " + QDir::toNativeSeparators(path) + "\n" +
+                                QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("EARLIER"));
+    EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", name}));
+}

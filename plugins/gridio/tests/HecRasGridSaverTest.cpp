@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 #include <functional>
 
@@ -119,7 +121,7 @@ TEST_F(HecRasGridSaverTest, GridWithoutSectionsGivesTheHeaderOnly)
     EXPECT_EQ(lines(KELPA_TEST_DATA_DIR "/hecras-three-sections.dat").mid(0, 8), lines(m_path));
 }
 
-TEST_F(HecRasGridSaverTest, UnusableGridsGiveAnErrorBoxAndNoFile)
+TEST_F(HecRasGridSaverTest, UnusableGridsGiveAnErrorBoxAndKeepTheEarlierFile)
 {
     const struct {
         const char* name;
@@ -156,13 +158,22 @@ TEST_F(HecRasGridSaverTest, UnusableGridsGiveAnErrorBoxAndNoFile)
         } else {
             c.damage(grid.get());
         }
-        QFile(m_path).open(QIODevice::WriteOnly);
+        {
+            QFile earlier(m_path);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("EARLIER");
+        }
         bool ok = true;
         const QStringList boxes =
             withBoxesAnswered([&] { ok = m_saver->exportGrid(grid.get(), m_path, "", nullptr, nullptr); });
         EXPECT_FALSE(ok);
         EXPECT_EQ(1, boxes.size());
-        EXPECT_FALSE(QFile::exists(m_path));
+        // The earlier file stays as it was, alone.
+        QFile earlier(m_path);
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(earlier.readAll(), QByteArray("EARLIER"));
+        EXPECT_EQ(QFileInfo(m_path).dir().entryList({"geometry.dat*"}, QDir::Files | QDir::Hidden),
+                  QStringList{"geometry.dat"});
     }
 }
 
@@ -175,4 +186,21 @@ TEST_F(HecRasGridSaverTest, FileThatCannotBeOpenedGivesFalseSilently)
     });
     EXPECT_FALSE(ok);
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+// Two hundred sections of fifty points: some hundred kilobytes of cards.
+TEST_F(HecRasGridSaverTest, FullDiskKeepsTheEarlierFileAndNamesTheReason)
+{
+    auto grid = std::make_unique<v4Structured15dGridWithCrossSection>();
+    std::vector<QPointF> nodes;
+    for (int k = 0; k < 200; ++k) nodes.emplace_back(0, 10.0 * k);
+    grid->setNodes(nodes);
+    auto attribute = std::make_unique<GridComplexAttributeContainer>("Crosssection");
+    for (int k = 0; k < 200; ++k) {
+        for (int i = 0; i < 50; ++i) grid->crossSections()[k].altitudeInfo().emplace_back(i, 0.1 * ((i * k) % 37));
+        attribute->groups().push_back(group(0, 0.03, {0, 1}, {0.1, 0.1}, {0, 1}, {0.1, 0.1}));
+    }
+    v4InputGrid input(std::move(grid));
+    input.addAttribute(std::move(attribute));
+    expectFullDiskKeepsTheEarlierFile(m_saver, &input, "geometry.dat");
 }

@@ -177,3 +177,16 @@ TEST_F(LandXmlGridSaverTest, FileThatCannotBeOpenedGivesAnErrorBox)
     ASSERT_EQ(1, boxes.size());
     EXPECT_TRUE(boxes[0].startsWith("Error: Error occured while exporting to ")) << boxes[0].toStdString();
 }
+
+// A structured grid of 100 x 100 nodes: some hundred kilobytes of points.
+TEST_F(LandXmlGridSaverTest, FullDiskKeepsTheEarlierFileAndNamesTheReason)
+{
+    auto grid = std::make_unique<v4Structured2dGrid>();
+    grid->setDimensions(100, 100);
+    vtkStructuredGrid* data = grid->vtkConcreteData()->concreteData();
+    for (int j = 0; j < 100; ++j) {
+        for (int i = 0; i < 100; ++i) data->GetPoints()->SetPoint(j * 100 + i, 1000.5 + i, 2000.25 + j, 0);
+    }
+    v4InputGrid input(std::move(grid));
+    expectFullDiskKeepsTheEarlierFile(m_saver, &input, "grid.xml");
+}

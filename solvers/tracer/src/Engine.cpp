@@ -6,6 +6,7 @@
 
 #include <solver/FloatingPoint.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tracer {
@@ -141,16 +142,24 @@ namespace {
     stopRun({text, index, c.I, c.J, m.nx, m.ny, xi, eta});
 }
 
-// The largest eta whose cell lies in the grid: the place of a tracer that
-// the walk leaves on the closed side eta = 1.
-double lastEtaInGrid(const Model& m)
+// The grid lines of one direction end at (nodes - 1) * spacing. The spacing
+// is a single-precision value, so that product is exact in double precision
+// (below 2^29 nodes): where it is at most 1, locate's quotient is nodes - 1
+// and the double below the product is the last coordinate inside; where it
+// is above 1 (the spacing rounded high), 1 is inside or the double below it
+// is. At most one step of one double down.
+double lastInGrid(int nodes, double spacing)
 {
-    double eta = 1.0;
-    while (eta > 0.0 && locate(m, 0.0, eta).J >= m.ny) eta = std::nextafter(eta, 0.0);
-    return eta;
+    double v = std::min(1.0, (nodes - 1) * spacing);
+    while (v > 0.0 && truncIndex(v / spacing) + 1 >= nodes) v = std::nextafter(v, 0.0);
+    return v;
 }
 
 } // namespace
+
+double lastEtaInGrid(const Model& m) { return lastInGrid(m.ny, m.deta); }
+
+double lastXiInGrid(const Model& m) { return lastInGrid(m.nx, m.dxi); }
 
 void moveTracers(Model& m, Group g, int j_rep, double cr_depth, int j_treat, double ddt)
 {
@@ -159,7 +168,7 @@ void moveTracers(Model& m, Group g, int j_rep, double cr_depth, int j_treat, dou
     // sides eta = 0 and eta = 1 are closed walls: the walk reflects a tracer
     // there and it stays in the grid.
     const double upper = single(0.999f);
-    const double etaTop = lastEtaInGrid(m);
+    const double etaTop = m.etaLastInGrid;
     int kept = 0;
     for (int p = 1; p <= f.n; ++p) {
         const double xi = f.xi(p), eta = f.eta(p);
@@ -225,11 +234,13 @@ void moveTrajectories(Model& m, double cr_depth, double ddt)
         }
         double xiNew, etaNew;
         advectDiffuse(m, xi, eta, c, U, V, ddt, xiNew, etaNew);
+        // The closed side eta = 1 reflects; a tracer that moves on keeps a
+        // cell for its next step.
         if (etaNew >= 1.0) etaNew = 2.0 - etaNew;
-        etaNew = std::fabs(etaNew);
+        etaNew = intoLastCell(std::fabs(etaNew), m.etaLastInGrid);
         m.etaTrj(e) = etaNew;
         if (0.0 <= xiNew && xiNew <= 1.0 && 0.0 <= etaNew && etaNew <= 1.0) {
-            m.xiTrj(e) = xiNew;
+            m.xiTrj(e) = intoLastCell(xiNew, m.xiLastInGrid);
             m.aliveTrj(e) = 1;
         } else {
             m.xiTrj(e) = std::max(0.0, std::min(xiNew, 1.0));

@@ -82,6 +82,13 @@ inline CellPoint locate(const Model& m, double xi, double eta)
 
 inline bool inGrid(const Model& m, const CellPoint& c) { return c.I >= 1 && c.I < m.nx && c.J >= 1 && c.J < m.ny; }
 
+// Where the single-precision cell size rounds low the last grid line lies a
+// little below 1 (2.2e-8 below it on 101 nodes), and a coordinate between
+// that line and 1 has no cell. Such a coordinate goes to `last`, the last
+// one inside (Model::xiLastInGrid, Model::etaLastInGrid); every other one
+// is kept as it is.
+inline double intoLastCell(double v, double last) { return v > last && v <= 1.0 ? last : v; }
+
 // CELL_INTERP of a node field at a located point.
 inline double interpolate(const Model& m, const FArray2<double>& f, const CellPoint& c)
 {

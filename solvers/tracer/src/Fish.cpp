@@ -237,8 +237,10 @@ void stepFish(Model& m, double ddt, int outputCount)
         const double etaNew = etaRate * ddt + m.fishEta(p);
 
         if (m.j_rep_fish == 1) {
+            // Periodic xi: the fish stays in the grid, in a cell.
             if (xiNew < 0.0) xiNew += 1.0;
             if (xiNew > 1.0) xiNew -= 1.0;
+            xiNew = intoLastCell(xiNew, m.xiLastInGrid);
         } else {
             if (xiNew < 0.0) {
                 xiNew = 0.0;

@@ -1,5 +1,6 @@
 // The structured grid: size, coordinates, cell attributes and metrics.
 #include "CalcIo.h"
+#include "tracer/Engine.h"
 #include "tracer/Routines.h"
 
 #include <solver/FloatingPoint.h>
@@ -68,6 +69,8 @@ void READ_TRACER_GRID(Model& m, int flowFile, int projectFile, double& iniVelXi,
     m.dxi = static_cast<double>(1.0f / static_cast<float>(nx - 1));
     m.deta = static_cast<double>(1.0f / static_cast<float>(ny - 1));
     m.nyHalf = ny / 2;
+    m.xiLastInGrid = lastXiInGrid(m);
+    m.etaLastInGrid = lastEtaInGrid(m);
 
     double mins = 10000.0;
     m.centreLineLength = 0.0;

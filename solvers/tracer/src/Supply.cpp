@@ -28,6 +28,18 @@ void forLattice(const double (&xiAxis)[3], const double (&etaAxis)[3], Visit vis
     }
 }
 
+// The start of a trajectory tracer along one axis. A point without a cell
+// starts on the last coordinate inside when it lies between the last grid
+// line and 1, or when the sums of a lattice whose two ends lie in [0, 1]
+// carry it past 1 (0 to 1 by 0.05 ends at 1.0000000000000002); any other
+// point is kept as it is.
+double trajectoryStart(double v, const double (&axis)[3], int nodes, double spacing, double last)
+{
+    const bool endsInside = 0.0 <= axis[0] && axis[0] <= 1.0 && 0.0 <= axis[1] && axis[1] <= 1.0;
+    if (endsInside && v > 1.0 && truncIndex(v / spacing) + 1 >= nodes) return last;
+    return intoLastCell(v, last);
+}
+
 } // namespace
 
 void supplyTracers(Model& m, Group g, double cr_depth, int j_treat)
@@ -82,6 +94,8 @@ void releaseTrajectories(Model& m, double t, double spread_tj, int& trjReleased)
         const int e = m.nTrj + 1;
         m.nTrj = e;
         if (e > m.maxTracerNumber_tj) stopRun({"(4-tj)Special Tracer Numbers too much"});
+        xi = trajectoryStart(xi, xiAxis, m.nx, m.dxi, m.xiLastInGrid);
+        eta = trajectoryStart(eta, etaAxis, m.ny, m.deta, m.etaLastInGrid);
         m.etaTrj(e) = eta;
         m.etaTrjPath(e, 1) = eta;
         m.xiTrj(e) = xi;

@@ -56,8 +56,9 @@ void stepWindMap(Model& m, double ddt)
             double xiNew, etaNew;
             advectDiffuse(m, xi, eta, c, U, V, ddt, xiNew, etaNew);
             m.xiWm(p) = xiNew;
+            // The closed side eta = 1 reflects and keeps the tracer in a cell.
             if (etaNew >= 1.0) etaNew = 2.0 - etaNew;
-            m.etaWm(p) = std::fabs(etaNew);
+            m.etaWm(p) = intoLastCell(std::fabs(etaNew), m.etaLastInGrid);
             m.aliveWm(p) = (0.0 < xiNew && xiNew < 1.0) ? 1 : 0;
         } else {
             m.aliveWm(p) = 0;

@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -92,6 +96,240 @@ TEST_F(Engine, ClosedWallsKeepTheirTracersThroughARandomWalk)
     }
     EXPECT_LT(low, 1e-3); // the walk did reach both walls
     EXPECT_GT(high, 0.999);
+}
+
+// The last eta in the grid against its definition, the largest eta in
+// [0, 1] with trunc(eta / deta) + 1 < ny, found by bisection over the
+// ordered doubles of [0, 1]: row counts from 2 to 10^6, each with the
+// grid's own cell size (single-precision 1 / (ny - 1), which rounds low or
+// high), its single-precision neighbours and a cell size drawn at random
+// near it (the rows then end well inside or beyond eta = 1).
+TEST_F(Engine, LastEtaInTheGridIsTheLargestWhoseRowLiesInTheGrid)
+{
+    const auto inside = [](double eta, double deta, int ny) { return static_cast<int>(eta / deta) + 1 < ny; };
+    const auto bisected = [&](double deta, int ny) {
+        std::uint64_t in = 0, out; // bit patterns: in the grid, not in it
+        const double one = 1.0;
+        std::memcpy(&out, &one, sizeof out);
+        if (inside(1.0, deta, ny)) return 1.0;
+        while (out - in > 1) {
+            const std::uint64_t mid = in + (out - in) / 2;
+            double eta;
+            std::memcpy(&eta, &mid, sizeof eta);
+            (inside(eta, deta, ny) ? in : out) = mid;
+        }
+        double eta;
+        std::memcpy(&eta, &in, sizeof eta);
+        return eta;
+    };
+    std::mt19937_64 draw(7);
+    std::uniform_real_distribution<double> logRows(std::log(2.0), std::log(1e6)), spread(0.5, 2.0);
+    std::vector<int> rows = {2, 3, 5, 9, 21, 51, 61, 101, 201, 1001, 65537};
+    for (int k = 0; k < 2000; ++k) rows.push_back(static_cast<int>(std::exp(logRows(draw))));
+    int low = 0, high = 0;
+    for (int ny : rows) {
+        const float own = 1.0f / static_cast<float>(ny - 1);
+        if (static_cast<double>(own) * (ny - 1) < 1.0) ++low;
+        if (static_cast<double>(own) * (ny - 1) > 1.0) ++high;
+        const double random = static_cast<double>(static_cast<float>(spread(draw) / (ny - 1)));
+        for (double deta : {static_cast<double>(own), static_cast<double>(std::nextafter(own, 0.0f)),
+                            static_cast<double>(std::nextafter(own, 1.0f)), random}) {
+            Model m;
+            m.ny = ny;
+            m.deta = deta;
+            m.nx = ny; // the same search along xi
+            m.dxi = deta;
+            const double eta = tracer::lastEtaInGrid(m);
+            ASSERT_EQ(eta, bisected(deta, ny)) << ny << " " << deta;
+            ASSERT_TRUE(inside(eta, deta, ny)) << ny << " " << deta;
+            ASSERT_EQ(tracer::lastXiInGrid(m), eta) << ny << " " << deta;
+        }
+    }
+    EXPECT_GT(low, 500);
+    EXPECT_GT(high, 500);
+}
+
+// On 101 rows the cell size rounds low and the rows end short of eta = 1:
+// a tracer carried onto eta = 1 stays at the end of the last row.
+TEST_F(Engine, ATracerCarriedOntoTheTopWallStaysInTheLastRow)
+{
+    Model m;
+    setUp(m, "integer maxTracerNumber 4\n", 0.0, 1.0, 11, 101);
+    ASSERT_LT(m.deta * 100, 1.0);
+    m.nodeVelEta.fill(0.01);
+    addPrimary(m, 0.5, 0.99);
+    tracer::moveTracers(m, Group::Primary, 0, 0.0, 0, 1.0);
+    ASSERT_EQ(m.nPrimary, 1);
+    EXPECT_EQ(m.etaPrimary(1), m.etaLastInGrid);
+    EXPECT_GT(m.etaPrimary(1), 1.0 - 3e-8);
+    EXPECT_LT(static_cast<int>(m.etaPrimary(1) / m.deta) + 1, 101);
+}
+
+// Markers walking next to the sides of square grids whose single-precision
+// cell size rounds low (51, 101 and 201 nodes: the last grid line lies
+// 2.2e-8 below 1), high (11, 61) or not at all (9). Per grid and per
+// distance d from 1e-9 to 1e-3, ten markers of a kind start between d / 10
+// and d from a side (trajectory tracers on a lattice from the side itself)
+// and take 100 steps of spread d, so that they meet the side again and
+// again: primary, wind-map and trajectory tracers at the closed sides
+// eta = 0 and eta = 1, trajectory tracers and fish with periodic xi at the
+// ends xi = 0 and xi = 1. Every marker in motion keeps a cell of the grid,
+// and none that a side should keep is lost.
+TEST_F(Engine, MarkersWalkingAlongTheSidesStayInTheGridOnEveryCellSize)
+{
+    const int n = 10, steps = 100;
+    const std::string keys = "integer maxTracerNumber 10\ninteger j_diff 1\nreal a_diff 0\nreal b_diff 0\n"
+                             "integer j_spread_tj 1\ninteger maxTracerNumber_tj 10\ninteger maxTrjTimes 1\n"
+                             "integer j_winMap 1\ninteger n_wm 10\nreal wmStime 1\nreal wmCtime 1000\n"
+                             "integer j_fish 1\ninteger j_rep_fish 1\ninteger j_fishLocation 1\n"
+                             "real xi_1_fish 0.5\nreal xi_2_fish 0.5\nreal d_xi_fish 1\nreal eta_1_fish 0.5\n"
+                             "real eta_2_fish 0.95\nreal d_eta_fish 0.05\nreal fishLength 1\n"
+                             "real alphaCruise 5\ninteger icol_t 1\nreal hmin_fish 0.1\n";
+    const auto inCell = [](const Model& m, double xi, double eta) {
+        const int I = static_cast<int>(xi / m.dxi) + 1, J = static_cast<int>(eta / m.deta) + 1;
+        return xi >= 0.0 && eta >= 0.0 && I < m.nx && J < m.ny;
+    };
+    const auto release = [](Model& m, double xi1, double xi2, double dxi, double eta1, double eta2, double deta) {
+        m.xi_1_tj = xi1, m.xi_2_tj = xi2, m.d_trace_xi_tj = dxi;
+        m.eta_1_tj = eta1, m.eta_2_tj = eta2, m.d_trace_eta_tj = deta;
+        int released = 0;
+        tracer::releaseTrajectories(m, 1.0, 0.0, released);
+    };
+    const auto label = [](int nodes, const char* side, double d) {
+        std::ostringstream s;
+        s << nodes << " nodes, " << side << ", d = " << d;
+        return s.str();
+    };
+    int lastCellReached = 0; // steps that end on the last coordinate inside, on grids that round low
+    for (int nodes : {9, 11, 61, 51, 101, 201}) {
+        Model m;
+        setUpModel(m, nodes, nodes, 1.0, 1.0, keys, flowSolution(0, nodes, nodes, 1.0, 0.0, 0.0), 1.0);
+        const bool low = m.deta * (nodes - 1) < 1.0;
+        tracer::releaseFish(m);
+        ASSERT_EQ(m.nFish, n);
+        for (double d : {1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3}) {
+            m.b_diff = 0.5 * (d / m.deta) * (d / m.deta); // steps of spread d in xi and eta
+            const auto at = [&](bool high, int k) { return high ? 1.0 - d * k / n : d * k / n; };
+            for (bool top : {true, false}) {
+                const std::string where = label(nodes, top ? "eta = 1" : "eta = 0", d);
+                m.nPrimary = 0;
+                tracer::startWindMap(m);
+                for (int k = 1; k <= n; ++k) {
+                    addPrimary(m, 0.5, std::min(at(top, k), m.etaLastInGrid));
+                    m.xiWm(k) = 0.5;
+                    m.etaWm(k) = std::min(at(top, k), m.etaLastInGrid);
+                }
+                if (top)
+                    release(m, 0.5, 0.5, 1.0, 1.0 - d, 1.0, d / (n - 1));
+                else
+                    release(m, 0.5, 0.5, 1.0, 0.0, d, d / (n - 1));
+                ASSERT_GE(m.nTrj, n - 1) << where;
+                for (int s = 0; s < steps; ++s) {
+                    tracer::moveTracers(m, Group::Primary, 0, 0.0, 0, 1.0);
+                    tracer::stepWindMap(m, 1.0);
+                    tracer::moveTrajectories(m, 0.0, 1.0);
+                    ASSERT_EQ(m.nPrimary, n) << where;
+                    for (int k = 1; k <= n; ++k) {
+                        ASSERT_TRUE(inCell(m, m.xiPrimary(k), m.etaPrimary(k))) << where;
+                        ASSERT_TRUE(inCell(m, m.xiWm(k), m.etaWm(k))) << where;
+                        if (low && m.etaWm(k) == m.etaLastInGrid) ++lastCellReached;
+                    }
+                    for (int e = 1; e <= m.nTrj; ++e) {
+                        ASSERT_EQ(m.aliveTrj(e), 1) << where;
+                        ASSERT_TRUE(inCell(m, m.xiTrj(e), m.etaTrj(e))) << where;
+                        if (low && m.etaTrj(e) == m.etaLastInGrid) ++lastCellReached;
+                    }
+                }
+                // Every step took a sample: no wind-map trace was started anew.
+                for (int k = 1; k <= n; ++k) EXPECT_EQ(m.wmLastSample(k), m.wmFirstSample(k) + steps) << where;
+            }
+            for (bool end : {true, false}) {
+                const std::string where = label(nodes, end ? "xi = 1" : "xi = 0", d);
+                for (int p = 1; p <= n; ++p) {
+                    m.fishXi(p) = std::min(at(end, p), m.xiLastInGrid);
+                    m.fishEta(p) = 0.5;
+                }
+                if (end)
+                    release(m, 1.0 - d, 1.0, d / (n - 1), 0.5, 0.5, 1.0);
+                else
+                    release(m, 0.0, d, d / (n - 1), 0.5, 0.5, 1.0);
+                ASSERT_GE(m.nTrj, n - 1) << where;
+                for (int s = 0; s < steps; ++s) {
+                    tracer::stepFish(m, 1.0, 1);
+                    tracer::moveTrajectories(m, 0.0, 1.0);
+                    for (int p = 1; p <= n; ++p) {
+                        ASSERT_EQ(m.fishState(p), 1) << where;
+                        ASSERT_TRUE(inCell(m, m.fishXi(p), m.fishEta(p))) << where;
+                        if (low && m.fishXi(p) == m.xiLastInGrid) ++lastCellReached;
+                    }
+                    // An open end stops a trajectory tracer that steps beyond it.
+                    for (int e = 1; e <= m.nTrj; ++e) {
+                        if (m.aliveTrj(e) == 1) {
+                            ASSERT_TRUE(inCell(m, m.xiTrj(e), m.etaTrj(e))) << where;
+                            if (low && m.xiTrj(e) == m.xiLastInGrid) ++lastCellReached;
+                        } else {
+                            ASSERT_EQ(m.xiTrj(e), end ? 1.0 : 0.0) << where;
+                        }
+                    }
+                }
+            }
+        }
+        removeFiles();
+    }
+    EXPECT_GT(lastCellReached, 100); // the walks did end where the rows run out
+}
+
+// Trajectory lattices from 0 to 1 in steps of 1 / k (k = 1 .. 40) and of
+// 0.1 .. 0.01, along eta and along xi, on grids whose cell size is exact
+// (9 nodes), rounds high (11) or low (51, 101). Their sums end on 1, a
+// little below it or a little past it (0.05: 1.0000000000000002); every
+// tracer starts within 3e-8 of its lattice point in a cell of the grid,
+// and the walk goes on from there.
+TEST_F(Engine, TrajectoryLatticesAcrossTheGridStartInItsCells)
+{
+    const std::string keys = "integer j_diff 1\ninteger j_spread_tj 1\ninteger maxTracerNumber_tj 110\n"
+                             "integer maxTrjTimes 1\n";
+    std::vector<double> widths = {0.1, 0.05, 0.04, 0.025, 0.02, 0.01};
+    for (int k = 1; k <= 40; ++k) widths.push_back(1.0 / k);
+    int lastCellStarts = 0;
+    for (int nodes : {9, 11, 51, 101}) {
+        Model m;
+        setUpModel(m, nodes, nodes, 1.0, 1.0, keys, flowSolution(0, nodes, nodes, 1.0, 0.0, 0.0), 1.0);
+        m.b_diff = 0.5 * (1e-6 / m.deta) * (1e-6 / m.deta); // steps of spread 1e-6
+        for (double w : widths) {
+            for (bool alongEta : {true, false}) {
+                std::ostringstream where;
+                where << nodes << " nodes, " << (alongEta ? "eta" : "xi") << " from 0 to 1 by " << w;
+                m.xi_1_tj = m.xi_2_tj = m.eta_1_tj = m.eta_2_tj = 0.5;
+                m.d_trace_xi_tj = m.d_trace_eta_tj = 1.0;
+                (alongEta ? m.eta_1_tj : m.xi_1_tj) = 0.0;
+                (alongEta ? m.eta_2_tj : m.xi_2_tj) = 1.0;
+                (alongEta ? m.d_trace_eta_tj : m.d_trace_xi_tj) = w;
+                int released = 0;
+                tracer::releaseTrajectories(m, 1.0, 0.0, released);
+                ASSERT_GE(m.nTrj, static_cast<int>(1.0 / w + 0.5)) << where.str();
+                double point = 0.0;
+                for (int e = 1; e <= m.nTrj; ++e, point += w) {
+                    const double start = alongEta ? m.etaTrj(e) : m.xiTrj(e);
+                    EXPECT_NEAR(start, point, 3e-8) << where.str() << ", point " << e;
+                    if (start == (alongEta ? m.etaLastInGrid : m.xiLastInGrid) && start < 1.0) ++lastCellStarts;
+                }
+                for (int s = 0; s < 20; ++s) {
+                    tracer::moveTrajectories(m, 0.0, 1.0);
+                    for (int e = 1; e <= m.nTrj; ++e) {
+                        if (alongEta) {
+                            ASSERT_EQ(m.aliveTrj(e), 1) << where.str(); // the closed sides keep them
+                        }
+                        if (m.aliveTrj(e) != 1) continue;
+                        ASSERT_LT(static_cast<int>(m.xiTrj(e) / m.dxi) + 1, m.nx) << where.str();
+                        ASSERT_LT(static_cast<int>(m.etaTrj(e) / m.deta) + 1, m.ny) << where.str();
+                    }
+                }
+            }
+        }
+        removeFiles();
+    }
+    EXPECT_GT(lastCellStarts, 40); // lattices that end on a side without a cell
 }
 
 // Open sides let a tracer out, closed walls turn it back: per sub-step the

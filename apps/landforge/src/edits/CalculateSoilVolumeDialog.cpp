@@ -12,6 +12,7 @@
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -21,6 +22,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using tin::core::Point2D;
 using tin::core::Tin;
@@ -116,8 +119,14 @@ CalculateSoilVolumeDialog::CalculateSoilVolumeDialog(QWidget* parent)
     : QDialog(parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("CalculateSoilVolumeDialog"));
-    resize(251, 310);
     setWindowTitle(tr("Soil Volume Calculation"));
+    // Wide enough for the title bar to show the whole title (in a bold face
+    // of the dialog's font, as window managers draw it) beside its icon and
+    // buttons, else it is cut short.
+    QFont bold = font();
+    bold.setBold(true);
+    const int titleWidth = QFontMetrics(bold).horizontalAdvance(windowTitle()) + 8 * fontMetrics().height();
+    resize(std::max(251, titleWidth), 310);
     auto layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout"));
     auto widget = new QWidget(this);

@@ -1,14 +1,18 @@
 #include "export/CommonMPGridExporter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextCodec>
 #include <QTextStream>
 
 #include "export/CommonMPExportSetting.h"
+#include "guimisc/ReplacingFile.h"
 
 // The editor's resources live in its static library; the header templates
 // must be registered also when no main window has done it.
@@ -59,20 +63,17 @@ bool unsafeText(const QString& text)
            text.contains(QLatin1Char('\r'));
 }
 
-// Writes the whole text encoded; false with *error naming the file when it
-// cannot be created or written in full.
-bool writeEncoded(const QString& path, const QString& text, QTextCodec* codec, QString* error)
+// The text encoded into a file beside path, to be put in its place; false
+// with *error naming the file and the system's reason when it cannot be
+// made or written in full.
+bool writeEncoded(guimisc::ReplacingFile* file, const QString& text, QTextCodec* codec, QString* error)
 {
     const QByteArray bytes = codec->fromUnicode(text);
-    QFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    if (ok) ok = file.write(bytes) == bytes.size() && file.flush();
-    if (file.isOpen()) file.close();
-    ok = ok && file.error() == QFileDevice::NoError;
-    if (!ok) {
-        *error = CommonMPGridExporter::tr("Grid data could not be written to %1.").arg(QDir::toNativeSeparators(path));
+    if (!file->open(QIODevice::WriteOnly) || file->write(bytes) != bytes.size() || !file->finish()) {
+        *error = CommonMPGridExporter::tr("Grid data could not be written: %1").arg(file->failure());
+        return false;
     }
-    return ok;
+    return true;
 }
 
 } // namespace
@@ -216,7 +217,8 @@ QString CommonMPGridExporter::crossSectionText(const CommonMPExportSetting& sett
 }
 
 bool CommonMPGridExporter::writeFiles(const CommonMPExportSetting& setting, const std::vector<Section>& sections,
-                                      QString* error)
+                                      QString* error,
+                                      const std::function<bool(const QStringList& existing)>& mayReplace)
 {
     QTextCodec* codec = QTextCodec::codecForName(CODEC_NAME);
     if (!codec) {
@@ -231,11 +233,33 @@ bool CommonMPGridExporter::writeFiles(const CommonMPExportSetting& setting, cons
         return false;
     }
     const QString folder = setting.folderName.value();
-    return writeEncoded(folder + QLatin1String(KILOMETER_POST_FILE), kilometerPostText(setting, sections), codec,
-                        error) &&
-           writeEncoded(folder + QLatin1String(LONGITUDINAL_SECTION_FILE), longitudinalSectionText(setting, sections),
-                        codec, error) &&
-           writeEncoded(folder + QLatin1String(CROSS_SECTION_FILE), crossSectionText(setting, sections), codec, error);
+    const std::array<QString, 3> paths = {folder + QLatin1String(KILOMETER_POST_FILE),
+                                          folder + QLatin1String(LONGITUDINAL_SECTION_FILE),
+                                          folder + QLatin1String(CROSS_SECTION_FILE)};
+    QStringList existing;
+    for (const QString& path : paths) {
+        if (QFileInfo::exists(path)) existing << path;
+    }
+    if (!existing.isEmpty() && mayReplace && !mayReplace(existing)) {
+        error->clear();
+        return false;
+    }
+    const std::array<QString, 3> texts = {kilometerPostText(setting, sections),
+                                          longitudinalSectionText(setting, sections),
+                                          crossSectionText(setting, sections)};
+    std::array<std::unique_ptr<guimisc::ReplacingFile>, 3> files;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        files[i] = std::make_unique<guimisc::ReplacingFile>(paths[i]);
+        if (!writeEncoded(files[i].get(), texts[i], codec, error)) return false;
+    }
+    // All three are on disk: only now do they replace the earlier ones.
+    for (auto& file : files) {
+        if (!file->commit()) {
+            *error = tr("Grid data could not be written: %1").arg(file->failure());
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace landforge

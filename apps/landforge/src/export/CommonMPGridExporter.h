@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "draw/OtherViewHelpers.h"
@@ -99,8 +101,14 @@ public:
     // Writes the three files into the setting's folder after checking the
     // Shift-JIS codec and the text fields; false with *error set (naming the
     // file or the text) when something fails. No file is written when a check
-    // fails.
-    static bool writeFiles(const CommonMPExportSetting& setting, const std::vector<Section>& sections, QString* error);
+    // fails. When some of the three exist already, mayReplace (when given)
+    // is asked with their paths first; its no writes nothing and leaves
+    // *error empty. The three are written beside themselves and replace the
+    // earlier ones only once all three are on disk: a failure leaves the
+    // earlier files byte for byte, and *error names the file and the
+    // system's reason.
+    static bool writeFiles(const CommonMPExportSetting& setting, const std::vector<Section>& sections, QString* error,
+                           const std::function<bool(const QStringList& existing)>& mayReplace = {});
 
     // The reference polylines "1", "2", "3", "4" and "C" of the project (null
     // where missing), found by their browser text in lower case.

@@ -3,6 +3,7 @@
 
 #include "export/CommonMPGridExporter.h"
 
+#include <QDir>
 #include <QStandardItem>
 
 #include <geos/geom/Geometry.h>
@@ -119,9 +120,18 @@ bool CommonMPGridExporter::exportFiles(const CommonMPExportSetting& setting, mvc
     for (CrossSectionItem* item : root->crossSectionGroupItem()->crossSections()) {
         sections.push_back(section(*item, lines, *tin));
     }
+    // The folder was typed or picked as a folder: no one asked about the
+    // files in it yet.
+    const auto mayReplace = [&user](const QStringList& existing) {
+        QStringList names;
+        for (const QString& path : existing) names << QDir::toNativeSeparators(path);
+        return user.askYesNo(
+            tr("Warning"),
+            tr("These files exist already:\n%1\nDo you want to replace them?").arg(names.join(QLatin1Char('\n'))));
+    };
     QString error;
-    if (!writeFiles(setting, sections, &error)) {
-        user.critical(tr("Error"), error);
+    if (!writeFiles(setting, sections, &error, mayReplace)) {
+        if (!error.isEmpty()) user.critical(tr("Error"), error);
         return false;
     }
     return true;

@@ -8,10 +8,10 @@
 #include <sstream>
 #include <unordered_map>
 
-#include <QFile>
 #include <QXmlStreamWriter>
 
 #include "common/exception/RuntimeException.h"
+#include "guimisc/ReplacingFile.h"
 #include "export/LandXmlExportSetting.h"
 #include "tin/core/Edge.h"
 #include "tin/core/Polygon.h"
@@ -425,18 +425,22 @@ void writeLandXmlDocument(QXmlStreamWriter* w, const LandXmlContent& content)
     w->writeEndElement();
 }
 
-bool writeLandXmlFile(const QString& filename, const LandXmlContent& content)
+bool writeLandXmlFile(const QString& filename, const LandXmlContent& content, QString* failure)
 {
-    QFile file(filename);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    QXmlStreamWriter writer(&file);
-    writer.setAutoFormatting(true);
-    writer.writeStartDocument(QStringLiteral("1.0"));
-    writeLandXmlDocument(&writer, content);
-    writer.writeEndDocument();
-    const bool written = !writer.hasError() && file.flush() && file.error() == QFileDevice::NoError;
-    file.close();
-    return written && file.error() == QFileDevice::NoError;
+    guimisc::ReplacingFile file(filename);
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        QXmlStreamWriter writer(&file);
+        writer.setAutoFormatting(true);
+        writer.writeStartDocument(QStringLiteral("1.0"));
+        writeLandXmlDocument(&writer, content);
+        writer.writeEndDocument();
+        written = !writer.hasError() && file.commit();
+    }
+    if (!written && failure) {
+        *failure = file.failure();
+    }
+    return written;
 }
 
 } // namespace landforge

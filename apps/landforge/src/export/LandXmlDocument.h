@@ -63,8 +63,10 @@ std::vector<std::pair<double, double>> landXmlBankProfile(const std::vector<tin:
 // write to a device (the surfaces' lines go to it directly).
 void writeLandXmlDocument(QXmlStreamWriter* writer, const LandXmlContent& content);
 
-// Writes the whole document (declaration included) into the file; false when
-// the file cannot be opened or a write fails.
-bool writeLandXmlFile(const QString& filename, const LandXmlContent& content);
+// Writes the whole document (declaration included) into a file beside the
+// target and puts it in the target's place at the end; false when that
+// fails, the earlier file left as it was and *failure, when given, naming
+// the file and the system's reason.
+bool writeLandXmlFile(const QString& filename, const LandXmlContent& content, QString* failure = nullptr);
 
 } // namespace landforge

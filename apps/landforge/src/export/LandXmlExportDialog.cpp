@@ -7,6 +7,8 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -231,6 +233,16 @@ void LandXmlExportDialog::accept()
 {
     if (m_filenameWidget->filename().isEmpty()) {
         QMessageBox::warning(this, tr("Warning"), tr("Output file is not specified."));
+        return;
+    }
+    // A typed name of an existing file is asked about here, as the save
+    // dialog of the browse button asks about the name it gives.
+    const QFileInfo target(m_filenameWidget->filename());
+    if (target.exists() && !m_filenameWidget->replacementConfirmed() &&
+        QMessageBox::warning(
+            this, tr("Warning"),
+            tr("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(target.filePath())),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
         return;
     }
     QDialog::accept();

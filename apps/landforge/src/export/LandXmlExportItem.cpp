@@ -81,8 +81,9 @@ void LandXmlExportItem::exportLandXml()
     if (!collectContent(m_impl->setting, &content)) return;
     content.written = QDateTime::currentDateTime();
     const QString filename = m_impl->setting.filename.value();
-    if (!writeLandXmlFile(filename, content)) {
-        user.critical(tr("Error"), tr("LandXML export failed."));
+    QString failure;
+    if (!writeLandXmlFile(filename, content, &failure)) {
+        user.critical(tr("Error"), tr("LandXML export failed.") + QLatin1Char('\n') + failure);
         return;
     }
     user.information(tr("Information"),

@@ -75,11 +75,16 @@ bool allFinite(const std::vector<tin::core::Point2D>& points)
 }
 
 // A ring read from a shapefile repeats its first vertex at the end; the
-// editor keeps rings open.
+// editor keeps the last ring open (the rings before it, of a polygon with
+// holes, stay closed: that is where the next one begins).
 void openRing(tin::core::Polygon* polygon)
 {
     const std::vector<tin::core::Point2D>& points = polygon->points();
-    if (points.size() >= 2 && points.front().x() == points.back().x() && points.front().y() == points.back().y()) {
+    if (points.size() < 2) {
+        return;
+    }
+    const tin::core::Point2D& first = points[static_cast<std::size_t>(tinshp::polygonRingStarts(points).back())];
+    if (first.x() == points.back().x() && first.y() == points.back().y()) {
         polygon->removeLastPoint();
     }
 }
@@ -199,12 +204,17 @@ void GeoDataGroupItemController::showStatus(const QString& message) const
 namespace {
 
 // Writes the group's shapes of one kind; shapes without a vertex are
-// skipped. Returns how many were skipped.
+// skipped. Returns how many were skipped; *written is false, with the
+// writer's message in *failure, when the files could not be made or
+// written (the earlier files are then as they were).
 template <class Writer, class Item>
-int writeShapes(Writer* writer, const GeoDataGroupItem* group, const std::string& path, bool* opened)
+int writeShapes(Writer* writer, const GeoDataGroupItem* group, const std::string& path, bool* opened, bool* written,
+                QString* failure)
 {
     *opened = writer->open(path);
+    *written = false;
     if (!*opened) {
+        *failure = writer->errorString();
         return 0;
     }
     writer->addStringAttribute("Name");
@@ -242,7 +252,8 @@ int writeShapes(Writer* writer, const GeoDataGroupItem* group, const std::string
         }
         ++record;
     }
-    writer->close();
+    *written = writer->close();
+    *failure = writer->errorString();
     return skipped;
 }
 
@@ -273,16 +284,24 @@ void GeoDataGroupItemController::exportGeoData()
         }
         const std::string path = QFile::encodeName(name).toStdString();
         bool opened = false;
+        bool written = false;
+        QString failure;
         int skipped = 0;
         if (polyline) {
             tinshp::ShpPolylineWriter writer;
-            skipped = writeShapes<tinshp::ShpPolylineWriter, GeoDataPolylineItem>(&writer, group, path, &opened);
+            skipped = writeShapes<tinshp::ShpPolylineWriter, GeoDataPolylineItem>(&writer, group, path, &opened,
+                                                                                  &written, &failure);
         } else {
             tinshp::ShpPolygonWriter writer;
-            skipped = writeShapes<tinshp::ShpPolygonWriter, GeoDataPolygonItem>(&writer, group, path, &opened);
+            skipped = writeShapes<tinshp::ShpPolygonWriter, GeoDataPolygonItem>(&writer, group, path, &opened, &written,
+                                                                                &failure);
         }
         if (!opened) {
-            QMessageBox::critical(mainWindow(), tr("Error"), tr("File open error"));
+            QMessageBox::critical(mainWindow(), tr("Error"), tr("File open error") + QLatin1Char('\n') + failure);
+            return;
+        }
+        if (!written) {
+            QMessageBox::critical(mainWindow(), tr("Error"), failure);
             return;
         }
         QString message = tr("Data successfully exported to %1").arg(QDir::toNativeSeparators(name));

@@ -10,9 +10,11 @@
 #include "tin/core/Polygon.h"
 #include "tin/io/BinPolygonExporter.h"
 #include "tin/io/BinPolygonImporter.h"
+#include "tinshp/ShpPolygonWriter.h"
 
 #include <QDomElement>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStandardItem>
 #include <QXmlStreamWriter>
 
@@ -33,13 +35,30 @@ void paintGeoDataShape(QPainter* painter, mvc::core::View* view, const tin::core
         screen << view->conv(QPointF(p.x(), p.y()));
     }
     const QColor color = setting.color.value();
+    // A closed shape is its rings: the outer one and its holes, each closed
+    // by its first vertex, filled together, so that the holes stay open.
+    std::vector<int> starts{0};
+    if (closed) {
+        starts = tinshp::polygonRingStarts(points);
+    }
+    starts.push_back(static_cast<int>(screen.size()));
     if (closed) {
         painter->save();
         painter->setBrush(QBrush(color, Qt::SolidPattern));
         painter->setOpacity(setting.opacity.toReal());
-        QPolygonF ring = screen;
-        ring << screen.front();
-        painter->drawPolygon(ring, Qt::OddEvenFill);
+        if (starts.size() == 2) {
+            QPolygonF ring = screen;
+            ring << screen.front();
+            painter->drawPolygon(ring, Qt::OddEvenFill);
+        } else {
+            QPainterPath path;
+            path.setFillRule(Qt::OddEvenFill);
+            for (std::size_t r = 0; r + 1 < starts.size(); ++r) {
+                path.addPolygon(screen.mid(starts[r], starts[r + 1] - starts[r]));
+                path.closeSubpath();
+            }
+            painter->drawPath(path);
+        }
         painter->restore();
     }
     painter->save();
@@ -47,12 +66,15 @@ void paintGeoDataShape(QPainter* painter, mvc::core::View* view, const tin::core
     if (!closed) {
         painter->setOpacity(setting.opacity.toReal());
     }
-    const int n = screen.size();
-    if (closed) {
-        painter->drawLine(screen[n - 1], screen[0]);
-    }
-    for (int i = 0; i + 1 < n; ++i) {
-        painter->drawLine(screen[i], screen[i + 1]);
+    for (std::size_t r = 0; r + 1 < starts.size(); ++r) {
+        const int first = starts[r];
+        const int last = starts[r + 1] - 1;
+        if (closed) {
+            painter->drawLine(screen[last], screen[first]);
+        }
+        for (int i = first; i < last; ++i) {
+            painter->drawLine(screen[i], screen[i + 1]);
+        }
     }
     painter->restore();
     if (selected) {

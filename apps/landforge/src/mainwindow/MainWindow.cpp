@@ -60,6 +60,8 @@ MainWindow::MainWindow(QWidget* parent) : ProjectMainWindowI(parent), impl_(new 
     connect(impl_->undoStack, &QUndoStack::cleanChanged, this, &MainWindow::updateWindowTitle);
     impl_->actionManager = new MainWindowActionManager(this);
     impl_->workspace = new ProjectWorkspace(this);
+    // The work folders that killed or crashed editors left there go.
+    impl_->workspace->removeStaleWorkFolders();
     impl_->locale = QLocale::system();
     impl_->mdiArea = new mvc::window::ProjectMdiArea(this);
     impl_->configurationManager.reset(new guimisc::WindowConfigurationManager(this));

@@ -1,7 +1,8 @@
 // Opening a project file in the main window: the lock of the file (a file
 // that another editor holds opens read-only or not at all), the long reads,
 // which Cancel or Escape stop while the project open before stays as it
-// was, and the user's input meanwhile, which the status bar refuses.
+// was (a press that comes too late is told so), and the user's input
+// meanwhile, which the status bar refuses.
 
 #include "mainwindow/MainWindow.h"
 
@@ -15,6 +16,7 @@
 
 #include "guimisc/ErrorMessage.h"
 #include "guimisc/LastIODirectory.h"
+#include "guimisc/ReplacingFile.h"
 #include "guimisc/Termination.h"
 #include "guimisc/WindowConfigurationManager.h"
 #include "guimisc/WindowSupport.h"
@@ -30,6 +32,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -121,8 +124,9 @@ public:
 // While it lives the status bar shows the message and the busy bar (and,
 // while the work can still be stopped, its Cancel button), the menus and the
 // tool bar are greyed and the user's input to the window is refused with a
-// word in the status bar; Escape and Cancel stop the work. Dialogs that
-// the work opens take their input.
+// word in the status bar; Escape and Cancel stop the work, and once it can
+// no longer be stopped, Escape or a press where Cancel was is told that it
+// came too late. Dialogs that the work opens take their input.
 class MainWindow::WorkShown : public QObject {
 public:
     WorkShown(MainWindow* window, const QString& name, bool cancellable)
@@ -141,8 +145,10 @@ public:
     }
     ~WorkShown() override
     {
-        // What the work left to paint (the opened TIN) is painted first.
+        // What the work left to paint (the opened TIN) is painted first;
+        // then the input that came meanwhile is judged as the work's.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents();
         qApp->removeEventFilter(this);
         disconnect(m_connection);
         m_window->impl_->cancelButton->hide();
@@ -152,6 +158,8 @@ public:
         if (m_canceled) {
             m_window->statusBar()->showMessage(tr("Opening %1 was cancelled.").arg(m_name),
                                                guimisc::WindowSupport::STATUSBAR_TIMEOUT);
+        } else if (m_cancelTooLate) {
+            m_window->statusBar()->showMessage(tooLate());
         } else {
             m_window->statusBar()->showMessage(tr("Ready"), guimisc::WindowSupport::STATUSBAR_TIMEOUT);
         }
@@ -160,11 +168,23 @@ public:
     WorkShown& operator=(const WorkShown&) = delete;
 
     bool canceled() const { return m_canceled || guimisc::Termination::requested(); }
-    // From here on the work cannot be stopped: the Cancel button goes.
-    void endCancellable()
+    // From here on the work cannot be stopped. A press of Cancel or Escape
+    // that came before is taken (false: the work is cancelled); then the
+    // button goes from the screen at once.
+    bool endCancellable()
     {
+        QCoreApplication::processEvents();
+        if (canceled()) {
+            return false;
+        }
         m_cancellable = false;
-        m_window->impl_->cancelButton->hide();
+        QPushButton* cancel = m_window->impl_->cancelButton;
+        if (cancel->isVisible()) {
+            m_cancelArea = QRect(cancel->mapToGlobal(QPoint(0, 0)), cancel->size());
+        }
+        cancel->hide();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return true;
     }
 
 protected:
@@ -199,9 +219,15 @@ protected:
         }
         const bool press = event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress ||
                            event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::ContextMenu;
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-            m_cancellable) {
+        const bool escape =
+            event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+        const bool onCancel = event->type() == QEvent::MouseButtonPress &&
+                              m_cancelArea.contains(static_cast<QMouseEvent*>(event)->globalPos());
+        if (escape && m_cancellable) {
             requestCancel();
+        } else if ((escape || onCancel) && !m_cancelArea.isNull()) {
+            m_cancelTooLate = true;
+            m_window->statusBar()->showMessage(tooLate());
         } else if (press) {
             tellBusy();
         }
@@ -217,6 +243,7 @@ private:
         m_canceled = true;
         m_window->statusBar()->showMessage(tr("Cancelling the opening of %1...").arg(m_name));
     }
+    QString tooLate() const { return tr("Too late to cancel: the open of %1 had finished.").arg(m_name); }
     void tellBusy()
     {
         m_window->statusBar()->showMessage(
@@ -229,6 +256,10 @@ private:
     bool m_wasOpening;
     bool m_cancellable;
     bool m_canceled = false;
+    // Where Cancel was shown, once it can no longer act; a press there or
+    // Escape came too late.
+    QRect m_cancelArea;
+    bool m_cancelTooLate = false;
     QMetaObject::Connection m_connection;
 };
 
@@ -236,8 +267,17 @@ bool MainWindow::takeProjectLock(Project* project, const QString& filename)
 {
     mvc::proj::ProjectLockHolder holder;
     const auto result = project->lockProjectFile(filename, &holder);
-    // Where no lock can be made (a read-only folder), no other editor can
-    // save either: the project opens as before.
+    const QString native = QDir::toNativeSeparators(filename);
+    if (result == mvc::proj::Project::LockResult::Impossible &&
+        !guimisc::ReplacingFile::folderRefusal(filename).isEmpty()) {
+        // No editor can save there, so none needs the lock; the user learns
+        // now where the work can be saved.
+        QMessageBox::warning(
+            this, tr("Warning"),
+            tr("%1 opens read-only: it can be saved only under another name: the folder is read-only.").arg(native));
+        project->setReadOnly(true);
+        return true;
+    }
     if (result != mvc::proj::Project::LockResult::HeldElsewhere) {
         return true;
     }
@@ -249,6 +289,7 @@ bool MainWindow::takeProjectLock(Project* project, const QString& filename)
     box.button(QMessageBox::Cancel)->setText(tr("Do Not Open"));
     box.setDefaultButton(QMessageBox::Cancel);
     if (box.exec() != QMessageBox::Yes) {
+        statusBar()->showMessage(tr("%1 was not opened: it is open in another editor.").arg(native));
         return false;
     }
     project->setReadOnly(true);
@@ -292,10 +333,9 @@ void MainWindow::openProjectFile(const QString& filename)
         return;
     }
     ReadAheadClearer clearer;
-    if (!readProjectFile(filename, opened.get(), &work)) {
+    if (!readProjectFile(filename, opened.get(), &work) || !work.endCancellable()) {
         return;
     }
-    work.endCancellable();
     discardProject();
     adoptProject(opened.release(), editMode);
     loadOpenedProject(filename, editMode);
@@ -359,10 +399,9 @@ void MainWindow::openStlFile(const QString& filename, std::unique_ptr<Project> o
         QMessageBox::critical(this, tr("Error"), QString::fromUtf8(e.what()));
         return;
     }
-    if (!done) {
+    if (!done || !work->endCancellable()) {
         return;
     }
-    work->endCancellable();
     // The importer is the new project's child and goes before it changes hands.
     importer.setParent(nullptr);
     discardProject();

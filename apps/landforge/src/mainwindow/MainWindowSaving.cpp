@@ -65,9 +65,10 @@ bool MainWindow::saveProject()
             ok = saveProjectAs();
             return;
         }
-        // A file that holds the project as shown is not written again: it
-        // may hold what another editor saved since.
-        if (!impl_->project->projectFile()->isModified() && QFileInfo::exists(name)) {
+        // A file that still holds the project as shown is not written
+        // again; one that another program changed since is asked about.
+        if (!impl_->project->projectFile()->isModified() && QFileInfo::exists(name) &&
+            !impl_->project->changedOnDisk(name)) {
             statusBar()->showMessage(
                 tr("Nothing to save: %1 holds the project as shown.").arg(QDir::toNativeSeparators(name)),
                 guimisc::WindowSupport::STATUSBAR_TIMEOUT);
@@ -111,7 +112,7 @@ bool MainWindow::mayOverwrite(Project* project, const QString& filename)
 {
     const QString native = QDir::toNativeSeparators(filename);
     mvc::proj::ProjectLockHolder holder;
-    if (project->lockProjectFile(filename, &holder) == mvc::proj::Project::LockResult::HeldElsewhere) {
+    if (project->lockSaveTarget(filename, &holder) == mvc::proj::Project::LockResult::HeldElsewhere) {
         QMessageBox::critical(this, tr("Error"),
                               tr("%1\nThe project was not saved there; save it under another name.")
                                   .arg(heldElsewhere(filename, holder)));
@@ -125,27 +126,23 @@ bool MainWindow::mayOverwrite(Project* project, const QString& filename)
                                                 "Overwrite it with this project? What the file holds now is lost.")
                                                  .arg(native),
                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    return answer == QMessageBox::Yes;
+    if (answer != QMessageBox::Yes) {
+        statusBar()->showMessage(tr("Not saved: %1 was changed on disk and is left as it is.").arg(native));
+        return false;
+    }
+    return true;
 }
 
 bool MainWindow::saveProjectTo(Project* project, const QString& filename)
 {
-    // A failed or refused save leaves no lock at the target: the project
-    // holds the lock it held before.
-    struct LockBack {
+    // The project holds the lock of its file until the new file is written:
+    // during a failed or refused save (its message boxes included) no other
+    // editor takes it, and the lock of the target goes again.
+    struct LockEnd {
         Project* project;
-        QString previous;
         bool saved = false;
-        ~LockBack()
-        {
-            if (!saved && project->lockedFile() != previous) {
-                project->releaseProjectFileLock();
-                if (!previous.isEmpty()) {
-                    project->lockProjectFile(previous);
-                }
-            }
-        }
-    } lockBack{project, project->lockedFile()};
+        ~LockEnd() { project->endSaveLock(saved); }
+    } lockEnd{project};
     // Another editor's file and a file changed since it was read are not
     // overwritten without the user's word.
     if (!mayOverwrite(project, filename)) {
@@ -165,7 +162,7 @@ bool MainWindow::saveProjectTo(Project* project, const QString& filename)
     if (!project->zipTo(filename)) {
         return false;
     }
-    lockBack.saved = true;
+    lockEnd.saved = true;
     project->projectFile()->setModified(false);
     project->setFilename(filename);
     // It holds the lock of the file it now names.

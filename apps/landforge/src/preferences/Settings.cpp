@@ -10,42 +10,36 @@ namespace settings {
 
 namespace {
 
-// The stored value converted to the default's type, or the default.
-QVariant typedValue(const QVariant& stored, const QVariant& defaultValue)
+// The stored value converted to the default's type, or the default; *read
+// tells whether it came from the stored value.
+QVariant typedValue(const QVariant& stored, const QVariant& defaultValue, bool* read = nullptr)
 {
-    if (!stored.isValid()) {
-        return defaultValue;
-    }
-    bool ok = false;
-    switch (defaultValue.type()) {
-    case QVariant::Bool: {
-        if (stored.type() == QVariant::Bool) {
-            return stored;
+    bool ok = stored.isValid();
+    QVariant value = stored;
+    if (ok) {
+        switch (defaultValue.type()) {
+        case QVariant::Bool:
+            if (stored.type() != QVariant::Bool) {
+                const QString t = stored.toString().trimmed().toLower();
+                ok = t == QLatin1String("true") || t == QLatin1String("1") || t == QLatin1String("false") ||
+                     t == QLatin1String("0");
+                value = t == QLatin1String("true") || t == QLatin1String("1");
+            }
+            break;
+        case QVariant::Int: value = stored.toString().trimmed().toInt(&ok); break;
+        case QVariant::Double: value = stored.toString().trimmed().toDouble(&ok); break;
+        case QVariant::StringList:
+            ok = stored.type() == QVariant::StringList || stored.type() == QVariant::String ||
+                 stored.canConvert<QStringList>();
+            value = stored.toStringList();
+            break;
+        default: break;
         }
-        const QString t = stored.toString().trimmed().toLower();
-        if (t == QLatin1String("true") || t == QLatin1String("1")) {
-            return true;
-        }
-        if (t == QLatin1String("false") || t == QLatin1String("0")) {
-            return false;
-        }
-        return defaultValue;
     }
-    case QVariant::Int: {
-        const int v = stored.toString().trimmed().toInt(&ok);
-        return ok ? QVariant(v) : defaultValue;
+    if (read) {
+        *read = ok;
     }
-    case QVariant::Double: {
-        const double v = stored.toString().trimmed().toDouble(&ok);
-        return ok ? QVariant(v) : defaultValue;
-    }
-    case QVariant::StringList:
-        if (stored.type() == QVariant::StringList || stored.type() == QVariant::String) {
-            return stored.toStringList();
-        }
-        return stored.canConvert<QStringList>() ? QVariant(stored.toStringList()) : defaultValue;
-    default: return stored;
-    }
+    return ok ? value : defaultValue;
 }
 
 bool readIni(QIODevice& device, QSettings::SettingsMap& map)
@@ -115,8 +109,13 @@ double readDouble(const QString& key, double defaultValue)
 QVariant storeDefault(const QString& key, const QVariant& defaultValue)
 {
     QSettings settings;
-    const QVariant value = typedValue(settings.value(key), defaultValue);
-    settings.setValue(key, value);
+    bool stored = false;
+    const QVariant value = typedValue(settings.value(key), defaultValue, &stored);
+    // A value the file holds already is not written again: each write of
+    // the file is synced to the disk, a wait at every start.
+    if (!stored) {
+        settings.setValue(key, value);
+    }
     return value;
 }
 

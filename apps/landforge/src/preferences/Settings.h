@@ -21,7 +21,8 @@ double readDouble(const QString& key, double defaultValue);
 QSettings::Format editorFormat();
 void useEditorFormat();
 
-// The value as read, written back to the same key.
+// The value as read, or the default where the key holds none of its type;
+// the key then holds it (written only where it did not).
 QVariant storeDefault(const QString& key, const QVariant& defaultValue);
 
 } // namespace settings

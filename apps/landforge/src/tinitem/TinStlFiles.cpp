@@ -2,6 +2,7 @@
 
 #include "model/FileMessages.h"
 
+#include "guimisc/ReplacingFile.h"
 #include "guimisc/TmpFileCopyerToAscii.h"
 #include "guimisc/exception/QStringRuntimeError.h"
 #include "mvc/proj/Project.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <exception>
 
@@ -36,25 +36,9 @@ QString native(const QString& path) { return QDir::toNativeSeparators(path); }
     throw guimisc::exception::QStringRuntimeError(QObject::tr("Writing %1 failed: %2").arg(native(target), reason));
 }
 
-// Copies the written file to the target and names the system's reason of a
-// failure. A regular target is written beside itself and renamed over the
-// old file at the end (a failed copy keeps it); an existing target that is
-// no regular file (a device, a pipe) is written in place.
-template <class Output>
-void copyInto(QFile& in, Output& out, const QString& target)
-{
-    static const qint64 CHUNK = 1 << 20;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(CHUNK);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            writeFailed(target, in.errorString());
-        }
-        if (out.write(chunk) != chunk.size()) {
-            writeFailed(target, out.errorString());
-        }
-    }
-}
-
+// Copies the written file to the target through a file written beside it
+// and put in its place at the end: a failed copy keeps the earlier file and
+// names the system's reason (a full disk, say).
 void copyToTarget(const QString& written, const QString& target)
 {
     QFile in(written);
@@ -63,29 +47,22 @@ void copyToTarget(const QString& written, const QString& target)
             target,
             QObject::tr("the TIN written first to the work folder cannot be read back: %1").arg(in.errorString()));
     }
-    const QFileInfo info(target);
-    if (info.exists() && !info.isFile() && !info.isDir()) {
-        QFile out(target);
-        if (!out.open(QIODevice::WriteOnly)) {
-            writeFailed(target, out.errorString());
-        }
-        copyInto(in, out, target);
-        if (!out.flush()) {
-            writeFailed(target, out.errorString());
-        }
-        out.close();
-        if (out.error() != QFileDevice::NoError) {
-            writeFailed(target, out.errorString());
-        }
-        return;
-    }
-    QSaveFile out(target);
+    guimisc::ReplacingFile out(target);
     if (!out.open(QIODevice::WriteOnly)) {
-        writeFailed(target, out.errorString());
+        writeFailed(target, out.reason());
     }
-    copyInto(in, out, target);
+    static const qint64 CHUNK = 1 << 20;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(CHUNK);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
+            writeFailed(target, in.errorString());
+        }
+        if (out.write(chunk) != chunk.size()) {
+            writeFailed(target, out.reason());
+        }
+    }
     if (!out.commit()) {
-        writeFailed(target, out.errorString());
+        writeFailed(target, out.reason());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "guimisc/ErrorMessage.h"
 #include "guimisc/FileSupport.h"
+#include "guimisc/ReplacingFile.h"
 #include "guimisc/Termination.h"
 #include "guimisc/ZipSupport.h"
 #include "guimisc/dialog/WaitDialog.h"
@@ -19,19 +20,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTime>
 #include <QUrl>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <exception>
 #include <future>
 #include <system_error>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -53,9 +55,9 @@ private:
     QString m_path;
 };
 
-// Copies the file into the open save file, feeding its bytes to hash;
+// Copies the file into the open replacement, feeding its bytes to hash;
 // *reason tells why it failed.
-bool copyFileContents(const QString& from, QSaveFile* to, QCryptographicHash* hash, QString* reason)
+bool copyFileContents(const QString& from, guimisc::ReplacingFile* to, QCryptographicHash* hash, QString* reason)
 {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -68,7 +70,8 @@ bool copyFileContents(const QString& from, QSaveFile* to, QCryptographicHash* ha
             *reason = in.errorString();
             return false;
         }
-        if (!guimisc::FileSupport::writeAll(to, chunk.constData(), chunk.size(), reason)) {
+        if (to->write(chunk) != chunk.size()) {
+            *reason = to->reason();
             return false;
         }
         hash->addData(chunk);
@@ -134,24 +137,6 @@ QStringList listArchive(const QString& archive, bool* ok, QString* diagnostics =
     }
 }
 
-// Why no file can be made in the folder of path, as the system tells it (a
-// folder that is missing, no folder, or not writable); empty when nothing
-// there stands in the way.
-QString folderRefusal(const QString& path)
-{
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    struct stat info;
-    int error = 0;
-    if (::stat(folder.constData(), &info) != 0) {
-        error = errno;
-    } else if (!S_ISDIR(info.st_mode)) {
-        error = ENOTDIR;
-    } else if (::access(folder.constData(), W_OK | X_OK) != 0) {
-        error = errno;
-    }
-    return error ? QString::fromLocal8Bit(std::strerror(error)) : QString();
-}
-
 // Whether the file begins as a ZIP archive does (a local file header, or the
 // end record of an empty archive).
 bool looksLikeZip(const QString& path)
@@ -181,15 +166,16 @@ Project::Project(ProjectFile* mainfile, const QString& workFolder, ProjectMainWi
     if (!QFileInfo::exists(m_workFolder)) {
         QDir().mkdir(m_workFolder);
     }
-    lock();
+    lockWorkFolder();
 }
 
 Project::~Project()
 {
+    endSaveLock(false);
     releaseProjectFileLock();
     delete m_mainfile;
     m_mainfile = nullptr;
-    unlock();
+    unlockWorkFolder();
     if (isRemovableFolder(m_workFolder)) {
         guimisc::FileSupport::rmdirRecursively(m_workFolder);
     }
@@ -412,32 +398,12 @@ bool Project::zipTo(const QString& filename)
         return false;
     }
 
-    const QFileInfo targetInfo(target);
-    const bool replacing = targetInfo.exists() || targetInfo.isSymLink();
-    if (replacing) {
-        const bool writable =
-            targetInfo.isFile() && targetInfo.isWritable() && (targetInfo.permissions() & QFileDevice::WriteOwner);
-        if (!writable) {
-            const int reason = targetInfo.isDir() ? EISDIR : EACCES;
-            showError(
-                tr("Could not overwrite %1: %2").arg(nativeTarget, QString::fromLocal8Bit(std::strerror(reason))));
-            return false;
-        }
-    }
-    QSaveFile out(target);
-    QString reason;
-    if (!out.open(QIODevice::WriteOnly)) {
-        reason = folderRefusal(target);
-    }
+    guimisc::ReplacingFile out(target);
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    if (!out.isOpen() || !copyFileContents(archive, &out, &hash, &reason) ||
-        !guimisc::FileSupport::commit(&out, &reason)) {
-        if (reason.isEmpty()) {
-            reason = out.errorString();
-        }
-        out.cancelWriting();
+    QString reason;
+    if (!out.open(QIODevice::WriteOnly) || !copyFileContents(archive, &out, &hash, &reason) || !out.commit()) {
         showError(
-            (replacing ? tr("Could not overwrite %1: %2") : tr("Could not write %1: %2")).arg(nativeTarget, reason));
+            guimisc::ReplacingFile::failure(filename, out.replacing(), out.reason().isEmpty() ? reason : out.reason()));
         return false;
     }
     m_filename = filename;
@@ -473,6 +439,26 @@ bool Project::unzipFrom(const QString& filename)
         return false;
     }
 
+    // The stamp is of the file as it was when the unpacking began: its size
+    // and time are read now, and its bytes hashed, while it unpacks, from a
+    // handle opened now (a file put in its place meanwhile is another file,
+    // and the next save asks before it overwrites that one).
+    const QString absolute = QFileInfo(filename).absoluteFilePath();
+    auto source = std::make_shared<QFile>(absolute);
+    source->open(QIODevice::ReadOnly);
+    const QFileInfo before(absolute);
+    const qint64 sizeBefore = before.size();
+    const QDateTime timeBefore = before.lastModified();
+    const auto hashSource = [source] {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        return source->isOpen() && hash.addData(source.get()) ? hash.result() : QByteArray();
+    };
+    std::future<QByteArray> hashing;
+    try {
+        hashing = std::async(std::launch::async, hashSource);
+    } catch (const std::system_error&) {
+        hashing = std::async(std::launch::deferred, hashSource);
+    }
     // Spawned rather than forked: a fork would make the first write to every
     // page of this process fault again while the TINs are being read.
     std::unique_ptr<guimisc::ZipProcess> process;
@@ -485,15 +471,6 @@ bool Project::unzipFrom(const QString& filename)
     if (m_mainWindow) {
         m_mainWindow->enterModelessDialogMode();
     }
-    // The file's stamp is taken while it unpacks, from the same bytes.
-    std::future<QByteArray> hashing;
-    const QString absolute = QFileInfo(filename).absoluteFilePath();
-    try {
-        hashing = std::async(std::launch::async, [absolute] { return hashOf(absolute); });
-    } catch (const std::system_error&) {
-        hashing = std::async(std::launch::deferred, [absolute] { return hashOf(absolute); });
-    }
-    const QFileInfo before(absolute);
     bool unpacked = false;
     const bool completed = finishChild(std::move(process), m_mainWindow, tr("Loading project file..."), &m_canceled,
                                        &unpacked, &diagnostics, m_interrupted);
@@ -524,41 +501,85 @@ bool Project::unzipFrom(const QString& filename)
         return false;
     }
     m_filename = filename;
-    m_stamp = ProjectFileStamp{absolute, before.size(), before.lastModified(), hash};
+    m_stamp = ProjectFileStamp{absolute, sizeBefore, timeBefore, hash};
     return true;
 }
 
-Project::LockResult Project::lockProjectFile(const QString& filename, ProjectLockHolder* holder)
+namespace {
+
+// Takes the lock of the project file into *taken, or tells who holds it.
+Project::LockResult takeLock(const QString& absolute, ProjectLockHolder* holder, std::unique_ptr<QLockFile>* taken)
 {
-    const QString absolute = QFileInfo(filename).absoluteFilePath();
-    if (m_fileLock && m_lockedFile == absolute) {
-        return LockResult::Taken;
-    }
-    auto lock = std::make_unique<QLockFile>(lockFileName(absolute));
+    auto lock = std::make_unique<QLockFile>(Project::lockFileName(absolute));
     // Only an ended holder makes a lock stale, however old it is.
     lock->setStaleLockTime(0);
     if (lock->tryLock(0)) {
-        m_fileLock = std::move(lock);
-        m_lockedFile = absolute;
-        return LockResult::Taken;
+        *taken = std::move(lock);
+        return Project::LockResult::Taken;
     }
     if (lock->error() != QLockFile::LockFailedError) {
-        return LockResult::Impossible;
+        return Project::LockResult::Impossible;
     }
     if (holder) {
         *holder = ProjectLockHolder();
         lock->getLockInfo(&holder->pid, &holder->host, &holder->application);
-        holder->since = QFileInfo(lockFileName(absolute)).lastModified();
+        holder->since = QFileInfo(Project::lockFileName(absolute)).lastModified();
     }
-    return LockResult::HeldElsewhere;
+    return Project::LockResult::HeldElsewhere;
 }
 
-QString Project::lockedFile() const { return m_fileLock ? m_lockedFile : QString(); }
+} // namespace
+
+Project::LockResult Project::lockProjectFile(const QString& filename, ProjectLockHolder* holder)
+{
+    const QString absolute = QFileInfo(filename).absoluteFilePath();
+    if (m_projectFileLock && m_lockedFile == absolute) {
+        return LockResult::Taken;
+    }
+    std::unique_ptr<QLockFile> lock;
+    const LockResult result = takeLock(absolute, holder, &lock);
+    if (result == LockResult::Taken) {
+        m_projectFileLock = std::move(lock);
+        m_lockedFile = absolute;
+    }
+    return result;
+}
+
+QString Project::lockedFile() const { return m_projectFileLock ? m_lockedFile : QString(); }
 
 void Project::releaseProjectFileLock()
 {
-    m_fileLock.reset();
+    m_projectFileLock.reset();
     m_lockedFile.clear();
+}
+
+Project::LockResult Project::lockSaveTarget(const QString& filename, ProjectLockHolder* holder)
+{
+    const QString absolute = QFileInfo(filename).absoluteFilePath();
+    if (m_saveTargetLock && m_saveTarget == absolute) {
+        return LockResult::Taken;
+    }
+    m_saveTargetLock.reset();
+    m_saveTarget = absolute;
+    if (m_projectFileLock && m_lockedFile == absolute) {
+        return LockResult::Taken;
+    }
+    return takeLock(absolute, holder, &m_saveTargetLock);
+}
+
+void Project::endSaveLock(bool saved)
+{
+    if (saved && m_saveTargetLock) {
+        // The earlier lock is let go only now, by this assignment.
+        m_projectFileLock = std::move(m_saveTargetLock);
+        m_lockedFile = m_saveTarget;
+    } else if (saved && !m_saveTarget.isEmpty() && m_lockedFile != m_saveTarget) {
+        // Saved where no lock can be made: the earlier file is not this
+        // project's any more.
+        releaseProjectFileLock();
+    }
+    m_saveTargetLock.reset();
+    m_saveTarget.clear();
 }
 
 QString Project::lockFileName(const QString& filename)
@@ -589,26 +610,39 @@ void Project::cancel() { m_canceled = true; }
 
 void Project::setInterruption(std::function<bool()> interrupted) { m_interrupted = std::move(interrupted); }
 
-bool Project::lock()
+bool Project::lockWorkFolder()
 {
-    unlock();
-    auto file = new QFile(absoluteFileName(QString::fromLatin1(LOCKFILENAME)), this);
+    unlockWorkFolder();
+    // Made under another name and locked there first, so that the "lock"
+    // another editor sees is always held while its project lives.
+    const QString name = absoluteFileName(QString::fromLatin1(LOCKFILENAME));
+    const QString made = guimisc::FileSupport::getTempFileName(m_workFolder);
+    auto file = new QFile(made, this);
     if (!file->open(QIODevice::WriteOnly)) {
         delete file;
         return false;
     }
-    m_lockFile = file;
+    ::flock(file->handle(), LOCK_EX | LOCK_NB);
+    // The open file keeps its lock under the new name (QFile::rename would
+    // close it first).
+    if (::rename(QFile::encodeName(made).constData(), QFile::encodeName(name).constData()) != 0) {
+        file->close();
+        QFile::remove(made);
+        delete file;
+        return false;
+    }
+    m_workFolderLock = file;
     return true;
 }
 
-void Project::unlock()
+void Project::unlockWorkFolder()
 {
-    if (!m_lockFile) {
+    if (!m_workFolderLock) {
         return;
     }
-    m_lockFile->close();
-    delete m_lockFile;
-    m_lockFile = nullptr;
+    m_workFolderLock->close();
+    delete m_workFolderLock;
+    m_workFolderLock = nullptr;
     QFile::remove(absoluteFileName(QString::fromLatin1(LOCKFILENAME)));
 }
 

@@ -21,6 +21,11 @@ namespace tinshp {
 // every field before the first record; write record i's shape, then its
 // attributes. String values are encoded by the codec, the locale's unless
 // setCodec names another one. One owner; not copied.
+//
+// The three files are written as a set under temporary names beside the
+// target and replace an earlier set only at close(), once all of them are on
+// disk; a failure (a full disk, say) leaves the earlier files byte for byte
+// and errorString() names the file and the system's reason.
 class TINSHP_EXPORT ShpWriter {
 public:
     ShpWriter();
@@ -40,7 +45,13 @@ public:
     void writeStringAttribute(int record, int field, QString value);
     // A name that Qt does not know leaves the codec unchanged.
     void setCodec(const QString& name);
-    void close();
+    // Closes the files and puts the set in place. False when a write, the
+    // close or the replacement failed: nothing of the new set is left and
+    // errorString() tells why.
+    bool close();
+    // "Could not write FILE: REASON" ("Could not overwrite" for a file that
+    // existed) of the last failed open or close; empty otherwise.
+    const QString& errorString() const;
 
 protected:
     bool open(const std::string& path, int shapeType);
@@ -48,8 +59,16 @@ protected:
     // A shapelib object of one part through the points, closed by the first
     // point again when closeRing is set (std::out_of_range without points).
     SHPObject* onePartObject(int shapeType, int id, const std::vector<tin::core::Point2D>& points, bool closeRing);
+    // A shapelib object of the rings of a polygon's vertex list: one part
+    // per ring where the list comes back to a ring's first vertex before
+    // its end (an outer ring and its holes, as a read gives them), else one
+    // part closed by the first point again (std::out_of_range without
+    // points).
+    SHPObject* ringsObject(int shapeType, int id, const std::vector<tin::core::Point2D>& points);
 
 private:
+    void fail(const QString& reason);
+
     struct Impl;
     Impl* m_impl;
 };

@@ -219,6 +219,12 @@ void FilenameEditWidget::browse()
         return;
     }
     setFilename(f);
+    m_confirmed = m_saveMode ? filename() : QString();
+}
+
+bool FilenameEditWidget::replacementConfirmed() const
+{
+    return m_saveMode && !m_confirmed.isEmpty() && filename() == m_confirmed;
 }
 
 // WidgetContainerWidget

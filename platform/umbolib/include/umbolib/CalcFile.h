@@ -144,7 +144,7 @@ public:
     // go back, and loses no results when it writes none. solutionCount()
     // gives the stored solutions until then; the next solution takes the
     // number after the last one kept.
-    void replaceSolutionsAfter(double time);
+    void removeSolutionsAtNextCommit(double time);
 
     // Stored solutions, step = 1 .. solutionCount().
     int solutionCount();

@@ -128,11 +128,13 @@ std::int32_t stepOfKey(double t, const char* key, const GlobalConditions& gc)
 }
 
 // The run's steps from START_TIME to END_TIME: none when the end is the
-// start (the run does its start-up only), else at least one, and no more
-// than the counters hold.
+// start or comes before the end of the first step (the run does its
+// start-up only), and no more than the counters hold.
 std::int32_t runSteps(const GlobalConditions& gc)
 {
     if (std::isnan(gc.START_TIME)) stopWith({" Key \"START_TIME\": the start time is not a number."});
+    if (!std::isfinite(gc.START_TIME))
+        stopWith({" Key \"START_TIME\": the start time" + seconds(gc.START_TIME) + " is not a finite time."});
     if (std::isnan(gc.END_TIME)) stopWith({" Key \"END_TIME\": the end time is not a number."});
     if (gc.END_TIME == gc.START_TIME) {
         consoleLine(" END_TIME = START_TIME =" + seconds(gc.START_TIME) +
@@ -144,10 +146,10 @@ std::int32_t runSteps(const GlobalConditions& gc)
                   " is not after START_TIME =" + seconds(gc.START_TIME) + "."});
     }
     const std::int32_t n = stepOfKey(gc.END_TIME, "END_TIME", gc);
-    if (n < 1) {
-        stopWith({" Key \"END_TIME\": the run from START_TIME =" + seconds(gc.START_TIME) + " to" +
-                  seconds(gc.END_TIME) + " takes" + iw(n, 12) + " time steps of DLETA_T =" + seconds(gc.DT) +
-                  "; it needs one at least."});
+    if (n == 0) {
+        consoleLine(
+            " END_TIME =" + seconds(gc.END_TIME) + " lies within the first time step of DLETA_T =" + seconds(gc.DT) +
+            " after START_TIME =" + seconds(gc.START_TIME) + ": no time step; the run ends after its start-up.");
     }
     return n;
 }

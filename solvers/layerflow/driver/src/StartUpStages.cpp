@@ -260,8 +260,10 @@ StageList baseStateStages()
          [](Run& r) {
              r.state.nstep = r.gc.NSTEP;
              r.state.step = 1;
-             takeOverResults(r.fid, r.ier, r.gc);
          }},
+        // The outputs of earlier runs after the run's start go with its
+        // first output.
+        {"removal of earlier results", [](Run& r) { removeEarlierResults(r.fid, r.ier, r.gc); }},
     };
 }
 

@@ -2,7 +2,9 @@
 // back with VTK's CGNS reader: under constant sunshine the surface layer
 // settles at the temperature where the net surface flux of the budget's
 // terms vanishes; with nights (no sun half of each day) it cools while the
-// sun is down and warms while it shines.
+// sun is down and warms while it shines. A constant solar value at or
+// below 0 leaves the lake without surface exchange in the three programs.
+#include "layerflow/testsupport/BasinBudget.h"
 #include "layerflow/testsupport/ModelCase.h"
 
 #include "layerflow/testsupport/CaseFile.h"
@@ -13,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -165,4 +169,56 @@ TEST_F(LakeHeat, NightsCoolTheSurface)
     }
 }
 
+// A constant solar value at or below 0 clears the budget terms for the
+// whole run: the lake at 15 degrees keeps its temperature in every step
+// under air 15 degrees warmer, humid and windy, in the three programs
+// (through the budget driver: the smallest and largest temperature of the
+// wet node layers and the heat the surface gave after every step); the
+// least sunshine exchanges, and the warm air heats the lake.
+class LakeWithoutSun : public CaseTest {};
+
+TEST_F(LakeWithoutSun, ConstantSolarOfZeroOrLessLeavesTheTemperatureAlone)
+{
+    for (const char* program : {"layerflow", "layerflow_zonewind", "layerflow_eddy4"})
+        for (const double solar : {0.0, -50.0, 1.0}) {
+            SCOPED_TRACE(std::string(program) + ", QQS_SURF " + std::to_string(solar));
+            const fs::path here = dir_ / (std::string(program) + std::to_string(solar));
+            fs::create_directories(here);
+            FlowCase c = lake(0.25);
+            c.dt = 60.0;
+            Density d = lakeWater();
+            d.solar = solar;
+            d.air = 30.0;
+            d.humidity = 90.0;
+            writeCase(here / "case.cgn", [&](CalcFile& f) {
+                writeFlowCase(f, c);
+                writeInterfaceFriction(f, kLayers, 0.01);
+                writeDensity(f, d);
+                real(f, "WIND_MAG", 5.0);
+            });
+            const RunResult r =
+                run(kBudgetDriver, {program, "case.cgn", "budget.txt", "--extremes", "--heat"}, here.string());
+            ASSERT_EQ(r.status, 0) << r.output.substr(0, 2000);
+            std::ifstream in(here / "budget.txt");
+            std::size_t steps = 0;
+            double off = 0.0, high = 15.0, given = 0.0;
+            for (std::string line; std::getline(in, line); ++steps) {
+                std::istringstream f(line);
+                std::vector<double> v;
+                for (double x; f >> x;) v.push_back(x);
+                ASSERT_EQ(v.size(), 11u) << line;
+                off = std::max({off, std::fabs(v[4] - 15.0), std::fabs(v[5] - 15.0)});
+                high = std::max(high, v[5]);
+                given = v[10];
+            }
+            EXPECT_EQ(steps, 361u);
+            if (solar <= 0.0) {
+                EXPECT_LE(off, 1e-12);
+                EXPECT_EQ(given, 0.0);
+            } else {
+                EXPECT_GT(high, 15.5);
+                EXPECT_GT(given, 0.0);
+            }
+        }
+}
 } // namespace

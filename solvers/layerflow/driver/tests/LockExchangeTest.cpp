@@ -75,7 +75,8 @@ std::string lockText(const Mesh& mesh)
     s << "node-attribute real DEPTH_00\n";
     for (int n = 0; n < mesh.nnode(); ++n) s << kDepth << "\n";
     // The density model: the regions of the initial fields, horizontal
-    // diffusivity 0.1 m2/s, vertical ratio 1e-4, the constant heat budget.
+    // diffusivity 0.1 m2/s, vertical ratio 1e-4, no surface exchange (a
+    // constant solar value of 0).
     s << "integer ICON_06 1\ninteger ICON_14 1\nreal WIND_MAG 0\nreal WIND_DIR 0\ninteger DEN_INT_P 1\n"
          "complex DEN_INT_PARA 1 integer DEN_INT_FX 0\n";
     const double cl[2] = {salty(), kFresh};

@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <regex>
 #include <sstream>
 #include <spawn.h>
@@ -26,6 +27,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -72,12 +74,12 @@ protected:
         return path(name);
     }
 
-    // The key made NaN, or the grid coordinates removed (what).
-    static void damage(const std::string& file, const std::string& what)
+    // The key made NaN (or `value`), or the grid coordinates removed (what).
+    static void damage(const std::string& file, const std::string& what, double value = std::nan(""))
     {
         if (what != "GridCoordinates") {
             umbolib::CalcFile f(file, umbolib::OpenMode::Modify);
-            f.writeReal(umbolib::Scope::top(), what, std::nan(""));
+            f.writeReal(umbolib::Scope::top(), what, value);
             return;
         }
         int fn = -1;
@@ -433,9 +435,6 @@ TEST_F(ProgramStart, TimesCountsAndValuesThatCannotRunAreRefused)
         {"end of 2147483647 s in 1-s steps", "real DLETA_T 1\nreal END_TIME 2147483647\n",
          ends + "the time 2147483647 s lies more than 1073741823 time steps of DLETA_T = 1 s after START_TIME = 0 s."},
         {"end before the start", "real END_TIME -5\n", ends + "the end time -5 s is not after START_TIME = 0 s."},
-        {"end within the first step", "real END_TIME 1\n",
-         ends + "the run from START_TIME = 0 s to 1 s takes           0 time steps of DLETA_T = 2 s; it needs one at "
-                "least."},
         {"end missing", "-END_TIME\n", " Key \"END_TIME\" is missing; the run needs it (seconds)."},
         {"step missing", "-DLETA_T\n", " Key \"DLETA_T\" is missing; the run needs it (seconds)."},
         {"layers missing", "-LYER_NUMBER\n",
@@ -470,6 +469,28 @@ TEST_F(ProgramStart, TimesCountsAndValuesThatCannotRunAreRefused)
         EXPECT_NE(r.out.find(c.line + "\n"), std::string::npos) << r.out;
         EXPECT_TRUE(outputTimes(file).empty());
     }
+}
+
+// A start time that is not finite is refused naming START_TIME, whatever
+// the end, in the three programs: status 2, and the file takes no output.
+TEST_F(ProgramStart, ANonFiniteStartTimeIsRefusedNamingIt)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, std::string> starts[] = {
+        {inf, " Key \"START_TIME\": the start time inf s is not a finite time."},
+        {-inf, " Key \"START_TIME\": the start time -inf s is not a finite time."}};
+    for (const char* program : kPrograms)
+        for (const auto& [start, line] : starts)
+            for (const char* end : {"real END_TIME 3600\n", "real END_TIME -3600\n"}) {
+                SCOPED_TRACE(std::string(program) + ", START_TIME " + std::to_string(start) + ", " + end);
+                const std::string file = channel(end);
+                damage(file, "START_TIME", start);
+                const Outcome r = shell(kBin + program + " c.cgn");
+                EXPECT_EQ(r.status, 2);
+                EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << r.out;
+                EXPECT_EQ(r.out.find("END_TIME"), std::string::npos) << r.out;
+                EXPECT_TRUE(outputTimes(file).empty());
+            }
 }
 
 // A run whose COD turns non-finite (the test driver puts a NaN in at step

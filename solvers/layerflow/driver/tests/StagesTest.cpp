@@ -54,14 +54,15 @@ TEST(StageList, LayerflowRunsItsListsInThisOrder)
     EXPECT_EQ(lftest::listed(s.mesh), "depth thresholds, output counters, initial scalars, boundary groups, "
                                       "mesh checks, element geometry, sediment classes, topology, "
                                       "boundary normals, initial layers, plot files");
-    EXPECT_EQ(lftest::listed(s.state), "step intervals, critical shear, echo, restart input, water level, "
-                                       "layer set-up, layer remap, interface levels, model flags, density field, "
-                                       "vegetation, wind, start time, boundary series, level boundaries, "
-                                       "dilution factors, density boundaries, quality boundaries, "
-                                       "suspended boundaries, inflow points, layer lists, edge directions, "
-                                       "flow boundaries, surface thickness, quality inflow points, node speeds, "
-                                       "manning factors, gravity density, start-up coefficients, layer flux, "
-                                       "sediment start-up, run state, step limits, loop set-up");
+    EXPECT_EQ(lftest::listed(s.state),
+              "step intervals, critical shear, echo, restart input, water level, "
+              "layer set-up, layer remap, interface levels, model flags, density field, "
+              "vegetation, wind, start time, boundary series, level boundaries, "
+              "dilution factors, density boundaries, quality boundaries, "
+              "suspended boundaries, inflow points, layer lists, edge directions, "
+              "flow boundaries, surface thickness, quality inflow points, node speeds, "
+              "manning factors, gravity density, start-up coefficients, layer flux, "
+              "sediment start-up, run state, step limits, loop set-up, removal of earlier results");
     EXPECT_EQ(lftest::listed(s.step), "stop request, clock, counters, cleared terms, density rates, friction, "
                                       "surface density weights, surface level weights, wind, heat budget, "
                                       "surface heat, node volumes, eddy viscosity, velocity update, "

@@ -5,6 +5,8 @@
 #include "FlowHarness.h"
 #include "Quadrature.h"
 
+#include "layerflow/mixing/ScalarDiffusion.h"
+#include "layerflow/mixing/ScalarVolumes.h"
 #include "layerflow/testsupport/ThreadCount.h"
 
 #include <gtest/gtest.h>
@@ -299,6 +301,113 @@ TEST(LayerFlux, EveryFaceCarriesTheBalanceOfTheLayersBelowIt)
             EXPECT_NEAR(m.LUMPED_MASS(n, 2) * m.W_VEL(n, 1), -(d2 + d3), 1e-6 * scale) << call << " " << n;
         }
     }
+}
+
+// One flow step of seeded velocities, made tangent to the walls, then one
+// transport step of a seeded scalar without diffusion: its content
+// (lumped area times thickness times value, H_SURF in layer 1) after the
+// step is its content before, to round-off. The scalar takes the water the
+// level update and the vertical velocities took, also at the bends of the
+// walls, where the velocity kept there lets water out of a layer across
+// one of its two wall edges and in across the other (at the corners of the
+// rectangles that the grid's diagonals split into two triangles, and at
+// every corner of the hexagon), and a uniform field stays uniform.
+TEST(ScalarTransport, CarriesTheWaterContinuityMoved)
+{
+    struct Basin {
+        const char* name;
+        lftest::Mesh mesh;
+        double slope; // of the bed along x from the west end, 6 m deep there
+    };
+    const auto turned = [](std::vector<std::pair<double, double>> p, double degrees, double dx, double dy) {
+        const double a = degrees * M_PI / 180.0;
+        for (auto& [x, y] : p) {
+            const double tx = std::cos(a) * x - std::sin(a) * y + dx, ty = std::sin(a) * x + std::cos(a) * y + dy;
+            x = tx;
+            y = ty;
+        }
+        return p;
+    };
+    const std::vector<std::pair<double, double>> hexagon = {{0, 0},         {500, 0},       {586.6, 50},
+                                                            {636.6, 136.6}, {586.6, 223.2}, {464, 267.9}};
+    const std::vector<Basin> basins = {
+        {"grid", lftest::gridMesh(9, 5, 50.0, 40.0), 0.0},
+        {"grid over a bed rising to 2 m deep", lftest::gridMesh(9, 5, 50.0, 40.0), -0.01},
+        {"rectangle turned by 30 degrees",
+         lftest::meshPolygon(turned({{0, 0}, {400, 0}, {400, 160}, {0, 160}}, 30.0, 6.0e5, -2.0e6), 900.0), 0.0},
+        {"hexagon", lftest::meshPolygon(hexagon, 900.0), 0.0},
+        {"hexagon over a bed falling to 10 m deep", lftest::meshPolygon(hexagon, 900.0), 0.0063},
+        {"hexagon turned by 125 degrees", lftest::meshPolygon(turned(hexagon, 125.0, -3.0e4, 7.0e4), 900.0), 0.0}};
+    for (const Basin& b : basins)
+        for (const std::vector<double>& layers : {std::vector<double>{}, std::vector<double>{1.5, 2.0}})
+            for (unsigned seed : {1u, 2u}) {
+                SCOPED_TRACE(std::string(b.name) + ", " + std::to_string(layers.size() + 1) + " layers, seed " +
+                             std::to_string(seed));
+                const double west = *std::min_element(b.mesh.x.begin(), b.mesh.x.end());
+                auto s = flowCase(
+                    b.mesh, [&](double x, double) { return 6.0 + b.slope * (x - west); }, layers);
+                ModelArrays& m = *s->m;
+                const int nnode = s->grid.nnode(), nlayer = s->NLAYER(), nelem = s->grid.nelem();
+                LAYER_EDGE_DIRECTIONS(s->grid, m, s->gc, s->c);
+                double x0 = 1e300, y0 = 1e300;
+                for (int n = 1; n <= nnode; ++n) {
+                    x0 = std::min(x0, s->grid.NODE_X(n));
+                    y0 = std::min(y0, s->grid.NODE_Y(n));
+                }
+                std::mt19937 rng(seed);
+                std::uniform_real_distribution<double> phase(0.0, 6.3), amp(0.05, 0.2);
+                const double pu = phase(rng), pv = phase(rng), au = amp(rng), av = amp(rng);
+                setVelocity(
+                    *s,
+                    [&](double x, double y, int k) {
+                        return au * std::sin((x - x0) / 90.0 + pu + k) * std::cos((y - y0) / 70.0);
+                    },
+                    [&](double x, double y, int k) {
+                        return av * std::cos((x - x0) / 60.0 - pv * k) + 0.02 * (y - y0) / 100.0;
+                    });
+                s->gc.DT = 5.0;
+                for (int k = 1; k <= nlayer; ++k)
+                    for (int n = 1; n <= nnode; ++n)
+                        m.NODE_DT_VOLUME(n, k) = m.NODE_VOLUME(n, k) != 0.0 ? s->gc.DT / m.NODE_VOLUME(n, k) : 0.0;
+                // A seeded field and a uniform one, each with its own terms
+                // and differences.
+                std::uniform_real_distribution<double> value(2.0, 12.0);
+                solver::FArray<double, 2> c(nnode, nlayer), uniform(nnode, nlayer), tc(nnode, nlayer),
+                    tu(nnode, nlayer), dc(nnode, nlayer), du(nnode, nlayer);
+                for (int k = 1; k <= nlayer; ++k)
+                    for (int n = 1; n <= nnode; ++n) {
+                        c(n, k) = value(rng);
+                        uniform(n, k) = 7.0;
+                    }
+                const auto content = [&](const solver::FArray<double, 2>& f) {
+                    double sum = 0.0;
+                    for (int n = 1; n <= nnode; ++n)
+                        for (int k = 1; k <= m.NODE_NLAYER(n); ++k) sum += newVolume(m, n, k) * f(n, k);
+                    return sum;
+                };
+                const double before = content(c);
+                flowStep(*s, true);
+                // No diffusion: the ratio form with ratios of 0.
+                solver::FArray<double, 2> zero(nelem, nlayer), ex(nelem, nlayer), ey(nelem, nlayer);
+                zero.fill(0.0);
+                m.EDY_PAR_H.fill(1.0);
+                TransportCoefficients co{{2}, {1}, &zero, &zero, &zero, &ex, &ey};
+                TransportBatch batch;
+                batch.vertical = {{&tc, &c, &dc}, {&tu, &uniform, &du}};
+                batch.nodes = nnode;
+                tc.fill(0.0);
+                tu.fill(0.0);
+                diffuseScalars(m, co, batch);
+                double worstUniform = 0.0;
+                for (int n = 1; n <= nnode; ++n)
+                    for (int k = 1; k <= m.NODE_NLAYER(n); ++k) {
+                        const double r = m.NODE_DT_VOLUME(n, k);
+                        c(n, k) -= r * tc(n, k);
+                        worstUniform = std::max(worstUniform, std::fabs(r * tu(n, k)));
+                    }
+                EXPECT_NEAR(content(c) / before, 1.0, 1e-14);
+                EXPECT_LE(worstUniform, 1e-13 * 7.0);
+            }
 }
 
 } // namespace

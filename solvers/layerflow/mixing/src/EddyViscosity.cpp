@@ -836,15 +836,24 @@ namespace {
 
 // The advection operator of one listed triangle in one layer: adv[r][c] =
 // sum over m of M(r, m) (dN_c/dx u_m + dN_c/dy v_m), M the thickness-weighted
-// mass matrix (rows of LAYER_ELEM_MASS), u and v at the corners.
-inline void advectionOperator(const double* const M[3][3], std::int32_t i, const double* const dndx[3],
-                              const double* const dndy[3], std::int32_t e, const double uu[3], const double vn[3],
-                              double adv[3][3])
+// mass matrix (rows of LAYER_ELEM_MASS), u and v at the corners. Each
+// column m of M is shifted by a third of what its sum lacks of w_m, the
+// integral of N_m h continuity takes (ELEM_NODE_THICK): the triple products
+// of LAYER_ELEM_MASS sum to the pair products of continuity only to the
+// rounding of their single-precision constants (1e-8), and the operator's
+// column sums are continuity's divergence only with continuity's weights.
+inline void advectionOperator(const double* const M[3][3], std::int32_t i, const double* const w[3],
+                              const double* const dndx[3], const double* const dndy[3], std::int32_t e,
+                              const double uu[3], const double vn[3], double adv[3][3])
 {
+    double shift[3];
+    for (int mm = 0; mm < 3; ++mm) shift[mm] = (w[mm][i] - (M[0][mm][i] + M[1][mm][i] + M[2][mm][i])) / 3.0;
     for (int c = 0; c < 3; ++c) {
         const double dx = dndx[c][e], dy = dndy[c][e];
         const double q[3] = {dx * uu[0] + dy * vn[0], dx * uu[1] + dy * vn[1], dx * uu[2] + dy * vn[2]};
-        for (int r = 0; r < 3; ++r) adv[r][c] = M[r][0][i] * q[0] + M[r][1][i] * q[1] + M[r][2][i] * q[2];
+        for (int r = 0; r < 3; ++r)
+            adv[r][c] =
+                (M[r][0][i] + shift[0]) * q[0] + (M[r][1][i] + shift[1]) * q[1] + (M[r][2][i] + shift[2]) * q[2];
     }
 }
 
@@ -855,6 +864,7 @@ void scalarAdvectionMatrices(ModelArrays& m)
     const ListExtent x = checkedList(m);
     const std::int32_t nact = surfaceCount(m);
     requireTable(m.LAYER_ELEM_MASS, "LAYER_ELEM_MASS", nact, x.maxLayer);
+    requireTable(m.ELEM_NODE_THICK, "ELEM_NODE_THICK", nact, x.maxLayer);
     // The table holds every position only with a scalar transported.
     if (nact < 1 || !holdsTable(m.ELEM_ADV_MAT, nact, x.maxLayer)) return;
     // Each block of positions in each layer as the transport forms it.
@@ -880,6 +890,7 @@ void scalarAdvectionRows(const ModelArrays& m, std::int32_t k, std::int32_t i0, 
     const double* M[3][3];
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) M[r][c] = col(m.LAYER_ELEM_MASS, symmetricSlot(r + 1, c + 1), k);
+    const double* w[3] = {col(m.ELEM_NODE_THICK, 1, k), col(m.ELEM_NODE_THICK, 2, k), col(m.ELEM_NODE_THICK, 3, k)};
     for (std::int32_t b = 0; b < nb; ++b) {
         const std::int32_t i = i0 + b;
         if (v.nl[i] < k) {
@@ -890,7 +901,7 @@ void scalarAdvectionRows(const ModelArrays& m, std::int32_t k, std::int32_t i0, 
         const double uu[3] = {u[n[0]], u[n[1]], u[n[2]]};
         const double vn[3] = {vv[n[0]], vv[n[1]], vv[n[2]]};
         double adv[3][3];
-        advectionOperator(M, i, dndx, dndy, v.elem[i] - 1, uu, vn, adv);
+        advectionOperator(M, i, w, dndx, dndy, v.elem[i] - 1, uu, vn, adv);
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c) A[r + 3 * c][b] = adv[r][c];
     }

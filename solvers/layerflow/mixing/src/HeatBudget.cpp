@@ -31,12 +31,23 @@ void clearHeatBudget(GlobalConditions& gc)
     gc.AIR_TEMP = 0.0;
 }
 
+bool heatBudgetCleared(const GlobalConditions& gc)
+{
+    return gc.SOLAR_RAD == 0.0 && gc.AIR_VAPOR == 0.0 && gc.LW_COEF4 == 0.0 && gc.LW_COEF3 == 0.0;
+}
+
 void startupHeatBudget(const ModelArrays& m, GlobalConditions& gc, const Constants& c)
 {
     requireTable(m.HEAT_SER_QQS, "HEAT_SER_QQS", 1);
     requireTable(m.HEAT_SER_QCL, "HEAT_SER_QCL", 1);
     requireTable(m.HEAT_SER_QTMP, "HEAT_SER_QTMP", 1);
     requireTable(m.HEAT_SER_QSDP, "HEAT_SER_QSDP", 1);
+    // A first solar value at or below 0 leaves the surface without exchange
+    // (with the constant conditions for the whole run).
+    if (!(m.HEAT_SER_QQS(1) > 0.0)) {
+        clearHeatBudget(gc);
+        return;
+    }
     heatBudgetTerms(m.HEAT_SER_QQS(1), m.HEAT_SER_QCL(1), m.HEAT_SER_QTMP(1), m.HEAT_SER_QSDP(1), gc, c);
 }
 
@@ -67,9 +78,12 @@ void SURFACE_HEAT_EXCHANGE(ModelArrays& m, const GlobalConditions& gc, const Con
 
     const auto sensible = [](double w) { return (widen(0.272f) * w + widen(0.48f)) * widen(2.77f); };
     const double hsRun = sensible(gc.WIND_SPEED);
+    // Cleared budget terms (a constant solar input at or below 0, a time the
+    // series does not cover): no exchange at all.
+    const bool cleared = heatBudgetCleared(gc);
     for (std::int32_t n = 1; n <= nnode; ++n) {
         const double rho = D(n, 1);
-        if (rho == 0.0) {
+        if (rho == 0.0 || cleared) {
             m.HEAT_FLUX_NODE(n) = 0.0;
             continue;
         }
@@ -82,7 +96,8 @@ void SURFACE_HEAT_EXCHANGE(ModelArrays& m, const GlobalConditions& gc, const Con
         const double tk = ts + widen(273.2f);
         const double tk3 = tk * tk * tk;
         // All terms in cal/m2/s (the solar input and STEFAN_BOLTZMANN are
-        // already in those units); the exchange runs by night as by day.
+        // already in those units); with budget terms the exchange runs by
+        // night (a series' solar value of 0) as by day.
         m.HEAT_FLUX_NODE(n) =
             (gc.SOLAR_RAD - (gc.LW_COEF4 * (tk3 * tk) + gc.LW_COEF3 * tk3 * dt + qh + qe)) / rho / gc.RHO_WATER;
     }

@@ -6,6 +6,7 @@
 #include "layerflow/mixing/HorizontalCorrection.h"
 #include "layerflow/mixing/ScalarVolumes.h"
 #include "layerflow/mixing/Upwind.h"
+#include "layerflow/mixing/WallBends.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,6 +116,7 @@ void transportTerms(ModelArrays& m, const TransportCoefficients& co, const Trans
     // ELEM_LAYER_THICK_SUM) formed block by block where the kernel reads
     // them, the entries ELEM_ADV_MAT and ELEM_DIFF_MAT_X/Y would hold.
     requireTable(m.LAYER_ELEM_MASS, "LAYER_ELEM_MASS", nact, x.maxLayer);
+    requireTable(m.ELEM_NODE_THICK, "ELEM_NODE_THICK", nact, x.maxLayer);
     requireTable(m.ELEM_LAYER_THICK_SUM, "ELEM_LAYER_THICK_SUM", nact, x.maxLayer);
     requireTable(m.ELEM_KXX, "ELEM_KXX", x.maxElem, 3);
     requireTable(m.ELEM_KYY, "ELEM_KYY", x.maxElem, 3);
@@ -143,6 +145,8 @@ void transportTerms(ModelArrays& m, const TransportCoefficients& co, const Trans
     };
     SCATTER_ELEMENT_PRODUCTS(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST_NODES, horizontal, formRows,
                              ScatterForm::Bounded, corrected ? &exchanges : nullptr);
+    // With the water continuity lets across the walls at their bends.
+    wallBendExchange(m, batch.nodes, all);
     if (batch.surfaceHeat && !batch.vertical.empty()) {
         const RealArray2& heat = *batch.surfaceHeat;
         RealArray2& t = *batch.vertical.front().terms;

@@ -219,13 +219,25 @@ TEST(HeatBudget, HandWorkedExchange)
     EXPECT_NEAR(m->HEAT_FLUX_NODE(1), -6.904472e-5, 6.904472e-5 * 1e-6);
     EXPECT_EQ(m->HEAT_FORCE(1, 2), m->HEAT_FLUX_NODE(2) * 7.0);
 
-    // Without the sun the losses stay: the water cools.
-    m->HEAT_SER_QQS(1) = 0.0;
-    startupHeatBudget(*m, gc, constants());
+    // A series' night (its solar value 0): the losses stay, the water cools.
+    heatBudgetTerms(0.0, m->HEAT_SER_QCL(1), m->HEAT_SER_QTMP(1), m->HEAT_SER_QSDP(1), gc, constants());
     EXPECT_EQ(gc.SOLAR_RAD, 0.0);
     EXPECT_NEAR(gc.LW_COEF3, 5.258031e-8, 5.258031e-8 * 1e-6);
     SURFACE_HEAT_EXCHANGE(*m, conditions(), constants());
     EXPECT_NEAR(m->HEAT_FLUX_NODE(1), -9.767666e-5, 9.767666e-5 * 1e-6);
+
+    // A first solar value at or below 0 clears the five terms: no exchange
+    // at all, the air as warm as it may be.
+    for (const double solar : {0.0, -1.0e-3}) {
+        m->HEAT_SER_QQS(1) = solar;
+        m->HEAT_SER_QTMP(1) = 35.0;
+        startupHeatBudget(*m, gc, constants());
+        EXPECT_TRUE(heatBudgetCleared(gc)) << solar;
+        EXPECT_EQ(gc.AIR_TEMP, 0.0) << solar;
+        SURFACE_HEAT_EXCHANGE(*m, conditions(), constants());
+        for (int n = 1; n <= 3; ++n) EXPECT_EQ(m->HEAT_FLUX_NODE(n), 0.0) << solar;
+        for (int r = 1; r <= 3; ++r) EXPECT_EQ(m->HEAT_FORCE(1, r), 0.0) << solar;
+    }
 }
 
 TEST(HeatBudget, HeatForceOverAMeshIsFluxTimesArea)
@@ -260,7 +272,9 @@ TEST(HeatBudget, ExchangeCoefficientPerKelvin)
     m->HEAT_SER_QTMP(1) = 20.0;
     m->HEAT_SER_QSDP(1) = 70.0 * widen(0.01f);
     m->DENSITY.fill(1000.0);
-    startupHeatBudget(*m, conditions(), constants());
+    // The terms of a series' night (a constant solar value of 0 clears them).
+    heatBudgetTerms(m->HEAT_SER_QQS(1), m->HEAT_SER_QCL(1), m->HEAT_SER_QTMP(1), m->HEAT_SER_QSDP(1), conditions(),
+                    constants());
     const auto netFlux = [&](double ts) { // W/m2, into the water
         m->TEMPERATURE.fill(ts);
         SURFACE_HEAT_EXCHANGE(*m, conditions(), constants());
@@ -312,10 +326,12 @@ TEST(HeatBudget, SeriesInterpolatedAtTheTime)
     HEAT_BUDGET_AT_TIME(*m, conditions(), constants());
     EXPECT_EQ(gc.SOLAR_RAD, 0.0);
     EXPECT_EQ(gc.AIR_TEMP, 30.0);
-    gc.TIME = 250.0; // outside the series
+    EXPECT_FALSE(heatBudgetCleared(gc)); // the exchange by night
+    gc.TIME = 250.0;                     // outside the series: cleared, no exchange
     HEAT_BUDGET_AT_TIME(*m, conditions(), constants());
     EXPECT_EQ(gc.AIR_TEMP, 0.0);
     EXPECT_EQ(gc.LW_COEF3, 0.0);
+    EXPECT_TRUE(heatBudgetCleared(gc));
 }
 
 TEST(InitScalars, DensityAndWaterQualityStart)

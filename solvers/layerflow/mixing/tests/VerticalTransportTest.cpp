@@ -384,37 +384,70 @@ protected:
 };
 
 // Chlorinity 5 + x / 400 m in the top layer, and differences across the
-// interfaces that grow along x (1 + x / 200 m and 2 + x / 100 m): no node
-// layer away from the basin's two ends is an extremum of its ring, and
-// there the terms are the lumped ones plus all of the consistent part
-// (the consistent form of the vertical diffusion, within round-off).
+// interfaces that grow along x (1 + x / 200 m and 2 + x / 100 m), in layers
+// of 1.5 m and of 1, 1.5 and 2.5 m; and the same with a slope along y in
+// every layer (the walls along x then hold no extremum). Away from the node
+// layers that are an extremum of their ring (the basin's two ends; with
+// the slope along y two corners) and from their ring neighbours (whose
+// pairs with them the limiter cuts), walls included, the terms are the
+// lumped ones plus all of the consistent part (the consistent form of the
+// vertical diffusion, within round-off).
 TEST_F(ConsistentVertical, TakesTheConsistentFormWhereTheBoundsAllow)
 {
     ModelArrays& m = *lm_.m;
-    lm_.setField(m.CHLORINITY, [](double x, double, int k) {
-        const double top = 5.0 + x / 400.0;
-        return k == 1 ? top : k == 2 ? top + 1.0 + x / 200.0 : top + 3.0 + x / 200.0 + x / 100.0;
-    });
-    const Real2 lumped = terms(HorizontalTerms::Bounded);
-    const Real2 part = consistentPart();
-    const Real2 corrected = terms(HorizontalTerms::FluxCorrected);
-    double largest = 0.0, off = 0.0, lumpedLargest = 0.0, sum = 0.0, sumAbs = 0.0;
-    for (int n = 1; n <= lm_.nnode(); ++n)
-        for (int k = 1; k <= 3; ++k) {
-            sum += corrected(n, k) - lumped(n, k);
-            sumAbs += std::fabs(corrected(n, k) - lumped(n, k));
-            if (lm_.x(n) < 2.0 * kDx - 1.0 || lm_.x(n) > (kNx - 3) * kDx + 1.0) continue;
-            largest = std::max(largest, std::fabs(part(n, k)));
-            lumpedLargest = std::max(lumpedLargest, std::fabs(lumped(n, k)));
-            off = std::max(off, std::fabs(corrected(n, k) - lumped(n, k) - part(n, k)));
+    for (const bool uneven : {false, true})
+        for (const double alongY : {0.0, 1.0}) {
+            SCOPED_TRACE(std::string(uneven ? "uneven" : "even") + " layers, slope along y " + std::to_string(alongY));
+            lm_.setColumns([&](double, double, int k) { return uneven ? (k == 1 ? 1.0 : k == 2 ? 1.5 : 2.5) : 1.5; });
+            lm_.setStepFriction(conditions());
+            INIT_STEP_COEFFICIENTS(lm_.grid, m, conditions(), constants());
+            lm_.setField(m.CHLORINITY, [&](double x, double y, int k) {
+                const double top = 5.0 + x / 400.0 + alongY * y / 300.0;
+                return k == 1   ? top
+                       : k == 2 ? top + 1.0 + x / 200.0 + alongY * y / 250.0
+                                : top + 3.0 + x / 200.0 + x / 100.0 + alongY * y / 150.0;
+            });
+            const Real2 lumped = terms(HorizontalTerms::Bounded);
+            const Real2 part = consistentPart();
+            const Real2 corrected = terms(HorizontalTerms::FluxCorrected);
+            // Node layers that are an extremum of their ring's values.
+            const auto extremum = [&](int n, int k) {
+                double hi = -1e300, lo = 1e300;
+                for (int r = 2; r <= m.NODE_RING_COUNT(n) - 1; ++r) {
+                    hi = std::max(hi, m.CHLORINITY(m.NODE_RING(n, r), k));
+                    lo = std::min(lo, m.CHLORINITY(m.NODE_RING(n, r), k));
+                }
+                return m.CHLORINITY(n, k) >= hi || m.CHLORINITY(n, k) <= lo;
+            };
+            double largest = 0.0, off = 0.0, offWall = 0.0, lumpedLargest = 0.0, sum = 0.0, sumAbs = 0.0;
+            int walls = 0;
+            for (int n = 1; n <= lm_.nnode(); ++n)
+                for (int k = 1; k <= 3; ++k) {
+                    sum += corrected(n, k) - lumped(n, k);
+                    sumAbs += std::fabs(corrected(n, k) - lumped(n, k));
+                    bool near = extremum(n, k);
+                    for (int r = 2; r <= m.NODE_RING_COUNT(n) - 1; ++r) near = near || extremum(m.NODE_RING(n, r), k);
+                    if (near) continue;
+                    largest = std::max(largest, std::fabs(part(n, k)));
+                    lumpedLargest = std::max(lumpedLargest, std::fabs(lumped(n, k)));
+                    const double d = std::fabs(corrected(n, k) - lumped(n, k) - part(n, k));
+                    double& worst = m.NODE_CODE(n) != 0 ? offWall : off;
+                    worst = std::max(worst, d);
+                    walls += m.NODE_CODE(n) != 0 ? 1 : 0;
+                }
+            // The consistent part is no round-off here, and the correction
+            // takes it all (to the round-off of the terms: a share of 0.999
+            // would be off by 1e-3 of the part), at the walls too (with the
+            // slope along y); what it moves stays in the layer (the content
+            // is kept).
+            EXPECT_GT(largest, 1e-3 * lumpedLargest);
+            EXPECT_LE(off, 1e-9 * lumpedLargest) << largest;
+            EXPECT_LE(offWall, 1e-9 * lumpedLargest) << largest;
+            if (alongY > 0.0) {
+                EXPECT_GT(walls, 2 * kNx);
+            }
+            EXPECT_LE(std::fabs(sum), 1e-12 * sumAbs);
         }
-    // The consistent part is no round-off here, and the correction takes it
-    // all (to the round-off of the terms: a share of 0.999 would be off by
-    // 1e-3 of the part); what it moves stays in the layer (the content is
-    // kept).
-    EXPECT_GT(largest, 1e-3 * lumpedLargest);
-    EXPECT_LE(off, 1e-9 * lumpedLargest) << largest;
-    EXPECT_LE(std::fabs(sum), 1e-12 * sumAbs);
 }
 
 // Chlorinity 2 everywhere but one column in the middle of the basin, 12

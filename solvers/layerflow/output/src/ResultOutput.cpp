@@ -108,7 +108,7 @@ void endSolution(int fid, int& ier, const GlobalConditions& gc)
     if (ier != 0) writeFailed("the end of a solution", gc);
 }
 
-void takeOverResults(int fid, int& ier, const GlobalConditions& gc)
+void removeEarlierResults(int fid, int& ier, const GlobalConditions& gc)
 {
     if (gc.RES_STEP1 > std::min(gc.RES_STEPN, gc.NSTEP)) return;
     ier = 0;

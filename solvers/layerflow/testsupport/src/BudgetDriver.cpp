@@ -7,9 +7,11 @@
 // --contents, then the contents of temperature, chlorinity and COD
 // (scalarContent, 0 for a field the run does not hold at every node); with
 // --extremes, then the smallest and largest temperature, chlorinity and COD
-// of the wet node layers (scalarRange).
+// of the wet node layers (scalarRange); with --heat, then the heat the
+// surface has given the water since the start (surfaceHeatInput, summed
+// step by step).
 //   layerflow_budget_driver layerflow|layerflow_zonewind|layerflow_eddy4 FILE BUDGET [WEIGHTS] [--contents]
-//                           [--extremes]
+//                           [--extremes] [--heat]
 #include "layerflow/testsupport/FlowBudget.h"
 #include "layerflow/testsupport/HookedProgram.h"
 
@@ -22,27 +24,34 @@
 int main(int argc, char** argv)
 {
     namespace lf = layerflow;
-    if (argc < 4 || argc > 7) {
-        std::fprintf(stderr,
-                     "usage: layerflow_budget_driver PROGRAM FILE BUDGET [WEIGHTS] [--contents] [--extremes]\n");
+    if (argc < 4 || argc > 8) {
+        std::fprintf(
+            stderr,
+            "usage: layerflow_budget_driver PROGRAM FILE BUDGET [WEIGHTS] [--contents] [--extremes] [--heat]\n");
         return 2;
     }
     const std::string program = argv[1];
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(argv[3], "w"), &std::fclose);
     if (!out) return 2;
     std::vector<double> weights;
-    bool contents = false, extremes = false;
+    bool contents = false, extremes = false, heat = false;
     for (int a = 4; a < argc; ++a) {
-        if (std::string(argv[a]) == "--contents" || std::string(argv[a]) == "--extremes") {
-            (std::string(argv[a]) == "--contents" ? contents : extremes) = true;
+        const std::string flag = argv[a];
+        if (flag == "--contents" || flag == "--extremes" || flag == "--heat") {
+            (flag == "--contents" ? contents : flag == "--extremes" ? extremes : heat) = true;
             continue;
         }
         std::ifstream in(argv[a]);
         for (double w; in >> w;) weights.push_back(w);
     }
     std::unique_ptr<lftest::BudgetProbe> probe;
+    double heatGiven = 0.0;
     const auto afterStep = [&](const lf::Run& r) {
-        if (!probe) probe = std::make_unique<lftest::BudgetProbe>(r.gc.GRAVITY);
+        // The first call comes at the end of the start-up, before any step.
+        if (!probe)
+            probe = std::make_unique<lftest::BudgetProbe>(r.gc.GRAVITY);
+        else
+            heatGiven += lftest::surfaceHeatInput(r.m, r.gc);
         const lftest::FlowBudget b = (*probe)(r.m);
         std::fprintf(out.get(), "%.17g %.17g %.17g %.17g", r.gc.TIME, b.volume, b.kinetic, b.potential);
         if (!weights.empty()) {
@@ -60,6 +69,7 @@ int main(int argc, char** argv)
                 const lftest::ScalarRange range = lftest::scalarRange(r.m, *c);
                 std::fprintf(out.get(), " %.17g %.17g", range.low, range.high);
             }
+        if (heat) std::fprintf(out.get(), " %.17g", heatGiven);
         std::fputc('\n', out.get());
     };
     return lftest::runHookedProgram(program, argv[0], argv[2], afterStep);

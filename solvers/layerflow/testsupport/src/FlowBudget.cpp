@@ -46,6 +46,16 @@ double scalarContent(const layerflow::ModelArrays& m, const solver::FArray<doubl
     return s;
 }
 
+double surfaceHeatInput(const layerflow::ModelArrays& m, const layerflow::GlobalConditions& gc)
+{
+    if (!gc.densityModel() || m.LAYER_NELEM.extent(1) < 1) return 0.0;
+    const std::int64_t nact = std::min<std::int64_t>(m.LAYER_NELEM(1), m.HEAT_FORCE.extent(1));
+    double s = 0.0;
+    for (std::int64_t i = 1; i <= nact; ++i)
+        for (std::int64_t r = 1; r <= 3; ++r) s += m.HEAT_FORCE(i, r);
+    return gc.DT * s;
+}
+
 ScalarRange scalarRange(const layerflow::ModelArrays& m, const solver::FArray<double, 2>& c)
 {
     const std::int64_t nnode = m.H_SURF.extent(1);

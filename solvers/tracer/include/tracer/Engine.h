@@ -14,6 +14,16 @@ enum class Group { Primary, Secondary };
 // (I, J), f2 (I+1, J), f3 (I, J+1), f4 (I+1, J+1).
 double CELL_INTERP(const Model& m, double f1, double f2, double f3, double f4, double dx, double dy);
 
+// The largest eta in [0, 1] whose cell row J lies in the grid (J < ny): the
+// place of a tracer that the walk leaves on the closed side eta = 1. Found
+// from ny and deta in one step at most; READ_TRACER_GRID keeps it in the
+// model.
+double lastEtaInGrid(const Model& m);
+
+// The same along xi: the largest xi in [0, 1] whose cell column I lies in
+// the grid (I < nx), from nx and dxi.
+double lastXiInGrid(const Model& m);
+
 // Advances every marker over the flow interval that ends at solution
 // solutionIndex and writes moi result solutions into the project file.
 void ADVANCE_TRACERS(Model& m, int projectFile, double tRel, int solutionIndex, int& outputCount, double dtFlow,

@@ -171,6 +171,8 @@ struct Model {
     std::int32_t nyHalf = 0;
     double dxi = 0.0;
     double deta = 0.0;
+    double xiLastInGrid = 0.0;  // lastXiInGrid of this grid
+    double etaLastInGrid = 0.0; // lastEtaInGrid of this grid
     double minSpacingXi = 0.0;
     double minSpacingEta = 0.0;
     double centreLineLength = 0.0;

@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 
 #include <cmath>
 #include <map>
@@ -715,6 +716,12 @@ TEST_F(EditsJourney, SoilVolumeWithoutRegionIsRefused)
     auto dialog = ed.window()->findChild<landforge::CalculateSoilVolumeDialog*>();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Soil Volume Calculation"));
+    // Room in the title bar for the whole title in bold, its icon and three
+    // buttons (each about a line high), so that it is not cut short.
+    QFont bold = dialog->font();
+    bold.setBold(true);
+    EXPECT_GE(dialog->width(),
+              QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) + 4 * dialog->fontMetrics().height());
     EXPECT_FALSE(dialog->selectRegionButton()->isEnabled());
     dialog->selectedRegionRadioButton()->click();
     EXPECT_TRUE(dialog->selectRegionButton()->isEnabled());

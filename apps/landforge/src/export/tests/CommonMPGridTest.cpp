@@ -276,7 +276,8 @@ TEST_F(CommonMPWrite, RefusalsAndFailuresNameTheTextOrTheFile)
     EXPECT_FALSE(Exporter::writeFiles(river, sections(), &error));
     EXPECT_TRUE(error.contains("a,b"));
 
-    // A folder that does not exist, and a second file that cannot be made.
+    // A folder that does not exist, and a second file that cannot be made:
+    // none of the three is written.
     CommonMPExportSetting missing = s;
     missing.folderName.setValue(dir.path() + "/missing");
     EXPECT_FALSE(Exporter::writeFiles(missing, sections(), &error));
@@ -286,6 +287,8 @@ TEST_F(CommonMPWrite, RefusalsAndFailuresNameTheTextOrTheFile)
     EXPECT_FALSE(Exporter::writeFiles(s, sections(), &error));
     EXPECT_TRUE(error.contains("CMP_longitudinal_section.csv")) << error.toStdString();
     EXPECT_FALSE(QFile::exists(path(Exporter::CROSS_SECTION_FILE)));
+    EXPECT_FALSE(QFile::exists(path(Exporter::KILOMETER_POST_FILE)));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST(CommonMPExportDialog, ZoneListFollowsTheCoordinateSystem)

@@ -5,6 +5,7 @@
 // refusals and failures with their messages.
 
 #include "EditorTestSupport.h"
+#include "SmallFileSystem.h"
 #include "TestSupport.h"
 
 #include "crosssections/CrossSectionGroupItem.h"
@@ -14,6 +15,7 @@
 #include "export/LandXmlDocument.h"
 #include "export/LandXmlExportDialog.h"
 #include "geodata/GeoDataGroupItem.h"
+#include "geodata/GeoDataGroupItemController.h"
 #include "geodata/GeoDataPolygonItem.h"
 #include "geodata/GeoDataPolylineItem.h"
 #include "geodata/GeoDataTopItem.h"
@@ -25,6 +27,7 @@
 #include "project/Project.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectProperty.h"
+#include "tinitem/ReadOnlyTinItemController.h"
 #include "tinitem/TinItem.h"
 
 #include "guiproj/EllipseToPlaneProjectionPairBuilder.h"
@@ -42,8 +45,14 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTextStream>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <ostream>
 
 using namespace landforgetest;
 using landforge::CommonMPExportSetting;
@@ -51,6 +60,19 @@ using landforge::CrossSectionItem;
 using Exporter = landforge::CommonMPGridExporter;
 
 namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFileBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
 
 QString fileText(const QString& path, const char* codec = "UTF-8")
 {
@@ -284,7 +306,10 @@ TEST_F(Exports, LandXmlOfTheProject)
         })
         .box(QMessageBox::Ok);
     item->exportLandXml();
-    EXPECT_EQ(script.texts, QStringList{"LandXML export failed."});
+    ASSERT_EQ(script.texts.size(), 1);
+    EXPECT_TRUE(script.texts[0].startsWith("LandXML export failed.\nCould not write " +
+                                           QDir::toNativeSeparators(sandbox.path("no/doc.xml"))))
+        << script.texts[0].toStdString();
 }
 
 // The files of both exports after a save, close and reopen equal those
@@ -459,6 +484,198 @@ TEST_F(Exports, BankWithoutVerticesIsLeftOut)
     EXPECT_FALSE(content.rightBank.vertices.empty());
     EXPECT_EQ(warnings([&] { EXPECT_FALSE(Exporter::exportFiles(setting(), model())); }).size(), 1);
 }
+
+// A path typed into an export's dialog onto files that exist already is
+// asked about: No writes nothing and says nothing more (the LandXML dialog
+// stays open for another name), Yes replaces them.
+TEST_F(Exports, TypedPathOntoExistingFilesAsks)
+{
+    struct Case {
+        const char* name;
+        QStringList files;
+        std::function<void(DialogScript&)> answerDialog;
+        std::function<void()> run;
+        // Whether the dialog stays open after No.
+        bool dialogStays;
+    };
+    const QString doc = sandbox.path("typed.xml");
+    const Case cases[] = {
+        {"LandXML",
+         {doc},
+         [&](DialogScript& script) {
+             // Accepted from the event loop: the question comes from the dialog.
+             script.dialog([&](QDialog* d) {
+                 d->findChild<QWidget*>("filenameWidget")->findChild<QLineEdit*>()->setText(doc);
+                 QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+             });
+         },
+         [&] { root()->landXmlExportItem()->exportLandXml(); },
+         true},
+        {"CommonMP",
+         {folder + Exporter::KILOMETER_POST_FILE, folder + Exporter::CROSS_SECTION_FILE},
+         [&](DialogScript& script) {
+             script.dialog([&](QDialog* d) {
+                 d->findChild<QWidget*>("folderWidget")->findChild<QLineEdit*>()->setText(folder);
+                 d->accept();
+             });
+         },
+         [&] { root()->commonMPExportItem()->exportCommonMPGrid(); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& f : c.files) writeFileBytes(f, "EARLIER");
+        {
+            DialogScript script;
+            c.answerDialog(script);
+            // After No the dialog stays open; here it is closed then.
+            script.box(QMessageBox::No, [&] {
+                if (!c.dialogStays) return;
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()->parentWidget());
+                ASSERT_TRUE(dialog);
+                QTimer::singleShot(0, dialog, [dialog] {
+                    EXPECT_TRUE(dialog->isVisible());
+                    dialog->reject();
+                });
+            });
+            c.run();
+            ASSERT_TRUE(script.done());
+            EXPECT_EQ(script.unexpected, 0);
+            ASSERT_EQ(script.texts.size(), 1) << script.texts.join('|').toStdString();
+            for (const QString& f : c.files) {
+                EXPECT_TRUE(script.texts[0].contains(QDir::toNativeSeparators(f))) << script.texts[0].toStdString();
+                EXPECT_EQ(fileBytes(f), "EARLIER");
+            }
+        }
+        DialogScript script;
+        c.answerDialog(script);
+        script.box(QMessageBox::Yes).box(QMessageBox::Ok);
+        c.run();
+        ASSERT_TRUE(script.done());
+        EXPECT_TRUE(script.texts.back().contains("successfully exported")) << script.texts.back().toStdString();
+        for (const QString& f : c.files) EXPECT_NE(fileBytes(f), "EARLIER");
+    }
+}
+
+class FullDiskExports;
+
+struct FullDiskCase {
+    const char* name;
+    // Exports into the folder through the editor's own dialogs, which the
+    // script answers; again: the export's files are there already.
+    void (*run)(FullDiskExports* t, const QString& folder, DialogScript& script, bool again);
+    // The files it writes there, and what else it leaves (a project file's
+    // lock).
+    QStringList files;
+    QStringList besides;
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
+
+class FullDiskExports : public Exports, public ::testing::WithParamInterface<FullDiskCase> {
+public:
+    static void landXml(FullDiskExports* t, const QString& folder, DialogScript& script, bool again)
+    {
+        script.dialog([folder](QDialog* d) {
+            d->findChild<QWidget*>("filenameWidget")->findChild<QLineEdit*>()->setText(folder + "/doc.xml");
+            QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+        });
+        if (again) script.box(QMessageBox::Yes);
+        script.box(QMessageBox::Ok);
+        t->root()->landXmlExportItem()->exportLandXml();
+    }
+    static void commonMP(FullDiskExports* t, const QString& folder, DialogScript& script, bool again)
+    {
+        script.dialog([folder](QDialog* d) {
+            d->findChild<QWidget*>("folderWidget")->findChild<QLineEdit*>()->setText(folder);
+            d->accept();
+        });
+        if (again) script.box(QMessageBox::Yes);
+        script.box(QMessageBox::Ok);
+        t->root()->commonMPExportItem()->exportCommonMPGrid();
+    }
+    static void stl(FullDiskExports* t, const QString& folder, DialogScript& script, bool again)
+    {
+        script.file(folder + "/terrain.stl");
+        if (again) script.box(QMessageBox::Ok);
+        landforge::readOnlyTinItemController(t->root()->tinItem())->exportAction()->trigger();
+    }
+    static void shapefile(FullDiskExports* t, const QString& folder, DialogScript& script, bool again)
+    {
+        script.file(folder + "/rough.shp");
+        if (again) script.box(QMessageBox::Ok);
+        auto controller =
+            dynamic_cast<landforge::GeoDataGroupItemController*>(t->top()->findGroupItem("roughness")->controller());
+        controller->exportAction()->trigger();
+    }
+    static void project(FullDiskExports* t, const QString& folder, DialogScript& script, bool again)
+    {
+        if (!again) {
+            script.file(folder + "/river.eklp");
+            EXPECT_TRUE(t->w.saveProjectAs());
+            return;
+        }
+        t->w.project()->projectFile()->setModified(true);
+        script.box(QMessageBox::Ok);
+        EXPECT_FALSE(t->w.saveProject());
+    }
+};
+
+// Every file the editor writes, onto a disk that fills during the write:
+// one box names the file and the system's reason, the earlier file stays
+// byte for byte and nothing else is left beside it.
+TEST_P(FullDiskExports, KeepTheEarlierFileAndNameTheReason)
+{
+    const FullDiskCase& c = GetParam();
+    testsupport::SmallFileSystem disk(sandbox.path("disk"), "1m");
+    SKIP_WITHOUT_SMALL_FILE_SYSTEM(disk);
+    {
+        DialogScript script;
+        c.run(this, disk.folder(), script, false);
+        ASSERT_TRUE(script.done());
+        EXPECT_EQ(script.unexpected, 0) << script.texts.join('|').toStdString();
+    }
+    std::map<QString, QByteArray> before;
+    qint64 pages = 0;
+    for (const QString& f : c.files) {
+        before[f] = fileBytes(disk.path(f));
+        ASSERT_FALSE(before[f].isEmpty()) << f.toStdString();
+        pages += (before[f].size() + 4095) / 4096;
+    }
+    ASSERT_TRUE(disk.leaveFree(4096));
+    // Some room, less than the files take: the disk fills during the write.
+    ASSERT_GT(disk.room(), 0);
+    ASSERT_GT(pages * 4096, disk.room());
+
+    DialogScript script;
+    c.run(this, disk.folder(), script, true);
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(script.unexpected, 0);
+    ASSERT_FALSE(script.texts.isEmpty());
+    const QString text = script.texts.back();
+    EXPECT_EQ(script.titles.back(), "Error");
+    EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << text.toStdString();
+    bool named = false;
+    for (const QString& f : c.files) named = named || text.contains(QDir::toNativeSeparators(disk.path(f)));
+    EXPECT_TRUE(named) << text.toStdString();
+    for (const QString& f : c.files) EXPECT_EQ(fileBytes(disk.path(f)), before[f]) << f.toStdString();
+    QStringList left = c.files + c.besides + QStringList{"filler"};
+    left.sort();
+    EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exports, FullDiskExports,
+    ::testing::Values(FullDiskCase{"LandXml", &FullDiskExports::landXml, {"doc.xml"}, {}},
+                      FullDiskCase{"CommonMP",
+                                   &FullDiskExports::commonMP,
+                                   {"CMP_cross_section.csv", "CMP_kilometer-post.csv", "CMP_longitudinal_section.csv"},
+                                   {}},
+                      FullDiskCase{"TinAsStl", &FullDiskExports::stl, {"terrain.stl"}, {}},
+                      FullDiskCase{
+                          "Shapefile", &FullDiskExports::shapefile, {"rough.dbf", "rough.shp", "rough.shx"}, {}},
+                      FullDiskCase{"Project", &FullDiskExports::project, {"river.eklp"}, {"river.eklp.lock"}}),
+    [](const ::testing::TestParamInfo<FullDiskCase>& param) { return std::string(param.param.name); });
 
 TEST(ExportsWithoutTin, BothRefuse)
 {

@@ -27,6 +27,7 @@
 #include "mvc/core/View.h"
 #include "tin/core/Polygon.h"
 #include "tin/io/BinPolygonImporter.h"
+#include "tinshp/ShpPolygonWriter.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -39,13 +40,21 @@
 #include <QDataStream>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <geos/geom/Geometry.h>
+#include <geos/io/WKTReader.h>
+
+#include <memory>
 
 using namespace landforgetest;
 using landforge::GeoDataGroupItem;
@@ -803,25 +812,121 @@ TEST_F(GeoData, GeodataFileOfWrongLengthFailsTheOpen)
     EXPECT_TRUE(script.texts.join('|').contains(QLatin1String("geodata1.dat"))) << script.texts.join('|').toStdString();
 }
 
+namespace {
+
+// Clicks the wizard's Next as the user does; a warning it gives is closed
+// and its text kept (empty when none came).
+QString clickNext(QWizard* wizard)
+{
+    QString warning;
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            return;
+        }
+        closer.stop();
+        box->setProperty("dialogScriptAnswered", true);
+        warning = box->windowTitle() + QStringLiteral(": ") + box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    closer.start();
+    wizard->button(QWizard::NextButton)->click();
+    return warning;
+}
+
+} // namespace
+
+// The user imports polygons with a text and a number field into a group of
+// numeric values: the wizard's Value stands at the text field, whose values
+// would all become 0; Next says so and stays, the number field goes on, and
+// every polygon gets its number.
+TEST_F(GeoData, TextFieldIsRefusedAsANumericValue)
+{
+    struct Case {
+        const char* group;
+        const char* field;
+        const char* refusal;
+        std::vector<double> values; // of the records in file order
+    };
+    const std::vector<Case> cases = {
+        {"vegetationheight", "depth", "which is not a number.", {1.25, 3.5}},
+        {"deadarea", "kind", "which is not an integer.", {1, 0}},
+    };
+    newEdit();
+    const QString shp = sandbox.path(QStringLiteral("polys.shp"));
+    writeShp(shp, SHPT_POLYGON, {{{0, 0}, {0, 4}, {4, 4}, {0, 0}}, {{5, 0}, {5, 4}, {9, 4}, {5, 0}}});
+    shptest::writeFile(sandbox.path(QStringLiteral("polys.dbf")),
+                       shptest::dbfBytes({{"name", 'C', 10, 0}, {"depth", 'N', 10, 2}, {"kind", 'N', 3, 0}},
+                                         {{"north", "1.25", "1"}, {"south", "3.50", "0"}}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        QStringList warnings;
+        QString defaultField;
+        {
+            DialogScript script;
+            script.file(shp).dialog([&](QDialog* d) {
+                auto wizard = qobject_cast<QWizard*>(d);
+                auto value = wizard->findChild<QComboBox*>(QStringLiteral("valueComboBox"));
+                defaultField = value->currentText();
+                warnings << clickNext(wizard);
+                EXPECT_EQ(wizard->currentId(), 0);
+                value->setCurrentIndex(value->findText(QLatin1String(c.field)));
+                warnings << clickNext(wizard);
+                EXPECT_EQ(wizard->currentId(), 1);
+                wizard->button(QWizard::FinishButton)->click();
+            });
+            groupController(c.group)->importAction()->trigger();
+            EXPECT_TRUE(script.done());
+            EXPECT_EQ(script.unexpected, 0) << script.texts.join('|').toStdString();
+        }
+        EXPECT_EQ(defaultField, QStringLiteral("name"));
+        ASSERT_EQ(warnings.size(), 2);
+        EXPECT_EQ(warnings[0], QStringLiteral("Warning: Record 1 of the field \"name\" holds \"north\", %1 Choose a "
+                                              "field of numbers for the value, or \"Specify value\".")
+                                   .arg(QLatin1String(c.refusal)));
+        EXPECT_EQ(warnings[1], QString());
+        const std::vector<mvc::core::ModelItem*> items = group(c.group)->childItems();
+        ASSERT_EQ(items.size(), 2u);
+        // The last record comes first.
+        for (std::size_t i = 0; i < 2; ++i) {
+            auto polygon = dynamic_cast<GeoDataPolygonItem*>(items[1 - i]);
+            ASSERT_TRUE(polygon);
+            EXPECT_EQ(polygon->caption(), i == 0 ? QStringLiteral("north") : QStringLiteral("south"));
+            EXPECT_EQ(polygon->value().toDouble(), c.values[i]) << i;
+        }
+    }
+}
+
+// Numbers held as text are taken as the value (kept as the text) and export
+// as their integer conversion; a text that is no integer is refused.
 TEST_F(GeoData, StringValuesExportAsTheirIntegerConversion)
 {
     newEdit();
     const QString shp = sandbox.path(QStringLiteral("kinds.shp"));
     writeShp(shp, SHPT_POLYGON, {{{0, 0}, {0, 4}, {4, 4}, {0, 0}}, {{5, 0}, {5, 4}, {9, 4}, {5, 0}}});
     shptest::writeFile(sandbox.path(QStringLiteral("kinds.dbf")),
-                       shptest::dbfBytes({{"label", 'C', 10, 0}, {"kind", 'C', 5, 0}}, {{"p", "1"}, {"q", "x"}}));
+                       shptest::dbfBytes({{"label", 'C', 10, 0}, {"kind", 'C', 5, 0}, {"code", 'C', 5, 0}},
+                                         {{"p", "1", "1"}, {"q", "x", "0"}}));
+    QString refusal;
     {
         DialogScript script;
-        script.file(shp).dialog([](QDialog* d) {
-            d->findChild<QComboBox*>(QStringLiteral("valueComboBox"))->setCurrentIndex(1);
+        script.file(shp).dialog([&](QDialog* d) {
+            auto wizard = qobject_cast<QWizard*>(d);
+            auto value = wizard->findChild<QComboBox*>(QStringLiteral("valueComboBox"));
+            value->setCurrentIndex(1);
+            refusal = clickNext(wizard);
+            value->setCurrentIndex(2);
             answerWizard(d, true, true);
         });
         groupController("deadarea")->importAction()->trigger();
         EXPECT_TRUE(script.done());
     }
+    EXPECT_TRUE(refusal.contains(QLatin1String("Record 2 of the field \"kind\" holds \"x\""))) << refusal.toStdString();
     GeoDataGroupItem* deadarea = group("deadarea");
     ASSERT_EQ(deadarea->childItems().size(), 2u);
-    EXPECT_EQ(static_cast<GeoDataPolygonItem*>(deadarea->childItems()[0])->value(), QVariant(QStringLiteral("x")));
+    EXPECT_EQ(static_cast<GeoDataPolygonItem*>(deadarea->childItems()[0])->value(), QVariant(QStringLiteral("0")));
     EXPECT_EQ(static_cast<GeoDataPolygonItem*>(deadarea->childItems()[1])->value(), QVariant(QStringLiteral("1")));
     const QString out = sandbox.path(QStringLiteral("kindsout.shp"));
     {
@@ -837,4 +942,73 @@ TEST_F(GeoData, StringValuesExportAsTheirIntegerConversion)
     EXPECT_EQ(shptest::ogrValue(layer.features[0], QStringLiteral("Name")), QStringLiteral("q"));
     EXPECT_EQ(shptest::ogrValue(layer.features[0], QStringLiteral("Value")), QStringLiteral("0"));
     EXPECT_EQ(shptest::ogrValue(layer.features[1], QStringLiteral("Value")), QStringLiteral("1"));
+}
+
+// A polygon with a hole, as ogr2ogr writes one, comes in with its hole (the
+// hole is not painted), goes out as its outer ring and its hole, which GEOS
+// finds valid, and comes in and goes out again as the same rings.
+TEST_F(GeoData, PolygonWithAHoleRoundTripsWithItsHole)
+{
+    newEdit();
+    const QString csv = sandbox.path(QStringLiteral("donut.csv"));
+    shptest::writeFile(csv, "WKT,label,coef\n"
+                            "\"POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2))\",donut,0.03\n");
+    const QString donut = sandbox.path(QStringLiteral("donut.shp"));
+    shptest::runTool(QStringLiteral("ogr2ogr"),
+                     {QStringLiteral("-q"), QStringLiteral("-f"), QStringLiteral("ESRI Shapefile"), donut, csv,
+                      QStringLiteral("-oo"), QStringLiteral("GEOM_POSSIBLE_NAMES=WKT"), QStringLiteral("-oo"),
+                      QStringLiteral("KEEP_GEOM_COLUMNS=NO"), QStringLiteral("-oo"),
+                      QStringLiteral("AUTODETECT_TYPE=YES")});
+    const shptest::OgrLayer source = shptest::ogrinfo(donut);
+    ASSERT_EQ(source.features.size(), 1u);
+    ASSERT_EQ(source.features[0].rings.size(), 2u);
+    GeoDataPolygonItem* imported[2] = {};
+    XYs first;
+    const QString exported[2] = {sandbox.path(QStringLiteral("out1.shp")), sandbox.path(QStringLiteral("out2.shp"))};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        {
+            DialogScript script;
+            script.file(round == 0 ? donut : exported[0]).dialog([](QDialog* d) {
+                auto wizard = qobject_cast<QWizard*>(d);
+                ASSERT_TRUE(wizard);
+                wizard->next();
+                wizard->findChild<QRadioButton*>(QStringLiteral("allRadioButton"))->setChecked(true);
+                wizard->button(QWizard::FinishButton)->click();
+            });
+            groupController("roughness")->importAction()->trigger();
+            ASSERT_TRUE(script.done());
+            EXPECT_EQ(script.unexpected, 0) << script.texts.join('|').toStdString();
+        }
+        imported[round] = dynamic_cast<GeoDataPolygonItem*>(group("roughness")->childItems().front());
+        ASSERT_TRUE(imported[round]);
+        EXPECT_EQ(tinshp::polygonRingStarts(imported[round]->polygon()->points()).size(), 2u);
+
+        DialogScript out;
+        out.file(exported[round]);
+        groupController("roughness")->exportAction()->trigger();
+        ASSERT_TRUE(out.done());
+        const shptest::OgrLayer back = shptest::ogrinfo(exported[round]);
+        ASSERT_EQ(back.features.size(), 1u);
+        EXPECT_EQ(back.features[0].geometryType, QStringLiteral("POLYGON"));
+        EXPECT_EQ(back.features[0].rings, source.features[0].rings);
+        const std::unique_ptr<geos::geom::Geometry> g = geos::io::WKTReader().read(back.features[0].wkt.toStdString());
+        EXPECT_TRUE(g->isValid()) << back.features[0].wkt.toStdString();
+        EXPECT_DOUBLE_EQ(g->getArea(), 96);
+        if (round == 0) {
+            // The next import comes in alone.
+            first = xys(*imported[0]->polygon());
+            delete imported[0];
+        }
+    }
+    EXPECT_EQ(xys(*imported[1]->polygon()), first);
+
+    // Painted with its hole open: the hole shows what lies outside.
+    mvc::core::View* v = view();
+    v->update();
+    settleEvents();
+    const QImage shown = v->grab().toImage();
+    const auto at = [&](double x, double y) { return shown.pixel(pixelOf(v, x, y)); };
+    EXPECT_EQ(at(3, 3), at(13, 5));
+    EXPECT_NE(at(7, 7), at(13, 5));
 }

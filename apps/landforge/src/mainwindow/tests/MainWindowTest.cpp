@@ -907,10 +907,13 @@ TEST(MainWindowBadInput, MissingFileAndFailedSave)
         DialogScript script;
         script.file(unwritable);
         EXPECT_FALSE(w.saveProjectAs());
-        // One box, naming the file and why it could not be written.
+        // One box, naming the file and why it could not be written: its
+        // folder is missing.
         ASSERT_EQ(script.texts.size(), 1) << script.texts.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(script.texts[0].startsWith(QStringLiteral("Could not write "))) << script.texts[0].toStdString();
-        EXPECT_TRUE(script.texts[0].contains(QStringLiteral("x.eklp: No such file or directory")))
+        EXPECT_TRUE(script.texts[0].contains(QStringLiteral("x.eklp: no file can be made in its folder ")))
+            << script.texts[0].toStdString();
+        EXPECT_TRUE(script.texts[0].endsWith(QStringLiteral("/no/such/folder: No such file or directory")))
             << script.texts[0].toStdString();
     }
     EXPECT_TRUE(project->projectFile()->isModified());

@@ -3,6 +3,7 @@
 // disk, the lock of a killed editor, and an open that the user cancels.
 
 #include "EditorTestSupport.h"
+#include "SmallFileSystem.h"
 
 #include "crosssections/CrossSectionGroupItem.h"
 #include "crosssections/CrossSectionGroupItemController.h"
@@ -20,16 +21,24 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QProcess>
+#include <QScreen>
+#include <QSettings>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
 #include <QUndoStack>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <ostream>
 
@@ -191,7 +200,9 @@ TEST(TwoEditors, SecondIsToldAndNothingIsLostInTheJourney)
 }
 
 // A file changed on disk since the editor read or saved it is overwritten
-// only after the user's yes; Save on an unmodified project writes nothing.
+// only after the user's yes, also by Save on an unmodified project, which
+// writes nothing only while the file holds the project as shown; a no is
+// told in the status bar.
 TEST(TwoEditors, SaveOverAFileChangedOnDiskAsks)
 {
     EditorSandbox sandbox;
@@ -204,30 +215,37 @@ TEST(TwoEditors, SaveOverAFileChangedOnDiskAsks)
         EXPECT_EQ(script.texts, QStringList());
     }
     ASSERT_TRUE(editWindow(w));
-
-    // Unmodified: nothing is written, also when the file changed meanwhile.
-    ASSERT_TRUE(QFile::remove(file));
-    ASSERT_TRUE(QFile::copy(other, file));
-    const QByteArray foreign = bytesOf(file);
+    const QByteArray own = bytesOf(file);
     {
         DialogScript script;
         EXPECT_TRUE(w.saveProject());
         EXPECT_EQ(script.texts, QStringList());
     }
-    EXPECT_EQ(bytesOf(file), foreign);
+    EXPECT_TRUE(w.statusBar()->currentMessage().startsWith(QStringLiteral("Nothing to save")))
+        << w.statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(bytesOf(file), own);
 
-    addSection(w, 1050);
-    {
+    // Unmodified, and another program put its project there: asked.
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::copy(other, file));
+    const QByteArray foreign = bytesOf(file);
+    for (const bool modified : {false, true}) {
+        SCOPED_TRACE(modified ? "modified" : "unmodified");
+        if (modified) {
+            addSection(w, 1050);
+        }
         DialogScript script;
         script.box(QMessageBox::No);
         EXPECT_FALSE(w.saveProject());
         ASSERT_TRUE(script.done());
         EXPECT_TRUE(script.texts.at(0).contains(file)) << script.texts.at(0).toStdString();
         EXPECT_TRUE(script.texts.at(0).contains(QStringLiteral("changed on disk"))) << script.texts.at(0).toStdString();
+        EXPECT_EQ(bytesOf(file), foreign);
+        EXPECT_EQ(w.statusBar()->currentMessage(),
+                  QStringLiteral("Not saved: %1 was changed on disk and is left as it is.").arg(file));
+        EXPECT_EQ(w.project()->projectFile()->isModified(), modified);
+        EXPECT_EQ(w.isWindowModified(), modified);
     }
-    EXPECT_EQ(bytesOf(file), foreign);
-    EXPECT_TRUE(w.project()->projectFile()->isModified());
-    EXPECT_TRUE(w.isWindowModified());
     {
         DialogScript script;
         script.box(QMessageBox::Yes);
@@ -245,6 +263,147 @@ TEST(TwoEditors, SaveOverAFileChangedOnDiskAsks)
     }
     EXPECT_TRUE(w.closeProject());
     EXPECT_EQ(sectionsIn(file), 2);
+}
+
+// A second editor, run as a process of its own by the test below: it opens
+// the file that KELPA_SECOND_EDITOR_FILE names, answers "Do Not Open" when it
+// is asked, and prints what it was told and whether a project opened.
+TEST(SecondEditor, DISABLED_OpensTheFileGiven)
+{
+    const QString file = qEnvironmentVariable("KELPA_SECOND_EDITOR_FILE");
+    if (file.isEmpty()) {
+        GTEST_SKIP() << "run as a second process by TwoEditors.FailedSaveAsKeepsTheLockWhileItsBoxIsUp";
+    }
+    EditorSandbox sandbox;
+    landforge::MainWindow w;
+    DialogScript script;
+    script.box(QMessageBox::Cancel);
+    w.openProject(file);
+    std::printf("opened=%d\n", w.project() ? 1 : 0);
+    for (const QString& text : script.texts) {
+        std::printf("told=%s\n", text.toLocal8Bit().constData());
+    }
+    std::printf("status=%s\n", w.statusBar()->currentMessage().toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+namespace {
+
+// What the second editor, another process, printed when it opened the file.
+QString secondEditorOpening(const QString& file)
+{
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KELPA_SECOND_EDITOR_FILE"), file);
+    second.setProcessEnvironment(env);
+    second.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_also_run_disabled_tests"),
+                  QStringLiteral("--gtest_filter=SecondEditor.DISABLED_OpensTheFileGiven")});
+    if (!second.waitForFinished(60000)) {
+        second.kill();
+        second.waitForFinished(5000);
+    }
+    return QString::fromLocal8Bit(second.readAllStandardOutput());
+}
+
+} // namespace
+
+// A Save As that fails (a full disk) keeps the project's lock: while its
+// error box is up, a second editor (another process) is told that the file
+// is in use and opens nothing; Save then goes into the project's own file.
+TEST(TwoEditors, FailedSaveAsKeepsTheLockWhileItsBoxIsUp)
+{
+    EditorSandbox sandbox;
+    testsupport::SmallFileSystem disk(sandbox.path(QStringLiteral("disk")), "256k");
+    SKIP_WITHOUT_SMALL_FILE_SYSTEM(disk);
+    const QString file = writeProject(sandbox, QStringLiteral("p.eklp"));
+    landforge::MainWindow w;
+    {
+        DialogScript script;
+        w.openProject(file);
+        EXPECT_EQ(script.texts, QStringList());
+    }
+    ASSERT_TRUE(editWindow(w));
+    addSection(w, 1050);
+    ASSERT_TRUE(disk.leaveFree(4096));
+    const QString target = disk.path(QStringLiteral("p.eklp"));
+    QString second;
+    {
+        DialogScript script;
+        script.file(target).box(QMessageBox::Ok, [&] { second = secondEditorOpening(file); });
+        EXPECT_FALSE(w.saveProjectAs());
+        ASSERT_TRUE(script.done());
+        ASSERT_EQ(script.texts.size(), 1);
+        EXPECT_TRUE(script.texts[0].contains(target)) << script.texts[0].toStdString();
+        EXPECT_TRUE(script.texts[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+            << script.texts[0].toStdString();
+    }
+    EXPECT_TRUE(second.contains(QStringLiteral("opened=0\n"))) << second.toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("told=%1 is open in another editor: process %2")
+                                    .arg(file)
+                                    .arg(QCoreApplication::applicationPid())))
+        << second.toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("status=%1 was not opened: it is open in another editor.").arg(file)))
+        << second.toStdString();
+    EXPECT_EQ(w.project()->lockedFile(), file);
+    EXPECT_EQ(w.project()->filename(), file);
+    EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("filler")});
+    {
+        DialogScript script;
+        EXPECT_TRUE(w.saveProject());
+        EXPECT_EQ(script.texts, QStringList());
+    }
+    EXPECT_TRUE(w.closeProject());
+    EXPECT_EQ(sectionsIn(file), 1);
+}
+
+// A project in a read-only folder opens read-only with a word why: it can be
+// saved only under another name; Save asks for one, and a name in that folder
+// is refused naming the folder as the cause.
+TEST(TwoEditors, ProjectInAReadOnlyFolderIsToldAtOpen)
+{
+    EditorSandbox sandbox;
+    testsupport::SmallFileSystem disk(sandbox.path(QStringLiteral("disk")), "256k");
+    SKIP_WITHOUT_SMALL_FILE_SYSTEM(disk);
+    const QString file = disk.path(QStringLiteral("p.eklp"));
+    ASSERT_TRUE(QFile::copy(writeProject(sandbox, QStringLiteral("p.eklp")), file));
+    ASSERT_TRUE(disk.makeReadOnly());
+    landforge::MainWindow w;
+    {
+        DialogScript script;
+        script.box(QMessageBox::Ok);
+        w.openProject(file);
+        ASSERT_TRUE(script.done());
+        EXPECT_EQ(script.texts,
+                  QStringList{QStringLiteral("%1 opens read-only: it can be saved only under another name: the folder "
+                                             "is read-only.")
+                                  .arg(file)});
+    }
+    ASSERT_TRUE(editWindow(w));
+    EXPECT_TRUE(w.project()->isReadOnly());
+    EXPECT_TRUE(w.windowTitle().contains(QStringLiteral("(read-only)"))) << w.windowTitle().toStdString();
+    addSection(w, 1050);
+    {
+        DialogScript script;
+        script.file(disk.path(QStringLiteral("q.eklp"))).box(QMessageBox::Ok);
+        EXPECT_FALSE(w.saveProject());
+        ASSERT_TRUE(script.done());
+        ASSERT_EQ(script.texts.size(), 1);
+        EXPECT_EQ(script.texts[0], QStringLiteral("Could not write %1: no file can be made in its folder %2: %3")
+                                       .arg(disk.path(QStringLiteral("q.eklp")), disk.folder(),
+                                            QString::fromLocal8Bit(std::strerror(EROFS))));
+    }
+    const QString saved = sandbox.path(QStringLiteral("q.eklp"));
+    {
+        DialogScript script;
+        script.file(saved);
+        EXPECT_TRUE(w.saveProject());
+        EXPECT_EQ(script.texts, QStringList());
+    }
+    EXPECT_EQ(w.project()->lockedFile(), saved);
+    EXPECT_FALSE(w.project()->isReadOnly());
+    EXPECT_TRUE(w.closeProject());
+    EXPECT_EQ(sectionsIn(saved), 1);
 }
 
 // The lock of a running editor (the program, a second process) is told; that
@@ -282,6 +441,15 @@ TEST(TwoEditors, LockOfAKilledEditorIsTakenOver)
     program.kill();
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_TRUE(QFileInfo::exists(lock));
+    // Its work folder stays until the next editor starts on that workspace.
+    const QString programWorkspace = home + QStringLiteral("/.kelpa_workspace");
+    EXPECT_EQ(workFolders(programWorkspace).size(), 1);
+    QSettings().setValue(QStringLiteral("general/workspace"), programWorkspace);
+    {
+        landforge::MainWindow next;
+        EXPECT_EQ(workFolders(programWorkspace), QStringList());
+    }
+    QSettings().setValue(QStringLiteral("general/workspace"), sandbox.workspace());
     {
         DialogScript script;
         w.openProject(file);
@@ -301,6 +469,26 @@ TEST(TwoEditors, LockOfAKilledEditorIsTakenOver)
 }
 
 namespace {
+
+// A terrain of 980,000 triangles in an STL file, or saved as the base TIN
+// and the TIN of a project; its path (empty when the project could not be
+// saved).
+QString writeLargeTerrain(const EditorSandbox& sandbox, bool inProject)
+{
+    const QString stl = sandbox.path(QStringLiteral("large.stl"));
+    writeLargeStlTerrain(stl, 700);
+    if (!inProject) {
+        return stl;
+    }
+    const QString project = sandbox.path(QStringLiteral("large.eklp"));
+    landforge::MainWindow maker;
+    maker.newEditProject();
+    editWindow(maker)->setBaseTinAndTin(tin::io::StlTinImporter().importTin(stl.toLocal8Bit().constData()));
+    const bool saved = maker.saveProjectTo(maker.project(), project);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(maker.closeProject());
+    return saved ? project : QString();
+}
 
 struct CancelCase {
     const char* name;
@@ -330,17 +518,8 @@ TEST_P(CancelledOpen, LeavesTheOpenProjectAsItWas)
 {
     EditorSandbox sandbox;
     const QString file = writeProject(sandbox, QStringLiteral("p.eklp"));
-    const QString stl = sandbox.path(QStringLiteral("large.stl"));
-    writeLargeStlTerrain(stl, 700);
-    QString large = stl;
-    if (GetParam().inProject) {
-        large = sandbox.path(QStringLiteral("large.eklp"));
-        landforge::MainWindow maker;
-        maker.newEditProject();
-        editWindow(maker)->setBaseTinAndTin(tin::io::StlTinImporter().importTin(stl.toLocal8Bit().constData()));
-        ASSERT_TRUE(maker.saveProjectTo(maker.project(), large));
-        ASSERT_TRUE(maker.closeProject());
-    }
+    const QString large = writeLargeTerrain(sandbox, GetParam().inProject);
+    ASSERT_FALSE(large.isEmpty());
     landforge::MainWindow w;
     w.show();
     {
@@ -432,3 +611,102 @@ INSTANTIATE_TEST_SUITE_P(TwoEditors, CancelledOpen,
                          [](const ::testing::TestParamInfo<CancelCase>& param) {
                              return std::string(param.param.name);
                          });
+
+namespace {
+
+struct LateCase {
+    const char* name;
+    bool inProject;
+    // A click where Cancel was (else Escape).
+    bool click;
+};
+
+void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
+
+class LateCancel : public ::testing::TestWithParam<LateCase> {};
+
+} // namespace
+
+// Once the open can no longer be stopped, Cancel goes from the screen at
+// once (before the project loads and the title changes), and Escape or a
+// click where Cancel was is told that it came too late; the opened project
+// stays open (the one before, whose changes the user gave up, is gone).
+TEST_P(LateCancel, IsToldAndCancelIsGone)
+{
+    EditorSandbox sandbox;
+    const QString file = writeProject(sandbox, QStringLiteral("p.eklp"));
+    const QString large = writeLargeTerrain(sandbox, GetParam().inProject);
+    ASSERT_FALSE(large.isEmpty());
+    landforge::MainWindow w;
+    w.show();
+    {
+        DialogScript script;
+        w.openProject(file);
+    }
+    ASSERT_TRUE(editWindow(w));
+    addSection(w, 1050);
+    const QString title = w.windowTitle();
+
+    auto cancelButton = w.findChild<QPushButton*>(QStringLiteral("cancelOpening"));
+    ASSERT_TRUE(cancelButton);
+    // What the screen shows (the window's flushed pixels) where Cancel is.
+    QRect cancelArea;
+    const auto shownAtCancel = [&] {
+        return w.windowHandle()->screen()->grabWindow(w.winId(), cancelArea.x(), cancelArea.y(), cancelArea.width(),
+                                                      cancelArea.height());
+    };
+    QImage withCancel;
+    QTimer timer;
+    timer.setInterval(50);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (cancelButton->isVisible() && withCancel.isNull()) {
+            cancelArea = QRect(cancelButton->mapTo(&w, QPoint(0, 0)), cancelButton->size());
+            withCancel = shownAtCancel().toImage();
+            timer.stop();
+        }
+    });
+    timer.start();
+    bool cancelShownAtTitle = true;
+    QImage atTitle;
+    const QMetaObject::Connection titled = QObject::connect(&w, &QWidget::windowTitleChanged, [&] {
+        cancelShownAtTitle = cancelButton->isVisible();
+        atTitle = shownAtCancel().toImage();
+        // The user presses as the title changes.
+        if (GetParam().click) {
+            const QPoint at = cancelArea.center();
+            QWidget* under = w.childAt(at);
+            ASSERT_TRUE(under);
+            const QPoint local = under->mapFrom(&w, at);
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QApplication::postEvent(under, new QMouseEvent(type, local, w.mapToGlobal(at), Qt::LeftButton,
+                                                               Qt::LeftButton, Qt::NoModifier));
+            }
+        } else {
+            QApplication::postEvent(&w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        }
+    });
+    {
+        DialogScript script;
+        script.box(QMessageBox::No);
+        w.openProject(large);
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(script.unexpected, 0);
+    }
+    QObject::disconnect(titled);
+    ASSERT_FALSE(withCancel.isNull());
+    EXPECT_FALSE(cancelShownAtTitle);
+    EXPECT_NE(atTitle, withCancel);
+    EXPECT_FALSE(cancelButton->isVisible());
+    EXPECT_EQ(w.statusBar()->currentMessage(),
+              QStringLiteral("Too late to cancel: the open of %1 had finished.").arg(QDir::toNativeSeparators(large)));
+    EXPECT_NE(w.windowTitle(), title);
+    ASSERT_TRUE(editWindow(w));
+    EXPECT_EQ(sections(w)->crossSections().size(), 0u);
+    EXPECT_TRUE(w.closeProject());
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoEditors, LateCancel,
+                         ::testing::Values(LateCase{"ProjectByEscape", true, false},
+                                           LateCase{"ProjectByClick", true, true},
+                                           LateCase{"StlByEscape", false, false}),
+                         [](const ::testing::TestParamInfo<LateCase>& param) { return std::string(param.param.name); });

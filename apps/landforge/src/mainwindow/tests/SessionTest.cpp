@@ -6,6 +6,7 @@
 
 #include "BirdEyeFrame.h"
 #include "EditorTestSupport.h"
+#include "SmallFileSystem.h"
 
 #include "birdeye/BirdEyeMainWindow.h"
 #include "birdeye/BirdEyeView.h"
@@ -60,8 +61,6 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -486,34 +485,6 @@ TEST_F(Session, ModifiedMarkFollowsTheProjectInEveryWindowState)
 
 namespace {
 
-// A small tmpfs mounted on a new folder, seen only by this thread (a mount
-// namespace of its own, which the editor's child programs inherit); no
-// folder when the system does not let this process mount one.
-class SmallFileSystem {
-public:
-    SmallFileSystem(const QString& folder, const char* size, bool readOnly)
-    {
-        static const bool own =
-            ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-        QDir().mkpath(folder);
-        const QByteArray path = QFile::encodeName(folder);
-        const QByteArray options = QByteArray("size=") + size;
-        if (own && ::mount("tmpfs", path.constData(), "tmpfs", readOnly ? MS_RDONLY : 0, options.constData()) == 0) {
-            m_folder = folder;
-        }
-    }
-    ~SmallFileSystem()
-    {
-        if (!m_folder.isEmpty()) {
-            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
-        }
-    }
-    const QString& folder() const { return m_folder; }
-
-private:
-    QString m_folder;
-};
-
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 } // namespace
@@ -523,11 +494,10 @@ QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(er
 // project stays modified.
 TEST_F(Session, SaveOntoAFullOrReadOnlyFileSystemNamesTheSystemsReason)
 {
-    SmallFileSystem full(sandbox.path(QStringLiteral("full")), "120k", false);
-    SmallFileSystem readOnly(sandbox.path(QStringLiteral("readonly")), "120k", true);
-    if (full.folder().isEmpty() || readOnly.folder().isEmpty()) {
-        GTEST_SKIP() << "this process may not mount a file system";
-    }
+    testsupport::SmallFileSystem full(sandbox.path(QStringLiteral("full")), "120k", false);
+    testsupport::SmallFileSystem readOnly(sandbox.path(QStringLiteral("readonly")), "120k", true);
+    SKIP_WITHOUT_SMALL_FILE_SYSTEM(full);
+    SKIP_WITHOUT_SMALL_FILE_SYSTEM(readOnly);
     // 112 KiB of the 120 KiB taken, as on a nearly full disk.
     QFile filler(full.folder() + QStringLiteral("/filler"));
     ASSERT_TRUE(filler.open(QIODevice::WriteOnly));

@@ -2,14 +2,17 @@
 #include "TestSupport.h"
 #include "preferences/PreferenceDialog.h"
 #include "preferences/PreferencePages.h"
+#include "preferences/Settings.h"
 
 #include "guimisc/widget/DirnameEditWidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QTabWidget>
 #include <QLineEdit>
@@ -17,6 +20,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -292,4 +296,66 @@ TEST(Preferences, FontPageShowsNoEmptyBox)
     dialog.show();
     EXPECT_FALSE(child<QGroupBox>(&dialog, "createModeGroupBox")->isVisible());
     EXPECT_TRUE(child<QGroupBox>(&dialog, "editModeGroupBox")->isVisible());
+}
+
+// A default is stored where the key holds no value of its type; a value of
+// its type stays as the file holds it, and a start that finds every key so
+// does not write the file (each write is synced to the disk).
+TEST(Preferences, DefaultsAreStoredOnlyWhereTheKeyHoldsNoneOfTheirType)
+{
+    SettingsSandbox sandbox;
+    struct Case {
+        const char* key;
+        QVariant defaultValue;
+        QVariant stored; // invalid: the key is missing
+        QVariant value;
+        QString text; // what the file then holds
+    };
+    const QStringList list{QStringLiteral("a"), QStringLiteral("b")};
+    const std::vector<Case> cases = {
+        {"d/kept", 1.0, QStringLiteral(" 2.5"), 2.5, QStringLiteral(" 2.5")},
+        {"d/bad", 1.0, QStringLiteral("abc"), 1.0, QStringLiteral("1")},
+        {"d/missing", 1.0, QVariant(), 1.0, QStringLiteral("1")},
+        {"b/kept", true, QStringLiteral("FALSE"), false, QStringLiteral("FALSE")},
+        {"b/number", false, QStringLiteral("1"), true, QStringLiteral("1")},
+        {"b/bad", true, QStringLiteral("maybe"), true, QStringLiteral("true")},
+        {"i/kept", 18, QStringLiteral("12 "), 12, QStringLiteral("12 ")},
+        {"i/bad", 18, QStringLiteral("1.5"), 18, QStringLiteral("18")},
+        {"l/kept", QStringList(), QVariant(list), QVariant(list), QString()},
+    };
+    {
+        QSettings s;
+        for (const Case& c : cases) {
+            if (c.stored.isValid()) {
+                s.setValue(QLatin1String(c.key), c.stored);
+            }
+        }
+    }
+    for (const Case& c : cases) {
+        EXPECT_EQ(landforge::settings::storeDefault(QLatin1String(c.key), c.defaultValue), c.value) << c.key;
+    }
+    QSettings s;
+    for (const Case& c : cases) {
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(s.value(QLatin1String(c.key)).toString(), c.text) << c.key;
+        }
+    }
+    EXPECT_EQ(s.value(QStringLiteral("l/kept")).toStringList(), list);
+
+    // Again, every key holding a value of its type: the file stays as it was.
+    const QString file = s.fileName();
+    const auto contents = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray bytes = contents();
+    const QDateTime written = QFileInfo(file).lastModified();
+    ASSERT_FALSE(bytes.isEmpty());
+    QThread::msleep(20);
+    for (const Case& c : cases) {
+        landforge::settings::storeDefault(QLatin1String(c.key), c.defaultValue);
+    }
+    QSettings().sync();
+    EXPECT_EQ(QFileInfo(file).lastModified(), written);
+    EXPECT_EQ(contents(), bytes);
 }

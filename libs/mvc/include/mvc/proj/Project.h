@@ -90,6 +90,13 @@ public:
     // The project file whose lock this project holds; empty for none.
     QString lockedFile() const;
     void releaseProjectFileLock();
+    // The lock of filename, the file a save is about to write, taken beside
+    // the one held (Taken at once for the file already held): both are held
+    // until endSaveLock tells how the save ended. A saved file keeps its
+    // lock and the earlier one goes; after a failed save the earlier one is
+    // still held alone, so that no other editor took the project meanwhile.
+    LockResult lockSaveTarget(const QString& filename, ProjectLockHolder* holder = nullptr);
+    void endSaveLock(bool saved);
     // The lock file's name for a project file.
     static QString lockFileName(const QString& filename);
 
@@ -112,18 +119,25 @@ private slots:
     void cancel();
 
 private:
-    bool lock();
-    void unlock();
+    bool lockWorkFolder();
+    void unlockWorkFolder();
     void showError(const QString& text) const;
 
     QString m_workFolder;
     QString m_filename;
     ProjectFile* m_mainfile;
-    QFile* m_lockFile = nullptr;
+    // The work folder's "lock", held with an advisory lock of the system
+    // while the project lives, so that the work folder of an editor that
+    // ended without removing it is known as left behind.
+    QFile* m_workFolderLock = nullptr;
     ProjectMainWindowI* m_mainWindow;
     bool m_canceled = false;
-    std::unique_ptr<QLockFile> m_fileLock;
+    // The lock beside the project file, and the one of a file a save is
+    // writing meanwhile.
+    std::unique_ptr<QLockFile> m_projectFileLock;
     QString m_lockedFile;
+    std::unique_ptr<QLockFile> m_saveTargetLock;
+    QString m_saveTarget;
     bool m_readOnly = false;
     ProjectFileStamp m_stamp;
     std::function<bool()> m_interrupted;

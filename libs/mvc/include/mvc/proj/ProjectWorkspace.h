@@ -21,6 +21,10 @@ public:
     QString tmpFileName() const;
     // Deletes the files named "zia*" in the workspace folder.
     void removeZipTrashes();
+    // Removes the work folders that editors left behind when they ended
+    // without removing them (a crash, a kill): those whose "lock" no
+    // project holds. Returns how many went.
+    int removeStaleWorkFolders();
 
 private:
     QDir m_workspace;

@@ -23,6 +23,10 @@ public:
     void setFilename(const QString& filename);
     void setFilter(const QString& filter);
     void setSaveMode(bool save);
+    // Whether the name is the one the save dialog gave, unchanged since:
+    // that dialog asked before the user chose an existing file, a typed
+    // name was asked about by no one.
+    bool replacementConfirmed() const;
 
 signals:
     void filenameChanged(const QString& filename);
@@ -35,6 +39,7 @@ private:
     QPushButton* m_button;
     QString m_filter;
     bool m_saveMode;
+    QString m_confirmed;
 };
 
 } // namespace widget

@@ -376,19 +376,7 @@ TEST_F(Eddy4Program, TheStopRequestEndsTheRunWithItsResults)
     EXPECT_EQ(expectStoppedByTheHost(r, file).values.size(), kTwoLayerFlow.size());
 }
 
-TEST_F(Eddy4Program, NoStepsRunTheStartUpOnly)
-{
-    const std::string file = basinCase(0.0, 50.0);
-    const RunResult r = run(kEddy4, {file}, dir_.string());
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(r.output.find(" TIME STEP"), std::string::npos);
-    EXPECT_NE(r.output.find(" END_TIME = START_TIME = 0 s: no time step was asked for; the run ends after its "
-                            "start-up.\n"),
-              std::string::npos)
-        << r.output;
-    EXPECT_NE(r.output.find("JOB END TIME IS"), std::string::npos) << r.output;
-    readResults(file, 0, {});
-}
+TEST_F(Eddy4Program, NoStepsRunTheStartUpOnly) { expectStartUpOnly(kEddy4, with(unevenBasin(), eddyMethod(4, 0.1))); }
 
 // ---- The pressure option (PRSS_FRX = 1) of both programs ----
 

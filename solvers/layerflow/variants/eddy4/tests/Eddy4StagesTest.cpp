@@ -23,7 +23,7 @@ TEST(Eddy4Stages, TheProgramRunsItsListsInThisOrder)
                                        "edge directions, flow boundaries, surface thickness, "
                                        "quality inflow points, node speeds, manning factors, gravity density, "
                                        "pressure steps, start-up coefficients, layer flux, sediment start-up, "
-                                       "run state, step limits, loop set-up");
+                                       "run state, step limits, loop set-up, removal of earlier results");
     EXPECT_EQ(lftest::listed(s.step), lftest::listed(base.step));
     EXPECT_EQ(lftest::listed(s.pass), lftest::listed(base.pass));
 }

@@ -62,26 +62,32 @@ TEST(ZonewindHeat, AUniformWindGivesTheBaseHeatSourcesBitForBit)
     EXPECT_EQ(std::memcmp(tensor.data(), m.ELEM_TENSOR4_H.data(), tensor.size() * sizeof(double)), 0);
 }
 
-TEST(ZonewindHeat, WithoutRadiationTheLossTermsStillRunWithTheAirRead)
+TEST(ZonewindHeat, WithoutRadiationThereIsNoExchange)
 {
     zwtest::CaseInput in;
     in.mesh = lftest::meshPolygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, 400.0);
     in.depth = [](double, double) { return 9.0; };
     in.density = true;
     Case c = zwtest::makeCase(in);
-    c.m().HEAT_SER_QQS(1) = 0.0;
-    c.m().HEAT_SER_QTMP(1) = 18.5;
+    ModelArrays& m = c.m();
+    m.HEAT_SER_QQS(1) = 0.0;
+    m.HEAT_SER_QTMP(1) = 28.5;
+    m.HEAT_SER_QSDP(1) = 0.7;
     c.gc().LW_COEF4 = 1.0;
+    c.gc().RHO_WATER = 1000.0;
     zwtest::startupPass(c);
-    // The same terms as the base program's start-up: no sun, the long-wave,
-    // sensible and latent terms from the air read.
-    GlobalConditions base = c.gc();
-    startupHeatBudget(c.m(), base, c.s->c);
-    EXPECT_EQ(c.gc().SOLAR_RAD, 0.0);
-    EXPECT_GT(c.gc().LW_COEF4, 0.0);
-    EXPECT_EQ(c.gc().LW_COEF4, base.LW_COEF4);
-    EXPECT_EQ(c.gc().AIR_VAPOR, base.AIR_VAPOR);
-    EXPECT_EQ(c.gc().AIR_TEMP, 18.5);
+    // The four terms 0, as the base program's start-up leaves them: the
+    // surface takes no heat from the warm air.
+    EXPECT_TRUE(heatBudgetCleared(c.gc()));
+    for (int n = 1; n <= c.nnode(); ++n) {
+        c.z->TEMPERATURE_PREV(n, 1) = 15.0;
+        c.z->DENSITY_PREV(n, 1) = KNUDSEN_DENSITY(15.0, 5.0);
+    }
+    zonewind::nodeWindSpeeds(c.s->grid, m, *c.z);
+    m.HEAT_FORCE.fill(1.0);
+    zonewind::SURFACE_HEAT_EXCHANGE(m, *c.z, c.gc(), c.s->c);
+    for (int i = 1; i <= m.LAYER_NELEM(1); ++i)
+        for (int r = 1; r <= 3; ++r) EXPECT_EQ(m.HEAT_FORCE(i, r), 0.0) << i;
 }
 
 // Four triangles around node 1 and one apart: node 1 on a zone border,

@@ -21,7 +21,7 @@ TEST(ZonewindStages, TheProgramRunsItsListsInThisOrder)
                                        "suspended boundaries, inflow points, layer lists, edge directions, "
                                        "flow boundaries, working copies, quality inflow points, node speeds, "
                                        "manning factors, start-up coefficients, layer flux, sediment start-up, "
-                                       "run state, step limits, loop set-up");
+                                       "run state, step limits, loop set-up, removal of earlier results");
     EXPECT_EQ(lftest::listed(s.step), "stop request, counters, half-step clock, cleared terms, thickness copy, "
                                       "density rates, friction, surface heat, node volumes, eddy viscosity, "
                                       "velocity update, flow boundaries, velocity copies, layer flux, continuity, "

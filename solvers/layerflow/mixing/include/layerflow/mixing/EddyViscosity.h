@@ -92,10 +92,15 @@ void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* U = nul
 // all, as in a run: the transport forms the same entries where it reads
 // them, scalarAdvectionRows below): the rows of LAYER_ELEM_MASS times the
 // triangle's shape-function gradients dotted with U_VEL, V_VEL at its
-// corners (the operator EDDY_ELEMENT_TERMS applies to the momentum). Run
-// with the velocities and thickness weights from which the continuity of
-// the step formed the volumes, so that the transport of a scalar carries
-// the water continuity moves (its column sums are that divergence).
+// corners (the operator EDDY_ELEMENT_TERMS applies to the momentum), each
+// column of LAYER_ELEM_MASS shifted by a third of what its sum lacks of
+// ELEM_NODE_THICK (the integrals of N h continuity takes; the two differ
+// by the rounding of their single-precision constants). Run with the
+// velocities and thickness weights from which the continuity of the step
+// formed the volumes, so that the transport of a scalar carries the water
+// continuity moves (its column sums are that divergence to round-off, less
+// the flow continuity lets across the walls at their bends, which
+// wallBendExchange of WallBends.h carries).
 void scalarAdvectionMatrices(ModelArrays& m);
 
 // The same operators where the transport reads them, for the nb listed

@@ -18,21 +18,30 @@ double SAT_VAPOR_PRESSURE(double T);
 // fraction RH.
 void heatBudgetTerms(double S, double C, double Ta, double RH, GlobalConditions& gc, const Constants& c);
 
-// Sets the five terms to 0.
+// Sets the five terms to 0: the surface takes no heat exchange.
 void clearHeatBudget(GlobalConditions& gc);
 
-// The start-up form: the terms from entry 1 of the HEAT_SER_* series (a
-// solar value of 0 gives SOLAR_RAD 0 and the other four terms).
+// The budget terms are cleared: SOLAR_RAD, AIR_VAPOR, LW_COEF4 and LW_COEF3
+// all 0 (LW_COEF3 is never 0 once formed; the air temperature is left out,
+// it enters no exchange without them).
+bool heatBudgetCleared(const GlobalConditions& gc);
+
+// The start-up form: the terms from entry 1 of the HEAT_SER_* series; a
+// solar value at or below 0 clears them instead (with the constant
+// conditions, QS_PARA other than 1, the run has no surface exchange).
 void startupHeatBudget(const ModelArrays& m, GlobalConditions& gc, const Constants& c);
 
-// HEAT_BUDGET_AT_TIME: the terms from the series interpolated at gc.TIME;
-// all 0 when TIME lies outside the series or it has fewer than two rows.
+// HEAT_BUDGET_AT_TIME: the terms from the series interpolated at gc.TIME
+// (a solar value of 0 gives SOLAR_RAD 0 and the other four terms, the
+// exchange by night); all 0 when TIME lies outside the series or it has
+// fewer than two rows.
 void HEAT_BUDGET_AT_TIME(const ModelArrays& m, GlobalConditions& gc, const Constants& c);
 
 // SURFACE_HEAT_EXCHANGE: the net surface heat flux per node (HEAT_FLUX_NODE;
 // the solar, long-wave, sensible and latent terms in cal/m2/s over DENSITY
 // and RHO_WATER, at every node whose surface DENSITY is not 0, with or
-// without sun) from the surface layer's TEMPERATURE and DENSITY, spread to HEAT_FORCE per
+// without sun; 0 at every node while the five terms are cleared) from the
+// surface layer's TEMPERATURE and DENSITY, spread to HEAT_FORCE per
 // listed surface triangle and corner (times ELEM_AREA3); with more than one
 // layer it also refreshes the surface layer of ELEM_TENSOR4_H.
 //

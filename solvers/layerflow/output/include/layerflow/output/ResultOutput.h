@@ -61,6 +61,6 @@ void endSolution(int fid, int& ier, const GlobalConditions& gc);
 // that its outputs run on from the start without going back; a run from
 // the beginning so starts afresh, a continuation keeps the outputs up to
 // its restart time. A failure stops the run.
-void takeOverResults(int fid, int& ier, const GlobalConditions& gc);
+void removeEarlierResults(int fid, int& ier, const GlobalConditions& gc);
 
 } // namespace layerflow

@@ -4,6 +4,7 @@
 // the volume, the kinetic energy and the potential energy above the mean
 // level, per unit density.
 
+#include "layerflow/core/Conditions.h"
 #include "layerflow/core/ModelArrays.h"
 
 #include <vector>
@@ -40,6 +41,12 @@ private:
 // times c, summed over the present node layers; 0 for a field that does not
 // have every node.
 double scalarContent(const layerflow::ModelArrays& m, const solver::FArray<double, 2>& c);
+
+// The heat the surface gave the water in the last step, as the content of
+// temperature (scalarContent) takes it: DT times the surface heat terms
+// HEAT_FORCE of the listed surface triangles' corners; 0 without the
+// density model.
+double surfaceHeatInput(const layerflow::ModelArrays& m, const layerflow::GlobalConditions& gc);
 
 // The smallest and largest value of a scalar c (node, layer) over the wet
 // present node layers (WET_LAYER 1, layers down to NODE_NLAYER); both 0 for

@@ -389,22 +389,34 @@ protected:
                   (std::vector<double>{3, 8, 13, 18}));
     }
 
-    // The case `c` with its end at its start (written to `name`) runs its
-    // start-up alone: the line that no step was asked for, the start-up's
-    // lines up to the job's end, no step, no result, status 0.
+    // The case `c` (written to `name`) with no time step runs its start-up
+    // alone, with its end at its start and with its end 1 s after the start
+    // in steps of 2 s (the step count rounds to 0): the line that no step
+    // runs, the start-up's lines up to the job's end, no step, no result,
+    // status 0.
     void expectStartUpOnly(const std::string& exe, FlowCase c = unevenBasin(), const std::string& name = "case.cgn")
     {
-        c.end = 0.0;
-        const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); }, name);
-        const RunResult r = run(exe, {file}, dir_.string());
-        EXPECT_EQ(r.status, 0) << r.output;
-        EXPECT_NE(r.output.find(" END_TIME = START_TIME = 0 s: no time step was asked for; the run ends after its "
-                                "start-up.\n"),
-                  std::string::npos)
-            << r.output;
-        EXPECT_NE(r.output.find("JOB END TIME IS"), std::string::npos) << r.output;
-        EXPECT_EQ(r.output.find(" TIME STEP"), std::string::npos) << r.output;
-        readResults(file, 0, {});
+        struct Ends {
+            double end, dt;
+            std::string line;
+        };
+        const Ends ends[] = {
+            {0.0, c.dt, " END_TIME = START_TIME = 0 s: no time step was asked for; the run ends after its start-up."},
+            {1.0, 2.0,
+             " END_TIME = 1 s lies within the first time step of DLETA_T = 2 s after START_TIME = 0 s: no time step; "
+             "the run ends after its start-up."}};
+        for (const Ends& e : ends) {
+            SCOPED_TRACE(e.line);
+            c.end = e.end;
+            c.dt = e.dt;
+            const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); }, name);
+            const RunResult r = run(exe, {file}, dir_.string());
+            EXPECT_EQ(r.status, 0) << r.output;
+            EXPECT_NE(r.output.find(e.line + "\n"), std::string::npos) << r.output;
+            EXPECT_NE(r.output.find("JOB END TIME IS"), std::string::npos) << r.output;
+            EXPECT_EQ(r.output.find(" TIME STEP"), std::string::npos) << r.output;
+            readResults(file, 0, {});
+        }
     }
 
     // The host's stop request: the driver `cancelDriver` puts the "cancel"

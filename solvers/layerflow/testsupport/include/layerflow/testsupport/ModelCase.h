@@ -20,8 +20,8 @@ inline double single(float v) { return static_cast<double>(v); }
 
 // The density model: temperature and chlorinity per layer, wind on at speed
 // 0, uniform horizontal diffusivity `kh` with the vertical ratio `ratio`,
-// and the constant heat budget (solar value 0: no sun, the losses at the
-// surface only).
+// and the constant heat budget (a solar value of 0 or less: no surface
+// exchange at all).
 struct Density {
     std::vector<double> temperature, chlorinity; // per layer
     double kh = 0.1, ratio = 0.01;
@@ -262,7 +262,7 @@ inline double surfaceFlux(double ts, const Density& d, double wind = 0.0)
     const double B = (single(18.03f) - single(0.8164f) * ts + single(0.01667f) * ts * ts) * single(1.0e-6f);
     const double c = single(0.1324f);
     const double rho = single(1000.0f) - sigmaT + (sigma0 + c) * ((-A + B * (sigma0 - c)) * ts + 1.0);
-    // Every term in cal/m2/s, the losses by night as by day.
+    // Every term in cal/m2/s, the losses also without sun (a series' night).
     return (solar - (lw4 * tk * tk * tk * tk + lw3 * tk * tk * tk * dt + qh + qe)) / rho / 1000.0;
 }
 

@@ -1,0 +1,113 @@
+#include "GuardedOpen.h"
+
+#include "JournalDriver.h"
+
+#include <csetjmp>
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace umbolib {
+
+namespace {
+
+const rlim_t kSeconds = 60;
+const rlim_t kBytes = rlim_t(4) << 30;
+const int kCaught[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGXCPU};
+const int kCaughtCount = int(sizeof kCaught / sizeof kCaught[0]);
+
+sigjmp_buf g_jump;
+volatile sig_atomic_t g_signal = 0;
+
+void onSignal(int sig)
+{
+    g_signal = sig;
+    siglongjmp(g_jump, 1);
+}
+
+rlim_t processorSeconds()
+{
+    rusage use = {};
+    ::getrusage(RUSAGE_SELF, &use);
+    return rlim_t(use.ru_utime.tv_sec + use.ru_stime.tv_sec + 1);
+}
+
+rlim_t addressSpace()
+{
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    return rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
+}
+
+// The bounds and handlers of the open, and those they replace.
+struct Bounds {
+    struct sigaction old[kCaughtCount];
+    rlimit cpu = {}, memory = {};
+    stack_t oldStack = {};
+    char stack[64 * 1024];
+
+    void set()
+    {
+        stack_t alt = {};
+        alt.ss_sp = stack;
+        alt.ss_size = sizeof stack;
+        ::sigaltstack(&alt, &oldStack);
+        struct sigaction act = {};
+        act.sa_handler = onSignal;
+        act.sa_flags = SA_ONSTACK | SA_NODEFER;
+        sigemptyset(&act.sa_mask);
+        for (int i = 0; i < kCaughtCount; ++i) ::sigaction(kCaught[i], &act, &old[i]);
+        ::getrlimit(RLIMIT_CPU, &cpu);
+        ::getrlimit(RLIMIT_AS, &memory);
+        rlimit bound = cpu;
+        bound.rlim_cur = std::min(cpu.rlim_max, processorSeconds() + kSeconds);
+        ::setrlimit(RLIMIT_CPU, &bound);
+#if !defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer reserves far more address space than this.
+        bound = memory;
+        bound.rlim_cur = std::min(memory.rlim_max, addressSpace() + kBytes);
+        ::setrlimit(RLIMIT_AS, &bound);
+#endif
+    }
+
+    void restore()
+    {
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        ::setrlimit(RLIMIT_AS, &memory);
+        for (int i = 0; i < kCaughtCount; ++i) ::sigaction(kCaught[i], &old[i], nullptr);
+        ::sigaltstack(&oldStack, nullptr);
+    }
+};
+
+Bounds g_bounds;
+
+} // namespace
+
+std::string openGuarded(const std::string& path, const std::function<void()>& open)
+{
+    g_signal = 0;
+    if (sigsetjmp(g_jump, 1) == 0) {
+        g_bounds.set();
+        try {
+            open();
+        } catch (...) {
+            g_bounds.restore();
+            throw;
+        }
+        g_bounds.restore();
+        return {};
+    }
+    g_bounds.restore();
+    const std::string why =
+        g_signal == SIGXCPU ? "the CGNS library did not finish opening " + path + " within " +
+                                  std::to_string(kSeconds) + " s of processor time"
+                            : "the CGNS library crashed opening " + path + " (signal " + std::to_string(g_signal) + ")";
+    journal::abandon(path, why);
+    return why;
+}
+
+} // namespace umbolib
