@@ -311,3 +311,49 @@ TEST(PointSetTest, BreaklineQueries)
     Polygon edge{{0, 0}, {2, 0}, {2, 2}}; // a-b lies on its boundary
     EXPECT_EQ(set.findBreaklinesInPolygon(edge).size(), 1u);
 }
+
+// Points and breaklines are listed in the order they were added, whatever
+// their addresses; removing some (a few, or most, which closes the holes
+// they leave) keeps the others in their order, also in a copy.
+TEST(PointSetTest, ListsPointsAndBreaklinesInTheOrderAdded)
+{
+    // Every seventh point removed, or all but every third.
+    for (const bool most : {false, true}) {
+        SCOPED_TRACE(most);
+        PointSet set;
+        std::vector<P> points;
+        std::vector<B> lines;
+        for (int i = 0; i < 300; ++i) {
+            // Made in one order, added in another.
+            points.push_back(sp((i * 37) % 300, (i * 11) % 17, i));
+        }
+        std::reverse(points.begin(), points.end());
+        for (const P& p : points) set.addPoint(p);
+        for (int i = 0; i + 1 < 300; i += 2) {
+            lines.push_back(std::make_shared<Breakline>(points[static_cast<std::size_t>(i)],
+                                                        points[static_cast<std::size_t>(i + 1)]));
+            set.addBreakline(lines.back(), true);
+        }
+        std::vector<P> keptPoints;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (most ? i % 3 != 0 : i % 7 == 1) {
+                set.removePoint(points[i]);
+            } else {
+                keptPoints.push_back(points[i]);
+            }
+        }
+        std::vector<B> keptLines;
+        for (const B& b : lines) {
+            if (set.hasPoint(b->point1()) && set.hasPoint(b->point2())) keptLines.push_back(b);
+        }
+        EXPECT_EQ(set.allPoints(), keptPoints);
+        EXPECT_EQ(set.allBreaklines(), keptLines);
+        const PointSet copy(set);
+        EXPECT_EQ(copy.allPoints(), keptPoints);
+        EXPECT_EQ(copy.allBreaklines(), keptLines);
+        // Added again, a point goes to the end.
+        set.addPoint(points[1]);
+        keptPoints.push_back(points[1]);
+        EXPECT_EQ(set.allPoints(), keptPoints);
+    }
+}

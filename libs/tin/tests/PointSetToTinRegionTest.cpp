@@ -663,6 +663,30 @@ double towards(const XYZ& a, const XYZ& b, const Point& p, double* z)
     return static_cast<double>(std::hypot(wx - t * dx, wy - t * dy));
 }
 
+// The places where the two lines of a case come close: near the side, and
+// beside the first line's middle where the second ends there.
+std::vector<std::array<double, 2>> meetings(const NearMeetingCase& c)
+{
+    const RegionCase r = nearMeeting(c);
+    std::vector<std::array<double, 2>> places{{24.3986, 0}};
+    if (c.kind == NearMeeting::EndsOnTheOther || c.kind == NearMeeting::BothOffTheSide) {
+        const XYZ& a = r.breaklines[0][0];
+        const XYZ& b = r.breaklines[0][1];
+        places.push_back({(a[0] + b[0]) / 2, (a[1] + b[1]) / 2});
+    }
+    return places;
+}
+
+// The place a message names, " near (x, y)".
+bool namedPlace(const std::string& message, double* x, double* y)
+{
+    const std::size_t at = message.find(" near (");
+    if (at == std::string::npos) return false;
+    std::istringstream in(message.substr(at + 7));
+    char comma = 0;
+    return static_cast<bool>(in >> *x >> comma >> *y) && comma == ',';
+}
+
 TEST_P(NearMeetingCorners, TakeTheElevationOfALineThroughThem)
 {
     const RegionCase r = nearMeeting(GetParam());
@@ -679,16 +703,22 @@ TEST_P(NearMeetingCorners, TakeTheElevationOfALineThroughThem)
         }
         lines.push_back(b);
     }
+    const PointSet set = setOf(r);
+    const Tin plain = PointSetToTin::convertCleanPointSet(set, false, false);
     for (bool refine : {false, true}) {
-        const PointSet set = setOf(r);
         Tin tin;
         try {
-            tin = PointSetToTin::convertCleanPointSet(set, false, refine);
+            tin = refine ? PointSetToTin::convertCleanPointSet(set, false, true) : plain;
         } catch (const meshworker::TriangleProcessError& e) {
             // Lines closer together than the network tells points apart:
-            // the quality mesh may be refused, naming the place.
+            // the quality mesh may be refused, naming the place where they
+            // come close.
             EXPECT_TRUE(refine);
-            EXPECT_NE(std::string(e.what()).find(" near (24.3986, "), std::string::npos) << e.what();
+            double x = 0, y = 0;
+            ASSERT_TRUE(namedPlace(e.what(), &x, &y)) << e.what();
+            bool near = false;
+            for (const auto& m : meetings(GetParam())) near = near || std::hypot(x - m[0], y - m[1]) < 1e-3;
+            EXPECT_TRUE(near) << e.what();
             continue;
         }
         ASSERT_TRUE(tintest::isConsistent(tin));
@@ -708,8 +738,14 @@ TEST_P(NearMeetingCorners, TakeTheElevationOfALineThroughThem)
             for (int k = 0; k < 3; ++k) {
                 const Point& p = *t->point(k);
                 if (!seen.insert(&p).second || !set.findPointsAt(Point2D(p.x(), p.y())).empty()) continue;
-                // A corner the build made on a line (or a refinement point
-                // next to one) has the elevation of one of the lines there.
+                // A point the quality mesh adds has the first TIN's
+                // elevation at its place.
+                if (refine) {
+                    EXPECT_TRUE(tintest::onSurface(plain, p, 1e-9)) << "quality";
+                    continue;
+                }
+                // A corner the plain build made on a line has the elevation
+                // of one of the lines there.
                 bool near = false, onOne = false;
                 std::ostringstream elevations;
                 for (const auto& line : lines) {
@@ -720,8 +756,8 @@ TEST_P(NearMeetingCorners, TakeTheElevationOfALineThroughThem)
                     elevations << " " << z;
                 }
                 if (near) {
-                    EXPECT_TRUE(onOne) << (refine ? "quality " : "plain ") << p.x() << " " << p.y() << " has "
-                                       << p.elevation() << ", the lines" << elevations.str();
+                    EXPECT_TRUE(onOne) << "plain " << p.x() << " " << p.y() << " has " << p.elevation() << ", the lines"
+                                       << elevations.str();
                 }
             }
         }

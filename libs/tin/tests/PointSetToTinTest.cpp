@@ -426,6 +426,25 @@ QualityCase crossingBreaklinesCase()
     return c;
 }
 
+// Two pairs of breaklines across a square, each pair crossing at the angle
+// given: from 60 degrees up, refinement meets its bound everywhere.
+QualityCase crossingAtCase(double degrees)
+{
+    QualityCase c = squareCase("crossingAt" + std::to_string(static_cast<int>(degrees)) + "Degrees",
+                               uniformPoints(150, 0, 0, 100, 9));
+    const double a = degrees * M_PI / 180;
+    for (const auto& centre : std::vector<std::pair<double, double>>{{30, 35}, {65, 60}}) {
+        for (double direction : {0.3, 0.3 + a}) {
+            const double dx = 20 * std::cos(direction), dy = 20 * std::sin(direction);
+            const double x0 = centre.first - dx, y0 = centre.second - dy;
+            const double x1 = centre.first + dx, y1 = centre.second + dy;
+            c.set.addBreakline(c.set.addPoint(Point(x0, y0, 3.0)), c.set.addPoint(Point(x1, y1, 5.0)), true);
+            c.segments.push_back({x0, y0, x1, y1});
+        }
+    }
+    return c;
+}
+
 QualityCase lShapeCase()
 {
     QualityCase c;
@@ -525,7 +544,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, QualityOption,
     ::testing::Values(
         +[] { return squareCase("random", uniformPoints(300, 0, 0, 100, 2)); }, &clusteredCase, &demCase,
-        &crossingBreaklinesCase, &lShapeCase,
+        &crossingBreaklinesCase, &lShapeCase, +[] { return crossingAtCase(90); }, +[] { return crossingAtCase(75); },
+        +[] { return crossingAtCase(62); },
         // A 3:1 rectangle: 40 degrees is beyond what refinement reaches.
         +[] {
             QualityCase c;
@@ -853,12 +873,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, PointsOnHullSides,
 namespace {
 
 // A 40 m square region with 15 points inside and a 20 m breakline along its
-// bottom side, the offset inside it; the quality mesh within the bound
-// (0: the default, 100 times the plain triangles).
+// bottom side, the offset inside it (or, crossing, from the offset outside
+// it to the offset inside: a crossing at a shallow angle in its middle);
+// the quality mesh within the bound (0: the default, 100 times the plain
+// triangles). The square's corner at the origin, or at survey coordinates.
 struct CloseBreaklineCase {
     const char* name;
     double offset;
     std::size_t bound;
+    bool crossing = false;
+    bool survey = false;
 };
 
 void PrintTo(const CloseBreaklineCase& c, std::ostream* os) { *os << c.name; }
@@ -868,18 +892,20 @@ class QualityMeshNearASide : public ::testing::TestWithParam<CloseBreaklineCase>
 TEST_P(QualityMeshNearASide, IsBuiltWithinTheBoundOrRefusedNamingThePlace)
 {
     const CloseBreaklineCase& c = GetParam();
+    const double ox = c.survey ? 512375.3 : 0, oy = c.survey ? 5212350.4567 : 0;
     PointSet set;
     std::vector<std::shared_ptr<Point>> ring;
     for (const auto& xy : std::vector<std::pair<double, double>>{{0, 0}, {40, 0}, {40, 40}, {0, 40}}) {
-        ring.push_back(set.addPoint(Point(xy.first, xy.second, 10 + 0.05 * xy.first)));
+        ring.push_back(set.addPoint(Point(ox + xy.first, oy + xy.second, 10 + 0.05 * xy.first)));
     }
     ring.push_back(ring.front());
     set.addRegion(std::make_shared<PointRing>(ring));
     for (int k = 0; k < 15; ++k) {
         const double x = 6 + 9.1 * (k % 4), y = 7 + 8.7 * (k / 4);
-        set.addPoint(Point(x, y, 10 + 0.05 * x + 0.02 * y));
+        set.addPoint(Point(ox + x, oy + y, 10 + 0.05 * x + 0.02 * y));
     }
-    set.addBreakline(set.addPoint(Point(10, c.offset, 9.5)), set.addPoint(Point(30, c.offset, 10.5)), true);
+    set.addBreakline(set.addPoint(Point(ox + 10, oy + (c.crossing ? -c.offset : c.offset), 9.5)),
+                     set.addPoint(Point(ox + 30, oy + c.offset, 10.5)), true);
 
     const Tin plain = PointSetToTin::convertCleanPointSet(set, false, false);
     const std::size_t bound = c.bound ? c.bound : 100 * plain.allTriangles().size();
@@ -889,7 +915,8 @@ TEST_P(QualityMeshNearASide, IsBuiltWithinTheBoundOrRefusedNamingThePlace)
         EXPECT_TRUE(isConsistent(tin));
         EXPECT_NEAR(planeArea(tin), 1600, 40 * c.offset + 1e-9);
     } catch (const meshworker::TriangleProcessError& e) {
-        // The message names a place at the breakline.
+        // The message names a place at the breakline, in full also at
+        // survey coordinates.
         const std::string text = e.what();
         const std::size_t near = text.find(" near (");
         ASSERT_NE(near, std::string::npos) << text;
@@ -897,6 +924,8 @@ TEST_P(QualityMeshNearASide, IsBuiltWithinTheBoundOrRefusedNamingThePlace)
         double x = 0, y = 0;
         char comma = 0;
         at >> x >> comma >> y;
+        x -= ox;
+        y -= oy;
         EXPECT_GE(x, 10 - 1e-3) << text;
         EXPECT_LE(x, 30 + 1e-3) << text;
         EXPECT_LE(std::fabs(y), 2 * c.offset + 1e-6) << text;
@@ -910,7 +939,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseBreaklineCase{"Offset1em4", 1e-4, 0}, CloseBreaklineCase{"Offset1em3", 1e-3, 0},
                       CloseBreaklineCase{"Offset1em3Within500", 1e-3, 500},
                       CloseBreaklineCase{"Offset1em2Within500", 1e-2, 500},
-                      CloseBreaklineCase{"Offset1Within500", 1, 500}),
+                      CloseBreaklineCase{"Offset1Within500", 1, 500},
+                      CloseBreaklineCase{"Offset1em6AtSurveyCoordinates", 1e-6, 0, false, true},
+                      CloseBreaklineCase{"Crossing2em7", 2e-7, 0, true},
+                      CloseBreaklineCase{"Crossing2em7AtSurveyCoordinates", 2e-7, 0, true, true},
+                      CloseBreaklineCase{"Crossing1em3", 1e-3, 0, true}),
     [](const ::testing::TestParamInfo<CloseBreaklineCase>& p) { return std::string(p.param.name); });
 
 } // namespace

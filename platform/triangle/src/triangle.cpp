@@ -565,17 +565,19 @@ private:
         return Point(static_cast<double>(a.x() + t * ux), static_cast<double>(a.y() + t * uy));
     }
 
-    // Inserts a vertex at every point where two segments cross and returns,
-    // per segment, the crossing vertices on it. Segments are bucketed in a
-    // grid of cells about as large as a typical segment, so that only
-    // segments sharing a cell are compared.
-    std::vector<std::vector<Vertex_handle>>
-    insertCrossings(const std::vector<std::pair<Vertex_handle, Vertex_handle>>& ends)
+    typedef std::vector<std::pair<Vertex_handle, Vertex_handle>> SegmentEnds;
+    typedef std::pair<long long, int> CellEntry; // cell key, segment
+
+    // The cells of a grid about as large as a typical segment that each
+    // segment passes, or lies next to, as (cell, segment) entries sorted by
+    // cell: only segments sharing a cell can cross. None for fewer than two
+    // segments or a grid of no size.
+    static std::vector<CellEntry> bucketSegments(const SegmentEnds& ends)
     {
         const size_t count = ends.size();
-        std::vector<std::vector<Vertex_handle>> result(count);
+        std::vector<CellEntry> entries;
         if (count < 2) {
-            return result;
+            return entries;
         }
         double xMin = std::numeric_limits<double>::max(), yMin = xMin;
         double xMax = -xMin, yMax = -xMin;
@@ -595,10 +597,8 @@ private:
         const double span = std::max(xMax - xMin, yMax - yMin);
         double cell = std::max(lengths[count / 2], span / 4096.0);
         if (!(cell > 0) || !std::isfinite(cell)) {
-            return result;
+            return entries;
         }
-        typedef std::pair<long long, int> Entry; // cell key, segment
-        std::vector<Entry> entries;
         entries.reserve(4 * count);
         const long long side = static_cast<long long>(span / cell) + 3;
         auto cellOf = [&](double x, double y) {
@@ -628,6 +628,14 @@ private:
             }
         }
         std::sort(entries.begin(), entries.end());
+        return entries;
+    }
+
+    // The pairs of segments that share a cell and cross properly (not at a
+    // common end), each once, in increasing order.
+    static std::vector<std::pair<int, int>> crossingPairs(const SegmentEnds& ends,
+                                                          const std::vector<CellEntry>& entries)
+    {
         std::vector<std::pair<int, int>> pairs;
         for (size_t lo = 0; lo < entries.size();) {
             size_t hi = lo;
@@ -651,11 +659,19 @@ private:
         }
         std::sort(pairs.begin(), pairs.end());
         pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-        // Without refinement the crossing points go in along a Hilbert
-        // curve, so that each point location walks from a near neighbour
-        // rather than across the whole triangulation from the last crossing
-        // of the previous segment; a refining run keeps the segments' order,
-        // on which its refinement builds.
+        return pairs;
+    }
+
+    // Inserts a vertex at the crossing point of each pair and returns, per
+    // segment, the crossing vertices on it. Without refinement the crossing
+    // points go in along a Hilbert curve, so that each point location walks
+    // from a near neighbour rather than across the whole triangulation from
+    // the last crossing of the previous segment; a refining run keeps the
+    // segments' order, on which its refinement builds.
+    std::vector<std::vector<Vertex_handle>> insertCrossingPoints(const SegmentEnds& ends,
+                                                                 const std::vector<std::pair<int, int>>& pairs)
+    {
+        std::vector<std::vector<Vertex_handle>> result(ends.size());
         typedef std::pair<Point, std::uint32_t> Crossing; // point, pair
         std::vector<Crossing> crossings;
         crossings.reserve(pairs.size());
@@ -680,6 +696,14 @@ private:
             result[pr.second].push_back(v);
         }
         return result;
+    }
+
+    // Inserts a vertex at every point where two segments cross and returns,
+    // per segment, the crossing vertices on it: the segments bucketed by
+    // grid cells, the pairs of each cell that cross, their crossing points.
+    std::vector<std::vector<Vertex_handle>> insertCrossings(const SegmentEnds& ends)
+    {
+        return insertCrossingPoints(ends, crossingPairs(ends, bucketSegments(ends)));
     }
 
     int insertConstraints()

@@ -2,11 +2,15 @@
 // run ("pjzQ") on the same points with the square's sides as segments; and
 // the quality conversion (which tries 40 degrees first and settles for the
 // best bound the engine reaches) against one engine run at 33 degrees
-// ("pjzQq33"): at most 3 times its time.
+// ("pjzQq33"): at most 3 times its time. A quality build that no mesh within
+// its bound can finish (a breakline crossing a side at a shallow angle) is
+// refused in under 0.1 s, against the plain conversion of the same set.
 // peak_rss_MB is the process peak: run each benchmark in its own process.
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -97,6 +101,56 @@ void BM_QualityConversion(benchmark::State& state)
     }
 }
 
+// A 40 m square region with random points 1 m or more inside it, and a
+// breakline 10 m long that crosses the square's bottom side at a shallow
+// angle, from 2e-7 m outside it to 2e-7 m inside: no quality mesh within the
+// bound can resolve the wedge between the two, and the build refuses it.
+// (At survey coordinates the engine meets the rounding of the coordinates
+// within milliseconds and gives up; at the origin it refines until its cap.)
+tin::core::PointSet shallowCrossingSet(int n)
+{
+    const double ox = 0, oy = 0;
+    tin::core::PointSet set;
+    std::vector<std::shared_ptr<tin::core::Point>> ring;
+    for (const auto& xy : std::vector<std::pair<double, double>>{{0, 0}, {40, 0}, {40, 40}, {0, 40}}) {
+        ring.push_back(set.addPoint(tin::core::Point(ox + xy.first, oy + xy.second, 10 + 0.05 * xy.first)));
+    }
+    ring.push_back(ring.front());
+    set.addRegion(std::make_shared<tin::core::PointRing>(ring));
+    const std::vector<double> xy = randomPoints(n);
+    for (std::size_t i = 8; i < xy.size(); i += 2) {
+        const double x = 1 + 0.038 * xy[i], y = 1 + 0.038 * xy[i + 1];
+        set.addPoint(tin::core::Point(ox + x, oy + y, 10 + 0.025 * x - 0.01 * y));
+    }
+    set.addBreakline(set.addPoint(tin::core::Point(ox + 15, oy - 2e-7, 9.5)),
+                     set.addPoint(tin::core::Point(ox + 25, oy + 2e-7, 10.5)), true);
+    return set;
+}
+
+void BM_QualityRefusedAtAShallowCrossing(benchmark::State& state)
+{
+    const tin::core::PointSet set = shallowCrossingSet(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        bool refused = false;
+        try {
+            benchmark::DoNotOptimize(tin::util::PointSetToTin::convertCleanPointSet(set, false, true));
+        } catch (const std::exception&) {
+            refused = true;
+        }
+        state.counters["refused"] = refused;
+    }
+}
+
+void BM_PlainAtAShallowCrossing(benchmark::State& state)
+{
+    const tin::core::PointSet set = shallowCrossingSet(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        tin::core::Tin tin = tin::util::PointSetToTin::convertCleanPointSet(set, false, false);
+        benchmark::DoNotOptimize(tin.allTriangles().size());
+        state.counters["triangles"] = static_cast<double>(tin.allTriangles().size());
+    }
+}
+
 void engineRun(benchmark::State& state, const char* switches)
 {
     const std::vector<double> xy = randomPoints(static_cast<int>(state.range(0)));
@@ -117,3 +171,5 @@ BENCHMARK(BM_ConvertWithBreaklines)->Arg(1000000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_EngineOnly)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_QualityConversion)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EngineQ33)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_QualityRefusedAtAShallowCrossing)->Arg(400)->Arg(2000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_PlainAtAShallowCrossing)->Arg(400)->Arg(2000)->Unit(benchmark::kMillisecond)->Repetitions(5);

@@ -6,6 +6,7 @@
 #include <geos/geom/Point.h>
 
 #include "tin/core/Point2DIRing.h"
+#include "core/OrderedSet.h"
 #include "tin/core/PointFactory.h"
 
 namespace tin {
@@ -18,9 +19,11 @@ using BreaklinePtr = std::shared_ptr<Breakline>;
 using RingPtr = std::shared_ptr<PointRing>;
 
 struct PointSet::Impl {
-    std::unordered_set<PointPtr> points;
+    // Points and breaklines in the order they were added: every walk over
+    // them, and so every triangulation of the set, follows that order.
+    OrderedSet<Point> points;
     std::unique_ptr<SpatialIndexContainerT<Point>> pointContainer;
-    std::unordered_set<BreaklinePtr> breaklines;
+    OrderedSet<Breakline> breaklines;
     std::unique_ptr<SpatialIndexContainerT<Breakline>> breaklineContainer;
     std::unordered_map<PointPtr, std::vector<BreaklinePtr>> breaklinesOfPoint;
     // Breaklines taken but not yet entered in breaklinesOfPoint, in the order
@@ -110,7 +113,7 @@ struct PointSet::Impl {
 
     void addPointObject(const PointPtr& p)
     {
-        if (!points.insert(p).second) return;
+        if (!points.insert(p)) return;
         if (pointContainer) pointContainer->add(p);
         pointsChanged();
     }
@@ -187,12 +190,12 @@ bool PointSet::hasPoint(const std::shared_ptr<Point>& p) const { return m_impl->
 
 bool PointSet::empty() const { return m_impl->points.empty(); }
 
-std::vector<std::shared_ptr<Point>> PointSet::allPoints() const
-{
-    return std::vector<PointPtr>(m_impl->points.begin(), m_impl->points.end());
-}
+std::vector<std::shared_ptr<Point>> PointSet::allPoints() const { return m_impl->points.toVector(); }
 
-std::unordered_set<std::shared_ptr<Point>> PointSet::points() const { return m_impl->points; }
+std::unordered_set<std::shared_ptr<Point>> PointSet::points() const
+{
+    return std::unordered_set<PointPtr>(m_impl->points.begin(), m_impl->points.end());
+}
 
 Rect PointSet::boundingRect() const
 {
@@ -269,7 +272,7 @@ void PointSet::addBreakline(const std::shared_ptr<Breakline>& b, bool skipCrossi
     if (!skipCrossingCheck) {
         for (const BreaklinePtr& crossing : findCrossingBreaklines(b.get())) m_impl->dropBreakline(crossing);
     }
-    if (!m_impl->breaklines.insert(b).second) return;
+    if (!m_impl->breaklines.insert(b)) return;
     m_impl->unlinked.push_back(b);
     if (m_impl->breaklineContainer) m_impl->breaklineContainer->add(b);
 }
@@ -326,10 +329,7 @@ bool PointSet::hasBreakline(const std::shared_ptr<Point>& p1, const std::shared_
     return false;
 }
 
-std::vector<std::shared_ptr<Breakline>> PointSet::allBreaklines() const
-{
-    return std::vector<BreaklinePtr>(m_impl->breaklines.begin(), m_impl->breaklines.end());
-}
+std::vector<std::shared_ptr<Breakline>> PointSet::allBreaklines() const { return m_impl->breaklines.toVector(); }
 
 std::vector<std::shared_ptr<Breakline>> PointSet::findBreaklinesFromPoint(const std::shared_ptr<Point>& p) const
 {

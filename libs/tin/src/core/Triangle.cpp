@@ -1,5 +1,6 @@
 #include "tin/core/Triangle.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -10,6 +11,7 @@ namespace core {
 
 namespace {
 const double WEIGHT_TOLERANCE = -1e-8;
+std::atomic<std::uint64_t> triangleSerials{0};
 } // namespace
 
 std::uint8_t Triangle::bindBox(const std::shared_ptr<Point>* points)
@@ -26,7 +28,8 @@ std::uint8_t Triangle::bindBox(const std::shared_ptr<Point>* points)
 
 Triangle::Triangle(const std::shared_ptr<Point>& p1, const std::shared_ptr<Point>& p2, const std::shared_ptr<Point>& p3,
                    const std::shared_ptr<Edge>& e1, const std::shared_ptr<Edge>& e2, const std::shared_ptr<Edge>& e3)
-    : m_points{p1, p2, p3}, m_edges{e1, e2, e3}, m_boxCorners(bindBox(m_points))
+    : m_points{p1, p2, p3}, m_edges{e1, e2, e3}, m_boxCorners(bindBox(m_points)),
+      m_serial(triangleSerials.fetch_add(1, std::memory_order_relaxed))
 {}
 
 Triangle::~Triangle() = default;

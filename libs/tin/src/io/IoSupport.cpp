@@ -14,6 +14,7 @@
 #include <functional>
 #include <locale>
 #include <ostream>
+#include <utility>
 
 namespace tin {
 namespace io {
@@ -24,8 +25,35 @@ std::vector<const core::Triangle*> walkOrder(const core::Tin& tin)
     std::vector<const core::Triangle*> order;
     order.reserve(tin.allTriangles().size());
     for (const std::shared_ptr<core::Triangle>& t : tin.allTriangles()) order.push_back(t.get());
-    // Address order: the triangles are read where they lie in memory.
+    // The numbers are read once, in address order, where the triangles lie
+    // side by side. Triangles made one after another mostly lie so, in runs
+    // (a slab of bulk memory each) that are put in order as whole runs; only
+    // where runs interleave are the numbers sorted one by one.
     core::sortByAddress(order);
+    std::vector<std::uint64_t> serials;
+    serials.reserve(order.size());
+    for (const core::Triangle* t : order) serials.push_back(t->serial());
+    std::vector<std::pair<std::uint64_t, std::size_t>> runs;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i == 0 || serials[i - 1] > serials[i]) runs.emplace_back(serials[i], i);
+    }
+    if (runs.size() < 2) return order;
+    std::sort(runs.begin(), runs.end());
+    std::vector<std::pair<std::uint64_t, const core::Triangle*>> made;
+    made.reserve(order.size());
+    for (const auto& run : runs) {
+        std::size_t i = run.second;
+        do {
+            made.emplace_back(serials[i], order[i]);
+            ++i;
+        } while (i < order.size() && serials[i - 1] < serials[i]);
+    }
+    bool inOrder = true;
+    for (std::size_t i = 1; inOrder && i < made.size(); ++i) inOrder = made[i - 1].first < made[i].first;
+    if (!inOrder) {
+        core::sortByNumber(made, [](const std::pair<std::uint64_t, const core::Triangle*>& m) { return m.first; });
+    }
+    for (std::size_t i = 0; i < made.size(); ++i) order[i] = made[i].second;
     return order;
 }
 

@@ -12,10 +12,12 @@ namespace tin {
 namespace io {
 namespace detail {
 
-// The triangles of tin by increasing address, the order in which the writers
-// walk them: triangles made one after another lie side by side in memory,
-// and mostly so do their corners, where the hash order of the triangle set
-// jumps across the whole network at every step. The order also keeps a
+// The triangles of tin in the order they were made (Triangle::serial), the
+// order in which the writers walk them: a network built or read the same
+// way is written the same way in every process, whatever the addresses of
+// its objects. Triangles made one after another mostly lie side by side in
+// memory, and so do their corners, where the hash order of the triangle set
+// jumps across the whole network at every step; the order also keeps a
 // written file's neighbours close together for its reader.
 std::vector<const core::Triangle*> walkOrder(const core::Tin& tin);
 

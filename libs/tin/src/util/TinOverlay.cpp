@@ -138,10 +138,11 @@ bool shareNoGround(const Tin& first, const Tin& second)
     return !a.isValid() || !b.isValid() || !a.intersects(b);
 }
 
-// Runs body and reports the failures an overlay is described to report, a
-// failed triangulation and, with geosFailures, a GEOS topology failure, as
-// *ok false. Every other exception (broken internal checks among them)
-// reaches the caller with *ok unwritten.
+// Runs body and reports the failures that the overlay's callers handle
+// through *ok, a failed triangulation (meshworker::TriangleProcessError)
+// and, with geosFailures, a GEOS topology failure, as *ok false. Every
+// other exception (broken internal checks among them) reaches the caller
+// with *ok unwritten.
 template <class Body>
 void guarded(bool* ok, bool geosFailures, Body body)
 {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <iomanip>
+#include <limits>
 #include <functional>
 #include <map>
 #include <set>
@@ -153,6 +156,42 @@ double volume(const Tin& tin)
         v += t->area() * (t->point(0)->elevation() + t->point(1)->elevation() + t->point(2)->elevation()) / 3;
     }
     return v;
+}
+
+::testing::AssertionResult onSurface(const Tin& tin, const Point& p, double tolerance)
+{
+    using Real = long double;
+    const double size = 1 + std::max(std::fabs(p.x()), std::fabs(p.y()));
+    const Real reach = 512 * std::numeric_limits<double>::epsilon() * size;
+    const double box = static_cast<double>(reach);
+    std::ostringstream values;
+    for (const auto& t :
+         tin.findTrianglesIntersectRect(tin::core::Rect(p.x() - box, p.y() - box, p.x() + box, p.y() + box))) {
+        const Point& a = *t->point(0);
+        const Point& b = *t->point(1);
+        const Point& c = *t->point(2);
+        const Real bx = Real(b.x()) - a.x(), by = Real(b.y()) - a.y();
+        const Real cx = Real(c.x()) - a.x(), cy = Real(c.y()) - a.y();
+        const Real px = Real(p.x()) - a.x(), py = Real(p.y()) - a.y();
+        const Real twice = bx * cy - by * cx;
+        if (twice == 0) continue;
+        // Signed distances from the sides opposite a, b and c (inside > 0).
+        const Real wb = (px * cy - py * cx) / twice, wc = (bx * py - by * px) / twice, wa = 1 - wb - wc;
+        const Real sides[3] = {std::hypot(cx - bx, cy - by), std::hypot(cx, cy), std::hypot(bx, by)};
+        const Real weights[3] = {wa, wb, wc};
+        bool holds = true;
+        for (int i = 0; i < 3; ++i) holds = holds && weights[i] * std::fabs(twice) / sides[i] >= -reach;
+        if (!holds) continue;
+        const Real dzb = Real(b.elevation()) - a.elevation(), dzc = Real(c.elevation()) - a.elevation();
+        const Real z = a.elevation() + wb * dzb + wc * dzc;
+        const Real gx = (dzb * cy - dzc * by) / twice, gy = (bx * dzc - cx * dzb) / twice;
+        if (std::fabs(z - p.elevation()) <= tolerance + 2 * reach * std::hypot(gx, gy)) {
+            return ::testing::AssertionSuccess();
+        }
+        values << " " << static_cast<double>(z);
+    }
+    return ::testing::AssertionFailure() << std::setprecision(17) << "(" << p.x() << ", " << p.y() << ") has "
+                                         << p.elevation() << ", the surface there" << values.str();
 }
 
 } // namespace tintest

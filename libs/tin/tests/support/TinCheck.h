@@ -26,6 +26,13 @@ enum class Orientation {
 // Plane area of all triangles.
 double planeArea(const tin::core::Tin& tin);
 
+// Whether p's elevation is the surface's at its place: a triangle holds p
+// (to a few hundred units of the rounding of its coordinates) and its plane
+// gives p's elevation within tolerance, or within what that rounding of the
+// place moves the plane by (on a thin triangle between lines of different
+// heights, a wall, that is far more than tolerance).
+::testing::AssertionResult onSurface(const tin::core::Tin& tin, const tin::core::Point& p, double tolerance);
+
 // Volume between the surface and elevation 0: each triangle's plane area
 // times its mean corner elevation.
 double volume(const tin::core::Tin& tin);

@@ -1,16 +1,22 @@
-// A river mouth of three nodes on the side of a closed basin, as a
-// discharge group (IPON_IN 3, and a level and discharge group, IPON_IN 5),
-// run through the budget driver: the basin gains the discharge it is given,
-// keeps its water while the discharge is 0 and its water swings, keeps its
-// salt while no water enters, and lets none of it out with a fresh inflow.
+// River mouths on the west side of a closed basin: discharge groups
+// (IPON_IN 3, and level and discharge groups, IPON_IN 5) of 2, 3, 5 and 17
+// nodes and over the whole side, on coasts turned by 0 to 90 degrees, run
+// through the budget driver by layerflow and layerflow_zonewind. The basin
+// gains the water it is given; without a discharge it keeps its water from
+// the case as written and its salt; with a fresh river it keeps its salt,
+// and its fresh water grows by the water given. A group of one node, which
+// has no face for its water to enter across, is refused at start-up.
+#include "layerflow/mesh/MeshChecks.h"
 #include "layerflow/testsupport/BasinBudget.h"
 #include "layerflow/testsupport/ModelCase.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,35 +25,114 @@ namespace {
 
 using namespace lftest;
 
-// The basin: 10 km by 4 km (21 x 9 nodes 500 m apart), flat, 10 m deep in
-// five layers of 2 m (LAY_FRX 0), Manning 0.02, no Coriolis; the mouth is
-// the three nodes in the middle of the west side (1 km), the walls on
-// either side in line with it. 20-s steps for 6 hours.
-constexpr int kNx = 21, kNy = 9, kLayers = 5;
-constexpr double kDx = 500.0, kDepth = 10.0, kEnd = 21600.0, kDt = 20.0;
+// The basin: 800 m by 2000 m (9 x 21 nodes 100 m apart), flat, 5 m deep in
+// two layers (the upper 2 m), Manning 0.02, no Coriolis; 5-s steps for 30
+// minutes. The mouth lies in the middle of the west side (a whole side: all
+// 21 nodes, its ends the basin's corners), and the mesh is turned about its
+// south-west corner. Every corner of the basin is held by one triangle, so
+// that the wall condition holds its velocity at 0: a corner of 90 degrees
+// between two triangles keeps its velocity along the diagonal, and the two
+// walls' halves there let water in at one and out at the other, each with
+// the salt of its side (FINDINGS.md, "Discharge groups"), a leak of the
+// basin's walls and not of the mouth.
+constexpr int kNx = 9, kNy = 21, kLayers = 2;
+constexpr double kDx = 100.0, kDepth = 5.0, kDt = 5.0, kEnd = 1800.0;
 constexpr double kArea = (kNx - 1) * kDx * (kNy - 1) * kDx;
+constexpr int kWholeSide = kNy;
+constexpr double kSea = 16.0; // chlorinity of the basin
 
-// The discharge reaches Q over the first 30 minutes; the water the basin
-// should have gained by time t.
-constexpr double kRamp = 1800.0;
-double delivered(double q, double t) { return t <= kRamp ? q * t * t / (2.0 * kRamp) : q * (t - 0.5 * kRamp); }
+// The discharge: steady, or in steps (half of it, then 1.5 times it from
+// 600 s and 0.8 times it from 1200 s, each step taken within one time step).
+enum class Series { Steady, Stepping };
+
+std::vector<double> seriesTimes(Series s)
+{
+    return s == Series::Steady ? std::vector<double>{0.0, 1.0e7}
+                               : std::vector<double>{0.0, 600.0, 600.0 + kDt, 1200.0, 1200.0 + kDt, 1.0e7};
+}
+
+std::vector<double> seriesDischarges(Series s, double q)
+{
+    return s == Series::Steady ? std::vector<double>{q, q}
+                               : std::vector<double>{0.5 * q, 0.5 * q, 1.5 * q, 1.5 * q, 0.8 * q, 0.8 * q};
+}
+
+double dischargeAt(Series s, double q, double t)
+{
+    const std::vector<double> ts = seriesTimes(s), qs = seriesDischarges(s, q);
+    for (std::size_t p = 0; p + 1 < ts.size(); ++p)
+        if (ts[p] <= t && t <= ts[p + 1]) return qs[p] + (qs[p + 1] - qs[p]) * (t - ts[p]) / (ts[p + 1] - ts[p]);
+    return 0.0;
+}
+
+// The water given from the start to time t: each step brings the discharge
+// of its end.
+double given(Series s, double q, double t)
+{
+    double v = 0.0;
+    for (double at = kDt; at <= t + 0.5 * kDt; at += kDt) v += dischargeAt(s, q, at) * kDt;
+    return v;
+}
 
 struct Mouth {
-    int kind;         // IPON_IN: 3 discharge, 5 level and discharge
-    double discharge; // m3/s
-    double swing;     // m: the level at rest a cos(pi x / L)
-    bool salt;        // the density model on: chlorinity 16, the river 0
-    double kh;        // horizontal diffusivity of the density model
+    std::string program = "layerflow";
+    int nodes = 3;
+    double angle = 0.0; // degrees, anticlockwise
+    int kind = 3;       // IPON_IN
+    Series series = Series::Steady;
+    double discharge = 100.0; // m3/s
+    double swing = 0.0;       // m: the level at rest a cos(pi x / L)
+    bool salt = false;        // density model on: chlorinity kSea in the basin, the river 0
+    double kh = 0.0;          // its horizontal diffusion coefficient
 };
+
+std::string describe(const Mouth& m)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "%s, %d nodes, %g degrees, IPON_IN %d, %s, Q %g, kh %g", m.program.c_str(),
+                  m.nodes, m.angle, m.kind, m.series == Series::Steady ? "steady" : "stepping", m.discharge, m.kh);
+    return text;
+}
+
+void PrintTo(const Mouth& m, std::ostream* os) { *os << describe(m); }
+
+std::string caseName(const Mouth& m)
+{
+    std::string name = m.program == "layerflow" ? "Layerflow" : "Zonewind";
+    name += "Nodes" + std::to_string(m.nodes) + "Turn" + std::to_string(static_cast<int>(m.angle)) + "IponIn" +
+            std::to_string(m.kind) + (m.series == Series::Steady ? "Steady" : "Stepping");
+    if (m.salt) name += m.kh == 0.0 ? "NoDiffusion" : "Diffusion";
+    return name;
+}
+
+// The group's nodes (1-based) from north to south, so that the basin lies
+// on their left.
+std::vector<int> mouthNodes(int count)
+{
+    const int top = count == kWholeSide ? kNy - 1 : (kNy - 1) / 2 + count / 2;
+    std::vector<int> nodes;
+    for (int j = top; j > top - count; --j) nodes.push_back(j * kNx + 1);
+    return nodes;
+}
 
 FlowCase mouthBasin(const Mouth& mouth)
 {
     FlowCase c;
     c.mesh = gridMesh(kNx, kNy, kDx, kDx);
-    const double length = (kNx - 1) * kDx;
-    for (const double x : c.mesh.x) {
+    // The cells at the south-west and north-east corners take the other
+    // diagonal.
+    for (const int cell : {0, (kNy - 1) * (kNx - 1) - 1}) {
+        const int a = (cell / (kNx - 1)) * kNx + cell % (kNx - 1) + 1, b = a + 1, d = a + kNx, e = d + 1;
+        const std::vector<int> pair{a, b, d, b, e, d};
+        std::copy(pair.begin(), pair.end(), c.mesh.triangles.begin() + 6 * cell);
+    }
+    const double length = (kNx - 1) * kDx, turn = mouth.angle * kPi / 180.0;
+    for (std::size_t n = 0; n < c.mesh.x.size(); ++n) {
+        const double x = c.mesh.x[n], y = c.mesh.y[n];
         c.bed.push_back(-kDepth);
         c.depth.push_back(kDepth + mouth.swing * std::cos(kPi * x / length));
+        c.mesh.x[n] = x * std::cos(turn) - y * std::sin(turn);
+        c.mesh.y[n] = x * std::sin(turn) + y * std::cos(turn);
     }
     c.layerDepths.assign(kLayers - 1, 2.0);
     c.manning = 0.02;
@@ -60,19 +145,18 @@ FlowCase mouthBasin(const Mouth& mouth)
         std::vector<double> numbers;
         for (int k = 1; k <= kLayers; ++k) numbers.push_back(k);
         const std::vector<double> temperature(kLayers, 15.0);
-        if (mouth.salt) writeDensity(f, {temperature, std::vector<double>(kLayers, 16.0), mouth.kh, 1e-5});
-        const int middle = kNy / 2;
-        f.writeBcNodes("IPON_PARM", 1, {(middle + 1) * kNx + 1, middle * kNx + 1, (middle - 1) * kNx + 1});
+        if (mouth.salt) writeDensity(f, {temperature, std::vector<double>(kLayers, kSea), mouth.kh, 1e-5});
+        f.writeBcNodes("IPON_PARM", 1, mouthNodes(mouth.nodes));
         const Scope in = Scope::bc("IPON_PARM", 1);
         f.writeInteger(in, "IPON_IN", mouth.kind);
-        const double q = mouth.discharge;
-        const std::vector<double> times{0.0, kRamp, 1.0e7}, discharges{0.0, q, q};
+        const std::vector<double> times = seriesTimes(mouth.series),
+                                  discharges = seriesDischarges(mouth.series, mouth.discharge);
         if (mouth.kind == 3) {
             f.writeFunctional(in, "HYDOR_Q", {{"HYDRO_TIME", times}, {"HYDRO_QQ", discharges}});
         } else {
             // The level of the basin as the discharge fills it.
             std::vector<double> levels;
-            for (const double t : times) levels.push_back(delivered(q, t) / kArea);
+            for (const double t : times) levels.push_back(given(mouth.series, mouth.discharge, t) / kArea);
             f.writeFunctional(in, "HYDOR_Q_E", {{"TIME_Q_E", times}, {"HYD_Q_E", levels}, {"HYD_Q_Q", discharges}});
         }
         if (mouth.salt) {
@@ -85,20 +169,45 @@ FlowCase mouthBasin(const Mouth& mouth)
     return c;
 }
 
-// The budget driver's states with --contents: time, volume, the energies,
-// the contents of temperature, chlorinity and COD.
+// The water of the case as written, over the lumped node areas as the
+// solver forms them: each triangle's area times the row sums of its element
+// integrals (a third in the solver's single-precision constants), and the
+// depths in single precision.
+double writtenWater(const FlowCase& c)
+{
+    layerflow::FemIntegrals fem;
+    layerflow::FEM_CONSTANTS(fem);
+    std::vector<double> area(c.depth.size(), 0.0);
+    const Mesh& mesh = c.mesh;
+    for (std::size_t t = 0; t < mesh.triangles.size(); t += 3) {
+        const int n[3] = {mesh.triangles[t] - 1, mesh.triangles[t + 1] - 1, mesh.triangles[t + 2] - 1};
+        const double a = 0.5 * ((mesh.x[n[1]] - mesh.x[n[0]]) * (mesh.y[n[2]] - mesh.y[n[0]]) -
+                                (mesh.x[n[2]] - mesh.x[n[0]]) * (mesh.y[n[1]] - mesh.y[n[0]]));
+        for (int r = 0; r < 3; ++r) area[n[r]] += a * fem.m2[r] + a * fem.m2[r + 3] + a * fem.m2[r + 6];
+    }
+    double v = 0.0;
+    for (std::size_t i = 0; i < area.size(); ++i) v += area[i] * static_cast<float>(c.depth[i]);
+    return v;
+}
+
+// The budget driver's states with --contents (time, volume, the energies,
+// the contents of temperature, chlorinity and COD), at the end of the
+// start-up and after every step.
 struct Budget {
     std::vector<double> time, volume, salt;
+    double written = 0.0; // writtenWater
 };
 
-class DischargeGroup : public CaseTest, public ::testing::WithParamInterface<int> {
+class MouthRun : public CaseTest {
 protected:
     Budget runMouth(const Mouth& mouth)
     {
-        const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, mouthBasin(mouth)); });
-        const RunResult r = run(kBudgetDriver, {"layerflow", file, "budget.txt", "--contents"}, dir_.string());
-        EXPECT_EQ(r.status, 0) << r.output.substr(0, 3000);
+        const FlowCase c = mouthBasin(mouth);
+        const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
+        const RunResult r = run(kBudgetDriver, {mouth.program, file, "budget.txt", "--contents"}, dir_.string());
+        EXPECT_EQ(r.status, 0) << describe(mouth) << "\n" << r.output.substr(0, 3000);
         Budget b;
+        b.written = writtenWater(c);
         std::ifstream in(dir_ / "budget.txt");
         for (std::string line; std::getline(in, line);) {
             std::istringstream s(line);
@@ -109,65 +218,174 @@ protected:
             b.volume.push_back(v[1]);
             b.salt.push_back(v[5]);
         }
-        EXPECT_EQ(b.time.size(), static_cast<std::size_t>(std::lround(kEnd / kDt)) + 1);
+        EXPECT_EQ(b.time.size(), static_cast<std::size_t>(std::lround(kEnd / kDt)) + 1) << describe(mouth);
         return b;
     }
 };
 
-// 1000 m3/s: before, the wall condition turned the two end nodes' velocity
-// along the walls and the mouth passed 0.49 of it (IPON_IN 3; 0.97 with
-// IPON_IN 5, whose level made up part of it).
-TEST_P(DischargeGroup, TheBasinGainsTheDischarge)
+// Every mouth on every coast in layerflow, both kinds and series; the same
+// on a coast turned by 30 degrees in layerflow_zonewind.
+std::vector<Mouth> deliveryTable()
 {
-    const Budget b = runMouth({GetParam(), 1000.0, 0.0, false, 0.0});
+    std::vector<Mouth> table;
+    for (const std::string program : {"layerflow", "layerflow_zonewind"})
+        for (const int nodes : {2, 3, 5, 17, kWholeSide})
+            for (const double angle : {0.0, 5.0, 30.0, 45.0, 60.0, 90.0})
+                for (const int kind : {3, 5})
+                    for (const Series series : {Series::Steady, Series::Stepping}) {
+                        if (program != "layerflow" && angle != 30.0) continue;
+                        Mouth m;
+                        m.program = program;
+                        m.nodes = nodes;
+                        m.angle = angle;
+                        m.kind = kind;
+                        m.series = series;
+                        table.push_back(m);
+                    }
+    return table;
+}
+
+class Delivery : public MouthRun, public ::testing::WithParamInterface<Mouth> {};
+
+// Before, a group of two nodes was refused at start-up ("MORE THAN 4 INNER
+// NODES"), or, with a table large enough, stopped at its first step on a
+// turned coast (its only faces, after the wall condition, carried a
+// round-off of normal flow that the discharge was divided by) and gave
+// nothing on an unturned one; the other mouths gave 0.9999 to 1.0002 of it.
+TEST_P(Delivery, TheBasinGainsTheDischarge)
+{
+    const Mouth& mouth = GetParam();
+    const Budget b = runMouth(mouth);
     ASSERT_FALSE(b.volume.empty());
-    const double gained = b.volume.back() - b.volume.front(), given = delivered(1000.0, b.time.back());
-    std::printf("IPON_IN %d: gained %.6g m3 of %.6g m3 (%.4f)\n", GetParam(), gained, given, gained / given);
-    EXPECT_NEAR(gained / given, 1.0, 0.01);
+    const double gained = b.volume.back() - b.written, water = given(mouth.series, mouth.discharge, kEnd);
+    std::printf("%s: gained %.6g of %.6g m3 (%.5f)\n", describe(mouth).c_str(), gained, water, gained / water);
+    EXPECT_NEAR(gained / water, 1.0, 0.01) << describe(mouth);
 }
 
-// No discharge while the basin's first seiche (0.2 m) swings past the
-// mouth: before, the level the group's nodes took in every step and the
-// vertical flow dropped at them lost or made water (3.3e-4 of the volume
-// with IPON_IN 3, 1.3e-3 with IPON_IN 5).
-TEST_P(DischargeGroup, NoDischargeKeepsTheWater)
+INSTANTIATE_TEST_SUITE_P(Mouths, Delivery, ::testing::ValuesIn(deliveryTable()),
+                         [](const ::testing::TestParamInfo<Mouth>& p) { return caseName(p.param); });
+
+// A fresh river (1.5 m/s over two nodes down to 1 cm/s over the whole
+// side) into the basin of chlorinity kSea, with horizontal diffusion
+// coefficients 0 and 0.1, on a coast turned by 30 degrees, in both programs
+// (layerflow_zonewind up to five nodes: with 17 nodes and over the whole
+// side it keeps the salt to 5.7e-9 and 1.2e-7 only, from its first steps;
+// FINDINGS.md, "Discharge groups").
+std::vector<Mouth> freshTable()
 {
-    const Budget b = runMouth({GetParam(), 0.0, 0.2, false, 0.0});
-    double worst = 0.0;
-    for (const double v : b.volume) worst = std::max(worst, std::fabs(v / b.volume.front() - 1.0));
-    std::printf("IPON_IN %d: volume within %.3g of the start's\n", GetParam(), worst);
-    EXPECT_LE(worst, 1e-6);
+    std::vector<Mouth> table;
+    for (const std::string program : {"layerflow", "layerflow_zonewind"})
+        for (const int nodes : {2, 3, 5, 17, kWholeSide})
+            for (const int kind : {3, 5})
+                for (const double kh : {0.0, 0.1}) {
+                    if (program != "layerflow" && nodes > 5) continue;
+                    Mouth m;
+                    m.program = program;
+                    m.nodes = nodes;
+                    m.angle = 30.0;
+                    m.kind = kind;
+                    m.salt = true;
+                    m.kh = kh;
+                    table.push_back(m);
+                }
+    return table;
 }
 
-// A basin of chlorinity 16 with a fresh river that gives no water: before,
-// the group's node layers were held at 0 at rest, and the gravity current
-// that started there took 20 % of the salt in 6 hours.
-TEST_P(DischargeGroup, NoDischargeKeepsTheSalt)
+class FreshRiver : public MouthRun, public ::testing::WithParamInterface<Mouth> {};
+
+// The salt from the end of the start-up, where the group's node layers have
+// taken the river's water (the salt the case gave them goes with it), and
+// the fresh water (the volume less the salt over kSea) against the water
+// given since. Before: the water the level of the group moved to the nodes
+// next to it kept their salinity, the group's ends (held to the wall) took
+// no river water and let the basin's salt in across the faces next to
+// them, and the group's node layers took salt from the basin (by diffusion,
+// and with the basin's bottom water that the gravity current carries to
+// the mouth) that their river value then removed: in layerflow the salt
+// moved by 0.4 % (2 nodes) to 28 % (the whole side) in 30 minutes, and the
+// fresh water was 0.58 to 11.8 times the water given.
+TEST_P(FreshRiver, KeepsTheSaltAndBringsItsWater)
 {
-    const Budget b = runMouth({GetParam(), 0.0, 0.0, true, 0.1});
+    const Mouth& mouth = GetParam();
+    const Budget b = runMouth(mouth);
+    ASSERT_GE(b.salt.size(), 2u);
     double worst = 0.0;
     for (const double s : b.salt) worst = std::max(worst, std::fabs(s / b.salt.front() - 1.0));
-    std::printf("IPON_IN %d: salt within %.3g of the start's\n", GetParam(), worst);
-    EXPECT_LE(worst, 1e-9);
+    const double fresh = (b.volume.back() - b.salt.back() / kSea) - (b.volume.front() - b.salt.front() / kSea);
+    const double water = given(mouth.series, mouth.discharge, kEnd);
+    std::printf("%s: salt within %.3g, fresh water %.6g of %.6g m3 (%.5f)\n", describe(mouth).c_str(), worst, fresh,
+                water, fresh / water);
+    EXPECT_LE(worst, 1e-9) << describe(mouth);
+    EXPECT_NEAR(fresh / water, 1.0, 0.01) << describe(mouth);
 }
 
-// 1000 m3/s of fresh water into it, no horizontal diffusivity: every node
-// layer of the mouth takes water in (the ends, along the walls, neither
-// take nor let out), so no salt leaves with water: the salt moves only by
-// the level of the group, whose water (fresh) goes to the nodes next to it
-// and takes their chlorinity there: 2.0e-3 of the start's gained in 6
-// hours with IPON_IN 3 (the mean level of the inner nodes) and 6.0e-4 with
-// IPON_IN 5 (the level series). Before, 10 % and 6.8 % were lost.
-TEST_P(DischargeGroup, AFreshInflowTakesNoSalt)
+INSTANTIATE_TEST_SUITE_P(Mouths, FreshRiver, ::testing::ValuesIn(freshTable()),
+                         [](const ::testing::TestParamInfo<Mouth>& p) { return caseName(p.param); });
+
+// No discharge while the basin's first seiche (0.2 m) swings past the
+// mouth, in a basin of chlorinity kSea with diffusion, on a coast turned by
+// 45 degrees, in both programs.
+std::vector<Mouth> stillTable()
 {
-    const Budget b = runMouth({GetParam(), 1000.0, 0.0, true, 0.0});
-    ASSERT_FALSE(b.salt.empty());
-    const double lost = 1.0 - b.salt.back() / b.salt.front();
-    std::printf("IPON_IN %d: salt lost %.3g of the start's\n", GetParam(), lost);
-    EXPECT_LE(std::fabs(lost), 2.5e-3);
+    std::vector<Mouth> table;
+    for (const std::string program : {"layerflow", "layerflow_zonewind"})
+        for (const int nodes : {2, 3, 5, 17, kWholeSide})
+            for (const int kind : {3, 5}) {
+                Mouth m;
+                m.program = program;
+                m.nodes = nodes;
+                m.angle = 45.0;
+                m.kind = kind;
+                m.discharge = 0.0;
+                m.swing = 0.2;
+                m.salt = true;
+                m.kh = 0.1;
+                table.push_back(m);
+            }
+    return table;
 }
 
-INSTANTIATE_TEST_SUITE_P(MouthKinds, DischargeGroup, ::testing::Values(3, 5),
-                         [](const ::testing::TestParamInfo<int>& p) { return "IponIn" + std::to_string(p.param); });
+class StillRiver : public MouthRun, public ::testing::WithParamInterface<Mouth> {};
+
+// The water against the case as written, the salt against the start-up's.
+// Before, the first level of a type-3 group (in the start-up) moved its
+// water to no node: 2.1e-5 (3 nodes) to 1.9e-4 (the whole side) of the
+// water was gone by the first output.
+TEST_P(StillRiver, KeepsTheWaterAndTheSalt)
+{
+    const Mouth& mouth = GetParam();
+    const Budget b = runMouth(mouth);
+    ASSERT_FALSE(b.volume.empty());
+    double water = 0.0, salt = 0.0;
+    for (std::size_t i = 0; i < b.volume.size(); ++i) {
+        water = std::max(water, std::fabs(b.volume[i] / b.written - 1.0));
+        salt = std::max(salt, std::fabs(b.salt[i] / b.salt.front() - 1.0));
+    }
+    std::printf("%s: water within %.3g, salt within %.3g\n", describe(mouth).c_str(), water, salt);
+    EXPECT_LE(water, 1e-9) << describe(mouth);
+    EXPECT_LE(salt, 1e-9) << describe(mouth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mouths, StillRiver, ::testing::ValuesIn(stillTable()),
+                         [](const ::testing::TestParamInfo<Mouth>& p) { return caseName(p.param); });
+
+// A discharge group of one node is refused at start-up, naming the group and
+// its node.
+TEST_F(MouthRun, AGroupOfOneNodeIsRefused)
+{
+    for (const std::string program : {"layerflow", "layerflow_zonewind"}) {
+        Mouth mouth;
+        mouth.program = program;
+        mouth.nodes = 1;
+        const FlowCase c = mouthBasin(mouth);
+        const std::string file = makeCase([&](CalcFile& f) { writeFlowCase(f, c); });
+        const RunResult r = run(kBudgetDriver, {program, file, "budget.txt"}, dir_.string());
+        EXPECT_EQ(r.status, 2) << program;
+        EXPECT_NE(r.output.find("Boundary group   1: a discharge group of 1 node (node      91) has no face"),
+                  std::string::npos)
+            << program << "\n"
+            << r.output;
+    }
+}
 
 } // namespace

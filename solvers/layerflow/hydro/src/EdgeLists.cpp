@@ -125,6 +125,8 @@ public:
     bool isCorner(I32 j, I32 L) const
     {
         const I32 n = m_.LAYER_EDGE_NODE(j, L), p = m_.LAYER_EDGE_END1(j, L), q = m_.LAYER_EDGE_END2(j, L);
+        // An entry that ends at its node itself (an end of an open-boundary
+        // group) is never a corner: that end has an open code.
         if (isOpenCode(m_.NODE_CODE(p)) || isOpenCode(m_.NODE_CODE(q))) return false;
         if (shareActiveTriangle(p, q, L)) return true;
         const double a1 = direction(n, p), a2 = direction(n, q);
@@ -170,6 +172,14 @@ private:
     solver::FArray<I32, 1>& position_;
 };
 
+// (u, v) along the unit tangent (cs, sn).
+void alongTangent(double cs, double sn, double& u, double& v)
+{
+    const double w = u * cs + v * sn;
+    u = cs * w;
+    v = sn * w;
+}
+
 // The direction that carries no water out of the layer across the two
 // edges of entry j at its node m (from the previous edge node p, to the
 // next q): the integral of N_m h u.n over both edges, with h the layer's
@@ -185,6 +195,8 @@ void wallTangent(const Grid& grid, const ModelArrays& m, I32 j, I32 L, double& c
     if (hp == hq) return;
     const double ax = grid.NODE_X(n) - grid.NODE_X(p), ay = grid.NODE_Y(n) - grid.NODE_Y(p);
     const double bx = grid.NODE_X(q) - grid.NODE_X(n), by = grid.NODE_Y(q) - grid.NODE_Y(n);
+    // Edges in line; also an entry that ends at its node itself, whose edge
+    // to the node has no length: the stored tangent stays.
     if (ax * by - ay * bx == 0.0) return;
     const double wa = 2.0 * hn + hp, wb = 2.0 * hn + hq;
     const double tx = wa * ax + wb * bx, ty = wa * ay + wb * by;
@@ -194,8 +206,25 @@ void wallTangent(const Grid& grid, const ModelArrays& m, I32 j, I32 L, double& c
     sn = ty / t;
 }
 
+// The nodes of the discharge groups of two nodes (DISCH_GROUP): both are
+// the group's ends, on the wall, and the discharge enters across them along
+// the inward normal of the group's chord (SET_DISCHARGE_BC), which the wall
+// condition leaves to them. Ascending.
+std::vector<I32> twoNodeDischargeEnds(const ModelArrays& m, const GlobalConditions& gc)
+{
+    std::vector<I32> ends;
+    for (I32 d = 1; d <= gc.NDISCH_BC && d <= m.DISCH_GROUP.extent(1); ++d) {
+        const I32 g = m.DISCH_GROUP(d);
+        if (g < 1 || g > m.BND_NNODE.extent(1) || m.BND_NNODE(g) != 2) continue;
+        ends.push_back(m.BND_NODES(g, 1));
+        ends.push_back(m.BND_NODES(g, 2));
+    }
+    std::sort(ends.begin(), ends.end());
+    return ends;
+}
+
 void applyWall(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, solver::FArray<double, 2>& V,
-               I32 firstLayer, I32 NL, bool switchOff, const Constants& c)
+               I32 firstLayer, I32 NL, bool switchOff, const Constants& c, const std::vector<I32>& chordEnds)
 {
     const CornerTest corner(grid, m, c);
     // Each entry sets its own node of the layer (a layer lists a node once)
@@ -212,6 +241,10 @@ void applyWall(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, s
 #pragma omp for schedule(static) nowait
         for (I32 j = 1; j <= count; ++j) {
             const I32 n = m.LAYER_EDGE_NODE(j, L);
+            // A group end's entry ends at the node itself.
+            if ((m.LAYER_EDGE_END1(j, L) == n || m.LAYER_EDGE_END2(j, L) == n) &&
+                std::binary_search(chordEnds.begin(), chordEnds.end(), n))
+                continue;
             if (corner.isCorner(j, L)) {
                 U(n, L) = 0.0;
                 V(n, L) = 0.0;
@@ -220,9 +253,7 @@ void applyWall(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, s
             }
             double cs = m.LAYER_EDGE_COS(j, L), sn = m.LAYER_EDGE_SIN(j, L);
             wallTangent(grid, m, j, L, cs, sn);
-            const double w = U(n, L) * cs + V(n, L) * sn;
-            U(n, L) = cs * w;
-            V(n, L) = sn * w;
+            alongTangent(cs, sn, U(n, L), V(n, L));
         }
     }
 }
@@ -269,16 +300,46 @@ void FIND_SHORE_NODES(const Grid& grid, ModelArrays& m, const GlobalConditions& 
     }
 }
 
+I32 edgeEntry(const ModelArrays& m, I32 n, I32 L)
+{
+    if (m.LAYER_EDGE_FLAG.extent(1) < n || m.LAYER_EDGE_FLAG.extent(2) < L || m.LAYER_EDGE_FLAG(n, L) != 1) return 0;
+    I32 lo = 1, hi = m.LAYER_EDGE_COUNT(L);
+    while (lo <= hi) {
+        const I32 mid = lo + (hi - lo) / 2;
+        const I32 at = m.LAYER_EDGE_NODE(mid, L);
+        if (at == n) return mid;
+        if (at < n)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    return 0;
+}
+
+bool endsAtItsNode(const ModelArrays& m, I32 j, I32 L)
+{
+    const I32 n = m.LAYER_EDGE_NODE(j, L);
+    return m.LAYER_EDGE_END1(j, L) == n || m.LAYER_EDGE_END2(j, L) == n;
+}
+
+bool alongGroupEndWall(const ModelArrays& m, I32 n, I32 L, double& u, double& v)
+{
+    const I32 j = edgeEntry(m, n, L);
+    if (j == 0 || !endsAtItsNode(m, j, L)) return false;
+    alongTangent(m.LAYER_EDGE_COS(j, L), m.LAYER_EDGE_SIN(j, L), u, v);
+    return true;
+}
+
 void WALL_TANGENT(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, solver::FArray<double, 2>& V,
                   const GlobalConditions& gc, const Constants& c)
 {
-    applyWall(grid, m, U, V, 1, gc.NLAYER, false, c);
+    applyWall(grid, m, U, V, 1, gc.NLAYER, false, c, twoNodeDischargeEnds(m, gc));
 }
 
 void WALL_TANGENT_LOWER(const Grid& grid, ModelArrays& m, solver::FArray<double, 2>& U, solver::FArray<double, 2>& V,
                         const GlobalConditions& gc, const Constants& c)
 {
-    applyWall(grid, m, U, V, 2, gc.NLAYER, true, c);
+    applyWall(grid, m, U, V, 2, gc.NLAYER, true, c, twoNodeDischargeEnds(m, gc));
 }
 
 } // namespace layerflow

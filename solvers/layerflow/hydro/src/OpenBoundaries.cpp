@@ -3,11 +3,16 @@
 #include "layerflow/core/Extents.h"
 #include "layerflow/core/Messages.h"
 #include "layerflow/core/Series.h"
+#include "layerflow/hydro/EdgeLists.h"
+#include "layerflow/mixing/HeldValues.h"
+#include "layerflow/mixing/ScalarDiffusion.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <vector>
 
 namespace layerflow {
 
@@ -93,33 +98,191 @@ I32 dischargeOf(const ModelArrays& m, const GlobalConditions& gc, I32 g)
     return found;
 }
 
-// Gives the volume dv (m3; taken where negative) to the active nodes next to
-// the group of discharge condition d (DISCH_INNER_NODES), one level change
-// over their lumped areas; with `thickness` their surface layer follows.
-void giveToNeighbours(ModelArrays& m, I32 d, double dv, bool thickness)
-{
-    if (dv == 0.0) return;
-    const I32 count = m.DISCH_INNER_NNODE(d);
-    requireExtent(m.DISCH_INNER_NODES, "DISCH_INNER_NODES", 2, count);
-    double area = 0.0;
-    for (I32 k = 1; k <= count; ++k) {
-        const I32 node = m.DISCH_INNER_NODES(d, k);
-        if (m.ACTIVE_LAYER(node, 1) == 1) area += m.LUMPED_MASS(node, 1);
+// The lumped surface areas of the nodes a level rule moves water between:
+// LUMPED_MASS(:, 1), or, before the start-up has formed it (the start-up
+// call of the discharge boundaries), the same row sums of ELEM_MATRIX over
+// the surface list, so that the first call moves the water as the later
+// ones do.
+class SurfaceAreas {
+public:
+    explicit SurfaceAreas(const ModelArrays& m) : m_(m) {}
+
+    double operator()(I32 n)
+    {
+        const double a = m_.LUMPED_MASS(n, 1);
+        if (a > 0.0 || m_.ACTIVE_LAYER(n, 1) != 1) return a;
+        if (rowSums_.empty()) formRowSums();
+        return rowSums_[static_cast<std::size_t>(n)];
     }
-    if (!(area > 0.0)) return;
-    const double rise = dv / area;
+
+private:
+    void formRowSums()
+    {
+        rowSums_.assign(static_cast<std::size_t>(m_.LUMPED_MASS.extent(1)) + 1, 0.0);
+        for (I32 p = 1; p <= m_.LAYER_NELEM(1); ++p) {
+            const I32 e = m_.ELEM_LIST(p);
+            for (int r = 1; r <= 3; ++r)
+                rowSums_[static_cast<std::size_t>(m_.ELEM_LIST_NODES(p, r))] +=
+                    m_.ELEM_MATRIX(e, r, 1) + m_.ELEM_MATRIX(e, r, 2) + m_.ELEM_MATRIX(e, r, 3);
+        }
+    }
+
+    const ModelArrays& m_;
+    std::vector<double> rowSums_;
+};
+
+// The surface-layer water of one node that a level rule moves: the water
+// the node's scalars stand for, over which what it takes is mixed in (the
+// volume the step's transport starts from), and what it gives (> 0) or
+// takes (< 0).
+struct MovedWater {
+    I32 node;
+    double base, volume;
+    bool held = false; // the node takes its group's values (HeldValues.h)
+};
+
+// Carries the layer-1 scalars with the moved water: the water given, each
+// part at its node's value, is mixed, and every node that takes water mixes
+// that into its own, but for a held node of a group that gives water
+// (`back` not null): it keeps its value, and what the water brought beyond
+// it goes back to the basin (BasinReturn). Each scalar's content is kept,
+// and every value stays between the values the water came from.
+template <typename Value>
+void carryLayerOne(const std::vector<MovedWater>& moved, Value value, solver::FArray<double, 2>* field,
+                   BasinReturn* back)
+{
+    double content = 0.0, volume = 0.0;
+    for (const MovedWater& w : moved)
+        if (w.volume > 0.0) {
+            content += w.volume * value(w.node);
+            volume += w.volume;
+        }
+    if (!(volume > 0.0)) return;
+    const double given = content / volume;
+    for (const MovedWater& w : moved) {
+        const double total = w.base - w.volume;
+        if (!(w.volume < 0.0 && total > 0.0)) continue;
+        double& c = value(w.node);
+        if (w.held && back && field)
+            back->add(*field, w.node, 1, -w.volume * (given - c));
+        else
+            c = (c * w.base - given * w.volume) / total;
+    }
+}
+
+// `views` holds the (node, layer) views of the plankton groups until the
+// held nodes' excess has been handed back.
+void carryScalars(const std::vector<MovedWater>& moved, const TransportedScalars& s, BasinReturn* back,
+                  std::deque<solver::FArray<double, 2>>& views)
+{
+    for (auto* f : s.fields)
+        carryLayerOne(
+            moved, [f](I32 n) -> double& { return (*f)(n, 1); }, f, back);
+    for (auto* f : s.groups)
+        for (std::int64_t g = 1; g <= f->extent(3); ++g) {
+            views.push_back(groupSlice(*f, g));
+            solver::FArray<double, 2>* v = &views.back();
+            carryLayerOne(
+                moved, [v](I32 n) -> double& { return (*v)(n, 1); }, v, back);
+        }
+    if (s.sediment)
+        for (std::int64_t g = 1; g <= s.sediment->extent(2); ++g)
+            carryLayerOne(
+                moved, [f = s.sediment, g](I32 n) -> double& { return (*f)(n, g, 1); }, nullptr, nullptr);
+}
+
+// The layer-1 water of node n that its scalars stand for in the transport
+// still to come: where the step's level update has moved water that this
+// transport is yet to carry (`pending`), its volume at the step's start,
+// the thickness LAYER_THICK(n, 1) keeps until the hand-off; else its water
+// as it stands.
+double carriedBase(const ModelArrays& m, I32 n, double area, bool pending)
+{
+    return area * (pending ? m.LAYER_THICK(n, 1) : m.H_SURF(n));
+}
+
+// The scalar tables a level rule writes in layer 1 of the nodes it moves
+// water between.
+void requireCarried(const TransportedScalars& s, const std::vector<MovedWater>& moved)
+{
+    I32 top = 0;
+    for (const MovedWater& w : moved) top = std::max(top, w.node);
+    for (const auto* f : s.fields) requireTable(*f, "transported scalar", top, 1);
+    for (const auto* f : s.groups) requireExtent(*f, "transported scalar group", 1, top);
+    if (s.sediment) requireExtent(*s.sediment, "SUS_CONC", 1, top);
+}
+
+// Gives the water the group g of discharge condition d let go (the group's
+// entries of `moved`, whose volumes sum to what they gave) to the active
+// nodes next to it (DISCH_INNER_NODES), one level change over their lumped
+// areas (taken from them where negative), with its scalars (those of the
+// model and a program's `copies`; `pending` as for carriedBase): while the
+// group gives water (`gives`), its held nodes keep their values. With
+// `thickness` their surface layer follows.
+struct LevelWater {
+    I32 d, g;
+    bool gives, thickness, pending;
+};
+
+void giveToNeighbours(ModelArrays& m, const GlobalConditions& gc, const LevelWater& lw, std::vector<MovedWater>& moved,
+                      SurfaceAreas& area, const TransportedScalars& copies)
+{
+    double dv = 0.0;
+    for (const MovedWater& w : moved) dv += w.volume;
+    if (dv == 0.0) return;
+    const I32 count = m.DISCH_INNER_NNODE(lw.d);
+    requireExtent(m.DISCH_INNER_NODES, "DISCH_INNER_NODES", 2, count);
+    double total = 0.0;
     for (I32 k = 1; k <= count; ++k) {
-        const I32 node = m.DISCH_INNER_NODES(d, k);
+        const I32 node = m.DISCH_INNER_NODES(lw.d, k);
+        if (m.ACTIVE_LAYER(node, 1) == 1) total += area(node);
+    }
+    if (!(total > 0.0)) return;
+    const double rise = dv / total;
+    for (I32 k = 1; k <= count; ++k) {
+        const I32 node = m.DISCH_INNER_NODES(lw.d, k);
+        if (m.ACTIVE_LAYER(node, 1) == 1)
+            moved.push_back({node, carriedBase(m, node, area(node), lw.pending), -area(node) * rise});
+    }
+    const TransportedScalars own = transportedScalars(m, gc);
+    requireCarried(own, moved);
+    requireCarried(copies, moved);
+    std::deque<solver::FArray<double, 2>> views;
+    if (!lw.gives) {
+        carryScalars(moved, own, nullptr, views);
+        carryScalars(moved, copies, nullptr, views);
+    } else {
+        std::vector<HeldNode>& held = heldNodeList();
+        heldNodes(m, lw.g, held);
+        for (MovedWater& w : moved)
+            w.held = std::any_of(held.begin(), held.end(), [&](const HeldNode& h) { return h.node == w.node; });
+        requireHeldTables(m, held, {});
+        // The excess goes back over the water each node's scalars stand for
+        // once the water has moved: a node that moved water, its base less
+        // what it gave; any other, its base.
+        BasinReturn back(m, held, true, [&](I32 n) {
+            for (const MovedWater& w : moved)
+                if (w.node == n) return w.base - w.volume;
+            return carriedBase(m, n, area(n), lw.pending);
+        });
+        carryScalars(moved, own, &back, views);
+        carryScalars(moved, copies, &back, views);
+        back.finish();
+    }
+    for (I32 k = 1; k <= count; ++k) {
+        const I32 node = m.DISCH_INNER_NODES(lw.d, k);
         if (m.ACTIVE_LAYER(node, 1) != 1) continue;
         m.H_SURF(node) += rise;
-        if (thickness) m.LAYER_THICK(node, 1) = m.H_SURF(node);
+        if (lw.thickness) m.LAYER_THICK(node, 1) = m.H_SURF(node);
     }
 }
 
 // A pure discharge boundary (condition d, group g) takes the mean level of
 // the active nodes next to it; the water that this takes from (or gives to)
-// the group's nodes goes to those nodes, so that the level keeps the volume.
-void neighbourLevel(ModelArrays& m, const Constants& c, I32 d, I32 g)
+// the group's nodes goes to those nodes with its scalars, so that the level
+// keeps the volume and every scalar's content.
+void neighbourLevel(ModelArrays& m, const GlobalConditions& gc, const Constants& c, I32 d, I32 g, double Q,
+                    const CarriedScalars& carried)
 {
     const I32 count = m.DISCH_INNER_NNODE(d);
     requireExtent(m.DISCH_INNER_NODES, "DISCH_INNER_NODES", 2, count);
@@ -132,76 +295,147 @@ void neighbourLevel(ModelArrays& m, const Constants& c, I32 d, I32 g)
         ++active;
     }
     const double zeta = active > 0 ? sum / active : 0.0;
-    double dv = 0.0;
+    SurfaceAreas area(m);
+    std::vector<MovedWater> moved;
     for (I32 j = 1; j <= m.BND_NNODE(g); ++j) {
         const I32 node = m.BND_NODES(g, j);
         if (m.ACTIVE_LAYER(node, 1) != 1) continue;
         const double z = m.Z_BOT(node, 1);
         const double h = zeta - c.HMIN < z ? c.HMIN : zeta - z;
-        dv += m.LUMPED_MASS(node, 1) * (m.H_SURF(node) - h);
+        moved.push_back({node, area(node) * m.H_SURF(node), area(node) * (m.H_SURF(node) - h)});
         m.H_SURF(node) = h;
         m.LAYER_THICK(node, 1) = h;
     }
-    giveToNeighbours(m, d, dv, true);
+    giveToNeighbours(m, gc, {d, g, Q > 0.0, true, false}, moved, area, carried.copies);
 }
 
-// The entry of node n in the edge list of layer L (ascending nodes), or 0.
-I32 edgeEntry(const ModelArrays& m, I32 n, I32 L)
+// The wall edge at group end `node` in layer L: the wall neighbour and the
+// edge's length and inward normal, from the node's edge entry (a group end's
+// entry runs along the wall edge, in boundary order); none (neighbour 0)
+// where the node is no edge node of the layer.
+struct WallFace {
+    I32 neighbour = 0;
+    double length = 0.0, nx = 0.0, ny = 0.0;
+};
+
+WallFace wallFace(const ModelArrays& m, I32 node, I32 L)
 {
-    if (m.LAYER_EDGE_FLAG.extent(1) < n || m.LAYER_EDGE_FLAG.extent(2) < L || m.LAYER_EDGE_FLAG(n, L) != 1) return 0;
-    I32 lo = 1, hi = m.LAYER_EDGE_COUNT(L);
-    while (lo <= hi) {
-        const I32 mid = lo + (hi - lo) / 2;
-        const I32 at = m.LAYER_EDGE_NODE(mid, L);
-        if (at == n) return mid;
-        if (at < n)
-            lo = mid + 1;
-        else
-            hi = mid - 1;
-    }
-    return 0;
+    WallFace f;
+    const I32 e = edgeEntry(m, node, L);
+    if (e == 0 || !endsAtItsNode(m, e, L)) return f;
+    const I32 p = m.LAYER_EDGE_END1(e, L), q = m.LAYER_EDGE_END2(e, L);
+    const I32 other = p == node ? q : p;
+    for (I32 r = 1; r <= m.NODE_RING_COUNT(node); ++r)
+        if (m.NODE_RING(node, r) == other) f.length = m.NODE_RING_DIST(node, r);
+    f.neighbour = other;
+    f.nx = -m.LAYER_EDGE_SIN(e, L);
+    f.ny = m.LAYER_EDGE_COS(e, L);
+    return f;
 }
 
-// The velocities of group g scaled so that its faces carry Q into the
-// domain: first the wall condition at the group's ends (an edge entry
-// that ends at the node itself keeps the velocity along its tangent, as
-// WALL_TANGENT leaves it), then the inflow of the faces, each half segment
-// with the inward normal velocity of the node next to it, and the factor
-// Q / inflow on every node layer of the group. Nothing is scaled while the
-// faces carry no inflow.
-void deliverDischarge(ModelArrays& m, I32 g, I32 NL, double Q, solver::FArray<double, 2>& w)
+// One half of a segment of a group in one layer, the half next to the node
+// at group position j: in the surface layer a quarter of the segment's
+// `length` (BND_SEG_LEN) times the `thicknesses` of its two ends (H_SURF
+// summed), `area` = 0.25 length thicknesses; below, `area` is the node's
+// BND_AREA_PREV or BND_AREA_NEXT.
+struct HalfFace {
+    I32 j, k;
+    double length, thicknesses, area;
+};
+
+// The half faces of group g's segments in layers 1 .. NL, where both ends
+// of the segment are active in the layer, in the order the group's sums
+// take them: the halves next to the later end of each segment (s = 1 ..
+// n - 1), then those next to the earlier end (s = n - 1 .. 1), each the
+// surface layer first, then the layers 2 .. NODE_NLAYER of the node the
+// half is next to. The weighted area and the inflow of SET_DISCHARGE_BC
+// and the outflow of SET_HQ_BC are sums over them, each with its own
+// products. (A node active in a layer below the surface is active in the
+// surface layer: the triangles of a layer are a prefix of those above it.)
+template <typename F>
+void eachHalfFace(const ModelArrays& m, I32 g, I32 NL, F&& f)
+{
+    const I32 n = m.BND_NNODE(g);
+    auto b = [&](I32 j) { return m.BND_NODES(g, j); };
+    auto half = [&](I32 s, I32 j, I32 node, bool later) {
+        const I32 p = b(s), q = b(s + 1);
+        if (m.ACTIVE_LAYER(p, 1) == 1 && m.ACTIVE_LAYER(q, 1) == 1) {
+            const double length = m.BND_SEG_LEN(g, s), thicknesses = m.H_SURF(p) + m.H_SURF(q);
+            f(HalfFace{j, 1, length, thicknesses, 0.25 * length * thicknesses});
+        }
+        for (I32 k = 2; k <= std::min(NL, m.NODE_NLAYER(node)); ++k)
+            if (m.ACTIVE_LAYER(p, k) == 1 && m.ACTIVE_LAYER(q, k) == 1)
+                f(HalfFace{j, k, 0.0, 0.0, later ? m.BND_AREA_PREV(g, j, k) : m.BND_AREA_NEXT(g, j, k)});
+    };
+    for (I32 s = 1; s <= n - 1; ++s) half(s, s + 1, b(s + 1), true);
+    for (I32 s = n - 1; s >= 1; --s) half(s, s, b(s), false);
+}
+
+// The thickness of layer k at node n as continuity takes it.
+double layerThickness(const ModelArrays& m, I32 n, I32 k) { return k == 1 ? m.H_SURF(n) : m.LAYER_THICK(n, k); }
+
+// What the faces of group g carry into the domain at the velocities of its
+// nodes (`inflow`), and what they would carry were every velocity normal
+// to them (`capacity`): each half segment with the velocity of the node
+// next to it, along the inward normal of the chord, and, at the two ends,
+// the half of the wall edge next to the end (along the wall's inward
+// normal), in every layer where both ends of the face are active. The
+// surface layer takes the current H_SURF, the layers below the half-segment
+// areas BND_AREA_PREV/NEXT and, at the wall edges, their thicknesses.
+struct FaceFlow {
+    double inflow = 0.0, capacity = 0.0;
+};
+
+FaceFlow groupFaceFlow(const ModelArrays& m, I32 g, I32 NL)
 {
     const I32 n = m.BND_NNODE(g);
     auto b = [&](I32 j) { return m.BND_NODES(g, j); };
     const double nx = -m.BND_CHORD_SIN(g), ny = m.BND_CHORD_COS(g);
-    w.allocate(std::max(n, 1), NL);
-    for (I32 j = 1; j <= n; ++j) {
-        const I32 node = b(j);
-        for (I32 k = 1; k <= std::min(NL, m.NODE_NLAYER(node)); ++k) {
-            const I32 e = edgeEntry(m, node, k);
-            if (e != 0 && (m.LAYER_EDGE_END1(e, k) == node || m.LAYER_EDGE_END2(e, k) == node)) {
-                const double cs = m.LAYER_EDGE_COS(e, k), sn = m.LAYER_EDGE_SIN(e, k);
-                const double t = m.U_VEL(node, k) * cs + m.V_VEL(node, k) * sn;
-                m.U_VEL(node, k) = cs * t;
-                m.V_VEL(node, k) = sn * t;
-            }
-            if (m.ACTIVE_LAYER(node, k) == 1) w(j, k) = nx * m.U_VEL(node, k) + ny * m.V_VEL(node, k);
+    FaceFlow f;
+    auto add = [&](I32 node, I32 k, double ex, double ey, double area) {
+        const double u = m.U_VEL(node, k), v = m.V_VEL(node, k);
+        f.inflow += (ex * u + ey * v) * area;
+        f.capacity += std::sqrt(u * u + v * v) * area;
+    };
+    eachHalfFace(m, g, NL, [&](const HalfFace& h) { add(b(h.j), h.k, nx, ny, h.area); });
+    for (const I32 end : {b(1), b(n)}) {
+        for (I32 k = 1; k <= std::min(NL, m.NODE_NLAYER(end)); ++k) {
+            const WallFace w = wallFace(m, end, k);
+            if (w.neighbour == 0 || m.ACTIVE_LAYER(end, k) != 1 || m.ACTIVE_LAYER(w.neighbour, k) != 1 ||
+                k > m.NODE_NLAYER(w.neighbour))
+                continue;
+            add(end, k, w.nx, w.ny, 0.25 * w.length * (layerThickness(m, end, k) + layerThickness(m, w.neighbour, k)));
         }
+        if (n == 1) break;
     }
-    double inflow = 0.0;
-    for (I32 s = 1; s <= n - 1; ++s) {
-        const I32 p = b(s), q = b(s + 1);
-        if (m.ACTIVE_LAYER(p, 1) != 1 || m.ACTIVE_LAYER(q, 1) != 1) continue;
-        const double half = 0.25 * m.BND_SEG_LEN(g, s) * (m.H_SURF(p) + m.H_SURF(q));
-        inflow += (w(s, 1) + w(s + 1, 1)) * half;
-        for (I32 k = 2; k <= std::min(NL, m.NODE_NLAYER(q)); ++k)
-            if (m.ACTIVE_LAYER(p, k) == 1 && m.ACTIVE_LAYER(q, k) == 1)
-                inflow += w(s + 1, k) * m.BND_AREA_PREV(g, s + 1, k);
-        for (I32 k = 2; k <= std::min(NL, m.NODE_NLAYER(p)); ++k)
-            if (m.ACTIVE_LAYER(p, k) == 1 && m.ACTIVE_LAYER(q, k) == 1) inflow += w(s, k) * m.BND_AREA_NEXT(g, s, k);
+    return f;
+}
+
+// The least share of what its faces could carry at the group's speeds
+// that they must carry before the velocities are scaled to Q: below it the
+// faces carry no normal flow to speak of (a dry mouth, velocities along
+// the faces), and a factor formed on it would be a ratio of round-off.
+constexpr double kLeastCarriedShare = 1.0e-3;
+
+// The velocities of group g scaled so that its faces carry Q into the
+// domain: first the wall condition at the group's ends as WALL_TANGENT
+// leaves it (alongGroupEndWall; the two ends of a group of two nodes,
+// which are all it has, keep the inward normal of the chord, which
+// WALL_TANGENT leaves to them too), then the factor Q / inflow (groupFaceFlow) on every
+// node layer of the group. Nothing is scaled while the faces carry less
+// than kLeastCarriedShare of what they could or no inflow.
+void deliverDischarge(ModelArrays& m, I32 g, I32 NL, double Q)
+{
+    const I32 n = m.BND_NNODE(g);
+    auto b = [&](I32 j) { return m.BND_NODES(g, j); };
+    if (n >= 3) {
+        for (const I32 node : {b(1), b(n)})
+            for (I32 k = 1; k <= std::min(NL, m.NODE_NLAYER(node)); ++k)
+                alongGroupEndWall(m, node, k, m.U_VEL(node, k), m.V_VEL(node, k));
     }
-    if (Q == 0.0 || !(inflow * Q > 0.0)) return;
-    const double factor = Q / inflow;
+    const FaceFlow f = groupFaceFlow(m, g, NL);
+    if (Q == 0.0 || !(f.inflow * Q > 0.0) || !(std::fabs(f.inflow) >= kLeastCarriedShare * f.capacity)) return;
+    const double factor = Q / f.inflow;
     for (I32 j = 1; j <= n; ++j) {
         const I32 node = b(j);
         for (I32 k = 1; k <= std::min(NL, m.NODE_NLAYER(node)); ++k) {
@@ -228,6 +462,13 @@ void checkBoundarySeries(const ModelArrays& m, const GlobalConditions& gc)
         const I32 g = groupOf(m, gc, m.DISCH_GROUP(d), "DISCH_GROUP", d);
         const char* series = m.BND_TYPE(g) == 5 ? "HYDOR_Q_E" : "HYDOR_Q";
         checkSeries(m.HYDRO_TIME, "HYDRO_TIME", d, m.DISCH_SER_LEN(d), g, series, gc);
+        // Its water enters across the faces between its nodes.
+        if (m.BND_NNODE(g) < 2) {
+            const std::string nodes = m.BND_NNODE(g) == 1 ? " (node" + iw(m.BND_NODES(g, 1), 8) + ")" : "";
+            stopWith({" Boundary group" + iw(g, 4) + ": a discharge group of" + iw(m.BND_NNODE(g), 2) + " node" +
+                      nodes +
+                      " has no face between two nodes for its discharge to enter across; give it two nodes or more."});
+        }
     }
 }
 
@@ -250,7 +491,7 @@ void SET_TIDE_LEVEL_BC(ModelArrays& m, const GlobalConditions& gc, const Constan
     }
 }
 
-void SET_LEVEL_SERIES_BC(ModelArrays& m, const GlobalConditions& gc, const Constants& c)
+void SET_LEVEL_SERIES_BC(ModelArrays& m, const GlobalConditions& gc, const Constants& c, const CarriedScalars& carried)
 {
     requireConditions(m.LEVEL_GROUP, "LEVEL_GROUP", gc.NLEVEL_BC);
     requireConditions(m.LEVEL_SER_LEN, "LEVEL_SER_LEN", gc.NLEVEL_BC);
@@ -260,22 +501,29 @@ void SET_LEVEL_SERIES_BC(ModelArrays& m, const GlobalConditions& gc, const Const
                                        m.LEVEL_SER_LEN(q), gc.TIME, SeriesPick::Last, true);
         // A level and discharge boundary keeps the volume: the water its
         // level takes from (or gives to) the group's wet nodes goes to the
-        // nodes next to it.
+        // nodes next to it, with its scalars.
         const I32 d = m.BND_TYPE(g) == 5 ? dischargeOf(m, gc, g) : 0;
         if (d != 0) requireTable(m.LUMPED_MASS, "LUMPED_MASS", m.H_SURF.extent(1), 1);
-        double dv = 0.0;
+        SurfaceAreas area(m);
+        std::vector<MovedWater> moved;
         for (I32 j = 1; j <= m.BND_NNODE(g); ++j) {
             const I32 node = m.BND_NODES(g, j);
             const double before = m.H_SURF(node);
             const bool active = m.ACTIVE_LAYER(node, 1) == 1;
             imposeLevel(m, gc, c, node, eta, Drying::AllLayers);
-            if (d != 0 && active && m.H_SURF(node) > 0.0) dv += m.LUMPED_MASS(node, 1) * (before - m.H_SURF(node));
+            if (d != 0 && active && m.H_SURF(node) > 0.0)
+                moved.push_back({node, area(node) * (carried.transportPending ? m.LAYER_THICK(node, 1) : before),
+                                 area(node) * (before - m.H_SURF(node))});
         }
-        if (d != 0) giveToNeighbours(m, d, dv, false);
+        if (d == 0) continue;
+        requireConditions(m.DISCH_SER_LEN, "DISCH_SER_LEN", d);
+        const double Q = seriesValue(SeriesRow(m.HYDRO_TIME, d, "HYDRO_TIME"), SeriesRow(m.HYDRO_QQ, d, "HYDRO_QQ"),
+                                     m.DISCH_SER_LEN(d), gc.TIME, SeriesPick::Last);
+        giveToNeighbours(m, gc, {d, g, Q > 0.0, false, carried.transportPending}, moved, area, carried.copies);
     }
 }
 
-void SET_DISCHARGE_BC(ModelArrays& m, const GlobalConditions& gc, const Constants& c)
+void SET_DISCHARGE_BC(ModelArrays& m, const GlobalConditions& gc, const Constants& c, const CarriedScalars& carried)
 {
     const I32 NL = gc.NLAYER;
     requireConditions(m.DISCH_GROUP, "DISCH_GROUP", gc.NDISCH_BC);
@@ -283,7 +531,6 @@ void SET_DISCHARGE_BC(ModelArrays& m, const GlobalConditions& gc, const Constant
     requireConditions(m.DISCH_INNER_NNODE, "DISCH_INNER_NNODE", gc.NDISCH_BC);
     solver::FArray<I32, 2> flag;
     solver::FArray<double, 1> depth, weight, phi;
-    solver::FArray<double, 2> inward;
     phi.allocate(NL);
     requireTable(m.LUMPED_MASS, "LUMPED_MASS", m.H_SURF.extent(1), 1);
     for (I32 d = 1; d <= gc.NDISCH_BC; ++d) {
@@ -293,7 +540,7 @@ void SET_DISCHARGE_BC(ModelArrays& m, const GlobalConditions& gc, const Constant
         const double Q = seriesValue(SeriesRow(m.HYDRO_TIME, d, "HYDRO_TIME"), SeriesRow(m.HYDRO_QQ, d, "HYDRO_QQ"),
                                      m.DISCH_SER_LEN(d), gc.TIME, SeriesPick::Last);
 
-        if (m.BND_TYPE(g) == 3) neighbourLevel(m, c, d, g);
+        if (m.BND_TYPE(g) == 3) neighbourLevel(m, gc, c, d, g, Q, carried);
 
         // Layers of a node that meet the same layer of a group neighbour.
         flag.allocate(std::max(n, 1), NL);
@@ -322,21 +569,7 @@ void SET_DISCHARGE_BC(ModelArrays& m, const GlobalConditions& gc, const Constant
 
         // Weighted flow area: each segment's halves next to its two nodes.
         double A = 0.0;
-        for (I32 s = 1; s <= n - 1; ++s) {
-            const I32 p = b(s), q = b(s + 1);
-            if (m.ACTIVE_LAYER(p, 1) != 1 || m.ACTIVE_LAYER(q, 1) != 1) continue;
-            A += 0.25 * m.BND_SEG_LEN(g, s) * (m.H_SURF(p) + m.H_SURF(q)) * weight(s + 1);
-            for (I32 k = 2; k <= m.NODE_NLAYER(q); ++k)
-                if (m.ACTIVE_LAYER(p, k) == 1 && m.ACTIVE_LAYER(q, k) == 1)
-                    A += weight(s + 1) * m.BND_AREA_PREV(g, s + 1, k);
-        }
-        for (I32 s = n - 1; s >= 1; --s) {
-            const I32 p = b(s), q = b(s + 1);
-            if (m.ACTIVE_LAYER(p, 1) != 1 || m.ACTIVE_LAYER(q, 1) != 1) continue;
-            A += 0.25 * m.BND_SEG_LEN(g, s) * (m.H_SURF(p) + m.H_SURF(q)) * weight(s);
-            for (I32 k = 2; k <= m.NODE_NLAYER(p); ++k)
-                if (m.ACTIVE_LAYER(p, k) == 1 && m.ACTIVE_LAYER(q, k) == 1) A += weight(s) * m.BND_AREA_NEXT(g, s, k);
-        }
+        eachHalfFace(m, g, NL, [&](const HalfFace& h) { A += h.area * weight(h.j); });
 
         // Velocities along the inward normal of the chord.
         const double nx = -m.BND_CHORD_SIN(g), ny = m.BND_CHORD_COS(g);
@@ -367,7 +600,7 @@ void SET_DISCHARGE_BC(ModelArrays& m, const GlobalConditions& gc, const Constant
                 m.V_VEL(node, k) = ny * u;
             }
         }
-        deliverDischarge(m, g, NL, Q, inward);
+        deliverDischarge(m, g, NL, Q);
     }
 }
 
@@ -397,21 +630,9 @@ void SET_HQ_BC(ModelArrays& m, const GlobalConditions& gc, const Constants& c)
 
         // Outflow: each half segment carries the normal velocity of its end.
         double Q = 0.0;
-        for (I32 s = 1; s <= n - 1; ++s) {
-            const I32 p = b(s), q = b(s + 1);
-            if (m.ACTIVE_LAYER(p, 1) == 1 && m.ACTIVE_LAYER(q, 1) == 1)
-                Q -= w(s + 1, 1) * 0.25 * m.BND_SEG_LEN(g, s) * (m.H_SURF(p) + m.H_SURF(q));
-            for (I32 k = 2; k <= std::min(NL, m.NODE_NLAYER(q)); ++k)
-                if (m.ACTIVE_LAYER(p, k) == 1 && m.ACTIVE_LAYER(q, k) == 1)
-                    Q -= w(s + 1, k) * m.BND_AREA_PREV(g, s + 1, k);
-        }
-        for (I32 s = n - 1; s >= 1; --s) {
-            const I32 p = b(s), q = b(s + 1);
-            if (m.ACTIVE_LAYER(p, 1) == 1 && m.ACTIVE_LAYER(q, 1) == 1)
-                Q -= w(s, 1) * 0.25 * m.BND_SEG_LEN(g, s) * (m.H_SURF(p) + m.H_SURF(q));
-            for (I32 k = 2; k <= std::min(NL, m.NODE_NLAYER(p)); ++k)
-                if (m.ACTIVE_LAYER(p, k) == 1 && m.ACTIVE_LAYER(q, k) == 1) Q -= w(s, k) * m.BND_AREA_NEXT(g, s, k);
-        }
+        eachHalfFace(m, g, NL, [&](const HalfFace& f) {
+            Q -= f.k == 1 ? w(f.j, 1) * 0.25 * f.length * f.thicknesses : w(f.j, f.k) * f.area;
+        });
 
         // Level of the rating curve Q = A (H + B)^2; a net inflow (Q / A < 0)
         // has no level and the wet nodes take HMIN.

@@ -1,6 +1,7 @@
 #include "layerflow/hydro/WetDry.h"
 
 #include "layerflow/core/Extents.h"
+#include "layerflow/hydro/TransportedScalars.h"
 #include "layerflow/mesh/Topology.h"
 
 #include <algorithm>
@@ -17,31 +18,13 @@ using Field3 = solver::FArray<double, 3>;
 constexpr std::int32_t BECOMES_WET = -3;
 constexpr std::int32_t BECOMES_DRY = 4;
 
-// The transported scalars of the switched-on models: node-and-layer fields
-// and group fields (group count = third extent; for SUS_CONC the classes).
-struct Scalars {
-    std::vector<Field2*> fields;
-    std::vector<Field3*> groups;
-    Field3* sediment = nullptr;
-};
+// The scalars the pass carries: those of the switched-on models, the
+// suspended solids of the detailed model left to the transport.
+using Scalars = TransportedScalars;
 
 Scalars scalarsOf(ModelArrays& m, const GlobalConditions& gc)
 {
-    Scalars s;
-    if (gc.densityModel()) s.fields = {&m.CHLORINITY, &m.TEMPERATURE};
-    switch (gc.qualityModel()) {
-    case WaterQualityModel::None: break;
-    case WaterQualityModel::Single: s.fields.push_back(&m.COD); break;
-    case WaterQualityModel::Simple:
-        for (Field2* f : {&m.COD, &m.TIN6, &m.TON6, &m.RIN6, &m.RON6, &m.DO6}) s.fields.push_back(f);
-        break;
-    case WaterQualityModel::Detailed:
-        s.groups = {&m.CHL10, &m.ZPN10};
-        for (Field2* f : {&m.RIN10, &m.RPO10, &m.RDO10, &m.TNI10, &m.TNPO10, &m.TNDO10, &m.DO10}) s.fields.push_back(f);
-        break;
-    }
-    if (gc.suspendedLoad()) s.sediment = &m.SUS_CONC;
-    return s;
+    return transportedScalars(m, gc, SuspendedSolids::Left);
 }
 
 // Work storage kept between passes.

@@ -18,6 +18,38 @@ namespace {
 
 double tiny0(double v) { return std::fabs(v) < 1e-15 ? 0.0 : v; }
 
+// The nodes just inside each discharge group: the direct neighbours of its
+// nodes that are not open-boundary nodes, each listed once over all groups
+// (for the first group that reaches it). The table is sized to the longest
+// list, so that every group has room for what it collects.
+void dischargeInnerNodes(ModelArrays& m, const GlobalConditions& gc)
+{
+    const std::int64_t nnode = m.NODE_CODE.size();
+    solver::FArray<std::int32_t, 1> flag(nnode);
+    // Visits the inner nodes of every condition in order: f(d, node).
+    auto collect = [&](auto&& f) {
+        for (std::int64_t i = 1; i <= nnode; ++i) flag(i) = m.NODE_CODE(i) == 2 || m.NODE_CODE(i) == 3;
+        for (std::int32_t d = 1; d <= gc.NDISCH_BC; ++d) {
+            const std::int32_t g = m.DISCH_GROUP(d);
+            for (std::int32_t k = 1; k <= m.BND_NNODE(g); ++k) {
+                const std::int32_t p = m.BND_NODES(g, k);
+                for (std::int32_t q = 2; q <= m.NODE_NNBR(p); ++q) {
+                    const std::int32_t r = m.NODE_NBRS(p, q);
+                    if (flag(r)) continue;
+                    flag(r) = 1;
+                    f(d, r);
+                }
+            }
+        }
+    };
+    std::vector<std::int32_t> count(static_cast<std::size_t>(gc.NDISCH_BC) + 1, 0);
+    collect([&](std::int32_t d, std::int32_t) { ++count[static_cast<std::size_t>(d)]; });
+    const std::int32_t width = std::max(1, *std::max_element(count.begin(), count.end()));
+    if (m.DISCH_INNER_NODES.extent(2) < width) m.DISCH_INNER_NODES.allocate(m.DISCH_INNER_NODES.extent(1), width);
+    for (std::int32_t d = 1; d <= gc.NDISCH_BC; ++d) m.DISCH_INNER_NNODE(d) = 0;
+    collect([&](std::int32_t d, std::int32_t r) { m.DISCH_INNER_NODES(d, ++m.DISCH_INNER_NNODE(d)) = r; });
+}
+
 } // namespace
 
 void BOUNDARY_NORMALS(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, const Constants& c,
@@ -56,30 +88,7 @@ void BOUNDARY_NORMALS(const Grid& grid, ModelArrays& m, const GlobalConditions& 
         }
     }
 
-    const std::int64_t nnode = m.NODE_CODE.size();
-    solver::FArray<std::int32_t, 1> flag(nnode);
-    for (std::int64_t i = 1; i <= nnode; ++i) flag(i) = m.NODE_CODE(i) == 2 || m.NODE_CODE(i) == 3;
-    if (gc.NDISCH_BC > 0) {
-        const std::int64_t capacity = m.DISCH_INNER_NODES.extent(2);
-        for (std::int32_t d = 1; d <= gc.NDISCH_BC; ++d) m.DISCH_INNER_NNODE(d) = 0;
-        for (std::int32_t d = 1; d <= gc.NDISCH_BC; ++d) {
-            const std::int32_t g = m.DISCH_GROUP(d);
-            for (std::int32_t k = 1; k <= m.BND_NNODE(g); ++k) {
-                const std::int32_t p = m.BND_NODES(g, k);
-                for (std::int32_t q = 2; q <= m.NODE_NNBR(p); ++q) {
-                    const std::int32_t r = m.NODE_NBRS(p, q);
-                    if (flag(r)) continue;
-                    if (m.DISCH_INNER_NNODE(d) >= capacity) {
-                        stopWith({" DISCHARGE BOUNDARY " + iw(d, 5) + ": MORE THAN " + std::to_string(capacity) +
-                                  " INNER NODES (NODE " + iw(r, 8) + ")"});
-                    }
-                    const std::int32_t cnt = ++m.DISCH_INNER_NNODE(d);
-                    m.DISCH_INNER_NODES(d, cnt) = r;
-                    flag(r) = 1;
-                }
-            }
-        }
-    }
+    if (gc.NDISCH_BC > 0) dischargeInnerNodes(m, gc);
 
     // The element matrices are formed where they are read from the triangle
     // tables and the element integrals; only the diagonals of the gradient

@@ -3,6 +3,7 @@
 #include "layerflow/core/Constants.h"
 #include "layerflow/core/Series.h"
 #include "layerflow/core/Extents.h"
+#include "layerflow/mixing/HeldValues.h"
 #include "layerflow/mixing/ScalarDiffusion.h"
 
 #include <algorithm>
@@ -158,7 +159,21 @@ void qualityGroups(ModelArrays& m, const GlobalConditions& gc, const std::vector
     for (std::int32_t g = 1; g <= gc.NBOUND; ++g) {
         const std::int32_t mode = m.WQ_BND_TYPE(g);
         const std::int32_t nn = m.BND_NNODE(g);
-        if (mode == 1) {
+        if (mode == 1 && GroupInflow(m, gc, g).gives()) {
+            std::vector<HeldNode>& held = heldNodeList();
+            heldNodes(m, g, held);
+            for (const Member& f : members) requireHeldTables(m, held, {f.c});
+            BasinReturn back(m, held, GroupInflow(m, gc, g).gaveBefore());
+            for (const HeldNode& h : held)
+                for (std::int32_t k = 1; k <= m.NODE_NLAYER(h.node); ++k)
+                    for (const Member& f : members) {
+                        if (m.WET_LAYER(h.node, k) == 1)
+                            back.take(*f.c, h.node, k, (*f.value)(g, k));
+                        else
+                            (*f.c)(h.node, k) = 0.0;
+                    }
+            back.finish();
+        } else if (mode == 1) {
             const GroupInflow inflow(m, gc, g);
             for (std::int32_t j = 1; j <= nn; ++j) {
                 const std::int32_t n = m.BND_NODES(g, j);
@@ -255,8 +270,15 @@ GroupInflow::GroupInflow(const ModelArrays& m, const GlobalConditions& gc, std::
         if (m.DISCH_GROUP(d) != g) continue;
         requireTable(m.DISCH_SER_LEN, "DISCH_SER_LEN", d);
         discharge_ = true;
-        q_ = seriesValue(SeriesRow(m.HYDRO_TIME, d, "HYDRO_TIME"), SeriesRow(m.HYDRO_QQ, d, "HYDRO_QQ"),
-                         m.DISCH_SER_LEN(d), gc.TIME, SeriesPick::Last);
+        auto at = [&](double t) {
+            return seriesValue(SeriesRow(m.HYDRO_TIME, d, "HYDRO_TIME"), SeriesRow(m.HYDRO_QQ, d, "HYDRO_QQ"),
+                               m.DISCH_SER_LEN(d), t, SeriesPick::Last);
+        };
+        q_ = at(gc.TIME);
+        // The call before, a step earlier (the start-up's at the first step,
+        // which layerflow_zonewind makes at mid-step); none at the start-up.
+        const double before = gc.TIME - gc.DT;
+        gaveBefore_ = before > gc.START_TIME - 0.75 * gc.DT && at(std::max(before, gc.START_TIME)) > 0.0;
     }
 }
 
@@ -284,6 +306,32 @@ void qualityDilutionWeights(ModelArrays& m, const GlobalConditions& gc)
         if (m.WQ_BND_TYPE(g) == 7) m.WQ_BND_RATE(g) = 1.0 - std::pow(m.WQ_BND_RATE(g), 1.0 / (60.0 * gc.DT));
 }
 
+namespace {
+
+// The density values of a discharge group that gives water (kind 1) at its
+// held nodes (heldNodes), their excess back to the basin (BasinReturn); dry
+// node layers 0.
+void heldDensity(ModelArrays& m, std::int32_t g, bool heldBefore)
+{
+    std::vector<HeldNode>& held = heldNodeList();
+    heldNodes(m, g, held);
+    requireHeldTables(m, held, {&m.TEMPERATURE, &m.CHLORINITY});
+    BasinReturn back(m, held, heldBefore);
+    for (const HeldNode& h : held)
+        for (std::int32_t k = 1; k <= m.NODE_NLAYER(h.node); ++k) {
+            if (m.WET_LAYER(h.node, k) != 1) {
+                m.TEMPERATURE(h.node, k) = 0.0;
+                m.CHLORINITY(h.node, k) = 0.0;
+                continue;
+            }
+            back.take(m.TEMPERATURE, h.node, k, m.TMP_BND_NODE(g, h.position, k));
+            back.take(m.CHLORINITY, h.node, k, m.SAL_BND_NODE(g, h.position, k));
+        }
+    back.finish();
+}
+
+} // namespace
+
 void DEN_BOUNDARY(ModelArrays& m, const GlobalConditions& gc)
 {
     const std::int32_t nodeRows = static_cast<std::int32_t>(std::min(m.TEMPERATURE.extent(1), m.CHLORINITY.extent(1)));
@@ -301,6 +349,10 @@ void DEN_BOUNDARY(ModelArrays& m, const GlobalConditions& gc)
     for (std::int32_t g = 1; g <= gc.NBOUND; ++g) {
         const std::int32_t nn = m.BND_NNODE(g), kind = m.DEN_BND_TYPE(g);
         const GroupInflow inflow(m, gc, g);
+        if (kind == 1 && inflow.gives()) {
+            heldDensity(m, g, inflow.gaveBefore());
+            continue;
+        }
         for (std::int32_t j = 1; j <= nn; ++j) {
             const std::int32_t n = m.BND_NODES(g, j);
             for (std::int32_t k = 1; k <= m.NODE_NLAYER(n); ++k) in(j, k) = inflow.enters(m, j, n, k) ? 1 : 0;

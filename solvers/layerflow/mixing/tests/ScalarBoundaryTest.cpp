@@ -120,24 +120,37 @@ TEST_F(ScalarBoundary, ConcentrationGroupImposesOnWetInflowOnly)
 }
 
 // The same edge as the group of a discharge condition: chlorinity 0 in the
-// river, 16 in the basin. Its node layers take the river's value only
-// where water enters (a positive discharge and an inward velocity); at
-// rest, flowing out, or with no discharge they keep what the transport
-// gave them. Without the condition (a level group) a layer at rest still
-// counts as inflow.
-TEST_F(ScalarBoundary, AtADischargeGroupOnlyEnteringWaterTakesTheRiversValue)
+// river. While the group gives water (a positive discharge) every wet node
+// layer of it takes the river's value, whatever its flow (the faces next to
+// a node at rest carry the water in too), and what it held beyond that goes
+// back to the node layers around the group, towards the field's largest
+// value: the basin keeps its salt and every value stays within the field's
+// range; what finds no room there stays in the group's node layers. With no
+// discharge its layers keep what the transport gave them; a level group
+// (no discharge condition) counts a layer at rest as inflow.
+TEST_F(ScalarBoundary, ADischargeGroupTakesTheRiversValueAndHandsTheRestBack)
 {
+    ModelArrays& m = *lm_.m;
+    auto salt = [&] {
+        double s = 0.0;
+        for (int n = 1; n <= lm_.nnode(); ++n)
+            for (int k = 1; k <= 3; ++k)
+                s += m.LUMPED_MASS(n, k) * (k == 1 ? m.H_SURF(n) : m.LAYER_THICK(n, k)) * m.CHLORINITY(n, k);
+        return s;
+    };
     struct Case {
         const char* name;
         bool discharge;
         double q;
-        double held[3]; // chlorinity expected in layers 1 (in), 2 (out), 3 (at rest)
+        double group, basin; // chlorinity of the group's nodes and the basin's before
+        double held[3];      // chlorinity expected in layers 1 (in), 2 (out), 3 (at rest)
     };
     for (const Case& c :
-         {Case{"discharge 50 m3/s", true, 50.0, {0.0, 16.0, 16.0}}, Case{"no discharge", true, 0.0, {16.0, 16.0, 16.0}},
-          Case{"no discharge condition", false, 0.0, {0.0, 16.0, 0.0}}}) {
+         {Case{"discharge 50 m3/s", true, 50.0, 2.0, 8.0, {0.0, 0.0, 0.0}},
+          Case{"discharge 50 m3/s, no room below the basin's", true, 50.0, 16.0, 16.0, {16.0, 16.0, 16.0}},
+          Case{"no discharge", true, 0.0, 16.0, 16.0, {16.0, 16.0, 16.0}},
+          Case{"no discharge condition", false, 0.0, 16.0, 16.0, {0.0, 16.0, 0.0}}}) {
         SCOPED_TRACE(c.name);
-        ModelArrays& m = *lm_.m;
         GlobalConditions& gc = conditions();
         gc.NDISCH_BC = c.discharge ? 1 : 0;
         m.DISCH_GROUP(1) = 1;
@@ -148,16 +161,29 @@ TEST_F(ScalarBoundary, AtADischargeGroupOnlyEnteringWaterTakesTheRiversValue)
         gc.TIME = 100.0;
         m.DEN_BND_TYPE(1) = 1;
         m.DEN_BND_TYPE(2) = 0;
-        m.CHLORINITY.fill(16.0);
+        // The basin's largest value far from the group, at its east edge.
+        for (int n = 1; n <= lm_.nnode(); ++n)
+            for (int k = 1; k <= 3; ++k) m.CHLORINITY(n, k) = lm_.x(n) == 120.0 ? 16.0 : c.basin;
+        for (int n : edge_)
+            for (int k = 1; k <= 3; ++k) m.CHLORINITY(n, k) = c.group;
         m.TEMPERATURE.fill(15.0);
         m.SAL_BND_NODE.fill(0.0);
         m.TMP_BND_NODE.fill(15.0);
         edgeFlow(1, 0.3);
         edgeFlow(2, -0.3);
         edgeFlow(3, 0.0);
+        const double before = salt();
         DEN_BOUNDARY(m, gc);
         for (int n : edge_)
             for (int k = 1; k <= 3; ++k) EXPECT_EQ(m.CHLORINITY(n, k), c.held[k - 1]) << n << " " << k;
+        for (int n = 1; n <= lm_.nnode(); ++n)
+            for (int k = 1; k <= 3; ++k) {
+                EXPECT_GE(m.CHLORINITY(n, k), 0.0);
+                EXPECT_LE(m.CHLORINITY(n, k), 16.0);
+            }
+        if (c.discharge) {
+            EXPECT_NEAR(salt() / before, 1.0, 1e-14);
+        }
     }
 }
 

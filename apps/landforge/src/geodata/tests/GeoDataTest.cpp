@@ -972,6 +972,8 @@ TEST_F(GeoData, PolygonWithAHoleRoundTripsWithItsHole)
             script.file(round == 0 ? donut : exported[0]).dialog([](QDialog* d) {
                 auto wizard = qobject_cast<QWizard*>(d);
                 ASSERT_TRUE(wizard);
+                auto value = wizard->findChild<QComboBox*>(QStringLiteral("valueComboBox"));
+                value->setCurrentIndex(value->findText(QStringLiteral("coef")));
                 wizard->next();
                 wizard->findChild<QRadioButton*>(QStringLiteral("allRadioButton"))->setChecked(true);
                 wizard->button(QWizard::FinishButton)->click();

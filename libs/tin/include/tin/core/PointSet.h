@@ -28,7 +28,10 @@ public:
 };
 
 // Shared points with breaklines, regions and holes: the input of a triangulation.
-// Membership is by object identity; spatial containers are made on first query.
+// Membership is by object identity; points and breaklines are listed in the
+// order they were added (a removed one leaves the others in theirs), so that
+// whatever is built from a set follows its own order and never the objects'
+// addresses. Spatial containers are made on first query.
 class PointSet : public Geometry, public PointLocator {
 public:
     PointSet();

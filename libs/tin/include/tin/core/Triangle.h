@@ -51,6 +51,11 @@ public:
     // True and *z set when p lies in the triangle (1e-8 tolerance outside the sides).
     bool interpolateElevation(const Point2DI& p, double* z, bool ignoreBoundingRect) const;
     Point2D getInteriorPoint() const;
+    // The triangle's place in the order triangles are made in the process:
+    // a network lists its triangles by this number to writers, so that what
+    // is built the same way is written the same way, wherever it lies in
+    // memory.
+    std::uint64_t serial() const { return m_serial; }
 
     const geos::geom::Geometry* geosGeometry() const override;
     const geos::geom::Polygon* geosPolygon() const;
@@ -61,7 +66,8 @@ private:
 
     std::shared_ptr<Point> m_points[3];
     std::shared_ptr<Edge> m_edges[3];
-    std::uint8_t m_boxCorners;
+    std::uint64_t m_boxCorners : 8;
+    std::uint64_t m_serial : 56;
     mutable std::unique_ptr<geos::geom::Polygon> m_geos;
 };
 

@@ -27,12 +27,14 @@ namespace util {
 class PointSetToTin {
 public:
     // outlineOnly: only the regions' boundary points and the breaklines are
-    // triangulated. refine: a quality run adds points, with elevations taken
-    // from the first triangulation. It asks for no angle below 40 degrees;
-    // where refinement cannot get there it settles for the best of 33, 30,
-    // 25 and 20.7 degrees that it reaches (20.7 always is). reachedAngle, when
-    // not null, receives the bound every region's mesh meets (angles between
-    // two input segments aside), or 0 without refine. The quality mesh has
+    // triangulated. refine: a quality run adds points, each with the first
+    // triangulation's elevation at its place. It asks for no angle below 40
+    // degrees; where refinement cannot get there it settles for the best of
+    // 33, 30, 25 and 20.7 degrees that it reaches (20.7 always is).
+    // reachedAngle, when not null, receives the bound every region's mesh
+    // meets away from places where input lines meet or cross at less than
+    // 60 degrees (near those, triangles keep smaller angles), or 0 without
+    // refine. The quality mesh has
     // no more than maxTriangles triangles (0: no more than 100 times those
     // of each region's plain triangulation); where it would need more, or
     // points closer together than the network tells apart, the build throws

@@ -3,6 +3,9 @@
 #include "layerflow/core/Extents.h"
 #include "layerflow/driver/ModelStages.h"
 #include "layerflow/driver/StepStages.h"
+#include "layerflow/hydro/EdgeLists.h"
+#include "layerflow/hydro/InflowPoints.h"
+#include "layerflow/hydro/OpenBoundaries.h"
 #include "layerflow/mixing/Density.h"
 #include "layerflow/mixing/ScalarBoundary.h"
 #include "layerflow/mixing/ScalarDiffusion.h"
@@ -37,6 +40,18 @@ void qualityBoundary(ModelArrays& m, ZonewindArrays& z, const GlobalConditions& 
     case WaterQualityModel::Simple: zonewind::WQ6_BOUNDARY(m, z, gc); break;
     case WaterQualityModel::Detailed: zonewind::WQ10_BOUNDARY(m, z, gc); break;
     }
+}
+
+// What the water of a discharge group's level rule carries besides the
+// fields: the working copies of temperature and chlorinity, which the
+// density transport reads. `pending`: the step's transport is still to
+// come (the flow boundaries); the level boundaries come after it.
+CarriedScalars carriedCopies(const Run& r, ZonewindArrays& z, bool pending)
+{
+    CarriedScalars c;
+    if (r.gc.densityModel()) c.copies.fields = {&z.CHLORINITY_PREV, &z.TEMPERATURE_PREV};
+    c.transportPending = pending;
+    return c;
 }
 
 } // namespace
@@ -275,6 +290,19 @@ void editStages(RunStages& s, ZonewindArrays& z)
     // (Taken after the level boundaries instead, continuity would use the
     // fluxes of the step before: a run of two or more layers then swings up
     // until it diverges.)
+    // The level rules of the discharge groups move the working copies of
+    // temperature and chlorinity with their water too; the level boundaries
+    // come after the scalar stages.
+    replaceStage(s.step, "flow boundaries", [&z](Run& r) {
+        if (r.gc.NDISCH_BC > 0) SET_DISCHARGE_BC(r.m, r.gc, r.c, carriedCopies(r, z, true));
+        WALL_TANGENT(r.grid, r.m, r.m.U_VEL, r.m.V_VEL, r.gc, r.c);
+        if (r.gc.inflowPointsOn()) SET_INFLOW_POINTS(r.m, r.gc, r.c);
+    });
+    replaceStage(s.step, "level boundaries", [&z](Run& r) {
+        if (r.gc.NTIDE_BC > 0) SET_TIDE_LEVEL_BC(r.m, r.gc, r.c);
+        if (r.gc.NLEVEL_BC > 0) SET_LEVEL_SERIES_BC(r.m, r.gc, r.c, carriedCopies(r, z, false));
+        if (r.gc.NHQ_BC > 0) SET_HQ_BC(r.m, r.gc, r.c);
+    });
     insertBefore(s.step, "layer flux", {"velocity copies", [&z](Run& r) { refreshVelocityCopies(r.m, z); }});
     replaceStage(s.step, "layer flux", layerFlux);
     removeStage(s.step, "pressure correction");

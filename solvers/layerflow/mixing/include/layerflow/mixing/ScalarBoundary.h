@@ -9,7 +9,9 @@
 // the node, un = U_VEL(n, k) BND_NX(g, j) + 1.0e-7 + V_VEL(n, k) BND_NY(g, j)
 // (>= 0: inflow, so that water at rest counts as inflow; at the groups of
 // a discharge condition, inflow only where water enters, GroupInflow
-// below); a layer is wet
+// below; while such a group gives water, modes 1 and density kind 1 hold
+// every wet node layer of it at its values and hand what those held beyond
+// them back to the basin, HeldValues.h); a layer is wet
 // where WET_LAYER(n, k) = 1. By the group's mode (WQ_BND_TYPE; for density
 // DEN_BND_TYPE 1 and 2 are modes 1 and 7):
 // - 1, concentration: wet inflowing layers take the group's value per
@@ -42,23 +44,33 @@ double boundaryInflow(const ModelArrays& m, std::int32_t g, std::int32_t j, std:
 
 // Where the boundary values of group g act at TIME. At a group of a
 // discharge condition (DISCH_GROUP; IPON_IN 3 and 5) a node layer takes
-// them only while water enters there: the discharge of the condition at
-// TIME is positive and the normal velocity U BND_NX + V BND_NY exceeds
-// kEntering (1.0e-7 m/s, the size of un's offset) into the domain; a node
-// layer at rest or letting water out is left to the transport, so that no
-// salt leaves a basin through a group that gives no water. At the other
-// groups (tide, level series) un >= 0 is inflow (boundaryInflow).
+// them (in the dilution and return modes) only while water enters there:
+// the discharge of the condition at TIME is positive and the normal
+// velocity U BND_NX + V BND_NY exceeds kEntering (1.0e-7 m/s, the size of
+// un's offset) into the domain; a node layer at rest or letting water out
+// is left to the transport, so that no salt leaves a basin through a group
+// that gives no water. The given values (mode 1, density kind 1) act on
+// every node layer of a group that gives water (gives(), heldNodes). At the
+// other groups (tide, level series) un >= 0 is inflow (boundaryInflow).
 class GroupInflow {
 public:
     static constexpr double kEntering = 1.0e-7;
     GroupInflow(const ModelArrays& m, const GlobalConditions& gc, std::int32_t g);
     // Water enters node position j (node n), layer k.
     bool enters(const ModelArrays& m, std::int32_t j, std::int32_t n, std::int32_t k) const;
+    // The group is the group of a discharge condition whose discharge at
+    // TIME is positive: it gives water.
+    bool gives() const { return discharge_ && q_ > 0.0; }
+    // It gave water at the call before too, a step earlier (at the first
+    // step the start-up's; none before the start-up's): its node layers
+    // were held then.
+    bool gaveBefore() const { return gaveBefore_; }
 
 private:
     std::int32_t g_;
     bool discharge_ = false;
     double q_ = 0.0;
+    bool gaveBefore_ = false;
 };
 
 // The fields of a water-quality boundary routine in its order: WQ1 COD;
