@@ -33,7 +33,8 @@ function(kelpa_add_test)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
     DISCOVERY_TIMEOUT 60
-    DISCOVERY_MODE PRE_TEST)
+    DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES)
 endfunction()
 
 # kelpa_add_bench(NAME <name> SOURCES <files...> [LIBS <libs...>])

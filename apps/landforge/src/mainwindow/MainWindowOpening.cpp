@@ -62,7 +62,9 @@ namespace {
 // True when it ran to its end (what it threw is thrown again); false when
 // canceled() held first: from then on stop() runs at every turn until the
 // work has ended (a file it cuts short may still be in the making), and
-// what the work gives or throws after it is dropped.
+// what the work gives or throws after it is dropped. Where no thread can be
+// started, the work runs on the GUI thread to its end, with no event
+// delivered and no cancel seen, and the call is true.
 bool runStoppable(const std::function<void()>& work, const std::function<bool()>& canceled,
                   const std::function<void()>& stop)
 {

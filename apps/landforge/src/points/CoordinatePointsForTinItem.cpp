@@ -20,8 +20,6 @@ namespace landforge {
 
 namespace {
 
-const double PI = 3.14159265358979323846;
-
 // The rule for a triangle whose edges j with boundary[j] set lie on the
 // boundary.
 bool isBoundarySliver(const tin::core::Triangle& t, const bool boundary[3])
@@ -29,22 +27,22 @@ bool isBoundarySliver(const tin::core::Triangle& t, const bool boundary[3])
     if (!boundary[0] && !boundary[1] && !boundary[2]) {
         return false;
     }
-    double m = 2 * PI;
+    double m = 2 * M_PI;
     for (int i = 0; i < 3; ++i) {
         if (boundary[(i + 1) % 3] || boundary[(i + 2) % 3]) {
             // The library's angle runs counter-clockwise from one side to
             // the other; for a clockwise triangle it is 2 pi minus the
             // interior angle.
             double a = t.angleRadian(i);
-            if (a > PI) {
-                a = 2 * PI - a;
+            if (a > M_PI) {
+                a = 2 * M_PI - a;
             }
             if (a < m) {
                 m = a;
             }
         }
     }
-    return m < PI / 180;
+    return m < M_PI / 180;
 }
 
 } // namespace

@@ -252,6 +252,8 @@ TEST_P(ScalarBounds, TheTwoLayerBeachWithTheHeatBudgetRunsThrough)
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreePrograms, ScalarBounds,
-                         ::testing::Values("layerflow", "layerflow_zonewind", "layerflow_eddy4"));
+                         ::testing::Values(std::string("layerflow"), std::string("layerflow_zonewind"),
+                                           std::string("layerflow_eddy4")),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
 } // namespace

@@ -142,6 +142,7 @@ TEST_P(ThreadsRun, OneAndThreeThreadsGiveTheSameModelBitForBit)
     EXPECT_LT(peak, 1.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(DensityOffOn, ThreadsRun, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(DensityOffOn, ThreadsRun, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "DensityOn" : "DensityOff"; });
 
 } // namespace

@@ -265,11 +265,9 @@ using lanes::load;
 using lanes::put;
 using lanes::splat;
 
-#define KERNEL_INLINE LAYERFLOW_LANE_INLINE
-
 // The first `live` lanes to p[q][off].
 template <int W>
-KERNEL_INLINE void scatter(double* const* p, std::int64_t off, typename LaneType<W>::type v, std::size_t live)
+LAYERFLOW_LANE_INLINE void scatter(double* const* p, std::int64_t off, typename LaneType<W>::type v, std::size_t live)
 {
     if constexpr (W == 1) {
         p[0][off] = v;
@@ -360,7 +358,7 @@ struct PairRecord {
 
 // Records the pairs of position i (0-based) whose exchange d is above 0:
 // every pair is written, the count moves on past those kept.
-KERNEL_INLINE void recordPairs(PairRecord& r, std::int64_t i, const double d[3])
+LAYERFLOW_LANE_INLINE void recordPairs(PairRecord& r, std::int64_t i, const double d[3])
 {
     std::int32_t* pair = r.x->pair.data();
     double* exchange = r.x->exchange.data();
@@ -405,7 +403,7 @@ constexpr std::int32_t kScatterAhead = 64;
 // column sums stay. An operator without a positive entry off its diagonal
 // is left as it is. The pairs (1, 2), (1, 3), (2, 3) in this order.
 template <typename V>
-KERNEL_INLINE V boundPair(V& km, V& mk, V& kk, V& mm, V zero)
+LAYERFLOW_LANE_INLINE V boundPair(V& km, V& mk, V& kk, V& mm, V zero)
 {
     const V d = larger(larger(km, mk), zero);
     km -= d;
@@ -417,7 +415,8 @@ KERNEL_INLINE V boundPair(V& km, V& mk, V& kk, V& mm, V zero)
 
 // Returns the exchanges of the pairs (1, 2), (1, 3), (2, 3) in d.
 template <typename V>
-KERNEL_INLINE void boundOperator(V& a00, V& a01, V& a02, V& a10, V& a11, V& a12, V& a20, V& a21, V& a22, V zero, V d[3])
+LAYERFLOW_LANE_INLINE void boundOperator(V& a00, V& a01, V& a02, V& a10, V& a11, V& a12, V& a20, V& a21, V& a22, V zero,
+                                         V d[3])
 {
     d[0] = boundPair(a01, a10, a00, a11, zero);
     d[1] = boundPair(a02, a20, a00, a22, zero);
@@ -428,7 +427,7 @@ KERNEL_INLINE void boundOperator(V& a00, V& a01, V& a02, V& a10, V& a11, V& a12,
 // kScatterRow + b, from one H and one G array, a few table rows at a time;
 // in the bounded form each pair of corners (Bounded, boundOperator) row by
 // row over the block.
-KERNEL_INLINE void blockOperators(const ScatterBlock& s)
+LAYERFLOW_LANE_INLINE void blockOperators(const ScatterBlock& s)
 {
     const double* h = s.h[0] + s.i0;
     const double* g = s.g[0] + s.i0;
@@ -475,7 +474,7 @@ KERNEL_INLINE void blockOperators(const ScatterBlock& s)
 // of one operator takes the block's operators once instead,
 // scatterBlockT.)
 template <int W>
-KERNEL_INLINE void scatterLanes(const ScatterBlock& s)
+LAYERFLOW_LANE_INLINE void scatterLanes(const ScatterBlock& s)
 {
     using V = typename LaneType<W>::type;
     for (std::size_t q0 = 0; q0 < s.ns; q0 += W) {
@@ -516,7 +515,7 @@ KERNEL_INLINE void scatterLanes(const ScatterBlock& s)
 }
 
 template <int W>
-KERNEL_INLINE void scatterBlockT(const ScatterBlock& s)
+LAYERFLOW_LANE_INLINE void scatterBlockT(const ScatterBlock& s)
 {
     if constexpr (W == 1) {
         // One scalar: the operators of the block first, then the sums.
@@ -565,7 +564,7 @@ KERNEL_WIDTHS(scatterBlock, (const ScatterBlock& s), (s))
 // table: ELEM_MASS3(e, k, l, m) of block index b at (k - 1 + 3 (l - 1) +
 // 9 (m - 1)) kRow + b.
 template <int W>
-KERNEL_INLINE void interfaceValuesT(const Sweep& s, std::int32_t q0, std::int32_t q1)
+LAYERFLOW_LANE_INLINE void interfaceValuesT(const Sweep& s, std::int32_t q0, std::int32_t q1)
 {
     using V = typename LaneType<W>::type;
     for (std::int32_t q = q0; q < q1; ++q) {
@@ -611,7 +610,7 @@ KERNEL_WIDTHS(interfaceValues, (const Sweep& s, std::int32_t q0, std::int32_t q1
 // The current sums of node a over the layers its positions reach, into
 // s.sums; returns that layer count.
 template <int W>
-KERNEL_INLINE std::int32_t loadNodeSums(const Sweep& s, std::int32_t a)
+LAYERFLOW_LANE_INLINE std::int32_t loadNodeSums(const Sweep& s, std::int32_t a)
 {
     const std::size_t nsPad = s.nsPad;
     std::int32_t na = 0;
@@ -624,7 +623,7 @@ KERNEL_INLINE std::int32_t loadNodeSums(const Sweep& s, std::int32_t a)
 
 // Writes s.sums back as the sums of node a.
 template <int W>
-KERNEL_INLINE void storeNodeSums(const Sweep& s, std::int32_t a, std::int32_t na)
+LAYERFLOW_LANE_INLINE void storeNodeSums(const Sweep& s, std::int32_t a, std::int32_t na)
 {
     const std::size_t nsPad = s.nsPad;
     for (std::int32_t j = 1; j <= na; ++j)
@@ -636,7 +635,7 @@ KERNEL_INLINE void storeNodeSums(const Sweep& s, std::int32_t a, std::int32_t na
 // A node's sums: all upper-layer terms in order, then all lower-layer
 // ones, reading each incident corner's values as one run.
 template <int W>
-KERNEL_INLINE void interfaceFinishT(const Sweep& s, const std::int32_t* list, std::int32_t count)
+LAYERFLOW_LANE_INLINE void interfaceFinishT(const Sweep& s, const std::int32_t* list, std::int32_t count)
 {
     using V = typename LaneType<W>::type;
     const std::size_t nsPad = s.nsPad;
@@ -674,7 +673,7 @@ KERNEL_WIDTHS(interfaceFinish, (const Sweep& s, const std::int32_t* list, std::i
 // term) one nsPad further. table: D(i, k, m, j) of block index b at (k - 1 + 3 (m - 1) +
 // 9 (j - 1)) kRow + b.
 template <int W>
-KERNEL_INLINE void exchangeValuesT(const Sweep& s, std::int32_t q0, std::int32_t q1)
+LAYERFLOW_LANE_INLINE void exchangeValuesT(const Sweep& s, std::int32_t q0, std::int32_t q1)
 {
     using V = typename LaneType<W>::type;
     for (std::int32_t q = q0; q < q1; ++q) {
@@ -705,7 +704,7 @@ KERNEL_INLINE void exchangeValuesT(const Sweep& s, std::int32_t q0, std::int32_t
 KERNEL_WIDTHS(exchangeValues, (const Sweep& s, std::int32_t q0, std::int32_t q1), (s, q0, q1))
 
 template <int W>
-KERNEL_INLINE void exchangeFinishT(const Sweep& s, const std::int32_t* list, std::int32_t count)
+LAYERFLOW_LANE_INLINE void exchangeFinishT(const Sweep& s, const std::int32_t* list, std::int32_t count)
 {
     const std::size_t nsPad = s.nsPad;
     for (std::int32_t c = 0; c < count; ++c) {

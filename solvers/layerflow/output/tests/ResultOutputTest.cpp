@@ -142,7 +142,7 @@ TEST_F(ResultOutput, FlowResultsReadBackByVtk)
         EXPECT_EQ(lftest::cgnsCheckFailure(calc), "");
         const std::vector<std::string> names = flowNames(L);
         const lftest::VtkView v = lftest::readWithVtk(calc, 3, names);
-        if (!v.ran) continue;
+        if (!v.ran) GTEST_SKIP() << "no Python with VTK";
         ASSERT_EQ(v.exitCode, 0) << v.output;
         EXPECT_EQ(names.size(), L == 1 ? 5u : static_cast<std::size_t>(3 + 2 * L + 1 + (L - 1)));
         for (int s = 0; s < 3; ++s) {
@@ -441,9 +441,8 @@ TEST_F(ResultOutput, FailedWriteStopsAndKeepsEarlierOutputs)
     EXPECT_TRUE(lftest::holds(out, " TIME=    120.00  SEC")) << out;
     EXPECT_EQ(lftest::cgnsCheckFailure(calc), "");
     const lftest::VtkView v = lftest::readWithVtk(calc, 2, flowNames(2));
-    if (v.ran) {
-        EXPECT_EQ(v.exitCode, 0) << v.output;
-    }
+    if (!v.ran) GTEST_SKIP() << "no Python with VTK";
+    EXPECT_EQ(v.exitCode, 0) << v.output;
 }
 
 } // namespace

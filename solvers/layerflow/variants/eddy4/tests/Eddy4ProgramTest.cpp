@@ -444,7 +444,8 @@ TEST_P(SeicheBasin, RingsAtItsPeriodWithThePressureOption)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, SeicheBasin, ::testing::Values("base", "eddy4"));
+INSTANTIATE_TEST_SUITE_P(BothPrograms, SeicheBasin, ::testing::Values(std::string("base"), std::string("eddy4")),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
 // The cases the pressure option refuses at start-up, in both programs:
 // open boundary groups (the uniform channel of the run tests with its
