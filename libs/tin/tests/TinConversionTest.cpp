@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -172,6 +175,147 @@ TEST(TinToPointSet, LargeNetworkGivesTheSameSetsAsTheCleanUp)
         EXPECT_EQ(ringSet(got.allHoles()), ringSet(want.allHoles()));
         EXPECT_EQ(got.allRegions().size(), 2u);
         EXPECT_EQ(got.allHoles().size(), manyHoles ? 21u : 1u);
+    }
+}
+
+namespace {
+
+// Where the triangles, in the order made, first name each corner and side
+// (three places a triangle).
+struct FirstPlaces {
+    std::vector<const Triangle*> made;
+    std::map<const void*, std::size_t> at;
+
+    explicit FirstPlaces(const Tin& tin)
+    {
+        for (const auto& t : tin.allTriangles()) made.push_back(t.get());
+        std::sort(made.begin(), made.end(),
+                  [](const Triangle* a, const Triangle* b) { return a->serial() < b->serial(); });
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            for (int k = 0; k < 3; ++k) {
+                at.emplace(made[i]->point(k).get(), 3 * i + k);
+                at.emplace(made[i]->edge(k).get(), 3 * i + k);
+            }
+        }
+    }
+    std::size_t of(const std::shared_ptr<Point>& p) const { return at.at(p.get()); }
+};
+
+using Ends = std::pair<const Point*, const Point*>;
+
+// The point set of tin holds its corners in the order first named, then the
+// sides off its rings in that order, each as its first triangle runs, and
+// its rings in the order of the first places of the first two corners each
+// holds.
+void expectNetworkOrder(const Tin& tin)
+{
+    const FirstPlaces first(tin);
+    const PointSet set = TinToPointSet::convert(tin);
+    const auto points = set.allPoints();
+    EXPECT_EQ(points.size(), static_cast<std::size_t>(tin.pointCount()));
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        EXPECT_LT(first.of(points[i - 1]), first.of(points[i]));
+    }
+
+    std::set<Ends> onRings;
+    const std::vector<std::vector<std::shared_ptr<PointRing>>> ringLists = {set.allRegions(), set.allHoles()};
+    for (const auto& rings : ringLists) {
+        std::pair<std::size_t, std::size_t> before(0, 0);
+        for (const auto& r : rings) {
+            std::vector<std::shared_ptr<Point>> c = r->points();
+            ASSERT_GE(c.size(), 4u);
+            ASSERT_EQ(c.front(), c.back());
+            c.pop_back();
+            for (std::size_t i = 0; i < c.size(); ++i) {
+                const Point* a = c[i].get();
+                const Point* b = c[(i + 1) % c.size()].get();
+                onRings.insert({a, b});
+                onRings.insert({b, a});
+            }
+            const std::pair<std::size_t, std::size_t> key(first.of(c[0]), first.of(c[1]));
+            EXPECT_LE(before, key);
+            before = key;
+        }
+    }
+
+    std::vector<Ends> want;
+    for (std::size_t i = 0; i < first.made.size(); ++i) {
+        const Triangle& t = *first.made[i];
+        for (int k = 0; k < 3; ++k) {
+            const Edge& e = *t.edge(k);
+            if (first.at.at(&e) != 3 * i + k) continue;
+            for (int j = 0; j < 3; ++j) {
+                const Ends run(t.point(j).get(), t.point(j + 1).get());
+                const bool joins = (run.first == e.point1().get() && run.second == e.point2().get()) ||
+                                   (run.first == e.point2().get() && run.second == e.point1().get());
+                if (joins && !onRings.count(run)) want.push_back(run);
+            }
+        }
+    }
+    std::vector<Ends> got;
+    for (const auto& b : set.allBreaklines()) got.emplace_back(b->point1().get(), b->point2().get());
+    EXPECT_EQ(got, want);
+}
+
+// A region of 12 corners round (ox, oy) with a square hole, 150 points and
+// 3 breaklines across it.
+PointSet randomRegion(unsigned seed, double ox, double oy)
+{
+    std::mt19937 rng(seed);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    const double pi = std::acos(-1.0);
+    PointSet set;
+    auto ringOf = [&](const std::vector<Point>& corners) {
+        std::vector<std::shared_ptr<Point>> ring;
+        for (const Point& c : corners) ring.push_back(set.addPoint(c));
+        ring.push_back(ring.front());
+        return std::make_shared<PointRing>(ring);
+    };
+    std::vector<Point> outer;
+    for (int i = 0; i < 12; ++i) {
+        const double a = (i + uniform(0.1, 0.9)) * 2 * pi / 12, r = uniform(40, 50);
+        outer.emplace_back(ox + r * std::cos(a), oy + r * std::sin(a), uniform(5, 9));
+    }
+    set.addRegion(ringOf(outer));
+    const double hx = ox + uniform(-5, 5), hy = oy + uniform(-5, 5);
+    set.addHole(ringOf(
+        {Point(hx - 3, hy - 3, 6), Point(hx + 3, hy - 3, 6), Point(hx + 3, hy + 3, 7), Point(hx - 3, hy + 3, 7)}));
+    for (int i = 0; i < 150; ++i) {
+        const double a = uniform(0, 2 * pi), r = uniform(10, 38);
+        set.addPoint(Point(ox + r * std::cos(a), oy + r * std::sin(a), uniform(5, 9)));
+    }
+    for (int i = 0; i < 3; ++i) {
+        const double a = uniform(0, pi), r = uniform(15, 35), cx = ox + 10 * (i - 1);
+        set.addBreakline(set.addPoint(Point(cx - r * std::cos(a), oy - r * std::sin(a), uniform(5, 9))),
+                         set.addPoint(Point(cx + r * std::cos(a), oy + r * std::sin(a), uniform(5, 9))), true);
+    }
+    return set;
+}
+
+} // namespace
+
+// Grids with holes (two of them meeting at a corner), the large grid, and
+// plain and quality TINs of random regions with holes and breaklines, some
+// at survey coordinates.
+TEST(TinToPointSet, FollowsTheNetworksOwnOrder)
+{
+    {
+        SCOPED_TRACE("holes meeting at a corner");
+        expectNetworkOrder(gridTin(
+            12, 9, [](double x, double y) { return x - 0.5 * y; },
+            [](int i, int j) { return !((i == 4 && j == 4) || (i == 5 && j == 5) || (i == 8 && j >= 2 && j <= 3)); }));
+    }
+    {
+        SCOPED_TRACE("large grid");
+        expectNetworkOrder(gridTin(
+            kLargeGrid, kLargeGrid, [](double x, double y) { return 0.01 * x * y; }, largeHoledGrid(true)));
+    }
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        const PointSet set = randomRegion(seed, seed % 2 ? 512375 : 0, seed % 2 ? 5212350 : 0);
+        for (bool quality : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << (quality ? " quality" : " plain"));
+            expectNetworkOrder(PointSetToTin::convertCleanPointSet(set, false, quality));
+        }
     }
 }
 
