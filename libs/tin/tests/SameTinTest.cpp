@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TinCheck.h"
+#include "TinEditFixtures.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -264,12 +265,33 @@ std::string overlays(unsigned seed)
 
 const unsigned OVERLAY_PAIRS = 10;
 
-// The named cases, the first random regions and the overlays of the first
-// pairs, each TIN's bytes after the other.
+// Grids with gaps where rings touch at corners: two L-shaped regions meeting
+// at two corners round an empty cell, an island ringed by four gaps that meet
+// at its corners, a checkerboard of gaps, and a chain of gaps corner to corner
+// that also meets the border.
+std::string pinchedGrids()
+{
+    const std::vector<std::pair<int, std::function<bool(int, int)>>> grids{
+        {3, [](int i, int j) { return !(i == j); }},
+        {7, [](int i, int j) { return std::abs(i - 3) + std::abs(j - 3) != 1; }},
+        {8, [](int i, int j) { return !(i >= 2 && i <= 5 && j >= 2 && j <= 5 && (i + j) % 2 == 0); }},
+        {9, [](int i, int j) { return !(i == j && i <= 4) && !(i == 6 && j == 6); }},
+    };
+    std::string bytes;
+    for (const auto& g : grids) {
+        const Tin tin = tinedit::gridTin(
+            g.first, g.first, [](double x, double y) { return x - 0.5 * y + 0.1 * x * y; }, g.second);
+        bytes += archiveOf(tin) + setBytes(tin::util::TinToPointSet::convert(tin));
+    }
+    return bytes;
+}
+
+// The named cases, the grids with gaps, the first random regions and the
+// overlays of the first pairs, each TIN's bytes after the other.
 std::string allBuilds(unsigned regions, unsigned pairs)
 {
-    std::string bytes =
-        builds(setOf(crossingPair(true))) + builds(setOf(ringOf28())) + builds(readPointSet(SIDE_CORNER));
+    std::string bytes = builds(setOf(crossingPair(true))) + builds(setOf(ringOf28())) +
+                        builds(readPointSet(SIDE_CORNER)) + pinchedGrids();
     for (unsigned seed = 0; seed < regions; ++seed) bytes += builds(setOf(randomRegion(seed)));
     for (unsigned seed = 0; seed < pairs; ++seed) bytes += overlays(seed);
     return bytes;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -15,11 +17,19 @@ using namespace tin::core;
 
 namespace {
 
-// Two triangles per unit cell (i, j) of an n x n grid where `keep` holds.
-Tin gridTin(int n, const std::function<bool(int, int)>& keep)
+using Placement = std::function<Point2D(double, double)>;
+
+// Two triangles per unit cell (i, j) of an n x n grid where `keep` holds,
+// its corners placed by `place`.
+Tin gridTin(
+    int n, const std::function<bool(int, int)>& keep,
+    const Placement& place = [](double x, double y) { return Point2D(x, y); })
 {
     Tin tin;
-    auto p = [](int i, int j) { return Point(i, j, 0.25 * i + 0.5 * j); };
+    auto p = [&](int i, int j) {
+        const Point2D at = place(i, j);
+        return Point(at.x(), at.y(), 0.25 * i + 0.5 * j);
+    };
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
             if (!keep(i, j)) continue;
@@ -68,6 +78,12 @@ std::vector<Shape> shapes()
          8},
         {"hole touching the border at a point", 6,
          [](int i, int j) { return !(i == 0 && j == 0) && !(i == 1 && j == 1); }, 1, 1, 34},
+        {"L-shaped islands meeting at two corners", 3, [](int i, int j) { return i != j; }, 2, 0, 6},
+        {"island ringed by gaps meeting at its corners", 7,
+         [](int i, int j) { return std::abs(i - 3) + std::abs(j - 3) != 1; }, 2, 1, 45},
+        {"checkerboard of gaps", 8, [](int i, int j) { return !(inBox(i, j, 2, 5) && (i + j) % 2 == 0); }, 3, 3, 56},
+        {"chain of gaps from the border", 9, [](int i, int j) { return !(i == j && i <= 4) && !(i == 6 && j == 6); }, 1,
+         5, 75},
     };
 }
 
@@ -84,6 +100,50 @@ TEST(TinOutline, EqualsUnionOfTrianglesOnRepeatedRuns)
             tin.regionsAndHoles(regions, holes);
             EXPECT_EQ(static_cast<int>(regions.size()), s.regions) << s.name;
             EXPECT_EQ(static_cast<int>(holes.size()), s.holes) << s.name;
+        }
+    }
+}
+
+// Every ring passes each corner once, the outline built from them is valid,
+// each region with the holes it takes is valid, and the regions less the
+// holes cover the triangles' area.
+TEST(TinOutline, RingsAreSimpleAndValid)
+{
+    const std::vector<std::pair<const char*, Placement>> placements{
+        {"as is", [](double x, double y) { return Point2D(x, y); }},
+        {"mirrored", [](double x, double y) { return Point2D(-x, y); }},
+        {"turned, at survey coordinates", [](double x, double y) { return Point2D(512375 - y, 5212350 + x); }},
+    };
+    for (const auto& placed : placements) {
+        for (const Shape& s : shapes()) {
+            SCOPED_TRACE(testing::Message() << s.name << ", " << placed.first);
+            const Tin tin = gridTin(s.n, s.keep, placed.second);
+            EXPECT_TRUE(tin.geosMultiPolygon()->isValid());
+            for (std::size_t i = 0; i < tin.geosMultiPolygon()->getNumGeometries(); ++i) {
+                EXPECT_TRUE(tin.geosMultiPolygon()->getGeometryN(i)->isValid());
+            }
+            std::vector<std::shared_ptr<PointRing>> regions, holes;
+            tin.regionsAndHoles(regions, holes);
+            double covered = 0;
+            for (const auto* rings : {&regions, &holes}) {
+                for (const auto& r : *rings) {
+                    const std::vector<std::shared_ptr<Point>> pts = r->points();
+                    ASSERT_GE(pts.size(), 4u);
+                    EXPECT_EQ(pts.front(), pts.back());
+                    EXPECT_EQ(std::set<std::shared_ptr<Point>>(pts.begin(), pts.end() - 1).size(), pts.size() - 1);
+                    std::unique_ptr<geos::geom::CoordinateSequence> seq = geosCoordSeq(pts.size());
+                    for (std::size_t k = 0; k < pts.size(); ++k) {
+                        seq->setAt(geos::geom::Coordinate(pts[k]->x(), pts[k]->y()), k);
+                    }
+                    std::unique_ptr<geos::geom::Polygon> poly = defaultGeometryFactory()->createPolygon(
+                        defaultGeometryFactory()->createLinearRing(std::move(seq)));
+                    EXPECT_TRUE(poly->isValid());
+                    covered += (rings == &regions ? 1 : -1) * poly->getArea();
+                }
+            }
+            EXPECT_NEAR(covered, s.area, 1e-9);
+            EXPECT_EQ(static_cast<int>(regions.size()), s.regions);
+            EXPECT_EQ(static_cast<int>(holes.size()), s.holes);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -269,7 +270,73 @@ std::string atText(const char* text, double x, double y)
     return os.str();
 }
 
-std::vector<RingPtr> chainRings(std::unordered_map<PointPtr, std::vector<Edge*>>& map)
+// The earliest made triangle on a side (none when the side has no triangle).
+const Triangle* firstTriangleOn(const Tin& tin, const Edge* e)
+{
+    std::vector<std::shared_ptr<Triangle>> around;
+    tin.findTriangleFromEdge(e, around);
+    const Triangle* first = nullptr;
+    for (const auto& t : around) {
+        if (!first || t->serial() < first->serial()) first = t.get();
+    }
+    return first;
+}
+
+// At a corner where border loops touch (a pinch), the side to leave by: the
+// first one met when turning from the way back towards the triangles on the
+// side come in by. The loop so bounds the same fan of triangles, keeps them
+// on the same hand and never crosses over at the pinch; sides in one
+// direction go by the order their triangles were made.
+Edge* nextAtPinch(const Tin& tin, const Point& from, const Point& at, const Edge* arrived,
+                  const std::vector<Edge*>& sides)
+{
+    const Triangle* own = firstTriangleOn(tin, arrived);
+    double turn = 1;
+    if (own) {
+        for (int k = 0; k < 3; ++k) {
+            const Point* c = own->point(k).get();
+            if (c == &from || c == &at) continue;
+            turn = sideOf(from, at, *c) > 0 ? -1 : 1;
+        }
+    }
+    const double bx = from.x() - at.x();
+    const double by = from.y() - at.y();
+    // Turning counter-clockwise when turn is 1, clockwise when -1: the half
+    // turn a direction lies in (the way back itself last), then the cross
+    // product within a half.
+    auto half = [&](double vx, double vy) {
+        const double cross = turn * (bx * vy - by * vx);
+        const double dot = bx * vx + by * vy;
+        if (cross > 0 || (cross == 0 && dot < 0)) return 0;
+        return cross < 0 ? 1 : 2;
+    };
+    Edge* best = nullptr;
+    double bestX = 0, bestY = 0;
+    int bestHalf = 0;
+    std::uint64_t bestSerial = 0;
+    for (Edge* e : sides) {
+        const Point& q = e->point1().get() == &at ? *e->point2() : *e->point1();
+        const double vx = q.x() - at.x();
+        const double vy = q.y() - at.y();
+        const int h = half(vx, vy);
+        const Triangle* t = firstTriangleOn(tin, e);
+        const std::uint64_t serial = t ? t->serial() : 0;
+        bool before = !best || h < bestHalf;
+        if (best && h == bestHalf) {
+            const double cross = turn * (vx * bestY - vy * bestX);
+            before = cross > 0 || (cross == 0 && serial < bestSerial);
+        }
+        if (!before) continue;
+        best = e;
+        bestX = vx;
+        bestY = vy;
+        bestHalf = h;
+        bestSerial = serial;
+    }
+    return best;
+}
+
+std::vector<RingPtr> chainRings(std::unordered_map<PointPtr, std::vector<Edge*>>& map, const Tin& tin)
 {
     std::vector<RingPtr> rings;
     auto dropEdge = [&map](const PointPtr& p, Edge* e) {
@@ -284,16 +351,21 @@ std::vector<RingPtr> chainRings(std::unordered_map<PointPtr, std::vector<Edge*>>
         std::vector<PointPtr> list{start};
         std::unordered_map<const Point*, std::size_t> position{{start.get(), 0}};
         PointPtr current = start;
+        PointPtr previous;
+        Edge* arrived = nullptr;
         do {
             auto it = map.find(current);
             if (it == map.end()) {
                 throw util::AssertError(atText("Open border chain in chainRings at (", current->x(), current->y()));
             }
-            Edge* e = it->second.back();
+            Edge* e = (arrived && it->second.size() > 1) ? nextAtPinch(tin, *previous, *current, arrived, it->second)
+                                                         : it->second.back();
             const PointPtr first = e->point1();
             const PointPtr second = e->point2();
             dropEdge(first, e);
             dropEdge(second, e);
+            previous = current;
+            arrived = e;
             current = (first == current) ? second : first;
             auto seen = position.find(current.get());
             if (current != start && seen != position.end()) {
@@ -346,7 +418,7 @@ std::vector<std::shared_ptr<PointRing>> borderRings(const Tin& tin)
         map[e->point1()].push_back(e);
         map[e->point2()].push_back(e);
     }
-    std::vector<RingPtr> rings = chainRings(map);
+    std::vector<RingPtr> rings = chainRings(map, tin);
     RingEntries entries = makeEntries(rings);
     return entries.rings;
 }
