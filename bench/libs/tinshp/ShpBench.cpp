@@ -87,10 +87,13 @@ void BM_WriteTinshp(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * TOTAL_VERTICES);
 }
 
-void BM_WriteShapelib(benchmark::State& state)
+// Writes the ring set with shapelib alone; `synced` puts the files on the
+// disk before they count as written (fsync), as a file that replaces an
+// earlier one must be.
+void writeShapelib(benchmark::State& state, const char* suffix, bool synced)
 {
     const RingSet& set = ringSet(static_cast<int>(state.range(0)));
-    const std::string shp = benchPath("_plain.shp");
+    const std::string shp = benchPath(suffix);
     const int partStart = 0;
     for (auto _ : state) {
         SHPHandle h = SHPCreate(shp.c_str(), SHPT_POLYGON);
@@ -102,28 +105,7 @@ void BM_WriteShapelib(benchmark::State& state)
             SHPDestroyObject(o);
         }
         SHPClose(h);
-    }
-    removeSet(shp);
-    state.SetItemsProcessed(state.iterations() * TOTAL_VERTICES);
-}
-
-// The reference with the files put on the disk before they count as
-// written (fsync), as a file that replaces an earlier one must be.
-void BM_WriteShapelibSynced(benchmark::State& state)
-{
-    const RingSet& set = ringSet(static_cast<int>(state.range(0)));
-    const std::string shp = benchPath("_synced.shp");
-    const int partStart = 0;
-    for (auto _ : state) {
-        SHPHandle h = SHPCreate(shp.c_str(), SHPT_POLYGON);
-        for (size_t i = 0; i < set.xs.size(); ++i) {
-            SHPObject* o = SHPCreateObject(SHPT_POLYGON, static_cast<int>(i), 1, &partStart, nullptr,
-                                           static_cast<int>(set.xs[i].size()), set.xs[i].data(), set.ys[i].data(),
-                                           nullptr, nullptr);
-            SHPWriteObject(h, -1, o);
-            SHPDestroyObject(o);
-        }
-        SHPClose(h);
+        if (!synced) continue;
         const std::string base = shp.substr(0, shp.size() - 4);
         for (const char* ext : {".shp", ".shx"}) {
             const int fd = ::open((base + ext).c_str(), O_WRONLY);
@@ -134,6 +116,11 @@ void BM_WriteShapelibSynced(benchmark::State& state)
     removeSet(shp);
     state.SetItemsProcessed(state.iterations() * TOTAL_VERTICES);
 }
+
+void BM_WriteShapelib(benchmark::State& state) { writeShapelib(state, "_plain.shp", false); }
+
+// The reference that syncs its files, as the set writer does.
+void BM_WriteShapelibSynced(benchmark::State& state) { writeShapelib(state, "_synced.shp", true); }
 
 // The read files go when the program ends.
 struct ReadFiles {
