@@ -35,17 +35,13 @@ namespace {
 
 using I32 = std::int32_t;
 
-// The flow boundaries before continuity (first pass) or after the pressure
-// correction (second pass: the H-Q boundary before the walls).
-void flowBoundaries(Run& r, bool afterCorrection)
+// Keeps LAYER_THICK(:, 1) in `surface` (RunState::weightSurface).
+void keepWeightSurface(const ModelArrays& m, solver::FArray<double, 1>& surface)
 {
-    ModelArrays& m = r.m;
-    const GlobalConditions& gc = r.gc;
-    if (!afterCorrection) keepWeightSurface(r.m, r.state.weightSurface);
-    if (gc.NDISCH_BC > 0) SET_DISCHARGE_BC(m, gc, r.c);
-    if (afterCorrection && gc.NHQ_BC > 0) SET_HQ_BC(m, gc, r.c);
-    WALL_TANGENT(r.grid, m, m.U_VEL, m.V_VEL, gc, r.c, &r.state.weightSurface);
-    if (gc.inflowPointsOn()) SET_INFLOW_POINTS(m, gc, r.c);
+    const std::int64_t nodes = m.LAYER_THICK.extent(1);
+    if (surface.extent(1) != nodes) surface.allocate(nodes);
+    if (nodes < 1 || m.LAYER_THICK.extent(2) < 1) return;
+    std::copy(&m.LAYER_THICK(1, 1), &m.LAYER_THICK(1, 1) + nodes, &surface(1));
 }
 
 bool onSchedule(I32 n, I32 first, I32 last, I32 interval, I32 count)
@@ -222,12 +218,7 @@ StageList baseStepStages()
         {"layer flux", [](Run& r) { CORRECT_LAYER_FLUX(r.m, r.gc); }, layered},
         {"continuity", [](Run& r) { ASSEMBLE_CONTINUITY(r.m, r.gc); }},
         {"water level", [](Run& r) { UPDATE_WATER_LEVEL(r.grid, r.m, r.gc, r.c); }},
-        {"level boundaries",
-         [](Run& r) {
-             if (r.gc.NTIDE_BC > 0) SET_TIDE_LEVEL_BC(r.m, r.gc, r.c);
-             if (r.gc.NLEVEL_BC > 0) SET_LEVEL_SERIES_BC(r.m, r.gc, r.c);
-             if (r.gc.NHQ_BC > 0) SET_HQ_BC(r.m, r.gc, r.c);
-         }},
+        {"level boundaries", [](Run& r) { levelBoundaries(r); }},
         {"thickness hand-off",
          [](Run& r) {
              for (I32 i = 1; i <= r.d.NNODE; ++i) {
@@ -293,12 +284,22 @@ StageList baseStepStages()
     };
 }
 
-void keepWeightSurface(const ModelArrays& m, solver::FArray<double, 1>& surface)
+void flowBoundaries(Run& r, bool afterCorrection, const CarriedScalars& carried)
 {
-    const std::int64_t nodes = m.LAYER_THICK.extent(1);
-    if (surface.extent(1) != nodes) surface.allocate(nodes);
-    if (nodes < 1 || m.LAYER_THICK.extent(2) < 1) return;
-    std::copy(&m.LAYER_THICK(1, 1), &m.LAYER_THICK(1, 1) + nodes, &surface(1));
+    ModelArrays& m = r.m;
+    const GlobalConditions& gc = r.gc;
+    if (!afterCorrection) keepWeightSurface(r.m, r.state.weightSurface);
+    if (gc.NDISCH_BC > 0) SET_DISCHARGE_BC(m, gc, r.c, carried);
+    if (afterCorrection && gc.NHQ_BC > 0) SET_HQ_BC(m, gc, r.c);
+    WALL_TANGENT(r.grid, m, m.U_VEL, m.V_VEL, gc, r.c, &r.state.weightSurface);
+    if (gc.inflowPointsOn()) SET_INFLOW_POINTS(m, gc, r.c);
+}
+
+void levelBoundaries(Run& r, const CarriedScalars& carried)
+{
+    if (r.gc.NTIDE_BC > 0) SET_TIDE_LEVEL_BC(r.m, r.gc, r.c);
+    if (r.gc.NLEVEL_BC > 0) SET_LEVEL_SERIES_BC(r.m, r.gc, r.c, carried);
+    if (r.gc.NHQ_BC > 0) SET_HQ_BC(r.m, r.gc, r.c);
 }
 
 void nodeSpeeds(ModelArrays& m, I32 nnode, I32 nlayer)

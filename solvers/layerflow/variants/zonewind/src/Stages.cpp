@@ -3,8 +3,6 @@
 #include "layerflow/core/Extents.h"
 #include "layerflow/driver/ModelStages.h"
 #include "layerflow/driver/StepStages.h"
-#include "layerflow/hydro/EdgeLists.h"
-#include "layerflow/hydro/InflowPoints.h"
 #include "layerflow/hydro/OpenBoundaries.h"
 #include "layerflow/mixing/Density.h"
 #include "layerflow/mixing/ScalarBoundary.h"
@@ -293,17 +291,8 @@ void editStages(RunStages& s, ZonewindArrays& z)
     // The level rules of the discharge groups move the working copies of
     // temperature and chlorinity with their water too; the level boundaries
     // come after the scalar stages.
-    replaceStage(s.step, "flow boundaries", [&z](Run& r) {
-        keepWeightSurface(r.m, r.state.weightSurface);
-        if (r.gc.NDISCH_BC > 0) SET_DISCHARGE_BC(r.m, r.gc, r.c, carriedCopies(r, z, true));
-        WALL_TANGENT(r.grid, r.m, r.m.U_VEL, r.m.V_VEL, r.gc, r.c, &r.state.weightSurface);
-        if (r.gc.inflowPointsOn()) SET_INFLOW_POINTS(r.m, r.gc, r.c);
-    });
-    replaceStage(s.step, "level boundaries", [&z](Run& r) {
-        if (r.gc.NTIDE_BC > 0) SET_TIDE_LEVEL_BC(r.m, r.gc, r.c);
-        if (r.gc.NLEVEL_BC > 0) SET_LEVEL_SERIES_BC(r.m, r.gc, r.c, carriedCopies(r, z, false));
-        if (r.gc.NHQ_BC > 0) SET_HQ_BC(r.m, r.gc, r.c);
-    });
+    replaceStage(s.step, "flow boundaries", [&z](Run& r) { flowBoundaries(r, false, carriedCopies(r, z, true)); });
+    replaceStage(s.step, "level boundaries", [&z](Run& r) { levelBoundaries(r, carriedCopies(r, z, false)); });
     insertBefore(s.step, "layer flux", {"velocity copies", [&z](Run& r) { refreshVelocityCopies(r.m, z); }});
     replaceStage(s.step, "layer flux", layerFlux);
     removeStage(s.step, "pressure correction");

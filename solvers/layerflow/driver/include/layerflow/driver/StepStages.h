@@ -5,6 +5,7 @@
 // speeds, the water level, the progress line and the divergence test.
 
 #include "layerflow/driver/Run.h"
+#include "layerflow/hydro/OpenBoundaries.h"
 
 #include <cstdint>
 #include <utility>
@@ -21,10 +22,16 @@ void surfaceWaterLevel(ModelArrays& m, std::int32_t nnode);
 // at every node.
 void refreshWaterLevel(ModelArrays& m, std::int32_t nnode);
 
-// Keeps LAYER_THICK(:, 1) in `surface` (RunState::weightSurface): at the
-// start of the step's flow boundaries it is the surface thickness that
-// continuity's weights of the step were formed from.
-void keepWeightSurface(const ModelArrays& m, solver::FArray<double, 1>& surface);
+// The flow boundaries before continuity (first pass: LAYER_THICK(:, 1) is
+// kept in RunState::weightSurface first, the surface thickness continuity's
+// weights of the step were formed from) or after the pressure correction
+// (second pass: the H-Q boundary before the walls). `carried`: what the
+// water of a discharge group's level rule carries besides the fields.
+void flowBoundaries(Run& r, bool afterCorrection, const CarriedScalars& carried = {});
+
+// The level boundaries after the level update: tide, level series (with
+// `carried` as above) and H-Q groups.
+void levelBoundaries(Run& r, const CarriedScalars& carried = {});
 
 // The 77-character progress line of step n, made without allocating.
 struct ProgressText {
