@@ -465,10 +465,7 @@ SplitMap buildSplitMapOf(const Merged& m, const std::vector<EdgePtr>& edges, Edg
 
 std::vector<EdgeSplit> splitsOnRings(const Merged& m, const RegionList& regions)
 {
-    core::FlatMap<const Point2DI*, char> ringPoints;
-    forEachNode(regions, [&](const Point2DIRingTree& node) {
-        for (const auto& p : node.ring()->points()) ringPoints.emplace(p.get(), 1);
-    });
+    const core::FlatMap<const Point2DI*, char> ringPoints = ringPointsOf(regions);
     std::vector<EdgeSplit> kept;
     for (const PackedSplit& s : m.splits) {
         if (ringPoints.count(m.splitPoint(s.point).get())) kept.push_back(m.resolved(s));

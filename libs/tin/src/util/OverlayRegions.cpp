@@ -145,10 +145,7 @@ void addSplitEdge(const EdgePtr& edge, const SplitMap& splits, std::unordered_se
 
 std::vector<EdgeSplit> filterSplitsToRegions(const std::vector<EdgeSplit>& splits, const RegionList& regions)
 {
-    core::FlatMap<const Point2DI*, char> ringPoints;
-    forEachNode(regions, [&](const Point2DIRingTree& node) {
-        for (const auto& p : node.ring()->points()) ringPoints.emplace(p.get(), 1);
-    });
+    const core::FlatMap<const Point2DI*, char> ringPoints = ringPointsOf(regions);
     std::vector<EdgeSplit> kept;
     for (const EdgeSplit& s : splits) {
         if (ringPoints.count(s.point.get())) kept.push_back(s);

@@ -110,6 +110,15 @@ void forEachNode(const RegionList& regions, const std::function<void(const Point
     }
 }
 
+core::FlatMap<const Point2DI*, char> ringPointsOf(const RegionList& regions)
+{
+    core::FlatMap<const Point2DI*, char> ringPoints;
+    forEachNode(regions, [&](const Point2DIRingTree& node) {
+        for (const auto& p : node.ring()->points()) ringPoints.emplace(p.get(), 1);
+    });
+    return ringPoints;
+}
+
 } // namespace overlay
 } // namespace util
 } // namespace tin

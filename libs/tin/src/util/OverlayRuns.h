@@ -149,6 +149,9 @@ private:
 // before its children.
 void forEachNode(const RegionList& regions, const std::function<void(const Point2DIRingTree&)>& f);
 
+// The points of every ring of the region trees, each once.
+core::FlatMap<const Point2DI*, char> ringPointsOf(const RegionList& regions);
+
 // Adds the pieces of the splits' edges to the map (no edge of the splits
 // may have pieces in it yet).
 void appendSplits(SplitMap* target, const std::vector<EdgeSplit>& splits, Edge2DFactory* factory);

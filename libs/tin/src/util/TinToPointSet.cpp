@@ -92,7 +92,9 @@ using CornerPlaces = FirstNamed<core::Point>;
 
 // The ring from its corner named first in the network, on towards that
 // corner's neighbour named first: the same ring whatever corner and
-// direction the outline's tracing started from.
+// direction the outline's tracing started from. A PointRing starts itself
+// at its corner of least y, then x, but where a ring passes a corner twice
+// that start is a tie its input's start decides: this start settles it.
 std::shared_ptr<core::PointRing> fromFirstCorner(const core::PointRing& ring, const CornerPlaces& places)
 {
     std::vector<std::shared_ptr<core::Point>> pts = ring.points();
