@@ -1,4 +1,5 @@
 #include "CalcFileImpl.h"
+#include "GuardedOpen.h"
 #include "JournalDriver.h"
 #include "UnreadOutputs.h"
 
@@ -174,18 +175,16 @@ OpenMode CalcFile::mode() const { return d->mode; }
 
 std::string probeCalcFile(const std::string& path)
 {
-    const rlim_t kSeconds = 60;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return {};
     pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        rlimit cpu = {kSeconds, kSeconds + 5};
+        rlimit cpu = {kOpenSeconds, kOpenSeconds + 5};
         ::setrlimit(RLIMIT_CPU, &cpu);
 #if !defined(__SANITIZE_ADDRESS__)
         // AddressSanitizer reserves far more address space than this.
-        const rlim_t kBytes = rlim_t(4) << 30;
-        rlimit memory = {kBytes, kBytes};
+        rlimit memory = {kOpenBytes, kOpenBytes};
         ::setrlimit(RLIMIT_AS, &memory);
 #endif
         std::string why;
@@ -222,11 +221,7 @@ std::string probeCalcFile(const std::string& path)
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
     if (WIFEXITED(status) && WEXITSTATUS(status) == 1 && !why.empty()) return why;
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
-        return "the CGNS library did not finish opening " + path + " within " + std::to_string(kSeconds) +
-               " s of processor time";
-    if (WIFSIGNALED(status))
-        return "the CGNS library crashed opening " + path + " (signal " + std::to_string(WTERMSIG(status)) + ")";
+    if (WIFSIGNALED(status)) return openStoppedWhy(path, WTERMSIG(status));
     return "the CGNS library stopped opening " + path + " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
 }
 

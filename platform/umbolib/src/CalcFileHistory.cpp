@@ -2,15 +2,6 @@
 #include "GuardedOpen.h"
 #include "JournalDriver.h"
 
-#include <csignal>
-#include <fcntl.h>
-#include <mutex>
-#include <sched.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace umbolib {
 
 // ---- iteration data, written at the node level: the mid-level writers

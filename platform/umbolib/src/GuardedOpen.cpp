@@ -12,8 +12,6 @@ namespace umbolib {
 
 namespace {
 
-const rlim_t kSeconds = 60;
-const rlim_t kBytes = rlim_t(4) << 30;
 const int kCaught[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGXCPU};
 const int kCaughtCount = int(sizeof kCaught / sizeof kCaught[0]);
 
@@ -66,12 +64,12 @@ struct Bounds {
         ::getrlimit(RLIMIT_CPU, &cpu);
         ::getrlimit(RLIMIT_AS, &memory);
         rlimit bound = cpu;
-        bound.rlim_cur = std::min(cpu.rlim_max, processorSeconds() + kSeconds);
+        bound.rlim_cur = std::min(cpu.rlim_max, processorSeconds() + kOpenSeconds);
         ::setrlimit(RLIMIT_CPU, &bound);
 #if !defined(__SANITIZE_ADDRESS__)
         // AddressSanitizer reserves far more address space than this.
         bound = memory;
-        bound.rlim_cur = std::min(memory.rlim_max, addressSpace() + kBytes);
+        bound.rlim_cur = std::min(memory.rlim_max, addressSpace() + kOpenBytes);
         ::setrlimit(RLIMIT_AS, &bound);
 #endif
     }
@@ -89,6 +87,14 @@ Bounds g_bounds;
 
 } // namespace
 
+std::string openStoppedWhy(const std::string& path, int sig)
+{
+    if (sig == SIGXCPU)
+        return "the CGNS library did not finish opening " + path + " within " + std::to_string(kOpenSeconds) +
+               " s of processor time";
+    return "the CGNS library crashed opening " + path + " (signal " + std::to_string(sig) + ")";
+}
+
 std::string openGuarded(const std::string& path, const std::function<void()>& open)
 {
     g_signal = 0;
@@ -104,10 +110,7 @@ std::string openGuarded(const std::string& path, const std::function<void()>& op
         return {};
     }
     g_bounds.restore();
-    const std::string why =
-        g_signal == SIGXCPU ? "the CGNS library did not finish opening " + path + " within " +
-                                  std::to_string(kSeconds) + " s of processor time"
-                            : "the CGNS library crashed opening " + path + " (signal " + std::to_string(g_signal) + ")";
+    const std::string why = openStoppedWhy(path, g_signal);
     journal::abandon(path, why);
     return why;
 }

@@ -2,8 +2,18 @@
 
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 
 namespace umbolib {
+
+// The bounds of an open of a calculation file by the CGNS library: processor
+// time, and address space (more than the process had before).
+const rlim_t kOpenSeconds = 60;
+const rlim_t kOpenBytes = rlim_t(4) << 30;
+
+// Why such an open of path stopped by signal sig (SIGXCPU: it ran out of
+// processor time).
+std::string openStoppedWhy(const std::string& path, int sig);
 
 // Runs open, an open of the calculation file at path by the CGNS library in
 // this process, with the bounds that probeCalcFile gives its child: 60 s of
