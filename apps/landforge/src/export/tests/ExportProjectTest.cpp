@@ -55,17 +55,12 @@
 #include <ostream>
 
 using namespace landforgetest;
+using testsupport::fileBytes;
 using landforge::CommonMPExportSetting;
 using landforge::CrossSectionItem;
 using Exporter = landforge::CommonMPGridExporter;
 
 namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeFileBytes(const QString& path, const QByteArray& bytes)
 {
