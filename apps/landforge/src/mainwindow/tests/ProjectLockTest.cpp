@@ -99,6 +99,14 @@ QString writeProject(const EditorSandbox& sandbox, const QString& name)
     return eklp;
 }
 
+// Opens the file in the window; the texts of the dialogs that came meanwhile.
+QStringList openingTexts(landforge::MainWindow& w, const QString& file)
+{
+    DialogScript script;
+    w.openProject(file);
+    return script.texts;
+}
+
 } // namespace
 
 // The journey of two editors on one file: the second is told who holds it
@@ -209,11 +217,7 @@ TEST(TwoEditors, SaveOverAFileChangedOnDiskAsks)
     const QString file = writeProject(sandbox, QStringLiteral("p.eklp"));
     const QString other = writeProject(sandbox, QStringLiteral("other.eklp"));
     landforge::MainWindow w;
-    {
-        DialogScript script;
-        w.openProject(file);
-        EXPECT_EQ(script.texts, QStringList());
-    }
+    EXPECT_EQ(openingTexts(w, file), QStringList());
     ASSERT_TRUE(editWindow(w));
     const QByteArray own = bytesOf(file);
     {
@@ -318,11 +322,7 @@ TEST(TwoEditors, FailedSaveAsKeepsTheLockWhileItsBoxIsUp)
     SKIP_WITHOUT_SMALL_FILE_SYSTEM(disk);
     const QString file = writeProject(sandbox, QStringLiteral("p.eklp"));
     landforge::MainWindow w;
-    {
-        DialogScript script;
-        w.openProject(file);
-        EXPECT_EQ(script.texts, QStringList());
-    }
+    EXPECT_EQ(openingTexts(w, file), QStringList());
     ASSERT_TRUE(editWindow(w));
     addSection(w, 1050);
     ASSERT_TRUE(disk.leaveFree(4096));
@@ -450,11 +450,7 @@ TEST(TwoEditors, LockOfAKilledEditorIsTakenOver)
         EXPECT_EQ(workFolders(programWorkspace), QStringList());
     }
     QSettings().setValue(QStringLiteral("general/workspace"), sandbox.workspace());
-    {
-        DialogScript script;
-        w.openProject(file);
-        EXPECT_EQ(script.texts, QStringList());
-    }
+    EXPECT_EQ(openingTexts(w, file), QStringList());
     ASSERT_TRUE(editWindow(w));
     EXPECT_FALSE(w.project()->isReadOnly());
     EXPECT_EQ(w.project()->lockedFile(), file);
@@ -522,11 +518,7 @@ TEST_P(CancelledOpen, LeavesTheOpenProjectAsItWas)
     ASSERT_FALSE(large.isEmpty());
     landforge::MainWindow w;
     w.show();
-    {
-        DialogScript script;
-        w.openProject(file);
-        EXPECT_EQ(script.texts, QStringList());
-    }
+    EXPECT_EQ(openingTexts(w, file), QStringList());
     ASSERT_TRUE(editWindow(w));
     addSection(w, 1050);
     landforge::Project* project = w.project();
@@ -639,10 +631,7 @@ TEST_P(LateCancel, IsToldAndCancelIsGone)
     ASSERT_FALSE(large.isEmpty());
     landforge::MainWindow w;
     w.show();
-    {
-        DialogScript script;
-        w.openProject(file);
-    }
+    openingTexts(w, file);
     ASSERT_TRUE(editWindow(w));
     addSection(w, 1050);
     const QString title = w.windowTitle();
