@@ -3,6 +3,7 @@
 // disk, the lock of a killed editor, and an open that the user cancels.
 
 #include "EditorTestSupport.h"
+#include "TestSupport.h"
 #include "SmallFileSystem.h"
 
 #include "crosssections/CrossSectionGroupItem.h"
@@ -43,14 +44,9 @@
 #include <ostream>
 
 using namespace landforgetest;
+using testsupport::fileBytes;
 
 namespace {
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 landforge::EditModeMainWindow* editWindow(landforge::MainWindow& w)
 {
@@ -130,7 +126,7 @@ TEST(TwoEditors, SecondIsToldAndNothingIsLostInTheJourney)
         EXPECT_FALSE(a.project()->isReadOnly());
 
         // Not at all: B stays without a project, the file as it was.
-        const QByteArray before = bytesOf(file);
+        const QByteArray before = fileBytes(file);
         {
             DialogScript script;
             script.box(QMessageBox::Cancel);
@@ -167,7 +163,7 @@ TEST(TwoEditors, SecondIsToldAndNothingIsLostInTheJourney)
             EXPECT_TRUE(script.texts.at(0).contains(QStringLiteral("is open in another editor")))
                 << script.texts.at(0).toStdString();
         }
-        EXPECT_EQ(bytesOf(file), before);
+        EXPECT_EQ(fileBytes(file), before);
         EXPECT_TRUE(b.project()->projectFile()->isModified());
         {
             DialogScript script;
@@ -176,7 +172,7 @@ TEST(TwoEditors, SecondIsToldAndNothingIsLostInTheJourney)
             EXPECT_TRUE(script.done());
             EXPECT_EQ(script.unexpected, 0);
         }
-        EXPECT_EQ(bytesOf(file), before);
+        EXPECT_EQ(fileBytes(file), before);
         EXPECT_FALSE(b.project()->isReadOnly());
         EXPECT_EQ(b.project()->lockedFile(), copy);
 
@@ -219,7 +215,7 @@ TEST(TwoEditors, SaveOverAFileChangedOnDiskAsks)
     landforge::MainWindow w;
     EXPECT_EQ(openingTexts(w, file), QStringList());
     ASSERT_TRUE(editWindow(w));
-    const QByteArray own = bytesOf(file);
+    const QByteArray own = fileBytes(file);
     {
         DialogScript script;
         EXPECT_TRUE(w.saveProject());
@@ -227,12 +223,12 @@ TEST(TwoEditors, SaveOverAFileChangedOnDiskAsks)
     }
     EXPECT_TRUE(w.statusBar()->currentMessage().startsWith(QStringLiteral("Nothing to save")))
         << w.statusBar()->currentMessage().toStdString();
-    EXPECT_EQ(bytesOf(file), own);
+    EXPECT_EQ(fileBytes(file), own);
 
     // Unmodified, and another program put its project there: asked.
     ASSERT_TRUE(QFile::remove(file));
     ASSERT_TRUE(QFile::copy(other, file));
-    const QByteArray foreign = bytesOf(file);
+    const QByteArray foreign = fileBytes(file);
     for (const bool modified : {false, true}) {
         SCOPED_TRACE(modified ? "modified" : "unmodified");
         if (modified) {
@@ -244,7 +240,7 @@ TEST(TwoEditors, SaveOverAFileChangedOnDiskAsks)
         ASSERT_TRUE(script.done());
         EXPECT_TRUE(script.texts.at(0).contains(file)) << script.texts.at(0).toStdString();
         EXPECT_TRUE(script.texts.at(0).contains(QStringLiteral("changed on disk"))) << script.texts.at(0).toStdString();
-        EXPECT_EQ(bytesOf(file), foreign);
+        EXPECT_EQ(fileBytes(file), foreign);
         EXPECT_EQ(w.statusBar()->currentMessage(),
                   QStringLiteral("Not saved: %1 was changed on disk and is left as it is.").arg(file));
         EXPECT_EQ(w.project()->projectFile()->isModified(), modified);
@@ -256,7 +252,7 @@ TEST(TwoEditors, SaveOverAFileChangedOnDiskAsks)
         EXPECT_TRUE(w.saveProject());
         EXPECT_TRUE(script.done());
     }
-    EXPECT_NE(bytesOf(file), foreign);
+    EXPECT_NE(fileBytes(file), foreign);
     EXPECT_FALSE(w.project()->projectFile()->isModified());
     // Its own file now: the next save asks nothing.
     addSection(w, 1100);
