@@ -55,9 +55,9 @@
 #include <ostream>
 
 using namespace landforgetest;
-using testsupport::fileBytes;
 using landforge::CommonMPExportSetting;
 using landforge::CrossSectionItem;
+using testsupport::fileBytes;
 using Exporter = landforge::CommonMPGridExporter;
 
 namespace {
