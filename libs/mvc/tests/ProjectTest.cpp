@@ -39,12 +39,6 @@ using mvc::proj::ProjectFile;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -176,7 +170,7 @@ TEST(Project, SavesZipsAndReopensThreeItems)
         ASSERT_TRUE(p->zipTo(target));
         EXPECT_EQ(p->filename(), target);
         EXPECT_EQ(env.window->modeDepth, 0);
-        savedXml = readAll(p->mainfile()->absoluteFilename());
+        savedXml = fileBytes(p->mainfile()->absoluteFilename());
     }
     EXPECT_EQ(zipListing(target), (QStringList{"a.dat", "points/b.dat", "project.xml"}));
     EXPECT_TRUE(savedXml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
@@ -186,7 +180,7 @@ TEST(Project, SavesZipsAndReopensThreeItems)
     ThreeItems items(q.get());
     ASSERT_TRUE(q->unzipFrom(target));
     q->load();
-    EXPECT_EQ(readAll(q->mainfile()->absoluteFilename()), savedXml);
+    EXPECT_EQ(fileBytes(q->mainfile()->absoluteFilename()), savedXml);
     EXPECT_EQ(items.file->loadedData, "alpha");
     EXPECT_EQ(items.sub->loadedData, "beta");
     EXPECT_FALSE(items.none->isChecked());
@@ -218,7 +212,7 @@ TEST(Project, FailedPackerKeepsTheOldFile)
         EXPECT_FALSE(p->zipTo(target)) << c.name;
         ASSERT_EQ(answer.texts.size(), 1) << c.name;
         EXPECT_TRUE(answer.texts[0].startsWith("Could not save")) << c.name;
-        EXPECT_EQ(readAll(target), "OLD") << c.name;
+        EXPECT_EQ(fileBytes(target), "OLD") << c.name;
         EXPECT_TRUE(p->filename().isEmpty()) << c.name;
         EXPECT_EQ(env.workspaceEntries(), QStringList{QFileInfo(p->workFolder()).fileName()}) << c.name;
     }
@@ -259,9 +253,9 @@ TEST(Project, RefusedTargetIsReportedWithTheReasonAndKept)
         EXPECT_TRUE(p->filename().isEmpty());
         EXPECT_EQ(env.workspaceEntries(), QStringList{QFileInfo(p->workFolder()).fileName()});
     }
-    EXPECT_EQ(readAll(readOnly), "OLD");
+    EXPECT_EQ(fileBytes(readOnly), "OLD");
     EXPECT_TRUE(QFileInfo(folder).isDir());
-    EXPECT_EQ(readAll(env.dir.filePath("plain")), "PLAIN");
+    EXPECT_EQ(fileBytes(env.dir.filePath("plain")), "PLAIN");
 }
 
 TEST(Project, CancelledSaveRemovesOnlyItsOwnFiles)
@@ -286,7 +280,7 @@ TEST(Project, CancelledSaveRemovesOnlyItsOwnFiles)
     });
     timer.start();
     EXPECT_FALSE(p->zipTo(target));
-    EXPECT_EQ(readAll(target), "OLD");
+    EXPECT_EQ(fileBytes(target), "OLD");
     EXPECT_TRUE(p->filename().isEmpty());
     QStringList expected{QFileInfo(p->workFolder()).fileName(), "zia_other"};
     expected.sort();
@@ -380,7 +374,7 @@ TEST_P(DamagedProjectFile, IsNamedWithTheDamageInWords)
     zip.setWorkingDirectory(env.dir.filePath("cz"));
     zip.start("zip", {"-q", "-X", c.method, file, "project.xml", "tin.tin"});
     ASSERT_TRUE(zip.waitForFinished());
-    QByteArray bytes = readAll(file);
+    QByteArray bytes = fileBytes(file);
     if (c.cut) {
         bytes.truncate(bytes.size() / 2);
     } else {
@@ -598,7 +592,7 @@ TEST(Project, ChangeOnDiskOfTheReadOrWrittenFileIsSeen)
 
     // Same size and time, one byte else.
     const QDateTime time = QFileInfo(file).lastModified();
-    QByteArray bytes = readAll(file);
+    QByteArray bytes = fileBytes(file);
     bytes[bytes.size() - 3] = static_cast<char>(bytes[bytes.size() - 3] ^ 1);
     writeFile(file, bytes);
     {
@@ -820,7 +814,7 @@ TEST(Project, DestroyingRemovesTheWorkFolderOnly)
     p.reset();
     EXPECT_FALSE(QFileInfo::exists(work));
     EXPECT_TRUE(QFileInfo(other->workFolder()).isDir());
-    EXPECT_EQ(readAll(QDir(env.workspace).filePath("neighbour.txt")), "keep");
+    EXPECT_EQ(fileBytes(QDir(env.workspace).filePath("neighbour.txt")), "keep");
 }
 
 TEST(Project, NewWorkFoldersAreCreatedAndDistinct)
@@ -889,14 +883,14 @@ TEST(Project, FailingItemSaveIsReportedAndKeepsTheMainFile)
     std::unique_ptr<ModelProject> p(env.newProject());
     ThreeItems items(p.get());
     ASSERT_TRUE(p->save());
-    const QByteArray old = readAll(p->mainfile()->absoluteFilename());
+    const QByteArray old = fileBytes(p->mainfile()->absoluteFilename());
     items.none->setUnchecked();
     p->mainfile()->setModified(true);
     items.sub->onSave = [] { throw std::runtime_error("disk full"); };
     BoxAnswerer answer(QMessageBox::Ok);
     EXPECT_FALSE(p->save());
     EXPECT_EQ(answer.texts, QStringList{"disk full"});
-    EXPECT_EQ(readAll(p->mainfile()->absoluteFilename()), old);
+    EXPECT_EQ(fileBytes(p->mainfile()->absoluteFilename()), old);
     EXPECT_TRUE(p->mainfile()->isModified());
     EXPECT_EQ(env.window->modeDepth, 0);
 }

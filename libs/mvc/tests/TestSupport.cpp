@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QMenu>
 #include <QPainter>
 #include <QStandardItem>
@@ -68,6 +69,12 @@ QStringList rowTexts(QStandardItem* parent)
 }
 
 QStringList rowTexts(QStandardItemModel* model) { return rowTexts(model->invisibleRootItem()); }
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 QStringList childCaptions(const mvc::core::ModelItem* item)
 {

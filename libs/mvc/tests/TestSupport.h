@@ -277,5 +277,7 @@ struct Fixture {
 QStringList rowTexts(QStandardItem* parent);
 QStringList rowTexts(QStandardItemModel* model);
 QStringList childCaptions(const mvc::core::ModelItem* item);
+// The bytes of the file; empty when it cannot be read.
+QByteArray fileBytes(const QString& path);
 
 } // namespace testsupport

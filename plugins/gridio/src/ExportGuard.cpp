@@ -32,7 +32,6 @@ bool guardedExport(const QString& fileName, QWidget* parent, const char* transla
     try {
         write(&file);
         if (file.commit()) return true;
-        cause = file.reason();
     } catch (const guimisc::exception::QStringRuntimeError& e) {
         cause = e.message();
     } catch (const std::exception& e) {

@@ -63,17 +63,19 @@ bool unsafeText(const QString& text)
            text.contains(QLatin1Char('\r'));
 }
 
-// The text encoded into a file beside path, to be put in its place; false
-// with *error naming the file and the system's reason when it cannot be
-// made or written in full.
-bool writeEncoded(guimisc::ReplacingFile* file, const QString& text, QTextCodec* codec, QString* error)
+// The text encoded into a file beside its target, to be put in its place;
+// false when it cannot be made or written in full (the file tells why).
+bool writeEncoded(guimisc::ReplacingFile* file, const QString& text, QTextCodec* codec)
 {
     const QByteArray bytes = codec->fromUnicode(text);
-    if (!file->open(QIODevice::WriteOnly) || file->write(bytes) != bytes.size() || !file->finish()) {
-        *error = CommonMPGridExporter::tr("Grid data could not be written: %1").arg(file->failure());
-        return false;
-    }
-    return true;
+    return file->open(QIODevice::WriteOnly) && file->write(bytes) == bytes.size() && file->finish();
+}
+
+// False, with *error naming the file and the system's reason.
+bool writeFailed(const guimisc::ReplacingFile& file, QString* error)
+{
+    *error = CommonMPGridExporter::tr("Grid data could not be written: %1").arg(file.failure());
+    return false;
 }
 
 } // namespace
@@ -250,14 +252,11 @@ bool CommonMPGridExporter::writeFiles(const CommonMPExportSetting& setting, cons
     std::array<std::unique_ptr<guimisc::ReplacingFile>, 3> files;
     for (std::size_t i = 0; i < files.size(); ++i) {
         files[i] = std::make_unique<guimisc::ReplacingFile>(paths[i]);
-        if (!writeEncoded(files[i].get(), texts[i], codec, error)) return false;
+        if (!writeEncoded(files[i].get(), texts[i], codec)) return writeFailed(*files[i], error);
     }
     // All three are on disk: only now do they replace the earlier ones.
     for (auto& file : files) {
-        if (!file->commit()) {
-            *error = tr("Grid data could not be written: %1").arg(file->failure());
-            return false;
-        }
+        if (!file->commit()) return writeFailed(*file, error);
     }
     return true;
 }

@@ -79,15 +79,20 @@ bool copyFileContents(const QString& from, guimisc::ReplacingFile* to, QCryptogr
     return true;
 }
 
+// The SHA-1 of what is left to read of the device; empty when it is not
+// open or cannot be read.
+QByteArray hashOf(QIODevice* in)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    return in->isOpen() && hash.addData(in) ? hash.result() : QByteArray();
+}
+
 // The SHA-1 of a file's bytes; empty when it cannot be read.
 QByteArray hashOf(const QString& path)
 {
     QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        return QByteArray();
-    }
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    return hash.addData(&in) ? hash.result() : QByteArray();
+    in.open(QIODevice::ReadOnly);
+    return hashOf(&in);
 }
 
 // What unzip's words on standard error say of the archive, in words: the
@@ -449,10 +454,7 @@ bool Project::unzipFrom(const QString& filename)
     const QFileInfo before(absolute);
     const qint64 sizeBefore = before.size();
     const QDateTime timeBefore = before.lastModified();
-    const auto hashSource = [source] {
-        QCryptographicHash hash(QCryptographicHash::Sha1);
-        return source->isOpen() && hash.addData(source.get()) ? hash.result() : QByteArray();
-    };
+    const auto hashSource = [source] { return hashOf(source.get()); };
     std::future<QByteArray> hashing;
     try {
         hashing = std::async(std::launch::async, hashSource);

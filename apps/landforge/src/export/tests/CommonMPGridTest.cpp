@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using landforge::CommonMPExportSetting;
+using testsupport::fileBytes;
 using Exporter = landforge::CommonMPGridExporter;
 using Row = Exporter::CrossSectionRow;
 using Piece = Exporter::AttributePiece;
@@ -41,12 +42,6 @@ std::vector<double> ls(const std::vector<Row>& rows)
     std::vector<double> out;
     for (const Row& r : rows) out.push_back(r.l);
     return out;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QStringList lines(const QString& text) { return text.split('\n'); }

@@ -57,15 +57,10 @@
 using namespace landforgetest;
 using landforge::CommonMPExportSetting;
 using landforge::CrossSectionItem;
+using testsupport::fileBytes;
 using Exporter = landforge::CommonMPGridExporter;
 
 namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeFileBytes(const QString& path, const QByteArray& bytes)
 {

@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 
 using namespace landforgetest;
+using testsupport::fileBytes;
 
 namespace {
 
@@ -708,13 +709,6 @@ TEST(MainWindowView, FittedViewShowsTinExtent)
 }
 
 namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {

@@ -3,6 +3,7 @@
 // disk, the lock of a killed editor, and an open that the user cancels.
 
 #include "EditorTestSupport.h"
+#include "TestSupport.h"
 #include "SmallFileSystem.h"
 
 #include "crosssections/CrossSectionGroupItem.h"
@@ -43,14 +44,9 @@
 #include <ostream>
 
 using namespace landforgetest;
+using testsupport::fileBytes;
 
 namespace {
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 landforge::EditModeMainWindow* editWindow(landforge::MainWindow& w)
 {
@@ -99,6 +95,14 @@ QString writeProject(const EditorSandbox& sandbox, const QString& name)
     return eklp;
 }
 
+// Opens the file in the window; the texts of the dialogs that came meanwhile.
+QStringList openingTexts(landforge::MainWindow& w, const QString& file)
+{
+    DialogScript script;
+    w.openProject(file);
+    return script.texts;
+}
+
 } // namespace
 
 // The journey of two editors on one file: the second is told who holds it
@@ -122,7 +126,7 @@ TEST(TwoEditors, SecondIsToldAndNothingIsLostInTheJourney)
         EXPECT_FALSE(a.project()->isReadOnly());
 
         // Not at all: B stays without a project, the file as it was.
-        const QByteArray before = bytesOf(file);
+        const QByteArray before = fileBytes(file);
         {
             DialogScript script;
             script.box(QMessageBox::Cancel);
@@ -159,7 +163,7 @@ TEST(TwoEditors, SecondIsToldAndNothingIsLostInTheJourney)
             EXPECT_TRUE(script.texts.at(0).contains(QStringLiteral("is open in another editor")))
                 << script.texts.at(0).toStdString();
         }
-        EXPECT_EQ(bytesOf(file), before);
+        EXPECT_EQ(fileBytes(file), before);
         EXPECT_TRUE(b.project()->projectFile()->isModified());
         {
             DialogScript script;
@@ -168,7 +172,7 @@ TEST(TwoEditors, SecondIsToldAndNothingIsLostInTheJourney)
             EXPECT_TRUE(script.done());
             EXPECT_EQ(script.unexpected, 0);
         }
-        EXPECT_EQ(bytesOf(file), before);
+        EXPECT_EQ(fileBytes(file), before);
         EXPECT_FALSE(b.project()->isReadOnly());
         EXPECT_EQ(b.project()->lockedFile(), copy);
 
@@ -209,13 +213,9 @@ TEST(TwoEditors, SaveOverAFileChangedOnDiskAsks)
     const QString file = writeProject(sandbox, QStringLiteral("p.eklp"));
     const QString other = writeProject(sandbox, QStringLiteral("other.eklp"));
     landforge::MainWindow w;
-    {
-        DialogScript script;
-        w.openProject(file);
-        EXPECT_EQ(script.texts, QStringList());
-    }
+    EXPECT_EQ(openingTexts(w, file), QStringList());
     ASSERT_TRUE(editWindow(w));
-    const QByteArray own = bytesOf(file);
+    const QByteArray own = fileBytes(file);
     {
         DialogScript script;
         EXPECT_TRUE(w.saveProject());
@@ -223,12 +223,12 @@ TEST(TwoEditors, SaveOverAFileChangedOnDiskAsks)
     }
     EXPECT_TRUE(w.statusBar()->currentMessage().startsWith(QStringLiteral("Nothing to save")))
         << w.statusBar()->currentMessage().toStdString();
-    EXPECT_EQ(bytesOf(file), own);
+    EXPECT_EQ(fileBytes(file), own);
 
     // Unmodified, and another program put its project there: asked.
     ASSERT_TRUE(QFile::remove(file));
     ASSERT_TRUE(QFile::copy(other, file));
-    const QByteArray foreign = bytesOf(file);
+    const QByteArray foreign = fileBytes(file);
     for (const bool modified : {false, true}) {
         SCOPED_TRACE(modified ? "modified" : "unmodified");
         if (modified) {
@@ -240,7 +240,7 @@ TEST(TwoEditors, SaveOverAFileChangedOnDiskAsks)
         ASSERT_TRUE(script.done());
         EXPECT_TRUE(script.texts.at(0).contains(file)) << script.texts.at(0).toStdString();
         EXPECT_TRUE(script.texts.at(0).contains(QStringLiteral("changed on disk"))) << script.texts.at(0).toStdString();
-        EXPECT_EQ(bytesOf(file), foreign);
+        EXPECT_EQ(fileBytes(file), foreign);
         EXPECT_EQ(w.statusBar()->currentMessage(),
                   QStringLiteral("Not saved: %1 was changed on disk and is left as it is.").arg(file));
         EXPECT_EQ(w.project()->projectFile()->isModified(), modified);
@@ -252,7 +252,7 @@ TEST(TwoEditors, SaveOverAFileChangedOnDiskAsks)
         EXPECT_TRUE(w.saveProject());
         EXPECT_TRUE(script.done());
     }
-    EXPECT_NE(bytesOf(file), foreign);
+    EXPECT_NE(fileBytes(file), foreign);
     EXPECT_FALSE(w.project()->projectFile()->isModified());
     // Its own file now: the next save asks nothing.
     addSection(w, 1100);
@@ -318,11 +318,7 @@ TEST(TwoEditors, FailedSaveAsKeepsTheLockWhileItsBoxIsUp)
     SKIP_WITHOUT_SMALL_FILE_SYSTEM(disk);
     const QString file = writeProject(sandbox, QStringLiteral("p.eklp"));
     landforge::MainWindow w;
-    {
-        DialogScript script;
-        w.openProject(file);
-        EXPECT_EQ(script.texts, QStringList());
-    }
+    EXPECT_EQ(openingTexts(w, file), QStringList());
     ASSERT_TRUE(editWindow(w));
     addSection(w, 1050);
     ASSERT_TRUE(disk.leaveFree(4096));
@@ -450,11 +446,7 @@ TEST(TwoEditors, LockOfAKilledEditorIsTakenOver)
         EXPECT_EQ(workFolders(programWorkspace), QStringList());
     }
     QSettings().setValue(QStringLiteral("general/workspace"), sandbox.workspace());
-    {
-        DialogScript script;
-        w.openProject(file);
-        EXPECT_EQ(script.texts, QStringList());
-    }
+    EXPECT_EQ(openingTexts(w, file), QStringList());
     ASSERT_TRUE(editWindow(w));
     EXPECT_FALSE(w.project()->isReadOnly());
     EXPECT_EQ(w.project()->lockedFile(), file);
@@ -522,11 +514,7 @@ TEST_P(CancelledOpen, LeavesTheOpenProjectAsItWas)
     ASSERT_FALSE(large.isEmpty());
     landforge::MainWindow w;
     w.show();
-    {
-        DialogScript script;
-        w.openProject(file);
-        EXPECT_EQ(script.texts, QStringList());
-    }
+    EXPECT_EQ(openingTexts(w, file), QStringList());
     ASSERT_TRUE(editWindow(w));
     addSection(w, 1050);
     landforge::Project* project = w.project();
@@ -639,10 +627,7 @@ TEST_P(LateCancel, IsToldAndCancelIsGone)
     ASSERT_FALSE(large.isEmpty());
     landforge::MainWindow w;
     w.show();
-    {
-        DialogScript script;
-        w.openProject(file);
-    }
+    openingTexts(w, file);
     ASSERT_TRUE(editWindow(w));
     addSection(w, 1050);
     const QString title = w.windowTitle();

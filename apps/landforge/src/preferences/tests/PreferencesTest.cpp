@@ -344,11 +344,7 @@ TEST(Preferences, DefaultsAreStoredOnlyWhereTheKeyHoldsNoneOfTheirType)
 
     // Again, every key holding a value of its type: the file stays as it was.
     const QString file = s.fileName();
-    const auto contents = [&file] {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    const QByteArray bytes = contents();
+    const QByteArray bytes = testsupport::fileBytes(file);
     const QDateTime written = QFileInfo(file).lastModified();
     ASSERT_FALSE(bytes.isEmpty());
     QThread::msleep(20);
@@ -357,5 +353,5 @@ TEST(Preferences, DefaultsAreStoredOnlyWhereTheKeyHoldsNoneOfTheirType)
     }
     QSettings().sync();
     EXPECT_EQ(QFileInfo(file).lastModified(), written);
-    EXPECT_EQ(contents(), bytes);
+    EXPECT_EQ(testsupport::fileBytes(file), bytes);
 }
