@@ -51,7 +51,11 @@ void supplyTracers(Model& m, Group g, double cr_depth, int j_treat)
             solver::console().writeFree({f.supplyRangeMessage});
             return;
         }
-        // A point on the last grid line has no cell: it is rejected.
+        // Where the grid lines end short of 1, a point between the last one
+        // and the side has no cell: it takes the last coordinate inside, as
+        // the walk keeps a tracer there.
+        xi = intoLastCell(xi, m.xiLastInGrid);
+        eta = intoLastCell(eta, m.etaLastInGrid);
         const CellPoint c = locate(m, xi, eta);
         if (!inGrid(m, c)) return;
         if (!(f.cellListCount(c.I, c.J) < f.cellLimit)) return;

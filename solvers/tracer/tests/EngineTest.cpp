@@ -501,7 +501,9 @@ TEST_F(Engine, ColligationBindsTheCellIntoOneTracer)
     EXPECT_EQ(m.numberInCellPrimary(4, 3), 1.0);
 }
 
-TEST_F(Engine, SupplyRejectsPointsOnTheLastGridLineAndNeedsSlotsOnlyForAcceptedPoints)
+// The column xi = 0.95 is an obstacle; (0.5, 1) lies on the closed wall
+// eta = 1, where the grid's 4 rows end exactly: it takes the last row.
+TEST_F(Engine, SupplyKeepsAPointOnTheClosedWallAndNeedsSlotsOnlyForAcceptedPoints)
 {
     Model m;
     const std::string obstacle = cellAttribute("Obstacle", 11, 5, [](int i, int) { return i == 10 ? 1 : 0; });
@@ -510,15 +512,157 @@ TEST_F(Engine, SupplyRejectsPointsOnTheLastGridLineAndNeedsSlotsOnlyForAcceptedP
                           "real xi_1 0.5\nreal xi_2 1\nreal d_trace_xi 0.45\nreal eta_1 0.5\nreal eta_2 1\n"
                           "real d_trace_eta 0.5\n",
                flowSolution(0, 11, 5, 1.0, 0.0, 0.0), 1.0, 1, 0.0, 1.0);
-    // Points: (0.5, 0.5) and (0.5, 1) on the last line; (0.95, 0.5) and
-    // (0.95, 1) in the obstacle column: one accepted point, no stop.
+    // Points (0.5, 0.5), (0.5, 1), (0.95, 0.5) and (0.95, 1): two accepted
+    // into the two slots, no stop.
     tracer::supplyTracers(m, Group::Primary, 0.0, 0);
-    ASSERT_EQ(m.nPrimary, 1);
+    ASSERT_EQ(m.nPrimary, 2);
     EXPECT_EQ(m.xiPrimary(1), 0.5);
-    // A second and a third supply: the third accepted point finds no slot.
-    tracer::supplyTracers(m, Group::Primary, 0.0, 0);
-    EXPECT_EQ(m.nPrimary, 2);
+    EXPECT_EQ(m.etaPrimary(1), 0.5);
+    EXPECT_EQ(m.xiPrimary(2), 0.5);
+    EXPECT_EQ(static_cast<int>(m.etaPrimary(2) / 0.25) + 1, 4);
+    EXPECT_GT(m.etaPrimary(2), 1.0 - 1e-15);
+    // A second supply: its first accepted point finds no slot.
     EXPECT_EXIT(tracer::supplyTracers(m, Group::Primary, 0.0, 0), ::testing::ExitedWithCode(2), "");
+}
+
+// Lattice points next to the sides of one axis, at distances d from each
+// side; every one is supplied into a cell of the grid, at most the gap
+// between the last grid line and 1 from where the lattice puts it.
+struct SidePoints {
+    int nodes;      // along the axis
+    double spacing; // the grid's cell size along it
+    bool alongEta;
+};
+
+// Supplies the points d and 1 - d along the axis (the other coordinate
+// 0.5), each as a lattice of one point, and checks the tracers they add.
+void supplyNextToTheSides(Model& m, const SidePoints& s, double d, const std::string& where)
+{
+    // The gap, and where the lines end on 1 the step of one double below it.
+    const double gap = std::max(0.0, 1.0 - (s.nodes - 1) * s.spacing) + (1.0 - std::nextafter(1.0, 0.0));
+    for (double point : {d, 1.0 - d}) {
+        // One point: the next lies a whole step beyond the last.
+        double* along[3] = {&m.xi_1, &m.xi_2, &m.d_trace_xi};
+        double* other[3] = {&m.eta_1, &m.eta_2, &m.d_trace_eta};
+        if (s.alongEta) std::swap(along, other);
+        *along[0] = point, *along[1] = point + 0.5, *along[2] = 1.0;
+        *other[0] = 0.5, *other[1] = 0.5, *other[2] = 1.0;
+        const int k = m.nPrimary + 1;
+        tracer::supplyTracers(m, Group::Primary, 0.0, 0);
+        ASSERT_EQ(m.nPrimary, k) << where << ", point " << point;
+        const double v = s.alongEta ? m.etaPrimary(k) : m.xiPrimary(k);
+        ASSERT_EQ(s.alongEta ? m.xiPrimary(k) : m.etaPrimary(k), 0.5) << where;
+        ASSERT_GE(v, 0.0) << where;
+        ASSERT_LT(static_cast<int>(v / s.spacing) + 1, s.nodes) << where << ", point " << point << " at " << v;
+        ASSERT_LE(v, point) << where;
+        ASSERT_LE(point - v, gap) << where << ", point " << point << " at " << v;
+    }
+}
+
+struct WallGrid {
+    const char* name;
+    int nodes;
+    bool alongEta;
+};
+
+void PrintTo(const WallGrid& g, std::ostream* os) { *os << g.name; }
+
+class SupplyNextToTheSides : public ModelFilesTest, public ::testing::WithParamInterface<WallGrid> {};
+
+// Grids of 1-m cells, 4 cells across the other axis, whose single-precision
+// cell size rounds low (the grid lines end 2.2e-8 short of 1): lattice
+// points 1e-9 to 2e-5 m from each side are all supplied into a cell, the
+// block's cell lists hold every one, and next to the closed walls eta = 0
+// and eta = 1 they walk on in the grid with steps of their own distance.
+TEST_P(SupplyNextToTheSides, EveryPointIsSuppliedIntoACell)
+{
+    const WallGrid& g = GetParam();
+    const int ni = g.alongEta ? 5 : g.nodes, nj = g.alongEta ? g.nodes : 5;
+    const std::vector<double> metres = {1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 2e-5};
+    Model m;
+    setUpModel(m, ni, nj, 1.0, 1.0,
+               "integer j_spread 1\ninteger maxTracerNumber 12\ninteger maxNumberInCell 20\n"
+               "integer j_diff 1\nreal a_diff 0\nreal b_diff 0\n",
+               flowSolution(0, ni, nj, 1.0, 0.0, 0.0), 1.0);
+    const SidePoints s{g.nodes, g.alongEta ? m.deta : m.dxi, g.alongEta};
+    ASSERT_EQ(s.spacing, static_cast<double>(1.0f / static_cast<float>(g.nodes - 1)));
+    ASSERT_LT((g.nodes - 1) * s.spacing, 1.0);
+    for (double d : metres) {
+        std::ostringstream where;
+        where << d << " m from the sides";
+        supplyNextToTheSides(m, s, d / (g.nodes - 1), where.str());
+        if (HasFatalFailure()) return;
+    }
+    tracer::limitCellOccupancy(m, Group::Primary);
+    tracer::rebuildCellLists(m, Group::Primary);
+    ASSERT_EQ(m.nPrimary, 12);
+    double listed = 0.0;
+    for (double v : m.numberInCellPrimary) listed += v;
+    EXPECT_EQ(listed, 12.0);
+    if (!g.alongEta) return; // the open ends let them out at their first step
+    for (double d : metres) {
+        m.b_diff = 0.5 * d * d; // steps of d in metres
+        for (int step = 0; step < 100; ++step) {
+            tracer::moveTracers(m, Group::Primary, 0, 0.0, 0, 1.0);
+            ASSERT_EQ(m.nPrimary, 12) << "steps of " << d << " m";
+            for (int k = 1; k <= 12; ++k) {
+                ASSERT_GE(m.etaPrimary(k), 0.0);
+                ASSERT_LT(static_cast<int>(m.etaPrimary(k) / m.deta) + 1, g.nodes) << "steps of " << d << " m";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, SupplyNextToTheSides,
+                         ::testing::Values(WallGrid{"Eta101Rows", 101, true}, WallGrid{"Eta401Rows", 401, true},
+                                           WallGrid{"Xi101Columns", 101, false}, WallGrid{"Xi401Columns", 401, false}),
+                         [](const ::testing::TestParamInfo<WallGrid>& p) { return std::string(p.param.name); });
+
+// Row counts from 2 to 401 and a seeded draw up to 10^5, each along eta and
+// along xi of a grid one cell wide, with its single-precision cell size
+// (rounding low, high or not at all): points 0 to 1e-3 from each side,
+// and on it, are supplied into a cell.
+TEST(SupplyAcrossRowCounts, EveryPointNextToASideIsSuppliedIntoACell)
+{
+    std::vector<int> rows;
+    for (int n = 2; n <= 401; ++n) rows.push_back(n);
+    std::mt19937_64 draw(11);
+    std::uniform_real_distribution<double> logRows(std::log(402.0), std::log(1e5));
+    for (int k = 0; k < 200; ++k) rows.push_back(static_cast<int>(std::exp(logRows(draw))));
+    int low = 0, high = 0;
+    for (int nodes : rows) {
+        const double spacing = static_cast<double>(1.0f / static_cast<float>(nodes - 1));
+        if (spacing * (nodes - 1) < 1.0) ++low;
+        if (spacing * (nodes - 1) > 1.0) ++high;
+        for (bool alongEta : {true, false}) {
+            // The state the grid read and the start-up leave: no obstacle,
+            // water 1 m deep.
+            Model m;
+            m.nx = alongEta ? 2 : nodes;
+            m.ny = alongEta ? nodes : 2;
+            m.dxi = static_cast<double>(1.0f / static_cast<float>(m.nx - 1));
+            m.deta = static_cast<double>(1.0f / static_cast<float>(m.ny - 1));
+            m.xiLastInGrid = tracer::lastXiInGrid(m);
+            m.etaLastInGrid = tracer::lastEtaInGrid(m);
+            m.Obstacle.allocate(m.nx - 1, m.ny - 1);
+            m.nodeDepth.allocate(m.nx, m.ny);
+            m.nodeDepth.fill(1.0);
+            m.cellListCountPrimary.allocate(m.nx - 1, m.ny - 1);
+            m.maxTracerNumber = 10;
+            m.maxNumberInCell = 10;
+            for (auto* a : {&m.xiPrimary, &m.etaPrimary, &m.weightPrimary}) a->allocate(10);
+            for (auto* a : {&m.movingPrimary, &m.alivePrimary, &m.generationPrimary}) a->allocate(10);
+            const SidePoints s{nodes, spacing, alongEta};
+            for (double d : {0.0, 1e-15, 1e-9, 1e-6, 1e-3}) {
+                std::ostringstream where;
+                where << nodes << (alongEta ? " rows" : " columns") << ", d = " << d;
+                supplyNextToTheSides(m, s, d, where.str());
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+        }
+    }
+    EXPECT_GT(low, 150);
+    EXPECT_GT(high, 150);
 }
 
 TEST_F(Engine, CellToNodeAveragesTheCellsAroundANode)
