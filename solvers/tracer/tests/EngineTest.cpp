@@ -28,13 +28,13 @@ protected:
     }
     void addPrimary(Model& m, double xi, double eta, double weight = 1.0, int generation = 1, int moving = 1)
     {
-        const int k = ++m.nPrimary;
-        m.xiPrimary(k) = xi;
-        m.etaPrimary(k) = eta;
-        m.weightPrimary(k) = weight;
-        m.generationPrimary(k) = generation;
-        m.movingPrimary(k) = moving;
-        m.alivePrimary(k) = 1;
+        const int k = ++m.primary.n;
+        m.primary.xi(k) = xi;
+        m.primary.eta(k) = eta;
+        m.primary.weight(k) = weight;
+        m.primary.generation(k) = generation;
+        m.primary.moving(k) = moving;
+        m.primary.alive(k) = 1;
     }
     // The cell lists of the block as the engine builds them.
     void listCells(Model& m)
@@ -60,10 +60,10 @@ TEST_F(Engine, TracersLeaveAtTheUpperBoundOrWrapWithPeriodicXi)
         m.nodeVelXi.fill(step);
         addPrimary(m, r.xi0, 0.5);
         for (int s = 0; s < r.steps; ++s) tracer::moveTracers(m, Group::Primary, r.j_rep, 0.0, 0, 1.0);
-        ASSERT_EQ(m.nPrimary, r.survivors) << r.xi0 << " " << r.j_rep << " " << r.steps;
+        ASSERT_EQ(m.primary.n, r.survivors) << r.xi0 << " " << r.j_rep << " " << r.steps;
         if (r.survivors) {
-            EXPECT_NEAR(m.xiPrimary(1), r.xi, 1e-12);
-            EXPECT_EQ(m.etaPrimary(1), 0.5);
+            EXPECT_NEAR(m.primary.xi(1), r.xi, 1e-12);
+            EXPECT_EQ(m.primary.eta(1), 0.5);
         }
         removeFiles();
     }
@@ -86,12 +86,12 @@ TEST_F(Engine, ClosedWallsKeepTheirTracersThroughARandomWalk)
     double low = 1.0, high = 0.0;
     for (int s = 0; s < steps; ++s) {
         tracer::moveTracers(m, Group::Primary, 0, 0.0, 0, 1.0);
-        ASSERT_EQ(m.nPrimary, n) << "after " << s + 1 << " s";
+        ASSERT_EQ(m.primary.n, n) << "after " << s + 1 << " s";
         for (int k = 1; k <= n; ++k) {
-            ASSERT_GE(m.etaPrimary(k), 0.0);
-            ASSERT_LT(m.etaPrimary(k), 1.0);
-            low = std::min(low, m.etaPrimary(k));
-            high = std::max(high, m.etaPrimary(k));
+            ASSERT_GE(m.primary.eta(k), 0.0);
+            ASSERT_LT(m.primary.eta(k), 1.0);
+            low = std::min(low, m.primary.eta(k));
+            high = std::max(high, m.primary.eta(k));
         }
     }
     EXPECT_LT(low, 1e-3); // the walk did reach both walls
@@ -139,10 +139,10 @@ TEST_F(Engine, LastEtaInTheGridIsTheLargestWhoseRowLiesInTheGrid)
             m.deta = deta;
             m.nx = ny; // the same search along xi
             m.dxi = deta;
-            const double eta = tracer::lastEtaInGrid(m);
+            const double eta = tracer::etaLastInGrid(m);
             ASSERT_EQ(eta, bisected(deta, ny)) << ny << " " << deta;
             ASSERT_TRUE(inside(eta, deta, ny)) << ny << " " << deta;
-            ASSERT_EQ(tracer::lastXiInGrid(m), eta) << ny << " " << deta;
+            ASSERT_EQ(tracer::xiLastInGrid(m), eta) << ny << " " << deta;
         }
     }
     EXPECT_GT(low, 500);
@@ -159,10 +159,10 @@ TEST_F(Engine, ATracerCarriedOntoTheTopWallStaysInTheLastRow)
     m.nodeVelEta.fill(0.01);
     addPrimary(m, 0.5, 0.99);
     tracer::moveTracers(m, Group::Primary, 0, 0.0, 0, 1.0);
-    ASSERT_EQ(m.nPrimary, 1);
-    EXPECT_EQ(m.etaPrimary(1), m.etaLastInGrid);
-    EXPECT_GT(m.etaPrimary(1), 1.0 - 3e-8);
-    EXPECT_LT(static_cast<int>(m.etaPrimary(1) / m.deta) + 1, 101);
+    ASSERT_EQ(m.primary.n, 1);
+    EXPECT_EQ(m.primary.eta(1), m.etaLastInGrid);
+    EXPECT_GT(m.primary.eta(1), 1.0 - 3e-8);
+    EXPECT_LT(static_cast<int>(m.primary.eta(1) / m.deta) + 1, 101);
 }
 
 // Markers walking next to the sides of square grids whose single-precision
@@ -212,7 +212,7 @@ TEST_F(Engine, MarkersWalkingAlongTheSidesStayInTheGridOnEveryCellSize)
             const auto at = [&](bool high, int k) { return high ? 1.0 - d * k / n : d * k / n; };
             for (bool top : {true, false}) {
                 const std::string where = label(nodes, top ? "eta = 1" : "eta = 0", d);
-                m.nPrimary = 0;
+                m.primary.n = 0;
                 tracer::startWindMap(m);
                 for (int k = 1; k <= n; ++k) {
                     addPrimary(m, 0.5, std::min(at(top, k), m.etaLastInGrid));
@@ -228,9 +228,9 @@ TEST_F(Engine, MarkersWalkingAlongTheSidesStayInTheGridOnEveryCellSize)
                     tracer::moveTracers(m, Group::Primary, 0, 0.0, 0, 1.0);
                     tracer::stepWindMap(m, 1.0);
                     tracer::moveTrajectories(m, 0.0, 1.0);
-                    ASSERT_EQ(m.nPrimary, n) << where;
+                    ASSERT_EQ(m.primary.n, n) << where;
                     for (int k = 1; k <= n; ++k) {
-                        ASSERT_TRUE(inCell(m, m.xiPrimary(k), m.etaPrimary(k))) << where;
+                        ASSERT_TRUE(inCell(m, m.primary.xi(k), m.primary.eta(k))) << where;
                         ASSERT_TRUE(inCell(m, m.xiWm(k), m.etaWm(k))) << where;
                         if (low && m.etaWm(k) == m.etaLastInGrid) ++lastCellReached;
                     }
@@ -352,9 +352,9 @@ TEST_F(Engine, TracersLeaveThroughOpenSidesOnly)
         m.nodeVelEta.fill(r.deta);
         addPrimary(m, r.xi, r.eta);
         tracer::moveTracers(m, Group::Primary, 0, 0.0, 0, 1.0);
-        ASSERT_EQ(m.nPrimary, r.survivors) << r.side;
+        ASSERT_EQ(m.primary.n, r.survivors) << r.side;
         if (r.survivors) {
-            EXPECT_NEAR(m.etaPrimary(1), r.etaAfter, 1e-12) << r.side;
+            EXPECT_NEAR(m.primary.eta(1), r.etaAfter, 1e-12) << r.side;
         }
         removeFiles();
     }
@@ -368,9 +368,9 @@ TEST_F(Engine, ShallowTracersStayWithJTreatOrAreRemoved)
         addPrimary(m, 0.5, 0.5);
         tracer::UniformSource replay;
         tracer::moveTracers(m, Group::Primary, 0, 1.0, j_treat, 1.0); // depth 1 is not above 1
-        EXPECT_EQ(m.nPrimary, j_treat);
+        EXPECT_EQ(m.primary.n, j_treat);
         if (j_treat) {
-            EXPECT_EQ(m.xiPrimary(1), 0.5);
+            EXPECT_EQ(m.primary.xi(1), 0.5);
         }
         EXPECT_EQ(m.random.next(), replay.next()); // no draws
         removeFiles();
@@ -388,11 +388,11 @@ TEST_F(Engine, RandomWalkVarianceGrowsAsTwoDt)
                flowSolution(0, 101, 101, 1.0, 0.0, 0.0), ddt, 1, 0.0, 1.0);
     for (int k = 0; k < n; ++k) addPrimary(m, 0.5, 0.5);
     for (int s = 0; s < steps; ++s) tracer::moveTracers(m, Group::Primary, 0, 0.0, 0, ddt);
-    ASSERT_EQ(m.nPrimary, n);
+    ASSERT_EQ(m.primary.n, n);
     double sum = 0.0, sum2 = 0.0;
     for (int k = 1; k <= n; ++k) {
         double x, y;
-        tracer::xiEtaToXY(m, m.xiPrimary(k), m.etaPrimary(k), x, y);
+        tracer::xiEtaToXY(m, m.primary.xi(k), m.primary.eta(k), x, y);
         sum += x;
         sum2 += x * x;
     }
@@ -410,16 +410,16 @@ TEST_F(Engine, OccupancyKeepsTheOldestTracersOfAFullCell)
     addPrimary(m, 0.75, 0.6, 1.0, 10);
     addPrimary(m, -0.1, 0.6, 1.0, 11); // outside every cell
     listCells(m);
-    ASSERT_EQ(m.nPrimary, 3);
-    EXPECT_EQ(m.generationPrimary(1), 1);
-    EXPECT_EQ(m.generationPrimary(2), 2);
-    EXPECT_EQ(m.generationPrimary(3), 10);
+    ASSERT_EQ(m.primary.n, 3);
+    EXPECT_EQ(m.primary.generation(1), 1);
+    EXPECT_EQ(m.primary.generation(2), 2);
+    EXPECT_EQ(m.primary.generation(3), 10);
     double sum = 0.0;
-    for (double v : m.numberInCellPrimary) sum += v;
-    EXPECT_EQ(sum, m.nPrimary);
-    EXPECT_EQ(m.cellListCountPrimary(3, 2), 2);
-    EXPECT_EQ(m.cellListCountPrimary(8, 3), 1);
-    EXPECT_EQ(m.cellTracersPrimary(9, 4, 1), 3);
+    for (double v : m.primary.numberInCell) sum += v;
+    EXPECT_EQ(sum, m.primary.n);
+    EXPECT_EQ(m.primary.cellListCount(3, 2), 2);
+    EXPECT_EQ(m.primary.cellListCount(8, 3), 1);
+    EXPECT_EQ(m.primary.cellTracers(9, 4, 1), 3);
 }
 
 TEST_F(Engine, SplitsKeepTheCellWeightUpToTheGenerationLimit)
@@ -439,14 +439,14 @@ TEST_F(Engine, SplitsKeepTheCellWeightUpToTheGenerationLimit)
         // Each tracer alone in its cell for the split: spread them out.
         tracer::cloneTracers(m, Group::Primary, 0.0, counter);
         tracer::packTracers(m, Group::Primary);
-        ASSERT_EQ(m.nPrimary, counts[block]) << block;
+        ASSERT_EQ(m.primary.n, counts[block]) << block;
         double total = 0.0;
-        for (int k = 1; k <= m.nPrimary; ++k) {
-            EXPECT_EQ(m.weightPrimary(k), weights[block]);
-            EXPECT_EQ(m.generationPrimary(k), generations[block]);
-            total += m.weightPrimary(k);
+        for (int k = 1; k <= m.primary.n; ++k) {
+            EXPECT_EQ(m.primary.weight(k), weights[block]);
+            EXPECT_EQ(m.primary.generation(k), generations[block]);
+            total += m.primary.weight(k);
             // Move the clones apart so that each is alone in its cell.
-            m.xiPrimary(k) = 0.05 + 0.1 * (k - 1);
+            m.primary.xi(k) = 0.05 + 0.1 * (k - 1);
         }
         EXPECT_EQ(total, 1.0);
     }
@@ -464,13 +464,13 @@ TEST_F(Engine, SeedingFillsEveryReducFacThEmptyCellAtItsCentre)
     tracer::cloneTracers(m, Group::Primary, 0.0, counter);
     // 40 empty cells from the count 1: cells 2, 5, ..., 38 get a tracer,
     // and the count goes on from 2 in the next block.
-    ASSERT_EQ(m.nPrimary, 13);
+    ASSERT_EQ(m.primary.n, 13);
     EXPECT_EQ(counter, 2);
     // Cell (1, 2) is the second visited (j runs inside).
-    EXPECT_EQ(m.xiPrimary(1), m.dxi * 1.0 * 0.5);
-    EXPECT_EQ(m.etaPrimary(1), 3.0 * m.deta * 0.5);
-    EXPECT_EQ(m.weightPrimary(1), 1.0);
-    EXPECT_EQ(m.generationPrimary(1), 1);
+    EXPECT_EQ(m.primary.xi(1), m.dxi * 1.0 * 0.5);
+    EXPECT_EQ(m.primary.eta(1), 3.0 * m.deta * 0.5);
+    EXPECT_EQ(m.primary.weight(1), 1.0);
+    EXPECT_EQ(m.primary.generation(1), 1);
 }
 
 TEST_F(Engine, ColligationBindsTheCellIntoOneTracer)
@@ -491,14 +491,14 @@ TEST_F(Engine, ColligationBindsTheCellIntoOneTracer)
     tracer::countCellTracers(m, Group::Primary);
     tracer::colligateTracers(m, Group::Primary);
     tracer::packTracers(m, Group::Primary);
-    ASSERT_EQ(m.nPrimary, 4);
-    EXPECT_EQ(m.xiPrimary(2), 0.25);
-    EXPECT_EQ(m.weightPrimary(2), 2.0);
-    EXPECT_EQ(m.generationPrimary(2), -1);
-    EXPECT_EQ(m.movingPrimary(2), 1);
-    EXPECT_EQ(m.generationPrimary(3), -2);
-    EXPECT_EQ(m.cellWeightedNumberPrimary(3, 2), 2.0);
-    EXPECT_EQ(m.numberInCellPrimary(4, 3), 1.0);
+    ASSERT_EQ(m.primary.n, 4);
+    EXPECT_EQ(m.primary.xi(2), 0.25);
+    EXPECT_EQ(m.primary.weight(2), 2.0);
+    EXPECT_EQ(m.primary.generation(2), -1);
+    EXPECT_EQ(m.primary.moving(2), 1);
+    EXPECT_EQ(m.primary.generation(3), -2);
+    EXPECT_EQ(m.primary.cellWeightedNumber(3, 2), 2.0);
+    EXPECT_EQ(m.primary.numberInCell(4, 3), 1.0);
 }
 
 // The column xi = 0.95 is an obstacle; (0.5, 1) lies on the closed wall
@@ -515,12 +515,12 @@ TEST_F(Engine, SupplyKeepsAPointOnTheClosedWallAndNeedsSlotsOnlyForAcceptedPoint
     // Points (0.5, 0.5), (0.5, 1), (0.95, 0.5) and (0.95, 1): two accepted
     // into the two slots, no stop.
     tracer::supplyTracers(m, Group::Primary, 0.0, 0);
-    ASSERT_EQ(m.nPrimary, 2);
-    EXPECT_EQ(m.xiPrimary(1), 0.5);
-    EXPECT_EQ(m.etaPrimary(1), 0.5);
-    EXPECT_EQ(m.xiPrimary(2), 0.5);
-    EXPECT_EQ(static_cast<int>(m.etaPrimary(2) / 0.25) + 1, 4);
-    EXPECT_GT(m.etaPrimary(2), 1.0 - 1e-15);
+    ASSERT_EQ(m.primary.n, 2);
+    EXPECT_EQ(m.primary.xi(1), 0.5);
+    EXPECT_EQ(m.primary.eta(1), 0.5);
+    EXPECT_EQ(m.primary.xi(2), 0.5);
+    EXPECT_EQ(static_cast<int>(m.primary.eta(2) / 0.25) + 1, 4);
+    EXPECT_GT(m.primary.eta(2), 1.0 - 1e-15);
     // A second supply: its first accepted point finds no slot.
     EXPECT_EXIT(tracer::supplyTracers(m, Group::Primary, 0.0, 0), ::testing::ExitedWithCode(2), "");
 }
@@ -542,16 +542,16 @@ void supplyNextToTheSides(Model& m, const SidePoints& s, double d, const std::st
     const double gap = std::max(0.0, 1.0 - (s.nodes - 1) * s.spacing) + (1.0 - std::nextafter(1.0, 0.0));
     for (double point : {d, 1.0 - d}) {
         // One point: the next lies a whole step beyond the last.
-        double* along[3] = {&m.xi_1, &m.xi_2, &m.d_trace_xi};
-        double* other[3] = {&m.eta_1, &m.eta_2, &m.d_trace_eta};
+        double* along[3] = {&m.primary.xi_1, &m.primary.xi_2, &m.primary.d_trace_xi};
+        double* other[3] = {&m.primary.eta_1, &m.primary.eta_2, &m.primary.d_trace_eta};
         if (s.alongEta) std::swap(along, other);
         *along[0] = point, *along[1] = point + 0.5, *along[2] = 1.0;
         *other[0] = 0.5, *other[1] = 0.5, *other[2] = 1.0;
-        const int k = m.nPrimary + 1;
+        const int k = m.primary.n + 1;
         tracer::supplyTracers(m, Group::Primary, 0.0, 0);
-        ASSERT_EQ(m.nPrimary, k) << where << ", point " << point;
-        const double v = s.alongEta ? m.etaPrimary(k) : m.xiPrimary(k);
-        ASSERT_EQ(s.alongEta ? m.xiPrimary(k) : m.etaPrimary(k), 0.5) << where;
+        ASSERT_EQ(m.primary.n, k) << where << ", point " << point;
+        const double v = s.alongEta ? m.primary.eta(k) : m.primary.xi(k);
+        ASSERT_EQ(s.alongEta ? m.primary.xi(k) : m.primary.eta(k), 0.5) << where;
         ASSERT_GE(v, 0.0) << where;
         ASSERT_LT(static_cast<int>(v / s.spacing) + 1, s.nodes) << where << ", point " << point << " at " << v;
         ASSERT_LE(v, point) << where;
@@ -595,19 +595,19 @@ TEST_P(SupplyNextToTheSides, EveryPointIsSuppliedIntoACell)
     }
     tracer::limitCellOccupancy(m, Group::Primary);
     tracer::rebuildCellLists(m, Group::Primary);
-    ASSERT_EQ(m.nPrimary, 12);
+    ASSERT_EQ(m.primary.n, 12);
     double listed = 0.0;
-    for (double v : m.numberInCellPrimary) listed += v;
+    for (double v : m.primary.numberInCell) listed += v;
     EXPECT_EQ(listed, 12.0);
     if (!g.alongEta) return; // the open ends let them out at their first step
     for (double d : metres) {
         m.b_diff = 0.5 * d * d; // steps of d in metres
         for (int step = 0; step < 100; ++step) {
             tracer::moveTracers(m, Group::Primary, 0, 0.0, 0, 1.0);
-            ASSERT_EQ(m.nPrimary, 12) << "steps of " << d << " m";
+            ASSERT_EQ(m.primary.n, 12) << "steps of " << d << " m";
             for (int k = 1; k <= 12; ++k) {
-                ASSERT_GE(m.etaPrimary(k), 0.0);
-                ASSERT_LT(static_cast<int>(m.etaPrimary(k) / m.deta) + 1, g.nodes) << "steps of " << d << " m";
+                ASSERT_GE(m.primary.eta(k), 0.0);
+                ASSERT_LT(static_cast<int>(m.primary.eta(k) / m.deta) + 1, g.nodes) << "steps of " << d << " m";
             }
         }
     }
@@ -642,16 +642,16 @@ TEST(SupplyAcrossRowCounts, EveryPointNextToASideIsSuppliedIntoACell)
             m.ny = alongEta ? nodes : 2;
             m.dxi = static_cast<double>(1.0f / static_cast<float>(m.nx - 1));
             m.deta = static_cast<double>(1.0f / static_cast<float>(m.ny - 1));
-            m.xiLastInGrid = tracer::lastXiInGrid(m);
-            m.etaLastInGrid = tracer::lastEtaInGrid(m);
+            m.xiLastInGrid = tracer::xiLastInGrid(m);
+            m.etaLastInGrid = tracer::etaLastInGrid(m);
             m.Obstacle.allocate(m.nx - 1, m.ny - 1);
             m.nodeDepth.allocate(m.nx, m.ny);
             m.nodeDepth.fill(1.0);
-            m.cellListCountPrimary.allocate(m.nx - 1, m.ny - 1);
-            m.maxTracerNumber = 10;
-            m.maxNumberInCell = 10;
-            for (auto* a : {&m.xiPrimary, &m.etaPrimary, &m.weightPrimary}) a->allocate(10);
-            for (auto* a : {&m.movingPrimary, &m.alivePrimary, &m.generationPrimary}) a->allocate(10);
+            m.primary.cellListCount.allocate(m.nx - 1, m.ny - 1);
+            m.primary.maxTracerNumber = 10;
+            m.primary.maxNumberInCell = 10;
+            for (auto* a : {&m.primary.xi, &m.primary.eta, &m.primary.weight}) a->allocate(10);
+            for (auto* a : {&m.primary.moving, &m.primary.alive, &m.primary.generation}) a->allocate(10);
             const SidePoints s{nodes, spacing, alongEta};
             for (double d : {0.0, 1e-15, 1e-9, 1e-6, 1e-3}) {
                 std::ostringstream where;
