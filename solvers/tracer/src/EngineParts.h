@@ -9,6 +9,7 @@
 
 namespace tracer {
 
+// The population of a group: Model::primary or Model::secondary.
 inline Population& population(Model& m, Group g) { return g == Group::Primary ? m.primary : m.secondary; }
 
 // The messages and result names of one group.
