@@ -345,7 +345,10 @@ TEST_F(Engine, TracersLeaveThroughOpenSidesOnly)
     for (const Row& r :
          {Row{"xi = 0", 0.01, 0.5, -0.02, 0.0, 0, 0.0}, Row{"xi = 1", 0.99, 0.5, 0.02, 0.0, 0, 0.0},
           Row{"eta = 1", 0.5, 0.9, 0.0, 0.3, 1, 0.8}, Row{"eta = 0", 0.5, 0.1, 0.0, -0.3, 1, 0.2},
-          Row{"on eta = 1", 0.5, 0.9995, 0.0, 0.0, 1, 0.9995}, Row{"on eta = 0", 0.5, 0.0, 0.0, 0.0, 1, 0.0}}) {
+          Row{"on eta = 1", 0.5, 0.9995, 0.0, 0.0, 1, 0.9995}, Row{"on eta = 0", 0.5, 0.0, 0.0, 0.0, 1, 0.0},
+          // 2.5 turns at eta = 1 to -0.5, then at eta = 0 to 0.5; 3.5 ends at
+          // 1.5 after both turns and is held on the wall eta = 1.
+          Row{"across twice", 0.5, 0.5, 0.0, 2.0, 1, 0.5}, Row{"past both walls", 0.5, 0.5, 0.0, 3.0, 1, 1.0}}) {
         Model m;
         setUp(m, "integer maxTracerNumber 4\n", 0.0);
         m.nodeVelXi.fill(r.dxi);
