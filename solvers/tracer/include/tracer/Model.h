@@ -2,9 +2,8 @@
 
 // The state of one tracer_solver run: run keys, conditions, grid, flow
 // fields, the two tracer populations, trajectories, fish, wind map and
-// output scratch. One record
-// for the whole program; every routine works on it. Arrays are 1-based and
-// zeroed when allocated.
+// output scratch. One record for the whole program; every routine works on
+// it. Arrays are 1-based and zeroed when allocated.
 
 #include <solver/FArray.h>
 
