@@ -52,7 +52,7 @@ void BM_ReferenceStep(benchmark::State& state)
         state.ResumeTiming();
         for (int step = 0; step < kSteps; ++step) {
             for (int p = 1; p <= kTracers; ++p) {
-                const double xi = m.xiPrimary(p), eta = m.etaPrimary(p);
+                const double xi = m.primary.xi(p), eta = m.primary.eta(p);
                 const int I = static_cast<int>(xi / m.dxi) + 1, J = static_cast<int>(eta / m.deta) + 1;
                 const double dx = xi - (I - 1) * m.dxi, dy = eta - (J - 1) * m.deta;
                 const auto in = [&](const solver::FArray2<double>& f) {
@@ -68,11 +68,11 @@ void BM_ReferenceStep(benchmark::State& state)
                 double e2 = eta + V * kDdt + sd * std::sin(th) * R * m.etaPerLength(I, J + 1);
                 if (e2 >= 1.0) e2 = 2.0 - e2;
                 if (e2 <= 0.0) e2 = -e2;
-                m.xiPrimary(p) = x2;
-                m.etaPrimary(p) = e2;
+                m.primary.xi(p) = x2;
+                m.primary.eta(p) = e2;
             }
         }
-        benchmark::DoNotOptimize(m.xiPrimary.data());
+        benchmark::DoNotOptimize(m.primary.xi.data());
     }
     state.SetItemsProcessed(state.iterations() * kTracers * kSteps);
 }

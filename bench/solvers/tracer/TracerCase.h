@@ -71,14 +71,14 @@ struct TracerCase {
     void reset()
     {
         const int n = static_cast<int>(xi0.size());
-        m.nPrimary = n;
+        m.primary.n = n;
         for (int k = 1; k <= n; ++k) {
-            m.xiPrimary(k) = xi0[k - 1];
-            m.etaPrimary(k) = eta0[k - 1];
-            m.movingPrimary(k) = 1;
-            m.alivePrimary(k) = 1;
-            m.generationPrimary(k) = 1;
-            m.weightPrimary(k) = 1.0;
+            m.primary.xi(k) = xi0[k - 1];
+            m.primary.eta(k) = eta0[k - 1];
+            m.primary.moving(k) = 1;
+            m.primary.alive(k) = 1;
+            m.primary.generation(k) = 1;
+            m.primary.weight(k) = 1.0;
         }
     }
 

@@ -1,7 +1,7 @@
 // Per-block cell work of the primary and secondary tracers: the occupancy
 // limit and the cell lists, the cell statistics, cloning, colligation and
 // the final packing.
-#include "Family.h"
+#include "EngineParts.h"
 #include "tracer/Routines.h"
 
 #include <algorithm>
@@ -21,93 +21,93 @@ bool listCell(const Model& m, double xi, double eta, int& I, int& J)
 
 } // namespace
 
-void copyToWork(Family& f, int from, int to)
+void copyToWork(Population& pop, int from, int to)
 {
-    f.xiWork(to) = f.xi(from);
-    f.etaWork(to) = f.eta(from);
-    f.movingWork(to) = f.moving(from);
-    f.generationWork(to) = f.generation(from);
-    f.weightWork(to) = f.weight(from);
-    f.aliveWork(to) = 1;
+    pop.xiWork(to) = pop.xi(from);
+    pop.etaWork(to) = pop.eta(from);
+    pop.movingWork(to) = pop.moving(from);
+    pop.generationWork(to) = pop.generation(from);
+    pop.weightWork(to) = pop.weight(from);
+    pop.aliveWork(to) = 1;
 }
 
-void copyBack(Family& f, int count)
+void copyBack(Population& pop, int count)
 {
     for (int k = 1; k <= count; ++k) {
-        f.xi(k) = f.xiWork(k);
-        f.eta(k) = f.etaWork(k);
-        f.moving(k) = f.movingWork(k);
-        f.alive(k) = f.aliveWork(k);
-        f.generation(k) = f.generationWork(k);
-        f.weight(k) = f.weightWork(k);
+        pop.xi(k) = pop.xiWork(k);
+        pop.eta(k) = pop.etaWork(k);
+        pop.moving(k) = pop.movingWork(k);
+        pop.alive(k) = pop.aliveWork(k);
+        pop.generation(k) = pop.generationWork(k);
+        pop.weight(k) = pop.weightWork(k);
     }
-    f.n = count;
+    pop.n = count;
 }
 
 void limitCellOccupancy(Model& m, Group g)
 {
-    Family f = family(m, g);
-    f.numberInCell.fill(0.0);
-    f.cellListCount.fill(0);
-    f.cellWeightedNumber.fill(0.0);
-    f.cellTracerNumber.fill(0.0);
-    f.cellCloneWeightedNumber.fill(0.0);
-    f.cellCloneNumber.fill(0.0);
-    const int n = f.n;
+    Population& pop = population(m, g);
+    pop.numberInCell.fill(0.0);
+    pop.cellListCount.fill(0);
+    pop.cellWeightedNumber.fill(0.0);
+    pop.cellTracerNumber.fill(0.0);
+    pop.cellCloneWeightedNumber.fill(0.0);
+    pop.cellCloneNumber.fill(0.0);
+    const int n = pop.n;
     if (n < 1) {
-        f.n = 0;
+        pop.n = 0;
         return;
     }
     int kept = 0;
     for (int k = 1; k <= n; ++k) {
         int I, J;
-        if (!listCell(m, f.xi(k), f.eta(k), I, J)) continue;
-        const int c = f.cellListCount(I - 1, J - 1);
-        if (c >= f.cellLimit) continue;
-        f.cellListCount(I - 1, J - 1) = c + 1;
-        f.numberInCell(I, J) += 1.0;
-        f.cellTracers(I, J, c + 1) = k;
+        if (!listCell(m, pop.xi(k), pop.eta(k), I, J)) continue;
+        const int c = pop.cellListCount(I - 1, J - 1);
+        if (c >= pop.maxNumberInCell) continue;
+        pop.cellListCount(I - 1, J - 1) = c + 1;
+        pop.numberInCell(I, J) += 1.0;
+        pop.cellTracers(I, J, c + 1) = k;
         ++kept;
-        if (kept > f.capacity) stopRun({f.occupancyMessage});
-        copyToWork(f, k, kept);
+        if (kept > pop.maxTracerNumber) stopRun({groupTexts(g).occupancyMessage});
+        copyToWork(pop, k, kept);
     }
-    copyBack(f, kept);
+    copyBack(pop, kept);
 }
 
 void rebuildCellLists(Model& m, Group g)
 {
-    Family f = family(m, g);
-    f.cellListCount.fill(0);
-    f.numberInCell.fill(0.0);
-    for (int k = 1; k <= f.n; ++k) {
+    Population& pop = population(m, g);
+    pop.cellListCount.fill(0);
+    pop.numberInCell.fill(0.0);
+    for (int k = 1; k <= pop.n; ++k) {
         int I, J;
-        if (!listCell(m, f.xi(k), f.eta(k), I, J)) continue;
-        const int c = f.cellListCount(I - 1, J - 1);
-        if (c <= f.cellLimit) {
-            f.cellListCount(I - 1, J - 1) = c + 1;
-            f.numberInCell(I, J) += 1.0;
-            f.cellTracers(I, J, c + 1) = k;
+        if (!listCell(m, pop.xi(k), pop.eta(k), I, J)) continue;
+        const int c = pop.cellListCount(I - 1, J - 1);
+        if (c <= pop.maxNumberInCell) {
+            pop.cellListCount(I - 1, J - 1) = c + 1;
+            pop.numberInCell(I, J) += 1.0;
+            pop.cellTracers(I, J, c + 1) = k;
         }
     }
 }
 
 void countCellTracers(Model& m, Group g)
 {
-    Family f = family(m, g);
-    f.cellTracerNumber.fill(0.0);
-    f.cellWeightedNumber.fill(0.0);
-    f.cellCloneNumber.fill(0.0);
-    f.cellCloneWeightedNumber.fill(0.0);
+    Population& pop = population(m, g);
+    pop.cellTracerNumber.fill(0.0);
+    pop.cellWeightedNumber.fill(0.0);
+    pop.cellCloneNumber.fill(0.0);
+    pop.cellCloneWeightedNumber.fill(0.0);
     for (int i = 1; i <= m.nx - 1; ++i) {
         for (int j = 1; j <= m.ny - 1; ++j) {
-            const int c = f.cellListCount(i, j);
+            const int c = pop.cellListCount(i, j);
             for (int e = 1; e <= c; ++e) {
-                const int p = f.cellTracers(i + 1, j + 1, e);
-                f.cellTracerNumber(i, j) += 1.0;
-                f.cellWeightedNumber(i, j) += f.weight(p);
+                const int p = pop.cellTracers(i + 1, j + 1, e);
+                pop.cellTracerNumber(i, j) += 1.0;
+                pop.cellWeightedNumber(i, j) += pop.weight(p);
                 if (m.Fix_movable(i, j) == 1) {
-                    f.cellCloneNumber(i, j) += 1.0;
-                    f.cellCloneWeightedNumber(i, j) += f.weight(p);
+                    pop.cellCloneNumber(i, j) += 1.0;
+                    pop.cellCloneWeightedNumber(i, j) += pop.weight(p);
                 }
             }
         }
@@ -116,145 +116,146 @@ void countCellTracers(Model& m, Group g)
 
 void sumSections(Model& m, Group g)
 {
-    Family f = family(m, g);
+    Population& pop = population(m, g);
     for (int i = 2; i <= m.nx; ++i) {
         double S = 0.0;
-        for (int j = 2; j <= m.ny; ++j) S += f.numberInCell(i, j);
+        for (int j = 2; j <= m.ny; ++j) S += pop.numberInCell(i, j);
         for (int j = 1; j <= m.ny; ++j) {
-            f.numberInSection(i, j) = S;
-            f.sectionAverageNumber(i, j) = S / static_cast<double>(m.ny - 1);
+            pop.numberInSection(i, j) = S;
+            pop.sectionAverageNumber(i, j) = S / static_cast<double>(m.ny - 1);
         }
     }
 }
 
 void integrateCounts(Model& m, Group g, double ddt, double blockTime)
 {
-    Family f = family(m, g);
+    Population& pop = population(m, g);
     for (int j = 1; j <= m.ny - 1; ++j)
-        for (int i = 1; i <= m.nx - 1; ++i) f.cellTimeIntegratedCount(i, j) += f.numberInCell(i + 1, j + 1) * ddt;
+        for (int i = 1; i <= m.nx - 1; ++i) pop.cellTimeIntegratedCount(i, j) += pop.numberInCell(i + 1, j + 1) * ddt;
     if (blockTime > 0.0) {
         for (int j = 1; j <= m.ny - 1; ++j)
-            for (int i = 1; i <= m.nx - 1; ++i) f.cellAveragedCount(i, j) = f.cellTimeIntegratedCount(i, j) / blockTime;
+            for (int i = 1; i <= m.nx - 1; ++i)
+                pop.cellAveragedCount(i, j) = pop.cellTimeIntegratedCount(i, j) / blockTime;
     }
 }
 
 void cloneTracers(Model& m, Group g, double cr_depth, int& cloneCount)
 {
-    Family f = family(m, g);
-    int next = f.n;
+    Population& pop = population(m, g);
+    int next = pop.n;
     int added = 0;
     for (int i = 1; i <= m.nx - 1; ++i) {
         for (int j = 1; j <= m.ny - 1; ++j) {
             const double mean =
                 (m.nodeDepth(i, j) + m.nodeDepth(i + 1, j) + m.nodeDepth(i, j + 1) + m.nodeDepth(i + 1, j + 1)) * 0.25;
             if (!(mean > cr_depth)) continue;
-            const int c = truncIndex(f.numberInCell(i + 1, j + 1) + 0.5);
+            const int c = truncIndex(pop.numberInCell(i + 1, j + 1) + 0.5);
             if (m.Obstacle(i, j) != 0) continue;
             bool made = false;
-            if (f.j_space == 0) {
+            if (pop.j_space == 0) {
                 if (c != 0) continue;
-                if (++cloneCount != f.reduc_fac) continue;
+                if (++cloneCount != pop.reduc_fac) continue;
                 cloneCount = 0;
                 ++next;
-                if (next > f.capacity) stopRun({f.cloneMessages[0]});
-                f.xi(next) = m.dxi * static_cast<double>(i + (i - 1)) * 0.5;
-                f.eta(next) = static_cast<double>(j + (j - 1)) * m.deta * 0.5;
-                f.weight(next) = 1.0;
-                f.generation(next) = 1;
+                if (next > pop.maxTracerNumber) stopRun({groupTexts(g).cloneMessages[0]});
+                pop.xi(next) = m.dxi * static_cast<double>(i + (i - 1)) * 0.5;
+                pop.eta(next) = static_cast<double>(j + (j - 1)) * m.deta * 0.5;
+                pop.weight(next) = 1.0;
+                pop.generation(next) = 1;
                 made = true;
-            } else if (f.j_space == 1 || f.j_space == 2) {
-                if (c != 1 || f.cellListCount(i, j) < 1) continue;
-                if (f.j_space == 2 && m.Fix_movable(i, j) != 1) continue;
-                const int p = f.cellTracers(i + 1, j + 1, f.cellListCount(i, j));
-                if (!(f.generation(p) < f.max_generation)) continue;
+            } else if (pop.j_space == 1 || pop.j_space == 2) {
+                if (c != 1 || pop.cellListCount(i, j) < 1) continue;
+                if (pop.j_space == 2 && m.Fix_movable(i, j) != 1) continue;
+                const int p = pop.cellTracers(i + 1, j + 1, pop.cellListCount(i, j));
+                if (!(pop.generation(p) < pop.max_generation)) continue;
                 ++next;
-                if (next > f.capacity) stopRun({f.cloneMessages[f.j_space]});
-                f.xi(next) = f.xi(p);
-                f.eta(next) = f.eta(p);
-                f.generation(next) = f.generation(p) + 1;
-                f.generation(p) = f.generation(p) + 1;
-                f.weight(next) = f.weight(p) * 0.5;
-                f.weight(p) = f.weight(p) * 0.5;
+                if (next > pop.maxTracerNumber) stopRun({groupTexts(g).cloneMessages[pop.j_space]});
+                pop.xi(next) = pop.xi(p);
+                pop.eta(next) = pop.eta(p);
+                pop.generation(next) = pop.generation(p) + 1;
+                pop.generation(p) = pop.generation(p) + 1;
+                pop.weight(next) = pop.weight(p) * 0.5;
+                pop.weight(p) = pop.weight(p) * 0.5;
                 made = true;
             }
             if (!made) continue;
-            f.cellListCount(i, j) += 1;
-            f.cellTracers(i + 1, j + 1, f.cellListCount(i, j)) = next;
-            f.numberInCell(i + 1, j + 1) = c + 1;
+            pop.cellListCount(i, j) += 1;
+            pop.cellTracers(i + 1, j + 1, pop.cellListCount(i, j)) = next;
+            pop.numberInCell(i + 1, j + 1) = c + 1;
             ++added;
             const int now = c + 1;
-            if (now > f.cellLimit) {
-                const int e = now - f.cellLimit;
-                f.numberInCell(i + 1, j + 1) = f.cellLimit;
-                f.cellListCount(i, j) -= e;
+            if (now > pop.maxNumberInCell) {
+                const int e = now - pop.maxNumberInCell;
+                pop.numberInCell(i + 1, j + 1) = pop.maxNumberInCell;
+                pop.cellListCount(i, j) -= e;
                 added -= e;
             }
         }
     }
     if (added > 0) {
-        for (int k = f.n + 1; k <= f.n + added; ++k) {
-            const double xi = f.xi(k), eta = f.eta(k);
+        for (int k = pop.n + 1; k <= pop.n + added; ++k) {
+            const double xi = pop.xi(k), eta = pop.eta(k);
             if (0.0 <= xi && xi <= 1.0 && 0.0 <= eta && eta <= 1.0) {
-                f.alive(k) = 1;
+                pop.alive(k) = 1;
                 const CellPoint c = locate(m, xi, eta);
                 // A point on the last grid line takes the last cell.
                 const CellPoint in{std::min(c.I, m.nx - 1), std::min(c.J, m.ny - 1),
                                    xi - (std::min(c.I, m.nx - 1) - 1) * m.dxi,
                                    eta - (std::min(c.J, m.ny - 1) - 1) * m.deta};
                 const double h = interpolate(m, m.nodeDepth, in);
-                f.moving(k) = (h > cr_depth && m.Obstacle(in.I, in.J) == 0) ? 1 : 0;
+                pop.moving(k) = (h > cr_depth && m.Obstacle(in.I, in.J) == 0) ? 1 : 0;
             } else {
-                f.alive(k) = 0;
-                f.moving(k) = 0;
+                pop.alive(k) = 0;
+                pop.moving(k) = 0;
             }
         }
-        f.n += added;
+        pop.n += added;
     }
 }
 
 void colligateTracers(Model& m, Group g)
 {
-    Family f = family(m, g);
+    Population& pop = population(m, g);
     for (int i = 1; i <= m.nx - 1; ++i) {
         for (int j = 1; j <= m.ny - 1; ++j) {
-            const int c = f.cellListCount(i, j);
-            if (c != f.nColligation || c < 1 || m.colligation_cell(i, j) != 1) continue;
-            const int p1 = f.cellTracers(i + 1, j + 1, 1);
-            double W = f.weight(p1);
-            int gen = std::min(f.generation(p1), 0);
-            int s = f.moving(p1);
+            const int c = pop.cellListCount(i, j);
+            if (c != pop.nColligation || c < 1 || m.colligation_cell(i, j) != 1) continue;
+            const int p1 = pop.cellTracers(i + 1, j + 1, 1);
+            double W = pop.weight(p1);
+            int gen = std::min(pop.generation(p1), 0);
+            int s = pop.moving(p1);
             for (int e = 2; e <= c; ++e) {
-                const int p = f.cellTracers(i + 1, j + 1, e);
-                gen = std::min(gen, f.generation(p));
-                W = W + f.weight(p);
-                s = s + f.moving(p);
-                f.generation(p) = 0;
-                f.alive(p) = 0;
-                f.moving(p) = 0;
-                f.weight(p) = 0.0;
+                const int p = pop.cellTracers(i + 1, j + 1, e);
+                gen = std::min(gen, pop.generation(p));
+                W = W + pop.weight(p);
+                s = s + pop.moving(p);
+                pop.generation(p) = 0;
+                pop.alive(p) = 0;
+                pop.moving(p) = 0;
+                pop.weight(p) = 0.0;
             }
-            f.moving(p1) = s >= 1 ? 1 : 0;
-            f.alive(p1) = 1;
-            f.generation(p1) = gen - 1;
-            f.weight(p1) = W;
-            f.cellListCount(i, j) = 1;
-            f.numberInCell(i + 1, j + 1) = 1.0;
-            f.cellTracerNumber(i, j) = 1.0;
-            f.cellWeightedNumber(i, j) = W;
+            pop.moving(p1) = s >= 1 ? 1 : 0;
+            pop.alive(p1) = 1;
+            pop.generation(p1) = gen - 1;
+            pop.weight(p1) = W;
+            pop.cellListCount(i, j) = 1;
+            pop.numberInCell(i + 1, j + 1) = 1.0;
+            pop.cellTracerNumber(i, j) = 1.0;
+            pop.cellWeightedNumber(i, j) = W;
         }
     }
 }
 
 void packTracers(Model& m, Group g)
 {
-    Family f = family(m, g);
+    Population& pop = population(m, g);
     int kept = 0;
-    for (int k = 1; k <= f.n; ++k) {
-        if (f.alive(k) != 1) continue;
+    for (int k = 1; k <= pop.n; ++k) {
+        if (pop.alive(k) != 1) continue;
         ++kept;
-        copyToWork(f, k, kept);
+        copyToWork(pop, k, kept);
     }
-    copyBack(f, kept);
+    copyBack(pop, kept);
 }
 
 } // namespace tracer

@@ -35,23 +35,23 @@ void placeOnLattice(Model& m, int iStep, int jStep, int variation, double jitter
 void INIT_CLONES_VEGE_GRAVEL(Model& m, int projectFile)
 {
     const int f = projectFile;
-    readInteger(f, "j_add", m.j_add);
-    readInteger(f, "j_space", m.j_space);
-    readInteger(f, "max_generation", m.max_generation);
-    readInteger(f, "reduc_fac", m.reduc_fac);
-    readInteger(f, "j_colligation", m.j_colligation);
-    readInteger(f, "nColligation", m.nColligation);
-    readInteger(f, "j_add2", m.j_add2);
-    readInteger(f, "j_space2", m.j_space2);
-    readInteger(f, "max_generation2", m.max_generation2);
-    readInteger(f, "reduc_fac2", m.reduc_fac2);
-    readInteger(f, "j_colligation2", m.j_colligation2);
-    readInteger(f, "nColligation2", m.nColligation2);
+    readInteger(f, "j_add", m.primary.j_add);
+    readInteger(f, "j_space", m.primary.j_space);
+    readInteger(f, "max_generation", m.primary.max_generation);
+    readInteger(f, "reduc_fac", m.primary.reduc_fac);
+    readInteger(f, "j_colligation", m.primary.j_colligation);
+    readInteger(f, "nColligation", m.primary.nColligation);
+    readInteger(f, "j_add2", m.secondary.j_add);
+    readInteger(f, "j_space2", m.secondary.j_space);
+    readInteger(f, "max_generation2", m.secondary.max_generation);
+    readInteger(f, "reduc_fac2", m.secondary.reduc_fac);
+    readInteger(f, "j_colligation2", m.secondary.j_colligation);
+    readInteger(f, "nColligation2", m.secondary.nColligation);
 
-    m.cellListLenPrimary = m.maxNumberInCell + 10;
-    m.cellListLenSecondary = m.maxNumberInCell2 + 10;
-    m.cellTracersPrimary.allocate(m.nx, m.ny, m.cellListLenPrimary);
-    m.cellTracersSecondary.allocate(m.nx, m.ny, m.cellListLenSecondary);
+    for (Population* pop : {&m.primary, &m.secondary}) {
+        pop->cellListLen = pop->maxNumberInCell + 10;
+        pop->cellTracers.allocate(m.nx, m.ny, pop->cellListLen);
+    }
 
     m.treeX.allocate(m.nx, m.ny);
     m.treeY.allocate(m.nx, m.ny);

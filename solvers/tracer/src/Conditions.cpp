@@ -14,14 +14,13 @@ using solver::truncInt32;
 
 namespace {
 
-void allocateFamily(FArray1<double>& xi, FArray1<double>& xiWork, FArray1<double>& eta, FArray1<double>& etaWork,
-                    FArray1<std::int32_t>& moving, FArray1<std::int32_t>& movingWork, FArray1<std::int32_t>& alive,
-                    FArray1<std::int32_t>& aliveWork, FArray1<std::int32_t>& generation,
-                    FArray1<std::int32_t>& generationWork, FArray1<double>& weight, FArray1<double>& weightWork,
-                    int capacity)
+// The tracers of a population and their work arrays, for its capacity.
+void allocateTracers(Population& pop)
 {
-    for (auto* a : {&xi, &xiWork, &eta, &etaWork, &weight, &weightWork}) a->allocate(capacity);
-    for (auto* a : {&moving, &movingWork, &alive, &aliveWork, &generation, &generationWork}) a->allocate(capacity);
+    for (auto* a : {&pop.xi, &pop.xiWork, &pop.eta, &pop.etaWork, &pop.weight, &pop.weightWork})
+        a->allocate(pop.maxTracerNumber);
+    for (auto* a : {&pop.moving, &pop.movingWork, &pop.alive, &pop.aliveWork, &pop.generation, &pop.generationWork})
+        a->allocate(pop.maxTracerNumber);
 }
 
 void fillShape(FArray1<double>& x, FArray1<double>& h, std::initializer_list<float> xs, std::initializer_list<float> hs)
@@ -38,12 +37,12 @@ void fillShape(FArray1<double>& x, FArray1<double>& h, std::initializer_list<flo
 void readReleaseConditions(Model& m, int f)
 {
     readInteger(f, "j_c_draw", m.j_c_draw);
-    readInteger(f, "j_spread", m.j_spread);
-    readInteger(f, "maxTracerNumber", m.maxTracerNumber);
-    readInteger(f, "maxNumberInCell", m.maxNumberInCell);
-    readInteger(f, "j_spread2", m.j_spread2);
-    readInteger(f, "maxTracerNumber2", m.maxTracerNumber2);
-    readInteger(f, "maxNumberInCell2", m.maxNumberInCell2);
+    readInteger(f, "j_spread", m.primary.j_spread);
+    readInteger(f, "maxTracerNumber", m.primary.maxTracerNumber);
+    readInteger(f, "maxNumberInCell", m.primary.maxNumberInCell);
+    readInteger(f, "j_spread2", m.secondary.j_spread);
+    readInteger(f, "maxTracerNumber2", m.secondary.maxTracerNumber);
+    readInteger(f, "maxNumberInCell2", m.secondary.maxNumberInCell);
     readInteger(f, "j_spread_tj", m.j_spread_tj);
     if (m.j_spread_tj == 1) {
         readInteger(f, "maxTracerNumber_tj", m.maxTracerNumber_tj);
@@ -55,18 +54,18 @@ void readReleaseConditions(Model& m, int f)
         m.maxTracerNumber_tj = 0;
         m.maxTrjTimes = 0;
     }
-    readReal(f, "xi_1", m.xi_1);
-    readReal(f, "xi_2", m.xi_2);
-    readReal(f, "d_trace_xi", m.d_trace_xi);
-    readReal(f, "eta_1", m.eta_1);
-    readReal(f, "eta_2", m.eta_2);
-    readReal(f, "d_trace_eta", m.d_trace_eta);
-    readReal(f, "xi_12", m.xi_12);
-    readReal(f, "xi_22", m.xi_22);
-    readReal(f, "d_trace_xi2", m.d_trace_xi2);
-    readReal(f, "eta_12", m.eta_12);
-    readReal(f, "eta_22", m.eta_22);
-    readReal(f, "d_trace_eta2", m.d_trace_eta2);
+    readReal(f, "xi_1", m.primary.xi_1);
+    readReal(f, "xi_2", m.primary.xi_2);
+    readReal(f, "d_trace_xi", m.primary.d_trace_xi);
+    readReal(f, "eta_1", m.primary.eta_1);
+    readReal(f, "eta_2", m.primary.eta_2);
+    readReal(f, "d_trace_eta", m.primary.d_trace_eta);
+    readReal(f, "xi_12", m.secondary.xi_1);
+    readReal(f, "xi_22", m.secondary.xi_2);
+    readReal(f, "d_trace_xi2", m.secondary.d_trace_xi);
+    readReal(f, "eta_12", m.secondary.eta_1);
+    readReal(f, "eta_22", m.secondary.eta_2);
+    readReal(f, "d_trace_eta2", m.secondary.d_trace_eta);
     if (m.j_spread_tj == 1) {
         readReal(f, "xi_1_tj", m.xi_1_tj);
         readReal(f, "xi_2_tj", m.xi_2_tj);
@@ -154,15 +153,11 @@ void readDiffusionAndCover(Model& m, int f)
     readInteger(f, "jg_step", m.jg_step);
 }
 
-// The tracer families, trails and window-map points, empty.
+// The tracer populations, trails and window-map points, empty.
 void allocateTracerState(Model& m)
 {
-    allocateFamily(m.xiPrimary, m.xiPrimaryWork, m.etaPrimary, m.etaPrimaryWork, m.movingPrimary, m.movingPrimaryWork,
-                   m.alivePrimary, m.alivePrimaryWork, m.generationPrimary, m.generationPrimaryWork, m.weightPrimary,
-                   m.weightPrimaryWork, m.maxTracerNumber);
-    allocateFamily(m.xiSecondary, m.xiSecondaryWork, m.etaSecondary, m.etaSecondaryWork, m.movingSecondary,
-                   m.movingSecondaryWork, m.aliveSecondary, m.aliveSecondaryWork, m.generationSecondary,
-                   m.generationSecondaryWork, m.weightSecondary, m.weightSecondaryWork, m.maxTracerNumber2);
+    allocateTracers(m.primary);
+    allocateTracers(m.secondary);
     m.xiTrj.allocate(m.maxTracerNumber_tj);
     m.etaTrj.allocate(m.maxTracerNumber_tj);
     m.aliveTrj.allocate(m.maxTracerNumber_tj);
@@ -181,9 +176,9 @@ void allocateTracerState(Model& m)
     m.segmentY.allocate(2);
 
     m.wmStepCount = 0;
-    m.nPrimary = 0;
+    m.primary.n = 0;
     m.nTrj = 0;
-    m.nSecondary = 0;
+    m.secondary.n = 0;
 }
 
 // The unit shapes of the fish outline, the tree and the gravel drawn in the output.

@@ -1,7 +1,7 @@
 // The engine's frame: output blocks of sub-steps, the phases of a sub-step
 // and of a block, and the motion of primary, secondary and trajectory
 // tracers.
-#include "Family.h"
+#include "EngineParts.h"
 #include "tracer/Routines.h"
 
 #include <solver/FloatingPoint.h>
@@ -13,98 +13,23 @@ namespace tracer {
 
 using solver::single;
 
-Family family(Model& m, Group g)
+const GroupTexts& groupTexts(Group g)
 {
-    if (g == Group::Primary) {
-        return Family{
-            m.xiPrimary,
-            m.xiPrimaryWork,
-            m.etaPrimary,
-            m.etaPrimaryWork,
-            m.movingPrimary,
-            m.movingPrimaryWork,
-            m.alivePrimary,
-            m.alivePrimaryWork,
-            m.generationPrimary,
-            m.generationPrimaryWork,
-            m.weightPrimary,
-            m.weightPrimaryWork,
-            m.nPrimary,
-            m.maxTracerNumber,
-            m.maxNumberInCell,
-            m.cellListCountPrimary,
-            m.numberInCellPrimary,
-            m.cellTracersPrimary,
-            m.cellTracerNumberPrimary,
-            m.cellWeightedNumberPrimary,
-            m.cellCloneNumberPrimary,
-            m.cellCloneWeightedNumberPrimary,
-            m.numberInSectionPrimary,
-            m.sectionAverageNumberPrimary,
-            m.cellTimeIntegratedCountPrimary,
-            m.cellAveragedCountPrimary,
-            m.cellNumberInSectionPrimary,
-            m.cellSectionAverageNumberPrimary,
-            m.nodeNumberInCellPrimary,
-            m.nodeNumberInSectionPrimary,
-            m.nodeSectionAverageNumberPrimary,
-            {m.xi_1, m.xi_2, m.d_trace_xi},
-            {m.eta_1, m.eta_2, m.d_trace_eta},
-            m.j_space,
-            m.max_generation,
-            m.reduc_fac,
-            m.nColligation,
-            "(4)Tracer Numbers too much",
-            "Tracer supply point is out of range",
-            "(2)Tracer Numbers too much",
-            {"(3-1) Tracer Numbers too much", "(3-2) Tracer Numbers too much", "(3-3) Tracer Numbers too much"},
-            "Primary",
-            "total primary tracer number : "};
-    }
-    return Family{
-        m.xiSecondary,
-        m.xiSecondaryWork,
-        m.etaSecondary,
-        m.etaSecondaryWork,
-        m.movingSecondary,
-        m.movingSecondaryWork,
-        m.aliveSecondary,
-        m.aliveSecondaryWork,
-        m.generationSecondary,
-        m.generationSecondaryWork,
-        m.weightSecondary,
-        m.weightSecondaryWork,
-        m.nSecondary,
-        m.maxTracerNumber2,
-        m.maxNumberInCell2,
-        m.cellListCountSecondary,
-        m.numberInCellSecondary,
-        m.cellTracersSecondary,
-        m.cellTracerNumberSecondary,
-        m.cellWeightedNumberSecondary,
-        m.cellCloneNumberSecondary,
-        m.cellCloneWeightedNumberSecondary,
-        m.numberInSectionSecondary,
-        m.sectionAverageNumberSecondary,
-        m.cellTimeIntegratedCountSecondary,
-        m.cellAveragedCountSecondary,
-        m.cellNumberInSectionSecondary,
-        m.cellSectionAverageNumberSecondary,
-        m.nodeNumberInCellSecondary,
-        m.nodeNumberInSectionSecondary,
-        m.nodeSectionAverageNumberSecondary,
-        {m.xi_12, m.xi_22, m.d_trace_xi2},
-        {m.eta_12, m.eta_22, m.d_trace_eta2},
-        m.j_space2,
-        m.max_generation2,
-        m.reduc_fac2,
-        m.nColligation2,
+    static const GroupTexts primary{
+        "(4)Tracer Numbers too much",
+        "Tracer supply point is out of range",
+        "(2)Tracer Numbers too much",
+        {"(3-1) Tracer Numbers too much", "(3-2) Tracer Numbers too much", "(3-3) Tracer Numbers too much"},
+        "Primary",
+        "total primary tracer number : "};
+    static const GroupTexts secondary{
         "(42)Tracer Numbers too much",
         "Tracer supply point is out of range 2",
         "(22)Tracer Numbers too much",
         {"(32-1) Tracer Numbers too much", "(32-2) Tracer Numbers too much", "(32-3) Tracer Numbers too much"},
         "Secondary",
         "total Secondary tracer number : "};
+    return g == Group::Primary ? primary : secondary;
 }
 
 double CELL_INTERP(const Model& m, double f1, double f2, double f3, double f4, double dx, double dy)
@@ -157,34 +82,33 @@ double lastInGrid(int nodes, double spacing)
 
 } // namespace
 
-double lastEtaInGrid(const Model& m) { return lastInGrid(m.ny, m.deta); }
+double etaLastInGrid(const Model& m) { return lastInGrid(m.ny, m.deta); }
 
-double lastXiInGrid(const Model& m) { return lastInGrid(m.nx, m.dxi); }
+double xiLastInGrid(const Model& m) { return lastInGrid(m.nx, m.dxi); }
 
 void moveTracers(Model& m, Group g, int j_rep, double cr_depth, int j_treat, double ddt)
 {
-    Family f = family(m, g);
+    Population& pop = population(m, g);
     // The sides xi = 0 and xi = 1 are open: a tracer there has left. The
     // sides eta = 0 and eta = 1 are closed walls: the walk reflects a tracer
     // there and it stays in the grid.
     const double upper = single(0.999f);
-    const double etaTop = m.etaLastInGrid;
     int kept = 0;
-    for (int p = 1; p <= f.n; ++p) {
-        const double xi = f.xi(p), eta = f.eta(p);
+    for (int p = 1; p <= pop.n; ++p) {
+        const double xi = pop.xi(p), eta = pop.eta(p);
         if (!(0.0 < xi && xi < upper)) {
-            f.moving(p) = 0;
-            f.alive(p) = 0;
-            f.generation(p) = 0;
-            f.weight(p) = 0.0;
+            pop.moving(p) = 0;
+            pop.alive(p) = 0;
+            pop.generation(p) = 0;
+            pop.weight(p) = 0.0;
             continue;
         }
-        if (f.moving(p) != 1) continue;
+        if (pop.moving(p) != 1) continue;
         const CellPoint c = locate(m, xi, eta);
         if (!inGrid(m, c)) outOfRange(m, "領域外", p, c, xi, eta);
         const double h = interpolate(m, m.nodeDepth, c);
         if (h > cr_depth) {
-            f.moving(p) = 1;
+            pop.moving(p) = 1;
             const double U = interpolate(m, m.nodeVelXi, c);
             const double V = interpolate(m, m.nodeVelEta, c);
             double xiNew, etaNew;
@@ -195,28 +119,29 @@ void moveTracers(Model& m, Group g, int j_rep, double cr_depth, int j_treat, dou
             }
             if (etaNew >= 1.0) etaNew = 2.0 - etaNew;
             if (etaNew <= 0.0) etaNew = -etaNew;
-            if (etaNew > etaTop) etaNew = etaTop;
-            f.xi(p) = xiNew;
-            f.eta(p) = etaNew;
+            // A step longer than the grid is wide ends on the wall eta = 1.
+            etaNew = intoLastCell(std::min(etaNew, 1.0), m.etaLastInGrid);
+            pop.xi(p) = xiNew;
+            pop.eta(p) = etaNew;
             if (0.0 <= xiNew && xiNew <= 1.0 && 0.0 <= etaNew && etaNew <= 1.0) {
-                f.moving(p) = 1;
-                f.alive(p) = 1;
+                pop.moving(p) = 1;
+                pop.alive(p) = 1;
             } else {
-                f.moving(p) = 0;
-                f.alive(p) = 0;
-                f.generation(p) = 0;
-                f.weight(p) = 0.0;
+                pop.moving(p) = 0;
+                pop.alive(p) = 0;
+                pop.generation(p) = 0;
+                pop.weight(p) = 0.0;
                 continue;
             }
         } else if (j_treat == 1) {
-            f.moving(p) = 1;
+            pop.moving(p) = 1;
         } else {
-            f.moving(p) = 0;
+            pop.moving(p) = 0;
             continue;
         }
-        if (f.alive(p) == 1) copyToWork(f, p, ++kept);
+        if (pop.alive(p) == 1) copyToWork(pop, p, ++kept);
     }
-    copyBack(f, kept);
+    copyBack(pop, kept);
 }
 
 void moveTrajectories(Model& m, double cr_depth, double ddt)
@@ -281,13 +206,13 @@ void ADVANCE_TRACERS(Model& m, int projectFile, double tRel, int solutionIndex, 
                 const double t = static_cast<double>((k - 1) * A + j) * ddt + tRel;
                 supplyClock += ddt;
                 moveTracers(m, Group::Primary, j_rep, cr_depth, j_treat, ddt);
-                if (m.j_spread2 == 1) moveTracers(m, Group::Secondary, j_rep, cr_depth, j_treat, ddt);
+                if (m.secondary.j_spread == 1) moveTracers(m, Group::Secondary, j_rep, cr_depth, j_treat, ddt);
                 if (m.j_spread_tj == 1 && m.nTrj > 0) {
                     moveTrajectories(m, cr_depth, ddt);
                     recordTrails(m, t);
                 }
                 if (m.j_winMap == 1 && m.wmStepCount > 0) stepWindMap(m, ddt);
-                if (m.j_spread == 1 || m.j_spread2 == 1)
+                if (m.primary.j_spread == 1 || m.secondary.j_spread == 1)
                     supplyCheck(m, t, supplyClock, spread_start, spread_end, spread_interval, cr_depth, j_treat);
                 if (m.j_spread_tj == 1) releaseTrajectories(m, t, spread_tj, trjReleased);
                 if (m.j_winMap == 1 && m.wmStepCount == 0) startWindMap(m);
@@ -304,21 +229,21 @@ void ADVANCE_TRACERS(Model& m, int projectFile, double tRel, int solutionIndex, 
 
         const double blockTime = tRel + static_cast<double>(static_cast<float>(k - 1)) *
                                             (dtFlow / static_cast<double>(static_cast<float>(moi)));
-        const bool second = m.j_spread2 == 1;
+        const bool second = m.secondary.j_spread == 1;
         limitCellOccupancy(m, Group::Primary);
         if (second) limitCellOccupancy(m, Group::Secondary);
         rebuildCellLists(m, Group::Primary);
         if (second) rebuildCellLists(m, Group::Secondary);
-        if (m.j_spread == 1) countCellTracers(m, Group::Primary);
+        if (m.primary.j_spread == 1) countCellTracers(m, Group::Primary);
         if (second) countCellTracers(m, Group::Secondary);
         if (m.nx >= 2) sumSections(m, Group::Primary);
         if (second) sumSections(m, Group::Secondary);
         integrateCounts(m, Group::Primary, ddt, blockTime);
         if (second) integrateCounts(m, Group::Secondary, ddt, blockTime);
-        if (m.j_add == 1) cloneTracers(m, Group::Primary, cr_depth, cloneCountPrimary);
-        if (m.j_colligation == 1) colligateTracers(m, Group::Primary);
-        if (second && m.j_add2 == 1) cloneTracers(m, Group::Secondary, cr_depth, cloneCountSecondary);
-        if (second && m.j_colligation2 == 1) colligateTracers(m, Group::Secondary);
+        if (m.primary.j_add == 1) cloneTracers(m, Group::Primary, cr_depth, cloneCountPrimary);
+        if (m.primary.j_colligation == 1) colligateTracers(m, Group::Primary);
+        if (second && m.secondary.j_add == 1) cloneTracers(m, Group::Secondary, cr_depth, cloneCountSecondary);
+        if (second && m.secondary.j_colligation == 1) colligateTracers(m, Group::Secondary);
         packTracers(m, Group::Primary);
         if (second) packTracers(m, Group::Secondary);
 

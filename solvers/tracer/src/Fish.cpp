@@ -1,7 +1,7 @@
 // Fish: the release on a lattice or at random points, and the fish
 // sub-step with swimming cycle, drift, random walk, jumps, the push out of
 // obstacle cells and the count at a grid section.
-#include "Family.h"
+#include "EngineParts.h"
 #include "tracer/Routines.h"
 
 #include <solver/FloatingPoint.h>

@@ -123,20 +123,16 @@ void INIT_FLOW_INPUT(Model& m, int flowFile, int j_surface)
     m.cellDepth.allocate(nx - 1, ny - 1);
     m.cellElevation.allocate(nx - 1, ny - 1);
 
-    for (auto* a : {&m.numberInCellPrimary, &m.nodeNumberInCellPrimary, &m.numberInCellSecondary,
-                    &m.nodeNumberInCellSecondary, &m.sectionAverageNumberPrimary, &m.nodeSectionAverageNumberPrimary,
-                    &m.sectionAverageNumberSecondary, &m.nodeSectionAverageNumberSecondary, &m.numberInSectionPrimary,
-                    &m.nodeNumberInSectionPrimary, &m.numberInSectionSecondary, &m.nodeNumberInSectionSecondary})
-        a->allocate(nx, ny);
-    for (auto* a : {&m.cellSectionAverageNumberPrimary, &m.cellSectionAverageNumberSecondary,
-                    &m.cellNumberInSectionPrimary, &m.cellNumberInSectionSecondary, &m.cellTracerNumberPrimary,
-                    &m.cellWeightedNumberPrimary, &m.cellTracerNumberSecondary, &m.cellWeightedNumberSecondary,
-                    &m.cellTimeIntegratedCountPrimary, &m.cellAveragedCountPrimary, &m.cellTimeIntegratedCountSecondary,
-                    &m.cellAveragedCountSecondary, &m.cellCloneNumberPrimary, &m.cellCloneWeightedNumberPrimary,
-                    &m.cellCloneNumberSecondary, &m.cellCloneWeightedNumberSecondary})
-        a->allocate(nx - 1, ny - 1);
-    m.cellListCountPrimary.allocate(nx - 1, ny - 1);
-    m.cellListCountSecondary.allocate(nx - 1, ny - 1);
+    for (Population* pop : {&m.primary, &m.secondary}) {
+        for (auto* a : {&pop->numberInCell, &pop->nodeNumberInCell, &pop->sectionAverageNumber,
+                        &pop->nodeSectionAverageNumber, &pop->numberInSection, &pop->nodeNumberInSection})
+            a->allocate(nx, ny);
+        for (auto* a : {&pop->cellSectionAverageNumber, &pop->cellNumberInSection, &pop->cellTracerNumber,
+                        &pop->cellWeightedNumber, &pop->cellTimeIntegratedCount, &pop->cellAveragedCount,
+                        &pop->cellCloneNumber, &pop->cellCloneWeightedNumber})
+            a->allocate(nx - 1, ny - 1);
+        pop->cellListCount.allocate(nx - 1, ny - 1);
+    }
 }
 
 void FREE_FLOW_ARRAYS(Model& m)

@@ -69,8 +69,8 @@ void READ_TRACER_GRID(Model& m, int flowFile, int projectFile, double& iniVelXi,
     m.dxi = static_cast<double>(1.0f / static_cast<float>(nx - 1));
     m.deta = static_cast<double>(1.0f / static_cast<float>(ny - 1));
     m.nyHalf = ny / 2;
-    m.xiLastInGrid = lastXiInGrid(m);
-    m.etaLastInGrid = lastEtaInGrid(m);
+    m.xiLastInGrid = xiLastInGrid(m);
+    m.etaLastInGrid = etaLastInGrid(m);
 
     double mins = 10000.0;
     m.centreLineLength = 0.0;

@@ -2,7 +2,7 @@
 // copy, tracer particles and cell and node statistics, fish, trajectories,
 // wind map, trees, stones and reference lines, and the console report.
 #include "CalcIo.h"
-#include "Family.h"
+#include "EngineParts.h"
 #include "tracer/Routines.h"
 
 #include <solver/FloatingPoint.h>
@@ -59,43 +59,43 @@ struct Writer {
 
 void report(const std::string& label, int value) { solver::console().write("(A40, I10)", {label, value}); }
 
-void writeFamily(Model& m, Writer& w, Group g)
+void writePopulation(Model& m, Writer& w, Group g)
 {
-    Family f = family(m, g);
-    const std::string suffix = f.suffix;
-    report(f.reportLabel, f.n);
-    if (f.n > 0) {
+    Population& pop = population(m, g);
+    const std::string suffix = groupTexts(g).suffix;
+    report(groupTexts(g).reportLabel, pop.n);
+    if (pop.n > 0) {
         const std::string group = suffix + " Normal Tracers";
         const std::string generation = "Generation(" + suffix + ")";
         const std::string weight = "Tracer Wight(" + suffix + ")";
         CG_UMBO_WRITE_SOL_PARTICLEGROUP_GROUPBEGIN_F2C(&w.fid, group.data(), &w.ier, len(group));
-        for (int p = 1; p <= f.n; ++p) {
+        for (int p = 1; p <= pop.n; ++p) {
             double x, y;
-            xiEtaToXY(m, f.xi(p), f.eta(p), x, y);
+            xiEtaToXY(m, pop.xi(p), pop.eta(p), x, y);
             CG_UMBO_WRITE_SOL_PARTICLEGROUP_POS2D_F2C(&w.fid, &x, &y, &w.ier);
-            CG_UMBO_WRITE_SOL_PARTICLEGROUP_INTEGER_F2C(&w.fid, generation.data(), &f.generation(p), &w.ier,
+            CG_UMBO_WRITE_SOL_PARTICLEGROUP_INTEGER_F2C(&w.fid, generation.data(), &pop.generation(p), &w.ier,
                                                         len(generation));
-            CG_UMBO_WRITE_SOL_PARTICLEGROUP_REAL_F2C(&w.fid, weight.data(), &f.weight(p), &w.ier, len(weight));
+            CG_UMBO_WRITE_SOL_PARTICLEGROUP_REAL_F2C(&w.fid, weight.data(), &pop.weight(p), &w.ier, len(weight));
         }
         CG_UMBO_WRITE_SOL_PARTICLEGROUP_GROUPEND_F2C(&w.fid, &w.ier);
     }
-    INNER_CELLS(m.nx, m.ny, f.sectionAverageNumber, f.cellSectionAverageNumber);
-    INNER_CELLS(m.nx, m.ny, f.numberInSection, f.cellNumberInSection);
+    INNER_CELLS(m.nx, m.ny, pop.sectionAverageNumber, pop.cellSectionAverageNumber);
+    INNER_CELLS(m.nx, m.ny, pop.numberInSection, pop.cellNumberInSection);
     const auto name = [&](const std::string& head) { return head + suffix + ")"; };
-    writeCellReal(w.fid, name("Numbers of tracers ("), f.cellTracerNumber.data());
-    writeCellReal(w.fid, name("Weighted numbers of tracers ("), f.cellWeightedNumber.data());
-    writeCellReal(w.fid, name("Tracer numbers in each section("), f.cellNumberInSection.data());
-    writeCellReal(w.fid, name("Cross-sectional averaged tracer numbers("), f.cellSectionAverageNumber.data());
-    writeCellReal(w.fid, name("Time-integrated Particle Counts in Cells ("), f.cellTimeIntegratedCount.data());
-    writeCellReal(w.fid, name("Averaged Particle Counts ("), f.cellAveragedCount.data());
-    writeCellReal(w.fid, name("Tracers Numbers(Clone, "), f.cellCloneNumber.data());
-    writeCellReal(w.fid, name("Weighted numbers(Clone, "), f.cellCloneWeightedNumber.data());
-    CELL_TO_NODE(m.nx, m.ny, f.numberInCell, f.nodeNumberInCell);
-    CELL_TO_NODE(m.nx, m.ny, f.sectionAverageNumber, f.nodeSectionAverageNumber);
-    CELL_TO_NODE(m.nx, m.ny, f.numberInSection, f.nodeNumberInSection);
-    writeNodeReal(w.fid, name("Numbers of tracers in each cell("), f.nodeNumberInCell.data());
-    writeNodeReal(w.fid, name("Tracer numbers in each section("), f.nodeNumberInSection.data());
-    writeNodeReal(w.fid, name("Cross-sectional averaged tracer numbers("), f.nodeSectionAverageNumber.data());
+    writeCellReal(w.fid, name("Numbers of tracers ("), pop.cellTracerNumber.data());
+    writeCellReal(w.fid, name("Weighted numbers of tracers ("), pop.cellWeightedNumber.data());
+    writeCellReal(w.fid, name("Tracer numbers in each section("), pop.cellNumberInSection.data());
+    writeCellReal(w.fid, name("Cross-sectional averaged tracer numbers("), pop.cellSectionAverageNumber.data());
+    writeCellReal(w.fid, name("Time-integrated Particle Counts in Cells ("), pop.cellTimeIntegratedCount.data());
+    writeCellReal(w.fid, name("Averaged Particle Counts ("), pop.cellAveragedCount.data());
+    writeCellReal(w.fid, name("Tracers Numbers(Clone, "), pop.cellCloneNumber.data());
+    writeCellReal(w.fid, name("Weighted numbers(Clone, "), pop.cellCloneWeightedNumber.data());
+    CELL_TO_NODE(m.nx, m.ny, pop.numberInCell, pop.nodeNumberInCell);
+    CELL_TO_NODE(m.nx, m.ny, pop.sectionAverageNumber, pop.nodeSectionAverageNumber);
+    CELL_TO_NODE(m.nx, m.ny, pop.numberInSection, pop.nodeNumberInSection);
+    writeNodeReal(w.fid, name("Numbers of tracers in each cell("), pop.nodeNumberInCell.data());
+    writeNodeReal(w.fid, name("Tracer numbers in each section("), pop.nodeNumberInSection.data());
+    writeNodeReal(w.fid, name("Cross-sectional averaged tracer numbers("), pop.nodeSectionAverageNumber.data());
 }
 
 void writeFish(Model& m, Writer& w)
@@ -240,12 +240,12 @@ void writeBlockSolution(Model& m, int projectFile, double blockTime, int& output
     const bool started = w.ier == 0;
     CG_UMBO_WRITE_SOL_TIME_F2C(&w.fid, &blockTime, &w.ier);
     WRITE_FLOW_COPY(m, projectFile);
-    if (m.j_spread == 1 || m.j_spread2 == 1 || m.j_fish == 1 || m.j_spread_tj == 1) {
+    if (m.primary.j_spread == 1 || m.secondary.j_spread == 1 || m.j_fish == 1 || m.j_spread_tj == 1) {
         solver::console().write("(A, I5, A, F8.2)", {"  >>Output tracer calculation results   output solID : ",
                                                      outputCount, "  output time: ", blockTime});
     }
-    if (m.j_spread == 1) writeFamily(m, w, Group::Primary);
-    if (m.j_spread2 == 1) writeFamily(m, w, Group::Secondary);
+    if (m.primary.j_spread == 1) writePopulation(m, w, Group::Primary);
+    if (m.secondary.j_spread == 1) writePopulation(m, w, Group::Secondary);
     if (m.j_fish == 1) writeFish(m, w);
     if (m.j_spread_tj == 1) writeTrajectories(m, w);
     if (m.j_winMap == 1) writeWindMap(m, w);

@@ -1,6 +1,6 @@
 // Supply of primary and secondary tracers on their lattices, and the one
 // release of the trajectory tracers.
-#include "Family.h"
+#include "EngineParts.h"
 #include "tracer/Routines.h"
 
 #include <solver/FloatingPoint.h>
@@ -44,30 +44,37 @@ double trajectoryStart(double v, const double (&axis)[3], int nodes, double spac
 
 void supplyTracers(Model& m, Group g, double cr_depth, int j_treat)
 {
-    Family f = family(m, g);
-    int n = f.n;
-    forLattice(f.latticeXi, f.latticeEta, [&](double xi, double eta) {
+    Population& pop = population(m, g);
+    const GroupTexts& texts = groupTexts(g);
+    const double xiAxis[3] = {pop.xi_1, pop.xi_2, pop.d_trace_xi};
+    const double etaAxis[3] = {pop.eta_1, pop.eta_2, pop.d_trace_eta};
+    int n = pop.n;
+    forLattice(xiAxis, etaAxis, [&](double xi, double eta) {
         if (!(0.0 <= xi && xi <= 1.0 && 0.0 <= eta && eta <= 1.0)) {
-            solver::console().writeFree({f.supplyRangeMessage});
+            solver::console().writeFree({texts.supplyRangeMessage});
             return;
         }
-        // A point on the last grid line has no cell: it is rejected.
+        // Where the grid lines end short of 1, a point between the last one
+        // and the side has no cell: it takes the last coordinate inside, as
+        // the walk keeps a tracer there.
+        xi = intoLastCell(xi, m.xiLastInGrid);
+        eta = intoLastCell(eta, m.etaLastInGrid);
         const CellPoint c = locate(m, xi, eta);
         if (!inGrid(m, c)) return;
-        if (!(f.cellListCount(c.I, c.J) < f.cellLimit)) return;
+        if (!(pop.cellListCount(c.I, c.J) < pop.maxNumberInCell)) return;
         if (m.Obstacle(c.I, c.J) == 1) return;
         if (!(interpolate(m, m.nodeDepth, c) > cr_depth) && j_treat != 1) return;
         const int slot = n + 1;
-        if (slot > f.capacity) stopRun({f.supplyCapacityMessage});
-        f.eta(slot) = eta;
-        f.moving(slot) = 1;
-        f.xi(slot) = xi;
-        f.alive(slot) = 1;
-        f.generation(slot) = 1;
-        f.weight(slot) = 1.0;
+        if (slot > pop.maxTracerNumber) stopRun({texts.supplyCapacityMessage});
+        pop.eta(slot) = eta;
+        pop.moving(slot) = 1;
+        pop.xi(slot) = xi;
+        pop.alive(slot) = 1;
+        pop.generation(slot) = 1;
+        pop.weight(slot) = 1.0;
         n = slot;
     });
-    f.n = n;
+    pop.n = n;
 }
 
 void supplyCheck(Model& m, double t, double& supplyClock, double spread_start, double spread_end,
@@ -76,8 +83,8 @@ void supplyCheck(Model& m, double t, double& supplyClock, double spread_start, d
     if (!(supplyClock > spread_interval - solver::single(1e-8f))) return;
     supplyClock = 0.0;
     if (spread_start <= t && t <= spread_end) {
-        if (m.j_spread == 1) supplyTracers(m, Group::Primary, cr_depth, j_treat);
-        if (m.j_spread2 == 1) supplyTracers(m, Group::Secondary, cr_depth, j_treat);
+        if (m.primary.j_spread == 1) supplyTracers(m, Group::Primary, cr_depth, j_treat);
+        if (m.secondary.j_spread == 1) supplyTracers(m, Group::Secondary, cr_depth, j_treat);
     }
 }
 

@@ -1,6 +1,6 @@
 // Wind-map tracers: random seeds, drift with the flow and short sampled
 // traces.
-#include "Family.h"
+#include "EngineParts.h"
 #include "tracer/Routines.h"
 
 namespace tracer {

@@ -28,13 +28,13 @@ protected:
     }
     void addPrimary(Model& m, double xi, double eta, double weight = 1.0, int generation = 1, int moving = 1)
     {
-        const int k = ++m.nPrimary;
-        m.xiPrimary(k) = xi;
-        m.etaPrimary(k) = eta;
-        m.weightPrimary(k) = weight;
-        m.generationPrimary(k) = generation;
-        m.movingPrimary(k) = moving;
-        m.alivePrimary(k) = 1;
+        const int k = ++m.primary.n;
+        m.primary.xi(k) = xi;
+        m.primary.eta(k) = eta;
+        m.primary.weight(k) = weight;
+        m.primary.generation(k) = generation;
+        m.primary.moving(k) = moving;
+        m.primary.alive(k) = 1;
     }
     // The cell lists of the block as the engine builds them.
     void listCells(Model& m)
@@ -60,10 +60,10 @@ TEST_F(Engine, TracersLeaveAtTheUpperBoundOrWrapWithPeriodicXi)
         m.nodeVelXi.fill(step);
         addPrimary(m, r.xi0, 0.5);
         for (int s = 0; s < r.steps; ++s) tracer::moveTracers(m, Group::Primary, r.j_rep, 0.0, 0, 1.0);
-        ASSERT_EQ(m.nPrimary, r.survivors) << r.xi0 << " " << r.j_rep << " " << r.steps;
+        ASSERT_EQ(m.primary.n, r.survivors) << r.xi0 << " " << r.j_rep << " " << r.steps;
         if (r.survivors) {
-            EXPECT_NEAR(m.xiPrimary(1), r.xi, 1e-12);
-            EXPECT_EQ(m.etaPrimary(1), 0.5);
+            EXPECT_NEAR(m.primary.xi(1), r.xi, 1e-12);
+            EXPECT_EQ(m.primary.eta(1), 0.5);
         }
         removeFiles();
     }
@@ -86,12 +86,12 @@ TEST_F(Engine, ClosedWallsKeepTheirTracersThroughARandomWalk)
     double low = 1.0, high = 0.0;
     for (int s = 0; s < steps; ++s) {
         tracer::moveTracers(m, Group::Primary, 0, 0.0, 0, 1.0);
-        ASSERT_EQ(m.nPrimary, n) << "after " << s + 1 << " s";
+        ASSERT_EQ(m.primary.n, n) << "after " << s + 1 << " s";
         for (int k = 1; k <= n; ++k) {
-            ASSERT_GE(m.etaPrimary(k), 0.0);
-            ASSERT_LT(m.etaPrimary(k), 1.0);
-            low = std::min(low, m.etaPrimary(k));
-            high = std::max(high, m.etaPrimary(k));
+            ASSERT_GE(m.primary.eta(k), 0.0);
+            ASSERT_LT(m.primary.eta(k), 1.0);
+            low = std::min(low, m.primary.eta(k));
+            high = std::max(high, m.primary.eta(k));
         }
     }
     EXPECT_LT(low, 1e-3); // the walk did reach both walls
@@ -139,10 +139,10 @@ TEST_F(Engine, LastEtaInTheGridIsTheLargestWhoseRowLiesInTheGrid)
             m.deta = deta;
             m.nx = ny; // the same search along xi
             m.dxi = deta;
-            const double eta = tracer::lastEtaInGrid(m);
+            const double eta = tracer::etaLastInGrid(m);
             ASSERT_EQ(eta, bisected(deta, ny)) << ny << " " << deta;
             ASSERT_TRUE(inside(eta, deta, ny)) << ny << " " << deta;
-            ASSERT_EQ(tracer::lastXiInGrid(m), eta) << ny << " " << deta;
+            ASSERT_EQ(tracer::xiLastInGrid(m), eta) << ny << " " << deta;
         }
     }
     EXPECT_GT(low, 500);
@@ -159,10 +159,10 @@ TEST_F(Engine, ATracerCarriedOntoTheTopWallStaysInTheLastRow)
     m.nodeVelEta.fill(0.01);
     addPrimary(m, 0.5, 0.99);
     tracer::moveTracers(m, Group::Primary, 0, 0.0, 0, 1.0);
-    ASSERT_EQ(m.nPrimary, 1);
-    EXPECT_EQ(m.etaPrimary(1), m.etaLastInGrid);
-    EXPECT_GT(m.etaPrimary(1), 1.0 - 3e-8);
-    EXPECT_LT(static_cast<int>(m.etaPrimary(1) / m.deta) + 1, 101);
+    ASSERT_EQ(m.primary.n, 1);
+    EXPECT_EQ(m.primary.eta(1), m.etaLastInGrid);
+    EXPECT_GT(m.primary.eta(1), 1.0 - 3e-8);
+    EXPECT_LT(static_cast<int>(m.primary.eta(1) / m.deta) + 1, 101);
 }
 
 // Markers walking next to the sides of square grids whose single-precision
@@ -212,7 +212,7 @@ TEST_F(Engine, MarkersWalkingAlongTheSidesStayInTheGridOnEveryCellSize)
             const auto at = [&](bool high, int k) { return high ? 1.0 - d * k / n : d * k / n; };
             for (bool top : {true, false}) {
                 const std::string where = label(nodes, top ? "eta = 1" : "eta = 0", d);
-                m.nPrimary = 0;
+                m.primary.n = 0;
                 tracer::startWindMap(m);
                 for (int k = 1; k <= n; ++k) {
                     addPrimary(m, 0.5, std::min(at(top, k), m.etaLastInGrid));
@@ -228,9 +228,9 @@ TEST_F(Engine, MarkersWalkingAlongTheSidesStayInTheGridOnEveryCellSize)
                     tracer::moveTracers(m, Group::Primary, 0, 0.0, 0, 1.0);
                     tracer::stepWindMap(m, 1.0);
                     tracer::moveTrajectories(m, 0.0, 1.0);
-                    ASSERT_EQ(m.nPrimary, n) << where;
+                    ASSERT_EQ(m.primary.n, n) << where;
                     for (int k = 1; k <= n; ++k) {
-                        ASSERT_TRUE(inCell(m, m.xiPrimary(k), m.etaPrimary(k))) << where;
+                        ASSERT_TRUE(inCell(m, m.primary.xi(k), m.primary.eta(k))) << where;
                         ASSERT_TRUE(inCell(m, m.xiWm(k), m.etaWm(k))) << where;
                         if (low && m.etaWm(k) == m.etaLastInGrid) ++lastCellReached;
                     }
@@ -345,16 +345,19 @@ TEST_F(Engine, TracersLeaveThroughOpenSidesOnly)
     for (const Row& r :
          {Row{"xi = 0", 0.01, 0.5, -0.02, 0.0, 0, 0.0}, Row{"xi = 1", 0.99, 0.5, 0.02, 0.0, 0, 0.0},
           Row{"eta = 1", 0.5, 0.9, 0.0, 0.3, 1, 0.8}, Row{"eta = 0", 0.5, 0.1, 0.0, -0.3, 1, 0.2},
-          Row{"on eta = 1", 0.5, 0.9995, 0.0, 0.0, 1, 0.9995}, Row{"on eta = 0", 0.5, 0.0, 0.0, 0.0, 1, 0.0}}) {
+          Row{"on eta = 1", 0.5, 0.9995, 0.0, 0.0, 1, 0.9995}, Row{"on eta = 0", 0.5, 0.0, 0.0, 0.0, 1, 0.0},
+          // 2.5 turns at eta = 1 to -0.5, then at eta = 0 to 0.5; 3.5 ends at
+          // 1.5 after both turns and is held on the wall eta = 1.
+          Row{"across twice", 0.5, 0.5, 0.0, 2.0, 1, 0.5}, Row{"past both walls", 0.5, 0.5, 0.0, 3.0, 1, 1.0}}) {
         Model m;
         setUp(m, "integer maxTracerNumber 4\n", 0.0);
         m.nodeVelXi.fill(r.dxi);
         m.nodeVelEta.fill(r.deta);
         addPrimary(m, r.xi, r.eta);
         tracer::moveTracers(m, Group::Primary, 0, 0.0, 0, 1.0);
-        ASSERT_EQ(m.nPrimary, r.survivors) << r.side;
+        ASSERT_EQ(m.primary.n, r.survivors) << r.side;
         if (r.survivors) {
-            EXPECT_NEAR(m.etaPrimary(1), r.etaAfter, 1e-12) << r.side;
+            EXPECT_NEAR(m.primary.eta(1), r.etaAfter, 1e-12) << r.side;
         }
         removeFiles();
     }
@@ -368,9 +371,9 @@ TEST_F(Engine, ShallowTracersStayWithJTreatOrAreRemoved)
         addPrimary(m, 0.5, 0.5);
         tracer::UniformSource replay;
         tracer::moveTracers(m, Group::Primary, 0, 1.0, j_treat, 1.0); // depth 1 is not above 1
-        EXPECT_EQ(m.nPrimary, j_treat);
+        EXPECT_EQ(m.primary.n, j_treat);
         if (j_treat) {
-            EXPECT_EQ(m.xiPrimary(1), 0.5);
+            EXPECT_EQ(m.primary.xi(1), 0.5);
         }
         EXPECT_EQ(m.random.next(), replay.next()); // no draws
         removeFiles();
@@ -388,11 +391,11 @@ TEST_F(Engine, RandomWalkVarianceGrowsAsTwoDt)
                flowSolution(0, 101, 101, 1.0, 0.0, 0.0), ddt, 1, 0.0, 1.0);
     for (int k = 0; k < n; ++k) addPrimary(m, 0.5, 0.5);
     for (int s = 0; s < steps; ++s) tracer::moveTracers(m, Group::Primary, 0, 0.0, 0, ddt);
-    ASSERT_EQ(m.nPrimary, n);
+    ASSERT_EQ(m.primary.n, n);
     double sum = 0.0, sum2 = 0.0;
     for (int k = 1; k <= n; ++k) {
         double x, y;
-        tracer::xiEtaToXY(m, m.xiPrimary(k), m.etaPrimary(k), x, y);
+        tracer::xiEtaToXY(m, m.primary.xi(k), m.primary.eta(k), x, y);
         sum += x;
         sum2 += x * x;
     }
@@ -410,16 +413,16 @@ TEST_F(Engine, OccupancyKeepsTheOldestTracersOfAFullCell)
     addPrimary(m, 0.75, 0.6, 1.0, 10);
     addPrimary(m, -0.1, 0.6, 1.0, 11); // outside every cell
     listCells(m);
-    ASSERT_EQ(m.nPrimary, 3);
-    EXPECT_EQ(m.generationPrimary(1), 1);
-    EXPECT_EQ(m.generationPrimary(2), 2);
-    EXPECT_EQ(m.generationPrimary(3), 10);
+    ASSERT_EQ(m.primary.n, 3);
+    EXPECT_EQ(m.primary.generation(1), 1);
+    EXPECT_EQ(m.primary.generation(2), 2);
+    EXPECT_EQ(m.primary.generation(3), 10);
     double sum = 0.0;
-    for (double v : m.numberInCellPrimary) sum += v;
-    EXPECT_EQ(sum, m.nPrimary);
-    EXPECT_EQ(m.cellListCountPrimary(3, 2), 2);
-    EXPECT_EQ(m.cellListCountPrimary(8, 3), 1);
-    EXPECT_EQ(m.cellTracersPrimary(9, 4, 1), 3);
+    for (double v : m.primary.numberInCell) sum += v;
+    EXPECT_EQ(sum, m.primary.n);
+    EXPECT_EQ(m.primary.cellListCount(3, 2), 2);
+    EXPECT_EQ(m.primary.cellListCount(8, 3), 1);
+    EXPECT_EQ(m.primary.cellTracers(9, 4, 1), 3);
 }
 
 TEST_F(Engine, SplitsKeepTheCellWeightUpToTheGenerationLimit)
@@ -439,14 +442,14 @@ TEST_F(Engine, SplitsKeepTheCellWeightUpToTheGenerationLimit)
         // Each tracer alone in its cell for the split: spread them out.
         tracer::cloneTracers(m, Group::Primary, 0.0, counter);
         tracer::packTracers(m, Group::Primary);
-        ASSERT_EQ(m.nPrimary, counts[block]) << block;
+        ASSERT_EQ(m.primary.n, counts[block]) << block;
         double total = 0.0;
-        for (int k = 1; k <= m.nPrimary; ++k) {
-            EXPECT_EQ(m.weightPrimary(k), weights[block]);
-            EXPECT_EQ(m.generationPrimary(k), generations[block]);
-            total += m.weightPrimary(k);
+        for (int k = 1; k <= m.primary.n; ++k) {
+            EXPECT_EQ(m.primary.weight(k), weights[block]);
+            EXPECT_EQ(m.primary.generation(k), generations[block]);
+            total += m.primary.weight(k);
             // Move the clones apart so that each is alone in its cell.
-            m.xiPrimary(k) = 0.05 + 0.1 * (k - 1);
+            m.primary.xi(k) = 0.05 + 0.1 * (k - 1);
         }
         EXPECT_EQ(total, 1.0);
     }
@@ -464,13 +467,13 @@ TEST_F(Engine, SeedingFillsEveryReducFacThEmptyCellAtItsCentre)
     tracer::cloneTracers(m, Group::Primary, 0.0, counter);
     // 40 empty cells from the count 1: cells 2, 5, ..., 38 get a tracer,
     // and the count goes on from 2 in the next block.
-    ASSERT_EQ(m.nPrimary, 13);
+    ASSERT_EQ(m.primary.n, 13);
     EXPECT_EQ(counter, 2);
     // Cell (1, 2) is the second visited (j runs inside).
-    EXPECT_EQ(m.xiPrimary(1), m.dxi * 1.0 * 0.5);
-    EXPECT_EQ(m.etaPrimary(1), 3.0 * m.deta * 0.5);
-    EXPECT_EQ(m.weightPrimary(1), 1.0);
-    EXPECT_EQ(m.generationPrimary(1), 1);
+    EXPECT_EQ(m.primary.xi(1), m.dxi * 1.0 * 0.5);
+    EXPECT_EQ(m.primary.eta(1), 3.0 * m.deta * 0.5);
+    EXPECT_EQ(m.primary.weight(1), 1.0);
+    EXPECT_EQ(m.primary.generation(1), 1);
 }
 
 TEST_F(Engine, ColligationBindsTheCellIntoOneTracer)
@@ -491,17 +494,19 @@ TEST_F(Engine, ColligationBindsTheCellIntoOneTracer)
     tracer::countCellTracers(m, Group::Primary);
     tracer::colligateTracers(m, Group::Primary);
     tracer::packTracers(m, Group::Primary);
-    ASSERT_EQ(m.nPrimary, 4);
-    EXPECT_EQ(m.xiPrimary(2), 0.25);
-    EXPECT_EQ(m.weightPrimary(2), 2.0);
-    EXPECT_EQ(m.generationPrimary(2), -1);
-    EXPECT_EQ(m.movingPrimary(2), 1);
-    EXPECT_EQ(m.generationPrimary(3), -2);
-    EXPECT_EQ(m.cellWeightedNumberPrimary(3, 2), 2.0);
-    EXPECT_EQ(m.numberInCellPrimary(4, 3), 1.0);
+    ASSERT_EQ(m.primary.n, 4);
+    EXPECT_EQ(m.primary.xi(2), 0.25);
+    EXPECT_EQ(m.primary.weight(2), 2.0);
+    EXPECT_EQ(m.primary.generation(2), -1);
+    EXPECT_EQ(m.primary.moving(2), 1);
+    EXPECT_EQ(m.primary.generation(3), -2);
+    EXPECT_EQ(m.primary.cellWeightedNumber(3, 2), 2.0);
+    EXPECT_EQ(m.primary.numberInCell(4, 3), 1.0);
 }
 
-TEST_F(Engine, SupplyRejectsPointsOnTheLastGridLineAndNeedsSlotsOnlyForAcceptedPoints)
+// The column xi = 0.95 is an obstacle; (0.5, 1) lies on the closed wall
+// eta = 1, where the grid's 4 rows end exactly: it takes the last row.
+TEST_F(Engine, SupplyKeepsAPointOnTheClosedWallAndNeedsSlotsOnlyForAcceptedPoints)
 {
     Model m;
     const std::string obstacle = cellAttribute("Obstacle", 11, 5, [](int i, int) { return i == 10 ? 1 : 0; });
@@ -510,15 +515,157 @@ TEST_F(Engine, SupplyRejectsPointsOnTheLastGridLineAndNeedsSlotsOnlyForAcceptedP
                           "real xi_1 0.5\nreal xi_2 1\nreal d_trace_xi 0.45\nreal eta_1 0.5\nreal eta_2 1\n"
                           "real d_trace_eta 0.5\n",
                flowSolution(0, 11, 5, 1.0, 0.0, 0.0), 1.0, 1, 0.0, 1.0);
-    // Points: (0.5, 0.5) and (0.5, 1) on the last line; (0.95, 0.5) and
-    // (0.95, 1) in the obstacle column: one accepted point, no stop.
+    // Points (0.5, 0.5), (0.5, 1), (0.95, 0.5) and (0.95, 1): two accepted
+    // into the two slots, no stop.
     tracer::supplyTracers(m, Group::Primary, 0.0, 0);
-    ASSERT_EQ(m.nPrimary, 1);
-    EXPECT_EQ(m.xiPrimary(1), 0.5);
-    // A second and a third supply: the third accepted point finds no slot.
-    tracer::supplyTracers(m, Group::Primary, 0.0, 0);
-    EXPECT_EQ(m.nPrimary, 2);
+    ASSERT_EQ(m.primary.n, 2);
+    EXPECT_EQ(m.primary.xi(1), 0.5);
+    EXPECT_EQ(m.primary.eta(1), 0.5);
+    EXPECT_EQ(m.primary.xi(2), 0.5);
+    EXPECT_EQ(static_cast<int>(m.primary.eta(2) / 0.25) + 1, 4);
+    EXPECT_GT(m.primary.eta(2), 1.0 - 1e-15);
+    // A second supply: its first accepted point finds no slot.
     EXPECT_EXIT(tracer::supplyTracers(m, Group::Primary, 0.0, 0), ::testing::ExitedWithCode(2), "");
+}
+
+// Lattice points next to the sides of one axis, at distances d from each
+// side; every one is supplied into a cell of the grid, at most the gap
+// between the last grid line and 1 from where the lattice puts it.
+struct SidePoints {
+    int nodes;      // along the axis
+    double spacing; // the grid's cell size along it
+    bool alongEta;
+};
+
+// Supplies the points d and 1 - d along the axis (the other coordinate
+// 0.5), each as a lattice of one point, and checks the tracers they add.
+void supplyNextToTheSides(Model& m, const SidePoints& s, double d, const std::string& where)
+{
+    // The gap, and where the lines end on 1 the step of one double below it.
+    const double gap = std::max(0.0, 1.0 - (s.nodes - 1) * s.spacing) + (1.0 - std::nextafter(1.0, 0.0));
+    for (double point : {d, 1.0 - d}) {
+        // One point: the next lies a whole step beyond the last.
+        double* along[3] = {&m.primary.xi_1, &m.primary.xi_2, &m.primary.d_trace_xi};
+        double* other[3] = {&m.primary.eta_1, &m.primary.eta_2, &m.primary.d_trace_eta};
+        if (s.alongEta) std::swap(along, other);
+        *along[0] = point, *along[1] = point + 0.5, *along[2] = 1.0;
+        *other[0] = 0.5, *other[1] = 0.5, *other[2] = 1.0;
+        const int k = m.primary.n + 1;
+        tracer::supplyTracers(m, Group::Primary, 0.0, 0);
+        ASSERT_EQ(m.primary.n, k) << where << ", point " << point;
+        const double v = s.alongEta ? m.primary.eta(k) : m.primary.xi(k);
+        ASSERT_EQ(s.alongEta ? m.primary.xi(k) : m.primary.eta(k), 0.5) << where;
+        ASSERT_GE(v, 0.0) << where;
+        ASSERT_LT(static_cast<int>(v / s.spacing) + 1, s.nodes) << where << ", point " << point << " at " << v;
+        ASSERT_LE(v, point) << where;
+        ASSERT_LE(point - v, gap) << where << ", point " << point << " at " << v;
+    }
+}
+
+struct WallGrid {
+    const char* name;
+    int nodes;
+    bool alongEta;
+};
+
+void PrintTo(const WallGrid& g, std::ostream* os) { *os << g.name; }
+
+class SupplyNextToTheSides : public ModelFilesTest, public ::testing::WithParamInterface<WallGrid> {};
+
+// Grids of 1-m cells, 4 cells across the other axis, whose single-precision
+// cell size rounds low (the grid lines end 2.2e-8 short of 1): lattice
+// points 1e-9 to 2e-5 m from each side are all supplied into a cell, the
+// block's cell lists hold every one, and next to the closed walls eta = 0
+// and eta = 1 they walk on in the grid with steps of their own distance.
+TEST_P(SupplyNextToTheSides, EveryPointIsSuppliedIntoACell)
+{
+    const WallGrid& g = GetParam();
+    const int ni = g.alongEta ? 5 : g.nodes, nj = g.alongEta ? g.nodes : 5;
+    const std::vector<double> metres = {1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 2e-5};
+    Model m;
+    setUpModel(m, ni, nj, 1.0, 1.0,
+               "integer j_spread 1\ninteger maxTracerNumber 12\ninteger maxNumberInCell 20\n"
+               "integer j_diff 1\nreal a_diff 0\nreal b_diff 0\n",
+               flowSolution(0, ni, nj, 1.0, 0.0, 0.0), 1.0);
+    const SidePoints s{g.nodes, g.alongEta ? m.deta : m.dxi, g.alongEta};
+    ASSERT_EQ(s.spacing, static_cast<double>(1.0f / static_cast<float>(g.nodes - 1)));
+    ASSERT_LT((g.nodes - 1) * s.spacing, 1.0);
+    for (double d : metres) {
+        std::ostringstream where;
+        where << d << " m from the sides";
+        supplyNextToTheSides(m, s, d / (g.nodes - 1), where.str());
+        if (HasFatalFailure()) return;
+    }
+    tracer::limitCellOccupancy(m, Group::Primary);
+    tracer::rebuildCellLists(m, Group::Primary);
+    ASSERT_EQ(m.primary.n, 12);
+    double listed = 0.0;
+    for (double v : m.primary.numberInCell) listed += v;
+    EXPECT_EQ(listed, 12.0);
+    if (!g.alongEta) return; // the open ends let them out at their first step
+    for (double d : metres) {
+        m.b_diff = 0.5 * d * d; // steps of d in metres
+        for (int step = 0; step < 100; ++step) {
+            tracer::moveTracers(m, Group::Primary, 0, 0.0, 0, 1.0);
+            ASSERT_EQ(m.primary.n, 12) << "steps of " << d << " m";
+            for (int k = 1; k <= 12; ++k) {
+                ASSERT_GE(m.primary.eta(k), 0.0);
+                ASSERT_LT(static_cast<int>(m.primary.eta(k) / m.deta) + 1, g.nodes) << "steps of " << d << " m";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, SupplyNextToTheSides,
+                         ::testing::Values(WallGrid{"Eta101Rows", 101, true}, WallGrid{"Eta401Rows", 401, true},
+                                           WallGrid{"Xi101Columns", 101, false}, WallGrid{"Xi401Columns", 401, false}),
+                         [](const ::testing::TestParamInfo<WallGrid>& p) { return std::string(p.param.name); });
+
+// Row counts from 2 to 401 and a seeded draw up to 10^5, each along eta and
+// along xi of a grid one cell wide, with its single-precision cell size
+// (rounding low, high or not at all): points 0 to 1e-3 from each side,
+// and on it, are supplied into a cell.
+TEST(SupplyAcrossRowCounts, EveryPointNextToASideIsSuppliedIntoACell)
+{
+    std::vector<int> rows;
+    for (int n = 2; n <= 401; ++n) rows.push_back(n);
+    std::mt19937_64 draw(11);
+    std::uniform_real_distribution<double> logRows(std::log(402.0), std::log(1e5));
+    for (int k = 0; k < 200; ++k) rows.push_back(static_cast<int>(std::exp(logRows(draw))));
+    int low = 0, high = 0;
+    for (int nodes : rows) {
+        const double spacing = static_cast<double>(1.0f / static_cast<float>(nodes - 1));
+        if (spacing * (nodes - 1) < 1.0) ++low;
+        if (spacing * (nodes - 1) > 1.0) ++high;
+        for (bool alongEta : {true, false}) {
+            // The state the grid read and the start-up leave: no obstacle,
+            // water 1 m deep.
+            Model m;
+            m.nx = alongEta ? 2 : nodes;
+            m.ny = alongEta ? nodes : 2;
+            m.dxi = static_cast<double>(1.0f / static_cast<float>(m.nx - 1));
+            m.deta = static_cast<double>(1.0f / static_cast<float>(m.ny - 1));
+            m.xiLastInGrid = tracer::xiLastInGrid(m);
+            m.etaLastInGrid = tracer::etaLastInGrid(m);
+            m.Obstacle.allocate(m.nx - 1, m.ny - 1);
+            m.nodeDepth.allocate(m.nx, m.ny);
+            m.nodeDepth.fill(1.0);
+            m.primary.cellListCount.allocate(m.nx - 1, m.ny - 1);
+            m.primary.maxTracerNumber = 10;
+            m.primary.maxNumberInCell = 10;
+            for (auto* a : {&m.primary.xi, &m.primary.eta, &m.primary.weight}) a->allocate(10);
+            for (auto* a : {&m.primary.moving, &m.primary.alive, &m.primary.generation}) a->allocate(10);
+            const SidePoints s{nodes, spacing, alongEta};
+            for (double d : {0.0, 1e-15, 1e-9, 1e-6, 1e-3}) {
+                std::ostringstream where;
+                where << nodes << (alongEta ? " rows" : " columns") << ", d = " << d;
+                supplyNextToTheSides(m, s, d, where.str());
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+        }
+    }
+    EXPECT_GT(low, 150);
+    EXPECT_GT(high, 150);
 }
 
 TEST_F(Engine, CellToNodeAveragesTheCellsAroundANode)

@@ -27,8 +27,8 @@ TEST_F(Startup, ConditionsDerivedCountsAndShapes)
     EXPECT_EQ(m.xiTrjPath.size(), 0);
     EXPECT_EQ(m.a_diff, 0.0);
     EXPECT_EQ(m.b_diff, 0.0);
-    EXPECT_EQ(m.weightSecondaryWork.size(), 8);
-    EXPECT_EQ(m.xiPrimary.size(), 5);
+    EXPECT_EQ(m.secondary.weightWork.size(), 8);
+    EXPECT_EQ(m.primary.xi.size(), 5);
     EXPECT_EQ(m.xiWmPath.extent(2), 10);
     EXPECT_EQ(m.treeShapeTop, 4.0);
     EXPECT_NEAR(m.gravelShapeMaxY, 1.0, 1e-12);
@@ -149,7 +149,7 @@ TEST_F(Startup, TreesAndStonesStandOnTheirLatticesWithTheirDraws)
         tracer::UniformSource fresh;
         for (int k = 0; k < p.expectedDraws; ++k) fresh.next();
         EXPECT_EQ(m.random.next(), fresh.next()) << p.step;
-        EXPECT_EQ(m.cellTracersPrimary.extent(3), 10);
+        EXPECT_EQ(m.primary.cellTracers.extent(3), 10);
     }
 }
 

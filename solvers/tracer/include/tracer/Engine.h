@@ -7,7 +7,8 @@
 
 namespace tracer {
 
-// The two tracer populations that carry weights and generations.
+// The two tracer populations that carry weights and generations
+// (Model::primary and Model::secondary).
 enum class Group { Primary, Secondary };
 
 // Bilinear value at offsets (dx, dy) of a cell with the corner values f1
@@ -17,12 +18,12 @@ double CELL_INTERP(const Model& m, double f1, double f2, double f3, double f4, d
 // The largest eta in [0, 1] whose cell row J lies in the grid (J < ny): the
 // place of a tracer that the walk leaves on the closed side eta = 1. Found
 // from ny and deta in one step at most; READ_TRACER_GRID keeps it in the
-// model.
-double lastEtaInGrid(const Model& m);
+// model (Model::etaLastInGrid).
+double etaLastInGrid(const Model& m);
 
 // The same along xi: the largest xi in [0, 1] whose cell column I lies in
-// the grid (I < nx), from nx and dxi.
-double lastXiInGrid(const Model& m);
+// the grid (I < nx), from nx and dxi (Model::xiLastInGrid).
+double xiLastInGrid(const Model& m);
 
 // Advances every marker over the flow interval that ends at solution
 // solutionIndex and writes moi result solutions into the project file.

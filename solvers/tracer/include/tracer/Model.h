@@ -1,9 +1,9 @@
 #pragma once
 
 // The state of one tracer_solver run: run keys, conditions, grid, flow
-// fields, tracer populations, fish, wind map and output scratch. One record
-// for the whole program; every routine works on it. Arrays are 1-based and
-// zeroed when allocated.
+// fields, the two tracer populations, trajectories, fish, wind map and
+// output scratch. One record for the whole program; every routine works on
+// it. Arrays are 1-based and zeroed when allocated.
 
 #include <solver/FArray.h>
 
@@ -27,6 +27,41 @@ private:
     std::mt19937_64 engine_;
 };
 
+// One population of tracers that carry weights and generations (the
+// primary and the secondary ones): its conditions, its tracers 1 .. n with
+// the work arrays that receive the survivors of a packing, its per-cell
+// lists and its cell and node counts.
+struct Population {
+    // ---- conditions ----
+    std::int32_t j_spread = 0;
+    std::int32_t maxTracerNumber = 0;
+    std::int32_t maxNumberInCell = 0;
+    // supply lattice: first, last and step along xi, then along eta
+    double xi_1 = 0.0, xi_2 = 0.0, d_trace_xi = 0.0, eta_1 = 0.0, eta_2 = 0.0, d_trace_eta = 0.0;
+    // clone and colligation keys
+    std::int32_t j_add = 0, j_space = 0, max_generation = 0, reduc_fac = 0, j_colligation = 0, nColligation = 0;
+
+    // ---- tracers ----
+    std::int32_t n = 0;
+    FArray1<double> xi, xiWork, eta, etaWork;
+    FArray1<std::int32_t> moving, movingWork, alive, aliveWork;
+    FArray1<std::int32_t> generation, generationWork;
+    FArray1<double> weight, weightWork;
+
+    // ---- per-cell lists ----
+    std::int32_t cellListLen = 0;
+    FArray3<std::int32_t> cellTracers;
+    FArray2<std::int32_t> cellListCount;
+
+    // ---- count arrays ----
+    FArray2<double> numberInCell, nodeNumberInCell;
+    FArray2<double> sectionAverageNumber, cellSectionAverageNumber, nodeSectionAverageNumber;
+    FArray2<double> numberInSection, cellNumberInSection, nodeNumberInSection;
+    FArray2<double> cellTracerNumber, cellWeightedNumber;
+    FArray2<double> cellTimeIntegratedCount, cellAveragedCount;
+    FArray2<double> cellCloneNumber, cellCloneWeightedNumber;
+};
+
 struct Model {
     // ---- run keys of the main program ----
     std::string inputfile;
@@ -47,18 +82,10 @@ struct Model {
 
     // ---- tracer conditions ----
     std::int32_t j_c_draw = 0;
-    std::int32_t j_spread = 0;
-    std::int32_t maxTracerNumber = 0;
-    std::int32_t maxNumberInCell = 0;
-    std::int32_t j_spread2 = 0;
-    std::int32_t maxTracerNumber2 = 0;
-    std::int32_t maxNumberInCell2 = 0;
     std::int32_t j_spread_tj = 0;
     std::int32_t maxTracerNumber_tj = 0;
     std::int32_t maxTrjTimes = 0;
     std::int32_t intervalTrj = 0;
-    double xi_1 = 0.0, xi_2 = 0.0, d_trace_xi = 0.0, eta_1 = 0.0, eta_2 = 0.0, d_trace_eta = 0.0;
-    double xi_12 = 0.0, xi_22 = 0.0, d_trace_xi2 = 0.0, eta_12 = 0.0, eta_22 = 0.0, d_trace_eta2 = 0.0;
     double xi_1_tj = 0.0, xi_2_tj = 0.0, d_trace_xi_tj = 0.0, eta_1_tj = 0.0, eta_2_tj = 0.0, d_trace_eta_tj = 0.0;
     std::int32_t j_winMap = 0;
     std::int32_t n_wm = 0;
@@ -112,27 +139,15 @@ struct Model {
     std::int32_t j_gdVar = 0;
     std::int32_t ig_step = 0, jg_step = 0;
 
-    // clone and colligation keys
-    std::int32_t j_add = 0, j_space = 0, max_generation = 0, reduc_fac = 0, j_colligation = 0, nColligation = 0;
-    std::int32_t j_add2 = 0, j_space2 = 0, max_generation2 = 0, reduc_fac2 = 0, j_colligation2 = 0, nColligation2 = 0;
+    // ---- the primary and the secondary tracers ----
+    Population primary;
+    Population secondary;
 
-    // ---- tracer counters and arrays ----
-    std::int32_t nPrimary = 0;
-    std::int32_t nSecondary = 0;
+    // ---- trajectory and wind-map counters and arrays ----
     std::int32_t nTrj = 0;
     std::int32_t wmStepCount = 0;
     std::int32_t nTrjRecords = 0;
     std::int32_t trjStepCounter = 0;
-
-    FArray1<double> xiPrimary, xiPrimaryWork, etaPrimary, etaPrimaryWork;
-    FArray1<std::int32_t> movingPrimary, movingPrimaryWork, alivePrimary, alivePrimaryWork;
-    FArray1<std::int32_t> generationPrimary, generationPrimaryWork;
-    FArray1<double> weightPrimary, weightPrimaryWork;
-
-    FArray1<double> xiSecondary, xiSecondaryWork, etaSecondary, etaSecondaryWork;
-    FArray1<std::int32_t> movingSecondary, movingSecondaryWork, aliveSecondary, aliveSecondaryWork;
-    FArray1<std::int32_t> generationSecondary, generationSecondaryWork;
-    FArray1<double> weightSecondary, weightSecondaryWork;
 
     FArray1<double> xiTrj, etaTrj;
     FArray1<std::int32_t> aliveTrj;
@@ -157,10 +172,7 @@ struct Model {
     FArray1<double> gravelShapeX, gravelShapeY, gravelPolyX, gravelPolyY;
     double gravelShapeMaxY = 0.0;
 
-    // ---- per-cell lists, trees and stones ----
-    std::int32_t cellListLenPrimary = 0;
-    std::int32_t cellListLenSecondary = 0;
-    FArray3<std::int32_t> cellTracersPrimary, cellTracersSecondary;
+    // ---- trees and stones ----
     FArray2<double> treeX, treeY, treeHeightFactor;
     FArray2<double> gravelX, gravelY, gravelDiamFactor;
     double treeJitterX = 0.0, treeJitterY = 0.0, gravelJitterX = 0.0, gravelJitterY = 0.0;
@@ -171,8 +183,8 @@ struct Model {
     std::int32_t nyHalf = 0;
     double dxi = 0.0;
     double deta = 0.0;
-    double xiLastInGrid = 0.0;  // lastXiInGrid of this grid
-    double etaLastInGrid = 0.0; // lastEtaInGrid of this grid
+    double xiLastInGrid = 0.0;  // xiLastInGrid(*this), kept by the grid read
+    double etaLastInGrid = 0.0; // etaLastInGrid(*this), kept by the grid read
     double minSpacingXi = 0.0;
     double minSpacingEta = 0.0;
     double centreLineLength = 0.0;
@@ -190,20 +202,6 @@ struct Model {
     FArray2<double> nodeDepth, nodeElevation, nodeWaterSurface, nodeElevationChange, nodeVorticity,
         nodeDyeConcentration, nodeVelX, nodeVelY, nodeVelXi, nodeVelEta, nodeEddyViscosity;
     FArray2<double> cellDepth, cellElevation;
-
-    // count arrays
-    FArray2<double> numberInCellPrimary, nodeNumberInCellPrimary, numberInCellSecondary, nodeNumberInCellSecondary;
-    FArray2<double> sectionAverageNumberPrimary, cellSectionAverageNumberPrimary, nodeSectionAverageNumberPrimary;
-    FArray2<double> sectionAverageNumberSecondary, cellSectionAverageNumberSecondary, nodeSectionAverageNumberSecondary;
-    FArray2<double> numberInSectionPrimary, cellNumberInSectionPrimary, nodeNumberInSectionPrimary;
-    FArray2<double> numberInSectionSecondary, cellNumberInSectionSecondary, nodeNumberInSectionSecondary;
-    FArray2<double> cellTracerNumberPrimary, cellWeightedNumberPrimary, cellTracerNumberSecondary,
-        cellWeightedNumberSecondary;
-    FArray2<double> cellTimeIntegratedCountPrimary, cellAveragedCountPrimary, cellTimeIntegratedCountSecondary,
-        cellAveragedCountSecondary;
-    FArray2<double> cellCloneNumberPrimary, cellCloneWeightedNumberPrimary, cellCloneNumberSecondary,
-        cellCloneWeightedNumberSecondary;
-    FArray2<std::int32_t> cellListCountPrimary, cellListCountSecondary;
 
     // ---- fish ----
     std::int32_t nFish = 0;

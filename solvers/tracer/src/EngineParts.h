@@ -1,61 +1,28 @@
 #pragma once
 
-// One tracer population seen through the names it shares with the other:
-// its arrays, counts, limits, keys and messages.
+// What the engine's routines share: a population by its group and the
+// group's messages and result names, the cell of a position and values
+// interpolated there, the advection-diffusion step, packing and lattice
+// counts.
 
 #include "tracer/Engine.h"
 
-#include <string>
-
 namespace tracer {
 
-struct Family {
-    FArray1<double>& xi;
-    FArray1<double>& xiWork;
-    FArray1<double>& eta;
-    FArray1<double>& etaWork;
-    FArray1<std::int32_t>& moving;
-    FArray1<std::int32_t>& movingWork;
-    FArray1<std::int32_t>& alive;
-    FArray1<std::int32_t>& aliveWork;
-    FArray1<std::int32_t>& generation;
-    FArray1<std::int32_t>& generationWork;
-    FArray1<double>& weight;
-    FArray1<double>& weightWork;
-    std::int32_t& n;
-    std::int32_t capacity;
-    std::int32_t cellLimit;
-    FArray2<std::int32_t>& cellListCount;
-    FArray2<double>& numberInCell;
-    FArray3<std::int32_t>& cellTracers;
-    FArray2<double>& cellTracerNumber;
-    FArray2<double>& cellWeightedNumber;
-    FArray2<double>& cellCloneNumber;
-    FArray2<double>& cellCloneWeightedNumber;
-    FArray2<double>& numberInSection;
-    FArray2<double>& sectionAverageNumber;
-    FArray2<double>& cellTimeIntegratedCount;
-    FArray2<double>& cellAveragedCount;
-    FArray2<double>& cellNumberInSection;
-    FArray2<double>& cellSectionAverageNumber;
-    FArray2<double>& nodeNumberInCell;
-    FArray2<double>& nodeNumberInSection;
-    FArray2<double>& nodeSectionAverageNumber;
-    // supply lattice: first, last and step along xi, then along eta
-    double latticeXi[3];
-    double latticeEta[3];
-    // clone and colligation keys
-    std::int32_t j_space, max_generation, reduc_fac, nColligation;
-    // messages and result names
+// The population of a group: Model::primary or Model::secondary.
+inline Population& population(Model& m, Group g) { return g == Group::Primary ? m.primary : m.secondary; }
+
+// The messages and result names of one group.
+struct GroupTexts {
     const char* supplyCapacityMessage;
     const char* supplyRangeMessage;
     const char* occupancyMessage;
-    const char* cloneMessages[3];
-    const char* suffix; // "Primary" or "Secondary"
+    const char* cloneMessages[3]; // by j_space
+    const char* suffix;           // "Primary" or "Secondary"
     const char* reportLabel;
 };
 
-Family family(Model& m, Group g);
+const GroupTexts& groupTexts(Group g);
 
 // Cell (I, J) of a position and its offsets inside the cell.
 struct CellPoint {
@@ -102,8 +69,8 @@ void advectDiffuse(Model& m, double xi, double eta, const CellPoint& c, double U
 
 // Packing: tracer `from` into work slot `to` (alive), and work slots
 // 1..count back into the tracer arrays, which then hold count tracers.
-void copyToWork(Family& f, int from, int to);
-void copyBack(Family& f, int count);
+void copyToWork(Population& p, int from, int to);
+void copyBack(Population& p, int count);
 
 // Number of lattice points from first to last by step (0 for a step of 0).
 std::int64_t latticeCount(double first, double last, double step);
