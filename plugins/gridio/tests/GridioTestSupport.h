@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPluginLoader>
 #include <QSettings>
@@ -92,4 +93,31 @@ inline void expectFullDiskKeepsTheEarlierFile(GridExporterI* saver, v4InputGrid*
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("EARLIER"));
     EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", name}));
+}
+
+// The box of a refused export and what lies beside the target after it: the
+// earlier file byte for byte when there was one, else nothing.
+inline void expectRefused(GridExporterI* saver, v4InputGrid* grid, const QString& path, bool earlier,
+                          const QString& why)
+{
+    QFile::remove(path);
+    if (earlier) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("EARLIER");
+    }
+    bool ok = true;
+    const QStringList boxes = withBoxesAnswered([&] { ok = saver->exportGrid(grid, path, "", nullptr, nullptr); });
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(1, boxes.size());
+    EXPECT_EQ(("Error: Error occured while exporting to " + QDir::toNativeSeparators(path) + "\n" + why).toStdString(),
+              boxes[0].toStdString());
+    const QString name = QFileInfo(path).fileName();
+    EXPECT_EQ(QFileInfo(path).dir().entryList({name + "*"}, QDir::Files | QDir::Hidden),
+              earlier ? QStringList{name} : QStringList());
+    if (earlier) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("EARLIER"));
+    }
 }
