@@ -390,3 +390,11 @@ TEST_F(HecRasGridSaverTest, LargeValuesKeepTheirFieldsOrAreRefused)
         }
     }
 }
+
+TEST_F(HecRasGridSaverTest, RefusalLeavesEveryKindOfTargetAlone)
+{
+    auto grid = threeSections();
+    sectionsOf(grid.get())->crossSections()[0].altitudeInfo()[0].setY(std::numeric_limits<double>::infinity());
+    expectRefusalLeavesTargetsAlone(m_saver, grid.get(),
+                                    "The altitude point 1 of cross section 1 is not finite: position -5, height inf.");
+}

@@ -244,3 +244,10 @@ TEST_F(LandXmlGridSaverTest, NonFiniteNodesAreRefused)
     data->GetPoints()->SetPoint(5, 20, inf, 0);
     expectRefused(m_saver, grid.get(), m_path, true, "Node 6 is not finite: x 20, y inf, elevation 0.");
 }
+
+TEST_F(LandXmlGridSaverTest, RefusalLeavesEveryKindOfTargetAlone)
+{
+    const auto grid = unstructuredGrid();
+    grid->grid()->vtkData()->data()->GetPoints()->SetPoint(0, std::numeric_limits<double>::quiet_NaN(), 0, 0);
+    expectRefusalLeavesTargetsAlone(m_saver, grid.get(), "Node 1 is not finite: x nan, y 0, elevation 1.");
+}
