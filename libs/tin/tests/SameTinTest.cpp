@@ -29,6 +29,8 @@
 #include "tin/core/PointSet.h"
 #include "tin/core/Tin.h"
 #include "tin/io/TinTinExporter.h"
+#include "tin/io/TpoPointSetExporter.h"
+#include "tin/io/TpoPointSetImporter.h"
 #include "tin/util/PointSetToTin.h"
 #include "tin/util/TinModifier.h"
 #include "tin/util/TinToPointSet.h"
@@ -228,12 +230,42 @@ std::string setBytes(const PointSet& set)
     return bytes;
 }
 
-// The plain TIN's archive and the point set it turns back into, then the
-// quality TIN's (or the quality build's refusal).
+// The text point file of a set, as bytes; the set read back from it writes
+// the same file again.
+std::string pointFileOf(const PointSet& set)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("sametin_" + std::to_string(::getpid()) + ".tpo");
+    auto written = [&](const PointSet& s) {
+        tin::io::TpoPointSetExporter().exportPointSet(path.c_str(), s);
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string bytes = written(set);
+    EXPECT_TRUE(written(tin::io::TpoPointSetImporter().importPointSet(path.c_str())) == bytes)
+        << "a point set read from a text point file writes another";
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+// A 20 x 20 grid at 0 with 29 spikes at 1, simplified to 12 corners: the
+// spikes tie, and so do the grid points round each corner taken.
+std::string simplifiedSpikes()
+{
+    PointSet set;
+    std::mt19937 rng(29);
+    std::set<int> spikes;
+    while (spikes.size() < 29) spikes.insert(static_cast<int>(rng() % 400));
+    for (int k = 0; k < 400; ++k) set.addPoint(Point(5.0 * (k % 20), 5.0 * (k / 20), spikes.count(k) ? 1.0 : 0.0));
+    return archiveOf(PointSetToTin::convertToSimplifiedTin(set, 12));
+}
+
+// The set's text point file, the plain TIN's archive and the point set it
+// turns back into, then the quality TIN's (or the quality build's refusal).
 std::string builds(const PointSet& set)
 {
     const Tin plain = PointSetToTin::convertCleanPointSet(set, false, false);
-    std::string bytes = archiveOf(plain) + setBytes(tin::util::TinToPointSet::convert(plain));
+    std::string bytes = pointFileOf(set) + archiveOf(plain) + setBytes(tin::util::TinToPointSet::convert(plain));
     try {
         bytes += archiveOf(PointSetToTin::convertCleanPointSet(set, false, true));
     } catch (const meshworker::TriangleProcessError& e) {
@@ -291,7 +323,7 @@ std::string pinchedGrids()
 std::string allBuilds(unsigned regions, unsigned pairs)
 {
     std::string bytes = builds(setOf(crossingPair(true))) + builds(setOf(ringOf28())) +
-                        builds(readPointSet(SIDE_CORNER)) + pinchedGrids();
+                        builds(readPointSet(SIDE_CORNER)) + pinchedGrids() + simplifiedSpikes();
     for (unsigned seed = 0; seed < regions; ++seed) bytes += builds(setOf(randomRegion(seed)));
     for (unsigned seed = 0; seed < pairs; ++seed) bytes += overlays(seed);
     return bytes;
@@ -347,7 +379,8 @@ private:
 
 // Plain and quality TINs of the named cases and of the random regions, and
 // overlays of random regions' TINs, as archive bytes, with the point sets
-// that plain TINs and sums turn back into: the same in a child
+// that plain TINs and sums turn back into, the sets' text point files and a
+// simplified TIN of tied candidates: the same in a child
 // process with other heap addresses, and again in this process once other
 // objects took the memory the first builds had.
 TEST(SameTin, OneTinInEveryProcess)
