@@ -248,16 +248,23 @@ std::string pointFileOf(const PointSet& set)
     return bytes;
 }
 
-// A 20 x 20 grid at 0 with 29 spikes at 1, simplified to 12 corners: the
-// spikes tie, and so do the grid points round each corner taken.
+// A 20 x 20 grid at 0 with 29 spikes at 1, simplified to 12 corners, at the
+// origin and at survey coordinates: the spikes tie, and so do the grid points
+// round each corner taken.
 std::string simplifiedSpikes()
 {
-    PointSet set;
-    std::mt19937 rng(29);
-    std::set<int> spikes;
-    while (spikes.size() < 29) spikes.insert(static_cast<int>(rng() % 400));
-    for (int k = 0; k < 400; ++k) set.addPoint(Point(5.0 * (k % 20), 5.0 * (k / 20), spikes.count(k) ? 1.0 : 0.0));
-    return archiveOf(PointSetToTin::convertToSimplifiedTin(set, 12));
+    std::string bytes;
+    for (const double origin : {0.0, 512345.0}) {
+        PointSet set;
+        std::mt19937 rng(29);
+        std::set<int> spikes;
+        while (spikes.size() < 29) spikes.insert(static_cast<int>(rng() % 400));
+        for (int k = 0; k < 400; ++k) {
+            set.addPoint(Point(origin + 5.0 * (k % 20), 10 * origin + 5.0 * (k / 20), spikes.count(k) ? 1.0 : 0.0));
+        }
+        bytes += archiveOf(PointSetToTin::convertToSimplifiedTin(set, 12));
+    }
+    return bytes;
 }
 
 // The set's text point file, the plain TIN's archive and the point set it
