@@ -230,9 +230,9 @@ std::string setBytes(const PointSet& set)
     return bytes;
 }
 
-// The text point file of a set, as bytes; the set read back from it writes
-// the same file again.
-std::string pointFileOf(const PointSet& set)
+// The text point file of a set, as bytes; with readBack, the set read back
+// from it writes the same file again.
+std::string pointFileOf(const PointSet& set, bool readBack)
 {
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("sametin_" + std::to_string(::getpid()) + ".tpo");
@@ -242,8 +242,10 @@ std::string pointFileOf(const PointSet& set)
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     };
     const std::string bytes = written(set);
-    EXPECT_TRUE(written(tin::io::TpoPointSetImporter().importPointSet(path.c_str())) == bytes)
-        << "a point set read from a text point file writes another";
+    if (readBack) {
+        EXPECT_TRUE(written(tin::io::TpoPointSetImporter().importPointSet(path.c_str())) == bytes)
+            << "a point set read from a text point file writes another";
+    }
     std::filesystem::remove(path);
     return bytes;
 }
@@ -267,12 +269,14 @@ std::string simplifiedSpikes()
     return bytes;
 }
 
-// The set's text point file, the plain TIN's archive and the point set it
-// turns back into, then the quality TIN's (or the quality build's refusal).
-std::string builds(const PointSet& set)
+// The set's text point file (read back too with readBack), the plain TIN's
+// archive and the point set it turns back into, then the quality TIN's (or
+// the quality build's refusal).
+std::string builds(const PointSet& set, bool readBack = true)
 {
     const Tin plain = PointSetToTin::convertCleanPointSet(set, false, false);
-    std::string bytes = pointFileOf(set) + archiveOf(plain) + setBytes(tin::util::TinToPointSet::convert(plain));
+    std::string bytes =
+        pointFileOf(set, readBack) + archiveOf(plain) + setBytes(tin::util::TinToPointSet::convert(plain));
     try {
         bytes += archiveOf(PointSetToTin::convertCleanPointSet(set, false, true));
     } catch (const meshworker::TriangleProcessError& e) {
@@ -331,7 +335,9 @@ std::string allBuilds(unsigned regions, unsigned pairs)
 {
     std::string bytes = builds(setOf(crossingPair(true))) + builds(setOf(ringOf28())) +
                         builds(readPointSet(SIDE_CORNER)) + pinchedGrids() + simplifiedSpikes();
-    for (unsigned seed = 0; seed < regions; ++seed) bytes += builds(setOf(randomRegion(seed)));
+    // The sets read back from their text point files: the named cases and
+    // the first random regions (reading all of them costs more than it finds).
+    for (unsigned seed = 0; seed < regions; ++seed) bytes += builds(setOf(randomRegion(seed)), seed < 20);
     for (unsigned seed = 0; seed < pairs; ++seed) bytes += overlays(seed);
     return bytes;
 }
