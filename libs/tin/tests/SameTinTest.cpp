@@ -29,6 +29,8 @@
 #include "tin/core/PointSet.h"
 #include "tin/core/Tin.h"
 #include "tin/io/TinTinExporter.h"
+#include "tin/io/TpoPointSetExporter.h"
+#include "tin/io/TpoPointSetImporter.h"
 #include "tin/util/PointSetToTin.h"
 #include "tin/util/TinModifier.h"
 #include "tin/util/TinToPointSet.h"
@@ -228,12 +230,53 @@ std::string setBytes(const PointSet& set)
     return bytes;
 }
 
-// The plain TIN's archive and the point set it turns back into, then the
-// quality TIN's (or the quality build's refusal).
-std::string builds(const PointSet& set)
+// The text point file of a set, as bytes; with readBack, the set read back
+// from it writes the same file again.
+std::string pointFileOf(const PointSet& set, bool readBack)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("sametin_" + std::to_string(::getpid()) + ".tpo");
+    auto written = [&](const PointSet& s) {
+        tin::io::TpoPointSetExporter().exportPointSet(path.c_str(), s);
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string bytes = written(set);
+    if (readBack) {
+        EXPECT_TRUE(written(tin::io::TpoPointSetImporter().importPointSet(path.c_str())) == bytes)
+            << "a point set read from a text point file writes another";
+    }
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+// A 20 x 20 grid at 0 with 29 spikes at 1, simplified to 12 corners, at the
+// origin and at survey coordinates: the spikes tie, and so do the grid points
+// round each corner taken.
+std::string simplifiedSpikes()
+{
+    std::string bytes;
+    for (const double origin : {0.0, 512345.0}) {
+        PointSet set;
+        std::mt19937 rng(29);
+        std::set<int> spikes;
+        while (spikes.size() < 29) spikes.insert(static_cast<int>(rng() % 400));
+        for (int k = 0; k < 400; ++k) {
+            set.addPoint(Point(origin + 5.0 * (k % 20), 10 * origin + 5.0 * (k / 20), spikes.count(k) ? 1.0 : 0.0));
+        }
+        bytes += archiveOf(PointSetToTin::convertToSimplifiedTin(set, 12));
+    }
+    return bytes;
+}
+
+// The set's text point file (read back too with readBack), the plain TIN's
+// archive and the point set it turns back into, then the quality TIN's (or
+// the quality build's refusal).
+std::string builds(const PointSet& set, bool readBack = true)
 {
     const Tin plain = PointSetToTin::convertCleanPointSet(set, false, false);
-    std::string bytes = archiveOf(plain) + setBytes(tin::util::TinToPointSet::convert(plain));
+    std::string bytes =
+        pointFileOf(set, readBack) + archiveOf(plain) + setBytes(tin::util::TinToPointSet::convert(plain));
     try {
         bytes += archiveOf(PointSetToTin::convertCleanPointSet(set, false, true));
     } catch (const meshworker::TriangleProcessError& e) {
@@ -291,8 +334,10 @@ std::string pinchedGrids()
 std::string allBuilds(unsigned regions, unsigned pairs)
 {
     std::string bytes = builds(setOf(crossingPair(true))) + builds(setOf(ringOf28())) +
-                        builds(readPointSet(SIDE_CORNER)) + pinchedGrids();
-    for (unsigned seed = 0; seed < regions; ++seed) bytes += builds(setOf(randomRegion(seed)));
+                        builds(readPointSet(SIDE_CORNER)) + pinchedGrids() + simplifiedSpikes();
+    // The sets read back from their text point files: the named cases and
+    // the first random regions (reading all of them costs more than it finds).
+    for (unsigned seed = 0; seed < regions; ++seed) bytes += builds(setOf(randomRegion(seed)), seed < 20);
     for (unsigned seed = 0; seed < pairs; ++seed) bytes += overlays(seed);
     return bytes;
 }
@@ -347,7 +392,8 @@ private:
 
 // Plain and quality TINs of the named cases and of the random regions, and
 // overlays of random regions' TINs, as archive bytes, with the point sets
-// that plain TINs and sums turn back into: the same in a child
+// that plain TINs and sums turn back into, the sets' text point files and a
+// simplified TIN of tied candidates: the same in a child
 // process with other heap addresses, and again in this process once other
 // objects took the memory the first builds had.
 TEST(SameTin, OneTinInEveryProcess)

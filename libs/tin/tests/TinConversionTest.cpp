@@ -378,6 +378,28 @@ TEST(TinSimplify, TargetAboveThePointsEndsWithEveryPoint)
     EXPECT_NEAR(planeArea(tin), 16, 1e-9);
 }
 
+// Two bumps of the same height on a flat grid tie: the one that comes first
+// in the set is taken, whichever it is and wherever its object lies.
+TEST(TinSimplify, EqualErrorsGoToThePointFirstInTheSet)
+{
+    for (const bool lowFirst : {true, false}) {
+        SCOPED_TRACE(lowFirst ? "bump at (3, 3) first" : "bump at (7, 7) first");
+        PointSet set;
+        const double first = lowFirst ? 3 : 7;
+        set.addPoint(Point(first, first, 2.0));
+        set.addPoint(Point(10 - first, 10 - first, 2.0));
+        for (int i = 0; i <= 10; ++i) {
+            for (int j = 0; j <= 10; ++j) {
+                if ((i != 3 || j != 3) && (i != 7 || j != 7)) set.addPoint(Point(i, j, 0.0));
+            }
+        }
+        const Tin tin = PointSetToTin::convertToSimplifiedTin(set, 5);
+        EXPECT_EQ(tin.pointCount(), 5);
+        EXPECT_TRUE(hasVertexAt(tin, first, first, 2));
+        EXPECT_FALSE(hasVertexAt(tin, 10 - first, 10 - first, 2));
+    }
+}
+
 TEST(PointSetModifierClip, WholePolygonKeepsPointsAndBreaklines)
 {
     PointSet set;

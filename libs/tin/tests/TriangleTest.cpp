@@ -10,7 +10,6 @@
 using namespace tin::core;
 
 namespace {
-const double PI = 3.141592653589793;
 
 std::shared_ptr<Point> sp(double x, double y, double z = 0) { return std::make_shared<Point>(x, y, z); }
 
@@ -52,9 +51,9 @@ TEST(TriangleTest, AreaIgnoresOrientation)
 
 TEST(TriangleTest, AnglesDependOnOrientation)
 {
-    EXPECT_NEAR(makeTriangle(sp(0, 0), sp(1, 0), sp(0, 1))->angleRadian(0), PI / 2, 1e-12);
-    EXPECT_NEAR(makeTriangle(sp(0, 0), sp(0, 1), sp(1, 0))->angleRadian(0), 3 * PI / 2, 1e-12);
-    EXPECT_NEAR(makeTriangle(sp(0, 0), sp(1, 0), sp(0, 1))->angleRadian(1), PI / 4, 1e-12);
+    EXPECT_NEAR(makeTriangle(sp(0, 0), sp(1, 0), sp(0, 1))->angleRadian(0), M_PI / 2, 1e-12);
+    EXPECT_NEAR(makeTriangle(sp(0, 0), sp(0, 1), sp(1, 0))->angleRadian(0), 3 * M_PI / 2, 1e-12);
+    EXPECT_NEAR(makeTriangle(sp(0, 0), sp(1, 0), sp(0, 1))->angleRadian(1), M_PI / 4, 1e-12);
 }
 
 TEST(TriangleTest, WeightsAndInterpolation)

@@ -12,7 +12,6 @@
 using namespace tin::core;
 
 namespace {
-const double PI = 3.141592653589793;
 
 void expectRect(const Rect& r, double xMin, double xMax, double yMin, double yMax, bool valid)
 {
@@ -204,8 +203,8 @@ TEST(PlaneGeometryTest, Angles)
         double expected;
     };
     const Case cases[] = {
-        {{1, 0}, {0, 1}, PI / 2}, {{0, 1}, {1, 0}, 3 * PI / 2}, {{1, 0}, {-1, 0}, PI},
-        {{2, 0}, {5, 0}, 0},      {{1, 1}, {-1, 1}, PI / 2},    {{1, 0}, {1, -1}, 7 * PI / 4},
+        {{1, 0}, {0, 1}, M_PI / 2}, {{0, 1}, {1, 0}, 3 * M_PI / 2}, {{1, 0}, {-1, 0}, M_PI},
+        {{2, 0}, {5, 0}, 0},        {{1, 1}, {-1, 1}, M_PI / 2},    {{1, 0}, {1, -1}, 7 * M_PI / 4},
     };
     for (const Case& c : cases) EXPECT_NEAR(angleRadian(c.a, c.b), c.expected, 1e-12);
     EXPECT_NEAR(angle(Point2D(1, 0), Point2D(0, 1)), 90, 1e-12);

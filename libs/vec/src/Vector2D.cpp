@@ -5,7 +5,6 @@
 namespace vec {
 
 namespace {
-const double PI = 3.141592653589793;
 const double MIN_LENGTH = 1e-20;
 } // namespace
 
@@ -50,7 +49,7 @@ Vector2D& Vector2D::normalize()
     return *this;
 }
 
-Vector2D& Vector2D::rotate(double degrees) { return rotateRadian(degrees / 180 * PI); }
+Vector2D& Vector2D::rotate(double degrees) { return rotateRadian(degrees / 180 * M_PI); }
 
 Vector2D& Vector2D::rotateRadian(double radians)
 {

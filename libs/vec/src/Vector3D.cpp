@@ -5,7 +5,6 @@
 namespace vec {
 
 namespace {
-const double PI = 3.141592653589793;
 const double MIN_LENGTH = 1e-20;
 } // namespace
 
@@ -81,7 +80,7 @@ Vector3D& Vector3D::rotateAgainstAxis(Axis axis, double degrees)
         return *this;
     }
 
-    double a = degrees / 180 * PI;
+    double a = degrees / 180 * M_PI;
     double c = std::cos(a);
     double s = std::sin(a);
     double op = *p;

@@ -6,10 +6,6 @@
 
 namespace gdalimg {
 
-namespace {
-const double PI = 3.141592653589793;
-}
-
 GdalImageSetting::GdalImageSetting()
     : CompositeContainer({&position, &angle, &scale}), position{"position", QPointF(0, 0)}, angle{"angle", 0.0},
       scale{"scale", 1.0}
@@ -54,7 +50,7 @@ void GdalImageSetting::load(const QDomElement& node)
 
 QPointF GdalImageSetting::pixelToWorld(double i, double j) const
 {
-    double a = angle.value() / 180 * PI;
+    double a = angle.value() / 180 * M_PI;
     double c = std::cos(a);
     double s = std::sin(a);
     double sc = scale.value();

@@ -16,8 +16,6 @@ const long long GdalImageLoader::MAX_PIXELS = 256LL * 1024 * 1024;
 
 namespace {
 
-const double PI = 3.141592653589793;
-
 class QuietErrors {
 public:
     QuietErrors()
@@ -180,7 +178,7 @@ GdalImage* GdalImageLoader::load(const std::string& path)
         GdalImageSetting setting;
         setting.position = QPointF(gt[0], gt[3]);
         setting.scale = std::max(sc, GdalImageSetting::scaleMin);
-        setting.angle = std::atan2(gt[4], gt[1]) / PI * 180;
+        setting.angle = std::atan2(gt[4], gt[1]) / M_PI * 180;
         return new GdalImage(img, setting);
     }
     return new GdalImage(img);

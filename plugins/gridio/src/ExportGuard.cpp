@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <exception>
+#include <optional>
 
 #include "guimisc/ReplacingFile.h"
 #include "guimisc/exception/QStringRuntimeError.h"
@@ -18,30 +19,46 @@ void showFailure(const QString& fileName, QWidget* parent, const char* translati
                               "\n" + cause);
 }
 
+// Runs work; gives the text of what it threw, nothing when it returned.
+std::optional<QString> thrownBy(const std::function<void()>& work, const char* translationContext)
+{
+    try {
+        work();
+        return std::nullopt;
+    } catch (const guimisc::exception::QStringRuntimeError& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QCoreApplication::translate(translationContext, "Unknown error.");
+    }
+}
+
 } // namespace
 
 bool guardedExport(const QString& fileName, QWidget* parent, const char* translationContext, bool tellOpenFailure,
-                   const std::function<void(QIODevice*)>& write)
+                   const std::function<void()>& check, const std::function<void(QIODevice*)>& write)
 {
+    if (const std::optional<QString> refusal = thrownBy(check, translationContext)) {
+        showFailure(fileName, parent, translationContext, *refusal);
+        return false;
+    }
     guimisc::ReplacingFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         if (tellOpenFailure) showFailure(fileName, parent, translationContext, file.reason());
         return false;
     }
-    QString cause;
-    try {
-        write(&file);
-        if (file.commit()) return true;
-    } catch (const guimisc::exception::QStringRuntimeError& e) {
-        cause = e.message();
-    } catch (const std::exception& e) {
-        cause = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        cause = QCoreApplication::translate(translationContext, "Unknown error.");
-    }
+    bool committed = false;
+    std::optional<QString> cause = thrownBy(
+        [&] {
+            write(&file);
+            committed = file.commit();
+        },
+        translationContext);
+    if (committed) return true;
     // A write that failed tells the system's reason rather than the writer's.
     if (!file.reason().isEmpty()) cause = file.reason();
     file.cancel();
-    showFailure(fileName, parent, translationContext, cause);
+    showFailure(fileName, parent, translationContext, cause.value_or(QString()));
     return false;
 }

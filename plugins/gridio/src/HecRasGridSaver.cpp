@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 #include <QTextStream>
+#include <cmath>
 
 #include "ExportGuard.h"
 #include "Umbo.h"
@@ -15,22 +16,70 @@ using CrossSection = v4Structured15dGridWithCrossSectionCrossSection;
 
 const double DEFAULT_ROUGHNESS = 0.03;
 
-QString fixed(double value, int width, int decimals) { return QString("%1").arg(value, width, 'f', decimals); }
+QString shown(double value) { return QString::number(value, 'g', 15); }
 
-QString integer(int value, int width) { return QString("%1").arg(value, width); }
+// The fields of one cross section's cards. A real stands right-aligned in
+// its field with the decimals that the field asks for or, where it is then
+// wider than the field, with as many fewer as make it fit; a value that does
+// not fit without decimals, and one that is not finite, is refused with a
+// message that names it, so that every field keeps its columns.
+class Fields {
+public:
+    explicit Fields(int section) : m_section(section) {}
 
-void writeSingleRoughness(QTextStream& out, double n, double width)
+    QString real(double value, int width, int decimals, const char* what) const
+    {
+        if (!std::isfinite(value)) {
+            throw QStringRuntimeError(HecRasGridSaver::tr("The %1 %2 of cross section %3 is not a finite number.")
+                                          .arg(HecRasGridSaver::tr(what))
+                                          .arg(shown(value))
+                                          .arg(m_section));
+        }
+        for (int d = decimals; d >= 0; --d) {
+            const QString text = QString("%1").arg(value, width, 'f', d);
+            if (text.size() <= width) return text;
+        }
+        throw tooWide(shown(value), width, what);
+    }
+
+    QString integer(qlonglong value, int width, const char* what) const
+    {
+        const QString text = QString("%1").arg(value, width);
+        if (text.size() > width) throw tooWide(QString::number(value), width, what);
+        return text;
+    }
+
+private:
+    QStringRuntimeError tooWide(const QString& value, int width, const char* what) const
+    {
+        return QStringRuntimeError(
+            HecRasGridSaver::tr("The %1 %2 of cross section %3 does not fit in the %4 columns of its field.")
+                .arg(HecRasGridSaver::tr(what))
+                .arg(value)
+                .arg(m_section)
+                .arg(width));
+    }
+
+    int m_section;
+};
+
+const char* const ROUGHNESS = QT_TRANSLATE_NOOP("HecRasGridSaver", "roughness");
+const char* const ROUGHNESS_STATION = QT_TRANSLATE_NOOP("HecRasGridSaver", "roughness station");
+const char* const WIDTH = QT_TRANSLATE_NOOP("HecRasGridSaver", "width");
+
+void writeSingleRoughness(QTextStream& out, const Fields& f, double n, double width)
 {
-    out << "NH " << integer(1, 5) << ' ' << fixed(n, 7, 3) << ' ' << fixed(width, 7, 2) << '\n';
+    out << "NH " << QString("%1").arg(1, 5) << ' ' << f.real(n, 7, 3, ROUGHNESS) << ' ' << f.real(width, 7, 2, WIDTH)
+        << '\n';
 }
 
 // Table form: (station, n) pairs from the functional's parameter points, a
 // run of equal n values written once with the station of its last pair.
-void writeRoughnessTable(QTextStream& out, const InputConditionContainerFunctional& f, const std::string& values,
-                         int section)
+void writeRoughnessTable(QTextStream& out, const Fields& f, const InputConditionContainerFunctional& table,
+                         const std::string& values, int section)
 {
-    const std::vector<double>& p = f.param();
-    const std::vector<double>& v = f.value(values);
+    const std::vector<double>& p = table.param();
+    const std::vector<double>& v = table.value(values);
     if (v.size() < p.size()) {
         throw QStringRuntimeError(
             HecRasGridSaver::tr("The roughness table of cross section %1 has fewer values than parameters.")
@@ -41,23 +90,26 @@ void writeRoughnessTable(QTextStream& out, const InputConditionContainerFunction
         if (j + 1 < p.size() && v[j] == v[j + 1]) continue;
         pairs.emplace_back(p[j] - p[0], v[j]);
     }
-    const int m = static_cast<int>(pairs.size());
-    for (int i = 0; i < m; ++i) {
+    const qlonglong m = static_cast<qlonglong>(pairs.size());
+    for (qlonglong i = 0; i < m; ++i) {
         const double station = pairs[i].first;
         const double n = pairs[i].second;
         if (i == 0) {
-            out << "NH " << integer(m, 5) << ' ' << fixed(n, 7, 3) << ' ' << fixed(station, 7, 2);
+            out << "NH " << f.integer(m, 5, QT_TRANSLATE_NOOP("HecRasGridSaver", "number of roughness pairs")) << ' '
+                << f.real(n, 7, 3, ROUGHNESS) << ' ' << f.real(station, 7, 2, ROUGHNESS_STATION);
         } else if ((i + 1) % 5 == 0) {
             const int decimals = station >= 1000 ? 0 : (station >= 100 ? 1 : 2);
-            out << ' ' << fixed(n, 7, 3) << '\n' << "NH " << fixed(station, 5, decimals);
+            out << ' ' << f.real(n, 7, 3, ROUGHNESS) << '\n'
+                << "NH " << f.real(station, 5, decimals, ROUGHNESS_STATION);
         } else {
-            out << ' ' << fixed(n, 7, 3) << ' ' << fixed(station, 7, 2);
+            out << ' ' << f.real(n, 7, 3, ROUGHNESS) << ' ' << f.real(station, 7, 2, ROUGHNESS_STATION);
         }
     }
     out << '\n';
 }
 
-void writeRoughness(QTextStream& out, const GridComplexConditionGroup& group, double width, int section)
+void writeRoughness(QTextStream& out, const Fields& f, const GridComplexConditionGroup& group, double width,
+                    int section)
 {
     const InputConditionContainerSet& set = group.containerSet();
     const auto type = set.integers().find("n_type");
@@ -66,32 +118,38 @@ void writeRoughness(QTextStream& out, const GridComplexConditionGroup& group, do
     const auto tableV = set.functionals().find("n_h_v");
     if (type == set.integers().end() || simple == set.reals().end() || table == set.functionals().end() ||
         tableV == set.functionals().end()) {
-        writeSingleRoughness(out, DEFAULT_ROUGHNESS, width);
+        writeSingleRoughness(out, f, DEFAULT_ROUGHNESS, width);
         return;
     }
     switch (type->second.value()) {
-    case 0: writeSingleRoughness(out, simple->second.value(), width); break;
-    case 1: writeRoughnessTable(out, table->second, "NVAL", section); break;
-    case 2: writeRoughnessTable(out, tableV->second, "BOTN", section); break;
-    default: writeSingleRoughness(out, DEFAULT_ROUGHNESS, width);
+    case 0: writeSingleRoughness(out, f, simple->second.value(), width); break;
+    case 1: writeRoughnessTable(out, f, table->second, "NVAL", section); break;
+    case 2: writeRoughnessTable(out, f, tableV->second, "BOTN", section); break;
+    default: writeSingleRoughness(out, f, DEFAULT_ROUGHNESS, width);
     }
 }
 
-void writeGround(QTextStream& out, const std::vector<QPointF>& points)
+const char* const HEIGHT = QT_TRANSLATE_NOOP("HecRasGridSaver", "height");
+const char* const POSITION = QT_TRANSLATE_NOOP("HecRasGridSaver", "position");
+
+void writeGround(QTextStream& out, const Fields& f, const std::vector<QPointF>& points)
 {
     for (size_t i = 0; i < points.size(); ++i) {
         const double position = points[i].x();
         const double height = points[i].y();
         if (i % 5 == 0) {
-            out << "GR" << fixed(height, 6, 1) << ' ' << fixed(position, 7, 1);
+            out << "GR" << f.real(height, 6, 1, HEIGHT) << ' ' << f.real(position, 7, 1, POSITION);
         } else {
-            out << ' ' << fixed(height, 7, 1) << ' ' << fixed(position, 7, 1);
+            out << ' ' << f.real(height, 7, 1, HEIGHT) << ' ' << f.real(position, 7, 1, POSITION);
         }
         if (i % 5 == 4 || i + 1 == points.size()) out << '\n';
     }
 }
 
-void writeGeometry(QTextStream& out, v4InputGrid* input)
+// Refuses a grid that cannot give the cards: of another kind, without the
+// groups or altitude points its sections need, or with a node or an altitude
+// point that is not finite (the first one in the grid's order is named).
+void checkGrid(v4InputGrid* input)
 {
     auto* grid = dynamic_cast<v4Structured15dGridWithCrossSection*>(input->grid());
     if (!grid) throw QStringRuntimeError(HecRasGridSaver::tr("The grid is no 1.5-D grid with cross sections."));
@@ -108,11 +166,36 @@ void writeGeometry(QTextStream& out, v4InputGrid* input)
                                       .arg(n));
     }
     for (int k = 0; k < n; ++k) {
-        if (sections[k].altitudeInfo().empty()) {
+        const std::vector<QPointF>& altitudes = sections[k].altitudeInfo();
+        if (altitudes.empty()) {
             throw QStringRuntimeError(HecRasGridSaver::tr("Cross section %1 has no altitude point.").arg(k + 1));
         }
+        const QPointF node = grid->point2d(k);
+        if (!std::isfinite(node.x()) || !std::isfinite(node.y())) {
+            throw QStringRuntimeError(HecRasGridSaver::tr("The node of cross section %1 is not finite: x %2, y %3.")
+                                          .arg(k + 1)
+                                          .arg(shown(node.x()))
+                                          .arg(shown(node.y())));
+        }
+        for (size_t i = 0; i < altitudes.size(); ++i) {
+            if (std::isfinite(altitudes[i].x()) && std::isfinite(altitudes[i].y())) continue;
+            throw QStringRuntimeError(HecRasGridSaver::tr("The altitude point %1 of cross section %2 is not finite: "
+                                                          "position %3, height %4.")
+                                          .arg(i + 1)
+                                          .arg(k + 1)
+                                          .arg(shown(altitudes[i].x()))
+                                          .arg(shown(altitudes[i].y())));
+        }
     }
+}
 
+// Writes the cards of a grid that checkGrid let pass.
+void writeGeometry(QTextStream& out, v4InputGrid* input)
+{
+    auto* grid = static_cast<v4Structured15dGridWithCrossSection*>(input->grid());
+    const std::vector<CrossSection>& sections = grid->crossSections();
+    const int n = static_cast<int>(sections.size());
+    auto* attribute = static_cast<GridComplexAttributeContainer*>(input->attribute("Crosssection"));
     out << "T1      HEC-RAS\n"
         << "T2      \n"
         << "T3      \n"
@@ -123,13 +206,18 @@ void writeGeometry(QTextStream& out, v4InputGrid* input)
         << "*\n";
     for (int t = 0; t < n; ++t) {
         const int k = n - 1 - t;
+        const Fields f(k + 1);
         const std::vector<QPointF>& altitudes = sections[k].altitudeInfo();
         const double reach = t == 0 ? 0 : Umbo::distance(grid->point2d(k + 1), grid->point2d(k));
         const double width = altitudes.back().x() - altitudes.front().x();
-        out << "X1 " << integer(k + 1, 5) << integer(static_cast<int>(altitudes.size()), 8) << integer(0, 8)
-            << fixed(width, 8, 2) << fixed(reach, 8, 2) << fixed(reach, 8, 2) << fixed(reach, 8, 2) << '\n';
-        writeRoughness(out, attribute->groups()[t], width, k + 1);
-        writeGround(out, altitudes);
+        const char* const reachLength = QT_TRANSLATE_NOOP("HecRasGridSaver", "reach length");
+        out << "X1 " << f.integer(k + 1, 5, QT_TRANSLATE_NOOP("HecRasGridSaver", "section number"))
+            << f.integer(static_cast<qlonglong>(altitudes.size()), 8,
+                         QT_TRANSLATE_NOOP("HecRasGridSaver", "number of altitude points"))
+            << QString("%1").arg(0, 8) << f.real(width, 8, 2, WIDTH) << f.real(reach, 8, 2, reachLength)
+            << f.real(reach, 8, 2, reachLength) << f.real(reach, 8, 2, reachLength) << '\n';
+        writeRoughness(out, f, attribute->groups()[t], width, k + 1);
+        writeGround(out, f, altitudes);
     }
 }
 
@@ -146,11 +234,21 @@ QStringList HecRasGridSaver::fileFilters() const { return QStringList() << QObje
 bool HecRasGridSaver::exportGrid(v4InputGrid* grid, const QString& fileName, const QString& /*selectedFilter*/,
                                  CoordinateSystem* /*cs*/, QWidget* parent)
 {
-    // A file that cannot be made gives false without a message.
-    return guardedExport(fileName, parent, "HecRasGridSaver", false, [&](QIODevice* file) {
-        QTextStream out(file);
-        writeGeometry(out, grid);
-        out.flush();
-        if (out.status() != QTextStream::Ok) throw QStringRuntimeError(file->errorString());
-    });
+    // The cards are made before the file is opened, so that a grid they
+    // cannot hold is refused with the earlier file untouched; a file that
+    // cannot be made gives false without a message.
+    QString cards;
+    return guardedExport(
+        fileName, parent, "HecRasGridSaver", false,
+        [&] {
+            checkGrid(grid);
+            QTextStream out(&cards);
+            writeGeometry(out, grid);
+        },
+        [&](QIODevice* file) {
+            QTextStream out(file);
+            out << cards;
+            out.flush();
+            if (out.status() != QTextStream::Ok) throw QStringRuntimeError(file->errorString());
+        });
 }

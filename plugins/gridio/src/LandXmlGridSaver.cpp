@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QIODevice>
 #include <QXmlStreamWriter>
+#include <cmath>
 #include <stdexcept>
 #include <vtkDataArray.h>
 #include <vtkIdList.h>
@@ -13,9 +14,12 @@
 #include "ExportGuard.h"
 #include "InformationDialog.h"
 #include "LandXmlUtil.h"
+#include "guimisc/exception/QStringRuntimeError.h"
 #include "v4InputGrid.h"
 
 namespace {
+
+using guimisc::exception::QStringRuntimeError;
 
 // The last point array named "elevation" in any case, when it holds numbers.
 vtkDataArray* elevationArray(vtkPointData* data)
@@ -27,6 +31,26 @@ vtkDataArray* elevationArray(vtkPointData* data)
         source = vtkDataArray::SafeDownCast(array);
     }
     return source && source->GetNumberOfTuples() >= data->GetNumberOfTuples() ? source : nullptr;
+}
+
+QString shown(double value) { return QString::number(value, 'g', 15); }
+
+// Refuses a grid with a node whose position or elevation is not finite,
+// naming the first one by its point id.
+void checkFinite(vtkPointSet* data)
+{
+    vtkDataArray* elevation = elevationArray(data->GetPointData());
+    double p[3];
+    for (vtkIdType i = 0; i < data->GetNumberOfPoints(); ++i) {
+        data->GetPoint(i, p);
+        const double z = elevation ? elevation->GetComponent(i, 0) : 0.0;
+        if (std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(z)) continue;
+        throw QStringRuntimeError(LandXmlGridSaver::tr("Node %1 is not finite: x %2, y %3, elevation %4.")
+                                      .arg(i + 1)
+                                      .arg(shown(p[0]))
+                                      .arg(shown(p[1]))
+                                      .arg(shown(z)));
+    }
 }
 
 void writeSurface(QXmlStreamWriter& w, vtkPointSet* data)
@@ -88,19 +112,28 @@ QStringList LandXmlGridSaver::fileFilters() const { return QStringList() << QObj
 bool LandXmlGridSaver::exportGrid(v4InputGrid* grid, const QString& fileName, const QString& /*selectedFilter*/,
                                   CoordinateSystem* cs, QWidget* parent)
 {
-    return guardedExport(fileName, parent, "LandXmlGridSaver", true, [&](QIODevice* file) {
-        InformationDialog::warning(parent, tr("Warning"),
-                                   tr("LandXml files export only elevation defined at grid nodes as attributes."),
-                                   "landxml_export");
-        QXmlStreamWriter w(file);
-        w.writeStartDocument("1.0");
-        LandXmlUtil::writeStartLandXml(&w);
-        LandXmlUtil::writeProjectForMlit(&w, "grid");
-        LandXmlUtil::writeApplication(&w);
-        LandXmlUtil::writeCoordinateSystem(&w, cs);
-        LandXmlUtil::writeUnits(&w);
-        writeSurface(w, grid->grid()->vtkData()->data());
-        w.writeEndDocument();
-        if (w.hasError()) throw std::runtime_error(file->errorString().toStdString());
-    });
+    // A grid with a node that is not finite is refused before the file is
+    // opened (and before the warning).
+    vtkPointSet* data = nullptr;
+    return guardedExport(
+        fileName, parent, "LandXmlGridSaver", true,
+        [&] {
+            data = grid->grid()->vtkData()->data();
+            checkFinite(data);
+        },
+        [&](QIODevice* file) {
+            InformationDialog::warning(parent, tr("Warning"),
+                                       tr("LandXml files export only elevation defined at grid nodes as attributes."),
+                                       "landxml_export");
+            QXmlStreamWriter w(file);
+            w.writeStartDocument("1.0");
+            LandXmlUtil::writeStartLandXml(&w);
+            LandXmlUtil::writeProjectForMlit(&w, "grid");
+            LandXmlUtil::writeApplication(&w);
+            LandXmlUtil::writeCoordinateSystem(&w, cs);
+            LandXmlUtil::writeUnits(&w);
+            writeSurface(w, data);
+            w.writeEndDocument();
+            if (w.hasError()) throw std::runtime_error(file->errorString().toStdString());
+        });
 }

@@ -8,10 +8,16 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cctype>
+#include <clocale>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <fcntl.h>
 #include <filesystem>
+#include <locale>
 #include <poll.h>
 #include <signal.h>
 #include <string>
@@ -339,6 +345,91 @@ bool receiveGeometry(PipeIn* in, vtkUnstructuredGrid* grid)
     return true;
 }
 
+// Numbers of a text file as the classic locale parses them (sign, digits,
+// point, exponent, read in the C locale whatever the host set), and besides
+// "nan", "inf" and "infinity" in any case and with a sign, and numbers beyond
+// the type's range as infinities: VTK's reader stumbles on those in text but
+// takes them as they are from binary files, so in both they reach the same
+// check of the values.
+class NonFiniteNumbers : public std::num_get<char> {
+protected:
+    iter_type do_get(iter_type in, iter_type end, std::ios_base&, std::ios_base::iostate& err,
+                     float& value) const override
+    {
+        return parse(in, end, &err, &value, &::strtof_l);
+    }
+    iter_type do_get(iter_type in, iter_type end, std::ios_base&, std::ios_base::iostate& err,
+                     double& value) const override
+    {
+        return parse(in, end, &err, &value, &::strtod_l);
+    }
+
+private:
+    template <class T>
+    static iter_type parse(iter_type in, iter_type end, std::ios_base::iostate* err, T* value,
+                           T (*convert)(const char*, char**, locale_t))
+    {
+        static const locale_t c = ::newlocale(LC_ALL_MASK, "C", nullptr);
+        std::string token;
+        const auto next = [&](const char* among) {
+            if (in == end) return false;
+            const char ch = *in;
+            if (!(among ? std::strchr(among, ch) && ch != '\0' : std::isalpha(static_cast<unsigned char>(ch)))) {
+                return false;
+            }
+            token += ch;
+            ++in;
+            return true;
+        };
+        const char* const digits = "0123456789";
+        next("+-");
+        if (next(nullptr)) {
+            while (next(nullptr)) {}
+        } else {
+            while (next(digits)) {}
+            if (next(".")) {
+                while (next(digits)) {}
+            }
+            if (next("eE")) {
+                next("+-");
+                while (next(digits)) {}
+            }
+        }
+        char* stop = nullptr;
+        const T parsed = c && !token.empty() ? convert(token.c_str(), &stop, c) : T(0);
+        if (stop && *stop == '\0') {
+            *value = parsed;
+        } else {
+            *value = T(0);
+            *err |= std::ios_base::failbit;
+        }
+        if (in == end) *err |= std::ios_base::eofbit;
+        return in;
+    }
+};
+
+// Lets the reader's stream parse numbers by NonFiniteNumbers once the reader
+// has opened it (VTK opens it with the classic locale, then tells its
+// progress before it reads any number).
+class NonFiniteText {
+public:
+    explicit NonFiniteText(vtkDataReader* reader)
+    {
+        m_callback->SetCallback([](vtkObject* object, unsigned long, void*, void*) {
+            std::istream* stream = static_cast<vtkDataReader*>(object)->GetIStream();
+            if (!stream ||
+                dynamic_cast<const NonFiniteNumbers*>(&std::use_facet<std::num_get<char>>(stream->getloc()))) {
+                return;
+            }
+            stream->imbue(std::locale(stream->getloc(), new NonFiniteNumbers));
+        });
+        reader->AddObserver(vtkCommand::ProgressEvent, m_callback);
+    }
+
+private:
+    vtkNew<vtkCallbackCommand> m_callback;
+};
+
 // Reads the file with VTK's legacy reader and sends what it holds when it is
 // a complete grid of the reader's kind. Runs in the child.
 template <class Reader>
@@ -348,6 +439,7 @@ Outcome readAndSend(const std::string& path, int (vtkDataReader::*isKind)(), int
     reader->SetFileName(path.c_str());
     if (!(reader.Get()->*isKind)()) return Outcome::OtherKind;
     ProblemCounter problems(reader);
+    const NonFiniteText text(reader);
     reader->Update();
     auto* output = reader->GetOutput();
     if (problems.count() > 0 || reader->GetErrorCode() != 0 || output->GetNumberOfPoints() == 0 ||
@@ -426,6 +518,75 @@ Outcome readInChild(const std::string& path, int (vtkDataReader::*isKind)(), Dat
     return received && WEXITSTATUS(status) == 0 ? Outcome::Read : Outcome::Unreadable;
 }
 
+// Whether the grid takes the file's array of that name into the group: an
+// array of that name is there already or comes with allocateAttributes.
+bool taken(const char* name, vtkDataSetAttributes* group, v4InputGrid* grid,
+           GridArrayAttributeContainer::Position position)
+{
+    if (group->GetArray(name)) return true;
+    const auto* attribute = dynamic_cast<const GridArrayAttributeContainer*>(grid->attribute(name));
+    return attribute && attribute->position() == position;
+}
+
+// The first tuple of the array with a component that is not finite, and that
+// component; -1 when all are finite.
+vtkIdType firstNonFinite(vtkDataArray* array, double* value)
+{
+    if (array->GetDataType() != VTK_FLOAT && array->GetDataType() != VTK_DOUBLE) return -1;
+    const int components = array->GetNumberOfComponents();
+    for (vtkIdType t = 0; t < array->GetNumberOfTuples(); ++t) {
+        for (int c = 0; c < components; ++c) {
+            *value = array->GetComponent(t, c);
+            if (!std::isfinite(*value)) return t;
+        }
+    }
+    return -1;
+}
+
+QString shown(double value) { return QString::number(value, 'g', 15); }
+
+// The first value that the grid would take from the file and that is not
+// finite, told as what it is and where (looked for in the coordinates, then
+// the node arrays, then the cell arrays; nodes and cells counted from 1);
+// empty when all are finite.
+QString nonFinite(vtkPointSet* file, v4InputGrid* grid, vtkPointSet* target, const char* context)
+{
+    double value = 0;
+    vtkDataArray* coordinates = file->GetPoints()->GetData();
+    const vtkIdType node = firstNonFinite(coordinates, &value);
+    if (node >= 0) {
+        double p[3];
+        coordinates->GetTuple(node, p);
+        return QCoreApplication::translate(context, "the coordinates of node %1 are not finite (%2, %3, %4).")
+            .arg(node + 1)
+            .arg(shown(p[0]))
+            .arg(shown(p[1]))
+            .arg(shown(p[2]));
+    }
+    const struct {
+        vtkDataSetAttributes* from;
+        vtkDataSetAttributes* into;
+        GridArrayAttributeContainer::Position position;
+        const char* text;
+    } groups[] = {
+        {file->GetPointData(), target->GetPointData(), GridArrayAttributeContainer::Node,
+         "the value of \"%1\" at node %2 is not finite (%3)."},
+        {file->GetCellData(), target->GetCellData(), GridArrayAttributeContainer::Cell,
+         "the value of \"%1\" at cell %2 is not finite (%3)."},
+    };
+    for (const auto& g : groups) {
+        for (int i = 0; i < g.from->GetNumberOfArrays(); ++i) {
+            vtkDataArray* array = g.from->GetArray(i);
+            if (!array || !array->GetName() || !taken(array->GetName(), g.into, grid, g.position)) continue;
+            const vtkIdType at = firstNonFinite(array, &value);
+            if (at < 0) continue;
+            return QCoreApplication::translate(context, g.text)
+                .arg(QString::fromUtf8(array->GetName()), QString::number(at + 1), shown(value));
+        }
+    }
+    return QString();
+}
+
 // Reads the file with Reader and, when it holds a complete grid of the
 // reader's kind, puts its geometry into the grid by setGeometry, allocates
 // the attributes and takes over the arrays of the same names.
@@ -447,6 +608,12 @@ bool readInto(v4InputGrid* grid, const std::string& path, const QString& fileNam
         return false;
     case Outcome::Unreadable:
         *error = QCoreApplication::translate(context, "%1 could not be read.").arg(QDir::toNativeSeparators(fileName));
+        return false;
+    }
+    const QString unfit = nonFinite(data, grid, target->vtkData()->data(), context);
+    if (!unfit.isEmpty()) {
+        *error = QCoreApplication::translate(context, "%1 could not be read: %2")
+                     .arg(QDir::toNativeSeparators(fileName), unfit);
         return false;
     }
     setGeometry(target, data);

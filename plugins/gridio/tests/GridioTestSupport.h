@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPluginLoader>
 #include <QSettings>
@@ -92,4 +93,73 @@ inline void expectFullDiskKeepsTheEarlierFile(GridExporterI* saver, v4InputGrid*
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("EARLIER"));
     EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", name}));
+}
+
+// The box of a refused export and what lies beside the target after it: the
+// earlier file byte for byte when there was one, else nothing.
+inline void expectRefused(GridExporterI* saver, v4InputGrid* grid, const QString& path, bool earlier,
+                          const QString& why)
+{
+    QFile::remove(path);
+    if (earlier) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("EARLIER");
+    }
+    bool ok = true;
+    const QStringList boxes = withBoxesAnswered([&] { ok = saver->exportGrid(grid, path, "", nullptr, nullptr); });
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(1, boxes.size());
+    EXPECT_EQ(("Error: Error occured while exporting to " + QDir::toNativeSeparators(path) + "\n" + why).toStdString(),
+              boxes[0].toStdString());
+    const QString name = QFileInfo(path).fileName();
+    EXPECT_EQ(QFileInfo(path).dir().entryList({name + "*"}, QDir::Files | QDir::Hidden),
+              earlier ? QStringList{name} : QStringList());
+    if (earlier) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("EARLIER"));
+    }
+}
+
+// A refused export over targets that users keep: a name with blanks and
+// non-ASCII letters, a symbolic link to the earlier file, a read-only earlier
+// file. Each keeps its bytes, the link stays a link, and nothing is left
+// beside them.
+inline void expectRefusalLeavesTargetsAlone(GridExporterI* saver, v4InputGrid* grid, const QString& why)
+{
+    QDir folder(testFolder().filePath(QString::fromUtf8("targets ä")));
+    folder.removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    const QString plain = folder.filePath(QString::fromUtf8("Fluss ß 1.out"));
+    const QString real = folder.filePath("real.out");
+    const QString link = folder.filePath("link.out");
+    const QString locked = folder.filePath("locked.out");
+    for (const QString& path : {plain, real, locked}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("EARLIER");
+    }
+    ASSERT_TRUE(QFile::link("real.out", link));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QStringList before = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& path : {plain, link, locked}) {
+        SCOPED_TRACE(path.toStdString());
+        bool ok = true;
+        const QStringList boxes = withBoxesAnswered([&] { ok = saver->exportGrid(grid, path, "", nullptr, nullptr); });
+        EXPECT_FALSE(ok);
+        ASSERT_EQ(1, boxes.size());
+        EXPECT_EQ(
+            ("Error: Error occured while exporting to " + QDir::toNativeSeparators(path) + "\n" + why).toStdString(),
+            boxes[0].toStdString());
+    }
+    EXPECT_EQ(before, folder.entryList(QDir::Files | QDir::Hidden | QDir::System));
+    EXPECT_EQ("real.out", QFileInfo(link).symLinkTarget().section('/', -1).toStdString());
+    for (const QString& path : {plain, real, locked}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QByteArray("EARLIER"), file.readAll());
+    }
+    EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::ReadGroup,
+              QFile::permissions(locked) & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
 }

@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <cmath>
 #include <functional>
+#include <limits>
 
 #include "GridExporterI.h"
 #include "GridioTestSupport.h"
@@ -203,4 +205,196 @@ TEST_F(HecRasGridSaverTest, FullDiskKeepsTheEarlierFileAndNamesTheReason)
     v4InputGrid input(std::move(grid));
     input.addAttribute(std::move(attribute));
     expectFullDiskKeepsTheEarlierFile(m_saver, &input, "geometry.dat");
+}
+
+namespace {
+
+v4Structured15dGridWithCrossSection* sectionsOf(v4InputGrid* grid)
+{
+    return static_cast<v4Structured15dGridWithCrossSection*>(grid->grid());
+}
+
+} // namespace
+
+// A node or an altitude point that is not finite, in two sections: refused
+// before the file is opened, naming the first in the grid's order with its
+// value; a roughness that is not finite is named too.
+TEST_F(HecRasGridSaverTest, NonFiniteNodesAltitudesAndRoughnessesAreRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        std::function<void(v4InputGrid*)> damage;
+        const char* why;
+    } cases[] = {
+        {"height nan",
+         [&](v4InputGrid* g) {
+             sectionsOf(g)->crossSections()[1].altitudeInfo()[3].setY(nan);
+             sectionsOf(g)->crossSections()[2].altitudeInfo()[0].setY(nan);
+         },
+         "The altitude point 4 of cross section 2 is not finite: position 15, height nan."},
+        {"height -inf", [&](v4InputGrid* g) { sectionsOf(g)->crossSections()[2].altitudeInfo()[5].setY(-inf); },
+         "The altitude point 6 of cross section 3 is not finite: position 12, height -inf."},
+        {"position inf",
+         [&](v4InputGrid* g) {
+             sectionsOf(g)->crossSections()[0].altitudeInfo()[1].setX(inf);
+             sectionsOf(g)->crossSections()[1].altitudeInfo()[0].setX(nan);
+         },
+         "The altitude point 2 of cross section 1 is not finite: position inf, height 2.5."},
+        {"node nan", [&](v4InputGrid* g) { sectionsOf(g)->vtkData()->data()->GetPoints()->SetPoint(1, nan, 40, 0); },
+         "The node of cross section 2 is not finite: x nan, y 40."},
+        {"roughness nan",
+         [&](v4InputGrid* g) {
+             static_cast<GridComplexAttributeContainer*>(g->attribute("Crosssection"))
+                 ->groups()[2]
+                 .containerSet()
+                 .reals()["n_simple"] = InputConditionContainerReal(nan);
+         },
+         "The roughness nan of cross section 1 is not a finite number."},
+    };
+    for (const auto& c : cases) {
+        for (const bool earlier : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (earlier ? " over an earlier file" : ""));
+            auto grid = threeSections();
+            c.damage(grid.get());
+            expectRefused(m_saver, grid.get(), m_path, earlier, c.why);
+        }
+    }
+}
+
+namespace {
+
+// One number of a card field and the decimals it was written with.
+struct Field {
+    double value;
+    int decimals;
+};
+
+// Reads a card as a HEC-2 reader does, independently of the writer: the
+// record name in columns 1-2, then ten fields of 8 columns (the first holding
+// columns 3-8), each blank or one number; fails on anything else.
+std::vector<Field> readCard(const QString& line)
+{
+    std::vector<Field> fields;
+    EXPECT_LE(line.size(), 80) << line.toStdString();
+    for (int k = 0; k * 8 < line.size(); ++k) {
+        const QString text = (k == 0 ? line.mid(2, 6) : line.mid(k * 8, 8)).trimmed();
+        if (text.isEmpty()) continue;
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        EXPECT_TRUE(ok) << "field " << k << " of " << line.toStdString();
+        const int point = text.indexOf('.');
+        fields.push_back({value, point < 0 ? 0 : static_cast<int>(text.size()) - point - 1});
+    }
+    return fields;
+}
+
+// The values of the cards of one record name from the line at, in order.
+std::vector<Field> record(const QStringList& file, int* at, const char* name)
+{
+    std::vector<Field> values;
+    while (*at < file.size() && file[*at].startsWith(name)) {
+        for (const Field& f : readCard(file[*at])) values.push_back(f);
+        ++*at;
+    }
+    return values;
+}
+
+void expectWithinDecimals(const std::vector<Field>& read, const std::vector<double>& written)
+{
+    ASSERT_EQ(written.size(), read.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        EXPECT_LE(std::abs(read[i].value - written[i]), 0.5 * std::pow(10.0, -read[i].decimals) * (1 + 1e-12))
+            << "value " << i << ": " << written[i] << " read as " << read[i].value;
+    }
+}
+
+} // namespace
+
+// Heights, positions and roughness stations from -99999 to 1e20: written
+// with fewer decimals where the field asks for too many, every card within
+// its columns and every value read back within the decimals written, or the
+// export refused naming the value.
+TEST_F(HecRasGridSaverTest, LargeValuesKeepTheirFieldsOrAreRefused)
+{
+    enum Place { Height, Position, Station };
+    // Where the value goes: heights in the 6 columns of a line's first pair and
+    // the 7 of another pair, positions in 7 columns, roughness stations in 7
+    // columns and in the 5 of a continued line.
+    // Per place the columns of the field that refuses the value, 0 where it
+    // fits (a station too wide for 7 columns is refused there, before the 5).
+    const struct {
+        double value;
+        int refusedBy[3];
+    } cases[] = {
+        {-99999, {0, 0, 5}},  {-1000, {0, 0, 0}},   {-999.9, {0, 0, 0}},    {-999.96, {0, 0, 0}}, {99.996, {0, 0, 0}},
+        {9999.9, {0, 0, 0}},  {9999.96, {0, 0, 0}}, {10000, {0, 0, 0}},     {99999, {0, 0, 0}},   {99999.6, {0, 0, 5}},
+        {100000, {0, 0, 5}},  {-100000, {6, 0, 5}}, {-999999.4, {6, 0, 5}}, {1e6, {6, 0, 5}},     {-1e6, {6, 7, 7}},
+        {9999999, {6, 0, 5}}, {1e7, {6, 7, 7}},     {1e20, {6, 7, 7}},
+    };
+    const char* const names[] = {"height", "position", "roughness station"};
+    for (const auto& c : cases) {
+        for (const Place place : {Height, Position, Station}) {
+            SCOPED_TRACE(std::string(names[place]) + " " + QString::number(c.value, 'g', 15).toStdString());
+            // Section 1 (written last): seven points, the value at points 1, 2
+            // and 6 (heights) or 2 and 6 (positions); section 2: two points.
+            auto sections = std::make_unique<v4Structured15dGridWithCrossSection>();
+            sections->setNodes({{0, 0}, {0, 25}});
+            std::vector<QPointF>& points = sections->crossSections()[0].altitudeInfo();
+            for (int i = 0; i < 7; ++i) points.emplace_back(i, 1.5);
+            if (place == Height) {
+                for (int i : {0, 1, 5}) points[i].setY(c.value);
+            } else if (place == Position) {
+                for (int i : {1, 5}) points[i].setX(c.value);
+            }
+            sections->crossSections()[1].altitudeInfo() = {{0, 2}, {4, 3}};
+            // The table's stations 1, value, 3, 4, value, 6, 7 (the second
+            // value starting the continued line), n alternating.
+            std::vector<double> stations = {0, 1, 2, 3, 4, 5, 6, 7};
+            if (place == Station) stations[2] = stations[5] = c.value;
+            const std::vector<double> n = {0, 0.03, 0.04, 0.03, 0.04, 0.03, 0.04, 0.03};
+            auto attribute = std::make_unique<GridComplexAttributeContainer>("Crosssection");
+            attribute->groups().push_back(group(0, 0.025, {0, 1}, {0.1, 0.1}, {0, 1}, {0.1, 0.1}));
+            attribute->groups().push_back(group(1, 0.02, stations, n, {0, 1}, {0.1, 0.1}));
+            v4InputGrid grid(std::move(sections));
+            grid.addAttribute(std::move(attribute));
+
+            if (c.refusedBy[place] > 0) {
+                expectRefused(m_saver, &grid, m_path, true,
+                              QString("The %1 %2 of cross section 1 does not fit in the %3 columns of its field.")
+                                  .arg(names[place])
+                                  .arg(QString::number(c.value, 'g', 15))
+                                  .arg(c.refusedBy[place]));
+                continue;
+            }
+            bool ok = false;
+            EXPECT_EQ(QStringList(),
+                      withBoxesAnswered([&] { ok = m_saver->exportGrid(&grid, m_path, "", nullptr, nullptr); }));
+            ASSERT_TRUE(ok);
+            const QStringList file = lines(m_path);
+            for (const QString& line : file) EXPECT_LE(line.size(), 80) << line.toStdString();
+            // Section 2 first, then section 1.
+            int at = 0;
+            while (at < file.size() && !file[at].startsWith("X1     1 ")) ++at;
+            ASSERT_LT(at, file.size());
+            const double width = points.back().x() - points.front().x();
+            expectWithinDecimals(record(file, &at, "X1"), {1, 7, 0, width, 25, 25, 25});
+            std::vector<double> nh = {7};
+            for (int j = 1; j < 8; ++j) nh.insert(nh.end(), {n[j], stations[j]});
+            expectWithinDecimals(record(file, &at, "NH"), nh);
+            std::vector<double> gr;
+            for (const QPointF& p : points) gr.insert(gr.end(), {p.y(), p.x()});
+            expectWithinDecimals(record(file, &at, "GR"), gr);
+            EXPECT_EQ(file.size(), at);
+        }
+    }
+}
+
+TEST_F(HecRasGridSaverTest, RefusalLeavesEveryKindOfTargetAlone)
+{
+    auto grid = threeSections();
+    sectionsOf(grid.get())->crossSections()[0].altitudeInfo()[0].setY(std::numeric_limits<double>::infinity());
+    expectRefusalLeavesTargetsAlone(m_saver, grid.get(),
+                                    "The altitude point 1 of cross section 1 is not finite: position -5, height inf.");
 }

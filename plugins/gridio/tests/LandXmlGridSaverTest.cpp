@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <functional>
+#include <limits>
 #include <vtkCellArray.h>
 #include <vtkDoubleArray.h>
 #include <vtkFloatArray.h>
@@ -189,4 +191,63 @@ TEST_F(LandXmlGridSaverTest, FullDiskKeepsTheEarlierFileAndNamesTheReason)
     }
     v4InputGrid input(std::move(grid));
     expectFullDiskKeepsTheEarlierFile(m_saver, &input, "grid.xml");
+}
+
+// A node whose position or elevation is not finite: refused before the file
+// is opened (and before the warning), naming the first node by its point id
+// with its values.
+TEST_F(LandXmlGridSaverTest, NonFiniteNodesAreRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        std::function<void(vtkPointSet*, vtkDataArray*)> damage;
+        const char* why;
+    } cases[] = {
+        {"elevation nan",
+         [&](vtkPointSet*, vtkDataArray* z) {
+             z->SetComponent(6, 0, nan);
+             z->SetComponent(9, 0, nan);
+         },
+         "Node 7 is not finite: x 20, y 24, elevation nan."},
+        {"elevation inf", [&](vtkPointSet*, vtkDataArray* z) { z->SetComponent(11, 0, inf); },
+         "Node 12 is not finite: x 25, y 28, elevation inf."},
+        {"x -inf",
+         [&](vtkPointSet* p, vtkDataArray*) {
+             p->GetPoints()->SetPoint(2, -inf, 20, 0);
+             p->GetPoints()->SetPoint(4, nan, 24, 0);
+         },
+         "Node 3 is not finite: x -inf, y 20, elevation 1."},
+        {"y nan", [&](vtkPointSet* p, vtkDataArray*) { p->GetPoints()->SetPoint(0, 10, nan, 0); },
+         "Node 1 is not finite: x 10, y nan, elevation 0."},
+    };
+    for (const auto& c : cases) {
+        for (const int type : {VTK_DOUBLE, VTK_FLOAT}) {
+            for (const bool earlier : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + (type == VTK_FLOAT ? " in floats" : "") +
+                             (earlier ? " over an earlier file" : ""));
+                vtkSmartPointer<vtkDataArray> elevation =
+                    vtkSmartPointer<vtkDataArray>::Take(vtkDataArray::CreateDataArray(type));
+                elevation->SetName("elevation");
+                for (int k = 0; k < 12; ++k) elevation->InsertNextTuple1(0.5 * k);
+                const auto grid = structuredGrid(elevation);
+                c.damage(grid->grid()->vtkData()->data(), elevation);
+                expectRefused(m_saver, grid.get(), m_path, earlier, c.why);
+            }
+        }
+    }
+    // An unstructured grid without an elevation array.
+    const auto grid = unstructuredGrid();
+    vtkPointSet* data = grid->grid()->vtkData()->data();
+    data->GetPointData()->RemoveArray("Elevation");
+    data->GetPoints()->SetPoint(5, 20, inf, 0);
+    expectRefused(m_saver, grid.get(), m_path, true, "Node 6 is not finite: x 20, y inf, elevation 0.");
+}
+
+TEST_F(LandXmlGridSaverTest, RefusalLeavesEveryKindOfTargetAlone)
+{
+    const auto grid = unstructuredGrid();
+    grid->grid()->vtkData()->data()->GetPoints()->SetPoint(0, std::numeric_limits<double>::quiet_NaN(), 0, 0);
+    expectRefusalLeavesTargetsAlone(m_saver, grid.get(), "Node 1 is not finite: x nan, y 0, elevation 1.");
 }

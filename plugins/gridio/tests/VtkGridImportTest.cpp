@@ -59,6 +59,41 @@ std::vector<double> coordinates(vtkPointSet* data)
 
 int temporaryFiles() { return QDir(QDir::tempPath()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(); }
 
+// Imports the file into a grid that holds 2 x 2 nodes (structured) or one
+// node (unstructured) and the attributes of addAttributes, or none; gives the
+// boxes and expects the grid untouched when the import fails.
+bool importIntoHeldGrid(const QString& file, bool structured, bool attributes, QStringList* boxes)
+{
+    QPluginLoader loader;
+    auto* reader =
+        loadPlugin<GridImporterI>(structured ? "structuredgridvtkreader" : "unstructuredgridvtkreader", &loader);
+    EXPECT_NE(nullptr, reader);
+    std::unique_ptr<v4Grid> g;
+    if (structured) {
+        auto s = std::make_unique<v4Structured2dGrid>();
+        s->setDimensions(2, 2);
+        g = std::move(s);
+    } else {
+        g = std::make_unique<v4Unstructured2dGrid>();
+        g->vtkData()->data()->GetPoints()->InsertNextPoint(1, 2, 3);
+    }
+    v4InputGrid grid(std::move(g));
+    if (attributes) addAttributes(&grid);
+    grid.allocateAttributes();
+    vtkPointSet* data = grid.grid()->vtkData()->data();
+    const std::vector<double> before = coordinates(data);
+    bool ok = false;
+    *boxes = withBoxesAnswered([&] { ok = reader && reader->importGrid(&grid, file, "", nullptr); });
+    if (!ok) {
+        EXPECT_EQ(before, coordinates(grid.grid()->vtkData()->data()));
+        if (attributes) {
+            EXPECT_EQ(std::vector<double>(before.size() / 3, 0.03), values(data->GetPointData(), "roughness"));
+        }
+    }
+    EXPECT_EQ(0, temporaryFiles());
+    return ok;
+}
+
 } // namespace
 
 TEST(VtkGridImportTest, StructuredFilesInAsciiAndBinary)
@@ -146,42 +181,20 @@ TEST(VtkGridImportTest, DamagedOtherKindOrThreeDimensionalFilesLeaveTheGridUncha
     cut.close();
 
     const struct {
-        const char* library;
         QString file;
         bool structured;
     } cases[] = {
-        {"structuredgridvtkreader", damaged, true},
-        {"structuredgridvtkreader", vtkFile("unstructured.vtk"), true},
-        {"unstructuredgridvtkreader", vtkFile("structured-ascii.vtk"), false},
-        {"structuredgridvtkreader", vtkFile("structured-3d.vtk"), true},
-        {"structuredgridvtkreader", testFolder().filePath("missing.vtk"), true},
+        {damaged, true},
+        {vtkFile("unstructured.vtk"), true},
+        {vtkFile("structured-ascii.vtk"), false},
+        {vtkFile("structured-3d.vtk"), true},
+        {testFolder().filePath("missing.vtk"), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
-        QPluginLoader loader;
-        auto* reader = loadPlugin<GridImporterI>(c.library, &loader);
-        ASSERT_NE(nullptr, reader);
-        std::unique_ptr<v4Grid> g;
-        if (c.structured) {
-            auto s = std::make_unique<v4Structured2dGrid>();
-            s->setDimensions(2, 2);
-            g = std::move(s);
-        } else {
-            g = std::make_unique<v4Unstructured2dGrid>();
-            g->vtkData()->data()->GetPoints()->InsertNextPoint(1, 2, 3);
-        }
-        v4InputGrid grid(std::move(g));
-        addAttributes(&grid);
-        grid.allocateAttributes();
-        vtkPointSet* data = grid.grid()->vtkData()->data();
-        const std::vector<double> before = coordinates(data);
-        bool ok = true;
-        const QStringList boxes = withBoxesAnswered([&] { ok = reader->importGrid(&grid, c.file, "", nullptr); });
-        EXPECT_FALSE(ok);
+        QStringList boxes;
+        EXPECT_FALSE(importIntoHeldGrid(c.file, c.structured, true, &boxes));
         EXPECT_EQ(1, boxes.size());
-        EXPECT_EQ(before, coordinates(grid.grid()->vtkData()->data()));
-        EXPECT_EQ(std::vector<double>(before.size() / 3, 0.03), values(data->GetPointData(), "roughness"));
-        EXPECT_EQ(0, temporaryFiles());
     }
 }
 
@@ -307,5 +320,120 @@ TEST(VtkGridImportTest, MutatedFilesEndInAResult)
             EXPECT_EQ(ok ? 0 : 1, boxes.size());
             EXPECT_EQ(0, temporaryFiles());
         }
+    }
+}
+
+namespace {
+
+// The files of write_nonfinite_vtk.py, once per test program.
+QString nonFiniteFile(const std::string& name)
+{
+    static const QString folder = [] {
+        const QString f = testFolder().filePath("nonfinite");
+        QDir().mkpath(f);
+        EXPECT_EQ(0, runCommand("/usr/bin/python3 " KELPA_SOURCE_DIR "/plugins/gridio/tests/write_nonfinite_vtk.py '" +
+                                f.toStdString() + "'"));
+        return f;
+    }();
+    return QDir(folder).filePath(QString::fromStdString(name));
+}
+
+const char* const GRID_FILES[] = {"structured-51-ascii",   "structured-51-binary",  "structured-42-ascii",
+                                  "structured-42-binary",  "unstructured-51-ascii", "unstructured-51-binary",
+                                  "unstructured-42-ascii", "unstructured-42-binary"};
+
+// What the box tells after the file name, for the first non-finite value of
+// each place in write_nonfinite_vtk.py (y of node 7, "elevation" at node 7,
+// "cellcondition" at cell 3).
+std::string expectedDetail(const std::string& place, const std::string& value)
+{
+    if (place == "coordinate") return "the coordinates of node 7 are not finite (12, " + value + ", 0.5).";
+    if (place == "node") return "the value of \"elevation\" at node 7 is not finite (" + value + ").";
+    return "the value of \"cellcondition\" at cell 3 is not finite (" + value + ").";
+}
+
+std::string refusal(const QString& file, const std::string& detail)
+{
+    return "Error: " + QDir::toNativeSeparators(file).toStdString() + " could not be read: " + detail;
+}
+
+using PlaceAndValue = std::tuple<std::string, std::string>;
+
+class VtkNonFiniteTest : public ::testing::TestWithParam<PlaceAndValue> {};
+
+} // namespace
+
+// The coordinates, a node array and a cell array that the grid takes, in
+// text and binary files of both kinds and both file versions: refused with
+// the same box, naming the first node or cell and its value.
+TEST_P(VtkNonFiniteTest, RefusedInTextAndBinaryNamingTheFirstNode)
+{
+    const auto& [place, value] = GetParam();
+    for (const char* grid : GRID_FILES) {
+        SCOPED_TRACE(grid);
+        const QString file = nonFiniteFile(std::string(grid) + "-" + place + "-" + value + ".vtk");
+        QStringList boxes;
+        EXPECT_FALSE(importIntoHeldGrid(file, QByteArray(grid).startsWith("structured"), true, &boxes));
+        ASSERT_EQ(1, boxes.size());
+        EXPECT_EQ(refusal(file, expectedDetail(place, value)), boxes[0].toStdString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PlacesAndValues, VtkNonFiniteTest,
+                         ::testing::Combine(::testing::Values<std::string>("coordinate", "node", "cell"),
+                                            ::testing::Values<std::string>("nan", "inf", "-inf")),
+                         [](const ::testing::TestParamInfo<PlaceAndValue>& p) {
+                             std::string value = std::get<1>(p.param);
+                             if (value[0] == '-') value = "minus" + value.substr(1);
+                             return std::get<0>(p.param) + "_" + value;
+                         });
+
+// Other spellings of the same values in text (any case, a sign, a number
+// beyond the range of doubles) give the same box.
+TEST(VtkGridImportTest, TextSpellingsOfNonFiniteCoordinatesGiveTheSameBox)
+{
+    const struct {
+        const char* value;
+        const char* spelling;
+    } cases[] = {
+        {"nan", "NaN"},   {"nan", "-nan"},       {"nan", "NAN"},        {"inf", "Infinity"},
+        {"inf", "+inf"},  {"inf", "1e400"},      {"inf", "INF"},        {"-inf", "-1e400"},
+        {"-inf", "-Inf"}, {"-inf", "-infinity"}, {"-inf", "-1.5e+309"},
+    };
+    for (const char* grid : {"structured-51-ascii", "unstructured-42-ascii"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(grid) + " " + c.spelling);
+            QFile written(nonFiniteFile(std::string(grid) + "-coordinate-" + c.value + ".vtk"));
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            QByteArray bytes = written.readAll();
+            // The value stands at the start of a line or after a blank.
+            for (const char* before : {" ", "\n"}) {
+                bytes.replace(QByteArray(before) + c.value + " ", QByteArray(before) + c.spelling + " ");
+            }
+            ASSERT_TRUE(bytes.contains(c.spelling));
+            const QString file = testFolder().filePath("spelling.vtk");
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(bytes);
+            out.close();
+            QStringList boxes;
+            EXPECT_FALSE(importIntoHeldGrid(file, QByteArray(grid).startsWith("structured"), true, &boxes));
+            ASSERT_EQ(1, boxes.size());
+            EXPECT_EQ(refusal(file, expectedDetail("coordinate", c.value)), boxes[0].toStdString());
+        }
+    }
+}
+
+// Non-finite values in arrays that the grid does not take leave the import
+// alone: every file holds nan in "unknown_node", these also in "elevation",
+// and the grid has no attribute of either name.
+TEST(VtkGridImportTest, NonFiniteValuesOfArraysTheGridLacksAreIgnored)
+{
+    for (const char* grid : GRID_FILES) {
+        SCOPED_TRACE(grid);
+        QStringList boxes;
+        EXPECT_TRUE(importIntoHeldGrid(nonFiniteFile(std::string(grid) + "-node-nan.vtk"),
+                                       QByteArray(grid).startsWith("structured"), false, &boxes));
+        EXPECT_TRUE(boxes.isEmpty());
     }
 }

@@ -94,6 +94,12 @@ public:
     std::vector<Ptr> toVector() const { return std::vector<Ptr>(begin(), end()); }
 
 private:
+    // The number of slots up to which the list keeps its holes. A walk over
+    // such a list steps over at most 64 empty slots (1 KiB of pointers), and
+    // a small set from which points or breaklines go one by one never pays
+    // for the pass that moves the objects and rewrites their places. Above
+    // it the holes are closed once they make up half of the list, so a walk
+    // visits at most twice the objects held (or these 64 slots).
     static constexpr std::size_t MIN_ITEMS = 64;
 
     void closeHoles()

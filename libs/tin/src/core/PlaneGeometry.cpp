@@ -5,11 +5,6 @@
 namespace tin {
 namespace core {
 
-namespace {
-const double PI = 3.141592653589793;
-const double TWO_PI = 6.283185307179586;
-} // namespace
-
 double innerProd(const Point2DI& a, const Point2DI& b) { return a.x() * b.x() + a.y() * b.y(); }
 
 double outerProd(const Point2DI& a, const Point2DI& b) { return a.x() * b.y() - a.y() * b.x(); }
@@ -17,15 +12,15 @@ double outerProd(const Point2DI& a, const Point2DI& b) { return a.x() * b.y() - 
 double angleRadian(const Point2DI& a, const Point2DI& b)
 {
     double cosTheta = innerProd(a, b) / (b.length() * a.length());
-    if (cosTheta <= -1) return PI;
+    if (cosTheta <= -1) return M_PI;
     if (cosTheta >= 1) return 0;
     double theta = std::acos(cosTheta);
     Point2D aPerp(-a.y(), a.x());
-    if (innerProd(b, aPerp) < 0) return TWO_PI - theta;
+    if (innerProd(b, aPerp) < 0) return 2 * M_PI - theta;
     return theta;
 }
 
-double angle(const Point2DI& a, const Point2DI& b) { return angleRadian(a, b) / PI * 180; }
+double angle(const Point2DI& a, const Point2DI& b) { return angleRadian(a, b) / M_PI * 180; }
 
 std::pair<double, double> intersectionRS(const Point2DI& a, const Point2DI& b, const Point2DI& c, const Point2DI& d)
 {

@@ -3,6 +3,7 @@
 #include "tin/io/TpoPointSetImporter.h"
 
 #include <string>
+#include <vector>
 
 #include "IoSupport.h"
 #include "common/exception/InvalidFileFormatException.h"
@@ -24,7 +25,8 @@ void TpoPointContainerExporter::close(std::ofstream& out, const char* path) cons
 
 void TpoPointSetExporter::exportPointSet(const char* path, const core::PointSet& set) const
 {
-    const std::unordered_set<std::shared_ptr<core::Point>> points = set.points();
+    // In the set's own order, so that a set gives one file in every process.
+    const std::vector<std::shared_ptr<core::Point>> points = set.allPoints();
     TpoPointContainerExporter(m_precision).exportPoints(path, points.begin(), points.end());
 }
 

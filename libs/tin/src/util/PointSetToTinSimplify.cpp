@@ -1,9 +1,8 @@
 #include "tin/util/PointSetToTin.h"
 
 #include <cmath>
-#include <functional>
-#include <map>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -21,8 +20,15 @@ using core::Point;
 using core::Tin;
 using core::Triangle;
 
-// Largest error first; among equal errors the entry inserted first.
-using ErrorMap = std::multimap<double, int, std::greater<double>>;
+// Candidates by error, the largest first; among equal errors the one that
+// comes first in the point set.
+struct LargestErrorFirst {
+    bool operator()(const std::pair<double, int>& a, const std::pair<double, int>& b) const
+    {
+        return a.first > b.first || (a.first == b.first && a.second < b.second);
+    }
+};
+using ErrorMap = std::set<std::pair<double, int>, LargestErrorFirst>;
 
 class SimplifyCondition {
 public:
@@ -89,7 +95,8 @@ public:
             auto& byCount = dynamic_cast<const SimplifyByPointCount&>(condition);
             m_tester.reset(new PointCountTester(&m_errors, &m_pointCount, byCount.pointCount));
         }
-        const std::unordered_set<std::shared_ptr<Point>> points = set.points();
+        // Candidates numbered in the set's own order.
+        const std::vector<std::shared_ptr<Point>> points = set.allPoints();
         m_candidates.reserve(points.size());
         m_index.reserve(points.size());
         for (const auto& p : points) {
@@ -99,7 +106,7 @@ public:
             }
             const int i = static_cast<int>(m_candidates.size());
             const double error = std::fabs(z - p->elevation());
-            m_candidates.push_back(Candidate{p, error, m_errors.insert({error, i}), true});
+            m_candidates.push_back(Candidate{p, error, m_errors.insert({error, i}).first, true});
             m_pointIndex.emplace(p.get(), i);
             m_index.add(p);
         }
@@ -141,7 +148,7 @@ public:
                     continue;
                 }
                 c.error = std::fabs(z - c.point->elevation());
-                c.entry = m_errors.insert({c.error, a});
+                c.entry = m_errors.insert({c.error, a}).first;
             }
             // A point that the re-triangulation left out (one within the
             // tolerance outside the TIN) is not offered again.

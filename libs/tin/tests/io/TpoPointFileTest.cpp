@@ -1,5 +1,8 @@
 #include <algorithm>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "IoTestSupport.h"
 #include "common/exception/FileOpenException.h"
@@ -114,6 +117,30 @@ TEST_F(TpoPointFileTest, WriteAndReadManyPoints)
     const PointSet back = TpoPointSetImporter().importPointSet(p.c_str());
     EXPECT_EQ(back.allPoints().size(), 50u);
     for (const P& q : back.allPoints()) EXPECT_TRUE(set.hasPoint(q));
+}
+
+// The file lists the points in the order they were added to the set (here a
+// shuffled order, not that of their objects), and the set read back keeps it.
+TEST_F(TpoPointFileTest, PointsInTheSetsOrder)
+{
+    std::vector<int> order(200);
+    for (int i = 0; i < 200; ++i) order[i] = i;
+    std::mt19937 random(137);
+    std::shuffle(order.begin(), order.end(), random);
+    PointSet set;
+    std::string expected;
+    for (int i : order) {
+        set.addPoint(Point(512000 + i, 5212000.5 - i, 0.25 * i));
+        const char* const quarters[] = {"", ".25", ".5", ".75"};
+        expected += std::to_string(512000 + i) + "," + std::to_string(5212000 - i) + ".5," + std::to_string(i / 4) +
+                    quarters[i % 4] + "\n";
+    }
+    const std::string p = path("ordered.tpo");
+    TpoPointSetExporter().exportPointSet(p.c_str(), set);
+    EXPECT_EQ(readText(p), expected);
+    const PointSet back = TpoPointSetImporter().importPointSet(p.c_str());
+    TpoPointSetExporter().exportPointSet(p.c_str(), back);
+    EXPECT_EQ(readText(p), expected);
 }
 
 TEST_F(TpoPointFileTest, MissingFileIsAnOpenError)
