@@ -738,14 +738,15 @@ PointSet closeFeatures(double gap)
 // Features closer together than refinement can resolve, or than the network
 // tells points apart: the quality build fails with a message where the mesh
 // would turn over on the shared points; where the registry only makes two
-// mesh points one, it builds without the triangles between them. The plain
-// build always builds.
+// mesh points one, it builds without the triangles between them. Breaklines
+// whose crossings the first TIN made one junction meet there in the quality
+// mesh too, and it builds. The plain build always builds.
 TEST(PointSetToTin, QualityMeshOfFeaturesTooCloseFailsWithAMessage)
 {
     const struct {
         double gap;
         bool builds;
-    } cases[] = {{1e-15, false},  {1e-13, false},  {1e-12, false}, {1e-9, true},
+    } cases[] = {{1e-15, true},   {1e-13, true},   {1e-12, true}, {1e-9, true},
                  {-1e-13, false}, {-1e-10, false}, {-1e-8, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.gap);

@@ -132,7 +132,7 @@ double firstPassElevation(const Tin& tin, const Point2D& p)
 {
     using Real = long double;
     const double size = 1 + std::max(std::fabs(p.x()), std::fabs(p.y()));
-    const double reach = 256 * std::numeric_limits<double>::epsilon() * size;
+    const double reach = static_cast<double>(roundingTolerance(size));
     const Real reach2 = Real(reach) * reach;
     auto before = [](const Point& a, const Point& b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); };
     const Point* corner = nullptr;
@@ -507,6 +507,81 @@ Feature channelDemand(const Tin& firstPass, const std::vector<Piece>& pieces, do
     return narrowest;
 }
 
+// The engine input of a quality mesh: the points of each region's ring and
+// of its holes (each position once), the points, the ends of the line
+// pieces (the crossings among them); each ring's and hole's sides (a side
+// that two rings share once), then the line pieces.
+RegionInput meshInput(const std::vector<const ClippedRegion*>& regions, const std::vector<PointPtr>& points,
+                      const std::vector<std::pair<PointPtr, PointPtr>>& lines, std::vector<PointPtr>* indexList)
+{
+    RegionInput in;
+    std::size_t r = 0;
+    for (const ClippedRegion* region : regions) {
+        r += static_cast<std::size_t>(region->ring->segmentCount());
+        for (const auto& h : region->holes) r += static_cast<std::size_t>(h->segmentCount());
+    }
+    const std::size_t p = points.size() + lines.size();
+    in.coordinates.reserve(2 * (p + r));
+    indexList->reserve(p + r);
+    in.segments.reserve(2 * (lines.size() + r));
+    PositionMap positions;
+    positions.reserve(p + r);
+    for (const ClippedRegion* region : regions) {
+        registerRingPoints(*region->ring, in.coordinates, *indexList, positions);
+        for (const auto& h : region->holes) registerRingPoints(*h, in.coordinates, *indexList, positions);
+    }
+    registerPoints(points, in.coordinates, *indexList, positions);
+    for (const auto& line : lines) {
+        registerPoint(line.first, in.coordinates, *indexList, positions);
+        registerPoint(line.second, in.coordinates, *indexList, positions);
+    }
+    std::vector<int> markers;
+    SegmentSet written;
+    auto addOnce = [&](const PointPtr& a, const PointPtr& b) {
+        const PointPtr ra = getPointAt(Point2D(a->x(), a->y()), positions);
+        const PointPtr rb = getPointAt(Point2D(b->x(), b->y()), positions);
+        if (ra == rb || written.count(core::Breakline(rb, ra))) return;
+        addSegment(ra, rb, 0, in.segments, markers, positions, written);
+    };
+    auto addSides = [&](const core::PointRing& ring) {
+        const std::vector<PointPtr> pts = ring.points();
+        for (std::size_t i = 0; i + 1 < pts.size(); ++i) addOnce(pts[i], pts[i + 1]);
+    };
+    for (const ClippedRegion* region : regions) {
+        addSides(*region->ring);
+        for (const auto& h : region->holes) addSides(*h);
+    }
+    in.sideSegments = in.segments.size() / 2;
+    for (const auto& line : lines) addOnce(line.first, line.second);
+    return in;
+}
+
+// Drops from the output's triangle list the triangles whose centre lies in
+// none of the regions (on a ring counts as in it, in a hole as outside); the
+// others keep their order.
+void dropTrianglesOutside(triangleio_t* out, const std::vector<const ClippedRegion*>& regions)
+{
+    std::vector<std::unique_ptr<RingLocator>> rings;
+    std::vector<std::unique_ptr<InsideRings>> holes;
+    for (const ClippedRegion* region : regions) {
+        rings.emplace_back(new RingLocator(*region->ring));
+        holes.emplace_back(new InsideRings(region->holes));
+    }
+    int kept = 0;
+    for (int t = 0; t < out->numberoftriangles; ++t) {
+        const int* c = out->trianglelist + 3 * t;
+        const Point2D centre = triangleCentroid(*out, c);
+        bool in = false;
+        for (std::size_t k = 0; k < rings.size() && !in; ++k) {
+            in = rings[k]->locate(centre.x(), centre.y()) >= 0 && !(*holes[k])(centre.x(), centre.y());
+        }
+        if (!in) continue;
+        std::copy(c, c + 3, out->trianglelist + 3 * kept);
+        ++kept;
+    }
+    out->numberoftriangles = kept;
+}
+
 std::string refusal(std::size_t bound, const Feature& f)
 {
     std::ostringstream text;
@@ -519,20 +594,20 @@ std::string refusal(std::size_t bound, const Feature& f)
 
 } // namespace
 
-double qualityRun(const ClippedRegion& region, const std::vector<PointPtr>& points, const Tin& firstPass,
-                  const std::vector<Piece>& pieces, std::size_t bound, triangleio_t* out, std::vector<PointPtr>* shared)
+double qualityRun(const std::vector<const ClippedRegion*>& regions, const std::vector<PointPtr>& points,
+                  const FirstPass& first, std::size_t bound, triangleio_t* out, std::vector<PointPtr>* shared)
 {
     static_assert(std::size(QUALITY_POINTS_PER_INPUT) + 1 == std::size(QUALITY_ANGLES), "one cap per attempt");
     std::vector<PointPtr> indexList;
-    RegionInput in = regionInput(*region.ring, region.holes, points, region.breaklines, &indexList);
-    const Feature feature = smallestFeature(firstPass, in, indexList);
+    RegionInput in = meshInput(regions, points, first.lines, &indexList);
+    const Feature feature = smallestFeature(first.tin, in, indexList);
     if (feature.edge && feature.size < CORNERS_TOO_CLOSE) {
         throw meshworker::TriangleProcessError(
             located("The quality mesh needs points closer together than the network tells apart, near (",
                     feature.at.x(), feature.at.y()));
     }
     double demand = 0;
-    const Feature channel = channelDemand(firstPass, pieces, &demand);
+    const Feature channel = channelDemand(first.tin, first.pieces, &demand);
     if (demand > static_cast<double>(bound)) throw meshworker::TriangleProcessError(refusal(bound, channel));
     takePointsOntoSegments(&in);
     const std::size_t inputs = in.coordinates.size() / 2;
@@ -556,9 +631,13 @@ double qualityRun(const ClippedRegion& region, const std::vector<PointPtr>& poin
             if (last) throw meshworker::TriangleProcessError(refusal(bound, feature));
             continue;
         }
-        dropTrianglesInHoles(out, region.holes);
+        if (regions.size() == 1) {
+            dropTrianglesInHoles(out, regions.front()->holes);
+        } else {
+            dropTrianglesOutside(out, regions);
+        }
         Point2D where;
-        *shared = qualityPoints(*out, indexList, firstPass, &where);
+        *shared = qualityPoints(*out, indexList, first.tin, &where);
         if (!shared->empty()) return QUALITY_ANGLES[i];
         if (last) {
             throw meshworker::TriangleProcessError(

@@ -28,6 +28,11 @@ using RingPtr = std::shared_ptr<core::PointRing>;
 using BreaklinePtr = std::shared_ptr<core::Breakline>;
 using geos::geom::Coordinate;
 
+long double roundingTolerance(double size)
+{
+    return 8 * static_cast<long double>(std::numeric_limits<double>::epsilon()) * size;
+}
+
 RingLocator::RingLocator(const core::PointRing& ring) : RingLocator(ring.points()) {}
 
 RingLocator::RingLocator(const std::vector<PointPtr>& closed)
@@ -96,10 +101,6 @@ Real along(const Point& a, const Point& b, const Point& q)
     if (!(len > 0)) return 0;
     return ((Real(q.x()) - a.x()) * dx + (Real(q.y()) - a.y()) * dy) / len;
 }
-
-// How far off a line a point may lie and still be taken as on it: a few
-// units of the rounding of coordinates of the given size.
-Real roundingTolerance(double size) { return 8 * Real(std::numeric_limits<double>::epsilon()) * size; }
 
 double magnitude(const Point& p) { return std::max(std::fabs(p.x()), std::fabs(p.y())); }
 
