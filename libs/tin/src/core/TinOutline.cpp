@@ -13,6 +13,7 @@
 #include <geos/geom/GeometryCollection.h>
 #include <geos/geom/Point.h>
 
+#include "core/TJunction.h"
 #include "core/TinImpl.h"
 #include "tin/core/AssertError.h"
 
@@ -413,8 +414,14 @@ std::unique_ptr<geos::geom::Geometry> buildUnion(const Tin& tin)
 
 std::vector<std::shared_ptr<PointRing>> borderRings(const Tin& tin)
 {
+    const std::vector<Edge*> outer = tin.outerEdges();
+    std::vector<BorderSide> sides;
+    sides.reserve(outer.size());
+    for (const Edge* e : outer)
+        sides.push_back({e->point1()->x(), e->point1()->y(), e->point2()->x(), e->point2()->y()});
+    refuseTJunction(sides, "The network");
     std::unordered_map<PointPtr, std::vector<Edge*>> map;
-    for (Edge* e : tin.outerEdges()) {
+    for (Edge* e : outer) {
         map[e->point1()].push_back(e);
         map[e->point2()].push_back(e);
     }

@@ -12,6 +12,7 @@
 #include <geos/index/strtree/TemplateSTRtree.h>
 
 #include "common/exception/RuntimeException.h"
+#include "core/Rounding.h"
 #include "tin/core/PointFactory.h"
 #include "tin/util/PointSetModifier.h"
 #include "util/QualityMesh.h"
@@ -131,7 +132,7 @@ private:
         const Real length = std::sqrt(len2);
         const double size = std::max({std::fabs(p.x()), std::fabs(p.y()), std::fabs(a.x()), std::fabs(a.y()),
                                       std::fabs(c.x()), std::fabs(c.y()), static_cast<double>(length)});
-        return std::fabs(wx * dy - wy * dx) <= roundingTolerance(size) * length;
+        return std::fabs(wx * dy - wy * dx) <= core::roundingTolerance(size) * length;
     }
 
     bool onSide(const Point2D& p, double* z)

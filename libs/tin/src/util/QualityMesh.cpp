@@ -17,6 +17,7 @@
 #include <meshworker/TriangleProcessError.h>
 
 #include "core/TriangleChoice.h"
+#include "core/Rounding.h"
 #include "tin/core/PointFactory.h"
 
 namespace tin {
@@ -132,7 +133,7 @@ double firstPassElevation(const Tin& tin, const Point2D& p)
 {
     using Real = long double;
     const double size = 1 + std::max(std::fabs(p.x()), std::fabs(p.y()));
-    const double reach = static_cast<double>(roundingTolerance(size));
+    const double reach = static_cast<double>(core::roundingTolerance(size));
     const Real reach2 = Real(reach) * reach;
     auto before = [](const Point& a, const Point& b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); };
     const Point* corner = nullptr;

@@ -17,6 +17,7 @@
 #include <geos/geom/Polygon.h>
 #include <geos/index/strtree/TemplateSTRtree.h>
 
+#include "core/Rounding.h"
 #include "tin/core/PointFactory.h"
 
 namespace tin {
@@ -26,12 +27,8 @@ using core::Point;
 using PointPtr = std::shared_ptr<Point>;
 using RingPtr = std::shared_ptr<core::PointRing>;
 using BreaklinePtr = std::shared_ptr<core::Breakline>;
+using core::roundingTolerance;
 using geos::geom::Coordinate;
-
-long double roundingTolerance(double size)
-{
-    return 8 * static_cast<long double>(std::numeric_limits<double>::epsilon()) * size;
-}
 
 RingLocator::RingLocator(const core::PointRing& ring) : RingLocator(ring.points()) {}
 

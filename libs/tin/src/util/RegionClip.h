@@ -44,12 +44,6 @@ struct ClippedRegion {
     std::unordered_set<const core::Point*> leftOff;
 };
 
-// How far off a line a point may lie and still be taken as on it: 8 units of
-// the last digit of coordinates of the given size (the largest coordinate
-// involved), so that a place at survey coordinates is judged as it is at
-// the origin, to the rounding its coordinates carry.
-long double roundingTolerance(double size);
-
 // Points of the set that may lie on the rings' sides, and their place in
 // the set (the point the set holds first stays where two lie within the
 // rounding of each other).
