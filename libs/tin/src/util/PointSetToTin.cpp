@@ -333,8 +333,8 @@ double qualityInto(Tin& result, const std::vector<const ClippedRegion*>& regions
     OutputGuard run;
     std::vector<PointPtr> shared;
     const std::size_t before = result.allTriangles().size();
-    std::size_t bound = QUALITY_TRIANGLES_PER_PLAIN * first.tin.allTriangles().size();
-    if (maxTriangles > 0) bound = maxTriangles > before ? maxTriangles - before : 0;
+    QualityBound bound{QUALITY_TRIANGLES_PER_PLAIN * first.tin.allTriangles().size(), maxTriangles > 0};
+    if (bound.given) bound.triangles = maxTriangles > before ? maxTriangles - before : 0;
     const double reached = qualityRun(regions, points, first, bound, &run.out, &shared);
     const int* tri = run.out.trianglelist;
     for (int t = 0; t < run.out.numberoftriangles; ++t, tri += 3) {

@@ -426,6 +426,17 @@ double channelWidths(double length, double g0, double g1, double floor)
     return widthsAlong(length, std::fabs(g0), std::fabs(g1), floor);
 }
 
+// Whether the quality run takes p onto the segment from a to b: p lies within
+// QUALITY_ON_SEGMENT of its interior.
+bool onInterior(const Point& p, const Point& a, const Point& b)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double len2 = dx * dx + dy * dy;
+    const double along = (p.x() - a.x()) * dx + (p.y() - a.y()) * dy;
+    const double off = (p.x() - a.x()) * dy - (p.y() - a.y()) * dx;
+    return along > 0 && along < len2 && std::fabs(off) <= QUALITY_ON_SEGMENT * std::sqrt(len2);
+}
+
 // The triangles a quality mesh needs at least where two constraints of the
 // first TIN run close together along a length (a breakline beside a side or
 // another breakline, or crossing one at a shallow angle): where a triangle
@@ -482,8 +493,16 @@ Feature channelDemand(const Tin& firstPass, const std::vector<Piece>& pieces, do
                 // points onto a segment, with room for rounding.
                 const bool beside =
                     v != a && v != b && g0 * g1 > 0 && std::min(std::fabs(g0), std::fabs(g1)) > 2 * QUALITY_ON_SEGMENT;
-                const double need =
-                    (beside ? CHANNEL_BESIDE_FACTOR : 1) * channelWidths(to - from, g0, g1, QUALITY_ON_SEGMENT);
+                double widths = channelWidths(to - from, g0, g1, QUALITY_ON_SEGMENT);
+                // A piece that lies within QUALITY_ON_SEGMENT of the side all
+                // along leaves no channel where the quality run takes its ends
+                // onto the side, between the side's ends; where an end lies
+                // beyond them (a line along a whole side, its ends beside the
+                // side's corners), the channel stays that narrow.
+                const bool takenOnto = (onInterior(w, *a, *b) && onInterior(*v, *a, *b)) ||
+                                       (onInterior(*a, w, *v) && onInterior(*b, w, *v));
+                if (!(widths > 0) && !takenOnto) widths = (to - from) / QUALITY_ON_SEGMENT;
+                const double need = (beside ? CHANNEL_BESIDE_FACTOR : 1) * widths;
                 if (!(need > 0)) continue;
                 needs.push_back(need);
                 // Where the channel narrows most (where the two cross).
@@ -596,7 +615,7 @@ std::string refusal(std::size_t bound, const Feature& f)
 } // namespace
 
 double qualityRun(const std::vector<const ClippedRegion*>& regions, const std::vector<PointPtr>& points,
-                  const FirstPass& first, std::size_t bound, triangleio_t* out, std::vector<PointPtr>* shared)
+                  const FirstPass& first, QualityBound limit, triangleio_t* out, std::vector<PointPtr>* shared)
 {
     static_assert(std::size(QUALITY_POINTS_PER_INPUT) + 1 == std::size(QUALITY_ANGLES), "one cap per attempt");
     std::vector<PointPtr> indexList;
@@ -609,7 +628,17 @@ double qualityRun(const std::vector<const ClippedRegion*>& regions, const std::v
     }
     double demand = 0;
     const Feature channel = channelDemand(first.tin, first.pieces, &demand);
-    if (demand > static_cast<double>(bound)) throw meshworker::TriangleProcessError(refusal(bound, channel));
+    std::size_t bound = limit.triangles;
+    if (limit.given) {
+        if (demand > static_cast<double>(bound)) throw meshworker::TriangleProcessError(refusal(bound, channel));
+    } else {
+        // The default rises to what the channels need, known before the
+        // engine runs into it.
+        const double need = std::ceil(QUALITY_CHANNEL_MARGIN * demand);
+        const std::size_t most = std::max(bound, QUALITY_TRIANGLES_FOR_CHANNELS);
+        if (need > static_cast<double>(most)) throw meshworker::TriangleProcessError(refusal(most, channel));
+        bound = std::max(bound, static_cast<std::size_t>(need));
+    }
     takePointsOntoSegments(&in);
     const std::size_t inputs = in.coordinates.size() / 2;
     // A network of v points has fewer than 2 v triangles.
