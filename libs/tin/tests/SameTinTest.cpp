@@ -43,48 +43,7 @@ namespace {
 using PointPtr = std::shared_ptr<Point>;
 using XYZ = std::array<double, 3>;
 
-// A point set in the text form of the test data: "P n" and n lines "x y z",
-// "B k" and k lines "i j" (a breakline from point i to point j), "R r" and r
-// lines "c i1 ... ic" (a region ring of c corners), "H h" and h such lines
-// (holes); indices from 0 into the point list.
-PointSet readPointSet(const std::string& path)
-{
-    std::ifstream in(path);
-    EXPECT_TRUE(in.good()) << path;
-    PointSet set;
-    std::vector<PointPtr> points;
-    std::string tag;
-    std::size_t n = 0;
-    while (in >> tag >> n) {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (tag == "P") {
-                double x, y, z;
-                in >> x >> y >> z;
-                points.push_back(set.addPoint(Point(x, y, z)));
-            } else if (tag == "B") {
-                std::size_t a, b;
-                in >> a >> b;
-                set.addBreakline(points.at(a), points.at(b), true);
-            } else {
-                std::size_t c;
-                in >> c;
-                std::vector<PointPtr> ring(c);
-                for (PointPtr& p : ring) {
-                    std::size_t k;
-                    in >> k;
-                    p = points.at(k);
-                }
-                ring.push_back(ring.front());
-                if (tag == "R") {
-                    set.addRegion(std::make_shared<PointRing>(ring));
-                } else {
-                    set.addHole(std::make_shared<PointRing>(ring));
-                }
-            }
-        }
-    }
-    return set;
-}
+using tintest::readPointSet;
 
 // A region ring, points and breaklines, each in the order given.
 struct Layout {
