@@ -790,3 +790,58 @@ INSTANTIATE_TEST_SUITE_P(Lines, NearMeetingCorners, ::testing::ValuesIn(nearMeet
                          [](const ::testing::TestParamInfo<NearMeetingCase>& p) { return std::string(p.param.name); });
 
 } // namespace
+
+namespace {
+
+class SideCrossings : public ::testing::TestWithParam<const char*> {};
+
+// Breaklines digitised along ring sides, off them by up to 1.4e-9 of the
+// region's size, one crossing a side: in the plain build, every corner
+// that is no point of the set and lies within 1e-7 of a side of the ring
+// or of a hole's ring takes that side's elevation there (of the closest
+// side), whatever the breaklines' heights.
+TEST_P(SideCrossings, MadeCornersOnASideTakeTheSidesElevation)
+{
+    const PointSet set = tintest::readPointSet(std::string(KELPA_TEST_DATA_DIR) + "/" + GetParam());
+    std::vector<std::array<const Point*, 2>> sides;
+    auto add = [&](const PointRing& ring) {
+        const std::vector<std::shared_ptr<Point>> pts = ring.points();
+        for (std::size_t i = 0; i + 1 < pts.size(); ++i) sides.push_back({pts[i].get(), pts[i + 1].get()});
+    };
+    for (const auto& r : set.allRegions()) add(*r);
+    for (const auto& h : set.allHoles()) add(*h);
+    const Tin tin = PointSetToTin::convertCleanPointSet(set, false, false);
+    ASSERT_TRUE(tintest::isConsistent(tin));
+    std::set<const Point*> seen;
+    int made = 0;
+    for (const auto& t : tin.allTriangles()) {
+        for (int k = 0; k < 3; ++k) {
+            const Point& p = *t->point(k);
+            if (!seen.insert(&p).second || !set.findPointsAt(Point2D(p.x(), p.y())).empty()) continue;
+            double nearest = 1e-7, z = 0;
+            for (const auto& s : sides) {
+                const long double dx = (long double)s[1]->x() - s[0]->x(), dy = (long double)s[1]->y() - s[0]->y();
+                const long double wx = (long double)p.x() - s[0]->x(), wy = (long double)p.y() - s[0]->y();
+                const long double u = (wx * dx + wy * dy) / (dx * dx + dy * dy);
+                if (u < 0 || u > 1) continue;
+                const double off = static_cast<double>(std::hypot(wx - u * dx, wy - u * dy));
+                if (off > nearest) continue;
+                nearest = off;
+                z = static_cast<double>(s[0]->elevation() + u * ((long double)s[1]->elevation() - s[0]->elevation()));
+            }
+            if (nearest == 1e-7) continue;
+            ++made;
+            EXPECT_NEAR(p.elevation(), z, 1e-9) << "at " << p.x() << " " << p.y() << ", " << nearest << " off a side";
+        }
+    }
+    EXPECT_GT(made, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SideCrossings, ::testing::Values("side-corner.ps", "side-crossing.ps"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                             return std::string(p.param).substr(0, std::string(p.param).find('.')) == "side-corner"
+                                        ? std::string("AlongTheSides")
+                                        : std::string("CrossingASide");
+                         });
+
+} // namespace

@@ -93,8 +93,8 @@ const double MADE_CORNER_ON_SIDE = 1e-7;
 
 // Elevations of the points that the engine adds where breaklines cross, in
 // a region whose breaklines are cut to it: a point within
-// MADE_CORNER_ON_SIDE of a side of the ring or of a hole's ring (between
-// the ring's kept corners) takes the side's elevation there, of the closest
+// MADE_CORNER_ON_SIDE of a side of the ring or of a hole's ring as given
+// (between the given corners) takes the side's elevation there, of the closest
 // such side; any other the elevation of the first breakline part (in the
 // set's order) that passes through it, linear between the part's ends. A
 // part cut at a ring ends there with the ring's elevation, so a crossing on
@@ -157,10 +157,11 @@ private:
         return true;
     }
 
+    // The sides of the ring and the holes as given (when the clip ran),
+    // not between the corners put on them with their own elevations.
     void indexSides()
     {
-        auto add = [&](const core::PointRing& ring) {
-            const std::vector<PointPtr>& pts = ring.points();
+        auto add = [&](const std::vector<PointPtr>& pts) {
             for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
                 if (pts[i]->x() == pts[i + 1]->x() && pts[i]->y() == pts[i + 1]->y()) continue;
                 m_index.insert(geos::geom::Envelope(pts[i]->x(), pts[i + 1]->x(), pts[i]->y(), pts[i + 1]->y()),
@@ -168,8 +169,12 @@ private:
                 m_sides.emplace_back(pts[i].get(), pts[i + 1].get());
             }
         };
-        add(*m_region.ring);
-        for (const auto& h : m_region.holes) add(*h);
+        if (!m_region.given.empty()) {
+            for (const auto& r : m_region.given) add(r);
+            return;
+        }
+        add(m_region.ring->points());
+        for (const auto& h : m_region.holes) add(h->points());
     }
 
     const ClippedRegion& m_region;
