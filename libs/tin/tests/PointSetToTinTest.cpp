@@ -987,4 +987,110 @@ INSTANTIATE_TEST_SUITE_P(
         CloseBreaklineCase{"Offset1em4TurnedAtSurveyCoordinates", 1e-4, 0, false, true, false, 0.3}),
     [](const ::testing::TestParamInfo<CloseBreaklineCase>& p) { return std::string(p.param.name); });
 
+// Three breaklines of different heights through one junction of a 40 m
+// square, each moved off it across its own direction, so that they cross
+// one another within the offset there (none: through exactly one point),
+// at the origin or at survey coordinates: the plain build meets them at one
+// junction where the rounding cannot tell their crossings apart, and the
+// quality mesh follows it.
+struct JunctionCase {
+    const char* name;
+    double offset;
+    bool survey;
+};
+
+void PrintTo(const JunctionCase& c, std::ostream* os) { *os << c.name; }
+
+class ThreeLinesThroughAJunction : public ::testing::TestWithParam<JunctionCase> {};
+
+TEST_P(ThreeLinesThroughAJunction, BuildTheQualityMesh)
+{
+    const JunctionCase& c = GetParam();
+    const double ox = c.survey ? 512345 : 0, oy = c.survey ? 5212345 : 0;
+    PointSet set;
+    std::vector<std::shared_ptr<Point>> ring;
+    for (const auto& xy : std::vector<std::pair<double, double>>{{0, 0}, {40, 0}, {40, 40}, {0, 40}}) {
+        ring.push_back(set.addPoint(Point(ox + xy.first, oy + xy.second, 10 + 0.05 * xy.first)));
+    }
+    ring.push_back(ring.front());
+    set.addRegion(std::make_shared<PointRing>(ring));
+    const double jx = 20.3, jy = 19.7;
+    for (int k = 0; k < 3; ++k) {
+        const double a = 0.35 + k * 2.1, cs = std::cos(a), sn = std::sin(a);
+        const double mx = jx - sn * c.offset * (k - 1), my = jy + cs * c.offset * (k - 1);
+        set.addBreakline(set.addPoint(Point(ox + mx - 12 * cs, oy + my - 12 * sn, 9 + k)),
+                         set.addPoint(Point(ox + mx + 12 * cs, oy + my + 12 * sn, 12 - k)), true);
+    }
+    const Tin plain = PointSetToTin::convertCleanPointSet(set, false, false);
+    const Tin tin = PointSetToTin::convertCleanPointSet(set, false, true);
+    EXPECT_TRUE(isConsistent(tin));
+    EXPECT_NEAR(planeArea(tin), 1600, 1e-6);
+    EXPECT_GT(tin.allTriangles().size(), plain.allTriangles().size());
+    // Every corner on the plain TIN.
+    std::set<const Point*> seen;
+    for (const auto& t : tin.allTriangles()) {
+        for (int k = 0; k < 3; ++k) {
+            if (seen.insert(t->point(k).get()).second) {
+                EXPECT_TRUE(tintest::onSurface(plain, *t->point(k), 1e-9));
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, ThreeLinesThroughAJunction,
+                         ::testing::Values(JunctionCase{"OnePoint", 0, false},
+                                           JunctionCase{"OnePointAtSurveyCoordinates", 0, true},
+                                           JunctionCase{"Within1em12", 1e-12, false},
+                                           JunctionCase{"Within1em10AtSurveyCoordinates", 1e-10, true},
+                                           JunctionCase{"Within1em9AtSurveyCoordinates", 1e-9, true}),
+                         [](const ::testing::TestParamInfo<JunctionCase>& p) { return std::string(p.param.name); });
+
+// A sweep of short breaklines (1 m) beside a side of a 40 m square, 1e-9 to
+// 1e-3 m inside it, at the origin and at survey coordinates, turned or not,
+// within a bound of 20,000 triangles and within the default one (where the
+// default lets the layout build in well under a second: 1e-5 to 1e-4 m
+// inside build 327,000 to 41,000 triangles in seconds): the quality build
+// either meshes the layout or refuses it within 0.1 s.
+TEST(QualityMeshNearASide, RefusesEveryLayoutOfASweepWithin100Milliseconds)
+{
+    for (const bool survey : {false, true}) {
+        for (const double turn : {0.0, 0.3}) {
+            for (const double offset : {1e-9, 1e-8, 1e-7, 3e-7, 1e-6, 1e-5, 3e-5, 1e-4, 1e-3}) {
+                for (const std::size_t bound : {std::size_t(20000), std::size_t(0)}) {
+                    if (bound == 0 && offset >= 1e-5 && offset <= 1e-4) continue;
+                    SCOPED_TRACE(::testing::Message() << "survey " << survey << " turn " << turn << " offset " << offset
+                                                      << " bound " << bound);
+                    const double ox = survey ? 512375.3 : 0, oy = survey ? 5212350.4567 : 0;
+                    const double cs = std::cos(turn), sn = std::sin(turn);
+                    auto at = [&](double x, double y, double z) {
+                        return Point(ox + cs * x - sn * y, oy + sn * x + cs * y, z);
+                    };
+                    PointSet set;
+                    std::vector<std::shared_ptr<Point>> ring;
+                    for (const auto& xy : std::vector<std::pair<double, double>>{{0, 0}, {40, 0}, {40, 40}, {0, 40}}) {
+                        ring.push_back(set.addPoint(at(xy.first, xy.second, 10 + 0.05 * xy.first)));
+                    }
+                    ring.push_back(ring.front());
+                    set.addRegion(std::make_shared<PointRing>(ring));
+                    set.addPoint(at(20, 20, 11));
+                    set.addBreakline(set.addPoint(at(19.5, offset, 9.5)), set.addPoint(at(20.5, offset, 10.5)), true);
+                    const auto start = std::chrono::steady_clock::now();
+                    try {
+                        const Tin tin = PointSetToTin::convertCleanPointSet(set, false, true, nullptr, bound);
+                        if (bound) {
+                            EXPECT_LE(tin.allTriangles().size(), bound);
+                        }
+                        EXPECT_TRUE(isConsistent(tin));
+                        EXPECT_NEAR(planeArea(tin), 1600, 40 * 1e-7 + 1e-6);
+                    } catch (const meshworker::TriangleProcessError& e) {
+                        const double seconds =
+                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                        EXPECT_LT(seconds, REFUSAL_SECONDS) << e.what();
+                    }
+                }
+            }
+        }
+    }
+}
+
 } // namespace
