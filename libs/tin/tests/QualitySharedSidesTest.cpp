@@ -2,7 +2,10 @@
 
 #include "TinCheck.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <memory>
@@ -15,6 +18,8 @@
 #include "common/exception/RuntimeException.h"
 #include "tin/core/PointSet.h"
 #include "tin/core/Tin.h"
+#include "tin/io/TinTinExporter.h"
+#include "tin/io/TinTinImporter.h"
 #include "tin/util/PointSetToTin.h"
 #include "tin/util/TinModifier.h"
 
@@ -249,20 +254,26 @@ INSTANTIATE_TEST_SUITE_P(Layouts, QualitySharedSides, ::testing::ValuesIn(shared
 
 // A 2 x 1 network whose left square's right side runs whole from (1, 0) to
 // (1, 1) while the right square has a corner at (1, 0.5) on it: a crack a
-// network read from a file may hold. The outline and every overlay refuse
-// it, naming the corner.
+// network read from a file may hold (here written to a TIN archive and read
+// back). The outline and every overlay refuse it, naming the corner.
 TEST(PlantedTJunction, IsRefusedNamingThePlaceByTheOutlineAndEveryOverlay)
 {
     for (const bool survey : {false, true}) {
         SCOPED_TRACE(survey ? "survey" : "origin");
         const double ox = survey ? 512345.25 : 0, oy = survey ? 5212345.75 : 0;
         auto p = [&](double x, double y) { return Point(ox + x, oy + y, 10 + x); };
-        Tin cracked;
-        cracked.addTriangle(p(0, 0), p(1, 0), p(1, 1));
-        cracked.addTriangle(p(0, 0), p(1, 1), p(0, 1));
-        cracked.addTriangle(p(1, 0), p(2, 0), p(1, 0.5));
-        cracked.addTriangle(p(1, 0.5), p(2, 0), p(2, 1));
-        cracked.addTriangle(p(1, 0.5), p(2, 1), p(1, 1));
+        Tin planted;
+        planted.addTriangle(p(0, 0), p(1, 0), p(1, 1));
+        planted.addTriangle(p(0, 0), p(1, 1), p(0, 1));
+        planted.addTriangle(p(1, 0), p(2, 0), p(1, 0.5));
+        planted.addTriangle(p(1, 0.5), p(2, 0), p(2, 1));
+        planted.addTriangle(p(1, 0.5), p(2, 1), p(1, 1));
+        const std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("planted_" + std::to_string(::getpid()) + ".tin");
+        tin::io::TinTinExporter().exportTin(path.c_str(), planted);
+        const Tin cracked = tin::io::TinTinImporter().importTin(path.c_str());
+        std::filesystem::remove(path);
+        ASSERT_EQ(cracked.allTriangles().size(), 5u);
         ASSERT_TRUE(isConsistent(cracked));
         std::ostringstream place;
         place.precision(17);

@@ -202,6 +202,8 @@ std::string builds(const PointSet& set)
 }
 
 const std::string SIDE_CORNER = std::string(KELPA_TEST_DATA_DIR) + "/side-corner.ps";
+const std::string SIDE_CROSSING = std::string(KELPA_TEST_DATA_DIR) + "/side-crossing.ps";
+const std::string SHARED_SIDE = std::string(KELPA_TEST_DATA_DIR) + "/shared-side.ps";
 const unsigned RANDOM_REGIONS = 300;
 
 // The overlays (add and sub) of two random regions' plain TINs, the second
@@ -250,7 +252,8 @@ std::string pinchedGrids()
 std::string allBuilds(unsigned regions, unsigned pairs)
 {
     std::string bytes = builds(setOf(crossingPair(true))) + builds(setOf(ringOf28())) +
-                        builds(readPointSet(SIDE_CORNER)) + pinchedGrids();
+                        builds(readPointSet(SIDE_CORNER)) + builds(readPointSet(SIDE_CROSSING)) +
+                        builds(readPointSet(SHARED_SIDE)) + pinchedGrids();
     for (unsigned seed = 0; seed < regions; ++seed) bytes += builds(setOf(randomRegion(seed)));
     for (unsigned seed = 0; seed < pairs; ++seed) bytes += overlays(seed);
     return bytes;
