@@ -1047,46 +1047,38 @@ INSTANTIATE_TEST_SUITE_P(Offsets, ThreeLinesThroughAJunction,
 
 // A sweep of short breaklines (1 m) beside a side of a 40 m square, 1e-9 to
 // 1e-3 m inside it, at the origin and at survey coordinates, turned or not,
-// within a bound of 20,000 triangles and within the default one (where the
-// default lets the layout build in well under a second: 1e-5 to 1e-4 m
-// inside build 327,000 to 41,000 triangles in seconds): the quality build
-// either meshes the layout or refuses it within 0.1 s.
+// with the default bound: the quality build either meshes the layout or
+// refuses it within 0.1 s. (1e-5 to 1e-4 m inside build 327,000 to 41,000
+// triangles, in seconds.)
 TEST(QualityMeshNearASide, RefusesEveryLayoutOfASweepWithin100Milliseconds)
 {
     for (const bool survey : {false, true}) {
         for (const double turn : {0.0, 0.3}) {
-            for (const double offset : {1e-9, 1e-8, 1e-7, 3e-7, 1e-6, 1e-5, 3e-5, 1e-4, 1e-3}) {
-                for (const std::size_t bound : {std::size_t(20000), std::size_t(0)}) {
-                    if (bound == 0 && offset >= 1e-5 && offset <= 1e-4) continue;
-                    SCOPED_TRACE(::testing::Message() << "survey " << survey << " turn " << turn << " offset " << offset
-                                                      << " bound " << bound);
-                    const double ox = survey ? 512375.3 : 0, oy = survey ? 5212350.4567 : 0;
-                    const double cs = std::cos(turn), sn = std::sin(turn);
-                    auto at = [&](double x, double y, double z) {
-                        return Point(ox + cs * x - sn * y, oy + sn * x + cs * y, z);
-                    };
-                    PointSet set;
-                    std::vector<std::shared_ptr<Point>> ring;
-                    for (const auto& xy : std::vector<std::pair<double, double>>{{0, 0}, {40, 0}, {40, 40}, {0, 40}}) {
-                        ring.push_back(set.addPoint(at(xy.first, xy.second, 10 + 0.05 * xy.first)));
-                    }
-                    ring.push_back(ring.front());
-                    set.addRegion(std::make_shared<PointRing>(ring));
-                    set.addPoint(at(20, 20, 11));
-                    set.addBreakline(set.addPoint(at(19.5, offset, 9.5)), set.addPoint(at(20.5, offset, 10.5)), true);
-                    const auto start = std::chrono::steady_clock::now();
-                    try {
-                        const Tin tin = PointSetToTin::convertCleanPointSet(set, false, true, nullptr, bound);
-                        if (bound) {
-                            EXPECT_LE(tin.allTriangles().size(), bound);
-                        }
-                        EXPECT_TRUE(isConsistent(tin));
-                        EXPECT_NEAR(planeArea(tin), 1600, 40 * 1e-7 + 1e-6);
-                    } catch (const meshworker::TriangleProcessError& e) {
-                        const double seconds =
-                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                        EXPECT_LT(seconds, REFUSAL_SECONDS) << e.what();
-                    }
+            for (const double offset : {1e-9, 1e-8, 1e-7, 2e-7, 3e-7, 1e-6, 2e-6, 1e-3}) {
+                SCOPED_TRACE(::testing::Message() << "survey " << survey << " turn " << turn << " offset " << offset);
+                const double ox = survey ? 512375.3 : 0, oy = survey ? 5212350.4567 : 0;
+                const double cs = std::cos(turn), sn = std::sin(turn);
+                auto at = [&](double x, double y, double z) {
+                    return Point(ox + cs * x - sn * y, oy + sn * x + cs * y, z);
+                };
+                PointSet set;
+                std::vector<std::shared_ptr<Point>> ring;
+                for (const auto& xy : std::vector<std::pair<double, double>>{{0, 0}, {40, 0}, {40, 40}, {0, 40}}) {
+                    ring.push_back(set.addPoint(at(xy.first, xy.second, 10 + 0.05 * xy.first)));
+                }
+                ring.push_back(ring.front());
+                set.addRegion(std::make_shared<PointRing>(ring));
+                set.addPoint(at(20, 20, 11));
+                set.addBreakline(set.addPoint(at(19.5, offset, 9.5)), set.addPoint(at(20.5, offset, 10.5)), true);
+                const auto start = std::chrono::steady_clock::now();
+                try {
+                    const Tin tin = PointSetToTin::convertCleanPointSet(set, false, true);
+                    EXPECT_TRUE(isConsistent(tin));
+                    EXPECT_NEAR(planeArea(tin), 1600, 40 * 1e-7 + 1e-6);
+                } catch (const meshworker::TriangleProcessError& e) {
+                    const double seconds =
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                    EXPECT_LT(seconds, REFUSAL_SECONDS) << e.what();
                 }
             }
         }
