@@ -599,7 +599,28 @@ struct NearMeetingCase {
     const char* name;
     NearMeeting kind;
     double distance;
+    // The square's corner at survey coordinates instead of the origin.
+    bool survey = false;
 };
+
+const double SURVEY_X = 512345, SURVEY_Y = 5212345;
+
+// The case moved to the survey origin.
+RegionCase shifted(RegionCase r, bool survey)
+{
+    if (!survey) return r;
+    for (XYZ& p : r.ring) {
+        p[0] += SURVEY_X;
+        p[1] += SURVEY_Y;
+    }
+    for (auto& b : r.breaklines) {
+        for (XYZ& p : b) {
+            p[0] += SURVEY_X;
+            p[1] += SURVEY_Y;
+        }
+    }
+    return r;
+}
 
 void PrintTo(const NearMeetingCase& c, std::ostream* os) { *os << c.name; }
 
@@ -674,6 +695,12 @@ std::vector<std::array<double, 2>> meetings(const NearMeetingCase& c)
         const XYZ& b = r.breaklines[0][1];
         places.push_back({(a[0] + b[0]) / 2, (a[1] + b[1]) / 2});
     }
+    if (c.survey) {
+        for (auto& p : places) {
+            p[0] += SURVEY_X;
+            p[1] += SURVEY_Y;
+        }
+    }
     return places;
 }
 
@@ -703,7 +730,16 @@ TEST_P(NearMeetingCorners, TakeTheElevationOfALineThroughThem)
         }
         lines.push_back(b);
     }
-    const PointSet set = setOf(r);
+    const double ox = GetParam().survey ? SURVEY_X : 0, oy = GetParam().survey ? SURVEY_Y : 0;
+    for (auto& line : lines) {
+        for (XYZ& p : line) {
+            p[0] += ox;
+            p[1] += oy;
+        }
+    }
+    // On a line to the rounding of the coordinates.
+    const double onLine = 1e-9 + 16 * std::numeric_limits<double>::epsilon() * (std::fabs(ox) + std::fabs(oy));
+    const PointSet set = setOf(shifted(r, GetParam().survey));
     const Tin plain = PointSetToTin::convertCleanPointSet(set, false, false);
     for (bool refine : {false, true}) {
         Tin tin;
@@ -731,8 +767,11 @@ TEST_P(NearMeetingCorners, TakeTheElevationOfALineThroughThem)
             const Point& c = *t->point3();
             area += std::fabs((b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x())) / 2;
         }
-        // The quality mesh takes input points within 1e-7 of a side onto it.
-        EXPECT_NEAR(area, 1600, refine ? 40 * 1e-7 : 1e-9) << (refine ? "quality" : "plain");
+        // The quality mesh takes input points within 1e-7 of a side onto it;
+        // at survey coordinates a line's end within the rounding of a side
+        // is a corner of it, which moves the side by as much.
+        EXPECT_NEAR(area, 1600, refine ? 40 * 1e-7 : 1e-9 + (GetParam().survey ? 40 * onLine : 0))
+            << (refine ? "quality" : "plain");
         std::set<const Point*> seen;
         for (const auto& t : tin.allTriangles()) {
             for (int k = 0; k < 3; ++k) {
@@ -750,7 +789,7 @@ TEST_P(NearMeetingCorners, TakeTheElevationOfALineThroughThem)
                 std::ostringstream elevations;
                 for (const auto& line : lines) {
                     double z = 0;
-                    if (towards(line[0], line[1], p, &z) > 1e-9) continue;
+                    if (towards(line[0], line[1], p, &z) > onLine) continue;
                     near = true;
                     onOne = onOne || std::fabs(z - p.elevation()) < 1e-6;
                     elevations << " " << z;
@@ -772,15 +811,19 @@ std::vector<NearMeetingCase> nearMeetingCases()
     static std::vector<std::string> names;
     std::vector<NearMeetingCase> cases;
     if (names.empty()) {
-        for (const char* k : kinds) {
-            for (const char* d : distances) names.push_back(std::string(k) + "Within" + d);
+        for (const char* at : {"", "AtSurveyCoordinates"}) {
+            for (const char* k : kinds) {
+                for (const char* d : distances) names.push_back(std::string(k) + "Within" + d + at);
+            }
         }
     }
     const double values[] = {1e-12, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6};
-    for (int k = 0; k < 7; ++k) {
-        for (int d = 0; d < 6; ++d) {
-            cases.push_back(NearMeetingCase{names[static_cast<std::size_t>(k * 6 + d)].c_str(),
-                                            static_cast<NearMeeting>(k), values[d]});
+    for (const bool survey : {false, true}) {
+        for (int k = 0; k < 7; ++k) {
+            for (int d = 0; d < 6; ++d) {
+                cases.push_back(NearMeetingCase{names[static_cast<std::size_t>((survey ? 42 : 0) + k * 6 + d)].c_str(),
+                                                static_cast<NearMeeting>(k), values[d], survey});
+            }
         }
     }
     return cases;
@@ -788,5 +831,60 @@ std::vector<NearMeetingCase> nearMeetingCases()
 
 INSTANTIATE_TEST_SUITE_P(Lines, NearMeetingCorners, ::testing::ValuesIn(nearMeetingCases()),
                          [](const ::testing::TestParamInfo<NearMeetingCase>& p) { return std::string(p.param.name); });
+
+} // namespace
+
+namespace {
+
+class SideCrossings : public ::testing::TestWithParam<const char*> {};
+
+// Breaklines digitised along ring sides, off them by up to 1.4e-9 of the
+// region's size, one crossing a side: in the plain build, every corner
+// that is no point of the set and lies within 1e-7 of a side of the ring
+// or of a hole's ring takes that side's elevation there (of the closest
+// side), whatever the breaklines' heights.
+TEST_P(SideCrossings, MadeCornersOnASideTakeTheSidesElevation)
+{
+    const PointSet set = tintest::readPointSet(std::string(KELPA_TEST_DATA_DIR) + "/" + GetParam());
+    std::vector<std::array<const Point*, 2>> sides;
+    auto add = [&](const PointRing& ring) {
+        const std::vector<std::shared_ptr<Point>> pts = ring.points();
+        for (std::size_t i = 0; i + 1 < pts.size(); ++i) sides.push_back({pts[i].get(), pts[i + 1].get()});
+    };
+    for (const auto& r : set.allRegions()) add(*r);
+    for (const auto& h : set.allHoles()) add(*h);
+    const Tin tin = PointSetToTin::convertCleanPointSet(set, false, false);
+    ASSERT_TRUE(tintest::isConsistent(tin));
+    std::set<const Point*> seen;
+    int made = 0;
+    for (const auto& t : tin.allTriangles()) {
+        for (int k = 0; k < 3; ++k) {
+            const Point& p = *t->point(k);
+            if (!seen.insert(&p).second || !set.findPointsAt(Point2D(p.x(), p.y())).empty()) continue;
+            double nearest = 1e-7, z = 0;
+            for (const auto& s : sides) {
+                const long double dx = (long double)s[1]->x() - s[0]->x(), dy = (long double)s[1]->y() - s[0]->y();
+                const long double wx = (long double)p.x() - s[0]->x(), wy = (long double)p.y() - s[0]->y();
+                const long double u = (wx * dx + wy * dy) / (dx * dx + dy * dy);
+                if (u < 0 || u > 1) continue;
+                const double off = static_cast<double>(std::hypot(wx - u * dx, wy - u * dy));
+                if (off > nearest) continue;
+                nearest = off;
+                z = static_cast<double>(s[0]->elevation() + u * ((long double)s[1]->elevation() - s[0]->elevation()));
+            }
+            if (nearest == 1e-7) continue;
+            ++made;
+            EXPECT_NEAR(p.elevation(), z, 1e-9) << "at " << p.x() << " " << p.y() << ", " << nearest << " off a side";
+        }
+    }
+    EXPECT_GT(made, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SideCrossings, ::testing::Values("side-corner.ps", "side-crossing.ps"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                             return std::string(p.param).substr(0, std::string(p.param).find('.')) == "side-corner"
+                                        ? std::string("AlongTheSides")
+                                        : std::string("CrossingASide");
+                         });
 
 } // namespace

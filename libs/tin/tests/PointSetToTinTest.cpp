@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -738,14 +739,15 @@ PointSet closeFeatures(double gap)
 // Features closer together than refinement can resolve, or than the network
 // tells points apart: the quality build fails with a message where the mesh
 // would turn over on the shared points; where the registry only makes two
-// mesh points one, it builds without the triangles between them. The plain
-// build always builds.
+// mesh points one, it builds without the triangles between them. Breaklines
+// whose crossings the first TIN made one junction meet there in the quality
+// mesh too, and it builds. The plain build always builds.
 TEST(PointSetToTin, QualityMeshOfFeaturesTooCloseFailsWithAMessage)
 {
     const struct {
         double gap;
         bool builds;
-    } cases[] = {{1e-15, false},  {1e-13, false},  {1e-12, false}, {1e-9, true},
+    } cases[] = {{1e-15, true},   {1e-13, true},   {1e-12, true}, {1e-9, true},
                  {-1e-13, false}, {-1e-10, false}, {-1e-8, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.gap);
@@ -872,13 +874,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, PointsOnHullSides,
 
 namespace {
 
-// A 40 m square region with 15 points inside and a 20 m breakline along its
-// bottom side, the offset inside it (or, crossing, from the offset outside
-// it to the offset inside: a crossing at a shallow angle in its middle);
-// the quality mesh within the bound (0: the default, 100 times the plain
-// triangles). The square's corner at the origin, or at survey coordinates.
-// Where the mesh is known to fit (the engine makes 41,850 triangles beside
-// 1e-3, 5,211 beside 1e-2), a bound a quarter above that must build it.
+// A square region (40 m unless said) with 15 points inside and a breakline
+// along its bottom side over its middle half (or its whole length, the ends
+// on the left and right sides), the offset inside it (or, crossing, from
+// the offset outside it to the offset inside: a crossing at a shallow angle
+// in its middle); the quality mesh within the bound (0: the default, which
+// rises to what the channel beside the side is known to need). The
+// square's corner at the origin or at survey coordinates, the layout turned
+// about it. Where the mesh is known to fit (the engine makes 41,850
+// triangles beside 1e-3, 5,211 beside 1e-2), a bound a quarter above that
+// must build it; the default builds every layout that fits within a
+// million triangles. A refusal comes within 0.1 s.
 struct CloseBreaklineCase {
     const char* name;
     double offset;
@@ -886,16 +892,121 @@ struct CloseBreaklineCase {
     bool crossing = false;
     bool survey = false;
     bool fits = false;
+    double turn = 0;
+    double size = 40;
+    bool whole = false;
 };
 
 void PrintTo(const CloseBreaklineCase& c, std::ostream* os) { *os << c.name; }
 
 class QualityMeshNearASide : public ::testing::TestWithParam<CloseBreaklineCase> {};
 
+#if defined(__SANITIZE_ADDRESS__)
+const double REFUSAL_SECONDS = 2;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+const double REFUSAL_SECONDS = 2;
+#else
+const double REFUSAL_SECONDS = 0.1;
+#endif
+#else
+const double REFUSAL_SECONDS = 0.1;
+#endif
+
 TEST_P(QualityMeshNearASide, IsBuiltWithinTheBoundOrRefusedNamingThePlace)
 {
     const CloseBreaklineCase& c = GetParam();
     const double ox = c.survey ? 512375.3 : 0, oy = c.survey ? 5212350.4567 : 0;
+    const double cs = std::cos(c.turn), sn = std::sin(c.turn), k = c.size / 40;
+    auto at = [&](double x, double y, double z) { return Point(ox + cs * x - sn * y, oy + sn * x + cs * y, z); };
+    PointSet set;
+    std::vector<std::shared_ptr<Point>> ring;
+    for (const auto& xy : std::vector<std::pair<double, double>>{{0, 0}, {c.size, 0}, {c.size, c.size}, {0, c.size}}) {
+        ring.push_back(set.addPoint(at(xy.first, xy.second, 10 + 0.05 * xy.first)));
+    }
+    ring.push_back(ring.front());
+    set.addRegion(std::make_shared<PointRing>(ring));
+    for (int n = 0; n < 15; ++n) {
+        const double x = k * (6 + 9.1 * (n % 4)), y = k * (7 + 8.7 * (n / 4));
+        set.addPoint(at(x, y, 10 + 0.05 * x + 0.02 * y));
+    }
+    const double from = c.whole ? 0 : 10 * k, to = c.whole ? c.size : 30 * k;
+    set.addBreakline(set.addPoint(at(from, c.crossing ? -c.offset : c.offset, 9.5)),
+                     set.addPoint(at(to, c.offset, 10.5)), true);
+
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        const Tin tin = PointSetToTin::convertCleanPointSet(set, false, true, nullptr, c.bound);
+        if (c.bound) {
+            EXPECT_LE(tin.allTriangles().size(), c.bound);
+        }
+        EXPECT_LE(tin.allTriangles().size(), 1000000u);
+        EXPECT_TRUE(isConsistent(tin));
+        EXPECT_NEAR(planeArea(tin), c.size * c.size, 40 * c.offset + 1e-9 * c.size * c.size);
+    } catch (const meshworker::TriangleProcessError& e) {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_FALSE(c.fits) << e.what();
+        EXPECT_LT(seconds, REFUSAL_SECONDS) << e.what();
+        // The message names a place at the breakline, in full also at
+        // survey coordinates.
+        const std::string text = e.what();
+        const std::size_t near = text.find(" near (");
+        ASSERT_NE(near, std::string::npos) << text;
+        std::istringstream in(text.substr(near + 7));
+        double x = 0, y = 0;
+        char comma = 0;
+        in >> x >> comma >> y;
+        x -= ox;
+        y -= oy;
+        const double along = cs * x + sn * y, across = -sn * x + cs * y;
+        EXPECT_GE(along, from - 1e-3) << text;
+        EXPECT_LE(along, to + 1e-3) << text;
+        EXPECT_LE(std::fabs(across), 2 * c.offset + 1e-6) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Offsets, QualityMeshNearASide,
+    ::testing::Values(
+        CloseBreaklineCase{"Offset1em7", 1e-7, 0}, CloseBreaklineCase{"Offset3em7", 3e-7, 0},
+        CloseBreaklineCase{"Offset1em6", 1e-6, 0}, CloseBreaklineCase{"Offset1em5", 1e-5, 0},
+        CloseBreaklineCase{"Offset1em4", 1e-4, 0}, CloseBreaklineCase{"Offset1em3", 1e-3, 0, false, false, true},
+        CloseBreaklineCase{"Offset1em3Within500", 1e-3, 500}, CloseBreaklineCase{"Offset1em2Within500", 1e-2, 500},
+        CloseBreaklineCase{"Offset1Within500", 1, 500},
+        CloseBreaklineCase{"Offset1em3Within52000", 1e-3, 52000, false, false, true},
+        CloseBreaklineCase{"Offset1em2Within6500", 1e-2, 6500, false, false, true},
+        CloseBreaklineCase{"Offset1em6AtSurveyCoordinates", 1e-6, 0, false, true},
+        CloseBreaklineCase{"Crossing2em7", 2e-7, 0, true},
+        CloseBreaklineCase{"Crossing2em7AtSurveyCoordinates", 2e-7, 0, true, true},
+        CloseBreaklineCase{"Crossing1em3", 1e-3, 0, true, false, true},
+        CloseBreaklineCase{"Whole25m1em3", 1e-3, 0, false, false, true, 0, 25, true},
+        CloseBreaklineCase{"Whole25m1em3Turned", 1e-3, 0, false, false, true, 0.3, 25, true},
+        CloseBreaklineCase{"Whole25m1em3AtSurveyCoordinates", 1e-3, 0, false, true, true, 0, 25, true},
+        CloseBreaklineCase{"Whole25m1em3TurnedAtSurveyCoordinates", 1e-3, 0, false, true, true, 0.3, 25, true},
+        CloseBreaklineCase{"Offset1em5TurnedAtSurveyCoordinates", 1e-5, 0, false, true, false, 0.3},
+        CloseBreaklineCase{"Offset1em4TurnedAtSurveyCoordinates", 1e-4, 0, false, true, false, 0.3}),
+    [](const ::testing::TestParamInfo<CloseBreaklineCase>& p) { return std::string(p.param.name); });
+
+// Three breaklines of different heights through one junction of a 40 m
+// square, each moved off it across its own direction, so that they cross
+// one another within the offset there (none: through exactly one point),
+// at the origin or at survey coordinates: the plain build meets them at one
+// junction where the rounding cannot tell their crossings apart, and the
+// quality mesh follows it.
+struct JunctionCase {
+    const char* name;
+    double offset;
+    bool survey;
+};
+
+void PrintTo(const JunctionCase& c, std::ostream* os) { *os << c.name; }
+
+class ThreeLinesThroughAJunction : public ::testing::TestWithParam<JunctionCase> {};
+
+TEST_P(ThreeLinesThroughAJunction, BuildTheQualityMesh)
+{
+    const JunctionCase& c = GetParam();
+    const double ox = c.survey ? 512345 : 0, oy = c.survey ? 5212345 : 0;
     PointSet set;
     std::vector<std::shared_ptr<Point>> ring;
     for (const auto& xy : std::vector<std::pair<double, double>>{{0, 0}, {40, 0}, {40, 40}, {0, 40}}) {
@@ -903,53 +1014,75 @@ TEST_P(QualityMeshNearASide, IsBuiltWithinTheBoundOrRefusedNamingThePlace)
     }
     ring.push_back(ring.front());
     set.addRegion(std::make_shared<PointRing>(ring));
-    for (int k = 0; k < 15; ++k) {
-        const double x = 6 + 9.1 * (k % 4), y = 7 + 8.7 * (k / 4);
-        set.addPoint(Point(ox + x, oy + y, 10 + 0.05 * x + 0.02 * y));
+    const double jx = 20.3, jy = 19.7;
+    for (int k = 0; k < 3; ++k) {
+        const double a = 0.35 + k * 2.1, cs = std::cos(a), sn = std::sin(a);
+        const double mx = jx - sn * c.offset * (k - 1), my = jy + cs * c.offset * (k - 1);
+        set.addBreakline(set.addPoint(Point(ox + mx - 12 * cs, oy + my - 12 * sn, 9 + k)),
+                         set.addPoint(Point(ox + mx + 12 * cs, oy + my + 12 * sn, 12 - k)), true);
     }
-    set.addBreakline(set.addPoint(Point(ox + 10, oy + (c.crossing ? -c.offset : c.offset), 9.5)),
-                     set.addPoint(Point(ox + 30, oy + c.offset, 10.5)), true);
-
     const Tin plain = PointSetToTin::convertCleanPointSet(set, false, false);
-    const std::size_t bound = c.bound ? c.bound : 100 * plain.allTriangles().size();
-    try {
-        const Tin tin = PointSetToTin::convertCleanPointSet(set, false, true, nullptr, c.bound);
-        EXPECT_LE(tin.allTriangles().size(), bound);
-        EXPECT_TRUE(isConsistent(tin));
-        EXPECT_NEAR(planeArea(tin), 1600, 40 * c.offset + 1e-9);
-    } catch (const meshworker::TriangleProcessError& e) {
-        EXPECT_FALSE(c.fits) << e.what();
-        // The message names a place at the breakline, in full also at
-        // survey coordinates.
-        const std::string text = e.what();
-        const std::size_t near = text.find(" near (");
-        ASSERT_NE(near, std::string::npos) << text;
-        std::istringstream at(text.substr(near + 7));
-        double x = 0, y = 0;
-        char comma = 0;
-        at >> x >> comma >> y;
-        x -= ox;
-        y -= oy;
-        EXPECT_GE(x, 10 - 1e-3) << text;
-        EXPECT_LE(x, 30 + 1e-3) << text;
-        EXPECT_LE(std::fabs(y), 2 * c.offset + 1e-6) << text;
+    const Tin tin = PointSetToTin::convertCleanPointSet(set, false, true);
+    EXPECT_TRUE(isConsistent(tin));
+    EXPECT_NEAR(planeArea(tin), 1600, 1e-6);
+    EXPECT_GT(tin.allTriangles().size(), plain.allTriangles().size());
+    // Every corner on the plain TIN.
+    std::set<const Point*> seen;
+    for (const auto& t : tin.allTriangles()) {
+        for (int k = 0; k < 3; ++k) {
+            if (seen.insert(t->point(k).get()).second) {
+                EXPECT_TRUE(tintest::onSurface(plain, *t->point(k), 1e-9));
+            }
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Offsets, QualityMeshNearASide,
-    ::testing::Values(CloseBreaklineCase{"Offset1em7", 1e-7, 0}, CloseBreaklineCase{"Offset3em7", 3e-7, 0},
-                      CloseBreaklineCase{"Offset1em6", 1e-6, 0}, CloseBreaklineCase{"Offset1em5", 1e-5, 0},
-                      CloseBreaklineCase{"Offset1em4", 1e-4, 0}, CloseBreaklineCase{"Offset1em3", 1e-3, 0},
-                      CloseBreaklineCase{"Offset1em3Within500", 1e-3, 500},
-                      CloseBreaklineCase{"Offset1em2Within500", 1e-2, 500},
-                      CloseBreaklineCase{"Offset1Within500", 1, 500},
-                      CloseBreaklineCase{"Offset1em3Within52000", 1e-3, 52000, false, false, true},
-                      CloseBreaklineCase{"Offset1em2Within6500", 1e-2, 6500, false, false, true},
-                      CloseBreaklineCase{"Offset1em6AtSurveyCoordinates", 1e-6, 0, false, true},
-                      CloseBreaklineCase{"Crossing2em7", 2e-7, 0, true},
-                      CloseBreaklineCase{"Crossing2em7AtSurveyCoordinates", 2e-7, 0, true, true},
-                      CloseBreaklineCase{"Crossing1em3", 1e-3, 0, true}),
-    [](const ::testing::TestParamInfo<CloseBreaklineCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Offsets, ThreeLinesThroughAJunction,
+                         ::testing::Values(JunctionCase{"OnePoint", 0, false},
+                                           JunctionCase{"OnePointAtSurveyCoordinates", 0, true},
+                                           JunctionCase{"Within1em12", 1e-12, false},
+                                           JunctionCase{"Within1em10AtSurveyCoordinates", 1e-10, true},
+                                           JunctionCase{"Within1em9AtSurveyCoordinates", 1e-9, true}),
+                         [](const ::testing::TestParamInfo<JunctionCase>& p) { return std::string(p.param.name); });
+
+// A sweep of short breaklines (1 m) beside a side of a 40 m square, 1e-9 to
+// 1e-3 m inside it, at the origin and at survey coordinates, turned or not,
+// with the default bound: the quality build either meshes the layout or
+// refuses it within 0.1 s. (1e-5 to 1e-4 m inside build 327,000 to 41,000
+// triangles, in seconds.)
+TEST(QualityMeshNearASide, RefusesEveryLayoutOfASweepWithin100Milliseconds)
+{
+    for (const bool survey : {false, true}) {
+        for (const double turn : {0.0, 0.3}) {
+            for (const double offset : {1e-9, 1e-8, 1e-7, 2e-7, 3e-7, 1e-6, 2e-6, 1e-3}) {
+                SCOPED_TRACE(::testing::Message() << "survey " << survey << " turn " << turn << " offset " << offset);
+                const double ox = survey ? 512375.3 : 0, oy = survey ? 5212350.4567 : 0;
+                const double cs = std::cos(turn), sn = std::sin(turn);
+                auto at = [&](double x, double y, double z) {
+                    return Point(ox + cs * x - sn * y, oy + sn * x + cs * y, z);
+                };
+                PointSet set;
+                std::vector<std::shared_ptr<Point>> ring;
+                for (const auto& xy : std::vector<std::pair<double, double>>{{0, 0}, {40, 0}, {40, 40}, {0, 40}}) {
+                    ring.push_back(set.addPoint(at(xy.first, xy.second, 10 + 0.05 * xy.first)));
+                }
+                ring.push_back(ring.front());
+                set.addRegion(std::make_shared<PointRing>(ring));
+                set.addPoint(at(20, 20, 11));
+                set.addBreakline(set.addPoint(at(19.5, offset, 9.5)), set.addPoint(at(20.5, offset, 10.5)), true);
+                const auto start = std::chrono::steady_clock::now();
+                try {
+                    const Tin tin = PointSetToTin::convertCleanPointSet(set, false, true);
+                    EXPECT_TRUE(isConsistent(tin));
+                    EXPECT_NEAR(planeArea(tin), 1600, 40 * 1e-7 + 1e-6);
+                } catch (const meshworker::TriangleProcessError& e) {
+                    const double seconds =
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                    EXPECT_LT(seconds, REFUSAL_SECONDS) << e.what();
+                }
+            }
+        }
+    }
+}
 
 } // namespace

@@ -45,48 +45,7 @@ namespace {
 using PointPtr = std::shared_ptr<Point>;
 using XYZ = std::array<double, 3>;
 
-// A point set in the text form of the test data: "P n" and n lines "x y z",
-// "B k" and k lines "i j" (a breakline from point i to point j), "R r" and r
-// lines "c i1 ... ic" (a region ring of c corners), "H h" and h such lines
-// (holes); indices from 0 into the point list.
-PointSet readPointSet(const std::string& path)
-{
-    std::ifstream in(path);
-    EXPECT_TRUE(in.good()) << path;
-    PointSet set;
-    std::vector<PointPtr> points;
-    std::string tag;
-    std::size_t n = 0;
-    while (in >> tag >> n) {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (tag == "P") {
-                double x, y, z;
-                in >> x >> y >> z;
-                points.push_back(set.addPoint(Point(x, y, z)));
-            } else if (tag == "B") {
-                std::size_t a, b;
-                in >> a >> b;
-                set.addBreakline(points.at(a), points.at(b), true);
-            } else {
-                std::size_t c;
-                in >> c;
-                std::vector<PointPtr> ring(c);
-                for (PointPtr& p : ring) {
-                    std::size_t k;
-                    in >> k;
-                    p = points.at(k);
-                }
-                ring.push_back(ring.front());
-                if (tag == "R") {
-                    set.addRegion(std::make_shared<PointRing>(ring));
-                } else {
-                    set.addHole(std::make_shared<PointRing>(ring));
-                }
-            }
-        }
-    }
-    return set;
-}
+using tintest::readPointSet;
 
 // A region ring, points and breaklines, each in the order given.
 struct Layout {
@@ -286,6 +245,8 @@ std::string builds(const PointSet& set, bool readBack = true)
 }
 
 const std::string SIDE_CORNER = std::string(KELPA_TEST_DATA_DIR) + "/side-corner.ps";
+const std::string SIDE_CROSSING = std::string(KELPA_TEST_DATA_DIR) + "/side-crossing.ps";
+const std::string SHARED_SIDE = std::string(KELPA_TEST_DATA_DIR) + "/shared-side.ps";
 const unsigned RANDOM_REGIONS = 300;
 
 // The overlays (add and sub) of two random regions' plain TINs, the second
@@ -334,7 +295,8 @@ std::string pinchedGrids()
 std::string allBuilds(unsigned regions, unsigned pairs)
 {
     std::string bytes = builds(setOf(crossingPair(true))) + builds(setOf(ringOf28())) +
-                        builds(readPointSet(SIDE_CORNER)) + pinchedGrids() + simplifiedSpikes();
+                        builds(readPointSet(SIDE_CORNER)) + builds(readPointSet(SIDE_CROSSING)) +
+                        builds(readPointSet(SHARED_SIDE)) + pinchedGrids() + simplifiedSpikes();
     // The sets read back from their text point files: the named cases and
     // the first random regions (reading all of them costs more than it finds).
     for (unsigned seed = 0; seed < regions; ++seed) bytes += builds(setOf(randomRegion(seed)), seed < 20);

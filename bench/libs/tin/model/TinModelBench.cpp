@@ -8,6 +8,7 @@
 // conversion of the same set.
 // peak_rss_MB is the process peak: run each benchmark in its own process.
 #include <cmath>
+#include <cstddef>
 #include <exception>
 #include <memory>
 #include <random>
@@ -137,12 +138,17 @@ tin::core::PointSet besideSideSet(int n, int micrometres)
     return nearSideSet(n, {15, 1e-6 * micrometres}, {16, 1e-6 * micrometres});
 }
 
+// The quality build within 100 times the plain triangles, as the caller's
+// bound (the default rises to what the channels need, up to a million
+// triangles, and builds these layouts in seconds).
 void qualityRefused(benchmark::State& state, const tin::core::PointSet& set)
 {
+    const std::size_t bound =
+        100 * tin::util::PointSetToTin::convertCleanPointSet(set, false, false).allTriangles().size();
     for (auto _ : state) {
         bool refused = false;
         try {
-            benchmark::DoNotOptimize(tin::util::PointSetToTin::convertCleanPointSet(set, false, true));
+            benchmark::DoNotOptimize(tin::util::PointSetToTin::convertCleanPointSet(set, false, true, nullptr, bound));
         } catch (const std::exception&) {
             refused = true;
         }

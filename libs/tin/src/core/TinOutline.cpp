@@ -13,6 +13,7 @@
 #include <geos/geom/GeometryCollection.h>
 #include <geos/geom/Point.h>
 
+#include "core/TJunction.h"
 #include "core/TinImpl.h"
 #include "tin/core/AssertError.h"
 
@@ -282,28 +283,15 @@ const Triangle* firstTriangleOn(const Tin& tin, const Edge* e)
     return first;
 }
 
-// At a corner where border loops touch (a pinch), the side to leave by: the
-// first one met when turning from the way back towards the triangles on the
-// side come in by. The loop so bounds the same fan of triangles, keeps them
-// on the same hand and never crosses over at the pinch; sides in one
-// direction go by the order their triangles were made.
-Edge* nextAtPinch(const Tin& tin, const Point& from, const Point& at, const Edge* arrived,
-                  const std::vector<Edge*>& sides)
+// The side at `at` to leave by, of `sides`: the first one met when turning
+// from the way back (bx, by) counter-clockwise (turn 1) or clockwise (turn
+// -1), the way back itself last; sides in one direction go by the order
+// their triangles were made.
+Edge* firstSideTurning(const Tin& tin, const Point& at, double bx, double by, double turn,
+                       const std::vector<Edge*>& sides)
 {
-    const Triangle* own = firstTriangleOn(tin, arrived);
-    double turn = 1;
-    if (own) {
-        for (int k = 0; k < 3; ++k) {
-            const Point* c = own->point(k).get();
-            if (c == &from || c == &at) continue;
-            turn = sideOf(from, at, *c) > 0 ? -1 : 1;
-        }
-    }
-    const double bx = from.x() - at.x();
-    const double by = from.y() - at.y();
-    // Turning counter-clockwise when turn is 1, clockwise when -1: the half
-    // turn a direction lies in (the way back itself last), then the cross
-    // product within a half.
+    // The half turn a direction lies in (the way back itself last), then
+    // the cross product within a half.
     auto half = [&](double vx, double vy) {
         const double cross = turn * (bx * vy - by * vx);
         const double dot = bx * vx + by * vy;
@@ -336,6 +324,38 @@ Edge* nextAtPinch(const Tin& tin, const Point& from, const Point& at, const Edge
     return best;
 }
 
+// At a corner where border loops touch (a pinch), the side to leave by: the
+// first one met when turning from the way back towards the triangles on the
+// side come in by. The loop so bounds the same fan of triangles, keeps them
+// on the same hand and never crosses over at the pinch.
+Edge* nextAtPinch(const Tin& tin, const Point& from, const Point& at, const Edge* arrived,
+                  const std::vector<Edge*>& sides)
+{
+    const Triangle* own = firstTriangleOn(tin, arrived);
+    double turn = 1;
+    if (own) {
+        for (int k = 0; k < 3; ++k) {
+            const Point* c = own->point(k).get();
+            if (c == &from || c == &at) continue;
+            turn = sideOf(from, at, *c) > 0 ? -1 : 1;
+        }
+    }
+    return firstSideTurning(tin, at, from.x() - at.x(), from.y() - at.y(), turn, sides);
+}
+
+// The side a ring leaves its first corner by, the lowest border corner left
+// (lowest y, then lowest x, where a PointRing starts): all of its border
+// sides point up or right, and the rule of a pinch with the way back
+// pointing down and the turn counter-clockwise takes the first of them from
+// the right, whatever the order the sides were entered in. The walk from
+// there keeps that side's triangles on the same hand at every later pinch.
+Edge* firstSideAtLowest(const Tin& tin, const Point& at, const std::vector<Edge*>& sides)
+{
+    return sides.size() == 1 ? sides.front() : firstSideTurning(tin, at, 0, -1, 1, sides);
+}
+
+bool lowerThan(const Point& a, const Point& b) { return a.y() < b.y() || (a.y() == b.y() && a.x() < b.x()); }
+
 std::vector<RingPtr> chainRings(std::unordered_map<PointPtr, std::vector<Edge*>>& map, const Tin& tin)
 {
     std::vector<RingPtr> rings;
@@ -346,8 +366,15 @@ std::vector<RingPtr> chainRings(std::unordered_map<PointPtr, std::vector<Edge*>>
         if (pos != it->second.end()) it->second.erase(pos);
         if (it->second.empty()) map.erase(it);
     };
+    // Each ring starts at the lowest corner left in the map.
+    std::vector<PointPtr> byPlace;
+    byPlace.reserve(map.size());
+    for (const auto& entry : map) byPlace.push_back(entry.first);
+    std::sort(byPlace.begin(), byPlace.end(), [](const PointPtr& a, const PointPtr& b) { return lowerThan(*a, *b); });
+    std::size_t lowest = 0;
     while (!map.empty()) {
-        const PointPtr start = map.begin()->first;
+        while (!map.count(byPlace[lowest])) ++lowest;
+        const PointPtr start = byPlace[lowest];
         std::vector<PointPtr> list{start};
         std::unordered_map<const Point*, std::size_t> position{{start.get(), 0}};
         PointPtr current = start;
@@ -358,8 +385,9 @@ std::vector<RingPtr> chainRings(std::unordered_map<PointPtr, std::vector<Edge*>>
             if (it == map.end()) {
                 throw util::AssertError(atText("Open border chain in chainRings at (", current->x(), current->y()));
             }
-            Edge* e = (arrived && it->second.size() > 1) ? nextAtPinch(tin, *previous, *current, arrived, it->second)
-                                                         : it->second.back();
+            Edge* e = !arrived                ? firstSideAtLowest(tin, *current, it->second)
+                      : it->second.size() > 1 ? nextAtPinch(tin, *previous, *current, arrived, it->second)
+                                              : it->second.front();
             const PointPtr first = e->point1();
             const PointPtr second = e->point2();
             dropEdge(first, e);
@@ -387,13 +415,42 @@ std::vector<RingPtr> chainRings(std::unordered_map<PointPtr, std::vector<Edge*>>
     return rings;
 }
 
+// The network's border rings with their polygons, sorted once (largest area
+// first). A network with a T-junction on its border is refused.
+RingEntries borderEntries(const Tin& tin)
+{
+    const std::vector<Edge*> outer = tin.outerEdges();
+    std::vector<BorderSide> sides;
+    sides.reserve(outer.size());
+    for (const Edge* e : outer)
+        sides.push_back({e->point1()->x(), e->point1()->y(), e->point2()->x(), e->point2()->y()});
+    refuseTJunction(sides, "The network");
+    std::unordered_map<PointPtr, std::vector<Edge*>> map;
+    for (Edge* e : outer) {
+        map[e->point1()].push_back(e);
+        map[e->point2()].push_back(e);
+    }
+    return makeEntries(chainRings(map, tin));
+}
+
+// The entries' rings into regions and holes, in the entries' order.
+void sortRings(const RingEntries& entries, const Tin& tin, std::vector<RingPtr>& regions, std::vector<RingPtr>& holes)
+{
+    regions.clear();
+    holes.clear();
+    const std::vector<bool> isRegion = classify(entries, tin, nullptr);
+    for (std::size_t i = 0; i < entries.rings.size(); ++i) {
+        (isRegion[i] ? regions : holes).push_back(entries.rings[i]);
+    }
+}
+
 std::unique_ptr<geos::geom::MultiPolygon> buildOutline(const Tin& tin)
 {
     const geos::geom::GeometryFactory* factory = defaultGeometryFactory();
     if (tin.empty()) {
         return geosRun("empty multipolygon", [&] { return factory->createMultiPolygon(); });
     }
-    const RingEntries entries = makeEntries(borderRings(tin));
+    const RingEntries entries = borderEntries(tin);
     std::vector<std::unique_ptr<geos::geom::Polygon>> polygons;
     classify(entries, tin, &polygons);
     return geosRun("multipolygon", [&] { return factory->createMultiPolygon(std::move(polygons)); });
@@ -411,29 +468,13 @@ std::unique_ptr<geos::geom::Geometry> buildUnion(const Tin& tin)
 
 } // namespace
 
-std::vector<std::shared_ptr<PointRing>> borderRings(const Tin& tin)
-{
-    std::unordered_map<PointPtr, std::vector<Edge*>> map;
-    for (Edge* e : tin.outerEdges()) {
-        map[e->point1()].push_back(e);
-        map[e->point2()].push_back(e);
-    }
-    std::vector<RingPtr> rings = chainRings(map, tin);
-    RingEntries entries = makeEntries(rings);
-    return entries.rings;
-}
+std::vector<std::shared_ptr<PointRing>> borderRings(const Tin& tin) { return borderEntries(tin).rings; }
 
 void buildRegionsAndHoles(const std::vector<std::shared_ptr<PointRing>>& rings,
                           std::vector<std::shared_ptr<PointRing>>& regions,
                           std::vector<std::shared_ptr<PointRing>>& holes, const Tin& tin)
 {
-    regions.clear();
-    holes.clear();
-    const RingEntries entries = makeEntries(rings);
-    const std::vector<bool> isRegion = classify(entries, tin, nullptr);
-    for (std::size_t i = 0; i < entries.rings.size(); ++i) {
-        (isRegion[i] ? regions : holes).push_back(entries.rings[i]);
-    }
+    sortRings(makeEntries(rings), tin, regions, holes);
 }
 
 bool reachesRing(const std::shared_ptr<Triangle>& t, const PointRing& ring, const Tin& tin)
@@ -481,7 +522,7 @@ const geos::geom::Geometry* Tin::geosGeometry() const { return geosMultiPolygon(
 void Tin::regionsAndHoles(std::vector<std::shared_ptr<PointRing>>& regions,
                           std::vector<std::shared_ptr<PointRing>>& holes) const
 {
-    buildRegionsAndHoles(borderRings(*this), regions, holes, *this);
+    sortRings(borderEntries(*this), *this, regions, holes);
 }
 
 bool Tin::isInsideTin(const Geometry& g)

@@ -12,6 +12,7 @@
 #include "tin/core/PlaneGeometry.h"
 #include "tin/core/PointFactory.h"
 #include "core/FlatMap.h"
+#include "core/TJunction.h"
 #include "core/TriangleChoice.h"
 #include "util/OverlayMergedRun.h"
 #include "util/OverlayRuns.h"
@@ -394,8 +395,17 @@ OverlayRegions buildOverlayRegions(const Tin& firstCrop, const Tin& secondCrop, 
     OverlayRegions result;
     std::vector<EdgePtr> outline;
     for (const Tin2D* plane : {firstPlane.get(), &secondPlane}) {
-        for (Edge2D* outer : plane->outerEdges()) {
-            EdgePtr e = factory.factory(outer->point1(), outer->point2());
+        const std::vector<Edge2D*> outer = plane->outerEdges();
+        // A crack along a T-junction would give rings that run along each
+        // other; such a network is refused, naming the place.
+        std::vector<core::BorderSide> sides;
+        sides.reserve(outer.size());
+        for (const Edge2D* e : outer) {
+            sides.push_back({e->point1()->x(), e->point1()->y(), e->point2()->x(), e->point2()->y()});
+        }
+        core::refuseTJunction(sides, plane == &secondPlane ? "The second network" : "The first network");
+        for (Edge2D* o : outer) {
+            EdgePtr e = factory.factory(o->point1(), o->point2());
             if (e) outline.push_back(e);
         }
     }

@@ -12,6 +12,7 @@
 #include <geos/index/strtree/TemplateSTRtree.h>
 
 #include "common/exception/RuntimeException.h"
+#include "core/Rounding.h"
 #include "tin/core/PointFactory.h"
 #include "tin/util/PointSetModifier.h"
 #include "util/QualityMesh.h"
@@ -92,8 +93,8 @@ const double MADE_CORNER_ON_SIDE = 1e-7;
 
 // Elevations of the points that the engine adds where breaklines cross, in
 // a region whose breaklines are cut to it: a point within
-// MADE_CORNER_ON_SIDE of a side of the ring or of a hole's ring (between
-// the ring's kept corners) takes the side's elevation there, of the closest
+// MADE_CORNER_ON_SIDE of a side of the ring or of a hole's ring as given
+// (between the given corners) takes the side's elevation there, of the closest
 // such side; any other the elevation of the first breakline part (in the
 // set's order) that passes through it, linear between the part's ends. A
 // part cut at a ring ends there with the ring's elevation, so a crossing on
@@ -116,17 +117,22 @@ public:
     }
 
 private:
-    // Whether p lies on the segment from a to c, to the tolerance of a
-    // crossing that the engine computes.
+    // Whether p lies on the segment from a to c to the rounding of the
+    // coordinates (of p's, the ends' and the segment's length, which the
+    // engine's crossing carries).
     static bool throughSegment(const Point2D& p, const Point& a, const Point& c)
     {
-        const double dx = c.x() - a.x(), dy = c.y() - a.y();
-        const double len2 = dx * dx + dy * dy;
+        using Real = long double;
+        const Real dx = Real(c.x()) - a.x(), dy = Real(c.y()) - a.y();
+        const Real len2 = dx * dx + dy * dy;
         if (len2 == 0) return false;
-        const double t = along(p, a, c);
+        const Real wx = Real(p.x()) - a.x(), wy = Real(p.y()) - a.y();
+        const Real t = (wx * dx + wy * dy) / len2;
         if (t < -1e-9 || t > 1 + 1e-9) return false;
-        const double cross = (p.x() - a.x()) * dy - (p.y() - a.y()) * dx;
-        return std::fabs(cross) <= 1e-9 * len2 + 1e-12;
+        const Real length = std::sqrt(len2);
+        const double size = std::max({std::fabs(p.x()), std::fabs(p.y()), std::fabs(a.x()), std::fabs(a.y()),
+                                      std::fabs(c.x()), std::fabs(c.y()), static_cast<double>(length)});
+        return std::fabs(wx * dy - wy * dx) <= core::roundingTolerance(size) * length;
     }
 
     bool onSide(const Point2D& p, double* z)
@@ -151,10 +157,11 @@ private:
         return true;
     }
 
+    // The sides of the ring and the holes as given (when the clip ran),
+    // not between the corners put on them with their own elevations.
     void indexSides()
     {
-        auto add = [&](const core::PointRing& ring) {
-            const std::vector<PointPtr>& pts = ring.points();
+        auto add = [&](const std::vector<PointPtr>& pts) {
             for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
                 if (pts[i]->x() == pts[i + 1]->x() && pts[i]->y() == pts[i + 1]->y()) continue;
                 m_index.insert(geos::geom::Envelope(pts[i]->x(), pts[i + 1]->x(), pts[i]->y(), pts[i + 1]->y()),
@@ -162,8 +169,12 @@ private:
                 m_sides.emplace_back(pts[i].get(), pts[i + 1].get());
             }
         };
-        add(*m_region.ring);
-        for (const auto& h : m_region.holes) add(*h);
+        if (!m_region.given.empty()) {
+            for (const auto& r : m_region.given) add(r);
+            return;
+        }
+        add(m_region.ring->points());
+        for (const auto& h : m_region.holes) add(h->points());
     }
 
     const ClippedRegion& m_region;
@@ -252,54 +263,122 @@ void triangulateRegion(const core::PointRing& ring, const std::vector<PointPtr>&
 
 namespace {
 
-// One region's triangulation added to result: from its points as they are,
-// or, with refine, a quality mesh whose elevations come from that first TIN.
-// regionPoints gives the points again for the second run. Returns the
-// smallest-angle bound the quality mesh reached (0 without refine).
-double triangulateRegionInto(Tin& result, const ClippedRegion& region, std::vector<PointPtr> points, bool refine,
-                             const std::function<std::vector<PointPtr>()>& regionPoints, std::size_t maxTriangles)
-{
-    Tin firstPass;
-    Tin& target = refine ? firstPass : result;
-    std::vector<Piece> pieces;
-    {
-        OutputGuard run;
-        std::vector<PointPtr> indexList;
-        runEngine(PLAIN_SWITCHES, regionInput(*region.ring, region.holes, points, region.breaklines, &indexList),
-                  &run.out);
-        dropTrianglesInHoles(&run.out, region.holes);
-        std::vector<PointPtr>().swap(points);
-        const std::vector<PointPtr> corners = plainPoints(run.out, indexList, region);
-        std::vector<PointPtr>().swap(indexList);
-        if (refine) {
-            pieces.reserve(static_cast<std::size_t>(run.out.numberofsegments));
-            for (int k = 0; k < run.out.numberofsegments; ++k) {
-                pieces.emplace_back(corners[static_cast<std::size_t>(run.out.segmentlist[2 * k])].get(),
-                                    corners[static_cast<std::size_t>(run.out.segmentlist[2 * k + 1])].get());
-            }
-        }
-        // The output positions are the corners' now, and the network finds
-        // its neighbours itself: those arrays go before the network is filled.
-        triangle_free(run.out.pointlist);
-        run.out.pointlist = nullptr;
-        triangle_free(run.out.neighborlist);
-        run.out.neighborlist = nullptr;
-        target.addTriangles(corners, run.out.trianglelist, static_cast<std::size_t>(run.out.numberoftriangles));
-    }
-    if (!refine) return 0;
+using SidePair = std::pair<const Point*, const Point*>;
 
-    points = regionPoints();
+SidePair unorderedPair(const Point* a, const Point* b) { return a < b ? SidePair(a, b) : SidePair(b, a); }
+
+struct SidePairHash {
+    std::size_t operator()(const SidePair& k) const
+    {
+        return std::hash<const Point*>()(k.first) * 1000003u ^ std::hash<const Point*>()(k.second);
+    }
+};
+using SidePairs = std::unordered_set<SidePair, SidePairHash>;
+
+// The sides of a region's ring and of its holes, between their corners.
+template <class Visit>
+void forEachSide(const ClippedRegion& region, Visit visit)
+{
+    auto sides = [&](const core::PointRing& ring) {
+        const std::vector<PointPtr>& pts = ring.points();
+        for (std::size_t i = 0; i + 1 < pts.size(); ++i) visit(pts[i].get(), pts[i + 1].get());
+    };
+    sides(*region.ring);
+    for (const auto& h : region.holes) sides(*h);
+}
+
+// A region's plain triangulation added to target. With first, the
+// constraint edges of that network are added to first->pieces, and those
+// along breaklines (not on a ring's side) to first->lines.
+void plainRun(Tin& target, const ClippedRegion& region, std::vector<PointPtr> points, FirstPass* first)
+{
+    OutputGuard run;
+    std::vector<PointPtr> indexList;
+    runEngine(PLAIN_SWITCHES, regionInput(*region.ring, region.holes, points, region.breaklines, &indexList), &run.out);
+    dropTrianglesInHoles(&run.out, region.holes);
+    std::vector<PointPtr>().swap(points);
+    const std::vector<PointPtr> corners = plainPoints(run.out, indexList, region);
+    std::vector<PointPtr>().swap(indexList);
+    if (first) {
+        SidePairs sides;
+        forEachSide(region, [&](const Point* a, const Point* b) { sides.insert(unorderedPair(a, b)); });
+        first->pieces.reserve(first->pieces.size() + static_cast<std::size_t>(run.out.numberofsegments));
+        for (int k = 0; k < run.out.numberofsegments; ++k) {
+            const PointPtr& a = corners[static_cast<std::size_t>(run.out.segmentlist[2 * k])];
+            const PointPtr& b = corners[static_cast<std::size_t>(run.out.segmentlist[2 * k + 1])];
+            first->pieces.emplace_back(a.get(), b.get());
+            // Crossings that the registry made one point leave pieces
+            // between that point and itself.
+            if (a != b && !sides.count(unorderedPair(a.get(), b.get()))) first->lines.emplace_back(a, b);
+        }
+    }
+    // The output positions are the corners' now, and the network finds
+    // its neighbours itself: those arrays go before the network is filled.
+    triangle_free(run.out.pointlist);
+    run.out.pointlist = nullptr;
+    triangle_free(run.out.neighborlist);
+    run.out.neighborlist = nullptr;
+    target.addTriangles(corners, run.out.trianglelist, static_cast<std::size_t>(run.out.numberoftriangles));
+}
+
+// The quality mesh of the regions (one, or several that share sides) added
+// to result: their plain triangulations first, then one quality run whose
+// elevations come from them. regionPoints gives each region's points.
+// Returns the smallest-angle bound the mesh reached.
+double qualityInto(Tin& result, const std::vector<const ClippedRegion*>& regions,
+                   const std::function<std::vector<PointPtr>(std::size_t)>& regionPoints, std::size_t maxTriangles)
+{
+    FirstPass first;
+    std::vector<PointPtr> points;
+    for (std::size_t k = 0; k < regions.size(); ++k) {
+        std::vector<PointPtr> own = regionPoints(k);
+        points.insert(points.end(), own.begin(), own.end());
+        plainRun(first.tin, *regions[k], std::move(own), &first);
+    }
     OutputGuard run;
     std::vector<PointPtr> shared;
     const std::size_t before = result.allTriangles().size();
-    std::size_t bound = QUALITY_TRIANGLES_PER_PLAIN * firstPass.allTriangles().size();
-    if (maxTriangles > 0) bound = maxTriangles > before ? maxTriangles - before : 0;
-    const double reached = qualityRun(region, points, firstPass, pieces, bound, &run.out, &shared);
+    QualityBound bound{QUALITY_TRIANGLES_PER_PLAIN * first.tin.allTriangles().size(), maxTriangles > 0};
+    if (bound.given) bound.triangles = maxTriangles > before ? maxTriangles - before : 0;
+    const double reached = qualityRun(regions, points, first, bound, &run.out, &shared);
     const int* tri = run.out.trianglelist;
     for (int t = 0; t < run.out.numberoftriangles; ++t, tri += 3) {
         result.addTriangle(shared[tri[0]], shared[tri[1]], shared[tri[2]]);
     }
     return reached;
+}
+
+// Groups of regions that share a side (a piece between two corners of both
+// rings, or of a ring and a hole's ring), each by its regions' places in
+// the list, in the order of their first regions.
+std::vector<std::vector<std::size_t>> regionsSharingSides(const std::vector<ClippedRegion>& regions)
+{
+    std::vector<std::size_t> parent(regions.size());
+    for (std::size_t k = 0; k < parent.size(); ++k) parent[k] = k;
+    auto root = [&](std::size_t k) {
+        while (parent[k] != k) k = parent[k] = parent[parent[k]];
+        return k;
+    };
+    std::unordered_map<SidePair, std::size_t, SidePairHash> owner;
+    for (std::size_t k = 0; k < regions.size(); ++k) {
+        forEachSide(regions[k], [&](const Point* a, const Point* b) {
+            auto found = owner.emplace(unorderedPair(a, b), k);
+            if (found.second) return;
+            const std::size_t u = root(found.first->second), v = root(k);
+            if (u != v) parent[std::max(u, v)] = std::min(u, v);
+        });
+    }
+    std::vector<std::vector<std::size_t>> groups;
+    std::vector<std::size_t> groupOf(regions.size(), regions.size());
+    for (std::size_t k = 0; k < regions.size(); ++k) {
+        const std::size_t r = root(k);
+        if (groupOf[r] == regions.size()) {
+            groupOf[r] = groups.size();
+            groups.emplace_back();
+        }
+        groups[groupOf[r]].push_back(k);
+    }
+    return groups;
 }
 
 } // namespace
@@ -334,30 +413,59 @@ Tin PointSetToTin::convertCleanPointSet(const PointSet& set, bool outlineOnly, b
         } else {
             region = clipToRegion(*ring, {}, breaklines);
         }
-        reached = triangulateRegionInto(
-            result, region, std::move(points), refine,
-            [&]() { return outlineOnly ? std::vector<PointPtr>() : set.allPoints(); }, maxTriangles);
+        if (refine) {
+            reached = qualityInto(
+                result, {&region}, [&](std::size_t) { return outlineOnly ? std::vector<PointPtr>() : set.allPoints(); },
+                maxTriangles);
+        } else {
+            plainRun(result, region, std::move(points), nullptr);
+        }
         if (reachedAngle) *reachedAngle = reached;
         return result;
     }
     const PointSet working = PointSetModifier::cleanUpBreaklines(PointSet(set));
     const std::vector<BreaklinePtr> allBreaklines = working.allBreaklines();
     SetPointsNearRings nearRings(working);
-    for (const std::shared_ptr<core::PointRing>& ring : working.allRegions()) {
-        const core::Polygon polygon = ring->toPolygon();
-        // Breaklines that leave the region are cut at its ring and at its
-        // holes' rings; the outside parts go. The set's points on the sides
-        // become corners of the rings.
+    const std::vector<std::shared_ptr<core::PointRing>> rings = working.allRegions();
+    // Breaklines that leave a region are cut at its ring and at its holes'
+    // rings; the outside parts go. The set's points on the sides become
+    // corners of the rings.
+    auto clip = [&](const core::PointRing& ring, const core::Polygon& polygon) {
         const std::vector<std::shared_ptr<core::PointRing>> holes = holesOfRegion(working, polygon);
-        const ClippedRegion region = clipToRegion(*ring, holes, breaklinesNear(allBreaklines, ring->boundingRect()),
-                                                  outlineOnly ? SidePoints() : nearRings.near(*ring, holes));
-        auto regionPoints = [&]() {
-            return outlineOnly
-                       ? std::vector<PointPtr>()
-                       : withoutLeftOff(pointsOutsideHoles(working.findPointsInPolygon(polygon), region.holes), region);
-        };
-        reached = std::min(reached,
-                           triangulateRegionInto(result, region, regionPoints(), refine, regionPoints, maxTriangles));
+        return clipToRegion(ring, holes, breaklinesNear(allBreaklines, ring.boundingRect()),
+                            outlineOnly ? SidePoints() : nearRings.near(ring, holes));
+    };
+    auto pointsOf = [&](const core::Polygon& polygon, const ClippedRegion& region) {
+        return outlineOnly
+                   ? std::vector<PointPtr>()
+                   : withoutLeftOff(pointsOutsideHoles(working.findPointsInPolygon(polygon), region.holes), region);
+    };
+    if (!refine) {
+        for (const std::shared_ptr<core::PointRing>& ring : rings) {
+            const core::Polygon polygon = ring->toPolygon();
+            const ClippedRegion region = clip(*ring, polygon);
+            plainRun(result, region, pointsOf(polygon, region), nullptr);
+        }
+        if (reachedAngle) *reachedAngle = reached;
+        return result;
+    }
+    // Regions that share a side are refined together, so that the points
+    // refinement adds on the side are corners of both.
+    std::vector<core::Polygon> polygons;
+    std::vector<ClippedRegion> regions;
+    polygons.reserve(rings.size());
+    regions.reserve(rings.size());
+    for (const std::shared_ptr<core::PointRing>& ring : rings) {
+        polygons.push_back(ring->toPolygon());
+        regions.push_back(clip(*ring, polygons.back()));
+    }
+    for (const std::vector<std::size_t>& group : regionsSharingSides(regions)) {
+        std::vector<const ClippedRegion*> members;
+        for (std::size_t k : group) members.push_back(&regions[k]);
+        reached = std::min(reached, qualityInto(
+                                        result, members,
+                                        [&](std::size_t m) { return pointsOf(polygons[group[m]], regions[group[m]]); },
+                                        maxTriangles));
     }
     if (reachedAngle) *reachedAngle = reached;
     return result;

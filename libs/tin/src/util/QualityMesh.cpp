@@ -17,6 +17,7 @@
 #include <meshworker/TriangleProcessError.h>
 
 #include "core/TriangleChoice.h"
+#include "core/Rounding.h"
 #include "tin/core/PointFactory.h"
 
 namespace tin {
@@ -132,7 +133,7 @@ double firstPassElevation(const Tin& tin, const Point2D& p)
 {
     using Real = long double;
     const double size = 1 + std::max(std::fabs(p.x()), std::fabs(p.y()));
-    const double reach = 256 * std::numeric_limits<double>::epsilon() * size;
+    const double reach = static_cast<double>(core::roundingTolerance(size));
     const Real reach2 = Real(reach) * reach;
     auto before = [](const Point& a, const Point& b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); };
     const Point* corner = nullptr;
@@ -425,6 +426,17 @@ double channelWidths(double length, double g0, double g1, double floor)
     return widthsAlong(length, std::fabs(g0), std::fabs(g1), floor);
 }
 
+// Whether the quality run takes p onto the segment from a to b: p lies within
+// QUALITY_ON_SEGMENT of its interior.
+bool onInterior(const Point& p, const Point& a, const Point& b)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double len2 = dx * dx + dy * dy;
+    const double along = (p.x() - a.x()) * dx + (p.y() - a.y()) * dy;
+    const double off = (p.x() - a.x()) * dy - (p.y() - a.y()) * dx;
+    return along > 0 && along < len2 && std::fabs(off) <= QUALITY_ON_SEGMENT * std::sqrt(len2);
+}
+
 // The triangles a quality mesh needs at least where two constraints of the
 // first TIN run close together along a length (a breakline beside a side or
 // another breakline, or crossing one at a shallow angle): where a triangle
@@ -481,8 +493,16 @@ Feature channelDemand(const Tin& firstPass, const std::vector<Piece>& pieces, do
                 // points onto a segment, with room for rounding.
                 const bool beside =
                     v != a && v != b && g0 * g1 > 0 && std::min(std::fabs(g0), std::fabs(g1)) > 2 * QUALITY_ON_SEGMENT;
-                const double need =
-                    (beside ? CHANNEL_BESIDE_FACTOR : 1) * channelWidths(to - from, g0, g1, QUALITY_ON_SEGMENT);
+                double widths = channelWidths(to - from, g0, g1, QUALITY_ON_SEGMENT);
+                // A piece that lies within QUALITY_ON_SEGMENT of the side all
+                // along leaves no channel where the quality run takes its ends
+                // onto the side, between the side's ends; where an end lies
+                // beyond them (a line along a whole side, its ends beside the
+                // side's corners), the channel stays that narrow.
+                const bool takenOnto = (onInterior(w, *a, *b) && onInterior(*v, *a, *b)) ||
+                                       (onInterior(*a, w, *v) && onInterior(*b, w, *v));
+                if (!(widths > 0) && !takenOnto) widths = (to - from) / QUALITY_ON_SEGMENT;
+                const double need = (beside ? CHANNEL_BESIDE_FACTOR : 1) * widths;
                 if (!(need > 0)) continue;
                 needs.push_back(need);
                 // Where the channel narrows most (where the two cross).
@@ -507,6 +527,81 @@ Feature channelDemand(const Tin& firstPass, const std::vector<Piece>& pieces, do
     return narrowest;
 }
 
+// The engine input of a quality mesh: the points of each region's ring and
+// of its holes (each position once), the points, the ends of the line
+// pieces (the crossings among them); each ring's and hole's sides (a side
+// that two rings share once), then the line pieces.
+RegionInput meshInput(const std::vector<const ClippedRegion*>& regions, const std::vector<PointPtr>& points,
+                      const std::vector<std::pair<PointPtr, PointPtr>>& lines, std::vector<PointPtr>* indexList)
+{
+    RegionInput in;
+    std::size_t r = 0;
+    for (const ClippedRegion* region : regions) {
+        r += static_cast<std::size_t>(region->ring->segmentCount());
+        for (const auto& h : region->holes) r += static_cast<std::size_t>(h->segmentCount());
+    }
+    const std::size_t p = points.size() + lines.size();
+    in.coordinates.reserve(2 * (p + r));
+    indexList->reserve(p + r);
+    in.segments.reserve(2 * (lines.size() + r));
+    PositionMap positions;
+    positions.reserve(p + r);
+    for (const ClippedRegion* region : regions) {
+        registerRingPoints(*region->ring, in.coordinates, *indexList, positions);
+        for (const auto& h : region->holes) registerRingPoints(*h, in.coordinates, *indexList, positions);
+    }
+    registerPoints(points, in.coordinates, *indexList, positions);
+    for (const auto& line : lines) {
+        registerPoint(line.first, in.coordinates, *indexList, positions);
+        registerPoint(line.second, in.coordinates, *indexList, positions);
+    }
+    std::vector<int> markers;
+    SegmentSet written;
+    auto addOnce = [&](const PointPtr& a, const PointPtr& b) {
+        const PointPtr ra = getPointAt(Point2D(a->x(), a->y()), positions);
+        const PointPtr rb = getPointAt(Point2D(b->x(), b->y()), positions);
+        if (ra == rb || written.count(core::Breakline(rb, ra))) return;
+        addSegment(ra, rb, 0, in.segments, markers, positions, written);
+    };
+    auto addSides = [&](const core::PointRing& ring) {
+        const std::vector<PointPtr> pts = ring.points();
+        for (std::size_t i = 0; i + 1 < pts.size(); ++i) addOnce(pts[i], pts[i + 1]);
+    };
+    for (const ClippedRegion* region : regions) {
+        addSides(*region->ring);
+        for (const auto& h : region->holes) addSides(*h);
+    }
+    in.sideSegments = in.segments.size() / 2;
+    for (const auto& line : lines) addOnce(line.first, line.second);
+    return in;
+}
+
+// Drops from the output's triangle list the triangles whose centre lies in
+// none of the regions (on a ring counts as in it, in a hole as outside); the
+// others keep their order.
+void dropTrianglesOutside(triangleio_t* out, const std::vector<const ClippedRegion*>& regions)
+{
+    std::vector<std::unique_ptr<RingLocator>> rings;
+    std::vector<std::unique_ptr<InsideRings>> holes;
+    for (const ClippedRegion* region : regions) {
+        rings.emplace_back(new RingLocator(*region->ring));
+        holes.emplace_back(new InsideRings(region->holes));
+    }
+    int kept = 0;
+    for (int t = 0; t < out->numberoftriangles; ++t) {
+        const int* c = out->trianglelist + 3 * t;
+        const Point2D centre = triangleCentroid(*out, c);
+        bool in = false;
+        for (std::size_t k = 0; k < rings.size() && !in; ++k) {
+            in = rings[k]->locate(centre.x(), centre.y()) >= 0 && !(*holes[k])(centre.x(), centre.y());
+        }
+        if (!in) continue;
+        std::copy(c, c + 3, out->trianglelist + 3 * kept);
+        ++kept;
+    }
+    out->numberoftriangles = kept;
+}
+
 std::string refusal(std::size_t bound, const Feature& f)
 {
     std::ostringstream text;
@@ -519,21 +614,31 @@ std::string refusal(std::size_t bound, const Feature& f)
 
 } // namespace
 
-double qualityRun(const ClippedRegion& region, const std::vector<PointPtr>& points, const Tin& firstPass,
-                  const std::vector<Piece>& pieces, std::size_t bound, triangleio_t* out, std::vector<PointPtr>* shared)
+double qualityRun(const std::vector<const ClippedRegion*>& regions, const std::vector<PointPtr>& points,
+                  const FirstPass& first, QualityBound limit, triangleio_t* out, std::vector<PointPtr>* shared)
 {
     static_assert(std::size(QUALITY_POINTS_PER_INPUT) + 1 == std::size(QUALITY_ANGLES), "one cap per attempt");
     std::vector<PointPtr> indexList;
-    RegionInput in = regionInput(*region.ring, region.holes, points, region.breaklines, &indexList);
-    const Feature feature = smallestFeature(firstPass, in, indexList);
+    RegionInput in = meshInput(regions, points, first.lines, &indexList);
+    const Feature feature = smallestFeature(first.tin, in, indexList);
     if (feature.edge && feature.size < CORNERS_TOO_CLOSE) {
         throw meshworker::TriangleProcessError(
             located("The quality mesh needs points closer together than the network tells apart, near (",
                     feature.at.x(), feature.at.y()));
     }
     double demand = 0;
-    const Feature channel = channelDemand(firstPass, pieces, &demand);
-    if (demand > static_cast<double>(bound)) throw meshworker::TriangleProcessError(refusal(bound, channel));
+    const Feature channel = channelDemand(first.tin, first.pieces, &demand);
+    std::size_t bound = limit.triangles;
+    if (limit.given) {
+        if (demand > static_cast<double>(bound)) throw meshworker::TriangleProcessError(refusal(bound, channel));
+    } else {
+        // The default rises to what the channels need, known before the
+        // engine runs into it.
+        const double need = std::ceil(QUALITY_CHANNEL_MARGIN * demand);
+        const std::size_t most = std::max(bound, QUALITY_TRIANGLES_FOR_CHANNELS);
+        if (need > static_cast<double>(most)) throw meshworker::TriangleProcessError(refusal(most, channel));
+        bound = std::max(bound, static_cast<std::size_t>(need));
+    }
     takePointsOntoSegments(&in);
     const std::size_t inputs = in.coordinates.size() / 2;
     // A network of v points has fewer than 2 v triangles.
@@ -556,9 +661,13 @@ double qualityRun(const ClippedRegion& region, const std::vector<PointPtr>& poin
             if (last) throw meshworker::TriangleProcessError(refusal(bound, feature));
             continue;
         }
-        dropTrianglesInHoles(out, region.holes);
+        if (regions.size() == 1) {
+            dropTrianglesInHoles(out, regions.front()->holes);
+        } else {
+            dropTrianglesOutside(out, regions);
+        }
         Point2D where;
-        *shared = qualityPoints(*out, indexList, firstPass, &where);
+        *shared = qualityPoints(*out, indexList, first.tin, &where);
         if (!shared->empty()) return QUALITY_ANGLES[i];
         if (last) {
             throw meshworker::TriangleProcessError(

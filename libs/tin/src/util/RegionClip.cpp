@@ -17,6 +17,7 @@
 #include <geos/geom/Polygon.h>
 #include <geos/index/strtree/TemplateSTRtree.h>
 
+#include "core/Rounding.h"
 #include "tin/core/PointFactory.h"
 
 namespace tin {
@@ -26,6 +27,7 @@ using core::Point;
 using PointPtr = std::shared_ptr<Point>;
 using RingPtr = std::shared_ptr<core::PointRing>;
 using BreaklinePtr = std::shared_ptr<core::Breakline>;
+using core::roundingTolerance;
 using geos::geom::Coordinate;
 
 RingLocator::RingLocator(const core::PointRing& ring) : RingLocator(ring.points()) {}
@@ -96,10 +98,6 @@ Real along(const Point& a, const Point& b, const Point& q)
     if (!(len > 0)) return 0;
     return ((Real(q.x()) - a.x()) * dx + (Real(q.y()) - a.y()) * dy) / len;
 }
-
-// How far off a line a point may lie and still be taken as on it: a few
-// units of the rounding of coordinates of the given size.
-Real roundingTolerance(double size) { return 8 * Real(std::numeric_limits<double>::epsilon()) * size; }
 
 double magnitude(const Point& p) { return std::max(std::fabs(p.x()), std::fabs(p.y())); }
 
@@ -358,9 +356,22 @@ struct Cut {
 
 class Clipper {
 public:
-    // The region's ring and then its holes' rings, as closed point lists.
-    explicit Clipper(std::vector<std::vector<PointPtr>> rings) : m_rings(std::move(rings))
+    // The region's ring and then its holes' rings, as closed point lists,
+    // and the same rings as given (before points were put on their sides),
+    // whose sides the clipped ones lie on in order.
+    Clipper(std::vector<std::vector<PointPtr>> rings, const std::vector<std::vector<PointPtr>>& given)
+        : m_rings(std::move(rings)), m_given(given)
     {
+        // The given side that each clipped side lies on: the given corners
+        // come in order among the clipped ones.
+        m_givenSide.resize(m_rings.size());
+        for (std::size_t r = 0; r < m_rings.size(); ++r) {
+            std::size_t g = 0;
+            for (std::size_t i = 0; i + 1 < m_rings[r].size(); ++i) {
+                if (g + 2 < m_given[r].size() && m_rings[r][i] == m_given[r][g + 1]) ++g;
+                m_givenSide[r].push_back(g);
+            }
+        }
         for (std::size_t r = 0; r < m_rings.size(); ++r) {
             const std::vector<PointPtr>& pts = m_rings[r];
             for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
@@ -465,11 +476,17 @@ private:
         m_marks[std::make_pair(ring, side)].push_back(SideMark{along(*pts[side], *pts[side + 1], *point), point});
     }
 
-    // The point where b crosses the side a-c properly, with the side's
-    // elevation there. Computed from the side's ends in position order, so
-    // that the two regions on either side of a common side make one point.
-    PointPtr crossing(const Point& p, const Point& q, const PointPtr& a, const PointPtr& c, Real* s)
+    // The point where b crosses side i of ring r (from a to c) properly,
+    // with the elevation of the given side that it lies on there, linear
+    // between the given corners: the ring as drawn, not the corners put on
+    // it with their own elevations (a breakline end digitised along a side
+    // would otherwise lend a crossing near it its height). Computed from the
+    // sides' ends in position order, so that the two regions on either side
+    // of a common side make one point.
+    PointPtr crossing(const Point& p, const Point& q, std::size_t r, std::size_t i, Real* s)
     {
+        const PointPtr& a = m_rings[r][i];
+        const PointPtr& c = m_rings[r][i + 1];
         const PointPtr& u = positionLess(*a, *c) ? a : c;
         const PointPtr& v = u == a ? c : a;
         const Real ux = u->x(), uy = u->y();
@@ -483,7 +500,14 @@ private:
         const double y = static_cast<double>(uy + t * ey);
         if (x == u->x() && y == u->y()) return u;
         if (x == v->x() && y == v->y()) return v;
-        const double z = static_cast<double>(u->elevation() + t * (Real(v->elevation()) - u->elevation()));
+        const std::size_t g = m_givenSide[r][i];
+        const Point& g0 = *m_given[r][g];
+        const Point& g1 = *m_given[r][g + 1];
+        const Point& gu = positionLess(g0, g1) ? g0 : g1;
+        const Point& gv = &gu == &g0 ? g1 : g0;
+        const Point at(x, y, 0);
+        const Real w = std::min(Real(1), std::max(Real(0), along(gu, gv, at)));
+        const double z = static_cast<double>(gu.elevation() + w * (Real(gv.elevation()) - gu.elevation()));
         return core::PointFactory::instance().factory(Point(x, y, z), false);
     }
 
@@ -518,7 +542,7 @@ private:
         if (oq == 0) onRing(r, i, b->point2(), &(*cuts)[1]);
         if (op != 0 && oq != 0 && oa != 0 && oc != 0) {
             Real s = 0;
-            const PointPtr x = crossing(p, q, a, c, &s);
+            const PointPtr x = crossing(p, q, r, i, &s);
             cuts->push_back(Cut{s, x, true});
             mark(r, i, x);
         }
@@ -532,6 +556,8 @@ private:
     }
 
     std::vector<std::vector<PointPtr>> m_rings;
+    const std::vector<std::vector<PointPtr>>& m_given;
+    std::vector<std::vector<std::size_t>> m_givenSide;
     std::vector<std::unique_ptr<RingLocator>> m_locators;
     // Sides as (ring, first point), and their index by box.
     std::vector<std::pair<std::size_t, std::size_t>> m_sides;
@@ -548,10 +574,11 @@ ClippedRegion clipToRegion(const core::PointRing& ring, const std::vector<RingPt
     for (const RingPtr& h : holes) lists.push_back(h->points());
     std::vector<BreaklinePtr> met = breaklines;
     ClippedRegion result;
+    result.given = lists;
     if (!met.empty() || !sidePoints.candidates.empty()) {
         result.leftOff = RoundingMeeting(&lists, &met, sidePoints).run();
     }
-    Clipper clipper(std::move(lists));
+    Clipper clipper(std::move(lists), result.given);
     result.breaklines.reserve(met.size());
     for (const BreaklinePtr& b : met) clipper.clip(b, &result.breaklines);
     std::vector<RingPtr> rings = clipper.rings();

@@ -29,7 +29,8 @@ namespace util {
 struct ClippedRegion {
     // The region's ring and its holes' rings, with a corner added wherever a
     // breakline crosses a side or ends on it. A corner made where a breakline
-    // crosses takes the ring's elevation there, linear along the side; a
+    // crosses takes the given side's elevation there, linear between the
+    // given corners; a
     // breakline end on a side (also one off it by no more than the rounding
     // of the coordinates) is the corner itself.
     std::shared_ptr<core::PointRing> ring;
@@ -42,6 +43,9 @@ struct ClippedRegion {
     // to one of its corners, a breakline end on it or another of the set's
     // points taken before: they are not triangulated.
     std::unordered_set<const core::Point*> leftOff;
+    // The ring's and the holes' corners as given, closed lists: the sides
+    // as drawn, whose elevations the points made on them take.
+    std::vector<std::vector<std::shared_ptr<core::Point>>> given;
 };
 
 // Points of the set that may lie on the rings' sides, and their place in

@@ -13,6 +13,7 @@
 #include "tin/core/AssertError.h"
 #include "tin/core/Geometry.h"
 #include "tin/core/PlaneGeometry.h"
+#include "util/RegionMesh.h"
 
 namespace tin {
 namespace util {
@@ -273,6 +274,14 @@ public:
                 label = crossEdge(e, label);
                 m_right[e] = label;
                 inStatus[e] = status.insert(right, e);
+                // An edge the sweep line cannot order against another one
+                // runs along it or crosses it: the rings overlap, and the
+                // nesting has no answer.
+                if (*inStatus[e] != e) {
+                    const Point2DI& at = *m_points[v];
+                    throw AssertError(
+                        located("Ring sides run along each other in the ring nesting near (", at.x(), at.y()));
+                }
             }
         }
         // A ring without inside (all its sides walked both ways) lies in

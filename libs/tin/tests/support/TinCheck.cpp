@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <iomanip>
 #include <limits>
 #include <functional>
@@ -192,6 +193,45 @@ double volume(const Tin& tin)
     }
     return ::testing::AssertionFailure() << std::setprecision(17) << "(" << p.x() << ", " << p.y() << ") has "
                                          << p.elevation() << ", the surface there" << values.str();
+}
+
+tin::core::PointSet readPointSet(const std::string& path)
+{
+    std::ifstream in(path);
+    EXPECT_TRUE(in.good()) << path;
+    tin::core::PointSet set;
+    std::vector<std::shared_ptr<tin::core::Point>> points;
+    std::string tag;
+    std::size_t n = 0;
+    while (in >> tag >> n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (tag == "P") {
+                double x, y, z;
+                in >> x >> y >> z;
+                points.push_back(set.addPoint(tin::core::Point(x, y, z)));
+            } else if (tag == "B") {
+                std::size_t a, b;
+                in >> a >> b;
+                set.addBreakline(points.at(a), points.at(b), true);
+            } else {
+                std::size_t c;
+                in >> c;
+                std::vector<std::shared_ptr<tin::core::Point>> ring(c);
+                for (std::shared_ptr<tin::core::Point>& p : ring) {
+                    std::size_t k;
+                    in >> k;
+                    p = points.at(k);
+                }
+                ring.push_back(ring.front());
+                if (tag == "R") {
+                    set.addRegion(std::make_shared<tin::core::PointRing>(ring));
+                } else {
+                    set.addHole(std::make_shared<tin::core::PointRing>(ring));
+                }
+            }
+        }
+    }
+    return set;
 }
 
 } // namespace tintest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "tin/core/PointSet.h"
 #include "tin/core/Tin.h"
 
 namespace tintest {
@@ -36,5 +39,11 @@ double planeArea(const tin::core::Tin& tin);
 // Volume between the surface and elevation 0: each triangle's plane area
 // times its mean corner elevation.
 double volume(const tin::core::Tin& tin);
+
+// A point set in the text form of the test data: "P n" and n lines "x y z",
+// "B k" and k lines "i j" (a breakline from point i to point j), "R r" and r
+// lines "c i1 ... ic" (a region ring of c corners), "H h" and h such lines
+// (holes); indices from 0 into the point list.
+tin::core::PointSet readPointSet(const std::string& path);
 
 } // namespace tintest
