@@ -104,7 +104,9 @@ std::vector<Stored> storedOf(Model model)
     switch (model) {
     case Model::Single: return {cod};
     case Model::Simple:
-        return {cod, {"Phosphorus", {1, 2}, false, false}, {"Nitrogen", {3, 4}, false, false},
+        return {cod,
+                {"Phosphorus", {1, 2}, false, false},
+                {"Nitrogen", {3, 4}, false, false},
                 {"Dissolved Oxygen", {5}, true, false}};
     case Model::Detailed:
         return {{"Phosphorus", {0, 1, 2}, false, false},
@@ -153,8 +155,7 @@ Fields initialFields(Model model, Kinetics kinetics)
 // layerflow_zonewind reads them (the COD and oxygen per phosphorus and
 // nitrogen made, tau): both give tau = 50, 10, 50, 10.
 constexpr double kTocOp = 40.0, kTocOn = 8.0, kCodToc = 2.5, kDoToc = 2.5;
-constexpr double kTau[4] = {0.5 * kTocOp * kCodToc, 0.5 * kTocOn * kCodToc, 0.5 * kTocOp * kDoToc,
-                            0.5 * kTocOn * kDoToc};
+constexpr double kTau[4] = {0.5 * kTocOp * kCodToc, 0.5 * kTocOn* kCodToc, 0.5 * kTocOp* kDoToc, 0.5 * kTocOn* kDoToc};
 
 // The detailed model's ratios: chlorophyll per phosphorus and per nitrogen
 // of both plankton kinds (the same in both: with a carbon ratio of 1 the
@@ -388,8 +389,8 @@ Layered restartFields(const std::string& restart, int flag, std::size_t nodes)
 {
     const std::vector<std::vector<char>> records = recordsOf(restart);
     const std::size_t field = nodes * kLayers * sizeof(double);
-    const std::vector<std::size_t> sizes = flag == 2 ? std::vector<std::size_t>{6 * field}
-                                                     : std::vector<std::size_t>{field, field, 8 * field};
+    const std::vector<std::size_t> sizes =
+        flag == 2 ? std::vector<std::size_t>{6 * field} : std::vector<std::size_t>{field, field, 8 * field};
     for (std::size_t r = 0; r + sizes.size() < records.size(); ++r) {
         std::int32_t f = 0;
         if (records[r].size() != 4 || (std::memcpy(&f, records[r].data(), 4), f != flag)) continue;
@@ -413,10 +414,7 @@ Layered restartFields(const std::string& restart, int flag, std::size_t nodes)
     return {};
 }
 
-std::string modelName(Model m)
-{
-    return m == Model::Single ? "single" : m == Model::Simple ? "simple" : "detailed";
-}
+std::string modelName(Model m) { return m == Model::Single ? "single" : m == Model::Simple ? "simple" : "detailed"; }
 
 // What a run kept: the largest change of each stored total from the start
 // over the outputs (and at the end with the plankton), the smallest value
@@ -492,10 +490,10 @@ protected:
                 for (int k = 1; k <= kLayers; ++k) {
                     const std::size_t l = std::size_t(k - 1);
                     const double plankton = fields.phyto[l] + fields.zoo[l];
-                    p0 += area * kThick * (fields.pools[0][l] + fields.pools[1][l] + fields.pools[2][l] +
-                                           milli * plankton / kChlP);
-                    n0 += area * kThick * (fields.pools[3][l] + fields.pools[4][l] + fields.pools[5][l] +
-                                           milli * plankton / kChlN);
+                    p0 += area * kThick *
+                          (fields.pools[0][l] + fields.pools[1][l] + fields.pools[2][l] + milli * plankton / kChlP);
+                    n0 += area * kThick *
+                          (fields.pools[3][l] + fields.pools[4][l] + fields.pools[5][l] + milli * plankton / kChlN);
                     for (std::size_t i = 0; i < nodes; ++i) {
                         const double h = areas[i] * thickness(last, i, k), chl = end[0][l][i] + end[1][l][i];
                         p += h * (end[2][l][i] + end[3][l][i] + end[4][l][i] + milli * chl / kChlP);
@@ -507,15 +505,16 @@ protected:
             }
         }
         std::printf("%s, %s:", program.c_str(), modelName(model).c_str());
-        for (std::size_t q = 0; q < stored.size(); ++q) std::printf(" %s %.3g,", stored[q].head.c_str(), kept.change[q]);
+        for (std::size_t q = 0; q < stored.size(); ++q)
+            std::printf(" %s %.3g,", stored[q].head.c_str(), kept.change[q]);
         std::printf(" total phosphorus %.3g, nitrogen %.3g; lowest value %.3g, oxygen up to %.4g\n", kept.phosphorus,
                     kept.nitrogen, kept.lowest, kept.oxygen);
         return kept;
     }
 };
 
-const auto kPrograms = ::testing::Values(std::string("layerflow"), std::string("layerflow_zonewind"),
-                                         std::string("layerflow_eddy4"));
+const auto kPrograms =
+    ::testing::Values(std::string("layerflow"), std::string("layerflow_zonewind"), std::string("layerflow_eddy4"));
 
 using ProgramAndModel = std::tuple<std::string, Model>;
 
@@ -543,7 +542,8 @@ TEST_P(QualityLakeWithoutKinetics, KeepsEveryConstituent)
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramsAndModels, QualityLakeWithoutKinetics,
-                         ::testing::Combine(kPrograms, ::testing::Values(Model::Single, Model::Simple, Model::Detailed)),
+                         ::testing::Combine(kPrograms,
+                                            ::testing::Values(Model::Single, Model::Simple, Model::Detailed)),
                          programAndModel);
 
 class QualityLakeKinetics : public QualityLake, public ::testing::WithParamInterface<ProgramAndModel> {
@@ -601,7 +601,10 @@ protected:
 // floor made up the difference, and the simple model's phosphorus and
 // nitrogen grew 1.67 and 1.48 times (layerflow; layerflow_zonewind 2.84
 // and 2.46), its oxygen reaching 33 g/m3 (43).
-TEST_P(QualityLakeKinetics, KeepNitrogenAndPhosphorusForTenDays) { expectNutrientsKept({Kinetics::Default, 240.0, 54.0}); }
+TEST_P(QualityLakeKinetics, KeepNitrogenAndPhosphorusForTenDays)
+{
+    expectNutrientsKept({Kinetics::Default, 240.0, 54.0});
+}
 
 // Two days of strong growth (2 a day, decay 0.1) in warm nutrient-poor
 // water: the simple model's phosphorus and nitrogen grew 26.6 and 27.7

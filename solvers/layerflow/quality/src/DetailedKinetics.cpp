@@ -212,8 +212,16 @@ struct LayerRates {
 // phosphorus and nitrogen, making oxygen), and what uses oxygen: the
 // respiration of each phytoplankton group, the excretion of each
 // zooplankton group and the decomposition of the four organic pools.
-enum ProcessColumn { kDecPop, kDecPon, kDecDop, kDecDon, kGrowth, kResp = kGrowth + kMaxGroups,
-                     kZooExcr = kResp + kMaxGroups, kProcesses = kZooExcr + kMaxGroups };
+enum ProcessColumn {
+    kDecPop,
+    kDecPon,
+    kDecDop,
+    kDecDon,
+    kGrowth,
+    kResp = kGrowth + kMaxGroups,
+    kZooExcr = kResp + kMaxGroups,
+    kProcesses = kZooExcr + kMaxGroups
+};
 
 struct LayerProcesses {
     double v[kProcesses];
@@ -303,8 +311,17 @@ void layerRates(const Wq10Params& p, const LayerState& s, LayerRates& out, Layer
 // What node n holds in layer k.
 LayerState layerState(const ModelArrays& m, const Wq10Params& p, std::int32_t n, std::int32_t k)
 {
-    LayerState st{m.TEMPERATURE(n, k), m.LAYER_BOT_DEPTH(n, k), m.RIN10(n, k), m.TNI10(n, k), m.DO10(n, k),
-                  m.RPO10(n, k),       m.RDO10(n, k),          m.TNPO10(n, k), m.TNDO10(n, k), {}, {}};
+    LayerState st{m.TEMPERATURE(n, k),
+                  m.LAYER_BOT_DEPTH(n, k),
+                  m.RIN10(n, k),
+                  m.TNI10(n, k),
+                  m.DO10(n, k),
+                  m.RPO10(n, k),
+                  m.RDO10(n, k),
+                  m.TNPO10(n, k),
+                  m.TNDO10(n, k),
+                  {},
+                  {}};
     for (int g = 0; g < p.nphy; ++g) st.chl[g] = m.CHL10(n, k, g + 1);
     for (int q = 0; q < p.nzoo; ++q) st.zpn[q] = m.ZPN10(n, k, q + 1);
     return st;
@@ -683,10 +700,9 @@ void limitLayerToPools(ModelArrays& m, const Wq10Params& p, std::int32_t nact, s
         const std::int32_t n = d.n;
         const double f = m.NODE_DT_VOLUME(n, k);
         const DrawSums s = drawSums(p, d);
-        const auto [kept, keptO] =
-            keptShares(s, afterUpdate(m.RIN10(n, k), m.RIN10_LOSS(n, k), m.RIN10_GAIN(n, k), f),
-                       afterUpdate(m.TNI10(n, k), m.TNI10_LOSS(n, k), m.TNI10_GAIN(n, k), f),
-                       afterUpdate(m.DO10(n, k), m.DO10_LOSS(n, k), f), f);
+        const auto [kept, keptO] = keptShares(s, afterUpdate(m.RIN10(n, k), m.RIN10_LOSS(n, k), m.RIN10_GAIN(n, k), f),
+                                              afterUpdate(m.TNI10(n, k), m.TNI10_LOSS(n, k), m.TNI10_GAIN(n, k), f),
+                                              afterUpdate(m.DO10(n, k), m.DO10_LOSS(n, k), f), f);
         const double g = 1.0 - kept, o = 1.0 - keptO;
         if (g == 0.0 && o == 0.0) continue;
         // Growth (less the share it excretes) and respiration of the

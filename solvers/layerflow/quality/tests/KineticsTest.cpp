@@ -790,8 +790,8 @@ TEST_P(DetailedOxygenUsers, TakeNoMoreThanTheWaterHolds)
 
 INSTANTIATE_TEST_SUITE_P(Pools, DetailedOxygenUsers,
                          ::testing::Values(PoolCase{"RespirationShort", 1e-4, 0.0},
-                                           PoolCase{"DecompositionShort", 0.0, 1e-3},
-                                           PoolCase{"BothShort", 1e-4, 1e-3}, PoolCase{"RespirationSuffices", 1e-6, 0.0}),
+                                           PoolCase{"DecompositionShort", 0.0, 1e-3}, PoolCase{"BothShort", 1e-4, 1e-3},
+                                           PoolCase{"RespirationSuffices", 1e-6, 0.0}),
                          poolCaseName);
 
 } // namespace
