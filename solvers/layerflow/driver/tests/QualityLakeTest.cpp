@@ -42,9 +42,13 @@ enum class Model { Single, Simple, Detailed };
 // a strong sun.
 enum class Kinetics { Off, Default, StrongGrowth };
 
+// A run of the lake: its kinetics, hours and step; with the density model
+// and the heat budget or without, at a latitude (Coriolis from it).
 struct Scenario {
     Kinetics kinetics;
     double hours, dt;
+    bool density = true;
+    double latitude = 0.0;
 };
 
 // The rates of a scenario, per day: production (simple) or phytoplankton
@@ -321,7 +325,7 @@ FlowCase lakeCase(Model model, const Scenario& s, const Fields& fields, const st
     c.dt = s.dt;
     c.end = s.hours * 3600.0;
     c.outputInterval = c.end / 4.0;
-    c.latitude = 0.0;
+    c.latitude = s.latitude;
     const bool strong = s.kinetics == Kinetics::StrongGrowth;
     const double water = strong ? 28.0 : 15.0;
     Density d;
@@ -335,7 +339,7 @@ FlowCase lakeCase(Model model, const Scenario& s, const Fields& fields, const st
     d.humidity = 70.0;
     c.extra = [=](CalcFile& f) {
         writeInterfaceFriction(f, kLayers, 0.01);
-        writeDensity(f, d);
+        if (s.density) writeDensity(f, d);
         real(f, "WIND_MAG", 3.0);
         real(f, "WIND_DIR", 0.0);
         if (model == Model::Single) writeSingle(f, fields);
@@ -544,6 +548,24 @@ TEST_P(QualityLakeWithoutKinetics, KeepsEveryConstituent)
 INSTANTIATE_TEST_SUITE_P(ProgramsAndModels, QualityLakeWithoutKinetics,
                          ::testing::Combine(kPrograms,
                                             ::testing::Values(Model::Single, Model::Simple, Model::Detailed)),
+                         programAndModel);
+
+// The same at 35 degrees north, where the Earth's rotation turns the
+// wind's water across the lake: the single substance without the density
+// model (the ecosystem models need it), the simple model with it.
+class QualityLakeUnderRotation : public QualityLakeWithoutKinetics {};
+
+TEST_P(QualityLakeUnderRotation, KeepsEveryConstituent)
+{
+    const auto [program, model] = GetParam();
+    const Kept k = runLake(program, model, {Kinetics::Off, 6.0, 20.0, model != Model::Single, 35.0});
+    const std::vector<Stored> stored = storedOf(model);
+    ASSERT_EQ(k.change.size(), stored.size());
+    for (std::size_t q = 0; q < stored.size(); ++q) EXPECT_LE(k.change[q], 1e-12) << stored[q].head;
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramsAndModels, QualityLakeUnderRotation,
+                         ::testing::Combine(kPrograms, ::testing::Values(Model::Single, Model::Simple)),
                          programAndModel);
 
 class QualityLakeKinetics : public QualityLake, public ::testing::WithParamInterface<ProgramAndModel> {
