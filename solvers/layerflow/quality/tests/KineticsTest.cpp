@@ -15,6 +15,8 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <random>
 #include <ostream>
 #include <string>
 
@@ -793,5 +795,98 @@ INSTANTIATE_TEST_SUITE_P(Pools, DetailedOxygenUsers,
                                            PoolCase{"DecompositionShort", 0.0, 1e-3}, PoolCase{"BothShort", 1e-4, 1e-3},
                                            PoolCase{"RespirationSuffices", 1e-6, 0.0}),
                          poolCaseName);
+
+// Seeded sweeps of both ecosystem models, 200 steps of every process on
+// fields that run short at random node layers (inorganic phosphorus and
+// nitrogen, oxygen): the basin keeps its phosphorus and nitrogen to
+// round-off, where the update's floor at 0 would make up a withdrawal
+// beyond a pool, and no pool falls below 0.
+class PoolLimitSweep : public Quality, public ::testing::WithParamInterface<unsigned> {
+protected:
+    // Every node layer of `c` at `v` times a uniform factor in [0, top),
+    // a quarter of them at 0.
+    void thinOut(Real2& c, std::mt19937& rng, double top)
+    {
+        std::uniform_real_distribution<double> u(0.0, 1.0);
+        for (int n = 1; n <= lm_.nnode(); ++n)
+            for (int k = 1; k <= 3; ++k) c(n, k) *= u(rng) < 0.25 ? 0.0 : top * u(rng);
+    }
+
+    void expectNoneBelowZero(std::initializer_list<const Real2*> pools)
+    {
+        for (const Real2* a : pools)
+            for (int n = 1; n <= lm_.nnode(); ++n)
+                for (int k = 1; k <= 3; ++k) ASSERT_GE((*a)(n, k), 0.0) << "node " << n << " layer " << k;
+    }
+};
+
+TEST_P(PoolLimitSweep, SimpleModelKeepsItsNutrients)
+{
+    std::mt19937 rng(GetParam());
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    const double prcP = 1e-4 + 1e-3 * u(rng), prcN = 1e-4 + 1e-3 * u(rng), dcyP = 1e-4 * u(rng), dcyN = 1e-4 * u(rng),
+                 dcyCod = 1e-3 * u(rng), dcyDo = 1e-3 * u(rng);
+    build(2, false, [&](ModelArrays& m) {
+        m.PRC_RIN6.fill(prcP);
+        m.PRC_TNT6.fill(prcN);
+        m.DCY_RIN6.fill(dcyP);
+        m.DCY_TNT6.fill(dcyN);
+        m.DCY_COD.fill(dcyCod);
+        m.DCY_DO6.fill(dcyDo);
+    });
+    ModelArrays& m = *lm_.m;
+    const double tau[4] = {50.0, 10.0, 45.0, 8.0};
+    std::copy(std::begin(tau), std::end(tau), conditions().TOC6_RATIOS);
+    lm_.setField(m.RIN6, [](double x, double, int k) { return 0.1 + 1e-4 * x + 0.01 * k; });
+    lm_.setField(m.RON6, [](double, double y, int) { return 0.05 + 1e-4 * y; });
+    lm_.setField(m.TIN6, [](double x, double y, int) { return 1.0 + 1e-3 * (x + y); });
+    lm_.setField(m.TON6, [](double, double, int k) { return 0.5 * k; });
+    m.COD.fill(3.0);
+    m.DO6.fill(1.0);
+    thinOut(m.RIN6, rng, 0.05);
+    thinOut(m.TIN6, rng, 0.05);
+    thinOut(m.DO6, rng, 0.1);
+    const double p0 = mass(m.RIN6) + mass(m.RON6), n0 = mass(m.TIN6) + mass(m.TON6);
+    for (int s = 1; s <= 200; ++s) step(2);
+    EXPECT_NEAR((mass(m.RIN6) + mass(m.RON6)) / p0, 1.0, 1e-12);
+    EXPECT_NEAR((mass(m.TIN6) + mass(m.TON6)) / n0, 1.0, 1e-12);
+    expectNoneBelowZero({&m.RIN6, &m.RON6, &m.TIN6, &m.TON6, &m.COD, &m.DO6});
+}
+
+TEST_P(PoolLimitSweep, DetailedModelKeepsItsNutrients)
+{
+    std::mt19937 rng(GetParam());
+    // Half-saturations next to 0: the growth does not slow down as a pool
+    // runs out, nor do the oxygen users.
+    build(3, false, [](ModelArrays& m) {
+        planktonAndNutrients(m);
+        GlobalConditions& gc = conditions();
+        gc.SAT_RIN_FIX10 = gc.SAT_TNT_FIX10 = 1e-9;
+        gc.SAT_DO_FIX10 = 1e-12;
+    });
+    ModelArrays& m = *lm_.m;
+    conditions().SOLAR_RAD = 60.0;
+    lftest::detailedNutrientFields(lm_);
+    for (int n = 1; n <= lm_.nnode(); ++n)
+        for (int k = 1; k <= 3; ++k) {
+            for (int g = 1; g <= 3; ++g) m.CHL10(n, k, g) = 40.0 + g + 0.1 * lm_.x(n) - k;
+            for (int q = 1; q <= 2; ++q) m.ZPN10(n, k, q) = 2.0 * q + 0.005 * lm_.y(n);
+        }
+    thinOut(m.RIN10, rng, 0.01);
+    thinOut(m.TNI10, rng, 0.01);
+    thinOut(m.DO10, rng, 0.01);
+    const double p0 = lftest::totalPhosphorus(lm_, 3), n0 = lftest::totalNitrogen(lm_, 3);
+    for (int s = 1; s <= 200; ++s) step(3);
+    EXPECT_NEAR(lftest::totalPhosphorus(lm_, 3) / p0, 1.0, 1e-12);
+    EXPECT_NEAR(lftest::totalNitrogen(lm_, 3) / n0, 1.0, 1e-12);
+    expectNoneBelowZero({&m.RIN10, &m.RPO10, &m.RDO10, &m.TNI10, &m.TNPO10, &m.TNDO10, &m.DO10});
+    for (int n = 1; n <= lm_.nnode(); ++n)
+        for (int k = 1; k <= 3; ++k) {
+            for (int g = 1; g <= 3; ++g) ASSERT_GE(m.CHL10(n, k, g), 0.0);
+            for (int q = 1; q <= 2; ++q) ASSERT_GE(m.ZPN10(n, k, q), 0.0);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PoolLimitSweep, ::testing::Values(1u, 2u, 3u, 4u));
 
 } // namespace
