@@ -223,13 +223,15 @@ void elementGravityDensity(Run& r, const solver::FArray<double, 2>& density)
 
 // Each water-quality stage clears its loss arrays first and its gain arrays
 // right after the update, so that the load terms its boundary routine
-// writes last (and at start-up) enter the next update.
+// writes last (and at start-up) enter the next update. The update takes
+// every present node layer, as the density's does: a corner that the walls
+// took out of a lower layer keeps exchanging with its neighbours there.
 void waterQualityStage1(Run& r)
 {
     clearLosses(r.m, WaterQualityModel::Single);
     WQ1_DIFFUSION(r.m, r.gc);
     WQ1_KINETICS(r.m, r.gc);
-    WQ1_UPDATE(r.m);
+    WQ1_UPDATE(r.m, UpdateLayers::Present);
     clearGains(r.m, WaterQualityModel::Single);
     WQ1_BOUNDARY(r.m, r.gc);
 }
@@ -239,7 +241,7 @@ void waterQualityStage6(Run& r)
     clearLosses(r.m, WaterQualityModel::Simple);
     WQ6_DIFFUSION(r.m, r.gc);
     WQ6_KINETICS(r.m, r.gc);
-    WQ6_UPDATE(r.m);
+    WQ6_UPDATE(r.m, UpdateLayers::Present);
     clearGains(r.m, WaterQualityModel::Simple);
     WQ6_BOUNDARY(r.m, r.gc);
 }
@@ -265,7 +267,7 @@ void waterQualityStage10(Run& r)
     kineticsFrictionVelocity(r);
     WQ10_DIFFUSION(m, r.gc);
     WQ10_KINETICS(m, r.gc);
-    WQ10_UPDATE(m);
+    WQ10_UPDATE(m, UpdateLayers::Present);
     clearGains(m, WaterQualityModel::Detailed);
     WQ10_BOUNDARY(m, r.gc);
 }

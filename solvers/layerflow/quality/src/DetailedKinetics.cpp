@@ -1,10 +1,13 @@
 #include "ElementRows.h"
+#include "PoolShares.h"
 
 #include "layerflow/core/Constants.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace layerflow {
 
@@ -204,8 +207,29 @@ struct LayerRates {
     double phy[kMaxGroups], zoo[kMaxGroups], net[7], settle[kMaxGroups];
 };
 
-// The biology, decomposition and oxygen balance of one wet node layer.
-void layerRates(const Wq10Params& p, const LayerState& s, LayerRates& out)
+// The processes of one wet node layer that draw on a pool that may run
+// short: the growth of each phytoplankton group (taking inorganic
+// phosphorus and nitrogen, making oxygen), and what uses oxygen: the
+// respiration of each phytoplankton group, the excretion of each
+// zooplankton group and the decomposition of the four organic pools.
+enum ProcessColumn {
+    kDecPop,
+    kDecPon,
+    kDecDop,
+    kDecDon,
+    kGrowth,
+    kResp = kGrowth + kMaxGroups,
+    kZooExcr = kResp + kMaxGroups,
+    kProcesses = kZooExcr + kMaxGroups
+};
+
+struct LayerProcesses {
+    double v[kProcesses];
+};
+
+// The biology, decomposition and oxygen balance of one wet node layer, and
+// with `proc` its processes.
+void layerRates(const Wq10Params& p, const LayerState& s, LayerRates& out, LayerProcesses* proc = nullptr)
 {
     const double milli = widen(0.001f);
     const double T = s.T, dT = T - 20.0, z = s.z;
@@ -271,6 +295,36 @@ void layerRates(const Wq10Params& p, const LayerState& s, LayerRates& out)
     out.net[4] = cn.particulate();
     out.net[5] = cn.dissolved();
     out.net[6] = ((doPhy - doZoo) - oxPart) - oxDiss;
+    if (!proc) return;
+    std::fill(std::begin(proc->v), std::end(proc->v), 0.0);
+    proc->v[kDecPop] = cp.decPart;
+    proc->v[kDecPon] = cn.decPart;
+    proc->v[kDecDop] = cp.decDiss;
+    proc->v[kDecDon] = cn.decDiss;
+    for (int g = 0; g < p.nphy; ++g) {
+        proc->v[kGrowth + g] = phy[g].growth;
+        proc->v[kResp + g] = phy[g].resp;
+    }
+    for (int q = 0; q < p.nzoo; ++q) proc->v[kZooExcr + q] = zoo[q].excr;
+}
+
+// What node n holds in layer k.
+LayerState layerState(const ModelArrays& m, const Wq10Params& p, std::int32_t n, std::int32_t k)
+{
+    LayerState st{m.TEMPERATURE(n, k),
+                  m.LAYER_BOT_DEPTH(n, k),
+                  m.RIN10(n, k),
+                  m.TNI10(n, k),
+                  m.DO10(n, k),
+                  m.RPO10(n, k),
+                  m.RDO10(n, k),
+                  m.TNPO10(n, k),
+                  m.TNDO10(n, k),
+                  {},
+                  {}};
+    for (int g = 0; g < p.nphy; ++g) st.chl[g] = m.CHL10(n, k, g + 1);
+    for (int q = 0; q < p.nzoo; ++q) st.zpn[q] = m.ZPN10(n, k, q + 1);
+    return st;
 }
 
 // The extents of every table and parameter the kinetics read or write.
@@ -512,6 +566,169 @@ void volumeAreaIntegrals(ModelArrays& m, std::int32_t nact, std::int32_t nphy, s
     }
 }
 
+// A node layer of layer k where a pool may run short: its processes and
+// its bed oxygen demand summed over the listed triangles as the assembly
+// adds them.
+struct DetailedDraws {
+    std::int32_t n, k;
+    double a[kProcesses] = {};
+    double bedOxygen = 0.0;
+};
+
+// What the cuts of growth (share g kept) and of the oxygen users (share o
+// kept) change at a node layer, per unit of each process (Wq10Params'
+// ratios; 0.001 in single precision turns plankton into nutrient and
+// oxygen).
+struct DrawSums {
+    double uptakeP = 0.0, uptakeN = 0.0, oxygenMade = 0.0; // by the growth
+    double inputP = 0.0, inputN = 0.0, oxygenUsed = 0.0;   // by the oxygen users
+};
+
+// The oxygen users are the processes whose oxygen ratio is positive; the
+// others keep their rates whatever the oxygen.
+inline double user(double ratio) { return ratio > 0.0 ? 1.0 : 0.0; }
+
+DrawSums drawSums(const Wq10Params& p, const DetailedDraws& d)
+{
+    const double milli = widen(0.001f);
+    DrawSums s;
+    for (int g = 0; g < p.nphy; ++g) {
+        const double grown = d.a[kGrowth + g] * milli, respired = user(p.doChl[g]) * d.a[kResp + g] * milli;
+        s.uptakeP += grown / p.P.rtpc[g];
+        s.uptakeN += grown / p.N.rtpc[g];
+        s.oxygenMade += grown * p.doChl[g];
+        s.inputP += respired / p.P.rtpc[g];
+        s.inputN += respired / p.N.rtpc[g];
+        s.oxygenUsed += respired * p.doChl[g];
+    }
+    for (int q = 0; q < p.nzoo; ++q) {
+        const double excreted = user(p.doZoo[q]) * d.a[kZooExcr + q] * milli;
+        s.inputP += excreted / p.P.rtpz[q];
+        s.inputN += excreted / p.N.rtpz[q];
+        s.oxygenUsed += excreted * p.doZoo[q];
+    }
+    const double pop = user(p.doRatio[0]) * d.a[kDecPop], dop = user(p.doRatio[1]) * d.a[kDecDop],
+                 pon = user(p.doRatio[2]) * d.a[kDecPon], don = user(p.doRatio[3]) * d.a[kDecDon];
+    s.inputP += pop + dop;
+    s.inputN += pon + don;
+    s.oxygenUsed += pop * p.doRatio[0] + dop * p.doRatio[1] + pon * p.doRatio[2] + don * p.doRatio[3] + d.bedOxygen;
+    return s;
+}
+
+// The shares of growth and of the oxygen users kept at a node layer whose
+// update would leave leftP, leftN, leftO (factor f) with every term: the
+// largest with no pool below 0. Growth draws on both nutrients and makes
+// oxygen; the oxygen users return nutrients: cutting one tightens the
+// other, so the two are taken in turn from 1 down, the growth's last (the
+// nutrients hold exactly; oxygen may keep a shortfall of the last turn's
+// growth cut, which the update's floor takes).
+std::pair<double, double> keptShares(const DrawSums& s, double leftP, double leftN, double leftO, double f)
+{
+    double g = 1.0, o = 1.0;
+    for (int turn = 0; turn < 4; ++turn) {
+        const double o0 = o, g0 = g;
+        o = keptShare(leftO + f * (1.0 - g) * s.oxygenMade, f, s.oxygenUsed);
+        g = std::min(keptShare(leftP - f * (1.0 - o) * s.inputP, f, s.uptakeP),
+                     keptShare(leftN - f * (1.0 - o) * s.inputN, f, s.uptakeN));
+        if (o == o0 && g == g0) break;
+    }
+    return {g, o};
+}
+
+// Where the update of the step would take inorganic phosphorus or nitrogen,
+// or oxygen, below 0 at a node layer of layer k that it changes (the loss
+// arrays of the layer are complete), the growth of every phytoplankton
+// group is cut to what the inorganic pools hold, with the excretion and the
+// oxygen it makes, and the oxygen users (respiration, zooplankton
+// excretion, decomposition, the bed) to what the oxygen holds, with the
+// nutrients they return. Elsewhere every term stays as formed.
+void limitLayerToPools(ModelArrays& m, const Wq10Params& p, std::int32_t nact, std::int32_t nnode, std::int32_t nlayer,
+                       std::int32_t k)
+{
+    thread_local ShortLayers<DetailedDraws> short_;
+    short_.reset(nnode, k);
+    for (std::int32_t n = 1; n <= nnode; ++n) {
+        if (!updated(m, n, k, nlayer)) continue;
+        const double f = m.NODE_DT_VOLUME(n, k);
+        if (afterUpdate(m.RIN10(n, k), m.RIN10_LOSS(n, k), m.RIN10_GAIN(n, k), f) < 0.0 ||
+            afterUpdate(m.TNI10(n, k), m.TNI10_LOSS(n, k), m.TNI10_GAIN(n, k), f) < 0.0 ||
+            afterUpdate(m.DO10(n, k), m.DO10_LOSS(n, k), f) < 0.0)
+            short_.mark(n, k);
+    }
+    if (short_.empty()) return;
+
+    // The processes of the corners of the triangles around them, and their
+    // integrals over the triangles' layer k.
+    thread_local std::vector<LayerProcesses> proc;
+    thread_local std::vector<char> formed;
+    proc.resize(static_cast<std::size_t>(nnode));
+    formed.assign(static_cast<std::size_t>(nnode), 0);
+    auto processes = [&](std::int32_t n) -> const LayerProcesses& {
+        LayerProcesses& out = proc[static_cast<std::size_t>(n - 1)];
+        if (!formed[static_cast<std::size_t>(n - 1)]) {
+            formed[static_cast<std::size_t>(n - 1)] = 1;
+            std::fill(std::begin(out.v), std::end(out.v), 0.0);
+            if (k <= std::min(m.NODE_NLAYER(n), nlayer) && m.WET_LAYER(n, k) == 1) {
+                LayerRates unused = {};
+                layerRates(p, layerState(m, p, n, k), unused, &out);
+            }
+        }
+        return out;
+    };
+    const solver::FArray<double, 3>& MV = m.LAYER_ELEM_MASS;
+    for (std::int32_t i = 1; i <= nact; ++i) {
+        const std::int32_t kb = m.ACTIVE_ELEM_NLAYER(i);
+        if (kb < k) continue;
+        const Corners cn = corners(m, i);
+        DetailedDraws* at[3] = {short_.at(cn.n[0], k), short_.at(cn.n[1], k), short_.at(cn.n[2], k)};
+        if (!at[0] && !at[1] && !at[2]) continue;
+        const LayerProcesses* c[3] = {&processes(cn.n[0]), &processes(cn.n[1]), &processes(cn.n[2])};
+        for (int r = 1; r <= 3; ++r) {
+            DetailedDraws* d = at[r - 1];
+            if (!d) continue;
+            for (int j = 0; j < kProcesses; ++j) {
+                d->a[j] += layerRowOf(MV, i, r, k, cn, [&](std::int32_t n) {
+                    return c[n == cn.n[0] ? 0 : n == cn.n[1] ? 1 : 2]->v[j];
+                });
+            }
+            if (kb == k) d->bedOxygen += m.WQ10_BED_WEIGHT(m.ELEM_LIST(i), r);
+        }
+    }
+
+    const double milli = widen(0.001f);
+    for (const DetailedDraws& d : short_.entries()) {
+        const std::int32_t n = d.n;
+        const double f = m.NODE_DT_VOLUME(n, k);
+        const DrawSums s = drawSums(p, d);
+        const auto [kept, keptO] = keptShares(s, afterUpdate(m.RIN10(n, k), m.RIN10_LOSS(n, k), m.RIN10_GAIN(n, k), f),
+                                              afterUpdate(m.TNI10(n, k), m.TNI10_LOSS(n, k), m.TNI10_GAIN(n, k), f),
+                                              afterUpdate(m.DO10(n, k), m.DO10_LOSS(n, k), f), f);
+        const double g = 1.0 - kept, o = 1.0 - keptO;
+        if (g == 0.0 && o == 0.0) continue;
+        // Growth (less the share it excretes) and respiration of the
+        // phytoplankton; the excretion of the zooplankton.
+        double excretedP = 0.0, excretedN = 0.0;
+        for (int j = 0; j < p.nphy; ++j) {
+            const double grown = d.a[kGrowth + j];
+            m.CHL10_LOSS(n, k, j + 1) += g * grown * (1.0 - p.exr[j]) - o * user(p.doChl[j]) * d.a[kResp + j];
+            excretedP += p.exr[j] * grown * milli / p.P.rtpc[j];
+            excretedN += p.exr[j] * grown * milli / p.N.rtpc[j];
+        }
+        for (int q = 0; q < p.nzoo; ++q) m.ZPN10_LOSS(n, k, q + 1) -= o * user(p.doZoo[q]) * d.a[kZooExcr + q];
+        // The pools: uptake and return of the inorganic ones, the organic
+        // ones' decomposition, the excretion into the dissolved ones.
+        const double pop = o * user(p.doRatio[0]) * d.a[kDecPop], dop = o * user(p.doRatio[1]) * d.a[kDecDop],
+                     pon = o * user(p.doRatio[2]) * d.a[kDecPon], don = o * user(p.doRatio[3]) * d.a[kDecDon];
+        m.RIN10_LOSS(n, k) += o * s.inputP - g * s.uptakeP;
+        m.TNI10_LOSS(n, k) += o * s.inputN - g * s.uptakeN;
+        m.RPO10_LOSS(n, k) -= (1.0 + p.P.surplus) * pop;
+        m.TNPO10_LOSS(n, k) -= (1.0 + p.N.surplus) * pon;
+        m.RDO10_LOSS(n, k) += g * excretedP + (p.P.surplus * pop - dop);
+        m.TNDO10_LOSS(n, k) += g * excretedN + (p.N.surplus * pon - don);
+        m.DO10_LOSS(n, k) += g * s.oxygenMade - o * s.oxygenUsed;
+    }
+}
+
 } // namespace
 
 void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc, ZooplanktonGain zooGain)
@@ -548,9 +765,13 @@ void WQ10_KINETICS(ModelArrays& m, const GlobalConditions& gc, ZooplanktonGain z
     // down the node terms of the layer and their volume and area terms (no
     // listed triangle reaches below x.maxLayer, so no layer there is read).
     bedSurfaceIntegrals(m, nact);
+    // Each layer's withdrawals within what its pools hold, once its loss
+    // arrays are complete.
+    requireVolumes(m, nnode, nlayer);
     for (std::int32_t k = 1; k <= x.maxLayer; ++k) {
         nodeLayerRates(m, gc, p, nnode, nlayer, k);
         volumeAreaIntegrals(m, nact, nphy, nzoo, k);
+        limitLayerToPools(m, p, nact, nnode, nlayer, k);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "ElementRows.h"
+#include "PoolShares.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace layerflow {
@@ -62,6 +64,88 @@ inline OrganicTerms organicTerms(const ModelArrays& m, const Nutrient& q, std::i
 {
     const double b = layerRow(m.LAYER_ELEM_MASS, i, r, *q.organic, cn, k);
     return {settlingFlux(m, *q.wsc, *q.organic, e, cn, r, k), (*q.dcy)(e, k) * b, (*q.prc)(e, k) * b};
+}
+
+// What the simple model takes at a node layer from a pool that may not
+// hold it, summed over the listed triangles as the assembly adds it: the
+// production of organic phosphorus and nitrogen (taken from the inorganic
+// pools, making COD and oxygen), the oxygen demand of the decaying COD
+// (D_DO; D_COD, the decay of the same COD, goes with it where it draws
+// oxygen) and of the bed.
+struct SimpleDraws {
+    std::int32_t n, k;
+    double productionP = 0.0, productionN = 0.0, decayOxygen = 0.0, decayCod = 0.0, bedOxygen = 0.0;
+};
+
+// Where the step's update would take inorganic phosphorus or nitrogen, or
+// oxygen, below 0 at a node layer it changes, the withdrawals from that
+// pool are cut to what it holds beside its other terms, each with the terms
+// tied to it: production (of each nutrient on its own) with the organic
+// gain, the COD and the oxygen it makes, first; then the oxygen demand with
+// the COD decay behind it. Elsewhere every term stays as formed.
+void limitSimpleToPools(ModelArrays& m, const GlobalConditions& gc, const Nutrient& P, const Nutrient& N)
+{
+    const std::int32_t nnode = static_cast<std::int32_t>(m.RIN6.extent(1));
+    const std::int32_t nlayer = static_cast<std::int32_t>(m.RIN6.extent(2));
+    requireVolumes(m, nnode, nlayer);
+    thread_local ShortLayers<SimpleDraws> short_;
+    short_.reset(nnode, nlayer);
+    for (std::int32_t k = 1; k <= nlayer; ++k) {
+        for (std::int32_t n = 1; n <= nnode; ++n) {
+            if (!updated(m, n, k, nlayer)) continue;
+            const double f = m.NODE_DT_VOLUME(n, k);
+            if (afterUpdate(m.RIN6(n, k), m.RIN6_LOSS(n, k), m.RIN6_GAIN(n, k), f) < 0.0 ||
+                afterUpdate(m.TIN6(n, k), m.TIN6_LOSS(n, k), m.TIN6_GAIN(n, k), f) < 0.0 ||
+                afterUpdate(m.DO6(n, k), m.DO6_LOSS(n, k), f) < 0.0)
+                short_.mark(n, k);
+        }
+    }
+    if (short_.empty()) return;
+
+    const std::int32_t nact = m.LAYER_NELEM(1);
+    for (std::int32_t i = 1; i <= nact; ++i) {
+        const Corners cn = corners(m, i);
+        const std::int32_t e = m.ELEM_LIST(i), kb = m.ACTIVE_ELEM_NLAYER(i);
+        for (std::int32_t k = 1; k <= kb; ++k) {
+            for (int r = 1; r <= 3; ++r) {
+                SimpleDraws* d = short_.at(cn.n[r - 1], k);
+                if (!d) continue;
+                const double bCod = layerRow(m.LAYER_ELEM_MASS, i, r, m.COD, cn, k);
+                d->decayCod += m.DCY_COD(e, k) * bCod;
+                d->decayOxygen += m.DCY_DO6(e, k) * bCod;
+                d->productionP += organicTerms(m, P, i, e, cn, r, k).p;
+                d->productionN += organicTerms(m, N, i, e, cn, r, k).p;
+            }
+        }
+        if (kb < 1) continue;
+        for (int r = 0; r < 3; ++r)
+            if (SimpleDraws* d = short_.at(cn.n[r], kb)) d->bedOxygen += m.CNB_DO6(e);
+    }
+
+    const double* tau = gc.TOC6_RATIOS;
+    for (const SimpleDraws& d : short_.entries()) {
+        const std::int32_t n = d.n, k = d.k;
+        const double f = m.NODE_DT_VOLUME(n, k);
+        // Production of each nutrient within its inorganic pool.
+        for (const auto& [nut, made, codRatio, oxygenRatio, pool, gain] :
+             {std::tuple{&P, d.productionP, tau[0], tau[2], &m.RIN6, &m.RIN6_GAIN},
+              std::tuple{&N, d.productionN, tau[1], tau[3], &m.TIN6, &m.TIN6_GAIN}}) {
+            Real2& inorganic = *nut->inorganicLoss;
+            const double left = afterUpdate((*pool)(n, k), inorganic(n, k), (*gain)(n, k), f);
+            const double cut = (1.0 - keptShare(left, f, made)) * made;
+            if (cut == 0.0) continue;
+            inorganic(n, k) -= cut;
+            (*nut->organicLoss)(n, k) += cut;
+            m.COD_LOSS(n, k) += codRatio * cut;
+            m.DO6_LOSS(n, k) += oxygenRatio * cut;
+        }
+        // The oxygen demand within what the water holds then.
+        const double demand = d.decayOxygen + d.bedOxygen;
+        const double cut = 1.0 - keptShare(afterUpdate(m.DO6(n, k), m.DO6_LOSS(n, k), f), f, demand);
+        if (cut == 0.0) continue;
+        m.DO6_LOSS(n, k) -= cut * demand;
+        if (d.decayOxygen > 0.0) m.COD_LOSS(n, k) -= cut * d.decayCod;
+    }
 }
 
 } // namespace
@@ -181,6 +265,9 @@ void WQ6_KINETICS(ModelArrays& m, const GlobalConditions& gc)
     settleIntoLayerBelow(
         m, gc,
         {{&m.COD_LOSS, &m.WSC_COD, &m.COD}, {P.organicLoss, P.wsc, P.organic}, {N.organicLoss, N.wsc, N.organic}});
+
+    // No withdrawal beyond what a pool holds.
+    limitSimpleToPools(m, gc, P, N);
 }
 
 } // namespace layerflow

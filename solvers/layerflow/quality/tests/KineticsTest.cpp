@@ -15,6 +15,9 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <random>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -580,5 +583,310 @@ TEST_F(Quality, SuspendedSolidsLighterThanWaterNeitherSettleNorRise)
     for (int s = 1; s <= 3; ++s) step(3);
     for (int n = 1; n <= lm_.nnode(); ++n) ASSERT_EQ(m.SS10(n, 1), 2.0);
 }
+
+// ---- Withdrawals within what a pool holds ----
+
+// One step of a model on uniform fields, transport off: where a pool holds
+// less than the step's kinetics would take from it, the update leaves it
+// empty, the withdrawal is what it held, and every term tied to the
+// withdrawal follows it; the pools that suffice take their full terms (to
+// the precision of the element integral tables, 1e-7 of a term).
+struct PoolCase {
+    const char* name;
+    double a, b; // the two pools the case makes short or not
+};
+
+std::string poolCaseName(const ::testing::TestParamInfo<PoolCase>& i) { return i.param.name; }
+void PrintTo(const PoolCase& c, std::ostream* os) { *os << c.name; }
+
+class PoolLimits : public Quality, public ::testing::WithParamInterface<PoolCase> {
+protected:
+    // Every node layer of `c` at `v` within 1e-7 of `term` (the full terms
+    // of the step) and 1e-15.
+    void expectEverywhere(const Real2& c, int k, double v, double term, const char* what)
+    {
+        for (int n = 1; n <= lm_.nnode(); ++n)
+            ASSERT_NEAR(c(n, k), v, 1e-7 * std::fabs(term) + 1e-15) << what << " node " << n << " layer " << k;
+    }
+};
+
+// The simple model's production only, 1e-3 a second of organic phosphorus
+// 1 and nitrogen 2 g/m3 (2e-3 and 4e-3 g/m3 of the inorganic pools in a
+// step of 2 s), with the inorganic phosphorus `a` and nitrogen `b`.
+class SimpleProduction : public PoolLimits {};
+
+TEST_P(SimpleProduction, TakesNoMoreThanTheInorganicPoolHolds)
+{
+    const double prc = 1e-3, dt = 2.0, tau[4] = {50.0, 10.0, 45.0, 8.0};
+    build(2, false, [&](ModelArrays& m) {
+        m.PRC_RIN6.fill(prc);
+        m.PRC_TNT6.fill(prc);
+    });
+    ModelArrays& m = *lm_.m;
+    std::copy(std::begin(tau), std::end(tau), conditions().TOC6_RATIOS);
+    const PoolCase c = GetParam();
+    m.RIN6.fill(c.a);
+    m.TIN6.fill(c.b);
+    m.RON6.fill(1.0);
+    m.TON6.fill(2.0);
+    m.COD.fill(3.0);
+    m.DO6.fill(8.0);
+    step(2);
+    const double fullP = prc * 1.0 * dt, fullN = prc * 2.0 * dt;
+    const double p = std::min(c.a, fullP), n = std::min(c.b, fullN);
+    for (int k = 1; k <= 3; ++k) {
+        expectEverywhere(m.RIN6, k, c.a - p, fullP, "RIN6");
+        expectEverywhere(m.RON6, k, 1.0 + p, fullP, "RON6");
+        expectEverywhere(m.TIN6, k, c.b - n, fullN, "TIN6");
+        expectEverywhere(m.TON6, k, 2.0 + n, fullN, "TON6");
+        expectEverywhere(m.COD, k, 3.0 + tau[0] * p + tau[1] * n, tau[0] * fullP + tau[1] * fullN, "COD");
+        expectEverywhere(m.DO6, k, 8.0 + tau[2] * p + tau[3] * n, tau[2] * fullP + tau[3] * fullN, "DO6");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pools, SimpleProduction,
+                         ::testing::Values(PoolCase{"PhosphorusShort", 5e-4, 1.0}, PoolCase{"NitrogenShort", 1.0, 1e-3},
+                                           PoolCase{"BothShort", 5e-4, 1e-3}, PoolCase{"NeitherShort", 1.0, 1.0},
+                                           PoolCase{"PhosphorusEmpty", 0.0, 1.0}),
+                         poolCaseName);
+
+// The simple model's oxygen demand: the decaying COD (10 g/m3, DCY_COD
+// 5e-4 a second) takes `a` times its COD of oxygen a second, the bed `b`
+// g/m2/s (layers of 2 m, the bed under the third), from 5e-3 g/m3 of
+// oxygen. The COD decays as far as the oxygen its decay takes goes; the
+// bed's demand takes none of it.
+class SimpleOxygenDemand : public PoolLimits {};
+
+TEST_P(SimpleOxygenDemand, TakesNoMoreThanTheWaterHolds)
+{
+    const double dt = 2.0, dcy = 5e-4, cod = 10.0, oxygen = 5e-3;
+    const PoolCase c = GetParam();
+    build(2, false, [&](ModelArrays& m) {
+        m.DCY_COD.fill(dcy);
+        m.DCY_DO6.fill(c.a);
+        m.CNB_DO6.fill(c.b);
+    });
+    ModelArrays& m = *lm_.m;
+    m.COD.fill(cod);
+    m.DO6.fill(oxygen);
+    m.RIN6.fill(0.1);
+    m.TIN6.fill(1.0);
+    step(2);
+    for (int k = 1; k <= 3; ++k) {
+        const double decay = c.a * cod * dt, demand = decay + (k == 3 ? c.b * dt / kThick : 0.0);
+        const double kept = demand > oxygen ? oxygen / demand : 1.0;
+        const double codDecay = dcy * cod * dt * (c.a > 0.0 ? kept : 1.0);
+        expectEverywhere(m.DO6, k, oxygen - kept * demand, demand, "DO6");
+        expectEverywhere(m.COD, k, cod - codDecay, dcy * cod * dt, "COD");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pools, SimpleOxygenDemand,
+                         ::testing::Values(PoolCase{"DecayShort", 1e-3, 0.0}, PoolCase{"BedShort", 0.0, 0.01},
+                                           PoolCase{"BothShort", 1e-3, 0.01}, PoolCase{"DecaySuffices", 1e-4, 0.0}),
+                         poolCaseName);
+
+// The detailed model's growth only (one group of 100 mg/m3 at its optimal
+// temperature and radiation, half-saturation 1e-9, 10 % excreted, the
+// other processes off), with the inorganic phosphorus `a` and nitrogen `b`
+// below what a step of growth takes in every layer or above it: what the
+// growth takes is what the shorter pool held, the other pool gives that
+// times the ratios, the phytoplankton grow by it less what they excrete,
+// the dissolved pools take the excretion and the water the oxygen.
+class DetailedGrowth : public PoolLimits {};
+
+TEST_P(DetailedGrowth, TakesNoMoreThanTheInorganicPoolsHold)
+{
+    const double rtpcP = 2.0, rtpcN = 0.3, doChl = 1.2, C = 100.0;
+    build(3, false, [&](ModelArrays& m) {
+        m.PRCA10_CHL(1) = 3e-5;
+        m.EXR10_CHL(1) = 0.1;
+        m.BTM10_CHL.fill(15.0);
+        m.RTPC_RIN10.fill(rtpcP);
+        m.RTPC_TNT10.fill(rtpcN);
+        m.RAT_DOCHL10.fill(doChl);
+        conditions().SAT_RIN_FIX10 = 1e-9;
+        conditions().SAT_TNT_FIX10 = 1e-9;
+    });
+    ModelArrays& m = *lm_.m;
+    conditions().SOLAR_RAD = 100.0;
+    const PoolCase c = GetParam();
+    m.RIN10.fill(c.a);
+    m.TNI10.fill(c.b);
+    m.RDO10.fill(0.01);
+    m.TNDO10.fill(0.02);
+    m.DO10.fill(6.0);
+    for (int n = 1; n <= lm_.nnode(); ++n)
+        for (int k = 1; k <= 3; ++k) m.CHL10(n, k, 1) = C;
+    step(3);
+    const double milli = widen(0.001f);
+    // Chlorophyll grown: what the shorter pool allows.
+    const double chl = std::min(c.a * rtpcP, c.b * rtpcN) / milli;
+    const double p = chl * milli / rtpcP, n = chl * milli / rtpcN;
+    for (int k = 1; k <= 3; ++k) {
+        expectEverywhere(m.RIN10, k, c.a - p, p, "RIN10");
+        expectEverywhere(m.TNI10, k, c.b - n, n, "TNI10");
+        expectEverywhere(m.RDO10, k, 0.01 + 0.1 * p, p, "RDO10");
+        expectEverywhere(m.TNDO10, k, 0.02 + 0.1 * n, n, "TNDO10");
+        expectEverywhere(m.DO10, k, 6.0 + chl * milli * doChl, chl * milli * doChl, "DO10");
+        for (int q = 1; q <= lm_.nnode(); ++q) ASSERT_NEAR(m.CHL10(q, k, 1), C + 0.9 * chl, 1e-7 * chl) << q << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pools, DetailedGrowth,
+                         ::testing::Values(PoolCase{"PhosphorusShort", 1e-6, 1.0}, PoolCase{"NitrogenShort", 1.0, 1e-6},
+                                           PoolCase{"BothShort", 1e-6, 2e-6}),
+                         poolCaseName);
+
+// The detailed model's oxygen users without light, from 1e-5 g/m3 of
+// oxygen: the respiration of one group of 100 mg/m3 (a = 1e-4 a second,
+// taking 1.2 mg of oxygen per mg of chlorophyll: 2.4e-5 g/m3 in a step) or
+// the decomposition of particulate organic phosphorus of 1 g/m3 (b = 1e-3
+// a second, 1.5 g of oxygen a gram, 20 % of it passing to the dissolved
+// pool). Each takes what the oxygen allows, and returns the nutrient that
+// goes with it.
+class DetailedOxygenUsers : public PoolLimits {};
+
+TEST_P(DetailedOxygenUsers, TakeNoMoreThanTheWaterHolds)
+{
+    const double rtpcP = 2.0, rtpcN = 0.3, doChl = 1.2, ratio = 1.5, surplus = 0.2, C = 100.0, oxygen = 1e-5;
+    const double dt = 2.0;
+    const PoolCase c = GetParam();
+    build(3, false, [&](ModelArrays& m) {
+        m.BRTA10_CHL(1) = c.a;
+        m.RTPC_RIN10.fill(rtpcP);
+        m.RTPC_TNT10.fill(rtpcN);
+        m.RAT_DOCHL10.fill(doChl);
+        GlobalConditions& gc = conditions();
+        gc.PCYA_RIN10_FIX = c.b;
+        gc.PCYE_RIN10_FIX = surplus;
+        gc.DO10_RATIOS[0] = ratio;
+        gc.SAT_DO_FIX10 = 1e-12;
+    });
+    ModelArrays& m = *lm_.m;
+    conditions().SOLAR_RAD = 0.0;
+    m.TEMPERATURE.fill(20.0);
+    m.RIN10.fill(0.01);
+    m.TNI10.fill(0.1);
+    m.RPO10.fill(1.0);
+    m.RDO10.fill(0.0);
+    m.DO10.fill(oxygen);
+    for (int n = 1; n <= lm_.nnode(); ++n)
+        for (int k = 1; k <= 3; ++k) m.CHL10(n, k, 1) = C;
+    step(3);
+    const double milli = widen(0.001f);
+    // The demands of a full step and the share of them the oxygen meets.
+    const double respired = c.a * C * dt, decomposed = c.b * dt;
+    const double demand = respired * milli * doChl + decomposed * ratio;
+    const double kept = std::min(1.0, oxygen / demand);
+    for (int k = 1; k <= 3; ++k) {
+        expectEverywhere(m.DO10, k, oxygen - kept * demand, demand, "DO10");
+        expectEverywhere(m.RIN10, k, 0.01 + kept * (respired * milli / rtpcP + decomposed), demand, "RIN10");
+        expectEverywhere(m.TNI10, k, 0.1 + kept * respired * milli / rtpcN, demand, "TNI10");
+        expectEverywhere(m.RPO10, k, 1.0 - kept * (1.0 + surplus) * decomposed, demand, "RPO10");
+        expectEverywhere(m.RDO10, k, kept * surplus * decomposed, demand, "RDO10");
+        for (int q = 1; q <= lm_.nnode(); ++q)
+            ASSERT_NEAR(m.CHL10(q, k, 1), C - kept * respired, 1e-7 * respired + 1e-15) << q << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pools, DetailedOxygenUsers,
+                         ::testing::Values(PoolCase{"RespirationShort", 1e-4, 0.0},
+                                           PoolCase{"DecompositionShort", 0.0, 1e-3}, PoolCase{"BothShort", 1e-4, 1e-3},
+                                           PoolCase{"RespirationSuffices", 1e-6, 0.0}),
+                         poolCaseName);
+
+// Seeded sweeps of both ecosystem models, 200 steps of every process on
+// fields that run short at random node layers (inorganic phosphorus and
+// nitrogen, oxygen): the basin keeps its phosphorus and nitrogen to
+// round-off, where the update's floor at 0 would make up a withdrawal
+// beyond a pool, and no pool falls below 0.
+class PoolLimitSweep : public Quality, public ::testing::WithParamInterface<unsigned> {
+protected:
+    // Every node layer of `c` at `v` times a uniform factor in [0, top),
+    // a quarter of them at 0.
+    void thinOut(Real2& c, std::mt19937& rng, double top)
+    {
+        std::uniform_real_distribution<double> u(0.0, 1.0);
+        for (int n = 1; n <= lm_.nnode(); ++n)
+            for (int k = 1; k <= 3; ++k) c(n, k) *= u(rng) < 0.25 ? 0.0 : top * u(rng);
+    }
+
+    void expectNoneBelowZero(std::initializer_list<const Real2*> pools)
+    {
+        for (const Real2* a : pools)
+            for (int n = 1; n <= lm_.nnode(); ++n)
+                for (int k = 1; k <= 3; ++k) ASSERT_GE((*a)(n, k), 0.0) << "node " << n << " layer " << k;
+    }
+};
+
+TEST_P(PoolLimitSweep, SimpleModelKeepsItsNutrients)
+{
+    std::mt19937 rng(GetParam());
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    const double prcP = 1e-4 + 1e-3 * u(rng), prcN = 1e-4 + 1e-3 * u(rng), dcyP = 1e-4 * u(rng), dcyN = 1e-4 * u(rng),
+                 dcyCod = 1e-3 * u(rng), dcyDo = 1e-3 * u(rng);
+    build(2, false, [&](ModelArrays& m) {
+        m.PRC_RIN6.fill(prcP);
+        m.PRC_TNT6.fill(prcN);
+        m.DCY_RIN6.fill(dcyP);
+        m.DCY_TNT6.fill(dcyN);
+        m.DCY_COD.fill(dcyCod);
+        m.DCY_DO6.fill(dcyDo);
+    });
+    ModelArrays& m = *lm_.m;
+    const double tau[4] = {50.0, 10.0, 45.0, 8.0};
+    std::copy(std::begin(tau), std::end(tau), conditions().TOC6_RATIOS);
+    lm_.setField(m.RIN6, [](double x, double, int k) { return 0.1 + 1e-4 * x + 0.01 * k; });
+    lm_.setField(m.RON6, [](double, double y, int) { return 0.05 + 1e-4 * y; });
+    lm_.setField(m.TIN6, [](double x, double y, int) { return 1.0 + 1e-3 * (x + y); });
+    lm_.setField(m.TON6, [](double, double, int k) { return 0.5 * k; });
+    m.COD.fill(3.0);
+    m.DO6.fill(1.0);
+    thinOut(m.RIN6, rng, 0.05);
+    thinOut(m.TIN6, rng, 0.05);
+    thinOut(m.DO6, rng, 0.1);
+    const double p0 = mass(m.RIN6) + mass(m.RON6), n0 = mass(m.TIN6) + mass(m.TON6);
+    for (int s = 1; s <= 200; ++s) step(2);
+    EXPECT_NEAR((mass(m.RIN6) + mass(m.RON6)) / p0, 1.0, 1e-12);
+    EXPECT_NEAR((mass(m.TIN6) + mass(m.TON6)) / n0, 1.0, 1e-12);
+    expectNoneBelowZero({&m.RIN6, &m.RON6, &m.TIN6, &m.TON6, &m.COD, &m.DO6});
+}
+
+TEST_P(PoolLimitSweep, DetailedModelKeepsItsNutrients)
+{
+    std::mt19937 rng(GetParam());
+    // Half-saturations next to 0: the growth does not slow down as a pool
+    // runs out, nor do the oxygen users.
+    build(3, false, [](ModelArrays& m) {
+        planktonAndNutrients(m);
+        GlobalConditions& gc = conditions();
+        gc.SAT_RIN_FIX10 = gc.SAT_TNT_FIX10 = 1e-9;
+        gc.SAT_DO_FIX10 = 1e-12;
+    });
+    ModelArrays& m = *lm_.m;
+    conditions().SOLAR_RAD = 60.0;
+    lftest::detailedNutrientFields(lm_);
+    for (int n = 1; n <= lm_.nnode(); ++n)
+        for (int k = 1; k <= 3; ++k) {
+            for (int g = 1; g <= 3; ++g) m.CHL10(n, k, g) = 40.0 + g + 0.1 * lm_.x(n) - k;
+            for (int q = 1; q <= 2; ++q) m.ZPN10(n, k, q) = 2.0 * q + 0.005 * lm_.y(n);
+        }
+    thinOut(m.RIN10, rng, 0.01);
+    thinOut(m.TNI10, rng, 0.01);
+    thinOut(m.DO10, rng, 0.01);
+    const double p0 = lftest::totalPhosphorus(lm_, 3), n0 = lftest::totalNitrogen(lm_, 3);
+    for (int s = 1; s <= 200; ++s) step(3);
+    EXPECT_NEAR(lftest::totalPhosphorus(lm_, 3) / p0, 1.0, 1e-12);
+    EXPECT_NEAR(lftest::totalNitrogen(lm_, 3) / n0, 1.0, 1e-12);
+    expectNoneBelowZero({&m.RIN10, &m.RPO10, &m.RDO10, &m.TNI10, &m.TNPO10, &m.TNDO10, &m.DO10});
+    for (int n = 1; n <= lm_.nnode(); ++n)
+        for (int k = 1; k <= 3; ++k) {
+            for (int g = 1; g <= 3; ++g) ASSERT_GE(m.CHL10(n, k, g), 0.0);
+            for (int q = 1; q <= 2; ++q) ASSERT_GE(m.ZPN10(n, k, q), 0.0);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PoolLimitSweep, ::testing::Values(1u, 2u, 3u, 4u));
 
 } // namespace

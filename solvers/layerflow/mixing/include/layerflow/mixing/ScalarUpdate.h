@@ -5,8 +5,8 @@
 // and every gain array raising its constituent, floored at 0. They write
 // only the concentrations; the driver clears the rate arrays (see
 // clearLosses, clearGains). They change the node layers of `layers`
-// (UpdateLayers, Density.h): layerflow the active ones, layerflow_zonewind
-// every present layer with a volume.
+// (UpdateLayers, Density.h); the three programs take every present layer
+// with a volume, as their density update does.
 
 #include "layerflow/core/ModelArrays.h"
 #include "layerflow/core/Switches.h"
