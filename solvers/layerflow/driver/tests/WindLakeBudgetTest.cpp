@@ -30,12 +30,13 @@ constexpr double kDay = 86400.0;
 // and direction (degrees) and the days it runs; with `front`, chlorinity 5
 // west of x = 1000 m and 10 east of it in every layer (otherwise 5 over 10
 // at mid-depth); with `pressure`, the pressure option (PRSS_FRX = 1); at
-// its latitude (the Coriolis force).
+// its latitude (the Coriolis force); with `ramp`, a bed that rises from
+// 10 m to 2.5 m deep over the 1000 m west of x = 1000 m, through the layers.
 struct Lake {
     std::string name;
     std::vector<std::pair<double, double>> outline;
     double maxArea, wind, direction, days;
-    bool front = false, pressure = false;
+    bool front = false, pressure = false, ramp = false;
     double latitude = 0.0;
 };
 
@@ -65,8 +66,11 @@ std::string lakeCase(const Lake& lake, const fs::path& file)
 {
     FlowCase c;
     c.mesh = meshPolygon(lake.outline, lake.maxArea);
-    c.bed.assign(static_cast<std::size_t>(c.mesh.nnode()), -10.0);
-    c.depth.assign(c.bed.size(), 10.0);
+    for (const double x : c.mesh.x) {
+        const double depth = lake.ramp ? std::clamp(2.5 + 7.5 * x / 1000.0, 2.5, 10.0) : 10.0;
+        c.bed.push_back(-depth);
+        c.depth.push_back(depth);
+    }
     c.layerDepths.assign(kLayers - 1, 1.0);
     c.dt = 20.0;
     c.end = lake.days * kDay;
@@ -217,6 +221,26 @@ TEST_P(WindLakeWithThePressureOption, KeepsItsSaltAndTakesTheHeatOfItsSurface)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, WindLakeWithThePressureOption, ::testing::Values("layerflow", "layerflow_eddy4"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
+// A day of the lakes over a bed that ramps through the layers, in the
+// three programs: the wind drives the water over the ramp, where the bed
+// cuts the layers between neighbouring nodes. The rectangle stratified,
+// and with a salt front across it at 35 degrees north.
+class WindLakeOverARamp : public WindLake, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WindLakeOverARamp, KeepsItsSaltAndTakesTheHeatOfItsSurface)
+{
+    Lake layered{"rectangle-ramp", kRectangle, 1.0e5, 3.0, 0.0, 1.0};
+    layered.ramp = true;
+    Lake front{"rectangle-ramp-front", kRectangle, 1.0e5, 5.0, 60.0, 1.0};
+    front.ramp = front.front = true;
+    front.latitude = 35.0;
+    for (const Lake& lake : {layered, front}) expectBudgetsKept(GetParam(), lake);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WindLakeOverARamp,
+                         ::testing::Values("layerflow", "layerflow_zonewind", "layerflow_eddy4"),
                          [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 
 } // namespace
