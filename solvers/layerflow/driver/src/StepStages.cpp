@@ -17,6 +17,7 @@
 #include "layerflow/mesh/Threads.h"
 #include "layerflow/mixing/EddyViscosity.h"
 #include "layerflow/mixing/Richardson.h"
+#include "layerflow/mixing/ScalarDiffusion.h"
 #include "layerflow/mixing/StepCoefficients.h"
 #include "layerflow/output/Steps.h"
 
@@ -236,9 +237,14 @@ StageList baseStepStages()
          [](const Run& r) { return pressureOption(r) && layered(r); }},
         {"richardson", [](Run& r) { RICHARDSON_KZ(r.m, r.gc, r.c); },
          [](const Run& r) { return r.gc.richardsonDiffusion(); }},
-        // The scalars: the advection matrices of the step's velocities, then
+        // The scalars: the advection matrices of the velocities continuity
+        // took in the step, then
         // the density and the water-quality model that are on.
-        {"scalar matrices", [](Run& r) { scalarAdvectionMatrices(r.m); }},
+        {"scalar matrices",
+         [](Run& r) {
+             const FlowVelocities flow = continuityVelocities(r.m, r.gc);
+             scalarAdvectionMatrices(r.m, flow.U, flow.V);
+         }},
         {"density", densityStage, densityOn},
         {"single substance", waterQualityStage1, [](const Run& r) { return r.gc.singleSubstanceModel(); }},
         {"simple ecosystem", waterQualityStage6, [](const Run& r) { return r.gc.simpleEcosystemModel(); }},

@@ -222,3 +222,47 @@ TEST_F(LakeWithoutSun, ConstantSolarOfZeroOrLessLeavesTheTemperatureAlone)
         }
 }
 } // namespace
+
+// A heat-budget series that does not cover the run from START_TIME 0 to
+// its end (two days) stops each of the three programs at its start-up with
+// the same message, also layerflow_zonewind, whose heat budget is its
+// constants: a series from day 1 to day 3 starts after the run, one from 0
+// to day 1 ends before it.
+class LakeHeatSeries : public CaseTest {};
+
+TEST_F(LakeHeatSeries, ThatDoesNotCoverTheRunStopsEveryProgramAtItsStart)
+{
+    struct Span {
+        double first, last;
+        std::string message;
+    };
+    const std::vector<Span> spans = {
+        {kDay, 3.0 * kDay,
+         "「時系列の水面熱収支データの開始時間   86400.000  が、計算開始時間       0.000  より遅くなっています"},
+        {0.0, kDay,
+         "「時系列の水面熱収支データの終了時間   86400.000  が、計算終了時間  172800.000  より早くなっています"}};
+    const Density d = lakeWater();
+    for (const Span& s : spans) {
+        const std::string file = makeCase(
+            [&](CalcFile& f) {
+                writeFlowCase(f, lake(2.0));
+                writeInterfaceFriction(f, kLayers, 0.01);
+                writeDensity(f, d);
+                integer(f, "QS_PARA", 1);
+                integer(f, "T_Q_SURF_NUMBER", 2);
+                f.writeFunctional(Scope::top(), "TIME_Q_SURF",
+                                  {{"LAY_NM03", {s.first, s.last}},
+                                   {"TIME_QQS", {d.solar, d.solar}},
+                                   {"TIME_QCL", {d.cloud, d.cloud}},
+                                   {"TIME_QTMP", {d.air, d.air}},
+                                   {"TIME_QSDP", {d.humidity, d.humidity}}});
+            },
+            "series.cgn");
+        for (const std::string& program : {kLayerflow, kZonewind, kEddy4}) {
+            SCOPED_TRACE(program + ", " + s.message);
+            const RunResult r = run(program, {file}, dir_.string());
+            EXPECT_NE(r.status, 0);
+            EXPECT_NE(r.output.find(s.message), std::string::npos) << r.output.substr(0, 2000);
+        }
+    }
+}

@@ -27,11 +27,17 @@ constexpr int kLayers = 10;
 constexpr double kDay = 86400.0;
 
 // A lake: its outline, the largest triangle of its mesh, the wind's speed
-// and direction (degrees) and the days it runs.
+// and direction (degrees) and the days it runs; with `front`, chlorinity 5
+// west of x = 1000 m and 10 east of it in every layer (otherwise 5 over 10
+// at mid-depth); with `pressure`, the pressure option (PRSS_FRX = 1); at
+// its latitude (the Coriolis force); with `ramp`, a bed that rises from
+// 10 m to 2.5 m deep over the 1000 m west of x = 1000 m, through the layers.
 struct Lake {
     std::string name;
     std::vector<std::pair<double, double>> outline;
     double maxArea, wind, direction, days;
+    bool front = false, pressure = false, ramp = false;
+    double latitude = 0.0;
 };
 
 // The outline turned by `degrees` about the origin and moved by (dx, dy).
@@ -60,13 +66,16 @@ std::string lakeCase(const Lake& lake, const fs::path& file)
 {
     FlowCase c;
     c.mesh = meshPolygon(lake.outline, lake.maxArea);
-    c.bed.assign(static_cast<std::size_t>(c.mesh.nnode()), -10.0);
-    c.depth.assign(c.bed.size(), 10.0);
+    for (const double x : c.mesh.x) {
+        const double depth = lake.ramp ? std::clamp(2.5 + 7.5 * x / 1000.0, 2.5, 10.0) : 10.0;
+        c.bed.push_back(-depth);
+        c.depth.push_back(depth);
+    }
     c.layerDepths.assign(kLayers - 1, 1.0);
     c.dt = 20.0;
     c.end = lake.days * kDay;
     c.outputInterval = c.end;
-    c.latitude = 0.0;
+    c.latitude = lake.latitude;
     Density d;
     d.temperature.assign(kLayers, 15.0);
     for (int k = 1; k <= kLayers; ++k) d.chlorinity.push_back(k <= kLayers / 2 ? 5.0 : 10.0);
@@ -82,6 +91,24 @@ std::string lakeCase(const Lake& lake, const fs::path& file)
         writeDensity(f, d);
         real(f, "WIND_MAG", lake.wind);
         real(f, "WIND_DIR", lake.direction);
+        if (lake.pressure) integer(f, "PRSS_FRX", 1);
+        if (!lake.front) return;
+        // The two waters by node regions: 5 in the west, 10 in the east.
+        std::vector<double> layers;
+        for (int k = 1; k <= kLayers; ++k) layers.push_back(k);
+        integer(f, "DEN_INT_P", 1);
+        f.writeInteger(Scope::complex("DEN_INT_PARA", 1), "DEN_INT_FX", 0);
+        for (int g = 2; g <= 3; ++g) {
+            const Scope region = Scope::complex("DEN_INT_PARA", g);
+            f.writeInteger(region, "DEN_INT_FX", 1);
+            f.writeFunctional(region, "DEN_INT_SET",
+                              {{"LAY_DEN1", layers},
+                               {"TMP1_INT", std::vector<double>(kLayers, 15.0)},
+                               {"SAL1_INT", std::vector<double>(kLayers, g == 2 ? 5.0 : 10.0)}});
+        }
+        std::vector<int> region;
+        for (double x : c.mesh.x) region.push_back(x < 1000.0 ? 2 : 3);
+        f.writeGridAttribute("DEN_INT_PARA", Location::Node, region);
     });
 }
 
@@ -175,5 +202,45 @@ TEST_F(WindLake, EveryShoreKeepsTheBudgets)
     };
     for (const Lake& lake : lakes) expectBudgetsKept("layerflow", lake);
 }
+
+// A day of lakes with the pressure option under the wind, in the two
+// programs that have it: its correction moves the velocities after the
+// water level, and the scalars go with the water continuity moved. The
+// rectangle with a salt front across it; the hexagon turned and far from
+// the origin, its salt in two layers, at 35 degrees north.
+class WindLakeWithThePressureOption : public WindLake, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WindLakeWithThePressureOption, KeepsItsSaltAndTakesTheHeatOfItsSurface)
+{
+    Lake front{"rectangle-front-pressure", kRectangle, 1.0e5, 3.0, 0.0, 1.0};
+    front.front = front.pressure = true;
+    Lake hexagon{"hexagon-turned-pressure", turned(kHexagon, 100.0, 1.0e5, 5.0e5), 4.0e4, 8.0, 315.0, 1.0};
+    hexagon.pressure = true;
+    hexagon.latitude = 35.0;
+    for (const Lake& lake : {front, hexagon}) expectBudgetsKept(GetParam(), lake);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WindLakeWithThePressureOption, ::testing::Values("layerflow", "layerflow_eddy4"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
+// A day of the lakes over a bed that ramps through the layers, in the
+// three programs: the wind drives the water over the ramp, where the bed
+// cuts the layers between neighbouring nodes. The rectangle stratified,
+// and with a salt front across it at 35 degrees north.
+class WindLakeOverARamp : public WindLake, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WindLakeOverARamp, KeepsItsSaltAndTakesTheHeatOfItsSurface)
+{
+    Lake layered{"rectangle-ramp", kRectangle, 1.0e5, 3.0, 0.0, 1.0};
+    layered.ramp = true;
+    Lake front{"rectangle-ramp-front", kRectangle, 1.0e5, 5.0, 60.0, 1.0};
+    front.ramp = front.front = true;
+    front.latitude = 35.0;
+    for (const Lake& lake : {layered, front}) expectBudgetsKept(GetParam(), lake);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WindLakeOverARamp,
+                         ::testing::Values("layerflow", "layerflow_zonewind", "layerflow_eddy4"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 
 } // namespace

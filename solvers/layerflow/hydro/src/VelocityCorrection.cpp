@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace layerflow {
 
@@ -74,6 +75,18 @@ std::int32_t checkCorrectionTables(const ModelArrays& m, const GlobalConditions&
     return top;
 }
 
+// U_VEL, V_VEL and W_VEL as they stand on entry, the velocities continuity
+// took, into U_ENTRY, V_ENTRY and W_ENTRY (sized on the first call).
+void keepEntryVelocities(ModelArrays& m, std::int64_t nnode, std::int32_t layers)
+{
+    const std::pair<const solver::FArray<double, 2>*, solver::FArray<double, 2>*> kept[] = {
+        {&m.U_VEL, &m.U_ENTRY}, {&m.V_VEL, &m.V_ENTRY}, {&m.W_VEL, &m.W_ENTRY}};
+    for (const auto& [from, to] : kept) {
+        if (to->extent(1) != nnode || to->extent(2) != layers) to->allocate(nnode, layers);
+        for (std::int32_t k = 1; k <= layers; ++k) std::copy_n(&(*from)(1, k), nnode, &(*to)(1, k));
+    }
+}
+
 CorrectionWork& correctionWork()
 {
     static thread_local CorrectionWork w;
@@ -109,6 +122,7 @@ void VELOCITY_CORRECTION(ModelArrays& m, const GlobalConditions& gc, const Const
 
     CorrectionWork& w = correctionWork();
     w.size(nnode, std::max(nlayer, top), holding);
+    keepEntryVelocities(m, nnode, top);
 
     // dW/dz of every present node layer, and cleared sums.
     for (std::int32_t k = 1; k <= top; ++k) {

@@ -294,6 +294,36 @@ void readDiffusionCoefficients(CalcAccess& calc, GlobalConditions& gc, std::int3
     }
 }
 
+// Stops where the heat-budget series from `first` to `last` does not cover
+// the run from START_TIME to END_TIME.
+void stopOutsideHeatSeries(const GlobalConditions& gc, double first, double last)
+{
+    if (gc.START_TIME < first) {
+        stopWith({"「時系列の水面熱収支データの開始時間" + f12(first) + "  が、計算開始時間" + f12(gc.START_TIME) +
+                  "  より遅くなっています"});
+    }
+    if (gc.END_TIME > last) {
+        stopWith({"「時系列の水面熱収支データの終了時間" + f12(last) + "  が、計算終了時間" + f12(gc.END_TIME) +
+                  "  より早くなっています"});
+    }
+}
+
+// A program whose heat budget is its constants (layerflow_zonewind): with
+// "QS_PARA" = 1 in the file, the times of the series "TIME_Q_SURF" must
+// cover the run as they must where the series is read; the series gives
+// nothing else. A missing or empty series is not checked.
+void checkUnreadHeatSeries(CalcAccess& calc, const GlobalConditions& gc)
+{
+    std::int32_t mode = 0;
+    calc.integer("QS_PARA", mode);
+    if (mode != 1) return;
+    std::int32_t rows = 0;
+    if (!calc.functionalSize("TIME_Q_SURF", rows) || rows < 1) return;
+    std::vector<double> times(static_cast<std::size_t>(rows), 0.0);
+    if (calc.functional("TIME_Q_SURF", "LAY_NM03", times.data(), rows) != rows) return;
+    stopOutsideHeatSeries(gc, times.front(), times.back());
+}
+
 // The surface heat budget: a time series or constant values.
 void readHeatBudget(CalcAccess& calc, const GlobalConditions& gc, const Constants& k, std::int32_t T_Q_SURF_NUMBER,
                     solver::FArray<double, 1>& HEAT_TIME, solver::FArray<double, 1>& HEAT_SOLAR,
@@ -322,14 +352,7 @@ void readHeatBudget(CalcAccess& calc, const GlobalConditions& gc, const Constant
         calc.functional("TIME_Q_SURF", "TIME_QCL", qcl.data(), n);
         calc.functional("TIME_Q_SURF", "TIME_QTMP", qtmp.data(), n);
         calc.functional("TIME_Q_SURF", "TIME_QSDP", qsdp.data(), n);
-        if (gc.START_TIME < HEAT_TIME(1)) {
-            stopWith({"「時系列の水面熱収支データの開始時間" + f12(HEAT_TIME(1)) + "  が、計算開始時間" +
-                      f12(gc.START_TIME) + "  より遅くなっています"});
-        }
-        if (gc.END_TIME > HEAT_TIME(n)) {
-            stopWith({"「時系列の水面熱収支データの終了時間" + f12(HEAT_TIME(n)) + "  が、計算終了時間" +
-                      f12(gc.END_TIME) + "  より早くなっています"});
-        }
+        stopOutsideHeatSeries(gc, HEAT_TIME(1), HEAT_TIME(n));
         // The series lookup searches by bisection, which needs times in order.
         if (const std::int32_t p = firstDecrease(HEAT_TIME, n)) {
             stopWith({" Heat-budget series \"TIME_Q_SURF\": the time of row" + iw(p, 8) + " lies before that of row" +
@@ -478,6 +501,7 @@ void READ_DENSITY_CONDITIONS(const Dimensions& d, ModelArrays& m, int fid, int& 
     readDiffusionCoefficients(calc, gc, NELEM_DEN, DEN_DIFF_H1, DEN_DIFF_H2, DEN_DIFF_V);
 
     // Surface heat budget.
+    if (options.checkUnreadHeatSeries && !gc.heatSeries()) checkUnreadHeatSeries(calc, gc);
     readHeatBudget(calc, gc, k, T_Q_SURF_NUMBER, HEAT_TIME, HEAT_SOLAR, HEAT_CLOUD, HEAT_AIR_TEMP, HEAT_HUMIDITY);
 
     // Reference density of water.

@@ -859,7 +859,7 @@ inline void advectionOperator(const double* const M[3][3], std::int32_t i, const
 
 } // namespace
 
-void scalarAdvectionMatrices(ModelArrays& m)
+void scalarAdvectionMatrices(ModelArrays& m, const solver::FArray<double, 2>* U, const solver::FArray<double, 2>* V)
 {
     const ListExtent x = checkedList(m);
     const std::int32_t nact = surfaceCount(m);
@@ -875,18 +875,19 @@ void scalarAdvectionMatrices(ModelArrays& m)
             double* A[9];
             for (int r = 0; r < 3; ++r)
                 for (int c = 0; c < 3; ++c) A[r + 3 * c] = col(m.ELEM_ADV_MAT, r + 1, c + 1, k) + i0;
-            scalarAdvectionRows(m, k, i0, nb, A);
+            scalarAdvectionRows(m, k, i0, nb, A, U, V);
         }
     });
 }
 
-void scalarAdvectionRows(const ModelArrays& m, std::int32_t k, std::int32_t i0, std::int32_t nb, double* const A[9])
+void scalarAdvectionRows(const ModelArrays& m, std::int32_t k, std::int32_t i0, std::int32_t nb, double* const A[9],
+                         const solver::FArray<double, 2>* U, const solver::FArray<double, 2>* V)
 {
     const std::int32_t nact = surfaceCount(m);
     const ListView v(m, nact, k);
     const double* dndx[3] = {col(m.ELEM_DNDX, 1), col(m.ELEM_DNDX, 2), col(m.ELEM_DNDX, 3)};
     const double* dndy[3] = {col(m.ELEM_DNDY, 1), col(m.ELEM_DNDY, 2), col(m.ELEM_DNDY, 3)};
-    const double *u = col(m.U_VEL, k), *vv = col(m.V_VEL, k);
+    const double *u = col(U ? *U : m.U_VEL, k), *vv = col(V ? *V : m.V_VEL, k);
     const double* M[3][3];
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) M[r][c] = col(m.LAYER_ELEM_MASS, symmetricSlot(r + 1, c + 1), k);

@@ -121,7 +121,11 @@ void transportTerms(ModelArrays& m, const TransportCoefficients& co, const Trans
     requireTable(m.ELEM_KXX, "ELEM_KXX", x.maxElem, 3);
     requireTable(m.ELEM_KYY, "ELEM_KYY", x.maxElem, 3);
     const std::int32_t* list = m.ELEM_LIST.data();
-    const auto formRows = [&m, list](std::int32_t j, std::int32_t i0, std::int32_t nb, double* const rows[27]) {
+    const RealArray2 *flowU = batch.flow.U ? batch.flow.U : &m.U_VEL, *flowV = batch.flow.V ? batch.flow.V : &m.V_VEL;
+    requireTable(*flowU, "transport velocity x", x.maxNode, x.maxLayer);
+    requireTable(*flowV, "transport velocity y", x.maxNode, x.maxLayer);
+    const auto formRows = [&m, list, flowU, flowV](std::int32_t j, std::int32_t i0, std::int32_t nb,
+                                                   double* const rows[27]) {
         const double* h = &m.ELEM_LAYER_THICK_SUM(1, j) + i0;
         const GradientTable &kx = m.ELEM_KXX, &ky = m.ELEM_KYY;
         const std::int64_t sx = kx.stride(), sy = ky.stride();
@@ -141,12 +145,12 @@ void transportTerms(ModelArrays& m, const TransportCoefficients& co, const Trans
                     rows[9 + r + 3 * cc][b] = ay[t] * y1[r] * y2[cc] * hb;
                 }
         }
-        scalarAdvectionRows(m, j, i0, nb, rows + 18);
+        scalarAdvectionRows(m, j, i0, nb, rows + 18, flowU, flowV);
     };
     SCATTER_ELEMENT_PRODUCTS(m.LAYER_NELEM, m.ACTIVE_ELEM_NLAYER, m.ELEM_LIST_NODES, horizontal, formRows,
                              ScatterForm::Bounded, corrected ? &exchanges : nullptr);
     // With the water continuity lets across the walls at their bends.
-    wallBendExchange(m, batch.nodes, all);
+    wallBendExchange(m, batch.nodes, all, *flowU, *flowV);
     if (batch.surfaceHeat && !batch.vertical.empty()) {
         const RealArray2& heat = *batch.surfaceHeat;
         RealArray2& t = *batch.vertical.front().terms;
@@ -172,7 +176,7 @@ void transportTerms(ModelArrays& m, const TransportCoefficients& co, const Trans
     requireTable(m.NODE_NLAYER, "NODE_NLAYER", batch.nodes);
     for (std::int32_t n = 1; n <= batch.nodes; ++n) top = std::max(top, m.NODE_NLAYER(n));
     top = std::min(top, nlayer);
-    const RealArray2* w = batch.verticalVelocity ? batch.verticalVelocity : &m.W_VEL;
+    const RealArray2* w = batch.flow.W ? batch.flow.W : &m.W_VEL;
     for (const TransportScalar& s : all) {
         requireTable(*s.field, "scalar", batch.nodes, top);
         requireTable(*s.diffs, "vertical differences", batch.nodes, top);
@@ -222,6 +226,12 @@ void diffuseScalars(ModelArrays& m, const TransportCoefficients& co, const Trans
     transportIntoNewVolumes(m, batch.nodes, terms);
 }
 
+FlowVelocities continuityVelocities(const ModelArrays& m, const GlobalConditions& gc)
+{
+    if (!gc.poissonPressure()) return {&m.U_VEL, &m.V_VEL, &m.W_VEL};
+    return {&m.U_ENTRY, &m.V_ENTRY, &m.W_ENTRY};
+}
+
 namespace {
 
 TransportCoefficients densityCoefficients(ModelArrays& m, const GlobalConditions& gc)
@@ -252,6 +262,7 @@ void DEN_DIFFUSION(ModelArrays& m, const GlobalConditions& gc, const RealArray2&
     b.vertical = {{&m.TEMPERATURE_LOSS, &temperature, &m.DT_VERT}, {&m.CHLORINITY_LOSS, &chlorinity, &m.DCL_VERT}};
     b.nodes = std::min(rows(m.DT_VERT), rows(m.DCL_VERT));
     b.surfaceHeat = &m.HEAT_FORCE;
+    b.flow = continuityVelocities(m, gc);
     diffuseScalars(m, densityCoefficients(m, gc), b);
 }
 
@@ -260,6 +271,7 @@ void WQ1_DIFFUSION(ModelArrays& m, const GlobalConditions& gc)
     thread_local TransportBatch b;
     b.vertical = {{&m.COD_LOSS, &m.COD, &m.COD_VERT}};
     b.nodes = rows(m.COD_VERT);
+    b.flow = continuityVelocities(m, gc);
     diffuseScalars(m, qualityCoefficients(m, gc), b);
 }
 
@@ -271,6 +283,7 @@ void WQ6_DIFFUSION(ModelArrays& m, const GlobalConditions& gc)
                   {&m.TON6_LOSS, &m.TON6, &m.TON6_VERT}, {&m.DO6_LOSS, &m.DO6, &m.DO6_VERT}};
     b.nodes = rows(m.RIN6_VERT);
     for (const TransportScalar& s : b.vertical) b.nodes = std::min(b.nodes, rows(*s.diffs));
+    b.flow = continuityVelocities(m, gc);
     diffuseScalars(m, qualityCoefficients(m, gc), b);
 }
 
@@ -305,6 +318,7 @@ void WQ10_DIFFUSION(ModelArrays& m, const GlobalConditions& gc)
     b.nodes = rows(m.RIN10_VERT);
     for (const auto* list : {&b.advectedOnly, &b.vertical})
         for (const TransportScalar& s : *list) b.nodes = std::min(b.nodes, rows(*s.diffs));
+    b.flow = continuityVelocities(m, gc);
     diffuseScalars(m, qualityCoefficients(m, gc), b);
     // No view outlives the call.
     b.advectedOnly.clear();

@@ -25,7 +25,7 @@ void transportIntoNewVolumes(const ModelArrays& m, std::int32_t nodes,
     const std::int32_t* nl = m.NODE_NLAYER.data();
     for (std::int32_t k = 1; k <= top; ++k) {
         const double* vol = &m.NODE_VOLUME(1, k);
-        const double* area = &m.LUMPED_MASS(1, k);
+        const double* area = &m.LUMPED_MASS(1, 1);
         const double* h = k == 1 ? m.H_SURF.data() : &m.LAYER_THICK(1, k);
         for (std::int32_t n = 0; n < nodes; ++n)
             f[static_cast<std::size_t>(n)] = newVolumeFactor(nl[n] >= k, vol[n], area[n] * h[n]);
@@ -46,7 +46,7 @@ void transportRates(const ModelArrays& m, std::int32_t nodes, std::int32_t top, 
     requireTable(m.H_SURF, "H_SURF", nodes);
     const std::int32_t* nl = m.NODE_NLAYER.data();
     for (std::int32_t k = 1; k <= top; ++k) {
-        const double *dtv = &m.NODE_DT_VOLUME(1, k), *vol = &m.NODE_VOLUME(1, k), *area = &m.LUMPED_MASS(1, k);
+        const double *dtv = &m.NODE_DT_VOLUME(1, k), *vol = &m.NODE_VOLUME(1, k), *area = &m.LUMPED_MASS(1, 1);
         const double* h = k == 1 ? m.H_SURF.data() : &m.LAYER_THICK(1, k);
         double* r = &rates(1, k);
         for (std::int32_t n = 0; n < nodes; ++n)

@@ -180,7 +180,7 @@ struct ColumnBlock {
         for (I32 k = 1; k <= top; ++k) {
             double* r = &rate[static_cast<std::size_t>(k - 1) * kColumnBlock];
             double* f = &flux[static_cast<std::size_t>(k - 1) * kColumnBlock];
-            const double *area = &m.LUMPED_MASS(n0, k), *vol = &m.NODE_VOLUME(n0, k), *dtv = &m.NODE_DT_VOLUME(n0, k);
+            const double *area = &m.LUMPED_MASS(n0, 1), *vol = &m.NODE_VOLUME(n0, k), *dtv = &m.NODE_DT_VOLUME(n0, k);
             const double* h = k == 1 ? &m.H_SURF(n0) : &m.LAYER_THICK(n0, k);
             for (I32 b = 0; b < nb; ++b) {
                 const double rb = dtv[b] * newVolumeFactor(true, vol[b], area[b] * h[b]);

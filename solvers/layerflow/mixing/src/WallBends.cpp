@@ -146,12 +146,14 @@ void edgeFlows(const ModelArrays& m, I32 k, I32 n, I32 other, const WallEdge& ed
 
 } // namespace
 
-void wallBendFlows(const ModelArrays& m, std::int32_t k, std::vector<BendFlows>& flows)
+void wallBendFlows(const ModelArrays& m, std::int32_t k, std::vector<BendFlows>& flows,
+                   const solver::FArray<double, 2>* U, const solver::FArray<double, 2>* V)
 {
     flows.clear();
+    const solver::FArray<double, 2>&uu = U ? *U : m.U_VEL, &vv = V ? *V : m.V_VEL;
     const std::vector<Bend>& bends = layerBends(m, k);
     for (const Bend& bd : bends) {
-        const double u = m.U_VEL(bd.node, k), v = m.V_VEL(bd.node, k);
+        const double u = uu(bd.node, k), v = vv(bd.node, k);
         if (u == 0.0 && v == 0.0) continue;
         BendFlows f;
         f.nodes[0] = bd.a;
@@ -168,7 +170,8 @@ void wallBendFlows(const ModelArrays& m, std::int32_t k, std::vector<BendFlows>&
     }
 }
 
-void wallBendExchange(const ModelArrays& m, std::int32_t nodes, const std::vector<TransportScalar>& s)
+void wallBendExchange(const ModelArrays& m, std::int32_t nodes, const std::vector<TransportScalar>& s,
+                      const solver::FArray<double, 2>& U, const solver::FArray<double, 2>& V)
 {
     const I32 nact = m.LAYER_NELEM.extent(1) >= 1 ? m.LAYER_NELEM(1) : 0;
     if (nact < 1 || s.empty() || nodes < 1) return;
@@ -176,8 +179,8 @@ void wallBendExchange(const ModelArrays& m, std::int32_t nodes, const std::vecto
     requireTable(m.ELEM_NODE_THICK, "ELEM_NODE_THICK", nact, x.maxLayer);
     requireTable(m.ELEM_DNDX, "ELEM_DNDX", x.maxElem, 3);
     requireTable(m.ELEM_DNDY, "ELEM_DNDY", x.maxElem, 3);
-    requireTable(m.U_VEL, "U_VEL", x.maxNode, x.maxLayer);
-    requireTable(m.V_VEL, "V_VEL", x.maxNode, x.maxLayer);
+    requireTable(U, "U_VEL", x.maxNode, x.maxLayer);
+    requireTable(V, "V_VEL", x.maxNode, x.maxLayer);
     requireTable(m.NODE_CODE, "NODE_CODE", x.maxNode);
     if (x.maxNode > nodes) return;
     for (const TransportScalar& c : s) {
@@ -186,7 +189,7 @@ void wallBendExchange(const ModelArrays& m, std::int32_t nodes, const std::vecto
     }
     thread_local std::vector<BendFlows> flows;
     for (I32 k = 1; k <= x.maxLayer; ++k) {
-        wallBendFlows(m, k, flows);
+        wallBendFlows(m, k, flows, &U, &V);
         for (const BendFlows& f : flows) {
             double left = 0.0;
             for (int j = 0; j < 3; ++j) left += std::max(f.out[j], 0.0);

@@ -60,6 +60,7 @@ void SUS_DIFFUSION(ModelArrays& m, SuspendedWork& w, const GlobalConditions& gc,
     }
     TransportBatch b;
     b.nodes = nn;
+    b.flow = continuityVelocities(m, gc);
     for (I32 c = 1; c <= ns; ++c) {
         const std::size_t s = static_cast<std::size_t>(c - 1);
         for (I32 k = 1; k <= nl; ++k) std::copy_n(&conc(1, c, k), nn, &w.field[s](1, k));

@@ -42,7 +42,7 @@ double scalarContent(const layerflow::ModelArrays& m, const solver::FArray<doubl
     double s = 0.0;
     for (std::int64_t n = 1; n <= nnode; ++n)
         for (std::int64_t k = 1; k <= nlayer && k <= m.NODE_NLAYER(n); ++k)
-            s += m.LUMPED_MASS(n, k) * (k == 1 ? m.H_SURF(n) : m.LAYER_THICK(n, k)) * c(n, k);
+            s += m.LUMPED_MASS(n, 1) * (k == 1 ? m.H_SURF(n) : m.LAYER_THICK(n, k)) * c(n, k);
     return s;
 }
 

@@ -29,6 +29,7 @@ Variant variant(ZonewindArrays& z)
         stages.windZones = [&in, &z, &gc] { readWindZones(in.dims, z, in.fid, in.ier, gc); };
     };
     v.density.dilution = false;
+    v.density.checkUnreadHeatSeries = true;
     v.wqInitial.defaultVerticalRatio = solver::single(1.0e-3f);
     v.wqKinetics = codBasedKinetics(z.COD6_PRC);
     v.planktonCod = PlanktonCod::Divide;

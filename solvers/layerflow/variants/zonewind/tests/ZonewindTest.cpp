@@ -266,6 +266,9 @@ TEST_F(BothPrograms, VariantReadersFillTheSharedArraysAsLayerflows)
     EXPECT_EQ(variant.at("ELEM_WIND_SPEED").values, std::vector<double>(std::size_t(nelem()), 7.5));
 }
 
+// The pressure option, a heat-budget series that covers the run (one
+// that does not stops the variant too: LakeHeatTest), a wind series and
+// dilution rates are read by layerflow alone.
 TEST_F(BothPrograms, KeysOfLayerflowAloneChangeNothingInTheVariant)
 {
     const Dump plain = readers(kZonewindDriver, build(sharedText(""), "plain.cgn"));
@@ -273,7 +276,7 @@ TEST_F(BothPrograms, KeysOfLayerflowAloneChangeNothingInTheVariant)
 integer QS_PARA 1
 integer T_Q_SURF_NUMBER 2
 functional TIME_Q_SURF LAY_NM03 TIME_QQS TIME_QCL TIME_QTMP TIME_QSDP
-  100 900 10 25 50
+  0 900 10 25 50
   7200 950 20 26 55
 end
 integer T_WIND_NUMBER 2

@@ -18,7 +18,10 @@
 // reads (marked (*)) hold one entry in every dimension but those of 3, and
 // the formulas that fill them fill them only where a table holds every
 // listed entry (tests allocate them in full to check them); so does
-// RING4_ELEMS, whose rows the wet/dry pass forms where it needs them. Names of
+// RING4_ELEMS, whose rows the wet/dry pass forms where it needs them, and
+// U_ENTRY, V_ENTRY, W_ENTRY, the velocities continuity took, which the
+// velocity correction of the pressure option keeps (NNODE x NLAYER) for the
+// scalar transport of the step. Names of
 // the form ROUTINE_Ak are arrays known only as argument k of that routine
 // until its own code names them. The element matrices of the geometry
 // (ELEM_MATRIX, ELEM_MATRIX_3D, ELEM_KXX/KYY/KXY, ELEM_MASS3, ELEM_MASS4)
@@ -119,6 +122,9 @@ LF_ARRAY(DV_IFACE, double, 2, (NNODE, NLAYER))              // V(k) - V(k + 1) a
 LF_ARRAY(LAYER_BOT_NODES, std::int32_t, 2, (NNODE, NLAYER)) // column k: the nodes whose bottom layer is k, ascending
 LF_ARRAY(LAYER_BOT_DEPTH, double, 2, (NNODE, NLAYER))       // depth of the lower face of layer k below that of layer 1
 LF_ARRAY(POISSON_PRESSURE, double, 2, (NNODE, NLAYER))      // pressure of the Poisson velocity correction
+LF_ARRAY(U_ENTRY, double, 2, (1, 1))                        // U_VEL on entry to the velocity correction (formed there)
+LF_ARRAY(V_ENTRY, double, 2, (1, 1))                        // V_VEL on entry to the velocity correction (formed there)
+LF_ARRAY(W_ENTRY, double, 2, (1, 1))                        // W_VEL on entry to the velocity correction (formed there)
 LF_ARRAY(INIT_SCALARS_A16, std::int32_t, 1, (NNODE))        // per-node value used only by INIT_SCALARS
 
 // ---- Layer and element bookkeeping ----

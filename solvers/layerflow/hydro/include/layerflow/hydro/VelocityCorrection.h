@@ -22,8 +22,11 @@ namespace layerflow {
 // gradient of phi over each triangle of the node layer, weighted by
 // ELEM_AREA3, over LUMPED_AREA; POISSON_PRESSURE, the pressure beyond the
 // hydrostatic one in pascals, -= DENSITY / DT * phi. W_VEL is not changed.
-// A divergence-free flow is left as it is. The work arrays are kept
-// between calls (no allocation once sized).
+// A divergence-free flow is left as it is. The velocities on entry, those
+// continuity took, stay in U_ENTRY, V_ENTRY and W_ENTRY (every node, the
+// layers any node or listed triangle has): the scalar transport of the step carries the
+// water continuity moved on them. The work arrays are kept between calls
+// (no allocation once sized).
 //
 // CorrectionForm::HeldNodes (layerflow_eddy4): phi is 0 at every node of
 // every open-boundary group in every layer; at those nodes and layers (up

@@ -35,8 +35,15 @@ namespace layerflow {
 // Without dilution (layerflow_zonewind) every boundary group must have
 // "IBCON_06" = 1: 2 stops with the message of an unset boundary, and
 // "DEN_RATE" is never read.
+//
+// With checkUnreadHeatSeries (layerflow_zonewind, whose heat budget is the
+// constants "QQS_SURF" .. "QSDP_SURF" whatever "QS_PARA" says), a file's
+// "QS_PARA" = 1 with a series "TIME_Q_SURF" whose times ("LAY_NM03") do not
+// cover the run from START_TIME to END_TIME stops the run with the messages
+// of a series that is read; the constants are read either way.
 struct DensityOptions {
     bool dilution = true;
+    bool checkUnreadHeatSeries = false;
 };
 
 void READ_DENSITY_CONDITIONS(const Dimensions& d, ModelArrays& m, int fid, int& ier, GlobalConditions& gc,

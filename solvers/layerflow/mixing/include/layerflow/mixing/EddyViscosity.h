@@ -101,13 +101,17 @@ void EDDY_ELEMENT_TERMS(ModelArrays& m, const solver::FArray<double, 2>* U = nul
 // continuity moves (its column sums are that divergence to round-off, less
 // the flow continuity lets across the walls at their bends, which
 // wallBendExchange of WallBends.h carries).
-void scalarAdvectionMatrices(ModelArrays& m);
+// The velocities are U, V where given (the transport's, ScalarDiffusion.h:
+// continuityVelocities), U_VEL, V_VEL otherwise.
+void scalarAdvectionMatrices(ModelArrays& m, const solver::FArray<double, 2>* U = nullptr,
+                             const solver::FArray<double, 2>* V = nullptr);
 
 // The same operators where the transport reads them, for the nb listed
 // positions from list index i0 (0-based) in layer k: entry (r, c) of block
 // index b at A[r - 1 + 3 (c - 1)][b], bit for bit the entries of
 // ELEM_ADV_MAT; 0 for the positions with fewer than k layers.
-void scalarAdvectionRows(const ModelArrays& m, std::int32_t k, std::int32_t i0, std::int32_t nb, double* const A[9]);
+void scalarAdvectionRows(const ModelArrays& m, std::int32_t k, std::int32_t i0, std::int32_t nb, double* const A[9],
+                         const solver::FArray<double, 2>* U = nullptr, const solver::FArray<double, 2>* V = nullptr);
 
 // The methods a program adds for ICON(9) = 3 and 4 (layerflow_eddy4:
 // mixing length and Smagorinsky). Without them (layerflow) these values

@@ -38,6 +38,21 @@ struct TransportCoefficients {
     HorizontalTerms horizontalTerms = HorizontalTerms::FluxCorrected;
 };
 
+// The velocities the transport carries the scalars on, those continuity
+// took (nullptr: U_VEL, V_VEL, W_VEL).
+struct FlowVelocities {
+    const solver::FArray<double, 2>* U = nullptr;
+    const solver::FArray<double, 2>* V = nullptr;
+    const solver::FArray<double, 2>* W = nullptr;
+};
+
+// The velocities continuity took in the step: U_VEL, V_VEL and W_VEL; with
+// the pressure option (PRSS_FRX = 1), whose correction moves them after the
+// water level, those it found on entry (U_ENTRY, V_ENTRY, W_ENTRY), so that
+// the scalars go with the water the level and the node-layer thicknesses
+// keep.
+FlowVelocities continuityVelocities(const ModelArrays& m, const GlobalConditions& gc);
+
 // The scalars of one routine. `vertical` scalars get horizontal terms,
 // vertical advection and vertical diffusion; `advectedOnly` ones (the
 // plankton groups) horizontal terms and vertical advection only. Their
@@ -49,9 +64,9 @@ struct TransportBatch {
     // Heat term per surface position and corner, subtracted from the terms
     // of the first vertical scalar in layer 1 (nullptr: none).
     const solver::FArray<double, 2>* surfaceHeat = nullptr;
-    // Vertical velocity of the vertical advection (nullptr: W_VEL;
-    // layerflow_zonewind passes its copy W_VEL_LAYER).
-    const solver::FArray<double, 2>* verticalVelocity = nullptr;
+    // The velocities of the horizontal advection, of the water across the
+    // walls at their bends and of the vertical advection.
+    FlowVelocities flow;
 };
 
 // The shared engine of the four routines below:

@@ -1,13 +1,20 @@
 #pragma once
 
-// The volumes the scalar transport works in. Continuity moves the water of
-// a node layer over its lumped area (LUMPED_MASS): the layer's volume is
-// that area times its thickness, and the surface layer's changes in a step
-// by what the layer fluxes and the level update moved. The transport's
-// terms carry the scalar with the same fluxes; taken into that new volume,
-// each scalar's content (area times thickness times value, summed over the
-// node layers) is kept in a closed basin without sources, and a uniform
-// field stays uniform.
+// The volumes the scalar transport works in: the water the level and the
+// node-layer thicknesses keep. A node's column stands on the node's whole
+// lumped area, that of its surface triangles (LUMPED_MASS(n, 1)), in every
+// layer it has: where the bed cuts a layer at a neighbour, the triangles
+// between them hold only the layers all three of their nodes have
+// (ACTIVE_ELEM_NLAYER), and the water of the node's deeper layers over
+// those triangles lies still (no flow crosses it), but it is water of the
+// node layer and takes its values. A node layer's volume is that area
+// times its thickness; the surface layer's changes in a step by what the
+// layer fluxes and the level update moved, the others' only in the
+// re-layering, whose remap keeps each column's content. The transport's
+// terms carry the scalar with continuity's fluxes; taken into that new
+// volume, each scalar's content (the sum over the node layers of the
+// volume times the value) is kept in a closed basin without sources over
+// any bed, and a uniform field stays uniform.
 
 #include "layerflow/core/ModelArrays.h"
 
@@ -22,7 +29,7 @@ namespace layerflow {
 // transport to terms that were 0 before it, so that the update's
 // NODE_DT_VOLUME (DT over the volume at the start of the step) applies
 // DT over the node layer's volume after the step's water level:
-// LUMPED_MASS(n, k) times H_SURF(n) in layer 1, LAYER_THICK(n, k) below.
+// LUMPED_MASS(n, 1) times H_SURF(n) in layer 1, LAYER_THICK(n, k) below.
 // Node layers without such a volume keep their terms.
 void transportIntoNewVolumes(const ModelArrays& m, std::int32_t nodes,
                              const std::vector<solver::FArray<double, 2>*>& terms);
@@ -35,11 +42,14 @@ inline double newVolumeFactor(bool present, double vol, double v)
     return present && v > 0.0 && vol != 0.0 ? vol / v : 1.0;
 }
 
-// The layer's volume after the level update: the lumped area times H_SURF
-// in layer 1, LAYER_THICK below.
+// The node's lumped area, on which every layer of its column stands.
+inline double columnArea(const ModelArrays& m, std::int32_t n) { return m.LUMPED_MASS(n, 1); }
+
+// The layer's volume after the level update: the node's lumped area times
+// H_SURF in layer 1, LAYER_THICK below.
 inline double newVolume(const ModelArrays& m, std::int32_t n, std::int32_t k)
 {
-    return m.LUMPED_MASS(n, k) * (k == 1 ? m.H_SURF(n) : m.LAYER_THICK(n, k));
+    return columnArea(m, n) * (k == 1 ? m.H_SURF(n) : m.LAYER_THICK(n, k));
 }
 
 // What the update moves node n's layer k per unit of a term the transport

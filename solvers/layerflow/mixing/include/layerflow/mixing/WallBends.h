@@ -43,15 +43,18 @@ struct BendFlows {
 };
 
 // The flows of every bend of layer k whose node is not on an open
-// boundary (node codes 2 and 3), from U_VEL, V_VEL and the integrals of N h
-// continuity takes (ELEM_NODE_THICK); a bend whose flows do not balance
-// (the node's velocity leaves the layer across its two edges together, as
-// at an open boundary) is left out.
-void wallBendFlows(const ModelArrays& m, std::int32_t k, std::vector<BendFlows>& flows);
+// boundary (node codes 2 and 3), from the velocities U, V (U_VEL, V_VEL
+// where not given) and the integrals of N h continuity takes
+// (ELEM_NODE_THICK); a bend whose flows do not balance (the node's velocity
+// leaves the layer across its two edges together, as at an open boundary)
+// is left out.
+void wallBendFlows(const ModelArrays& m, std::int32_t k, std::vector<BendFlows>& flows,
+                   const solver::FArray<double, 2>* U = nullptr, const solver::FArray<double, 2>* V = nullptr);
 
 // Adds to the terms of every scalar of `s` (its first `nodes` nodes) the
 // exchange of the water the bends of every listed layer let across the
-// walls (above).
-void wallBendExchange(const ModelArrays& m, std::int32_t nodes, const std::vector<TransportScalar>& s);
+// walls (above), on the velocities U, V continuity took.
+void wallBendExchange(const ModelArrays& m, std::int32_t nodes, const std::vector<TransportScalar>& s,
+                      const solver::FArray<double, 2>& U, const solver::FArray<double, 2>& V);
 
 } // namespace layerflow

@@ -36,10 +36,11 @@ private:
     std::vector<double> previousLevel_;
 };
 
-// The content of a scalar c (node, layer) in the water: the lumped areas of
-// each node layer (LUMPED_MASS) times its thickness (H_SURF in layer 1)
-// times c, summed over the present node layers; 0 for a field that does not
-// have every node.
+// The content of a scalar c (node, layer) in the water: the lumped area of
+// each node (that of its surface triangles, LUMPED_MASS(:, 1), on which its
+// whole column stands) times the thickness of each of its present layers
+// (H_SURF in layer 1) times c, summed; 0 for a field that does not have
+// every node. For c = 1 it is the volume the level keeps.
 double scalarContent(const layerflow::ModelArrays& m, const solver::FArray<double, 2>& c);
 
 // The heat the surface gave the water in the last step, as the content of
