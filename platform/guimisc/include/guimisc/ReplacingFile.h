@@ -62,6 +62,8 @@ public:
     bool isSequential() const override;
     bool seek(qint64 pos) override;
     qint64 size() const override;
+    // Cuts or lengthens the file written to size bytes.
+    bool resize(qint64 size);
     // Puts every byte written on the disk (where a quota or a full disk of
     // a network file system shows). False, with the reason, when that or
     // any write before failed.

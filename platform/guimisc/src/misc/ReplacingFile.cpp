@@ -186,6 +186,19 @@ bool ReplacingFile::seek(qint64 pos) { return !m_direct && QIODevice::seek(pos);
 
 qint64 ReplacingFile::size() const { return std::max(m_size, m_bufferStart + m_buffer.size()); }
 
+bool ReplacingFile::resize(qint64 size)
+{
+    if (!m_reason.isEmpty() || m_fd < 0 || m_direct || !writeOut()) {
+        return false;
+    }
+    if (::ftruncate(m_fd, size) != 0) {
+        drop(errno);
+        return false;
+    }
+    m_size = size;
+    return true;
+}
+
 bool ReplacingFile::finish()
 {
     if (!m_reason.isEmpty() || m_fd < 0) {
