@@ -314,7 +314,8 @@ void MainWindow::openProjectFile(const QString& filename)
         return;
     }
     // The open project's own file opens anew once it has closed.
-    if (impl_->project && impl_->project->lockedFile() == QFileInfo(filename).absoluteFilePath() && !closeProject()) {
+    if (impl_->project && !impl_->project->lockedFile().isEmpty() &&
+        mvc::proj::Project::sameFile(impl_->project->lockedFile(), filename) && !closeProject()) {
         return;
     }
     const bool stl = QFileInfo(filename).suffix() == QLatin1String("stl");

@@ -158,11 +158,11 @@ void ReadOnlyTinItem::updateCaption()
     }
 }
 
-void ReadOnlyTinItem::exportTin(const QString& filename)
+QString ReadOnlyTinItem::exportTin(const QString& filename)
 {
     settle();
     TinExporter exporter(project());
-    exporter.exportTin(filename, m_tin ? *m_tin : tin::core::Tin());
+    return exporter.exportTin(filename, m_tin ? *m_tin : tin::core::Tin());
 }
 
 QString ReadOnlyTinItem::itemTypeName() const { return tr("TIN"); }
