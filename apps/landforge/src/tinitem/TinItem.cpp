@@ -59,6 +59,11 @@ std::map<std::string, std::unique_ptr<tin::core::Tin>> g_readAhead;
 
 } // namespace
 
+std::unique_ptr<tin::core::Tin> readTinDataFile(const std::string& path)
+{
+    return std::unique_ptr<tin::core::Tin>(readDataFile(path));
+}
+
 QStringList tinDataFileNames()
 {
     return {QString::fromLatin1(READONLY_TIN_FILENAME), QString::fromLatin1(TIN_FILENAME)};
