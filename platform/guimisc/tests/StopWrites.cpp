@@ -2,7 +2,9 @@
 // a write, so that a test can kill it there with SIGKILL. KELPA_STOP_AT says
 // where: "write:SUFFIX:BYTES" stops before the write that would take the
 // bytes written to files whose path ends with SUFFIX past BYTES;
-// "rename:SUFFIX:COUNT" stops before the COUNT-th rename onto such a path.
+// "rename:SUFFIX:COUNT" stops before the COUNT-th rename onto such a path. A
+// SUFFIX "START*END" matches a file whose name starts with START and ends
+// with END.
 // Without the variable every call goes through unchanged.
 
 // The names of the calls as the C library gives them, both offset sizes.
@@ -54,6 +56,12 @@ Stop& stop()
 
 bool endsWith(const char* path, const std::string& suffix)
 {
+    const size_t star = suffix.find('*');
+    if (star != std::string::npos) {
+        const char* slash = std::strrchr(path, '/');
+        const char* name = slash ? slash + 1 : path;
+        return std::strncmp(name, suffix.c_str(), star) == 0 && endsWith(name, suffix.substr(star + 1));
+    }
     const size_t n = std::strlen(path);
     return n >= suffix.size() && std::memcmp(path + n - suffix.size(), suffix.data(), suffix.size()) == 0;
 }

@@ -32,11 +32,6 @@ mvc::proj::Project* projectOf(QObject* object)
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
-[[noreturn]] void writeFailed(const QString& target, const QString& reason)
-{
-    throw guimisc::exception::QStringRuntimeError(QObject::tr("Writing %1 failed: %2").arg(native(target), reason));
-}
-
 } // namespace
 
 TinImporter::TinImporter(QObject* parent) : QObject(parent) {}
@@ -81,7 +76,7 @@ QString TinExporter::exportTin(const QString& filename, const tin::core::Tin& ti
     // keeps the earlier file and tells the system's reason.
     guimisc::ReplacingFile out(filename);
     if (!out.open(QIODevice::WriteOnly)) {
-        writeFailed(filename, out.reason());
+        throw guimisc::exception::QStringRuntimeError(out.failure());
     }
     bool written = false;
     {
@@ -89,7 +84,7 @@ QString TinExporter::exportTin(const QString& filename, const tin::core::Tin& ti
         written = tin::io::StlTinExporter().exportTin(stream, tin) && stream.flush();
     }
     if (!written || !out.commit()) {
-        writeFailed(filename, out.reason());
+        throw guimisc::exception::QStringRuntimeError(out.failure());
     }
     return out.notice();
 }

@@ -538,7 +538,8 @@ Project::LockResult takeLock(const QString& absolute, ProjectLockHolder* holder,
 Project::LockResult Project::lockProjectFile(const QString& filename, ProjectLockHolder* holder)
 {
     const QString absolute = QFileInfo(filename).absoluteFilePath();
-    if (m_projectFileLock && sameFile(m_lockedFile, absolute)) {
+    const QString lockFile = lockFileName(absolute);
+    if (m_projectFileLock && m_lockPath == lockFile) {
         return LockResult::Taken;
     }
     std::unique_ptr<QLockFile> lock;
@@ -546,6 +547,7 @@ Project::LockResult Project::lockProjectFile(const QString& filename, ProjectLoc
     if (result == LockResult::Taken) {
         m_projectFileLock = std::move(lock);
         m_lockedFile = absolute;
+        m_lockPath = lockFile;
     }
     return result;
 }
@@ -556,17 +558,20 @@ void Project::releaseProjectFileLock()
 {
     m_projectFileLock.reset();
     m_lockedFile.clear();
+    m_lockPath.clear();
 }
 
 Project::LockResult Project::lockSaveTarget(const QString& filename, ProjectLockHolder* holder)
 {
     const QString absolute = QFileInfo(filename).absoluteFilePath();
-    if (m_saveTargetLock && sameFile(m_saveTarget, absolute)) {
+    const QString lockFile = lockFileName(absolute);
+    if (m_saveTargetLock && m_saveLockPath == lockFile) {
         return LockResult::Taken;
     }
     m_saveTargetLock.reset();
     m_saveTarget = absolute;
-    if (m_projectFileLock && sameFile(m_lockedFile, absolute)) {
+    m_saveLockPath = lockFile;
+    if (m_projectFileLock && m_lockPath == lockFile) {
         return LockResult::Taken;
     }
     return takeLock(absolute, holder, &m_saveTargetLock);
@@ -578,13 +583,15 @@ void Project::endSaveLock(bool saved)
         // The earlier lock is let go only now, by this assignment.
         m_projectFileLock = std::move(m_saveTargetLock);
         m_lockedFile = m_saveTarget;
-    } else if (saved && !m_saveTarget.isEmpty() && !sameFile(m_lockedFile, m_saveTarget)) {
+        m_lockPath = m_saveLockPath;
+    } else if (saved && !m_saveTarget.isEmpty() && m_lockPath != m_saveLockPath) {
         // Saved where no lock can be made: the earlier file is not this
         // project's any more.
         releaseProjectFileLock();
     }
     m_saveTargetLock.reset();
     m_saveTarget.clear();
+    m_saveLockPath.clear();
 }
 
 QString Project::lockFileName(const QString& filename)

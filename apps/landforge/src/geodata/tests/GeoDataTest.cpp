@@ -760,6 +760,13 @@ TEST_F(GeoData, ImportOfDamagedAndRefusedShapefiles)
     writeShp(polygonZ, SHPT_POLYGONZ, {square});
     const QString garbage = sandbox.path(QStringLiteral("garbage.shp"));
     shptest::writeFile(garbage, QByteArray(300, 'x'));
+    // Told before the wizard: a file without its attribute table, one
+    // without records.
+    const QString alone = sandbox.path(QStringLiteral("alone.shp"));
+    writeShp(alone, SHPT_POLYGON, {square});
+    const QString empty = sandbox.path(QStringLiteral("empty.shp"));
+    writeShp(empty, SHPT_POLYGON, {});
+    shptest::writeFile(sandbox.path(QStringLiteral("empty.dbf")), shptest::dbfBytes({{"label", 'C', 10, 0}}, {}));
     drawPolygon("roughness", {{0, 0}, {1, 0}, {0, 1}}, [](QDialog* d) { d->accept(); });
     const int commands = stack()->count();
     const QString before = contents();
@@ -772,6 +779,11 @@ TEST_F(GeoData, ImportOfDamagedAndRefusedShapefiles)
         {polygonZ, QStringLiteral("Warning"),
          QStringLiteral("Only polygons or polylines can be imported from shape file.")},
         {garbage, QStringLiteral("Error"), QStringLiteral("File open error")},
+        {alone, QStringLiteral("Error"),
+         QStringLiteral("File open error\nThe attribute table %1 of the shapefile is missing or cannot be read.")
+             .arg(QDir::toNativeSeparators(sandbox.path(QStringLiteral("alone.dbf"))))},
+        {empty, QStringLiteral("Warning"),
+         QStringLiteral("%1 holds no records: nothing was imported").arg(QDir::toNativeSeparators(empty))},
     };
     for (const Case& c : cases) {
         DialogScript script;

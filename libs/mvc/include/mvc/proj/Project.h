@@ -139,10 +139,14 @@ private:
     bool m_canceled = false;
     // The lock beside the project file, and the one of a file a save is
     // writing meanwhile.
+    // The locks are told apart by their files (the file the links named
+    // when the lock was taken).
     std::unique_ptr<QLockFile> m_projectFileLock;
     QString m_lockedFile;
+    QString m_lockPath;
     std::unique_ptr<QLockFile> m_saveTargetLock;
     QString m_saveTarget;
+    QString m_saveLockPath;
     bool m_readOnly = false;
     ProjectFileStamp m_stamp;
     std::function<bool()> m_interrupted;
