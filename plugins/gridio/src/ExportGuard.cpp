@@ -31,7 +31,14 @@ bool guardedExport(const QString& fileName, QWidget* parent, const char* transla
     QString cause;
     try {
         write(&file);
-        if (file.commit()) return true;
+        if (file.commit()) {
+            // What of the earlier file could not be kept (its group), told once.
+            if (!file.notice().isEmpty()) {
+                QMessageBox::warning(parent, QCoreApplication::translate(translationContext, "Warning"),
+                                     file.notice());
+            }
+            return true;
+        }
     } catch (const guimisc::exception::QStringRuntimeError& e) {
         cause = e.message();
     } catch (const std::exception& e) {
