@@ -93,8 +93,8 @@ void ShpWriter::appendObject(SHPObject* object)
     SHPComputeExtents(object);
     SHPRewindObject(m_impl->shp, object);
     if (SHPWriteObject(m_impl->shp, -1, object) < 0) {
-        m_impl->set->fail(text("the shape file cannot take record %1 (a shapefile holds at most 4 GiB)")
-                              .arg(m_impl->shp->nRecords));
+        m_impl->set->fail(
+            text("the shape file cannot take record %1 (a shapefile holds at most 4 GiB)").arg(m_impl->shp->nRecords));
     }
 }
 

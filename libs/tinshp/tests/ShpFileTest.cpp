@@ -678,16 +678,15 @@ TEST_P(SetTargets, AreKeptAsTheUserExpects)
 INSTANTIATE_TEST_SUITE_P(
     ShpFile, SetTargets,
     ::testing::Values(
-        SetTargetCase{"OneFileReadOnly",
-                      [](const QString& folder) {
-                          return ::chmod(QFile::encodeName(folder + "/t.dbf").constData(), 0444) == 0;
-                      },
-                      [](const QString& folder, const QString& error) {
-                          EXPECT_EQ(error, QString("Could not overwrite %1: %2")
-                                               .arg(folder + "/t.shp", QString::fromLocal8Bit(std::strerror(EACCES))));
-                          EXPECT_EQ(ogrinfo(folder + "/t.shp").features.size(), 2u);
-                          EXPECT_EQ(entriesOf(folder), SET);
-                      }},
+        SetTargetCase{
+            "OneFileReadOnly",
+            [](const QString& folder) { return ::chmod(QFile::encodeName(folder + "/t.dbf").constData(), 0444) == 0; },
+            [](const QString& folder, const QString& error) {
+                EXPECT_EQ(error, QString("Could not overwrite %1: %2")
+                                     .arg(folder + "/t.shp", QString::fromLocal8Bit(std::strerror(EACCES))));
+                EXPECT_EQ(ogrinfo(folder + "/t.shp").features.size(), 2u);
+                EXPECT_EQ(entriesOf(folder), SET);
+            }},
         SetTargetCase{"Links",
                       [](const QString& folder) {
                           QDir().mkpath(folder + "/real");

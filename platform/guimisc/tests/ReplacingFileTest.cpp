@@ -178,10 +178,9 @@ const TargetCase TARGETS[] = {
          QDir().mkpath(dir + QStringLiteral("/real"));
          for (int i = 0; i < targets.size(); ++i) {
              const QString real = dir + QStringLiteral("/real/") + QFileInfo(targets[i]).fileName();
-             if (!makeEarlier({real}) || ::symlink(QFile::encodeName(QStringLiteral("real/") +
-                                                                      QFileInfo(targets[i]).fileName())
-                                                       .constData(),
-                                                   QFile::encodeName(targets[i]).constData()) != 0) {
+             if (!makeEarlier({real}) ||
+                 ::symlink(QFile::encodeName(QStringLiteral("real/") + QFileInfo(targets[i]).fileName()).constData(),
+                           QFile::encodeName(targets[i]).constData()) != 0) {
                  return false;
              }
          }
@@ -244,10 +243,7 @@ const TargetCase TARGETS[] = {
          EXPECT_EQ(entries(dir), namesOf(all));
      },
      false},
-    {"FullDisk",
-     [](const QString& dir, const QStringList& targets) {
-         return makeEarlier(targets);
-     },
+    {"FullDisk", [](const QString& dir, const QStringList& targets) { return makeEarlier(targets); },
      [](const QString& dir, const QStringList& targets, const Outcome& o) {
          EXPECT_FALSE(o.written);
          EXPECT_TRUE(o.failure.endsWith(QString::fromLocal8Bit(strerror(ENOSPC)))) << o.failure.toStdString();
@@ -283,7 +279,8 @@ TEST_P(Targets, KeepWhatTheUserExpects)
     c.check(dir, targets, writeAll(targets));
 }
 
-INSTANTIATE_TEST_SUITE_P(ReplacingFile, Targets, ::testing::Combine(::testing::ValuesIn(TARGETS), ::testing::Values(1, 3)),
+INSTANTIATE_TEST_SUITE_P(ReplacingFile, Targets,
+                         ::testing::Combine(::testing::ValuesIn(TARGETS), ::testing::Values(1, 3)),
                          [](const ::testing::TestParamInfo<std::tuple<TargetCase, int>>& p) {
                              return std::string(std::get<0>(p.param).name) +
                                     (std::get<1>(p.param) == 1 ? "AsOneFile" : "AsASet");
@@ -329,10 +326,10 @@ TEST_P(OrdinaryUser, KeepsTheGroupWhereTheUserMay)
     put(target, earlierBytes(0));
     ::chown(QFile::encodeName(target).constData(), 0, c.fileGroup);
     ::chmod(QFile::encodeName(target).constData(), c.kept ? 0664 : 0666);
-    const int code = testsupport::runAs(ORDINARY_USER, OWN_GROUP, {OWN_GROUP, SHARED_GROUP}, selfProgram(),
-                                        childArguments("ReplacingFileChild.DISABLED_WritesTheTargetsGiven"),
-                                        {QStringLiteral("KELPA_WRITE_TARGETS=") + target,
-                                         QStringLiteral("KELPA_WRITE_NOTICE=") + notice});
+    const int code = testsupport::runAs(
+        ORDINARY_USER, OWN_GROUP, {OWN_GROUP, SHARED_GROUP}, selfProgram(),
+        childArguments("ReplacingFileChild.DISABLED_WritesTheTargetsGiven"),
+        {QStringLiteral("KELPA_WRITE_TARGETS=") + target, QStringLiteral("KELPA_WRITE_NOTICE=") + notice});
     if (code == 127 || !QFileInfo::exists(notice)) GTEST_SKIP() << "the program cannot run as another user here";
     EXPECT_EQ(code, 0);
     EXPECT_EQ(bytesOf(target), newBytes(0));
@@ -396,12 +393,11 @@ TEST_P(KilledWriter, LeavesTheEarlierFilesAndNothingAfterTheNextStart)
             standing << t + QStringLiteral(".2");
         }
     }
-    ASSERT_TRUE(testsupport::killWhereItStops(selfProgram(),
-                                              childArguments("ReplacingFileChild.DISABLED_WritesTheTargetsGiven"),
-                                              {QStringLiteral("KELPA_WRITE_TARGETS=") + targets.join(QLatin1Char(';')),
-                                               QStringLiteral("KELPA_WRITE_RECORDS=") + records,
-                                               QStringLiteral("KELPA_WRITE_SIZE=%1").arg(KILLED_SIZE)},
-                                              c.stopAt));
+    ASSERT_TRUE(testsupport::killWhereItStops(
+        selfProgram(), childArguments("ReplacingFileChild.DISABLED_WritesTheTargetsGiven"),
+        {QStringLiteral("KELPA_WRITE_TARGETS=") + targets.join(QLatin1Char(';')),
+         QStringLiteral("KELPA_WRITE_RECORDS=") + records, QStringLiteral("KELPA_WRITE_SIZE=%1").arg(KILLED_SIZE)},
+        c.stopAt));
     if (c.earlierAtOnce) {
         expectEarlier(targets);
     }
@@ -415,7 +411,8 @@ TEST_P(KilledWriter, LeavesTheEarlierFilesAndNothingAfterTheNextStart)
         next.cancel();
     }
     expectEarlier(targets);
-    for (const QString& name : standing) EXPECT_EQ(bytesOf(name), bytesOf(name.left(dir.size() + 4))) << name.toStdString();
+    for (const QString& name : standing)
+        EXPECT_EQ(bytesOf(name), bytesOf(name.left(dir.size() + 4))) << name.toStdString();
     EXPECT_EQ(entries(dir), namesOf(standing));
     if (c.byNextStart) {
         EXPECT_EQ(entries(records), QStringList());

@@ -34,8 +34,7 @@ bool guardedExport(const QString& fileName, QWidget* parent, const char* transla
         if (file.commit()) {
             // What of the earlier file could not be kept (its group), told once.
             if (!file.notice().isEmpty()) {
-                QMessageBox::warning(parent, QCoreApplication::translate(translationContext, "Warning"),
-                                     file.notice());
+                QMessageBox::warning(parent, QCoreApplication::translate(translationContext, "Warning"), file.notice());
             }
             return true;
         }

@@ -138,7 +138,9 @@ const Target TARGETS[] = {
                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                    QStringList{QFileInfo(path).fileName()});
      },
-     [](const QString& name) { return QStringList{name, "real"}; }},
+     [](const QString& name) {
+         return QStringList{name, "real"};
+     }},
     {"SharedGroupFile",
      [](const QString& path) {
          const QByteArray name = QFile::encodeName(path);
@@ -164,7 +166,9 @@ const Target TARGETS[] = {
          EXPECT_EQ(bytesOf(path + ".2"), bytesOf(path));
          EXPECT_EQ(statOf(path).st_ino, statOf(path + ".2").st_ino);
      },
-     [](const QString& name) { return QStringList{name, name + ".2"}; }},
+     [](const QString& name) {
+         return QStringList{name, name + ".2"};
+     }},
 };
 
 const Saver SAVERS[] = {
@@ -192,7 +196,8 @@ TEST_P(GridExportTargets, AreKeptAsTheUserExpects)
     if (!target.prepare(path)) GTEST_SKIP() << "the case cannot be made here";
     const auto grid = saver.grid();
     bool ok = false;
-    const QStringList boxes = withBoxesAnswered([&] { ok = exporter->exportGrid(grid.get(), path, "", nullptr, nullptr); });
+    const QStringList boxes =
+        withBoxesAnswered([&] { ok = exporter->exportGrid(grid.get(), path, "", nullptr, nullptr); });
     target.check(saver, path, ok, boxes);
     QStringList expected = target.entries(saver.file);
     expected.sort();

@@ -380,7 +380,8 @@ bool GeoDataGroupItemController::askImport(ImportChoice* choice)
     }
     choice->polyline = type == kPolylineType;
     // The names and values are in the attribute table beside the file.
-    const QString table = QFile::decodeName(QByteArray::fromStdString(tinshp::ShpUtil::attributeTablePath(choice->path)));
+    const QString table =
+        QFile::decodeName(QByteArray::fromStdString(tinshp::ShpUtil::attributeTablePath(choice->path)));
     if (!QFileInfo(table).isFile() || !QFileInfo(table).isReadable()) {
         QMessageBox::critical(mainWindow(), tr("Error"),
                               tr("File open error") + QLatin1Char('\n') +
@@ -389,8 +390,9 @@ bool GeoDataGroupItemController::askImport(ImportChoice* choice)
         return false;
     }
     if (tinshp::ShpUtil::recordCount(choice->path) == 0) {
-        QMessageBox::warning(mainWindow(), tr("Warning"),
-                             tr("%1 holds no records: nothing was imported").arg(QDir::toNativeSeparators(choice->name)));
+        QMessageBox::warning(
+            mainWindow(), tr("Warning"),
+            tr("%1 holds no records: nothing was imported").arg(QDir::toNativeSeparators(choice->name)));
         return false;
     }
 

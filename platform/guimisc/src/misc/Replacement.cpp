@@ -348,7 +348,9 @@ QByteArray Replacement::manifest() const
         text += line("lock", lock.path);
     }
     for (const Entry& entry : m_entries) {
-        text += QStringLiteral("file %1 %2\n").arg(entry.inode).arg(QString::fromLatin1(QUrl::toPercentEncoding(entry.path)));
+        text += QStringLiteral("file %1 %2\n")
+                    .arg(entry.inode)
+                    .arg(QString::fromLatin1(QUrl::toPercentEncoding(entry.path)));
     }
     if (m_set && !m_entries.empty()) {
         text += line("done", donePath());

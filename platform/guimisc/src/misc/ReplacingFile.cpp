@@ -82,8 +82,8 @@ QString ReplacingFile::resolved(const QString& path)
             return current;
         }
         const QString link = QFile::decodeName(text.left(static_cast<int>(n)));
-        current = inRealFolder(QFileInfo(link).isAbsolute() ? link
-                                                            : QFileInfo(current).absolutePath() + QLatin1Char('/') + link);
+        current = inRealFolder(
+            QFileInfo(link).isAbsolute() ? link : QFileInfo(current).absolutePath() + QLatin1Char('/') + link);
     }
     return inRealFolder(path);
 }
@@ -263,7 +263,8 @@ bool ReplacingFile::replace(bool keepEarlier)
         const QString kept = m_replacement->name(m_path, "kept");
         const int target = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         const int keep =
-            target < 0 ? -1 : ::open(encoded(copy).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            target < 0 ? -1
+                       : ::open(encoded(copy).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         bool done = keep >= 0 && detail::Replacement::copyInto(target, keep, &error) &&
                     (::rename(encoded(copy).constData(), encoded(kept).constData()) == 0 || (error = errno, false));
         if (!done) {

@@ -802,7 +802,10 @@ const TargetKind TARGET_KINDS[] = {
          EXPECT_GT(fileBytes(real).size(), 0);
          EXPECT_FALSE(told(texts).contains(QStringLiteral("Could not"))) << told(texts).toStdString();
      },
-     [](const QString& file) { return QStringList{file, QStringLiteral("real")}; }, false, 0},
+     [](const QString& file) {
+         return QStringList{file, QStringLiteral("real")};
+     },
+     false, 0},
     {"SharedGroupFile",
      [](const QString& path) {
          const QByteArray name = QFile::encodeName(path);
@@ -818,9 +821,8 @@ const TargetKind TARGET_KINDS[] = {
      [](const QString& file) { return QStringList{file}; }, false, 0},
     {"FileOfTwoNames",
      [](const QString& path) {
-         return putEarlier(path) &&
-                ::link(QFile::encodeName(path).constData(), QFile::encodeName(path + QStringLiteral(".2")).constData()) ==
-                    0;
+         return putEarlier(path) && ::link(QFile::encodeName(path).constData(),
+                                           QFile::encodeName(path + QStringLiteral(".2")).constData()) == 0;
      },
      [](const QString& path, const QStringList& texts) {
          EXPECT_NE(fileBytes(path), EARLIER);
@@ -828,7 +830,10 @@ const TargetKind TARGET_KINDS[] = {
          EXPECT_EQ(statOf(path).st_ino, statOf(path + QStringLiteral(".2")).st_ino);
          EXPECT_FALSE(told(texts).contains(QStringLiteral("Could not"))) << told(texts).toStdString();
      },
-     [](const QString& file) { return QStringList{file, file + QStringLiteral(".2")}; }, false, 0},
+     [](const QString& file) {
+         return QStringList{file, file + QStringLiteral(".2")};
+     },
+     false, 0},
     {"FullDisk", [](const QString& path) { return putEarlier(path); },
      [](const QString& path, const QStringList&) { EXPECT_EQ(fileBytes(path), EARLIER); },
      [](const QString& file) { return QStringList{file}; }, true, ENOSPC},
@@ -941,10 +946,10 @@ TEST_P(WriterTargets, AreKeptAsTheUserExpects)
     if (kind.refusal != 0) {
         bool named = false;
         for (const QString& f : writer.files) {
-            named = named || told(script.texts).contains(
-                                 QStringLiteral("Could not overwrite %1: %2")
-                                     .arg(QDir::toNativeSeparators(out + "/" + f),
-                                          QString::fromLocal8Bit(std::strerror(kind.refusal))));
+            named = named || told(script.texts)
+                                 .contains(QStringLiteral("Could not overwrite %1: %2")
+                                               .arg(QDir::toNativeSeparators(out + "/" + f),
+                                                    QString::fromLocal8Bit(std::strerror(kind.refusal))));
         }
         EXPECT_TRUE(named) << told(script.texts).toStdString();
     }
@@ -995,12 +1000,11 @@ TEST_P(KilledWriters, LeaveTheEarlierFilesAndNothingAfterTheNextStart)
     const QString records = QDir(sandbox.workspace()).absoluteFilePath(".writes");
     const QString stop = QStringLiteral("write:.%1.kelpa-*.part:0").arg(writer.files.front());
     const QString suite = QStringLiteral("Exports/KilledWriters.DISABLED_RunTheWriterGiven/") + writer.name;
-    ASSERT_TRUE(testsupport::killWhereItStops(
-        QFile::symLinkTarget("/proc/self/exe"),
-        {"--gtest_also_run_disabled_tests", "--gtest_filter=" + suite},
-        {"KELPA_WRITER=" + QString(writer.name), "KELPA_WRITER_FOLDER=" + out, "KELPA_WRITER_RECORDS=" + records,
-         "TMPDIR=" + tmp},
-        stop));
+    ASSERT_TRUE(testsupport::killWhereItStops(QFile::symLinkTarget("/proc/self/exe"),
+                                              {"--gtest_also_run_disabled_tests", "--gtest_filter=" + suite},
+                                              {"KELPA_WRITER=" + QString(writer.name), "KELPA_WRITER_FOLDER=" + out,
+                                               "KELPA_WRITER_RECORDS=" + records, "TMPDIR=" + tmp},
+                                              stop));
     for (const QString& f : writer.files) EXPECT_EQ(fileBytes(out + "/" + f), EARLIER) << f.toStdString();
     QStringList left = entriesOf(out);
     EXPECT_GT(left.size(), writer.files.size());
