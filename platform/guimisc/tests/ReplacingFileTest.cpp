@@ -1,6 +1,7 @@
 // The one safe write along the roads a user's file takes: the targets (a
 // read-only file, a symbolic link, a file of a shared group, a file of two
-// names, a full disk), a file or a set of files, an ordinary user in a
+// names, a full disk, a file size limit, a path with spaces and non-ASCII
+// letters), a file or a set of files, an ordinary user in a
 // shared group, and a writer killed with SIGKILL at every step, with what it
 // leaves and who clears it.
 
@@ -17,10 +18,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <ostream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,6 +128,10 @@ struct TargetCase {
     // Judges what the write left.
     std::function<void(const QString& dir, const QStringList& targets, const Outcome& o)> check;
     bool onSmallDisk;
+    // The folder of the targets.
+    QString folder = QStringLiteral("folder");
+    // The file size limit of the writer (ulimit -f) in bytes; 0 for none.
+    rlim_t sizeLimit = 0;
 };
 
 void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
@@ -251,6 +258,50 @@ const TargetCase TARGETS[] = {
          EXPECT_EQ(entries(dir), namesOf(targets, {QStringLiteral("filler")}));
      },
      true},
+    {"FileSizeLimit", [](const QString&, const QStringList& targets) { return makeEarlier(targets); },
+     [](const QString& dir, const QStringList& targets, const Outcome& o) {
+         EXPECT_FALSE(o.written);
+         EXPECT_TRUE(o.failure.endsWith(QString::fromLocal8Bit(strerror(EFBIG)))) << o.failure.toStdString();
+         expectEarlier(targets);
+         EXPECT_EQ(entries(dir), namesOf(targets));
+     },
+     false, QStringLiteral("folder"), 64 * 1024},
+    {"PathWithSpacesAndNonAscii", [](const QString&, const QStringList& targets) { return makeEarlier(targets); },
+     [](const QString& dir, const QStringList& targets, const Outcome& o) {
+         EXPECT_TRUE(o.written) << o.failure.toStdString();
+         expectNew(targets);
+         EXPECT_EQ(entries(dir), namesOf(targets));
+     },
+     false, QString::fromUtf8("Flu\xc3\x9f daten \xc3\xa9t\xc3\xa9 \xe6\xb2\xb3\xe5\xb7\x9d")},
+};
+
+// Lowers the file size limit (ulimit -f) for its life; the signal of a write
+// past it is ignored, so that the write fails with EFBIG as under a shell
+// that ignores it.
+class SizeLimit {
+public:
+    explicit SizeLimit(rlim_t bytes)
+    {
+        if (bytes == 0) return;
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        struct rlimit lowered = m_before;
+        lowered.rlim_cur = bytes;
+        m_set = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~SizeLimit()
+    {
+        if (!m_set) return;
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    SizeLimit(const SizeLimit&) = delete;
+    SizeLimit& operator=(const SizeLimit&) = delete;
+
+private:
+    struct rlimit m_before {};
+    bool m_set = false;
+    void (*m_signal)(int) = SIG_DFL;
 };
 
 class Targets : public ::testing::TestWithParam<std::tuple<TargetCase, int>> {};
@@ -264,7 +315,7 @@ TEST_P(Targets, KeepWhatTheUserExpects)
     const int files = std::get<1>(GetParam());
     QTemporaryDir tmp;
     testsupport::SmallFileSystem disk(tmp.filePath(QStringLiteral("disk")), "1m");
-    QString dir = tmp.filePath(QStringLiteral("folder"));
+    QString dir = tmp.filePath(c.folder);
     if (c.onSmallDisk) {
         SKIP_WITHOUT_SMALL_FILE_SYSTEM(disk);
         dir = disk.folder();
@@ -276,7 +327,12 @@ TEST_P(Targets, KeepWhatTheUserExpects)
     if (c.onSmallDisk) {
         ASSERT_TRUE(disk.leaveFree(64 * 1024));
     }
-    c.check(dir, targets, writeAll(targets));
+    Outcome o;
+    {
+        SizeLimit limit(c.sizeLimit);
+        o = writeAll(targets);
+    }
+    c.check(dir, targets, o);
 }
 
 INSTANTIATE_TEST_SUITE_P(ReplacingFile, Targets,
