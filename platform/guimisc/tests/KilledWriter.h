@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <grp.h>
 #include <signal.h>
@@ -26,10 +27,20 @@ namespace testsupport {
 
 namespace detail {
 
+// This environment with the entries of extra ("NAME=VALUE") in place of
+// those of the same names.
 inline std::vector<QByteArray> environmentWith(const QStringList& extra)
 {
     std::vector<QByteArray> all;
-    for (char** e = environ; *e != nullptr; ++e) all.emplace_back(*e);
+    for (char** e = environ; *e != nullptr; ++e) {
+        const QByteArray entry(*e);
+        bool replaced = false;
+        for (const QString& x : extra) {
+            const QByteArray name = x.toLocal8Bit().left(x.indexOf(QLatin1Char('=')) + 1);
+            replaced = replaced || (!name.isEmpty() && entry.startsWith(name));
+        }
+        if (!replaced) all.push_back(entry);
+    }
     for (const QString& entry : extra) all.push_back(entry.toLocal8Bit());
     return all;
 }
@@ -55,8 +66,13 @@ inline bool killWhereItStops(const QString& program, const QStringList& argument
                              const QString& stopAt)
 {
     QStringList environment = extra;
+    // Under the address sanitizer the preloaded library comes before its
+    // runtime, and a killed writer leaks by design; the other options stay.
+    QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS");
+    if (!sanitizer.isEmpty()) sanitizer += QLatin1Char(':');
     environment << QStringLiteral("LD_PRELOAD=") + stopWritesLibrary() << QStringLiteral("KELPA_STOP_AT=") + stopAt
-                << QStringLiteral("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
+                << QStringLiteral("ASAN_OPTIONS=") + sanitizer +
+                       QStringLiteral("verify_asan_link_order=0:detect_leaks=0");
     std::vector<QByteArray> env = detail::environmentWith(environment);
     std::vector<QByteArray> args{program.toLocal8Bit()};
     for (const QString& a : arguments) args.push_back(a.toLocal8Bit());
