@@ -1,171 +1,136 @@
 #include "ShpFileSet.h"
 
 #include "guimisc/FileSupport.h"
-#include "guimisc/StringSupport.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
+#include <cinttypes>
+#include <cstdint>
 
 namespace tinshp {
 namespace detail {
 
+const std::array<const char*, ShpFileSet::COUNT> ShpFileSet::EXTENSIONS = {".shp", ".shx", ".dbf"};
+const std::array<const char*, 3> ShpFileSet::INDEX_EXTENSIONS = {".qix", ".sbn", ".sbx"};
+
 namespace {
 
-thread_local WriteErrors* currentErrors = nullptr;
+// The names handed to shapelib: this prefix, the set's address and an
+// extension, which shapelib replaces by those of the other files.
+const char PREFIX[] = "kelpa-shapefile-set:";
 
-// What the hooks hand shapelib as a file: the stdio file and where its
-// failures go.
-struct HookedFile {
-    FILE* file;
-    WriteErrors* errors;
+QStringList targetsOf(const QString& base)
+{
+    QStringList targets;
+    for (const char* extension : ShpFileSet::EXTENSIONS) {
+        targets << base + QLatin1String(extension);
+    }
+    return targets;
+}
+
+QString baseOf(const std::string& path)
+{
+    const QString name = QString::fromUtf8(path.data(), static_cast<int>(path.size()));
+    // shapelib replaces the last extension of the name, if there is one.
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const int slash = name.lastIndexOf(QLatin1Char('/'));
+    return dot > slash ? name.left(dot) : name;
+}
+
+// What the hooks hand shapelib as a file: the file of the set and where
+// this handle stands in it.
+struct Handle {
+    guimisc::ReplacingFile* file;
+    qint64 at;
 };
 
-HookedFile* hooked(SAFile file) { return reinterpret_cast<HookedFile*>(file); }
-
-void note(WriteErrors* errors, int code)
-{
-    if (errors && errors->code == 0) {
-        errors->code = code != 0 ? code : EIO;
-    }
-}
+Handle* handle(SAFile file) { return reinterpret_cast<Handle*>(file); }
 
 SAFile hookOpen(const char* name, const char* access)
 {
-    FILE* file = std::fopen(name, access);
-    if (!file) {
-        note(currentErrors, errno);
+    ShpFileSet* set = nullptr;
+    guimisc::ReplacingFile* file = ShpFileSet::fileOf(name, &set);
+    if (file == nullptr || !file->isOpen()) {
+        errno = ENOENT;
         return nullptr;
     }
-    return reinterpret_cast<SAFile>(new HookedFile{file, currentErrors});
+    // A create starts the file anew.
+    if (std::strchr(access, 'w') != nullptr && !file->resize(0)) {
+        return nullptr;
+    }
+    return reinterpret_cast<SAFile>(new Handle{file, 0});
 }
 
 SAOffset hookRead(void* data, SAOffset size, SAOffset count, SAFile file)
 {
-    if (size == 0 || count == 0) {
+    Handle* h = handle(file);
+    if (size == 0 || count == 0 || !h->file->seek(h->at)) {
         return 0;
     }
-    return std::fread(data, size, count, hooked(file)->file);
+    const qint64 n = h->file->read(static_cast<char*>(data), static_cast<qint64>(size * count));
+    if (n <= 0) {
+        return 0;
+    }
+    h->at += n;
+    return static_cast<SAOffset>(n) / size;
 }
 
 SAOffset hookWrite(void* data, SAOffset size, SAOffset count, SAFile file)
 {
+    Handle* h = handle(file);
     // Nothing to write (a table without fields hands no field array).
     if (size == 0 || count == 0) {
         return 0;
     }
-    errno = 0;
-    const SAOffset written = std::fwrite(data, size, count, hooked(file)->file);
-    if (written < count) {
-        note(hooked(file)->errors, errno);
+    if (!h->file->seek(h->at)) {
+        return 0;
     }
-    return written;
+    const qint64 n = h->file->write(static_cast<const char*>(data), static_cast<qint64>(size * count));
+    if (n <= 0) {
+        return 0;
+    }
+    h->at += n;
+    return static_cast<SAOffset>(n) / size;
 }
 
 SAOffset hookSeek(SAFile file, SAOffset offset, int whence)
 {
-    // A seek writes out what the stream holds first, and may fail there.
-    const int result = std::fseek(hooked(file)->file, static_cast<long>(offset), whence);
-    if (result != 0) {
-        note(hooked(file)->errors, errno);
-    }
-    return static_cast<SAOffset>(result);
+    Handle* h = handle(file);
+    const qint64 from = whence == SEEK_END ? h->file->size() : whence == SEEK_CUR ? h->at : 0;
+    h->at = from + static_cast<qint64>(offset);
+    return 0;
 }
 
-SAOffset hookTell(SAFile file) { return static_cast<SAOffset>(std::ftell(hooked(file)->file)); }
+SAOffset hookTell(SAFile file) { return static_cast<SAOffset>(handle(file)->at); }
 
-int hookFlush(SAFile file)
-{
-    const int result = std::fflush(hooked(file)->file);
-    if (result != 0) {
-        note(hooked(file)->errors, errno);
-    }
-    return result;
-}
+// The set's files reach the disk when the set is committed.
+int hookFlush(SAFile file) { return handle(file)->file->reason().isEmpty() ? 0 : -1; }
 
 int hookClose(SAFile file)
 {
-    HookedFile* f = hooked(file);
-    int result = std::fflush(f->file);
-    if (result != 0) {
-        note(f->errors, errno);
-    } else if (::fsync(::fileno(f->file)) != 0 && errno != EINVAL) {
-        // A file system that cannot sync (EINVAL) has nothing waiting to fail.
-        note(f->errors, errno);
-        result = -1;
-    }
-    if (std::fclose(f->file) != 0) {
-        note(f->errors, errno);
-        result = -1;
-    }
-    delete f;
+    const int result = hookFlush(file);
+    delete handle(file);
     return result;
 }
 
-int hookRemove(const char* name) { return std::remove(name); }
+// shapelib removes a code page file of the set it creates, which the set
+// never has.
+int hookRemove(const char*) { return 0; }
 
-void hookError(const char* message)
-{
-    if (currentErrors && currentErrors->message.isEmpty()) {
-        currentErrors->message = QString::fromLocal8Bit(message);
-    }
-}
+// A failure of the files is noted by the files themselves; what else
+// shapelib refuses shows in the result of the call.
+void hookError(const char*) {}
 
 double hookAtof(const char* text) { return std::atof(text); }
 
-QString systemReason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
-
-// A free base name in the folder for every extension of a set.
-QString freeBase(const QString& folder, const std::array<const char*, 5>& extensions)
-{
-    for (;;) {
-        const QString base = guimisc::FileSupport::getTempFileName(folder);
-        bool free = true;
-        for (const char* extension : extensions) {
-            const QFileInfo info(base + QLatin1String(extension));
-            free = free && !info.exists() && !info.isSymLink();
-        }
-        if (free) {
-            return base;
-        }
-    }
-}
-
-bool renameFile(const QString& from, const QString& to)
-{
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-bool present(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
-const std::array<const char*, ShpFileSet::COUNT> EXTENSIONS = {".shp", ".shx", ".dbf"};
-// Spatial indexes of the records' places, which a new set does not fit.
-const std::array<const char*, 3> INDEX_EXTENSIONS = {".qix", ".sbn", ".sbx"};
-
 } // namespace
 
-QString WriteErrors::reason() const
-{
-    if (code != 0) {
-        return systemReason(code);
-    }
-    return message;
-}
-
-WriteErrorScope::WriteErrorScope(WriteErrors* errors) : m_previous(currentErrors) { currentErrors = errors; }
-
-WriteErrorScope::~WriteErrorScope() { currentErrors = m_previous; }
-
-SAHooks* writeHooks()
+SAHooks* ShpFileSet::hooks()
 {
     static SAHooks hooks = [] {
         SAHooks h;
@@ -185,76 +150,71 @@ SAHooks* writeHooks()
     return &hooks;
 }
 
-ShpFileSet::ShpFileSet(const std::string& path)
+ShpFileSet::ShpFileSet(const std::string& path) : m_base(baseOf(path)), m_files(targetsOf(m_base)) {}
+
+bool ShpFileSet::open()
 {
-    const QString name = QString::fromUtf8(path.data(), static_cast<int>(path.size()));
-    // shapelib replaces the last extension of the name, if there is one.
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    const int slash = name.lastIndexOf(QLatin1Char('/'));
-    m_base = dot > slash ? name.left(dot) : name;
-    m_temporaryBase = freeBase(QFileInfo(m_base).absolutePath(), {".shp", ".shx", ".dbf", ".old", ".cpg"});
+    m_reason.clear();
+    return m_files.open(QIODevice::ReadWrite);
+}
+
+std::string ShpFileSet::name(int index) const
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%jx%s", PREFIX, static_cast<uintmax_t>(reinterpret_cast<uintptr_t>(this)),
+                  EXTENSIONS[static_cast<size_t>(index)]);
+    return text;
+}
+
+std::string ShpFileSet::shpName() const { return name(0); }
+
+std::string ShpFileSet::dbfName() const { return name(2); }
+
+guimisc::ReplacingFile* ShpFileSet::fileOf(const char* name, ShpFileSet** set)
+{
+    const size_t prefix = sizeof PREFIX - 1;
+    if (name == nullptr || std::strncmp(name, PREFIX, prefix) != 0) {
+        return nullptr;
+    }
+    char* end = nullptr;
+    const uintmax_t address = strtoumax(name + prefix, &end, 16);
     for (int i = 0; i < COUNT; ++i) {
-        m_targets[i] = m_base + QLatin1String(EXTENSIONS[i]);
-        m_temporaries[i] = m_temporaryBase + QLatin1String(EXTENSIONS[i]);
+        if (end != nullptr && std::strcmp(end, EXTENSIONS[static_cast<size_t>(i)]) == 0) {
+            *set = reinterpret_cast<ShpFileSet*>(static_cast<uintptr_t>(address));
+            return (*set)->m_files.file(i);
+        }
+    }
+    return nullptr;
+}
+
+QString ShpFileSet::target() const { return m_files.file(0)->target(); }
+
+bool ShpFileSet::replacing() const { return m_files.replacing(); }
+
+void ShpFileSet::fail(const QString& reason)
+{
+    if (m_reason.isEmpty()) {
+        m_reason = reason;
     }
 }
 
-std::string ShpFileSet::temporaryShp() const { return guimisc::StringSupport::toStr(m_temporaries[0]); }
+bool ShpFileSet::failed() const { return !reason().isEmpty(); }
 
-std::string ShpFileSet::temporaryDbf() const { return guimisc::StringSupport::toStr(m_temporaries[2]); }
-
-QString ShpFileSet::target() const { return m_targets[0]; }
-
-bool ShpFileSet::replacing() const
+QString ShpFileSet::reason() const
 {
-    for (const QString& target : m_targets) {
-        if (present(target)) {
-            return true;
+    for (int i = 0; i < COUNT; ++i) {
+        if (!m_files.file(i)->reason().isEmpty()) {
+            return m_files.file(i)->reason();
         }
     }
-    return false;
+    return m_reason;
 }
 
-bool ShpFileSet::commit(QString* reason)
+bool ShpFileSet::commit()
 {
-    // The earlier files step aside first, so that they can come back.
-    const QString asideBase = freeBase(QFileInfo(m_base).absolutePath(), {".shp", ".shx", ".dbf", ".qix", ".sbn"});
-    std::array<QString, COUNT> aside;
-    const auto putBack = [&] {
-        for (int i = 0; i < COUNT; ++i) {
-            if (!aside[i].isEmpty()) {
-                renameFile(aside[i], m_targets[i]);
-            }
-        }
-    };
-    for (int i = 0; i < COUNT; ++i) {
-        if (!present(m_targets[i])) {
-            continue;
-        }
-        const QString place = asideBase + QLatin1String(EXTENSIONS[i]);
-        if (!renameFile(m_targets[i], place)) {
-            *reason = systemReason(errno);
-            putBack();
-            discard();
-            return false;
-        }
-        aside[i] = place;
-    }
-    for (int i = 0; i < COUNT; ++i) {
-        if (!renameFile(m_temporaries[i], m_targets[i])) {
-            *reason = systemReason(errno);
-            for (int j = 0; j < i; ++j) {
-                renameFile(m_targets[j], m_temporaries[j]);
-            }
-            putBack();
-            discard();
-            return false;
-        }
-    }
-    for (const QString& place : aside) {
-        if (!place.isEmpty()) {
-            QFile::remove(place);
-        }
+    if (failed() || !m_files.commit()) {
+        m_files.cancel();
+        return false;
     }
     for (const char* extension : INDEX_EXTENSIONS) {
         QFile::remove(m_base + QLatin1String(extension));
@@ -262,12 +222,9 @@ bool ShpFileSet::commit(QString* reason)
     return true;
 }
 
-void ShpFileSet::discard()
-{
-    for (const QString& temporary : m_temporaries) {
-        QFile::remove(temporary);
-    }
-}
+void ShpFileSet::discard() { m_files.cancel(); }
+
+QString ShpFileSet::notice() const { return m_files.notice(); }
 
 } // namespace detail
 } // namespace tinshp

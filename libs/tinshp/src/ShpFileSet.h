@@ -1,11 +1,12 @@
 #pragma once
 
-// The files of one shapefile written as a set: shapelib writes them under
-// temporary names beside the target through hooks that note every failure
-// of the system, and they replace the earlier set only once all of them are
-// on disk.
+// The files of one shapefile written as a set through guimisc::ReplacingSet:
+// shapelib writes them through file hooks into the set's files, which
+// replace the earlier set together once all of them are on disk.
 
 #include <shapefil.h>
+
+#include "guimisc/ReplacingFile.h"
 
 #include <QString>
 
@@ -15,64 +16,61 @@
 namespace tinshp {
 namespace detail {
 
-// The first failure met by the files of one set: the system's error number,
-// else shapelib's own message.
-struct WriteErrors {
-    int code = 0;
-    QString message;
-    bool failed() const { return code != 0 || !message.isEmpty(); }
-    // The system's reason, or shapelib's message.
-    QString reason() const;
-};
-
-// While it lives, shapelib's messages on this thread go to errors, and the
-// files that the write hooks open note their failures there.
-class WriteErrorScope {
-public:
-    explicit WriteErrorScope(WriteErrors* errors);
-    ~WriteErrorScope();
-    WriteErrorScope(const WriteErrorScope&) = delete;
-    WriteErrorScope& operator=(const WriteErrorScope&) = delete;
-
-private:
-    WriteErrors* m_previous;
-};
-
-// shapelib's file calls through stdio, each failure noted; closing a file
-// flushes it and puts it on the disk first.
-SAHooks* writeHooks();
-
-// The ".shp", ".shx" and ".dbf" of a shapefile, as shapelib names them
-// from a path (its last extension, if any, replaced), and the temporary
-// set beside them that is written first.
+// The ".shp", ".shx" and ".dbf" of a shapefile, as shapelib names them from
+// a path (its last extension, if any, replaced), written as one set. The
+// names handed to shapelib lead its file hooks to the set's own files, so
+// that every failure of the system stays with the set that met it (the set
+// is what its writer holds; nothing is kept per thread or process).
 class ShpFileSet {
 public:
     static const int COUNT = 3;
+    // The files of a set, in this order.
+    static const std::array<const char*, COUNT> EXTENSIONS;
+    // Spatial indexes of the records' places, which a new set does not fit.
+    static const std::array<const char*, 3> INDEX_EXTENSIONS;
 
-    // The set for path; the temporary names are free ones in its folder.
     explicit ShpFileSet(const std::string& path);
 
-    // The temporary ".shp" and ".dbf" to hand to shapelib.
-    std::string temporaryShp() const;
-    std::string temporaryDbf() const;
+    // Opens the set's files for writing: false, with the reason, when a
+    // file of the set may not be written (read-only, a folder) or no file
+    // can be made in its folder.
+    bool open();
+    // The names to hand to shapelib's create calls, with hooks().
+    std::string shpName() const;
+    std::string dbfName() const;
+    static SAHooks* hooks();
     // The target ".shp", for messages.
     QString target() const;
-    // Whether any file of the target set exists.
+    // Whether any file of the target set existed when the set was opened.
     bool replacing() const;
 
-    // Puts the written set in the place of the earlier one; the spatial
-    // index files of the earlier set (".qix", ".sbn", ".sbx"), which no
-    // longer fit, go. False, with the system's reason, when a rename
-    // fails: the earlier set is then put back as it was.
-    bool commit(QString* reason);
-    // Removes what the temporary set holds.
+    // Notes a failure that shapelib met outside the files (a record or a
+    // field it refused); the first failure counts.
+    void fail(const QString& reason);
+    bool failed() const;
+    // The system's reason of the first failed file call, else the noted one.
+    QString reason() const;
+
+    // Puts the written set in the place of the earlier one, all files or
+    // none; the spatial index files of the earlier set, which no longer
+    // fit, go. False, with reason(), when that fails: the earlier set then
+    // stands as it was.
+    bool commit();
+    // Drops what the set holds.
     void discard();
+    // What of the earlier files could not be kept (their group), once.
+    QString notice() const;
+
+    // The file of the set that a name handed to shapelib leads to, and the
+    // set; null for any other name.
+    static guimisc::ReplacingFile* fileOf(const char* name, ShpFileSet** set);
 
 private:
-    std::array<QString, COUNT> m_targets;
-    std::array<QString, COUNT> m_temporaries;
+    std::string name(int index) const;
+
     QString m_base;
-    QString m_temporaryBase;
+    guimisc::ReplacingSet m_files;
+    QString m_reason;
 };
 
 } // namespace detail

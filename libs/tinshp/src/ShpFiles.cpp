@@ -1,8 +1,10 @@
 #include "ShpFiles.h"
+#include "ShpFileSet.h"
 
 #include "guimisc/StringSupport.h"
 #include "tin/core/Point2D.h"
 
+#include <QDate>
 #include <QTextCodec>
 
 #include <algorithm>
@@ -16,9 +18,9 @@ namespace detail {
 std::string dbfPath(const std::string& shpPath)
 {
     QString path = QString::fromUtf8(shpPath.data(), static_cast<int>(shpPath.size()));
-    const QString shp = QStringLiteral(".shp");
+    const QLatin1String shp(ShpFileSet::EXTENSIONS[0]);
     if (path.endsWith(shp, Qt::CaseSensitive)) {
-        path.replace(path.size() - shp.size(), shp.size(), QStringLiteral(".dbf"));
+        path.replace(path.size() - shp.size(), shp.size(), QLatin1String(ShpFileSet::EXTENSIONS[2]));
     }
     return guimisc::StringSupport::toStr(path);
 }
@@ -105,6 +107,12 @@ QVariant cellValue(DBFHandle dbf, int record, int field, DBFFieldType type, QTex
     case FTLogical: {
         const char* text = DBFReadLogicalAttribute(dbf, record, field);
         return QVariant(QString::fromLatin1(text != nullptr ? text : ""));
+    }
+    case FTDate: {
+        // "YYYYMMDD"; a cell that holds no such date keeps its text.
+        const QString text = readString(dbf, record, field, codec).trimmed();
+        const QDate date = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+        return date.isValid() ? QVariant(date) : text.isEmpty() ? QVariant() : QVariant(text);
     }
     default: return QVariant();
     }

@@ -8,6 +8,7 @@
 #include "guimisc/ReplacingFile.h"
 #include "tin/core/Polygon.h"
 
+#include <QCoreApplication>
 #include <QTextCodec>
 
 #include <memory>
@@ -22,25 +23,18 @@ const int POLYGON_TYPE = SHPT_POLYGON;
 // Width asked for text fields; the table holds at most 255 bytes.
 const int STRING_WIDTH = 1000;
 
-void appendObject(SHPHandle shp, SHPObject* object)
-{
-    std::unique_ptr<SHPObject, void (*)(SHPObject*)> guard(object, SHPDestroyObject);
-    if (shp == nullptr || object == nullptr) return;
-    SHPComputeExtents(object);
-    SHPRewindObject(shp, object);
-    SHPWriteObject(shp, -1, object);
-}
+QString text(const char* words) { return QCoreApplication::translate("tinshp::ShpWriter", words); }
 
 } // namespace
 
 struct ShpWriter::Impl {
     SHPHandle shp = nullptr;
     DBFHandle dbf = nullptr;
-    // The set being written under temporary names, its failures and the
-    // message of the last failed open or close.
+    // The set being written, which holds its failures, and the message of
+    // the last failed open or close.
     std::unique_ptr<detail::ShpFileSet> set;
-    detail::WriteErrors errors;
     QString error;
+    QString notice;
     QTextCodec* codec = QTextCodec::codecForLocale();
     // Coordinate buffers reused from shape to shape.
     std::vector<double> xs;
@@ -59,54 +53,65 @@ bool ShpWriter::open(const std::string& path, int shapeType)
 {
     close();
     m_impl->error.clear();
-    m_impl->errors = detail::WriteErrors();
+    m_impl->notice.clear();
     m_impl->set = std::make_unique<detail::ShpFileSet>(path);
-    detail::WriteErrorScope scope(&m_impl->errors);
-    m_impl->shp = SHPCreateLL(m_impl->set->temporaryShp().c_str(), shapeType, detail::writeHooks());
+    if (!m_impl->set->open()) {
+        fail(m_impl->set->reason());
+        return false;
+    }
+    m_impl->shp = SHPCreateLL(m_impl->set->shpName().c_str(), shapeType, detail::ShpFileSet::hooks());
     if (m_impl->shp != nullptr) {
-        m_impl->dbf = DBFCreateLL(m_impl->set->temporaryDbf().c_str(), "LDID/87", detail::writeHooks());
+        m_impl->dbf = DBFCreateLL(m_impl->set->dbfName().c_str(), "LDID/87", detail::ShpFileSet::hooks());
     }
     if (m_impl->shp != nullptr && m_impl->dbf != nullptr) return true;
-    const QString refusal = guimisc::ReplacingFile::folderRefusal(m_impl->set->target());
-    fail(refusal.isEmpty() ? m_impl->errors.reason() : refusal);
+    m_impl->set->fail(text("shapelib could not create the files"));
+    fail(m_impl->set->reason());
     return false;
 }
 
-void ShpWriter::addIntAttribute(std::string name, int width)
+void ShpWriter::addField(const std::string& name, int type, int width, int decimals)
 {
-    detail::WriteErrorScope scope(&m_impl->errors);
-    if (m_impl->dbf != nullptr) DBFAddField(m_impl->dbf, name.c_str(), FTInteger, width, 0);
+    if (m_impl->dbf == nullptr) return;
+    if (DBFAddField(m_impl->dbf, name.c_str(), static_cast<DBFFieldType>(type), width, decimals) < 0) {
+        m_impl->set->fail(text("the attribute table cannot take the field %1").arg(QString::fromStdString(name)));
+    }
 }
+
+void ShpWriter::addIntAttribute(std::string name, int width) { addField(name, FTInteger, width, 0); }
 
 void ShpWriter::addDoubleAttribute(std::string name, int width, int decimals)
 {
-    detail::WriteErrorScope scope(&m_impl->errors);
-    if (m_impl->dbf != nullptr) DBFAddField(m_impl->dbf, name.c_str(), FTDouble, width, decimals);
+    addField(name, FTDouble, width, decimals);
 }
 
-void ShpWriter::addStringAttribute(std::string name)
+void ShpWriter::addStringAttribute(std::string name) { addField(name, FTString, STRING_WIDTH, 0); }
+
+void ShpWriter::appendObject(SHPObject* object)
 {
-    detail::WriteErrorScope scope(&m_impl->errors);
-    if (m_impl->dbf != nullptr) DBFAddField(m_impl->dbf, name.c_str(), FTString, STRING_WIDTH, 0);
+    std::unique_ptr<SHPObject, void (*)(SHPObject*)> guard(object, SHPDestroyObject);
+    if (m_impl->shp == nullptr || object == nullptr) return;
+    SHPComputeExtents(object);
+    SHPRewindObject(m_impl->shp, object);
+    if (SHPWriteObject(m_impl->shp, -1, object) < 0) {
+        m_impl->set->fail(
+            text("the shape file cannot take record %1 (a shapefile holds at most 4 GiB)").arg(m_impl->shp->nRecords));
+    }
 }
 
 void ShpWriter::writeIntAttribute(int record, int field, int value)
 {
-    detail::WriteErrorScope scope(&m_impl->errors);
     if (m_impl->dbf == nullptr || field < 0 || field >= DBFGetFieldCount(m_impl->dbf)) return;
     DBFWriteIntegerAttribute(m_impl->dbf, record, field, value);
 }
 
 void ShpWriter::writeDoubleAttribute(int record, int field, double value)
 {
-    detail::WriteErrorScope scope(&m_impl->errors);
     if (m_impl->dbf == nullptr || field < 0 || field >= DBFGetFieldCount(m_impl->dbf)) return;
     DBFWriteDoubleAttribute(m_impl->dbf, record, field, value);
 }
 
 void ShpWriter::writeStringAttribute(int record, int field, QString value)
 {
-    detail::WriteErrorScope scope(&m_impl->errors);
     if (m_impl->dbf == nullptr || field < 0 || field >= DBFGetFieldCount(m_impl->dbf)) return;
     int width = 0;
     DBFGetFieldInfo(m_impl->dbf, field, nullptr, &width, nullptr);
@@ -118,27 +123,22 @@ void ShpWriter::setCodec(const QString& name) { m_impl->codec = detail::codecOrD
 
 bool ShpWriter::close()
 {
-    {
-        detail::WriteErrorScope scope(&m_impl->errors);
-        detail::closeFiles(m_impl->shp, m_impl->dbf);
-    }
+    detail::closeFiles(m_impl->shp, m_impl->dbf);
     std::vector<double>().swap(m_impl->xs);
     std::vector<double>().swap(m_impl->ys);
     if (!m_impl->set) return m_impl->error.isEmpty();
-    QString reason;
-    if (m_impl->errors.failed()) {
-        fail(m_impl->errors.reason());
+    if (!m_impl->set->commit()) {
+        fail(m_impl->set->reason());
         return false;
     }
-    if (!m_impl->set->commit(&reason)) {
-        fail(reason);
-        return false;
-    }
+    m_impl->notice = m_impl->set->notice();
     m_impl->set.reset();
     return true;
 }
 
 const QString& ShpWriter::errorString() const { return m_impl->error; }
+
+const QString& ShpWriter::notice() const { return m_impl->notice; }
 
 void ShpWriter::fail(const QString& reason)
 {
@@ -205,10 +205,7 @@ ShpPolygonWriter::~ShpPolygonWriter() = default;
 
 bool ShpPolygonWriter::open(const std::string& path) { return ShpWriter::open(path, POLYGON_TYPE); }
 
-void ShpPolygonWriter::writePolygon(int id, tin::core::Polygon* polygon)
-{
-    appendObject(shpHandle(), getSHPObject(id, polygon));
-}
+void ShpPolygonWriter::writePolygon(int id, tin::core::Polygon* polygon) { appendObject(getSHPObject(id, polygon)); }
 
 SHPObject* ShpPolygonWriter::getSHPObject(int id, tin::core::Polygon* polygon)
 {
@@ -221,7 +218,7 @@ bool ShpPolylineWriter::open(const std::string& path) { return ShpWriter::open(p
 
 void ShpPolylineWriter::writePolyline(int id, tin::core::Polyline* polyline)
 {
-    appendObject(shpHandle(), getSHPObject(id, polyline));
+    appendObject(getSHPObject(id, polyline));
 }
 
 SHPObject* ShpPolylineWriter::getSHPObject(int id, tin::core::Polyline* polyline)

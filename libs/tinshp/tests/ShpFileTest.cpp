@@ -21,6 +21,8 @@
 #include <memory>
 #include <ostream>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace shptest;
 using tin::core::Point2D;
@@ -621,3 +623,130 @@ TEST_F(ShpFile, FullDiskKeepsTheEarlierSetAndNamesTheReason)
     EXPECT_TRUE(w.errorString().contains("no file can be made in its folder " + path("none")))
         << w.errorString().toStdString();
 }
+
+namespace {
+
+// A polygon set of count records written at the path; the writer's message.
+QString writeSet(const QString& path, int count)
+{
+    ShpPolygonWriter w;
+    if (!w.open(path.toStdString())) return w.errorString();
+    w.addStringAttribute("Name");
+    for (int i = 0; i < count; ++i) {
+        Polygon p({{10.0 * i, 0, -1}, {10.0 * i + 5, 0, -1}, {10.0 * i + 5, 5, -1}});
+        w.writePolygon(i, &p);
+        w.writeStringAttribute(i, 0, QString("p%1").arg(i));
+    }
+    return w.close() ? QString() : w.errorString();
+}
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+const QStringList SET = {"t.dbf", "t.shp", "t.shx"};
+
+struct SetTargetCase {
+    const char* name;
+    // Turns the set of two records in folder into the target; false when
+    // the case cannot be made here.
+    bool (*prepare)(const QString& folder);
+    // Judges the folder after a write of five records; error is the
+    // writer's message.
+    void (*check)(const QString& folder, const QString& error);
+};
+
+void PrintTo(const SetTargetCase& c, std::ostream* os) { *os << c.name; }
+
+class SetTargets : public ScratchTest, public ::testing::WithParamInterface<SetTargetCase> {};
+
+// The set of a shapefile on the targets a user's files are: one file marked
+// read-only refuses the whole set with its reason and leaves it as it was;
+// links stay links to files that get the new set; a shared group's mode and
+// group stay; the other name of a file sees its new bytes. Read back with
+// ogrinfo; nothing else is left in the folder.
+TEST_P(SetTargets, AreKeptAsTheUserExpects)
+{
+    const QString folder = path("set");
+    QDir().mkpath(folder);
+    ASSERT_EQ(writeSet(folder + "/t.shp", 2), QString());
+    if (!GetParam().prepare(folder)) GTEST_SKIP() << "the case cannot be made here";
+    GetParam().check(folder, writeSet(folder + "/t.shp", 5));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShpFile, SetTargets,
+    ::testing::Values(
+        SetTargetCase{
+            "OneFileReadOnly",
+            [](const QString& folder) { return ::chmod(QFile::encodeName(folder + "/t.dbf").constData(), 0444) == 0; },
+            [](const QString& folder, const QString& error) {
+                EXPECT_EQ(error, QString("Could not overwrite %1: %2")
+                                     .arg(folder + "/t.shp", QString::fromLocal8Bit(std::strerror(EACCES))));
+                EXPECT_EQ(ogrinfo(folder + "/t.shp").features.size(), 2u);
+                EXPECT_EQ(entriesOf(folder), SET);
+            }},
+        SetTargetCase{"Links",
+                      [](const QString& folder) {
+                          QDir().mkpath(folder + "/real");
+                          for (const QString& name : SET) {
+                              if (!QFile::rename(folder + "/" + name, folder + "/real/" + name) ||
+                                  !QFile::link("real/" + name, folder + "/" + name)) {
+                                  return false;
+                              }
+                          }
+                          return true;
+                      },
+                      [](const QString& folder, const QString& error) {
+                          EXPECT_EQ(error, QString());
+                          for (const QString& name : SET) {
+                              EXPECT_EQ(QFile::symLinkTarget(folder + "/" + name), folder + "/real/" + name);
+                          }
+                          EXPECT_EQ(ogrinfo(folder + "/real/t.shp").features.size(), 5u);
+                          EXPECT_EQ(entriesOf(folder), QStringList({"real"}) + SET);
+                          EXPECT_EQ(entriesOf(folder + "/real"), SET);
+                      }},
+        SetTargetCase{"SharedGroup",
+                      [](const QString& folder) {
+                          for (const QString& name : SET) {
+                              const QByteArray file = QFile::encodeName(folder + "/" + name);
+                              if (::chown(file.constData(), static_cast<uid_t>(-1), 54321) != 0 ||
+                                  ::chmod(file.constData(), 0664) != 0) {
+                                  return false;
+                              }
+                          }
+                          return true;
+                      },
+                      [](const QString& folder, const QString& error) {
+                          EXPECT_EQ(error, QString());
+                          for (const QString& name : SET) {
+                              struct stat status;
+                              ASSERT_EQ(::stat(QFile::encodeName(folder + "/" + name).constData(), &status), 0);
+                              EXPECT_EQ(status.st_mode & 07777, 0664u) << name.toStdString();
+                              EXPECT_EQ(status.st_gid, 54321u) << name.toStdString();
+                          }
+                          EXPECT_EQ(ogrinfo(folder + "/t.shp").features.size(), 5u);
+                          EXPECT_EQ(entriesOf(folder), SET);
+                      }},
+        SetTargetCase{"SecondNames",
+                      [](const QString& folder) {
+                          for (const QString& name : SET) {
+                              if (::link(QFile::encodeName(folder + "/" + name).constData(),
+                                         QFile::encodeName(folder + "/2" + name).constData()) != 0) {
+                                  return false;
+                              }
+                          }
+                          return true;
+                      },
+                      [](const QString& folder, const QString& error) {
+                          EXPECT_EQ(error, QString());
+                          EXPECT_EQ(ogrinfo(folder + "/2t.shp").features.size(), 5u);
+                          for (const QString& name : SET) {
+                              EXPECT_EQ(readFile(folder + "/2" + name), readFile(folder + "/" + name));
+                          }
+                          EXPECT_EQ(entriesOf(folder), QStringList({"2t.dbf", "2t.shp", "2t.shx"}) + SET);
+                      }}),
+    [](const ::testing::TestParamInfo<SetTargetCase>& param) { return std::string(param.param.name); });
+
+} // namespace

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDate>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -149,7 +150,7 @@ TEST_F(ShpImport, WizardJourneyPicksColumnsAndRegion)
     EXPECT_EQ(labels, comboTexts(valueBox));
     EXPECT_EQ(labels, headerLabels(table));
     ASSERT_EQ(3, table->rowCount());
-    const QStringList row0 = {"river", "12", "3.5", "T", ""};
+    const QStringList row0 = {"river", "12", "3.5", "T", "2024-01-05"};
     for (int c = 0; c < 5; ++c) EXPECT_EQ(row0[c], table->item(0, c)->text()) << c;
     QTableWidget* items = child<QTableWidget>(&wizard, "itemsTableWidget");
     EXPECT_EQ(labels, headerLabels(items));
@@ -179,7 +180,7 @@ TEST_F(ShpImport, WizardJourneyPicksColumnsAndRegion)
     EXPECT_EQ(QVariant(-4), wizard.getValue(1, 1));
     EXPECT_EQ(QVariant(QString("pond")), wizard.getValue(2, 0));
     EXPECT_EQ(QVariant(QString("F")), wizard.getValue(1, 3));
-    EXPECT_TRUE(wizard.getValue(0, 4).isNull());
+    EXPECT_EQ(QVariant(QDate(2024, 1, 5)), wizard.getValue(0, 4));
     // Region x from 10 to 15: the square at the origin touches it, the one
     // right of it lies beyond, the one above lies out in y.
     std::vector<Polygon> shapes = {square(0, 0, 10), square(20, 0, 10), square(0, 20, 10)};
@@ -485,7 +486,7 @@ TEST_F(ShpImport, ValueFieldMustHoldNumbersOfTheValueType)
         {W::ValueReal, "COUNT", ""},
         {W::ValueReal, "LEVEL", ""},
         {W::ValueReal, "FLAG", "Record 1 of the field \"FLAG\" holds \"T\", which is not a number."},
-        {W::ValueReal, "DAY", "The field \"DAY\" holds no numbers."},
+        {W::ValueReal, "DAY", "Record 1 of the field \"DAY\" holds \"2024-01-05\", which is not a number."},
         {W::ValueReal, "DIGITS", ""},
         {W::ValueReal, "DECIMALS", ""},
         {W::ValueReal, "GAPS", "Record 2 of the field \"GAPS\" holds \"\", which is not a number."},

@@ -22,7 +22,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -37,6 +36,7 @@
 #include <functional>
 #include <limits>
 #include <stdexcept>
+#include <unistd.h>
 
 using namespace guimisc;
 
@@ -289,17 +289,15 @@ TEST(FileSupport, WriteAllTellsTheSystemsReason)
     EXPECT_FALSE(FileSupport::writeAll(&full, bytes.constData(), bytes.size(), &reason));
     EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(ENOSPC)));
 
-    // A save file that took every byte replaces its target; nothing else stays.
-    QTemporaryDir dir;
-    const QString target = dir.filePath(QStringLiteral("target"));
-    writeFile(target, "old");
-    QSaveFile save(target);
-    ASSERT_TRUE(save.open(QIODevice::WriteOnly));
-    reason.clear();
-    EXPECT_TRUE(FileSupport::writeAll(&save, bytes.constData(), bytes.size(), &reason));
-    EXPECT_TRUE(FileSupport::commit(&save, &reason)) << reason.toStdString();
-    EXPECT_EQ(readFile(target), bytes);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("target")});
+    // The sync of what was written: a file that cannot be synced (a pipe:
+    // EINVAL) has nothing waiting to fail; a descriptor that is no open
+    // file tells so.
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    EXPECT_EQ(FileSupport::sync(pipe[1]), 0);
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+    EXPECT_EQ(FileSupport::sync(pipe[1]), EBADF);
 }
 
 // A replacement takes the target's place only when every byte is on disk:

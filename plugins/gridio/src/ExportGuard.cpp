@@ -55,7 +55,13 @@ bool guardedExport(const QString& fileName, QWidget* parent, const char* transla
             committed = file.commit();
         },
         translationContext);
-    if (committed) return true;
+    if (committed) {
+        // What of the earlier file could not be kept (its group), told once.
+        if (!file.notice().isEmpty()) {
+            QMessageBox::warning(parent, QCoreApplication::translate(translationContext, "Warning"), file.notice());
+        }
+        return true;
+    }
     // A write that failed tells the system's reason rather than the writer's.
     if (!file.reason().isEmpty()) cause = file.reason();
     file.cancel();

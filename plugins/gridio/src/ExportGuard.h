@@ -15,7 +15,8 @@ class QWidget;
 // write fails, drops what was written, so that the earlier file stays byte
 // for byte, shows the error box and returns false. The error box: "Error",
 // "Error occured while exporting to <file>" and the system's reason (or the
-// exception's text), translated in the given context. No exception leaves
-// the call.
+// exception's text), translated in the given context. After a write that put
+// the file in place but could not keep the earlier file's group, a warning
+// box tells it (ReplacingFile::notice). No exception leaves the call.
 bool guardedExport(const QString& fileName, QWidget* parent, const char* translationContext, bool tellOpenFailure,
                    const std::function<void()>& check, const std::function<void(QIODevice*)>& write);

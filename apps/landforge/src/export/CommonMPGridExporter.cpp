@@ -63,18 +63,10 @@ bool unsafeText(const QString& text)
            text.contains(QLatin1Char('\r'));
 }
 
-// The text encoded into a file beside its target, to be put in its place;
-// false when it cannot be made or written in full (the file tells why).
-bool writeEncoded(guimisc::ReplacingFile* file, const QString& text, QTextCodec* codec)
-{
-    const QByteArray bytes = codec->fromUnicode(text);
-    return file->open(QIODevice::WriteOnly) && file->write(bytes) == bytes.size() && file->finish();
-}
-
 // False, with *error naming the file and the system's reason.
-bool writeFailed(const guimisc::ReplacingFile& file, QString* error)
+bool writeFailed(const guimisc::ReplacingSet& files, QString* error)
 {
-    *error = CommonMPGridExporter::tr("Grid data could not be written: %1").arg(file.failure());
+    *error = CommonMPGridExporter::tr("Grid data could not be written: %1").arg(files.failure());
     return false;
 }
 
@@ -220,7 +212,8 @@ QString CommonMPGridExporter::crossSectionText(const CommonMPExportSetting& sett
 
 bool CommonMPGridExporter::writeFiles(const CommonMPExportSetting& setting, const std::vector<Section>& sections,
                                       QString* error,
-                                      const std::function<bool(const QStringList& existing)>& mayReplace)
+                                      const std::function<bool(const QStringList& existing)>& mayReplace,
+                                      QString* notice)
 {
     QTextCodec* codec = QTextCodec::codecForName(CODEC_NAME);
     if (!codec) {
@@ -249,15 +242,15 @@ bool CommonMPGridExporter::writeFiles(const CommonMPExportSetting& setting, cons
     const std::array<QString, 3> texts = {kilometerPostText(setting, sections),
                                           longitudinalSectionText(setting, sections),
                                           crossSectionText(setting, sections)};
-    std::array<std::unique_ptr<guimisc::ReplacingFile>, 3> files;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        files[i] = std::make_unique<guimisc::ReplacingFile>(paths[i]);
-        if (!writeEncoded(files[i].get(), texts[i], codec)) return writeFailed(*files[i], error);
+    // The three replace the earlier ones together, once all are on disk.
+    guimisc::ReplacingSet files({paths[0], paths[1], paths[2]});
+    if (!files.open(QIODevice::WriteOnly)) return writeFailed(files, error);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const QByteArray bytes = codec->fromUnicode(texts[i]);
+        if (files.file(static_cast<int>(i))->write(bytes) != bytes.size()) break;
     }
-    // All three are on disk: only now do they replace the earlier ones.
-    for (auto& file : files) {
-        if (!file->commit()) return writeFailed(*file, error);
-    }
+    if (!files.commit()) return writeFailed(files, error);
+    if (notice) *notice = files.notice();
     return true;
 }
 

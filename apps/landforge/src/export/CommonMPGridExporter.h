@@ -106,9 +106,11 @@ public:
     // *error empty. The three are written beside themselves and replace the
     // earlier ones only once all three are on disk: a failure leaves the
     // earlier files byte for byte, and *error names the file and the
-    // system's reason.
+    // system's reason. *notice, when given, tells after a write what of the
+    // earlier files could not be kept (their group).
     static bool writeFiles(const CommonMPExportSetting& setting, const std::vector<Section>& sections, QString* error,
-                           const std::function<bool(const QStringList& existing)>& mayReplace = {});
+                           const std::function<bool(const QStringList& existing)>& mayReplace = {},
+                           QString* notice = nullptr);
 
     // The reference polylines "1", "2", "3", "4" and "C" of the project (null
     // where missing), found by their browser text in lower case.

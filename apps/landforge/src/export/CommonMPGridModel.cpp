@@ -114,6 +114,10 @@ bool CommonMPGridExporter::exportFiles(const CommonMPExportSetting& setting, mvc
         user.warning(tr("Warning"), tr("The project has no TIN; there is nothing to export."));
         return false;
     }
+    if (tin->empty()) {
+        user.warning(tr("Warning"), tr("The TIN has no triangles: nothing to export"));
+        return false;
+    }
     if (!checkPolylines(model)) return false;
     const ReferencePolylines lines = referencePolylines(model);
     std::vector<Section> sections;
@@ -130,10 +134,12 @@ bool CommonMPGridExporter::exportFiles(const CommonMPExportSetting& setting, mvc
             tr("These files exist already:\n%1\nDo you want to replace them?").arg(names.join(QLatin1Char('\n'))));
     };
     QString error;
-    if (!writeFiles(setting, sections, &error, mayReplace)) {
+    QString notice;
+    if (!writeFiles(setting, sections, &error, mayReplace, &notice)) {
         if (!error.isEmpty()) user.critical(tr("Error"), error);
         return false;
     }
+    if (!notice.isEmpty()) user.warning(tr("Warning"), notice);
     return true;
 }
 

@@ -425,7 +425,7 @@ void writeLandXmlDocument(QXmlStreamWriter* w, const LandXmlContent& content)
     w->writeEndElement();
 }
 
-bool writeLandXmlFile(const QString& filename, const LandXmlContent& content, QString* failure)
+bool writeLandXmlFile(const QString& filename, const LandXmlContent& content, QString* failure, QString* notice)
 {
     guimisc::ReplacingFile file(filename);
     bool written = file.open(QIODevice::WriteOnly);
@@ -439,6 +439,9 @@ bool writeLandXmlFile(const QString& filename, const LandXmlContent& content, QS
     }
     if (!written && failure) {
         *failure = file.failure();
+    }
+    if (written && notice) {
+        *notice = file.notice();
     }
     return written;
 }

@@ -66,7 +66,9 @@ void writeLandXmlDocument(QXmlStreamWriter* writer, const LandXmlContent& conten
 // Writes the whole document (declaration included) into a file beside the
 // target and puts it in the target's place at the end; false when that
 // fails, the earlier file left as it was and *failure, when given, naming
-// the file and the system's reason.
-bool writeLandXmlFile(const QString& filename, const LandXmlContent& content, QString* failure = nullptr);
+// the file and the system's reason. *notice, when given, tells after a
+// write what of the earlier file could not be kept (its group).
+bool writeLandXmlFile(const QString& filename, const LandXmlContent& content, QString* failure = nullptr,
+                      QString* notice = nullptr);
 
 } // namespace landforge

@@ -41,6 +41,10 @@ bool LandXmlExportItem::collectContent(const LandXmlExportSetting& setting, Land
         questions().warning(tr("Warning"), tr("The project has no TIN; there is nothing to export."));
         return false;
     }
+    if (designed->empty()) {
+        questions().warning(tr("Warning"), tr("The TIN has no triangles: nothing to export"));
+        return false;
+    }
     content->setting = &setting;
     content->original = original;
     content->designed = designed;
@@ -82,12 +86,13 @@ void LandXmlExportItem::exportLandXml()
     content.written = QDateTime::currentDateTime();
     const QString filename = m_impl->setting.filename.value();
     QString failure;
-    if (!writeLandXmlFile(filename, content, &failure)) {
+    QString notice;
+    if (!writeLandXmlFile(filename, content, &failure, &notice)) {
         user.critical(tr("Error"), tr("LandXML export failed.") + QLatin1Char('\n') + failure);
         return;
     }
-    user.information(tr("Information"),
-                     tr("LandXML successfully exported to %1.").arg(QDir::toNativeSeparators(filename)));
+    const QString done = tr("LandXML successfully exported to %1.").arg(QDir::toNativeSeparators(filename));
+    user.information(tr("Information"), notice.isEmpty() ? done : done + QLatin1Char('\n') + notice);
 }
 
 void LandXmlExportItem::doLoadFromProjectMainFile(const QDomElement& element) { m_impl->setting.load(element); }

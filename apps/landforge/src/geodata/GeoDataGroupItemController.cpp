@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMainWindow>
@@ -225,8 +226,12 @@ int writeShapes(Writer* writer, const GeoDataGroupItem* group, const std::string
     }
     int record = 0;
     int skipped = 0;
-    for (mvc::core::ModelItem* child : group->childItems()) {
-        auto item = dynamic_cast<Item*>(child);
+    // Items come into the group at its front: the records follow the order
+    // in which they came (an imported file's own order), the last child
+    // first.
+    const auto& children = group->childItems();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto item = dynamic_cast<Item*>(*it);
         if (!item) {
             continue;
         }
@@ -253,7 +258,7 @@ int writeShapes(Writer* writer, const GeoDataGroupItem* group, const std::string
         ++record;
     }
     *written = writer->close();
-    *failure = writer->errorString();
+    *failure = *written ? writer->notice() : writer->errorString();
     return skipped;
 }
 
@@ -309,6 +314,10 @@ void GeoDataGroupItemController::exportGeoData()
             message += tr(" (%1 items without vertices skipped)").arg(skipped);
         }
         showStatus(message);
+        // What of the earlier files could not be kept.
+        if (!failure.isEmpty()) {
+            QMessageBox::warning(mainWindow(), tr("Warning"), failure);
+        }
     });
 }
 
@@ -370,6 +379,22 @@ bool GeoDataGroupItemController::askImport(ImportChoice* choice)
         return false;
     }
     choice->polyline = type == kPolylineType;
+    // The names and values are in the attribute table beside the file.
+    const QString table =
+        QFile::decodeName(QByteArray::fromStdString(tinshp::ShpUtil::attributeTablePath(choice->path)));
+    if (!QFileInfo(table).isFile() || !QFileInfo(table).isReadable()) {
+        QMessageBox::critical(mainWindow(), tr("Error"),
+                              tr("File open error") + QLatin1Char('\n') +
+                                  tr("The attribute table %1 of the shapefile is missing or cannot be read.")
+                                      .arg(QDir::toNativeSeparators(table)));
+        return false;
+    }
+    if (tinshp::ShpUtil::recordCount(choice->path) == 0) {
+        QMessageBox::warning(
+            mainWindow(), tr("Warning"),
+            tr("%1 holds no records: nothing was imported").arg(QDir::toNativeSeparators(choice->name)));
+        return false;
+    }
 
     choice->wizard = std::make_unique<tinshp::ShpImportSettingWizard>(choice->path, mainWindow());
     tinshp::ShpImportSettingWizard& wizard = *choice->wizard;

@@ -20,6 +20,7 @@
 #include "project/ProjectWorkspace.h"
 
 #include "guimisc/LastIODirectory.h"
+#include "guimisc/ReplacingFile.h"
 #include "guimisc/StringSupport.h"
 #include "guimisc/WindowConfigurationManager.h"
 #include "guimisc/WindowSupport.h"
@@ -60,8 +61,12 @@ MainWindow::MainWindow(QWidget* parent) : ProjectMainWindowI(parent), impl_(new 
     connect(impl_->undoStack, &QUndoStack::cleanChanged, this, &MainWindow::updateWindowTitle);
     impl_->actionManager = new MainWindowActionManager(this);
     impl_->workspace = new ProjectWorkspace(this);
-    // The work folders that killed or crashed editors left there go.
+    // The work folders that killed or crashed editors left there go, and so
+    // do the temporary files of their writes (an earlier file they had begun
+    // to replace comes back); the writes of this editor are noted there.
     impl_->workspace->removeStaleWorkFolders();
+    guimisc::ReplacingFile::setRecordFolder(impl_->workspace->writeRecordFolder());
+    guimisc::ReplacingFile::removeLeftovers(impl_->workspace->writeRecordFolder());
     impl_->locale = QLocale::system();
     impl_->mdiArea = new mvc::window::ProjectMdiArea(this);
     impl_->configurationManager.reset(new guimisc::WindowConfigurationManager(this));

@@ -15,6 +15,7 @@
 #include "tinitem/TinStlFiles.h"
 
 #include "guimisc/ErrorMessage.h"
+#include "guimisc/exception/QStringRuntimeError.h"
 #include "guimisc/LastIODirectory.h"
 #include "guimisc/ReplacingFile.h"
 #include "guimisc/Termination.h"
@@ -314,7 +315,8 @@ void MainWindow::openProjectFile(const QString& filename)
         return;
     }
     // The open project's own file opens anew once it has closed.
-    if (impl_->project && impl_->project->lockedFile() == QFileInfo(filename).absoluteFilePath() && !closeProject()) {
+    if (impl_->project && !impl_->project->lockedFile().isEmpty() &&
+        mvc::proj::Project::sameFile(impl_->project->lockedFile(), filename) && !closeProject()) {
         return;
     }
     const bool stl = QFileInfo(filename).suffix() == QLatin1String("stl");
@@ -355,21 +357,27 @@ bool MainWindow::readProjectFile(const QString& filename, Project* project, Work
     // thread while the open can still be cancelled (one after the other:
     // the TIN library's point factory serves one reader at a time); the
     // items take them when they load.
-    using Read = std::pair<std::string, std::unique_ptr<tin::core::Tin>>;
+    struct Read {
+        std::string path;
+        std::unique_ptr<tin::core::Tin> tin;
+        QString failure;
+    };
     auto reads = std::make_shared<std::vector<Read>>();
     for (const QString& name : tinDataFileNames()) {
         const QString path = QDir::cleanPath(QDir(project->workFolder()).absoluteFilePath(name));
         if (QFileInfo(path).isFile()) {
-            reads->emplace_back(path.toLocal8Bit().toStdString(), nullptr);
+            reads->push_back(Read{path.toLocal8Bit().toStdString(), nullptr, QString()});
         }
     }
     const auto readAll = [reads] {
         for (Read& read : *reads) {
             try {
-                read.second.reset(new tin::core::Tin(tin::io::TinTinImporter().importTin(read.first.c_str())));
+                read.tin = readTinDataFile(read.path);
+            } catch (const guimisc::exception::QStringRuntimeError& e) {
+                read.failure = e.message();
             } catch (...) {
                 // The item reads the file again and tells what is wrong.
-                read.second.reset();
+                read.tin.reset();
             }
         }
     };
@@ -378,9 +386,18 @@ bool MainWindow::readProjectFile(const QString& filename, Project* project, Work
                                readAll, [work] { return work->canceled(); }, [folder] { cutFilesShort(folder); })) {
         return false;
     }
+    // A TIN that cannot be read fails the open before the project open now
+    // closes: it stays as it was.
+    for (const Read& read : *reads) {
+        if (!read.failure.isEmpty() && !work->canceled()) {
+            QMessageBox::warning(this, tr("Error"),
+                                 tr("Opening %1 failed.\n%2").arg(QDir::toNativeSeparators(filename), read.failure));
+            return false;
+        }
+    }
     for (Read& read : *reads) {
-        if (read.second) {
-            offerReadAhead(read.first, std::move(read.second));
+        if (read.tin) {
+            offerReadAhead(read.path, std::move(read.tin));
         }
     }
     return !work->canceled();

@@ -21,6 +21,7 @@
 #include "mvc/proj/Project.h"
 #include "mvc/util/ErrorReport.h"
 
+#include <QPointer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -216,7 +217,9 @@ bool MainWindow::migrateToEditMode(const QString& filename)
         }
     }
 
-    Project* old = impl_->project;
+    // Whether the old project closed is told by its pointer, not by its
+    // address: the new project may be made where the old one was.
+    QPointer<Project> old = impl_->project;
     const bool wasModified = old->projectFile()->isModified();
     if (impl_->migrationApproved) {
         // The user has answered the save question: the old project closes
@@ -224,7 +227,7 @@ bool MainWindow::migrateToEditMode(const QString& filename)
         old->projectFile()->setModified(false);
     }
     newEditProject();
-    if (impl_->project == old) {
+    if (old) {
         old->projectFile()->setModified(wasModified);
         return false;
     }

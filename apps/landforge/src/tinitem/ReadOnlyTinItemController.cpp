@@ -88,14 +88,18 @@ void ReadOnlyTinItemController::exportTin()
     if (file.isEmpty()) {
         return;
     }
+    QString notice;
     try {
-        item()->exportTin(file);
+        notice = item()->exportTin(file);
     } catch (const std::exception& e) {
         QMessageBox::critical(parent, tr("Error"),
                               tr("Exporting TIN to %1 failed.\n%2").arg(file, QString::fromUtf8(e.what())));
         return;
     }
     guimisc::LastIODirectory::setFromAbsoluteFileName(file);
+    if (!notice.isEmpty()) {
+        QMessageBox::warning(parent, tr("Warning"), notice);
+    }
 }
 
 void ReadOnlyTinItemController::importTin()

@@ -59,6 +59,11 @@ std::map<std::string, std::unique_ptr<tin::core::Tin>> g_readAhead;
 
 } // namespace
 
+std::unique_ptr<tin::core::Tin> readTinDataFile(const std::string& path)
+{
+    return std::unique_ptr<tin::core::Tin>(readDataFile(path));
+}
+
 QStringList tinDataFileNames()
 {
     return {QString::fromLatin1(READONLY_TIN_FILENAME), QString::fromLatin1(TIN_FILENAME)};
@@ -158,11 +163,11 @@ void ReadOnlyTinItem::updateCaption()
     }
 }
 
-void ReadOnlyTinItem::exportTin(const QString& filename)
+QString ReadOnlyTinItem::exportTin(const QString& filename)
 {
     settle();
     TinExporter exporter(project());
-    exporter.exportTin(filename, m_tin ? *m_tin : tin::core::Tin());
+    return exporter.exportTin(filename, m_tin ? *m_tin : tin::core::Tin());
 }
 
 QString ReadOnlyTinItem::itemTypeName() const { return tr("TIN"); }

@@ -44,7 +44,8 @@ public:
     void setName(const QString& name);
     void updateCaption();
     // Writes the TIN as a binary STL file; throws on failure.
-    void exportTin(const QString& filename);
+    // What of the earlier file could not be kept (TinExporter::exportTin).
+    QString exportTin(const QString& filename);
 
     QString itemTypeName() const override;
 

@@ -2,6 +2,7 @@
 
 #include "model/FileMessages.h"
 
+#include "guimisc/DeviceStream.h"
 #include "guimisc/ReplacingFile.h"
 #include "guimisc/TmpFileCopyerToAscii.h"
 #include "guimisc/exception/QStringRuntimeError.h"
@@ -30,56 +31,6 @@ mvc::proj::Project* projectOf(QObject* object)
 }
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
-
-[[noreturn]] void writeFailed(const QString& target, const QString& reason)
-{
-    throw guimisc::exception::QStringRuntimeError(QObject::tr("Writing %1 failed: %2").arg(native(target), reason));
-}
-
-// Copies the written file to the target through a file written beside it
-// and put in its place at the end: a failed copy keeps the earlier file and
-// names the system's reason (a full disk, say).
-void copyToTarget(const QString& written, const QString& target)
-{
-    QFile in(written);
-    if (!in.open(QIODevice::ReadOnly)) {
-        writeFailed(
-            target,
-            QObject::tr("the TIN written first to the work folder cannot be read back: %1").arg(in.errorString()));
-    }
-    guimisc::ReplacingFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        writeFailed(target, out.reason());
-    }
-    static const qint64 CHUNK = 1 << 20;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(CHUNK);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            writeFailed(target, in.errorString());
-        }
-        if (out.write(chunk) != chunk.size()) {
-            writeFailed(target, out.reason());
-        }
-    }
-    if (!out.commit()) {
-        writeFailed(target, out.reason());
-    }
-}
-
-// The reason of a failed STL write to the work folder, with the errno text the writer gives.
-QString workFolderWriteReason(const std::exception& e, const QString& tmp)
-{
-    QString reason = reasonOnly(QString::fromLocal8Bit(e.what()), tmp);
-    const QString prefix = QStringLiteral("Cannot write file: ");
-    for (const QString& name : {tmp + QStringLiteral(": "), native(tmp) + QStringLiteral(": ")}) {
-        if (reason.startsWith(prefix + name)) {
-            reason = reason.mid(prefix.size() + name.size());
-        }
-    }
-    reason.replace(native(tmp), QObject::tr("the work folder"));
-    reason.replace(tmp, QObject::tr("the work folder"));
-    return QObject::tr("%1 (the TIN is written to the editor's work folder first)").arg(reason);
-}
 
 } // namespace
 
@@ -118,16 +69,24 @@ TinExporter::~TinExporter() = default;
 
 QStringList TinExporter::fileDialogFilters() const { return {tr("STL file (*.stl)")}; }
 
-void TinExporter::exportTin(const QString& filename, const tin::core::Tin& tin)
+QString TinExporter::exportTin(const QString& filename, const tin::core::Tin& tin)
 {
-    mvc::proj::Project* project = projectOf(parent());
-    guimisc::TmpFileCopyerFromAscii copy(filename, project->workFolder());
-    try {
-        tin::io::StlTinExporter().exportTin(copy.filename().c_str(), tin);
-    } catch (const std::exception& e) {
-        writeFailed(filename, workFolderWriteReason(e, copy.qfilename()));
+    projectOf(parent());
+    // Written straight into the file that replaces the target: a failure
+    // keeps the earlier file and tells the system's reason.
+    guimisc::ReplacingFile out(filename);
+    if (!out.open(QIODevice::WriteOnly)) {
+        throw guimisc::exception::QStringRuntimeError(out.failure());
     }
-    copyToTarget(copy.qfilename(), filename);
+    bool written = false;
+    {
+        guimisc::DeviceOutputStream stream(&out);
+        written = tin::io::StlTinExporter().exportTin(stream, tin) && stream.flush();
+    }
+    if (!written || !out.commit()) {
+        throw guimisc::exception::QStringRuntimeError(out.failure());
+    }
+    return out.notice();
 }
 
 } // namespace landforge

@@ -31,7 +31,11 @@ public:
     explicit TinExporter(QObject* parent);
     ~TinExporter() override;
     QStringList fileDialogFilters() const;
-    void exportTin(const QString& filename, const tin::core::Tin& tin);
+    // Writes the TIN as binary STL; throws guimisc::exception::QStringRuntimeError
+    // naming the file and the reason when that fails (the earlier file
+    // stays). Returns what of the earlier file could not be kept (empty for
+    // nothing).
+    QString exportTin(const QString& filename, const tin::core::Tin& tin);
 };
 
 } // namespace landforge

@@ -370,11 +370,10 @@ bool Project::zipTo(const QString& filename)
         files << f;
     }
 
-    // The archive is built in a folder of its own, so that everything the
-    // packer leaves behind goes with that folder.
-    ProjectWorkspace* workspace = m_mainWindow ? m_mainWindow->projectWorkspace() : nullptr;
-    const QString tmpFolder = workspace ? workspace->tmpFileName()
-                                        : guimisc::FileSupport::getTempFileName(QFileInfo(m_workFolder).absolutePath());
+    // The archive is built in a folder of its own inside the work folder,
+    // so that everything the packer leaves behind goes with that folder, or
+    // with the work folder of an editor that was killed meanwhile.
+    const QString tmpFolder = guimisc::FileSupport::getTempFileName(m_workFolder);
     if (!QDir().mkdir(tmpFolder)) {
         showError(tr("Could not save %1: no temporary folder could be made.").arg(nativeTarget));
         return false;
@@ -413,7 +412,11 @@ bool Project::zipTo(const QString& filename)
     }
     m_filename = filename;
     const QFileInfo written(target);
-    m_stamp = ProjectFileStamp{target, written.size(), written.lastModified(), hash.result()};
+    m_stamp = ProjectFileStamp{guimisc::ReplacingFile::resolved(target), written.size(), written.lastModified(),
+                               hash.result()};
+    if (!out.notice().isEmpty()) {
+        util::WindowQuestions(m_mainWindow).warning(tr("Warning"), out.notice());
+    }
     return true;
 }
 
@@ -503,7 +506,7 @@ bool Project::unzipFrom(const QString& filename)
         return false;
     }
     m_filename = filename;
-    m_stamp = ProjectFileStamp{absolute, sizeBefore, timeBefore, hash};
+    m_stamp = ProjectFileStamp{guimisc::ReplacingFile::resolved(absolute), sizeBefore, timeBefore, hash};
     return true;
 }
 
@@ -535,7 +538,8 @@ Project::LockResult takeLock(const QString& absolute, ProjectLockHolder* holder,
 Project::LockResult Project::lockProjectFile(const QString& filename, ProjectLockHolder* holder)
 {
     const QString absolute = QFileInfo(filename).absoluteFilePath();
-    if (m_projectFileLock && m_lockedFile == absolute) {
+    const QString lockFile = lockFileName(absolute);
+    if (m_projectFileLock && m_lockPath == lockFile) {
         return LockResult::Taken;
     }
     std::unique_ptr<QLockFile> lock;
@@ -543,6 +547,7 @@ Project::LockResult Project::lockProjectFile(const QString& filename, ProjectLoc
     if (result == LockResult::Taken) {
         m_projectFileLock = std::move(lock);
         m_lockedFile = absolute;
+        m_lockPath = lockFile;
     }
     return result;
 }
@@ -553,17 +558,20 @@ void Project::releaseProjectFileLock()
 {
     m_projectFileLock.reset();
     m_lockedFile.clear();
+    m_lockPath.clear();
 }
 
 Project::LockResult Project::lockSaveTarget(const QString& filename, ProjectLockHolder* holder)
 {
     const QString absolute = QFileInfo(filename).absoluteFilePath();
-    if (m_saveTargetLock && m_saveTarget == absolute) {
+    const QString lockFile = lockFileName(absolute);
+    if (m_saveTargetLock && m_saveLockPath == lockFile) {
         return LockResult::Taken;
     }
     m_saveTargetLock.reset();
     m_saveTarget = absolute;
-    if (m_projectFileLock && m_lockedFile == absolute) {
+    m_saveLockPath = lockFile;
+    if (m_projectFileLock && m_lockPath == lockFile) {
         return LockResult::Taken;
     }
     return takeLock(absolute, holder, &m_saveTargetLock);
@@ -575,18 +583,27 @@ void Project::endSaveLock(bool saved)
         // The earlier lock is let go only now, by this assignment.
         m_projectFileLock = std::move(m_saveTargetLock);
         m_lockedFile = m_saveTarget;
-    } else if (saved && !m_saveTarget.isEmpty() && m_lockedFile != m_saveTarget) {
+        m_lockPath = m_saveLockPath;
+    } else if (saved && !m_saveTarget.isEmpty() && m_lockPath != m_saveLockPath) {
         // Saved where no lock can be made: the earlier file is not this
         // project's any more.
         releaseProjectFileLock();
     }
     m_saveTargetLock.reset();
     m_saveTarget.clear();
+    m_saveLockPath.clear();
 }
 
 QString Project::lockFileName(const QString& filename)
 {
-    return QFileInfo(filename).absoluteFilePath() + QStringLiteral(".lock");
+    // One lock per file, whatever path reaches it: beside the file that
+    // the links name.
+    return guimisc::ReplacingFile::resolved(filename) + QStringLiteral(".lock");
+}
+
+bool Project::sameFile(const QString& one, const QString& other)
+{
+    return guimisc::ReplacingFile::resolved(one) == guimisc::ReplacingFile::resolved(other);
 }
 
 bool Project::isReadOnly() const { return m_readOnly; }
@@ -595,7 +612,7 @@ void Project::setReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
 bool Project::changedOnDisk(const QString& filename) const
 {
-    const QString absolute = QFileInfo(filename).absoluteFilePath();
+    const QString absolute = guimisc::ReplacingFile::resolved(filename);
     if (m_stamp.path.isEmpty() || m_stamp.path != absolute || !QFileInfo::exists(absolute)) {
         return false;
     }

@@ -1,14 +1,13 @@
 #include "mvc/proj/ProjectFile.h"
 
 #include "guimisc/ErrorMessage.h"
-#include "guimisc/FileSupport.h"
+#include "guimisc/ReplacingFile.h"
 #include "guimisc/Termination.h"
 #include "guimisc/xml/XmlSupport.h"
 #include "mvc/proj/Project.h"
 
 #include <QDir>
 #include <QDomDocument>
-#include <QSaveFile>
 #include <QUndoStack>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -32,24 +31,20 @@ QString ProjectFile::absoluteFilename() const
 bool ProjectFile::save()
 {
     m_saveError.clear();
-    QSaveFile file(absoluteFilename());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_saveError = file.errorString();
+    guimisc::ReplacingFile file(absoluteFilename());
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_saveError = file.reason();
         return false;
     }
-    // Written whole in memory first: the file then gets its bytes in one
-    // write that tells the system's reason when the disk is full.
-    QByteArray text;
-    QXmlStreamWriter writer(&text);
+    QXmlStreamWriter writer(&file);
     writer.setAutoFormatting(true);
     writer.writeStartDocument(QStringLiteral("1.0"));
     writer.writeStartElement(QStringLiteral("Project"));
     saveToProjectMainFile(&writer);
     writer.writeEndElement();
     writer.writeEndDocument();
-    if (!guimisc::FileSupport::writeAll(&file, text.constData(), text.size(), &m_saveError) ||
-        !guimisc::FileSupport::commit(&file, &m_saveError)) {
-        file.cancelWriting();
+    if (!file.commit()) {
+        m_saveError = file.reason();
         return false;
     }
     setModified(false);

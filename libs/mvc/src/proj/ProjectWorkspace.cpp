@@ -40,6 +40,8 @@ QString ProjectWorkspace::tmpFileName() const
     return guimisc::FileSupport::getTempFileName(m_workspace.absolutePath());
 }
 
+QString ProjectWorkspace::writeRecordFolder() const { return m_workspace.absoluteFilePath(QStringLiteral(".writes")); }
+
 void ProjectWorkspace::removeZipTrashes()
 {
     const QStringList names = m_workspace.entryList({QStringLiteral("zia*")}, QDir::Files | QDir::Hidden);

@@ -71,9 +71,8 @@ Facet facetOf(const Triangle& t)
     return f;
 }
 
-void writeAscii(const char* path, const Tin& tin)
+void writeAscii(std::ostream& out, const Tin& tin)
 {
-    std::ofstream out = detail::openOutput(path, false);
     // The locale is set before the first byte: changing it later is not
     // allowed on every kind of file.
     detail::setNumberFormat(out, 10);
@@ -83,8 +82,9 @@ void writeAscii(const char* path, const Tin& tin)
         out << "facet normal " << f.normal.x << ' ' << f.normal.y << ' ' << f.normal.z << '\n' << "outer loop\n";
         for (const Vec3& p : f.p) out << "vertex " << p.x << ' ' << p.y << ' ' << p.z << '\n';
         out << "endloop\nendfacet\n";
+        if (!out) return;
     }
-    detail::closeOutput(out, path);
+    out.flush();
 }
 
 void putFloat(char*& cursor, double value)
@@ -94,9 +94,8 @@ void putFloat(char*& cursor, double value)
     cursor += 4;
 }
 
-void writeBinary(const char* path, const Tin& tin)
+void writeBinary(std::ostream& out, const Tin& tin)
 {
-    std::ofstream out = detail::openOutput(path, true);
     Poco::BinaryWriter writer(out, Poco::BinaryWriter::NATIVE_BYTE_ORDER);
     common::io::IoUtil::writeWithSize(&writer, StlTinExporter::BINARY_TITLE, BINARY_HEADER);
     writer << static_cast<std::uint32_t>(tin.allTriangles().size());
@@ -120,11 +119,11 @@ void writeBinary(const char* path, const Tin& tin)
         if (++filled == BLOCK) {
             writer.writeRaw(buffer.data(), static_cast<std::streamsize>(filled * FACET_BYTES));
             filled = 0;
+            if (!out) return;
         }
     }
     writer.writeRaw(buffer.data(), static_cast<std::streamsize>(filled * FACET_BYTES));
     writer.flush();
-    detail::closeOutput(out, path);
 }
 
 // -0 and +0 compare equal, so they must hash alike.
@@ -428,10 +427,23 @@ private:
 
 void StlTinExporter::exportTin(const char* path, const Tin& tin) const
 {
+    std::ofstream out = detail::openOutput(path, m_type != StlType::Ascii);
+    write(out, tin);
+    detail::closeOutput(out, path);
+}
+
+bool StlTinExporter::exportTin(std::ostream& out, const Tin& tin) const
+{
+    write(out, tin);
+    return static_cast<bool>(out);
+}
+
+void StlTinExporter::write(std::ostream& out, const Tin& tin) const
+{
     if (m_type == StlType::Ascii)
-        writeAscii(path, tin);
+        writeAscii(out, tin);
     else
-        writeBinary(path, tin);
+        writeBinary(out, tin);
 }
 
 bool StlTinImporter::isAscii(const char* path)

@@ -22,10 +22,13 @@ namespace tinshp {
 // attributes. String values are encoded by the codec, the locale's unless
 // setCodec names another one. One owner; not copied.
 //
-// The three files are written as a set under temporary names beside the
-// target and replace an earlier set only at close(), once all of them are on
-// disk; a failure (a full disk, say) leaves the earlier files byte for byte
-// and errorString() names the file and the system's reason.
+// The three files are written as one set of guimisc::ReplacingFile (the
+// refusal rules of a user's file first: a read-only file of the set is
+// refused; links followed; mode, group and other names kept) and replace an
+// earlier set together only at close(), once all of them are on disk; a
+// failure (a full disk, a record or field that shapelib refuses) leaves the
+// earlier files byte for byte and errorString() names the file and the
+// reason.
 class TINSHP_EXPORT ShpWriter {
 public:
     ShpWriter();
@@ -52,6 +55,10 @@ public:
     // "Could not write FILE: REASON" ("Could not overwrite" for a file that
     // existed) of the last failed open or close; empty otherwise.
     const QString& errorString() const;
+    // After a close that put the set in place: what of the earlier files
+    // could not be kept ("FILE was saved; its group G could not be kept"),
+    // empty otherwise.
+    const QString& notice() const;
 
 protected:
     bool open(const std::string& path, int shapeType);
@@ -66,8 +73,12 @@ protected:
     // points).
     SHPObject* ringsObject(int shapeType, int id, const std::vector<tin::core::Point2D>& points);
 
+    // Appends the object (taking it) as the next record.
+    void appendObject(SHPObject* object);
+
 private:
     void fail(const QString& reason);
+    void addField(const std::string& name, int type, int width, int decimals);
 
     struct Impl;
     Impl* m_impl;

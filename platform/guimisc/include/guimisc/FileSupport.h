@@ -5,7 +5,6 @@
 #include <QString>
 
 class QFileDevice;
-class QSaveFile;
 
 namespace guimisc {
 
@@ -21,11 +20,18 @@ public:
     // system's reason (its errno text) in *reason, when the system takes
     // fewer.
     static bool writeAll(QFileDevice* file, const char* data, qint64 size, QString* reason);
-    // Puts what the open save file holds on its disk, where a quota or a
-    // full disk of a network file system shows, and then replaces the
-    // target with it. False, with the system's reason in *reason, when
-    // either fails; the target is then untouched.
-    static bool commit(QSaveFile* file, QString* reason);
+    // Puts what the open descriptor holds on its disk, where a quota or a
+    // full disk of a network file system shows: 0, else the system's error.
+    // A file that cannot be synced (EINVAL: a pipe, a device, a file system
+    // that keeps nothing back) has nothing waiting to fail.
+    static int sync(int fd);
+    // Syncs the folder that holds path, so that a rename or a removal there
+    // outlasts a power cut; done after every rename that puts a file in
+    // place. A folder that cannot be opened or synced is passed over: the
+    // rename stands, and a failing disk shows at the next write.
+    static void syncFolder(const QString& path);
+    // The system's text of the error number.
+    static QString systemReason(int error);
 
 private:
     FileSupport() = delete;

@@ -6,10 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace guimisc {
@@ -54,11 +54,7 @@ bool FileSupport::rmdirRecursively(const QString& path)
     return QDir(path).removeRecursively();
 }
 
-namespace {
-
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-} // namespace
+QString FileSupport::systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 bool FileSupport::writeAll(QFileDevice* file, const char* data, qint64 size, QString* reason)
 {
@@ -86,21 +82,22 @@ bool FileSupport::writeAll(QFileDevice* file, const char* data, qint64 size, QSt
     return true;
 }
 
-bool FileSupport::commit(QSaveFile* file, QString* reason)
+int FileSupport::sync(int fd)
 {
-    const int fd = file->handle();
-    // A file system that cannot sync (EINVAL) has nothing waiting to fail.
-    if (fd >= 0 && ::fsync(fd) != 0 && errno != EINVAL) {
-        *reason = systemReason(errno);
-        file->cancelWriting();
-        file->commit(); // removes the temporary file
-        return false;
+    if (::fsync(fd) == 0 || errno == EINVAL) {
+        return 0;
     }
-    if (!file->commit()) {
-        *reason = file->errorString();
-        return false;
+    return errno;
+}
+
+void FileSupport::syncFolder(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
-    return true;
 }
 
 FileDeleter::FileDeleter(const QStringList& names) : m_names(names) {}

@@ -5,6 +5,7 @@
 // refusals and failures with their messages.
 
 #include "EditorTestSupport.h"
+#include "KilledWriter.h"
 #include "SmallFileSystem.h"
 #include "TestSupport.h"
 
@@ -30,6 +31,8 @@
 #include "tinitem/ReadOnlyTinItemController.h"
 #include "tinitem/TinItem.h"
 
+#include "guimisc/ReplacingFile.h"
+
 #include "guiproj/EllipseToPlaneProjectionPairBuilder.h"
 #include "proj/ProjectionPair.h"
 
@@ -53,6 +56,9 @@
 #include <cstring>
 #include <functional>
 #include <ostream>
+#include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
 
 using namespace landforgetest;
 using landforge::CommonMPExportSetting;
@@ -79,7 +85,7 @@ QString fileText(const QString& path, const char* codec = "UTF-8")
 }
 
 class Exports : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         w.resize(1200, 900);
@@ -672,6 +678,21 @@ INSTANTIATE_TEST_SUITE_P(
                       FullDiskCase{"Project", &FullDiskExports::project, {"river.eklp"}, {"river.eklp.lock"}}),
     [](const ::testing::TestParamInfo<FullDiskCase>& param) { return std::string(param.param.name); });
 
+// A TIN without triangles (an STL of no facets, a deleted TIN) is told
+// before anything is written: both exports refuse with the same words.
+TEST_F(Exports, EmptyTinIsNotExported)
+{
+    root()->tinItem()->setTin(new tin::core::Tin());
+    testsupport::BoxAnswerer answerer(QMessageBox::Ok);
+    EXPECT_FALSE(Exporter::exportFiles(setting(), model()));
+    landforge::LandXmlExportSetting xs;
+    landforge::LandXmlContent content;
+    EXPECT_FALSE(root()->landXmlExportItem()->collectContent(xs, &content));
+    const QString told = "The TIN has no triangles: nothing to export";
+    EXPECT_EQ(answerer.texts, QStringList({told, told}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
 TEST(ExportsWithoutTin, BothRefuse)
 {
     EditorSandbox sandbox;
@@ -691,5 +712,313 @@ TEST(ExportsWithoutTin, BothRefuse)
     EXPECT_FALSE(root->landXmlExportItem()->collectContent(xs, &content));
     EXPECT_EQ(answerer.texts.size(), 2);
 }
+
+// A writer of the editor as the user runs it through its dialogs, which the
+// script answers (the files there exist: their replacement is confirmed),
+// and the files it writes into the folder.
+struct TargetWriter {
+    const char* name;
+    void (*run)(Exports* t, const QString& folder, DialogScript& script);
+    QStringList files;
+    // What else it leaves beside its files (a project file's lock).
+    QStringList besides;
+};
+
+void PrintTo(const TargetWriter& c, std::ostream* os) { *os << c.name; }
+
+// A group that no user of the machine has: root gives it to the files.
+const gid_t SHARED_GROUP = 54321;
+const QByteArray EARLIER("EARLIER");
+
+struct stat statOf(const QString& path, bool link = false)
+{
+    struct stat info {};
+    const QByteArray name = QFile::encodeName(path);
+    if ((link ? ::lstat(name.constData(), &info) : ::stat(name.constData(), &info)) != 0) info.st_ino = 0;
+    return info;
+}
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QStringList sorted(QStringList names)
+{
+    names.sort();
+    return names;
+}
+
+// What a target is before the write, and how the write must leave it.
+struct TargetKind {
+    const char* name;
+    // Makes the earlier file at path (its bytes EARLIER); false when the
+    // case cannot be made here.
+    bool (*prepare)(const QString& path);
+    // Judges the file at path after the write; texts are the boxes' texts.
+    void (*check)(const QString& path, const QStringList& texts);
+    // The entries the folder holds of the file (its name and what the kind
+    // adds beside it).
+    QStringList (*names)(const QString& file);
+    bool onSmallDisk;
+    // The system's error that refuses the write (0: it is done); one box
+    // names a file of the writer and the reason.
+    int refusal;
+};
+
+void PrintTo(const TargetKind& c, std::ostream* os) { *os << c.name; }
+
+bool putEarlier(const QString& path)
+{
+    QFile::remove(path);
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(EARLIER) == EARLIER.size();
+}
+
+QString told(const QStringList& texts) { return texts.join(QLatin1Char('|')); }
+
+const TargetKind TARGET_KINDS[] = {
+    {"ReadOnlyFile",
+     [](const QString& path) { return putEarlier(path) && ::chmod(QFile::encodeName(path).constData(), 0444) == 0; },
+     [](const QString& path, const QStringList& texts) {
+         EXPECT_EQ(fileBytes(path), EARLIER);
+         EXPECT_EQ(statOf(path).st_mode & 07777, 0444u);
+     },
+     [](const QString& file) { return QStringList{file}; }, false, EACCES},
+    {"SymbolicLink",
+     [](const QString& path) {
+         const QString real = QFileInfo(path).absolutePath() + QStringLiteral("/real/") + QFileInfo(path).fileName();
+         QDir().mkpath(QFileInfo(real).absolutePath());
+         QFile::remove(path);
+         return putEarlier(real) &&
+                ::symlink(QFile::encodeName(QStringLiteral("real/") + QFileInfo(path).fileName()).constData(),
+                          QFile::encodeName(path).constData()) == 0;
+     },
+     [](const QString& path, const QStringList& texts) {
+         const QString real = QFileInfo(path).absolutePath() + QStringLiteral("/real/") + QFileInfo(path).fileName();
+         EXPECT_TRUE(S_ISLNK(statOf(path, true).st_mode));
+         EXPECT_EQ(QFile::symLinkTarget(path), real);
+         EXPECT_NE(fileBytes(real), EARLIER);
+         EXPECT_GT(fileBytes(real).size(), 0);
+         EXPECT_FALSE(told(texts).contains(QStringLiteral("Could not"))) << told(texts).toStdString();
+     },
+     [](const QString& file) {
+         return QStringList{file, QStringLiteral("real")};
+     },
+     false, 0},
+    {"SharedGroupFile",
+     [](const QString& path) {
+         const QByteArray name = QFile::encodeName(path);
+         return putEarlier(path) && ::chown(name.constData(), static_cast<uid_t>(-1), SHARED_GROUP) == 0 &&
+                ::chmod(name.constData(), 0664) == 0;
+     },
+     [](const QString& path, const QStringList& texts) {
+         EXPECT_NE(fileBytes(path), EARLIER);
+         EXPECT_EQ(statOf(path).st_mode & 07777, 0664u);
+         EXPECT_EQ(statOf(path).st_gid, SHARED_GROUP);
+         EXPECT_FALSE(told(texts).contains(QStringLiteral("could not be kept"))) << told(texts).toStdString();
+     },
+     [](const QString& file) { return QStringList{file}; }, false, 0},
+    {"FileOfTwoNames",
+     [](const QString& path) {
+         return putEarlier(path) && ::link(QFile::encodeName(path).constData(),
+                                           QFile::encodeName(path + QStringLiteral(".2")).constData()) == 0;
+     },
+     [](const QString& path, const QStringList& texts) {
+         EXPECT_NE(fileBytes(path), EARLIER);
+         EXPECT_EQ(fileBytes(path + QStringLiteral(".2")), fileBytes(path));
+         EXPECT_EQ(statOf(path).st_ino, statOf(path + QStringLiteral(".2")).st_ino);
+         EXPECT_FALSE(told(texts).contains(QStringLiteral("Could not"))) << told(texts).toStdString();
+     },
+     [](const QString& file) {
+         return QStringList{file, file + QStringLiteral(".2")};
+     },
+     false, 0},
+    {"FullDisk", [](const QString& path) { return putEarlier(path); },
+     [](const QString& path, const QStringList&) { EXPECT_EQ(fileBytes(path), EARLIER); },
+     [](const QString& file) { return QStringList{file}; }, true, ENOSPC},
+};
+
+class WriterTargets : public Exports, public ::testing::WithParamInterface<std::tuple<TargetWriter, TargetKind>> {
+public:
+    static void landXml(Exports* t, const QString& folder, DialogScript& script)
+    {
+        script.dialog([folder](QDialog* d) {
+            d->findChild<QWidget*>("filenameWidget")->findChild<QLineEdit*>()->setText(folder + "/doc.xml");
+            QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+        });
+        script.box(QMessageBox::Yes).box(QMessageBox::Ok);
+        t->root()->landXmlExportItem()->exportLandXml();
+    }
+    static void commonMP(Exports* t, const QString& folder, DialogScript& script)
+    {
+        script.dialog([folder](QDialog* d) {
+            d->findChild<QWidget*>("folderWidget")->findChild<QLineEdit*>()->setText(folder);
+            d->accept();
+        });
+        script.box(QMessageBox::Yes).box(QMessageBox::Ok);
+        t->root()->commonMPExportItem()->exportCommonMPGrid();
+    }
+    static void stl(Exports* t, const QString& folder, DialogScript& script)
+    {
+        script.file(folder + "/terrain.stl").box(QMessageBox::Ok);
+        landforge::readOnlyTinItemController(t->root()->tinItem())->exportAction()->trigger();
+    }
+    static void shapefile(Exports* t, const char* group, const QString& file, DialogScript& script)
+    {
+        script.file(file).box(QMessageBox::Ok);
+        dynamic_cast<landforge::GeoDataGroupItemController*>(t->top()->findGroupItem(group)->controller())
+            ->exportAction()
+            ->trigger();
+    }
+    static void polygons(Exports* t, const QString& folder, DialogScript& script)
+    {
+        shapefile(t, "roughness", folder + "/rough.shp", script);
+    }
+    static void polylines(Exports* t, const QString& folder, DialogScript& script)
+    {
+        shapefile(t, "referenceinformation", folder + "/lines.shp", script);
+    }
+    static void saveAs(Exports* t, const QString& folder, DialogScript& script)
+    {
+        script.file(folder + "/river.eklp").box(QMessageBox::Ok);
+        t->w.saveProjectAs();
+    }
+    // Saved there first; the file then holds other bytes: Save asks, and
+    // the user lets it overwrite them.
+    static void save(Exports* t, const QString&, DialogScript& script)
+    {
+        t->w.project()->projectFile()->setModified(true);
+        script.box(QMessageBox::Yes).box(QMessageBox::Ok);
+        t->w.saveProject();
+    }
+};
+
+const TargetWriter TARGET_WRITERS[] = {
+    {"ProjectSave", &WriterTargets::save, {"river.eklp"}, {"river.eklp.lock"}},
+    {"ProjectSaveAs", &WriterTargets::saveAs, {"river.eklp"}, {"river.eklp.lock"}},
+    {"TinAsStl", &WriterTargets::stl, {"terrain.stl"}, {}},
+    {"LandXml", &WriterTargets::landXml, {"doc.xml"}, {}},
+    {"CommonMP",
+     &WriterTargets::commonMP,
+     {"CMP_cross_section.csv", "CMP_kilometer-post.csv", "CMP_longitudinal_section.csv"},
+     {}},
+    {"PolygonShapefile", &WriterTargets::polygons, {"rough.dbf", "rough.shp", "rough.shx"}, {}},
+    {"PolylineShapefile", &WriterTargets::polylines, {"lines.dbf", "lines.shp", "lines.shx"}, {}},
+};
+
+// Every writer of the editor onto every kind of target, as the user meets
+// them: a read-only file is refused with its reason and kept; a link stays
+// a link and the file it names gets the new bytes; a file of a shared group
+// keeps its mode 0664 and its group; the other name of a file sees the new
+// bytes; a full disk leaves the earlier file byte for byte. Nothing else is
+// left beside the files.
+TEST_P(WriterTargets, AreKeptAsTheUserExpects)
+{
+    const TargetWriter& writer = std::get<0>(GetParam());
+    const TargetKind& kind = std::get<1>(GetParam());
+    testsupport::SmallFileSystem disk(sandbox.path("disk"), "1m");
+    QString out = sandbox.path("out");
+    if (kind.onSmallDisk) {
+        SKIP_WITHOUT_SMALL_FILE_SYSTEM(disk);
+        out = disk.folder();
+    }
+    QDir().mkpath(out);
+    if (writer.run == &WriterTargets::save) {
+        ASSERT_TRUE(w.saveProjectTo(w.project(), out + "/river.eklp"));
+    }
+    QStringList expected;
+    for (const QString& f : writer.files) {
+        if (!kind.prepare(out + "/" + f)) GTEST_SKIP() << "the case cannot be made here";
+        expected << kind.names(f);
+    }
+    expected.removeDuplicates();
+    if (kind.onSmallDisk) {
+        ASSERT_TRUE(disk.leaveFree(4096));
+        expected << "filler";
+    }
+    DialogScript script;
+    writer.run(this, out, script);
+    for (const QString& f : writer.files) {
+        SCOPED_TRACE(f.toStdString());
+        kind.check(out + "/" + f, script.texts);
+    }
+    if (kind.refusal != 0) {
+        bool named = false;
+        for (const QString& f : writer.files) {
+            named = named || told(script.texts)
+                                 .contains(QStringLiteral("Could not overwrite %1: %2")
+                                               .arg(QDir::toNativeSeparators(out + "/" + f),
+                                                    QString::fromLocal8Bit(std::strerror(kind.refusal))));
+        }
+        EXPECT_TRUE(named) << told(script.texts).toStdString();
+    }
+    // The lock of a project file stands beside the file the link names.
+    const QString lockFolder = QString(kind.name) == "SymbolicLink" ? out + "/real" : out;
+    QStringList left = entriesOf(out);
+    for (const QString& b : writer.besides) {
+        if (lockFolder == out) left.removeAll(b);
+    }
+    EXPECT_EQ(left, sorted(expected));
+    if (lockFolder != out) {
+        EXPECT_EQ(entriesOf(lockFolder), sorted(writer.files + writer.besides));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, WriterTargets,
+                         ::testing::Combine(::testing::ValuesIn(TARGET_WRITERS), ::testing::ValuesIn(TARGET_KINDS)),
+                         [](const ::testing::TestParamInfo<std::tuple<TargetWriter, TargetKind>>& p) {
+                             return std::string(std::get<0>(p.param).name) + "Onto" + std::get<1>(p.param).name;
+                         });
+
+class KilledWriters : public Exports, public ::testing::WithParamInterface<TargetWriter> {};
+
+// Run as a child by the test below: the writer of KELPA_WRITER into the
+// folder KELPA_WRITER_FOLDER, its writes noted where the parent's editor
+// looks at its start (KELPA_WRITER_RECORDS).
+TEST_P(KilledWriters, DISABLED_RunTheWriterGiven)
+{
+    if (qEnvironmentVariable("KELPA_WRITER") != GetParam().name) GTEST_SKIP() << "run as a child by the test below";
+    guimisc::ReplacingFile::setRecordFolder(qEnvironmentVariable("KELPA_WRITER_RECORDS"));
+    DialogScript script;
+    GetParam().run(this, qEnvironmentVariable("KELPA_WRITER_FOLDER"), script);
+    FAIL() << "the writer was to be killed before its end";
+}
+
+// Each writer killed with SIGKILL as the new bytes of its first file begin
+// to go out: the earlier files stand byte for byte; the temporary files it
+// left beside them go at the next start of the editor, and nothing else is
+// left.
+TEST_P(KilledWriters, LeaveTheEarlierFilesAndNothingAfterTheNextStart)
+{
+    const TargetWriter& writer = GetParam();
+    const QString out = sandbox.path("out");
+    const QString tmp = sandbox.path("tmp");
+    QDir().mkpath(out);
+    QDir().mkpath(tmp);
+    for (const QString& f : writer.files) ASSERT_TRUE(putEarlier(out + "/" + f));
+    const QString records = QDir(sandbox.workspace()).absoluteFilePath(".writes");
+    const QString stop = QStringLiteral("write:.%1.kelpa-*.part:0").arg(writer.files.front());
+    const QString suite = QStringLiteral("Exports/KilledWriters.DISABLED_RunTheWriterGiven/") + writer.name;
+    ASSERT_TRUE(testsupport::killWhereItStops(QFile::symLinkTarget("/proc/self/exe"),
+                                              {"--gtest_also_run_disabled_tests", "--gtest_filter=" + suite},
+                                              {"KELPA_WRITER=" + QString(writer.name), "KELPA_WRITER_FOLDER=" + out,
+                                               "KELPA_WRITER_RECORDS=" + records, "TMPDIR=" + tmp},
+                                              stop));
+    for (const QString& f : writer.files) EXPECT_EQ(fileBytes(out + "/" + f), EARLIER) << f.toStdString();
+    QStringList left = entriesOf(out);
+    EXPECT_GT(left.size(), writer.files.size());
+    {
+        landforge::MainWindow next;
+    }
+    left = entriesOf(out);
+    for (const QString& b : writer.besides) left.removeAll(b);
+    EXPECT_EQ(left, sorted(writer.files));
+    for (const QString& f : writer.files) EXPECT_EQ(fileBytes(out + "/" + f), EARLIER) << f.toStdString();
+    EXPECT_EQ(entriesOf(records), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, KilledWriters, ::testing::ValuesIn(TARGET_WRITERS + 1, std::end(TARGET_WRITERS)),
+                         [](const ::testing::TestParamInfo<TargetWriter>& p) { return std::string(p.param.name); });
 
 } // namespace

@@ -454,16 +454,17 @@ TEST_F(GeoData, ExportImportRoundTripWithOgr)
     ASSERT_EQ(layer.fields.size(), 2);
     EXPECT_TRUE(layer.fields[0].startsWith(QLatin1String("Name: String")));
     EXPECT_EQ(layer.fields[1], QStringLiteral("Value: Real (40.6)"));
+    // The records in the order the polygons were drawn.
     ASSERT_EQ(layer.features.size(), 2u);
-    EXPECT_EQ(shptest::ogrValue(layer.features[0], QStringLiteral("Name")), QStringLiteral("Polygon3"));
-    EXPECT_EQ(shptest::ogrValue(layer.features[0], QStringLiteral("Value")).toDouble(), 0.05);
-    EXPECT_EQ(shptest::ogrValue(layer.features[1], QStringLiteral("Name")), QStringLiteral("Polygon1"));
-    EXPECT_EQ(shptest::ogrValue(layer.features[1], QStringLiteral("Value")).toDouble(), 0.03);
+    EXPECT_EQ(shptest::ogrValue(layer.features[0], QStringLiteral("Name")), QStringLiteral("Polygon1"));
+    EXPECT_EQ(shptest::ogrValue(layer.features[0], QStringLiteral("Value")).toDouble(), 0.03);
+    EXPECT_EQ(shptest::ogrValue(layer.features[1], QStringLiteral("Name")), QStringLiteral("Polygon3"));
+    EXPECT_EQ(shptest::ogrValue(layer.features[1], QStringLiteral("Value")).toDouble(), 0.05);
     for (const shptest::OgrFeature& f : layer.features) {
         ASSERT_EQ(f.rings.size(), 1u);
         EXPECT_EQ(f.rings[0].front(), f.rings[0].back());
     }
-    EXPECT_EQ(layer.features[1].rings[0].size(), 4u);
+    EXPECT_EQ(layer.features[0].rings[0].size(), 4u);
 
     // A shapefile made by ogr2ogr from a CSV with WKT, a name and a value column.
     const QString csv = sandbox.path(QStringLiteral("areas.csv"));
@@ -524,11 +525,13 @@ TEST_F(GeoData, ExportImportRoundTripWithOgr)
         EXPECT_TRUE(script.done());
     }
     const shptest::OgrLayer back = shptest::ogrinfo(again);
+    // The file's records come back in the file's order, after the three
+    // polygons drawn before.
     ASSERT_EQ(back.features.size(), 5u);
-    EXPECT_EQ(shptest::ogrValue(back.features[0], QStringLiteral("Name")), QStringLiteral("second"));
-    EXPECT_EQ(shptest::ogrValue(back.features[1], QStringLiteral("Name")), QStringLiteral("first"));
-    EXPECT_EQ(back.features[0].rings, source.features[1].rings);
-    EXPECT_EQ(back.features[1].rings, source.features[0].rings);
+    EXPECT_EQ(shptest::ogrValue(back.features[3], QStringLiteral("Name")), QStringLiteral("first"));
+    EXPECT_EQ(shptest::ogrValue(back.features[4], QStringLiteral("Name")), QStringLiteral("second"));
+    EXPECT_EQ(back.features[3].rings, source.features[0].rings);
+    EXPECT_EQ(back.features[4].rings, source.features[1].rings);
 
     // A polyline shapefile: refused in "roughness", taken in "referenceinformation".
     const QString lines = sandbox.path(QStringLiteral("lines.shp"));
@@ -757,6 +760,13 @@ TEST_F(GeoData, ImportOfDamagedAndRefusedShapefiles)
     writeShp(polygonZ, SHPT_POLYGONZ, {square});
     const QString garbage = sandbox.path(QStringLiteral("garbage.shp"));
     shptest::writeFile(garbage, QByteArray(300, 'x'));
+    // Told before the wizard: a file without its attribute table, one
+    // without records.
+    const QString alone = sandbox.path(QStringLiteral("alone.shp"));
+    writeShp(alone, SHPT_POLYGON, {square});
+    const QString empty = sandbox.path(QStringLiteral("empty.shp"));
+    writeShp(empty, SHPT_POLYGON, {});
+    shptest::writeFile(sandbox.path(QStringLiteral("empty.dbf")), shptest::dbfBytes({{"label", 'C', 10, 0}}, {}));
     drawPolygon("roughness", {{0, 0}, {1, 0}, {0, 1}}, [](QDialog* d) { d->accept(); });
     const int commands = stack()->count();
     const QString before = contents();
@@ -769,6 +779,11 @@ TEST_F(GeoData, ImportOfDamagedAndRefusedShapefiles)
         {polygonZ, QStringLiteral("Warning"),
          QStringLiteral("Only polygons or polylines can be imported from shape file.")},
         {garbage, QStringLiteral("Error"), QStringLiteral("File open error")},
+        {alone, QStringLiteral("Error"),
+         QStringLiteral("File open error\nThe attribute table %1 of the shapefile is missing or cannot be read.")
+             .arg(QDir::toNativeSeparators(sandbox.path(QStringLiteral("alone.dbf"))))},
+        {empty, QStringLiteral("Warning"),
+         QStringLiteral("%1 holds no records: nothing was imported").arg(QDir::toNativeSeparators(empty))},
     };
     for (const Case& c : cases) {
         DialogScript script;
@@ -939,9 +954,9 @@ TEST_F(GeoData, StringValuesExportAsTheirIntegerConversion)
     ASSERT_EQ(layer.features.size(), 2u);
     // GDAL reads a numeric field of 10 digits without decimals as Integer64.
     EXPECT_EQ(layer.fields.value(1), QStringLiteral("Value: Integer64 (10.0)"));
-    EXPECT_EQ(shptest::ogrValue(layer.features[0], QStringLiteral("Name")), QStringLiteral("q"));
-    EXPECT_EQ(shptest::ogrValue(layer.features[0], QStringLiteral("Value")), QStringLiteral("0"));
-    EXPECT_EQ(shptest::ogrValue(layer.features[1], QStringLiteral("Value")), QStringLiteral("1"));
+    EXPECT_EQ(shptest::ogrValue(layer.features[1], QStringLiteral("Name")), QStringLiteral("q"));
+    EXPECT_EQ(shptest::ogrValue(layer.features[1], QStringLiteral("Value")), QStringLiteral("0"));
+    EXPECT_EQ(shptest::ogrValue(layer.features[0], QStringLiteral("Value")), QStringLiteral("1"));
 }
 
 // A polygon with a hole, as ogr2ogr writes one, comes in with its hole (the

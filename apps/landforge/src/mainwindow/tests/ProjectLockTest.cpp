@@ -42,6 +42,7 @@
 #include <cstring>
 #include <functional>
 #include <ostream>
+#include <unistd.h>
 
 using namespace landforgetest;
 using testsupport::fileBytes;
@@ -695,3 +696,122 @@ INSTANTIATE_TEST_SUITE_P(TwoEditors, LateCancel,
                                            LateCase{"ProjectByClick", true, true},
                                            LateCase{"StlByEscape", false, false}),
                          [](const ::testing::TestParamInfo<LateCase>& param) { return std::string(param.param.name); });
+
+namespace {
+
+struct LinkCase {
+    const char* name;
+    // Editor A saves its project there (a link to real/target.eklp, or the
+    // real file's own path); editor B then opens the other path.
+    const char* savedAt;
+    const char* openedAt;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class LinkedProject : public ::testing::TestWithParam<LinkCase> {};
+
+} // namespace
+
+// One lock per project file, whatever path reaches it: two editors, one on a
+// symbolic link, one on the file it names; the second is told that the
+// project is in use and opens nothing. The lock stands beside the real file.
+TEST_P(LinkedProject, SecondEditorIsToldThatTheProjectIsInUse)
+{
+    EditorSandbox sandbox;
+    QDir().mkpath(sandbox.path(QStringLiteral("real")));
+    const QString real = sandbox.path(QStringLiteral("real/target.eklp"));
+    const QString link = sandbox.path(QStringLiteral("link.eklp"));
+    ASSERT_EQ(::symlink("real/target.eklp", QFile::encodeName(link).constData()), 0);
+    const QString saved = sandbox.path(QLatin1String(GetParam().savedAt));
+    const QString opened = sandbox.path(QLatin1String(GetParam().openedAt));
+    const QString stl = sandbox.path(QStringLiteral("terrain.stl"));
+    writeStlTerrain(stl, 10, 10);
+    landforge::MainWindow a;
+    a.newEditProject();
+    editWindow(a)->setBaseTinAndTin(tin::io::StlTinImporter().importTin(stl.toLocal8Bit().constData()));
+    ASSERT_TRUE(a.saveProjectTo(a.project(), saved));
+    EXPECT_EQ(QFile::symLinkTarget(link), real);
+    EXPECT_TRUE(QFileInfo::exists(real + QStringLiteral(".lock")));
+    EXPECT_FALSE(QFileInfo::exists(link + QStringLiteral(".lock")));
+
+    landforge::MainWindow b;
+    DialogScript script;
+    script.box(QMessageBox::Cancel);
+    b.openProject(opened);
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(script.titles, QStringList{QStringLiteral("Project in use")});
+    EXPECT_TRUE(script.texts.value(0).contains(QStringLiteral("process %1").arg(QCoreApplication::applicationPid())))
+        << script.texts.value(0).toStdString();
+    EXPECT_EQ(b.project(), nullptr);
+    EXPECT_TRUE(a.closeProject());
+    EXPECT_FALSE(QFileInfo::exists(real + QStringLiteral(".lock")));
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoEditors, LinkedProject,
+                         ::testing::Values(LinkCase{"SavedThroughTheLink", "link.eklp", "real/target.eklp"},
+                                           LinkCase{"OpenedThroughTheLink", "real/target.eklp", "link.eklp"}),
+                         [](const ::testing::TestParamInfo<LinkCase>& p) { return std::string(p.param.name); });
+
+namespace {
+
+struct FailedOpenCase {
+    const char* name;
+    // Damages a copy of the project file (another one's) at path.
+    bool (*damage)(const QString& path);
+};
+
+void PrintTo(const FailedOpenCase& c, std::ostream* os) { *os << c.name; }
+
+class FailedOpen : public ::testing::TestWithParam<FailedOpenCase> {};
+
+} // namespace
+
+// An open that fails keeps the project that was open, as it was: a TIN of
+// the file that cannot be read as a damaged archive does.
+TEST_P(FailedOpen, KeepsTheOpenProjectOpen)
+{
+    EditorSandbox sandbox;
+    const QString file = writeProject(sandbox, QStringLiteral("p.eklp"));
+    const QString other = writeProject(sandbox, QStringLiteral("other.eklp"));
+    ASSERT_TRUE(GetParam().damage(other));
+    landforge::MainWindow w;
+    EXPECT_EQ(openingTexts(w, file), QStringList());
+    ASSERT_TRUE(editWindow(w));
+    addSection(w, 1050);
+    landforge::Project* project = w.project();
+    // Not saved first: the open fails with a box that names the file.
+    DialogScript script;
+    script.box(QMessageBox::No).box(QMessageBox::Ok);
+    w.openProject(other);
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(script.unexpected, 0);
+    EXPECT_TRUE(script.texts.value(1).contains(other)) << script.texts.join('|').toStdString();
+    EXPECT_EQ(w.project(), project);
+    EXPECT_EQ(w.project()->filename(), file);
+    ASSERT_TRUE(editWindow(w));
+    EXPECT_EQ(sections(w)->crossSections().size(), 1u);
+    EXPECT_TRUE(w.project()->projectFile()->isModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoEditors, FailedOpen,
+    ::testing::Values(FailedOpenCase{"TruncatedTinMember",
+                                     [](const QString& path) {
+                                         // tin.tin cut in the middle of its points, put back into the file.
+                                         const QString folder = QFileInfo(path).absolutePath() + "/members";
+                                         QDir().mkpath(folder);
+                                         const QString tin = extract(path, "tin.tin", folder + "/tin.tin");
+                                         QFile f(tin);
+                                         if (!f.open(QIODevice::ReadWrite) || !f.resize(1024 + 512 + 100)) return false;
+                                         f.close();
+                                         int code = -1;
+                                         runTool("zip", {"-q", "-j", path, tin}, &code);
+                                         return code == 0;
+                                     }},
+                      FailedOpenCase{"DamagedArchive",
+                                     [](const QString& path) {
+                                         QFile f(path);
+                                         return f.open(QIODevice::ReadWrite) && f.resize(f.size() / 2);
+                                     }}),
+    [](const ::testing::TestParamInfo<FailedOpenCase>& p) { return std::string(p.param.name); });

@@ -77,7 +77,9 @@ public:
     void setInterruption(std::function<bool()> interrupted);
 
     // The lock of a project file, beside it ("FILE.lock", a QLockFile): one
-    // editor at a time holds it. A lock left by an editor that ended without
+    // editor at a time holds it. It is the lock of the file itself, beside
+    // the file that symbolic links name, so that every path that reaches
+    // the file meets it. A lock left by an editor that ended without
     // releasing it (a crash, a kill) is taken over.
     enum class LockResult {
         Taken,         // this project holds it now
@@ -97,8 +99,11 @@ public:
     // still held alone, so that no other editor took the project meanwhile.
     LockResult lockSaveTarget(const QString& filename, ProjectLockHolder* holder = nullptr);
     void endSaveLock(bool saved);
-    // The lock file's name for a project file.
+    // The lock file's name for a project file: beside the file, its links
+    // followed.
     static QString lockFileName(const QString& filename);
+    // Whether the two paths reach one file (their links followed).
+    static bool sameFile(const QString& one, const QString& other);
 
     // A read-only project is saved only under another name.
     bool isReadOnly() const;
@@ -134,10 +139,14 @@ private:
     bool m_canceled = false;
     // The lock beside the project file, and the one of a file a save is
     // writing meanwhile.
+    // The locks are told apart by their files (the file the links named
+    // when the lock was taken).
     std::unique_ptr<QLockFile> m_projectFileLock;
     QString m_lockedFile;
+    QString m_lockPath;
     std::unique_ptr<QLockFile> m_saveTargetLock;
     QString m_saveTarget;
+    QString m_saveLockPath;
     bool m_readOnly = false;
     ProjectFileStamp m_stamp;
     std::function<bool()> m_interrupted;

@@ -25,6 +25,10 @@ public:
     // without removing them (a crash, a kill): those whose "lock" no
     // project holds. Returns how many went.
     int removeStaleWorkFolders();
+    // The folder in the workspace where the writes of the editor note their
+    // temporary files while they run (guimisc::ReplacingFile's record
+    // folder).
+    QString writeRecordFolder() const;
 
 private:
     QDir m_workspace;

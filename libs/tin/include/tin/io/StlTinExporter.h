@@ -3,6 +3,8 @@
 #include "tin/io/StlType.h"
 #include "tin/io/TinExporterI.h"
 
+#include <ostream>
+
 namespace tin {
 namespace io {
 
@@ -22,8 +24,14 @@ public:
     StlType type() const { return m_type; }
 
     void exportTin(const char* path, const core::Tin& tin) const override;
+    // Writes into the stream (opened binary for binary STL); false when the
+    // stream fails on the way, which its device then tells about. Stops at
+    // the first failure.
+    bool exportTin(std::ostream& out, const core::Tin& tin) const;
 
 private:
+    void write(std::ostream& out, const core::Tin& tin) const;
+
     StlType m_type;
 };
 
