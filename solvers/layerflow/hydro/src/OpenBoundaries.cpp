@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace layerflow {
@@ -382,43 +383,25 @@ Direction inflowDirection(const Grid& grid, const ModelArrays& m, I32 g, I32 j)
 
 // The nodes whose velocity an earlier discharge condition of a call set,
 // with its group: a node that two groups share takes the velocity of the
-// first, and the second counts what it carries across its own faces. The
-// table of the nodes is kept between calls (one per thread), and each call
-// clears what it marked.
+// first, and the second counts what it carries across its own faces. One
+// call of SET_DISCHARGE_BC holds it.
 class SetNodes {
 public:
-    explicit SetNodes(std::int64_t nodes) : owner_(table())
-    {
-        if (static_cast<std::int64_t>(owner_.size()) < nodes + 1) owner_.assign(static_cast<std::size_t>(nodes) + 1, 0);
-    }
-    ~SetNodes()
-    {
-        for (const I32 n : marked_) owner_[static_cast<std::size_t>(n)] = 0;
-    }
-    SetNodes(const SetNodes&) = delete;
-    SetNodes& operator=(const SetNodes&) = delete;
-
     bool byAnother(I32 node, I32 g) const
     {
-        const I32 o = owner_[static_cast<std::size_t>(node)];
-        return o != 0 && o != g;
+        for (const auto& [n, owner] : set_)
+            if (n == node) return owner != g;
+        return false;
     }
     void mark(I32 node, I32 g)
     {
-        I32& o = owner_[static_cast<std::size_t>(node)];
-        if (o != 0) return;
-        o = g;
-        marked_.push_back(node);
+        for (const auto& entry : set_)
+            if (entry.first == node) return;
+        set_.emplace_back(node, g);
     }
 
 private:
-    static std::vector<I32>& table()
-    {
-        thread_local std::vector<I32> t;
-        return t;
-    }
-    std::vector<I32>& owner_;
-    std::vector<I32> marked_;
+    std::vector<std::pair<I32, I32>> set_;
 };
 
 // What the faces of group g carry into the domain at the velocities of its
@@ -593,7 +576,7 @@ void SET_DISCHARGE_BC(const Grid& grid, ModelArrays& m, const GlobalConditions& 
     solver::FArray<double, 1> depth, weight, phi;
     phi.allocate(NL);
     requireTable(m.LUMPED_MASS, "LUMPED_MASS", m.H_SURF.extent(1), 1);
-    SetNodes set(m.H_SURF.extent(1));
+    SetNodes set;
     for (I32 d = 1; d <= gc.NDISCH_BC; ++d) {
         const I32 g = groupOf(m, gc, m.DISCH_GROUP(d), "DISCH_GROUP", d);
         const I32 n = m.BND_NNODE(g);

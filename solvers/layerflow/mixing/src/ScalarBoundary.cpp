@@ -4,7 +4,9 @@
 #include "layerflow/core/Series.h"
 #include "layerflow/core/Extents.h"
 #include "layerflow/mixing/ScalarDiffusion.h"
+#include "layerflow/mixing/EddyViscosity.h"
 #include "layerflow/mixing/ScalarVolumes.h"
+#include "layerflow/mixing/WallBends.h"
 
 #include <algorithm>
 #include <cmath>
@@ -445,6 +447,103 @@ void WQ10_BOUNDARY(ModelArrays& m, const GlobalConditions& gc, const ReturnBranc
 
 namespace {
 
+// The water that enters a node layer from outside the domain in a step, as
+// the transport takes it in. The terms of the transport carry a scalar
+// between node layers with continuity's fluxes (rows that sum to 0: a
+// uniform field stays uniform); what a node layer's volume changes beyond
+// what its terms take from its own value (the column sums of the
+// horizontal advection, of the vertical advection's interface fluxes and
+// of the flows at the walls' bends, times DT) it fills with its own value.
+// That is the water crossing the domain's boundary next to it: 0 to
+// round-off at every node layer of a closed basin, the inflow at an open
+// one. `water` = continuity's volume change of the node layer (-DT CONT_RHS
+// in layer 1; none below, where the layers keep their thickness) less DT
+// times those column sums; `volume` = the water the node layer's value
+// stands for once the step's water is in (newVolume less DT times the
+// column sums), so that a value c mixed with the entering water's value v
+// as c + water (v - c) / volume enters the transport as water of value v.
+struct EnteringWater {
+    std::int32_t node = 0, layer = 0;
+    double water = 0.0;  // m3 in the step; < 0 where water leaves
+    double volume = 0.0; // m3
+};
+
+// The entering water of every present layer of each of `nodes` (each node
+// once), node by node, layer 1 first, into `out`. Run after the step's
+// continuity, water level and level rules (whatever moves water outside
+// the transport, mixing the scalars in), right before the transport, on
+// the velocities, vertical velocities (W_VEL) and thickness weights it
+// takes.
+void enteringWater(const ModelArrays& m, double dt, const std::vector<std::int32_t>& nodes,
+                   std::vector<EnteringWater>& out)
+{
+    using I32 = std::int32_t;
+    out.clear();
+    if (nodes.empty()) return;
+    const std::int64_t nnode = m.NODE_NLAYER.extent(1);
+    // first[n]: where node n's layers start in `out` (-1: not asked for).
+    std::vector<std::int64_t> first(static_cast<std::size_t>(nnode) + 1, -1);
+    I32 top = 0;
+    for (const I32 n : nodes) {
+        requireTable(m.NODE_NLAYER, "entering water node", n);
+        if (first[static_cast<std::size_t>(n)] >= 0) continue;
+        first[static_cast<std::size_t>(n)] = static_cast<std::int64_t>(out.size());
+        for (I32 k = 1; k <= m.NODE_NLAYER(n); ++k) out.push_back({n, k, 0.0, 0.0});
+        top = std::max(top, m.NODE_NLAYER(n));
+    }
+    if (top < 1) return;
+    for (const auto* t : {&m.LUMPED_MASS, &m.LAYER_THICK, &m.W_VEL}) requireTable(*t, "node layers", nnode, top);
+    requireTable(m.H_SURF, "H_SURF", nnode);
+    requireTable(m.CONT_RHS, "CONT_RHS", nnode);
+    auto at = [&](I32 n, I32 k) -> EnteringWater* {
+        const std::int64_t f = first[static_cast<std::size_t>(n)];
+        return f >= 0 && k <= m.NODE_NLAYER(n) ? &out[static_cast<std::size_t>(f + k - 1)] : nullptr;
+    };
+    // The column sums gather in `volume` first. The horizontal advection:
+    // the operators of the listed positions at a node asked for, in every
+    // layer the transport scatters them (ScatterForm::Bounded adds
+    // exchanges between corners, whose columns sum to 0, as do those of the
+    // diffusion).
+    const I32 nact = m.LAYER_NELEM.extent(1) >= 1 ? m.LAYER_NELEM(1) : 0;
+    const ListExtent x = listExtent(m, nact, true);
+    requireTable(m.NODE_NLAYER, "NODE_NLAYER", x.maxNode);
+    double entries[9][1];
+    double* A[9];
+    for (int rc = 0; rc < 9; ++rc) A[rc] = entries[rc];
+    for (I32 p = 1; p <= nact; ++p) {
+        const I32 corner[3] = {m.ELEM_LIST_NODES(p, 1), m.ELEM_LIST_NODES(p, 2), m.ELEM_LIST_NODES(p, 3)};
+        if (std::all_of(corner, corner + 3, [&](I32 n) { return first[static_cast<std::size_t>(n)] < 0; })) continue;
+        for (I32 k = 1; k <= m.ACTIVE_ELEM_NLAYER(p); ++k) {
+            scalarAdvectionRows(m, k, p - 1, 1, A);
+            for (int c = 0; c < 3; ++c)
+                if (EnteringWater* e = at(corner[c], k)) e->volume += A[3 * c][0] + A[1 + 3 * c][0] + A[2 + 3 * c][0];
+        }
+    }
+    // The vertical advection (two or more layers): the flux f = LUMPED_MASS(n,
+    // k + 1) W_VEL(n, k) through interface k adds f to the column of layer
+    // k and takes it from that of layer k + 1.
+    if (m.LAYER_NELEM.extent(1) >= 2)
+        for (EnteringWater& e : out) {
+            const I32 n = e.node, k = e.layer, nl = m.NODE_NLAYER(n);
+            if (k < nl) e.volume += m.LUMPED_MASS(n, k + 1) * m.W_VEL(n, k);
+            if (k > 1) e.volume -= m.LUMPED_MASS(n, k) * m.W_VEL(n, k - 1);
+        }
+    // The flows at the walls' bends: each of the bend's three node layers
+    // has the column sum -out.
+    std::vector<BendFlows> flows;
+    for (I32 k = 1; k <= x.maxLayer && nact >= 1; ++k) {
+        wallBendFlows(m, k, flows);
+        for (const BendFlows& f : flows)
+            for (int j = 0; j < 3; ++j)
+                if (EnteringWater* e = at(f.nodes[j], k)) e->volume -= f.out[j];
+    }
+    for (EnteringWater& e : out) {
+        const double carried = dt * e.volume;
+        e.water = -carried - (e.layer == 1 ? dt * m.CONT_RHS(e.node) : 0.0);
+        e.volume = newVolume(m, e.node, e.layer) - carried;
+    }
+}
+
 // A node that takes a discharge group's values: the group, the position
 // whose values it takes, and its weight among the groups that share it
 // (the lengths of its half segments in the group; 0 for a wall node next
@@ -482,11 +581,16 @@ void inflowClaims(const ModelArrays& m, const GlobalConditions& gc, std::vector<
         // is the next boundary node and entry X - 1 the previous one.
         const std::int32_t first = m.BND_NODES(g, 1), last = m.BND_NODES(g, nn);
         requireTable(m.NODE_RING_COUNT, "NODE_RING_COUNT", nnode);
+        requireTable(m.NODE_CODE, "NODE_CODE", nnode);
+        for (const std::int32_t end : {first, last})
+            requireExtent(m.NODE_RING, "NODE_RING", 2, std::max(m.NODE_RING_COUNT(end), 0));
         const std::int32_t wallBefore =
             m.NODE_RING_COUNT(first) >= 3 ? m.NODE_RING(first, m.NODE_RING_COUNT(first) - 1) : 0;
         const std::int32_t wallAfter = m.NODE_RING_COUNT(last) >= 3 ? m.NODE_RING(last, 2) : 0;
-        if (wallBefore > 0 && m.NODE_CODE(wallBefore) == 1) claims.push_back({wallBefore, g, 1, 0.0});
-        if (wallAfter > 0 && m.NODE_CODE(wallAfter) == 1) claims.push_back({wallAfter, g, nn, 0.0});
+        if (wallBefore > 0 && wallBefore <= nnode && m.NODE_CODE(wallBefore) == 1)
+            claims.push_back({wallBefore, g, 1, 0.0});
+        if (wallAfter > 0 && wallAfter <= nnode && m.NODE_CODE(wallAfter) == 1)
+            claims.push_back({wallAfter, g, nn, 0.0});
     }
     std::stable_sort(claims.begin(), claims.end(),
                      [](const InflowClaim& a, const InflowClaim& b) { return a.node < b.node; });
@@ -518,12 +622,11 @@ bool claimedValue(const InflowClaim* from, const InflowClaim* to, Holds holds, V
 void mixInflowValues(ModelArrays& m, const GlobalConditions& gc, const DensityCopies& copies)
 {
     if (gc.NDISCH_BC < 1 || gc.NBOUND < 1) return;
-    thread_local std::vector<InflowClaim> claims;
-    thread_local std::vector<std::int32_t> nodes;
-    thread_local std::vector<EnteringWater> water;
-    thread_local MemberLists lists;
+    std::vector<InflowClaim> claims;
+    std::vector<std::int32_t> nodes;
+    std::vector<EnteringWater> water;
+    MemberLists lists;
     inflowClaims(m, gc, claims);
-    nodes.clear();
     for (const InflowClaim& c : claims) nodes.push_back(c.node);
     enteringWater(m, gc.DT, nodes, water);
 
@@ -580,8 +683,6 @@ void mixInflowValues(ModelArrays& m, const GlobalConditions& gc, const DensityCo
                     next, last, qualityMode, [&](const InflowClaim& c) { return (*f.value)(c.g, k); }, v))
                 mix(f.c, n, k, share, v);
     }
-    // No view outlives the call.
-    lists.members.clear();
-    lists.views.clear();
 }
+
 } // namespace layerflow

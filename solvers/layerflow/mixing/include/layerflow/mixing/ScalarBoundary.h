@@ -70,8 +70,8 @@ private:
 // before the transport: at every node layer of a group's nodes, and of the
 // wall nodes next to its ends (across whose wall edges part of a group's
 // water enters where its ends' velocity crosses them), the water that
-// enters in the step (enteringWater of ScalarVolumes.h: what continuity
-// brings in beyond what the transport's terms carry) mixes the group's
+// enters in the step (what continuity brings in beyond what the
+// transport's terms carry between node layers) mixes the group's
 // values into the node layer's: c := c + water (v - c) / volume, the
 // content and the water's value over the water they stand for once it is
 // in, so that the transport takes that water in with the group's values
@@ -85,7 +85,8 @@ private:
 // changes by exactly the water given times its values, and every value
 // stays between the values it had and those given. `copies`: a program's
 // working copies of temperature and chlorinity that its transport reads
-// (layerflow_zonewind's), mixed as the fields are.
+// (layerflow_zonewind's), mixed as the fields are. It keeps nothing
+// between calls.
 struct DensityCopies {
     solver::FArray<double, 2>* temperature = nullptr;
     solver::FArray<double, 2>* chlorinity = nullptr;

@@ -51,36 +51,6 @@ inline double transportRate(const ModelArrays& m, std::int32_t n, std::int32_t k
     return m.NODE_DT_VOLUME(n, k) * newVolumeFactor(m.NODE_NLAYER(n) >= k, m.NODE_VOLUME(n, k), newVolume(m, n, k));
 }
 
-// The water that enters a node layer from outside the domain in a step, as
-// the transport takes it in. The terms of the transport carry a scalar
-// between node layers with continuity's fluxes (rows that sum to 0: a
-// uniform field stays uniform); what a node layer's volume changes beyond
-// what its terms take from its own value (the column sums of the
-// horizontal advection, of the vertical advection's interface fluxes and
-// of the flows at the walls' bends, times DT) it fills with its own value.
-// That is the water crossing the domain's boundary next to it: 0 to
-// round-off at every node layer of a closed basin, the inflow at an open
-// one. `water` = continuity's volume change of the node layer (-DT CONT_RHS
-// in layer 1; none below, where the layers keep their thickness) less DT
-// times those column sums; `volume` = the water the node layer's value
-// stands for once the step's water is in (newVolume less DT times the
-// column sums), so that a value c mixed with the entering water's value v
-// as c + water (v - c) / volume enters the transport as water of value v.
-struct EnteringWater {
-    std::int32_t node = 0, layer = 0;
-    double water = 0.0;  // m3 in the step; < 0 where water leaves
-    double volume = 0.0; // m3
-};
-
-// The entering water of every present layer of each of `nodes` (each node
-// once), node by node, layer 1 first, into `out`. Run after the step's
-// continuity, water level and level rules (whatever moves water outside
-// the transport, mixing the scalars in), right before the transport, on
-// the velocities, vertical velocities (W_VEL) and thickness weights it
-// takes.
-void enteringWater(const ModelArrays& m, double dt, const std::vector<std::int32_t>& nodes,
-                   std::vector<EnteringWater>& out);
-
 // transportRate of the layers 1 .. top of the first `nodes` nodes into
 // rates(n, k), 0 in the layers below a node's last (rates is sized here
 // when it is smaller).
