@@ -10,7 +10,6 @@
 #include "layerflow/mesh/MeshChecks.h"
 #include "layerflow/testsupport/BasinBudget.h"
 #include "layerflow/testsupport/ModelCase.h"
-#include "layerflow/testsupport/Programs.h"
 
 #include <gtest/gtest.h>
 
@@ -287,11 +286,12 @@ protected:
 };
 
 // Every straight mouth on every coast in layerflow, both kinds and series;
-// on a coast turned by 30 degrees in layerflow_zonewind and layerflow_eddy4.
+// on a coast turned by 30 degrees in layerflow_zonewind (layerflow_eddy4's
+// mouths are in the river table below).
 std::vector<Mouth> deliveryTable()
 {
     std::vector<Mouth> table;
-    for (const std::string program : {"layerflow", "layerflow_zonewind", "layerflow_eddy4"})
+    for (const std::string program : {"layerflow", "layerflow_zonewind"})
         for (const int nodes : {2, 3, 5, 17, kWholeSide})
             for (const double angle : {0.0, 5.0, 30.0, 45.0, 60.0, 90.0})
                 for (const int kind : {3, 5})
@@ -316,6 +316,21 @@ TEST_P(Delivery, TheBasinGainsTheDischarge)
 INSTANTIATE_TEST_SUITE_P(Mouths, Delivery, ::testing::ValuesIn(deliveryTable()),
                          [](const ::testing::TestParamInfo<Mouth>& p) { return caseName(p.param); });
 
+// A steady mouth into the basin of chlorinity kSea (the river fresh):
+// `discharge` m3/s, the basin's first seiche of `swing` m swinging past it,
+// the horizontal diffusion coefficient kh.
+constexpr double kRiver = 100.0, kNoRiver = 0.0, kSeiche = 0.2, kCalm = 0.0;
+
+Mouth salted(const std::string& program, int nodes, double angle, int kind, double discharge, double swing, double kh)
+{
+    Mouth m{program, nodes, angle, kind};
+    m.discharge = discharge;
+    m.swing = swing;
+    m.salt = true;
+    m.kh = kh;
+    return m;
+}
+
 // Mouths whose south end is the neighbour of the basin's south-west corner,
 // with both corners split into two triangles: a fresh river (`fresh`, the
 // horizontal diffusion coefficient 0.1) or a still one (the basin's first
@@ -325,23 +340,26 @@ void appendSplitCorners(std::vector<Mouth>& table, bool fresh)
 {
     for (const std::string program : {"layerflow", "layerflow_zonewind"})
         for (const int nodes : {2, 5})
-            for (const double angle : {0.0, 30.0})
-                table.push_back({program, nodes, angle, 3, Series::Steady, fresh ? 100.0 : 0.0, fresh ? 0.0 : 0.2, true,
-                                 0.1, true, true});
+            for (const double angle : {0.0, 30.0}) {
+                Mouth m = fresh ? salted(program, nodes, angle, 3, kRiver, kCalm, 0.1)
+                                : salted(program, nodes, angle, 3, kNoRiver, kSeiche, 0.1);
+                m.splitCorners = m.atCorner = true;
+                table.push_back(m);
+            }
 }
 
 // A fresh river (1.5 m/s over two nodes down to 1 cm/s over the whole
 // side) into the basin of chlorinity kSea, with horizontal diffusion
-// coefficients 0 and 0.1, on a coast turned by 30 degrees, in the three
+// coefficients 0 and 0.1, on a coast turned by 30 degrees, in both
 // programs.
 std::vector<Mouth> freshTable()
 {
     std::vector<Mouth> table;
-    for (const std::string program : {"layerflow", "layerflow_zonewind", "layerflow_eddy4"})
+    for (const std::string program : {"layerflow", "layerflow_zonewind"})
         for (const int nodes : {2, 3, 5, 17, kWholeSide})
             for (const int kind : {3, 5})
                 for (const double kh : {0.0, 0.1})
-                    table.push_back({program, nodes, 30.0, kind, Series::Steady, 100.0, 0.0, true, kh});
+                    table.push_back(salted(program, nodes, 30.0, kind, kRiver, kCalm, kh));
     appendSplitCorners(table, true);
     return table;
 }
@@ -377,8 +395,7 @@ std::vector<Mouth> stillTable()
     std::vector<Mouth> table;
     for (const std::string program : {"layerflow", "layerflow_zonewind"})
         for (const int nodes : {2, 3, 5, 17, kWholeSide})
-            for (const int kind : {3, 5})
-                table.push_back({program, nodes, 45.0, kind, Series::Steady, 0.0, 0.2, true, 0.1});
+            for (const int kind : {3, 5}) table.push_back(salted(program, nodes, 45.0, kind, kNoRiver, kSeiche, 0.1));
     appendSplitCorners(table, false);
     return table;
 }
@@ -536,12 +553,13 @@ protected:
     std::vector<double> areas_, initial_;
 };
 
-// The case of the table: `bed` and `basin` as in Mouth, the river fresh,
-// an hour of 5-s steps with results every 5 minutes.
+// The case of the table: `ramp` and `stratified` as in Mouth, the river
+// fresh, an hour of 5-s steps with results every 5 minutes.
 Mouth river(const char* program, int nodes, Layout layout, bool ramp, bool stratified, double angle, int kind,
             Series series)
 {
-    Mouth m{program, nodes, angle, kind, series, 100.0, 0.0, true, 0.1};
+    Mouth m = salted(program, nodes, angle, kind, kRiver, kCalm, 0.1);
+    m.series = series;
     m.layout = layout;
     m.layers = 3;
     m.ramp = ramp;
