@@ -162,7 +162,7 @@ void BM_BoundaryRoutinesOfOneStep(benchmark::State& state)
     const Constants& c = ch.s->c;
     for (auto _ : state) {
         ch.advance();
-        SET_DISCHARGE_BC(m, gc, c);
+        SET_DISCHARGE_BC(ch.s->grid, m, gc, c);
         SET_INFLOW_POINTS(m, gc, c);
         SET_TIDE_LEVEL_BC(m, gc, c);
         SET_LEVEL_SERIES_BC(m, gc, c);

@@ -20,6 +20,7 @@ bool sectionLayers(const Run& r) { return r.d.NLAYER >= 2 && r.gc.sectionInterfa
 bool surfaceLayers(const Run& r) { return r.d.NLAYER >= 2 && r.gc.nodeInterfaces(); }
 bool startsFresh(const Run& r) { return r.state.freshStart; }
 bool pressureOption(const Run& r) { return r.gc.poissonPressure(); }
+bool inflowValues(const Run& r) { return r.gc.NDISCH_BC > 0 && (densityOn(r) || qualityOn(r)); }
 
 namespace {
 

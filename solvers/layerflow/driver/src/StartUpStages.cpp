@@ -234,7 +234,7 @@ StageList baseStateStages()
          }},
         {"flow boundaries",
          [](Run& r) {
-             if (r.gc.NDISCH_BC > 0) SET_DISCHARGE_BC(r.m, r.gc, r.c);
+             if (r.gc.NDISCH_BC > 0) SET_DISCHARGE_BC(r.grid, r.m, r.gc, r.c);
              if (r.gc.NHQ_BC > 0) SET_HQ_BC(r.m, r.gc, r.c);
          },
          startsFresh},

@@ -17,6 +17,7 @@
 #include "layerflow/mesh/Threads.h"
 #include "layerflow/mixing/EddyViscosity.h"
 #include "layerflow/mixing/Richardson.h"
+#include "layerflow/mixing/ScalarBoundary.h"
 #include "layerflow/mixing/ScalarDiffusion.h"
 #include "layerflow/mixing/StepCoefficients.h"
 #include "layerflow/output/Steps.h"
@@ -220,6 +221,10 @@ StageList baseStepStages()
         {"continuity", [](Run& r) { ASSEMBLE_CONTINUITY(r.m, r.gc); }},
         {"water level", [](Run& r) { UPDATE_WATER_LEVEL(r.grid, r.m, r.gc, r.c); }},
         {"level boundaries", [](Run& r) { levelBoundaries(r); }},
+        // The discharge groups' values in the water they gave in the step,
+        // once the level rules have moved water between the nodes, before
+        // the transport carries it on.
+        {"inflow values", [](Run& r) { mixInflowValues(r.m, r.gc); }, inflowValues},
         {"thickness hand-off",
          [](Run& r) {
              for (I32 i = 1; i <= r.d.NNODE; ++i) {
@@ -295,7 +300,7 @@ void flowBoundaries(Run& r, bool afterCorrection, const CarriedScalars& carried)
     ModelArrays& m = r.m;
     const GlobalConditions& gc = r.gc;
     if (!afterCorrection) keepWeightSurface(r.m, r.state.weightSurface);
-    if (gc.NDISCH_BC > 0) SET_DISCHARGE_BC(m, gc, r.c, carried);
+    if (gc.NDISCH_BC > 0) SET_DISCHARGE_BC(r.grid, m, gc, r.c, carried);
     if (afterCorrection && gc.NHQ_BC > 0) SET_HQ_BC(m, gc, r.c);
     WALL_TANGENT(r.grid, m, m.U_VEL, m.V_VEL, gc, r.c, &r.state.weightSurface);
     if (gc.inflowPointsOn()) SET_INFLOW_POINTS(m, gc, r.c);

@@ -67,7 +67,8 @@ TEST(StageList, LayerflowRunsItsListsInThisOrder)
                                       "surface density weights, surface level weights, wind, heat budget, "
                                       "surface heat, node volumes, eddy viscosity, velocity update, "
                                       "flow boundaries, layer flux, continuity, water level, level boundaries, "
-                                      "thickness hand-off, pressure correction, corrected layer flux, richardson, "
+                                      "inflow values, thickness hand-off, pressure correction, "
+                                      "corrected layer flux, richardson, "
                                       "scalar matrices, density, single substance, simple ecosystem, "
                                       "detailed ecosystem, progress, sediment, level refresh, re-layering, "
                                       "node speeds, results, print, plot record, restart output, divergence");

@@ -4,14 +4,13 @@
 #include "layerflow/core/Messages.h"
 #include "layerflow/core/Series.h"
 #include "layerflow/hydro/EdgeLists.h"
-#include "layerflow/mixing/HeldValues.h"
 #include "layerflow/mixing/ScalarDiffusion.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace layerflow {
@@ -138,18 +137,14 @@ private:
 struct MovedWater {
     I32 node;
     double base, volume;
-    bool held = false; // the node takes its group's values (HeldValues.h)
 };
 
 // Carries the layer-1 scalars with the moved water: the water given, each
 // part at its node's value, is mixed, and every node that takes water mixes
-// that into its own, but for a held node of a group that gives water
-// (`back` not null): it keeps its value, and what the water brought beyond
-// it goes back to the basin (BasinReturn). Each scalar's content is kept,
-// and every value stays between the values the water came from.
+// that into its own. Each scalar's content is kept, and every value stays
+// between the values the water came from.
 template <typename Value>
-void carryLayerOne(const std::vector<MovedWater>& moved, Value value, solver::FArray<double, 2>* field,
-                   BasinReturn* back)
+void carryLayerOne(const std::vector<MovedWater>& moved, Value value)
 {
     double content = 0.0, volume = 0.0;
     for (const MovedWater& w : moved)
@@ -163,42 +158,33 @@ void carryLayerOne(const std::vector<MovedWater>& moved, Value value, solver::FA
         const double total = w.base - w.volume;
         if (!(w.volume < 0.0 && total > 0.0)) continue;
         double& c = value(w.node);
-        if (w.held && back && field)
-            back->add(*field, w.node, 1, -w.volume * (given - c));
-        else
-            c = (c * w.base - given * w.volume) / total;
+        c = (c * w.base - given * w.volume) / total;
     }
 }
 
-// `views` holds the (node, layer) views of the plankton groups until the
-// held nodes' excess has been handed back.
-void carryScalars(const std::vector<MovedWater>& moved, const TransportedScalars& s, BasinReturn* back,
-                  std::deque<solver::FArray<double, 2>>& views)
+void carryScalars(const std::vector<MovedWater>& moved, const TransportedScalars& s)
 {
-    for (auto* f : s.fields)
-        carryLayerOne(
-            moved, [f](I32 n) -> double& { return (*f)(n, 1); }, f, back);
+    for (auto* f : s.fields) carryLayerOne(moved, [f](I32 n) -> double& { return (*f)(n, 1); });
     for (auto* f : s.groups)
         for (std::int64_t g = 1; g <= f->extent(3); ++g) {
-            views.push_back(groupSlice(*f, g));
-            solver::FArray<double, 2>* v = &views.back();
-            carryLayerOne(
-                moved, [v](I32 n) -> double& { return (*v)(n, 1); }, v, back);
+            solver::FArray<double, 2> v = groupSlice(*f, g);
+            carryLayerOne(moved, [&v](I32 n) -> double& { return v(n, 1); });
         }
     if (s.sediment)
         for (std::int64_t g = 1; g <= s.sediment->extent(2); ++g)
-            carryLayerOne(
-                moved, [f = s.sediment, g](I32 n) -> double& { return (*f)(n, g, 1); }, nullptr, nullptr);
+            carryLayerOne(moved, [f = s.sediment, g](I32 n) -> double& { return (*f)(n, g, 1); });
 }
 
-// The layer-1 water of node n that its scalars stand for in the transport
+// The layer-1 water of a node that its scalars stand for in the transport
 // still to come: where the step's level update has moved water that this
-// transport is yet to carry (`pending`), its volume at the step's start,
+// transport is yet to carry, its volume at the step's start (StepStart),
 // the thickness LAYER_THICK(n, 1) keeps until the hand-off; else its water
-// as it stands.
-double carriedBase(const ModelArrays& m, I32 n, double area, bool pending)
+// as it stands (H_SURF).
+enum class CarriedVolume { StepStart, AsItStands };
+
+double carriedBase(const ModelArrays& m, I32 n, double area, CarriedVolume v)
 {
-    return area * (pending ? m.LAYER_THICK(n, 1) : m.H_SURF(n));
+    return area * (v == CarriedVolume::StepStart ? m.LAYER_THICK(n, 1) : m.H_SURF(n));
 }
 
 // The scalar tables a level rule writes in layer 1 of the nodes it moves
@@ -212,18 +198,24 @@ void requireCarried(const TransportedScalars& s, const std::vector<MovedWater>& 
     if (s.sediment) requireExtent(*s.sediment, "SUS_CONC", 1, top);
 }
 
-// Gives the water the group g of discharge condition d let go (the group's
+// Whether the surface layer of the nodes that take (or give) a level rule's
+// water follows their new level at once (the level of a type-3 group, before
+// the step's continuity) or at the step's thickness hand-off.
+enum class SurfaceLayer { Follows, HandedOff };
+
+// The water discharge condition d's level rule let go: where it goes, its
+// nodes' surface layer, and the volume their scalars stand for.
+struct LevelWater {
+    I32 d;
+    SurfaceLayer surface;
+    CarriedVolume carried;
+};
+
+// Gives the water the group of discharge condition d let go (the group's
 // entries of `moved`, whose volumes sum to what they gave) to the active
 // nodes next to it (DISCH_INNER_NODES), one level change over their lumped
 // areas (taken from them where negative), with its scalars (those of the
-// model and a program's `copies`; `pending` as for carriedBase): while the
-// group gives water (`gives`), its held nodes keep their values. With
-// `thickness` their surface layer follows.
-struct LevelWater {
-    I32 d, g;
-    bool gives, thickness, pending;
-};
-
+// model and a program's `copies`).
 void giveToNeighbours(ModelArrays& m, const GlobalConditions& gc, const LevelWater& lw, std::vector<MovedWater>& moved,
                       SurfaceAreas& area, const TransportedScalars& copies)
 {
@@ -242,38 +234,18 @@ void giveToNeighbours(ModelArrays& m, const GlobalConditions& gc, const LevelWat
     for (I32 k = 1; k <= count; ++k) {
         const I32 node = m.DISCH_INNER_NODES(lw.d, k);
         if (m.ACTIVE_LAYER(node, 1) == 1)
-            moved.push_back({node, carriedBase(m, node, area(node), lw.pending), -area(node) * rise});
+            moved.push_back({node, carriedBase(m, node, area(node), lw.carried), -area(node) * rise});
     }
     const TransportedScalars own = transportedScalars(m, gc);
     requireCarried(own, moved);
     requireCarried(copies, moved);
-    std::deque<solver::FArray<double, 2>> views;
-    if (!lw.gives) {
-        carryScalars(moved, own, nullptr, views);
-        carryScalars(moved, copies, nullptr, views);
-    } else {
-        std::vector<HeldNode>& held = heldNodeList();
-        heldNodes(m, lw.g, held);
-        for (MovedWater& w : moved)
-            w.held = std::any_of(held.begin(), held.end(), [&](const HeldNode& h) { return h.node == w.node; });
-        requireHeldTables(m, held, {});
-        // The excess goes back over the water each node's scalars stand for
-        // once the water has moved: a node that moved water, its base less
-        // what it gave; any other, its base.
-        BasinReturn back(m, held, true, [&](I32 n) {
-            for (const MovedWater& w : moved)
-                if (w.node == n) return w.base - w.volume;
-            return carriedBase(m, n, area(n), lw.pending);
-        });
-        carryScalars(moved, own, &back, views);
-        carryScalars(moved, copies, &back, views);
-        back.finish();
-    }
+    carryScalars(moved, own);
+    carryScalars(moved, copies);
     for (I32 k = 1; k <= count; ++k) {
         const I32 node = m.DISCH_INNER_NODES(lw.d, k);
         if (m.ACTIVE_LAYER(node, 1) != 1) continue;
         m.H_SURF(node) += rise;
-        if (lw.thickness) m.LAYER_THICK(node, 1) = m.H_SURF(node);
+        if (lw.surface == SurfaceLayer::Follows) m.LAYER_THICK(node, 1) = m.H_SURF(node);
     }
 }
 
@@ -281,7 +253,7 @@ void giveToNeighbours(ModelArrays& m, const GlobalConditions& gc, const LevelWat
 // the active nodes next to it; the water that this takes from (or gives to)
 // the group's nodes goes to those nodes with its scalars, so that the level
 // keeps the volume and every scalar's content.
-void neighbourLevel(ModelArrays& m, const GlobalConditions& gc, const Constants& c, I32 d, I32 g, double Q,
+void neighbourLevel(ModelArrays& m, const GlobalConditions& gc, const Constants& c, I32 d, I32 g,
                     const CarriedScalars& carried)
 {
     const I32 count = m.DISCH_INNER_NNODE(d);
@@ -306,7 +278,7 @@ void neighbourLevel(ModelArrays& m, const GlobalConditions& gc, const Constants&
         m.H_SURF(node) = h;
         m.LAYER_THICK(node, 1) = h;
     }
-    giveToNeighbours(m, gc, {d, g, Q > 0.0, true, false}, moved, area, carried.copies);
+    giveToNeighbours(m, gc, {d, SurfaceLayer::Follows, CarriedVolume::AsItStands}, moved, area, carried.copies);
 }
 
 // The wall edge at group end `node` in layer L: the wall neighbour and the
@@ -339,7 +311,7 @@ WallFace wallFace(const ModelArrays& m, I32 node, I32 L)
 // summed), `area` = 0.25 length thicknesses; below, `area` is the node's
 // BND_AREA_PREV or BND_AREA_NEXT.
 struct HalfFace {
-    I32 j, k;
+    I32 s, j, k; // segment, group position, layer
     double length, thicknesses, area;
 };
 
@@ -361,11 +333,11 @@ void eachHalfFace(const ModelArrays& m, I32 g, I32 NL, F&& f)
         const I32 p = b(s), q = b(s + 1);
         if (m.ACTIVE_LAYER(p, 1) == 1 && m.ACTIVE_LAYER(q, 1) == 1) {
             const double length = m.BND_SEG_LEN(g, s), thicknesses = m.H_SURF(p) + m.H_SURF(q);
-            f(HalfFace{j, 1, length, thicknesses, 0.25 * length * thicknesses});
+            f(HalfFace{s, j, 1, length, thicknesses, 0.25 * length * thicknesses});
         }
         for (I32 k = 2; k <= std::min(NL, m.NODE_NLAYER(node)); ++k)
             if (m.ACTIVE_LAYER(p, k) == 1 && m.ACTIVE_LAYER(q, k) == 1)
-                f(HalfFace{j, k, 0.0, 0.0, later ? m.BND_AREA_PREV(g, j, k) : m.BND_AREA_NEXT(g, j, k)});
+                f(HalfFace{s, j, k, 0.0, 0.0, later ? m.BND_AREA_PREV(g, j, k) : m.BND_AREA_NEXT(g, j, k)});
     };
     for (I32 s = 1; s <= n - 1; ++s) half(s, s + 1, b(s + 1), true);
     for (I32 s = n - 1; s >= 1; --s) half(s, s, b(s), false);
@@ -374,37 +346,103 @@ void eachHalfFace(const ModelArrays& m, I32 g, I32 NL, F&& f)
 // The thickness of layer k at node n as continuity takes it.
 double layerThickness(const ModelArrays& m, I32 n, I32 k) { return k == 1 ? m.H_SURF(n) : m.LAYER_THICK(n, k); }
 
-// What the faces of group g carry into the domain at the velocities of its
-// nodes (`inflow`), and what they would carry were every velocity normal
-// to them (`capacity`): each half segment with the velocity of the node
-// next to it, along the inward normal of the chord, and, at the two ends,
-// the half of the wall edge next to the end (along the wall's inward
-// normal), in every layer where both ends of the face are active. The
-// surface layer takes the current H_SURF, the layers below the half-segment
-// areas BND_AREA_PREV/NEXT and, at the wall edges, their thicknesses.
-struct FaceFlow {
-    double inflow = 0.0, capacity = 0.0;
+// A unit vector.
+struct Direction {
+    double x = 0.0, y = 0.0;
 };
 
-FaceFlow groupFaceFlow(const ModelArrays& m, I32 g, I32 NL)
+// The inward normal of segment s of group g, from position s to s + 1: the
+// segment's direction turned a quarter turn anticlockwise (the domain lies
+// on the group's left).
+Direction segmentNormal(const Grid& grid, const ModelArrays& m, I32 g, I32 s)
+{
+    const I32 p = m.BND_NODES(g, s), q = m.BND_NODES(g, s + 1);
+    const double dx = grid.NODE_X(q) - grid.NODE_X(p), dy = grid.NODE_Y(q) - grid.NODE_Y(p);
+    const double length = std::hypot(dx, dy);
+    return length > 0.0 ? Direction{-dy / length, dx / length} : Direction{};
+}
+
+// The direction the discharge enters at position j of group g: the mean of
+// the inward normals of the group's segments at the node, so that on a
+// straight group it is the normal of the group's chord and round a corner
+// of the coast each side's node enters across its own faces (the corner's
+// node between the two); the chord's normal where the segments cancel.
+Direction inflowDirection(const Grid& grid, const ModelArrays& m, I32 g, I32 j)
+{
+    Direction d;
+    for (const I32 s : {j - 1, j}) {
+        if (s < 1 || s > m.BND_NNODE(g) - 1) continue;
+        const Direction f = segmentNormal(grid, m, g, s);
+        d.x += f.x;
+        d.y += f.y;
+    }
+    const double size = std::hypot(d.x, d.y);
+    if (!(size > 1e-9)) return {-m.BND_CHORD_SIN(g), m.BND_CHORD_COS(g)};
+    return {d.x / size, d.y / size};
+}
+
+// The nodes whose velocity an earlier discharge condition of a call set,
+// with its group: a node that two groups share takes the velocity of the
+// first, and the second counts what it carries across its own faces. One
+// call of SET_DISCHARGE_BC holds it.
+class SetNodes {
+public:
+    bool byAnother(I32 node, I32 g) const
+    {
+        for (const auto& [n, owner] : set_)
+            if (n == node) return owner != g;
+        return false;
+    }
+    void mark(I32 node, I32 g)
+    {
+        for (const auto& entry : set_)
+            if (entry.first == node) return;
+        set_.emplace_back(node, g);
+    }
+
+private:
+    std::vector<std::pair<I32, I32>> set_;
+};
+
+// What the faces of group g carry into the domain at the velocities of its
+// nodes: at the nodes it sets (`scalable`) and at those an earlier group
+// set (`fixed`), and what they could carry at the nodes it sets were every
+// velocity normal to them (`capacity`): each half segment with the velocity
+// of the node next to it, along the segment's inward normal, and, at the
+// two ends, the half of the wall edge next to the end (along the wall's
+// inward normal), in every layer where both ends of the face are active.
+// The surface layer takes the current H_SURF, the layers below the
+// half-segment areas BND_AREA_PREV/NEXT and, at the wall edges, their
+// thicknesses.
+struct FaceFlow {
+    double scalable = 0.0, fixed = 0.0, capacity = 0.0;
+};
+
+FaceFlow groupFaceFlow(const Grid& grid, const ModelArrays& m, I32 g, I32 NL, const SetNodes& set)
 {
     const I32 n = m.BND_NNODE(g);
     auto b = [&](I32 j) { return m.BND_NODES(g, j); };
-    const double nx = -m.BND_CHORD_SIN(g), ny = m.BND_CHORD_COS(g);
     FaceFlow f;
-    auto add = [&](I32 node, I32 k, double ex, double ey, double area) {
-        const double u = m.U_VEL(node, k), v = m.V_VEL(node, k);
-        f.inflow += (ex * u + ey * v) * area;
+    auto add = [&](I32 node, I32 k, Direction e, double area) {
+        const double u = m.U_VEL(node, k), v = m.V_VEL(node, k), in = (e.x * u + e.y * v) * area;
+        if (set.byAnother(node, g)) {
+            f.fixed += in;
+            return;
+        }
+        f.scalable += in;
         f.capacity += std::sqrt(u * u + v * v) * area;
     };
-    eachHalfFace(m, g, NL, [&](const HalfFace& h) { add(b(h.j), h.k, nx, ny, h.area); });
+    std::vector<Direction> normal(static_cast<std::size_t>(std::max(n, 1)));
+    for (I32 s = 1; s <= n - 1; ++s) normal[static_cast<std::size_t>(s)] = segmentNormal(grid, m, g, s);
+    eachHalfFace(m, g, NL, [&](const HalfFace& h) { add(b(h.j), h.k, normal[static_cast<std::size_t>(h.s)], h.area); });
     for (const I32 end : {b(1), b(n)}) {
         for (I32 k = 1; k <= std::min(NL, m.NODE_NLAYER(end)); ++k) {
             const WallFace w = wallFace(m, end, k);
             if (w.neighbour == 0 || m.ACTIVE_LAYER(end, k) != 1 || m.ACTIVE_LAYER(w.neighbour, k) != 1 ||
                 k > m.NODE_NLAYER(w.neighbour))
                 continue;
-            add(end, k, w.nx, w.ny, 0.25 * w.length * (layerThickness(m, end, k) + layerThickness(m, w.neighbour, k)));
+            add(end, k, {w.nx, w.ny},
+                0.25 * w.length * (layerThickness(m, end, k) + layerThickness(m, w.neighbour, k)));
         }
         if (n == 1) break;
     }
@@ -420,24 +458,30 @@ constexpr double kLeastCarriedShare = 1.0e-3;
 // The velocities of group g scaled so that its faces carry Q into the
 // domain: first the wall condition at the group's ends as WALL_TANGENT
 // leaves it (alongGroupEndWall; the two ends of a group of two nodes,
-// which are all it has, keep the inward normal of the chord, which
-// WALL_TANGENT leaves to them too), then the factor Q / inflow (groupFaceFlow) on every
-// node layer of the group. Nothing is scaled while the faces carry less
-// than kLeastCarriedShare of what they could or no inflow.
-void deliverDischarge(ModelArrays& m, I32 g, I32 NL, double Q)
+// which are all it has, keep the inward normal of their segment, which
+// WALL_TANGENT leaves to them too), then the factor (Q less what the nodes
+// set by an earlier group carry) / what its own nodes carry
+// (groupFaceFlow) on every node layer it sets. Nothing is scaled while its
+// own nodes' faces carry less than kLeastCarriedShare of what they could,
+// or nothing of the right sign.
+void deliverDischarge(const Grid& grid, ModelArrays& m, I32 g, I32 NL, double Q, const SetNodes& set)
 {
     const I32 n = m.BND_NNODE(g);
     auto b = [&](I32 j) { return m.BND_NODES(g, j); };
     if (n >= 3) {
         for (const I32 node : {b(1), b(n)})
-            for (I32 k = 1; k <= std::min(NL, m.NODE_NLAYER(node)); ++k)
-                alongGroupEndWall(m, node, k, m.U_VEL(node, k), m.V_VEL(node, k));
+            if (!set.byAnother(node, g))
+                for (I32 k = 1; k <= std::min(NL, m.NODE_NLAYER(node)); ++k)
+                    alongGroupEndWall(m, node, k, m.U_VEL(node, k), m.V_VEL(node, k));
     }
-    const FaceFlow f = groupFaceFlow(m, g, NL);
-    if (Q == 0.0 || !(f.inflow * Q > 0.0) || !(std::fabs(f.inflow) >= kLeastCarriedShare * f.capacity)) return;
-    const double factor = Q / f.inflow;
+    const FaceFlow f = groupFaceFlow(grid, m, g, NL, set);
+    const double rest = Q - f.fixed;
+    if (rest == 0.0 || !(f.scalable * rest > 0.0) || !(std::fabs(f.scalable) >= kLeastCarriedShare * f.capacity))
+        return;
+    const double factor = rest / f.scalable;
     for (I32 j = 1; j <= n; ++j) {
         const I32 node = b(j);
+        if (set.byAnother(node, g)) continue;
         for (I32 k = 1; k <= std::min(NL, m.NODE_NLAYER(node)); ++k) {
             m.U_VEL(node, k) *= factor;
             m.V_VEL(node, k) *= factor;
@@ -516,14 +560,13 @@ void SET_LEVEL_SERIES_BC(ModelArrays& m, const GlobalConditions& gc, const Const
                                  area(node) * (before - m.H_SURF(node))});
         }
         if (d == 0) continue;
-        requireConditions(m.DISCH_SER_LEN, "DISCH_SER_LEN", d);
-        const double Q = seriesValue(SeriesRow(m.HYDRO_TIME, d, "HYDRO_TIME"), SeriesRow(m.HYDRO_QQ, d, "HYDRO_QQ"),
-                                     m.DISCH_SER_LEN(d), gc.TIME, SeriesPick::Last);
-        giveToNeighbours(m, gc, {d, g, Q > 0.0, false, carried.transportPending}, moved, area, carried.copies);
+        const CarriedVolume base = carried.transportPending ? CarriedVolume::StepStart : CarriedVolume::AsItStands;
+        giveToNeighbours(m, gc, {d, SurfaceLayer::HandedOff, base}, moved, area, carried.copies);
     }
 }
 
-void SET_DISCHARGE_BC(ModelArrays& m, const GlobalConditions& gc, const Constants& c, const CarriedScalars& carried)
+void SET_DISCHARGE_BC(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, const Constants& c,
+                      const CarriedScalars& carried)
 {
     const I32 NL = gc.NLAYER;
     requireConditions(m.DISCH_GROUP, "DISCH_GROUP", gc.NDISCH_BC);
@@ -533,6 +576,7 @@ void SET_DISCHARGE_BC(ModelArrays& m, const GlobalConditions& gc, const Constant
     solver::FArray<double, 1> depth, weight, phi;
     phi.allocate(NL);
     requireTable(m.LUMPED_MASS, "LUMPED_MASS", m.H_SURF.extent(1), 1);
+    SetNodes set;
     for (I32 d = 1; d <= gc.NDISCH_BC; ++d) {
         const I32 g = groupOf(m, gc, m.DISCH_GROUP(d), "DISCH_GROUP", d);
         const I32 n = m.BND_NNODE(g);
@@ -540,7 +584,7 @@ void SET_DISCHARGE_BC(ModelArrays& m, const GlobalConditions& gc, const Constant
         const double Q = seriesValue(SeriesRow(m.HYDRO_TIME, d, "HYDRO_TIME"), SeriesRow(m.HYDRO_QQ, d, "HYDRO_QQ"),
                                      m.DISCH_SER_LEN(d), gc.TIME, SeriesPick::Last);
 
-        if (m.BND_TYPE(g) == 3) neighbourLevel(m, gc, c, d, g, Q, carried);
+        if (m.BND_TYPE(g) == 3) neighbourLevel(m, gc, c, d, g, carried);
 
         // Layers of a node that meet the same layer of a group neighbour.
         flag.allocate(std::max(n, 1), NL);
@@ -571,10 +615,13 @@ void SET_DISCHARGE_BC(ModelArrays& m, const GlobalConditions& gc, const Constant
         double A = 0.0;
         eachHalfFace(m, g, NL, [&](const HalfFace& h) { A += h.area * weight(h.j); });
 
-        // Velocities along the inward normal of the chord.
-        const double nx = -m.BND_CHORD_SIN(g), ny = m.BND_CHORD_COS(g);
+        // Velocities along the inward normals of the group's segments (a
+        // node that an earlier group set keeps its velocity).
         for (I32 j = 1; j <= n; ++j) {
             const I32 node = b(j);
+            if (set.byAnother(node, g)) continue;
+            const Direction e = inflowDirection(grid, m, g, j);
+            const double nx = e.x, ny = e.y;
             const double cj = A != 0.0 ? weight(j) * Q / A : 0.0;
             const I32 L = m.NODE_NLAYER(node);
             if (L == 1) {
@@ -600,7 +647,8 @@ void SET_DISCHARGE_BC(ModelArrays& m, const GlobalConditions& gc, const Constant
                 m.V_VEL(node, k) = ny * u;
             }
         }
-        deliverDischarge(m, g, NL, Q);
+        deliverDischarge(grid, m, g, NL, Q, set);
+        for (I32 j = 1; j <= n; ++j) set.mark(b(j), g);
     }
 }
 

@@ -308,7 +308,7 @@ TEST(LevelBoundaries, ConditionNamingNoGroupStops)
     GlobalConditions gc = s->gc;
     gc.NDISCH_BC = 1;
     m.DISCH_GROUP(1) = 9;
-    const std::string out = lftest::expectFatalStop([&] { SET_DISCHARGE_BC(m, gc, s->c); });
+    const std::string out = lftest::expectFatalStop([&] { SET_DISCHARGE_BC(s->grid, m, gc, s->c); });
     EXPECT_EQ(out, lftest::stopLines({" DISCH_GROUP(1) =     9 names no boundary group of 1 ..     2."}));
 }
 
@@ -335,7 +335,7 @@ TEST(DischargeBoundary, FaceDischargeEqualsTheHydrographAndFlowsInAlongTheNormal
         const StartupPtr s = dischargeChannel(layers, 5);
         ModelArrays& m = *s->m;
         s->gc.TIME = 1000.0;
-        SET_DISCHARGE_BC(m, s->gc, s->c);
+        SET_DISCHARGE_BC(s->grid, m, s->gc, s->c);
         const double q = 10.0 + 60.0 * (1000.0 / 3600.0);
         // One layer: the trapezoid faces carry the hydrograph exactly.
         if (layers == 1) {
@@ -350,7 +350,7 @@ TEST(DischargeBoundary, FaceDischargeEqualsTheHydrographAndFlowsInAlongTheNormal
         // A negative discharge flows out.
         m.HYDRO_QQ(1, 1) = -10.0;
         m.HYDRO_QQ(1, 2) = -10.0;
-        SET_DISCHARGE_BC(m, s->gc, s->c);
+        SET_DISCHARGE_BC(s->grid, m, s->gc, s->c);
         for (int n : groupNodes(m, 1)) EXPECT_LT(m.U_VEL(n, 1), 0.0);
         if (layers == 1) {
             EXPECT_NEAR(faceDischarge(*s, 1, 1.0, 0.0), -10.0, 1e-12 * 10.0);
@@ -363,7 +363,7 @@ TEST(DischargeBoundary, TwoEqualLayersStandAsTheLogProfile)
     const StartupPtr s = dischargeChannel(2, 5);
     ModelArrays& m = *s->m;
     s->gc.TIME = 3600.0;
-    SET_DISCHARGE_BC(m, s->gc, s->c);
+    SET_DISCHARGE_BC(s->grid, m, s->gc, s->c);
     // The node at y = 20 m is 2 m deep: two layers of 1 m.
     int mid = 0;
     for (int n : groupNodes(m, 1))
@@ -417,7 +417,7 @@ TEST(DischargeBoundary, PureDischargeGroupTakesTheMeanLevelOfItsInnerNeighboursA
     for (int n : groupNodes(m, 1)) m.H_SURF(n) += 0.3 + 0.01 * s->grid.NODE_Y(n);
     const double before = volume();
     s->gc.TIME = 0.0;
-    SET_DISCHARGE_BC(m, s->gc, s->c);
+    SET_DISCHARGE_BC(s->grid, m, s->gc, s->c);
     const auto b = groupNodes(m, 1);
     for (std::size_t i = 1; i < b.size(); ++i) {
         EXPECT_NEAR(m.Z_BOT(b[i], 1) + m.H_SURF(b[i]), m.Z_BOT(b[0], 1) + m.H_SURF(b[0]), 1e-14);
@@ -437,14 +437,14 @@ TEST(DischargeBoundary, NoWetCrossSectionGivesVelocityZero)
         m.H_SURF(n) = 0.0;
         m.U_VEL(n, 1) = m.V_VEL(n, 1) = 0.5;
     }
-    SET_DISCHARGE_BC(m, s->gc, s->c);
+    SET_DISCHARGE_BC(s->grid, m, s->gc, s->c);
     for (int n : groupNodes(m, 1)) {
         EXPECT_EQ(m.U_VEL(n, 1), 0.0);
         EXPECT_EQ(m.V_VEL(n, 1), 0.0);
     }
     // No active node: the same.
     for (int n : groupNodes(m, 1)) m.ACTIVE_LAYER(n, 1) = 0;
-    SET_DISCHARGE_BC(m, s->gc, s->c);
+    SET_DISCHARGE_BC(s->grid, m, s->gc, s->c);
     for (int n : groupNodes(m, 1)) EXPECT_EQ(m.U_VEL(n, 1), 0.0);
 }
 

@@ -120,36 +120,26 @@ TEST_F(ScalarBoundary, ConcentrationGroupImposesOnWetInflowOnly)
 }
 
 // The same edge as the group of a discharge condition: chlorinity 0 in the
-// river. While the group gives water (a positive discharge) every wet node
-// layer of it takes the river's value, whatever its flow (the faces next to
-// a node at rest carry the water in too), and what it held beyond that goes
-// back to the node layers around the group, towards the field's largest
-// value: the basin keeps its salt and every value stays within the field's
-// range; what finds no room there stays in the group's node layers. With no
-// discharge its layers keep what the transport gave them; a level group
-// (no discharge condition) counts a layer at rest as inflow.
-TEST_F(ScalarBoundary, ADischargeGroupTakesTheRiversValueAndHandsTheRestBack)
+// river. The boundary routine leaves the group's wet node layers as the
+// transport left them, whatever their flow and discharge: the river's
+// values come in with its water (mixInflowValues). A level group (no
+// discharge condition) takes the values where water enters or is at rest.
+TEST_F(ScalarBoundary, ADischargeGroupLeavesItsNodeLayersToItsWater)
 {
     ModelArrays& m = *lm_.m;
-    auto salt = [&] {
-        double s = 0.0;
-        for (int n = 1; n <= lm_.nnode(); ++n)
-            for (int k = 1; k <= 3; ++k)
-                s += m.LUMPED_MASS(n, k) * (k == 1 ? m.H_SURF(n) : m.LAYER_THICK(n, k)) * m.CHLORINITY(n, k);
-        return s;
-    };
     struct Case {
         const char* name;
         bool discharge;
         double q;
-        double group, basin; // chlorinity of the group's nodes and the basin's before
-        double held[3];      // chlorinity expected in layers 1 (in), 2 (out), 3 (at rest)
+        double expected[3]; // chlorinity of layers 1 (in), 2 (out), 3 (at rest)
     };
-    for (const Case& c :
-         {Case{"discharge 50 m3/s", true, 50.0, 2.0, 8.0, {0.0, 0.0, 0.0}},
-          Case{"discharge 50 m3/s, no room below the basin's", true, 50.0, 16.0, 16.0, {16.0, 16.0, 16.0}},
-          Case{"no discharge", true, 0.0, 16.0, 16.0, {16.0, 16.0, 16.0}},
-          Case{"no discharge condition", false, 0.0, 16.0, 16.0, {0.0, 16.0, 0.0}}}) {
+    const Case cases[] = {
+        {"discharge 50 m3/s", true, 50.0, {16.0, 16.0, 16.0}},
+        {"intake 50 m3/s", true, -50.0, {16.0, 16.0, 16.0}},
+        {"no discharge", true, 0.0, {16.0, 16.0, 16.0}},
+        {"no discharge condition", false, 0.0, {0.0, 16.0, 0.0}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GlobalConditions& gc = conditions();
         gc.NDISCH_BC = c.discharge ? 1 : 0;
@@ -161,28 +151,60 @@ TEST_F(ScalarBoundary, ADischargeGroupTakesTheRiversValueAndHandsTheRestBack)
         gc.TIME = 100.0;
         m.DEN_BND_TYPE(1) = 1;
         m.DEN_BND_TYPE(2) = 0;
-        // The basin's largest value far from the group, at its east edge.
-        for (int n = 1; n <= lm_.nnode(); ++n)
-            for (int k = 1; k <= 3; ++k) m.CHLORINITY(n, k) = lm_.x(n) == 120.0 ? 16.0 : c.basin;
-        for (int n : edge_)
-            for (int k = 1; k <= 3; ++k) m.CHLORINITY(n, k) = c.group;
+        m.CHLORINITY.fill(16.0);
         m.TEMPERATURE.fill(15.0);
         m.SAL_BND_NODE.fill(0.0);
         m.TMP_BND_NODE.fill(15.0);
         edgeFlow(1, 0.3);
         edgeFlow(2, -0.3);
         edgeFlow(3, 0.0);
-        const double before = salt();
         DEN_BOUNDARY(m, gc);
         for (int n : edge_)
-            for (int k = 1; k <= 3; ++k) EXPECT_EQ(m.CHLORINITY(n, k), c.held[k - 1]) << n << " " << k;
-        for (int n = 1; n <= lm_.nnode(); ++n)
-            for (int k = 1; k <= 3; ++k) {
-                EXPECT_GE(m.CHLORINITY(n, k), 0.0);
-                EXPECT_LE(m.CHLORINITY(n, k), 16.0);
-            }
-        if (c.discharge) {
-            EXPECT_NEAR(salt() / before, 1.0, 1e-14);
+            for (int k = 1; k <= 3; ++k) EXPECT_EQ(m.CHLORINITY(n, k), c.expected[k - 1]) << n << " " << k;
+    }
+}
+
+// The water a discharge group brings in a step enters its node layers with
+// the group's values: with the basin at rest (no transport terms), what
+// continuity adds to a node's surface layer (-DT CONT_RHS) mixes in by
+// volume, c + water (v - c) / volume after the step, so that the content
+// grows by the water times v; a node layer that loses water, and the
+// layers below, keep their values, as does every node off the group. A
+// level group takes no values with its water.
+TEST_F(ScalarBoundary, ADischargeGroupsWaterEntersWithItsValues)
+{
+    ModelArrays& m = *lm_.m;
+    GlobalConditions& gc = conditions();
+    struct Case {
+        const char* name;
+        bool discharge;
+        double share; // of each group node's surface water that enters (< 0: leaves)
+    };
+    const Case cases[] = {{"inflow", true, 0.1}, {"outflow", true, -0.1}, {"a level group", false, 0.1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gc.NDISCH_BC = c.discharge ? 1 : 0;
+        m.DISCH_GROUP(1) = 1;
+        m.DEN_BND_TYPE(1) = 1;
+        m.DEN_BND_TYPE(2) = 0;
+        m.WQ_BND_TYPE.fill(0);
+        m.CHLORINITY.fill(16.0);
+        m.TEMPERATURE.fill(15.0);
+        m.SAL_BND_NODE.fill(2.0);
+        m.TMP_BND_NODE.fill(25.0);
+        m.U_VEL.fill(0.0);
+        m.V_VEL.fill(0.0);
+        m.W_VEL.fill(0.0);
+        m.CONT_RHS.fill(0.0);
+        for (int n : edge_) m.CONT_RHS(n) = -c.share * m.LUMPED_MASS(n, 1) * m.H_SURF(n) / gc.DT;
+        mixInflowValues(m, gc);
+        const bool enters = c.discharge && c.share > 0.0;
+        for (int n = 1; n <= lm_.nnode(); ++n) {
+            const bool group = std::find(edge_.begin(), edge_.end(), n) != edge_.end();
+            const double s = group && enters ? c.share : 0.0;
+            EXPECT_DOUBLE_EQ(m.CHLORINITY(n, 1), 16.0 + s * (2.0 - 16.0)) << n;
+            EXPECT_DOUBLE_EQ(m.TEMPERATURE(n, 1), 15.0 + s * (25.0 - 15.0)) << n;
+            for (int k = 2; k <= 3; ++k) EXPECT_EQ(m.CHLORINITY(n, k), 16.0) << n << " " << k;
         }
     }
 }

@@ -293,6 +293,11 @@ void editStages(RunStages& s, ZonewindArrays& z)
     // come after the scalar stages.
     replaceStage(s.step, "flow boundaries", [&z](Run& r) { flowBoundaries(r, false, carriedCopies(r, z, true)); });
     replaceStage(s.step, "level boundaries", [&z](Run& r) { levelBoundaries(r, carriedCopies(r, z, false)); });
+    // The discharge groups' values mix into the working copies of
+    // temperature and chlorinity too, which the density transport reads.
+    replaceStage(s.step, "inflow values", [&z](Run& r) {
+        mixInflowValues(r.m, r.gc, {&z.TEMPERATURE_PREV, &z.CHLORINITY_PREV});
+    });
     insertBefore(s.step, "layer flux", {"velocity copies", [&z](Run& r) { refreshVelocityCopies(r.m, z); }});
     replaceStage(s.step, "layer flux", layerFlux);
     removeStage(s.step, "pressure correction");

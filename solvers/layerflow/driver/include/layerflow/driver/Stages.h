@@ -44,6 +44,7 @@ bool sectionLayers(const Run& r);  // two or more layers set by the level groups
 bool surfaceLayers(const Run& r);  // two or more layers that follow the surface ("LAY_FRX" = 2)
 bool startsFresh(const Run& r);    // no restart input, or START_TIME = 0
 bool pressureOption(const Run& r); // the pressure correction ("PRSS_FRX" = 1)
+bool inflowValues(const Run& r);   // discharge groups and a scalar model that takes their values
 
 // The lists of the run's program: the base lists with the edits of
 // Variant::stages.

@@ -17,6 +17,7 @@
 #include "layerflow/core/Constants.h"
 #include "layerflow/core/ModelArrays.h"
 #include "layerflow/hydro/TransportedScalars.h"
+#include "layerflow/mesh/Grid.h"
 
 namespace layerflow {
 
@@ -53,33 +54,36 @@ void SET_TIDE_LEVEL_BC(ModelArrays& m, const GlobalConditions& gc, const Constan
 // gives to) the group's wet nodes goes to the active nodes next to the
 // group (DISCH_INNER_NODES), one level change over their lumped areas, with
 // its scalars (`carried`), so that the basin gains what the group's
-// discharge brings. While the group gives water its nodes keep their
-// values, and what the water brought them beyond those goes back to the
-// basin (mixing/HeldValues.h).
+// discharge brings (with the values it brought in, mixing/ScalarBoundary.h's
+// mixInflowValues).
 void SET_LEVEL_SERIES_BC(ModelArrays& m, const GlobalConditions& gc, const Constants& c,
                          const CarriedScalars& carried = {});
 
 // SET_DISCHARGE_BC: the discharge of the hydrograph HYDRO_TIME/HYDRO_QQ as
-// velocities normal to the chord of its group, shared over the nodes by the
-// weight log10(D + 1) / log10(Dmax + 1) of their depth D and over the
-// layers of a node by log10(10 z / D + 1) of the height z of each layer top.
-// A group without wet cross-section or depth gets velocity 0. The group's
-// velocities are then scaled so that its faces carry the discharge: each
-// half segment with the inward normal velocity of the node next to it, and
-// at the group's ends the half of the wall edge next to them, with the ends
-// as the wall condition leaves them (along the wall: the ends of a mouth in
-// a straight coast carry nothing) but for the two nodes of a group of two,
-// which keep the inward normal of the chord (WALL_TANGENT leaves it to
-// them). The factor goes to every node layer of the group, and only where
-// the faces carry at least 1e-3 of what they could at the group's speeds.
-// A type-3 group first takes the mean level of the active nodes next to it
+// velocities into the domain, shared over the nodes by the weight
+// log10(D + 1) / log10(Dmax + 1) of their depth D and over the layers of a
+// node by log10(10 z / D + 1) of the height z of each layer top, each node
+// along the mean of the inward normals of its segments in the group (on a
+// straight group the normal of its chord; round a corner of the coast each
+// side across its own faces). A group without wet cross-section or depth
+// gets velocity 0. The group's velocities are then scaled so that its faces
+// carry the discharge: each half segment with the velocity of the node next
+// to it along the segment's inward normal, and at the group's ends the half
+// of the wall edge next to them, with the ends as the wall condition leaves
+// them (along the wall: the ends of a mouth in a straight coast carry
+// nothing) but for the two nodes of a group of two, which keep their
+// segment's inward normal (WALL_TANGENT leaves it to them). The factor goes
+// to every node layer of the group, and only where the faces carry at least
+// 1e-3 of what they could at the group's speeds. A node that two groups
+// share takes the velocity of the first condition's group, and the later
+// group's factor makes up its discharge on its other nodes. A type-3 group
+// first takes the mean level of the active nodes next to it
 // (DISCH_INNER_NODES), and the water that this takes from (or gives to) the
 // group's nodes goes to those nodes with its scalars, one level change over
 // their lumped areas (in the start-up, before LUMPED_MASS is formed, the
 // same row sums over the surface list), so that the level keeps the volume
-// and every scalar's content (with the held values as for
-// SET_LEVEL_SERIES_BC).
-void SET_DISCHARGE_BC(ModelArrays& m, const GlobalConditions& gc, const Constants& c,
+// and every scalar's content.
+void SET_DISCHARGE_BC(const Grid& grid, ModelArrays& m, const GlobalConditions& gc, const Constants& c,
                       const CarriedScalars& carried = {});
 
 // SET_HQ_BC: the discharge Q that the velocities carry out across each H-Q

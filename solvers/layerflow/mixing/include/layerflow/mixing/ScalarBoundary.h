@@ -9,13 +9,12 @@
 // the node, un = U_VEL(n, k) BND_NX(g, j) + 1.0e-7 + V_VEL(n, k) BND_NY(g, j)
 // (>= 0: inflow, so that water at rest counts as inflow; at the groups of
 // a discharge condition, inflow only where water enters, GroupInflow
-// below; while such a group gives water, modes 1 and density kind 1 hold
-// every wet node layer of it at its values and hand what those held beyond
-// them back to the basin, HeldValues.h); a layer is wet
-// where WET_LAYER(n, k) = 1. By the group's mode (WQ_BND_TYPE; for density
-// DEN_BND_TYPE 1 and 2 are modes 1 and 7):
+// below); a layer is wet where WET_LAYER(n, k) = 1. By the group's mode
+// (WQ_BND_TYPE; for density DEN_BND_TYPE 1 and 2 are modes 1 and 7):
 // - 1, concentration: wet inflowing layers take the group's value per
-//   layer, wet outflowing ones keep theirs, dry ones become 0;
+//   layer, wet outflowing ones keep theirs, dry ones become 0; at a
+//   discharge group the wet layers keep theirs whatever the flow: the
+//   group's values come in with its water (mixInflowValues);
 // - 2, load: the group's discharge Q sums |normal velocity| times the
 //   half-segment areas of its layers; where a layer is wet and Q is not 0,
 //   dissolved oxygen (and the plankton) take the group's value and every
@@ -49,29 +48,50 @@ double boundaryInflow(const ModelArrays& m, std::int32_t g, std::int32_t j, std:
 // velocity U BND_NX + V BND_NY exceeds kEntering (1.0e-7 m/s, the size of
 // un's offset) into the domain; a node layer at rest or letting water out
 // is left to the transport, so that no salt leaves a basin through a group
-// that gives no water. The given values (mode 1, density kind 1) act on
-// every node layer of a group that gives water (gives(), heldNodes). At the
-// other groups (tide, level series) un >= 0 is inflow (boundaryInflow).
+// that gives no water. At the other groups (tide, level series) un >= 0 is
+// inflow (boundaryInflow).
 class GroupInflow {
 public:
     static constexpr double kEntering = 1.0e-7;
     GroupInflow(const ModelArrays& m, const GlobalConditions& gc, std::int32_t g);
     // Water enters node position j (node n), layer k.
     bool enters(const ModelArrays& m, std::int32_t j, std::int32_t n, std::int32_t k) const;
-    // The group is the group of a discharge condition whose discharge at
-    // TIME is positive: it gives water.
-    bool gives() const { return discharge_ && q_ > 0.0; }
-    // It gave water at the call before too, a step earlier (at the first
-    // step the start-up's; none before the start-up's): its node layers
-    // were held then.
-    bool gaveBefore() const { return gaveBefore_; }
+    // The group is the group of a discharge condition.
+    bool discharge() const { return discharge_; }
 
 private:
     std::int32_t g_;
     bool discharge_ = false;
     double q_ = 0.0;
-    bool gaveBefore_ = false;
 };
+
+// The values of the discharge groups (IPON_IN 3 and 5) brought in with
+// their water, once a step after the water level and the level rules,
+// before the transport: at every node layer of a group's nodes, and of the
+// wall nodes next to its ends (across whose wall edges part of a group's
+// water enters where its ends' velocity crosses them), the water that
+// enters in the step (what continuity brings in beyond what the
+// transport's terms carry between node layers) mixes the group's
+// values into the node layer's: c := c + water (v - c) / volume, the
+// content and the water's value over the water they stand for once it is
+// in, so that the transport takes that water in with the group's values
+// and carries it on like any other (water that leaves, an intake or a
+// reversed discharge, leaves with the node layer's own value). The values
+// v: the density kind 1 (TMP_BND_NODE, SAL_BND_NODE of the node's group
+// position; a wall node next to an end those of the end) and the
+// water-quality mode 1 (the group's value per layer) of the models that
+// are on. A node of two groups takes their values weighted by the lengths
+// of its half segments in each, mixed once. Each scalar's content then
+// changes by exactly the water given times its values, and every value
+// stays between the values it had and those given. `copies`: a program's
+// working copies of temperature and chlorinity that its transport reads
+// (layerflow_zonewind's), mixed as the fields are. It keeps nothing
+// between calls.
+struct DensityCopies {
+    solver::FArray<double, 2>* temperature = nullptr;
+    solver::FArray<double, 2>* chlorinity = nullptr;
+};
+void mixInflowValues(ModelArrays& m, const GlobalConditions& gc, const DensityCopies& copies = {});
 
 // The fields of a water-quality boundary routine in its order: WQ1 COD;
 // WQ6 COD, RIN6, RON6, TIN6, TON6, DO6; WQ10 the phytoplankton groups
