@@ -25,6 +25,16 @@ void quietHdf5()
     }
 }
 
+// Commits are whole only through the journal driver (JournalDriver.h): a
+// file that came through another one is closed and refused.
+void requireJournaled(CalcFile::Impl& d, const char* what)
+{
+    CalcFile::Impl::Hid file(d.hdfFile(), H5Fclose);
+    if (file >= 0 && journal::journaled(file)) return;
+    d.closeWhole();
+    throw Error(what + d.path + ": the file is not opened through umbolib's journal driver");
+}
+
 } // namespace
 
 void CalcFile::Impl::requireOpen() const
@@ -72,14 +82,17 @@ CalcFile::CalcFile(const std::string& path, OpenMode mode) : d(std::make_unique<
         // A new file is made empty, then opened for reading and writing.
         check(cg_open(path.c_str(), CG_MODE_WRITE, &fn), "create " + path);
         // The CGNS library makes the file anew (a file of its own): held
-        // from here on.
+        // from here on, and written only through the journal driver.
+        d->fn = fn;
         try {
             d->hold = holdForWriting(path);
+            requireJournaled(*d, "create ");
         } catch (const Error&) {
-            cg_close(fn);
+            if (d->isOpen()) d->closeWhole();
             throw;
         }
-        check(cg_close(fn), "create " + path);
+        fn = -1;
+        check(d->closeWhole(), "create " + path);
         cgmode = CG_MODE_MODIFY;
     }
     journal::forgetFailure(path);
@@ -94,12 +107,7 @@ CalcFile::CalcFile(const std::string& path, OpenMode mode) : d(std::make_unique<
     }
     d->fn = fn;
     if (cgmode == CG_MODE_MODIFY) {
-        // Commits are whole only through the journal driver.
-        Impl::Hid file(d->hdfFile(), H5Fclose);
-        if (file < 0 || !journal::journaled(file)) {
-            d->closeWhole();
-            throw Error("open " + path + ": the file is not opened through umbolib's journal driver");
-        }
+        requireJournaled(*d, "open ");
         d->boundCache();
     }
     const auto load = [&] {
@@ -170,6 +178,8 @@ void CalcFile::flush()
 
 const std::string& CalcFile::path() const { return d->path; }
 OpenMode CalcFile::mode() const { return d->mode; }
+
+void setAsideJournal(const std::string& path) { journal::setAsideJournalOf(path); }
 
 // ---- probe ----
 

@@ -205,6 +205,8 @@ int buildNew(const std::vector<std::string>& args, bool force)
         struct stat built, placed;
         if (::stat(part.c_str(), &built) != 0) throw umbolib::Error("the built file " + part + " is gone");
         putInPlace(part, out, force);
+        // A journal left beside the file replaced was not written for this one.
+        umbolib::setAsideJournal(out);
         forgetTemporary();
         g_temporaryHold.reset();
         part.clear();
