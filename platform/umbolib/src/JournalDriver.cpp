@@ -266,7 +266,7 @@ bool recoverJournal(File& f, bool adopt)
         return true;
     }
     if (fit == Fit::Belongs) {
-        if (lockReaders(f.fd, F_WRLCK) == 0) return !adopt || adoptJournal(f, j);
+        if (lockReaders(f.fd, F_WRLCK) == 0) return !adopt || j.earlier || adoptJournal(f, j);
         const bool written = writeRecord(f.fd, j.merged);
         lockReaders(f.fd, F_UNLCK);
         if (!written) return false;
@@ -662,6 +662,16 @@ herr_t driverUnlock(H5FD_t* file)
     return 0;
 }
 
+// Whether a writer left a record: frames beside the file, or a record at
+// its end.
+bool recordLeft(const File& f)
+{
+    struct stat st;
+    if (::stat(f.journal.c_str(), &st) == 0) return true;
+    Record r;
+    return ::fstat(f.fd, &st) == 0 && readTail(f.fd, haddr_t(st.st_size), r);
+}
+
 herr_t driverClose(H5FD_t* file)
 {
     File* f = self(file);
@@ -679,12 +689,14 @@ herr_t driverClose(H5FD_t* file)
     }
     if (f->journalFd >= 0) ::close(f->journalFd);
     if (f->writable && f->unsynced) syncData(f->fd);
+    const bool left = !f->again && !f->writable && (f->leftRecord || recordLeft(*f));
     ::close(f->fd);
     if (!f->again && f->writable) {
         std::lock_guard<std::mutex> lock(shared().mutex);
         if (f->failure.empty()) shared().failures.erase({f->dev, f->ino});
     }
-    if (!f->again && !f->writable && f->leftRecord) makeGood(f->path);
+    // Also frames that a writer began after this reader's open, and left.
+    if (left) makeGood(f->path);
     delete f;
     return rc;
 }

@@ -237,23 +237,22 @@ void merge(Pieces& into, const Pieces& from)
 Fit fitOf(int fd, haddr_t physical, const Record& r)
 {
     if (physical < r.size) return Fit::Foreign;
-    bool done = physical == r.size;
+    bool allPost = true;
     Bytes disk, pre;
     for (const auto& [at, post] : r.post) {
         disk.resize(post.size());
         if (!readAll(fd, disk.data(), disk.size(), off_t(at))) return Fit::Foreign;
         if (disk == post) continue;
-        done = false;
-        if (r.pre.empty()) return Fit::Foreign; // an earlier build's journal only knows what comes
+        // An earlier build's journal knows only what it writes: it fits a
+        // file that holds all of that already (new space may follow).
+        if (r.pre.empty()) return Fit::Foreign;
+        allPost = false;
         pre.assign(post.size(), 0);
         overlay(r.pre, at, pre.size(), pre.data());
         for (std::size_t i = 0; i < disk.size(); ++i)
             if (disk[i] != post[i] && disk[i] != pre[i]) return Fit::Foreign;
     }
-    // An earlier build's journal, which knows only what it writes, fits a
-    // file that holds all of it already, at its size.
-    if (done) return Fit::Done;
-    return r.pre.empty() ? Fit::Foreign : Fit::Belongs;
+    return allPost && physical == r.size ? Fit::Done : Fit::Belongs;
 }
 
 bool applyRecordPieces(int fd, const Record& r)
