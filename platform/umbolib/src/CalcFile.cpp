@@ -70,6 +70,7 @@ CalcFile::CalcFile(const std::string& path, OpenMode mode) : d(std::make_unique<
         struct stat st;
         if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) throw Error("no such calculation file: " + path);
         int type = 0;
+        journal::showSignatureOf(path);
         if (cg_is_cgns(path.c_str(), &type) != CG_OK) throw Error("not a CGNS file: " + path);
         cgmode = mode == OpenMode::Modify ? CG_MODE_MODIFY : CG_MODE_READ;
     }

@@ -143,9 +143,9 @@ struct File {
     int journalFd = -1;
     off_t journalEnd = 0;
     std::uint64_t chain = 0;
-    bool applyCut = false;    // a commit ended during its writes in place: its record stays
-    bool again = false;       // opened again while open for writing (HDF5 drops it)
-    bool leftRecord = false;  // a reader found a record that a writer left
+    bool applyCut = false;   // a commit ended during its writes in place: its record stays
+    bool again = false;      // opened again while open for writing (HDF5 drops it)
+    bool leftRecord = false; // a reader found a record that a writer left
     std::string failure;
 };
 
@@ -197,8 +197,8 @@ void setAside(const File& f)
         syncFolder(f.journal);
         tellOnce(f.journal, head + ": kept as " + stale + "; " + f.named + " is left as it is");
     } else {
-        tellOnce(f.journal, head + " and cannot be set aside (" + std::strerror(errno) + "); " + f.named +
-                                " is left as it is");
+        tellOnce(f.journal,
+                 head + " and cannot be set aside (" + std::strerror(errno) + "); " + f.named + " is left as it is");
     }
 }
 
@@ -207,7 +207,7 @@ void setAside(const File& f)
 // after a cut, the same file results.
 bool writeRecord(int fd, const Record& r)
 {
-    if (!applyRecordPieces(fd, r) || !syncData(fd)) return false;
+    if (!hideSignature(fd) || !applyRecordPieces(fd, r) || !syncData(fd) || !showSignature(fd)) return false;
     struct stat st;
     if (::fstat(fd, &st) != 0) return false;
     return haddr_t(st.st_size) == r.size || ::ftruncate(fd, off_t(r.size)) == 0;
@@ -217,11 +217,12 @@ bool writeRecord(int fd, const Record& r)
 bool recoverTail(File& f)
 {
     Record r;
-    if (!readTail(f.fd, f.physical, r)) return true;
+    if (!readTail(f.fd, f.physical, r)) return !signatureHidden(f.fd) || (showSignature(f.fd) && syncData(f.fd));
     if (fitOf(f.fd, f.physical, r) == Fit::Foreign) {
         tellOnce(f.named + " tail",
-                 f.named + " ends with the record of a commit that does not match it (the file was changed after "
-                           "that commit was cut): the record is left unused; " +
+                 f.named +
+                     " ends with the record of a commit that does not match it (the file was changed after "
+                     "that commit was cut): the record is left unused; " +
                      f.named + " is left as it is");
         return true;
     }
@@ -443,6 +444,7 @@ herr_t driverRead(H5FD_t* file, H5FD_mem_t, hid_t, haddr_t addr, size_t size, vo
     const haddr_t zeroFrom = std::max(addr, f.cut), zeroTo = std::min<haddr_t>(addr + size, f.base);
     if (zeroFrom < zeroTo) std::memset(out + (zeroFrom - addr), 0, zeroTo - zeroFrom);
     if (!f.writable && addr + size > f.eof && f.eof >= addr) std::memset(out + (f.eof - addr), 0, addr + size - f.eof);
+    showSignatureIn(addr, size, out);
     overlay(f.deferred, addr, size, out);
     overlay(f.fresh, addr, size, out);
     return 0;
@@ -565,10 +567,13 @@ herr_t writeInPlace(File& f, haddr_t size, const char* func)
     const haddr_t at = std::max({f.physical, f.eof, f.base});
     if (!writeAll(f.fd, tail.data(), tail.size(), off_t(at))) return failErrno(f, func);
     f.physical = at + tail.size();
-    if (!syncData(f.fd)) return failErrno(f, func);
+    if (!hideSignature(f.fd) || !syncData(f.fd)) {
+        showSignature(f.fd);
+        return failErrno(f, func);
+    }
     // The commit is done: the record at the end holds it.
     f.applyCut = true;
-    if (!applyRecordPieces(f.fd, r) || !syncData(f.fd) || ::ftruncate(f.fd, off_t(size)) != 0)
+    if (!applyRecordPieces(f.fd, r) || !syncData(f.fd) || !showSignature(f.fd) || ::ftruncate(f.fd, off_t(size)) != 0)
         return failErrno(f, func);
     f.applyCut = false;
     f.unsynced = true; // the cut, made to last with the next sync
@@ -669,7 +674,7 @@ bool recordLeft(const File& f)
     struct stat st;
     if (::stat(f.journal.c_str(), &st) == 0) return true;
     Record r;
-    return ::fstat(f.fd, &st) == 0 && readTail(f.fd, haddr_t(st.st_size), r);
+    return signatureHidden(f.fd) || (::fstat(f.fd, &st) == 0 && readTail(f.fd, haddr_t(st.st_size), r));
 }
 
 herr_t driverClose(H5FD_t* file)
@@ -806,6 +811,17 @@ void forgetFailure(const std::string& path)
     if (!idOf(path, id)) return;
     std::lock_guard<std::mutex> lock(shared().mutex);
     shared().failures.erase(id);
+}
+
+void showSignatureOf(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    // A live writer hides it only within its writes in place, which end
+    // before the readers' byte is free again.
+    const bool cut = signatureHidden(fd) && waitForReading(fd) && signatureHidden(fd);
+    ::close(fd);
+    if (cut) makeGood(path);
 }
 
 void setAsideJournalOf(const std::string& path)

@@ -95,6 +95,11 @@ void abandon(const std::string& path, const std::string& cause);
 std::string failureOf(const std::string& path);
 void forgetFailure(const std::string& path);
 
+// Makes a file whose HDF5 signature a commit cut short left hidden whole
+// (JournalRecord.h), when it may be written; for the checks that read the
+// file's first bytes themselves before it is opened.
+void showSignatureOf(const std::string& path);
+
 // Sets a journal beside the file at path aside as "PATH.journal.stale",
 // with the line that says so: for a file made anew whole, which no journal
 // was written for.

@@ -234,6 +234,33 @@ void merge(Pieces& into, const Pieces& from)
 
 // ---- fit and replay ----
 
+namespace {
+
+const unsigned char kSignature[8] = {0x89, 'H', 'D', 'F', '\r', '\n', 0x1a, '\n'};
+const unsigned char kHidden[8] = {0x89, 'U', 'M', 'B', 'O', 'C', 'U', 'T'};
+const haddr_t kSignatureSize = 8;
+
+} // namespace
+
+bool hideSignature(int fd) { return writeAll(fd, kHidden, kSignatureSize, 0); }
+bool showSignature(int fd) { return writeAll(fd, kSignature, kSignatureSize, 0); }
+
+// Hidden also in part: a cut may fall within the write that hides it.
+bool signatureHidden(int fd)
+{
+    unsigned char first[8];
+    if (!readAll(fd, first, sizeof first, 0) || std::memcmp(first, kSignature, sizeof first) == 0) return false;
+    for (std::size_t i = 0; i < sizeof first; ++i)
+        if (first[i] != kHidden[i] && first[i] != kSignature[i]) return false;
+    return true;
+}
+
+void showSignatureIn(haddr_t addr, std::size_t n, unsigned char* bytes)
+{
+    for (haddr_t i = addr; i < kSignatureSize && i < addr + n; ++i)
+        if (bytes[i - addr] == kHidden[i]) bytes[i - addr] = kSignature[i];
+}
+
 Fit fitOf(int fd, haddr_t physical, const Record& r)
 {
     if (physical < r.size) return Fit::Foreign;
@@ -242,6 +269,7 @@ Fit fitOf(int fd, haddr_t physical, const Record& r)
     for (const auto& [at, post] : r.post) {
         disk.resize(post.size());
         if (!readAll(fd, disk.data(), disk.size(), off_t(at))) return Fit::Foreign;
+        showSignatureIn(at, disk.size(), disk.data());
         if (disk == post) continue;
         // An earlier build's journal knows only what it writes: it fits a
         // file that holds all of that already (new space may follow).
@@ -257,8 +285,11 @@ Fit fitOf(int fd, haddr_t physical, const Record& r)
 
 bool applyRecordPieces(int fd, const Record& r)
 {
-    for (const auto& [at, bytes] : r.post)
-        if (!writeAll(fd, bytes.data(), bytes.size(), off_t(at))) return false;
+    for (const auto& [at, bytes] : r.post) {
+        const haddr_t from = std::max(at, kSignatureSize);
+        if (from >= at + bytes.size()) continue;
+        if (!writeAll(fd, bytes.data() + (from - at), std::size_t(at + bytes.size() - from), off_t(from))) return false;
+    }
     return true;
 }
 

@@ -64,8 +64,24 @@ enum class Fit {
 };
 Fit fitOf(int fd, haddr_t physical, const Record& r);
 // Writes the post bytes into the file (again after a cut, the same bytes
-// result); the caller makes them last and gives the file its size.
+// result), all but those of HDF5's signature (the file's first 8 bytes),
+// which stays hidden; the caller makes them last, shows the signature and
+// gives the file its size.
 bool applyRecordPieces(int fd, const Record& r);
+
+// ---- HDF5's signature, hidden while a commit writes in place ----
+// A commit hides the signature (the file's first 8 bytes, which never
+// change) together with its record, and shows it again once its writes in
+// place are made to last: HDF5's own tools refuse a file cut in between
+// ("not an HDF5 file") instead of reading, or writing, a half-written tree.
+// A file whose signature is hidden without a whole record at its end holds
+// a whole commit (the one before, or this one): showing it is all it needs.
+bool hideSignature(int fd);
+bool showSignature(int fd);
+bool signatureHidden(int fd);
+// Puts the signature into bytes [addr, addr + n) read from a file where
+// they hold it hidden.
+void showSignatureIn(haddr_t addr, std::size_t n, unsigned char* bytes);
 
 // ---- the tail ----
 // The record and the footer that ends it, to be written at the end of the
@@ -79,10 +95,10 @@ bool readTail(int fd, haddr_t physical, Record& r);
 // and one frame per commit, each chained to the one before by its checksum,
 // so that a frame cut half way ends the series.
 struct Journal {
-    haddr_t applied = 0;  // the file's size below which the file holds the state the frames build on
-    Record merged;        // the frames' pieces joined, post and pre; size: the last frame's
-    int frames = 0;       // whole frames
-    off_t end = 0;        // where the whole frames end
+    haddr_t applied = 0; // the file's size below which the file holds the state the frames build on
+    Record merged;       // the frames' pieces joined, post and pre; size: the last frame's
+    int frames = 0;      // whole frames
+    off_t end = 0;       // where the whole frames end
     std::uint64_t chain = 0;
     bool earlier = false; // an earlier build's journal: one record, post bytes only
 };
