@@ -62,6 +62,7 @@ CalcFile::CalcFile(const std::string& path, OpenMode mode) : d(std::make_unique<
     d->mode = mode;
     // The CGNS library opens the file through the journal driver.
     journal::Opens journaled;
+    std::optional<journal::ReadersHold> readers;
     int cgmode = CG_MODE_READ;
     if (mode == OpenMode::Create) {
         cgmode = CG_MODE_WRITE;
@@ -71,6 +72,9 @@ CalcFile::CalcFile(const std::string& path, OpenMode mode) : d(std::make_unique<
         if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) throw Error("no such calculation file: " + path);
         int type = 0;
         journal::showSignatureOf(path);
+        // A reader keeps commits' writes in place out from the check of
+        // the file's signature to its open.
+        if (mode == OpenMode::Read) readers.emplace(path);
         if (cg_is_cgns(path.c_str(), &type) != CG_OK) throw Error("not a CGNS file: " + path);
         cgmode = mode == OpenMode::Modify ? CG_MODE_MODIFY : CG_MODE_READ;
     }
@@ -106,6 +110,7 @@ CalcFile::CalcFile(const std::string& path, OpenMode mode) : d(std::make_unique<
         check(cg_open(path.c_str(), cgmode, &fn), "open " + path);
         if (outputs) unread = outputs->leftOut();
     }
+    readers.reset();
     d->fn = fn;
     if (cgmode == CG_MODE_MODIFY) {
         requireJournaled(*d, "open ");

@@ -824,6 +824,19 @@ void showSignatureOf(const std::string& path)
     if (cut) makeGood(path);
 }
 
+ReadersHold::ReadersHold(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+{
+    if (fd_ >= 0 && !waitForReading(fd_)) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+ReadersHold::~ReadersHold()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
 void setAsideJournalOf(const std::string& path)
 {
     File f;

@@ -100,6 +100,22 @@ void forgetFailure(const std::string& path);
 // file's first bytes themselves before it is opened.
 void showSignatureOf(const std::string& path);
 
+// The readers' byte of a file held shared from a descriptor of its own
+// (waiting for a commit's writes in place as a reader's open does), so
+// that none begins between a reader's check of the file's first bytes and
+// its open, which then holds the byte itself. Holds nothing where the wait
+// ends without it (the open then waits and refuses as it does alone).
+class ReadersHold {
+public:
+    explicit ReadersHold(const std::string& path);
+    ~ReadersHold();
+    ReadersHold(const ReadersHold&) = delete;
+    ReadersHold& operator=(const ReadersHold&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 // Sets a journal beside the file at path aside as "PATH.journal.stale",
 // with the line that says so: for a file made anew whole, which no journal
 // was written for.
