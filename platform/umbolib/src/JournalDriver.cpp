@@ -753,7 +753,14 @@ hid_t driverId()
 hid_t journalAccess(hid_t fapl)
 {
     hid_t own = fapl == H5P_DEFAULT ? H5Pcreate(H5P_FILE_ACCESS) : H5Pcopy(fapl);
-    if (own >= 0 && H5Pset_driver(own, driverId(), nullptr) < 0) {
+    // Each piece of metadata and of small raw data gets its own space (no
+    // blocks of 2 KiB carved up): a rerun's outputs then fit the holes that
+    // the removed outputs of the same sizes left, where pieces of blocks
+    // (outputs of particles that grow from one output to the next) left
+    // most of them unused. Where things lie in the file is HDF5's choice
+    // at each write; the file's format is the same.
+    if (own >= 0 && (H5Pset_meta_block_size(own, 0) < 0 || H5Pset_small_data_block_size(own, 0) < 0 ||
+                     H5Pset_driver(own, driverId(), nullptr) < 0)) {
         H5Pclose(own);
         own = -1;
     }
