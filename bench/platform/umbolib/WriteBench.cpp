@@ -6,6 +6,10 @@
 #include <benchmark/benchmark.h>
 #include <hdf5.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +18,50 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+namespace {
+
+// The time that the process spends in fdatasync (the commits' syncs) and
+// the count of calls, counted by the definition below.
+std::atomic<long long> g_syncNanoseconds{0};
+std::atomic<long> g_syncs{0};
+
+} // namespace
+
+// umbolib's commits sync through this; it counts them and their time.
+extern "C" int fdatasync(int fd)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
+    const auto start = std::chrono::steady_clock::now();
+    const int rc = real(fd);
+    g_syncNanoseconds +=
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    ++g_syncs;
+    return rc;
+}
+
+// A commit with writes in place hides HDF5's signature (8 bytes at offset
+// 0) before them and shows it after: the time in between, summed, is the
+// window within which a cut leaves the file for umbolib to make whole.
+std::atomic<long long> g_windowNanoseconds{0};
+std::atomic<long> g_windows{0};
+std::chrono::steady_clock::time_point g_hiddenAt;
+
+extern "C" ssize_t pwrite(int fd, const void* buf, size_t n, off_t at)
+{
+    static const auto real = reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(dlsym(RTLD_NEXT, "pwrite"));
+    const bool signature = at == 0 && n == 8;
+    const bool shown = signature && std::memcmp(buf, "\211HDF", 4) == 0;
+    if (shown) {
+        const ssize_t rc = real(fd, buf, n, at);
+        g_windowNanoseconds +=
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - g_hiddenAt).count();
+        ++g_windows;
+        return rc;
+    }
+    if (signature) g_hiddenAt = std::chrono::steady_clock::now();
+    return real(fd, buf, n, at);
+}
 
 namespace {
 
@@ -221,6 +269,68 @@ void BM_UmbolibRerun(benchmark::State& state)
     std::filesystem::remove(path);
 }
 
+// A first run of `outputs` outputs (the rerun benchmark's outputs) on a new
+// file: its time, the time of the commits' syncs within it (the journal's
+// cost: the record and the writes in place each synced) and their count, the
+// run's time against the run less those syncs, and the window with HDF5's
+// signature hidden (a commit's mean, and its share of the run).
+void BM_UmbolibFirstRun(benchmark::State& state)
+{
+    const int outputs = int(state.range(0));
+    const std::string path = tempFile("first.cgn");
+    RunTimes first;
+    double syncSeconds = 0;
+    long syncs = 0;
+    for (auto _ : state) {
+        writeGrid(path, 800);
+        g_syncNanoseconds = 0;
+        g_syncs = 0;
+        g_windowNanoseconds = 0;
+        g_windows = 0;
+        int ier = 0;
+        timedRun(path, outputs, false, first, ier);
+        syncSeconds = 1e-9 * double(g_syncNanoseconds);
+        syncs = g_syncs;
+        if (ier != 0) state.SkipWithError("write failed");
+    }
+    state.counters["first_s"] = first.whole;
+    state.counters["sync_s"] = syncSeconds;
+    state.counters["syncs_per_output"] = double(syncs) / outputs;
+    state.counters["first_over_without_syncs"] = first.whole / std::max(1e-9, first.whole - syncSeconds);
+    state.counters["windows_per_output"] = double(g_windows) / outputs;
+    state.counters["window_ms"] = g_windows > 0 ? 1e-6 * double(g_windowNanoseconds) / double(g_windows) : 0.0;
+    state.counters["window_share"] = 1e-9 * double(g_windowNanoseconds) / first.whole;
+    std::filesystem::remove(path);
+}
+
+// A first run and five reruns of it: the file's size after them against its
+// size after the first run, and the median rerun against the first run.
+void BM_UmbolibFiveReruns(benchmark::State& state)
+{
+    const int outputs = int(state.range(0));
+    const std::string path = tempFile("five.cgn");
+    double sizeRatio = 0, median = 0;
+    for (auto _ : state) {
+        writeGrid(path, 800);
+        int ier = 0;
+        RunTimes first, rerun;
+        timedRun(path, outputs, false, first, ier);
+        const double size = double(std::filesystem::file_size(path));
+        std::vector<double> reruns;
+        for (int k = 0; k < 5 && ier == 0; ++k) {
+            timedRun(path, outputs, true, rerun, ier);
+            reruns.push_back(rerun.whole / first.whole);
+        }
+        if (ier != 0) state.SkipWithError("write failed");
+        std::sort(reruns.begin(), reruns.end());
+        median = reruns.empty() ? 0 : reruns[reruns.size() / 2];
+        sizeRatio = double(std::filesystem::file_size(path)) / size;
+    }
+    state.counters["size_after_five_over_first"] = sizeRatio;
+    state.counters["median_rerun_over_first"] = median;
+    std::filesystem::remove(path);
+}
+
 // Files of 1,000 and 4,000 outputs as well, when asked for
 // (UMBOLIB_BENCH_LARGE=1): they take about a minute.
 int registerLargeReruns()
@@ -252,5 +362,8 @@ BENCHMARK(BM_UmbolibHistory)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// A first run of 1,000 outputs and its syncs; five reruns of 250 outputs.
+BENCHMARK(BM_UmbolibFirstRun)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_UmbolibFiveReruns)->Arg(250)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 // A rerun of a file of 250 outputs (more with UMBOLIB_BENCH_LARGE=1, above).
 BENCHMARK(BM_UmbolibRerun)->Arg(250)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -25,6 +25,16 @@ void quietHdf5()
     }
 }
 
+// Commits are whole only through the journal driver (JournalDriver.h): a
+// file that came through another one is closed and refused.
+void requireJournaled(CalcFile::Impl& d, const char* what)
+{
+    CalcFile::Impl::Hid file(d.hdfFile(), H5Fclose);
+    if (file >= 0 && journal::journaled(file)) return;
+    d.closeWhole();
+    throw Error(what + d.path + ": the file is not opened through umbolib's journal driver");
+}
+
 } // namespace
 
 void CalcFile::Impl::requireOpen() const
@@ -52,6 +62,7 @@ CalcFile::CalcFile(const std::string& path, OpenMode mode) : d(std::make_unique<
     d->mode = mode;
     // The CGNS library opens the file through the journal driver.
     journal::Opens journaled;
+    std::optional<journal::ReadersHold> readers;
     int cgmode = CG_MODE_READ;
     if (mode == OpenMode::Create) {
         cgmode = CG_MODE_WRITE;
@@ -60,6 +71,10 @@ CalcFile::CalcFile(const std::string& path, OpenMode mode) : d(std::make_unique<
         struct stat st;
         if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) throw Error("no such calculation file: " + path);
         int type = 0;
+        journal::showSignatureOf(path);
+        // A reader keeps commits' writes in place out from the check of
+        // the file's signature to its open.
+        if (mode == OpenMode::Read) readers.emplace(path);
         if (cg_is_cgns(path.c_str(), &type) != CG_OK) throw Error("not a CGNS file: " + path);
         cgmode = mode == OpenMode::Modify ? CG_MODE_MODIFY : CG_MODE_READ;
     }
@@ -72,14 +87,17 @@ CalcFile::CalcFile(const std::string& path, OpenMode mode) : d(std::make_unique<
         // A new file is made empty, then opened for reading and writing.
         check(cg_open(path.c_str(), CG_MODE_WRITE, &fn), "create " + path);
         // The CGNS library makes the file anew (a file of its own): held
-        // from here on.
+        // from here on, and written only through the journal driver.
+        d->fn = fn;
         try {
             d->hold = holdForWriting(path);
+            requireJournaled(*d, "create ");
         } catch (const Error&) {
-            cg_close(fn);
+            if (d->isOpen()) d->closeWhole();
             throw;
         }
-        check(cg_close(fn), "create " + path);
+        fn = -1;
+        check(d->closeWhole(), "create " + path);
         cgmode = CG_MODE_MODIFY;
     }
     journal::forgetFailure(path);
@@ -92,14 +110,10 @@ CalcFile::CalcFile(const std::string& path, OpenMode mode) : d(std::make_unique<
         check(cg_open(path.c_str(), cgmode, &fn), "open " + path);
         if (outputs) unread = outputs->leftOut();
     }
+    readers.reset();
     d->fn = fn;
     if (cgmode == CG_MODE_MODIFY) {
-        // Commits are whole only through the journal driver.
-        Impl::Hid file(d->hdfFile(), H5Fclose);
-        if (file < 0 || !journal::journaled(file)) {
-            d->closeWhole();
-            throw Error("open " + path + ": the file is not opened through umbolib's journal driver");
-        }
+        requireJournaled(*d, "open ");
         d->boundCache();
     }
     const auto load = [&] {
@@ -170,6 +184,8 @@ void CalcFile::flush()
 
 const std::string& CalcFile::path() const { return d->path; }
 OpenMode CalcFile::mode() const { return d->mode; }
+
+void setAsideJournal(const std::string& path) { journal::setAsideJournalOf(path); }
 
 // ---- probe ----
 

@@ -3,6 +3,9 @@
 #include "JournalDriver.h"
 
 #include <csetjmp>
+#include <memory>
+#include <mutex>
+#include <pthread.h>
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
@@ -15,14 +18,19 @@ namespace {
 const int kCaught[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGXCPU};
 const int kCaughtCount = int(sizeof kCaught / sizeof kCaught[0]);
 
-sigjmp_buf g_jump;
-volatile sig_atomic_t g_signal = 0;
+struct Guard;
 
-void onSignal(int sig)
+// The guard of the open that runs now (at most one: openGuarded holds
+// guardMutex()), for the signal handler; null when none runs.
+Guard* volatile g_active = nullptr;
+
+std::mutex& guardMutex()
 {
-    g_signal = sig;
-    siglongjmp(g_jump, 1);
+    static std::mutex m;
+    return m;
 }
+
+void onSignal(int sig);
 
 rlim_t processorSeconds()
 {
@@ -43,8 +51,12 @@ rlim_t addressSpace()
 }
 #endif
 
-// The bounds and handlers of the open, and those they replace.
-struct Bounds {
+// The bounds and handlers of the open, those they replace, and where a
+// caught signal goes back to.
+struct Guard {
+    sigjmp_buf jump;
+    volatile sig_atomic_t signal = 0;
+    pthread_t thread = pthread_self();
     struct sigaction old[kCaughtCount];
     rlimit cpu = {}, memory = {};
     stack_t oldStack = {};
@@ -83,7 +95,18 @@ struct Bounds {
     }
 };
 
-Bounds g_bounds;
+void onSignal(int sig)
+{
+    Guard* g = g_active;
+    // Raised in another thread than the open's: not the open's to catch.
+    if (!g || !pthread_equal(g->thread, pthread_self())) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
+    g->signal = sig;
+    siglongjmp(g->jump, 1);
+}
 
 } // namespace
 
@@ -97,20 +120,26 @@ std::string openStoppedWhy(const std::string& path, int sig)
 
 std::string openGuarded(const std::string& path, const std::function<void()>& open)
 {
-    g_signal = 0;
-    if (sigsetjmp(g_jump, 1) == 0) {
-        g_bounds.set();
+    std::lock_guard<std::mutex> one(guardMutex());
+    auto guard = std::make_unique<Guard>();
+    Guard& g = *guard;
+    g_active = &g;
+    if (sigsetjmp(g.jump, 1) == 0) {
+        g.set();
         try {
             open();
         } catch (...) {
-            g_bounds.restore();
+            g.restore();
+            g_active = nullptr;
             throw;
         }
-        g_bounds.restore();
+        g.restore();
+        g_active = nullptr;
         return {};
     }
-    g_bounds.restore();
-    const std::string why = openStoppedWhy(path, g_signal);
+    g.restore();
+    g_active = nullptr;
+    const std::string why = openStoppedWhy(path, g.signal);
     journal::abandon(path, why);
     return why;
 }

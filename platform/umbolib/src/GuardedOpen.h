@@ -22,6 +22,10 @@ std::string openStoppedWhy(const std::string& path, int sig);
 // on), else why it did not, naming the file: then the file takes no writes
 // (what the library may have changed of it is not written), and the state
 // of the CGNS library is not to be relied on (the caller stops).
+// One guarded open runs at a time in the process (a lock makes others
+// wait): the signal handlers and the bounds are the process's own. Its
+// state (where a caught signal returns to, what the bounds replace) lives
+// in the call; a signal of another thread is left to its default.
 std::string openGuarded(const std::string& path, const std::function<void()>& open);
 
 } // namespace umbolib

@@ -1,17 +1,25 @@
 #include "JournalDriver.h"
 
+#include "JournalRecord.h"
+#include "umbolib/CalcFile.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <random>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
-#include <vector>
 
 namespace umbolib::journal {
 
@@ -20,230 +28,90 @@ namespace {
 thread_local int g_opens = 0;
 thread_local int g_commits = 0;
 
-std::mutex g_mutex;
+using FileId = std::pair<dev_t, ino_t>;
 
-std::map<std::string, std::string>& failures()
-{
-    static auto* map = new std::map<std::string, std::string>; // kept for exit handlers
-    return *map;
-}
-
-void noteFailure(const std::string& path, const std::string& cause)
-{
-    std::lock_guard<std::mutex> lock(g_mutex);
-    failures().emplace(path, cause);
-}
-
-// ---- plain file operations, whole or failing with errno ----
-
-bool writeAll(int fd, const void* data, std::size_t size, off_t at)
-{
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, p, size, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        p += n;
-        at += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
-// Reads up to size bytes; what lies past the end of the file reads as zeros.
-bool readAll(int fd, void* data, std::size_t size, off_t at)
-{
-    char* p = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, p, size, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) {
-            std::memset(p, 0, size);
-            return true;
-        }
-        p += n;
-        at += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
-bool syncData(int fd)
-{
-    while (::fdatasync(fd) != 0)
-        if (errno != EINTR) return false;
-    return true;
-}
-
-// Makes a new or removed name in the folder of path last.
-void syncFolder(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-std::uint64_t mix(std::uint64_t h, std::uint64_t w)
-{
-    h ^= w;
-    h *= 0x9E3779B97F4A7C15ull;
-    return h ^ (h >> 29);
-}
-
-// Checksum of a journal record (it tells a whole record from a cut one).
-std::uint64_t checksum(const unsigned char* p, std::size_t n)
-{
-    std::uint64_t h = 0x6A09E667F3BCC908ull ^ n;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        h = mix(h, w);
-    }
-    std::uint64_t tail = 0;
-    std::memcpy(&tail, p + i, n - i);
-    return mix(mix(h, tail), n);
-}
-
-// ---- the journal record ----
-// "UMBOJRN1", checksum of the rest, byte count of the rest; then the file's
-// new size, the count of pieces, and each piece: address, length, bytes.
-
-const char kMagic[8] = {'U', 'M', 'B', 'O', 'J', 'R', 'N', '1'};
-const std::size_t kHead = 24;
-
-using Pieces = std::map<haddr_t, std::vector<unsigned char>>;
-
-struct Record {
-    haddr_t size = 0;
-    Pieces pieces;
+// What the driver keeps process-wide, under one lock: the files open for
+// writing through it (HDF5 opens a file again on every open, also one it has
+// open, and then drops the new one, which neither takes up nor removes a
+// record), why writes of a file failed, and the journals already told of.
+struct Shared {
+    std::mutex mutex;
+    std::map<FileId, struct File*> open;
+    std::map<FileId, std::string> failures;
+    std::set<std::string> told;
 };
 
-void put64(std::vector<unsigned char>& out, std::uint64_t v)
+Shared& shared()
 {
-    const auto* b = reinterpret_cast<const unsigned char*>(&v);
-    out.insert(out.end(), b, b + 8);
+    static auto* s = new Shared; // kept for exit handlers
+    return *s;
 }
 
-std::uint64_t get64(const unsigned char* p)
+bool idOf(const std::string& path, FileId& id)
 {
-    std::uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-
-std::vector<unsigned char> encode(const Record& r)
-{
-    std::vector<unsigned char> out(kHead);
-    put64(out, r.size);
-    put64(out, r.pieces.size());
-    for (const auto& [at, bytes] : r.pieces) {
-        put64(out, at);
-        put64(out, bytes.size());
-        out.insert(out.end(), bytes.begin(), bytes.end());
-    }
-    std::memcpy(out.data(), kMagic, 8);
-    const std::uint64_t rest = out.size() - kHead;
-    const std::uint64_t sum = checksum(out.data() + kHead, rest);
-    std::memcpy(out.data() + 8, &sum, 8);
-    std::memcpy(out.data() + 16, &rest, 8);
-    return out;
-}
-
-// The whole record of the journal file, or nothing (none, or cut).
-bool decode(const std::vector<unsigned char>& in, Record& r)
-{
-    if (in.size() < kHead + 16 || std::memcmp(in.data(), kMagic, 8) != 0) return false;
-    const std::uint64_t rest = get64(in.data() + 16);
-    if (rest > in.size() - kHead || checksum(in.data() + kHead, rest) != get64(in.data() + 8)) return false;
-    const unsigned char* p = in.data() + kHead;
-    const unsigned char* end = p + rest;
-    r.size = get64(p);
-    const std::uint64_t count = get64(p + 8);
-    p += 16;
-    for (std::uint64_t k = 0; k < count; ++k) {
-        if (end - p < 16) return false;
-        const haddr_t at = get64(p);
-        const std::uint64_t n = get64(p + 8);
-        p += 16;
-        if (std::uint64_t(end - p) < n) return false;
-        r.pieces[at].assign(p, p + n);
-        p += n;
-    }
-    return p == end;
-}
-
-bool readJournal(const std::string& path, Record& r)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    std::vector<unsigned char> in;
     struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && st.st_size > 0;
-    if (ok) {
-        in.resize(std::size_t(st.st_size));
-        ok = readAll(fd, in.data(), in.size(), 0);
-    }
-    ::close(fd);
-    return ok && decode(in, r);
+    if (::stat(path.c_str(), &st) != 0) return false;
+    id = {st.st_dev, st.st_ino};
+    return true;
 }
 
-// Copies bytes [at, at + n) of the pieces into out (which holds [from, ...)).
-void overlay(const Pieces& pieces, haddr_t from, std::size_t n, unsigned char* out)
+// One line on standard error, once per process for each key.
+void tellOnce(const std::string& key, const std::string& line)
 {
-    auto it = pieces.upper_bound(from);
-    if (it != pieces.begin()) --it;
-    for (; it != pieces.end() && it->first < from + n; ++it) {
-        const haddr_t a = std::max(from, it->first), b = std::min<haddr_t>(from + n, it->first + it->second.size());
-        if (a < b) std::memcpy(out + (a - from), it->second.data() + (a - it->first), b - a);
+    {
+        std::lock_guard<std::mutex> lock(shared().mutex);
+        if (!shared().told.insert(key).second) return;
     }
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-// Puts bytes [at, at + n) into the pieces, joined with those they touch.
-void place(Pieces& pieces, haddr_t at, const unsigned char* data, std::size_t n)
+// ---- the readers' byte ----
+
+// Takes the readers' byte of fd (shared, or exclusive for writes in place),
+// or lets it go with F_UNLCK, without waiting: 1 when done, 0 when others
+// hold it. A file system without open-file-description locks keeps nobody
+// apart (1).
+int lockReaders(int fd, short type)
 {
-    haddr_t first = at, last = at + n;
-    auto it = pieces.upper_bound(at);
-    if (it != pieces.begin() && std::prev(it)->first + std::prev(it)->second.size() >= at) --it;
-    auto end = it;
-    while (end != pieces.end() && end->first <= last) {
-        first = std::min(first, end->first);
-        last = std::max<haddr_t>(last, end->first + end->second.size());
-        ++end;
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kReadLockOffset;
+    lock.l_len = 1;
+    while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+        if (errno == EINTR) continue;
+        return errno == EAGAIN || errno == EACCES ? 0 : 1;
     }
-    std::vector<unsigned char> joined(last - first);
-    for (auto k = it; k != end; ++k) std::copy(k->second.begin(), k->second.end(), joined.begin() + (k->first - first));
-    std::memcpy(joined.data() + (at - first), data, n);
-    pieces.erase(it, end);
-    pieces.emplace(first, std::move(joined));
+    return 1;
 }
 
-// Drops what lies at or past size.
-void cutPieces(Pieces& pieces, haddr_t size)
+// A reader waits for a commit's writes in place (a few milliseconds) at
+// most this long.
+const std::chrono::seconds kReaderWait(10);
+
+// Whether the lock that keeps this reader out is another program's on the
+// whole file (or more than the readers' byte): none of umbolib's, which
+// does not end with a commit, and which readers are not held off by.
+bool heldWhole(int fd)
 {
-    auto it = pieces.lower_bound(size);
-    pieces.erase(it, pieces.end());
-    if (!pieces.empty()) {
-        auto& last = *pieces.rbegin();
-        if (last.first + last.second.size() > size) last.second.resize(size - last.first);
-    }
+    struct flock lock = {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kReadLockOffset;
+    lock.l_len = 1;
+    return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK && lock.l_start < kReadLockOffset;
 }
 
-// Writes the record into the file: again after a cut, the same file results.
-bool applyRecord(int fd, const Record& r)
+bool waitForReading(int fd)
 {
-    for (const auto& [at, bytes] : r.pieces)
-        if (!writeAll(fd, bytes.data(), bytes.size(), off_t(at))) return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0) return false;
-    if (haddr_t(st.st_size) != r.size && ::ftruncate(fd, off_t(r.size)) != 0) return false;
+    const auto until = std::chrono::steady_clock::now() + kReaderWait;
+    auto pause = std::chrono::microseconds(100);
+    while (lockReaders(fd, F_RDLCK) == 0) {
+        if (heldWhole(fd)) return true;
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(5000));
+    }
     return true;
 }
 
@@ -252,38 +120,36 @@ bool applyRecord(int fd, const Record& r)
 struct File {
     H5FD_t pub; // first: HDF5 sees this part
     int fd = -1;
-    std::string path, journal;
+    std::string path;    // as opened
+    std::string named;   // the file itself (a symbolic link followed), as messages name it
+    std::string journal; // beside it
     dev_t dev = 0;
     ino_t ino = 0;
     bool writable = false;
     haddr_t eoa = 0, eof = 0;
-    // The size the last flush left: the file on disk below it is that
-    // flush's, and writes below it wait in `waiting` until the next one.
-    haddr_t base = 0;
-    // Bytes from here up to base read as zeros (HDF5 cut the file below
-    // base since the last flush); base when it did not.
-    haddr_t cut = 0;
+    // The file on disk below `applied` holds the last commit written in
+    // place (what readers read); `base` is the size the last commit left (or
+    // applied, when larger): writes below it wait in `fresh` until the next
+    // commit. Bytes from `cut` up to base read as zeros (HDF5 cut the file
+    // below base since the last commit); base when it did not.
+    haddr_t applied = 0, base = 0, cut = 0;
     haddr_t physical = 0; // the file's size on disk
-    Pieces waiting;
-    bool unsynced = false; // written past base, or a flush's own writes, since the last sync
+    Pieces fresh;         // written below base since the last commit
+    // Committed in frames of the journal beside the file, not yet written in
+    // place: a reader held the file at those commits.
+    Pieces deferred;
+    haddr_t framedSize = 0; // the size the last frame gives
+    bool unsynced = false;  // written past base, or in place, since the last sync
     int journalFd = -1;
-    bool applyCut = false; // a flush ended during its writes into the file: its journal stays
-    bool again = false;    // opened again while open for writing (HDF5 drops it)
+    off_t journalEnd = 0;
+    std::uint64_t chain = 0;
+    bool applyCut = false;   // a commit ended during its writes in place: its record stays
+    bool again = false;      // opened again while open for writing (HDF5 drops it)
+    bool leftRecord = false; // a reader found a record that a writer left
     std::string failure;
 };
 
 File* self(H5FD_t* f) { return reinterpret_cast<File*>(f); }
-
-using FileId = std::pair<dev_t, ino_t>;
-
-// The files open for writing through the driver in this process. HDF5 opens
-// a file again on every open, also one it has open, and then drops the new
-// one: that one neither takes up nor removes the journal.
-std::map<FileId, File*>& openFiles()
-{
-    static auto* map = new std::map<FileId, File*>;
-    return *map;
-}
 const File* self(const H5FD_t* f) { return reinterpret_cast<const File*>(f); }
 
 herr_t fail(const char* func, H5E_major_t major, H5E_minor_t minor, const std::string& text)
@@ -292,14 +158,17 @@ herr_t fail(const char* func, H5E_major_t major, H5E_minor_t minor, const std::s
     return -1;
 }
 
-// The file takes no more writes: it keeps what the last flush left.
+// The file takes no more writes: it keeps what the last commit left.
 herr_t failWrites(File& f, const char* func, const std::string& cause)
 {
     if (f.failure.empty()) {
         f.failure = cause;
-        noteFailure(f.path, cause);
-        f.waiting.clear();
-        // What was written past the last flush's size goes again.
+        {
+            std::lock_guard<std::mutex> lock(shared().mutex);
+            shared().failures.emplace(FileId{f.dev, f.ino}, cause);
+        }
+        f.fresh.clear();
+        // What was written past the last commit's size goes again.
         if (!f.applyCut && f.physical > f.base && ::ftruncate(f.fd, off_t(f.base)) == 0) f.physical = f.base;
     }
     return fail(func, H5E_IO, H5E_WRITEERROR, f.path + ": " + f.failure);
@@ -307,30 +176,161 @@ herr_t failWrites(File& f, const char* func, const std::string& cause)
 
 herr_t failErrno(File& f, const char* func) { return failWrites(f, func, std::strerror(errno)); }
 
-// Writes a whole journal found beside the file into it (a flush cut while it
-// wrote the file) and removes the journal; a cut journal only goes.
-bool recover(File& f)
+// The file itself where path is a symbolic link: its journal lies beside it.
+std::string followed(const std::string& path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return path;
+    std::string out = real;
+    std::free(real);
+    return out;
+}
+
+// Sets a journal that is not this file's aside, once told.
+void setAside(const File& f)
+{
+    const std::string stale = f.journal + ".stale";
+    const std::string head = f.journal + " does not belong to " + f.named + " (written for another file of that name)";
+    if (std::rename(f.journal.c_str(), stale.c_str()) == 0) {
+        syncFolder(f.journal);
+        tellOnce(f.journal, head + ": kept as " + stale + "; " + f.named + " is left as it is");
+    } else {
+        tellOnce(f.journal,
+                 head + " and cannot be set aside (" + std::strerror(errno) + "); " + f.named + " is left as it is");
+    }
+}
+
+// Writes a record's pieces into the file, makes them last, then gives the
+// file the commit's size (which takes a record at its end away): done again
+// after a cut, the same file results.
+bool writeRecord(int fd, const Record& r)
+{
+    if (!hideSignature(fd) || !applyRecordPieces(fd, r) || !syncData(fd) || !showSignature(fd)) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return false;
+    return haddr_t(st.st_size) == r.size || ::ftruncate(fd, off_t(r.size)) == 0;
+}
+
+// Takes up the record that a commit cut short left at the end of the file.
+bool recoverTail(File& f)
 {
     Record r;
+    if (!readTail(f.fd, f.physical, r)) return !signatureHidden(f.fd) || (showSignature(f.fd) && syncData(f.fd));
+    if (fitOf(f.fd, f.physical, r) == Fit::Foreign) {
+        tellOnce(f.named + " tail",
+                 f.named +
+                     " ends with the record of a commit that does not match it (the file was changed after "
+                     "that commit was cut): the record is left unused; " +
+                     f.named + " is left as it is");
+        return true;
+    }
+    if (!writeRecord(f.fd, r)) return false;
+    f.physical = r.size;
+    return true;
+}
+
+// Continues the frames of a journal that a writer left while a reader held
+// the file: its commits wait for their writes in place, as they did.
+bool adoptJournal(File& f, const Journal& j)
+{
+    f.journalFd = ::open(f.journal.c_str(), O_RDWR | O_CLOEXEC);
+    if (f.journalFd < 0 || ::ftruncate(f.journalFd, j.end) != 0) return false;
+    f.journalEnd = j.end;
+    f.chain = j.chain;
+    f.deferred = j.merged.post;
+    f.applied = j.applied;
+    f.framedSize = f.eof = j.merged.size;
+    f.base = std::max(f.eof, f.applied);
+    f.cut = f.eof;
+    return true;
+}
+
+// Takes up the journal beside the file: one that is whole and this file's
+// is written in (or, while a reader holds the file, continued with
+// `adopt`); one that is not this file's is set aside; one with nothing
+// whole in it goes (its commit never ended).
+bool recoverJournal(File& f, bool adopt)
+{
     struct stat st;
     if (::stat(f.journal.c_str(), &st) != 0) return true;
-    if (readJournal(f.journal, r) && ::fstat(f.fd, &st) == 0 && haddr_t(st.st_size) >= r.size) {
-        if (!applyRecord(f.fd, r) || !syncData(f.fd)) return false;
+    Journal j;
+    if (!readJournal(f.journal, j)) {
+        if (::unlink(f.journal.c_str()) != 0 && errno != ENOENT) return false;
+        syncFolder(f.journal);
+        return true;
+    }
+    const Fit fit = fitOf(f.fd, f.physical, j.merged);
+    if (fit == Fit::Foreign) {
+        setAside(f);
+        return true;
+    }
+    if (fit == Fit::Belongs) {
+        if (lockReaders(f.fd, F_WRLCK) == 0) return !adopt || j.earlier || adoptJournal(f, j);
+        const bool written = writeRecord(f.fd, j.merged);
+        lockReaders(f.fd, F_UNLCK);
+        if (!written) return false;
+        f.physical = j.merged.size;
     }
     if (::unlink(f.journal.c_str()) != 0 && errno != ENOENT) return false;
     syncFolder(f.journal);
     return true;
 }
 
-// Reads a whole journal found beside a file opened for reading: the file is
-// read as the flush that wrote it leaves it.
+// A reader reads the file as the last commit left it: through the record at
+// its end or the frames beside it when a writer left them (and then makes
+// them good at its close, when it may).
 void readThrough(File& f)
 {
     Record r;
-    if (!readJournal(f.journal, r) || r.size > f.physical) return;
-    f.waiting = std::move(r.pieces);
-    f.eof = r.size;
-    f.cut = f.base = r.size;
+    if (readTail(f.fd, f.physical, r) && fitOf(f.fd, f.physical, r) != Fit::Foreign) {
+        f.leftRecord = true;
+        f.deferred = std::move(r.post);
+        f.eof = f.base = f.cut = r.size;
+        return;
+    }
+    struct stat st;
+    if (::stat(f.journal.c_str(), &st) != 0) return;
+    f.leftRecord = true;
+    Journal j;
+    if (!readJournal(f.journal, j) || fitOf(f.fd, f.physical, j.merged) != Fit::Belongs) return;
+    f.deferred = std::move(j.merged.post);
+    f.eof = f.base = f.cut = j.merged.size;
+}
+
+// After a reader's close: a record left by a writer that is gone (killed,
+// or ended while a reader held the file) is written in, as a writer's open
+// does, when no writer and no other reader holds the file and it may be
+// written.
+void makeGood(const std::string& path)
+{
+    std::shared_ptr<WriteHold> hold;
+    try {
+        hold = holdForWriting(path);
+    } catch (const Error&) {
+        return;
+    }
+    File f;
+    f.fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (f.fd < 0) return;
+    struct stat st;
+    if (::fstat(f.fd, &st) == 0 && lockReaders(f.fd, F_WRLCK) == 1) {
+        f.path = path;
+        f.named = followed(path);
+        f.journal = pathOf(f.named);
+        f.physical = haddr_t(st.st_size);
+        if (recoverTail(f)) recoverJournal(f, false);
+    }
+    ::close(f.fd);
+}
+
+H5FD_t* openFailed(const char* func, const std::string& text, int fd, File* f)
+{
+    fail(func, H5E_FILE, H5E_CANTOPENFILE, text);
+    ::close(fd);
+    delete f;
+    return nullptr;
 }
 
 H5FD_t* driverOpen(const char* name, unsigned flags, hid_t, haddr_t maxaddr)
@@ -346,50 +346,50 @@ H5FD_t* driverOpen(const char* name, unsigned flags, hid_t, haddr_t maxaddr)
     if (flags & H5F_ACC_CREAT) oflags |= O_CREAT;
     if (flags & H5F_ACC_EXCL) oflags |= O_EXCL;
     const int fd = ::open(name, oflags | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        fail(kFunc, H5E_FILE, H5E_CANTOPENFILE,
-             std::string("unable to open file: name = '") + name + "', errno = " + std::to_string(errno) +
-                 ", error message = '" + std::strerror(errno) + "'");
-        return nullptr;
-    }
+    if (fd < 0)
+        return openFailed(kFunc,
+                          std::string("unable to open file: name = '") + name + "', errno = " + std::to_string(errno) +
+                              ", error message = '" + std::strerror(errno) + "'",
+                          fd, nullptr);
     auto* f = new File;
     f->fd = fd;
     f->path = name;
-    f->journal = pathOf(name);
+    f->named = followed(name);
+    f->journal = pathOf(f->named);
     f->writable = writable;
     struct stat st;
-    bool ok = ::fstat(fd, &st) == 0;
-    bool again = false;
-    if (ok) {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        again = openFiles().count({st.st_dev, st.st_ino}) > 0;
-    }
-    // A file made empty has no journal of its own (an old one goes); one
-    // opened for writing takes up what its journal holds.
-    if (ok && !again && writable && (flags & H5F_ACC_TRUNC)) {
-        if (::unlink(f->journal.c_str()) == 0) syncFolder(f->journal);
-    } else if (ok && !again && writable) {
-        ok = recover(*f);
-    }
-    if (!ok || ::fstat(fd, &st) != 0) {
-        fail(kFunc, H5E_FILE, H5E_CANTOPENFILE, std::string("cannot open ") + name + ": " + std::strerror(errno));
-        ::close(fd);
-        delete f;
-        return nullptr;
+    if (::fstat(fd, &st) != 0) return openFailed(kFunc, std::string("cannot open ") + name, fd, f);
+    {
+        std::lock_guard<std::mutex> lock(shared().mutex);
+        f->again = shared().open.count({st.st_dev, st.st_ino}) > 0;
     }
     f->dev = st.st_dev;
     f->ino = st.st_ino;
-    f->physical = f->eof = f->base = f->cut = haddr_t(st.st_size);
-    f->again = again;
-    if (!writable && !again) readThrough(*f);
-    if (writable && !again) {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        openFiles()[{f->dev, f->ino}] = f;
+    f->physical = f->eof = f->applied = f->base = f->cut = haddr_t(st.st_size);
+    if (!f->again && !writable && !waitForReading(fd))
+        return openFailed(kFunc,
+                          f->named + " is being written and a commit did not end within " +
+                              std::to_string(kReaderWait.count()) + " s: try again",
+                          fd, f);
+    // A file made empty holds nothing that a journal beside it was written
+    // for; one opened for writing takes up what a cut commit left.
+    bool ok = true;
+    if (!f->again && writable && (flags & H5F_ACC_TRUNC)) {
+        struct stat js;
+        if (::stat(f->journal.c_str(), &js) == 0) setAside(*f);
+    } else if (!f->again && writable) {
+        ok = recoverTail(*f) && recoverJournal(*f, true);
+        if (ok && f->journalFd < 0) f->eof = f->applied = f->base = f->cut = f->physical;
+    } else if (!f->again) {
+        readThrough(*f);
+    }
+    if (!ok) return openFailed(kFunc, std::string("cannot open ") + name + ": " + std::strerror(errno), fd, f);
+    if (writable && !f->again) {
+        std::lock_guard<std::mutex> lock(shared().mutex);
+        shared().open[{f->dev, f->ino}] = f;
     }
     return &f->pub;
 }
-
-herr_t driverClose(H5FD_t* file);
 
 int driverCmp(const H5FD_t* a, const H5FD_t* b)
 {
@@ -425,22 +425,28 @@ herr_t driverGetHandle(H5FD_t* f, hid_t, void** handle)
     return 0;
 }
 
+herr_t overflow(const char* func, haddr_t addr, size_t size, haddr_t eoa)
+{
+    return fail(func, H5E_ARGS, H5E_OVERFLOW,
+                "addr overflow, addr = " + std::to_string(addr) + ", size = " + std::to_string(size) +
+                    ", eoa = " + std::to_string(eoa));
+}
+
 herr_t driverRead(H5FD_t* file, H5FD_mem_t, hid_t, haddr_t addr, size_t size, void* buf)
 {
     static const char* const kFunc = "umbolib journal read";
     File& f = *self(file);
-    if (addr == HADDR_UNDEF || addr + size < addr || addr + size > f.eoa)
-        return fail(kFunc, H5E_ARGS, H5E_OVERFLOW,
-                    "addr overflow, addr = " + std::to_string(addr) + ", size = " + std::to_string(size) +
-                        ", eoa = " + std::to_string(f.eoa));
+    if (addr == HADDR_UNDEF || addr + size < addr || addr + size > f.eoa) return overflow(kFunc, addr, size, f.eoa);
     auto* out = static_cast<unsigned char*>(buf);
     if (!readAll(f.fd, out, size, off_t(addr)))
         return fail(kFunc, H5E_IO, H5E_READERROR, f.path + ": " + std::strerror(errno));
-    // Cut below base since the last flush, or past the size a journal gives.
+    // Cut below base since the last commit, or past the size a record gives.
     const haddr_t zeroFrom = std::max(addr, f.cut), zeroTo = std::min<haddr_t>(addr + size, f.base);
     if (zeroFrom < zeroTo) std::memset(out + (zeroFrom - addr), 0, zeroTo - zeroFrom);
     if (!f.writable && addr + size > f.eof && f.eof >= addr) std::memset(out + (f.eof - addr), 0, addr + size - f.eof);
-    overlay(f.waiting, addr, size, out);
+    showSignatureIn(addr, size, out);
+    overlay(f.deferred, addr, size, out);
+    overlay(f.fresh, addr, size, out);
     return 0;
 }
 
@@ -450,13 +456,10 @@ herr_t driverWrite(H5FD_t* file, H5FD_mem_t, hid_t, haddr_t addr, size_t size, c
     File& f = *self(file);
     if (!f.failure.empty()) return failWrites(f, kFunc, f.failure);
     if (!f.writable) return fail(kFunc, H5E_IO, H5E_WRITEERROR, f.path + " is open read-only");
-    if (addr == HADDR_UNDEF || addr + size < addr || addr + size > f.eoa)
-        return fail(kFunc, H5E_ARGS, H5E_OVERFLOW,
-                    "addr overflow, addr = " + std::to_string(addr) + ", size = " + std::to_string(size) +
-                        ", eoa = " + std::to_string(f.eoa));
+    if (addr == HADDR_UNDEF || addr + size < addr || addr + size > f.eoa) return overflow(kFunc, addr, size, f.eoa);
     const auto* in = static_cast<const unsigned char*>(buf);
     const haddr_t end = addr + size;
-    if (addr < f.base) place(f.waiting, addr, in, std::size_t(std::min(end, f.base) - addr));
+    if (addr < f.base) place(f.fresh, addr, in, std::size_t(std::min(end, f.base) - addr));
     if (end > f.base) {
         const haddr_t from = std::max(addr, f.base);
         if (!writeAll(f.fd, in + (from - addr), std::size_t(end - from), off_t(from))) return failErrno(f, kFunc);
@@ -473,8 +476,8 @@ herr_t driverTruncate(H5FD_t* file, hid_t, hbool_t)
     File& f = *self(file);
     if (!f.failure.empty()) return failWrites(f, kFunc, f.failure);
     if (!f.writable || f.eoa == f.eof) return 0;
-    // Past base at once; below it the cut waits for the flush, and what lies
-    // past base now goes.
+    // Past base at once; below it the cut waits for the commit, and what
+    // lies past base now goes.
     const haddr_t keep = std::max(f.eoa, f.base);
     if (f.physical != keep) {
         if (::ftruncate(f.fd, off_t(keep)) != 0) return failErrno(f, kFunc);
@@ -483,22 +486,30 @@ herr_t driverTruncate(H5FD_t* file, hid_t, hbool_t)
     }
     if (f.eoa < f.base) {
         f.cut = std::min(f.cut, f.eoa);
-        cutPieces(f.waiting, f.eoa);
+        cutPieces(f.fresh, f.eoa);
+        cutPieces(f.deferred, f.eoa);
     }
     f.eof = f.eoa;
     return 0;
 }
 
-// Pieces that hold what the file holds already are dropped (HDF5 writes
-// whole entries of which often nothing changed); the zeros of a cut that
-// HDF5 did not write over are added.
-void trimWaiting(File& f)
+// The bytes of the file as the last commit left it, at [at, at + n).
+void committedBytes(const File& f, haddr_t at, unsigned char* out, std::size_t n)
+{
+    readAll(f.fd, out, n, off_t(at));
+    overlay(f.deferred, at, n, out);
+}
+
+// Pieces that hold what the last commit left already are dropped (HDF5
+// writes whole entries of which often nothing changed); the zeros of a cut
+// that HDF5 did not write over are added.
+void trimFresh(File& f)
 {
     const haddr_t zeroTo = std::min(f.eof, f.base);
     for (haddr_t at = f.cut; at < zeroTo;) {
-        auto it = f.waiting.upper_bound(at);
-        haddr_t next = it == f.waiting.end() ? zeroTo : std::min<haddr_t>(zeroTo, it->first);
-        if (it != f.waiting.begin()) {
+        auto it = f.fresh.upper_bound(at);
+        haddr_t next = it == f.fresh.end() ? zeroTo : std::min<haddr_t>(zeroTo, it->first);
+        if (it != f.fresh.begin()) {
             auto prev = std::prev(it);
             if (prev->first + prev->second.size() > at) {
                 at = prev->first + prev->second.size();
@@ -506,19 +517,19 @@ void trimWaiting(File& f)
             }
         }
         if (next > at) {
-            std::vector<unsigned char> zeros(next - at, 0);
-            place(f.waiting, at, zeros.data(), zeros.size());
+            Bytes zeros(next - at, 0);
+            place(f.fresh, at, zeros.data(), zeros.size());
         }
         at = next;
     }
-    std::vector<unsigned char> old;
-    for (auto it = f.waiting.begin(); it != f.waiting.end();) {
-        const haddr_t at = it->first;
+    Bytes old;
+    for (auto it = f.fresh.begin(); it != f.fresh.end();) {
         const std::size_t n = it->second.size();
-        if (at + n <= f.cut) {
+        if (it->first + n <= f.cut) {
             old.resize(n);
-            if (readAll(f.fd, old.data(), n, off_t(at)) && std::equal(old.begin(), old.end(), it->second.begin())) {
-                it = f.waiting.erase(it);
+            committedBytes(f, it->first, old.data(), n);
+            if (old == it->second) {
+                it = f.fresh.erase(it);
                 continue;
             }
         }
@@ -526,25 +537,99 @@ void trimWaiting(File& f)
     }
 }
 
-// Opens (or makes) the journal; a new one is made to last before use.
-bool openJournal(File& f)
+// The record of the writes in place from the last commit written in place
+// to this one: what they put there, what the file on disk holds there.
+Record recordOf(const File& f, const Pieces& post, haddr_t size)
 {
-    if (f.journalFd >= 0) return true;
-    struct stat st;
-    const bool existed = ::stat(f.journal.c_str(), &st) == 0;
-    f.journalFd = ::open(f.journal.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (f.journalFd < 0) return false;
-    if (!existed) syncFolder(f.journal);
-    return true;
+    Record r;
+    r.before = f.applied;
+    r.size = size;
+    r.post = post;
+    cutPieces(r.post, size);
+    for (const auto& [at, bytes] : r.post) {
+        Bytes disk(bytes.size());
+        readAll(f.fd, disk.data(), disk.size(), off_t(at));
+        r.pre.emplace(at, std::move(disk));
+    }
+    return r;
+}
+
+// The commit with no reader holding the file: the record goes to the end of
+// the file, which is made to last with the new space; then the writes in
+// place, made to last; then the file takes its size, which cuts the record
+// off. Frames waiting beside the file go with it.
+herr_t writeInPlace(File& f, haddr_t size, const char* func)
+{
+    Pieces all = f.deferred;
+    merge(all, f.fresh);
+    const Record r = recordOf(f, all, size);
+    const Bytes tail = tailBytes(r);
+    const haddr_t at = std::max({f.physical, f.eof, f.base});
+    if (!writeAll(f.fd, tail.data(), tail.size(), off_t(at))) return failErrno(f, func);
+    f.physical = at + tail.size();
+    if (!hideSignature(f.fd) || !syncData(f.fd)) {
+        showSignature(f.fd);
+        return failErrno(f, func);
+    }
+    // The commit is done: the record at the end holds it.
+    f.applyCut = true;
+    if (!applyRecordPieces(f.fd, r) || !syncData(f.fd) || !showSignature(f.fd) || ::ftruncate(f.fd, off_t(size)) != 0)
+        return failErrno(f, func);
+    f.applyCut = false;
+    f.unsynced = true; // the cut, made to last with the next sync
+    f.physical = f.applied = f.base = f.cut = f.framedSize = size;
+    f.fresh.clear();
+    f.deferred.clear();
+    if (f.journalFd >= 0) {
+        ::close(f.journalFd);
+        f.journalFd = -1;
+        if (::unlink(f.journal.c_str()) == 0) syncFolder(f.journal);
+    }
+    return 0;
+}
+
+// The commit while a reader holds the file: the new space made to last,
+// then the record as one more frame of the journal beside the file, made to
+// last; its writes in place wait for a commit that finds no reader.
+herr_t deferCommit(File& f, haddr_t size, const char* func)
+{
+    if (f.unsynced && !syncData(f.fd)) return failErrno(f, func);
+    f.unsynced = false;
+    if (f.fresh.empty() && size == f.framedSize) return 0;
+    bool made = false;
+    if (f.journalFd < 0) {
+        f.journalFd = ::open(f.journal.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (f.journalFd < 0) return failErrno(f, func);
+        std::random_device random;
+        f.chain = (std::uint64_t(random()) << 32) ^ random();
+        const Bytes head = journalHead(f.applied, f.chain);
+        if (!writeAll(f.journalFd, head.data(), head.size(), 0)) return failErrno(f, func);
+        f.journalEnd = off_t(head.size());
+        made = true;
+    }
+    std::uint64_t chain = f.chain;
+    const Bytes frame = journalFrame(recordOf(f, f.fresh, size), chain);
+    if (!writeAll(f.journalFd, frame.data(), frame.size(), f.journalEnd) || !syncData(f.journalFd))
+        return failErrno(f, func);
+    if (made) syncFolder(f.journal);
+    f.chain = chain;
+    f.journalEnd += off_t(frame.size());
+    merge(f.deferred, f.fresh);
+    cutPieces(f.deferred, size);
+    f.fresh.clear();
+    f.framedSize = size;
+    f.base = std::max(size, f.applied);
+    f.cut = size;
+    return 0;
 }
 
 herr_t commit(File& f, const char* func)
 {
     if (!f.failure.empty()) return failWrites(f, func, f.failure);
     if (!f.writable) return 0;
-    trimWaiting(f);
+    trimFresh(f);
     const haddr_t size = f.eof;
-    if (f.waiting.empty() && size >= f.base) {
+    if (f.fresh.empty() && f.deferred.empty() && size >= f.base) {
         // Only new space: made to last, it is the file's.
         if (f.physical != size) {
             if (::ftruncate(f.fd, off_t(size)) != 0) return failErrno(f, func);
@@ -553,25 +638,13 @@ herr_t commit(File& f, const char* func)
         }
         if (f.unsynced && !syncData(f.fd)) return failErrno(f, func);
         f.unsynced = false;
-        f.base = f.cut = size;
+        f.applied = f.base = f.cut = f.framedSize = size;
         return 0;
     }
-    if (f.unsynced && !syncData(f.fd)) return failErrno(f, func);
-    f.unsynced = false;
-    Record r;
-    r.size = size;
-    r.pieces = std::move(f.waiting);
-    f.waiting.clear();
-    const std::vector<unsigned char> bytes = encode(r);
-    if (!openJournal(f) || !writeAll(f.journalFd, bytes.data(), bytes.size(), 0) || !syncData(f.journalFd))
-        return failErrno(f, func);
-    // The flush is done: the journal holds it.
-    f.applyCut = true;
-    if (!applyRecord(f.fd, r)) return failErrno(f, func);
-    f.applyCut = false;
-    f.physical = f.base = f.cut = size;
-    f.unsynced = true;
-    return 0;
+    if (lockReaders(f.fd, F_WRLCK) == 0) return deferCommit(f, size, func);
+    const herr_t rc = writeInPlace(f, size, func);
+    lockReaders(f.fd, F_UNLCK);
+    return rc;
 }
 
 herr_t driverFlush(H5FD_t* file, hid_t, hbool_t)
@@ -594,24 +667,41 @@ herr_t driverUnlock(H5FD_t* file)
     return 0;
 }
 
+// Whether a writer left a record: frames beside the file, or a record at
+// its end.
+bool recordLeft(const File& f)
+{
+    struct stat st;
+    if (::stat(f.journal.c_str(), &st) == 0) return true;
+    Record r;
+    return signatureHidden(f.fd) || (::fstat(f.fd, &st) == 0 && readTail(f.fd, haddr_t(st.st_size), r));
+}
+
 herr_t driverClose(H5FD_t* file)
 {
     File* f = self(file);
     herr_t rc = 0;
-    if (f->writable && f->failure.empty() && (!f->waiting.empty() || f->unsynced || f->eof != f->physical))
+    if (f->writable && f->failure.empty() &&
+        (!f->fresh.empty() || !f->deferred.empty() || f->unsynced || f->eof != f->physical))
         rc = commit(*f, "umbolib journal close");
-    // The journal goes once the file holds it for good.
-    if (f->journalFd >= 0) {
-        ::close(f->journalFd);
-        if (!f->applyCut && syncData(f->fd) && ::unlink(f->journal.c_str()) == 0) syncFolder(f->journal);
-    } else if (f->writable && f->unsynced) {
-        syncData(f->fd);
+    // Commits that still wait for their writes in place (a reader holds the
+    // file, or a write failed) are written in when no reader holds it;
+    // else their frames stay for the next open.
+    if (f->writable && !f->deferred.empty() && lockReaders(f->fd, F_WRLCK) == 1) {
+        f->fresh.clear();
+        if (writeInPlace(*f, f->framedSize, "umbolib journal close") < 0) rc = -1;
+        lockReaders(f->fd, F_UNLCK);
     }
+    if (f->journalFd >= 0) ::close(f->journalFd);
+    if (f->writable && f->unsynced) syncData(f->fd);
+    const bool left = !f->again && !f->writable && (f->leftRecord || recordLeft(*f));
     ::close(f->fd);
-    if (!f->again) {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        if (f->failure.empty()) failures().erase(f->path);
+    if (!f->again && f->writable) {
+        std::lock_guard<std::mutex> lock(shared().mutex);
+        if (f->failure.empty()) shared().failures.erase({f->dev, f->ino});
     }
+    // Also frames that a writer began after this reader's open, and left.
+    if (left) makeGood(f->path);
     delete f;
     return rc;
 }
@@ -619,9 +709,9 @@ herr_t driverClose(H5FD_t* file)
 herr_t trackedClose(H5FD_t* file)
 {
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        auto it = openFiles().find({self(file)->dev, self(file)->ino});
-        if (it != openFiles().end() && it->second == self(file)) openFiles().erase(it);
+        std::lock_guard<std::mutex> lock(shared().mutex);
+        auto it = shared().open.find({self(file)->dev, self(file)->ino});
+        if (it != shared().open.end() && it->second == self(file)) shared().open.erase(it);
     }
     return driverClose(file);
 }
@@ -663,7 +753,14 @@ hid_t driverId()
 hid_t journalAccess(hid_t fapl)
 {
     hid_t own = fapl == H5P_DEFAULT ? H5Pcreate(H5P_FILE_ACCESS) : H5Pcopy(fapl);
-    if (own >= 0 && H5Pset_driver(own, driverId(), nullptr) < 0) {
+    // Each piece of metadata and of small raw data gets its own space (no
+    // blocks of 2 KiB carved up): a rerun's outputs then fit the holes that
+    // the removed outputs of the same sizes left, where pieces of blocks
+    // (outputs of particles that grow from one output to the next) left
+    // most of them unused. Where things lie in the file is HDF5's choice
+    // at each write; the file's format is the same.
+    if (own >= 0 && (H5Pset_meta_block_size(own, 0) < 0 || H5Pset_small_data_block_size(own, 0) < 0 ||
+                     H5Pset_driver(own, driverId(), nullptr) < 0)) {
         H5Pclose(own);
         own = -1;
     }
@@ -696,11 +793,11 @@ bool journaled(hid_t file)
 
 void abandon(const std::string& path, const std::string& cause)
 {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return;
-    std::unique_lock<std::mutex> lock(g_mutex);
-    auto it = openFiles().find({st.st_dev, st.st_ino});
-    File* f = it == openFiles().end() ? nullptr : it->second;
+    FileId id;
+    if (!idOf(path, id)) return;
+    std::unique_lock<std::mutex> lock(shared().mutex);
+    auto it = shared().open.find(id);
+    File* f = it == shared().open.end() ? nullptr : it->second;
     lock.unlock();
     if (f && f->failure.empty()) failWrites(*f, "umbolib journal", cause);
     H5Eclear2(H5E_DEFAULT);
@@ -708,15 +805,53 @@ void abandon(const std::string& path, const std::string& cause)
 
 std::string failureOf(const std::string& path)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    auto it = failures().find(path);
-    return it == failures().end() ? std::string() : it->second;
+    FileId id;
+    if (!idOf(path, id)) return {};
+    std::lock_guard<std::mutex> lock(shared().mutex);
+    auto it = shared().failures.find(id);
+    return it == shared().failures.end() ? std::string() : it->second;
 }
 
 void forgetFailure(const std::string& path)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    failures().erase(path);
+    FileId id;
+    if (!idOf(path, id)) return;
+    std::lock_guard<std::mutex> lock(shared().mutex);
+    shared().failures.erase(id);
+}
+
+void showSignatureOf(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    // A live writer hides it only within its writes in place, which end
+    // before the readers' byte is free again.
+    const bool cut = signatureHidden(fd) && waitForReading(fd) && signatureHidden(fd);
+    ::close(fd);
+    if (cut) makeGood(path);
+}
+
+ReadersHold::ReadersHold(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+{
+    if (fd_ >= 0 && !waitForReading(fd_)) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+ReadersHold::~ReadersHold()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void setAsideJournalOf(const std::string& path)
+{
+    File f;
+    f.path = path;
+    f.named = followed(path);
+    f.journal = pathOf(f.named);
+    struct stat st;
+    if (::stat(f.journal.c_str(), &st) == 0) setAside(f);
 }
 
 } // namespace umbolib::journal

@@ -1,5 +1,6 @@
 // One writer process per calculation file: an open-file-description lock
-// (fcntl F_OFD_SETLK) on the whole file, taken by the first writer of the
+// (fcntl F_OFD_SETLK) on the file's bytes below kReadLockOffset (the byte
+// that readers lock lies past them), taken by the first writer of the
 // process and shared by its other writers of the same file.
 #include "umbolib/CalcFile.h"
 
@@ -63,6 +64,7 @@ std::shared_ptr<WriteHold> holdForWriting(const std::string& path)
     struct flock lock = {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
+    lock.l_len = kReadLockOffset;
     int rc = ::fcntl(fd, F_OFD_SETLK, &lock);
     // Where the file system keeps no such locks, a whole-file flock (held
     // by the open file description as well) keeps writers apart.

@@ -223,6 +223,28 @@ TEST_F(CaseBuilderTest, ExistingFilesAreKeptUnlessAskedOtherwise)
     EXPECT_EQ(build("--bogus " + shq(file("d.txt")) + " " + shq(out)), 2);
 }
 
+// A journal beside the file that a build replaces (one a killed run left)
+// is not the new file's: it is set aside by name, and never written into it.
+TEST_F(CaseBuilderTest, ARebuildSetsAsideAJournalLeftBesideTheFile)
+{
+    std::ofstream(file("c.txt")) << "integer N 1\n";
+    std::ofstream(file("d.txt")) << "integer N 2\n";
+    const std::string out = file("c.cgn"), journal = out + ".journal";
+    ASSERT_EQ(build(shq(file("c.txt")) + " " + shq(out)), 0) << err_;
+    std::filesystem::copy_file(kData + "/earlier-build.cgn.journal", journal);
+    ASSERT_EQ(build("--force " + shq(file("d.txt")) + " " + shq(out)), 0) << err_;
+    EXPECT_NE(err_.find(journal + " does not belong to " + out + " (written for another file of that name): kept as " +
+                        journal + ".stale; " + out + " is left as it is"),
+              std::string::npos)
+        << err_;
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    EXPECT_TRUE(std::filesystem::exists(journal + ".stale"));
+    CalcFile f(out, OpenMode::Modify);
+    int n = 0;
+    EXPECT_TRUE(f.readInteger(Scope::top(), "N", n));
+    EXPECT_EQ(n, 2);
+}
+
 // Two builders of one output started together, 20 times: each ends 0 with
 // its own case in the file, or non-zero. Without --force exactly one of
 // them makes the file; with it, the file holds the whole case of one that

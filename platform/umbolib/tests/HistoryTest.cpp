@@ -292,6 +292,50 @@ INSTANTIATE_TEST_SUITE_P(Forms, HistoryTakeOverTest,
                          ::testing::Values(TakeOver{"AtOnce", false}, TakeOver{"WithTheFirstOutput", true}),
                          [](const ::testing::TestParamInfo<TakeOver>& form) { return std::string(form.param.name); });
 
+// Outputs whose particles grow from one output to the next (as tracers
+// released over a run do), rerun on the same file five times as the solvers
+// rerun it: each rerun's outputs take the space of the ones it removes but
+// for its first output (written before the removal's commit frees them).
+TEST_F(HistoryTest, FiveRerunsOfGrowingParticleOutputsReuseTheirSpace)
+{
+    const int outputs = 40;
+    const std::string p = makeGrid("particles.cgn");
+    const std::uintmax_t empty = std::filesystem::file_size(p);
+    std::vector<std::uintmax_t> sizes;
+    for (int run = 0; run <= 5; ++run) {
+        {
+            CalcFile f(p, OpenMode::Modify);
+            if (run > 0) f.removeSolutionsAtNextCommit(-std::numeric_limits<double>::infinity());
+            for (int s = 1; s <= outputs; ++s) {
+                f.startSolution();
+                f.writeSolutionTime(timeAt(s));
+                const std::vector<double> x(std::size_t(20 * s), 0.5 * s), y(x.size(), 0.25 * s);
+                f.writeParticles(x, y);
+                f.writeParticleValues("Age", x, false);
+                f.beginParticleGroup("Released");
+                for (int k = 0; k < 5 * s; ++k) {
+                    f.addGroupParticle(k, s);
+                    f.writeGroupParticleValue("Age", k, false);
+                }
+                f.endParticleGroup();
+                f.endSolution();
+            }
+        }
+        sizes.push_back(std::filesystem::file_size(p));
+        CalcFile f(p, OpenMode::Read);
+        ASSERT_EQ(f.solutionCount(), outputs);
+        ParticleSet last;
+        ASSERT_TRUE(f.readParticles(outputs, last));
+        EXPECT_EQ(last.x.size(), std::size_t(20 * outputs));
+    }
+    // Blocks of 2 KiB carved up for the outputs' metadata and small arrays
+    // left 9 to 10 % of them unused a rerun.
+    const double outputsBytes = double(sizes[0] - empty);
+    for (int run = 1; run <= 5; ++run)
+        EXPECT_LE(double(sizes[std::size_t(run)] - sizes[std::size_t(run) - 1]), outputsBytes * (2.0 / outputs + 0.01))
+            << "rerun " << run;
+}
+
 std::string bytesOf(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -6,6 +6,7 @@
 #include "umbolib/CalcFile.h"
 
 #include <cgnslib.h>
+#include <hdf5.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -478,6 +479,7 @@ TEST_F(KillTest, AWriterKilledAtRandomInstantsKeepsEveryFinishedOutput)
         std::string report = readAll(fd);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << report;
         ASSERT_EQ(report.find_first_not_of('o'), std::string::npos) << report;
+        ASSERT_FALSE(std::filesystem::exists(journalOf(path))) << "a journal lies beside the killed writer's file";
         // One output more than reported when the one that was ending
         // reached the disk before the kill.
         std::string count = countChecked(path, stored + int(report.size()));
@@ -593,6 +595,8 @@ protected:
     // commit `cutIn` on; else what is wrong.
     std::string checkCut(const std::string& path, int kept, int cutIn)
     {
+        // No reader held the file: nothing of a commit lies beside it.
+        if (std::filesystem::exists(journalOf(path))) return "a journal lies beside the file after the cut";
         const std::string seen = inChild([&] { return readOutputs(path, kept); });
         std::set<std::string> allowed = {std::to_string(kept + 1), std::to_string(kept + 2)};
         if (cutIn == 1) allowed.insert("old");
@@ -708,6 +712,165 @@ TEST_P(RerunPowerCutTest, AtBytesFromACommitOn)
 INSTANTIATE_TEST_SUITE_P(Commits, RerunPowerCutTest,
                          ::testing::Values(CutFrom{"TwoKeptFirstCommit", 2, 1}, CutFrom{"TwoKeptSecondCommit", 2, 2}),
                          [](const ::testing::TestParamInfo<CutFrom>& p) { return std::string(p.param.name); });
+
+// What a host does with the file after a kill within a rerun's commit.
+enum class Road { CopyOver, MadeAnew, EditedByHdf5, Renamed, CopiedAlone, SymbolicLink, HardLink };
+
+struct HostRoad {
+    const char* name;
+    Road road;
+};
+
+// Sets the integer condition "Steps" of the file to value with HDF5 alone (as
+// a host's writer of conditions does, through no journal); false when HDF5
+// does not open the file.
+bool editWithHdf5(const std::string& path, int value)
+{
+    const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    if (file < 0) return false;
+    std::string found;
+    H5Ovisit(
+        file, H5_INDEX_NAME, H5_ITER_NATIVE,
+        [](hid_t, const char* name, const H5O_info_t* info, void* out) -> herr_t {
+            const std::string n = name;
+            const std::string tail = "/Steps/Value/ data";
+            if (info->type == H5O_TYPE_DATASET && n.size() >= tail.size() &&
+                n.compare(n.size() - tail.size(), tail.size(), tail) == 0)
+                *static_cast<std::string*>(out) = n;
+            return 0;
+        },
+        &found);
+    bool ok = false;
+    if (!found.empty()) {
+        const hid_t set = H5Dopen2(file, found.c_str(), H5P_DEFAULT);
+        ok = set >= 0 && H5Dwrite(set, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, &value) >= 0;
+        if (set >= 0) H5Dclose(set);
+    }
+    return H5Fclose(file) >= 0 && ok;
+}
+
+class HostRoadTest : public RerunCutTest, public ::testing::WithParamInterface<HostRoad> {
+protected:
+    // Takes the road on the killed file at path; the file the user then has
+    // and what it must hold: "old", an output count, or the allowed counts
+    // after a cut in the rerun's first commit ("cut").
+    std::string takeRoad(const std::string& path, const std::string& finished, std::string& target)
+    {
+        target = path;
+        switch (GetParam().road) {
+        case Road::CopyOver:
+            std::filesystem::copy_file(finished, path, std::filesystem::copy_options::overwrite_existing);
+            return "4";
+        case Road::MadeAnew:
+            if (!inChild([&] {
+                     CalcFile f(path, OpenMode::Create);
+                     f.writeUnstructuredGrid2d(kX, kY, kTriangles);
+                     writeOutput(f, 1);
+                     return std::string();
+                 }).empty())
+                return "the file is not made anew";
+            return "1";
+        case Road::EditedByHdf5: {
+            // HDF5 opens a file cut within a commit's writes in place only
+            // once a program of umbolib has opened it.
+            const std::string edited = inChild([&] {
+                if (editWithHdf5(path, 7)) return std::string();
+                CalcFile(path, OpenMode::Read).close();
+                return std::string(editWithHdf5(path, 7) ? "" : "HDF5 cannot edit the file");
+            });
+            if (!edited.empty()) return edited;
+            return "cut";
+        }
+        case Road::Renamed:
+            target = path + " renamed";
+            std::filesystem::rename(path, target);
+            return "cut";
+        case Road::CopiedAlone:
+            target = file("copy.cgn");
+            std::filesystem::remove(target);
+            std::filesystem::copy_file(path, target);
+            return "cut";
+        case Road::SymbolicLink:
+            target = file("symbolic.cgn");
+            std::filesystem::remove(target);
+            std::filesystem::create_symlink(path, target);
+            return "cut";
+        case Road::HardLink:
+            target = file("hard.cgn");
+            std::filesystem::remove(target);
+            std::filesystem::create_hard_link(path, target);
+            return "cut";
+        }
+        return "no road";
+    }
+};
+
+TEST_P(HostRoadTest, AfterAKillInACommitTheFileHoldsWhatTheUserPutThere)
+{
+    const int kept = 2;
+    const std::string base = file("earlier.cgn"), path = file("rerun.cgn"), finished = file("finished.cgn");
+    ASSERT_EQ(makeGrid(base, kEarlier), "");
+    ASSERT_EQ(inChild([&] {
+                  CalcFile f(base, OpenMode::Modify);
+                  f.writeInteger(Scope::top(), "Steps", 3);
+                  f.close();
+                  return std::string();
+              }),
+              "");
+    const std::string whole = rerun(base, path, kept, 1, [&] { armKill(path, std::numeric_limits<long>::max()); });
+    ASSERT_EQ(whole.find_first_not_of("0123456789 "), std::string::npos) << whole;
+    std::filesystem::copy_file(path, finished);
+    const long writes = std::stol(whole);
+    // Kills at a seeded choice of the writes and syncs of the rerun's first
+    // commit and on (the first and the last among them).
+    std::mt19937 random(135 + int(GetParam().road));
+    std::set<long> at = {1, writes};
+    while (at.size() < 8) at.insert(std::uniform_int_distribution<long>(1, writes)(random));
+    for (long k : at) {
+        SCOPED_TRACE("killed at write " + std::to_string(k) + " of " + std::to_string(writes));
+        rerun(base, path, kept, 1, [&] { armKill(path, k); });
+        ASSERT_FALSE(std::filesystem::exists(journalOf(path)));
+        std::string target;
+        const std::string expected = takeRoad(path, finished, target);
+        const std::string seen = inChild([&] { return readOutputs(target, kept); });
+        if (expected == "cut") {
+            EXPECT_TRUE(seen == "old" || seen == "3" || seen == "4") << seen;
+        } else {
+            EXPECT_EQ(seen, expected);
+        }
+        if (GetParam().road == Road::EditedByHdf5) {
+            EXPECT_EQ(inChild([&] {
+                          int steps = 0;
+                          CalcFile f(target, OpenMode::Read);
+                          return f.readInteger(Scope::top(), "Steps", steps) ? std::to_string(steps) : "none";
+                      }),
+                      "7");
+        }
+        // The next run adds an output; the file is then plain for HDF5.
+        EXPECT_EQ(inChild([&] {
+                      CalcFile f(target, OpenMode::Modify);
+                      const int n = f.solutionCount();
+                      writeOutput(f, n + 1, 2);
+                      const int added = f.solutionCount() - n;
+                      f.close();
+                      return added == 1 ? std::string() : std::string("no output added");
+                  }),
+                  "");
+        EXPECT_FALSE(std::filesystem::exists(journalOf(target)));
+        EXPECT_FALSE(std::filesystem::exists(journalOf(target) + ".stale"));
+        EXPECT_EQ(std::system(("h5dump '" + target + "' > /dev/null 2>&1").c_str()), 0);
+        if (target != path) std::filesystem::remove(target);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, HostRoadTest,
+                         ::testing::Values(HostRoad{"CopyOver", Road::CopyOver}, HostRoad{"MadeAnew", Road::MadeAnew},
+                                           HostRoad{"EditedByHdf5", Road::EditedByHdf5},
+                                           HostRoad{"Renamed", Road::Renamed},
+                                           HostRoad{"CopiedAlone", Road::CopiedAlone},
+                                           HostRoad{"SymbolicLink", Road::SymbolicLink},
+                                           HostRoad{"HardLink", Road::HardLink}),
+                         [](const ::testing::TestParamInfo<HostRoad>& p) { return std::string(p.param.name); });
 
 } // namespace
 

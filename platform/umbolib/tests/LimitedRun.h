@@ -2,8 +2,10 @@
 #define UMBOLIB_TESTS_LIMITEDRUN_H
 
 // Runs of a program on a full disk: every write past a file-size limit
-// fails with EFBIG (the limit's signal is ignored, and stays ignored in the
-// program), as writes on a full file system fail with ENOSPC.
+// fails with EFBIG, as writes on a full file system fail with ENOSPC. The
+// program starts with SIGXFSZ as a shell's `ulimit -f` leaves it (its
+// default, which ends a program at the limit): the program itself has it
+// fail its writes instead.
 
 #include <cerrno>
 #include <csignal>
@@ -33,7 +35,7 @@ inline Ended runLimited(const std::string& program, const std::vector<std::strin
         ::close(fds[0]);
         ::close(fds[1]);
         if (::chdir(dir.c_str()) != 0) ::_exit(127);
-        std::signal(SIGXFSZ, SIG_IGN);
+        std::signal(SIGXFSZ, SIG_DFL);
         if (limit >= 0) {
             const rlimit r = {rlim_t(limit), rlim_t(limit)};
             ::setrlimit(RLIMIT_FSIZE, &r);

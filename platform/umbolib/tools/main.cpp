@@ -1,6 +1,7 @@
 // umbo_casebuilder: makes a calculation file from a case description.
 #include "CaseBuilder.h"
 
+#include <common/process/FileSizeLimit.h>
 #include <common/process/StandardDescriptors.h>
 
 #include <cerrno>
@@ -205,6 +206,8 @@ int buildNew(const std::vector<std::string>& args, bool force)
         struct stat built, placed;
         if (::stat(part.c_str(), &built) != 0) throw umbolib::Error("the built file " + part + " is gone");
         putInPlace(part, out, force);
+        // A journal left beside the file replaced was not written for this one.
+        umbolib::setAsideJournal(out);
         forgetTemporary();
         g_temporaryHold.reset();
         part.clear();
@@ -228,6 +231,7 @@ int buildNew(const std::vector<std::string>& args, bool force)
 int main(int argc, char** argv)
 {
     common::process::openClosedStandardDescriptors();
+    common::process::failWritesPastFileSizeLimit();
     std::vector<std::string> args(argv + 1, argv + argc);
     bool append = false, force = false;
     while (!args.empty() && args.front().rfind("--", 0) == 0) {

@@ -2,6 +2,7 @@
 // stored results of a two-dimensional flow solver.
 #include "tracer/Routines.h"
 
+#include <common/process/FileSizeLimit.h>
 #include <common/process/StandardDescriptors.h>
 #include <solver/FloatingPoint.h>
 #include <solver/Stop.h>
@@ -9,6 +10,7 @@
 int main(int argc, char** argv)
 {
     common::process::openClosedStandardDescriptors();
+    common::process::failWritesPastFileSizeLimit();
     solver::enableFlushToZero();
     return solver::runSolverMain([&] {
         static tracer::Model model;

@@ -335,6 +335,11 @@ TEST_F(ProgramRun, AFullDiskKeepsTheOutputsFinishedBefore)
                 EXPECT_EQ(kept[s].tracers[g].y, whole[s].tracers[g].y) << s;
             }
         }
+        const std::string counted = "the file keeps the " + std::to_string(kept.size()) + " outputs finished before";
+        EXPECT_NE(e.output.find(counted), std::string::npos) << e.output;
+        // The next run, with room, starts over on the same file.
+        EXPECT_EQ(umbotest::runLimited(kTracerSolver, {"project.cgn"}, dir_.string(), -1).status, 0);
+        EXPECT_EQ(outputs(file("project.cgn")).size(), whole.size());
     }
     EXPECT_EQ(*keptCounts.begin(), 0u);
     EXPECT_GE(*keptCounts.rbegin(), 3u);

@@ -170,6 +170,15 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+/// The byte of a calculation file (far past its end) that its readers lock
+/// while they have it open: a shared open-file-description lock (fcntl
+/// F_OFD_SETLK or F_OFD_SETLKW, F_RDLCK, one byte at this offset), which
+/// umbolib's opens for reading take and which other programs that read the
+/// file with HDF5 take the same way. A commit's writes in place take it
+/// exclusively: a reader holding it sees one whole commit. Writers hold the
+/// bytes below it (holdForWriting).
+constexpr long long kReadLockOffset = 1ll << 62;
+
 /// The hold of this process on a calculation file that it writes: while one
 /// lives, no other process gets one on the same file, so a file takes one
 /// writer (a run, a build) at a time. Writers of one process share it. It
@@ -181,6 +190,12 @@ class WriteHold;
 /// process has); throws Error naming the file when another process holds
 /// it. Every CalcFile open for writing holds its file.
 std::shared_ptr<WriteHold> holdForWriting(const std::string& path);
+
+/// For a program that has put a new file in place of the calculation file at
+/// path whole (a build, a copy): a journal left beside the file it replaced
+/// (FILE.journal) is not the new file's, and is set aside as
+/// FILE.journal.stale with one line on standard error that says so.
+void setAsideJournal(const std::string& path);
 
 /// Opens the calculation file at path for reading, as CalcFile does, in a
 /// child process whose processor time (60 s) and memory (4 GiB) are bounded.

@@ -102,6 +102,12 @@ TEST_P(FullDisk, ACalculationFileThatCannotGrowKeepsEveryFinishedOutput)
             EXPECT_NE(e.output.find(name), std::string::npos) << e.output;
             EXPECT_NE(e.output.find(std::strerror(EFBIG)), std::string::npos) << e.output;
             *kept = expectFinishedOutputs(file, whole);
+            const std::string counted = "the file keeps the " + std::to_string(*kept) + " outputs finished before";
+            EXPECT_NE(e.output.find(counted), std::string::npos) << e.output;
+            // The next run, with room, starts over on the same file.
+            const Ended next = runLimited(program_, file, dir_.string(), -1);
+            EXPECT_EQ(next.status, 0) << next.output;
+            EXPECT_EQ(allSolutions(file).size(), whole.size());
         }
         return e.status;
     };
