@@ -684,6 +684,13 @@ double towards(const XYZ& a, const XYZ& b, const Point& p, double* z)
     return static_cast<double>(std::hypot(wx - t * dx, wy - t * dy));
 }
 
+// Distance within which a corner lies on a line: a few units of the
+// rounding of its coordinates.
+double onRounding(const Point& p)
+{
+    return 1e-9 + 4 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(p.x()), std::fabs(p.y()));
+}
+
 // The places where the two lines of a case come close: near the side, and
 // beside the first line's middle where the second ends there.
 std::vector<std::array<double, 2>> meetings(const NearMeetingCase& c)
@@ -777,22 +784,24 @@ TEST_P(NearMeetingCorners, TakeTheElevationOfALineThroughThem)
             for (int k = 0; k < 3; ++k) {
                 const Point& p = *t->point(k);
                 if (!seen.insert(&p).second || !set.findPointsAt(Point2D(p.x(), p.y())).empty()) continue;
-                // A point the quality mesh adds has the first TIN's
-                // elevation at its place.
-                if (refine) {
-                    EXPECT_TRUE(tintest::onSurface(plain, p, 1e-9)) << "quality";
-                    continue;
-                }
                 // A corner the plain build made on a line has the elevation
-                // of one of the lines there.
+                // of one of the lines there; one the quality mesh adds, that
+                // or the first TIN's elevation where a triangle of it holds
+                // the corner.
                 bool near = false, onOne = false;
                 std::ostringstream elevations;
                 for (const auto& line : lines) {
                     double z = 0;
-                    if (towards(line[0], line[1], p, &z) > onLine) continue;
+                    if (towards(line[0], line[1], p, &z) > (refine ? onRounding(p) : onLine)) continue;
                     near = true;
                     onOne = onOne || std::fabs(z - p.elevation()) < 1e-6;
                     elevations << " " << z;
+                }
+                if (refine) {
+                    const ::testing::AssertionResult surface = tintest::heldBySurface(plain, p, 1e-6);
+                    EXPECT_TRUE(onOne || surface)
+                        << "quality " << surface.message() << ", the lines" << elevations.str();
+                    continue;
                 }
                 if (near) {
                     EXPECT_TRUE(onOne) << "plain " << p.x() << " " << p.y() << " has " << p.elevation() << ", the lines"

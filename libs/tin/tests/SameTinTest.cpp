@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -375,6 +376,30 @@ TEST(SameTin, OneTinInEveryProcess)
     EXPECT_TRUE(again == here.substr(0, again.size()));
 }
 
+// Whether q lies on a side of a ring of the set, within a few units of the
+// rounding of its coordinates, and the side's height there.
+bool onRingSide(const PointSet& set, const Point& q, double* z)
+{
+    const double reach =
+        1e-9 + 4 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(q.x()), std::fabs(q.y()));
+    std::vector<std::shared_ptr<PointRing>> rings = set.allRegions();
+    for (const auto& h : set.allHoles()) rings.push_back(h);
+    for (const auto& ring : rings) {
+        const std::vector<PointPtr> pts = ring->points();
+        for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+            const Point& a = *pts[i];
+            const Point& b = *pts[i + 1];
+            const long double dx = (long double)b.x() - a.x(), dy = (long double)b.y() - a.y();
+            const long double wx = (long double)q.x() - a.x(), wy = (long double)q.y() - a.y();
+            const long double t = std::clamp<long double>((wx * dx + wy * dy) / (dx * dx + dy * dy), 0, 1);
+            if (std::hypot(wx - t * dx, wy - t * dy) > reach) continue;
+            *z = static_cast<double>(a.elevation() + t * ((long double)b.elevation() - a.elevation()));
+            return true;
+        }
+    }
+    return false;
+}
+
 // Every corner of the quality TIN that the plain TIN has too (within the
 // registry's 1e-8) has the plain corner's elevation; every other one the
 // plain TIN's elevation at its place. Returns the number of plain corners
@@ -403,6 +428,13 @@ std::size_t expectQualityOnPlain(const PointSet& set, const Tin& plain, const Ti
             if (!near.empty()) same = &near.front();
             if (!same) {
                 EXPECT_TRUE(tintest::onSurface(plain, q, 1e-9));
+                // On a side, the side's height there or the plain TIN's
+                // where a plain triangle holds it.
+                double z = 0;
+                if (onRingSide(set, q, &z)) {
+                    EXPECT_TRUE(std::fabs(z - q.elevation()) <= 1e-6 || tintest::heldBySurface(plain, q, 1e-6))
+                        << "side " << z << ": " << tintest::heldBySurface(plain, q, 1e-6).message();
+                }
                 continue;
             }
             EXPECT_EQ(q.elevation(), (*same)->elevation()) << "at (" << q.x() << ", " << q.y() << ")";

@@ -195,6 +195,51 @@ double volume(const Tin& tin)
                                          << p.elevation() << ", the surface there" << values.str();
 }
 
+::testing::AssertionResult heldBySurface(const Tin& tin, const Point& p, double tolerance)
+{
+    using Real = long double;
+    const double size = 1 + std::max(std::fabs(p.x()), std::fabs(p.y()));
+    const Real reach = 8 * std::numeric_limits<double>::epsilon() * size;
+    const double box = static_cast<double>(reach);
+    std::ostringstream values;
+    for (const auto& t :
+         tin.findTrianglesIntersectRect(tin::core::Rect(p.x() - box, p.y() - box, p.x() + box, p.y() + box))) {
+        const Point& a = *t->point(0);
+        const Point& b = *t->point(1);
+        const Point& c = *t->point(2);
+        const Real bx = Real(b.x()) - a.x(), by = Real(b.y()) - a.y();
+        const Real cx = Real(c.x()) - a.x(), cy = Real(c.y()) - a.y();
+        const Real px = Real(p.x()) - a.x(), py = Real(p.y()) - a.y();
+        const Real twice = bx * cy - by * cx;
+        if (twice == 0) continue;
+        const Real wb = (px * cy - py * cx) / twice, wc = (bx * py - by * px) / twice, wa = 1 - wb - wc;
+        const Real sides[3] = {std::hypot(cx - bx, cy - by), std::hypot(cx, cy), std::hypot(bx, by)};
+        const Real weights[3] = {wa, wb, wc};
+        bool holds = true;
+        for (int i = 0; i < 3; ++i) holds = holds && weights[i] * std::fabs(twice) / sides[i] >= -reach;
+        if (!holds) continue;
+        const Real dzb = Real(b.elevation()) - a.elevation(), dzc = Real(c.elevation()) - a.elevation();
+        std::vector<Real> heights{a.elevation() + wb * dzb + wc * dzc};
+        // The closest point of each side that p lies beyond.
+        const Real ends[4][3] = {{0, 0, 0}, {bx, by, dzb}, {cx, cy, dzc}, {0, 0, 0}};
+        const Real beyond[3] = {wc, wa, wb};
+        for (int i = 0; i < 3; ++i) {
+            if (beyond[i] >= 0) continue;
+            const Real* u = ends[i];
+            const Real* v = ends[i + 1];
+            const Real dx = v[0] - u[0], dy = v[1] - u[1];
+            const Real s = std::clamp(((px - u[0]) * dx + (py - u[1]) * dy) / (dx * dx + dy * dy), Real(0), Real(1));
+            heights.push_back(a.elevation() + u[2] + s * (v[2] - u[2]));
+        }
+        for (const Real z : heights) {
+            if (std::fabs(z - p.elevation()) <= tolerance) return ::testing::AssertionSuccess();
+        }
+        values << " " << static_cast<double>(heights.front());
+    }
+    return ::testing::AssertionFailure() << std::setprecision(17) << "(" << p.x() << ", " << p.y() << ") has "
+                                         << p.elevation() << ", the surface there" << values.str();
+}
+
 tin::core::PointSet readPointSet(const std::string& path)
 {
     std::ifstream in(path);

@@ -36,6 +36,12 @@ double planeArea(const tin::core::Tin& tin);
 // heights, a wall, that is far more than tolerance).
 ::testing::AssertionResult onSurface(const tin::core::Tin& tin, const tin::core::Point& p, double tolerance);
 
+// Whether p's elevation is the surface's at its place, without the slack
+// for the rounding of the place: a triangle reaches within a few units of
+// that rounding of p and its plane, at p or at the triangle's point closest
+// to p, gives p's elevation within tolerance.
+::testing::AssertionResult heldBySurface(const tin::core::Tin& tin, const tin::core::Point& p, double tolerance);
+
 // Volume between the surface and elevation 0: each triangle's plane area
 // times its mean corner elevation.
 double volume(const tin::core::Tin& tin);
