@@ -159,85 +159,98 @@ double volume(const Tin& tin)
     return v;
 }
 
-::testing::AssertionResult onSurface(const Tin& tin, const Point& p, double tolerance)
+namespace {
+
+using Real = long double;
+
+// A triangle of a TIN that reaches within a distance of a point, in the
+// frame of its first corner a: the other corners b and c, the point p and
+// their heights above a, the point's weights and twice the signed area.
+struct Reaching {
+    const Point* a = nullptr;
+    Real bx = 0, by = 0, cx = 0, cy = 0, px = 0, py = 0, twice = 0, wa = 0, wb = 0, wc = 0, dzb = 0, dzc = 0;
+};
+
+// Calls visit for every triangle that p lies in or within reach of (its
+// distance beyond each side at most reach).
+template <class Visit>
+void forTrianglesReaching(const Tin& tin, const Point& p, Real reach, Visit&& visit)
 {
-    using Real = long double;
-    const double size = 1 + std::max(std::fabs(p.x()), std::fabs(p.y()));
-    const Real reach = 512 * std::numeric_limits<double>::epsilon() * size;
     const double box = static_cast<double>(reach);
-    std::ostringstream values;
     for (const auto& t :
          tin.findTrianglesIntersectRect(tin::core::Rect(p.x() - box, p.y() - box, p.x() + box, p.y() + box))) {
         const Point& a = *t->point(0);
         const Point& b = *t->point(1);
         const Point& c = *t->point(2);
-        const Real bx = Real(b.x()) - a.x(), by = Real(b.y()) - a.y();
-        const Real cx = Real(c.x()) - a.x(), cy = Real(c.y()) - a.y();
-        const Real px = Real(p.x()) - a.x(), py = Real(p.y()) - a.y();
-        const Real twice = bx * cy - by * cx;
-        if (twice == 0) continue;
+        Reaching r;
+        r.a = &a;
+        r.bx = Real(b.x()) - a.x(), r.by = Real(b.y()) - a.y();
+        r.cx = Real(c.x()) - a.x(), r.cy = Real(c.y()) - a.y();
+        r.px = Real(p.x()) - a.x(), r.py = Real(p.y()) - a.y();
+        r.twice = r.bx * r.cy - r.by * r.cx;
+        if (r.twice == 0) continue;
         // Signed distances from the sides opposite a, b and c (inside > 0).
-        const Real wb = (px * cy - py * cx) / twice, wc = (bx * py - by * px) / twice, wa = 1 - wb - wc;
-        const Real sides[3] = {std::hypot(cx - bx, cy - by), std::hypot(cx, cy), std::hypot(bx, by)};
-        const Real weights[3] = {wa, wb, wc};
+        r.wb = (r.px * r.cy - r.py * r.cx) / r.twice, r.wc = (r.bx * r.py - r.by * r.px) / r.twice;
+        r.wa = 1 - r.wb - r.wc;
+        const Real sides[3] = {std::hypot(r.cx - r.bx, r.cy - r.by), std::hypot(r.cx, r.cy), std::hypot(r.bx, r.by)};
+        const Real weights[3] = {r.wa, r.wb, r.wc};
         bool holds = true;
-        for (int i = 0; i < 3; ++i) holds = holds && weights[i] * std::fabs(twice) / sides[i] >= -reach;
+        for (int i = 0; i < 3; ++i) holds = holds && weights[i] * std::fabs(r.twice) / sides[i] >= -reach;
         if (!holds) continue;
-        const Real dzb = Real(b.elevation()) - a.elevation(), dzc = Real(c.elevation()) - a.elevation();
-        const Real z = a.elevation() + wb * dzb + wc * dzc;
-        const Real gx = (dzb * cy - dzc * by) / twice, gy = (bx * dzc - cx * dzb) / twice;
-        if (std::fabs(z - p.elevation()) <= tolerance + 2 * reach * std::hypot(gx, gy)) {
-            return ::testing::AssertionSuccess();
-        }
-        values << " " << static_cast<double>(z);
+        r.dzb = Real(b.elevation()) - a.elevation(), r.dzc = Real(c.elevation()) - a.elevation();
+        if (visit(r)) return;
     }
+}
+
+::testing::AssertionResult offSurface(const Point& p, const std::ostringstream& values)
+{
     return ::testing::AssertionFailure() << std::setprecision(17) << "(" << p.x() << ", " << p.y() << ") has "
                                          << p.elevation() << ", the surface there" << values.str();
 }
 
+} // namespace
+
+::testing::AssertionResult onSurface(const Tin& tin, const Point& p, double tolerance)
+{
+    const double size = 1 + std::max(std::fabs(p.x()), std::fabs(p.y()));
+    const Real reach = 512 * std::numeric_limits<double>::epsilon() * size;
+    std::ostringstream values;
+    bool found = false;
+    forTrianglesReaching(tin, p, reach, [&](const Reaching& r) {
+        const Real z = r.a->elevation() + r.wb * r.dzb + r.wc * r.dzc;
+        const Real gx = (r.dzb * r.cy - r.dzc * r.by) / r.twice, gy = (r.bx * r.dzc - r.cx * r.dzb) / r.twice;
+        found = std::fabs(z - p.elevation()) <= tolerance + 2 * reach * std::hypot(gx, gy);
+        if (!found) values << " " << static_cast<double>(z);
+        return found;
+    });
+    return found ? ::testing::AssertionSuccess() : offSurface(p, values);
+}
+
 ::testing::AssertionResult heldBySurface(const Tin& tin, const Point& p, double tolerance)
 {
-    using Real = long double;
     const double size = 1 + std::max(std::fabs(p.x()), std::fabs(p.y()));
     const Real reach = 8 * std::numeric_limits<double>::epsilon() * size;
-    const double box = static_cast<double>(reach);
     std::ostringstream values;
-    for (const auto& t :
-         tin.findTrianglesIntersectRect(tin::core::Rect(p.x() - box, p.y() - box, p.x() + box, p.y() + box))) {
-        const Point& a = *t->point(0);
-        const Point& b = *t->point(1);
-        const Point& c = *t->point(2);
-        const Real bx = Real(b.x()) - a.x(), by = Real(b.y()) - a.y();
-        const Real cx = Real(c.x()) - a.x(), cy = Real(c.y()) - a.y();
-        const Real px = Real(p.x()) - a.x(), py = Real(p.y()) - a.y();
-        const Real twice = bx * cy - by * cx;
-        if (twice == 0) continue;
-        const Real wb = (px * cy - py * cx) / twice, wc = (bx * py - by * px) / twice, wa = 1 - wb - wc;
-        const Real sides[3] = {std::hypot(cx - bx, cy - by), std::hypot(cx, cy), std::hypot(bx, by)};
-        const Real weights[3] = {wa, wb, wc};
-        bool holds = true;
-        for (int i = 0; i < 3; ++i) holds = holds && weights[i] * std::fabs(twice) / sides[i] >= -reach;
-        if (!holds) continue;
-        const Real dzb = Real(b.elevation()) - a.elevation(), dzc = Real(c.elevation()) - a.elevation();
-        std::vector<Real> heights{a.elevation() + wb * dzb + wc * dzc};
+    bool found = false;
+    forTrianglesReaching(tin, p, reach, [&](const Reaching& r) {
+        std::vector<Real> heights{r.a->elevation() + r.wb * r.dzb + r.wc * r.dzc};
         // The closest point of each side that p lies beyond.
-        const Real ends[4][3] = {{0, 0, 0}, {bx, by, dzb}, {cx, cy, dzc}, {0, 0, 0}};
-        const Real beyond[3] = {wc, wa, wb};
+        const Real ends[4][3] = {{0, 0, 0}, {r.bx, r.by, r.dzb}, {r.cx, r.cy, r.dzc}, {0, 0, 0}};
+        const Real beyond[3] = {r.wc, r.wa, r.wb};
         for (int i = 0; i < 3; ++i) {
             if (beyond[i] >= 0) continue;
             const Real* u = ends[i];
             const Real* v = ends[i + 1];
             const Real dx = v[0] - u[0], dy = v[1] - u[1];
-            const Real s = std::clamp(((px - u[0]) * dx + (py - u[1]) * dy) / (dx * dx + dy * dy), Real(0), Real(1));
-            heights.push_back(a.elevation() + u[2] + s * (v[2] - u[2]));
+            const Real s =
+                std::clamp(((r.px - u[0]) * dx + (r.py - u[1]) * dy) / (dx * dx + dy * dy), Real(0), Real(1));
+            heights.push_back(r.a->elevation() + u[2] + s * (v[2] - u[2]));
         }
-        for (const Real z : heights) {
-            if (std::fabs(z - p.elevation()) <= tolerance) return ::testing::AssertionSuccess();
-        }
-        values << " " << static_cast<double>(heights.front());
-    }
-    return ::testing::AssertionFailure() << std::setprecision(17) << "(" << p.x() << ", " << p.y() << ") has "
-                                         << p.elevation() << ", the surface there" << values.str();
+        for (const Real z : heights) found = found || std::fabs(z - p.elevation()) <= tolerance;
+        if (!found) values << " " << static_cast<double>(heights.front());
+        return found;
+    });
+    return found ? ::testing::AssertionSuccess() : offSurface(p, values);
 }
 
 tin::core::PointSet readPointSet(const std::string& path)
