@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -49,7 +50,21 @@ struct Scenario {
     double hours, dt;
     bool density = true;
     double latitude = 0.0;
+    // The depth of the lake's eastern half (x above 1000 m), the west
+    // keeping kDepth: below it the bed cuts the lower layers.
+    double eastDepth = kDepth;
 };
+
+// The depth of the lake of `s` at x.
+double lakeDepth(const Scenario& s, double x) { return x > 1000.0 ? s.eastDepth : kDepth; }
+
+// The thickness of layer k (1 at the surface) at a node of depth `depth`
+// under a level `level` above the datum.
+double layerThickness(double depth, int k, double level)
+{
+    const double below = std::clamp(depth - (k - 1) * kThick, 0.0, kThick);
+    return k == 1 ? below + level : below;
+}
 
 // The rates of a scenario, per day: production (simple) or phytoplankton
 // growth (detailed), and decay (simple) or the decomposition of the
@@ -319,8 +334,10 @@ FlowCase lakeCase(Model model, const Scenario& s, const Fields& fields, const st
 {
     FlowCase c;
     c.mesh = meshPolygon(kRectangle, 1.5e5);
-    c.bed.assign(static_cast<std::size_t>(c.mesh.nnode()), -kDepth);
-    c.depth.assign(c.bed.size(), kDepth);
+    for (int n = 0; n < c.mesh.nnode(); ++n) {
+        c.depth.push_back(lakeDepth(s, c.mesh.x[std::size_t(n)]));
+        c.bed.push_back(-c.depth.back());
+    }
     c.layerDepths.assign(kLayers - 1, kThick);
     c.dt = s.dt;
     c.end = s.hours * 3600.0;
@@ -454,14 +471,17 @@ protected:
         double area = 0.0;
         for (double a : areas) area += a;
         auto thickness = [&](std::size_t t, std::size_t i, int k) {
-            return k == 1 ? res.at(kLevel, t)[i] + kThick : kThick;
+            return layerThickness(c.depth[i], k, res.at(kLevel, t)[i]);
         };
         Kept kept;
         // Every stored total against the start's.
         for (const Stored& q : stored) {
             double start = 0.0;
             for (int k = 1; k <= kLayers; ++k)
-                for (int j : q.pools) start += area * kThick * fields.pools[std::size_t(j)][std::size_t(k - 1)];
+                for (int j : q.pools)
+                    for (std::size_t i = 0; i < nodes; ++i)
+                        start += areas[i] * layerThickness(c.depth[i], k, 0.0) *
+                                 fields.pools[std::size_t(j)][std::size_t(k - 1)];
             double worst = 0.0;
             for (std::size_t t = 0; t < res.times.size(); ++t) {
                 double total = 0.0;
@@ -567,6 +587,44 @@ TEST_P(QualityLakeUnderRotation, KeepsEveryConstituent)
 INSTANTIATE_TEST_SUITE_P(ProgramsAndModels, QualityLakeUnderRotation,
                          ::testing::Combine(kPrograms, ::testing::Values(Model::Single, Model::Simple)),
                          programAndModel);
+
+// The same over a bed that steps up under the eastern half of the lake, so
+// that the triangles across the step reach into layers that their shallow
+// corners do not hold: whole layers cut (3 m) and a layer cut in part
+// (2.5 m), the single substance and the simple model.
+struct SteppedLake {
+    std::string program;
+    Model model;
+    double eastDepth;
+};
+
+void PrintTo(const SteppedLake& l, std::ostream* os) { *os << l.program << " over a step to " << l.eastDepth << " m"; }
+
+class QualityLakeOverAStep : public QualityLake, public ::testing::WithParamInterface<SteppedLake> {};
+
+TEST_P(QualityLakeOverAStep, KeepsEveryConstituent)
+{
+    const SteppedLake& p = GetParam();
+    Scenario s{Kinetics::Off, 6.0, 20.0};
+    s.eastDepth = p.eastDepth;
+    const Kept k = runLake(p.program, p.model, s);
+    const std::vector<Stored> stored = storedOf(p.model);
+    ASSERT_EQ(k.change.size(), stored.size());
+    for (std::size_t q = 0; q < stored.size(); ++q) EXPECT_LE(k.change[q], 1e-12) << stored[q].head;
+}
+
+INSTANTIATE_TEST_SUITE_P(Beds, QualityLakeOverAStep,
+                         ::testing::Values(SteppedLake{"layerflow", Model::Simple, 3.0},
+                                           SteppedLake{"layerflow_zonewind", Model::Simple, 2.5},
+                                           SteppedLake{"layerflow_eddy4", Model::Single, 2.5},
+                                           SteppedLake{"layerflow_eddy4", Model::Simple, 3.0}),
+                         [](const ::testing::TestParamInfo<SteppedLake>& i) {
+                             std::string name = i.param.program +
+                                                (i.param.model == Model::Simple ? "Simple" : "Single") +
+                                                (i.param.eastDepth == 3.0 ? "WholeLayers" : "PartLayer");
+                             name.erase(std::remove(name.begin(), name.end(), '_'), name.end());
+                             return name;
+                         });
 
 class QualityLakeKinetics : public QualityLake, public ::testing::WithParamInterface<ProgramAndModel> {
 protected:
